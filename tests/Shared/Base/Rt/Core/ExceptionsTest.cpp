@@ -24,7 +24,8 @@ TEST(Exceptions, CancellationKindsAreDistinct)
         EXPECT_EQ(e.Message(), "A task was canceled.");
     }
     OperationCanceledException op;
-    EXPECT_EQ(dynamic_cast<TaskCanceledException*>(&op), nullptr);
+    const std::exception& base = op;
+    EXPECT_EQ(dynamic_cast<const TaskCanceledException*>(&base), nullptr);
 }
 
 TEST(Exceptions, AggregateListsInnerMessagesInOrder)
