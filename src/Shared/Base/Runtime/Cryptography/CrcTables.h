@@ -1,0 +1,34 @@
+#pragma once
+// Compile-time construction of the reflected CRC tables, shared by the CRC sources only.
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace Platform::Security::Cryptography::Detail {
+
+// Entry i is i shifted right eight times, the polynomial XOR-ed in whenever a 1 is shifted out.
+template <class U>
+constexpr std::array<U, 256> MakeReflectedTable(U polynomial) noexcept
+{
+    std::array<U, 256> table{};
+    for (unsigned i = 0; i < 256; ++i) {
+        U entry = static_cast<U>(i);
+        for (int bit = 0; bit < 8; ++bit)
+            entry = (entry & 1u) != 0 ? static_cast<U>((entry >> 1) ^ polynomial) : static_cast<U>(entry >> 1);
+        table[i] = entry;
+    }
+    return table;
+}
+
+inline uint32_t LoadLittleEndian32(const uint8_t* p) noexcept
+{
+    uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (std::endian::native == std::endian::big)
+        word = (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) | (word << 24);
+    return word;
+}
+
+} // namespace Platform::Security::Cryptography::Detail
