@@ -109,6 +109,13 @@ ObjectDisposedException::ObjectDisposedException(std::string objectName)
 {
 }
 
+ObjectDisposedException::ObjectDisposedException(std::string objectName, std::string message)
+    : InvalidOperationException(objectName.empty() ? std::move(message)
+                                                   : message + "\nObject name: '" + objectName + "'."),
+      _objectName(std::move(objectName))
+{
+}
+
 AggregateException::AggregateException(std::vector<std::exception_ptr> inner)
     : AggregateException(std::string(kDefaultMessage), std::move(inner))
 {

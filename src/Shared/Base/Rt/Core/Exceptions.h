@@ -149,6 +149,7 @@ private:
 class ObjectDisposedException : public InvalidOperationException {
 public:
     explicit ObjectDisposedException(std::string objectName);
+    ObjectDisposedException(std::string objectName, std::string message);
     const std::string& ObjectName() const noexcept { return _objectName; }
     std::string_view TypeName() const noexcept override { return "System.ObjectDisposedException"; }
 

@@ -1,0 +1,112 @@
+#include "Shared/Base/Rt/IO/Stream.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Rt/IO/IoErrors.h"
+
+namespace Rt {
+
+int64_t Stream::Length() const { ThrowNotSeekable(); }
+int64_t Stream::Position() const { ThrowNotSeekable(); }
+void Stream::SetPosition(int64_t) { ThrowNotSeekable(); }
+int64_t Stream::Seek(int64_t, SeekOrigin) { ThrowNotSeekable(); }
+void Stream::SetLength(int64_t) { ThrowNotSeekable(); }
+int32_t Stream::Read(std::span<uint8_t>) { ThrowNotReadable(); }
+void Stream::Write(std::span<const uint8_t>) { ThrowNotWritable(); }
+
+int32_t Stream::ReadByte()
+{
+    uint8_t value = 0;
+    return Read(std::span<uint8_t>(&value, 1)) == 0 ? -1 : value;
+}
+
+void Stream::WriteByte(uint8_t value)
+{
+    Write(std::span<const uint8_t>(&value, 1));
+}
+
+void Stream::ReadExactly(std::span<uint8_t> buffer)
+{
+    while (!buffer.empty()) {
+        const int32_t n = Read(buffer);
+        if (n <= 0)
+            throw EndOfStreamException("Unable to read beyond the end of the stream.");
+        buffer = buffer.subspan(static_cast<size_t>(n));
+    }
+}
+
+void Stream::CopyTo(Stream& destination, int32_t bufferSize)
+{
+    ValidateCopyToArguments(destination, bufferSize);
+    if (!CanRead()) {
+        if (CanWrite())
+            ThrowNotReadable();
+        ThrowStreamClosed(TypeName());
+    }
+    std::vector<uint8_t> buffer(static_cast<size_t>(bufferSize));
+    for (;;) {
+        const int32_t n = Read(buffer);
+        if (n <= 0)
+            return;
+        destination.Write(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(n)));
+    }
+}
+
+int32_t Stream::GetCopyBufferSize() const
+{
+    int32_t bufferSize = kDefaultCopyBufferSize;
+    if (CanSeek()) {
+        const int64_t length = Length();
+        const int64_t position = Position();
+        if (length <= position)
+            bufferSize = 1; // the copy will only see the end of the stream
+        else
+            bufferSize = static_cast<int32_t>(std::min<int64_t>(bufferSize, length - position));
+    }
+    return bufferSize;
+}
+
+Stream& Stream::Null()
+{
+    static NullStream instance;
+    return instance;
+}
+
+void Stream::ValidateBufferArguments(int64_t bufferLength, int64_t offset, int64_t count)
+{
+    if (offset < 0)
+        throw ArgumentOutOfRangeException("offset", "Non-negative number required.");
+    if (count < 0 || count > bufferLength - offset)
+        throw ArgumentOutOfRangeException(
+            "count", "Offset and length were out of bounds for the array or count is greater than the "
+                     "number of elements from index to the end of the source collection.");
+}
+
+void Stream::ValidateCopyToArguments(const Stream& destination, int32_t bufferSize)
+{
+    if (bufferSize <= 0)
+        throw ArgumentOutOfRangeException("bufferSize", "Positive number required.");
+    if (!destination.CanWrite()) {
+        if (destination.CanRead())
+            ThrowNotWritable();
+        ThrowStreamClosed(destination.TypeName());
+    }
+}
+
+void Stream::ThrowNotReadable() { throw NotSupportedException("Stream does not support reading."); }
+void Stream::ThrowNotWritable() { throw NotSupportedException("Stream does not support writing."); }
+void Stream::ThrowNotSeekable() { throw NotSupportedException("Stream does not support seeking."); }
+
+void Stream::ThrowStreamClosed(std::string_view objectName)
+{
+    Detail::ThrowClosed(objectName, "Cannot access a closed Stream.");
+}
+
+void NullStream::CopyTo(Stream& destination, int32_t bufferSize)
+{
+    ValidateCopyToArguments(destination, bufferSize);
+}
+
+} // namespace Rt
