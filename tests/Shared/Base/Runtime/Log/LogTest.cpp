@@ -1,62 +1,27 @@
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <vector>
 
 #include "Shared/Base/Rt/Core/Exceptions.h"
 #include "Shared/Base/Rt/Tasks/Task.h"
+#include "Shared/Base/Rt/Tasks/TaskCompletionSource.h"
 #include "Shared/Base/Runtime/Log/Log.h"
+#include "Support/LogCapture.h"
 
 using namespace Core;
 
 namespace {
 
-struct Line {
-    ELogLevel level;
-    std::string module;
-    std::string tail;
-    bool hasException;
-};
-
-// Records rendered lines; installed once per process because sinks are never removed.
-class MemorySink final : public Log::ILogger {
-public:
-    void Write(Log::Item& item) override
-    {
-        std::string tail;
-        Log::AppendLogItemTail(tail, item);
-        std::lock_guard lock(_mutex);
-        lines.push_back({item.Level, item.Module->Name, tail, item.Exception != nullptr});
-        events.push_back("write");
-    }
-    void Flush() override
-    {
-        std::lock_guard lock(_mutex);
-        events.push_back("flush");
-    }
-    void Clear()
-    {
-        lines.clear();
-        events.clear();
-    }
-    std::vector<Line> lines;
-    std::vector<std::string> events;
-
-private:
-    std::mutex _mutex;
-};
-
-MemorySink& Sinks(int which)
+// Two sinks: the shared capture sink first, then a second one, so both orders can be checked.
+TestSupport::LogCapture& Sinks(int which)
 {
-    static auto first = std::make_shared<MemorySink>();
-    static auto second = std::make_shared<MemorySink>();
-    static bool installed = [] {
-        Log::AddLogger(first);
-        Log::AddLogger(second);
-        return true;
+    static auto& first = TestSupport::LogCapture::Instance();
+    static auto second = [] {
+        auto sink = std::make_shared<TestSupport::LogCapture>();
+        Log::AddLogger(sink);
+        return sink;
     }();
-    (void)installed;
-    return which == 0 ? *first : *second;
+    return which == 0 ? first : *second;
 }
 
 class LogTest : public ::testing::Test {
@@ -66,7 +31,7 @@ protected:
         Sinks(0).Clear();
         Sinks(1).Clear();
     }
-    MemorySink& sink = Sinks(0);
+    TestSupport::LogCapture& sink = Sinks(0);
 };
 
 void WriteFromMember() { Log::Warning("from member"); }
@@ -76,15 +41,15 @@ void WriteFromMember() { Log::Warning("from member"); }
 TEST_F(LogTest, ThresholdsDecideWriteAndFlush)
 {
     Log::Debug("dropped");
-    EXPECT_TRUE(sink.events.empty());
+    EXPECT_TRUE(sink.Events().empty());
     Log::Warning("kept");
-    EXPECT_EQ(sink.events, (std::vector<std::string>{"write"}));
+    EXPECT_EQ(sink.Events(), (std::vector<std::string>{"write"}));
     sink.Clear();
     Log::Error("bad");
-    EXPECT_EQ(sink.events, (std::vector<std::string>{"write", "flush"}));
+    EXPECT_EQ(sink.Events(), (std::vector<std::string>{"write", "flush"}));
     sink.Clear();
     Log::Write(ELogLevel::Off, "always");
-    EXPECT_EQ(sink.events, (std::vector<std::string>{"write", "flush"}));
+    EXPECT_EQ(sink.Events(), (std::vector<std::string>{"write", "flush"}));
 }
 
 TEST_F(LogTest, EveryItemReachesBothSinksInOrder)
@@ -92,8 +57,8 @@ TEST_F(LogTest, EveryItemReachesBothSinksInOrder)
     Log::Message("one");
     Log::Error("two");
     for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(Sinks(i).lines.size(), 2u);
-        EXPECT_EQ(Sinks(i).events, (std::vector<std::string>{"write", "write", "flush"}));
+        ASSERT_EQ(Sinks(i).Lines().size(), 2u);
+        EXPECT_EQ(Sinks(i).Events(), (std::vector<std::string>{"write", "write", "flush"}));
     }
 }
 
@@ -104,14 +69,14 @@ TEST_F(LogTest, TailListsInnerScopeFirstAndModuleComesFromPath)
         auto inner = Log::KeyScope("b", "2");
         WriteFromMember();
     }
-    ASSERT_EQ(sink.lines.size(), 1u);
-    EXPECT_EQ(sink.lines[0].module, "LogTest");
-    EXPECT_NE(sink.lines[0].tail.find("/WriteFromMember("), std::string::npos);
-    EXPECT_TRUE(sink.lines[0].tail.ends_with("): from member | b=2; a=1; ")) << sink.lines[0].tail;
+    ASSERT_EQ(sink.Lines().size(), 1u);
+    EXPECT_EQ(sink.Lines()[0].module, "LogTest");
+    EXPECT_NE(sink.Lines()[0].tail.find("/WriteFromMember("), std::string::npos);
+    EXPECT_TRUE(sink.Lines()[0].tail.ends_with("): from member | b=2; a=1; ")) << sink.Lines()[0].tail;
     EXPECT_EQ(KeyCtx::Current(), nullptr);
 
     Log::Warning("no context");
-    EXPECT_EQ(sink.lines[1].tail.find(" | "), std::string::npos);
+    EXPECT_EQ(sink.Lines()[1].tail.find(" | "), std::string::npos);
 }
 
 TEST_F(LogTest, DisposingOuterScopeFirstIsAWrongStack)
@@ -127,9 +92,9 @@ TEST_F(LogTest, DisposingOuterScopeFirstIsAWrongStack)
                   "wrong stack: expected:(KeyCtx1)[a=1; ] != actual:(KeyCtx1)[b=2; a=1; ] (forgotten 'using'?)");
     }
     EXPECT_EQ(KeyCtx::Current().get(), innerCtx);
-    ASSERT_EQ(sink.lines.size(), 1u);
-    EXPECT_EQ(sink.lines[0].module, "Log.KeyCtx");
-    EXPECT_EQ(sink.lines[0].level, ELogLevel::Error);
+    ASSERT_EQ(sink.Lines().size(), 1u);
+    EXPECT_EQ(sink.Lines()[0].module, "Log.KeyCtx");
+    EXPECT_EQ(sink.Lines()[0].level, ELogLevel::Error);
     inner.Dispose();
     EXPECT_EQ(KeyCtx::Current().get(), outer.Ctx());
     outer.Dispose();
@@ -141,10 +106,10 @@ TEST_F(LogTest, ErrorWithExceptionRendersFullText)
     auto error = std::make_exception_ptr(Rt::TimeoutException());
     Log::Error(error);
     Log::Error(error, "while loading");
-    ASSERT_EQ(sink.lines.size(), 2u);
-    EXPECT_TRUE(sink.lines[0].tail.ends_with("): System.TimeoutException: The operation has timed out."));
-    EXPECT_TRUE(sink.lines[1].tail.ends_with("): while loading: System.TimeoutException: The operation has timed out."));
-    EXPECT_TRUE(sink.lines[1].hasException);
+    ASSERT_EQ(sink.Lines().size(), 2u);
+    EXPECT_TRUE(sink.Lines()[0].tail.ends_with("): System.TimeoutException: The operation has timed out."));
+    EXPECT_TRUE(sink.Lines()[1].tail.ends_with("): while loading: System.TimeoutException: The operation has timed out."));
+    EXPECT_TRUE(sink.Lines()[1].hasException);
 }
 
 TEST_F(LogTest, ZoneWritesUnderItsName)
@@ -153,11 +118,11 @@ TEST_F(LogTest, ZoneWritesUnderItsName)
     zone.Log("a");
     zone.Message("b");
     zone.Error("c");
-    ASSERT_EQ(sink.lines.size(), 3u);
-    EXPECT_EQ(sink.lines[0].level, ELogLevel::Message);
-    EXPECT_EQ(sink.lines[1].level, ELogLevel::Message);
-    EXPECT_EQ(sink.lines[2].level, ELogLevel::Error);
-    EXPECT_EQ(sink.lines[0].module, "Loader");
+    ASSERT_EQ(sink.Lines().size(), 3u);
+    EXPECT_EQ(sink.Lines()[0].level, ELogLevel::Message);
+    EXPECT_EQ(sink.Lines()[1].level, ELogLevel::Message);
+    EXPECT_EQ(sink.Lines()[2].level, ELogLevel::Error);
+    EXPECT_EQ(sink.Lines()[0].module, "Loader");
     EXPECT_EQ(Log::Zone("").Module().Name, "LogTest");
 }
 
@@ -168,4 +133,33 @@ TEST(LogModule, NamesFollowTheFileName)
     EXPECT_EQ(Log::PrettyFormattedLevelName[3], "W ## ");
     for (auto tag : Log::PrettyFormattedLevelName)
         EXPECT_EQ(tag.size(), 5u);
+}
+
+namespace {
+Rt::Task<> PushInsideChild(Rt::TaskCompletionSource<void> gate, std::vector<std::string>& seen)
+{
+    auto inherited = KeyCtx::Current();
+    seen.push_back(inherited ? inherited->ToString() : "none");
+    auto own = Log::KeyScope("child", "2");
+    co_await gate.Task();
+    seen.push_back(KeyCtx::Current()->ToString());
+}
+} // namespace
+
+TEST_F(LogTest, KeyContextFlowsIntoATaskButNotBackOut)
+{
+    std::vector<std::string> seen;
+    Rt::TaskCompletionSource<void> gate;
+    Rt::Task<> child;
+    {
+        auto scope = Log::KeyScope("request", "1");
+        child = PushInsideChild(gate, seen);
+        // The child's own push, made before its first wait, stays with the child.
+        EXPECT_EQ(KeyCtx::Current()->ToString(), "(KeyCtx1)[request=1; ]");
+    }
+    EXPECT_EQ(KeyCtx::Current(), nullptr);
+    gate.SetResult();
+    child.GetResult();
+    EXPECT_EQ(seen, (std::vector<std::string>{"(KeyCtx1)[request=1; ]", "(KeyCtx1)[child=2; request=1; ]"}));
+    EXPECT_EQ(KeyCtx::Current(), nullptr);
 }

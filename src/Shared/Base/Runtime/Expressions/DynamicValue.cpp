@@ -1,0 +1,509 @@
+#include "Shared/Base/Runtime/Expressions/DynamicValue.h"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <typeinfo>
+
+#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Rt/Core/Number.h"
+#include "Shared/Base/Rt/Core/NumberFormat.h"
+#include "Shared/Base/Rt/Core/NumberParse.h"
+#include "Shared/Base/Rt/Core/Text.h"
+#include "Shared/Base/Rt/Core/Utf.h"
+#include "Shared/Base/Rt/Types/Object.h"
+#include "Shared/Base/Rt/Types/TimeTypes.h"
+#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Runtime/Expressions/DynamicValueAccess.h"
+
+namespace Platform::Expressions {
+
+// The shared constants are constant-initialised: they exist before any code runs, in every
+// thread, without an initialisation order to get wrong.
+constinit const DynamicValue DynamicValue::One{int32_t{1}};
+constinit const DynamicValue DynamicValue::False{false};
+constinit const DynamicValue DynamicValue::True{true};
+constinit const DynamicValue DynamicValue::None{};
+
+} // namespace Platform::Expressions
+
+RT_DEFINE_TYPE(Platform::Expressions::DynamicValue, "Platform.Expressions.DynamicValue") {}
+
+namespace Platform::Expressions {
+
+std::string TypeCodeName(TypeCode code)
+{
+    switch (code) {
+    case TypeCode::Empty: return "Empty";
+    case TypeCode::Object: return "Object";
+    case TypeCode::DBNull: return "DBNull";
+    case TypeCode::Boolean: return "Boolean";
+    case TypeCode::Char: return "Char";
+    case TypeCode::SByte: return "SByte";
+    case TypeCode::Byte: return "Byte";
+    case TypeCode::Int16: return "Int16";
+    case TypeCode::UInt16: return "UInt16";
+    case TypeCode::Int32: return "Int32";
+    case TypeCode::UInt32: return "UInt32";
+    case TypeCode::Int64: return "Int64";
+    case TypeCode::UInt64: return "UInt64";
+    case TypeCode::Single: return "Single";
+    case TypeCode::Double: return "Double";
+    case TypeCode::Decimal: return "Decimal";
+    case TypeCode::DateTime: return "DateTime";
+    case TypeCode::String: return "String";
+    }
+    return std::to_string(static_cast<int32_t>(code));
+}
+
+namespace {
+
+using Access = DynamicValueAccess;
+
+[[noreturn]] void ThrowInvalidCast(TypeCode from, TypeCode to)
+{
+    throw Rt::InvalidCastException(Rt::Format("Invalid cast from '{0}' to '{1}'.", TypeCodeName(from), TypeCodeName(to)));
+}
+
+[[noreturn]] void ThrowNoValue()
+{
+    throw Rt::InvalidOperationException("Object reference not set to an instance of an object.");
+}
+
+bool IsValidCode(TypeCode code) noexcept
+{
+    const auto n = static_cast<int32_t>(code);
+    return n >= 0 && n <= static_cast<int32_t>(TypeCode::String) && n != 17 && code != TypeCode::DBNull &&
+           code != TypeCode::Decimal;
+}
+
+// The payload of an integer kind, widened without loss.
+template <class R, class F>
+R WithInteger(const ValueContainer& v, TypeCode code, F&& f)
+{
+    switch (code) {
+    case TypeCode::SByte: return f(v._sb);
+    case TypeCode::Byte: return f(v._ub);
+    case TypeCode::Int16: return f(v._s);
+    case TypeCode::UInt16: return f(v._us);
+    case TypeCode::Int32: return f(v._i);
+    case TypeCode::UInt32: return f(v._ui);
+    case TypeCode::Int64: return f(v._l);
+    default: return f(v._ul);
+    }
+}
+
+bool IsIntegerCode(TypeCode code) noexcept
+{
+    return code >= TypeCode::SByte && code <= TypeCode::UInt64;
+}
+
+template <class T>
+T ToIntegerKind(const DynamicValue& value, TypeCode target)
+{
+    const ValueContainer& v = Access::Content(value);
+    const TypeCode code = value.TypeCode();
+    if (IsIntegerCode(code))
+        return WithInteger<T>(v, code, [](auto n) { return Rt::Convert::To<T>(n); });
+    switch (code) {
+    case TypeCode::Empty: return 0;
+    case TypeCode::Boolean: return v._bool ? 1 : 0;
+    case TypeCode::Char: return Rt::Convert::To<T>(static_cast<uint16_t>(v._c));
+    case TypeCode::Single: return Rt::Convert::To<T>(v._f);
+    case TypeCode::Double: return Rt::Convert::To<T>(v._d);
+    case TypeCode::String: {
+        const std::string* text = Access::Text(value);
+        return text ? Rt::Parse<T>(*text) : T{0};
+    }
+    default: ThrowInvalidCast(code, target);
+    }
+}
+
+template <class T>
+T ToFloatingKind(const DynamicValue& value, TypeCode target)
+{
+    const ValueContainer& v = Access::Content(value);
+    const TypeCode code = value.TypeCode();
+    if (IsIntegerCode(code))
+        return WithInteger<T>(v, code, [](auto n) { return static_cast<T>(n); });
+    switch (code) {
+    case TypeCode::Empty: return 0;
+    case TypeCode::Boolean: return v._bool ? 1 : 0;
+    case TypeCode::Single: return static_cast<T>(v._f);
+    case TypeCode::Double:
+        if constexpr (std::is_same_v<T, float>)
+            return Rt::ToSingle(v._d);
+        else
+            return v._d;
+    case TypeCode::String: {
+        const std::string* text = Access::Text(value);
+        if (!text)
+            return 0;
+        if constexpr (std::is_same_v<T, float>)
+            return Rt::ParseSingle(*text);
+        else
+            return Rt::ParseDouble(*text);
+    }
+    default: ThrowInvalidCast(code, target);
+    }
+}
+
+} // namespace
+
+DynamicValue::DynamicValue(std::string text)
+{
+    Set(std::move(text));
+}
+
+DynamicValue::DynamicValue(const Rt::DateTime& value)
+{
+    Set(value);
+}
+
+void DynamicValue::InitEmpty(Expressions::TypeCode code)
+{
+    if (!IsValidCode(code))
+        throw Rt::InvalidOperationException(Rt::Format("Unknown type (code={0})", TypeCodeName(code)));
+    _code = code;
+    _value.SetRefValue(nullptr);
+}
+
+void DynamicValue::Set(std::string text)
+{
+    _code = Expressions::TypeCode::String;
+    _value.SetRefValue(std::make_shared<std::string>(std::move(text)));
+}
+
+void DynamicValue::Set(const Rt::DateTime& value)
+{
+    // A date-time is small and immutable, so the payload cell serves as its reference.
+    _code = Expressions::TypeCode::DateTime;
+    _value.SetRefValue(nullptr);
+    _value._ul = std::bit_cast<uint64_t>(value);
+}
+
+namespace {
+
+template <class T>
+bool Holds(const Rt::TypeInfo& type) noexcept
+{
+    return type.CppType() && *type.CppType() == typeid(T);
+}
+
+} // namespace
+
+void DynamicValue::SetBox(const Rt::Box& object)
+{
+    const Rt::TypeInfo* type = object.Type();
+    if (!type) {
+        *this = DynamicValue();
+        return;
+    }
+    const void* data = object.Data();
+    if (type == &Rt::TypeOf<DynamicValue>()) {
+        *this = *static_cast<const DynamicValue*>(data);
+        return;
+    }
+    if (type->IsEnum()) {
+        // An enumeration value counts as its underlying integer.
+        const uint64_t bits = type->ReadEnum(data);
+        switch (static_cast<Expressions::TypeCode>(type->EnumUnderlyingType()->Code())) {
+        case Expressions::TypeCode::SByte: SetPrimitive(static_cast<int8_t>(bits)); return;
+        case Expressions::TypeCode::Byte: SetPrimitive(static_cast<uint8_t>(bits)); return;
+        case Expressions::TypeCode::Int16: SetPrimitive(static_cast<int16_t>(bits)); return;
+        case Expressions::TypeCode::UInt16: SetPrimitive(static_cast<uint16_t>(bits)); return;
+        case Expressions::TypeCode::Int32: SetPrimitive(static_cast<int32_t>(bits)); return;
+        case Expressions::TypeCode::UInt32: SetPrimitive(static_cast<uint32_t>(bits)); return;
+        case Expressions::TypeCode::Int64: SetPrimitive(static_cast<int64_t>(bits)); return;
+        default: SetPrimitive(bits); return;
+        }
+    }
+    const auto code = static_cast<Expressions::TypeCode>(type->Code());
+    if (code == Expressions::TypeCode::DBNull || code == Expressions::TypeCode::Decimal)
+        throw Rt::InvalidOperationException(Rt::Format("Unknown type (code={0})", TypeCodeName(code)));
+    if (type->IsPrimitive()) {
+        if (Holds<bool>(*type)) return SetPrimitive(*static_cast<const bool*>(data));
+        if (Holds<char16_t>(*type)) return SetPrimitive(*static_cast<const char16_t*>(data));
+        if (Holds<int8_t>(*type)) return SetPrimitive(*static_cast<const int8_t*>(data));
+        if (Holds<uint8_t>(*type)) return SetPrimitive(*static_cast<const uint8_t*>(data));
+        if (Holds<int16_t>(*type)) return SetPrimitive(*static_cast<const int16_t*>(data));
+        if (Holds<uint16_t>(*type)) return SetPrimitive(*static_cast<const uint16_t*>(data));
+        if (Holds<int32_t>(*type)) return SetPrimitive(*static_cast<const int32_t*>(data));
+        if (Holds<uint32_t>(*type)) return SetPrimitive(*static_cast<const uint32_t*>(data));
+        if (Holds<int64_t>(*type)) return SetPrimitive(*static_cast<const int64_t*>(data));
+        if (Holds<uint64_t>(*type)) return SetPrimitive(*static_cast<const uint64_t*>(data));
+        if (Holds<float>(*type)) return SetPrimitive(*static_cast<const float*>(data));
+        if (Holds<double>(*type)) return SetPrimitive(*static_cast<const double*>(data));
+    }
+    if (Holds<std::string>(*type))
+        return Set(*static_cast<const std::string*>(data));
+    if (Holds<Rt::DateTime>(*type))
+        return Set(*static_cast<const Rt::DateTime*>(data));
+    _code = Expressions::TypeCode::Object;
+    _value.SetRefValue(std::make_shared<const Rt::Box>(object));
+}
+
+Rt::Box DynamicValue::Value() const
+{
+    using Rt::Box;
+    switch (_code) {
+    case Expressions::TypeCode::Boolean: return Box::From(_value._bool);
+    case Expressions::TypeCode::Char: return Box::From(_value._c);
+    case Expressions::TypeCode::SByte: return Box::From(_value._sb);
+    case Expressions::TypeCode::Byte: return Box::From(_value._ub);
+    case Expressions::TypeCode::Int16: return Box::From(_value._s);
+    case Expressions::TypeCode::UInt16: return Box::From(_value._us);
+    case Expressions::TypeCode::Int32: return Box::From(_value._i);
+    case Expressions::TypeCode::UInt32: return Box::From(_value._ui);
+    case Expressions::TypeCode::Int64: return Box::From(_value._l);
+    case Expressions::TypeCode::UInt64: return Box::From(_value._ul);
+    case Expressions::TypeCode::Single: return Box::From(_value._f);
+    case Expressions::TypeCode::Double: return Box::From(_value._d);
+    case Expressions::TypeCode::String: {
+        const std::string* text = Access::Text(*this);
+        return text ? Box::From(*text) : Box();
+    }
+    case Expressions::TypeCode::DateTime: {
+        return Box::From(Access::Date(*this));
+    }
+    case Expressions::TypeCode::Object: return *ObjectBox();
+    default: return Box();
+    }
+}
+
+bool DynamicValue::ToBoolean() const
+{
+    const Expressions::TypeCode code = _code;
+    if (code == TypeCode::Boolean)
+        return _value._bool;
+    if (IsIntegerCode(code))
+        return WithInteger<bool>(_value, code, [](auto n) { return n != 0; });
+    switch (code) {
+    case TypeCode::Empty: return false;
+    case TypeCode::Single: return _value._f != 0;
+    case TypeCode::Double: return _value._d != 0;
+    case TypeCode::String: {
+        const std::string* text = Access::Text(*this);
+        return text ? Rt::ParseBoolean(*text) : false;
+    }
+    default: ThrowInvalidCast(code, TypeCode::Boolean);
+    }
+}
+
+char16_t DynamicValue::ToChar() const
+{
+    const Expressions::TypeCode code = _code;
+    if (code == TypeCode::Char)
+        return _value._c;
+    if (IsIntegerCode(code))
+        return WithInteger<char16_t>(_value, code, [](auto n) { return Rt::Convert::ToChar(n); });
+    switch (code) {
+    case TypeCode::Empty: return u'\0';
+    case TypeCode::String: {
+        const std::string* text = Access::Text(*this);
+        if (!text)
+            return u'\0';
+        if (Rt::Utf16Length(*text) != 1)
+            throw Rt::FormatException("String must be exactly one character long.");
+        return Rt::Utf16CodeUnitAt(*text, 0);
+    }
+    default: ThrowInvalidCast(code, TypeCode::Char);
+    }
+}
+
+int8_t DynamicValue::ToSByte() const
+{
+    return _code == TypeCode::SByte ? _value._sb : ToIntegerKind<int8_t>(*this, TypeCode::SByte);
+}
+uint8_t DynamicValue::ToByte() const
+{
+    return _code == TypeCode::Byte ? _value._ub : ToIntegerKind<uint8_t>(*this, TypeCode::Byte);
+}
+int16_t DynamicValue::ToInt16() const
+{
+    return _code == TypeCode::Int16 ? _value._s : ToIntegerKind<int16_t>(*this, TypeCode::Int16);
+}
+uint16_t DynamicValue::ToUInt16() const
+{
+    return _code == TypeCode::UInt16 ? _value._us : ToIntegerKind<uint16_t>(*this, TypeCode::UInt16);
+}
+int32_t DynamicValue::ToInt32() const
+{
+    return _code == TypeCode::Int32 ? _value._i : ToIntegerKind<int32_t>(*this, TypeCode::Int32);
+}
+uint32_t DynamicValue::ToUInt32() const
+{
+    return _code == TypeCode::UInt32 ? _value._ui : ToIntegerKind<uint32_t>(*this, TypeCode::UInt32);
+}
+int64_t DynamicValue::ToInt64() const
+{
+    return _code == TypeCode::Int64 ? _value._l : ToIntegerKind<int64_t>(*this, TypeCode::Int64);
+}
+uint64_t DynamicValue::ToUInt64() const
+{
+    return _code == TypeCode::UInt64 ? _value._ul : ToIntegerKind<uint64_t>(*this, TypeCode::UInt64);
+}
+
+float DynamicValue::ToSingle() const
+{
+    if (_code == TypeCode::Single)
+        return _value._f;
+    if (_code == TypeCode::Char)
+        ThrowInvalidCast(TypeCode::Char, TypeCode::Single);
+    return ToFloatingKind<float>(*this, TypeCode::Single);
+}
+
+double DynamicValue::ToDouble() const
+{
+    if (_code == TypeCode::Double)
+        return _value._d;
+    if (_code == TypeCode::Char)
+        ThrowInvalidCast(TypeCode::Char, TypeCode::Double);
+    return ToFloatingKind<double>(*this, TypeCode::Double);
+}
+
+Rt::DateTime DynamicValue::ToDateTime() const
+{
+    return _code == TypeCode::DateTime ? Access::Date(*this) : Rt::DateTime();
+}
+
+std::string DynamicValue::ToStringInternal() const
+{
+    const Expressions::TypeCode code = _code;
+    if (IsIntegerCode(code))
+        return WithInteger<std::string>(_value, code, [](auto n) { return std::to_string(n); });
+    switch (code) {
+    case TypeCode::String: {
+        const std::string* text = Access::Text(*this);
+        return text ? *text : std::string();
+    }
+    case TypeCode::Boolean: return _value._bool ? "True" : "False";
+    case TypeCode::Char: return Rt::ToUtf8(static_cast<char32_t>(_value._c));
+    case TypeCode::Single: return Rt::ToString(_value._f);
+    case TypeCode::Double: return Rt::ToString(_value._d);
+    case TypeCode::DateTime: return Access::Date(*this).ToString();
+    case TypeCode::Object: {
+        // The object's own text; a value of a registered type without one prints its type's name.
+        const Rt::Box* box = ObjectBox();
+        if (!box || box->IsNull())
+            return std::string();
+        if (const auto object = box->GetObject())
+            return object->ToString();
+        return box->Type()->FullName();
+    }
+    default: return std::string();
+    }
+}
+
+namespace {
+
+// Whether the value's plain value is none: nothing to compare or hash.
+bool HoldsNothing(const DynamicValue& value) noexcept
+{
+    switch (value.TypeCode()) {
+    case TypeCode::Empty: return true;
+    case TypeCode::String: return !Access::Content(value)._rvalue;
+    case TypeCode::Object: {
+        const Rt::Box* box = value.ObjectBox();
+        return !box || box->IsNull();
+    }
+    default: return false;
+    }
+}
+
+} // namespace
+
+bool DynamicValue::Equals(const DynamicValue& other) const
+{
+    if (!(IsNumeric() && other.IsNumeric()) && _code != other._code)
+        throw Rt::InvalidOperationException(InvalidOperands("==", _code, other._code));
+    return EqualsObject(other);
+}
+
+bool DynamicValue::EqualsObject(const DynamicValue& other) const
+{
+    if (HoldsNothing(*this))
+        ThrowNoValue();
+    if (_code != other._code || HoldsNothing(other))
+        return false;
+    const ValueContainer& a = _value;
+    const ValueContainer& b = other._value;
+    switch (_code) {
+    case TypeCode::Boolean: return a._bool == b._bool;
+    case TypeCode::Char: return a._c == b._c;
+    // Floating values are equal when numerically equal, and two NaNs are equal.
+    case TypeCode::Single: return a._f == b._f || (std::isnan(a._f) && std::isnan(b._f));
+    case TypeCode::Double: return a._d == b._d || (std::isnan(a._d) && std::isnan(b._d));
+    case TypeCode::DateTime: return Access::Date(*this) == Access::Date(other);
+    case TypeCode::String: return *Access::Text(*this) == *Access::Text(other);
+    case TypeCode::Object:
+        // Objects are equal to themselves: the same instance, or the same boxed value.
+        return a._rvalue == b._rvalue || ObjectBox()->Data() == other.ObjectBox()->Data();
+    default: {
+        // Same kind: the bit patterns widened alike are equal exactly when the numbers are.
+        const auto bits = [](auto n) { return static_cast<uint64_t>(n); };
+        return WithInteger<uint64_t>(a, _code, bits) == WithInteger<uint64_t>(b, _code, bits);
+    }
+    }
+}
+
+size_t DynamicValue::GetHashCode() const
+{
+    if (HoldsNothing(*this))
+        ThrowNoValue();
+    switch (_code) {
+    case TypeCode::Boolean: return std::hash<bool>{}(_value._bool);
+    case TypeCode::Char: return std::hash<char16_t>{}(_value._c);
+    case TypeCode::Single: {
+        // Equal values hash alike: all NaNs, and both zeros.
+        const float f = _value._f;
+        return std::isnan(f) ? 0x7FC00000u : f == 0 ? 0 : std::hash<float>{}(f);
+    }
+    case TypeCode::Double: {
+        const double d = _value._d;
+        return std::isnan(d) ? 0x7FF8000000000000u : d == 0 ? 0 : std::hash<double>{}(d);
+    }
+    case TypeCode::DateTime: return std::hash<Rt::DateTime>{}(Access::Date(*this));
+    case TypeCode::String: return std::hash<std::string>{}(*Access::Text(*this));
+    case TypeCode::Object: return std::hash<const void*>{}(ObjectBox()->Data());
+    default: return WithInteger<size_t>(_value, _code, [](auto n) { return std::hash<decltype(n)>{}(n); });
+    }
+}
+
+DynamicValue DynamicValue::Parse(double value)
+{
+    const double t = std::trunc(value);
+    // NaN and the infinities are not integral: their difference to t is NaN.
+    const bool integral = value - t == 0;
+    if (integral) {
+        constexpr double two31 = 2147483648.0;
+        constexpr double two63 = 9223372036854775808.0;
+        constexpr double two64 = 18446744073709551616.0;
+        if (t >= -two31 && t <= 2147483647.0)
+            return DynamicValue(static_cast<int32_t>(t));
+        if (t >= 0 && t <= 4294967295.0)
+            return DynamicValue(static_cast<uint32_t>(t));
+        if (t >= -two63 && t <= two63)
+            return DynamicValue(t == two63 ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(t));
+        if (t >= 0 && t <= two64)
+            return DynamicValue(t == two64 ? std::numeric_limits<uint64_t>::max() : static_cast<uint64_t>(t));
+    }
+    constexpr double maxSingle = 3.4028234663852886e38;
+    if (value >= -maxSingle && value <= maxSingle)
+        return DynamicValue(static_cast<float>(value));
+    return DynamicValue(value);
+}
+
+DynamicValue DynamicValue::Parse(std::string_view text)
+{
+    double number = 0;
+    if (Rt::TryParseDouble(text, number))
+        return Parse(number);
+    bool flag = false;
+    if (Rt::TryParseBoolean(text, flag))
+        return DynamicValue(flag);
+    return DynamicValue(text);
+}
+
+} // namespace Platform::Expressions

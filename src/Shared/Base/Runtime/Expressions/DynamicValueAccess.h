@@ -1,0 +1,26 @@
+#pragma once
+// Internal: what the value's own operations need of its insides. Not for use outside the
+// evaluator's sources.
+
+#include <bit>
+#include <string>
+
+#include "Shared/Base/Runtime/Expressions/DynamicValue.h"
+
+namespace Platform::Expressions {
+
+struct DynamicValueAccess {
+    static const ValueContainer& Content(const DynamicValue& value) noexcept { return value._value; }
+    // The text of a String; none for a null text and for every other kind.
+    static const std::string* Text(const DynamicValue& value) noexcept
+    {
+        return value._code == TypeCode::String ? static_cast<const std::string*>(value._value._rvalue.get())
+                                               : nullptr;
+    }
+    static Rt::DateTime Date(const DynamicValue& value) noexcept
+    {
+        return std::bit_cast<Rt::DateTime>(value._value._ul);
+    }
+};
+
+} // namespace Platform::Expressions

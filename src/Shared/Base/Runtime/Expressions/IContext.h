@@ -1,0 +1,40 @@
+#pragma once
+// What a formula's names are resolved through. The game's contexts (scripts of cards, buffs,
+// relics and fighters, quests, texts) implement it; a dotted name such as owner.health reaches
+// GetVariable as one name, and splitting it is the context's business.
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "Shared/Base/Rt/Types/Object.h"
+#include "Shared/Base/Runtime/Expressions/DynamicValue.h"
+
+namespace Platform::Expressions {
+
+// A formula function: the arguments in written order, the result (Empty for none).
+using FunctionRoutine = std::function<DynamicValue(std::span<const DynamicValue> args)>;
+
+// Evaluation of a formula text in a context of the caller's choosing.
+using EvalFunc = std::function<DynamicValue(const std::string& formula)>;
+
+// Contexts are objects of the runtime layer, so that a context registered with RT_OBJECT exposes
+// its registered functions by its exact type (ReflectionContext::CreateRoutine).
+class IContext : public Rt::Object {
+public:
+
+    // True with the value when the context knows the name. Contexts hand back objects of any kind
+    // by building the value from them (numbers, flags, texts, objects, other values).
+    // Derived classes that override it should add `using IContext::GetVariable;` to keep the
+    // throwing form below visible.
+    virtual bool GetVariable(std::string_view path, DynamicValue& value) = 0;
+    // The routine of a function name, or an empty routine when there is none.
+    virtual FunctionRoutine GetFunction(std::string_view name) = 0;
+
+    // The value of a variable; a name the context does not know fails with an invalid-operation
+    // error "Variable not found (path='...')".
+    DynamicValue GetVariable(std::string_view path);
+};
+
+} // namespace Platform::Expressions
