@@ -5,6 +5,8 @@
 
 #include "Shared/Base/Rt/Core/Exceptions.h"
 #include "Shared/Base/Rt/IO/IoErrors.h"
+#include "Shared/Base/Rt/Tasks/Cancellation.h"
+#include "Shared/Base/Rt/Tasks/Task.h"
 
 namespace Rt {
 
@@ -53,6 +55,79 @@ void Stream::CopyTo(Stream& destination, int32_t bufferSize)
         destination.Write(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(n)));
     }
 }
+
+Task<int32_t> Stream::ReadAsync(std::span<uint8_t> buffer, CancellationToken token)
+{
+    if (token.IsCancellationRequested())
+        return Task<int32_t>::FromCanceled();
+    try {
+        return Task<int32_t>::FromResult(Read(buffer));
+    } catch (...) {
+        return Task<int32_t>::FromException(std::current_exception());
+    }
+}
+
+Task<> Stream::WriteAsync(std::span<const uint8_t> data, CancellationToken token)
+{
+    if (token.IsCancellationRequested())
+        return Task<>::FromCanceled();
+    try {
+        Write(data);
+        return Task<>::CompletedTask();
+    } catch (...) {
+        return Task<>::FromException(std::current_exception());
+    }
+}
+
+Task<> Stream::FlushAsync(CancellationToken token)
+{
+    if (token.IsCancellationRequested())
+        return Task<>::FromCanceled();
+    try {
+        Flush();
+        return Task<>::CompletedTask();
+    } catch (...) {
+        return Task<>::FromException(std::current_exception());
+    }
+}
+
+Task<int32_t> Stream::ReadAsync(std::span<uint8_t> buffer) { return ReadAsync(buffer, CancellationToken::None()); }
+Task<> Stream::WriteAsync(std::span<const uint8_t> data) { return WriteAsync(data, CancellationToken::None()); }
+Task<> Stream::FlushAsync() { return FlushAsync(CancellationToken::None()); }
+
+namespace {
+
+Task<> CopyChunks(Stream& source, Stream& destination, int32_t bufferSize, CancellationToken token)
+{
+    std::vector<uint8_t> buffer(static_cast<size_t>(bufferSize));
+    for (;;) {
+        token.ThrowIfCancellationRequested();
+        const int32_t n = co_await source.ReadAsync(buffer, token);
+        if (n <= 0)
+            co_return;
+        co_await destination.WriteAsync(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(n)), token);
+    }
+}
+
+} // namespace
+
+Task<> Stream::CopyToAsync(Stream& destination, int32_t bufferSize, CancellationToken token)
+{
+    ValidateCopyToArguments(destination, bufferSize);
+    if (!CanRead()) {
+        if (CanWrite())
+            ThrowNotReadable();
+        ThrowStreamClosed(TypeName());
+    }
+    return CopyChunks(*this, destination, bufferSize, std::move(token));
+}
+
+Task<> Stream::CopyToAsync(Stream& destination, CancellationToken token)
+{
+    return CopyToAsync(destination, GetCopyBufferSize(), std::move(token));
+}
+
+Task<> Stream::CopyToAsync(Stream& destination) { return CopyToAsync(destination, CancellationToken::None()); }
 
 int32_t Stream::GetCopyBufferSize() const
 {
@@ -107,6 +182,12 @@ void Stream::ThrowStreamClosed(std::string_view objectName)
 void NullStream::CopyTo(Stream& destination, int32_t bufferSize)
 {
     ValidateCopyToArguments(destination, bufferSize);
+}
+
+Task<> NullStream::CopyToAsync(Stream& destination, int32_t bufferSize, CancellationToken token)
+{
+    ValidateCopyToArguments(destination, bufferSize);
+    return token.IsCancellationRequested() ? Task<>::FromCanceled() : Task<>::CompletedTask();
 }
 
 } // namespace Rt

@@ -7,13 +7,17 @@
 // texts ("Stream does not support reading." and so on); a closed stream fails with
 // Rt::ObjectDisposedException. Closing is idempotent. A stream serves one user at a time.
 //
-// The asynchronous forms (ReadAsync, WriteAsync, FlushAsync, CopyToAsync) join this class as
-// virtuals whose defaults run the synchronous forms, so streams written against this header keep
-// compiling and behaving when they arrive.
+// The asynchronous forms (ReadAsync, WriteAsync, FlushAsync, CopyToAsync) are virtuals whose
+// defaults run the synchronous forms on the calling thread, so a stream that has nothing to wait
+// for (memory, hashing) needs no code of its own for them; a stream over a network transfer
+// overrides ReadAsync so that a copy waits for data without holding a thread. Callers include
+// Tasks/Task.h and Tasks/Cancellation.h to use them; this header only names the types.
 
 #include <cstdint>
 #include <span>
 #include <string_view>
+
+#include "Shared/Base/Rt/Tasks/TasksFwd.h"
 
 namespace Rt {
 
@@ -65,6 +69,24 @@ public:
     // left.
     void CopyTo(Stream& destination) { CopyTo(destination, GetCopyBufferSize()); }
 
+    // Asynchronous forms. An already cancelled token gives an already cancelled task (nothing is
+    // read or written); otherwise the defaults run Read, Write and Flush synchronously and return
+    // completed tasks (an error of theirs is in the task, not thrown). The buffer must stay alive
+    // until the task has completed.
+    virtual Task<int32_t> ReadAsync(std::span<uint8_t> buffer, CancellationToken token);
+    virtual Task<> WriteAsync(std::span<const uint8_t> data, CancellationToken token);
+    virtual Task<> FlushAsync(CancellationToken token);
+    Task<int32_t> ReadAsync(std::span<uint8_t> buffer);
+    Task<> WriteAsync(std::span<const uint8_t> data);
+    Task<> FlushAsync();
+
+    // Copies from the current position to the end into destination with ReadAsync and WriteAsync,
+    // bufferSize bytes at a time, checking the token before every chunk. The arguments are checked
+    // at once (a bad one throws, like CopyTo). Both streams must outlive the task.
+    virtual Task<> CopyToAsync(Stream& destination, int32_t bufferSize, CancellationToken token);
+    Task<> CopyToAsync(Stream& destination, CancellationToken token);
+    Task<> CopyToAsync(Stream& destination);
+
     // Releases the stream. Idempotent; afterwards most operations fail as closed.
     virtual void Close() { Dispose(true); }
     void Dispose() { Close(); }
@@ -113,6 +135,8 @@ public:
     void Flush() override {}
     using Stream::CopyTo;
     void CopyTo(Stream& destination, int32_t bufferSize) override;
+    using Stream::CopyToAsync;
+    Task<> CopyToAsync(Stream& destination, int32_t bufferSize, CancellationToken token) override;
     std::string_view TypeName() const override { return "NullStream"; }
 };
 
