@@ -49,8 +49,10 @@ struct SystemClock::Impl {
                 continue;
             }
             auto first = timers.begin();
-            if (std::chrono::steady_clock::now() < first->first.first) {
-                wake.wait_until(lock, first->first.first);
+            // A copy: Cancel may erase the entry while this thread waits.
+            const TimePoint due = first->first.first;
+            if (std::chrono::steady_clock::now() < due) {
+                wake.wait_until(lock, due);
                 continue;
             }
             auto callback = std::move(first->second);
