@@ -1,0 +1,82 @@
+#pragma once
+// The resource index. `ResourceManagerOf<T>(root)` walks a root data asset (ResourceProcessor) and
+// indexes every resource reachable from it by GUID and by asset name, with the asset references
+// each needs; resources outside the root's graph join later through AddResource. A failing walk
+// fails the construction (or AddResource, which then keeps what it had).
+//
+// The runtime calls the generic manager ResourceManager<T>; C++ cannot give a class and a class
+// template one name, so it is `ResourceManagerOf<T>` here. A plain ResourceManager is only ever
+// built as part of one.
+//
+// Built and extended on one thread; lookups from other threads (the battle predictor's worker)
+// must not overlap with AddResource. No operation takes a lock.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/Logic/Resources/IResourceManager.h"
+#include "Platform/Logic/Resources/Resource.h"
+#include "Platform/Logic/Resources/ResourceProcessor.h"
+#include "Shared/Base/Rt/Collections/Dictionary.h"
+
+namespace Platform::Logic::Resources {
+
+class ResourceManager : public virtual IResourceManager {
+public:
+    std::shared_ptr<Resource> GetResource(const Rt::Guid& guid, const Rt::TypeInfo& type) const override;
+    std::optional<std::string> GetResourceName(const Rt::Guid& guid) const override;
+    std::optional<AssetReferenceSequence> GetAssetReferences(const std::shared_ptr<Resource>& resource,
+                                                             ResourceAssetMask mask) const override;
+    AssetReferenceSequence GetAssetReferences(ResourceAssetMask mask) const override;
+    // Nothing when the resource's GUID is already registered (even if its graph holds new
+    // resources); otherwise walks it and registers each GUID not yet known, and takes over the
+    // reference list of each resource that has none yet.
+    void AddResource(const std::shared_ptr<Resource>& resource) override;
+    std::shared_ptr<Resource> GetResourceByName(std::string_view name, const Rt::TypeInfo& type) const override;
+    using IResourceManager::GetResource;
+    using IResourceManager::GetResourceByName;
+
+    // Registers the resource under its GUID and asset name without walking it.
+    void Register(const std::shared_ptr<Resource>& resource);
+    // Registers (resource, name) under the GUID and the name (the GUID's "D" text when the name is
+    // none). A GUID already present is an Rt::ArgumentException.
+    void AddResource(const Rt::Guid& guid, const std::shared_ptr<Resource>& resource, std::optional<std::string> name);
+    // Appends the resource to the name's list.
+    void RegisterName(const std::string& name, const std::shared_ptr<Resource>& resource);
+    // Runs the walk from the root and returns the walker with its results.
+    static std::unique_ptr<ResourceProcessor> AddResourceInternal(const std::shared_ptr<Resource>& root);
+
+protected:
+    ResourceManager() = default;
+    // Walks the root and takes over the walk's tables.
+    void Build(const std::shared_ptr<Resource>& root);
+
+private:
+    using ResourceEntry = ResourceProcessor::ResourceEntry;
+
+    Rt::Dictionary<Rt::Guid, ResourceEntry> _resources;
+    Rt::Dictionary<std::string, std::vector<std::shared_ptr<Resource>>> _resourcesByName;
+    Rt::Dictionary<std::shared_ptr<Resource>, AssetReferenceList> _assetReferences;
+};
+
+template <class T>
+class ResourceManagerOf : public ResourceManager, public IResourceManagerOf<T> {
+public:
+    explicit ResourceManagerOf(std::shared_ptr<T> root) : _root(std::move(root)) { Build(_root); }
+
+    const std::shared_ptr<T>& Root() const override { return _root; }
+
+    using ResourceManager::AddResource;
+    using ResourceManager::GetResource;
+    using ResourceManager::GetResourceByName;
+    using ResourceManager::GetAssetReferences;
+    using ResourceManager::GetResourceName;
+
+private:
+    std::shared_ptr<T> _root;
+};
+
+} // namespace Platform::Logic::Resources
