@@ -1,0 +1,169 @@
+#include "Platform/Tidewell/World/IWorld.h"
+
+#include <mutex>
+#include <vector>
+
+#include "Platform/Tidewell/World/WorldChanges.h"
+#include "Platform/Tidewell/World/WorldObjects.h"
+#include "Platform/Tidewell/World/WorldUpdater.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+
+namespace Tidewell {
+
+namespace Detail {
+
+// End-of-life reports, filled from any thread, drained by the world's own thread. Two buffers
+// traded under the lock, so draining allocates nothing once both have grown.
+class GarbageQueue {
+public:
+    struct Report {
+        std::uint32_t Id = 0;
+        ESystemFlags Flags{};
+        const Rt::TypeInfo* Type = nullptr;
+    };
+
+    void Push(const Report& report) noexcept
+    {
+        const std::lock_guard<std::mutex> guard(_lock);
+        if (_closed)
+            return;
+        try {
+            _reports.push_back(report);
+        } catch (...) {
+            // Out of memory at an end of life: the report is lost, the process goes on.
+        }
+    }
+
+    // The reports so far, in the order they came; the returned buffer is valid until the next call.
+    std::vector<Report>& Take()
+    {
+        _draining.clear();
+        const std::lock_guard<std::mutex> guard(_lock);
+        _draining.swap(_reports);
+        return _draining;
+    }
+
+    void Close() noexcept
+    {
+        const std::lock_guard<std::mutex> guard(_lock);
+        _closed = true;
+    }
+
+private:
+    std::mutex _lock;
+    std::vector<Report> _reports;
+    std::vector<Report> _draining;
+    bool _closed = false;
+};
+
+} // namespace Detail
+
+IWorld::IWorld(float stepTime, EWorldFlags flags)
+    : _updater(std::make_unique<WorldUpdater>()),
+      _objs(std::make_unique<WorldObjects>()),
+      _garbage(std::make_unique<Detail::GarbageQueue>()),
+      _flags(flags),
+      _stepTime(stepTime)
+{
+    Step(0);
+}
+
+IWorld::~IWorld()
+{
+    Shutdown();
+}
+
+void IWorld::Shutdown() noexcept
+{
+    _garbage->Close();
+}
+
+void IWorld::Bind(WorldObject& obj, std::uint32_t id, IWorld* world, const std::shared_ptr<WorldObject>& self)
+{
+    obj.SetWorld(id, world);
+    if (obj.self_.expired())
+        obj.self_ = self;
+}
+
+void IWorld::Subscribe(std::uint32_t id, UpdateHandler func, std::int32_t layer)
+{
+    if (CanSubscribe())
+        _updater->Subscribe(id, func, layer);
+}
+
+void IWorld::Unsubscribe(std::uint32_t id, const UpdateHandler& func)
+{
+    if (CanSubscribe())
+        _updater->Unsubscribe(id, func);
+}
+
+void IWorld::OnDestroy(WorldObject& obj)
+{
+    if (const std::shared_ptr<WorldObject> self = obj.SharedFromThis())
+        _objs->OnDestroy(self);
+    _updater->UnsubscribeAll(obj.Id());
+}
+
+void IWorld::DestructObject(std::uint32_t id, ESystemFlags flags, const Rt::TypeInfo* type) noexcept
+{
+    if (IsWritable())
+        _garbage->Push(Detail::GarbageQueue::Report{id, flags, type});
+}
+
+void IWorld::AddDirty(WorldObject& obj, bool force)
+{
+    if (!HasAny(_flags, EWorldFlags::CanUpdate) && !force)
+        throw Rt::InvalidOperationException("World is readonly");
+    // An object in the middle of its end of life has no owner left to record.
+    if (const std::shared_ptr<WorldObject> self = obj.SharedFromThis())
+        _objs->OnUpdate(self);
+}
+
+bool IWorld::TryGetObject(std::uint32_t objId, std::shared_ptr<WorldObject>& result) const
+{
+    return _objs->TryGetObject(objId, result);
+}
+
+const ObjectMap& IWorld::Objects() const noexcept
+{
+    return _objs->Objects();
+}
+
+void IWorld::Update()
+{
+    _updater->Do(_stepTime);
+    Step(_step + 1);
+}
+
+void IWorld::Sync(WorldChanges* changes)
+{
+    for (const Detail::GarbageQueue::Report& report : _garbage->Take()) {
+        if (HasAny(report.Flags, ESystemFlags::Finalized))
+            continue;
+        if (changes != nullptr)
+            changes->AddFinalized(report.Id);
+        // Only the entry of the object that ended: after a reset the id may belong to a new one.
+        bool wasRegistered = false;
+        if (const std::weak_ptr<WorldObject>* entry = _objs->Objects().Find(report.Id); entry != nullptr && entry->expired())
+            wasRegistered = _objs->Remove(report.Id);
+        if (wasRegistered && !HasAny(report.Flags, ESystemFlags::Destroyed) && changes != nullptr)
+            changes->AddDestroyed(report.Id);
+    }
+    _objs->Sync(changes);
+}
+
+void IWorld::Step(std::uint32_t value) noexcept
+{
+    _step = value;
+    _time = _stepTime * static_cast<float>(_step);
+}
+
+void IWorld::Abandon(std::uint32_t id, const void* object) noexcept
+{
+    _objs->Abandon(id, object);
+    _updater->UnsubscribeAll(id);
+}
+
+void IWorld::OnRootConstructed(const std::shared_ptr<WorldRootObject>&) noexcept {}
+
+} // namespace Tidewell

@@ -1,0 +1,172 @@
+#pragma once
+// The world as its objects and its serializers see it.
+//
+// IBaseWorld / ISerializableWorld: what every world shows, and what the binary and JSON world
+// serializers use (World<T> implements both). IWorld: the core that objects see: it hands out
+// ids, keeps the registry, the update handlers, the event post and the command handlers, and
+// knows what the world may do. A core is always owned by a std::shared_ptr (its World<T> holds
+// it), so the end-of-life reports of objects can reach it weakly from any thread.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <utility>
+
+#include "Platform/Tidewell/World/UpdateHandler.h"
+#include "Platform/Tidewell/World/WorldCommand.h"
+#include "Platform/Tidewell/World/WorldFwd.h"
+#include "Platform/Tidewell/World/WorldObject.h"
+#include "Shared/Base/Rt/Collections/Dictionary.h"
+
+namespace Tidewell {
+
+// Every registered object by id, held weakly.
+using ObjectMap = Rt::Dictionary<std::uint32_t, std::weak_ptr<WorldObject>>;
+
+// One new object of a received packet or a load: its id, the object (usually made blank, not yet
+// registered) and its type's field table (not used by the world).
+struct AddedObject {
+    std::uint32_t Id = 0;
+    std::shared_ptr<WorldObject> Obj;
+    const Binary::FieldsInfo* Info = nullptr;
+};
+
+class IBaseWorld {
+public:
+    virtual ~IBaseWorld() = default;
+    virtual const ObjectMap& Objects() const = 0;
+    virtual std::uint32_t Step() const = 0;
+    virtual void Step(std::uint32_t value) = 0;
+};
+
+class ISerializableWorld : public IBaseWorld {
+public:
+    // The command types that have a handler, in the order each was first registered.
+    virtual std::span<const Rt::TypeInfo* const> Commands() const = 0;
+    // The root's EventsParentType (null without a root or without event types).
+    virtual const Rt::TypeInfo* EventsParentType() const = 0;
+    virtual const Rt::TypeInfo* RootType() const = 0;
+    virtual std::shared_ptr<WorldRootObject> RootObj() const = 0;
+    // A packet's new objects, in order. An entry with id 1 resets the world first and becomes the
+    // root; true when a root arrived. Only the first `addedCount` entries are read. An id that is
+    // already registered is refused with Rt::InvalidOperationException (nothing of that entry is
+    // applied).
+    virtual bool OnAdd(std::span<const AddedObject> added, std::int32_t addedCount) = 0;
+    // A packet's other changes: the step, Initialize of each added object by the root, and the
+    // destroyed ids (OnDestroy runs only in a writable world). `updated` is not used here.
+    virtual void OnChange(std::uint32_t step, std::span<const std::shared_ptr<WorldObject>> added,
+                          std::span<const std::shared_ptr<WorldObject>> updated,
+                          std::span<const std::uint32_t> destroyed) = 0;
+};
+
+namespace Detail {
+class GarbageQueue;
+} // namespace Detail
+
+class IWorld : public std::enable_shared_from_this<IWorld> {
+public:
+    IWorld(float stepTime, EWorldFlags flags);
+    IWorld(const IWorld&) = delete;
+    IWorld& operator=(const IWorld&) = delete;
+    virtual ~IWorld();
+
+    // ---- The core's own operations ----
+
+    // Registers a newly constructed object (the WorldObject constructor calls it): next id, bound,
+    // entered in the registry, Added record and flag. No flag of the world is tested.
+    virtual void New(const std::shared_ptr<WorldObject>& obj) = 0;
+    // Enters the handler of a command type, replacing an earlier one.
+    virtual void RegisterCommand(const Rt::TypeInfo& type, std::shared_ptr<IWorldCommandInvoker> invoker) = 0;
+    template <class T>
+    void RegisterCommand(CommandHandler<T> callback)
+    {
+        RegisterCommand(Rt::TypeOf<T>(), std::make_shared<WorldCommandInvoker<T>>(std::move(callback)));
+    }
+    virtual void UnregisterCommands() = 0;
+    // Records the event in the step's changes and, when the world can send events, delivers it
+    // through the post before returning; otherwise logs an error (the event stays recorded).
+    virtual void SendEvent(const std::shared_ptr<WorldEvent>& evt) = 0;
+    virtual std::shared_ptr<WorldRootObject> Root() const = 0;
+    // The event post; null without CanSendEvent.
+    virtual WorldPost* Post() const = 0;
+
+    // ---- Flags ----
+
+    EWorldFlags Flags() const noexcept { return _flags; }
+    bool IsWritable() const noexcept { return HasAny(_flags, EWorldFlags::WritableMask); }
+    bool CanSendEvents() const noexcept { return HasAny(_flags, EWorldFlags::CanSendEvent); }
+    bool CanSubscribe() const noexcept { return HasAny(_flags, EWorldFlags::CanSubscribe); }
+
+    // ---- Update handlers (ignored without CanSubscribe) ----
+
+    void Subscribe(std::uint32_t id, UpdateHandler func, std::int32_t layer);
+    void Unsubscribe(std::uint32_t id, const UpdateHandler& func);
+
+    // ---- Objects ----
+
+    // WorldObject::Destroy: a Destroyed record, then every update handler of the id removed.
+    void OnDestroy(WorldObject& obj);
+    // An object's end-of-life report; queued when the world is writable, dropped otherwise. Safe
+    // from any thread.
+    void DestructObject(std::uint32_t id, ESystemFlags flags, const Rt::TypeInfo* type) noexcept;
+    // Records an Updated change when the world has CanUpdate or `force`; otherwise raises
+    // Rt::InvalidOperationException "World is readonly".
+    void AddDirty(WorldObject& obj, bool force);
+    // The registry's lookup: false when the id is not registered, its object is gone, or it is
+    // not a T.
+    bool TryGetObject(std::uint32_t objId, std::shared_ptr<WorldObject>& result) const;
+    template <class T>
+    bool TryGetObject(std::uint32_t objId, std::shared_ptr<T>& result) const
+    {
+        std::shared_ptr<WorldObject> found;
+        if (TryGetObject(objId, found))
+            result = std::dynamic_pointer_cast<T>(std::move(found));
+        else
+            result.reset();
+        return result != nullptr;
+    }
+    const ObjectMap& Objects() const noexcept;
+    WorldObjects& Registry() noexcept { return *_objs; }
+    const WorldObjects& Registry() const noexcept { return *_objs; }
+    WorldUpdater& Updater() noexcept { return *_updater; }
+
+    // ---- Stepping ----
+
+    // The update handlers' step and the step counter, without the synchronisation.
+    void Update();
+    // The end-of-life reports, then the registry's records, folded into `changes` (may be null).
+    void Sync(WorldChanges* changes);
+
+    float StepTime() const noexcept { return _stepTime; }
+    void StepTime(float value) noexcept { _stepTime = value; }
+    // StepTime × Step, recomputed whenever Step is set.
+    float Time() const noexcept { return _time; }
+    std::uint32_t Step() const noexcept { return _step; }
+    void Step(std::uint32_t value) noexcept;
+
+protected:
+    // The world is going away: end-of-life reports are dropped from now on, and every object that
+    // is still alive is detached (it keeps its id and flags, has no world any more).
+    void Shutdown() noexcept;
+    static void Bind(WorldObject& obj, std::uint32_t id, IWorld* world, const std::shared_ptr<WorldObject>& self);
+
+    // The object with id 1 has become a WorldRootObject (its constructor got that far).
+    virtual void OnRootConstructed(const std::shared_ptr<WorldRootObject>& root) noexcept;
+    // A constructor failed after `id` had joined this world.
+    virtual void Abandon(std::uint32_t id, const void* object) noexcept;
+
+private:
+    friend void Detail::AbandonConstruction(const Detail::ConstructionFrame& frame) noexcept;
+    friend class WorldRootObject;
+
+    std::unique_ptr<WorldUpdater> _updater;
+    float _time = 0;
+    std::uint32_t _step = 0;
+    std::unique_ptr<WorldObjects> _objs;
+    std::unique_ptr<Detail::GarbageQueue> _garbage;
+    EWorldFlags _flags;
+    float _stepTime = 0;
+};
+
+} // namespace Tidewell

@@ -1,0 +1,220 @@
+#include "Platform/Tidewell/World/World.h"
+
+#include <algorithm>
+
+#include "Platform/Tidewell/World/WorldChanges.h"
+#include "Platform/Tidewell/World/WorldObjects.h"
+#include "Platform/Tidewell/World/WorldPost.h"
+#include "Platform/Tidewell/World/WorldUpdater.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Rt/Core/Text.h"
+#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Runtime/Log/Log.h"
+
+namespace Tidewell {
+
+namespace {
+
+const Core::RefModule& WorldModule()
+{
+    static const Core::RefModule module("World", __FILE__);
+    return module;
+}
+
+} // namespace
+
+// ---- the core ----
+
+WorldWrapper::WorldWrapper(float stepTime, EWorldFlags flags) : IWorld(stepTime, flags)
+{
+    if (HasAny(flags, EWorldFlags::CanSendEvent))
+        post_ = std::make_unique<WorldPost>(64);
+}
+
+WorldWrapper::~WorldWrapper()
+{
+    Close();
+}
+
+void WorldWrapper::Close() noexcept
+{
+    Shutdown();
+}
+
+void WorldWrapper::New(const std::shared_ptr<WorldObject>& obj)
+{
+    const std::uint32_t id = ++idLast_;
+    Bind(*obj, id, this, obj);
+    Registry().Add(id, obj);
+    Registry().OnAdd(obj);
+    obj->SetFlag(ESystemFlags::Added);
+    if (id == 1) {
+        // The object is still being constructed, so it cannot be asked whether it is a root yet;
+        // a WorldRootObject's constructor announces itself (OnRootConstructed).
+        root_.reset();
+    }
+}
+
+void WorldWrapper::OnRootConstructed(const std::shared_ptr<WorldRootObject>& root) noexcept
+{
+    if (root && root->Id() == 1 && root->World() == this)
+        root_ = root;
+}
+
+void WorldWrapper::RegisterCommand(const Rt::TypeInfo& type, std::shared_ptr<IWorldCommandInvoker> invoker)
+{
+    if (std::shared_ptr<IWorldCommandInvoker>* existing = invokers_.Find(&type)) {
+        *existing = std::move(invoker);
+        return;
+    }
+    invokers_.Add(&type, std::move(invoker));
+    commandTypes_.push_back(&type);
+}
+
+void WorldWrapper::UnregisterCommands()
+{
+    invokers_.Clear();
+    commandTypes_.clear();
+}
+
+void WorldWrapper::SendEvent(const std::shared_ptr<WorldEvent>& evt)
+{
+    Registry().OnEvent(evt);
+    if (post_) {
+        post_->Post(evt);
+        return;
+    }
+    Core::Log::Write(Core::ELogLevel::Error, "Trying to send event from client, this is not supported", WorldModule(),
+                     "SendEvent", __LINE__);
+}
+
+bool WorldWrapper::Process(std::uint32_t playerId, std::uint32_t delayInMs, const std::shared_ptr<WorldCommand>& cmd)
+{
+    if (!cmd)
+        return false;
+    const std::shared_ptr<IWorldCommandInvoker>* invoker = invokers_.Find(&cmd->GetType());
+    if (invoker == nullptr)
+        return false;
+    // The table may change while the handler runs; keep this handler alive for the call.
+    const std::shared_ptr<IWorldCommandInvoker> keep = *invoker;
+    return keep->Invoke(playerId, delayInMs, cmd);
+}
+
+bool WorldWrapper::OnAdd(std::span<const AddedObject> added, std::int32_t addedCount)
+{
+    bool rootArrived = false;
+    const std::size_t count = std::min(added.size(), static_cast<std::size_t>(std::max(addedCount, 0)));
+    for (std::size_t i = 0; i < count; ++i) {
+        const AddedObject& entry = added[i];
+        if (!entry.Obj)
+            throw Rt::ArgumentNullException("obj");
+        if (entry.Id == 1) {
+            Registry().Clear();
+            UnregisterCommands();
+            root_.reset();
+            idLast_ = 0;
+            root_ = std::dynamic_pointer_cast<WorldRootObject>(entry.Obj);
+            rootArrived = true;
+        }
+        // The map refuses an id it already holds before the object is touched.
+        Registry().Add(entry.Id, entry.Obj);
+        Bind(*entry.Obj, entry.Id, this, entry.Obj);
+        idLast_ = std::max(idLast_, entry.Id);
+    }
+    return rootArrived;
+}
+
+void WorldWrapper::OnChange(std::uint32_t step, std::span<const std::shared_ptr<WorldObject>> added,
+                            std::span<const std::uint32_t> destroyed)
+{
+    Step(step);
+    if (root_) {
+        for (const auto& obj : added) {
+            if (obj)
+                root_->Initialize(*obj);
+        }
+    }
+    Registry().OnDestroy(destroyed, IsWritable());
+}
+
+void WorldWrapper::Abandon(std::uint32_t id, const void* object) noexcept
+{
+    IWorld::Abandon(id, object);
+    if (post_)
+        post_->UnsubscribeAll(static_cast<std::int32_t>(id));
+    if (root_.get() == object)
+        root_.reset();
+}
+
+// ---- the owner's world ----
+
+WorldBase::WorldBase(const Rt::TypeInfo& rootType, float stepTime, EWorldFlags flags)
+    : rootType_(&rootType), wrapper_(std::make_shared<WorldWrapper>(stepTime, flags))
+{
+}
+
+WorldBase::~WorldBase()
+{
+    // Objects that end their life while the world is torn down are not reported anywhere.
+    wrapper_->Close();
+}
+
+void WorldBase::AdoptRoot()
+{
+    root_ = wrapper_->Root();
+}
+
+void WorldBase::ThrowCtorNotFound()
+{
+    throw Rt::Exception("Ctor not found");
+}
+
+void WorldBase::ThrowRootCast() const
+{
+    throw Rt::InvalidCastException(Rt::Format("Unable to cast object of type '{0}' to type '{1}'.",
+                                              root_->GetType().FullName(), rootType_->FullName()));
+}
+
+bool WorldBase::Process(std::uint32_t playerId, std::uint32_t delayInMs, const std::shared_ptr<WorldCommand>& cmd)
+{
+    return wrapper_->Process(playerId, delayInMs, cmd);
+}
+
+bool WorldBase::DoStep(WorldChanges* changes)
+{
+    wrapper_->Update();
+    wrapper_->Sync(changes);
+    return true;
+}
+
+bool WorldBase::Sync(WorldChanges* changes)
+{
+    wrapper_->Sync(changes);
+    return true;
+}
+
+bool WorldBase::IsDirty() const noexcept
+{
+    return wrapper_->Registry().Acquired() > 0;
+}
+
+const Rt::TypeInfo* WorldBase::EventsParentType() const
+{
+    return root_ ? root_->EventsParentType() : nullptr;
+}
+
+bool WorldBase::OnAdd(std::span<const AddedObject> added, std::int32_t addedCount)
+{
+    const bool rootArrived = wrapper_->OnAdd(added, addedCount);
+    if (rootArrived)
+        root_ = wrapper_->Root();
+    return rootArrived;
+}
+
+void WorldBase::OnChange(std::uint32_t step, std::span<const std::shared_ptr<WorldObject>> added,
+                         std::span<const std::shared_ptr<WorldObject>>, std::span<const std::uint32_t> destroyed)
+{
+    wrapper_->OnChange(step, added, destroyed);
+}
+
+} // namespace Tidewell

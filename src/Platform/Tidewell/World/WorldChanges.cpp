@@ -1,0 +1,233 @@
+#include "Platform/Tidewell/World/WorldChanges.h"
+
+#include "Platform/Tidewell/World/WorldCommand.h"
+#include "Platform/Tidewell/World/WorldObject.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Rt/Core/Text.h"
+#include "Shared/Base/Rt/Types/Box.h"
+
+namespace Tidewell {
+
+std::string ToString(Change::EType type)
+{
+    switch (type) {
+    case Change::EType::None: return "None";
+    case Change::EType::Added: return "Added";
+    case Change::EType::Updated: return "Updated";
+    case Change::EType::Destroyed: return "Destroyed";
+    case Change::EType::Event: return "Event";
+    case Change::EType::Finalized: return "Finalized";
+    }
+    return std::to_string(static_cast<std::int32_t>(type));
+}
+
+std::string Change::ToString() const
+{
+    return Rt::Format("Change {{ Type = {0}, Object = {1}, Id = {2}, Event = {3} }}", Tidewell::ToString(Type),
+                      Object ? Object->ToString() : std::string(), Id, Event ? Event->ToString() : std::string());
+}
+
+// ---- views ----
+
+namespace {
+
+template <class T>
+const T& FieldOf(const Change& change);
+template <>
+const std::shared_ptr<WorldObject>& FieldOf(const Change& change)
+{
+    return change.Object;
+}
+template <>
+const std::uint32_t& FieldOf(const Change& change)
+{
+    return change.Id;
+}
+template <>
+const std::shared_ptr<WorldEvent>& FieldOf(const Change& change)
+{
+    return change.Event;
+}
+
+void Fill(Change& record, Change::EType type, const std::shared_ptr<WorldObject>& value)
+{
+    record.Type = type;
+    record.Object = value;
+    record.Id = 0;
+    record.Event.reset();
+}
+void Fill(Change& record, Change::EType type, std::uint32_t value)
+{
+    record.Type = type;
+    record.Object.reset();
+    record.Id = value;
+    record.Event.reset();
+}
+void Fill(Change& record, Change::EType type, const std::shared_ptr<WorldEvent>& value)
+{
+    record.Type = type;
+    record.Object.reset();
+    record.Id = 0;
+    record.Event = value;
+}
+
+[[noreturn]] void NotImplemented()
+{
+    throw Rt::NotImplementedException();
+}
+
+} // namespace
+
+template <class T>
+const T& WorldChanges::MyList<T>::Field(std::int32_t index) const
+{
+    return FieldOf<T>((*_pool)[index]);
+}
+
+template <class T>
+std::int32_t WorldChanges::MyList<T>::Add(Change::EType type, const T& value)
+{
+    const std::int32_t index = _pool->Acquire();
+    Fill((*_pool)[index], type, value);
+    _indices.push_back(index);
+    ++_version;
+    return index;
+}
+
+template <class T>
+WorldChanges::UntypedList WorldChanges::MyList<T>::AsList() const noexcept
+{
+    return UntypedList(
+        this, _pool, [](const void* view, std::int32_t index) { return Rt::Box::From((*static_cast<const MyList*>(view))[index]); },
+        [](const void* view) { return static_cast<const MyList*>(view)->Count(); });
+}
+
+template class WorldChanges::MyList<std::shared_ptr<WorldObject>>;
+template class WorldChanges::MyList<std::uint32_t>;
+template class WorldChanges::MyList<std::shared_ptr<WorldEvent>>;
+
+std::int32_t WorldChanges::UntypedList::Count() const
+{
+    return _count(_view);
+}
+
+Rt::Box WorldChanges::UntypedList::Get(std::int32_t index) const
+{
+    return _get(_view, index);
+}
+
+void WorldChanges::UntypedList::Set(std::int32_t, const Rt::Box&) { NotImplemented(); }
+std::int32_t WorldChanges::UntypedList::Add(const Rt::Box&) { NotImplemented(); }
+void WorldChanges::UntypedList::Clear() { NotImplemented(); }
+bool WorldChanges::UntypedList::Contains(const Rt::Box&) const { NotImplemented(); }
+std::int32_t WorldChanges::UntypedList::IndexOf(const Rt::Box&) const { NotImplemented(); }
+void WorldChanges::UntypedList::Insert(std::int32_t, const Rt::Box&) { NotImplemented(); }
+void WorldChanges::UntypedList::Remove(const Rt::Box&) { NotImplemented(); }
+void WorldChanges::UntypedList::RemoveAt(std::int32_t) { NotImplemented(); }
+void WorldChanges::UntypedList::CopyTo(std::span<Rt::Box>, std::int32_t) const { NotImplemented(); }
+
+// ---- the set ----
+
+WorldChanges::WorldChanges()
+    : _pool(std::make_unique<ChangePool>(DefaultCapacity)),
+      _updated(std::make_unique<ChangeObjectList>(*_pool)),
+      _added(std::make_unique<ChangeObjectList>(*_pool)),
+      _destroyed(std::make_unique<ChangeIdList>(*_pool)),
+      _finalized(std::make_unique<ChangeIdList>(*_pool)),
+      _events(std::make_unique<ChangeEventList>(*_pool))
+{
+    _indices.reserve(DefaultCapacity);
+}
+
+WorldChanges::~WorldChanges() = default;
+
+void WorldChanges::AddAdded(const std::shared_ptr<WorldObject>& obj)
+{
+    Append(_added->Add(Change::EType::Added, obj));
+}
+
+void WorldChanges::AddUpdated(const std::shared_ptr<WorldObject>& obj)
+{
+    Append(_updated->Add(Change::EType::Updated, obj));
+}
+
+void WorldChanges::AddDestroyed(std::uint32_t id)
+{
+    Append(_destroyed->Add(Change::EType::Destroyed, id));
+}
+
+void WorldChanges::AddFinalized(std::uint32_t id)
+{
+    Append(_finalized->Add(Change::EType::Finalized, id));
+}
+
+void WorldChanges::AddEvent(const std::shared_ptr<WorldEvent>& evt)
+{
+    Append(_events->Add(Change::EType::Event, evt));
+}
+
+void WorldChanges::AddUpdated(std::span<const std::shared_ptr<WorldObject>> objs)
+{
+    for (const auto& obj : objs)
+        AddUpdated(obj);
+}
+
+void WorldChanges::AddDestroyed(std::span<const std::uint32_t> ids)
+{
+    for (const std::uint32_t id : ids)
+        AddDestroyed(id);
+}
+
+void WorldChanges::AddEvents(std::span<const std::shared_ptr<WorldEvent>> events)
+{
+    for (const auto& evt : events)
+        AddEvent(evt);
+}
+
+const Change& WorldChanges::operator[](std::int32_t index) const
+{
+    if (index < 0 || index >= Count())
+        ThrowIndex(index);
+    return (*_pool)[_indices[static_cast<std::size_t>(index)]];
+}
+
+WorldChanges::iterator& WorldChanges::iterator::operator++()
+{
+    if (_version != _set->_version)
+        ThrowModified();
+    ++_pos;
+    return *this;
+}
+
+bool WorldChanges::HaveChanges() const noexcept
+{
+    return _added->Count() > 0 || _updated->Count() > 0 || _destroyed->Count() > 0;
+}
+
+void WorldChanges::Clear()
+{
+    _updated->Clear();
+    _added->Clear();
+    _destroyed->Clear();
+    _finalized->Clear();
+    _events->Clear();
+    for (const std::int32_t index : _indices) {
+        (*_pool)[index].Clear();
+        _pool->Release(index);
+    }
+    _indices.clear();
+    ++_version;
+}
+
+void WorldChanges::ThrowIndex(std::int32_t)
+{
+    throw Rt::ArgumentOutOfRangeException(
+        "index", "Index was out of range. Must be non-negative and less than the size of the collection.");
+}
+
+void WorldChanges::ThrowModified()
+{
+    throw Rt::InvalidOperationException("Collection was modified; enumeration operation may not execute.");
+}
+
+} // namespace Tidewell

@@ -1,0 +1,272 @@
+#pragma once
+// The change set of a world: what happened in one step (or one applied packet) as an ordered list
+// of records (added, updated, destroyed, finalized, event), plus one read-only view per kind over
+// the same records. A set is made once by its owner and cleared and refilled every step; records
+// are pooled, so a set allocates nothing once it has seen its largest step.
+
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Platform/Tidewell/World/WorldFwd.h"
+#include "Shared/Base/Runtime/Containers/Pool.h"
+
+namespace Rt {
+class Box;
+} // namespace Rt
+
+namespace Tidewell {
+
+// One record. In a change set a record uses exactly the field of its kind (Object for Added and
+// Updated, Id for Destroyed and Finalized, Event for Event); the registry's pending Destroyed
+// records carry the Object instead.
+struct Change {
+    enum class EType : std::int32_t {
+        None = 0,
+        Added = 1,
+        Updated = 2,
+        Destroyed = 3,
+        Event = 4,
+        Finalized = 5,
+    };
+
+    EType Type = EType::None;
+    std::shared_ptr<WorldObject> Object;
+    std::uint32_t Id = 0;
+    std::shared_ptr<WorldEvent> Event;
+
+    // Lets go of the object and the event.
+    void Clear() noexcept
+    {
+        Object.reset();
+        Event.reset();
+    }
+
+    // Objects and events compare by identity.
+    friend bool operator==(const Change& a, const Change& b) noexcept
+    {
+        return a.Type == b.Type && a.Object == b.Object && a.Id == b.Id && a.Event == b.Event;
+    }
+
+    // "Change { Type = Added, Object = Ns.Card, Id = 0, Event =  }"
+    std::string ToString() const;
+};
+
+// The member name of a kind ("Added"), or the number when it is no member.
+std::string ToString(Change::EType type);
+
+class WorldChanges {
+public:
+    static constexpr std::int32_t DefaultCapacity = 32;
+    using ChangePool = Platform::Containers::Pool<Change>;
+
+    template <class T>
+    class MyList;
+
+    // A view as a general read-only list of untyped elements: reading works, everything else fails
+    // with Rt::NotImplementedException.
+    class UntypedList {
+    public:
+        std::int32_t Count() const;
+        bool IsFixedSize() const noexcept { return true; }
+        bool IsReadOnly() const noexcept { return true; }
+        bool IsSynchronized() const noexcept { return true; }
+        // The shared pool of the set.
+        const void* SyncRoot() const noexcept { return _syncRoot; }
+        Rt::Box Get(std::int32_t index) const;
+        [[noreturn]] void Set(std::int32_t index, const Rt::Box& value);
+        [[noreturn]] std::int32_t Add(const Rt::Box& value);
+        [[noreturn]] void Clear();
+        [[noreturn]] bool Contains(const Rt::Box& value) const;
+        [[noreturn]] std::int32_t IndexOf(const Rt::Box& value) const;
+        [[noreturn]] void Insert(std::int32_t index, const Rt::Box& value);
+        [[noreturn]] void Remove(const Rt::Box& value);
+        [[noreturn]] void RemoveAt(std::int32_t index);
+        [[noreturn]] void CopyTo(std::span<Rt::Box> array, std::int32_t index) const;
+
+    private:
+        template <class T>
+        friend class MyList;
+        using Getter = Rt::Box (*)(const void* view, std::int32_t index);
+        UntypedList(const void* view, const void* syncRoot, Getter get, std::int32_t (*count)(const void*)) noexcept
+            : _view(view), _syncRoot(syncRoot), _get(get), _count(count)
+        {
+        }
+        const void* _view;
+        const void* _syncRoot;
+        Getter _get;
+        std::int32_t (*_count)(const void*);
+    };
+
+    // The shared base of the views: its own list of pool indices, in the order added.
+    template <class T>
+    class MyList {
+    public:
+        class iterator {
+        public:
+            using value_type = T;
+            using reference = const T&;
+            using difference_type = std::ptrdiff_t;
+            using iterator_category = std::input_iterator_tag;
+
+            iterator() = default;
+            reference operator*() const { return _list->Field(_list->_indices[_pos]); }
+            iterator& operator++()
+            {
+                _list->CheckVersion(_version);
+                ++_pos;
+                return *this;
+            }
+            void operator++(int) { ++*this; }
+            friend bool operator==(const iterator& a, const iterator& b) noexcept { return a._pos == b._pos; }
+
+        private:
+            friend class MyList;
+            iterator(const MyList* list, std::size_t pos) noexcept : _list(list), _pos(pos), _version(list->_version) {}
+            const MyList* _list = nullptr;
+            std::size_t _pos = 0;
+            std::uint32_t _version = 0;
+        };
+
+        MyList(const MyList&) = delete;
+        MyList& operator=(const MyList&) = delete;
+
+        std::int32_t Count() const noexcept { return static_cast<std::int32_t>(_indices.size()); }
+        // The element at `index` of the view; Rt::ArgumentOutOfRangeException outside 0..Count-1.
+        const T& operator[](std::int32_t index) const
+        {
+            if (index < 0 || index >= Count())
+                ThrowIndex(index);
+            return Field(_indices[static_cast<std::size_t>(index)]);
+        }
+        iterator begin() const noexcept { return iterator(this, 0); }
+        iterator end() const noexcept { return iterator(this, _indices.size()); }
+
+        // Used by the set only: takes a record, fills it, returns its pool index.
+        std::int32_t Add(Change::EType type, const T& value);
+        // Empties the view's own list; the set returns the records to the pool.
+        void Clear() noexcept
+        {
+            _indices.clear();
+            ++_version;
+        }
+        UntypedList AsList() const noexcept;
+
+    protected:
+        explicit MyList(ChangePool& pool) : _pool(&pool) {}
+
+    private:
+        friend class WorldChanges;
+        const T& Field(std::int32_t index) const;
+        void CheckVersion(std::uint32_t version) const
+        {
+            if (version != _version)
+                ThrowModified();
+        }
+
+        ChangePool* _pool;
+        std::vector<std::int32_t> _indices;
+        std::uint32_t _version = 0;
+    };
+
+    class ChangeObjectList final : public MyList<std::shared_ptr<WorldObject>> {
+    public:
+        explicit ChangeObjectList(ChangePool& pool) : MyList(pool) {}
+    };
+    class ChangeIdList final : public MyList<std::uint32_t> {
+    public:
+        explicit ChangeIdList(ChangePool& pool) : MyList(pool) {}
+    };
+    class ChangeEventList final : public MyList<std::shared_ptr<WorldEvent>> {
+    public:
+        explicit ChangeEventList(ChangePool& pool) : MyList(pool) {}
+    };
+
+    // Every record in overall order.
+    class iterator {
+    public:
+        using value_type = Change;
+        using reference = const Change&;
+        using difference_type = std::ptrdiff_t;
+        using iterator_category = std::input_iterator_tag;
+
+        iterator() = default;
+        reference operator*() const { return (*_set->_pool)[_set->_indices[_pos]]; }
+        const Change* operator->() const { return &**this; }
+        iterator& operator++();
+        void operator++(int) { ++*this; }
+        friend bool operator==(const iterator& a, const iterator& b) noexcept { return a._pos == b._pos; }
+
+    private:
+        friend class WorldChanges;
+        iterator(const WorldChanges* set, std::size_t pos) noexcept : _set(set), _pos(pos), _version(set->_version) {}
+        const WorldChanges* _set = nullptr;
+        std::size_t _pos = 0;
+        std::uint32_t _version = 0;
+    };
+
+    WorldChanges();
+    WorldChanges(const WorldChanges&) = delete;
+    WorldChanges& operator=(const WorldChanges&) = delete;
+    ~WorldChanges();
+
+    // The world step the changes belong to; set by the serializers, never by the set.
+    std::uint32_t Step = 0;
+
+    void AddAdded(const std::shared_ptr<WorldObject>& obj);
+    void AddUpdated(const std::shared_ptr<WorldObject>& obj);
+    void AddDestroyed(std::uint32_t id);
+    void AddFinalized(std::uint32_t id);
+    void AddEvent(const std::shared_ptr<WorldEvent>& evt);
+    void AddUpdated(std::span<const std::shared_ptr<WorldObject>> objs);
+    void AddDestroyed(std::span<const std::uint32_t> ids);
+    void AddEvents(std::span<const std::shared_ptr<WorldEvent>> events);
+
+    std::int32_t Count() const noexcept { return static_cast<std::int32_t>(_indices.size()); }
+    // The record at `index` in overall order, in place; Rt::ArgumentOutOfRangeException outside
+    // 0..Count-1. Valid until the next Clear().
+    const Change& operator[](std::int32_t index) const;
+    const Change& Item(std::int32_t index) const { return (*this)[index]; }
+    iterator begin() const noexcept { return iterator(this, 0); }
+    iterator end() const noexcept { return iterator(this, _indices.size()); }
+    const WorldChanges& Items() const noexcept { return *this; }
+
+    const ChangeObjectList& Added() const noexcept { return *_added; }
+    const ChangeObjectList& Updated() const noexcept { return *_updated; }
+    const ChangeIdList& Destroyed() const noexcept { return *_destroyed; }
+    const ChangeIdList& Finalized() const noexcept { return *_finalized; }
+    const ChangeEventList& Events() const noexcept { return *_events; }
+
+    // An added, updated or destroyed record exists (finalized ids and events do not count).
+    bool HaveChanges() const noexcept;
+    bool HaveEvents() const noexcept { return _events->Count() > 0; }
+
+    // Empties the views and the set; every record goes back to the pool. Step keeps its value.
+    void Clear();
+
+    // Records currently taken from the pool.
+    std::int32_t Acquired() const noexcept { return _pool->Acquired(); }
+
+private:
+    [[noreturn]] static void ThrowIndex(std::int32_t index);
+    [[noreturn]] static void ThrowModified();
+    void Append(std::int32_t index)
+    {
+        _indices.push_back(index);
+        ++_version;
+    }
+
+    std::unique_ptr<ChangePool> _pool;
+    std::vector<std::int32_t> _indices;
+    std::unique_ptr<ChangeObjectList> _updated;
+    std::unique_ptr<ChangeObjectList> _added;
+    std::unique_ptr<ChangeIdList> _destroyed;
+    std::unique_ptr<ChangeIdList> _finalized;
+    std::unique_ptr<ChangeEventList> _events;
+    std::uint32_t _version = 0;
+};
+
+} // namespace Tidewell

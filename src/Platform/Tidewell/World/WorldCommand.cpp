@@ -1,0 +1,81 @@
+#include "Platform/Tidewell/World/WorldCommand.h"
+
+#include <mutex>
+
+#include "Platform/Tidewell/World/WorldObject.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Rt/Core/Text.h"
+#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Rt/Types/TypeInfo.h"
+
+RT_DEFINE_TYPE(Tidewell::WorldCommand, "Tidewell.WorldCommand")
+{
+    t.Module("Tidewell").Abstract();
+}
+
+RT_DEFINE_TYPE(Tidewell::WorldEvent, "Tidewell.WorldEvent")
+{
+    t.Module("Tidewell").Base<WorldCommand>().Abstract();
+    t.Field("Target", &WorldEvent::Target);
+}
+
+namespace Tidewell {
+
+namespace {
+
+// One builder for every caller, as the dump has always been made; callers take turns.
+std::mutex& BuilderLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::string& Builder()
+{
+    static std::string builder;
+    return builder;
+}
+
+} // namespace
+
+std::string WorldCommand::ToString() const
+{
+    return GetType().Name();
+}
+
+std::string WorldCommand::GetCommandText(std::span<const std::uint8_t> data, std::int32_t offset, std::int32_t length)
+{
+    const std::lock_guard<std::mutex> guard(BuilderLock());
+    std::string& builder = Builder();
+    builder.clear();
+    builder += Rt::Format("{0}: {{", length);
+    for (std::int32_t i = 0; i < length; ++i) {
+        const std::int64_t at = static_cast<std::int64_t>(offset) + i;
+        if (at < 0 || at >= static_cast<std::int64_t>(data.size()))
+            throw Rt::IndexOutOfRangeException();
+        builder += Rt::Format("{0:X} ", data[static_cast<std::size_t>(at)]);
+    }
+    builder += "}";
+    return builder;
+}
+
+std::string WorldEvent::ToString() const
+{
+    std::string text = GetType().Name();
+    if (Target)
+        text += Rt::Format("(->{0})", Target->Id());
+    return text;
+}
+
+namespace Detail {
+
+void ThrowCommandCast(const WorldCommand* cmd, const Rt::TypeInfo& expected)
+{
+    const std::string from = cmd != nullptr ? cmd->GetType().FullName() : std::string("null");
+    throw Rt::InvalidCastException(Rt::Format("Unable to cast object of type '{0}' to type '{1}'.", from,
+                                              expected.FullName()));
+}
+
+} // namespace Detail
+
+} // namespace Tidewell

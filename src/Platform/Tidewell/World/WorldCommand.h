@@ -1,0 +1,118 @@
+#pragma once
+// Commands, the only way into a world, and events, the way out. Both are classes held by
+// std::shared_ptr; a world dispatches them by their exact registered type (GetType()), so every
+// command and event class carries RT_OBJECT and a registration table.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "Platform/Tidewell/World/WorldFwd.h"
+#include "Shared/Base/Rt/Types/Object.h"
+
+namespace Tidewell {
+
+// The base of every command. Subclasses carry the command's fields as public members.
+class WorldCommand : public Rt::Object {
+    RT_OBJECT(WorldCommand)
+
+public:
+    // The type's simple name.
+    std::string ToString() const override;
+
+    // A readable dump of a serialized command for log lines: "2: {A FF }" for the bytes 0A FF.
+    // Safe from any thread.
+    static std::string GetCommandText(std::span<const std::uint8_t> data, std::int32_t offset, std::int32_t length);
+
+protected:
+    WorldCommand() noexcept = default;
+    explicit WorldCommand(Rt::Blank b) noexcept : Object(b) {}
+};
+
+// The base of every event: a command that also names the object it is about.
+class WorldEvent : public WorldCommand {
+    RT_OBJECT(WorldEvent)
+
+public:
+    // The simple type name, then "(->17)" with the target's id when there is a target.
+    std::string ToString() const override;
+
+    // The object the event is about, or none.
+    std::shared_ptr<WorldObject> Target;
+
+protected:
+    WorldEvent() noexcept = default;
+    explicit WorldEvent(Rt::Blank b) noexcept : WorldCommand(b) {}
+    explicit WorldEvent(std::shared_ptr<WorldObject> target) noexcept : Target(std::move(target)) {}
+};
+
+class IWorldCommandInvoker {
+public:
+    virtual ~IWorldCommandInvoker() = default;
+    virtual bool Invoke(std::uint32_t playerId, std::uint32_t delayInMs, const std::shared_ptr<WorldCommand>& cmd) = 0;
+};
+
+// The handler of one command type: true when the command was accepted and applied.
+template <class T>
+using CommandHandler = std::function<bool(std::uint32_t playerId, std::uint32_t delayInMs, const std::shared_ptr<T>& cmd)>;
+
+namespace Detail {
+[[noreturn]] void ThrowCommandCast(const WorldCommand* cmd, const Rt::TypeInfo& expected);
+} // namespace Detail
+
+template <class T>
+class WorldCommandInvoker final : public IWorldCommandInvoker {
+public:
+    explicit WorldCommandInvoker(CommandHandler<T> action) : action_(std::move(action)) {}
+
+    // A command that is not a T is an invalid-cast error.
+    bool Invoke(std::uint32_t playerId, std::uint32_t delayInMs, const std::shared_ptr<WorldCommand>& cmd) override
+    {
+        std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(cmd);
+        if (!typed)
+            Detail::ThrowCommandCast(cmd.get(), Rt::TypeOf<T>());
+        return action_(playerId, delayInMs, typed);
+    }
+
+private:
+    CommandHandler<T> action_;
+};
+
+class IWorldEventInvoker {
+public:
+    virtual ~IWorldEventInvoker() = default;
+    virtual void Invoke(const std::shared_ptr<WorldEvent>& evt) = 0;
+    virtual std::int32_t GetFuncCode() const = 0;
+};
+
+template <class T>
+class WorldEventInvoker final : public IWorldEventInvoker {
+public:
+    explicit WorldEventInvoker(std::function<void(const std::shared_ptr<T>&)> action)
+        : action_(std::make_shared<std::function<void(const std::shared_ptr<T>&)>>(std::move(action)))
+    {
+    }
+
+    void Invoke(const std::shared_ptr<WorldEvent>& evt) override
+    {
+        std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(evt);
+        if (!typed)
+            Detail::ThrowCommandCast(evt.get(), Rt::TypeOf<T>());
+        (*action_)(typed);
+    }
+
+    // The callback's identity as a number (copies of this invoker share it).
+    std::int32_t GetFuncCode() const override
+    {
+        const auto bits = reinterpret_cast<std::uintptr_t>(action_.get());
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits ^ (bits >> 32)));
+    }
+
+private:
+    std::shared_ptr<std::function<void(const std::shared_ptr<T>&)>> action_;
+};
+
+} // namespace Tidewell

@@ -1,0 +1,96 @@
+#pragma once
+// The cheap entry point of the logic-world framework: forward declarations, the flag enumerations
+// and the id constants. Headers that only pass world types around include this one.
+
+#include <cstdint>
+#include <memory>
+
+#include "Shared/Base/Rt/Types/TypeFwd.h"
+
+namespace Tidewell {
+
+class WorldObject;
+class WorldRootObject;
+class WorldCommand;
+class WorldEvent;
+class IWorldCommandInvoker;
+class IWorldEventInvoker;
+class IBaseWorld;
+class ISerializableWorld;
+class IWorld;
+class WorldWrapper;
+class WorldObjects;
+class WorldChanges;
+class WorldPost;
+class WorldUpdater;
+class UpdateCollection;
+class UpdateHandler;
+struct Change;
+struct AddedObject;
+template <class T>
+class World;
+
+namespace Binary {
+class FieldsInfo;
+} // namespace Binary
+
+// The id that stands for no object; a world never hands it out.
+inline constexpr std::uint32_t NullId = 4294967295u;
+
+// The state of an object since the last synchronisation of its world.
+// No flag at all is `ESystemFlags{}` (the enumeration has no member for it).
+enum class ESystemFlags : std::uint32_t {
+    Updated = 1,
+    Destroyed = 2,
+    Added = 4,
+    Finalized = 8,
+    DirectUpdateEnabled = 16,
+    IndirectUpdateDisabled = 32,
+    Changed = 5,
+};
+RT_TYPE_OF(ESystemFlags);
+
+// What a world may do; fixed when it is created.
+enum class EWorldFlags : std::uint32_t {
+    None = 0,
+    CanUpdate = 1,
+    CanAdd = 2,
+    CanSendEvent = 4,
+    CanSubscribe = 8,
+    WritableMask = 3,
+    FullMask = 15,
+};
+RT_TYPE_OF(EWorldFlags);
+
+constexpr ESystemFlags operator|(ESystemFlags a, ESystemFlags b) noexcept
+{
+    return static_cast<ESystemFlags>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
+}
+constexpr ESystemFlags operator&(ESystemFlags a, ESystemFlags b) noexcept
+{
+    return static_cast<ESystemFlags>(static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b));
+}
+constexpr ESystemFlags operator~(ESystemFlags a) noexcept
+{
+    return static_cast<ESystemFlags>(~static_cast<std::uint32_t>(a));
+}
+// Any of the bits of `bits` is set in `flags`.
+constexpr bool HasAny(ESystemFlags flags, ESystemFlags bits) noexcept
+{
+    return (static_cast<std::uint32_t>(flags) & static_cast<std::uint32_t>(bits)) != 0;
+}
+
+constexpr EWorldFlags operator|(EWorldFlags a, EWorldFlags b) noexcept
+{
+    return static_cast<EWorldFlags>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
+}
+constexpr EWorldFlags operator&(EWorldFlags a, EWorldFlags b) noexcept
+{
+    return static_cast<EWorldFlags>(static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b));
+}
+constexpr bool HasAny(EWorldFlags flags, EWorldFlags bits) noexcept
+{
+    return (static_cast<std::uint32_t>(flags) & static_cast<std::uint32_t>(bits)) != 0;
+}
+
+} // namespace Tidewell

@@ -1,0 +1,185 @@
+#include "Platform/Tidewell/World/WorldObject.h"
+
+#include <functional>
+#include <string>
+
+#include "Platform/Tidewell/World/IWorld.h"
+#include "Shared/Base/Rt/Core/Assert.h"
+#include "Shared/Base/Rt/Core/Text.h"
+#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Runtime/Log/Log.h"
+
+RT_DEFINE_TYPE(Tidewell::WorldObject, "Tidewell.WorldObject")
+{
+    t.Module("Tidewell").Abstract();
+    t.Field("id_", &WorldObject::id_).NonPublic();
+    t.Field("sflags_", &WorldObject::sflags_).NonPublic();
+}
+
+namespace Tidewell {
+
+RT_DEFINE_TYPE_OF(ESystemFlags, "Tidewell.ESystemFlags")
+{
+    t.Module("Tidewell").Flags();
+    t.Member("Updated", ESystemFlags::Updated)
+        .Member("Destroyed", ESystemFlags::Destroyed)
+        .Member("Added", ESystemFlags::Added)
+        .Member("Finalized", ESystemFlags::Finalized)
+        .Member("DirectUpdateEnabled", ESystemFlags::DirectUpdateEnabled)
+        .Member("IndirectUpdateDisabled", ESystemFlags::IndirectUpdateDisabled)
+        .Member("Changed", ESystemFlags::Changed);
+}
+
+RT_DEFINE_TYPE_OF(EWorldFlags, "Tidewell.EWorldFlags")
+{
+    t.Module("Tidewell").Flags();
+    t.Member("None", EWorldFlags::None)
+        .Member("CanUpdate", EWorldFlags::CanUpdate)
+        .Member("CanAdd", EWorldFlags::CanAdd)
+        .Member("CanSendEvent", EWorldFlags::CanSendEvent)
+        .Member("CanSubscribe", EWorldFlags::CanSubscribe)
+        .Member("WritableMask", EWorldFlags::WritableMask)
+        .Member("FullMask", EWorldFlags::FullMask);
+}
+
+namespace {
+
+const Core::RefModule& ObjectModule()
+{
+    static const Core::RefModule module("WorldObject", __FILE__);
+    return module;
+}
+
+bool Contains(const Detail::ConstructionFrame& frame, const void* address) noexcept
+{
+    const std::less<const void*> less;
+    return !less(address, frame.begin) && less(address, frame.begin + frame.size);
+}
+
+} // namespace
+
+namespace Detail {
+
+ConstructionFrame*& CurrentConstructionFrame() noexcept
+{
+    thread_local ConstructionFrame* current = nullptr;
+    return current;
+}
+
+void AbandonConstruction(const ConstructionFrame& frame) noexcept
+{
+    if (frame.registeredWorld != nullptr)
+        frame.registeredWorld->Abandon(frame.registeredId, frame.registeredObject);
+}
+
+} // namespace Detail
+
+WorldObject::WorldObject(Rt::Blank b) noexcept : Object(b)
+{
+    ClaimConstruction(false);
+}
+
+WorldObject::WorldObject(IWorld& world)
+{
+    ClaimConstruction(true);
+    world.New(self_.lock());
+    Detail::ConstructionFrame* frame = Detail::CurrentConstructionFrame();
+    frame->registeredWorld = &world;
+    frame->registeredId = id_;
+    frame->registeredObject = this;
+}
+
+WorldObject::~WorldObject() = default;
+
+void WorldObject::ClaimConstruction(bool registering) noexcept
+{
+    Detail::ConstructionFrame* frame = Detail::CurrentConstructionFrame();
+    if (frame != nullptr && !frame->claimed && Contains(*frame, this)) {
+        frame->claimed = true;
+        self_ = std::shared_ptr<WorldObject>(frame->owner, this);
+        return;
+    }
+    RT_ASSERT(!registering, "a world object that joins a world is made by Tidewell::MakeObject");
+}
+
+IWorld* WorldObject::World() const noexcept
+{
+    // A world that is gone (or being torn down) is no world.
+    return worldLink_.expired() ? nullptr : world_;
+}
+
+void WorldObject::SetWorld(std::uint32_t id, IWorld* value)
+{
+    id_ = id;
+    world_ = value;
+    if (value != nullptr) {
+        worldLink_ = value->weak_from_this();
+        RT_ASSERT(!worldLink_.expired(), "a world core is owned by a std::shared_ptr");
+    } else {
+        worldLink_.reset();
+    }
+    ClearFlag(ESystemFlags::Updated);
+}
+
+void WorldObject::IsDirty(bool value)
+{
+    if (!value) {
+        ClearFlag(ESystemFlags::Updated);
+        return;
+    }
+    if (IsDirty())
+        return;
+    if (IsDestroyed()) {
+        Core::Log::Write(Core::ELogLevel::Error,
+                         Rt::Format("Object destroyed and changing (type={0} id={1})", GetType().Name(), id_),
+                         ObjectModule(), "IsDirty", __LINE__);
+    }
+    SetFlag(ESystemFlags::Updated);
+    IWorld* world = World();
+    if (world == nullptr)
+        return;
+    world->AddDirty(*this, HasAny(sflags_, ESystemFlags::DirectUpdateEnabled));
+}
+
+void WorldObject::Destroy()
+{
+    if (IsDestroyed())
+        return;
+    SetFlag(ESystemFlags::Destroyed);
+    OnDestroy();
+    if (IWorld* world = World())
+        world->OnDestroy(*this);
+}
+
+bool WorldObject::ProcessDestroy(bool call)
+{
+    if (IsDestroyed())
+        return false;
+    SetFlag(ESystemFlags::Destroyed);
+    if (call)
+        OnDestroy();
+    return true;
+}
+
+void WorldObject::Subscribe(UpdateHandler func, std::int32_t layer)
+{
+    if (IWorld* world = World())
+        world->Subscribe(id_, std::move(func), layer);
+}
+
+void WorldObject::Unsubscribe(const UpdateHandler& func)
+{
+    if (IWorld* world = World())
+        world->Unsubscribe(id_, func);
+}
+
+void WorldObject::Finalize() noexcept
+{
+    if (id_ == 0)
+        return;
+    if (const std::shared_ptr<IWorld> world = worldLink_.lock())
+        world->DestructObject(id_, sflags_, &GetType());
+}
+
+} // namespace Tidewell

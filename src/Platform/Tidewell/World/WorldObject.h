@@ -1,0 +1,215 @@
+#pragma once
+// `WorldObject`, the base of every piece of game state in a logic world, and `MakeObject`, the one
+// way to create an object that joins a world.
+//
+// Ownership (see docs/logic-world.md): the object graph owns its objects (a parent holds its
+// children by std::shared_ptr, back references are std::weak_ptr); the world's registry holds
+// weak references only. When the last owner lets go of an object that still belongs to a world,
+// its end-of-life hook reports (id, flags, type) to the world's thread-safe queue; the world turns
+// that into "finalized" (and "destroyed", when the object was never destroyed) at its next
+// synchronisation. Destroy() does not free anything: a destroyed object stays a valid object with
+// the Destroyed flag for as long as something refers to it.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "Platform/Tidewell/World/UpdateHandler.h"
+#include "Platform/Tidewell/World/WorldFwd.h"
+#include "Shared/Base/Rt/Types/Object.h"
+
+namespace Tidewell {
+
+namespace Detail {
+struct ObjectAccess;
+struct ConstructionFrame;
+} // namespace Detail
+
+class WorldObject : public Rt::Object {
+    RT_OBJECT(WorldObject)
+
+public:
+    // A detached object: id 0, no flags, no world. Loaders make objects this way (through the type
+    // metadata's blank construction) and register them later under a known id.
+    explicit WorldObject(Rt::Blank b) noexcept;
+    // Joins `world` at once: the world hands out the next id and records the object as added. The
+    // object must be made by Tidewell::MakeObject (the registry needs its shared owner while it
+    // is being constructed).
+    explicit WorldObject(IWorld& world);
+    WorldObject(const WorldObject&) = delete;
+    WorldObject& operator=(const WorldObject&) = delete;
+    ~WorldObject() override;
+
+    // The world the object belongs to; null for a detached object and once its world is gone.
+    IWorld* World() const noexcept;
+    std::uint32_t Id() const noexcept { return id_; }
+    ESystemFlags SFlags() const noexcept { return sflags_; }
+
+    // Binds the object to a world under `id` and clears Updated; the world's own registration.
+    void SetWorld(std::uint32_t id, IWorld* value);
+
+    bool IsDirty() const noexcept { return HasAny(sflags_, ESystemFlags::Updated); }
+    bool IsUpdated() const noexcept { return IsDirty(); }
+    bool IsDestroyed() const noexcept { return HasAny(sflags_, ESystemFlags::Destroyed); }
+    bool IsAdded() const noexcept { return HasAny(sflags_, ESystemFlags::Added); }
+    // true: marks the object changed (recorded at most once between two synchronisations; in a
+    // world without CanUpdate and without DirectUpdateEnabled it raises "World is readonly").
+    // false: clears Updated and records nothing.
+    void IsDirty(bool value);
+    void MakeDirty() { IsDirty(true); }
+
+    // Stores `value` into `target` (a field of this object), then marks the object changed. There is
+    // no comparison: an equal value still marks it.
+    template <class T>
+    void Set(T& target, std::type_identity_t<T> value)
+    {
+        target = std::move(value);
+        IsDirty(true);
+    }
+
+    void SetFlag(ESystemFlags flags) noexcept { sflags_ = sflags_ | flags; }
+    void ClearFlag(ESystemFlags flags) noexcept { sflags_ = sflags_ & ~flags; }
+
+    // Sets Destroyed once, runs OnDestroy(), then tells the world (a Destroyed record, and every
+    // update handler under this id removed). A second call does nothing. A detached object only
+    // gets the flag and OnDestroy().
+    void Destroy();
+    // The quiet form: sets Destroyed and (when `call`) runs OnDestroy(), records nothing, tells
+    // nobody. True when the object was not destroyed before.
+    bool ProcessDestroy(bool call);
+
+    // Per-step handlers under this object's id, through the world (ignored without CanSubscribe).
+    void Subscribe(UpdateHandler func, std::int32_t layer);
+    void Unsubscribe(const UpdateHandler& func);
+    // A method of this object, bound weakly: `Subscribe(&Card::OnStep, 0)`.
+    template <class T>
+    void Subscribe(bool (T::*method)(float), std::int32_t layer)
+    {
+        Subscribe(UpdateHandler::Bind(SelfAs<T>(), method), layer);
+    }
+    template <class T>
+    void Unsubscribe(bool (T::*method)(float))
+    {
+        Unsubscribe(UpdateHandler::Bind(SelfAs<T>(), method));
+    }
+
+    // The object's shared owner (empty for an object made outside MakeObject that no world has
+    // registered yet). Usable inside constructors of objects made by MakeObject.
+    std::shared_ptr<WorldObject> SharedFromThis() const noexcept { return self_.lock(); }
+    std::weak_ptr<WorldObject> WeakFromThis() const noexcept { return self_; }
+    template <class T>
+    std::shared_ptr<T> SharedFromThisAs() const noexcept
+    {
+        return std::dynamic_pointer_cast<T>(self_.lock());
+    }
+
+protected:
+    // The object is destroyed: destroy the objects it owns, release run-time companions.
+    virtual void OnDestroy() {}
+    // The registry lets the object go (the synchronisation after its destruction, or a replica
+    // applying its destruction).
+    virtual void OnDispose() {}
+    // End of life: reports to the world, from whatever thread lets go last.
+    void Finalize() noexcept override;
+
+private:
+    friend class WorldObjects;
+    friend class IWorld;
+    friend class WorldWrapper;
+    friend struct Detail::ObjectAccess;
+
+    void ClaimConstruction(bool registering) noexcept;
+    // Also usable from T's own constructor, where a dynamic cast would not see T yet.
+    template <class T>
+    std::shared_ptr<T> SelfAs() const noexcept
+    {
+        static_assert(std::is_base_of_v<WorldObject, T>, "a method of a world object");
+        return std::static_pointer_cast<T>(self_.lock());
+    }
+
+    std::uint32_t id_ = 0;
+    ESystemFlags sflags_{};
+    IWorld* world_ = nullptr;
+    // End-of-life reports go through this, so they reach the world only while it exists (they may
+    // come from any thread, also while the world is being torn down).
+    std::weak_ptr<IWorld> worldLink_;
+    std::weak_ptr<WorldObject> self_;
+};
+
+namespace Detail {
+
+// The MakeObject call whose object is being constructed on this thread; the WorldObject base
+// constructor takes its shared owner from here.
+struct ConstructionFrame {
+    const unsigned char* begin = nullptr;
+    std::size_t size = 0;
+    std::shared_ptr<void> owner;
+    ConstructionFrame* outer = nullptr;
+    bool claimed = false;
+    IWorld* registeredWorld = nullptr;
+    std::uint32_t registeredId = 0;
+    const WorldObject* registeredObject = nullptr;
+};
+
+ConstructionFrame*& CurrentConstructionFrame() noexcept;
+// A constructor threw after the object had joined its world: the world forgets it.
+void AbandonConstruction(const ConstructionFrame& frame) noexcept;
+
+struct ObjectAccess {
+    static void Finalize(WorldObject& object) noexcept { object.Finalize(); }
+    static void OnDestroy(WorldObject& object) { object.OnDestroy(); }
+    static void OnDispose(WorldObject& object) { object.OnDispose(); }
+};
+
+// Storage of one object made by MakeObject: the shared owner exists before the object's
+// constructor runs. The end-of-life hook runs while the object is whole, then it is destroyed.
+template <class T>
+struct ObjectSlot {
+    alignas(T) unsigned char storage[sizeof(T)];
+    T* object = nullptr;
+
+    ObjectSlot() noexcept {}
+    ObjectSlot(const ObjectSlot&) = delete;
+    ObjectSlot& operator=(const ObjectSlot&) = delete;
+    ~ObjectSlot()
+    {
+        if (object != nullptr) {
+            ObjectAccess::Finalize(*object);
+            object->~T();
+        }
+    }
+};
+
+} // namespace Detail
+
+// Makes a world object (or any WorldObject subclass, also blank ones) behind a shared owner:
+//     auto card = Tidewell::MakeObject<Card>(world, level);
+template <class T, class... Args>
+std::shared_ptr<T> MakeObject(Args&&... args)
+{
+    static_assert(std::is_base_of_v<WorldObject, T>, "MakeObject makes world objects");
+    std::shared_ptr<Detail::ObjectSlot<T>> slot(new Detail::ObjectSlot<T>());
+    Detail::ConstructionFrame frame;
+    frame.begin = slot->storage;
+    frame.size = sizeof(T);
+    frame.owner = slot;
+    Detail::ConstructionFrame*& current = Detail::CurrentConstructionFrame();
+    frame.outer = current;
+    current = &frame;
+    T* object = nullptr;
+    try {
+        object = ::new (static_cast<void*>(slot->storage)) T(std::forward<Args>(args)...);
+    } catch (...) {
+        Detail::CurrentConstructionFrame() = frame.outer;
+        Detail::AbandonConstruction(frame);
+        throw;
+    }
+    Detail::CurrentConstructionFrame() = frame.outer;
+    slot->object = object;
+    return std::shared_ptr<T>(std::move(slot), object);
+}
+
+} // namespace Tidewell

@@ -1,0 +1,177 @@
+#include "Platform/Tidewell/World/WorldObjects.h"
+
+#include "Platform/Tidewell/World/WorldObject.h"
+
+namespace Tidewell {
+
+WorldObjects::WorldObjects() : _pool(DefaultChangesCapacity)
+{
+    _indices.reserve(DefaultChangesCapacity);
+}
+
+WorldObjects::~WorldObjects() = default;
+
+void WorldObjects::Record(Change::EType type, const std::shared_ptr<WorldObject>& obj)
+{
+    const std::int32_t index = _pool.Acquire();
+    Change& record = _pool[index];
+    record.Type = type;
+    record.Object = obj;
+    record.Event.reset();
+    _indices.push_back(index);
+}
+
+void WorldObjects::OnAdd(const std::shared_ptr<WorldObject>& obj)
+{
+    Record(Change::EType::Added, obj);
+}
+
+void WorldObjects::OnUpdate(const std::shared_ptr<WorldObject>& obj)
+{
+    Record(Change::EType::Updated, obj);
+}
+
+void WorldObjects::OnDestroy(const std::shared_ptr<WorldObject>& obj)
+{
+    Record(Change::EType::Destroyed, obj);
+}
+
+void WorldObjects::OnEvent(const std::shared_ptr<WorldEvent>& evt)
+{
+    const std::int32_t index = _pool.Acquire();
+    Change& record = _pool[index];
+    record.Type = Change::EType::Event;
+    record.Object.reset();
+    record.Event = evt;
+    _indices.push_back(index);
+}
+
+void WorldObjects::Add(std::uint32_t id, const std::shared_ptr<WorldObject>& obj)
+{
+    _objects.Add(id, obj);
+}
+
+bool WorldObjects::Remove(std::uint32_t id)
+{
+    return _objects.Remove(id);
+}
+
+bool WorldObjects::TryGetObject(std::uint32_t objId, std::shared_ptr<WorldObject>& result) const
+{
+    const std::weak_ptr<WorldObject>* entry = _objects.Find(objId);
+    if (entry == nullptr) {
+        result.reset();
+        return false;
+    }
+    result = entry->lock();
+    return result != nullptr;
+}
+
+void WorldObjects::Sync(WorldChanges* changes)
+{
+    // Hooks run here (OnDispose) may record new changes; they belong to the next synchronisation,
+    // so only the records that were pending when the walk began are visited.
+    const std::size_t pending = _indices.size();
+    for (std::size_t i = 0; i < pending; ++i) {
+        const std::int32_t index = _indices[i];
+        Change& record = _pool[index];
+        WorldObject* obj = record.Object.get();
+        switch (record.Type) {
+        case Change::EType::Added:
+            if (obj->IsAdded()) {
+                obj->ClearFlag(ESystemFlags::Added | ESystemFlags::Updated);
+                if (changes != nullptr)
+                    changes->AddAdded(record.Object);
+            }
+            break;
+        case Change::EType::Updated:
+            if (obj->IsDirty()) {
+                if (changes != nullptr)
+                    changes->AddUpdated(record.Object);
+                obj->ClearFlag(ESystemFlags::Updated);
+            }
+            break;
+        case Change::EType::Destroyed:
+            if (obj->IsAdded())
+                obj->ClearFlag(ESystemFlags::Updated);
+            else if (changes != nullptr)
+                changes->AddDestroyed(obj->Id());
+            obj->ClearFlag(ESystemFlags::Added);
+            Detail::ObjectAccess::OnDispose(*obj);
+            _objects.Remove(obj->Id());
+            break;
+        case Change::EType::Event:
+            if (changes != nullptr)
+                changes->AddEvent(record.Event);
+            break;
+        default:
+            // A record of an object whose constructor failed.
+            break;
+        }
+    }
+    // The records let go of their objects only after the walk, so an object whose last owner was
+    // a record ends its life here, with its flags settled.
+    for (std::size_t i = 0; i < pending; ++i) {
+        const std::int32_t index = _indices[i];
+        Change& record = _pool[index];
+        record.Type = Change::EType::None;
+        record.Clear();
+        _pool.Release(index);
+    }
+    _indices.erase(_indices.begin(), _indices.begin() + static_cast<std::ptrdiff_t>(pending));
+}
+
+void WorldObjects::OnDestroy(std::span<const std::uint32_t> ids, bool isWritable)
+{
+    for (const std::uint32_t id : ids) {
+        std::weak_ptr<WorldObject> entry;
+        if (!_objects.Remove(id, entry))
+            continue;
+        const std::shared_ptr<WorldObject> obj = entry.lock();
+        if (!obj)
+            continue;
+        if (!obj->IsDestroyed()) {
+            obj->SetFlag(ESystemFlags::Destroyed);
+            if (isWritable)
+                Detail::ObjectAccess::OnDestroy(*obj);
+        }
+        Detail::ObjectAccess::OnDispose(*obj);
+    }
+}
+
+void WorldObjects::Clear()
+{
+    for (const auto& [id, entry] : _objects) {
+        if (const std::shared_ptr<WorldObject> obj = entry.lock())
+            obj->SetFlag(ESystemFlags::Finalized);
+    }
+    _objects.Clear();
+    // Records let go of their objects after the map is empty, so an object that ends its life now
+    // already carries Finalized. Such an end of life may run game code that records new changes;
+    // those stay pending.
+    std::vector<std::int32_t> indices;
+    indices.swap(_indices);
+    for (const std::int32_t index : indices) {
+        Change& record = _pool[index];
+        record.Type = Change::EType::None;
+        record.Clear();
+        _pool.Release(index);
+    }
+    indices.clear();
+    if (_indices.empty())
+        _indices.swap(indices);
+}
+
+void WorldObjects::Abandon(std::uint32_t id, const void* object) noexcept
+{
+    _objects.Remove(id);
+    for (const std::int32_t index : _indices) {
+        Change& record = _pool[index];
+        if (record.Object.get() == object) {
+            record.Type = Change::EType::None;
+            record.Object.reset();
+        }
+    }
+}
+
+} // namespace Tidewell

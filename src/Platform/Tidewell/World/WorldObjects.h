@@ -1,0 +1,75 @@
+#pragma once
+// The registry of one world: every registered object by id (held weakly: the registry never
+// keeps an object alive), and the pending change records of the current step in the order they
+// happened. Once per step the world folds the records into a change set (Sync).
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "Platform/Tidewell/World/IWorld.h"
+#include "Platform/Tidewell/World/WorldChanges.h"
+#include "Shared/Base/Runtime/Containers/Pool.h"
+
+namespace Tidewell {
+
+class WorldObjects {
+public:
+    static constexpr std::int32_t DefaultChangesCapacity = 256;
+
+    WorldObjects();
+    WorldObjects(const WorldObjects&) = delete;
+    WorldObjects& operator=(const WorldObjects&) = delete;
+    ~WorldObjects();
+
+    const ObjectMap& Objects() const noexcept { return _objects; }
+    // Change records taken from the pool (zero when nothing is pending).
+    std::int32_t Acquired() const noexcept { return _pool.Acquired(); }
+
+    // Pending records; each holds its object or event alive until the synchronisation.
+    void OnAdd(const std::shared_ptr<WorldObject>& obj);
+    void OnUpdate(const std::shared_ptr<WorldObject>& obj);
+    void OnDestroy(const std::shared_ptr<WorldObject>& obj);
+    void OnEvent(const std::shared_ptr<WorldEvent>& evt);
+
+    // Enters `obj` under `id`; an id already present is refused (Rt::ArgumentException of the map).
+    void Add(std::uint32_t id, const std::shared_ptr<WorldObject>& obj);
+    bool Remove(std::uint32_t id);
+    // False (and no object) when the id is not registered or its object no longer exists.
+    bool TryGetObject(std::uint32_t objId, std::shared_ptr<WorldObject>& result) const;
+    template <class T>
+    bool TryGetObject(std::uint32_t objId, std::shared_ptr<T>& result) const
+    {
+        std::shared_ptr<WorldObject> found;
+        if (TryGetObject(objId, found))
+            result = std::dynamic_pointer_cast<T>(std::move(found));
+        else
+            result.reset();
+        return result != nullptr;
+    }
+
+    // Folds the pending records into `changes` (may be null: flags, hooks and the map are settled
+    // all the same and nothing is reported).
+    void Sync(WorldChanges* changes);
+    // A replica applies received destructions: the ids leave the map, get Destroyed, OnDestroy
+    // runs only when `isWritable`, OnDispose always. Records nothing.
+    void OnDestroy(std::span<const std::uint32_t> ids, bool isWritable);
+    // Drops everything: live objects get Finalized (their end of life is not reported), the map
+    // and the pending records are emptied, nothing is reported.
+    void Clear();
+
+    // Detaches every live object from its world (the world is going away).
+    void DetachAll() noexcept;
+    // A constructor failed after the object had joined: forget its id and its pending records.
+    void Abandon(std::uint32_t id, const void* object) noexcept;
+
+private:
+    void Record(Change::EType type, const std::shared_ptr<WorldObject>& obj);
+
+    ObjectMap _objects;
+    Platform::Containers::Pool<Change> _pool;
+    std::vector<std::int32_t> _indices;
+};
+
+} // namespace Tidewell

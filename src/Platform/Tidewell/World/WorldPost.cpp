@@ -1,0 +1,145 @@
+#include "Platform/Tidewell/World/WorldPost.h"
+
+#include <exception>
+
+#include "Platform/Tidewell/World/WorldObject.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Runtime/Log/Log.h"
+
+namespace Tidewell {
+
+namespace {
+
+const Core::RefModule& PostModule()
+{
+    static const Core::RefModule module("WorldPost", __FILE__);
+    return module;
+}
+
+} // namespace
+
+WorldPost::WorldPost(std::int32_t sizeInitial) : _pool(sizeInitial)
+{
+    _changes.reserve(static_cast<std::size_t>(sizeInitial / 2));
+    _events[0].reserve(16);
+    _events[1].reserve(16);
+}
+
+WorldPost::~WorldPost() = default;
+
+std::int32_t WorldPost::Subscribe(std::int32_t id, const Rt::TypeInfo& type, EventCallback callback,
+                                  const std::shared_ptr<WorldObject>& target)
+{
+    const std::int32_t index = _pool.Acquire();
+    Slot& slot = _pool[index];
+    slot.Id = id;
+    slot.Target = target;
+    slot.TargetPtr = target.get();
+    slot.Callback = std::move(callback);
+    slot.Type = &type;
+    Rt::HashSet<std::int32_t>* slots = _users.Find(id);
+    if (slots == nullptr) {
+        _users.Add(id, {});
+        slots = _users.Find(id);
+    }
+    slots->Add(index);
+    _changes.push_back(index);
+    return index;
+}
+
+WorldPost::AutoSubscription WorldPost::SubscribeAuto(const Rt::TypeInfo& type, EventCallback callback,
+                                                     const std::shared_ptr<WorldObject>& target)
+{
+    const std::int32_t id = _idLast | AutoIdFlag;
+    ++_idLast;
+    return AutoSubscription{id, Subscribe(id, type, std::move(callback), target)};
+}
+
+void WorldPost::Unsubscribe(std::int32_t idx)
+{
+    _changes.push_back(idx | RemoveFlag);
+}
+
+void WorldPost::UnsubscribeAll(std::int32_t id)
+{
+    Rt::HashSet<std::int32_t>* slots = _users.Find(id);
+    if (slots == nullptr)
+        return;
+    for (const std::int32_t index : *slots)
+        _changes.push_back(index | RemoveFlag);
+    slots->Clear();
+}
+
+void WorldPost::ApplyChanges()
+{
+    for (const std::int32_t change : _changes) {
+        if ((change & RemoveFlag) == 0) {
+            const Slot& slot = _pool[change];
+            Rt::HashSet<std::int32_t>* subscribers = _subscriptions.Find(slot.Type);
+            if (subscribers == nullptr) {
+                _subscriptions.Add(slot.Type, {});
+                subscribers = _subscriptions.Find(slot.Type);
+            }
+            subscribers->Add(change);
+            continue;
+        }
+        const std::int32_t index = change & ~RemoveFlag;
+        Slot& slot = _pool[index];
+        if (Rt::HashSet<std::int32_t>* slots = _users.Find(slot.Id)) {
+            slots->Remove(index);
+            if (slots->Count() == 0)
+                _users.Remove(slot.Id);
+        }
+        if (slot.Type != nullptr) {
+            if (Rt::HashSet<std::int32_t>* subscribers = _subscriptions.Find(slot.Type))
+                subscribers->Remove(index);
+        }
+        slot.Target.reset();
+        slot.TargetPtr = nullptr;
+        slot.Callback = nullptr;
+        slot.Type = nullptr;
+        _pool.Release(index);
+    }
+    _changes.clear();
+}
+
+void WorldPost::Send(const std::shared_ptr<WorldEvent>& evt)
+{
+    const Rt::HashSet<std::int32_t>* subscribers = _subscriptions.Find(&evt->GetType());
+    if (subscribers == nullptr)
+        return;
+    const WorldObject* target = evt->Target.get();
+    for (const std::int32_t index : *subscribers) {
+        const Slot& slot = _pool[index];
+        // A target that is gone is never the event's target, even if its address was reused.
+        if (slot.TargetPtr == nullptr || (slot.TargetPtr == target && !slot.Target.expired()))
+            slot.Callback(evt);
+    }
+}
+
+void WorldPost::Post(const std::shared_ptr<WorldEvent>& evt)
+{
+    if (_postIndex >= 0) {
+        _events[_postIndex].push_back(evt);
+        return;
+    }
+    _postIndex = 0;
+    _events[0].push_back(evt);
+    do {
+        if (!_changes.empty())
+            ApplyChanges();
+        std::vector<std::shared_ptr<WorldEvent>>& batch = _events[_postIndex];
+        _postIndex = (_postIndex + 1) % 2;
+        try {
+            for (const auto& posted : batch)
+                Send(posted);
+        } catch (...) {
+            Core::Log::Write(Core::ELogLevel::Error, Rt::ExceptionFullText(std::current_exception()), PostModule(),
+                             "Post", __LINE__, std::current_exception());
+        }
+        batch.clear();
+    } while (!_changes.empty() || !_events[_postIndex].empty());
+    _postIndex = -1;
+}
+
+} // namespace Tidewell

@@ -1,0 +1,126 @@
+#pragma once
+// The event bus of a world. Code subscribes a callback for one exact event type (optionally only
+// for events about one object) under a subscriber id; every posted event is delivered at once to
+// the matching callbacks, in subscription order.
+//
+// Delivery is re-entrant and deterministic: events posted during a delivery are queued and
+// delivered after the current batch (breadth first, two lists used in turn), and subscription
+// changes are queued and applied only between batches. Callbacks bound to world objects should be
+// weak (BindWeak): a dropped object is then never called.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Platform/Tidewell/World/WorldCommand.h"
+#include "Platform/Tidewell/World/WorldFwd.h"
+#include "Shared/Base/Rt/Collections/Dictionary.h"
+#include "Shared/Base/Rt/Collections/HashSet.h"
+#include "Shared/Base/Runtime/Containers/Pool.h"
+
+namespace Tidewell {
+
+using EventCallback = std::function<void(const std::shared_ptr<WorldEvent>& evt)>;
+
+// `method` of `target`, held weakly: once the object is gone the callback does nothing.
+template <class T, class O>
+std::function<void(const std::shared_ptr<T>&)> BindWeak(const std::shared_ptr<O>& target,
+                                                         void (O::*method)(const std::shared_ptr<T>&))
+{
+    return [weak = std::weak_ptr<O>(target), method](const std::shared_ptr<T>& evt) {
+        if (const std::shared_ptr<O> alive = weak.lock())
+            (alive.get()->*method)(evt);
+    };
+}
+
+class WorldPost {
+public:
+    // Marks a removal in the pending changes; slot indices stay below it.
+    static constexpr std::int32_t RemoveFlag = 1073741824;
+    // Marks subscriber ids made by SubscribeAuto, apart from object ids.
+    static constexpr std::int32_t AutoIdFlag = 1073741824;
+
+    struct Slot {
+        std::int32_t Id = 0;
+        // Weak, so the post never keeps an object alive; TargetPtr is its identity.
+        std::weak_ptr<WorldObject> Target;
+        const WorldObject* TargetPtr = nullptr;
+        EventCallback Callback;
+        const Rt::TypeInfo* Type = nullptr;
+    };
+
+    struct AutoSubscription {
+        std::int32_t Id = 0;
+        std::int32_t Index = 0;
+    };
+
+    explicit WorldPost(std::int32_t sizeInitial);
+    WorldPost(const WorldPost&) = delete;
+    WorldPost& operator=(const WorldPost&) = delete;
+    ~WorldPost();
+
+    // Returns the slot index; the subscription becomes active at the next application of changes
+    // (the start of the next Post, or between batches of a running delivery).
+    template <class T>
+    std::int32_t Subscribe(std::int32_t id, std::function<void(const std::shared_ptr<T>&)> callback,
+                           const std::shared_ptr<WorldObject>& target = nullptr)
+    {
+        return Subscribe(id, Rt::TypeOf<T>(), Wrap<T>(std::move(callback)), target);
+    }
+    std::int32_t Subscribe(std::int32_t id, const Rt::TypeInfo& type, EventCallback callback,
+                           const std::shared_ptr<WorldObject>& target = nullptr);
+
+    template <class T>
+    AutoSubscription SubscribeAuto(std::function<void(const std::shared_ptr<T>&)> callback,
+                                   const std::shared_ptr<WorldObject>& target = nullptr)
+    {
+        return SubscribeAuto(Rt::TypeOf<T>(), Wrap<T>(std::move(callback)), target);
+    }
+    AutoSubscription SubscribeAuto(const Rt::TypeInfo& type, EventCallback callback,
+                                   const std::shared_ptr<WorldObject>& target = nullptr);
+
+    // Queues the removal of one slot. A slot may be removed once: after the removal is applied its
+    // index may belong to a new subscription.
+    void Unsubscribe(std::int32_t idx);
+    // Queues the removal of every slot of the subscriber.
+    void UnsubscribeAll(std::int32_t id);
+
+    // Delivers the event and everything posted meanwhile before returning; inside a delivery it
+    // only queues the event. An error raised by a callback is logged and drops the rest of its
+    // batch; it never escapes.
+    void Post(const std::shared_ptr<WorldEvent>& evt);
+
+    bool IsPosting() const noexcept { return _postIndex >= 0; }
+    const Rt::Dictionary<std::int32_t, Rt::HashSet<std::int32_t>>& Users() const noexcept { return _users; }
+    const Rt::Dictionary<const Rt::TypeInfo*, Rt::HashSet<std::int32_t>>& Subscriptions() const noexcept
+    {
+        return _subscriptions;
+    }
+    const Platform::Containers::Pool<Slot>& Slots() const noexcept { return _pool; }
+    std::int32_t PendingChanges() const noexcept { return static_cast<std::int32_t>(_changes.size()); }
+
+private:
+    template <class T>
+    static EventCallback Wrap(std::function<void(const std::shared_ptr<T>&)> callback)
+    {
+        // Delivery is by exact type, so the event is a T.
+        return [callback = std::move(callback)](const std::shared_ptr<WorldEvent>& evt) {
+            callback(std::static_pointer_cast<T>(evt));
+        };
+    }
+
+    void ApplyChanges();
+    void Send(const std::shared_ptr<WorldEvent>& evt);
+
+    std::vector<std::int32_t> _changes;
+    std::vector<std::shared_ptr<WorldEvent>> _events[2];
+    Rt::Dictionary<const Rt::TypeInfo*, Rt::HashSet<std::int32_t>> _subscriptions;
+    Rt::Dictionary<std::int32_t, Rt::HashSet<std::int32_t>> _users;
+    Platform::Containers::Pool<Slot> _pool;
+    std::int32_t _idLast = 0;
+    std::int32_t _postIndex = -1;
+};
+
+} // namespace Tidewell

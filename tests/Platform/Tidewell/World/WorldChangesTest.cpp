@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Tidewell/World/WorldChanges.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Rt/Types/Box.h"
+#include "TestWorldTypes.h"
+
+using namespace Tidewell;
+using WorldTest::Card;
+using WorldTest::HitEvent;
+
+namespace {
+
+std::shared_ptr<Card> Detached()
+{
+    return MakeObject<Card>(Rt::Blank{});
+}
+
+} // namespace
+
+TEST(WorldChanges, NewSetIsEmpty)
+{
+    WorldChanges set;
+    EXPECT_EQ(set.Count(), 0);
+    EXPECT_FALSE(set.HaveChanges());
+    EXPECT_FALSE(set.HaveEvents());
+    EXPECT_EQ(set.Step, 0u);
+}
+
+TEST(WorldChanges, FinalizedIdsAndEventsAreNoChanges)
+{
+    WorldChanges set;
+    set.AddFinalized(4);
+    EXPECT_EQ(set.Count(), 1);
+    EXPECT_FALSE(set.HaveChanges());
+    set.AddEvent(Rt::MakeShared<HitEvent>(nullptr));
+    EXPECT_FALSE(set.HaveChanges());
+    EXPECT_TRUE(set.HaveEvents());
+    set.AddDestroyed(9);
+    EXPECT_TRUE(set.HaveChanges());
+}
+
+TEST(WorldChanges, RecordsKeepOverallOrderAndViewsTheirKind)
+{
+    WorldChanges set;
+    const auto a = Detached();
+    const auto b = Detached();
+    const auto e = Rt::MakeShared<HitEvent>(a, 5);
+    set.AddAdded(a);
+    set.AddEvent(e);
+    set.AddDestroyed(7);
+    set.AddUpdated(b);
+    set.AddFinalized(8);
+
+    ASSERT_EQ(set.Count(), 5);
+    EXPECT_EQ(set[0], (Change{Change::EType::Added, a, 0, nullptr}));
+    EXPECT_EQ(set[1], (Change{Change::EType::Event, nullptr, 0, e}));
+    EXPECT_EQ(set[2], (Change{Change::EType::Destroyed, nullptr, 7, nullptr}));
+    EXPECT_EQ(set[3], (Change{Change::EType::Updated, b, 0, nullptr}));
+    EXPECT_EQ(set[4], (Change{Change::EType::Finalized, nullptr, 8, nullptr}));
+
+    ASSERT_EQ(set.Added().Count(), 1);
+    EXPECT_EQ(set.Added()[0], a);
+    ASSERT_EQ(set.Updated().Count(), 1);
+    EXPECT_EQ(set.Updated()[0], b);
+    ASSERT_EQ(set.Events().Count(), 1);
+    EXPECT_EQ(set.Events()[0], e);
+    ASSERT_EQ(set.Destroyed().Count(), 1);
+    EXPECT_EQ(set.Destroyed()[0], 7u);
+    ASSERT_EQ(set.Finalized().Count(), 1);
+    EXPECT_EQ(set.Finalized()[0], 8u);
+
+    std::vector<Change::EType> kinds;
+    for (const Change& change : set.Items())
+        kinds.push_back(change.Type);
+    EXPECT_EQ(kinds, (std::vector<Change::EType>{Change::EType::Added, Change::EType::Event, Change::EType::Destroyed,
+                                                  Change::EType::Updated, Change::EType::Finalized}));
+}
+
+TEST(WorldChanges, ListFormsAddInOrder)
+{
+    WorldChanges set;
+    const std::vector<std::shared_ptr<WorldObject>> objs{Detached(), Detached()};
+    const std::vector<std::uint32_t> ids{3, 1};
+    const std::vector<std::shared_ptr<WorldEvent>> events{Rt::MakeShared<HitEvent>(nullptr), Rt::MakeShared<HitEvent>(nullptr)};
+    set.AddUpdated(objs);
+    set.AddDestroyed(ids);
+    set.AddEvents(events);
+    ASSERT_EQ(set.Count(), 6);
+    EXPECT_EQ(set.Updated()[1], objs[1]);
+    EXPECT_EQ(set.Destroyed()[0], 3u);
+    EXPECT_EQ(set.Destroyed()[1], 1u);
+    EXPECT_EQ(set[5].Event, events[1]);
+}
+
+TEST(WorldChanges, ClearKeepsStepAndReusesRecords)
+{
+    WorldChanges set;
+    set.Step = 12;
+    const auto a = Detached();
+    set.AddAdded(a);
+    set.AddDestroyed(2);
+    const Change* first = &set[0];
+    set.Clear();
+    EXPECT_EQ(set.Count(), 0);
+    EXPECT_EQ(set.Added().Count(), 0);
+    EXPECT_EQ(set.Destroyed().Count(), 0);
+    EXPECT_EQ(set.Step, 12u);
+    EXPECT_EQ(set.Acquired(), 0);
+    EXPECT_EQ(a.use_count(), 1) << "a cleared record lets go of its object";
+
+    // The most recently released record comes back first; the records themselves are reused.
+    set.AddFinalized(5);
+    set.AddFinalized(6);
+    EXPECT_TRUE(&set[0] == first || &set[1] == first);
+    EXPECT_EQ(set[0].Object, nullptr);
+}
+
+TEST(WorldChanges, OutOfRangeAndModifiedDuringEnumeration)
+{
+    WorldChanges set;
+    set.AddDestroyed(1);
+    EXPECT_THROW((void)set[1], Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW((void)set[-1], Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW((void)set.Destroyed()[1], Rt::ArgumentOutOfRangeException);
+
+    auto it = set.begin();
+    set.AddDestroyed(2);
+    EXPECT_THROW(++it, Rt::InvalidOperationException);
+    auto view = set.Destroyed().begin();
+    set.AddDestroyed(3);
+    EXPECT_THROW(++view, Rt::InvalidOperationException);
+}
+
+TEST(WorldChanges, UntypedListReadsAndRefusesEverythingElse)
+{
+    WorldChanges set;
+    set.AddDestroyed(7);
+    const WorldChanges::UntypedList list = set.Destroyed().AsList();
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_TRUE(list.IsFixedSize());
+    EXPECT_TRUE(list.IsReadOnly());
+    EXPECT_TRUE(list.IsSynchronized());
+    EXPECT_EQ(list.SyncRoot(), set.Added().AsList().SyncRoot());
+    EXPECT_EQ(list.Get(0).Get<std::uint32_t>(), 7u);
+
+    WorldChanges::UntypedList writable = list;
+    EXPECT_THROW(writable.Set(0, Rt::Box::From(std::uint32_t{1})), Rt::NotImplementedException);
+    EXPECT_THROW(writable.Add(Rt::Box()), Rt::NotImplementedException);
+    EXPECT_THROW(writable.Clear(), Rt::NotImplementedException);
+    EXPECT_THROW(writable.Insert(0, Rt::Box()), Rt::NotImplementedException);
+    EXPECT_THROW(writable.RemoveAt(0), Rt::NotImplementedException);
+    EXPECT_THROW((void)writable.Contains(Rt::Box()), Rt::NotImplementedException);
+    EXPECT_EQ(set.Destroyed().Count(), 1);
+}
+
+TEST(WorldChanges, ChangeTextNamesKindAndFields)
+{
+    EXPECT_EQ((Change{Change::EType::Destroyed, nullptr, 7, nullptr}).ToString(),
+              "Change { Type = Destroyed, Object = , Id = 7, Event =  }");
+    const auto card = Detached();
+    EXPECT_EQ((Change{Change::EType::Added, card, 0, nullptr}).ToString(),
+              "Change { Type = Added, Object = WorldTest.Card, Id = 0, Event =  }");
+}

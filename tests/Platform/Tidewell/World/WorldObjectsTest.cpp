@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Platform/Tidewell/World/World.h"
+#include "Platform/Tidewell/World/WorldChanges.h"
+#include "Platform/Tidewell/World/WorldObjects.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Support/LogCapture.h"
+#include "TestWorldTypes.h"
+#include "WorldTestSupport.h"
+
+using namespace Tidewell;
+using WorldTest::Card;
+using WorldTest::Render;
+using WorldTest::Root;
+
+namespace {
+
+// A writable world whose construction has been settled: root 1, cards 2 and 3.
+struct Settled {
+    World<Root> world{0, EWorldFlags::FullMask};
+    WorldChanges changes;
+
+    Settled() { world.Sync(nullptr); }
+    Root& root() { return *world.Root(); }
+    Card& card(std::size_t i) { return *root().cards[i]; }
+    std::shared_ptr<Card> Spawn() { return MakeObject<Card>(world.Stub(), 1); }
+    std::string Step()
+    {
+        changes.Clear();
+        world.DoStep(&changes);
+        return Render(changes);
+    }
+};
+
+} // namespace
+
+TEST(WorldObjects, ConstructionIsReportedAsAddedInIdOrder)
+{
+    World<Root> world(0, EWorldFlags::FullMask);
+    WorldChanges changes;
+    world.Sync(&changes);
+    EXPECT_EQ(Render(changes), "Added 1, Added 2, Added 3");
+    EXPECT_FALSE(world.IsDirty());
+}
+
+// One step of game logic on a settled world and the change set it yields.
+TEST(WorldObjects, StepReportsFollowTheRecordedOrder)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Settled&)> act;
+        const char* expected;
+    };
+    std::shared_ptr<Card> keep; // objects a case creates and must keep alive through the step
+    const Case cases[] = {
+        {"changed twice", [](Settled& s) { s.card(0).SetLevel(5); s.card(0).MakeDirty(); }, "Updated 2"},
+        {"Set with the same value still marks", [](Settled& s) { s.card(1).Set(s.card(1).level, s.card(1).level); },
+         "Updated 3"},
+        {"setter returning early records nothing", [](Settled& s) { s.card(1).SetLevel(s.card(1).level); }, ""},
+        {"created and changed", [&](Settled& s) { keep = s.Spawn(); keep->SetLevel(9); }, "Added 4"},
+        {"created and destroyed", [&](Settled& s) { keep = s.Spawn(); keep->Destroy(); }, "Added 4, Destroyed 4"},
+        {"changed then destroyed", [](Settled& s) { s.card(0).SetLevel(3); s.card(0).Destroy(); },
+         "Updated 2, Destroyed 2"},
+        {"destroyed twice", [](Settled& s) { s.card(0).Destroy(); s.card(0).Destroy(); }, "Destroyed 2"},
+        {"marked clean again", [](Settled& s) { s.card(0).SetLevel(4); s.card(0).IsDirty(false); }, ""},
+        {"event between changes",
+         [](Settled& s) {
+             s.card(0).MakeDirty();
+             s.world.Stub().SendEvent(Rt::MakeShared<WorldTest::HitEvent>(s.root().cards[1], 2));
+             s.card(1).MakeDirty();
+         },
+         "Updated 2, Event HitEvent, Updated 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settled s;
+        c.act(s);
+        EXPECT_EQ(s.Step(), c.expected);
+        EXPECT_EQ(s.world.Stub().Registry().Acquired(), 0) << "every record went back to the pool";
+        EXPECT_EQ(s.Step(), "") << "nothing is reported twice";
+        keep.reset();
+    }
+}
+
+TEST(WorldObjects, OneRecordPerObjectAndKindInAStep)
+{
+    Settled s;
+    auto& registry = s.world.Stub().Registry();
+    s.card(0).MakeDirty();
+    s.card(0).MakeDirty();
+    EXPECT_EQ(registry.Acquired(), 1);
+    s.card(0).Destroy();
+    s.card(0).Destroy();
+    EXPECT_EQ(registry.Acquired(), 2);
+    EXPECT_TRUE(s.world.IsDirty());
+    s.Step();
+    EXPECT_EQ(registry.Acquired(), 0);
+    EXPECT_FALSE(s.world.IsDirty());
+}
+
+TEST(WorldObjects, DestroyRunsOnDestroyOnceAndOnDisposeAtTheNextSync)
+{
+    Settled s;
+    Card& card = s.card(0);
+    card.Destroy();
+    card.Destroy();
+    EXPECT_EQ(card.destroyCalls, 1);
+    EXPECT_EQ(card.disposeCalls, 0);
+    EXPECT_TRUE(card.IsDestroyed());
+    EXPECT_TRUE(s.world.Objects().ContainsKey(2)) << "the id leaves at the synchronisation";
+    s.Step();
+    EXPECT_EQ(card.disposeCalls, 1);
+    EXPECT_FALSE(s.world.Objects().ContainsKey(2));
+    EXPECT_TRUE(card.IsDestroyed()) << "a destroyed object stays a valid object";
+}
+
+TEST(WorldObjects, ProcessDestroyIsQuiet)
+{
+    Settled s;
+    Card& card = s.card(0);
+    EXPECT_TRUE(card.ProcessDestroy(false));
+    EXPECT_EQ(card.destroyCalls, 0);
+    EXPECT_FALSE(card.ProcessDestroy(true));
+    EXPECT_EQ(card.destroyCalls, 0);
+    EXPECT_EQ(s.Step(), "");
+    Card& other = s.card(1);
+    EXPECT_TRUE(other.ProcessDestroy(true));
+    EXPECT_EQ(other.destroyCalls, 1);
+}
+
+TEST(WorldObjects, ChangingADestroyedObjectLogsAndStillRecords)
+{
+    TestSupport::LogCapture& log = TestSupport::LogCapture::Instance();
+    Settled s;
+    s.card(0).Destroy();
+    s.Step();
+    log.Clear();
+    s.card(0).MakeDirty();
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, Core::ELogLevel::Error);
+    EXPECT_EQ(lines[0].module, "WorldObject");
+    EXPECT_EQ(lines[0].member, "IsDirty");
+    EXPECT_EQ(lines[0].content, "Object destroyed and changing (type=Card id=2)");
+    EXPECT_EQ(s.Step(), "Updated 2");
+}
+
+TEST(WorldObjects, ReadOnlyWorldRefusesTheFirstMarkingOnly)
+{
+    World<Root> world(0, EWorldFlags::None);
+    world.Sync(nullptr);
+    Card& card = *world.Root()->cards[0];
+    try {
+        card.MakeDirty();
+        FAIL() << "expected World is readonly";
+    } catch (const Rt::InvalidOperationException& e) {
+        EXPECT_STREQ(e.what(), "World is readonly");
+    }
+    EXPECT_TRUE(card.IsDirty());
+    EXPECT_NO_THROW(card.MakeDirty());
+
+    // An object allowed to change directly is recorded even here.
+    Card& other = *world.Root()->cards[1];
+    other.SetFlag(ESystemFlags::DirectUpdateEnabled);
+    EXPECT_NO_THROW(other.MakeDirty());
+    WorldChanges changes;
+    world.Sync(&changes);
+    EXPECT_EQ(Render(changes), "Updated 3");
+}
+
+TEST(WorldObjects, TryGetObjectFindsOnlyLiveObjectsOfTheType)
+{
+    Settled s;
+    std::shared_ptr<Card> card;
+    EXPECT_TRUE(s.world.Stub().TryGetObject(2, card));
+    EXPECT_EQ(card.get(), &s.card(0));
+    std::shared_ptr<Root> notACard;
+    EXPECT_FALSE(s.world.Stub().TryGetObject(2, notACard));
+    EXPECT_FALSE(s.world.Stub().TryGetObject(99, card));
+    EXPECT_EQ(card, nullptr);
+
+    auto dropped = s.Spawn();
+    s.Step();
+    s.changes.Clear();
+    dropped.reset(); // the registry holds it weakly: it is gone now, its id not yet settled
+    ASSERT_TRUE(s.world.Objects().ContainsKey(4));
+    EXPECT_FALSE(s.world.Stub().TryGetObject(4, card));
+    EXPECT_EQ(card, nullptr);
+}
+
+TEST(WorldObjects, RegistryMapRefusesDuplicateIds)
+{
+    Settled s;
+    auto blank = MakeObject<Card>(Rt::Blank{});
+    EXPECT_THROW(s.world.Stub().Registry().Add(2, blank), Rt::ArgumentException);
+    EXPECT_EQ(s.world.Objects().Find(2)->lock().get(), &s.card(0));
+}
+
+TEST(WorldObjects, ReplicaDestructionRunsHooksByWritability)
+{
+    for (const bool writable : {false, true}) {
+        SCOPED_TRACE(writable ? "writable" : "replica");
+        Settled s;
+        auto& registry = s.world.Stub().Registry();
+        s.card(1).Destroy(); // destroyed before: only OnDispose runs again
+        const std::uint32_t ids[] = {2, 77, 3};
+        registry.OnDestroy(ids, writable);
+        EXPECT_TRUE(s.card(0).IsDestroyed());
+        EXPECT_EQ(s.card(0).destroyCalls, writable ? 1 : 0);
+        EXPECT_EQ(s.card(0).disposeCalls, 1);
+        EXPECT_EQ(s.card(1).destroyCalls, 1);
+        EXPECT_EQ(s.card(1).disposeCalls, 1);
+        EXPECT_FALSE(s.world.Objects().ContainsKey(2));
+        EXPECT_FALSE(s.world.Objects().ContainsKey(3));
+    }
+}
+
+TEST(WorldObjects, ClearDropsEverythingWithoutReports)
+{
+    Settled s;
+    auto extra = s.Spawn();
+    extra->MakeDirty();
+    auto& registry = s.world.Stub().Registry();
+    registry.Clear();
+    EXPECT_EQ(registry.Objects().Count(), 0);
+    EXPECT_EQ(registry.Acquired(), 0);
+    EXPECT_TRUE(HasAny(extra->SFlags(), ESystemFlags::Finalized));
+    extra.reset(); // its end of life is not reported
+    EXPECT_EQ(s.Step(), "");
+}

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Platform/Tidewell/World/WorldPost.h"
+#include "Support/LogCapture.h"
+#include "TestWorldTypes.h"
+
+using namespace Tidewell;
+using WorldTest::Card;
+using WorldTest::HealEvent;
+using WorldTest::HitEvent;
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+std::shared_ptr<HitEvent> Hit(std::int32_t amount, std::shared_ptr<WorldObject> target = nullptr)
+{
+    return Rt::MakeShared<HitEvent>(std::move(target), amount);
+}
+
+// A callback that records "<name>:<amount>".
+std::function<void(const std::shared_ptr<HitEvent>&)> Record(Calls& calls, std::string name)
+{
+    return [&calls, name](const std::shared_ptr<HitEvent>& e) { calls.push_back(name + ":" + std::to_string(e->amount)); };
+}
+
+} // namespace
+
+TEST(WorldPost, SubscriptionOutsideDeliveryReceivesTheNextPost)
+{
+    WorldPost post(64);
+    Calls calls;
+    post.Subscribe<HitEvent>(1, Record(calls, "a"));
+    post.Post(Hit(1));
+    EXPECT_EQ(calls, (Calls{"a:1"}));
+    EXPECT_FALSE(post.IsPosting());
+}
+
+TEST(WorldPost, DeliveryIsByExactType)
+{
+    WorldPost post(64);
+    Calls calls;
+    post.Subscribe<HitEvent>(1, Record(calls, "hit"));
+    post.Subscribe<HealEvent>(1, [&](const std::shared_ptr<HealEvent>& e) { calls.push_back("heal:" + std::to_string(e->amount)); });
+    post.Post(Rt::MakeShared<HealEvent>(nullptr, 3));
+    post.Post(Hit(4));
+    EXPECT_EQ(calls, (Calls{"heal:3", "hit:4"}));
+}
+
+// Breadth first: events posted by callbacks wait for the current batch; the two lists alternate.
+TEST(WorldPost, NestedEventsAreDeliveredBatchByBatch)
+{
+    WorldPost post(64);
+    Calls calls;
+    post.Subscribe<HitEvent>(1, [&](const std::shared_ptr<HitEvent>& e) {
+        calls.push_back("a:" + std::to_string(e->amount));
+        if (e->amount == 1) {
+            post.Post(Hit(10));
+            post.Post(Hit(11));
+        }
+        if (e->amount == 10)
+            post.Post(Hit(100));
+    });
+    post.Subscribe<HitEvent>(2, Record(calls, "b"));
+    post.Post(Hit(1));
+    EXPECT_EQ(calls, (Calls{"a:1", "b:1", "a:10", "b:10", "a:11", "b:11", "a:100", "b:100"}));
+}
+
+TEST(WorldPost, SubscriptionMadeByACallbackHearsOnlyTheNextBatch)
+{
+    WorldPost post(64);
+    Calls calls;
+    post.Subscribe<HitEvent>(1, [&](const std::shared_ptr<HitEvent>& e) {
+        calls.push_back("a:" + std::to_string(e->amount));
+        if (e->amount == 0) {
+            post.Post(Hit(1));
+            post.Post(Hit(2)); // the batch [1, 2]
+        }
+        if (e->amount == 1) {
+            post.Subscribe<HitEvent>(2, Record(calls, "late"));
+            post.Post(Hit(3)); // the batch after it
+        }
+    });
+    post.Post(Hit(0));
+    EXPECT_EQ(calls, (Calls{"a:0", "a:1", "a:2", "a:3", "late:3"}));
+}
+
+TEST(WorldPost, RemovedSubscriberHearsTheRestOfTheBatchOnly)
+{
+    WorldPost post(64);
+    Calls calls;
+    std::int32_t victim = -1;
+    post.Subscribe<HitEvent>(1, [&](const std::shared_ptr<HitEvent>& e) {
+        calls.push_back("a:" + std::to_string(e->amount));
+        if (e->amount == 1) {
+            post.Unsubscribe(victim);
+            post.Post(Hit(2));
+        }
+    });
+    victim = post.Subscribe<HitEvent>(2, Record(calls, "b"));
+    post.Post(Hit(1));
+    EXPECT_EQ(calls, (Calls{"a:1", "b:1", "a:2"}));
+    EXPECT_FALSE(post.Users().ContainsKey(2));
+}
+
+TEST(WorldPost, CallbackErrorDropsTheRestOfItsBatch)
+{
+    TestSupport::LogCapture& log = TestSupport::LogCapture::Instance();
+    log.Clear();
+    WorldPost post(64);
+    Calls calls;
+    post.Subscribe<HitEvent>(1, [&](const std::shared_ptr<HitEvent>& e) {
+        calls.push_back("a:" + std::to_string(e->amount));
+        if (e->amount == 0) {
+            post.Post(Hit(1));
+            post.Post(Hit(2));
+            post.Post(Hit(3));
+        }
+        if (e->amount == 1)
+            post.Post(Hit(10)); // posted before the error of the same batch: still delivered
+        if (e->amount == 2)
+            throw std::runtime_error("boom");
+    });
+    post.Post(Hit(0));
+    EXPECT_EQ(calls, (Calls{"a:0", "a:1", "a:2", "a:10"}));
+    EXPECT_FALSE(post.IsPosting());
+
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, Core::ELogLevel::Error);
+    EXPECT_EQ(lines[0].module, "WorldPost");
+    EXPECT_EQ(lines[0].member, "Post");
+    EXPECT_EQ(lines[0].content, "System.Exception: boom") << "the error's own text, nothing added";
+    EXPECT_TRUE(lines[0].hasException);
+
+    calls.clear();
+    post.Post(Hit(5));
+    EXPECT_EQ(calls, (Calls{"a:5"})) << "the post works on after an error";
+}
+
+TEST(WorldPost, TargetedSubscriptionHearsOnlyItsObject)
+{
+    WorldPost post(64);
+    Calls calls;
+    auto one = MakeObject<Card>(Rt::Blank{});
+    auto two = MakeObject<Card>(Rt::Blank{});
+    post.Subscribe<HitEvent>(1, Record(calls, "one"), one);
+    post.Subscribe<HitEvent>(2, Record(calls, "any"));
+    post.Post(Hit(1, one));
+    post.Post(Hit(2, two));
+    post.Post(Hit(3));
+    EXPECT_EQ(calls, (Calls{"one:1", "any:1", "any:2", "any:3"}));
+    EXPECT_EQ(one.use_count(), 1) << "the post holds its targets weakly";
+}
+
+TEST(WorldPost, VacatedPlaceIsTakenByTheNextSubscriber)
+{
+    WorldPost post(64);
+    Calls calls;
+    const std::int32_t first = post.Subscribe<HitEvent>(1, Record(calls, "first"));
+    post.Subscribe<HitEvent>(2, Record(calls, "second"));
+    post.Post(Hit(1));
+    post.Unsubscribe(first);
+    post.Post(Hit(2)); // applies the removal
+    post.Subscribe<HitEvent>(3, Record(calls, "third"));
+    post.Post(Hit(3));
+    EXPECT_EQ(calls, (Calls{"first:1", "second:1", "second:2", "third:3", "second:3"}));
+}
+
+TEST(WorldPost, AutomaticIdsAndUnsubscribeAll)
+{
+    WorldPost post(64);
+    Calls calls;
+    const auto a = post.SubscribeAuto<HitEvent>(Record(calls, "a"));
+    const auto b = post.SubscribeAuto<HitEvent>(Record(calls, "b"));
+    EXPECT_EQ(a.Id, WorldPost::AutoIdFlag + 0);
+    EXPECT_EQ(b.Id, WorldPost::AutoIdFlag + 1);
+
+    post.UnsubscribeAll(12345); // never subscribed: nothing happens
+    EXPECT_EQ(post.PendingChanges(), 2);
+
+    post.Subscribe<HitEvent>(7, Record(calls, "x"));
+    post.Subscribe<HitEvent>(7, Record(calls, "y"));
+    post.Post(Hit(1));
+    post.UnsubscribeAll(7);
+    post.Subscribe<HitEvent>(7, Record(calls, "z")); // at once again
+    post.Post(Hit(2));
+    EXPECT_EQ(calls, (Calls{"a:1", "b:1", "x:1", "y:1", "a:2", "b:2", "z:2"}));
+    ASSERT_NE(post.Users().Find(7), nullptr);
+    EXPECT_EQ(post.Users().Find(7)->Count(), 1);
+}
+
+TEST(WorldPost, WeakCallbackOfADroppedObjectDoesNothing)
+{
+    struct Listener {
+        std::int32_t heard = 0;
+        void OnHit(const std::shared_ptr<HitEvent>&) { ++heard; }
+    };
+    WorldPost post(64);
+    auto listener = std::make_shared<Listener>();
+    post.Subscribe<HitEvent>(1, BindWeak(listener, &Listener::OnHit));
+    post.Post(Hit(1));
+    EXPECT_EQ(listener->heard, 1);
+    listener.reset();
+    post.Post(Hit(2)); // would reach a freed object with a strong `this` capture
+}

@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "Platform/Tidewell/World/World.h"
+#include "Platform/Tidewell/World/WorldChanges.h"
+#include "Platform/Tidewell/World/WorldObjects.h"
+#include "Platform/Tidewell/World/WorldPost.h"
+#include "Platform/Tidewell/World/WorldUpdater.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Rt/Types/TypeCatalog.h"
+#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Support/LogCapture.h"
+#include "TestWorldTypes.h"
+#include "WorldTestSupport.h"
+
+using namespace Tidewell;
+using WorldTest::Card;
+using WorldTest::EmptyRoot;
+using WorldTest::HitEvent;
+using WorldTest::PlayCommand;
+using WorldTest::Render;
+using WorldTest::Root;
+
+TEST(WorldTypes, RegistrationTablesAreSound)
+{
+    EXPECT_EQ(Rt::TypeCatalog::Validate(), std::vector<std::string>{});
+    EXPECT_EQ(Rt::TypeOf<WorldObject>().FullName(), "Tidewell.WorldObject");
+    EXPECT_EQ(Rt::TypeOf<ESystemFlags>().FormatEnum(5), "Changed");
+    EXPECT_EQ(Rt::TypeOf<ESystemFlags>().FormatEnum(3), "Updated, Destroyed");
+}
+
+// Blank construction makes a detached object: no world, no id, no children, nothing recorded.
+TEST(WorldTypes, BlankConstructionThroughTheTypeMetadata)
+{
+    const std::shared_ptr<WorldObject> blank = Rt::TypeOf<Root>().CreateBlankAs<WorldObject>();
+    ASSERT_NE(blank, nullptr);
+    EXPECT_EQ(blank->Id(), 0u);
+    EXPECT_EQ(blank->World(), nullptr);
+    EXPECT_EQ(blank->SFlags(), ESystemFlags{});
+    EXPECT_TRUE(std::static_pointer_cast<Root>(blank)->cards.empty());
+    EXPECT_EQ(Rt::TypeCatalog::FindByName("WorldTest.Card")->CreateBlankAs<WorldObject>()->GetType().Name(), "Card");
+}
+
+TEST(World, IdsFollowConstructionOrderAndTheFirstObjectIsTheRoot)
+{
+    World<Root> world(0, EWorldFlags::FullMask);
+    const std::shared_ptr<Root> root = world.Root();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Id(), 1u);
+    EXPECT_EQ(world.RootObj(), root);
+    EXPECT_EQ(world.Stub().Root(), root);
+    EXPECT_EQ(world.RootType(), &Rt::TypeOf<Root>());
+    EXPECT_EQ(world.EventsParentType(), &Rt::TypeOf<WorldTest::TestEvent>());
+    EXPECT_EQ(root->cards[0]->Id(), 2u);
+    EXPECT_EQ(root->cards[1]->Id(), 3u);
+    EXPECT_EQ(MakeObject<Card>(world.Stub())->Id(), 4u);
+    EXPECT_EQ(root->World(), &world.Stub());
+    EXPECT_TRUE(root->IsAdded());
+}
+
+TEST(World, RootTypeWithoutWorldConstructor)
+{
+    try {
+        World<WorldTest::BlankOnlyRoot> world(0, EWorldFlags::FullMask);
+        FAIL() << "expected Ctor not found";
+    } catch (const Rt::Exception& e) {
+        EXPECT_EQ(e.Message(), "Ctor not found");
+    }
+}
+
+TEST(World, CommandsDispatchByExactType)
+{
+    World<Root> world(0, EWorldFlags::FullMask);
+    const auto root = world.Root();
+    EXPECT_TRUE(world.Process(7, 30, Rt::MakeShared<PlayCommand>(1)));
+    EXPECT_EQ(root->handled, (std::vector<std::string>{"play 7 30 1"}));
+    EXPECT_EQ(root->cards[1]->level, 3);
+    EXPECT_FALSE(world.Process(7, 0, Rt::MakeShared<PlayCommand>(5))) << "the handler rejects it";
+    EXPECT_FALSE(world.Process(7, 0, Rt::MakeShared<WorldTest::LatePlayCommand>()))
+        << "a handler of a base type does not catch derived types";
+    EXPECT_FALSE(world.Process(7, 0, nullptr));
+    EXPECT_EQ(world.Step(), 0u) << "Process never steps";
+    EXPECT_EQ(world.Time(), 0.0f);
+}
+
+TEST(World, SecondHandlerReplacesTheFirstAndKeepsItsPlace)
+{
+    World<Root> world(0, EWorldFlags::FullMask);
+    ASSERT_EQ(world.Commands().size(), 2u);
+    EXPECT_EQ(world.Commands()[0], &Rt::TypeOf<PlayCommand>());
+    EXPECT_EQ(world.Commands()[1], &Rt::TypeOf<WorldTest::SpawnCommand>());
+    bool replaced = false;
+    world.RegisterCommand<PlayCommand>([&](std::uint32_t, std::uint32_t, const std::shared_ptr<PlayCommand>&) {
+        replaced = true;
+        return true;
+    });
+    ASSERT_EQ(world.Commands().size(), 2u);
+    EXPECT_EQ(world.Commands()[0], &Rt::TypeOf<PlayCommand>());
+    EXPECT_TRUE(world.Process(1, 0, Rt::MakeShared<PlayCommand>(0)));
+    EXPECT_TRUE(replaced);
+    EXPECT_TRUE(world.Root()->handled.empty());
+    world.Stub().UnregisterCommands();
+    EXPECT_TRUE(world.Commands().empty());
+    EXPECT_FALSE(world.Process(1, 0, Rt::MakeShared<PlayCommand>(0)));
+}
+
+TEST(World, InvokerRefusesACommandOfAnotherType)
+{
+    WorldCommandInvoker<PlayCommand> invoker([](std::uint32_t, std::uint32_t, const std::shared_ptr<PlayCommand>&) { return true; });
+    EXPECT_THROW(invoker.Invoke(0, 0, Rt::MakeShared<WorldTest::SpawnCommand>()), Rt::InvalidCastException);
+    EXPECT_TRUE(invoker.Invoke(0, 0, Rt::MakeShared<WorldTest::LatePlayCommand>()));
+}
+
+TEST(World, StepAndTime)
+{
+    struct Case {
+        float stepTime;
+        int steps;
+        float time;
+    };
+    for (const Case c : {Case{0, 3, 0}, Case{0.5f, 3, 1.5f}, Case{0.1f, 10, 0.1f * 10.0f}}) {
+        World<EmptyRoot> world(c.stepTime, EWorldFlags::FullMask);
+        for (int i = 0; i < c.steps; ++i)
+            EXPECT_TRUE(world.DoStep(nullptr));
+        EXPECT_EQ(world.Step(), static_cast<std::uint32_t>(c.steps));
+        EXPECT_EQ(world.Time(), c.time);
+    }
+    World<EmptyRoot> world(0.5f, EWorldFlags::FullMask);
+    world.Step(8);
+    EXPECT_EQ(world.Time(), 4.0f);
+    world.Stub().Update();
+    EXPECT_EQ(world.Step(), 9u);
+}
+
+TEST(World, UpdateHandlersRunInDoStepAndDieWithTheirObject)
+{
+    World<Root> world(0.25f, EWorldFlags::FullMask);
+    const auto card = world.Root()->cards[0];
+    card->Subscribe(&Card::OnStep, 0);
+    world.DoStep(nullptr);
+    world.DoStep(nullptr);
+    EXPECT_EQ(card->steps, 2);
+    card->Destroy();
+    world.DoStep(nullptr);
+    EXPECT_EQ(card->steps, 2) << "destroying an object removes its handlers";
+
+    // An object dropped without Destroy: its weakly bound handler is never called again.
+    std::weak_ptr<Card> dropped = MakeObject<Card>(world.Stub());
+    dropped.lock()->Subscribe(&Card::OnStep, 1);
+    world.DoStep(nullptr);
+    EXPECT_TRUE(dropped.expired());
+    world.DoStep(nullptr); // answers false: removal queued
+    world.DoStep(nullptr);
+    EXPECT_TRUE(world.Stub().Updater().UpdatesIndexed()[1]->Items().empty());
+
+    World<Root> replica(0, EWorldFlags::None);
+    const auto other = replica.Root()->cards[0];
+    other->Subscribe(UpdateHandler::Bind(other, &Card::OnStep), 0);
+    replica.DoStep(nullptr);
+    EXPECT_EQ(other->steps, 0) << "a world without CanSubscribe ignores subscriptions";
+}
+
+// An object that its owners let go without Destroy is reported at the next synchronisation of a
+// writable world as finalized and then destroyed; one destroyed earlier only as finalized.
+TEST(World, EndOfLifeReports)
+{
+    struct Case {
+        const char* name;
+        EWorldFlags flags;
+        bool destroyFirst;
+        const char* expected;
+    };
+    for (const Case c : {Case{"dropped", EWorldFlags::FullMask, false, "Finalized 4, Destroyed 4"},
+                         Case{"destroyed, then dropped", EWorldFlags::FullMask, true, "Finalized 4"},
+                         Case{"replica", EWorldFlags::None, false, ""}}) {
+        SCOPED_TRACE(c.name);
+        World<Root> world(0, c.flags);
+        WorldChanges changes;
+        auto card = MakeObject<Card>(world.Stub());
+        world.Sync(nullptr);
+        if (c.destroyFirst) {
+            card->Destroy();
+            world.Sync(nullptr);
+        }
+        card.reset();
+        world.DoStep(&changes);
+        EXPECT_EQ(Render(changes), c.expected);
+        EXPECT_FALSE(world.Objects().ContainsKey(4) && c.flags != EWorldFlags::None);
+    }
+}
+
+TEST(World, EndOfLifeOnAnotherThread)
+{
+    World<Root> world(0, EWorldFlags::FullMask);
+    auto card = MakeObject<Card>(world.Stub());
+    world.Sync(nullptr);
+    std::thread([held = std::move(card)]() mutable { held.reset(); }).join();
+    WorldChanges changes;
+    world.Sync(&changes);
+    EXPECT_EQ(Render(changes), "Finalized 4, Destroyed 4");
+}
+
+// A pending record keeps its object alive until the synchronisation has reported it.
+TEST(World, ObjectDroppedInItsOwnStepIsAddedThenFinalized)
+{
+    World<Root> world(0, EWorldFlags::FullMask);
+    world.Sync(nullptr);
+    std::weak_ptr<Card> weak = MakeObject<Card>(world.Stub());
+    EXPECT_FALSE(weak.expired());
+    WorldChanges changes;
+    world.DoStep(&changes);
+    EXPECT_EQ(Render(changes), "Added 4");
+    EXPECT_FALSE(weak.expired()) << "the change set holds its records' objects";
+    changes.Clear();
+    EXPECT_TRUE(weak.expired());
+    world.DoStep(&changes);
+    EXPECT_EQ(Render(changes), "Finalized 4, Destroyed 4");
+}
+
+TEST(World, ConstructorThatThrowsLeavesNothingBehind)
+{
+    World<Root> world(0, EWorldFlags::FullMask);
+    world.Sync(nullptr);
+    EXPECT_THROW(MakeObject<WorldTest::BrokenCard>(world.Stub()), std::runtime_error);
+    EXPECT_FALSE(world.Objects().ContainsKey(4));
+    WorldChanges changes;
+    world.DoStep(&changes);
+    EXPECT_EQ(Render(changes), "");
+    EXPECT_EQ(MakeObject<Card>(world.Stub())->Id(), 5u) << "the failed object's id is not reused";
+}
+
+TEST(World, EventsAreDeliveredAtOnceAndRecorded)
+{
+    World<Root> world(0, EWorldFlags::FullMask);
+    world.Sync(nullptr);
+    ASSERT_NE(world.Stub().Post(), nullptr);
+    std::vector<std::int32_t> heard;
+    world.Stub().Post()->Subscribe<HitEvent>(1, [&](const std::shared_ptr<HitEvent>& e) { heard.push_back(e->amount); });
+    world.Stub().SendEvent(Rt::MakeShared<HitEvent>(world.Root()->cards[0], 6));
+    EXPECT_EQ(heard, (std::vector<std::int32_t>{6}));
+    WorldChanges changes;
+    world.DoStep(&changes);
+    EXPECT_EQ(Render(changes), "Event HitEvent");
+    EXPECT_EQ(changes.Events()[0]->Target, world.Root()->cards[0]);
+}
+
+TEST(World, EventsInAWorldWithoutPostAreLoggedAndRecorded)
+{
+    TestSupport::LogCapture& log = TestSupport::LogCapture::Instance();
+    World<Root> world(0, EWorldFlags::WritableMask);
+    world.Sync(nullptr);
+    EXPECT_EQ(world.Stub().Post(), nullptr);
+    log.Clear();
+    world.Stub().SendEvent(Rt::MakeShared<HitEvent>(nullptr, 1));
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, Core::ELogLevel::Error);
+    EXPECT_EQ(lines[0].module, "World");
+    EXPECT_EQ(lines[0].member, "SendEvent");
+    EXPECT_EQ(lines[0].content, "Trying to send event from client, this is not supported");
+    WorldChanges changes;
+    world.Sync(&changes);
+    EXPECT_EQ(Render(changes), "Event HitEvent");
+}
+
+TEST(World, SyncWithoutChangeSetSettlesEverything)
+{
+    World<Root> world(0, EWorldFlags::FullMask);
+    EXPECT_TRUE(world.IsDirty());
+    world.Root()->cards[0]->MakeDirty();
+    EXPECT_TRUE(world.Sync());
+    EXPECT_FALSE(world.IsDirty());
+    for (const auto& [id, weak] : world.Objects())
+        EXPECT_EQ(weak.lock()->SFlags(), ESystemFlags{}) << id;
+}
+
+// ---- replicas ----
+
+namespace {
+
+// What a serializer hands over: blank objects with their ids.
+std::vector<AddedObject> Received(std::initializer_list<std::pair<std::uint32_t, std::shared_ptr<WorldObject>>> items)
+{
+    std::vector<AddedObject> out;
+    for (const auto& [id, obj] : items)
+        out.push_back(AddedObject{id, obj, nullptr});
+    return out;
+}
+
+std::shared_ptr<WorldObject> BlankCard()
+{
+    return Rt::TypeOf<Card>().CreateBlankAs<WorldObject>();
+}
+
+} // namespace
+
+TEST(World, PacketWithARootReplacesEverything)
+{
+    World<Root> replica(0, EWorldFlags::FullMask); // writable, so end-of-life reports would show
+    const std::weak_ptr<Root> oldRoot = replica.Root();
+    replica.Sync(nullptr);
+
+    auto newRoot = Rt::TypeOf<Root>().CreateBlankAs<WorldObject>();
+    auto a = BlankCard();
+    auto b = BlankCard();
+    std::static_pointer_cast<Root>(newRoot)->cards = {std::static_pointer_cast<Card>(a), std::static_pointer_cast<Card>(b)};
+    const auto added = Received({{1, newRoot}, {20, a}, {40, b}});
+    EXPECT_TRUE(replica.OnAdd(added, 3));
+    newRoot.reset();
+    EXPECT_TRUE(oldRoot.expired()) << "the old objects are gone";
+    EXPECT_EQ(replica.Root()->Id(), 1u);
+    EXPECT_TRUE(replica.Commands().empty()) << "the command table is empty afterwards";
+    EXPECT_EQ(replica.Objects().Count(), 3);
+    EXPECT_EQ(a->Id(), 20u);
+    EXPECT_EQ(a->World(), &replica.Stub());
+    EXPECT_EQ(a->SFlags(), ESystemFlags{}) << "no flag set, no change recorded";
+    EXPECT_EQ(a->SharedFromThis(), a);
+
+    WorldChanges changes;
+    replica.Sync(&changes);
+    EXPECT_EQ(Render(changes), "") << "the dropped objects produce no end-of-life report";
+    EXPECT_EQ(MakeObject<Card>(replica.Stub())->Id(), 41u) << "local ids continue above every received id";
+}
+
+TEST(World, PacketWithoutARootAddsObjects)
+{
+    World<Root> replica(0, EWorldFlags::None);
+    const auto root = replica.Root();
+    auto c = BlankCard();
+    const auto added = Received({{12, c}, {3, BlankCard()}});
+    EXPECT_FALSE(replica.OnAdd(added, 1)) << "only addedCount entries are read";
+    EXPECT_TRUE(replica.Objects().ContainsKey(12));
+    EXPECT_EQ(replica.Root(), root);
+    EXPECT_THROW(replica.OnAdd(Received({{12, BlankCard()}}), 1), Rt::ArgumentException) << "a registered id";
+    EXPECT_EQ(replica.Objects().Find(12)->lock(), c);
+}
+
+TEST(World, OnChangeSetsStepInitializesAndDestroys)
+{
+    for (const bool writable : {false, true}) {
+        SCOPED_TRACE(writable ? "writable" : "replica");
+        World<Root> replica(0.5f, writable ? EWorldFlags::FullMask : EWorldFlags::None);
+        const auto root = replica.Root();
+        auto c = BlankCard();
+        replica.OnAdd(Received({{9, c}}), 1);
+        const std::shared_ptr<WorldObject> addedObjs[] = {c};
+        const std::uint32_t destroyed[] = {2};
+        replica.OnChange(6, addedObjs, {}, destroyed);
+        EXPECT_EQ(replica.Step(), 6u);
+        EXPECT_EQ(replica.Time(), 3.0f);
+        EXPECT_EQ(root->initialized, (std::vector<std::uint32_t>{9}));
+        const auto& card = root->cards[0];
+        EXPECT_TRUE(card->IsDestroyed());
+        EXPECT_EQ(card->destroyCalls, writable ? 1 : 0);
+        EXPECT_EQ(card->disposeCalls, 1);
+        EXPECT_FALSE(replica.Objects().ContainsKey(2));
+    }
+}
+
+TEST(World, RootOfAnotherTypeIsAnInvalidCast)
+{
+    World<Root> world(0, EWorldFlags::None);
+    world.OnAdd(Received({{1, Rt::TypeOf<EmptyRoot>().CreateBlankAs<WorldObject>()}}), 1);
+    EXPECT_NE(world.RootObj(), nullptr);
+    EXPECT_THROW(world.Root(), Rt::InvalidCastException);
+    world.OnAdd(Received({{1, BlankCard()}}), 1);
+    EXPECT_EQ(world.Root(), nullptr) << "an object with id 1 that is no root leaves the world without one";
+}
+
+TEST(World, ObjectsOutliveTheirWorldSafely)
+{
+    std::shared_ptr<Card> card;
+    {
+        World<Root> world(0, EWorldFlags::FullMask);
+        card = world.Root()->cards[0];
+    }
+    EXPECT_EQ(card->World(), nullptr);
+    EXPECT_EQ(card->Id(), 2u);
+    card->SetLevel(10); // nothing left to record into
+    card->Destroy();
+    EXPECT_TRUE(card->IsDestroyed());
+}
+
+// ---- texts ----
+
+TEST(WorldCommand, Texts)
+{
+    EXPECT_EQ(Rt::MakeShared<PlayCommand>(1)->ToString(), "PlayCommand");
+    auto target = MakeObject<Card>(Rt::Blank{});
+    target->SetWorld(17, nullptr);
+    EXPECT_EQ(Rt::MakeShared<HitEvent>(target)->ToString(), "HitEvent(->17)");
+    EXPECT_EQ(Rt::MakeShared<HitEvent>(nullptr)->ToString(), "HitEvent");
+
+    const std::uint8_t bytes[] = {0x00, 0x0A, 0xFF, 0x10};
+    EXPECT_EQ(WorldCommand::GetCommandText(bytes, 1, 2), "2: {A FF }");
+    EXPECT_EQ(WorldCommand::GetCommandText(bytes, 0, 4), "4: {0 A FF 10 }");
+    EXPECT_EQ(WorldCommand::GetCommandText(bytes, 0, 0), "0: {}");
+    EXPECT_EQ(WorldCommand::GetCommandText(bytes, 0, -3), "-3: {}");
+    EXPECT_THROW(WorldCommand::GetCommandText(bytes, 3, 2), Rt::IndexOutOfRangeException);
+}
