@@ -1,0 +1,47 @@
+#include "Platform/Tidewell/Binary/ChangeCompressor.h"
+
+#include <string>
+
+#include "Shared/Base/Rt/Core/Exceptions.h"
+
+namespace Tidewell::Binary {
+
+void ChangeCompressor::Add(EChange type)
+{
+    const std::int32_t byteIndex = _count / ChangesPerByte;
+    if (byteIndex >= static_cast<std::int32_t>(_items.size()))
+        _items.push_back(0);
+    const int shift = BitsPerChange * (_count % ChangesPerByte);
+    _items[static_cast<std::size_t>(byteIndex)] |=
+        static_cast<std::uint8_t>((static_cast<std::uint8_t>(type) & static_cast<std::uint8_t>(EChange::FullMask)) << shift);
+    ++_count;
+}
+
+EChange ChangeCompressor::Item(std::int32_t index) const
+{
+    if (index < 0 || index >= _count)
+        throw Rt::ArgumentOutOfRangeException("index",
+                                              "Index was out of range. Must be non-negative and less than the size "
+                                              "of the collection.");
+    const int shift = BitsPerChange * (index % ChangesPerByte);
+    const std::uint8_t packed = _items[static_cast<std::size_t>(index / ChangesPerByte)];
+    return static_cast<EChange>((packed >> shift) & static_cast<std::uint8_t>(EChange::FullMask));
+}
+
+std::int32_t ChangeCompressor::Parse(std::span<const std::uint8_t> memory, std::int32_t offset, std::int32_t count)
+{
+    if (count < 0)
+        throw Rt::ArgumentOutOfRangeException("count", "Non-negative number required.");
+    const std::int32_t size = CalculateSize(count);
+    if (offset < 0 || static_cast<std::size_t>(offset) > memory.size() ||
+        static_cast<std::size_t>(size) > memory.size() - static_cast<std::size_t>(offset))
+        throw Rt::ArgumentOutOfRangeException(
+            "count", "The change list (count=" + std::to_string(count) + " offset=" + std::to_string(offset) +
+                         ") runs past the end of the data (size=" + std::to_string(memory.size()) + ").");
+    const auto packed = memory.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(size));
+    _items.assign(packed.begin(), packed.end());
+    _count = count;
+    return size;
+}
+
+} // namespace Tidewell::Binary

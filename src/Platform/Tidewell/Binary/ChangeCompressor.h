@@ -1,0 +1,60 @@
+#pragma once
+// The list of change kinds at the head of a delta packet, two bits per change: the kind of change
+// i sits in byte i / 4, bits 2 * (i % 4) and 2 * (i % 4) + 1, the first change of a byte in its
+// lowest bits; bits after the last change are 0.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace Tidewell::Binary {
+
+// The kind of one change in a packet.
+enum class EChange : std::uint8_t {
+    Added = 0,
+    Updated = 1,
+    Event = 2,
+    Destroyed = 3,
+    FullMask = 3,
+};
+
+class ChangeCompressor {
+public:
+    static constexpr std::int32_t BitsPerChange = 2;
+    static constexpr std::int32_t ChangesPerByte = 4;
+
+    ChangeCompressor() { _items.reserve(64); }
+
+    // Appends a kind.
+    void Add(EChange type);
+    // The kind of the change at `index`; Rt::ArgumentOutOfRangeException outside [0, Count).
+    EChange Item(std::int32_t index) const;
+    EChange operator[](std::int32_t index) const { return Item(index); }
+    std::int32_t Count() const noexcept { return _count; }
+    // The packed kinds: CalculateSize(Count()) bytes.
+    std::span<const std::uint8_t> Data() const noexcept { return _items; }
+
+    // Empties the list, keeping its capacity.
+    void Reset() noexcept
+    {
+        _count = 0;
+        _items.clear();
+    }
+
+    // Bytes needed for `count` kinds.
+    static constexpr std::int32_t CalculateSize(std::int32_t count) noexcept
+    {
+        return count / ChangesPerByte + (count % ChangesPerByte != 0 ? 1 : 0);
+    }
+
+    // Takes `count` packed kinds from `memory` at `offset`; returns the number of bytes taken.
+    // The range comes from a packet: a negative count or a range beyond the memory is an
+    // Rt::ArgumentOutOfRangeException, and the list is then left as it was.
+    std::int32_t Parse(std::span<const std::uint8_t> memory, std::int32_t offset, std::int32_t count);
+
+private:
+    std::vector<std::uint8_t> _items;
+    std::int32_t _count = 0;
+};
+
+} // namespace Tidewell::Binary

@@ -1,0 +1,795 @@
+#include "Platform/Tidewell/Binary/Deserializer.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
+#include "Platform/Tidewell/Binary/FieldsInfo.h"
+#include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
+#include "Platform/Tidewell/Binary/HalfFloat.h"
+#include "Platform/Tidewell/Binary/MathTypes.h"
+#include "Platform/Tidewell/Binary/SerializableByteSpan.h"
+#include "Platform/Tidewell/Binary/SerializationUtils.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Rt/Core/Text.h"
+#include "Shared/Base/Rt/IO/Stream.h"
+#include "Shared/Base/Rt/Types/TimeTypes.h"
+#include "Shared/Base/Rt/Types/TypeCatalog.h"
+#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Runtime/Log/Log.h"
+
+namespace Tidewell::Binary {
+
+namespace {
+
+bool IsScalarKind(TypeInfoCode kind) noexcept
+{
+    switch (kind) {
+    case TypeInfoCode::Boolean:
+    case TypeInfoCode::Char:
+    case TypeInfoCode::Byte:
+    case TypeInfoCode::Int16:
+    case TypeInfoCode::UInt16:
+    case TypeInfoCode::Int32:
+    case TypeInfoCode::UInt32:
+    case TypeInfoCode::Int64:
+    case TypeInfoCode::UInt64:
+    case TypeInfoCode::Single:
+    case TypeInfoCode::Double:
+    case TypeInfoCode::DateTime:
+    case TypeInfoCode::String:
+    case TypeInfoCode::UVector4:
+    case TypeInfoCode::UQuaternion:
+    case TypeInfoCode::UVector3:
+    case TypeInfoCode::UVector2:
+    case TypeInfoCode::Vector2Int:
+    case TypeInfoCode::Guid: return true;
+    default: return false;
+    }
+}
+
+bool IsSetElementCarried(const Rt::TypeInfo& type) noexcept
+{
+    if (type.IsEnum())
+        return false;
+    switch (type.Code()) {
+    case Rt::TypeCode::Boolean:
+    case Rt::TypeCode::Char:
+    case Rt::TypeCode::Byte:
+    case Rt::TypeCode::Int16:
+    case Rt::TypeCode::UInt16:
+    case Rt::TypeCode::Int32:
+    case Rt::TypeCode::UInt32:
+    case Rt::TypeCode::Int64:
+    case Rt::TypeCode::UInt64:
+    case Rt::TypeCode::Single:
+    case Rt::TypeCode::Double:
+    case Rt::TypeCode::String: return true;
+    default: return false;
+    }
+}
+
+// A value read for a slot of this storage form fits it: a value type exactly, a reference an
+// instance of the declared class; no value fits every slot (it stores the zero value).
+bool Fits(const Rt::StorageOps& ops, const Rt::Box& value)
+{
+    if (!value)
+        return true;
+    switch (ops.storage) {
+    case Rt::FieldStorage::Value: return value.Type() == &ops.type();
+    case Rt::FieldStorage::Boxed: return true;
+    default: return value.Type()->IsAssignableTo(ops.type());
+    }
+}
+
+const Rt::ContainerInfo* ContainerOf(const Rt::TypeInfo& type, Rt::ContainerKind kind) noexcept
+{
+    const Rt::ContainerInfo* c = type.Container();
+    return c && c->Kind() == kind ? c : nullptr;
+}
+
+} // namespace
+
+// Counts how deep values nest inside values while a read runs.
+class Deserializer::Nesting {
+public:
+    explicit Nesting(Deserializer& reader) noexcept : _reader(reader) { ++_reader._depth; }
+    ~Nesting() { --_reader._depth; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    bool TooDeep() const noexcept { return _reader._depth > MaxNestingDepth; }
+
+private:
+    Deserializer& _reader;
+};
+
+Deserializer::Deserializer(GetFieldsByTypeFunc fieldsFunc, GetTypeByCrcFunc typesFunc, ResourceFunc resourcesFunc,
+                           WorldObjectFunc worldObjFunc, bool supportDefaultReferenceValuesInContainers)
+    : _typesFunc(std::move(typesFunc)), _fieldsFunc(std::move(fieldsFunc)), _resourcesFunc(std::move(resourcesFunc)),
+      _worldObjFunc(std::move(worldObjFunc)), _supportDefaultReferenceValues(supportDefaultReferenceValuesInContainers)
+{
+}
+
+Deserializer::Deserializer(const Deserializer& other)
+    : _buffer(other._buffer), _own(other._own), _limit(other._limit), _position(other._position), _depth(0),
+      _typesFunc(other._typesFunc), _fieldsFunc(other._fieldsFunc), _resourcesFunc(other._resourcesFunc),
+      _worldObjFunc(other._worldObjFunc), _supportDefaultReferenceValues(other._supportDefaultReferenceValues)
+{
+    if (!other._own.empty() && other._buffer.data() == other._own.data())
+        _buffer = std::span<const std::uint8_t>(_own).first(other._buffer.size());
+}
+
+Deserializer& Deserializer::operator=(const Deserializer& other)
+{
+    if (this != &other) {
+        Deserializer copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+// ---- buffer operations ----
+
+void Deserializer::Fill(std::span<const std::uint8_t> buffer, std::int32_t offset, std::int32_t length)
+{
+    if (offset < 0 || length < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(length) > buffer.size())
+        throw Rt::ArgumentOutOfRangeException("length");
+    _buffer = buffer;
+    _position = offset;
+    _limit = offset + length;
+}
+
+void Deserializer::FillContent(std::span<const std::uint8_t> source, std::int32_t offset, std::int32_t size)
+{
+    if (offset < 0 || size < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(size) > source.size())
+        throw Rt::ArgumentOutOfRangeException("size");
+    if (_own.size() < static_cast<std::size_t>(size))
+        _own = std::vector<std::uint8_t>(static_cast<std::size_t>(size));
+    if (size > 0)
+        std::memcpy(_own.data(), source.data() + offset, static_cast<std::size_t>(size));
+    _buffer = _own;
+    _position = 0;
+    _limit = size;
+}
+
+bool Deserializer::Fill(Rt::Stream& stream, std::int32_t size)
+{
+    if (size < 0)
+        throw Rt::ArgumentOutOfRangeException("size");
+    if (_own.size() < static_cast<std::size_t>(size))
+        _own = std::vector<std::uint8_t>(static_cast<std::size_t>(size));
+    const std::int32_t got = size > 0 ? stream.Read(std::span<std::uint8_t>(_own).first(static_cast<std::size_t>(size))) : 0;
+    _buffer = _own;
+    _position = 0;
+    _limit = got;
+    return got == size;
+}
+
+bool Deserializer::Shift(std::int32_t count) noexcept
+{
+    if (count < 0 || Remaining() < count)
+        return false;
+    _position += count;
+    return true;
+}
+
+bool Deserializer::ReadBuffer(std::span<std::uint8_t> destination, std::int32_t offset, std::int32_t length)
+{
+    if (offset < 0 || length < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(length) > destination.size())
+        throw Rt::ArgumentOutOfRangeException("length");
+    if (Remaining() < length)
+        return false;
+    if (length > 0)
+        std::memcpy(destination.data() + offset, _buffer.data() + _position, static_cast<std::size_t>(length));
+    _position += length;
+    return true;
+}
+
+template <class T>
+bool Deserializer::ReadLittleEndian(T& value) noexcept
+{
+    static_assert(std::is_unsigned_v<T>);
+    if (Remaining() < static_cast<std::int32_t>(sizeof(T)))
+        return false;
+    const std::uint8_t* p = _buffer.data() + _position;
+    T v = 0;
+    for (std::size_t k = 0; k < sizeof(T); ++k)
+        v = static_cast<T>(v | static_cast<T>(static_cast<T>(p[k]) << (8 * k)));
+    value = v;
+    _position += static_cast<std::int32_t>(sizeof(T));
+    return true;
+}
+
+bool Deserializer::ReadUShort(std::int32_t& value)
+{
+    std::uint16_t v;
+    if (!ReadLittleEndian(v))
+        return false;
+    value = v;
+    return true;
+}
+
+// ---- scalars ----
+
+bool Deserializer::Read(bool& value)
+{
+    std::uint8_t v;
+    if (!ReadLittleEndian(v))
+        return false;
+    value = v != 0;
+    return true;
+}
+
+bool Deserializer::ReadByte(std::int32_t& value)
+{
+    std::uint8_t v;
+    if (!ReadLittleEndian(v))
+        return false;
+    value = v;
+    return true;
+}
+
+bool Deserializer::Read(std::uint8_t& value) { return ReadLittleEndian(value); }
+
+bool Deserializer::Read(char16_t& value)
+{
+    std::uint8_t v;
+    if (!ReadLittleEndian(v))
+        return false;
+    value = v;
+    return true;
+}
+
+bool Deserializer::Read(std::int32_t& value)
+{
+    std::uint32_t raw;
+    if (!ReadLittleEndian(raw))
+        return false;
+    value = static_cast<std::int32_t>(raw);
+    return true;
+}
+bool Deserializer::Read(std::uint32_t& value) { return ReadLittleEndian(value); }
+bool Deserializer::Read(std::int16_t& value)
+{
+    std::uint16_t raw;
+    if (!ReadLittleEndian(raw))
+        return false;
+    value = static_cast<std::int16_t>(raw);
+    return true;
+}
+bool Deserializer::Read(std::uint16_t& value) { return ReadLittleEndian(value); }
+bool Deserializer::Read(std::int64_t& value)
+{
+    std::uint64_t raw;
+    if (!ReadLittleEndian(raw))
+        return false;
+    value = static_cast<std::int64_t>(raw);
+    return true;
+}
+bool Deserializer::Read(std::uint64_t& value) { return ReadLittleEndian(value); }
+
+bool Deserializer::ReadAsSingle(float& value)
+{
+    std::uint32_t raw;
+    if (!ReadLittleEndian(raw))
+        return false;
+    value = std::bit_cast<float>(raw);
+    return true;
+}
+
+bool Deserializer::ReadAsHalf(float& value)
+{
+    std::uint16_t raw;
+    if (!ReadLittleEndian(raw))
+        return false;
+    value = HalfFloat::ToSingle(raw);
+    return true;
+}
+
+bool Deserializer::Read(double& value)
+{
+    std::uint64_t raw;
+    if (!ReadLittleEndian(raw))
+        return false;
+    value = std::bit_cast<double>(raw);
+    return true;
+}
+
+bool Deserializer::ReadAsSingle(Rt::Vector4& v) { return ReadAsSingle(v.x) && ReadAsSingle(v.y) && ReadAsSingle(v.z) && ReadAsSingle(v.w); }
+bool Deserializer::ReadAsHalf(Rt::Vector4& v) { return ReadAsHalf(v.x) && ReadAsHalf(v.y) && ReadAsHalf(v.z) && ReadAsHalf(v.w); }
+bool Deserializer::ReadAsSingle(Rt::Vector3& v) { return ReadAsSingle(v.x) && ReadAsSingle(v.y) && ReadAsSingle(v.z); }
+bool Deserializer::ReadAsHalf(Rt::Vector3& v) { return ReadAsHalf(v.x) && ReadAsHalf(v.y) && ReadAsHalf(v.z); }
+bool Deserializer::ReadAsSingle(Rt::Vector2& v) { return ReadAsSingle(v.x) && ReadAsSingle(v.y); }
+bool Deserializer::ReadAsHalf(Rt::Vector2& v) { return ReadAsHalf(v.x) && ReadAsHalf(v.y); }
+bool Deserializer::ReadAsSingle(Rt::Quaternion& v) { return ReadAsSingle(v.x) && ReadAsSingle(v.y) && ReadAsSingle(v.z) && ReadAsSingle(v.w); }
+bool Deserializer::ReadAsHalf(Rt::Quaternion& v) { return ReadAsHalf(v.x) && ReadAsHalf(v.y) && ReadAsHalf(v.z) && ReadAsHalf(v.w); }
+bool Deserializer::Read(Rt::Vector2Int& v) { return Read(v.x) && Read(v.y); }
+
+bool Deserializer::Read(Rt::Guid& value)
+{
+    if (Remaining() < 16)
+        return false;
+    std::array<std::uint8_t, 16> bytes;
+    std::memcpy(bytes.data(), _buffer.data() + _position, 16);
+    _position += 16;
+    value = Rt::Guid(bytes);
+    return true;
+}
+
+bool Deserializer::Read(std::string& value)
+{
+    std::uint16_t length;
+    if (!ReadLittleEndian(length))
+        return false;
+    if (length == 0xFFFF) {
+        // Strings are never null here: a null string reads as the empty one.
+        value.clear();
+        return true;
+    }
+    if (Remaining() < length)
+        return false;
+    value.assign(reinterpret_cast<const char*>(_buffer.data() + _position), length);
+    _position += length;
+    return true;
+}
+
+bool Deserializer::Read(Rt::DateTime& value)
+{
+    std::int64_t ticks;
+    if (!Read(ticks))
+        return false;
+    value = Rt::DateTime(ticks, Rt::DateTimeKind::Utc);
+    return true;
+}
+
+bool Deserializer::ReadSerializableByteSpan(SerializableByteSpan& value)
+{
+    std::uint16_t length;
+    if (!ReadLittleEndian(length) || Remaining() < length) {
+        value = SerializableByteSpan();
+        return false;
+    }
+    value = SerializableByteSpan::CopyOf(_buffer.subspan(static_cast<std::size_t>(_position), length));
+    _position += length;
+    return true;
+}
+
+// ---- references ----
+
+bool Deserializer::Read(std::shared_ptr<WorldObject>& value, std::string_view fieldName, const Rt::TypeInfo& declaredType)
+{
+    std::uint32_t id;
+    if (!Read(id))
+        return false;
+    if (id == 0 || !_worldObjFunc) {
+        value = nullptr;
+        return true;
+    }
+    value = _worldObjFunc(id);
+    if (!value)
+        Core::Log::Warning(Rt::Format("Object not found (id={0} name='{1}' type='{2}')", id, fieldName, declaredType.Name()));
+    return true;
+}
+
+bool Deserializer::Read(std::shared_ptr<Resource>& value, const Rt::TypeInfo& declaredType)
+{
+    Rt::Guid guid;
+    if (!Read(guid))
+        return false;
+    if (guid == Rt::Guid::Empty || !_resourcesFunc)
+        return true;
+    value = _resourcesFunc(guid, declaredType);
+    if (!value)
+        Core::Log::Error("Resource not found (guid='" + guid.ToString() + "')");
+    return true;
+}
+
+bool Deserializer::ReadProtected(Rt::Box& value, const Rt::TypeInfo& requestedType, bool)
+{
+    switch (Detail::ProtectedKindOf(requestedType)) {
+    case Detail::ProtectedKind::Int: {
+        std::int32_t v;
+        if (!Read(v))
+            return false;
+        value = Detail::MakePInt(v);
+        return true;
+    }
+    case Detail::ProtectedKind::Float: {
+        float v;
+        if (!ReadAsSingle(v))
+            return false;
+        value = Detail::MakePFloat(v);
+        return true;
+    }
+    case Detail::ProtectedKind::Long: {
+        std::int64_t v;
+        if (!Read(v))
+            return false;
+        value = Detail::MakePLong(v);
+        return true;
+    }
+    default: throw Rt::Exception("Wrong type (type=" + requestedType.FullName() + ")");
+    }
+}
+
+// ---- descriptors and value forms ----
+
+bool Deserializer::ReadType(TypeInfoCode& code, const Rt::TypeInfo*& type)
+{
+    std::uint8_t byte;
+    if (!Read(byte))
+        return false;
+    code = static_cast<TypeInfoCode>(byte);
+    type = nullptr;
+    if (code == TypeInfoCode::Empty)
+        return true;
+    if (SerializationUtils::CarriesCrc(code)) {
+        std::uint32_t crc;
+        if (!Read(crc))
+            return false;
+        const Rt::TypeInfo* named = _typesFunc ? _typesFunc(crc) : nullptr;
+        if (!named)
+            return false;
+        if (EnumExtension::IsAnySet(code, TypeInfoCode::SingleInstance) || FlagsOf(code) == TypeInfoCode::Empty)
+            type = named;
+        else if (EnumExtension::IsAnySet(code, TypeInfoCode::Array))
+            type = Rt::TypeCatalog::ArrayOf(*named);
+        else
+            type = Rt::TypeCatalog::ListOf(*named);
+        return type != nullptr;
+    }
+    // Signed bytes have no form (no writer emits them), so their code is refused like an unknown one.
+    type = SerializationUtils::FindTypeOfCode(code);
+    return type != nullptr;
+}
+
+// The data names the value's type; the caller's expectation is checked where the value is stored.
+bool Deserializer::ReadSerializable(Rt::Box& value, const Rt::TypeInfo*, bool useFullPrecision)
+{
+    TypeInfoCode code;
+    const Rt::TypeInfo* type;
+    if (!ReadType(code, type))
+        return false;
+    if (code == TypeInfoCode::Empty)
+        return ReadBoxed(TypeInfoCode::Serializable, value, nullptr, useFullPrecision);
+    // A plain Object descriptor never starts a value: the writer refuses such values.
+    if (code == TypeInfoCode::Object)
+        return false;
+    return ReadBoxed(code, value, type, useFullPrecision);
+}
+
+bool Deserializer::ReadBoxed(TypeInfoCode code, Rt::Box& value, const Rt::TypeInfo* declaredType, bool useFullPrecision)
+{
+    const Nesting nesting(*this);
+    if (nesting.TooDeep())
+        return false;
+    return ReadValueOf(code, value, declaredType, useFullPrecision);
+}
+
+bool Deserializer::ReadValueOf(TypeInfoCode code, Rt::Box& value, const Rt::TypeInfo* declaredType, bool useFullPrecision)
+{
+    const TypeInfoCode kind = KindOf(code);
+    switch (kind) {
+    case TypeInfoCode::Empty:
+        if (_supportDefaultReferenceValues) {
+            std::uint8_t presence;
+            if (!Read(presence))
+                return false;
+        }
+        value = Rt::Box();
+        return true;
+    case TypeInfoCode::Object: {
+        if (EnumExtension::IsAnySet(code, TypeInfoCode::SingleInstance)) {
+            if (declaredType && Detail::ProtectedKindOf(*declaredType) != Detail::ProtectedKind::None)
+                return ReadProtected(value, *declaredType, useFullPrecision);
+            std::shared_ptr<WorldObject> object;
+            if (!Read(object, {}, declaredType ? *declaredType : Detail::WorldObjectType()))
+                return false;
+            value = Detail::BoxOf(object);
+            return true;
+        }
+        const bool isArray = EnumExtension::IsAnySet(code, TypeInfoCode::Array);
+        if (isArray || EnumExtension::IsAnySet(code, TypeInfoCode::List)) {
+            if (!declaredType || !ContainerOf(*declaredType, isArray ? Rt::ContainerKind::Array : Rt::ContainerKind::List))
+                return false;
+            // A negative count is no container at all.
+            if (Remaining() >= 4) {
+                std::int32_t count;
+                const std::int32_t at = _position;
+                Read(count);
+                _position = at;
+                if (count < 0) {
+                    _position += 4;
+                    value = Rt::Box();
+                    return true;
+                }
+            }
+            Rt::Box container = declaredType->Create();
+            const bool read = isArray ? ReadArray(container.Data(), *declaredType, useFullPrecision)
+                                      : ReadList(container.Data(), *declaredType, useFullPrecision);
+            if (!read)
+                return false;
+            value = std::move(container);
+            return true;
+        }
+        TypeInfoCode own;
+        const Rt::TypeInfo* type;
+        if (!ReadType(own, type) || own == TypeInfoCode::Object)
+            return false;
+        return ReadBoxed(own, value, type, useFullPrecision);
+    }
+    case TypeInfoCode::Serializable: {
+        bool present = true;
+        if (_supportDefaultReferenceValues) {
+            std::uint8_t presence;
+            if (!Read(presence))
+                return false;
+            present = presence != 0;
+        }
+        if (!declaredType || !present) {
+            value = Rt::Box();
+            return true;
+        }
+        const FieldsInfo* info = _fieldsFunc ? _fieldsFunc(*declaredType) : nullptr;
+        if (!info)
+            return false;
+        Rt::Box instance;
+        if (declaredType->CanCreate())
+            instance = declaredType->Create();
+        else if (declaredType->CanCreateBlank())
+            instance = declaredType->CreateBlank();
+        else
+            return false;
+        if (!FieldsInfoBinaryExtensions::Deserialize(*info, instance.Data(), *this, false))
+            return false;
+        value = std::move(instance);
+        return true;
+    }
+    case TypeInfoCode::Resource:
+    case TypeInfoCode::ResourceSuccessor: {
+        std::shared_ptr<Resource> resource;
+        if (!Read(resource, declaredType ? *declaredType : Detail::ResourceType()))
+            return false;
+        value = Detail::BoxOf(resource);
+        return true;
+    }
+    default:
+        break;
+    }
+    if (!IsScalarKind(kind))
+        return false;
+    // An enumeration (a numeric kind with the single-instance flag) reads as its underlying integer
+    // into a value of the enumeration's type.
+    const Rt::TypeInfo* type = SerializationUtils::FindTypeOfCode(kind);
+    if (EnumExtension::IsAnySet(code, TypeInfoCode::SingleInstance)) {
+        if (!declaredType || !declaredType->IsEnum() || declaredType->EnumUnderlyingType() != type)
+            return false;
+        type = declaredType;
+    }
+    Rt::Box scalar = type->Create();
+    if (!ReadScalarInto(kind, scalar.Data(), useFullPrecision))
+        return false;
+    value = std::move(scalar);
+    return true;
+}
+
+bool Deserializer::ReadScalarInto(TypeInfoCode code, void* d, bool useFullPrecision)
+{
+    switch (KindOf(code)) {
+    case TypeInfoCode::Boolean: return Read(*static_cast<bool*>(d));
+    case TypeInfoCode::Char: return Read(*static_cast<char16_t*>(d));
+    case TypeInfoCode::Byte: return Read(*static_cast<std::uint8_t*>(d));
+    case TypeInfoCode::Int16: return Read(*static_cast<std::int16_t*>(d));
+    case TypeInfoCode::UInt16: return Read(*static_cast<std::uint16_t*>(d));
+    case TypeInfoCode::Int32: return Read(*static_cast<std::int32_t*>(d));
+    case TypeInfoCode::UInt32: return Read(*static_cast<std::uint32_t*>(d));
+    case TypeInfoCode::Int64: return Read(*static_cast<std::int64_t*>(d));
+    case TypeInfoCode::UInt64: return Read(*static_cast<std::uint64_t*>(d));
+    case TypeInfoCode::Single:
+        return useFullPrecision ? ReadAsSingle(*static_cast<float*>(d)) : ReadAsHalf(*static_cast<float*>(d));
+    case TypeInfoCode::Double: return Read(*static_cast<double*>(d));
+    case TypeInfoCode::DateTime: return Read(*static_cast<Rt::DateTime*>(d));
+    case TypeInfoCode::String: return Read(*static_cast<std::string*>(d));
+    case TypeInfoCode::UVector4:
+        return useFullPrecision ? ReadAsSingle(*static_cast<Rt::Vector4*>(d)) : ReadAsHalf(*static_cast<Rt::Vector4*>(d));
+    case TypeInfoCode::UQuaternion:
+        return useFullPrecision ? ReadAsSingle(*static_cast<Rt::Quaternion*>(d))
+                                : ReadAsHalf(*static_cast<Rt::Quaternion*>(d));
+    case TypeInfoCode::UVector3:
+        return useFullPrecision ? ReadAsSingle(*static_cast<Rt::Vector3*>(d)) : ReadAsHalf(*static_cast<Rt::Vector3*>(d));
+    case TypeInfoCode::UVector2:
+        return useFullPrecision ? ReadAsSingle(*static_cast<Rt::Vector2*>(d)) : ReadAsHalf(*static_cast<Rt::Vector2*>(d));
+    case TypeInfoCode::Vector2Int: return Read(*static_cast<Rt::Vector2Int*>(d));
+    case TypeInfoCode::Guid: return Read(*static_cast<Rt::Guid*>(d));
+    default: return false;
+    }
+}
+
+// ---- containers ----
+
+bool Deserializer::StoreElement(const Rt::ContainerInfo& c, void* container, std::size_t index, const Rt::Box& value)
+{
+    const Rt::StorageOps& ops = c.Element();
+    if (!Fits(ops, value))
+        return false;
+    ops.set(c.At(container, index), value);
+    return true;
+}
+
+// Fills the elements [start, start + count), which the container already holds.
+bool Deserializer::ReadElements(const Rt::ContainerInfo& c, void* container, std::size_t start, std::int32_t count,
+                                TypeInfoCode code, bool useFullPrecision)
+{
+    const TypeInfoCode kind = KindOf(code);
+    const std::size_t end = start + static_cast<std::size_t>(count);
+    if (IsScalarKind(kind)) {
+        for (std::size_t i = start; i < end; ++i) {
+            if (void* element = c.At(container, i)) {
+                if (!ReadScalarInto(kind, element, useFullPrecision))
+                    return false;
+            } else {
+                // Packed booleans have no address.
+                bool flag;
+                if (!Read(flag))
+                    return false;
+                c.Set(container, i, &flag);
+            }
+        }
+        return true;
+    }
+    if (kind == TypeInfoCode::SByte)
+        return false;
+    const Rt::TypeInfo& element = c.ElementType();
+    const bool nestedContainer = kind == TypeInfoCode::Object && c.Element().storage == Rt::FieldStorage::Value &&
+                                 (EnumExtension::IsAnySet(code, TypeInfoCode::List) ||
+                                  EnumExtension::IsAnySet(code, TypeInfoCode::Array));
+    for (std::size_t i = start; i < end; ++i) {
+        if (nestedContainer) {
+            // Lists and arrays inside containers are filled in place.
+            const Nesting nesting(*this);
+            if (nesting.TooDeep())
+                return false;
+            void* slot = c.At(container, i);
+            const bool read = EnumExtension::IsAnySet(code, TypeInfoCode::List) ? ReadList(slot, element, useFullPrecision)
+                                                                                : ReadArray(slot, element, useFullPrecision);
+            if (!read)
+                return false;
+            continue;
+        }
+        Rt::Box value;
+        if (!ReadBoxed(code, value, &element, useFullPrecision) || !StoreElement(c, container, i, value))
+            return false;
+    }
+    return true;
+}
+
+bool Deserializer::ReadList(void* list, const Rt::TypeInfo& listType, bool useFullPrecision)
+{
+    return ReadListInternal(list, listType, useFullPrecision, false);
+}
+
+bool Deserializer::ReadListAppend(void* list, const Rt::TypeInfo& listType, bool useFullPrecision)
+{
+    return ReadListInternal(list, listType, useFullPrecision, true);
+}
+
+// Counts are bounded by the bytes left, so a damaged count cannot make a huge allocation.
+bool Deserializer::ReadListInternal(void* list, const Rt::TypeInfo& listType, bool useFullPrecision, bool append)
+{
+    const Rt::ContainerInfo* c = ContainerOf(listType, Rt::ContainerKind::List);
+    if (!c)
+        return false;
+    std::int32_t count;
+    if (!Read(count))
+        return false;
+    if (count < 0)
+        return true;
+    TypeInfoCode code;
+    const Rt::TypeInfo* element;
+    if (!ReadType(code, element))
+        return false;
+    if (code != TypeInfoCode::Empty && element != &c->ElementType())
+        return false;
+    if (!append)
+        c->Clear(list);
+    if (count == 0)
+        return true;
+    if (count > Remaining())
+        return false;
+    const auto start = static_cast<std::size_t>(c->Count(list));
+    c->Resize(list, start + static_cast<std::size_t>(count));
+    if (code == TypeInfoCode::Empty)
+        return true;
+    return ReadElements(*c, list, start, count, code, useFullPrecision);
+}
+
+bool Deserializer::ReadArray(void* array, const Rt::TypeInfo& arrayType, bool useFullPrecision)
+{
+    const Rt::ContainerInfo* c = ContainerOf(arrayType, Rt::ContainerKind::Array);
+    if (!c)
+        return false;
+    std::int32_t count;
+    if (!Read(count))
+        return false;
+    if (count < 0)
+        return true;
+    TypeInfoCode code;
+    const Rt::TypeInfo* element;
+    if (!ReadType(code, element) || element != &c->ElementType())
+        return false;
+    if (code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && !Detail::IsWorldObjectType(*element) &&
+        Detail::ProtectedKindOf(*element) == Detail::ProtectedKind::None)
+        throw Rt::NotImplementedException("Arrays of this element type are not supported (type=" +
+                                          element->FullName() + ")");
+    if (count > Remaining())
+        return false;
+    c->Clear(array);
+    c->Resize(array, static_cast<std::size_t>(count));
+    return ReadElements(*c, array, 0, count, code, useFullPrecision);
+}
+
+bool Deserializer::ReadDictionary(void* dictionary, const Rt::TypeInfo& dictionaryType, bool useFullPrecision)
+{
+    const Rt::ContainerInfo* c = ContainerOf(dictionaryType, Rt::ContainerKind::Dictionary);
+    if (!c)
+        return false;
+    std::int32_t count;
+    if (!Read(count))
+        return false;
+    if (count < 0)
+        return true;
+    TypeInfoCode keyCode, valueCode;
+    const Rt::TypeInfo* keyType;
+    const Rt::TypeInfo* valueType;
+    if (!ReadType(keyCode, keyType) || !ReadType(valueCode, valueType))
+        return false;
+    if (keyType != &c->KeyType() || valueType != &c->ValueType())
+        return false;
+    if (count > Remaining())
+        return false;
+    c->Clear(dictionary);
+    for (std::int32_t i = 0; i < count; ++i) {
+        Rt::Box key, value;
+        if (!ReadBoxed(keyCode, key, keyType, useFullPrecision) || !ReadBoxed(valueCode, value, valueType, useFullPrecision))
+            return false;
+        if (!key) {
+            Core::Log::Error("Skipped dict item (path=" + dictionaryType.Name() + ")");
+            continue;
+        }
+        // A repeated key is damaged data.
+        if (!Fits(c->Key(), key) || !Fits(c->Value(), value) || !c->TryAddValues(dictionary, key, value))
+            return false;
+    }
+    return true;
+}
+
+bool Deserializer::ReadHashSet(void* set, const Rt::TypeInfo& setType, bool useFullPrecision)
+{
+    const Rt::ContainerInfo* c = ContainerOf(setType, Rt::ContainerKind::HashSet);
+    if (!c)
+        return false;
+    std::int32_t count;
+    if (!Read(count))
+        return false;
+    if (count < 0)
+        return true;
+    TypeInfoCode code;
+    const Rt::TypeInfo* element;
+    if (!ReadType(code, element) || !element || !IsSetElementCarried(*element) || element != &c->ElementType())
+        return false;
+    if (count > Remaining())
+        return false;
+    c->Clear(set);
+    Rt::Box item = element->Create();
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (!ReadScalarInto(code, item.Data(), useFullPrecision))
+            return false;
+        c->Add(set, item.Data());
+    }
+    return true;
+}
+
+} // namespace Tidewell::Binary

@@ -1,0 +1,132 @@
+#pragma once
+// The binary reader: reads the binary form from a byte range, in place from the caller's array
+// (Fill) or from a buffer of its own (FillContent, Fill from a stream) that it reuses. A read that
+// runs out of data, meets an unknown type id or code, or cannot create the container the data
+// describes returns false; a composite read returns false as soon as a part fails, with the
+// position after the bytes already consumed, and the caller drops the whole packet.
+//
+// A world object or data asset that the resolvers cannot supply is not a failure: the value is
+// none, the read succeeds, and a warning ("Object not found ...") or an error ("Resource not
+// found ...") is logged.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "Platform/Tidewell/Binary/ISerializer.h"
+#include "Platform/Tidewell/Binary/TypeInfoCode.h"
+
+namespace Rt {
+class Stream;
+} // namespace Rt
+
+namespace Tidewell::Binary {
+
+class Deserializer final : public IDeserializer {
+public:
+    // Nesting of values inside values beyond this depth fails the read: legitimate data is far
+    // shallower, and a crafted packet must not exhaust the stack.
+    static constexpr std::int32_t MaxNestingDepth = 256;
+
+    Deserializer(GetFieldsByTypeFunc fieldsFunc, GetTypeByCrcFunc typesFunc, ResourceFunc resourcesFunc,
+                 WorldObjectFunc worldObjFunc, bool supportDefaultReferenceValuesInContainers = true);
+    // A copy reads its own copy of the reader's own buffer.
+    Deserializer(const Deserializer& other);
+    Deserializer& operator=(const Deserializer& other);
+    Deserializer(Deserializer&&) noexcept = default;
+    Deserializer& operator=(Deserializer&&) noexcept = default;
+
+    // Reads [offset, offset + length) of the caller's bytes in place; they must outlive the reads.
+    void Fill(std::span<const std::uint8_t> buffer, std::int32_t offset, std::int32_t length);
+    // Copies `size` bytes from `offset` into the reader's own buffer and reads them from 0.
+    void FillContent(std::span<const std::uint8_t> source, std::int32_t offset, std::int32_t size);
+    // One read request of `size` bytes; true only when all of them came (those that came are
+    // readable either way).
+    bool Fill(Rt::Stream& stream, std::int32_t size);
+
+    std::int32_t Position() const noexcept { return _position; }
+    std::int32_t Remaining() const noexcept { return _limit - _position; }
+    // The bytes read from (the caller's array or the reader's own buffer).
+    std::span<const std::uint8_t> Memory() const noexcept { return _buffer; }
+    const WorldObjectFunc& GetWorldObjectFunc() const noexcept { return _worldObjFunc; }
+    // Resolves ids against another world from now on.
+    void SetWorldObjectFunc(WorldObjectFunc func) { _worldObjFunc = std::move(func); }
+    bool SupportDefaultReferenceValuesInContainers() const noexcept { return _supportDefaultReferenceValues; }
+
+    // Skips `count` bytes when that many remain; otherwise false, position unchanged.
+    bool Shift(std::int32_t count) noexcept;
+    // Copies `length` bytes out when that many remain.
+    bool ReadBuffer(std::span<std::uint8_t> destination, std::int32_t offset, std::int32_t length);
+    bool ReadUShort(std::int32_t& value);
+
+    // A type descriptor: the code and the type it names (null for Empty).
+    bool ReadType(TypeInfoCode& code, const Rt::TypeInfo*& type);
+    // A value in the value form of `code`; `declaredType` is the type the code stands for (the
+    // descriptor's type, or a container's declared element type).
+    bool ReadBoxed(TypeInfoCode code, Rt::Box& value, const Rt::TypeInfo* declaredType, bool useFullPrecision);
+
+    using IDeserializer::Read;
+    bool Read(bool& value) override;
+    bool ReadByte(std::int32_t& value) override;
+    bool Read(std::uint8_t& value) override;
+    bool Read(char16_t& value) override;
+    bool ReadSerializable(Rt::Box& value, const Rt::TypeInfo* declaredType, bool useFullPrecision) override;
+    // Rt::Exception "Wrong type (type=...)" for a requested type that is no protected number.
+    bool ReadProtected(Rt::Box& value, const Rt::TypeInfo& requestedType, bool useFullPrecision) override;
+    bool Read(std::shared_ptr<WorldObject>& value, std::string_view fieldName, const Rt::TypeInfo& declaredType) override;
+    bool ReadAsSingle(Rt::Vector4& value) override;
+    bool ReadAsHalf(Rt::Vector4& value) override;
+    bool ReadAsSingle(Rt::Vector3& value) override;
+    bool ReadAsHalf(Rt::Vector3& value) override;
+    bool ReadAsSingle(Rt::Vector2& value) override;
+    bool ReadAsHalf(Rt::Vector2& value) override;
+    bool ReadAsSingle(Rt::Quaternion& value) override;
+    bool ReadAsHalf(Rt::Quaternion& value) override;
+    bool Read(Rt::Vector2Int& value) override;
+    bool Read(Rt::Guid& value) override;
+    bool Read(std::int32_t& value) override;
+    bool Read(std::uint32_t& value) override;
+    bool Read(std::int16_t& value) override;
+    bool Read(std::uint16_t& value) override;
+    bool Read(std::int64_t& value) override;
+    bool Read(std::uint64_t& value) override;
+    bool ReadAsSingle(float& value) override;
+    bool ReadAsHalf(float& value) override;
+    bool Read(double& value) override;
+    bool Read(std::string& value) override;
+    bool ReadList(void* list, const Rt::TypeInfo& listType, bool useFullPrecision) override;
+    bool ReadListAppend(void* list, const Rt::TypeInfo& listType, bool useFullPrecision) override;
+    bool ReadDictionary(void* dictionary, const Rt::TypeInfo& dictionaryType, bool useFullPrecision) override;
+    bool ReadHashSet(void* set, const Rt::TypeInfo& setType, bool useFullPrecision) override;
+    bool ReadArray(void* array, const Rt::TypeInfo& arrayType, bool useFullPrecision) override;
+    bool Read(std::shared_ptr<Resource>& value, const Rt::TypeInfo& declaredType) override;
+    bool ReadSerializableByteSpan(SerializableByteSpan& value) override;
+    // Rt::ArgumentOutOfRangeException for ticks outside the valid range.
+    bool Read(Rt::DateTime& value) override;
+
+private:
+    class Nesting;
+
+    template <class T>
+    bool ReadLittleEndian(T& value) noexcept;
+    bool ReadListInternal(void* list, const Rt::TypeInfo& listType, bool useFullPrecision, bool append);
+    bool ReadElements(const Rt::ContainerInfo& c, void* container, std::size_t start, std::int32_t count,
+                      TypeInfoCode code, bool useFullPrecision);
+    bool ReadScalarInto(TypeInfoCode code, void* destination, bool useFullPrecision);
+    bool StoreElement(const Rt::ContainerInfo& c, void* container, std::size_t index, const Rt::Box& value);
+    bool ReadValueOf(TypeInfoCode code, Rt::Box& value, const Rt::TypeInfo* declaredType, bool useFullPrecision);
+
+    std::span<const std::uint8_t> _buffer;
+    std::vector<std::uint8_t> _own;
+    std::int32_t _limit = 0;
+    std::int32_t _position = 0;
+    std::int32_t _depth = 0;
+    GetTypeByCrcFunc _typesFunc;
+    GetFieldsByTypeFunc _fieldsFunc;
+    ResourceFunc _resourcesFunc;
+    WorldObjectFunc _worldObjFunc;
+    bool _supportDefaultReferenceValues;
+};
+
+} // namespace Tidewell::Binary

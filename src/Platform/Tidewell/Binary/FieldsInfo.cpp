@@ -1,0 +1,385 @@
+#include "Platform/Tidewell/Binary/FieldsInfo.h"
+
+#include <memory>
+#include <string>
+
+#include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
+#include "Platform/Tidewell/Binary/ISerializer.h"
+#include "Platform/Tidewell/Binary/MathTypes.h"
+#include "Platform/Tidewell/Binary/SerializableByteSpan.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Rt/Core/Text.h"
+#include "Shared/Base/Rt/Types/TimeTypes.h"
+#include "Shared/Base/Rt/Types/TypeInfo.h"
+
+namespace Tidewell::Binary {
+
+namespace {
+
+// ---- the write and read functions of the field kinds ----
+// Every write function hands the field's current value to the writer; every read function reads
+// into a local and stores it into the field only when the read succeeded.
+
+template <class T>
+const T& ValueAt(const FieldMetaInfo& f, const void* owner)
+{
+    return *static_cast<const T*>(f.Field->Address(owner));
+}
+template <class T>
+T& ValueAt(const FieldMetaInfo& f, void* owner)
+{
+    return *static_cast<T*>(f.Field->Address(owner));
+}
+
+// Scalars (and enumerations, which are stored as their underlying integer).
+template <class T>
+void WriteScalar(const FieldMetaInfo& f, const void* owner, ISerializer& w)
+{
+    w.Write(ValueAt<T>(f, owner));
+}
+template <class T>
+bool ReadScalar(const FieldMetaInfo& f, void* owner, IDeserializer& r)
+{
+    T value{};
+    if (!r.Read(value))
+        return false;
+    ValueAt<T>(f, owner) = std::move(value);
+    return true;
+}
+
+// Floats, vectors and quaternions, in the field's precision.
+template <class T>
+void WriteFloats(const FieldMetaInfo& f, const void* owner, ISerializer& w)
+{
+    if (f.UseFullPrecision)
+        w.WriteAsSingle(ValueAt<T>(f, owner));
+    else
+        w.WriteAsHalf(ValueAt<T>(f, owner));
+}
+template <class T>
+bool ReadFloats(const FieldMetaInfo& f, void* owner, IDeserializer& r)
+{
+    T value{};
+    if (!(f.UseFullPrecision ? r.ReadAsSingle(value) : r.ReadAsHalf(value)))
+        return false;
+    ValueAt<T>(f, owner) = value;
+    return true;
+}
+
+void WriteString(const FieldMetaInfo& f, const void* owner, ISerializer& w)
+{
+    w.Write(std::string_view(ValueAt<std::string>(f, owner)));
+}
+
+void WriteByteSpan(const FieldMetaInfo& f, const void* owner, ISerializer& w)
+{
+    w.Write(ValueAt<SerializableByteSpan>(f, owner));
+}
+bool ReadByteSpan(const FieldMetaInfo& f, void* owner, IDeserializer& r)
+{
+    SerializableByteSpan value;
+    if (!r.ReadSerializableByteSpan(value))
+        return false;
+    ValueAt<SerializableByteSpan>(f, owner) = std::move(value);
+    return true;
+}
+
+// Stores a value read as a box into the field, when it fits the field's declared type; a value of
+// another type is invalid data.
+bool StoreBox(const FieldMetaInfo& f, void* owner, const Rt::Box& value)
+{
+    const Rt::FieldInfo& field = *f.Field;
+    if (value) {
+        const Rt::TypeInfo& declared = field.FieldType();
+        const bool fits = field.Storage() == Rt::FieldStorage::Value ? value.Type() == &declared
+                                                                      : value.Type()->IsAssignableTo(declared);
+        if (!fits)
+            return false;
+    }
+    field.SetValue(owner, value);
+    return true;
+}
+
+// The value of a field held as a reference (strong, weak or boxed).
+Rt::Box ReferenceOf(const FieldMetaInfo& f, const void* owner) { return f.Field->GetValue(owner); }
+
+void WriteSerializableField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
+{
+    if (f.Field->Storage() == Rt::FieldStorage::Value) {
+        w.WriteSerializable(&f.Field->FieldType(), f.Field->Address(owner), f.UseFullPrecision);
+    } else {
+        const Rt::Box value = ReferenceOf(f, owner);
+        w.WriteSerializable(value, f.UseFullPrecision);
+    }
+}
+bool ReadSerializableField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
+{
+    Rt::Box value;
+    if (!r.ReadSerializable(value, &f.Field->FieldType(), f.UseFullPrecision))
+        return false;
+    return StoreBox(f, owner, value);
+}
+
+void WriteProtectedField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
+{
+    w.WriteProtected(&f.Field->FieldType(), f.Field->Address(owner), f.UseFullPrecision);
+}
+bool ReadProtectedField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
+{
+    Rt::Box value;
+    if (!r.ReadProtected(value, f.Field->FieldType(), f.UseFullPrecision))
+        return false;
+    return StoreBox(f, owner, value);
+}
+
+void WriteWorldObjectField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
+{
+    const Rt::Box value = ReferenceOf(f, owner);
+    w.Write(value ? Detail::AsWorldObject(*value.Type(), value.Data()) : nullptr);
+}
+// An interface field holds world objects only.
+void WriteInterfaceField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
+{
+    const Rt::Box value = ReferenceOf(f, owner);
+    const WorldObject* object = nullptr;
+    if (value) {
+        object = Detail::AsWorldObject(*value.Type(), value.Data());
+        if (!object)
+            throw Rt::InvalidCastException("Can't cast to WorldObject (type='" + f.Field->FieldType().Name() + "')");
+    }
+    w.Write(object);
+}
+bool ReadWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
+{
+    std::shared_ptr<WorldObject> value;
+    if (!r.Read(value, f.Field->Name(), f.Field->FieldType()))
+        return false;
+    return StoreBox(f, owner, Detail::BoxOf(value));
+}
+
+void WriteResourceField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
+{
+    const Rt::Box value = ReferenceOf(f, owner);
+    w.Write(value ? Detail::AsResource(*value.Type(), value.Data()) : nullptr);
+}
+bool ReadResourceField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
+{
+    std::shared_ptr<Resource> value;
+    if (!r.Read(value, f.Field->FieldType()))
+        return false;
+    return StoreBox(f, owner, Detail::BoxOf(value));
+}
+
+// Containers are read into a new container of the field's type, which replaces the field's only
+// when every element was read.
+enum class ContainerOp { List, Dictionary, HashSet, Array };
+
+template <ContainerOp Op>
+void WriteContainerField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
+{
+    const void* c = f.Field->Address(owner);
+    const Rt::TypeInfo& type = f.Field->FieldType();
+    if constexpr (Op == ContainerOp::List)
+        w.WriteList(c, type, f.UseFullPrecision);
+    else if constexpr (Op == ContainerOp::Dictionary)
+        w.WriteDictionary(c, type, f.UseFullPrecision);
+    else if constexpr (Op == ContainerOp::HashSet)
+        w.WriteHashset(c, type, f.UseFullPrecision);
+    else
+        w.WriteArray(c, type, f.UseFullPrecision);
+}
+template <ContainerOp Op>
+bool ReadContainerField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
+{
+    const Rt::TypeInfo& type = f.Field->FieldType();
+    Rt::Box value = type.Create();
+    void* c = value.Data();
+    bool read;
+    if constexpr (Op == ContainerOp::List)
+        read = r.ReadList(c, type, f.UseFullPrecision);
+    else if constexpr (Op == ContainerOp::Dictionary)
+        read = r.ReadDictionary(c, type, f.UseFullPrecision);
+    else if constexpr (Op == ContainerOp::HashSet)
+        read = r.ReadHashSet(c, type, f.UseFullPrecision);
+    else
+        read = r.ReadArray(c, type, f.UseFullPrecision);
+    if (!read)
+        return false;
+    f.Field->SetValue(owner, value);
+    return true;
+}
+
+struct FieldFuncs {
+    WriteFieldFunc write = nullptr;
+    ReadFieldFunc read = nullptr;
+};
+
+template <class T>
+constexpr FieldFuncs Scalar()
+{
+    return {&WriteScalar<T>, &ReadScalar<T>};
+}
+template <class T>
+constexpr FieldFuncs Floats()
+{
+    return {&WriteFloats<T>, &ReadFloats<T>};
+}
+
+// The functions of a scalar runtime type code (an enumeration passes its underlying code).
+// Characters and signed bytes are not field kinds.
+FieldFuncs ScalarFuncs(Rt::TypeCode code)
+{
+    switch (code) {
+    case Rt::TypeCode::Boolean: return Scalar<bool>();
+    case Rt::TypeCode::Byte: return Scalar<std::uint8_t>();
+    case Rt::TypeCode::Int16: return Scalar<std::int16_t>();
+    case Rt::TypeCode::UInt16: return Scalar<std::uint16_t>();
+    case Rt::TypeCode::Int32: return Scalar<std::int32_t>();
+    case Rt::TypeCode::UInt32: return Scalar<std::uint32_t>();
+    case Rt::TypeCode::Int64: return Scalar<std::int64_t>();
+    case Rt::TypeCode::UInt64: return Scalar<std::uint64_t>();
+    case Rt::TypeCode::Single: return Floats<float>();
+    case Rt::TypeCode::Double: return Scalar<double>();
+    case Rt::TypeCode::DateTime: return Scalar<Rt::DateTime>();
+    case Rt::TypeCode::String: return {&WriteString, &ReadScalar<std::string>};
+    default: return {};
+    }
+}
+
+// The kind of a field by its declared type; `enqueue` receives the types the kind hands to the
+// registry. Unsupported kinds give no functions.
+FieldFuncs FieldKindOf(const Rt::TypeInfo& type, const FieldsInfo::EnqueueTypeFunc& enqueue)
+{
+    auto hand = [&](std::initializer_list<const Rt::TypeInfo*> types) {
+        if (enqueue)
+            enqueue(std::span<const Rt::TypeInfo* const>(types.begin(), types.size()));
+    };
+    if (type.IsEnum())
+        return ScalarFuncs(type.Code());
+    if (type.IsPrimitive() || type.Code() == Rt::TypeCode::DateTime)
+        return ScalarFuncs(type.Code());
+    if (type.IsValueType()) {
+        if (&type == &Detail::Vector3Type())
+            return Floats<Rt::Vector3>();
+        if (&type == &Detail::Vector2Type())
+            return Floats<Rt::Vector2>();
+        if (&type == &Detail::Vector4Type())
+            return Floats<Rt::Vector4>();
+        if (&type == &Detail::QuaternionType())
+            return Floats<Rt::Quaternion>();
+        if (&type == &Detail::ByteSpanType())
+            return {&WriteByteSpan, &ReadByteSpan};
+        if (&type == &Detail::GuidType())
+            return Scalar<Rt::Guid>();
+        if (&type == &Detail::Vector2IntType())
+            return Scalar<Rt::Vector2Int>();
+        if (type.IsSerializable()) {
+            hand({&type});
+            return {&WriteSerializableField, &ReadSerializableField};
+        }
+        if (Detail::ProtectedKindOf(type) != Detail::ProtectedKind::None)
+            return {&WriteProtectedField, &ReadProtectedField};
+        return {};
+    }
+    if (type.IsInterface())
+        return {&WriteInterfaceField, &ReadWorldObjectField};
+    if (Detail::IsWorldObjectType(type)) {
+        hand({&type});
+        return {&WriteWorldObjectField, &ReadWorldObjectField};
+    }
+    if (Detail::IsResourceType(type)) {
+        hand({&type});
+        return {&WriteResourceField, &ReadResourceField};
+    }
+    if (type.Code() == Rt::TypeCode::String)
+        return ScalarFuncs(Rt::TypeCode::String);
+    if (const Rt::ContainerInfo* c = type.Container()) {
+        switch (c->Kind()) {
+        case Rt::ContainerKind::List:
+            hand({&c->ElementType()});
+            return {&WriteContainerField<ContainerOp::List>, &ReadContainerField<ContainerOp::List>};
+        case Rt::ContainerKind::Dictionary:
+            hand({&c->KeyType(), &c->ValueType()});
+            return {&WriteContainerField<ContainerOp::Dictionary>, &ReadContainerField<ContainerOp::Dictionary>};
+        case Rt::ContainerKind::HashSet:
+            hand({&c->ElementType()});
+            return {&WriteContainerField<ContainerOp::HashSet>, &ReadContainerField<ContainerOp::HashSet>};
+        case Rt::ContainerKind::Array:
+            hand({&c->ElementType()});
+            return {&WriteContainerField<ContainerOp::Array>, &ReadContainerField<ContainerOp::Array>};
+        default: return {};
+        }
+    }
+    if (type.IsGenericType())
+        return {};
+    if (type.IsSerializable()) {
+        hand({&type});
+        return {&WriteSerializableField, &ReadSerializableField};
+    }
+    return {};
+}
+
+} // namespace
+
+FieldsInfo::FieldsInfo(std::uint32_t crc, const Rt::TypeInfo& type, std::span<const Rt::FieldInfo* const> fields,
+                       const SerializerFuncs& funcs, const EnqueueTypeFunc& enqueue)
+    : _crc(crc), _type(&type)
+{
+    _fields.reserve(fields.size());
+    for (const Rt::FieldInfo* field : fields) {
+        const FieldFuncs kind = FieldKindOf(field->FieldType(), enqueue);
+        if (!kind.write) {
+            _errors.push_back(TypeError{&type, field, std::string(ErrorTypeNotSupported)});
+            continue;
+        }
+        FieldMetaInfo entry;
+        entry.Field = field;
+        if (funcs.OffsetFunc) {
+            entry.Offset = funcs.OffsetFunc(*field);
+        } else {
+            const auto own = field->DeclaringType().Fields();
+            entry.Offset = static_cast<std::int32_t>(field - own.data());
+        }
+        entry.UseFullPrecision = field->IsFullPrecision() || !funcs.HalfFloatPrecision;
+        entry.Channel = field->HasChannel() ? field->Channel() : 0;
+        entry.Write = kind.write;
+        entry.Read = kind.read;
+        _fields.push_back(entry);
+    }
+}
+
+const void* FieldsInfo::OwnerOf(const void* instance, const FieldMetaInfo& field) const
+{
+    return _type->CastTo(const_cast<void*>(instance), field.Field->DeclaringType());
+}
+
+void* FieldsInfo::OwnerOf(void* instance, const FieldMetaInfo& field) const
+{
+    return _type->CastTo(instance, field.Field->DeclaringType());
+}
+
+std::string FieldsInfo::GetErrorsText(const std::vector<TypeError>* errors)
+{
+    std::string text;
+    if (!errors)
+        return text;
+    for (const TypeError& e : *errors) {
+        const std::string& typeName = e.Type ? e.Type->FullName() : std::string();
+        if (e.Field)
+            Rt::AppendFormat(text, "{0}: {1} {2} {3}", typeName, e.Field->FieldType().FullName(), e.Field->Name(), e.Reason);
+        else
+            Rt::AppendFormat(text, "{0}: {1}", typeName, e.Reason);
+        text += '\n';
+    }
+    return text;
+}
+
+void FieldsInfo::FetchErrors(std::span<const FieldsInfo* const> tables, std::vector<TypeError>& list)
+{
+    for (const FieldsInfo* table : tables) {
+        if (const auto* errors = table->Errors())
+            list.insert(list.end(), errors->begin(), errors->end());
+    }
+}
+
+} // namespace Tidewell::Binary

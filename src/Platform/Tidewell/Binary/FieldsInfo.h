@@ -1,0 +1,89 @@
+#pragma once
+// The field table of one serializable type: which fields travel, in which order (a field's
+// position is its index on the wire), with which write and read function, float precision and
+// replication channel. Tables are built once per type by the type registry and hold direct
+// functions, so serializing an object is one pass over an array of entries.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/Tidewell/Binary/BinaryFwd.h"
+
+namespace Tidewell::Binary {
+
+// One entry of a field table.
+struct FieldMetaInfo {
+    const Rt::FieldInfo* Field = nullptr;
+    // The field's storage offset as the registry's OffsetFunc reports it; nothing reads it.
+    std::int32_t Offset = 0;
+    // Floats, vectors and quaternions of this field (and of its containers' elements and
+    // polymorphic values) are written in 32 bits, else as half floats.
+    bool UseFullPrecision = false;
+    std::uint32_t Channel = 0;
+    WriteFieldFunc Write = nullptr;
+    ReadFieldFunc Read = nullptr;
+};
+
+// One problem found while building tables: the type, the field (null when the problem is not
+// about one field) and the reason.
+struct TypeError {
+    const Rt::TypeInfo* Type = nullptr;
+    const Rt::FieldInfo* Field = nullptr;
+    std::string Reason;
+};
+
+// The options of a registry and of the tables it builds.
+struct SerializerFuncs {
+    // Floats of fields without the full-precision marker are written as 16-bit half floats.
+    bool HalfFloatPrecision = true;
+    // A field's storage offset, recorded per field (nothing reads it); empty: the field's index in
+    // its declaring type.
+    std::function<std::int32_t(const Rt::FieldInfo& field)> OffsetFunc;
+    // When set, replaces the name CRC as the id of every type of the registry.
+    std::function<std::uint32_t(const Rt::TypeInfo& type)> CrcCalcOverrideFunc;
+};
+
+class FieldsInfo {
+public:
+    static constexpr std::string_view ErrorTypeNotSupported = "type not supported";
+
+    // Hands the types a table meets (element types, nested serializable types, object types) to
+    // the registry.
+    using EnqueueTypeFunc = std::function<void(std::span<const Rt::TypeInfo* const> types)>;
+
+    // Builds the entries from `fields` in order; a field of an unsupported kind is left out and
+    // recorded as an error.
+    FieldsInfo(std::uint32_t crc, const Rt::TypeInfo& type, std::span<const Rt::FieldInfo* const> fields,
+               const SerializerFuncs& funcs, const EnqueueTypeFunc& enqueue);
+    FieldsInfo(const FieldsInfo&) = delete;
+    FieldsInfo& operator=(const FieldsInfo&) = delete;
+
+    std::span<const FieldMetaInfo> Fields() const noexcept { return _fields; }
+    std::int32_t FieldsCount() const noexcept { return static_cast<std::int32_t>(_fields.size()); }
+    std::uint32_t Crc() const noexcept { return _crc; }
+    const Rt::TypeInfo& Type() const noexcept { return *_type; }
+    // The fields left out, or null when there are none.
+    const std::vector<TypeError>* Errors() const noexcept { return _errors.empty() ? nullptr : &_errors; }
+
+    // The object that declares `field` inside `instance`, an instance of exactly Type().
+    const void* OwnerOf(const void* instance, const FieldMetaInfo& field) const;
+    void* OwnerOf(void* instance, const FieldMetaInfo& field) const;
+
+    // One line per error, each ended by a newline: with a field "{type}: {field type} {field}
+    // {reason}", without "{type}: {reason}" (full type names). Empty for none.
+    static std::string GetErrorsText(const std::vector<TypeError>* errors);
+    // Appends the errors of every table to `list`.
+    static void FetchErrors(std::span<const FieldsInfo* const> tables, std::vector<TypeError>& list);
+
+private:
+    std::vector<FieldMetaInfo> _fields;
+    std::vector<TypeError> _errors;
+    std::uint32_t _crc;
+    const Rt::TypeInfo* _type;
+};
+
+} // namespace Tidewell::Binary

@@ -1,0 +1,75 @@
+#pragma once
+// The engine's math value types in the type system: the binary encoding gives them codes of their
+// own, the type registry lists them as builtins, and fields of these types are replicated.
+// Include this header wherever TypeOf of one of them is used.
+//
+// Their names are fixed here once: a list of lists of vectors carries the vector's type id, which
+// is the CRC-32 of the name.
+
+#include "Shared/Base/Rt/Math/Quaternion.h"
+#include "Shared/Base/Rt/Math/Vector.h"
+#include "Shared/Base/Rt/Math/VectorInt.h"
+#include "Shared/Base/Rt/Types/TypeBuilder.h"
+
+namespace Rt {
+
+namespace Detail {
+inline void DescribeVector2(TypeBuilder<Vector2>& t)
+{
+    t.Module("Engine");
+    t.Field("x", &Vector2::x);
+    t.Field("y", &Vector2::y);
+}
+inline void DescribeVector3(TypeBuilder<Vector3>& t)
+{
+    t.Module("Engine");
+    t.Field("x", &Vector3::x);
+    t.Field("y", &Vector3::y);
+    t.Field("z", &Vector3::z);
+}
+inline void DescribeVector4(TypeBuilder<Vector4>& t)
+{
+    t.Module("Engine");
+    t.Field("x", &Vector4::x);
+    t.Field("y", &Vector4::y);
+    t.Field("z", &Vector4::z);
+    t.Field("w", &Vector4::w);
+}
+inline void DescribeQuaternion(TypeBuilder<Quaternion>& t)
+{
+    t.Module("Engine");
+    t.Field("x", &Quaternion::x);
+    t.Field("y", &Quaternion::y);
+    t.Field("z", &Quaternion::z);
+    t.Field("w", &Quaternion::w);
+}
+inline void DescribeVector2Int(TypeBuilder<Vector2Int>& t)
+{
+    t.Module("Engine");
+    t.Field("x", &Vector2Int::x);
+    t.Field("y", &Vector2Int::y);
+}
+} // namespace Detail
+
+inline const TypeInfo& RtTypeOf(TypeTag<Vector2>)
+{
+    return Detail::Registration<Vector2>::Info("Engine.Vector2", &Detail::DescribeVector2);
+}
+inline const TypeInfo& RtTypeOf(TypeTag<Vector3>)
+{
+    return Detail::Registration<Vector3>::Info("Engine.Vector3", &Detail::DescribeVector3);
+}
+inline const TypeInfo& RtTypeOf(TypeTag<Vector4>)
+{
+    return Detail::Registration<Vector4>::Info("Engine.Vector4", &Detail::DescribeVector4);
+}
+inline const TypeInfo& RtTypeOf(TypeTag<Quaternion>)
+{
+    return Detail::Registration<Quaternion>::Info("Engine.Quaternion", &Detail::DescribeQuaternion);
+}
+inline const TypeInfo& RtTypeOf(TypeTag<Vector2Int>)
+{
+    return Detail::Registration<Vector2Int>::Info("Engine.Vector2Int", &Detail::DescribeVector2Int);
+}
+
+} // namespace Rt

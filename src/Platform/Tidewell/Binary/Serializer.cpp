@@ -1,0 +1,620 @@
+#include "Platform/Tidewell/Binary/Serializer.h"
+
+#include <bit>
+#include <string>
+#include <utility>
+
+#include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
+#include "Platform/Tidewell/Binary/FieldsInfo.h"
+#include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
+#include "Platform/Tidewell/Binary/HalfFloat.h"
+#include "Platform/Tidewell/Binary/MathTypes.h"
+#include "Platform/Tidewell/Binary/SerializableByteSpan.h"
+#include "Platform/Tidewell/Binary/SerializationUtils.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Rt/Core/Text.h"
+#include "Shared/Base/Rt/Types/TimeTypes.h"
+#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
+
+namespace Tidewell::Binary {
+
+using Platform::Serialization::FastBitConverter;
+
+namespace {
+
+// The scalar kind a value of `type` is written as (an enumeration as its underlying integer);
+// Empty for types that are not scalars.
+TypeInfoCode ScalarKindOf(const Rt::TypeInfo& type) noexcept
+{
+    TypeInfoCode code;
+    std::uint32_t crc;
+    SerializationUtils::GetElementType(&type, nullptr, code, crc);
+    const TypeInfoCode kind = KindOf(code);
+    if (type.IsEnum() || FlagsOf(code) == TypeInfoCode::Empty)
+        return kind;
+    return TypeInfoCode::Empty;
+}
+
+bool IsSetElementCarried(const Rt::TypeInfo& type) noexcept
+{
+    if (type.IsEnum())
+        return false;
+    switch (type.Code()) {
+    case Rt::TypeCode::Boolean:
+    case Rt::TypeCode::Char:
+    case Rt::TypeCode::Byte:
+    case Rt::TypeCode::Int16:
+    case Rt::TypeCode::UInt16:
+    case Rt::TypeCode::Int32:
+    case Rt::TypeCode::UInt32:
+    case Rt::TypeCode::Int64:
+    case Rt::TypeCode::UInt64:
+    case Rt::TypeCode::Single:
+    case Rt::TypeCode::Double:
+    case Rt::TypeCode::String: return true;
+    default: return false;
+    }
+}
+
+[[noreturn]] void ThrowUnsupportedCode(TypeInfoCode code)
+{
+    const std::string_view name = TypeInfoCodeName(code);
+    throw Rt::NotSupportedException(name.empty() ? std::to_string(static_cast<std::int32_t>(code)) : std::string(name));
+}
+
+const Rt::ContainerInfo& ContainerOf(const Rt::TypeInfo& type, Rt::ContainerKind kind)
+{
+    const Rt::ContainerInfo* c = type.Container();
+    if (!c || c->Kind() != kind)
+        throw Rt::InvalidCastException("Unable to cast object of type '" + type.FullName() + "' to a container.");
+    return *c;
+}
+
+} // namespace
+
+Serializer::Serializer(GetFieldsByTypeFunc getFieldsFunc, GetCrcByTypeFunc getCrcByTypeFunc, std::uint32_t capacity,
+                       bool supportDefaultReferenceValuesInContainers)
+    : _buffer(capacity), _supportDefaultReferenceValues(supportDefaultReferenceValuesInContainers),
+      _getFieldsFunc(std::move(getFieldsFunc)), _getCrcByTypeFunc(std::move(getCrcByTypeFunc))
+{
+}
+
+// ---- buffer operations ----
+
+void Serializer::Rewind(std::int32_t position)
+{
+    if (position < 0 || static_cast<std::size_t>(position) > _buffer.size())
+        throw Rt::ArgumentOutOfRangeException("position");
+    _position = position;
+}
+
+void Serializer::Shift(std::int32_t count)
+{
+    const std::int64_t target = static_cast<std::int64_t>(_position) + count;
+    if (count < 0 || target > static_cast<std::int64_t>(_buffer.size()))
+        throw Rt::ArgumentOutOfRangeException("count");
+    _position = static_cast<std::int32_t>(target);
+}
+
+void Serializer::EnsureCapacity(std::int32_t size)
+{
+    if (size > 0 && _buffer.size() < static_cast<std::size_t>(size))
+        _buffer.resize(static_cast<std::size_t>(size));
+}
+
+void Serializer::WriteBuffer(std::span<const std::uint8_t> bytes, std::int32_t offset, std::int32_t length)
+{
+    if (offset < 0 || length < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(length) > bytes.size())
+        throw Rt::ArgumentOutOfRangeException("length");
+    WriteBytesRaw(bytes.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length)));
+}
+
+void Serializer::WriteBytesRaw(std::span<const std::uint8_t> bytes)
+{
+    _position += FastBitConverter::WriteBytes(_buffer, _position, bytes);
+}
+
+std::int32_t Serializer::WriteBytes(std::span<std::uint8_t> buffer, std::int32_t start, double value)
+{
+    return FastBitConverter::WriteBytes(buffer, start, std::bit_cast<std::uint64_t>(value));
+}
+
+std::int32_t Serializer::WriteBytesAsSingle(std::span<std::uint8_t> buffer, std::int32_t start, float value)
+{
+    return FastBitConverter::WriteBytes(buffer, start, std::bit_cast<std::uint32_t>(value));
+}
+
+std::int32_t Serializer::WriteBytesAsHalf(std::span<std::uint8_t> buffer, std::int32_t start, float value)
+{
+    return FastBitConverter::WriteBytes(buffer, start, HalfFloat::FromSingle(value));
+}
+
+template <class T>
+void Serializer::WriteLittleEndian(T value)
+{
+    _position += FastBitConverter::WriteBytes(_buffer, _position, value);
+}
+
+// ---- scalars ----
+
+void Serializer::Write(bool value) { WriteLittleEndian(value); }
+void Serializer::Write(std::uint8_t value) { WriteLittleEndian(value); }
+void Serializer::Write(char16_t value) { WriteLittleEndian(value); }
+void Serializer::Write(std::int32_t value) { WriteLittleEndian(value); }
+void Serializer::Write(std::uint32_t value) { WriteLittleEndian(value); }
+void Serializer::Write(std::int64_t value) { WriteLittleEndian(value); }
+void Serializer::Write(std::uint64_t value) { WriteLittleEndian(value); }
+void Serializer::Write(double value) { WriteLittleEndian(std::bit_cast<std::uint64_t>(value)); }
+void Serializer::Write(std::int16_t value) { WriteLittleEndian(value); }
+void Serializer::Write(std::uint16_t value) { WriteLittleEndian(value); }
+
+void Serializer::Write(std::string_view value)
+{
+    // 0xFFFF is the null string, so the longest text is one byte shorter than the length allows.
+    if (value.size() > static_cast<std::size_t>(MaxStringBytes))
+        throw Rt::ArgumentOutOfRangeException(
+            "value", Rt::Format("Too large string (length={0} limit={1})", value.size(), MaxStringBytes));
+    Write(static_cast<std::uint16_t>(value.size()));
+    WriteBytesRaw(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(value.data()), value.size()));
+}
+
+void Serializer::WriteAsSingle(float value) { WriteLittleEndian(std::bit_cast<std::uint32_t>(value)); }
+void Serializer::WriteAsHalf(float value) { WriteLittleEndian(HalfFloat::FromSingle(value)); }
+
+void Serializer::WriteAsSingle(const Rt::Vector4& value)
+{
+    WriteAsSingle(value.x);
+    WriteAsSingle(value.y);
+    WriteAsSingle(value.z);
+    WriteAsSingle(value.w);
+}
+void Serializer::WriteAsHalf(const Rt::Vector4& value)
+{
+    WriteAsHalf(value.x);
+    WriteAsHalf(value.y);
+    WriteAsHalf(value.z);
+    WriteAsHalf(value.w);
+}
+void Serializer::WriteAsSingle(const Rt::Vector3& value)
+{
+    WriteAsSingle(value.x);
+    WriteAsSingle(value.y);
+    WriteAsSingle(value.z);
+}
+void Serializer::WriteAsHalf(const Rt::Vector3& value)
+{
+    WriteAsHalf(value.x);
+    WriteAsHalf(value.y);
+    WriteAsHalf(value.z);
+}
+void Serializer::WriteAsSingle(const Rt::Vector2& value)
+{
+    WriteAsSingle(value.x);
+    WriteAsSingle(value.y);
+}
+void Serializer::WriteAsHalf(const Rt::Vector2& value)
+{
+    WriteAsHalf(value.x);
+    WriteAsHalf(value.y);
+}
+void Serializer::WriteAsSingle(const Rt::Quaternion& value)
+{
+    WriteAsSingle(value.x);
+    WriteAsSingle(value.y);
+    WriteAsSingle(value.z);
+    WriteAsSingle(value.w);
+}
+void Serializer::WriteAsHalf(const Rt::Quaternion& value)
+{
+    WriteAsHalf(value.x);
+    WriteAsHalf(value.y);
+    WriteAsHalf(value.z);
+    WriteAsHalf(value.w);
+}
+
+void Serializer::Write(const Rt::Vector2Int& value)
+{
+    Write(value.x);
+    Write(value.y);
+}
+
+void Serializer::Write(const Rt::Guid& value) { WriteBytesRaw(value.ToByteArray()); }
+
+void Serializer::Write(const Resource* value)
+{
+    if (!value) {
+        WriteBytesRaw(GuidBufferNull);
+        return;
+    }
+    std::uint8_t bytes[16];
+    Detail::GuidBytesOf(*value, bytes);
+    WriteBytesRaw(bytes);
+}
+
+void Serializer::Write(const Rt::DateTime& value)
+{
+    const Rt::DateTime utc = value.Kind() == Rt::DateTimeKind::Utc ? value : value.ToUniversalTime();
+    Write(utc.Ticks());
+}
+
+void Serializer::Write(const SerializableByteSpan& value)
+{
+    const std::int32_t size = value.Length();
+    if (size > MaxSpanBytes) {
+        const std::string text = Rt::Format("Too large span (length={0} limit={1})", size, MaxSpanBytes);
+        Core::Log::Error(text);
+        // A truncated length would make the reader take the rest of the span for the next values.
+        throw Rt::ArgumentOutOfRangeException("value", text);
+    }
+    Write(static_cast<std::uint16_t>(size));
+    WriteBytesRaw(value.AsSpan());
+}
+
+void Serializer::Write(const WorldObject* value) { Write(value ? Detail::IdOf(*value) : std::uint32_t{0}); }
+
+void Serializer::WriteProtected(const Rt::TypeInfo* type, const void* value, bool)
+{
+    switch (type && value ? Detail::ProtectedKindOf(*type) : Detail::ProtectedKind::None) {
+    case Detail::ProtectedKind::Int: Write(Detail::PIntValue(value)); return;
+    case Detail::ProtectedKind::Float: WriteAsSingle(Detail::PFloatValue(value)); return;
+    case Detail::ProtectedKind::Long: Write(Detail::PLongValue(value)); return;
+    default: throw Rt::Exception("Wrong type (type=" + (type ? type->FullName() : std::string()) + ")");
+    }
+}
+
+// ---- descriptors and value forms ----
+
+TypeInfoCode Serializer::WriteElementType(const Rt::TypeInfo* type)
+{
+    TypeInfoCode code;
+    std::uint32_t crc;
+    SerializationUtils::GetElementType(type, _getCrcByTypeFunc, code, crc);
+    Write(ToByte(code));
+    if (crc != 0 && SerializationUtils::CarriesCrc(code))
+        Write(crc);
+    return code;
+}
+
+void Serializer::WriteSerializable(const Rt::TypeInfo* type, const void* value, bool useFullPrecision)
+{
+    if (!type) {
+        WriteElementType(nullptr);
+        WriteValue(TypeInfoCode::Serializable, nullptr, nullptr, useFullPrecision, false);
+        return;
+    }
+    WriteBoxed(TypeInfoCode::Object, type, value, useFullPrecision);
+}
+
+void Serializer::WriteBoxed(TypeInfoCode code, const Rt::TypeInfo* type, const void* value, bool useFullPrecision)
+{
+    WriteValue(code, type, value, useFullPrecision, false);
+}
+
+// `positionHasType`: the value sits where the reader knows its type (a container element), so an
+// absent serializable value needs its presence byte.
+void Serializer::WriteValue(TypeInfoCode code, const Rt::TypeInfo* type, const void* value, bool useFullPrecision,
+                            bool positionHasType)
+{
+    struct Nesting {
+        std::int32_t& depth;
+        explicit Nesting(std::int32_t& d) : depth(++d) {}
+        ~Nesting() { --depth; }
+    } nesting(_depth);
+    if (_depth > MaxNestingDepth)
+        throw Rt::InvalidOperationException("Values nest too deeply to be serialized (type=" +
+                                            (type ? type->FullName() : std::string()) + ")");
+    switch (KindOf(code)) {
+    case TypeInfoCode::Empty:
+        if (_supportDefaultReferenceValues)
+            Write(std::uint8_t{0});
+        return;
+    case TypeInfoCode::Object:
+        if (EnumExtension::IsAnySet(code, TypeInfoCode::SingleInstance)) {
+            if (!type || !value) {
+                Write(std::uint32_t{0});
+                return;
+            }
+            if (const WorldObject* object = Detail::AsWorldObject(*type, value)) {
+                Write(object);
+                return;
+            }
+            if (Detail::ProtectedKindOf(*type) != Detail::ProtectedKind::None) {
+                WriteProtected(type, value, useFullPrecision);
+                return;
+            }
+            throw Rt::Exception("Failed to serialize type as WorldObject (type=" + type->FullName() + ")");
+        }
+        if (EnumExtension::IsAnySet(code, TypeInfoCode::Array)) {
+            if (!type)
+                Write(std::int32_t{-1});
+            else
+                WriteArray(value, *type, useFullPrecision);
+            return;
+        }
+        if (EnumExtension::IsAnySet(code, TypeInfoCode::List)) {
+            if (!type)
+                Write(std::int32_t{-1});
+            else
+                WriteList(value, *type, useFullPrecision);
+            return;
+        }
+        // A polymorphic value: its own type's descriptor, then the value in that code's form.
+        if (!type) {
+            WriteElementType(nullptr);
+            WriteValue(TypeInfoCode::Empty, nullptr, nullptr, useFullPrecision, false);
+            return;
+        }
+        {
+            TypeInfoCode own;
+            std::uint32_t crc;
+            SerializationUtils::GetElementType(type, _getCrcByTypeFunc, own, crc);
+            // The reader would take a plain Object descriptor for the root object type and find no
+            // form for the value.
+            if (own == TypeInfoCode::Object)
+                throw Rt::NotSupportedException("Type can't be serialized as a polymorphic value (type=" +
+                                                type->FullName() + ")");
+            WriteElementType(type);
+            WriteValue(own, type, value, useFullPrecision, false);
+        }
+        return;
+    case TypeInfoCode::Serializable: {
+        if (!type || !value) {
+            if (_supportDefaultReferenceValues)
+                Write(std::uint8_t{0});
+            else if (positionHasType)
+                throw Rt::InvalidOperationException(
+                    "An absent serializable value can't be written without default reference values in containers");
+            return;
+        }
+        const FieldsInfo* info = _getFieldsFunc ? _getFieldsFunc(*type) : nullptr;
+        if (!info)
+            throw Rt::Exception("Get fields for serializable type returns null. Is type registered? (type=" +
+                                type->FullName() + ")");
+        if (_supportDefaultReferenceValues) {
+            // Readers take 0 for no value, so a present value whose count ends in eight zero bits
+            // still needs a nonzero byte.
+            const auto presence = static_cast<std::uint8_t>(info->FieldsCount() & 0xFF);
+            Write(presence != 0 ? presence : std::uint8_t{0xFF});
+        }
+        FieldsInfoBinaryExtensions::Serialize(*info, value, *this);
+        return;
+    }
+    case TypeInfoCode::Resource:
+    case TypeInfoCode::ResourceSuccessor: {
+        if (!type || !value) {
+            Write(static_cast<const Resource*>(nullptr));
+            return;
+        }
+        const Resource* resource = Detail::AsResource(*type, value);
+        if (!resource)
+            throw Rt::InvalidCastException("Unable to cast object of type '" + type->FullName() + "' to type 'Resource'.");
+        Write(resource);
+        return;
+    }
+    case TypeInfoCode::SByte: ThrowUnsupportedCode(TypeInfoCode::SByte);
+    case TypeInfoCode::Boolean:
+    case TypeInfoCode::Char:
+    case TypeInfoCode::Byte:
+    case TypeInfoCode::Int16:
+    case TypeInfoCode::UInt16:
+    case TypeInfoCode::Int32:
+    case TypeInfoCode::UInt32:
+    case TypeInfoCode::Int64:
+    case TypeInfoCode::UInt64:
+    case TypeInfoCode::Single:
+    case TypeInfoCode::Double:
+    case TypeInfoCode::DateTime:
+    case TypeInfoCode::String:
+    case TypeInfoCode::UVector4:
+    case TypeInfoCode::UQuaternion:
+    case TypeInfoCode::UVector3:
+    case TypeInfoCode::UVector2:
+    case TypeInfoCode::Vector2Int:
+    case TypeInfoCode::Guid:
+        if (!type || !value)
+            throw Rt::ArgumentNullException("value");
+        if (ScalarKindOf(*type) != KindOf(code))
+            throw Rt::InvalidCastException("Unable to cast object of type '" + type->FullName() + "' to type '" +
+                                           std::string(TypeInfoCodeName(KindOf(code))) + "'.");
+        WriteScalarValue(code, *type, value, useFullPrecision);
+        return;
+    default: ThrowUnsupportedCode(code);
+    }
+}
+
+void Serializer::WriteScalarValue(TypeInfoCode code, const Rt::TypeInfo&, const void* value, bool useFullPrecision)
+{
+    switch (KindOf(code)) {
+    case TypeInfoCode::Boolean: Write(*static_cast<const bool*>(value)); return;
+    case TypeInfoCode::Char: Write(*static_cast<const char16_t*>(value)); return;
+    case TypeInfoCode::Byte: Write(*static_cast<const std::uint8_t*>(value)); return;
+    case TypeInfoCode::Int16: Write(*static_cast<const std::int16_t*>(value)); return;
+    case TypeInfoCode::UInt16: Write(*static_cast<const std::uint16_t*>(value)); return;
+    case TypeInfoCode::Int32: Write(*static_cast<const std::int32_t*>(value)); return;
+    case TypeInfoCode::UInt32: Write(*static_cast<const std::uint32_t*>(value)); return;
+    case TypeInfoCode::Int64: Write(*static_cast<const std::int64_t*>(value)); return;
+    case TypeInfoCode::UInt64: Write(*static_cast<const std::uint64_t*>(value)); return;
+    case TypeInfoCode::Single:
+        if (useFullPrecision)
+            WriteAsSingle(*static_cast<const float*>(value));
+        else
+            WriteAsHalf(*static_cast<const float*>(value));
+        return;
+    case TypeInfoCode::Double: Write(*static_cast<const double*>(value)); return;
+    case TypeInfoCode::DateTime: Write(*static_cast<const Rt::DateTime*>(value)); return;
+    case TypeInfoCode::String: Write(std::string_view(*static_cast<const std::string*>(value))); return;
+    case TypeInfoCode::UVector4:
+        if (useFullPrecision)
+            WriteAsSingle(*static_cast<const Rt::Vector4*>(value));
+        else
+            WriteAsHalf(*static_cast<const Rt::Vector4*>(value));
+        return;
+    case TypeInfoCode::UQuaternion:
+        if (useFullPrecision)
+            WriteAsSingle(*static_cast<const Rt::Quaternion*>(value));
+        else
+            WriteAsHalf(*static_cast<const Rt::Quaternion*>(value));
+        return;
+    case TypeInfoCode::UVector3:
+        if (useFullPrecision)
+            WriteAsSingle(*static_cast<const Rt::Vector3*>(value));
+        else
+            WriteAsHalf(*static_cast<const Rt::Vector3*>(value));
+        return;
+    case TypeInfoCode::UVector2:
+        if (useFullPrecision)
+            WriteAsSingle(*static_cast<const Rt::Vector2*>(value));
+        else
+            WriteAsHalf(*static_cast<const Rt::Vector2*>(value));
+        return;
+    case TypeInfoCode::Vector2Int: Write(*static_cast<const Rt::Vector2Int*>(value)); return;
+    case TypeInfoCode::Guid: Write(*static_cast<const Rt::Guid*>(value)); return;
+    default: ThrowUnsupportedCode(code);
+    }
+}
+
+// ---- containers ----
+
+void Serializer::WriteElements(const Rt::ContainerInfo& c, const void* container, TypeInfoCode code,
+                               bool useFullPrecision)
+{
+    if (WriteScalarElements(c, container, code, useFullPrecision))
+        return;
+    switch (KindOf(code)) {
+    case TypeInfoCode::Object:
+    case TypeInfoCode::Serializable:
+    case TypeInfoCode::Resource:
+    case TypeInfoCode::ResourceSuccessor: break;
+    default: ThrowUnsupportedCode(code);
+    }
+    const Rt::StorageOps& ops = c.Element();
+    c.ForEach(container, [&](const void* element) {
+        if (ops.storage == Rt::FieldStorage::Value) {
+            WriteValue(code, &ops.type(), element, useFullPrecision, true);
+        } else {
+            const Rt::Box value = ops.get(element);
+            WriteValue(code, value.Type(), value.Data(), useFullPrecision, true);
+        }
+    });
+}
+
+// Scalar elements are written straight from their storage, one typed loop per container.
+bool Serializer::WriteScalarElements(const Rt::ContainerInfo& c, const void* container, TypeInfoCode code,
+                                     bool useFullPrecision)
+{
+    auto each = [&](auto write) { c.ForEach(container, write); };
+    switch (KindOf(code)) {
+    case TypeInfoCode::Boolean: each([&](const void* e) { Write(*static_cast<const bool*>(e)); }); return true;
+    case TypeInfoCode::Char: each([&](const void* e) { Write(*static_cast<const char16_t*>(e)); }); return true;
+    case TypeInfoCode::Byte: each([&](const void* e) { Write(*static_cast<const std::uint8_t*>(e)); }); return true;
+    case TypeInfoCode::Int16: each([&](const void* e) { Write(*static_cast<const std::int16_t*>(e)); }); return true;
+    case TypeInfoCode::UInt16: each([&](const void* e) { Write(*static_cast<const std::uint16_t*>(e)); }); return true;
+    case TypeInfoCode::Int32: each([&](const void* e) { Write(*static_cast<const std::int32_t*>(e)); }); return true;
+    case TypeInfoCode::UInt32: each([&](const void* e) { Write(*static_cast<const std::uint32_t*>(e)); }); return true;
+    case TypeInfoCode::Int64: each([&](const void* e) { Write(*static_cast<const std::int64_t*>(e)); }); return true;
+    case TypeInfoCode::UInt64: each([&](const void* e) { Write(*static_cast<const std::uint64_t*>(e)); }); return true;
+    case TypeInfoCode::Double: each([&](const void* e) { Write(*static_cast<const double*>(e)); }); return true;
+    case TypeInfoCode::DateTime: each([&](const void* e) { Write(*static_cast<const Rt::DateTime*>(e)); }); return true;
+    case TypeInfoCode::String:
+        each([&](const void* e) { Write(std::string_view(*static_cast<const std::string*>(e))); });
+        return true;
+    case TypeInfoCode::Vector2Int: each([&](const void* e) { Write(*static_cast<const Rt::Vector2Int*>(e)); }); return true;
+    case TypeInfoCode::Guid: each([&](const void* e) { Write(*static_cast<const Rt::Guid*>(e)); }); return true;
+    case TypeInfoCode::Single:
+        if (useFullPrecision)
+            each([&](const void* e) { WriteAsSingle(*static_cast<const float*>(e)); });
+        else
+            each([&](const void* e) { WriteAsHalf(*static_cast<const float*>(e)); });
+        return true;
+    case TypeInfoCode::UVector4:
+        if (useFullPrecision)
+            each([&](const void* e) { WriteAsSingle(*static_cast<const Rt::Vector4*>(e)); });
+        else
+            each([&](const void* e) { WriteAsHalf(*static_cast<const Rt::Vector4*>(e)); });
+        return true;
+    case TypeInfoCode::UQuaternion:
+        if (useFullPrecision)
+            each([&](const void* e) { WriteAsSingle(*static_cast<const Rt::Quaternion*>(e)); });
+        else
+            each([&](const void* e) { WriteAsHalf(*static_cast<const Rt::Quaternion*>(e)); });
+        return true;
+    case TypeInfoCode::UVector3:
+        if (useFullPrecision)
+            each([&](const void* e) { WriteAsSingle(*static_cast<const Rt::Vector3*>(e)); });
+        else
+            each([&](const void* e) { WriteAsHalf(*static_cast<const Rt::Vector3*>(e)); });
+        return true;
+    case TypeInfoCode::UVector2:
+        if (useFullPrecision)
+            each([&](const void* e) { WriteAsSingle(*static_cast<const Rt::Vector2*>(e)); });
+        else
+            each([&](const void* e) { WriteAsHalf(*static_cast<const Rt::Vector2*>(e)); });
+        return true;
+    default: return false;
+    }
+}
+
+void Serializer::WriteList(const void* list, const Rt::TypeInfo& listType, bool useFullPrecision)
+{
+    const Rt::ContainerInfo& c = ContainerOf(listType, Rt::ContainerKind::List);
+    const std::int32_t count = c.Count(list);
+    Write(count);
+    const TypeInfoCode code = WriteElementType(&c.ElementType());
+    if (count != 0)
+        WriteElements(c, list, code, useFullPrecision);
+}
+
+void Serializer::WriteArray(const void* array, const Rt::TypeInfo& arrayType, bool useFullPrecision)
+{
+    const Rt::ContainerInfo& c = ContainerOf(arrayType, Rt::ContainerKind::Array);
+    const Rt::TypeInfo& element = c.ElementType();
+    TypeInfoCode code;
+    std::uint32_t crc;
+    SerializationUtils::GetElementType(&element, nullptr, code, crc);
+    if (code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && !Detail::IsWorldObjectType(element) &&
+        Detail::ProtectedKindOf(element) == Detail::ProtectedKind::None)
+        throw Rt::NotImplementedException("Arrays of this element type are not supported (type=" +
+                                          element.FullName() + ")");
+    const std::int32_t count = c.Count(array);
+    Write(count);
+    WriteElementType(&element);
+    if (count != 0)
+        WriteElements(c, array, code, useFullPrecision);
+}
+
+void Serializer::WriteDictionary(const void* dictionary, const Rt::TypeInfo& dictionaryType, bool useFullPrecision)
+{
+    const Rt::ContainerInfo& c = ContainerOf(dictionaryType, Rt::ContainerKind::Dictionary);
+    Write(c.Count(dictionary));
+    const TypeInfoCode keyCode = WriteElementType(&c.KeyType());
+    const TypeInfoCode valueCode = WriteElementType(&c.ValueType());
+    const Rt::StorageOps& keyOps = c.Key();
+    const Rt::StorageOps& valueOps = c.Value();
+    auto write = [&](TypeInfoCode code, const Rt::StorageOps& ops, const void* item) {
+        if (ops.storage == Rt::FieldStorage::Value) {
+            WriteValue(code, &ops.type(), item, useFullPrecision, true);
+        } else {
+            const Rt::Box value = ops.get(item);
+            WriteValue(code, value.Type(), value.Data(), useFullPrecision, true);
+        }
+    };
+    c.ForEachEntry(dictionary, [&](const void* key, const void* value) {
+        write(keyCode, keyOps, key);
+        write(valueCode, valueOps, value);
+    });
+}
+
+void Serializer::WriteHashset(const void* set, const Rt::TypeInfo& setType, bool useFullPrecision)
+{
+    const Rt::ContainerInfo& c = ContainerOf(setType, Rt::ContainerKind::HashSet);
+    // Writing nothing for such a set would leave its bytes to the next value's reader.
+    if (!IsSetElementCarried(c.ElementType()))
+        throw Rt::NotSupportedException("Set of this element type can't be serialized (type=" + setType.FullName() + ")");
+    Write(c.Count(set));
+    const TypeInfoCode code = WriteElementType(&c.ElementType());
+    c.ForEach(set, [&](const void* element) { WriteValue(code, &c.ElementType(), element, useFullPrecision, true); });
+}
+
+} // namespace Tidewell::Binary

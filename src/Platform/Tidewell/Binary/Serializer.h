@@ -1,0 +1,141 @@
+#pragma once
+// The binary writer: writes the binary form of values and field tables into a byte buffer
+// allocated once at its capacity and reused for every packet or command (Reset). The buffer never
+// grows by itself: a write past its end fails with Rt::IndexOutOfRangeException, the position not
+// advanced (bytes before the end may already be stored); EnsureCapacity replaces it.
+//
+// Types are classified and named through the registry's callbacks: the field table of a nested
+// serializable value and the type id of the types that descriptors name.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "Platform/Tidewell/Binary/ISerializer.h"
+#include "Platform/Tidewell/Binary/TypeInfoCode.h"
+
+namespace Tidewell::Binary {
+
+class Serializer : public ISerializer {
+public:
+    // The 16 bytes written for no data asset.
+    static constexpr std::array<std::uint8_t, 16> GuidBufferNull{};
+    // The longest string (UTF-8 bytes) and byte span the 16-bit length can carry; a string of
+    // 0xFFFF bytes would read back as a null string.
+    static constexpr std::int32_t MaxStringBytes = 65534;
+    static constexpr std::int32_t MaxSpanBytes = 65535;
+    // Values nested deeper than this (a serializable object graph with a cycle, say) fail the
+    // write instead of the stack.
+    static constexpr std::int32_t MaxNestingDepth = 256;
+
+    Serializer(GetFieldsByTypeFunc getFieldsFunc, GetCrcByTypeFunc getCrcByTypeFunc, std::uint32_t capacity,
+               bool supportDefaultReferenceValuesInContainers = true);
+
+    // The whole buffer; the written bytes are its first Length() bytes.
+    std::span<std::uint8_t> Data() noexcept { return _buffer; }
+    std::span<const std::uint8_t> Data() const noexcept { return _buffer; }
+    // The bytes written since the last Reset.
+    std::span<const std::uint8_t> Written() const noexcept
+    {
+        return std::span<const std::uint8_t>(_buffer).first(static_cast<std::size_t>(_position));
+    }
+    std::int32_t Length() const noexcept { return _position; }
+    std::int32_t Position() const override { return _position; }
+    bool SupportDefaultReferenceValuesInContainers() const noexcept { return _supportDefaultReferenceValues; }
+
+    // Starts over at position 0, keeping the buffer and its old bytes.
+    void Reset() noexcept { _position = 0; }
+    void Rewind(std::int32_t position);
+    // Advances the position without writing.
+    void Shift(std::int32_t count);
+    // When the buffer is shorter than `size`, replaces it by one of exactly `size` bytes holding
+    // the old content.
+    void EnsureCapacity(std::int32_t size);
+
+    // Raw bytes.
+    void WriteBuffer(std::span<const std::uint8_t> bytes, std::int32_t offset, std::int32_t length);
+    void WriteBytesRaw(std::span<const std::uint8_t> bytes);
+
+    // A value into any buffer at an offset; the number of bytes written (8, 4 or 2).
+    static std::int32_t WriteBytes(std::span<std::uint8_t> buffer, std::int32_t start, double value);
+    static std::int32_t WriteBytesAsSingle(std::span<std::uint8_t> buffer, std::int32_t start, float value);
+    static std::int32_t WriteBytesAsHalf(std::span<std::uint8_t> buffer, std::int32_t start, float value);
+
+    // The plain value of a protected number.
+    void WritePInt(std::int32_t value) { Write(value); }
+    void WritePFloat(float value) { WriteAsSingle(value); }
+    void WritePLong(std::int64_t value) { Write(value); }
+
+    // The type descriptor of `type` (null: no type): the code and, for codes that name a
+    // registered type, its id when that is nonzero. Returns the code.
+    TypeInfoCode WriteElementType(const Rt::TypeInfo* type);
+    // A value in the value form of `code`: `type` is the value's exact type and `value` its storage
+    // (for a class instance, the instance of exactly that type); a null type is no value.
+    void WriteBoxed(TypeInfoCode code, const Rt::TypeInfo* type, const void* value, bool useFullPrecision);
+    void WriteBoxed(TypeInfoCode code, const Rt::Box& value, bool useFullPrecision)
+    {
+        WriteBoxed(code, value.Type(), value.Data(), useFullPrecision);
+    }
+
+    using ISerializer::Write;
+    using ISerializer::WriteSerializable;
+    void Write(bool value) override;
+    void Write(std::uint8_t value) override;
+    void Write(char16_t value) override;
+    void Write(std::int32_t value) override;
+    void Write(std::uint32_t value) override;
+    void Write(std::int64_t value) override;
+    void Write(std::uint64_t value) override;
+    void Write(double value) override;
+    void Write(std::int16_t value) override;
+    void Write(std::uint16_t value) override;
+    // Rt::ArgumentOutOfRangeException for more than MaxStringBytes bytes, before anything is written.
+    void Write(std::string_view value) override;
+    void WriteAsSingle(float value) override;
+    void WriteAsHalf(float value) override;
+    void WriteAsSingle(const Rt::Vector4& value) override;
+    void WriteAsHalf(const Rt::Vector4& value) override;
+    void WriteAsSingle(const Rt::Vector3& value) override;
+    void WriteAsHalf(const Rt::Vector3& value) override;
+    void WriteAsSingle(const Rt::Vector2& value) override;
+    void WriteAsHalf(const Rt::Vector2& value) override;
+    void WriteAsSingle(const Rt::Quaternion& value) override;
+    void WriteAsHalf(const Rt::Quaternion& value) override;
+    void Write(const Rt::Vector2Int& value) override;
+    void Write(const Rt::Guid& value) override;
+    void Write(const Resource* value) override;
+    // The ticks of the value's UTC form.
+    void Write(const Rt::DateTime& value) override;
+    // Logs "Too large span ..." and fails (Rt::ArgumentOutOfRangeException) for more than
+    // MaxSpanBytes bytes, before anything is written.
+    void Write(const SerializableByteSpan& value) override;
+    void WriteSerializable(const Rt::TypeInfo* type, const void* value, bool useFullPrecision) override;
+    void WriteProtected(const Rt::TypeInfo* type, const void* value, bool useFullPrecision) override;
+    void Write(const WorldObject* value) override;
+    void WriteList(const void* list, const Rt::TypeInfo& listType, bool useFullPrecision) override;
+    void WriteDictionary(const void* dictionary, const Rt::TypeInfo& dictionaryType, bool useFullPrecision) override;
+    // Sets carry booleans, characters, bytes, the 16-, 32- and 64-bit integers, floats, doubles and
+    // strings; any other element type is an Rt::NotSupportedException naming the set's type.
+    void WriteHashset(const void* set, const Rt::TypeInfo& setType, bool useFullPrecision) override;
+    void WriteArray(const void* array, const Rt::TypeInfo& arrayType, bool useFullPrecision) override;
+
+private:
+    template <class T>
+    void WriteLittleEndian(T value);
+    void WriteElements(const Rt::ContainerInfo& c, const void* container, TypeInfoCode code, bool useFullPrecision);
+    bool WriteScalarElements(const Rt::ContainerInfo& c, const void* container, TypeInfoCode code, bool useFullPrecision);
+    void WriteValue(TypeInfoCode code, const Rt::TypeInfo* type, const void* value, bool useFullPrecision,
+                    bool positionHasType);
+    void WriteScalarValue(TypeInfoCode code, const Rt::TypeInfo& type, const void* value, bool useFullPrecision);
+
+    std::vector<std::uint8_t> _buffer;
+    bool _supportDefaultReferenceValues;
+    std::int32_t _position = 0;
+    std::int32_t _depth = 0;
+    GetFieldsByTypeFunc _getFieldsFunc;
+    GetCrcByTypeFunc _getCrcByTypeFunc;
+};
+
+} // namespace Tidewell::Binary

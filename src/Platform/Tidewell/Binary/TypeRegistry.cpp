@@ -1,0 +1,333 @@
+#include "Platform/Tidewell/Binary/TypeRegistry.h"
+
+#include <string>
+#include <utility>
+
+#include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
+#include "Platform/Tidewell/Binary/MathTypes.h"
+#include "Shared/Base/Rt/Collections/ConcurrentDictionary.h"
+#include "Shared/Base/Rt/Core/Text.h"
+#include "Platform/Tidewell/World/IWorld.h"
+#include "Shared/Base/Rt/Types/TimeTypes.h"
+#include "Shared/Base/Rt/Types/TypeCatalog.h"
+#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Runtime/Cryptography/Crc32.h"
+
+namespace Tidewell::Binary {
+
+// ---- TypeUtils ----
+
+const std::string& TypeUtils::GetTypeName(const Rt::TypeInfo& type) noexcept { return type.CanonicalName(); }
+
+std::uint32_t TypeUtils::ComputeTypeCrc(const Rt::TypeInfo& type)
+{
+    static Rt::ConcurrentDictionary<const Rt::TypeInfo*, std::uint32_t> byType;
+    std::uint32_t crc = 0;
+    if (byType.TryGetValue(&type, crc))
+        return crc;
+    crc = ComputeTypeCrc(GetTypeName(type));
+    byType.TryAdd(&type, crc);
+    return crc;
+}
+
+std::uint32_t TypeUtils::ComputeTypeCrc(std::string_view name)
+{
+    static Rt::ConcurrentDictionary<std::string, std::uint32_t> byName;
+    std::string key(name);
+    std::uint32_t crc = 0;
+    if (byName.TryGetValue(key, crc))
+        return crc;
+    crc = Platform::Security::Cryptography::Crc32::Compute(name);
+    byName.TryAdd(std::move(key), crc);
+    return crc;
+}
+
+// ---- TypeRegistry ----
+
+namespace {
+
+bool IsListType(const Rt::TypeInfo& type) noexcept
+{
+    const auto* c = type.Container();
+    return c && c->Kind() == Rt::ContainerKind::List;
+}
+
+} // namespace
+
+std::shared_ptr<TypeRegistry> TypeRegistry::Create(std::function<std::int32_t(const Rt::FieldInfo&)> offsetFunc,
+                                                   bool halfFloatPrecision,
+                                                   std::function<std::uint32_t(const Rt::TypeInfo&)> crcCalcOverrideFunc)
+{
+    SerializerFuncs funcs;
+    funcs.HalfFloatPrecision = halfFloatPrecision;
+    funcs.OffsetFunc = std::move(offsetFunc);
+    funcs.CrcCalcOverrideFunc = std::move(crcCalcOverrideFunc);
+    return std::make_shared<TypeRegistry>(std::move(funcs));
+}
+
+std::shared_ptr<TypeRegistry> TypeRegistry::Create(const ISerializableWorld& world,
+                                                   std::function<std::int32_t(const Rt::FieldInfo&)> offsetFunc,
+                                                   bool halfFloatPrecision,
+                                                   std::function<std::uint32_t(const Rt::TypeInfo&)> crcCalcOverrideFunc)
+{
+    auto registry = Create(std::move(offsetFunc), halfFloatPrecision, std::move(crcCalcOverrideFunc));
+    if (const Rt::TypeInfo* root = world.RootType())
+        registry->RegisterComplexType(*root);
+    for (const Rt::TypeInfo* command : world.Commands())
+        registry->RegisterSimpleType(*command);
+    if (const Rt::TypeInfo* eventsParent = world.EventsParentType()) {
+        for (const Rt::TypeInfo* event : Rt::TypeCatalog::GetTypeChildren(*eventsParent))
+            registry->RegisterSimpleType(*event);
+    }
+    return registry;
+}
+
+TypeRegistry::TypeRegistry(SerializerFuncs funcs) : _funcs(std::move(funcs)) { RegisterBuiltins(); }
+
+void TypeRegistry::RegisterBuiltins()
+{
+    // The order decides which type keeps an id that two of them share.
+    RegisterBuiltinType(Rt::TypeOf<std::uint8_t>());
+    RegisterBuiltinType(Rt::TypeOf<std::int8_t>());
+    RegisterBuiltinType(Rt::TypeOf<std::uint32_t>());
+    RegisterBuiltinType(Rt::TypeOf<std::int32_t>());
+    RegisterBuiltinType(Rt::TypeOf<std::uint64_t>());
+    RegisterBuiltinType(Rt::TypeOf<std::int64_t>());
+    RegisterBuiltinType(Rt::TypeOf<std::int16_t>());
+    RegisterBuiltinType(Rt::TypeOf<std::uint16_t>());
+    RegisterBuiltinType(Rt::TypeOf<std::string>());
+    RegisterBuiltinType(Detail::Vector3Type());
+    RegisterBuiltinType(Detail::Vector2Type());
+    RegisterBuiltinType(Detail::Vector4Type());
+    RegisterBuiltinType(Detail::QuaternionType());
+    RegisterBuiltinType(Detail::GuidType());
+    RegisterBuiltinType(Detail::Vector2IntType());
+    RegisterBuiltinType(Detail::PIntType());
+    RegisterBuiltinType(Detail::PFloatType());
+    RegisterBuiltinType(Detail::PLongType());
+}
+
+void TypeRegistry::RegisterComplexType(const Rt::TypeInfo& type) { Register(type, &TypeRegistry::ProcessComplexType); }
+
+const FieldsInfo* TypeRegistry::RegisterSimpleType(const Rt::TypeInfo& type)
+{
+    return Register(type, &TypeRegistry::ProcessSimpleType);
+}
+
+// The starting type is processed first; the types it meets go to the front of the queue and are
+// taken from the back, so the walk is breadth-first. The starting type stays at the back and is
+// taken once more, when it is already registered.
+const FieldsInfo* TypeRegistry::Register(const Rt::TypeInfo& type, ProcessFunc process)
+{
+    _queue.push_back(&type);
+    const FieldsInfo* result = (this->*process)(type);
+    while (!_queue.empty()) {
+        const Rt::TypeInfo* next = _queue.back();
+        _queue.pop_back();
+        (this->*process)(*next);
+    }
+    return result;
+}
+
+const FieldsInfo* TypeRegistry::ProcessComplexType(const Rt::TypeInfo& type)
+{
+    if (const FieldsInfo* existing = GetFieldsByType(type))
+        return existing;
+    if (type.IsEnum()) {
+        RegisterBuiltinType(type);
+        return nullptr;
+    }
+    std::vector<const Rt::FieldInfo*> list;
+    for (const Rt::TypeInfo* level = &type; level; level = level->BaseType()) {
+        if (level->IsBaseLibrary()) {
+            if (IsListType(*level))
+                OnAddTypes(level->GenericArguments());
+            continue;
+        }
+        if (level->HasRegisterImplicitTypes()) {
+            const std::vector<const Rt::TypeInfo*> implicitTypes = level->ImplicitTypes();
+            OnAddTypes(implicitTypes);
+        }
+        std::vector<const Rt::FieldInfo*> candidates;
+        for (const Rt::FieldInfo& f : level->Fields()) {
+            if (!f.IsStatic() && f.IsSerializeField())
+                candidates.push_back(&f);
+        }
+        if (candidates.empty() && (level->IsSerializable() || level->IsRaw())) {
+            for (const Rt::FieldInfo& f : level->Fields()) {
+                if (!f.IsStatic() && f.IsPublic() && !f.IsNonSerialized())
+                    candidates.push_back(&f);
+            }
+        }
+        for (const Rt::FieldInfo* candidate : candidates) {
+            const Rt::FieldInfo* found = level->FindField(candidate->Name());
+            if (found && !found->IsStatic())
+                list.push_back(found);
+            else
+                AddError(type, nullptr, "field not found (name='" + candidate->Name() + "')");
+        }
+    }
+    if (list.empty() && type.IsBaseLibrary())
+        return nullptr;
+    return BuildAndRegister(type, list);
+}
+
+const FieldsInfo* TypeRegistry::ProcessSimpleType(const Rt::TypeInfo& type)
+{
+    if (const FieldsInfo* existing = GetFieldsByType(type))
+        return existing;
+    if (type.IsEnum()) {
+        RegisterBuiltinType(type);
+        return nullptr;
+    }
+    if (type.IsBaseLibrary()) {
+        if (type.IsArray())
+            OnAddType(*type.ElementType());
+        else if (type.IsValueType())
+            RegisterBuiltinType(type);
+        return nullptr;
+    }
+    std::vector<const Rt::FieldInfo*> list;
+    for (const Rt::TypeInfo* level = &type; level; level = level->BaseType()) {
+        for (const Rt::FieldInfo& f : level->Fields()) {
+            if (!f.IsStatic() && f.IsPublic())
+                list.push_back(&f);
+        }
+    }
+    return BuildAndRegister(type, list);
+}
+
+const FieldsInfo* TypeRegistry::BuildAndRegister(const Rt::TypeInfo& type, std::span<const Rt::FieldInfo* const> fields)
+{
+    auto info = std::make_unique<FieldsInfo>(GetCrcByType(type), type, fields, _funcs,
+                                             [this](std::span<const Rt::TypeInfo* const> types) { OnAddTypes(types); });
+    // A diff names a field by a one-byte index: a longer table would update the wrong fields.
+    if (info->FieldsCount() > MaxFieldsCount)
+        AddError(type, nullptr, Rt::Format("too many fields (count={0} limit={1})", info->FieldsCount(), MaxFieldsCount));
+    return RegisterType(std::move(info));
+}
+
+void TypeRegistry::OnAddType(const Rt::TypeInfo& type)
+{
+    if (Detail::IsResourceType(type)) {
+        RegisterBuiltinType(type);
+        return;
+    }
+    if ((Detail::IsWorldObjectType(type) || type.IsEnum() || type.IsSerializable() || type.IsInterface()) &&
+        !IsRegistered(type))
+        _queue.push_front(&type);
+}
+
+void TypeRegistry::OnAddTypes(std::span<const Rt::TypeInfo* const> types)
+{
+    for (const Rt::TypeInfo* type : types)
+        OnAddType(*type);
+}
+
+std::uint32_t TypeRegistry::GetCrcByType(const Rt::TypeInfo& type) const
+{
+    if (_funcs.CrcCalcOverrideFunc)
+        return _funcs.CrcCalcOverrideFunc(type);
+    return TypeUtils::ComputeTypeCrc(type);
+}
+
+// Two types under one id would travel as one: the reader would build the first for both.
+void TypeRegistry::CheckCrc(const Rt::TypeInfo& type, std::uint32_t crc)
+{
+    if (const Rt::TypeInfo* const* holder = _typesByCrc.Find(crc); holder && *holder != &type)
+        AddError(type, nullptr, Rt::Format("type id collision (crc={0} type='{1}')", crc, (*holder)->FullName()));
+}
+
+void TypeRegistry::RegisterBuiltinType(const Rt::TypeInfo& type)
+{
+    const std::uint32_t crc = GetCrcByType(type);
+    CheckCrc(type, crc);
+    _typesByCrc.TryAdd(crc, &type);
+}
+
+const FieldsInfo* TypeRegistry::RegisterType(std::unique_ptr<FieldsInfo> info)
+{
+    const FieldsInfo* table = info.get();
+    const Rt::TypeInfo* type = &table->Type();
+    const std::uint32_t crc = table->Crc();
+    _tables.push_back(std::move(info));
+    CheckCrc(*type, crc);
+    _fieldsByType.TryAdd(type, table);
+    _typeFieldsByCrc.TryAdd(crc, table);
+    _typesByCrc.TryAdd(crc, type);
+    return table;
+}
+
+void TypeRegistry::AddError(const Rt::TypeInfo& type, const Rt::FieldInfo* field, std::string reason)
+{
+    if (!_errors)
+        _errors.emplace();
+    _errors->push_back(TypeError{&type, field, std::move(reason)});
+}
+
+const Rt::TypeInfo* TypeRegistry::GetTypeByCrc(std::uint32_t crc) const
+{
+    if (const FieldsInfo* const* info = _typeFieldsByCrc.Find(crc))
+        return &(*info)->Type();
+    if (const Rt::TypeInfo* const* type = _typesByCrc.Find(crc))
+        return *type;
+    return nullptr;
+}
+
+bool TypeRegistry::GetInfoByType(const Rt::TypeInfo& type, const FieldsInfo*& info) const
+{
+    info = GetFieldsByType(type);
+    return info != nullptr;
+}
+
+bool TypeRegistry::GetInfoByCrc(std::uint32_t crc, const FieldsInfo*& info) const
+{
+    const FieldsInfo* const* found = _typeFieldsByCrc.Find(crc);
+    info = found ? *found : nullptr;
+    return info != nullptr;
+}
+
+const FieldsInfo* TypeRegistry::GetFieldsByType(const Rt::TypeInfo& type) const
+{
+    const FieldsInfo* const* found = _fieldsByType.Find(&type);
+    return found ? *found : nullptr;
+}
+
+bool TypeRegistry::IsRegistered(const Rt::TypeInfo& type) const { return _fieldsByType.ContainsKey(&type); }
+
+std::optional<std::vector<TypeError>> TypeRegistry::Errors() const
+{
+    std::vector<TypeError> all;
+    for (const auto& [type, table] : _fieldsByType) {
+        if (const auto* errors = table->Errors())
+            all.insert(all.end(), errors->begin(), errors->end());
+    }
+    if (_errors)
+        all.insert(all.end(), _errors->begin(), _errors->end());
+    if (all.empty())
+        return std::nullopt;
+    return all;
+}
+
+GetFieldsByTypeFunc TypeRegistry::FieldsFunc() const
+{
+    if (auto self = weak_from_this().lock())
+        return [self](const Rt::TypeInfo& type) { return self->GetFieldsByType(type); };
+    return [this](const Rt::TypeInfo& type) { return GetFieldsByType(type); };
+}
+
+GetCrcByTypeFunc TypeRegistry::CrcFunc() const
+{
+    if (auto self = weak_from_this().lock())
+        return [self](const Rt::TypeInfo& type) { return self->GetCrcByType(type); };
+    return [this](const Rt::TypeInfo& type) { return GetCrcByType(type); };
+}
+
+GetTypeByCrcFunc TypeRegistry::TypesFunc() const
+{
+    if (auto self = weak_from_this().lock())
+        return [self](std::uint32_t crc) { return self->GetTypeByCrc(crc); };
+    return [this](std::uint32_t crc) { return GetTypeByCrc(crc); };
+}
+
+} // namespace Tidewell::Binary

@@ -1,0 +1,125 @@
+#pragma once
+// The serializable types of one kind of world: a field table and a 32-bit type id for every type
+// reachable from the world's root, its commands and its events, plus the builtin types that the
+// binary form names by id. Ids are the CRC-32 of each type's canonical name (TypeUtils), so both
+// ends build equal registries from equal types. A registry is built on one thread, then shared:
+// afterwards it is only read (the command serializer's registration of a missing type aside).
+//
+// Building never throws for an unsupported field: problems are collected in Errors(), and callers
+// refuse to run a registry with errors.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/Tidewell/Binary/BinaryFwd.h"
+#include "Platform/Tidewell/Binary/FieldsInfo.h"
+#include "Platform/Tidewell/World/WorldFwd.h"
+#include "Shared/Base/Rt/Collections/Dictionary.h"
+
+namespace Tidewell::Binary {
+
+// Canonical type names and type ids, cached for the process (safe from any thread).
+class TypeUtils {
+public:
+    TypeUtils() = delete;
+    // The canonical name: the full name, or for a generic type its namespace, "/", the declaring
+    // types in brackets when nested, the simple name and the arguments' canonical names in one
+    // pair of brackets.
+    static const std::string& GetTypeName(const Rt::TypeInfo& type) noexcept;
+    // CRC-32 of the UTF-8 bytes of the canonical name.
+    static std::uint32_t ComputeTypeCrc(const Rt::TypeInfo& type);
+    static std::uint32_t ComputeTypeCrc(std::string_view name);
+};
+
+class TypeRegistry : public std::enable_shared_from_this<TypeRegistry> {
+public:
+    // The registry's limit for one field table: a diff names a field by a one-byte index.
+    static constexpr std::int32_t MaxFieldsCount = 255;
+
+    // A registry with its options and the builtin types.
+    static std::shared_ptr<TypeRegistry> Create(std::function<std::int32_t(const Rt::FieldInfo&)> offsetFunc = {},
+                                                bool halfFloatPrecision = true,
+                                                std::function<std::uint32_t(const Rt::TypeInfo&)> crcCalcOverrideFunc = {});
+    // A registry of a world's types: its root type and everything reachable from it, then its
+    // command types, then the types derived from its events' parent type (the module's type order).
+    static std::shared_ptr<TypeRegistry> Create(const ISerializableWorld& world,
+                                                std::function<std::int32_t(const Rt::FieldInfo&)> offsetFunc = {},
+                                                bool halfFloatPrecision = true,
+                                                std::function<std::uint32_t(const Rt::TypeInfo&)> crcCalcOverrideFunc = {});
+    // The same for root type T, read from a throwaway World<T> (step time 0, every flag). The
+    // caller includes "Platform/Tidewell/World/World.h".
+    template <class T>
+    static std::shared_ptr<TypeRegistry> Create(std::function<std::int32_t(const Rt::FieldInfo&)> offsetFunc = {},
+                                                bool halfFloatPrecision = true,
+                                                std::function<std::uint32_t(const Rt::TypeInfo&)> crcCalcOverrideFunc = {})
+    {
+        const World<T> world(0.0f, EWorldFlags::FullMask);
+        return Create(world, std::move(offsetFunc), halfFloatPrecision, std::move(crcCalcOverrideFunc));
+    }
+    explicit TypeRegistry(SerializerFuncs funcs);
+    TypeRegistry(const TypeRegistry&) = delete;
+    TypeRegistry& operator=(const TypeRegistry&) = delete;
+
+    // A world-object type and everything reachable from it (breadth-first).
+    void RegisterComplexType(const Rt::TypeInfo& type);
+    // A command or event type and what its fields reach; its table, or null for a type that gets
+    // none (an enumeration, a base-library type).
+    const FieldsInfo* RegisterSimpleType(const Rt::TypeInfo& type);
+
+    std::uint32_t GetCrcByType(const Rt::TypeInfo& type) const;
+    // Records id -> type (no table) unless the id is taken.
+    void RegisterBuiltinType(const Rt::TypeInfo& type);
+    // Enters a table into the maps, each only where its key is not yet present.
+    const FieldsInfo* RegisterType(std::unique_ptr<FieldsInfo> info);
+    void AddError(const Rt::TypeInfo& type, const Rt::FieldInfo* field, std::string reason);
+
+    // The table's type for an id with a table, else the builtin type of the id, else null.
+    const Rt::TypeInfo* GetTypeByCrc(std::uint32_t crc) const;
+    bool GetInfoByType(const Rt::TypeInfo& type, const FieldsInfo*& info) const;
+    bool GetInfoByCrc(std::uint32_t crc, const FieldsInfo*& info) const;
+    const FieldsInfo* GetFieldsByType(const Rt::TypeInfo& type) const;
+    // A field table exists for the type.
+    bool IsRegistered(const Rt::TypeInfo& type) const;
+    // Every table by type, in registration order.
+    const Rt::Dictionary<const Rt::TypeInfo*, const FieldsInfo*>& Types() const noexcept { return _fieldsByType; }
+
+    // The errors of every table (in table order) followed by the registry's own; none when there
+    // is no error at all.
+    std::optional<std::vector<TypeError>> Errors() const;
+    bool HasErrors() const { return Errors().has_value(); }
+    const SerializerFuncs& Funcs() const noexcept { return _funcs; }
+
+    // Callbacks for writers and readers; they keep the registry alive.
+    GetFieldsByTypeFunc FieldsFunc() const;
+    GetCrcByTypeFunc CrcFunc() const;
+    GetTypeByCrcFunc TypesFunc() const;
+
+private:
+    using ProcessFunc = const FieldsInfo* (TypeRegistry::*)(const Rt::TypeInfo&);
+
+    const FieldsInfo* Register(const Rt::TypeInfo& type, ProcessFunc process);
+    const FieldsInfo* ProcessComplexType(const Rt::TypeInfo& type);
+    const FieldsInfo* ProcessSimpleType(const Rt::TypeInfo& type);
+    const FieldsInfo* BuildAndRegister(const Rt::TypeInfo& type, std::span<const Rt::FieldInfo* const> fields);
+    void OnAddType(const Rt::TypeInfo& type);
+    void OnAddTypes(std::span<const Rt::TypeInfo* const> types);
+    void CheckCrc(const Rt::TypeInfo& type, std::uint32_t crc);
+    void RegisterBuiltins();
+
+    Rt::Dictionary<const Rt::TypeInfo*, const FieldsInfo*> _fieldsByType;
+    Rt::Dictionary<std::uint32_t, const FieldsInfo*> _typeFieldsByCrc;
+    Rt::Dictionary<std::uint32_t, const Rt::TypeInfo*> _typesByCrc;
+    std::deque<const Rt::TypeInfo*> _queue;
+    std::optional<std::vector<TypeError>> _errors;
+    SerializerFuncs _funcs;
+    // Owns every table; the maps refer into it.
+    std::vector<std::unique_ptr<FieldsInfo>> _tables;
+};
+
+} // namespace Tidewell::Binary

@@ -1,0 +1,111 @@
+#include "Platform/Tidewell/Binary/TypeSerializer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
+#include "Platform/Tidewell/Binary/TypeRegistry.h"
+#include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Rt/Types/Object.h"
+#include "Shared/Base/Rt/Types/TypeInfo.h"
+
+namespace Tidewell::Binary {
+
+TypeSerializer TypeSerializer::Create(std::span<const Rt::TypeInfo* const> types, ResourceFunc resourceFunc,
+                                      std::function<std::int32_t(const Rt::FieldInfo&)> offsetFunc,
+                                      bool halfFloatPrecision,
+                                      std::function<std::uint32_t(const Rt::TypeInfo&)> crcCalcOverrideFunc)
+{
+    auto registry = TypeRegistry::Create(std::move(offsetFunc), halfFloatPrecision, std::move(crcCalcOverrideFunc));
+    for (const Rt::TypeInfo* type : types)
+        registry->RegisterSimpleType(*type);
+    return TypeSerializer(std::move(registry), std::move(resourceFunc));
+}
+
+TypeSerializer::TypeSerializer(std::shared_ptr<TypeRegistry> typeRegistry, ResourceFunc resourceFunc)
+    : _typeRegistry(std::move(typeRegistry)), _resourceFunc(std::move(resourceFunc))
+{
+}
+
+std::optional<std::vector<TypeError>> TypeSerializer::Errors() const
+{
+    std::vector<const FieldsInfo*> tables;
+    for (const auto& [type, info] : _typeRegistry->Types())
+        tables.push_back(info);
+    std::vector<TypeError> errors;
+    FieldsInfo::FetchErrors(tables, errors);
+    if (errors.empty())
+        return std::nullopt;
+    return errors;
+}
+
+const FieldsInfo* TypeSerializer::GetFieldsByType(const Rt::TypeInfo& type) const
+{
+    return _typeRegistry->GetFieldsByType(type);
+}
+
+const FieldsInfo* TypeSerializer::RegisterSimpleType(const Rt::TypeInfo& type)
+{
+    return _typeRegistry->RegisterSimpleType(type);
+}
+
+std::int32_t TypeSerializer::Serialize(const Rt::Object& cmd, Serializer& writer)
+{
+    const Rt::TypeInfo& type = cmd.GetType();
+    const FieldsInfo* info = GetFieldsByType(type);
+    if (info == nullptr) {
+        Core::Log::Error("type isn't registered (possible race condition): type=" + type.Name());
+        info = RegisterSimpleType(type);
+        if (info == nullptr)
+            throw Rt::InvalidOperationException("type can't be serialized: type=" + type.FullName());
+    }
+    const std::int32_t start = writer.Position();
+    writer.Write(info->Crc());
+    FieldsInfoBinaryExtensions::Serialize(*info, cmd, writer);
+    if (static_cast<std::size_t>(writer.Position()) > writer.Data().size()) {
+        // The writer's own address is its identity: enough to tell two writers apart in a log.
+        const auto identity = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&writer) >> 4);
+        Core::Log::Error("memory damage detected: type=" + type.Name() + " writer=" + std::to_string(identity));
+    }
+    return writer.Position() - start;
+}
+
+TypeSerializer::Record TypeSerializer::Deserialize(Deserializer& reader) const
+{
+    std::uint32_t id = 0;
+    if (!reader.Read(id))
+        return {};
+    const FieldsInfo* info = nullptr;
+    if (!_typeRegistry->GetInfoByCrc(id, info) || info == nullptr)
+        return {nullptr, id, nullptr};
+    const Rt::TypeInfo& type = info->Type();
+    try {
+        Rt::Box created = type.Create();
+        std::shared_ptr<Rt::Object> instance = created.GetObject();
+        // Ids of value records have tables too; a packet naming one as a command or event is broken.
+        if (!instance || !FieldsInfoBinaryExtensions::Deserialize(*info, *instance, reader, false))
+            return {nullptr, id, &type};
+        return {std::move(instance), id, &type};
+    } catch (const Rt::Exception& e) {
+        // A value the reader refuses (a date out of range, say) is broken data like any other; the
+        // caller learns of it from the result, the log keeps the reason.
+        Core::Log::Error("Record read failed (type=" + type.Name() + " id=" + std::to_string(id) +
+                         "): " + e.Message());
+        return {nullptr, id, &type};
+    }
+}
+
+Serializer TypeSerializer::CreateSerializer(std::uint32_t capacity) const
+{
+    return Serializer(_typeRegistry->FieldsFunc(), _typeRegistry->CrcFunc(), capacity, true);
+}
+
+Deserializer TypeSerializer::CreateDeserializer(WorldObjectFunc func) const
+{
+    return Deserializer(_typeRegistry->FieldsFunc(), _typeRegistry->TypesFunc(), _resourceFunc, std::move(func), true);
+}
+
+} // namespace Tidewell::Binary

@@ -1,0 +1,68 @@
+#pragma once
+// The binary form of commands and events, the small records that travel on their own: a command
+// from a client to the world that runs the match, an event inside a delta packet. One record is
+// its type id (32-bit unsigned, little-endian: the id of the record type's field table) followed
+// by every field of the table in table order, in the full form. There is no length prefix: the
+// reader learns the extent from the field table.
+//
+// It sits on a type registry that knows the field table of every command and event type, and hands
+// out writers and readers wired to that registry. Used by one thread at a time; the registry may be
+// read by others meanwhile.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "Platform/Tidewell/Binary/BinaryFwd.h"
+#include "Platform/Tidewell/Binary/Deserializer.h"
+#include "Platform/Tidewell/Binary/FieldsInfo.h"
+#include "Platform/Tidewell/Binary/Serializer.h"
+
+namespace Tidewell::Binary {
+
+class TypeSerializer {
+public:
+    // What one read found. The three outcomes tell missing data (id 0, no type), an id without a
+    // field table (id, no type) and broken fields (id and type, no record) apart.
+    struct Record {
+        std::shared_ptr<Rt::Object> Instance;
+        std::uint32_t Id = 0;
+        const Rt::TypeInfo* Type = nullptr;
+    };
+
+    // A registry with the builtin types, and `types` registered as simple types in the given order.
+    static TypeSerializer Create(std::span<const Rt::TypeInfo* const> types, ResourceFunc resourceFunc = {},
+                                 std::function<std::int32_t(const Rt::FieldInfo&)> offsetFunc = {},
+                                 bool halfFloatPrecision = true,
+                                 std::function<std::uint32_t(const Rt::TypeInfo&)> crcCalcOverrideFunc = {});
+    // Wraps an existing registry, shared with its other users.
+    TypeSerializer(std::shared_ptr<TypeRegistry> typeRegistry, ResourceFunc resourceFunc);
+
+    const std::shared_ptr<TypeRegistry>& Registry() const noexcept { return _typeRegistry; }
+    // The errors of the registry's field tables (not the registry's own), or none.
+    std::optional<std::vector<TypeError>> Errors() const;
+    const FieldsInfo* GetFieldsByType(const Rt::TypeInfo& type) const;
+    const FieldsInfo* RegisterSimpleType(const Rt::TypeInfo& type);
+
+    // Writes one command or event at the writer's position; the number of bytes written. A type
+    // without a table is logged ("type isn't registered (possible race condition): type=...") and
+    // registered on the spot.
+    std::int32_t Serialize(const Rt::Object& cmd, Serializer& writer);
+    // Reads one record at the reader's position; never throws for bad data. After a failure the
+    // reader's position is wherever the failed read left it.
+    Record Deserialize(Deserializer& reader) const;
+
+    // A writer of `capacity` bytes using this registry's tables and ids.
+    Serializer CreateSerializer(std::uint32_t capacity) const;
+    // A reader using this registry, this serializer's resource resolver and `func` for object ids.
+    Deserializer CreateDeserializer(WorldObjectFunc func) const;
+
+private:
+    std::shared_ptr<TypeRegistry> _typeRegistry;
+    ResourceFunc _resourceFunc;
+};
+
+} // namespace Tidewell::Binary

@@ -1,0 +1,219 @@
+#include "BinaryTestTypes.h"
+
+#include "Platform/Tidewell/World/IWorld.h"
+#include "Shared/Base/Rt/Types/TypeBuilder.h"
+
+namespace BinaryTest {
+
+RT_DEFINE_TYPE_OF(EColor, "BinaryTest.EColor")
+{
+    t.Module("BinaryTest").Member("Red", EColor::Red).Member("Green", EColor::Green).Member("Blue", EColor::Blue);
+}
+
+RT_DEFINE_TYPE_OF(ESmall, "BinaryTest.ESmall")
+{
+    t.Module("BinaryTest").Member("Zero", ESmall::Zero).Member("Big", ESmall::Big);
+}
+
+TestRoot::TestRoot(Tidewell::IWorld& world) : WorldRootObject(world)
+{
+    _unit = Tidewell::MakeObject<Unit>(world);
+    world.RegisterCommand<MoveCommand>([](std::uint32_t, std::uint32_t, const std::shared_ptr<MoveCommand>&) { return true; });
+}
+
+const Rt::TypeInfo* TestRoot::EventsParentType() const { return &Rt::TypeOf<TestEvent>(); }
+
+} // namespace BinaryTest
+
+using namespace BinaryTest;
+
+RT_DEFINE_TYPE(BinaryTest::Point, "BinaryTest.Point")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("X", &Point::X);
+    t.Field("Y", &Point::Y);
+    t.Field("Cache", &Point::Cache).NonSerialized();
+}
+
+RT_DEFINE_TYPE(BinaryTest::Nothing, "BinaryTest.Nothing")
+{
+    t.Module("BinaryTest").Serializable();
+}
+
+RT_DEFINE_TYPE(BinaryTest::Plain, "BinaryTest.Plain")
+{
+    t.Module("BinaryTest");
+    t.Field("V", &Plain::V);
+}
+
+RT_DEFINE_TYPE(BinaryTest::Note, "BinaryTest.Note")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("Text", &Note::Text);
+    t.Field("Level", &Note::Level);
+}
+
+RT_DEFINE_TYPE(BinaryTest::LongNote, "BinaryTest.LongNote")
+{
+    t.Module("BinaryTest").Base<Note>().Serializable();
+    t.Field("Pages", &LongNote::Pages);
+}
+
+RT_DEFINE_TYPE(BinaryTest::Chain, "BinaryTest.Chain")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("Next", &Chain::Next);
+}
+
+RT_DEFINE_TYPE(BinaryTest::Card, "BinaryTest.Card")
+{
+    t.Module("BinaryTest").Base<Platform::Logic::Resources::Resource>();
+}
+
+RT_DEFINE_TYPE(BinaryTest::Unit, "BinaryTest.Unit")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_hp", &Unit::_hp).NonPublic().SerializeField();
+    t.Field("_speed", &Unit::_speed).NonPublic().SerializeField();
+    t.Field("_exact", &Unit::_exact).NonPublic().SerializeField().FullPrecision().Channel(2);
+    t.Field("_name", &Unit::_name).NonPublic().SerializeField();
+    t.Field("_color", &Unit::_color).NonPublic().SerializeField();
+    t.Field("_marks", &Unit::_marks).NonPublic().SerializeField();
+    t.Field("_target", &Unit::_target).NonPublic().SerializeField();
+    t.Field("_gold", &Unit::_gold).NonPublic().SerializeField();
+    t.Field("_spot", &Unit::_spot).NonPublic().SerializeField();
+    t.Field("_note", &Unit::_note).NonPublic().SerializeField();
+    t.Field("_card", &Unit::_card).NonPublic().SerializeField();
+    t.Field("_tags", &Unit::_tags).NonPublic().SerializeField();
+    t.Field("_notSerialized", &Unit::_notSerialized).NonPublic();
+}
+
+RT_DEFINE_TYPE(BinaryTest::Hero, "BinaryTest.Hero")
+{
+    t.Module("BinaryTest").Base<Unit>();
+    t.Field("_level", &Hero::_level).NonPublic().SerializeField();
+    t.Field("_leader", &Hero::_leader).NonPublic().SerializeField();
+}
+
+RT_DEFINE_TYPE(BinaryTest::Bag, "BinaryTest.Bag")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_colors", &Bag::_colors).NonPublic().SerializeField();
+    t.Field("_weights", &Bag::_weights).NonPublic().SerializeField();
+    t.Field("_labels", &Bag::_labels).NonPublic().SerializeField();
+    t.Field("_anything", &Bag::_anything).NonPublic().SerializeField();
+    t.Field("_units", &Bag::_units).NonPublic().SerializeField();
+    t.Field("_points", &Bag::_points).NonPublic().SerializeField();
+    t.Field("_nested", &Bag::_nested).NonPublic().SerializeField();
+    t.Field("_flags", &Bag::_flags).NonPublic().SerializeField();
+    t.Field("_times", &Bag::_times).NonPublic().SerializeField();
+    t.Field("_unitArray", &Bag::_unitArray).NonPublic().SerializeField();
+    t.Field("_golds", &Bag::_golds).NonPublic().SerializeField();
+    t.Field("_rows", &Bag::_rows).NonPublic().SerializeField();
+    t.Field("_ids", &Bag::_ids).NonPublic().SerializeField();
+    t.Field("_names", &Bag::_names).NonPublic().SerializeField();
+    t.Field("_scores", &Bag::_scores).NonPublic().SerializeField();
+    t.Field("_path", &Bag::_path).NonPublic().SerializeField().FullPrecision();
+}
+
+RT_DEFINE_TYPE(BinaryTest::Odd, "BinaryTest.Odd")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_signed", &Odd::_signed).NonPublic().SerializeField();
+    t.Field("_fine", &Odd::_fine).NonPublic().SerializeField();
+    t.Field("_letter", &Odd::_letter).NonPublic().SerializeField();
+    t.Field("_colorSet", &Odd::_colorSet).NonPublic().SerializeField();
+}
+
+RT_DEFINE_TYPE(BinaryTest::Refused, "BinaryTest.Refused")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_colorSet", &Refused::_colorSet).NonPublic().SerializeField();
+    t.Field("_plains", &Refused::_plains).NonPublic().SerializeField();
+}
+
+RT_DEFINE_TYPE(BinaryTest::IThing, "BinaryTest.IThing")
+{
+    t.Module("BinaryTest");
+}
+
+RT_DEFINE_TYPE(BinaryTest::Thing, "BinaryTest.Thing")
+{
+    t.Module("BinaryTest").Implements<IThing>();
+}
+
+RT_DEFINE_TYPE(BinaryTest::ThingUnit, "BinaryTest.ThingUnit")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>().Implements<IThing>();
+}
+
+RT_DEFINE_TYPE(BinaryTest::Holder, "BinaryTest.Holder")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_thing", &Holder::_thing).NonPublic().SerializeField();
+}
+
+RT_DEFINE_TYPE(BinaryTest::BaseCommand, "BinaryTest.BaseCommand")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldCommand>();
+    t.Field("Player", &BaseCommand::Player);
+}
+
+RT_DEFINE_TYPE(BinaryTest::MoveCommand, "BinaryTest.MoveCommand")
+{
+    t.Module("BinaryTest").Base<BaseCommand>();
+    t.Field("To", &MoveCommand::To);
+    t.Field("Payload", &MoveCommand::Payload);
+    t.Field("Id", &MoveCommand::Id);
+    t.Field("Share", &MoveCommand::Share);
+}
+
+RT_DEFINE_TYPE(BinaryTest::Outer, "BinaryTest.Outer")
+{
+    t.Module("BinaryTest");
+}
+
+RT_DEFINE_TYPE(BinaryTest::TestEvent, "BinaryTest.TestEvent")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldEvent>();
+}
+
+RT_DEFINE_TYPE(BinaryTest::HitEvent, "BinaryTest.HitEvent")
+{
+    t.Module("BinaryTest").Base<TestEvent>();
+    t.Field("Damage", &HitEvent::Damage);
+}
+
+RT_DEFINE_TYPE(BinaryTest::TestRoot, "BinaryTest.TestRoot")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldRootObject>().RegisterImplicitTypes<Nothing>();
+    t.Field("_unit", &TestRoot::_unit).NonPublic().SerializeField();
+}
+
+#define BINARY_TEST_R(n) t.Field("f" #n, &Wide::f##n);
+#define BINARY_TEST_R16(n)                                                                                   \
+    BINARY_TEST_R(n##0) BINARY_TEST_R(n##1) BINARY_TEST_R(n##2) BINARY_TEST_R(n##3) BINARY_TEST_R(n##4)     \
+    BINARY_TEST_R(n##5) BINARY_TEST_R(n##6) BINARY_TEST_R(n##7) BINARY_TEST_R(n##8) BINARY_TEST_R(n##9)     \
+    BINARY_TEST_R(n##a) BINARY_TEST_R(n##b) BINARY_TEST_R(n##c) BINARY_TEST_R(n##d) BINARY_TEST_R(n##e)     \
+    BINARY_TEST_R(n##f)
+
+RT_DEFINE_TYPE(BinaryTest::Wide, "BinaryTest.Wide")
+{
+    t.Module("BinaryTest").Serializable();
+    BINARY_TEST_R16(0) BINARY_TEST_R16(1) BINARY_TEST_R16(2) BINARY_TEST_R16(3)
+    BINARY_TEST_R16(4) BINARY_TEST_R16(5) BINARY_TEST_R16(6) BINARY_TEST_R16(7)
+    BINARY_TEST_R16(8) BINARY_TEST_R16(9) BINARY_TEST_R16(a) BINARY_TEST_R16(b)
+    BINARY_TEST_R16(c) BINARY_TEST_R16(d) BINARY_TEST_R16(e) BINARY_TEST_R16(f)
+}
+
+RT_DEFINE_TYPE(BinaryTest::Twin1, "BinaryTest.Twin1")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("A", &Twin1::A);
+}
+
+RT_DEFINE_TYPE(BinaryTest::Twin2, "BinaryTest.Twin2")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("B", &Twin2::B);
+}

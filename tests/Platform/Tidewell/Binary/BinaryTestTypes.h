@@ -1,0 +1,286 @@
+#pragma once
+// Types of the binary-form tests, with their registration tables (BinaryTestTypes.cpp).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Logic/PFloat.h"
+#include "Platform/Logic/PInt.h"
+#include "Platform/Logic/PLong.h"
+#include "Platform/Logic/Resources/Resource.h"
+#include "Platform/Tidewell/Binary/MathTypes.h"
+#include "Platform/Tidewell/Binary/SerializableByteSpan.h"
+#include "Platform/Tidewell/World/WorldCommand.h"
+#include "Platform/Tidewell/World/WorldObject.h"
+#include "Platform/Tidewell/World/WorldRootObject.h"
+#include "Shared/Base/Rt/Types/Array.h"
+#include "Shared/Base/Rt/Types/Box.h"
+#include "Shared/Base/Rt/Types/CollectionTypes.h"
+#include "Shared/Base/Rt/Types/TimeTypes.h"
+#include "Shared/Base/Rt/Types/TypeBuilder.h"
+
+namespace BinaryTest {
+
+enum class EColor : std::int32_t { Red = 0, Green = 1, Blue = 2 };
+RT_TYPE_OF(EColor);
+enum class ESmall : std::uint8_t { Zero = 0, Big = 200 };
+RT_TYPE_OF(ESmall);
+
+// A serializable value record: its public fields travel without markers.
+struct Point {
+    RT_TYPE(Point)
+    std::int32_t X = 0;
+    float Y = 0;
+    std::int32_t Cache = 0; // non-serialized
+};
+
+// A serializable record with no fields at all.
+struct Nothing {
+    RT_TYPE(Nothing)
+};
+
+// A record without the serializable marker.
+struct Plain {
+    RT_TYPE(Plain)
+    std::int32_t V = 0;
+};
+
+// A serializable class, written polymorphically.
+class Note : public Rt::Object {
+    RT_OBJECT(Note)
+public:
+    Note() = default;
+    explicit Note(Rt::Blank b) : Object(b) {}
+    std::string Text;
+    std::int32_t Level = 0;
+};
+
+class LongNote : public Note {
+    RT_OBJECT(LongNote)
+public:
+    LongNote() = default;
+    explicit LongNote(Rt::Blank b) : Note(b) {}
+    std::vector<std::int32_t> Pages;
+};
+
+// A serializable class that holds another of its kind.
+class Chain : public Rt::Object {
+    RT_OBJECT(Chain)
+public:
+    Chain() = default;
+    explicit Chain(Rt::Blank b) : Object(b) {}
+    std::shared_ptr<Chain> Next;
+};
+
+class Card : public Platform::Logic::Resources::Resource {
+    RT_OBJECT(Card)
+public:
+    Card() = default;
+    explicit Card(Rt::Blank b) : Resource(b) {}
+};
+
+// A world object with a field of every kind the tests look at.
+class Unit : public Tidewell::WorldObject {
+    RT_OBJECT(Unit)
+public:
+    explicit Unit(Rt::Blank b) : WorldObject(b) {}
+    explicit Unit(Tidewell::IWorld& world) : WorldObject(world) {}
+
+    std::int32_t _hp = 0;
+    float _speed = 0;        // half precision
+    float _exact = 0;        // full precision, channel 2
+    std::string _name;
+    EColor _color = EColor::Red;
+    std::vector<std::int32_t> _marks;
+    std::shared_ptr<Unit> _target;
+    Platform::Logic::PInt _gold;
+    Point _spot;
+    std::shared_ptr<Note> _note;
+    std::shared_ptr<Card> _card;
+    Rt::Dictionary<std::int32_t, std::string> _tags;
+    std::int32_t _notSerialized = 0;
+};
+
+// Its own marked fields come before the base's in its table.
+class Hero : public Unit {
+    RT_OBJECT(Hero)
+public:
+    explicit Hero(Rt::Blank b) : Unit(b) {}
+    std::int32_t _level = 0;
+    std::weak_ptr<Unit> _leader;
+};
+
+// A world object whose fields cover the containers.
+class Bag : public Tidewell::WorldObject {
+    RT_OBJECT(Bag)
+public:
+    explicit Bag(Rt::Blank b) : WorldObject(b) {}
+
+    std::vector<EColor> _colors;
+    std::vector<float> _weights;
+    std::vector<std::string> _labels;
+    std::vector<Rt::Box> _anything;
+    std::vector<std::shared_ptr<Unit>> _units;
+    std::vector<Point> _points;
+    std::vector<std::vector<std::int32_t>> _nested;
+    std::vector<bool> _flags;
+    std::vector<Rt::DateTime> _times;
+    Rt::Array<std::shared_ptr<Unit>> _unitArray;
+    Rt::Array<Platform::Logic::PInt> _golds;
+    Rt::Array<std::vector<std::int32_t>> _rows;
+    Rt::HashSet<std::int32_t> _ids;
+    Rt::HashSet<std::string> _names;
+    Rt::Dictionary<std::shared_ptr<Unit>, std::int32_t> _scores;
+    std::vector<Rt::Vector3> _path;
+};
+
+// Fields the registry cannot carry.
+class Odd : public Tidewell::WorldObject {
+    RT_OBJECT(Odd)
+public:
+    explicit Odd(Rt::Blank b) : WorldObject(b) {}
+    std::int8_t _signed = 0;
+    std::int32_t _fine = 0;
+    char16_t _letter = 0;
+    Rt::HashSet<EColor> _colorSet;
+};
+
+// Containers the writer refuses.
+class Refused : public Tidewell::WorldObject {
+    RT_OBJECT(Refused)
+public:
+    explicit Refused(Rt::Blank b) : WorldObject(b) {}
+    Rt::HashSet<EColor> _colorSet;
+    Rt::Array<Plain> _plains;
+};
+
+// An interface whose fields hold world objects.
+class IThing {
+public:
+    RT_TYPE(IThing)
+    virtual ~IThing() = default;
+    virtual std::int32_t Size() const = 0;
+};
+
+class Thing : public Rt::Object, public IThing {
+    RT_OBJECT(Thing)
+public:
+    Thing() = default;
+    explicit Thing(Rt::Blank b) : Object(b) {}
+    std::int32_t Size() const override { return 1; }
+};
+
+class ThingUnit : public Tidewell::WorldObject, public IThing {
+    RT_OBJECT(ThingUnit)
+public:
+    explicit ThingUnit(Rt::Blank b) : WorldObject(b) {}
+    std::int32_t Size() const override { return 2; }
+};
+
+class Holder : public Tidewell::WorldObject {
+    RT_OBJECT(Holder)
+public:
+    explicit Holder(Rt::Blank b) : WorldObject(b) {}
+    std::shared_ptr<IThing> _thing;
+};
+
+// A command: every public field, own first, then the base's.
+class BaseCommand : public Tidewell::WorldCommand {
+    RT_OBJECT(BaseCommand)
+public:
+    BaseCommand() = default;
+    explicit BaseCommand(Rt::Blank b) : WorldCommand(b) {}
+    std::int32_t Player = 0;
+};
+
+class MoveCommand : public BaseCommand {
+    RT_OBJECT(MoveCommand)
+public:
+    MoveCommand() = default;
+    explicit MoveCommand(Rt::Blank b) : BaseCommand(b) {}
+    Rt::Vector2 To;
+    Tidewell::Binary::SerializableByteSpan Payload;
+    Rt::Guid Id;
+    Platform::Logic::PFloat Share;
+};
+
+// A generic type nested in a non-generic one.
+struct Outer {
+    RT_TYPE(Outer)
+    template <class A, class B>
+    struct Pair {
+        RT_TYPE(Pair)
+        A First{};
+        B Second{};
+    };
+};
+
+template <class A, class B>
+const Rt::TypeInfo& Outer::Pair<A, B>::RtStaticType()
+{
+    return Rt::TemplateRegistration<Pair>();
+}
+template <class A, class B>
+void Outer::Pair<A, B>::RtDescribe(Rt::TypeBuilder<Pair>& t)
+{
+    t.template Generic<A, B>("BinaryTest.Outer+Pair`2").template DeclaringType<Outer>().Module("BinaryTest");
+    t.Field("First", &Pair::First);
+    t.Field("Second", &Pair::Second);
+}
+
+// Events of the test world derive from this one.
+class TestEvent : public Tidewell::WorldEvent {
+    RT_OBJECT(TestEvent)
+public:
+    explicit TestEvent(Rt::Blank b) : WorldEvent(b) {}
+protected:
+    TestEvent() = default;
+};
+
+class HitEvent : public TestEvent {
+    RT_OBJECT(HitEvent)
+public:
+    HitEvent() = default;
+    explicit HitEvent(Rt::Blank b) : TestEvent(b) {}
+    std::int32_t Damage = 0;
+};
+
+// The root of the test world: a unit child and one command handler.
+class TestRoot : public Tidewell::WorldRootObject {
+    RT_OBJECT(TestRoot)
+public:
+    explicit TestRoot(Rt::Blank b) : WorldRootObject(b) {}
+    explicit TestRoot(Tidewell::IWorld& world);
+    const Rt::TypeInfo* EventsParentType() const override;
+
+    std::shared_ptr<Unit> _unit;
+};
+
+// 256 fields: one more than a diff can name.
+#define BINARY_TEST_F(n) std::int32_t f##n = 0;
+#define BINARY_TEST_F16(n)                                                                                   \
+    BINARY_TEST_F(n##0) BINARY_TEST_F(n##1) BINARY_TEST_F(n##2) BINARY_TEST_F(n##3) BINARY_TEST_F(n##4)     \
+    BINARY_TEST_F(n##5) BINARY_TEST_F(n##6) BINARY_TEST_F(n##7) BINARY_TEST_F(n##8) BINARY_TEST_F(n##9)     \
+    BINARY_TEST_F(n##a) BINARY_TEST_F(n##b) BINARY_TEST_F(n##c) BINARY_TEST_F(n##d) BINARY_TEST_F(n##e)     \
+    BINARY_TEST_F(n##f)
+struct Wide {
+    RT_TYPE(Wide)
+    BINARY_TEST_F16(0) BINARY_TEST_F16(1) BINARY_TEST_F16(2) BINARY_TEST_F16(3)
+    BINARY_TEST_F16(4) BINARY_TEST_F16(5) BINARY_TEST_F16(6) BINARY_TEST_F16(7)
+    BINARY_TEST_F16(8) BINARY_TEST_F16(9) BINARY_TEST_F16(a) BINARY_TEST_F16(b)
+    BINARY_TEST_F16(c) BINARY_TEST_F16(d) BINARY_TEST_F16(e) BINARY_TEST_F16(f)
+};
+
+// Two records that the tests give one id through a CRC override.
+struct Twin1 {
+    RT_TYPE(Twin1)
+    std::int32_t A = 0;
+};
+struct Twin2 {
+    RT_TYPE(Twin2)
+    std::int32_t B = 0;
+};
+
+} // namespace BinaryTest

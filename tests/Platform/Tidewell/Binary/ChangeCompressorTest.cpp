@@ -1,0 +1,79 @@
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Platform/Tidewell/Binary/ChangeCompressor.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+
+namespace {
+
+using Tidewell::Binary::ChangeCompressor;
+using Tidewell::Binary::EChange;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes DataOf(const ChangeCompressor& c) { return {c.Data().begin(), c.Data().end()}; }
+
+TEST(ChangeCompressor, PacksTwoBitsPerChangeLowestFirst)
+{
+    ChangeCompressor c;
+    for (EChange kind : {EChange::Added, EChange::Updated, EChange::Event, EChange::Destroyed, EChange::Added})
+        c.Add(kind);
+    EXPECT_EQ(DataOf(c), (Bytes{0xE4, 0x00}));
+    EXPECT_EQ(c.Count(), 5);
+    EXPECT_EQ(ChangeCompressor::CalculateSize(5), 2);
+    EXPECT_EQ(c.Item(3), EChange::Destroyed);
+    EXPECT_EQ(c[4], EChange::Added);
+    EXPECT_THROW((void)c.Item(5), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW((void)c.Item(-1), Rt::ArgumentOutOfRangeException);
+
+    c.Reset();
+    EXPECT_EQ(c.Count(), 0);
+    EXPECT_TRUE(c.Data().empty());
+    c.Add(EChange::Destroyed);
+    EXPECT_EQ(DataOf(c), Bytes{0x03});
+}
+
+TEST(ChangeCompressor, Sizes)
+{
+    const std::int32_t expected[][2] = {{0, 0}, {1, 1}, {3, 1}, {4, 1}, {5, 2}, {8, 2}, {9, 3}};
+    for (const auto& [count, size] : expected)
+        EXPECT_EQ(ChangeCompressor::CalculateSize(count), size) << count;
+}
+
+TEST(ChangeCompressor, ParseGivesBackWhatAddPacked)
+{
+    const std::vector<EChange> kinds = {EChange::Updated, EChange::Updated, EChange::Destroyed, EChange::Event,
+                                        EChange::Added,   EChange::Event,   EChange::Destroyed};
+    ChangeCompressor written;
+    for (EChange kind : kinds)
+        written.Add(kind);
+    // In a packet the kinds sit behind other bytes.
+    Bytes packet = {0xAA, 0xBB};
+    packet.insert(packet.end(), written.Data().begin(), written.Data().end());
+    packet.push_back(0xCC);
+
+    ChangeCompressor read;
+    read.Add(EChange::Destroyed); // replaced by the parse
+    EXPECT_EQ(read.Parse(packet, 2, static_cast<std::int32_t>(kinds.size())), 2);
+    ASSERT_EQ(read.Count(), static_cast<std::int32_t>(kinds.size()));
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        EXPECT_EQ(read.Item(static_cast<std::int32_t>(i)), kinds[i]) << i;
+    EXPECT_EQ(DataOf(read), DataOf(written));
+}
+
+TEST(ChangeCompressor, ParseRefusesARangeBeyondTheData)
+{
+    const Bytes packet = {0xE4, 0x01};
+    ChangeCompressor c;
+    c.Add(EChange::Event);
+    EXPECT_THROW(c.Parse(packet, 1, 5), Rt::ArgumentOutOfRangeException); // needs 2 bytes, 1 left
+    EXPECT_THROW(c.Parse(packet, 3, 0), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(c.Parse(packet, 0, -1), Rt::ArgumentOutOfRangeException);
+    EXPECT_EQ(c.Count(), 1); // left as it was
+    EXPECT_EQ(c.Item(0), EChange::Event);
+    EXPECT_EQ(c.Parse(packet, 2, 0), 0);
+    EXPECT_EQ(c.Count(), 0);
+}
+
+} // namespace

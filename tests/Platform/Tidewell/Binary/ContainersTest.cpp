@@ -1,0 +1,375 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BinaryTestSupport.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Rt/Types/TypeCatalog.h"
+#include "Support/LogCapture.h"
+
+using namespace BinaryTest;
+using Tidewell::Binary::Deserializer;
+using Tidewell::Binary::Serializer;
+using Tidewell::Binary::TypeInfoCode;
+using Rt::TypeOf;
+
+namespace {
+
+// The type ids of the expected layouts, little-endian.
+const std::initializer_list<int> kEColor = {0xb2, 0x8e, 0x44, 0xc6};  // "BinaryTest.EColor"
+const std::initializer_list<int> kPoint = {0xc6, 0xaf, 0x07, 0xb9};   // "BinaryTest.Point"
+const std::initializer_list<int> kUnit = {0x5b, 0xdc, 0x6f, 0xa5};    // "BinaryTest.Unit"
+const std::initializer_list<int> kPInt = {0x4d, 0xc9, 0xcb, 0xa9};    // "Platform.Logic.PInt"
+const std::initializer_list<int> kNothing = {0xc4, 0x0c, 0xbc, 0x2c}; // "BinaryTest.Nothing"
+const std::initializer_list<int> kInt32 = {0x2f, 0x27, 0xfc, 0xab};   // "System.Int32"
+
+template <class C>
+Bytes WriteList(Fixture& f, const C& list, bool precision = true, bool support = true)
+{
+    Serializer w = f.Writer(support);
+    w.WriteList(&list, TypeOf<C>(), precision);
+    return Written(w);
+}
+
+template <class C>
+bool ReadInto(Fixture& f, const Bytes& data, C& into, bool precision = true, bool support = true)
+{
+    Deserializer r = f.Reader(support);
+    r.Fill(data, 0, static_cast<std::int32_t>(data.size()));
+    const Rt::TypeInfo& type = TypeOf<C>();
+    switch (type.Container()->Kind()) {
+    case Rt::ContainerKind::List: return r.ReadList(&into, type, precision);
+    case Rt::ContainerKind::Array: return r.ReadArray(&into, type, precision);
+    case Rt::ContainerKind::Dictionary: return r.ReadDictionary(&into, type, precision);
+    default: return r.ReadHashSet(&into, type, precision);
+    }
+}
+
+} // namespace
+
+TEST(BinaryLists, CountDescriptorThenElements)
+{
+    Fixture f;
+    EXPECT_EQ(WriteList(f, std::vector<std::int32_t>{1, 2}), B({{2, 0, 0, 0}, {0x09}, {1, 0, 0, 0}, {2, 0, 0, 0}}));
+    // An empty list still names its element type.
+    EXPECT_EQ(WriteList(f, std::vector<std::int32_t>{}), B({{0, 0, 0, 0}, {0x09}}));
+    EXPECT_EQ(WriteList(f, std::vector<float>{1.0f}, false), B({{1, 0, 0, 0}, {0x0D}, {0x00, 0x3C}}));
+    EXPECT_EQ(WriteList(f, std::vector<std::string>{"a", ""}), B({{2, 0, 0, 0}, {0x12}, {1, 0, 0x61}, {0, 0}}));
+    EXPECT_EQ(WriteList(f, std::vector<bool>{true, false}), B({{2, 0, 0, 0}, {0x03}, {1}, {0}}));
+    // An enumeration over 32-bit integers: code 41 and the enumeration's id.
+    EXPECT_EQ(WriteList(f, std::vector<EColor>{EColor::Blue}), B({{1, 0, 0, 0}, {0x29}, kEColor, {2, 0, 0, 0}}));
+    // A list of lists names the inner list's element type.
+    EXPECT_EQ(WriteList(f, std::vector<std::vector<std::int32_t>>{{5}}),
+              B({{1, 0, 0, 0}, {0x81}, kInt32, {1, 0, 0, 0}, {0x09}, {5, 0, 0, 0}}));
+}
+
+TEST(BinaryLists, RoundTripsAndReaderFailures)
+{
+    Fixture f;
+    std::vector<EColor> colors;
+    ASSERT_TRUE(ReadInto(f, B({{2, 0, 0, 0}, {0x29}, kEColor, {2, 0, 0, 0}, {1, 0, 0, 0}}), colors));
+    EXPECT_EQ(colors, (std::vector<EColor>{EColor::Blue, EColor::Green}));
+
+    // An id the reader's registry does not know fails the read.
+    Fixture other;
+    other.registry = Tidewell::Binary::TypeRegistry::Create();
+    std::vector<EColor> unknown;
+    EXPECT_FALSE(ReadInto(other, B({{1, 0, 0, 0}, {0x29}, kEColor, {2, 0, 0, 0}}), unknown));
+
+    // No list at all leaves the destination as it was.
+    std::vector<std::int32_t> kept{7};
+    EXPECT_TRUE(ReadInto(f, B({{0xFF, 0xFF, 0xFF, 0xFF}}), kept));
+    EXPECT_EQ(kept, (std::vector<std::int32_t>{7}));
+
+    // The data must describe the destination's element type, and hold the elements it counts.
+    std::vector<std::int32_t> ints;
+    EXPECT_FALSE(ReadInto(f, B({{1, 0, 0, 0}, {0x0A}, {1, 0, 0, 0}}), ints));
+    EXPECT_FALSE(ReadInto(f, B({{2, 0, 0, 0}, {0x09}, {1, 0, 0, 0}}), ints));
+    EXPECT_FALSE(ReadInto(f, B({{0xFF, 0xFF, 0xFF, 0x7F}, {0x09}}), ints));
+
+    std::vector<std::vector<std::int32_t>> nested;
+    ASSERT_TRUE(ReadInto(f, WriteList(f, std::vector<std::vector<std::int32_t>>{{5, 6}, {}}), nested));
+    EXPECT_EQ(nested, (std::vector<std::vector<std::int32_t>>{{5, 6}, {}}));
+
+    std::vector<bool> flags;
+    ASSERT_TRUE(ReadInto(f, WriteList(f, std::vector<bool>{true, false, true}), flags));
+    EXPECT_EQ(flags, (std::vector<bool>{true, false, true}));
+
+    // The appending read keeps what the list held.
+    std::vector<std::int32_t> more{1};
+    const Bytes two = WriteList(f, std::vector<std::int32_t>{2, 3});
+    Deserializer r = f.Reader();
+    r.Fill(two, 0, static_cast<std::int32_t>(two.size()));
+    ASSERT_TRUE(r.ReadListAppend(&more, TypeOf<std::vector<std::int32_t>>(), true));
+    EXPECT_EQ(more, (std::vector<std::int32_t>{1, 2, 3}));
+}
+
+TEST(BinaryLists, PolymorphicElementsCarryTheirOwnDescriptor)
+{
+    Fixture f;
+    f.registry->RegisterComplexType(TypeOf<Hero>());
+    auto unit = f.Object<Unit>(3);
+    std::vector<Rt::Box> values{Rt::Box::From(std::int32_t{5}), Rt::Box::From(std::string("a")), Rt::Box(),
+                                Rt::Box::From(Point{1, 2.0f}), Rt::Box::From(unit), Rt::Box::From(EColor::Green)};
+    const Bytes expected = B({{6, 0, 0, 0},
+                              {0x01},
+                              {0x09, 5, 0, 0, 0},
+                              {0x12, 1, 0, 0x61},
+                              {0x00, 0x00},
+                              {0x02}, kPoint, {0x02, 1, 0, 0, 0, 0x00, 0x40},
+                              {0x21}, kUnit, {3, 0, 0, 0},
+                              {0x29}, kEColor, {1, 0, 0, 0}});
+    EXPECT_EQ(WriteList(f, values, false), expected);
+
+    std::vector<Rt::Box> back;
+    ASSERT_TRUE(ReadInto(f, expected, back, false));
+    ASSERT_EQ(back.size(), 6u);
+    EXPECT_EQ(back[0].Get<std::int32_t>(), 5);
+    EXPECT_EQ(back[1].Get<std::string>(), "a");
+    EXPECT_TRUE(back[2].IsNull());
+    EXPECT_EQ(back[3].Get<Point>().X, 1);
+    EXPECT_EQ(back[3].Get<Point>().Y, 2.0f);
+    EXPECT_EQ(back[4].GetShared<Unit>(), unit);
+    EXPECT_EQ(back[5].Get<EColor>(), EColor::Green);
+
+    // Without default reference values an empty value is nothing at all.
+    EXPECT_EQ(WriteList(f, std::vector<Rt::Box>{Rt::Box()}, false, false), B({{1, 0, 0, 0}, {0x01}, {0x00}}));
+}
+
+TEST(BinaryLists, ValuesWithoutAFormFailAtWriteTime)
+{
+    Fixture f;
+    // A signed byte has no form on either side.
+    EXPECT_THROW(WriteList(f, std::vector<Rt::Box>{Rt::Box::From(std::int8_t{1})}), Rt::NotSupportedException);
+    std::vector<Rt::Box> back;
+    EXPECT_FALSE(ReadInto(f, B({{1, 0, 0, 0}, {0x01}, {0x05, 0x01}}), back));
+    // A generic type other than a list would need a descriptor the reader cannot follow.
+    Rt::Dictionary<std::int32_t, std::string> map;
+    EXPECT_THROW(WriteList(f, std::vector<Rt::Box>{Rt::Box::From(map)}), Rt::NotSupportedException);
+    // A single instance that is neither a world object nor a protected number.
+    EXPECT_THROW(WriteList(f, std::vector<Plain>{Plain{}}), Rt::Exception);
+    // Without default reference values an absent element of a known serializable type has no form:
+    // the reader would take the next bytes for its fields.
+    f.registry->RegisterSimpleType(TypeOf<Note>());
+    EXPECT_THROW(WriteList(f, std::vector<std::shared_ptr<Note>>{nullptr}, true, false), Rt::InvalidOperationException);
+    EXPECT_EQ(WriteList(f, std::vector<std::shared_ptr<Note>>{nullptr}), B({{1, 0, 0, 0}, {0x02, 0x1c, 0x2a, 0x69, 0xb6}, {0x00}}));
+    // A cycle of serializable objects fails instead of exhausting the stack.
+    f.registry->RegisterSimpleType(TypeOf<Chain>());
+    auto a = Rt::MakeShared<Chain>();
+    a->Next = Rt::MakeShared<Chain>();
+    a->Next->Next = a;
+    EXPECT_THROW(WriteList(f, std::vector<std::shared_ptr<Chain>>{a}), Rt::InvalidOperationException);
+    a->Next->Next = nullptr;
+}
+
+TEST(BinaryArrays, ObjectsAndProtectedNumbersByValue)
+{
+    Fixture f;
+    auto unit = f.Object<Unit>(7);
+    Rt::Array<std::shared_ptr<Unit>> units{unit, nullptr};
+    Serializer w = f.Writer();
+    w.WriteArray(&units, TypeOf<Rt::Array<std::shared_ptr<Unit>>>(), true);
+    const Bytes unitBytes = B({{2, 0, 0, 0}, {0x21}, kUnit, {7, 0, 0, 0}, {0, 0, 0, 0}});
+    EXPECT_EQ(Written(w), unitBytes);
+
+    Rt::Array<Platform::Logic::PInt> golds{Platform::Logic::PInt(5)};
+    w.Reset();
+    w.WriteArray(&golds, TypeOf<Rt::Array<Platform::Logic::PInt>>(), true);
+    const Bytes goldBytes = B({{1, 0, 0, 0}, {0x21}, kPInt, {5, 0, 0, 0}});
+    EXPECT_EQ(Written(w), goldBytes);
+
+    Rt::Array<std::shared_ptr<Unit>> unitsBack;
+    ASSERT_TRUE(ReadInto(f, unitBytes, unitsBack));
+    ASSERT_EQ(unitsBack.Length(), 2u);
+    EXPECT_EQ(unitsBack[0], unit);
+    EXPECT_EQ(unitsBack[1], nullptr);
+    Rt::Array<Platform::Logic::PInt> goldsBack;
+    ASSERT_TRUE(ReadInto(f, goldBytes, goldsBack));
+    EXPECT_EQ(goldsBack[0].Value(), 5);
+
+    // Lists inside an array take the field's precision.
+    Rt::Array<std::vector<float>> curves{std::vector<float>{1.0f}};
+    w.Reset();
+    w.WriteArray(&curves, TypeOf<decltype(curves)>(), false);
+    EXPECT_EQ(Written(w), B({{1, 0, 0, 0}, {0x81}, {0x84, 0x07, 0xe4, 0x24}, {1, 0, 0, 0}, {0x0D}, {0x00, 0x3C}}));
+
+    // Arrays of any other single-instance type have no form, on writing and on reading.
+    Rt::Array<Plain> plains{Plain{}};
+    EXPECT_THROW(w.WriteArray(&plains, TypeOf<Rt::Array<Plain>>(), true), Rt::NotImplementedException);
+    f.registry->RegisterBuiltinType(TypeOf<Plain>());
+    const std::initializer_list<int> kPlain = {0x2d, 0x3e, 0x82, 0x17};
+    Rt::Array<Plain> plainsBack;
+    EXPECT_THROW(ReadInto(f, B({{1, 0, 0, 0}, {0x21}, kPlain, {0, 0, 0, 0}}), plainsBack), Rt::NotImplementedException);
+}
+
+TEST(BinaryDictionaries, KeyAndValueDescriptorsThenEntries)
+{
+    auto& log = TestSupport::LogCapture::Instance();
+    Fixture f;
+    Rt::Dictionary<std::int32_t, std::string> map;
+    map.Add(1, "a");
+    map.Add(-1, "");
+    Serializer w = f.Writer();
+    w.WriteDictionary(&map, TypeOf<decltype(map)>(), true);
+    const Bytes expected = B({{2, 0, 0, 0}, {0x09}, {0x12}, {1, 0, 0, 0}, {1, 0, 0x61}, {0xFF, 0xFF, 0xFF, 0xFF}, {0, 0}});
+    EXPECT_EQ(Written(w), expected);
+    Rt::Dictionary<std::int32_t, std::string> back;
+    ASSERT_TRUE(ReadInto(f, expected, back));
+    EXPECT_EQ(back.Count(), 2);
+    EXPECT_EQ(back[1], "a");
+    EXPECT_EQ(back[-1], "");
+
+    // An entry whose key is an object the reader's world does not hold is dropped and logged.
+    auto known = f.Object<Unit>(4);
+    using Scores = Rt::Dictionary<std::shared_ptr<Unit>, std::int32_t>;
+    const Bytes scores = B({{2, 0, 0, 0}, {0x21}, kUnit, {0x09}, {4, 0, 0, 0}, {10, 0, 0, 0}, {8, 0, 0, 0}, {20, 0, 0, 0}});
+    log.Clear();
+    Scores read;
+    ASSERT_TRUE(ReadInto(f, scores, read));
+    EXPECT_EQ(read.Count(), 1);
+    EXPECT_EQ(read[known], 10);
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].content, "Object not found (id=8 name='' type='Unit')");
+    EXPECT_EQ(lines[1].level, Core::ELogLevel::Error);
+    EXPECT_EQ(lines[1].content, "Skipped dict item (path=Dictionary`2)");
+
+    // A repeated key is damaged data.
+    Rt::Dictionary<std::int32_t, std::string> twice;
+    EXPECT_FALSE(ReadInto(f, B({{2, 0, 0, 0}, {0x09}, {0x12}, {1, 0, 0, 0}, {0, 0}, {1, 0, 0, 0}, {0, 0}}), twice));
+}
+
+TEST(BinarySets, ScalarElementsOnly)
+{
+    Fixture f;
+    Rt::HashSet<std::int32_t> ids;
+    ids.Add(3);
+    ids.Add(1);
+    Serializer w = f.Writer();
+    w.WriteHashset(&ids, TypeOf<decltype(ids)>(), true);
+    const Bytes expected = B({{2, 0, 0, 0}, {0x09}, {3, 0, 0, 0}, {1, 0, 0, 0}});
+    EXPECT_EQ(Written(w), expected);
+    Rt::HashSet<std::int32_t> back;
+    ASSERT_TRUE(ReadInto(f, expected, back));
+    EXPECT_EQ(back.Count(), 2);
+    EXPECT_TRUE(back.Contains(3));
+
+    // A set of enumerations used to be written as nothing at all: now the write fails, naming it.
+    Rt::HashSet<EColor> colors;
+    colors.Add(EColor::Red);
+    w.Reset();
+    try {
+        w.WriteHashset(&colors, TypeOf<decltype(colors)>(), true);
+        FAIL() << "a set of enumerations was written";
+    } catch (const Rt::NotSupportedException& e) {
+        EXPECT_NE(std::string(e.what()).find("BinaryTest.EColor"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(w.Length(), 0);
+    Rt::HashSet<EColor> colorsBack;
+    EXPECT_FALSE(ReadInto(f, B({{1, 0, 0, 0}, {0x29}, kEColor, {0, 0, 0, 0}}), colorsBack));
+}
+
+TEST(BinarySerializableValues, PresenceByteAndNestedFields)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Nothing>());
+    f.registry->RegisterSimpleType(TypeOf<Wide>());
+    for (const bool support : {true, false}) {
+        Serializer w = f.Writer(support);
+        w.WriteSerializable(Rt::Box(), true);
+        EXPECT_EQ(Written(w), support ? B({{0x00, 0x00}}) : B({{0x00}}));
+        Deserializer r = f.Reader(support);
+        r.Fill(w.Data(), 0, w.Length());
+        Rt::Box none = Rt::Box::From(std::int32_t{1});
+        ASSERT_TRUE(r.ReadSerializable(none, &TypeOf<Point>(), true));
+        EXPECT_TRUE(none.IsNull());
+        EXPECT_EQ(r.Remaining(), 0);
+    }
+
+    // A type without fields, or with a multiple of 256, is still present: its presence byte is
+    // nonzero although the count's low 8 bits are 0.
+    Serializer w = f.Writer();
+    w.WriteSerializable(Rt::Box::From(Nothing{}), true);
+    EXPECT_EQ(Written(w), B({{0x02}, kNothing, {0xFF}}));
+    Wide wide;
+    wide.f00 = 1;
+    wide.fff = 2;
+    w.WriteSerializable(Rt::Box::From(wide), true);
+    Deserializer r = f.Reader();
+    r.Fill(w.Data(), 0, w.Length());
+    Rt::Box nothing, wideBack;
+    ASSERT_TRUE(r.ReadSerializable(nothing, nullptr, true));
+    ASSERT_TRUE(r.ReadSerializable(wideBack, nullptr, true));
+    EXPECT_TRUE(nothing.Is<Nothing>());
+    ASSERT_TRUE(wideBack.Is<Wide>());
+    EXPECT_EQ(wideBack.Get<Wide>().f00, 1);
+    EXPECT_EQ(wideBack.Get<Wide>().fff, 2);
+    EXPECT_EQ(r.Remaining(), 0);
+
+    // A subclass travels with its own type and fields.
+    auto note = Rt::MakeShared<LongNote>();
+    note->Text = "hi";
+    note->Level = 3;
+    note->Pages = {1};
+    f.registry->RegisterSimpleType(TypeOf<LongNote>());
+    w.Reset();
+    w.WriteSerializable(Rt::Box::From(note), true);
+    r.Fill(w.Data(), 0, w.Length());
+    Rt::Box noteBack;
+    ASSERT_TRUE(r.ReadSerializable(noteBack, &TypeOf<Note>(), true));
+    auto typed = noteBack.GetShared<LongNote>();
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->Text, "hi");
+    EXPECT_EQ(typed->Level, 3);
+    EXPECT_EQ(typed->Pages, (std::vector<std::int32_t>{1}));
+
+    // An unregistered serializable type cannot be written.
+    Fixture bare;
+    bare.registry = Tidewell::Binary::TypeRegistry::Create();
+    Serializer unregistered = bare.Writer();
+    EXPECT_THROW(unregistered.WriteSerializable(Rt::Box::From(Point{}), true), Rt::Exception);
+}
+
+TEST(BinaryReader, CopiesReadTheirOwnBytes)
+{
+    Fixture f;
+    auto original = std::make_unique<Deserializer>(f.Reader());
+    const Bytes data = B({{5, 0, 0, 0}, {6, 0, 0, 0}});
+    original->FillContent(data, 0, 8);
+    std::int32_t v = 0;
+    ASSERT_TRUE(original->Read(v));
+    Deserializer copy(*original);
+    original.reset();
+    ASSERT_TRUE(copy.Read(v));
+    EXPECT_EQ(v, 6);
+}
+
+TEST(BinarySerializableValues, CraftedNestingIsRefused)
+{
+    Fixture f;
+    // Descriptors of plain Object never start a value; a chain of them must not recurse.
+    Bytes data = B({{1, 0, 0, 0}, {0x01}});
+    data.insert(data.end(), 100000, 0x01);
+    std::vector<Rt::Box> back;
+    EXPECT_FALSE(ReadInto(f, data, back));
+    // Values nested deeper than any real value are refused, not followed down the stack.
+    auto chain = [](int levels) {
+        Bytes bytes;
+        for (int i = 0; i < levels; ++i) {
+            const Bytes level = B({{0x02}, {0x28, 0x44, 0xa0, 0xbf}, {0x01}}); // "BinaryTest.Chain", one field
+            bytes.insert(bytes.end(), level.begin(), level.end());
+        }
+        bytes.push_back(0x00);
+        bytes.push_back(0x00);
+        return bytes;
+    };
+    f.registry->RegisterSimpleType(TypeOf<Chain>());
+    for (const int levels : {200, 300}) {
+        const Bytes nested = chain(levels);
+        Deserializer r = f.Reader();
+        r.Fill(nested, 0, static_cast<std::int32_t>(nested.size()));
+        Rt::Box value;
+        EXPECT_EQ(r.ReadSerializable(value, nullptr, true), levels < Deserializer::MaxNestingDepth) << levels;
+    }
+}

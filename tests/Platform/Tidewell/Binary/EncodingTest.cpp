@@ -1,0 +1,433 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "BinaryTestSupport.h"
+#include "Platform/Tidewell/Binary/HalfFloat.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Rt/IO/MemoryStream.h"
+#include "Support/LogCapture.h"
+
+using namespace BinaryTest;
+using Tidewell::Binary::Deserializer;
+using Tidewell::Binary::SerializableByteSpan;
+using Tidewell::Binary::Serializer;
+namespace HalfFloat = Tidewell::Binary::HalfFloat;
+
+namespace {
+
+struct ScalarCase {
+    const char* name;
+    std::function<void(Serializer&)> write;
+    Bytes expected;
+};
+
+Bytes WriteWith(const std::function<void(Serializer&)>& write)
+{
+    Fixture f;
+    Serializer w = f.Writer();
+    write(w);
+    return Written(w);
+}
+
+} // namespace
+
+TEST(BinaryScalars, LittleEndianFixedWidthLayouts)
+{
+    const ScalarCase cases[] = {
+        {"true", [](Serializer& w) { w.Write(true); }, B({{0x01}})},
+        {"false", [](Serializer& w) { w.Write(false); }, B({{0x00}})},
+        {"byte", [](Serializer& w) { w.Write(std::uint8_t{0xAB}); }, B({{0xAB}})},
+        {"char keeps the low 8 bits", [](Serializer& w) { w.Write(u'\u0141'); }, B({{0x41}})},
+        {"int16", [](Serializer& w) { w.Write(std::int16_t{-2}); }, B({{0xFE, 0xFF}})},
+        {"uint16", [](Serializer& w) { w.Write(std::uint16_t{0x1234}); }, B({{0x34, 0x12}})},
+        {"int32", [](Serializer& w) { w.Write(std::int32_t{0x01020304}); }, B({{0x04, 0x03, 0x02, 0x01}})},
+        {"int32 -1", [](Serializer& w) { w.Write(std::int32_t{-1}); }, B({{0xFF, 0xFF, 0xFF, 0xFF}})},
+        {"uint32", [](Serializer& w) { w.Write(std::uint32_t{0xDEADBEEF}); }, B({{0xEF, 0xBE, 0xAD, 0xDE}})},
+        {"int64", [](Serializer& w) { w.Write(std::int64_t{0x0102030405060708}); },
+         B({{0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01}})},
+        {"uint64", [](Serializer& w) { w.Write(std::uint64_t{0xFFFFFFFFFFFFFFFEull}); },
+         B({{0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}})},
+        {"double", [](Serializer& w) { w.Write(1.0); }, B({{0, 0, 0, 0, 0, 0, 0xF0, 0x3F}})},
+        {"float, full", [](Serializer& w) { w.WriteAsSingle(1.0f); }, B({{0x00, 0x00, 0x80, 0x3F}})},
+        {"float, half", [](Serializer& w) { w.WriteAsHalf(1.0f); }, B({{0x00, 0x3C}})},
+        {"vector2, half", [](Serializer& w) { w.WriteAsHalf(Rt::Vector2(1.0f, -2.0f)); }, B({{0x00, 0x3C}, {0x00, 0xC0}})},
+        {"vector3, half", [](Serializer& w) { w.WriteAsHalf(Rt::Vector3(1.0f, 2.0f, 0.5f)); },
+         B({{0x00, 0x3C}, {0x00, 0x40}, {0x00, 0x38}})},
+        {"vector4, full", [](Serializer& w) { w.WriteAsSingle(Rt::Vector4(1.0f, 0.0f, 0.0f, -1.0f)); },
+         B({{0, 0, 0x80, 0x3F}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0x80, 0xBF}})},
+        {"quaternion, half", [](Serializer& w) { w.WriteAsHalf(Rt::Quaternion(0, 0, 0, 1)); },
+         B({{0, 0}, {0, 0}, {0, 0}, {0x00, 0x3C}})},
+        {"vector2int", [](Serializer& w) { w.Write(Rt::Vector2Int(1, -1)); }, B({{1, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF}})},
+        {"object reference", [](Serializer& w) { w.Write(static_cast<const Tidewell::WorldObject*>(nullptr)); },
+         B({{0, 0, 0, 0}})},
+        {"protected numbers", [](Serializer& w) {
+             w.WritePInt(-2);
+             w.WritePFloat(1.0f);
+             w.WritePLong(1);
+         },
+         B({{0xFE, 0xFF, 0xFF, 0xFF}, {0, 0, 0x80, 0x3F}, {1, 0, 0, 0, 0, 0, 0, 0}})},
+        {"a protected float ignores half precision", [](Serializer& w) {
+             const Platform::Logic::PFloat share(1.0f);
+             w.WriteProtected(&Rt::TypeOf<Platform::Logic::PFloat>(), &share, false);
+         },
+         B({{0, 0, 0x80, 0x3F}})},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WriteWith(c.write), c.expected) << c.name;
+}
+
+TEST(BinaryScalars, ReadBackWithTheReadersRules)
+{
+    Fixture f;
+    Deserializer r = f.Reader();
+    const Bytes data = B({{0x02}, {0x41}, {0xFE, 0xFF}, {0x00, 0x3C}, {0x01, 0x3C}, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}});
+    r.Fill(data, 0, static_cast<std::int32_t>(data.size()));
+    bool flag = false;
+    char16_t letter = 0;
+    std::int16_t small = 0;
+    float one = 0, above = 0;
+    double d = 0;
+    ASSERT_TRUE(r.Read(flag));
+    ASSERT_TRUE(r.Read(letter));
+    ASSERT_TRUE(r.Read(small));
+    ASSERT_TRUE(r.ReadAsHalf(one));
+    ASSERT_TRUE(r.ReadAsHalf(above));
+    ASSERT_TRUE(r.Read(d));
+    EXPECT_TRUE(flag);           // any nonzero byte
+    EXPECT_EQ(letter, u'\u0041'); // U+0141 was written as 0x41
+    EXPECT_EQ(small, -2);
+    EXPECT_EQ(one, 1.0f);
+    EXPECT_EQ(above, 1.0009765625f);
+    EXPECT_EQ(d, 1.0);
+    EXPECT_EQ(r.Remaining(), 0);
+}
+
+TEST(BinaryScalars, ProtectedNumbersTravelAsTheirPlainValues)
+{
+    Fixture f;
+    const Platform::Logic::PInt gold(-7);
+    const Platform::Logic::PFloat share(0.1f);
+    const Platform::Logic::PLong stamp(std::int64_t{1} << 40);
+    Serializer w = f.Writer();
+    w.WriteProtected(&Rt::TypeOf<Platform::Logic::PInt>(), &gold, false);
+    w.WriteProtected(&Rt::TypeOf<Platform::Logic::PFloat>(), &share, false);
+    w.WriteProtected(&Rt::TypeOf<Platform::Logic::PLong>(), &stamp, false);
+    EXPECT_EQ(w.Length(), 16);
+    EXPECT_THROW(w.WriteProtected(&Rt::TypeOf<std::int32_t>(), &gold, false), Rt::Exception);
+
+    Deserializer r = f.Reader();
+    r.Fill(w.Data(), 0, w.Length());
+    Rt::Box a, b, c;
+    ASSERT_TRUE(r.ReadProtected(a, Rt::TypeOf<Platform::Logic::PInt>(), false));
+    ASSERT_TRUE(r.ReadProtected(b, Rt::TypeOf<Platform::Logic::PFloat>(), false));
+    ASSERT_TRUE(r.ReadProtected(c, Rt::TypeOf<Platform::Logic::PLong>(), false));
+    EXPECT_EQ(a.Get<Platform::Logic::PInt>().Value(), -7);
+    EXPECT_EQ(b.Get<Platform::Logic::PFloat>().Value(), 0.1f); // binary32, whatever the precision
+    EXPECT_EQ(c.Get<Platform::Logic::PLong>().Value(), std::int64_t{1} << 40);
+    try {
+        r.ReadProtected(a, Rt::TypeOf<std::int32_t>(), false);
+        FAIL() << "a plain integer was read as a protected number";
+    } catch (const Rt::Exception& e) {
+        EXPECT_STREQ(e.what(), "Wrong type (type=System.Int32)");
+    }
+}
+
+TEST(BinaryScalars, ShortDataFailsAndLeavesThePosition)
+{
+    Fixture f;
+    Deserializer r = f.Reader();
+    const Bytes data = B({{1, 2, 3}});
+    r.Fill(data, 0, 3);
+    std::int32_t i = 7;
+    EXPECT_FALSE(r.Read(i));
+    EXPECT_EQ(r.Position(), 0);
+    std::uint8_t b = 0;
+    EXPECT_TRUE(r.Read(b));
+    EXPECT_EQ(b, 1);
+    EXPECT_FALSE(r.Shift(3));
+    EXPECT_EQ(r.Position(), 1);
+    EXPECT_TRUE(r.Shift(1));
+    char16_t c = 0;
+    EXPECT_TRUE(r.Read(c)); // exactly one byte left
+    EXPECT_EQ(c, 3);
+    EXPECT_FALSE(r.Read(c));
+
+    // Reading in place from the middle of the caller's array.
+    const Bytes framed = B({{0xAA}, {0x05, 0, 0, 0}, {0xBB}});
+    r.Fill(framed, 1, 4);
+    std::int32_t five = 0;
+    EXPECT_TRUE(r.Read(five));
+    EXPECT_EQ(five, 5);
+    EXPECT_EQ(r.Remaining(), 0);
+}
+
+TEST(BinaryScalars, FillFromAStreamKeepsWhatCame)
+{
+    Fixture f;
+    Deserializer r = f.Reader();
+    const Bytes bytes = B({{9, 0, 0, 0}, {1, 2}});
+    Rt::MemoryStream stream(bytes);
+    EXPECT_FALSE(r.Fill(stream, 10));
+    EXPECT_EQ(r.Remaining(), 6);
+    std::int32_t nine = 0;
+    EXPECT_TRUE(r.Read(nine));
+    EXPECT_EQ(nine, 9);
+
+    r.FillContent(bytes, 4, 2);
+    std::uint16_t both = 0;
+    EXPECT_TRUE(r.Read(both));
+    EXPECT_EQ(both, 0x0201);
+}
+
+TEST(BinaryScalars, WriterBufferIsFixedUntilEnsured)
+{
+    Fixture f;
+    Serializer w = f.Writer(true, 4);
+    w.Write(std::int32_t{0x11223344});
+    EXPECT_THROW(w.Write(std::uint8_t{1}), Rt::IndexOutOfRangeException);
+    EXPECT_EQ(w.Length(), 4);
+    w.EnsureCapacity(2); // not above the length: nothing changes
+    EXPECT_EQ(w.Data().size(), 4u);
+    w.EnsureCapacity(6);
+    EXPECT_EQ(w.Data().size(), 6u);
+    w.Write(std::uint16_t{0x5566});
+    EXPECT_EQ(Written(w), B({{0x44, 0x33, 0x22, 0x11}, {0x66, 0x55}}));
+    w.Reset();
+    EXPECT_EQ(w.Length(), 0);
+    EXPECT_EQ(w.Data()[0], 0x44); // the old bytes stay
+    w.Shift(2);
+    w.Write(std::uint8_t{0x77});
+    w.Rewind(0);
+    w.Write(std::uint8_t{0x88});
+    EXPECT_EQ(w.Data()[0], 0x88);
+    EXPECT_EQ(w.Data()[2], 0x77);
+}
+
+// The table-driven conversion truncates the mantissa; the nearest half is not what it gives.
+TEST(BinaryHalfFloat, TruncatesAndSaturates)
+{
+    const struct {
+        float value;
+        std::uint16_t half;
+    } cases[] = {
+        {1.0f, 0x3C00},
+        {1.0007f, 0x3C00}, // 0x3C01 is nearer
+        {0.1f, 0x2E66},
+        {-2.0f, 0xC000},
+        {65504.0f, 0x7BFF},
+        {65535.0f, 0x7BFF}, // up to 65,536: the largest half
+        {65536.0f, 0x7C00}, // infinity from here on
+        {1e30f, 0x7C00},
+        {-65536.0f, 0xFC00},
+        {std::ldexp(1.0f, -14), 0x0400},  // the smallest normal half
+        {std::ldexp(1.0f, -24), 0x0001},  // the smallest subnormal half
+        {std::ldexp(1.5f, -25), 0x0000},  // below it: zero
+        {-std::ldexp(1.0f, -26), 0x8000}, // of the same sign
+        {std::numeric_limits<float>::infinity(), 0x7C00},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HalfFloat::FromSingle(c.value), c.half) << c.value;
+
+    // Half to float is exact: every half that is a number survives the round trip.
+    for (std::uint32_t h = 0; h <= 0xFFFF; ++h) {
+        const auto half = static_cast<std::uint16_t>(h);
+        const float value = HalfFloat::ToSingle(half);
+        if (std::isnan(value))
+            continue;
+        ASSERT_EQ(HalfFloat::FromSingle(value), half) << h;
+    }
+    EXPECT_EQ(HalfFloat::ToSingle(0x0001), std::ldexp(1.0f, -24));
+    EXPECT_EQ(HalfFloat::ToSingle(0x7BFF), 65504.0f);
+}
+
+TEST(BinaryStrings, LengthPrefixedUtf8)
+{
+    EXPECT_EQ(WriteWith([](Serializer& w) { w.Write(""); }), B({{0x00, 0x00}}));
+    EXPECT_EQ(WriteWith([](Serializer& w) { w.Write("h\xC3\xA9"); }), B({{0x03, 0x00}, {0x68, 0xC3, 0xA9}}));
+
+    Fixture f;
+    Deserializer r = f.Reader();
+    const Bytes data = B({{0xFF, 0xFF}, {0x02, 0x00, 0x61}});
+    r.Fill(data, 0, static_cast<std::int32_t>(data.size()));
+    std::string text = "x";
+    EXPECT_TRUE(r.Read(text)); // a null string reads as the empty one
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(r.Read(text)); // two bytes announced, one there
+}
+
+TEST(BinaryStrings, LongestStringRoundTripsAndLongerOnesFail)
+{
+    Fixture f;
+    Serializer w = f.Writer();
+    const std::string longest(Serializer::MaxStringBytes, 'a');
+    w.Write(longest);
+    EXPECT_EQ(w.Length(), 2 + 65534);
+    EXPECT_EQ(w.Data()[0], 0xFE);
+    EXPECT_EQ(w.Data()[1], 0xFF);
+    Deserializer r = f.Reader();
+    r.Fill(w.Data(), 0, w.Length());
+    std::string back;
+    ASSERT_TRUE(r.Read(back));
+    EXPECT_EQ(back, longest);
+
+    // 65,535 bytes would be written as the null marker: refused before anything is written.
+    w.Reset();
+    EXPECT_THROW(w.Write(std::string(65535, 'a')), Rt::ArgumentOutOfRangeException);
+    EXPECT_EQ(w.Length(), 0);
+}
+
+TEST(BinaryGuid, MixedEndianLayout)
+{
+    const Rt::Guid guid = Rt::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff");
+    const Bytes expected = B({{0x33, 0x22, 0x11, 0x00}, {0x55, 0x44}, {0x77, 0x66}, {0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}});
+    EXPECT_EQ(WriteWith([&](Serializer& w) { w.Write(guid); }), expected);
+
+    Fixture f;
+    Deserializer r = f.Reader();
+    r.Fill(expected, 0, 16);
+    Rt::Guid back;
+    ASSERT_TRUE(r.Read(back));
+    EXPECT_EQ(back, guid);
+}
+
+TEST(BinaryDateTime, LocalValuesTravelAsTheirUtcInstant)
+{
+    // A fixed zone three hours east of UTC, without daylight saving.
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    setenv("TZ", "XYZ-3", 1);
+    Rt::LocalTimeZone::Refresh();
+
+    const Rt::DateTime local(2024, 1, 1, 12, 0, 0, Rt::DateTimeKind::Local);
+    const Rt::DateTime utc(2024, 1, 1, 9, 0, 0, Rt::DateTimeKind::Utc);
+    Fixture f;
+    Serializer w = f.Writer();
+    w.Write(local);
+    w.Write(utc);
+    const std::vector<Rt::DateTime> list{local};
+    w.WriteList(&list, Rt::TypeOf<std::vector<Rt::DateTime>>(), true);
+    Deserializer r = f.Reader();
+    r.Fill(w.Data(), 0, w.Length());
+    Rt::DateTime a, b;
+    ASSERT_TRUE(r.Read(a));
+    ASSERT_TRUE(r.Read(b));
+    EXPECT_EQ(a.Ticks(), utc.Ticks());
+    EXPECT_EQ(a.Kind(), Rt::DateTimeKind::Utc);
+    EXPECT_EQ(b.Ticks(), utc.Ticks());
+    std::vector<Rt::DateTime> listBack;
+    ASSERT_TRUE(r.ReadList(&listBack, Rt::TypeOf<std::vector<Rt::DateTime>>(), true));
+    ASSERT_EQ(listBack.size(), 1u);
+    EXPECT_EQ(listBack[0].Ticks(), utc.Ticks());
+    EXPECT_EQ(listBack[0].Kind(), Rt::DateTimeKind::Utc);
+
+    // Ticks outside the calendar's range are an error of the value, not a short read.
+    const Bytes bad = B({{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}});
+    r.Fill(bad, 0, 8);
+    EXPECT_THROW(r.Read(a), Rt::ArgumentOutOfRangeException);
+
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    Rt::LocalTimeZone::Refresh();
+}
+
+TEST(BinaryReferences, ObjectsAndAssetsResolveOrReadAsNone)
+{
+    auto& log = TestSupport::LogCapture::Instance();
+    Fixture f;
+    auto unit = f.Object<Unit>(7);
+    const Rt::Guid guid = Rt::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff");
+    auto card = f.Asset(guid);
+    auto destroyed = Rt::MakeShared<Card>();
+    destroyed->SetGuid(Rt::Guid::Parse("ffffffff-4455-6677-8899-aabbccddeeff"));
+    destroyed->Destroy();
+
+    Serializer w = f.Writer();
+    w.Write(unit.get());
+    w.Write(std::uint32_t{0});
+    w.Write(std::uint32_t{99});
+    w.Write(card.get());
+    w.Write(destroyed.get());
+    w.Write(static_cast<const Platform::Logic::Resources::Resource*>(nullptr));
+    w.Write(Rt::Guid::Parse("99999999-4455-6677-8899-aabbccddeeff"));
+    EXPECT_EQ(Bytes(w.Data().begin(), w.Data().begin() + 4), B({{7, 0, 0, 0}}));
+    const auto guidBytes = guid.ToByteArray();
+    EXPECT_EQ(Bytes(w.Data().begin() + 12, w.Data().begin() + 28), Bytes(guidBytes.begin(), guidBytes.end()));
+    EXPECT_EQ(Bytes(w.Data().begin() + 28, w.Data().begin() + 60), Bytes(32, 0)); // destroyed and none
+
+    log.Clear();
+    Deserializer r = f.Reader();
+    r.Fill(w.Data(), 0, w.Length());
+    std::shared_ptr<Tidewell::WorldObject> a, b, c;
+    ASSERT_TRUE(r.Read(a, "_target", Rt::TypeOf<Unit>()));
+    ASSERT_TRUE(r.Read(b, "_target", Rt::TypeOf<Unit>()));
+    EXPECT_TRUE(log.Lines().empty()); // id 0 is no object, quietly
+    ASSERT_TRUE(r.Read(c, "_target", Rt::TypeOf<Unit>()));
+    EXPECT_EQ(a, unit);
+    EXPECT_EQ(b, nullptr);
+    EXPECT_EQ(c, nullptr);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, Core::ELogLevel::Warning);
+    EXPECT_EQ(log.Lines()[0].content, "Object not found (id=99 name='_target' type='Unit')");
+
+    log.Clear();
+    std::shared_ptr<Platform::Logic::Resources::Resource> x, y, z, missing;
+    ASSERT_TRUE(r.Read(x, Rt::TypeOf<Card>()));
+    ASSERT_TRUE(r.Read(y, Rt::TypeOf<Card>()));
+    ASSERT_TRUE(r.Read(z, Rt::TypeOf<Card>()));
+    EXPECT_TRUE(log.Lines().empty()); // the all-zero GUID asks nobody
+    ASSERT_TRUE(r.Read(missing, Rt::TypeOf<Card>()));
+    EXPECT_EQ(x, card);
+    EXPECT_EQ(y, nullptr);
+    EXPECT_EQ(missing, nullptr);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, Core::ELogLevel::Error);
+    EXPECT_EQ(log.Lines()[0].content, "Resource not found (guid='99999999-4455-6677-8899-aabbccddeeff')");
+
+    // Without a resolver the reader gives none and says nothing.
+    log.Clear();
+    Deserializer bare(f.registry->FieldsFunc(), f.registry->TypesFunc(), nullptr, nullptr);
+    bare.Fill(w.Data(), 0, w.Length());
+    ASSERT_TRUE(bare.Read(a, "", Rt::TypeOf<Unit>()));
+    EXPECT_EQ(a, nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(BinaryByteSpan, LengthPrefixedCopy)
+{
+    auto& log = TestSupport::LogCapture::Instance();
+    Fixture f;
+    auto buffer = std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{9, 1, 2, 3, 9});
+    const SerializableByteSpan span(buffer, 1, 3);
+    Serializer w = f.Writer();
+    w.Write(span);
+    EXPECT_EQ(Written(w), B({{0x03, 0x00}, {1, 2, 3}}));
+
+    Deserializer r = f.Reader();
+    r.Fill(w.Data(), 0, w.Length());
+    SerializableByteSpan back;
+    ASSERT_TRUE(r.ReadSerializableByteSpan(back));
+    EXPECT_EQ(back, span);
+    EXPECT_EQ(back.Offset(), 0);
+    EXPECT_EQ(back.Memory()->size(), 3u);
+    EXPECT_FALSE(r.ReadSerializableByteSpan(back));
+    EXPECT_EQ(back.Length(), 0);
+
+    // The longest span fits; one byte more is logged and refused instead of a wrapped length.
+    w.Reset();
+    w.Write(SerializableByteSpan::CopyOf(std::vector<std::uint8_t>(65535, 1)));
+    EXPECT_EQ(w.Length(), 2 + 65535);
+    w.Reset();
+    log.Clear();
+    EXPECT_THROW(w.Write(SerializableByteSpan::CopyOf(std::vector<std::uint8_t>(65536, 1))), Rt::ArgumentOutOfRangeException);
+    EXPECT_EQ(w.Length(), 0);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, Core::ELogLevel::Error);
+    EXPECT_EQ(log.Lines()[0].content, "Too large span (length=65536 limit=65535)");
+}

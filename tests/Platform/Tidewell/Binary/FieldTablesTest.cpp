@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BinaryTestSupport.h"
+#include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+
+using namespace BinaryTest;
+using Rt::TypeOf;
+using Tidewell::Binary::Deserializer;
+using Tidewell::Binary::Serializer;
+namespace Fields = Tidewell::Binary::FieldsInfoBinaryExtensions;
+
+namespace {
+
+const std::initializer_list<int> kPoint = {0xc6, 0xaf, 0x07, 0xb9}; // "BinaryTest.Point"
+
+struct UnitFixture : Fixture {
+    std::shared_ptr<Unit> target = Object<Unit>(7);
+    Rt::Guid guid = Rt::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff");
+    std::shared_ptr<Card> card = Asset(guid);
+
+    std::shared_ptr<Unit> MakeUnit()
+    {
+        auto unit = Object<Unit>(5);
+        unit->_hp = 10;
+        unit->_speed = 1.5f;
+        unit->_exact = 0.25f;
+        unit->_name = "ab";
+        unit->_color = EColor::Blue;
+        unit->_marks = {3};
+        unit->_target = target;
+        unit->_gold = 100;
+        unit->_spot = Point{1, 2.0f};
+        unit->_card = card;
+        unit->_notSerialized = 9;
+        return unit;
+    }
+
+    const Tidewell::Binary::FieldsInfo& Table(const Rt::TypeInfo& type) const { return *registry->GetFieldsByType(type); }
+
+    Bytes Full(const Rt::Object& object)
+    {
+        Serializer w = Writer();
+        Fields::Serialize(Table(object.GetType()), object, w);
+        return Written(w);
+    }
+
+    bool Read(const Bytes& data, Rt::Object& into, bool isDiff)
+    {
+        Deserializer r = Reader();
+        r.Fill(data, 0, static_cast<std::int32_t>(data.size()));
+        return Fields::Deserialize(Table(into.GetType()), into, r, isDiff) && r.Remaining() == 0;
+    }
+};
+
+} // namespace
+
+TEST(BinaryFieldTables, FullFormIsEveryFieldInTableOrder)
+{
+    UnitFixture f;
+    const auto unit = f.MakeUnit();
+    const auto g = f.guid.ToByteArray();
+    const Bytes expected = B({
+        {0x0A, 0, 0, 0},                                // _hp
+        {0x00, 0x3E},                                   // _speed, half
+        {0x00, 0x00, 0x80, 0x3E},                       // _exact, full
+        {0x02, 0x00, 0x61, 0x62},                       // _name
+        {0x02, 0, 0, 0},                                // _color
+        {0x01, 0, 0, 0}, {0x09}, {0x03, 0, 0, 0},       // _marks
+        {0x07, 0, 0, 0},                                // _target
+        {0x64, 0, 0, 0},                                // _gold
+        {0x02}, kPoint, {0x02}, {1, 0, 0, 0}, {0x00, 0x40}, // _spot: descriptor, presence, X, Y
+        {0x00, 0x00},                                   // _note: none
+        {g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[8], g[9], g[10], g[11], g[12], g[13], g[14], g[15]}, // _card
+        {0, 0, 0, 0}, {0x09}, {0x12},                   // _tags: empty
+    });
+    EXPECT_EQ(f.Full(*unit), expected);
+
+    auto back = Tidewell::MakeObject<Unit>(Rt::Blank{});
+    ASSERT_TRUE(f.Read(expected, *back, false));
+    EXPECT_EQ(back->_hp, 10);
+    EXPECT_EQ(back->_speed, 1.5f);
+    EXPECT_EQ(back->_exact, 0.25f);
+    EXPECT_EQ(back->_name, "ab");
+    EXPECT_EQ(back->_color, EColor::Blue);
+    EXPECT_EQ(back->_marks, (std::vector<std::int32_t>{3}));
+    EXPECT_EQ(back->_target, f.target);
+    EXPECT_EQ(back->_gold.Value(), 100);
+    EXPECT_EQ(back->_spot.X, 1);
+    EXPECT_EQ(back->_spot.Y, 2.0f);
+    EXPECT_EQ(back->_note, nullptr);
+    EXPECT_EQ(back->_card, f.card);
+    EXPECT_EQ(back->_notSerialized, 0);
+}
+
+TEST(BinaryFieldTables, DiffFormNamesFieldsByIndex)
+{
+    UnitFixture f;
+    auto unit = f.MakeUnit();
+    // Two fields: _hp (index 0) and _color (index 4).
+    ASSERT_TRUE(f.Read(B({{0x02}, {0x00}, {0x05, 0, 0, 0}, {0x04}, {0x01, 0, 0, 0}}), *unit, true));
+    EXPECT_EQ(unit->_hp, 5);
+    EXPECT_EQ(unit->_color, EColor::Green);
+    EXPECT_EQ(unit->_name, "ab");
+    // No change is the single byte 0.
+    EXPECT_TRUE(f.Read(B({{0x00}}), *unit, true));
+    // An index at the table's length fails.
+    const auto count = f.Table(TypeOf<Unit>()).FieldsCount();
+    EXPECT_FALSE(f.Read(B({{0x01}, {count}, {0, 0, 0, 0}}), *unit, true));
+}
+
+TEST(BinaryFieldTables, AFailedFieldKeepsItsValueAndStopsTheRead)
+{
+    UnitFixture f;
+    auto unit = f.MakeUnit();
+    // _hp, _speed, _exact, then a name that announces more bytes than follow.
+    const Bytes cut = B({{0x01, 0, 0, 0}, {0x00, 0x3C}, {0, 0, 0x80, 0x3F}, {0x05, 0x00, 0x61}});
+    EXPECT_FALSE(f.Read(cut, *unit, false));
+    EXPECT_EQ(unit->_hp, 1);
+    EXPECT_EQ(unit->_exact, 1.0f);
+    EXPECT_EQ(unit->_name, "ab");
+    EXPECT_EQ(unit->_color, EColor::Blue);
+
+    // A list that fails keeps the old one.
+    unit->_marks = {8};
+    const Bytes badList = B({{0x01}, {0x05}, {0x02, 0, 0, 0}, {0x09}, {1, 0, 0, 0}});
+    EXPECT_FALSE(f.Read(badList, *unit, true));
+    EXPECT_EQ(unit->_marks, (std::vector<std::int32_t>{8}));
+
+    // A reference to an object of another class is damaged data.
+    f.Object<Bag>(12);
+    EXPECT_FALSE(f.Read(B({{0x01}, {0x06}, {12, 0, 0, 0}}), *unit, true));
+    EXPECT_EQ(unit->_target, f.target);
+}
+
+TEST(BinaryFieldTables, ObjectsRoundTripWithEveryContainerKind)
+{
+    UnitFixture f;
+    auto leader = f.MakeUnit();
+    auto hero = f.Object<Hero>(9);
+    hero->_level = 4;
+    hero->_leader = leader;
+    hero->_note = Rt::MakeShared<Note>();
+    hero->_note->Text = "n";
+    hero->_tags.Add(2, "two");
+
+    auto bag = f.Object<Bag>(11);
+    bag->_colors = {EColor::Green, EColor::Red};
+    bag->_weights = {0.5f, 1.5f};
+    bag->_labels = {"x", "yz"};
+    bag->_anything = {Rt::Box::From(std::int32_t{1}), Rt::Box::From(std::string("s")), Rt::Box::From(Point{2, 0.5f}),
+                      Rt::Box::From(std::static_pointer_cast<Unit>(hero)), Rt::Box()};
+    bag->_units = {leader, nullptr};
+    bag->_points = {Point{1, 1.0f}};
+    bag->_nested = {{1, 2}, {}};
+    bag->_flags = {true, false, true};
+    bag->_times = {Rt::DateTime(2020, 5, 6, 7, 8, 9, Rt::DateTimeKind::Utc)};
+    bag->_unitArray = Rt::Array<std::shared_ptr<Unit>>{leader};
+    bag->_golds = Rt::Array<Platform::Logic::PInt>{Platform::Logic::PInt(-3), Platform::Logic::PInt(4)};
+    bag->_rows = Rt::Array<std::vector<std::int32_t>>{std::vector<std::int32_t>{7}, std::vector<std::int32_t>{}};
+    bag->_ids.Add(5);
+    bag->_names.Add("a");
+    bag->_scores.Add(leader, 3);
+    bag->_path = {Rt::Vector3(0.1f, 0.2f, 0.3f)};
+
+    const Bytes heroBytes = f.Full(*hero);
+    const Bytes bagBytes = f.Full(*bag);
+    auto heroBack = Tidewell::MakeObject<Hero>(Rt::Blank{});
+    auto bagBack = Tidewell::MakeObject<Bag>(Rt::Blank{});
+    ASSERT_TRUE(f.Read(heroBytes, *heroBack, false));
+    ASSERT_TRUE(f.Read(bagBytes, *bagBack, false));
+
+    EXPECT_EQ(heroBack->_level, 4);
+    EXPECT_EQ(heroBack->_leader.lock(), leader);
+    ASSERT_TRUE(heroBack->_note);
+    EXPECT_EQ(heroBack->_note->Text, "n");
+    EXPECT_EQ(heroBack->_tags[2], "two");
+
+    EXPECT_EQ(bagBack->_colors, bag->_colors);
+    EXPECT_EQ(bagBack->_weights, bag->_weights);
+    EXPECT_EQ(bagBack->_labels, bag->_labels);
+    ASSERT_EQ(bagBack->_anything.size(), 5u);
+    EXPECT_EQ(bagBack->_anything[0].Get<std::int32_t>(), 1);
+    EXPECT_EQ(bagBack->_anything[1].Get<std::string>(), "s");
+    EXPECT_EQ(bagBack->_anything[2].Get<Point>().Y, 0.5f);
+    EXPECT_EQ(bagBack->_anything[3].GetShared<Hero>(), hero);
+    EXPECT_TRUE(bagBack->_anything[4].IsNull());
+    EXPECT_EQ(bagBack->_units, bag->_units);
+    ASSERT_EQ(bagBack->_points.size(), 1u);
+    EXPECT_EQ(bagBack->_points[0].X, 1);
+    EXPECT_EQ(bagBack->_nested, bag->_nested);
+    EXPECT_EQ(bagBack->_flags, bag->_flags);
+    ASSERT_EQ(bagBack->_times.size(), 1u);
+    EXPECT_EQ(bagBack->_times[0], bag->_times[0]);
+    EXPECT_EQ(bagBack->_unitArray, bag->_unitArray);
+    ASSERT_EQ(bagBack->_golds.Length(), 2u);
+    EXPECT_EQ(bagBack->_golds[0].Value(), -3);
+    EXPECT_EQ(bagBack->_rows, bag->_rows);
+    EXPECT_TRUE(bagBack->_ids.Contains(5));
+    EXPECT_TRUE(bagBack->_names.Contains("a"));
+    EXPECT_EQ(bagBack->_scores[leader], 3);
+    ASSERT_EQ(bagBack->_path.size(), 1u);
+    EXPECT_TRUE(bagBack->_path[0].Equals(bag->_path[0])); // a full-precision field
+}
+
+TEST(BinaryFieldTables, WritesThatWouldCorruptTheStreamFail)
+{
+    UnitFixture f;
+    f.registry->RegisterComplexType(TypeOf<Refused>());
+    f.registry->RegisterComplexType(TypeOf<Holder>());
+    EXPECT_FALSE(f.registry->HasErrors());
+
+    auto refused = f.Object<Refused>(20);
+    refused->_colorSet.Add(EColor::Blue);
+    EXPECT_THROW(f.Full(*refused), Rt::NotSupportedException);
+    refused->_colorSet.Clear();
+    EXPECT_THROW(f.Full(*refused), Rt::NotSupportedException); // also when empty: the type decides
+
+    // An interface field carries world objects only.
+    auto holder = f.Object<Holder>(21);
+    auto thingUnit = f.Object<ThingUnit>(22);
+    holder->_thing = thingUnit;
+    EXPECT_EQ(f.Full(*holder), B({{22, 0, 0, 0}}));
+    holder->_thing = Rt::MakeShared<Thing>();
+    try {
+        f.Full(*holder);
+        FAIL() << "an interface field wrote an object that is no world object";
+    } catch (const Rt::InvalidCastException& e) {
+        EXPECT_STREQ(e.what(), "Can't cast to WorldObject (type='IThing')");
+    }
+}

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BinaryTestSupport.h"
+#include "Platform/Tidewell/World/World.h"
+#include "Shared/Base/Rt/Types/TypeCatalog.h"
+#include "Shared/Base/Runtime/Cryptography/Crc32.h"
+
+using namespace BinaryTest;
+using Rt::TypeOf;
+using Tidewell::Binary::FieldsInfo;
+using Tidewell::Binary::TypeRegistry;
+using Tidewell::Binary::TypeUtils;
+
+namespace {
+
+std::vector<std::string> FieldNames(const FieldsInfo* info)
+{
+    std::vector<std::string> names;
+    if (info)
+        for (const auto& f : info->Fields())
+            names.push_back(f.Field->Name());
+    return names;
+}
+
+const Tidewell::Binary::FieldMetaInfo& FieldOf(const FieldsInfo& info, const std::string& name)
+{
+    for (const auto& f : info.Fields())
+        if (f.Field->Name() == name)
+            return f;
+    throw std::runtime_error("no field " + name);
+}
+
+} // namespace
+
+TEST(BinaryTypes, RegistrationTablesAreSound)
+{
+    // Every table of this library and of these tests (other libraries check their own).
+    std::vector<std::string> problems;
+    for (const std::string& line : Rt::TypeCatalog::Validate()) {
+        if (line.starts_with("BinaryTest.") || line.starts_with("Tidewell.Binary.") || line.starts_with("Engine."))
+            problems.push_back(line);
+    }
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    EXPECT_NE(Rt::TypeCatalog::FindByName("Engine.Vector3"), nullptr);
+}
+
+TEST(BinaryTypeNames, CanonicalNamesAndIds)
+{
+    using Pair = Outer::Pair<std::int32_t, std::string>;
+    const struct {
+        const Rt::TypeInfo& type;
+        const char* name;
+        std::uint32_t crc;
+    } cases[] = {
+        // Namespace, "/", the declaring type in brackets, the name with its arity, then both
+        // arguments in one pair of brackets with nothing between them.
+        {TypeOf<Pair>(), "BinaryTest/[BinaryTest.Outer]Pair`2[System.Int32System.String]", 0xea389115u},
+        {TypeOf<std::vector<std::int32_t>>(), "System.Collections.Generic/List`1[System.Int32]", 0x242ce97eu},
+        {TypeOf<Unit>(), "BinaryTest.Unit", 0xa56fdc5bu},
+        {TypeOf<std::int32_t>(), "System.Int32", 0xabfc272fu},
+        {TypeOf<Platform::Logic::PInt>(), "Platform.Logic.PInt", 0xa9cbc94du},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TypeUtils::GetTypeName(c.type), c.name);
+        EXPECT_EQ(TypeUtils::ComputeTypeCrc(c.type), c.crc) << c.name;
+        EXPECT_EQ(TypeUtils::ComputeTypeCrc(std::string_view(c.name)), c.crc) << c.name;
+    }
+}
+
+TEST(BinaryTypeRegistry, FieldTablesFollowTheMarkers)
+{
+    auto registry = TypeRegistry::Create();
+    registry->RegisterComplexType(TypeOf<Hero>());
+    // The derived class's marked fields first, then the base's; unmarked fields stay out.
+    EXPECT_EQ(FieldNames(registry->GetFieldsByType(TypeOf<Hero>())),
+              (std::vector<std::string>{"_level", "_leader", "_hp", "_speed", "_exact", "_name", "_color", "_marks",
+                                        "_target", "_gold", "_spot", "_note", "_card", "_tags"}));
+    // Reached through fields: Unit (the leader), the nested records, the enumeration and the asset.
+    EXPECT_EQ(FieldNames(registry->GetFieldsByType(TypeOf<Point>())), (std::vector<std::string>{"X", "Y"}));
+    EXPECT_EQ(FieldNames(registry->GetFieldsByType(TypeOf<Note>())), (std::vector<std::string>{"Text", "Level"}));
+    ASSERT_NE(registry->GetFieldsByType(TypeOf<Unit>()), nullptr);
+    // A plain enumeration field names no type on the wire; a list of them does, by id.
+    const std::uint32_t colorId = TypeUtils::ComputeTypeCrc(TypeOf<EColor>());
+    EXPECT_EQ(registry->GetTypeByCrc(colorId), nullptr);
+    EXPECT_EQ(registry->GetTypeByCrc(TypeUtils::ComputeTypeCrc(TypeOf<Card>())), &TypeOf<Card>());
+    EXPECT_EQ(registry->GetTypeByCrc(TypeUtils::ComputeTypeCrc(TypeOf<Platform::Logic::PInt>())),
+              &TypeOf<Platform::Logic::PInt>());
+    EXPECT_EQ(registry->GetTypeByCrc(12345), nullptr);
+
+    // A type reached twice has one table.
+    const FieldsInfo* unit = registry->GetFieldsByType(TypeOf<Unit>());
+    registry->RegisterComplexType(TypeOf<Unit>());
+    EXPECT_EQ(registry->GetFieldsByType(TypeOf<Unit>()), unit);
+    EXPECT_EQ(registry->Types().Count(), 4);
+    EXPECT_FALSE(registry->HasErrors());
+    EXPECT_FALSE(registry->Errors().has_value());
+
+    // Precision and channels per field.
+    EXPECT_FALSE(FieldOf(*unit, "_speed").UseFullPrecision);
+    EXPECT_TRUE(FieldOf(*unit, "_exact").UseFullPrecision);
+    EXPECT_EQ(FieldOf(*unit, "_exact").Channel, 2u);
+    EXPECT_EQ(FieldOf(*unit, "_speed").Channel, 0u);
+    registry->RegisterComplexType(TypeOf<Bag>());
+    EXPECT_EQ(registry->GetTypeByCrc(colorId), &TypeOf<EColor>());
+    EXPECT_EQ(registry->GetFieldsByType(TypeOf<EColor>()), nullptr);
+
+    auto full = TypeRegistry::Create({}, false);
+    full->RegisterComplexType(TypeOf<Unit>());
+    EXPECT_TRUE(FieldOf(*full->GetFieldsByType(TypeOf<Unit>()), "_speed").UseFullPrecision);
+}
+
+TEST(BinaryTypeRegistry, CommandsTakeEveryPublicFieldOwnFirst)
+{
+    auto registry = TypeRegistry::Create();
+    const FieldsInfo* move = registry->RegisterSimpleType(TypeOf<MoveCommand>());
+    EXPECT_EQ(FieldNames(move), (std::vector<std::string>{"To", "Payload", "Id", "Share", "Player"}));
+    EXPECT_EQ(move->Crc(), TypeUtils::ComputeTypeCrc(TypeOf<MoveCommand>()));
+    EXPECT_EQ(registry->GetTypeByCrc(move->Crc()), &TypeOf<MoveCommand>());
+    EXPECT_EQ(registry->RegisterSimpleType(TypeOf<EColor>()), nullptr);
+    EXPECT_FALSE(registry->HasErrors());
+}
+
+TEST(BinaryTypeRegistry, UnsupportedFieldsAreLeftOutAndReported)
+{
+    auto registry = TypeRegistry::Create();
+    registry->RegisterComplexType(TypeOf<Odd>());
+    EXPECT_EQ(FieldNames(registry->GetFieldsByType(TypeOf<Odd>())), (std::vector<std::string>{"_fine", "_colorSet"}));
+    const auto errors = registry->Errors();
+    ASSERT_TRUE(errors.has_value());
+    EXPECT_EQ(FieldsInfo::GetErrorsText(&*errors),
+              "BinaryTest.Odd: System.SByte _signed type not supported\n"
+              "BinaryTest.Odd: System.Char _letter type not supported\n");
+    EXPECT_EQ(FieldsInfo::GetErrorsText(nullptr), "");
+}
+
+TEST(BinaryTypeRegistry, TablesADiffCannotAddressAreErrors)
+{
+    auto registry = TypeRegistry::Create();
+    const FieldsInfo* wide = registry->RegisterSimpleType(TypeOf<Wide>());
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->FieldsCount(), 256);
+    const auto errors = registry->Errors();
+    ASSERT_TRUE(errors.has_value());
+    EXPECT_EQ(FieldsInfo::GetErrorsText(&*errors), "BinaryTest.Wide: too many fields (count=256 limit=255)\n");
+}
+
+TEST(BinaryTypeRegistry, CollidingIdsAreErrors)
+{
+    // Both records get one id: the first keeps it, the second is reported.
+    auto registry = TypeRegistry::Create({}, true, [](const Rt::TypeInfo& type) {
+        return &type == &TypeOf<Twin1>() || &type == &TypeOf<Twin2>() ? 42u : TypeUtils::ComputeTypeCrc(type);
+    });
+    registry->RegisterSimpleType(TypeOf<Twin1>());
+    EXPECT_FALSE(registry->HasErrors());
+    registry->RegisterSimpleType(TypeOf<Twin2>());
+    EXPECT_EQ(registry->GetTypeByCrc(42), &TypeOf<Twin1>());
+    EXPECT_NE(registry->GetFieldsByType(TypeOf<Twin2>()), nullptr);
+    const auto errors = registry->Errors();
+    ASSERT_TRUE(errors.has_value());
+    EXPECT_EQ(FieldsInfo::GetErrorsText(&*errors), "BinaryTest.Twin2: type id collision (crc=42 type='BinaryTest.Twin1')\n");
+}
+
+TEST(BinaryTypeRegistry, WorldRegistryCoversRootCommandsAndEvents)
+{
+    auto registry = TypeRegistry::Create<TestRoot>();
+    std::vector<std::string> names;
+    for (const auto& [type, table] : registry->Types())
+        names.push_back(type->FullName());
+    ASSERT_GE(names.size(), 7u);
+    // Breadth-first from the root (its implicit types before its fields' types), then the
+    // commands, then the events.
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 7),
+              (std::vector<std::string>{"BinaryTest.TestRoot", "BinaryTest.Nothing", "BinaryTest.Unit", "BinaryTest.Point",
+                                        "BinaryTest.Note", "BinaryTest.MoveCommand", "BinaryTest.HitEvent"}));
+    EXPECT_EQ(FieldNames(registry->GetFieldsByType(TypeOf<HitEvent>())), (std::vector<std::string>{"Damage", "Target"}));
+    EXPECT_FALSE(registry->HasErrors());
+}

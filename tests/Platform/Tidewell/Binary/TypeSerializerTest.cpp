@@ -1,0 +1,251 @@
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Platform/Logic/PInt.h"
+#include "Platform/Tidewell/Binary/TypeRegistry.h"
+#include "Platform/Tidewell/Binary/TypeSerializer.h"
+#include "Platform/Tidewell/World/WorldCommand.h"
+#include "Shared/Base/Runtime/Cryptography/Crc32.h"
+#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Support/LogCapture.h"
+
+namespace TypeSerializerTest {
+
+// A command with no fields.
+class Ping : public Tidewell::WorldCommand {
+    RT_OBJECT(Ping)
+
+public:
+    Ping() = default;
+    explicit Ping(Rt::Blank b) : WorldCommand(b) {}
+};
+
+class Move : public Tidewell::WorldCommand {
+    RT_OBJECT(Move)
+
+public:
+    Move() = default;
+    explicit Move(Rt::Blank b) : WorldCommand(b) {}
+
+    std::int32_t Steps = 0;
+    float Speed = 0;      // half precision where the registry says so
+    float Heading = 0;    // always full precision
+    std::string Label;
+    Platform::Logic::PInt Score;
+    std::vector<std::int32_t> Path;
+};
+
+// Never named in a list given to the serializer.
+class Late : public Tidewell::WorldCommand {
+    RT_OBJECT(Late)
+
+public:
+    Late() = default;
+    explicit Late(Rt::Blank b) : WorldCommand(b) {}
+    std::int32_t Value = 0;
+};
+
+class Broken : public Tidewell::WorldCommand {
+    RT_OBJECT(Broken)
+
+public:
+    Broken() = default;
+    explicit Broken(Rt::Blank b) : WorldCommand(b) {}
+    std::int8_t Tiny = 0; // no binary form
+};
+
+} // namespace TypeSerializerTest
+
+RT_DEFINE_TYPE(TypeSerializerTest::Ping, "TypeSerializerTest.Ping")
+{
+    t.Module("TypeSerializerTest").Base<Tidewell::WorldCommand>();
+}
+
+RT_DEFINE_TYPE(TypeSerializerTest::Move, "TypeSerializerTest.Move")
+{
+    t.Module("TypeSerializerTest").Base<Tidewell::WorldCommand>();
+    t.Field("Steps", &Move::Steps);
+    t.Field("Speed", &Move::Speed);
+    t.Field("Heading", &Move::Heading).FullPrecision();
+    t.Field("Label", &Move::Label);
+    t.Field("Score", &Move::Score);
+    t.Field("Path", &Move::Path);
+}
+
+RT_DEFINE_TYPE(TypeSerializerTest::Late, "TypeSerializerTest.Late")
+{
+    t.Module("TypeSerializerTest").Base<Tidewell::WorldCommand>();
+    t.Field("Value", &Late::Value);
+}
+
+RT_DEFINE_TYPE(TypeSerializerTest::Broken, "TypeSerializerTest.Broken")
+{
+    t.Module("TypeSerializerTest").Base<Tidewell::WorldCommand>();
+    t.Field("Tiny", &Broken::Tiny);
+}
+
+namespace TypeSerializerTest {
+namespace {
+
+using Tidewell::Binary::Deserializer;
+using Tidewell::Binary::Serializer;
+using Tidewell::Binary::TypeSerializer;
+using Bytes = std::vector<std::uint8_t>;
+
+TypeSerializer MakeSerializer(bool halfFloats = true)
+{
+    const Rt::TypeInfo* types[] = {&Rt::TypeOf<Ping>(), &Rt::TypeOf<Move>()};
+    return TypeSerializer::Create(types, {}, {}, halfFloats);
+}
+
+std::uint32_t IdOf(const char* name) { return Platform::Security::Cryptography::Crc32::Compute(name); }
+
+Bytes Write(TypeSerializer& serializer, const Rt::Object& record)
+{
+    Serializer writer = serializer.CreateSerializer(256);
+    const std::int32_t length = serializer.Serialize(record, writer);
+    EXPECT_EQ(length, writer.Length());
+    return {writer.Written().begin(), writer.Written().end()};
+}
+
+TypeSerializer::Record Read(const TypeSerializer& serializer, const Bytes& bytes, std::size_t length)
+{
+    Deserializer reader = serializer.CreateDeserializer({});
+    reader.Fill(bytes, 0, static_cast<std::int32_t>(length));
+    return serializer.Deserialize(reader);
+}
+
+Move SampleMove()
+{
+    Move move;
+    move.Steps = -3;
+    move.Speed = 0.1f;
+    move.Heading = 0.1f;
+    move.Label = "north";
+    move.Score = 1234567;
+    move.Path = {4, 5, 6};
+    return move;
+}
+
+TEST(TypeSerializer, ARecordWithoutFieldsIsItsTypeId)
+{
+    auto serializer = MakeSerializer();
+    const std::uint32_t id = IdOf("TypeSerializerTest.Ping");
+    EXPECT_EQ(Write(serializer, Ping()), (Bytes{static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8),
+                                                static_cast<std::uint8_t>(id >> 16), static_cast<std::uint8_t>(id >> 24)}));
+    const auto bytes = Write(serializer, Ping());
+    const auto record = Read(serializer, bytes, bytes.size());
+    ASSERT_NE(record.Instance, nullptr);
+    EXPECT_EQ(record.Id, id);
+    EXPECT_EQ(record.Type, &Rt::TypeOf<Ping>());
+    EXPECT_EQ(&record.Instance->GetType(), &Rt::TypeOf<Ping>());
+}
+
+TEST(TypeSerializer, RoundTripKeepsFieldsWithTheRegistrysPrecision)
+{
+    for (const bool halfFloats : {true, false}) {
+        SCOPED_TRACE(halfFloats);
+        auto serializer = MakeSerializer(halfFloats);
+        const Move sent = SampleMove();
+        const auto bytes = Write(serializer, sent);
+        const auto record = Read(serializer, bytes, bytes.size());
+        ASSERT_NE(record.Instance, nullptr);
+        const auto& got = static_cast<const Move&>(*record.Instance);
+        EXPECT_EQ(got.Steps, sent.Steps);
+        EXPECT_EQ(got.Heading, 0.1f);
+        if (halfFloats) {
+            EXPECT_NE(got.Speed, 0.1f);
+            EXPECT_NEAR(got.Speed, 0.1f, 1e-4f);
+        } else {
+            EXPECT_EQ(got.Speed, 0.1f);
+        }
+        EXPECT_EQ(got.Label, "north");
+        EXPECT_EQ(got.Score.Value(), 1234567);
+        EXPECT_EQ(got.Path, sent.Path);
+    }
+}
+
+TEST(TypeSerializer, RecordsFollowEachOtherWithoutFraming)
+{
+    auto serializer = MakeSerializer();
+    Serializer writer = serializer.CreateSerializer(256);
+    const std::int32_t first = serializer.Serialize(SampleMove(), writer);
+    const std::int32_t second = serializer.Serialize(Ping(), writer);
+    EXPECT_EQ(second, 4);
+    EXPECT_EQ(writer.Length(), first + second);
+
+    Deserializer reader = serializer.CreateDeserializer({});
+    reader.Fill(writer.Data(), 0, writer.Length());
+    EXPECT_EQ(serializer.Deserialize(reader).Type, &Rt::TypeOf<Move>());
+    EXPECT_EQ(serializer.Deserialize(reader).Type, &Rt::TypeOf<Ping>());
+    const auto end = serializer.Deserialize(reader);
+    EXPECT_EQ(end.Instance, nullptr);
+    EXPECT_EQ(end.Id, 0u);
+    EXPECT_EQ(end.Type, nullptr);
+}
+
+TEST(TypeSerializer, ReadOutcomesTellTheFailuresApart)
+{
+    auto serializer = MakeSerializer();
+    // No data at all: id 0.
+    const auto empty = Read(serializer, Bytes{}, 0);
+    EXPECT_EQ(empty.Id, 0u);
+    EXPECT_EQ(empty.Type, nullptr);
+    EXPECT_EQ(Read(serializer, Bytes{1, 2, 3}, 3).Id, 0u);
+
+    // An id without a table: the id, no type.
+    const auto unknown = Read(serializer, Bytes{0x78, 0x56, 0x34, 0x12}, 4);
+    EXPECT_EQ(unknown.Instance, nullptr);
+    EXPECT_EQ(unknown.Id, 0x12345678u);
+    EXPECT_EQ(unknown.Type, nullptr);
+
+    // Data ending inside the fields: the id and the type, no record.
+    const auto bytes = Write(serializer, SampleMove());
+    for (const std::size_t cut : {std::size_t{5}, bytes.size() - 1}) {
+        const auto truncated = Read(serializer, bytes, cut);
+        EXPECT_EQ(truncated.Instance, nullptr) << cut;
+        EXPECT_EQ(truncated.Id, IdOf("TypeSerializerTest.Move"));
+        EXPECT_EQ(truncated.Type, &Rt::TypeOf<Move>());
+    }
+}
+
+TEST(TypeSerializer, AnUnregisteredTypeIsLoggedRegisteredAndWritten)
+{
+    auto serializer = MakeSerializer();
+    ASSERT_EQ(serializer.GetFieldsByType(Rt::TypeOf<Late>()), nullptr);
+    auto& log = TestSupport::LogCapture::Instance();
+    log.Clear();
+    Late late;
+    late.Value = 77;
+    const auto bytes = Write(serializer, late);
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, Core::ELogLevel::Error);
+    EXPECT_EQ(lines[0].content, "type isn't registered (possible race condition): type=Late");
+    EXPECT_NE(serializer.GetFieldsByType(Rt::TypeOf<Late>()), nullptr);
+
+    const auto record = Read(serializer, bytes, bytes.size());
+    ASSERT_NE(record.Instance, nullptr);
+    EXPECT_EQ(static_cast<const Late&>(*record.Instance).Value, 77);
+}
+
+TEST(TypeSerializer, ErrorsAreThoseOfTheFieldTables)
+{
+    EXPECT_FALSE(MakeSerializer().Errors().has_value());
+    const Rt::TypeInfo* types[] = {&Rt::TypeOf<Broken>()};
+    const auto serializer = TypeSerializer::Create(types);
+    const auto errors = serializer.Errors();
+    ASSERT_TRUE(errors.has_value());
+    ASSERT_EQ(errors->size(), 1u);
+    EXPECT_EQ((*errors)[0].Type, &Rt::TypeOf<Broken>());
+    ASSERT_NE((*errors)[0].Field, nullptr);
+    EXPECT_EQ((*errors)[0].Field->Name(), "Tiny");
+}
+
+} // namespace
+} // namespace TypeSerializerTest
