@@ -99,6 +99,8 @@ private:
     std::uint64_t _masked = 0;
     std::uint64_t _mask = 0;
     std::uint32_t _check = 0;
+    // Spelled out so the value has no padding bytes: blank values are compared byte for byte.
+    std::uint32_t _reserved = 0;
 };
 
 } // namespace Platform::Logic
