@@ -10,7 +10,7 @@
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
 #include "Platform/Tidewell/Binary/HalfFloat.h"
-#include "Platform/Tidewell/Binary/MathTypes.h"
+#include "Shared/Base/Rt/Types/MathTypes.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/Binary/SerializationUtils.h"
 #include "Shared/Base/Rt/Core/Exceptions.h"

@@ -5,7 +5,7 @@
 
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/ISerializer.h"
-#include "Platform/Tidewell/Binary/MathTypes.h"
+#include "Shared/Base/Rt/Types/MathTypes.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Shared/Base/Rt/Core/Exceptions.h"
 #include "Shared/Base/Rt/Core/Text.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
-#include "Platform/Tidewell/Binary/MathTypes.h"
+#include "Shared/Base/Rt/Types/MathTypes.h"
 #include "Shared/Base/Rt/Collections/ConcurrentDictionary.h"
 #include "Shared/Base/Rt/Core/Text.h"
 #include "Platform/Tidewell/World/IWorld.h"

@@ -10,7 +10,7 @@
 #include "Platform/Logic/PInt.h"
 #include "Platform/Logic/PLong.h"
 #include "Platform/Logic/Resources/Resource.h"
-#include "Platform/Tidewell/Binary/MathTypes.h"
+#include "Shared/Base/Rt/Types/MathTypes.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/World/WorldCommand.h"
 #include "Platform/Tidewell/World/WorldObject.h"

@@ -1,0 +1,159 @@
+#include "Platform/Tidewell/Binary/WorldObjectSnapshot.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Platform/Tidewell/Binary/FieldsInfo.h"
+#include "Platform/Tidewell/Binary/Serializer.h"
+#include "Platform/Tidewell/Binary/TypeRegistry.h"
+#include "Platform/Tidewell/World/WorldObject.h"
+#include "Shared/Base/Runtime/Cryptography/Crc32.h"
+#include "Shared/Base/Runtime/MathUtils/UnsafeUtility.h"
+#include "Shared/Base/Rt/Core/Assert.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Rt/Types/TypeInfo.h"
+
+namespace Tidewell::Binary {
+
+void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int32_t index)
+{
+    _id = id;
+    _info = info;
+    _index = index;
+    const auto fields = static_cast<std::size_t>(info ? info->FieldsCount() : 0);
+    for (auto& offsets : _offsets) {
+        if (offsets.size() < fields)
+            offsets.resize(fields);
+    }
+    _sizes = {-1, -1};
+    _hasOffsets = {false, false};
+    _flags = 0;
+    _selector = 0;
+    _stepLast = 4294967295u;
+    // The pool hands entries out again: a checksum left from the former object must not count for
+    // this one before its first content.
+    _crc = 0;
+}
+
+void WorldObjectSnapshot::Serialize(std::uint32_t step, const WorldObject& obj, Serializer& writer)
+{
+    RT_ASSERT(_info != nullptr, "a snapshot is bound before it is taken");
+    const FieldsInfo& info = *_info;
+    RT_ASSERT(&obj.GetType() == &info.Type(), "an object is written with the table of its exact type");
+    const void* instance = info.Type().FromObject(const_cast<WorldObject*>(&obj));
+    std::vector<std::int32_t>& offsets = _offsets[static_cast<std::size_t>(_selector)];
+    // The offsets are overwritten from here on; should the write fail half-way, the slot's old
+    // content must not be compared through them.
+    _hasOffsets[static_cast<std::size_t>(_selector)] = false;
+
+    writer.Reset();
+    // An object's fields are declared on several levels of its class; the cast to a level is made
+    // once per run of fields of that level.
+    const Rt::TypeInfo* level = nullptr;
+    const void* owner = nullptr;
+    std::size_t i = 0;
+    for (const FieldMetaInfo& field : info.Fields()) {
+        if (&field.Field->DeclaringType() != level) {
+            level = &field.Field->DeclaringType();
+            owner = info.OwnerOf(instance, field);
+        }
+        writer.Field = field.Field;
+        field.Write(field, owner, writer);
+        offsets[i++] = writer.Position();
+    }
+    writer.Field = nullptr;
+    Store(step, writer.Data(), 0, writer.Position(), true);
+}
+
+void WorldObjectSnapshot::Update(std::uint32_t step, std::span<const std::uint8_t> data, std::int32_t offset,
+                                 std::int32_t length)
+{
+    if (offset < 0 || length < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(length) > data.size())
+        throw Rt::ArgumentOutOfRangeException("length");
+    Store(step, data, offset, length, false);
+}
+
+void WorldObjectSnapshot::Store(std::uint32_t step, std::span<const std::uint8_t> data, std::int32_t offset,
+                                std::int32_t length, bool hasOffsets)
+{
+    const auto slot = static_cast<std::size_t>(_selector);
+    std::vector<std::uint8_t>& content = _contents[slot];
+    if (content.size() < static_cast<std::size_t>(length))
+        content.resize(static_cast<std::size_t>(length));
+    if (length > 0)
+        std::memcpy(content.data(), data.data() + offset, static_cast<std::size_t>(length));
+    _sizes[slot] = length;
+    _hasOffsets[slot] = hasOffsets;
+    _selector ^= 1;
+    _stepLast = step;
+    _flags |= DirtyFlag;
+}
+
+std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channel, std::uint32_t& writtenFieldsMask) const
+{
+    writtenFieldsMask = 0;
+    const std::int32_t latest = Latest();
+    const std::int32_t previous = _selector;
+    const auto latestSlot = static_cast<std::size_t>(latest);
+    const auto previousSlot = static_cast<std::size_t>(previous);
+    const std::int32_t latestSize = std::max(_sizes[latestSlot], 0);
+    const bool allChannels = channel == AllChannels;
+    const std::int32_t fieldsCount = _info ? _info->FieldsCount() : 0;
+
+    // The full form wherever a diff cannot be made soundly: nothing to compare with (all channels),
+    // content received as bytes without field boundaries, or a table whose indices do not fit the
+    // diff's index byte (the registry refuses such tables).
+    if ((allChannels && _sizes[previousSlot] < 0) || !_hasOffsets[latestSlot] ||
+        fieldsCount > TypeRegistry::MaxFieldsCount) {
+        writer.WriteBuffer(_contents[latestSlot], 0, latestSize);
+        return -1;
+    }
+    const bool compare = _sizes[previousSlot] >= 0 && _hasOffsets[previousSlot];
+
+    const std::uint8_t* latestBytes = _contents[latestSlot].data();
+    const std::uint8_t* previousBytes = _contents[previousSlot].data();
+    const std::int32_t countPosition = writer.Position();
+    writer.Write(static_cast<std::uint8_t>(0));
+    std::int32_t count = 0;
+    const auto fields = _info->Fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (!allChannels && fields[i].Channel != channel)
+            continue;
+        const std::int32_t begin = FieldBegin(latest, i);
+        const std::int32_t length = _offsets[latestSlot][i] - begin;
+        if (compare) {
+            const std::int32_t previousBegin = FieldBegin(previous, i);
+            const std::int32_t previousLength = _offsets[previousSlot][i] - previousBegin;
+            if (Platform::MathUtils::UnsafeUtility::AreBuffersEqual(latestBytes, begin, length, previousBytes,
+                                                                    previousBegin, previousLength))
+                continue;
+        }
+        writtenFieldsMask |= 1u << (i % 32);
+        writer.Write(static_cast<std::uint8_t>(i));
+        writer.WriteBuffer(_contents[latestSlot], begin, length);
+        ++count;
+    }
+    if (count > 0)
+        writer.Data()[static_cast<std::size_t>(countPosition)] = static_cast<std::uint8_t>(count);
+    return count;
+}
+
+void WorldObjectSnapshot::UpdateCrc()
+{
+    const auto slot = static_cast<std::size_t>(Latest());
+    const std::int32_t size = _sizes[slot];
+    _crc = size < 1 ? 0u
+                    : Platform::Security::Cryptography::Crc32::Compute(
+                          std::span<const std::uint8_t>(_contents[slot].data(), static_cast<std::size_t>(size)));
+    _flags &= ~DirtyFlag;
+}
+
+std::span<const std::uint8_t> WorldObjectSnapshot::ContentPrevious() const noexcept
+{
+    const auto slot = static_cast<std::size_t>(Latest());
+    if (_sizes[slot] < 0)
+        return {};
+    return std::span<const std::uint8_t>(_contents[slot].data(), static_cast<std::size_t>(_sizes[slot]));
+}
+
+} // namespace Tidewell::Binary

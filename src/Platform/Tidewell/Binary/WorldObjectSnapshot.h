@@ -1,0 +1,85 @@
+#pragma once
+// One object's entry in a world serializer's snapshot store: the object's last two serialized
+// forms (its full form: every field of its table in order), with the end offset of every field in
+// each, so that a packet can carry only the fields that changed, found by comparing bytes rather
+// than values. The two slots alternate: the next form always goes into the slot of the one before
+// the latest, so nothing is copied to make room. Entries are pooled by WorldSnapshots and keep
+// their buffers from one object to the next.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "Platform/Tidewell/Binary/BinaryFwd.h"
+
+namespace Tidewell::Binary {
+
+class WorldObjectSnapshot {
+public:
+    // `_crc` must be recomputed.
+    static constexpr std::uint32_t DirtyFlag = 1;
+    // The object was destroyed; the entry waits for its removal.
+    static constexpr std::uint32_t RemovedFlag = 2;
+    // Every channel, for Write.
+    static constexpr std::uint32_t AllChannels = 4294967295u;
+
+    WorldObjectSnapshot() = default;
+
+    // Binds the entry to an object id and its type's table: both slots empty, no flags.
+    void Set(std::uint32_t id, const FieldsInfo* info, std::int32_t index);
+    // Takes the object's full form through `writer` (from position 0) as the latest content,
+    // recording where each field ends. `obj` is an instance of exactly the table's type.
+    void Serialize(std::uint32_t step, const WorldObject& obj, Serializer& writer);
+    // Stores bytes received as the latest content. No field offsets are recorded: a receiving
+    // serializer never writes diffs from such an entry.
+    void Update(std::uint32_t step, std::span<const std::uint8_t> data, std::int32_t offset, std::int32_t length);
+    // Writes the object for a packet: the whole latest content (-1) when there is no previous one
+    // and all channels are asked for, else a field diff whose count is returned. Bit i mod 32 of
+    // `writtenFieldsMask` is set for each field i written.
+    std::int32_t Write(Serializer& writer, std::uint32_t channel, std::uint32_t& writtenFieldsMask) const;
+    // `_crc` from the latest content (0 when it is empty); clears DirtyFlag.
+    void UpdateCrc();
+
+    // The latest content (empty when there is none).
+    std::span<const std::uint8_t> ContentPrevious() const noexcept;
+
+    std::uint32_t Id() const noexcept { return _id; }
+    std::int32_t Index() const noexcept { return _index; }
+    const FieldsInfo* Info() const noexcept { return _info; }
+    std::uint32_t Crc() const noexcept { return _crc; }
+    // The world step of the latest content; all bits set until the first one.
+    std::uint32_t StepUpdated() const noexcept { return _stepLast; }
+    bool IsDirty() const noexcept { return (_flags & DirtyFlag) != 0; }
+    void IsDirty(bool value) noexcept { SetFlag(DirtyFlag, value); }
+    bool IsRemoved() const noexcept { return (_flags & RemovedFlag) != 0; }
+    void IsRemoved(bool value) noexcept { SetFlag(RemovedFlag, value); }
+    // Lets go of the table (the entry is back in the pool).
+    void Unbind() noexcept { _info = nullptr; }
+
+private:
+    void SetFlag(std::uint32_t flag, bool value) noexcept { _flags = value ? (_flags | flag) : (_flags & ~flag); }
+    std::int32_t Latest() const noexcept { return _selector ^ 1; }
+    void Store(std::uint32_t step, std::span<const std::uint8_t> data, std::int32_t offset, std::int32_t length,
+               bool hasOffsets);
+    // Bytes [begin, end) of field i in slot s.
+    std::int32_t FieldBegin(std::int32_t slot, std::size_t i) const noexcept
+    {
+        return i == 0 ? 0 : _offsets[static_cast<std::size_t>(slot)][i - 1];
+    }
+
+    std::uint32_t _crc = 0;
+    std::uint32_t _id = 0;
+    std::int32_t _index = 0;
+    std::uint32_t _flags = 0;
+    const FieldsInfo* _info = nullptr;
+    std::array<std::vector<std::int32_t>, 2> _offsets;
+    std::array<std::vector<std::uint8_t>, 2> _contents;
+    std::array<std::int32_t, 2> _sizes{-1, -1};
+    // Per slot: the content came from Serialize, so `_offsets` describes it.
+    std::array<bool, 2> _hasOffsets{false, false};
+    std::int32_t _selector = 0;
+    std::uint32_t _stepLast = 4294967295u;
+};
+
+} // namespace Tidewell::Binary

@@ -1,0 +1,247 @@
+#pragma once
+// `WorldSerializer`: binary replication of one logic world through delta packets.
+//
+// Authoritative side, once per step (after World::DoStep filled `changes`):
+//     serializer.Sync(changes);                                  // snapshots of what changed
+//     std::int32_t length = serializer.SaveChanges(payload, changes, ETrackChange::All, AllChannels);
+//     changes.Clear();
+// `Resync(&changes)` instead reports the whole world as added: the first packet of a match, or a
+// whole-world save. Replica side, per packet:
+//     changes.Clear();
+//     serializer.ApplyChanges(packet, &changes, &unapplied, EApplyFlag::None);   // then hand `changes` to the views
+//
+// The delta packet (little-endian, no padding):
+//     step u32 | count u16 | flags u8 (ETrafficFlags: channel in bits 0-1, one bit per kind present)
+//     | kinds: 2 bits per listed change (ChangeCompressor)
+//     | records in order: Added = id u32 + type id u32, Updated = id u32, Event = type id + fields,
+//       Destroyed = id u32
+//     | added data: each added object's full form, in record order
+//     | update data: per update a u16 header (bit 15 set: a field diff follows, clear: the full form;
+//       bits 0-14: the length L) and L bytes, in record order
+//     | finalized ids as a list of u32 (only with the Finalized flag)
+//
+// A serializer and its world belong to one thread; every scratch list, writer and reader is reused
+// from call to call, so calls must never overlap.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "Platform/Tidewell/Binary/BinaryFwd.h"
+#include "Platform/Tidewell/Binary/ChangeCompressor.h"
+#include "Platform/Tidewell/Binary/Deserializer.h"
+#include "Platform/Tidewell/Binary/OperationalStats.h"
+#include "Platform/Tidewell/Binary/SerializableByteSpan.h"
+#include "Platform/Tidewell/Binary/Serializer.h"
+#include "Platform/Tidewell/Binary/TypeSerializer.h"
+#include "Platform/Tidewell/Binary/WorldSerializerCommon.h"
+#include "Platform/Tidewell/World/IWorld.h"
+#include "Shared/Base/Runtime/Containers/CachedBuffer.h"
+#include "Shared/Base/Rt/Collections/Dictionary.h"
+
+namespace Tidewell::Binary {
+
+class WorldSnapshots;
+class WorldObjectSnapshot;
+
+// The flags byte of a packet.
+enum class ETrafficFlags : std::uint8_t {
+    None = 0,
+    ChannelMask = 3,
+    Added = 4,
+    Updated = 8,
+    Destroyed = 16,
+    Events = 32,
+    Finalized = 64,
+};
+
+// An update a replica could not apply yet (its object had not arrived), kept by the caller of
+// ApplyChanges for ApplyUpdates. `Buffer` is the whole packet array; `Position` is the absolute
+// position of the update's 2-byte header in it and `Size` the length of header and data. The
+// caller keeps the array unchanged while an entry refers to it; `Owner` keeps it alive when the
+// packet came as a SerializableByteSpan.
+struct UnappliedUpdate {
+    std::uint32_t Step = 0;
+    std::span<const std::uint8_t> Buffer;
+    std::int32_t Position = 0;
+    std::int32_t Size = 0;
+    std::shared_ptr<const void> Owner;
+};
+// By object id, in the order the updates were kept.
+using UnappliedUpdates = Rt::Dictionary<std::uint32_t, UnappliedUpdate>;
+
+class WorldSerializer {
+public:
+    static constexpr std::uint32_t DefSerializerCapacityConst = 131072;
+    static constexpr std::uint32_t CapacityHeader = 16384;
+    static constexpr std::uint16_t IsDiffFlag = 32768;
+    static constexpr std::int32_t ObjectMaxAddSize = 131040;
+    static constexpr std::int32_t ObjectMaxUpdateSize = 32767;
+    static constexpr std::int32_t AddDefaultCapacity = 128;
+    // The channel argument of SaveChanges for a packet of every channel.
+    static constexpr std::uint32_t AllChannels = 4294967295u;
+    // Packet bytes shown by the "Packet failed" log line: packets of the meta world are the
+    // player's profile and logs are uploaded, so only the head of a packet is dumped.
+    static constexpr std::int32_t MaxLoggedPacketBytes = 256;
+
+    struct Options : WorldSerializerOptionsBase {
+        // Initial capacity of the body writer, in bytes; it never grows on its own, so a packet's
+        // records and data, and every object's full form while its snapshot is taken, must fit.
+        std::uint32_t CapacityTotal = DefSerializerCapacityConst;
+        // Keep snapshots (needed by Sync, Resync and SaveChanges).
+        bool EnableSnaphots = true;
+        // After each Sync, check that no object changed without being marked.
+        bool EnableIsDirtyCheck = false;
+        // Log the names of the fields of every diff written.
+        bool DebugChangedFields = false;
+        // Remember per object the step of its last applied update.
+        bool StoreUpdateSteps = false;
+        bool SupportDefaultReferenceValuesInContainers = true;
+    };
+
+    enum class EPacketResult : std::int32_t {
+        Ok = 0,
+        Header = 1,
+        AddHeader = 2,
+        AddCreate = 3,
+        AddDeserialize = 4,
+        DestroyDeserialize = 5,
+        UpdateHeader0 = 6,
+        UpdateHeader1 = 7,
+        UpdateHeader2 = 8,
+        UpdateHeader3 = 9,
+        UpdateHeader4 = 10,
+        UpdateHeader5 = 11,
+        UpdateDeserialize = 12,
+        EventsDeserialize = 13,
+        FailRemaining = 14,
+        CantApply = 15,
+        TooOld = 16,
+        ZeroUpdate = 17,
+    };
+
+    // Called with the world's root when a packet installed a new one.
+    using OnLoadFunc = std::function<void(const std::shared_ptr<WorldRootObject>& root)>;
+
+    // `world` is not owned and must outlive the serializer; null `options` means the defaults.
+    WorldSerializer(ISerializableWorld& world, std::shared_ptr<TypeRegistry> typeRegistry, ResourceFunc resourcesFunc,
+                    const Options* options = nullptr);
+    WorldSerializer(const WorldSerializer&) = delete;
+    WorldSerializer& operator=(const WorldSerializer&) = delete;
+    ~WorldSerializer();
+
+    // ---- Authoritative side ----
+
+    // Folds a step's change set into the snapshots (and sets changes.Step to the world's step).
+    // False, after logging, when an added object's type has no field table.
+    bool Sync(WorldChanges& changes);
+    // Snapshots the whole world and reports every object as added (in ascending id order).
+    bool Resync(WorldChanges* changes);
+
+    // Writes the packet of `changes` into `payload` (grown when too small, never shrunk) and
+    // returns its length. `channel` is AllChannels or 0 to 3. Throws Rt::InvalidOperationException
+    // for more than 65535 changes and WorldSerializerBufferOverflowException for an object too
+    // large to be carried, before anything reaches `payload`.
+    std::int32_t SaveChanges(std::vector<std::uint8_t>& payload, const WorldChanges& changes, ETrackChange filter,
+                             std::uint32_t channel);
+    // The packet in an array of exactly its length.
+    SerializableByteSpan SaveChanges(const WorldChanges& changes, ETrackChange filter, std::uint32_t channel);
+
+    // ---- Replica side ----
+
+    // Applies the packet [offset, offset + size) of `array`: true when it was applied completely
+    // (LastResult() Ok). Malformed data is reported by result and logged ("Packet failed ...");
+    // what was applied before the failure stays applied. `changes` (may be null) receives what
+    // happened; `unapplied` (may be null) keeps updates for objects not yet known.
+    bool ApplyChanges(std::span<const std::uint8_t> array, std::int32_t offset, std::int32_t size,
+                      WorldChanges* changes, UnappliedUpdates* unapplied, EApplyFlag flags,
+                      const OnLoadFunc& onLoadFunc = {});
+    bool ApplyChanges(const SerializableByteSpan& payload, WorldChanges* changes, UnappliedUpdates* unapplied,
+                      EApplyFlag flags, const OnLoadFunc& onLoadFunc = {});
+    bool ApplyChanges(std::span<const std::uint8_t> array, WorldChanges* changes, UnappliedUpdates* unapplied,
+                      EApplyFlag flags, const OnLoadFunc& onLoadFunc = {});
+    // Retries the kept updates; true when the walk went through (the table is then emptied).
+    bool ApplyUpdates(WorldChanges* changes, UnappliedUpdates& unapplied, EApplyFlag flags);
+    // The result of the last ApplyChanges or ApplyUpdates.
+    EPacketResult LastResult() const noexcept { return _lastResult; }
+
+    // The packet's step and channel bits without applying it; both are all bits set (-1) when the
+    // header is incomplete (false).
+    bool PeekChanges(std::span<const std::uint8_t> array, std::int32_t offset, std::int32_t size, std::uint32_t& step,
+                     std::int32_t& channel);
+    bool PeekChanges(const SerializableByteSpan& payload, std::uint32_t& step, std::int32_t& channel);
+    bool PeekChanges(std::span<const std::uint8_t> array, std::uint32_t& step, std::int32_t& channel);
+
+    // ---- Lookups and properties ----
+
+    // The object the serializer holds for the id, else the world's live object, else null.
+    std::shared_ptr<WorldObject> GetWorldObjectById(std::uint32_t objId) const;
+    // Whether the world's map has the id; `obj` is its live object or null.
+    bool FindWorldObject(std::uint32_t objId, std::shared_ptr<WorldObject>& obj) const;
+
+    // The world checksum of the snapshots (0 without snapshots).
+    std::uint32_t SnapshotCrc();
+    TypeSerializer& Commands() noexcept { return _commands; }
+    const std::shared_ptr<TypeRegistry>& Registry() const noexcept { return _typeRegistry; }
+    ISerializableWorld& World() const noexcept { return *_world; }
+    // The snapshot store, null without snapshots.
+    WorldSnapshots* Shapshots() const noexcept { return _snapshots.get(); }
+    const Options& GetOptions() const noexcept { return _options; }
+
+    bool StatsEnabled() const noexcept { return _statsSerialization != nullptr; }
+    // True creates both statistics objects, false drops them.
+    void StatsEnabled(bool value);
+    OperationalStats* StatsSerialization() const noexcept { return _statsSerialization.get(); }
+    OperationalStats* StatsDeserialization() const noexcept { return _statsDeserialization.get(); }
+
+    // Orders objects by id.
+    static bool SortById(const std::shared_ptr<WorldObject>& x, const std::shared_ptr<WorldObject>& y) noexcept;
+    static std::string_view ToString(EPacketResult result) noexcept;
+
+private:
+    EPacketResult Apply(std::span<const std::uint8_t> array, std::int32_t offset, std::int32_t size,
+                        WorldChanges* changes, UnappliedUpdates* unapplied, EApplyFlag flags,
+                        const OnLoadFunc& onLoadFunc, const std::shared_ptr<const void>& owner, std::uint32_t& step);
+    bool Run(std::span<const std::uint8_t> array, std::int32_t offset, std::int32_t size, WorldChanges* changes,
+             UnappliedUpdates* unapplied, EApplyFlag flags, const OnLoadFunc& onLoadFunc,
+             const std::shared_ptr<const void>& owner);
+    EPacketResult ApplyUpdate(std::uint32_t id, std::uint32_t step, bool checkStep, bool& snapshotChanged);
+    EPacketResult CheckAdded(std::uint32_t id, bool rootSeen);
+    void StartOver();
+    void ClearScratch() noexcept;
+    void LogPacketFailed(EPacketResult result, std::uint32_t step, std::span<const std::uint8_t> packet) const;
+    void CheckIsDirty(std::uint32_t step);
+    const FieldsInfo* FieldsOf(const WorldObject& obj) const;
+
+    Options _options;
+    std::shared_ptr<TypeRegistry> _typeRegistry;
+    ISerializableWorld* _world;
+    std::unique_ptr<WorldSnapshots> _snapshots;
+    TypeSerializer _commands;
+    std::vector<WorldObjectSnapshot*> _snapshotsCache;
+    std::vector<std::shared_ptr<WorldObject>> _objectsUpdated;
+    std::vector<std::shared_ptr<WorldObject>> _objectsAdded;
+    std::vector<std::uint32_t> _garbageCache;
+    std::vector<std::uint32_t> _destroyedCache;
+    std::vector<std::uint32_t> _finalizedCache;
+    std::vector<std::uint32_t> _updatedCache;
+    std::unique_ptr<OperationalStats> _statsSerialization;
+    std::unique_ptr<OperationalStats> _statsDeserialization;
+    Serializer _writer;
+    Serializer _writerHeader;
+    Deserializer _reader;
+    std::optional<Rt::Dictionary<std::uint32_t, std::uint32_t>> _updateSteps;
+    std::optional<Rt::Dictionary<std::uint32_t, std::shared_ptr<WorldObject>>> _objReferences;
+    ChangeCompressor _compressor;
+    Platform::Containers::CachedBuffer<AddedObject> _addedCache;
+    // Ids added by the packet being applied: a packet that adds one id twice is refused.
+    std::unordered_set<std::uint32_t> _addedIds;
+    EPacketResult _lastResult = EPacketResult::Ok;
+};
+
+} // namespace Tidewell::Binary

@@ -1,0 +1,60 @@
+#pragma once
+// What the binary and the JSON world serializers share: the change filter of SaveChanges, the
+// apply flags, the options every world serializer has, and the error of an object too large to be
+// written.
+
+#include <cstdint>
+
+#include "Platform/Tidewell/Binary/WorldSerializerBufferOverflowException.h"
+
+namespace Tidewell {
+
+// Which kinds of changes SaveChanges writes.
+enum class ETrackChange : std::uint8_t {
+    None = 0,
+    Added = 4,
+    Updated = 8,
+    Destroyed = 16,
+    Events = 32,
+    Finalized = 64,
+    All = 255,
+};
+
+constexpr ETrackChange operator|(ETrackChange a, ETrackChange b) noexcept
+{
+    return static_cast<ETrackChange>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+}
+constexpr ETrackChange operator&(ETrackChange a, ETrackChange b) noexcept
+{
+    return static_cast<ETrackChange>(static_cast<std::uint8_t>(a) & static_cast<std::uint8_t>(b));
+}
+
+// How ApplyChanges treats updates (the JSON form accepts and ignores them).
+enum class EApplyFlag : std::uint32_t {
+    None = 0,
+    // Skip an update older than the step recorded for its object.
+    CheckUpdateStep = 1,
+    // Record the step of every applied update.
+    RefreshUpdateStep = 2,
+};
+
+constexpr EApplyFlag operator|(EApplyFlag a, EApplyFlag b) noexcept
+{
+    return static_cast<EApplyFlag>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
+}
+constexpr bool HasAny(EApplyFlag flags, EApplyFlag bits) noexcept
+{
+    return (static_cast<std::uint32_t>(flags) & static_cast<std::uint32_t>(bits)) != 0;
+}
+
+struct WorldSerializerOptionsBase {
+    // Not read by the serializers: precision is fixed in the registry's field tables, which
+    // callers build with this value.
+    bool HalfFloatPrecision = true;
+    bool EnableStats = false;
+    // The serializer keeps every object it received or listed alive until its id is reported
+    // finalized, since the world holds its objects only weakly.
+    bool HoldStrongReferences = false;
+};
+
+} // namespace Tidewell

@@ -1,0 +1,107 @@
+#include "Platform/Tidewell/Binary/WorldSnapshots.h"
+
+#include <algorithm>
+
+#include "Shared/Base/Runtime/Cryptography/Crc32.h"
+#include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
+
+namespace Tidewell::Binary {
+
+WorldSnapshots::WorldSnapshots(const ObjectMap& objects)
+    : _objects(&objects), _pool(std::max(objects.Count(), MinCapacity))
+{
+}
+
+std::size_t WorldSnapshots::LowerBound(std::uint32_t id) const
+{
+    const auto it = std::lower_bound(_active.begin(), _active.end(), id,
+                                     [this](std::int32_t index, std::uint32_t key) { return _pool[index].Id() < key; });
+    return static_cast<std::size_t>(it - _active.begin());
+}
+
+WorldObjectSnapshot& WorldSnapshots::Add(std::uint32_t objId, const FieldsInfo* info)
+{
+    const std::int32_t index = _pool.Acquire();
+    try {
+        _index.Add(objId, index);
+    } catch (...) {
+        _pool.Release(index);
+        throw;
+    }
+    WorldObjectSnapshot& entry = _pool[index];
+    entry.Set(objId, info, index);
+    _active.insert(_active.begin() + static_cast<std::ptrdiff_t>(LowerBound(objId)), index);
+    return entry;
+}
+
+WorldObjectSnapshot* WorldSnapshots::GetSnapshot(std::uint32_t id)
+{
+    const std::int32_t* index = _index.Find(id);
+    return index ? &_pool[*index] : nullptr;
+}
+
+const WorldObjectSnapshot* WorldSnapshots::GetSnapshot(std::uint32_t id) const
+{
+    const std::int32_t* index = _index.Find(id);
+    return index ? &_pool[*index] : nullptr;
+}
+
+void WorldSnapshots::MarkAsRemoved(std::uint32_t id)
+{
+    if (WorldObjectSnapshot* entry = GetSnapshot(id))
+        entry->IsRemoved(true);
+}
+
+void WorldSnapshots::Remove(std::uint32_t id)
+{
+    std::int32_t index = 0;
+    if (!_index.Remove(id, index))
+        return;
+    _pool[index].Unbind();
+    _pool.Release(index);
+    const std::size_t pos = LowerBound(id);
+    if (pos < _active.size() && _active[pos] == index)
+        _active.erase(_active.begin() + static_cast<std::ptrdiff_t>(pos));
+}
+
+void WorldSnapshots::Reset()
+{
+    for (std::int32_t index : _active) {
+        _pool[index].Unbind();
+        _pool.Release(index);
+    }
+    _active.clear();
+    _index.Clear();
+    _crcTotal = 0;
+}
+
+std::uint32_t WorldSnapshots::Crc()
+{
+    if (_crcTotal != 0 || _active.empty())
+        return _crcTotal;
+    return UpdateCrc();
+}
+
+std::uint32_t WorldSnapshots::UpdateCrc()
+{
+    using Platform::Serialization::FastBitConverter;
+    if (_crcTotal != 0)
+        return _crcTotal;
+    const std::size_t need = 4 * _active.size() + 4;
+    if (crcCache_.size() < need)
+        crcCache_.resize(need);
+    std::int32_t position = FastBitConverter::WriteBytes(crcCache_, 0, static_cast<std::int32_t>(_active.size()));
+    for (std::int32_t index : _active) {
+        WorldObjectSnapshot& entry = _pool[index];
+        if (entry.IsRemoved())
+            continue;
+        if (entry.IsDirty())
+            entry.UpdateCrc();
+        position += FastBitConverter::WriteBytes(crcCache_, position, entry.Crc());
+    }
+    _crcTotal = Platform::Security::Cryptography::Crc32::Compute(
+        std::span<const std::uint8_t>(crcCache_.data(), static_cast<std::size_t>(position)));
+    return _crcTotal;
+}
+
+} // namespace Tidewell::Binary

@@ -1,0 +1,109 @@
+#pragma once
+// The snapshot store of a world serializer: one WorldObjectSnapshot per object id, pooled, kept in
+// ascending id order, and the world checksum over them.
+//
+// World checksum: CRC-32 of [32-bit count of entries in use, removed-marked ones included] followed
+// by the 32-bit CRC of the latest content of every entry not marked removed, in ascending id order,
+// all little-endian. An empty store has checksum 0; the value is cached until the serializer resets
+// it after changing an entry.
+
+#include <cstdint>
+#include <vector>
+
+#include "Platform/Tidewell/Binary/WorldObjectSnapshot.h"
+#include "Platform/Tidewell/World/IWorld.h"
+#include "Shared/Base/Runtime/Containers/Pool.h"
+#include "Shared/Base/Rt/Collections/Dictionary.h"
+
+namespace Tidewell::Binary {
+
+class WorldSnapshots {
+public:
+    static constexpr std::int32_t MinCapacity = 256;
+
+    // The entries in use in ascending id order, without the removed-marked ones.
+    class ActiveRange {
+    public:
+        class iterator {
+        public:
+            using value_type = WorldObjectSnapshot;
+            using difference_type = std::ptrdiff_t;
+            using reference = WorldObjectSnapshot&;
+
+            iterator() = default;
+            iterator(const WorldSnapshots* owner, std::size_t pos) : _owner(owner), _pos(pos) { Skip(); }
+            reference operator*() const { return _owner->EntryAt(_pos); }
+            WorldObjectSnapshot* operator->() const { return &_owner->EntryAt(_pos); }
+            iterator& operator++()
+            {
+                ++_pos;
+                Skip();
+                return *this;
+            }
+            void operator++(int) { ++*this; }
+            friend bool operator==(const iterator& a, const iterator& b) noexcept { return a._pos == b._pos; }
+
+        private:
+            void Skip()
+            {
+                while (_pos < _owner->_active.size() && _owner->EntryAt(_pos).IsRemoved())
+                    ++_pos;
+            }
+            const WorldSnapshots* _owner = nullptr;
+            std::size_t _pos = 0;
+        };
+
+        explicit ActiveRange(const WorldSnapshots* owner) : _owner(owner) {}
+        iterator begin() const { return iterator(_owner, 0); }
+        iterator end() const { return iterator(_owner, _owner->_active.size()); }
+
+    private:
+        const WorldSnapshots* _owner;
+    };
+
+    // The pool's capacity follows the world's size when the store is made.
+    explicit WorldSnapshots(const ObjectMap& objects);
+    WorldSnapshots(const WorldSnapshots&) = delete;
+    WorldSnapshots& operator=(const WorldSnapshots&) = delete;
+
+    // A new entry for `objId`, bound to its table. An id that already has an entry is refused with
+    // the map's duplicate-key error (Rt::ArgumentException), and nothing changes.
+    WorldObjectSnapshot& Add(std::uint32_t objId, const FieldsInfo* info);
+    // The entry of the id, or null.
+    WorldObjectSnapshot* GetSnapshot(std::uint32_t id);
+    const WorldObjectSnapshot* GetSnapshot(std::uint32_t id) const;
+    // Flags the id's entry (if any) as removed: it leaves the checksum's list, still counts in its
+    // leading number, until Remove.
+    void MarkAsRemoved(std::uint32_t id);
+    // Frees the id's entry, if any.
+    void Remove(std::uint32_t id);
+    // Frees every entry and forgets the checksum.
+    void Reset();
+    void ResetCrc() noexcept { _crcTotal = 0; }
+
+    // Entries in use, removed-marked ones included.
+    std::int32_t Count() const noexcept { return static_cast<std::int32_t>(_active.size()); }
+    ActiveRange Active() const { return ActiveRange(this); }
+    // The world checksum: the cached value, 0 for an empty store, else computed now.
+    std::uint32_t Crc();
+    std::uint32_t UpdateCrc();
+
+    const ObjectMap& Objects() const noexcept { return *_objects; }
+
+private:
+    WorldObjectSnapshot& EntryAt(std::size_t pos) const
+    {
+        return const_cast<Platform::Containers::Pool<WorldObjectSnapshot>&>(_pool)[_active[pos]];
+    }
+    // The position of `id` in _active (ordered by the entries' ids), or where it would go.
+    std::size_t LowerBound(std::uint32_t id) const;
+
+    const ObjectMap* _objects;
+    std::uint32_t _crcTotal = 0;
+    Platform::Containers::Pool<WorldObjectSnapshot> _pool;
+    std::vector<std::int32_t> _active;
+    Rt::Dictionary<std::uint32_t, std::int32_t> _index;
+    std::vector<std::uint8_t> crcCache_;
+};
+
+} // namespace Tidewell::Binary

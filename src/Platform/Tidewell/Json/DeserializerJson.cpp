@@ -1,0 +1,1063 @@
+#include "Platform/Tidewell/Json/DeserializerJson.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
+#include "Platform/Tidewell/Binary/FieldsInfo.h"
+#include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
+#include "Shared/Base/Rt/Types/MathTypes.h"
+#include "Platform/Tidewell/Binary/SerializableByteSpan.h"
+#include "Platform/Tidewell/Binary/SerializationUtils.h"
+#include "Platform/Tidewell/Json/Detail/Base64.h"
+#include "Platform/Tidewell/Json/Detail/JsonConvert.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Rt/Core/Text.h"
+#include "Shared/Base/Rt/Types/TimeTypes.h"
+#include "Shared/Base/Rt/Types/TypeCatalog.h"
+#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Runtime/Log/Log.h"
+
+namespace Tidewell::Json {
+
+using Binary::TypeInfoCode;
+namespace KnownTypes = Binary::Detail;
+
+namespace {
+
+using Detail::AsInteger;
+using Detail::ThrowConvert;
+
+[[noreturn]] void ThrowUnsupportedCode(TypeInfoCode code)
+{
+    const std::string_view name = Binary::TypeInfoCodeName(code);
+    throw Rt::NotSupportedException(name.empty() ? std::to_string(static_cast<std::int32_t>(code)) : std::string(name));
+}
+
+std::int32_t AsInt32(const JsonValue& token)
+{
+    return static_cast<std::int32_t>(AsInteger(token, std::numeric_limits<std::int32_t>::min(),
+                                               std::numeric_limits<std::int32_t>::max(), "Int32"));
+}
+
+std::int64_t AsInt64(const JsonValue& token)
+{
+    return AsInteger(token, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), "Int64");
+}
+
+std::uint32_t AsUInt32(const JsonValue& token)
+{
+    return static_cast<std::uint32_t>(AsInteger(token, 0, std::numeric_limits<std::uint32_t>::max(), "UInt32"));
+}
+
+// Floats: the strings the writer uses for the non-finite values, by their first character; any
+// other string fails (false); numbers convert.
+bool AsDouble(const JsonValue& token, double& value)
+{
+    if (token.is_string()) {
+        const auto& text = token.get_ref<const std::string&>();
+        if (text.empty())
+            return false;
+        switch (text[0]) {
+        case '+': value = std::numeric_limits<double>::infinity(); return true;
+        case '-': value = -std::numeric_limits<double>::infinity(); return true;
+        case 'N': value = std::numeric_limits<double>::quiet_NaN(); return true;
+        default: return false;
+        }
+    }
+    if (!token.is_number())
+        ThrowConvert(token, "Double");
+    value = token.get<double>();
+    return true;
+}
+
+bool AsSingle(const JsonValue& token, float& value)
+{
+    double d = 0;
+    if (!AsDouble(token, d))
+        return false;
+    value = static_cast<float>(d);
+    return true;
+}
+
+bool AsBoolean(const JsonValue& token)
+{
+    switch (token.type()) {
+    case JsonValue::value_t::boolean: return token.get<bool>();
+    case JsonValue::value_t::number_integer:
+    case JsonValue::value_t::number_unsigned: return token.get<std::int64_t>() != 0;
+    default: ThrowConvert(token, "Boolean");
+    }
+}
+
+bool IsScalarKind(TypeInfoCode kind) noexcept
+{
+    switch (kind) {
+    case TypeInfoCode::Boolean:
+    case TypeInfoCode::Char:
+    case TypeInfoCode::Byte:
+    case TypeInfoCode::Int16:
+    case TypeInfoCode::UInt16:
+    case TypeInfoCode::Int32:
+    case TypeInfoCode::UInt32:
+    case TypeInfoCode::Int64:
+    case TypeInfoCode::UInt64:
+    case TypeInfoCode::Single:
+    case TypeInfoCode::Double:
+    case TypeInfoCode::DateTime:
+    case TypeInfoCode::String:
+    case TypeInfoCode::UVector4:
+    case TypeInfoCode::UQuaternion:
+    case TypeInfoCode::UVector3:
+    case TypeInfoCode::UVector2:
+    case TypeInfoCode::Vector2Int:
+    case TypeInfoCode::Guid: return true;
+    default: return false;
+    }
+}
+
+// What a set reads back: the plain numbers, booleans, characters and strings, and enumerations
+// over the integers.
+bool IsSetElementCarried(const Rt::TypeInfo& type) noexcept
+{
+    switch (type.Code()) {
+    case Rt::TypeCode::Boolean:
+    case Rt::TypeCode::Char:
+    case Rt::TypeCode::Byte:
+    case Rt::TypeCode::Int16:
+    case Rt::TypeCode::UInt16:
+    case Rt::TypeCode::Int32:
+    case Rt::TypeCode::UInt32:
+    case Rt::TypeCode::Int64:
+    case Rt::TypeCode::UInt64:
+    case Rt::TypeCode::Single:
+    case Rt::TypeCode::Double: return true;
+    case Rt::TypeCode::String: return !type.IsEnum();
+    default: return false;
+    }
+}
+
+// A value fits a slot of this storage form: a value type exactly, a reference an instance of the
+// declared class; no value fits every slot (it stores the zero value).
+bool Fits(const Rt::StorageOps& ops, const Rt::Box& value)
+{
+    if (!value)
+        return true;
+    switch (ops.storage) {
+    case Rt::FieldStorage::Value: return value.Type() == &ops.type();
+    case Rt::FieldStorage::Boxed: return true;
+    default: return value.Type()->IsAssignableTo(ops.type());
+    }
+}
+
+const Rt::ContainerInfo* ContainerOf(const Rt::TypeInfo& type, Rt::ContainerKind kind) noexcept
+{
+    const Rt::ContainerInfo* c = type.Container();
+    return c && c->Kind() == kind ? c : nullptr;
+}
+
+const JsonValue* Find(const JsonValue& object, const char* key)
+{
+    if (!object.is_object())
+        return nullptr;
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+// A new instance by the parameterless constructor, else blank; the null box when neither exists.
+Rt::Box NewInstance(const Rt::TypeInfo& type)
+{
+    if (type.CanCreate())
+        return type.Create();
+    if (type.CanCreateBlank())
+        return type.CreateBlank();
+    return Rt::Box();
+}
+
+bool FindPath(const JsonValue& node, const JsonValue& target, std::string& path)
+{
+    if (&node == &target)
+        return true;
+    const std::size_t length = path.size();
+    if (node.is_object()) {
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            if (!path.empty())
+                path += '.';
+            path += it.key();
+            if (FindPath(*it, target, path))
+                return true;
+            path.resize(length);
+        }
+    } else if (node.is_array()) {
+        for (std::size_t i = 0; i < node.size(); ++i) {
+            path += '[';
+            path += std::to_string(i);
+            path += ']';
+            if (FindPath(node[i], target, path))
+                return true;
+            path.resize(length);
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// Counts how deep values nest inside values while a read runs.
+class DeserializerJson::Nesting {
+public:
+    explicit Nesting(DeserializerJson& reader) noexcept : _reader(reader) { ++_reader._depth; }
+    ~Nesting() { --_reader._depth; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    bool TooDeep() const noexcept { return _reader._depth > MaxNestingDepth; }
+
+private:
+    DeserializerJson& _reader;
+};
+
+// Pushes an object for the extent of a record's read, whatever the read's outcome.
+class DeserializerJson::Scope {
+public:
+    Scope(DeserializerJson& reader, const JsonValue& object) : _reader(reader) { _reader.PushValue(object); }
+    ~Scope() { _reader.PopValue(); }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+private:
+    DeserializerJson& _reader;
+};
+
+DeserializerJson::DeserializerJson(Binary::GetFieldsByTypeFunc fieldsFunc, Binary::GetTypeByCrcFunc typesFunc,
+                                   Binary::ResourceFunc resourcesFunc, Binary::WorldObjectFunc worldObjFunc)
+    : _fieldsFunc(std::move(fieldsFunc)), _typesFunc(std::move(typesFunc)), _resourcesFunc(std::move(resourcesFunc)),
+      _worldObjFunc(std::move(worldObjFunc))
+{
+}
+
+void DeserializerJson::PushValue(const JsonValue& object)
+{
+    _values.push_back(&object);
+    _valueLast = &object;
+}
+
+void DeserializerJson::PopValue()
+{
+    if (!_values.empty())
+        _values.pop_back();
+    _valueLast = _values.empty() ? nullptr : _values.back();
+}
+
+const JsonValue* DeserializerJson::Member() const
+{
+    if (!_valueLast || !Field || !_valueLast->is_object())
+        return nullptr;
+    const auto it = _valueLast->find(Field->Name());
+    return it == _valueLast->end() ? nullptr : &*it;
+}
+
+std::string DeserializerJson::PathOf(const JsonValue& token) const
+{
+    const JsonValue* root = _document ? _document : (_values.empty() ? nullptr : _values.front());
+    std::string path;
+    if (!root || !FindPath(*root, token, path))
+        return {};
+    return path;
+}
+
+// ---- brief scalars ----
+
+bool DeserializerJson::ReadBrief(const JsonValue* token, bool& value)
+{
+    if (!token)
+        return false;
+    value = AsBoolean(*token);
+    return true;
+}
+
+bool DeserializerJson::ReadBrief(const JsonValue* token, std::int32_t& value)
+{
+    if (!token)
+        return false;
+    value = AsInt32(*token);
+    return true;
+}
+
+bool DeserializerJson::ReadBrief(const JsonValue* token, std::uint8_t& value)
+{
+    if (!token)
+        return false;
+    value = static_cast<std::uint8_t>(AsInt32(*token));
+    return true;
+}
+
+bool DeserializerJson::ReadBrief(const JsonValue* token, char16_t& value)
+{
+    if (!token)
+        return false;
+    value = static_cast<char16_t>(AsInt32(*token));
+    return true;
+}
+
+bool DeserializerJson::ReadBrief(const JsonValue* token, std::uint32_t& value)
+{
+    if (!token)
+        return false;
+    value = AsUInt32(*token);
+    return true;
+}
+
+bool DeserializerJson::ReadBrief(const JsonValue* token, std::uint64_t& value)
+{
+    if (!token)
+        return false;
+    // Values from 2^63 up are written as the negative number of the same bits; a plain large
+    // number from elsewhere is taken as it is.
+    if (token->is_number_unsigned())
+        value = token->get<std::uint64_t>();
+    else
+        value = static_cast<std::uint64_t>(AsInt64(*token));
+    return true;
+}
+
+bool DeserializerJson::ReadBrief(const JsonValue* token, std::int64_t& value)
+{
+    if (!token)
+        return false;
+    value = AsInt64(*token);
+    return true;
+}
+
+bool DeserializerJson::ReadBrief(const JsonValue* token, std::int16_t& value)
+{
+    if (!token)
+        return false;
+    value = static_cast<std::int16_t>(AsInt32(*token));
+    return true;
+}
+
+bool DeserializerJson::ReadBrief(const JsonValue* token, std::uint16_t& value)
+{
+    if (!token)
+        return false;
+    value = static_cast<std::uint16_t>(AsInt32(*token));
+    return true;
+}
+
+bool DeserializerJson::ReadBrief(const JsonValue* token, double& value)
+{
+    return token && AsDouble(*token, value);
+}
+
+bool DeserializerJson::ReadAsSingleBrief(const JsonValue* token, float& value)
+{
+    return token && AsSingle(*token, value);
+}
+
+bool DeserializerJson::ReadBrief(const JsonValue* token, std::string& value)
+{
+    if (!token)
+        return false;
+    if (token->is_null()) {
+        value.clear();
+        return true;
+    }
+    if (!token->is_string())
+        return false;
+    value = token->get_ref<const std::string&>();
+    return true;
+}
+
+bool DeserializerJson::ReadBrief(const JsonValue* token, Rt::DateTime& value)
+{
+    if (!token)
+        return false;
+    value = Rt::DateTime(AsInt64(*token), Rt::DateTimeKind::Utc);
+    return true;
+}
+
+bool DeserializerJson::ReadBrief(const JsonValue* token, Rt::Guid& value)
+{
+    if (!token)
+        return false;
+    if (token->is_null()) {
+        value = Rt::Guid::Empty;
+        return true;
+    }
+    if (!token->is_string())
+        return false;
+    Rt::Guid parsed;
+    if (!Rt::Guid::TryParse(token->get_ref<const std::string&>(), parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool DeserializerJson::ReadBrief(const JsonValue* token, Rt::Vector2Int& value)
+{
+    if (!token || !token->is_array() || token->size() < 2)
+        return false;
+    value.x = AsInt32((*token)[0]);
+    value.y = AsInt32((*token)[1]);
+    return true;
+}
+
+namespace {
+
+bool ReadComponents(const JsonValue* token, float* components, std::size_t count)
+{
+    if (!token || !token->is_array() || token->size() < count)
+        return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!AsSingle((*token)[i], components[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool DeserializerJson::ReadAsSingleBrief(const JsonValue* token, Rt::Vector4& value)
+{
+    float c[4];
+    if (!ReadComponents(token, c, 4))
+        return false;
+    value = Rt::Vector4(c[0], c[1], c[2], c[3]);
+    return true;
+}
+
+bool DeserializerJson::ReadAsSingleBrief(const JsonValue* token, Rt::Vector3& value)
+{
+    float c[3];
+    if (!ReadComponents(token, c, 3))
+        return false;
+    value = Rt::Vector3(c[0], c[1], c[2]);
+    return true;
+}
+
+bool DeserializerJson::ReadAsSingleBrief(const JsonValue* token, Rt::Vector2& value)
+{
+    float c[2];
+    if (!ReadComponents(token, c, 2))
+        return false;
+    value = Rt::Vector2(c[0], c[1]);
+    return true;
+}
+
+bool DeserializerJson::ReadAsSingleBrief(const JsonValue* token, Rt::Quaternion& value)
+{
+    float c[4];
+    if (!ReadComponents(token, c, 4))
+        return false;
+    value = Rt::Quaternion(c[0], c[1], c[2], c[3]);
+    return true;
+}
+
+bool DeserializerJson::ReadSerializableByteSpanBrief(const JsonValue* token, Binary::SerializableByteSpan& value)
+{
+    if (!token)
+        return false;
+    if (token->is_null()) {
+        value = Binary::SerializableByteSpan();
+        return true;
+    }
+    if (!token->is_string())
+        ThrowConvert(*token, "String");
+    const auto& text = token->get_ref<const std::string&>();
+    if (text.empty()) {
+        value = Binary::SerializableByteSpan();
+        return true;
+    }
+    const std::vector<std::uint8_t> bytes = Detail::DecodeBase64(text);
+    value = Binary::SerializableByteSpan::CopyOf(bytes);
+    return true;
+}
+
+// ---- references ----
+
+bool DeserializerJson::ReadBrief(const JsonValue* token, std::shared_ptr<WorldObject>& value, std::string_view fieldName,
+                                 const Rt::TypeInfo& declaredType)
+{
+    if (!token)
+        return false;
+    const std::uint32_t id = AsUInt32(*token);
+    if (id == 0 || !_worldObjFunc) {
+        value = nullptr;
+        return true;
+    }
+    value = _worldObjFunc(id);
+    if (!value)
+        Core::Log::Warning(Rt::Format("Object not found (id={0} name='{1}' type='{2}')", id, fieldName, declaredType.Name()));
+    return true;
+}
+
+bool DeserializerJson::ReadBrief(const JsonValue* token, std::shared_ptr<Resource>& value, const Rt::TypeInfo& declaredType)
+{
+    Rt::Guid guid;
+    if (!ReadBrief(token, guid))
+        return false;
+    if (guid == Rt::Guid::Empty || !_resourcesFunc)
+        return true;
+    value = _resourcesFunc(guid, declaredType);
+    if (!value)
+        Core::Log::Warning("Resource not found (guid='" + guid.ToString() + "')");
+    return true;
+}
+
+bool DeserializerJson::ReadReference(const JsonValue* token, Rt::Box& value, const Rt::TypeInfo* declaredType)
+{
+    std::shared_ptr<WorldObject> object;
+    if (!ReadBrief(token, object, {}, declaredType ? *declaredType : KnownTypes::WorldObjectType()))
+        return false;
+    value = KnownTypes::BoxOf(object);
+    return true;
+}
+
+// ---- named reads ----
+
+namespace {
+
+template <class Reader, class T>
+bool ReadNamed(Reader& reader, const JsonValue* member, T& value)
+{
+    return !member || reader.ReadBrief(member, value);
+}
+
+} // namespace
+
+bool DeserializerJson::Read(bool& value) { return ReadNamed(*this, Member(), value); }
+bool DeserializerJson::ReadByte(std::int32_t& value) { return ReadNamed(*this, Member(), value); }
+bool DeserializerJson::Read(std::uint8_t& value) { return ReadNamed(*this, Member(), value); }
+bool DeserializerJson::Read(char16_t& value) { return ReadNamed(*this, Member(), value); }
+bool DeserializerJson::Read(Rt::Vector2Int& value) { return ReadNamed(*this, Member(), value); }
+bool DeserializerJson::Read(Rt::Guid& value) { return ReadNamed(*this, Member(), value); }
+bool DeserializerJson::Read(std::int32_t& value) { return ReadNamed(*this, Member(), value); }
+bool DeserializerJson::Read(std::uint32_t& value) { return ReadNamed(*this, Member(), value); }
+bool DeserializerJson::Read(std::int16_t& value) { return ReadNamed(*this, Member(), value); }
+bool DeserializerJson::Read(std::uint16_t& value) { return ReadNamed(*this, Member(), value); }
+bool DeserializerJson::Read(std::int64_t& value) { return ReadNamed(*this, Member(), value); }
+bool DeserializerJson::Read(std::uint64_t& value) { return ReadNamed(*this, Member(), value); }
+bool DeserializerJson::Read(double& value) { return ReadNamed(*this, Member(), value); }
+bool DeserializerJson::Read(std::string& value) { return ReadNamed(*this, Member(), value); }
+bool DeserializerJson::Read(Rt::DateTime& value) { return ReadNamed(*this, Member(), value); }
+
+bool DeserializerJson::ReadAsSingle(float& value)
+{
+    const JsonValue* m = Member();
+    return !m || ReadAsSingleBrief(m, value);
+}
+bool DeserializerJson::ReadAsHalf(float& value) { return ReadAsSingle(value); }
+bool DeserializerJson::ReadAsSingle(Rt::Vector4& value)
+{
+    const JsonValue* m = Member();
+    return !m || ReadAsSingleBrief(m, value);
+}
+bool DeserializerJson::ReadAsHalf(Rt::Vector4& value) { return ReadAsSingle(value); }
+bool DeserializerJson::ReadAsSingle(Rt::Vector3& value)
+{
+    const JsonValue* m = Member();
+    return !m || ReadAsSingleBrief(m, value);
+}
+bool DeserializerJson::ReadAsHalf(Rt::Vector3& value) { return ReadAsSingle(value); }
+bool DeserializerJson::ReadAsSingle(Rt::Vector2& value)
+{
+    const JsonValue* m = Member();
+    return !m || ReadAsSingleBrief(m, value);
+}
+bool DeserializerJson::ReadAsHalf(Rt::Vector2& value) { return ReadAsSingle(value); }
+bool DeserializerJson::ReadAsSingle(Rt::Quaternion& value)
+{
+    const JsonValue* m = Member();
+    return !m || ReadAsSingleBrief(m, value);
+}
+bool DeserializerJson::ReadAsHalf(Rt::Quaternion& value) { return ReadAsSingle(value); }
+
+bool DeserializerJson::Read(std::shared_ptr<WorldObject>& value, std::string_view fieldName,
+                            const Rt::TypeInfo& declaredType)
+{
+    const JsonValue* m = Member();
+    return !m || ReadBrief(m, value, fieldName, declaredType);
+}
+
+bool DeserializerJson::Read(std::shared_ptr<Resource>& value, const Rt::TypeInfo& declaredType)
+{
+    const JsonValue* m = Member();
+    return !m || ReadBrief(m, value, declaredType);
+}
+
+bool DeserializerJson::ReadSerializableByteSpan(Binary::SerializableByteSpan& value)
+{
+    const JsonValue* m = Member();
+    if (!m) {
+        value = Binary::SerializableByteSpan();
+        return true;
+    }
+    return ReadSerializableByteSpanBrief(m, value);
+}
+
+bool DeserializerJson::ReadSerializable(Rt::Box& value, const Rt::TypeInfo* declaredType, bool useFullPrecision)
+{
+    const JsonValue* m = Member();
+    return !m || ReadSerializableBrief(m, value, declaredType, useFullPrecision);
+}
+
+bool DeserializerJson::ReadProtected(Rt::Box& value, const Rt::TypeInfo& requestedType, bool)
+{
+    switch (KnownTypes::ProtectedKindOf(requestedType)) {
+    case KnownTypes::ProtectedKind::Int: {
+        std::int32_t v = 0;
+        if (!Read(v))
+            return false;
+        value = KnownTypes::MakePInt(v);
+        return true;
+    }
+    case KnownTypes::ProtectedKind::Float: {
+        float v = 0;
+        if (!ReadAsSingle(v))
+            return false;
+        value = KnownTypes::MakePFloat(v);
+        return true;
+    }
+    case KnownTypes::ProtectedKind::Long: {
+        std::int64_t v = 0;
+        if (!Read(v))
+            return false;
+        value = KnownTypes::MakePLong(v);
+        return true;
+    }
+    default: throw Rt::Exception("Wrong type (type=" + requestedType.FullName() + ")");
+    }
+}
+
+bool DeserializerJson::ReadList(void* list, const Rt::TypeInfo& listType, bool useFullPrecision)
+{
+    const JsonValue* m = Member();
+    return !m || ReadListBrief(m, list, listType, useFullPrecision);
+}
+
+bool DeserializerJson::ReadListAppend(void* list, const Rt::TypeInfo& listType, bool useFullPrecision)
+{
+    return ReadList(list, listType, useFullPrecision);
+}
+
+bool DeserializerJson::ReadArray(void* array, const Rt::TypeInfo& arrayType, bool useFullPrecision)
+{
+    const JsonValue* m = Member();
+    return !m || ReadArrayBrief(m, array, arrayType, useFullPrecision);
+}
+
+bool DeserializerJson::ReadHashSet(void* set, const Rt::TypeInfo& setType, bool useFullPrecision)
+{
+    const JsonValue* m = Member();
+    return !m || ReadHashSetBrief(m, set, setType, useFullPrecision);
+}
+
+bool DeserializerJson::ReadDictionary(void* dictionary, const Rt::TypeInfo& dictionaryType, bool useFullPrecision)
+{
+    const JsonValue* m = Member();
+    return !m || ReadDictionaryBrief(m, dictionary, dictionaryType, useFullPrecision);
+}
+
+// ---- headers and boxed values ----
+
+bool DeserializerJson::ReadType(const JsonValue* object, TypeInfoCode& code, const Rt::TypeInfo*& type)
+{
+    code = TypeInfoCode::Empty;
+    type = nullptr;
+    if (!object || !object->is_object())
+        return false;
+    const JsonValue* codeToken = Find(*object, "__code");
+    const std::int32_t raw = codeToken ? AsInt32(*codeToken) : 0;
+    code = static_cast<TypeInfoCode>(raw);
+    if (code == TypeInfoCode::Object) {
+        type = &KnownTypes::ObjectType();
+        return true;
+    }
+    if (code == TypeInfoCode::Empty)
+        return true;
+    const bool single = Binary::EnumExtension::IsAnySet(code, TypeInfoCode::SingleInstance);
+    const bool named = single || code == TypeInfoCode::ResourceSuccessor || code == TypeInfoCode::Serializable ||
+                       Binary::KindOf(code) == TypeInfoCode::Object;
+    if (named) {
+        const JsonValue* crcToken = Find(*object, "__crc");
+        if (!crcToken)
+            return true;
+        const std::uint32_t crc = AsUInt32(*crcToken);
+        const Rt::TypeInfo* found = _typesFunc ? _typesFunc(crc) : nullptr;
+        if (single || code == TypeInfoCode::ResourceSuccessor || code == TypeInfoCode::Serializable) {
+            type = found;
+            return found != nullptr;
+        }
+        if (found && Binary::EnumExtension::IsAnySet(code, TypeInfoCode::Array)) {
+            type = Rt::TypeCatalog::ArrayOf(*found);
+            return type != nullptr;
+        }
+        if (found && Binary::EnumExtension::IsAnySet(code, TypeInfoCode::List)) {
+            type = Rt::TypeCatalog::ListOf(*found);
+            return type != nullptr;
+        }
+        return false;
+    }
+    type = &Binary::SerializationUtils::GetTypeOfCode(code);
+    return true;
+}
+
+bool DeserializerJson::ReadBoxed(const JsonValue* token, TypeInfoCode code, Rt::Box& value,
+                                 const Rt::TypeInfo* expectedType, bool useFullPrecision)
+{
+    const Nesting nesting(*this);
+    if (nesting.TooDeep())
+        return false;
+    const TypeInfoCode kind = Binary::KindOf(code);
+    switch (kind) {
+    case TypeInfoCode::Empty: value = Rt::Box(); return true;
+    case TypeInfoCode::Object: {
+        if (Binary::EnumExtension::IsAnySet(code, TypeInfoCode::SingleInstance)) {
+            const KnownTypes::ProtectedKind pkind =
+                expectedType ? KnownTypes::ProtectedKindOf(*expectedType) : KnownTypes::ProtectedKind::None;
+            if (pkind == KnownTypes::ProtectedKind::None)
+                return ReadReference(token, value, expectedType);
+            if (!token)
+                return false;
+            if (pkind == KnownTypes::ProtectedKind::Int) {
+                value = KnownTypes::MakePInt(AsInt32(*token));
+            } else if (pkind == KnownTypes::ProtectedKind::Long) {
+                value = KnownTypes::MakePLong(AsInt64(*token));
+            } else {
+                float f = 0;
+                if (!AsSingle(*token, f))
+                    return false;
+                value = KnownTypes::MakePFloat(f);
+            }
+            return true;
+        }
+        const bool isArray = Binary::EnumExtension::IsAnySet(code, TypeInfoCode::Array);
+        if (isArray || Binary::EnumExtension::IsAnySet(code, TypeInfoCode::List)) {
+            if (!token || token->is_null()) {
+                value = Rt::Box();
+                return true;
+            }
+            const Rt::ContainerKind wanted = isArray ? Rt::ContainerKind::Array : Rt::ContainerKind::List;
+            const Rt::TypeInfo* containerType = expectedType;
+            if (!containerType || !ContainerOf(*containerType, wanted)) {
+                TypeInfoCode headerCode;
+                if (!ReadType(token, headerCode, containerType) || !containerType)
+                    return false;
+                // The header names the element type; the container of it is what the data holds.
+                containerType = isArray ? Rt::TypeCatalog::ArrayOf(*containerType) : Rt::TypeCatalog::ListOf(*containerType);
+                if (!containerType)
+                    return false;
+            }
+            Rt::Box container = containerType->Create();
+            const bool read = isArray ? ReadArrayBrief(token, container.Data(), *containerType, useFullPrecision)
+                                      : ReadListBrief(token, container.Data(), *containerType, useFullPrecision);
+            if (!read)
+                return false;
+            value = std::move(container);
+            return true;
+        }
+        // A value whose type travels with it.
+        if (!token || !token->is_object())
+            return false;
+        TypeInfoCode own;
+        const Rt::TypeInfo* ownType;
+        if (!ReadType(token, own, ownType))
+            return false;
+        // A boxed null ({"__code":0,"v":null}).
+        if (own == TypeInfoCode::Empty) {
+            value = Rt::Box();
+            return true;
+        }
+        if (!ownType)
+            own = TypeInfoCode::Serializable;
+        // Its own code would read this object again as its own value.
+        if (own == TypeInfoCode::Object)
+            return false;
+        const JsonValue* inner = Find(*token, "v");
+        if (!inner)
+            return true;
+        return ReadBoxed(inner, own, value, ownType, useFullPrecision);
+    }
+    case TypeInfoCode::Serializable:
+        if (!expectedType)
+            return true;
+        if (!token)
+            return false;
+        if (token->is_null()) {
+            value = Rt::Box();
+            return true;
+        }
+        if (!token->is_object())
+            return false;
+        return ReadRecord(*token, value, *expectedType);
+    case TypeInfoCode::Resource:
+    case TypeInfoCode::ResourceSuccessor: {
+        std::shared_ptr<Resource> resource;
+        if (!ReadBrief(token, resource, expectedType ? *expectedType : KnownTypes::ResourceType()))
+            return false;
+        value = KnownTypes::BoxOf(resource);
+        return true;
+    }
+    default: break;
+    }
+    if (!IsScalarKind(kind) || !token)
+        return false;
+    const Rt::TypeInfo* type = Binary::SerializationUtils::FindTypeOfCode(kind);
+    // An enumeration comes back as a value of its own type, so that it fits its container.
+    if (Binary::EnumExtension::IsAnySet(code, TypeInfoCode::SingleInstance) && expectedType &&
+        expectedType->IsEnum() && expectedType->EnumUnderlyingType() == type)
+        type = expectedType;
+    Rt::Box scalar = type->Create();
+    if (!ReadScalarInto(kind, *token, scalar.Data()))
+        return false;
+    value = std::move(scalar);
+    return true;
+}
+
+bool DeserializerJson::ReadRecord(const JsonValue& object, Rt::Box& value, const Rt::TypeInfo& type)
+{
+    const Binary::FieldsInfo* info = _fieldsFunc ? _fieldsFunc(type) : nullptr;
+    if (!info)
+        return false;
+    Rt::Box instance = NewInstance(type);
+    if (!instance)
+        return false;
+    const Rt::FieldInfo* field = Field;
+    bool read;
+    {
+        const Scope scope(*this, object);
+        read = Binary::FieldsInfoBinaryExtensions::Deserialize(*info, instance.Data(), *this, false);
+    }
+    Field = field;
+    if (!read)
+        return false;
+    value = std::move(instance);
+    return true;
+}
+
+bool DeserializerJson::ReadSerializableBrief(const JsonValue* token, Rt::Box& value, const Rt::TypeInfo*, bool useFullPrecision)
+{
+    if (!token || !token->is_object())
+        return false;
+    TypeInfoCode code;
+    const Rt::TypeInfo* type;
+    if (!ReadType(token, code, type))
+        return false;
+    if (!type)
+        code = TypeInfoCode::Serializable;
+    return ReadBoxed(token, code, value, type, useFullPrecision);
+}
+
+// One scalar (or an enumeration's underlying integer) into its storage.
+bool DeserializerJson::ReadScalarInto(TypeInfoCode kind, const JsonValue& token, void* d)
+{
+    switch (kind) {
+    case TypeInfoCode::Boolean: return ReadBrief(&token, *static_cast<bool*>(d));
+    case TypeInfoCode::Char: return ReadBrief(&token, *static_cast<char16_t*>(d));
+    case TypeInfoCode::Byte: return ReadBrief(&token, *static_cast<std::uint8_t*>(d));
+    case TypeInfoCode::Int16: return ReadBrief(&token, *static_cast<std::int16_t*>(d));
+    case TypeInfoCode::UInt16: return ReadBrief(&token, *static_cast<std::uint16_t*>(d));
+    case TypeInfoCode::Int32: return ReadBrief(&token, *static_cast<std::int32_t*>(d));
+    case TypeInfoCode::UInt32: return ReadBrief(&token, *static_cast<std::uint32_t*>(d));
+    case TypeInfoCode::Int64: return ReadBrief(&token, *static_cast<std::int64_t*>(d));
+    case TypeInfoCode::UInt64: return ReadBrief(&token, *static_cast<std::uint64_t*>(d));
+    case TypeInfoCode::Single: return ReadAsSingleBrief(&token, *static_cast<float*>(d));
+    case TypeInfoCode::Double: return ReadBrief(&token, *static_cast<double*>(d));
+    case TypeInfoCode::DateTime: return ReadBrief(&token, *static_cast<Rt::DateTime*>(d));
+    case TypeInfoCode::String: return ReadBrief(&token, *static_cast<std::string*>(d));
+    case TypeInfoCode::UVector4: return ReadAsSingleBrief(&token, *static_cast<Rt::Vector4*>(d));
+    case TypeInfoCode::UQuaternion: return ReadAsSingleBrief(&token, *static_cast<Rt::Quaternion*>(d));
+    case TypeInfoCode::UVector3: return ReadAsSingleBrief(&token, *static_cast<Rt::Vector3*>(d));
+    case TypeInfoCode::UVector2: return ReadAsSingleBrief(&token, *static_cast<Rt::Vector2*>(d));
+    case TypeInfoCode::Vector2Int: return ReadBrief(&token, *static_cast<Rt::Vector2Int*>(d));
+    case TypeInfoCode::Guid: return ReadBrief(&token, *static_cast<Rt::Guid*>(d));
+    default: return false;
+    }
+}
+
+// ---- containers ----
+
+// The header of a container object must describe the declared element (or key, or value) type:
+// its code, and its type where the header names one.
+bool DeserializerJson::CheckHeader(const JsonValue& object, const Rt::TypeInfo& declared, TypeInfoCode& code)
+{
+    const Rt::TypeInfo* type;
+    if (!ReadType(&object, code, type))
+        return false;
+    TypeInfoCode expected;
+    std::uint32_t crc;
+    Binary::SerializationUtils::GetElementType(&declared, nullptr, expected, crc);
+    if (code != expected)
+        return false;
+    return !type || type == &declared || code == TypeInfoCode::Object;
+}
+
+bool DeserializerJson::ReadElement(const JsonValue& token, const Rt::ContainerInfo& c, void* container,
+                                   std::size_t index, TypeInfoCode code, bool useFullPrecision)
+{
+    const TypeInfoCode kind = Binary::KindOf(code);
+    if (IsScalarKind(kind)) {
+        void* slot = c.At(container, index);
+        if (!slot) {
+            // Packed booleans have no address.
+            bool flag = false;
+            if (!ReadBrief(&token, flag))
+                return false;
+            c.Set(container, index, &flag);
+            return true;
+        }
+        return ReadScalarInto(kind, token, slot);
+    }
+    switch (kind) {
+    case TypeInfoCode::Object:
+    case TypeInfoCode::Serializable:
+    case TypeInfoCode::Resource:
+    case TypeInfoCode::ResourceSuccessor: break;
+    default: ThrowUnsupportedCode(code);
+    }
+    Rt::Box value;
+    if (!ReadBoxed(&token, code, value, &c.ElementType(), useFullPrecision))
+        return false;
+    const Rt::StorageOps& ops = c.Element();
+    if (!Fits(ops, value))
+        return false;
+    ops.set(c.At(container, index), value);
+    return true;
+}
+
+// The "v" array into the (emptied) list or array, element by element; a list keeps the elements
+// read before a failing one.
+bool DeserializerJson::FillSequence(const JsonValue& object, const Rt::ContainerInfo& c, void* container, bool isArray,
+                                    bool useFullPrecision)
+{
+    const JsonValue* items = Find(object, "v");
+    if (!items || !items->is_array())
+        return false;
+    TypeInfoCode code;
+    std::uint32_t crc;
+    Binary::SerializationUtils::GetElementType(&c.ElementType(), nullptr, code, crc);
+    const std::size_t count = items->size();
+    c.Resize(container, count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!ReadElement((*items)[i], c, container, i, code, useFullPrecision)) {
+            if (!isArray)
+                c.Resize(container, i);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DeserializerJson::ReadListBrief(const JsonValue* token, void* list, const Rt::TypeInfo& listType,
+                                     bool useFullPrecision)
+{
+    const Rt::ContainerInfo* c = ContainerOf(listType, Rt::ContainerKind::List);
+    if (!c)
+        return false;
+    if (!token || token->is_null())
+        return true;
+    if (!token->is_object())
+        return false;
+    TypeInfoCode code;
+    if (!CheckHeader(*token, c->ElementType(), code))
+        return false;
+    c->Clear(list);
+    return FillSequence(*token, *c, list, false, useFullPrecision);
+}
+
+bool DeserializerJson::ReadArrayBrief(const JsonValue* token, void* array, const Rt::TypeInfo& arrayType,
+                                      bool useFullPrecision)
+{
+    const Rt::ContainerInfo* c = ContainerOf(arrayType, Rt::ContainerKind::Array);
+    if (!c)
+        return false;
+    if (!token || token->is_null())
+        return true;
+    if (!token->is_object())
+        return false;
+    TypeInfoCode code;
+    if (!CheckHeader(*token, c->ElementType(), code))
+        return false;
+    const Rt::TypeInfo& element = c->ElementType();
+    if (code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && !KnownTypes::IsWorldObjectType(element) &&
+        KnownTypes::ProtectedKindOf(element) == KnownTypes::ProtectedKind::None)
+        throw Rt::NotImplementedException("Arrays of this element type are not supported (type=" + element.FullName() +
+                                          ")");
+    c->Clear(array);
+    return FillSequence(*token, *c, array, true, useFullPrecision);
+}
+
+bool DeserializerJson::ReadHashSetBrief(const JsonValue* token, void* set, const Rt::TypeInfo& setType, bool)
+{
+    const Rt::ContainerInfo* c = ContainerOf(setType, Rt::ContainerKind::HashSet);
+    if (!c)
+        return false;
+    if (!token || token->is_null())
+        return true;
+    if (!token->is_object())
+        return false;
+    TypeInfoCode code;
+    const Rt::TypeInfo& element = c->ElementType();
+    if (!CheckHeader(*token, element, code) || !IsSetElementCarried(element))
+        return false;
+    const JsonValue* items = Find(*token, "v");
+    if (!items || !items->is_array())
+        return false;
+    c->Clear(set);
+    Rt::Box item = element.Create();
+    for (const JsonValue& entry : *items) {
+        if (!ReadScalarInto(Binary::KindOf(code), entry, item.Data()))
+            return false;
+        c->Add(set, item.Data());
+    }
+    return true;
+}
+
+bool DeserializerJson::ReadDictionaryBrief(const JsonValue* token, void* dictionary, const Rt::TypeInfo& dictionaryType,
+                                           bool useFullPrecision)
+{
+    const Rt::ContainerInfo* c = ContainerOf(dictionaryType, Rt::ContainerKind::Dictionary);
+    if (!c)
+        return false;
+    if (!token || token->is_null())
+        return true;
+    if ((token->is_number_integer() || token->is_number_unsigned()) && token->get<std::int64_t>() == 0)
+        return true;
+    if (!token->is_object())
+        return false;
+    const JsonValue* keyHeader = Find(*token, "ktype");
+    const JsonValue* valueHeader = Find(*token, "vtype");
+    TypeInfoCode keyCode, valueCode;
+    if (!keyHeader || !valueHeader || !CheckHeader(*keyHeader, c->KeyType(), keyCode) ||
+        !CheckHeader(*valueHeader, c->ValueType(), valueCode))
+        return false;
+    c->Clear(dictionary);
+    const JsonValue* items = Find(*token, "v");
+    if (!items || !items->is_array())
+        return true;
+    for (const JsonValue& entry : *items) {
+        if (!entry.is_array())
+            continue;
+        const JsonValue* keyToken = !entry.empty() ? &entry[0] : nullptr;
+        const JsonValue* valueToken = entry.size() > 1 ? &entry[1] : nullptr;
+        Rt::Box key, value;
+        if (!ReadBoxed(keyToken, keyCode, key, &c->KeyType(), useFullPrecision) ||
+            !ReadBoxed(valueToken, valueCode, value, &c->ValueType(), useFullPrecision))
+            return false;
+        if (!key || (keyToken && keyToken->is_null())) {
+            Core::Log::Warning("Skipped dict item (path=" + PathOf(*token) + ")");
+            continue;
+        }
+        // The first entry of a key wins; an entry of other types is left out.
+        if (!Fits(c->Key(), key) || !Fits(c->Value(), value))
+            continue;
+        c->TryAddValues(dictionary, key, value);
+    }
+    return true;
+}
+
+} // namespace Tidewell::Json

@@ -1,0 +1,468 @@
+#include "Platform/Tidewell/Json/WorldSerializerJson.h"
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
+#include "Platform/Tidewell/Binary/FieldsInfo.h"
+#include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
+#include "Platform/Tidewell/Binary/TypeRegistry.h"
+#include "Platform/Tidewell/Json/Detail/JsonConvert.h"
+#include "Platform/Tidewell/World/WorldObject.h"
+#include "Platform/Tidewell/World/WorldRootObject.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Rt/Core/NumberParse.h"
+#include "Shared/Base/Rt/Core/Text.h"
+#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Runtime/Log/Log.h"
+
+namespace Tidewell::Json {
+
+namespace {
+
+constexpr std::uint8_t kChannelMask = 3;
+// Every flag bit but the channel's: a document without one of them lists nothing.
+constexpr std::uint8_t kKindsMask = 252;
+
+std::array<std::string, 6> BuildOperations()
+{
+    std::array<std::string, 6> letters;
+    for (std::size_t k = 0; k < letters.size(); ++k)
+        letters[k] = ToString(static_cast<Change::EType>(k)).substr(0, 1);
+    return letters;
+}
+
+bool Passes(ETrackChange filter, ETrackChange kind) noexcept
+{
+    return (static_cast<std::uint8_t>(filter) & static_cast<std::uint8_t>(kind)) != 0;
+}
+
+const JsonValue* Find(const JsonValue& object, const char* key)
+{
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+const JsonValue& Require(const JsonValue& object, const char* key)
+{
+    const JsonValue* member = Find(object, key);
+    if (!member)
+        throw Rt::FormatException(Rt::Format("The document has no member '{0}'", key));
+    return *member;
+}
+
+// "__id" and "__crc" are read as decimal text, so a string of digits is as good as a number.
+std::uint32_t ParseId(const JsonValue& token)
+{
+    if (token.is_string())
+        return Rt::Parse<std::uint32_t>(token.get_ref<const std::string&>());
+    if (token.is_number_integer() || token.is_number_unsigned())
+        return static_cast<std::uint32_t>(
+            Detail::AsInteger(token, 0, std::numeric_limits<std::uint32_t>::max(), "UInt32"));
+    throw Rt::FormatException("Input string was not in a correct format.");
+}
+
+// Empties the reader's object stack and document when a load ends, however it ends.
+class ReaderScope {
+public:
+    ReaderScope(DeserializerJson& reader, const JsonValue& document) : _reader(reader) { _reader.SetDocument(&document); }
+    ~ReaderScope()
+    {
+        while (_reader.Value())
+            _reader.PopValue();
+        _reader.SetDocument(nullptr);
+    }
+    ReaderScope(const ReaderScope&) = delete;
+    ReaderScope& operator=(const ReaderScope&) = delete;
+
+private:
+    DeserializerJson& _reader;
+};
+
+} // namespace
+
+const std::array<std::string, 6>& WorldSerializerJson::Operations()
+{
+    static const std::array<std::string, 6> letters = BuildOperations();
+    return letters;
+}
+
+WorldSerializerJson::WorldSerializerJson(ISerializableWorld& world, std::shared_ptr<Binary::TypeRegistry> typeRegistry,
+                                         Binary::ResourceFunc resourcesFunc, const Options* options)
+    : _world(world), _registry(std::move(typeRegistry)), _options(options ? *options : Options()),
+      _writer(_registry->FieldsFunc(), _registry->CrcFunc(), _options.UsePrettyPrint),
+      _reader(_registry->FieldsFunc(), _registry->TypesFunc(), std::move(resourcesFunc),
+              [this](std::uint32_t id) { return GetWorldObjectById(id); })
+{
+    StatsEnabled(_options.EnableStats);
+    if (_options.HoldStrongReferences)
+        _objReferences.emplace();
+    _addedEntries.reserve(AddDefaultCapacity);
+    _updatedEntries.reserve(AddDefaultCapacity);
+    _addedValues.reserve(AddDefaultCapacity);
+    _updatedValues.reserve(AddDefaultCapacity);
+}
+
+WorldSerializerJson::~WorldSerializerJson() = default;
+
+void WorldSerializerJson::StatsEnabled(bool value)
+{
+    if (value == StatsEnabled())
+        return;
+    if (value) {
+        _statsWrite = std::make_unique<OperationalStats>();
+        _statsRead = std::make_unique<OperationalStats>();
+    } else {
+        _statsWrite.reset();
+        _statsRead.reset();
+    }
+}
+
+std::shared_ptr<WorldObject> WorldSerializerJson::GetWorldObjectById(std::uint32_t objId) const
+{
+    if (_objReferences) {
+        if (const auto* held = _objReferences->Find(objId))
+            return *held;
+    }
+    std::shared_ptr<WorldObject> obj;
+    FindWorldObject(objId, obj);
+    return obj;
+}
+
+bool WorldSerializerJson::FindWorldObject(std::uint32_t objId, std::shared_ptr<WorldObject>& obj) const
+{
+    const std::weak_ptr<WorldObject>* entry = _world.Objects().Find(objId);
+    obj = entry ? entry->lock() : nullptr;
+    return entry != nullptr;
+}
+
+bool WorldSerializerJson::SortById(const std::shared_ptr<WorldObject>& x, const std::shared_ptr<WorldObject>& y) noexcept
+{
+    return x->Id() < y->Id();
+}
+
+Change::EType WorldSerializerJson::ParseOperation(std::string_view letter)
+{
+    const auto& operations = Operations();
+    for (std::size_t k = 0; k < operations.size(); ++k) {
+        if (operations[k] == letter)
+            return static_cast<Change::EType>(k);
+    }
+    throw Rt::NotSupportedException(std::string(letter));
+}
+
+// ---- writing ----
+
+bool WorldSerializerJson::Resync(WorldChanges* changes)
+{
+    _resyncList.clear();
+    if (_objReferences)
+        _objReferences->Clear();
+    for (const auto& [id, weak] : _world.Objects()) {
+        if (std::shared_ptr<WorldObject> obj = weak.lock())
+            _resyncList.push_back(std::move(obj));
+    }
+    std::sort(_resyncList.begin(), _resyncList.end(), &SortById);
+    for (const std::shared_ptr<WorldObject>& obj : _resyncList) {
+        if (!_registry->GetFieldsByType(obj->GetType())) {
+            Core::Log::Error("Type not found " + obj->GetType().FullName());
+            return false;
+        }
+        if (changes)
+            changes->AddAdded(obj);
+        if (_objReferences)
+            _objReferences->Add(obj->Id(), obj);
+    }
+    _resyncList.clear();
+    if (changes)
+        changes->Step = _world.Step();
+    return true;
+}
+
+std::int32_t WorldSerializerJson::SaveChanges(std::vector<std::uint8_t>& payload, const WorldChanges& changes,
+                                              ETrackChange filter, std::uint32_t channel)
+{
+    // The channel shares its byte with the kind bits.
+    if (channel != AllChannels && channel > kChannelMask)
+        throw Rt::ArgumentOutOfRangeException("channel",
+                                              Rt::Format("Channel must be 0 to 3 or {0} (channel={1})", AllChannels, channel));
+    // The writer always stands on a freshly opened root object, whatever happened before.
+    struct ResetOnExit {
+        SerializerJson& writer;
+        ~ResetOnExit() { writer.Reset(); }
+    } reset{_writer};
+
+    std::uint8_t flags = channel == AllChannels ? 0 : static_cast<std::uint8_t>(channel);
+    try {
+        _writer.StartArray("c");
+        for (const Change& change : changes) {
+            switch (change.Type) {
+            case Change::EType::Added:
+                if (Passes(filter, ETrackChange::Added)) {
+                    WriteObj(change.Object ? change.Object->Id() : change.Id, Change::EType::Added);
+                    flags |= static_cast<std::uint8_t>(ETrackChange::Added);
+                }
+                break;
+            case Change::EType::Updated:
+                if (Passes(filter, ETrackChange::Updated)) {
+                    WriteObj(change.Object ? change.Object->Id() : change.Id, Change::EType::Updated);
+                    flags |= static_cast<std::uint8_t>(ETrackChange::Updated);
+                }
+                break;
+            case Change::EType::Destroyed:
+                if (Passes(filter, ETrackChange::Destroyed)) {
+                    WriteObj(change.Id, Change::EType::Destroyed);
+                    flags |= static_cast<std::uint8_t>(ETrackChange::Destroyed);
+                }
+                break;
+            case Change::EType::Finalized:
+                if (Passes(filter, ETrackChange::Finalized)) {
+                    WriteObj(change.Id, Change::EType::Finalized);
+                    flags |= static_cast<std::uint8_t>(ETrackChange::Finalized);
+                }
+                break;
+            default: throw Rt::NotImplementedException(ToString(change.Type));
+            }
+        }
+        _writer.EndArray();
+        return _writer.Finalize(payload, _world.Step(), flags);
+    } catch (const WorldSerializerBufferOverflowException&) {
+        throw;
+    } catch (...) {
+        Core::Log::Error(std::current_exception());
+        return 0;
+    }
+}
+
+void WorldSerializerJson::WriteObj(std::uint32_t objId, Change::EType kind)
+{
+    const std::string& op = Operations()[static_cast<std::size_t>(kind)];
+    switch (kind) {
+    case Change::EType::Added:
+    case Change::EType::Updated: {
+        std::shared_ptr<WorldObject> obj;
+        if (!FindWorldObject(objId, obj) || !obj)
+            return;
+        const Binary::FieldsInfo* info = _registry->GetFieldsByType(obj->GetType());
+        if (!info)
+            return;
+        const std::int32_t start = _writer.Position();
+        _writer.Start(objId, op, info->Crc());
+        Binary::FieldsInfoBinaryExtensions::Serialize(*info, *obj, _writer);
+        _writer.EndObject();
+        const std::int32_t length = _writer.Position() - start;
+        if (length > ObjectMaxWrittenSize)
+            throw WorldSerializerBufferOverflowException(info, objId, length, ObjectMaxWrittenSize, "op");
+        if (_statsWrite) {
+            if (kind == Change::EType::Added)
+                _statsWrite->OnAdd(info->Type(), length);
+            else
+                _statsWrite->OnUpdate(info->Type(), length);
+        }
+        return;
+    }
+    case Change::EType::Destroyed:
+    case Change::EType::Finalized:
+        _writer.Start(objId, op, SerializerJson::NoCrc);
+        _writer.EndObject();
+        return;
+    default: return;
+    }
+}
+
+// ---- reading ----
+
+void WorldSerializerJson::ParseHeader(const JsonValue& root, std::uint32_t& step, std::uint8_t& flags)
+{
+    if (!root.is_object())
+        throw Rt::FormatException("The document is not a JSON object");
+    step = static_cast<std::uint32_t>(
+        Detail::AsInteger(Require(root, "step"), 0, std::numeric_limits<std::uint32_t>::max(), "UInt32"));
+    flags = static_cast<std::uint8_t>(Detail::AsInteger(Require(root, "flags"), 0, 255, "Byte"));
+}
+
+void WorldSerializerJson::ParseAction(const JsonValue& entry, Change::EType& kind, std::uint32_t& objId,
+                                      std::uint32_t& crc)
+{
+    objId = NullId;
+    crc = NullId;
+    const JsonValue& op = Require(entry, "__op");
+    if (!op.is_string())
+        Detail::ThrowConvert(op, "String");
+    kind = ParseOperation(op.get_ref<const std::string&>());
+    if (kind == Change::EType::Event)
+        return;
+    objId = ParseId(Require(entry, "__id"));
+    if (kind == Change::EType::Added || kind == Change::EType::Updated)
+        crc = ParseId(Require(entry, "__crc"));
+}
+
+void WorldSerializerJson::ClearWorkLists() noexcept
+{
+    _addedObjects.clear();
+    _updatedObjects.clear();
+    _destroyedIds.clear();
+    _finalizedIds.clear();
+    _addedEntries.clear();
+    _updatedEntries.clear();
+    _addedValues.clear();
+    _updatedValues.clear();
+}
+
+bool WorldSerializerJson::PeekChanges(std::span<const std::uint8_t> payload, std::uint32_t& step, std::int32_t& channel)
+{
+    try {
+        const JsonValue document = Detail::ParseDocument(payload);
+        std::uint8_t flags = 0;
+        ParseHeader(document, step, flags);
+        channel = flags & kChannelMask;
+        return true;
+    } catch (...) {
+        Core::Log::Error(std::current_exception());
+        step = 0;
+        channel = 0;
+        return false;
+    }
+}
+
+void WorldSerializerJson::ApplyChanges(std::span<const std::uint8_t> buffer, std::int32_t offset, std::int32_t size,
+                                       WorldChanges* changes, EApplyFlag applyFlags, const LoadCallback& onLoadFunc)
+{
+    if (offset < 0 || size < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(size) > buffer.size())
+        throw Rt::ArgumentOutOfRangeException("size");
+    ApplyChanges(buffer.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(size)), changes, applyFlags,
+                 onLoadFunc);
+}
+
+void WorldSerializerJson::ApplyChanges(std::span<const std::uint8_t> payload, WorldChanges* changes, EApplyFlag,
+                                       const LoadCallback& onLoadFunc)
+{
+    const JsonValue document = Detail::ParseDocument(payload);
+    std::uint32_t step = 0;
+    std::uint8_t flags = 0;
+    ParseHeader(document, step, flags);
+
+    ClearWorkLists();
+    struct ClearOnExit {
+        WorldSerializerJson& self;
+        // The entries point into the document, which ends with this call.
+        ~ClearOnExit()
+        {
+            self._addedValues.clear();
+            self._updatedValues.clear();
+            self._addedEntries.clear();
+            self._updatedEntries.clear();
+        }
+    } clearOnExit{*this};
+    const ReaderScope readerScope(_reader, document);
+
+    const JsonValue* entries = (flags & kKindsMask) != 0 ? Find(document, "c") : nullptr;
+    if (entries && !entries->is_array())
+        throw Rt::FormatException("The document's member 'c' is not an array");
+    if (entries) {
+        for (const JsonValue& entry : *entries) {
+            if (!entry.is_object())
+                throw Rt::FormatException("An entry of the document is not a JSON object");
+            Change::EType kind = Change::EType::None;
+            std::uint32_t objId = NullId;
+            std::uint32_t crc = NullId;
+            ParseAction(entry, kind, objId, crc);
+            switch (kind) {
+            case Change::EType::Destroyed:
+                if (changes)
+                    changes->AddDestroyed(objId);
+                _destroyedIds.push_back(objId);
+                break;
+            case Change::EType::Finalized:
+                if (changes)
+                    changes->AddFinalized(objId);
+                _finalizedIds.push_back(objId);
+                break;
+            case Change::EType::Added: {
+                const Binary::FieldsInfo* info = nullptr;
+                if (!_registry->GetInfoByCrc(crc, info))
+                    throw Rt::NotSupportedException(Rt::Format("Type not found(crc={0})", crc));
+                const Rt::TypeInfo& type = info->Type();
+                if (!Binary::Detail::IsWorldObjectType(type))
+                    throw Rt::NotSupportedException(type.FullName());
+                // The entry with id 1 replaces the world's root: it must be one of the world's kind.
+                if (objId == 1 && _world.RootType() && !type.IsAssignableTo(*_world.RootType()))
+                    throw Rt::InvalidOperationException(Rt::Format("Root of another type (type='{0}' expected='{1}')",
+                                                                   type.FullName(), _world.RootType()->FullName()));
+                std::shared_ptr<WorldObject> obj = type.CreateBlankAs<WorldObject>();
+                if (!obj)
+                    throw Rt::NotSupportedException(type.FullName());
+                if (_objReferences)
+                    _objReferences->Add(objId, obj);
+                if (changes)
+                    changes->AddAdded(obj);
+                _addedEntries.push_back(AddedObject{objId, std::move(obj), info});
+                _addedValues.push_back(&entry);
+                break;
+            }
+            case Change::EType::Updated: {
+                std::shared_ptr<WorldObject> obj;
+                FindWorldObject(objId, obj);
+                const Binary::FieldsInfo* info = obj ? _registry->GetFieldsByType(obj->GetType()) : nullptr;
+                if (!info)
+                    break;
+                if (changes)
+                    changes->AddUpdated(obj);
+                _updatedEntries.push_back(UpdatedEntry{objId, std::move(obj), info});
+                _updatedValues.push_back(&entry);
+                break;
+            }
+            default: throw Rt::NotSupportedException(ToString(kind));
+            }
+        }
+    }
+
+    // Every new object is registered before any field is read, so that a reference to another
+    // object of the same document finds it, whatever the order of the entries.
+    bool rootArrived = false;
+    if (!_addedEntries.empty())
+        rootArrived = _world.OnAdd(_addedEntries, static_cast<std::int32_t>(_addedEntries.size()));
+
+    for (std::size_t i = 0; i < _addedEntries.size(); ++i) {
+        AddedObject& entry = _addedEntries[i];
+        _reader.PushValue(*_addedValues[i]);
+        const bool read = Binary::FieldsInfoBinaryExtensions::Deserialize(*entry.Info, *entry.Obj, _reader, false);
+        _reader.PopValue();
+        if (!read)
+            throw Rt::InvalidOperationException(entry.Info->Type().FullName());
+        if (_statsRead)
+            _statsRead->OnAdd(entry.Info->Type(), 0);
+        _addedObjects.push_back(std::move(entry.Obj));
+    }
+    for (std::size_t i = 0; i < _updatedEntries.size(); ++i) {
+        UpdatedEntry& entry = _updatedEntries[i];
+        _reader.PushValue(*_updatedValues[i]);
+        const bool read = Binary::FieldsInfoBinaryExtensions::Deserialize(*entry.Info, *entry.Obj, _reader, false);
+        _reader.PopValue();
+        if (!read)
+            throw Rt::InvalidOperationException(entry.Info->Type().FullName());
+        if (_statsRead)
+            _statsRead->OnUpdate(entry.Info->Type(), 0);
+        _updatedObjects.push_back(std::move(entry.Obj));
+    }
+
+    // Destroyed ids stay held until their "F" entry.
+    if (_objReferences) {
+        for (const std::uint32_t id : _finalizedIds)
+            _objReferences->Remove(id);
+    }
+
+    if (rootArrived && onLoadFunc)
+        onLoadFunc(_world.RootObj());
+
+    if (changes)
+        changes->Step = step;
+    _world.OnChange(std::max(step, _world.Step()), _addedObjects, _updatedObjects, _destroyedIds);
+}
+
+} // namespace Tidewell::Json

@@ -1,0 +1,503 @@
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <openssl/evp.h>
+
+#include <gtest/gtest.h>
+
+#include "Platform/Tidewell/Binary/WorldObjectSnapshot.h"
+#include "Platform/Tidewell/Binary/WorldSnapshots.h"
+#include "Platform/Tidewell/World/WorldPost.h"
+#include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Support/LogCapture.h"
+#include "WorldSerializerTestSupport.h"
+
+namespace SerializerTest {
+namespace {
+
+using Tidewell::EApplyFlag;
+using Tidewell::ETrackChange;
+constexpr std::uint32_t All = WorldSerializer::AllChannels;
+
+Bytes B(std::initializer_list<std::initializer_list<int>> groups)
+{
+    Bytes out;
+    for (const auto& group : groups)
+        for (int b : group)
+            out.push_back(static_cast<std::uint8_t>(b));
+    return out;
+}
+
+Bytes U32(std::uint32_t value)
+{
+    Bytes out(4);
+    Platform::Serialization::FastBitConverter::WriteBytes(out, 0, value);
+    return out;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+std::string Base64(const Bytes& bytes)
+{
+    std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    text.resize(static_cast<std::size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes.data(),
+                                                         static_cast<int>(bytes.size()))));
+    return text;
+}
+
+std::uint32_t Crc(const Rt::TypeInfo& type) { return Registry()->GetCrcByType(type); }
+
+std::vector<std::string> ErrorLines()
+{
+    std::vector<std::string> lines;
+    for (const auto& line : TestSupport::LogCapture::Instance().Lines())
+        if (line.level == Core::ELogLevel::Error)
+            lines.push_back(line.content);
+    return lines;
+}
+
+// "Added 4, Updated 1, Event HitEvent->2, Destroyed 3"
+std::string Render(const Tidewell::WorldChanges& changes)
+{
+    std::string text;
+    for (const Tidewell::Change& change : changes) {
+        if (!text.empty())
+            text += ", ";
+        text += Tidewell::ToString(change.Type) + " ";
+        if (change.Type == Tidewell::Change::EType::Added || change.Type == Tidewell::Change::EType::Updated)
+            text += std::to_string(change.Object->Id());
+        else if (change.Type == Tidewell::Change::EType::Event)
+            text += change.Event->GetType().Name() + "->" +
+                    (change.Event->Target ? std::to_string(change.Event->Target->Id()) : std::string("none"));
+        else
+            text += std::to_string(change.Id);
+    }
+    return text;
+}
+
+class WorldSerializerTest : public ::testing::Test {
+protected:
+    void SetUp() override { TestSupport::LogCapture::Instance().Clear(); }
+};
+
+TEST_F(WorldSerializerTest, StepWithoutChangesIsSevenBytesAndCarriesItsChannel)
+{
+    Match m;
+    EXPECT_EQ(m.Step(), B({{1, 0, 0, 0}, {0, 0}, {0}}));
+    const Bytes channel2 = m.Step(2);
+    EXPECT_EQ(channel2, B({{2, 0, 0, 0}, {0, 0}, {2}}));
+
+    std::uint32_t step = 0;
+    std::int32_t channel = 0;
+    EXPECT_TRUE(m.in.PeekChanges(channel2, step, channel));
+    EXPECT_EQ(step, 2u);
+    EXPECT_EQ(channel, 2);
+    EXPECT_FALSE(m.in.PeekChanges(std::span<const std::uint8_t>(channel2).first(6), step, channel));
+    EXPECT_EQ(step, 4294967295u);
+    EXPECT_EQ(channel, -1);
+
+    // The channel shares its byte with the kinds' flags.
+    Bytes payload;
+    EXPECT_THROW(m.out.SaveChanges(payload, m.changes, ETrackChange::All, 4), Rt::ArgumentOutOfRangeException);
+}
+
+TEST_F(WorldSerializerTest, DeltaPacketHasTheStatedLayout)
+{
+    Match m;
+    m.Resync();
+    m.Process(Rt::MakeShared<HitCommand>(0, 3));          // piece 2: Updated, then a HitEvent
+    m.Process(Rt::MakeShared<SpawnCommand>(5, false));    // piece 4 Added, board 1 Updated
+    m.Process(Rt::MakeShared<DropCommand>(1));            // piece 3 Destroyed
+    const Bytes packet = m.Step();
+    const std::shared_ptr<Board> board = m.Root();
+    const Bytes boardForm = FullForm(*board);
+    const Bytes piecesBytes(boardForm.begin(), boardForm.end() - 4); // the list, before `turn`
+
+    const Bytes expected = Cat({
+        B({{1, 0, 0, 0}, {5, 0}, {4 | 8 | 16 | 32}}),
+        B({{1 | (2 << 2) | (0 << 4) | (1 << 6), 3}}), // Updated, Event, Added, Updated, Destroyed
+        U32(2),
+        Cat({U32(Crc(Rt::TypeOf<HitEvent>())), U32(3), U32(2)}), // amount 3, target 2
+        Cat({U32(4), U32(Crc(Rt::TypeOf<Piece>()))}),
+        U32(1),
+        U32(3),
+        FullForm(*board->pieces[1]),                                   // piece 4 as added
+        B({{16, 0x80}, {2}, {0, 7, 0, 0, 0}, {4, 1, 0, 0, 0, 9, 3, 0, 0, 0}}), // piece 2: hp 7, marks [3]
+        B({{static_cast<int>(piecesBytes.size() + 2), 0x80}, {1}, {0}}), piecesBytes, // board: its pieces
+    });
+    EXPECT_EQ(packet, expected);
+
+    // Piece 3 ended its life when the step let go of it: reported finalized in the next packet.
+    EXPECT_EQ(m.Step(), B({{2, 0, 0, 0}, {0, 0}, {64}, {1, 0, 0, 0}, {10}, {3, 0, 0, 0}}));
+}
+
+TEST_F(WorldSerializerTest, ReplicaFollowsTheAuthoritativeWorld)
+{
+    Match m;
+    std::vector<std::int32_t> observed;
+    m.server.Stub().Post()->Subscribe<HitEvent>(100, [&](const std::shared_ptr<HitEvent>& evt) {
+        observed.push_back(evt->amount);
+    });
+    // A second replica keeps snapshots: its world checksum must agree with the authoritative one.
+    WorldSerializer::Options checked = Match::ClientOptions();
+    checked.EnableSnaphots = true;
+    checked.CapacityTotal = 1024;
+    Tidewell::World<Board> mirror(0.0f, Tidewell::EWorldFlags::None);
+    WorldSerializer mirrorIn(mirror, Registry(), {}, &checked);
+    auto both = [&](const Bytes& packet) {
+        EXPECT_TRUE(m.Apply(packet)) << static_cast<int>(m.in.LastResult());
+        EXPECT_TRUE(mirrorIn.ApplyChanges(packet, nullptr, nullptr, EApplyFlag::None));
+        ExpectSameObjects(m.server, m.client);
+        ExpectSameObjects(m.server, mirror);
+    };
+
+    std::int32_t loads = 0;
+    const Bytes first = m.Resync();
+    m.clientChanges.Clear();
+    EXPECT_TRUE(m.in.ApplyChanges(FromBytes(first), &m.clientChanges, nullptr, EApplyFlag::None,
+                                  [&](const std::shared_ptr<Tidewell::WorldRootObject>& root) {
+                                      ++loads;
+                                      EXPECT_EQ(root, m.client.RootObj());
+                                  }));
+    EXPECT_TRUE(mirrorIn.ApplyChanges(first, nullptr, nullptr, EApplyFlag::None));
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(Render(m.clientChanges), "Added 1, Added 2, Added 3");
+    EXPECT_EQ(m.ClientRoot()->initialized, (std::vector<std::uint32_t>{1, 2, 3}));
+    ExpectSameObjects(m.server, m.client);
+    EXPECT_EQ(mirrorIn.SnapshotCrc(), m.out.SnapshotCrc());
+
+    m.Process(Rt::MakeShared<SpawnCommand>(8, true)); // pieces 4 and its child 5
+    m.Process(Rt::MakeShared<HitCommand>(1, 4));
+    m.Root()->pieces[0]->name = "first";
+    m.Root()->pieces[0]->speed = 0.3f;   // half precision on the wire
+    m.Root()->pieces[0]->exact = 0.3f;   // full precision
+    m.Root()->pieces[0]->MakeDirty();
+    both(m.Step());
+    EXPECT_EQ(observed, std::vector<std::int32_t>{4});
+    EXPECT_EQ(Render(m.clientChanges), "Added 4, Added 5, Updated 1, Updated 3, Event HitEvent->3, Updated 2");
+    EXPECT_EQ(m.clientChanges.Step, 1u);
+    EXPECT_EQ(m.client.Step(), 1u);
+    EXPECT_EQ(m.clientChanges.Events()[0]->Target, m.ClientRoot()->pieces[1]);
+    EXPECT_FLOAT_EQ(m.ClientRoot()->pieces[0]->exact, 0.3f);
+    EXPECT_NE(m.ClientRoot()->pieces[0]->speed, 0.3f);
+    EXPECT_EQ(mirrorIn.SnapshotCrc(), m.out.SnapshotCrc());
+
+    m.Process(Rt::MakeShared<DropCommand>(1)); // piece 3
+    both(m.Step());
+    EXPECT_EQ(Render(m.clientChanges), "Destroyed 3, Updated 1");
+    EXPECT_TRUE(m.client.Objects().Find(3) == nullptr);
+    // Held until its end of life is reported.
+    EXPECT_NE(m.in.GetWorldObjectById(3), nullptr);
+    both(m.Step());
+    EXPECT_EQ(m.in.GetWorldObjectById(3), nullptr);
+    EXPECT_EQ(mirrorIn.SnapshotCrc(), m.out.SnapshotCrc());
+
+    // Objects made locally after the load get ids above every received one.
+    EXPECT_EQ(Tidewell::MakeObject<Piece>(m.client.Stub())->Id(), 6u);
+}
+
+TEST_F(WorldSerializerTest, LinkedObjectsOfOnePacketReferToEachOther)
+{
+    Match m;
+    m.Apply(m.Resync());
+    m.Process(Rt::MakeShared<SpawnCommand>(8, true));
+    ASSERT_TRUE(m.Apply(m.Step()));
+    const std::shared_ptr<Piece> piece = m.ClientRoot()->pieces.back();
+    ASSERT_NE(piece->child, nullptr);
+    EXPECT_EQ(piece->child->Id(), 5u);
+    EXPECT_EQ(piece->child->parent.lock(), piece);
+    EXPECT_EQ(piece->child->hp, 4);
+}
+
+TEST_F(WorldSerializerTest, MarkedButUnchangedObjectTravelsAsAnEmptyDiff)
+{
+    WorldSerializer::Options options = Match::ServerOptions();
+    options.DebugChangedFields = true;
+    Match m(options);
+    m.Apply(m.Resync());
+    m.Root()->pieces[0]->MakeDirty();
+    const Bytes packet = m.Step();
+    EXPECT_EQ(packet, Cat({B({{1, 0, 0, 0}, {1, 0}, {8}, {1}}), U32(2), B({{1, 0x80}, {0}})}));
+    ASSERT_TRUE(m.Apply(packet));
+    EXPECT_EQ(Render(m.clientChanges), "Updated 2");
+    ExpectSameObjects(m.server, m.client);
+
+    // A real change names its fields in the debug line.
+    TestSupport::LogCapture::Instance().Clear();
+    m.Root()->pieces[0]->hp = 1;
+    m.Root()->pieces[0]->MakeDirty();
+    m.Step();
+    bool named = false;
+    for (const auto& line : TestSupport::LogCapture::Instance().Lines())
+        named = named || line.content == "Piece 1: hp ";
+    EXPECT_TRUE(named);
+}
+
+TEST_F(WorldSerializerTest, ChannelPacketCarriesOnlyThatChannelsFields)
+{
+    Match m;
+    m.Apply(m.Resync());
+    const std::shared_ptr<Piece> piece = m.Root()->pieces[0];
+    piece->hp = 1;
+    piece->exact = 2.5f;
+    piece->MakeDirty();
+    const Bytes packet = m.Step(2);
+    EXPECT_EQ(packet, Cat({B({{1, 0, 0, 0}, {1, 0}, {8 | 2}, {1}}), U32(2), B({{6, 0x80}, {1}, {2}, {0, 0, 0x20, 0x40}})}));
+    ASSERT_TRUE(m.Apply(packet));
+    EXPECT_EQ(m.ClientRoot()->pieces[0]->exact, 2.5f);
+    EXPECT_EQ(m.ClientRoot()->pieces[0]->hp, 10);
+}
+
+TEST_F(WorldSerializerTest, UpdateOfAnUnknownObjectIsKeptUntilTheObjectArrives)
+{
+    Match m;
+    m.Apply(m.Resync());
+    m.Process(Rt::MakeShared<SpawnCommand>(8, false));
+    const Bytes added = m.Step();
+    m.Root()->pieces.back()->hp = 77;
+    m.Root()->pieces.back()->MakeDirty();
+    const Bytes updated = m.Step();
+
+    // Out of order: the update comes first and is skipped without failing its packet.
+    ASSERT_TRUE(m.Apply(updated));
+    ASSERT_EQ(m.unapplied.Count(), 1);
+    const Tidewell::Binary::UnappliedUpdate* kept = m.unapplied.Find(4);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->Step, 2u);
+    EXPECT_EQ(kept->Position, 7 + 1 + 4);
+    EXPECT_EQ(kept->Size, static_cast<std::int32_t>(updated.size()) - 12);
+
+    ASSERT_TRUE(m.Apply(added));
+    EXPECT_EQ(m.ClientRoot()->pieces.back()->hp, 8);
+    m.clientChanges.Clear();
+    ASSERT_TRUE(m.in.ApplyUpdates(&m.clientChanges, m.unapplied, EApplyFlag::None));
+    EXPECT_EQ(m.unapplied.Count(), 0);
+    EXPECT_EQ(Render(m.clientChanges), "Updated 4");
+    ExpectSameObjects(m.server, m.client);
+}
+
+TEST_F(WorldSerializerTest, OutdatedUpdateIsSkippedWhenStepsAreChecked)
+{
+    Match m;
+    m.Resync();
+    for (int i = 0; i < 4; ++i)
+        m.Step();
+    m.Root()->pieces[0]->hp = 5;
+    m.Root()->pieces[0]->MakeDirty();
+    const Bytes atStep5 = m.Step();
+    m.Root()->pieces[0]->hp = 6;
+    m.Root()->pieces[0]->MakeDirty();
+    m.Step();
+    m.Step();
+    const Bytes atStep7 = m.Resync();
+
+    for (const bool check : {true, false}) {
+        WorldSerializer::Options options = Match::ClientOptions();
+        options.StoreUpdateSteps = true;
+        Tidewell::World<Board> replica(0.0f, Tidewell::EWorldFlags::None);
+        WorldSerializer in(replica, Registry(), {}, &options);
+        ASSERT_TRUE(in.ApplyChanges(atStep7, nullptr, nullptr, EApplyFlag::None));
+        ASSERT_TRUE(in.ApplyChanges(atStep5, nullptr, nullptr,
+                                    check ? EApplyFlag::CheckUpdateStep : EApplyFlag::None));
+        EXPECT_EQ(replica.Root()->pieces[0]->hp, check ? 6 : 5) << check;
+    }
+}
+
+TEST_F(WorldSerializerTest, MalformedPacketsFailByResultAndKeepWhatWasApplied)
+{
+    Match source;
+    const Bytes whole = source.Resync();
+    source.Process(Rt::MakeShared<HitCommand>(0, 1));
+    source.Process(Rt::MakeShared<SpawnCommand>(3, false));
+    const Bytes delta = source.Step();
+    source.Process(Rt::MakeShared<DropCommand>(0));
+    source.Step();
+    const Bytes finalized = source.Step();
+    ASSERT_EQ(finalized.size(), 16u);
+
+    auto without = [](Bytes bytes, std::size_t count) {
+        bytes.resize(bytes.size() - count);
+        return bytes;
+    };
+    auto with = [](Bytes bytes, std::size_t at, std::uint8_t value) {
+        bytes[at] = value;
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        Bytes packet;
+        Result result;
+    };
+    const std::vector<Case> cases = {
+        {"trailing byte", Cat({delta, B({{0}})}), Result::FailRemaining},
+        {"no flags", Bytes(delta.begin(), delta.begin() + 6), Result::Header},
+        // 300 changes announced, the kinds list ends with the packet.
+        {"kinds beyond the end", B({{1, 0, 0, 0}, {0x2C, 0x01}, {0}, {0, 0}}), Result::Header},
+        // Records: Updated 2 at 8, the event at 12, Added 4 at 24 (its type id at 28), Updated 1 at 32.
+        {"unknown type id", with(delta, 28, 0xEE), Result::AddHeader},
+        {"added id known", delta, Result::AddHeader},
+        {"added data cut", without(whole, 1), Result::AddDeserialize},
+        {"event type id unknown", with(delta, 12, 0xEE), Result::EventsDeserialize},
+        {"update data cut", without(delta, 1), Result::UpdateDeserialize},
+        {"update header cut", Cat({B({{1, 0, 0, 0}, {1, 0}, {8}, {1}}), U32(2), B({{5}})}), Result::UpdateHeader0},
+        {"unknown object's data cut", Cat({B({{1, 0, 0, 0}, {1, 0}, {8}, {1}}), U32(99), B({{10, 0x80}, {0, 0}})}),
+         Result::UpdateHeader2},
+        {"finalized list cut", without(finalized, 1), Result::DestroyDeserialize},
+    };
+    for (const Case& c : cases) {
+        Match m;
+        ASSERT_TRUE(m.Apply(whole));
+        if (std::string(c.name) == "added id known") {
+            ASSERT_TRUE(m.Apply(delta));
+        }
+        TestSupport::LogCapture::Instance().Clear();
+        EXPECT_NO_THROW(EXPECT_FALSE(m.Apply(c.packet)) << c.name);
+        EXPECT_EQ(m.in.LastResult(), c.result) << c.name;
+        bool logged = false;
+        for (const std::string& line : ErrorLines())
+            logged = logged || line.starts_with("Packet failed (result=" + std::string(WorldSerializer::ToString(c.result)));
+        EXPECT_TRUE(logged) << c.name;
+    }
+
+    // A trailing byte fails the packet after it was applied completely.
+    Match m;
+    ASSERT_TRUE(m.Apply(whole));
+    TestSupport::LogCapture::Instance().Clear();
+    const Bytes trailing = Cat({delta, B({{0}})});
+    EXPECT_FALSE(m.Apply(trailing));
+    ASSERT_EQ(m.ClientRoot()->pieces.size(), 3u);
+    EXPECT_EQ(m.ClientRoot()->pieces[2]->hp, 3);
+    EXPECT_EQ(m.ClientRoot()->pieces[0]->hp, 9);
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Packet failed (result=FailRemaining step=1 content='" +
+                                                     Base64(trailing) + "' size=" +
+                                                     std::to_string(trailing.size()) + ")"});
+}
+
+TEST_F(WorldSerializerTest, PacketFailedLineDumpsOnlyTheHeadOfALargePacket)
+{
+    Match source;
+    source.Resync();
+    for (int i = 0; i < 40; ++i)
+        source.Process(Rt::MakeShared<SpawnCommand>(i, false));
+    source.Step();
+    const Bytes packet = Cat({source.Resync(), B({{0}})});
+    ASSERT_GT(packet.size(), 256u);
+
+    Match m;
+    EXPECT_FALSE(m.Apply(packet));
+    const Bytes head(packet.begin(), packet.begin() + 256);
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Packet failed (result=FailRemaining step=1 content='" +
+                                                     Base64(head) + "' size=" + std::to_string(packet.size()) + ")"});
+}
+
+TEST_F(WorldSerializerTest, OversizedChangesThrowBeforeAnythingIsWritten)
+{
+    Match m;
+    m.Resync();
+    Bytes payload{1, 2, 3};
+
+    Tidewell::WorldChanges many;
+    for (std::uint32_t id = 0; id < 65536; ++id)
+        many.AddDestroyed(id);
+    try {
+        m.out.SaveChanges(payload, many, ETrackChange::All, All);
+        ADD_FAILURE() << "no error";
+    } catch (const Rt::InvalidOperationException& e) {
+        EXPECT_EQ(e.Message(), "Changes count overflow (count=65536)");
+    }
+    EXPECT_EQ(payload, (Bytes{1, 2, 3}));
+
+    // An update over 32767 bytes: the name alone is longer.
+    m.Root()->pieces[0]->name = std::string(40000, 'x');
+    m.Root()->pieces[0]->MakeDirty();
+    m.server.DoStep(m.changes);
+    ASSERT_TRUE(m.out.Sync(m.changes));
+    try {
+        m.out.SaveChanges(payload, m.changes, ETrackChange::All, All);
+        ADD_FAILURE() << "no error";
+    } catch (const Tidewell::WorldSerializerBufferOverflowException& e) {
+        EXPECT_EQ(e.Message(), "Object is too large (type='SerializerTest.Piece' id=2 size=40004 vs 32767 phase=Updated)");
+        EXPECT_EQ(e.ObjId, 2u);
+        EXPECT_EQ(e.Phase, "Updated");
+    }
+    EXPECT_EQ(payload, (Bytes{1, 2, 3}));
+    m.changes.Clear();
+
+    // An added object over 131040 bytes, with a writer large enough to hold it.
+    WorldSerializer::Options big = Match::ServerOptions();
+    big.CapacityTotal = 1 << 20;
+    Match large(big);
+    large.Root()->pieces[0]->marks.assign(40000, 1);
+    large.changes.Clear();
+    ASSERT_TRUE(large.out.Resync(&large.changes));
+    EXPECT_THROW(large.out.SaveChanges(payload, large.changes, ETrackChange::All, All),
+                 Tidewell::WorldSerializerBufferOverflowException);
+}
+
+TEST_F(WorldSerializerTest, TypesWithoutTablesFailSyncAndResync)
+{
+    Match m;
+    m.Root()->stray = Tidewell::MakeObject<Stray>(m.server.Stub());
+    m.server.DoStep(m.changes);
+    EXPECT_FALSE(m.out.Sync(m.changes));
+    m.changes.Clear();
+    EXPECT_FALSE(m.out.Resync(&m.changes));
+    EXPECT_EQ(ErrorLines(), (std::vector<std::string>{"Type not found SerializerTest.Stray",
+                                                      "Type not found (type='SerializerTest.Stray')"}));
+}
+
+TEST_F(WorldSerializerTest, DirtyCheckRetakesAnObjectChangedWithoutMarking)
+{
+    WorldSerializer::Options options = Match::ServerOptions();
+    options.EnableIsDirtyCheck = true;
+    Match m(options);
+    m.Resync();
+    m.Step();
+    EXPECT_TRUE(ErrorLines().empty());
+
+    m.Root()->pieces[1]->hp = 99;
+    m.Step();
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Object updated but not dirty (type='Piece')"});
+
+    // The snapshot now holds the change: marking the piece sends an empty diff.
+    m.Root()->pieces[1]->MakeDirty();
+    EXPECT_EQ(m.Step(), Cat({B({{3, 0, 0, 0}, {1, 0}, {8}, {1}}), U32(3), B({{1, 0x80}, {0}})}));
+}
+
+TEST_F(WorldSerializerTest, StatisticsCountWhatTravels)
+{
+    WorldSerializer::Options options = Match::ServerOptions();
+    options.EnableStats = true;
+    Match m(options);
+    m.in.StatsEnabled(true);
+    m.Apply(m.Resync());
+    m.Process(Rt::MakeShared<HitCommand>(0, 1));
+    ASSERT_TRUE(m.Apply(m.Step()));
+
+    for (Tidewell::OperationalStats* stats : {m.out.StatsSerialization(), m.in.StatsDeserialization()}) {
+        ASSERT_NE(stats, nullptr);
+        std::vector<Tidewell::OperationalStats::Entry> add, update, events;
+        stats->ExchangeStats(add, update, events);
+        ASSERT_EQ(add.size(), 2u);
+        EXPECT_EQ(add[0].first, &Rt::TypeOf<Board>());
+        EXPECT_EQ(add[1].second.Count, 2);
+        ASSERT_EQ(update.size(), 1u);
+        EXPECT_EQ(update[0].second, (Tidewell::OperationalStats::Counter{1, 16}));
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].second, (Tidewell::OperationalStats::Counter{1, 12}));
+    }
+    m.in.StatsEnabled(false);
+    EXPECT_EQ(m.in.StatsDeserialization(), nullptr);
+}
+
+} // namespace
+} // namespace SerializerTest

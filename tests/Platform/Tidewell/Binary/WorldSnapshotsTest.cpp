@@ -1,0 +1,203 @@
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Platform/Tidewell/Binary/FieldsInfo.h"
+#include "Platform/Tidewell/Binary/Serializer.h"
+#include "Platform/Tidewell/Binary/WorldObjectSnapshot.h"
+#include "Platform/Tidewell/Binary/WorldSnapshots.h"
+#include "Shared/Base/Runtime/Cryptography/Crc32.h"
+#include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "WorldSerializerTestSupport.h"
+
+namespace SerializerTest {
+namespace {
+
+using Tidewell::Binary::Serializer;
+using Tidewell::Binary::WorldObjectSnapshot;
+using Tidewell::Binary::WorldSnapshots;
+constexpr std::uint32_t All = WorldObjectSnapshot::AllChannels;
+
+// Field indices of Piece's table.
+constexpr int Speed = 1, Exact = 2, Name = 3, Marks = 4;
+
+class SnapshotTest : public ::testing::Test {
+protected:
+    const Tidewell::Binary::FieldsInfo* info = Registry()->GetFieldsByType(Rt::TypeOf<Piece>());
+    Serializer writer{Registry()->FieldsFunc(), Registry()->CrcFunc(), 4096};
+    Serializer out{Registry()->FieldsFunc(), Registry()->CrcFunc(), 4096};
+    std::shared_ptr<Piece> piece = Tidewell::MakeObject<Piece>(Rt::Blank{});
+    WorldObjectSnapshot snapshot;
+
+    void SetUp() override
+    {
+        ASSERT_NE(info, nullptr);
+        ASSERT_EQ(info->Fields()[Exact].Channel, 2u);
+        snapshot.Set(2, info, 0);
+        piece->hp = 7;
+        piece->name = "ab";
+        piece->marks = {1, 2};
+    }
+
+    // What Write produced, and its result.
+    std::pair<Bytes, std::int32_t> Written(std::uint32_t channel, std::uint32_t& mask)
+    {
+        out.Reset();
+        const std::int32_t result = snapshot.Write(out, channel, mask);
+        const auto bytes = out.Written();
+        return {Bytes(bytes.begin(), bytes.end()), result};
+    }
+    std::pair<Bytes, std::int32_t> Written(std::uint32_t channel)
+    {
+        std::uint32_t mask = 0;
+        return Written(channel, mask);
+    }
+    // The bytes of one field of the piece as it is now.
+    Bytes FieldBytes(int index)
+    {
+        Serializer field(Registry()->FieldsFunc(), Registry()->CrcFunc(), 4096);
+        const auto& meta = info->Fields()[static_cast<std::size_t>(index)];
+        meta.Write(meta, info->OwnerOf(info->Type().FromObject(piece.get()), meta), field);
+        const auto bytes = field.Written();
+        return Bytes(bytes.begin(), bytes.end());
+    }
+};
+
+TEST_F(SnapshotTest, FirstSnapshotIsWrittenWholeForAllChannelsAndAsAFullDiffForOne)
+{
+    snapshot.Serialize(4, *piece, writer);
+    EXPECT_EQ(snapshot.StepUpdated(), 4u);
+    EXPECT_TRUE(snapshot.IsDirty());
+
+    const auto [whole, wholeResult] = Written(All);
+    EXPECT_EQ(wholeResult, -1);
+    EXPECT_EQ(whole, FullForm(*piece));
+    EXPECT_EQ(Bytes(snapshot.ContentPrevious().begin(), snapshot.ContentPrevious().end()), FullForm(*piece));
+
+    // Channel 2 holds one field; channel 0 the six others, all present since nothing is compared.
+    std::uint32_t mask = 0;
+    const auto [channel2, count2] = Written(2, mask);
+    EXPECT_EQ(count2, 1);
+    EXPECT_EQ(mask, 1u << Exact);
+    Bytes expected{1, Exact};
+    const Bytes exact = FieldBytes(Exact);
+    expected.insert(expected.end(), exact.begin(), exact.end());
+    EXPECT_EQ(channel2, expected);
+
+    const auto [channel0, count0] = Written(0, mask);
+    EXPECT_EQ(count0, 6);
+    EXPECT_EQ(mask, 0b1111011u);
+    EXPECT_EQ(channel0[0], 6);
+}
+
+TEST_F(SnapshotTest, DiffCarriesOnlyChangedFieldsOfTheAskedChannel)
+{
+    snapshot.Serialize(1, *piece, writer);
+    snapshot.Serialize(2, *piece, writer);
+    EXPECT_EQ(Written(All), (std::pair<Bytes, std::int32_t>{{0}, 0}));
+
+    // A longer name moves every later field; only the name differs.
+    piece->name = "abcd";
+    snapshot.Serialize(3, *piece, writer);
+    std::uint32_t mask = 0;
+    Bytes expected{1, Name};
+    const Bytes name = FieldBytes(Name);
+    expected.insert(expected.end(), name.begin(), name.end());
+    EXPECT_EQ(Written(All, mask), (std::pair<Bytes, std::int32_t>{expected, 1}));
+    EXPECT_EQ(mask, 1u << Name);
+
+    piece->exact = 1.5f;
+    piece->speed = 2.0f;
+    piece->marks.push_back(3);
+    snapshot.Serialize(4, *piece, writer);
+    EXPECT_EQ(Written(2).second, 1);
+    EXPECT_EQ(Written(2).first[1], Exact);
+    const auto [channel0, count0] = Written(0, mask);
+    EXPECT_EQ(count0, 2);
+    EXPECT_EQ(mask, (1u << Speed) | (1u << Marks));
+    EXPECT_EQ(Written(All).second, 3);
+}
+
+TEST_F(SnapshotTest, ReceivedContentIsStoredAsBytesAndWrittenWhole)
+{
+    const Bytes received = FullForm(*piece);
+    snapshot.Update(9, received, 0, static_cast<std::int32_t>(received.size()));
+    snapshot.Update(10, received, 0, static_cast<std::int32_t>(received.size()));
+    EXPECT_EQ(snapshot.StepUpdated(), 10u);
+    // No field boundaries are known for received bytes: no diff is made from them.
+    EXPECT_EQ(Written(All), (std::pair<Bytes, std::int32_t>{received, -1}));
+    snapshot.UpdateCrc();
+    EXPECT_EQ(snapshot.Crc(), Platform::Security::Cryptography::Crc32::Compute(received));
+    EXPECT_FALSE(snapshot.IsDirty());
+}
+
+// The checksum input: the count of entries, then the CRC of each listed content.
+std::uint32_t Checksum(std::int32_t count, const std::vector<std::uint32_t>& crcs)
+{
+    std::vector<std::uint8_t> bytes(4 + 4 * crcs.size());
+    Platform::Serialization::FastBitConverter::WriteBytes(bytes, 0, count);
+    for (std::size_t i = 0; i < crcs.size(); ++i)
+        Platform::Serialization::FastBitConverter::WriteBytes(bytes, static_cast<std::int32_t>(4 + 4 * i), crcs[i]);
+    return Platform::Security::Cryptography::Crc32::Compute(bytes);
+}
+
+TEST_F(SnapshotTest, StoreKeepsIdOrderAndComputesTheWorldChecksum)
+{
+    Tidewell::ObjectMap objects;
+    WorldSnapshots store(objects);
+    EXPECT_EQ(store.Crc(), 0u);
+
+    std::vector<std::uint32_t> crcs;
+    for (std::uint32_t id : {7u, 3u, 5u}) {
+        piece->hp = static_cast<std::int32_t>(id);
+        store.Add(id, info).Serialize(1, *piece, writer);
+    }
+    std::vector<std::uint32_t> order;
+    for (const WorldObjectSnapshot& entry : store.Active())
+        order.push_back(entry.Id());
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{3, 5, 7}));
+    auto crcOf = [&](std::uint32_t id) {
+        const auto content = store.GetSnapshot(id)->ContentPrevious();
+        return Platform::Security::Cryptography::Crc32::Compute(content);
+    };
+    const std::uint32_t full = Checksum(3, {crcOf(3), crcOf(5), crcOf(7)});
+    EXPECT_EQ(store.Crc(), full);
+
+    // Cached until reset; a changed entry changes it.
+    piece->hp = 50;
+    store.GetSnapshot(5)->Serialize(2, *piece, writer);
+    EXPECT_EQ(store.Crc(), full);
+    store.ResetCrc();
+    EXPECT_EQ(store.Crc(), Checksum(3, {crcOf(3), crcOf(5), crcOf(7)}));
+    EXPECT_NE(store.Crc(), full);
+
+    // A removed-marked entry still counts, but is not listed.
+    store.MarkAsRemoved(5);
+    store.ResetCrc();
+    EXPECT_EQ(store.Crc(), Checksum(3, {crcOf(3), crcOf(7)}));
+    store.Remove(5);
+    store.ResetCrc();
+    EXPECT_EQ(store.Count(), 2);
+    EXPECT_EQ(store.Crc(), Checksum(2, {crcOf(3), crcOf(7)}));
+
+    // An id with an entry is refused and nothing changes.
+    EXPECT_THROW(store.Add(3, info), Rt::ArgumentException);
+    EXPECT_EQ(store.Count(), 2);
+
+    // A reused pool entry starts without the checksum of its former object.
+    store.Remove(7);
+    store.Add(9, info);
+    store.ResetCrc();
+    EXPECT_EQ(store.Crc(), Checksum(2, {crcOf(3), 0}));
+
+    store.Reset();
+    EXPECT_EQ(store.Count(), 0);
+    EXPECT_EQ(store.GetSnapshot(3), nullptr);
+    EXPECT_EQ(store.Crc(), 0u);
+}
+
+} // namespace
+} // namespace SerializerTest
