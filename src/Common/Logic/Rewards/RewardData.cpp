@@ -1,0 +1,132 @@
+#include "Common/Logic/Rewards/RewardData.h"
+
+#include "Shared/Base/Rt/Types/MathTypes.h"
+#include "Shared/Base/Rt/Types/TypeBuilder.h"
+
+namespace Common::Resources {
+
+std::vector<CurrencyReward> BaseRewardData::FlatRewards() const
+{
+    return {};
+}
+
+std::vector<CurrencyReward> CurrencyRewardData::FlatRewards() const
+{
+    return {Currency};
+}
+
+std::vector<CurrencyReward> CurrenciesRewardData::FlatRewards() const
+{
+    return std::vector<CurrencyReward>(Items.begin(), Items.end());
+}
+
+std::vector<CurrencyReward> CombinedRewardData::FlatRewards() const
+{
+    std::vector<CurrencyReward> result;
+    for (const RewardInfo& info : Rewards) {
+        if (info.Amount <= 0 || !info.Reward)
+            continue;
+        for (std::int32_t i = 0; i < info.Amount; ++i) {
+            auto part = info.Reward->FlatRewards();
+            result.insert(result.end(), part.begin(), part.end());
+        }
+    }
+    return result;
+}
+
+RT_DEFINE_TYPE_OF(EFilterShards, "Vorlenmark.Common.Resources.EFilterShards")
+{
+    t.Module("Common.Logic");
+    t.Member("All", EFilterShards::All).Member("DailyDungeon", EFilterShards::DailyDungeon);
+}
+
+RT_DEFINE_TYPE_OF(EBackground, "Vorlenmark.Common.Resources.EBackground")
+{
+    t.Module("Common.Logic");
+    t.Member("Dungeon", EBackground::Dungeon).Member("Lava", EBackground::Lava);
+    t.Member("Pvp", EBackground::Pvp).Member("Void", EBackground::Void);
+}
+
+RT_DEFINE_TYPE_OF(EEncounterCounterType, "Vorlenmark.Common.Resources.EEncounterCounterType")
+{
+    t.Module("Common.Logic");
+    t.Member("Player", EEncounterCounterType::Player).Member("Location", EEncounterCounterType::Location);
+}
+
+} // namespace Common::Resources
+
+using namespace Common::Resources;
+
+RT_DEFINE_TYPE(Common::Resources::BaseRewardData, "Vorlenmark.Common.Resources.BaseRewardData")
+{
+    t.Module("Common.Logic").Base<Platform::Logic::Resources::Resource>().Abstract();
+}
+
+RT_DEFINE_TYPE(Common::Resources::CurrencyRewardData, "Vorlenmark.Common.Resources.CurrencyRewardData")
+{
+    t.Module("Common.Logic").Base<BaseRewardData>();
+    t.Field("Currency", &CurrencyRewardData::Currency);
+}
+
+RT_DEFINE_TYPE(Common::Resources::CurrenciesRewardData, "Vorlenmark.Common.Resources.CurrenciesRewardData")
+{
+    t.Module("Common.Logic").Base<BaseRewardData>();
+    t.Field("Items", &CurrenciesRewardData::Items);
+}
+
+RT_DEFINE_TYPE(Common::Resources::RewardInfo, "Vorlenmark.Common.Resources.RewardInfo")
+{
+    t.Module("Common.Logic").Serializable();
+    t.Field("Amount", &RewardInfo::Amount);
+    t.Field("Reward", &RewardInfo::Reward);
+}
+
+RT_DEFINE_TYPE(Common::Resources::CombinedRewardData, "Vorlenmark.Common.Resources.CombinedRewardData")
+{
+    t.Module("Common.Logic").Base<BaseRewardData>();
+    t.Field("Rewards", &CombinedRewardData::Rewards);
+}
+
+RT_DEFINE_TYPE(Common::Resources::ShardsReward, "Vorlenmark.Common.Resources.ShardsReward")
+{
+    t.Module("Common.Logic").Serializable();
+    t.Field("PossibleShards", &ShardsReward::PossibleShards);
+}
+
+RT_DEFINE_TYPE(Common::Resources::ChestShardsSettings, "Vorlenmark.Common.Resources.ChestShardsSettings")
+{
+    t.Module("Common.Logic").Serializable();
+    t.Field("Rarity", &ChestShardsSettings::Rarity);
+    t.Field("Amount", &ChestShardsSettings::Amount);
+    t.Field("TypesPerReward", &ChestShardsSettings::TypesPerReward);
+}
+
+RT_DEFINE_TYPE(Common::Resources::DistributedShardsData, "Vorlenmark.Common.Resources.DistributedShardsData")
+{
+    t.Module("Common.Logic").Serializable();
+    t.Field("ShardsSettings", &DistributedShardsData::ShardsSettings);
+    t.Field("AmountNewShards", &DistributedShardsData::AmountNewShards);
+    t.Field("ShardsReward", &DistributedShardsData::ShardsReward);
+    t.Field("FilterShards", &DistributedShardsData::FilterShards);
+}
+
+RT_DEFINE_TYPE(Common::Resources::RandomShardRewardData, "Vorlenmark.Common.Resources.RandomShardRewardData")
+{
+    t.Module("Common.Logic").Base<BaseRewardData>();
+    t.Field("Rarity", &RandomShardRewardData::Rarity);
+    t.Field("Amount", &RandomShardRewardData::Amount);
+    t.Field("ShardsReward", &RandomShardRewardData::ShardsReward);
+    t.Field("ForNewItem", &RandomShardRewardData::ForNewItem);
+}
+
+RT_DEFINE_TYPE(Common::Resources::DistributedShardsReward, "Vorlenmark.Common.Resources.DistributedShardsReward")
+{
+    t.Module("Common.Logic").Base<BaseRewardData>();
+    t.Field("ShardsData", &DistributedShardsReward::ShardsData);
+}
+
+RT_DEFINE_TYPE(Common::Resources::UpgradeInfo, "Vorlenmark.Common.Resources.UpgradeInfo")
+{
+    t.Module("Common.Logic").Serializable();
+    t.Field("Items", &UpgradeInfo::Items);
+}

@@ -1,0 +1,158 @@
+#pragma once
+// The creation record of a raid player: everything a player brings into a raid (hero, deck,
+// relics, potions, equipment, loot pools, tokens, village characters). The raid data root fills
+// it; the raid player's run state reads it. Registered under "Vorlenmark.Raid".
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Common/Logic/Currencies/CurrencyTypes.h"
+#include "Raid/Logic/Resources/RaidAssets.h"
+#include "Shared/Base/Rt/Collections/Dictionary.h"
+#include "Shared/Base/Rt/Math/VectorInt.h"
+#include "Shared/Base/Rt/Types/Array.h"
+
+namespace Common::Resources {
+enum class ECustomizationType : std::uint8_t;
+class CustomizationItemData;
+class VillageCharacter;
+} // namespace Common::Resources
+
+namespace Raid {
+
+enum class EPlayerCreationFlag : std::int32_t {
+    None = 0,
+    HorrorPassPremiumPurchased = 1,
+    RaidLoaded = 2,
+    IgnoreStartingCards = 4,
+    IgnoreStartingRelics = 8,
+    IgnoreStartingPotions = 16,
+    IgnoreStartingEquipments = 32,
+    UseAlternativeHealth = 64,
+    HasPremium = 128,
+    PvpPassPremiumPurchased = 256,
+    HasAdvancedPremium = 512,
+    IgnoreStartingItems = 60,
+};
+RT_TYPE_OF(EPlayerCreationFlag);
+RAID_ENUM_FLAG_OPS(EPlayerCreationFlag)
+
+// An item the player brings, with its starting and highest allowed upgrade level.
+class PlayerCardInfo : public Rt::Object {
+    RT_OBJECT(PlayerCardInfo)
+
+public:
+    PlayerCardInfo() = default;
+    explicit PlayerCardInfo(Rt::Blank b) : Object(b) {}
+
+    std::shared_ptr<Resources::Card> Item;
+    std::int32_t UpgradeStarting = 0;
+    std::int32_t UpgradeAllowed = 0;
+};
+
+class PlayerRelicInfo : public Rt::Object {
+    RT_OBJECT(PlayerRelicInfo)
+
+public:
+    PlayerRelicInfo() = default;
+    explicit PlayerRelicInfo(Rt::Blank b) : Object(b) {}
+
+    std::shared_ptr<Resources::Relic> Item;
+    std::int32_t UpgradeStarting = 0;
+    std::int32_t UpgradeAllowed = 0;
+};
+
+class PlayerPotionInfo : public Rt::Object {
+    RT_OBJECT(PlayerPotionInfo)
+
+public:
+    PlayerPotionInfo() = default;
+    explicit PlayerPotionInfo(Rt::Blank b) : Object(b) {}
+
+    std::shared_ptr<Resources::Potion> Item;
+    std::int32_t UpgradeStarting = 0;
+    std::int32_t UpgradeAllowed = 0;
+};
+
+// The entry type of each item type.
+template <class T>
+struct PlayerItemInfoOf;
+template <>
+struct PlayerItemInfoOf<Resources::Card> {
+    using Type = PlayerCardInfo;
+};
+template <>
+struct PlayerItemInfoOf<Resources::Relic> {
+    using Type = PlayerRelicInfo;
+};
+template <>
+struct PlayerItemInfoOf<Resources::Potion> {
+    using Type = PlayerPotionInfo;
+};
+
+struct MaxDropPriority {
+    RT_TYPE(MaxDropPriority)
+
+    Rt::Array<std::shared_ptr<Resources::Card>> Cards;
+    Rt::Array<std::shared_ptr<Resources::Potion>> Potions;
+    Rt::Array<std::shared_ptr<Resources::Relic>> Relics;
+};
+
+class VillageCharacterInfo : public Rt::Object {
+    RT_OBJECT(VillageCharacterInfo)
+
+public:
+    VillageCharacterInfo();
+    explicit VillageCharacterInfo(Rt::Blank b);
+    ~VillageCharacterInfo() override;
+
+    std::shared_ptr<Common::Resources::VillageCharacter> Character;
+    float Reputation = 0;
+    Rt::Vector2Int AvailableDialogsRange;
+};
+
+// Empty containers stand for "none" (containers are values here).
+struct PlayerCreationData {
+    RT_TYPE(PlayerCreationData)
+
+    PlayerCreationData();
+    PlayerCreationData(const PlayerCreationData&);
+    PlayerCreationData(PlayerCreationData&&) noexcept;
+    PlayerCreationData& operator=(const PlayerCreationData&);
+    PlayerCreationData& operator=(PlayerCreationData&&) noexcept;
+    ~PlayerCreationData();
+
+    std::shared_ptr<Resources::Hero> Character;
+    std::string PlayerUid;
+    std::string Nickname;
+    Rt::Dictionary<Common::Resources::ECustomizationType, std::shared_ptr<Common::Resources::CustomizationItemData>>
+        Customization;
+    std::int32_t HealthMax = 0;
+    std::int32_t EnergyMax = 0;
+    std::int32_t PotionsMaxCount = 0;
+    std::int32_t SilverMultiplier = 0;
+    std::int32_t EnergyRestorePrice = 0;
+    Rt::Array<Resources::LootWhenEscapeRate> PercentLootRefuseGoDeeper;
+    std::int32_t PercentLootDefeated = 0;
+    Rt::Array<std::shared_ptr<PlayerCardInfo>> DeckCards;
+    Rt::Array<std::shared_ptr<PlayerRelicInfo>> DeckRelics;
+    Rt::Array<std::shared_ptr<PlayerPotionInfo>> DeckPotions;
+    Rt::Array<std::shared_ptr<PlayerCardInfo>> LootCards;
+    Rt::Array<std::shared_ptr<PlayerRelicInfo>> LootRelics;
+    Rt::Array<std::shared_ptr<PlayerPotionInfo>> LootPotions;
+    Rt::Array<std::shared_ptr<PlayerCardInfo>> ColorlessCards;
+    std::shared_ptr<PlayerPotionInfo> RestPotion;
+    std::shared_ptr<PlayerPotionInfo> RestPotionFull;
+    Rt::Array<std::shared_ptr<PlayerRelicInfo>> Equipments;
+    Raid::MaxDropPriority MaxDropPriority;
+    Rt::Array<Common::Resources::CurrencyEntry> AllowableTokens;
+    Rt::Array<std::shared_ptr<VillageCharacterInfo>> VillageCharacters;
+    EPlayerCreationFlag Flags = EPlayerCreationFlag::None;
+    Common::Resources::ECurrency ShardHuntCurrency = Common::Resources::ECurrency::None;
+    float ResurrectPriceMod = 0;
+    float EnchantmentRerollPriceMod = 0;
+    float HexRerollPriceMod = 0;
+};
+
+} // namespace Raid
