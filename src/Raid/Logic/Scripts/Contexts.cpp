@@ -300,7 +300,7 @@ std::int32_t GlobalContext::Range(std::int32_t min, std::int32_t range)
 
 float GlobalContext::Range(float min, float range)
 {
-    if (!(range > 0))
+    if (range <= 0)
         return min;
     return min + RandomExtensions::Range(Generator("range"), 0.0f, range + 1);
 }
