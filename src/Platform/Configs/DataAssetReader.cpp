@@ -189,6 +189,15 @@ struct DataAssetReader::Impl {
 
     double ReadNumber(const Json& value, const std::string& location) const
     {
+        if (value.is_string()) {
+            const auto& text = value.get_ref<const std::string&>();
+            if (text == "Infinity")
+                return std::numeric_limits<double>::infinity();
+            if (text == "-Infinity")
+                return -std::numeric_limits<double>::infinity();
+            if (text == "NaN")
+                return std::numeric_limits<double>::quiet_NaN();
+        }
         if (!value.is_number())
             Fail(location, std::string("expected a number, found ") + KindOf(value));
         return value.get<double>();
@@ -197,7 +206,7 @@ struct DataAssetReader::Impl {
     float ReadSingle(const Json& value, const std::string& location) const
     {
         const double number = ReadNumber(value, location);
-        if (std::fabs(number) > static_cast<double>(std::numeric_limits<float>::max()))
+        if (std::isfinite(number) && std::fabs(number) > static_cast<double>(std::numeric_limits<float>::max()))
             Fail(location, value.dump() + " is out of the range of System.Single");
         return static_cast<float>(number);
     }

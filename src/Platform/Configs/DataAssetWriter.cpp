@@ -97,10 +97,20 @@ private:
         return json;
     }
 
+    // JSON has no infinities: they are written as the runtime's invariant texts, which the reader
+    // accepts for number fields (curve tangents are infinite by default).
+    static Json NonFinite(double value)
+    {
+        if (std::isnan(value))
+            return "NaN";
+        return value > 0 ? "Infinity" : "-Infinity";
+    }
+
     Json WriteSingle(float value, const std::string& location) const
     {
+        (void)location;
         if (!std::isfinite(value))
-            Fail(location, "a document holds finite numbers only");
+            return NonFinite(value);
         // The shortest text that reads back as the same float, carried as the double it denotes,
         // so the document shows 0.1 rather than the float's exact binary value.
         char text[32];
@@ -194,7 +204,7 @@ private:
         case Rt::TypeCode::Double: {
             const double value = *static_cast<const double*>(address);
             if (!std::isfinite(value))
-                Fail(location, "a document holds finite numbers only");
+                return NonFinite(value);
             return value;
         }
         case Rt::TypeCode::String:

@@ -352,13 +352,9 @@ TEST(DataAssetFormat, WriterRefusesWhatCannotBeReadBack)
     card->Upgrade = gone;
     EXPECT_NE(DataAssetWriter::WriteDocument(card).find("\"Upgrade\": null"), std::string::npos);
 
-    card->Weight = std::numeric_limits<float>::quiet_NaN();
-    try {
-        DataAssetWriter::WriteDocument(card);
-        ADD_FAILURE() << "no failure";
-    } catch (const DataAssetFormatException& e) {
-        EXPECT_STREQ(e.what(), "Strike: Weight: a document holds finite numbers only");
-    }
+    // Non-finite numbers are written as the runtime's texts, which JSON numbers cannot hold.
+    card->Weight = -std::numeric_limits<float>::infinity();
+    EXPECT_NE(DataAssetWriter::WriteDocument(card).find("\"Weight\": \"-Infinity\""), std::string::npos);
 
     auto nameless = Rt::MakeShared<Card>();
     nameless->SetName("NoGuid");

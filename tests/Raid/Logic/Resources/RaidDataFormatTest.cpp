@@ -66,10 +66,7 @@ TEST(RaidDataFormat, APackReadsBackIntoTheSameGraph)
     encounter->CreaturePacks = ArrayOf<std::shared_ptr<CreaturesPack>>({pack});
     options->EncountersNormal = ArrayOf<std::shared_ptr<EncounterEntry>>({encounter});
     options->MaxUpgradesCurveRange = {2, 4};
-    // The format holds finite numbers only, and the default keys' tangents are infinite (step
-    // keys); the authoring curves are not read by generation, so the pack leaves them out.
-    options->MinCreaturesUpgrade.keys = {};
-    options->MaxCreaturesUpgrade.keys = {};
+    // The default curves keep their keys: their step tangents are infinite and must survive.
     root->SharedCards = ArrayOf<std::shared_ptr<Card>>({card});
     root->AllHeroes = ArrayOf<std::shared_ptr<Hero>>({hero});
     root->AllCreatures = ArrayOf<std::shared_ptr<Creature>>({creature});
