@@ -120,6 +120,15 @@ TEST(BaseProfileUpgrader, ContentThatIsNotAJsonObjectFails)
 {
     for (const char* text : {"[1,2]", "not json", "", "\"text\""})
         EXPECT_THROW(Upgrader::Upgrade(1, 1, B(text), {}), Rt::FormatException) << text;
+
+    // Nesting deep enough to exhaust the stack of the recursive walks is refused up front.
+    const auto nested = [](std::int32_t depth) {
+        return R"({"c":[{"__id":1,"deep":)" + std::string(static_cast<std::size_t>(depth), '[') +
+               std::string(static_cast<std::size_t>(depth), ']') + "}]}";
+    };
+    EXPECT_NO_THROW(Upgrader::Upgrade(1, 1, B(nested(Upgrader::MaxDocumentDepth - 3)), {}));
+    EXPECT_THROW(Upgrader::Upgrade(1, 1, B(nested(Upgrader::MaxDocumentDepth - 2)), {}), Rt::FormatException);
+    EXPECT_THROW(Upgrader::Upgrade(1, 1, B(nested(200000)), {}), Rt::FormatException);
 }
 
 // Three top-level quests (one last in "c"), a quest nested as a struct, an untyped entry.
