@@ -1,5 +1,6 @@
 #include "Engine/Assets/AssetCatalog.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -36,6 +37,7 @@ struct AssetOperation {
 struct AssetCatalogState : std::enable_shared_from_this<AssetCatalogState> {
     struct Registration {
         AssetCatalog::Loader loader;
+        AssetCatalog::AsyncLoader asyncLoader;
         std::uint32_t mask = 0;
     };
     struct Entry {
@@ -43,6 +45,11 @@ struct AssetCatalogState : std::enable_shared_from_this<AssetCatalogState> {
         bool loaded = false;
         std::shared_ptr<Rt::Object> asset;
         std::exception_ptr error; // the failure the current references saw
+        // An asynchronous loader is running; `waiting` are the operations due meanwhile.
+        bool loading = false;
+        std::uint64_t generation = 0;
+        std::shared_ptr<Rt::CancellationTokenSource> cancel;
+        std::vector<std::shared_ptr<AssetOperation>> waiting;
     };
 
     AssetCatalog* owner = nullptr;
@@ -52,7 +59,23 @@ struct AssetCatalogState : std::enable_shared_from_this<AssetCatalogState> {
     std::unordered_set<AssetKey> failing;
     std::unordered_map<std::string, std::shared_ptr<Rt::Object>> builtins;
     std::vector<AssetHandle> groupHandles;
+    // Operations that may still be pending, so that the catalogue's end can end them too.
+    std::vector<std::weak_ptr<AssetOperation>> pending;
+    std::size_t pruneAt = 64;
     int latency = 1;
+    std::uint64_t nextGeneration = 0;
+
+    void Track(const std::shared_ptr<AssetOperation>& op)
+    {
+        if (pending.size() >= pruneAt) {
+            std::erase_if(pending, [](const std::weak_ptr<AssetOperation>& weak) {
+                auto alive = weak.lock();
+                return !alive || alive->done;
+            });
+            pruneAt = std::max<std::size_t>(64, pending.size() * 2);
+        }
+        pending.push_back(op);
+    }
 
     void AddReference(const AssetKey& key) { ++entries[key].references; }
 
@@ -65,7 +88,17 @@ struct AssetCatalogState : std::enable_shared_from_this<AssetCatalogState> {
         const bool wasLoaded = it->second.loaded;
         // Moved out first: an asset's own teardown may reach back into the catalogue.
         auto asset = std::move(it->second.asset);
+        auto cancel = std::move(it->second.cancel);
         entries.erase(it);
+        if (cancel) {
+            // Nobody wants the result any more; the loader's completion finds no entry and is dropped.
+            try {
+                cancel->Cancel();
+            }
+            catch (...) {
+                Debug::LogException(std::current_exception(), "Cancelling the load of '" + key.ToString() + "'");
+            }
+        }
         if (wasLoaded && owner)
             owner->unloaded.Invoke(key);
     }
@@ -118,17 +151,85 @@ struct AssetCatalogState : std::enable_shared_from_this<AssetCatalogState> {
             return;
         }
         auto& entry = entries[op->key];
-        if (!entry.loaded && !entry.error)
+        if (entry.loading) {
+            entry.waiting.push_back(op);
+            return;
+        }
+        if (!entry.loaded && !entry.error) {
+            auto registration = loaders.find(op->key);
+            if (registration != loaders.end() && registration->second.asyncLoader && !failing.contains(op->key)) {
+                entry.waiting.push_back(op);
+                StartAsync(op->key, entry, registration->second.asyncLoader);
+                return;
+            }
             RunLoader(op->key, entry);
-        if (entry.loaded) {
+        }
+        Complete(op, entry.asset, entry.error);
+    }
+
+    static void Complete(const std::shared_ptr<AssetOperation>& op, const std::shared_ptr<Rt::Object>& asset,
+                         const std::exception_ptr& error)
+    {
+        if (op->done || op->released)
+            return;
+        if (asset) {
             op->status = AsyncOperationStatus::Succeeded;
-            op->result = entry.asset;
+            op->result = asset;
         }
         else {
             op->status = AsyncOperationStatus::Failed;
-            op->error = entry.error;
+            op->error = error;
         }
         Finish(op);
+    }
+
+    void StartAsync(const AssetKey& key, Entry& entry, AssetCatalog::AsyncLoader loader)
+    {
+        using Result = std::shared_ptr<Rt::Object>;
+        entry.loading = true;
+        const std::uint64_t generation = entry.generation = ++nextGeneration;
+        entry.cancel = std::make_shared<Rt::CancellationTokenSource>();
+        Rt::Task<Result> task;
+        try {
+            task = loader(key, entry.cancel->Token());
+        }
+        catch (...) {
+            task = Rt::Task<Result>::FromException(std::current_exception());
+        }
+        std::weak_ptr<AssetCatalogState> weak = shared_from_this();
+        // May run at once (a loader that finished synchronously); `entry` is not used after this.
+        task.OnCompleted([weak, key, generation, task] {
+            if (auto state = weak.lock())
+                state->AsyncFinished(key, generation, task);
+        });
+    }
+
+    void AsyncFinished(const AssetKey& key, std::uint64_t generation, const Rt::Task<std::shared_ptr<Rt::Object>>& task)
+    {
+        auto it = entries.find(key);
+        if (it == entries.end() || !it->second.loading || it->second.generation != generation)
+            return;
+        auto& entry = it->second;
+        entry.loading = false;
+        entry.cancel.reset();
+        try {
+            entry.asset = task.GetResult(); // completed: this does not block
+            if (!entry.asset)
+                entry.error = std::make_exception_ptr(
+                    Rt::InvalidOperationException("The loader of the asset '" + key.ToString() + "' gave no asset."));
+        }
+        catch (...) {
+            entry.asset.reset();
+            entry.error = std::current_exception();
+        }
+        entry.loaded = entry.asset != nullptr;
+        // Copies: a completion callback may release references and so erase the entry.
+        const auto asset = entry.asset;
+        const auto error = entry.error;
+        const auto waiting = std::move(entry.waiting);
+        entry.waiting.clear();
+        for (const auto& op : waiting)
+            Complete(op, asset, error);
     }
 
     void RunLoader(const AssetKey& key, Entry& entry)
@@ -271,6 +372,12 @@ AssetCatalog::~AssetCatalog()
 {
     _state->owner = nullptr;
     _state->groupHandles.clear();
+    // A load that could never complete would leave its awaiters suspended for good.
+    auto pending = std::move(_state->pending);
+    for (auto& weak : pending) {
+        if (auto op = weak.lock())
+            _state->Cancel(op);
+    }
 }
 
 void AssetCatalog::Register(const AssetKey& key, Loader loader, std::uint32_t groupMask)
@@ -278,7 +385,17 @@ void AssetCatalog::Register(const AssetKey& key, Loader loader, std::uint32_t gr
     if (!loader)
         throw Rt::ArgumentNullException("loader");
     auto [it, added] = _state->loaders.try_emplace(key);
-    it->second = {std::move(loader), groupMask};
+    it->second = {std::move(loader), {}, groupMask};
+    if (added)
+        _state->order.push_back(key);
+}
+
+void AssetCatalog::RegisterAsync(const AssetKey& key, AsyncLoader loader, std::uint32_t groupMask)
+{
+    if (!loader)
+        throw Rt::ArgumentNullException("loader");
+    auto [it, added] = _state->loaders.try_emplace(key);
+    it->second = {{}, std::move(loader), groupMask};
     if (added)
         _state->order.push_back(key);
 }
@@ -302,6 +419,7 @@ AssetHandle AssetCatalog::Start(const AssetKey& key, const Rt::CancellationToken
     // Between frames the last frame is over, so the next one already counts as one frame later.
     op->dueFrame = app.time().frameCount + _state->latency;
     _state->AddReference(key);
+    _state->Track(op);
     std::weak_ptr<AssetOperation> weak = op;
     if (token && token->CanBeCanceled()) {
         op->token = *token;

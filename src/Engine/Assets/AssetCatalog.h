@@ -6,7 +6,8 @@
 // Loads and references:
 // - LoadAssetAsync never completes inside the call: the operation completes in the MainQueue
 //   phase of the frame `latencyFrames` after the one it started in (between frames: after the
-//   last one), whatever the state of the asset. Only the first delivery of a key runs its loader.
+//   last one), whatever the state of the asset. Only the first delivery of a key runs its loader;
+//   with an asynchronous loader, operations due while it runs complete when it finishes.
 // - Every operation holds one reference on its key from the start until it is released. All
 //   operations of one key share one asset; when the last reference goes the asset is unloaded
 //   (forgotten by the catalogue, `unloaded` raised) and the next load runs the loader again.
@@ -83,10 +84,14 @@ public:
     // Makes the asset (a template root, a data asset, a sprite, a text); runs on the main thread at
     // the load's delivery. Null or a throw fails the load.
     using Loader = std::function<std::shared_ptr<Rt::Object>(const AssetKey&)>;
+    // A loader that takes time (reading and decoding files on a worker). It is started at the
+    // key's first delivery; operations due meanwhile complete when it does, on the main thread.
+    // Its token fires when every reference of the key has gone before it finished.
+    using AsyncLoader =
+        std::function<Rt::Task<std::shared_ptr<Rt::Object>>(const AssetKey&, const Rt::CancellationToken&)>;
 
     AssetCatalog();
-    // Pending operations are left without completion callbacks ever running; their handles stay
-    // readable (status None).
+    // Ends every pending operation as cancelled (callbacks run, tasks are cancelled).
     ~AssetCatalog();
     AssetCatalog(const AssetCatalog&) = delete;
     AssetCatalog& operator=(const AssetCatalog&) = delete;
@@ -96,6 +101,7 @@ public:
     // Registers (or replaces) the loader of `key`, in the groups of `groupMask`. A null loader is
     // an ArgumentNullException("loader").
     void Register(const AssetKey& key, Loader loader, std::uint32_t groupMask = 0);
+    void RegisterAsync(const AssetKey& key, AsyncLoader loader, std::uint32_t groupMask = 0);
     bool IsRegistered(const AssetKey& key) const;
 
     // ---- loads ----

@@ -20,7 +20,7 @@ const Rt::Guid& AssetKey::guid() const noexcept
 
 std::string AssetKey::ToString() const
 {
-    return IsGuid() ? guid().ToString() : address();
+    return IsGuid() ? guid().ToString("N") : address();
 }
 
 std::size_t AssetKey::Hash() const noexcept
