@@ -5,7 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "Platform/Configs/DataAssetFormat.h"
+#include "Raid/Logic/Resources/DataRoot.h"
 #include "Shared/Base/Rt/Core/NumberFormat.h"
+#include "Shared/Base/Rt/IO/File.h"
+#include "Shared/Base/Rt/IO/Path.h"
 #include "Shared/Base/Rt/Random/Random.h"
 #include "Shared/Base/Rt/Time/Guid.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
@@ -30,7 +34,27 @@ public:
 
 } // namespace
 
-int main()
+// Loads the raid's static data from the content pack and reports what it holds.
+void ShowContent(const std::string& folder)
+{
+    const std::string file = Rt::Path::Combine(folder, "Raid/Config.asset");
+    const std::string text = Rt::File::ReadAllText(file);
+    Platform::Configs::DataAssetReader reader;
+    reader.AddDocument(text, "Config.asset");
+    const auto assets = reader.Load();
+    const auto root = assets.empty() ? nullptr : std::dynamic_pointer_cast<Raid::Resources::DataRoot>(assets.front());
+    if (!root) {
+        Core::Log::Error("content pack has no data root: " + file);
+        return;
+    }
+    std::string heroes;
+    for (const auto& hero : root->AllHeroes)
+        heroes += hero->Name() + " ";
+    Core::Log::Message("content pack: " + Rt::ToString(static_cast<int>(assets.size())) + " assets, heroes: " + heroes +
+                       "creatures: " + Rt::ToString(static_cast<int>(root->AllCreatures.size())));
+}
+
+int main(int argc, char** argv)
 {
     Core::Log::AddLogger(std::make_shared<ConsoleLogger>());
     Core::Log::Message("Vorlenmark client (headless build): runtime layer and core utilities");
@@ -51,6 +75,12 @@ int main()
     {
         auto scope = Core::Log::KeyScope("formula", "(1 + 2) * 3 / 2");
         Core::Log::Message("evaluates to " + Platform::Expressions::ParseHost::Eval("(1 + 2) * 3 / 2").ToString());
+    }
+    try {
+        ShowContent(argc > 1 ? argv[1] : VM_CONTENT_DIR);
+    } catch (...) {
+        Core::Log::Error(std::current_exception(), "loading the content pack failed");
+        return 1;
     }
     return 0;
 }
