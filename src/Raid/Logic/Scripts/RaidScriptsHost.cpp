@@ -1,0 +1,72 @@
+#include "Raid/Logic/Scripts/RaidScriptsHost.h"
+
+#include "Platform/Logic/Resources/IResourceManager.h"
+#include "Raid/Logic/Resources/DataRoot.h"
+#include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Scripts/Contexts.h"
+#include "Raid/Logic/Scripts/Interfaces/BattleEnums.h"
+#include "Raid/Logic/Scripts/ScriptVars.h"
+
+namespace Raid {
+
+ParsersHost::ParsersHost(std::shared_ptr<RaidResourceManager> rmanager, std::shared_ptr<Rt::IRandom> random)
+    : _rmanager(std::move(rmanager))
+{
+    _contextGlobal = std::make_shared<Common::GlobalContext>(std::move(random));
+    _contextGlobal->RegisterEnum<Resources::EDeck>("Pile");
+    _contextGlobal->RegisterEnum<Resources::ECardType>("Card");
+    _contextGlobal->RegisterEnum<Resources::EIntent>("Intent");
+    _contextGlobal->RegisterEnum<EKind>("Kind");
+
+    const auto& data = Data();
+    if (data == nullptr)
+        return;
+    for (const auto& entry : data->BaseBuffs) {
+        if (entry == nullptr)
+            continue;
+        const auto type = static_cast<std::int32_t>(entry->Type);
+        // A later entry of one type replaces an earlier one.
+        if (type >= 0 && static_cast<std::size_t>(type) < BuffCount)
+            _buffs[static_cast<std::size_t>(type)] = entry;
+    }
+}
+
+ParsersHost::~ParsersHost() = default;
+
+std::shared_ptr<Common::BaseContext> ParsersHost::GlobalContext() const { return _contextGlobal; }
+
+const std::shared_ptr<Rt::IRandom>& ParsersHost::Random() const { return _contextGlobal->Random(); }
+
+const std::shared_ptr<Resources::DataRoot>& ParsersHost::Data() const
+{
+    static const std::shared_ptr<Resources::DataRoot> none;
+    return _rmanager != nullptr ? _rmanager->Root() : none;
+}
+
+std::shared_ptr<Resources::Buff> ParsersHost::operator[](Resources::EBuff type) const
+{
+    const auto index = static_cast<std::int32_t>(type);
+    if (index < 0 || static_cast<std::size_t>(index) >= BuffCount)
+        return nullptr;
+    return _buffs[static_cast<std::size_t>(index)];
+}
+
+bool EffectsHostExtensions::EvalVariable(const Resources::EffectsHost& host, std::string_view varName,
+                                         const EvalFunc& evalFunc, DynamicValue& value)
+{
+    const auto var = host.Item(varName);
+    if (var == nullptr)
+        return false;
+    switch (var->Code) {
+    case Common::ScriptVar::CodeInt:
+        value = DynamicValue(var->Int);
+        return true;
+    case Common::ScriptVar::CodeFormula:
+        value = evalFunc ? evalFunc(var->String) : DynamicValue(var->String);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace Raid

@@ -1,0 +1,78 @@
+#pragma once
+// The raid's expression host: one per raid, shared by every battle object through the raid's
+// battle context. Its global context is the root of every raid formula; it also files the data
+// root's built-in buffs by type so scripts can apply a base buff by its enumeration value.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Raid/Logic/Resources/RaidEnums.h"
+#include "Shared/Base/Runtime/Expressions/DynamicValue.h"
+
+namespace Rt {
+class IRandom;
+} // namespace Rt
+
+namespace Platform::Logic::Resources {
+template <class T>
+class IResourceManagerOf;
+} // namespace Platform::Logic::Resources
+
+namespace Raid::Resources {
+class Buff;
+class DataRoot;
+class EffectsHost;
+} // namespace Raid::Resources
+
+namespace Common {
+class BaseContext;
+class GlobalContext;
+} // namespace Common
+
+namespace Raid {
+
+using RaidResourceManager = Platform::Logic::Resources::IResourceManagerOf<Resources::DataRoot>;
+
+class ParsersHost {
+public:
+    // The global context gets `random` (the raid random) and the raid's enumeration constants;
+    // the base buffs are filed from the manager's current data root.
+    ParsersHost(std::shared_ptr<RaidResourceManager> rmanager, std::shared_ptr<Rt::IRandom> random);
+    ~ParsersHost();
+    ParsersHost(const ParsersHost&) = delete;
+    ParsersHost& operator=(const ParsersHost&) = delete;
+
+    std::shared_ptr<Common::BaseContext> GlobalContext() const;
+    const std::shared_ptr<Rt::IRandom>& Random() const;
+    const std::shared_ptr<Resources::DataRoot>& Data() const;
+    const std::shared_ptr<RaidResourceManager>& ResourcesHost() const noexcept { return _rmanager; }
+
+    // The base buff filed under `type`; none for a type above 254 (Custom) or one the data lacks.
+    std::shared_ptr<Resources::Buff> operator[](Resources::EBuff type) const;
+
+    static constexpr std::size_t BuffCount = 255;
+
+private:
+    std::array<std::shared_ptr<Resources::Buff>, BuffCount> _buffs;
+    std::shared_ptr<Common::GlobalContext> _contextGlobal;
+    std::shared_ptr<RaidResourceManager> _rmanager;
+};
+
+// Reading a data asset's script variable as a formula value.
+class EffectsHostExtensions {
+public:
+    EffectsHostExtensions() = delete;
+
+    using DynamicValue = Platform::Expressions::DynamicValue;
+    using EvalFunc = std::function<DynamicValue(const std::string&)>;
+
+    // An integer variable gives its value; a text variable `evalFunc(text)`, or the text itself
+    // without a function. Absent variables and other kinds (resource, byte) give false.
+    static bool EvalVariable(const Resources::EffectsHost& host, std::string_view varName, const EvalFunc& evalFunc,
+                             DynamicValue& value);
+};
+
+} // namespace Raid

@@ -1,0 +1,164 @@
+#include "Raid/Logic/Scripts/RaidScripts.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Scripts/RaidScriptsRegistry.h"
+#include "Raid/Logic/Scripts/ScriptTypes.h"
+#include "Raid/Logic/Scripts/ScriptVars.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Support/LogCapture.h"
+
+namespace RaidScriptsTest {
+
+// One simple name in two families names two classes.
+class DoubleImpact : public Raid::CardScript {
+    RT_OBJECT(DoubleImpact)
+public:
+    DoubleImpact() = default;
+    std::int32_t Hits = 0;
+    std::string Count;
+    std::string ApplyCount() const override { return Count; }
+    void OnApply() override
+    {
+        ++applied;
+        if (Hits < 0)
+            throw std::runtime_error("negative hits");
+    }
+    std::int32_t applied = 0;
+};
+
+class DoubleImpactBuff : public Raid::BuffScript {
+    RT_OBJECT(DoubleImpactBuff)
+public:
+    DoubleImpactBuff() = default;
+};
+
+class Bite : public Raid::AbilityScript {
+    RT_OBJECT(Bite)
+public:
+    Bite() = default;
+};
+
+class Idol : public Raid::EventScript {
+    RT_OBJECT(Idol)
+public:
+    Idol() = default;
+    bool OnChoice(const std::string&) override { return true; }
+};
+
+} // namespace RaidScriptsTest
+
+using namespace RaidScriptsTest;
+
+RT_DEFINE_TYPE(RaidScriptsTest::DoubleImpact, "RaidScriptsTest.DoubleImpact")
+{
+    t.Module("RaidScriptsTest").Base<Raid::CardScript>();
+    t.Field("Hits", &DoubleImpact::Hits).SerializeField();
+    t.Field("Count", &DoubleImpact::Count).SerializeField();
+}
+// The simple name is what a data asset uses, so the buff class shares it from another namespace.
+RT_DEFINE_TYPE(RaidScriptsTest::DoubleImpactBuff, "RaidScriptsTest.Buffs.DoubleImpact")
+{
+    t.Module("RaidScriptsTest").Base<Raid::BuffScript>();
+}
+RT_DEFINE_TYPE(RaidScriptsTest::Bite, "RaidScriptsTest.Bite") { t.Module("RaidScriptsTest").Base<Raid::AbilityScript>(); }
+RT_DEFINE_TYPE(RaidScriptsTest::Idol, "RaidScriptsTest.Idol") { t.Module("RaidScriptsTest").Base<Raid::EventScript>(); }
+
+namespace {
+
+struct RaidRegistryFixture : ::testing::Test {
+    void SetUp() override
+    {
+        log.Clear();
+        const Rt::TypeInfo* scripts[] = {&Rt::TypeOf<DoubleImpact>(), &Rt::TypeOf<DoubleImpactBuff>(),
+                                         &Rt::TypeOf<Bite>(), &Rt::TypeOf<Idol>()};
+        Raid::ScriptTypes::Register(registry, scripts);
+    }
+
+    Common::ScriptTypeRegistry registry;
+    TestSupport::LogCapture& log = TestSupport::LogCapture::Instance();
+};
+
+} // namespace
+
+TEST_F(RaidRegistryFixture, FamiliesAreRegisteredInOrderWithTheirDataTypes)
+{
+    using namespace Raid::Resources;
+    const auto families = registry.Families();
+    ASSERT_EQ(families.size(), 6u);
+    const Rt::TypeInfo* bases[] = {&Rt::TypeOf<Raid::RelicScript>(), &Rt::TypeOf<Raid::CardScript>(),
+                                   &Rt::TypeOf<Raid::AbilityScript>(), &Rt::TypeOf<Raid::BuffScript>(),
+                                   &Rt::TypeOf<Raid::PotionScript>(), &Rt::TypeOf<Raid::EventScript>()};
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(families[i]->Base, bases[i]) << i;
+    EXPECT_EQ(families[0]->CheckFuncName, "CanLoot");
+    for (std::size_t i = 1; i < 6; ++i)
+        EXPECT_EQ(families[i]->CheckFuncName, "") << i;
+
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].content.rfind("Raid types registered (count=4 time=", 0), 0u) << lines[0].content;
+    EXPECT_EQ(lines[0].content.substr(lines[0].content.size() - 3), "ms)");
+}
+
+TEST_F(RaidRegistryFixture, LookupIsPerFamilyAndAbilityScriptsServeCreatureData)
+{
+    using namespace Raid::Resources;
+    const auto* asCard = registry.GetScriptTypeGeneric("DoubleImpact", Rt::TypeOf<Card>());
+    const auto* asBuff = registry.GetScriptTypeGeneric("DoubleImpact", Rt::TypeOf<Buff>());
+    ASSERT_NE(asCard, nullptr);
+    ASSERT_NE(asBuff, nullptr);
+    EXPECT_EQ(&asCard->Type(), &Rt::TypeOf<DoubleImpact>());
+    EXPECT_EQ(&asBuff->Type(), &Rt::TypeOf<DoubleImpactBuff>());
+    EXPECT_EQ(registry.GetScriptTypeGeneric("DoubleImpact", Rt::TypeOf<Relic>()), nullptr);
+    EXPECT_EQ(registry.GetScriptTypeGeneric("Missing", Rt::TypeOf<Card>()), nullptr);
+
+    const auto* viaAbility = registry.GetScriptTypeGeneric("Bite", Rt::TypeOf<Ability>());
+    ASSERT_NE(viaAbility, nullptr);
+    EXPECT_EQ(registry.GetScriptTypeGeneric("Bite", Rt::TypeOf<Creature>()), viaAbility);
+    EXPECT_EQ(registry.GetScriptTypeGeneric("Bite", Rt::TypeOf<CreatureSharedAbility>()), viaAbility);
+    EXPECT_NE(registry.GetScriptTypeGeneric("Idol", Rt::TypeOf<Event>()), nullptr);
+}
+
+TEST_F(RaidRegistryFixture, ScriptsAreMadeFromVariablesAndApplySwallowsFailures)
+{
+    const auto* type = registry.GetScriptTypeGeneric("DoubleImpact", Rt::TypeOf<Raid::Resources::Card>());
+    ASSERT_NE(type, nullptr);
+    Common::ScriptVars vars(Rt::Array<std::shared_ptr<Common::ScriptVar>>{
+        Common::ScriptVar::MakeInt("Hits", -1), Common::ScriptVar::MakeFormula("Count", "2")});
+    const auto script = type->Instantiate<Raid::CardScript>(&vars);
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->ApplyCount(), "2");
+    EXPECT_EQ(script->Context(), nullptr);
+
+    log.Clear();
+    script->Apply(); // throws inside; the caller goes on
+    EXPECT_EQ(static_cast<DoubleImpact&>(*script).applied, 1);
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, Core::ELogLevel::Error);
+    EXPECT_EQ(lines[0].member, "Apply");
+    EXPECT_NE(lines[0].content.find("negative hits"), std::string::npos) << lines[0].content;
+
+    // A card class is no potion script.
+    EXPECT_THROW((void)type->Instantiate<Raid::PotionScript>(&vars), Rt::InvalidCastException);
+}
+
+TEST(RaidScriptTypes, ProcessRegistryServesTheSixKinds)
+{
+    Raid::ScriptTypes::Instantiate();
+    Raid::ScriptTypes::Instantiate(); // runs once
+    for (const auto* data : {&Rt::TypeOf<Raid::Resources::Card>(), &Rt::TypeOf<Raid::Resources::Relic>(),
+                             &Rt::TypeOf<Raid::Resources::Buff>(), &Rt::TypeOf<Raid::Resources::Potion>(),
+                             &Rt::TypeOf<Raid::Resources::Ability>(), &Rt::TypeOf<Raid::Resources::Event>()})
+        EXPECT_NE(Common::ScriptTypes::GetScriptsByDataType(*data), nullptr) << data->FullName();
+    Raid::Resources::Card card;
+    EXPECT_EQ(Raid::ScriptTypes::GetScriptType("NoSuchScript", card), nullptr);
+    EXPECT_EQ(Raid::ScriptTypes::AllTypes().size(), 0u); // no concrete script classes are built yet
+}
