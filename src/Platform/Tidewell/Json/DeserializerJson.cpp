@@ -13,7 +13,7 @@
 #include "Shared/Base/Rt/Types/MathTypes.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/Binary/SerializationUtils.h"
-#include "Platform/Tidewell/Json/Detail/Base64.h"
+#include "Shared/Base/Rt/Core/Base64.h"
 #include "Platform/Tidewell/Json/Detail/JsonConvert.h"
 #include "Shared/Base/Rt/Core/Exceptions.h"
 #include "Shared/Base/Rt/Core/Text.h"
@@ -472,7 +472,7 @@ bool DeserializerJson::ReadSerializableByteSpanBrief(const JsonValue* token, Bin
         value = Binary::SerializableByteSpan();
         return true;
     }
-    const std::vector<std::uint8_t> bytes = Detail::DecodeBase64(text);
+    const std::vector<std::uint8_t> bytes = Rt::Base64::Decode(text);
     value = Binary::SerializableByteSpan::CopyOf(bytes);
     return true;
 }

@@ -13,7 +13,7 @@
 #include "Shared/Base/Rt/Types/MathTypes.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/Binary/SerializationUtils.h"
-#include "Platform/Tidewell/Json/Detail/Base64.h"
+#include "Shared/Base/Rt/Core/Base64.h"
 #include "Shared/Base/Rt/Core/Exceptions.h"
 #include "Shared/Base/Rt/Core/NumberFormat.h"
 #include "Shared/Base/Rt/Core/Utf.h"
@@ -371,7 +371,7 @@ void SerializerJson::AppendTicks(const Rt::DateTime& value)
 void SerializerJson::AppendByteSpan(const Binary::SerializableByteSpan& value)
 {
     _content += '"';
-    Detail::AppendBase64(_content, value.AsSpan());
+    _content += Rt::Base64::Encode(value.AsSpan());
     _content += '"';
 }
 

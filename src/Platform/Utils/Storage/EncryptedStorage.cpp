@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Utils/Storage/Base64.h"
+#include "Shared/Base/Rt/Core/Base64.h"
 #include "Platform/Utils/Storage/StorageUtils.h"
 #include "Shared/Base/Rt/Core/Assert.h"
 #include "Shared/Base/Rt/Core/Exceptions.h"
@@ -29,7 +29,7 @@ Rt::Task<std::int32_t> EncryptedStorage::Store(const std::string& key, std::int3
     } else {
         encoded = StorageUtils::Encrypt(_passPhrase, data, false);
     }
-    const std::string content = Base64::Encode(encoded);
+    const std::string content = Rt::Base64::Encode(encoded);
     const auto length = static_cast<std::int32_t>(encoded.size());
     co_await _storage->SetRevisioned(key, version, revision, content, types);
     co_return length;
@@ -50,7 +50,7 @@ Rt::Task<RevisionedBytes> EncryptedStorage::Retrieve(const std::string& key, ESt
         co_return result;
     }
 
-    const std::vector<std::uint8_t> encoded = Base64::Decode(*stored.Content);
+    const std::vector<std::uint8_t> encoded = Rt::Base64::Decode(*stored.Content);
     if (encoded.size() < static_cast<std::size_t>(StorageUtils::HeaderSize))
         throw Rt::InvalidOperationException(Rt::Format("base64 (v={0} rev={1})", stored.Version, stored.Revision));
 

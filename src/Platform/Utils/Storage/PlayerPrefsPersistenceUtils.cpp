@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "Platform/Utils/Storage/Base64.h"
+#include "Shared/Base/Rt/Core/Base64.h"
 #include "Shared/Base/Rt/Core/Exceptions.h"
 #include "Shared/Base/Rt/Core/Utf.h"
 #include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
@@ -46,14 +46,14 @@ RevisionedText PlayerPrefsPersistenceUtils::GetRevisionedContent(const std::opti
         return result;
     }
     if (text[HeaderBase64Length - 1] == '=') {
-        const auto header = Base64::Decode(std::string_view(text).substr(0, HeaderBase64Length));
+        const auto header = Rt::Base64::Decode(std::string_view(text).substr(0, HeaderBase64Length));
         ReadHeader(header, result);
         result.Content = text.substr(HeaderBase64Length);
         return result;
     }
-    const auto bytes = Base64::Decode(text);
+    const auto bytes = Rt::Base64::Decode(text);
     ReadHeader(bytes, result);
-    result.Content = Base64::Encode(std::span<const std::uint8_t>(bytes).subspan(HeaderBinaryLength));
+    result.Content = Rt::Base64::Encode(std::span<const std::uint8_t>(bytes).subspan(HeaderBinaryLength));
     return result;
 }
 
@@ -65,7 +65,7 @@ std::pair<std::string, std::string> PlayerPrefsPersistenceUtils::GetRevisionedDa
     std::array<std::uint8_t, HeaderBinaryLength> header{};
     auto offset = Platform::Serialization::FastBitConverter::WriteBytes(header, 0, version);
     Platform::Serialization::FastBitConverter::WriteBytes(header, offset, revision);
-    std::string text = Base64::Encode(header);
+    std::string text = Rt::Base64::Encode(header);
     text.append(content);
     return {std::move(key), std::move(text)};
 }

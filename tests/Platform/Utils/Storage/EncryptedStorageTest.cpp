@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Platform/Utils/Storage/Base64.h"
+#include "Shared/Base/Rt/Core/Base64.h"
 #include "Platform/Utils/Storage/EncryptedStorage.h"
 #include "Platform/Utils/Storage/EncryptedStorageSettings.h"
 #include "Platform/Utils/Storage/PlayerPrefsPersistence.h"
@@ -74,7 +74,7 @@ protected:
     // The encoded bytes as the persistence holds them.
     Bytes Encoded(const std::string& key) const
     {
-        return Base64::Decode(*prefs->GetRevisioned(key).Content);
+        return Rt::Base64::Decode(*prefs->GetRevisioned(key).Content);
     }
 
     TempFolder folder;
@@ -202,7 +202,7 @@ TEST_F(EncryptedStorageTest, AnyNonZeroFlagMeansCompressed)
     storage.Store("k", 1, 2, data, true, EStorageType::Local).GetResult();
     Bytes encoded = Encoded("k");
     encoded[0] = 2;
-    prefs->SetRevisioned("k", 1, 2, Base64::Encode(encoded));
+    prefs->SetRevisioned("k", 1, 2, Rt::Base64::Encode(encoded));
     EXPECT_EQ(Range(storage.Retrieve("k", EStorageType::Local).GetResult().Content), data);
 }
 
@@ -231,8 +231,8 @@ TEST_F(EncryptedStorageTest, ContentThatDoesNotDecodeFailsThroughTheTask)
          false},
         {"    ", "System.InvalidOperationException: base64 (v=4 rev=9)", false},
         // Too short to hold salt and vector.
-        {Base64::Encode(Bytes(20, 1)), "System.InvalidOperationException: decrypt (v=4 rev=9)", true},
-        {Base64::Encode(cipherTail), "System.IO.InvalidDataException: Found invalid data while decoding.", false},
+        {Rt::Base64::Encode(Bytes(20, 1)), "System.InvalidOperationException: decrypt (v=4 rev=9)", true},
+        {Rt::Base64::Encode(cipherTail), "System.IO.InvalidDataException: Found invalid data while decoding.", false},
     };
     for (const auto& c : cases) {
         prefs->SetRevisioned("bad", 4, 9, c.content);

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Platform::Utils::Storage {
+namespace Rt {
 
 class Base64 {
 public:
@@ -20,4 +20,4 @@ public:
     static std::vector<std::uint8_t> Decode(std::string_view text);
 };
 
-} // namespace Platform::Utils::Storage
+} // namespace Rt

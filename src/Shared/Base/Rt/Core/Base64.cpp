@@ -1,10 +1,10 @@
-#include "Platform/Utils/Storage/Base64.h"
+#include "Shared/Base/Rt/Core/Base64.h"
 
 #include <array>
 
 #include "Shared/Base/Rt/Core/Exceptions.h"
 
-namespace Platform::Utils::Storage {
+namespace Rt {
 
 namespace {
 
@@ -116,4 +116,4 @@ std::vector<std::uint8_t> Base64::Decode(std::string_view text)
     return out;
 }
 
-} // namespace Platform::Utils::Storage
+} // namespace Rt
