@@ -1,0 +1,28 @@
+#pragma once
+// Lists every UI element under a screen point, front-most first. Root canvases are walked in
+// draw order and their trees in tree order, so later siblings, and canvases drawn later, come
+// first. An element is hit when a component implementing IRaycastTarget on it is enabled and says
+// yes, its object is active, no canvas group at or above it blocks raycasts, and the point lies
+// in its rect (seen through its canvas's event camera).
+
+#include <vector>
+
+#include "Engine/EngineFwd.h"
+#include "Shared/Base/Rt/Math/Vector.h"
+
+namespace Engine {
+
+struct RaycastHit {
+    SceneObject* object = nullptr;
+    Canvas* canvas = nullptr;
+    // Where the ray meets the element's plane.
+    Rt::Vector3 worldPosition{};
+};
+
+namespace HitTester {
+
+std::vector<RaycastHit> RaycastAll(const Rt::Vector2& screenPoint);
+
+} // namespace HitTester
+
+} // namespace Engine

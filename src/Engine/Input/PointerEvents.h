@@ -1,0 +1,85 @@
+#pragma once
+// Pointer events and the data they carry. A component receives an event by implementing the
+// handler interface; the input system sends each event to the first object, from the one under
+// the pointer upwards, with a component implementing it (enabled, on an active object).
+//
+// Order within one frame for one pointer: exit/enter, down, begin-drag, drag, up, click, end-drag
+// (the pointer-up is sent before the end of a drag that the same release ends).
+
+#include <cstdint>
+
+#include "Engine/Core/Object.h"
+#include "Engine/EngineFwd.h"
+#include "Shared/Base/Rt/Math/Vector.h"
+
+namespace Engine {
+
+class PointerEventData {
+public:
+    std::int32_t pointerId = 0;
+    // Screen pixels, origin bottom left.
+    Rt::Vector2 position{};
+    Rt::Vector2 delta{};
+    Rt::Vector2 pressPosition{};
+    // Where the ray through `position` meets the plane of the element it hit (screen pixels for an
+    // overlay canvas).
+    Rt::Vector3 worldPosition{};
+    bool dragging = false;
+    bool eligibleForClick = false;
+    std::int32_t clickCount = 0;
+    Ref<SceneObject> pointerEnter;
+    Ref<SceneObject> pointerPress;
+    Ref<SceneObject> pointerDrag;
+    // The front-most element hit at the last press or move.
+    Ref<SceneObject> pointerCurrentRaycast;
+
+    // Marks the event as handled; the mark is cleared before every event is sent.
+    void Use() noexcept { _used = true; }
+    bool used() const noexcept { return _used; }
+    void Reset() noexcept { _used = false; }
+
+private:
+    bool _used = false;
+};
+
+struct IPointerEnterHandler {
+    virtual ~IPointerEnterHandler() = default;
+    virtual void OnPointerEnter(PointerEventData& data) = 0;
+};
+struct IPointerExitHandler {
+    virtual ~IPointerExitHandler() = default;
+    virtual void OnPointerExit(PointerEventData& data) = 0;
+};
+struct IPointerDownHandler {
+    virtual ~IPointerDownHandler() = default;
+    virtual void OnPointerDown(PointerEventData& data) = 0;
+};
+struct IPointerUpHandler {
+    virtual ~IPointerUpHandler() = default;
+    virtual void OnPointerUp(PointerEventData& data) = 0;
+};
+struct IPointerClickHandler {
+    virtual ~IPointerClickHandler() = default;
+    virtual void OnPointerClick(PointerEventData& data) = 0;
+};
+struct IBeginDragHandler {
+    virtual ~IBeginDragHandler() = default;
+    virtual void OnBeginDrag(PointerEventData& data) = 0;
+};
+struct IDragHandler {
+    virtual ~IDragHandler() = default;
+    virtual void OnDrag(PointerEventData& data) = 0;
+};
+struct IEndDragHandler {
+    virtual ~IEndDragHandler() = default;
+    virtual void OnEndDrag(PointerEventData& data) = 0;
+};
+
+// An element the hit tester can hit: a component on a rect transform that says whether it takes
+// pointer hits (an image or label with its raycast-target flag set).
+struct IRaycastTarget {
+    virtual ~IRaycastTarget() = default;
+    virtual bool IsRaycastTarget() const = 0;
+};
+
+} // namespace Engine

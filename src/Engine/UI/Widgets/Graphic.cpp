@@ -1,0 +1,22 @@
+#include "Engine/UI/Widgets/Graphic.h"
+
+#include "Shared/Base/Rt/Types/TypeBuilder.h"
+
+namespace Engine {
+
+Graphic::Graphic() noexcept { SkipPerFrameCallbacks(); }
+Graphic::~Graphic() = default;
+
+void Graphic::OnCloneFrom(const Component& source, CloneContext&)
+{
+    const auto& other = static_cast<const Graphic&>(source);
+    _color = other._color;
+    _raycastTarget = other._raycastTarget;
+}
+
+} // namespace Engine
+
+RT_DEFINE_TYPE(Engine::Graphic, "Engine.Graphic")
+{
+    t.Base<Engine::Component>().Module("Engine");
+}

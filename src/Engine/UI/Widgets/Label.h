@@ -1,0 +1,102 @@
+#pragma once
+// A rich-text label. The text is kept verbatim, markup included ("<color=#FFD700>", "<b>",
+// "<sprite name=\"coin\">", ...); only the layout looks through it. The layout is deliberately
+// simple and deterministic, so tests and layouts see the same figures on every machine: every
+// visible character (and every <sprite ...> tag) is `fontSize * 0.5` wide, a line is `fontSize *
+// lineSpacing` high, words wrap at spaces when they would pass the width inside the margins (a
+// word longer than a line breaks where it must), and "\n" always breaks. Other tags take no room.
+
+#include <cstdint>
+#include <string>
+
+#include "Engine/UI/Layout.h"
+#include "Engine/UI/Widgets/Graphic.h"
+#include "Shared/Base/Rt/Math/Vector.h"
+
+namespace Engine {
+
+enum class FontStyles : std::uint8_t {
+    Normal = 0,
+    Bold = 1,
+    Italic = 2,
+    Underline = 4,
+    LowerCase = 8,
+    UpperCase = 16,
+    SmallCaps = 32,
+    Strikethrough = 64,
+};
+constexpr FontStyles operator|(FontStyles a, FontStyles b) noexcept
+{
+    return static_cast<FontStyles>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+}
+constexpr bool HasStyle(FontStyles set, FontStyles style) noexcept
+{
+    return (static_cast<std::uint8_t>(set) & static_cast<std::uint8_t>(style)) != 0;
+}
+
+// Left, top, right, bottom insets.
+struct TextMargins {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    friend bool operator==(const TextMargins&, const TextMargins&) = default;
+};
+
+class Label final : public Graphic, public ILayoutElement {
+    RT_OBJECT(Label)
+
+public:
+    Label() noexcept;
+    ~Label() override;
+
+    const std::string& text() const noexcept { return _text; }
+    void SetText(std::string text);
+    float fontSize() const noexcept { return _fontSize; }
+    void SetFontSize(float size);
+    FontStyles fontStyle() const noexcept { return _style; }
+    void SetFontStyle(FontStyles style) noexcept { _style = style; }
+    const TextMargins& margins() const noexcept { return _margins; }
+    void SetMargins(const TextMargins& margins);
+    bool wordWrapping() const noexcept { return _wrap; }
+    void SetWordWrapping(bool wrap);
+    float lineSpacing() const noexcept { return _lineSpacing; }
+    void SetLineSpacing(float spacing);
+    bool richText() const noexcept { return _richText; }
+    void SetRichText(bool value);
+
+    // The text without markup (tags removed; a sprite tag counts as one character, U+FFFC).
+    std::string VisibleText() const;
+    // Lines of the layout within the rect's width (no rect, or no wrapping: only "\n" breaks).
+    int lineCount() const;
+    // The width and height the text needs without wrapping, margins included.
+    Rt::Vector2 preferredSize() const;
+
+    // ILayoutElement: the preferred size; no minimum or flexible size.
+    void CalculateLayoutInputHorizontal() override {}
+    void CalculateLayoutInputVertical() override {}
+    float minWidth() const override { return -1.0f; }
+    float preferredWidth() const override { return preferredSize().x; }
+    float flexibleWidth() const override { return -1.0f; }
+    float minHeight() const override { return -1.0f; }
+    float preferredHeight() const override { return preferredSize().y; }
+    float flexibleHeight() const override { return -1.0f; }
+    int layoutPriority() const override { return 0; }
+
+protected:
+    bool AffectsLayout() const noexcept override { return true; }
+    void OnCloneFrom(const Component& source, CloneContext& context) override;
+
+private:
+    int CountLines(float width) const;
+
+    std::string _text;
+    float _fontSize = 36.0f;
+    FontStyles _style = FontStyles::Normal;
+    TextMargins _margins;
+    bool _wrap = true;
+    float _lineSpacing = 1.0f;
+    bool _richText = true;
+};
+
+} // namespace Engine

@@ -1,0 +1,221 @@
+#include "Engine/UI/Widgets/Selectable.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Engine/Scene/RectTransform.h"
+#include "Engine/UI/CanvasGroup.h"
+#include "Engine/UI/RectTransformUtility.h"
+#include "Engine/UI/Canvas.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Rt/Types/TypeBuilder.h"
+
+namespace Engine {
+
+Selectable::Selectable() noexcept { SkipPerFrameCallbacks(); }
+Selectable::~Selectable() = default;
+
+bool Selectable::IsInteractable() const
+{
+    const SceneObject* object = sceneObject();
+    return _interactable && object && isActiveAndEnabled() && CanvasGroup::IsInteractable(*object);
+}
+
+void Selectable::OnCloneFrom(const Component& source, CloneContext&)
+{
+    _interactable = static_cast<const Selectable&>(source)._interactable;
+}
+
+// ---- Button ----
+
+Button::Button() noexcept = default;
+Button::~Button() = default;
+
+void Button::Press()
+{
+    if (IsInteractable())
+        onClick.Invoke();
+}
+
+void Button::OnPointerClick(PointerEventData& data)
+{
+    if (!IsInteractable())
+        return;
+    data.Use();
+    onClick.Invoke();
+}
+
+// ---- Toggle ----
+
+Toggle::Toggle() noexcept = default;
+Toggle::~Toggle() = default;
+
+void Toggle::SetIsOn(bool value)
+{
+    if (_isOn == value)
+        return;
+    _isOn = value;
+    onValueChanged.Invoke(value);
+}
+
+void Toggle::OnPointerClick(PointerEventData& data)
+{
+    if (!IsInteractable())
+        return;
+    data.Use();
+    SetIsOn(!_isOn);
+}
+
+void Toggle::OnCloneFrom(const Component& source, CloneContext& context)
+{
+    Selectable::OnCloneFrom(source, context);
+    _isOn = static_cast<const Toggle&>(source)._isOn;
+}
+
+// ---- Slider ----
+
+Slider::Slider() noexcept = default;
+Slider::~Slider() = default;
+
+float Slider::Constrain(float value) const noexcept
+{
+    value = std::clamp(value, _min, _max);
+    return _wholeNumbers ? std::round(value) : value;
+}
+
+void Slider::SetRange(float minValue, float maxValue)
+{
+    if (!(minValue <= maxValue))
+        throw Rt::ArgumentOutOfRangeException("maxValue", "The maximum is below the minimum.");
+    _min = minValue;
+    _max = maxValue;
+    SetValue(_value);
+}
+
+void Slider::SetWholeNumbers(bool value)
+{
+    _wholeNumbers = value;
+    SetValue(_value);
+}
+
+void Slider::SetValue(float value)
+{
+    const float constrained = Constrain(value);
+    if (constrained == _value)
+        return;
+    _value = constrained;
+    onValueChanged.Invoke(_value);
+}
+
+void Slider::SetValueWithoutNotify(float value) { _value = Constrain(value); }
+
+float Slider::normalizedValue() const noexcept { return _max == _min ? 0.0f : (_value - _min) / (_max - _min); }
+
+void Slider::SetNormalizedValue(float value) { SetValue(_min + (_max - _min) * std::clamp(value, 0.0f, 1.0f)); }
+
+void Slider::SetFromPointer(const PointerEventData& data)
+{
+    const RectTransform* rect = rectTransform();
+    if (!rect || !IsInteractable())
+        return;
+    const Canvas* canvas = GetComponentInParent<Canvas>();
+    Rt::Vector2 local{};
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, data.position,
+                                                                  canvas ? canvas->eventCamera() : nullptr, local))
+        return;
+    const Rt::Rect r = rect->rect();
+    const bool horizontal = _direction == SliderDirection::LeftToRight;
+    const float extent = horizontal ? r.width : r.height;
+    if (extent <= 0.0f)
+        return;
+    const float t = horizontal ? (local.x - r.x) / extent : (local.y - r.y) / extent;
+    SetNormalizedValue(t);
+}
+
+void Slider::OnPointerDown(PointerEventData& data) { SetFromPointer(data); }
+void Slider::OnDrag(PointerEventData& data) { SetFromPointer(data); }
+
+void Slider::OnCloneFrom(const Component& source, CloneContext& context)
+{
+    Selectable::OnCloneFrom(source, context);
+    const auto& other = static_cast<const Slider&>(source);
+    _min = other._min;
+    _max = other._max;
+    _value = other._value;
+    _wholeNumbers = other._wholeNumbers;
+    _direction = other._direction;
+}
+
+// ---- Dropdown ----
+
+Dropdown::Dropdown() noexcept = default;
+Dropdown::~Dropdown() = default;
+
+void Dropdown::SetOptions(std::vector<std::string> options)
+{
+    _options = std::move(options);
+    if (_options.empty())
+        _value = 0;
+    else if (_value >= static_cast<std::int32_t>(_options.size()))
+        _value = static_cast<std::int32_t>(_options.size()) - 1;
+}
+
+void Dropdown::SetValueWithoutNotify(std::int32_t value)
+{
+    if (value < 0 || value >= static_cast<std::int32_t>(_options.size()))
+        throw Rt::ArgumentOutOfRangeException("value", "No option has that index.");
+    _value = value;
+}
+
+void Dropdown::SetValue(std::int32_t value)
+{
+    const std::int32_t before = _value;
+    SetValueWithoutNotify(value);
+    if (before != _value)
+        onValueChanged.Invoke(_value);
+}
+
+void Dropdown::Select(std::int32_t index)
+{
+    SetValue(index);
+    Hide();
+}
+
+void Dropdown::OnPointerClick(PointerEventData& data)
+{
+    if (!IsInteractable())
+        return;
+    data.Use();
+    _expanded = !_expanded;
+}
+
+void Dropdown::OnCloneFrom(const Component& source, CloneContext& context)
+{
+    Selectable::OnCloneFrom(source, context);
+    const auto& other = static_cast<const Dropdown&>(source);
+    _options = other._options;
+    _value = other._value;
+}
+
+} // namespace Engine
+
+RT_DEFINE_TYPE(Engine::Selectable, "Engine.Selectable")
+{
+    t.Base<Engine::Component>().Module("Engine");
+}
+RT_DEFINE_TYPE(Engine::Button, "Engine.Button")
+{
+    t.Base<Engine::Selectable>().Module("Engine");
+}
+RT_DEFINE_TYPE(Engine::Toggle, "Engine.Toggle")
+{
+    t.Base<Engine::Selectable>().Module("Engine");
+}
+RT_DEFINE_TYPE(Engine::Slider, "Engine.Slider")
+{
+    t.Base<Engine::Selectable>().Module("Engine");
+}
+RT_DEFINE_TYPE(Engine::Dropdown, "Engine.Dropdown")
+{
+    t.Base<Engine::Selectable>().Module("Engine");
+}

@@ -1,0 +1,149 @@
+#pragma once
+// Interactive widgets. A selectable reacts to pointers only while it is interactable itself and
+// every canvas group above it lets it (CanvasGroup::IsInteractable); the hit test that brings the
+// pointer to it needs a raycast target (an image or label) on it or below it.
+//
+//   Button    onClick on every click
+//   Toggle    a click flips isOn; onValueChanged when the value changes
+//   Slider    a value between min and max (optionally whole numbers) set by pressing or dragging
+//             along its rect (left to right, or bottom to top); onValueChanged when it changes
+//   Dropdown  a list of options and the chosen index; a click opens or closes the list,
+//             Select(i) chooses; onValueChanged when the index changes
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Event.h"
+#include "Engine/Input/PointerEvents.h"
+#include "Engine/Scene/Component.h"
+
+namespace Engine {
+
+class Selectable : public Component {
+    RT_OBJECT(Selectable)
+
+public:
+    ~Selectable() override;
+
+    bool interactable() const noexcept { return _interactable; }
+    void SetInteractable(bool value) noexcept { _interactable = value; }
+    // Interactable itself, enabled on an active object, and allowed by the canvas groups above.
+    bool IsInteractable() const;
+
+protected:
+    Selectable() noexcept;
+    void OnCloneFrom(const Component& source, CloneContext& context) override;
+
+private:
+    bool _interactable = true;
+};
+
+class Button final : public Selectable, public IPointerClickHandler {
+    RT_OBJECT(Button)
+
+public:
+    Button() noexcept;
+    ~Button() override;
+
+    Event<> onClick;
+    // A click as if from a pointer (nothing when not interactable).
+    void Press();
+    void OnPointerClick(PointerEventData& data) override;
+};
+
+class Toggle final : public Selectable, public IPointerClickHandler {
+    RT_OBJECT(Toggle)
+
+public:
+    Toggle() noexcept;
+    ~Toggle() override;
+
+    bool isOn() const noexcept { return _isOn; }
+    void SetIsOn(bool value);
+    void SetIsOnWithoutNotify(bool value) noexcept { _isOn = value; }
+    Event<bool> onValueChanged;
+    void OnPointerClick(PointerEventData& data) override;
+
+protected:
+    void OnCloneFrom(const Component& source, CloneContext& context) override;
+
+private:
+    bool _isOn = false;
+};
+
+enum class SliderDirection : std::uint8_t { LeftToRight, BottomToTop };
+
+class Slider final : public Selectable, public IPointerDownHandler, public IDragHandler {
+    RT_OBJECT(Slider)
+
+public:
+    Slider() noexcept;
+    ~Slider() override;
+
+    float minValue() const noexcept { return _min; }
+    float maxValue() const noexcept { return _max; }
+    // Keeps the value within the new range.
+    void SetRange(float minValue, float maxValue);
+    bool wholeNumbers() const noexcept { return _wholeNumbers; }
+    void SetWholeNumbers(bool value);
+    SliderDirection direction() const noexcept { return _direction; }
+    void SetDirection(SliderDirection direction) noexcept { _direction = direction; }
+
+    float value() const noexcept { return _value; }
+    // Clamped to the range (and rounded with wholeNumbers); onValueChanged when it changed.
+    void SetValue(float value);
+    void SetValueWithoutNotify(float value);
+    float normalizedValue() const noexcept;
+    void SetNormalizedValue(float value);
+    Event<float> onValueChanged;
+
+    void OnPointerDown(PointerEventData& data) override;
+    void OnDrag(PointerEventData& data) override;
+
+protected:
+    void OnCloneFrom(const Component& source, CloneContext& context) override;
+
+private:
+    float Constrain(float value) const noexcept;
+    void SetFromPointer(const PointerEventData& data);
+
+    float _min = 0.0f;
+    float _max = 1.0f;
+    float _value = 0.0f;
+    bool _wholeNumbers = false;
+    SliderDirection _direction = SliderDirection::LeftToRight;
+};
+
+class Dropdown final : public Selectable, public IPointerClickHandler {
+    RT_OBJECT(Dropdown)
+
+public:
+    Dropdown() noexcept;
+    ~Dropdown() override;
+
+    const std::vector<std::string>& options() const noexcept { return _options; }
+    // Keeps the chosen index within the new list (0 for an empty list).
+    void SetOptions(std::vector<std::string> options);
+    std::int32_t value() const noexcept { return _value; }
+    // An index outside the options is an ArgumentOutOfRangeException("value").
+    void SetValue(std::int32_t value);
+    void SetValueWithoutNotify(std::int32_t value);
+    bool isExpanded() const noexcept { return _expanded; }
+    void Show() noexcept { _expanded = true; }
+    void Hide() noexcept { _expanded = false; }
+    // Chooses an option of the open list and closes it.
+    void Select(std::int32_t index);
+    Event<std::int32_t> onValueChanged;
+    void OnPointerClick(PointerEventData& data) override;
+
+protected:
+    void OnCloneFrom(const Component& source, CloneContext& context) override;
+
+private:
+    std::vector<std::string> _options;
+    std::int32_t _value = 0;
+    bool _expanded = false;
+};
+
+} // namespace Engine
