@@ -1,0 +1,68 @@
+#pragma once
+// Visual effects as state-holding components. Headless, they only record what a renderer would
+// draw; played, each runs a linear progress 0..1 over scaled frame time and then calls back.
+// Disabling or destroying the host ends a playing effect without the callback.
+
+#include <functional>
+#include <memory>
+
+#include "Engine/Scene/Component.h"
+#include "Shared/Base/Rt/Math/Color.h"
+
+namespace Engine {
+
+class Tween;
+
+class Effect : public Component {
+public:
+    ~Effect() override;
+
+    const Rt::Color& color() const noexcept { return _color; }
+    void SetColor(const Rt::Color& color) noexcept { _color = color; }
+    float strength() const noexcept { return _strength; }
+    void SetStrength(float value) noexcept { _strength = value; }
+    float progress() const noexcept { return _progress; }
+    bool isPlaying() const noexcept { return _playing; }
+    float duration() const noexcept { return _duration; }
+
+    // Restarts when already playing (the earlier run ends without its callback). A host that is
+    // not active and enabled plays nothing.
+    void Play(float duration, std::function<void()> onComplete = {});
+    void Stop();
+
+protected:
+    Effect() noexcept;
+    void OnDisable() override;
+    virtual void OnProgress(float /*progress*/) {}
+
+private:
+    Rt::Color _color{1.0f, 1.0f, 1.0f, 1.0f};
+    float _strength = 1.0f;
+    float _progress = 0.0f;
+    float _duration = 0.0f;
+    bool _playing = false;
+    std::shared_ptr<Tween> _tween;
+};
+
+class GlowEffect : public Effect {};
+class ShineEffect : public Effect {};
+class DissolveEffect : public Effect {};
+class OutlineEffect : public Effect {};
+class CutOutEffect : public Effect {};
+
+// Emits `rate` particles per second of a run; emittedCount() counts those of the current run.
+class ParticleEffect : public Effect {
+public:
+    float rate() const noexcept { return _rate; }
+    void SetRate(float value) noexcept { _rate = value; }
+    int emittedCount() const noexcept { return _emitted; }
+
+protected:
+    void OnProgress(float progress) override;
+
+private:
+    float _rate = 10.0f;
+    int _emitted = 0;
+};
+
+} // namespace Engine
