@@ -25,32 +25,6 @@ namespace Tidewell::Binary {
 
 namespace {
 
-bool IsScalarKind(TypeInfoCode kind) noexcept
-{
-    switch (kind) {
-    case TypeInfoCode::Boolean:
-    case TypeInfoCode::Char:
-    case TypeInfoCode::Byte:
-    case TypeInfoCode::Int16:
-    case TypeInfoCode::UInt16:
-    case TypeInfoCode::Int32:
-    case TypeInfoCode::UInt32:
-    case TypeInfoCode::Int64:
-    case TypeInfoCode::UInt64:
-    case TypeInfoCode::Single:
-    case TypeInfoCode::Double:
-    case TypeInfoCode::DateTime:
-    case TypeInfoCode::String:
-    case TypeInfoCode::UVector4:
-    case TypeInfoCode::UQuaternion:
-    case TypeInfoCode::UVector3:
-    case TypeInfoCode::UVector2:
-    case TypeInfoCode::Vector2Int:
-    case TypeInfoCode::Guid: return true;
-    default: return false;
-    }
-}
-
 bool IsSetElementCarried(const Rt::TypeInfo& type) noexcept
 {
     if (type.IsEnum())

@@ -65,6 +65,34 @@ constexpr TypeInfoCode FlagsOf(TypeInfoCode code) noexcept { return code & TypeI
 // The byte that goes on the wire.
 constexpr std::uint8_t ToByte(TypeInfoCode code) noexcept { return static_cast<std::uint8_t>(code); }
 
+// Kinds written in their scalar form inside containers (by both the binary and the JSON form).
+constexpr bool IsScalarKind(TypeInfoCode kind) noexcept
+{
+    switch (kind) {
+    case TypeInfoCode::Boolean:
+    case TypeInfoCode::Char:
+    case TypeInfoCode::Byte:
+    case TypeInfoCode::Int16:
+    case TypeInfoCode::UInt16:
+    case TypeInfoCode::Int32:
+    case TypeInfoCode::UInt32:
+    case TypeInfoCode::Int64:
+    case TypeInfoCode::UInt64:
+    case TypeInfoCode::Single:
+    case TypeInfoCode::Double:
+    case TypeInfoCode::DateTime:
+    case TypeInfoCode::String:
+    case TypeInfoCode::UVector4:
+    case TypeInfoCode::UQuaternion:
+    case TypeInfoCode::UVector3:
+    case TypeInfoCode::UVector2:
+    case TypeInfoCode::Vector2Int:
+    case TypeInfoCode::Guid: return true;
+    default: return false;
+    }
+}
+
+
 // The member's name ("Int32"), or empty for a value that has none (17, above 25, combinations).
 std::string_view TypeInfoCodeName(TypeInfoCode code) noexcept;
 

@@ -94,52 +94,6 @@ bool AsBoolean(const JsonValue& token)
     }
 }
 
-bool IsScalarKind(TypeInfoCode kind) noexcept
-{
-    switch (kind) {
-    case TypeInfoCode::Boolean:
-    case TypeInfoCode::Char:
-    case TypeInfoCode::Byte:
-    case TypeInfoCode::Int16:
-    case TypeInfoCode::UInt16:
-    case TypeInfoCode::Int32:
-    case TypeInfoCode::UInt32:
-    case TypeInfoCode::Int64:
-    case TypeInfoCode::UInt64:
-    case TypeInfoCode::Single:
-    case TypeInfoCode::Double:
-    case TypeInfoCode::DateTime:
-    case TypeInfoCode::String:
-    case TypeInfoCode::UVector4:
-    case TypeInfoCode::UQuaternion:
-    case TypeInfoCode::UVector3:
-    case TypeInfoCode::UVector2:
-    case TypeInfoCode::Vector2Int:
-    case TypeInfoCode::Guid: return true;
-    default: return false;
-    }
-}
-
-// What a set reads back: the plain numbers, booleans, characters and strings, and enumerations
-// over the integers.
-bool IsSetElementCarried(const Rt::TypeInfo& type) noexcept
-{
-    switch (type.Code()) {
-    case Rt::TypeCode::Boolean:
-    case Rt::TypeCode::Char:
-    case Rt::TypeCode::Byte:
-    case Rt::TypeCode::Int16:
-    case Rt::TypeCode::UInt16:
-    case Rt::TypeCode::Int32:
-    case Rt::TypeCode::UInt32:
-    case Rt::TypeCode::Int64:
-    case Rt::TypeCode::UInt64:
-    case Rt::TypeCode::Single:
-    case Rt::TypeCode::Double: return true;
-    case Rt::TypeCode::String: return !type.IsEnum();
-    default: return false;
-    }
-}
 
 // A value fits a slot of this storage form: a value type exactly, a reference an instance of the
 // declared class; no value fits every slot (it stores the zero value).
@@ -1002,7 +956,7 @@ bool DeserializerJson::ReadHashSetBrief(const JsonValue* token, void* set, const
         return false;
     TypeInfoCode code;
     const Rt::TypeInfo& element = c->ElementType();
-    if (!CheckHeader(*token, element, code) || !IsSetElementCarried(element))
+    if (!CheckHeader(*token, element, code) || !Detail::IsSetElementCarried(element))
         return false;
     const JsonValue* items = Find(*token, "v");
     if (!items || !items->is_array())

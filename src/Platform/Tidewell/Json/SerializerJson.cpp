@@ -1,5 +1,7 @@
 #include "Platform/Tidewell/Json/SerializerJson.h"
 
+#include "Platform/Tidewell/Json/Detail/JsonConvert.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -53,52 +55,6 @@ TypeInfoCode ScalarKindOf(const Rt::TypeInfo& type) noexcept
     if (type.IsEnum() || Binary::FlagsOf(code) == TypeInfoCode::Empty)
         return Binary::KindOf(code);
     return TypeInfoCode::Empty;
-}
-
-bool IsScalarKind(TypeInfoCode kind) noexcept
-{
-    switch (kind) {
-    case TypeInfoCode::Boolean:
-    case TypeInfoCode::Char:
-    case TypeInfoCode::Byte:
-    case TypeInfoCode::Int16:
-    case TypeInfoCode::UInt16:
-    case TypeInfoCode::Int32:
-    case TypeInfoCode::UInt32:
-    case TypeInfoCode::Int64:
-    case TypeInfoCode::UInt64:
-    case TypeInfoCode::Single:
-    case TypeInfoCode::Double:
-    case TypeInfoCode::DateTime:
-    case TypeInfoCode::String:
-    case TypeInfoCode::UVector4:
-    case TypeInfoCode::UQuaternion:
-    case TypeInfoCode::UVector3:
-    case TypeInfoCode::UVector2:
-    case TypeInfoCode::Vector2Int:
-    case TypeInfoCode::Guid: return true;
-    default: return false;
-    }
-}
-
-// The element types the JSON reader reads back into a set.
-bool IsSetElementCarried(const Rt::TypeInfo& type) noexcept
-{
-    switch (type.Code()) {
-    case Rt::TypeCode::Boolean:
-    case Rt::TypeCode::Char:
-    case Rt::TypeCode::Byte:
-    case Rt::TypeCode::Int16:
-    case Rt::TypeCode::UInt16:
-    case Rt::TypeCode::Int32:
-    case Rt::TypeCode::UInt32:
-    case Rt::TypeCode::Int64:
-    case Rt::TypeCode::UInt64:
-    case Rt::TypeCode::Single:
-    case Rt::TypeCode::Double: return true;
-    case Rt::TypeCode::String: return !type.IsEnum();
-    default: return false;
-    }
 }
 
 } // namespace
@@ -1068,7 +1024,7 @@ void SerializerJson::WriteHashset(const void* set, const Rt::TypeInfo& setType, 
 {
     const Rt::ContainerInfo& c = ContainerOf(setType, Rt::ContainerKind::HashSet);
     // A set the reader cannot build again would make the whole document unloadable.
-    if (!IsSetElementCarried(c.ElementType()))
+    if (!Detail::IsSetElementCarried(c.ElementType()))
         throw Rt::NotSupportedException("Set of this element type can't be serialized (type=" + setType.FullName() + ")");
     WriteContainer(c, set, c.ElementType(), useFullPrecision, isBrief);
 }

@@ -1,5 +1,7 @@
 #include "Platform/Tidewell/Json/Detail/JsonConvert.h"
 
+#include "Shared/Base/Rt/Types/TypeInfo.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -11,6 +13,26 @@
 #include "Shared/Base/Rt/Core/Text.h"
 
 namespace Tidewell::Json::Detail {
+
+bool IsSetElementCarried(const Rt::TypeInfo& type) noexcept
+{
+    switch (type.Code()) {
+    case Rt::TypeCode::Boolean:
+    case Rt::TypeCode::Char:
+    case Rt::TypeCode::Byte:
+    case Rt::TypeCode::Int16:
+    case Rt::TypeCode::UInt16:
+    case Rt::TypeCode::Int32:
+    case Rt::TypeCode::UInt32:
+    case Rt::TypeCode::Int64:
+    case Rt::TypeCode::UInt64:
+    case Rt::TypeCode::Single:
+    case Rt::TypeCode::Double: return true;
+    case Rt::TypeCode::String: return !type.IsEnum();
+    default: return false;
+    }
+}
+
 
 namespace {
 

@@ -7,7 +7,17 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+namespace Rt {
+class TypeInfo;
+}
+
 namespace Tidewell::Json::Detail {
+
+// The element types the JSON reader reads back into a set: plain numbers, booleans, characters,
+// strings and enumerations over the integers. The writer refuses every other element type, so a
+// save never holds a set it cannot load.
+bool IsSetElementCarried(const Rt::TypeInfo& type) noexcept;
+
 
 using JsonValue = nlohmann::ordered_json;
 
