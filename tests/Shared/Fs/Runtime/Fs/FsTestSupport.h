@@ -171,7 +171,10 @@ public:
 private:
     static Rt::Task<Core::Fs::NameSetPtr> FailLater()
     {
-        co_await Rt::Yield();
+        // Well after the call has returned: a listing already failed by then counts as refused at
+        // once, so a bare yield (which may finish on a pool thread before the caller looks) would
+        // make the test depend on scheduling.
+        co_await Rt::Delay(Rt::SystemClock::Instance(), std::chrono::milliseconds(50));
         throw Rt::IOException("listing failed later");
     }
 
