@@ -1,7 +1,5 @@
 #include "Engine/Input/HitTester.h"
 
-#include <algorithm>
-
 #include "Engine/Input/PointerEvents.h"
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/UI/Canvas.h"
@@ -22,31 +20,29 @@ bool TakesHits(const SceneObject& object)
     return false;
 }
 
-// Appends hits back to front (tree order).
-void Collect(SceneObject& object, Canvas& canvas, const Camera* camera, const Rt::Vector2& point,
-             std::vector<RaycastHit>& hits)
-{
-    if (!object.activeInHierarchy())
-        return;
-    if (const RectTransform* rect = object.rectTransform(); rect && TakesHits(object) &&
-                                                             CanvasGroup::BlocksRaycasts(object)) {
-        Rt::Vector3 world{};
-        if (RectTransformUtility::RectangleContainsScreenPoint(*rect, point, camera) &&
-            RectTransformUtility::ScreenPointToWorldPointInRectangle(*rect, point, camera, world))
-            hits.push_back({&object, &canvas, world});
-    }
-    for (std::size_t i = 0; i < object.childCount(); ++i)
-        Collect(*object.child(i), canvas, camera, point, hits);
-}
-
 } // namespace
 
 std::vector<RaycastHit> HitTester::RaycastAll(const Rt::Vector2& screenPoint)
 {
     std::vector<RaycastHit> hits;
-    for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder())
-        Collect(*canvas->sceneObject(), *canvas, canvas->eventCamera(), screenPoint, hits);
-    std::reverse(hits.begin(), hits.end());
+    const auto items = Canvas::DrawOrder();
+    const Canvas* cameraOf = nullptr;
+    const Camera* camera = nullptr;
+    // Front to back: the draw order reversed.
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        SceneObject& object = *it->object;
+        const RectTransform* rect = object.rectTransform();
+        if (!rect || !TakesHits(object) || !CanvasGroup::BlocksRaycasts(object))
+            continue;
+        if (it->canvas != cameraOf) {
+            cameraOf = it->canvas;
+            camera = cameraOf->eventCamera();
+        }
+        Rt::Vector3 world{};
+        if (RectTransformUtility::RectangleContainsScreenPoint(*rect, screenPoint, camera) &&
+            RectTransformUtility::ScreenPointToWorldPointInRectangle(*rect, screenPoint, camera, world))
+            hits.push_back({&object, it->canvas, world});
+    }
     return hits;
 }
 

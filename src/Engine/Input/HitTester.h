@@ -1,9 +1,10 @@
 #pragma once
-// Lists every UI element under a screen point, front-most first. Root canvases are walked in
-// draw order and their trees in tree order, so later siblings, and canvases drawn later, come
-// first. An element is hit when a component implementing IRaycastTarget on it is enabled and says
-// yes, its object is active, no canvas group at or above it blocks raycasts, and the point lies
-// in its rect (seen through its canvas's event camera).
+// Lists every UI element under a screen point, front-most first: the draw order
+// (Canvas::DrawOrder) reversed, so later siblings, and canvases drawn later (by sorting order,
+// nested canvases with override sorting included), come first. An element is hit when a
+// component implementing IRaycastTarget on it is enabled and says yes, its object is active, no
+// canvas group at or above it blocks raycasts, and the point lies in its rect (seen through its
+// canvas's event camera).
 
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace Engine {
 
 struct RaycastHit {
     SceneObject* object = nullptr;
+    // The canvas that places the element in the draw order (Canvas::sortingCanvas).
     Canvas* canvas = nullptr;
     // Where the ray meets the element's plane.
     Rt::Vector3 worldPosition{};

@@ -50,6 +50,14 @@ SceneObject* FindDragTarget(SceneObject* hit)
     return nullptr;
 }
 
+// The object a press at `hit` goes to: the nearest pointer-down handler, else the nearest click
+// handler.
+SceneObject* PressTarget(SceneObject* hit)
+{
+    SceneObject* target = FindEventHandler<IPointerDownHandler>(hit);
+    return target ? target : FindEventHandler<IPointerClickHandler>(hit);
+}
+
 enum class ScrollPhase : std::uint8_t { Begin, Drag, End };
 
 // Scroll views take drags through their own entry points, in the view rect's local coordinates.
@@ -290,6 +298,13 @@ void InputSystem::Press(Pointer& pointer)
     Raycast(pointer);
     SceneObject* hit = data.pointerCurrentRaycast.get();
     UpdateHover(pointer, hit);
+    // Counted before the down event is sent, so that down handlers see the row too.
+    SceneObject* target = PressTarget(hit);
+    const auto now = _app.time().unscaledTime;
+    const bool continues = target && pointer.lastClicked.get() == target && now - data.clickTime < kMultiClickInterval;
+    data.clickCount = continues ? data.clickCount + 1 : 1;
+    data.clickTime = now;
+    pointer.lastClicked = nullptr;
     SceneObject* pressed = Send<IPointerDownHandler>(
         hit, data, "pointer down", [](IPointerDownHandler& h, PointerEventData& d) { h.OnPointerDown(d); });
     if (!pressed)
@@ -330,10 +345,13 @@ void InputSystem::Release(Pointer& pointer)
     if (data.pointerPress)
         Send<IPointerUpHandler>(data.pointerPress.get(), data, "pointer up",
                                 [](IPointerUpHandler& h, PointerEventData& d) { h.OnPointerUp(d); });
+    // A press and release on one object without a drag can be continued by the next press, also
+    // on objects that take only down and up events.
+    if (data.eligibleForClick && data.pointerPress && PressTarget(hit) == data.pointerPress.get())
+        pointer.lastClicked = data.pointerPress;
     SceneObject* clickTarget = FindEventHandler<IPointerClickHandler>(hit);
     if (data.eligibleForClick && clickTarget && data.pointerPress &&
         clickTarget == FindEventHandler<IPointerClickHandler>(data.pointerPress.get())) {
-        ++data.clickCount;
         Send<IPointerClickHandler>(clickTarget, data, "pointer click",
                                    [](IPointerClickHandler& h, PointerEventData& d) { h.OnPointerClick(d); });
     }

@@ -11,10 +11,13 @@
 //            dragThreshold pixels from its press begins a drag (no click then), then drags
 //   release  up on the pressed element, click when the release is over the same click handler
 //            and no drag began, end-drag, then exit (a lifted touch hovers nothing)
+// Presses in quick succession on one object count as a double (triple, ...) click: see
+// PointerEventData::clickCount.
 //
 // One InputSystem exists per App at a time, made after the App and gone before it;
 // `InputSystem::Current()` reaches it.
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -49,6 +52,10 @@ public:
     InputSystem& operator=(const InputSystem&) = delete;
 
     static InputSystem* Current() noexcept;
+
+    // The longest time (unscaled) from one press to the next for the two to count as clicks in a
+    // row; a press exactly this long after the previous one starts a new row.
+    static constexpr std::chrono::milliseconds kMultiClickInterval{300};
 
     // ---- injection (handled in the next frame's Input phase) ----
 
@@ -90,6 +97,8 @@ private:
     struct Pointer {
         PointerEventData data;
         bool down = false;
+        // What the last press clicked, while a next press can continue the row.
+        Ref<SceneObject> lastClicked;
     };
 
     void Handle(const Injected& event);

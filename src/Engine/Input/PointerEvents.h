@@ -6,6 +6,7 @@
 // Order within one frame for one pointer: exit/enter, down, begin-drag, drag, up, click, end-drag
 // (the pointer-up is sent before the end of a drag that the same release ends).
 
+#include <chrono>
 #include <cstdint>
 
 #include "Engine/Core/Object.h"
@@ -26,7 +27,14 @@ public:
     Rt::Vector3 worldPosition{};
     bool dragging = false;
     bool eligibleForClick = false;
+    // Clicks in a row on one object: set at each press (so down handlers see it already) to one
+    // more than before when the press goes to the object the previous press went to and was
+    // released on without a drag, less than InputSystem::kMultiClickInterval after that press;
+    // otherwise 1. The object is the nearest pointer-down handler, else click handler, from the
+    // element hit upwards. 0 before the first press.
     std::int32_t clickCount = 0;
+    // When that press happened: unscaled time since the App started, as of its frame.
+    std::chrono::nanoseconds clickTime{};
     Ref<SceneObject> pointerEnter;
     Ref<SceneObject> pointerPress;
     Ref<SceneObject> pointerDrag;

@@ -1,6 +1,10 @@
 #include "Engine/Templates/TemplateLoader.h"
 
+#include <array>
+#include <cctype>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -8,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Engine/Assets/AssetKey.h"
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Shared/Base/Rt/Core/Exceptions.h"
@@ -21,7 +26,9 @@ namespace Engine::Templates {
 
 namespace {
 
-using Json = nlohmann::json;
+// Document order is kept: settings are applied in the order they are written, which matters for
+// setters that depend on each other (a slider's range before its value).
+using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kFormat = "engine-template/1";
 
@@ -30,15 +37,218 @@ constexpr std::string_view kFormat = "engine-template/1";
     throw Rt::FormatException(where + ": " + what);
 }
 
+// A reference to an id of the document, set once every object is made.
 struct PendingReference {
     std::string where;
-    const Rt::FieldInfo* field;
-    void* declaring;
+    const Rt::TypeInfo* wanted;
     std::string id;
+    std::function<void(const Rt::Box&)> apply;
 };
+
+// What is being written into: references inside dictionaries would survive Instantiate pointing
+// at the template, so they are refused there.
+struct Place {
+    std::string where;
+    bool inDictionary = false;
+    Place At(const std::string& suffix) const { return {where + suffix, inDictionary}; }
+};
+
+template <class T>
+T Integer(const Json& value, const std::string& where)
+{
+    if (!value.is_number_integer())
+        Fail(where, "expected a whole number");
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
+            Fail(where, "out of range");
+        return static_cast<T>(v);
+    }
+    const auto v = value.get<std::int64_t>();
+    if constexpr (std::is_unsigned_v<T>) {
+        if (v < 0 || static_cast<std::uint64_t>(v) > std::numeric_limits<T>::max())
+            Fail(where, "out of range");
+    } else {
+        if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
+            Fail(where, "out of range");
+    }
+    return static_cast<T>(v);
+}
+
+// A JSON number as a float; one beyond the float range is refused rather than made infinite.
+float Single(const Json& value, const std::string& where)
+{
+    if (!value.is_number())
+        Fail(where, "expected a number");
+    const double d = value.get<double>();
+    if (std::abs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        Fail(where, "out of range");
+    return static_cast<float>(d);
+}
+
+// `[a, b, ...]` of `count` numbers, read as floats.
+template <std::size_t N>
+std::array<float, N> Floats(const Json& value, const std::string& where, const char* shape)
+{
+    if (!value.is_array() || value.size() != N)
+        Fail(where, std::string("expected ") + shape);
+    std::array<float, N> out{};
+    for (std::size_t i = 0; i < N; ++i) {
+        if (!value[i].is_number())
+            Fail(where, std::string("expected ") + shape);
+        out[i] = Single(value[i], where + "[" + std::to_string(i) + "]");
+    }
+    return out;
+}
+
+template <class T, std::size_t N>
+std::array<T, N> Integers(const Json& value, const std::string& where, const char* shape)
+{
+    if (!value.is_array() || value.size() != N)
+        Fail(where, std::string("expected ") + shape);
+    std::array<T, N> out{};
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = Integer<T>(value[i], where + "[" + std::to_string(i) + "]");
+    return out;
+}
+
+Rt::Vector2 Vector2Of(const Json& v, const std::string& where)
+{
+    const auto f = Floats<2>(v, where, "[x, y]");
+    return {f[0], f[1]};
+}
+
+// The engine's math types are written as arrays of their components; true when `type` is one.
+bool WriteMath(const Rt::TypeInfo& type, void* at, const Json& value, const std::string& where)
+{
+    if (&type == &Rt::TypeOf<Rt::Vector2>()) {
+        *static_cast<Rt::Vector2*>(at) = Vector2Of(value, where);
+    } else if (&type == &Rt::TypeOf<Rt::Vector3>()) {
+        const auto f = Floats<3>(value, where, "[x, y, z]");
+        *static_cast<Rt::Vector3*>(at) = {f[0], f[1], f[2]};
+    } else if (&type == &Rt::TypeOf<Rt::Vector4>()) {
+        const auto f = Floats<4>(value, where, "[x, y, z, w]");
+        *static_cast<Rt::Vector4*>(at) = {f[0], f[1], f[2], f[3]};
+    } else if (&type == &Rt::TypeOf<Rt::Quaternion>()) {
+        const auto f = Floats<4>(value, where, "[x, y, z, w]");
+        *static_cast<Rt::Quaternion*>(at) = {f[0], f[1], f[2], f[3]};
+    } else if (&type == &Rt::TypeOf<Rt::Vector2Int>()) {
+        const auto i = Integers<std::int32_t, 2>(value, where, "[x, y] (whole numbers)");
+        *static_cast<Rt::Vector2Int*>(at) = {i[0], i[1]};
+    } else if (&type == &Rt::TypeOf<Rt::Color>()) {
+        const auto f = Floats<4>(value, where, "[r, g, b, a]");
+        *static_cast<Rt::Color*>(at) = {f[0], f[1], f[2], f[3]};
+    } else if (&type == &Rt::TypeOf<Rt::Color32>()) {
+        const auto i = Integers<std::uint8_t, 4>(value, where, "[r, g, b, a] (0..255)");
+        *static_cast<Rt::Color32*>(at) = {i[0], i[1], i[2], i[3]};
+    } else if (&type == &Rt::TypeOf<Rt::Rect>()) {
+        const auto f = Floats<4>(value, where, "[x, y, width, height]");
+        *static_cast<Rt::Rect*>(at) = {f[0], f[1], f[2], f[3]};
+    } else {
+        return false;
+    }
+    return true;
+}
+
+template <class T>
+void Store(void* at, T value)
+{
+    *static_cast<T*>(at) = value;
+}
+
+// A scalar (bool, number, string); true when `type` is one.
+bool WriteScalar(const Rt::TypeInfo& type, void* at, const Json& value, const std::string& where)
+{
+    switch (type.Code()) {
+    case Rt::TypeCode::Boolean:
+        if (!value.is_boolean())
+            Fail(where, "expected true or false");
+        Store(at, value.get<bool>());
+        return true;
+    case Rt::TypeCode::SByte:
+        Store(at, Integer<std::int8_t>(value, where));
+        return true;
+    case Rt::TypeCode::Byte:
+        Store(at, Integer<std::uint8_t>(value, where));
+        return true;
+    case Rt::TypeCode::Int16:
+        Store(at, Integer<std::int16_t>(value, where));
+        return true;
+    case Rt::TypeCode::UInt16:
+        Store(at, Integer<std::uint16_t>(value, where));
+        return true;
+    case Rt::TypeCode::Int32:
+        Store(at, Integer<std::int32_t>(value, where));
+        return true;
+    case Rt::TypeCode::UInt32:
+        Store(at, Integer<std::uint32_t>(value, where));
+        return true;
+    case Rt::TypeCode::Int64:
+        Store(at, Integer<std::int64_t>(value, where));
+        return true;
+    case Rt::TypeCode::UInt64:
+        Store(at, Integer<std::uint64_t>(value, where));
+        return true;
+    case Rt::TypeCode::Single:
+        Store(at, Single(value, where));
+        return true;
+    case Rt::TypeCode::Double:
+        if (!value.is_number())
+            Fail(where, "expected a number");
+        Store(at, value.get<double>());
+        return true;
+    case Rt::TypeCode::String:
+        if (!value.is_string())
+            Fail(where, "expected a string");
+        *static_cast<std::string*>(at) = value.get<std::string>();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A member name (for flags also "A, B"), or a whole number that is a member (for flags: made of
+// members' bits). A number no member stands for is almost always a typing error in a template.
+void WriteEnum(const Rt::TypeInfo& type, void* at, const Json& value, const std::string& where)
+{
+    std::uint64_t bits = 0;
+    if (value.is_string()) {
+        const std::string text = value.get<std::string>();
+        const bool numeric = !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-');
+        if (numeric || !type.TryParseEnum(text, bits))
+            Fail(where, "\"" + text + "\" is not a member of " + type.FullName());
+    } else if (value.is_number_integer()) {
+        const Rt::TypeCode code = type.EnumUnderlyingType()->Code();
+        std::int64_t signedValue = 0;
+        switch (code) {
+        case Rt::TypeCode::SByte: signedValue = Integer<std::int8_t>(value, where); break;
+        case Rt::TypeCode::Byte: signedValue = Integer<std::uint8_t>(value, where); break;
+        case Rt::TypeCode::Int16: signedValue = Integer<std::int16_t>(value, where); break;
+        case Rt::TypeCode::UInt16: signedValue = Integer<std::uint16_t>(value, where); break;
+        case Rt::TypeCode::Int32: signedValue = Integer<std::int32_t>(value, where); break;
+        case Rt::TypeCode::UInt32: signedValue = Integer<std::uint32_t>(value, where); break;
+        case Rt::TypeCode::Int64: signedValue = Integer<std::int64_t>(value, where); break;
+        default: signedValue = static_cast<std::int64_t>(Integer<std::uint64_t>(value, where)); break;
+        }
+        bits = static_cast<std::uint64_t>(signedValue);
+        bool known = false;
+        std::uint64_t all = 0;
+        for (const Rt::EnumMember& m : type.EnumMembers()) {
+            known = known || m.Value == bits;
+            all |= m.Value;
+        }
+        if (type.IsFlagsEnum() ? (bits & ~all) != 0 : !known)
+            Fail(where, std::to_string(signedValue) + " is not a value of " + type.FullName());
+    } else {
+        Fail(where, "expected a member name of " + type.FullName() + " or a whole number");
+    }
+    type.WriteEnum(at, bits);
+}
 
 class Loader {
 public:
+    explicit Loader(const TemplateOptions& options) : _options(options) {}
+
     std::shared_ptr<SceneObject> Load(std::string_view text)
     {
         Json doc;
@@ -63,20 +273,39 @@ public:
             SceneObject* object = MakeObject(o, where, i == 0 ? &root : nullptr);
             Describe(*object, o, where);
         }
-        for (const PendingReference& ref : _references) {
-            auto it = _ids.find(ref.id);
-            if (it == _ids.end())
-                Fail(ref.where, "no object or component has the id \"" + ref.id + "\"");
-            const Rt::TypeInfo& wanted = ref.field->FieldType();
-            const Rt::TypeInfo& actual = it->second->GetType();
-            if (!actual.IsAssignableTo(wanted))
-                Fail(ref.where, "\"" + ref.id + "\" is a " + actual.FullName() + ", not a " + wanted.FullName());
-            ref.field->SetValue(ref.declaring, Rt::Box::OfObject(it->second->SharedFromThis()));
-        }
+        for (const PendingReference& ref : _references)
+            Resolve(ref);
+        for (const auto& assign : _afterReferences)
+            assign();
         return root;
     }
 
 private:
+    void Resolve(const PendingReference& ref)
+    {
+        auto it = _ids.find(ref.id);
+        if (it == _ids.end())
+            Fail(ref.where, "no object or component has the id \"" + ref.id + "\"");
+        Engine::Object* target = it->second;
+        const Rt::TypeInfo& actual = target->GetType();
+        if (!actual.IsAssignableTo(*ref.wanted)) {
+            // An object's id stands for its component of the wanted type (its rect transform, say).
+            Engine::Object* component = nullptr;
+            if (auto* object = dynamic_cast<SceneObject*>(target)) {
+                for (const auto& c : object->components()) {
+                    if (c->GetType().IsAssignableTo(*ref.wanted)) {
+                        component = c.get();
+                        break;
+                    }
+                }
+            }
+            if (!component)
+                Fail(ref.where, "\"" + ref.id + "\" is a " + actual.FullName() + ", not a " + ref.wanted->FullName());
+            target = component;
+        }
+        ref.apply(Rt::Box::OfObject(target->SharedFromThis()));
+    }
+
     SceneObject* MakeObject(const Json& o, const std::string& where, std::shared_ptr<SceneObject>* root)
     {
         const std::string name = String(o, "name", where, "New Object");
@@ -118,13 +347,6 @@ private:
         if (!o[key].is_string())
             Fail(where + "." + key, "expected a string");
         return o[key].get<std::string>();
-    }
-
-    static Rt::Vector2 Vector2Of(const Json& v, const std::string& where)
-    {
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-            Fail(where, "expected [x, y]");
-        return {v[0].get<float>(), v[1].get<float>()};
     }
 
     void Describe(SceneObject& object, const Json& o, const std::string& where)
@@ -195,12 +417,14 @@ private:
             if (!c["fields"].is_object())
                 Fail(where + ".fields", "expected an object");
             for (const auto& [name, value] : c["fields"].items())
-                SetField(*component, *type, name, value, where + ".fields." + name);
+                SetMember(*component, *type, name, value, where + ".fields." + name);
         }
     }
 
-    void SetField(Component& component, const Rt::TypeInfo& type, const std::string& name, const Json& value,
-                  const std::string& where)
+    // A registered field of the component's type or a base below Component; else a writable
+    // registered property (a setting whose setter runs).
+    void SetMember(Component& component, const Rt::TypeInfo& type, const std::string& name, const Json& value,
+                   const std::string& where)
     {
         void* exact = type.FromObject(static_cast<Rt::Object*>(&component));
         const Rt::TypeInfo& stop = Rt::TypeOf<Component>();
@@ -208,91 +432,215 @@ private:
             const Rt::FieldInfo* field = t->FindField(name);
             if (!field || field->IsStatic())
                 continue;
-            void* declaring = type.CastTo(exact, *t);
-            if (field->Storage() == Rt::FieldStorage::Weak || field->Storage() == Rt::FieldStorage::Shared) {
-                if (value.is_null()) {
-                    field->SetValue(declaring, Rt::Box());
-                    return;
-                }
-                if (!value.is_object() || !value.contains("ref") || !value["ref"].is_string())
-                    Fail(where, "expected {\"ref\": \"<id>\"} or null");
-                _references.push_back({where, field, declaring, value["ref"].get<std::string>()});
-                return;
-            }
-            field->SetValue(declaring, ValueOf(field->FieldType(), value, where));
+            Write(field->Ops(), field->Address(type.CastTo(exact, *t)), value, Place{where});
+            return;
+        }
+        const Rt::PropertyInfo* property = type.FindProperty(name);
+        if (property && !property->IsStatic() && property->CanWrite() &&
+            property->DeclaringType().IsSubclassOf(stop)) {
+            SetProperty(*property, type.CastTo(exact, property->DeclaringType()), value, where);
             return;
         }
         Fail(where, "\"" + type.FullName() + "\" has no field \"" + name + "\"");
     }
 
-    template <class T>
-    static T Integer(const Json& value, const std::string& where)
+    static void Assign(const Rt::PropertyInfo& property, void* target, const Rt::Box& box, const std::string& where)
     {
-        if (!value.is_number_integer())
-            Fail(where, "expected a whole number");
-        if (value.is_number_unsigned()) {
-            const auto v = value.get<std::uint64_t>();
-            if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
-                Fail(where, "out of range");
-            return static_cast<T>(v);
+        try {
+            property.SetValue(target, box);
+        } catch (const Rt::Exception& e) {
+            Fail(where, e.Message());
         }
-        const auto v = value.get<std::int64_t>();
-        if constexpr (std::is_unsigned_v<T>) {
-            if (v < 0 || static_cast<std::uint64_t>(v) > std::numeric_limits<T>::max())
-                Fail(where, "out of range");
-        } else {
-            if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
-                Fail(where, "out of range");
-        }
-        return static_cast<T>(v);
     }
 
-    static Rt::Box ValueOf(const Rt::TypeInfo& type, const Json& value, const std::string& where)
+    void SetProperty(const Rt::PropertyInfo& property, void* target, const Json& value, const std::string& where)
     {
-        switch (type.Code()) {
-        case Rt::TypeCode::Boolean:
-            if (!value.is_boolean())
-                Fail(where, "expected true or false");
-            return Rt::Box::From(value.get<bool>());
-        case Rt::TypeCode::Int32:
-            return Rt::Box::From(Integer<std::int32_t>(value, where));
-        case Rt::TypeCode::Int64:
-            return Rt::Box::From(Integer<std::int64_t>(value, where));
-        case Rt::TypeCode::UInt32:
-            return Rt::Box::From(Integer<std::uint32_t>(value, where));
-        case Rt::TypeCode::Single:
-            if (!value.is_number())
-                Fail(where, "expected a number");
-            return Rt::Box::From(value.get<float>());
-        case Rt::TypeCode::Double:
-            if (!value.is_number())
-                Fail(where, "expected a number");
-            return Rt::Box::From(value.get<double>());
-        case Rt::TypeCode::String:
-            if (!value.is_string())
-                Fail(where, "expected a string");
-            return Rt::Box::From(value.get<std::string>());
-        default:
+        const Rt::TypeInfo& type = property.PropertyType();
+        if (type.Storage() == Rt::TypeStorage::Shared) {
+            Reference(type, value, Place{where}, false,
+                      [&property, target, where](const Rt::Box& box) { Assign(property, target, box, where); });
+            return;
+        }
+        // Starting from the current value lets a structure setting name only some of its fields.
+        // The box stays put on the heap: references inside it (a list of them, say) are written
+        // into it at the end, and only then is the setting applied.
+        auto box = std::make_shared<Rt::Box>(property.GetValue(target));
+        const std::size_t waiting = _references.size();
+        Write(type, box->Data(), value, Place{where});
+        if (_references.size() == waiting)
+            Assign(property, target, *box, where);
+        else
+            _afterReferences.push_back([&property, target, box, where] { Assign(property, target, *box, where); });
+    }
+
+    // `{"ref": "<id>"}` (resolved at the end), `{"asset": key}` (resolved now) or null.
+    void Reference(const Rt::TypeInfo& wanted, const Json& value, const Place& place, bool weak,
+                   std::function<void(const Rt::Box&)> apply)
+    {
+        const std::string& where = place.where;
+        if (value.is_null()) {
+            apply(Rt::Box());
+            return;
+        }
+        if (value.is_object() && value.size() == 1 && value.contains("ref") && value["ref"].is_string()) {
+            if (place.inDictionary)
+                Fail(where, "references to objects of the template cannot be kept in dictionaries");
+            _references.push_back({where, &wanted, value["ref"].get<std::string>(), std::move(apply)});
+            return;
+        }
+        if (value.is_object() && value.size() == 1 && value.contains("asset")) {
+            if (weak)
+                Fail(where, "a weak reference cannot hold an asset");
+            const AssetKey key = Key(value["asset"], where + ".asset");
+            if (!_options.resolveAsset)
+                Fail(where, "assets cannot be named: no asset resolver was given");
+            std::shared_ptr<Rt::Object> asset = _options.resolveAsset(key);
+            if (!asset)
+                Fail(where, "no asset has the key \"" + key.ToString() + "\"");
+            if (!asset->GetType().IsAssignableTo(wanted))
+                Fail(where, "the asset \"" + key.ToString() + "\" is a " + asset->GetType().FullName() + ", not a " +
+                                wanted.FullName());
+            apply(Rt::Box::OfObject(std::move(asset)));
+            return;
+        }
+        Fail(where, "expected {\"ref\": \"<id>\"}, {\"asset\": \"<key>\"} or null");
+    }
+
+    static AssetKey Key(const Json& value, const std::string& where)
+    {
+        if (value.is_string() && !value.get<std::string>().empty())
+            return AssetKey(value.get<std::string>());
+        if (value.is_object() && value.size() == 1 && value.contains("guid") && value["guid"].is_string()) {
+            Rt::Guid guid;
+            if (!Rt::Guid::TryParse(value["guid"].get<std::string>(), guid))
+                Fail(where + ".guid", "not a GUID");
+            return AssetKey(guid);
+        }
+        Fail(where, "expected an address or {\"guid\": \"...\"}");
+    }
+
+    // Writes into storage of the form `ops` describes (a field, or a container's element).
+    void Write(const Rt::StorageOps& ops, void* at, const Json& value, const Place& place)
+    {
+        switch (ops.storage) {
+        case Rt::FieldStorage::Value:
+            Write(ops.type(), at, value, place);
+            return;
+        case Rt::FieldStorage::Shared:
+        case Rt::FieldStorage::Weak:
+            Reference(ops.type(), value, place, ops.storage == Rt::FieldStorage::Weak,
+                      [&ops, at](const Rt::Box& box) { ops.set(at, box); });
+            return;
+        case Rt::FieldStorage::Boxed:
             break;
         }
-        if (&type == Rt::TypeCatalog::FindByCppType(typeid(Rt::Vector2)))
-            return Rt::Box::From(Vector2Of(value, where));
-        if (&type == Rt::TypeCatalog::FindByCppType(typeid(Rt::Vector3))) {
-            if (!value.is_array() || value.size() != 3 || !value[0].is_number() || !value[1].is_number() ||
-                !value[2].is_number())
-                Fail(where, "expected [x, y, z]");
-            return Rt::Box::From(Rt::Vector3{value[0].get<float>(), value[1].get<float>(), value[2].get<float>()});
+        Fail(place.where, "untyped values cannot be written in a template");
+    }
+
+    // Writes a value of the value type `type` at `at`.
+    void Write(const Rt::TypeInfo& type, void* at, const Json& value, const Place& place)
+    {
+        const std::string& where = place.where;
+        if (type.IsEnum()) {
+            WriteEnum(type, at, value, where);
+            return;
+        }
+        if (WriteScalar(type, at, value, where) || WriteMath(type, at, value, where))
+            return;
+        if (const Rt::ContainerInfo* container = type.Container()) {
+            WriteContainer(type, *container, at, value, place);
+            return;
+        }
+        if (type.Kind() == Rt::TypeKind::Struct && type.Storage() == Rt::TypeStorage::Value && !type.IsPrimitive()) {
+            if (!value.is_object())
+                Fail(where, "expected an object with fields of " + type.FullName());
+            for (const auto& [name, item] : value.items()) {
+                const Rt::FieldInfo* field = type.FindField(name);
+                if (!field || field->IsStatic())
+                    Fail(where + "." + name, "\"" + type.FullName() + "\" has no field \"" + name + "\"");
+                Write(field->Ops(), field->Address(at), item, place.At("." + name));
+            }
+            return;
         }
         Fail(where, "fields of type " + type.FullName() + " cannot be written in a template");
     }
 
+    void WriteContainer(const Rt::TypeInfo& type, const Rt::ContainerInfo& container, void* at, const Json& value,
+                        const Place& place)
+    {
+        const std::string& where = place.where;
+        switch (container.Kind()) {
+        case Rt::ContainerKind::List:
+        case Rt::ContainerKind::Array: {
+            if (!value.is_array())
+                Fail(where, "expected an array");
+            // Sized first, so element addresses stay put while references to them wait.
+            container.Clear(at);
+            container.Resize(at, value.size());
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                const Place item = place.At("[" + std::to_string(i) + "]");
+                if (void* element = container.At(at, i)) {
+                    Write(container.Element(), element, value[i], item);
+                } else {
+                    // A list of bools hands out no element addresses.
+                    bool b = false;
+                    Write(container.ElementType(), &b, value[i], item);
+                    container.Set(at, i, &b);
+                }
+            }
+            return;
+        }
+        case Rt::ContainerKind::Nullable:
+            container.Clear(at);
+            if (!value.is_null())
+                Write(container.Element(), container.AddDefault(at), value, place);
+            return;
+        case Rt::ContainerKind::Dictionary: {
+            if (container.KeyType().Code() != Rt::TypeCode::String)
+                Fail(where, "dictionaries with keys of type " + container.KeyType().FullName() +
+                                " cannot be written in a template");
+            if (!value.is_object())
+                Fail(where, "expected an object");
+            container.Clear(at);
+            for (const auto& [key, item] : value.items()) {
+                Place entry = place.At("." + key);
+                entry.inDictionary = true;
+                const Rt::StorageOps& ops = container.Value();
+                if (ops.storage == Rt::FieldStorage::Value) {
+                    Rt::Box v = ops.type().Create();
+                    Write(ops.type(), v.Data(), item, entry);
+                    container.TryAddValues(at, Rt::Box::From(key), v);
+                } else if (ops.storage == Rt::FieldStorage::Boxed) {
+                    Fail(entry.where, "untyped values cannot be written in a template");
+                } else {
+                    // Only null and assets reach here (references are refused in dictionaries),
+                    // and both are applied at once, so the entries keep the document's order.
+                    Reference(ops.type(), item, entry, ops.storage == Rt::FieldStorage::Weak,
+                              [&](const Rt::Box& box) { container.TryAddValues(at, Rt::Box::From(key), box); });
+                }
+            }
+            return;
+        }
+        default:
+            break;
+        }
+        Fail(where, "fields of type " + type.FullName() + " cannot be written in a template");
+    }
+
+    const TemplateOptions& _options;
     std::map<std::string, Engine::Object*> _ids;
     std::map<std::string, SceneObject*> _objects;
     std::vector<PendingReference> _references;
+    std::vector<std::function<void()>> _afterReferences;
 };
 
 } // namespace
 
-std::shared_ptr<SceneObject> LoadTemplate(std::string_view json) { return Loader().Load(json); }
+std::shared_ptr<SceneObject> LoadTemplate(std::string_view json) { return LoadTemplate(json, TemplateOptions{}); }
+
+std::shared_ptr<SceneObject> LoadTemplate(std::string_view json, const TemplateOptions& options)
+{
+    return Loader(options).Load(json);
+}
 
 } // namespace Engine::Templates

@@ -1,19 +1,38 @@
 #pragma once
 // Templates from the project's own JSON form (docs/engine-templates.md): objects, components by
-// registered type name, field values through the type metadata, and references to objects and
-// components inside the template. The result is a template root (SceneObject::CreateTemplate)
-// owned by the caller, to be copied with Instantiate.
+// registered type name, field values and settings (registered properties) through the type
+// metadata, references to objects and components inside the template, and assets by key. The
+// result is a template root (SceneObject::CreateTemplate) owned by the caller, to be copied with
+// Instantiate.
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
 #include "Engine/EngineFwd.h"
 
-namespace Engine::Templates {
+namespace Rt {
+class Object;
+}
 
-// A malformed document, an unknown type or field, a value of the wrong shape or a reference to
-// an id the template does not define is an Rt::FormatException naming the place ("objects[2]
-// .components[0].fields.speed: ...").
+namespace Engine {
+
+class AssetKey;
+
+namespace Templates {
+
+struct TemplateOptions {
+    // The asset of a key, for values written {"asset": "<address>"} or {"asset": {"guid": "..."}}
+    // (a sprite, a data asset); null when there is none. Without it such values are an error.
+    std::function<std::shared_ptr<Rt::Object>(const AssetKey&)> resolveAsset;
+};
+
+// A malformed document, an unknown type, field or setting, a value of the wrong shape or a
+// reference to an id the template does not define is an Rt::FormatException naming the place
+// ("objects[2].components[0].fields.speed: ...").
 std::shared_ptr<SceneObject> LoadTemplate(std::string_view json);
+std::shared_ptr<SceneObject> LoadTemplate(std::string_view json, const TemplateOptions& options);
 
-} // namespace Engine::Templates
+} // namespace Templates
+
+} // namespace Engine

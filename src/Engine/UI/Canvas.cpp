@@ -12,6 +12,7 @@
 #include "Engine/UI/CanvasSystem.h"
 #include "Engine/UI/Layout.h"
 #include "Shared/Base/Rt/Math/Mathf.h"
+#include "Shared/Base/Rt/Types/MathTypes.h"
 #include "Shared/Base/Rt/Types/TypeBuilder.h"
 
 namespace Engine {
@@ -341,11 +342,39 @@ void CanvasSystem::Update()
 
 } // namespace Engine
 
+namespace Engine {
+RT_DEFINE_TYPE_OF(RenderMode, "Engine.RenderMode")
+{
+    t.Module("Engine");
+    t.Member("ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay);
+    t.Member("ScreenSpaceCamera", RenderMode::ScreenSpaceCamera).Member("WorldSpace", RenderMode::WorldSpace);
+}
+RT_DEFINE_TYPE_OF(ScaleMode, "Engine.ScaleMode")
+{
+    t.Module("Engine");
+    t.Member("ConstantPixelSize", ScaleMode::ConstantPixelSize).Member("ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize);
+}
+} // namespace Engine
+
 RT_DEFINE_TYPE(Engine::Canvas, "Engine.Canvas")
 {
+    using C = Engine::Canvas;
+    using Cam = std::shared_ptr<Engine::Camera>;
     t.Base<Engine::Component>().Module("Engine");
+    t.Property("renderMode", &C::renderMode).Setter(&C::SetRenderMode);
+    t.Property("worldCamera", +[](C& c) { return Engine::Ref<Engine::Camera>(c.worldCamera()).Lock(); })
+        .Setter(+[](C& c, Cam camera) { c.SetWorldCamera(camera.get()); });
+    t.Property("planeDistance", &C::planeDistance).Setter(&C::SetPlaneDistance);
+    t.Property("scaleFactor", &C::scaleFactor).Setter(&C::SetScaleFactor);
+    t.Property("sortingOrder", &C::sortingOrder).Setter(&C::SetSortingOrder);
+    t.Property("overrideSorting", &C::overrideSorting).Setter(&C::SetOverrideSorting);
 }
 RT_DEFINE_TYPE(Engine::CanvasScaler, "Engine.CanvasScaler")
 {
+    using S = Engine::CanvasScaler;
     t.Base<Engine::Component>().Module("Engine");
+    t.Property("scaleMode", &S::scaleMode).Setter(&S::SetScaleMode);
+    t.Property("scaleFactor", &S::scaleFactor).Setter(&S::SetScaleFactor);
+    t.Property("referenceResolution", &S::referenceResolution).Setter(&S::SetReferenceResolution);
+    t.Property("matchWidthOrHeight", &S::matchWidthOrHeight).Setter(&S::SetMatchWidthOrHeight);
 }

@@ -6,9 +6,12 @@
 //   ScreenSpaceCamera   the same rect, placed planeDistance in front of the world camera and
 //                       scaled so that it fills that camera's view (overlay without a camera)
 //   WorldSpace          the rect transform is left as it is
-// Elements are drawn, and hit, in tree order: later siblings in front of earlier ones; root
-// canvases by sorting order, then by their order among the scene's roots. A nested canvas with
-// overrideSorting takes its own sorting order.
+// Elements are drawn, and hit, in tree order: later siblings in front of earlier ones. Each root
+// canvas, and each nested canvas with overrideSorting, draws its part of the tree as one piece
+// placed by its sorting order (higher in front; equal orders keep tree order, a nested canvas
+// after the one it is in); a nested canvas without overrideSorting is drawn as part of the canvas
+// above it, in tree order. The subtree of a nested overriding canvas is drawn with it, not with
+// the canvas above. Sorting orders of root and nested canvases compare with one another.
 
 #include <cstdint>
 #include <vector>
@@ -19,6 +22,13 @@
 namespace Engine {
 
 enum class RenderMode : std::uint8_t { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+RT_TYPE_OF(RenderMode);
+
+// One entry of the draw order (Canvas::DrawOrder).
+struct CanvasDrawItem {
+    SceneObject* object = nullptr;
+    Canvas* canvas = nullptr;
+};
 
 class Canvas : public Component {
     RT_OBJECT(Canvas)
@@ -52,9 +62,20 @@ public:
     // every frame).
     void UpdateRootRect();
 
+    // The canvas whose sorting order places this one's elements: this one when it is a root canvas
+    // or overrides sorting, else the nearest enabled canvas above that overrides sorting, else the
+    // root canvas.
+    Canvas* sortingCanvas() const;
+
     // The enabled root canvases of the current App, back to front: by sorting order, then by scene
     // (in the order scenes were made, the persistent scene last) and tree order.
     static std::vector<Canvas*> RootCanvasesInDrawOrder();
+    // The enabled root canvases and nested canvases with override sorting, back to front: by
+    // sorting order, then scene and tree order.
+    static std::vector<Canvas*> CanvasesInDrawOrder();
+    // Every active object at or under an enabled canvas, back to front (the draw order), each with
+    // the canvas that places it (sortingCanvas of its nearest canvas).
+    static std::vector<CanvasDrawItem> DrawOrder();
 
 protected:
     void OnEnable() override;
@@ -71,6 +92,7 @@ private:
 };
 
 enum class ScaleMode : std::uint8_t { ConstantPixelSize, ScaleWithScreenSize };
+RT_TYPE_OF(ScaleMode);
 
 // Sets its canvas's scale factor: a constant, or from how the screen compares with a reference
 // resolution (the width's and the height's ratios blended by matchWidthOrHeight, 0 = width,

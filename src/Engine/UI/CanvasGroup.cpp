@@ -63,5 +63,10 @@ bool CanvasGroup::BlocksRaycasts(const SceneObject& object)
 
 RT_DEFINE_TYPE(Engine::CanvasGroup, "Engine.CanvasGroup")
 {
+    using G = Engine::CanvasGroup;
     t.Base<Engine::Component>().Module("Engine");
+    t.Property("alpha", &G::alpha).Setter(&G::SetAlpha);
+    t.Property("interactable", &G::interactable).Setter(&G::SetInteractable);
+    t.Property("blocksRaycasts", &G::blocksRaycasts).Setter(&G::SetBlocksRaycasts);
+    t.Property("ignoreParentGroups", &G::ignoreParentGroups).Setter(&G::SetIgnoreParentGroups);
 }

@@ -10,6 +10,7 @@
 #include "Engine/UI/CanvasSystem.h"
 #include "Engine/Runtime/AppInternal.h"
 #include "Shared/Base/Rt/Math/Mathf.h"
+#include "Shared/Base/Rt/Types/MathTypes.h"
 #include "Shared/Base/Rt/Types/TypeBuilder.h"
 
 namespace Engine {
@@ -690,19 +691,81 @@ void ContentSizeFitter::OnCloneFrom(const Component& source, CloneContext&)
     _verticalFit = other._verticalFit;
 }
 
+RT_DEFINE_TYPE_OF(TextAnchor, "Engine.TextAnchor")
+{
+    using A = TextAnchor;
+    t.Module("Engine");
+    t.Member("UpperLeft", A::UpperLeft).Member("UpperCenter", A::UpperCenter).Member("UpperRight", A::UpperRight);
+    t.Member("MiddleLeft", A::MiddleLeft).Member("MiddleCenter", A::MiddleCenter).Member("MiddleRight", A::MiddleRight);
+    t.Member("LowerLeft", A::LowerLeft).Member("LowerCenter", A::LowerCenter).Member("LowerRight", A::LowerRight);
+}
+RT_DEFINE_TYPE_OF(GridLayoutGroup::Corner, "Engine.GridLayoutGroup+Corner")
+{
+    using C = GridLayoutGroup::Corner;
+    t.DeclaringType<GridLayoutGroup>().Module("Engine");
+    t.Member("UpperLeft", C::UpperLeft).Member("UpperRight", C::UpperRight);
+    t.Member("LowerLeft", C::LowerLeft).Member("LowerRight", C::LowerRight);
+}
+RT_DEFINE_TYPE_OF(GridLayoutGroup::Axis, "Engine.GridLayoutGroup+Axis")
+{
+    t.DeclaringType<GridLayoutGroup>().Module("Engine");
+    t.Member("Horizontal", GridLayoutGroup::Axis::Horizontal).Member("Vertical", GridLayoutGroup::Axis::Vertical);
+}
+RT_DEFINE_TYPE_OF(GridLayoutGroup::Constraint, "Engine.GridLayoutGroup+Constraint")
+{
+    using C = GridLayoutGroup::Constraint;
+    t.DeclaringType<GridLayoutGroup>().Module("Engine");
+    t.Member("Flexible", C::Flexible).Member("FixedColumnCount", C::FixedColumnCount);
+    t.Member("FixedRowCount", C::FixedRowCount);
+}
+RT_DEFINE_TYPE_OF(ContentSizeFitter::FitMode, "Engine.ContentSizeFitter+FitMode")
+{
+    using F = ContentSizeFitter::FitMode;
+    t.DeclaringType<ContentSizeFitter>().Module("Engine");
+    t.Member("Unconstrained", F::Unconstrained).Member("MinSize", F::MinSize).Member("PreferredSize", F::PreferredSize);
+}
+
 } // namespace Engine
 
+RT_DEFINE_TYPE(Engine::RectOffset, "Engine.RectOffset")
+{
+    using O = Engine::RectOffset;
+    t.Module("Engine");
+    t.Field("left", &O::left);
+    t.Field("right", &O::right);
+    t.Field("top", &O::top);
+    t.Field("bottom", &O::bottom);
+}
 RT_DEFINE_TYPE(Engine::LayoutElement, "Engine.LayoutElement")
 {
+    using E = Engine::LayoutElement;
     t.Base<Engine::Component>().Module("Engine");
+    t.Property("ignoreLayout", &E::ignoreLayout).Setter(&E::SetIgnoreLayout);
+    t.Property("minWidth", &E::minWidth).Setter(&E::SetMinWidth);
+    t.Property("minHeight", &E::minHeight).Setter(&E::SetMinHeight);
+    t.Property("preferredWidth", &E::preferredWidth).Setter(&E::SetPreferredWidth);
+    t.Property("preferredHeight", &E::preferredHeight).Setter(&E::SetPreferredHeight);
+    t.Property("flexibleWidth", &E::flexibleWidth).Setter(&E::SetFlexibleWidth);
+    t.Property("flexibleHeight", &E::flexibleHeight).Setter(&E::SetFlexibleHeight);
+    t.Property("layoutPriority", &E::layoutPriority).Setter(&E::SetLayoutPriority);
 }
 RT_DEFINE_TYPE(Engine::LayoutGroup, "Engine.LayoutGroup")
 {
+    using G = Engine::LayoutGroup;
     t.Base<Engine::Component>().Module("Engine").Abstract();
+    t.Property("padding", &G::padding).Setter(&G::SetPadding);
+    t.Property("childAlignment", &G::childAlignment).Setter(&G::SetChildAlignment);
 }
 RT_DEFINE_TYPE(Engine::HorizontalOrVerticalLayoutGroup, "Engine.HorizontalOrVerticalLayoutGroup")
 {
+    using G = Engine::HorizontalOrVerticalLayoutGroup;
     t.Base<Engine::LayoutGroup>().Module("Engine").Abstract();
+    t.Property("spacing", &G::spacing).Setter(&G::SetSpacing);
+    t.Property("childForceExpandWidth", &G::childForceExpandWidth).Setter(&G::SetChildForceExpandWidth);
+    t.Property("childForceExpandHeight", &G::childForceExpandHeight).Setter(&G::SetChildForceExpandHeight);
+    t.Property("childControlWidth", &G::childControlWidth).Setter(&G::SetChildControlWidth);
+    t.Property("childControlHeight", &G::childControlHeight).Setter(&G::SetChildControlHeight);
+    t.Property("reverseArrangement", &G::reverseArrangement).Setter(&G::SetReverseArrangement);
 }
 RT_DEFINE_TYPE(Engine::HorizontalLayoutGroup, "Engine.HorizontalLayoutGroup")
 {
@@ -714,9 +777,19 @@ RT_DEFINE_TYPE(Engine::VerticalLayoutGroup, "Engine.VerticalLayoutGroup")
 }
 RT_DEFINE_TYPE(Engine::GridLayoutGroup, "Engine.GridLayoutGroup")
 {
+    using G = Engine::GridLayoutGroup;
     t.Base<Engine::LayoutGroup>().Module("Engine");
+    t.Property("startCorner", &G::startCorner).Setter(&G::SetStartCorner);
+    t.Property("startAxis", &G::startAxis).Setter(&G::SetStartAxis);
+    t.Property("cellSize", &G::cellSize).Setter(&G::SetCellSize);
+    t.Property("spacing", &G::spacing).Setter(&G::SetSpacing);
+    t.Property("constraint", &G::constraint).Setter(&G::SetConstraint);
+    t.Property("constraintCount", &G::constraintCount).Setter(&G::SetConstraintCount);
 }
 RT_DEFINE_TYPE(Engine::ContentSizeFitter, "Engine.ContentSizeFitter")
 {
+    using F = Engine::ContentSizeFitter;
     t.Base<Engine::Component>().Module("Engine");
+    t.Property("horizontalFit", &F::horizontalFit).Setter(&F::SetHorizontalFit);
+    t.Property("verticalFit", &F::verticalFit).Setter(&F::SetVerticalFit);
 }

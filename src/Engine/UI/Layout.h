@@ -70,8 +70,10 @@ enum class TextAnchor : std::uint8_t {
     LowerCenter,
     LowerRight,
 };
+RT_TYPE_OF(TextAnchor);
 
 struct RectOffset {
+    RT_TYPE(RectOffset)
     std::int32_t left = 0;
     std::int32_t right = 0;
     std::int32_t top = 0;
@@ -282,6 +284,9 @@ public:
     enum class Corner : std::uint8_t { UpperLeft, UpperRight, LowerLeft, LowerRight };
     enum class Axis : std::uint8_t { Horizontal, Vertical };
     enum class Constraint : std::uint8_t { Flexible, FixedColumnCount, FixedRowCount };
+    friend RT_TYPE_OF(Corner);
+    friend RT_TYPE_OF(Axis);
+    friend RT_TYPE_OF(Constraint);
 
     GridLayoutGroup() noexcept;
     ~GridLayoutGroup() override;
@@ -325,6 +330,7 @@ class ContentSizeFitter final : public Component, public ILayoutSelfController {
 
 public:
     enum class FitMode : std::uint8_t { Unconstrained, MinSize, PreferredSize };
+    friend RT_TYPE_OF(FitMode);
 
     ContentSizeFitter() noexcept;
     ~ContentSizeFitter() override;

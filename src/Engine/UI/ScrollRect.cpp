@@ -270,9 +270,34 @@ void ScrollRect::OnCloneFrom(const Component& source, CloneContext& context)
     _scrollSensitivity = other._scrollSensitivity;
 }
 
+RT_DEFINE_TYPE_OF(MovementType, "Engine.MovementType")
+{
+    t.Module("Engine");
+    t.Member("Unrestricted", MovementType::Unrestricted).Member("Elastic", MovementType::Elastic);
+    t.Member("Clamped", MovementType::Clamped);
+}
+
 } // namespace Engine
+
+namespace {
+std::shared_ptr<Engine::RectTransform> Shared(Engine::RectTransform* rect)
+{
+    return Engine::Ref<Engine::RectTransform>(rect).Lock();
+}
+} // namespace
 
 RT_DEFINE_TYPE(Engine::ScrollRect, "Engine.ScrollRect")
 {
+    using S = Engine::ScrollRect;
+    using R = std::shared_ptr<Engine::RectTransform>;
     t.Base<Engine::Component>().Module("Engine");
+    t.Property("content", +[](S& s) { return Shared(s.content()); }).Setter(+[](S& s, R r) { s.SetContent(r.get()); });
+    t.Property("viewport", +[](S& s) { return Shared(s.viewport()); }).Setter(+[](S& s, R r) { s.SetViewport(r.get()); });
+    t.Property("horizontal", &S::horizontal).Setter(&S::SetHorizontal);
+    t.Property("vertical", &S::vertical).Setter(&S::SetVertical);
+    t.Property("movementType", &S::movementType).Setter(&S::SetMovementType);
+    t.Property("elasticity", &S::elasticity).Setter(&S::SetElasticity);
+    t.Property("inertia", &S::inertia).Setter(&S::SetInertia);
+    t.Property("decelerationRate", &S::decelerationRate).Setter(&S::SetDecelerationRate);
+    t.Property("scrollSensitivity", &S::scrollSensitivity).Setter(&S::SetScrollSensitivity);
 }

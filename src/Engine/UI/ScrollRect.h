@@ -16,6 +16,7 @@
 namespace Engine {
 
 enum class MovementType : std::uint8_t { Unrestricted, Elastic, Clamped };
+RT_TYPE_OF(MovementType);
 
 class ScrollRect : public Component {
     RT_OBJECT(ScrollRect)

@@ -280,4 +280,78 @@ TEST_F(InputSystemTest, AScrollViewIsDraggedThroughItsChildrenAndAClickOnAChildI
     EXPECT_EQ(clicks, 0);
 }
 
+// Notes the click count each down and click event carries, as "<name><event><count>".
+class ClickCounter final : public Engine::Component,
+                           public Engine::IPointerDownHandler,
+                           public Engine::IPointerClickHandler,
+                           public Engine::IDragHandler {
+public:
+    std::string* log = nullptr;
+    void OnPointerDown(Engine::PointerEventData& d) override { Note("d", d); }
+    void OnPointerClick(Engine::PointerEventData& d) override { Note("c", d); }
+    void Note(const char* what, const Engine::PointerEventData& d)
+    {
+        *log += name() + what + std::to_string(d.clickCount) + " ";
+    }
+    void OnDrag(Engine::PointerEventData&) override {}
+};
+
+// Takes only down events (no click handler), as views that time their own taps do.
+class DownOnly final : public Engine::Component, public Engine::IPointerDownHandler {
+public:
+    std::string* log = nullptr;
+    void OnPointerDown(Engine::PointerEventData& d) override
+    {
+        *log += name() + "d" + std::to_string(d.clickCount) + " ";
+    }
+};
+
+TEST_F(InputSystemTest, PressesInQuickSuccessionOnOneObjectCountAsClicksInARow)
+{
+    struct Press {
+        char target;   // 'A', 'B' (click handlers) or 'C' (down only)
+        int afterMs;   // unscaled time since the previous press (the first one: since the case before)
+        bool drag = false;
+    };
+    struct Case {
+        const char* what;
+        float timeScale;
+        std::vector<Press> presses;
+        const char* expected;
+    };
+    const std::vector<Case> cases{
+        {"three quick taps", 1.0f, {{'A', 1000}, {'A', 200}, {'A', 200}}, "Ad1 Ac1 Ad2 Ac2 Ad3 Ac3 "},
+        {"just inside the interval", 1.0f, {{'A', 1000}, {'A', 299}}, "Ad1 Ac1 Ad2 Ac2 "},
+        {"exactly the interval starts a new row", 1.0f, {{'A', 1000}, {'A', 300}}, "Ad1 Ac1 Ad1 Ac1 "},
+        {"another object breaks the row", 1.0f, {{'A', 1000}, {'B', 100}, {'A', 100}}, "Ad1 Ac1 Bd1 Bc1 Ad1 Ac1 "},
+        {"a drag breaks the row", 1.0f, {{'A', 1000, true}, {'A', 100}}, "Ad1 Ad1 Ac1 "},
+        {"unscaled time counts", 2.0f, {{'A', 1000}, {'A', 200}}, "Ad1 Ac1 Ad2 Ac2 "},
+        {"paused time still counts", 0.0f, {{'A', 1000}, {'A', 400}}, "Ad1 Ac1 Ad1 Ac1 "},
+        {"objects that take only down events count too", 1.0f, {{'C', 1000}, {'C', 100}}, "Cd1 Cd2 "},
+    };
+    Engine::Canvas* canvas = MakeCanvas();
+    std::string log;
+    for (const char* name : {"A", "B"})
+        Box(name, canvas->rectTransform(), {name[0] == 'A' ? 100.0f : 400.0f, 100})->AddComponent<ClickCounter>()->log =
+            &log;
+    Box("C", canvas->rectTransform(), {700, 100})->AddComponent<DownOnly>()->log = &log;
+    auto at = [](char target) { return Vector2(target == 'A' ? 100.0f : target == 'B' ? 400.0f : 700.0f, 100); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.SetTimeScale(c.timeScale);
+        log.clear();
+        for (const Press& press : c.presses) {
+            input.InjectPress(at(press.target));
+            if (press.drag)
+                input.InjectMove(at(press.target) + Vector2(40, 0));
+            input.InjectRelease(at(press.target) + (press.drag ? Vector2(40, 0) : Vector2()));
+            Frame(std::chrono::milliseconds(press.afterMs)); // handled in this frame's Input phase
+        }
+        EXPECT_EQ(log, c.expected);
+    }
+    const Engine::PointerEventData* data = input.pointer(0);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->clickTime, app.time().unscaledTime) << "the time of the last press";
+}
+
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "Engine/Tweens/Tween.h"
 #include "Engine/Tweens/Tweens.h"
+#include "Shared/Base/Rt/Types/MathTypes.h"
+#include "Shared/Base/Rt/Types/TypeBuilder.h"
 
 namespace Engine {
 
@@ -51,9 +53,56 @@ void Effect::OnDisable()
     Stop();
 }
 
+void Effect::OnCloneFrom(const Component& source, CloneContext&)
+{
+    const auto& other = static_cast<const Effect&>(source);
+    _color = other._color;
+    _strength = other._strength;
+}
+
+void ParticleEffect::OnCloneFrom(const Component& source, CloneContext& context)
+{
+    Effect::OnCloneFrom(source, context);
+    _rate = static_cast<const ParticleEffect&>(source)._rate;
+}
+
 void ParticleEffect::OnProgress(float progress)
 {
     _emitted = static_cast<int>(std::floor(_rate * duration() * progress + 1e-4f));
 }
 
 } // namespace Engine
+
+RT_DEFINE_TYPE(Engine::Effect, "Engine.Effect")
+{
+    using E = Engine::Effect;
+    t.Base<Engine::Component>().Module("Engine").Abstract();
+    t.Property("color", &E::color).Setter(&E::SetColor);
+    t.Property("strength", &E::strength).Setter(&E::SetStrength);
+}
+RT_DEFINE_TYPE(Engine::GlowEffect, "Engine.GlowEffect")
+{
+    t.Base<Engine::Effect>().Module("Engine");
+}
+RT_DEFINE_TYPE(Engine::ShineEffect, "Engine.ShineEffect")
+{
+    t.Base<Engine::Effect>().Module("Engine");
+}
+RT_DEFINE_TYPE(Engine::DissolveEffect, "Engine.DissolveEffect")
+{
+    t.Base<Engine::Effect>().Module("Engine");
+}
+RT_DEFINE_TYPE(Engine::OutlineEffect, "Engine.OutlineEffect")
+{
+    t.Base<Engine::Effect>().Module("Engine");
+}
+RT_DEFINE_TYPE(Engine::CutOutEffect, "Engine.CutOutEffect")
+{
+    t.Base<Engine::Effect>().Module("Engine");
+}
+RT_DEFINE_TYPE(Engine::ParticleEffect, "Engine.ParticleEffect")
+{
+    using P = Engine::ParticleEffect;
+    t.Base<Engine::Effect>().Module("Engine");
+    t.Property("rate", &P::rate).Setter(&P::SetRate);
+}

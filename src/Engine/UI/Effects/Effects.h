@@ -1,7 +1,9 @@
 #pragma once
 // Visual effects as state-holding components. Headless, they only record what a renderer would
 // draw; played, each runs a linear progress 0..1 over scaled frame time and then calls back.
-// Disabling or destroying the host ends a playing effect without the callback.
+// Disabling or destroying the host ends a playing effect without the callback. The settings
+// (colour, strength, particle rate) are registered, so templates name the effects and set them;
+// copies take the settings, never a run in progress.
 
 #include <functional>
 #include <memory>
@@ -14,6 +16,8 @@ namespace Engine {
 class Tween;
 
 class Effect : public Component {
+    RT_OBJECT(Effect)
+
 public:
     ~Effect() override;
 
@@ -33,6 +37,7 @@ public:
 protected:
     Effect() noexcept;
     void OnDisable() override;
+    void OnCloneFrom(const Component& source, CloneContext& context) override;
     virtual void OnProgress(float /*progress*/) {}
 
 private:
@@ -44,21 +49,50 @@ private:
     std::shared_ptr<Tween> _tween;
 };
 
-class GlowEffect : public Effect {};
-class ShineEffect : public Effect {};
-class DissolveEffect : public Effect {};
-class OutlineEffect : public Effect {};
-class CutOutEffect : public Effect {};
+class GlowEffect : public Effect {
+    RT_OBJECT(GlowEffect)
+
+public:
+    GlowEffect() noexcept = default;
+};
+class ShineEffect : public Effect {
+    RT_OBJECT(ShineEffect)
+
+public:
+    ShineEffect() noexcept = default;
+};
+class DissolveEffect : public Effect {
+    RT_OBJECT(DissolveEffect)
+
+public:
+    DissolveEffect() noexcept = default;
+};
+class OutlineEffect : public Effect {
+    RT_OBJECT(OutlineEffect)
+
+public:
+    OutlineEffect() noexcept = default;
+};
+class CutOutEffect : public Effect {
+    RT_OBJECT(CutOutEffect)
+
+public:
+    CutOutEffect() noexcept = default;
+};
 
 // Emits `rate` particles per second of a run; emittedCount() counts those of the current run.
 class ParticleEffect : public Effect {
+    RT_OBJECT(ParticleEffect)
+
 public:
+    ParticleEffect() noexcept = default;
     float rate() const noexcept { return _rate; }
     void SetRate(float value) noexcept { _rate = value; }
     int emittedCount() const noexcept { return _emitted; }
 
 protected:
     void OnProgress(float progress) override;
+    void OnCloneFrom(const Component& source, CloneContext& context) override;
 
 private:
     float _rate = 10.0f;

@@ -1,5 +1,6 @@
 #include "Engine/UI/Widgets/Graphic.h"
 
+#include "Shared/Base/Rt/Types/MathTypes.h"
 #include "Shared/Base/Rt/Types/TypeBuilder.h"
 
 namespace Engine {
@@ -18,5 +19,9 @@ void Graphic::OnCloneFrom(const Component& source, CloneContext&)
 
 RT_DEFINE_TYPE(Engine::Graphic, "Engine.Graphic")
 {
+    using G = Engine::Graphic;
     t.Base<Engine::Component>().Module("Engine");
+    t.Property("color", &G::color).Setter(&G::SetColor);
+    t.Property("alpha", &G::alpha).Setter(&G::SetAlpha);
+    t.Property("raycastTarget", &G::raycastTarget).Setter(&G::SetRaycastTarget);
 }

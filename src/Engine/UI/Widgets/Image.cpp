@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Scene/RectTransform.h"
+#include "Shared/Base/Rt/Types/MathTypes.h"
 #include "Shared/Base/Rt/Types/TypeBuilder.h"
 
 namespace Engine {
@@ -60,6 +61,13 @@ void SpriteRenderer::OnCloneFrom(const Component& source, CloneContext&)
     _sortingOrder = other._sortingOrder;
 }
 
+RT_DEFINE_TYPE_OF(ImageType, "Engine.ImageType")
+{
+    t.Module("Engine");
+    t.Member("Simple", ImageType::Simple).Member("Sliced", ImageType::Sliced);
+    t.Member("Tiled", ImageType::Tiled).Member("Filled", ImageType::Filled);
+}
+
 } // namespace Engine
 
 RT_DEFINE_TYPE(Engine::Sprite, "Engine.Sprite")
@@ -69,10 +77,21 @@ RT_DEFINE_TYPE(Engine::Sprite, "Engine.Sprite")
 
 RT_DEFINE_TYPE(Engine::Image, "Engine.Image")
 {
+    using I = Engine::Image;
     t.Base<Engine::Graphic>().Module("Engine");
+    t.Property("sprite", &I::sprite).Setter(&I::SetSprite);
+    t.Property("type", &I::type).Setter(&I::SetType);
+    t.Property("fillAmount", &I::fillAmount).Setter(&I::SetFillAmount);
+    t.Property("preserveAspect", &I::preserveAspect).Setter(&I::SetPreserveAspect);
 }
 
 RT_DEFINE_TYPE(Engine::SpriteRenderer, "Engine.SpriteRenderer")
 {
+    using S = Engine::SpriteRenderer;
     t.Base<Engine::Component>().Module("Engine");
+    t.Property("sprite", &S::sprite).Setter(&S::SetSprite);
+    t.Property("color", &S::color).Setter(&S::SetColor);
+    t.Property("flipX", &S::flipX).Setter(&S::SetFlipX);
+    t.Property("flipY", &S::flipY).Setter(&S::SetFlipY);
+    t.Property("sortingOrder", &S::sortingOrder).Setter(&S::SetSortingOrder);
 }

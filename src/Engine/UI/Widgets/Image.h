@@ -32,6 +32,7 @@ private:
 };
 
 enum class ImageType : std::uint8_t { Simple, Sliced, Tiled, Filled };
+RT_TYPE_OF(ImageType);
 
 // Reports its sprite's size in pixels as its preferred size to layouts (zero without a sprite).
 class Image final : public Graphic, public ILayoutElement {

@@ -6,6 +6,7 @@
 
 #include "Engine/Scene/RectTransform.h"
 #include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Rt/Types/MathTypes.h"
 #include "Shared/Base/Rt/Types/TypeBuilder.h"
 
 namespace Engine {
@@ -196,9 +197,36 @@ void Label::OnCloneFrom(const Component& source, CloneContext& context)
     _richText = other._richText;
 }
 
+RT_DEFINE_TYPE_OF(FontStyles, "Engine.FontStyles")
+{
+    using F = FontStyles;
+    t.Module("Engine").Flags();
+    t.Member("Normal", F::Normal).Member("Bold", F::Bold).Member("Italic", F::Italic);
+    t.Member("Underline", F::Underline).Member("LowerCase", F::LowerCase).Member("UpperCase", F::UpperCase);
+    t.Member("SmallCaps", F::SmallCaps).Member("Strikethrough", F::Strikethrough);
+}
+
 } // namespace Engine
+
+RT_DEFINE_TYPE(Engine::TextMargins, "Engine.TextMargins")
+{
+    using M = Engine::TextMargins;
+    t.Module("Engine");
+    t.Field("left", &M::left);
+    t.Field("top", &M::top);
+    t.Field("right", &M::right);
+    t.Field("bottom", &M::bottom);
+}
 
 RT_DEFINE_TYPE(Engine::Label, "Engine.Label")
 {
+    using L = Engine::Label;
     t.Base<Engine::Graphic>().Module("Engine");
+    t.Property("text", &L::text).Setter(&L::SetText);
+    t.Property("fontSize", &L::fontSize).Setter(&L::SetFontSize);
+    t.Property("fontStyle", &L::fontStyle).Setter(&L::SetFontStyle);
+    t.Property("margins", &L::margins).Setter(&L::SetMargins);
+    t.Property("wordWrapping", &L::wordWrapping).Setter(&L::SetWordWrapping);
+    t.Property("lineSpacing", &L::lineSpacing).Setter(&L::SetLineSpacing);
+    t.Property("richText", &L::richText).Setter(&L::SetRichText);
 }

@@ -25,6 +25,7 @@ enum class FontStyles : std::uint8_t {
     SmallCaps = 32,
     Strikethrough = 64,
 };
+RT_TYPE_OF(FontStyles);
 constexpr FontStyles operator|(FontStyles a, FontStyles b) noexcept
 {
     return static_cast<FontStyles>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
@@ -36,6 +37,7 @@ constexpr bool HasStyle(FontStyles set, FontStyles style) noexcept
 
 // Left, top, right, bottom insets.
 struct TextMargins {
+    RT_TYPE(TextMargins)
     float left = 0.0f;
     float top = 0.0f;
     float right = 0.0f;

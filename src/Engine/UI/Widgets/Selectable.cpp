@@ -146,62 +146,19 @@ void Slider::OnCloneFrom(const Component& source, CloneContext& context)
     _direction = other._direction;
 }
 
-// ---- Dropdown ----
-
-Dropdown::Dropdown() noexcept = default;
-Dropdown::~Dropdown() = default;
-
-void Dropdown::SetOptions(std::vector<std::string> options)
+RT_DEFINE_TYPE_OF(SliderDirection, "Engine.SliderDirection")
 {
-    _options = std::move(options);
-    if (_options.empty())
-        _value = 0;
-    else if (_value >= static_cast<std::int32_t>(_options.size()))
-        _value = static_cast<std::int32_t>(_options.size()) - 1;
-}
-
-void Dropdown::SetValueWithoutNotify(std::int32_t value)
-{
-    if (value < 0 || value >= static_cast<std::int32_t>(_options.size()))
-        throw Rt::ArgumentOutOfRangeException("value", "No option has that index.");
-    _value = value;
-}
-
-void Dropdown::SetValue(std::int32_t value)
-{
-    const std::int32_t before = _value;
-    SetValueWithoutNotify(value);
-    if (before != _value)
-        onValueChanged.Invoke(_value);
-}
-
-void Dropdown::Select(std::int32_t index)
-{
-    SetValue(index);
-    Hide();
-}
-
-void Dropdown::OnPointerClick(PointerEventData& data)
-{
-    if (!IsInteractable())
-        return;
-    data.Use();
-    _expanded = !_expanded;
-}
-
-void Dropdown::OnCloneFrom(const Component& source, CloneContext& context)
-{
-    Selectable::OnCloneFrom(source, context);
-    const auto& other = static_cast<const Dropdown&>(source);
-    _options = other._options;
-    _value = other._value;
+    t.Module("Engine");
+    t.Member("LeftToRight", SliderDirection::LeftToRight).Member("BottomToTop", SliderDirection::BottomToTop);
 }
 
 } // namespace Engine
 
 RT_DEFINE_TYPE(Engine::Selectable, "Engine.Selectable")
 {
+    using S = Engine::Selectable;
     t.Base<Engine::Component>().Module("Engine");
+    t.Property("interactable", &S::interactable).Setter(&S::SetInteractable);
 }
 RT_DEFINE_TYPE(Engine::Button, "Engine.Button")
 {
@@ -209,13 +166,20 @@ RT_DEFINE_TYPE(Engine::Button, "Engine.Button")
 }
 RT_DEFINE_TYPE(Engine::Toggle, "Engine.Toggle")
 {
+    using T = Engine::Toggle;
     t.Base<Engine::Selectable>().Module("Engine");
+    t.Property("isOn", &T::isOn).Setter(&T::SetIsOn);
 }
 RT_DEFINE_TYPE(Engine::Slider, "Engine.Slider")
 {
+    using S = Engine::Slider;
     t.Base<Engine::Selectable>().Module("Engine");
-}
-RT_DEFINE_TYPE(Engine::Dropdown, "Engine.Dropdown")
-{
-    t.Base<Engine::Selectable>().Module("Engine");
+    // One end at a time: an end that passes the other takes it along, so a document may give the
+    // two ends in either order.
+    t.Property("minValue", &S::minValue).Setter(+[](S& s, float v) { s.SetRange(v, v > s.maxValue() ? v : s.maxValue()); });
+    t.Property("maxValue", &S::maxValue).Setter(+[](S& s, float v) { s.SetRange(v < s.minValue() ? v : s.minValue(), v); });
+    t.Property("wholeNumbers", &S::wholeNumbers).Setter(&S::SetWholeNumbers);
+    t.Property("direction", &S::direction).Setter(&S::SetDirection);
+    t.Property("value", &S::value).Setter(&S::SetValue);
+    t.Property("normalizedValue", &S::normalizedValue).Setter(&S::SetNormalizedValue);
 }

@@ -7,10 +7,12 @@
 //   Toggle    a click flips isOn; onValueChanged when the value changes
 //   Slider    a value between min and max (optionally whole numbers) set by pressing or dragging
 //             along its rect (left to right, or bottom to top); onValueChanged when it changes
-//   Dropdown  a list of options and the chosen index; a click opens or closes the list,
-//             Select(i) chooses; onValueChanged when the index changes
+//   Dropdown  a list of options and the chosen index, shown by a caption label; a click opens
+//             the option list (objects of its own, front-most), a click on an item chooses it,
+//             a click elsewhere closes the list; onValueChanged when the index changes
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,7 @@ private:
 };
 
 enum class SliderDirection : std::uint8_t { LeftToRight, BottomToTop };
+RT_TYPE_OF(SliderDirection);
 
 class Slider final : public Selectable, public IPointerDownHandler, public IDragHandler {
     RT_OBJECT(Slider)
@@ -115,6 +118,15 @@ private:
     SliderDirection _direction = SliderDirection::LeftToRight;
 };
 
+class Label;
+
+// The option list: opening (a click, or Show) builds a root object "Dropdown List" in the
+// drop-down's scene with a canvas of its own drawn in front of every other root canvas (and set
+// up like the drop-down's root canvas): a full-canvas "Blocker" whose click closes the list, and
+// below the drop-down an "Options" panel with one item per option, each the drop-down's width and
+// height, holding a Toggle (on for the chosen option) and a Label with the option's text. Choosing
+// an item sets the value (onValueChanged only when it changes) and closes the list; closing
+// destroys its objects at once. Disabling or destroying the drop-down closes it too.
 class Dropdown final : public Selectable, public IPointerClickHandler {
     RT_OBJECT(Dropdown)
 
@@ -123,27 +135,48 @@ public:
     ~Dropdown() override;
 
     const std::vector<std::string>& options() const noexcept { return _options; }
-    // Keeps the chosen index within the new list (0 for an empty list).
+    // Keeps the chosen index within the new list (0 for an empty list), without onValueChanged.
+    // Every change of the options refreshes the caption (and an open list).
     void SetOptions(std::vector<std::string> options);
+    void ClearOptions();
+    void AddOptions(const std::vector<std::string>& options);
+    void AddOption(std::string option);
     std::int32_t value() const noexcept { return _value; }
     // An index outside the options is an ArgumentOutOfRangeException("value").
     void SetValue(std::int32_t value);
     void SetValueWithoutNotify(std::int32_t value);
+
+    // The label showing the chosen option's text (none: nothing shows it).
+    Label* captionText() const noexcept;
+    void SetCaptionText(Label* label);
+    // Writes the chosen option's text (empty without options) into the caption.
+    void RefreshShownValue();
+
     bool isExpanded() const noexcept { return _expanded; }
-    void Show() noexcept { _expanded = true; }
-    void Hide() noexcept { _expanded = false; }
-    // Chooses an option of the open list and closes it.
+    // Opens the option list (nothing when the drop-down is not active and enabled in a scene).
+    void Show();
+    void Hide();
+    // The open list's root object, null while closed.
+    SceneObject* optionList() const noexcept;
+    // Chooses an option and closes the list.
     void Select(std::int32_t index);
     Event<std::int32_t> onValueChanged;
     void OnPointerClick(PointerEventData& data) override;
 
 protected:
+    void OnEnable() override;
+    void OnDisable() override;
     void OnCloneFrom(const Component& source, CloneContext& context) override;
 
 private:
+    void OptionsChanged();
+    void BuildList();
+
     std::vector<std::string> _options;
     std::int32_t _value = 0;
+    std::weak_ptr<Label> _captionText;
     bool _expanded = false;
+    std::weak_ptr<SceneObject> _list;
 };
 
 } // namespace Engine

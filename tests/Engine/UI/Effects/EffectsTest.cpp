@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "Engine/EngineTest.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/SceneObject.h"
+#include "Engine/Templates/TemplateLoader.h"
 #include "Engine/UI/Effects/Effects.h"
+#include "Shared/Base/Rt/Types/TypeInfo.h"
 
 namespace {
 
@@ -80,6 +83,41 @@ TEST_F(EffectsTest, StoppingDisablingOrDestroyingEndsWithoutTheCallback)
     auto* effect = hidden->AddComponent<Engine::ShineEffect>();
     effect->Play(0.1f, [] { FAIL(); });
     EXPECT_FALSE(effect->isPlaying());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EffectsTest, TemplatesNameEveryEffectAndCopiesTakeItsSettingsButNotARun)
+{
+    const char* names[] = {"Engine.GlowEffect", "Engine.ShineEffect", "Engine.DissolveEffect",
+                           "Engine.OutlineEffect", "Engine.CutOutEffect", "Engine.ParticleEffect"};
+    for (const char* name : names) {
+        const std::string json = std::string(R"({"format": "engine-template/1", "objects": [{"components": [{"type": ")") +
+                                 name + R"(", "fields": {"color": [0.5, 0, 0, 1], "strength": 0.25}}]}]})";
+        const auto root = Engine::Templates::LoadTemplate(json);
+        auto* original = root->GetComponent<Engine::Effect>();
+        ASSERT_NE(original, nullptr) << name;
+        EXPECT_EQ(original->GetType().FullName(), name);
+
+        SceneObject* source = Engine::Instantiate(*root);
+        auto* playing = source->GetComponent<Engine::Effect>();
+        playing->Play(1.0f);
+        Frame();
+        auto* copy = Engine::Instantiate(*source)->GetComponent<Engine::Effect>();
+        EXPECT_TRUE(copy->color().Equals({0.5f, 0, 0, 1})) << name;
+        EXPECT_EQ(copy->strength(), 0.25f) << name;
+        EXPECT_FALSE(copy->isPlaying()) << name;
+        EXPECT_EQ(copy->progress(), 0.0f) << name;
+    }
+    const auto particles = Engine::Templates::LoadTemplate(
+        R"({"format": "engine-template/1", "objects": [{"components": [{"type": "Engine.ParticleEffect", "fields": {"rate": 4}}]}]})");
+    auto* copy = Engine::Instantiate(*particles)->GetComponent<Engine::ParticleEffect>();
+    EXPECT_EQ(copy->rate(), 4.0f);
+    copy->Play(1.0f);
+    Frames(10);
+    EXPECT_EQ(copy->emittedCount(), 4);
 }
 
 } // namespace

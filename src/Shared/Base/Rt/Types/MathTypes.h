@@ -5,8 +5,13 @@
 //
 // Their names are fixed here once: a list of lists of vectors carries the vector's type id, which
 // is the CRC-32 of the name.
+//
+// Colours and rectangles are described here too, for the engine's templates and widget settings;
+// the binary encoding has no codes of its own for them.
 
+#include "Shared/Base/Rt/Math/Color.h"
 #include "Shared/Base/Rt/Math/Quaternion.h"
+#include "Shared/Base/Rt/Math/Rect.h"
 #include "Shared/Base/Rt/Math/Vector.h"
 #include "Shared/Base/Rt/Math/VectorInt.h"
 #include "Shared/Base/Rt/Types/TypeBuilder.h"
@@ -49,6 +54,30 @@ inline void DescribeVector2Int(TypeBuilder<Vector2Int>& t)
     t.Field("x", &Vector2Int::x);
     t.Field("y", &Vector2Int::y);
 }
+inline void DescribeColor(TypeBuilder<Color>& t)
+{
+    t.Module("Engine");
+    t.Field("r", &Color::r);
+    t.Field("g", &Color::g);
+    t.Field("b", &Color::b);
+    t.Field("a", &Color::a);
+}
+inline void DescribeColor32(TypeBuilder<Color32>& t)
+{
+    t.Module("Engine");
+    t.Field("r", &Color32::r);
+    t.Field("g", &Color32::g);
+    t.Field("b", &Color32::b);
+    t.Field("a", &Color32::a);
+}
+inline void DescribeRect(TypeBuilder<Rect>& t)
+{
+    t.Module("Engine");
+    t.Field("x", &Rect::x);
+    t.Field("y", &Rect::y);
+    t.Field("width", &Rect::width);
+    t.Field("height", &Rect::height);
+}
 } // namespace Detail
 
 inline const TypeInfo& RtTypeOf(TypeTag<Vector2>)
@@ -70,6 +99,18 @@ inline const TypeInfo& RtTypeOf(TypeTag<Quaternion>)
 inline const TypeInfo& RtTypeOf(TypeTag<Vector2Int>)
 {
     return Detail::Registration<Vector2Int>::Info("Engine.Vector2Int", &Detail::DescribeVector2Int);
+}
+inline const TypeInfo& RtTypeOf(TypeTag<Color>)
+{
+    return Detail::Registration<Color>::Info("Engine.Color", &Detail::DescribeColor);
+}
+inline const TypeInfo& RtTypeOf(TypeTag<Color32>)
+{
+    return Detail::Registration<Color32>::Info("Engine.Color32", &Detail::DescribeColor32);
+}
+inline const TypeInfo& RtTypeOf(TypeTag<Rect>)
+{
+    return Detail::Registration<Rect>::Info("Engine.Rect", &Detail::DescribeRect);
 }
 
 } // namespace Rt
