@@ -85,6 +85,10 @@ void WorldPost::ApplyChanges()
         }
         const std::int32_t index = change & ~RemoveFlag;
         Slot& slot = _pool[index];
+        // A slot removed twice in one change list (Unsubscribe, then UnsubscribeAll of its
+        // subscriber) is released once: a second release would hand it to two later subscribers.
+        if (slot.Type == nullptr)
+            continue;
         if (Rt::HashSet<std::int32_t>* slots = _users.Find(slot.Id)) {
             slots->Remove(index);
             if (slots->Count() == 0)

@@ -102,6 +102,12 @@ void BaseContext::SetVariableInternal(std::string_view name, Rt::Box value)
     _vars->Set(name, std::move(value));
 }
 
+void BaseContext::RemoveVariableInternal(std::string_view name)
+{
+    if (_vars)
+        _vars->Remove(name);
+}
+
 std::pair<std::shared_ptr<IVariableHost>, std::string_view> BaseContext::FindVariableHost(std::string_view path)
 {
     const std::size_t dot = path.find('.');

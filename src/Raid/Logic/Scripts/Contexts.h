@@ -46,6 +46,8 @@ public:
     // Own variables; the name is stored as it is, dots included.
     void RegisterConstant(std::string_view name, Rt::Box value) { SetVariableInternal(name, std::move(value)); }
     void SetVariableInternal(std::string_view name, Rt::Box value);
+    // Forgets one own variable; nothing when it is not held.
+    void RemoveVariableInternal(std::string_view name);
     // Stores through the first named host found up the chain ("h.x" stores x into host h); a path
     // without a host stores nothing. True when a host took the value.
     bool SetVariable(std::string_view path, Rt::Box value);

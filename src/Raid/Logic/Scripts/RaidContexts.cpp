@@ -1,8 +1,12 @@
 #include "Raid/Logic/Scripts/RaidContexts.h"
 
+#include <algorithm>
+
 #include "Platform/Logic/Resources/IResourceManager.h"
 #include "Raid/Logic/Resources/DataRoot.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Scripts/Contexts.h"
+#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Raid/Logic/Scripts/RaidScriptsRegistry.h"
 #include "Raid/Logic/Scripts/ScriptTypes.h"
 #include "Raid/Logic/Scripts/ScriptVars.h"
@@ -16,6 +20,126 @@ BattleContext::BattleContext(std::shared_ptr<ParsersHost> host, std::weak_ptr<IB
     : _host(std::move(host)), _env(std::move(env))
 {
     RT_ASSERT(_host != nullptr, "a battle context needs the raid's expression host");
+}
+
+std::shared_ptr<Resources::DataRoot> BattleContext::Data() const { return _host->Data(); }
+
+const std::shared_ptr<Rt::IRandom>& BattleContext::Random() const { return _host->Random(); }
+
+void BattleContext::ApplyBaseBuff(const std::shared_ptr<Common::BaseContext>& context,
+                                  const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
+                                  Resources::EBuff buff, std::int32_t value, const WorldObjectPtr& tool) const
+{
+    ApplyBuff(context, targets, source, (*_host)[buff], value, tool);
+}
+
+void BattleContext::ApplyBuff(const std::shared_ptr<Common::BaseContext>& context,
+                              const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
+                              const std::shared_ptr<Resources::Buff>& buff, std::int32_t value,
+                              const WorldObjectPtr& tool) const
+{
+    // A buff link missing from the data would reach every fighter as a buff without data.
+    if (buff == nullptr)
+        return;
+    const Rt::Box valueBase = Rt::Box::From(value);
+    for (const WorldObjectPtr& target : targets)
+        if (const auto fighter = std::dynamic_pointer_cast<Fighter>(target))
+            fighter->ApplyBuff(context, buff, source, valueBase, tool);
+}
+
+std::vector<std::shared_ptr<BattleCard>> BattleContext::SpawnCard(const std::vector<WorldObjectPtr>& targets,
+                                                                  const std::shared_ptr<Resources::Card>& data,
+                                                                  std::int32_t upgrade, Resources::EDestination dest,
+                                                                  std::int32_t amount, const FighterPtr& sourceFighter,
+                                                                  bool showBlink, bool showPopup) const
+{
+    std::vector<std::shared_ptr<BattleCard>> cards;
+    for (const WorldObjectPtr& target : targets) {
+        const auto player = std::dynamic_pointer_cast<PlayerFighter>(target);
+        if (player == nullptr)
+            continue;
+        for (std::int32_t i = 0; i < amount; ++i)
+            cards.push_back(player->SpawnCard(data, upgrade, dest, sourceFighter, showBlink, showPopup));
+    }
+    return cards;
+}
+
+DrawnCards BattleContext::DrawCards(const std::vector<WorldObjectPtr>& targets, std::int32_t amount,
+                                    bool useDiscarded, Resources::ECardType type, const CardFilter& filter,
+                                    bool showBlink, bool showPopup) const
+{
+    DrawnCards drawn;
+    for (const WorldObjectPtr& target : targets) {
+        auto player = std::dynamic_pointer_cast<PlayerFighter>(target);
+        if (player == nullptr)
+            continue;
+        auto cards = player->DrawCards(amount, useDiscarded, type, filter, showBlink, showPopup);
+        auto entry = std::find_if(drawn.begin(), drawn.end(), [&](const auto& e) { return e.first == player; });
+        if (entry == drawn.end())
+            drawn.emplace_back(std::move(player), std::move(cards));
+        else
+            entry->second.insert(entry->second.end(), cards.begin(), cards.end());
+    }
+    return drawn;
+}
+
+namespace {
+
+// One enumeration over the battle's own sequence; the enumerator points into the sequence, so
+// both live together behind one owner.
+struct BattleTargets {
+    explicit BattleTargets(FighterSequence targets) : sequence(std::move(targets)), enumerator(sequence.Enumerate()) {}
+    BattleTargets(const BattleTargets&) = delete;
+    BattleTargets& operator=(const BattleTargets&) = delete;
+
+    FighterSequence sequence;
+    FighterSequence::Enumerator enumerator;
+};
+
+} // namespace
+
+FighterSequence BattleContext::EnumTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
+                                           bool allVariants) const
+{
+    // Weak, so a stored sequence (an ability's targets) keeps no fighter alive.
+    return FighterSequence([env = _env, ownerRef = std::weak_ptr<Fighter>(owner),
+                            targetRef = std::weak_ptr<Fighter>(target), hasTarget = target != nullptr, mode,
+                            allVariants]() -> FighterSequence::Step {
+        const auto environment = env.lock();
+        const auto ownerNow = ownerRef.lock();
+        const auto targetNow = targetRef.lock();
+        if (environment == nullptr || ownerNow == nullptr || (hasTarget && targetNow == nullptr))
+            return {};
+        const auto battle = environment->FindBattleByFighter(*ownerNow);
+        if (battle == nullptr)
+            return {};
+        auto state = std::make_shared<BattleTargets>(battle->EnumTargets(ownerNow, targetNow, mode, allVariants));
+        return [state](FighterPtr& next) {
+            if (!state->enumerator.MoveNext())
+                return false;
+            next = state->enumerator.Current();
+            return true;
+        };
+    });
+}
+
+FighterPtr BattleContext::FindFighter(const Player& player) const
+{
+    const auto env = Env();
+    if (env == nullptr)
+        return nullptr;
+    const auto battle = env->FindBattleByPlayer(player);
+    return battle ? battle->FindFighter(player) : nullptr;
+}
+
+bool BattleContext::EnqueueCard(const std::shared_ptr<PlayerFighter>& player, const std::shared_ptr<BattleCard>& card,
+                                const FighterPtr& target, Resources::EDeck dest, bool autoUse) const
+{
+    const auto env = Env();
+    if (player == nullptr || env == nullptr)
+        return false;
+    const auto battle = env->FindBattleByFighter(*player);
+    return battle ? battle->EnqueueCard(player, card, target, dest, autoUse) : false;
 }
 
 std::string BattleContext::GetResourceName(const Resources::EffectsHost& data) const

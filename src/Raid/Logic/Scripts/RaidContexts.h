@@ -3,10 +3,18 @@
 // seen as a battle environment. Every battle object and every script context reaches the host,
 // the data and the script classes through it.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Raid/Logic/Scripts/RaidScriptsHost.h"
+
+namespace Tidewell {
+class WorldObject;
+} // namespace Tidewell
 
 namespace Common {
 class ScriptType;
@@ -23,9 +31,23 @@ class Relic;
 
 namespace Raid {
 
+// The battle's objects (Interfaces/BattleObjects.h).
+class BattleCard;
+class Fighter;
+class FighterSequence;
+class Player;
+class PlayerFighter;
 // The raid root's face towards scripts; the raid world implements it.
 class IBattleEnvironment;
 
+using WorldObjectPtr = std::shared_ptr<Tidewell::WorldObject>;
+using FighterPtr = std::shared_ptr<Fighter>;
+
+// The cards drawn per player fighter, in target order.
+using DrawnCards = std::vector<std::pair<FighterPtr, std::vector<std::shared_ptr<BattleCard>>>>;
+using CardFilter = std::function<bool(const BattleCard&)>;
+
+// Held by std::shared_ptr: the raid root owns it and every script context shares it.
 class BattleContext {
 public:
     // The root owns its battle context, so the context refers back to it weakly.
@@ -34,6 +56,40 @@ public:
     const std::shared_ptr<ParsersHost>& Host() const noexcept { return _host; }
     // None once the root is gone.
     std::shared_ptr<IBattleEnvironment> Env() const { return _env.lock(); }
+    std::shared_ptr<Resources::DataRoot> Data() const;
+    const std::shared_ptr<Rt::IRandom>& Random() const;
+
+    // The host's base buff of that type applied to every fighter among the targets, in order, with
+    // "base" = `value` in `context`; nothing when the host has no such buff. Other targets are
+    // skipped.
+    void ApplyBaseBuff(const std::shared_ptr<Common::BaseContext>& context, const std::vector<WorldObjectPtr>& targets,
+                       const WorldObjectPtr& source, Resources::EBuff buff, std::int32_t value,
+                       const WorldObjectPtr& tool) const;
+    // The same with the given buff data; nothing without data.
+    void ApplyBuff(const std::shared_ptr<Common::BaseContext>& context, const std::vector<WorldObjectPtr>& targets,
+                   const WorldObjectPtr& source, const std::shared_ptr<Resources::Buff>& buff, std::int32_t value,
+                   const WorldObjectPtr& tool) const;
+    // `amount` cards for every player fighter among the targets, in order; every card made, in
+    // spawning order. Other targets are skipped.
+    std::vector<std::shared_ptr<BattleCard>> SpawnCard(const std::vector<WorldObjectPtr>& targets,
+                                                       const std::shared_ptr<Resources::Card>& data,
+                                                       std::int32_t upgrade, Resources::EDestination dest,
+                                                       std::int32_t amount, const FighterPtr& sourceFighter,
+                                                       bool showBlink, bool showPopup) const;
+    // One entry per player fighter among the targets, in order; other targets get none. A fighter
+    // named twice draws twice into its one entry.
+    DrawnCards DrawCards(const std::vector<WorldObjectPtr>& targets, std::int32_t amount, bool useDiscarded,
+                         Resources::ECardType type, const CardFilter& filter, bool showBlink, bool showPopup) const;
+    // Lazy: each enumeration looks the owner's battle up on its first step (none: empty), then
+    // yields that battle's targets. The sequence holds the owner and target weakly; a given target
+    // that is gone by then yields nothing.
+    FighterSequence EnumTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
+                                bool allVariants) const;
+    // The player's fighter in the battle the player is in; none outside a battle.
+    FighterPtr FindFighter(const Player& player) const;
+    // Battle::EnqueueCard on the battle of `player`; false when there is none.
+    bool EnqueueCard(const std::shared_ptr<PlayerFighter>& player, const std::shared_ptr<BattleCard>& card,
+                     const FighterPtr& target, Resources::EDeck dest, bool autoUse) const;
 
     // The asset's ScriptType when set, else the asset's resource name (empty when the raid's
     // resource manager does not know the asset).

@@ -1,11 +1,22 @@
 #include "Raid/Logic/Scripts/RaidScripts.h"
 
 #include <exception>
+#include <vector>
 
+#include "Raid/Logic/Resources/RaidEnums.h"
+#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/Scripts/ScriptContexts.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Rt/Types/TypeInfo.h"
 
 namespace Raid {
+
+void Detail::ThrowNoContext(const Rt::Object& script)
+{
+    throw Rt::InvalidOperationException("Script without context (type='" + script.GetType().FullName() + "')");
+}
 
 void ApplyScript::Apply()
 {
@@ -14,6 +25,65 @@ void ApplyScript::Apply()
     } catch (...) {
         Core::Log::Error(std::current_exception());
     }
+}
+
+void BuffScript::ModifyOutcomeDamage(const WorldObjectPtr&, Damage&, const FighterPtr&, EDamageModifier) {}
+void BuffScript::ModifyIncomeDamage(const WorldObjectPtr&, Damage&, EDamageModifier) {}
+
+void RelicScript::OnInit(IRelicContext& ctx)
+{
+    _ctx = &ctx;
+    _fighter = ctx.Fighter();
+    if (ctx.IsInBattle())
+        MakeBattleSubscriptions();
+}
+
+void RelicScript::ModifyIncomeDamage(const WorldObjectPtr&, Damage&, const FighterPtr&, EDamageModifier) {}
+void RelicScript::ModifyOutcomeDamage(const WorldObjectPtr&, Damage&, const FighterPtr&, EDamageModifier) {}
+
+void RelicScript::MakeBattleSubscriptions()
+{
+    // Through the virtual hooks, so a relic class overriding them is reached.
+    IRelicContext& ctx = Ctx();
+    ctx.Subscribe<StartTurnEvent>([this](const std::shared_ptr<StartTurnEvent>& evt) { OnStartTurn(*evt); },
+                                  _fighter);
+    ctx.Subscribe<EndTurnEvent>([this](const std::shared_ptr<EndTurnEvent>& evt) { OnEndTurn(*evt); }, _fighter);
+}
+
+void RelicScript::OnEndTurn(const EndTurnEvent&) {}
+void RelicScript::OnStartTurn(const StartTurnEvent&) {}
+
+void RelicScript::OnStartBattle()
+{
+    _fighter = Ctx().Fighter();
+    if (_fighter == nullptr) {
+        Core::Log::Error("Fighter not found");
+        return;
+    }
+    MakeBattleSubscriptions();
+}
+
+void RelicScript::OnEndBattle() { _fighter.reset(); }
+
+bool EventScript::OnChoiceProcess(const std::string& codename)
+{
+    // An event that is gone allows nothing.
+    const auto evt = Ctx().Event();
+    if (evt == nullptr || !evt->IsChoiceAllowed(codename))
+        return false;
+    return OnChoice(codename);
+}
+
+StatChangePotion::StatChangePotion() : Stat(Resources::EStat::None) {}
+
+void StatChangePotion::OnApply()
+{
+    IPotionContext& ctx = Ctx();
+    const std::int32_t amount = ctx.Eval(Value).Int32();
+    std::vector<WorldObjectPtr> targets;
+    for (const FighterPtr& target : ctx.Targets())
+        targets.push_back(target);
+    ctx.ChangeStat(targets, Stat, amount, ctx.Fighter(), ctx.Potion());
 }
 
 } // namespace Raid
@@ -26,3 +96,12 @@ RT_DEFINE_TYPE(Raid::AbilityScript, "Vorlenmark.Raid.AbilityScript") { t.Module(
 RT_DEFINE_TYPE(Raid::BuffScript, "Vorlenmark.Raid.BuffScript") { t.Module("Raid.Logic").Abstract().Base<Raid::BaseScript>(); }
 RT_DEFINE_TYPE(Raid::RelicScript, "Vorlenmark.Raid.RelicScript") { t.Module("Raid.Logic").Abstract().Base<Raid::BaseScript>(); }
 RT_DEFINE_TYPE(Raid::EventScript, "Vorlenmark.Raid.EventScript") { t.Module("Raid.Logic").Abstract(); }
+// Registered so that potion scripts can derive from it and its parameters are script variables;
+// it is not in the script list, so no asset names it.
+RT_DEFINE_TYPE(Raid::StatChangePotion, "Vorlenmark.Raid.StatChangePotion")
+{
+    using Raid::StatChangePotion;
+    t.Module("Raid.Logic").Base<Raid::PotionScript>();
+    t.Field("Stat", &StatChangePotion::Stat).SerializeField();
+    t.Field("Value", &StatChangePotion::Value).SerializeField();
+}

@@ -6,12 +6,26 @@
 //
 // Registered names: "Vorlenmark.Raid.BaseScript", "Vorlenmark.Raid.ApplyScript",
 // "Vorlenmark.Raid.CardScript", "Vorlenmark.Raid.PotionScript", "Vorlenmark.Raid.AbilityScript",
-// "Vorlenmark.Raid.BuffScript", "Vorlenmark.Raid.RelicScript", "Vorlenmark.Raid.EventScript".
+// "Vorlenmark.Raid.BuffScript", "Vorlenmark.Raid.RelicScript", "Vorlenmark.Raid.EventScript",
+// "Vorlenmark.Raid.StatChangePotion".
+//
+// Every script class includes this header, so it names the battle types without defining them;
+// a script's .cpp includes ScriptContexts.h for the services it calls.
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "Shared/Base/Rt/Types/Object.h"
+
+namespace Tidewell {
+class WorldObject;
+} // namespace Tidewell
+
+namespace Raid::Resources {
+enum class EStat : std::int32_t;
+} // namespace Raid::Resources
 
 namespace Raid {
 
@@ -21,6 +35,20 @@ class IAbilityContext;
 class IBuffContext;
 class IRelicContext;
 class IEventContext;
+
+class Fighter;
+class StartTurnEvent;
+class EndTurnEvent;
+struct Damage;
+enum class EDamageModifier : std::uint32_t;
+using WorldObjectPtr = std::shared_ptr<Tidewell::WorldObject>;
+using FighterPtr = std::shared_ptr<Fighter>;
+
+namespace Detail {
+// A script whose OnInit failed has no context; reaching for it is an error the script's caller
+// sees (Rt::InvalidOperationException), never a null dereference.
+[[noreturn]] void ThrowNoContext(const Rt::Object& script);
+} // namespace Detail
 
 class BaseScript : public Rt::Object {
     RT_OBJECT(BaseScript)
@@ -55,6 +83,13 @@ public:
     // An override calls this first, so the context is kept.
     virtual void OnInit(ICardContext& ctx) { _ctx = &ctx; }
     ICardContext* Context() const noexcept { return _ctx; }
+    // The context, or Rt::InvalidOperationException when OnInit never stored one.
+    ICardContext& Ctx() const
+    {
+        if (_ctx == nullptr)
+            Detail::ThrowNoContext(*this);
+        return *_ctx;
+    }
 
 protected:
     ICardContext* _ctx = nullptr;
@@ -67,6 +102,13 @@ public:
     PotionScript() = default;
     virtual void OnInit(IPotionContext& ctx) { _ctx = &ctx; }
     IPotionContext* Context() const noexcept { return _ctx; }
+    // The context, or Rt::InvalidOperationException when OnInit never stored one.
+    IPotionContext& Ctx() const
+    {
+        if (_ctx == nullptr)
+            Detail::ThrowNoContext(*this);
+        return *_ctx;
+    }
 
 protected:
     IPotionContext* _ctx = nullptr;
@@ -80,6 +122,13 @@ public:
     virtual void OnInit(IAbilityContext& ctx) { _ctx = &ctx; }
     virtual void OnStartApply() {}
     IAbilityContext* Context() const noexcept { return _ctx; }
+    // The context, or Rt::InvalidOperationException when OnInit never stored one.
+    IAbilityContext& Ctx() const
+    {
+        if (_ctx == nullptr)
+            Detail::ThrowNoContext(*this);
+        return *_ctx;
+    }
 
 protected:
     IAbilityContext* _ctx = nullptr;
@@ -91,7 +140,18 @@ class BuffScript : public BaseScript {
 public:
     BuffScript() = default;
     virtual void OnInit(IBuffContext& ctx) { _ctx = &ctx; }
+    // The damage record is changed in place.
+    virtual void ModifyOutcomeDamage(const WorldObjectPtr& source, Damage& damage, const FighterPtr& target,
+                                     EDamageModifier modify);
+    virtual void ModifyIncomeDamage(const WorldObjectPtr& source, Damage& damage, EDamageModifier modify);
     IBuffContext* Context() const noexcept { return _ctx; }
+    // The context, or Rt::InvalidOperationException when OnInit never stored one.
+    IBuffContext& Ctx() const
+    {
+        if (_ctx == nullptr)
+            Detail::ThrowNoContext(*this);
+        return *_ctx;
+    }
 
 protected:
     IBuffContext* _ctx = nullptr;
@@ -102,12 +162,37 @@ class RelicScript : public BaseScript {
 
 public:
     RelicScript() = default;
-    virtual void OnInit(IRelicContext& ctx) { _ctx = &ctx; }
+    // Keeps the context and the owner's battle fighter; a relic gained during a battle subscribes
+    // to its fighter's turns at once.
+    virtual void OnInit(IRelicContext& ctx);
+    virtual void ModifyIncomeDamage(const WorldObjectPtr& source, Damage& damage, const FighterPtr& attacker,
+                                    EDamageModifier modify);
+    virtual void ModifyOutcomeDamage(const WorldObjectPtr& source, Damage& damage, const FighterPtr& target,
+                                     EDamageModifier modify);
+    // Subscribes OnStartTurn and then OnEndTurn to the turns of _fighter. Made while the owner is in
+    // a battle, so the subscriptions end with that battle.
+    virtual void MakeBattleSubscriptions();
+    virtual void OnEndTurn(const EndTurnEvent& evt);
+    virtual void OnStartTurn(const StartTurnEvent& evt);
+    // Takes the owner's battle fighter and subscribes to its turns; without a fighter it logs
+    // "Fighter not found" and subscribes nothing.
+    virtual void OnStartBattle();
     virtual void OnFinishBattle() {}
+    // Forgets the battle fighter.
+    virtual void OnEndBattle();
     IRelicContext* Context() const noexcept { return _ctx; }
+    // The context, or Rt::InvalidOperationException when OnInit never stored one.
+    IRelicContext& Ctx() const
+    {
+        if (_ctx == nullptr)
+            Detail::ThrowNoContext(*this);
+        return *_ctx;
+    }
 
 protected:
     IRelicContext* _ctx = nullptr;
+    // The battle fighter of the relic's owner while a battle runs.
+    FighterPtr _fighter;
 };
 
 class EventScript : public Rt::Object {
@@ -124,8 +209,31 @@ public:
     virtual void OnHold() {}
     IEventContext* Context() const noexcept { return _ctx; }
 
+    // OnChoice when the event allows that choice now, else false without asking the script.
+    bool OnChoiceProcess(const std::string& codename);
+    // The context, or Rt::InvalidOperationException when OnInit never stored one.
+    IEventContext& Ctx() const
+    {
+        if (_ctx == nullptr)
+            Detail::ThrowNoContext(*this);
+        return *_ctx;
+    }
+
 protected:
     IEventContext* _ctx = nullptr;
+};
+
+// Changes one stat of every target of the potion by the Value formula, with the owner's battle
+// fighter as source and the potion as tool. A base of potion scripts, never named by an asset.
+class StatChangePotion : public PotionScript {
+    RT_OBJECT(StatChangePotion)
+
+public:
+    StatChangePotion();
+    void OnApply() override;
+
+    Resources::EStat Stat;
+    std::string Value;
 };
 
 } // namespace Raid

@@ -171,6 +171,24 @@ TEST(WorldPost, VacatedPlaceIsTakenByTheNextSubscriber)
     EXPECT_EQ(calls, (Calls{"first:1", "second:1", "second:2", "third:3", "second:3"}));
 }
 
+TEST(WorldPost, SlotRemovedTwiceIsReleasedOnce)
+{
+    WorldPost post(64);
+    Calls calls;
+    const std::int32_t slot = post.Subscribe<HitEvent>(5, Record(calls, "old"));
+    post.Post(Hit(1));
+    // Unsubscribe(slot) and UnsubscribeAll of its subscriber queue the same removal.
+    post.Unsubscribe(slot);
+    post.UnsubscribeAll(5);
+    post.Post(Hit(2));
+    // Released once, the slot goes to one new subscriber only.
+    const std::int32_t a = post.Subscribe<HitEvent>(6, Record(calls, "a"));
+    const std::int32_t b = post.Subscribe<HitEvent>(7, Record(calls, "b"));
+    EXPECT_NE(a, b);
+    post.Post(Hit(3));
+    EXPECT_EQ(calls, (Calls{"old:1", "a:3", "b:3"}));
+}
+
 TEST(WorldPost, AutomaticIdsAndUnsubscribeAll)
 {
     WorldPost post(64);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "BattleDoubles.h"
 #include "Platform/Logic/Resources/ResourceManager.h"
 #include "Raid/Logic/Resources/DataRoot.h"
 #include "Raid/Logic/Resources/RaidFixtures.h"
@@ -131,4 +132,32 @@ TEST_F(BattleContextFixture, CreateScriptAppliesVariablesThenOverridesAndNamesAM
     }
     // A class found for the data kind but of another family fails in the registry's own check.
     EXPECT_THROW((void)battle->CreateScript<Raid::PotionScript>(*cleave), Rt::InvalidCastException);
+}
+
+TEST(BattleContextServices, DataAndRandomComeFromTheHostAndNothingOutlivesTheRoot)
+{
+    auto scene = std::make_unique<RaidDoubles::Scene>();
+    EXPECT_EQ(scene->battle->Data(), scene->root);
+    EXPECT_EQ(scene->battle->Random(), scene->random);
+    EXPECT_EQ(scene->battle->Host(), scene->host);
+
+    auto player = scene->Make<RaidDoubles::Player>();
+    auto hero = scene->MakePlayerFighter(player, 0);
+    auto rat = scene->MakeFighter(1);
+    auto battle = scene->MakeBattle({hero, rat});
+    battle->targets = {rat};
+    const auto targets = scene->battle->EnumTargets(hero, nullptr, Raid::Resources::ETarget::RandomEnemy, false);
+    auto card = scene->Make<RaidDoubles::BattleCard>();
+    EXPECT_EQ(scene->battle->FindFighter(*player), hero);
+    EXPECT_FALSE(scene->battle->EnqueueCard(nullptr, card, rat, Raid::Resources::EDeck::Active, false));
+    EXPECT_TRUE(scene->battle->EnqueueCard(hero, card, rat, Raid::Resources::EDeck::Active, false));
+    EXPECT_EQ(targets.ToVector(), std::vector<Raid::FighterPtr>{rat});
+
+    // The root (the environment) is gone: no battle is found any more.
+    scene->env.reset();
+    EXPECT_EQ(scene->battle->Env(), nullptr);
+    EXPECT_EQ(scene->battle->FindFighter(*player), nullptr);
+    EXPECT_FALSE(scene->battle->EnqueueCard(hero, scene->Make<RaidDoubles::BattleCard>(), rat,
+                                            Raid::Resources::EDeck::Active, false));
+    EXPECT_TRUE(targets.ToVector().empty());
 }

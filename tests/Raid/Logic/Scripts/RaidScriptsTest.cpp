@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Resources/RaidEnums.h"
 #include "Raid/Logic/Scripts/RaidScriptsRegistry.h"
 #include "Raid/Logic/Scripts/ScriptTypes.h"
 #include "Raid/Logic/Scripts/ScriptVars.h"
@@ -161,4 +162,24 @@ TEST(RaidScriptTypes, ProcessRegistryServesTheSixKinds)
     Raid::Resources::Card card;
     EXPECT_EQ(Raid::ScriptTypes::GetScriptType("NoSuchScript", card), nullptr);
     EXPECT_EQ(Raid::ScriptTypes::AllTypes().size(), 0u); // no concrete script classes are built yet
+}
+
+TEST(RaidScriptBases, StatChangePotionIsAPotionScriptThatNoAssetCanName)
+{
+    const Rt::TypeInfo& type = Rt::TypeOf<Raid::StatChangePotion>();
+    EXPECT_TRUE(type.IsSubclassOf(Rt::TypeOf<Raid::PotionScript>()));
+    EXPECT_FALSE(type.IsAbstract());
+    for (const auto* listed : Raid::ScriptTypes::AllTypes())
+        EXPECT_NE(listed, &type);
+
+    // Its parameters are script variables: an enumeration set from an integer, and a formula.
+    const Common::ScriptType descriptor(type);
+    EXPECT_TRUE(descriptor.Contains("Stat"));
+    EXPECT_TRUE(descriptor.Contains("Value"));
+    Common::ScriptVars vars(Rt::Array<std::shared_ptr<Common::ScriptVar>>{
+        Common::ScriptVar::MakeInt("Stat", 4), Common::ScriptVar::MakeFormula("Value", "upgrade+2")});
+    const auto script = descriptor.Instantiate<Raid::PotionScript>(&vars);
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(static_cast<Raid::StatChangePotion&>(*script).Stat, Raid::Resources::EStat::Block);
+    EXPECT_EQ(static_cast<Raid::StatChangePotion&>(*script).Value, "upgrade+2");
 }

@@ -1,0 +1,134 @@
+#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+
+#include "Raid/Logic/Resources/RaidAssets.h"
+#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Rt/Types/TypeBuilder.h"
+
+namespace Raid {
+
+FighterSequence FighterSequence::Of(std::vector<FighterPtr> fighters)
+{
+    auto list = std::make_shared<const std::vector<FighterPtr>>(std::move(fighters));
+    return FighterSequence([list]() -> Step {
+        return [list, index = std::size_t{0}](FighterPtr& next) mutable {
+            if (index >= list->size())
+                return false;
+            next = (*list)[index++];
+            return true;
+        };
+    });
+}
+
+bool FighterSequence::Enumerator::MoveNext()
+{
+    if (_done)
+        return false;
+    if (!_started) {
+        _started = true;
+        if (_factory != nullptr)
+            _step = (*_factory)();
+    }
+    if (!_step || !_step(_current)) {
+        _done = true;
+        _current.reset();
+        _step = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void FighterSequence::Enumerator::Reset()
+{
+    throw Rt::NotSupportedException();
+}
+
+std::vector<FighterPtr> FighterSequence::ToVector() const
+{
+    std::vector<FighterPtr> result;
+    Enumerator e = Enumerate();
+    while (e.MoveNext())
+        result.push_back(e.Current());
+    return result;
+}
+
+std::shared_ptr<Raid::Battle> ToggleBattleEvent::Battle() const
+{
+    return std::dynamic_pointer_cast<Raid::Battle>(Target);
+}
+
+RT_DEFINE_TYPE_OF(EDamageModifier, "Vorlenmark.Raid.EDamageModifier")
+{
+    using E = EDamageModifier;
+    t.Module("Raid.Logic").Flags();
+    t.Member("None", E::None);
+    t.Member("Strength", E::Strength);
+    t.Member("Weak", E::Weak);
+    t.Member("Standard", E::Standard);
+    t.Member("Piercing", E::Piercing);
+}
+
+} // namespace Raid
+
+RT_DEFINE_TYPE(Raid::Damage, "Vorlenmark.Raid.Damage")
+{
+    using Raid::Damage;
+    t.Module("Raid.Logic");
+    t.Field("Amount", &Damage::Amount);
+    t.Field("VulnerableCoeff", &Damage::VulnerableCoeff);
+    t.Field("UseBlock", &Damage::UseBlock);
+}
+
+RT_DEFINE_TYPE(Raid::CardDialogEntry, "Vorlenmark.Raid.CardDialogEntry")
+{
+    using Raid::CardDialogEntry;
+    t.Module("Raid.Logic");
+    t.Field("Id", &CardDialogEntry::Id);
+    t.Field("Card", &CardDialogEntry::Card);
+    t.Field("Upgrade", &CardDialogEntry::Upgrade);
+}
+
+RT_DEFINE_TYPE(Raid::RaidEvent, "Vorlenmark.Raid.RaidEvent") { t.Module("Raid.Logic").Base<Tidewell::WorldEvent>(); }
+RT_DEFINE_TYPE(Raid::ToggleBattleEvent, "Vorlenmark.Raid.ToggleBattleEvent")
+{
+    t.Module("Raid.Logic").Base<Raid::RaidEvent>();
+}
+RT_DEFINE_TYPE(Raid::StartBattleEvent, "Vorlenmark.Raid.StartBattleEvent")
+{
+    t.Module("Raid.Logic").Base<Raid::ToggleBattleEvent>();
+}
+RT_DEFINE_TYPE(Raid::FinishBattleEvent, "Vorlenmark.Raid.FinishBattleEvent")
+{
+    t.Module("Raid.Logic").Base<Raid::ToggleBattleEvent>();
+}
+RT_DEFINE_TYPE(Raid::EndBattleEvent, "Vorlenmark.Raid.EndBattleEvent")
+{
+    t.Module("Raid.Logic").Base<Raid::ToggleBattleEvent>();
+}
+RT_DEFINE_TYPE(Raid::TurnToggledEvent, "Vorlenmark.Raid.TurnToggledEvent")
+{
+    t.Module("Raid.Logic").Base<Raid::RaidEvent>();
+    t.Field("Battle", &Raid::TurnToggledEvent::Battle);
+}
+RT_DEFINE_TYPE(Raid::StartTurnEvent, "Vorlenmark.Raid.StartTurnEvent")
+{
+    t.Module("Raid.Logic").Base<Raid::TurnToggledEvent>();
+    t.Field("Turn", &Raid::StartTurnEvent::Turn);
+}
+RT_DEFINE_TYPE(Raid::EndTurnEvent, "Vorlenmark.Raid.EndTurnEvent")
+{
+    t.Module("Raid.Logic").Base<Raid::TurnToggledEvent>();
+    t.Field("Health", &Raid::EndTurnEvent::Health);
+    t.Field("Block", &Raid::EndTurnEvent::Block);
+}
+
+RT_DEFINE_TYPE(Raid::Fighter, "Vorlenmark.Raid.Fighter") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
+RT_DEFINE_TYPE(Raid::PlayerFighter, "Vorlenmark.Raid.PlayerFighter") { t.Module("Raid.Logic").Abstract().Base<Raid::Fighter>(); }
+RT_DEFINE_TYPE(Raid::Battle, "Vorlenmark.Raid.Battle") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
+RT_DEFINE_TYPE(Raid::Player, "Vorlenmark.Raid.Player") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
+RT_DEFINE_TYPE(Raid::BattleCard, "Vorlenmark.Raid.BattleCard") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
+RT_DEFINE_TYPE(Raid::DeckCard, "Vorlenmark.Raid.DeckCard") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
+RT_DEFINE_TYPE(Raid::BattleBuff, "Vorlenmark.Raid.BattleBuff") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
+RT_DEFINE_TYPE(Raid::BattleAbility, "Vorlenmark.Raid.BattleAbility") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
+RT_DEFINE_TYPE(Raid::Potion, "Vorlenmark.Raid.Potion") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
+RT_DEFINE_TYPE(Raid::Relic, "Vorlenmark.Raid.Relic") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
+RT_DEFINE_TYPE(Raid::Event, "Vorlenmark.Raid.Event") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }

@@ -1,0 +1,496 @@
+#pragma once
+// The battle and raid objects as the script framework sees them.
+//
+// The battle engine and the raid world implement these classes (a concrete fighter derives from
+// Fighter, the raid root implements IBattleEnvironment, and so on); the script contexts, the item
+// contexts and the wrappers are written against nothing but the members declared here, so the
+// engine plugs in without changing them. Each member says what the framework relies on.
+//
+// Ownership follows the world's rules (docs/logic-world.md): objects are owned by the object graph
+// through std::shared_ptr; an object's expression context refers back to it weakly, so the
+// object -> context -> object loop holds no cycle.
+//
+// Registered names: "Vorlenmark.Raid.<Class>" for every class of this file.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Raid/Logic/Resources/RaidEnums.h"
+#include "Raid/Logic/Scripts/Interfaces/BattleEnums.h"
+#include "Raid/Logic/Scripts/VariableHosts.h"
+#include "Shared/Base/Rt/Types/Box.h"
+
+namespace Tidewell {
+class IWorld;
+} // namespace Tidewell
+
+namespace Common {
+class BaseContext;
+} // namespace Common
+
+namespace Raid::Resources {
+class Buff;
+class Card;
+class CreatureAbilityEntry;
+class Event;
+class Potion;
+class RarityItem;
+class Relic;
+class LootDropOptions;
+class ResurrectOptions;
+class RewardsPack;
+class TokenRewards;
+struct CreatureInfo;
+} // namespace Raid::Resources
+
+namespace Raid {
+
+struct EncounterInfo;
+
+class Battle;
+class BattleAbility;
+class BattleBuff;
+class BattleCard;
+class DeckCard;
+class Event;
+class Fighter;
+class Player;
+class PlayerFighter;
+class Potion;
+class Relic;
+
+class ApplyAbilityContext;
+class ApplyPotionContext;
+class BattleCardContext;
+class BuffContext;
+class EventContext;
+class FighterContext;
+class PlayerContext;
+class RelicContext;
+
+// Raid-world objects the environment hands out; the raid world defines them.
+class DungeonInfo;
+class Level;
+class Location;
+class IContentGenerator;
+
+using WorldObjectPtr = std::shared_ptr<Tidewell::WorldObject>;
+using FighterPtr = std::shared_ptr<Fighter>;
+
+// ---- Damage ----
+
+enum class EDamageModifier : std::uint32_t { None = 0, Strength = 1, Weak = 2, Standard = 3, Piercing = 4 };
+RT_TYPE_OF(EDamageModifier);
+
+// The battle's damage record; modifiers change it in place.
+struct Damage {
+    RT_TYPE(Damage)
+
+    Damage() = default;
+    explicit Damage(Rt::Blank) noexcept : VulnerableCoeff(0), UseBlock(false) {}
+    Damage(std::int32_t amount, bool useBlock, float vulnerable)
+        : Amount(amount), VulnerableCoeff(vulnerable), UseBlock(useBlock)
+    {
+    }
+
+    std::int32_t Amount = 0;
+    float VulnerableCoeff = 1.5f;
+    bool UseBlock = true;
+};
+
+// (sum of Actual minus Blocked, sum of Blocked, number of fatal hits).
+struct DamageTotals {
+    std::int32_t Passed = 0;
+    std::int32_t Blocked = 0;
+    std::int32_t Fatal = 0;
+};
+
+// ---- Lazy fighter sequences ----
+
+// A sequence of fighters computed step by step. Each enumeration (begin(), or Enumerate()) starts
+// afresh from the factory, so a stored sequence sees the battle of the moment it is enumerated.
+// An enumerator cannot be reset: Reset() raises Rt::NotSupportedException.
+class FighterSequence {
+public:
+    // Fills `next` and answers true while there are fighters.
+    using Step = std::function<bool(FighterPtr& next)>;
+    // Called when an enumeration takes its first step.
+    using Factory = std::function<Step()>;
+
+    FighterSequence() = default;
+    explicit FighterSequence(Factory factory) : _factory(std::move(factory)) {}
+    // A sequence over a fixed list.
+    static FighterSequence Of(std::vector<FighterPtr> fighters);
+
+    class Enumerator {
+    public:
+        explicit Enumerator(const Factory* factory) : _factory(factory) {}
+        bool MoveNext();
+        const FighterPtr& Current() const noexcept { return _current; }
+        [[noreturn]] void Reset();
+
+    private:
+        const Factory* _factory;
+        Step _step;
+        FighterPtr _current;
+        bool _started = false;
+        bool _done = false;
+    };
+
+    // An absent sequence (no factory) is empty.
+    Enumerator Enumerate() const { return Enumerator(_factory ? &_factory : nullptr); }
+    bool HasValue() const noexcept { return static_cast<bool>(_factory); }
+    std::vector<FighterPtr> ToVector() const;
+
+    class iterator {
+    public:
+        using value_type = FighterPtr;
+        using difference_type = std::ptrdiff_t;
+        iterator() = default;
+        explicit iterator(Enumerator e) : _e(std::make_shared<Enumerator>(std::move(e))) { Advance(); }
+        const FighterPtr& operator*() const { return _e->Current(); }
+        iterator& operator++()
+        {
+            Advance();
+            return *this;
+        }
+        void operator++(int) { Advance(); }
+        bool operator==(const iterator& other) const { return _e == other._e; }
+
+    private:
+        void Advance()
+        {
+            if (_e && !_e->MoveNext())
+                _e.reset();
+        }
+        std::shared_ptr<Enumerator> _e;
+    };
+    iterator begin() const { return iterator(Enumerate()); }
+    iterator end() const { return iterator(); }
+
+private:
+    Factory _factory;
+};
+
+// ---- Battle events ----
+
+// The base of the raid's world events.
+class RaidEvent : public Tidewell::WorldEvent {
+    RT_OBJECT(RaidEvent)
+
+public:
+    RaidEvent() = default;
+    explicit RaidEvent(Rt::Blank b) noexcept : WorldEvent(b) {}
+    explicit RaidEvent(WorldObjectPtr target) noexcept : WorldEvent(std::move(target)) {}
+};
+
+// Sent with the battle as target.
+class ToggleBattleEvent : public RaidEvent {
+    RT_OBJECT(ToggleBattleEvent)
+
+public:
+    using RaidEvent::RaidEvent;
+    // The target when it is a battle, else none.
+    std::shared_ptr<Raid::Battle> Battle() const;
+};
+
+class StartBattleEvent final : public ToggleBattleEvent {
+    RT_OBJECT(StartBattleEvent)
+
+public:
+    using ToggleBattleEvent::ToggleBattleEvent;
+};
+
+class FinishBattleEvent final : public ToggleBattleEvent {
+    RT_OBJECT(FinishBattleEvent)
+
+public:
+    using ToggleBattleEvent::ToggleBattleEvent;
+};
+
+class EndBattleEvent final : public ToggleBattleEvent {
+    RT_OBJECT(EndBattleEvent)
+
+public:
+    using ToggleBattleEvent::ToggleBattleEvent;
+};
+
+// Sent with the fighter as target.
+class TurnToggledEvent : public RaidEvent {
+    RT_OBJECT(TurnToggledEvent)
+
+public:
+    using RaidEvent::RaidEvent;
+    std::shared_ptr<Raid::Battle> Battle;
+};
+
+class StartTurnEvent final : public TurnToggledEvent {
+    RT_OBJECT(StartTurnEvent)
+
+public:
+    using TurnToggledEvent::TurnToggledEvent;
+    std::int32_t Turn = 0;
+};
+
+class EndTurnEvent final : public TurnToggledEvent {
+    RT_OBJECT(EndTurnEvent)
+
+public:
+    using TurnToggledEvent::TurnToggledEvent;
+    std::int32_t Health = 0;
+    std::int32_t Block = 0;
+};
+
+// ---- Card dialogs ----
+
+// A card offered in a card choice; an answer names entries by Id.
+struct CardDialogEntry {
+    RT_TYPE(CardDialogEntry)
+
+    std::uint32_t Id = 0;
+    std::shared_ptr<Resources::Card> Card;
+    std::int32_t Upgrade = 0;
+};
+
+// The chosen entries, in the order of the answer.
+using CardDialogCallback = std::function<void(const std::vector<CardDialogEntry>& chosen)>;
+
+// ---- The objects ----
+
+// A fighter's buffs. Both passes ask the scripted buffs first (in the container's order, over a
+// snapshot), then apply the built-in buff rules.
+class Buffs {
+public:
+    virtual ~Buffs() = default;
+    virtual void ModifyOutcomeDamage(const WorldObjectPtr& source, Damage& damage, const FighterPtr& target,
+                                     EDamageModifier modify) = 0;
+    virtual void ModifyIncomeDamage(const WorldObjectPtr& source, Damage& damage, EDamageModifier modify) = 0;
+};
+
+// A battle participant.
+class Fighter : public Common::WorldVariableHost {
+    RT_OBJECT(Fighter)
+
+public:
+    using WorldVariableHost::WorldVariableHost;
+
+    // The index of the fighter's side.
+    virtual std::uint32_t Side() const = 0;
+    virtual bool IsDormant() const = 0;
+    virtual bool IsInvulnerable() const = 0;
+    // True and the buff when the fighter holds a buff of that type.
+    virtual bool GetBuff(Resources::EBuff type, std::shared_ptr<BattleBuff>& buff) const = 0;
+    virtual Raid::Buffs& Buffs() = 0;
+    // Built when the fighter is initialised, also in the read-only replica.
+    virtual std::shared_ptr<FighterContext> Context() const = 0;
+    // Applies the buff through the fighter's buffs: its Value formula is evaluated in `context`
+    // with the variable "base" = `valueBase`; stacks onto an existing buff of that data or makes a
+    // new one, and reaches the buff's script. A buff that cannot be applied is deflected.
+    virtual void ApplyBuff(const std::shared_ptr<Common::BaseContext>& context,
+                           const std::shared_ptr<Resources::Buff>& data, const WorldObjectPtr& source,
+                           const Rt::Box& valueBase, const WorldObjectPtr& tool) = 0;
+    // Sets the value of the fighter's buff of that data.
+    virtual void ChangeBuff(const std::shared_ptr<Resources::Buff>& data, std::int32_t value) = 0;
+};
+
+// The fighter of a raid player.
+class PlayerFighter : public Fighter {
+    RT_OBJECT(PlayerFighter)
+
+public:
+    using Fighter::Fighter;
+
+    virtual std::shared_ptr<Raid::Player> Owner() const = 0;
+    // Cards drawn for this fighter; `filter` may be empty.
+    virtual std::vector<std::shared_ptr<BattleCard>>
+    DrawCards(std::int32_t amount, bool useDiscarded, Resources::ECardType type,
+              const std::function<bool(const BattleCard&)>& filter, bool showBlink, bool showPopup) = 0;
+    // One card made for this fighter in the destination pile.
+    virtual std::shared_ptr<BattleCard> SpawnCard(const std::shared_ptr<Resources::Card>& data, std::int32_t upgrade,
+                                                  Resources::EDestination dest, const FighterPtr& sourceFighter,
+                                                  bool showBlink, bool showPopup) = 0;
+};
+
+// One battle.
+class Battle : public Common::WorldVariableHost {
+    RT_OBJECT(Battle)
+
+public:
+    using WorldVariableHost::WorldVariableHost;
+
+    // Joins the fighter to the side at the side's current member count.
+    virtual void AddFighter(std::uint32_t sideIndex, const FighterPtr& fighter) = 0;
+    virtual Resources::EBattleKind BattleKind() const = 0;
+    // True when the card was appended to the card-use queue; false when it was already waiting.
+    virtual bool EnqueueCard(const std::shared_ptr<PlayerFighter>& player, const std::shared_ptr<BattleCard>& card,
+                             const FighterPtr& target, Resources::EDeck dest, bool autoUse) = 0;
+    // Enemies (the side after the owner's) first, then the owner's side; lazy.
+    virtual FighterSequence EnumTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
+                                        bool allVariants) = 0;
+    // The fighter of that player in this battle, or none.
+    virtual FighterPtr FindFighter(const Player& owner) const = 0;
+};
+
+// The raid player.
+class Player : public Common::WorldVariableHost {
+    RT_OBJECT(Player)
+
+public:
+    using WorldVariableHost::WorldVariableHost;
+
+    // Built below the raid's global context when the player is initialised.
+    virtual std::shared_ptr<PlayerContext> Context() const = 0;
+    // Opens a card choice for the player; false when it cannot be opened.
+    virtual bool ShowCardDialog(const WorldObjectPtr& source, const std::shared_ptr<Resources::RarityItem>& sourceItem,
+                                std::int32_t upgrade, std::vector<CardDialogEntry> candidates,
+                                std::int32_t amountMin, std::int32_t amountMax, CardDialogCallback callback) = 0;
+    // Reattaches the callback of a pending card choice of that source.
+    virtual void RestoreCardDialog(const WorldObjectPtr& source, CardDialogCallback callback) = 0;
+    // Pass the damage to the wrappers of the player's relics, in relic-list order.
+    virtual void ModifyIncomeDamage(const WorldObjectPtr& source, Damage& damage, const FighterPtr& attacker,
+                                    EDamageModifier modify) = 0;
+    virtual void ModifyOutcomeDamage(const WorldObjectPtr& source, Damage& damage, const FighterPtr& target,
+                                     EDamageModifier modify) = 0;
+};
+
+// A card in a battle.
+class BattleCard : public Common::WorldVariableHost {
+    RT_OBJECT(BattleCard)
+
+public:
+    using WorldVariableHost::WorldVariableHost;
+
+    // The card's fighter; none for a card without an owner.
+    virtual std::shared_ptr<PlayerFighter> Fighter() const = 0;
+    virtual std::shared_ptr<Resources::Card> Data() const = 0;
+    // The deck card it was dealt from; none for a spawned card.
+    virtual std::shared_ptr<Raid::DeckCard> DeckCard() const = 0;
+    virtual std::int32_t Upgrade() const = 0;
+    // None until the card is initialised (it is built after the card's script).
+    virtual std::shared_ptr<BattleCardContext> Context() const = 0;
+};
+
+// A card of a player's deck.
+class DeckCard : public Common::WorldVariableHost {
+    RT_OBJECT(DeckCard)
+
+public:
+    using WorldVariableHost::WorldVariableHost;
+
+    // None for a deck card that belongs to no player.
+    virtual std::shared_ptr<Raid::Player> Player() const = 0;
+    virtual std::shared_ptr<Resources::Card> Data() const = 0;
+    virtual std::int32_t Upgrade() const = 0;
+};
+
+// A buff on a fighter.
+class BattleBuff : public Common::WorldVariableHost {
+    RT_OBJECT(BattleBuff)
+
+public:
+    using WorldVariableHost::WorldVariableHost;
+
+    virtual FighterPtr Fighter() const = 0;
+    // None for a buff without data.
+    virtual std::shared_ptr<Resources::Buff> Data() const = 0;
+    // The current buff value.
+    virtual std::int32_t Value() const = 0;
+    virtual std::shared_ptr<BuffContext> Context() const = 0;
+};
+
+// A creature ability in a battle.
+class BattleAbility : public Common::WorldVariableHost {
+    RT_OBJECT(BattleAbility)
+
+public:
+    using WorldVariableHost::WorldVariableHost;
+
+    // The ability's creature fighter.
+    virtual FighterPtr Fighter() const = 0;
+    virtual std::shared_ptr<Resources::CreatureAbilityEntry> Data() const = 0;
+    virtual std::shared_ptr<ApplyAbilityContext> Context() const = 0;
+};
+
+// A potion of a player.
+class Potion : public Common::WorldVariableHost {
+    RT_OBJECT(Potion)
+
+public:
+    using WorldVariableHost::WorldVariableHost;
+
+    virtual std::shared_ptr<Raid::Player> Owner() const = 0;
+    virtual std::shared_ptr<Resources::Potion> Data() const = 0;
+    virtual std::int32_t Upgrade() const = 0;
+    virtual std::shared_ptr<ApplyPotionContext> Context() const = 0;
+    // The fighters chosen by the last StartApply.
+    virtual FighterSequence Targets() const = 0;
+};
+
+// A relic of a player.
+class Relic : public Common::WorldVariableHost {
+    RT_OBJECT(Relic)
+
+public:
+    using WorldVariableHost::WorldVariableHost;
+
+    virtual std::shared_ptr<Raid::Player> Owner() const = 0;
+    // None for a relic entry without data.
+    virtual std::shared_ptr<Resources::Relic> Data() const = 0;
+    virtual std::int32_t Upgrade() const = 0;
+    virtual std::shared_ptr<RelicContext> Context() const = 0;
+};
+
+// A player's instance of a dungeon event.
+class Event : public Common::WorldVariableHost {
+    RT_OBJECT(Event)
+
+public:
+    using WorldVariableHost::WorldVariableHost;
+
+    virtual std::shared_ptr<Raid::Player> Owner() const = 0;
+    virtual std::shared_ptr<Resources::Event> Data() const = 0;
+    virtual std::int32_t Upgrade() const = 0;
+    virtual std::shared_ptr<EventContext> Context() const = 0;
+    // True when the event data has no condition for that choice, else the condition evaluated in
+    // the event's context as a flag.
+    virtual bool IsChoiceAllowed(const std::string& choice) const = 0;
+    virtual void Finish() = 0;
+    virtual void StartBattle(Resources::EBattleKind battleKind, std::vector<Resources::CreatureInfo> creatures,
+                             std::shared_ptr<Resources::TokenRewards> tokens,
+                             std::shared_ptr<Resources::RewardsPack> rewardsPack) = 0;
+};
+
+// The raid root's face towards scripts.
+class IBattleEnvironment {
+public:
+    virtual ~IBattleEnvironment() = default;
+
+    virtual bool IsTutorial() const = 0;
+    virtual std::shared_ptr<Raid::DungeonInfo> DungeonInfo() const = 0;
+    virtual std::shared_ptr<Battle> FindBattleByPlayer(const Player& player) const = 0;
+    virtual std::shared_ptr<Battle> FindBattleByFighter(const Fighter& fighter) const = 0;
+    virtual std::shared_ptr<Level> FindLevelByLocation(const Location& location) const = 0;
+    virtual DamageTotals DealDamage(const std::vector<WorldObjectPtr>& targets, std::int32_t amount,
+                                    const WorldObjectPtr& attacker, const WorldObjectPtr& weapon,
+                                    EDamageModifier modify) = 0;
+    virtual void ChangeStat(const std::vector<WorldObjectPtr>& targets, Resources::EStat stat, std::int32_t amount,
+                            const WorldObjectPtr& source, const WorldObjectPtr& tool) = 0;
+    // The list form with a one-element list.
+    virtual void ChangeStat(const WorldObjectPtr& target, Resources::EStat stat, std::int32_t amount,
+                            const WorldObjectPtr& source, const WorldObjectPtr& tool)
+    {
+        ChangeStat(std::vector<WorldObjectPtr>{target}, stat, amount, source, tool);
+    }
+    virtual void StartBattle(const Location& location, const EncounterInfo& info,
+                             std::vector<Resources::CreatureInfo> creatures) = 0;
+    virtual std::shared_ptr<IContentGenerator> GetGenerator(EncounterInfo& info,
+                                                            const std::vector<Resources::CreatureInfo>& creatures) = 0;
+    virtual void LeavePlayer(const Player& player, const std::string& location) = 0;
+    virtual std::shared_ptr<Resources::LootDropOptions> DropOptions() const = 0;
+    virtual std::shared_ptr<Resources::ResurrectOptions> ResurrectOptions() const = 0;
+};
+
+} // namespace Raid

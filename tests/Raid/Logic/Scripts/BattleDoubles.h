@@ -1,0 +1,739 @@
+#pragma once
+// Test doubles of the battle and raid objects the script framework is written against, and a small
+// raid scene (a world, a data root, the raid's expression host, an environment and the raid's battle
+// context) to make them in.
+//
+// Every double keeps its state in public fields that a test sets directly, and records the calls it
+// receives so a test can state what the framework asked of the battle and in which order. Links
+// between objects (a card's fighter, a buff's fighter, an item's owner) are weak, as the engine's
+// back references are: a test keeps the objects it makes alive itself.
+//
+//     RaidDoubles::Scene scene;
+//     auto player = scene.MakePlayer();                              // with its PlayerContext
+//     auto hero = scene.WithContext(scene.MakePlayerFighter(player, 0)); // with its FighterContext
+//     auto rat = scene.MakeFighter(1);                               // no context
+//     auto battle = scene.MakeBattle({hero, rat});
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Platform/Logic/Resources/ResourceManager.h"
+#include "Platform/Tidewell/World/World.h"
+#include "Platform/Tidewell/World/WorldRootObject.h"
+#include "Raid/Logic/Resources/DataRoot.h"
+#include "Raid/Logic/Resources/EncounterGeneration.h"
+#include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/Scripts/ItemContexts.h"
+#include "Raid/Logic/Scripts/RaidContexts.h"
+#include "Raid/Logic/Scripts/RaidScriptsHost.h"
+#include "Shared/Base/Rt/Random/Random.h"
+#include "Shared/Base/Rt/Time/Guid.h"
+#include "Shared/Base/Rt/Types/TypeBuilder.h"
+
+// The registration table of a double, usable in a header included by several tests (the
+// registration itself is a function-local static of a template, so it exists once).
+#define RAID_DOUBLE_TYPE(X, FULL_NAME, BASE)                                                         \
+    inline const ::Rt::TypeInfo& X::RtStaticType()                                                   \
+    {                                                                                                \
+        return ::Rt::Detail::Registration<X>::Info(FULL_NAME, &X::RtDescribe);                       \
+    }                                                                                                \
+    inline void X::RtDescribe(::Rt::TypeBuilder<X>& t) { t.Module("RaidDoubles").Base<BASE>(); }
+
+namespace RaidDoubles {
+
+using Raid::FighterPtr;
+using Raid::WorldObjectPtr;
+namespace Res = Raid::Resources;
+
+class Root final : public Tidewell::WorldRootObject {
+    RT_OBJECT(Root)
+
+public:
+    explicit Root(Rt::Blank b) noexcept : WorldRootObject(b) {}
+    explicit Root(Tidewell::IWorld& world) : WorldRootObject(world) {}
+};
+
+// Records often name the recording object itself (a fighter that is its own source), so a test's
+// doubles would keep each other alive; the Scene makes every double it made forget its records and
+// links when it goes away.
+class Recording {
+public:
+    virtual ~Recording() = default;
+    virtual void Forget() = 0;
+};
+
+// ---- Buffs ----
+
+struct DamagePass {
+    WorldObjectPtr source;
+    Raid::Damage damage; // as it came in
+    FighterPtr target;
+    Raid::EDamageModifier modify = Raid::EDamageModifier::None;
+    bool outgoing = true;
+};
+
+class Buffs final : public Raid::Buffs {
+public:
+    void ModifyOutcomeDamage(const WorldObjectPtr& source, Raid::Damage& damage, const FighterPtr& target,
+                             Raid::EDamageModifier modify) override
+    {
+        passes.push_back({source, damage, target, modify, true});
+        if (outcome)
+            outcome(damage);
+    }
+    void ModifyIncomeDamage(const WorldObjectPtr& source, Raid::Damage& damage, Raid::EDamageModifier modify) override
+    {
+        passes.push_back({source, damage, nullptr, modify, false});
+        if (income)
+            income(damage);
+    }
+
+    // What the fighter's buffs do to a damage passing through them; nothing when unset.
+    std::function<void(Raid::Damage&)> outcome;
+    std::function<void(Raid::Damage&)> income;
+    std::vector<DamagePass> passes;
+};
+
+// ---- Fighters ----
+
+struct ApplyBuffCall {
+    std::shared_ptr<Common::BaseContext> context;
+    std::shared_ptr<Res::Buff> data;
+    WorldObjectPtr source;
+    Rt::Box valueBase;
+    WorldObjectPtr tool;
+};
+
+// The state and records both fighter doubles share.
+template <class TBase>
+class FighterState : public TBase, public Recording {
+public:
+    using TBase::TBase;
+
+    void Forget() override
+    {
+        buffs.clear();
+        buffContainer.passes.clear();
+        context.reset();
+        applied.clear();
+        changed.clear();
+    }
+
+    std::uint32_t Side() const override { return side; }
+    bool IsDormant() const override { return dormant; }
+    bool IsInvulnerable() const override { return invulnerable; }
+    bool GetBuff(Res::EBuff type, std::shared_ptr<Raid::BattleBuff>& buff) const override
+    {
+        const auto found = buffs.find(type);
+        if (found == buffs.end() || found->second == nullptr) {
+            buff.reset();
+            return false;
+        }
+        buff = found->second;
+        return true;
+    }
+    Raid::Buffs& Buffs() override { return buffContainer; }
+    std::shared_ptr<Raid::FighterContext> Context() const override { return context; }
+    void ApplyBuff(const std::shared_ptr<Common::BaseContext>& ctx, const std::shared_ptr<Res::Buff>& data,
+                   const WorldObjectPtr& source, const Rt::Box& valueBase, const WorldObjectPtr& tool) override
+    {
+        applied.push_back({ctx, data, source, valueBase, tool});
+    }
+    void ChangeBuff(const std::shared_ptr<Res::Buff>& data, std::int32_t value) override
+    {
+        changed.emplace_back(data, value);
+    }
+
+    std::uint32_t side = 0;
+    bool dormant = false;
+    bool invulnerable = false;
+    std::map<Res::EBuff, std::shared_ptr<Raid::BattleBuff>> buffs;
+    RaidDoubles::Buffs buffContainer;
+    std::shared_ptr<Raid::FighterContext> context;
+    std::vector<ApplyBuffCall> applied;
+    std::vector<std::pair<std::shared_ptr<Res::Buff>, std::int32_t>> changed;
+};
+
+// A creature.
+class Fighter final : public FighterState<Raid::Fighter> {
+    RT_OBJECT(Fighter)
+
+public:
+    explicit Fighter(Tidewell::IWorld& world) : FighterState(world) {}
+};
+
+struct DrawCall {
+    std::int32_t amount = 0;
+    bool useDiscarded = false;
+    Res::ECardType type = Res::ECardType::None;
+    bool hasFilter = false;
+    bool showBlink = false;
+    bool showPopup = false;
+};
+
+struct SpawnCall {
+    std::shared_ptr<Res::Card> data;
+    std::int32_t upgrade = 0;
+    Res::EDestination dest{};
+    FighterPtr sourceFighter;
+    bool showBlink = false;
+    bool showPopup = false;
+};
+
+class BattleCard;
+
+class PlayerFighter final : public FighterState<Raid::PlayerFighter> {
+    RT_OBJECT(PlayerFighter)
+
+public:
+    explicit PlayerFighter(Tidewell::IWorld& world) : FighterState(world) {}
+
+    std::shared_ptr<Raid::Player> Owner() const override { return owner.lock(); }
+    // The first `amount` cards of `drawable` that pass the filter (the pile is left as it is).
+    std::vector<std::shared_ptr<Raid::BattleCard>> DrawCards(std::int32_t amount, bool useDiscarded,
+                                                            Res::ECardType type,
+                                                            const std::function<bool(const Raid::BattleCard&)>& filter,
+                                                            bool showBlink, bool showPopup) override
+    {
+        draws.push_back({amount, useDiscarded, type, static_cast<bool>(filter), showBlink, showPopup});
+        std::vector<std::shared_ptr<Raid::BattleCard>> result;
+        for (const auto& card : drawable) {
+            if (static_cast<std::int32_t>(result.size()) >= amount)
+                break;
+            if (!filter || filter(*card))
+                result.push_back(card);
+        }
+        return result;
+    }
+    // A new card double of this fighter, kept in `spawned`.
+    inline std::shared_ptr<Raid::BattleCard> SpawnCard(const std::shared_ptr<Res::Card>& data, std::int32_t upgrade,
+                                                       Res::EDestination dest, const FighterPtr& sourceFighter,
+                                                       bool showBlink, bool showPopup) override;
+
+    void Forget() override
+    {
+        FighterState::Forget();
+        drawable.clear();
+        spawns.clear();
+        spawned.clear();
+    }
+
+    std::weak_ptr<Raid::Player> owner;
+    std::vector<std::shared_ptr<Raid::BattleCard>> drawable;
+    std::vector<DrawCall> draws;
+    std::vector<SpawnCall> spawns;
+    std::vector<std::shared_ptr<Raid::BattleCard>> spawned;
+};
+
+// ---- Battle ----
+
+struct EnqueueCall {
+    std::shared_ptr<Raid::PlayerFighter> player;
+    std::shared_ptr<Raid::BattleCard> card;
+    FighterPtr target;
+    Res::EDeck dest{};
+    bool autoUse = false;
+};
+
+struct EnumTargetsCall {
+    FighterPtr owner;
+    FighterPtr target;
+    Res::ETarget mode{};
+    bool allVariants = false;
+};
+
+class Battle final : public Raid::Battle, public Recording {
+    RT_OBJECT(Battle)
+
+public:
+    explicit Battle(Tidewell::IWorld& world) : Raid::Battle(world) {}
+
+    void Forget() override
+    {
+        sides.clear();
+        targets.clear();
+        added.clear();
+        queue.clear();
+        enumCalls.clear();
+    }
+
+    void AddFighter(std::uint32_t sideIndex, const FighterPtr& fighter) override
+    {
+        if (sides.size() <= sideIndex)
+            sides.resize(sideIndex + 1);
+        sides[sideIndex].push_back(fighter);
+        added.emplace_back(sideIndex, fighter);
+    }
+    Res::EBattleKind BattleKind() const override { return kind; }
+    bool EnqueueCard(const std::shared_ptr<Raid::PlayerFighter>& player, const std::shared_ptr<Raid::BattleCard>& card,
+                     const FighterPtr& target, Res::EDeck dest, bool autoUse) override
+    {
+        for (const auto& queued : queue)
+            if (queued.card == card)
+                return false;
+        queue.push_back({player, card, target, dest, autoUse});
+        return true;
+    }
+    // Records the call and answers `targets` (the double does not select).
+    Raid::FighterSequence EnumTargets(const FighterPtr& owner, const FighterPtr& target, Res::ETarget mode,
+                                      bool allVariants) override
+    {
+        enumCalls.push_back({owner, target, mode, allVariants});
+        return Raid::FighterSequence::Of(targets);
+    }
+    FighterPtr FindFighter(const Raid::Player& player) const override
+    {
+        for (const auto& side : sides)
+            for (const auto& fighter : side)
+                if (const auto pf = std::dynamic_pointer_cast<Raid::PlayerFighter>(fighter))
+                    if (pf->Owner().get() == &player)
+                        return fighter;
+        return nullptr;
+    }
+
+    bool Holds(const Raid::Fighter& fighter) const
+    {
+        for (const auto& side : sides)
+            for (const auto& member : side)
+                if (member.get() == &fighter)
+                    return true;
+        return false;
+    }
+
+    Res::EBattleKind kind = Res::EBattleKind::Normal;
+    // Members by side index.
+    std::vector<std::vector<FighterPtr>> sides;
+    std::vector<FighterPtr> targets;
+    std::vector<std::pair<std::uint32_t, FighterPtr>> added;
+    std::vector<EnqueueCall> queue;
+    std::vector<EnumTargetsCall> enumCalls;
+};
+
+// ---- Player ----
+
+struct DialogCall {
+    WorldObjectPtr source;
+    std::shared_ptr<Res::RarityItem> sourceItem;
+    std::int32_t upgrade = 0;
+    std::vector<Raid::CardDialogEntry> candidates;
+    std::int32_t amountMin = 0;
+    std::int32_t amountMax = 0;
+    Raid::CardDialogCallback callback;
+};
+
+class Player final : public Raid::Player, public Recording {
+    RT_OBJECT(Player)
+
+public:
+    explicit Player(Tidewell::IWorld& world) : Raid::Player(world) {}
+
+    void Forget() override
+    {
+        context.reset();
+        dialogs.clear();
+        restored.clear();
+        relicPasses.clear();
+    }
+
+    std::shared_ptr<Raid::PlayerContext> Context() const override { return context; }
+    bool ShowCardDialog(const WorldObjectPtr& source, const std::shared_ptr<Res::RarityItem>& sourceItem,
+                        std::int32_t upgrade, std::vector<Raid::CardDialogEntry> candidates, std::int32_t amountMin,
+                        std::int32_t amountMax, Raid::CardDialogCallback callback) override
+    {
+        dialogs.push_back({source, sourceItem, upgrade, std::move(candidates), amountMin, amountMax, std::move(callback)});
+        return dialogOpens;
+    }
+    void RestoreCardDialog(const WorldObjectPtr& source, Raid::CardDialogCallback callback) override
+    {
+        restored.emplace_back(source, std::move(callback));
+    }
+    void ModifyIncomeDamage(const WorldObjectPtr& source, Raid::Damage& damage, const FighterPtr& attacker,
+                            Raid::EDamageModifier modify) override
+    {
+        relicPasses.push_back({source, damage, attacker, modify, false});
+    }
+    void ModifyOutcomeDamage(const WorldObjectPtr& source, Raid::Damage& damage, const FighterPtr& target,
+                             Raid::EDamageModifier modify) override
+    {
+        relicPasses.push_back({source, damage, target, modify, true});
+    }
+
+    std::shared_ptr<Raid::PlayerContext> context;
+    bool dialogOpens = true;
+    std::vector<DialogCall> dialogs;
+    std::vector<std::pair<WorldObjectPtr, Raid::CardDialogCallback>> restored;
+    std::vector<DamagePass> relicPasses;
+};
+
+// ---- Cards ----
+
+class DeckCard final : public Raid::DeckCard {
+    RT_OBJECT(DeckCard)
+
+public:
+    explicit DeckCard(Tidewell::IWorld& world) : Raid::DeckCard(world) {}
+
+    std::shared_ptr<Raid::Player> Player() const override { return owner.lock(); }
+    std::shared_ptr<Res::Card> Data() const override { return data; }
+    std::int32_t Upgrade() const override { return upgrade; }
+
+    std::weak_ptr<Raid::Player> owner;
+    std::shared_ptr<Res::Card> data;
+    std::int32_t upgrade = 0;
+};
+
+class BattleCard final : public Raid::BattleCard, public Recording {
+    RT_OBJECT(BattleCard)
+
+public:
+    explicit BattleCard(Tidewell::IWorld& world) : Raid::BattleCard(world) {}
+
+    void Forget() override { context.reset(); }
+
+    std::shared_ptr<Raid::PlayerFighter> Fighter() const override { return fighter.lock(); }
+    std::shared_ptr<Res::Card> Data() const override { return data; }
+    std::shared_ptr<Raid::DeckCard> DeckCard() const override { return deckCard.lock(); }
+    std::int32_t Upgrade() const override { return upgrade; }
+    std::shared_ptr<Raid::BattleCardContext> Context() const override { return context; }
+
+    std::weak_ptr<Raid::PlayerFighter> fighter;
+    std::shared_ptr<Res::Card> data;
+    std::weak_ptr<Raid::DeckCard> deckCard;
+    std::int32_t upgrade = 0;
+    std::shared_ptr<Raid::BattleCardContext> context;
+};
+
+inline std::shared_ptr<Raid::BattleCard> PlayerFighter::SpawnCard(const std::shared_ptr<Res::Card>& data,
+                                                                  std::int32_t upgrade, Res::EDestination dest,
+                                                                  const FighterPtr& sourceFighter, bool showBlink,
+                                                                  bool showPopup)
+{
+    spawns.push_back({data, upgrade, dest, sourceFighter, showBlink, showPopup});
+    auto card = Tidewell::MakeObject<RaidDoubles::BattleCard>(*World());
+    card->fighter = SharedFromThisAs<Raid::PlayerFighter>();
+    card->data = data;
+    card->upgrade = upgrade;
+    spawned.push_back(card);
+    return card;
+}
+
+// ---- Buffs, abilities and items ----
+
+class BattleBuff final : public Raid::BattleBuff, public Recording {
+    RT_OBJECT(BattleBuff)
+
+public:
+    explicit BattleBuff(Tidewell::IWorld& world) : Raid::BattleBuff(world) {}
+
+    void Forget() override { context.reset(); }
+
+    FighterPtr Fighter() const override { return fighter.lock(); }
+    std::shared_ptr<Res::Buff> Data() const override { return data; }
+    std::int32_t Value() const override { return value; }
+    std::shared_ptr<Raid::BuffContext> Context() const override { return context; }
+
+    std::weak_ptr<Raid::Fighter> fighter;
+    std::shared_ptr<Res::Buff> data;
+    std::int32_t value = 0;
+    std::shared_ptr<Raid::BuffContext> context;
+};
+
+class BattleAbility final : public Raid::BattleAbility, public Recording {
+    RT_OBJECT(BattleAbility)
+
+public:
+    explicit BattleAbility(Tidewell::IWorld& world) : Raid::BattleAbility(world) {}
+
+    void Forget() override { context.reset(); }
+
+    FighterPtr Fighter() const override { return fighter.lock(); }
+    std::shared_ptr<Res::CreatureAbilityEntry> Data() const override { return data; }
+    std::shared_ptr<Raid::ApplyAbilityContext> Context() const override { return context; }
+
+    std::weak_ptr<Raid::Fighter> fighter;
+    std::shared_ptr<Res::CreatureAbilityEntry> data;
+    std::shared_ptr<Raid::ApplyAbilityContext> context;
+};
+
+class Potion final : public Raid::Potion, public Recording {
+    RT_OBJECT(Potion)
+
+public:
+    explicit Potion(Tidewell::IWorld& world) : Raid::Potion(world) {}
+
+    void Forget() override
+    {
+        context.reset();
+        targets.clear();
+    }
+
+    std::shared_ptr<Raid::Player> Owner() const override { return owner.lock(); }
+    std::shared_ptr<Res::Potion> Data() const override { return data; }
+    std::int32_t Upgrade() const override { return upgrade; }
+    std::shared_ptr<Raid::ApplyPotionContext> Context() const override { return context; }
+    Raid::FighterSequence Targets() const override { return Raid::FighterSequence::Of(targets); }
+
+    std::weak_ptr<Raid::Player> owner;
+    std::shared_ptr<Res::Potion> data;
+    std::int32_t upgrade = 0;
+    std::shared_ptr<Raid::ApplyPotionContext> context;
+    std::vector<FighterPtr> targets;
+};
+
+class Relic final : public Raid::Relic, public Recording {
+    RT_OBJECT(Relic)
+
+public:
+    explicit Relic(Tidewell::IWorld& world) : Raid::Relic(world) {}
+
+    void Forget() override { context.reset(); }
+
+    std::shared_ptr<Raid::Player> Owner() const override { return owner.lock(); }
+    std::shared_ptr<Res::Relic> Data() const override { return data; }
+    std::int32_t Upgrade() const override { return upgrade; }
+    std::shared_ptr<Raid::RelicContext> Context() const override { return context; }
+
+    std::weak_ptr<Raid::Player> owner;
+    std::shared_ptr<Res::Relic> data;
+    std::int32_t upgrade = 0;
+    std::shared_ptr<Raid::RelicContext> context;
+};
+
+struct EventBattleCall {
+    Res::EBattleKind kind{};
+    std::vector<Res::CreatureInfo> creatures;
+    std::shared_ptr<Res::TokenRewards> tokens;
+    std::shared_ptr<Res::RewardsPack> rewardsPack;
+};
+
+class Event final : public Raid::Event, public Recording {
+    RT_OBJECT(Event)
+
+public:
+    explicit Event(Tidewell::IWorld& world) : Raid::Event(world) {}
+
+    void Forget() override
+    {
+        context.reset();
+        battles.clear();
+    }
+
+    std::shared_ptr<Raid::Player> Owner() const override { return owner.lock(); }
+    std::shared_ptr<Res::Event> Data() const override { return data; }
+    std::int32_t Upgrade() const override { return upgrade; }
+    std::shared_ptr<Raid::EventContext> Context() const override { return context; }
+    bool IsChoiceAllowed(const std::string& choice) const override
+    {
+        for (const auto& name : refusedChoices)
+            if (name == choice)
+                return false;
+        return true;
+    }
+    void Finish() override { ++finished; }
+    void StartBattle(Res::EBattleKind battleKind, std::vector<Res::CreatureInfo> creatures,
+                     std::shared_ptr<Res::TokenRewards> tokens, std::shared_ptr<Res::RewardsPack> rewardsPack) override
+    {
+        battles.push_back({battleKind, std::move(creatures), std::move(tokens), std::move(rewardsPack)});
+    }
+
+    std::weak_ptr<Raid::Player> owner;
+    std::shared_ptr<Res::Event> data;
+    std::int32_t upgrade = 0;
+    std::shared_ptr<Raid::EventContext> context;
+    std::vector<std::string> refusedChoices;
+    std::int32_t finished = 0;
+    std::vector<EventBattleCall> battles;
+};
+
+// ---- The raid root as an environment ----
+
+struct DamageCall {
+    std::vector<WorldObjectPtr> targets;
+    std::int32_t amount = 0;
+    WorldObjectPtr attacker;
+    WorldObjectPtr weapon;
+    Raid::EDamageModifier modify = Raid::EDamageModifier::None;
+};
+
+struct StatCall {
+    std::vector<WorldObjectPtr> targets;
+    Res::EStat stat{};
+    std::int32_t amount = 0;
+    WorldObjectPtr source;
+    WorldObjectPtr tool;
+};
+
+class Environment final : public Raid::IBattleEnvironment {
+public:
+    bool IsTutorial() const override { return tutorial; }
+    std::shared_ptr<Raid::DungeonInfo> DungeonInfo() const override { return nullptr; }
+    // The first of `battles` that holds the player's fighter.
+    std::shared_ptr<Raid::Battle> FindBattleByPlayer(const Raid::Player& player) const override
+    {
+        ++playerLookups;
+        for (const auto& battle : battles)
+            if (battle->FindFighter(player) != nullptr)
+                return battle;
+        return nullptr;
+    }
+    // The first of `battles` that holds the fighter.
+    std::shared_ptr<Raid::Battle> FindBattleByFighter(const Raid::Fighter& fighter) const override
+    {
+        ++fighterLookups;
+        for (const auto& battle : battles)
+            if (battle->Holds(fighter))
+                return battle;
+        return nullptr;
+    }
+    std::shared_ptr<Raid::Level> FindLevelByLocation(const Raid::Location&) const override { return nullptr; }
+    Raid::DamageTotals DealDamage(const std::vector<WorldObjectPtr>& targets, std::int32_t amount,
+                                  const WorldObjectPtr& attacker, const WorldObjectPtr& weapon,
+                                  Raid::EDamageModifier modify) override
+    {
+        damages.push_back({targets, amount, attacker, weapon, modify});
+        return totals;
+    }
+    using IBattleEnvironment::ChangeStat;
+    void ChangeStat(const std::vector<WorldObjectPtr>& targets, Res::EStat stat, std::int32_t amount,
+                    const WorldObjectPtr& source, const WorldObjectPtr& tool) override
+    {
+        stats.push_back({targets, stat, amount, source, tool});
+    }
+    void StartBattle(const Raid::Location&, const Raid::EncounterInfo&, std::vector<Res::CreatureInfo>) override
+    {
+        ++battlesStarted;
+    }
+    std::shared_ptr<Raid::IContentGenerator> GetGenerator(Raid::EncounterInfo&,
+                                                          const std::vector<Res::CreatureInfo>&) override
+    {
+        return nullptr;
+    }
+    void LeavePlayer(const Raid::Player&, const std::string& location) override { left.push_back(location); }
+    std::shared_ptr<Res::LootDropOptions> DropOptions() const override { return nullptr; }
+    std::shared_ptr<Res::ResurrectOptions> ResurrectOptions() const override { return nullptr; }
+
+    bool tutorial = false;
+    std::vector<std::shared_ptr<Battle>> battles;
+    Raid::DamageTotals totals;
+    std::vector<DamageCall> damages;
+    std::vector<StatCall> stats;
+    std::vector<std::string> left;
+    std::int32_t battlesStarted = 0;
+    mutable std::int32_t fighterLookups = 0;
+    mutable std::int32_t playerLookups = 0;
+};
+
+// ---- The scene ----
+
+// A data root with a fresh GUID, ready to be filled before it is handed to a Scene.
+inline std::shared_ptr<Res::DataRoot> NewDataRoot()
+{
+    auto root = Rt::MakeShared<Res::DataRoot>();
+    root->SetGuid(Rt::Guid::NewGuid());
+    return root;
+}
+
+// One raid's worth of script plumbing: the world the doubles live in, the raid's expression host
+// over `data` (base buffs are filed when the scene is made, so fill the root first) and the
+// battle context with the environment double behind it.
+class Scene {
+public:
+    explicit Scene(std::shared_ptr<Res::DataRoot> data = nullptr, std::shared_ptr<Rt::IRandom> rng = nullptr)
+        : world(0, Tidewell::EWorldFlags::FullMask), root(data ? std::move(data) : NewDataRoot()),
+          random(rng ? std::move(rng) : std::make_shared<Rt::Random>(1)),
+          manager(std::make_shared<Platform::Logic::Resources::ResourceManagerOf<Res::DataRoot>>(root)),
+          host(std::make_shared<Raid::ParsersHost>(manager, random)), env(std::make_shared<Environment>()),
+          battle(std::make_shared<Raid::BattleContext>(host, env))
+    {
+        world.Sync();
+    }
+
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene()
+    {
+        for (const auto& weak : made)
+            if (const auto object = weak.lock())
+                if (auto* recording = dynamic_cast<Recording*>(object.get()))
+                    recording->Forget();
+    }
+
+    // A double in this scene's world.
+    template <class T>
+    std::shared_ptr<T> Make()
+    {
+        auto object = Tidewell::MakeObject<T>(world.Stub());
+        made.push_back(object);
+        return object;
+    }
+
+    // A player with the context its initialisation builds (below the raid's global context).
+    std::shared_ptr<Player> MakePlayer()
+    {
+        auto player = Make<Player>();
+        player->context = Rt::MakeShared<Raid::PlayerContext>(*battle, player);
+        return player;
+    }
+    // The fighter with the context its initialisation builds (below its player's context when it
+    // is a player's fighter whose player has one, else below the raid's global context).
+    template <class F>
+    std::shared_ptr<F> WithContext(std::shared_ptr<F> fighter)
+    {
+        fighter->context = Rt::MakeShared<Raid::FighterContext>(*battle, fighter);
+        return fighter;
+    }
+
+    std::shared_ptr<Fighter> MakeFighter(std::uint32_t side)
+    {
+        auto fighter = Make<Fighter>();
+        fighter->side = side;
+        return fighter;
+    }
+    std::shared_ptr<PlayerFighter> MakePlayerFighter(const std::shared_ptr<Raid::Player>& owner, std::uint32_t side)
+    {
+        auto fighter = Make<PlayerFighter>();
+        fighter->side = side;
+        fighter->owner = owner;
+        return fighter;
+    }
+    // A battle holding the fighters on their sides, known to the environment.
+    std::shared_ptr<Battle> MakeBattle(const std::vector<FighterPtr>& fighters)
+    {
+        auto made = Make<Battle>();
+        for (const auto& fighter : fighters)
+            made->AddFighter(fighter->Side(), fighter);
+        made->added.clear();
+        env->battles.push_back(made);
+        return made;
+    }
+
+    Tidewell::World<Root> world;
+    std::vector<std::weak_ptr<Tidewell::WorldObject>> made;
+    std::shared_ptr<Res::DataRoot> root;
+    std::shared_ptr<Rt::IRandom> random;
+    std::shared_ptr<Platform::Logic::Resources::ResourceManagerOf<Res::DataRoot>> manager;
+    std::shared_ptr<Raid::ParsersHost> host;
+    std::shared_ptr<Environment> env;
+    std::shared_ptr<Raid::BattleContext> battle;
+};
+
+} // namespace RaidDoubles
+
+RAID_DOUBLE_TYPE(RaidDoubles::Root, "RaidDoubles.Root", Tidewell::WorldRootObject)
+RAID_DOUBLE_TYPE(RaidDoubles::Fighter, "RaidDoubles.Fighter", Raid::Fighter)
+RAID_DOUBLE_TYPE(RaidDoubles::PlayerFighter, "RaidDoubles.PlayerFighter", Raid::PlayerFighter)
+RAID_DOUBLE_TYPE(RaidDoubles::Battle, "RaidDoubles.Battle", Raid::Battle)
+RAID_DOUBLE_TYPE(RaidDoubles::Player, "RaidDoubles.Player", Raid::Player)
+RAID_DOUBLE_TYPE(RaidDoubles::DeckCard, "RaidDoubles.DeckCard", Raid::DeckCard)
+RAID_DOUBLE_TYPE(RaidDoubles::BattleCard, "RaidDoubles.BattleCard", Raid::BattleCard)
+RAID_DOUBLE_TYPE(RaidDoubles::BattleBuff, "RaidDoubles.BattleBuff", Raid::BattleBuff)
+RAID_DOUBLE_TYPE(RaidDoubles::BattleAbility, "RaidDoubles.BattleAbility", Raid::BattleAbility)
+RAID_DOUBLE_TYPE(RaidDoubles::Potion, "RaidDoubles.Potion", Raid::Potion)
+RAID_DOUBLE_TYPE(RaidDoubles::Relic, "RaidDoubles.Relic", Raid::Relic)
+RAID_DOUBLE_TYPE(RaidDoubles::Event, "RaidDoubles.Event", Raid::Event)
