@@ -56,6 +56,11 @@ struct RoutineWait {
 // The wait instructions have constructors on purpose: g++ 12 destroys an aggregate temporary with
 // non-trivial members twice when it is the operand of co_await, and these are written as
 // temporaries (`co_await WaitUntil{...}`). A constructor makes them non-aggregates.
+// The same compiler also destroys a lambda written inside a co_await operand twice, so a predicate
+// that captures by value anything with a destructor is bound to a local first:
+//     Engine::WaitUntil done([op] { return op.IsDone(); });
+//     co_await std::move(done);
+// Captures by reference, of `this` and of trivially destructible values are not affected.
 
 // Continue in the next frame.
 struct NextFrame {

@@ -46,7 +46,8 @@ public:
 
 Engine::Routine AwaitDone(SceneOperation op, std::vector<std::string>* events, const Engine::App* app)
 {
-    co_await Engine::WaitUntil{[op] { return op.IsDone(); }};
+    Engine::WaitUntil done([op] { return op.IsDone(); });
+    co_await std::move(done);
     events->push_back("routine resumes in frame " + std::to_string(app->time().frameCount));
 }
 

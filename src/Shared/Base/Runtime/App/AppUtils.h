@@ -195,9 +195,13 @@ Rt::Task<T> TaskWaitAsyncExtensions::WaitAsync(const Rt::Task<T>& task, std::uin
                 state->Release();
         });
     }
+    // The continuation holds the task weakly: the task holds its continuation, so a task that
+    // never completes would otherwise keep itself (and this wait) alive for good. While the
+    // continuation runs, the completing task is alive.
     task.OnCompleted(
-        [state, task] {
-            if (Detail::Forward(state->tcs, task))
+        [state, weak = std::weak_ptr<Rt::Detail::TaskStateBase>(Rt::Detail::TaskAccess::State(task))] {
+            const auto alive = weak.lock();
+            if (alive && Detail::Forward(state->tcs, Rt::Detail::TaskAccess::Make<T>(alive)))
                 state->Release();
         },
         false);

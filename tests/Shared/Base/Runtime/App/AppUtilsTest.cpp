@@ -113,6 +113,20 @@ TEST_F(AppUtilsTest, AbandonedWaitObservesTheLaterFailureSilently)
     EXPECT_TRUE(Unobserved().empty());
 }
 
+TEST_F(AppUtilsTest, AWaitOnATaskThatNeverEndsLetsTheTaskGo)
+{
+    std::weak_ptr<Rt::Detail::TaskStateBase> state;
+    {
+        Rt::TaskCompletionSource<int> never;
+        state = Rt::Detail::TaskAccess::State(never.Task());
+        auto waited = TaskWaitAsyncExtensions::WaitAsync(never.Task(), 10u, {});
+        clock.Advance(std::chrono::milliseconds(10));
+        main.PumpUntil(waited);
+        EXPECT_THROW(waited.GetResult(), Rt::TimeoutException);
+    }
+    EXPECT_TRUE(state.expired()) << "the wait's continuation kept the task alive";
+}
+
 TEST_F(AppUtilsTest, WaitUntilPollsAndTimesOut)
 {
     // A condition that holds at once never times out, even with a 1 ms limit.
