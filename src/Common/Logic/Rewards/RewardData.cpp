@@ -55,6 +55,17 @@ RT_DEFINE_TYPE_OF(EEncounterCounterType, "Vorlenmark.Common.Resources.EEncounter
 
 } // namespace Common::Resources
 
+RT_DEFINE_TYPE(Common::Resources::RarityColors, "Vorlenmark.Common.Resources.RarityColors")
+{
+    using Common::Resources::RarityColors;
+    t.Module("Common.Logic").Serializable();
+    t.Field("Common", &RarityColors::Common);
+    t.Field("Uncommon", &RarityColors::Uncommon);
+    t.Field("Rare", &RarityColors::Rare);
+    t.Field("Epic", &RarityColors::Epic);
+    t.Field("Default", &RarityColors::Default);
+}
+
 using namespace Common::Resources;
 
 RT_DEFINE_TYPE(Common::Resources::BaseRewardData, "Vorlenmark.Common.Resources.BaseRewardData")

@@ -10,6 +10,7 @@
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Platform/Logic/Resources/ProtectedVariableData.h"
 #include "Platform/Logic/Resources/Resource.h"
+#include "Shared/Base/Rt/Math/Color.h"
 #include "Shared/Base/Rt/Math/VectorInt.h"
 #include "Shared/Base/Rt/Types/Array.h"
 
@@ -141,5 +142,16 @@ RT_TYPE_OF(EBackground);
 
 enum class EEncounterCounterType : std::int32_t { Player = 0, Location = 1 };
 RT_TYPE_OF(EEncounterCounterType);
+
+// The colour each rarity is shown in, 8 bits per channel.
+struct RarityColors {
+    RT_TYPE(RarityColors)
+
+    Rt::Color32 Common;
+    Rt::Color32 Uncommon;
+    Rt::Color32 Rare;
+    Rt::Color32 Epic;
+    Rt::Color32 Default;
+};
 
 } // namespace Common::Resources
