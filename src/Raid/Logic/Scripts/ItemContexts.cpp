@@ -140,11 +140,11 @@ HostPtr BuffContext::GetVariableHost(std::string_view name)
 // ---- BattleCardContext ----
 
 BattleCardContext::BattleCardContext(const std::shared_ptr<BattleCard>& card)
-    : BaseContext(card ? ContextOf(FighterPtr(card->Fighter())) : nullptr), card_(card)
+    : BaseContext(card ? ContextOf(card->Fighter()) : nullptr), card_(card)
 {
 }
 
-std::shared_ptr<PlayerFighter> BattleCardContext::Owner() const
+FighterPtr BattleCardContext::Owner() const
 {
     const auto card = Card();
     return card ? card->Fighter() : nullptr;
@@ -285,7 +285,7 @@ HostPtr ApplyItemContext::GetVariableHost(std::string_view name)
 // ---- ApplyCardContext ----
 
 ApplyCardContext::ApplyCardContext(const std::shared_ptr<BattleCard>& card, const FighterPtr& target)
-    : ApplyItemContext(card ? FighterPtr(card->Fighter()) : nullptr, {target}), _card(card)
+    : ApplyItemContext(card ? card->Fighter() : nullptr, {target}), _card(card)
 {
 }
 

@@ -91,7 +91,7 @@ class BattleCardContext : public Common::BaseContext {
 public:
     explicit BattleCardContext(const std::shared_ptr<BattleCard>& card);
 
-    std::shared_ptr<PlayerFighter> Owner() const;
+    FighterPtr Owner() const;
     std::shared_ptr<BattleCard> Card() const { return card_.lock(); }
 
     std::shared_ptr<Common::ScriptVar> GetScriptVariable(std::string_view name) override;

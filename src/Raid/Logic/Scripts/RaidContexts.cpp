@@ -85,14 +85,10 @@ DrawnCards BattleContext::DrawCards(const std::vector<WorldObjectPtr>& targets, 
 
 namespace {
 
-// One enumeration over the battle's own sequence; the enumerator points into the sequence, so
-// both live together behind one owner.
+// One enumeration over the battle's own sequence, shared by the copies of the step function.
 struct BattleTargets {
-    explicit BattleTargets(FighterSequence targets) : sequence(std::move(targets)), enumerator(sequence.Enumerate()) {}
-    BattleTargets(const BattleTargets&) = delete;
-    BattleTargets& operator=(const BattleTargets&) = delete;
+    explicit BattleTargets(const FighterSequence& targets) : enumerator(targets.Enumerate()) {}
 
-    FighterSequence sequence;
     FighterSequence::Enumerator enumerator;
 };
 

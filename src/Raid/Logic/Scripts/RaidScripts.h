@@ -1,8 +1,9 @@
 #pragma once
 // The roots of every raid script class. A script is created from its data asset, configured by
 // the asset's script variables (serialized fields of the concrete class) and bound to its owner
-// by a wrapper that is also the script's context. The wrapper owns the script, so the context a
-// script keeps is a plain pointer that can never outlive it.
+// by a wrapper that is also the script's context. The wrapper owns the script, and the script
+// keeps its context as a plain pointer; since others may share the script, a wrapper that goes
+// away clears that pointer, so a script held beyond it has no context instead of a dead one.
 //
 // Registered names: "Vorlenmark.Raid.BaseScript", "Vorlenmark.Raid.ApplyScript",
 // "Vorlenmark.Raid.CardScript", "Vorlenmark.Raid.PotionScript", "Vorlenmark.Raid.AbilityScript",
@@ -35,6 +36,13 @@ class IAbilityContext;
 class IBuffContext;
 class IRelicContext;
 class IEventContext;
+
+class CardWrapper;
+class PotionWrapper;
+class AbilityWrapper;
+class BuffWrapper;
+class RelicWrapper;
+class EventWrapper;
 
 class Fighter;
 class StartTurnEvent;
@@ -93,6 +101,8 @@ public:
 
 protected:
     ICardContext* _ctx = nullptr;
+    // Clears _ctx when it goes away.
+    friend class CardWrapper;
 };
 
 class PotionScript : public ApplyScript {
@@ -112,6 +122,8 @@ public:
 
 protected:
     IPotionContext* _ctx = nullptr;
+    // Clears _ctx when it goes away.
+    friend class PotionWrapper;
 };
 
 class AbilityScript : public ApplyScript {
@@ -132,6 +144,8 @@ public:
 
 protected:
     IAbilityContext* _ctx = nullptr;
+    // Clears _ctx when it goes away.
+    friend class AbilityWrapper;
 };
 
 class BuffScript : public BaseScript {
@@ -155,6 +169,8 @@ public:
 
 protected:
     IBuffContext* _ctx = nullptr;
+    // Clears _ctx when it goes away.
+    friend class BuffWrapper;
 };
 
 class RelicScript : public BaseScript {
@@ -191,6 +207,8 @@ public:
 
 protected:
     IRelicContext* _ctx = nullptr;
+    // Clears _ctx when it goes away.
+    friend class RelicWrapper;
     // The battle fighter of the relic's owner while a battle runs.
     FighterPtr _fighter;
 };
@@ -221,6 +239,8 @@ public:
 
 protected:
     IEventContext* _ctx = nullptr;
+    // Clears _ctx when it goes away.
+    friend class EventWrapper;
 };
 
 // Changes one stat of every target of the potion by the Value formula, with the owner's battle

@@ -100,6 +100,17 @@ void IScriptContext::UnsubscribeAll()
     _subscriptions.clear();
 }
 
+CardDialogCallback IScriptContext::Guard(CardDialogCallback callback) const
+{
+    if (!callback)
+        return callback;
+    return [alive = std::weak_ptr<int>(_alive),
+            callback = std::move(callback)](const std::vector<CardDialogEntry>& chosen) {
+        if (alive.lock() != nullptr)
+            callback(chosen);
+    };
+}
+
 const std::shared_ptr<Rt::IRandom>& IScriptContext::Random() const { return _battle->Random(); }
 
 std::shared_ptr<Resources::DataRoot> IScriptContext::StaticData() const { return _battle->Data(); }

@@ -148,6 +148,10 @@ public:
     Rt::Box Get(const std::string& path, Rt::Box valueDefault);
 
 protected:
+    // The callback, run only while this context exists: a card choice the player answers after
+    // the card, potion, relic or event is gone must not reach its dropped script.
+    CardDialogCallback Guard(CardDialogCallback callback) const;
+
     std::shared_ptr<BattleContext> _battle;
 
 private:

@@ -138,7 +138,13 @@ CardWrapper::CardWrapper(std::shared_ptr<BattleContext> battle, std::shared_ptr<
     Guarded(CardModule(), kConstructor, [&] { _script->OnInit(*this); });
 }
 
-CardWrapper::~CardWrapper() = default;
+CardWrapper::~CardWrapper()
+{
+    // A script may be held beyond its wrapper (Script() hands out a shared owner); the wrapper that
+    // goes away must not stay behind as its context.
+    if (_script->_ctx == this)
+        _script->_ctx = nullptr;
+}
 
 std::int32_t CardWrapper::StartApply(std::shared_ptr<Common::BaseContext> context, const FighterPtr&)
 {
@@ -168,7 +174,7 @@ void CardWrapper::OnDestroy()
 FighterPtr CardWrapper::Fighter() const
 {
     const auto card = _card.lock();
-    return card ? FighterPtr(card->Fighter()) : nullptr;
+    return card ? card->Fighter() : nullptr;
 }
 
 IScriptContext::DynamicValue CardWrapper::Eval(const std::string& formula)
@@ -208,7 +214,8 @@ std::shared_ptr<Common::BaseContext> CardWrapper::Context() const
 std::shared_ptr<Raid::Player> CardWrapper::Player() const
 {
     const auto card = _card.lock();
-    const auto fighter = card ? card->Fighter() : nullptr;
+    // A creature holding a card has no player.
+    const auto fighter = card ? std::dynamic_pointer_cast<PlayerFighter>(card->Fighter()) : nullptr;
     return fighter ? fighter->Owner() : nullptr;
 }
 
@@ -220,14 +227,14 @@ bool CardWrapper::ShowCardDialog(std::vector<CardDialogEntry> candidates, std::i
     if (card == nullptr || player == nullptr)
         return false;
     return player->ShowCardDialog(card, card->Data(), card->Upgrade(), std::move(candidates), amountMin, amountMax,
-                                  std::move(callback));
+                                  Guard(std::move(callback)));
 }
 
 void CardWrapper::RestoreCardDialog(CardDialogCallback callback)
 {
     const auto card = _card.lock();
     if (const auto player = Player(); card != nullptr && player != nullptr)
-        player->RestoreCardDialog(card, std::move(callback));
+        player->RestoreCardDialog(card, Guard(std::move(callback)));
 }
 
 std::shared_ptr<BattleCard> CardWrapper::Card() const { return _card.lock(); }
@@ -244,7 +251,11 @@ PotionWrapper::PotionWrapper(std::shared_ptr<BattleContext> battle, std::shared_
     Guarded(PotionModule(), kConstructor, [&] { _script->OnInit(*this); });
 }
 
-PotionWrapper::~PotionWrapper() = default;
+PotionWrapper::~PotionWrapper()
+{
+    if (_script->_ctx == this)
+        _script->_ctx = nullptr;
+}
 
 std::int32_t PotionWrapper::ApplyCount() { return ApplyCountOf(*_script, *this); }
 
@@ -296,14 +307,14 @@ bool PotionWrapper::ShowCardDialog(std::vector<CardDialogEntry> candidates, std:
     if (potion == nullptr || owner == nullptr)
         return false;
     return owner->ShowCardDialog(potion, potion->Data(), potion->Upgrade(), std::move(candidates), amountMin,
-                                 amountMax, std::move(callback));
+                                 amountMax, Guard(std::move(callback)));
 }
 
 void PotionWrapper::RestoreCardDialog(CardDialogCallback callback)
 {
     const auto potion = _potion.lock();
     if (const auto owner = _owner.lock(); potion != nullptr && owner != nullptr)
-        owner->RestoreCardDialog(potion, std::move(callback));
+        owner->RestoreCardDialog(potion, Guard(std::move(callback)));
 }
 
 FighterSequence PotionWrapper::Targets() const
@@ -325,12 +336,16 @@ AbilityWrapper::AbilityWrapper(std::shared_ptr<BattleContext> battle, std::share
     Guarded(AbilityModule(), kConstructor, [&] { _script->OnInit(*this); });
 }
 
-AbilityWrapper::~AbilityWrapper() = default;
+AbilityWrapper::~AbilityWrapper()
+{
+    if (_script->_ctx == this)
+        _script->_ctx = nullptr;
+}
 
 std::int32_t AbilityWrapper::StartApply(std::shared_ptr<Common::BaseContext> context, std::vector<FighterPtr> targets)
 {
     _context = std::move(context);
-    _targets = std::move(targets);
+    _targets.assign(targets.begin(), targets.end());
     _script->OnStartApply();
     return ApplyCountOf(*_script, *this);
 }
@@ -387,7 +402,15 @@ std::shared_ptr<Common::BaseContext> AbilityWrapper::Context() const
 
 std::shared_ptr<BattleAbility> AbilityWrapper::Ability() const { return _ability.lock(); }
 
-FighterSequence AbilityWrapper::Targets() const { return FighterSequence::Of(_targets); }
+FighterSequence AbilityWrapper::Targets() const
+{
+    std::vector<FighterPtr> live;
+    live.reserve(_targets.size());
+    for (const auto& target : _targets)
+        if (auto fighter = target.lock())
+            live.push_back(std::move(fighter));
+    return FighterSequence::Of(std::move(live));
+}
 
 // ---- BuffWrapper ----
 
@@ -399,7 +422,11 @@ BuffWrapper::BuffWrapper(std::shared_ptr<BattleContext> battle, std::shared_ptr<
     Guarded(BuffModule(), kConstructor, [&] { _script->OnInit(*this); });
 }
 
-BuffWrapper::~BuffWrapper() = default;
+BuffWrapper::~BuffWrapper()
+{
+    if (_script->_ctx == this)
+        _script->_ctx = nullptr;
+}
 
 void BuffWrapper::OnApply()
 {
@@ -504,7 +531,11 @@ RelicWrapper::RelicWrapper(std::shared_ptr<BattleContext> battle, std::shared_pt
         nullptr);
 }
 
-RelicWrapper::~RelicWrapper() = default;
+RelicWrapper::~RelicWrapper()
+{
+    if (_script->_ctx == this)
+        _script->_ctx = nullptr;
+}
 
 void RelicWrapper::OnApply()
 {
@@ -582,14 +613,14 @@ bool RelicWrapper::ShowCardDialog(std::vector<CardDialogEntry> candidates, std::
     if (relic == nullptr || owner == nullptr)
         return false;
     return owner->ShowCardDialog(relic, relic->Data(), relic->Upgrade(), std::move(candidates), amountMin, amountMax,
-                                 std::move(callback));
+                                 Guard(std::move(callback)));
 }
 
 void RelicWrapper::RestoreCardDialog(CardDialogCallback callback)
 {
     const auto relic = _relic.lock();
     if (const auto owner = Player(); relic != nullptr && owner != nullptr)
-        owner->RestoreCardDialog(relic, std::move(callback));
+        owner->RestoreCardDialog(relic, Guard(std::move(callback)));
 }
 
 std::shared_ptr<Raid::Relic> RelicWrapper::Relic() const { return _relic.lock(); }
@@ -639,7 +670,11 @@ EventWrapper::EventWrapper(std::shared_ptr<BattleContext> battle, std::shared_pt
     Guarded(EventModule(), kConstructor, [&] { _script->OnInit(*this); });
 }
 
-EventWrapper::~EventWrapper() = default;
+EventWrapper::~EventWrapper()
+{
+    if (_script->_ctx == this)
+        _script->_ctx = nullptr;
+}
 
 void EventWrapper::OnStart()
 {
@@ -707,14 +742,14 @@ bool EventWrapper::ShowCardDialog(std::vector<CardDialogEntry> candidates, std::
     if (evt == nullptr || owner == nullptr)
         return false;
     return owner->ShowCardDialog(evt, evt->Data(), evt->Upgrade(), std::move(candidates), amountMin, amountMax,
-                                 std::move(callback));
+                                 Guard(std::move(callback)));
 }
 
 void EventWrapper::RestoreCardDialog(CardDialogCallback callback)
 {
     const auto evt = _evt.lock();
     if (const auto owner = Player(); evt != nullptr && owner != nullptr)
-        owner->RestoreCardDialog(evt, std::move(callback));
+        owner->RestoreCardDialog(evt, Guard(std::move(callback)));
 }
 
 std::shared_ptr<Raid::Event> EventWrapper::Event() const { return _evt.lock(); }

@@ -5,9 +5,10 @@
 // failure must not break the raid step.
 //
 // Ownership: the owner holds its wrapper (std::unique_ptr), the wrapper holds its script, the
-// script keeps the wrapper as a plain pointer. The wrapper refers back to its owner weakly. The
-// owner calls OnDestroy before it drops the wrapper, which removes every world-event
-// subscription the wrapper or its script made.
+// script keeps the wrapper as a plain pointer, which the wrapper clears when it goes away. The
+// wrapper refers back to its owner weakly. The owner calls OnDestroy before it drops the wrapper,
+// which removes every world-event subscription the wrapper or its script made; card-choice
+// callbacks handed to the player run only while the wrapper exists.
 //
 // Scripts exist only in the writable raid world: the Make* functions at the end build a wrapper
 // for an owner the way the owners' initialisation does, and give none in a read-only replica.
@@ -63,7 +64,7 @@ public:
                    const WorldObjectPtr& tool) override;
     // The apply context, else the card's context, else the fighter's.
     std::shared_ptr<Common::BaseContext> Context() const override;
-    // The owner of the card's fighter.
+    // The owner of the card's fighter when that is a player's fighter, else none.
     std::shared_ptr<Raid::Player> Player() const override;
     // Through the player, with the card as source; false without a player.
     bool ShowCardDialog(std::vector<CardDialogEntry> candidates, std::int32_t amountMin, std::int32_t amountMax,
@@ -166,7 +167,7 @@ public:
     // The apply context, else the fighter's.
     std::shared_ptr<Common::BaseContext> Context() const override;
     std::shared_ptr<BattleAbility> Ability() const override;
-    // The targets given to StartApply, until the end of the fighter's turn.
+    // The targets given to StartApply that are still there, until the end of the fighter's turn.
     FighterSequence Targets() const override;
     // The script is a strike (Abilities.BaseStrike or Abilities.ConstantStrike, or derived).
     bool IsAttack() const override { return _isAttack; }
@@ -177,7 +178,9 @@ public:
 private:
     std::shared_ptr<AbilityScript> _script;
     std::weak_ptr<BattleAbility> _ability;
-    std::vector<FighterPtr> _targets;
+    // Weak: kept across the turn, and a creature that targets itself would otherwise own itself
+    // through its ability.
+    std::vector<std::weak_ptr<Raid::Fighter>> _targets;
     std::shared_ptr<Common::BaseContext> _context;
     bool _isAttack = false;
 };

@@ -396,13 +396,13 @@ public:
 
     void Forget() override { context.reset(); }
 
-    std::shared_ptr<Raid::PlayerFighter> Fighter() const override { return fighter.lock(); }
+    FighterPtr Fighter() const override { return fighter.lock(); }
     std::shared_ptr<Res::Card> Data() const override { return data; }
     std::shared_ptr<Raid::DeckCard> DeckCard() const override { return deckCard.lock(); }
     std::int32_t Upgrade() const override { return upgrade; }
     std::shared_ptr<Raid::BattleCardContext> Context() const override { return context; }
 
-    std::weak_ptr<Raid::PlayerFighter> fighter;
+    std::weak_ptr<Raid::Fighter> fighter;
     std::shared_ptr<Res::Card> data;
     std::weak_ptr<Raid::DeckCard> deckCard;
     std::int32_t upgrade = 0;

@@ -328,6 +328,18 @@ TEST_F(ScriptContextFixture, TargetsAreLookedUpOnTheFirstStepOfEachEnumeration)
     scene.world.Sync(); // the added record held it until now
     EXPECT_TRUE(haunted.ToVector().empty());
     EXPECT_EQ(battle->enumCalls.size(), 2u);
+
+    // An enumerator taken from a temporary sequence keeps what it enumerates.
+    auto stepper = context->EnumTargets(hero, rat, ETarget::Enemy, false).Enumerate();
+    ASSERT_TRUE(stepper.MoveNext());
+    EXPECT_EQ(stepper.Current(), hero);
+    auto probe = std::make_shared<int>(0);
+    const std::weak_ptr<int> probeRef = probe;
+    auto listed = Raid::FighterSequence([probe = std::move(probe)] {
+                      return Raid::FighterSequence::Step([](FighterPtr&) { return false; });
+                  }).Enumerate();
+    EXPECT_FALSE(probeRef.expired());
+    EXPECT_FALSE(listed.MoveNext());
 }
 
 TEST_F(ScriptContextFixture, CasterOfASource)

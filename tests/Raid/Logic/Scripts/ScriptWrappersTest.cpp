@@ -459,6 +459,28 @@ TEST_F(WrappersFixture, CardUsesTheApplyContextOnlyWhileApplying)
     EXPECT_EQ(player->dialogs[0].source, card);
     EXPECT_EQ(player->dialogs[0].sourceItem, card->data);
     EXPECT_EQ(player->dialogs[0].upgrade, 2);
+
+    // A card held by a creature (a stolen card) has that fighter and no player to ask.
+    card->fighter = rat;
+    EXPECT_EQ(wrapper->Fighter(), rat);
+    EXPECT_EQ(wrapper->Player(), nullptr);
+    EXPECT_FALSE(wrapper->ShowCardDialog({}, 1, 1, nullptr));
+    EXPECT_EQ(card->context->Owner(), rat);
+
+    // A choice answered after the card's script is gone does not reach it.
+    card->fighter = hero;
+    auto answers = std::make_shared<int>(0);
+    const auto count = [answers](const std::vector<Raid::CardDialogEntry>&) { ++*answers; };
+    EXPECT_TRUE(wrapper->ShowCardDialog({}, 1, 1, count));
+    wrapper->RestoreCardDialog(count);
+    ASSERT_EQ(player->dialogs.size(), 2u);
+    ASSERT_EQ(player->restored.size(), 1u);
+    player->dialogs[1].callback({});
+    EXPECT_EQ(*answers, 1);
+    wrapper.reset();
+    player->dialogs[1].callback({});
+    player->restored[0].second({});
+    EXPECT_EQ(*answers, 1);
 }
 
 TEST_F(WrappersFixture, AbilityStartsBeforeItIsCountedAndKeepsItsTargetsUntilTheTurnEnds)
@@ -484,6 +506,16 @@ TEST_F(WrappersFixture, AbilityStartsBeforeItIsCountedAndKeepsItsTargetsUntilThe
     EXPECT_EQ(wrapper.Context(), nullptr); // the creature has no context of its own here
     wrapper.OnEndTurn();
     EXPECT_TRUE(wrapper.Targets().ToVector().empty());
+
+    // Targets kept across the turn keep no fighter alive; one that is gone is left out.
+    auto ghost = scene.MakeFighter(0);
+    const std::weak_ptr<Raid::Fighter> ghostRef = ghost;
+    (void)wrapper.StartApply(applyContext, {ghost, hero});
+    wrapper.FinishApply();
+    ghost.reset();
+    scene.world.Sync(); // the added record held it until now
+    EXPECT_TRUE(ghostRef.expired());
+    EXPECT_EQ(wrapper.Targets().ToVector(), (std::vector<Raid::FighterPtr>{hero}));
 }
 
 TEST_F(WrappersFixture, StatChangePotionChangesTheStatOfEveryTarget)
@@ -701,6 +733,13 @@ TEST_F(WrappersFixture, OnDestroyEndsEverySubscription)
     Send<Raid::StartBattleEvent>(battle);
     Send<Raid::EndBattleEvent>(battle);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"destroy"}));
+
+    // A script held beyond its dropped wrapper has no context left to reach.
+    const auto script = wrapper->Script();
+    EXPECT_EQ(script->Context(), wrapper.get());
+    wrapper.reset();
+    EXPECT_EQ(script->Context(), nullptr);
+    EXPECT_THROW((void)script->Ctx(), Rt::InvalidOperationException);
 }
 
 // ---- Events ----

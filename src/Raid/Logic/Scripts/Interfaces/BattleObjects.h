@@ -121,19 +121,24 @@ public:
     using Factory = std::function<Step()>;
 
     FighterSequence() = default;
-    explicit FighterSequence(Factory factory) : _factory(std::move(factory)) {}
+    explicit FighterSequence(Factory factory)
+        : _factory(factory ? std::make_shared<const Factory>(std::move(factory)) : nullptr)
+    {
+    }
     // A sequence over a fixed list.
     static FighterSequence Of(std::vector<FighterPtr> fighters);
 
+    // Shares the factory with its sequence, so an enumerator taken from a temporary sequence
+    // (`ctx.Targets().Enumerate()`) stays valid after the sequence is gone.
     class Enumerator {
     public:
-        explicit Enumerator(const Factory* factory) : _factory(factory) {}
+        explicit Enumerator(std::shared_ptr<const Factory> factory) : _factory(std::move(factory)) {}
         bool MoveNext();
         const FighterPtr& Current() const noexcept { return _current; }
         [[noreturn]] void Reset();
 
     private:
-        const Factory* _factory;
+        std::shared_ptr<const Factory> _factory;
         Step _step;
         FighterPtr _current;
         bool _started = false;
@@ -141,7 +146,7 @@ public:
     };
 
     // An absent sequence (no factory) is empty.
-    Enumerator Enumerate() const { return Enumerator(_factory ? &_factory : nullptr); }
+    Enumerator Enumerate() const { return Enumerator(_factory); }
     bool HasValue() const noexcept { return static_cast<bool>(_factory); }
     std::vector<FighterPtr> ToVector() const;
 
@@ -172,7 +177,7 @@ public:
     iterator end() const { return iterator(); }
 
 private:
-    Factory _factory;
+    std::shared_ptr<const Factory> _factory;
 };
 
 // ---- Battle events ----
@@ -363,8 +368,9 @@ class BattleCard : public Common::WorldVariableHost {
 public:
     using WorldVariableHost::WorldVariableHost;
 
-    // The card's fighter; none for a card without an owner.
-    virtual std::shared_ptr<PlayerFighter> Fighter() const = 0;
+    // The card's fighter; none for a card without an owner. Usually a player's fighter, but a card
+    // can be held by a creature (a stolen card), so scripts ask for the player separately.
+    virtual FighterPtr Fighter() const = 0;
     virtual std::shared_ptr<Resources::Card> Data() const = 0;
     // The deck card it was dealt from; none for a spawned card.
     virtual std::shared_ptr<Raid::DeckCard> DeckCard() const = 0;
