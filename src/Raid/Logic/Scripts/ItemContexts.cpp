@@ -369,9 +369,11 @@ const Common::VariableMap& BaseItemContext::Values() const
 
 HostPtr BaseItemContext::GetVariableHost(std::string_view name)
 {
-    // Not owning: the host is a part of this context, which the caller is using.
+    // The host is a part of this context, so it shares the context's owner: a caller that keeps
+    // the host keeps the context. A context not owned by a std::shared_ptr (one on the stack)
+    // hands it out without an owner; only the immediate use is safe then.
     if (name == _name)
-        return HostPtr(std::shared_ptr<void>(), &_host);
+        return HostPtr(weak_from_this().lock(), &_host);
     return GlobalContext::GetVariableHost(name);
 }
 

@@ -218,7 +218,7 @@ private:
 // An item's context that is also a variable host under the item's name ("potion.upgrade"). It is a
 // GlobalContext without a generator of its own: "range" is answered here and fails when it needs
 // a draw, instead of drawing from the raid random.
-class BaseItemContext : public Common::GlobalContext {
+class BaseItemContext : public Common::GlobalContext, public std::enable_shared_from_this<BaseItemContext> {
     RT_OBJECT(BaseItemContext)
 
 public:

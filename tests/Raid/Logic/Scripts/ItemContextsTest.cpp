@@ -279,6 +279,15 @@ TEST_F(ItemContextFixture, PotionContextAnswersItsUpgradeStateAndItsOwnersFighte
     EXPECT_EQ(context->Eval("range(3, 0)").ToInt32(), 3);
     EXPECT_THROW((void)context->Eval("range(3, 2)"), Rt::InvalidOperationException);
     EXPECT_NO_THROW((void)player->context->Eval("range(3, 2)"));
+
+    // The item host shares the context's owner: kept, it keeps the context.
+    const auto host = context->GetVariableHost("potion");
+    const std::weak_ptr<Raid::ApplyPotionContext> weak = context;
+    context.reset();
+    ASSERT_FALSE(weak.expired());
+    Rt::Box upgrade;
+    ASSERT_TRUE(host->Get("upgrade", upgrade));
+    EXPECT_EQ(upgrade.Get<std::int32_t>(), 3);
 }
 
 TEST(ItemContextRegistration, NamesAndChains)
