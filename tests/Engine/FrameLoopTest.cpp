@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +69,22 @@ TEST_F(FrameLoopTest, PhasesRunInTheDocumentedOrder)
     Frame();
     EXPECT_EQ(g_order, (std::vector<std::string>{"Input", "Update", "MainQueue", "Routine", "Tween", "LateUpdate",
                                                  "EndOfFrame", "EndOfFrameRoutine", "Destroy", "Render"}));
+}
+
+TEST_F(FrameLoopTest, AHookRemovedByAnEarlierHookOfItsPhaseDoesNotRun)
+{
+    // The second hook's owner goes away with it: it must not be called in that frame either.
+    auto owner = std::make_unique<std::string>("second");
+    Engine::App::HookId second = 0;
+    app.AddPhaseHook(FramePhase::Update, [&] {
+        g_order.push_back("first");
+        if (app.RemovePhaseHook(second))
+            owner.reset();
+    });
+    second = app.AddPhaseHook(FramePhase::Update, [&] { g_order.push_back(*owner); });
+    Frame();
+    Frame();
+    EXPECT_EQ(g_order, (std::vector<std::string>{"first", "first"}));
 }
 
 TEST_F(FrameLoopTest, FrameFiguresComeExactlyFromTheClock)

@@ -102,6 +102,7 @@ App::~App()
     im.routines->StopAll();
     im.tweens->Clear();
     im.graveyard.clear();
+    im.unloadedScenes.clear();
     im.destroyQueue.clear();
     im.delayedDestroys.clear();
     im.endOfFrame.clear();
@@ -129,6 +130,11 @@ void RunHooks(App::Impl& im, FramePhase phase)
     const auto hooks = im.hooks;
     for (const auto& hook : hooks) {
         if (hook.phase != phase || !hook.hook)
+            continue;
+        // One removed by an earlier hook of this phase belongs to something that may be gone.
+        const auto live = std::find_if(im.hooks.begin(), im.hooks.end(),
+                                       [&hook](const Detail::PhaseHook& h) { return h.id == hook.id; });
+        if (live == im.hooks.end())
             continue;
         try {
             hook.hook();
@@ -292,6 +298,7 @@ void App::Step()
     im.phase = FramePhase::Idle;
     im.inFrame = false;
     im.graveyard.clear();
+    im.unloadedScenes.clear();
     if (im.quitRequested && !im.quitting)
         Quit();
 }
@@ -404,7 +411,9 @@ void App::UnloadScene(Scene& scene)
         return std::find_if(im.scenes.begin(), im.scenes.end(),
                             [&scene](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
     };
-    if (find() == im.scenes.end())
+    // Not among the scenes, or already being unloaded (a destroy callback of its objects that
+    // unloads it again): the unload under way finishes it.
+    if (find() == im.scenes.end() || !scene._loaded)
         return;
     scene._loaded = false;
     for (int round = 0; round < 8 && !scene._roots.empty(); ++round) {
@@ -420,6 +429,7 @@ void App::UnloadScene(Scene& scene)
             im.scenes.push_back(std::make_unique<Scene>(*this, "Untitled", im.nextSceneHandle++, false));
         im.active = im.scenes.front().get();
     }
+    im.unloadedScenes.push_back(std::move(owned));
 }
 
 std::vector<Scene*> App::scenes() const

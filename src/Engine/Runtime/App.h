@@ -92,7 +92,9 @@ public:
     FramePhase Phase() const noexcept;
 
     // Called in `phase` of every frame, after the engine's own work of that phase, in the order
-    // added. For the input system, renderers and diagnostics.
+    // added. For the input system, renderers and diagnostics. A hook added while its phase runs
+    // is first called in the next frame; one removed during a phase is not called again, not even
+    // later in it.
     using HookId = std::uint64_t;
     HookId AddPhaseHook(FramePhase phase, std::function<void()> hook);
     bool RemovePhaseHook(HookId id);
@@ -120,6 +122,8 @@ public:
     Scene& CreateScene(std::string name);
     // Destroys every root object of the scene at once and forgets the scene. The persistent scene
     // cannot be unloaded; unloading the active scene makes the first other loaded scene active.
+    // From its start the scene is no longer loaded (isLoaded), and a second unload of it (from a
+    // destroy callback of its objects) does nothing: the first one finishes it.
     void UnloadScene(Scene& scene);
     std::vector<Scene*> scenes() const;
     Scene* FindScene(std::string_view name) const;

@@ -126,6 +126,10 @@ struct App::Impl {
     Scene* active = nullptr;
     Scene* persistent = nullptr;
     std::unique_ptr<Scene> persistentOwner;
+    // Unloaded scenes stay in memory until the end of the frame, like destroyed objects: a
+    // listener handed the Scene& of one that an earlier listener unloaded reads isLoaded() false
+    // instead of freed memory.
+    std::vector<std::unique_ptr<Scene>> unloadedScenes;
     std::int32_t nextSceneHandle = 1;
 
     Detail::ComponentList pendingStart{Detail::Lifecycle::kStartSlot};

@@ -167,13 +167,16 @@ SceneManager::~SceneManager()
 {
     _app.RemovePhaseHook(_hook);
     _core->owner = nullptr;
-    auto pending = std::move(_pending);
-    _pending.clear();
-    for (auto& op : pending) {
-        if (op->done)
-            continue;
-        op->canceled = true;
-        op->Fail(std::make_exception_ptr(Rt::OperationCanceledException()));
+    // A callback may ask for more while the pending ones end; those end the same way.
+    while (!_pending.empty()) {
+        auto pending = std::move(_pending);
+        _pending.clear();
+        for (auto& op : pending) {
+            if (op->done)
+                continue;
+            op->canceled = true;
+            op->Fail(std::make_exception_ptr(Rt::OperationCanceledException()));
+        }
     }
     g_current = nullptr;
 }
@@ -209,25 +212,34 @@ Scene& SceneManager::Build(const std::string& nameRef, const Builder& builder, L
     const std::int32_t previous = mode == LoadSceneMode::Additive ? _app.activeScene().handle() : 0;
     Scene& scene = _app.CreateScene(name);
     _app.SetActiveScene(scene);
+    const std::int32_t handle = scene.handle();
     if (mode == LoadSceneMode::Single) {
         // The new scene is made (and active) first, so unloading the last old one leaves no
-        // stand-in scene behind.
-        for (Scene* other : _app.scenes()) {
-            if (other == &scene || other->isPersistent())
+        // stand-in scene behind. By handle: a destroy callback or an unloaded listener may unload
+        // one of the others meanwhile, and its Scene is gone then.
+        std::vector<std::int32_t> others;
+        for (const Scene* other : _app.scenes()) {
+            if (other->handle() != handle && !other->isPersistent())
+                others.push_back(other->handle());
+        }
+        for (const std::int32_t otherHandle : others) {
+            Scene* other = FindScene(otherHandle);
+            if (!other)
                 continue;
             const std::string otherName = other->name();
-            const std::int32_t handle = other->handle();
             _app.UnloadScene(*other);
             // A listener that throws must not leave the change half done (the new scene empty).
-            RaiseUnloaded(otherName, handle);
+            RaiseUnloaded(otherName, otherHandle);
         }
     }
-    const std::int32_t handle = scene.handle();
     try {
         builder(scene);
     } catch (...) {
         if (Scene* half = FindScene(handle))
             _app.UnloadScene(*half);
+        // The App would fall back on its first scene; an additive load gives back the one it took.
+        if (Scene* before = previous != 0 ? FindScene(previous) : nullptr)
+            _app.SetActiveScene(*before);
         throw;
     }
     if (previous != 0) {
@@ -253,6 +265,10 @@ void SceneManager::RaiseUnloaded(const std::string& name, std::int32_t handle)
 
 void SceneManager::UnloadScene(Scene& scene)
 {
+    // A destroy callback of the scene that unloads it again: the unload under way finishes it
+    // and raises the event once.
+    if (!scene.isLoaded())
+        return;
     const std::string name = scene.name();
     const std::int32_t handle = scene.handle();
     _app.UnloadScene(scene);
@@ -308,6 +324,8 @@ void SceneManager::ProcessPending()
         op->progress = kLoadedProgress * static_cast<float>(passed) / static_cast<float>(span);
     }
     // Operations asked for while these run (by builders, listeners, callbacks) are due later.
+    // Those may also end the manager itself; then the rest is left to its destructor.
+    const std::shared_ptr<Detail::SceneManagerCore> core = _core;
     while (!_pending.empty()) {
         const auto op = _pending.front();
         if (op->dueFrame > frame)
@@ -317,6 +335,8 @@ void SceneManager::ProcessPending()
             break; // held: everything asked for after it waits too
         _pending.pop_front();
         Carry(*op);
+        if (!core->owner)
+            return;
     }
 }
 
@@ -359,8 +379,9 @@ void SceneManager::SetActiveScene(Scene& scene) { _app.SetActiveScene(scene); }
 Scene* SceneManager::FindScene(std::int32_t handle) const
 {
     for (Scene* scene : _app.scenes()) {
+        // A scene that is being unloaded is no longer loaded.
         if (scene->handle() == handle)
-            return scene;
+            return scene->isLoaded() ? scene : nullptr;
     }
     return nullptr;
 }

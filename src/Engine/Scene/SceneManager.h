@@ -15,7 +15,8 @@
 // carried out in the order they were asked for; a load held back by its allow-scene-activation
 // flag holds back the ones asked for after it.
 //
-// One SceneManager exists per App at a time; `SceneManager::Current()` reaches it.
+// One SceneManager exists per App at a time, made after the App and gone before it;
+// `SceneManager::Current()` reaches it.
 
 #include <cstdint>
 #include <deque>
@@ -96,7 +97,8 @@ public:
 
     explicit SceneManager(App& app);
     // Ends every operation still pending as Failed with an OperationCanceledException (callbacks
-    // run, tasks are cancelled).
+    // run, tasks are cancelled), also those that callbacks ask for meanwhile. It may run inside
+    // a callback of the manager's own frame work; the rest of that work is then cancelled.
     ~SceneManager();
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
@@ -111,7 +113,8 @@ public:
     // Loads a registered scene now. An unknown name is an ArgumentException naming it.
     Scene& LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     // Unloads a loaded scene (the App's rules: not the persistent scene), then raises
-    // sceneUnloaded.
+    // sceneUnloaded. A scene already being unloaded (called from a destroy callback of its
+    // objects) is left to that unload, which raises the event once.
     void UnloadScene(Scene& scene);
 
     // Loads a scene in the Update phase of the frame `loadFrames()` after this one (between

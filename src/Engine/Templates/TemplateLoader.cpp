@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <map>
@@ -450,6 +451,9 @@ private:
             property.SetValue(target, box);
         } catch (const Rt::Exception& e) {
             Fail(where, e.Message());
+        } catch (const std::exception& e) {
+            // A game component's setter may refuse a value with a standard error.
+            Fail(where, e.what());
         }
     }
 
@@ -494,7 +498,14 @@ private:
             const AssetKey key = Key(value["asset"], where + ".asset");
             if (!_options.resolveAsset)
                 Fail(where, "assets cannot be named: no asset resolver was given");
-            std::shared_ptr<Rt::Object> asset = _options.resolveAsset(key);
+            std::shared_ptr<Rt::Object> asset;
+            try {
+                asset = _options.resolveAsset(key);
+            } catch (const Rt::Exception& e) {
+                Fail(where, "the asset \"" + key.ToString() + "\" could not be resolved: " + e.Message());
+            } catch (const std::exception& e) {
+                Fail(where, "the asset \"" + key.ToString() + "\" could not be resolved: " + e.what());
+            }
             if (!asset)
                 Fail(where, "no asset has the key \"" + key.ToString() + "\"");
             if (!asset->GetType().IsAssignableTo(wanted))

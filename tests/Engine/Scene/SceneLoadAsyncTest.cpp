@@ -211,6 +211,16 @@ TEST_F(SceneLoadAsyncTest, FailuresAreReportedByTheOperationAndLeaveTheScenesAlo
     EXPECT_TRUE(events.empty());
 }
 
+TEST_F(SceneLoadAsyncTest, AFailedAdditiveLoadGivesBackTheActiveScene)
+{
+    scenes->Register("Broken", [](Engine::Scene&) { throw Rt::InvalidOperationException("broken"); });
+    scenes->SetActiveScene(scenes->LoadScene("Hud", LoadSceneMode::Additive));
+    SceneOperation broken = scenes->LoadSceneAsync("Broken", LoadSceneMode::Additive);
+    Frame();
+    EXPECT_EQ(broken.Status(), AsyncOperationStatus::Failed);
+    EXPECT_EQ(scenes->activeScene().name(), "Hud") << "not the first scene there is";
+}
+
 TEST_F(SceneLoadAsyncTest, AnUnloadHappensInALaterFrameAndTheLoadHandleThenReadsAsNone)
 {
     SceneOperation hud = scenes->LoadSceneAsync("Hud", LoadSceneMode::Additive);

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,18 @@ public:
     }
     std::vector<Engine::Button*> targetsSet;
 
+    // A setting whose setter refuses a value with a standard error, as game code may.
+    std::int32_t strict() const { return _strict; }
+    void SetStrict(std::int32_t value)
+    {
+        if (value < 0)
+            throw std::invalid_argument("strict takes no negative number");
+        _strict = value;
+    }
+
 private:
     std::vector<std::shared_ptr<Engine::Button>> _targets;
+    std::int32_t _strict = 0;
 };
 
 } // namespace TemplateValues
@@ -111,6 +122,7 @@ RT_DEFINE_TYPE(TemplateValues::Kinds, "TemplateValues.Kinds")
     t.Field("sprite", &K::sprite);
     t.Field("weakSprite", &K::weakSprite);
     t.Property("targets", &K::targets).Setter(&K::SetTargets);
+    t.Property("strict", &K::strict).Setter(&K::SetStrict);
 }
 
 namespace {
@@ -139,6 +151,8 @@ protected:
         {"text/readme", std::make_shared<Engine::TextAsset>("readme", "hello")},
     };
     Engine::Templates::TemplateOptions options{[this](const Engine::AssetKey& key) -> std::shared_ptr<Rt::Object> {
+        if (key.ToString() == "icons/locked")
+            throw std::runtime_error("the pack is locked");
         auto it = assets.find(key.ToString());
         return it == assets.end() ? nullptr : it->second;
     }};
@@ -234,6 +248,9 @@ TEST_F(TemplateValuesTest, BadValuesNameThePlace)
         {R"({"weakSprite": {"asset": "icons/coin"}})", "fields.weakSprite: a weak reference cannot hold an asset"},
         {R"({"limit": "2"})", "fields.limit: expected a number"},
         {R"({"limit": 1e300})", "fields.limit: out of range"},
+        {R"({"strict": -1})", "fields.strict: strict takes no negative number"},
+        {R"({"sprite": {"asset": "icons/locked"}})",
+         "fields.sprite: the asset \"icons/locked\" could not be resolved: the pack is locked"},
     };
     for (const Case& c : cases) {
         try {
