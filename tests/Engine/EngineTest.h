@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "Engine/Core/Debug.h"
+#include "Engine/Scene/RectTransform.h"
+#include "Engine/Scene/SceneObject.h"
+#include "Engine/UI/Widgets/Image.h"
 #include "Shared/Base/Rt/Math/Vector.h"
 #include "Engine/Runtime/App.h"
 #include "Shared/Base/Rt/Tasks/Clock.h"
@@ -56,6 +59,21 @@ inline ::testing::AssertionResult Near(const Rt::Vector3& actual, const Rt::Vect
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not near ("
                                          << expected.x << ", " << expected.y << ", " << expected.z << ")";
+}
+
+// A UI element under `parent`, anchored at the parent's bottom-left corner, `size` large and
+// centred at `centre` in the parent's units, with an image so that the pointer hits it.
+inline Engine::SceneObject* ImageBox(const std::string& name, Engine::Transform* parent, Rt::Vector2 centre,
+                                     Rt::Vector2 size)
+{
+    Engine::SceneObject* object = Engine::SceneObject::CreateUI(name, parent);
+    auto* rect = object->rectTransform();
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({0, 0});
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(centre);
+    object->AddComponent<Engine::Image>();
+    return object;
 }
 
 inline Engine::AppOptions Options(Rt::IClock& clock)

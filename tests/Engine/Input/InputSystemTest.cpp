@@ -57,14 +57,7 @@ protected:
     // A 200 x 100 element centred at `centre` (in the overlay canvas's pixels) with an image.
     SceneObject* Box(const std::string& name, Engine::Transform* parent, Vector2 centre, Vector2 size = {200, 100})
     {
-        SceneObject* object = SceneObject::CreateUI(name, parent);
-        auto* rect = object->rectTransform();
-        rect->SetAnchorMin({0, 0});
-        rect->SetAnchorMax({0, 0});
-        rect->SetSizeDelta(size);
-        rect->SetAnchoredPosition(centre);
-        object->AddComponent<Engine::Image>();
-        return object;
+        return ImageBox(name, parent, centre, size);
     }
 };
 

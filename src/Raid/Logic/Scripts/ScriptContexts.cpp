@@ -92,8 +92,8 @@ void IScriptContext::Unsubscribe(std::int32_t id)
 
 void IScriptContext::UnsubscribeAll()
 {
-    // Slot by slot rather than by key: a slot removed on its own moments ago is still filed under
-    // the key until the post applies its changes, and must not be removed a second time.
+    // The slots this context still holds, the same ones Unsubscribe accepts; one it removed on
+    // its own is not queued for removal again.
     if (Tidewell::WorldPost* post = LivePost())
         for (const std::int32_t id : _subscriptions)
             post->Unsubscribe(id);
@@ -173,6 +173,19 @@ DamageTotals IScriptContext::DealDamage(const WorldObjectPtr& target, const Worl
                                         std::int32_t amount, const WorldObjectPtr& tool, EDamageModifier modify)
 {
     return DealDamage(std::vector<WorldObjectPtr>{target}, amount, source, tool, modify);
+}
+
+void IScriptContext::ApplyBaseBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
+                                   Resources::EBuff buff, std::int32_t value, const WorldObjectPtr& tool)
+{
+    _battle->ApplyBaseBuff(Context(), targets, source, buff, value, tool);
+}
+
+void IScriptContext::ApplyBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
+                               const std::shared_ptr<Resources::Buff>& buff, std::int32_t value,
+                               const WorldObjectPtr& tool)
+{
+    _battle->ApplyBuff(Context(), targets, source, buff, value, tool);
 }
 
 void IScriptContext::ApplyBaseBuff(const FighterPtr& target, const WorldObjectPtr& source, Resources::EBuff buff,

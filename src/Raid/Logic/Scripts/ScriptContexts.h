@@ -59,11 +59,13 @@ public:
     virtual std::int32_t Subscribe(const Rt::TypeInfo& type, Tidewell::EventCallback callback,
                                    const WorldObjectPtr& target);
     virtual DynamicValue Eval(const std::string& formula) = 0;
+    // The buff's value formula is evaluated in Context(); the buff and ability contexts hand over
+    // a context of their own.
     virtual void ApplyBaseBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
-                               Resources::EBuff buff, std::int32_t value, const WorldObjectPtr& tool) = 0;
+                               Resources::EBuff buff, std::int32_t value, const WorldObjectPtr& tool);
     virtual void ApplyBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
                            const std::shared_ptr<Resources::Buff>& buff, std::int32_t value,
-                           const WorldObjectPtr& tool) = 0;
+                           const WorldObjectPtr& tool);
     virtual std::shared_ptr<Common::BaseContext> Context() const = 0;
 
     template <class TEvent>

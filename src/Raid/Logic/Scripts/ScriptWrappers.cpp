@@ -69,6 +69,27 @@ void Guarded(const Core::RefModule& module, std::string_view member, F&& hook,
     }
 }
 
+// A card choice asked for an item (card, potion, relic or event): the item is the source, with its
+// data and upgrade; nothing without the item or its player.
+template <class TItem>
+bool ShowItemDialog(const std::shared_ptr<TItem>& item, const std::shared_ptr<Raid::Player>& player,
+                    std::vector<CardDialogEntry> candidates, std::int32_t amountMin, std::int32_t amountMax,
+                    CardDialogCallback guarded)
+{
+    if (item == nullptr || player == nullptr)
+        return false;
+    return player->ShowCardDialog(item, item->Data(), item->Upgrade(), std::move(candidates), amountMin, amountMax,
+                                  std::move(guarded));
+}
+
+template <class TItem>
+void RestoreItemDialog(const std::shared_ptr<TItem>& item, const std::shared_ptr<Raid::Player>& player,
+                       CardDialogCallback guarded)
+{
+    if (item != nullptr && player != nullptr)
+        player->RestoreCardDialog(item, std::move(guarded));
+}
+
 std::int32_t ApplyCountOf(const ApplyScript& script, IScriptContext& context)
 {
     const std::string count = script.ApplyCount();
@@ -185,19 +206,6 @@ IScriptContext::DynamicValue CardWrapper::Eval(const std::string& formula)
     return EvalIn(card ? std::shared_ptr<Common::BaseContext>(card->Context()) : nullptr, formula);
 }
 
-void CardWrapper::ApplyBaseBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
-                                Resources::EBuff buff, std::int32_t value, const WorldObjectPtr& tool)
-{
-    _battle->ApplyBaseBuff(Context(), targets, source, buff, value, tool);
-}
-
-void CardWrapper::ApplyBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
-                            const std::shared_ptr<Resources::Buff>& buff, std::int32_t value,
-                            const WorldObjectPtr& tool)
-{
-    _battle->ApplyBuff(Context(), targets, source, buff, value, tool);
-}
-
 std::shared_ptr<Common::BaseContext> CardWrapper::Context() const
 {
     if (_context != nullptr)
@@ -222,19 +230,13 @@ std::shared_ptr<Raid::Player> CardWrapper::Player() const
 bool CardWrapper::ShowCardDialog(std::vector<CardDialogEntry> candidates, std::int32_t amountMin,
                                  std::int32_t amountMax, CardDialogCallback callback)
 {
-    const auto card = _card.lock();
-    const auto player = Player();
-    if (card == nullptr || player == nullptr)
-        return false;
-    return player->ShowCardDialog(card, card->Data(), card->Upgrade(), std::move(candidates), amountMin, amountMax,
-                                  Guard(std::move(callback)));
+    return ShowItemDialog(_card.lock(), Player(), std::move(candidates), amountMin, amountMax,
+                          Guard(std::move(callback)));
 }
 
 void CardWrapper::RestoreCardDialog(CardDialogCallback callback)
 {
-    const auto card = _card.lock();
-    if (const auto player = Player(); card != nullptr && player != nullptr)
-        player->RestoreCardDialog(card, Guard(std::move(callback)));
+    RestoreItemDialog(_card.lock(), Player(), Guard(std::move(callback)));
 }
 
 std::shared_ptr<BattleCard> CardWrapper::Card() const { return _card.lock(); }
@@ -275,19 +277,6 @@ IScriptContext::DynamicValue PotionWrapper::Eval(const std::string& formula)
     return context ? context->Eval(formula) : DynamicValue::None;
 }
 
-void PotionWrapper::ApplyBaseBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
-                                  Resources::EBuff buff, std::int32_t value, const WorldObjectPtr& tool)
-{
-    _battle->ApplyBaseBuff(Context(), targets, source, buff, value, tool);
-}
-
-void PotionWrapper::ApplyBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
-                              const std::shared_ptr<Resources::Buff>& buff, std::int32_t value,
-                              const WorldObjectPtr& tool)
-{
-    _battle->ApplyBuff(Context(), targets, source, buff, value, tool);
-}
-
 std::shared_ptr<Common::BaseContext> PotionWrapper::Context() const
 {
     if (const auto potion = _potion.lock())
@@ -302,19 +291,13 @@ std::shared_ptr<Raid::Player> PotionWrapper::Player() const { return _owner.lock
 bool PotionWrapper::ShowCardDialog(std::vector<CardDialogEntry> candidates, std::int32_t amountMin,
                                    std::int32_t amountMax, CardDialogCallback callback)
 {
-    const auto potion = _potion.lock();
-    const auto owner = _owner.lock();
-    if (potion == nullptr || owner == nullptr)
-        return false;
-    return owner->ShowCardDialog(potion, potion->Data(), potion->Upgrade(), std::move(candidates), amountMin,
-                                 amountMax, Guard(std::move(callback)));
+    return ShowItemDialog(_potion.lock(), _owner.lock(), std::move(candidates), amountMin, amountMax,
+                          Guard(std::move(callback)));
 }
 
 void PotionWrapper::RestoreCardDialog(CardDialogCallback callback)
 {
-    const auto potion = _potion.lock();
-    if (const auto owner = _owner.lock(); potion != nullptr && owner != nullptr)
-        owner->RestoreCardDialog(potion, Guard(std::move(callback)));
+    RestoreItemDialog(_potion.lock(), _owner.lock(), Guard(std::move(callback)));
 }
 
 FighterSequence PotionWrapper::Targets() const
@@ -578,19 +561,6 @@ IScriptContext::DynamicValue RelicWrapper::Eval(const std::string& formula)
     return EvalIn(relic ? std::shared_ptr<Common::BaseContext>(relic->Context()) : nullptr, formula);
 }
 
-void RelicWrapper::ApplyBaseBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
-                                 Resources::EBuff buff, std::int32_t value, const WorldObjectPtr& tool)
-{
-    _battle->ApplyBaseBuff(Context(), targets, source, buff, value, tool);
-}
-
-void RelicWrapper::ApplyBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
-                             const std::shared_ptr<Resources::Buff>& buff, std::int32_t value,
-                             const WorldObjectPtr& tool)
-{
-    _battle->ApplyBuff(Context(), targets, source, buff, value, tool);
-}
-
 std::shared_ptr<Common::BaseContext> RelicWrapper::Context() const
 {
     if (const auto relic = _relic.lock())
@@ -608,19 +578,13 @@ std::shared_ptr<Raid::Player> RelicWrapper::Player() const
 bool RelicWrapper::ShowCardDialog(std::vector<CardDialogEntry> candidates, std::int32_t amountMin,
                                   std::int32_t amountMax, CardDialogCallback callback)
 {
-    const auto relic = _relic.lock();
-    const auto owner = Player();
-    if (relic == nullptr || owner == nullptr)
-        return false;
-    return owner->ShowCardDialog(relic, relic->Data(), relic->Upgrade(), std::move(candidates), amountMin, amountMax,
-                                 Guard(std::move(callback)));
+    return ShowItemDialog(_relic.lock(), Player(), std::move(candidates), amountMin, amountMax,
+                          Guard(std::move(callback)));
 }
 
 void RelicWrapper::RestoreCardDialog(CardDialogCallback callback)
 {
-    const auto relic = _relic.lock();
-    if (const auto owner = Player(); relic != nullptr && owner != nullptr)
-        owner->RestoreCardDialog(relic, Guard(std::move(callback)));
+    RestoreItemDialog(_relic.lock(), Player(), Guard(std::move(callback)));
 }
 
 std::shared_ptr<Raid::Relic> RelicWrapper::Relic() const { return _relic.lock(); }
@@ -706,19 +670,6 @@ IScriptContext::DynamicValue EventWrapper::Eval(const std::string& formula)
     return EvalIn(evt ? std::shared_ptr<Common::BaseContext>(evt->Context()) : nullptr, formula);
 }
 
-void EventWrapper::ApplyBaseBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
-                                 Resources::EBuff buff, std::int32_t value, const WorldObjectPtr& tool)
-{
-    _battle->ApplyBaseBuff(Context(), targets, source, buff, value, tool);
-}
-
-void EventWrapper::ApplyBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
-                             const std::shared_ptr<Resources::Buff>& buff, std::int32_t value,
-                             const WorldObjectPtr& tool)
-{
-    _battle->ApplyBuff(Context(), targets, source, buff, value, tool);
-}
-
 std::shared_ptr<Common::BaseContext> EventWrapper::Context() const
 {
     if (const auto evt = _evt.lock())
@@ -737,19 +688,13 @@ std::shared_ptr<Raid::Player> EventWrapper::Player() const
 bool EventWrapper::ShowCardDialog(std::vector<CardDialogEntry> candidates, std::int32_t amountMin,
                                   std::int32_t amountMax, CardDialogCallback callback)
 {
-    const auto evt = _evt.lock();
-    const auto owner = Player();
-    if (evt == nullptr || owner == nullptr)
-        return false;
-    return owner->ShowCardDialog(evt, evt->Data(), evt->Upgrade(), std::move(candidates), amountMin, amountMax,
-                                 Guard(std::move(callback)));
+    return ShowItemDialog(_evt.lock(), Player(), std::move(candidates), amountMin, amountMax,
+                          Guard(std::move(callback)));
 }
 
 void EventWrapper::RestoreCardDialog(CardDialogCallback callback)
 {
-    const auto evt = _evt.lock();
-    if (const auto owner = Player(); evt != nullptr && owner != nullptr)
-        owner->RestoreCardDialog(evt, Guard(std::move(callback)));
+    RestoreItemDialog(_evt.lock(), Player(), Guard(std::move(callback)));
 }
 
 std::shared_ptr<Raid::Event> EventWrapper::Event() const { return _evt.lock(); }

@@ -57,11 +57,6 @@ public:
     FighterPtr Fighter() const override;
     // The apply context while applying, else the card's own context.
     DynamicValue Eval(const std::string& formula) override;
-    void ApplyBaseBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
-                       Resources::EBuff buff, std::int32_t value, const WorldObjectPtr& tool) override;
-    void ApplyBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
-                   const std::shared_ptr<Resources::Buff>& buff, std::int32_t value,
-                   const WorldObjectPtr& tool) override;
     // The apply context, else the card's context, else the fighter's.
     std::shared_ptr<Common::BaseContext> Context() const override;
     // The owner of the card's fighter when that is a player's fighter, else none.
@@ -74,8 +69,6 @@ public:
     // The targets of the current repetition.
     FighterSequence Targets() const override;
 
-    using IScriptContext::ApplyBaseBuff;
-    using IScriptContext::ApplyBuff;
 
 private:
     std::shared_ptr<CardScript> _script;
@@ -107,11 +100,6 @@ public:
     FighterPtr Fighter() const override;
     // In Context(); no result without one.
     DynamicValue Eval(const std::string& formula) override;
-    void ApplyBaseBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
-                       Resources::EBuff buff, std::int32_t value, const WorldObjectPtr& tool) override;
-    void ApplyBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
-                   const std::shared_ptr<Resources::Buff>& buff, std::int32_t value,
-                   const WorldObjectPtr& tool) override;
     // The potion's context, else the owner's.
     std::shared_ptr<Common::BaseContext> Context() const override;
     std::shared_ptr<Raid::Player> Player() const override;
@@ -122,8 +110,6 @@ public:
     FighterSequence Targets() const override;
     std::shared_ptr<Raid::Potion> Potion() const override;
 
-    using IScriptContext::ApplyBaseBuff;
-    using IScriptContext::ApplyBuff;
 
 private:
     std::shared_ptr<PotionScript> _script;
@@ -260,11 +246,6 @@ public:
     using IScriptContext::Subscribe;
     // In the relic's context.
     DynamicValue Eval(const std::string& formula) override;
-    void ApplyBaseBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
-                       Resources::EBuff buff, std::int32_t value, const WorldObjectPtr& tool) override;
-    void ApplyBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
-                   const std::shared_ptr<Resources::Buff>& buff, std::int32_t value,
-                   const WorldObjectPtr& tool) override;
     // The relic's context, else the fighter's.
     std::shared_ptr<Common::BaseContext> Context() const override;
     std::shared_ptr<Raid::Player> Player() const override;
@@ -278,8 +259,6 @@ public:
     // The subscriptions that end with the current battle.
     const std::vector<std::int32_t>& BattleSubscriptions() const noexcept { return _subscriptionsBattle; }
 
-    using IScriptContext::ApplyBaseBuff;
-    using IScriptContext::ApplyBuff;
 
 private:
     // True when the event is about the battle the owner is in now.
@@ -318,11 +297,6 @@ public:
     FighterPtr Fighter() const override { return nullptr; }
     // In the event's context.
     DynamicValue Eval(const std::string& formula) override;
-    void ApplyBaseBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
-                       Resources::EBuff buff, std::int32_t value, const WorldObjectPtr& tool) override;
-    void ApplyBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
-                   const std::shared_ptr<Resources::Buff>& buff, std::int32_t value,
-                   const WorldObjectPtr& tool) override;
     // The event's context, else the owner's.
     std::shared_ptr<Common::BaseContext> Context() const override;
     std::shared_ptr<Raid::Player> Player() const override;
@@ -331,8 +305,6 @@ public:
     void RestoreCardDialog(CardDialogCallback callback) override;
     std::shared_ptr<Raid::Event> Event() const override;
 
-    using IScriptContext::ApplyBaseBuff;
-    using IScriptContext::ApplyBuff;
 
 private:
     std::weak_ptr<Raid::Event> _evt;

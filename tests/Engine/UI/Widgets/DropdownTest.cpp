@@ -34,14 +34,7 @@ protected:
 
     SceneObject* Element(const char* name, Vector2 centre, Vector2 size, Engine::Transform* parent = nullptr)
     {
-        SceneObject* object = SceneObject::CreateUI(name, parent ? parent : canvas->rectTransform());
-        auto* rect = object->rectTransform();
-        rect->SetAnchorMin({0, 0});
-        rect->SetAnchorMax({0, 0});
-        rect->SetSizeDelta(size);
-        rect->SetAnchoredPosition(centre);
-        object->AddComponent<Engine::Image>();
-        return object;
+        return ImageBox(name, parent ? parent : canvas->rectTransform(), centre, size);
     }
 
     void SetUp() override
@@ -71,12 +64,7 @@ TEST_F(DropdownTest, OpeningBuildsAFrontMostItemPerOptionBelowTheDropdown)
     // A canvas drawn in front of the drop-down's, made before the list opens.
     auto* front = SceneObject::Create("Front")->AddComponent<Engine::Canvas>();
     front->SetSortingOrder(40000);
-    SceneObject* cover = SceneObject::CreateUI("Cover", front->rectTransform());
-    cover->rectTransform()->SetAnchorMin({0, 0});
-    cover->rectTransform()->SetAnchorMax({0, 0});
-    cover->rectTransform()->SetSizeDelta({20, 120});
-    cover->rectTransform()->SetAnchoredPosition({100, 220});
-    cover->AddComponent<Engine::Image>();
+    ImageBox("Cover", front->rectTransform(), {100, 220}, {20, 120});
 
     dropdown->Show();
     SceneObject* list = dropdown->optionList();

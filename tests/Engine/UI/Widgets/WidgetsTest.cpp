@@ -30,14 +30,7 @@ protected:
 
     SceneObject* Element(const char* name, Vector2 centre, Vector2 size)
     {
-        SceneObject* object = SceneObject::CreateUI(name, canvas->rectTransform());
-        auto* rect = object->rectTransform();
-        rect->SetAnchorMin({0, 0});
-        rect->SetAnchorMax({0, 0});
-        rect->SetSizeDelta(size);
-        rect->SetAnchoredPosition(centre);
-        object->AddComponent<Engine::Image>();
-        return object;
+        return ImageBox(name, canvas->rectTransform(), centre, size);
     }
 };
 
