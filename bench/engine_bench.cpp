@@ -15,7 +15,7 @@
 #include "Engine/Tweens/Tweens.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Layout.h"
-#include "Shared/Base/Rt/Tasks/Clock.h"
+#include "Shared/Base/Sys/Tasks/Clock.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ Engine::Routine Tick(Ticker* ticker)
 
 void BM_HeadlessUiFrame(benchmark::State& state)
 {
-    Rt::ManualClock clock;
+    Sys::ManualClock clock;
     Engine::AppOptions options;
     options.clock = &clock;
     options.randomSeed = 1;

@@ -13,15 +13,15 @@
 
 #include <unistd.h>
 
-#include "Shared/Base/Rt/IO/DeflateStream.h"
-#include "Shared/Base/Rt/IO/File.h"
-#include "Shared/Base/Rt/IO/Path.h"
-#include "Shared/Base/Runtime/Util/Hash.h"
-#include "Shared/Fs/Runtime/Fs/BuildInfo.h"
-#include "Shared/Fs/Runtime/Fs/CacheDriver.h"
-#include "Shared/Fs/Runtime/Fs/LayersDriver.h"
-#include "Shared/Fs/Runtime/Fs/LocalDriver.h"
-#include "Shared/Fs/Runtime/Fs/TagDriver.h"
+#include "Shared/Base/Sys/IO/DeflateStream.h"
+#include "Shared/Base/Sys/IO/File.h"
+#include "Shared/Base/Sys/IO/Path.h"
+#include "Shared/Base/Runtime/Hashing/Hash.h"
+#include "Shared/Fs/Runtime/BuildInfo.h"
+#include "Shared/Fs/Runtime/CacheDriver.h"
+#include "Shared/Fs/Runtime/LayersDriver.h"
+#include "Shared/Fs/Runtime/LocalDriver.h"
+#include "Shared/Fs/Runtime/TagDriver.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ std::string HexOf(const ByteVector& bytes)
 void WriteFile(const std::string& path, std::span<const std::uint8_t> bytes)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    Rt::File::WriteAllBytes(path, bytes);
+    Sys::File::WriteAllBytes(path, bytes);
 }
 
 // A tag store on disk, built once for the whole run and removed at exit.
@@ -53,7 +53,7 @@ struct Store {
 
     Store()
         : root((std::filesystem::temp_directory_path() /
-                ("fs_bench_" + std::to_string(::getpid()) + "_" + Rt::Path::GetRandomFileName()))
+                ("fs_bench_" + std::to_string(::getpid()) + "_" + Sys::Path::GetRandomFileName()))
                    .string())
     {
         std::string items;
@@ -81,7 +81,7 @@ struct Store {
         largeStored = add(largeName, large);
 
         const std::string listJson = "{\"Items\":[" + items + "]}";
-        const ByteVector list = Rt::Deflate::Compress(std::span(reinterpret_cast<const std::uint8_t*>(listJson.data()),
+        const ByteVector list = Sys::Deflate::Compress(std::span(reinterpret_cast<const std::uint8_t*>(listJson.data()),
                                                                 listJson.size()));
         const std::string listHash = HexOf(list);
         WriteFile(root + "/store/ls/" + listHash, list);
@@ -145,7 +145,7 @@ void PlainSmall(benchmark::State& state)
     const Store& store = TheStore();
     for (auto _ : state)
         for (const auto& path : store.smallStored)
-            benchmark::DoNotOptimize(Rt::File::ReadAllBytes(path).size());
+            benchmark::DoNotOptimize(Sys::File::ReadAllBytes(path).size());
     state.SetBytesProcessed(state.iterations() * store.smallBytes);
 }
 
@@ -180,7 +180,7 @@ void PlainLarge(benchmark::State& state)
 {
     const Store& store = TheStore();
     for (auto _ : state)
-        benchmark::DoNotOptimize(Rt::File::ReadAllBytes(store.largeStored).size());
+        benchmark::DoNotOptimize(Sys::File::ReadAllBytes(store.largeStored).size());
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kLargeSize));
 }
 

@@ -14,15 +14,15 @@
 #include "Platform/Tidewell/Binary/WorldSerializerHelpers.h"
 #include "Platform/Tidewell/World/World.h"
 #include "Platform/Tidewell/World/WorldChanges.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace WorldBench {
 
 class Unit : public Tidewell::WorldObject {
-    RT_OBJECT(Unit)
+    SYS_OBJECT(Unit)
 
 public:
-    explicit Unit(Rt::Blank b) noexcept : WorldObject(b) {}
+    explicit Unit(Sys::Blank b) noexcept : WorldObject(b) {}
     Unit(Tidewell::IWorld& world, std::int32_t index)
         : WorldObject(world), hp(index), x(static_cast<float>(index) * 0.5f), name("unit" + std::to_string(index)),
           marks{index, index + 1, index + 2}
@@ -37,10 +37,10 @@ public:
 };
 
 class Root : public Tidewell::WorldRootObject {
-    RT_OBJECT(Root)
+    SYS_OBJECT(Root)
 
 public:
-    explicit Root(Rt::Blank b) noexcept : WorldRootObject(b) {}
+    explicit Root(Sys::Blank b) noexcept : WorldRootObject(b) {}
     explicit Root(Tidewell::IWorld& world) : WorldRootObject(world) {}
 
     std::vector<std::shared_ptr<Unit>> units;
@@ -48,7 +48,7 @@ public:
 
 } // namespace WorldBench
 
-RT_DEFINE_TYPE(WorldBench::Unit, "WorldBench.Unit")
+SYS_DEFINE_TYPE(WorldBench::Unit, "WorldBench.Unit")
 {
     t.Module("WorldBench").Base<Tidewell::WorldObject>();
     t.Field("hp", &Unit::hp).SerializeField();
@@ -58,7 +58,7 @@ RT_DEFINE_TYPE(WorldBench::Unit, "WorldBench.Unit")
     t.Field("marks", &Unit::marks).SerializeField();
 }
 
-RT_DEFINE_TYPE(WorldBench::Root, "WorldBench.Root")
+SYS_DEFINE_TYPE(WorldBench::Root, "WorldBench.Root")
 {
     t.Module("WorldBench").Base<Tidewell::WorldRootObject>();
     t.Field("units", &Root::units).SerializeField();

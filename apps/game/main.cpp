@@ -7,11 +7,11 @@
 
 #include "Platform/Configs/DataAssetFormat.h"
 #include "Raid/Logic/Resources/DataRoot.h"
-#include "Shared/Base/Rt/Core/NumberFormat.h"
-#include "Shared/Base/Rt/IO/File.h"
-#include "Shared/Base/Rt/IO/Path.h"
-#include "Shared/Base/Rt/Random/Random.h"
-#include "Shared/Base/Rt/Time/Guid.h"
+#include "Shared/Base/Sys/Core/NumberFormat.h"
+#include "Shared/Base/Sys/IO/File.h"
+#include "Shared/Base/Sys/IO/Path.h"
+#include "Shared/Base/Sys/Random/Random.h"
+#include "Shared/Base/Sys/Time/Guid.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
 #include "Shared/Base/Runtime/Expressions/ParseHost.h"
 #include "Shared/Base/Runtime/Log/Log.h"
@@ -37,8 +37,8 @@ public:
 // Loads the raid's static data from the content pack and reports what it holds.
 void ShowContent(const std::string& folder)
 {
-    const std::string file = Rt::Path::Combine(folder, "Raid/Config.asset");
-    const std::string text = Rt::File::ReadAllText(file);
+    const std::string file = Sys::Path::Combine(folder, "Raid/Config.asset");
+    const std::string text = Sys::File::ReadAllText(file);
     Platform::Configs::DataAssetReader reader;
     reader.AddDocument(text, "Config.asset");
     const auto assets = reader.Load();
@@ -50,8 +50,8 @@ void ShowContent(const std::string& folder)
     std::string heroes;
     for (const auto& hero : root->AllHeroes)
         heroes += hero->Name() + " ";
-    Core::Log::Message("content pack: " + Rt::ToString(static_cast<int>(assets.size())) + " assets, heroes: " + heroes +
-                       "creatures: " + Rt::ToString(static_cast<int>(root->AllCreatures.size())));
+    Core::Log::Message("content pack: " + Sys::ToString(static_cast<int>(assets.size())) + " assets, heroes: " + heroes +
+                       "creatures: " + Sys::ToString(static_cast<int>(root->AllCreatures.size())));
 }
 
 int main(int argc, char** argv)
@@ -59,18 +59,18 @@ int main(int argc, char** argv)
     Core::Log::AddLogger(std::make_shared<ConsoleLogger>());
     Core::Log::Message("Vorlenmark client (headless build): runtime layer and core utilities");
 
-    Rt::Random random(42);
+    Sys::Random random(42);
     std::string draws;
     for (int i = 0; i < 4; ++i)
-        draws += Rt::ToString(random.Next(100)) + " ";
+        draws += Sys::ToString(random.Next(100)) + " ";
     Core::Log::Message("seeded draws (seed 42): " + draws);
 
-    Core::Log::Message("one third as single: " + Rt::ToString(1.0f / 3.0f));
-    Core::Log::Message("guid: " + Rt::Guid("00112233-4455-6677-8899-aabbccddeeff").ToString("N"));
+    Core::Log::Message("one third as single: " + Sys::ToString(1.0f / 3.0f));
+    Core::Log::Message("guid: " + Sys::Guid("00112233-4455-6677-8899-aabbccddeeff").ToString("N"));
 
     const std::string name = "Vorlenmark.Meta.Root";
     Core::Log::Message("type id of " + name + ": " +
-                       Rt::ToString(Platform::Security::Cryptography::Crc32::Compute(name), "X8"));
+                       Sys::ToString(Platform::Security::Cryptography::Crc32::Compute(name), "X8"));
 
     {
         auto scope = Core::Log::KeyScope("formula", "(1 + 2) * 3 / 2");

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "Engine/Animation/AnimationCurve.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace EngineTest {
 
@@ -50,8 +50,8 @@ TEST(AnimationCurve, EditingKeysKeepsThemInTimeOrder)
     EXPECT_EQ(curve.lastTime(), 2.0f);
     curve.RemoveKey(0);
     EXPECT_EQ(curve.length(), 2);
-    EXPECT_THROW(curve.RemoveKey(5), Rt::ArgumentOutOfRangeException);
-    EXPECT_THROW((void)curve[-1], Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(curve.RemoveKey(5), Sys::ArgumentOutOfRangeException);
+    EXPECT_THROW((void)curve[-1], Sys::ArgumentOutOfRangeException);
 }
 
 } // namespace EngineTest

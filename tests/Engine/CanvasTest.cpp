@@ -17,8 +17,8 @@ using Engine::Camera;
 using Engine::Canvas;
 using Engine::RectTransform;
 using Engine::SceneObject;
-using Rt::Vector2;
-using Rt::Vector3;
+using Sys::Vector2;
+using Sys::Vector3;
 
 namespace {
 
@@ -136,10 +136,10 @@ TEST_F(CanvasTest, CanvasGroupsNestDownTheTree)
 
 TEST_F(CanvasTest, TheScreenReportsItsSafeAreaAndRefreshRatio)
 {
-    EXPECT_EQ(Engine::Screen::safeArea(), Rt::Rect(0, 0, 1080, 1920));
+    EXPECT_EQ(Engine::Screen::safeArea(), Sys::Rect(0, 0, 1080, 1920));
     Engine::Screen::SetSafeArea({0, 100, 1080, 2200});
     Engine::Screen::SetSize(1080, 2400);
-    EXPECT_EQ(Engine::Screen::safeArea(), Rt::Rect(0, 100, 1080, 2200)) << "a set safe area stays";
+    EXPECT_EQ(Engine::Screen::safeArea(), Sys::Rect(0, 100, 1080, 2200)) << "a set safe area stays";
     Engine::Screen::SetRefreshRate(60000, 1001);
     EXPECT_NEAR(Engine::Screen::currentResolution().refreshRateRatio.value(), 59.94, 1e-3);
     Engine::Screen::SetRefreshRate(60, 0);

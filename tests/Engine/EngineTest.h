@@ -12,9 +12,9 @@
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/UI/Widgets/Image.h"
-#include "Shared/Base/Rt/Math/Vector.h"
+#include "Shared/Base/Sys/Math/Vector.h"
 #include "Engine/Runtime/App.h"
-#include "Shared/Base/Rt/Tasks/Clock.h"
+#include "Shared/Base/Sys/Tasks/Clock.h"
 
 namespace EngineTest {
 
@@ -52,9 +52,9 @@ private:
 };
 
 // Components within `tolerance` (for results that went through rotations).
-inline ::testing::AssertionResult Near(const Rt::Vector3& actual, const Rt::Vector3& expected, float tolerance = 1e-3f)
+inline ::testing::AssertionResult Near(const Sys::Vector3& actual, const Sys::Vector3& expected, float tolerance = 1e-3f)
 {
-    const Rt::Vector3 d = actual - expected;
+    const Sys::Vector3 d = actual - expected;
     if (std::abs(d.x) <= tolerance && std::abs(d.y) <= tolerance && std::abs(d.z) <= tolerance)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not near ("
@@ -63,8 +63,8 @@ inline ::testing::AssertionResult Near(const Rt::Vector3& actual, const Rt::Vect
 
 // A UI element under `parent`, anchored at the parent's bottom-left corner, `size` large and
 // centred at `centre` in the parent's units, with an image so that the pointer hits it.
-inline Engine::SceneObject* ImageBox(const std::string& name, Engine::Transform* parent, Rt::Vector2 centre,
-                                     Rt::Vector2 size)
+inline Engine::SceneObject* ImageBox(const std::string& name, Engine::Transform* parent, Sys::Vector2 centre,
+                                     Sys::Vector2 size)
 {
     Engine::SceneObject* object = Engine::SceneObject::CreateUI(name, parent);
     auto* rect = object->rectTransform();
@@ -76,7 +76,7 @@ inline Engine::SceneObject* ImageBox(const std::string& name, Engine::Transform*
     return object;
 }
 
-inline Engine::AppOptions Options(Rt::IClock& clock)
+inline Engine::AppOptions Options(Sys::IClock& clock)
 {
     Engine::AppOptions options;
     options.clock = &clock;
@@ -87,12 +87,12 @@ inline Engine::AppOptions Options(Rt::IClock& clock)
 // Members in this order: the clock outlives the App, the log capture sees the App's teardown.
 class EngineFixture : public ::testing::Test {
 protected:
-    Rt::ManualClock clock;
+    Sys::ManualClock clock;
     LogCapture log;
     Engine::App app{Options(clock)};
 
-    void Frame(Rt::Duration delta = 100ms) { app.Step(delta); }
-    void Frames(int count, Rt::Duration delta = 100ms) { app.StepFrames(count, delta); }
+    void Frame(Sys::Duration delta = 100ms) { app.Step(delta); }
+    void Frames(int count, Sys::Duration delta = 100ms) { app.StepFrames(count, delta); }
 };
 
 } // namespace EngineTest

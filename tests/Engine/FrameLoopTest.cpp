@@ -8,10 +8,10 @@
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Tweens/Tweens.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Tasks/Delay.h"
-#include "Shared/Base/Rt/Tasks/Stopwatch.h"
-#include "Shared/Base/Rt/Tasks/TaskCompletionSource.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Tasks/Delay.h"
+#include "Shared/Base/Sys/Tasks/Stopwatch.h"
+#include "Shared/Base/Sys/Tasks/TaskCompletionSource.h"
 
 namespace EngineTest {
 
@@ -109,15 +109,15 @@ TEST_F(FrameLoopTest, FrameFiguresComeExactlyFromTheClock)
     EXPECT_FLOAT_EQ(Engine::Time::realtimeSinceStartup(), 0.246f);
     EXPECT_FLOAT_EQ(Engine::Time::unscaledTime(), 0.216f);
 
-    EXPECT_THROW(app.SetTimeScale(-1.0f), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(app.SetTimeScale(-1.0f), Sys::ArgumentOutOfRangeException);
 }
 
 TEST_F(FrameLoopTest, TheStopwatchAndDelaysRunOnTheAppsClock)
 {
-    auto watch = Rt::Stopwatch::StartNew();
+    auto watch = Sys::Stopwatch::StartNew();
     bool delayed = false;
-    auto waiter = [](bool& done) -> Rt::Task<> {
-        co_await Rt::Delay(std::chrono::milliseconds(250));
+    auto waiter = [](bool& done) -> Sys::Task<> {
+        co_await Sys::Delay(std::chrono::milliseconds(250));
         done = true;
     }(delayed);
     Frames(2, 100ms);
@@ -125,10 +125,10 @@ TEST_F(FrameLoopTest, TheStopwatchAndDelaysRunOnTheAppsClock)
     Frame(100ms);
     EXPECT_TRUE(delayed);
     EXPECT_EQ(watch.ElapsedMilliseconds(), 300);
-    Rt::Detach(waiter);
+    Sys::Detach(waiter);
 }
 
-Rt::Task<> AwaitAndNote(Rt::Task<> task, std::vector<std::string>& notes)
+Sys::Task<> AwaitAndNote(Sys::Task<> task, std::vector<std::string>& notes)
 {
     co_await task;
     notes.push_back("resumed");
@@ -137,7 +137,7 @@ Rt::Task<> AwaitAndNote(Rt::Task<> task, std::vector<std::string>& notes)
 TEST_F(FrameLoopTest, MainThreadCompletionsResumeAtOnceWorkerCompletionsInTheNextMainQueue)
 {
     std::vector<std::string> notes;
-    Rt::TaskCompletionSource<> local;
+    Sys::TaskCompletionSource<> local;
     auto first = AwaitAndNote(local.Task(), notes);
     notes.push_back("before");
     local.SetResult();
@@ -149,7 +149,7 @@ TEST_F(FrameLoopTest, MainThreadCompletionsResumeAtOnceWorkerCompletionsInTheNex
     SceneObject::Create("Probe")->AddComponent<PhaseProbe>();
     Frame();
     g_order.clear();
-    Rt::TaskCompletionSource<> remote;
+    Sys::TaskCompletionSource<> remote;
     auto second = AwaitAndNote(remote.Task(), notes);
     std::thread worker([&remote] { remote.SetResult(); });
     worker.join();
@@ -157,8 +157,8 @@ TEST_F(FrameLoopTest, MainThreadCompletionsResumeAtOnceWorkerCompletionsInTheNex
     app.AddPhaseHook(FramePhase::MainQueue, [&] { g_order.push_back(notes.empty() ? "queue" : "queue:resumed"); });
     Frame();
     EXPECT_EQ(g_order, (std::vector<std::string>{"Update", "queue:resumed", "LateUpdate"}));
-    Rt::Detach(first);
-    Rt::Detach(second);
+    Sys::Detach(first);
+    Sys::Detach(second);
 }
 
 TEST_F(FrameLoopTest, PostedActionsRunNextFrameAndTheirOwnPostsOneFrameLater)
@@ -168,7 +168,7 @@ TEST_F(FrameLoopTest, PostedActionsRunNextFrameAndTheirOwnPostsOneFrameLater)
         ran.push_back(1);
         app.Post([&] { ran.push_back(2); });
     });
-    EXPECT_THROW(app.Post(nullptr), Rt::ArgumentNullException);
+    EXPECT_THROW(app.Post(nullptr), Sys::ArgumentNullException);
     Frame();
     EXPECT_EQ(ran, std::vector<int>{1});
     Frame();
@@ -180,7 +180,7 @@ TEST_F(FrameLoopTest, TaskFrameWaitsCompleteInTheRoutinePhase)
     int frames = 0;
     auto next = app.NextFrameAsync();
     auto delay = app.DelayAsync(0.25f);
-    Rt::CancellationTokenSource source;
+    Sys::CancellationTokenSource source;
     auto cancelled = app.DelayAsync(10.0f, Engine::TimeMode::Scaled, source.Token());
     for (; !delay.IsCompleted() && frames < 10; ++frames) {
         Frame(100ms);

@@ -1,7 +1,7 @@
 #include "EngineTest.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/SceneObject.h"
-#include "Shared/Base/Rt/Tasks/TaskCompletionSource.h"
+#include "Shared/Base/Sys/Tasks/TaskCompletionSource.h"
 
 namespace EngineTest {
 
@@ -30,7 +30,7 @@ public:
 using HandlesTest = EngineFixture;
 
 // What view code does: keep a handle across the wait, check it afterwards.
-Rt::Task<> RefreshAfter(Rt::Task<> load, Ref<View> view, bool& sawView)
+Sys::Task<> RefreshAfter(Sys::Task<> load, Ref<View> view, bool& sawView)
 {
     co_await load;
     sawView = static_cast<bool>(view);
@@ -43,7 +43,7 @@ TEST_F(HandlesTest, AnObjectDestroyedWhileATaskWaitsIsNoneAfterTheWait)
 {
     SceneObject* object = SceneObject::Create("Panel");
     View* view = object->AddComponent<View>();
-    Rt::TaskCompletionSource<> load;
+    Sys::TaskCompletionSource<> load;
     bool sawView = true;
     auto refresh = RefreshAfter(load.Task(), view, sawView);
 
@@ -55,7 +55,7 @@ TEST_F(HandlesTest, AnObjectDestroyedWhileATaskWaitsIsNoneAfterTheWait)
 
     // And the same wait with the view still there touches it.
     View* alive = SceneObject::Create("Other")->AddComponent<View>();
-    Rt::TaskCompletionSource<> second;
+    Sys::TaskCompletionSource<> second;
     auto again = RefreshAfter(second.Task(), alive, sawView);
     second.SetResult();
     EXPECT_TRUE(sawView);

@@ -7,14 +7,14 @@
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace EngineTest {
 
 using Engine::SceneObject;
 using Engine::Transform;
-using Rt::Quaternion;
-using Rt::Vector3;
+using Sys::Quaternion;
+using Sys::Vector3;
 
 namespace {
 
@@ -90,7 +90,7 @@ TEST_F(HierarchyTest, SiblingOrderFindAndChildAccess)
     r.GetChild(0).SetSiblingIndex(99);
     EXPECT_EQ(Names(r), (std::vector<std::string>{"A", "C", "B"}));
     EXPECT_EQ(r.Find("C")->GetSiblingIndex(), 1u);
-    EXPECT_THROW(r.GetChild(3), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(r.GetChild(3), Sys::ArgumentOutOfRangeException);
 
     SceneObject::Create("Deep", r.Find("C"));
     EXPECT_EQ(r.Find("C/Deep")->sceneObject()->name(), "Deep");
@@ -167,7 +167,7 @@ TEST_F(HierarchyTest, SurvivingObjectsOutliveTheirScene)
     EXPECT_TRUE(keeper->activeInHierarchy());
     EXPECT_EQ(&app.activeScene(), &next);
     EXPECT_EQ(app.FindScene("Main"), nullptr);
-    EXPECT_THROW(app.UnloadScene(app.persistentScene()), Rt::InvalidOperationException);
+    EXPECT_THROW(app.UnloadScene(app.persistentScene()), Sys::InvalidOperationException);
 }
 
 TEST_F(HierarchyTest, ARectTransformReplacesAPlainOneKeepingPlacementAndChildren)

@@ -6,9 +6,9 @@
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
-#include "Shared/Base/Rt/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
 
 namespace EngineTests {
 
@@ -18,21 +18,21 @@ using Engine::Transform;
 std::vector<std::string> g_awake;
 
 // Data shared by every copy (not an engine object).
-class CardData : public Rt::Object {
-    RT_OBJECT(CardData)
+class CardData : public Sys::Object {
+    SYS_OBJECT(CardData)
 
 public:
     std::string id;
 };
 
 struct Anchor {
-    RT_TYPE(Anchor)
+    SYS_TYPE(Anchor)
     std::weak_ptr<SceneObject> target;
     float offset = 0.0f;
 };
 
 class Icon : public Engine::Component {
-    RT_OBJECT(Icon)
+    SYS_OBJECT(Icon)
 
 public:
     std::int32_t frame = 0;
@@ -42,7 +42,7 @@ protected:
 };
 
 class CardView : public Engine::Component {
-    RT_OBJECT(CardView)
+    SYS_OBJECT(CardView)
 
 public:
     std::int32_t count = 0;
@@ -90,7 +90,7 @@ TEST_F(InstantiateTest, CopiesTheTreeWithFieldsAndReferencesInsideIt)
     view->icons = {std::static_pointer_cast<Icon>(a->SharedFromThis()), std::static_pointer_cast<Icon>(b->SharedFromThis())};
     view->anchor.target = Engine::WeakOf(iconB);
     view->anchor.offset = 2.5f;
-    view->data = Rt::MakeShared<CardData>();
+    view->data = Sys::MakeShared<CardData>();
     view->runtimeOnly = 99;
     EXPECT_TRUE(g_awake.empty()) << "a template runs no callbacks";
 
@@ -171,7 +171,7 @@ TEST_F(InstantiateTest, AnUnregisteredComponentTypeIsRefusedBeforeAnythingIsMade
     auto original = SceneObject::CreateTemplate("Broken");
     SceneObject::Create("Child", &original->transform())->AddComponent<Unregistered>();
     const std::size_t roots = app.activeScene().rootCount();
-    EXPECT_THROW(Engine::Instantiate(*original), Rt::InvalidOperationException);
+    EXPECT_THROW(Engine::Instantiate(*original), Sys::InvalidOperationException);
     EXPECT_EQ(app.activeScene().rootCount(), roots);
 }
 
@@ -206,26 +206,26 @@ TEST_F(InstantiateTest, AsynchronousCopiesAreMadeInTheNextUpdatePhase)
 
 TEST(EngineTypes, RegistrationTablesAreSound)
 {
-    EXPECT_EQ(Rt::TypeCatalog::Validate(), std::vector<std::string>{});
+    EXPECT_EQ(Sys::TypeCatalog::Validate(), std::vector<std::string>{});
 }
 
 } // namespace EngineTests
 
-RT_DEFINE_TYPE(EngineTests::CardData, "EngineTests.CardData")
+SYS_DEFINE_TYPE(EngineTests::CardData, "EngineTests.CardData")
 {
     t.Field("id", &CardData::id);
 }
-RT_DEFINE_TYPE(EngineTests::Anchor, "EngineTests.Anchor")
+SYS_DEFINE_TYPE(EngineTests::Anchor, "EngineTests.Anchor")
 {
     t.Field("target", &Anchor::target);
     t.Field("offset", &Anchor::offset);
 }
-RT_DEFINE_TYPE(EngineTests::Icon, "EngineTests.Icon")
+SYS_DEFINE_TYPE(EngineTests::Icon, "EngineTests.Icon")
 {
     t.Base<Engine::Component>();
     t.Field("frame", &Icon::frame);
 }
-RT_DEFINE_TYPE(EngineTests::CardView, "EngineTests.CardView")
+SYS_DEFINE_TYPE(EngineTests::CardView, "EngineTests.CardView")
 {
     t.Base<Engine::Component>();
     t.Field("count", &CardView::count);

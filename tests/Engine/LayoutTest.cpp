@@ -10,8 +10,8 @@ namespace EngineTest {
 
 using Engine::RectTransform;
 using Engine::SceneObject;
-using Rt::Vector2;
-using Rt::Vector3;
+using Sys::Vector2;
+using Sys::Vector3;
 
 namespace {
 
@@ -41,7 +41,7 @@ protected:
     void OnRectTransformDimensionsChange() override
     {
         if (fitInside) {
-            const Rt::Rect r = rectTransform()->rect();
+            const Sys::Rect r = rectTransform()->rect();
             radius = std::min(r.width, r.height) * 0.5f;
         }
         LayoutGroup::OnRectTransformDimensionsChange();
@@ -67,7 +67,7 @@ protected:
         return object->rectTransform();
     }
     // The world corners of a child as (left, bottom, right, top).
-    static Rt::Vector4 Edges(const RectTransform& rect)
+    static Sys::Vector4 Edges(const RectTransform& rect)
     {
         const auto c = rect.GetWorldCorners();
         return {c[0].x, c[0].y, c[2].x, c[2].y};
@@ -83,16 +83,16 @@ TEST_F(LayoutTest, AHorizontalGroupLaysOutItsChildrenInTheCanvasUpdate)
     group->SetChildForceExpandWidth(false);
     std::vector<RectTransform*> items{Item(panel, 50), Item(panel, 50), Item(panel, 50)};
     Frame();
-    EXPECT_EQ(Edges(*items[0]), Rt::Vector4(-140, -45, -90, 45));
-    EXPECT_EQ(Edges(*items[1]), Rt::Vector4(-80, -45, -30, 45));
-    EXPECT_EQ(Edges(*items[2]), Rt::Vector4(-20, -45, 30, 45));
+    EXPECT_EQ(Edges(*items[0]), Sys::Vector4(-140, -45, -90, 45));
+    EXPECT_EQ(Edges(*items[1]), Sys::Vector4(-80, -45, -30, 45));
+    EXPECT_EQ(Edges(*items[2]), Sys::Vector4(-20, -45, 30, 45));
 
     // Force-expanded children share what is left over; an inactive child takes no part.
     group->SetChildForceExpandWidth(true);
     items[2]->sceneObject()->SetActive(false);
     Frame();
-    EXPECT_EQ(Edges(*items[0]), Rt::Vector4(-140, -45, -5, 45)); // 50 + (280 - 10 - 100) / 2
-    EXPECT_EQ(Edges(*items[1]), Rt::Vector4(5, -45, 140, 45));
+    EXPECT_EQ(Edges(*items[0]), Sys::Vector4(-140, -45, -5, 45)); // 50 + (280 - 10 - 100) / 2
+    EXPECT_EQ(Edges(*items[1]), Sys::Vector4(5, -45, 140, 45));
 }
 
 TEST_F(LayoutTest, AVerticalGroupAlignsChildrenItDoesNotSize)
@@ -110,8 +110,8 @@ TEST_F(LayoutTest, AVerticalGroupAlignsChildrenItDoesNotSize)
     b->SetSizeDelta({120, 60});
     Frame();
     // 40 + 20 + 60 = 120 of height centred in 300: from 90 below the top.
-    EXPECT_EQ(Edges(*a), Rt::Vector4(-40, 20, 40, 60));
-    EXPECT_EQ(Edges(*b), Rt::Vector4(-60, -60, 60, 0));
+    EXPECT_EQ(Edges(*a), Sys::Vector4(-40, 20, 40, 60));
+    EXPECT_EQ(Edges(*b), Sys::Vector4(-60, -60, 60, 0));
 }
 
 TEST_F(LayoutTest, AGridFillsRowsOfCells)
@@ -124,17 +124,17 @@ TEST_F(LayoutTest, AGridFillsRowsOfCells)
     for (int i = 0; i < 5; ++i)
         cells.push_back(Item(panel));
     Frame();
-    EXPECT_EQ(Edges(*cells[0]), Rt::Vector4(-165, 50, -65, 100));
-    EXPECT_EQ(Edges(*cells[2]), Rt::Vector4(55, 50, 155, 100));
-    EXPECT_EQ(Edges(*cells[4]), Rt::Vector4(-55, -5, 45, 45)) << "second row, second column";
+    EXPECT_EQ(Edges(*cells[0]), Sys::Vector4(-165, 50, -65, 100));
+    EXPECT_EQ(Edges(*cells[2]), Sys::Vector4(55, 50, 155, 100));
+    EXPECT_EQ(Edges(*cells[4]), Sys::Vector4(-55, -5, 45, 45)) << "second row, second column";
 
     grid->SetConstraint(Engine::GridLayoutGroup::Constraint::FixedColumnCount);
     grid->SetConstraintCount(2);
     grid->SetStartCorner(Engine::GridLayoutGroup::Corner::UpperRight);
     Frame();
-    EXPECT_EQ(Edges(*cells[0]), Rt::Vector4(-55, 50, 45, 100)) << "two columns from the right";
-    EXPECT_EQ(Edges(*cells[1]), Rt::Vector4(-165, 50, -65, 100));
-    EXPECT_EQ(Edges(*cells[4]), Rt::Vector4(-55, -60, 45, -10));
+    EXPECT_EQ(Edges(*cells[0]), Sys::Vector4(-55, 50, 45, 100)) << "two columns from the right";
+    EXPECT_EQ(Edges(*cells[1]), Sys::Vector4(-165, 50, -65, 100));
+    EXPECT_EQ(Edges(*cells[4]), Sys::Vector4(-55, -60, 45, -10));
 }
 
 TEST_F(LayoutTest, ACustomGroupPlacesChildrenThroughTheHook)

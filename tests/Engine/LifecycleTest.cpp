@@ -5,7 +5,7 @@
 #include "EngineTest.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/SceneObject.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace EngineTest {
 
@@ -19,7 +19,7 @@ std::vector<std::string> g_events;
 
 // Records its callbacks as "<tag>:<callback>".
 class Recorder : public Component {
-    RT_OBJECT(Recorder)
+    SYS_OBJECT(Recorder)
 
 public:
     std::string tag = "r";
@@ -230,7 +230,7 @@ TEST_F(LifecycleTest, ApplicationEventsReachEnabledComponentsOfActiveObjects)
 
 } // namespace EngineTest
 
-RT_DEFINE_TYPE(EngineTest::Recorder, "EngineTests.Recorder")
+SYS_DEFINE_TYPE(EngineTest::Recorder, "EngineTests.Recorder")
 {
     t.Base<Engine::Component>();
 }

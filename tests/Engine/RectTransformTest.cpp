@@ -8,8 +8,8 @@ namespace EngineTest {
 
 using Engine::RectTransform;
 using Engine::SceneObject;
-using Rt::Vector2;
-using Rt::Vector3;
+using Sys::Vector2;
+using Sys::Vector3;
 
 namespace {
 
@@ -30,7 +30,7 @@ protected:
 struct Case {
     const char* name;
     Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
-    Rt::Rect rect;
+    Sys::Rect rect;
     Vector2 bottomLeft, topRight;
 };
 

@@ -6,7 +6,7 @@
 #include "Engine/Routines/Routine.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/SceneObject.h"
-#include "Shared/Base/Rt/Tasks/TaskCompletionSource.h"
+#include "Shared/Base/Sys/Tasks/TaskCompletionSource.h"
 
 namespace EngineTest {
 
@@ -41,7 +41,7 @@ Routine UntilFlag(Trace& trace, const bool& flag)
     trace.Note("until");
 }
 
-Routine ForTask(Trace& trace, Rt::Task<> task)
+Routine ForTask(Trace& trace, Sys::Task<> task)
 {
     co_await Engine::WaitForTask{task};
     trace.Note("task");
@@ -102,10 +102,10 @@ TEST_F(RoutineTest, WaitsEndInTheFrameTheClockSays)
 TEST_F(RoutineTest, PredicateAndTaskWaits)
 {
     bool flag = false;
-    Rt::TaskCompletionSource<> source;
+    Sys::TaskCompletionSource<> source;
     app.StartRoutine(UntilFlag(trace, flag));
     app.StartRoutine(ForTask(trace, source.Task()));
-    app.StartRoutine(ForTask(trace, Rt::Task<>::CompletedTask()));
+    app.StartRoutine(ForTask(trace, Sys::Task<>::CompletedTask()));
     EXPECT_EQ(trace.steps, Steps{"task@0"}) << "a completed task does not wait";
     Frame();
     flag = true;

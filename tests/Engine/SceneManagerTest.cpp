@@ -7,7 +7,7 @@
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Scene/SceneObject.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace {
 
@@ -59,15 +59,15 @@ TEST_F(SceneManagerTest, SingleLoadsReplaceScenesAndResetTheSceneClockAdditiveLo
 
 TEST_F(SceneManagerTest, UnknownNamesAndFailingBuildersLeaveNothingBehind)
 {
-    EXPECT_THROW(scenes.LoadScene("Nowhere"), Rt::ArgumentException);
+    EXPECT_THROW(scenes.LoadScene("Nowhere"), Sys::ArgumentException);
     scenes.Register("Broken", [](Engine::Scene&) {
         SceneObject::Create("Half");
-        throw Rt::InvalidOperationException("broken");
+        throw Sys::InvalidOperationException("broken");
     });
-    EXPECT_THROW(scenes.LoadScene("Broken", LoadSceneMode::Additive), Rt::InvalidOperationException);
+    EXPECT_THROW(scenes.LoadScene("Broken", LoadSceneMode::Additive), Sys::InvalidOperationException);
     EXPECT_EQ(app.FindScene("Broken"), nullptr);
     EXPECT_EQ(app.activeScene().name(), "Main");
-    EXPECT_THROW(scenes.Register("", [](Engine::Scene&) {}), Rt::ArgumentException);
+    EXPECT_THROW(scenes.Register("", [](Engine::Scene&) {}), Sys::ArgumentException);
 }
 
 } // namespace

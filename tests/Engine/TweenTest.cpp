@@ -18,8 +18,8 @@ using Engine::SceneObject;
 using Engine::TimeMode;
 using Engine::TweenPtr;
 namespace Tweens = Engine::Tweens;
-using Rt::Vector2;
-using Rt::Vector3;
+using Sys::Vector2;
+using Sys::Vector3;
 
 namespace {
 
@@ -252,7 +252,7 @@ TEST_F(TweenTest, PathsPassTheirWaypointsAndRotationsTurnTheWayAsked)
     EXPECT_EQ(object->transform().right(), Vector3(-1, 0, 0));
     auto back = Tweens::LocalRotate(object->transform(), {0, 0, 0}, 0.2f);
     FramesUntilKilled(back);
-    EXPECT_EQ(object->transform().localRotation(), Rt::Quaternion::identity);
+    EXPECT_EQ(object->transform().localRotation(), Sys::Quaternion::identity);
 }
 
 TEST_F(TweenTest, RectTweensAndCurveEases)
@@ -265,12 +265,12 @@ TEST_F(TweenTest, RectTweensAndCurveEases)
     EXPECT_EQ(rect->sizeDelta(), Vector2(300, 20));
 
     // Only the alpha of a colour; the other channels may change meanwhile and are kept.
-    Rt::Color colour(1.0f, 0.5f, 0.25f, 1.0f);
-    auto alpha = Tweens::ToAlpha([&] { return colour; }, [&](const Rt::Color& c) { colour = c; }, 0.0f, 0.2f);
+    Sys::Color colour(1.0f, 0.5f, 0.25f, 1.0f);
+    auto alpha = Tweens::ToAlpha([&] { return colour; }, [&](const Sys::Color& c) { colour = c; }, 0.0f, 0.2f);
     Frame();
     colour.g = 0.75f;
     FramesUntilKilled(alpha);
-    EXPECT_TRUE(colour.Equals(Rt::Color(1.0f, 0.75f, 0.25f, 0.0f)));
+    EXPECT_TRUE(colour.Equals(Sys::Color(1.0f, 0.75f, 0.25f, 0.0f)));
 
     // World moves under a scaled parent.
     SceneObject* parent = SceneObject::Create("Parent");

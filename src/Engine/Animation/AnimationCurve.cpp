@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Engine {
 
@@ -79,7 +79,7 @@ int AnimationCurve::AddKey(const Keyframe& key)
 int AnimationCurve::MoveKey(int index, const Keyframe& key)
 {
     if (index < 0 || index >= length())
-        throw Rt::ArgumentOutOfRangeException("index");
+        throw Sys::ArgumentOutOfRangeException("index");
     _keys.erase(_keys.begin() + index);
     const auto at = std::lower_bound(_keys.begin(), _keys.end(), key.time,
                                      [](const Keyframe& k, float t) { return k.time < t; });
@@ -91,14 +91,14 @@ int AnimationCurve::MoveKey(int index, const Keyframe& key)
 const Keyframe& AnimationCurve::operator[](int index) const
 {
     if (index < 0 || index >= length())
-        throw Rt::ArgumentOutOfRangeException("index");
+        throw Sys::ArgumentOutOfRangeException("index");
     return _keys[static_cast<std::size_t>(index)];
 }
 
 void AnimationCurve::RemoveKey(int index)
 {
     if (index < 0 || index >= length())
-        throw Rt::ArgumentOutOfRangeException("index");
+        throw Sys::ArgumentOutOfRangeException("index");
     _keys.erase(_keys.begin() + index);
 }
 

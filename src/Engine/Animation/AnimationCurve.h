@@ -47,7 +47,7 @@ public:
     void RemoveKey(int index);
     std::span<const Keyframe> keys() const noexcept { return _keys; }
     int length() const noexcept { return static_cast<int>(_keys.size()); }
-    // Rt::ArgumentOutOfRangeException("index") outside the keys.
+    // Sys::ArgumentOutOfRangeException("index") outside the keys.
     const Keyframe& operator[](int index) const;
     // The first and last key times (0 without keys).
     float firstTime() const noexcept { return _keys.empty() ? 0.0f : _keys.front().time; }

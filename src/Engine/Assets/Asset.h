@@ -1,16 +1,16 @@
 #pragma once
 // Loaded content that is not a scene object: data assets, text, and (in the widget layer) sprites.
 // Templates are scene objects (SceneObject::CreateTemplate) and need no base of their own; the
-// catalogue hands every kind out as an Rt::Object.
+// catalogue hands every kind out as an Sys::Object.
 
 #include <string>
 
-#include "Shared/Base/Rt/Types/Object.h"
+#include "Shared/Base/Sys/Types/Object.h"
 
 namespace Engine {
 
-class Asset : public Rt::Object {
-    RT_OBJECT(Asset)
+class Asset : public Sys::Object {
+    SYS_OBJECT(Asset)
 public:
     Asset() = default;
     explicit Asset(std::string name) : _name(std::move(name)) {}
@@ -23,7 +23,7 @@ private:
 
 // A text file of the packaged content (localisation tables, JSON data), kept as UTF-8.
 class TextAsset final : public Asset {
-    RT_OBJECT(TextAsset)
+    SYS_OBJECT(TextAsset)
 public:
     TextAsset() = default;
     TextAsset(std::string name, std::string text) : Asset(std::move(name)), _text(std::move(text)) {}

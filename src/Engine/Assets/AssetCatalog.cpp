@@ -6,12 +6,12 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Runtime/App.h"
-#include "Shared/Base/Rt/Core/Assert.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Tasks/Cancellation.h"
-#include "Shared/Base/Rt/Tasks/MainDispatcher.h"
-#include "Shared/Base/Rt/Tasks/Task.h"
-#include "Shared/Base/Rt/Tasks/TaskCompletionSource.h"
+#include "Shared/Base/Sys/Core/Assert.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Tasks/Cancellation.h"
+#include "Shared/Base/Sys/Tasks/MainDispatcher.h"
+#include "Shared/Base/Sys/Tasks/Task.h"
+#include "Shared/Base/Sys/Tasks/TaskCompletionSource.h"
 
 namespace Engine {
 
@@ -24,13 +24,13 @@ struct AssetOperation {
     bool done = false;
     bool released = false;
     bool canceled = false;
-    std::shared_ptr<Rt::Object> result;
+    std::shared_ptr<Sys::Object> result;
     std::exception_ptr error;
     std::vector<std::function<void(const AssetHandle&)>> callbacks;
     // Made on demand, so a failure nobody awaits is not reported as an unobserved task failure.
-    std::unique_ptr<Rt::TaskCompletionSource<std::shared_ptr<Rt::Object>>> completion;
-    Rt::CancellationToken token;
-    Rt::CancellationTokenRegistration registration;
+    std::unique_ptr<Sys::TaskCompletionSource<std::shared_ptr<Sys::Object>>> completion;
+    Sys::CancellationToken token;
+    Sys::CancellationTokenRegistration registration;
     std::int64_t dueFrame = 0;
 };
 
@@ -43,12 +43,12 @@ struct AssetCatalogState : std::enable_shared_from_this<AssetCatalogState> {
     struct Entry {
         int references = 0;
         bool loaded = false;
-        std::shared_ptr<Rt::Object> asset;
+        std::shared_ptr<Sys::Object> asset;
         std::exception_ptr error; // the failure the current references saw
         // An asynchronous loader is running; `waiting` are the operations due meanwhile.
         bool loading = false;
         std::uint64_t generation = 0;
-        std::shared_ptr<Rt::CancellationTokenSource> cancel;
+        std::shared_ptr<Sys::CancellationTokenSource> cancel;
         std::vector<std::shared_ptr<AssetOperation>> waiting;
     };
 
@@ -57,7 +57,7 @@ struct AssetCatalogState : std::enable_shared_from_this<AssetCatalogState> {
     std::vector<AssetKey> order; // registration order, for groups
     std::unordered_map<AssetKey, Entry> entries;
     std::unordered_set<AssetKey> failing;
-    std::unordered_map<std::string, std::shared_ptr<Rt::Object>> builtins;
+    std::unordered_map<std::string, std::shared_ptr<Sys::Object>> builtins;
     std::vector<AssetHandle> groupHandles;
     // Operations that may still be pending, so that the catalogue's end can end them too.
     std::vector<std::weak_ptr<AssetOperation>> pending;
@@ -82,7 +82,7 @@ struct AssetCatalogState : std::enable_shared_from_this<AssetCatalogState> {
     void DropReference(const AssetKey& key)
     {
         auto it = entries.find(key);
-        RT_ASSERT(it != entries.end() && it->second.references > 0, "asset reference count out of step");
+        SYS_ASSERT(it != entries.end() && it->second.references > 0, "asset reference count out of step");
         if (--it->second.references > 0)
             return;
         const bool wasLoaded = it->second.loaded;
@@ -137,7 +137,7 @@ struct AssetCatalogState : std::enable_shared_from_this<AssetCatalogState> {
         op->released = true;
         op->canceled = true;
         op->status = AsyncOperationStatus::Failed;
-        op->error = std::make_exception_ptr(Rt::OperationCanceledException());
+        op->error = std::make_exception_ptr(Sys::OperationCanceledException());
         DropReference(op->key);
         Finish(op);
     }
@@ -167,7 +167,7 @@ struct AssetCatalogState : std::enable_shared_from_this<AssetCatalogState> {
         Complete(op, entry.asset, entry.error);
     }
 
-    static void Complete(const std::shared_ptr<AssetOperation>& op, const std::shared_ptr<Rt::Object>& asset,
+    static void Complete(const std::shared_ptr<AssetOperation>& op, const std::shared_ptr<Sys::Object>& asset,
                          const std::exception_ptr& error)
     {
         if (op->done || op->released)
@@ -185,16 +185,16 @@ struct AssetCatalogState : std::enable_shared_from_this<AssetCatalogState> {
 
     void StartAsync(const AssetKey& key, Entry& entry, AssetCatalog::AsyncLoader loader)
     {
-        using Result = std::shared_ptr<Rt::Object>;
+        using Result = std::shared_ptr<Sys::Object>;
         entry.loading = true;
         const std::uint64_t generation = entry.generation = ++nextGeneration;
-        entry.cancel = std::make_shared<Rt::CancellationTokenSource>();
-        Rt::Task<Result> task;
+        entry.cancel = std::make_shared<Sys::CancellationTokenSource>();
+        Sys::Task<Result> task;
         try {
             task = loader(key, entry.cancel->Token());
         }
         catch (...) {
-            task = Rt::Task<Result>::FromException(std::current_exception());
+            task = Sys::Task<Result>::FromException(std::current_exception());
         }
         std::weak_ptr<AssetCatalogState> weak = shared_from_this();
         // May run at once (a loader that finished synchronously); `entry` is not used after this.
@@ -204,7 +204,7 @@ struct AssetCatalogState : std::enable_shared_from_this<AssetCatalogState> {
         });
     }
 
-    void AsyncFinished(const AssetKey& key, std::uint64_t generation, const Rt::Task<std::shared_ptr<Rt::Object>>& task)
+    void AsyncFinished(const AssetKey& key, std::uint64_t generation, const Sys::Task<std::shared_ptr<Sys::Object>>& task)
     {
         auto it = entries.find(key);
         if (it == entries.end() || !it->second.loading || it->second.generation != generation)
@@ -216,7 +216,7 @@ struct AssetCatalogState : std::enable_shared_from_this<AssetCatalogState> {
             entry.asset = task.GetResult(); // completed: this does not block
             if (!entry.asset)
                 entry.error = std::make_exception_ptr(
-                    Rt::InvalidOperationException("The loader of the asset '" + key.ToString() + "' gave no asset."));
+                    Sys::InvalidOperationException("The loader of the asset '" + key.ToString() + "' gave no asset."));
         }
         catch (...) {
             entry.asset.reset();
@@ -237,17 +237,17 @@ struct AssetCatalogState : std::enable_shared_from_this<AssetCatalogState> {
         auto registration = loaders.find(key);
         if (registration == loaders.end()) {
             entry.error = std::make_exception_ptr(
-                Rt::InvalidOperationException("No asset is registered under the key '" + key.ToString() + "'."));
+                Sys::InvalidOperationException("No asset is registered under the key '" + key.ToString() + "'."));
             return;
         }
         if (failing.contains(key)) {
             entry.error = std::make_exception_ptr(
-                Rt::InvalidOperationException("Loading the asset '" + key.ToString() + "' failed (injected failure)."));
+                Sys::InvalidOperationException("Loading the asset '" + key.ToString() + "' failed (injected failure)."));
             return;
         }
         // Copied: the loader may register or replace loaders.
         auto loader = registration->second.loader;
-        std::shared_ptr<Rt::Object> asset;
+        std::shared_ptr<Sys::Object> asset;
         try {
             asset = loader(key);
         }
@@ -259,7 +259,7 @@ struct AssetCatalogState : std::enable_shared_from_this<AssetCatalogState> {
         // reference keeps the entry in it.
         if (!asset) {
             entry.error = std::make_exception_ptr(
-                Rt::InvalidOperationException("The loader of the asset '" + key.ToString() + "' gave no asset."));
+                Sys::InvalidOperationException("The loader of the asset '" + key.ToString() + "' gave no asset."));
             return;
         }
         entry.asset = std::move(asset);
@@ -301,21 +301,21 @@ using Detail::AssetOperation;
 AssetOperation& AssetHandle::Op() const
 {
     if (!_op)
-        throw Rt::InvalidOperationException("Attempting to use an invalid operation handle.");
+        throw Sys::InvalidOperationException("Attempting to use an invalid operation handle.");
     return *_op;
 }
 
 bool AssetHandle::IsValid() const noexcept { return _op && !_op->released; }
 bool AssetHandle::IsDone() const noexcept { return _op && _op->done; }
 AsyncOperationStatus AssetHandle::Status() const noexcept { return _op ? _op->status : AsyncOperationStatus::None; }
-std::shared_ptr<Rt::Object> AssetHandle::Result() const { return _op ? _op->result : nullptr; }
+std::shared_ptr<Sys::Object> AssetHandle::Result() const { return _op ? _op->result : nullptr; }
 std::exception_ptr AssetHandle::OperationException() const { return _op ? _op->error : nullptr; }
 const AssetKey& AssetHandle::Key() const { return Op().key; }
 
 void AssetHandle::OnCompleted(std::function<void(const AssetHandle&)> callback) const
 {
     if (!callback)
-        throw Rt::ArgumentNullException("callback");
+        throw Sys::ArgumentNullException("callback");
     auto& op = Op();
     if (!op.done) {
         op.callbacks.push_back(std::move(callback));
@@ -324,19 +324,19 @@ void AssetHandle::OnCompleted(std::function<void(const AssetHandle&)> callback) 
     callback(*this);
 }
 
-Rt::Task<std::shared_ptr<Rt::Object>> AssetHandle::Task() const
+Sys::Task<std::shared_ptr<Sys::Object>> AssetHandle::Task() const
 {
-    using Result = std::shared_ptr<Rt::Object>;
+    using Result = std::shared_ptr<Sys::Object>;
     auto& op = Op();
     if (op.done) {
         if (op.status == AsyncOperationStatus::Succeeded)
-            return Rt::Task<Result>::FromResult(op.result);
+            return Sys::Task<Result>::FromResult(op.result);
         if (op.canceled)
-            return Rt::Task<Result>::FromCanceled();
-        return Rt::Task<Result>::FromException(op.error);
+            return Sys::Task<Result>::FromCanceled();
+        return Sys::Task<Result>::FromException(op.error);
     }
     if (!op.completion)
-        op.completion = std::make_unique<Rt::TaskCompletionSource<Result>>();
+        op.completion = std::make_unique<Sys::TaskCompletionSource<Result>>();
     return op.completion->Task();
 }
 
@@ -344,7 +344,7 @@ void AssetHandle::Release() const
 {
     auto& op = Op();
     if (op.released)
-        throw Rt::InvalidOperationException("Attempting to use an invalid operation handle.");
+        throw Sys::InvalidOperationException("Attempting to use an invalid operation handle.");
     auto catalog = op.catalog.lock();
     if (!op.done) {
         if (catalog) {
@@ -383,7 +383,7 @@ AssetCatalog::~AssetCatalog()
 void AssetCatalog::Register(const AssetKey& key, Loader loader, std::uint32_t groupMask)
 {
     if (!loader)
-        throw Rt::ArgumentNullException("loader");
+        throw Sys::ArgumentNullException("loader");
     auto [it, added] = _state->loaders.try_emplace(key);
     it->second = {std::move(loader), {}, groupMask};
     if (added)
@@ -393,7 +393,7 @@ void AssetCatalog::Register(const AssetKey& key, Loader loader, std::uint32_t gr
 void AssetCatalog::RegisterAsync(const AssetKey& key, AsyncLoader loader, std::uint32_t groupMask)
 {
     if (!loader)
-        throw Rt::ArgumentNullException("loader");
+        throw Sys::ArgumentNullException("loader");
     auto [it, added] = _state->loaders.try_emplace(key);
     it->second = {{}, std::move(loader), groupMask};
     if (added)
@@ -404,15 +404,15 @@ bool AssetCatalog::IsRegistered(const AssetKey& key) const { return _state->load
 
 AssetHandle AssetCatalog::LoadAssetAsync(const AssetKey& key) { return Start(key, nullptr); }
 
-AssetHandle AssetCatalog::LoadAssetAsync(const AssetKey& key, const Rt::CancellationToken& token)
+AssetHandle AssetCatalog::LoadAssetAsync(const AssetKey& key, const Sys::CancellationToken& token)
 {
     return Start(key, &token);
 }
 
-AssetHandle AssetCatalog::Start(const AssetKey& key, const Rt::CancellationToken* token)
+AssetHandle AssetCatalog::Start(const AssetKey& key, const Sys::CancellationToken* token)
 {
     App& app = App::Current();
-    RT_ASSERT(app.Dispatcher().IsOwnerThread(), "assets are loaded on the main thread");
+    SYS_ASSERT(app.Dispatcher().IsOwnerThread(), "assets are loaded on the main thread");
     auto op = std::make_shared<AssetOperation>();
     op->catalog = _state;
     op->key = key;
@@ -426,7 +426,7 @@ AssetHandle AssetCatalog::Start(const AssetKey& key, const Rt::CancellationToken
         // An already cancelled token is seen at delivery, so the call that starts a load never
         // completes it.
         if (!token->IsCancellationRequested()) {
-            Rt::MainDispatcher* dispatcher = &app.Dispatcher();
+            Sys::MainDispatcher* dispatcher = &app.Dispatcher();
             op->registration = token->Register([weak, dispatcher] {
                 auto cancel = [weak] {
                     auto target = weak.lock();
@@ -496,7 +496,7 @@ bool AssetCatalog::IsLoaded(const AssetKey& key) const
 void AssetCatalog::SetLatencyFrames(int frames)
 {
     if (frames < 1)
-        throw Rt::ArgumentOutOfRangeException("frames", "A load completes at least one frame after it starts.");
+        throw Sys::ArgumentOutOfRangeException("frames", "A load completes at least one frame after it starts.");
     _state->latency = frames;
 }
 
@@ -510,14 +510,14 @@ void AssetCatalog::SetFailure(const AssetKey& key, bool fail)
         _state->failing.erase(key);
 }
 
-void AssetCatalog::RegisterBuiltin(std::string path, std::shared_ptr<Rt::Object> resource)
+void AssetCatalog::RegisterBuiltin(std::string path, std::shared_ptr<Sys::Object> resource)
 {
     if (!resource)
-        throw Rt::ArgumentNullException("resource");
+        throw Sys::ArgumentNullException("resource");
     _state->builtins[std::move(path)] = std::move(resource);
 }
 
-std::shared_ptr<Rt::Object> AssetCatalog::LoadBuiltin(const std::string& path) const
+std::shared_ptr<Sys::Object> AssetCatalog::LoadBuiltin(const std::string& path) const
 {
     auto it = _state->builtins.find(path);
     return it == _state->builtins.end() ? nullptr : it->second;

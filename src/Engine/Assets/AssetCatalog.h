@@ -27,8 +27,8 @@
 
 #include "Engine/Assets/AssetKey.h"
 #include "Engine/Core/Event.h"
-#include "Shared/Base/Rt/Tasks/TasksFwd.h"
-#include "Shared/Base/Rt/Types/Object.h"
+#include "Shared/Base/Sys/Tasks/TasksFwd.h"
+#include "Shared/Base/Sys/Types/Object.h"
 
 namespace Engine {
 
@@ -49,7 +49,7 @@ public:
     bool IsDone() const noexcept;
     AsyncOperationStatus Status() const noexcept;
     // The asset once Succeeded, else null.
-    std::shared_ptr<Rt::Object> Result() const;
+    std::shared_ptr<Sys::Object> Result() const;
     template <class T>
     std::shared_ptr<T> Result() const
     {
@@ -63,7 +63,7 @@ public:
     // in the order added; one that throws is logged and the others still run.
     void OnCompleted(std::function<void(const AssetHandle&)> callback) const;
     // Completes with the asset, faults with the failure, or is cancelled.
-    Rt::Task<std::shared_ptr<Rt::Object>> Task() const;
+    Sys::Task<std::shared_ptr<Sys::Object>> Task() const;
 
     // Gives the operation's reference back. A pending operation ends as cancelled. Releasing an
     // invalid handle is an InvalidOperationException.
@@ -83,12 +83,12 @@ class AssetCatalog {
 public:
     // Makes the asset (a template root, a data asset, a sprite, a text); runs on the main thread at
     // the load's delivery. Null or a throw fails the load.
-    using Loader = std::function<std::shared_ptr<Rt::Object>(const AssetKey&)>;
+    using Loader = std::function<std::shared_ptr<Sys::Object>(const AssetKey&)>;
     // A loader that takes time (reading and decoding files on a worker). It is started at the
     // key's first delivery; operations due meanwhile complete when it does, on the main thread.
     // Its token fires when every reference of the key has gone before it finished.
     using AsyncLoader =
-        std::function<Rt::Task<std::shared_ptr<Rt::Object>>(const AssetKey&, const Rt::CancellationToken&)>;
+        std::function<Sys::Task<std::shared_ptr<Sys::Object>>(const AssetKey&, const Sys::CancellationToken&)>;
 
     AssetCatalog();
     // Ends every pending operation as cancelled (callbacks run, tasks are cancelled).
@@ -109,7 +109,7 @@ public:
     // An unregistered key gives an operation that fails in a later frame (InvalidOperationException
     // naming the key), as a load failure does.
     AssetHandle LoadAssetAsync(const AssetKey& key);
-    AssetHandle LoadAssetAsync(const AssetKey& key, const Rt::CancellationToken& token);
+    AssetHandle LoadAssetAsync(const AssetKey& key, const Sys::CancellationToken& token);
 
     // Loads every registered key whose group mask intersects `mask`, in registration order; the
     // catalogue keeps one reference of each until UnloadGroup. The handles are returned for
@@ -139,9 +139,9 @@ public:
     // ---- built-in resources ----
 
     // Resources compiled into the program, reached synchronously by path.
-    void RegisterBuiltin(std::string path, std::shared_ptr<Rt::Object> resource);
+    void RegisterBuiltin(std::string path, std::shared_ptr<Sys::Object> resource);
     // The resource, or null when no resource has that path.
-    std::shared_ptr<Rt::Object> LoadBuiltin(const std::string& path) const;
+    std::shared_ptr<Sys::Object> LoadBuiltin(const std::string& path) const;
     template <class T>
     std::shared_ptr<T> LoadBuiltin(const std::string& path) const
     {
@@ -149,7 +149,7 @@ public:
     }
 
 private:
-    AssetHandle Start(const AssetKey& key, const Rt::CancellationToken* token);
+    AssetHandle Start(const AssetKey& key, const Sys::CancellationToken* token);
     std::shared_ptr<Detail::AssetCatalogState> _state;
 };
 

@@ -12,10 +12,10 @@ const std::string& AssetKey::address() const noexcept
     return text ? *text : g_noAddress;
 }
 
-const Rt::Guid& AssetKey::guid() const noexcept
+const Sys::Guid& AssetKey::guid() const noexcept
 {
-    const auto* guid = std::get_if<Rt::Guid>(&_value);
-    return guid ? *guid : Rt::Guid::Empty;
+    const auto* guid = std::get_if<Sys::Guid>(&_value);
+    return guid ? *guid : Sys::Guid::Empty;
 }
 
 std::string AssetKey::ToString() const
@@ -27,7 +27,7 @@ std::size_t AssetKey::Hash() const noexcept
 {
     // The kind is mixed in so that a text address never collides by design with a GUID key.
     if (IsGuid())
-        return std::hash<Rt::Guid>{}(guid()) * 31u + 1u;
+        return std::hash<Sys::Guid>{}(guid()) * 31u + 1u;
     return std::hash<std::string>{}(address()) * 31u;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "Shared/Base/Rt/Time/Guid.h"
+#include "Shared/Base/Sys/Time/Guid.h"
 
 namespace Engine {
 
@@ -16,13 +16,13 @@ public:
     AssetKey() = default;
     AssetKey(std::string address) : _value(std::move(address)) {}
     AssetKey(const char* address) : _value(std::string(address)) {}
-    AssetKey(const Rt::Guid& guid) : _value(guid) {}
+    AssetKey(const Sys::Guid& guid) : _value(guid) {}
 
-    bool IsGuid() const noexcept { return std::holds_alternative<Rt::Guid>(_value); }
+    bool IsGuid() const noexcept { return std::holds_alternative<Sys::Guid>(_value); }
     // The text address; empty for a GUID key.
     const std::string& address() const noexcept;
-    // The GUID; Rt::Guid::Empty for a text key.
-    const Rt::Guid& guid() const noexcept;
+    // The GUID; Sys::Guid::Empty for a text key.
+    const Sys::Guid& guid() const noexcept;
     // The address, or the GUID's lowercase "N" text (for messages and logs).
     std::string ToString() const;
 
@@ -30,7 +30,7 @@ public:
     std::size_t Hash() const noexcept;
 
 private:
-    std::variant<std::string, Rt::Guid> _value;
+    std::variant<std::string, Sys::Guid> _value;
 };
 
 } // namespace Engine

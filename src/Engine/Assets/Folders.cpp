@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Engine {
 
@@ -28,7 +28,7 @@ std::optional<std::string> FindOption(std::span<const std::string_view> args, st
         std::string_view text;
         if (arg == option) {
             if (i + 1 >= args.size())
-                throw Rt::ArgumentException("The option " + std::string(option) + " needs a folder.", std::string(option));
+                throw Sys::ArgumentException("The option " + std::string(option) + " needs a folder.", std::string(option));
             text = args[++i];
         }
         else if (arg.size() > option.size() && arg.starts_with(option) && arg[option.size()] == '=') {
@@ -38,7 +38,7 @@ std::optional<std::string> FindOption(std::span<const std::string_view> args, st
             continue;
         }
         if (text.empty())
-            throw Rt::ArgumentException("The option " + std::string(option) + " needs a folder.", std::string(option));
+            throw Sys::ArgumentException("The option " + std::string(option) + " needs a folder.", std::string(option));
         value = std::string(text);
     }
     return value;
@@ -72,7 +72,7 @@ Folders Folders::Resolve(std::span<const std::string_view> args, const Environme
         else if (auto home = NonEmpty(environment("HOME")))
             dataHome = std::filesystem::path(*home) / ".local" / "share";
         else
-            throw Rt::InvalidOperationException(
+            throw Sys::InvalidOperationException(
                 "No persistent-data folder: neither --persistent-data, VORLENMARK_PERSISTENT_DATA, XDG_DATA_HOME nor HOME is set.");
         persistent = (dataHome / "vorlenmark").string();
     }

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Engine {
 
@@ -98,7 +98,7 @@ void Debug::LogException(const std::exception_ptr& error, std::string_view conte
     std::string text(context);
     if (!text.empty())
         text += ": ";
-    text += error ? Rt::ExceptionFullText(error) : std::string("unknown error");
+    text += error ? Sys::ExceptionFullText(error) : std::string("unknown error");
     Write(LogType::Exception, text);
 }
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Engine {
 
@@ -16,7 +16,7 @@ Object::~Object() = default;
 
 } // namespace Engine
 
-RT_DEFINE_TYPE(Engine::Object, "Engine.Object")
+SYS_DEFINE_TYPE(Engine::Object, "Engine.Object")
 {
     t.Module("Engine").Abstract();
 }

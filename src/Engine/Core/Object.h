@@ -11,8 +11,8 @@
 #include <string>
 #include <type_traits>
 
-#include "Shared/Base/Rt/Core/Assert.h"
-#include "Shared/Base/Rt/Types/Object.h"
+#include "Shared/Base/Sys/Core/Assert.h"
+#include "Shared/Base/Sys/Types/Object.h"
 
 namespace Engine {
 
@@ -20,8 +20,8 @@ namespace Detail {
 struct ObjectAccess;
 } // namespace Detail
 
-class Object : public Rt::Object {
-    RT_OBJECT(Object)
+class Object : public Sys::Object {
+    SYS_OBJECT(Object)
 
 public:
     ~Object() override;
@@ -92,7 +92,7 @@ template <class T, class... Args>
 std::shared_ptr<T> MakeObject(Args&&... args)
 {
     static_assert(std::is_base_of_v<Object, T>, "MakeObject makes engine objects");
-    auto object = Rt::MakeShared<T>(std::forward<Args>(args)...);
+    auto object = Sys::MakeShared<T>(std::forward<Args>(args)...);
     Detail::ObjectAccess::Adopt(object);
     return object;
 }
@@ -121,7 +121,7 @@ public:
         _object = Detail::EngineObjectOf(pointer);
         if (_object) {
             _owner = _object->WeakFromThis();
-            RT_ASSERT(!_owner.expired(), "a handle needs an object made by the engine");
+            SYS_ASSERT(!_owner.expired(), "a handle needs an object made by the engine");
         } else {
             _owner.reset();
             _pointer = nullptr;
@@ -134,12 +134,12 @@ public:
     explicit operator bool() const noexcept { return Alive(); }
     T* operator->() const noexcept
     {
-        RT_ASSERT(Alive(), "use of a destroyed engine object");
+        SYS_ASSERT(Alive(), "use of a destroyed engine object");
         return _pointer;
     }
     T& operator*() const noexcept
     {
-        RT_ASSERT(Alive(), "use of a destroyed engine object");
+        SYS_ASSERT(Alive(), "use of a destroyed engine object");
         return *_pointer;
     }
     // A strong reference, or null; keeps the memory, not the object's life in the scene.

@@ -22,7 +22,7 @@ bool TakesHits(const SceneObject& object)
 
 } // namespace
 
-std::vector<RaycastHit> HitTester::RaycastAll(const Rt::Vector2& screenPoint)
+std::vector<RaycastHit> HitTester::RaycastAll(const Sys::Vector2& screenPoint)
 {
     std::vector<RaycastHit> hits;
     const auto items = Canvas::DrawOrder();
@@ -38,7 +38,7 @@ std::vector<RaycastHit> HitTester::RaycastAll(const Rt::Vector2& screenPoint)
             cameraOf = it->canvas;
             camera = cameraOf->eventCamera();
         }
-        Rt::Vector3 world{};
+        Sys::Vector3 world{};
         if (RectTransformUtility::RectangleContainsScreenPoint(*rect, screenPoint, camera) &&
             RectTransformUtility::ScreenPointToWorldPointInRectangle(*rect, screenPoint, camera, world))
             hits.push_back({&object, it->canvas, world});

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Engine/EngineFwd.h"
-#include "Shared/Base/Rt/Math/Vector.h"
+#include "Shared/Base/Sys/Math/Vector.h"
 
 namespace Engine {
 
@@ -18,12 +18,12 @@ struct RaycastHit {
     // The canvas that places the element in the draw order (Canvas::sortingCanvas).
     Canvas* canvas = nullptr;
     // Where the ray meets the element's plane.
-    Rt::Vector3 worldPosition{};
+    Sys::Vector3 worldPosition{};
 };
 
 namespace HitTester {
 
-std::vector<RaycastHit> RaycastAll(const Rt::Vector2& screenPoint);
+std::vector<RaycastHit> RaycastAll(const Sys::Vector2& screenPoint);
 
 } // namespace HitTester
 

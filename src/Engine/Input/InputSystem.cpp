@@ -8,7 +8,7 @@
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/RectTransformUtility.h"
 #include "Engine/UI/ScrollRect.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Engine {
 
@@ -77,7 +77,7 @@ void FeedScrollViews(SceneObject* target, const PointerEventData& data, ScrollPh
         if (!view)
             continue;
         const Canvas* canvas = scroll->GetComponentInParent<Canvas>();
-        Rt::Vector2 local{};
+        Sys::Vector2 local{};
         if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*view, data.position,
                                                                       canvas ? canvas->eventCamera() : nullptr, local))
             continue;
@@ -93,7 +93,7 @@ void FeedScrollViews(SceneObject* target, const PointerEventData& data, ScrollPh
 InputSystem::InputSystem(App& app) : _app(app)
 {
     if (g_current)
-        throw Rt::InvalidOperationException("An input system already exists.");
+        throw Sys::InvalidOperationException("An input system already exists.");
     g_current = this;
     _hook = _app.AddPhaseHook(FramePhase::Input, [this] { Process(); });
 }
@@ -106,31 +106,31 @@ InputSystem::~InputSystem()
 
 InputSystem* InputSystem::Current() noexcept { return g_current; }
 
-void InputSystem::InjectPress(const Rt::Vector2& screen, std::int32_t pointerId)
+void InputSystem::InjectPress(const Sys::Vector2& screen, std::int32_t pointerId)
 {
     _queue.push_back({Kind::Press, pointerId, screen});
 }
-void InputSystem::InjectMove(const Rt::Vector2& screen, std::int32_t pointerId)
+void InputSystem::InjectMove(const Sys::Vector2& screen, std::int32_t pointerId)
 {
     _queue.push_back({Kind::Move, pointerId, screen});
 }
-void InputSystem::InjectRelease(const Rt::Vector2& screen, std::int32_t pointerId)
+void InputSystem::InjectRelease(const Sys::Vector2& screen, std::int32_t pointerId)
 {
     _queue.push_back({Kind::Release, pointerId, screen});
 }
-void InputSystem::InjectPressWorld(const Rt::Vector3& world, const Camera* camera, std::int32_t pointerId)
+void InputSystem::InjectPressWorld(const Sys::Vector3& world, const Camera* camera, std::int32_t pointerId)
 {
     InjectPress(RectTransformUtility::WorldToScreenPoint(camera, world), pointerId);
 }
-void InputSystem::InjectMoveWorld(const Rt::Vector3& world, const Camera* camera, std::int32_t pointerId)
+void InputSystem::InjectMoveWorld(const Sys::Vector3& world, const Camera* camera, std::int32_t pointerId)
 {
     InjectMove(RectTransformUtility::WorldToScreenPoint(camera, world), pointerId);
 }
-void InputSystem::InjectReleaseWorld(const Rt::Vector3& world, const Camera* camera, std::int32_t pointerId)
+void InputSystem::InjectReleaseWorld(const Sys::Vector3& world, const Camera* camera, std::int32_t pointerId)
 {
     InjectRelease(RectTransformUtility::WorldToScreenPoint(camera, world), pointerId);
 }
-void InputSystem::InjectTap(const Rt::Vector2& screen, std::int32_t pointerId)
+void InputSystem::InjectTap(const Sys::Vector2& screen, std::int32_t pointerId)
 {
     InjectPress(screen, pointerId);
     InjectRelease(screen, pointerId);
@@ -220,7 +220,7 @@ void InputSystem::Raycast(Pointer& pointer)
     auto hits = HitTester::RaycastAll(pointer.data.position);
     if (hits.empty()) {
         pointer.data.pointerCurrentRaycast = nullptr;
-        pointer.data.worldPosition = Rt::Vector3{pointer.data.position.x, pointer.data.position.y, 0.0f};
+        pointer.data.worldPosition = Sys::Vector3{pointer.data.position.x, pointer.data.position.y, 0.0f};
     } else {
         pointer.data.pointerCurrentRaycast = hits.front().object;
         pointer.data.worldPosition = hits.front().worldPosition;
@@ -321,7 +321,7 @@ void InputSystem::MoveTo(Pointer& pointer)
     if (!pointer.down || !data.pointerDrag)
         return;
     if (!data.dragging) {
-        const Rt::Vector2 moved = data.position - data.pressPosition;
+        const Sys::Vector2 moved = data.position - data.pressPosition;
         if (moved.x * moved.x + moved.y * moved.y < _dragThreshold * _dragThreshold)
             return;
         data.dragging = true;

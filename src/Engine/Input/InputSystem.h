@@ -25,7 +25,7 @@
 
 #include "Engine/EngineFwd.h"
 #include "Engine/Input/PointerEvents.h"
-#include "Shared/Base/Rt/Math/Vector.h"
+#include "Shared/Base/Sys/Math/Vector.h"
 
 namespace Engine {
 
@@ -59,15 +59,15 @@ public:
 
     // ---- injection (handled in the next frame's Input phase) ----
 
-    void InjectPress(const Rt::Vector2& screen, std::int32_t pointerId = 0);
-    void InjectMove(const Rt::Vector2& screen, std::int32_t pointerId = 0);
-    void InjectRelease(const Rt::Vector2& screen, std::int32_t pointerId = 0);
+    void InjectPress(const Sys::Vector2& screen, std::int32_t pointerId = 0);
+    void InjectMove(const Sys::Vector2& screen, std::int32_t pointerId = 0);
+    void InjectRelease(const Sys::Vector2& screen, std::int32_t pointerId = 0);
     // At a world point, seen through `camera` (null: an overlay canvas, where world is screen).
-    void InjectPressWorld(const Rt::Vector3& world, const Camera* camera, std::int32_t pointerId = 0);
-    void InjectMoveWorld(const Rt::Vector3& world, const Camera* camera, std::int32_t pointerId = 0);
-    void InjectReleaseWorld(const Rt::Vector3& world, const Camera* camera, std::int32_t pointerId = 0);
+    void InjectPressWorld(const Sys::Vector3& world, const Camera* camera, std::int32_t pointerId = 0);
+    void InjectMoveWorld(const Sys::Vector3& world, const Camera* camera, std::int32_t pointerId = 0);
+    void InjectReleaseWorld(const Sys::Vector3& world, const Camera* camera, std::int32_t pointerId = 0);
     // Press and release at one point in the same frame.
-    void InjectTap(const Rt::Vector2& screen, std::int32_t pointerId = 0);
+    void InjectTap(const Sys::Vector2& screen, std::int32_t pointerId = 0);
     void InjectCancel(bool pressed = true);
 
     // ---- state ----
@@ -92,7 +92,7 @@ private:
     struct Injected {
         Kind kind;
         std::int32_t pointerId;
-        Rt::Vector2 position;
+        Sys::Vector2 position;
     };
     struct Pointer {
         PointerEventData data;

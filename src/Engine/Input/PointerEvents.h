@@ -11,7 +11,7 @@
 
 #include "Engine/Core/Object.h"
 #include "Engine/EngineFwd.h"
-#include "Shared/Base/Rt/Math/Vector.h"
+#include "Shared/Base/Sys/Math/Vector.h"
 
 namespace Engine {
 
@@ -19,12 +19,12 @@ class PointerEventData {
 public:
     std::int32_t pointerId = 0;
     // Screen pixels, origin bottom left.
-    Rt::Vector2 position{};
-    Rt::Vector2 delta{};
-    Rt::Vector2 pressPosition{};
+    Sys::Vector2 position{};
+    Sys::Vector2 delta{};
+    Sys::Vector2 pressPosition{};
     // Where the ray through `position` meets the plane of the element it hit (screen pixels for an
     // overlay canvas).
-    Rt::Vector3 worldPosition{};
+    Sys::Vector3 worldPosition{};
     bool dragging = false;
     bool eligibleForClick = false;
     // Clicks in a row on one object: set at each press (so down handlers see it already) to one

@@ -5,13 +5,13 @@
 
 #include "Engine/Runtime/AppInternal.h"
 #include "Engine/Scene/Transform.h"
-#include "Shared/Base/Rt/Math/Quaternion.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Math/Quaternion.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Engine {
 
-using Rt::Vector2;
-using Rt::Vector3;
+using Sys::Vector2;
+using Sys::Vector3;
 
 Camera::Camera() noexcept = default;
 Camera::~Camera() = default;
@@ -61,7 +61,7 @@ void Camera::OnCloneFrom(const Component& source, CloneContext&)
     _rect = other._rect;
 }
 
-Rt::Rect Camera::pixelRect() const
+Sys::Rect Camera::pixelRect() const
 {
     const ScreenState& screen = Screen::state();
     const auto w = static_cast<float>(screen.width);
@@ -74,7 +74,7 @@ int Camera::pixelHeight() const { return static_cast<int>(pixelRect().height); }
 
 float Camera::aspect() const
 {
-    const Rt::Rect r = pixelRect();
+    const Sys::Rect r = pixelRect();
     return r.height != 0.0f ? r.width / r.height : 1.0f;
 }
 
@@ -91,14 +91,14 @@ Vector2 Camera::HalfExtents(float distance) const
 
 float Camera::WorldPerPixelAt(float distance) const
 {
-    const Rt::Rect r = pixelRect();
+    const Sys::Rect r = pixelRect();
     return r.height != 0.0f ? 2.0f * HalfExtents(distance).y / r.height : 0.0f;
 }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const
 {
     const Transform* t = transform();
-    const Vector3 local = t ? Rt::Quaternion::Inverse(t->rotation()) * (world - t->position()) : world;
+    const Vector3 local = t ? Sys::Quaternion::Inverse(t->rotation()) * (world - t->position()) : world;
     const Vector2 half = HalfExtents(local.z);
     const float x = half.x != 0.0f ? (local.x / half.x + 1.0f) * 0.5f : 0.5f;
     const float y = half.y != 0.0f ? (local.y / half.y + 1.0f) * 0.5f : 0.5f;
@@ -115,13 +115,13 @@ Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const
 
 Vector3 Camera::ViewportToScreenPoint(const Vector3& viewport) const
 {
-    const Rt::Rect r = pixelRect();
+    const Sys::Rect r = pixelRect();
     return {r.x + viewport.x * r.width, r.y + viewport.y * r.height, viewport.z};
 }
 
 Vector3 Camera::ScreenToViewportPoint(const Vector3& screen) const
 {
-    const Rt::Rect r = pixelRect();
+    const Sys::Rect r = pixelRect();
     return {r.width != 0.0f ? (screen.x - r.x) / r.width : 0.0f, r.height != 0.0f ? (screen.y - r.y) / r.height : 0.0f,
             screen.z};
 }
@@ -150,7 +150,7 @@ void Camera::ScreenPointToRay(const Vector2& screen, Vector3& origin, Vector3& d
 
 } // namespace Engine
 
-RT_DEFINE_TYPE(Engine::Camera, "Engine.Camera")
+SYS_DEFINE_TYPE(Engine::Camera, "Engine.Camera")
 {
     t.Base<Engine::Component>().Module("Engine");
 }

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "Engine/Scene/Component.h"
-#include "Shared/Base/Rt/Math/Rect.h"
-#include "Shared/Base/Rt/Math/Vector.h"
+#include "Shared/Base/Sys/Math/Rect.h"
+#include "Shared/Base/Sys/Math/Vector.h"
 
 namespace Engine {
 
 class Camera : public Component {
-    RT_OBJECT(Camera)
+    SYS_OBJECT(Camera)
 
 public:
     Camera() noexcept;
@@ -39,23 +39,23 @@ public:
     void SetDepth(float value) noexcept { _depth = value; }
     std::int32_t cullingMask() const noexcept { return _cullingMask; }
     void SetCullingMask(std::int32_t mask) noexcept { _cullingMask = mask; }
-    const Rt::Rect& rect() const noexcept { return _rect; }
-    void SetRect(const Rt::Rect& viewport) noexcept { _rect = viewport; }
+    const Sys::Rect& rect() const noexcept { return _rect; }
+    void SetRect(const Sys::Rect& viewport) noexcept { _rect = viewport; }
 
     // The pixel rectangle of the screen it draws to.
-    Rt::Rect pixelRect() const;
+    Sys::Rect pixelRect() const;
     int pixelWidth() const;
     int pixelHeight() const;
     float aspect() const;
 
-    Rt::Vector3 WorldToScreenPoint(const Rt::Vector3& world) const;
-    Rt::Vector3 ScreenToWorldPoint(const Rt::Vector3& screen) const;
-    Rt::Vector3 WorldToViewportPoint(const Rt::Vector3& world) const;
-    Rt::Vector3 ViewportToWorldPoint(const Rt::Vector3& viewport) const;
-    Rt::Vector3 ScreenToViewportPoint(const Rt::Vector3& screen) const;
-    Rt::Vector3 ViewportToScreenPoint(const Rt::Vector3& viewport) const;
+    Sys::Vector3 WorldToScreenPoint(const Sys::Vector3& world) const;
+    Sys::Vector3 ScreenToWorldPoint(const Sys::Vector3& screen) const;
+    Sys::Vector3 WorldToViewportPoint(const Sys::Vector3& world) const;
+    Sys::Vector3 ViewportToWorldPoint(const Sys::Vector3& viewport) const;
+    Sys::Vector3 ScreenToViewportPoint(const Sys::Vector3& screen) const;
+    Sys::Vector3 ViewportToScreenPoint(const Sys::Vector3& viewport) const;
     // The ray through a screen point: its origin on the near plane and its unit direction.
-    void ScreenPointToRay(const Rt::Vector2& screen, Rt::Vector3& origin, Rt::Vector3& direction) const;
+    void ScreenPointToRay(const Sys::Vector2& screen, Sys::Vector3& origin, Sys::Vector3& direction) const;
     // World units per screen pixel at `distance` in front of the camera (vertically).
     float WorldPerPixelAt(float distance) const;
 
@@ -66,7 +66,7 @@ protected:
 
 private:
     // Half the visible height and width at `distance`.
-    Rt::Vector2 HalfExtents(float distance) const;
+    Sys::Vector2 HalfExtents(float distance) const;
 
     bool _orthographic = true;
     float _orthographicSize = 5.0f;
@@ -75,7 +75,7 @@ private:
     float _farClipPlane = 1000.0f;
     float _depth = 0.0f;
     std::int32_t _cullingMask = -1;
-    Rt::Rect _rect{0.0f, 0.0f, 1.0f, 1.0f};
+    Sys::Rect _rect{0.0f, 0.0f, 1.0f, 1.0f};
 };
 
 } // namespace Engine

@@ -92,7 +92,7 @@ void Routine::TaskAwaiter::await_suspend(std::coroutine_handle<>) const noexcept
 
 bool Routine::ChildAwaiter::await_suspend(std::coroutine_handle<>)
 {
-    RT_ASSERT(promise.state, "a routine awaits another only while it runs on the scheduler");
+    SYS_ASSERT(promise.state, "a routine awaits another only while it runs on the scheduler");
     return promise.state->app->impl().routines->StartChild(*promise.state, child);
 }
 

@@ -31,8 +31,8 @@
 #include <string>
 
 #include "Engine/EngineFwd.h"
-#include "Shared/Base/Rt/Tasks/Clock.h"
-#include "Shared/Base/Rt/Tasks/Task.h"
+#include "Shared/Base/Sys/Tasks/Clock.h"
+#include "Shared/Base/Sys/Tasks/Task.h"
 
 namespace Engine {
 
@@ -47,9 +47,9 @@ struct RoutineWait {
     TimeMode mode = TimeMode::Scaled;
     bool beforeEndOfFrame = false; // begun during a frame, before its EndOfFrame phase
     std::int64_t frame = 0;        // the frame in which the wait began
-    Rt::Duration due{};
+    Sys::Duration due{};
     std::function<bool()> predicate;
-    Rt::Task<> task;
+    Sys::Task<> task;
 };
 } // namespace Detail
 
@@ -91,8 +91,8 @@ struct WaitWhile {
 };
 // Continue once the task has completed, in whatever state (an already completed task: at once).
 struct WaitForTask {
-    explicit WaitForTask(Rt::Task<> task_) : task(std::move(task_)) {}
-    Rt::Task<> task;
+    explicit WaitForTask(Sys::Task<> task_) : task(std::move(task_)) {}
+    Sys::Task<> task;
 };
 
 class [[nodiscard]] Routine {
@@ -115,7 +115,7 @@ public:
     };
     struct TaskAwaiter {
         promise_type& promise;
-        Rt::Task<> task;
+        Sys::Task<> task;
         bool await_ready() const noexcept { return task.IsCompleted(); }
         void await_suspend(std::coroutine_handle<>) const noexcept;
         void await_resume() const noexcept {}

@@ -12,15 +12,15 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Tweens/TweenManager.h"
 #include "Engine/UI/CanvasSystem.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Random/Random.h"
-#include "Shared/Base/Rt/Tasks/Cancellation.h"
-#include "Shared/Base/Rt/Tasks/MainDispatcher.h"
-#include "Shared/Base/Rt/Tasks/TaskCompletionSource.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Random/Random.h"
+#include "Shared/Base/Sys/Tasks/Cancellation.h"
+#include "Shared/Base/Sys/Tasks/MainDispatcher.h"
+#include "Shared/Base/Sys/Tasks/TaskCompletionSource.h"
 
 namespace Engine {
 
-using Rt::Duration;
+using Sys::Duration;
 
 namespace {
 
@@ -40,17 +40,17 @@ App::Impl::~Impl() = default;
 
 App::App(AppOptions options) : _impl(std::make_unique<Impl>())
 {
-    RT_ASSERT(g_current == nullptr, "one App at a time");
+    SYS_ASSERT(g_current == nullptr, "one App at a time");
     Impl& im = *_impl;
     im.self = this;
-    im.clock = options.clock ? options.clock : &Rt::SystemClock::Instance();
-    im.clockScope = std::make_unique<Rt::ClockScope>(*im.clock);
+    im.clock = options.clock ? options.clock : &Sys::SystemClock::Instance();
+    im.clockScope = std::make_unique<Sys::ClockScope>(*im.clock);
     if (options.dispatcher) {
         im.dispatcher = options.dispatcher;
-    } else if (Rt::MainDispatcher* existing = Rt::MainDispatcher::Instance(); existing && existing->IsOwnerThread()) {
+    } else if (Sys::MainDispatcher* existing = Sys::MainDispatcher::Instance(); existing && existing->IsOwnerThread()) {
         im.dispatcher = existing;
     } else {
-        im.ownDispatcher = std::make_unique<Rt::MainDispatcher>();
+        im.ownDispatcher = std::make_unique<Sys::MainDispatcher>();
         im.dispatcher = im.ownDispatcher.get();
     }
     im.startedAt = im.lastFrameAt = im.clock->Now();
@@ -59,13 +59,13 @@ App::App(AppOptions options) : _impl(std::make_unique<Impl>())
     im.screen.dpi = options.screenDpi;
     im.screen.refreshRate = RefreshRate{options.refreshRateNumerator, options.refreshRateDenominator};
     im.screen.safeArea =
-        Rt::Rect(0.0f, 0.0f, static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight));
+        Sys::Rect(0.0f, 0.0f, static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight));
     std::int32_t seed = options.randomSeed;
     if (seed == 0) {
         const auto ticks = im.startedAt.time_since_epoch().count();
         seed = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(ticks) & 0x7fffffffu));
     }
-    im.random = std::make_unique<Rt::Random>(seed);
+    im.random = std::make_unique<Sys::Random>(seed);
     im.routines = std::make_unique<Detail::RoutineScheduler>(*this);
     im.tweens = std::make_unique<Detail::TweenManager>();
     im.canvas = std::make_unique<Detail::CanvasSystem>(*this);
@@ -113,7 +113,7 @@ App::~App()
 
 App& App::Current()
 {
-    RT_ASSERT(g_current != nullptr, "no engine App is running");
+    SYS_ASSERT(g_current != nullptr, "no engine App is running");
     return *g_current;
 }
 
@@ -216,7 +216,7 @@ void ProcessDestroys(App::Impl& im)
 void App::Step()
 {
     Impl& im = *_impl;
-    RT_ASSERT(!im.inFrame, "App::Step is not re-entrant");
+    SYS_ASSERT(!im.inFrame, "App::Step is not re-entrant");
     const auto now = im.clock->Now();
     Duration delta = now - im.lastFrameAt;
     if (delta < Duration::zero())
@@ -305,8 +305,8 @@ void App::Step()
 
 void App::Step(Duration delta)
 {
-    auto* manual = dynamic_cast<Rt::ManualClock*>(_impl->clock);
-    RT_ASSERT(manual, "App::Step(delta) needs a ManualClock");
+    auto* manual = dynamic_cast<Sys::ManualClock*>(_impl->clock);
+    SYS_ASSERT(manual, "App::Step(delta) needs a ManualClock");
     if (delta > Duration::zero())
         manual->Advance(delta);
     Step();
@@ -321,7 +321,7 @@ void App::StepFrames(int count, Duration delta)
 void App::Run()
 {
     Impl& im = *_impl;
-    auto* manual = dynamic_cast<Rt::ManualClock*>(im.clock);
+    auto* manual = dynamic_cast<Sys::ManualClock*>(im.clock);
     while (!im.quitting) {
         const auto begun = im.clock->Now();
         Step();
@@ -363,14 +363,14 @@ bool App::RemovePhaseHook(HookId id)
 
 // ---- time ----
 
-Rt::IClock& App::Clock() const noexcept { return *_impl->clock; }
+Sys::IClock& App::Clock() const noexcept { return *_impl->clock; }
 const FrameTime& App::time() const noexcept { return _impl->time; }
 float App::timeScale() const noexcept { return _impl->time.timeScale; }
 
 void App::SetTimeScale(float value)
 {
     if (!(value >= 0.0f) || !std::isfinite(value))
-        throw Rt::ArgumentOutOfRangeException("value", "The time scale is a finite number of at least 0.");
+        throw Sys::ArgumentOutOfRangeException("value", "The time scale is a finite number of at least 0.");
     _impl->time.timeScale = value;
 }
 
@@ -388,7 +388,7 @@ Scene& App::activeScene() const noexcept { return *_impl->active; }
 void App::SetActiveScene(Scene& scene)
 {
     if (scene.isPersistent() || !scene.isLoaded())
-        throw Rt::InvalidOperationException("only a loaded scene can be the active scene ('" + scene.name() + "')");
+        throw Sys::InvalidOperationException("only a loaded scene can be the active scene ('" + scene.name() + "')");
     _impl->active = &scene;
 }
 
@@ -406,7 +406,7 @@ void App::UnloadScene(Scene& scene)
 {
     Impl& im = *_impl;
     if (scene.isPersistent())
-        throw Rt::InvalidOperationException("the persistent scene cannot be unloaded");
+        throw Sys::InvalidOperationException("the persistent scene cannot be unloaded");
     auto find = [&im, &scene] {
         return std::find_if(im.scenes.begin(), im.scenes.end(),
                             [&scene](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
@@ -454,16 +454,16 @@ Scene* App::FindScene(std::string_view name) const
 void App::Post(std::function<void()> action)
 {
     if (!action)
-        throw Rt::ArgumentNullException("action");
+        throw Sys::ArgumentNullException("action");
     _impl->dispatcher->Post(std::move(action));
 }
 
-Rt::MainDispatcher& App::Dispatcher() const noexcept { return *_impl->dispatcher; }
+Sys::MainDispatcher& App::Dispatcher() const noexcept { return *_impl->dispatcher; }
 
 void App::InvokeAtEndOfFrame(std::function<void()> action)
 {
     if (!action)
-        throw Rt::ArgumentNullException("action");
+        throw Sys::ArgumentNullException("action");
     _impl->endOfFrame.push_back(std::move(action));
 }
 
@@ -478,7 +478,7 @@ void App::StopAllRoutines() { _impl->routines->StopHostless(); }
 
 namespace {
 
-Routine FrameWait(Rt::TaskCompletionSource<> source, Duration due, TimeMode mode)
+Routine FrameWait(Sys::TaskCompletionSource<> source, Duration due, TimeMode mode)
 {
     do {
         co_await NextFrame{};
@@ -486,8 +486,8 @@ Routine FrameWait(Rt::TaskCompletionSource<> source, Duration due, TimeMode mode
     source.TrySetResult();
 }
 
-Routine CancellableFrameWait(Rt::TaskCompletionSource<> source, Duration due, TimeMode mode,
-                             Rt::CancellationToken token)
+Routine CancellableFrameWait(Sys::TaskCompletionSource<> source, Duration due, TimeMode mode,
+                             Sys::CancellationToken token)
 {
     auto registration = token.Register([source] { source.TrySetCanceled(); });
     do {
@@ -498,18 +498,18 @@ Routine CancellableFrameWait(Rt::TaskCompletionSource<> source, Duration due, Ti
 
 } // namespace
 
-Rt::Task<> App::NextFrameAsync()
+Sys::Task<> App::NextFrameAsync()
 {
-    Rt::TaskCompletionSource<> source;
+    Sys::TaskCompletionSource<> source;
     StartRoutine(FrameWait(source, Duration::zero(), TimeMode::Unscaled), "NextFrameAsync");
     return source.Task();
 }
 
-Rt::Task<> App::DelayAsync(float seconds, TimeMode mode, const Rt::CancellationToken& token)
+Sys::Task<> App::DelayAsync(float seconds, TimeMode mode, const Sys::CancellationToken& token)
 {
     if (token.IsCancellationRequested())
-        return Rt::Task<>::FromCanceled();
-    Rt::TaskCompletionSource<> source;
+        return Sys::Task<>::FromCanceled();
+    Sys::TaskCompletionSource<> source;
     const Duration due = (mode == TimeMode::Scaled ? _impl->time.scaledTime : _impl->time.unscaledTime) +
                          SecondsToDuration(seconds);
     if (token.CanBeCanceled())
@@ -519,9 +519,9 @@ Rt::Task<> App::DelayAsync(float seconds, TimeMode mode, const Rt::CancellationT
     return source.Task();
 }
 
-Rt::Task<> App::DelayAsync(float seconds, TimeMode mode)
+Sys::Task<> App::DelayAsync(float seconds, TimeMode mode)
 {
-    return DelayAsync(seconds, mode, Rt::CancellationToken::None());
+    return DelayAsync(seconds, mode, Sys::CancellationToken::None());
 }
 
 // ---- application state ----
@@ -564,6 +564,6 @@ void App::Quit()
 
 bool App::isQuitting() const noexcept { return _impl->quitting; }
 
-Rt::IRandom& App::Random() const noexcept { return *_impl->random; }
+Sys::IRandom& App::Random() const noexcept { return *_impl->random; }
 
 } // namespace Engine

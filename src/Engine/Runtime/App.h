@@ -7,7 +7,7 @@
 // One frame (`Step`) runs these phases, always in this order (docs/engine.md):
 //   Input       phase hooks only (the input system, added on top of this layer)
 //   Update      Start of every component enabled since the last frame, then Update
-//   MainQueue   the main-thread queue (Rt::MainDispatcher), pumped once: posted actions and the
+//   MainQueue   the main-thread queue (Sys::MainDispatcher), pumped once: posted actions and the
 //               task continuations that completions on other threads posted
 //   Routines    frame-stepped routines whose wait is over
 //   Tweens      every running tween
@@ -27,9 +27,9 @@
 #include "Engine/Core/Event.h"
 #include "Engine/EngineFwd.h"
 #include "Engine/Runtime/Time.h"
-#include "Shared/Base/Rt/Tasks/TasksFwd.h"
+#include "Shared/Base/Sys/Tasks/TasksFwd.h"
 
-namespace Rt {
+namespace Sys {
 class IRandom;
 }
 
@@ -50,12 +50,12 @@ enum class FramePhase : std::uint8_t {
 
 struct AppOptions {
     // The clock every frame figure comes from; null: the system clock. The App makes it the
-    // process-wide current clock (Rt::ClockScope) for its lifetime, so Rt::Delay, CancelAfter and
-    // Rt::Stopwatch run on the same time.
-    Rt::IClock* clock = nullptr;
+    // process-wide current clock (Sys::ClockScope) for its lifetime, so Sys::Delay, CancelAfter and
+    // Sys::Stopwatch run on the same time.
+    Sys::IClock* clock = nullptr;
     // The main thread's dispatcher; null: the one already alive on this thread, else one of the
     // App's own.
-    Rt::MainDispatcher* dispatcher = nullptr;
+    Sys::MainDispatcher* dispatcher = nullptr;
     int screenWidth = 1080;
     int screenHeight = 1920;
     float screenDpi = 420.0f;
@@ -84,8 +84,8 @@ public:
     // Runs one frame at the clock's current time. Not re-entrant.
     void Step();
     // Advances the App's ManualClock by `delta`, then runs one frame (tests).
-    void Step(Rt::Duration delta);
-    void StepFrames(int count, Rt::Duration delta);
+    void Step(Sys::Duration delta);
+    void StepFrames(int count, Sys::Duration delta);
     // Runs frames until Quit, pacing them by the target frame rate on the real clock.
     void Run();
     bool InFrame() const noexcept;
@@ -101,14 +101,14 @@ public:
 
     // ---- time ----
 
-    Rt::IClock& Clock() const noexcept;
+    Sys::IClock& Clock() const noexcept;
     const FrameTime& time() const noexcept;
     float timeScale() const noexcept;
     void SetTimeScale(float value);
     // Resets time since scene load (scene loading does this when a scene has loaded).
     void ResetSceneTime() noexcept;
     // Unscaled time since start, read from the clock now.
-    Rt::Duration RealtimeSinceStartup() const;
+    Sys::Duration RealtimeSinceStartup() const;
     int targetFrameRate() const noexcept;
     // -1: as fast as the display allows (Run paces by the refresh rate).
     void SetTargetFrameRate(int framesPerSecond);
@@ -133,7 +133,7 @@ public:
     // Queues `action` for the MainQueue phase of the next frame (any thread). Actions queued while
     // the queue runs wait for the next frame. A null action is an ArgumentNullException("action").
     void Post(std::function<void()> action);
-    Rt::MainDispatcher& Dispatcher() const noexcept;
+    Sys::MainDispatcher& Dispatcher() const noexcept;
     // Calls `action` once, in the EndOfFrame phase of this frame (or of the next, when called
     // between frames or during that phase).
     void InvokeAtEndOfFrame(std::function<void()> action);
@@ -145,11 +145,11 @@ public:
     RoutineHandle StartRoutine(Routine routine, std::string caption = {});
     void StopAllRoutines();
     // Completes in the Routines phase of the next frame.
-    Rt::Task<> NextFrameAsync();
+    Sys::Task<> NextFrameAsync();
     // Completes in the Routines phase of the first frame at least `seconds` after this frame (of
     // scaled or unscaled time). Cancelled at once when the token fires.
-    Rt::Task<> DelayAsync(float seconds, TimeMode mode, const Rt::CancellationToken& token);
-    Rt::Task<> DelayAsync(float seconds, TimeMode mode = TimeMode::Scaled);
+    Sys::Task<> DelayAsync(float seconds, TimeMode mode, const Sys::CancellationToken& token);
+    Sys::Task<> DelayAsync(float seconds, TimeMode mode = TimeMode::Scaled);
 
     // ---- application state ----
 
@@ -168,7 +168,7 @@ public:
     Event<> quitting;
 
     // The cosmetic generator (view effects, shakes); never a logic generator.
-    Rt::IRandom& Random() const noexcept;
+    Sys::IRandom& Random() const noexcept;
 
     struct Impl;
     Impl& impl() const noexcept { return *_impl; }

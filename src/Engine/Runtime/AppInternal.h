@@ -11,13 +11,13 @@
 #include "Engine/Runtime/App.h"
 #include "Engine/Runtime/Screen.h"
 #include "Engine/Scene/Component.h"
-#include "Shared/Base/Rt/Tasks/Clock.h"
+#include "Shared/Base/Sys/Tasks/Clock.h"
 
-namespace Rt {
+namespace Sys {
 class ClockScope;
 class ManualClock;
 class Random;
-} // namespace Rt
+} // namespace Sys
 
 namespace Engine::Detail {
 
@@ -95,7 +95,7 @@ struct Hierarchy {
 
 struct DelayedDestroy {
     Ref<Object> object;
-    Rt::Duration due;
+    Sys::Duration due;
     std::uint64_t sequence;
 };
 
@@ -111,12 +111,12 @@ namespace Engine {
 
 struct App::Impl {
     App* self = nullptr;
-    Rt::IClock* clock = nullptr;
-    std::unique_ptr<Rt::ClockScope> clockScope;
-    std::unique_ptr<Rt::MainDispatcher> ownDispatcher;
-    Rt::MainDispatcher* dispatcher = nullptr;
-    Rt::IClock::TimePoint startedAt{};
-    Rt::IClock::TimePoint lastFrameAt{};
+    Sys::IClock* clock = nullptr;
+    std::unique_ptr<Sys::ClockScope> clockScope;
+    std::unique_ptr<Sys::MainDispatcher> ownDispatcher;
+    Sys::MainDispatcher* dispatcher = nullptr;
+    Sys::IClock::TimePoint startedAt{};
+    Sys::IClock::TimePoint lastFrameAt{};
     FrameTime time;
     bool inFrame = false;
     FramePhase phase = FramePhase::Idle;
@@ -164,7 +164,7 @@ struct App::Impl {
     bool quitRequested = false;
     bool quitting = false;
     bool shuttingDown = false;
-    std::unique_ptr<Rt::Random> random;
+    std::unique_ptr<Sys::Random> random;
 
     Impl();
     ~Impl();

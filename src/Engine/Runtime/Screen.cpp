@@ -11,7 +11,7 @@ ScreenState& State() { return App::Current().impl().screen; }
 int Screen::width() { return State().width; }
 int Screen::height() { return State().height; }
 float Screen::dpi() { return State().dpi; }
-Rt::Rect Screen::safeArea() { return State().safeArea; }
+Sys::Rect Screen::safeArea() { return State().safeArea; }
 
 Resolution Screen::currentResolution()
 {
@@ -25,11 +25,11 @@ void Screen::SetSize(int width, int height)
     s.width = width;
     s.height = height;
     if (!s.safeAreaSet)
-        s.safeArea = Rt::Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
+        s.safeArea = Sys::Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
     ++s.version;
 }
 
-void Screen::SetSafeArea(const Rt::Rect& area)
+void Screen::SetSafeArea(const Sys::Rect& area)
 {
     ScreenState& s = State();
     s.safeArea = area;
@@ -41,7 +41,7 @@ void Screen::ResetSafeArea()
 {
     ScreenState& s = State();
     s.safeAreaSet = false;
-    s.safeArea = Rt::Rect(0.0f, 0.0f, static_cast<float>(s.width), static_cast<float>(s.height));
+    s.safeArea = Sys::Rect(0.0f, 0.0f, static_cast<float>(s.width), static_cast<float>(s.height));
     ++s.version;
 }
 

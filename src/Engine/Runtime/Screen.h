@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Shared/Base/Rt/Math/Rect.h"
+#include "Shared/Base/Sys/Math/Rect.h"
 
 namespace Engine {
 
@@ -32,7 +32,7 @@ struct ScreenState {
     float dpi = 420.0f;
     RefreshRate refreshRate;
     bool safeAreaSet = false;
-    Rt::Rect safeArea{0.0f, 0.0f, 1080.0f, 1920.0f};
+    Sys::Rect safeArea{0.0f, 0.0f, 1080.0f, 1920.0f};
     // Bumped on every change, so dependants (root canvases) can notice.
     std::uint64_t version = 0;
 };
@@ -43,12 +43,12 @@ public:
     static int width();
     static int height();
     static float dpi();
-    static Rt::Rect safeArea();
+    static Sys::Rect safeArea();
     static Resolution currentResolution();
 
     // A new size; a safe area that was never set follows it.
     static void SetSize(int width, int height);
-    static void SetSafeArea(const Rt::Rect& area);
+    static void SetSafeArea(const Sys::Rect& area);
     static void ResetSafeArea();
     static void SetDpi(float dpi);
     static void SetRefreshRate(std::uint32_t numerator, std::uint32_t denominator);

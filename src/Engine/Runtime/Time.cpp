@@ -6,23 +6,23 @@
 
 namespace Engine {
 
-Rt::Duration SecondsToDuration(float seconds) noexcept
+Sys::Duration SecondsToDuration(float seconds) noexcept
 {
     if (!(seconds > 0.0f))
-        return Rt::Duration::zero();
+        return Sys::Duration::zero();
     const double micros = std::round(static_cast<double>(seconds) * 1e6);
     // Far beyond any wait the game makes; keeps the conversion defined for huge or infinite input.
     constexpr double kMaxMicros = 9.2e15;
     return std::chrono::microseconds(static_cast<std::int64_t>(micros < kMaxMicros ? micros : kMaxMicros));
 }
 
-float DurationToSeconds(Rt::Duration duration) noexcept
+float DurationToSeconds(Sys::Duration duration) noexcept
 {
     return static_cast<float>(static_cast<double>(duration.count()) / 1e9);
 }
 
 namespace {
-double Seconds(Rt::Duration d) { return static_cast<double>(d.count()) / 1e9; }
+double Seconds(Sys::Duration d) { return static_cast<double>(d.count()) / 1e9; }
 } // namespace
 
 float Time::deltaTime() { return DurationToSeconds(App::Current().time().scaledDelta); }
@@ -37,13 +37,13 @@ float Time::timeScale() { return App::Current().timeScale(); }
 void Time::SetTimeScale(float value) { App::Current().SetTimeScale(value); }
 const FrameTime& Time::frame() { return App::Current().time(); }
 
-Rt::Duration Time::Delta(TimeMode mode)
+Sys::Duration Time::Delta(TimeMode mode)
 {
     const FrameTime& t = App::Current().time();
     return mode == TimeMode::Scaled ? t.scaledDelta : t.unscaledDelta;
 }
 
-Rt::Duration Time::Now(TimeMode mode)
+Sys::Duration Time::Now(TimeMode mode)
 {
     const FrameTime& t = App::Current().time();
     return mode == TimeMode::Scaled ? t.scaledTime : t.unscaledTime;

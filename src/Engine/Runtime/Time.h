@@ -1,5 +1,5 @@
 #pragma once
-// Frame time. Every figure comes from the application's one clock (an Rt::IClock: the system clock
+// Frame time. Every figure comes from the application's one clock (an Sys::IClock: the system clock
 // in a real run, a ManualClock in tests), read once at the start of each frame, and is kept in
 // whole nanoseconds so that waits and tweens end at exactly the frame the clock says; the float
 // accessors are views of those counts. Durations given in float seconds are rounded to whole
@@ -8,24 +8,24 @@
 #include <cstdint>
 
 #include "Engine/EngineFwd.h"
-#include "Shared/Base/Rt/Tasks/Clock.h"
+#include "Shared/Base/Sys/Tasks/Clock.h"
 
 namespace Engine {
 
 // Seconds (float) as a duration, rounded to whole microseconds; negative values give zero.
-Rt::Duration SecondsToDuration(float seconds) noexcept;
-float DurationToSeconds(Rt::Duration duration) noexcept;
+Sys::Duration SecondsToDuration(float seconds) noexcept;
+float DurationToSeconds(Sys::Duration duration) noexcept;
 
 struct FrameTime {
     // Frames begun since the application started; 1 during the first frame.
     std::int64_t frameCount = 0;
-    Rt::Duration unscaledDelta{};
-    Rt::Duration scaledDelta{};
+    Sys::Duration unscaledDelta{};
+    Sys::Duration scaledDelta{};
     // Since the application started: unscaled, and scaled by the time scale of each frame.
-    Rt::Duration unscaledTime{};
-    Rt::Duration scaledTime{};
+    Sys::Duration unscaledTime{};
+    Sys::Duration scaledTime{};
     // Scaled time since the scene clock was last reset (the last scene load).
-    Rt::Duration sceneTime{};
+    Sys::Duration sceneTime{};
     float timeScale = 1.0f;
 };
 
@@ -49,8 +49,8 @@ public:
     static void SetTimeScale(float value);
     static const FrameTime& frame();
     // Elapsed time of a frame in the given mode.
-    static Rt::Duration Delta(TimeMode mode);
-    static Rt::Duration Now(TimeMode mode);
+    static Sys::Duration Delta(TimeMode mode);
+    static Sys::Duration Now(TimeMode mode);
 };
 
 } // namespace Engine

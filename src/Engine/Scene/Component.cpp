@@ -5,7 +5,7 @@
 #include "Engine/Runtime/AppInternal.h"
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/UI/Layout.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Engine {
 
@@ -83,7 +83,7 @@ RoutineHandle Component::InvokeDelayed(std::string caption, std::function<void()
 
 } // namespace Engine
 
-RT_DEFINE_TYPE(Engine::Component, "Engine.Component")
+SYS_DEFINE_TYPE(Engine::Component, "Engine.Component")
 {
     t.Base<Engine::Object>().Module("Engine").Abstract();
 }

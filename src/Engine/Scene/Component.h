@@ -13,7 +13,7 @@
 // that does not override them costs nothing per frame; overrides must not call them.
 //
 // Components are made by SceneObject::AddComponent (or by instantiation, which needs the class to
-// be registered with the type metadata, RT_OBJECT and RT_DEFINE_TYPE, and default-constructible).
+// be registered with the type metadata, SYS_OBJECT and SYS_DEFINE_TYPE, and default-constructible).
 
 #include <cstdint>
 #include <functional>
@@ -35,7 +35,7 @@ class ComponentList;
 } // namespace Detail
 
 class Component : public Object {
-    RT_OBJECT(Component)
+    SYS_OBJECT(Component)
 
 public:
     ~Component() override;

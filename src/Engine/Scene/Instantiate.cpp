@@ -6,47 +6,47 @@
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Tasks/TaskCompletionSource.h"
-#include "Shared/Base/Rt/Types/TypeCatalog.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Tasks/TaskCompletionSource.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Engine {
 
 // ---- clone context ----
 
-const std::shared_ptr<Rt::Object>* CloneContext::FindCopy(const Rt::Object* original) const noexcept
+const std::shared_ptr<Sys::Object>* CloneContext::FindCopy(const Sys::Object* original) const noexcept
 {
     const auto it = _copies.find(original);
     return it == _copies.end() ? nullptr : &it->second;
 }
 
-void CloneContext::Add(const Rt::Object* original, std::shared_ptr<Rt::Object> copy)
+void CloneContext::Add(const Sys::Object* original, std::shared_ptr<Sys::Object> copy)
 {
     _copies.emplace(original, std::move(copy));
 }
 
-Rt::Box CloneContext::Remap(const Rt::Box& original) const
+Sys::Box CloneContext::Remap(const Sys::Box& original) const
 {
     if (!original.IsReference())
         return original;
     const auto object = original.GetObject();
     const auto* copy = object ? FindCopy(object.get()) : nullptr;
-    return copy ? Rt::Box::OfObject(*copy) : original;
+    return copy ? Sys::Box::OfObject(*copy) : original;
 }
 
 namespace Detail {
 
 struct Cloner {
-    static const Rt::TypeInfo& TypeOfComponent(const Component& component, const SceneObject& owner)
+    static const Sys::TypeInfo& TypeOfComponent(const Component& component, const SceneObject& owner)
     {
-        const Rt::TypeInfo* type = Rt::TypeCatalog::FindByCppType(typeid(component));
+        const Sys::TypeInfo* type = Sys::TypeCatalog::FindByCppType(typeid(component));
         if (!type)
-            throw Rt::InvalidOperationException("Instantiate: the component type '" +
+            throw Sys::InvalidOperationException("Instantiate: the component type '" +
                                                 std::string(typeid(component).name()) + "' on '" + owner.name() +
                                                 "' is not registered with the type metadata");
         if (!dynamic_cast<const Transform*>(&component) && !type->CanCreate())
-            throw Rt::InvalidOperationException("Instantiate: the component type '" + type->FullName() + "' on '" +
+            throw Sys::InvalidOperationException("Instantiate: the component type '" + type->FullName() + "' on '" +
                                                 owner.name() + "' has no parameterless constructor");
         return *type;
     }
@@ -72,9 +72,9 @@ struct Cloner {
         context.Add(original._transform, copy->_components[0]);
         for (std::size_t i = 1; i < original._components.size(); ++i) {
             const Component& source = *original._components[i];
-            const Rt::TypeInfo& type = TypeOfComponent(source, original);
+            const Sys::TypeInfo& type = TypeOfComponent(source, original);
             auto component = std::dynamic_pointer_cast<Component>(type.Create().GetObject());
-            RT_ASSERT(component, "a registered component type makes components");
+            SYS_ASSERT(component, "a registered component type makes components");
             ObjectAccess::Adopt(component);
             component->_enabled = source._enabled;
             copy->AttachComponent(component);
@@ -88,15 +88,15 @@ struct Cloner {
         return copy;
     }
 
-    static void RemapInPlace(const Rt::TypeInfo& type, void* address, const CloneContext& context)
+    static void RemapInPlace(const Sys::TypeInfo& type, void* address, const CloneContext& context)
     {
-        if (const Rt::ContainerInfo* container = type.Container()) {
+        if (const Sys::ContainerInfo* container = type.Container()) {
             const auto kind = container->Kind();
-            if (kind != Rt::ContainerKind::List && kind != Rt::ContainerKind::Array &&
-                kind != Rt::ContainerKind::Nullable)
+            if (kind != Sys::ContainerKind::List && kind != Sys::ContainerKind::Array &&
+                kind != Sys::ContainerKind::Nullable)
                 return; // references inside dictionaries and sets are kept as they are
-            const Rt::StorageOps& element = container->Element();
-            const bool reference = element.storage != Rt::FieldStorage::Value;
+            const Sys::StorageOps& element = container->Element();
+            const bool reference = element.storage != Sys::FieldStorage::Value;
             if (!reference && !MayHoldReferences(element.type()))
                 return;
             const std::int32_t count = container->Count(address);
@@ -113,42 +113,42 @@ struct Cloner {
         }
         if (!MayHoldReferences(type))
             return;
-        for (const Rt::FieldInfo& field : type.Fields()) {
+        for (const Sys::FieldInfo& field : type.Fields()) {
             if (field.IsStatic())
                 continue;
             void* at = field.Address(address);
-            if (field.Storage() == Rt::FieldStorage::Value)
+            if (field.Storage() == Sys::FieldStorage::Value)
                 RemapInPlace(field.FieldType(), at, context);
             else
                 field.Ops().set(at, context.Remap(field.Ops().get(at)));
         }
     }
 
-    static bool MayHoldReferences(const Rt::TypeInfo& type)
+    static bool MayHoldReferences(const Sys::TypeInfo& type)
     {
         if (type.Container())
             return true;
-        return type.Kind() == Rt::TypeKind::Struct && !type.IsPrimitive() && !type.Fields().empty();
+        return type.Kind() == Sys::TypeKind::Struct && !type.IsPrimitive() && !type.Fields().empty();
     }
 
     // The registered fields of a component's type chain below Engine::Component.
     static void CopyFields(const Component& source, Component& target, const CloneContext& context)
     {
-        const Rt::TypeInfo* type = Rt::TypeCatalog::FindByCppType(typeid(source));
+        const Sys::TypeInfo* type = Sys::TypeCatalog::FindByCppType(typeid(source));
         if (!type)
             return;
-        const Rt::TypeInfo& stop = Rt::TypeOf<Component>();
-        void* sourceExact = type->FromObject(const_cast<Rt::Object*>(static_cast<const Rt::Object*>(&source)));
-        void* targetExact = type->FromObject(static_cast<Rt::Object*>(&target));
-        for (const Rt::TypeInfo* t = type; t && t != &stop; t = t->BaseType()) {
+        const Sys::TypeInfo& stop = Sys::TypeOf<Component>();
+        void* sourceExact = type->FromObject(const_cast<Sys::Object*>(static_cast<const Sys::Object*>(&source)));
+        void* targetExact = type->FromObject(static_cast<Sys::Object*>(&target));
+        for (const Sys::TypeInfo* t = type; t && t != &stop; t = t->BaseType()) {
             void* from = type->CastTo(sourceExact, *t);
             void* to = type->CastTo(targetExact, *t);
             if (!from || !to)
                 continue;
-            for (const Rt::FieldInfo& field : t->Fields()) {
+            for (const Sys::FieldInfo& field : t->Fields()) {
                 if (field.IsStatic() || field.IsNonSerialized())
                     continue;
-                if (field.Storage() == Rt::FieldStorage::Value) {
+                if (field.Storage() == Sys::FieldStorage::Value) {
                     field.SetValue(to, field.GetValue(from));
                     RemapInPlace(field.FieldType(), field.Address(to), context);
                 } else {
@@ -171,11 +171,11 @@ struct Cloner {
     }
 
     static SceneObject* Instantiate(const SceneObject& original, Transform* parent, bool worldPositionStays,
-                                    const Rt::Vector3* position, const Rt::Quaternion* rotation,
+                                    const Sys::Vector3* position, const Sys::Quaternion* rotation,
                                     CloneContext& context)
     {
         if (original.IsDestroyed())
-            throw Rt::InvalidOperationException("Instantiate: the original '" + original.name() + "' was destroyed");
+            throw Sys::InvalidOperationException("Instantiate: the original '" + original.name() + "' was destroyed");
         Check(original);
         SceneObject* parentObject = parent ? parent->sceneObject() : nullptr;
         if (parentObject && (parentObject->IsDestroyed() || parentObject->_destroying))
@@ -186,9 +186,9 @@ struct Cloner {
         copy->_name = original._name + "(Clone)";
 
         const Transform& source = *original._transform;
-        const Rt::Vector3 worldPosition = source.position();
-        const Rt::Quaternion worldRotation = source.rotation();
-        const Rt::Vector3 worldScale = source.lossyScale();
+        const Sys::Vector3 worldPosition = source.position();
+        const Sys::Quaternion worldRotation = source.rotation();
+        const Sys::Vector3 worldScale = source.lossyScale();
 
         Scene* scene;
         if (parentObject) {
@@ -210,7 +210,7 @@ struct Cloner {
         } else if (worldPositionStays) {
             placed.SetRotation(worldRotation);
             const Transform* p = placed.parent();
-            const Rt::Vector3 parentScale = p ? p->lossyScale() : Rt::Vector3::one;
+            const Sys::Vector3 parentScale = p ? p->lossyScale() : Sys::Vector3::one;
             placed.SetLocalScale({parentScale.x != 0.0f ? worldScale.x / parentScale.x : 0.0f,
                                   parentScale.y != 0.0f ? worldScale.y / parentScale.y : 0.0f,
                                   parentScale.z != 0.0f ? worldScale.z / parentScale.z : 0.0f});
@@ -225,11 +225,11 @@ struct Cloner {
     }
 };
 
-Rt::Object* InstantiateFor(const Rt::Object& component, Transform* parent, bool worldPositionStays)
+Sys::Object* InstantiateFor(const Sys::Object& component, Transform* parent, bool worldPositionStays)
 {
     const auto* engineComponent = dynamic_cast<const Component*>(&component);
     if (!engineComponent || !engineComponent->sceneObject())
-        throw Rt::InvalidOperationException("Instantiate: the original component is not on a scene object");
+        throw Sys::InvalidOperationException("Instantiate: the original component is not on a scene object");
     CloneContext context;
     SceneObject* copy = Cloner::Instantiate(*engineComponent->sceneObject(), parent, worldPositionStays, nullptr,
                                             nullptr, context);
@@ -247,17 +247,17 @@ SceneObject* Instantiate(const SceneObject& original, Transform* parent, bool wo
     return Detail::Cloner::Instantiate(original, parent, worldPositionStays, nullptr, nullptr, context);
 }
 
-SceneObject* Instantiate(const SceneObject& original, const Rt::Vector3& position, const Rt::Quaternion& rotation,
+SceneObject* Instantiate(const SceneObject& original, const Sys::Vector3& position, const Sys::Quaternion& rotation,
                          Transform* parent)
 {
     CloneContext context;
     return Detail::Cloner::Instantiate(original, parent, true, &position, &rotation, context);
 }
 
-Rt::Task<std::vector<Ref<SceneObject>>> InstantiateAsync(const SceneObject& original, Transform* parent,
+Sys::Task<std::vector<Ref<SceneObject>>> InstantiateAsync(const SceneObject& original, Transform* parent,
                                                          bool worldPositionStays)
 {
-    Rt::TaskCompletionSource<std::vector<Ref<SceneObject>>> source;
+    Sys::TaskCompletionSource<std::vector<Ref<SceneObject>>> source;
     Ref<const SceneObject> from(&original);
     Ref<Transform> under(parent);
     const bool hadParent = parent != nullptr;

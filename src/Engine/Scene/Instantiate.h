@@ -6,9 +6,9 @@
 // state is its type table's fields (every registered instance field that is not NonSerialized,
 // of its class and each registered base below Engine::Component), then whatever OnCloneFrom adds
 // (the engine's own components copy themselves there). A reference field (std::weak_ptr,
-// std::shared_ptr or Rt::Box, also inside structures, lists, arrays and optional values) that points
+// std::shared_ptr or Sys::Box, also inside structures, lists, arrays and optional values) that points
 // at an object or component inside the copied tree points at its copy; one that points outside
-// keeps pointing there. Every component type of the tree must be registered (RT_OBJECT and a table)
+// keeps pointing there. Every component type of the tree must be registered (SYS_OBJECT and a table)
 // and default-constructible; an unregistered one is an InvalidOperationException naming it, before
 // anything is made. The copy's root is named "<original's name>(Clone)".
 //
@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "Engine/Core/Object.h"
-#include "Shared/Base/Rt/Math/Quaternion.h"
-#include "Shared/Base/Rt/Math/Vector.h"
-#include "Shared/Base/Rt/Tasks/Task.h"
-#include "Shared/Base/Rt/Types/Box.h"
+#include "Shared/Base/Sys/Math/Quaternion.h"
+#include "Shared/Base/Sys/Math/Vector.h"
+#include "Shared/Base/Sys/Tasks/Task.h"
+#include "Shared/Base/Sys/Types/Box.h"
 
 namespace Engine {
 
@@ -39,14 +39,14 @@ class Transform;
 class CloneContext {
 public:
     // The copy of an object or component of the copied tree, or null.
-    const std::shared_ptr<Rt::Object>* FindCopy(const Rt::Object* original) const noexcept;
+    const std::shared_ptr<Sys::Object>* FindCopy(const Sys::Object* original) const noexcept;
 
     template <class T>
     T* Remap(T* original) const noexcept
     {
         if (!original)
             return nullptr;
-        const Rt::Object* key = RtObjectOf(original);
+        const Sys::Object* key = SysObjectOf(original);
         const auto* copy = key ? FindCopy(key) : nullptr;
         return copy ? dynamic_cast<T*>(copy->get()) : original;
     }
@@ -55,7 +55,7 @@ public:
     {
         if (!original)
             return nullptr;
-        const Rt::Object* key = RtObjectOf(original.get());
+        const Sys::Object* key = SysObjectOf(original.get());
         const auto* copy = key ? FindCopy(key) : nullptr;
         if (!copy)
             return original;
@@ -71,32 +71,32 @@ public:
         return Remap(locked);
     }
     // A reference box pointing into the copied tree points at the copy; anything else is kept.
-    Rt::Box Remap(const Rt::Box& original) const;
+    Sys::Box Remap(const Sys::Box& original) const;
 
-    void Add(const Rt::Object* original, std::shared_ptr<Rt::Object> copy);
+    void Add(const Sys::Object* original, std::shared_ptr<Sys::Object> copy);
 
 private:
     template <class T>
-    static const Rt::Object* RtObjectOf(T* pointer) noexcept
+    static const Sys::Object* SysObjectOf(T* pointer) noexcept
     {
-        if constexpr (std::is_base_of_v<Rt::Object, T>)
-            return static_cast<const Rt::Object*>(pointer);
+        if constexpr (std::is_base_of_v<Sys::Object, T>)
+            return static_cast<const Sys::Object*>(pointer);
         else
-            return dynamic_cast<const Rt::Object*>(pointer);
+            return dynamic_cast<const Sys::Object*>(pointer);
     }
-    std::unordered_map<const Rt::Object*, std::shared_ptr<Rt::Object>> _copies;
+    std::unordered_map<const Sys::Object*, std::shared_ptr<Sys::Object>> _copies;
 };
 
 // A copy of `original` under `parent`; with worldPositionStays the copy keeps the original's world
 // placement, otherwise its local one.
 SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
 // A copy placed at a world position and rotation.
-SceneObject* Instantiate(const SceneObject& original, const Rt::Vector3& position, const Rt::Quaternion& rotation,
+SceneObject* Instantiate(const SceneObject& original, const Sys::Vector3& position, const Sys::Quaternion& rotation,
                          Transform* parent = nullptr);
 
 namespace Detail {
 // Instantiate, and the copy of `original`'s component `component`.
-Rt::Object* InstantiateFor(const Rt::Object& component, Transform* parent, bool worldPositionStays);
+Sys::Object* InstantiateFor(const Sys::Object& component, Transform* parent, bool worldPositionStays);
 } // namespace Detail
 
 // Copies the component's object and gives the copy's counterpart of the component.
@@ -109,7 +109,7 @@ T* Instantiate(const T& component, Transform* parent = nullptr, bool worldPositi
 // The engine's asynchronous instantiation: the copy is made in the Update phase of the next frame
 // (after the Update callbacks), and the task completes there with the copy (a list of one object;
 // empty when the original or the parent was destroyed meanwhile).
-Rt::Task<std::vector<Ref<SceneObject>>> InstantiateAsync(const SceneObject& original, Transform* parent = nullptr,
+Sys::Task<std::vector<Ref<SceneObject>>> InstantiateAsync(const SceneObject& original, Transform* parent = nullptr,
                                                          bool worldPositionStays = false);
 
 void Destroy(Object* object, float delaySeconds = 0.0f);

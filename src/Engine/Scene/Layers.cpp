@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <mutex>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Engine::Layers {
 
@@ -48,7 +48,7 @@ std::string LayerToName(std::int32_t layer)
 void SetLayerName(std::int32_t layer, std::string name)
 {
     if (layer < 0 || layer >= 32)
-        throw Rt::ArgumentOutOfRangeException("layer");
+        throw Sys::ArgumentOutOfRangeException("layer");
     auto& table = Names();
     std::lock_guard lock(table.mutex);
     table.names[static_cast<std::size_t>(layer)] = std::move(name);

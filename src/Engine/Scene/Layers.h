@@ -13,7 +13,7 @@ namespace Engine::Layers {
 std::int32_t NameToLayer(std::string_view name);
 // "" for an unnamed layer or one outside 0..31.
 std::string LayerToName(std::int32_t layer);
-// Rt::ArgumentOutOfRangeException("layer") outside 0..31.
+// Sys::ArgumentOutOfRangeException("layer") outside 0..31.
 void SetLayerName(std::int32_t layer, std::string name);
 // The bit mask of the named layers (unknown names add nothing).
 std::int32_t GetMask(std::initializer_list<std::string_view> names);

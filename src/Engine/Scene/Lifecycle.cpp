@@ -11,8 +11,8 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/UI/CanvasSystem.h"
 #include "Engine/UI/Layout.h"
-#include "Shared/Base/Rt/Types/TypeCatalog.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Engine::Detail {
 
@@ -73,7 +73,7 @@ App* Lifecycle::AppOf(const SceneObject& object) noexcept
 
 std::string Lifecycle::Describe(const Component& component)
 {
-    const Rt::TypeInfo* type = Rt::TypeCatalog::FindByCppType(typeid(component));
+    const Sys::TypeInfo* type = Sys::TypeCatalog::FindByCppType(typeid(component));
     std::string text = type ? type->FullName() : std::string(typeid(component).name());
     text += " on '";
     text += component._owner ? component._owner->name() : std::string();

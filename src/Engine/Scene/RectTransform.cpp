@@ -2,12 +2,12 @@
 
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/UI/Layout.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Engine {
 
-using Rt::Vector2;
-using Rt::Vector3;
+using Sys::Vector2;
+using Sys::Vector3;
 
 RectTransform::RectTransform() noexcept : Transform(true) {}
 
@@ -102,22 +102,22 @@ void RectTransform::SetOffsetMax(const Vector2& value)
     SetSizeDelta(_sizeDelta + offset);
 }
 
-Rt::Rect RectTransform::parentRect() const noexcept
+Sys::Rect RectTransform::parentRect() const noexcept
 {
     const SceneObject* owner = sceneObject();
     const SceneObject* parentObject = owner ? owner->parent() : nullptr;
     const RectTransform* parent = parentObject ? parentObject->rectTransform() : nullptr;
-    return parent ? parent->rect() : Rt::Rect::zero;
+    return parent ? parent->rect() : Sys::Rect::zero;
 }
 
-Rt::Rect RectTransform::rect() const noexcept
+Sys::Rect RectTransform::rect() const noexcept
 {
-    const Rt::Rect parent = parentRect();
+    const Sys::Rect parent = parentRect();
     const Vector2 size = Vector2::Scale(_anchorMax - _anchorMin, parent.size()) + _sizeDelta;
     return {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
 }
 
-Vector2 RectTransform::AnchorReference(const Rt::Rect& parent) const noexcept
+Vector2 RectTransform::AnchorReference(const Sys::Rect& parent) const noexcept
 {
     const Vector2 anchor = _anchorMin + Vector2::Scale(_anchorMax - _anchorMin, _pivot);
     return parent.position() + Vector2::Scale(anchor, parent.size());
@@ -132,7 +132,7 @@ void RectTransform::SetDerivedLocalPosition(const Vector2& value) noexcept
 
 std::array<Vector3, 4> RectTransform::GetLocalCorners() const noexcept
 {
-    const Rt::Rect r = rect();
+    const Sys::Rect r = rect();
     return {Vector3(r.xMin(), r.yMin(), 0.0f), Vector3(r.xMin(), r.yMax(), 0.0f), Vector3(r.xMax(), r.yMax(), 0.0f),
             Vector3(r.xMax(), r.yMin(), 0.0f)};
 }
@@ -181,7 +181,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(RectEdge edge, float inset, fl
 
 } // namespace Engine
 
-RT_DEFINE_TYPE(Engine::RectTransform, "Engine.RectTransform")
+SYS_DEFINE_TYPE(Engine::RectTransform, "Engine.RectTransform")
 {
     t.Base<Engine::Transform>().Module("Engine");
 }

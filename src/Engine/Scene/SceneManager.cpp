@@ -7,11 +7,11 @@
 #include "Engine/Core/Debug.h"
 #include "Engine/Runtime/App.h"
 #include "Engine/Scene/Scene.h"
-#include "Shared/Base/Rt/Core/Assert.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Tasks/Task.h"
-#include "Shared/Base/Rt/Tasks/TaskCompletionSource.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Core/Assert.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Tasks/Task.h"
+#include "Shared/Base/Sys/Tasks/TaskCompletionSource.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Engine {
 
@@ -39,7 +39,7 @@ struct SceneOperationState : std::enable_shared_from_this<SceneOperationState> {
     bool canceled = false;
     std::vector<std::function<void(const SceneOperation&)>> callbacks;
     // Made on demand, so a failure nobody awaits is not reported as an unobserved task failure.
-    std::unique_ptr<Rt::TaskCompletionSource<>> completion;
+    std::unique_ptr<Sys::TaskCompletionSource<>> completion;
 
     void SettleTask() const
     {
@@ -98,7 +98,7 @@ std::string UnknownScene(std::string_view name)
 
 Detail::SceneOperationState& SceneOperation::Op() const
 {
-    RT_ASSERT(_op != nullptr, "an invalid scene operation handle");
+    SYS_ASSERT(_op != nullptr, "an invalid scene operation handle");
     return *_op;
 }
 
@@ -128,7 +128,7 @@ void SceneOperation::OnCompleted(std::function<void(const SceneOperation&)> call
 {
     Detail::SceneOperationState& op = Op();
     if (!callback)
-        throw Rt::ArgumentNullException("callback");
+        throw Sys::ArgumentNullException("callback");
     if (!op.done) {
         op.callbacks.push_back(std::move(callback));
         return;
@@ -140,11 +140,11 @@ void SceneOperation::OnCompleted(std::function<void(const SceneOperation&)> call
     }
 }
 
-Rt::Task<> SceneOperation::Task() const
+Sys::Task<> SceneOperation::Task() const
 {
     Detail::SceneOperationState& op = Op();
     if (!op.completion) {
-        op.completion = std::make_unique<Rt::TaskCompletionSource<>>();
+        op.completion = std::make_unique<Sys::TaskCompletionSource<>>();
         if (op.done)
             op.SettleTask();
     }
@@ -156,7 +156,7 @@ Rt::Task<> SceneOperation::Task() const
 SceneManager::SceneManager(App& app) : _app(app), _core(std::make_shared<Detail::SceneManagerCore>())
 {
     if (g_current)
-        throw Rt::InvalidOperationException("A scene manager already exists.");
+        throw Sys::InvalidOperationException("A scene manager already exists.");
     g_current = this;
     _core->owner = this;
     // After the Update callbacks, so that the Routines phase of the same frame sees the result.
@@ -175,7 +175,7 @@ SceneManager::~SceneManager()
             if (op->done)
                 continue;
             op->canceled = true;
-            op->Fail(std::make_exception_ptr(Rt::OperationCanceledException()));
+            op->Fail(std::make_exception_ptr(Sys::OperationCanceledException()));
         }
     }
     g_current = nullptr;
@@ -186,9 +186,9 @@ SceneManager* SceneManager::Current() noexcept { return g_current; }
 void SceneManager::Register(std::string name, Builder builder)
 {
     if (name.empty())
-        throw Rt::ArgumentException("A scene needs a name.", "name");
+        throw Sys::ArgumentException("A scene needs a name.", "name");
     if (!builder)
-        throw Rt::ArgumentException("A scene needs a builder.", "builder");
+        throw Sys::ArgumentException("A scene needs a builder.", "builder");
     _builders[std::move(name)] = std::move(builder);
 }
 
@@ -198,7 +198,7 @@ Scene& SceneManager::LoadScene(std::string_view name, LoadSceneMode mode)
 {
     const auto it = _builders.find(name);
     if (it == _builders.end())
-        throw Rt::ArgumentException(UnknownScene(name), "name");
+        throw Sys::ArgumentException(UnknownScene(name), "name");
     const Builder builder = it->second; // a builder may register scenes
     Scene& scene = Build(it->first, builder, mode);
     sceneLoaded.Invoke(scene, mode);
@@ -250,7 +250,7 @@ Scene& SceneManager::Build(const std::string& nameRef, const Builder& builder, L
     }
     Scene* built = FindScene(handle);
     if (!built)
-        throw Rt::InvalidOperationException("The scene '" + name + "' was unloaded while it was being built.");
+        throw Sys::InvalidOperationException("The scene '" + name + "' was unloaded while it was being built.");
     return *built;
 }
 
@@ -288,9 +288,9 @@ SceneOperation SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode
 SceneOperation SceneManager::UnloadSceneAsync(Scene& scene)
 {
     if (scene.isPersistent())
-        throw Rt::InvalidOperationException("the persistent scene cannot be unloaded");
+        throw Sys::InvalidOperationException("the persistent scene cannot be unloaded");
     if (FindScene(scene.handle()) != &scene)
-        throw Rt::ArgumentException("The scene '" + scene.name() + "' is not loaded.", "scene");
+        throw Sys::ArgumentException("The scene '" + scene.name() + "' is not loaded.", "scene");
     auto op = std::make_shared<Detail::SceneOperationState>();
     op->name = scene.name();
     op->unload = true;
@@ -302,7 +302,7 @@ SceneOperation SceneManager::UnloadSceneAsync(std::string_view name)
 {
     Scene* scene = _app.FindScene(name);
     if (!scene)
-        throw Rt::ArgumentException("No loaded scene is named '" + std::string(name) + "'.", "name");
+        throw Sys::ArgumentException("No loaded scene is named '" + std::string(name) + "'.", "name");
     return UnloadSceneAsync(*scene);
 }
 
@@ -352,7 +352,7 @@ void SceneManager::Carry(Detail::SceneOperationState& op)
         return;
     }
     if (!op.builder) {
-        op.Fail(std::make_exception_ptr(Rt::ArgumentException(UnknownScene(op.name), "name")));
+        op.Fail(std::make_exception_ptr(Sys::ArgumentException(UnknownScene(op.name), "name")));
         return;
     }
     Scene* scene = nullptr;
@@ -389,11 +389,11 @@ Scene* SceneManager::FindScene(std::int32_t handle) const
 void SceneManager::SetLoadFrames(int frames)
 {
     if (frames < 1)
-        throw Rt::ArgumentOutOfRangeException("frames", "A scene operation takes at least one frame.");
+        throw Sys::ArgumentOutOfRangeException("frames", "A scene operation takes at least one frame.");
     _loadFrames = frames;
 }
 
-RT_DEFINE_TYPE_OF(LoadSceneMode, "Engine.LoadSceneMode")
+SYS_DEFINE_TYPE_OF(LoadSceneMode, "Engine.LoadSceneMode")
 {
     t.Module("Engine");
     t.Member("Single", LoadSceneMode::Single).Member("Additive", LoadSceneMode::Additive);

@@ -29,14 +29,14 @@
 #include "Engine/Assets/AssetCatalog.h" // AsyncOperationStatus
 #include "Engine/Core/Event.h"
 #include "Engine/EngineFwd.h"
-#include "Shared/Base/Rt/Tasks/TasksFwd.h"
-#include "Shared/Base/Rt/Types/TypeFwd.h"
+#include "Shared/Base/Sys/Tasks/TasksFwd.h"
+#include "Shared/Base/Sys/Types/TypeFwd.h"
 
 namespace Engine {
 
 enum class LoadSceneMode : std::uint8_t { Single, Additive };
-// Registered, so that logs name the mode ("Single", "Additive") through Rt::EnumToString.
-RT_TYPE_OF(LoadSceneMode);
+// Registered, so that logs name the mode ("Single", "Additive") through Sys::EnumToString.
+SYS_TYPE_OF(LoadSceneMode);
 
 namespace Detail {
 struct SceneOperationState;
@@ -79,7 +79,7 @@ public:
     // in the order added; one that throws is logged and the others still run.
     void OnCompleted(std::function<void(const SceneOperation&)> callback) const;
     // Completes when the operation does; faults with the failure.
-    Rt::Task<> Task() const;
+    Sys::Task<> Task() const;
 
     friend bool operator==(const SceneOperation& x, const SceneOperation& y) noexcept { return x._op == y._op; }
 

@@ -5,7 +5,7 @@
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/UI/Layout.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Engine {
 
@@ -100,13 +100,13 @@ void SceneObject::AttachComponent(const std::shared_ptr<Component>& component)
         _affectsLayout = true;
 }
 
-Component* SceneObject::AddComponent(const Rt::TypeInfo& type)
+Component* SceneObject::AddComponent(const Sys::TypeInfo& type)
 {
-    if (!type.IsAssignableTo(Rt::TypeOf<Component>()) || !type.CanCreate())
+    if (!type.IsAssignableTo(Sys::TypeOf<Component>()) || !type.CanCreate())
         return nullptr;
-    if (&type == &Rt::TypeOf<RectTransform>())
+    if (&type == &Sys::TypeOf<RectTransform>())
         return Detail::AddRectTransform(*this);
-    if (type.IsAssignableTo(Rt::TypeOf<Transform>()))
+    if (type.IsAssignableTo(Sys::TypeOf<Transform>()))
         return nullptr;
     auto component = std::dynamic_pointer_cast<Component>(type.Create().GetObject());
     if (!component)
@@ -121,7 +121,7 @@ RectTransform* SceneObject::ConvertToRect()
         return rect;
     const std::shared_ptr<Component> keep = _components[0]; // the old transform, until it is marked
     Transform* old = _transform;
-    const Rt::Vector3 position = old->localPosition();
+    const Sys::Vector3 position = old->localPosition();
     auto rect = MakeObject<RectTransform>();
     rect->_owner = this;
     rect->SetLocalRotation(old->localRotation());
@@ -161,7 +161,7 @@ RectTransform* AddRectTransform(SceneObject& object)
 
 } // namespace Engine
 
-RT_DEFINE_TYPE(Engine::SceneObject, "Engine.SceneObject")
+SYS_DEFINE_TYPE(Engine::SceneObject, "Engine.SceneObject")
 {
     t.Base<Engine::Object>().Module("Engine");
 }

@@ -16,7 +16,7 @@
 #include "Engine/EngineFwd.h"
 #include "Engine/Scene/Component.h"
 
-namespace Rt {
+namespace Sys {
 class TypeInfo;
 }
 
@@ -37,7 +37,7 @@ RectTransform* AddRectTransform(SceneObject& object);
 } // namespace Detail
 
 class SceneObject final : public Object {
-    RT_OBJECT(SceneObject)
+    SYS_OBJECT(SceneObject)
 
     class Passkey {
         Passkey() = default;
@@ -96,7 +96,7 @@ public:
     T* AddComponent();
     // Adds a component of a registered component type (by type metadata); null when the type is
     // not a default-constructible component class.
-    Component* AddComponent(const Rt::TypeInfo& type);
+    Component* AddComponent(const Sys::TypeInfo& type);
 
     std::span<const std::shared_ptr<Component>> components() const noexcept { return _components; }
     // The first component that is a T (a class or an interface).

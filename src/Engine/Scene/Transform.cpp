@@ -8,14 +8,14 @@
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Engine {
 
-using Rt::Quaternion;
-using Rt::Vector2;
-using Rt::Vector3;
+using Sys::Quaternion;
+using Sys::Vector2;
+using Sys::Vector3;
 
 namespace {
 
@@ -77,7 +77,7 @@ Transform& Transform::GetChild(std::size_t index) const
 {
     const SceneObject* object = sceneObject();
     if (!object || index >= object->_children.size())
-        throw Rt::ArgumentOutOfRangeException("index", "Transform child out of bounds");
+        throw Sys::ArgumentOutOfRangeException("index", "Transform child out of bounds");
     return *object->_children[index]->_transform;
 }
 
@@ -319,7 +319,7 @@ Vector3 Transform::InverseTransformVector(const Vector3& worldVector) const noex
 
 } // namespace Engine
 
-RT_DEFINE_TYPE(Engine::Transform, "Engine.Transform")
+SYS_DEFINE_TYPE(Engine::Transform, "Engine.Transform")
 {
     t.Base<Engine::Component>().Module("Engine");
 }

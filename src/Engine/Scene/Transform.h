@@ -9,15 +9,15 @@
 #include <string_view>
 
 #include "Engine/Scene/Component.h"
-#include "Shared/Base/Rt/Math/Quaternion.h"
-#include "Shared/Base/Rt/Math/Vector.h"
+#include "Shared/Base/Sys/Math/Quaternion.h"
+#include "Shared/Base/Sys/Math/Vector.h"
 
 namespace Engine {
 
 enum class Space : std::uint8_t { World, Self };
 
 class Transform : public Component {
-    RT_OBJECT(Transform)
+    SYS_OBJECT(Transform)
 
 public:
     Transform() noexcept;
@@ -35,7 +35,7 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
     Transform& root() const noexcept;
     std::size_t childCount() const noexcept;
-    // Rt::ArgumentOutOfRangeException("index") outside 0 .. childCount - 1.
+    // Sys::ArgumentOutOfRangeException("index") outside 0 .. childCount - 1.
     Transform& GetChild(std::size_t index) const;
     // A direct child by name, or a path of names separated by "/" ("Body/Intent"); null when none.
     Transform* Find(std::string_view path) const;
@@ -49,61 +49,61 @@ public:
 
     // ---- local placement ----
 
-    Rt::Vector3 localPosition() const noexcept;
-    void SetLocalPosition(const Rt::Vector3& value);
-    const Rt::Quaternion& localRotation() const noexcept { return _localRotation; }
-    void SetLocalRotation(const Rt::Quaternion& value);
-    Rt::Vector3 localEulerAngles() const noexcept { return _localRotation.eulerAngles(); }
-    void SetLocalEulerAngles(const Rt::Vector3& degrees) { SetLocalRotation(Rt::Quaternion::Euler(degrees)); }
-    const Rt::Vector3& localScale() const noexcept { return _localScale; }
-    void SetLocalScale(const Rt::Vector3& value);
+    Sys::Vector3 localPosition() const noexcept;
+    void SetLocalPosition(const Sys::Vector3& value);
+    const Sys::Quaternion& localRotation() const noexcept { return _localRotation; }
+    void SetLocalRotation(const Sys::Quaternion& value);
+    Sys::Vector3 localEulerAngles() const noexcept { return _localRotation.eulerAngles(); }
+    void SetLocalEulerAngles(const Sys::Vector3& degrees) { SetLocalRotation(Sys::Quaternion::Euler(degrees)); }
+    const Sys::Vector3& localScale() const noexcept { return _localScale; }
+    void SetLocalScale(const Sys::Vector3& value);
 
     // ---- world placement ----
 
-    Rt::Vector3 position() const noexcept;
-    void SetPosition(const Rt::Vector3& value);
-    Rt::Quaternion rotation() const noexcept;
-    void SetRotation(const Rt::Quaternion& value);
-    Rt::Vector3 eulerAngles() const noexcept { return rotation().eulerAngles(); }
-    void SetEulerAngles(const Rt::Vector3& degrees) { SetRotation(Rt::Quaternion::Euler(degrees)); }
+    Sys::Vector3 position() const noexcept;
+    void SetPosition(const Sys::Vector3& value);
+    Sys::Quaternion rotation() const noexcept;
+    void SetRotation(const Sys::Quaternion& value);
+    Sys::Vector3 eulerAngles() const noexcept { return rotation().eulerAngles(); }
+    void SetEulerAngles(const Sys::Vector3& degrees) { SetRotation(Sys::Quaternion::Euler(degrees)); }
     // The product of the scales up the chain (exact without rotations between them).
-    Rt::Vector3 lossyScale() const noexcept;
-    Rt::Vector3 right() const noexcept { return rotation() * Rt::Vector3::right; }
-    Rt::Vector3 up() const noexcept { return rotation() * Rt::Vector3::up; }
-    Rt::Vector3 forward() const noexcept { return rotation() * Rt::Vector3::forward; }
+    Sys::Vector3 lossyScale() const noexcept;
+    Sys::Vector3 right() const noexcept { return rotation() * Sys::Vector3::right; }
+    Sys::Vector3 up() const noexcept { return rotation() * Sys::Vector3::up; }
+    Sys::Vector3 forward() const noexcept { return rotation() * Sys::Vector3::forward; }
 
-    void Translate(const Rt::Vector3& translation, Space relativeTo = Space::Self);
+    void Translate(const Sys::Vector3& translation, Space relativeTo = Space::Self);
     // Space::Self turns about the local axes, Space::World about the world axes.
-    void Rotate(const Rt::Vector3& eulerDegrees, Space relativeTo = Space::Self);
+    void Rotate(const Sys::Vector3& eulerDegrees, Space relativeTo = Space::Self);
 
     // ---- conversions ----
 
     // A local point of this transform in world space, and back.
-    Rt::Vector3 TransformPoint(const Rt::Vector3& localPoint) const noexcept;
-    Rt::Vector3 InverseTransformPoint(const Rt::Vector3& worldPoint) const noexcept;
+    Sys::Vector3 TransformPoint(const Sys::Vector3& localPoint) const noexcept;
+    Sys::Vector3 InverseTransformPoint(const Sys::Vector3& worldPoint) const noexcept;
     // Directions turn only; vectors also scale.
-    Rt::Vector3 TransformDirection(const Rt::Vector3& localDirection) const noexcept;
-    Rt::Vector3 InverseTransformDirection(const Rt::Vector3& worldDirection) const noexcept;
-    Rt::Vector3 TransformVector(const Rt::Vector3& localVector) const noexcept;
-    Rt::Vector3 InverseTransformVector(const Rt::Vector3& worldVector) const noexcept;
+    Sys::Vector3 TransformDirection(const Sys::Vector3& localDirection) const noexcept;
+    Sys::Vector3 InverseTransformDirection(const Sys::Vector3& worldDirection) const noexcept;
+    Sys::Vector3 TransformVector(const Sys::Vector3& localVector) const noexcept;
+    Sys::Vector3 InverseTransformVector(const Sys::Vector3& worldVector) const noexcept;
 
 protected:
     explicit Transform(bool isRect) noexcept;
     void OnCloneFrom(const Component& source, CloneContext& context) override;
     // The stored local position (a rect transform derives x and y from its anchoring).
-    const Rt::Vector3& storedLocalPosition() const noexcept { return _localPosition; }
-    void SetStoredLocalPosition(const Rt::Vector3& value) noexcept { _localPosition = value; }
+    const Sys::Vector3& storedLocalPosition() const noexcept { return _localPosition; }
+    void SetStoredLocalPosition(const Sys::Vector3& value) noexcept { _localPosition = value; }
     // The rect's local x and y from its anchoring (rect transforms).
-    virtual Rt::Vector2 DerivedLocalPosition() const noexcept { return _localPosition; }
-    virtual void SetDerivedLocalPosition(const Rt::Vector2& value) noexcept;
+    virtual Sys::Vector2 DerivedLocalPosition() const noexcept { return _localPosition; }
+    virtual void SetDerivedLocalPosition(const Sys::Vector2& value) noexcept;
 
 private:
     friend class SceneObject;
     friend struct Detail::Hierarchy;
 
-    Rt::Vector3 _localPosition{};
-    Rt::Quaternion _localRotation = Rt::Quaternion::identity;
-    Rt::Vector3 _localScale = Rt::Vector3::one;
+    Sys::Vector3 _localPosition{};
+    Sys::Quaternion _localRotation = Sys::Quaternion::identity;
+    Sys::Vector3 _localScale = Sys::Vector3::one;
     bool _isRect = false;
 };
 

@@ -16,12 +16,12 @@
 #include "Engine/Assets/AssetKey.h"
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/Scene/SceneObject.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Math/Vector.h"
-#include "Shared/Base/Rt/Types/Box.h"
-#include "Shared/Base/Rt/Types/MathTypes.h"
-#include "Shared/Base/Rt/Types/TypeCatalog.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Math/Vector.h"
+#include "Shared/Base/Sys/Types/Box.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Engine::Templates {
 
@@ -35,15 +35,15 @@ constexpr std::string_view kFormat = "engine-template/1";
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what)
 {
-    throw Rt::FormatException(where + ": " + what);
+    throw Sys::FormatException(where + ": " + what);
 }
 
 // A reference to an id of the document, set once every object is made.
 struct PendingReference {
     std::string where;
-    const Rt::TypeInfo* wanted;
+    const Sys::TypeInfo* wanted;
     std::string id;
-    std::function<void(const Rt::Box&)> apply;
+    std::function<void(const Sys::Box&)> apply;
 };
 
 // What is being written into: references inside dictionaries would survive Instantiate pointing
@@ -113,38 +113,38 @@ std::array<T, N> Integers(const Json& value, const std::string& where, const cha
     return out;
 }
 
-Rt::Vector2 Vector2Of(const Json& v, const std::string& where)
+Sys::Vector2 Vector2Of(const Json& v, const std::string& where)
 {
     const auto f = Floats<2>(v, where, "[x, y]");
     return {f[0], f[1]};
 }
 
 // The engine's math types are written as arrays of their components; true when `type` is one.
-bool WriteMath(const Rt::TypeInfo& type, void* at, const Json& value, const std::string& where)
+bool WriteMath(const Sys::TypeInfo& type, void* at, const Json& value, const std::string& where)
 {
-    if (&type == &Rt::TypeOf<Rt::Vector2>()) {
-        *static_cast<Rt::Vector2*>(at) = Vector2Of(value, where);
-    } else if (&type == &Rt::TypeOf<Rt::Vector3>()) {
+    if (&type == &Sys::TypeOf<Sys::Vector2>()) {
+        *static_cast<Sys::Vector2*>(at) = Vector2Of(value, where);
+    } else if (&type == &Sys::TypeOf<Sys::Vector3>()) {
         const auto f = Floats<3>(value, where, "[x, y, z]");
-        *static_cast<Rt::Vector3*>(at) = {f[0], f[1], f[2]};
-    } else if (&type == &Rt::TypeOf<Rt::Vector4>()) {
+        *static_cast<Sys::Vector3*>(at) = {f[0], f[1], f[2]};
+    } else if (&type == &Sys::TypeOf<Sys::Vector4>()) {
         const auto f = Floats<4>(value, where, "[x, y, z, w]");
-        *static_cast<Rt::Vector4*>(at) = {f[0], f[1], f[2], f[3]};
-    } else if (&type == &Rt::TypeOf<Rt::Quaternion>()) {
+        *static_cast<Sys::Vector4*>(at) = {f[0], f[1], f[2], f[3]};
+    } else if (&type == &Sys::TypeOf<Sys::Quaternion>()) {
         const auto f = Floats<4>(value, where, "[x, y, z, w]");
-        *static_cast<Rt::Quaternion*>(at) = {f[0], f[1], f[2], f[3]};
-    } else if (&type == &Rt::TypeOf<Rt::Vector2Int>()) {
+        *static_cast<Sys::Quaternion*>(at) = {f[0], f[1], f[2], f[3]};
+    } else if (&type == &Sys::TypeOf<Sys::Vector2Int>()) {
         const auto i = Integers<std::int32_t, 2>(value, where, "[x, y] (whole numbers)");
-        *static_cast<Rt::Vector2Int*>(at) = {i[0], i[1]};
-    } else if (&type == &Rt::TypeOf<Rt::Color>()) {
+        *static_cast<Sys::Vector2Int*>(at) = {i[0], i[1]};
+    } else if (&type == &Sys::TypeOf<Sys::Color>()) {
         const auto f = Floats<4>(value, where, "[r, g, b, a]");
-        *static_cast<Rt::Color*>(at) = {f[0], f[1], f[2], f[3]};
-    } else if (&type == &Rt::TypeOf<Rt::Color32>()) {
+        *static_cast<Sys::Color*>(at) = {f[0], f[1], f[2], f[3]};
+    } else if (&type == &Sys::TypeOf<Sys::Color32>()) {
         const auto i = Integers<std::uint8_t, 4>(value, where, "[r, g, b, a] (0..255)");
-        *static_cast<Rt::Color32*>(at) = {i[0], i[1], i[2], i[3]};
-    } else if (&type == &Rt::TypeOf<Rt::Rect>()) {
+        *static_cast<Sys::Color32*>(at) = {i[0], i[1], i[2], i[3]};
+    } else if (&type == &Sys::TypeOf<Sys::Rect>()) {
         const auto f = Floats<4>(value, where, "[x, y, width, height]");
-        *static_cast<Rt::Rect*>(at) = {f[0], f[1], f[2], f[3]};
+        *static_cast<Sys::Rect*>(at) = {f[0], f[1], f[2], f[3]};
     } else {
         return false;
     }
@@ -158,47 +158,47 @@ void Store(void* at, T value)
 }
 
 // A scalar (bool, number, string); true when `type` is one.
-bool WriteScalar(const Rt::TypeInfo& type, void* at, const Json& value, const std::string& where)
+bool WriteScalar(const Sys::TypeInfo& type, void* at, const Json& value, const std::string& where)
 {
     switch (type.Code()) {
-    case Rt::TypeCode::Boolean:
+    case Sys::TypeCode::Boolean:
         if (!value.is_boolean())
             Fail(where, "expected true or false");
         Store(at, value.get<bool>());
         return true;
-    case Rt::TypeCode::SByte:
+    case Sys::TypeCode::SByte:
         Store(at, Integer<std::int8_t>(value, where));
         return true;
-    case Rt::TypeCode::Byte:
+    case Sys::TypeCode::Byte:
         Store(at, Integer<std::uint8_t>(value, where));
         return true;
-    case Rt::TypeCode::Int16:
+    case Sys::TypeCode::Int16:
         Store(at, Integer<std::int16_t>(value, where));
         return true;
-    case Rt::TypeCode::UInt16:
+    case Sys::TypeCode::UInt16:
         Store(at, Integer<std::uint16_t>(value, where));
         return true;
-    case Rt::TypeCode::Int32:
+    case Sys::TypeCode::Int32:
         Store(at, Integer<std::int32_t>(value, where));
         return true;
-    case Rt::TypeCode::UInt32:
+    case Sys::TypeCode::UInt32:
         Store(at, Integer<std::uint32_t>(value, where));
         return true;
-    case Rt::TypeCode::Int64:
+    case Sys::TypeCode::Int64:
         Store(at, Integer<std::int64_t>(value, where));
         return true;
-    case Rt::TypeCode::UInt64:
+    case Sys::TypeCode::UInt64:
         Store(at, Integer<std::uint64_t>(value, where));
         return true;
-    case Rt::TypeCode::Single:
+    case Sys::TypeCode::Single:
         Store(at, Single(value, where));
         return true;
-    case Rt::TypeCode::Double:
+    case Sys::TypeCode::Double:
         if (!value.is_number())
             Fail(where, "expected a number");
         Store(at, value.get<double>());
         return true;
-    case Rt::TypeCode::String:
+    case Sys::TypeCode::String:
         if (!value.is_string())
             Fail(where, "expected a string");
         *static_cast<std::string*>(at) = value.get<std::string>();
@@ -210,7 +210,7 @@ bool WriteScalar(const Rt::TypeInfo& type, void* at, const Json& value, const st
 
 // A member name (for flags also "A, B"), or a whole number that is a member (for flags: made of
 // members' bits). A number no member stands for is almost always a typing error in a template.
-void WriteEnum(const Rt::TypeInfo& type, void* at, const Json& value, const std::string& where)
+void WriteEnum(const Sys::TypeInfo& type, void* at, const Json& value, const std::string& where)
 {
     std::uint64_t bits = 0;
     if (value.is_string()) {
@@ -219,22 +219,22 @@ void WriteEnum(const Rt::TypeInfo& type, void* at, const Json& value, const std:
         if (numeric || !type.TryParseEnum(text, bits))
             Fail(where, "\"" + text + "\" is not a member of " + type.FullName());
     } else if (value.is_number_integer()) {
-        const Rt::TypeCode code = type.EnumUnderlyingType()->Code();
+        const Sys::TypeCode code = type.EnumUnderlyingType()->Code();
         std::int64_t signedValue = 0;
         switch (code) {
-        case Rt::TypeCode::SByte: signedValue = Integer<std::int8_t>(value, where); break;
-        case Rt::TypeCode::Byte: signedValue = Integer<std::uint8_t>(value, where); break;
-        case Rt::TypeCode::Int16: signedValue = Integer<std::int16_t>(value, where); break;
-        case Rt::TypeCode::UInt16: signedValue = Integer<std::uint16_t>(value, where); break;
-        case Rt::TypeCode::Int32: signedValue = Integer<std::int32_t>(value, where); break;
-        case Rt::TypeCode::UInt32: signedValue = Integer<std::uint32_t>(value, where); break;
-        case Rt::TypeCode::Int64: signedValue = Integer<std::int64_t>(value, where); break;
+        case Sys::TypeCode::SByte: signedValue = Integer<std::int8_t>(value, where); break;
+        case Sys::TypeCode::Byte: signedValue = Integer<std::uint8_t>(value, where); break;
+        case Sys::TypeCode::Int16: signedValue = Integer<std::int16_t>(value, where); break;
+        case Sys::TypeCode::UInt16: signedValue = Integer<std::uint16_t>(value, where); break;
+        case Sys::TypeCode::Int32: signedValue = Integer<std::int32_t>(value, where); break;
+        case Sys::TypeCode::UInt32: signedValue = Integer<std::uint32_t>(value, where); break;
+        case Sys::TypeCode::Int64: signedValue = Integer<std::int64_t>(value, where); break;
         default: signedValue = static_cast<std::int64_t>(Integer<std::uint64_t>(value, where)); break;
         }
         bits = static_cast<std::uint64_t>(signedValue);
         bool known = false;
         std::uint64_t all = 0;
-        for (const Rt::EnumMember& m : type.EnumMembers()) {
+        for (const Sys::EnumMember& m : type.EnumMembers()) {
             known = known || m.Value == bits;
             all |= m.Value;
         }
@@ -288,7 +288,7 @@ private:
         if (it == _ids.end())
             Fail(ref.where, "no object or component has the id \"" + ref.id + "\"");
         Engine::Object* target = it->second;
-        const Rt::TypeInfo& actual = target->GetType();
+        const Sys::TypeInfo& actual = target->GetType();
         if (!actual.IsAssignableTo(*ref.wanted)) {
             // An object's id stands for its component of the wanted type (its rect transform, say).
             Engine::Object* component = nullptr;
@@ -304,7 +304,7 @@ private:
                 Fail(ref.where, "\"" + ref.id + "\" is a " + actual.FullName() + ", not a " + ref.wanted->FullName());
             target = component;
         }
-        ref.apply(Rt::Box::OfObject(target->SharedFromThis()));
+        ref.apply(Sys::Box::OfObject(target->SharedFromThis()));
     }
 
     SceneObject* MakeObject(const Json& o, const std::string& where, std::shared_ptr<SceneObject>* root)
@@ -401,7 +401,7 @@ private:
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
             Fail(where, "expected an object with a \"type\"");
         const std::string typeName = c["type"].get<std::string>();
-        const Rt::TypeInfo* type = Rt::TypeCatalog::FindByName(typeName);
+        const Sys::TypeInfo* type = Sys::TypeCatalog::FindByName(typeName);
         if (!type)
             Fail(where + ".type", "no registered type is named \"" + typeName + "\"");
         Component* component = object.AddComponent(*type);
@@ -424,19 +424,19 @@ private:
 
     // A registered field of the component's type or a base below Component; else a writable
     // registered property (a setting whose setter runs).
-    void SetMember(Component& component, const Rt::TypeInfo& type, const std::string& name, const Json& value,
+    void SetMember(Component& component, const Sys::TypeInfo& type, const std::string& name, const Json& value,
                    const std::string& where)
     {
-        void* exact = type.FromObject(static_cast<Rt::Object*>(&component));
-        const Rt::TypeInfo& stop = Rt::TypeOf<Component>();
-        for (const Rt::TypeInfo* t = &type; t && t != &stop; t = t->BaseType()) {
-            const Rt::FieldInfo* field = t->FindField(name);
+        void* exact = type.FromObject(static_cast<Sys::Object*>(&component));
+        const Sys::TypeInfo& stop = Sys::TypeOf<Component>();
+        for (const Sys::TypeInfo* t = &type; t && t != &stop; t = t->BaseType()) {
+            const Sys::FieldInfo* field = t->FindField(name);
             if (!field || field->IsStatic())
                 continue;
             Write(field->Ops(), field->Address(type.CastTo(exact, *t)), value, Place{where});
             return;
         }
-        const Rt::PropertyInfo* property = type.FindProperty(name);
+        const Sys::PropertyInfo* property = type.FindProperty(name);
         if (property && !property->IsStatic() && property->CanWrite() &&
             property->DeclaringType().IsSubclassOf(stop)) {
             SetProperty(*property, type.CastTo(exact, property->DeclaringType()), value, where);
@@ -445,11 +445,11 @@ private:
         Fail(where, "\"" + type.FullName() + "\" has no field \"" + name + "\"");
     }
 
-    static void Assign(const Rt::PropertyInfo& property, void* target, const Rt::Box& box, const std::string& where)
+    static void Assign(const Sys::PropertyInfo& property, void* target, const Sys::Box& box, const std::string& where)
     {
         try {
             property.SetValue(target, box);
-        } catch (const Rt::Exception& e) {
+        } catch (const Sys::Exception& e) {
             Fail(where, e.Message());
         } catch (const std::exception& e) {
             // A game component's setter may refuse a value with a standard error.
@@ -457,18 +457,18 @@ private:
         }
     }
 
-    void SetProperty(const Rt::PropertyInfo& property, void* target, const Json& value, const std::string& where)
+    void SetProperty(const Sys::PropertyInfo& property, void* target, const Json& value, const std::string& where)
     {
-        const Rt::TypeInfo& type = property.PropertyType();
-        if (type.Storage() == Rt::TypeStorage::Shared) {
+        const Sys::TypeInfo& type = property.PropertyType();
+        if (type.Storage() == Sys::TypeStorage::Shared) {
             Reference(type, value, Place{where}, false,
-                      [&property, target, where](const Rt::Box& box) { Assign(property, target, box, where); });
+                      [&property, target, where](const Sys::Box& box) { Assign(property, target, box, where); });
             return;
         }
         // Starting from the current value lets a structure setting name only some of its fields.
         // The box stays put on the heap: references inside it (a list of them, say) are written
         // into it at the end, and only then is the setting applied.
-        auto box = std::make_shared<Rt::Box>(property.GetValue(target));
+        auto box = std::make_shared<Sys::Box>(property.GetValue(target));
         const std::size_t waiting = _references.size();
         Write(type, box->Data(), value, Place{where});
         if (_references.size() == waiting)
@@ -478,12 +478,12 @@ private:
     }
 
     // `{"ref": "<id>"}` (resolved at the end), `{"asset": key}` (resolved now) or null.
-    void Reference(const Rt::TypeInfo& wanted, const Json& value, const Place& place, bool weak,
-                   std::function<void(const Rt::Box&)> apply)
+    void Reference(const Sys::TypeInfo& wanted, const Json& value, const Place& place, bool weak,
+                   std::function<void(const Sys::Box&)> apply)
     {
         const std::string& where = place.where;
         if (value.is_null()) {
-            apply(Rt::Box());
+            apply(Sys::Box());
             return;
         }
         if (value.is_object() && value.size() == 1 && value.contains("ref") && value["ref"].is_string()) {
@@ -498,10 +498,10 @@ private:
             const AssetKey key = Key(value["asset"], where + ".asset");
             if (!_options.resolveAsset)
                 Fail(where, "assets cannot be named: no asset resolver was given");
-            std::shared_ptr<Rt::Object> asset;
+            std::shared_ptr<Sys::Object> asset;
             try {
                 asset = _options.resolveAsset(key);
-            } catch (const Rt::Exception& e) {
+            } catch (const Sys::Exception& e) {
                 Fail(where, "the asset \"" + key.ToString() + "\" could not be resolved: " + e.Message());
             } catch (const std::exception& e) {
                 Fail(where, "the asset \"" + key.ToString() + "\" could not be resolved: " + e.what());
@@ -511,7 +511,7 @@ private:
             if (!asset->GetType().IsAssignableTo(wanted))
                 Fail(where, "the asset \"" + key.ToString() + "\" is a " + asset->GetType().FullName() + ", not a " +
                                 wanted.FullName());
-            apply(Rt::Box::OfObject(std::move(asset)));
+            apply(Sys::Box::OfObject(std::move(asset)));
             return;
         }
         Fail(where, "expected {\"ref\": \"<id>\"}, {\"asset\": \"<key>\"} or null");
@@ -522,8 +522,8 @@ private:
         if (value.is_string() && !value.get<std::string>().empty())
             return AssetKey(value.get<std::string>());
         if (value.is_object() && value.size() == 1 && value.contains("guid") && value["guid"].is_string()) {
-            Rt::Guid guid;
-            if (!Rt::Guid::TryParse(value["guid"].get<std::string>(), guid))
+            Sys::Guid guid;
+            if (!Sys::Guid::TryParse(value["guid"].get<std::string>(), guid))
                 Fail(where + ".guid", "not a GUID");
             return AssetKey(guid);
         }
@@ -531,25 +531,25 @@ private:
     }
 
     // Writes into storage of the form `ops` describes (a field, or a container's element).
-    void Write(const Rt::StorageOps& ops, void* at, const Json& value, const Place& place)
+    void Write(const Sys::StorageOps& ops, void* at, const Json& value, const Place& place)
     {
         switch (ops.storage) {
-        case Rt::FieldStorage::Value:
+        case Sys::FieldStorage::Value:
             Write(ops.type(), at, value, place);
             return;
-        case Rt::FieldStorage::Shared:
-        case Rt::FieldStorage::Weak:
-            Reference(ops.type(), value, place, ops.storage == Rt::FieldStorage::Weak,
-                      [&ops, at](const Rt::Box& box) { ops.set(at, box); });
+        case Sys::FieldStorage::Shared:
+        case Sys::FieldStorage::Weak:
+            Reference(ops.type(), value, place, ops.storage == Sys::FieldStorage::Weak,
+                      [&ops, at](const Sys::Box& box) { ops.set(at, box); });
             return;
-        case Rt::FieldStorage::Boxed:
+        case Sys::FieldStorage::Boxed:
             break;
         }
         Fail(place.where, "untyped values cannot be written in a template");
     }
 
     // Writes a value of the value type `type` at `at`.
-    void Write(const Rt::TypeInfo& type, void* at, const Json& value, const Place& place)
+    void Write(const Sys::TypeInfo& type, void* at, const Json& value, const Place& place)
     {
         const std::string& where = place.where;
         if (type.IsEnum()) {
@@ -558,15 +558,15 @@ private:
         }
         if (WriteScalar(type, at, value, where) || WriteMath(type, at, value, where))
             return;
-        if (const Rt::ContainerInfo* container = type.Container()) {
+        if (const Sys::ContainerInfo* container = type.Container()) {
             WriteContainer(type, *container, at, value, place);
             return;
         }
-        if (type.Kind() == Rt::TypeKind::Struct && type.Storage() == Rt::TypeStorage::Value && !type.IsPrimitive()) {
+        if (type.Kind() == Sys::TypeKind::Struct && type.Storage() == Sys::TypeStorage::Value && !type.IsPrimitive()) {
             if (!value.is_object())
                 Fail(where, "expected an object with fields of " + type.FullName());
             for (const auto& [name, item] : value.items()) {
-                const Rt::FieldInfo* field = type.FindField(name);
+                const Sys::FieldInfo* field = type.FindField(name);
                 if (!field || field->IsStatic())
                     Fail(where + "." + name, "\"" + type.FullName() + "\" has no field \"" + name + "\"");
                 Write(field->Ops(), field->Address(at), item, place.At("." + name));
@@ -576,13 +576,13 @@ private:
         Fail(where, "fields of type " + type.FullName() + " cannot be written in a template");
     }
 
-    void WriteContainer(const Rt::TypeInfo& type, const Rt::ContainerInfo& container, void* at, const Json& value,
+    void WriteContainer(const Sys::TypeInfo& type, const Sys::ContainerInfo& container, void* at, const Json& value,
                         const Place& place)
     {
         const std::string& where = place.where;
         switch (container.Kind()) {
-        case Rt::ContainerKind::List:
-        case Rt::ContainerKind::Array: {
+        case Sys::ContainerKind::List:
+        case Sys::ContainerKind::Array: {
             if (!value.is_array())
                 Fail(where, "expected an array");
             // Sized first, so element addresses stay put while references to them wait.
@@ -601,13 +601,13 @@ private:
             }
             return;
         }
-        case Rt::ContainerKind::Nullable:
+        case Sys::ContainerKind::Nullable:
             container.Clear(at);
             if (!value.is_null())
                 Write(container.Element(), container.AddDefault(at), value, place);
             return;
-        case Rt::ContainerKind::Dictionary: {
-            if (container.KeyType().Code() != Rt::TypeCode::String)
+        case Sys::ContainerKind::Dictionary: {
+            if (container.KeyType().Code() != Sys::TypeCode::String)
                 Fail(where, "dictionaries with keys of type " + container.KeyType().FullName() +
                                 " cannot be written in a template");
             if (!value.is_object())
@@ -616,18 +616,18 @@ private:
             for (const auto& [key, item] : value.items()) {
                 Place entry = place.At("." + key);
                 entry.inDictionary = true;
-                const Rt::StorageOps& ops = container.Value();
-                if (ops.storage == Rt::FieldStorage::Value) {
-                    Rt::Box v = ops.type().Create();
+                const Sys::StorageOps& ops = container.Value();
+                if (ops.storage == Sys::FieldStorage::Value) {
+                    Sys::Box v = ops.type().Create();
                     Write(ops.type(), v.Data(), item, entry);
-                    container.TryAddValues(at, Rt::Box::From(key), v);
-                } else if (ops.storage == Rt::FieldStorage::Boxed) {
+                    container.TryAddValues(at, Sys::Box::From(key), v);
+                } else if (ops.storage == Sys::FieldStorage::Boxed) {
                     Fail(entry.where, "untyped values cannot be written in a template");
                 } else {
                     // Only null and assets reach here (references are refused in dictionaries),
                     // and both are applied at once, so the entries keep the document's order.
-                    Reference(ops.type(), item, entry, ops.storage == Rt::FieldStorage::Weak,
-                              [&](const Rt::Box& box) { container.TryAddValues(at, Rt::Box::From(key), box); });
+                    Reference(ops.type(), item, entry, ops.storage == Sys::FieldStorage::Weak,
+                              [&](const Sys::Box& box) { container.TryAddValues(at, Sys::Box::From(key), box); });
                 }
             }
             return;

@@ -11,7 +11,7 @@
 
 #include "Engine/EngineFwd.h"
 
-namespace Rt {
+namespace Sys {
 class Object;
 }
 
@@ -24,11 +24,11 @@ namespace Templates {
 struct TemplateOptions {
     // The asset of a key, for values written {"asset": "<address>"} or {"asset": {"guid": "..."}}
     // (a sprite, a data asset); null when there is none. Without it such values are an error.
-    std::function<std::shared_ptr<Rt::Object>(const AssetKey&)> resolveAsset;
+    std::function<std::shared_ptr<Sys::Object>(const AssetKey&)> resolveAsset;
 };
 
 // A malformed document, an unknown type, field or setting, a value of the wrong shape or a
-// reference to an id the template does not define is an Rt::FormatException naming the place
+// reference to an id the template does not define is an Sys::FormatException naming the place
 // ("objects[2].components[0].fields.speed: ...").
 std::shared_ptr<SceneObject> LoadTemplate(std::string_view json);
 std::shared_ptr<SceneObject> LoadTemplate(std::string_view json, const TemplateOptions& options);

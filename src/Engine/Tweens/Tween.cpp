@@ -8,11 +8,11 @@
 #include "Engine/Runtime/AppInternal.h"
 #include "Engine/Runtime/Time.h"
 #include "Engine/Tweens/TweenManager.h"
-#include "Shared/Base/Rt/Math/Mathf.h"
+#include "Shared/Base/Sys/Math/Mathf.h"
 
 namespace Engine {
 
-Tween::Tween(Rt::Duration duration) : _duration(duration < Rt::Duration::zero() ? Rt::Duration::zero() : duration) {}
+Tween::Tween(Sys::Duration duration) : _duration(duration < Sys::Duration::zero() ? Sys::Duration::zero() : duration) {}
 
 Tween::~Tween() = default;
 
@@ -140,7 +140,7 @@ float Tween::Duration(bool includeLoops) const noexcept
     if (!includeLoops)
         return DurationToSeconds(_duration);
     if (_loops < 0)
-        return Rt::Mathf::Infinity;
+        return Sys::Mathf::Infinity;
     return DurationToSeconds(_duration * _loops);
 }
 
@@ -149,9 +149,9 @@ float Tween::Elapsed() const noexcept
     return _elapsed > _delay ? DurationToSeconds(_elapsed - _delay) : 0.0f;
 }
 
-Rt::Duration Tween::TotalTicks() const noexcept
+Sys::Duration Tween::TotalTicks() const noexcept
 {
-    return _loops < 0 ? Rt::Duration(-1) : _delay + _duration * _loops;
+    return _loops < 0 ? Sys::Duration(-1) : _delay + _duration * _loops;
 }
 
 // ---- rendering ----
@@ -174,13 +174,13 @@ float Tween::EaseAt(float t) const
     return EvaluateEase(_ease, t, _easeParameter, _easePeriod);
 }
 
-void Tween::RenderLoopPosition(int loop, Rt::Duration inLoop)
+void Tween::RenderLoopPosition(int loop, Sys::Duration inLoop)
 {
-    Rt::Duration position = inLoop;
+    Sys::Duration position = inLoop;
     if (_loopType == LoopType::Yoyo && (loop & 1) != 0)
         position = _duration - inLoop;
     float t = 1.0f;
-    if (_duration > Rt::Duration::zero())
+    if (_duration > Sys::Duration::zero())
         t = static_cast<float>(static_cast<double>(position.count()) / static_cast<double>(_duration.count()));
     if (!TargetGone())
         ApplyAt(position, EaseAt(t));
@@ -198,13 +198,13 @@ void Tween::RenderStart()
         Apply(EaseAt(0.0f));
 }
 
-void Tween::GotoElapsed(Rt::Duration elapsed)
+void Tween::GotoElapsed(Sys::Duration elapsed)
 {
     if (_killed)
         return;
-    if (elapsed < Rt::Duration::zero())
-        elapsed = Rt::Duration::zero();
-    const Rt::Duration previous = _elapsed;
+    if (elapsed < Sys::Duration::zero())
+        elapsed = Sys::Duration::zero();
+    const Sys::Duration previous = _elapsed;
     _elapsed = elapsed;
     if (elapsed < _delay) {
         if (_started && elapsed < previous)
@@ -224,7 +224,7 @@ void Tween::GotoElapsed(Rt::Duration elapsed)
         if (_killed)
             return;
     }
-    const Rt::Duration position = elapsed - _delay;
+    const Sys::Duration position = elapsed - _delay;
     if (_loops >= 0 && position >= _duration * _loops) {
         if (!_complete) {
             const int before = _completedLoops;
@@ -240,14 +240,14 @@ void Tween::GotoElapsed(Rt::Duration elapsed)
         return;
     }
     _complete = false;
-    if (_duration <= Rt::Duration::zero()) {
+    if (_duration <= Sys::Duration::zero()) {
         // Endless loops of nothing: the tween rests at its end.
         RenderEnd();
         Fire(_onUpdate, "OnUpdate");
         return;
     }
     const int loop = static_cast<int>(position / _duration);
-    const Rt::Duration inLoop = position - _duration * loop;
+    const Sys::Duration inLoop = position - _duration * loop;
     if (loop != _loop) {
         if (loop > _loop) {
             // Show the end of the pass just finished, so that what it ends with is not skipped.
@@ -271,7 +271,7 @@ void Tween::GotoElapsed(Rt::Duration elapsed)
 
 // ---- control ----
 
-void Tween::Advance(Rt::Duration delta)
+void Tween::Advance(Sys::Duration delta)
 {
     if (_killed || !_playing)
         return;
@@ -356,7 +356,7 @@ void Tween::Rewind()
         return;
     if (_started)
         RenderStart();
-    _elapsed = Rt::Duration::zero();
+    _elapsed = Sys::Duration::zero();
     _loop = 0;
     _completedLoops = 0;
     _complete = false;
@@ -405,7 +405,7 @@ void Tween::Goto(float seconds, bool andPlay)
 
 // ---- sequences ----
 
-Sequence::Sequence() : Tween(Rt::Duration::zero())
+Sequence::Sequence() : Tween(Sys::Duration::zero())
 {
     // A sequence's timeline runs straight; its items carry their own eases.
     SetEase(Ease::Linear);
@@ -413,7 +413,7 @@ Sequence::Sequence() : Tween(Rt::Duration::zero())
 
 Sequence::~Sequence() = default;
 
-Rt::Duration Sequence::ChildTotal(const Tween& tween) noexcept
+Sys::Duration Sequence::ChildTotal(const Tween& tween) noexcept
 {
     return tween._delay + tween._duration * (tween._loops < 0 ? 1 : tween._loops);
 }
@@ -439,13 +439,13 @@ bool Sequence::Accept(const TweenPtr& tween)
     return true;
 }
 
-void Sequence::Grow(Rt::Duration end)
+void Sequence::Grow(Sys::Duration end)
 {
     if (end > DurationTicks())
         SetDuration(end);
 }
 
-void Sequence::Place(Rt::Duration start, const TweenPtr& tween)
+void Sequence::Place(Sys::Duration start, const TweenPtr& tween)
 {
     _items.push_back(Item{start, tween, nullptr});
     Grow(start + ChildTotal(*tween));
@@ -487,7 +487,7 @@ Sequence& Sequence::PrependInterval(float seconds)
 {
     if (HasStarted())
         return *this;
-    const Rt::Duration shift = SecondsToDuration(seconds);
+    const Sys::Duration shift = SecondsToDuration(seconds);
     for (auto& item : _items)
         item.start += shift;
     _lastAppendStart += shift;
@@ -505,7 +505,7 @@ Sequence& Sequence::AppendCallback(std::function<void()> callback)
 Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> callback)
 {
     if (!HasStarted() && callback) {
-        const Rt::Duration at = SecondsToDuration(atSeconds);
+        const Sys::Duration at = SecondsToDuration(atSeconds);
         _items.push_back(Item{at, nullptr, std::move(callback)});
         Grow(at);
     }
@@ -514,34 +514,34 @@ Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> callba
 
 void Sequence::Apply(float eased)
 {
-    const Rt::Duration total = DurationTicks();
+    const Sys::Duration total = DurationTicks();
     if (eased >= 1.0f)
         RenderTo(total);
     else if (eased <= 0.0f)
-        RenderTo(Rt::Duration::zero());
+        RenderTo(Sys::Duration::zero());
     else
-        RenderTo(Rt::Duration(std::llround(static_cast<double>(total.count()) * static_cast<double>(eased))));
+        RenderTo(Sys::Duration(std::llround(static_cast<double>(total.count()) * static_cast<double>(eased))));
 }
 
-void Sequence::ApplyAt(Rt::Duration position, float eased)
+void Sequence::ApplyAt(Sys::Duration position, float eased)
 {
     // A straight timeline places its items by the exact time, not by a rounded fraction of it.
     if (IsLinearEase())
-        RenderTo(std::clamp(position, Rt::Duration::zero(), DurationTicks()));
+        RenderTo(std::clamp(position, Sys::Duration::zero(), DurationTicks()));
     else
         Apply(eased);
 }
 
-void Sequence::RenderTo(Rt::Duration target)
+void Sequence::RenderTo(Sys::Duration target)
 {
-    const Rt::Duration previous = _position;
+    const Sys::Duration previous = _position;
     const bool forward = target >= previous;
     auto visit = [&](Item& item) {
         if (item.tween) {
-            const Rt::Duration local = target - item.start;
-            if (local < Rt::Duration::zero()) {
+            const Sys::Duration local = target - item.start;
+            if (local < Sys::Duration::zero()) {
                 if (item.tween->_started)
-                    item.tween->GotoElapsed(Rt::Duration::zero());
+                    item.tween->GotoElapsed(Sys::Duration::zero());
             } else {
                 item.tween->GotoElapsed(std::min(local, ChildTotal(*item.tween)));
             }
@@ -565,9 +565,9 @@ void Sequence::ResetItems()
 {
     for (std::size_t i = _items.size(); i-- > 0;) {
         if (_items[i].tween && _items[i].tween->_started)
-            _items[i].tween->GotoElapsed(Rt::Duration::zero());
+            _items[i].tween->GotoElapsed(Sys::Duration::zero());
     }
-    _position = Rt::Duration(-1);
+    _position = Sys::Duration(-1);
 }
 
 void Sequence::OnLoopRestart() { ResetItems(); }

@@ -26,7 +26,7 @@
 #include "Engine/Core/Object.h"
 #include "Engine/EngineFwd.h"
 #include "Engine/Tweens/Ease.h"
-#include "Shared/Base/Rt/Tasks/Clock.h"
+#include "Shared/Base/Sys/Tasks/Clock.h"
 
 namespace Engine {
 
@@ -107,7 +107,7 @@ public:
     const std::string& id() const noexcept { return _id; }
 
 protected:
-    explicit Tween(Rt::Duration duration);
+    explicit Tween(Sys::Duration duration);
 
     // The first time the delay is over: read start values.
     virtual void Startup() {}
@@ -115,7 +115,7 @@ protected:
     virtual void Apply(float eased) = 0;
     // Render at `position` within a pass (mirrored for the backward pass of a yoyo) whose eased
     // progress is `eased`; tweens that place things in time (sequences) use the position.
-    virtual void ApplyAt(Rt::Duration /*position*/, float eased) { Apply(eased); }
+    virtual void ApplyAt(Sys::Duration /*position*/, float eased) { Apply(eased); }
     bool IsLinearEase() const noexcept { return !_customEase && _ease == Ease::Linear; }
     // A new pass of a Restart loop begins.
     virtual void OnLoopRestart() {}
@@ -125,13 +125,13 @@ protected:
     // Back to the start values (a rewind, a sequence going back over it).
     virtual void RenderStart();
     bool relative() const noexcept { return _relative; }
-    void SetDuration(Rt::Duration duration) noexcept { _duration = duration; }
-    Rt::Duration DurationTicks() const noexcept { return _duration; }
+    void SetDuration(Sys::Duration duration) noexcept { _duration = duration; }
+    Sys::Duration DurationTicks() const noexcept { return _duration; }
     // The whole play time (delay + loops), or -1 for endless.
-    Rt::Duration TotalTicks() const noexcept;
+    Sys::Duration TotalTicks() const noexcept;
     // Moves to `elapsed` (from creation, delay included) and renders; fires the callbacks that
     // moving there passes.
-    void GotoElapsed(Rt::Duration elapsed);
+    void GotoElapsed(Sys::Duration elapsed);
     static void Fire(const std::function<void()>& callback, const char* what) noexcept;
 
 private:
@@ -139,15 +139,15 @@ private:
     friend class Detail::TweenManager;
 
     float EaseAt(float t) const;
-    void RenderLoopPosition(int loop, Rt::Duration inLoop);
+    void RenderLoopPosition(int loop, Sys::Duration inLoop);
     void RenderEnd();
-    void Advance(Rt::Duration delta);
+    void Advance(Sys::Duration delta);
     void KillNow();
     void ForceComplete();
 
-    Rt::Duration _delay{};
-    Rt::Duration _duration{};
-    Rt::Duration _elapsed{};
+    Sys::Duration _delay{};
+    Sys::Duration _duration{};
+    Sys::Duration _elapsed{};
     int _loops = 1;
     int _loop = 0;
     int _completedLoops = 0;
@@ -200,7 +200,7 @@ public:
     // A path of its own instead of the straight line: the value at an eased position.
     using Evaluate = std::function<T(const T& start, const T& end, float eased)>;
 
-    Tweener(Getter getter, Setter setter, T end, Rt::Duration duration)
+    Tweener(Getter getter, Setter setter, T end, Sys::Duration duration)
         : Tween(duration), _getter(std::move(getter)), _setter(std::move(setter)), _endValue(std::move(end))
     {
     }
@@ -285,27 +285,27 @@ public:
 
 protected:
     void Apply(float eased) override;
-    void ApplyAt(Rt::Duration position, float eased) override;
+    void ApplyAt(Sys::Duration position, float eased) override;
     void OnLoopRestart() override;
     void KillChildren() override;
     void RenderStart() override;
 
 private:
     struct Item {
-        Rt::Duration start;
+        Sys::Duration start;
         TweenPtr tween;
         std::function<void()> callback;
     };
     bool Accept(const TweenPtr& tween);
     void ResetItems();
-    void RenderTo(Rt::Duration target);
-    void Place(Rt::Duration start, const TweenPtr& tween);
-    void Grow(Rt::Duration end);
-    static Rt::Duration ChildTotal(const Tween& tween) noexcept;
+    void RenderTo(Sys::Duration target);
+    void Place(Sys::Duration start, const TweenPtr& tween);
+    void Grow(Sys::Duration end);
+    static Sys::Duration ChildTotal(const Tween& tween) noexcept;
 
     std::vector<Item> _items;
-    Rt::Duration _lastAppendStart{};
-    Rt::Duration _position{-1};
+    Sys::Duration _lastAppendStart{};
+    Sys::Duration _position{-1};
 };
 
 using SequencePtr = std::shared_ptr<Sequence>;

@@ -7,14 +7,14 @@
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/Tweens/TweenManager.h"
 #include "Engine/UI/CanvasGroup.h"
-#include "Shared/Base/Rt/Math/Mathf.h"
-#include "Shared/Base/Rt/Random/IRandom.h"
+#include "Shared/Base/Sys/Math/Mathf.h"
+#include "Shared/Base/Sys/Random/IRandom.h"
 
 namespace Engine::Tweens {
 
-using Rt::Quaternion;
-using Rt::Vector2;
-using Rt::Vector3;
+using Sys::Quaternion;
+using Sys::Vector2;
+using Sys::Vector3;
 
 namespace {
 
@@ -43,7 +43,7 @@ std::shared_ptr<Tweener<T>> Guarded(const Object& target, G getter, S setter, T 
     return tween;
 }
 
-float Snap(float v) { return Rt::Mathf::Round(v); }
+float Snap(float v) { return Sys::Mathf::Round(v); }
 Vector2 Snap(const Vector2& v) { return {Snap(v.x), Snap(v.y)}; }
 Vector3 Snap(const Vector3& v) { return {Snap(v.x), Snap(v.y), Snap(v.z)}; }
 
@@ -147,7 +147,7 @@ TweenPtr PunchVector(Transform& transform, const Vector3& punch, float duration,
 // The points a shake visits, as offsets from its start; the last is the start itself.
 std::vector<Vector3> ShakePoints(float duration, const Vector3& strength, int vibrato, float randomness, bool fadeOut)
 {
-    Rt::IRandom& random = App::Current().Random();
+    Sys::IRandom& random = App::Current().Random();
     const int count = std::max(1, static_cast<int>(static_cast<float>(vibrato) * duration));
     std::vector<Vector3> points;
     points.reserve(static_cast<std::size_t>(count) + 1);
@@ -303,25 +303,25 @@ TweenPtr To(std::function<Vector3()> getter, std::function<void(const Vector3&)>
     return Make<Vector3>(std::move(getter), std::move(setter), end, duration);
 }
 
-TweenPtr To(std::function<Rt::Vector4()> getter, std::function<void(const Rt::Vector4&)> setter, Rt::Vector4 end,
+TweenPtr To(std::function<Sys::Vector4()> getter, std::function<void(const Sys::Vector4&)> setter, Sys::Vector4 end,
             float duration)
 {
-    return Make<Rt::Vector4>(std::move(getter), std::move(setter), end, duration);
+    return Make<Sys::Vector4>(std::move(getter), std::move(setter), end, duration);
 }
 
-TweenPtr To(std::function<Rt::Color()> getter, std::function<void(const Rt::Color&)> setter, Rt::Color end,
+TweenPtr To(std::function<Sys::Color()> getter, std::function<void(const Sys::Color&)> setter, Sys::Color end,
             float duration)
 {
-    return Make<Rt::Color>(std::move(getter), std::move(setter), end, duration);
+    return Make<Sys::Color>(std::move(getter), std::move(setter), end, duration);
 }
 
-TweenPtr ToAlpha(std::function<Rt::Color()> getter, std::function<void(const Rt::Color&)> setter, float endAlpha,
+TweenPtr ToAlpha(std::function<Sys::Color()> getter, std::function<void(const Sys::Color&)> setter, float endAlpha,
                  float duration)
 {
-    auto get = std::make_shared<std::function<Rt::Color()>>(std::move(getter));
+    auto get = std::make_shared<std::function<Sys::Color()>>(std::move(getter));
     return Make<float>([get] { return *get ? (*get)().a : 0.0f; },
                        [get, setter = std::move(setter)](const float& alpha) {
-                           Rt::Color c = *get ? (*get)() : Rt::Color();
+                           Sys::Color c = *get ? (*get)() : Sys::Color();
                            c.a = alpha;
                            if (setter)
                                setter(c);

@@ -10,9 +10,9 @@
 #include "Engine/EngineFwd.h"
 #include "Engine/Runtime/Time.h"
 #include "Engine/Tweens/Tween.h"
-#include "Shared/Base/Rt/Math/Color.h"
-#include "Shared/Base/Rt/Math/Quaternion.h"
-#include "Shared/Base/Rt/Math/Vector.h"
+#include "Shared/Base/Sys/Math/Color.h"
+#include "Shared/Base/Sys/Math/Quaternion.h"
+#include "Shared/Base/Sys/Math/Vector.h"
 
 namespace Engine {
 
@@ -34,16 +34,16 @@ namespace Tweens {
 // ---- values through a getter and a setter ----
 
 TweenPtr To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
-TweenPtr To(std::function<Rt::Vector2()> getter, std::function<void(const Rt::Vector2&)> setter, Rt::Vector2 end,
+TweenPtr To(std::function<Sys::Vector2()> getter, std::function<void(const Sys::Vector2&)> setter, Sys::Vector2 end,
             float duration);
-TweenPtr To(std::function<Rt::Vector3()> getter, std::function<void(const Rt::Vector3&)> setter, Rt::Vector3 end,
+TweenPtr To(std::function<Sys::Vector3()> getter, std::function<void(const Sys::Vector3&)> setter, Sys::Vector3 end,
             float duration);
-TweenPtr To(std::function<Rt::Vector4()> getter, std::function<void(const Rt::Vector4&)> setter, Rt::Vector4 end,
+TweenPtr To(std::function<Sys::Vector4()> getter, std::function<void(const Sys::Vector4&)> setter, Sys::Vector4 end,
             float duration);
-TweenPtr To(std::function<Rt::Color()> getter, std::function<void(const Rt::Color&)> setter, Rt::Color end,
+TweenPtr To(std::function<Sys::Color()> getter, std::function<void(const Sys::Color&)> setter, Sys::Color end,
             float duration);
 // Only the alpha of a colour; the other channels are read back on every step, so they may change.
-TweenPtr ToAlpha(std::function<Rt::Color()> getter, std::function<void(const Rt::Color&)> setter, float endAlpha,
+TweenPtr ToAlpha(std::function<Sys::Color()> getter, std::function<void(const Sys::Color&)> setter, float endAlpha,
                  float duration);
 // A float from `from` to `to` handed to `onUpdate` on every step, with no target of its own.
 TweenPtr Virtual(float from, float to, float duration, std::function<void(float)> onUpdate);
@@ -53,57 +53,57 @@ SequencePtr NewSequence();
 
 // ---- transforms ----
 
-TweenPtr Move(Transform& transform, const Rt::Vector3& end, float duration, bool snapping = false);
+TweenPtr Move(Transform& transform, const Sys::Vector3& end, float duration, bool snapping = false);
 TweenPtr MoveX(Transform& transform, float end, float duration, bool snapping = false);
 TweenPtr MoveY(Transform& transform, float end, float duration, bool snapping = false);
 TweenPtr MoveZ(Transform& transform, float end, float duration, bool snapping = false);
-TweenPtr LocalMove(Transform& transform, const Rt::Vector3& end, float duration, bool snapping = false);
+TweenPtr LocalMove(Transform& transform, const Sys::Vector3& end, float duration, bool snapping = false);
 TweenPtr LocalMoveX(Transform& transform, float end, float duration, bool snapping = false);
 TweenPtr LocalMoveY(Transform& transform, float end, float duration, bool snapping = false);
 TweenPtr LocalMoveZ(Transform& transform, float end, float duration, bool snapping = false);
 // Local scale.
-TweenPtr Scale(Transform& transform, const Rt::Vector3& end, float duration);
+TweenPtr Scale(Transform& transform, const Sys::Vector3& end, float duration);
 TweenPtr Scale(Transform& transform, float end, float duration);
 TweenPtr ScaleX(Transform& transform, float end, float duration);
 TweenPtr ScaleY(Transform& transform, float end, float duration);
 // World and local rotation to (or, for the Add modes and relative, by) Euler angles in degrees.
-TweenPtr Rotate(Transform& transform, const Rt::Vector3& euler, float duration, RotateMode mode = RotateMode::Fast);
-TweenPtr LocalRotate(Transform& transform, const Rt::Vector3& euler, float duration,
+TweenPtr Rotate(Transform& transform, const Sys::Vector3& euler, float duration, RotateMode mode = RotateMode::Fast);
+TweenPtr LocalRotate(Transform& transform, const Sys::Vector3& euler, float duration,
                      RotateMode mode = RotateMode::Fast);
-TweenPtr LocalRotate(Transform& transform, const Rt::Quaternion& end, float duration);
+TweenPtr LocalRotate(Transform& transform, const Sys::Quaternion& end, float duration);
 // Hops to `end` (local position) in `jumps` arcs of height `power`.
-TweenPtr LocalJump(Transform& transform, const Rt::Vector3& end, float power, int jumps, float duration,
+TweenPtr LocalJump(Transform& transform, const Sys::Vector3& end, float power, int jumps, float duration,
                    bool snapping = false);
 // Through the waypoints, starting where the transform is. Catmull-Rom paths are measured with
 // `resolution` samples per segment so that the eased progress is a fraction of the length.
-TweenPtr Path(Transform& transform, std::vector<Rt::Vector3> waypoints, float duration,
+TweenPtr Path(Transform& transform, std::vector<Sys::Vector3> waypoints, float duration,
               PathType type = PathType::CatmullRom, int resolution = 10);
-TweenPtr LocalPath(Transform& transform, std::vector<Rt::Vector3> waypoints, float duration,
+TweenPtr LocalPath(Transform& transform, std::vector<Sys::Vector3> waypoints, float duration,
                    PathType type = PathType::CatmullRom, int resolution = 10);
 
 // Out along `punch` and back, oscillating `vibrato` times with falling strength; `elasticity`
 // (0..1) is how far it swings past the start the other way. Ends exactly at the start.
-TweenPtr PunchScale(Transform& transform, const Rt::Vector3& punch, float duration, int vibrato = 10,
+TweenPtr PunchScale(Transform& transform, const Sys::Vector3& punch, float duration, int vibrato = 10,
                     float elasticity = 1.0f);
-TweenPtr PunchPosition(Transform& transform, const Rt::Vector3& punch, float duration, int vibrato = 10,
+TweenPtr PunchPosition(Transform& transform, const Sys::Vector3& punch, float duration, int vibrato = 10,
                        float elasticity = 1.0f, bool snapping = false);
-TweenPtr PunchRotation(Transform& transform, const Rt::Vector3& punch, float duration, int vibrato = 10,
+TweenPtr PunchRotation(Transform& transform, const Sys::Vector3& punch, float duration, int vibrato = 10,
                        float elasticity = 1.0f);
 // Local position shaken around where it is: `vibrato` shakes per second towards random points
 // within `strength` (per axis), each turned by up to `randomness` degrees from the reverse of the
 // last one, shrinking to nothing with fadeOut; ends exactly at the start. The points are drawn from
 // the App's cosmetic generator when the shake starts.
-TweenPtr ShakePosition(Transform& transform, float duration, const Rt::Vector3& strength, int vibrato = 10,
+TweenPtr ShakePosition(Transform& transform, float duration, const Sys::Vector3& strength, int vibrato = 10,
                        float randomness = 90.0f, bool snapping = false, bool fadeOut = true);
-TweenPtr ShakeScale(Transform& transform, float duration, const Rt::Vector3& strength, int vibrato = 10,
+TweenPtr ShakeScale(Transform& transform, float duration, const Sys::Vector3& strength, int vibrato = 10,
                     float randomness = 90.0f, bool fadeOut = true);
 
 // ---- rect transforms ----
 
-TweenPtr AnchorPos(RectTransform& rect, const Rt::Vector2& end, float duration, bool snapping = false);
+TweenPtr AnchorPos(RectTransform& rect, const Sys::Vector2& end, float duration, bool snapping = false);
 TweenPtr AnchorPosX(RectTransform& rect, float end, float duration, bool snapping = false);
 TweenPtr AnchorPosY(RectTransform& rect, float end, float duration, bool snapping = false);
-TweenPtr SizeDelta(RectTransform& rect, const Rt::Vector2& end, float duration, bool snapping = false);
+TweenPtr SizeDelta(RectTransform& rect, const Sys::Vector2& end, float duration, bool snapping = false);
 
 // ---- canvas groups ----
 

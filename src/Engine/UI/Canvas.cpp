@@ -11,14 +11,14 @@
 #include "Engine/Scene/Scene.h"
 #include "Engine/UI/CanvasSystem.h"
 #include "Engine/UI/Layout.h"
-#include "Shared/Base/Rt/Math/Mathf.h"
-#include "Shared/Base/Rt/Types/MathTypes.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Math/Mathf.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Engine {
 
-using Rt::Vector2;
-using Rt::Vector3;
+using Sys::Vector2;
+using Sys::Vector3;
 
 // ---- canvas ----
 
@@ -104,7 +104,7 @@ void Canvas::UpdateRootRect()
         rect->SetSizeDelta(size);
     Camera* camera = _renderMode == RenderMode::ScreenSpaceCamera ? worldCamera() : nullptr;
     Vector3 position;
-    Rt::Quaternion rotation = Rt::Quaternion::identity;
+    Sys::Quaternion rotation = Sys::Quaternion::identity;
     float scale;
     if (camera && camera->transform()) {
         const Transform& eye = *camera->transform();
@@ -193,7 +193,7 @@ float CanvasScaler::FactorFor(float screenWidth, float screenHeight) const
         return _scaleFactor;
     const double logWidth = std::log2(static_cast<double>(screenWidth) / _referenceResolution.x);
     const double logHeight = std::log2(static_cast<double>(screenHeight) / _referenceResolution.y);
-    const double blend = logWidth + (logHeight - logWidth) * static_cast<double>(Rt::Mathf::Clamp01(_match));
+    const double blend = logWidth + (logHeight - logWidth) * static_cast<double>(Sys::Mathf::Clamp01(_match));
     return static_cast<float>(std::pow(2.0, blend));
 }
 
@@ -343,20 +343,20 @@ void CanvasSystem::Update()
 } // namespace Engine
 
 namespace Engine {
-RT_DEFINE_TYPE_OF(RenderMode, "Engine.RenderMode")
+SYS_DEFINE_TYPE_OF(RenderMode, "Engine.RenderMode")
 {
     t.Module("Engine");
     t.Member("ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay);
     t.Member("ScreenSpaceCamera", RenderMode::ScreenSpaceCamera).Member("WorldSpace", RenderMode::WorldSpace);
 }
-RT_DEFINE_TYPE_OF(ScaleMode, "Engine.ScaleMode")
+SYS_DEFINE_TYPE_OF(ScaleMode, "Engine.ScaleMode")
 {
     t.Module("Engine");
     t.Member("ConstantPixelSize", ScaleMode::ConstantPixelSize).Member("ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize);
 }
 } // namespace Engine
 
-RT_DEFINE_TYPE(Engine::Canvas, "Engine.Canvas")
+SYS_DEFINE_TYPE(Engine::Canvas, "Engine.Canvas")
 {
     using C = Engine::Canvas;
     using Cam = std::shared_ptr<Engine::Camera>;
@@ -369,7 +369,7 @@ RT_DEFINE_TYPE(Engine::Canvas, "Engine.Canvas")
     t.Property("sortingOrder", &C::sortingOrder).Setter(&C::SetSortingOrder);
     t.Property("overrideSorting", &C::overrideSorting).Setter(&C::SetOverrideSorting);
 }
-RT_DEFINE_TYPE(Engine::CanvasScaler, "Engine.CanvasScaler")
+SYS_DEFINE_TYPE(Engine::CanvasScaler, "Engine.CanvasScaler")
 {
     using S = Engine::CanvasScaler;
     t.Base<Engine::Component>().Module("Engine");

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "Engine/Scene/Component.h"
-#include "Shared/Base/Rt/Math/Vector.h"
+#include "Shared/Base/Sys/Math/Vector.h"
 
 namespace Engine {
 
 enum class RenderMode : std::uint8_t { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
-RT_TYPE_OF(RenderMode);
+SYS_TYPE_OF(RenderMode);
 
 // One entry of the draw order (Canvas::DrawOrder).
 struct CanvasDrawItem {
@@ -31,7 +31,7 @@ struct CanvasDrawItem {
 };
 
 class Canvas : public Component {
-    RT_OBJECT(Canvas)
+    SYS_OBJECT(Canvas)
 
 public:
     Canvas() noexcept;
@@ -92,13 +92,13 @@ private:
 };
 
 enum class ScaleMode : std::uint8_t { ConstantPixelSize, ScaleWithScreenSize };
-RT_TYPE_OF(ScaleMode);
+SYS_TYPE_OF(ScaleMode);
 
 // Sets its canvas's scale factor: a constant, or from how the screen compares with a reference
 // resolution (the width's and the height's ratios blended by matchWidthOrHeight, 0 = width,
 // 1 = height, on a logarithmic scale). Applied in the canvas update before the canvas is sized.
 class CanvasScaler : public Component {
-    RT_OBJECT(CanvasScaler)
+    SYS_OBJECT(CanvasScaler)
 
 public:
     CanvasScaler() noexcept;
@@ -108,8 +108,8 @@ public:
     void SetScaleMode(ScaleMode mode) noexcept { _mode = mode; }
     float scaleFactor() const noexcept { return _scaleFactor; }
     void SetScaleFactor(float factor) noexcept { _scaleFactor = factor; }
-    const Rt::Vector2& referenceResolution() const noexcept { return _referenceResolution; }
-    void SetReferenceResolution(const Rt::Vector2& resolution) noexcept { _referenceResolution = resolution; }
+    const Sys::Vector2& referenceResolution() const noexcept { return _referenceResolution; }
+    void SetReferenceResolution(const Sys::Vector2& resolution) noexcept { _referenceResolution = resolution; }
     float matchWidthOrHeight() const noexcept { return _match; }
     void SetMatchWidthOrHeight(float match) noexcept { _match = match; }
 
@@ -123,7 +123,7 @@ protected:
 private:
     ScaleMode _mode = ScaleMode::ConstantPixelSize;
     float _scaleFactor = 1.0f;
-    Rt::Vector2 _referenceResolution{1080.0f, 1920.0f};
+    Sys::Vector2 _referenceResolution{1080.0f, 1920.0f};
     float _match = 0.0f;
 };
 

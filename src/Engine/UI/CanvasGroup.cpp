@@ -1,6 +1,6 @@
 #include "Engine/UI/CanvasGroup.h"
 
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Engine {
 
@@ -61,7 +61,7 @@ bool CanvasGroup::BlocksRaycasts(const SceneObject& object)
 
 } // namespace Engine
 
-RT_DEFINE_TYPE(Engine::CanvasGroup, "Engine.CanvasGroup")
+SYS_DEFINE_TYPE(Engine::CanvasGroup, "Engine.CanvasGroup")
 {
     using G = Engine::CanvasGroup;
     t.Base<Engine::Component>().Module("Engine");

@@ -9,7 +9,7 @@
 namespace Engine {
 
 class CanvasGroup : public Component {
-    RT_OBJECT(CanvasGroup)
+    SYS_OBJECT(CanvasGroup)
 
 public:
     CanvasGroup() noexcept;

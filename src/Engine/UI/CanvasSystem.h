@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Engine/Core/Object.h"
-#include "Shared/Base/Rt/Math/Vector.h"
+#include "Shared/Base/Sys/Math/Vector.h"
 
 namespace Engine {
 class App;
@@ -46,7 +46,7 @@ private:
     App& _app;
     std::vector<Canvas*> _canvases;
     std::vector<Ref<RectTransform>> _dirty;
-    std::unordered_map<const Component*, Rt::Vector2> _trackedSizes;
+    std::unordered_map<const Component*, Sys::Vector2> _trackedSizes;
     int _rebuilding = 0;
 };
 

@@ -9,13 +9,13 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/UI/CanvasSystem.h"
 #include "Engine/Runtime/AppInternal.h"
-#include "Shared/Base/Rt/Math/Mathf.h"
-#include "Shared/Base/Rt/Types/MathTypes.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Math/Mathf.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Engine {
 
-using Rt::Vector2;
+using Sys::Vector2;
 
 namespace {
 
@@ -415,7 +415,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
         for (RectTransform* child : children) {
             float min, preferred, flexible;
             GetChildSizes(*child, axis, controlSize, forceExpand, min, preferred, flexible);
-            const float required = Rt::Mathf::Clamp(innerSize, min, flexible > 0.0f ? size : preferred);
+            const float required = Sys::Mathf::Clamp(innerSize, min, flexible > 0.0f ? size : preferred);
             const float start = GetStartOffset(axis, required);
             if (controlSize) {
                 SetChildAlongAxis(*child, axis, start, required);
@@ -440,13 +440,13 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     }
     float minMaxLerp = 0.0f;
     if (totalMin != totalPreferred)
-        minMaxLerp = Rt::Mathf::Clamp01((size - totalMin) / (totalPreferred - totalMin));
+        minMaxLerp = Sys::Mathf::Clamp01((size - totalMin) / (totalPreferred - totalMin));
     const std::size_t count = children.size();
     for (std::size_t k = 0; k < count; ++k) {
         RectTransform* child = children[_reverseArrangement ? count - 1 - k : k];
         float min, preferred, flexible;
         GetChildSizes(*child, axis, controlSize, forceExpand, min, preferred, flexible);
-        const float childSize = Rt::Mathf::Lerp(min, preferred, minMaxLerp) + flexible * flexibleMultiplier;
+        const float childSize = Sys::Mathf::Lerp(min, preferred, minMaxLerp) + flexible * flexibleMultiplier;
         if (controlSize) {
             SetChildAlongAxis(*child, axis, position, childSize);
         } else {
@@ -588,7 +588,7 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis)
     const RectTransform* own = rectTransform();
     if (count == 0 || !own)
         return;
-    const Rt::Rect rect = own->rect();
+    const Sys::Rect rect = own->rect();
     int cellCountX = 1;
     int cellCountY = 1;
     const int n = static_cast<int>(count);
@@ -691,7 +691,7 @@ void ContentSizeFitter::OnCloneFrom(const Component& source, CloneContext&)
     _verticalFit = other._verticalFit;
 }
 
-RT_DEFINE_TYPE_OF(TextAnchor, "Engine.TextAnchor")
+SYS_DEFINE_TYPE_OF(TextAnchor, "Engine.TextAnchor")
 {
     using A = TextAnchor;
     t.Module("Engine");
@@ -699,26 +699,26 @@ RT_DEFINE_TYPE_OF(TextAnchor, "Engine.TextAnchor")
     t.Member("MiddleLeft", A::MiddleLeft).Member("MiddleCenter", A::MiddleCenter).Member("MiddleRight", A::MiddleRight);
     t.Member("LowerLeft", A::LowerLeft).Member("LowerCenter", A::LowerCenter).Member("LowerRight", A::LowerRight);
 }
-RT_DEFINE_TYPE_OF(GridLayoutGroup::Corner, "Engine.GridLayoutGroup+Corner")
+SYS_DEFINE_TYPE_OF(GridLayoutGroup::Corner, "Engine.GridLayoutGroup+Corner")
 {
     using C = GridLayoutGroup::Corner;
     t.DeclaringType<GridLayoutGroup>().Module("Engine");
     t.Member("UpperLeft", C::UpperLeft).Member("UpperRight", C::UpperRight);
     t.Member("LowerLeft", C::LowerLeft).Member("LowerRight", C::LowerRight);
 }
-RT_DEFINE_TYPE_OF(GridLayoutGroup::Axis, "Engine.GridLayoutGroup+Axis")
+SYS_DEFINE_TYPE_OF(GridLayoutGroup::Axis, "Engine.GridLayoutGroup+Axis")
 {
     t.DeclaringType<GridLayoutGroup>().Module("Engine");
     t.Member("Horizontal", GridLayoutGroup::Axis::Horizontal).Member("Vertical", GridLayoutGroup::Axis::Vertical);
 }
-RT_DEFINE_TYPE_OF(GridLayoutGroup::Constraint, "Engine.GridLayoutGroup+Constraint")
+SYS_DEFINE_TYPE_OF(GridLayoutGroup::Constraint, "Engine.GridLayoutGroup+Constraint")
 {
     using C = GridLayoutGroup::Constraint;
     t.DeclaringType<GridLayoutGroup>().Module("Engine");
     t.Member("Flexible", C::Flexible).Member("FixedColumnCount", C::FixedColumnCount);
     t.Member("FixedRowCount", C::FixedRowCount);
 }
-RT_DEFINE_TYPE_OF(ContentSizeFitter::FitMode, "Engine.ContentSizeFitter+FitMode")
+SYS_DEFINE_TYPE_OF(ContentSizeFitter::FitMode, "Engine.ContentSizeFitter+FitMode")
 {
     using F = ContentSizeFitter::FitMode;
     t.DeclaringType<ContentSizeFitter>().Module("Engine");
@@ -727,7 +727,7 @@ RT_DEFINE_TYPE_OF(ContentSizeFitter::FitMode, "Engine.ContentSizeFitter+FitMode"
 
 } // namespace Engine
 
-RT_DEFINE_TYPE(Engine::RectOffset, "Engine.RectOffset")
+SYS_DEFINE_TYPE(Engine::RectOffset, "Engine.RectOffset")
 {
     using O = Engine::RectOffset;
     t.Module("Engine");
@@ -736,7 +736,7 @@ RT_DEFINE_TYPE(Engine::RectOffset, "Engine.RectOffset")
     t.Field("top", &O::top);
     t.Field("bottom", &O::bottom);
 }
-RT_DEFINE_TYPE(Engine::LayoutElement, "Engine.LayoutElement")
+SYS_DEFINE_TYPE(Engine::LayoutElement, "Engine.LayoutElement")
 {
     using E = Engine::LayoutElement;
     t.Base<Engine::Component>().Module("Engine");
@@ -749,14 +749,14 @@ RT_DEFINE_TYPE(Engine::LayoutElement, "Engine.LayoutElement")
     t.Property("flexibleHeight", &E::flexibleHeight).Setter(&E::SetFlexibleHeight);
     t.Property("layoutPriority", &E::layoutPriority).Setter(&E::SetLayoutPriority);
 }
-RT_DEFINE_TYPE(Engine::LayoutGroup, "Engine.LayoutGroup")
+SYS_DEFINE_TYPE(Engine::LayoutGroup, "Engine.LayoutGroup")
 {
     using G = Engine::LayoutGroup;
     t.Base<Engine::Component>().Module("Engine").Abstract();
     t.Property("padding", &G::padding).Setter(&G::SetPadding);
     t.Property("childAlignment", &G::childAlignment).Setter(&G::SetChildAlignment);
 }
-RT_DEFINE_TYPE(Engine::HorizontalOrVerticalLayoutGroup, "Engine.HorizontalOrVerticalLayoutGroup")
+SYS_DEFINE_TYPE(Engine::HorizontalOrVerticalLayoutGroup, "Engine.HorizontalOrVerticalLayoutGroup")
 {
     using G = Engine::HorizontalOrVerticalLayoutGroup;
     t.Base<Engine::LayoutGroup>().Module("Engine").Abstract();
@@ -767,15 +767,15 @@ RT_DEFINE_TYPE(Engine::HorizontalOrVerticalLayoutGroup, "Engine.HorizontalOrVert
     t.Property("childControlHeight", &G::childControlHeight).Setter(&G::SetChildControlHeight);
     t.Property("reverseArrangement", &G::reverseArrangement).Setter(&G::SetReverseArrangement);
 }
-RT_DEFINE_TYPE(Engine::HorizontalLayoutGroup, "Engine.HorizontalLayoutGroup")
+SYS_DEFINE_TYPE(Engine::HorizontalLayoutGroup, "Engine.HorizontalLayoutGroup")
 {
     t.Base<Engine::HorizontalOrVerticalLayoutGroup>().Module("Engine");
 }
-RT_DEFINE_TYPE(Engine::VerticalLayoutGroup, "Engine.VerticalLayoutGroup")
+SYS_DEFINE_TYPE(Engine::VerticalLayoutGroup, "Engine.VerticalLayoutGroup")
 {
     t.Base<Engine::HorizontalOrVerticalLayoutGroup>().Module("Engine");
 }
-RT_DEFINE_TYPE(Engine::GridLayoutGroup, "Engine.GridLayoutGroup")
+SYS_DEFINE_TYPE(Engine::GridLayoutGroup, "Engine.GridLayoutGroup")
 {
     using G = Engine::GridLayoutGroup;
     t.Base<Engine::LayoutGroup>().Module("Engine");
@@ -786,7 +786,7 @@ RT_DEFINE_TYPE(Engine::GridLayoutGroup, "Engine.GridLayoutGroup")
     t.Property("constraint", &G::constraint).Setter(&G::SetConstraint);
     t.Property("constraintCount", &G::constraintCount).Setter(&G::SetConstraintCount);
 }
-RT_DEFINE_TYPE(Engine::ContentSizeFitter, "Engine.ContentSizeFitter")
+SYS_DEFINE_TYPE(Engine::ContentSizeFitter, "Engine.ContentSizeFitter")
 {
     using F = Engine::ContentSizeFitter;
     t.Base<Engine::Component>().Module("Engine");

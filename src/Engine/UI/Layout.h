@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "Engine/Scene/Component.h"
-#include "Shared/Base/Rt/Math/Rect.h"
-#include "Shared/Base/Rt/Math/Vector.h"
+#include "Shared/Base/Sys/Math/Rect.h"
+#include "Shared/Base/Sys/Math/Vector.h"
 
 namespace Engine {
 
@@ -70,10 +70,10 @@ enum class TextAnchor : std::uint8_t {
     LowerCenter,
     LowerRight,
 };
-RT_TYPE_OF(TextAnchor);
+SYS_TYPE_OF(TextAnchor);
 
 struct RectOffset {
-    RT_TYPE(RectOffset)
+    SYS_TYPE(RectOffset)
     std::int32_t left = 0;
     std::int32_t right = 0;
     std::int32_t top = 0;
@@ -101,7 +101,7 @@ void MarkLayoutForRebuild(RectTransform& rect);
 
 // Overrides the sizes of its object for the parent's layout, or takes it out of the layout.
 class LayoutElement : public Component, public ILayoutElement, public ILayoutIgnorer {
-    RT_OBJECT(LayoutElement)
+    SYS_OBJECT(LayoutElement)
 
 public:
     LayoutElement() noexcept;
@@ -145,7 +145,7 @@ private:
 };
 
 class LayoutGroup : public Component, public ILayoutElement, public ILayoutGroup {
-    RT_OBJECT(LayoutGroup)
+    SYS_OBJECT(LayoutGroup)
 
 public:
     ~LayoutGroup() override;
@@ -209,14 +209,14 @@ private:
     RectOffset _padding;
     TextAnchor _childAlignment = TextAnchor::UpperLeft;
     std::vector<RectTransform*> _rectChildren;
-    Rt::Vector2 _totalMin{};
-    Rt::Vector2 _totalPreferred{};
-    Rt::Vector2 _totalFlexible{};
+    Sys::Vector2 _totalMin{};
+    Sys::Vector2 _totalPreferred{};
+    Sys::Vector2 _totalFlexible{};
 };
 
 // Children in a row or a column.
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
-    RT_OBJECT(HorizontalOrVerticalLayoutGroup)
+    SYS_OBJECT(HorizontalOrVerticalLayoutGroup)
 
 public:
     ~HorizontalOrVerticalLayoutGroup() override;
@@ -253,7 +253,7 @@ private:
 };
 
 class HorizontalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
-    RT_OBJECT(HorizontalLayoutGroup)
+    SYS_OBJECT(HorizontalLayoutGroup)
 
 public:
     HorizontalLayoutGroup() noexcept;
@@ -265,7 +265,7 @@ public:
 };
 
 class VerticalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
-    RT_OBJECT(VerticalLayoutGroup)
+    SYS_OBJECT(VerticalLayoutGroup)
 
 public:
     VerticalLayoutGroup() noexcept;
@@ -278,15 +278,15 @@ public:
 
 // Children in cells of one size, row by row (or column by column) from a start corner.
 class GridLayoutGroup final : public LayoutGroup {
-    RT_OBJECT(GridLayoutGroup)
+    SYS_OBJECT(GridLayoutGroup)
 
 public:
     enum class Corner : std::uint8_t { UpperLeft, UpperRight, LowerLeft, LowerRight };
     enum class Axis : std::uint8_t { Horizontal, Vertical };
     enum class Constraint : std::uint8_t { Flexible, FixedColumnCount, FixedRowCount };
-    friend RT_TYPE_OF(Corner);
-    friend RT_TYPE_OF(Axis);
-    friend RT_TYPE_OF(Constraint);
+    friend SYS_TYPE_OF(Corner);
+    friend SYS_TYPE_OF(Axis);
+    friend SYS_TYPE_OF(Constraint);
 
     GridLayoutGroup() noexcept;
     ~GridLayoutGroup() override;
@@ -295,10 +295,10 @@ public:
     void SetStartCorner(Corner corner) { SetProperty(_startCorner, corner); }
     Axis startAxis() const noexcept { return _startAxis; }
     void SetStartAxis(Axis axis) { SetProperty(_startAxis, axis); }
-    const Rt::Vector2& cellSize() const noexcept { return _cellSize; }
-    void SetCellSize(const Rt::Vector2& size);
-    const Rt::Vector2& spacing() const noexcept { return _spacing; }
-    void SetSpacing(const Rt::Vector2& spacing);
+    const Sys::Vector2& cellSize() const noexcept { return _cellSize; }
+    void SetCellSize(const Sys::Vector2& size);
+    const Sys::Vector2& spacing() const noexcept { return _spacing; }
+    void SetSpacing(const Sys::Vector2& spacing);
     Constraint constraint() const noexcept { return _constraint; }
     void SetConstraint(Constraint constraint) { SetProperty(_constraint, constraint); }
     int constraintCount() const noexcept { return _constraintCount; }
@@ -318,19 +318,19 @@ private:
 
     Corner _startCorner = Corner::UpperLeft;
     Axis _startAxis = Axis::Horizontal;
-    Rt::Vector2 _cellSize{100.0f, 100.0f};
-    Rt::Vector2 _spacing{0.0f, 0.0f};
+    Sys::Vector2 _cellSize{100.0f, 100.0f};
+    Sys::Vector2 _spacing{0.0f, 0.0f};
     Constraint _constraint = Constraint::Flexible;
     int _constraintCount = 2;
 };
 
 // Sizes its own rect to the minimum or preferred size of its object's layout elements.
 class ContentSizeFitter final : public Component, public ILayoutSelfController {
-    RT_OBJECT(ContentSizeFitter)
+    SYS_OBJECT(ContentSizeFitter)
 
 public:
     enum class FitMode : std::uint8_t { Unconstrained, MinSize, PreferredSize };
-    friend RT_TYPE_OF(FitMode);
+    friend SYS_TYPE_OF(FitMode);
 
     ContentSizeFitter() noexcept;
     ~ContentSizeFitter() override;

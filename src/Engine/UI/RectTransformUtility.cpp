@@ -7,8 +7,8 @@
 
 namespace Engine::RectTransformUtility {
 
-using Rt::Vector2;
-using Rt::Vector3;
+using Sys::Vector2;
+using Sys::Vector3;
 
 Vector2 WorldToScreenPoint(const Camera* camera, const Vector3& world)
 {

@@ -3,19 +3,19 @@
 // (Canvas::eventCamera()); null for an overlay canvas, whose world space is screen pixels.
 
 #include "Engine/EngineFwd.h"
-#include "Shared/Base/Rt/Math/Vector.h"
+#include "Shared/Base/Sys/Math/Vector.h"
 
 namespace Engine::RectTransformUtility {
 
-Rt::Vector2 WorldToScreenPoint(const Camera* camera, const Rt::Vector3& world);
+Sys::Vector2 WorldToScreenPoint(const Camera* camera, const Sys::Vector3& world);
 // Where the ray through the screen point meets the rectangle's plane; false when it runs along
 // the plane.
-bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, const Rt::Vector2& screen, const Camera* camera,
-                                        Rt::Vector3& world);
+bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, const Sys::Vector2& screen, const Camera* camera,
+                                        Sys::Vector3& world);
 // The same point in the rectangle's local space.
-bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, const Rt::Vector2& screen, const Camera* camera,
-                                        Rt::Vector2& local);
+bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, const Sys::Vector2& screen, const Camera* camera,
+                                        Sys::Vector2& local);
 // Whether the point lies in the rectangle (its minimum edges inside, its maximum edges outside).
-bool RectangleContainsScreenPoint(const RectTransform& rect, const Rt::Vector2& screen, const Camera* camera);
+bool RectangleContainsScreenPoint(const RectTransform& rect, const Sys::Vector2& screen, const Camera* camera);
 
 } // namespace Engine::RectTransformUtility

@@ -6,13 +6,13 @@
 #include "Engine/Runtime/Time.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/RectTransform.h"
-#include "Shared/Base/Rt/Math/Mathf.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Math/Mathf.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Engine {
 
-using Rt::Vector2;
-using Rt::Vector3;
+using Sys::Vector2;
+using Sys::Vector3;
 
 ScrollRect::ScrollRect() noexcept = default;
 ScrollRect::~ScrollRect() = default;
@@ -33,7 +33,7 @@ ScrollRect::Bounds ScrollRect::ViewBounds() const
     const RectTransform* view = viewRect();
     if (!view)
         return {};
-    const Rt::Rect r = view->rect();
+    const Sys::Rect r = view->rect();
     return {r.min(), r.max()};
 }
 
@@ -43,8 +43,8 @@ ScrollRect::Bounds ScrollRect::ContentBounds() const
     const RectTransform* target = content();
     if (!view || !target)
         return {};
-    Bounds bounds{Vector2(Rt::Mathf::Infinity, Rt::Mathf::Infinity),
-                  Vector2(Rt::Mathf::NegativeInfinity, Rt::Mathf::NegativeInfinity)};
+    Bounds bounds{Vector2(Sys::Mathf::Infinity, Sys::Mathf::Infinity),
+                  Vector2(Sys::Mathf::NegativeInfinity, Sys::Mathf::NegativeInfinity)};
     for (const Vector3& corner : target->GetWorldCorners()) {
         const Vector3 local = view->InverseTransformPoint(corner);
         bounds.min = Vector2::Min(bounds.min, Vector2(local.x, local.y));
@@ -216,8 +216,8 @@ void ScrollRect::LateUpdate()
         for (int axis = 0; axis < 2; ++axis) {
             if (_movementType == MovementType::Elastic && offset[axis] != 0.0f) {
                 float speed = _velocity[axis];
-                position[axis] = Rt::Mathf::SmoothDamp(position[axis], position[axis] + offset[axis], speed,
-                                                       _elasticity, Rt::Mathf::Infinity, dt);
+                position[axis] = Sys::Mathf::SmoothDamp(position[axis], position[axis] + offset[axis], speed,
+                                                       _elasticity, Sys::Mathf::Infinity, dt);
                 if (std::fabs(speed) < 1.0f)
                     speed = 0.0f;
                 _velocity[axis] = speed;
@@ -270,7 +270,7 @@ void ScrollRect::OnCloneFrom(const Component& source, CloneContext& context)
     _scrollSensitivity = other._scrollSensitivity;
 }
 
-RT_DEFINE_TYPE_OF(MovementType, "Engine.MovementType")
+SYS_DEFINE_TYPE_OF(MovementType, "Engine.MovementType")
 {
     t.Module("Engine");
     t.Member("Unrestricted", MovementType::Unrestricted).Member("Elastic", MovementType::Elastic);
@@ -286,7 +286,7 @@ std::shared_ptr<Engine::RectTransform> Shared(Engine::RectTransform* rect)
 }
 } // namespace
 
-RT_DEFINE_TYPE(Engine::ScrollRect, "Engine.ScrollRect")
+SYS_DEFINE_TYPE(Engine::ScrollRect, "Engine.ScrollRect")
 {
     using S = Engine::ScrollRect;
     using R = std::shared_ptr<Engine::RectTransform>;

@@ -11,15 +11,15 @@
 
 #include "Engine/Core/Event.h"
 #include "Engine/Scene/Component.h"
-#include "Shared/Base/Rt/Math/Vector.h"
+#include "Shared/Base/Sys/Math/Vector.h"
 
 namespace Engine {
 
 enum class MovementType : std::uint8_t { Unrestricted, Elastic, Clamped };
-RT_TYPE_OF(MovementType);
+SYS_TYPE_OF(MovementType);
 
 class ScrollRect : public Component {
-    RT_OBJECT(ScrollRect)
+    SYS_OBJECT(ScrollRect)
 
 public:
     ScrollRect() noexcept;
@@ -47,26 +47,26 @@ public:
     void SetDecelerationRate(float value) noexcept { _decelerationRate = value; }
     float scrollSensitivity() const noexcept { return _scrollSensitivity; }
     void SetScrollSensitivity(float value) noexcept { _scrollSensitivity = value; }
-    const Rt::Vector2& velocity() const noexcept { return _velocity; }
-    void SetVelocity(const Rt::Vector2& value) noexcept { _velocity = value; }
+    const Sys::Vector2& velocity() const noexcept { return _velocity; }
+    void SetVelocity(const Sys::Vector2& value) noexcept { _velocity = value; }
     bool isDragging() const noexcept { return _dragging; }
 
-    Rt::Vector2 normalizedPosition() const;
-    void SetNormalizedPosition(const Rt::Vector2& value);
+    Sys::Vector2 normalizedPosition() const;
+    void SetNormalizedPosition(const Sys::Vector2& value);
     float horizontalNormalizedPosition() const;
     void SetHorizontalNormalizedPosition(float value);
     float verticalNormalizedPosition() const;
     void SetVerticalNormalizedPosition(float value);
-    void StopMovement() noexcept { _velocity = Rt::Vector2::zero; }
+    void StopMovement() noexcept { _velocity = Sys::Vector2::zero; }
 
     // Drags, in the view rect's local coordinates.
-    void BeginDrag(const Rt::Vector2& localPointer);
-    void Drag(const Rt::Vector2& localPointer);
+    void BeginDrag(const Sys::Vector2& localPointer);
+    void Drag(const Sys::Vector2& localPointer);
     void EndDrag();
     // A scroll-wheel step (in wheel units; y up scrolls the content down into view).
-    void Scroll(const Rt::Vector2& delta);
+    void Scroll(const Sys::Vector2& delta);
 
-    Event<Rt::Vector2> onValueChanged;
+    Event<Sys::Vector2> onValueChanged;
 
 protected:
     void LateUpdate() override;
@@ -76,17 +76,17 @@ protected:
 
 private:
     struct Bounds {
-        Rt::Vector2 min;
-        Rt::Vector2 max;
-        Rt::Vector2 size() const noexcept { return max - min; }
+        Sys::Vector2 min;
+        Sys::Vector2 max;
+        Sys::Vector2 size() const noexcept { return max - min; }
     };
     Bounds ViewBounds() const;
     Bounds ContentBounds() const;
     // How far the content must move (after moving it by `delta`) to lie within the view.
-    Rt::Vector2 CalculateOffset(const Bounds& view, const Bounds& content, const Rt::Vector2& delta) const;
+    Sys::Vector2 CalculateOffset(const Bounds& view, const Bounds& content, const Sys::Vector2& delta) const;
     void SetNormalized(float value, int axis);
     float GetNormalized(int axis) const;
-    void SetContentAnchoredPosition(Rt::Vector2 position);
+    void SetContentAnchoredPosition(Sys::Vector2 position);
 
     std::weak_ptr<RectTransform> _content;
     std::weak_ptr<RectTransform> _viewport;
@@ -97,11 +97,11 @@ private:
     bool _inertia = true;
     float _decelerationRate = 0.135f;
     float _scrollSensitivity = 1.0f;
-    Rt::Vector2 _velocity{};
+    Sys::Vector2 _velocity{};
     bool _dragging = false;
-    Rt::Vector2 _pointerStart{};
-    Rt::Vector2 _contentStart{};
-    Rt::Vector2 _previousPosition{};
+    Sys::Vector2 _pointerStart{};
+    Sys::Vector2 _contentStart{};
+    Sys::Vector2 _previousPosition{};
     bool _hasPrevious = false;
 };
 

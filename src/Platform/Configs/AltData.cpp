@@ -5,31 +5,31 @@
 #include <source_location>
 
 #include "Shared/Base/Runtime/Log/Log.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
-RT_DEFINE_TYPE(Platform::Resources::AltEntry, "Platform.Resources.AltEntry")
+SYS_DEFINE_TYPE(Platform::Resources::AltEntry, "Platform.Resources.AltEntry")
 {
     t.Module("Platform.Configs").Serializable();
     t.Field("Obj", &AltEntry::Obj);
     t.Field("Path", &AltEntry::Path);
 }
 
-RT_DEFINE_TYPE(Platform::Resources::AltReplace, "Platform.Resources.AltReplace")
+SYS_DEFINE_TYPE(Platform::Resources::AltReplace, "Platform.Resources.AltReplace")
 {
     t.Module("Platform.Configs").Serializable();
     t.Field("Target", &AltReplace::Target);
     t.Field("Source", &AltReplace::Source);
 }
 
-RT_DEFINE_TYPE(Platform::Resources::AltVariant, "Platform.Resources.AltVariant")
+SYS_DEFINE_TYPE(Platform::Resources::AltVariant, "Platform.Resources.AltVariant")
 {
     t.Module("Platform.Configs").Serializable();
     t.Field("Name", &AltVariant::Name);
     t.Field("Replaces", &AltVariant::Replaces);
 }
 
-RT_DEFINE_TYPE(Platform::Resources::AltData, "Platform.Resources.AltData")
+SYS_DEFINE_TYPE(Platform::Resources::AltData, "Platform.Resources.AltData")
 {
     t.Module("Platform.Configs").Base<Resource>();
     t.Field("Variants", &AltData::Variants);
@@ -55,7 +55,7 @@ void LogApply(std::string_view content, std::source_location loc = std::source_l
 std::string Prop(std::string_view what, std::size_t index) { return "prop[" + std::to_string(index) + "] " + std::string(what); }
 
 // The index of the element segment "data[N]" (found anywhere in the segment), or none when the
-// segment has no such part. A number beyond the 32-bit range is an Rt::OverflowException.
+// segment has no such part. A number beyond the 32-bit range is an Sys::OverflowException.
 std::optional<std::size_t> MatchDataIndex(std::string_view segment)
 {
     constexpr std::string_view open = "data[";
@@ -70,7 +70,7 @@ std::optional<std::size_t> MatchDataIndex(std::string_view segment)
         for (std::size_t d = digits; d < i; ++d) {
             value = value * 10 + (segment[d] - '0');
             if (value > std::numeric_limits<std::int32_t>::max())
-                throw Rt::OverflowException("Value was either too large or too small for an Int32.");
+                throw Sys::OverflowException("Value was either too large or too small for an Int32.");
         }
         return static_cast<std::size_t>(value);
     }
@@ -79,11 +79,11 @@ std::optional<std::size_t> MatchDataIndex(std::string_view segment)
 
 // The place of a value read from a field or element storage: the referenced object for a
 // reference, the storage itself for a value (so changes reach the owner).
-std::optional<AltEntry::Place> PlaceOf(const Rt::StorageOps& ops, const Rt::Box& owner, void* storage)
+std::optional<AltEntry::Place> PlaceOf(const Sys::StorageOps& ops, const Sys::Box& owner, void* storage)
 {
-    if (ops.storage == Rt::FieldStorage::Value)
+    if (ops.storage == Sys::FieldStorage::Value)
         return AltEntry::Place{owner, storage, &ops.type()};
-    Rt::Box value = ops.get(storage);
+    Sys::Box value = ops.get(storage);
     if (value.IsNull())
         return std::nullopt;
     // A reference: the object itself. An untyped slot holding a value: its copy (there is no
@@ -93,7 +93,7 @@ std::optional<AltEntry::Place> PlaceOf(const Rt::StorageOps& ops, const Rt::Box&
     return AltEntry::Place{std::move(value), address, type};
 }
 
-const Rt::FieldInfo* FindPublicField(const Rt::TypeInfo& type, std::string_view name)
+const Sys::FieldInfo* FindPublicField(const Sys::TypeInfo& type, std::string_view name)
 {
     for (const auto* t = &type; t; t = t->BaseType())
         for (const auto& field : t->Fields())
@@ -106,10 +106,10 @@ const Rt::FieldInfo* FindPublicField(const Rt::TypeInfo& type, std::string_view 
 
 // ---- AltEntry::ResourceHandler ----
 
-Rt::Box AltEntry::ResourceHandler::Value() const { throw Rt::NotImplementedException(); }
-void AltEntry::ResourceHandler::SetValue(const Rt::Box&) { throw Rt::NotImplementedException(); }
-void AltEntry::ResourceHandler::Nullify() { throw Rt::NotImplementedException(); }
-std::optional<AltEntry::Place> AltEntry::ResourceHandler::Current() const { throw Rt::NotImplementedException(); }
+Sys::Box AltEntry::ResourceHandler::Value() const { throw Sys::NotImplementedException(); }
+void AltEntry::ResourceHandler::SetValue(const Sys::Box&) { throw Sys::NotImplementedException(); }
+void AltEntry::ResourceHandler::Nullify() { throw Sys::NotImplementedException(); }
+std::optional<AltEntry::Place> AltEntry::ResourceHandler::Current() const { throw Sys::NotImplementedException(); }
 
 // ---- AltEntry::FieldHandler ----
 
@@ -117,18 +117,18 @@ AltEntry::FieldHandler::FieldHandler(Place obj, std::string_view fieldName) : _o
 {
     _field = FindPublicField(*_obj.Type, fieldName);
     if (!_field)
-        throw Rt::Exception("field not found: " + std::string(fieldName));
+        throw Sys::Exception("field not found: " + std::string(fieldName));
     const auto& declaring = _field->DeclaringType();
     _declaring = &declaring == _obj.Type ? _obj.Address : _obj.Type->CastTo(_obj.Address, declaring);
     if (!_declaring)
-        throw Rt::InvalidCastException("field not found: " + std::string(fieldName));
+        throw Sys::InvalidCastException("field not found: " + std::string(fieldName));
 }
 
-Rt::Box AltEntry::FieldHandler::Value() const { return _field->GetValue(_declaring); }
+Sys::Box AltEntry::FieldHandler::Value() const { return _field->GetValue(_declaring); }
 
-void AltEntry::FieldHandler::SetValue(const Rt::Box& value) { _field->SetValue(_declaring, value); }
+void AltEntry::FieldHandler::SetValue(const Sys::Box& value) { _field->SetValue(_declaring, value); }
 
-void AltEntry::FieldHandler::Nullify() { _field->SetValue(_declaring, Rt::Box()); }
+void AltEntry::FieldHandler::Nullify() { _field->SetValue(_declaring, Sys::Box()); }
 
 std::optional<AltEntry::Place> AltEntry::FieldHandler::Current() const
 {
@@ -141,18 +141,18 @@ void* AltEntry::ArrayIndexHandler::Element() const
 {
     const auto* container = _array.Type->Container();
     if (_index >= static_cast<std::size_t>(container->Count(_array.Address)))
-        throw Rt::IndexOutOfRangeException();
+        throw Sys::IndexOutOfRangeException();
     return container->At(_array.Address, _index);
 }
 
-Rt::Box AltEntry::ArrayIndexHandler::Value() const { return _array.Type->Container()->Element().get(Element()); }
+Sys::Box AltEntry::ArrayIndexHandler::Value() const { return _array.Type->Container()->Element().get(Element()); }
 
-void AltEntry::ArrayIndexHandler::SetValue(const Rt::Box& value)
+void AltEntry::ArrayIndexHandler::SetValue(const Sys::Box& value)
 {
     _array.Type->Container()->Element().set(Element(), value);
 }
 
-void AltEntry::ArrayIndexHandler::Nullify() { _array.Type->Container()->Element().set(Element(), Rt::Box()); }
+void AltEntry::ArrayIndexHandler::Nullify() { _array.Type->Container()->Element().set(Element(), Sys::Box()); }
 
 std::optional<AltEntry::Place> AltEntry::ArrayIndexHandler::Current() const
 {
@@ -173,7 +173,7 @@ AltEntry::IHandler& AltEntry::Handler()
 std::unique_ptr<AltEntry::IHandler> AltEntry::CreateHandler() const
 {
     if (!Obj)
-        throw Rt::Exception("object: null");
+        throw Sys::Exception("object: null");
     if (Path.empty())
         return std::make_unique<ResourceHandler>(Obj);
 
@@ -187,7 +187,7 @@ std::unique_ptr<AltEntry::IHandler> AltEntry::CreateHandler() const
     }
 
     try {
-        Rt::Box root = Rt::Box::From(Obj);
+        Sys::Box root = Sys::Box::From(Obj);
         void* address = root.Data();
         const auto* type = root.Type();
         std::unique_ptr<IHandler> handler =
@@ -196,23 +196,23 @@ std::unique_ptr<AltEntry::IHandler> AltEntry::CreateHandler() const
             const auto current = handler->Current();
             if (segments[i] == "Array") {
                 if (!current || !current->Type->IsArray())
-                    throw Rt::Exception(Prop("is not array", i));
+                    throw Sys::Exception(Prop("is not array", i));
                 ++i;
                 if (i == segments.size())
-                    throw Rt::Exception(Prop("array cannot be last declared", i));
+                    throw Sys::Exception(Prop("array cannot be last declared", i));
                 const auto index = MatchDataIndex(segments[i]);
                 if (!index)
-                    throw Rt::Exception(Prop("array data is not found", i));
+                    throw Sys::Exception(Prop("array data is not found", i));
                 handler = std::make_unique<ArrayIndexHandler>(*current, *index);
             } else {
                 if (!current)
-                    throw Rt::Exception(std::string(kNullReference));
+                    throw Sys::Exception(std::string(kNullReference));
                 handler = std::make_unique<FieldHandler>(*current, segments[i]);
             }
         }
         return handler;
     } catch (const std::exception& e) {
-        throw Rt::Exception(Path + " failed to parse: " + e.what());
+        throw Sys::Exception(Path + " failed to parse: " + e.what());
     }
 }
 
@@ -224,9 +224,9 @@ void AltVariant::Apply()
         try {
             const auto& replace = Replaces[i];
             if (!replace || !replace->Target || !replace->Source)
-                throw Rt::Exception("replace: null");
+                throw Sys::Exception("replace: null");
             auto& target = replace->Target->Handler();
-            const Rt::Box value = replace->Source->Handler().Value();
+            const Sys::Box value = replace->Source->Handler().Value();
             target.SetValue(value);
         } catch (const std::exception& e) {
             throw AltException("AltVariant(" + Name + ")[" + std::to_string(i) + "] apply failed: " + e.what());
@@ -240,7 +240,7 @@ void AltVariant::NullifyTargets()
         try {
             const auto& replace = Replaces[i];
             if (!replace || !replace->Target)
-                throw Rt::Exception("replace: null");
+                throw Sys::Exception("replace: null");
             replace->Target->Handler().Nullify();
         } catch (const std::exception& e) {
             throw AltException("AltVariant(" + Name + ")[" + std::to_string(i) + "] nullify failed: " + e.what());
@@ -252,10 +252,10 @@ void AltVariant::NullifyTargets()
 
 void AltData::OnAfterLoad()
 {
-    Rt::Dictionary<std::string, std::shared_ptr<AltVariant>> cache;
+    Sys::Dictionary<std::string, std::shared_ptr<AltVariant>> cache;
     for (const auto& variant : Variants) {
         if (!variant || variant->Name.empty())
-            throw Rt::ArgumentNullException("key");
+            throw Sys::ArgumentNullException("key");
         cache.Add(variant->Name, variant);
     }
     _variantsCache = std::move(cache);

@@ -10,7 +10,7 @@
 // Paths are field names joined by ".", an array element written as the segment "Array" followed by
 // "data[N]": "Levels.Array.data[2].Reward" is the field Reward of element 2 of the array Levels.
 // A path is resolved through the type metadata: public fields (instance or static) of the run-time
-// type, and elements of arrays (Rt::Array; lists are not arrays). Values along the path are reached
+// type, and elements of arrays (Sys::Array; lists are not arrays). Values along the path are reached
 // in place, so a path through a value record (a structure held inline) changes the record inside
 // its owner.
 //
@@ -25,49 +25,49 @@
 
 #include "Platform/Configs/DataAssetCallbacks.h"
 #include "Platform/Logic/Resources/Resource.h"
-#include "Shared/Base/Rt/Collections/Dictionary.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/Array.h"
-#include "Shared/Base/Rt/Types/Box.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/Array.h"
+#include "Shared/Base/Sys/Types/Box.h"
 
 namespace Platform::Resources {
 
-class AltException : public Rt::Exception {
+class AltException : public Sys::Exception {
 public:
-    using Rt::Exception::Exception;
+    using Sys::Exception::Exception;
     std::string_view TypeName() const noexcept override { return "Platform.Resources.AltException"; }
 };
 
 // One addressed place: a resource (no path), or a field or array element reached by the path.
-class AltEntry : public Rt::Object {
-    RT_OBJECT(AltEntry)
+class AltEntry : public Sys::Object {
+    SYS_OBJECT(AltEntry)
 
 public:
     // A value reached in place: the object or record that holds it stays alive through Owner.
     struct Place {
-        Rt::Box Owner;
+        Sys::Box Owner;
         void* Address = nullptr;
-        const Rt::TypeInfo* Type = nullptr;
+        const Sys::TypeInfo* Type = nullptr;
     };
 
     // The operations on the addressed place.
     class IHandler {
     public:
         virtual ~IHandler() = default;
-        virtual Rt::Box Value() const = 0;
-        virtual void SetValue(const Rt::Box& value) = 0;
+        virtual Sys::Box Value() const = 0;
+        virtual void SetValue(const Sys::Box& value) = 0;
         // Writes null: no reference, or the zero value of a value type (empty text, empty array).
         virtual void Nullify() = 0;
         // The value as a place a path can continue from; none when it is a null reference.
         virtual std::optional<Place> Current() const = 0;
     };
 
-    // An entry without a path: every operation fails with Rt::NotImplementedException.
+    // An entry without a path: every operation fails with Sys::NotImplementedException.
     class ResourceHandler final : public IHandler {
     public:
         explicit ResourceHandler(std::shared_ptr<Logic::Resources::Resource> obj) : _obj(std::move(obj)) {}
-        Rt::Box Value() const override;
-        void SetValue(const Rt::Box& value) override;
+        Sys::Box Value() const override;
+        void SetValue(const Sys::Box& value) override;
         void Nullify() override;
         std::optional<Place> Current() const override;
 
@@ -78,25 +78,25 @@ public:
     class FieldHandler final : public IHandler {
     public:
         // The public field (instance or static) of that name on the object's run-time type or its
-        // bases; Rt::Exception "field not found: <name>" when there is none.
+        // bases; Sys::Exception "field not found: <name>" when there is none.
         FieldHandler(Place obj, std::string_view fieldName);
-        Rt::Box Value() const override;
-        void SetValue(const Rt::Box& value) override;
+        Sys::Box Value() const override;
+        void SetValue(const Sys::Box& value) override;
         void Nullify() override;
         std::optional<Place> Current() const override;
 
     private:
         Place _obj;
-        const Rt::FieldInfo* _field = nullptr;
+        const Sys::FieldInfo* _field = nullptr;
         void* _declaring = nullptr; // the part of the object that declares the field
     };
 
     class ArrayIndexHandler final : public IHandler {
     public:
         ArrayIndexHandler(Place array, std::size_t index) : _array(std::move(array)), _index(index) {}
-        // An index at or past the end is Rt::IndexOutOfRangeException.
-        Rt::Box Value() const override;
-        void SetValue(const Rt::Box& value) override;
+        // An index at or past the end is Sys::IndexOutOfRangeException.
+        Sys::Box Value() const override;
+        void SetValue(const Sys::Box& value) override;
         void Nullify() override;
         std::optional<Place> Current() const override;
 
@@ -108,7 +108,7 @@ public:
     };
 
     AltEntry() = default;
-    explicit AltEntry(Rt::Blank b) : Object(b) {}
+    explicit AltEntry(Sys::Blank b) : Object(b) {}
     ~AltEntry() override;
 
     // The resource the path starts from.
@@ -118,34 +118,34 @@ public:
 
     // The entry's handler, made on first use and kept.
     IHandler& Handler();
-    // Resolves the path: Rt::Exception "object: null" without a resource, otherwise a failure while
-    // resolving becomes Rt::Exception Path + " failed to parse: " + reason.
+    // Resolves the path: Sys::Exception "object: null" without a resource, otherwise a failure while
+    // resolving becomes Sys::Exception Path + " failed to parse: " + reason.
     std::unique_ptr<IHandler> CreateHandler() const;
 
 private:
     std::unique_ptr<IHandler> _handler;
 };
 
-class AltReplace : public Rt::Object {
-    RT_OBJECT(AltReplace)
+class AltReplace : public Sys::Object {
+    SYS_OBJECT(AltReplace)
 
 public:
     AltReplace() = default;
-    explicit AltReplace(Rt::Blank b) : Object(b) {}
+    explicit AltReplace(Sys::Blank b) : Object(b) {}
 
     std::shared_ptr<AltEntry> Target;
     std::shared_ptr<AltEntry> Source;
 };
 
-class AltVariant : public Rt::Object {
-    RT_OBJECT(AltVariant)
+class AltVariant : public Sys::Object {
+    SYS_OBJECT(AltVariant)
 
 public:
     AltVariant() = default;
-    explicit AltVariant(Rt::Blank b) : Object(b) {}
+    explicit AltVariant(Sys::Blank b) : Object(b) {}
 
     std::string Name;
-    Rt::Array<std::shared_ptr<AltReplace>> Replaces;
+    Sys::Array<std::shared_ptr<AltReplace>> Replaces;
 
     // Copies each replacement's source value to its target, in order. The first failure stops the
     // variant with AltException "AltVariant(<Name>)[<index>] apply failed: <reason>"; the
@@ -156,18 +156,18 @@ public:
 };
 
 class AltData : public Logic::Resources::Resource, public Configs::IDataAssetCallbacks {
-    RT_OBJECT(AltData)
+    SYS_OBJECT(AltData)
 
 public:
     AltData() = default;
-    explicit AltData(Rt::Blank b) : Resource(b) {}
+    explicit AltData(Sys::Blank b) : Resource(b) {}
 
-    Rt::Array<std::shared_ptr<AltVariant>> Variants;
+    Sys::Array<std::shared_ptr<AltVariant>> Variants;
 
     // Nothing.
     void OnBeforeStore() override {}
-    // Indexes the variants by name. A repeated name is the map's Rt::ArgumentException, an empty
-    // name (or a missing variant) an Rt::ArgumentNullException; either fails the load.
+    // Indexes the variants by name. A repeated name is the map's Sys::ArgumentException, an empty
+    // name (or a missing variant) an Sys::ArgumentNullException; either fails the load.
     void OnAfterLoad() override;
 
     // The variant of that name (after loading), or null.
@@ -183,7 +183,7 @@ public:
     void Apply(const std::optional<std::vector<std::string>>& alts);
 
 private:
-    Rt::Dictionary<std::string, std::shared_ptr<AltVariant>> _variantsCache;
+    Sys::Dictionary<std::string, std::shared_ptr<AltVariant>> _variantsCache;
     bool _isApplied = false;
     std::optional<std::vector<std::string>> _appliedAlts;
 };

@@ -1,23 +1,23 @@
 #include "Platform/Configs/BundlesData.h"
 
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
-RT_DEFINE_TYPE(Platform::Configs::BundlesSettings, "Platform.Configs.BundlesSettings")
+SYS_DEFINE_TYPE(Platform::Configs::BundlesSettings, "Platform.Configs.BundlesSettings")
 {
     t.Module("Platform.Configs").Serializable();
     t.Field("ShaMode", &BundlesSettings::ShaMode);
     t.Field("FixedSha", &BundlesSettings::FixedSha);
 }
 
-RT_DEFINE_TYPE(Platform::Configs::BundlesPlatformSettings, "Platform.Configs.BundlesPlatformSettings")
+SYS_DEFINE_TYPE(Platform::Configs::BundlesPlatformSettings, "Platform.Configs.BundlesPlatformSettings")
 {
     t.Module("Platform.Configs").Serializable();
     t.Field("Platform", &BundlesPlatformSettings::Platform);
     t.Field("Settings", &BundlesPlatformSettings::Settings);
 }
 
-RT_DEFINE_TYPE(Platform::Configs::BundlesData, "Platform.Configs.BundlesData")
+SYS_DEFINE_TYPE(Platform::Configs::BundlesData, "Platform.Configs.BundlesData")
 {
     t.Module("Platform.Configs").Base<Resource>();
     t.Field("DefaultSettings", &BundlesData::DefaultSettings);
@@ -28,14 +28,14 @@ RT_DEFINE_TYPE(Platform::Configs::BundlesData, "Platform.Configs.BundlesData")
 
 namespace Platform::Configs {
 
-RT_DEFINE_TYPE_OF(BundlesShaMode, "Platform.Configs.BundlesShaMode")
+SYS_DEFINE_TYPE_OF(BundlesShaMode, "Platform.Configs.BundlesShaMode")
 {
     t.Module("Platform.Configs");
     t.Member("ForceBuild", BundlesShaMode::ForceBuild).Member("ForceConfig", BundlesShaMode::ForceConfig);
     t.Member("Auto", BundlesShaMode::Auto);
 }
 
-RT_DEFINE_TYPE_OF(BundlesHasher, "Platform.Configs.BundlesHasher")
+SYS_DEFINE_TYPE_OF(BundlesHasher, "Platform.Configs.BundlesHasher")
 {
     t.Module("Platform.Configs");
     t.Member("Default", BundlesHasher::Default).Member("ForceManaged", BundlesHasher::ForceManaged);
@@ -44,7 +44,7 @@ RT_DEFINE_TYPE_OF(BundlesHasher, "Platform.Configs.BundlesHasher")
 
 std::string BundlesSettings::ToString() const
 {
-    std::string text = Rt::EnumToString(ShaMode);
+    std::string text = Sys::EnumToString(ShaMode);
     if (!FixedSha.empty())
         text += "(" + FixedSha + ")";
     return text;

@@ -8,19 +8,19 @@
 #include <string>
 
 #include "Platform/Logic/Resources/Resource.h"
-#include "Shared/Base/Rt/Types/Array.h"
-#include "Shared/Base/Rt/Types/TypeFwd.h"
+#include "Shared/Base/Sys/Types/Array.h"
+#include "Shared/Base/Sys/Types/TypeFwd.h"
 
 namespace Platform::Configs {
 
 enum class BundlesShaMode : std::int32_t { ForceBuild = 0, ForceConfig = 1, Auto = 2 };
-RT_TYPE_OF(BundlesShaMode);
+SYS_TYPE_OF(BundlesShaMode);
 
 enum class BundlesHasher : std::int32_t { Default = 0, ForceManaged = 1, ForceNativeLibSodium = 2 };
-RT_TYPE_OF(BundlesHasher);
+SYS_TYPE_OF(BundlesHasher);
 
 struct BundlesSettings {
-    RT_TYPE(BundlesSettings)
+    SYS_TYPE(BundlesSettings)
     BundlesShaMode ShaMode = BundlesShaMode::ForceBuild;
     std::string FixedSha;
 
@@ -29,20 +29,20 @@ struct BundlesSettings {
 };
 
 struct BundlesPlatformSettings {
-    RT_TYPE(BundlesPlatformSettings)
+    SYS_TYPE(BundlesPlatformSettings)
     std::string Platform;
     BundlesSettings Settings;
 };
 
 class BundlesData : public Logic::Resources::Resource {
-    RT_OBJECT(BundlesData)
+    SYS_OBJECT(BundlesData)
 
 public:
     BundlesData() = default;
-    explicit BundlesData(Rt::Blank b) : Resource(b) {}
+    explicit BundlesData(Sys::Blank b) : Resource(b) {}
 
     BundlesSettings DefaultSettings;
-    Rt::Array<BundlesPlatformSettings> PlatformSettingsList;
+    Sys::Array<BundlesPlatformSettings> PlatformSettingsList;
     BundlesHasher Hasher = BundlesHasher::Default;
     // Skips the hash check of bundle files already in the cache or packed with the application.
     bool SkipCachedAndStreamingAssetsHashCheck = false;

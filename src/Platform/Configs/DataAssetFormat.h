@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "Platform/Logic/Resources/Resource.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Platform::Logic::Resources {
 class IResourceManager;
@@ -24,7 +24,7 @@ class IResourceManager;
 
 namespace Platform::Configs {
 
-class DataAssetFormatException : public Rt::FormatException {
+class DataAssetFormatException : public Sys::FormatException {
 public:
     // "<source>: <location>: <problem>", or "<source>: <problem>" without a location.
     DataAssetFormatException(std::string source, std::string location, std::string problem,
@@ -64,7 +64,7 @@ public:
     std::vector<std::shared_ptr<Logic::Resources::Resource>> Load();
 
     // The asset read with that GUID, or null.
-    std::shared_ptr<Logic::Resources::Resource> Find(const Rt::Guid& guid) const;
+    std::shared_ptr<Logic::Resources::Resource> Find(const Sys::Guid& guid) const;
     // The first asset of the named document (the document's root), or null.
     std::shared_ptr<Logic::Resources::Resource> RootOf(std::string_view source) const;
 

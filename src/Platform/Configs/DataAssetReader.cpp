@@ -14,9 +14,9 @@
 #include "Platform/Logic/PInt.h"
 #include "Platform/Logic/PLong.h"
 #include "Platform/Logic/Resources/IResourceManager.h"
-#include "Shared/Base/Rt/Types/TimeTypes.h"
-#include "Shared/Base/Rt/Types/TypeCatalog.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Types/TimeTypes.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Platform::Configs {
 
@@ -73,7 +73,7 @@ const Json* FindKey(const Json& object, std::string_view key)
 
 DataAssetFormatException::DataAssetFormatException(std::string source, std::string location, std::string problem,
                                                    std::exception_ptr inner)
-    : Rt::FormatException(Compose(source, location, problem), std::move(inner)),
+    : Sys::FormatException(Compose(source, location, problem), std::move(inner)),
       _source(std::move(source)),
       _location(std::move(location)),
       _problem(std::move(problem))
@@ -92,14 +92,14 @@ struct DataAssetReader::Impl {
         std::string source;
     };
     struct Created {
-        Rt::Box object;
+        Sys::Box object;
         std::string source;
         std::string location;
     };
 
     const Logic::Resources::IResourceManager* external = nullptr;
     std::vector<Pending> pending;
-    std::unordered_map<Rt::Guid, Known> known;
+    std::unordered_map<Sys::Guid, Known> known;
     std::vector<std::pair<std::string, std::shared_ptr<Resource>>> roots;
     // Objects made inline during a load whose class takes the after-load callback.
     std::vector<Created> created;
@@ -144,20 +144,20 @@ struct DataAssetReader::Impl {
         const std::string guidText = HeaderText(json, location, Detail::kGuidKey, true);
         const std::string name = HeaderText(json, location, Detail::kNameKey, false);
 
-        const auto* type = Rt::TypeCatalog::FindByName(typeName);
+        const auto* type = Sys::TypeCatalog::FindByName(typeName);
         if (!type)
             Fail(Member(location, Detail::kTypeKey), "unknown type '" + typeName + "'");
         if (!Detail::IsResourceType(*type))
             Fail(Member(location, Detail::kTypeKey), "'" + typeName + "' is not a data asset (a Resource)");
         if (type->IsAbstract() || !(type->CanCreate() || type->CanCreateBlank()))
             Fail(Member(location, Detail::kTypeKey), "'" + typeName + "' cannot be instantiated");
-        Rt::Guid guid;
-        if (!Rt::Guid::TryParse(guidText, guid))
+        Sys::Guid guid;
+        if (!Sys::Guid::TryParse(guidText, guid))
             Fail(Member(location, Detail::kGuidKey), "'" + guidText + "' is not a GUID");
-        if (guid == Rt::Guid::Empty)
+        if (guid == Sys::Guid::Empty)
             Fail(Member(location, Detail::kGuidKey), "the empty GUID names no asset");
 
-        const Rt::Box box = type->CanCreate() ? type->Create() : type->CreateBlank();
+        const Sys::Box box = type->CanCreate() ? type->Create() : type->CreateBlank();
         auto asset = box.GetShared<Resource>();
         asset->SetGuid(guid);
         asset->SetName(name.empty() ? guid.ToString("N") : name);
@@ -184,7 +184,7 @@ struct DataAssetReader::Impl {
         } else {
             Fail(location, std::string("expected an integer, found ") + KindOf(value));
         }
-        Fail(location, value.dump() + " is out of the range of " + Rt::TypeOf<I>().FullName());
+        Fail(location, value.dump() + " is out of the range of " + Sys::TypeOf<I>().FullName());
     }
 
     double ReadNumber(const Json& value, const std::string& location) const
@@ -218,7 +218,7 @@ struct DataAssetReader::Impl {
         return value.get<std::string>();
     }
 
-    void ReadEnum(const Json& value, void* address, const Rt::TypeInfo& type, const std::string& location) const
+    void ReadEnum(const Json& value, void* address, const Sys::TypeInfo& type, const std::string& location) const
     {
         std::string text;
         if (value.is_string())
@@ -233,7 +233,7 @@ struct DataAssetReader::Impl {
         type.WriteEnum(address, bits);
     }
 
-    void ReadValueAt(const Json& value, void* address, const Rt::TypeInfo& type, const std::string& location)
+    void ReadValueAt(const Json& value, void* address, const Sys::TypeInfo& type, const std::string& location)
     {
         if (type.IsEnum())
             return ReadEnum(value, address, type, location);
@@ -252,78 +252,78 @@ struct DataAssetReader::Impl {
         }
         if (const auto* container = type.Container())
             return ReadContainer(value, address, type, *container, location);
-        if (&type == &Rt::TypeOf<Rt::Guid>()) {
+        if (&type == &Sys::TypeOf<Sys::Guid>()) {
             const auto text = ReadText(value, location);
-            if (!Rt::Guid::TryParse(text, *static_cast<Rt::Guid*>(address)))
+            if (!Sys::Guid::TryParse(text, *static_cast<Sys::Guid*>(address)))
                 Fail(location, "'" + text + "' is not a GUID");
             return;
         }
-        if (&type == &Rt::TypeOf<Rt::DateTime>()) {
+        if (&type == &Sys::TypeOf<Sys::DateTime>()) {
             const auto text = ReadText(value, location);
-            if (!Rt::DateTime::TryParse(text, *static_cast<Rt::DateTime*>(address), Rt::DateTimeStyles::RoundtripKind))
+            if (!Sys::DateTime::TryParse(text, *static_cast<Sys::DateTime*>(address), Sys::DateTimeStyles::RoundtripKind))
                 Fail(location, "'" + text + "' is not a date and time");
             return;
         }
-        if (&type == &Rt::TypeOf<Rt::TimeSpan>()) {
+        if (&type == &Sys::TypeOf<Sys::TimeSpan>()) {
             const auto text = ReadText(value, location);
-            if (!Rt::TimeSpan::TryParse(text, *static_cast<Rt::TimeSpan*>(address)))
+            if (!Sys::TimeSpan::TryParse(text, *static_cast<Sys::TimeSpan*>(address)))
                 Fail(location, "'" + text + "' is not a time span");
             return;
         }
         switch (type.Code()) {
-        case Rt::TypeCode::Boolean:
+        case Sys::TypeCode::Boolean:
             if (!value.is_boolean())
                 Fail(location, std::string("expected true or false, found ") + KindOf(value));
             *static_cast<bool*>(address) = value.get<bool>();
             return;
-        case Rt::TypeCode::SByte:
+        case Sys::TypeCode::SByte:
             *static_cast<std::int8_t*>(address) = ReadInteger<std::int8_t>(value, location);
             return;
-        case Rt::TypeCode::Byte:
+        case Sys::TypeCode::Byte:
             *static_cast<std::uint8_t*>(address) = ReadInteger<std::uint8_t>(value, location);
             return;
-        case Rt::TypeCode::Int16:
+        case Sys::TypeCode::Int16:
             *static_cast<std::int16_t*>(address) = ReadInteger<std::int16_t>(value, location);
             return;
-        case Rt::TypeCode::UInt16:
+        case Sys::TypeCode::UInt16:
             *static_cast<std::uint16_t*>(address) = ReadInteger<std::uint16_t>(value, location);
             return;
-        case Rt::TypeCode::Int32:
+        case Sys::TypeCode::Int32:
             *static_cast<std::int32_t*>(address) = ReadInteger<std::int32_t>(value, location);
             return;
-        case Rt::TypeCode::UInt32:
+        case Sys::TypeCode::UInt32:
             *static_cast<std::uint32_t*>(address) = ReadInteger<std::uint32_t>(value, location);
             return;
-        case Rt::TypeCode::Int64:
+        case Sys::TypeCode::Int64:
             *static_cast<std::int64_t*>(address) = ReadInteger<std::int64_t>(value, location);
             return;
-        case Rt::TypeCode::UInt64:
+        case Sys::TypeCode::UInt64:
             *static_cast<std::uint64_t*>(address) = ReadInteger<std::uint64_t>(value, location);
             return;
-        case Rt::TypeCode::Single:
+        case Sys::TypeCode::Single:
             *static_cast<float*>(address) = ReadSingle(value, location);
             return;
-        case Rt::TypeCode::Double:
+        case Sys::TypeCode::Double:
             *static_cast<double*>(address) = ReadNumber(value, location);
             return;
-        case Rt::TypeCode::String:
+        case Sys::TypeCode::String:
             *static_cast<std::string*>(address) = ReadText(value, location);
             return;
         default:
             break;
         }
-        if (type.Kind() == Rt::TypeKind::Struct && !type.IsPrimitive())
+        if (type.Kind() == Sys::TypeKind::Struct && !type.IsPrimitive())
             return FillFields(value, address, type, location, Header::Record);
         Fail(location, "values of type " + type.FullName() + " cannot be read from a document");
     }
 
-    void ReadContainer(const Json& value, void* address, const Rt::TypeInfo& type, const Rt::ContainerInfo& container,
+    void ReadContainer(const Json& value, void* address, const Sys::TypeInfo& type, const Sys::ContainerInfo& container,
                        const std::string& location)
     {
         switch (container.Kind()) {
-        case Rt::ContainerKind::Array:
-        case Rt::ContainerKind::List:
-        case Rt::ContainerKind::HashSet: {
+        case Sys::ContainerKind::Array:
+        case Sys::ContainerKind::List:
+        case Sys::ContainerKind::HashSet: {
             const auto& element = container.Element();
             if (value.is_null()) {
                 container.Clear(address);
@@ -331,7 +331,7 @@ struct DataAssetReader::Impl {
             }
             if (!value.is_array())
                 Fail(location, std::string("expected an array, found ") + KindOf(value));
-            if (container.Kind() == Rt::ContainerKind::Array) {
+            if (container.Kind() == Sys::ContainerKind::Array) {
                 container.Resize(address, 0);
                 container.Resize(address, value.size());
                 for (std::size_t i = 0; i < value.size(); ++i)
@@ -343,8 +343,8 @@ struct DataAssetReader::Impl {
                 const auto at = Element(location, i);
                 // List elements are read in place, except bools: a list of bools has no element
                 // addresses (AddDefault appends but gives none).
-                if (container.Kind() == Rt::ContainerKind::List && element.storage == Rt::FieldStorage::Value &&
-                    &element.type() != &Rt::TypeOf<bool>()) {
+                if (container.Kind() == Sys::ContainerKind::List && element.storage == Sys::FieldStorage::Value &&
+                    &element.type() != &Sys::TypeOf<bool>()) {
                     ReadValueAt(value[i], container.AddDefault(address), element.type(), at);
                     continue;
                 }
@@ -353,7 +353,7 @@ struct DataAssetReader::Impl {
             }
             return;
         }
-        case Rt::ContainerKind::Dictionary: {
+        case Sys::ContainerKind::Dictionary: {
             container.Clear(address);
             if (value.is_null())
                 return;
@@ -361,31 +361,31 @@ struct DataAssetReader::Impl {
                 Fail(location, std::string("expected an object, found ") + KindOf(value));
             for (auto it = value.begin(); it != value.end(); ++it) {
                 const auto at = Member(location, it.key());
-                const Rt::Box key = ReadKey(it.key(), container.KeyType(), at);
+                const Sys::Box key = ReadKey(it.key(), container.KeyType(), at);
                 if (!container.TryAddValues(address, key, ReadBox(it.value(), container.Value(), at)))
                     Fail(at, "repeats a key of the map");
             }
             return;
         }
-        case Rt::ContainerKind::Nullable:
+        case Sys::ContainerKind::Nullable:
             container.Clear(address);
             if (!value.is_null())
                 ReadValueAt(value, container.AddDefault(address), container.ElementType(), location);
             return;
-        case Rt::ContainerKind::None:
+        case Sys::ContainerKind::None:
             break;
         }
         Fail(location, "values of type " + type.FullName() + " cannot be read from a document");
     }
 
-    Rt::Box ReadKey(const std::string& text, const Rt::TypeInfo& type, const std::string& location)
+    Sys::Box ReadKey(const std::string& text, const Sys::TypeInfo& type, const std::string& location)
     {
-        Rt::Box key = type.Create();
-        if (type.Code() == Rt::TypeCode::String || type.IsEnum() || &type == &Rt::TypeOf<Rt::Guid>()) {
+        Sys::Box key = type.Create();
+        if (type.Code() == Sys::TypeCode::String || type.IsEnum() || &type == &Sys::TypeOf<Sys::Guid>()) {
             ReadValueAt(Json(text), key.Data(), type, location);
             return key;
         }
-        if (type.IsPrimitive() && type.Code() >= Rt::TypeCode::SByte && type.Code() <= Rt::TypeCode::UInt64) {
+        if (type.IsPrimitive() && type.Code() >= Sys::TypeCode::SByte && type.Code() <= Sys::TypeCode::UInt64) {
             const Json number = Json::parse(text, nullptr, false);
             if (!number.is_number_integer())
                 Fail(location, "'" + text + "' is not an integer key");
@@ -395,46 +395,46 @@ struct DataAssetReader::Impl {
         Fail(location, "map keys of type " + type.FullName() + " cannot be read from a document");
     }
 
-    Rt::Box ReadBox(const Json& value, const Rt::StorageOps& ops, const std::string& location)
+    Sys::Box ReadBox(const Json& value, const Sys::StorageOps& ops, const std::string& location)
     {
-        if (ops.storage == Rt::FieldStorage::Shared || ops.storage == Rt::FieldStorage::Weak)
-            return ReadReference(value, ops.type(), ops.storage == Rt::FieldStorage::Weak, location);
-        if (ops.storage == Rt::FieldStorage::Boxed)
+        if (ops.storage == Sys::FieldStorage::Shared || ops.storage == Sys::FieldStorage::Weak)
+            return ReadReference(value, ops.type(), ops.storage == Sys::FieldStorage::Weak, location);
+        if (ops.storage == Sys::FieldStorage::Boxed)
             Fail(location, "untyped values (System.Object) cannot be read from a document");
-        Rt::Box box = ops.type().Create();
+        Sys::Box box = ops.type().Create();
         ReadValueAt(value, box.Data(), ops.type(), location);
         return box;
     }
 
-    void ReadInto(const Json& value, void* storage, const Rt::StorageOps& ops, const std::string& location)
+    void ReadInto(const Json& value, void* storage, const Sys::StorageOps& ops, const std::string& location)
     {
         switch (ops.storage) {
-        case Rt::FieldStorage::Value:
+        case Sys::FieldStorage::Value:
             return ReadValueAt(value, storage, ops.type(), location);
-        case Rt::FieldStorage::Shared:
-        case Rt::FieldStorage::Weak:
-            return ops.set(storage, ReadReference(value, ops.type(), ops.storage == Rt::FieldStorage::Weak, location));
-        case Rt::FieldStorage::Boxed:
+        case Sys::FieldStorage::Shared:
+        case Sys::FieldStorage::Weak:
+            return ops.set(storage, ReadReference(value, ops.type(), ops.storage == Sys::FieldStorage::Weak, location));
+        case Sys::FieldStorage::Boxed:
             break;
         }
         Fail(location, "untyped values (System.Object) cannot be read from a document");
     }
 
-    std::shared_ptr<Resource> Lookup(const Rt::Guid& guid, const Rt::TypeInfo& declared) const
+    std::shared_ptr<Resource> Lookup(const Sys::Guid& guid, const Sys::TypeInfo& declared) const
     {
         if (const auto it = known.find(guid); it != known.end())
             return it->second.asset;
         return external ? external->GetResource(guid, declared) : nullptr;
     }
 
-    Rt::Box ReadReference(const Json& value, const Rt::TypeInfo& declared, bool weak, const std::string& location)
+    Sys::Box ReadReference(const Json& value, const Sys::TypeInfo& declared, bool weak, const std::string& location)
     {
         if (value.is_null())
             return {};
         if (value.is_string()) {
             const auto text = value.get<std::string>();
-            Rt::Guid guid;
-            if (!Rt::Guid::TryParse(text, guid))
+            Sys::Guid guid;
+            if (!Sys::Guid::TryParse(text, guid))
                 Fail(location, "'" + text + "' is not a GUID");
             const auto asset = Lookup(guid, declared);
             if (!asset)
@@ -442,17 +442,17 @@ struct DataAssetReader::Impl {
             if (!asset->GetType().IsAssignableTo(declared))
                 Fail(location, "the asset '" + asset->Name() + "' (" + asset->GetType().FullName() + ") is not a " +
                                    declared.FullName());
-            return Rt::Box::From(asset);
+            return Sys::Box::From(asset);
         }
         if (!value.is_object())
             Fail(location, std::string("expected an asset GUID, an object or null, found ") + KindOf(value));
         if (weak)
             Fail(location, "a weak reference names an asset by its GUID");
 
-        const Rt::TypeInfo* type = &declared;
+        const Sys::TypeInfo* type = &declared;
         if (const auto* typeName = FindKey(value, Detail::kTypeKey)) {
             const auto name = ReadText(*typeName, Member(location, Detail::kTypeKey));
-            type = Rt::TypeCatalog::FindByName(name);
+            type = Sys::TypeCatalog::FindByName(name);
             if (!type)
                 Fail(Member(location, Detail::kTypeKey), "unknown type '" + name + "'");
             if (!type->IsAssignableTo(declared))
@@ -461,10 +461,10 @@ struct DataAssetReader::Impl {
         if (Detail::IsResourceType(*type))
             Fail(location, "data assets are documents of their own: refer to the " + type->FullName() +
                                " by its GUID");
-        if (type->Storage() != Rt::TypeStorage::Shared || type->IsAbstract() ||
+        if (type->Storage() != Sys::TypeStorage::Shared || type->IsAbstract() ||
             !(type->CanCreate() || type->CanCreateBlank()))
             Fail(location, type->FullName() + " cannot be instantiated (name a class with \"$type\")");
-        Rt::Box object = type->CanCreate() ? type->Create() : type->CreateBlank();
+        Sys::Box object = type->CanCreate() ? type->Create() : type->CreateBlank();
         FillFields(value, object.Data(), *object.Type(), location, Header::Inline);
         if (dynamic_cast<IDataAssetCallbacks*>(object.GetObject().get()))
             created.push_back({object, source, location});
@@ -476,7 +476,7 @@ struct DataAssetReader::Impl {
     // Which header keys an object may carry besides its fields.
     enum class Header { Asset, Inline, Record };
 
-    void FillFields(const Json& value, void* instance, const Rt::TypeInfo& type, const std::string& location,
+    void FillFields(const Json& value, void* instance, const Sys::TypeInfo& type, const std::string& location,
                     Header header)
     {
         if (!value.is_object())
@@ -520,7 +520,7 @@ struct DataAssetReader::Impl {
         try {
             for (auto& item : batch) {
                 source = item.source;
-                Rt::Box box = Rt::Box::From(item.asset);
+                Sys::Box box = Sys::Box::From(item.asset);
                 FillFields(item.json, box.Data(), *box.Type(), item.location, Header::Asset);
                 assets.push_back(item.asset);
             }
@@ -571,7 +571,7 @@ struct DataAssetReader::Impl {
         }
 
         // Nothing of the document is kept unless all of it is sound.
-        std::unordered_map<Rt::Guid, const Pending*> own;
+        std::unordered_map<Sys::Guid, const Pending*> own;
         for (const auto& item : added) {
             const auto& guid = item.asset->Guid();
             const auto at = Member(item.location, Detail::kGuidKey);
@@ -606,7 +606,7 @@ void DataAssetReader::AddDocument(std::string_view text, std::string source)
 
 std::vector<std::shared_ptr<Resource>> DataAssetReader::Load() { return _impl->Load(); }
 
-std::shared_ptr<Resource> DataAssetReader::Find(const Rt::Guid& guid) const
+std::shared_ptr<Resource> DataAssetReader::Find(const Sys::Guid& guid) const
 {
     const auto it = _impl->known.find(guid);
     return it == _impl->known.end() ? nullptr : it->second.asset;

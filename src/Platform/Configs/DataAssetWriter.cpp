@@ -10,8 +10,8 @@
 #include "Platform/Logic/PFloat.h"
 #include "Platform/Logic/PInt.h"
 #include "Platform/Logic/PLong.h"
-#include "Shared/Base/Rt/Types/TimeTypes.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Types/TimeTypes.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Platform::Configs {
 
@@ -34,13 +34,13 @@ public:
         _source = asset->Name();
         if (auto* callbacks = dynamic_cast<IDataAssetCallbacks*>(asset.get()))
             callbacks->OnBeforeStore();
-        if (asset->Guid() == Rt::Guid::Empty)
+        if (asset->Guid() == Sys::Guid::Empty)
             Fail(location, "the asset has no GUID");
         Json json = Json::object();
         json[std::string(Detail::kTypeKey)] = asset->GetType().FullName();
         json[std::string(Detail::kGuidKey)] = asset->Guid().ToString("N");
         json[std::string(Detail::kNameKey)] = asset->Name();
-        const Rt::Box box = Rt::Box::From(asset);
+        const Sys::Box box = Sys::Box::From(asset);
         WriteFields(json, box.Data(), *box.Type(), location);
         return json;
     }
@@ -51,7 +51,7 @@ private:
         throw DataAssetFormatException(_source, location, std::move(problem));
     }
 
-    void WriteFields(Json& json, const void* instance, const Rt::TypeInfo& type, const std::string& location)
+    void WriteFields(Json& json, const void* instance, const Sys::TypeInfo& type, const std::string& location)
     {
         for (const auto* field : Detail::DataFields(type)) {
             const auto& declaring = field->DeclaringType();
@@ -60,21 +60,21 @@ private:
         }
     }
 
-    Json WriteStorage(const void* storage, const Rt::StorageOps& ops, const std::string& location)
+    Json WriteStorage(const void* storage, const Sys::StorageOps& ops, const std::string& location)
     {
         switch (ops.storage) {
-        case Rt::FieldStorage::Value:
+        case Sys::FieldStorage::Value:
             return WriteValue(storage, ops.type(), location);
-        case Rt::FieldStorage::Shared:
-        case Rt::FieldStorage::Weak:
+        case Sys::FieldStorage::Shared:
+        case Sys::FieldStorage::Weak:
             return WriteReference(ops.get(storage), ops.type(), location);
-        case Rt::FieldStorage::Boxed:
+        case Sys::FieldStorage::Boxed:
             break;
         }
         Fail(location, "untyped values (System.Object) cannot be written to a document");
     }
 
-    Json WriteReference(const Rt::Box& value, const Rt::TypeInfo& declared, const std::string& location)
+    Json WriteReference(const Sys::Box& value, const Sys::TypeInfo& declared, const std::string& location)
     {
         if (value.IsNull())
             return nullptr;
@@ -84,7 +84,7 @@ private:
             // A destroyed asset counts as missing, as everywhere a data asset is referred to.
             if (!Logic::Resources::IsAlive(asset.get()))
                 return nullptr;
-            if (asset->Guid() == Rt::Guid::Empty)
+            if (asset->Guid() == Sys::Guid::Empty)
                 Fail(location, "the referenced asset '" + asset->Name() + "' has no GUID");
             return asset->Guid().ToString("N");
         }
@@ -120,7 +120,7 @@ private:
         return number;
     }
 
-    std::string KeyText(const void* key, const Rt::TypeInfo& type, const std::string& location)
+    std::string KeyText(const void* key, const Sys::TypeInfo& type, const std::string& location)
     {
         const Json json = WriteValue(key, type, location);
         if (json.is_string())
@@ -130,7 +130,7 @@ private:
         Fail(location, "map keys of type " + type.FullName() + " cannot be written to a document");
     }
 
-    Json WriteValue(const void* address, const Rt::TypeInfo& type, const std::string& location)
+    Json WriteValue(const void* address, const Sys::TypeInfo& type, const std::string& location)
     {
         if (type.IsEnum())
             return type.FormatEnum(type.ReadEnum(address));
@@ -146,9 +146,9 @@ private:
         }
         if (const auto* container = type.Container()) {
             switch (container->Kind()) {
-            case Rt::ContainerKind::Array:
-            case Rt::ContainerKind::List:
-            case Rt::ContainerKind::HashSet: {
+            case Sys::ContainerKind::Array:
+            case Sys::ContainerKind::List:
+            case Sys::ContainerKind::HashSet: {
                 const auto& element = container->Element();
                 Json items = Json::array();
                 container->ForEach(address, [&](const void* item) {
@@ -156,7 +156,7 @@ private:
                 });
                 return items;
             }
-            case Rt::ContainerKind::Dictionary: {
+            case Sys::ContainerKind::Dictionary: {
                 Json entries = Json::object();
                 container->ForEachEntry(address, [&](const void* key, const void* item) {
                     const auto name = KeyText(key, container->KeyType(), location);
@@ -164,55 +164,55 @@ private:
                 });
                 return entries;
             }
-            case Rt::ContainerKind::Nullable: {
+            case Sys::ContainerKind::Nullable: {
                 Json result = nullptr;
                 const auto& element = container->Element();
                 container->ForEach(address, [&](const void* item) { result = WriteValue(item, element.type(), location); });
                 return result;
             }
-            case Rt::ContainerKind::None:
+            case Sys::ContainerKind::None:
                 break;
             }
         }
-        if (&type == &Rt::TypeOf<Rt::Guid>())
-            return static_cast<const Rt::Guid*>(address)->ToString("N");
-        if (&type == &Rt::TypeOf<Rt::DateTime>())
-            return static_cast<const Rt::DateTime*>(address)->ToString("o");
-        if (&type == &Rt::TypeOf<Rt::TimeSpan>())
-            return static_cast<const Rt::TimeSpan*>(address)->ToString("c");
+        if (&type == &Sys::TypeOf<Sys::Guid>())
+            return static_cast<const Sys::Guid*>(address)->ToString("N");
+        if (&type == &Sys::TypeOf<Sys::DateTime>())
+            return static_cast<const Sys::DateTime*>(address)->ToString("o");
+        if (&type == &Sys::TypeOf<Sys::TimeSpan>())
+            return static_cast<const Sys::TimeSpan*>(address)->ToString("c");
         switch (type.Code()) {
-        case Rt::TypeCode::Boolean:
+        case Sys::TypeCode::Boolean:
             return *static_cast<const bool*>(address);
-        case Rt::TypeCode::SByte:
+        case Sys::TypeCode::SByte:
             return *static_cast<const std::int8_t*>(address);
-        case Rt::TypeCode::Byte:
+        case Sys::TypeCode::Byte:
             return *static_cast<const std::uint8_t*>(address);
-        case Rt::TypeCode::Int16:
+        case Sys::TypeCode::Int16:
             return *static_cast<const std::int16_t*>(address);
-        case Rt::TypeCode::UInt16:
+        case Sys::TypeCode::UInt16:
             return *static_cast<const std::uint16_t*>(address);
-        case Rt::TypeCode::Int32:
+        case Sys::TypeCode::Int32:
             return *static_cast<const std::int32_t*>(address);
-        case Rt::TypeCode::UInt32:
+        case Sys::TypeCode::UInt32:
             return *static_cast<const std::uint32_t*>(address);
-        case Rt::TypeCode::Int64:
+        case Sys::TypeCode::Int64:
             return *static_cast<const std::int64_t*>(address);
-        case Rt::TypeCode::UInt64:
+        case Sys::TypeCode::UInt64:
             return *static_cast<const std::uint64_t*>(address);
-        case Rt::TypeCode::Single:
+        case Sys::TypeCode::Single:
             return WriteSingle(*static_cast<const float*>(address), location);
-        case Rt::TypeCode::Double: {
+        case Sys::TypeCode::Double: {
             const double value = *static_cast<const double*>(address);
             if (!std::isfinite(value))
                 return NonFinite(value);
             return value;
         }
-        case Rt::TypeCode::String:
+        case Sys::TypeCode::String:
             return *static_cast<const std::string*>(address);
         default:
             break;
         }
-        if (type.Kind() == Rt::TypeKind::Struct && !type.IsPrimitive()) {
+        if (type.Kind() == Sys::TypeKind::Struct && !type.IsPrimitive()) {
             Json json = Json::object();
             WriteFields(json, address, type, location);
             return json;

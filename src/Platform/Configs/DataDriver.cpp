@@ -4,19 +4,19 @@
 #include <utility>
 
 #include "Shared/Base/Runtime/Log/Log.h"
-#include "Shared/Base/Rt/Core/Collation.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/IO/File.h"
-#include "Shared/Base/Rt/IO/Path.h"
-#include "Shared/Base/Rt/Tasks/Tasks.h"
-#include "Shared/Fs/Runtime/Fs/Archives/DecompressorDriver.h"
-#include "Shared/Fs/Runtime/Fs/CacheDriver.h"
-#include "Shared/Fs/Runtime/Fs/LayersDriver.h"
-#include "Shared/Fs/Runtime/Fs/LocalDriver.h"
-#include "Shared/Fs/Runtime/Fs/PackagedFileReader.h"
-#include "Shared/Fs/Runtime/Fs/RequestCancellationDriver.h"
-#include "Shared/Fs/Runtime/Fs/StreamingAssetsDriver.h"
-#include "Shared/Fs/Runtime/Fs/TagDriver.h"
+#include "Shared/Base/Sys/Core/Collation.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/IO/File.h"
+#include "Shared/Base/Sys/IO/Path.h"
+#include "Shared/Base/Sys/Tasks/Tasks.h"
+#include "Shared/Fs/Runtime/Archives/DecompressorDriver.h"
+#include "Shared/Fs/Runtime/CacheDriver.h"
+#include "Shared/Fs/Runtime/LayersDriver.h"
+#include "Shared/Fs/Runtime/LocalDriver.h"
+#include "Shared/Fs/Runtime/PackagedFileReader.h"
+#include "Shared/Fs/Runtime/RequestCancellationDriver.h"
+#include "Shared/Fs/Runtime/StreamingAssetsDriver.h"
+#include "Shared/Fs/Runtime/TagDriver.h"
 #include "Shared/Fs/Runtime/Net/Http/Uri.h"
 #include "Shared/Fs/Runtime/Net/RemoteDriver.h"
 #include "Shared/Fs/Runtime/Queue/PriorityQueueDriver.h"
@@ -78,7 +78,7 @@ std::string DataDriver::PersistentDataPath()
     auto& state = Shared();
     std::lock_guard lock(state.lock);
     if (!state.persistentDataPath)
-        throw Rt::InvalidOperationException("DataDriver: the persistent-data folder is not set");
+        throw Sys::InvalidOperationException("DataDriver: the persistent-data folder is not set");
     return *state.persistentDataPath;
 }
 
@@ -115,7 +115,7 @@ DataDriver::Stack DataDriver::Create(std::string_view root, std::string_view url
     const std::string hostPath = "(" + std::string(root) + "): " + std::string(url);
     Core::Log::Message(hostPath);
 
-    if (Rt::Directory::Exists(url))
+    if (Sys::Directory::Exists(url))
         return {std::make_shared<Core::Fs::LocalDriver>(url), nullptr};
 
     const std::string cacheDir = CacheDir(root);
@@ -133,9 +133,9 @@ DataDriver::Stack DataDriver::Create(std::string_view root, std::string_view url
         layer = Owning(std::make_shared<Core::Fs::LayersDriver>(cache, std::move(layers)));
         cacheCleaner = std::move(cache);
     } else {
-        const std::string host = Rt::Path::GetDirectoryName(Rt::Path::GetDirectoryName(url));
-        if (IsBlankText(host) || !Rt::Directory::Exists(host) || std::string_view(host).ends_with(cacheDir))
-            throw Rt::ArgumentException("DataDriver: cannot find directly deployed data (or pointing to a cache): " +
+        const std::string host = Sys::Path::GetDirectoryName(Sys::Path::GetDirectoryName(url));
+        if (IsBlankText(host) || !Sys::Directory::Exists(host) || std::string_view(host).ends_with(cacheDir))
+            throw Sys::ArgumentException("DataDriver: cannot find directly deployed data (or pointing to a cache): " +
                                         std::string(url) + " host=" + host);
         split.TagPath = std::string(url.substr(std::min(url.size(), host.size() + 1)));
         layer = Core::Fs::DriverExtensions::RootDriver(host);
@@ -181,10 +181,10 @@ void DataDriver::RemoveCachedData()
 {
     try {
         const std::string folder = CacheDir();
-        const bool exists = Rt::Directory::Exists(folder);
+        const bool exists = Sys::Directory::Exists(folder);
         Core::Log::Message(folder + " (exists=" + (exists ? "True" : "False") + ")");
         if (exists)
-            Rt::Directory::Delete(folder, true);
+            Sys::Directory::Delete(folder, true);
     } catch (...) {
         Core::Log::Error(std::current_exception());
     }
@@ -204,7 +204,7 @@ std::string DataDriver::EmbeddedDir(std::string_view root)
 {
     const auto reader = Core::Fs::PackagedFiles::Reader();
     if (!reader)
-        throw Rt::InvalidOperationException("DataDriver: the packaged-files folder is not set");
+        throw Sys::InvalidOperationException("DataDriver: the packaged-files folder is not set");
     return reader->PackedAssetsPath() + "/" + std::string(root);
 }
 
@@ -216,7 +216,7 @@ DataDriver::SourcePath DataDriver::ParsePath(std::string_view url)
     } catch (const std::exception&) {
         return {std::nullopt, std::string(url)};
     }
-    if (Rt::EqualsOrdinalIgnoreCase(uri->Scheme(), "file"))
+    if (Sys::EqualsOrdinalIgnoreCase(uri->Scheme(), "file"))
         return {std::nullopt, std::string(url)};
 
     // The path's segments as the runtime's address type gives them: "/", then each part with
@@ -243,9 +243,9 @@ DataDriver::SourcePath DataDriver::ParsePath(std::string_view url)
 std::string DataDriver::FixPathSeparator(std::string_view path)
 {
     std::string fixed(path);
-    if constexpr (Rt::Path::DirectorySeparatorChar != '/') {
+    if constexpr (Sys::Path::DirectorySeparatorChar != '/') {
         for (auto& c : fixed)
-            if (c == Rt::Path::DirectorySeparatorChar)
+            if (c == Sys::Path::DirectorySeparatorChar)
                 c = '/';
     }
     return fixed;
@@ -255,10 +255,10 @@ std::string DataDriver::NormalizePath(std::string_view path)
 {
     std::string result;
     if (IsLocal(path)) {
-        result = FixPathSeparator(Rt::Path::GetFullPath(path));
+        result = FixPathSeparator(Sys::Path::GetFullPath(path));
     } else if (IsRelativePath(path)) {
-        const std::string fullPath = FixPathSeparator(Rt::Path::GetFullPath(path));
-        throw Rt::FileNotFoundException("DataDriver: File or directory not found " + fullPath, std::string(path));
+        const std::string fullPath = FixPathSeparator(Sys::Path::GetFullPath(path));
+        throw Sys::FileNotFoundException("DataDriver: File or directory not found " + fullPath, std::string(path));
     } else {
         result = std::string(path);
     }
@@ -267,7 +267,7 @@ std::string DataDriver::NormalizePath(std::string_view path)
     return result;
 }
 
-bool DataDriver::IsLocal(std::string_view dataPath) { return Rt::Directory::Exists(dataPath) || Rt::File::Exists(dataPath); }
+bool DataDriver::IsLocal(std::string_view dataPath) { return Sys::Directory::Exists(dataPath) || Sys::File::Exists(dataPath); }
 
 bool DataDriver::IsRelativePath(std::string_view path) noexcept
 {
@@ -277,10 +277,10 @@ bool DataDriver::IsRelativePath(std::string_view path) noexcept
     return dots > 0 && dots < path.size() && (path[dots] == '/' || path[dots] == '\\');
 }
 
-Rt::Task<> DataDriver::TstStreamingAssets()
+Sys::Task<> DataDriver::TstStreamingAssets()
 {
     auto driver = Core::Fs::DriverExtensions::RootDriver(EmbeddedDir(ConfigsRoot));
-    const auto names = co_await driver->GetNames(Rt::CancellationToken::None());
+    const auto names = co_await driver->GetNames(Sys::CancellationToken::None());
     Core::Log::Message("[" + std::to_string(names ? names->Count() : 0) + "]");
     if (names)
         for (const auto& name : *names)

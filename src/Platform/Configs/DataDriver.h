@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Shared/Base/Rt/Tasks/TasksFwd.h"
+#include "Shared/Base/Sys/Tasks/TasksFwd.h"
 
 namespace Core::Fs {
 class IDriver;
@@ -72,16 +72,16 @@ public:
     // The default remote data host, a setting ("" until set).
     static std::string DefaultDataHost();
     static void SetDefaultDataHost(std::string host);
-    // The persistent-data folder; Rt::InvalidOperationException while none is set.
+    // The persistent-data folder; Sys::InvalidOperationException while none is set.
     static std::string PersistentDataPath();
     static void SetPersistentDataPath(std::string path);
 
     static Stack CreateForConfigs(std::string_view url);
     static Stack CreateForBundles(std::string_view url);
     // Logs "(" + root + "): " + url, then builds the stack for the source. A deployed tag path
-    // whose folder is missing or lies in the cache is Rt::ArgumentException "DataDriver: cannot
+    // whose folder is missing or lies in the cache is Sys::ArgumentException "DataDriver: cannot
     // find directly deployed data (or pointing to a cache): <url> host=<host>"; a tag path the tag
-    // store refuses is its Rt::ArgumentException. Nothing is registered on a failure.
+    // store refuses is its Sys::ArgumentException. Nothing is registered on a failure.
     static Stack Create(std::string_view root, std::string_view url);
     // Logs "terminating queues", cancels every registered stack's reads (refusing later ones) in
     // creation order and empties the registry. The shared queue stays. Should a cancellation fail
@@ -94,7 +94,7 @@ public:
 
     // The persistent-data folder + "/.cache", and + "/" + root when a root is given.
     static std::string CacheDir(std::optional<std::string_view> root = std::nullopt);
-    // The packaged-files folder + "/" + root; Rt::InvalidOperationException when no packaged-files
+    // The packaged-files folder + "/" + root; Sys::InvalidOperationException when no packaged-files
     // folder is set.
     static std::string EmbeddedDir(std::string_view root);
     // Whether a packaged-files folder is set.
@@ -107,7 +107,7 @@ public:
     // Paths already use "/" on this platform: unchanged.
     static std::string FixPathSeparator(std::string_view path);
     // An existing folder or file: its full path. A missing relative path ("./x", "../x", ".\x"):
-    // Rt::FileNotFoundException "DataDriver: File or directory not found <full path>" carrying the
+    // Sys::FileNotFoundException "DataDriver: File or directory not found <full path>" carrying the
     // path. Anything else: unchanged. A result that does not end with the input is logged as
     // "<path> -> <result>".
     static std::string NormalizePath(std::string_view path);
@@ -118,7 +118,7 @@ public:
 
     // A diagnostic listing of the packaged "data" folder: logs "[<count>]" and then each name. It
     // runs without being awaited by anyone in particular; its failures stay in the task.
-    static Rt::Task<> TstStreamingAssets();
+    static Sys::Task<> TstStreamingAssets();
 
     // The registered cancellation drivers, in creation order.
     static std::vector<std::shared_ptr<Core::Fs::RequestCancellationDriver>> CancellationDrivers();

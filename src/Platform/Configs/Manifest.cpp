@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Shared/Base/Rt/Core/Collation.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Core/Collation.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
-RT_DEFINE_TYPE(Platform::Configs::Manifest, "Platform.Configs.Manifest")
+SYS_DEFINE_TYPE(Platform::Configs::Manifest, "Platform.Configs.Manifest")
 {
     t.Module("Platform.Configs").Base<Resource>();
     t.Field("WriteAssetGuidMap", &Manifest::WriteAssetGuidMap);
@@ -17,27 +17,27 @@ RT_DEFINE_TYPE(Platform::Configs::Manifest, "Platform.Configs.Manifest")
     t.Field("TypesDirs", &Manifest::TypesDirs);
 }
 
-RT_DEFINE_TYPE(Platform::Configs::Manifest::AssetGuid, "Platform.Configs.Manifest+AssetGuid")
+SYS_DEFINE_TYPE(Platform::Configs::Manifest::AssetGuid, "Platform.Configs.Manifest+AssetGuid")
 {
     t.DeclaringType<Manifest>().Module("Platform.Configs").Serializable();
     t.Field("asset", &AssetGuid::asset);
     t.Field("guid", &AssetGuid::guid);
 }
 
-RT_DEFINE_TYPE(Platform::Configs::Manifest::AssetGuidMap, "Platform.Configs.Manifest+AssetGuidMap")
+SYS_DEFINE_TYPE(Platform::Configs::Manifest::AssetGuidMap, "Platform.Configs.Manifest+AssetGuidMap")
 {
     t.DeclaringType<Manifest>().Module("Platform.Configs").Serializable();
     t.Field("AssetGuids", &AssetGuidMap::AssetGuids);
 }
 
-RT_DEFINE_TYPE(Platform::Configs::Manifest::ScriptInfo, "Platform.Configs.Manifest+ScriptInfo")
+SYS_DEFINE_TYPE(Platform::Configs::Manifest::ScriptInfo, "Platform.Configs.Manifest+ScriptInfo")
 {
     t.DeclaringType<Manifest>().Module("Platform.Configs").Serializable();
     t.Field("typename", &ScriptInfo::typeName);
     t.Field("guid", &ScriptInfo::guid);
 }
 
-RT_DEFINE_TYPE(Platform::Configs::Manifest::ManifestData, "Platform.Configs.Manifest+ManifestData")
+SYS_DEFINE_TYPE(Platform::Configs::Manifest::ManifestData, "Platform.Configs.Manifest+ManifestData")
 {
     t.DeclaringType<Manifest>().Module("Platform.Configs").Serializable();
     t.Field("Scripts", &ManifestData::Scripts);
@@ -74,7 +74,7 @@ const nlohmann::json* Member(const nlohmann::json& json, const char* key)
 
 [[noreturn]] void ThrowKind(const char* key, const char* kind)
 {
-    throw Rt::FormatException(std::string("Manifest.json: \"") + key + "\" is not " + kind);
+    throw Sys::FormatException(std::string("Manifest.json: \"") + key + "\" is not " + kind);
 }
 
 std::string ReadText(const nlohmann::json& json, const char* key)
@@ -122,7 +122,7 @@ DataVersion DataVersion::Parse(std::string_view text)
 {
     DataVersion version;
     if (!TryParse(text, version))
-        throw Rt::FormatException("Version '" + std::string(text) + "' is not a version number");
+        throw Sys::FormatException("Version '" + std::string(text) + "' is not a version number");
     return version;
 }
 
@@ -141,9 +141,9 @@ std::string DataVersion::ToString() const
 
 std::strong_ordering operator<=>(const Manifest::ScriptInfo& a, const Manifest::ScriptInfo& b) noexcept
 {
-    if (const int order = Rt::CompareOrdinal(a.typeName, b.typeName); order != 0)
+    if (const int order = Sys::CompareOrdinal(a.typeName, b.typeName); order != 0)
         return order <=> 0;
-    return Rt::CompareOrdinal(a.guid, b.guid) <=> 0;
+    return Sys::CompareOrdinal(a.guid, b.guid) <=> 0;
 }
 
 std::size_t Manifest::ScriptInfo::GetHashCode() const noexcept
@@ -169,7 +169,7 @@ std::string Manifest::ManifestData::Serialize(const ManifestData& data)
     try {
         return root.dump(4);
     } catch (const nlohmann::json::exception& e) {
-        throw Rt::FormatException(e.what());
+        throw Sys::FormatException(e.what());
     }
 }
 
@@ -179,13 +179,13 @@ Manifest::ManifestData Manifest::ManifestData::Deserialize(std::string_view text
     try {
         root = nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::exception& e) {
-        throw Rt::FormatException(std::string("Manifest.json: ") + e.what());
+        throw Sys::FormatException(std::string("Manifest.json: ") + e.what());
     }
     if (!root.is_object())
-        throw Rt::FormatException("Manifest.json: the document is not a JSON object");
+        throw Sys::FormatException("Manifest.json: the document is not a JSON object");
     ManifestData data;
     if (const auto* scripts = ReadArray(root, "Scripts")) {
-        data.Scripts = Rt::Array<ScriptInfo>(scripts->size());
+        data.Scripts = Sys::Array<ScriptInfo>(scripts->size());
         for (std::size_t i = 0; i < scripts->size(); ++i) {
             const auto& item = (*scripts)[i];
             if (!item.is_object())
@@ -194,7 +194,7 @@ Manifest::ManifestData Manifest::ManifestData::Deserialize(std::string_view text
         }
     }
     if (const auto* types = ReadArray(root, "ReferencedTypes")) {
-        data.ReferencedTypes = Rt::Array<std::string>(types->size());
+        data.ReferencedTypes = Sys::Array<std::string>(types->size());
         for (std::size_t i = 0; i < types->size(); ++i) {
             if (!(*types)[i].is_string())
                 ThrowKind("ReferencedTypes", "an array of texts");
@@ -209,7 +209,7 @@ Manifest::ManifestData Manifest::ManifestData::Deserialize(std::string_view text
 // ---- IncompatibleVersionException ----
 
 IncompatibleVersionException::IncompatibleVersionException(DataVersion configVersion, DataVersion runtimeVersion)
-    : Rt::Exception("IncompatibleVersionException Incompatible versions: runtimeVersion: " + runtimeVersion.ToString() +
+    : Sys::Exception("IncompatibleVersionException Incompatible versions: runtimeVersion: " + runtimeVersion.ToString() +
                     ", configVersion: " + configVersion.ToString()),
       _configVersion(configVersion),
       _runtimeVersion(runtimeVersion)

@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "Platform/Logic/Resources/Resource.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/Array.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/Array.h"
 
 namespace Platform::Configs {
 
@@ -27,7 +27,7 @@ struct DataVersion {
     std::int32_t Build = -1;
     std::int32_t Revision = -1;
 
-    // Two to four non-negative decimal components separated by "."; Rt::FormatException quoting
+    // Two to four non-negative decimal components separated by "."; Sys::FormatException quoting
     // the text otherwise.
     static DataVersion Parse(std::string_view text);
     static bool TryParse(std::string_view text, DataVersion& result) noexcept;
@@ -38,7 +38,7 @@ struct DataVersion {
 };
 
 class Manifest : public Logic::Resources::Resource {
-    RT_OBJECT(Manifest)
+    SYS_OBJECT(Manifest)
 
 public:
     // The name of the static data set's root asset document.
@@ -48,20 +48,20 @@ public:
     static constexpr std::string_view TypeFieldsInfoFilename = "StaticDataTypes.json";
 
     struct AssetGuid {
-        RT_TYPE(AssetGuid)
+        SYS_TYPE(AssetGuid)
         std::string asset;
         std::string guid;
     };
 
     struct AssetGuidMap {
-        RT_TYPE(AssetGuidMap)
-        Rt::Array<AssetGuid> AssetGuids;
+        SYS_TYPE(AssetGuidMap)
+        Sys::Array<AssetGuid> AssetGuids;
     };
 
     // A script type the data set uses. The C++ member of the field "typename" is `typeName`: the
     // field's own name is a C++ keyword.
     struct ScriptInfo {
-        RT_TYPE(ScriptInfo)
+        SYS_TYPE(ScriptInfo)
         std::string typeName;
         std::string guid;
 
@@ -76,9 +76,9 @@ public:
     };
 
     struct ManifestData {
-        RT_TYPE(ManifestData)
-        Rt::Array<ScriptInfo> Scripts;
-        Rt::Array<std::string> ReferencedTypes;
+        SYS_TYPE(ManifestData)
+        Sys::Array<ScriptInfo> Scripts;
+        Sys::Array<std::string> ReferencedTypes;
         // The schema hash: 64 lowercase hex digits (TypeTreeUtils::GetTypeTreeHash).
         std::string TypeTreeHash;
         // The data set's version in dotted form.
@@ -88,22 +88,22 @@ public:
         // "TypeTreeHash": ..., "Version": ...}, indented.
         static std::string Serialize(const ManifestData& data);
         // Missing keys keep their empty values; a value of the wrong kind or text that is no JSON
-        // object is an Rt::FormatException.
+        // object is an Sys::FormatException.
         static ManifestData Deserialize(std::string_view text);
     };
 
     Manifest() = default;
-    explicit Manifest(Rt::Blank b) : Resource(b) {}
+    explicit Manifest(Sys::Blank b) : Resource(b) {}
 
     // Export settings: whether the asset-GUID map and the detailed schema file are written, and the
     // folders of the static-data types.
     bool WriteAssetGuidMap = false;
     bool WriteDetailedTypeFieldsInfo = false;
-    Rt::Array<std::string> TypesDirs;
+    Sys::Array<std::string> TypesDirs;
 };
 
 // The data set's version does not suit the running program.
-class IncompatibleVersionException : public Rt::Exception {
+class IncompatibleVersionException : public Sys::Exception {
 public:
     // "IncompatibleVersionException Incompatible versions: runtimeVersion: <runtime>, configVersion: <config>"
     IncompatibleVersionException(DataVersion configVersion, DataVersion runtimeVersion);

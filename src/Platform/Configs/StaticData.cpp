@@ -7,13 +7,13 @@
 #include "Platform/Configs/DataAssetFormat.h"
 #include "Platform/Configs/TypeTree.h"
 #include "Shared/Base/Runtime/Log/Log.h"
-#include "Shared/Base/Rt/Core/Collation.h"
-#include "Shared/Base/Rt/IO/File.h"
-#include "Shared/Base/Rt/IO/Path.h"
-#include "Shared/Base/Rt/Types/TypeCatalog.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
-#include "Shared/Fs/Runtime/Fs/Driver.h"
-#include "Shared/Fs/Runtime/Fs/DriverExtensions.h"
+#include "Shared/Base/Sys/Core/Collation.h"
+#include "Shared/Base/Sys/IO/File.h"
+#include "Shared/Base/Sys/IO/Path.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
+#include "Shared/Fs/Runtime/Driver.h"
+#include "Shared/Fs/Runtime/DriverExtensions.h"
 
 namespace Platform::Configs {
 
@@ -21,7 +21,7 @@ using Logic::Resources::Resource;
 
 namespace {
 
-Rt::Task<std::string> ReadText(Core::Fs::IDriver& driver, std::string name, Rt::CancellationToken token)
+Sys::Task<std::string> ReadText(Core::Fs::IDriver& driver, std::string name, Sys::CancellationToken token)
 {
     const auto bytes = co_await Core::Fs::DriverExtensions::Read(driver, std::move(name), token);
     co_return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
@@ -29,26 +29,26 @@ Rt::Task<std::string> ReadText(Core::Fs::IDriver& driver, std::string name, Rt::
 
 } // namespace
 
-void StaticData::ThrowRootType(const Rt::TypeInfo& expected)
+void StaticData::ThrowRootType(const Sys::TypeInfo& expected)
 {
-    throw Rt::InvalidCastException("StaticData: the root asset is not a " + expected.FullName());
+    throw Sys::InvalidCastException("StaticData: the root asset is not a " + expected.FullName());
 }
 
 void StaticData::CheckVersion(const Manifest::ManifestData& manifest, const DataVersion& runtimeVersion)
 {
     DataVersion configVersion;
     if (!DataVersion::TryParse(manifest.Version, configVersion))
-        throw Rt::FormatException(std::string(Manifest::ManifestFilename) + ": Version '" + manifest.Version +
+        throw Sys::FormatException(std::string(Manifest::ManifestFilename) + ": Version '" + manifest.Version +
                                   "' is not a version number");
     if (!IncompatibleVersionException::AreCompatible(configVersion, runtimeVersion))
         throw IncompatibleVersionException(configVersion, runtimeVersion);
 }
 
-std::vector<const Rt::TypeInfo*> StaticData::RuntimeTypes(const Manifest::ManifestData& manifest)
+std::vector<const Sys::TypeInfo*> StaticData::RuntimeTypes(const Manifest::ManifestData& manifest)
 {
-    std::vector<const Rt::TypeInfo*> start;
+    std::vector<const Sys::TypeInfo*> start;
     for (const auto& name : manifest.ReferencedTypes)
-        if (const auto* type = Rt::TypeCatalog::FindByName(name))
+        if (const auto* type = Sys::TypeCatalog::FindByName(name))
             start.push_back(type);
     return TypeTreeUtils::GetReferencedTypes(start, false);
 }
@@ -58,7 +58,7 @@ void StaticData::CheckTypeTree(const Manifest::ManifestData& manifest, const Typ
     auto types = RuntimeTypes(manifest);
     std::string text;
     auto runtimeHash = TypeTreeUtils::GetTypeTreeHash(types, text);
-    if (Rt::EqualsOrdinalIgnoreCase(runtimeHash, manifest.TypeTreeHash))
+    if (Sys::EqualsOrdinalIgnoreCase(runtimeHash, manifest.TypeTreeHash))
         return;
     TypeTreeUtils::TypeDifferenceDescription difference;
     if (stored) {
@@ -78,8 +78,8 @@ void StaticData::ApplyVariants(std::span<const std::shared_ptr<Resource>> assets
             alt->Apply(variants);
 }
 
-Rt::Task<StaticDataSet> StaticData::Load(std::shared_ptr<Core::Fs::IDriver> driver, const Rt::TypeInfo& rootType,
-                                         StaticDataOptions options, Rt::CancellationToken token)
+Sys::Task<StaticDataSet> StaticData::Load(std::shared_ptr<Core::Fs::IDriver> driver, const Sys::TypeInfo& rootType,
+                                         StaticDataOptions options, Sys::CancellationToken token)
 {
     const auto* wantedRoot = &rootType;
     StaticDataSet set;
@@ -93,7 +93,7 @@ Rt::Task<StaticDataSet> StaticData::Load(std::shared_ptr<Core::Fs::IDriver> driv
     {
         auto types = RuntimeTypes(set.Data);
         std::string text;
-        if (!Rt::EqualsOrdinalIgnoreCase(TypeTreeUtils::GetTypeTreeHash(types, text), set.Data.TypeTreeHash)) {
+        if (!Sys::EqualsOrdinalIgnoreCase(TypeTreeUtils::GetTypeTreeHash(types, text), set.Data.TypeTreeHash)) {
             std::optional<TypeTreeData> stored;
             if (has(Manifest::TypeFieldsInfoFilename))
                 stored = TypeTreeData::Deserialize(
@@ -103,14 +103,14 @@ Rt::Task<StaticDataSet> StaticData::Load(std::shared_ptr<Core::Fs::IDriver> driv
     }
 
     if (!has(Manifest::AssetName))
-        throw Rt::FileNotFoundException("StaticData: the data set has no " + std::string(Manifest::AssetName),
+        throw Sys::FileNotFoundException("StaticData: the data set has no " + std::string(Manifest::AssetName),
                                         std::string(Manifest::AssetName));
     std::vector<std::string> documents;
     if (names)
         for (const auto& name : *names)
             if (name != Manifest::AssetName && std::string_view(name).ends_with(AssetExtension))
                 documents.push_back(name);
-    std::sort(documents.begin(), documents.end(), Rt::OrdinalLess());
+    std::sort(documents.begin(), documents.end(), Sys::OrdinalLess());
     documents.insert(documents.begin(), std::string(Manifest::AssetName));
 
     DataAssetReader reader(options.External);
@@ -119,7 +119,7 @@ Rt::Task<StaticDataSet> StaticData::Load(std::shared_ptr<Core::Fs::IDriver> driv
     set.Assets = reader.Load();
     set.Root = reader.RootOf(Manifest::AssetName);
     if (!set.Root || !set.Root->GetType().IsAssignableTo(*wantedRoot))
-        throw Rt::InvalidCastException("StaticData: the root asset of " + std::string(Manifest::AssetName) + " is " +
+        throw Sys::InvalidCastException("StaticData: the root asset of " + std::string(Manifest::AssetName) + " is " +
                                        (set.Root ? "a " + set.Root->GetType().FullName() : std::string("missing")) +
                                        ", not a " + wantedRoot->FullName());
 
@@ -134,15 +134,15 @@ std::vector<std::pair<std::string, std::string>> StaticData::Export(const std::s
     std::vector<std::shared_ptr<Resource>> assets{root};
     assets.insert(assets.end(), others.begin(), others.end());
 
-    std::vector<const Rt::TypeInfo*> start;
-    std::unordered_set<const Rt::TypeInfo*> seen;
+    std::vector<const Sys::TypeInfo*> start;
+    std::unordered_set<const Sys::TypeInfo*> seen;
     for (const auto& asset : assets)
         if (asset && seen.insert(&asset->GetType()).second)
             start.push_back(&asset->GetType());
     const auto referenced = TypeTreeUtils::GetReferencedTypes(start, false);
 
     Manifest::ManifestData manifest;
-    manifest.ReferencedTypes = Rt::Array<std::string>(referenced.size());
+    manifest.ReferencedTypes = Sys::Array<std::string>(referenced.size());
     for (std::size_t i = 0; i < referenced.size(); ++i)
         manifest.ReferencedTypes[i] = referenced[i]->FullName();
     auto sorted = referenced;
@@ -162,9 +162,9 @@ void StaticData::ExportTo(std::string_view folder, const std::shared_ptr<Resourc
                           std::span<const std::shared_ptr<Resource>> others, const DataVersion& version)
 {
     const auto files = Export(root, others, version);
-    Rt::Directory::CreateDirectory(folder);
+    Sys::Directory::CreateDirectory(folder);
     for (const auto& [name, text] : files)
-        Rt::File::WriteAllTextAtomic(Rt::Path::Combine(folder, name), text);
+        Sys::File::WriteAllTextAtomic(Sys::Path::Combine(folder, name), text);
 }
 
 } // namespace Platform::Configs

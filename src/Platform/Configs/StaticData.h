@@ -25,8 +25,8 @@
 
 #include "Platform/Configs/Manifest.h"
 #include "Platform/Logic/Resources/ResourceManager.h"
-#include "Shared/Base/Rt/Tasks/Cancellation.h"
-#include "Shared/Base/Rt/Tasks/Task.h"
+#include "Shared/Base/Sys/Tasks/Cancellation.h"
+#include "Shared/Base/Sys/Tasks/Task.h"
 
 namespace Core::Fs {
 class IDriver;
@@ -61,18 +61,18 @@ public:
     // The extension of data-asset documents.
     static constexpr std::string_view AssetExtension = ".asset";
 
-    // Loads the data set the driver shows. The root asset must be a rootType (Rt::InvalidCastException
-    // otherwise). Failures: the driver's (a missing file), Rt::FormatException and
+    // Loads the data set the driver shows. The root asset must be a rootType (Sys::InvalidCastException
+    // otherwise). Failures: the driver's (a missing file), Sys::FormatException and
     // DataAssetFormatException for malformed files, IncompatibleVersionException,
     // IncompatibleTypeTreeException, and the AltException of a variant that cannot be applied.
-    static Rt::Task<StaticDataSet> Load(std::shared_ptr<Core::Fs::IDriver> driver, const Rt::TypeInfo& rootType,
-                                        StaticDataOptions options, Rt::CancellationToken token);
+    static Sys::Task<StaticDataSet> Load(std::shared_ptr<Core::Fs::IDriver> driver, const Sys::TypeInfo& rootType,
+                                        StaticDataOptions options, Sys::CancellationToken token);
 
     // IncompatibleVersionException unless the manifest's version suits the program's; a manifest
-    // version that is no version number is an Rt::FormatException.
+    // version that is no version number is an Sys::FormatException.
     static void CheckVersion(const Manifest::ManifestData& manifest, const DataVersion& runtimeVersion);
     // The running program's types for the manifest: those reachable from the types it names.
-    static std::vector<const Rt::TypeInfo*> RuntimeTypes(const Manifest::ManifestData& manifest);
+    static std::vector<const Sys::TypeInfo*> RuntimeTypes(const Manifest::ManifestData& manifest);
     // Compares the schema hashes. On a mismatch: the difference against the stored schema (none
     // when there is no stored schema) is logged as an Error with at most `limit` entries per
     // section, and IncompatibleTypeTreeException is thrown.
@@ -87,7 +87,7 @@ public:
     {
         auto root = std::dynamic_pointer_cast<T>(set.Root);
         if (!root)
-            ThrowRootType(Rt::TypeOf<T>());
+            ThrowRootType(Sys::TypeOf<T>());
         auto manager = std::make_shared<Logic::Resources::ResourceManagerOf<T>>(std::move(root));
         for (const auto& asset : set.Assets)
             manager->AddResource(asset);
@@ -104,7 +104,7 @@ public:
                          std::span<const std::shared_ptr<Logic::Resources::Resource>> others, const DataVersion& version);
 
 private:
-    [[noreturn]] static void ThrowRootType(const Rt::TypeInfo& expected);
+    [[noreturn]] static void ThrowRootType(const Sys::TypeInfo& expected);
 };
 
 } // namespace Platform::Configs

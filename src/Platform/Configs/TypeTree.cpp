@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "Shared/Base/Runtime/Log/Log.h"
-#include "Shared/Base/Runtime/Util/Hash.h"
-#include "Shared/Base/Rt/Types/TypeCatalog.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Runtime/Hashing/Hash.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Platform::Configs {
 
@@ -65,10 +65,10 @@ bool IsIgnoredName(std::string_view fullName) noexcept
                        [&](std::string_view prefix) { return fullName.starts_with(prefix); });
 }
 
-bool CultureLessByFullName(const Rt::TypeInfo* a, const Rt::TypeInfo* b)
+bool CultureLessByFullName(const Sys::TypeInfo* a, const Sys::TypeInfo* b)
 {
-    const int order = Rt::CompareCulture(a->FullName(), b->FullName());
-    return order != 0 ? order < 0 : Rt::CompareOrdinal(a->FullName(), b->FullName()) < 0;
+    const int order = Sys::CompareCulture(a->FullName(), b->FullName());
+    return order != 0 ? order < 0 : Sys::CompareOrdinal(a->FullName(), b->FullName()) < 0;
 }
 
 std::string OrMissing(const std::optional<std::string>& name)
@@ -121,7 +121,7 @@ std::string ReadText(const nlohmann::json& json, const char* key)
     if (!value)
         return {};
     if (!value->is_string())
-        throw Rt::FormatException(std::string("TypeTreeData: \"") + key + "\" is not a text");
+        throw Sys::FormatException(std::string("TypeTreeData: \"") + key + "\" is not a text");
     return value->get<std::string>();
 }
 
@@ -129,7 +129,7 @@ std::string ReadText(const nlohmann::json& json, const char* key)
 
 // ---- FieldDescr ----
 
-FieldDescr FieldDescr::FromFieldInfo(const Rt::FieldInfo& field) { return {field.Name(), field.FieldType().Name()}; }
+FieldDescr FieldDescr::FromFieldInfo(const Sys::FieldInfo& field) { return {field.Name(), field.FieldType().Name()}; }
 
 std::string FieldDescr::ToString() const { return "name: " + name + ", type: " + type; }
 
@@ -143,7 +143,7 @@ std::size_t FieldDescr::GetHashCode() const noexcept
 
 // ---- TypeDescr ----
 
-TypeDescr::TypeDescr(const Rt::TypeInfo* type)
+TypeDescr::TypeDescr(const Sys::TypeInfo* type)
 {
     if (!type)
         return;
@@ -188,9 +188,9 @@ TypeDescr TypeDescr::FromAssemblyQualifiedName(std::string_view qualifiedName)
 
 TypeDescr TypeDescr::CreateFromRuntimeData(const TypeDescr& stored) { return TypeDescr(stored.typeName, stored.assemblyName); }
 
-TypeDescr TypeDescr::CreateFromRuntimeData(const Rt::TypeInfo* type) { return TypeDescr(type); }
+TypeDescr TypeDescr::CreateFromRuntimeData(const Sys::TypeInfo* type) { return TypeDescr(type); }
 
-std::vector<FieldDescr> TypeDescr::GetTypeFields(const Rt::TypeInfo& type)
+std::vector<FieldDescr> TypeDescr::GetTypeFields(const Sys::TypeInfo& type)
 {
     std::vector<FieldDescr> result;
     for (const auto* field : TypeTreeUtils::GetSerializedTypeFields(type))
@@ -198,11 +198,11 @@ std::vector<FieldDescr> TypeDescr::GetTypeFields(const Rt::TypeInfo& type)
     return result;
 }
 
-const Rt::TypeInfo* TypeDescr::FindType(std::string_view typeNameText, std::string_view assemblyNameText)
+const Sys::TypeInfo* TypeDescr::FindType(std::string_view typeNameText, std::string_view assemblyNameText)
 {
     if (typeNameText.empty())
         return nullptr;
-    const auto* type = Rt::TypeCatalog::FindByName(typeNameText);
+    const auto* type = Sys::TypeCatalog::FindByName(typeNameText);
     if (!type || (!assemblyNameText.empty() && type->Module() != assemblyNameText))
         return nullptr;
     return type;
@@ -210,13 +210,13 @@ const Rt::TypeInfo* TypeDescr::FindType(std::string_view typeNameText, std::stri
 
 // ---- TypeTreeData ----
 
-TypeTreeData TypeTreeData::CreateFromRuntimeData(std::span<const Rt::TypeInfo* const> types)
+TypeTreeData TypeTreeData::CreateFromRuntimeData(std::span<const Sys::TypeInfo* const> types)
 {
     TypeTreeData data;
     for (const auto* type : types)
         data.types.push_back(TypeDescr::CreateFromRuntimeData(type));
     std::stable_sort(data.types.begin(), data.types.end(), [](const TypeDescr& a, const TypeDescr& b) {
-        return Rt::CompareCulture(a.typeName, b.typeName) < 0;
+        return Sys::CompareCulture(a.typeName, b.typeName) < 0;
     });
     return data;
 }
@@ -238,7 +238,7 @@ std::string TypeTreeData::Serialize(const TypeTreeData& data)
     try {
         return IndentWithTabs(root.dump(4));
     } catch (const nlohmann::json::exception& e) {
-        throw Rt::FormatException(e.what());
+        throw Sys::FormatException(e.what());
     }
 }
 
@@ -248,33 +248,33 @@ TypeTreeData TypeTreeData::Deserialize(std::string_view text)
     try {
         root = nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::exception& e) {
-        throw Rt::FormatException(e.what());
+        throw Sys::FormatException(e.what());
     }
     if (!root.is_object())
-        throw Rt::FormatException("TypeTreeData: the document is not a JSON object");
+        throw Sys::FormatException("TypeTreeData: the document is not a JSON object");
     TypeTreeData data;
     const auto* types = Member(root, "types");
     if (!types)
         return data;
     if (!types->is_array())
-        throw Rt::FormatException("TypeTreeData: \"types\" is not an array");
+        throw Sys::FormatException("TypeTreeData: \"types\" is not an array");
     for (const auto& item : *types) {
         if (!item.is_object())
-            throw Rt::FormatException("TypeTreeData: a type is not a JSON object");
+            throw Sys::FormatException("TypeTreeData: a type is not a JSON object");
         TypeDescr type;
         type.typeName = ReadText(item, "typeName");
         type.assemblyName = ReadText(item, "assemblyName");
         if (const auto* exists = Member(item, "exists")) {
             if (!exists->is_boolean())
-                throw Rt::FormatException("TypeTreeData: \"exists\" is not a boolean");
+                throw Sys::FormatException("TypeTreeData: \"exists\" is not a boolean");
             type.exists = exists->get<bool>();
         }
         if (const auto* fields = Member(item, "fields")) {
             if (!fields->is_array())
-                throw Rt::FormatException("TypeTreeData: \"fields\" is not an array");
+                throw Sys::FormatException("TypeTreeData: \"fields\" is not an array");
             for (const auto& field : *fields) {
                 if (!field.is_object())
-                    throw Rt::FormatException("TypeTreeData: a field is not a JSON object");
+                    throw Sys::FormatException("TypeTreeData: a field is not a JSON object");
                 type.fields.push_back({ReadText(field, "name"), ReadText(field, "type")});
             }
         }
@@ -285,16 +285,16 @@ TypeTreeData TypeTreeData::Deserialize(std::string_view text)
 
 // ---- TypeTreeUtils ----
 
-bool TypeTreeUtils::IsSerializable(const Rt::FieldInfo& field)
+bool TypeTreeUtils::IsSerializable(const Sys::FieldInfo& field)
 {
     if (field.IsNonSerialized())
         return false;
     return field.IsPublic() || field.IsSerializeField();
 }
 
-std::vector<const Rt::FieldInfo*> TypeTreeUtils::GetInstanceFields(const Rt::TypeInfo& type)
+std::vector<const Sys::FieldInfo*> TypeTreeUtils::GetInstanceFields(const Sys::TypeInfo& type)
 {
-    std::vector<const Rt::FieldInfo*> fields;
+    std::vector<const Sys::FieldInfo*> fields;
     for (const auto& field : type.Fields())
         if (!field.IsStatic())
             fields.push_back(&field);
@@ -305,35 +305,35 @@ std::vector<const Rt::FieldInfo*> TypeTreeUtils::GetInstanceFields(const Rt::Typ
     return fields;
 }
 
-std::vector<const Rt::FieldInfo*> TypeTreeUtils::GetSerializedTypeFields(const Rt::TypeInfo& type)
+std::vector<const Sys::FieldInfo*> TypeTreeUtils::GetSerializedTypeFields(const Sys::TypeInfo& type)
 {
     auto fields = GetInstanceFields(type);
-    std::stable_sort(fields.begin(), fields.end(), [](const Rt::FieldInfo* a, const Rt::FieldInfo* b) {
-        return Rt::CompareOrdinal(a->Name(), b->Name()) < 0;
+    std::stable_sort(fields.begin(), fields.end(), [](const Sys::FieldInfo* a, const Sys::FieldInfo* b) {
+        return Sys::CompareOrdinal(a->Name(), b->Name()) < 0;
     });
-    std::erase_if(fields, [](const Rt::FieldInfo* field) { return !IsSerializable(*field); });
+    std::erase_if(fields, [](const Sys::FieldInfo* field) { return !IsSerializable(*field); });
     return fields;
 }
 
-const Rt::TypeInfo* TypeTreeUtils::GetUnderlyingType(const Rt::TypeInfo* type)
+const Sys::TypeInfo* TypeTreeUtils::GetUnderlyingType(const Sys::TypeInfo* type)
 {
     if (!type || type->IsGenericType())
         return nullptr;
     if (type->IsArray())
         type = type->ElementType();
-    if (!type || type->IsPrimitive() || type->IsEnum() || type->Code() == Rt::TypeCode::String)
+    if (!type || type->IsPrimitive() || type->IsEnum() || type->Code() == Sys::TypeCode::String)
         return nullptr;
     if (type->FullName().empty() || IsIgnoredName(type->FullName()))
         return nullptr;
     return type;
 }
 
-std::vector<const Rt::TypeInfo*> TypeTreeUtils::GetReferencedTypes(std::span<const Rt::TypeInfo* const> startingTypes,
+std::vector<const Sys::TypeInfo*> TypeTreeUtils::GetReferencedTypes(std::span<const Sys::TypeInfo* const> startingTypes,
                                                                     bool excludeStartingTypes)
 {
-    std::unordered_set<const Rt::TypeInfo*> visited;
-    std::unordered_set<const Rt::TypeInfo*> result;
-    std::vector<const Rt::TypeInfo*> stack(startingTypes.begin(), startingTypes.end());
+    std::unordered_set<const Sys::TypeInfo*> visited;
+    std::unordered_set<const Sys::TypeInfo*> result;
+    std::vector<const Sys::TypeInfo*> stack(startingTypes.begin(), startingTypes.end());
     while (!stack.empty()) {
         const auto* type = stack.back();
         stack.pop_back();
@@ -354,15 +354,15 @@ std::vector<const Rt::TypeInfo*> TypeTreeUtils::GetReferencedTypes(std::span<con
     if (excludeStartingTypes)
         for (const auto* type : startingTypes)
             result.erase(type);
-    std::vector<const Rt::TypeInfo*> ordered(result.begin(), result.end());
+    std::vector<const Sys::TypeInfo*> ordered(result.begin(), result.end());
     std::sort(ordered.begin(), ordered.end(), CultureLessByFullName);
     return ordered;
 }
 
-std::string TypeTreeUtils::GetTypeTreeText(std::span<const Rt::TypeInfo*> types)
+std::string TypeTreeUtils::GetTypeTreeText(std::span<const Sys::TypeInfo*> types)
 {
-    std::stable_sort(types.begin(), types.end(), [](const Rt::TypeInfo* a, const Rt::TypeInfo* b) {
-        return Rt::CompareOrdinal(a->FullName(), b->FullName()) < 0;
+    std::stable_sort(types.begin(), types.end(), [](const Sys::TypeInfo* a, const Sys::TypeInfo* b) {
+        return Sys::CompareOrdinal(a->FullName(), b->FullName()) < 0;
     });
     std::string text;
     text.reserve(TypeTreeTextCapacity);
@@ -380,7 +380,7 @@ std::string TypeTreeUtils::GetTypeTreeText(std::span<const Rt::TypeInfo*> types)
     return text;
 }
 
-std::string TypeTreeUtils::GetTypeTreeHash(std::span<const Rt::TypeInfo*> types, std::string& typeTreeText)
+std::string TypeTreeUtils::GetTypeTreeHash(std::span<const Sys::TypeInfo*> types, std::string& typeTreeText)
 {
     typeTreeText = GetTypeTreeText(types);
     return ManifestHelper::GetHumanReadableHash(typeTreeText);
@@ -499,7 +499,7 @@ std::string TypeTreeUtils::GetDifferenceDescription(const TypeDifferenceDescript
             return pair.first ? *pair.first : pair.second ? *pair.second : none;
         };
         std::stable_sort(pairs.begin(), pairs.end(),
-                         [&](const auto& a, const auto& b) { return Rt::CompareOrdinal(key(a), key(b)) < 0; });
+                         [&](const auto& a, const auto& b) { return Sys::CompareOrdinal(key(a), key(b)) < 0; });
         text += "Types diff: <config> <=> <runtime>:" +
                 GetCountStr(static_cast<std::int32_t>(pairs.size()), limit) + "\n";
         for (std::size_t i = 0; i < capped(pairs.size()); ++i)
@@ -530,7 +530,7 @@ std::string ManifestHelper::GetHumanReadableHash(std::string_view typesText)
 
 IncompatibleTypeTreeException::IncompatibleTypeTreeException(std::string configTypeHash, std::string runtimeTypeHash,
                                                              TypeTreeUtils::TypeDifferenceDescription difference)
-    : Rt::Exception("IncompatibleTypeTreeException runtimeTypeHash: " + runtimeTypeHash +
+    : Sys::Exception("IncompatibleTypeTreeException runtimeTypeHash: " + runtimeTypeHash +
                     " != configTypeHash: " + configTypeHash),
       _configTypeHash(std::move(configTypeHash)),
       _runtimeTypeHash(std::move(runtimeTypeHash)),

@@ -29,13 +29,13 @@
 #include <utility>
 #include <vector>
 
-#include "Shared/Base/Rt/Core/Collation.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Collation.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
-namespace Rt {
+namespace Sys {
 class FieldInfo;
 class TypeInfo;
-} // namespace Rt
+} // namespace Sys
 
 namespace Platform::Configs {
 
@@ -45,7 +45,7 @@ struct FieldDescr {
     // The simple name of the declared type ("Int32", "List`1", "Card[]").
     std::string type;
 
-    static FieldDescr FromFieldInfo(const Rt::FieldInfo& field);
+    static FieldDescr FromFieldInfo(const Sys::FieldInfo& field);
 
     // "name: " + name + ", type: " + type
     std::string ToString() const;
@@ -70,7 +70,7 @@ struct TypeDescr {
     // The empty record: no name, no module, no fields, not existing.
     TypeDescr() = default;
     // From a type; null gives the empty record.
-    explicit TypeDescr(const Rt::TypeInfo* type);
+    explicit TypeDescr(const Sys::TypeInfo* type);
     // Looks the type up by name and module. Found: the type's own names and fields, exists true.
     // Not found: a Warning whose text is typeName + ", " + assemblyName, and the empty record.
     TypeDescr(std::string_view typeName, std::string_view assemblyName);
@@ -80,13 +80,13 @@ struct TypeDescr {
     static TypeDescr FromAssemblyQualifiedName(std::string_view qualifiedName);
     // A new lookup of a stored record's type in the running program.
     static TypeDescr CreateFromRuntimeData(const TypeDescr& stored);
-    static TypeDescr CreateFromRuntimeData(const Rt::TypeInfo* type);
+    static TypeDescr CreateFromRuntimeData(const Sys::TypeInfo* type);
     // The FieldDescr of every serialized field, ordered by name (ordinal).
-    static std::vector<FieldDescr> GetTypeFields(const Rt::TypeInfo& type);
+    static std::vector<FieldDescr> GetTypeFields(const Sys::TypeInfo& type);
 
     // The running program's type of that full name whose module is assemblyName (any module when
     // assemblyName is empty, as for records parsed from schema text), or null.
-    static const Rt::TypeInfo* FindType(std::string_view typeName, std::string_view assemblyName);
+    static const Sys::TypeInfo* FindType(std::string_view typeName, std::string_view assemblyName);
 };
 
 // The stored schema file of a data set (`Manifest::TypeFieldsInfoFilename`):
@@ -97,10 +97,10 @@ struct TypeTreeData {
     std::vector<TypeDescr> types;
 
     // One running record per type, ordered by typeName in the platform's default (culture) order.
-    static TypeTreeData CreateFromRuntimeData(std::span<const Rt::TypeInfo* const> types);
+    static TypeTreeData CreateFromRuntimeData(std::span<const Sys::TypeInfo* const> types);
     // Indented JSON whose indentation uses one tab per level.
     static std::string Serialize(const TypeTreeData& data);
-    // Rt::FormatException for text that is not such a document.
+    // Sys::FormatException for text that is not such a document.
     static TypeTreeData Deserialize(std::string_view text);
 };
 
@@ -108,12 +108,12 @@ class TypeTreeUtils {
 public:
     TypeTreeUtils() = delete;
 
-    using TextSet = std::set<std::string, Rt::OrdinalLess>;
+    using TextSet = std::set<std::string, Sys::OrdinalLess>;
 
     struct TypeDifferenceDescription {
         // Per type present on both sides with different fields: the field entries only in the
         // stored schema (first) and only in the running program (second).
-        std::map<std::string, std::pair<TextSet, TextSet>, Rt::OrdinalLess> fieldsDiff;
+        std::map<std::string, std::pair<TextSet, TextSet>, Sys::OrdinalLess> fieldsDiff;
         // Per type present on one side only: (stored name, none) or (none, running name).
         std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>> missingTypes;
 
@@ -130,23 +130,23 @@ public:
     static constexpr std::size_t TypeTreeTextCapacity = 16384;
 
     // Not marked non-serialized, and public or marked serialize-field.
-    static bool IsSerializable(const Rt::FieldInfo& field);
+    static bool IsSerializable(const Sys::FieldInfo& field);
     // The type's own instance fields, public or not, plus the public instance fields of its bases.
-    static std::vector<const Rt::FieldInfo*> GetInstanceFields(const Rt::TypeInfo& type);
+    static std::vector<const Sys::FieldInfo*> GetInstanceFields(const Sys::TypeInfo& type);
     // The instance fields that pass IsSerializable, ordered by name (ordinal).
-    static std::vector<const Rt::FieldInfo*> GetSerializedTypeFields(const Rt::TypeInfo& type);
+    static std::vector<const Sys::FieldInfo*> GetSerializedTypeFields(const Sys::TypeInfo& type);
     // The type a schema line describes for a declared type: none for generic types, numbers,
     // booleans, enumerations, text and the ignored namespaces; an array's element type.
-    static const Rt::TypeInfo* GetUnderlyingType(const Rt::TypeInfo* type);
+    static const Sys::TypeInfo* GetUnderlyingType(const Sys::TypeInfo* type);
     // Every described type reachable from the starting types through serialized fields (generic
     // containers are not entered, arrays are), ordered by full name in culture order.
-    static std::vector<const Rt::TypeInfo*> GetReferencedTypes(std::span<const Rt::TypeInfo* const> startingTypes,
+    static std::vector<const Sys::TypeInfo*> GetReferencedTypes(std::span<const Sys::TypeInfo* const> startingTypes,
                                                                bool excludeStartingTypes);
     // The schema text; sorts `types` itself by full name (ordinal).
-    static std::string GetTypeTreeText(std::span<const Rt::TypeInfo*> types);
+    static std::string GetTypeTreeText(std::span<const Sys::TypeInfo*> types);
     // The SHA-256 of the schema text as 64 lowercase hex digits; the text comes back through
     // typeTreeText. Sorts `types` as GetTypeTreeText does.
-    static std::string GetTypeTreeHash(std::span<const Rt::TypeInfo*> types, std::string& typeTreeText);
+    static std::string GetTypeTreeHash(std::span<const Sys::TypeInfo*> types, std::string& typeTreeText);
     // The records of a schema text, in line order. Malformed lines are skipped; malformed field
     // entries stay as empty records.
     static std::vector<TypeDescr> ParseTextInfo(std::string_view configString);
@@ -182,7 +182,7 @@ public:
 };
 
 // The running program's schema differs from the data set's.
-class IncompatibleTypeTreeException : public Rt::Exception {
+class IncompatibleTypeTreeException : public Sys::Exception {
 public:
     // "IncompatibleTypeTreeException runtimeTypeHash: " + runtime + " != configTypeHash: " + config
     IncompatibleTypeTreeException(std::string configTypeHash, std::string runtimeTypeHash,

@@ -13,14 +13,14 @@
 
 #include <cstdint>
 
-#include "Shared/Base/Rt/Types/TypeFwd.h"
+#include "Shared/Base/Sys/Types/TypeFwd.h"
 
 namespace Platform::Logic {
 
 // Registered as "Platform.Logic.IProtected": an empty marker.
 class IProtected {
 public:
-    RT_TYPE(IProtected)
+    SYS_TYPE(IProtected)
     virtual ~IProtected() = 0;
 };
 inline IProtected::~IProtected() = default;
@@ -29,25 +29,25 @@ inline IProtected::~IProtected() = default;
 template <class T>
 class IProtectedOf {
 public:
-    RT_TYPE(IProtectedOf)
+    SYS_TYPE(IProtectedOf)
     virtual ~IProtectedOf() = default;
     // The plain value, the same as `Value`.
     virtual T ValueRaw() const = 0;
 };
 template <>
-const Rt::TypeInfo& IProtectedOf<std::int32_t>::RtStaticType();
+const Sys::TypeInfo& IProtectedOf<std::int32_t>::SysStaticType();
 template <>
-const Rt::TypeInfo& IProtectedOf<std::int64_t>::RtStaticType();
+const Sys::TypeInfo& IProtectedOf<std::int64_t>::SysStaticType();
 template <>
-const Rt::TypeInfo& IProtectedOf<float>::RtStaticType();
+const Sys::TypeInfo& IProtectedOf<float>::SysStaticType();
 
 // Which protected number a type is. The order of the members is the order in which the binary
 // writer tests a boxed value (integer, float, long).
 enum class EProtectedKind : std::uint8_t { None = 0, Int = 1, Float = 2, Long = 3 };
 
 // By exact type identity: PInt, PFloat, PLong; None for every other type.
-EProtectedKind ProtectedKindOf(const Rt::TypeInfo& type) noexcept;
+EProtectedKind ProtectedKindOf(const Sys::TypeInfo& type) noexcept;
 // The type carries the `IProtected` marker.
-bool IsProtectedType(const Rt::TypeInfo& type);
+bool IsProtectedType(const Sys::TypeInfo& type);
 
 } // namespace Platform::Logic

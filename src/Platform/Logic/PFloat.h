@@ -16,13 +16,13 @@
 
 #include "Platform/Logic/ProtectedOps.h"
 #include "Platform/Logic/RandomHelper.h"
-#include "Shared/Base/Rt/Types/TypeFwd.h"
+#include "Shared/Base/Sys/Types/TypeFwd.h"
 
 namespace Platform::Logic {
 
 class PFloat {
 public:
-    RT_TYPE(PFloat)
+    SYS_TYPE(PFloat)
     using RawType = float;
 
     // Reads 0.0.
@@ -74,7 +74,7 @@ public:
     }
 
     // True only for a PFloat whose value is IEEE-equal (NaN equals nothing, +0 equals -0).
-    bool Equals(const Rt::Box& other) const;
+    bool Equals(const Sys::Box& other) const;
     bool Equals(const PFloat& other) const noexcept { return Value() == other.Value(); }
     // The bit pattern read as an int; both zeros give 0 and every NaN the pattern of +infinity.
     std::int32_t GetHashCode() const noexcept

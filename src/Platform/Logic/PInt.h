@@ -16,13 +16,13 @@
 
 #include "Platform/Logic/ProtectedOps.h"
 #include "Platform/Logic/RandomHelper.h"
-#include "Shared/Base/Rt/Types/TypeFwd.h"
+#include "Shared/Base/Sys/Types/TypeFwd.h"
 
 namespace Platform::Logic {
 
 class PInt {
 public:
-    RT_TYPE(PInt)
+    SYS_TYPE(PInt)
     using RawType = std::int32_t;
 
     // Reads 0.
@@ -76,7 +76,7 @@ public:
     }
 
     // True only for a PInt of an equal value (a plain number is never equal).
-    bool Equals(const Rt::Box& other) const;
+    bool Equals(const Sys::Box& other) const;
     bool Equals(const PInt& other) const noexcept { return Value() == other.Value(); }
     // The value itself.
     std::int32_t GetHashCode() const noexcept { return Value(); }

@@ -14,13 +14,13 @@
 
 #include "Platform/Logic/ProtectedOps.h"
 #include "Platform/Logic/RandomHelper.h"
-#include "Shared/Base/Rt/Types/TypeFwd.h"
+#include "Shared/Base/Sys/Types/TypeFwd.h"
 
 namespace Platform::Logic {
 
 class PLong {
 public:
-    RT_TYPE(PLong)
+    SYS_TYPE(PLong)
     using RawType = std::int64_t;
 
     // Reads 0.
@@ -76,7 +76,7 @@ public:
     }
 
     // True only for a PLong of an equal value.
-    bool Equals(const Rt::Box& other) const;
+    bool Equals(const Sys::Box& other) const;
     bool Equals(const PLong& other) const noexcept { return Value() == other.Value(); }
     // The low 32 bits XOR the high 32 bits.
     std::int32_t GetHashCode() const noexcept

@@ -8,12 +8,12 @@
 #include "Platform/Logic/PFloat.h"
 #include "Platform/Logic/PInt.h"
 #include "Platform/Logic/PLong.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/Number.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Number.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 // The full names are part of the stored forms (they feed the type ids): fixed here, once.
-RT_DEFINE_TYPE(Platform::Logic::IProtected, "Platform.Logic.IProtected")
+SYS_DEFINE_TYPE(Platform::Logic::IProtected, "Platform.Logic.IProtected")
 {
     t.Module("Platform.Logic");
 }
@@ -21,49 +21,49 @@ RT_DEFINE_TYPE(Platform::Logic::IProtected, "Platform.Logic.IProtected")
 namespace Platform::Logic {
 
 template <>
-void IProtectedOf<std::int32_t>::RtDescribe(Rt::TypeBuilder<IProtectedOf>& t)
+void IProtectedOf<std::int32_t>::SysDescribe(Sys::TypeBuilder<IProtectedOf>& t)
 {
     t.Generic<std::int32_t>("Platform.Logic.IProtected`1").Module("Platform.Logic");
 }
 template <>
-void IProtectedOf<std::int64_t>::RtDescribe(Rt::TypeBuilder<IProtectedOf>& t)
+void IProtectedOf<std::int64_t>::SysDescribe(Sys::TypeBuilder<IProtectedOf>& t)
 {
     t.Generic<std::int64_t>("Platform.Logic.IProtected`1").Module("Platform.Logic");
 }
 template <>
-void IProtectedOf<float>::RtDescribe(Rt::TypeBuilder<IProtectedOf>& t)
+void IProtectedOf<float>::SysDescribe(Sys::TypeBuilder<IProtectedOf>& t)
 {
     t.Generic<float>("Platform.Logic.IProtected`1").Module("Platform.Logic");
 }
 template <>
-const Rt::TypeInfo& IProtectedOf<std::int32_t>::RtStaticType()
+const Sys::TypeInfo& IProtectedOf<std::int32_t>::SysStaticType()
 {
-    return Rt::TemplateRegistration<IProtectedOf>();
+    return Sys::TemplateRegistration<IProtectedOf>();
 }
 template <>
-const Rt::TypeInfo& IProtectedOf<std::int64_t>::RtStaticType()
+const Sys::TypeInfo& IProtectedOf<std::int64_t>::SysStaticType()
 {
-    return Rt::TemplateRegistration<IProtectedOf>();
+    return Sys::TemplateRegistration<IProtectedOf>();
 }
 template <>
-const Rt::TypeInfo& IProtectedOf<float>::RtStaticType()
+const Sys::TypeInfo& IProtectedOf<float>::SysStaticType()
 {
-    return Rt::TemplateRegistration<IProtectedOf>();
+    return Sys::TemplateRegistration<IProtectedOf>();
 }
 
 } // namespace Platform::Logic
 
-RT_DEFINE_TYPE(Platform::Logic::PInt, "Platform.Logic.PInt")
+SYS_DEFINE_TYPE(Platform::Logic::PInt, "Platform.Logic.PInt")
 {
     t.Module("Platform.Logic").Implements<IProtectedOf<std::int32_t>>().Implements<IProtected>();
 }
 
-RT_DEFINE_TYPE(Platform::Logic::PLong, "Platform.Logic.PLong")
+SYS_DEFINE_TYPE(Platform::Logic::PLong, "Platform.Logic.PLong")
 {
     t.Module("Platform.Logic").Implements<IProtectedOf<std::int64_t>>().Implements<IProtected>();
 }
 
-RT_DEFINE_TYPE(Platform::Logic::PFloat, "Platform.Logic.PFloat")
+SYS_DEFINE_TYPE(Platform::Logic::PFloat, "Platform.Logic.PFloat")
 {
     t.Module("Platform.Logic").Implements<IProtectedOf<float>>().Implements<IProtected>();
 }
@@ -72,23 +72,23 @@ namespace Platform::Logic {
 
 namespace Detail {
 
-void ThrowDivideByZero() { throw Rt::DivideByZeroException(); }
-void ThrowDivisionOverflow() { throw Rt::OverflowException(); }
+void ThrowDivideByZero() { throw Sys::DivideByZeroException(); }
+void ThrowDivisionOverflow() { throw Sys::OverflowException(); }
 
 } // namespace Detail
 
-EProtectedKind ProtectedKindOf(const Rt::TypeInfo& type) noexcept
+EProtectedKind ProtectedKindOf(const Sys::TypeInfo& type) noexcept
 {
-    if (&type == &Rt::TypeOf<PInt>())
+    if (&type == &Sys::TypeOf<PInt>())
         return EProtectedKind::Int;
-    if (&type == &Rt::TypeOf<PFloat>())
+    if (&type == &Sys::TypeOf<PFloat>())
         return EProtectedKind::Float;
-    if (&type == &Rt::TypeOf<PLong>())
+    if (&type == &Sys::TypeOf<PLong>())
         return EProtectedKind::Long;
     return EProtectedKind::None;
 }
 
-bool IsProtectedType(const Rt::TypeInfo& type) { return type.IsAssignableTo(Rt::TypeOf<IProtected>()); }
+bool IsProtectedType(const Sys::TypeInfo& type) { return type.IsAssignableTo(Sys::TypeOf<IProtected>()); }
 
 // ---- cross-type conversions ----
 
@@ -96,23 +96,23 @@ PInt::PInt(const PFloat& value) noexcept : PInt(Detail::TruncateToInteger<std::i
 PInt::PInt(const PLong& value) noexcept : PInt(static_cast<std::int32_t>(value.Value())) {}
 PLong::PLong(const PInt& value) noexcept : PLong(static_cast<std::int64_t>(value.Value())) {}
 PLong::PLong(const PFloat& value) noexcept : PLong(Detail::TruncateToInteger<std::int64_t>(value.Value())) {}
-PFloat::PFloat(double value) noexcept : PFloat(Rt::ToSingle(value)) {}
+PFloat::PFloat(double value) noexcept : PFloat(Sys::ToSingle(value)) {}
 PFloat::PFloat(const PInt& value) noexcept : PFloat(static_cast<float>(value.Value())) {}
 PFloat::PFloat(const PLong& value) noexcept : PFloat(static_cast<float>(value.Value())) {}
 
 // ---- equality and text ----
 
-bool PInt::Equals(const Rt::Box& other) const
+bool PInt::Equals(const Sys::Box& other) const
 {
     const PInt* p = other.TryGet<PInt>();
     return p != nullptr && Equals(*p);
 }
-bool PLong::Equals(const Rt::Box& other) const
+bool PLong::Equals(const Sys::Box& other) const
 {
     const PLong* p = other.TryGet<PLong>();
     return p != nullptr && Equals(*p);
 }
-bool PFloat::Equals(const Rt::Box& other) const
+bool PFloat::Equals(const Sys::Box& other) const
 {
     const PFloat* p = other.TryGet<PFloat>();
     return p != nullptr && Equals(*p);

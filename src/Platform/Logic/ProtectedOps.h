@@ -11,8 +11,8 @@
 // (unsigned, 8- and 16-bit) must be converted first.
 //
 // Integer arithmetic wraps in two's complement. Integer division truncates toward zero; a zero
-// divisor raises Rt::DivideByZeroException and the minimum divided by -1 raises
-// Rt::OverflowException, where C++ would be undefined.
+// divisor raises Sys::DivideByZeroException and the minimum divided by -1 raises
+// Sys::OverflowException, where C++ would be undefined.
 
 #include <compare>
 #include <concepts>

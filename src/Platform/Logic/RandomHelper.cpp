@@ -3,17 +3,17 @@
 #include <atomic>
 #include <memory>
 
-#include "Shared/Base/Rt/Random/Random.h"
+#include "Shared/Base/Sys/Random/Random.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
 namespace Platform::Logic {
 
-Rt::IRandom& RandomHelper::Value()
+Sys::IRandom& RandomHelper::Value()
 {
     // Made on the thread's first request: threads that never touch a protected number pay nothing.
-    thread_local std::unique_ptr<Rt::Random> generator;
+    thread_local std::unique_ptr<Sys::Random> generator;
     if (!generator)
-        generator = std::make_unique<Rt::Random>();
+        generator = std::make_unique<Sys::Random>();
     return *generator;
 }
 

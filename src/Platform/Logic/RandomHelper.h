@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace Rt {
+namespace Sys {
 class IRandom;
 }
 
@@ -16,7 +16,7 @@ public:
 
     // The calling thread's own generator, made on the thread's first request with a
     // non-reproducible seed and kept for the thread's life.
-    static Rt::IRandom& Value();
+    static Sys::IRandom& Value();
 };
 
 namespace Detail {

@@ -7,8 +7,8 @@
 #include "Engine/Assets/Asset.h"
 #include "Engine/Assets/AssetCatalog.h"
 #include "Engine/EngineTest.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Tasks/Tasks.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Tasks/Tasks.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ protected:
             key,
             [this](const Engine::AssetKey& k) {
                 loaded.push_back(k.ToString());
-                return Rt::MakeShared<TextAsset>(k.ToString(), "text of " + k.ToString());
+                return Sys::MakeShared<TextAsset>(k.ToString(), "text of " + k.ToString());
             },
             mask);
     }
@@ -64,7 +64,7 @@ TEST_F(AssetCatalogTest, CompletesInTheFrameTheLatencySays)
         EXPECT_EQ(Text(handle), "text of a");
         handle.Release();
     }
-    EXPECT_THROW(catalog.SetLatencyFrames(0), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(catalog.SetLatencyFrames(0), Sys::ArgumentOutOfRangeException);
 }
 
 TEST_F(AssetCatalogTest, ALoadStartedEarlyInAFrameStillCompletesInALaterOne)
@@ -98,7 +98,7 @@ TEST_F(AssetCatalogTest, TwoLoadsOfOneKeyShareOneCountedAsset)
     EXPECT_EQ(loaded, std::vector<std::string>{"shared"});
     EXPECT_EQ(catalog.ReferenceCount("shared"), 2);
 
-    std::weak_ptr<Rt::Object> asset = first.Result();
+    std::weak_ptr<Sys::Object> asset = first.Result();
     first.Release();
     EXPECT_FALSE(first.IsValid());
     EXPECT_TRUE(catalog.IsLoaded("shared"));
@@ -107,7 +107,7 @@ TEST_F(AssetCatalogTest, TwoLoadsOfOneKeyShareOneCountedAsset)
     EXPECT_FALSE(catalog.IsLoaded("shared"));
     EXPECT_EQ(unloaded, std::vector<std::string>{"shared"});
     EXPECT_TRUE(asset.expired());
-    EXPECT_THROW(second.Release(), Rt::InvalidOperationException);
+    EXPECT_THROW(second.Release(), Sys::InvalidOperationException);
 
     // Unloaded means the next load runs the loader again.
     auto again = catalog.LoadAssetAsync("shared");
@@ -120,7 +120,7 @@ TEST_F(AssetCatalogTest, ACancelledLoadReleasesItsHandle)
 {
     RegisterText("a");
     catalog.SetLatencyFrames(3);
-    Rt::CancellationTokenSource cancel;
+    Sys::CancellationTokenSource cancel;
     auto kept = catalog.LoadAssetAsync("a");
     auto cancelled = catalog.LoadAssetAsync("a", cancel.Token());
     int callbacks = 0;
@@ -137,7 +137,7 @@ TEST_F(AssetCatalogTest, ACancelledLoadReleasesItsHandle)
     EXPECT_EQ(cancelled.Status(), AsyncOperationStatus::Failed);
     EXPECT_EQ(callbacks, 1);
     EXPECT_TRUE(task.IsCanceled());
-    EXPECT_THROW(std::rethrow_exception(cancelled.OperationException()), Rt::OperationCanceledException);
+    EXPECT_THROW(std::rethrow_exception(cancelled.OperationException()), Sys::OperationCanceledException);
     EXPECT_EQ(catalog.ReferenceCount("a"), 1);
 
     // The other load of the key is untouched; the cancelled one never completes again.
@@ -154,7 +154,7 @@ TEST_F(AssetCatalogTest, CancellingTheOnlyLoadNeverRunsTheLoader)
     RegisterText("a");
     for (bool cancelBefore : {true, false}) {
         SCOPED_TRACE(cancelBefore);
-        Rt::CancellationTokenSource cancel;
+        Sys::CancellationTokenSource cancel;
         if (cancelBefore)
             cancel.Cancel();
         auto handle = catalog.LoadAssetAsync("a", cancel.Token());
@@ -174,7 +174,7 @@ TEST_F(AssetCatalogTest, ACancelFromAnotherThreadWinsOverTheDeliveryOfThatFrame)
 {
     // The delivery was queued first; the cancel still decides, since delivery checks the token.
     RegisterText("a");
-    Rt::CancellationTokenSource cancel;
+    Sys::CancellationTokenSource cancel;
     auto handle = catalog.LoadAssetAsync("a", cancel.Token());
     std::thread([&] { cancel.Cancel(); }).join();
     EXPECT_TRUE(handle.IsValid()); // the main thread learns of it in its next queue pump
@@ -202,10 +202,10 @@ TEST_F(AssetCatalogTest, FailuresCompleteAsFailedAndKeepTheirReference)
 {
     RegisterText("knob");
     catalog.SetFailure("knob", true);
-    catalog.Register("throws", [](const Engine::AssetKey&) -> std::shared_ptr<Rt::Object> {
-        throw Rt::FormatException("bad asset file");
+    catalog.Register("throws", [](const Engine::AssetKey&) -> std::shared_ptr<Sys::Object> {
+        throw Sys::FormatException("bad asset file");
     });
-    catalog.Register("null", [](const Engine::AssetKey&) { return std::shared_ptr<Rt::Object>(); });
+    catalog.Register("null", [](const Engine::AssetKey&) { return std::shared_ptr<Sys::Object>(); });
 
     struct Case {
         const char* key;
@@ -258,7 +258,7 @@ TEST_F(AssetCatalogTest, AnAwaitingCoroutineResumesWithTheAsset)
 {
     RegisterText("a");
     std::string seen;
-    auto run = [&]() -> Rt::Task<> {
+    auto run = [&]() -> Sys::Task<> {
         auto handle = catalog.LoadAssetAsync("a");
         auto asset = co_await handle.Task();
         seen = std::dynamic_pointer_cast<TextAsset>(asset)->text();
@@ -273,13 +273,13 @@ TEST_F(AssetCatalogTest, AnAwaitingCoroutineResumesWithTheAsset)
 
 class AsyncLoaderTest : public AssetCatalogTest {
 protected:
-    using Source = Rt::TaskCompletionSource<std::shared_ptr<Rt::Object>>;
+    using Source = Sys::TaskCompletionSource<std::shared_ptr<Sys::Object>>;
     std::vector<Source> sources;
-    std::vector<Rt::CancellationToken> tokens;
+    std::vector<Sys::CancellationToken> tokens;
 
     AsyncLoaderTest()
     {
-        catalog.RegisterAsync("slow", [this](const Engine::AssetKey&, const Rt::CancellationToken& token) {
+        catalog.RegisterAsync("slow", [this](const Engine::AssetKey&, const Sys::CancellationToken& token) {
             sources.emplace_back();
             tokens.push_back(token);
             return sources.back().Task();
@@ -295,7 +295,7 @@ TEST_F(AsyncLoaderTest, OperationsDueWhileItRunsCompleteWhenItDoes)
     ASSERT_EQ(sources.size(), 1u); // one loader run for both
     EXPECT_FALSE(first.IsDone());
     Frames(2);
-    auto asset = Rt::MakeShared<TextAsset>("slow", "late");
+    auto asset = Sys::MakeShared<TextAsset>("slow", "late");
     sources[0].SetResult(asset); // on the main thread: its awaiters complete at once
     EXPECT_EQ(first.Result(), asset);
     EXPECT_EQ(second.Result(), asset);
@@ -316,25 +316,25 @@ TEST_F(AsyncLoaderTest, ACompletionOnAWorkerIsDeliveredByTheNextFrame)
     auto handle = catalog.LoadAssetAsync("slow");
     Frame();
     ASSERT_EQ(sources.size(), 1u);
-    std::thread([&] { sources[0].SetException(std::make_exception_ptr(Rt::FormatException("corrupt"))); }).join();
+    std::thread([&] { sources[0].SetException(std::make_exception_ptr(Sys::FormatException("corrupt"))); }).join();
     EXPECT_FALSE(handle.IsDone());
     Frame();
     ASSERT_EQ(handle.Status(), AsyncOperationStatus::Failed);
-    EXPECT_THROW(std::rethrow_exception(handle.OperationException()), Rt::FormatException);
+    EXPECT_THROW(std::rethrow_exception(handle.OperationException()), Sys::FormatException);
     handle.Release();
     EXPECT_EQ(catalog.ReferenceCount("slow"), 0);
 }
 
 TEST_F(AsyncLoaderTest, LosingEveryReferenceCancelsTheLoader)
 {
-    Rt::CancellationTokenSource cancel;
+    Sys::CancellationTokenSource cancel;
     auto handle = catalog.LoadAssetAsync("slow", cancel.Token());
     Frame();
     ASSERT_EQ(tokens.size(), 1u);
     cancel.Cancel();
     EXPECT_TRUE(tokens[0].IsCancellationRequested());
     EXPECT_FALSE(handle.IsValid());
-    sources[0].SetResult(Rt::MakeShared<TextAsset>("slow", "too late"));
+    sources[0].SetResult(Sys::MakeShared<TextAsset>("slow", "too late"));
     EXPECT_FALSE(catalog.IsLoaded("slow"));
     EXPECT_EQ(handle.Result(), nullptr);
 
@@ -342,7 +342,7 @@ TEST_F(AsyncLoaderTest, LosingEveryReferenceCancelsTheLoader)
     auto again = catalog.LoadAssetAsync("slow");
     Frame();
     EXPECT_EQ(sources.size(), 2u);
-    sources[1].SetResult(Rt::MakeShared<TextAsset>("slow", "fresh"));
+    sources[1].SetResult(Sys::MakeShared<TextAsset>("slow", "fresh"));
     EXPECT_EQ(Text(again), "fresh");
     again.Release();
 }
@@ -351,10 +351,10 @@ TEST_F(AssetCatalogTest, TheCatalogsEndCancelsPendingLoads)
 {
     AssetHandle pending;
     AssetHandle done;
-    Rt::Task<std::shared_ptr<Rt::Object>> task;
+    Sys::Task<std::shared_ptr<Sys::Object>> task;
     {
         AssetCatalog local;
-        local.Register("a", [](const Engine::AssetKey&) { return Rt::MakeShared<TextAsset>("a", "x"); });
+        local.Register("a", [](const Engine::AssetKey&) { return Sys::MakeShared<TextAsset>("a", "x"); });
         done = local.LoadAssetAsync("a");
         Frame();
         local.SetLatencyFrames(5);
@@ -394,7 +394,7 @@ TEST_F(AssetCatalogTest, GroupsLoadAndUnloadByIntersectingMask)
 
 TEST_F(AssetCatalogTest, GuidAndTextKeysAreDistinct)
 {
-    const Rt::Guid guid("0f8fad5b-d9cb-469f-a165-70867728950e");
+    const Sys::Guid guid("0f8fad5b-d9cb-469f-a165-70867728950e");
     RegisterText(guid);
     auto byGuid = catalog.LoadAssetAsync(guid);
     auto byText = catalog.LoadAssetAsync(guid.ToString("N"));
@@ -407,11 +407,11 @@ TEST_F(AssetCatalogTest, GuidAndTextKeysAreDistinct)
 
 TEST_F(AssetCatalogTest, BuiltinResourcesByPath)
 {
-    auto font = Rt::MakeShared<TextAsset>("font", "glyphs");
+    auto font = Sys::MakeShared<TextAsset>("font", "glyphs");
     catalog.RegisterBuiltin("Fonts/Default", font);
     EXPECT_EQ(catalog.LoadBuiltin<TextAsset>("Fonts/Default"), font);
     EXPECT_EQ(catalog.LoadBuiltin("Fonts/Missing"), nullptr);
-    EXPECT_THROW(catalog.RegisterBuiltin("x", nullptr), Rt::ArgumentNullException);
+    EXPECT_THROW(catalog.RegisterBuiltin("x", nullptr), Sys::ArgumentNullException);
 }
 
 } // namespace

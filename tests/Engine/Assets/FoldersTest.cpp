@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Engine/Assets/Folders.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace {
 
@@ -69,9 +69,9 @@ TEST(FoldersTest, RelativeFoldersBecomeAbsolute)
 
 TEST(FoldersTest, BadInputIsReported)
 {
-    EXPECT_THROW(ResolveWith({"--persistent-data"}, {}), Rt::ArgumentException);
-    EXPECT_THROW(ResolveWith({"--packaged-files="}, {{"HOME", "/h"}}), Rt::ArgumentException);
-    EXPECT_THROW(ResolveWith({}, {}), Rt::InvalidOperationException);
+    EXPECT_THROW(ResolveWith({"--persistent-data"}, {}), Sys::ArgumentException);
+    EXPECT_THROW(ResolveWith({"--packaged-files="}, {{"HOME", "/h"}}), Sys::ArgumentException);
+    EXPECT_THROW(ResolveWith({}, {}), Sys::InvalidOperationException);
 }
 
 } // namespace

@@ -15,13 +15,13 @@
 #include "Engine/UI/Widgets/Image.h"
 #include "Engine/UI/Widgets/Selectable.h"
 #include "Engine/EngineTest.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace {
 
 using namespace EngineTest;
 using Engine::SceneObject;
-using Rt::Vector2;
+using Sys::Vector2;
 
 // Records every pointer event it gets, with the frame and the dragging flag.
 class Recorder final : public Engine::Component,
@@ -71,7 +71,7 @@ TEST_F(InputSystemTest, ATapOnAButtonClicksItOnceInTheNextFrame)
     button->onClick.AddListener([&] { ++clicks; });
     Frame();
 
-    const Rt::Vector3 centre = buttonObject->transform().position();
+    const Sys::Vector3 centre = buttonObject->transform().position();
     input.InjectTap({centre.x, centre.y});
     EXPECT_EQ(clicks, 0) << "injected input waits for the Input phase";
     Frame();
@@ -109,7 +109,7 @@ TEST_F(InputSystemTest, ACameraCanvasIsHitThroughItsCameraAtScreenOrWorldPoints)
     EXPECT_TRUE(Near(hits[0].worldPosition, buttonObject->transform().position()));
     input.InjectTap({100, 100});
     Frame();
-    const Rt::Vector3 world = buttonObject->transform().position();
+    const Sys::Vector3 world = buttonObject->transform().position();
     input.InjectPressWorld(world, camera);
     input.InjectReleaseWorld(world, camera);
     Frame();
@@ -223,7 +223,7 @@ TEST_F(InputSystemTest, AThrowingHandlerIsLoggedAndInputGoesOn)
     int clicks = 0;
     button->onClick.AddListener([&] {
         ++clicks;
-        throw Rt::InvalidOperationException("boom");
+        throw Sys::InvalidOperationException("boom");
     });
     input.InjectTap({100, 100});
     input.InjectTap({100, 100});

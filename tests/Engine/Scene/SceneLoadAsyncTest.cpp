@@ -10,9 +10,9 @@
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Scene/SceneObject.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Tasks/Tasks.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Tasks/Tasks.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ protected:
         });
         scenes->Register("Hud", [](Engine::Scene&) { SceneObject::Create("HudRoot"); });
         scenes->sceneLoaded.AddListener([this](Engine::Scene& s, LoadSceneMode mode) {
-            events.push_back("loaded " + s.name() + " " + Rt::EnumToString(mode));
+            events.push_back("loaded " + s.name() + " " + Sys::EnumToString(mode));
         });
         scenes->sceneUnloaded.AddListener(
             [this](const std::string& name, std::int32_t) { events.push_back("unloaded " + name); });
@@ -147,7 +147,7 @@ TEST_F(SceneLoadAsyncTest, AnAdditiveLoadKeepsTheActiveSceneAndTheSceneClock)
 
     scenes->SetActiveScene(*op.scene());
     EXPECT_EQ(SceneObject::Create("Later")->scene(), op.scene()) << "new objects go to the active scene";
-    EXPECT_THROW(scenes->SetActiveScene(app.persistentScene()), Rt::InvalidOperationException);
+    EXPECT_THROW(scenes->SetActiveScene(app.persistentScene()), Sys::InvalidOperationException);
 
     // A listener that makes each loaded scene active has the last word over the additive rule.
     scenes->sceneLoaded.AddListener([this](Engine::Scene& s, LoadSceneMode) { scenes->SetActiveScene(s); });
@@ -159,7 +159,7 @@ TEST_F(SceneLoadAsyncTest, AnAdditiveLoadKeepsTheActiveSceneAndTheSceneClock)
 
 TEST_F(SceneLoadAsyncTest, TheLoadFramesKnobSpreadsProgressAndActivationCanBeHeldAt90Percent)
 {
-    EXPECT_THROW(scenes->SetLoadFrames(0), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(scenes->SetLoadFrames(0), Sys::ArgumentOutOfRangeException);
     scenes->SetLoadFrames(4);
     Frame();
     SceneOperation op = scenes->LoadSceneAsync("Menu");
@@ -193,11 +193,11 @@ TEST_F(SceneLoadAsyncTest, FailuresAreReportedByTheOperationAndLeaveTheScenesAlo
 {
     scenes->Register("Broken", [](Engine::Scene&) {
         SceneObject::Create("Half");
-        throw Rt::InvalidOperationException("broken");
+        throw Sys::InvalidOperationException("broken");
     });
     SceneOperation unknown = scenes->LoadSceneAsync("Nowhere");
     SceneOperation broken = scenes->LoadSceneAsync("Broken", LoadSceneMode::Additive);
-    Rt::Task<> unknownTask = unknown.Task();
+    Sys::Task<> unknownTask = unknown.Task();
     Frame();
     EXPECT_EQ(unknown.Status(), AsyncOperationStatus::Failed);
     EXPECT_NE(Message(unknown.OperationException()).find("'Nowhere'"), std::string::npos);
@@ -213,7 +213,7 @@ TEST_F(SceneLoadAsyncTest, FailuresAreReportedByTheOperationAndLeaveTheScenesAlo
 
 TEST_F(SceneLoadAsyncTest, AFailedAdditiveLoadGivesBackTheActiveScene)
 {
-    scenes->Register("Broken", [](Engine::Scene&) { throw Rt::InvalidOperationException("broken"); });
+    scenes->Register("Broken", [](Engine::Scene&) { throw Sys::InvalidOperationException("broken"); });
     scenes->SetActiveScene(scenes->LoadScene("Hud", LoadSceneMode::Additive));
     SceneOperation broken = scenes->LoadSceneAsync("Broken", LoadSceneMode::Additive);
     Frame();
@@ -236,26 +236,26 @@ TEST_F(SceneLoadAsyncTest, AnUnloadHappensInALaterFrameAndTheLoadHandleThenReads
     EXPECT_EQ(app.FindScene("Hud"), nullptr);
     EXPECT_EQ(events, (std::vector<std::string>{"loaded Hud Additive", "unloaded Hud"}));
 
-    EXPECT_THROW(scenes->UnloadSceneAsync(app.persistentScene()), Rt::InvalidOperationException);
-    EXPECT_THROW(scenes->UnloadSceneAsync("Hud"), Rt::ArgumentException);
+    EXPECT_THROW(scenes->UnloadSceneAsync(app.persistentScene()), Sys::InvalidOperationException);
+    EXPECT_THROW(scenes->UnloadSceneAsync("Hud"), Sys::ArgumentException);
 }
 
 TEST_F(SceneLoadAsyncTest, ACoroutineAwaitsTheLoadAndAGoneManagerCancelsWhatIsPending)
 {
     std::string seen;
-    auto run = [&]() -> Rt::Task<> {
+    auto run = [&]() -> Sys::Task<> {
         SceneOperation op = scenes->LoadSceneAsync("Menu");
         co_await op.Task();
         seen = op.scene() ? op.scene()->name() : "<none>";
     };
-    Rt::Task<> task = run();
+    Sys::Task<> task = run();
     EXPECT_TRUE(seen.empty());
     Frame();
     EXPECT_EQ(seen, "Menu");
     EXPECT_TRUE(task.IsCompletedSuccessfully());
 
     SceneOperation pending = scenes->LoadSceneAsync("Hud");
-    Rt::Task<> pendingTask = pending.Task();
+    Sys::Task<> pendingTask = pending.Task();
     bool called = false;
     pending.OnCompleted([&called](const SceneOperation&) { called = true; });
     scenes.reset();
@@ -269,12 +269,12 @@ TEST_F(SceneLoadAsyncTest, ACoroutineAwaitsTheLoadAndAGoneManagerCancelsWhatIsPe
 TEST_F(SceneLoadAsyncTest, AThrowingListenerDoesNotLeaveASceneChangeHalfDone)
 {
     scenes->sceneUnloaded.AddListener(
-        [](const std::string&, std::int32_t) { throw Rt::InvalidOperationException("x"); });
+        [](const std::string&, std::int32_t) { throw Sys::InvalidOperationException("x"); });
     Engine::Scene& menu = scenes->LoadScene("Menu");
     EXPECT_NE(menu.FindRoot("MenuRoot"), nullptr) << "the builder still ran";
     EXPECT_TRUE(log.Contains("sceneUnloaded listener for 'Main'"));
 
-    scenes->sceneLoaded.AddListener([](Engine::Scene&, LoadSceneMode) { throw Rt::InvalidOperationException("y"); });
+    scenes->sceneLoaded.AddListener([](Engine::Scene&, LoadSceneMode) { throw Sys::InvalidOperationException("y"); });
     SceneOperation op = scenes->LoadSceneAsync("Hud", LoadSceneMode::Additive);
     Frame();
     EXPECT_EQ(op.Status(), AsyncOperationStatus::Succeeded) << "the scene is loaded whatever a listener did";

@@ -12,28 +12,28 @@
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Widgets/Image.h"
 #include "Engine/UI/Widgets/Selectable.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/MathTypes.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace TemplateTest {
 
 class Mover final : public Engine::Component {
-    RT_OBJECT(Mover)
+    SYS_OBJECT(Mover)
 
 public:
     float speed = 1.0f;
     std::int32_t steps = 0;
     bool loop = false;
     std::string caption;
-    Rt::Vector2 offset{};
+    Sys::Vector2 offset{};
     std::weak_ptr<Engine::Button> button;
     std::weak_ptr<Engine::SceneObject> target;
 };
 
 } // namespace TemplateTest
 
-RT_DEFINE_TYPE(TemplateTest::Mover, "TemplateTest.Mover")
+SYS_DEFINE_TYPE(TemplateTest::Mover, "TemplateTest.Mover")
 {
     t.Base<Engine::Component>();
     t.Field("speed", &TemplateTest::Mover::speed);
@@ -88,15 +88,15 @@ TEST_F(TemplateLoaderTest, ALoadedMenuTemplateIsInstantiatedAndItsButtonClickedB
     EXPECT_EQ(mover->steps, 3);
     EXPECT_TRUE(mover->loop);
     EXPECT_EQ(mover->caption, "go");
-    EXPECT_EQ(mover->offset, Rt::Vector2(1, 2));
+    EXPECT_EQ(mover->offset, Sys::Vector2(1, 2));
     EXPECT_EQ(Engine::Live(mover->button), button->GetComponent<Engine::Button>()) << "references point into the copy";
     EXPECT_EQ(Engine::Live(mover->target), copy->transform().Find("Panel")->sceneObject());
 
     int clicks = 0;
     button->GetComponent<Engine::Button>()->onClick.AddListener([&] { ++clicks; });
     Frame();
-    const Rt::Vector3 at = button->transform().position();
-    EXPECT_EQ(at, Rt::Vector3(540, 960, 0));
+    const Sys::Vector3 at = button->transform().position();
+    EXPECT_EQ(at, Sys::Vector3(540, 960, 0));
     input.InjectTap({at.x, at.y});
     Frames(3);
     EXPECT_EQ(clicks, 1);
@@ -132,7 +132,7 @@ TEST_F(TemplateLoaderTest, MalformedTemplatesNameThePlace)
         try {
             Engine::Templates::LoadTemplate(c.json);
             ADD_FAILURE() << "no error for " << c.json;
-        } catch (const Rt::FormatException& e) {
+        } catch (const Sys::FormatException& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }

@@ -14,35 +14,35 @@
 #include "Engine/Templates/TemplateLoader.h"
 #include "Engine/UI/Widgets/Image.h"
 #include "Engine/UI/Widgets/Selectable.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/Array.h"
-#include "Shared/Base/Rt/Types/CollectionTypes.h"
-#include "Shared/Base/Rt/Types/MathTypes.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/Array.h"
+#include "Shared/Base/Sys/Types/CollectionTypes.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace TemplateValues {
 
 enum class Shape : std::int16_t { Round = -1, Square = 2, Star = 7 };
-RT_TYPE_OF(Shape);
+SYS_TYPE_OF(Shape);
 enum class Marks : std::uint8_t { None = 0, Hot = 1, New = 2, Rare = 4 };
-RT_TYPE_OF(Marks);
+SYS_TYPE_OF(Marks);
 
 struct Entry {
-    RT_TYPE(Entry)
+    SYS_TYPE(Entry)
     Entry() = default;
-    explicit Entry(Rt::Blank) : shape{} {}
+    explicit Entry(Sys::Blank) : shape{} {}
     std::string label;
     Shape shape = Shape::Square;
     std::vector<std::int32_t> counts;
 };
 
 class Kinds final : public Engine::Component {
-    RT_OBJECT(Kinds)
+    SYS_OBJECT(Kinds)
 
 public:
-    Rt::Color tint{};
-    Rt::Color32 tint32{};
-    Rt::Rect area{};
+    Sys::Color tint{};
+    Sys::Color32 tint32{};
+    Sys::Rect area{};
     Shape shape = Shape::Square;
     Marks marks = Marks::None;
     Entry entry;
@@ -50,10 +50,10 @@ public:
     std::vector<bool> switches;
     std::vector<Entry> entries;
     std::vector<std::shared_ptr<Engine::Button>> buttons;
-    Rt::Dictionary<std::string, std::int32_t> scores;
-    Rt::Dictionary<std::string, std::shared_ptr<Engine::Sprite>> icons;
+    Sys::Dictionary<std::string, std::int32_t> scores;
+    Sys::Dictionary<std::string, std::shared_ptr<Engine::Sprite>> icons;
     std::optional<float> limit;
-    Rt::Array<float> weights;
+    Sys::Array<float> weights;
     std::shared_ptr<Engine::Sprite> sprite;
     std::weak_ptr<Engine::Sprite> weakSprite;
 
@@ -83,17 +83,17 @@ private:
 } // namespace TemplateValues
 
 namespace TemplateValues {
-RT_DEFINE_TYPE_OF(Shape, "TemplateValues.Shape")
+SYS_DEFINE_TYPE_OF(Shape, "TemplateValues.Shape")
 {
     t.Member("Round", Shape::Round).Member("Square", Shape::Square).Member("Star", Shape::Star);
 }
-RT_DEFINE_TYPE_OF(Marks, "TemplateValues.Marks")
+SYS_DEFINE_TYPE_OF(Marks, "TemplateValues.Marks")
 {
     t.Flags().Member("None", Marks::None).Member("Hot", Marks::Hot).Member("New", Marks::New).Member("Rare", Marks::Rare);
 }
 } // namespace TemplateValues
 
-RT_DEFINE_TYPE(TemplateValues::Entry, "TemplateValues.Entry")
+SYS_DEFINE_TYPE(TemplateValues::Entry, "TemplateValues.Entry")
 {
     using E = TemplateValues::Entry;
     t.Field("label", &E::label);
@@ -101,7 +101,7 @@ RT_DEFINE_TYPE(TemplateValues::Entry, "TemplateValues.Entry")
     t.Field("counts", &E::counts);
 }
 
-RT_DEFINE_TYPE(TemplateValues::Kinds, "TemplateValues.Kinds")
+SYS_DEFINE_TYPE(TemplateValues::Kinds, "TemplateValues.Kinds")
 {
     using K = TemplateValues::Kinds;
     t.Base<Engine::Component>();
@@ -146,11 +146,11 @@ std::string Document(const std::string& fields)
 
 class TemplateValuesTest : public EngineFixture {
 protected:
-    std::map<std::string, std::shared_ptr<Rt::Object>> assets{
-        {"icons/coin", std::make_shared<Engine::Sprite>("coin", Rt::Vector2(64, 64))},
+    std::map<std::string, std::shared_ptr<Sys::Object>> assets{
+        {"icons/coin", std::make_shared<Engine::Sprite>("coin", Sys::Vector2(64, 64))},
         {"text/readme", std::make_shared<Engine::TextAsset>("readme", "hello")},
     };
-    Engine::Templates::TemplateOptions options{[this](const Engine::AssetKey& key) -> std::shared_ptr<Rt::Object> {
+    Engine::Templates::TemplateOptions options{[this](const Engine::AssetKey& key) -> std::shared_ptr<Sys::Object> {
         if (key.ToString() == "icons/locked")
             throw std::runtime_error("the pack is locked");
         auto it = assets.find(key.ToString());
@@ -175,8 +175,8 @@ TEST_F(TemplateValuesTest, EveryKindOfFieldIsWrittenAndCopiedByInstantiate)
     SceneObject* child = copy->child(0);
     const Kinds& k = *child->GetComponent<Kinds>();
     EXPECT_TRUE(k.tint.Equals({1, 0.5f, 0.25f, 0.75f}));
-    EXPECT_EQ(k.tint32, Rt::Color32(255, 128, 0, 64));
-    EXPECT_EQ(k.area, Rt::Rect(1, 2, 30, 40));
+    EXPECT_EQ(k.tint32, Sys::Color32(255, 128, 0, 64));
+    EXPECT_EQ(k.area, Sys::Rect(1, 2, 30, 40));
     EXPECT_EQ(k.shape, Shape::Star);
     EXPECT_EQ(static_cast<int>(k.marks), 5);
     EXPECT_EQ(k.entry.label, "first");
@@ -256,14 +256,14 @@ TEST_F(TemplateValuesTest, BadValuesNameThePlace)
         try {
             Engine::Templates::LoadTemplate(Document(c.fields), options);
             ADD_FAILURE() << "no error for " << c.fields;
-        } catch (const Rt::FormatException& e) {
+        } catch (const Sys::FormatException& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
     try {
         Engine::Templates::LoadTemplate(Document(R"({"sprite": {"asset": "icons/coin"}})"));
         ADD_FAILURE() << "an asset without a resolver";
-    } catch (const Rt::FormatException& e) {
+    } catch (const Sys::FormatException& e) {
         EXPECT_NE(std::string(e.what()).find("no asset resolver was given"), std::string::npos) << e.what();
     }
 }

@@ -17,13 +17,13 @@
 #include "Engine/UI/Widgets/Image.h"
 #include "Engine/UI/Widgets/Label.h"
 #include "Engine/UI/Widgets/Selectable.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace {
 
 using namespace EngineTest;
 using Engine::SceneObject;
-using Rt::Vector2;
+using Sys::Vector2;
 
 // Every engine widget and UI component with settings written in the template. Settings apply in
 // document order: the slider's range comes before its value, the drop-down's options before its.
@@ -74,7 +74,7 @@ constexpr const char* kPanel = R"({
 class WidgetSettingsTest : public EngineFixture {
 protected:
     std::shared_ptr<Engine::Sprite> coin = std::make_shared<Engine::Sprite>("coin", Vector2(64, 32));
-    Engine::Templates::TemplateOptions options{[this](const Engine::AssetKey& key) -> std::shared_ptr<Rt::Object> {
+    Engine::Templates::TemplateOptions options{[this](const Engine::AssetKey& key) -> std::shared_ptr<Sys::Object> {
         return key.ToString() == "icons/coin" ? coin : nullptr;
     }};
 
@@ -104,12 +104,12 @@ TEST_F(WidgetSettingsTest, TemplatesWriteTheSettingsOfEveryEngineWidgetThroughTh
 
     auto* image = Get<Engine::Image>(copy, "List/Icon");
     EXPECT_EQ(image->sprite(), coin);
-    EXPECT_TRUE(image->color().Equals(Rt::Color::red));
+    EXPECT_TRUE(image->color().Equals(Sys::Color::red));
     EXPECT_EQ(image->type(), Engine::ImageType::Filled);
     EXPECT_EQ(image->fillAmount(), 1.0f) << "the setter clamps";
     EXPECT_FALSE(image->raycastTarget());
     auto* glow = Get<Engine::GlowEffect>(copy, "List/Icon");
-    EXPECT_TRUE(glow->color().Equals(Rt::Color::green));
+    EXPECT_TRUE(glow->color().Equals(Sys::Color::green));
     EXPECT_EQ(glow->strength(), 2.0f);
     EXPECT_EQ(Get<Engine::ParticleEffect>(copy, "List/Icon")->rate(), 25.0f);
 
@@ -120,7 +120,7 @@ TEST_F(WidgetSettingsTest, TemplatesWriteTheSettingsOfEveryEngineWidgetThroughTh
     EXPECT_EQ(label->fontStyle(), Engine::FontStyles::Bold | Engine::FontStyles::Italic);
     EXPECT_EQ(label->margins(), (Engine::TextMargins{0, 0, 20, 0})) << "a structure setting names only some fields";
     EXPECT_EQ(label->lineSpacing(), 1.5f);
-    EXPECT_TRUE(label->color().Equals(Rt::Color::blue));
+    EXPECT_TRUE(label->color().Equals(Sys::Color::blue));
     SceneObject* same = SceneObject::CreateUI("Same", copy->rectTransform());
     same->rectTransform()->SetSizeDelta({100, 50});
     auto* byCode = same->AddComponent<Engine::Label>();
@@ -136,7 +136,7 @@ TEST_F(WidgetSettingsTest, TemplatesWriteTheSettingsOfEveryEngineWidgetThroughTh
     EXPECT_EQ(list->spacing(), 10.0f);
     EXPECT_EQ(list->padding(), (Engine::RectOffset{5, 0, 20, 0}));
     EXPECT_FALSE(list->childControlHeight());
-    const Rt::Rect iconRect = copy->transform().Find("List/Icon")->sceneObject()->rectTransform()->rect();
+    const Sys::Rect iconRect = copy->transform().Find("List/Icon")->sceneObject()->rectTransform()->rect();
     const Vector2 iconAt = Vector2(copy->transform().Find("List/Icon")->localPosition());
     const Vector2 titleAt = Vector2(copy->transform().Find("List/Title")->localPosition());
     EXPECT_EQ(iconRect.height, 50.0f);
@@ -204,7 +204,7 @@ TEST_F(WidgetSettingsTest, ASetterThatRefusesAValueNamesThePlace)
         try {
             Engine::Templates::LoadTemplate(json, options);
             ADD_FAILURE() << "no error for " << c.component;
-        } catch (const Rt::FormatException& e) {
+        } catch (const Sys::FormatException& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }

@@ -60,7 +60,7 @@ protected:
         rect->SetAnchorMin({0, 0});
         rect->SetAnchorMax({0, 0});
         rect->SetSizeDelta({100, 100});
-        rect->SetAnchoredPosition(nested ? Rt::Vector2(50, 50) : Rt::Vector2(100, 100));
+        rect->SetAnchoredPosition(nested ? Sys::Vector2(50, 50) : Sys::Vector2(100, 100));
         object->AddComponent<Target>();
         return object;
     }

@@ -21,7 +21,7 @@ using Names = std::optional<std::vector<std::string>>;
 
 std::shared_ptr<Level> MakeLevel(std::int32_t reward)
 {
-    auto level = Rt::MakeShared<Level>();
+    auto level = Sys::MakeShared<Level>();
     level->Reward = reward;
     return level;
 }
@@ -31,9 +31,9 @@ std::shared_ptr<Dungeon> MakeDungeon(const std::string& name, std::vector<std::i
 {
     auto dungeon = MakeAsset<Dungeon>(name);
     dungeon->Name = name;
-    dungeon->Rewards = Rt::Array<std::int32_t>(rewards.size());
+    dungeon->Rewards = Sys::Array<std::int32_t>(rewards.size());
     std::copy(rewards.begin(), rewards.end(), dungeon->Rewards.begin());
-    dungeon->Levels = Rt::Array<std::shared_ptr<Level>>(levels.size());
+    dungeon->Levels = Sys::Array<std::shared_ptr<Level>>(levels.size());
     for (std::size_t i = 0; i < levels.size(); ++i)
         dungeon->Levels[i] = MakeLevel(levels[i]);
     dungeon->Entry.Rank = ERank::Common;
@@ -45,7 +45,7 @@ std::shared_ptr<Dungeon> MakeDungeon(const std::string& name, std::vector<std::i
 
 std::shared_ptr<AltEntry> Entry(std::shared_ptr<Platform::Logic::Resources::Resource> obj, std::string path)
 {
-    auto entry = Rt::MakeShared<AltEntry>();
+    auto entry = Sys::MakeShared<AltEntry>();
     entry->Obj = std::move(obj);
     entry->Path = std::move(path);
     return entry;
@@ -54,11 +54,11 @@ std::shared_ptr<AltEntry> Entry(std::shared_ptr<Platform::Logic::Resources::Reso
 std::shared_ptr<AltVariant> Variant(std::string name,
                                     std::vector<std::pair<std::shared_ptr<AltEntry>, std::shared_ptr<AltEntry>>> replaces)
 {
-    auto variant = Rt::MakeShared<AltVariant>();
+    auto variant = Sys::MakeShared<AltVariant>();
     variant->Name = std::move(name);
-    variant->Replaces = Rt::Array<std::shared_ptr<AltReplace>>(replaces.size());
+    variant->Replaces = Sys::Array<std::shared_ptr<AltReplace>>(replaces.size());
     for (std::size_t i = 0; i < replaces.size(); ++i) {
-        variant->Replaces[i] = Rt::MakeShared<AltReplace>();
+        variant->Replaces[i] = Sys::MakeShared<AltReplace>();
         variant->Replaces[i]->Target = replaces[i].first;
         variant->Replaces[i]->Source = replaces[i].second;
     }
@@ -68,7 +68,7 @@ std::shared_ptr<AltVariant> Variant(std::string name,
 std::shared_ptr<AltData> Alts(std::vector<std::shared_ptr<AltVariant>> variants)
 {
     auto alts = MakeAsset<AltData>("Alts");
-    alts->Variants = Rt::Array<std::shared_ptr<AltVariant>>(variants.size());
+    alts->Variants = Sys::Array<std::shared_ptr<AltVariant>>(variants.size());
     std::copy(variants.begin(), variants.end(), alts->Variants.begin());
     alts->OnAfterLoad();
     return alts;
@@ -223,7 +223,7 @@ TEST_F(AltDataTest, VariantsAreIndexedByNameAfterLoading)
 
     EXPECT_EQ(FailureOf([&] { Alts({Variant("Hard", {}), Variant("Hard", {})}); }),
               "An item with the same key has already been added. Key: Hard");
-    EXPECT_THROW(Alts({Variant("", {})}), Rt::ArgumentNullException);
+    EXPECT_THROW(Alts({Variant("", {})}), Sys::ArgumentNullException);
 }
 
 } // namespace

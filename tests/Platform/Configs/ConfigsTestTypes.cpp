@@ -1,34 +1,34 @@
 #include "ConfigsTestTypes.h"
 
-#include "Shared/Base/Rt/Types/CollectionTypes.h"
-#include "Shared/Base/Rt/Types/TimeTypes.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/CollectionTypes.h"
+#include "Shared/Base/Sys/Types/TimeTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 std::int32_t SchemaTest::Node::s_count = 0;
 
-RT_DEFINE_TYPE(SchemaTest::Empty, "SchemaTest.Empty") { t.Module("SchemaTest"); }
+SYS_DEFINE_TYPE(SchemaTest::Empty, "SchemaTest.Empty") { t.Module("SchemaTest"); }
 
-RT_DEFINE_TYPE(SchemaTest::Leaf, "SchemaTest.Leaf")
+SYS_DEFINE_TYPE(SchemaTest::Leaf, "SchemaTest.Leaf")
 {
     t.Module("SchemaTest");
     t.Field("b", &Leaf::b);
     t.Field("a", &Leaf::a);
 }
 
-RT_DEFINE_TYPE(SchemaTest::Listed, "SchemaTest.Listed")
+SYS_DEFINE_TYPE(SchemaTest::Listed, "SchemaTest.Listed")
 {
     t.Module("SchemaTest");
     t.Field("value", &Listed::value);
 }
 
-RT_DEFINE_TYPE(SchemaTest::Base, "SchemaTest.Base")
+SYS_DEFINE_TYPE(SchemaTest::Base, "SchemaTest.Base")
 {
     t.Module("SchemaTest");
     t.Field("baseValue", &Base::baseValue);
     t.Field("_basePrivate", &Base::_basePrivate).NonPublic().SerializeField();
 }
 
-RT_DEFINE_TYPE(SchemaTest::Node, "SchemaTest.Node")
+SYS_DEFINE_TYPE(SchemaTest::Node, "SchemaTest.Node")
 {
     t.Module("SchemaTest").Base<Base>();
     t.Field("leaves", &Node::leaves);
@@ -42,38 +42,38 @@ RT_DEFINE_TYPE(SchemaTest::Node, "SchemaTest.Node")
     t.Field("_kept", &Node::_kept).NonPublic().SerializeField();
 }
 
-RT_DEFINE_TYPE(SchemaTest::Lower, "SchemaTest.lower") { t.Module("SchemaTest"); }
+SYS_DEFINE_TYPE(SchemaTest::Lower, "SchemaTest.lower") { t.Module("SchemaTest"); }
 
-RT_DEFINE_TYPE(SchemaTest::Upper, "SchemaTest.Upper") { t.Module("SchemaTest"); }
+SYS_DEFINE_TYPE(SchemaTest::Upper, "SchemaTest.Upper") { t.Module("SchemaTest"); }
 
 namespace SchemaTest {
-RT_DEFINE_TYPE_OF(ERank, "SchemaTest.ERank")
+SYS_DEFINE_TYPE_OF(ERank, "SchemaTest.ERank")
 {
     t.Module("SchemaTest").Member("None", ERank::None).Member("High", ERank::High);
 }
 } // namespace SchemaTest
 
-RT_DEFINE_TYPE(ConfigsTest::Price, "ConfigsTest.Price")
+SYS_DEFINE_TYPE(ConfigsTest::Price, "ConfigsTest.Price")
 {
     t.Module("ConfigsTest").Serializable();
     t.Field("Rank", &Price::Rank);
     t.Field("Amount", &Price::Amount);
 }
 
-RT_DEFINE_TYPE(ConfigsTest::Effect, "ConfigsTest.Effect")
+SYS_DEFINE_TYPE(ConfigsTest::Effect, "ConfigsTest.Effect")
 {
     t.Module("ConfigsTest").Serializable();
     t.Field("Script", &Effect::Script);
     t.Field("Power", &Effect::Power);
 }
 
-RT_DEFINE_TYPE(ConfigsTest::BoostEffect, "ConfigsTest.BoostEffect")
+SYS_DEFINE_TYPE(ConfigsTest::BoostEffect, "ConfigsTest.BoostEffect")
 {
     t.Module("ConfigsTest").Serializable().Base<Effect>();
     t.Field("Factor", &BoostEffect::Factor);
 }
 
-RT_DEFINE_TYPE(ConfigsTest::Card, "ConfigsTest.Card")
+SYS_DEFINE_TYPE(ConfigsTest::Card, "ConfigsTest.Card")
 {
     t.Module("ConfigsTest").Base<Resource>();
     t.Field("Cost", &Card::Cost);
@@ -109,14 +109,14 @@ RT_DEFINE_TYPE(ConfigsTest::Card, "ConfigsTest.Card")
     t.Field("_cache", &Card::_cache).NonPublic();
 }
 
-RT_DEFINE_TYPE(ConfigsTest::Level, "ConfigsTest.Level")
+SYS_DEFINE_TYPE(ConfigsTest::Level, "ConfigsTest.Level")
 {
     t.Module("ConfigsTest").Serializable();
     t.Field("Reward", &Level::Reward);
     t.Field("Loot", &Level::Loot);
 }
 
-RT_DEFINE_TYPE(ConfigsTest::Dungeon, "ConfigsTest.Dungeon")
+SYS_DEFINE_TYPE(ConfigsTest::Dungeon, "ConfigsTest.Dungeon")
 {
     t.Module("ConfigsTest").Base<Resource>();
     t.Field("Name", &Dungeon::Name);
@@ -129,7 +129,7 @@ RT_DEFINE_TYPE(ConfigsTest::Dungeon, "ConfigsTest.Dungeon")
     t.Field("_hidden", &Dungeon::_hidden).NonPublic();
 }
 
-RT_DEFINE_TYPE(ConfigsTest::Root, "ConfigsTest.Root")
+SYS_DEFINE_TYPE(ConfigsTest::Root, "ConfigsTest.Root")
 {
     t.Module("ConfigsTest").Base<Resource>();
     t.Field("Cards", &Root::Cards);
@@ -138,12 +138,12 @@ RT_DEFINE_TYPE(ConfigsTest::Root, "ConfigsTest.Root")
 }
 
 namespace ConfigsTest {
-RT_DEFINE_TYPE_OF(ERank, "ConfigsTest.ERank")
+SYS_DEFINE_TYPE_OF(ERank, "ConfigsTest.ERank")
 {
     t.Module("ConfigsTest").Member("None", ERank::None).Member("Common", ERank::Common).Member("Rare", ERank::Rare);
 }
 
-RT_DEFINE_TYPE_OF(EFlags, "ConfigsTest.EFlags")
+SYS_DEFINE_TYPE_OF(EFlags, "ConfigsTest.EFlags")
 {
     t.Module("ConfigsTest").Flags();
     t.Member("None", EFlags::None).Member("A", EFlags::A).Member("B", EFlags::B).Member("C", EFlags::C);

@@ -12,53 +12,53 @@
 #include "Platform/Logic/PInt.h"
 #include "Platform/Logic/PLong.h"
 #include "Platform/Logic/Resources/Resource.h"
-#include "Shared/Base/Rt/Collections/Dictionary.h"
-#include "Shared/Base/Rt/Collections/HashSet.h"
-#include "Shared/Base/Rt/Time/Guid.h"
-#include "Shared/Base/Rt/Time/TimeSpan.h"
-#include "Shared/Base/Rt/Types/Array.h"
-#include "Shared/Base/Rt/Types/TypeFwd.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Collections/HashSet.h"
+#include "Shared/Base/Sys/Time/Guid.h"
+#include "Shared/Base/Sys/Time/TimeSpan.h"
+#include "Shared/Base/Sys/Types/Array.h"
+#include "Shared/Base/Sys/Types/TypeFwd.h"
 
 // ---- schema types ----
 namespace SchemaTest {
 
 enum class ERank : std::int32_t { None = 0, High = 1 };
-RT_TYPE_OF(ERank);
+SYS_TYPE_OF(ERank);
 
-class Empty : public Rt::Object {
-    RT_OBJECT(Empty)
+class Empty : public Sys::Object {
+    SYS_OBJECT(Empty)
 
 public:
     Empty() = default;
-    explicit Empty(Rt::Blank b) : Object(b) {}
+    explicit Empty(Sys::Blank b) : Object(b) {}
 };
 
-class Leaf : public Rt::Object {
-    RT_OBJECT(Leaf)
+class Leaf : public Sys::Object {
+    SYS_OBJECT(Leaf)
 
 public:
     Leaf() = default;
-    explicit Leaf(Rt::Blank b) : Object(b) {}
+    explicit Leaf(Sys::Blank b) : Object(b) {}
     std::int32_t b = 0;
     float a = 0;
 };
 
 // Reached only as a list element, so it never gets a line of its own.
-class Listed : public Rt::Object {
-    RT_OBJECT(Listed)
+class Listed : public Sys::Object {
+    SYS_OBJECT(Listed)
 
 public:
     Listed() = default;
-    explicit Listed(Rt::Blank b) : Object(b) {}
+    explicit Listed(Sys::Blank b) : Object(b) {}
     std::int32_t value = 0;
 };
 
-class Base : public Rt::Object {
-    RT_OBJECT(Base)
+class Base : public Sys::Object {
+    SYS_OBJECT(Base)
 
 public:
     Base() = default;
-    explicit Base(Rt::Blank b) : Object(b) {}
+    explicit Base(Sys::Blank b) : Object(b) {}
     std::int32_t baseValue = 0;
 
 private:
@@ -66,13 +66,13 @@ private:
 };
 
 class Node : public Base {
-    RT_OBJECT(Node)
+    SYS_OBJECT(Node)
 
 public:
     Node() = default;
-    explicit Node(Rt::Blank b) : Base(b) {}
+    explicit Node(Sys::Blank b) : Base(b) {}
 
-    Rt::Array<std::shared_ptr<Leaf>> leaves;
+    Sys::Array<std::shared_ptr<Leaf>> leaves;
     std::vector<std::shared_ptr<Listed>> listed;
     ERank rank = ERank::None;
     std::string title;
@@ -86,20 +86,20 @@ private:
 };
 
 // Two names whose culture order and ordinal order differ.
-class Lower : public Rt::Object {
-    RT_OBJECT(Lower)
+class Lower : public Sys::Object {
+    SYS_OBJECT(Lower)
 
 public:
     Lower() = default;
-    explicit Lower(Rt::Blank b) : Object(b) {}
+    explicit Lower(Sys::Blank b) : Object(b) {}
 };
 
-class Upper : public Rt::Object {
-    RT_OBJECT(Upper)
+class Upper : public Sys::Object {
+    SYS_OBJECT(Upper)
 
 public:
     Upper() = default;
-    explicit Upper(Rt::Blank b) : Object(b) {}
+    explicit Upper(Sys::Blank b) : Object(b) {}
 };
 
 } // namespace SchemaTest
@@ -108,42 +108,42 @@ public:
 namespace ConfigsTest {
 
 enum class ERank : std::int32_t { None = 0, Common = 1, Rare = 3 };
-RT_TYPE_OF(ERank);
+SYS_TYPE_OF(ERank);
 
 enum class EFlags : std::uint8_t { None = 0, A = 1, B = 2, C = 4 };
-RT_TYPE_OF(EFlags);
+SYS_TYPE_OF(EFlags);
 
 struct Price {
-    RT_TYPE(Price)
+    SYS_TYPE(Price)
     ERank Rank = ERank::None;
     std::int32_t Amount = 0;
 };
 
-class Effect : public Rt::Object {
-    RT_OBJECT(Effect)
+class Effect : public Sys::Object {
+    SYS_OBJECT(Effect)
 
 public:
     Effect() = default;
-    explicit Effect(Rt::Blank b) : Object(b) {}
+    explicit Effect(Sys::Blank b) : Object(b) {}
     std::string Script;
     std::int32_t Power = 0;
 };
 
 class BoostEffect : public Effect {
-    RT_OBJECT(BoostEffect)
+    SYS_OBJECT(BoostEffect)
 
 public:
     BoostEffect() = default;
-    explicit BoostEffect(Rt::Blank b) : Effect(b), Factor(0) {}
+    explicit BoostEffect(Sys::Blank b) : Effect(b), Factor(0) {}
     float Factor = 1;
 };
 
 class Card : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(Card)
+    SYS_OBJECT(Card)
 
 public:
     Card() = default;
-    explicit Card(Rt::Blank b) : Resource(b), Cost(0) {}
+    explicit Card(Sys::Blank b) : Resource(b), Cost(0) {}
 
     std::int32_t Cost = 1;
     float Weight = 0;
@@ -158,19 +158,19 @@ public:
     std::int64_t Big = 0;
     std::uint64_t Huge = 0;
     double Ratio = 0;
-    Rt::Guid Key;
-    Rt::TimeSpan Cooldown;
+    Sys::Guid Key;
+    Sys::TimeSpan Cooldown;
     Price Offer;
-    Rt::Array<std::int32_t> Levels;
+    Sys::Array<std::int32_t> Levels;
     std::vector<std::string> Tags;
     std::vector<bool> Toggles;
     std::shared_ptr<Card> Upgrade;
-    Rt::Array<std::shared_ptr<Card>> Related;
+    Sys::Array<std::shared_ptr<Card>> Related;
     std::shared_ptr<Effect> OnPlay;
-    Rt::Array<Price> Prices;
-    Rt::Dictionary<std::string, std::int32_t> Limits;
-    Rt::Dictionary<ERank, std::int32_t> ByRank;
-    Rt::HashSet<std::int32_t> Ids;
+    Sys::Array<Price> Prices;
+    Sys::Dictionary<std::string, std::int32_t> Limits;
+    Sys::Dictionary<ERank, std::int32_t> ByRank;
+    Sys::HashSet<std::int32_t> Ids;
     std::optional<std::int32_t> Bonus;
     std::weak_ptr<Card> Origin;
     std::int32_t Ignored = 0; // public, marked non-serialized
@@ -184,26 +184,26 @@ private:
 };
 
 // A level of a dungeon: a class element of an array, reached by variant paths.
-class Level : public Rt::Object {
-    RT_OBJECT(Level)
+class Level : public Sys::Object {
+    SYS_OBJECT(Level)
 
 public:
     Level() = default;
-    explicit Level(Rt::Blank b) : Object(b) {}
+    explicit Level(Sys::Blank b) : Object(b) {}
     std::int32_t Reward = 0;
     std::shared_ptr<Card> Loot;
 };
 
 class Dungeon : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(Dungeon)
+    SYS_OBJECT(Dungeon)
 
 public:
     Dungeon() = default;
-    explicit Dungeon(Rt::Blank b) : Resource(b) {}
+    explicit Dungeon(Sys::Blank b) : Resource(b) {}
 
     std::string Name;
-    Rt::Array<std::int32_t> Rewards;
-    Rt::Array<std::shared_ptr<Level>> Levels;
+    Sys::Array<std::int32_t> Rewards;
+    Sys::Array<std::shared_ptr<Level>> Levels;
     Price Entry;
     std::shared_ptr<Level> Boss;
     std::shared_ptr<Card> Prize;
@@ -215,14 +215,14 @@ private:
 
 // The root of a test data set.
 class Root : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(Root)
+    SYS_OBJECT(Root)
 
 public:
     Root() = default;
-    explicit Root(Rt::Blank b) : Resource(b) {}
+    explicit Root(Sys::Blank b) : Resource(b) {}
 
-    Rt::Array<std::shared_ptr<Card>> Cards;
-    Rt::Array<std::shared_ptr<Dungeon>> Dungeons;
+    Sys::Array<std::shared_ptr<Card>> Cards;
+    Sys::Array<std::shared_ptr<Dungeon>> Dungeons;
     std::shared_ptr<Platform::Resources::AltData> Alts;
 };
 
@@ -230,8 +230,8 @@ public:
 template <class T>
 std::shared_ptr<T> MakeAsset(const std::string& name)
 {
-    auto asset = Rt::MakeShared<T>();
-    asset->SetGuid(Rt::Guid::NewGuid());
+    auto asset = Sys::MakeShared<T>();
+    asset->SetGuid(Sys::Guid::NewGuid());
     asset->SetName(name);
     return asset;
 }

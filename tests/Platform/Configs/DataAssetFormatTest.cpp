@@ -62,20 +62,20 @@ TEST(DataAssetFormat, EveryFieldKindRoundTrips)
     strike->Big = -9000000000;
     strike->Huge = 18446744073709551615ull;
     strike->Ratio = 1.0 / 3.0;
-    strike->Key = Rt::Guid::Parse(kGuid);
-    strike->Cooldown = Rt::TimeSpan::FromSeconds(90);
+    strike->Key = Sys::Guid::Parse(kGuid);
+    strike->Cooldown = Sys::TimeSpan::FromSeconds(90);
     strike->Offer = {ERank::Common, 4};
-    strike->Levels = Rt::Array<std::int32_t>{1, 2, 3};
+    strike->Levels = Sys::Array<std::int32_t>{1, 2, 3};
     strike->Tags = {"attack", ""};
     strike->Toggles = {true, false, true};
     strike->Upgrade = upgraded;
-    strike->Related = Rt::Array<std::shared_ptr<Card>>{upgraded, nullptr, strike};
-    auto boost = Rt::MakeShared<BoostEffect>();
+    strike->Related = Sys::Array<std::shared_ptr<Card>>{upgraded, nullptr, strike};
+    auto boost = Sys::MakeShared<BoostEffect>();
     boost->Script = "Boost";
     boost->Power = 3;
     boost->Factor = 1.5f;
     strike->OnPlay = boost;
-    strike->Prices = Rt::Array<Price>{{ERank::Rare, 10}, {ERank::None, 0}};
+    strike->Prices = Sys::Array<Price>{{ERank::Rare, 10}, {ERank::None, 0}};
     strike->Limits.Add("daily", 3);
     strike->Limits.Add("weekly", 9);
     strike->ByRank.Add(ERank::Rare, 2);
@@ -84,7 +84,7 @@ TEST(DataAssetFormat, EveryFieldKindRoundTrips)
     strike->Bonus = 4;
     strike->SetSecret(11);
     upgraded->Origin = strike;
-    upgraded->OnPlay = Rt::MakeShared<Effect>();
+    upgraded->OnPlay = Sys::MakeShared<Effect>();
     upgraded->OnPlay->Script = "Hit";
 
     const auto text = DataAssetWriter::WritePack(Assets{strike, upgraded});
@@ -155,14 +155,14 @@ TEST(DataAssetFormat, EveryFieldKindRoundTrips)
 TEST(DataAssetFormat, DocumentFormIsStable)
 {
     auto cave = MakeAsset<Dungeon>("Cave");
-    cave->SetGuid(Rt::Guid::Parse("11111111111111111111111111111111"));
+    cave->SetGuid(Sys::Guid::Parse("11111111111111111111111111111111"));
     cave->Name = "Cave";
-    cave->Rewards = Rt::Array<std::int32_t>{10, 20};
-    cave->Levels = Rt::Array<std::shared_ptr<Level>>{Rt::MakeShared<Level>()};
+    cave->Rewards = Sys::Array<std::int32_t>{10, 20};
+    cave->Levels = Sys::Array<std::shared_ptr<Level>>{Sys::MakeShared<Level>()};
     cave->Levels[0]->Reward = 1;
     cave->Entry = {ERank::Rare, 5};
     cave->Prize = MakeAsset<Card>("Gem");
-    cave->Prize->SetGuid(Rt::Guid::Parse("22222222222222222222222222222222"));
+    cave->Prize->SetGuid(Sys::Guid::Parse("22222222222222222222222222222222"));
     cave->Bonus = 7;
     EXPECT_EQ(DataAssetWriter::WriteDocument(cave), R"({
   "$format": 1,
@@ -205,7 +205,7 @@ TEST(DataAssetFormat, HandWrittenDocumentsUseTheLenientForms)
     EXPECT_EQ(card->Cost, 1);
     EXPECT_EQ(card->Flags, static_cast<EFlags>(5));
     EXPECT_EQ(card->Rank, ERank::Rare);
-    EXPECT_EQ(card->Cooldown, Rt::TimeSpan::FromSeconds(90));
+    EXPECT_EQ(card->Cooldown, Sys::TimeSpan::FromSeconds(90));
     EXPECT_EQ(card->Key.ToString("N"), kGuid);
     EXPECT_EQ(card->Offer.Amount, 4);
     EXPECT_EQ(card->Weight, 2.0f);
@@ -273,7 +273,7 @@ TEST(DataAssetFormat, DocumentsReferToEachOtherInAnyOrderAndToAnExternalManager)
     // A root known to a manager already, outside the documents.
     auto external = MakeAsset<Root>("External");
     auto gem = MakeAsset<Card>("Gem");
-    external->Cards = Rt::Array<std::shared_ptr<Card>>{gem};
+    external->Cards = Sys::Array<std::shared_ptr<Card>>{gem};
     const Platform::Logic::Resources::ResourceManagerOf<Root> manager(external);
 
     const std::string first = "11111111111111111111111111111111";
@@ -286,7 +286,7 @@ TEST(DataAssetFormat, DocumentsReferToEachOtherInAnyOrderAndToAnExternalManager)
     EXPECT_EQ(As<Card>(assets[0])->Upgrade, assets[1]);
     EXPECT_EQ(As<Card>(assets[1])->Upgrade, gem);
     EXPECT_EQ(reader.RootOf("b.asset"), assets[1]);
-    EXPECT_EQ(reader.Find(Rt::Guid::Parse(first)), assets[0]);
+    EXPECT_EQ(reader.Find(Sys::Guid::Parse(first)), assets[0]);
 
     // A later load may refer to earlier ones; a GUID may not be taken twice.
     reader.AddDocument(CardDoc(R"("Upgrade": ")" + first + "\"", "33333333333333333333333333333333"), "c.asset");
@@ -311,7 +311,7 @@ TEST(DataAssetFormat, AFailedLoadLeavesNothingBehind)
     DataAssetReader reader;
     reader.AddDocument(CardDoc(R"("Cost": "bad")"), "bad.asset");
     EXPECT_THROW(reader.Load(), DataAssetFormatException);
-    EXPECT_EQ(reader.Find(Rt::Guid::Parse(kGuid)), nullptr);
+    EXPECT_EQ(reader.Find(Sys::Guid::Parse(kGuid)), nullptr);
     EXPECT_EQ(reader.RootOf("bad.asset"), nullptr);
     // The GUID is free again.
     reader.AddDocument(CardDoc(R"("Cost": 5)"), "good.asset");
@@ -356,7 +356,7 @@ TEST(DataAssetFormat, WriterRefusesWhatCannotBeReadBack)
     card->Weight = -std::numeric_limits<float>::infinity();
     EXPECT_NE(DataAssetWriter::WriteDocument(card).find("\"Weight\": \"-Infinity\""), std::string::npos);
 
-    auto nameless = Rt::MakeShared<Card>();
+    auto nameless = Sys::MakeShared<Card>();
     nameless->SetName("NoGuid");
     EXPECT_THROW(DataAssetWriter::WriteDocument(nameless), DataAssetFormatException);
 }

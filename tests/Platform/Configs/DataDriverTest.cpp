@@ -11,17 +11,17 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Configs/DataDriver.h"
-#include "Shared/Base/Rt/IO/File.h"
-#include "Shared/Base/Rt/IO/Path.h"
-#include "Shared/Fs/Runtime/Fs/CacheDriver.h"
-#include "Shared/Base/Rt/Tasks/TaskCompletionSource.h"
-#include "Shared/Fs/Runtime/Fs/FsTestSupport.h"
-#include "Shared/Fs/Runtime/Fs/LayersDriver.h"
-#include "Shared/Fs/Runtime/Fs/LocalDriver.h"
-#include "Shared/Fs/Runtime/Fs/PackagedFileReader.h"
-#include "Shared/Fs/Runtime/Fs/RequestCancellationDriver.h"
-#include "Shared/Fs/Runtime/Fs/TagDriver.h"
-#include "Shared/Fs/Runtime/Fs/TagDriverTestSupport.h"
+#include "Shared/Base/Sys/IO/File.h"
+#include "Shared/Base/Sys/IO/Path.h"
+#include "Shared/Fs/Runtime/CacheDriver.h"
+#include "Shared/Base/Sys/Tasks/TaskCompletionSource.h"
+#include "Shared/Fs/Runtime/FsTestSupport.h"
+#include "Shared/Fs/Runtime/LayersDriver.h"
+#include "Shared/Fs/Runtime/LocalDriver.h"
+#include "Shared/Fs/Runtime/PackagedFileReader.h"
+#include "Shared/Fs/Runtime/RequestCancellationDriver.h"
+#include "Shared/Fs/Runtime/TagDriver.h"
+#include "Shared/Fs/Runtime/TagDriverTestSupport.h"
 #include "Shared/Fs/Runtime/Net/Http/HttpContent.h"
 #include "Shared/Fs/Runtime/Net/Http/HttpMessageHandler.h"
 #include "Shared/Fs/Runtime/Net/RemoteDriver.h"
@@ -55,9 +55,9 @@ std::string FailureOf(const std::function<void()>& action)
 // Holds every request until the test answers it, so a test sees how many downloads run at once.
 class GatedHandler final : public Core::Net::Http::HttpMessageHandler {
 public:
-    Rt::Task<Core::Net::Http::ResponsePtr> SendAsync(Core::Net::Http::RequestPtr request, Rt::CancellationToken) override
+    Sys::Task<Core::Net::Http::ResponsePtr> SendAsync(Core::Net::Http::RequestPtr request, Sys::CancellationToken) override
     {
-        Rt::TaskCompletionSource<Core::Net::Http::ResponsePtr> response;
+        Sys::TaskCompletionSource<Core::Net::Http::ResponsePtr> response;
         {
             std::lock_guard lock(_mutex);
             _requests.push_back({request->RequestUri().AbsolutePath(), response});
@@ -98,7 +98,7 @@ public:
 private:
     struct Request {
         std::string path;
-        Rt::TaskCompletionSource<Core::Net::Http::ResponsePtr> response;
+        Sys::TaskCompletionSource<Core::Net::Http::ResponsePtr> response;
     };
     std::mutex _mutex;
     std::condition_variable _changed;
@@ -158,9 +158,9 @@ TEST_F(DataDriverTest, FoldersComeFromTheSettings)
     EXPECT_EQ(DataDriver::CacheDir(), persistent.Path() + "/.cache");
     EXPECT_EQ(DataDriver::CacheDir("bd"), persistent.Path() + "/.cache/bd");
     EXPECT_FALSE(DataDriver::HasEmbeddedData());
-    EXPECT_THROW(DataDriver::EmbeddedDir("data"), Rt::InvalidOperationException);
+    EXPECT_THROW(DataDriver::EmbeddedDir("data"), Sys::InvalidOperationException);
     Core::Fs::PackagedFiles::SetFolder(folder.Path());
-    EXPECT_EQ(DataDriver::EmbeddedDir("data"), Rt::Path::GetFullPath(folder.Path()) + "/data");
+    EXPECT_EQ(DataDriver::EmbeddedDir("data"), Sys::Path::GetFullPath(folder.Path()) + "/data");
 }
 
 TEST_F(DataDriverTest, PlainFolderGivesALocalDriverAndIsNotRegistered)
@@ -257,7 +257,7 @@ TEST_F(DataDriverTest, TwoRemoteSourcesRunAtMostFourDownloadsTogether)
         return std::dynamic_pointer_cast<Core::Fs::CacheDriver>(
             std::dynamic_pointer_cast<Core::Fs::LayersDriver>(stack.Tag->Host())->Host());
     };
-    std::vector<Rt::Task<Core::Fs::ReadResult>> reads;
+    std::vector<Sys::Task<Core::Fs::ReadResult>> reads;
     for (const char* name : {"db/a", "db/b", "db/c"})
         reads.push_back(cacheOf(configs)->Read(name, FsTest::Options(), {}));
     for (const char* name : {"db/d", "db/e"})
@@ -308,14 +308,14 @@ TEST_F(DataDriverTest, RemoveCachedDataDeletesTheWholeCache)
     TestSupport::LogCapture::Instance().Clear();
     DataDriver::RemoveCachedData();
     EXPECT_EQ(Messages(), std::vector<std::string>{persistent.Path() + "/.cache (exists=True)"});
-    EXPECT_FALSE(Rt::Directory::Exists(persistent / ".cache"));
-    EXPECT_TRUE(Rt::Directory::Exists(persistent.Path()));
+    EXPECT_FALSE(Sys::Directory::Exists(persistent / ".cache"));
+    EXPECT_TRUE(Sys::Directory::Exists(persistent.Path()));
 }
 
 TEST_F(DataDriverTest, NormalizePathResolvesWhatExists)
 {
     folder.Write("sub/file.json", "{}");
-    const std::string full = Rt::Path::GetFullPath(folder / "sub/file.json");
+    const std::string full = Sys::Path::GetFullPath(folder / "sub/file.json");
     const std::string relative =
         "./" + std::filesystem::relative(full, std::filesystem::current_path()).generic_string();
     EXPECT_EQ(DataDriver::NormalizePath(relative), full);
@@ -333,9 +333,9 @@ TEST_F(DataDriverTest, NormalizePathResolvesWhatExists)
     try {
         DataDriver::NormalizePath("./no-such-folder-here");
         ADD_FAILURE() << "no failure";
-    } catch (const Rt::FileNotFoundException& e) {
+    } catch (const Sys::FileNotFoundException& e) {
         EXPECT_EQ(std::string(e.what()), "DataDriver: File or directory not found " +
-                                             Rt::Path::GetFullPath("./no-such-folder-here"));
+                                             Sys::Path::GetFullPath("./no-such-folder-here"));
         EXPECT_EQ(e.FileName(), "./no-such-folder-here");
     }
 }
@@ -353,7 +353,7 @@ TEST_F(DataDriverTest, StreamingAssetsListingLogsEveryPackagedDataFile)
     EXPECT_EQ(std::set<std::string>(lines.begin() + 1, lines.end()), (std::set<std::string>{"a.json", "sub/b.json"}));
 
     Core::Fs::PackagedFiles::SetFolder("");
-    EXPECT_THROW(DataDriver::TstStreamingAssets().GetResult(), Rt::InvalidOperationException);
+    EXPECT_THROW(DataDriver::TstStreamingAssets().GetResult(), Sys::InvalidOperationException);
 }
 
 } // namespace

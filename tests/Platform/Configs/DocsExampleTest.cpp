@@ -10,46 +10,46 @@
 #include "Platform/Configs/DataAssetFormat.h"
 #include "Platform/Configs/StaticData.h"
 #include "Platform/Logic/PInt.h"
-#include "Shared/Base/Rt/IO/File.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/IO/File.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Example {
 
 enum class ERank : std::int32_t { None = 0, Common = 1, Rare = 2 };
-RT_TYPE_OF(ERank);
+SYS_TYPE_OF(ERank);
 enum class EFlags : std::int32_t { None = 0, Playable = 1, Upgradable = 2 };
-RT_TYPE_OF(EFlags);
+SYS_TYPE_OF(EFlags);
 
 struct Price {
-    RT_TYPE(Price)
+    SYS_TYPE(Price)
     ERank Rank = ERank::None;
     std::int32_t Amount = 0;
 };
 
-class Effect : public Rt::Object {
-    RT_OBJECT(Effect)
+class Effect : public Sys::Object {
+    SYS_OBJECT(Effect)
 
 public:
     Effect() = default;
-    explicit Effect(Rt::Blank b) : Object(b) {}
+    explicit Effect(Sys::Blank b) : Object(b) {}
     std::string Script;
 };
 
 class DamageEffect : public Effect {
-    RT_OBJECT(DamageEffect)
+    SYS_OBJECT(DamageEffect)
 
 public:
     DamageEffect() = default;
-    explicit DamageEffect(Rt::Blank b) : Effect(b) {}
+    explicit DamageEffect(Sys::Blank b) : Effect(b) {}
     std::int32_t Power = 0;
 };
 
 class Card : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(Card)
+    SYS_OBJECT(Card)
 
 public:
     Card() = default;
-    explicit Card(Rt::Blank b) : Resource(b) {}
+    explicit Card(Sys::Blank b) : Resource(b) {}
     std::int32_t Cost = 0;
     ERank Rank = ERank::None;
     EFlags Flags = EFlags::None;
@@ -58,56 +58,56 @@ public:
     std::shared_ptr<Card> Upgrade;
 };
 
-class Level : public Rt::Object {
-    RT_OBJECT(Level)
+class Level : public Sys::Object {
+    SYS_OBJECT(Level)
 
 public:
     Level() = default;
-    explicit Level(Rt::Blank b) : Object(b) {}
+    explicit Level(Sys::Blank b) : Object(b) {}
     std::int32_t Reward = 0;
     std::shared_ptr<Card> Loot;
 };
 
 class Dungeon : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(Dungeon)
+    SYS_OBJECT(Dungeon)
 
 public:
     Dungeon() = default;
-    explicit Dungeon(Rt::Blank b) : Resource(b) {}
-    Rt::Array<std::shared_ptr<Level>> Levels;
+    explicit Dungeon(Sys::Blank b) : Resource(b) {}
+    Sys::Array<std::shared_ptr<Level>> Levels;
     Price Entry;
 };
 
 class Root : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(Root)
+    SYS_OBJECT(Root)
 
 public:
     Root() = default;
-    explicit Root(Rt::Blank b) : Resource(b) {}
-    Rt::Array<std::shared_ptr<Card>> Cards;
-    Rt::Array<std::shared_ptr<Dungeon>> Dungeons;
+    explicit Root(Sys::Blank b) : Resource(b) {}
+    Sys::Array<std::shared_ptr<Card>> Cards;
+    Sys::Array<std::shared_ptr<Dungeon>> Dungeons;
     std::shared_ptr<Platform::Resources::AltData> Variants;
 };
 
 } // namespace Example
 
-RT_DEFINE_TYPE(Example::Price, "Example.Price")
+SYS_DEFINE_TYPE(Example::Price, "Example.Price")
 {
     t.Module("Example").Serializable();
     t.Field("Rank", &Price::Rank);
     t.Field("Amount", &Price::Amount);
 }
-RT_DEFINE_TYPE(Example::Effect, "Example.Effect")
+SYS_DEFINE_TYPE(Example::Effect, "Example.Effect")
 {
     t.Module("Example").Serializable();
     t.Field("Script", &Effect::Script);
 }
-RT_DEFINE_TYPE(Example::DamageEffect, "Example.DamageEffect")
+SYS_DEFINE_TYPE(Example::DamageEffect, "Example.DamageEffect")
 {
     t.Module("Example").Serializable().Base<Effect>();
     t.Field("Power", &DamageEffect::Power);
 }
-RT_DEFINE_TYPE(Example::Card, "Example.Card")
+SYS_DEFINE_TYPE(Example::Card, "Example.Card")
 {
     t.Module("Example").Base<Resource>();
     t.Field("Cost", &Card::Cost);
@@ -117,19 +117,19 @@ RT_DEFINE_TYPE(Example::Card, "Example.Card")
     t.Field("OnPlay", &Card::OnPlay);
     t.Field("Upgrade", &Card::Upgrade);
 }
-RT_DEFINE_TYPE(Example::Level, "Example.Level")
+SYS_DEFINE_TYPE(Example::Level, "Example.Level")
 {
     t.Module("Example").Serializable();
     t.Field("Reward", &Level::Reward);
     t.Field("Loot", &Level::Loot);
 }
-RT_DEFINE_TYPE(Example::Dungeon, "Example.Dungeon")
+SYS_DEFINE_TYPE(Example::Dungeon, "Example.Dungeon")
 {
     t.Module("Example").Base<Resource>();
     t.Field("Levels", &Dungeon::Levels);
     t.Field("Entry", &Dungeon::Entry);
 }
-RT_DEFINE_TYPE(Example::Root, "Example.Root")
+SYS_DEFINE_TYPE(Example::Root, "Example.Root")
 {
     t.Module("Example").Base<Resource>();
     t.Field("Cards", &Root::Cards);
@@ -137,11 +137,11 @@ RT_DEFINE_TYPE(Example::Root, "Example.Root")
     t.Field("Variants", &Root::Variants);
 }
 namespace Example {
-RT_DEFINE_TYPE_OF(ERank, "Example.ERank")
+SYS_DEFINE_TYPE_OF(ERank, "Example.ERank")
 {
     t.Module("Example").Member("None", ERank::None).Member("Common", ERank::Common).Member("Rare", ERank::Rare);
 }
-RT_DEFINE_TYPE_OF(EFlags, "Example.EFlags")
+SYS_DEFINE_TYPE_OF(EFlags, "Example.EFlags")
 {
     t.Module("Example").Flags();
     t.Member("None", EFlags::None).Member("Playable", EFlags::Playable).Member("Upgradable", EFlags::Upgradable);
@@ -152,7 +152,7 @@ namespace {
 
 std::string DocsExample()
 {
-    const auto page = Rt::File::ReadAllText(std::string(VM_SOURCE_DIR) + "/docs/data-format.md");
+    const auto page = Sys::File::ReadAllText(std::string(VM_SOURCE_DIR) + "/docs/data-format.md");
     const auto start = page.find("```json\n");
     const auto end = page.find("```", start + 8);
     EXPECT_NE(start, std::string::npos);

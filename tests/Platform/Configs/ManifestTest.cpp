@@ -36,7 +36,7 @@ TEST(Manifest, VersionsParseAndPrintInDottedForm)
             EXPECT_EQ(version.ToString(), c.printed);
         }
     }
-    EXPECT_THROW(DataVersion::Parse("one.two"), Rt::FormatException);
+    EXPECT_THROW(DataVersion::Parse("one.two"), Sys::FormatException);
 }
 
 TEST(Manifest, IncompatibleVersionExceptionNamesBothVersions)
@@ -61,8 +61,8 @@ TEST(Manifest, ScriptInfoOrdersByTypenameThenGuid)
 TEST(Manifest, ManifestDataRoundTripsThroughItsFile)
 {
     Manifest::ManifestData data;
-    data.Scripts = Rt::Array<ScriptInfo>{{"Raid.Cards.Strike", "0f8f"}};
-    data.ReferencedTypes = Rt::Array<std::string>{"Ns.A", "Ns.B"};
+    data.Scripts = Sys::Array<ScriptInfo>{{"Raid.Cards.Strike", "0f8f"}};
+    data.ReferencedTypes = Sys::Array<std::string>{"Ns.A", "Ns.B"};
     data.TypeTreeHash = std::string(64, 'a');
     data.Version = "1.4";
 
@@ -75,9 +75,9 @@ TEST(Manifest, ManifestDataRoundTripsThroughItsFile)
     EXPECT_EQ(back.Version, "1.4");
 
     EXPECT_EQ(Manifest::ManifestData::Deserialize("{}").Version, "");
-    EXPECT_THROW(Manifest::ManifestData::Deserialize("{\"Scripts\": {}}"), Rt::FormatException);
-    EXPECT_THROW(Manifest::ManifestData::Deserialize("{\"Version\": 3}"), Rt::FormatException);
-    EXPECT_THROW(Manifest::ManifestData::Deserialize("[1]"), Rt::FormatException);
+    EXPECT_THROW(Manifest::ManifestData::Deserialize("{\"Scripts\": {}}"), Sys::FormatException);
+    EXPECT_THROW(Manifest::ManifestData::Deserialize("{\"Version\": 3}"), Sys::FormatException);
+    EXPECT_THROW(Manifest::ManifestData::Deserialize("[1]"), Sys::FormatException);
 }
 
 TEST(Manifest, BundlesSettingsText)

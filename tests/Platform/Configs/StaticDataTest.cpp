@@ -10,9 +10,9 @@
 #include "Platform/Configs/DataDriver.h"
 #include "Platform/Configs/StaticData.h"
 #include "Platform/Configs/TypeTree.h"
-#include "Shared/Base/Rt/IO/File.h"
-#include "Shared/Fs/Runtime/Fs/Driver.h"
-#include "Shared/Fs/Runtime/Fs/TagDriverTestSupport.h"
+#include "Shared/Base/Sys/IO/File.h"
+#include "Shared/Fs/Runtime/Driver.h"
+#include "Shared/Fs/Runtime/TagDriverTestSupport.h"
 #include "Support/LogCapture.h"
 
 namespace {
@@ -40,24 +40,24 @@ struct DataSet {
         cave->Prize = strike;
         hardCave->Bonus = 70;
         hardCave->Prize = gem;
-        root->Cards = Rt::Array<std::shared_ptr<Card>>{strike, gem};
-        root->Dungeons = Rt::Array<std::shared_ptr<Dungeon>>{cave, hardCave};
+        root->Cards = Sys::Array<std::shared_ptr<Card>>{strike, gem};
+        root->Dungeons = Sys::Array<std::shared_ptr<Dungeon>>{cave, hardCave};
         root->Alts = alts;
-        auto variant = Rt::MakeShared<Platform::Resources::AltVariant>();
+        auto variant = Sys::MakeShared<Platform::Resources::AltVariant>();
         variant->Name = "Hard";
-        variant->Replaces = Rt::Array<std::shared_ptr<Platform::Resources::AltReplace>>(2);
+        variant->Replaces = Sys::Array<std::shared_ptr<Platform::Resources::AltReplace>>(2);
         const auto replace = [&](std::size_t i, const std::string& path) {
-            variant->Replaces[i] = Rt::MakeShared<Platform::Resources::AltReplace>();
-            variant->Replaces[i]->Target = Rt::MakeShared<Platform::Resources::AltEntry>();
+            variant->Replaces[i] = Sys::MakeShared<Platform::Resources::AltReplace>();
+            variant->Replaces[i]->Target = Sys::MakeShared<Platform::Resources::AltEntry>();
             variant->Replaces[i]->Target->Obj = cave;
             variant->Replaces[i]->Target->Path = path;
-            variant->Replaces[i]->Source = Rt::MakeShared<Platform::Resources::AltEntry>();
+            variant->Replaces[i]->Source = Sys::MakeShared<Platform::Resources::AltEntry>();
             variant->Replaces[i]->Source->Obj = hardCave;
             variant->Replaces[i]->Source->Path = path;
         };
         replace(0, "Bonus");
         replace(1, "Prize");
-        alts->Variants = Rt::Array<std::shared_ptr<Platform::Resources::AltVariant>>{variant};
+        alts->Variants = Sys::Array<std::shared_ptr<Platform::Resources::AltVariant>>{variant};
     }
 
     std::vector<std::shared_ptr<Resource>> Others() const { return {strike, gem, cave, hardCave, alts}; }
@@ -78,10 +78,10 @@ StaticDataOptions Options(std::optional<std::vector<std::string>> variants = std
     return options;
 }
 
-StaticDataSet LoadFolder(const std::string& folder, StaticDataOptions options, const Rt::TypeInfo& root = Rt::TypeOf<Root>())
+StaticDataSet LoadFolder(const std::string& folder, StaticDataOptions options, const Sys::TypeInfo& root = Sys::TypeOf<Root>())
 {
     const auto stack = DataDriver::CreateForConfigs(folder);
-    return StaticData::Load(stack.Driver, root, std::move(options), Rt::CancellationToken::None()).GetResult();
+    return StaticData::Load(stack.Driver, root, std::move(options), Sys::CancellationToken::None()).GetResult();
 }
 
 class StaticDataTest : public ::testing::Test {
@@ -165,10 +165,10 @@ TEST_F(StaticDataTest, SchemaMismatchIsExplainedByTheStoredSchema)
 {
     data.WriteTo(folder);
     // The exporter's Level had a field "Gold" where this program has "Reward".
-    auto manifest = Manifest::ManifestData::Deserialize(Rt::File::ReadAllText(folder / "Manifest.json"));
+    auto manifest = Manifest::ManifestData::Deserialize(Sys::File::ReadAllText(folder / "Manifest.json"));
     manifest.TypeTreeHash = std::string(64, '0');
     folder.Write("Manifest.json", Manifest::ManifestData::Serialize(manifest));
-    auto stored = TypeTreeData::Deserialize(Rt::File::ReadAllText(folder / "StaticDataTypes.json"));
+    auto stored = TypeTreeData::Deserialize(Sys::File::ReadAllText(folder / "StaticDataTypes.json"));
     for (auto& type : stored.types)
         for (auto& field : type.fields)
             if (type.typeName == "ConfigsTest.Level" && field.name == "Reward")
@@ -202,16 +202,16 @@ TEST_F(StaticDataTest, DeployedTagStoreIsReadThroughTheDriverStack)
     store.WriteTo(folder);
     const auto stack = DataDriver::CreateForConfigs(folder / "tag/latest");
     ASSERT_NE(stack.Tag, nullptr);
-    const auto set = StaticData::Load(stack.Driver, Rt::TypeOf<Root>(), Options(), Rt::CancellationToken::None()).GetResult();
+    const auto set = StaticData::Load(stack.Driver, Sys::TypeOf<Root>(), Options(), Sys::CancellationToken::None()).GetResult();
     EXPECT_EQ(std::dynamic_pointer_cast<Root>(set.Root)->Cards.Length(), 2u);
 }
 
 TEST_F(StaticDataTest, WrongRootOrMissingRootDocumentFails)
 {
     data.WriteTo(folder);
-    EXPECT_THROW(LoadFolder(folder.Path(), Options(), Rt::TypeOf<Dungeon>()), Rt::InvalidCastException);
-    Rt::File::Delete(folder / "Config.asset");
-    EXPECT_THROW(LoadFolder(folder.Path(), Options()), Rt::FileNotFoundException);
+    EXPECT_THROW(LoadFolder(folder.Path(), Options(), Sys::TypeOf<Dungeon>()), Sys::InvalidCastException);
+    Sys::File::Delete(folder / "Config.asset");
+    EXPECT_THROW(LoadFolder(folder.Path(), Options()), Sys::FileNotFoundException);
 }
 
 } // namespace

@@ -5,10 +5,10 @@
 
 #include "ConfigsTestTypes.h"
 #include "Platform/Configs/TypeTree.h"
-#include "Shared/Base/Rt/Types/TimeTypes.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
-#include "Shared/Base/Rt/Types/TypeCatalog.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Types/TimeTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Support/LogCapture.h"
 
 namespace {
@@ -16,14 +16,14 @@ namespace {
 using namespace Platform::Configs;
 using Diff = TypeTreeUtils::TypeDifferenceDescription;
 
-const Rt::TypeInfo* T(const char* name)
+const Sys::TypeInfo* T(const char* name)
 {
-    const auto* type = Rt::TypeCatalog::FindByName(name);
+    const auto* type = Sys::TypeCatalog::FindByName(name);
     EXPECT_NE(type, nullptr) << name;
     return type;
 }
 
-std::vector<std::string> Names(const std::vector<const Rt::TypeInfo*>& types)
+std::vector<std::string> Names(const std::vector<const Sys::TypeInfo*>& types)
 {
     std::vector<std::string> names;
     for (const auto* type : types)
@@ -33,7 +33,7 @@ std::vector<std::string> Names(const std::vector<const Rt::TypeInfo*>& types)
 
 TEST(TypeTree, RegistrationTablesAreSound)
 {
-    EXPECT_EQ(Rt::TypeCatalog::Validate(), std::vector<std::string>{});
+    EXPECT_EQ(Sys::TypeCatalog::Validate(), std::vector<std::string>{});
 }
 
 TEST(TypeTree, SchemaLinesFollowTheSerializedFieldRules)
@@ -41,7 +41,7 @@ TEST(TypeTree, SchemaLinesFollowTheSerializedFieldRules)
     // Leaf: fields in name order with a trailing comma. Empty: the name and "=>" alone. Node: its
     // own fields that are public or marked, the base's public field but not its private one, no
     // static or non-serialized field; lists are "List`1", arrays "<element>[]".
-    std::vector<const Rt::TypeInfo*> types{T("SchemaTest.Node"), T("SchemaTest.Leaf"), T("SchemaTest.Empty")};
+    std::vector<const Sys::TypeInfo*> types{T("SchemaTest.Node"), T("SchemaTest.Leaf"), T("SchemaTest.Empty")};
     EXPECT_EQ(TypeTreeUtils::GetTypeTreeText(types),
               "SchemaTest.Empty=>\r\n"
               "SchemaTest.Leaf=>a:Single,b:Int32,\r\n"
@@ -54,12 +54,12 @@ TEST(TypeTree, SchemaLinesFollowTheSerializedFieldRules)
 TEST(TypeTree, HashIsSha256OfTheSchemaText)
 {
     std::string text = "unchanged";
-    std::vector<const Rt::TypeInfo*> none;
+    std::vector<const Sys::TypeInfo*> none;
     EXPECT_EQ(TypeTreeUtils::GetTypeTreeHash(none, text),
               "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(text, "");
 
-    std::vector<const Rt::TypeInfo*> leaf{T("SchemaTest.Leaf")};
+    std::vector<const Sys::TypeInfo*> leaf{T("SchemaTest.Leaf")};
     EXPECT_EQ(TypeTreeUtils::GetTypeTreeHash(leaf, text),
               "eca6da2c6ed41b15b473baf02ab2fd7a7d66bd6e917c38953bc94b9d70f8b8b7");
     EXPECT_EQ(text, "SchemaTest.Leaf=>a:Single,b:Int32,\r\n");
@@ -69,7 +69,7 @@ TEST(TypeTree, HashIsSha256OfTheSchemaText)
 TEST(TypeTree, ReferencedTypesFollowArraysButNotGenericContainers)
 {
     const auto* node = T("SchemaTest.Node");
-    const std::vector<const Rt::TypeInfo*> start{node};
+    const std::vector<const Sys::TypeInfo*> start{node};
     // Leaf through an array, Empty through a reference; Listed (a list element), the enumeration,
     // text and the base class are not described types of any field.
     EXPECT_EQ(Names(TypeTreeUtils::GetReferencedTypes(start, false)),
@@ -78,7 +78,7 @@ TEST(TypeTree, ReferencedTypesFollowArraysButNotGenericContainers)
               (std::vector<std::string>{"SchemaTest.Empty", "SchemaTest.Leaf"}));
 
     // Ordered in culture order (lower before Upper), while the schema text is ordinal.
-    std::vector<const Rt::TypeInfo*> pair{T("SchemaTest.Upper"), T("SchemaTest.lower")};
+    std::vector<const Sys::TypeInfo*> pair{T("SchemaTest.Upper"), T("SchemaTest.lower")};
     EXPECT_EQ(Names(TypeTreeUtils::GetReferencedTypes(pair, false)),
               (std::vector<std::string>{"SchemaTest.lower", "SchemaTest.Upper"}));
     EXPECT_EQ(TypeTreeUtils::GetTypeTreeText(pair), "SchemaTest.Upper=>\r\nSchemaTest.lower=>\r\n");
@@ -87,19 +87,19 @@ TEST(TypeTree, ReferencedTypesFollowArraysButNotGenericContainers)
 TEST(TypeTree, UnderlyingTypeSkipsWhatNeverGetsALine)
 {
     EXPECT_EQ(TypeTreeUtils::GetUnderlyingType(nullptr), nullptr);
-    EXPECT_EQ(TypeTreeUtils::GetUnderlyingType(&Rt::TypeOf<std::int32_t>()), nullptr);
-    EXPECT_EQ(TypeTreeUtils::GetUnderlyingType(&Rt::TypeOf<std::string>()), nullptr);
-    EXPECT_EQ(TypeTreeUtils::GetUnderlyingType(&Rt::TypeOf<SchemaTest::ERank>()), nullptr);
-    EXPECT_EQ(TypeTreeUtils::GetUnderlyingType(&Rt::TypeOf<std::vector<std::shared_ptr<SchemaTest::Leaf>>>()), nullptr);
-    EXPECT_EQ(TypeTreeUtils::GetUnderlyingType(&Rt::TypeOf<Rt::Guid>()), nullptr); // base library
-    EXPECT_EQ(TypeTreeUtils::GetUnderlyingType(&Rt::TypeOf<Rt::Array<std::int32_t>>()), nullptr);
-    EXPECT_EQ(TypeTreeUtils::GetUnderlyingType(&Rt::TypeOf<Rt::Array<std::shared_ptr<SchemaTest::Leaf>>>()),
+    EXPECT_EQ(TypeTreeUtils::GetUnderlyingType(&Sys::TypeOf<std::int32_t>()), nullptr);
+    EXPECT_EQ(TypeTreeUtils::GetUnderlyingType(&Sys::TypeOf<std::string>()), nullptr);
+    EXPECT_EQ(TypeTreeUtils::GetUnderlyingType(&Sys::TypeOf<SchemaTest::ERank>()), nullptr);
+    EXPECT_EQ(TypeTreeUtils::GetUnderlyingType(&Sys::TypeOf<std::vector<std::shared_ptr<SchemaTest::Leaf>>>()), nullptr);
+    EXPECT_EQ(TypeTreeUtils::GetUnderlyingType(&Sys::TypeOf<Sys::Guid>()), nullptr); // base library
+    EXPECT_EQ(TypeTreeUtils::GetUnderlyingType(&Sys::TypeOf<Sys::Array<std::int32_t>>()), nullptr);
+    EXPECT_EQ(TypeTreeUtils::GetUnderlyingType(&Sys::TypeOf<Sys::Array<std::shared_ptr<SchemaTest::Leaf>>>()),
               T("SchemaTest.Leaf"));
 }
 
 TEST(TypeTree, SchemaTextParsesBackIntoRecords)
 {
-    std::vector<const Rt::TypeInfo*> types{T("SchemaTest.Leaf"), T("SchemaTest.Empty")};
+    std::vector<const Sys::TypeInfo*> types{T("SchemaTest.Leaf"), T("SchemaTest.Empty")};
     const auto records = TypeTreeUtils::ParseTextInfo(TypeTreeUtils::GetTypeTreeText(types));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].typeName, "SchemaTest.Empty");
@@ -158,7 +158,7 @@ TEST(TypeTree, DifferenceOfARenamedTypeAndChangedFields)
     // Stored: Leaf with a field the program no longer has, and a type since renamed to Empty.
     const std::vector<TypeDescr> stored{
         [] {
-            TypeDescr leaf(&Rt::TypeOf<SchemaTest::Leaf>());
+            TypeDescr leaf(&Sys::TypeOf<SchemaTest::Leaf>());
             leaf.fields = {{"a", "Single"}, {"c", "Int64"}};
             return leaf;
         }(),
@@ -170,8 +170,8 @@ TEST(TypeTree, DifferenceOfARenamedTypeAndChangedFields)
             return old;
         }(),
     };
-    const std::vector<TypeDescr> running{TypeDescr(&Rt::TypeOf<SchemaTest::Leaf>()),
-                                         TypeDescr(&Rt::TypeOf<SchemaTest::Empty>())};
+    const std::vector<TypeDescr> running{TypeDescr(&Sys::TypeOf<SchemaTest::Leaf>()),
+                                         TypeDescr(&Sys::TypeOf<SchemaTest::Empty>())};
 
     const Diff diff = TypeTreeUtils::TypeFieldsInfoDiff(stored, running);
     EXPECT_TRUE(diff.HasDiffs());
@@ -218,7 +218,7 @@ TEST(TypeTree, DifferenceTextIsCappedByTheLimit)
 
 TEST(TypeTree, StoredSchemaRoundTripsWithTabIndentation)
 {
-    std::vector<const Rt::TypeInfo*> types{T("SchemaTest.Node"), T("SchemaTest.Leaf")};
+    std::vector<const Sys::TypeInfo*> types{T("SchemaTest.Node"), T("SchemaTest.Leaf")};
     const auto data = TypeTreeData::CreateFromRuntimeData(types);
     ASSERT_EQ(data.types.size(), 2u);
     EXPECT_EQ(data.types[0].typeName, "SchemaTest.Leaf");
@@ -239,8 +239,8 @@ TEST(TypeTree, StoredSchemaRoundTripsWithTabIndentation)
         EXPECT_EQ(back.types[i].exists, data.types[i].exists);
         EXPECT_EQ(back.types[i].fields, data.types[i].fields);
     }
-    EXPECT_THROW(TypeTreeData::Deserialize("{\"types\": 3}"), Rt::FormatException);
-    EXPECT_THROW(TypeTreeData::Deserialize("not json"), Rt::FormatException);
+    EXPECT_THROW(TypeTreeData::Deserialize("{\"types\": 3}"), Sys::FormatException);
+    EXPECT_THROW(TypeTreeData::Deserialize("not json"), Sys::FormatException);
 }
 
 TEST(TypeTree, IncompatibleTypeTreeExceptionNamesBothHashes)

@@ -16,10 +16,10 @@
 #include "Platform/Logic/PInt.h"
 #include "Platform/Logic/PLong.h"
 #include "Platform/Logic/Resources/ProtectedVariableData.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/Box.h"
-#include "Shared/Base/Rt/Types/TypeCatalog.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/Box.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
 
 namespace {
@@ -115,13 +115,13 @@ TEST(ProtectedNumbers, IntegerArithmeticWrapsAndTruncates)
 
 TEST(ProtectedNumbers, IntegerDivisionFailuresRaiseRuntimeErrors)
 {
-    EXPECT_THROW((void)(PInt(1) / PInt(0)), Rt::DivideByZeroException);
-    EXPECT_THROW((void)(PInt(1) / int64_t{0}), Rt::DivideByZeroException);
-    EXPECT_THROW((void)(PLong(int64_t{1}) / PLong(int64_t{0})), Rt::DivideByZeroException);
-    EXPECT_THROW((void)(PInt(kIntMin) / -1), Rt::OverflowException);
-    EXPECT_THROW((void)(PLong(kLongMin) / int64_t{-1}), Rt::OverflowException);
+    EXPECT_THROW((void)(PInt(1) / PInt(0)), Sys::DivideByZeroException);
+    EXPECT_THROW((void)(PInt(1) / int64_t{0}), Sys::DivideByZeroException);
+    EXPECT_THROW((void)(PLong(int64_t{1}) / PLong(int64_t{0})), Sys::DivideByZeroException);
+    EXPECT_THROW((void)(PInt(kIntMin) / -1), Sys::OverflowException);
+    EXPECT_THROW((void)(PLong(kLongMin) / int64_t{-1}), Sys::OverflowException);
     PInt value = kIntMin;
-    EXPECT_THROW(value /= -1, Rt::OverflowException);
+    EXPECT_THROW(value /= -1, Sys::OverflowException);
     EXPECT_EQ(value.Value(), kIntMin); // left as it was
     // Float division follows IEEE.
     EXPECT_EQ((PFloat(1.0f) / PFloat(0.0f)).Value(), kInf);
@@ -190,12 +190,12 @@ TEST(ProtectedNumbers, FloatsComputeInSinglePrecisionWithIeeeComparisons)
 
 TEST(ProtectedNumbers, EqualsOnlyTheSameProtectedType)
 {
-    EXPECT_FALSE(PInt(5).Equals(Rt::Box::From(int32_t{5})));
-    EXPECT_TRUE(PInt(5).Equals(Rt::Box::From(PInt(5))));
-    EXPECT_FALSE(PInt(5).Equals(Rt::Box::From(PLong(int64_t{5}))));
-    EXPECT_FALSE(PLong(int64_t{5}).Equals(Rt::Box::From(int64_t{5})));
-    EXPECT_TRUE(PFloat(2.0f).Equals(Rt::Box::From(PFloat(2.0f))));
-    EXPECT_FALSE(PFloat(2.0f).Equals(Rt::Box{}));
+    EXPECT_FALSE(PInt(5).Equals(Sys::Box::From(int32_t{5})));
+    EXPECT_TRUE(PInt(5).Equals(Sys::Box::From(PInt(5))));
+    EXPECT_FALSE(PInt(5).Equals(Sys::Box::From(PLong(int64_t{5}))));
+    EXPECT_FALSE(PLong(int64_t{5}).Equals(Sys::Box::From(int64_t{5})));
+    EXPECT_TRUE(PFloat(2.0f).Equals(Sys::Box::From(PFloat(2.0f))));
+    EXPECT_FALSE(PFloat(2.0f).Equals(Sys::Box{}));
 }
 
 TEST(ProtectedNumbers, HashCodes)
@@ -268,31 +268,31 @@ TEST(ProtectedNumbers, RegistrationNamesAndMarkers)
     using namespace Platform::Logic;
     using namespace Platform::Logic::Resources;
     using Platform::Security::Cryptography::Crc32;
-    EXPECT_EQ(Rt::TypeOf<PInt>().FullName(), "Platform.Logic.PInt");
-    EXPECT_EQ(Rt::TypeOf<PLong>().FullName(), "Platform.Logic.PLong");
-    EXPECT_EQ(Rt::TypeOf<PFloat>().FullName(), "Platform.Logic.PFloat");
-    EXPECT_EQ(Rt::TypeOf<PIntData>().FullName(), "Platform.Logic.Resources.PIntData");
-    EXPECT_EQ(Rt::TypeOf<PFloatData>().FullName(), "Platform.Logic.Resources.PFloatData");
-    EXPECT_EQ(Rt::TypeOf<PStringData>().CanonicalName(), "Platform.Logic.Resources.PStringData");
-    EXPECT_EQ(Crc32::Compute(Rt::TypeOf<PStringData>().CanonicalName()), 1846167227u);
-    EXPECT_EQ(Rt::TypeOf<PIntData>().BaseType()->FullName(),
+    EXPECT_EQ(Sys::TypeOf<PInt>().FullName(), "Platform.Logic.PInt");
+    EXPECT_EQ(Sys::TypeOf<PLong>().FullName(), "Platform.Logic.PLong");
+    EXPECT_EQ(Sys::TypeOf<PFloat>().FullName(), "Platform.Logic.PFloat");
+    EXPECT_EQ(Sys::TypeOf<PIntData>().FullName(), "Platform.Logic.Resources.PIntData");
+    EXPECT_EQ(Sys::TypeOf<PFloatData>().FullName(), "Platform.Logic.Resources.PFloatData");
+    EXPECT_EQ(Sys::TypeOf<PStringData>().CanonicalName(), "Platform.Logic.Resources.PStringData");
+    EXPECT_EQ(Crc32::Compute(Sys::TypeOf<PStringData>().CanonicalName()), 1846167227u);
+    EXPECT_EQ(Sys::TypeOf<PIntData>().BaseType()->FullName(),
               "Platform.Logic.Resources.ProtectedVariableData`1[Platform.Logic.PInt]");
-    EXPECT_EQ(Rt::TypeOf<IProtectedOf<float>>().FullName(), "Platform.Logic.IProtected`1[System.Single]");
+    EXPECT_EQ(Sys::TypeOf<IProtectedOf<float>>().FullName(), "Platform.Logic.IProtected`1[System.Single]");
 
-    EXPECT_TRUE(Rt::TypeOf<PInt>().IsValueType());
-    for (const Rt::TypeInfo* type : {&Rt::TypeOf<PInt>(), &Rt::TypeOf<PLong>(), &Rt::TypeOf<PFloat>()})
+    EXPECT_TRUE(Sys::TypeOf<PInt>().IsValueType());
+    for (const Sys::TypeInfo* type : {&Sys::TypeOf<PInt>(), &Sys::TypeOf<PLong>(), &Sys::TypeOf<PFloat>()})
         EXPECT_TRUE(IsProtectedType(*type)) << type->FullName();
-    EXPECT_FALSE(IsProtectedType(Rt::TypeOf<int32_t>()));
-    EXPECT_EQ(ProtectedKindOf(Rt::TypeOf<PInt>()), EProtectedKind::Int);
-    EXPECT_EQ(ProtectedKindOf(Rt::TypeOf<PFloat>()), EProtectedKind::Float);
-    EXPECT_EQ(ProtectedKindOf(Rt::TypeOf<PLong>()), EProtectedKind::Long);
-    EXPECT_EQ(ProtectedKindOf(Rt::TypeOf<int32_t>()), EProtectedKind::None);
-    EXPECT_TRUE(Rt::TypeOf<PInt>().IsAssignableTo(Rt::TypeOf<IProtectedOf<int32_t>>()));
+    EXPECT_FALSE(IsProtectedType(Sys::TypeOf<int32_t>()));
+    EXPECT_EQ(ProtectedKindOf(Sys::TypeOf<PInt>()), EProtectedKind::Int);
+    EXPECT_EQ(ProtectedKindOf(Sys::TypeOf<PFloat>()), EProtectedKind::Float);
+    EXPECT_EQ(ProtectedKindOf(Sys::TypeOf<PLong>()), EProtectedKind::Long);
+    EXPECT_EQ(ProtectedKindOf(Sys::TypeOf<int32_t>()), EProtectedKind::None);
+    EXPECT_TRUE(Sys::TypeOf<PInt>().IsAssignableTo(Sys::TypeOf<IProtectedOf<int32_t>>()));
 }
 
 TEST(ProtectedNumbers, RegistrationTablesAreSound)
 {
-    EXPECT_EQ(Rt::TypeCatalog::Validate(), std::vector<std::string>{});
+    EXPECT_EQ(Sys::TypeCatalog::Validate(), std::vector<std::string>{});
 }
 
 } // namespace

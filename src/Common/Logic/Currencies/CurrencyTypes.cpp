@@ -4,10 +4,10 @@
 
 #include "Platform/Logic/Resources/ProtectedVariableData.h"
 #include "Platform/Logic/Resources/Resource.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/NumberParse.h"
-#include "Shared/Base/Rt/Core/Text.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/NumberParse.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
 namespace Common::Resources {
@@ -53,7 +53,7 @@ CurrencyEntry CurrencyEntry::GetByType(ECurrency type) noexcept
     }
 }
 
-bool CurrencyEntry::Equals(const Rt::Box& other) const
+bool CurrencyEntry::Equals(const Sys::Box& other) const
 {
     const auto* entry = other.TryGet<CurrencyEntry>();
     return entry && *entry == *this;
@@ -68,10 +68,10 @@ std::size_t CurrencyEntry::GetHashCode() const noexcept
 
 std::string CurrencyEntry::ToString() const
 {
-    std::string kind = Rt::EnumToString(Type);
+    std::string kind = Sys::EnumToString(Type);
     if (!Bind)
         return kind;
-    return Rt::Format("{0}/{1}", kind, Bind->ToString());
+    return Sys::Format("{0}/{1}", kind, Bind->ToString());
 }
 
 std::vector<std::int32_t> CurrencyReward::ParseAmounts() const
@@ -89,7 +89,7 @@ std::vector<std::int32_t> CurrencyReward::ParseAmounts(std::string_view text)
         const std::size_t comma = text.find(',', start);
         const std::string_view piece = text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
         std::int32_t single = 0;
-        if (Rt::TryParse(piece, single)) {
+        if (Sys::TryParse(piece, single)) {
             result.push_back(single);
         } else {
             const std::size_t dash = piece.find('-');
@@ -99,10 +99,10 @@ std::vector<std::int32_t> CurrencyReward::ParseAmounts(std::string_view text)
                 second = second.substr(0, second.find('-'));
                 std::int32_t a = 0;
                 std::int32_t b = 0;
-                if (Rt::TryParse(first, a) && Rt::TryParse(second, b) && b >= a) {
+                if (Sys::TryParse(first, a) && Sys::TryParse(second, b) && b >= a) {
                     const std::int64_t count = static_cast<std::int64_t>(b) - a + 1;
                     if (count > RangeExpansionLimit) {
-                        Core::Log::Warning(Rt::Format("Amount range too wide, skipped (range='{0}')", std::string(piece)));
+                        Core::Log::Warning(Sys::Format("Amount range too wide, skipped (range='{0}')", std::string(piece)));
                     } else {
                         for (std::int64_t v = a; v <= b; ++v)
                             result.push_back(static_cast<std::int32_t>(v));
@@ -127,9 +127,9 @@ bool CurrencyUtils::IsContextedToken(ECurrency type) noexcept
 ECurrency CurrencyUtils::Convert(ECurrency entryType)
 {
     if (!IsContextedToken(entryType))
-        throw Rt::ArgumentOutOfRangeException(
-            "entryType", Rt::Format("Specified argument was out of the range of valid values. Actual value was {0}.",
-                                    Rt::EnumToString(entryType)));
+        throw Sys::ArgumentOutOfRangeException(
+            "entryType", Sys::Format("Specified argument was out of the range of valid values. Actual value was {0}.",
+                                    Sys::EnumToString(entryType)));
     return static_cast<ECurrency>(Kind(entryType) - 5);
 }
 
@@ -140,7 +140,7 @@ bool CurrencyUtils::CanUnlock(ECurrency type) noexcept
     return Kind(type) >= Kind(ECurrency::TokenCard) && Kind(type) <= Kind(ECurrency::TokenEquipment);
 }
 
-RT_DEFINE_TYPE_OF(ECurrency, "Vorlenmark.Common.Resources.ECurrency")
+SYS_DEFINE_TYPE_OF(ECurrency, "Vorlenmark.Common.Resources.ECurrency")
 {
     using E = ECurrency;
     t.Module("Common.Logic");
@@ -160,7 +160,7 @@ RT_DEFINE_TYPE_OF(ECurrency, "Vorlenmark.Common.Resources.ECurrency")
     t.Member("EnchantmentsSlot", E::EnchantmentsSlot).Member("EquipmentSlot", E::EquipmentSlot);
 }
 
-RT_DEFINE_TYPE_OF(ERarity, "Vorlenmark.Common.Resources.ERarity")
+SYS_DEFINE_TYPE_OF(ERarity, "Vorlenmark.Common.Resources.ERarity")
 {
     t.Module("Common.Logic");
     t.Member("None", ERarity::None).Member("Common", ERarity::Common).Member("Uncommon", ERarity::Uncommon);
@@ -169,7 +169,7 @@ RT_DEFINE_TYPE_OF(ERarity, "Vorlenmark.Common.Resources.ERarity")
 
 } // namespace Common::Resources
 
-RT_DEFINE_TYPE(Common::Resources::CurrencyEntry, "Vorlenmark.Common.Resources.CurrencyEntry")
+SYS_DEFINE_TYPE(Common::Resources::CurrencyEntry, "Vorlenmark.Common.Resources.CurrencyEntry")
 {
     using Common::Resources::CurrencyEntry;
     t.Module("Common.Logic").Serializable();
@@ -177,7 +177,7 @@ RT_DEFINE_TYPE(Common::Resources::CurrencyEntry, "Vorlenmark.Common.Resources.Cu
     t.Field("Bind", &CurrencyEntry::Bind);
 }
 
-RT_DEFINE_TYPE(Common::Resources::PriceEntry, "Vorlenmark.Common.Resources.PriceEntry")
+SYS_DEFINE_TYPE(Common::Resources::PriceEntry, "Vorlenmark.Common.Resources.PriceEntry")
 {
     using Common::Resources::PriceEntry;
     t.Module("Common.Logic").Serializable();
@@ -186,7 +186,7 @@ RT_DEFINE_TYPE(Common::Resources::PriceEntry, "Vorlenmark.Common.Resources.Price
     t.Field("RemoteConfigKey", &PriceEntry::RemoteConfigKey);
 }
 
-RT_DEFINE_TYPE(Common::Resources::SpendEntry, "Vorlenmark.Common.Resources.SpendEntry")
+SYS_DEFINE_TYPE(Common::Resources::SpendEntry, "Vorlenmark.Common.Resources.SpendEntry")
 {
     using Common::Resources::SpendEntry;
     t.Module("Common.Logic").Serializable();
@@ -194,7 +194,7 @@ RT_DEFINE_TYPE(Common::Resources::SpendEntry, "Vorlenmark.Common.Resources.Spend
     t.Field("Amount", &SpendEntry::Amount);
 }
 
-RT_DEFINE_TYPE(Common::Resources::CurrencyReward, "Vorlenmark.Common.Resources.CurrencyReward")
+SYS_DEFINE_TYPE(Common::Resources::CurrencyReward, "Vorlenmark.Common.Resources.CurrencyReward")
 {
     using Common::Resources::CurrencyReward;
     t.Module("Common.Logic").Serializable();

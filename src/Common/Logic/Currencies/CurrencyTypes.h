@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "Shared/Base/Rt/Types/TypeFwd.h"
+#include "Shared/Base/Sys/Types/TypeFwd.h"
 
 namespace Platform::Logic::Resources {
 class Resource;
@@ -59,7 +59,7 @@ enum class ECurrency : std::int32_t {
     EnchantmentsSlot = 203,
     EquipmentSlot = 204,
 };
-RT_TYPE_OF(ECurrency);
+SYS_TYPE_OF(ECurrency);
 
 // Epic is 8, not 4: stored values depend on it.
 enum class ERarity : std::int32_t {
@@ -69,13 +69,13 @@ enum class ERarity : std::int32_t {
     Rare = 3,
     Epic = 8,
 };
-RT_TYPE_OF(ERarity);
+SYS_TYPE_OF(ERarity);
 
 // The currency key: a kind and the card, potion, relic, building, equipment or customization item
 // it belongs to (none for plain currencies). Keys compare by kind and by the identity of the bound
 // resource.
 struct CurrencyEntry {
-    RT_TYPE(CurrencyEntry)
+    SYS_TYPE(CurrencyEntry)
 
     ECurrency Type = ECurrency::None;
     std::shared_ptr<Platform::Logic::Resources::Resource> Bind;
@@ -134,7 +134,7 @@ struct CurrencyEntry {
 
     bool operator==(const CurrencyEntry& other) const noexcept { return Type == other.Type && Bind == other.Bind; }
     // False for a box of any other type.
-    bool Equals(const Rt::Box& other) const;
+    bool Equals(const Sys::Box& other) const;
     std::size_t GetHashCode() const noexcept;
 
     // "Kind/resource text" with a bind, else the kind's name (its number outside the enumeration).
@@ -154,7 +154,7 @@ inline constinit const CurrencyEntry CurrencyEntry::DungeonToken{ECurrency::Dung
 // A price. RemoteConfigKey names a list of integers in the remote configuration from which the
 // client may take a replacement amount; empty for none (also in the changes a wallet reports).
 struct PriceEntry {
-    RT_TYPE(PriceEntry)
+    SYS_TYPE(PriceEntry)
 
     CurrencyEntry Currency;
     std::int32_t Amount = 0;
@@ -162,7 +162,7 @@ struct PriceEntry {
 };
 
 struct SpendEntry {
-    RT_TYPE(SpendEntry)
+    SYS_TYPE(SpendEntry)
 
     CurrencyEntry Currency;
     std::uint32_t Amount = 0;
@@ -170,7 +170,7 @@ struct SpendEntry {
 
 // A currency reward of a data asset: the key and the amount text ("3", "1,3,5", "2-4", ...).
 struct CurrencyReward {
-    RT_TYPE(CurrencyReward)
+    SYS_TYPE(CurrencyReward)
 
     CurrencyEntry Item;
     // None means an amount of 1; an empty text means no amount at all.
@@ -194,7 +194,7 @@ public:
     // 105 to 109.
     static bool IsContextedToken(ECurrency type) noexcept;
     // The plain token kind of a contexted token kind (the kind minus 5); any other kind fails with
-    // Rt::ArgumentOutOfRangeException on "entryType".
+    // Sys::ArgumentOutOfRangeException on "entryType".
     static ECurrency Convert(ECurrency entryType);
     // Every kind below 105.
     static bool CanBind(ECurrency type) noexcept;

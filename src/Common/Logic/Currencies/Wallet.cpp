@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Platform/Logic/Resources/Resource.h"
-#include "Shared/Base/Rt/Types/CollectionTypes.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/CollectionTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Common {
 
@@ -251,12 +251,12 @@ void Wallet::Report(std::string_view source, std::span<const PriceEntry> changes
 
 } // namespace Common
 
-RT_DEFINE_TYPE(Common::ICurrencyContainer, "Vorlenmark.Common.ICurrencyContainer")
+SYS_DEFINE_TYPE(Common::ICurrencyContainer, "Vorlenmark.Common.ICurrencyContainer")
 {
     t.Module("Common.Logic");
 }
 
-RT_DEFINE_TYPE(Common::Wallet, "Vorlenmark.Common.Wallet")
+SYS_DEFINE_TYPE(Common::Wallet, "Vorlenmark.Common.Wallet")
 {
     using Common::Wallet;
     t.Base<Tidewell::WorldObject>().Implements<Common::ICurrencyContainer>().Module("Common.Logic");

@@ -18,7 +18,7 @@
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Platform/Logic/PInt.h"
 #include "Platform/Tidewell/World/WorldObject.h"
-#include "Shared/Base/Rt/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
 
 namespace Common {
 
@@ -27,7 +27,7 @@ using ResourcePtr = std::shared_ptr<Platform::Logic::Resources::Resource>;
 // What a balance holder answers.
 class ICurrencyContainer {
 public:
-    RT_TYPE(ICurrencyContainer)
+    SYS_TYPE(ICurrencyContainer)
     virtual ~ICurrencyContainer() = default;
 
     // The balance of exactly that entry; 0 when absent.
@@ -39,10 +39,10 @@ public:
 };
 
 class Wallet : public Tidewell::WorldObject, public ICurrencyContainer {
-    RT_OBJECT(Wallet)
+    SYS_OBJECT(Wallet)
 
 public:
-    using Items_t = Rt::Dictionary<Resources::CurrencyEntry, Platform::Logic::PInt>;
+    using Items_t = Sys::Dictionary<Resources::CurrencyEntry, Platform::Logic::PInt>;
     // Source text and the changes, each a key with its signed delta and no remote-config key.
     using WalletChangedCallback =
         std::function<void(const std::string& source, std::span<const Resources::PriceEntry> changes)>;
@@ -52,7 +52,7 @@ public:
     // The `amountMax` that means no cap.
     static constexpr std::int32_t AmountMaxDisabled = std::numeric_limits<std::int32_t>::min();
 
-    explicit Wallet(Rt::Blank b) noexcept : WorldObject(b) {}
+    explicit Wallet(Sys::Blank b) noexcept : WorldObject(b) {}
     explicit Wallet(Tidewell::IWorld& world, WalletChangedCallback callback = nullptr);
 
     // Replaces the change callback (not saved, not replicated).

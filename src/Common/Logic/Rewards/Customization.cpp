@@ -5,9 +5,9 @@
 #include "Platform/Logic/Resources/ResourceAssetAttribute.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Random/IRandom.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Random/IRandom.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Common::Resources {
 
@@ -29,11 +29,11 @@ const CustomizationData::ItemsByType* CustomizationData::FindGroup(ECustomizatio
     return nullptr;
 }
 
-const Rt::Array<std::shared_ptr<CustomizationItemData>>& CustomizationData::GetItemsByType(ECustomizationType type) const
+const Sys::Array<std::shared_ptr<CustomizationItemData>>& CustomizationData::GetItemsByType(ECustomizationType type) const
 {
     const ItemsByType* group = FindGroup(type);
     if (group == nullptr)
-        throw Rt::InvalidOperationException("No customization items of type " + Rt::EnumToString(type));
+        throw Sys::InvalidOperationException("No customization items of type " + Sys::EnumToString(type));
     return group->Items;
 }
 
@@ -95,7 +95,7 @@ std::vector<std::uint16_t> CustomizationData::PrepareShortFormatCustomization(co
     return result;
 }
 
-std::vector<std::uint16_t> CustomizationData::RandomShortFormatForDummy(Rt::IRandom& random)
+std::vector<std::uint16_t> CustomizationData::RandomShortFormatForDummy(Sys::IRandom& random)
 {
     using Platform::MathUtils::RandomExtensions;
     const auto avatar = RandomExtensions::Range(random, 0, 10);
@@ -105,7 +105,7 @@ std::vector<std::uint16_t> CustomizationData::RandomShortFormatForDummy(Rt::IRan
             static_cast<std::uint16_t>(3000 + title)};
 }
 
-RT_DEFINE_TYPE_OF(ECustomizationType, "Vorlenmark.Common.Resources.ECustomizationType")
+SYS_DEFINE_TYPE_OF(ECustomizationType, "Vorlenmark.Common.Resources.ECustomizationType")
 {
     t.Module("Common.Logic");
     t.Member("None", ECustomizationType::None).Member("Avatar", ECustomizationType::Avatar);
@@ -118,7 +118,7 @@ RT_DEFINE_TYPE_OF(ECustomizationType, "Vorlenmark.Common.Resources.ECustomizatio
 using Platform::Logic::Resources::ResourceAssetAttribute;
 using Platform::Logic::Resources::ResourceAssetMask;
 
-RT_DEFINE_TYPE(Common::Resources::CustomizationItemData, "Vorlenmark.Common.Resources.CustomizationItemData")
+SYS_DEFINE_TYPE(Common::Resources::CustomizationItemData, "Vorlenmark.Common.Resources.CustomizationItemData")
 {
     t.Module("Common.Logic").Base<BaseRewardData>();
     t.Field("Id", &CustomizationItemData::Id);
@@ -129,7 +129,7 @@ RT_DEFINE_TYPE(Common::Resources::CustomizationItemData, "Vorlenmark.Common.Reso
         .WithAttribute(std::make_shared<ResourceAssetAttribute>(ResourceAssetMask::OnDemand));
 }
 
-RT_DEFINE_TYPE(Common::Resources::CustomizationData::ItemsByType,
+SYS_DEFINE_TYPE(Common::Resources::CustomizationData::ItemsByType,
                "Vorlenmark.Common.Resources.CustomizationData+ItemsByType")
 {
     t.Module("Common.Logic").Serializable().DeclaringType<Common::Resources::CustomizationData>();
@@ -137,7 +137,7 @@ RT_DEFINE_TYPE(Common::Resources::CustomizationData::ItemsByType,
     t.Field("Items", &ItemsByType::Items);
 }
 
-RT_DEFINE_TYPE(Common::Resources::CustomizationData, "Vorlenmark.Common.Resources.CustomizationData")
+SYS_DEFINE_TYPE(Common::Resources::CustomizationData, "Vorlenmark.Common.Resources.CustomizationData")
 {
     t.Module("Common.Logic").Base<Platform::Logic::Resources::Resource>();
     t.Field("Items", &CustomizationData::Items);

@@ -10,24 +10,24 @@
 
 #include "Common/Logic/Rewards/RewardData.h"
 #include "Platform/Logic/Resources/AssetReference.h"
-#include "Shared/Base/Rt/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
 
-namespace Rt {
+namespace Sys {
 class IRandom;
 }
 
 namespace Common::Resources {
 
 enum class ECustomizationType : std::uint8_t { None = 0, Avatar = 1, Frame = 2, Title = 3, VillageSkin = 4 };
-RT_TYPE_OF(ECustomizationType);
+SYS_TYPE_OF(ECustomizationType);
 
 // Its reward is bound to the item itself, so the item hands out shared references to itself.
 class CustomizationItemData : public BaseRewardData, public std::enable_shared_from_this<CustomizationItemData> {
-    RT_OBJECT(CustomizationItemData)
+    SYS_OBJECT(CustomizationItemData)
 
 public:
     CustomizationItemData() = default;
-    explicit CustomizationItemData(Rt::Blank b) : BaseRewardData(b) {}
+    explicit CustomizationItemData(Sys::Blank b) : BaseRewardData(b) {}
 
     // One customization reward bound to this item, without an amount text (so it counts once).
     std::vector<CurrencyReward> FlatRewards() const override;
@@ -42,27 +42,27 @@ public:
 };
 
 // A profile's chosen look: one item per type, in the order the choices were made.
-using CustomizationMap = Rt::Dictionary<ECustomizationType, std::shared_ptr<CustomizationItemData>>;
+using CustomizationMap = Sys::Dictionary<ECustomizationType, std::shared_ptr<CustomizationItemData>>;
 
 class CustomizationData : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(CustomizationData)
+    SYS_OBJECT(CustomizationData)
 
 public:
     struct ItemsByType {
-        RT_TYPE(ItemsByType)
+        SYS_TYPE(ItemsByType)
 
         ECustomizationType Type = ECustomizationType::None;
-        Rt::Array<std::shared_ptr<CustomizationItemData>> Items;
+        Sys::Array<std::shared_ptr<CustomizationItemData>> Items;
     };
 
     static constexpr std::uint16_t CustomizationTypeMask = 1000;
 
     CustomizationData() = default;
-    explicit CustomizationData(Rt::Blank b) : Resource(b) {}
+    explicit CustomizationData(Sys::Blank b) : Resource(b) {}
 
     // The items of the first group of that type. The catalogue is trusted data: a type without a
-    // group raises Rt::InvalidOperationException.
-    const Rt::Array<std::shared_ptr<CustomizationItemData>>& GetItemsByType(ECustomizationType type) const;
+    // group raises Sys::InvalidOperationException.
+    const Sys::Array<std::shared_ptr<CustomizationItemData>>& GetItemsByType(ECustomizationType type) const;
     // The village skin with that id, or null; raises like GetItemsByType without a skin group.
     std::shared_ptr<CustomizationItemData> GetVillageSkinById(std::int32_t id) const;
     // The type of the first group that holds this very item; None when no group does.
@@ -77,9 +77,9 @@ public:
     // items are left out.
     static std::vector<std::uint16_t> PrepareShortFormatCustomization(const CustomizationMap& customization);
     // A bot's look: an avatar, a frame and a title with ids 0 to 9, drawn in that order.
-    static std::vector<std::uint16_t> RandomShortFormatForDummy(Rt::IRandom& random);
+    static std::vector<std::uint16_t> RandomShortFormatForDummy(Sys::IRandom& random);
 
-    Rt::Array<ItemsByType> Items;
+    Sys::Array<ItemsByType> Items;
 
 private:
     const ItemsByType* FindGroup(ECustomizationType type) const noexcept;

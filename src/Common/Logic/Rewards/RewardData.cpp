@@ -1,7 +1,7 @@
 #include "Common/Logic/Rewards/RewardData.h"
 
-#include "Shared/Base/Rt/Types/MathTypes.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Common::Resources {
 
@@ -34,20 +34,20 @@ std::vector<CurrencyReward> CombinedRewardData::FlatRewards() const
     return result;
 }
 
-RT_DEFINE_TYPE_OF(EFilterShards, "Vorlenmark.Common.Resources.EFilterShards")
+SYS_DEFINE_TYPE_OF(EFilterShards, "Vorlenmark.Common.Resources.EFilterShards")
 {
     t.Module("Common.Logic");
     t.Member("All", EFilterShards::All).Member("DailyDungeon", EFilterShards::DailyDungeon);
 }
 
-RT_DEFINE_TYPE_OF(EBackground, "Vorlenmark.Common.Resources.EBackground")
+SYS_DEFINE_TYPE_OF(EBackground, "Vorlenmark.Common.Resources.EBackground")
 {
     t.Module("Common.Logic");
     t.Member("Dungeon", EBackground::Dungeon).Member("Lava", EBackground::Lava);
     t.Member("Pvp", EBackground::Pvp).Member("Void", EBackground::Void);
 }
 
-RT_DEFINE_TYPE_OF(EEncounterCounterType, "Vorlenmark.Common.Resources.EEncounterCounterType")
+SYS_DEFINE_TYPE_OF(EEncounterCounterType, "Vorlenmark.Common.Resources.EEncounterCounterType")
 {
     t.Module("Common.Logic");
     t.Member("Player", EEncounterCounterType::Player).Member("Location", EEncounterCounterType::Location);
@@ -55,7 +55,7 @@ RT_DEFINE_TYPE_OF(EEncounterCounterType, "Vorlenmark.Common.Resources.EEncounter
 
 } // namespace Common::Resources
 
-RT_DEFINE_TYPE(Common::Resources::RarityColors, "Vorlenmark.Common.Resources.RarityColors")
+SYS_DEFINE_TYPE(Common::Resources::RarityColors, "Vorlenmark.Common.Resources.RarityColors")
 {
     using Common::Resources::RarityColors;
     t.Module("Common.Logic").Serializable();
@@ -68,43 +68,43 @@ RT_DEFINE_TYPE(Common::Resources::RarityColors, "Vorlenmark.Common.Resources.Rar
 
 using namespace Common::Resources;
 
-RT_DEFINE_TYPE(Common::Resources::BaseRewardData, "Vorlenmark.Common.Resources.BaseRewardData")
+SYS_DEFINE_TYPE(Common::Resources::BaseRewardData, "Vorlenmark.Common.Resources.BaseRewardData")
 {
     t.Module("Common.Logic").Base<Platform::Logic::Resources::Resource>().Abstract();
 }
 
-RT_DEFINE_TYPE(Common::Resources::CurrencyRewardData, "Vorlenmark.Common.Resources.CurrencyRewardData")
+SYS_DEFINE_TYPE(Common::Resources::CurrencyRewardData, "Vorlenmark.Common.Resources.CurrencyRewardData")
 {
     t.Module("Common.Logic").Base<BaseRewardData>();
     t.Field("Currency", &CurrencyRewardData::Currency);
 }
 
-RT_DEFINE_TYPE(Common::Resources::CurrenciesRewardData, "Vorlenmark.Common.Resources.CurrenciesRewardData")
+SYS_DEFINE_TYPE(Common::Resources::CurrenciesRewardData, "Vorlenmark.Common.Resources.CurrenciesRewardData")
 {
     t.Module("Common.Logic").Base<BaseRewardData>();
     t.Field("Items", &CurrenciesRewardData::Items);
 }
 
-RT_DEFINE_TYPE(Common::Resources::RewardInfo, "Vorlenmark.Common.Resources.RewardInfo")
+SYS_DEFINE_TYPE(Common::Resources::RewardInfo, "Vorlenmark.Common.Resources.RewardInfo")
 {
     t.Module("Common.Logic").Serializable();
     t.Field("Amount", &RewardInfo::Amount);
     t.Field("Reward", &RewardInfo::Reward);
 }
 
-RT_DEFINE_TYPE(Common::Resources::CombinedRewardData, "Vorlenmark.Common.Resources.CombinedRewardData")
+SYS_DEFINE_TYPE(Common::Resources::CombinedRewardData, "Vorlenmark.Common.Resources.CombinedRewardData")
 {
     t.Module("Common.Logic").Base<BaseRewardData>();
     t.Field("Rewards", &CombinedRewardData::Rewards);
 }
 
-RT_DEFINE_TYPE(Common::Resources::ShardsReward, "Vorlenmark.Common.Resources.ShardsReward")
+SYS_DEFINE_TYPE(Common::Resources::ShardsReward, "Vorlenmark.Common.Resources.ShardsReward")
 {
     t.Module("Common.Logic").Serializable();
     t.Field("PossibleShards", &ShardsReward::PossibleShards);
 }
 
-RT_DEFINE_TYPE(Common::Resources::ChestShardsSettings, "Vorlenmark.Common.Resources.ChestShardsSettings")
+SYS_DEFINE_TYPE(Common::Resources::ChestShardsSettings, "Vorlenmark.Common.Resources.ChestShardsSettings")
 {
     t.Module("Common.Logic").Serializable();
     t.Field("Rarity", &ChestShardsSettings::Rarity);
@@ -112,7 +112,7 @@ RT_DEFINE_TYPE(Common::Resources::ChestShardsSettings, "Vorlenmark.Common.Resour
     t.Field("TypesPerReward", &ChestShardsSettings::TypesPerReward);
 }
 
-RT_DEFINE_TYPE(Common::Resources::DistributedShardsData, "Vorlenmark.Common.Resources.DistributedShardsData")
+SYS_DEFINE_TYPE(Common::Resources::DistributedShardsData, "Vorlenmark.Common.Resources.DistributedShardsData")
 {
     t.Module("Common.Logic").Serializable();
     t.Field("ShardsSettings", &DistributedShardsData::ShardsSettings);
@@ -121,7 +121,7 @@ RT_DEFINE_TYPE(Common::Resources::DistributedShardsData, "Vorlenmark.Common.Reso
     t.Field("FilterShards", &DistributedShardsData::FilterShards);
 }
 
-RT_DEFINE_TYPE(Common::Resources::RandomShardRewardData, "Vorlenmark.Common.Resources.RandomShardRewardData")
+SYS_DEFINE_TYPE(Common::Resources::RandomShardRewardData, "Vorlenmark.Common.Resources.RandomShardRewardData")
 {
     t.Module("Common.Logic").Base<BaseRewardData>();
     t.Field("Rarity", &RandomShardRewardData::Rarity);
@@ -130,13 +130,13 @@ RT_DEFINE_TYPE(Common::Resources::RandomShardRewardData, "Vorlenmark.Common.Reso
     t.Field("ForNewItem", &RandomShardRewardData::ForNewItem);
 }
 
-RT_DEFINE_TYPE(Common::Resources::DistributedShardsReward, "Vorlenmark.Common.Resources.DistributedShardsReward")
+SYS_DEFINE_TYPE(Common::Resources::DistributedShardsReward, "Vorlenmark.Common.Resources.DistributedShardsReward")
 {
     t.Module("Common.Logic").Base<BaseRewardData>();
     t.Field("ShardsData", &DistributedShardsReward::ShardsData);
 }
 
-RT_DEFINE_TYPE(Common::Resources::UpgradeInfo, "Vorlenmark.Common.Resources.UpgradeInfo")
+SYS_DEFINE_TYPE(Common::Resources::UpgradeInfo, "Vorlenmark.Common.Resources.UpgradeInfo")
 {
     t.Module("Common.Logic").Serializable();
     t.Field("Items", &UpgradeInfo::Items);

@@ -10,29 +10,29 @@
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Platform/Logic/Resources/ProtectedVariableData.h"
 #include "Platform/Logic/Resources/Resource.h"
-#include "Shared/Base/Rt/Math/Color.h"
-#include "Shared/Base/Rt/Math/VectorInt.h"
-#include "Shared/Base/Rt/Types/Array.h"
+#include "Shared/Base/Sys/Math/Color.h"
+#include "Shared/Base/Sys/Math/VectorInt.h"
+#include "Shared/Base/Sys/Types/Array.h"
 
 namespace Common::Resources {
 
 class BaseRewardData : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(BaseRewardData)
+    SYS_OBJECT(BaseRewardData)
 
 public:
     BaseRewardData() = default;
-    explicit BaseRewardData(Rt::Blank b) : Resource(b) {}
+    explicit BaseRewardData(Sys::Blank b) : Resource(b) {}
 
     // A new list on every call: callers append to it.
     virtual std::vector<CurrencyReward> FlatRewards() const;
 };
 
 class CurrencyRewardData : public BaseRewardData {
-    RT_OBJECT(CurrencyRewardData)
+    SYS_OBJECT(CurrencyRewardData)
 
 public:
     CurrencyRewardData() = default;
-    explicit CurrencyRewardData(Rt::Blank b) : BaseRewardData(b) {}
+    explicit CurrencyRewardData(Sys::Blank b) : BaseRewardData(b) {}
 
     std::vector<CurrencyReward> FlatRewards() const override;
 
@@ -40,61 +40,61 @@ public:
 };
 
 class CurrenciesRewardData : public BaseRewardData {
-    RT_OBJECT(CurrenciesRewardData)
+    SYS_OBJECT(CurrenciesRewardData)
 
 public:
     CurrenciesRewardData() = default;
-    explicit CurrenciesRewardData(Rt::Blank b) : BaseRewardData(b) {}
+    explicit CurrenciesRewardData(Sys::Blank b) : BaseRewardData(b) {}
 
     std::vector<CurrencyReward> FlatRewards() const override;
 
-    Rt::Array<CurrencyReward> Items;
+    Sys::Array<CurrencyReward> Items;
 };
 
 // One part of a combined reward: the nested reward given Amount times.
 struct RewardInfo {
-    RT_TYPE(RewardInfo)
+    SYS_TYPE(RewardInfo)
 
     std::int32_t Amount = 0;
     std::shared_ptr<BaseRewardData> Reward;
 };
 
 class CombinedRewardData : public BaseRewardData {
-    RT_OBJECT(CombinedRewardData)
+    SYS_OBJECT(CombinedRewardData)
 
 public:
     CombinedRewardData() = default;
-    explicit CombinedRewardData(Rt::Blank b) : BaseRewardData(b) {}
+    explicit CombinedRewardData(Sys::Blank b) : BaseRewardData(b) {}
 
     // Each part expands fully, in order, asking the nested reward anew for every repetition.
     std::vector<CurrencyReward> FlatRewards() const override;
 
-    Rt::Array<RewardInfo> Rewards;
+    Sys::Array<RewardInfo> Rewards;
 };
 
 // The token entries a shard reward may give.
 struct ShardsReward {
-    RT_TYPE(ShardsReward)
+    SYS_TYPE(ShardsReward)
 
     std::vector<CurrencyEntry> PossibleShards;
 };
 
 enum class EFilterShards : std::int32_t { All = 0, DailyDungeon = 1 };
-RT_TYPE_OF(EFilterShards);
+SYS_TYPE_OF(EFilterShards);
 
 struct ChestShardsSettings {
-    RT_TYPE(ChestShardsSettings)
+    SYS_TYPE(ChestShardsSettings)
 
     ERarity Rarity{};
     std::int32_t Amount = 0;
-    Rt::Vector2Int TypesPerReward;
+    Sys::Vector2Int TypesPerReward;
 };
 
 struct DistributedShardsData {
-    RT_TYPE(DistributedShardsData)
+    SYS_TYPE(DistributedShardsData)
 
     std::vector<ChestShardsSettings> ShardsSettings;
-    Rt::Vector2Int AmountNewShards;
+    Sys::Vector2Int AmountNewShards;
     ::Common::Resources::ShardsReward ShardsReward;
     EFilterShards FilterShards = EFilterShards::All;
 };
@@ -102,11 +102,11 @@ struct DistributedShardsData {
 // Shards of a random item; the meta world's reward generation resolves them, so it flattens to
 // nothing here.
 class RandomShardRewardData : public BaseRewardData {
-    RT_OBJECT(RandomShardRewardData)
+    SYS_OBJECT(RandomShardRewardData)
 
 public:
     RandomShardRewardData() = default;
-    explicit RandomShardRewardData(Rt::Blank b) : BaseRewardData(b) {}
+    explicit RandomShardRewardData(Sys::Blank b) : BaseRewardData(b) {}
 
     ERarity Rarity{};
     std::int32_t Amount = 0;
@@ -116,42 +116,42 @@ public:
 
 // Shards spread over several items; resolved by the meta world, flattens to nothing here.
 class DistributedShardsReward : public BaseRewardData {
-    RT_OBJECT(DistributedShardsReward)
+    SYS_OBJECT(DistributedShardsReward)
 
 public:
     DistributedShardsReward() = default;
-    explicit DistributedShardsReward(Rt::Blank b) : BaseRewardData(b) {}
+    explicit DistributedShardsReward(Sys::Blank b) : BaseRewardData(b) {}
 
     DistributedShardsData ShardsData;
 };
 
 // The price of one upgrade step.
-class UpgradeInfo : public Rt::Object {
-    RT_OBJECT(UpgradeInfo)
+class UpgradeInfo : public Sys::Object {
+    SYS_OBJECT(UpgradeInfo)
 
 public:
     UpgradeInfo() = default;
-    explicit UpgradeInfo(Rt::Blank b) : Object(b) {}
+    explicit UpgradeInfo(Sys::Blank b) : Object(b) {}
 
-    Rt::Array<PriceEntry> Items;
+    Sys::Array<PriceEntry> Items;
 };
 
 // Shared enumerations of the data layer.
 enum class EBackground : std::int32_t { Dungeon = 0, Lava = 1, Pvp = 2, Void = 3 };
-RT_TYPE_OF(EBackground);
+SYS_TYPE_OF(EBackground);
 
 enum class EEncounterCounterType : std::int32_t { Player = 0, Location = 1 };
-RT_TYPE_OF(EEncounterCounterType);
+SYS_TYPE_OF(EEncounterCounterType);
 
 // The colour each rarity is shown in, 8 bits per channel.
 struct RarityColors {
-    RT_TYPE(RarityColors)
+    SYS_TYPE(RarityColors)
 
-    Rt::Color32 Common;
-    Rt::Color32 Uncommon;
-    Rt::Color32 Rare;
-    Rt::Color32 Epic;
-    Rt::Color32 Default;
+    Sys::Color32 Common;
+    Sys::Color32 Uncommon;
+    Sys::Color32 Rare;
+    Sys::Color32 Epic;
+    Sys::Color32 Default;
 };
 
 } // namespace Common::Resources

@@ -1,8 +1,8 @@
 #include "Common/Logic/Rewards/ShopData.h"
 
 #include "Platform/Logic/Resources/ResourceAssetAttribute.h"
-#include "Shared/Base/Rt/Types/MathTypes.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Common::Resources {
 
@@ -45,7 +45,7 @@ float PurchasingRoot::GetResourceGeneratorPrice(const CurrencyEntry& currencyEnt
     return 0;
 }
 
-RT_DEFINE_TYPE_OF(EPurchaseType, "Vorlenmark.Common.Resources.EPurchaseType")
+SYS_DEFINE_TYPE_OF(EPurchaseType, "Vorlenmark.Common.Resources.EPurchaseType")
 {
     t.Module("Common.Logic");
     t.Member("Simple", EPurchaseType::Simple).Member("Offer", EPurchaseType::Offer);
@@ -56,7 +56,7 @@ RT_DEFINE_TYPE_OF(EPurchaseType, "Vorlenmark.Common.Resources.EPurchaseType")
     t.Member("OfferPack", EPurchaseType::OfferPack);
 }
 
-RT_DEFINE_TYPE_OF(PurchasableItemType, "Vorlenmark.Common.Resources.PurchasableItemType")
+SYS_DEFINE_TYPE_OF(PurchasableItemType, "Vorlenmark.Common.Resources.PurchasableItemType")
 {
     using P = PurchasableItemType;
     t.Module("Common.Logic");
@@ -71,7 +71,7 @@ RT_DEFINE_TYPE_OF(PurchasableItemType, "Vorlenmark.Common.Resources.PurchasableI
     t.Member("OfferPack", P::OfferPack).Member("None", P::None);
 }
 
-RT_DEFINE_TYPE_OF(EShowType, "Vorlenmark.Common.Resources.EShowType")
+SYS_DEFINE_TYPE_OF(EShowType, "Vorlenmark.Common.Resources.EShowType")
 {
     t.Module("Common.Logic");
     t.Member("Unique", EShowType::Unique).Member("EarlyUnlock", EShowType::EarlyUnlock);
@@ -79,7 +79,7 @@ RT_DEFINE_TYPE_OF(EShowType, "Vorlenmark.Common.Resources.EShowType")
     t.Member("Customization", EShowType::Customization);
 }
 
-RT_DEFINE_TYPE_OF(EBundleOfferRefreshType, "Vorlenmark.Common.Resources.EBundleOfferRefreshType")
+SYS_DEFINE_TYPE_OF(EBundleOfferRefreshType, "Vorlenmark.Common.Resources.EBundleOfferRefreshType")
 {
     t.Module("Common.Logic");
     t.Member("Day", EBundleOfferRefreshType::Day).Member("Week", EBundleOfferRefreshType::Week);
@@ -92,7 +92,7 @@ using namespace Common::Resources;
 using Platform::Logic::Resources::ResourceAssetAttribute;
 using Platform::Logic::Resources::ResourceAssetMask;
 
-RT_DEFINE_TYPE(Common::Resources::PurchasingPriceEntry, "Vorlenmark.Common.Resources.PurchasingPriceEntry")
+SYS_DEFINE_TYPE(Common::Resources::PurchasingPriceEntry, "Vorlenmark.Common.Resources.PurchasingPriceEntry")
 {
     t.Module("Common.Logic").Serializable();
     t.Field("Currency", &PurchasingPriceEntry::Currency);
@@ -100,7 +100,7 @@ RT_DEFINE_TYPE(Common::Resources::PurchasingPriceEntry, "Vorlenmark.Common.Resou
     t.Field("RemoteConfigKey", &PurchasingPriceEntry::RemoteConfigKey);
 }
 
-RT_DEFINE_TYPE(Common::Resources::PurchasableItemData, "Vorlenmark.Common.Resources.PurchasableItemData")
+SYS_DEFINE_TYPE(Common::Resources::PurchasableItemData, "Vorlenmark.Common.Resources.PurchasableItemData")
 {
     t.Module("Common.Logic").Base<Platform::Logic::Resources::Resource>();
     t.Field("PurchaseType", &PurchasableItemData::PurchaseType);
@@ -122,14 +122,14 @@ RT_DEFINE_TYPE(Common::Resources::PurchasableItemData, "Vorlenmark.Common.Resour
     t.Field("FirstPurchaseBonus", &PurchasableItemData::FirstPurchaseBonus);
 }
 
-RT_DEFINE_TYPE(Common::Resources::BundleOfferData, "Vorlenmark.Common.Resources.BundleOfferData")
+SYS_DEFINE_TYPE(Common::Resources::BundleOfferData, "Vorlenmark.Common.Resources.BundleOfferData")
 {
     t.Module("Common.Logic").Base<PurchasableItemData>();
     t.Field("Weight", &BundleOfferData::Weight);
     t.Field("MaxPurchasesAmount", &BundleOfferData::MaxPurchasesAmount);
 }
 
-RT_DEFINE_TYPE(Common::Resources::PremiumPassItemData, "Vorlenmark.Common.Resources.PremiumPassItemData")
+SYS_DEFINE_TYPE(Common::Resources::PremiumPassItemData, "Vorlenmark.Common.Resources.PremiumPassItemData")
 {
     t.Module("Common.Logic").Base<PurchasableItemData>();
     t.Field("IsOldPremium", &PremiumPassItemData::IsOldPremium);
@@ -139,7 +139,7 @@ RT_DEFINE_TYPE(Common::Resources::PremiumPassItemData, "Vorlenmark.Common.Resour
     t.Field("DungeonTokensPerDay", &PremiumPassItemData::DungeonTokensPerDay);
 }
 
-RT_DEFINE_TYPE(Common::Resources::PremiumPassRootData, "Vorlenmark.Common.Resources.PremiumPassRootData")
+SYS_DEFINE_TYPE(Common::Resources::PremiumPassRootData, "Vorlenmark.Common.Resources.PremiumPassRootData")
 {
     t.Module("Common.Logic").Base<PurchasableItemData>();
     t.Field("Options", &PremiumPassRootData::Options);
@@ -155,12 +155,12 @@ RT_DEFINE_TYPE(Common::Resources::PremiumPassRootData, "Vorlenmark.Common.Resour
     t.Field("SilverMultiplier", &PremiumPassRootData::SilverMultiplier);
 }
 
-RT_DEFINE_TYPE(Common::Resources::RandomShardData, "Vorlenmark.Common.Resources.RandomShardData")
+SYS_DEFINE_TYPE(Common::Resources::RandomShardData, "Vorlenmark.Common.Resources.RandomShardData")
 {
     t.Module("Common.Logic").Base<PurchasableItemData>();
 }
 
-RT_DEFINE_TYPE(Common::Resources::PurchaseEntry, "Vorlenmark.Common.Resources.PurchaseEntry")
+SYS_DEFINE_TYPE(Common::Resources::PurchaseEntry, "Vorlenmark.Common.Resources.PurchaseEntry")
 {
     t.Module("Common.Logic").Serializable();
     t.Field("Data", &PurchaseEntry::Data);
@@ -168,20 +168,20 @@ RT_DEFINE_TYPE(Common::Resources::PurchaseEntry, "Vorlenmark.Common.Resources.Pu
     t.Field("Rewards", &PurchaseEntry::Rewards);
 }
 
-RT_DEFINE_TYPE(Common::Resources::OfferWeight, "Vorlenmark.Common.Resources.OfferWeight")
+SYS_DEFINE_TYPE(Common::Resources::OfferWeight, "Vorlenmark.Common.Resources.OfferWeight")
 {
     t.Module("Common.Logic").Serializable();
     t.Field("Weight", &OfferWeight::Weight);
     t.Field("DailyOfferData", &OfferWeight::DailyOfferData);
 }
 
-RT_DEFINE_TYPE(Common::Resources::DailyOfferSlot, "Vorlenmark.Common.Resources.DailyOfferSlot")
+SYS_DEFINE_TYPE(Common::Resources::DailyOfferSlot, "Vorlenmark.Common.Resources.DailyOfferSlot")
 {
     t.Module("Common.Logic").Serializable();
     t.Field("Offers", &DailyOfferSlot::Offers);
 }
 
-RT_DEFINE_TYPE(Common::Resources::NewItemWeight, "Vorlenmark.Common.Resources.NewItemWeight")
+SYS_DEFINE_TYPE(Common::Resources::NewItemWeight, "Vorlenmark.Common.Resources.NewItemWeight")
 {
     t.Module("Common.Logic").Serializable();
     t.Field("Weight", &NewItemWeight::Weight);
@@ -190,14 +190,14 @@ RT_DEFINE_TYPE(Common::Resources::NewItemWeight, "Vorlenmark.Common.Resources.Ne
     t.Field("Rarity", &NewItemWeight::Rarity);
 }
 
-RT_DEFINE_TYPE(Common::Resources::RarityProbability, "Vorlenmark.Common.Resources.RarityProbability")
+SYS_DEFINE_TYPE(Common::Resources::RarityProbability, "Vorlenmark.Common.Resources.RarityProbability")
 {
     t.Module("Common.Logic").Serializable();
     t.Field("Weight", &RarityProbability::Weight);
     t.Field("Rarity", &RarityProbability::Rarity);
 }
 
-RT_DEFINE_TYPE(Common::Resources::BundleOfferSlot, "Vorlenmark.Common.Resources.BundleOfferSlot")
+SYS_DEFINE_TYPE(Common::Resources::BundleOfferSlot, "Vorlenmark.Common.Resources.BundleOfferSlot")
 {
     t.Module("Common.Logic").Serializable();
     t.Field("GeneratorPriceRange", &BundleOfferSlot::GeneratorPriceRange);
@@ -205,7 +205,7 @@ RT_DEFINE_TYPE(Common::Resources::BundleOfferSlot, "Vorlenmark.Common.Resources.
     t.Field("RefreshType", &BundleOfferSlot::RefreshType);
 }
 
-RT_DEFINE_TYPE(Common::Resources::ResourceGeneratorPrice, "Vorlenmark.Common.Resources.ResourceGeneratorPrice")
+SYS_DEFINE_TYPE(Common::Resources::ResourceGeneratorPrice, "Vorlenmark.Common.Resources.ResourceGeneratorPrice")
 {
     t.Module("Common.Logic").Serializable();
     t.Field("Type", &ResourceGeneratorPrice::Type);
@@ -213,14 +213,14 @@ RT_DEFINE_TYPE(Common::Resources::ResourceGeneratorPrice, "Vorlenmark.Common.Res
     t.Field("Price", &ResourceGeneratorPrice::Price);
 }
 
-RT_DEFINE_TYPE(Common::Resources::CurrencyGeneratorPrice, "Vorlenmark.Common.Resources.CurrencyGeneratorPrice")
+SYS_DEFINE_TYPE(Common::Resources::CurrencyGeneratorPrice, "Vorlenmark.Common.Resources.CurrencyGeneratorPrice")
 {
     t.Module("Common.Logic").Serializable();
     t.Field("Type", &CurrencyGeneratorPrice::Type);
     t.Field("Price", &CurrencyGeneratorPrice::Price);
 }
 
-RT_DEFINE_TYPE(Common::Resources::GeneratorPriceSettings, "Vorlenmark.Common.Resources.GeneratorPriceSettings")
+SYS_DEFINE_TYPE(Common::Resources::GeneratorPriceSettings, "Vorlenmark.Common.Resources.GeneratorPriceSettings")
 {
     t.Module("Common.Logic").Serializable();
     t.Field("RandomShards", &GeneratorPriceSettings::RandomShards);
@@ -228,7 +228,7 @@ RT_DEFINE_TYPE(Common::Resources::GeneratorPriceSettings, "Vorlenmark.Common.Res
     t.Field("Currencies", &GeneratorPriceSettings::Currencies);
 }
 
-RT_DEFINE_TYPE(Common::Resources::PurchasingRoot, "Vorlenmark.Common.Resources.PurchasingRoot")
+SYS_DEFINE_TYPE(Common::Resources::PurchasingRoot, "Vorlenmark.Common.Resources.PurchasingRoot")
 {
     t.Module("Common.Logic").Base<Platform::Logic::Resources::Resource>();
     t.Field("AllItems", &PurchasingRoot::AllItems);

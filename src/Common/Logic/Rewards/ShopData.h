@@ -23,7 +23,7 @@ enum class EPurchaseType : std::int32_t {
     BundleOffer = 6,
     OfferPack = 7,
 };
-RT_TYPE_OF(EPurchaseType);
+SYS_TYPE_OF(EPurchaseType);
 
 enum class PurchasableItemType : std::int32_t {
     Gold = 0,
@@ -48,17 +48,17 @@ enum class PurchasableItemType : std::int32_t {
     OfferPack = 19,
     None = 255,
 };
-RT_TYPE_OF(PurchasableItemType);
+SYS_TYPE_OF(PurchasableItemType);
 
 enum class EShowType : std::int32_t { Unique = 0, EarlyUnlock = 1, Progression = 2, DragonHeart = 3, Customization = 4 };
-RT_TYPE_OF(EShowType);
+SYS_TYPE_OF(EShowType);
 
 enum class EBundleOfferRefreshType : std::int32_t { Day = 0, Week = 1, Month = 2 };
-RT_TYPE_OF(EBundleOfferRefreshType);
+SYS_TYPE_OF(EBundleOfferRefreshType);
 
 // A shop price: fractional amounts exist for real money.
 struct PurchasingPriceEntry {
-    RT_TYPE(PurchasingPriceEntry)
+    SYS_TYPE(PurchasingPriceEntry)
 
     CurrencyEntry Currency;
     float Amount = 0;
@@ -67,11 +67,11 @@ struct PurchasingPriceEntry {
 };
 
 class PurchasableItemData : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(PurchasableItemData)
+    SYS_OBJECT(PurchasableItemData)
 
 public:
     PurchasableItemData() = default;
-    explicit PurchasableItemData(Rt::Blank b) : Resource(b), RewardsAmount(0) {}
+    explicit PurchasableItemData(Sys::Blank b) : Resource(b), RewardsAmount(0) {}
 
     // Display flags; the meta world's daily-offer and special-offer items override some.
     virtual bool IsHaveTime() const { return false; }
@@ -112,11 +112,11 @@ public:
 };
 
 class BundleOfferData : public PurchasableItemData {
-    RT_OBJECT(BundleOfferData)
+    SYS_OBJECT(BundleOfferData)
 
 public:
     BundleOfferData() = default;
-    explicit BundleOfferData(Rt::Blank b) : PurchasableItemData(b) {}
+    explicit BundleOfferData(Sys::Blank b) : PurchasableItemData(b) {}
 
     float Weight = 0;
     std::int32_t MaxPurchasesAmount = 0;
@@ -124,13 +124,13 @@ public:
 
 // One premium-pass option.
 class PremiumPassItemData : public PurchasableItemData {
-    RT_OBJECT(PremiumPassItemData)
+    SYS_OBJECT(PremiumPassItemData)
 
 public:
     static constexpr std::int32_t OneWeekSeconds = 604800;
 
     PremiumPassItemData() = default;
-    explicit PremiumPassItemData(Rt::Blank b) : PurchasableItemData(b), Duration(0) {}
+    explicit PremiumPassItemData(Sys::Blank b) : PurchasableItemData(b), Duration(0) {}
 
     bool IsOldPremium = false;
     bool IsAdvanced = false;
@@ -141,17 +141,17 @@ public:
 };
 
 class PremiumPassRootData : public PurchasableItemData {
-    RT_OBJECT(PremiumPassRootData)
+    SYS_OBJECT(PremiumPassRootData)
 
 public:
     PremiumPassRootData() = default;
-    explicit PremiumPassRootData(Rt::Blank b)
+    explicit PremiumPassRootData(Sys::Blank b)
         : PurchasableItemData(b), StartShowDragonPower(0), ExtraMaxEnergy(0), EnergyReplenishBooster(0),
           SilverMultiplier(0)
     {
     }
 
-    Rt::Array<std::shared_ptr<PremiumPassItemData>> Options;
+    Sys::Array<std::shared_ptr<PremiumPassItemData>> Options;
     std::shared_ptr<PremiumPassItemData> Basic30Days;
     std::shared_ptr<PremiumPassItemData> BasicLifetime;
     std::shared_ptr<PremiumPassItemData> Advanced30Days;
@@ -165,20 +165,20 @@ public:
 };
 
 class RandomShardData : public PurchasableItemData {
-    RT_OBJECT(RandomShardData)
+    SYS_OBJECT(RandomShardData)
 
 public:
     RandomShardData() = default;
-    explicit RandomShardData(Rt::Blank b) : PurchasableItemData(b) {}
+    explicit RandomShardData(Sys::Blank b) : PurchasableItemData(b) {}
 };
 
 // What a shop screen hands to the buying step.
-class PurchaseEntry : public Rt::Object {
-    RT_OBJECT(PurchaseEntry)
+class PurchaseEntry : public Sys::Object {
+    SYS_OBJECT(PurchaseEntry)
 
 public:
     PurchaseEntry() = default;
-    explicit PurchaseEntry(Rt::Blank b) : Object(b) {}
+    explicit PurchaseEntry(Sys::Blank b) : Object(b) {}
 
     std::shared_ptr<PurchasableItemData> Data;
     PurchasingPriceEntry Price;
@@ -186,24 +186,24 @@ public:
 };
 
 struct OfferWeight {
-    RT_TYPE(OfferWeight)
+    SYS_TYPE(OfferWeight)
 
     float Weight = 0;
     std::shared_ptr<PurchasableItemData> DailyOfferData;
 };
 
 struct DailyOfferSlot {
-    RT_TYPE(DailyOfferSlot)
+    SYS_TYPE(DailyOfferSlot)
 
-    Rt::Array<OfferWeight> Offers;
+    Sys::Array<OfferWeight> Offers;
 };
 
-class NewItemWeight : public Rt::Object {
-    RT_OBJECT(NewItemWeight)
+class NewItemWeight : public Sys::Object {
+    SYS_OBJECT(NewItemWeight)
 
 public:
     NewItemWeight() = default;
-    explicit NewItemWeight(Rt::Blank b) : Object(b) {}
+    explicit NewItemWeight(Sys::Blank b) : Object(b) {}
 
     float Weight = 0;
     std::shared_ptr<PurchasableItemData> DailyOfferData;
@@ -212,22 +212,22 @@ public:
 };
 
 struct RarityProbability {
-    RT_TYPE(RarityProbability)
+    SYS_TYPE(RarityProbability)
 
     float Weight = 0;
     ERarity Rarity{};
 };
 
 struct BundleOfferSlot {
-    RT_TYPE(BundleOfferSlot)
+    SYS_TYPE(BundleOfferSlot)
 
-    Rt::Vector2Int GeneratorPriceRange;
+    Sys::Vector2Int GeneratorPriceRange;
     std::shared_ptr<PurchasableItemData> SpecifiedBundleData;
     EBundleOfferRefreshType RefreshType = EBundleOfferRefreshType::Day;
 };
 
 struct ResourceGeneratorPrice {
-    RT_TYPE(ResourceGeneratorPrice)
+    SYS_TYPE(ResourceGeneratorPrice)
 
     ECurrency Type{};
     ERarity Rarity{};
@@ -235,14 +235,14 @@ struct ResourceGeneratorPrice {
 };
 
 struct CurrencyGeneratorPrice {
-    RT_TYPE(CurrencyGeneratorPrice)
+    SYS_TYPE(CurrencyGeneratorPrice)
 
     ECurrency Type{};
     float Price = 0;
 };
 
 struct GeneratorPriceSettings {
-    RT_TYPE(GeneratorPriceSettings)
+    SYS_TYPE(GeneratorPriceSettings)
 
     std::vector<ResourceGeneratorPrice> RandomShards;
     std::vector<ResourceGeneratorPrice> KnownShards;
@@ -250,11 +250,11 @@ struct GeneratorPriceSettings {
 };
 
 class PurchasingRoot : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(PurchasingRoot)
+    SYS_OBJECT(PurchasingRoot)
 
 public:
     PurchasingRoot() = default;
-    explicit PurchasingRoot(Rt::Blank b)
+    explicit PurchasingRoot(Sys::Blank b)
         : Resource(b), DailyOffersRefreshCostStart(0), DailyOffersRefreshCostIncrement(0),
           DailyOffersRefreshFreeCount(0), GoldToSilver(0), GoldToReal(0), ExtraDiscountValue(0)
     {
@@ -267,21 +267,21 @@ public:
     // row for it. Callers that divide by it must treat 0 as "cannot be generated".
     float GetResourceGeneratorPrice(const CurrencyEntry& currencyEntry, ERarity rarity) const noexcept;
 
-    Rt::Array<std::shared_ptr<PurchasableItemData>> AllItems;
+    Sys::Array<std::shared_ptr<PurchasableItemData>> AllItems;
     std::int32_t DailyOffersRefreshCostStart = 50;
     std::int32_t DailyOffersRefreshCostIncrement = 50;
     std::int32_t DailyOffersRefreshFreeCount = 1;
-    Rt::Array<DailyOfferSlot> DailyOfferSlots;
-    Rt::Array<std::shared_ptr<PurchasableItemData>> SpecialOffers;
-    Rt::Array<BundleOfferSlot> BundleOfferSlots;
-    Rt::Array<std::shared_ptr<PurchasableItemData>> AllBundleOffers;
+    Sys::Array<DailyOfferSlot> DailyOfferSlots;
+    Sys::Array<std::shared_ptr<PurchasableItemData>> SpecialOffers;
+    Sys::Array<BundleOfferSlot> BundleOfferSlots;
+    Sys::Array<std::shared_ptr<PurchasableItemData>> AllBundleOffers;
     ::Common::Resources::GeneratorPriceSettings GeneratorPriceSettings;
     std::shared_ptr<PremiumPassRootData> PremiumPassData;
     float GoldToSilver = 20;
     float GoldToReal = 0.01f;
-    Rt::Array<RarityProbability> ExtraDiscountProbability;
+    Sys::Array<RarityProbability> ExtraDiscountProbability;
     float ExtraDiscountValue = 0.3f;
-    Rt::Array<std::shared_ptr<NewItemWeight>> DailyOfferNewItems;
+    Sys::Array<std::shared_ptr<NewItemWeight>> DailyOfferNewItems;
 };
 
 } // namespace Common::Resources

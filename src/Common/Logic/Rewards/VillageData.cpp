@@ -1,8 +1,8 @@
 #include "Common/Logic/Rewards/VillageData.h"
 
 #include "Platform/Logic/Resources/ResourceAssetAttribute.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Common::Resources {
 
@@ -27,10 +27,10 @@ std::int32_t VillageCharacter::GetLevelIndexByReputation(float reputation) const
     return top;
 }
 
-const Rt::Array<VillageCharacter::RarityProbability>& VillageCharacter::GetRarityProbabilities(float reputation) const
+const Sys::Array<VillageCharacter::RarityProbability>& VillageCharacter::GetRarityProbabilities(float reputation) const
 {
     if (CharacterLevels.Length() == 0)
-        throw Rt::InvalidOperationException("Village character has no levels (name='" + Name() + "')");
+        throw Sys::InvalidOperationException("Village character has no levels (name='" + Name() + "')");
     return CharacterLevels[static_cast<std::size_t>(GetLevelIndexByReputation(reputation))].RarityProbabilities;
 }
 
@@ -38,7 +38,7 @@ std::pair<float, float> VillageCharacter::GetReputationInfo(float reputation) co
 {
     const auto count = CharacterLevels.Length();
     if (count < 2)
-        throw Rt::InvalidOperationException("Village character needs two levels (name='" + Name() + "')");
+        throw Sys::InvalidOperationException("Village character needs two levels (name='" + Name() + "')");
     const auto idx = static_cast<std::size_t>(GetLevelIndexByReputation(reputation));
     if (idx == 0)
         return {0.0f, reputation / CharacterLevels[1].Reputation};
@@ -52,7 +52,7 @@ std::pair<float, float> VillageCharacter::GetReputationInfo(float reputation) co
 
 using namespace Common::Resources;
 
-RT_DEFINE_TYPE(Common::Resources::VillageCharacter::RarityProbability,
+SYS_DEFINE_TYPE(Common::Resources::VillageCharacter::RarityProbability,
                "Vorlenmark.Common.Resources.VillageCharacter+RarityProbability")
 {
     t.DeclaringType<VillageCharacter>().Module("Common.Logic").Serializable();
@@ -60,7 +60,7 @@ RT_DEFINE_TYPE(Common::Resources::VillageCharacter::RarityProbability,
     t.Field("Probability", &RarityProbability::Probability);
 }
 
-RT_DEFINE_TYPE(Common::Resources::VillageCharacter::CharacterLevel,
+SYS_DEFINE_TYPE(Common::Resources::VillageCharacter::CharacterLevel,
                "Vorlenmark.Common.Resources.VillageCharacter+CharacterLevel")
 {
     t.DeclaringType<VillageCharacter>().Module("Common.Logic").Serializable();
@@ -68,7 +68,7 @@ RT_DEFINE_TYPE(Common::Resources::VillageCharacter::CharacterLevel,
     t.Field("RarityProbabilities", &CharacterLevel::RarityProbabilities);
 }
 
-RT_DEFINE_TYPE(Common::Resources::VillageCharacter, "Vorlenmark.Common.Resources.VillageCharacter")
+SYS_DEFINE_TYPE(Common::Resources::VillageCharacter, "Vorlenmark.Common.Resources.VillageCharacter")
 {
     using Platform::Logic::Resources::ResourceAssetAttribute;
     using Platform::Logic::Resources::ResourceAssetMask;
@@ -80,7 +80,7 @@ RT_DEFINE_TYPE(Common::Resources::VillageCharacter, "Vorlenmark.Common.Resources
         .WithAttribute(std::make_shared<ResourceAssetAttribute>(ResourceAssetMask::CommonCharacters));
 }
 
-RT_DEFINE_TYPE(Common::Resources::VillageRelationships, "Vorlenmark.Common.Resources.VillageRelationships")
+SYS_DEFINE_TYPE(Common::Resources::VillageRelationships, "Vorlenmark.Common.Resources.VillageRelationships")
 {
     t.Module("Common.Logic").Base<Platform::Logic::Resources::Resource>();
     t.Field("Characters", &VillageRelationships::Characters);

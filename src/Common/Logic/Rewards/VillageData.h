@@ -12,11 +12,11 @@
 namespace Common::Resources {
 
 class VillageCharacter : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(VillageCharacter)
+    SYS_OBJECT(VillageCharacter)
 
 public:
     struct RarityProbability {
-        RT_TYPE(RarityProbability)
+        SYS_TYPE(RarityProbability)
 
         ERarity Rarity{};
         float Probability = 0;
@@ -26,39 +26,39 @@ public:
     };
 
     struct CharacterLevel {
-        RT_TYPE(CharacterLevel)
+        SYS_TYPE(CharacterLevel)
 
         // Where the level starts; the first level's value is never read.
         float Reputation = 0;
-        Rt::Array<RarityProbability> RarityProbabilities;
+        Sys::Array<RarityProbability> RarityProbabilities;
     };
 
     VillageCharacter() = default;
-    explicit VillageCharacter(Rt::Blank b) : Resource(b) {}
+    explicit VillageCharacter(Sys::Blank b) : Resource(b) {}
 
     // The level that holds the reputation: a reputation equal to a threshold belongs to the level
     // that starts there; above the last threshold, the top level. 0 with fewer than two levels.
     std::int32_t GetLevelIndexByReputation(float reputation) const noexcept;
-    // The odds of that level; raises Rt::InvalidOperationException for a character without levels.
-    const Rt::Array<RarityProbability>& GetRarityProbabilities(float reputation) const;
+    // The odds of that level; raises Sys::InvalidOperationException for a character without levels.
+    const Sys::Array<RarityProbability>& GetRarityProbabilities(float reputation) const;
     // (level, progress within the level in 0..1; 1 at the top level). Needs two levels at least:
-    // with fewer there is no span to measure, and Rt::InvalidOperationException is raised.
+    // with fewer there is no span to measure, and Sys::InvalidOperationException is raised.
     std::pair<float, float> GetReputationInfo(float reputation) const;
 
-    Rt::Array<CharacterLevel> CharacterLevels;
-    Rt::Array<std::shared_ptr<Platform::Logic::Resources::Resource>> Relics;
+    Sys::Array<CharacterLevel> CharacterLevels;
+    Sys::Array<std::shared_ptr<Platform::Logic::Resources::Resource>> Relics;
     bool IsNegative = false;
     std::shared_ptr<Platform::Logic::Resources::AssetReference> Asset;
 };
 
 class VillageRelationships : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(VillageRelationships)
+    SYS_OBJECT(VillageRelationships)
 
 public:
     VillageRelationships() = default;
-    explicit VillageRelationships(Rt::Blank b) : Resource(b) {}
+    explicit VillageRelationships(Sys::Blank b) : Resource(b) {}
 
-    Rt::Array<std::shared_ptr<VillageCharacter>> Characters;
+    Sys::Array<std::shared_ptr<VillageCharacter>> Characters;
 };
 
 } // namespace Common::Resources

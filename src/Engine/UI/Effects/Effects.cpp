@@ -5,8 +5,8 @@
 
 #include "Engine/Tweens/Tween.h"
 #include "Engine/Tweens/Tweens.h"
-#include "Shared/Base/Rt/Types/MathTypes.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Engine {
 
@@ -73,34 +73,34 @@ void ParticleEffect::OnProgress(float progress)
 
 } // namespace Engine
 
-RT_DEFINE_TYPE(Engine::Effect, "Engine.Effect")
+SYS_DEFINE_TYPE(Engine::Effect, "Engine.Effect")
 {
     using E = Engine::Effect;
     t.Base<Engine::Component>().Module("Engine").Abstract();
     t.Property("color", &E::color).Setter(&E::SetColor);
     t.Property("strength", &E::strength).Setter(&E::SetStrength);
 }
-RT_DEFINE_TYPE(Engine::GlowEffect, "Engine.GlowEffect")
+SYS_DEFINE_TYPE(Engine::GlowEffect, "Engine.GlowEffect")
 {
     t.Base<Engine::Effect>().Module("Engine");
 }
-RT_DEFINE_TYPE(Engine::ShineEffect, "Engine.ShineEffect")
+SYS_DEFINE_TYPE(Engine::ShineEffect, "Engine.ShineEffect")
 {
     t.Base<Engine::Effect>().Module("Engine");
 }
-RT_DEFINE_TYPE(Engine::DissolveEffect, "Engine.DissolveEffect")
+SYS_DEFINE_TYPE(Engine::DissolveEffect, "Engine.DissolveEffect")
 {
     t.Base<Engine::Effect>().Module("Engine");
 }
-RT_DEFINE_TYPE(Engine::OutlineEffect, "Engine.OutlineEffect")
+SYS_DEFINE_TYPE(Engine::OutlineEffect, "Engine.OutlineEffect")
 {
     t.Base<Engine::Effect>().Module("Engine");
 }
-RT_DEFINE_TYPE(Engine::CutOutEffect, "Engine.CutOutEffect")
+SYS_DEFINE_TYPE(Engine::CutOutEffect, "Engine.CutOutEffect")
 {
     t.Base<Engine::Effect>().Module("Engine");
 }
-RT_DEFINE_TYPE(Engine::ParticleEffect, "Engine.ParticleEffect")
+SYS_DEFINE_TYPE(Engine::ParticleEffect, "Engine.ParticleEffect")
 {
     using P = Engine::ParticleEffect;
     t.Base<Engine::Effect>().Module("Engine");

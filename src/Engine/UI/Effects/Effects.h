@@ -9,20 +9,20 @@
 #include <memory>
 
 #include "Engine/Scene/Component.h"
-#include "Shared/Base/Rt/Math/Color.h"
+#include "Shared/Base/Sys/Math/Color.h"
 
 namespace Engine {
 
 class Tween;
 
 class Effect : public Component {
-    RT_OBJECT(Effect)
+    SYS_OBJECT(Effect)
 
 public:
     ~Effect() override;
 
-    const Rt::Color& color() const noexcept { return _color; }
-    void SetColor(const Rt::Color& color) noexcept { _color = color; }
+    const Sys::Color& color() const noexcept { return _color; }
+    void SetColor(const Sys::Color& color) noexcept { _color = color; }
     float strength() const noexcept { return _strength; }
     void SetStrength(float value) noexcept { _strength = value; }
     float progress() const noexcept { return _progress; }
@@ -41,7 +41,7 @@ protected:
     virtual void OnProgress(float /*progress*/) {}
 
 private:
-    Rt::Color _color{1.0f, 1.0f, 1.0f, 1.0f};
+    Sys::Color _color{1.0f, 1.0f, 1.0f, 1.0f};
     float _strength = 1.0f;
     float _progress = 0.0f;
     float _duration = 0.0f;
@@ -50,31 +50,31 @@ private:
 };
 
 class GlowEffect : public Effect {
-    RT_OBJECT(GlowEffect)
+    SYS_OBJECT(GlowEffect)
 
 public:
     GlowEffect() noexcept = default;
 };
 class ShineEffect : public Effect {
-    RT_OBJECT(ShineEffect)
+    SYS_OBJECT(ShineEffect)
 
 public:
     ShineEffect() noexcept = default;
 };
 class DissolveEffect : public Effect {
-    RT_OBJECT(DissolveEffect)
+    SYS_OBJECT(DissolveEffect)
 
 public:
     DissolveEffect() noexcept = default;
 };
 class OutlineEffect : public Effect {
-    RT_OBJECT(OutlineEffect)
+    SYS_OBJECT(OutlineEffect)
 
 public:
     OutlineEffect() noexcept = default;
 };
 class CutOutEffect : public Effect {
-    RT_OBJECT(CutOutEffect)
+    SYS_OBJECT(CutOutEffect)
 
 public:
     CutOutEffect() noexcept = default;
@@ -82,7 +82,7 @@ public:
 
 // Emits `rate` particles per second of a run; emittedCount() counts those of the current run.
 class ParticleEffect : public Effect {
-    RT_OBJECT(ParticleEffect)
+    SYS_OBJECT(ParticleEffect)
 
 public:
     ParticleEffect() noexcept = default;

@@ -9,8 +9,8 @@
 #include "Engine/UI/Widgets/Image.h"
 #include "Engine/UI/Widgets/Label.h"
 #include "Engine/UI/Widgets/Selectable.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Engine {
 
@@ -89,7 +89,7 @@ void Dropdown::OptionsChanged()
 void Dropdown::SetValueWithoutNotify(std::int32_t value)
 {
     if (value < 0 || value >= static_cast<std::int32_t>(_options.size()))
-        throw Rt::ArgumentOutOfRangeException("value", "No option has that index.");
+        throw Sys::ArgumentOutOfRangeException("value", "No option has that index.");
     _value = value;
     RefreshShownValue();
 }
@@ -199,7 +199,7 @@ void Dropdown::BuildList()
     Ref<Dropdown> handle(this);
     SceneObject* blocker = SceneObject::CreateUI("Blocker", &listRect);
     Stretch(*blocker);
-    blocker->AddComponent<Image>()->SetColor(Rt::Color::clear);
+    blocker->AddComponent<Image>()->SetColor(Sys::Color::clear);
     blocker->AddComponent<Button>()->onClick.AddListener([handle] {
         if (Dropdown* dropdown = handle.get())
             dropdown->Hide();
@@ -207,12 +207,12 @@ void Dropdown::BuildList()
 
     // The drop-down's corners in the list canvas's space: the panel hangs below it.
     const auto corners = rectTransform()->GetWorldCorners();
-    const Rt::Vector3 bottomLeft = listRect.InverseTransformPoint(corners[0]);
-    const Rt::Vector3 topLeft = listRect.InverseTransformPoint(corners[1]);
-    const Rt::Vector3 bottomRight = listRect.InverseTransformPoint(corners[3]);
+    const Sys::Vector3 bottomLeft = listRect.InverseTransformPoint(corners[0]);
+    const Sys::Vector3 topLeft = listRect.InverseTransformPoint(corners[1]);
+    const Sys::Vector3 bottomRight = listRect.InverseTransformPoint(corners[3]);
     const float width = bottomRight.x - bottomLeft.x;
     const float height = topLeft.y - bottomLeft.y;
-    const Rt::Rect space = listRect.rect();
+    const Sys::Rect space = listRect.rect();
 
     SceneObject* panel = SceneObject::CreateUI("Options", &listRect);
     RectTransform& panelRect = *panel->rectTransform();
@@ -261,7 +261,7 @@ void Dropdown::OnCloneFrom(const Component& source, CloneContext& context)
 
 } // namespace Engine
 
-RT_DEFINE_TYPE(Engine::Dropdown, "Engine.Dropdown")
+SYS_DEFINE_TYPE(Engine::Dropdown, "Engine.Dropdown")
 {
     using D = Engine::Dropdown;
     t.Base<Engine::Selectable>().Module("Engine");

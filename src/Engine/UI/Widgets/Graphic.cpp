@@ -1,7 +1,7 @@
 #include "Engine/UI/Widgets/Graphic.h"
 
-#include "Shared/Base/Rt/Types/MathTypes.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Engine {
 
@@ -17,7 +17,7 @@ void Graphic::OnCloneFrom(const Component& source, CloneContext&)
 
 } // namespace Engine
 
-RT_DEFINE_TYPE(Engine::Graphic, "Engine.Graphic")
+SYS_DEFINE_TYPE(Engine::Graphic, "Engine.Graphic")
 {
     using G = Engine::Graphic;
     t.Base<Engine::Component>().Module("Engine");

@@ -4,18 +4,18 @@
 
 #include "Engine/Input/PointerEvents.h"
 #include "Engine/Scene/Component.h"
-#include "Shared/Base/Rt/Math/Color.h"
+#include "Shared/Base/Sys/Math/Color.h"
 
 namespace Engine {
 
 class Graphic : public Component, public IRaycastTarget {
-    RT_OBJECT(Graphic)
+    SYS_OBJECT(Graphic)
 
 public:
     ~Graphic() override;
 
-    const Rt::Color& color() const noexcept { return _color; }
-    void SetColor(const Rt::Color& color) noexcept { _color = color; }
+    const Sys::Color& color() const noexcept { return _color; }
+    void SetColor(const Sys::Color& color) noexcept { _color = color; }
     float alpha() const noexcept { return _color.a; }
     void SetAlpha(float alpha) noexcept { _color.a = alpha; }
     bool raycastTarget() const noexcept { return _raycastTarget; }
@@ -28,7 +28,7 @@ protected:
     void OnCloneFrom(const Component& source, CloneContext& context) override;
 
 private:
-    Rt::Color _color{1.0f, 1.0f, 1.0f, 1.0f};
+    Sys::Color _color{1.0f, 1.0f, 1.0f, 1.0f};
     bool _raycastTarget = true;
 };
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Engine/Scene/RectTransform.h"
-#include "Shared/Base/Rt/Types/MathTypes.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Engine {
 
@@ -44,7 +44,7 @@ void Image::OnCloneFrom(const Component& source, CloneContext& context)
 SpriteRenderer::SpriteRenderer() noexcept { SkipPerFrameCallbacks(); }
 SpriteRenderer::~SpriteRenderer() = default;
 
-Rt::Vector2 SpriteRenderer::size() const noexcept
+Sys::Vector2 SpriteRenderer::size() const noexcept
 {
     if (!_sprite || _sprite->pixelsPerUnit() <= 0.0f)
         return {};
@@ -61,7 +61,7 @@ void SpriteRenderer::OnCloneFrom(const Component& source, CloneContext&)
     _sortingOrder = other._sortingOrder;
 }
 
-RT_DEFINE_TYPE_OF(ImageType, "Engine.ImageType")
+SYS_DEFINE_TYPE_OF(ImageType, "Engine.ImageType")
 {
     t.Module("Engine");
     t.Member("Simple", ImageType::Simple).Member("Sliced", ImageType::Sliced);
@@ -70,12 +70,12 @@ RT_DEFINE_TYPE_OF(ImageType, "Engine.ImageType")
 
 } // namespace Engine
 
-RT_DEFINE_TYPE(Engine::Sprite, "Engine.Sprite")
+SYS_DEFINE_TYPE(Engine::Sprite, "Engine.Sprite")
 {
     t.Base<Engine::Asset>().Module("Engine");
 }
 
-RT_DEFINE_TYPE(Engine::Image, "Engine.Image")
+SYS_DEFINE_TYPE(Engine::Image, "Engine.Image")
 {
     using I = Engine::Image;
     t.Base<Engine::Graphic>().Module("Engine");
@@ -85,7 +85,7 @@ RT_DEFINE_TYPE(Engine::Image, "Engine.Image")
     t.Property("preserveAspect", &I::preserveAspect).Setter(&I::SetPreserveAspect);
 }
 
-RT_DEFINE_TYPE(Engine::SpriteRenderer, "Engine.SpriteRenderer")
+SYS_DEFINE_TYPE(Engine::SpriteRenderer, "Engine.SpriteRenderer")
 {
     using S = Engine::SpriteRenderer;
     t.Base<Engine::Component>().Module("Engine");

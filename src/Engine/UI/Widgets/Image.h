@@ -9,34 +9,34 @@
 #include "Engine/Assets/Asset.h"
 #include "Engine/UI/Layout.h"
 #include "Engine/UI/Widgets/Graphic.h"
-#include "Shared/Base/Rt/Math/Vector.h"
+#include "Shared/Base/Sys/Math/Vector.h"
 
 namespace Engine {
 
 class Sprite final : public Asset {
-    RT_OBJECT(Sprite)
+    SYS_OBJECT(Sprite)
 
 public:
     Sprite() = default;
-    Sprite(std::string name, const Rt::Vector2& size, float pixelsPerUnit = 100.0f)
+    Sprite(std::string name, const Sys::Vector2& size, float pixelsPerUnit = 100.0f)
         : Asset(std::move(name)), _size(size), _pixelsPerUnit(pixelsPerUnit)
     {
     }
     // Pixels.
-    const Rt::Vector2& size() const noexcept { return _size; }
+    const Sys::Vector2& size() const noexcept { return _size; }
     float pixelsPerUnit() const noexcept { return _pixelsPerUnit; }
 
 private:
-    Rt::Vector2 _size{};
+    Sys::Vector2 _size{};
     float _pixelsPerUnit = 100.0f;
 };
 
 enum class ImageType : std::uint8_t { Simple, Sliced, Tiled, Filled };
-RT_TYPE_OF(ImageType);
+SYS_TYPE_OF(ImageType);
 
 // Reports its sprite's size in pixels as its preferred size to layouts (zero without a sprite).
 class Image final : public Graphic, public ILayoutElement {
-    RT_OBJECT(Image)
+    SYS_OBJECT(Image)
 
 public:
     Image() noexcept;
@@ -77,7 +77,7 @@ private:
 };
 
 class SpriteRenderer final : public Component {
-    RT_OBJECT(SpriteRenderer)
+    SYS_OBJECT(SpriteRenderer)
 
 public:
     SpriteRenderer() noexcept;
@@ -85,8 +85,8 @@ public:
 
     const std::shared_ptr<Sprite>& sprite() const noexcept { return _sprite; }
     void SetSprite(std::shared_ptr<Sprite> sprite) noexcept { _sprite = std::move(sprite); }
-    const Rt::Color& color() const noexcept { return _color; }
-    void SetColor(const Rt::Color& color) noexcept { _color = color; }
+    const Sys::Color& color() const noexcept { return _color; }
+    void SetColor(const Sys::Color& color) noexcept { _color = color; }
     bool flipX() const noexcept { return _flipX; }
     void SetFlipX(bool value) noexcept { _flipX = value; }
     bool flipY() const noexcept { return _flipY; }
@@ -94,14 +94,14 @@ public:
     std::int32_t sortingOrder() const noexcept { return _sortingOrder; }
     void SetSortingOrder(std::int32_t order) noexcept { _sortingOrder = order; }
     // The sprite's size in world units (pixels / pixelsPerUnit), zero without a sprite.
-    Rt::Vector2 size() const noexcept;
+    Sys::Vector2 size() const noexcept;
 
 protected:
     void OnCloneFrom(const Component& source, CloneContext& context) override;
 
 private:
     std::shared_ptr<Sprite> _sprite;
-    Rt::Color _color{1.0f, 1.0f, 1.0f, 1.0f};
+    Sys::Color _color{1.0f, 1.0f, 1.0f, 1.0f};
     bool _flipX = false;
     bool _flipY = false;
     std::int32_t _sortingOrder = 0;

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "Engine/Scene/RectTransform.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/MathTypes.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Engine {
 
@@ -55,7 +55,7 @@ void Label::SetText(std::string text)
 void Label::SetFontSize(float size)
 {
     if (!(size > 0.0f) || !std::isfinite(size))
-        throw Rt::ArgumentOutOfRangeException("size", "The font size must be positive.");
+        throw Sys::ArgumentOutOfRangeException("size", "The font size must be positive.");
     _fontSize = size;
     Relayout(*this);
 }
@@ -75,7 +75,7 @@ void Label::SetWordWrapping(bool wrap)
 void Label::SetLineSpacing(float spacing)
 {
     if (!(spacing > 0.0f) || !std::isfinite(spacing))
-        throw Rt::ArgumentOutOfRangeException("spacing", "The line spacing must be positive.");
+        throw Sys::ArgumentOutOfRangeException("spacing", "The line spacing must be positive.");
     _lineSpacing = spacing;
     Relayout(*this);
 }
@@ -164,7 +164,7 @@ int Label::lineCount() const
     return CountLines(std::max(width, _fontSize * 0.5f));
 }
 
-Rt::Vector2 Label::preferredSize() const
+Sys::Vector2 Label::preferredSize() const
 {
     const std::string visible = VisibleText();
     const float advance = _fontSize * 0.5f;
@@ -197,7 +197,7 @@ void Label::OnCloneFrom(const Component& source, CloneContext& context)
     _richText = other._richText;
 }
 
-RT_DEFINE_TYPE_OF(FontStyles, "Engine.FontStyles")
+SYS_DEFINE_TYPE_OF(FontStyles, "Engine.FontStyles")
 {
     using F = FontStyles;
     t.Module("Engine").Flags();
@@ -208,7 +208,7 @@ RT_DEFINE_TYPE_OF(FontStyles, "Engine.FontStyles")
 
 } // namespace Engine
 
-RT_DEFINE_TYPE(Engine::TextMargins, "Engine.TextMargins")
+SYS_DEFINE_TYPE(Engine::TextMargins, "Engine.TextMargins")
 {
     using M = Engine::TextMargins;
     t.Module("Engine");
@@ -218,7 +218,7 @@ RT_DEFINE_TYPE(Engine::TextMargins, "Engine.TextMargins")
     t.Field("bottom", &M::bottom);
 }
 
-RT_DEFINE_TYPE(Engine::Label, "Engine.Label")
+SYS_DEFINE_TYPE(Engine::Label, "Engine.Label")
 {
     using L = Engine::Label;
     t.Base<Engine::Graphic>().Module("Engine");

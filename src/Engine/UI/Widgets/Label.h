@@ -11,7 +11,7 @@
 
 #include "Engine/UI/Layout.h"
 #include "Engine/UI/Widgets/Graphic.h"
-#include "Shared/Base/Rt/Math/Vector.h"
+#include "Shared/Base/Sys/Math/Vector.h"
 
 namespace Engine {
 
@@ -25,7 +25,7 @@ enum class FontStyles : std::uint8_t {
     SmallCaps = 32,
     Strikethrough = 64,
 };
-RT_TYPE_OF(FontStyles);
+SYS_TYPE_OF(FontStyles);
 constexpr FontStyles operator|(FontStyles a, FontStyles b) noexcept
 {
     return static_cast<FontStyles>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
@@ -37,7 +37,7 @@ constexpr bool HasStyle(FontStyles set, FontStyles style) noexcept
 
 // Left, top, right, bottom insets.
 struct TextMargins {
-    RT_TYPE(TextMargins)
+    SYS_TYPE(TextMargins)
     float left = 0.0f;
     float top = 0.0f;
     float right = 0.0f;
@@ -46,7 +46,7 @@ struct TextMargins {
 };
 
 class Label final : public Graphic, public ILayoutElement {
-    RT_OBJECT(Label)
+    SYS_OBJECT(Label)
 
 public:
     Label() noexcept;
@@ -72,7 +72,7 @@ public:
     // Lines of the layout within the rect's width (no rect, or no wrapping: only "\n" breaks).
     int lineCount() const;
     // The width and height the text needs without wrapping, margins included.
-    Rt::Vector2 preferredSize() const;
+    Sys::Vector2 preferredSize() const;
 
     // ILayoutElement: the preferred size; no minimum or flexible size.
     void CalculateLayoutInputHorizontal() override {}

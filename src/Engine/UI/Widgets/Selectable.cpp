@@ -7,8 +7,8 @@
 #include "Engine/UI/CanvasGroup.h"
 #include "Engine/UI/RectTransformUtility.h"
 #include "Engine/UI/Canvas.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Engine {
 
@@ -86,7 +86,7 @@ float Slider::Constrain(float value) const noexcept
 void Slider::SetRange(float minValue, float maxValue)
 {
     if (!(minValue <= maxValue))
-        throw Rt::ArgumentOutOfRangeException("maxValue", "The maximum is below the minimum.");
+        throw Sys::ArgumentOutOfRangeException("maxValue", "The maximum is below the minimum.");
     _min = minValue;
     _max = maxValue;
     SetValue(_value);
@@ -119,11 +119,11 @@ void Slider::SetFromPointer(const PointerEventData& data)
     if (!rect || !IsInteractable())
         return;
     const Canvas* canvas = GetComponentInParent<Canvas>();
-    Rt::Vector2 local{};
+    Sys::Vector2 local{};
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, data.position,
                                                                   canvas ? canvas->eventCamera() : nullptr, local))
         return;
-    const Rt::Rect r = rect->rect();
+    const Sys::Rect r = rect->rect();
     const bool horizontal = _direction == SliderDirection::LeftToRight;
     const float extent = horizontal ? r.width : r.height;
     if (extent <= 0.0f)
@@ -146,7 +146,7 @@ void Slider::OnCloneFrom(const Component& source, CloneContext& context)
     _direction = other._direction;
 }
 
-RT_DEFINE_TYPE_OF(SliderDirection, "Engine.SliderDirection")
+SYS_DEFINE_TYPE_OF(SliderDirection, "Engine.SliderDirection")
 {
     t.Module("Engine");
     t.Member("LeftToRight", SliderDirection::LeftToRight).Member("BottomToTop", SliderDirection::BottomToTop);
@@ -154,23 +154,23 @@ RT_DEFINE_TYPE_OF(SliderDirection, "Engine.SliderDirection")
 
 } // namespace Engine
 
-RT_DEFINE_TYPE(Engine::Selectable, "Engine.Selectable")
+SYS_DEFINE_TYPE(Engine::Selectable, "Engine.Selectable")
 {
     using S = Engine::Selectable;
     t.Base<Engine::Component>().Module("Engine");
     t.Property("interactable", &S::interactable).Setter(&S::SetInteractable);
 }
-RT_DEFINE_TYPE(Engine::Button, "Engine.Button")
+SYS_DEFINE_TYPE(Engine::Button, "Engine.Button")
 {
     t.Base<Engine::Selectable>().Module("Engine");
 }
-RT_DEFINE_TYPE(Engine::Toggle, "Engine.Toggle")
+SYS_DEFINE_TYPE(Engine::Toggle, "Engine.Toggle")
 {
     using T = Engine::Toggle;
     t.Base<Engine::Selectable>().Module("Engine");
     t.Property("isOn", &T::isOn).Setter(&T::SetIsOn);
 }
-RT_DEFINE_TYPE(Engine::Slider, "Engine.Slider")
+SYS_DEFINE_TYPE(Engine::Slider, "Engine.Slider")
 {
     using S = Engine::Slider;
     t.Base<Engine::Selectable>().Module("Engine");

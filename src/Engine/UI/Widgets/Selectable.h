@@ -23,7 +23,7 @@
 namespace Engine {
 
 class Selectable : public Component {
-    RT_OBJECT(Selectable)
+    SYS_OBJECT(Selectable)
 
 public:
     ~Selectable() override;
@@ -42,7 +42,7 @@ private:
 };
 
 class Button final : public Selectable, public IPointerClickHandler {
-    RT_OBJECT(Button)
+    SYS_OBJECT(Button)
 
 public:
     Button() noexcept;
@@ -55,7 +55,7 @@ public:
 };
 
 class Toggle final : public Selectable, public IPointerClickHandler {
-    RT_OBJECT(Toggle)
+    SYS_OBJECT(Toggle)
 
 public:
     Toggle() noexcept;
@@ -75,10 +75,10 @@ private:
 };
 
 enum class SliderDirection : std::uint8_t { LeftToRight, BottomToTop };
-RT_TYPE_OF(SliderDirection);
+SYS_TYPE_OF(SliderDirection);
 
 class Slider final : public Selectable, public IPointerDownHandler, public IDragHandler {
-    RT_OBJECT(Slider)
+    SYS_OBJECT(Slider)
 
 public:
     Slider() noexcept;
@@ -128,7 +128,7 @@ class Label;
 // an item sets the value (onValueChanged only when it changes) and closes the list; closing
 // destroys its objects at once. Disabling or destroying the drop-down closes it too.
 class Dropdown final : public Selectable, public IPointerClickHandler {
-    RT_OBJECT(Dropdown)
+    SYS_OBJECT(Dropdown)
 
 public:
     Dropdown() noexcept;

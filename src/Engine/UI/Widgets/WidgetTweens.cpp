@@ -13,12 +13,12 @@ TweenPtr Fade(Graphic& graphic, float endAlpha, float duration)
         graphic, [g] { return g->alpha(); }, [g](const float& a) { g->SetAlpha(a); }, endAlpha, duration);
 }
 
-TweenPtr ToColor(Graphic& graphic, const Rt::Color& end, float duration)
+TweenPtr ToColor(Graphic& graphic, const Sys::Color& end, float duration)
 {
     Graphic* g = &graphic;
-    return ToTarget<Rt::Vector4>(
-        graphic, [g] { return static_cast<Rt::Vector4>(g->color()); },
-        [g](const Rt::Vector4& c) { g->SetColor(Rt::Color(c)); }, static_cast<Rt::Vector4>(end), duration);
+    return ToTarget<Sys::Vector4>(
+        graphic, [g] { return static_cast<Sys::Vector4>(g->color()); },
+        [g](const Sys::Vector4& c) { g->SetColor(Sys::Color(c)); }, static_cast<Sys::Vector4>(end), duration);
 }
 
 TweenPtr FillAmount(Image& image, float end, float duration)

@@ -3,7 +3,7 @@
 // found by it (Tweens::Kill, IsTweening) and killed, without writing, once it is destroyed.
 
 #include "Engine/Tweens/Tween.h"
-#include "Shared/Base/Rt/Math/Color.h"
+#include "Shared/Base/Sys/Math/Color.h"
 
 namespace Engine {
 class Graphic;
@@ -15,7 +15,7 @@ namespace Engine::Tweens {
 // The graphic's alpha.
 TweenPtr Fade(Graphic& graphic, float endAlpha, float duration);
 // All four channels of the graphic's colour.
-TweenPtr ToColor(Graphic& graphic, const Rt::Color& end, float duration);
+TweenPtr ToColor(Graphic& graphic, const Sys::Color& end, float duration);
 TweenPtr FillAmount(Image& image, float end, float duration);
 
 } // namespace Engine::Tweens

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-namespace Rt {
+namespace Sys {
 class FieldInfo;
 class TypeInfo;
-} // namespace Rt
+} // namespace Sys
 
 namespace Platform::Configs::Detail {
 
@@ -21,10 +21,10 @@ inline constexpr std::string_view kNameKey = "$name";
 // The serialized instance fields of the type and its bases (public, or marked serialize-field, and
 // not marked non-serialized), the most basic type's first, each type's in declaration order. The
 // resource's own GUID field is left out: a document gives it as "$guid". Built once per type.
-const std::vector<const Rt::FieldInfo*>& DataFields(const Rt::TypeInfo& type);
+const std::vector<const Sys::FieldInfo*>& DataFields(const Sys::TypeInfo& type);
 // The data field of that name, or null.
-const Rt::FieldInfo* FindDataField(const Rt::TypeInfo& type, std::string_view name);
+const Sys::FieldInfo* FindDataField(const Sys::TypeInfo& type, std::string_view name);
 // The type is Resource or derives from it.
-bool IsResourceType(const Rt::TypeInfo& type);
+bool IsResourceType(const Sys::TypeInfo& type);
 
 } // namespace Platform::Configs::Detail

@@ -6,16 +6,16 @@
 
 #include <string>
 
-#include "Shared/Base/Rt/Types/Object.h"
+#include "Shared/Base/Sys/Types/Object.h"
 
 namespace Platform::Logic::Resources {
 
-class AssetReference : public Rt::Object {
-    RT_OBJECT(AssetReference)
+class AssetReference : public Sys::Object {
+    SYS_OBJECT(AssetReference)
 
 public:
     AssetReference() = default;
-    explicit AssetReference(Rt::Blank b) : Object(b) {}
+    explicit AssetReference(Sys::Blank b) : Object(b) {}
     explicit AssetReference(std::string assetKey) : _assetKey(std::move(assetKey)) {}
 
     // The key by which the asset system finds the asset.

@@ -10,7 +10,7 @@
 namespace Platform::Logic::Resources {
 
 class BaseDataRoot : public Resource {
-    RT_OBJECT(BaseDataRoot)
+    SYS_OBJECT(BaseDataRoot)
 
 public:
     // The editor folder of the data assets.
@@ -19,7 +19,7 @@ public:
     static constexpr std::string_view ExportFile = "StaticData.fsgz";
 
     BaseDataRoot() = default;
-    explicit BaseDataRoot(Rt::Blank b) : Resource(b) {}
+    explicit BaseDataRoot(Sys::Blank b) : Resource(b) {}
 
     // Called once the root is loaded; nothing here.
     virtual void Initialize() {}

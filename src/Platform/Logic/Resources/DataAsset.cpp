@@ -6,44 +6,44 @@
 #include "Platform/Logic/Resources/BaseDataRoot.h"
 #include "Platform/Logic/Resources/MyStructResource.h"
 #include "Platform/Logic/Resources/ResourceAssetAttribute.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
-RT_DEFINE_TYPE(Platform::Logic::Resources::DataAsset, "Platform.Logic.Resources.DataAsset")
+SYS_DEFINE_TYPE(Platform::Logic::Resources::DataAsset, "Platform.Logic.Resources.DataAsset")
 {
     t.Module("Platform.Logic");
 }
 
-RT_DEFINE_TYPE(Platform::Logic::Resources::AssetReference, "Platform.Logic.Resources.AssetReference")
+SYS_DEFINE_TYPE(Platform::Logic::Resources::AssetReference, "Platform.Logic.Resources.AssetReference")
 {
     t.Module("Platform.Logic").Serializable();
     t.Field("_assetKey", &AssetReference::_assetKey).NonPublic().SerializeField();
 }
 
-RT_DEFINE_TYPE(Platform::Logic::Resources::MyStructResource, "Platform.Logic.Resources.MyStructResource")
+SYS_DEFINE_TYPE(Platform::Logic::Resources::MyStructResource, "Platform.Logic.Resources.MyStructResource")
 {
     t.Module("Platform.Logic").Base<DataAsset>();
 }
 
-RT_DEFINE_TYPE(Platform::Logic::Resources::BaseDataRoot, "Platform.Logic.Resources.BaseDataRoot")
+SYS_DEFINE_TYPE(Platform::Logic::Resources::BaseDataRoot, "Platform.Logic.Resources.BaseDataRoot")
 {
     t.Module("Platform.Logic").Base<Resource>();
 }
 
-RT_DEFINE_TYPE(Platform::Logic::Resources::ResourceAssetAttribute, "Platform.Logic.Resources.ResourceAssetAttribute")
+SYS_DEFINE_TYPE(Platform::Logic::Resources::ResourceAssetAttribute, "Platform.Logic.Resources.ResourceAssetAttribute")
 {
-    t.Module("Platform.Logic").Base<Rt::Attribute>();
+    t.Module("Platform.Logic").Base<Sys::Attribute>();
     t.Field("Mask", &ResourceAssetAttribute::Mask);
 }
 
-RT_DEFINE_TYPE(Platform::Logic::Resources::FilterAttribute, "Platform.Logic.Resources.FilterAttribute")
+SYS_DEFINE_TYPE(Platform::Logic::Resources::FilterAttribute, "Platform.Logic.Resources.FilterAttribute")
 {
-    t.Module("Platform.Logic").Base<Rt::Attribute>();
+    t.Module("Platform.Logic").Base<Sys::Attribute>();
 }
 
 namespace Platform::Logic::Resources {
 
-RT_DEFINE_TYPE_OF(ResourceAssetMask, "Platform.Logic.Resources.ResourceAssetMask")
+SYS_DEFINE_TYPE_OF(ResourceAssetMask, "Platform.Logic.Resources.ResourceAssetMask")
 {
     using M = ResourceAssetMask;
     t.Module("Platform.Logic").Flags();

@@ -12,16 +12,16 @@
 #include <string>
 #include <string_view>
 
-#include "Shared/Base/Rt/Types/Object.h"
+#include "Shared/Base/Sys/Types/Object.h"
 
 namespace Platform::Logic::Resources {
 
-class DataAsset : public Rt::Object {
-    RT_OBJECT(DataAsset)
+class DataAsset : public Sys::Object {
+    SYS_OBJECT(DataAsset)
 
 public:
     DataAsset() = default;
-    explicit DataAsset(Rt::Blank b) : Object(b) {}
+    explicit DataAsset(Sys::Blank b) : Object(b) {}
 
     // The asset name.
     const std::string& Name() const noexcept { return _name; }
@@ -38,7 +38,7 @@ public:
     template <class T>
     static std::shared_ptr<T> CreateInstance()
     {
-        return Rt::MakeShared<T>();
+        return Sys::MakeShared<T>();
     }
 
 private:

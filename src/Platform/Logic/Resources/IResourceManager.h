@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "Platform/Logic/Resources/ResourceAssetMask.h"
-#include "Shared/Base/Rt/Time/Guid.h"
-#include "Shared/Base/Rt/Types/TypeFwd.h"
+#include "Shared/Base/Sys/Time/Guid.h"
+#include "Shared/Base/Sys/Types/TypeFwd.h"
 
 namespace Platform::Logic::Resources {
 
@@ -34,7 +34,7 @@ using AssetReferenceList = std::vector<AssetReferenceEntry>;
 // A lazily evaluated sequence of asset references: every begin() starts a fresh enumeration, and
 // nothing is computed before it is iterated. A sequence reads its manager's tables, so it is used
 // while the manager lives. Changing the tables while an enumeration is under way is a programmer
-// error (the enumeration throws Rt::InvalidOperationException).
+// error (the enumeration throws Sys::InvalidOperationException).
 class AssetReferenceSequence {
 public:
     class Cursor {
@@ -96,9 +96,9 @@ public:
 
     // The resource registered under the GUID, or null. The type is the caller's expectation; no
     // type test is made.
-    virtual std::shared_ptr<Resource> GetResource(const Rt::Guid& guid, const Rt::TypeInfo& type) const = 0;
+    virtual std::shared_ptr<Resource> GetResource(const Sys::Guid& guid, const Sys::TypeInfo& type) const = 0;
     // The name registered with the GUID, or none.
-    virtual std::optional<std::string> GetResourceName(const Rt::Guid& guid) const = 0;
+    virtual std::optional<std::string> GetResourceName(const Sys::Guid& guid) const = 0;
     // None when the resource has no list; otherwise its references whose mask shares a bit with
     // `mask`, in list order.
     virtual std::optional<AssetReferenceSequence> GetAssetReferences(const std::shared_ptr<Resource>& resource,
@@ -109,18 +109,18 @@ public:
     // Indexes a resource from outside the root's graph, with everything reachable from it.
     virtual void AddResource(const std::shared_ptr<Resource>& resource) = 0;
     // The first resource registered under the name whose class is `type` or derives from it.
-    virtual std::shared_ptr<Resource> GetResourceByName(std::string_view name, const Rt::TypeInfo& type) const = 0;
+    virtual std::shared_ptr<Resource> GetResourceByName(std::string_view name, const Sys::TypeInfo& type) const = 0;
 
     template <class T>
     std::shared_ptr<T> GetResourceByName(std::string_view name) const
     {
-        return std::dynamic_pointer_cast<T>(GetResourceByName(name, Rt::TypeOf<T>()));
+        return std::dynamic_pointer_cast<T>(GetResourceByName(name, Sys::TypeOf<T>()));
     }
     // GetResource as a T: null when absent or of another class.
     template <class T>
-    std::shared_ptr<T> GetResource(const Rt::Guid& guid) const
+    std::shared_ptr<T> GetResource(const Sys::Guid& guid) const
     {
-        return std::dynamic_pointer_cast<T>(GetResource(guid, Rt::TypeOf<T>()));
+        return std::dynamic_pointer_cast<T>(GetResource(guid, Sys::TypeOf<T>()));
     }
 };
 

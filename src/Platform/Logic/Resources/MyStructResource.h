@@ -7,22 +7,22 @@
 #include <utility>
 
 #include "Platform/Logic/Resources/DataAsset.h"
-#include "Shared/Base/Rt/Types/Array.h"
+#include "Shared/Base/Sys/Types/Array.h"
 
 namespace Platform::Logic::Resources {
 
 class MyStructResource : public DataAsset {
-    RT_OBJECT(MyStructResource)
+    SYS_OBJECT(MyStructResource)
 
 public:
     MyStructResource() = default;
-    explicit MyStructResource(Rt::Blank b) : DataAsset(b) {}
+    explicit MyStructResource(Sys::Blank b) : DataAsset(b) {}
 
     // Grows the array by one element and stores the item last.
     template <class T>
-    static void AddToArray(Rt::Array<T>& items, T item)
+    static void AddToArray(Sys::Array<T>& items, T item)
     {
-        Rt::Array<T> grown(items.Length() + 1);
+        Sys::Array<T> grown(items.Length() + 1);
         for (std::size_t i = 0; i < items.Length(); ++i)
             grown[i] = std::move(items[i]);
         grown[items.Length()] = std::move(item);

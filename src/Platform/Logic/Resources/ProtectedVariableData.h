@@ -11,15 +11,15 @@
 
 #include "Platform/Logic/PFloat.h"
 #include "Platform/Logic/PInt.h"
-#include "Shared/Base/Rt/Types/Object.h"
+#include "Shared/Base/Sys/Types/Object.h"
 
 namespace Platform::Logic::Resources {
 
 // Registered as "Platform.Logic.Resources.ProtectedVariableData`1[T]" for T = PInt, PFloat
 // (abstract, serializable).
 template <class T>
-class ProtectedVariableData : public Rt::Object {
-    RT_OBJECT(ProtectedVariableData)
+class ProtectedVariableData : public Sys::Object {
+    SYS_OBJECT(ProtectedVariableData)
 
 public:
     // A new protected number of the configured value on every read.
@@ -27,23 +27,23 @@ public:
 
 protected:
     ProtectedVariableData() = default;
-    explicit ProtectedVariableData(Rt::Blank b) : Object(b) {}
+    explicit ProtectedVariableData(Sys::Blank b) : Object(b) {}
     explicit ProtectedVariableData(std::int32_t bits) : _value(bits) {}
 
     std::int32_t _value = 0;
 };
 template <>
-const Rt::TypeInfo& ProtectedVariableData<PInt>::RtStaticType();
+const Sys::TypeInfo& ProtectedVariableData<PInt>::SysStaticType();
 template <>
-const Rt::TypeInfo& ProtectedVariableData<PFloat>::RtStaticType();
+const Sys::TypeInfo& ProtectedVariableData<PFloat>::SysStaticType();
 
 // Registered as "Platform.Logic.Resources.PIntData".
 class PIntData final : public ProtectedVariableData<PInt> {
-    RT_OBJECT(PIntData)
+    SYS_OBJECT(PIntData)
 
 public:
     PIntData() = default;
-    explicit PIntData(Rt::Blank b) : ProtectedVariableData(b) {}
+    explicit PIntData(Sys::Blank b) : ProtectedVariableData(b) {}
     explicit PIntData(std::int32_t value) : ProtectedVariableData(value) {}
 
     PInt Value() const override { return PInt(_value); }
@@ -51,24 +51,24 @@ public:
 
 // Registered as "Platform.Logic.Resources.PFloatData".
 class PFloatData final : public ProtectedVariableData<PFloat> {
-    RT_OBJECT(PFloatData)
+    SYS_OBJECT(PFloatData)
 
 public:
     PFloatData() = default;
-    explicit PFloatData(Rt::Blank b) : ProtectedVariableData(b) {}
+    explicit PFloatData(Sys::Blank b) : ProtectedVariableData(b) {}
     explicit PFloatData(float value) : ProtectedVariableData(std::bit_cast<std::int32_t>(value)) {}
 
     PFloat Value() const override { return PFloat(std::bit_cast<float>(_value)); }
 };
 
 // Registered as the serializable class "Platform.Logic.Resources.PStringData".
-class PStringData final : public Rt::Object {
-    RT_OBJECT(PStringData)
+class PStringData final : public Sys::Object {
+    SYS_OBJECT(PStringData)
 
 public:
     // An empty holder.
     PStringData() = default;
-    explicit PStringData(Rt::Blank b) : Object(b) {}
+    explicit PStringData(Sys::Blank b) : Object(b) {}
     explicit PStringData(std::string value) : _value(std::move(value)) {}
 
     const std::string& Value() const noexcept { return _value; }

@@ -8,20 +8,20 @@
 
 #include "Platform/Logic/Resources/IResourceManager.h"
 #include "Platform/Logic/Resources/Resource.h"
-#include "Shared/Base/Rt/Time/Guid.h"
-#include "Shared/Base/Rt/Types/Object.h"
+#include "Shared/Base/Sys/Time/Guid.h"
+#include "Shared/Base/Sys/Types/Object.h"
 
 namespace Platform::Logic::Resources {
 
-class RefGuid : public Rt::Object {
-    RT_OBJECT(RefGuid)
+class RefGuid : public Sys::Object {
+    SYS_OBJECT(RefGuid)
 
 public:
     RefGuid() = default;
-    explicit RefGuid(Rt::Blank b) : Object(b) {}
+    explicit RefGuid(Sys::Blank b) : Object(b) {}
 
     // `Id` parsed; the empty GUID when it does not parse.
-    Rt::Guid Guid() const;
+    Sys::Guid Guid() const;
     // The referent last assigned.
     const std::shared_ptr<Resource>& Item() const noexcept { return _item; }
     // Stores the resource and sets `Id` to its GUID's "N" text, or to 32 zeros for null or a

@@ -6,17 +6,17 @@
 #include "Platform/Logic/Resources/IResourceManager.h"
 #include "Platform/Logic/Resources/RefGuid.h"
 #include "Shared/Base/Runtime/Log/Log.h"
-#include "Shared/Base/Rt/Types/TimeTypes.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TimeTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
-RT_DEFINE_TYPE(Platform::Logic::Resources::Resource, "Platform.Logic.Resources.Resource")
+SYS_DEFINE_TYPE(Platform::Logic::Resources::Resource, "Platform.Logic.Resources.Resource")
 {
     t.Module("Platform.Logic").Base<DataAsset>();
     t.Field("_guid", &Resource::_guid).NonPublic().SerializeField();
     t.Field("_guidParsed", &Resource::_guidParsed).NonPublic();
 }
 
-RT_DEFINE_TYPE(Platform::Logic::Resources::RefGuid, "Platform.Logic.Resources.RefGuid")
+SYS_DEFINE_TYPE(Platform::Logic::Resources::RefGuid, "Platform.Logic.Resources.RefGuid")
 {
     t.Module("Platform.Logic").Serializable();
     t.Field("Id", &RefGuid::Id);
@@ -41,30 +41,30 @@ void LogGuidError(const std::string& text, std::source_location loc = std::sourc
 
 } // namespace
 
-const Rt::Guid& Resource::Guid() const
+const Sys::Guid& Resource::Guid() const
 {
-    if (_guidParsed != Rt::Guid::Empty)
+    if (_guidParsed != Sys::Guid::Empty)
         return _guidParsed;
     if (_guid.empty()) {
         LogGuidError("Empty guid (name='" + Name() + "')");
-        return Rt::Guid::Empty;
+        return Sys::Guid::Empty;
     }
-    Rt::Guid parsed;
-    if (Rt::Guid::TryParse(_guid, parsed)) {
+    Sys::Guid parsed;
+    if (Sys::Guid::TryParse(_guid, parsed)) {
         _guidParsed = parsed;
         return _guidParsed;
     }
     LogGuidError("Wrong guid (name='" + Name() + "' value='" + _guid + "')");
-    return Rt::Guid::Empty;
+    return Sys::Guid::Empty;
 }
 
 void Resource::SetGuid(std::string text)
 {
     _guid = std::move(text);
-    _guidParsed = Rt::Guid::Empty;
+    _guidParsed = Sys::Guid::Empty;
 }
 
-void Resource::SetGuid(const Rt::Guid& guid)
+void Resource::SetGuid(const Sys::Guid& guid)
 {
     _guid = guid.ToString("N");
     _guidParsed = guid;
@@ -81,15 +81,15 @@ void Resource::LogCreateFailure(const std::exception_ptr& error) noexcept
 
 // ---- RefGuid ----
 
-Rt::Guid RefGuid::Guid() const
+Sys::Guid RefGuid::Guid() const
 {
-    Rt::Guid parsed;
-    return Rt::Guid::TryParse(Id, parsed) ? parsed : Rt::Guid::Empty;
+    Sys::Guid parsed;
+    return Sys::Guid::TryParse(Id, parsed) ? parsed : Sys::Guid::Empty;
 }
 
 void RefGuid::SetItem(std::shared_ptr<Resource> item)
 {
-    Id = IsAlive(item.get()) ? item->Guid().ToString("N") : Rt::Guid::Empty.ToString("N");
+    Id = IsAlive(item.get()) ? item->Guid().ToString("N") : Sys::Guid::Empty.ToString("N");
     _item = std::move(item);
 }
 

@@ -11,29 +11,29 @@
 #include <string_view>
 
 #include "Platform/Logic/Resources/DataAsset.h"
-#include "Shared/Base/Rt/Time/Guid.h"
+#include "Shared/Base/Sys/Time/Guid.h"
 
 namespace Platform::Logic::Resources {
 
 class Resource : public DataAsset {
-    RT_OBJECT(Resource)
+    SYS_OBJECT(Resource)
 
 public:
     Resource() = default;
-    explicit Resource(Rt::Blank b) : DataAsset(b) {}
+    explicit Resource(Sys::Blank b) : DataAsset(b) {}
 
     // The GUID parsed from the stored text, cached after the first successful parse. An empty
     // or unparsable text logs an Error naming the asset ("Empty guid (name='...')", "Wrong guid
     // (name='...' value='...')") on every read and reads as the empty GUID. The cache is filled on
     // the indexing thread (a manager reads every GUID when it indexes), so later reads from other
     // threads only read it.
-    const Rt::Guid& Guid() const;
+    const Sys::Guid& Guid() const;
     // The stored text.
     const std::string& GuidStr() const noexcept { return _guid; }
     // Stores the text; the next read of Guid() parses it again.
     void SetGuid(std::string text);
     // Stores the GUID's "N" text and caches the GUID.
-    void SetGuid(const Rt::Guid& guid);
+    void SetGuid(const Sys::Guid& guid);
 
     // The asset name.
     std::string ToString() const override { return Name(); }
@@ -41,7 +41,7 @@ public:
     // A new data asset of type T made at run time, with the GUID and the name (its "N" GUID text
     // when `name` is empty). A failure is logged and yields null.
     template <class T>
-    static std::shared_ptr<T> CreateFakeInstance(const Rt::Guid& guid, std::string_view name)
+    static std::shared_ptr<T> CreateFakeInstance(const Sys::Guid& guid, std::string_view name)
     {
         try {
             auto asset = DataAsset::CreateInstance<T>();
@@ -58,7 +58,7 @@ private:
     static void LogCreateFailure(const std::exception_ptr& error) noexcept;
 
     std::string _guid;
-    mutable Rt::Guid _guidParsed;
+    mutable Sys::Guid _guidParsed;
 };
 
 } // namespace Platform::Logic::Resources

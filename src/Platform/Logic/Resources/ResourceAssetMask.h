@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Shared/Base/Rt/Types/TypeFwd.h"
+#include "Shared/Base/Sys/Types/TypeFwd.h"
 
 namespace Platform::Logic::Resources {
 
@@ -40,7 +40,7 @@ enum class ResourceAssetMask : std::uint32_t {
     SharedAll = 737280,
     All = 4294967295u,
 };
-RT_TYPE_OF(ResourceAssetMask);
+SYS_TYPE_OF(ResourceAssetMask);
 
 constexpr ResourceAssetMask operator|(ResourceAssetMask a, ResourceAssetMask b) noexcept
 {

@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "Platform/Logic/Resources/AssetReference.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Platform::Logic::Resources {
 
 namespace {
 
-using AssetTable = Rt::Dictionary<std::shared_ptr<Resource>, AssetReferenceList>;
+using AssetTable = Sys::Dictionary<std::shared_ptr<Resource>, AssetReferenceList>;
 
 // The references of one resource's list whose mask shares a bit with the request, in list order.
 // The list is looked up again on every step: lists never change once registered, but adding
@@ -101,13 +101,13 @@ private:
 
 } // namespace
 
-std::shared_ptr<Resource> ResourceManager::GetResource(const Rt::Guid& guid, const Rt::TypeInfo&) const
+std::shared_ptr<Resource> ResourceManager::GetResource(const Sys::Guid& guid, const Sys::TypeInfo&) const
 {
     const ResourceEntry* entry = _resources.Find(guid);
     return entry ? entry->Item : nullptr;
 }
 
-std::optional<std::string> ResourceManager::GetResourceName(const Rt::Guid& guid) const
+std::optional<std::string> ResourceManager::GetResourceName(const Sys::Guid& guid) const
 {
     const ResourceEntry* entry = _resources.Find(guid);
     return entry ? entry->Name : std::nullopt;
@@ -127,7 +127,7 @@ AssetReferenceSequence ResourceManager::GetAssetReferences(ResourceAssetMask mas
     return AssetReferenceSequence(std::make_shared<AllReferences>(_assetReferences, static_cast<std::uint32_t>(mask)));
 }
 
-std::shared_ptr<Resource> ResourceManager::GetResourceByName(std::string_view name, const Rt::TypeInfo& type) const
+std::shared_ptr<Resource> ResourceManager::GetResourceByName(std::string_view name, const Sys::TypeInfo& type) const
 {
     const auto* list = _resourcesByName.Find(std::string(name));
     if (list == nullptr)
@@ -160,7 +160,7 @@ void ResourceManager::Register(const std::shared_ptr<Resource>& resource)
     AddResource(resource->Guid(), resource, resource->Name());
 }
 
-void ResourceManager::AddResource(const Rt::Guid& guid, const std::shared_ptr<Resource>& resource,
+void ResourceManager::AddResource(const Sys::Guid& guid, const std::shared_ptr<Resource>& resource,
                                   std::optional<std::string> name)
 {
     const std::string key = name ? *name : guid.ToString("D");

@@ -20,14 +20,14 @@
 #include "Platform/Logic/Resources/IResourceManager.h"
 #include "Platform/Logic/Resources/Resource.h"
 #include "Platform/Logic/Resources/ResourceProcessor.h"
-#include "Shared/Base/Rt/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
 
 namespace Platform::Logic::Resources {
 
 class ResourceManager : public virtual IResourceManager {
 public:
-    std::shared_ptr<Resource> GetResource(const Rt::Guid& guid, const Rt::TypeInfo& type) const override;
-    std::optional<std::string> GetResourceName(const Rt::Guid& guid) const override;
+    std::shared_ptr<Resource> GetResource(const Sys::Guid& guid, const Sys::TypeInfo& type) const override;
+    std::optional<std::string> GetResourceName(const Sys::Guid& guid) const override;
     std::optional<AssetReferenceSequence> GetAssetReferences(const std::shared_ptr<Resource>& resource,
                                                              ResourceAssetMask mask) const override;
     AssetReferenceSequence GetAssetReferences(ResourceAssetMask mask) const override;
@@ -35,15 +35,15 @@ public:
     // resources); otherwise walks it and registers each GUID not yet known, and takes over the
     // reference list of each resource that has none yet.
     void AddResource(const std::shared_ptr<Resource>& resource) override;
-    std::shared_ptr<Resource> GetResourceByName(std::string_view name, const Rt::TypeInfo& type) const override;
+    std::shared_ptr<Resource> GetResourceByName(std::string_view name, const Sys::TypeInfo& type) const override;
     using IResourceManager::GetResource;
     using IResourceManager::GetResourceByName;
 
     // Registers the resource under its GUID and asset name without walking it.
     void Register(const std::shared_ptr<Resource>& resource);
     // Registers (resource, name) under the GUID and the name (the GUID's "D" text when the name is
-    // none). A GUID already present is an Rt::ArgumentException.
-    void AddResource(const Rt::Guid& guid, const std::shared_ptr<Resource>& resource, std::optional<std::string> name);
+    // none). A GUID already present is an Sys::ArgumentException.
+    void AddResource(const Sys::Guid& guid, const std::shared_ptr<Resource>& resource, std::optional<std::string> name);
     // Appends the resource to the name's list.
     void RegisterName(const std::string& name, const std::shared_ptr<Resource>& resource);
     // Runs the walk from the root and returns the walker with its results.
@@ -57,9 +57,9 @@ protected:
 private:
     using ResourceEntry = ResourceProcessor::ResourceEntry;
 
-    Rt::Dictionary<Rt::Guid, ResourceEntry> _resources;
-    Rt::Dictionary<std::string, std::vector<std::shared_ptr<Resource>>> _resourcesByName;
-    Rt::Dictionary<std::shared_ptr<Resource>, AssetReferenceList> _assetReferences;
+    Sys::Dictionary<Sys::Guid, ResourceEntry> _resources;
+    Sys::Dictionary<std::string, std::vector<std::shared_ptr<Resource>>> _resourcesByName;
+    Sys::Dictionary<std::shared_ptr<Resource>, AssetReferenceList> _assetReferences;
 };
 
 template <class T>

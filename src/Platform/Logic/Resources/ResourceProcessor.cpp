@@ -9,8 +9,8 @@
 #include "Platform/Logic/Resources/MyStructResource.h"
 #include "Platform/Logic/Resources/Resource.h"
 #include "Platform/Logic/Resources/ResourceAssetAttribute.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Platform::Logic::Resources {
 
@@ -36,9 +36,9 @@ enum class Handler : std::uint8_t { None, Resource, Fields, AssetReference, Arra
 // One visited value: a class instance (held by its box, whose type is the exact runtime type) or
 // a value (a record or an array) at an address inside its holder.
 struct Value {
-    const Rt::TypeInfo* type = nullptr;
+    const Sys::TypeInfo* type = nullptr;
     void* address = nullptr; // the instance of exactly `type`
-    Rt::Box box;             // set for class instances
+    Sys::Box box;             // set for class instances
     const void* Identity() const noexcept { return address; }
 };
 
@@ -51,11 +51,11 @@ struct ResourceProcessor::Walk {
     // Instances by identity; values by their storage, which is where the walk met them.
     std::unordered_set<const void*> processed;
     std::unordered_map<const Resource*, std::unordered_set<const Resource*>> applied;
-    std::unordered_map<const Rt::TypeInfo*, Handler> handlers;
-    std::unordered_map<const Rt::TypeInfo*, std::vector<const Rt::FieldInfo*>> typeFields;
+    std::unordered_map<const Sys::TypeInfo*, Handler> handlers;
+    std::unordered_map<const Sys::TypeInfo*, std::vector<const Sys::FieldInfo*>> typeFields;
     std::vector<std::shared_ptr<Resource>> stack;
 
-    Handler GetTypeHandler(const Rt::TypeInfo& type)
+    Handler GetTypeHandler(const Sys::TypeInfo& type)
     {
         if (const auto it = handlers.find(&type); it != handlers.end())
             return it->second;
@@ -64,17 +64,17 @@ struct ResourceProcessor::Walk {
         return handler;
     }
 
-    Handler SelectTypeHandler(const Rt::TypeInfo& type)
+    Handler SelectTypeHandler(const Sys::TypeInfo& type)
     {
-        if (type.IsPrimitive() || type.IsEnum() || type.Code() == Rt::TypeCode::String)
+        if (type.IsPrimitive() || type.IsEnum() || type.Code() == Sys::TypeCode::String)
             return Handler::None;
         if (type.IsArray())
             return GetTypeHandler(*type.ElementType()) != Handler::None ? Handler::Array : Handler::None;
-        if (type.IsAssignableTo(Rt::TypeOf<Resource>()))
+        if (type.IsAssignableTo(Sys::TypeOf<Resource>()))
             return Handler::Resource;
-        if (type.IsAssignableTo(Rt::TypeOf<MyStructResource>()))
+        if (type.IsAssignableTo(Sys::TypeOf<MyStructResource>()))
             return Handler::Fields;
-        if (type.IsAssignableTo(Rt::TypeOf<AssetReference>()))
+        if (type.IsAssignableTo(Sys::TypeOf<AssetReference>()))
             return Handler::AssetReference;
         if (type.IsSerializable())
             return Handler::Fields;
@@ -83,12 +83,12 @@ struct ResourceProcessor::Walk {
 
     // Public instance fields, the class's own first and then each base's, whose declared type has
     // a handler. Private fields (a resource's own GUID text among them) are never entered.
-    const std::vector<const Rt::FieldInfo*>& GetFields(const Rt::TypeInfo& type)
+    const std::vector<const Sys::FieldInfo*>& GetFields(const Sys::TypeInfo& type)
     {
         if (const auto it = typeFields.find(&type); it != typeFields.end())
             return it->second;
-        std::vector<const Rt::FieldInfo*> fields;
-        for (const Rt::TypeInfo* t = &type; t != nullptr; t = t->BaseType()) {
+        std::vector<const Sys::FieldInfo*> fields;
+        for (const Sys::TypeInfo* t = &type; t != nullptr; t = t->BaseType()) {
             for (const auto& field : t->Fields()) {
                 if (field.IsPublic() && !field.IsStatic() && GetTypeHandler(field.FieldType()) != Handler::None)
                     fields.push_back(&field);
@@ -97,7 +97,7 @@ struct ResourceProcessor::Walk {
         return typeFields.emplace(&type, std::move(fields)).first->second;
     }
 
-    static Value OfBox(Rt::Box box)
+    static Value OfBox(Sys::Box box)
     {
         Value value;
         value.type = box.Type();
@@ -107,13 +107,13 @@ struct ResourceProcessor::Walk {
     }
 
     // A value read from storage in the form `ops` describes; false for null.
-    static bool Read(const Rt::StorageOps& ops, void* storage, Value& value)
+    static bool Read(const Sys::StorageOps& ops, void* storage, Value& value)
     {
-        if (ops.storage == Rt::FieldStorage::Value) {
+        if (ops.storage == Sys::FieldStorage::Value) {
             value = Value{&ops.type(), storage, {}};
             return true;
         }
-        Rt::Box box = ops.get(storage);
+        Sys::Box box = ops.get(storage);
         if (box.IsNull() || !box.IsReference())
             return false; // a plain value in an untyped slot has nothing to walk
         value = OfBox(std::move(box));
@@ -154,10 +154,10 @@ struct ResourceProcessor::Walk {
     {
         auto resource = value.box.GetShared<Resource>();
         if (resource->IsDestroyed())
-            throw Rt::ArgumentException("missing referenced asset: " + location.ToString());
-        const Rt::Guid& guid = resource->Guid();
-        if (guid == Rt::Guid::Empty)
-            throw Rt::ArgumentException("empty resource guid: " + resource->Name());
+            throw Sys::ArgumentException("missing referenced asset: " + location.ToString());
+        const Sys::Guid& guid = resource->Guid();
+        if (guid == Sys::Guid::Empty)
+            throw Sys::ArgumentException("empty resource guid: " + resource->Name());
         if (self._resources.ContainsKey(guid))
             return; // another resource with this GUID came first: this one is neither registered nor walked
         self._resources.Add(guid, ResourceEntry{resource, resource->Name()});
@@ -174,7 +174,7 @@ struct ResourceProcessor::Walk {
             location.Parent = value.type->ToObject(value.address);
         else
             location.ParentType = value.type;
-        for (const Rt::FieldInfo* field : fields) {
+        for (const Sys::FieldInfo* field : fields) {
             void* holder = value.type->CastTo(value.address, field->DeclaringType());
             Value fieldValue;
             if (!Read(field->Ops(), field->Address(holder), fieldValue))
@@ -187,7 +187,7 @@ struct ResourceProcessor::Walk {
 
     void ProcessArray(Value& value, const Location& incoming)
     {
-        const Rt::ContainerInfo& container = *value.type->Container();
+        const Sys::ContainerInfo& container = *value.type->Container();
         Location location = incoming;
         std::int32_t index = 0;
         container.ForEach(value.address, [&](const void* element) {
@@ -252,7 +252,7 @@ ResourceProcessor::~ResourceProcessor() = default;
 void ResourceProcessor::Start(const std::shared_ptr<Resource>& root)
 {
     Walk walk(*this);
-    Value value = Walk::OfBox(Rt::Box::From(std::static_pointer_cast<Rt::Object>(root)));
+    Value value = Walk::OfBox(Sys::Box::From(std::static_pointer_cast<Sys::Object>(root)));
     walk.processed.insert(value.Identity());
     Location location;
     walk.Run(walk.GetTypeHandler(*value.type), value, location);

@@ -9,7 +9,7 @@
 //
 // Errors end the walk at once (the tables are then incomplete and must not be used):
 // "missing referenced asset: {location}" for a reference to a destroyed asset, "empty resource
-// guid: {name}" for a resource whose GUID reads empty; both Rt::ArgumentException.
+// guid: {name}" for a resource whose GUID reads empty; both Sys::ArgumentException.
 
 #include <cstdint>
 #include <memory>
@@ -20,14 +20,14 @@
 #include <vector>
 
 #include "Platform/Logic/Resources/IResourceManager.h"
-#include "Shared/Base/Rt/Collections/Dictionary.h"
-#include "Shared/Base/Rt/Time/Guid.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Time/Guid.h"
 
-namespace Rt {
+namespace Sys {
 class FieldInfo;
 class Object;
 class TypeInfo;
-} // namespace Rt
+} // namespace Sys
 
 namespace Platform::Logic::Resources {
 
@@ -39,17 +39,17 @@ public:
         std::shared_ptr<Resource> Item;
         std::optional<std::string> Name;
     };
-    using ResourceTable = Rt::Dictionary<Rt::Guid, ResourceEntry>;
-    using AssetReferenceTable = Rt::Dictionary<std::shared_ptr<Resource>, AssetReferenceList>;
+    using ResourceTable = Sys::Dictionary<Sys::Guid, ResourceEntry>;
+    using AssetReferenceTable = Sys::Dictionary<std::shared_ptr<Resource>, AssetReferenceList>;
 
     // Where a visited value sits: the object holding the field, the field, and the position in an
     // array (-1 for a value that is not an array element).
     struct Location {
         // The object holding the field (a resource's text is its asset name), or, for a field of
         // a value record, the record's type (its text is the type's full name).
-        const Rt::Object* Parent = nullptr;
-        const Rt::TypeInfo* ParentType = nullptr;
-        const Rt::FieldInfo* Field = nullptr;
+        const Sys::Object* Parent = nullptr;
+        const Sys::TypeInfo* ParentType = nullptr;
+        const Sys::FieldInfo* Field = nullptr;
         std::int32_t Index = -1;
         // "{parent}.{field}" or "{parent}.{field}[{index}]".
         std::string ToString() const;

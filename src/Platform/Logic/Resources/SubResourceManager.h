@@ -25,11 +25,11 @@ public:
     const std::shared_ptr<T>& Root() const override { return _root; }
     const std::shared_ptr<IResourceManager>& Parent() const noexcept { return _parentManager; }
 
-    std::shared_ptr<Resource> GetResource(const Rt::Guid& guid, const Rt::TypeInfo& type) const override
+    std::shared_ptr<Resource> GetResource(const Sys::Guid& guid, const Sys::TypeInfo& type) const override
     {
         return _parentManager->GetResource(guid, type);
     }
-    std::optional<std::string> GetResourceName(const Rt::Guid& guid) const override
+    std::optional<std::string> GetResourceName(const Sys::Guid& guid) const override
     {
         return _parentManager->GetResourceName(guid);
     }
@@ -43,7 +43,7 @@ public:
         return _parentManager->GetAssetReferences(mask);
     }
     void AddResource(const std::shared_ptr<Resource>& resource) override { _parentManager->AddResource(resource); }
-    std::shared_ptr<Resource> GetResourceByName(std::string_view name, const Rt::TypeInfo& type) const override
+    std::shared_ptr<Resource> GetResourceByName(std::string_view name, const Sys::TypeInfo& type) const override
     {
         return _parentManager->GetResourceByName(name, type);
     }

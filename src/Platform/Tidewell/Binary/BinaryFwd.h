@@ -6,11 +6,11 @@
 #include <functional>
 #include <memory>
 
-#include "Shared/Base/Rt/Types/TypeFwd.h"
+#include "Shared/Base/Sys/Types/TypeFwd.h"
 
-namespace Rt {
+namespace Sys {
 class Guid;
-} // namespace Rt
+} // namespace Sys
 
 namespace Tidewell {
 class WorldObject;
@@ -34,13 +34,13 @@ class SerializableByteSpan;
 using Resource = Platform::Logic::Resources::Resource;
 
 // A type's field table, or null when the type is not registered.
-using GetFieldsByTypeFunc = std::function<const FieldsInfo*(const Rt::TypeInfo& type)>;
+using GetFieldsByTypeFunc = std::function<const FieldsInfo*(const Sys::TypeInfo& type)>;
 // A type's 32-bit type id.
-using GetCrcByTypeFunc = std::function<std::uint32_t(const Rt::TypeInfo& type)>;
+using GetCrcByTypeFunc = std::function<std::uint32_t(const Sys::TypeInfo& type)>;
 // The registered type of an id, or null when the id is unknown.
-using GetTypeByCrcFunc = std::function<const Rt::TypeInfo*(std::uint32_t crc)>;
+using GetTypeByCrcFunc = std::function<const Sys::TypeInfo*(std::uint32_t crc)>;
 // The data asset of a GUID, expected to be a `type`; null when there is none.
-using ResourceFunc = std::function<std::shared_ptr<Resource>(const Rt::Guid& guid, const Rt::TypeInfo& type)>;
+using ResourceFunc = std::function<std::shared_ptr<Resource>(const Sys::Guid& guid, const Sys::TypeInfo& type)>;
 // The object of the reader's world with that id; null when the world holds none.
 using WorldObjectFunc = std::function<std::shared_ptr<WorldObject>(std::uint32_t id)>;
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Tidewell::Binary {
 
@@ -20,7 +20,7 @@ void ChangeCompressor::Add(EChange type)
 EChange ChangeCompressor::Item(std::int32_t index) const
 {
     if (index < 0 || index >= _count)
-        throw Rt::ArgumentOutOfRangeException("index",
+        throw Sys::ArgumentOutOfRangeException("index",
                                               "Index was out of range. Must be non-negative and less than the size "
                                               "of the collection.");
     const int shift = BitsPerChange * (index % ChangesPerByte);
@@ -31,11 +31,11 @@ EChange ChangeCompressor::Item(std::int32_t index) const
 std::int32_t ChangeCompressor::Parse(std::span<const std::uint8_t> memory, std::int32_t offset, std::int32_t count)
 {
     if (count < 0)
-        throw Rt::ArgumentOutOfRangeException("count", "Non-negative number required.");
+        throw Sys::ArgumentOutOfRangeException("count", "Non-negative number required.");
     const std::int32_t size = CalculateSize(count);
     if (offset < 0 || static_cast<std::size_t>(offset) > memory.size() ||
         static_cast<std::size_t>(size) > memory.size() - static_cast<std::size_t>(offset))
-        throw Rt::ArgumentOutOfRangeException(
+        throw Sys::ArgumentOutOfRangeException(
             "count", "The change list (count=" + std::to_string(count) + " offset=" + std::to_string(offset) +
                          ") runs past the end of the data (size=" + std::to_string(memory.size()) + ").");
     const auto packed = memory.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(size));

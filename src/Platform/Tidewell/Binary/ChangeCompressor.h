@@ -27,7 +27,7 @@ public:
 
     // Appends a kind.
     void Add(EChange type);
-    // The kind of the change at `index`; Rt::ArgumentOutOfRangeException outside [0, Count).
+    // The kind of the change at `index`; Sys::ArgumentOutOfRangeException outside [0, Count).
     EChange Item(std::int32_t index) const;
     EChange operator[](std::int32_t index) const { return Item(index); }
     std::int32_t Count() const noexcept { return _count; }
@@ -49,7 +49,7 @@ public:
 
     // Takes `count` packed kinds from `memory` at `offset`; returns the number of bytes taken.
     // The range comes from a packet: a negative count or a range beyond the memory is an
-    // Rt::ArgumentOutOfRangeException, and the list is then left as it was.
+    // Sys::ArgumentOutOfRangeException, and the list is then left as it was.
     std::int32_t Parse(std::span<const std::uint8_t> memory, std::int32_t offset, std::int32_t count);
 
 private:

@@ -10,58 +10,58 @@
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
 #include "Platform/Tidewell/Binary/HalfFloat.h"
-#include "Shared/Base/Rt/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/Binary/SerializationUtils.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/Text.h"
-#include "Shared/Base/Rt/IO/Stream.h"
-#include "Shared/Base/Rt/Types/TimeTypes.h"
-#include "Shared/Base/Rt/Types/TypeCatalog.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/IO/Stream.h"
+#include "Shared/Base/Sys/Types/TimeTypes.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
 namespace Tidewell::Binary {
 
 namespace {
 
-bool IsSetElementCarried(const Rt::TypeInfo& type) noexcept
+bool IsSetElementCarried(const Sys::TypeInfo& type) noexcept
 {
     if (type.IsEnum())
         return false;
     switch (type.Code()) {
-    case Rt::TypeCode::Boolean:
-    case Rt::TypeCode::Char:
-    case Rt::TypeCode::Byte:
-    case Rt::TypeCode::Int16:
-    case Rt::TypeCode::UInt16:
-    case Rt::TypeCode::Int32:
-    case Rt::TypeCode::UInt32:
-    case Rt::TypeCode::Int64:
-    case Rt::TypeCode::UInt64:
-    case Rt::TypeCode::Single:
-    case Rt::TypeCode::Double:
-    case Rt::TypeCode::String: return true;
+    case Sys::TypeCode::Boolean:
+    case Sys::TypeCode::Char:
+    case Sys::TypeCode::Byte:
+    case Sys::TypeCode::Int16:
+    case Sys::TypeCode::UInt16:
+    case Sys::TypeCode::Int32:
+    case Sys::TypeCode::UInt32:
+    case Sys::TypeCode::Int64:
+    case Sys::TypeCode::UInt64:
+    case Sys::TypeCode::Single:
+    case Sys::TypeCode::Double:
+    case Sys::TypeCode::String: return true;
     default: return false;
     }
 }
 
 // A value read for a slot of this storage form fits it: a value type exactly, a reference an
 // instance of the declared class; no value fits every slot (it stores the zero value).
-bool Fits(const Rt::StorageOps& ops, const Rt::Box& value)
+bool Fits(const Sys::StorageOps& ops, const Sys::Box& value)
 {
     if (!value)
         return true;
     switch (ops.storage) {
-    case Rt::FieldStorage::Value: return value.Type() == &ops.type();
-    case Rt::FieldStorage::Boxed: return true;
+    case Sys::FieldStorage::Value: return value.Type() == &ops.type();
+    case Sys::FieldStorage::Boxed: return true;
     default: return value.Type()->IsAssignableTo(ops.type());
     }
 }
 
-const Rt::ContainerInfo* ContainerOf(const Rt::TypeInfo& type, Rt::ContainerKind kind) noexcept
+const Sys::ContainerInfo* ContainerOf(const Sys::TypeInfo& type, Sys::ContainerKind kind) noexcept
 {
-    const Rt::ContainerInfo* c = type.Container();
+    const Sys::ContainerInfo* c = type.Container();
     return c && c->Kind() == kind ? c : nullptr;
 }
 
@@ -110,7 +110,7 @@ Deserializer& Deserializer::operator=(const Deserializer& other)
 void Deserializer::Fill(std::span<const std::uint8_t> buffer, std::int32_t offset, std::int32_t length)
 {
     if (offset < 0 || length < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(length) > buffer.size())
-        throw Rt::ArgumentOutOfRangeException("length");
+        throw Sys::ArgumentOutOfRangeException("length");
     _buffer = buffer;
     _position = offset;
     _limit = offset + length;
@@ -119,7 +119,7 @@ void Deserializer::Fill(std::span<const std::uint8_t> buffer, std::int32_t offse
 void Deserializer::FillContent(std::span<const std::uint8_t> source, std::int32_t offset, std::int32_t size)
 {
     if (offset < 0 || size < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(size) > source.size())
-        throw Rt::ArgumentOutOfRangeException("size");
+        throw Sys::ArgumentOutOfRangeException("size");
     if (_own.size() < static_cast<std::size_t>(size))
         _own = std::vector<std::uint8_t>(static_cast<std::size_t>(size));
     if (size > 0)
@@ -129,10 +129,10 @@ void Deserializer::FillContent(std::span<const std::uint8_t> source, std::int32_
     _limit = size;
 }
 
-bool Deserializer::Fill(Rt::Stream& stream, std::int32_t size)
+bool Deserializer::Fill(Sys::Stream& stream, std::int32_t size)
 {
     if (size < 0)
-        throw Rt::ArgumentOutOfRangeException("size");
+        throw Sys::ArgumentOutOfRangeException("size");
     if (_own.size() < static_cast<std::size_t>(size))
         _own = std::vector<std::uint8_t>(static_cast<std::size_t>(size));
     const std::int32_t got = size > 0 ? stream.Read(std::span<std::uint8_t>(_own).first(static_cast<std::size_t>(size))) : 0;
@@ -153,7 +153,7 @@ bool Deserializer::Shift(std::int32_t count) noexcept
 bool Deserializer::ReadBuffer(std::span<std::uint8_t> destination, std::int32_t offset, std::int32_t length)
 {
     if (offset < 0 || length < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(length) > destination.size())
-        throw Rt::ArgumentOutOfRangeException("length");
+        throw Sys::ArgumentOutOfRangeException("length");
     if (Remaining() < length)
         return false;
     if (length > 0)
@@ -272,24 +272,24 @@ bool Deserializer::Read(double& value)
     return true;
 }
 
-bool Deserializer::ReadAsSingle(Rt::Vector4& v) { return ReadAsSingle(v.x) && ReadAsSingle(v.y) && ReadAsSingle(v.z) && ReadAsSingle(v.w); }
-bool Deserializer::ReadAsHalf(Rt::Vector4& v) { return ReadAsHalf(v.x) && ReadAsHalf(v.y) && ReadAsHalf(v.z) && ReadAsHalf(v.w); }
-bool Deserializer::ReadAsSingle(Rt::Vector3& v) { return ReadAsSingle(v.x) && ReadAsSingle(v.y) && ReadAsSingle(v.z); }
-bool Deserializer::ReadAsHalf(Rt::Vector3& v) { return ReadAsHalf(v.x) && ReadAsHalf(v.y) && ReadAsHalf(v.z); }
-bool Deserializer::ReadAsSingle(Rt::Vector2& v) { return ReadAsSingle(v.x) && ReadAsSingle(v.y); }
-bool Deserializer::ReadAsHalf(Rt::Vector2& v) { return ReadAsHalf(v.x) && ReadAsHalf(v.y); }
-bool Deserializer::ReadAsSingle(Rt::Quaternion& v) { return ReadAsSingle(v.x) && ReadAsSingle(v.y) && ReadAsSingle(v.z) && ReadAsSingle(v.w); }
-bool Deserializer::ReadAsHalf(Rt::Quaternion& v) { return ReadAsHalf(v.x) && ReadAsHalf(v.y) && ReadAsHalf(v.z) && ReadAsHalf(v.w); }
-bool Deserializer::Read(Rt::Vector2Int& v) { return Read(v.x) && Read(v.y); }
+bool Deserializer::ReadAsSingle(Sys::Vector4& v) { return ReadAsSingle(v.x) && ReadAsSingle(v.y) && ReadAsSingle(v.z) && ReadAsSingle(v.w); }
+bool Deserializer::ReadAsHalf(Sys::Vector4& v) { return ReadAsHalf(v.x) && ReadAsHalf(v.y) && ReadAsHalf(v.z) && ReadAsHalf(v.w); }
+bool Deserializer::ReadAsSingle(Sys::Vector3& v) { return ReadAsSingle(v.x) && ReadAsSingle(v.y) && ReadAsSingle(v.z); }
+bool Deserializer::ReadAsHalf(Sys::Vector3& v) { return ReadAsHalf(v.x) && ReadAsHalf(v.y) && ReadAsHalf(v.z); }
+bool Deserializer::ReadAsSingle(Sys::Vector2& v) { return ReadAsSingle(v.x) && ReadAsSingle(v.y); }
+bool Deserializer::ReadAsHalf(Sys::Vector2& v) { return ReadAsHalf(v.x) && ReadAsHalf(v.y); }
+bool Deserializer::ReadAsSingle(Sys::Quaternion& v) { return ReadAsSingle(v.x) && ReadAsSingle(v.y) && ReadAsSingle(v.z) && ReadAsSingle(v.w); }
+bool Deserializer::ReadAsHalf(Sys::Quaternion& v) { return ReadAsHalf(v.x) && ReadAsHalf(v.y) && ReadAsHalf(v.z) && ReadAsHalf(v.w); }
+bool Deserializer::Read(Sys::Vector2Int& v) { return Read(v.x) && Read(v.y); }
 
-bool Deserializer::Read(Rt::Guid& value)
+bool Deserializer::Read(Sys::Guid& value)
 {
     if (Remaining() < 16)
         return false;
     std::array<std::uint8_t, 16> bytes;
     std::memcpy(bytes.data(), _buffer.data() + _position, 16);
     _position += 16;
-    value = Rt::Guid(bytes);
+    value = Sys::Guid(bytes);
     return true;
 }
 
@@ -310,12 +310,12 @@ bool Deserializer::Read(std::string& value)
     return true;
 }
 
-bool Deserializer::Read(Rt::DateTime& value)
+bool Deserializer::Read(Sys::DateTime& value)
 {
     std::int64_t ticks;
     if (!Read(ticks))
         return false;
-    value = Rt::DateTime(ticks, Rt::DateTimeKind::Utc);
+    value = Sys::DateTime(ticks, Sys::DateTimeKind::Utc);
     return true;
 }
 
@@ -333,7 +333,7 @@ bool Deserializer::ReadSerializableByteSpan(SerializableByteSpan& value)
 
 // ---- references ----
 
-bool Deserializer::Read(std::shared_ptr<WorldObject>& value, std::string_view fieldName, const Rt::TypeInfo& declaredType)
+bool Deserializer::Read(std::shared_ptr<WorldObject>& value, std::string_view fieldName, const Sys::TypeInfo& declaredType)
 {
     std::uint32_t id;
     if (!Read(id))
@@ -344,16 +344,16 @@ bool Deserializer::Read(std::shared_ptr<WorldObject>& value, std::string_view fi
     }
     value = _worldObjFunc(id);
     if (!value)
-        Core::Log::Warning(Rt::Format("Object not found (id={0} name='{1}' type='{2}')", id, fieldName, declaredType.Name()));
+        Core::Log::Warning(Sys::Format("Object not found (id={0} name='{1}' type='{2}')", id, fieldName, declaredType.Name()));
     return true;
 }
 
-bool Deserializer::Read(std::shared_ptr<Resource>& value, const Rt::TypeInfo& declaredType)
+bool Deserializer::Read(std::shared_ptr<Resource>& value, const Sys::TypeInfo& declaredType)
 {
-    Rt::Guid guid;
+    Sys::Guid guid;
     if (!Read(guid))
         return false;
-    if (guid == Rt::Guid::Empty || !_resourcesFunc)
+    if (guid == Sys::Guid::Empty || !_resourcesFunc)
         return true;
     value = _resourcesFunc(guid, declaredType);
     if (!value)
@@ -361,7 +361,7 @@ bool Deserializer::Read(std::shared_ptr<Resource>& value, const Rt::TypeInfo& de
     return true;
 }
 
-bool Deserializer::ReadProtected(Rt::Box& value, const Rt::TypeInfo& requestedType, bool)
+bool Deserializer::ReadProtected(Sys::Box& value, const Sys::TypeInfo& requestedType, bool)
 {
     switch (Detail::ProtectedKindOf(requestedType)) {
     case Detail::ProtectedKind::Int: {
@@ -385,13 +385,13 @@ bool Deserializer::ReadProtected(Rt::Box& value, const Rt::TypeInfo& requestedTy
         value = Detail::MakePLong(v);
         return true;
     }
-    default: throw Rt::Exception("Wrong type (type=" + requestedType.FullName() + ")");
+    default: throw Sys::Exception("Wrong type (type=" + requestedType.FullName() + ")");
     }
 }
 
 // ---- descriptors and value forms ----
 
-bool Deserializer::ReadType(TypeInfoCode& code, const Rt::TypeInfo*& type)
+bool Deserializer::ReadType(TypeInfoCode& code, const Sys::TypeInfo*& type)
 {
     std::uint8_t byte;
     if (!Read(byte))
@@ -404,15 +404,15 @@ bool Deserializer::ReadType(TypeInfoCode& code, const Rt::TypeInfo*& type)
         std::uint32_t crc;
         if (!Read(crc))
             return false;
-        const Rt::TypeInfo* named = _typesFunc ? _typesFunc(crc) : nullptr;
+        const Sys::TypeInfo* named = _typesFunc ? _typesFunc(crc) : nullptr;
         if (!named)
             return false;
         if (EnumExtension::IsAnySet(code, TypeInfoCode::SingleInstance) || FlagsOf(code) == TypeInfoCode::Empty)
             type = named;
         else if (EnumExtension::IsAnySet(code, TypeInfoCode::Array))
-            type = Rt::TypeCatalog::ArrayOf(*named);
+            type = Sys::TypeCatalog::ArrayOf(*named);
         else
-            type = Rt::TypeCatalog::ListOf(*named);
+            type = Sys::TypeCatalog::ListOf(*named);
         return type != nullptr;
     }
     // Signed bytes have no form (no writer emits them), so their code is refused like an unknown one.
@@ -421,10 +421,10 @@ bool Deserializer::ReadType(TypeInfoCode& code, const Rt::TypeInfo*& type)
 }
 
 // The data names the value's type; the caller's expectation is checked where the value is stored.
-bool Deserializer::ReadSerializable(Rt::Box& value, const Rt::TypeInfo*, bool useFullPrecision)
+bool Deserializer::ReadSerializable(Sys::Box& value, const Sys::TypeInfo*, bool useFullPrecision)
 {
     TypeInfoCode code;
-    const Rt::TypeInfo* type;
+    const Sys::TypeInfo* type;
     if (!ReadType(code, type))
         return false;
     if (code == TypeInfoCode::Empty)
@@ -435,7 +435,7 @@ bool Deserializer::ReadSerializable(Rt::Box& value, const Rt::TypeInfo*, bool us
     return ReadBoxed(code, value, type, useFullPrecision);
 }
 
-bool Deserializer::ReadBoxed(TypeInfoCode code, Rt::Box& value, const Rt::TypeInfo* declaredType, bool useFullPrecision)
+bool Deserializer::ReadBoxed(TypeInfoCode code, Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision)
 {
     const Nesting nesting(*this);
     if (nesting.TooDeep())
@@ -443,7 +443,7 @@ bool Deserializer::ReadBoxed(TypeInfoCode code, Rt::Box& value, const Rt::TypeIn
     return ReadValueOf(code, value, declaredType, useFullPrecision);
 }
 
-bool Deserializer::ReadValueOf(TypeInfoCode code, Rt::Box& value, const Rt::TypeInfo* declaredType, bool useFullPrecision)
+bool Deserializer::ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision)
 {
     const TypeInfoCode kind = KindOf(code);
     switch (kind) {
@@ -453,7 +453,7 @@ bool Deserializer::ReadValueOf(TypeInfoCode code, Rt::Box& value, const Rt::Type
             if (!Read(presence))
                 return false;
         }
-        value = Rt::Box();
+        value = Sys::Box();
         return true;
     case TypeInfoCode::Object: {
         if (EnumExtension::IsAnySet(code, TypeInfoCode::SingleInstance)) {
@@ -467,7 +467,7 @@ bool Deserializer::ReadValueOf(TypeInfoCode code, Rt::Box& value, const Rt::Type
         }
         const bool isArray = EnumExtension::IsAnySet(code, TypeInfoCode::Array);
         if (isArray || EnumExtension::IsAnySet(code, TypeInfoCode::List)) {
-            if (!declaredType || !ContainerOf(*declaredType, isArray ? Rt::ContainerKind::Array : Rt::ContainerKind::List))
+            if (!declaredType || !ContainerOf(*declaredType, isArray ? Sys::ContainerKind::Array : Sys::ContainerKind::List))
                 return false;
             // A negative count is no container at all.
             if (Remaining() >= 4) {
@@ -477,11 +477,11 @@ bool Deserializer::ReadValueOf(TypeInfoCode code, Rt::Box& value, const Rt::Type
                 _position = at;
                 if (count < 0) {
                     _position += 4;
-                    value = Rt::Box();
+                    value = Sys::Box();
                     return true;
                 }
             }
-            Rt::Box container = declaredType->Create();
+            Sys::Box container = declaredType->Create();
             const bool read = isArray ? ReadArray(container.Data(), *declaredType, useFullPrecision)
                                       : ReadList(container.Data(), *declaredType, useFullPrecision);
             if (!read)
@@ -490,7 +490,7 @@ bool Deserializer::ReadValueOf(TypeInfoCode code, Rt::Box& value, const Rt::Type
             return true;
         }
         TypeInfoCode own;
-        const Rt::TypeInfo* type;
+        const Sys::TypeInfo* type;
         if (!ReadType(own, type) || own == TypeInfoCode::Object)
             return false;
         return ReadBoxed(own, value, type, useFullPrecision);
@@ -504,13 +504,13 @@ bool Deserializer::ReadValueOf(TypeInfoCode code, Rt::Box& value, const Rt::Type
             present = presence != 0;
         }
         if (!declaredType || !present) {
-            value = Rt::Box();
+            value = Sys::Box();
             return true;
         }
         const FieldsInfo* info = _fieldsFunc ? _fieldsFunc(*declaredType) : nullptr;
         if (!info)
             return false;
-        Rt::Box instance;
+        Sys::Box instance;
         if (declaredType->CanCreate())
             instance = declaredType->Create();
         else if (declaredType->CanCreateBlank())
@@ -537,13 +537,13 @@ bool Deserializer::ReadValueOf(TypeInfoCode code, Rt::Box& value, const Rt::Type
         return false;
     // An enumeration (a numeric kind with the single-instance flag) reads as its underlying integer
     // into a value of the enumeration's type.
-    const Rt::TypeInfo* type = SerializationUtils::FindTypeOfCode(kind);
+    const Sys::TypeInfo* type = SerializationUtils::FindTypeOfCode(kind);
     if (EnumExtension::IsAnySet(code, TypeInfoCode::SingleInstance)) {
         if (!declaredType || !declaredType->IsEnum() || declaredType->EnumUnderlyingType() != type)
             return false;
         type = declaredType;
     }
-    Rt::Box scalar = type->Create();
+    Sys::Box scalar = type->Create();
     if (!ReadScalarInto(kind, scalar.Data(), useFullPrecision))
         return false;
     value = std::move(scalar);
@@ -565,28 +565,28 @@ bool Deserializer::ReadScalarInto(TypeInfoCode code, void* d, bool useFullPrecis
     case TypeInfoCode::Single:
         return useFullPrecision ? ReadAsSingle(*static_cast<float*>(d)) : ReadAsHalf(*static_cast<float*>(d));
     case TypeInfoCode::Double: return Read(*static_cast<double*>(d));
-    case TypeInfoCode::DateTime: return Read(*static_cast<Rt::DateTime*>(d));
+    case TypeInfoCode::DateTime: return Read(*static_cast<Sys::DateTime*>(d));
     case TypeInfoCode::String: return Read(*static_cast<std::string*>(d));
     case TypeInfoCode::UVector4:
-        return useFullPrecision ? ReadAsSingle(*static_cast<Rt::Vector4*>(d)) : ReadAsHalf(*static_cast<Rt::Vector4*>(d));
+        return useFullPrecision ? ReadAsSingle(*static_cast<Sys::Vector4*>(d)) : ReadAsHalf(*static_cast<Sys::Vector4*>(d));
     case TypeInfoCode::UQuaternion:
-        return useFullPrecision ? ReadAsSingle(*static_cast<Rt::Quaternion*>(d))
-                                : ReadAsHalf(*static_cast<Rt::Quaternion*>(d));
+        return useFullPrecision ? ReadAsSingle(*static_cast<Sys::Quaternion*>(d))
+                                : ReadAsHalf(*static_cast<Sys::Quaternion*>(d));
     case TypeInfoCode::UVector3:
-        return useFullPrecision ? ReadAsSingle(*static_cast<Rt::Vector3*>(d)) : ReadAsHalf(*static_cast<Rt::Vector3*>(d));
+        return useFullPrecision ? ReadAsSingle(*static_cast<Sys::Vector3*>(d)) : ReadAsHalf(*static_cast<Sys::Vector3*>(d));
     case TypeInfoCode::UVector2:
-        return useFullPrecision ? ReadAsSingle(*static_cast<Rt::Vector2*>(d)) : ReadAsHalf(*static_cast<Rt::Vector2*>(d));
-    case TypeInfoCode::Vector2Int: return Read(*static_cast<Rt::Vector2Int*>(d));
-    case TypeInfoCode::Guid: return Read(*static_cast<Rt::Guid*>(d));
+        return useFullPrecision ? ReadAsSingle(*static_cast<Sys::Vector2*>(d)) : ReadAsHalf(*static_cast<Sys::Vector2*>(d));
+    case TypeInfoCode::Vector2Int: return Read(*static_cast<Sys::Vector2Int*>(d));
+    case TypeInfoCode::Guid: return Read(*static_cast<Sys::Guid*>(d));
     default: return false;
     }
 }
 
 // ---- containers ----
 
-bool Deserializer::StoreElement(const Rt::ContainerInfo& c, void* container, std::size_t index, const Rt::Box& value)
+bool Deserializer::StoreElement(const Sys::ContainerInfo& c, void* container, std::size_t index, const Sys::Box& value)
 {
-    const Rt::StorageOps& ops = c.Element();
+    const Sys::StorageOps& ops = c.Element();
     if (!Fits(ops, value))
         return false;
     ops.set(c.At(container, index), value);
@@ -594,7 +594,7 @@ bool Deserializer::StoreElement(const Rt::ContainerInfo& c, void* container, std
 }
 
 // Fills the elements [start, start + count), which the container already holds.
-bool Deserializer::ReadElements(const Rt::ContainerInfo& c, void* container, std::size_t start, std::int32_t count,
+bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, std::size_t start, std::int32_t count,
                                 TypeInfoCode code, bool useFullPrecision)
 {
     const TypeInfoCode kind = KindOf(code);
@@ -616,8 +616,8 @@ bool Deserializer::ReadElements(const Rt::ContainerInfo& c, void* container, std
     }
     if (kind == TypeInfoCode::SByte)
         return false;
-    const Rt::TypeInfo& element = c.ElementType();
-    const bool nestedContainer = kind == TypeInfoCode::Object && c.Element().storage == Rt::FieldStorage::Value &&
+    const Sys::TypeInfo& element = c.ElementType();
+    const bool nestedContainer = kind == TypeInfoCode::Object && c.Element().storage == Sys::FieldStorage::Value &&
                                  (EnumExtension::IsAnySet(code, TypeInfoCode::List) ||
                                   EnumExtension::IsAnySet(code, TypeInfoCode::Array));
     for (std::size_t i = start; i < end; ++i) {
@@ -633,27 +633,27 @@ bool Deserializer::ReadElements(const Rt::ContainerInfo& c, void* container, std
                 return false;
             continue;
         }
-        Rt::Box value;
+        Sys::Box value;
         if (!ReadBoxed(code, value, &element, useFullPrecision) || !StoreElement(c, container, i, value))
             return false;
     }
     return true;
 }
 
-bool Deserializer::ReadList(void* list, const Rt::TypeInfo& listType, bool useFullPrecision)
+bool Deserializer::ReadList(void* list, const Sys::TypeInfo& listType, bool useFullPrecision)
 {
     return ReadListInternal(list, listType, useFullPrecision, false);
 }
 
-bool Deserializer::ReadListAppend(void* list, const Rt::TypeInfo& listType, bool useFullPrecision)
+bool Deserializer::ReadListAppend(void* list, const Sys::TypeInfo& listType, bool useFullPrecision)
 {
     return ReadListInternal(list, listType, useFullPrecision, true);
 }
 
 // Counts are bounded by the bytes left, so a damaged count cannot make a huge allocation.
-bool Deserializer::ReadListInternal(void* list, const Rt::TypeInfo& listType, bool useFullPrecision, bool append)
+bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, bool append)
 {
-    const Rt::ContainerInfo* c = ContainerOf(listType, Rt::ContainerKind::List);
+    const Sys::ContainerInfo* c = ContainerOf(listType, Sys::ContainerKind::List);
     if (!c)
         return false;
     std::int32_t count;
@@ -662,7 +662,7 @@ bool Deserializer::ReadListInternal(void* list, const Rt::TypeInfo& listType, bo
     if (count < 0)
         return true;
     TypeInfoCode code;
-    const Rt::TypeInfo* element;
+    const Sys::TypeInfo* element;
     if (!ReadType(code, element))
         return false;
     if (code != TypeInfoCode::Empty && element != &c->ElementType())
@@ -680,9 +680,9 @@ bool Deserializer::ReadListInternal(void* list, const Rt::TypeInfo& listType, bo
     return ReadElements(*c, list, start, count, code, useFullPrecision);
 }
 
-bool Deserializer::ReadArray(void* array, const Rt::TypeInfo& arrayType, bool useFullPrecision)
+bool Deserializer::ReadArray(void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)
 {
-    const Rt::ContainerInfo* c = ContainerOf(arrayType, Rt::ContainerKind::Array);
+    const Sys::ContainerInfo* c = ContainerOf(arrayType, Sys::ContainerKind::Array);
     if (!c)
         return false;
     std::int32_t count;
@@ -691,12 +691,12 @@ bool Deserializer::ReadArray(void* array, const Rt::TypeInfo& arrayType, bool us
     if (count < 0)
         return true;
     TypeInfoCode code;
-    const Rt::TypeInfo* element;
+    const Sys::TypeInfo* element;
     if (!ReadType(code, element) || element != &c->ElementType())
         return false;
     if (code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && !Detail::IsWorldObjectType(*element) &&
         Detail::ProtectedKindOf(*element) == Detail::ProtectedKind::None)
-        throw Rt::NotImplementedException("Arrays of this element type are not supported (type=" +
+        throw Sys::NotImplementedException("Arrays of this element type are not supported (type=" +
                                           element->FullName() + ")");
     if (count > Remaining())
         return false;
@@ -705,9 +705,9 @@ bool Deserializer::ReadArray(void* array, const Rt::TypeInfo& arrayType, bool us
     return ReadElements(*c, array, 0, count, code, useFullPrecision);
 }
 
-bool Deserializer::ReadDictionary(void* dictionary, const Rt::TypeInfo& dictionaryType, bool useFullPrecision)
+bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision)
 {
-    const Rt::ContainerInfo* c = ContainerOf(dictionaryType, Rt::ContainerKind::Dictionary);
+    const Sys::ContainerInfo* c = ContainerOf(dictionaryType, Sys::ContainerKind::Dictionary);
     if (!c)
         return false;
     std::int32_t count;
@@ -716,8 +716,8 @@ bool Deserializer::ReadDictionary(void* dictionary, const Rt::TypeInfo& dictiona
     if (count < 0)
         return true;
     TypeInfoCode keyCode, valueCode;
-    const Rt::TypeInfo* keyType;
-    const Rt::TypeInfo* valueType;
+    const Sys::TypeInfo* keyType;
+    const Sys::TypeInfo* valueType;
     if (!ReadType(keyCode, keyType) || !ReadType(valueCode, valueType))
         return false;
     if (keyType != &c->KeyType() || valueType != &c->ValueType())
@@ -726,7 +726,7 @@ bool Deserializer::ReadDictionary(void* dictionary, const Rt::TypeInfo& dictiona
         return false;
     c->Clear(dictionary);
     for (std::int32_t i = 0; i < count; ++i) {
-        Rt::Box key, value;
+        Sys::Box key, value;
         if (!ReadBoxed(keyCode, key, keyType, useFullPrecision) || !ReadBoxed(valueCode, value, valueType, useFullPrecision))
             return false;
         if (!key) {
@@ -740,9 +740,9 @@ bool Deserializer::ReadDictionary(void* dictionary, const Rt::TypeInfo& dictiona
     return true;
 }
 
-bool Deserializer::ReadHashSet(void* set, const Rt::TypeInfo& setType, bool useFullPrecision)
+bool Deserializer::ReadHashSet(void* set, const Sys::TypeInfo& setType, bool useFullPrecision)
 {
-    const Rt::ContainerInfo* c = ContainerOf(setType, Rt::ContainerKind::HashSet);
+    const Sys::ContainerInfo* c = ContainerOf(setType, Sys::ContainerKind::HashSet);
     if (!c)
         return false;
     std::int32_t count;
@@ -751,13 +751,13 @@ bool Deserializer::ReadHashSet(void* set, const Rt::TypeInfo& setType, bool useF
     if (count < 0)
         return true;
     TypeInfoCode code;
-    const Rt::TypeInfo* element;
+    const Sys::TypeInfo* element;
     if (!ReadType(code, element) || !element || !IsSetElementCarried(*element) || element != &c->ElementType())
         return false;
     if (count > Remaining())
         return false;
     c->Clear(set);
-    Rt::Box item = element->Create();
+    Sys::Box item = element->Create();
     for (std::int32_t i = 0; i < count; ++i) {
         if (!ReadScalarInto(code, item.Data(), useFullPrecision))
             return false;

@@ -17,9 +17,9 @@
 #include "Platform/Tidewell/Binary/ISerializer.h"
 #include "Platform/Tidewell/Binary/TypeInfoCode.h"
 
-namespace Rt {
+namespace Sys {
 class Stream;
-} // namespace Rt
+} // namespace Sys
 
 namespace Tidewell::Binary {
 
@@ -43,7 +43,7 @@ public:
     void FillContent(std::span<const std::uint8_t> source, std::int32_t offset, std::int32_t size);
     // One read request of `size` bytes; true only when all of them came (those that came are
     // readable either way).
-    bool Fill(Rt::Stream& stream, std::int32_t size);
+    bool Fill(Sys::Stream& stream, std::int32_t size);
 
     std::int32_t Position() const noexcept { return _position; }
     std::int32_t Remaining() const noexcept { return _limit - _position; }
@@ -61,30 +61,30 @@ public:
     bool ReadUShort(std::int32_t& value);
 
     // A type descriptor: the code and the type it names (null for Empty).
-    bool ReadType(TypeInfoCode& code, const Rt::TypeInfo*& type);
+    bool ReadType(TypeInfoCode& code, const Sys::TypeInfo*& type);
     // A value in the value form of `code`; `declaredType` is the type the code stands for (the
     // descriptor's type, or a container's declared element type).
-    bool ReadBoxed(TypeInfoCode code, Rt::Box& value, const Rt::TypeInfo* declaredType, bool useFullPrecision);
+    bool ReadBoxed(TypeInfoCode code, Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision);
 
     using IDeserializer::Read;
     bool Read(bool& value) override;
     bool ReadByte(std::int32_t& value) override;
     bool Read(std::uint8_t& value) override;
     bool Read(char16_t& value) override;
-    bool ReadSerializable(Rt::Box& value, const Rt::TypeInfo* declaredType, bool useFullPrecision) override;
-    // Rt::Exception "Wrong type (type=...)" for a requested type that is no protected number.
-    bool ReadProtected(Rt::Box& value, const Rt::TypeInfo& requestedType, bool useFullPrecision) override;
-    bool Read(std::shared_ptr<WorldObject>& value, std::string_view fieldName, const Rt::TypeInfo& declaredType) override;
-    bool ReadAsSingle(Rt::Vector4& value) override;
-    bool ReadAsHalf(Rt::Vector4& value) override;
-    bool ReadAsSingle(Rt::Vector3& value) override;
-    bool ReadAsHalf(Rt::Vector3& value) override;
-    bool ReadAsSingle(Rt::Vector2& value) override;
-    bool ReadAsHalf(Rt::Vector2& value) override;
-    bool ReadAsSingle(Rt::Quaternion& value) override;
-    bool ReadAsHalf(Rt::Quaternion& value) override;
-    bool Read(Rt::Vector2Int& value) override;
-    bool Read(Rt::Guid& value) override;
+    bool ReadSerializable(Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision) override;
+    // Sys::Exception "Wrong type (type=...)" for a requested type that is no protected number.
+    bool ReadProtected(Sys::Box& value, const Sys::TypeInfo& requestedType, bool useFullPrecision) override;
+    bool Read(std::shared_ptr<WorldObject>& value, std::string_view fieldName, const Sys::TypeInfo& declaredType) override;
+    bool ReadAsSingle(Sys::Vector4& value) override;
+    bool ReadAsHalf(Sys::Vector4& value) override;
+    bool ReadAsSingle(Sys::Vector3& value) override;
+    bool ReadAsHalf(Sys::Vector3& value) override;
+    bool ReadAsSingle(Sys::Vector2& value) override;
+    bool ReadAsHalf(Sys::Vector2& value) override;
+    bool ReadAsSingle(Sys::Quaternion& value) override;
+    bool ReadAsHalf(Sys::Quaternion& value) override;
+    bool Read(Sys::Vector2Int& value) override;
+    bool Read(Sys::Guid& value) override;
     bool Read(std::int32_t& value) override;
     bool Read(std::uint32_t& value) override;
     bool Read(std::int16_t& value) override;
@@ -95,27 +95,27 @@ public:
     bool ReadAsHalf(float& value) override;
     bool Read(double& value) override;
     bool Read(std::string& value) override;
-    bool ReadList(void* list, const Rt::TypeInfo& listType, bool useFullPrecision) override;
-    bool ReadListAppend(void* list, const Rt::TypeInfo& listType, bool useFullPrecision) override;
-    bool ReadDictionary(void* dictionary, const Rt::TypeInfo& dictionaryType, bool useFullPrecision) override;
-    bool ReadHashSet(void* set, const Rt::TypeInfo& setType, bool useFullPrecision) override;
-    bool ReadArray(void* array, const Rt::TypeInfo& arrayType, bool useFullPrecision) override;
-    bool Read(std::shared_ptr<Resource>& value, const Rt::TypeInfo& declaredType) override;
+    bool ReadList(void* list, const Sys::TypeInfo& listType, bool useFullPrecision) override;
+    bool ReadListAppend(void* list, const Sys::TypeInfo& listType, bool useFullPrecision) override;
+    bool ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision) override;
+    bool ReadHashSet(void* set, const Sys::TypeInfo& setType, bool useFullPrecision) override;
+    bool ReadArray(void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision) override;
+    bool Read(std::shared_ptr<Resource>& value, const Sys::TypeInfo& declaredType) override;
     bool ReadSerializableByteSpan(SerializableByteSpan& value) override;
-    // Rt::ArgumentOutOfRangeException for ticks outside the valid range.
-    bool Read(Rt::DateTime& value) override;
+    // Sys::ArgumentOutOfRangeException for ticks outside the valid range.
+    bool Read(Sys::DateTime& value) override;
 
 private:
     class Nesting;
 
     template <class T>
     bool ReadLittleEndian(T& value) noexcept;
-    bool ReadListInternal(void* list, const Rt::TypeInfo& listType, bool useFullPrecision, bool append);
-    bool ReadElements(const Rt::ContainerInfo& c, void* container, std::size_t start, std::int32_t count,
+    bool ReadListInternal(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, bool append);
+    bool ReadElements(const Sys::ContainerInfo& c, void* container, std::size_t start, std::int32_t count,
                       TypeInfoCode code, bool useFullPrecision);
     bool ReadScalarInto(TypeInfoCode code, void* destination, bool useFullPrecision);
-    bool StoreElement(const Rt::ContainerInfo& c, void* container, std::size_t index, const Rt::Box& value);
-    bool ReadValueOf(TypeInfoCode code, Rt::Box& value, const Rt::TypeInfo* declaredType, bool useFullPrecision);
+    bool StoreElement(const Sys::ContainerInfo& c, void* container, std::size_t index, const Sys::Box& value);
+    bool ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision);
 
     std::span<const std::uint8_t> _buffer;
     std::vector<std::uint8_t> _own;

@@ -5,12 +5,12 @@
 
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/ISerializer.h"
-#include "Shared/Base/Rt/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/Text.h"
-#include "Shared/Base/Rt/Types/TimeTypes.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Types/TimeTypes.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Tidewell::Binary {
 
@@ -86,12 +86,12 @@ bool ReadByteSpan(const FieldMetaInfo& f, void* owner, IDeserializer& r)
 
 // Stores a value read as a box into the field, when it fits the field's declared type; a value of
 // another type is invalid data.
-bool StoreBox(const FieldMetaInfo& f, void* owner, const Rt::Box& value)
+bool StoreBox(const FieldMetaInfo& f, void* owner, const Sys::Box& value)
 {
-    const Rt::FieldInfo& field = *f.Field;
+    const Sys::FieldInfo& field = *f.Field;
     if (value) {
-        const Rt::TypeInfo& declared = field.FieldType();
-        const bool fits = field.Storage() == Rt::FieldStorage::Value ? value.Type() == &declared
+        const Sys::TypeInfo& declared = field.FieldType();
+        const bool fits = field.Storage() == Sys::FieldStorage::Value ? value.Type() == &declared
                                                                       : value.Type()->IsAssignableTo(declared);
         if (!fits)
             return false;
@@ -101,20 +101,20 @@ bool StoreBox(const FieldMetaInfo& f, void* owner, const Rt::Box& value)
 }
 
 // The value of a field held as a reference (strong, weak or boxed).
-Rt::Box ReferenceOf(const FieldMetaInfo& f, const void* owner) { return f.Field->GetValue(owner); }
+Sys::Box ReferenceOf(const FieldMetaInfo& f, const void* owner) { return f.Field->GetValue(owner); }
 
 void WriteSerializableField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
 {
-    if (f.Field->Storage() == Rt::FieldStorage::Value) {
+    if (f.Field->Storage() == Sys::FieldStorage::Value) {
         w.WriteSerializable(&f.Field->FieldType(), f.Field->Address(owner), f.UseFullPrecision);
     } else {
-        const Rt::Box value = ReferenceOf(f, owner);
+        const Sys::Box value = ReferenceOf(f, owner);
         w.WriteSerializable(value, f.UseFullPrecision);
     }
 }
 bool ReadSerializableField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
 {
-    Rt::Box value;
+    Sys::Box value;
     if (!r.ReadSerializable(value, &f.Field->FieldType(), f.UseFullPrecision))
         return false;
     return StoreBox(f, owner, value);
@@ -126,7 +126,7 @@ void WriteProtectedField(const FieldMetaInfo& f, const void* owner, ISerializer&
 }
 bool ReadProtectedField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
 {
-    Rt::Box value;
+    Sys::Box value;
     if (!r.ReadProtected(value, f.Field->FieldType(), f.UseFullPrecision))
         return false;
     return StoreBox(f, owner, value);
@@ -134,18 +134,18 @@ bool ReadProtectedField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
 
 void WriteWorldObjectField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
 {
-    const Rt::Box value = ReferenceOf(f, owner);
+    const Sys::Box value = ReferenceOf(f, owner);
     w.Write(value ? Detail::AsWorldObject(*value.Type(), value.Data()) : nullptr);
 }
 // An interface field holds world objects only.
 void WriteInterfaceField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
 {
-    const Rt::Box value = ReferenceOf(f, owner);
+    const Sys::Box value = ReferenceOf(f, owner);
     const WorldObject* object = nullptr;
     if (value) {
         object = Detail::AsWorldObject(*value.Type(), value.Data());
         if (!object)
-            throw Rt::InvalidCastException("Can't cast to WorldObject (type='" + f.Field->FieldType().Name() + "')");
+            throw Sys::InvalidCastException("Can't cast to WorldObject (type='" + f.Field->FieldType().Name() + "')");
     }
     w.Write(object);
 }
@@ -159,7 +159,7 @@ bool ReadWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
 
 void WriteResourceField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
 {
-    const Rt::Box value = ReferenceOf(f, owner);
+    const Sys::Box value = ReferenceOf(f, owner);
     w.Write(value ? Detail::AsResource(*value.Type(), value.Data()) : nullptr);
 }
 bool ReadResourceField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
@@ -178,7 +178,7 @@ template <ContainerOp Op>
 void WriteContainerField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
 {
     const void* c = f.Field->Address(owner);
-    const Rt::TypeInfo& type = f.Field->FieldType();
+    const Sys::TypeInfo& type = f.Field->FieldType();
     if constexpr (Op == ContainerOp::List)
         w.WriteList(c, type, f.UseFullPrecision);
     else if constexpr (Op == ContainerOp::Dictionary)
@@ -191,8 +191,8 @@ void WriteContainerField(const FieldMetaInfo& f, const void* owner, ISerializer&
 template <ContainerOp Op>
 bool ReadContainerField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
 {
-    const Rt::TypeInfo& type = f.Field->FieldType();
-    Rt::Box value = type.Create();
+    const Sys::TypeInfo& type = f.Field->FieldType();
+    Sys::Box value = type.Create();
     void* c = value.Data();
     bool read;
     if constexpr (Op == ContainerOp::List)
@@ -227,52 +227,52 @@ constexpr FieldFuncs Floats()
 
 // The functions of a scalar runtime type code (an enumeration passes its underlying code).
 // Characters and signed bytes are not field kinds.
-FieldFuncs ScalarFuncs(Rt::TypeCode code)
+FieldFuncs ScalarFuncs(Sys::TypeCode code)
 {
     switch (code) {
-    case Rt::TypeCode::Boolean: return Scalar<bool>();
-    case Rt::TypeCode::Byte: return Scalar<std::uint8_t>();
-    case Rt::TypeCode::Int16: return Scalar<std::int16_t>();
-    case Rt::TypeCode::UInt16: return Scalar<std::uint16_t>();
-    case Rt::TypeCode::Int32: return Scalar<std::int32_t>();
-    case Rt::TypeCode::UInt32: return Scalar<std::uint32_t>();
-    case Rt::TypeCode::Int64: return Scalar<std::int64_t>();
-    case Rt::TypeCode::UInt64: return Scalar<std::uint64_t>();
-    case Rt::TypeCode::Single: return Floats<float>();
-    case Rt::TypeCode::Double: return Scalar<double>();
-    case Rt::TypeCode::DateTime: return Scalar<Rt::DateTime>();
-    case Rt::TypeCode::String: return {&WriteString, &ReadScalar<std::string>};
+    case Sys::TypeCode::Boolean: return Scalar<bool>();
+    case Sys::TypeCode::Byte: return Scalar<std::uint8_t>();
+    case Sys::TypeCode::Int16: return Scalar<std::int16_t>();
+    case Sys::TypeCode::UInt16: return Scalar<std::uint16_t>();
+    case Sys::TypeCode::Int32: return Scalar<std::int32_t>();
+    case Sys::TypeCode::UInt32: return Scalar<std::uint32_t>();
+    case Sys::TypeCode::Int64: return Scalar<std::int64_t>();
+    case Sys::TypeCode::UInt64: return Scalar<std::uint64_t>();
+    case Sys::TypeCode::Single: return Floats<float>();
+    case Sys::TypeCode::Double: return Scalar<double>();
+    case Sys::TypeCode::DateTime: return Scalar<Sys::DateTime>();
+    case Sys::TypeCode::String: return {&WriteString, &ReadScalar<std::string>};
     default: return {};
     }
 }
 
 // The kind of a field by its declared type; `enqueue` receives the types the kind hands to the
 // registry. Unsupported kinds give no functions.
-FieldFuncs FieldKindOf(const Rt::TypeInfo& type, const FieldsInfo::EnqueueTypeFunc& enqueue)
+FieldFuncs FieldKindOf(const Sys::TypeInfo& type, const FieldsInfo::EnqueueTypeFunc& enqueue)
 {
-    auto hand = [&](std::initializer_list<const Rt::TypeInfo*> types) {
+    auto hand = [&](std::initializer_list<const Sys::TypeInfo*> types) {
         if (enqueue)
-            enqueue(std::span<const Rt::TypeInfo* const>(types.begin(), types.size()));
+            enqueue(std::span<const Sys::TypeInfo* const>(types.begin(), types.size()));
     };
     if (type.IsEnum())
         return ScalarFuncs(type.Code());
-    if (type.IsPrimitive() || type.Code() == Rt::TypeCode::DateTime)
+    if (type.IsPrimitive() || type.Code() == Sys::TypeCode::DateTime)
         return ScalarFuncs(type.Code());
     if (type.IsValueType()) {
         if (&type == &Detail::Vector3Type())
-            return Floats<Rt::Vector3>();
+            return Floats<Sys::Vector3>();
         if (&type == &Detail::Vector2Type())
-            return Floats<Rt::Vector2>();
+            return Floats<Sys::Vector2>();
         if (&type == &Detail::Vector4Type())
-            return Floats<Rt::Vector4>();
+            return Floats<Sys::Vector4>();
         if (&type == &Detail::QuaternionType())
-            return Floats<Rt::Quaternion>();
+            return Floats<Sys::Quaternion>();
         if (&type == &Detail::ByteSpanType())
             return {&WriteByteSpan, &ReadByteSpan};
         if (&type == &Detail::GuidType())
-            return Scalar<Rt::Guid>();
+            return Scalar<Sys::Guid>();
         if (&type == &Detail::Vector2IntType())
-            return Scalar<Rt::Vector2Int>();
+            return Scalar<Sys::Vector2Int>();
         if (type.IsSerializable()) {
             hand({&type});
             return {&WriteSerializableField, &ReadSerializableField};
@@ -291,20 +291,20 @@ FieldFuncs FieldKindOf(const Rt::TypeInfo& type, const FieldsInfo::EnqueueTypeFu
         hand({&type});
         return {&WriteResourceField, &ReadResourceField};
     }
-    if (type.Code() == Rt::TypeCode::String)
-        return ScalarFuncs(Rt::TypeCode::String);
-    if (const Rt::ContainerInfo* c = type.Container()) {
+    if (type.Code() == Sys::TypeCode::String)
+        return ScalarFuncs(Sys::TypeCode::String);
+    if (const Sys::ContainerInfo* c = type.Container()) {
         switch (c->Kind()) {
-        case Rt::ContainerKind::List:
+        case Sys::ContainerKind::List:
             hand({&c->ElementType()});
             return {&WriteContainerField<ContainerOp::List>, &ReadContainerField<ContainerOp::List>};
-        case Rt::ContainerKind::Dictionary:
+        case Sys::ContainerKind::Dictionary:
             hand({&c->KeyType(), &c->ValueType()});
             return {&WriteContainerField<ContainerOp::Dictionary>, &ReadContainerField<ContainerOp::Dictionary>};
-        case Rt::ContainerKind::HashSet:
+        case Sys::ContainerKind::HashSet:
             hand({&c->ElementType()});
             return {&WriteContainerField<ContainerOp::HashSet>, &ReadContainerField<ContainerOp::HashSet>};
-        case Rt::ContainerKind::Array:
+        case Sys::ContainerKind::Array:
             hand({&c->ElementType()});
             return {&WriteContainerField<ContainerOp::Array>, &ReadContainerField<ContainerOp::Array>};
         default: return {};
@@ -321,12 +321,12 @@ FieldFuncs FieldKindOf(const Rt::TypeInfo& type, const FieldsInfo::EnqueueTypeFu
 
 } // namespace
 
-FieldsInfo::FieldsInfo(std::uint32_t crc, const Rt::TypeInfo& type, std::span<const Rt::FieldInfo* const> fields,
+FieldsInfo::FieldsInfo(std::uint32_t crc, const Sys::TypeInfo& type, std::span<const Sys::FieldInfo* const> fields,
                        const SerializerFuncs& funcs, const EnqueueTypeFunc& enqueue)
     : _crc(crc), _type(&type)
 {
     _fields.reserve(fields.size());
-    for (const Rt::FieldInfo* field : fields) {
+    for (const Sys::FieldInfo* field : fields) {
         const FieldFuncs kind = FieldKindOf(field->FieldType(), enqueue);
         if (!kind.write) {
             _errors.push_back(TypeError{&type, field, std::string(ErrorTypeNotSupported)});
@@ -366,9 +366,9 @@ std::string FieldsInfo::GetErrorsText(const std::vector<TypeError>* errors)
     for (const TypeError& e : *errors) {
         const std::string& typeName = e.Type ? e.Type->FullName() : std::string();
         if (e.Field)
-            Rt::AppendFormat(text, "{0}: {1} {2} {3}", typeName, e.Field->FieldType().FullName(), e.Field->Name(), e.Reason);
+            Sys::AppendFormat(text, "{0}: {1} {2} {3}", typeName, e.Field->FieldType().FullName(), e.Field->Name(), e.Reason);
         else
-            Rt::AppendFormat(text, "{0}: {1}", typeName, e.Reason);
+            Sys::AppendFormat(text, "{0}: {1}", typeName, e.Reason);
         text += '\n';
     }
     return text;

@@ -17,7 +17,7 @@ namespace Tidewell::Binary {
 
 // One entry of a field table.
 struct FieldMetaInfo {
-    const Rt::FieldInfo* Field = nullptr;
+    const Sys::FieldInfo* Field = nullptr;
     // The field's storage offset as the registry's OffsetFunc reports it; nothing reads it.
     std::int32_t Offset = 0;
     // Floats, vectors and quaternions of this field (and of its containers' elements and
@@ -31,8 +31,8 @@ struct FieldMetaInfo {
 // One problem found while building tables: the type, the field (null when the problem is not
 // about one field) and the reason.
 struct TypeError {
-    const Rt::TypeInfo* Type = nullptr;
-    const Rt::FieldInfo* Field = nullptr;
+    const Sys::TypeInfo* Type = nullptr;
+    const Sys::FieldInfo* Field = nullptr;
     std::string Reason;
 };
 
@@ -42,9 +42,9 @@ struct SerializerFuncs {
     bool HalfFloatPrecision = true;
     // A field's storage offset, recorded per field (nothing reads it); empty: the field's index in
     // its declaring type.
-    std::function<std::int32_t(const Rt::FieldInfo& field)> OffsetFunc;
+    std::function<std::int32_t(const Sys::FieldInfo& field)> OffsetFunc;
     // When set, replaces the name CRC as the id of every type of the registry.
-    std::function<std::uint32_t(const Rt::TypeInfo& type)> CrcCalcOverrideFunc;
+    std::function<std::uint32_t(const Sys::TypeInfo& type)> CrcCalcOverrideFunc;
 };
 
 class FieldsInfo {
@@ -53,11 +53,11 @@ public:
 
     // Hands the types a table meets (element types, nested serializable types, object types) to
     // the registry.
-    using EnqueueTypeFunc = std::function<void(std::span<const Rt::TypeInfo* const> types)>;
+    using EnqueueTypeFunc = std::function<void(std::span<const Sys::TypeInfo* const> types)>;
 
     // Builds the entries from `fields` in order; a field of an unsupported kind is left out and
     // recorded as an error.
-    FieldsInfo(std::uint32_t crc, const Rt::TypeInfo& type, std::span<const Rt::FieldInfo* const> fields,
+    FieldsInfo(std::uint32_t crc, const Sys::TypeInfo& type, std::span<const Sys::FieldInfo* const> fields,
                const SerializerFuncs& funcs, const EnqueueTypeFunc& enqueue);
     FieldsInfo(const FieldsInfo&) = delete;
     FieldsInfo& operator=(const FieldsInfo&) = delete;
@@ -65,7 +65,7 @@ public:
     std::span<const FieldMetaInfo> Fields() const noexcept { return _fields; }
     std::int32_t FieldsCount() const noexcept { return static_cast<std::int32_t>(_fields.size()); }
     std::uint32_t Crc() const noexcept { return _crc; }
-    const Rt::TypeInfo& Type() const noexcept { return *_type; }
+    const Sys::TypeInfo& Type() const noexcept { return *_type; }
     // The fields left out, or null when there are none.
     const std::vector<TypeError>* Errors() const noexcept { return _errors.empty() ? nullptr : &_errors; }
 
@@ -83,7 +83,7 @@ private:
     std::vector<FieldMetaInfo> _fields;
     std::vector<TypeError> _errors;
     std::uint32_t _crc;
-    const Rt::TypeInfo* _type;
+    const Sys::TypeInfo* _type;
 };
 
 } // namespace Tidewell::Binary

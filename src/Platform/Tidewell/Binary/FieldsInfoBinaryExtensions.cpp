@@ -2,8 +2,8 @@
 
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/ISerializer.h"
-#include "Shared/Base/Rt/Core/Assert.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Assert.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Tidewell::Binary::FieldsInfoBinaryExtensions {
 
@@ -17,11 +17,11 @@ public:
     Owners(const FieldsInfo& info, P instance) : _info(info), _instance(instance) {}
     P Of(const FieldMetaInfo& field)
     {
-        const Rt::TypeInfo* level = &field.Field->DeclaringType();
+        const Sys::TypeInfo* level = &field.Field->DeclaringType();
         if (level != _level) {
             _level = level;
             _owner = _info.OwnerOf(_instance, field);
-            RT_ASSERT(_owner, "a field table's instance is an instance of its type");
+            SYS_ASSERT(_owner, "a field table's instance is an instance of its type");
         }
         return _owner;
     }
@@ -29,14 +29,14 @@ public:
 private:
     const FieldsInfo& _info;
     P _instance;
-    const Rt::TypeInfo* _level = nullptr;
+    const Sys::TypeInfo* _level = nullptr;
     P _owner = nullptr;
 };
 
-void* InstanceOf(const FieldsInfo& info, const Rt::Object& object)
+void* InstanceOf(const FieldsInfo& info, const Sys::Object& object)
 {
-    RT_ASSERT(&object.GetType() == &info.Type(), "an object is written with the table of its exact type");
-    return info.Type().FromObject(const_cast<Rt::Object*>(&object));
+    SYS_ASSERT(&object.GetType() == &info.Type(), "an object is written with the table of its exact type");
+    return info.Type().FromObject(const_cast<Sys::Object*>(&object));
 }
 
 } // namespace
@@ -50,7 +50,7 @@ void Serialize(const FieldsInfo& info, const void* instance, ISerializer& writer
     }
 }
 
-void Serialize(const FieldsInfo& info, const Rt::Object& instance, ISerializer& writer)
+void Serialize(const FieldsInfo& info, const Sys::Object& instance, ISerializer& writer)
 {
     Serialize(info, static_cast<const void*>(InstanceOf(info, instance)), writer);
 }
@@ -81,7 +81,7 @@ bool Deserialize(const FieldsInfo& info, void* instance, IDeserializer& reader, 
     return true;
 }
 
-bool Deserialize(const FieldsInfo& info, Rt::Object& instance, IDeserializer& reader, bool isDiff)
+bool Deserialize(const FieldsInfo& info, Sys::Object& instance, IDeserializer& reader, bool isDiff)
 {
     return Deserialize(info, InstanceOf(info, instance), reader, isDiff);
 }

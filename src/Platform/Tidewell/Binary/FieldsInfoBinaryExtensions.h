@@ -6,15 +6,15 @@
 
 namespace Tidewell::Binary::FieldsInfoBinaryExtensions {
 
-// Writes every field of `instance` (an instance of exactly info.Type(), as Rt::Box::Data() gives
+// Writes every field of `instance` (an instance of exactly info.Type(), as Sys::Box::Data() gives
 // it) in table order, setting the writer's Field before each.
 void Serialize(const FieldsInfo& info, const void* instance, ISerializer& writer);
 // The same for a class instance.
-void Serialize(const FieldsInfo& info, const Rt::Object& instance, ISerializer& writer);
+void Serialize(const FieldsInfo& info, const Sys::Object& instance, ISerializer& writer);
 
 // Reads the full form (setting the reader's Field before each field) or the diff form into
 // `instance`; false at the first field that fails, or for a diff index beyond the table.
 bool Deserialize(const FieldsInfo& info, void* instance, IDeserializer& reader, bool isDiff);
-bool Deserialize(const FieldsInfo& info, Rt::Object& instance, IDeserializer& reader, bool isDiff);
+bool Deserialize(const FieldsInfo& info, Sys::Object& instance, IDeserializer& reader, bool isDiff);
 
 } // namespace Tidewell::Binary::FieldsInfoBinaryExtensions

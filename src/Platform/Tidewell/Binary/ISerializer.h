@@ -6,7 +6,7 @@
 //
 // Values whose type is known only at run time travel as a type and an address: `type` is the
 // value's exact type and `value` its storage (for a class instance, the instance of exactly that
-// type, as Rt::Box::Data() gives it); a null type is no value. Containers are passed by the
+// type, as Sys::Box::Data() gives it); a null type is no value. Containers are passed by the
 // address of a container of exactly the given container type.
 
 #include <cstdint>
@@ -15,16 +15,16 @@
 #include <string_view>
 
 #include "Platform/Tidewell/Binary/BinaryFwd.h"
-#include "Shared/Base/Rt/Math/MathFwd.h"
-#include "Shared/Base/Rt/Time/TimeFwd.h"
-#include "Shared/Base/Rt/Types/Box.h"
+#include "Shared/Base/Sys/Math/MathFwd.h"
+#include "Shared/Base/Sys/Time/TimeFwd.h"
+#include "Shared/Base/Sys/Types/Box.h"
 
 namespace Tidewell::Binary {
 
 class ISerializer {
 public:
     // The field being written (set by the full-form writer), or null.
-    const Rt::FieldInfo* Field = nullptr;
+    const Sys::FieldInfo* Field = nullptr;
 
     virtual ~ISerializer() = default;
 
@@ -47,34 +47,34 @@ public:
     void Write(const std::string& value) { Write(std::string_view(value)); }
     virtual void WriteAsSingle(float value) = 0;
     virtual void WriteAsHalf(float value) = 0;
-    virtual void WriteAsSingle(const Rt::Vector4& value) = 0;
-    virtual void WriteAsHalf(const Rt::Vector4& value) = 0;
-    virtual void WriteAsSingle(const Rt::Vector3& value) = 0;
-    virtual void WriteAsHalf(const Rt::Vector3& value) = 0;
-    virtual void WriteAsSingle(const Rt::Vector2& value) = 0;
-    virtual void WriteAsHalf(const Rt::Vector2& value) = 0;
-    virtual void WriteAsSingle(const Rt::Quaternion& value) = 0;
-    virtual void WriteAsHalf(const Rt::Quaternion& value) = 0;
-    virtual void Write(const Rt::Vector2Int& value) = 0;
-    virtual void Write(const Rt::Guid& value) = 0;
+    virtual void WriteAsSingle(const Sys::Vector4& value) = 0;
+    virtual void WriteAsHalf(const Sys::Vector4& value) = 0;
+    virtual void WriteAsSingle(const Sys::Vector3& value) = 0;
+    virtual void WriteAsHalf(const Sys::Vector3& value) = 0;
+    virtual void WriteAsSingle(const Sys::Vector2& value) = 0;
+    virtual void WriteAsHalf(const Sys::Vector2& value) = 0;
+    virtual void WriteAsSingle(const Sys::Quaternion& value) = 0;
+    virtual void WriteAsHalf(const Sys::Quaternion& value) = 0;
+    virtual void Write(const Sys::Vector2Int& value) = 0;
+    virtual void Write(const Sys::Guid& value) = 0;
     // A reference to a data asset (null: none).
     virtual void Write(const Resource* value) = 0;
-    virtual void Write(const Rt::DateTime& value) = 0;
+    virtual void Write(const Sys::DateTime& value) = 0;
     virtual void Write(const SerializableByteSpan& value) = 0;
     // A value of a type marked serializable, written with its own type.
-    virtual void WriteSerializable(const Rt::TypeInfo* type, const void* value, bool useFullPrecision) = 0;
-    void WriteSerializable(const Rt::Box& value, bool useFullPrecision)
+    virtual void WriteSerializable(const Sys::TypeInfo* type, const void* value, bool useFullPrecision) = 0;
+    void WriteSerializable(const Sys::Box& value, bool useFullPrecision)
     {
         WriteSerializable(value.Type(), value.Data(), useFullPrecision);
     }
     // A protected number (PInt, PFloat, PLong) as its plain value.
-    virtual void WriteProtected(const Rt::TypeInfo* type, const void* value, bool useFullPrecision) = 0;
+    virtual void WriteProtected(const Sys::TypeInfo* type, const void* value, bool useFullPrecision) = 0;
     // A reference to a world object (null: none).
     virtual void Write(const WorldObject* value) = 0;
-    virtual void WriteList(const void* list, const Rt::TypeInfo& listType, bool useFullPrecision) = 0;
-    virtual void WriteDictionary(const void* dictionary, const Rt::TypeInfo& dictionaryType, bool useFullPrecision) = 0;
-    virtual void WriteHashset(const void* set, const Rt::TypeInfo& setType, bool useFullPrecision) = 0;
-    virtual void WriteArray(const void* array, const Rt::TypeInfo& arrayType, bool useFullPrecision) = 0;
+    virtual void WriteList(const void* list, const Sys::TypeInfo& listType, bool useFullPrecision) = 0;
+    virtual void WriteDictionary(const void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision) = 0;
+    virtual void WriteHashset(const void* set, const Sys::TypeInfo& setType, bool useFullPrecision) = 0;
+    virtual void WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision) = 0;
 };
 
 // Every operation returns true when it read a value and delivers it through its reference
@@ -82,7 +82,7 @@ public:
 class IDeserializer {
 public:
     // The field being read (set by the full-form reader), or null.
-    const Rt::FieldInfo* Field = nullptr;
+    const Sys::FieldInfo* Field = nullptr;
 
     virtual ~IDeserializer() = default;
 
@@ -93,21 +93,21 @@ public:
     virtual bool Read(char16_t& value) = 0;
     // A value of a type marked serializable (or any polymorphic value), of the type the data
     // names; `declaredType` is the type the caller expects, for readers that need it.
-    virtual bool ReadSerializable(Rt::Box& value, const Rt::TypeInfo* declaredType, bool useFullPrecision) = 0;
+    virtual bool ReadSerializable(Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision) = 0;
     // A protected number of the requested type.
-    virtual bool ReadProtected(Rt::Box& value, const Rt::TypeInfo& requestedType, bool useFullPrecision) = 0;
+    virtual bool ReadProtected(Sys::Box& value, const Sys::TypeInfo& requestedType, bool useFullPrecision) = 0;
     // A reference to a world object; `fieldName` and `declaredType` name it in log lines.
-    virtual bool Read(std::shared_ptr<WorldObject>& value, std::string_view fieldName, const Rt::TypeInfo& declaredType) = 0;
-    virtual bool ReadAsSingle(Rt::Vector4& value) = 0;
-    virtual bool ReadAsHalf(Rt::Vector4& value) = 0;
-    virtual bool ReadAsSingle(Rt::Vector3& value) = 0;
-    virtual bool ReadAsHalf(Rt::Vector3& value) = 0;
-    virtual bool ReadAsSingle(Rt::Vector2& value) = 0;
-    virtual bool ReadAsHalf(Rt::Vector2& value) = 0;
-    virtual bool ReadAsSingle(Rt::Quaternion& value) = 0;
-    virtual bool ReadAsHalf(Rt::Quaternion& value) = 0;
-    virtual bool Read(Rt::Vector2Int& value) = 0;
-    virtual bool Read(Rt::Guid& value) = 0;
+    virtual bool Read(std::shared_ptr<WorldObject>& value, std::string_view fieldName, const Sys::TypeInfo& declaredType) = 0;
+    virtual bool ReadAsSingle(Sys::Vector4& value) = 0;
+    virtual bool ReadAsHalf(Sys::Vector4& value) = 0;
+    virtual bool ReadAsSingle(Sys::Vector3& value) = 0;
+    virtual bool ReadAsHalf(Sys::Vector3& value) = 0;
+    virtual bool ReadAsSingle(Sys::Vector2& value) = 0;
+    virtual bool ReadAsHalf(Sys::Vector2& value) = 0;
+    virtual bool ReadAsSingle(Sys::Quaternion& value) = 0;
+    virtual bool ReadAsHalf(Sys::Quaternion& value) = 0;
+    virtual bool Read(Sys::Vector2Int& value) = 0;
+    virtual bool Read(Sys::Guid& value) = 0;
     virtual bool Read(std::int32_t& value) = 0;
     virtual bool Read(std::uint32_t& value) = 0;
     virtual bool Read(std::int16_t& value) = 0;
@@ -121,17 +121,17 @@ public:
     virtual bool Read(std::string& value) = 0;
     // Replaces the content of the list at `list` (of exactly `listType`); data that holds no list
     // leaves it as it is.
-    virtual bool ReadList(void* list, const Rt::TypeInfo& listType, bool useFullPrecision) = 0;
+    virtual bool ReadList(void* list, const Sys::TypeInfo& listType, bool useFullPrecision) = 0;
     // Appends to the list at `list`.
-    virtual bool ReadListAppend(void* list, const Rt::TypeInfo& listType, bool useFullPrecision) = 0;
-    virtual bool ReadDictionary(void* dictionary, const Rt::TypeInfo& dictionaryType, bool useFullPrecision) = 0;
-    virtual bool ReadHashSet(void* set, const Rt::TypeInfo& setType, bool useFullPrecision) = 0;
-    virtual bool ReadArray(void* array, const Rt::TypeInfo& arrayType, bool useFullPrecision) = 0;
+    virtual bool ReadListAppend(void* list, const Sys::TypeInfo& listType, bool useFullPrecision) = 0;
+    virtual bool ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision) = 0;
+    virtual bool ReadHashSet(void* set, const Sys::TypeInfo& setType, bool useFullPrecision) = 0;
+    virtual bool ReadArray(void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision) = 0;
     // A reference to a data asset expected to be a `declaredType`; the value is left as the
     // caller set it when the data names no asset.
-    virtual bool Read(std::shared_ptr<Resource>& value, const Rt::TypeInfo& declaredType) = 0;
+    virtual bool Read(std::shared_ptr<Resource>& value, const Sys::TypeInfo& declaredType) = 0;
     virtual bool ReadSerializableByteSpan(SerializableByteSpan& value) = 0;
-    virtual bool Read(Rt::DateTime& value) = 0;
+    virtual bool Read(Sys::DateTime& value) = 0;
 };
 
 } // namespace Tidewell::Binary

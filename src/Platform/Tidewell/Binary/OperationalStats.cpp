@@ -4,17 +4,17 @@
 
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Shared/Base/Runtime/Log/Log.h"
-#include "Shared/Base/Rt/Core/Number.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Number.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Tidewell {
 
-void OperationalStats::Add(const Rt::TypeInfo& type, std::int32_t size, Map& values)
+void OperationalStats::Add(const Sys::TypeInfo& type, std::int32_t size, Map& values)
 {
     if (Counter* counter = values.Find(&type)) {
         // Diagnostics over a long session may pass the 32-bit range: wrap, never overflow.
-        counter->Count = Rt::WrappingAdd(counter->Count, 1);
-        counter->Bytes = Rt::WrappingAdd(counter->Bytes, size);
+        counter->Count = Sys::WrappingAdd(counter->Count, 1);
+        counter->Bytes = Sys::WrappingAdd(counter->Bytes, size);
         return;
     }
     values.Add(&type, Counter{1, size});

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Platform/Tidewell/Binary/BinaryFwd.h"
-#include "Shared/Base/Rt/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
 
 namespace Tidewell {
 
@@ -19,15 +19,15 @@ public:
         std::int32_t Bytes = 0;
         friend bool operator==(const Counter&, const Counter&) = default;
     };
-    using Entry = std::pair<const Rt::TypeInfo*, Counter>;
-    using Map = Rt::Dictionary<const Rt::TypeInfo*, Counter>;
+    using Entry = std::pair<const Sys::TypeInfo*, Counter>;
+    using Map = Sys::Dictionary<const Sys::TypeInfo*, Counter>;
 
     // In `values`, the counter of `type` (starting from zero) counts one more and `size` bytes more.
-    static void Add(const Rt::TypeInfo& type, std::int32_t size, Map& values);
+    static void Add(const Sys::TypeInfo& type, std::int32_t size, Map& values);
 
-    void OnAdd(const Rt::TypeInfo& type, std::int32_t size) { Add(type, size, _add); }
-    void OnUpdate(const Rt::TypeInfo& type, std::int32_t size) { Add(type, size, _update); }
-    void OnEvent(const Rt::TypeInfo& type, std::int32_t size) { Add(type, size, _events); }
+    void OnAdd(const Sys::TypeInfo& type, std::int32_t size) { Add(type, size, _add); }
+    void OnUpdate(const Sys::TypeInfo& type, std::int32_t size) { Add(type, size, _update); }
+    void OnEvent(const Sys::TypeInfo& type, std::int32_t size) { Add(type, size, _events); }
 
     // The counters in the map's order; the map is emptied.
     static std::vector<Entry> ExchangeStats(Map& values);

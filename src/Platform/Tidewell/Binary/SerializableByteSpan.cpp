@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
-RT_DEFINE_TYPE(Tidewell::Binary::SerializableByteSpan, "Tidewell.Binary.SerializableByteSpan")
+SYS_DEFINE_TYPE(Tidewell::Binary::SerializableByteSpan, "Tidewell.Binary.SerializableByteSpan")
 {
     t.Module("Tidewell");
 }
@@ -18,9 +18,9 @@ SerializableByteSpan::SerializableByteSpan(Buffer buffer, std::int32_t offset, s
 {
     const std::size_t length = _buffer ? _buffer->size() : 0;
     if (offset < 0)
-        throw Rt::ArgumentOutOfRangeException("offset");
+        throw Sys::ArgumentOutOfRangeException("offset");
     if (size < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(size) > length)
-        throw Rt::ArgumentOutOfRangeException("size");
+        throw Sys::ArgumentOutOfRangeException("size");
 }
 
 SerializableByteSpan::SerializableByteSpan(Buffer buffer)

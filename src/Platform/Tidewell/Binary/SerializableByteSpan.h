@@ -8,19 +8,19 @@
 #include <span>
 #include <vector>
 
-#include "Shared/Base/Rt/Types/TypeFwd.h"
+#include "Shared/Base/Sys/Types/TypeFwd.h"
 
 namespace Tidewell::Binary {
 
 class SerializableByteSpan {
 public:
-    RT_TYPE(SerializableByteSpan)
+    SYS_TYPE(SerializableByteSpan)
 
     using Buffer = std::shared_ptr<const std::vector<std::uint8_t>>;
 
     SerializableByteSpan() noexcept = default;
     // The slice [offset, offset + size) of `buffer`; a slice outside the buffer is an
-    // Rt::ArgumentOutOfRangeException.
+    // Sys::ArgumentOutOfRangeException.
     SerializableByteSpan(Buffer buffer, std::int32_t offset, std::int32_t size);
     // The whole buffer.
     explicit SerializableByteSpan(Buffer buffer);

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/TypeCatalog.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Tidewell::Binary {
 
@@ -52,42 +52,42 @@ namespace {
 
 // The scalar code of a runtime type code (also an enumeration's underlying code); Empty when the
 // type code is not one of the scalars of the binary form.
-TypeInfoCode ScalarCode(Rt::TypeCode code) noexcept
+TypeInfoCode ScalarCode(Sys::TypeCode code) noexcept
 {
     switch (code) {
-    case Rt::TypeCode::Boolean: return TypeInfoCode::Boolean;
-    case Rt::TypeCode::Char: return TypeInfoCode::Char;
-    case Rt::TypeCode::SByte: return TypeInfoCode::SByte;
-    case Rt::TypeCode::Byte: return TypeInfoCode::Byte;
-    case Rt::TypeCode::Int16: return TypeInfoCode::Int16;
-    case Rt::TypeCode::UInt16: return TypeInfoCode::UInt16;
-    case Rt::TypeCode::Int32: return TypeInfoCode::Int32;
-    case Rt::TypeCode::UInt32: return TypeInfoCode::UInt32;
-    case Rt::TypeCode::Int64: return TypeInfoCode::Int64;
-    case Rt::TypeCode::UInt64: return TypeInfoCode::UInt64;
-    case Rt::TypeCode::Single: return TypeInfoCode::Single;
-    case Rt::TypeCode::Double: return TypeInfoCode::Double;
-    case Rt::TypeCode::DateTime: return TypeInfoCode::DateTime;
-    case Rt::TypeCode::String: return TypeInfoCode::String;
+    case Sys::TypeCode::Boolean: return TypeInfoCode::Boolean;
+    case Sys::TypeCode::Char: return TypeInfoCode::Char;
+    case Sys::TypeCode::SByte: return TypeInfoCode::SByte;
+    case Sys::TypeCode::Byte: return TypeInfoCode::Byte;
+    case Sys::TypeCode::Int16: return TypeInfoCode::Int16;
+    case Sys::TypeCode::UInt16: return TypeInfoCode::UInt16;
+    case Sys::TypeCode::Int32: return TypeInfoCode::Int32;
+    case Sys::TypeCode::UInt32: return TypeInfoCode::UInt32;
+    case Sys::TypeCode::Int64: return TypeInfoCode::Int64;
+    case Sys::TypeCode::UInt64: return TypeInfoCode::UInt64;
+    case Sys::TypeCode::Single: return TypeInfoCode::Single;
+    case Sys::TypeCode::Double: return TypeInfoCode::Double;
+    case Sys::TypeCode::DateTime: return TypeInfoCode::DateTime;
+    case Sys::TypeCode::String: return TypeInfoCode::String;
     default: return TypeInfoCode::Empty;
     }
 }
 
-bool IsListType(const Rt::TypeInfo& type) noexcept
+bool IsListType(const Sys::TypeInfo& type) noexcept
 {
     const auto* c = type.Container();
-    return c && c->Kind() == Rt::ContainerKind::List;
+    return c && c->Kind() == Sys::ContainerKind::List;
 }
 
 } // namespace
 
-void GetElementType(const Rt::TypeInfo* type, const GetCrcByTypeFunc& crcFunc, TypeInfoCode& code, std::uint32_t& crc)
+void GetElementType(const Sys::TypeInfo* type, const GetCrcByTypeFunc& crcFunc, TypeInfoCode& code, std::uint32_t& crc)
 {
     code = TypeInfoCode::Empty;
     crc = 0;
     if (!type)
         return;
-    const Rt::TypeInfo* crcOf = nullptr;
+    const Sys::TypeInfo* crcOf = nullptr;
     if (const TypeInfoCode scalar = ScalarCode(type->Code()); scalar != TypeInfoCode::Empty) {
         code = scalar;
         if (type->IsEnum()) {
@@ -134,21 +134,21 @@ void GetElementType(const Rt::TypeInfo* type, const GetCrcByTypeFunc& crcFunc, T
         crc = crcFunc(*crcOf);
 }
 
-const Rt::TypeInfo* FindTypeOfCode(TypeInfoCode code) noexcept
+const Sys::TypeInfo* FindTypeOfCode(TypeInfoCode code) noexcept
 {
     switch (KindOf(code)) {
     case TypeInfoCode::Object: return &Detail::ObjectType();
-    case TypeInfoCode::Boolean: return &Rt::TypeOf<bool>();
-    case TypeInfoCode::Char: return &Rt::TypeOf<char16_t>();
-    case TypeInfoCode::Byte: return &Rt::TypeOf<std::uint8_t>();
-    case TypeInfoCode::Int16: return &Rt::TypeOf<std::int16_t>();
-    case TypeInfoCode::UInt16: return &Rt::TypeOf<std::uint16_t>();
-    case TypeInfoCode::Int32: return &Rt::TypeOf<std::int32_t>();
-    case TypeInfoCode::UInt32: return &Rt::TypeOf<std::uint32_t>();
-    case TypeInfoCode::Int64: return &Rt::TypeOf<std::int64_t>();
-    case TypeInfoCode::UInt64: return &Rt::TypeOf<std::uint64_t>();
-    case TypeInfoCode::Single: return &Rt::TypeOf<float>();
-    case TypeInfoCode::Double: return &Rt::TypeOf<double>();
+    case TypeInfoCode::Boolean: return &Sys::TypeOf<bool>();
+    case TypeInfoCode::Char: return &Sys::TypeOf<char16_t>();
+    case TypeInfoCode::Byte: return &Sys::TypeOf<std::uint8_t>();
+    case TypeInfoCode::Int16: return &Sys::TypeOf<std::int16_t>();
+    case TypeInfoCode::UInt16: return &Sys::TypeOf<std::uint16_t>();
+    case TypeInfoCode::Int32: return &Sys::TypeOf<std::int32_t>();
+    case TypeInfoCode::UInt32: return &Sys::TypeOf<std::uint32_t>();
+    case TypeInfoCode::Int64: return &Sys::TypeOf<std::int64_t>();
+    case TypeInfoCode::UInt64: return &Sys::TypeOf<std::uint64_t>();
+    case TypeInfoCode::Single: return &Sys::TypeOf<float>();
+    case TypeInfoCode::Double: return &Sys::TypeOf<double>();
     case TypeInfoCode::Resource: return &Detail::ResourceType();
     case TypeInfoCode::DateTime: return &Detail::DateTimeType();
     case TypeInfoCode::String: return &Detail::StringType();
@@ -162,19 +162,19 @@ const Rt::TypeInfo* FindTypeOfCode(TypeInfoCode code) noexcept
     }
 }
 
-const Rt::TypeInfo& GetTypeOfCode(TypeInfoCode code)
+const Sys::TypeInfo& GetTypeOfCode(TypeInfoCode code)
 {
-    const Rt::TypeInfo* type = FindTypeOfCode(code);
+    const Sys::TypeInfo* type = FindTypeOfCode(code);
     if (!type)
-        throw Rt::NotSupportedException("Type code is not supported (code=" +
+        throw Sys::NotSupportedException("Type code is not supported (code=" +
                                         std::to_string(static_cast<std::int32_t>(KindOf(code))) + ")");
     return *type;
 }
 
-Rt::Box CreateList(const Rt::TypeInfo& elementType)
+Sys::Box CreateList(const Sys::TypeInfo& elementType)
 {
-    const Rt::TypeInfo* listType = Rt::TypeCatalog::ListOf(elementType);
-    return listType ? listType->Create() : Rt::Box();
+    const Sys::TypeInfo* listType = Sys::TypeCatalog::ListOf(elementType);
+    return listType ? listType->Create() : Sys::Box();
 }
 
 } // namespace SerializationUtils

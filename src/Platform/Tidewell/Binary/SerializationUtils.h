@@ -6,7 +6,7 @@
 
 #include "Platform/Tidewell/Binary/BinaryFwd.h"
 #include "Platform/Tidewell/Binary/TypeInfoCode.h"
-#include "Shared/Base/Rt/Types/Box.h"
+#include "Shared/Base/Sys/Types/Box.h"
 
 namespace Tidewell::Binary::SerializationUtils {
 
@@ -15,7 +15,7 @@ namespace Tidewell::Binary::SerializationUtils {
 // type, serializable types, the engine vectors, and everything else as a single instance. `crc`
 // is the id from `crcFunc` of the type (of the element type for arrays and lists) for codes that
 // carry one, else 0.
-void GetElementType(const Rt::TypeInfo* type, const GetCrcByTypeFunc& crcFunc, TypeInfoCode& code, std::uint32_t& crc);
+void GetElementType(const Sys::TypeInfo* type, const GetCrcByTypeFunc& crcFunc, TypeInfoCode& code, std::uint32_t& crc);
 
 // The code is followed by a type id in a type descriptor.
 constexpr bool CarriesCrc(TypeInfoCode code) noexcept
@@ -24,13 +24,13 @@ constexpr bool CarriesCrc(TypeInfoCode code) noexcept
            FlagsOf(code) != TypeInfoCode::Empty;
 }
 
-// The fixed type of a code, flag bits ignored; Rt::NotSupportedException for codes without one
+// The fixed type of a code, flag bits ignored; Sys::NotSupportedException for codes without one
 // (Empty, Serializable, ResourceSuccessor, 17, SByte, above 25).
-const Rt::TypeInfo& GetTypeOfCode(TypeInfoCode code);
+const Sys::TypeInfo& GetTypeOfCode(TypeInfoCode code);
 // As GetTypeOfCode, null instead of the error.
-const Rt::TypeInfo* FindTypeOfCode(TypeInfoCode code) noexcept;
+const Sys::TypeInfo* FindTypeOfCode(TypeInfoCode code) noexcept;
 
 // A new empty list of the element type; the null box when no list of it is known.
-Rt::Box CreateList(const Rt::TypeInfo& elementType);
+Sys::Box CreateList(const Sys::TypeInfo& elementType);
 
 } // namespace Tidewell::Binary::SerializationUtils

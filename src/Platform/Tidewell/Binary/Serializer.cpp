@@ -8,13 +8,13 @@
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
 #include "Platform/Tidewell/Binary/HalfFloat.h"
-#include "Shared/Base/Rt/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/Binary/SerializationUtils.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/Text.h"
-#include "Shared/Base/Rt/Types/TimeTypes.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Types/TimeTypes.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
 
@@ -26,7 +26,7 @@ namespace {
 
 // The scalar kind a value of `type` is written as (an enumeration as its underlying integer);
 // Empty for types that are not scalars.
-TypeInfoCode ScalarKindOf(const Rt::TypeInfo& type) noexcept
+TypeInfoCode ScalarKindOf(const Sys::TypeInfo& type) noexcept
 {
     TypeInfoCode code;
     std::uint32_t crc;
@@ -37,23 +37,23 @@ TypeInfoCode ScalarKindOf(const Rt::TypeInfo& type) noexcept
     return TypeInfoCode::Empty;
 }
 
-bool IsSetElementCarried(const Rt::TypeInfo& type) noexcept
+bool IsSetElementCarried(const Sys::TypeInfo& type) noexcept
 {
     if (type.IsEnum())
         return false;
     switch (type.Code()) {
-    case Rt::TypeCode::Boolean:
-    case Rt::TypeCode::Char:
-    case Rt::TypeCode::Byte:
-    case Rt::TypeCode::Int16:
-    case Rt::TypeCode::UInt16:
-    case Rt::TypeCode::Int32:
-    case Rt::TypeCode::UInt32:
-    case Rt::TypeCode::Int64:
-    case Rt::TypeCode::UInt64:
-    case Rt::TypeCode::Single:
-    case Rt::TypeCode::Double:
-    case Rt::TypeCode::String: return true;
+    case Sys::TypeCode::Boolean:
+    case Sys::TypeCode::Char:
+    case Sys::TypeCode::Byte:
+    case Sys::TypeCode::Int16:
+    case Sys::TypeCode::UInt16:
+    case Sys::TypeCode::Int32:
+    case Sys::TypeCode::UInt32:
+    case Sys::TypeCode::Int64:
+    case Sys::TypeCode::UInt64:
+    case Sys::TypeCode::Single:
+    case Sys::TypeCode::Double:
+    case Sys::TypeCode::String: return true;
     default: return false;
     }
 }
@@ -61,14 +61,14 @@ bool IsSetElementCarried(const Rt::TypeInfo& type) noexcept
 [[noreturn]] void ThrowUnsupportedCode(TypeInfoCode code)
 {
     const std::string_view name = TypeInfoCodeName(code);
-    throw Rt::NotSupportedException(name.empty() ? std::to_string(static_cast<std::int32_t>(code)) : std::string(name));
+    throw Sys::NotSupportedException(name.empty() ? std::to_string(static_cast<std::int32_t>(code)) : std::string(name));
 }
 
-const Rt::ContainerInfo& ContainerOf(const Rt::TypeInfo& type, Rt::ContainerKind kind)
+const Sys::ContainerInfo& ContainerOf(const Sys::TypeInfo& type, Sys::ContainerKind kind)
 {
-    const Rt::ContainerInfo* c = type.Container();
+    const Sys::ContainerInfo* c = type.Container();
     if (!c || c->Kind() != kind)
-        throw Rt::InvalidCastException("Unable to cast object of type '" + type.FullName() + "' to a container.");
+        throw Sys::InvalidCastException("Unable to cast object of type '" + type.FullName() + "' to a container.");
     return *c;
 }
 
@@ -86,7 +86,7 @@ Serializer::Serializer(GetFieldsByTypeFunc getFieldsFunc, GetCrcByTypeFunc getCr
 void Serializer::Rewind(std::int32_t position)
 {
     if (position < 0 || static_cast<std::size_t>(position) > _buffer.size())
-        throw Rt::ArgumentOutOfRangeException("position");
+        throw Sys::ArgumentOutOfRangeException("position");
     _position = position;
 }
 
@@ -94,7 +94,7 @@ void Serializer::Shift(std::int32_t count)
 {
     const std::int64_t target = static_cast<std::int64_t>(_position) + count;
     if (count < 0 || target > static_cast<std::int64_t>(_buffer.size()))
-        throw Rt::ArgumentOutOfRangeException("count");
+        throw Sys::ArgumentOutOfRangeException("count");
     _position = static_cast<std::int32_t>(target);
 }
 
@@ -107,7 +107,7 @@ void Serializer::EnsureCapacity(std::int32_t size)
 void Serializer::WriteBuffer(std::span<const std::uint8_t> bytes, std::int32_t offset, std::int32_t length)
 {
     if (offset < 0 || length < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(length) > bytes.size())
-        throw Rt::ArgumentOutOfRangeException("length");
+        throw Sys::ArgumentOutOfRangeException("length");
     WriteBytesRaw(bytes.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length)));
 }
 
@@ -154,8 +154,8 @@ void Serializer::Write(std::string_view value)
 {
     // 0xFFFF is the null string, so the longest text is one byte shorter than the length allows.
     if (value.size() > static_cast<std::size_t>(MaxStringBytes))
-        throw Rt::ArgumentOutOfRangeException(
-            "value", Rt::Format("Too large string (length={0} limit={1})", value.size(), MaxStringBytes));
+        throw Sys::ArgumentOutOfRangeException(
+            "value", Sys::Format("Too large string (length={0} limit={1})", value.size(), MaxStringBytes));
     Write(static_cast<std::uint16_t>(value.size()));
     WriteBytesRaw(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(value.data()), value.size()));
 }
@@ -163,50 +163,50 @@ void Serializer::Write(std::string_view value)
 void Serializer::WriteAsSingle(float value) { WriteLittleEndian(std::bit_cast<std::uint32_t>(value)); }
 void Serializer::WriteAsHalf(float value) { WriteLittleEndian(HalfFloat::FromSingle(value)); }
 
-void Serializer::WriteAsSingle(const Rt::Vector4& value)
+void Serializer::WriteAsSingle(const Sys::Vector4& value)
 {
     WriteAsSingle(value.x);
     WriteAsSingle(value.y);
     WriteAsSingle(value.z);
     WriteAsSingle(value.w);
 }
-void Serializer::WriteAsHalf(const Rt::Vector4& value)
+void Serializer::WriteAsHalf(const Sys::Vector4& value)
 {
     WriteAsHalf(value.x);
     WriteAsHalf(value.y);
     WriteAsHalf(value.z);
     WriteAsHalf(value.w);
 }
-void Serializer::WriteAsSingle(const Rt::Vector3& value)
+void Serializer::WriteAsSingle(const Sys::Vector3& value)
 {
     WriteAsSingle(value.x);
     WriteAsSingle(value.y);
     WriteAsSingle(value.z);
 }
-void Serializer::WriteAsHalf(const Rt::Vector3& value)
+void Serializer::WriteAsHalf(const Sys::Vector3& value)
 {
     WriteAsHalf(value.x);
     WriteAsHalf(value.y);
     WriteAsHalf(value.z);
 }
-void Serializer::WriteAsSingle(const Rt::Vector2& value)
+void Serializer::WriteAsSingle(const Sys::Vector2& value)
 {
     WriteAsSingle(value.x);
     WriteAsSingle(value.y);
 }
-void Serializer::WriteAsHalf(const Rt::Vector2& value)
+void Serializer::WriteAsHalf(const Sys::Vector2& value)
 {
     WriteAsHalf(value.x);
     WriteAsHalf(value.y);
 }
-void Serializer::WriteAsSingle(const Rt::Quaternion& value)
+void Serializer::WriteAsSingle(const Sys::Quaternion& value)
 {
     WriteAsSingle(value.x);
     WriteAsSingle(value.y);
     WriteAsSingle(value.z);
     WriteAsSingle(value.w);
 }
-void Serializer::WriteAsHalf(const Rt::Quaternion& value)
+void Serializer::WriteAsHalf(const Sys::Quaternion& value)
 {
     WriteAsHalf(value.x);
     WriteAsHalf(value.y);
@@ -214,13 +214,13 @@ void Serializer::WriteAsHalf(const Rt::Quaternion& value)
     WriteAsHalf(value.w);
 }
 
-void Serializer::Write(const Rt::Vector2Int& value)
+void Serializer::Write(const Sys::Vector2Int& value)
 {
     Write(value.x);
     Write(value.y);
 }
 
-void Serializer::Write(const Rt::Guid& value) { WriteBytesRaw(value.ToByteArray()); }
+void Serializer::Write(const Sys::Guid& value) { WriteBytesRaw(value.ToByteArray()); }
 
 void Serializer::Write(const Resource* value)
 {
@@ -233,9 +233,9 @@ void Serializer::Write(const Resource* value)
     WriteBytesRaw(bytes);
 }
 
-void Serializer::Write(const Rt::DateTime& value)
+void Serializer::Write(const Sys::DateTime& value)
 {
-    const Rt::DateTime utc = value.Kind() == Rt::DateTimeKind::Utc ? value : value.ToUniversalTime();
+    const Sys::DateTime utc = value.Kind() == Sys::DateTimeKind::Utc ? value : value.ToUniversalTime();
     Write(utc.Ticks());
 }
 
@@ -243,10 +243,10 @@ void Serializer::Write(const SerializableByteSpan& value)
 {
     const std::int32_t size = value.Length();
     if (size > MaxSpanBytes) {
-        const std::string text = Rt::Format("Too large span (length={0} limit={1})", size, MaxSpanBytes);
+        const std::string text = Sys::Format("Too large span (length={0} limit={1})", size, MaxSpanBytes);
         Core::Log::Error(text);
         // A truncated length would make the reader take the rest of the span for the next values.
-        throw Rt::ArgumentOutOfRangeException("value", text);
+        throw Sys::ArgumentOutOfRangeException("value", text);
     }
     Write(static_cast<std::uint16_t>(size));
     WriteBytesRaw(value.AsSpan());
@@ -254,19 +254,19 @@ void Serializer::Write(const SerializableByteSpan& value)
 
 void Serializer::Write(const WorldObject* value) { Write(value ? Detail::IdOf(*value) : std::uint32_t{0}); }
 
-void Serializer::WriteProtected(const Rt::TypeInfo* type, const void* value, bool)
+void Serializer::WriteProtected(const Sys::TypeInfo* type, const void* value, bool)
 {
     switch (type && value ? Detail::ProtectedKindOf(*type) : Detail::ProtectedKind::None) {
     case Detail::ProtectedKind::Int: Write(Detail::PIntValue(value)); return;
     case Detail::ProtectedKind::Float: WriteAsSingle(Detail::PFloatValue(value)); return;
     case Detail::ProtectedKind::Long: Write(Detail::PLongValue(value)); return;
-    default: throw Rt::Exception("Wrong type (type=" + (type ? type->FullName() : std::string()) + ")");
+    default: throw Sys::Exception("Wrong type (type=" + (type ? type->FullName() : std::string()) + ")");
     }
 }
 
 // ---- descriptors and value forms ----
 
-TypeInfoCode Serializer::WriteElementType(const Rt::TypeInfo* type)
+TypeInfoCode Serializer::WriteElementType(const Sys::TypeInfo* type)
 {
     TypeInfoCode code;
     std::uint32_t crc;
@@ -277,7 +277,7 @@ TypeInfoCode Serializer::WriteElementType(const Rt::TypeInfo* type)
     return code;
 }
 
-void Serializer::WriteSerializable(const Rt::TypeInfo* type, const void* value, bool useFullPrecision)
+void Serializer::WriteSerializable(const Sys::TypeInfo* type, const void* value, bool useFullPrecision)
 {
     if (!type) {
         WriteElementType(nullptr);
@@ -287,14 +287,14 @@ void Serializer::WriteSerializable(const Rt::TypeInfo* type, const void* value, 
     WriteBoxed(TypeInfoCode::Object, type, value, useFullPrecision);
 }
 
-void Serializer::WriteBoxed(TypeInfoCode code, const Rt::TypeInfo* type, const void* value, bool useFullPrecision)
+void Serializer::WriteBoxed(TypeInfoCode code, const Sys::TypeInfo* type, const void* value, bool useFullPrecision)
 {
     WriteValue(code, type, value, useFullPrecision, false);
 }
 
 // `positionHasType`: the value sits where the reader knows its type (a container element), so an
 // absent serializable value needs its presence byte.
-void Serializer::WriteValue(TypeInfoCode code, const Rt::TypeInfo* type, const void* value, bool useFullPrecision,
+void Serializer::WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const void* value, bool useFullPrecision,
                             bool positionHasType)
 {
     struct Nesting {
@@ -303,7 +303,7 @@ void Serializer::WriteValue(TypeInfoCode code, const Rt::TypeInfo* type, const v
         ~Nesting() { --depth; }
     } nesting(_depth);
     if (_depth > MaxNestingDepth)
-        throw Rt::InvalidOperationException("Values nest too deeply to be serialized (type=" +
+        throw Sys::InvalidOperationException("Values nest too deeply to be serialized (type=" +
                                             (type ? type->FullName() : std::string()) + ")");
     switch (KindOf(code)) {
     case TypeInfoCode::Empty:
@@ -324,7 +324,7 @@ void Serializer::WriteValue(TypeInfoCode code, const Rt::TypeInfo* type, const v
                 WriteProtected(type, value, useFullPrecision);
                 return;
             }
-            throw Rt::Exception("Failed to serialize type as WorldObject (type=" + type->FullName() + ")");
+            throw Sys::Exception("Failed to serialize type as WorldObject (type=" + type->FullName() + ")");
         }
         if (EnumExtension::IsAnySet(code, TypeInfoCode::Array)) {
             if (!type)
@@ -353,7 +353,7 @@ void Serializer::WriteValue(TypeInfoCode code, const Rt::TypeInfo* type, const v
             // The reader would take a plain Object descriptor for the root object type and find no
             // form for the value.
             if (own == TypeInfoCode::Object)
-                throw Rt::NotSupportedException("Type can't be serialized as a polymorphic value (type=" +
+                throw Sys::NotSupportedException("Type can't be serialized as a polymorphic value (type=" +
                                                 type->FullName() + ")");
             WriteElementType(type);
             WriteValue(own, type, value, useFullPrecision, false);
@@ -364,13 +364,13 @@ void Serializer::WriteValue(TypeInfoCode code, const Rt::TypeInfo* type, const v
             if (_supportDefaultReferenceValues)
                 Write(std::uint8_t{0});
             else if (positionHasType)
-                throw Rt::InvalidOperationException(
+                throw Sys::InvalidOperationException(
                     "An absent serializable value can't be written without default reference values in containers");
             return;
         }
         const FieldsInfo* info = _getFieldsFunc ? _getFieldsFunc(*type) : nullptr;
         if (!info)
-            throw Rt::Exception("Get fields for serializable type returns null. Is type registered? (type=" +
+            throw Sys::Exception("Get fields for serializable type returns null. Is type registered? (type=" +
                                 type->FullName() + ")");
         if (_supportDefaultReferenceValues) {
             // Readers take 0 for no value, so a present value whose count ends in eight zero bits
@@ -389,7 +389,7 @@ void Serializer::WriteValue(TypeInfoCode code, const Rt::TypeInfo* type, const v
         }
         const Resource* resource = Detail::AsResource(*type, value);
         if (!resource)
-            throw Rt::InvalidCastException("Unable to cast object of type '" + type->FullName() + "' to type 'Resource'.");
+            throw Sys::InvalidCastException("Unable to cast object of type '" + type->FullName() + "' to type 'Resource'.");
         Write(resource);
         return;
     }
@@ -414,9 +414,9 @@ void Serializer::WriteValue(TypeInfoCode code, const Rt::TypeInfo* type, const v
     case TypeInfoCode::Vector2Int:
     case TypeInfoCode::Guid:
         if (!type || !value)
-            throw Rt::ArgumentNullException("value");
+            throw Sys::ArgumentNullException("value");
         if (ScalarKindOf(*type) != KindOf(code))
-            throw Rt::InvalidCastException("Unable to cast object of type '" + type->FullName() + "' to type '" +
+            throw Sys::InvalidCastException("Unable to cast object of type '" + type->FullName() + "' to type '" +
                                            std::string(TypeInfoCodeName(KindOf(code))) + "'.");
         WriteScalarValue(code, *type, value, useFullPrecision);
         return;
@@ -424,7 +424,7 @@ void Serializer::WriteValue(TypeInfoCode code, const Rt::TypeInfo* type, const v
     }
 }
 
-void Serializer::WriteScalarValue(TypeInfoCode code, const Rt::TypeInfo&, const void* value, bool useFullPrecision)
+void Serializer::WriteScalarValue(TypeInfoCode code, const Sys::TypeInfo&, const void* value, bool useFullPrecision)
 {
     switch (KindOf(code)) {
     case TypeInfoCode::Boolean: Write(*static_cast<const bool*>(value)); return;
@@ -443,41 +443,41 @@ void Serializer::WriteScalarValue(TypeInfoCode code, const Rt::TypeInfo&, const 
             WriteAsHalf(*static_cast<const float*>(value));
         return;
     case TypeInfoCode::Double: Write(*static_cast<const double*>(value)); return;
-    case TypeInfoCode::DateTime: Write(*static_cast<const Rt::DateTime*>(value)); return;
+    case TypeInfoCode::DateTime: Write(*static_cast<const Sys::DateTime*>(value)); return;
     case TypeInfoCode::String: Write(std::string_view(*static_cast<const std::string*>(value))); return;
     case TypeInfoCode::UVector4:
         if (useFullPrecision)
-            WriteAsSingle(*static_cast<const Rt::Vector4*>(value));
+            WriteAsSingle(*static_cast<const Sys::Vector4*>(value));
         else
-            WriteAsHalf(*static_cast<const Rt::Vector4*>(value));
+            WriteAsHalf(*static_cast<const Sys::Vector4*>(value));
         return;
     case TypeInfoCode::UQuaternion:
         if (useFullPrecision)
-            WriteAsSingle(*static_cast<const Rt::Quaternion*>(value));
+            WriteAsSingle(*static_cast<const Sys::Quaternion*>(value));
         else
-            WriteAsHalf(*static_cast<const Rt::Quaternion*>(value));
+            WriteAsHalf(*static_cast<const Sys::Quaternion*>(value));
         return;
     case TypeInfoCode::UVector3:
         if (useFullPrecision)
-            WriteAsSingle(*static_cast<const Rt::Vector3*>(value));
+            WriteAsSingle(*static_cast<const Sys::Vector3*>(value));
         else
-            WriteAsHalf(*static_cast<const Rt::Vector3*>(value));
+            WriteAsHalf(*static_cast<const Sys::Vector3*>(value));
         return;
     case TypeInfoCode::UVector2:
         if (useFullPrecision)
-            WriteAsSingle(*static_cast<const Rt::Vector2*>(value));
+            WriteAsSingle(*static_cast<const Sys::Vector2*>(value));
         else
-            WriteAsHalf(*static_cast<const Rt::Vector2*>(value));
+            WriteAsHalf(*static_cast<const Sys::Vector2*>(value));
         return;
-    case TypeInfoCode::Vector2Int: Write(*static_cast<const Rt::Vector2Int*>(value)); return;
-    case TypeInfoCode::Guid: Write(*static_cast<const Rt::Guid*>(value)); return;
+    case TypeInfoCode::Vector2Int: Write(*static_cast<const Sys::Vector2Int*>(value)); return;
+    case TypeInfoCode::Guid: Write(*static_cast<const Sys::Guid*>(value)); return;
     default: ThrowUnsupportedCode(code);
     }
 }
 
 // ---- containers ----
 
-void Serializer::WriteElements(const Rt::ContainerInfo& c, const void* container, TypeInfoCode code,
+void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* container, TypeInfoCode code,
                                bool useFullPrecision)
 {
     if (WriteScalarElements(c, container, code, useFullPrecision))
@@ -489,19 +489,19 @@ void Serializer::WriteElements(const Rt::ContainerInfo& c, const void* container
     case TypeInfoCode::ResourceSuccessor: break;
     default: ThrowUnsupportedCode(code);
     }
-    const Rt::StorageOps& ops = c.Element();
+    const Sys::StorageOps& ops = c.Element();
     c.ForEach(container, [&](const void* element) {
-        if (ops.storage == Rt::FieldStorage::Value) {
+        if (ops.storage == Sys::FieldStorage::Value) {
             WriteValue(code, &ops.type(), element, useFullPrecision, true);
         } else {
-            const Rt::Box value = ops.get(element);
+            const Sys::Box value = ops.get(element);
             WriteValue(code, value.Type(), value.Data(), useFullPrecision, true);
         }
     });
 }
 
 // Scalar elements are written straight from their storage, one typed loop per container.
-bool Serializer::WriteScalarElements(const Rt::ContainerInfo& c, const void* container, TypeInfoCode code,
+bool Serializer::WriteScalarElements(const Sys::ContainerInfo& c, const void* container, TypeInfoCode code,
                                      bool useFullPrecision)
 {
     auto each = [&](auto write) { c.ForEach(container, write); };
@@ -516,12 +516,12 @@ bool Serializer::WriteScalarElements(const Rt::ContainerInfo& c, const void* con
     case TypeInfoCode::Int64: each([&](const void* e) { Write(*static_cast<const std::int64_t*>(e)); }); return true;
     case TypeInfoCode::UInt64: each([&](const void* e) { Write(*static_cast<const std::uint64_t*>(e)); }); return true;
     case TypeInfoCode::Double: each([&](const void* e) { Write(*static_cast<const double*>(e)); }); return true;
-    case TypeInfoCode::DateTime: each([&](const void* e) { Write(*static_cast<const Rt::DateTime*>(e)); }); return true;
+    case TypeInfoCode::DateTime: each([&](const void* e) { Write(*static_cast<const Sys::DateTime*>(e)); }); return true;
     case TypeInfoCode::String:
         each([&](const void* e) { Write(std::string_view(*static_cast<const std::string*>(e))); });
         return true;
-    case TypeInfoCode::Vector2Int: each([&](const void* e) { Write(*static_cast<const Rt::Vector2Int*>(e)); }); return true;
-    case TypeInfoCode::Guid: each([&](const void* e) { Write(*static_cast<const Rt::Guid*>(e)); }); return true;
+    case TypeInfoCode::Vector2Int: each([&](const void* e) { Write(*static_cast<const Sys::Vector2Int*>(e)); }); return true;
+    case TypeInfoCode::Guid: each([&](const void* e) { Write(*static_cast<const Sys::Guid*>(e)); }); return true;
     case TypeInfoCode::Single:
         if (useFullPrecision)
             each([&](const void* e) { WriteAsSingle(*static_cast<const float*>(e)); });
@@ -530,35 +530,35 @@ bool Serializer::WriteScalarElements(const Rt::ContainerInfo& c, const void* con
         return true;
     case TypeInfoCode::UVector4:
         if (useFullPrecision)
-            each([&](const void* e) { WriteAsSingle(*static_cast<const Rt::Vector4*>(e)); });
+            each([&](const void* e) { WriteAsSingle(*static_cast<const Sys::Vector4*>(e)); });
         else
-            each([&](const void* e) { WriteAsHalf(*static_cast<const Rt::Vector4*>(e)); });
+            each([&](const void* e) { WriteAsHalf(*static_cast<const Sys::Vector4*>(e)); });
         return true;
     case TypeInfoCode::UQuaternion:
         if (useFullPrecision)
-            each([&](const void* e) { WriteAsSingle(*static_cast<const Rt::Quaternion*>(e)); });
+            each([&](const void* e) { WriteAsSingle(*static_cast<const Sys::Quaternion*>(e)); });
         else
-            each([&](const void* e) { WriteAsHalf(*static_cast<const Rt::Quaternion*>(e)); });
+            each([&](const void* e) { WriteAsHalf(*static_cast<const Sys::Quaternion*>(e)); });
         return true;
     case TypeInfoCode::UVector3:
         if (useFullPrecision)
-            each([&](const void* e) { WriteAsSingle(*static_cast<const Rt::Vector3*>(e)); });
+            each([&](const void* e) { WriteAsSingle(*static_cast<const Sys::Vector3*>(e)); });
         else
-            each([&](const void* e) { WriteAsHalf(*static_cast<const Rt::Vector3*>(e)); });
+            each([&](const void* e) { WriteAsHalf(*static_cast<const Sys::Vector3*>(e)); });
         return true;
     case TypeInfoCode::UVector2:
         if (useFullPrecision)
-            each([&](const void* e) { WriteAsSingle(*static_cast<const Rt::Vector2*>(e)); });
+            each([&](const void* e) { WriteAsSingle(*static_cast<const Sys::Vector2*>(e)); });
         else
-            each([&](const void* e) { WriteAsHalf(*static_cast<const Rt::Vector2*>(e)); });
+            each([&](const void* e) { WriteAsHalf(*static_cast<const Sys::Vector2*>(e)); });
         return true;
     default: return false;
     }
 }
 
-void Serializer::WriteList(const void* list, const Rt::TypeInfo& listType, bool useFullPrecision)
+void Serializer::WriteList(const void* list, const Sys::TypeInfo& listType, bool useFullPrecision)
 {
-    const Rt::ContainerInfo& c = ContainerOf(listType, Rt::ContainerKind::List);
+    const Sys::ContainerInfo& c = ContainerOf(listType, Sys::ContainerKind::List);
     const std::int32_t count = c.Count(list);
     Write(count);
     const TypeInfoCode code = WriteElementType(&c.ElementType());
@@ -566,16 +566,16 @@ void Serializer::WriteList(const void* list, const Rt::TypeInfo& listType, bool 
         WriteElements(c, list, code, useFullPrecision);
 }
 
-void Serializer::WriteArray(const void* array, const Rt::TypeInfo& arrayType, bool useFullPrecision)
+void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)
 {
-    const Rt::ContainerInfo& c = ContainerOf(arrayType, Rt::ContainerKind::Array);
-    const Rt::TypeInfo& element = c.ElementType();
+    const Sys::ContainerInfo& c = ContainerOf(arrayType, Sys::ContainerKind::Array);
+    const Sys::TypeInfo& element = c.ElementType();
     TypeInfoCode code;
     std::uint32_t crc;
     SerializationUtils::GetElementType(&element, nullptr, code, crc);
     if (code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && !Detail::IsWorldObjectType(element) &&
         Detail::ProtectedKindOf(element) == Detail::ProtectedKind::None)
-        throw Rt::NotImplementedException("Arrays of this element type are not supported (type=" +
+        throw Sys::NotImplementedException("Arrays of this element type are not supported (type=" +
                                           element.FullName() + ")");
     const std::int32_t count = c.Count(array);
     Write(count);
@@ -584,19 +584,19 @@ void Serializer::WriteArray(const void* array, const Rt::TypeInfo& arrayType, bo
         WriteElements(c, array, code, useFullPrecision);
 }
 
-void Serializer::WriteDictionary(const void* dictionary, const Rt::TypeInfo& dictionaryType, bool useFullPrecision)
+void Serializer::WriteDictionary(const void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision)
 {
-    const Rt::ContainerInfo& c = ContainerOf(dictionaryType, Rt::ContainerKind::Dictionary);
+    const Sys::ContainerInfo& c = ContainerOf(dictionaryType, Sys::ContainerKind::Dictionary);
     Write(c.Count(dictionary));
     const TypeInfoCode keyCode = WriteElementType(&c.KeyType());
     const TypeInfoCode valueCode = WriteElementType(&c.ValueType());
-    const Rt::StorageOps& keyOps = c.Key();
-    const Rt::StorageOps& valueOps = c.Value();
-    auto write = [&](TypeInfoCode code, const Rt::StorageOps& ops, const void* item) {
-        if (ops.storage == Rt::FieldStorage::Value) {
+    const Sys::StorageOps& keyOps = c.Key();
+    const Sys::StorageOps& valueOps = c.Value();
+    auto write = [&](TypeInfoCode code, const Sys::StorageOps& ops, const void* item) {
+        if (ops.storage == Sys::FieldStorage::Value) {
             WriteValue(code, &ops.type(), item, useFullPrecision, true);
         } else {
-            const Rt::Box value = ops.get(item);
+            const Sys::Box value = ops.get(item);
             WriteValue(code, value.Type(), value.Data(), useFullPrecision, true);
         }
     };
@@ -606,12 +606,12 @@ void Serializer::WriteDictionary(const void* dictionary, const Rt::TypeInfo& dic
     });
 }
 
-void Serializer::WriteHashset(const void* set, const Rt::TypeInfo& setType, bool useFullPrecision)
+void Serializer::WriteHashset(const void* set, const Sys::TypeInfo& setType, bool useFullPrecision)
 {
-    const Rt::ContainerInfo& c = ContainerOf(setType, Rt::ContainerKind::HashSet);
+    const Sys::ContainerInfo& c = ContainerOf(setType, Sys::ContainerKind::HashSet);
     // Writing nothing for such a set would leave its bytes to the next value's reader.
     if (!IsSetElementCarried(c.ElementType()))
-        throw Rt::NotSupportedException("Set of this element type can't be serialized (type=" + setType.FullName() + ")");
+        throw Sys::NotSupportedException("Set of this element type can't be serialized (type=" + setType.FullName() + ")");
     Write(c.Count(set));
     const TypeInfoCode code = WriteElementType(&c.ElementType());
     c.ForEach(set, [&](const void* element) { WriteValue(code, &c.ElementType(), element, useFullPrecision, true); });

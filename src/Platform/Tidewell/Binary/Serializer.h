@@ -1,7 +1,7 @@
 #pragma once
 // The binary writer: writes the binary form of values and field tables into a byte buffer
 // allocated once at its capacity and reused for every packet or command (Reset). The buffer never
-// grows by itself: a write past its end fails with Rt::IndexOutOfRangeException, the position not
+// grows by itself: a write past its end fails with Sys::IndexOutOfRangeException, the position not
 // advanced (bytes before the end may already be stored); EnsureCapacity replaces it.
 //
 // Types are classified and named through the registry's callbacks: the field table of a nested
@@ -70,11 +70,11 @@ public:
 
     // The type descriptor of `type` (null: no type): the code and, for codes that name a
     // registered type, its id when that is nonzero. Returns the code.
-    TypeInfoCode WriteElementType(const Rt::TypeInfo* type);
+    TypeInfoCode WriteElementType(const Sys::TypeInfo* type);
     // A value in the value form of `code`: `type` is the value's exact type and `value` its storage
     // (for a class instance, the instance of exactly that type); a null type is no value.
-    void WriteBoxed(TypeInfoCode code, const Rt::TypeInfo* type, const void* value, bool useFullPrecision);
-    void WriteBoxed(TypeInfoCode code, const Rt::Box& value, bool useFullPrecision)
+    void WriteBoxed(TypeInfoCode code, const Sys::TypeInfo* type, const void* value, bool useFullPrecision);
+    void WriteBoxed(TypeInfoCode code, const Sys::Box& value, bool useFullPrecision)
     {
         WriteBoxed(code, value.Type(), value.Data(), useFullPrecision);
     }
@@ -91,44 +91,44 @@ public:
     void Write(double value) override;
     void Write(std::int16_t value) override;
     void Write(std::uint16_t value) override;
-    // Rt::ArgumentOutOfRangeException for more than MaxStringBytes bytes, before anything is written.
+    // Sys::ArgumentOutOfRangeException for more than MaxStringBytes bytes, before anything is written.
     void Write(std::string_view value) override;
     void WriteAsSingle(float value) override;
     void WriteAsHalf(float value) override;
-    void WriteAsSingle(const Rt::Vector4& value) override;
-    void WriteAsHalf(const Rt::Vector4& value) override;
-    void WriteAsSingle(const Rt::Vector3& value) override;
-    void WriteAsHalf(const Rt::Vector3& value) override;
-    void WriteAsSingle(const Rt::Vector2& value) override;
-    void WriteAsHalf(const Rt::Vector2& value) override;
-    void WriteAsSingle(const Rt::Quaternion& value) override;
-    void WriteAsHalf(const Rt::Quaternion& value) override;
-    void Write(const Rt::Vector2Int& value) override;
-    void Write(const Rt::Guid& value) override;
+    void WriteAsSingle(const Sys::Vector4& value) override;
+    void WriteAsHalf(const Sys::Vector4& value) override;
+    void WriteAsSingle(const Sys::Vector3& value) override;
+    void WriteAsHalf(const Sys::Vector3& value) override;
+    void WriteAsSingle(const Sys::Vector2& value) override;
+    void WriteAsHalf(const Sys::Vector2& value) override;
+    void WriteAsSingle(const Sys::Quaternion& value) override;
+    void WriteAsHalf(const Sys::Quaternion& value) override;
+    void Write(const Sys::Vector2Int& value) override;
+    void Write(const Sys::Guid& value) override;
     void Write(const Resource* value) override;
     // The ticks of the value's UTC form.
-    void Write(const Rt::DateTime& value) override;
-    // Logs "Too large span ..." and fails (Rt::ArgumentOutOfRangeException) for more than
+    void Write(const Sys::DateTime& value) override;
+    // Logs "Too large span ..." and fails (Sys::ArgumentOutOfRangeException) for more than
     // MaxSpanBytes bytes, before anything is written.
     void Write(const SerializableByteSpan& value) override;
-    void WriteSerializable(const Rt::TypeInfo* type, const void* value, bool useFullPrecision) override;
-    void WriteProtected(const Rt::TypeInfo* type, const void* value, bool useFullPrecision) override;
+    void WriteSerializable(const Sys::TypeInfo* type, const void* value, bool useFullPrecision) override;
+    void WriteProtected(const Sys::TypeInfo* type, const void* value, bool useFullPrecision) override;
     void Write(const WorldObject* value) override;
-    void WriteList(const void* list, const Rt::TypeInfo& listType, bool useFullPrecision) override;
-    void WriteDictionary(const void* dictionary, const Rt::TypeInfo& dictionaryType, bool useFullPrecision) override;
+    void WriteList(const void* list, const Sys::TypeInfo& listType, bool useFullPrecision) override;
+    void WriteDictionary(const void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision) override;
     // Sets carry booleans, characters, bytes, the 16-, 32- and 64-bit integers, floats, doubles and
-    // strings; any other element type is an Rt::NotSupportedException naming the set's type.
-    void WriteHashset(const void* set, const Rt::TypeInfo& setType, bool useFullPrecision) override;
-    void WriteArray(const void* array, const Rt::TypeInfo& arrayType, bool useFullPrecision) override;
+    // strings; any other element type is an Sys::NotSupportedException naming the set's type.
+    void WriteHashset(const void* set, const Sys::TypeInfo& setType, bool useFullPrecision) override;
+    void WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision) override;
 
 private:
     template <class T>
     void WriteLittleEndian(T value);
-    void WriteElements(const Rt::ContainerInfo& c, const void* container, TypeInfoCode code, bool useFullPrecision);
-    bool WriteScalarElements(const Rt::ContainerInfo& c, const void* container, TypeInfoCode code, bool useFullPrecision);
-    void WriteValue(TypeInfoCode code, const Rt::TypeInfo* type, const void* value, bool useFullPrecision,
+    void WriteElements(const Sys::ContainerInfo& c, const void* container, TypeInfoCode code, bool useFullPrecision);
+    bool WriteScalarElements(const Sys::ContainerInfo& c, const void* container, TypeInfoCode code, bool useFullPrecision);
+    void WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const void* value, bool useFullPrecision,
                     bool positionHasType);
-    void WriteScalarValue(TypeInfoCode code, const Rt::TypeInfo& type, const void* value, bool useFullPrecision);
+    void WriteScalarValue(TypeInfoCode code, const Sys::TypeInfo& type, const void* value, bool useFullPrecision);
 
     std::vector<std::uint8_t> _buffer;
     bool _supportDefaultReferenceValues;

@@ -4,24 +4,24 @@
 #include <utility>
 
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
-#include "Shared/Base/Rt/Types/MathTypes.h"
-#include "Shared/Base/Rt/Collections/ConcurrentDictionary.h"
-#include "Shared/Base/Rt/Core/Text.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
+#include "Shared/Base/Sys/Collections/ConcurrentDictionary.h"
+#include "Shared/Base/Sys/Core/Text.h"
 #include "Platform/Tidewell/World/IWorld.h"
-#include "Shared/Base/Rt/Types/TimeTypes.h"
-#include "Shared/Base/Rt/Types/TypeCatalog.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Types/TimeTypes.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
 
 namespace Tidewell::Binary {
 
 // ---- TypeUtils ----
 
-const std::string& TypeUtils::GetTypeName(const Rt::TypeInfo& type) noexcept { return type.CanonicalName(); }
+const std::string& TypeUtils::GetTypeName(const Sys::TypeInfo& type) noexcept { return type.CanonicalName(); }
 
-std::uint32_t TypeUtils::ComputeTypeCrc(const Rt::TypeInfo& type)
+std::uint32_t TypeUtils::ComputeTypeCrc(const Sys::TypeInfo& type)
 {
-    static Rt::ConcurrentDictionary<const Rt::TypeInfo*, std::uint32_t> byType;
+    static Sys::ConcurrentDictionary<const Sys::TypeInfo*, std::uint32_t> byType;
     std::uint32_t crc = 0;
     if (byType.TryGetValue(&type, crc))
         return crc;
@@ -32,7 +32,7 @@ std::uint32_t TypeUtils::ComputeTypeCrc(const Rt::TypeInfo& type)
 
 std::uint32_t TypeUtils::ComputeTypeCrc(std::string_view name)
 {
-    static Rt::ConcurrentDictionary<std::string, std::uint32_t> byName;
+    static Sys::ConcurrentDictionary<std::string, std::uint32_t> byName;
     std::string key(name);
     std::uint32_t crc = 0;
     if (byName.TryGetValue(key, crc))
@@ -46,17 +46,17 @@ std::uint32_t TypeUtils::ComputeTypeCrc(std::string_view name)
 
 namespace {
 
-bool IsListType(const Rt::TypeInfo& type) noexcept
+bool IsListType(const Sys::TypeInfo& type) noexcept
 {
     const auto* c = type.Container();
-    return c && c->Kind() == Rt::ContainerKind::List;
+    return c && c->Kind() == Sys::ContainerKind::List;
 }
 
 } // namespace
 
-std::shared_ptr<TypeRegistry> TypeRegistry::Create(std::function<std::int32_t(const Rt::FieldInfo&)> offsetFunc,
+std::shared_ptr<TypeRegistry> TypeRegistry::Create(std::function<std::int32_t(const Sys::FieldInfo&)> offsetFunc,
                                                    bool halfFloatPrecision,
-                                                   std::function<std::uint32_t(const Rt::TypeInfo&)> crcCalcOverrideFunc)
+                                                   std::function<std::uint32_t(const Sys::TypeInfo&)> crcCalcOverrideFunc)
 {
     SerializerFuncs funcs;
     funcs.HalfFloatPrecision = halfFloatPrecision;
@@ -66,17 +66,17 @@ std::shared_ptr<TypeRegistry> TypeRegistry::Create(std::function<std::int32_t(co
 }
 
 std::shared_ptr<TypeRegistry> TypeRegistry::Create(const ISerializableWorld& world,
-                                                   std::function<std::int32_t(const Rt::FieldInfo&)> offsetFunc,
+                                                   std::function<std::int32_t(const Sys::FieldInfo&)> offsetFunc,
                                                    bool halfFloatPrecision,
-                                                   std::function<std::uint32_t(const Rt::TypeInfo&)> crcCalcOverrideFunc)
+                                                   std::function<std::uint32_t(const Sys::TypeInfo&)> crcCalcOverrideFunc)
 {
     auto registry = Create(std::move(offsetFunc), halfFloatPrecision, std::move(crcCalcOverrideFunc));
-    if (const Rt::TypeInfo* root = world.RootType())
+    if (const Sys::TypeInfo* root = world.RootType())
         registry->RegisterComplexType(*root);
-    for (const Rt::TypeInfo* command : world.Commands())
+    for (const Sys::TypeInfo* command : world.Commands())
         registry->RegisterSimpleType(*command);
-    if (const Rt::TypeInfo* eventsParent = world.EventsParentType()) {
-        for (const Rt::TypeInfo* event : Rt::TypeCatalog::GetTypeChildren(*eventsParent))
+    if (const Sys::TypeInfo* eventsParent = world.EventsParentType()) {
+        for (const Sys::TypeInfo* event : Sys::TypeCatalog::GetTypeChildren(*eventsParent))
             registry->RegisterSimpleType(*event);
     }
     return registry;
@@ -87,15 +87,15 @@ TypeRegistry::TypeRegistry(SerializerFuncs funcs) : _funcs(std::move(funcs)) { R
 void TypeRegistry::RegisterBuiltins()
 {
     // The order decides which type keeps an id that two of them share.
-    RegisterBuiltinType(Rt::TypeOf<std::uint8_t>());
-    RegisterBuiltinType(Rt::TypeOf<std::int8_t>());
-    RegisterBuiltinType(Rt::TypeOf<std::uint32_t>());
-    RegisterBuiltinType(Rt::TypeOf<std::int32_t>());
-    RegisterBuiltinType(Rt::TypeOf<std::uint64_t>());
-    RegisterBuiltinType(Rt::TypeOf<std::int64_t>());
-    RegisterBuiltinType(Rt::TypeOf<std::int16_t>());
-    RegisterBuiltinType(Rt::TypeOf<std::uint16_t>());
-    RegisterBuiltinType(Rt::TypeOf<std::string>());
+    RegisterBuiltinType(Sys::TypeOf<std::uint8_t>());
+    RegisterBuiltinType(Sys::TypeOf<std::int8_t>());
+    RegisterBuiltinType(Sys::TypeOf<std::uint32_t>());
+    RegisterBuiltinType(Sys::TypeOf<std::int32_t>());
+    RegisterBuiltinType(Sys::TypeOf<std::uint64_t>());
+    RegisterBuiltinType(Sys::TypeOf<std::int64_t>());
+    RegisterBuiltinType(Sys::TypeOf<std::int16_t>());
+    RegisterBuiltinType(Sys::TypeOf<std::uint16_t>());
+    RegisterBuiltinType(Sys::TypeOf<std::string>());
     RegisterBuiltinType(Detail::Vector3Type());
     RegisterBuiltinType(Detail::Vector2Type());
     RegisterBuiltinType(Detail::Vector4Type());
@@ -107,9 +107,9 @@ void TypeRegistry::RegisterBuiltins()
     RegisterBuiltinType(Detail::PLongType());
 }
 
-void TypeRegistry::RegisterComplexType(const Rt::TypeInfo& type) { Register(type, &TypeRegistry::ProcessComplexType); }
+void TypeRegistry::RegisterComplexType(const Sys::TypeInfo& type) { Register(type, &TypeRegistry::ProcessComplexType); }
 
-const FieldsInfo* TypeRegistry::RegisterSimpleType(const Rt::TypeInfo& type)
+const FieldsInfo* TypeRegistry::RegisterSimpleType(const Sys::TypeInfo& type)
 {
     return Register(type, &TypeRegistry::ProcessSimpleType);
 }
@@ -117,19 +117,19 @@ const FieldsInfo* TypeRegistry::RegisterSimpleType(const Rt::TypeInfo& type)
 // The starting type is processed first; the types it meets go to the front of the queue and are
 // taken from the back, so the walk is breadth-first. The starting type stays at the back and is
 // taken once more, when it is already registered.
-const FieldsInfo* TypeRegistry::Register(const Rt::TypeInfo& type, ProcessFunc process)
+const FieldsInfo* TypeRegistry::Register(const Sys::TypeInfo& type, ProcessFunc process)
 {
     _queue.push_back(&type);
     const FieldsInfo* result = (this->*process)(type);
     while (!_queue.empty()) {
-        const Rt::TypeInfo* next = _queue.back();
+        const Sys::TypeInfo* next = _queue.back();
         _queue.pop_back();
         (this->*process)(*next);
     }
     return result;
 }
 
-const FieldsInfo* TypeRegistry::ProcessComplexType(const Rt::TypeInfo& type)
+const FieldsInfo* TypeRegistry::ProcessComplexType(const Sys::TypeInfo& type)
 {
     if (const FieldsInfo* existing = GetFieldsByType(type))
         return existing;
@@ -137,30 +137,30 @@ const FieldsInfo* TypeRegistry::ProcessComplexType(const Rt::TypeInfo& type)
         RegisterBuiltinType(type);
         return nullptr;
     }
-    std::vector<const Rt::FieldInfo*> list;
-    for (const Rt::TypeInfo* level = &type; level; level = level->BaseType()) {
+    std::vector<const Sys::FieldInfo*> list;
+    for (const Sys::TypeInfo* level = &type; level; level = level->BaseType()) {
         if (level->IsBaseLibrary()) {
             if (IsListType(*level))
                 OnAddTypes(level->GenericArguments());
             continue;
         }
         if (level->HasRegisterImplicitTypes()) {
-            const std::vector<const Rt::TypeInfo*> implicitTypes = level->ImplicitTypes();
+            const std::vector<const Sys::TypeInfo*> implicitTypes = level->ImplicitTypes();
             OnAddTypes(implicitTypes);
         }
-        std::vector<const Rt::FieldInfo*> candidates;
-        for (const Rt::FieldInfo& f : level->Fields()) {
+        std::vector<const Sys::FieldInfo*> candidates;
+        for (const Sys::FieldInfo& f : level->Fields()) {
             if (!f.IsStatic() && f.IsSerializeField())
                 candidates.push_back(&f);
         }
         if (candidates.empty() && (level->IsSerializable() || level->IsRaw())) {
-            for (const Rt::FieldInfo& f : level->Fields()) {
+            for (const Sys::FieldInfo& f : level->Fields()) {
                 if (!f.IsStatic() && f.IsPublic() && !f.IsNonSerialized())
                     candidates.push_back(&f);
             }
         }
-        for (const Rt::FieldInfo* candidate : candidates) {
-            const Rt::FieldInfo* found = level->FindField(candidate->Name());
+        for (const Sys::FieldInfo* candidate : candidates) {
+            const Sys::FieldInfo* found = level->FindField(candidate->Name());
             if (found && !found->IsStatic())
                 list.push_back(found);
             else
@@ -172,7 +172,7 @@ const FieldsInfo* TypeRegistry::ProcessComplexType(const Rt::TypeInfo& type)
     return BuildAndRegister(type, list);
 }
 
-const FieldsInfo* TypeRegistry::ProcessSimpleType(const Rt::TypeInfo& type)
+const FieldsInfo* TypeRegistry::ProcessSimpleType(const Sys::TypeInfo& type)
 {
     if (const FieldsInfo* existing = GetFieldsByType(type))
         return existing;
@@ -187,9 +187,9 @@ const FieldsInfo* TypeRegistry::ProcessSimpleType(const Rt::TypeInfo& type)
             RegisterBuiltinType(type);
         return nullptr;
     }
-    std::vector<const Rt::FieldInfo*> list;
-    for (const Rt::TypeInfo* level = &type; level; level = level->BaseType()) {
-        for (const Rt::FieldInfo& f : level->Fields()) {
+    std::vector<const Sys::FieldInfo*> list;
+    for (const Sys::TypeInfo* level = &type; level; level = level->BaseType()) {
+        for (const Sys::FieldInfo& f : level->Fields()) {
             if (!f.IsStatic() && f.IsPublic())
                 list.push_back(&f);
         }
@@ -197,17 +197,17 @@ const FieldsInfo* TypeRegistry::ProcessSimpleType(const Rt::TypeInfo& type)
     return BuildAndRegister(type, list);
 }
 
-const FieldsInfo* TypeRegistry::BuildAndRegister(const Rt::TypeInfo& type, std::span<const Rt::FieldInfo* const> fields)
+const FieldsInfo* TypeRegistry::BuildAndRegister(const Sys::TypeInfo& type, std::span<const Sys::FieldInfo* const> fields)
 {
     auto info = std::make_unique<FieldsInfo>(GetCrcByType(type), type, fields, _funcs,
-                                             [this](std::span<const Rt::TypeInfo* const> types) { OnAddTypes(types); });
+                                             [this](std::span<const Sys::TypeInfo* const> types) { OnAddTypes(types); });
     // A diff names a field by a one-byte index: a longer table would update the wrong fields.
     if (info->FieldsCount() > MaxFieldsCount)
-        AddError(type, nullptr, Rt::Format("too many fields (count={0} limit={1})", info->FieldsCount(), MaxFieldsCount));
+        AddError(type, nullptr, Sys::Format("too many fields (count={0} limit={1})", info->FieldsCount(), MaxFieldsCount));
     return RegisterType(std::move(info));
 }
 
-void TypeRegistry::OnAddType(const Rt::TypeInfo& type)
+void TypeRegistry::OnAddType(const Sys::TypeInfo& type)
 {
     if (Detail::IsResourceType(type)) {
         RegisterBuiltinType(type);
@@ -218,13 +218,13 @@ void TypeRegistry::OnAddType(const Rt::TypeInfo& type)
         _queue.push_front(&type);
 }
 
-void TypeRegistry::OnAddTypes(std::span<const Rt::TypeInfo* const> types)
+void TypeRegistry::OnAddTypes(std::span<const Sys::TypeInfo* const> types)
 {
-    for (const Rt::TypeInfo* type : types)
+    for (const Sys::TypeInfo* type : types)
         OnAddType(*type);
 }
 
-std::uint32_t TypeRegistry::GetCrcByType(const Rt::TypeInfo& type) const
+std::uint32_t TypeRegistry::GetCrcByType(const Sys::TypeInfo& type) const
 {
     if (_funcs.CrcCalcOverrideFunc)
         return _funcs.CrcCalcOverrideFunc(type);
@@ -232,13 +232,13 @@ std::uint32_t TypeRegistry::GetCrcByType(const Rt::TypeInfo& type) const
 }
 
 // Two types under one id would travel as one: the reader would build the first for both.
-void TypeRegistry::CheckCrc(const Rt::TypeInfo& type, std::uint32_t crc)
+void TypeRegistry::CheckCrc(const Sys::TypeInfo& type, std::uint32_t crc)
 {
-    if (const Rt::TypeInfo* const* holder = _typesByCrc.Find(crc); holder && *holder != &type)
-        AddError(type, nullptr, Rt::Format("type id collision (crc={0} type='{1}')", crc, (*holder)->FullName()));
+    if (const Sys::TypeInfo* const* holder = _typesByCrc.Find(crc); holder && *holder != &type)
+        AddError(type, nullptr, Sys::Format("type id collision (crc={0} type='{1}')", crc, (*holder)->FullName()));
 }
 
-void TypeRegistry::RegisterBuiltinType(const Rt::TypeInfo& type)
+void TypeRegistry::RegisterBuiltinType(const Sys::TypeInfo& type)
 {
     const std::uint32_t crc = GetCrcByType(type);
     CheckCrc(type, crc);
@@ -248,7 +248,7 @@ void TypeRegistry::RegisterBuiltinType(const Rt::TypeInfo& type)
 const FieldsInfo* TypeRegistry::RegisterType(std::unique_ptr<FieldsInfo> info)
 {
     const FieldsInfo* table = info.get();
-    const Rt::TypeInfo* type = &table->Type();
+    const Sys::TypeInfo* type = &table->Type();
     const std::uint32_t crc = table->Crc();
     _tables.push_back(std::move(info));
     CheckCrc(*type, crc);
@@ -258,23 +258,23 @@ const FieldsInfo* TypeRegistry::RegisterType(std::unique_ptr<FieldsInfo> info)
     return table;
 }
 
-void TypeRegistry::AddError(const Rt::TypeInfo& type, const Rt::FieldInfo* field, std::string reason)
+void TypeRegistry::AddError(const Sys::TypeInfo& type, const Sys::FieldInfo* field, std::string reason)
 {
     if (!_errors)
         _errors.emplace();
     _errors->push_back(TypeError{&type, field, std::move(reason)});
 }
 
-const Rt::TypeInfo* TypeRegistry::GetTypeByCrc(std::uint32_t crc) const
+const Sys::TypeInfo* TypeRegistry::GetTypeByCrc(std::uint32_t crc) const
 {
     if (const FieldsInfo* const* info = _typeFieldsByCrc.Find(crc))
         return &(*info)->Type();
-    if (const Rt::TypeInfo* const* type = _typesByCrc.Find(crc))
+    if (const Sys::TypeInfo* const* type = _typesByCrc.Find(crc))
         return *type;
     return nullptr;
 }
 
-bool TypeRegistry::GetInfoByType(const Rt::TypeInfo& type, const FieldsInfo*& info) const
+bool TypeRegistry::GetInfoByType(const Sys::TypeInfo& type, const FieldsInfo*& info) const
 {
     info = GetFieldsByType(type);
     return info != nullptr;
@@ -287,13 +287,13 @@ bool TypeRegistry::GetInfoByCrc(std::uint32_t crc, const FieldsInfo*& info) cons
     return info != nullptr;
 }
 
-const FieldsInfo* TypeRegistry::GetFieldsByType(const Rt::TypeInfo& type) const
+const FieldsInfo* TypeRegistry::GetFieldsByType(const Sys::TypeInfo& type) const
 {
     const FieldsInfo* const* found = _fieldsByType.Find(&type);
     return found ? *found : nullptr;
 }
 
-bool TypeRegistry::IsRegistered(const Rt::TypeInfo& type) const { return _fieldsByType.ContainsKey(&type); }
+bool TypeRegistry::IsRegistered(const Sys::TypeInfo& type) const { return _fieldsByType.ContainsKey(&type); }
 
 std::optional<std::vector<TypeError>> TypeRegistry::Errors() const
 {
@@ -312,15 +312,15 @@ std::optional<std::vector<TypeError>> TypeRegistry::Errors() const
 GetFieldsByTypeFunc TypeRegistry::FieldsFunc() const
 {
     if (auto self = weak_from_this().lock())
-        return [self](const Rt::TypeInfo& type) { return self->GetFieldsByType(type); };
-    return [this](const Rt::TypeInfo& type) { return GetFieldsByType(type); };
+        return [self](const Sys::TypeInfo& type) { return self->GetFieldsByType(type); };
+    return [this](const Sys::TypeInfo& type) { return GetFieldsByType(type); };
 }
 
 GetCrcByTypeFunc TypeRegistry::CrcFunc() const
 {
     if (auto self = weak_from_this().lock())
-        return [self](const Rt::TypeInfo& type) { return self->GetCrcByType(type); };
-    return [this](const Rt::TypeInfo& type) { return GetCrcByType(type); };
+        return [self](const Sys::TypeInfo& type) { return self->GetCrcByType(type); };
+    return [this](const Sys::TypeInfo& type) { return GetCrcByType(type); };
 }
 
 GetTypeByCrcFunc TypeRegistry::TypesFunc() const

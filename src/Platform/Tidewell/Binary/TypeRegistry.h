@@ -20,7 +20,7 @@
 #include "Platform/Tidewell/Binary/BinaryFwd.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/World/WorldFwd.h"
-#include "Shared/Base/Rt/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
 
 namespace Tidewell::Binary {
 
@@ -31,9 +31,9 @@ public:
     // The canonical name: the full name, or for a generic type its namespace, "/", the declaring
     // types in brackets when nested, the simple name and the arguments' canonical names in one
     // pair of brackets.
-    static const std::string& GetTypeName(const Rt::TypeInfo& type) noexcept;
+    static const std::string& GetTypeName(const Sys::TypeInfo& type) noexcept;
     // CRC-32 of the UTF-8 bytes of the canonical name.
-    static std::uint32_t ComputeTypeCrc(const Rt::TypeInfo& type);
+    static std::uint32_t ComputeTypeCrc(const Sys::TypeInfo& type);
     static std::uint32_t ComputeTypeCrc(std::string_view name);
 };
 
@@ -43,21 +43,21 @@ public:
     static constexpr std::int32_t MaxFieldsCount = 255;
 
     // A registry with its options and the builtin types.
-    static std::shared_ptr<TypeRegistry> Create(std::function<std::int32_t(const Rt::FieldInfo&)> offsetFunc = {},
+    static std::shared_ptr<TypeRegistry> Create(std::function<std::int32_t(const Sys::FieldInfo&)> offsetFunc = {},
                                                 bool halfFloatPrecision = true,
-                                                std::function<std::uint32_t(const Rt::TypeInfo&)> crcCalcOverrideFunc = {});
+                                                std::function<std::uint32_t(const Sys::TypeInfo&)> crcCalcOverrideFunc = {});
     // A registry of a world's types: its root type and everything reachable from it, then its
     // command types, then the types derived from its events' parent type (the module's type order).
     static std::shared_ptr<TypeRegistry> Create(const ISerializableWorld& world,
-                                                std::function<std::int32_t(const Rt::FieldInfo&)> offsetFunc = {},
+                                                std::function<std::int32_t(const Sys::FieldInfo&)> offsetFunc = {},
                                                 bool halfFloatPrecision = true,
-                                                std::function<std::uint32_t(const Rt::TypeInfo&)> crcCalcOverrideFunc = {});
+                                                std::function<std::uint32_t(const Sys::TypeInfo&)> crcCalcOverrideFunc = {});
     // The same for root type T, read from a throwaway World<T> (step time 0, every flag). The
     // caller includes "Platform/Tidewell/World/World.h".
     template <class T>
-    static std::shared_ptr<TypeRegistry> Create(std::function<std::int32_t(const Rt::FieldInfo&)> offsetFunc = {},
+    static std::shared_ptr<TypeRegistry> Create(std::function<std::int32_t(const Sys::FieldInfo&)> offsetFunc = {},
                                                 bool halfFloatPrecision = true,
-                                                std::function<std::uint32_t(const Rt::TypeInfo&)> crcCalcOverrideFunc = {})
+                                                std::function<std::uint32_t(const Sys::TypeInfo&)> crcCalcOverrideFunc = {})
     {
         const World<T> world(0.0f, EWorldFlags::FullMask);
         return Create(world, std::move(offsetFunc), halfFloatPrecision, std::move(crcCalcOverrideFunc));
@@ -67,27 +67,27 @@ public:
     TypeRegistry& operator=(const TypeRegistry&) = delete;
 
     // A world-object type and everything reachable from it (breadth-first).
-    void RegisterComplexType(const Rt::TypeInfo& type);
+    void RegisterComplexType(const Sys::TypeInfo& type);
     // A command or event type and what its fields reach; its table, or null for a type that gets
     // none (an enumeration, a base-library type).
-    const FieldsInfo* RegisterSimpleType(const Rt::TypeInfo& type);
+    const FieldsInfo* RegisterSimpleType(const Sys::TypeInfo& type);
 
-    std::uint32_t GetCrcByType(const Rt::TypeInfo& type) const;
+    std::uint32_t GetCrcByType(const Sys::TypeInfo& type) const;
     // Records id -> type (no table) unless the id is taken.
-    void RegisterBuiltinType(const Rt::TypeInfo& type);
+    void RegisterBuiltinType(const Sys::TypeInfo& type);
     // Enters a table into the maps, each only where its key is not yet present.
     const FieldsInfo* RegisterType(std::unique_ptr<FieldsInfo> info);
-    void AddError(const Rt::TypeInfo& type, const Rt::FieldInfo* field, std::string reason);
+    void AddError(const Sys::TypeInfo& type, const Sys::FieldInfo* field, std::string reason);
 
     // The table's type for an id with a table, else the builtin type of the id, else null.
-    const Rt::TypeInfo* GetTypeByCrc(std::uint32_t crc) const;
-    bool GetInfoByType(const Rt::TypeInfo& type, const FieldsInfo*& info) const;
+    const Sys::TypeInfo* GetTypeByCrc(std::uint32_t crc) const;
+    bool GetInfoByType(const Sys::TypeInfo& type, const FieldsInfo*& info) const;
     bool GetInfoByCrc(std::uint32_t crc, const FieldsInfo*& info) const;
-    const FieldsInfo* GetFieldsByType(const Rt::TypeInfo& type) const;
+    const FieldsInfo* GetFieldsByType(const Sys::TypeInfo& type) const;
     // A field table exists for the type.
-    bool IsRegistered(const Rt::TypeInfo& type) const;
+    bool IsRegistered(const Sys::TypeInfo& type) const;
     // Every table by type, in registration order.
-    const Rt::Dictionary<const Rt::TypeInfo*, const FieldsInfo*>& Types() const noexcept { return _fieldsByType; }
+    const Sys::Dictionary<const Sys::TypeInfo*, const FieldsInfo*>& Types() const noexcept { return _fieldsByType; }
 
     // The errors of every table (in table order) followed by the registry's own; none when there
     // is no error at all.
@@ -101,21 +101,21 @@ public:
     GetTypeByCrcFunc TypesFunc() const;
 
 private:
-    using ProcessFunc = const FieldsInfo* (TypeRegistry::*)(const Rt::TypeInfo&);
+    using ProcessFunc = const FieldsInfo* (TypeRegistry::*)(const Sys::TypeInfo&);
 
-    const FieldsInfo* Register(const Rt::TypeInfo& type, ProcessFunc process);
-    const FieldsInfo* ProcessComplexType(const Rt::TypeInfo& type);
-    const FieldsInfo* ProcessSimpleType(const Rt::TypeInfo& type);
-    const FieldsInfo* BuildAndRegister(const Rt::TypeInfo& type, std::span<const Rt::FieldInfo* const> fields);
-    void OnAddType(const Rt::TypeInfo& type);
-    void OnAddTypes(std::span<const Rt::TypeInfo* const> types);
-    void CheckCrc(const Rt::TypeInfo& type, std::uint32_t crc);
+    const FieldsInfo* Register(const Sys::TypeInfo& type, ProcessFunc process);
+    const FieldsInfo* ProcessComplexType(const Sys::TypeInfo& type);
+    const FieldsInfo* ProcessSimpleType(const Sys::TypeInfo& type);
+    const FieldsInfo* BuildAndRegister(const Sys::TypeInfo& type, std::span<const Sys::FieldInfo* const> fields);
+    void OnAddType(const Sys::TypeInfo& type);
+    void OnAddTypes(std::span<const Sys::TypeInfo* const> types);
+    void CheckCrc(const Sys::TypeInfo& type, std::uint32_t crc);
     void RegisterBuiltins();
 
-    Rt::Dictionary<const Rt::TypeInfo*, const FieldsInfo*> _fieldsByType;
-    Rt::Dictionary<std::uint32_t, const FieldsInfo*> _typeFieldsByCrc;
-    Rt::Dictionary<std::uint32_t, const Rt::TypeInfo*> _typesByCrc;
-    std::deque<const Rt::TypeInfo*> _queue;
+    Sys::Dictionary<const Sys::TypeInfo*, const FieldsInfo*> _fieldsByType;
+    Sys::Dictionary<std::uint32_t, const FieldsInfo*> _typeFieldsByCrc;
+    Sys::Dictionary<std::uint32_t, const Sys::TypeInfo*> _typesByCrc;
+    std::deque<const Sys::TypeInfo*> _queue;
     std::optional<std::vector<TypeError>> _errors;
     SerializerFuncs _funcs;
     // Owns every table; the maps refer into it.

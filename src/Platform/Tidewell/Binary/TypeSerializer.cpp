@@ -8,19 +8,19 @@
 #include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
 #include "Shared/Base/Runtime/Log/Log.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/Object.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/Object.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Tidewell::Binary {
 
-TypeSerializer TypeSerializer::Create(std::span<const Rt::TypeInfo* const> types, ResourceFunc resourceFunc,
-                                      std::function<std::int32_t(const Rt::FieldInfo&)> offsetFunc,
+TypeSerializer TypeSerializer::Create(std::span<const Sys::TypeInfo* const> types, ResourceFunc resourceFunc,
+                                      std::function<std::int32_t(const Sys::FieldInfo&)> offsetFunc,
                                       bool halfFloatPrecision,
-                                      std::function<std::uint32_t(const Rt::TypeInfo&)> crcCalcOverrideFunc)
+                                      std::function<std::uint32_t(const Sys::TypeInfo&)> crcCalcOverrideFunc)
 {
     auto registry = TypeRegistry::Create(std::move(offsetFunc), halfFloatPrecision, std::move(crcCalcOverrideFunc));
-    for (const Rt::TypeInfo* type : types)
+    for (const Sys::TypeInfo* type : types)
         registry->RegisterSimpleType(*type);
     return TypeSerializer(std::move(registry), std::move(resourceFunc));
 }
@@ -42,25 +42,25 @@ std::optional<std::vector<TypeError>> TypeSerializer::Errors() const
     return errors;
 }
 
-const FieldsInfo* TypeSerializer::GetFieldsByType(const Rt::TypeInfo& type) const
+const FieldsInfo* TypeSerializer::GetFieldsByType(const Sys::TypeInfo& type) const
 {
     return _typeRegistry->GetFieldsByType(type);
 }
 
-const FieldsInfo* TypeSerializer::RegisterSimpleType(const Rt::TypeInfo& type)
+const FieldsInfo* TypeSerializer::RegisterSimpleType(const Sys::TypeInfo& type)
 {
     return _typeRegistry->RegisterSimpleType(type);
 }
 
-std::int32_t TypeSerializer::Serialize(const Rt::Object& cmd, Serializer& writer)
+std::int32_t TypeSerializer::Serialize(const Sys::Object& cmd, Serializer& writer)
 {
-    const Rt::TypeInfo& type = cmd.GetType();
+    const Sys::TypeInfo& type = cmd.GetType();
     const FieldsInfo* info = GetFieldsByType(type);
     if (info == nullptr) {
         Core::Log::Error("type isn't registered (possible race condition): type=" + type.Name());
         info = RegisterSimpleType(type);
         if (info == nullptr)
-            throw Rt::InvalidOperationException("type can't be serialized: type=" + type.FullName());
+            throw Sys::InvalidOperationException("type can't be serialized: type=" + type.FullName());
     }
     const std::int32_t start = writer.Position();
     writer.Write(info->Crc());
@@ -81,15 +81,15 @@ TypeSerializer::Record TypeSerializer::Deserialize(Deserializer& reader) const
     const FieldsInfo* info = nullptr;
     if (!_typeRegistry->GetInfoByCrc(id, info) || info == nullptr)
         return {nullptr, id, nullptr};
-    const Rt::TypeInfo& type = info->Type();
+    const Sys::TypeInfo& type = info->Type();
     try {
-        Rt::Box created = type.Create();
-        std::shared_ptr<Rt::Object> instance = created.GetObject();
+        Sys::Box created = type.Create();
+        std::shared_ptr<Sys::Object> instance = created.GetObject();
         // Ids of value records have tables too; a packet naming one as a command or event is broken.
         if (!instance || !FieldsInfoBinaryExtensions::Deserialize(*info, *instance, reader, false))
             return {nullptr, id, &type};
         return {std::move(instance), id, &type};
-    } catch (const Rt::Exception& e) {
+    } catch (const Sys::Exception& e) {
         // A value the reader refuses (a date out of range, say) is broken data like any other; the
         // caller learns of it from the result, the log keeps the reason.
         Core::Log::Error("Record read failed (type=" + type.Name() + " id=" + std::to_string(id) +

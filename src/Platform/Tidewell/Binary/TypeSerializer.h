@@ -28,29 +28,29 @@ public:
     // What one read found. The three outcomes tell missing data (id 0, no type), an id without a
     // field table (id, no type) and broken fields (id and type, no record) apart.
     struct Record {
-        std::shared_ptr<Rt::Object> Instance;
+        std::shared_ptr<Sys::Object> Instance;
         std::uint32_t Id = 0;
-        const Rt::TypeInfo* Type = nullptr;
+        const Sys::TypeInfo* Type = nullptr;
     };
 
     // A registry with the builtin types, and `types` registered as simple types in the given order.
-    static TypeSerializer Create(std::span<const Rt::TypeInfo* const> types, ResourceFunc resourceFunc = {},
-                                 std::function<std::int32_t(const Rt::FieldInfo&)> offsetFunc = {},
+    static TypeSerializer Create(std::span<const Sys::TypeInfo* const> types, ResourceFunc resourceFunc = {},
+                                 std::function<std::int32_t(const Sys::FieldInfo&)> offsetFunc = {},
                                  bool halfFloatPrecision = true,
-                                 std::function<std::uint32_t(const Rt::TypeInfo&)> crcCalcOverrideFunc = {});
+                                 std::function<std::uint32_t(const Sys::TypeInfo&)> crcCalcOverrideFunc = {});
     // Wraps an existing registry, shared with its other users.
     TypeSerializer(std::shared_ptr<TypeRegistry> typeRegistry, ResourceFunc resourceFunc);
 
     const std::shared_ptr<TypeRegistry>& Registry() const noexcept { return _typeRegistry; }
     // The errors of the registry's field tables (not the registry's own), or none.
     std::optional<std::vector<TypeError>> Errors() const;
-    const FieldsInfo* GetFieldsByType(const Rt::TypeInfo& type) const;
-    const FieldsInfo* RegisterSimpleType(const Rt::TypeInfo& type);
+    const FieldsInfo* GetFieldsByType(const Sys::TypeInfo& type) const;
+    const FieldsInfo* RegisterSimpleType(const Sys::TypeInfo& type);
 
     // Writes one command or event at the writer's position; the number of bytes written. A type
     // without a table is logged ("type isn't registered (possible race condition): type=...") and
     // registered on the spot.
-    std::int32_t Serialize(const Rt::Object& cmd, Serializer& writer);
+    std::int32_t Serialize(const Sys::Object& cmd, Serializer& writer);
     // Reads one record at the reader's position; never throws for bad data. After a failure the
     // reader's position is wherever the failed read left it.
     Record Deserialize(Deserializer& reader) const;

@@ -9,9 +9,9 @@
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
 #include "Shared/Base/Runtime/MathUtils/UnsafeUtility.h"
-#include "Shared/Base/Rt/Core/Assert.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Assert.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Tidewell::Binary {
 
@@ -37,9 +37,9 @@ void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int
 
 void WorldObjectSnapshot::Serialize(std::uint32_t step, const WorldObject& obj, Serializer& writer)
 {
-    RT_ASSERT(_info != nullptr, "a snapshot is bound before it is taken");
+    SYS_ASSERT(_info != nullptr, "a snapshot is bound before it is taken");
     const FieldsInfo& info = *_info;
-    RT_ASSERT(&obj.GetType() == &info.Type(), "an object is written with the table of its exact type");
+    SYS_ASSERT(&obj.GetType() == &info.Type(), "an object is written with the table of its exact type");
     const void* instance = info.Type().FromObject(const_cast<WorldObject*>(&obj));
     std::vector<std::int32_t>& offsets = _offsets[static_cast<std::size_t>(_selector)];
     // The offsets are overwritten from here on; should the write fail half-way, the slot's old
@@ -49,7 +49,7 @@ void WorldObjectSnapshot::Serialize(std::uint32_t step, const WorldObject& obj, 
     writer.Reset();
     // An object's fields are declared on several levels of its class; the cast to a level is made
     // once per run of fields of that level.
-    const Rt::TypeInfo* level = nullptr;
+    const Sys::TypeInfo* level = nullptr;
     const void* owner = nullptr;
     std::size_t i = 0;
     for (const FieldMetaInfo& field : info.Fields()) {
@@ -69,7 +69,7 @@ void WorldObjectSnapshot::Update(std::uint32_t step, std::span<const std::uint8_
                                  std::int32_t length)
 {
     if (offset < 0 || length < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(length) > data.size())
-        throw Rt::ArgumentOutOfRangeException("length");
+        throw Sys::ArgumentOutOfRangeException("length");
     Store(step, data, offset, length, false);
 }
 

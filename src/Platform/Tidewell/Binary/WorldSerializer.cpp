@@ -18,10 +18,10 @@
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Runtime/MathUtils/UnsafeUtility.h"
 #include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/Text.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Tidewell::Binary {
 
@@ -36,7 +36,7 @@ constexpr bool Has(ETrackChange filter, ETrackChange kind) noexcept
 
 constexpr std::uint8_t Bit(ETrafficFlags flag) noexcept { return static_cast<std::uint8_t>(flag); }
 
-const Rt::TypeInfo& IdListType() { return Rt::TypeOf<std::vector<std::uint32_t>>(); }
+const Sys::TypeInfo& IdListType() { return Sys::TypeOf<std::vector<std::uint32_t>>(); }
 
 std::string Base64(std::span<const std::uint8_t> bytes)
 {
@@ -232,7 +232,7 @@ bool WorldSerializer::Sync(WorldChanges& changes)
                 _snapshotsCache.push_back(snapshot);
                 _objectsUpdated.push_back(obj);
             } else {
-                Core::Log::Error(Rt::Format("No snapshot {0}", obj->Id()));
+                Core::Log::Error(Sys::Format("No snapshot {0}", obj->Id()));
             }
         }
     }
@@ -286,10 +286,10 @@ std::int32_t WorldSerializer::SaveChanges(std::vector<std::uint8_t>& payload, co
 {
     using Platform::Serialization::FastBitConverter;
     if (changes.Count() > 65535)
-        throw Rt::InvalidOperationException(Rt::Format("Changes count overflow (count={0})", changes.Count()));
+        throw Sys::InvalidOperationException(Sys::Format("Changes count overflow (count={0})", changes.Count()));
     // The channel shares the flags byte with the kinds' bits: a larger value would forge them.
     if (channel != AllChannels && channel > Bit(ETrafficFlags::ChannelMask))
-        throw Rt::ArgumentOutOfRangeException("channel", "The channel is 0 to 3, or all bits set for all channels.");
+        throw Sys::ArgumentOutOfRangeException("channel", "The channel is 0 to 3, or all bits set for all channels.");
 
     _writer.Reset();
     _compressor.Reset();
@@ -366,7 +366,7 @@ std::int32_t WorldSerializer::SaveChanges(std::vector<std::uint8_t>& payload, co
         if (snapshot)
             written = snapshot->Write(_writer, channel, mask);
         else
-            Core::Log::Error(Rt::Format("No snapshot found (id={0})", id));
+            Core::Log::Error(Sys::Format("No snapshot found (id={0})", id));
         const std::int32_t length = _writer.Position() - headerPosition - 2;
         if (length > ObjectMaxUpdateSize)
             throw WorldSerializerBufferOverflowException(snapshot ? snapshot->Info() : nullptr, id, length,
@@ -444,7 +444,7 @@ bool WorldSerializer::Run(std::span<const std::uint8_t> array, std::int32_t offs
                           const OnLoadFunc& onLoadFunc, const std::shared_ptr<const void>& owner)
 {
     if (offset < 0 || size < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(size) > array.size())
-        throw Rt::ArgumentOutOfRangeException("size");
+        throw Sys::ArgumentOutOfRangeException("size");
     std::uint32_t step = 0;
     EPacketResult result;
     try {
@@ -465,7 +465,7 @@ void WorldSerializer::LogPacketFailed(EPacketResult result, std::uint32_t step,
                                       std::span<const std::uint8_t> packet) const
 {
     const std::size_t shown = std::min(packet.size(), static_cast<std::size_t>(MaxLoggedPacketBytes));
-    Core::Log::Error(Rt::Format("Packet failed (result={0} step={1} content='{2}' size={3})", ToString(result), step,
+    Core::Log::Error(Sys::Format("Packet failed (result={0} step={1} content='{2}' size={3})", ToString(result), step,
                                 Base64(packet.first(shown)), packet.size()));
 }
 
@@ -535,7 +535,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
             std::shared_ptr<WorldObject> obj;
             try {
                 obj = info->Type().CreateBlankAs<WorldObject>();
-            } catch (const Rt::Exception&) {
+            } catch (const Sys::Exception&) {
                 // A type without a blank constructor yields no object.
             }
             if (!obj)
@@ -569,7 +569,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
                 _statsDeserialization->OnEvent(*record.Type, _reader.Position() - start);
             std::shared_ptr<WorldEvent> evt = std::dynamic_pointer_cast<WorldEvent>(record.Instance);
             if (!evt) {
-                Core::Log::Error(Rt::Format("Failed to deserialize event (evt={0}/{1} crc={2} type='{3}')", packetStep,
+                Core::Log::Error(Sys::Format("Failed to deserialize event (evt={0}/{1} crc={2} type='{3}')", packetStep,
                                             i, record.Id, record.Type ? record.Type->Name() : std::string("null")));
                 return EPacketResult::EventsDeserialize;
             }
@@ -606,8 +606,8 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
             bool read = false;
             try {
                 read = FieldsInfoBinaryExtensions::Deserialize(*entry.Info, *entry.Obj, _reader, false);
-            } catch (const Rt::Exception& e) {
-                Core::Log::Error(Rt::Format("Object read failed (type='{0}' id={1}): {2}", entry.Info->Type().Name(),
+            } catch (const Sys::Exception& e) {
+                Core::Log::Error(Sys::Format("Object read failed (type='{0}' id={1}): {2}", entry.Info->Type().Name(),
                                             entry.Id, e.Message()));
             }
             if (!read)
@@ -653,7 +653,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
         bool read = false;
         try {
             read = _reader.ReadList(&_finalizedCache, IdListType(), false);
-        } catch (const Rt::Exception&) {
+        } catch (const Sys::Exception&) {
         }
         if (!read)
             return EPacketResult::DestroyDeserialize;
@@ -687,7 +687,7 @@ EPacketResult WorldSerializer::ApplyUpdate(std::uint32_t id, std::uint32_t step,
         return _reader.Shift(length) ? EPacketResult::CantApply : EPacketResult::UpdateHeader2;
     const std::shared_ptr<WorldObject> obj = entry->lock();
     if (!obj) {
-        Core::Log::Error(Rt::Format("Tried accessing gc-freed world object (id={0})", id));
+        Core::Log::Error(Sys::Format("Tried accessing gc-freed world object (id={0})", id));
         return EPacketResult::UpdateHeader3;
     }
     const FieldsInfo* info = FieldsOf(*obj);
@@ -710,8 +710,8 @@ EPacketResult WorldSerializer::ApplyUpdate(std::uint32_t id, std::uint32_t step,
     bool read = false;
     try {
         read = FieldsInfoBinaryExtensions::Deserialize(*info, *obj, _reader, isDiff);
-    } catch (const Rt::Exception& e) {
-        Core::Log::Error(Rt::Format("Object read failed (type='{0}' id={1}): {2}", info->Type().Name(), id,
+    } catch (const Sys::Exception& e) {
+        Core::Log::Error(Sys::Format("Object read failed (type='{0}' id={1}): {2}", info->Type().Name(), id,
                                     e.Message()));
     }
     // Data that does not end where its header says belongs to no update.

@@ -42,7 +42,7 @@
 #include "Platform/Tidewell/Binary/WorldSerializerCommon.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Containers/CachedBuffer.h"
-#include "Shared/Base/Rt/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
 
 namespace Tidewell::Binary {
 
@@ -73,7 +73,7 @@ struct UnappliedUpdate {
     std::shared_ptr<const void> Owner;
 };
 // By object id, in the order the updates were kept.
-using UnappliedUpdates = Rt::Dictionary<std::uint32_t, UnappliedUpdate>;
+using UnappliedUpdates = Sys::Dictionary<std::uint32_t, UnappliedUpdate>;
 
 class WorldSerializer {
 public:
@@ -144,7 +144,7 @@ public:
     bool Resync(WorldChanges* changes);
 
     // Writes the packet of `changes` into `payload` (grown when too small, never shrunk) and
-    // returns its length. `channel` is AllChannels or 0 to 3. Throws Rt::InvalidOperationException
+    // returns its length. `channel` is AllChannels or 0 to 3. Throws Sys::InvalidOperationException
     // for more than 65535 changes and WorldSerializerBufferOverflowException for an object too
     // large to be carried, before anything reaches `payload`.
     std::int32_t SaveChanges(std::vector<std::uint8_t>& payload, const WorldChanges& changes, ETrackChange filter,
@@ -235,8 +235,8 @@ private:
     Serializer _writer;
     Serializer _writerHeader;
     Deserializer _reader;
-    std::optional<Rt::Dictionary<std::uint32_t, std::uint32_t>> _updateSteps;
-    std::optional<Rt::Dictionary<std::uint32_t, std::shared_ptr<WorldObject>>> _objReferences;
+    std::optional<Sys::Dictionary<std::uint32_t, std::uint32_t>> _updateSteps;
+    std::optional<Sys::Dictionary<std::uint32_t, std::shared_ptr<WorldObject>>> _objReferences;
     ChangeCompressor _compressor;
     Platform::Containers::CachedBuffer<AddedObject> _addedCache;
     // Ids added by the packet being applied: a packet that adds one id twice is refused.

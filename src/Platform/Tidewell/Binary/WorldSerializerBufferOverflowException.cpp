@@ -1,8 +1,8 @@
 #include "Platform/Tidewell/Binary/WorldSerializerBufferOverflowException.h"
 
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
-#include "Shared/Base/Rt/Core/Text.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Tidewell::Binary::Detail {
 
@@ -10,9 +10,9 @@ std::string BufferOverflowMessage(const FieldsInfo* info, std::uint32_t objId, s
                                   std::int32_t maxAllowedSize, const std::string& phase)
 {
     if (info)
-        return Rt::Format("Object is too large (type='{0}' id={1} size={2} vs {3} phase={4})", info->Type().FullName(),
+        return Sys::Format("Object is too large (type='{0}' id={1} size={2} vs {3} phase={4})", info->Type().FullName(),
                           objId, serializedSize, maxAllowedSize, phase);
-    return Rt::Format("Undefined object is too large (size={0} phase={1} objId={2})", serializedSize, phase, objId);
+    return Sys::Format("Undefined object is too large (size={0} phase={1} objId={2})", serializedSize, phase, objId);
 }
 
 } // namespace Tidewell::Binary::Detail

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "Platform/Tidewell/Binary/BinaryFwd.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Tidewell {
 
@@ -19,12 +19,12 @@ std::string BufferOverflowMessage(const FieldsInfo* info, std::uint32_t objId, s
                                   std::int32_t maxAllowedSize, const std::string& phase);
 } // namespace Binary::Detail
 
-class WorldSerializerBufferOverflowException : public Rt::Exception {
+class WorldSerializerBufferOverflowException : public Sys::Exception {
 public:
     // `phase` is "Added" or "Updated".
     WorldSerializerBufferOverflowException(const Binary::FieldsInfo* info, std::uint32_t objId,
                                            std::int32_t serializedSize, std::int32_t maxAllowedSize, std::string phase)
-        : Rt::Exception(Binary::Detail::BufferOverflowMessage(info, objId, serializedSize, maxAllowedSize, phase)),
+        : Sys::Exception(Binary::Detail::BufferOverflowMessage(info, objId, serializedSize, maxAllowedSize, phase)),
           Info(info), ObjId(objId), SerializedSize(serializedSize), MaxAllowedSize(maxAllowedSize),
           Phase(std::move(phase))
     {

@@ -8,14 +8,14 @@
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
 #include "Platform/Tidewell/World/WorldChanges.h"
 #include "Shared/Base/Runtime/Log/Log.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/Text.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Text.h"
 
 namespace Tidewell::Binary {
 
 ResourceFunc WorldSerializerHelpers::ResourceLookup(const IResourceManager* rdata)
 {
-    return [rdata](const Rt::Guid& guid, const Rt::TypeInfo& type) -> std::shared_ptr<Resource> {
+    return [rdata](const Sys::Guid& guid, const Sys::TypeInfo& type) -> std::shared_ptr<Resource> {
         return rdata ? rdata->GetResource(guid, type) : nullptr;
     };
 }
@@ -65,7 +65,7 @@ bool WorldSerializerHelpers::Load(ISerializableWorld& world, const std::shared_p
         stats->ExchangeStats(add, update, events);
         std::string line;
         for (const auto& [type, counter] : add)
-            line += Rt::Format("{0}: ({1}, {2}) ", type->Name(), counter.Count, counter.Bytes);
+            line += Sys::Format("{0}: ({1}, {2}) ", type->Name(), counter.Count, counter.Bytes);
         Core::Log::Message(line);
     }
     serializer.StatsEnabled(options.EnableStats);
@@ -74,7 +74,7 @@ bool WorldSerializerHelpers::Load(ISerializableWorld& world, const std::shared_p
 
 void WorldSerializerHelpers::LogLoaded(std::string_view typeName, std::int32_t size, std::int64_t milliseconds)
 {
-    Core::Log::Message(Rt::Format("type='{0}' size={1} time={2}ms", typeName, size, milliseconds));
+    Core::Log::Message(Sys::Format("type='{0}' size={1} time={2}ms", typeName, size, milliseconds));
 }
 
 void WorldSerializerHelpers::LogInstantiateFailed(std::string_view typeName, const std::exception_ptr& error)
@@ -89,7 +89,7 @@ void WorldSerializerHelpers::LogInstantiateFailed(std::string_view typeName, con
     }
     // There is no stack trace in this runtime; the full text (kind, message, inner errors) stands in.
     Core::Log::Error("Failed to instantiate root (type='" + std::string(typeName) + "' message='" + message +
-                     "' trace='" + Rt::ExceptionFullText(error) + "')");
+                     "' trace='" + Sys::ExceptionFullText(error) + "')");
 }
 
 } // namespace Tidewell::Binary

@@ -16,8 +16,8 @@
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/Binary/WorldSerializer.h"
 #include "Platform/Tidewell/World/World.h"
-#include "Shared/Base/Rt/Tasks/Stopwatch.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Tasks/Stopwatch.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Platform::Logic::Resources {
 class IResourceManager;
@@ -69,13 +69,13 @@ public:
                                               const WorldSerializer::OnLoadFunc& callback, const Options& options,
                                               bool showStats)
     {
-        const Rt::Stopwatch watch = Rt::Stopwatch::StartNew();
+        const Sys::Stopwatch watch = Sys::Stopwatch::StartNew();
         try {
             std::unique_ptr<World<T>> world = InstantiateRoot<T>(registry, rdata, content, callback, options, showStats);
-            LogLoaded(Rt::TypeOf<T>().FullName(), content.Length(), watch.ElapsedMilliseconds());
+            LogLoaded(Sys::TypeOf<T>().FullName(), content.Length(), watch.ElapsedMilliseconds());
             return world;
         } catch (...) {
-            LogInstantiateFailed(Rt::TypeOf<T>().FullName(), std::current_exception());
+            LogInstantiateFailed(Sys::TypeOf<T>().FullName(), std::current_exception());
             throw;
         }
     }

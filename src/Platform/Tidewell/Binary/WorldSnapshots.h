@@ -13,7 +13,7 @@
 #include "Platform/Tidewell/Binary/WorldObjectSnapshot.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Containers/Pool.h"
-#include "Shared/Base/Rt/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
 
 namespace Tidewell::Binary {
 
@@ -67,7 +67,7 @@ public:
     WorldSnapshots& operator=(const WorldSnapshots&) = delete;
 
     // A new entry for `objId`, bound to its table. An id that already has an entry is refused with
-    // the map's duplicate-key error (Rt::ArgumentException), and nothing changes.
+    // the map's duplicate-key error (Sys::ArgumentException), and nothing changes.
     WorldObjectSnapshot& Add(std::uint32_t objId, const FieldsInfo* info);
     // The entry of the id, or null.
     WorldObjectSnapshot* GetSnapshot(std::uint32_t id);
@@ -102,7 +102,7 @@ private:
     std::uint32_t _crcTotal = 0;
     Platform::Containers::Pool<WorldObjectSnapshot> _pool;
     std::vector<std::int32_t> _active;
-    Rt::Dictionary<std::uint32_t, std::int32_t> _index;
+    Sys::Dictionary<std::uint32_t, std::int32_t> _index;
     std::vector<std::uint8_t> crcCache_;
 };
 

@@ -10,16 +10,16 @@
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
-#include "Shared/Base/Rt/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/Binary/SerializationUtils.h"
-#include "Shared/Base/Rt/Core/Base64.h"
+#include "Shared/Base/Sys/Core/Base64.h"
 #include "Platform/Tidewell/Json/Detail/JsonConvert.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/Text.h"
-#include "Shared/Base/Rt/Types/TimeTypes.h"
-#include "Shared/Base/Rt/Types/TypeCatalog.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Types/TimeTypes.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
 namespace Tidewell::Json {
@@ -35,7 +35,7 @@ using Detail::ThrowConvert;
 [[noreturn]] void ThrowUnsupportedCode(TypeInfoCode code)
 {
     const std::string_view name = Binary::TypeInfoCodeName(code);
-    throw Rt::NotSupportedException(name.empty() ? std::to_string(static_cast<std::int32_t>(code)) : std::string(name));
+    throw Sys::NotSupportedException(name.empty() ? std::to_string(static_cast<std::int32_t>(code)) : std::string(name));
 }
 
 std::int32_t AsInt32(const JsonValue& token)
@@ -97,20 +97,20 @@ bool AsBoolean(const JsonValue& token)
 
 // A value fits a slot of this storage form: a value type exactly, a reference an instance of the
 // declared class; no value fits every slot (it stores the zero value).
-bool Fits(const Rt::StorageOps& ops, const Rt::Box& value)
+bool Fits(const Sys::StorageOps& ops, const Sys::Box& value)
 {
     if (!value)
         return true;
     switch (ops.storage) {
-    case Rt::FieldStorage::Value: return value.Type() == &ops.type();
-    case Rt::FieldStorage::Boxed: return true;
+    case Sys::FieldStorage::Value: return value.Type() == &ops.type();
+    case Sys::FieldStorage::Boxed: return true;
     default: return value.Type()->IsAssignableTo(ops.type());
     }
 }
 
-const Rt::ContainerInfo* ContainerOf(const Rt::TypeInfo& type, Rt::ContainerKind kind) noexcept
+const Sys::ContainerInfo* ContainerOf(const Sys::TypeInfo& type, Sys::ContainerKind kind) noexcept
 {
-    const Rt::ContainerInfo* c = type.Container();
+    const Sys::ContainerInfo* c = type.Container();
     return c && c->Kind() == kind ? c : nullptr;
 }
 
@@ -123,13 +123,13 @@ const JsonValue* Find(const JsonValue& object, const char* key)
 }
 
 // A new instance by the parameterless constructor, else blank; the null box when neither exists.
-Rt::Box NewInstance(const Rt::TypeInfo& type)
+Sys::Box NewInstance(const Sys::TypeInfo& type)
 {
     if (type.CanCreate())
         return type.Create();
     if (type.CanCreateBlank())
         return type.CreateBlank();
-    return Rt::Box();
+    return Sys::Box();
 }
 
 bool FindPath(const JsonValue& node, const JsonValue& target, std::string& path)
@@ -326,32 +326,32 @@ bool DeserializerJson::ReadBrief(const JsonValue* token, std::string& value)
     return true;
 }
 
-bool DeserializerJson::ReadBrief(const JsonValue* token, Rt::DateTime& value)
+bool DeserializerJson::ReadBrief(const JsonValue* token, Sys::DateTime& value)
 {
     if (!token)
         return false;
-    value = Rt::DateTime(AsInt64(*token), Rt::DateTimeKind::Utc);
+    value = Sys::DateTime(AsInt64(*token), Sys::DateTimeKind::Utc);
     return true;
 }
 
-bool DeserializerJson::ReadBrief(const JsonValue* token, Rt::Guid& value)
+bool DeserializerJson::ReadBrief(const JsonValue* token, Sys::Guid& value)
 {
     if (!token)
         return false;
     if (token->is_null()) {
-        value = Rt::Guid::Empty;
+        value = Sys::Guid::Empty;
         return true;
     }
     if (!token->is_string())
         return false;
-    Rt::Guid parsed;
-    if (!Rt::Guid::TryParse(token->get_ref<const std::string&>(), parsed))
+    Sys::Guid parsed;
+    if (!Sys::Guid::TryParse(token->get_ref<const std::string&>(), parsed))
         return false;
     value = parsed;
     return true;
 }
 
-bool DeserializerJson::ReadBrief(const JsonValue* token, Rt::Vector2Int& value)
+bool DeserializerJson::ReadBrief(const JsonValue* token, Sys::Vector2Int& value)
 {
     if (!token || !token->is_array() || token->size() < 2)
         return false;
@@ -375,39 +375,39 @@ bool ReadComponents(const JsonValue* token, float* components, std::size_t count
 
 } // namespace
 
-bool DeserializerJson::ReadAsSingleBrief(const JsonValue* token, Rt::Vector4& value)
+bool DeserializerJson::ReadAsSingleBrief(const JsonValue* token, Sys::Vector4& value)
 {
     float c[4];
     if (!ReadComponents(token, c, 4))
         return false;
-    value = Rt::Vector4(c[0], c[1], c[2], c[3]);
+    value = Sys::Vector4(c[0], c[1], c[2], c[3]);
     return true;
 }
 
-bool DeserializerJson::ReadAsSingleBrief(const JsonValue* token, Rt::Vector3& value)
+bool DeserializerJson::ReadAsSingleBrief(const JsonValue* token, Sys::Vector3& value)
 {
     float c[3];
     if (!ReadComponents(token, c, 3))
         return false;
-    value = Rt::Vector3(c[0], c[1], c[2]);
+    value = Sys::Vector3(c[0], c[1], c[2]);
     return true;
 }
 
-bool DeserializerJson::ReadAsSingleBrief(const JsonValue* token, Rt::Vector2& value)
+bool DeserializerJson::ReadAsSingleBrief(const JsonValue* token, Sys::Vector2& value)
 {
     float c[2];
     if (!ReadComponents(token, c, 2))
         return false;
-    value = Rt::Vector2(c[0], c[1]);
+    value = Sys::Vector2(c[0], c[1]);
     return true;
 }
 
-bool DeserializerJson::ReadAsSingleBrief(const JsonValue* token, Rt::Quaternion& value)
+bool DeserializerJson::ReadAsSingleBrief(const JsonValue* token, Sys::Quaternion& value)
 {
     float c[4];
     if (!ReadComponents(token, c, 4))
         return false;
-    value = Rt::Quaternion(c[0], c[1], c[2], c[3]);
+    value = Sys::Quaternion(c[0], c[1], c[2], c[3]);
     return true;
 }
 
@@ -426,7 +426,7 @@ bool DeserializerJson::ReadSerializableByteSpanBrief(const JsonValue* token, Bin
         value = Binary::SerializableByteSpan();
         return true;
     }
-    const std::vector<std::uint8_t> bytes = Rt::Base64::Decode(text);
+    const std::vector<std::uint8_t> bytes = Sys::Base64::Decode(text);
     value = Binary::SerializableByteSpan::CopyOf(bytes);
     return true;
 }
@@ -434,7 +434,7 @@ bool DeserializerJson::ReadSerializableByteSpanBrief(const JsonValue* token, Bin
 // ---- references ----
 
 bool DeserializerJson::ReadBrief(const JsonValue* token, std::shared_ptr<WorldObject>& value, std::string_view fieldName,
-                                 const Rt::TypeInfo& declaredType)
+                                 const Sys::TypeInfo& declaredType)
 {
     if (!token)
         return false;
@@ -445,16 +445,16 @@ bool DeserializerJson::ReadBrief(const JsonValue* token, std::shared_ptr<WorldOb
     }
     value = _worldObjFunc(id);
     if (!value)
-        Core::Log::Warning(Rt::Format("Object not found (id={0} name='{1}' type='{2}')", id, fieldName, declaredType.Name()));
+        Core::Log::Warning(Sys::Format("Object not found (id={0} name='{1}' type='{2}')", id, fieldName, declaredType.Name()));
     return true;
 }
 
-bool DeserializerJson::ReadBrief(const JsonValue* token, std::shared_ptr<Resource>& value, const Rt::TypeInfo& declaredType)
+bool DeserializerJson::ReadBrief(const JsonValue* token, std::shared_ptr<Resource>& value, const Sys::TypeInfo& declaredType)
 {
-    Rt::Guid guid;
+    Sys::Guid guid;
     if (!ReadBrief(token, guid))
         return false;
-    if (guid == Rt::Guid::Empty || !_resourcesFunc)
+    if (guid == Sys::Guid::Empty || !_resourcesFunc)
         return true;
     value = _resourcesFunc(guid, declaredType);
     if (!value)
@@ -462,7 +462,7 @@ bool DeserializerJson::ReadBrief(const JsonValue* token, std::shared_ptr<Resourc
     return true;
 }
 
-bool DeserializerJson::ReadReference(const JsonValue* token, Rt::Box& value, const Rt::TypeInfo* declaredType)
+bool DeserializerJson::ReadReference(const JsonValue* token, Sys::Box& value, const Sys::TypeInfo* declaredType)
 {
     std::shared_ptr<WorldObject> object;
     if (!ReadBrief(token, object, {}, declaredType ? *declaredType : KnownTypes::WorldObjectType()))
@@ -487,8 +487,8 @@ bool DeserializerJson::Read(bool& value) { return ReadNamed(*this, Member(), val
 bool DeserializerJson::ReadByte(std::int32_t& value) { return ReadNamed(*this, Member(), value); }
 bool DeserializerJson::Read(std::uint8_t& value) { return ReadNamed(*this, Member(), value); }
 bool DeserializerJson::Read(char16_t& value) { return ReadNamed(*this, Member(), value); }
-bool DeserializerJson::Read(Rt::Vector2Int& value) { return ReadNamed(*this, Member(), value); }
-bool DeserializerJson::Read(Rt::Guid& value) { return ReadNamed(*this, Member(), value); }
+bool DeserializerJson::Read(Sys::Vector2Int& value) { return ReadNamed(*this, Member(), value); }
+bool DeserializerJson::Read(Sys::Guid& value) { return ReadNamed(*this, Member(), value); }
 bool DeserializerJson::Read(std::int32_t& value) { return ReadNamed(*this, Member(), value); }
 bool DeserializerJson::Read(std::uint32_t& value) { return ReadNamed(*this, Member(), value); }
 bool DeserializerJson::Read(std::int16_t& value) { return ReadNamed(*this, Member(), value); }
@@ -497,7 +497,7 @@ bool DeserializerJson::Read(std::int64_t& value) { return ReadNamed(*this, Membe
 bool DeserializerJson::Read(std::uint64_t& value) { return ReadNamed(*this, Member(), value); }
 bool DeserializerJson::Read(double& value) { return ReadNamed(*this, Member(), value); }
 bool DeserializerJson::Read(std::string& value) { return ReadNamed(*this, Member(), value); }
-bool DeserializerJson::Read(Rt::DateTime& value) { return ReadNamed(*this, Member(), value); }
+bool DeserializerJson::Read(Sys::DateTime& value) { return ReadNamed(*this, Member(), value); }
 
 bool DeserializerJson::ReadAsSingle(float& value)
 {
@@ -505,39 +505,39 @@ bool DeserializerJson::ReadAsSingle(float& value)
     return !m || ReadAsSingleBrief(m, value);
 }
 bool DeserializerJson::ReadAsHalf(float& value) { return ReadAsSingle(value); }
-bool DeserializerJson::ReadAsSingle(Rt::Vector4& value)
+bool DeserializerJson::ReadAsSingle(Sys::Vector4& value)
 {
     const JsonValue* m = Member();
     return !m || ReadAsSingleBrief(m, value);
 }
-bool DeserializerJson::ReadAsHalf(Rt::Vector4& value) { return ReadAsSingle(value); }
-bool DeserializerJson::ReadAsSingle(Rt::Vector3& value)
+bool DeserializerJson::ReadAsHalf(Sys::Vector4& value) { return ReadAsSingle(value); }
+bool DeserializerJson::ReadAsSingle(Sys::Vector3& value)
 {
     const JsonValue* m = Member();
     return !m || ReadAsSingleBrief(m, value);
 }
-bool DeserializerJson::ReadAsHalf(Rt::Vector3& value) { return ReadAsSingle(value); }
-bool DeserializerJson::ReadAsSingle(Rt::Vector2& value)
+bool DeserializerJson::ReadAsHalf(Sys::Vector3& value) { return ReadAsSingle(value); }
+bool DeserializerJson::ReadAsSingle(Sys::Vector2& value)
 {
     const JsonValue* m = Member();
     return !m || ReadAsSingleBrief(m, value);
 }
-bool DeserializerJson::ReadAsHalf(Rt::Vector2& value) { return ReadAsSingle(value); }
-bool DeserializerJson::ReadAsSingle(Rt::Quaternion& value)
+bool DeserializerJson::ReadAsHalf(Sys::Vector2& value) { return ReadAsSingle(value); }
+bool DeserializerJson::ReadAsSingle(Sys::Quaternion& value)
 {
     const JsonValue* m = Member();
     return !m || ReadAsSingleBrief(m, value);
 }
-bool DeserializerJson::ReadAsHalf(Rt::Quaternion& value) { return ReadAsSingle(value); }
+bool DeserializerJson::ReadAsHalf(Sys::Quaternion& value) { return ReadAsSingle(value); }
 
 bool DeserializerJson::Read(std::shared_ptr<WorldObject>& value, std::string_view fieldName,
-                            const Rt::TypeInfo& declaredType)
+                            const Sys::TypeInfo& declaredType)
 {
     const JsonValue* m = Member();
     return !m || ReadBrief(m, value, fieldName, declaredType);
 }
 
-bool DeserializerJson::Read(std::shared_ptr<Resource>& value, const Rt::TypeInfo& declaredType)
+bool DeserializerJson::Read(std::shared_ptr<Resource>& value, const Sys::TypeInfo& declaredType)
 {
     const JsonValue* m = Member();
     return !m || ReadBrief(m, value, declaredType);
@@ -553,13 +553,13 @@ bool DeserializerJson::ReadSerializableByteSpan(Binary::SerializableByteSpan& va
     return ReadSerializableByteSpanBrief(m, value);
 }
 
-bool DeserializerJson::ReadSerializable(Rt::Box& value, const Rt::TypeInfo* declaredType, bool useFullPrecision)
+bool DeserializerJson::ReadSerializable(Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision)
 {
     const JsonValue* m = Member();
     return !m || ReadSerializableBrief(m, value, declaredType, useFullPrecision);
 }
 
-bool DeserializerJson::ReadProtected(Rt::Box& value, const Rt::TypeInfo& requestedType, bool)
+bool DeserializerJson::ReadProtected(Sys::Box& value, const Sys::TypeInfo& requestedType, bool)
 {
     switch (KnownTypes::ProtectedKindOf(requestedType)) {
     case KnownTypes::ProtectedKind::Int: {
@@ -583,34 +583,34 @@ bool DeserializerJson::ReadProtected(Rt::Box& value, const Rt::TypeInfo& request
         value = KnownTypes::MakePLong(v);
         return true;
     }
-    default: throw Rt::Exception("Wrong type (type=" + requestedType.FullName() + ")");
+    default: throw Sys::Exception("Wrong type (type=" + requestedType.FullName() + ")");
     }
 }
 
-bool DeserializerJson::ReadList(void* list, const Rt::TypeInfo& listType, bool useFullPrecision)
+bool DeserializerJson::ReadList(void* list, const Sys::TypeInfo& listType, bool useFullPrecision)
 {
     const JsonValue* m = Member();
     return !m || ReadListBrief(m, list, listType, useFullPrecision);
 }
 
-bool DeserializerJson::ReadListAppend(void* list, const Rt::TypeInfo& listType, bool useFullPrecision)
+bool DeserializerJson::ReadListAppend(void* list, const Sys::TypeInfo& listType, bool useFullPrecision)
 {
     return ReadList(list, listType, useFullPrecision);
 }
 
-bool DeserializerJson::ReadArray(void* array, const Rt::TypeInfo& arrayType, bool useFullPrecision)
+bool DeserializerJson::ReadArray(void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)
 {
     const JsonValue* m = Member();
     return !m || ReadArrayBrief(m, array, arrayType, useFullPrecision);
 }
 
-bool DeserializerJson::ReadHashSet(void* set, const Rt::TypeInfo& setType, bool useFullPrecision)
+bool DeserializerJson::ReadHashSet(void* set, const Sys::TypeInfo& setType, bool useFullPrecision)
 {
     const JsonValue* m = Member();
     return !m || ReadHashSetBrief(m, set, setType, useFullPrecision);
 }
 
-bool DeserializerJson::ReadDictionary(void* dictionary, const Rt::TypeInfo& dictionaryType, bool useFullPrecision)
+bool DeserializerJson::ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision)
 {
     const JsonValue* m = Member();
     return !m || ReadDictionaryBrief(m, dictionary, dictionaryType, useFullPrecision);
@@ -618,7 +618,7 @@ bool DeserializerJson::ReadDictionary(void* dictionary, const Rt::TypeInfo& dict
 
 // ---- headers and boxed values ----
 
-bool DeserializerJson::ReadType(const JsonValue* object, TypeInfoCode& code, const Rt::TypeInfo*& type)
+bool DeserializerJson::ReadType(const JsonValue* object, TypeInfoCode& code, const Sys::TypeInfo*& type)
 {
     code = TypeInfoCode::Empty;
     type = nullptr;
@@ -641,17 +641,17 @@ bool DeserializerJson::ReadType(const JsonValue* object, TypeInfoCode& code, con
         if (!crcToken)
             return true;
         const std::uint32_t crc = AsUInt32(*crcToken);
-        const Rt::TypeInfo* found = _typesFunc ? _typesFunc(crc) : nullptr;
+        const Sys::TypeInfo* found = _typesFunc ? _typesFunc(crc) : nullptr;
         if (single || code == TypeInfoCode::ResourceSuccessor || code == TypeInfoCode::Serializable) {
             type = found;
             return found != nullptr;
         }
         if (found && Binary::EnumExtension::IsAnySet(code, TypeInfoCode::Array)) {
-            type = Rt::TypeCatalog::ArrayOf(*found);
+            type = Sys::TypeCatalog::ArrayOf(*found);
             return type != nullptr;
         }
         if (found && Binary::EnumExtension::IsAnySet(code, TypeInfoCode::List)) {
-            type = Rt::TypeCatalog::ListOf(*found);
+            type = Sys::TypeCatalog::ListOf(*found);
             return type != nullptr;
         }
         return false;
@@ -660,15 +660,15 @@ bool DeserializerJson::ReadType(const JsonValue* object, TypeInfoCode& code, con
     return true;
 }
 
-bool DeserializerJson::ReadBoxed(const JsonValue* token, TypeInfoCode code, Rt::Box& value,
-                                 const Rt::TypeInfo* expectedType, bool useFullPrecision)
+bool DeserializerJson::ReadBoxed(const JsonValue* token, TypeInfoCode code, Sys::Box& value,
+                                 const Sys::TypeInfo* expectedType, bool useFullPrecision)
 {
     const Nesting nesting(*this);
     if (nesting.TooDeep())
         return false;
     const TypeInfoCode kind = Binary::KindOf(code);
     switch (kind) {
-    case TypeInfoCode::Empty: value = Rt::Box(); return true;
+    case TypeInfoCode::Empty: value = Sys::Box(); return true;
     case TypeInfoCode::Object: {
         if (Binary::EnumExtension::IsAnySet(code, TypeInfoCode::SingleInstance)) {
             const KnownTypes::ProtectedKind pkind =
@@ -692,21 +692,21 @@ bool DeserializerJson::ReadBoxed(const JsonValue* token, TypeInfoCode code, Rt::
         const bool isArray = Binary::EnumExtension::IsAnySet(code, TypeInfoCode::Array);
         if (isArray || Binary::EnumExtension::IsAnySet(code, TypeInfoCode::List)) {
             if (!token || token->is_null()) {
-                value = Rt::Box();
+                value = Sys::Box();
                 return true;
             }
-            const Rt::ContainerKind wanted = isArray ? Rt::ContainerKind::Array : Rt::ContainerKind::List;
-            const Rt::TypeInfo* containerType = expectedType;
+            const Sys::ContainerKind wanted = isArray ? Sys::ContainerKind::Array : Sys::ContainerKind::List;
+            const Sys::TypeInfo* containerType = expectedType;
             if (!containerType || !ContainerOf(*containerType, wanted)) {
                 TypeInfoCode headerCode;
                 if (!ReadType(token, headerCode, containerType) || !containerType)
                     return false;
                 // The header names the element type; the container of it is what the data holds.
-                containerType = isArray ? Rt::TypeCatalog::ArrayOf(*containerType) : Rt::TypeCatalog::ListOf(*containerType);
+                containerType = isArray ? Sys::TypeCatalog::ArrayOf(*containerType) : Sys::TypeCatalog::ListOf(*containerType);
                 if (!containerType)
                     return false;
             }
-            Rt::Box container = containerType->Create();
+            Sys::Box container = containerType->Create();
             const bool read = isArray ? ReadArrayBrief(token, container.Data(), *containerType, useFullPrecision)
                                       : ReadListBrief(token, container.Data(), *containerType, useFullPrecision);
             if (!read)
@@ -718,12 +718,12 @@ bool DeserializerJson::ReadBoxed(const JsonValue* token, TypeInfoCode code, Rt::
         if (!token || !token->is_object())
             return false;
         TypeInfoCode own;
-        const Rt::TypeInfo* ownType;
+        const Sys::TypeInfo* ownType;
         if (!ReadType(token, own, ownType))
             return false;
         // A boxed null ({"__code":0,"v":null}).
         if (own == TypeInfoCode::Empty) {
-            value = Rt::Box();
+            value = Sys::Box();
             return true;
         }
         if (!ownType)
@@ -742,7 +742,7 @@ bool DeserializerJson::ReadBoxed(const JsonValue* token, TypeInfoCode code, Rt::
         if (!token)
             return false;
         if (token->is_null()) {
-            value = Rt::Box();
+            value = Sys::Box();
             return true;
         }
         if (!token->is_object())
@@ -760,27 +760,27 @@ bool DeserializerJson::ReadBoxed(const JsonValue* token, TypeInfoCode code, Rt::
     }
     if (!IsScalarKind(kind) || !token)
         return false;
-    const Rt::TypeInfo* type = Binary::SerializationUtils::FindTypeOfCode(kind);
+    const Sys::TypeInfo* type = Binary::SerializationUtils::FindTypeOfCode(kind);
     // An enumeration comes back as a value of its own type, so that it fits its container.
     if (Binary::EnumExtension::IsAnySet(code, TypeInfoCode::SingleInstance) && expectedType &&
         expectedType->IsEnum() && expectedType->EnumUnderlyingType() == type)
         type = expectedType;
-    Rt::Box scalar = type->Create();
+    Sys::Box scalar = type->Create();
     if (!ReadScalarInto(kind, *token, scalar.Data()))
         return false;
     value = std::move(scalar);
     return true;
 }
 
-bool DeserializerJson::ReadRecord(const JsonValue& object, Rt::Box& value, const Rt::TypeInfo& type)
+bool DeserializerJson::ReadRecord(const JsonValue& object, Sys::Box& value, const Sys::TypeInfo& type)
 {
     const Binary::FieldsInfo* info = _fieldsFunc ? _fieldsFunc(type) : nullptr;
     if (!info)
         return false;
-    Rt::Box instance = NewInstance(type);
+    Sys::Box instance = NewInstance(type);
     if (!instance)
         return false;
-    const Rt::FieldInfo* field = Field;
+    const Sys::FieldInfo* field = Field;
     bool read;
     {
         const Scope scope(*this, object);
@@ -793,12 +793,12 @@ bool DeserializerJson::ReadRecord(const JsonValue& object, Rt::Box& value, const
     return true;
 }
 
-bool DeserializerJson::ReadSerializableBrief(const JsonValue* token, Rt::Box& value, const Rt::TypeInfo*, bool useFullPrecision)
+bool DeserializerJson::ReadSerializableBrief(const JsonValue* token, Sys::Box& value, const Sys::TypeInfo*, bool useFullPrecision)
 {
     if (!token || !token->is_object())
         return false;
     TypeInfoCode code;
-    const Rt::TypeInfo* type;
+    const Sys::TypeInfo* type;
     if (!ReadType(token, code, type))
         return false;
     if (!type)
@@ -821,14 +821,14 @@ bool DeserializerJson::ReadScalarInto(TypeInfoCode kind, const JsonValue& token,
     case TypeInfoCode::UInt64: return ReadBrief(&token, *static_cast<std::uint64_t*>(d));
     case TypeInfoCode::Single: return ReadAsSingleBrief(&token, *static_cast<float*>(d));
     case TypeInfoCode::Double: return ReadBrief(&token, *static_cast<double*>(d));
-    case TypeInfoCode::DateTime: return ReadBrief(&token, *static_cast<Rt::DateTime*>(d));
+    case TypeInfoCode::DateTime: return ReadBrief(&token, *static_cast<Sys::DateTime*>(d));
     case TypeInfoCode::String: return ReadBrief(&token, *static_cast<std::string*>(d));
-    case TypeInfoCode::UVector4: return ReadAsSingleBrief(&token, *static_cast<Rt::Vector4*>(d));
-    case TypeInfoCode::UQuaternion: return ReadAsSingleBrief(&token, *static_cast<Rt::Quaternion*>(d));
-    case TypeInfoCode::UVector3: return ReadAsSingleBrief(&token, *static_cast<Rt::Vector3*>(d));
-    case TypeInfoCode::UVector2: return ReadAsSingleBrief(&token, *static_cast<Rt::Vector2*>(d));
-    case TypeInfoCode::Vector2Int: return ReadBrief(&token, *static_cast<Rt::Vector2Int*>(d));
-    case TypeInfoCode::Guid: return ReadBrief(&token, *static_cast<Rt::Guid*>(d));
+    case TypeInfoCode::UVector4: return ReadAsSingleBrief(&token, *static_cast<Sys::Vector4*>(d));
+    case TypeInfoCode::UQuaternion: return ReadAsSingleBrief(&token, *static_cast<Sys::Quaternion*>(d));
+    case TypeInfoCode::UVector3: return ReadAsSingleBrief(&token, *static_cast<Sys::Vector3*>(d));
+    case TypeInfoCode::UVector2: return ReadAsSingleBrief(&token, *static_cast<Sys::Vector2*>(d));
+    case TypeInfoCode::Vector2Int: return ReadBrief(&token, *static_cast<Sys::Vector2Int*>(d));
+    case TypeInfoCode::Guid: return ReadBrief(&token, *static_cast<Sys::Guid*>(d));
     default: return false;
     }
 }
@@ -837,9 +837,9 @@ bool DeserializerJson::ReadScalarInto(TypeInfoCode kind, const JsonValue& token,
 
 // The header of a container object must describe the declared element (or key, or value) type:
 // its code, and its type where the header names one.
-bool DeserializerJson::CheckHeader(const JsonValue& object, const Rt::TypeInfo& declared, TypeInfoCode& code)
+bool DeserializerJson::CheckHeader(const JsonValue& object, const Sys::TypeInfo& declared, TypeInfoCode& code)
 {
-    const Rt::TypeInfo* type;
+    const Sys::TypeInfo* type;
     if (!ReadType(&object, code, type))
         return false;
     TypeInfoCode expected;
@@ -850,7 +850,7 @@ bool DeserializerJson::CheckHeader(const JsonValue& object, const Rt::TypeInfo& 
     return !type || type == &declared || code == TypeInfoCode::Object;
 }
 
-bool DeserializerJson::ReadElement(const JsonValue& token, const Rt::ContainerInfo& c, void* container,
+bool DeserializerJson::ReadElement(const JsonValue& token, const Sys::ContainerInfo& c, void* container,
                                    std::size_t index, TypeInfoCode code, bool useFullPrecision)
 {
     const TypeInfoCode kind = Binary::KindOf(code);
@@ -873,10 +873,10 @@ bool DeserializerJson::ReadElement(const JsonValue& token, const Rt::ContainerIn
     case TypeInfoCode::ResourceSuccessor: break;
     default: ThrowUnsupportedCode(code);
     }
-    Rt::Box value;
+    Sys::Box value;
     if (!ReadBoxed(&token, code, value, &c.ElementType(), useFullPrecision))
         return false;
-    const Rt::StorageOps& ops = c.Element();
+    const Sys::StorageOps& ops = c.Element();
     if (!Fits(ops, value))
         return false;
     ops.set(c.At(container, index), value);
@@ -885,7 +885,7 @@ bool DeserializerJson::ReadElement(const JsonValue& token, const Rt::ContainerIn
 
 // The "v" array into the (emptied) list or array, element by element; a list keeps the elements
 // read before a failing one.
-bool DeserializerJson::FillSequence(const JsonValue& object, const Rt::ContainerInfo& c, void* container, bool isArray,
+bool DeserializerJson::FillSequence(const JsonValue& object, const Sys::ContainerInfo& c, void* container, bool isArray,
                                     bool useFullPrecision)
 {
     const JsonValue* items = Find(object, "v");
@@ -906,10 +906,10 @@ bool DeserializerJson::FillSequence(const JsonValue& object, const Rt::Container
     return true;
 }
 
-bool DeserializerJson::ReadListBrief(const JsonValue* token, void* list, const Rt::TypeInfo& listType,
+bool DeserializerJson::ReadListBrief(const JsonValue* token, void* list, const Sys::TypeInfo& listType,
                                      bool useFullPrecision)
 {
-    const Rt::ContainerInfo* c = ContainerOf(listType, Rt::ContainerKind::List);
+    const Sys::ContainerInfo* c = ContainerOf(listType, Sys::ContainerKind::List);
     if (!c)
         return false;
     if (!token || token->is_null())
@@ -923,10 +923,10 @@ bool DeserializerJson::ReadListBrief(const JsonValue* token, void* list, const R
     return FillSequence(*token, *c, list, false, useFullPrecision);
 }
 
-bool DeserializerJson::ReadArrayBrief(const JsonValue* token, void* array, const Rt::TypeInfo& arrayType,
+bool DeserializerJson::ReadArrayBrief(const JsonValue* token, void* array, const Sys::TypeInfo& arrayType,
                                       bool useFullPrecision)
 {
-    const Rt::ContainerInfo* c = ContainerOf(arrayType, Rt::ContainerKind::Array);
+    const Sys::ContainerInfo* c = ContainerOf(arrayType, Sys::ContainerKind::Array);
     if (!c)
         return false;
     if (!token || token->is_null())
@@ -936,18 +936,18 @@ bool DeserializerJson::ReadArrayBrief(const JsonValue* token, void* array, const
     TypeInfoCode code;
     if (!CheckHeader(*token, c->ElementType(), code))
         return false;
-    const Rt::TypeInfo& element = c->ElementType();
+    const Sys::TypeInfo& element = c->ElementType();
     if (code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && !KnownTypes::IsWorldObjectType(element) &&
         KnownTypes::ProtectedKindOf(element) == KnownTypes::ProtectedKind::None)
-        throw Rt::NotImplementedException("Arrays of this element type are not supported (type=" + element.FullName() +
+        throw Sys::NotImplementedException("Arrays of this element type are not supported (type=" + element.FullName() +
                                           ")");
     c->Clear(array);
     return FillSequence(*token, *c, array, true, useFullPrecision);
 }
 
-bool DeserializerJson::ReadHashSetBrief(const JsonValue* token, void* set, const Rt::TypeInfo& setType, bool)
+bool DeserializerJson::ReadHashSetBrief(const JsonValue* token, void* set, const Sys::TypeInfo& setType, bool)
 {
-    const Rt::ContainerInfo* c = ContainerOf(setType, Rt::ContainerKind::HashSet);
+    const Sys::ContainerInfo* c = ContainerOf(setType, Sys::ContainerKind::HashSet);
     if (!c)
         return false;
     if (!token || token->is_null())
@@ -955,14 +955,14 @@ bool DeserializerJson::ReadHashSetBrief(const JsonValue* token, void* set, const
     if (!token->is_object())
         return false;
     TypeInfoCode code;
-    const Rt::TypeInfo& element = c->ElementType();
+    const Sys::TypeInfo& element = c->ElementType();
     if (!CheckHeader(*token, element, code) || !Detail::IsSetElementCarried(element))
         return false;
     const JsonValue* items = Find(*token, "v");
     if (!items || !items->is_array())
         return false;
     c->Clear(set);
-    Rt::Box item = element.Create();
+    Sys::Box item = element.Create();
     for (const JsonValue& entry : *items) {
         if (!ReadScalarInto(Binary::KindOf(code), entry, item.Data()))
             return false;
@@ -971,10 +971,10 @@ bool DeserializerJson::ReadHashSetBrief(const JsonValue* token, void* set, const
     return true;
 }
 
-bool DeserializerJson::ReadDictionaryBrief(const JsonValue* token, void* dictionary, const Rt::TypeInfo& dictionaryType,
+bool DeserializerJson::ReadDictionaryBrief(const JsonValue* token, void* dictionary, const Sys::TypeInfo& dictionaryType,
                                            bool useFullPrecision)
 {
-    const Rt::ContainerInfo* c = ContainerOf(dictionaryType, Rt::ContainerKind::Dictionary);
+    const Sys::ContainerInfo* c = ContainerOf(dictionaryType, Sys::ContainerKind::Dictionary);
     if (!c)
         return false;
     if (!token || token->is_null())
@@ -998,7 +998,7 @@ bool DeserializerJson::ReadDictionaryBrief(const JsonValue* token, void* diction
             continue;
         const JsonValue* keyToken = !entry.empty() ? &entry[0] : nullptr;
         const JsonValue* valueToken = entry.size() > 1 ? &entry[1] : nullptr;
-        Rt::Box key, value;
+        Sys::Box key, value;
         if (!ReadBoxed(keyToken, keyCode, key, &c->KeyType(), useFullPrecision) ||
             !ReadBoxed(valueToken, valueCode, value, &c->ValueType(), useFullPrecision))
             return false;

@@ -66,20 +66,20 @@ public:
     bool ReadByte(std::int32_t& value) override;
     bool Read(std::uint8_t& value) override;
     bool Read(char16_t& value) override;
-    bool ReadSerializable(Rt::Box& value, const Rt::TypeInfo* declaredType, bool useFullPrecision) override;
-    // Rt::Exception "Wrong type (type=...)" for a requested type that is no protected number.
-    bool ReadProtected(Rt::Box& value, const Rt::TypeInfo& requestedType, bool useFullPrecision) override;
-    bool Read(std::shared_ptr<WorldObject>& value, std::string_view fieldName, const Rt::TypeInfo& declaredType) override;
-    bool ReadAsSingle(Rt::Vector4& value) override;
-    bool ReadAsHalf(Rt::Vector4& value) override;
-    bool ReadAsSingle(Rt::Vector3& value) override;
-    bool ReadAsHalf(Rt::Vector3& value) override;
-    bool ReadAsSingle(Rt::Vector2& value) override;
-    bool ReadAsHalf(Rt::Vector2& value) override;
-    bool ReadAsSingle(Rt::Quaternion& value) override;
-    bool ReadAsHalf(Rt::Quaternion& value) override;
-    bool Read(Rt::Vector2Int& value) override;
-    bool Read(Rt::Guid& value) override;
+    bool ReadSerializable(Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision) override;
+    // Sys::Exception "Wrong type (type=...)" for a requested type that is no protected number.
+    bool ReadProtected(Sys::Box& value, const Sys::TypeInfo& requestedType, bool useFullPrecision) override;
+    bool Read(std::shared_ptr<WorldObject>& value, std::string_view fieldName, const Sys::TypeInfo& declaredType) override;
+    bool ReadAsSingle(Sys::Vector4& value) override;
+    bool ReadAsHalf(Sys::Vector4& value) override;
+    bool ReadAsSingle(Sys::Vector3& value) override;
+    bool ReadAsHalf(Sys::Vector3& value) override;
+    bool ReadAsSingle(Sys::Vector2& value) override;
+    bool ReadAsHalf(Sys::Vector2& value) override;
+    bool ReadAsSingle(Sys::Quaternion& value) override;
+    bool ReadAsHalf(Sys::Quaternion& value) override;
+    bool Read(Sys::Vector2Int& value) override;
+    bool Read(Sys::Guid& value) override;
     bool Read(std::int32_t& value) override;
     bool Read(std::uint32_t& value) override;
     bool Read(std::int16_t& value) override;
@@ -91,17 +91,17 @@ public:
     bool Read(double& value) override;
     bool Read(std::string& value) override;
     // Replaces the content of the list (data that holds no list leaves it as it is).
-    bool ReadList(void* list, const Rt::TypeInfo& listType, bool useFullPrecision) override;
+    bool ReadList(void* list, const Sys::TypeInfo& listType, bool useFullPrecision) override;
     // The JSON form has no appending read: the given list is cleared and filled, like ReadList.
-    bool ReadListAppend(void* list, const Rt::TypeInfo& listType, bool useFullPrecision) override;
-    bool ReadDictionary(void* dictionary, const Rt::TypeInfo& dictionaryType, bool useFullPrecision) override;
-    bool ReadHashSet(void* set, const Rt::TypeInfo& setType, bool useFullPrecision) override;
-    bool ReadArray(void* array, const Rt::TypeInfo& arrayType, bool useFullPrecision) override;
-    bool Read(std::shared_ptr<Resource>& value, const Rt::TypeInfo& declaredType) override;
+    bool ReadListAppend(void* list, const Sys::TypeInfo& listType, bool useFullPrecision) override;
+    bool ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision) override;
+    bool ReadHashSet(void* set, const Sys::TypeInfo& setType, bool useFullPrecision) override;
+    bool ReadArray(void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision) override;
+    bool Read(std::shared_ptr<Resource>& value, const Sys::TypeInfo& declaredType) override;
     // An absent member reads as the empty span.
     bool ReadSerializableByteSpan(Binary::SerializableByteSpan& value) override;
-    // The ticks, as a UTC value; Rt::ArgumentOutOfRangeException for ticks outside the range.
-    bool Read(Rt::DateTime& value) override;
+    // The ticks, as a UTC value; Sys::ArgumentOutOfRangeException for ticks outside the range.
+    bool Read(Sys::DateTime& value) override;
 
     // ---- Brief reads of a token (null: no token) ----
 
@@ -119,43 +119,43 @@ public:
     bool ReadBrief(const JsonValue* token, double& value);
     // JSON null reads as the empty string (strings are never null here).
     bool ReadBrief(const JsonValue* token, std::string& value);
-    bool ReadBrief(const JsonValue* token, Rt::DateTime& value);
+    bool ReadBrief(const JsonValue* token, Sys::DateTime& value);
     // The hyphenated or the 32-digit text; JSON null is the empty GUID.
-    bool ReadBrief(const JsonValue* token, Rt::Guid& value);
-    bool ReadBrief(const JsonValue* token, Rt::Vector2Int& value);
-    bool ReadBrief(const JsonValue* token, std::shared_ptr<Resource>& value, const Rt::TypeInfo& declaredType);
+    bool ReadBrief(const JsonValue* token, Sys::Guid& value);
+    bool ReadBrief(const JsonValue* token, Sys::Vector2Int& value);
+    bool ReadBrief(const JsonValue* token, std::shared_ptr<Resource>& value, const Sys::TypeInfo& declaredType);
     bool ReadBrief(const JsonValue* token, std::shared_ptr<WorldObject>& value, std::string_view fieldName,
-                   const Rt::TypeInfo& declaredType);
+                   const Sys::TypeInfo& declaredType);
     bool ReadAsSingleBrief(const JsonValue* token, float& value);
     bool ReadAsHalfBrief(const JsonValue* token, float& value) { return ReadAsSingleBrief(token, value); }
-    bool ReadAsSingleBrief(const JsonValue* token, Rt::Vector4& value);
-    bool ReadAsHalfBrief(const JsonValue* token, Rt::Vector4& value) { return ReadAsSingleBrief(token, value); }
-    bool ReadAsSingleBrief(const JsonValue* token, Rt::Vector3& value);
-    bool ReadAsHalfBrief(const JsonValue* token, Rt::Vector3& value) { return ReadAsSingleBrief(token, value); }
-    bool ReadAsSingleBrief(const JsonValue* token, Rt::Vector2& value);
-    bool ReadAsHalfBrief(const JsonValue* token, Rt::Vector2& value) { return ReadAsSingleBrief(token, value); }
-    bool ReadAsSingleBrief(const JsonValue* token, Rt::Quaternion& value);
-    bool ReadAsHalfBrief(const JsonValue* token, Rt::Quaternion& value) { return ReadAsSingleBrief(token, value); }
+    bool ReadAsSingleBrief(const JsonValue* token, Sys::Vector4& value);
+    bool ReadAsHalfBrief(const JsonValue* token, Sys::Vector4& value) { return ReadAsSingleBrief(token, value); }
+    bool ReadAsSingleBrief(const JsonValue* token, Sys::Vector3& value);
+    bool ReadAsHalfBrief(const JsonValue* token, Sys::Vector3& value) { return ReadAsSingleBrief(token, value); }
+    bool ReadAsSingleBrief(const JsonValue* token, Sys::Vector2& value);
+    bool ReadAsHalfBrief(const JsonValue* token, Sys::Vector2& value) { return ReadAsSingleBrief(token, value); }
+    bool ReadAsSingleBrief(const JsonValue* token, Sys::Quaternion& value);
+    bool ReadAsHalfBrief(const JsonValue* token, Sys::Quaternion& value) { return ReadAsSingleBrief(token, value); }
     // A record with its header: the type comes from its own "__crc" (a derived type comes back as
     // itself); {"__code":2} reads as no record.
-    bool ReadSerializableBrief(const JsonValue* token, Rt::Box& value, const Rt::TypeInfo* declaredType,
+    bool ReadSerializableBrief(const JsonValue* token, Sys::Box& value, const Sys::TypeInfo* declaredType,
                                bool useFullPrecision);
     bool ReadSerializableByteSpanBrief(const JsonValue* token, Binary::SerializableByteSpan& value);
     // Containers into a container of exactly the given type.
-    bool ReadListBrief(const JsonValue* token, void* list, const Rt::TypeInfo& listType, bool useFullPrecision);
-    bool ReadArrayBrief(const JsonValue* token, void* array, const Rt::TypeInfo& arrayType, bool useFullPrecision);
-    bool ReadHashSetBrief(const JsonValue* token, void* set, const Rt::TypeInfo& setType, bool useFullPrecision);
-    bool ReadDictionaryBrief(const JsonValue* token, void* dictionary, const Rt::TypeInfo& dictionaryType,
+    bool ReadListBrief(const JsonValue* token, void* list, const Sys::TypeInfo& listType, bool useFullPrecision);
+    bool ReadArrayBrief(const JsonValue* token, void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision);
+    bool ReadHashSetBrief(const JsonValue* token, void* set, const Sys::TypeInfo& setType, bool useFullPrecision);
+    bool ReadDictionaryBrief(const JsonValue* token, void* dictionary, const Sys::TypeInfo& dictionaryType,
                              bool useFullPrecision);
 
     // ---- Headers and boxed values ----
 
     // A header object: its "__code" and the type it names (through "__crc" where the code carries
     // one). False for no object or a type id that names no type.
-    bool ReadType(const JsonValue* object, Binary::TypeInfoCode& code, const Rt::TypeInfo*& type);
+    bool ReadType(const JsonValue* object, Binary::TypeInfoCode& code, const Sys::TypeInfo*& type);
     // Any value whose kind is given by a code; `expectedType` is the type the code stands for (the
     // element type of a container, the type of a header). On failure `value` is left as it was.
-    bool ReadBoxed(const JsonValue* token, Binary::TypeInfoCode code, Rt::Box& value, const Rt::TypeInfo* expectedType,
+    bool ReadBoxed(const JsonValue* token, Binary::TypeInfoCode code, Sys::Box& value, const Sys::TypeInfo* expectedType,
                    bool useFullPrecision);
 
 private:
@@ -163,12 +163,12 @@ private:
     class Scope;
 
     const JsonValue* Member() const;
-    bool ReadRecord(const JsonValue& object, Rt::Box& value, const Rt::TypeInfo& type);
-    bool ReadReference(const JsonValue* token, Rt::Box& value, const Rt::TypeInfo* declaredType);
-    bool CheckHeader(const JsonValue& object, const Rt::TypeInfo& declared, Binary::TypeInfoCode& code);
-    bool FillSequence(const JsonValue& object, const Rt::ContainerInfo& c, void* container, bool isArray,
+    bool ReadRecord(const JsonValue& object, Sys::Box& value, const Sys::TypeInfo& type);
+    bool ReadReference(const JsonValue* token, Sys::Box& value, const Sys::TypeInfo* declaredType);
+    bool CheckHeader(const JsonValue& object, const Sys::TypeInfo& declared, Binary::TypeInfoCode& code);
+    bool FillSequence(const JsonValue& object, const Sys::ContainerInfo& c, void* container, bool isArray,
                       bool useFullPrecision);
-    bool ReadElement(const JsonValue& token, const Rt::ContainerInfo& c, void* container, std::size_t index,
+    bool ReadElement(const JsonValue& token, const Sys::ContainerInfo& c, void* container, std::size_t index,
                      Binary::TypeInfoCode code, bool useFullPrecision);
     bool ReadScalarInto(Binary::TypeInfoCode kind, const JsonValue& token, void* destination);
     std::string PathOf(const JsonValue& token) const;

@@ -12,15 +12,15 @@
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
-#include "Shared/Base/Rt/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/Binary/SerializationUtils.h"
-#include "Shared/Base/Rt/Core/Base64.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/NumberFormat.h"
-#include "Shared/Base/Rt/Core/Utf.h"
-#include "Shared/Base/Rt/Types/TimeTypes.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Base64.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/NumberFormat.h"
+#include "Shared/Base/Sys/Core/Utf.h"
+#include "Shared/Base/Sys/Types/TimeTypes.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Tidewell::Json {
 
@@ -34,20 +34,20 @@ constexpr char kHex[] = "0123456789abcdef";
 [[noreturn]] void ThrowUnsupportedCode(TypeInfoCode code)
 {
     const std::string_view name = Binary::TypeInfoCodeName(code);
-    throw Rt::NotSupportedException(name.empty() ? std::to_string(static_cast<std::int32_t>(code)) : std::string(name));
+    throw Sys::NotSupportedException(name.empty() ? std::to_string(static_cast<std::int32_t>(code)) : std::string(name));
 }
 
-const Rt::ContainerInfo& ContainerOf(const Rt::TypeInfo& type, Rt::ContainerKind kind)
+const Sys::ContainerInfo& ContainerOf(const Sys::TypeInfo& type, Sys::ContainerKind kind)
 {
-    const Rt::ContainerInfo* c = type.Container();
+    const Sys::ContainerInfo* c = type.Container();
     if (!c || c->Kind() != kind)
-        throw Rt::InvalidCastException("Unable to cast object of type '" + type.FullName() + "' to a container.");
+        throw Sys::InvalidCastException("Unable to cast object of type '" + type.FullName() + "' to a container.");
     return *c;
 }
 
 // The scalar kind a value of `type` is written as (an enumeration as its underlying integer);
 // Empty for types that are not scalars.
-TypeInfoCode ScalarKindOf(const Rt::TypeInfo& type) noexcept
+TypeInfoCode ScalarKindOf(const Sys::TypeInfo& type) noexcept
 {
     TypeInfoCode code;
     std::uint32_t crc;
@@ -62,11 +62,11 @@ TypeInfoCode ScalarKindOf(const Rt::TypeInfo& type) noexcept
 // Counts how deep values nest inside values while a write runs.
 class SerializerJson::Nesting {
 public:
-    explicit Nesting(SerializerJson& writer, const Rt::TypeInfo* type) : _writer(writer)
+    explicit Nesting(SerializerJson& writer, const Sys::TypeInfo* type) : _writer(writer)
     {
         if (++_writer._depth > MaxNestingDepth) {
             --_writer._depth;
-            throw Rt::InvalidOperationException("Values nest too deeply to be serialized (type=" +
+            throw Sys::InvalidOperationException("Values nest too deeply to be serialized (type=" +
                                                 (type ? type->FullName() : std::string()) + ")");
         }
     }
@@ -111,7 +111,7 @@ std::string_view SerializerJson::TakeName()
         return name;
     }
     if (!Field)
-        throw Rt::InvalidOperationException("A named value is written without a current field");
+        throw Sys::InvalidOperationException("A named value is written without a current field");
     return Field->Name();
 }
 
@@ -154,7 +154,7 @@ void SerializerJson::StartContainer(bool isBrief, char opener)
 void SerializerJson::EndContainer(char closer)
 {
     if (_counts.empty())
-        throw Rt::InvalidOperationException("No open container to close");
+        throw Sys::InvalidOperationException("No open container to close");
     _content += closer;
     _counts.pop_back();
 }
@@ -257,9 +257,9 @@ void SerializerJson::AppendQuoted(std::string_view text)
             ++i;
             continue;
         }
-        const char32_t cp = Rt::DecodeUtf8(text, i);
+        const char32_t cp = Sys::DecodeUtf8(text, i);
         const std::size_t before = _content.size();
-        Rt::AppendUtf8(_content, cp);
+        Sys::AppendUtf8(_content, cp);
         const auto bytes = static_cast<std::int64_t>(_content.size() - before);
         _extraBytes += bytes - (cp > 0xFFFF ? 2 : 1);
     }
@@ -288,7 +288,7 @@ void SerializerJson::AppendDouble(double value)
     else if (std::isinf(value))
         _content += value > 0 ? "\"+INF\"" : "\"-INF\"";
     else
-        _content += Rt::ToString(value);
+        _content += Sys::ToString(value);
 }
 
 void SerializerJson::AppendFloat(float value)
@@ -298,10 +298,10 @@ void SerializerJson::AppendFloat(float value)
     else if (std::isinf(value))
         _content += value > 0 ? "\"+INF\"" : "\"-INF\"";
     else
-        _content += Rt::ToString(value);
+        _content += Sys::ToString(value);
 }
 
-void SerializerJson::AppendGuid(const Rt::Guid& value)
+void SerializerJson::AppendGuid(const Sys::Guid& value)
 {
     _content += '"';
     _content += value.ToString();
@@ -319,15 +319,15 @@ void SerializerJson::AppendResource(const Resource* value)
     _content += '"';
 }
 
-void SerializerJson::AppendTicks(const Rt::DateTime& value)
+void SerializerJson::AppendTicks(const Sys::DateTime& value)
 {
-    AppendInt(value.Kind() == Rt::DateTimeKind::Utc ? value.Ticks() : value.ToUniversalTime().Ticks());
+    AppendInt(value.Kind() == Sys::DateTimeKind::Utc ? value.Ticks() : value.ToUniversalTime().Ticks());
 }
 
 void SerializerJson::AppendByteSpan(const Binary::SerializableByteSpan& value)
 {
     _content += '"';
-    _content += Rt::Base64::Encode(value.AsSpan());
+    _content += Sys::Base64::Encode(value.AsSpan());
     _content += '"';
 }
 
@@ -361,7 +361,7 @@ void SerializerJson::Start(std::uint32_t objId, std::string_view op, std::uint32
 std::int32_t SerializerJson::Finalize(std::vector<std::uint8_t>& payload, std::uint32_t step, std::uint8_t flags)
 {
     if (_counts.size() != 1)
-        throw Rt::InvalidOperationException("Only the root container may be open when the document is finalized");
+        throw Sys::InvalidOperationException("Only the root container may be open when the document is finalized");
     BeginNamed("step");
     AppendUInt(step);
     End();
@@ -456,40 +456,40 @@ void SerializerJson::WriteFloat(float value, bool isBrief)
 void SerializerJson::WriteAsSingle(float value) { WriteFloat(value, false); }
 void SerializerJson::WriteAsHalf(float value) { WriteFloat(value, false); }
 
-void SerializerJson::WriteAsSingle(const Rt::Vector4& v)
+void SerializerJson::WriteAsSingle(const Sys::Vector4& v)
 {
     Begin(false);
     const float c[] = {v.x, v.y, v.z, v.w};
     AppendVector(c, 4);
     End();
 }
-void SerializerJson::WriteAsHalf(const Rt::Vector4& v) { WriteAsSingle(v); }
-void SerializerJson::WriteAsSingle(const Rt::Vector3& v)
+void SerializerJson::WriteAsHalf(const Sys::Vector4& v) { WriteAsSingle(v); }
+void SerializerJson::WriteAsSingle(const Sys::Vector3& v)
 {
     Begin(false);
     const float c[] = {v.x, v.y, v.z};
     AppendVector(c, 3);
     End();
 }
-void SerializerJson::WriteAsHalf(const Rt::Vector3& v) { WriteAsSingle(v); }
-void SerializerJson::WriteAsSingle(const Rt::Vector2& v)
+void SerializerJson::WriteAsHalf(const Sys::Vector3& v) { WriteAsSingle(v); }
+void SerializerJson::WriteAsSingle(const Sys::Vector2& v)
 {
     Begin(false);
     const float c[] = {v.x, v.y};
     AppendVector(c, 2);
     End();
 }
-void SerializerJson::WriteAsHalf(const Rt::Vector2& v) { WriteAsSingle(v); }
-void SerializerJson::WriteAsSingle(const Rt::Quaternion& v)
+void SerializerJson::WriteAsHalf(const Sys::Vector2& v) { WriteAsSingle(v); }
+void SerializerJson::WriteAsSingle(const Sys::Quaternion& v)
 {
     Begin(false);
     const float c[] = {v.x, v.y, v.z, v.w};
     AppendVector(c, 4);
     End();
 }
-void SerializerJson::WriteAsHalf(const Rt::Quaternion& v) { WriteAsSingle(v); }
+void SerializerJson::WriteAsHalf(const Sys::Quaternion& v) { WriteAsSingle(v); }
 
-void SerializerJson::Write(const Rt::Vector2Int& value)
+void SerializerJson::Write(const Sys::Vector2Int& value)
 {
     Begin(false);
     _content += '[';
@@ -500,7 +500,7 @@ void SerializerJson::Write(const Rt::Vector2Int& value)
     End();
 }
 
-void SerializerJson::Write(const Rt::Guid& value)
+void SerializerJson::Write(const Sys::Guid& value)
 {
     Begin(false);
     AppendGuid(value);
@@ -514,7 +514,7 @@ void SerializerJson::Write(const Resource* value)
     End();
 }
 
-void SerializerJson::Write(const Rt::DateTime& value)
+void SerializerJson::Write(const Sys::DateTime& value)
 {
     Begin(false);
     AppendTicks(value);
@@ -610,7 +610,7 @@ void SerializerJson::WriteBrief(std::string_view value)
     AppendQuoted(value);
     End();
 }
-void SerializerJson::WriteBrief(const Rt::Vector2Int& value)
+void SerializerJson::WriteBrief(const Sys::Vector2Int& value)
 {
     BeginBare();
     _content += '[';
@@ -620,7 +620,7 @@ void SerializerJson::WriteBrief(const Rt::Vector2Int& value)
     _content += ']';
     End();
 }
-void SerializerJson::WriteBrief(const Rt::Guid& value)
+void SerializerJson::WriteBrief(const Sys::Guid& value)
 {
     BeginBare();
     AppendGuid(value);
@@ -632,7 +632,7 @@ void SerializerJson::WriteBrief(const Resource* value)
     AppendResource(value);
     End();
 }
-void SerializerJson::WriteBrief(const Rt::DateTime& value)
+void SerializerJson::WriteBrief(const Sys::DateTime& value)
 {
     BeginBare();
     AppendTicks(value);
@@ -658,38 +658,38 @@ void SerializerJson::WriteAsSingleBrief(float value)
     End();
 }
 void SerializerJson::WriteAsHalfBrief(float value) { WriteAsSingleBrief(value); }
-void SerializerJson::WriteAsSingleBrief(const Rt::Vector4& v)
+void SerializerJson::WriteAsSingleBrief(const Sys::Vector4& v)
 {
     BeginBare();
     const float c[] = {v.x, v.y, v.z, v.w};
     AppendVector(c, 4);
     End();
 }
-void SerializerJson::WriteAsHalfBrief(const Rt::Vector4& v) { WriteAsSingleBrief(v); }
-void SerializerJson::WriteAsSingleBrief(const Rt::Vector3& v)
+void SerializerJson::WriteAsHalfBrief(const Sys::Vector4& v) { WriteAsSingleBrief(v); }
+void SerializerJson::WriteAsSingleBrief(const Sys::Vector3& v)
 {
     BeginBare();
     const float c[] = {v.x, v.y, v.z};
     AppendVector(c, 3);
     End();
 }
-void SerializerJson::WriteAsHalfBrief(const Rt::Vector3& v) { WriteAsSingleBrief(v); }
-void SerializerJson::WriteAsSingleBrief(const Rt::Vector2& v)
+void SerializerJson::WriteAsHalfBrief(const Sys::Vector3& v) { WriteAsSingleBrief(v); }
+void SerializerJson::WriteAsSingleBrief(const Sys::Vector2& v)
 {
     BeginBare();
     const float c[] = {v.x, v.y};
     AppendVector(c, 2);
     End();
 }
-void SerializerJson::WriteAsHalfBrief(const Rt::Vector2& v) { WriteAsSingleBrief(v); }
-void SerializerJson::WriteAsSingleBrief(const Rt::Quaternion& v)
+void SerializerJson::WriteAsHalfBrief(const Sys::Vector2& v) { WriteAsSingleBrief(v); }
+void SerializerJson::WriteAsSingleBrief(const Sys::Quaternion& v)
 {
     BeginBare();
     const float c[] = {v.x, v.y, v.z, v.w};
     AppendVector(c, 4);
     End();
 }
-void SerializerJson::WriteAsHalfBrief(const Rt::Quaternion& v) { WriteAsSingleBrief(v); }
+void SerializerJson::WriteAsHalfBrief(const Sys::Quaternion& v) { WriteAsSingleBrief(v); }
 
 void SerializerJson::WriteNullBrief()
 {
@@ -700,7 +700,7 @@ void SerializerJson::WriteNullBrief()
 
 // ---- records and protected numbers ----
 
-void SerializerJson::WriteSerializable(const Rt::TypeInfo* type, const void* value, bool)
+void SerializerJson::WriteSerializable(const Sys::TypeInfo* type, const void* value, bool)
 {
     std::uint32_t crc = 0;
     if (type && value && _getCrcByTypeFunc)
@@ -708,14 +708,14 @@ void SerializerJson::WriteSerializable(const Rt::TypeInfo* type, const void* val
     WriteRecord(type, value, TypeInfoCode::Serializable, crc, false);
 }
 
-void SerializerJson::WriteSerializableBrief(const Rt::TypeInfo* type, const void* value, bool)
+void SerializerJson::WriteSerializableBrief(const Sys::TypeInfo* type, const void* value, bool)
 {
     WriteRecord(type, value, TypeInfoCode::Serializable, 0, true);
 }
 
 // Named: {"__code":code,"__crc":crc, fields...}, a null record {"__code":2}. Brief: the fields
 // alone, a null record null.
-void SerializerJson::WriteRecord(const Rt::TypeInfo* type, const void* value, TypeInfoCode code, std::uint32_t crc,
+void SerializerJson::WriteRecord(const Sys::TypeInfo* type, const void* value, TypeInfoCode code, std::uint32_t crc,
                                  bool isBrief)
 {
     if (!type || !value) {
@@ -732,24 +732,24 @@ void SerializerJson::WriteRecord(const Rt::TypeInfo* type, const void* value, Ty
     }
     const Binary::FieldsInfo* info = _getFieldsFunc ? _getFieldsFunc(*type) : nullptr;
     if (!info)
-        throw Rt::Exception("Get fields for serializable type returns null. Is type registered? (type=" +
+        throw Sys::Exception("Get fields for serializable type returns null. Is type registered? (type=" +
                             type->FullName() + ")");
     const Nesting nesting(*this, type);
     StartContainer(isBrief, '{');
     if (!isBrief)
         WriteType(code, crc);
-    const Rt::FieldInfo* field = Field;
+    const Sys::FieldInfo* field = Field;
     Binary::FieldsInfoBinaryExtensions::Serialize(*info, value, *this);
     Field = field;
     EndContainer('}');
 }
 
-void SerializerJson::WriteProtected(const Rt::TypeInfo* type, const void* value, bool useFullPrecision)
+void SerializerJson::WriteProtected(const Sys::TypeInfo* type, const void* value, bool useFullPrecision)
 {
     WriteProtected(type, value, useFullPrecision, false);
 }
 
-void SerializerJson::WriteProtected(const Rt::TypeInfo* type, const void* value, bool, bool isBrief)
+void SerializerJson::WriteProtected(const Sys::TypeInfo* type, const void* value, bool, bool isBrief)
 {
     const KnownTypes::ProtectedKind kind =
         type && value ? KnownTypes::ProtectedKindOf(*type) : KnownTypes::ProtectedKind::None;
@@ -769,7 +769,7 @@ void SerializerJson::WriteProtected(const Rt::TypeInfo* type, const void* value,
         AppendInt(KnownTypes::PLongValue(value));
         End();
         return;
-    default: throw Rt::Exception("Wrong type (type=" + (type ? type->FullName() : std::string()) + ")");
+    default: throw Sys::Exception("Wrong type (type=" + (type ? type->FullName() : std::string()) + ")");
     }
 }
 
@@ -787,7 +787,7 @@ void SerializerJson::WriteType(TypeInfoCode code, std::uint32_t crc)
     }
 }
 
-void SerializerJson::WriteBoxed(const Rt::TypeInfo* type, const void* value, TypeInfoCode code, std::uint32_t crc,
+void SerializerJson::WriteBoxed(const Sys::TypeInfo* type, const void* value, TypeInfoCode code, std::uint32_t crc,
                                 bool useFullPrecision, bool isBrief)
 {
     if (!value)
@@ -817,7 +817,7 @@ void SerializerJson::WriteBoxed(const Rt::TypeInfo* type, const void* value, Typ
                 WriteProtected(type, value, useFullPrecision, isBrief);
                 return;
             }
-            throw Rt::Exception("Failed to serialize type as WorldObject (type=" + type->FullName() + ")");
+            throw Sys::Exception("Failed to serialize type as WorldObject (type=" + type->FullName() + ")");
         }
         if (Binary::EnumExtension::IsAnySet(code, TypeInfoCode::Array)) {
             if (!type) {
@@ -847,12 +847,12 @@ void SerializerJson::WriteBoxed(const Rt::TypeInfo* type, const void* value, Typ
                 Binary::SerializationUtils::GetElementType(type, _getCrcByTypeFunc, own, ownCrc);
             // Its own code would be this one again, and the value would never be written.
             if (own == TypeInfoCode::Object)
-                throw Rt::NotSupportedException("Type can't be serialized as a boxed value (type=" + type->FullName() +
+                throw Sys::NotSupportedException("Type can't be serialized as a boxed value (type=" + type->FullName() +
                                                 ")");
             const Nesting nesting(*this, type);
             StartContainer(isBrief, '{');
             WriteType(own, ownCrc);
-            const Rt::FieldInfo* field = Field;
+            const Sys::FieldInfo* field = Field;
             _nameOverride = "v";
             WriteBoxed(type, value, own, ownCrc, useFullPrecision, false);
             _nameOverride = nullptr;
@@ -869,7 +869,7 @@ void SerializerJson::WriteBoxed(const Rt::TypeInfo* type, const void* value, Typ
         if (type) {
             resource = KnownTypes::AsResource(*type, value);
             if (!resource)
-                throw Rt::InvalidCastException("Unable to cast object of type '" + type->FullName() +
+                throw Sys::InvalidCastException("Unable to cast object of type '" + type->FullName() +
                                                "' to type 'Resource'.");
         }
         Begin(isBrief);
@@ -882,9 +882,9 @@ void SerializerJson::WriteBoxed(const Rt::TypeInfo* type, const void* value, Typ
     if (!IsScalarKind(kind))
         ThrowUnsupportedCode(code);
     if (!type)
-        throw Rt::ArgumentNullException("value");
+        throw Sys::ArgumentNullException("value");
     if (ScalarKindOf(*type) != kind)
-        throw Rt::InvalidCastException("Unable to cast object of type '" + type->FullName() + "' to type '" +
+        throw Sys::InvalidCastException("Unable to cast object of type '" + type->FullName() + "' to type '" +
                                        std::string(Binary::TypeInfoCodeName(kind)) + "'.");
     WriteScalar(kind, value, useFullPrecision, isBrief);
 }
@@ -905,34 +905,34 @@ void SerializerJson::WriteScalar(TypeInfoCode kind, const void* value, bool, boo
     case TypeInfoCode::UInt64: AppendInt(static_cast<std::int64_t>(*static_cast<const std::uint64_t*>(value))); break;
     case TypeInfoCode::Single: AppendFloat(*static_cast<const float*>(value)); break;
     case TypeInfoCode::Double: AppendDouble(*static_cast<const double*>(value)); break;
-    case TypeInfoCode::DateTime: AppendTicks(*static_cast<const Rt::DateTime*>(value)); break;
+    case TypeInfoCode::DateTime: AppendTicks(*static_cast<const Sys::DateTime*>(value)); break;
     case TypeInfoCode::String: AppendQuoted(*static_cast<const std::string*>(value)); break;
     case TypeInfoCode::UVector4: {
-        const auto& v = *static_cast<const Rt::Vector4*>(value);
+        const auto& v = *static_cast<const Sys::Vector4*>(value);
         const float c[] = {v.x, v.y, v.z, v.w};
         AppendVector(c, 4);
         break;
     }
     case TypeInfoCode::UQuaternion: {
-        const auto& v = *static_cast<const Rt::Quaternion*>(value);
+        const auto& v = *static_cast<const Sys::Quaternion*>(value);
         const float c[] = {v.x, v.y, v.z, v.w};
         AppendVector(c, 4);
         break;
     }
     case TypeInfoCode::UVector3: {
-        const auto& v = *static_cast<const Rt::Vector3*>(value);
+        const auto& v = *static_cast<const Sys::Vector3*>(value);
         const float c[] = {v.x, v.y, v.z};
         AppendVector(c, 3);
         break;
     }
     case TypeInfoCode::UVector2: {
-        const auto& v = *static_cast<const Rt::Vector2*>(value);
+        const auto& v = *static_cast<const Sys::Vector2*>(value);
         const float c[] = {v.x, v.y};
         AppendVector(c, 2);
         break;
     }
     case TypeInfoCode::Vector2Int: {
-        const auto& v = *static_cast<const Rt::Vector2Int*>(value);
+        const auto& v = *static_cast<const Sys::Vector2Int*>(value);
         _content += '[';
         AppendInt(v.x);
         _content += ", ";
@@ -940,7 +940,7 @@ void SerializerJson::WriteScalar(TypeInfoCode kind, const void* value, bool, boo
         _content += ']';
         break;
     }
-    case TypeInfoCode::Guid: AppendGuid(*static_cast<const Rt::Guid*>(value)); break;
+    case TypeInfoCode::Guid: AppendGuid(*static_cast<const Sys::Guid*>(value)); break;
     default: ThrowUnsupportedCode(kind);
     }
     End();
@@ -950,7 +950,7 @@ void SerializerJson::WriteScalar(TypeInfoCode kind, const void* value, bool, boo
 
 // The member "v": every element in brief form, scalars straight from their storage (a float
 // widened to 15 digits, a date-time as its UTC ticks), everything else through WriteBoxed.
-void SerializerJson::WriteElements(const Rt::ContainerInfo& c, const void* container, TypeInfoCode code,
+void SerializerJson::WriteElements(const Sys::ContainerInfo& c, const void* container, TypeInfoCode code,
                                    std::uint32_t crc, bool useFullPrecision)
 {
     BeginNamed("v");
@@ -958,7 +958,7 @@ void SerializerJson::WriteElements(const Rt::ContainerInfo& c, const void* conta
     End();
     _counts.push_back(0);
     const TypeInfoCode kind = Binary::KindOf(code);
-    const Rt::StorageOps& ops = c.Element();
+    const Sys::StorageOps& ops = c.Element();
     switch (kind) {
     case TypeInfoCode::Object:
     case TypeInfoCode::Serializable:
@@ -966,12 +966,12 @@ void SerializerJson::WriteElements(const Rt::ContainerInfo& c, const void* conta
     case TypeInfoCode::ResourceSuccessor:
         c.ForEach(container, [&](const void* element) {
             switch (ops.storage) {
-            case Rt::FieldStorage::Value: WriteBoxed(&ops.type(), element, code, crc, useFullPrecision, true); break;
-            case Rt::FieldStorage::Boxed:
-                WriteBoxed(*static_cast<const Rt::Box*>(element), code, crc, useFullPrecision, true);
+            case Sys::FieldStorage::Value: WriteBoxed(&ops.type(), element, code, crc, useFullPrecision, true); break;
+            case Sys::FieldStorage::Boxed:
+                WriteBoxed(*static_cast<const Sys::Box*>(element), code, crc, useFullPrecision, true);
                 break;
             default: {
-                const Rt::Box value = ops.get(element);
+                const Sys::Box value = ops.get(element);
                 WriteBoxed(value, code, crc, useFullPrecision, true);
                 break;
             }
@@ -991,7 +991,7 @@ void SerializerJson::WriteElements(const Rt::ContainerInfo& c, const void* conta
 }
 
 // {"__code":c,"__crc":n,"v":[...]} with the element type's code and id.
-void SerializerJson::WriteContainer(const Rt::ContainerInfo& c, const void* container, const Rt::TypeInfo& elementType,
+void SerializerJson::WriteContainer(const Sys::ContainerInfo& c, const void* container, const Sys::TypeInfo& elementType,
                                     bool useFullPrecision, bool isBrief)
 {
     TypeInfoCode code;
@@ -1004,59 +1004,59 @@ void SerializerJson::WriteContainer(const Rt::ContainerInfo& c, const void* cont
     EndContainer('}');
 }
 
-void SerializerJson::WriteList(const void* list, const Rt::TypeInfo& listType, bool useFullPrecision)
+void SerializerJson::WriteList(const void* list, const Sys::TypeInfo& listType, bool useFullPrecision)
 {
     WriteList(list, listType, useFullPrecision, false);
 }
 
-void SerializerJson::WriteList(const void* list, const Rt::TypeInfo& listType, bool useFullPrecision, bool isBrief)
+void SerializerJson::WriteList(const void* list, const Sys::TypeInfo& listType, bool useFullPrecision, bool isBrief)
 {
-    const Rt::ContainerInfo& c = ContainerOf(listType, Rt::ContainerKind::List);
+    const Sys::ContainerInfo& c = ContainerOf(listType, Sys::ContainerKind::List);
     WriteContainer(c, list, c.ElementType(), useFullPrecision, isBrief);
 }
 
-void SerializerJson::WriteHashset(const void* set, const Rt::TypeInfo& setType, bool useFullPrecision)
+void SerializerJson::WriteHashset(const void* set, const Sys::TypeInfo& setType, bool useFullPrecision)
 {
     WriteHashset(set, setType, useFullPrecision, false);
 }
 
-void SerializerJson::WriteHashset(const void* set, const Rt::TypeInfo& setType, bool useFullPrecision, bool isBrief)
+void SerializerJson::WriteHashset(const void* set, const Sys::TypeInfo& setType, bool useFullPrecision, bool isBrief)
 {
-    const Rt::ContainerInfo& c = ContainerOf(setType, Rt::ContainerKind::HashSet);
+    const Sys::ContainerInfo& c = ContainerOf(setType, Sys::ContainerKind::HashSet);
     // A set the reader cannot build again would make the whole document unloadable.
     if (!Detail::IsSetElementCarried(c.ElementType()))
-        throw Rt::NotSupportedException("Set of this element type can't be serialized (type=" + setType.FullName() + ")");
+        throw Sys::NotSupportedException("Set of this element type can't be serialized (type=" + setType.FullName() + ")");
     WriteContainer(c, set, c.ElementType(), useFullPrecision, isBrief);
 }
 
-void SerializerJson::WriteArray(const void* array, const Rt::TypeInfo& arrayType, bool useFullPrecision)
+void SerializerJson::WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)
 {
     WriteArray(array, arrayType, useFullPrecision, false);
 }
 
-void SerializerJson::WriteArray(const void* array, const Rt::TypeInfo& arrayType, bool useFullPrecision, bool isBrief)
+void SerializerJson::WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision, bool isBrief)
 {
-    const Rt::ContainerInfo& c = ContainerOf(arrayType, Rt::ContainerKind::Array);
-    const Rt::TypeInfo& element = c.ElementType();
+    const Sys::ContainerInfo& c = ContainerOf(arrayType, Sys::ContainerKind::Array);
+    const Sys::TypeInfo& element = c.ElementType();
     TypeInfoCode code;
     std::uint32_t crc;
     Binary::SerializationUtils::GetElementType(&element, nullptr, code, crc);
     if (code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && !KnownTypes::IsWorldObjectType(element) &&
         KnownTypes::ProtectedKindOf(element) == KnownTypes::ProtectedKind::None)
-        throw Rt::NotImplementedException("Arrays of this element type are not supported (type=" + element.FullName() +
+        throw Sys::NotImplementedException("Arrays of this element type are not supported (type=" + element.FullName() +
                                           ")");
     WriteContainer(c, array, element, useFullPrecision, isBrief);
 }
 
-void SerializerJson::WriteDictionary(const void* dictionary, const Rt::TypeInfo& dictionaryType, bool useFullPrecision)
+void SerializerJson::WriteDictionary(const void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision)
 {
     WriteDictionary(dictionary, dictionaryType, useFullPrecision, false);
 }
 
-void SerializerJson::WriteDictionary(const void* dictionary, const Rt::TypeInfo& dictionaryType, bool useFullPrecision,
+void SerializerJson::WriteDictionary(const void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision,
                                      bool isBrief)
 {
-    const Rt::ContainerInfo& c = ContainerOf(dictionaryType, Rt::ContainerKind::Dictionary);
+    const Sys::ContainerInfo& c = ContainerOf(dictionaryType, Sys::ContainerKind::Dictionary);
     TypeInfoCode keyCode, valueCode;
     std::uint32_t keyCrc, valueCrc;
     Binary::SerializationUtils::GetElementType(&c.KeyType(), _getCrcByTypeFunc, keyCode, keyCrc);
@@ -1070,14 +1070,14 @@ void SerializerJson::WriteDictionary(const void* dictionary, const Rt::TypeInfo&
     WriteType(valueCode, valueCrc);
     EndObject();
     StartArray("v");
-    auto write = [&](const Rt::StorageOps& ops, const void* item, TypeInfoCode code, std::uint32_t crc) {
+    auto write = [&](const Sys::StorageOps& ops, const void* item, TypeInfoCode code, std::uint32_t crc) {
         switch (ops.storage) {
-        case Rt::FieldStorage::Value: WriteBoxed(&ops.type(), item, code, crc, useFullPrecision, true); break;
-        case Rt::FieldStorage::Boxed:
-            WriteBoxed(*static_cast<const Rt::Box*>(item), code, crc, useFullPrecision, true);
+        case Sys::FieldStorage::Value: WriteBoxed(&ops.type(), item, code, crc, useFullPrecision, true); break;
+        case Sys::FieldStorage::Boxed:
+            WriteBoxed(*static_cast<const Sys::Box*>(item), code, crc, useFullPrecision, true);
             break;
         default: {
-            const Rt::Box value = ops.get(item);
+            const Sys::Box value = ops.get(item);
             WriteBoxed(value, code, crc, useFullPrecision, true);
             break;
         }

@@ -68,7 +68,7 @@ public:
     // Appends "step" and "flags", closes the root and copies the UTF-8 text into `payload` from
     // index 0, first growing it to (n + 1) * 3 bytes when it is shorter (n: the text's length in
     // UTF-16 units). Returns the number of bytes written; the bytes after them are not part of the
-    // document. Rt::InvalidOperationException when a container other than the root is still open.
+    // document. Sys::InvalidOperationException when a container other than the root is still open.
     std::int32_t Finalize(std::vector<std::uint8_t>& payload, std::uint32_t step, std::uint8_t flags);
 
     void StartObject();
@@ -99,30 +99,30 @@ public:
     void Write(std::string_view value) override;
     void WriteAsSingle(float value) override;
     void WriteAsHalf(float value) override;
-    void WriteAsSingle(const Rt::Vector4& value) override;
-    void WriteAsHalf(const Rt::Vector4& value) override;
-    void WriteAsSingle(const Rt::Vector3& value) override;
-    void WriteAsHalf(const Rt::Vector3& value) override;
-    void WriteAsSingle(const Rt::Vector2& value) override;
-    void WriteAsHalf(const Rt::Vector2& value) override;
-    void WriteAsSingle(const Rt::Quaternion& value) override;
-    void WriteAsHalf(const Rt::Quaternion& value) override;
-    void Write(const Rt::Vector2Int& value) override;
-    void Write(const Rt::Guid& value) override;
+    void WriteAsSingle(const Sys::Vector4& value) override;
+    void WriteAsHalf(const Sys::Vector4& value) override;
+    void WriteAsSingle(const Sys::Vector3& value) override;
+    void WriteAsHalf(const Sys::Vector3& value) override;
+    void WriteAsSingle(const Sys::Vector2& value) override;
+    void WriteAsHalf(const Sys::Vector2& value) override;
+    void WriteAsSingle(const Sys::Quaternion& value) override;
+    void WriteAsHalf(const Sys::Quaternion& value) override;
+    void Write(const Sys::Vector2Int& value) override;
+    void Write(const Sys::Guid& value) override;
     void Write(const Resource* value) override;
-    void Write(const Rt::DateTime& value) override;
+    void Write(const Sys::DateTime& value) override;
     void Write(const Binary::SerializableByteSpan& value) override;
     // A record with its header: {"__code":2,"__crc":n, fields...}; a null one {"__code":2}.
-    void WriteSerializable(const Rt::TypeInfo* type, const void* value, bool useFullPrecision) override;
-    void WriteProtected(const Rt::TypeInfo* type, const void* value, bool useFullPrecision) override;
+    void WriteSerializable(const Sys::TypeInfo* type, const void* value, bool useFullPrecision) override;
+    void WriteProtected(const Sys::TypeInfo* type, const void* value, bool useFullPrecision) override;
     void Write(const WorldObject* value) override;
-    void WriteList(const void* list, const Rt::TypeInfo& listType, bool useFullPrecision) override;
-    void WriteDictionary(const void* dictionary, const Rt::TypeInfo& dictionaryType, bool useFullPrecision) override;
+    void WriteList(const void* list, const Sys::TypeInfo& listType, bool useFullPrecision) override;
+    void WriteDictionary(const void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision) override;
     // Sets of booleans, characters, the integers, floats, doubles, strings and enumerations over
     // the integers (what the JSON reader reads back); any other element type is an
-    // Rt::NotSupportedException naming the set's type.
-    void WriteHashset(const void* set, const Rt::TypeInfo& setType, bool useFullPrecision) override;
-    void WriteArray(const void* array, const Rt::TypeInfo& arrayType, bool useFullPrecision) override;
+    // Sys::NotSupportedException naming the set's type.
+    void WriteHashset(const void* set, const Sys::TypeInfo& setType, bool useFullPrecision) override;
+    void WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision) override;
     // The member with the value null.
     void WriteNull();
 
@@ -141,38 +141,38 @@ public:
     void WriteBrief(std::string_view value);
     void WriteBrief(const char* value) { WriteBrief(std::string_view(value)); }
     void WriteBrief(const std::string& value) { WriteBrief(std::string_view(value)); }
-    void WriteBrief(const Rt::Vector2Int& value);
-    void WriteBrief(const Rt::Guid& value);
+    void WriteBrief(const Sys::Vector2Int& value);
+    void WriteBrief(const Sys::Guid& value);
     void WriteBrief(const Resource* value);
-    void WriteBrief(const Rt::DateTime& value);
+    void WriteBrief(const Sys::DateTime& value);
     void WriteBrief(const Binary::SerializableByteSpan& value);
     void WriteBrief(const WorldObject* value);
     // Element forms of a float: widened to 64 bits, 15 significant digits. The precision flag of a
     // field never changes the JSON text, so the two are the same.
     void WriteAsSingleBrief(float value);
     void WriteAsHalfBrief(float value);
-    void WriteAsSingleBrief(const Rt::Vector4& value);
-    void WriteAsHalfBrief(const Rt::Vector4& value);
-    void WriteAsSingleBrief(const Rt::Vector3& value);
-    void WriteAsHalfBrief(const Rt::Vector3& value);
-    void WriteAsSingleBrief(const Rt::Vector2& value);
-    void WriteAsHalfBrief(const Rt::Vector2& value);
-    void WriteAsSingleBrief(const Rt::Quaternion& value);
-    void WriteAsHalfBrief(const Rt::Quaternion& value);
+    void WriteAsSingleBrief(const Sys::Vector4& value);
+    void WriteAsHalfBrief(const Sys::Vector4& value);
+    void WriteAsSingleBrief(const Sys::Vector3& value);
+    void WriteAsHalfBrief(const Sys::Vector3& value);
+    void WriteAsSingleBrief(const Sys::Vector2& value);
+    void WriteAsHalfBrief(const Sys::Vector2& value);
+    void WriteAsSingleBrief(const Sys::Quaternion& value);
+    void WriteAsHalfBrief(const Sys::Quaternion& value);
     void WriteNullBrief();
     // A record's fields alone, without header; null for a null one.
-    void WriteSerializableBrief(const Rt::TypeInfo* type, const void* value, bool useFullPrecision);
+    void WriteSerializableBrief(const Sys::TypeInfo* type, const void* value, bool useFullPrecision);
 
     // ---- Pair forms: brief when `isBrief`, named otherwise ----
 
     // A protected number (PInt, PFloat, PLong) as its plain value (a PFloat widened, 15 digits);
-    // any other value is an Rt::Exception "Wrong type (type=...)".
-    void WriteProtected(const Rt::TypeInfo* type, const void* value, bool useFullPrecision, bool isBrief);
-    void WriteList(const void* list, const Rt::TypeInfo& listType, bool useFullPrecision, bool isBrief);
-    void WriteDictionary(const void* dictionary, const Rt::TypeInfo& dictionaryType, bool useFullPrecision,
+    // any other value is an Sys::Exception "Wrong type (type=...)".
+    void WriteProtected(const Sys::TypeInfo* type, const void* value, bool useFullPrecision, bool isBrief);
+    void WriteList(const void* list, const Sys::TypeInfo& listType, bool useFullPrecision, bool isBrief);
+    void WriteDictionary(const void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision,
                          bool isBrief);
-    void WriteHashset(const void* set, const Rt::TypeInfo& setType, bool useFullPrecision, bool isBrief);
-    void WriteArray(const void* array, const Rt::TypeInfo& arrayType, bool useFullPrecision, bool isBrief);
+    void WriteHashset(const void* set, const Sys::TypeInfo& setType, bool useFullPrecision, bool isBrief);
+    void WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision, bool isBrief);
 
     // ---- Boxed values ----
 
@@ -181,9 +181,9 @@ public:
     // Any value whose kind is given by a code: `type` is the value's exact type and `value` its
     // storage (for a class instance, the instance of exactly that type); a null type is no value.
     // Code 1 without flags writes {"__code":c,"__crc":n,"v":value} from the value's own type.
-    void WriteBoxed(const Rt::TypeInfo* type, const void* value, Binary::TypeInfoCode code, std::uint32_t crc,
+    void WriteBoxed(const Sys::TypeInfo* type, const void* value, Binary::TypeInfoCode code, std::uint32_t crc,
                     bool useFullPrecision, bool isBrief);
-    void WriteBoxed(const Rt::Box& value, Binary::TypeInfoCode code, std::uint32_t crc, bool useFullPrecision,
+    void WriteBoxed(const Sys::Box& value, Binary::TypeInfoCode code, std::uint32_t crc, bool useFullPrecision,
                     bool isBrief)
     {
         WriteBoxed(value.Type(), value.Data(), code, crc, useFullPrecision, isBrief);
@@ -208,18 +208,18 @@ private:
     void AppendUInt(std::uint64_t value);
     void AppendDouble(double value);
     void AppendFloat(float value);
-    void AppendGuid(const Rt::Guid& value);
+    void AppendGuid(const Sys::Guid& value);
     void AppendResource(const Resource* value);
-    void AppendTicks(const Rt::DateTime& value);
+    void AppendTicks(const Sys::DateTime& value);
     void AppendByteSpan(const Binary::SerializableByteSpan& value);
     void AppendVector(const float* components, int count);
 
     void WriteFloat(float value, bool isBrief);
-    void WriteRecord(const Rt::TypeInfo* type, const void* value, Binary::TypeInfoCode code, std::uint32_t crc,
+    void WriteRecord(const Sys::TypeInfo* type, const void* value, Binary::TypeInfoCode code, std::uint32_t crc,
                      bool isBrief);
-    void WriteElements(const Rt::ContainerInfo& c, const void* container, Binary::TypeInfoCode code,
+    void WriteElements(const Sys::ContainerInfo& c, const void* container, Binary::TypeInfoCode code,
                        std::uint32_t crc, bool useFullPrecision);
-    void WriteContainer(const Rt::ContainerInfo& c, const void* container, const Rt::TypeInfo& elementType,
+    void WriteContainer(const Sys::ContainerInfo& c, const void* container, const Sys::TypeInfo& elementType,
                         bool useFullPrecision, bool isBrief);
     void WriteScalar(Binary::TypeInfoCode code, const void* value, bool useFullPrecision, bool isBrief);
 

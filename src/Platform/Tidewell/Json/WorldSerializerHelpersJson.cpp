@@ -6,10 +6,10 @@
 #include "Platform/Logic/Resources/Resource.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
 #include "Platform/Tidewell/World/WorldChanges.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/Text.h"
-#include "Shared/Base/Rt/Tasks/Stopwatch.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Tasks/Stopwatch.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
 namespace Tidewell::Json::WorldSerializerHelpersJson {
@@ -28,7 +28,7 @@ Binary::ResourceFunc ResourcesOf(const IResourceManager* rdata)
 {
     if (!rdata)
         return {};
-    return [rdata](const Rt::Guid& guid, const Rt::TypeInfo& type) { return rdata->GetResource(guid, type); };
+    return [rdata](const Sys::Guid& guid, const Sys::TypeInfo& type) { return rdata->GetResource(guid, type); };
 }
 
 void LoadInto(WorldBase& world, const std::shared_ptr<Binary::TypeRegistry>& registry, const IResourceManager* rdata,
@@ -39,7 +39,7 @@ void LoadInto(WorldBase& world, const std::shared_ptr<Binary::TypeRegistry>& reg
     if (showStats || options.EnableStats)
         serializer.StatsEnabled(true);
     if (const auto errors = registry->Errors())
-        throw Rt::NotSupportedException("Unsupported fields:\n" + Binary::FieldsInfo::GetErrorsText(&*errors));
+        throw Sys::NotSupportedException("Unsupported fields:\n" + Binary::FieldsInfo::GetErrorsText(&*errors));
     bool rootArrived = false;
     serializer.ApplyChanges(content, nullptr, EApplyFlag::None, [&](const std::shared_ptr<WorldRootObject>& root) {
         rootArrived = true;
@@ -49,29 +49,29 @@ void LoadInto(WorldBase& world, const std::shared_ptr<Binary::TypeRegistry>& reg
     // Without its own root the document would leave the freshly constructed one in place: a world
     // that was never saved.
     if (!rootArrived)
-        throw Rt::InvalidOperationException("The document holds no root (type='" + world.RootType()->FullName() + "')");
+        throw Sys::InvalidOperationException("The document holds no root (type='" + world.RootType()->FullName() + "')");
 }
 
 namespace Detail {
 
-void TimedLoad(const Rt::TypeInfo& rootType, std::size_t size, const std::function<void()>& load)
+void TimedLoad(const Sys::TypeInfo& rootType, std::size_t size, const std::function<void()>& load)
 {
-    Rt::Stopwatch watch = Rt::Stopwatch::StartNew();
+    Sys::Stopwatch watch = Sys::Stopwatch::StartNew();
     try {
         load();
     } catch (const std::exception& e) {
-        const auto* rt = dynamic_cast<const Rt::Exception*>(&e);
+        const auto* rt = dynamic_cast<const Sys::Exception*>(&e);
         const std::string message = rt ? rt->Message() : std::string(e.what());
         // There are no stack traces here: the error's full text (kind, message, inner errors)
         // stands in for one.
         Core::Log::Write(Core::ELogLevel::Error,
                          "Failed to instantiate root (type='" + rootType.FullName() + "' message='" + message +
-                             "' trace='" + Rt::ExceptionFullText(e) + "')",
+                             "' trace='" + Sys::ExceptionFullText(e) + "')",
                          Module(), "LoadRoot", __LINE__);
         throw;
     }
     Core::Log::Write(Core::ELogLevel::Message,
-                     Rt::Format("type='{0}' size={1} time={2}ms", rootType.FullName(), size, watch.ElapsedMilliseconds()),
+                     Sys::Format("type='{0}' size={1} time={2}ms", rootType.FullName(), size, watch.ElapsedMilliseconds()),
                      Module(), "LoadRoot", __LINE__);
 }
 
@@ -93,7 +93,7 @@ std::vector<std::uint8_t> SerializeRoot(ISerializableWorld& root, const std::sha
         payload.resize(static_cast<std::size_t>(length));
         return payload;
     } catch (...) {
-        Core::Log::Write(Core::ELogLevel::Error, Rt::ExceptionFullText(std::current_exception()), Module(),
+        Core::Log::Write(Core::ELogLevel::Error, Sys::ExceptionFullText(std::current_exception()), Module(),
                          "SerializeRoot", __LINE__, std::current_exception());
         return {};
     }

@@ -31,8 +31,8 @@ using LoadCallback = WorldSerializerJson::LoadCallback;
 // The resource lookup of the serializers over a resource manager (empty for none).
 Binary::ResourceFunc ResourcesOf(const IResourceManager* rdata);
 
-// Fills a new world from the document: Rt::NotSupportedException "Unsupported fields:\n" + the
-// registry's errors when it has any, the errors of ApplyChanges, and Rt::InvalidOperationException
+// Fills a new world from the document: Sys::NotSupportedException "Unsupported fields:\n" + the
+// registry's errors when it has any, the errors of ApplyChanges, and Sys::InvalidOperationException
 // when the document installed no root. `callback` runs with the new root before any object is
 // initialised (callers complete the root there: commands, static data).
 void LoadInto(WorldBase& world, const std::shared_ptr<Binary::TypeRegistry>& registry, const IResourceManager* rdata,
@@ -53,7 +53,7 @@ std::unique_ptr<World<T>> InstantiateRoot(const std::shared_ptr<Binary::TypeRegi
 namespace Detail {
 // Times `load` and logs the Message "type='{0}' size={1} time={2}ms", or on failure the Error
 // "Failed to instantiate root (type='...' message='...' trace='...')" before the failure goes on.
-void TimedLoad(const Rt::TypeInfo& rootType, std::size_t size, const std::function<void()>& load);
+void TimedLoad(const Sys::TypeInfo& rootType, std::size_t size, const std::function<void()>& load);
 } // namespace Detail
 
 // InstantiateRoot with a timing line and a failure line.
@@ -63,7 +63,7 @@ std::unique_ptr<World<T>> LoadRoot(const std::shared_ptr<Binary::TypeRegistry>& 
                                    const Options& options, bool showStats)
 {
     std::unique_ptr<World<T>> world;
-    Detail::TimedLoad(Rt::TypeOf<T>(), content.size(), [&] {
+    Detail::TimedLoad(Sys::TypeOf<T>(), content.size(), [&] {
         world = InstantiateRoot<T>(registry, rdata, content, callback, options, showStats);
     });
     return world;

@@ -15,10 +15,10 @@
 #include "Platform/Tidewell/Json/Detail/JsonConvert.h"
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Platform/Tidewell/World/WorldRootObject.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/NumberParse.h"
-#include "Shared/Base/Rt/Core/Text.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/NumberParse.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
 namespace Tidewell::Json {
@@ -52,7 +52,7 @@ const JsonValue& Require(const JsonValue& object, const char* key)
 {
     const JsonValue* member = Find(object, key);
     if (!member)
-        throw Rt::FormatException(Rt::Format("The document has no member '{0}'", key));
+        throw Sys::FormatException(Sys::Format("The document has no member '{0}'", key));
     return *member;
 }
 
@@ -60,11 +60,11 @@ const JsonValue& Require(const JsonValue& object, const char* key)
 std::uint32_t ParseId(const JsonValue& token)
 {
     if (token.is_string())
-        return Rt::Parse<std::uint32_t>(token.get_ref<const std::string&>());
+        return Sys::Parse<std::uint32_t>(token.get_ref<const std::string&>());
     if (token.is_number_integer() || token.is_number_unsigned())
         return static_cast<std::uint32_t>(
             Detail::AsInteger(token, 0, std::numeric_limits<std::uint32_t>::max(), "UInt32"));
-    throw Rt::FormatException("Input string was not in a correct format.");
+    throw Sys::FormatException("Input string was not in a correct format.");
 }
 
 // Empties the reader's object stack and document when a load ends, however it ends.
@@ -153,7 +153,7 @@ Change::EType WorldSerializerJson::ParseOperation(std::string_view letter)
         if (operations[k] == letter)
             return static_cast<Change::EType>(k);
     }
-    throw Rt::NotSupportedException(std::string(letter));
+    throw Sys::NotSupportedException(std::string(letter));
 }
 
 // ---- writing ----
@@ -189,8 +189,8 @@ std::int32_t WorldSerializerJson::SaveChanges(std::vector<std::uint8_t>& payload
 {
     // The channel shares its byte with the kind bits.
     if (channel != AllChannels && channel > kChannelMask)
-        throw Rt::ArgumentOutOfRangeException("channel",
-                                              Rt::Format("Channel must be 0 to 3 or {0} (channel={1})", AllChannels, channel));
+        throw Sys::ArgumentOutOfRangeException("channel",
+                                              Sys::Format("Channel must be 0 to 3 or {0} (channel={1})", AllChannels, channel));
     // The writer always stands on a freshly opened root object, whatever happened before.
     struct ResetOnExit {
         SerializerJson& writer;
@@ -226,7 +226,7 @@ std::int32_t WorldSerializerJson::SaveChanges(std::vector<std::uint8_t>& payload
                     flags |= static_cast<std::uint8_t>(ETrackChange::Finalized);
                 }
                 break;
-            default: throw Rt::NotImplementedException(ToString(change.Type));
+            default: throw Sys::NotImplementedException(ToString(change.Type));
             }
         }
         _writer.EndArray();
@@ -280,7 +280,7 @@ void WorldSerializerJson::WriteObj(std::uint32_t objId, Change::EType kind)
 void WorldSerializerJson::ParseHeader(const JsonValue& root, std::uint32_t& step, std::uint8_t& flags)
 {
     if (!root.is_object())
-        throw Rt::FormatException("The document is not a JSON object");
+        throw Sys::FormatException("The document is not a JSON object");
     step = static_cast<std::uint32_t>(
         Detail::AsInteger(Require(root, "step"), 0, std::numeric_limits<std::uint32_t>::max(), "UInt32"));
     flags = static_cast<std::uint8_t>(Detail::AsInteger(Require(root, "flags"), 0, 255, "Byte"));
@@ -334,7 +334,7 @@ void WorldSerializerJson::ApplyChanges(std::span<const std::uint8_t> buffer, std
                                        WorldChanges* changes, EApplyFlag applyFlags, const LoadCallback& onLoadFunc)
 {
     if (offset < 0 || size < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(size) > buffer.size())
-        throw Rt::ArgumentOutOfRangeException("size");
+        throw Sys::ArgumentOutOfRangeException("size");
     ApplyChanges(buffer.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(size)), changes, applyFlags,
                  onLoadFunc);
 }
@@ -363,11 +363,11 @@ void WorldSerializerJson::ApplyChanges(std::span<const std::uint8_t> payload, Wo
 
     const JsonValue* entries = (flags & kKindsMask) != 0 ? Find(document, "c") : nullptr;
     if (entries && !entries->is_array())
-        throw Rt::FormatException("The document's member 'c' is not an array");
+        throw Sys::FormatException("The document's member 'c' is not an array");
     if (entries) {
         for (const JsonValue& entry : *entries) {
             if (!entry.is_object())
-                throw Rt::FormatException("An entry of the document is not a JSON object");
+                throw Sys::FormatException("An entry of the document is not a JSON object");
             Change::EType kind = Change::EType::None;
             std::uint32_t objId = NullId;
             std::uint32_t crc = NullId;
@@ -386,17 +386,17 @@ void WorldSerializerJson::ApplyChanges(std::span<const std::uint8_t> payload, Wo
             case Change::EType::Added: {
                 const Binary::FieldsInfo* info = nullptr;
                 if (!_registry->GetInfoByCrc(crc, info))
-                    throw Rt::NotSupportedException(Rt::Format("Type not found(crc={0})", crc));
-                const Rt::TypeInfo& type = info->Type();
+                    throw Sys::NotSupportedException(Sys::Format("Type not found(crc={0})", crc));
+                const Sys::TypeInfo& type = info->Type();
                 if (!Binary::Detail::IsWorldObjectType(type))
-                    throw Rt::NotSupportedException(type.FullName());
+                    throw Sys::NotSupportedException(type.FullName());
                 // The entry with id 1 replaces the world's root: it must be one of the world's kind.
                 if (objId == 1 && _world.RootType() && !type.IsAssignableTo(*_world.RootType()))
-                    throw Rt::InvalidOperationException(Rt::Format("Root of another type (type='{0}' expected='{1}')",
+                    throw Sys::InvalidOperationException(Sys::Format("Root of another type (type='{0}' expected='{1}')",
                                                                    type.FullName(), _world.RootType()->FullName()));
                 std::shared_ptr<WorldObject> obj = type.CreateBlankAs<WorldObject>();
                 if (!obj)
-                    throw Rt::NotSupportedException(type.FullName());
+                    throw Sys::NotSupportedException(type.FullName());
                 if (_objReferences)
                     _objReferences->Add(objId, obj);
                 if (changes)
@@ -417,7 +417,7 @@ void WorldSerializerJson::ApplyChanges(std::span<const std::uint8_t> payload, Wo
                 _updatedValues.push_back(&entry);
                 break;
             }
-            default: throw Rt::NotSupportedException(ToString(kind));
+            default: throw Sys::NotSupportedException(ToString(kind));
             }
         }
     }
@@ -434,7 +434,7 @@ void WorldSerializerJson::ApplyChanges(std::span<const std::uint8_t> payload, Wo
         const bool read = Binary::FieldsInfoBinaryExtensions::Deserialize(*entry.Info, *entry.Obj, _reader, false);
         _reader.PopValue();
         if (!read)
-            throw Rt::InvalidOperationException(entry.Info->Type().FullName());
+            throw Sys::InvalidOperationException(entry.Info->Type().FullName());
         if (_statsRead)
             _statsRead->OnAdd(entry.Info->Type(), 0);
         _addedObjects.push_back(std::move(entry.Obj));
@@ -445,7 +445,7 @@ void WorldSerializerJson::ApplyChanges(std::span<const std::uint8_t> payload, Wo
         const bool read = Binary::FieldsInfoBinaryExtensions::Deserialize(*entry.Info, *entry.Obj, _reader, false);
         _reader.PopValue();
         if (!read)
-            throw Rt::InvalidOperationException(entry.Info->Type().FullName());
+            throw Sys::InvalidOperationException(entry.Info->Type().FullName());
         if (_statsRead)
             _statsRead->OnUpdate(entry.Info->Type(), 0);
         _updatedObjects.push_back(std::move(entry.Obj));

@@ -38,7 +38,7 @@
 #include "Platform/Tidewell/Binary/WorldSerializerCommon.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Platform/Tidewell/World/WorldChanges.h"
-#include "Shared/Base/Rt/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
 
 namespace Tidewell::Json {
 
@@ -92,7 +92,7 @@ public:
     // UTF-8 size the text could need. Returns the document's length in bytes; 0 after a logged
     // failure (a change set holding a None or Event record, any other error). An entry longer than
     // ObjectMaxWrittenSize throws WorldSerializerBufferOverflowException; a channel above 3 throws
-    // Rt::ArgumentOutOfRangeException before anything is written (it would corrupt the kind bits).
+    // Sys::ArgumentOutOfRangeException before anything is written (it would corrupt the kind bits).
     std::int32_t SaveChanges(std::vector<std::uint8_t>& payload, const WorldChanges& changes, ETrackChange filter,
                              std::uint32_t channel);
 
@@ -104,8 +104,8 @@ public:
     // field is read (so references among them resolve in any order), then filled; updates
     // overwrite the fields of live objects; destructions and the step go to the world's OnChange.
     // What happened is appended to `changes` when given. `applyFlags` is accepted and ignored.
-    // Failures are exceptions (Rt::FormatException for text that is not such a document,
-    // Rt::NotSupportedException for unknown kinds and types, Rt::InvalidOperationException naming
+    // Failures are exceptions (Sys::FormatException for text that is not such a document,
+    // Sys::NotSupportedException for unknown kinds and types, Sys::InvalidOperationException naming
     // the type whose fields could not be read, or a root of another type than the world's); the
     // world is then partly filled and must be discarded.
     void ApplyChanges(std::span<const std::uint8_t> payload, WorldChanges* changes, EApplyFlag applyFlags,
@@ -114,7 +114,7 @@ public:
     void ApplyChanges(std::span<const std::uint8_t> buffer, std::int32_t offset, std::int32_t size,
                       WorldChanges* changes, EApplyFlag applyFlags, const LoadCallback& onLoadFunc);
 
-    // The kind of an "__op" text; Rt::NotSupportedException with the text as message otherwise.
+    // The kind of an "__op" text; Sys::NotSupportedException with the text as message otherwise.
     static Change::EType ParseOperation(std::string_view letter);
     // Orders objects by id, as unsigned numbers.
     static bool SortById(const std::shared_ptr<WorldObject>& x, const std::shared_ptr<WorldObject>& y) noexcept;
@@ -134,7 +134,7 @@ private:
     ISerializableWorld& _world;
     std::shared_ptr<Binary::TypeRegistry> _registry;
     Options _options;
-    std::optional<Rt::Dictionary<std::uint32_t, std::shared_ptr<WorldObject>>> _objReferences;
+    std::optional<Sys::Dictionary<std::uint32_t, std::shared_ptr<WorldObject>>> _objReferences;
     std::unique_ptr<OperationalStats> _statsWrite;
     std::unique_ptr<OperationalStats> _statsRead;
     SerializerJson _writer;

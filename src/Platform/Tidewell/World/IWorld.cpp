@@ -6,7 +6,7 @@
 #include "Platform/Tidewell/World/WorldChanges.h"
 #include "Platform/Tidewell/World/WorldObjects.h"
 #include "Platform/Tidewell/World/WorldUpdater.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Tidewell {
 
@@ -19,7 +19,7 @@ public:
     struct Report {
         std::uint32_t Id = 0;
         ESystemFlags Flags{};
-        const Rt::TypeInfo* Type = nullptr;
+        const Sys::TypeInfo* Type = nullptr;
     };
 
     void Push(const Report& report) noexcept
@@ -104,7 +104,7 @@ void IWorld::OnDestroy(WorldObject& obj)
     _updater->UnsubscribeAll(obj.Id());
 }
 
-void IWorld::DestructObject(std::uint32_t id, ESystemFlags flags, const Rt::TypeInfo* type) noexcept
+void IWorld::DestructObject(std::uint32_t id, ESystemFlags flags, const Sys::TypeInfo* type) noexcept
 {
     if (IsWritable())
         _garbage->Push(Detail::GarbageQueue::Report{id, flags, type});
@@ -113,7 +113,7 @@ void IWorld::DestructObject(std::uint32_t id, ESystemFlags flags, const Rt::Type
 void IWorld::AddDirty(WorldObject& obj, bool force)
 {
     if (!HasAny(_flags, EWorldFlags::CanUpdate) && !force)
-        throw Rt::InvalidOperationException("World is readonly");
+        throw Sys::InvalidOperationException("World is readonly");
     // An object in the middle of its end of life has no owner left to record.
     if (const std::shared_ptr<WorldObject> self = obj.SharedFromThis())
         _objs->OnUpdate(self);

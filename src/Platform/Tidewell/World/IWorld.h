@@ -17,12 +17,12 @@
 #include "Platform/Tidewell/World/WorldCommand.h"
 #include "Platform/Tidewell/World/WorldFwd.h"
 #include "Platform/Tidewell/World/WorldObject.h"
-#include "Shared/Base/Rt/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
 
 namespace Tidewell {
 
 // Every registered object by id, held weakly.
-using ObjectMap = Rt::Dictionary<std::uint32_t, std::weak_ptr<WorldObject>>;
+using ObjectMap = Sys::Dictionary<std::uint32_t, std::weak_ptr<WorldObject>>;
 
 // One new object of a received packet or a load: its id, the object (usually made blank, not yet
 // registered) and its type's field table (not used by the world).
@@ -43,14 +43,14 @@ public:
 class ISerializableWorld : public IBaseWorld {
 public:
     // The command types that have a handler, in the order each was first registered.
-    virtual std::span<const Rt::TypeInfo* const> Commands() const = 0;
+    virtual std::span<const Sys::TypeInfo* const> Commands() const = 0;
     // The root's EventsParentType (null without a root or without event types).
-    virtual const Rt::TypeInfo* EventsParentType() const = 0;
-    virtual const Rt::TypeInfo* RootType() const = 0;
+    virtual const Sys::TypeInfo* EventsParentType() const = 0;
+    virtual const Sys::TypeInfo* RootType() const = 0;
     virtual std::shared_ptr<WorldRootObject> RootObj() const = 0;
     // A packet's new objects, in order. An entry with id 1 resets the world first and becomes the
     // root; true when a root arrived. Only the first `addedCount` entries are read. An id that is
-    // already registered is refused with Rt::InvalidOperationException (nothing of that entry is
+    // already registered is refused with Sys::InvalidOperationException (nothing of that entry is
     // applied).
     virtual bool OnAdd(std::span<const AddedObject> added, std::int32_t addedCount) = 0;
     // A packet's other changes: the step, Initialize of each added object by the root, and the
@@ -77,11 +77,11 @@ public:
     // entered in the registry, Added record and flag. No flag of the world is tested.
     virtual void New(const std::shared_ptr<WorldObject>& obj) = 0;
     // Enters the handler of a command type, replacing an earlier one.
-    virtual void RegisterCommand(const Rt::TypeInfo& type, std::shared_ptr<IWorldCommandInvoker> invoker) = 0;
+    virtual void RegisterCommand(const Sys::TypeInfo& type, std::shared_ptr<IWorldCommandInvoker> invoker) = 0;
     template <class T>
     void RegisterCommand(CommandHandler<T> callback)
     {
-        RegisterCommand(Rt::TypeOf<T>(), std::make_shared<WorldCommandInvoker<T>>(std::move(callback)));
+        RegisterCommand(Sys::TypeOf<T>(), std::make_shared<WorldCommandInvoker<T>>(std::move(callback)));
     }
     virtual void UnregisterCommands() = 0;
     // Records the event in the step's changes and, when the world can send events, delivers it
@@ -109,9 +109,9 @@ public:
     void OnDestroy(WorldObject& obj);
     // An object's end-of-life report; queued when the world is writable, dropped otherwise. Safe
     // from any thread.
-    void DestructObject(std::uint32_t id, ESystemFlags flags, const Rt::TypeInfo* type) noexcept;
+    void DestructObject(std::uint32_t id, ESystemFlags flags, const Sys::TypeInfo* type) noexcept;
     // Records an Updated change when the world has CanUpdate or `force`; otherwise raises
-    // Rt::InvalidOperationException "World is readonly".
+    // Sys::InvalidOperationException "World is readonly".
     void AddDirty(WorldObject& obj, bool force);
     // The registry's lookup: false when the id is not registered, its object is gone, or it is
     // not a T.

@@ -6,9 +6,9 @@
 #include "Platform/Tidewell/World/WorldObjects.h"
 #include "Platform/Tidewell/World/WorldPost.h"
 #include "Platform/Tidewell/World/WorldUpdater.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/Text.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
 namespace Tidewell {
@@ -61,7 +61,7 @@ void WorldWrapper::OnRootConstructed(const std::shared_ptr<WorldRootObject>& roo
         root_ = root;
 }
 
-void WorldWrapper::RegisterCommand(const Rt::TypeInfo& type, std::shared_ptr<IWorldCommandInvoker> invoker)
+void WorldWrapper::RegisterCommand(const Sys::TypeInfo& type, std::shared_ptr<IWorldCommandInvoker> invoker)
 {
     if (std::shared_ptr<IWorldCommandInvoker>* existing = invokers_.Find(&type)) {
         *existing = std::move(invoker);
@@ -107,7 +107,7 @@ bool WorldWrapper::OnAdd(std::span<const AddedObject> added, std::int32_t addedC
     for (std::size_t i = 0; i < count; ++i) {
         const AddedObject& entry = added[i];
         if (!entry.Obj)
-            throw Rt::ArgumentNullException("obj");
+            throw Sys::ArgumentNullException("obj");
         if (entry.Id == 1) {
             Registry().Clear();
             UnregisterCommands();
@@ -148,7 +148,7 @@ void WorldWrapper::Abandon(std::uint32_t id, const void* object) noexcept
 
 // ---- the owner's world ----
 
-WorldBase::WorldBase(const Rt::TypeInfo& rootType, float stepTime, EWorldFlags flags)
+WorldBase::WorldBase(const Sys::TypeInfo& rootType, float stepTime, EWorldFlags flags)
     : rootType_(&rootType), wrapper_(std::make_shared<WorldWrapper>(stepTime, flags))
 {
 }
@@ -166,12 +166,12 @@ void WorldBase::AdoptRoot()
 
 void WorldBase::ThrowCtorNotFound()
 {
-    throw Rt::Exception("Ctor not found");
+    throw Sys::Exception("Ctor not found");
 }
 
 void WorldBase::ThrowRootCast() const
 {
-    throw Rt::InvalidCastException(Rt::Format("Unable to cast object of type '{0}' to type '{1}'.",
+    throw Sys::InvalidCastException(Sys::Format("Unable to cast object of type '{0}' to type '{1}'.",
                                               root_->GetType().FullName(), rootType_->FullName()));
 }
 
@@ -198,7 +198,7 @@ bool WorldBase::IsDirty() const noexcept
     return wrapper_->Registry().Acquired() > 0;
 }
 
-const Rt::TypeInfo* WorldBase::EventsParentType() const
+const Sys::TypeInfo* WorldBase::EventsParentType() const
 {
     return root_ ? root_->EventsParentType() : nullptr;
 }

@@ -37,7 +37,7 @@ public:
 
     void New(const std::shared_ptr<WorldObject>& obj) override;
     using IWorld::RegisterCommand;
-    void RegisterCommand(const Rt::TypeInfo& type, std::shared_ptr<IWorldCommandInvoker> invoker) override;
+    void RegisterCommand(const Sys::TypeInfo& type, std::shared_ptr<IWorldCommandInvoker> invoker) override;
     void UnregisterCommands() override;
     void SendEvent(const std::shared_ptr<WorldEvent>& evt) override;
     std::shared_ptr<WorldRootObject> Root() const override { return root_; }
@@ -45,7 +45,7 @@ public:
 
     // Runs the handler of the command's exact type; false when there is none.
     bool Process(std::uint32_t playerId, std::uint32_t delayInMs, const std::shared_ptr<WorldCommand>& cmd);
-    std::span<const Rt::TypeInfo* const> Commands() const noexcept { return commandTypes_; }
+    std::span<const Sys::TypeInfo* const> Commands() const noexcept { return commandTypes_; }
     bool OnAdd(std::span<const AddedObject> added, std::int32_t addedCount);
     void OnChange(std::uint32_t step, std::span<const std::shared_ptr<WorldObject>> added,
                   std::span<const std::uint32_t> destroyed);
@@ -59,8 +59,8 @@ private:
     void OnRootConstructed(const std::shared_ptr<WorldRootObject>& root) noexcept override;
 
     std::uint32_t idLast_ = 0;
-    Rt::Dictionary<const Rt::TypeInfo*, std::shared_ptr<IWorldCommandInvoker>> invokers_;
-    std::vector<const Rt::TypeInfo*> commandTypes_;
+    Sys::Dictionary<const Sys::TypeInfo*, std::shared_ptr<IWorldCommandInvoker>> invokers_;
+    std::vector<const Sys::TypeInfo*> commandTypes_;
     std::unique_ptr<WorldPost> post_;
     std::shared_ptr<WorldRootObject> root_;
 };
@@ -98,9 +98,9 @@ public:
     const ObjectMap& Objects() const override { return wrapper_->Objects(); }
     std::uint32_t Step() const override { return wrapper_->Step(); }
     void Step(std::uint32_t value) override { wrapper_->Step(value); }
-    std::span<const Rt::TypeInfo* const> Commands() const override { return wrapper_->Commands(); }
-    const Rt::TypeInfo* EventsParentType() const override;
-    const Rt::TypeInfo* RootType() const override { return rootType_; }
+    std::span<const Sys::TypeInfo* const> Commands() const override { return wrapper_->Commands(); }
+    const Sys::TypeInfo* EventsParentType() const override;
+    const Sys::TypeInfo* RootType() const override { return rootType_; }
     std::shared_ptr<WorldRootObject> RootObj() const override { return root_; }
     bool OnAdd(std::span<const AddedObject> added, std::int32_t addedCount) override;
     void OnChange(std::uint32_t step, std::span<const std::shared_ptr<WorldObject>> added,
@@ -108,14 +108,14 @@ public:
                   std::span<const std::uint32_t> destroyed) override;
 
 protected:
-    WorldBase(const Rt::TypeInfo& rootType, float stepTime, EWorldFlags flags);
+    WorldBase(const Sys::TypeInfo& rootType, float stepTime, EWorldFlags flags);
     // Step 4 and 5 of construction: the root made with the core, then taken as the root.
     void AdoptRoot();
     [[noreturn]] static void ThrowCtorNotFound();
     [[noreturn]] void ThrowRootCast() const;
 
     std::shared_ptr<WorldRootObject> root_;
-    const Rt::TypeInfo* rootType_ = nullptr;
+    const Sys::TypeInfo* rootType_ = nullptr;
     std::shared_ptr<WorldWrapper> wrapper_;
 };
 
@@ -126,7 +126,7 @@ class World final : public WorldBase {
 public:
     // Builds the core, then the root with it (ids 1, 2, ... to the root and what it creates).
     // A root type without a constructor taking the core alone fails with "Ctor not found".
-    World(float stepTime, EWorldFlags flags) : WorldBase(Rt::TypeOf<T>(), stepTime, flags)
+    World(float stepTime, EWorldFlags flags) : WorldBase(Sys::TypeOf<T>(), stepTime, flags)
     {
         if constexpr (std::is_constructible_v<T, IWorld&>) {
             MakeObject<T>(static_cast<IWorld&>(*wrapper_));
@@ -136,7 +136,7 @@ public:
         }
     }
 
-    // The root as a T; null without a root; Rt::InvalidCastException when it is of another type.
+    // The root as a T; null without a root; Sys::InvalidCastException when it is of another type.
     std::shared_ptr<T> Root() const
     {
         if (!root_)

@@ -2,9 +2,9 @@
 
 #include "Platform/Tidewell/World/WorldCommand.h"
 #include "Platform/Tidewell/World/WorldObject.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/Text.h"
-#include "Shared/Base/Rt/Types/Box.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Types/Box.h"
 
 namespace Tidewell {
 
@@ -23,7 +23,7 @@ std::string ToString(Change::EType type)
 
 std::string Change::ToString() const
 {
-    return Rt::Format("Change {{ Type = {0}, Object = {1}, Id = {2}, Event = {3} }}", Tidewell::ToString(Type),
+    return Sys::Format("Change {{ Type = {0}, Object = {1}, Id = {2}, Event = {3} }}", Tidewell::ToString(Type),
                       Object ? Object->ToString() : std::string(), Id, Event ? Event->ToString() : std::string());
 }
 
@@ -73,7 +73,7 @@ void Fill(Change& record, Change::EType type, const std::shared_ptr<WorldEvent>&
 
 [[noreturn]] void NotImplemented()
 {
-    throw Rt::NotImplementedException();
+    throw Sys::NotImplementedException();
 }
 
 } // namespace
@@ -98,7 +98,7 @@ template <class T>
 WorldChanges::UntypedList WorldChanges::MyList<T>::AsList() const noexcept
 {
     return UntypedList(
-        this, _pool, [](const void* view, std::int32_t index) { return Rt::Box::From((*static_cast<const MyList*>(view))[index]); },
+        this, _pool, [](const void* view, std::int32_t index) { return Sys::Box::From((*static_cast<const MyList*>(view))[index]); },
         [](const void* view) { return static_cast<const MyList*>(view)->Count(); });
 }
 
@@ -111,20 +111,20 @@ std::int32_t WorldChanges::UntypedList::Count() const
     return _count(_view);
 }
 
-Rt::Box WorldChanges::UntypedList::Get(std::int32_t index) const
+Sys::Box WorldChanges::UntypedList::Get(std::int32_t index) const
 {
     return _get(_view, index);
 }
 
-void WorldChanges::UntypedList::Set(std::int32_t, const Rt::Box&) { NotImplemented(); }
-std::int32_t WorldChanges::UntypedList::Add(const Rt::Box&) { NotImplemented(); }
+void WorldChanges::UntypedList::Set(std::int32_t, const Sys::Box&) { NotImplemented(); }
+std::int32_t WorldChanges::UntypedList::Add(const Sys::Box&) { NotImplemented(); }
 void WorldChanges::UntypedList::Clear() { NotImplemented(); }
-bool WorldChanges::UntypedList::Contains(const Rt::Box&) const { NotImplemented(); }
-std::int32_t WorldChanges::UntypedList::IndexOf(const Rt::Box&) const { NotImplemented(); }
-void WorldChanges::UntypedList::Insert(std::int32_t, const Rt::Box&) { NotImplemented(); }
-void WorldChanges::UntypedList::Remove(const Rt::Box&) { NotImplemented(); }
+bool WorldChanges::UntypedList::Contains(const Sys::Box&) const { NotImplemented(); }
+std::int32_t WorldChanges::UntypedList::IndexOf(const Sys::Box&) const { NotImplemented(); }
+void WorldChanges::UntypedList::Insert(std::int32_t, const Sys::Box&) { NotImplemented(); }
+void WorldChanges::UntypedList::Remove(const Sys::Box&) { NotImplemented(); }
 void WorldChanges::UntypedList::RemoveAt(std::int32_t) { NotImplemented(); }
-void WorldChanges::UntypedList::CopyTo(std::span<Rt::Box>, std::int32_t) const { NotImplemented(); }
+void WorldChanges::UntypedList::CopyTo(std::span<Sys::Box>, std::int32_t) const { NotImplemented(); }
 
 // ---- the set ----
 
@@ -221,13 +221,13 @@ void WorldChanges::Clear()
 
 void WorldChanges::ThrowIndex(std::int32_t)
 {
-    throw Rt::ArgumentOutOfRangeException(
+    throw Sys::ArgumentOutOfRangeException(
         "index", "Index was out of range. Must be non-negative and less than the size of the collection.");
 }
 
 void WorldChanges::ThrowModified()
 {
-    throw Rt::InvalidOperationException("Collection was modified; enumeration operation may not execute.");
+    throw Sys::InvalidOperationException("Collection was modified; enumeration operation may not execute.");
 }
 
 } // namespace Tidewell

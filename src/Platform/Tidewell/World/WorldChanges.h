@@ -14,9 +14,9 @@
 #include "Platform/Tidewell/World/WorldFwd.h"
 #include "Shared/Base/Runtime/Containers/Pool.h"
 
-namespace Rt {
+namespace Sys {
 class Box;
-} // namespace Rt
+} // namespace Sys
 
 namespace Tidewell {
 
@@ -67,7 +67,7 @@ public:
     class MyList;
 
     // A view as a general read-only list of untyped elements: reading works, everything else fails
-    // with Rt::NotImplementedException.
+    // with Sys::NotImplementedException.
     class UntypedList {
     public:
         std::int32_t Count() const;
@@ -76,21 +76,21 @@ public:
         bool IsSynchronized() const noexcept { return true; }
         // The shared pool of the set.
         const void* SyncRoot() const noexcept { return _syncRoot; }
-        Rt::Box Get(std::int32_t index) const;
-        [[noreturn]] void Set(std::int32_t index, const Rt::Box& value);
-        [[noreturn]] std::int32_t Add(const Rt::Box& value);
+        Sys::Box Get(std::int32_t index) const;
+        [[noreturn]] void Set(std::int32_t index, const Sys::Box& value);
+        [[noreturn]] std::int32_t Add(const Sys::Box& value);
         [[noreturn]] void Clear();
-        [[noreturn]] bool Contains(const Rt::Box& value) const;
-        [[noreturn]] std::int32_t IndexOf(const Rt::Box& value) const;
-        [[noreturn]] void Insert(std::int32_t index, const Rt::Box& value);
-        [[noreturn]] void Remove(const Rt::Box& value);
+        [[noreturn]] bool Contains(const Sys::Box& value) const;
+        [[noreturn]] std::int32_t IndexOf(const Sys::Box& value) const;
+        [[noreturn]] void Insert(std::int32_t index, const Sys::Box& value);
+        [[noreturn]] void Remove(const Sys::Box& value);
         [[noreturn]] void RemoveAt(std::int32_t index);
-        [[noreturn]] void CopyTo(std::span<Rt::Box> array, std::int32_t index) const;
+        [[noreturn]] void CopyTo(std::span<Sys::Box> array, std::int32_t index) const;
 
     private:
         template <class T>
         friend class MyList;
-        using Getter = Rt::Box (*)(const void* view, std::int32_t index);
+        using Getter = Sys::Box (*)(const void* view, std::int32_t index);
         UntypedList(const void* view, const void* syncRoot, Getter get, std::int32_t (*count)(const void*)) noexcept
             : _view(view), _syncRoot(syncRoot), _get(get), _count(count)
         {
@@ -135,7 +135,7 @@ public:
         MyList& operator=(const MyList&) = delete;
 
         std::int32_t Count() const noexcept { return static_cast<std::int32_t>(_indices.size()); }
-        // The element at `index` of the view; Rt::ArgumentOutOfRangeException outside 0..Count-1.
+        // The element at `index` of the view; Sys::ArgumentOutOfRangeException outside 0..Count-1.
         const T& operator[](std::int32_t index) const
         {
             if (index < 0 || index >= Count())
@@ -226,7 +226,7 @@ public:
     void AddEvents(std::span<const std::shared_ptr<WorldEvent>> events);
 
     std::int32_t Count() const noexcept { return static_cast<std::int32_t>(_indices.size()); }
-    // The record at `index` in overall order, in place; Rt::ArgumentOutOfRangeException outside
+    // The record at `index` in overall order, in place; Sys::ArgumentOutOfRangeException outside
     // 0..Count-1. Valid until the next Clear().
     const Change& operator[](std::int32_t index) const;
     const Change& Item(std::int32_t index) const { return (*this)[index]; }

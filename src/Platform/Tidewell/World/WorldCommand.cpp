@@ -3,17 +3,17 @@
 #include <mutex>
 
 #include "Platform/Tidewell/World/WorldObject.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/Text.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
-RT_DEFINE_TYPE(Tidewell::WorldCommand, "Tidewell.WorldCommand")
+SYS_DEFINE_TYPE(Tidewell::WorldCommand, "Tidewell.WorldCommand")
 {
     t.Module("Tidewell").Abstract();
 }
 
-RT_DEFINE_TYPE(Tidewell::WorldEvent, "Tidewell.WorldEvent")
+SYS_DEFINE_TYPE(Tidewell::WorldEvent, "Tidewell.WorldEvent")
 {
     t.Module("Tidewell").Base<WorldCommand>().Abstract();
     t.Field("Target", &WorldEvent::Target);
@@ -48,12 +48,12 @@ std::string WorldCommand::GetCommandText(std::span<const std::uint8_t> data, std
     const std::lock_guard<std::mutex> guard(BuilderLock());
     std::string& builder = Builder();
     builder.clear();
-    builder += Rt::Format("{0}: {{", length);
+    builder += Sys::Format("{0}: {{", length);
     for (std::int32_t i = 0; i < length; ++i) {
         const std::int64_t at = static_cast<std::int64_t>(offset) + i;
         if (at < 0 || at >= static_cast<std::int64_t>(data.size()))
-            throw Rt::IndexOutOfRangeException();
-        builder += Rt::Format("{0:X} ", data[static_cast<std::size_t>(at)]);
+            throw Sys::IndexOutOfRangeException();
+        builder += Sys::Format("{0:X} ", data[static_cast<std::size_t>(at)]);
     }
     builder += "}";
     return builder;
@@ -63,16 +63,16 @@ std::string WorldEvent::ToString() const
 {
     std::string text = GetType().Name();
     if (Target)
-        text += Rt::Format("(->{0})", Target->Id());
+        text += Sys::Format("(->{0})", Target->Id());
     return text;
 }
 
 namespace Detail {
 
-void ThrowCommandCast(const WorldCommand* cmd, const Rt::TypeInfo& expected)
+void ThrowCommandCast(const WorldCommand* cmd, const Sys::TypeInfo& expected)
 {
     const std::string from = cmd != nullptr ? cmd->GetType().FullName() : std::string("null");
-    throw Rt::InvalidCastException(Rt::Format("Unable to cast object of type '{0}' to type '{1}'.", from,
+    throw Sys::InvalidCastException(Sys::Format("Unable to cast object of type '{0}' to type '{1}'.", from,
                                               expected.FullName()));
 }
 

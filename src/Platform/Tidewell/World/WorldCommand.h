@@ -1,7 +1,7 @@
 #pragma once
 // Commands, the only way into a world, and events, the way out. Both are classes held by
 // std::shared_ptr; a world dispatches them by their exact registered type (GetType()), so every
-// command and event class carries RT_OBJECT and a registration table.
+// command and event class carries SYS_OBJECT and a registration table.
 
 #include <cstdint>
 #include <functional>
@@ -11,13 +11,13 @@
 #include <utility>
 
 #include "Platform/Tidewell/World/WorldFwd.h"
-#include "Shared/Base/Rt/Types/Object.h"
+#include "Shared/Base/Sys/Types/Object.h"
 
 namespace Tidewell {
 
 // The base of every command. Subclasses carry the command's fields as public members.
-class WorldCommand : public Rt::Object {
-    RT_OBJECT(WorldCommand)
+class WorldCommand : public Sys::Object {
+    SYS_OBJECT(WorldCommand)
 
 public:
     // The type's simple name.
@@ -29,12 +29,12 @@ public:
 
 protected:
     WorldCommand() noexcept = default;
-    explicit WorldCommand(Rt::Blank b) noexcept : Object(b) {}
+    explicit WorldCommand(Sys::Blank b) noexcept : Object(b) {}
 };
 
 // The base of every event: a command that also names the object it is about.
 class WorldEvent : public WorldCommand {
-    RT_OBJECT(WorldEvent)
+    SYS_OBJECT(WorldEvent)
 
 public:
     // The simple type name, then "(->17)" with the target's id when there is a target.
@@ -45,7 +45,7 @@ public:
 
 protected:
     WorldEvent() noexcept = default;
-    explicit WorldEvent(Rt::Blank b) noexcept : WorldCommand(b) {}
+    explicit WorldEvent(Sys::Blank b) noexcept : WorldCommand(b) {}
     explicit WorldEvent(std::shared_ptr<WorldObject> target) noexcept : Target(std::move(target)) {}
 };
 
@@ -60,7 +60,7 @@ template <class T>
 using CommandHandler = std::function<bool(std::uint32_t playerId, std::uint32_t delayInMs, const std::shared_ptr<T>& cmd)>;
 
 namespace Detail {
-[[noreturn]] void ThrowCommandCast(const WorldCommand* cmd, const Rt::TypeInfo& expected);
+[[noreturn]] void ThrowCommandCast(const WorldCommand* cmd, const Sys::TypeInfo& expected);
 } // namespace Detail
 
 template <class T>
@@ -73,7 +73,7 @@ public:
     {
         std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(cmd);
         if (!typed)
-            Detail::ThrowCommandCast(cmd.get(), Rt::TypeOf<T>());
+            Detail::ThrowCommandCast(cmd.get(), Sys::TypeOf<T>());
         return action_(playerId, delayInMs, typed);
     }
 
@@ -100,7 +100,7 @@ public:
     {
         std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(evt);
         if (!typed)
-            Detail::ThrowCommandCast(evt.get(), Rt::TypeOf<T>());
+            Detail::ThrowCommandCast(evt.get(), Sys::TypeOf<T>());
         (*action_)(typed);
     }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Shared/Base/Rt/Types/TypeFwd.h"
+#include "Shared/Base/Sys/Types/TypeFwd.h"
 
 namespace Tidewell {
 
@@ -48,7 +48,7 @@ enum class ESystemFlags : std::uint32_t {
     IndirectUpdateDisabled = 32,
     Changed = 5,
 };
-RT_TYPE_OF(ESystemFlags);
+SYS_TYPE_OF(ESystemFlags);
 
 // What a world may do; fixed when it is created.
 enum class EWorldFlags : std::uint32_t {
@@ -60,7 +60,7 @@ enum class EWorldFlags : std::uint32_t {
     WritableMask = 3,
     FullMask = 15,
 };
-RT_TYPE_OF(EWorldFlags);
+SYS_TYPE_OF(EWorldFlags);
 
 constexpr ESystemFlags operator|(ESystemFlags a, ESystemFlags b) noexcept
 {

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "Platform/Tidewell/World/IWorld.h"
-#include "Shared/Base/Rt/Core/Assert.h"
-#include "Shared/Base/Rt/Core/Text.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Assert.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
-RT_DEFINE_TYPE(Tidewell::WorldObject, "Tidewell.WorldObject")
+SYS_DEFINE_TYPE(Tidewell::WorldObject, "Tidewell.WorldObject")
 {
     t.Module("Tidewell").Abstract();
     t.Field("id_", &WorldObject::id_).NonPublic();
@@ -19,7 +19,7 @@ RT_DEFINE_TYPE(Tidewell::WorldObject, "Tidewell.WorldObject")
 
 namespace Tidewell {
 
-RT_DEFINE_TYPE_OF(ESystemFlags, "Tidewell.ESystemFlags")
+SYS_DEFINE_TYPE_OF(ESystemFlags, "Tidewell.ESystemFlags")
 {
     t.Module("Tidewell").Flags();
     t.Member("Updated", ESystemFlags::Updated)
@@ -31,7 +31,7 @@ RT_DEFINE_TYPE_OF(ESystemFlags, "Tidewell.ESystemFlags")
         .Member("Changed", ESystemFlags::Changed);
 }
 
-RT_DEFINE_TYPE_OF(EWorldFlags, "Tidewell.EWorldFlags")
+SYS_DEFINE_TYPE_OF(EWorldFlags, "Tidewell.EWorldFlags")
 {
     t.Module("Tidewell").Flags();
     t.Member("None", EWorldFlags::None)
@@ -75,7 +75,7 @@ void AbandonConstruction(const ConstructionFrame& frame) noexcept
 
 } // namespace Detail
 
-WorldObject::WorldObject(Rt::Blank b) noexcept : Object(b)
+WorldObject::WorldObject(Sys::Blank b) noexcept : Object(b)
 {
     ClaimConstruction(false);
 }
@@ -100,7 +100,7 @@ void WorldObject::ClaimConstruction(bool registering) noexcept
         self_ = std::shared_ptr<WorldObject>(frame->owner, this);
         return;
     }
-    RT_ASSERT(!registering, "a world object that joins a world is made by Tidewell::MakeObject");
+    SYS_ASSERT(!registering, "a world object that joins a world is made by Tidewell::MakeObject");
 }
 
 IWorld* WorldObject::World() const noexcept
@@ -115,7 +115,7 @@ void WorldObject::SetWorld(std::uint32_t id, IWorld* value)
     world_ = value;
     if (value != nullptr) {
         worldLink_ = value->weak_from_this();
-        RT_ASSERT(!worldLink_.expired(), "a world core is owned by a std::shared_ptr");
+        SYS_ASSERT(!worldLink_.expired(), "a world core is owned by a std::shared_ptr");
     } else {
         worldLink_.reset();
     }
@@ -132,7 +132,7 @@ void WorldObject::IsDirty(bool value)
         return;
     if (IsDestroyed()) {
         Core::Log::Write(Core::ELogLevel::Error,
-                         Rt::Format("Object destroyed and changing (type={0} id={1})", GetType().Name(), id_),
+                         Sys::Format("Object destroyed and changing (type={0} id={1})", GetType().Name(), id_),
                          ObjectModule(), "IsDirty", __LINE__);
     }
     SetFlag(ESystemFlags::Updated);

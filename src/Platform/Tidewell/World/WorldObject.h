@@ -19,7 +19,7 @@
 
 #include "Platform/Tidewell/World/UpdateHandler.h"
 #include "Platform/Tidewell/World/WorldFwd.h"
-#include "Shared/Base/Rt/Types/Object.h"
+#include "Shared/Base/Sys/Types/Object.h"
 
 namespace Tidewell {
 
@@ -28,13 +28,13 @@ struct ObjectAccess;
 struct ConstructionFrame;
 } // namespace Detail
 
-class WorldObject : public Rt::Object {
-    RT_OBJECT(WorldObject)
+class WorldObject : public Sys::Object {
+    SYS_OBJECT(WorldObject)
 
 public:
     // A detached object: id 0, no flags, no world. Loaders make objects this way (through the type
     // metadata's blank construction) and register them later under a known id.
-    explicit WorldObject(Rt::Blank b) noexcept;
+    explicit WorldObject(Sys::Blank b) noexcept;
     // Joins `world` at once: the world hands out the next id and records the object as added. The
     // object must be made by Tidewell::MakeObject (the registry needs its shared owner while it
     // is being constructed).

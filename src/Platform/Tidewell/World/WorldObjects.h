@@ -33,7 +33,7 @@ public:
     void OnDestroy(const std::shared_ptr<WorldObject>& obj);
     void OnEvent(const std::shared_ptr<WorldEvent>& evt);
 
-    // Enters `obj` under `id`; an id already present is refused (Rt::ArgumentException of the map).
+    // Enters `obj` under `id`; an id already present is refused (Sys::ArgumentException of the map).
     void Add(std::uint32_t id, const std::shared_ptr<WorldObject>& obj);
     bool Remove(std::uint32_t id);
     // False (and no object) when the id is not registered or its object no longer exists.

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "Platform/Tidewell/World/WorldObject.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
 namespace Tidewell {
@@ -27,7 +27,7 @@ WorldPost::WorldPost(std::int32_t sizeInitial) : _pool(sizeInitial)
 
 WorldPost::~WorldPost() = default;
 
-std::int32_t WorldPost::Subscribe(std::int32_t id, const Rt::TypeInfo& type, EventCallback callback,
+std::int32_t WorldPost::Subscribe(std::int32_t id, const Sys::TypeInfo& type, EventCallback callback,
                                   const std::shared_ptr<WorldObject>& target)
 {
     const std::int32_t index = _pool.Acquire();
@@ -37,7 +37,7 @@ std::int32_t WorldPost::Subscribe(std::int32_t id, const Rt::TypeInfo& type, Eve
     slot.TargetPtr = target.get();
     slot.Callback = std::move(callback);
     slot.Type = &type;
-    Rt::HashSet<std::int32_t>* slots = _users.Find(id);
+    Sys::HashSet<std::int32_t>* slots = _users.Find(id);
     if (slots == nullptr) {
         _users.Add(id, {});
         slots = _users.Find(id);
@@ -47,7 +47,7 @@ std::int32_t WorldPost::Subscribe(std::int32_t id, const Rt::TypeInfo& type, Eve
     return index;
 }
 
-WorldPost::AutoSubscription WorldPost::SubscribeAuto(const Rt::TypeInfo& type, EventCallback callback,
+WorldPost::AutoSubscription WorldPost::SubscribeAuto(const Sys::TypeInfo& type, EventCallback callback,
                                                      const std::shared_ptr<WorldObject>& target)
 {
     const std::int32_t id = _idLast | AutoIdFlag;
@@ -62,7 +62,7 @@ void WorldPost::Unsubscribe(std::int32_t idx)
 
 void WorldPost::UnsubscribeAll(std::int32_t id)
 {
-    Rt::HashSet<std::int32_t>* slots = _users.Find(id);
+    Sys::HashSet<std::int32_t>* slots = _users.Find(id);
     if (slots == nullptr)
         return;
     for (const std::int32_t index : *slots)
@@ -75,7 +75,7 @@ void WorldPost::ApplyChanges()
     for (const std::int32_t change : _changes) {
         if ((change & RemoveFlag) == 0) {
             const Slot& slot = _pool[change];
-            Rt::HashSet<std::int32_t>* subscribers = _subscriptions.Find(slot.Type);
+            Sys::HashSet<std::int32_t>* subscribers = _subscriptions.Find(slot.Type);
             if (subscribers == nullptr) {
                 _subscriptions.Add(slot.Type, {});
                 subscribers = _subscriptions.Find(slot.Type);
@@ -89,13 +89,13 @@ void WorldPost::ApplyChanges()
         // subscriber) is released once: a second release would hand it to two later subscribers.
         if (slot.Type == nullptr)
             continue;
-        if (Rt::HashSet<std::int32_t>* slots = _users.Find(slot.Id)) {
+        if (Sys::HashSet<std::int32_t>* slots = _users.Find(slot.Id)) {
             slots->Remove(index);
             if (slots->Count() == 0)
                 _users.Remove(slot.Id);
         }
         if (slot.Type != nullptr) {
-            if (Rt::HashSet<std::int32_t>* subscribers = _subscriptions.Find(slot.Type))
+            if (Sys::HashSet<std::int32_t>* subscribers = _subscriptions.Find(slot.Type))
                 subscribers->Remove(index);
         }
         slot.Target.reset();
@@ -109,7 +109,7 @@ void WorldPost::ApplyChanges()
 
 void WorldPost::Send(const std::shared_ptr<WorldEvent>& evt)
 {
-    const Rt::HashSet<std::int32_t>* subscribers = _subscriptions.Find(&evt->GetType());
+    const Sys::HashSet<std::int32_t>* subscribers = _subscriptions.Find(&evt->GetType());
     if (subscribers == nullptr)
         return;
     const WorldObject* target = evt->Target.get();
@@ -138,7 +138,7 @@ void WorldPost::Post(const std::shared_ptr<WorldEvent>& evt)
             for (const auto& posted : batch)
                 Send(posted);
         } catch (...) {
-            Core::Log::Write(Core::ELogLevel::Error, Rt::ExceptionFullText(std::current_exception()), PostModule(),
+            Core::Log::Write(Core::ELogLevel::Error, Sys::ExceptionFullText(std::current_exception()), PostModule(),
                              "Post", __LINE__, std::current_exception());
         }
         batch.clear();

@@ -16,8 +16,8 @@
 
 #include "Platform/Tidewell/World/WorldCommand.h"
 #include "Platform/Tidewell/World/WorldFwd.h"
-#include "Shared/Base/Rt/Collections/Dictionary.h"
-#include "Shared/Base/Rt/Collections/HashSet.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Collections/HashSet.h"
 #include "Shared/Base/Runtime/Containers/Pool.h"
 
 namespace Tidewell {
@@ -48,7 +48,7 @@ public:
         std::weak_ptr<WorldObject> Target;
         const WorldObject* TargetPtr = nullptr;
         EventCallback Callback;
-        const Rt::TypeInfo* Type = nullptr;
+        const Sys::TypeInfo* Type = nullptr;
     };
 
     struct AutoSubscription {
@@ -67,18 +67,18 @@ public:
     std::int32_t Subscribe(std::int32_t id, std::function<void(const std::shared_ptr<T>&)> callback,
                            const std::shared_ptr<WorldObject>& target = nullptr)
     {
-        return Subscribe(id, Rt::TypeOf<T>(), Wrap<T>(std::move(callback)), target);
+        return Subscribe(id, Sys::TypeOf<T>(), Wrap<T>(std::move(callback)), target);
     }
-    std::int32_t Subscribe(std::int32_t id, const Rt::TypeInfo& type, EventCallback callback,
+    std::int32_t Subscribe(std::int32_t id, const Sys::TypeInfo& type, EventCallback callback,
                            const std::shared_ptr<WorldObject>& target = nullptr);
 
     template <class T>
     AutoSubscription SubscribeAuto(std::function<void(const std::shared_ptr<T>&)> callback,
                                    const std::shared_ptr<WorldObject>& target = nullptr)
     {
-        return SubscribeAuto(Rt::TypeOf<T>(), Wrap<T>(std::move(callback)), target);
+        return SubscribeAuto(Sys::TypeOf<T>(), Wrap<T>(std::move(callback)), target);
     }
-    AutoSubscription SubscribeAuto(const Rt::TypeInfo& type, EventCallback callback,
+    AutoSubscription SubscribeAuto(const Sys::TypeInfo& type, EventCallback callback,
                                    const std::shared_ptr<WorldObject>& target = nullptr);
 
     // Queues the removal of one slot. A slot may be removed once: after the removal is applied its
@@ -93,8 +93,8 @@ public:
     void Post(const std::shared_ptr<WorldEvent>& evt);
 
     bool IsPosting() const noexcept { return _postIndex >= 0; }
-    const Rt::Dictionary<std::int32_t, Rt::HashSet<std::int32_t>>& Users() const noexcept { return _users; }
-    const Rt::Dictionary<const Rt::TypeInfo*, Rt::HashSet<std::int32_t>>& Subscriptions() const noexcept
+    const Sys::Dictionary<std::int32_t, Sys::HashSet<std::int32_t>>& Users() const noexcept { return _users; }
+    const Sys::Dictionary<const Sys::TypeInfo*, Sys::HashSet<std::int32_t>>& Subscriptions() const noexcept
     {
         return _subscriptions;
     }
@@ -116,8 +116,8 @@ private:
 
     std::vector<std::int32_t> _changes;
     std::vector<std::shared_ptr<WorldEvent>> _events[2];
-    Rt::Dictionary<const Rt::TypeInfo*, Rt::HashSet<std::int32_t>> _subscriptions;
-    Rt::Dictionary<std::int32_t, Rt::HashSet<std::int32_t>> _users;
+    Sys::Dictionary<const Sys::TypeInfo*, Sys::HashSet<std::int32_t>> _subscriptions;
+    Sys::Dictionary<std::int32_t, Sys::HashSet<std::int32_t>> _users;
     Platform::Containers::Pool<Slot> _pool;
     std::int32_t _idLast = 0;
     std::int32_t _postIndex = -1;

@@ -1,9 +1,9 @@
 #include "Platform/Tidewell/World/WorldRootObject.h"
 
 #include "Platform/Tidewell/World/IWorld.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
-RT_DEFINE_TYPE(Tidewell::WorldRootObject, "Tidewell.WorldRootObject")
+SYS_DEFINE_TYPE(Tidewell::WorldRootObject, "Tidewell.WorldRootObject")
 {
     t.Module("Tidewell").Base<WorldObject>().Abstract();
 }
@@ -20,7 +20,7 @@ WorldRootObject::WorldRootObject(IWorld& world) : WorldObject(world)
 
 void WorldRootObject::Initialize(WorldObject&) {}
 
-const Rt::TypeInfo* WorldRootObject::EventsParentType() const
+const Sys::TypeInfo* WorldRootObject::EventsParentType() const
 {
     return nullptr;
 }

@@ -10,10 +10,10 @@
 namespace Tidewell {
 
 class WorldRootObject : public WorldObject {
-    RT_OBJECT(WorldRootObject)
+    SYS_OBJECT(WorldRootObject)
 
 public:
-    explicit WorldRootObject(Rt::Blank b) noexcept : WorldObject(b) {}
+    explicit WorldRootObject(Sys::Blank b) noexcept : WorldObject(b) {}
     // Joins `world`; as its first object (id 1) it becomes the world's root.
     explicit WorldRootObject(IWorld& world);
 
@@ -21,7 +21,7 @@ public:
     // context (services, generators) that is not part of the replicated state.
     virtual void Initialize(WorldObject& obj);
     // The common base type of this world's event types (null: the world has no event types).
-    virtual const Rt::TypeInfo* EventsParentType() const;
+    virtual const Sys::TypeInfo* EventsParentType() const;
     // True once the world has finished; its owner stops stepping it.
     virtual bool IsStopped() const;
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Shared/Base/Rt/Core/Assert.h"
+#include "Shared/Base/Sys/Core/Assert.h"
 
 namespace Tidewell {
 
@@ -57,8 +57,8 @@ UpdateCollection* WorldUpdater::Find(std::int32_t layer) const noexcept
 
 bool WorldUpdater::Subscribe(std::uint32_t id, const UpdateHandler& func, std::int32_t layer)
 {
-    RT_ASSERT(layer >= 0 && layer < RemoveFlag, "update layers are 0 to 2^30 - 1");
-    Rt::Dictionary<UpdateHandler, std::int32_t>* handlers = subscribes_.Find(id);
+    SYS_ASSERT(layer >= 0 && layer < RemoveFlag, "update layers are 0 to 2^30 - 1");
+    Sys::Dictionary<UpdateHandler, std::int32_t>* handlers = subscribes_.Find(id);
     if (handlers == nullptr) {
         subscribes_.Add(id, {});
         handlers = subscribes_.Find(id);
@@ -75,7 +75,7 @@ bool WorldUpdater::Subscribe(std::uint32_t id, const UpdateHandler& func, std::i
 
 bool WorldUpdater::Unsubscribe(std::uint32_t id, const UpdateHandler& func)
 {
-    Rt::Dictionary<UpdateHandler, std::int32_t>* handlers = subscribes_.Find(id);
+    Sys::Dictionary<UpdateHandler, std::int32_t>* handlers = subscribes_.Find(id);
     std::int32_t layer = 0;
     if (handlers == nullptr || !handlers->Remove(func, layer))
         return false;
@@ -93,7 +93,7 @@ void WorldUpdater::Remove(std::uint32_t id, const UpdateHandler& func, std::int3
 
 void WorldUpdater::UnsubscribeAll(std::uint32_t id)
 {
-    Rt::Dictionary<UpdateHandler, std::int32_t> handlers;
+    Sys::Dictionary<UpdateHandler, std::int32_t> handlers;
     if (!subscribes_.Remove(id, handlers))
         return;
     for (const auto& [func, layer] : handlers)

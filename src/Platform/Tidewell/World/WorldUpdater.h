@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Platform/Tidewell/World/UpdateHandler.h"
-#include "Shared/Base/Rt/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
 
 namespace Tidewell {
 
@@ -45,13 +45,13 @@ public:
     void Update(float delta);
 
     const std::vector<Item>& Items() const noexcept { return items_; }
-    const Rt::Dictionary<UpdateHandler, PendingChange>& Changed() const noexcept { return changed_; }
+    const Sys::Dictionary<UpdateHandler, PendingChange>& Changed() const noexcept { return changed_; }
 
 private:
     std::int32_t layer_;
     UnsubscribeHandler unsubscribe_;
     std::vector<Item> items_;
-    Rt::Dictionary<UpdateHandler, PendingChange> changed_;
+    Sys::Dictionary<UpdateHandler, PendingChange> changed_;
 };
 
 class WorldUpdater {
@@ -83,7 +83,7 @@ public:
     // Indexed by layer; null where a layer has no collection.
     const std::vector<std::unique_ptr<UpdateCollection>>& UpdatesIndexed() const noexcept { return updatesIndexed_; }
     const std::vector<UpdateCollection*>& UpdatesSorted() const noexcept { return updatesSorted_; }
-    const Rt::Dictionary<std::uint32_t, Rt::Dictionary<UpdateHandler, std::int32_t>>& Subscribes() const noexcept
+    const Sys::Dictionary<std::uint32_t, Sys::Dictionary<UpdateHandler, std::int32_t>>& Subscribes() const noexcept
     {
         return subscribes_;
     }
@@ -95,7 +95,7 @@ private:
     std::vector<std::unique_ptr<UpdateCollection>> updatesIndexed_;
     std::vector<UpdateCollection*> updatesSorted_;
     std::vector<QueuedChange> changes_;
-    Rt::Dictionary<std::uint32_t, Rt::Dictionary<UpdateHandler, std::int32_t>> subscribes_;
+    Sys::Dictionary<std::uint32_t, Sys::Dictionary<UpdateHandler, std::int32_t>> subscribes_;
 };
 
 } // namespace Tidewell

@@ -9,28 +9,28 @@
 #include "Platform/Utils/Storage/Detail/JsonFile.h"
 #include "Platform/Utils/Storage/PlayerPrefsPersistenceUtils.h"
 #include "Platform/Utils/Storage/StorageLocation.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/NumberFormat.h"
-#include "Shared/Base/Rt/Core/NumberParse.h"
-#include "Shared/Base/Rt/IO/Path.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/NumberFormat.h"
+#include "Shared/Base/Sys/Core/NumberParse.h"
+#include "Shared/Base/Sys/IO/Path.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
 namespace Platform::Utils::Storage {
 
 CustomPlayerPrefsPersistence::CustomPlayerPrefsPersistence(std::string persistentDataPath)
-    : _filePath(Rt::Path::Combine(persistentDataPath, FileName))
+    : _filePath(Sys::Path::Combine(persistentDataPath, FileName))
 {
-    Rt::Dictionary<std::string, std::optional<std::string>> loaded;
+    Sys::Dictionary<std::string, std::optional<std::string>> loaded;
     const bool ok = Detail::LoadJsonFile(_filePath, [&loaded](const nlohmann::ordered_json& document) {
         if (!document.is_object())
-            throw Rt::FormatException("The preferences file does not hold an object");
+            throw Sys::FormatException("The preferences file does not hold an object");
         for (const auto& [key, value] : document.items()) {
             if (value.is_string())
                 loaded.Set(key, value.get<std::string>());
             else if (value.is_null())
                 loaded.Set(key, std::nullopt);
             else
-                throw Rt::FormatException("Bad preferences entry (key='" + key + "')");
+                throw Sys::FormatException("Bad preferences entry (key='" + key + "')");
         }
     });
     if (ok)
@@ -111,19 +111,19 @@ void CustomPlayerPrefsPersistence::DeleteAll()
 
 void CustomPlayerPrefsPersistence::SetRawInt(const std::string& key, std::int32_t value)
 {
-    SetString(key, Rt::ToString(value));
+    SetString(key, Sys::ToString(value));
 }
 
 std::int32_t CustomPlayerPrefsPersistence::GetRawInt(const std::string& key, std::int32_t valueDefault)
 {
     const std::string text = GetString(key, std::string()).value_or(std::string());
     std::int32_t value = 0;
-    return Rt::TryParse(text, value) ? value : valueDefault;
+    return Sys::TryParse(text, value) ? value : valueDefault;
 }
 
 void CustomPlayerPrefsPersistence::SetFloat(const std::string& key, float value)
 {
-    SetString(key, Rt::ToString(value, "R"));
+    SetString(key, Sys::ToString(value, "R"));
 }
 
 float CustomPlayerPrefsPersistence::GetFloat(const std::string& key, float defaultValue)
@@ -132,7 +132,7 @@ float CustomPlayerPrefsPersistence::GetFloat(const std::string& key, float defau
     float value = 0;
     // No group separators: a comma here would be a locale's decimal comma, which must not read
     // as a number ten times larger.
-    return Rt::TryParseSingle(text, value, Rt::NumberStyles::Float) ? value : defaultValue;
+    return Sys::TryParseSingle(text, value, Sys::NumberStyles::Float) ? value : defaultValue;
 }
 
 void CustomPlayerPrefsPersistence::Flush()

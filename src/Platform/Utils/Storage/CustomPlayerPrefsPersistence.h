@@ -19,7 +19,7 @@
 #include "Platform/Utils/Storage/Detail/AsyncPersistenceAdapter.h"
 #include "Platform/Utils/Storage/IAsyncPersistence.h"
 #include "Platform/Utils/Storage/IPersistence.h"
-#include "Shared/Base/Rt/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
 
 namespace Platform::Utils::Storage {
 
@@ -72,7 +72,7 @@ private:
     void SaveLogged();
 
     std::string _filePath;
-    Rt::Dictionary<std::string, std::optional<std::string>> _prefs;
+    Sys::Dictionary<std::string, std::optional<std::string>> _prefs;
     bool _isDirty = false;
     Detail::AsyncPersistenceAdapter _async{*this};
 };

@@ -3,21 +3,21 @@
 #include <utility>
 #include <vector>
 
-#include "Shared/Base/Rt/Core/Base64.h"
+#include "Shared/Base/Sys/Core/Base64.h"
 #include "Platform/Utils/Storage/StorageUtils.h"
-#include "Shared/Base/Rt/Core/Assert.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/Text.h"
+#include "Shared/Base/Sys/Core/Assert.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Text.h"
 
 namespace Platform::Utils::Storage {
 
 EncryptedStorage::EncryptedStorage(std::string passPhrase, std::shared_ptr<IAsyncPersistence> storage)
     : _passPhrase(std::move(passPhrase)), _storage(std::move(storage))
 {
-    RT_ASSERT(_storage != nullptr, "an encrypted storage needs a persistence");
+    SYS_ASSERT(_storage != nullptr, "an encrypted storage needs a persistence");
 }
 
-Rt::Task<std::int32_t> EncryptedStorage::Store(const std::string& key, std::int32_t version, std::uint32_t revision,
+Sys::Task<std::int32_t> EncryptedStorage::Store(const std::string& key, std::int32_t version, std::uint32_t revision,
                                                std::span<const std::uint8_t> data, bool compress, EStorageType types)
 {
     // Everything up to the persistence's write runs before the first suspension, while the
@@ -29,13 +29,13 @@ Rt::Task<std::int32_t> EncryptedStorage::Store(const std::string& key, std::int3
     } else {
         encoded = StorageUtils::Encrypt(_passPhrase, data, false);
     }
-    const std::string content = Rt::Base64::Encode(encoded);
+    const std::string content = Sys::Base64::Encode(encoded);
     const auto length = static_cast<std::int32_t>(encoded.size());
     co_await _storage->SetRevisioned(key, version, revision, content, types);
     co_return length;
 }
 
-Rt::Task<RevisionedBytes> EncryptedStorage::Retrieve(const std::string& key, EStorageType types)
+Sys::Task<RevisionedBytes> EncryptedStorage::Retrieve(const std::string& key, EStorageType types)
 {
     // The read may complete later, elsewhere; from then on only the frame's own copies are used.
     const std::string passPhrase = _passPhrase;
@@ -50,22 +50,22 @@ Rt::Task<RevisionedBytes> EncryptedStorage::Retrieve(const std::string& key, ESt
         co_return result;
     }
 
-    const std::vector<std::uint8_t> encoded = Rt::Base64::Decode(*stored.Content);
+    const std::vector<std::uint8_t> encoded = Sys::Base64::Decode(*stored.Content);
     if (encoded.size() < static_cast<std::size_t>(StorageUtils::HeaderSize))
-        throw Rt::InvalidOperationException(Rt::Format("base64 (v={0} rev={1})", stored.Version, stored.Revision));
+        throw Sys::InvalidOperationException(Sys::Format("base64 (v={0} rev={1})", stored.Version, stored.Revision));
 
     const bool compressed = encoded[0] != 0;
     ByteRange plain;
     if (!StorageUtils::Decrypt(passPhrase, std::span<const std::uint8_t>(encoded).subspan(StorageUtils::HeaderSize),
                                plain))
-        throw Rt::InvalidOperationException(Rt::Format("decrypt (v={0} rev={1})", stored.Version, stored.Revision));
+        throw Sys::InvalidOperationException(Sys::Format("decrypt (v={0} rev={1})", stored.Version, stored.Revision));
 
     result.Content = compressed ? ByteRange::Of(StorageUtils::Decompress(plain.AsSpan())) : std::move(plain);
     result.Source = stored.Source;
     co_return result;
 }
 
-Rt::Task<> EncryptedStorage::Delete(const std::string& key)
+Sys::Task<> EncryptedStorage::Delete(const std::string& key)
 {
     return _storage->Delete(key);
 }

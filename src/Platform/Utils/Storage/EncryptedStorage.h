@@ -21,13 +21,13 @@ public:
     EncryptedStorage(std::string passPhrase, std::shared_ptr<IAsyncPersistence> storage);
 
     // A value never stored reads as an empty content with Source None. A text that is not Base64
-    // fails with the decoder's Rt::FormatException; one that decodes to no bytes with
-    // Rt::InvalidOperationException "base64 (v={0} rev={1})"; one that does not decipher (wrong
+    // fails with the decoder's Sys::FormatException; one that decodes to no bytes with
+    // Sys::InvalidOperationException "base64 (v={0} rev={1})"; one that does not decipher (wrong
     // pass phrase, damage) with "decrypt (v={0} rev={1})", after an Error line.
-    Rt::Task<RevisionedBytes> Retrieve(const std::string& key, EStorageType types) override;
-    Rt::Task<std::int32_t> Store(const std::string& key, std::int32_t version, std::uint32_t revision,
+    Sys::Task<RevisionedBytes> Retrieve(const std::string& key, EStorageType types) override;
+    Sys::Task<std::int32_t> Store(const std::string& key, std::int32_t version, std::uint32_t revision,
                                  std::span<const std::uint8_t> data, bool compress, EStorageType types) override;
-    Rt::Task<> Delete(const std::string& key) override;
+    Sys::Task<> Delete(const std::string& key) override;
     void Flush() override;
 
 private:

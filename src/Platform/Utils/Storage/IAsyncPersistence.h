@@ -14,7 +14,7 @@
 
 #include "Platform/Utils/Storage/EStorageType.h"
 #include "Platform/Utils/Storage/RevisionedText.h"
-#include "Shared/Base/Rt/Tasks/Task.h"
+#include "Shared/Base/Sys/Tasks/Task.h"
 
 namespace Platform::Utils::Storage {
 
@@ -26,17 +26,17 @@ public:
     virtual ~IAsyncPersistence() = default;
 
     // The stored object as a document; null when nothing is stored or the text does not parse.
-    virtual Rt::Task<Json> GetObject(const std::string& key) = 0;
-    virtual Rt::Task<> SetObject(const std::string& key, const Json& value, bool addTimeStamp) = 0;
-    virtual Rt::Task<std::string> GetString(const std::string& key) = 0;
-    virtual Rt::Task<> SetString(const std::string& key, const std::string& content) = 0;
+    virtual Sys::Task<Json> GetObject(const std::string& key) = 0;
+    virtual Sys::Task<> SetObject(const std::string& key, const Json& value, bool addTimeStamp) = 0;
+    virtual Sys::Task<std::string> GetString(const std::string& key) = 0;
+    virtual Sys::Task<> SetString(const std::string& key, const std::string& content) = 0;
     // Appends the object under a new child of the key (remote trees only).
-    virtual Rt::Task<> Push(const std::string& key, const Json& value, bool addTimeStamp) = 0;
-    virtual Rt::Task<> Delete(const std::string& key) = 0;
+    virtual Sys::Task<> Push(const std::string& key, const Json& value, bool addTimeStamp) = 0;
+    virtual Sys::Task<> Delete(const std::string& key) = 0;
     virtual void Flush() = 0;
-    virtual Rt::Task<> SetRevisioned(const std::string& key, std::int32_t version, std::uint32_t revision,
+    virtual Sys::Task<> SetRevisioned(const std::string& key, std::int32_t version, std::uint32_t revision,
                                      const std::string& content, EStorageType types) = 0;
-    virtual Rt::Task<RevisionedText> GetRevisioned(const std::string& key, EStorageType types) = 0;
+    virtual Sys::Task<RevisionedText> GetRevisioned(const std::string& key, EStorageType types) = 0;
 };
 
 } // namespace Platform::Utils::Storage

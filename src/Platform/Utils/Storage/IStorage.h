@@ -8,7 +8,7 @@
 
 #include "Platform/Utils/Storage/EStorageType.h"
 #include "Platform/Utils/Storage/RevisionedBytes.h"
-#include "Shared/Base/Rt/Tasks/Task.h"
+#include "Shared/Base/Sys/Tasks/Task.h"
 
 namespace Platform::Utils::Storage {
 
@@ -17,13 +17,13 @@ public:
     virtual ~IStorage() = default;
 
     // `types`: the places to read, passed to the persistence.
-    virtual Rt::Task<RevisionedBytes> Retrieve(const std::string& key, EStorageType types) = 0;
+    virtual Sys::Task<RevisionedBytes> Retrieve(const std::string& key, EStorageType types) = 0;
     // The length of the encoded bytes. `data` is read before the call returns, so the caller's
     // buffer need not outlive it.
-    virtual Rt::Task<std::int32_t> Store(const std::string& key, std::int32_t version, std::uint32_t revision,
+    virtual Sys::Task<std::int32_t> Store(const std::string& key, std::int32_t version, std::uint32_t revision,
                                          std::span<const std::uint8_t> data, bool compress,
                                          EStorageType types) = 0;
-    virtual Rt::Task<> Delete(const std::string& key) = 0;
+    virtual Sys::Task<> Delete(const std::string& key) = 0;
     virtual void Flush() = 0;
 };
 

@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Random/Random.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Random/Random.h"
 
 namespace Platform::Utils::Storage {
 
@@ -14,7 +14,7 @@ namespace {
 
 struct Table {
     std::mutex lock;
-    std::unordered_map<std::string, Rt::Box> values;
+    std::unordered_map<std::string, Sys::Box> values;
 };
 
 Table& Values()
@@ -59,20 +59,20 @@ void LocalStorageEvent::Send(const std::string& value) const
         entry.callback(value);
 }
 
-bool LocalStorage::GetInternal(const std::string& name, Rt::Box& value)
+bool LocalStorage::GetInternal(const std::string& name, Sys::Box& value)
 {
     auto& table = Values();
     std::lock_guard guard(table.lock);
     const auto it = table.values.find(name);
     if (it == table.values.end()) {
-        value = Rt::Box();
+        value = Sys::Box();
         return false;
     }
     value = it->second;
     return true;
 }
 
-void LocalStorage::SetInternal(const std::string& name, Rt::Box value)
+void LocalStorage::SetInternal(const std::string& name, Sys::Box value)
 {
     auto& table = Values();
     std::lock_guard guard(table.lock);
@@ -86,21 +86,21 @@ void LocalStorage::DeleteKey(const std::string& name)
     table.values.erase(name);
 }
 
-Rt::Box LocalStorage::GetValue(const std::string& name)
+Sys::Box LocalStorage::GetValue(const std::string& name)
 {
-    Rt::Box value;
+    Sys::Box value;
     GetInternal(name, value);
     return value;
 }
 
 void LocalStorage::SetString(const std::string& name, std::optional<std::string> value)
 {
-    SetValue(name, value ? Rt::Box::From(std::move(*value)) : Rt::Box());
+    SetValue(name, value ? Sys::Box::From(std::move(*value)) : Sys::Box());
 }
 
 std::optional<std::string> LocalStorage::GetString(const std::string& name, std::optional<std::string> valueDefault)
 {
-    Rt::Box value;
+    Sys::Box value;
     if (!GetInternal(name, value))
         return valueDefault;
     if (value.IsNull())
@@ -117,8 +117,8 @@ LocalStorageEvent& LocalStorage::OnEvent()
 std::string LocalStorage::GetRandomString(std::int32_t length)
 {
     if (length < 0)
-        throw Rt::ArgumentOutOfRangeException("length", "Non-negative number required.");
-    Rt::Random random;
+        throw Sys::ArgumentOutOfRangeException("length", "Non-negative number required.");
+    Sys::Random random;
     std::string text(static_cast<std::size_t>(length), '\0');
     for (auto& c : text)
         c = chars[static_cast<std::size_t>(random.Next(static_cast<std::int32_t>(chars.size())))];

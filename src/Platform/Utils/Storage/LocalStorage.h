@@ -17,8 +17,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "Shared/Base/Rt/Types/Box.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Types/Box.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Platform::Utils::Storage {
 
@@ -53,36 +53,36 @@ public:
     static constexpr std::string_view chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
     // Whether the name is present, and its value.
-    static bool GetInternal(const std::string& name, Rt::Box& value);
+    static bool GetInternal(const std::string& name, Sys::Box& value);
     // Adds the name or replaces its value.
-    static void SetInternal(const std::string& name, Rt::Box value);
+    static void SetInternal(const std::string& name, Sys::Box value);
     // A missing name changes nothing.
     static void DeleteKey(const std::string& name);
 
-    static void SetValue(const std::string& name, Rt::Box value) { SetInternal(name, std::move(value)); }
+    static void SetValue(const std::string& name, Sys::Box value) { SetInternal(name, std::move(value)); }
     // The value, or the null box when the name is missing.
-    static Rt::Box GetValue(const std::string& name);
+    static Sys::Box GetValue(const std::string& name);
 
     // No value stores the name without a value.
     static void SetString(const std::string& name, std::optional<std::string> value);
     // The stored text when the name is present (no value when it was stored without one),
     // valueDefault when it is missing; a present value that is not a text is an
-    // Rt::InvalidCastException.
+    // Sys::InvalidCastException.
     static std::optional<std::string> GetString(const std::string& name,
                                                 std::optional<std::string> valueDefault = std::nullopt);
 
     template <class T>
     static void Set(const std::string& name, T value)
     {
-        SetValue(name, Rt::Box::From(std::move(value)));
+        SetValue(name, Sys::Box::From(std::move(value)));
     }
     // The stored T when the name is present, valueDefault when it is missing. A present value of
-    // another type is an Rt::InvalidCastException, and so is a name without a value unless T is a
+    // another type is an Sys::InvalidCastException, and so is a name without a value unless T is a
     // class reference (std::shared_ptr), which then reads as null.
     template <class T>
     static T Get(const std::string& name, T valueDefault)
     {
-        Rt::Box value;
+        Sys::Box value;
         if (!GetInternal(name, value))
             return valueDefault;
         if constexpr (IsShared<T>::value)
@@ -104,14 +104,14 @@ public:
     template <class T>
     static void SetInstance(const std::shared_ptr<T>& value)
     {
-        SetValue(Rt::TypeOf<T>().Name(), Rt::Box::From(value));
+        SetValue(Sys::TypeOf<T>().Name(), Sys::Box::From(value));
     }
     // The instance under the simple name of T when it is a T (or derives from it), otherwise
     // null; the result says whether one was found.
     template <class T>
     static bool GetInstance(std::shared_ptr<T>& value)
     {
-        value = GetValue(Rt::TypeOf<T>().Name()).template TryGetShared<T>();
+        value = GetValue(Sys::TypeOf<T>().Name()).template TryGetShared<T>();
         return value != nullptr;
     }
 
@@ -121,7 +121,7 @@ public:
 
     // A text of `length` characters drawn uniformly from `chars` by a generator of its own,
     // seeded unpredictably: for names and tags, never for secrets. A negative length is an
-    // Rt::ArgumentOutOfRangeException.
+    // Sys::ArgumentOutOfRangeException.
     static std::string GetRandomString(std::int32_t length);
 
 private:

@@ -18,7 +18,7 @@
 namespace Platform::Utils::Storage {
 
 template <class T>
-Rt::Task<T> GetObject(IAsyncPersistence& persistence, std::string key)
+Sys::Task<T> GetObject(IAsyncPersistence& persistence, std::string key)
 {
     const IAsyncPersistence::Json document = co_await persistence.GetObject(key);
     if (document.is_null())
@@ -32,20 +32,20 @@ Rt::Task<T> GetObject(IAsyncPersistence& persistence, std::string key)
 }
 
 template <class T>
-Rt::Task<> SetObject(IAsyncPersistence& persistence, const std::string& key, const T& value, bool addTimeStamp)
+Sys::Task<> SetObject(IAsyncPersistence& persistence, const std::string& key, const T& value, bool addTimeStamp)
 {
     IAsyncPersistence::Json document;
     try {
         document = value;
     } catch (const std::exception&) {
         Core::Log::Error(std::current_exception());
-        return Rt::Task<>::CompletedTask();
+        return Sys::Task<>::CompletedTask();
     }
     return persistence.SetObject(key, document, addTimeStamp);
 }
 
 template <class T>
-Rt::Task<> Push(IAsyncPersistence& persistence, const std::string& key, const T& value, bool addTimeStamp)
+Sys::Task<> Push(IAsyncPersistence& persistence, const std::string& key, const T& value, bool addTimeStamp)
 {
     const IAsyncPersistence::Json document = value;
     return persistence.Push(key, document, addTimeStamp);

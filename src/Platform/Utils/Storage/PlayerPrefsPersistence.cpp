@@ -5,13 +5,13 @@
 
 #include "Platform/Utils/Storage/PlayerPrefsPersistenceUtils.h"
 #include "Platform/Utils/Storage/PreferencesStore.h"
-#include "Shared/Base/Rt/Core/Assert.h"
+#include "Shared/Base/Sys/Core/Assert.h"
 
 namespace Platform::Utils::Storage {
 
 PlayerPrefsPersistence::PlayerPrefsPersistence(std::shared_ptr<PreferencesStore> store) : _store(std::move(store))
 {
-    RT_ASSERT(_store != nullptr, "a preference persistence needs a store");
+    SYS_ASSERT(_store != nullptr, "a preference persistence needs a store");
 }
 
 std::shared_ptr<PlayerPrefsPersistence> PlayerPrefsPersistence::Instance()

@@ -4,9 +4,9 @@
 #include <span>
 #include <vector>
 
-#include "Shared/Base/Rt/Core/Base64.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/Utf.h"
+#include "Shared/Base/Sys/Core/Base64.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Utf.h"
 #include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
 
 namespace Platform::Utils::Storage {
@@ -23,7 +23,7 @@ void ReadHeader(std::span<const std::uint8_t> bytes, RevisionedText& result)
 {
     // "AAAAAAAAAA==" is valid Base64 of seven bytes: too short to hold both numbers.
     if (bytes.size() < static_cast<std::size_t>(PlayerPrefsPersistenceUtils::HeaderBinaryLength))
-        throw Rt::FormatException("The revisioned header is shorter than 8 bytes.");
+        throw Sys::FormatException("The revisioned header is shorter than 8 bytes.");
     result.Version = static_cast<std::int32_t>(ReadUInt32(bytes, 0));
     result.Revision = ReadUInt32(bytes, 4);
 }
@@ -41,19 +41,19 @@ RevisionedText PlayerPrefsPersistenceUtils::GetRevisionedContent(const std::opti
     // Lengths and positions count the runtime's UTF-16 characters. Past this check any
     // non-ASCII character among the first twelve makes the text undecodable whichever branch is
     // taken, so byte 11 stands for character 11.
-    if (Rt::Utf16Length(text) <= static_cast<std::size_t>(HeaderBase64Length)) {
+    if (Sys::Utf16Length(text) <= static_cast<std::size_t>(HeaderBase64Length)) {
         result.Content = text;
         return result;
     }
     if (text[HeaderBase64Length - 1] == '=') {
-        const auto header = Rt::Base64::Decode(std::string_view(text).substr(0, HeaderBase64Length));
+        const auto header = Sys::Base64::Decode(std::string_view(text).substr(0, HeaderBase64Length));
         ReadHeader(header, result);
         result.Content = text.substr(HeaderBase64Length);
         return result;
     }
-    const auto bytes = Rt::Base64::Decode(text);
+    const auto bytes = Sys::Base64::Decode(text);
     ReadHeader(bytes, result);
-    result.Content = Rt::Base64::Encode(std::span<const std::uint8_t>(bytes).subspan(HeaderBinaryLength));
+    result.Content = Sys::Base64::Encode(std::span<const std::uint8_t>(bytes).subspan(HeaderBinaryLength));
     return result;
 }
 
@@ -65,7 +65,7 @@ std::pair<std::string, std::string> PlayerPrefsPersistenceUtils::GetRevisionedDa
     std::array<std::uint8_t, HeaderBinaryLength> header{};
     auto offset = Platform::Serialization::FastBitConverter::WriteBytes(header, 0, version);
     Platform::Serialization::FastBitConverter::WriteBytes(header, offset, revision);
-    std::string text = Rt::Base64::Encode(header);
+    std::string text = Sys::Base64::Encode(header);
     text.append(content);
     return {std::move(key), std::move(text)};
 }

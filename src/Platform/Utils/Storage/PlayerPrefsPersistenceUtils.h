@@ -25,7 +25,7 @@ public:
     static constexpr std::int32_t HeaderBase64Length = 12;
 
     // Source is None for an absent or empty text and Local otherwise; Token is always absent.
-    // Base64 that does not decode (or decodes to less than a header) is an Rt::FormatException.
+    // Base64 that does not decode (or decodes to less than a header) is an Sys::FormatException.
     static RevisionedText GetRevisionedContent(const std::optional<std::string>& dataStr);
 
     // The key (unchanged) and the stored text.

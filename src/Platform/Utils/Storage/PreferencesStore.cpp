@@ -7,10 +7,10 @@
 
 #include "Platform/Utils/Storage/Detail/JsonFile.h"
 #include "Platform/Utils/Storage/StorageLocation.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/NumberFormat.h"
-#include "Shared/Base/Rt/Core/NumberParse.h"
-#include "Shared/Base/Rt/IO/Path.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/NumberFormat.h"
+#include "Shared/Base/Sys/Core/NumberParse.h"
+#include "Shared/Base/Sys/IO/Path.h"
 
 namespace Platform::Utils::Storage {
 
@@ -22,13 +22,13 @@ constexpr const char* kString = "string";
 
 [[noreturn]] void ThrowBadEntry(const std::string& key)
 {
-    throw Rt::FormatException("Bad preferences entry (key='" + key + "')");
+    throw Sys::FormatException("Bad preferences entry (key='" + key + "')");
 }
 
 } // namespace
 
 PreferencesStore::PreferencesStore(std::string persistentDataPath)
-    : _filePath(Rt::Path::Combine(persistentDataPath, FileName))
+    : _filePath(Sys::Path::Combine(persistentDataPath, FileName))
 {
     Load();
 }
@@ -45,10 +45,10 @@ std::shared_ptr<PreferencesStore> PreferencesStore::Shared()
 
 void PreferencesStore::Load()
 {
-    Rt::Dictionary<std::string, Value> loaded;
+    Sys::Dictionary<std::string, Value> loaded;
     const bool ok = Detail::LoadJsonFile(_filePath, [&loaded](const nlohmann::ordered_json& document) {
         if (!document.is_object())
-            throw Rt::FormatException("The preferences file does not hold an object");
+            throw Sys::FormatException("The preferences file does not hold an object");
         for (const auto& [key, entry] : document.items()) {
             if (!entry.is_object() || entry.size() != 1)
                 ThrowBadEntry(key);
@@ -64,7 +64,7 @@ void PreferencesStore::Load()
             } else if (kind == kFloat && value.is_string()) {
                 float number = 0;
                 // No group separators: the writer never emits one, so a comma is damage.
-                if (!Rt::TryParseSingle(value.get_ref<const std::string&>(), number, Rt::NumberStyles::Float))
+                if (!Sys::TryParseSingle(value.get_ref<const std::string&>(), number, Sys::NumberStyles::Float))
                     ThrowBadEntry(key);
                 loaded.Set(key, number);
             } else if (kind == kString && value.is_string()) {
@@ -164,7 +164,7 @@ void PreferencesStore::Save()
             if (const auto* i = std::get_if<std::int32_t>(&value))
                 entry[kInt] = *i;
             else if (const auto* f = std::get_if<float>(&value))
-                entry[kFloat] = Rt::ToString(*f, "R");
+                entry[kFloat] = Sys::ToString(*f, "R");
             else
                 entry[kString] = std::get<std::string>(value);
             document[key] = std::move(entry);

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <variant>
 
-#include "Shared/Base/Rt/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
 
 namespace Platform::Utils::Storage {
 
@@ -64,7 +64,7 @@ private:
     std::string _filePath;
     mutable std::mutex _mutex;
     std::mutex _saveMutex;
-    Rt::Dictionary<std::string, Value> _values;
+    Sys::Dictionary<std::string, Value> _values;
     bool _isDirty = false;
 };
 

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <utility>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Platform::Utils::Storage {
 
@@ -34,7 +34,7 @@ std::string StorageLocation::PersistentDataPath()
     auto& s = S();
     std::lock_guard lock(s.mutex);
     if (s.path.empty())
-        throw Rt::InvalidOperationException("The persistent-data folder is not set");
+        throw Sys::InvalidOperationException("The persistent-data folder is not set");
     return s.path;
 }
 

@@ -11,7 +11,7 @@ public:
     StorageLocation() = delete;
 
     static void SetPersistentDataPath(std::string path);
-    // Fails with Rt::InvalidOperationException while no folder has been set.
+    // Fails with Sys::InvalidOperationException while no folder has been set.
     static std::string PersistentDataPath();
 };
 

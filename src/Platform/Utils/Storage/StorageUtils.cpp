@@ -3,20 +3,20 @@
 #include <exception>
 #include <string>
 
-#include "Shared/Base/Rt/IO/DeflateStream.h"
+#include "Shared/Base/Sys/IO/DeflateStream.h"
 #include "Shared/Base/Runtime/Log/Log.h"
-#include "Shared/Base/Runtime/Utils/StringCipher.h"
+#include "Shared/Base/Runtime/Ciphers/StringCipher.h"
 
 namespace Platform::Utils::Storage {
 
 std::vector<std::uint8_t> StorageUtils::Compress(std::span<const std::uint8_t> data)
 {
-    return Rt::Deflate::Compress(data, Rt::CompressionLevel::Optimal);
+    return Sys::Deflate::Compress(data, Sys::CompressionLevel::Optimal);
 }
 
 std::vector<std::uint8_t> StorageUtils::Decompress(std::span<const std::uint8_t> inputData)
 {
-    return Rt::Deflate::Decompress(inputData);
+    return Sys::Deflate::Decompress(inputData);
 }
 
 std::vector<std::uint8_t> StorageUtils::Encrypt(std::string_view passPhrase, std::span<const std::uint8_t> payload,

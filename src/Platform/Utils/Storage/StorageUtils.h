@@ -31,7 +31,7 @@ public:
 
     // Raw DEFLATE at the optimal level, complete (the compressor is closed).
     static std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data);
-    // Inflates raw DEFLATE to its end; damaged input is an Rt::InvalidDataException.
+    // Inflates raw DEFLATE to its end; damaged input is an Sys::InvalidDataException.
     static std::vector<std::uint8_t> Decompress(std::span<const std::uint8_t> inputData);
     // The flag byte followed by the cipher output of `payload`.
     static std::vector<std::uint8_t> Encrypt(std::string_view passPhrase, std::span<const std::uint8_t> payload,

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "Shared/Base/Rt/Types/MathTypes.h"
-#include "Raid/Logic/Scripts/RandomUtils.h"
-#include "Shared/Base/Rt/Random/IRandom.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
+#include "Common/Logic/Scripts/RandomUtils.h"
+#include "Shared/Base/Sys/Random/IRandom.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Raid::Resources {
 
@@ -29,7 +29,7 @@ float DropChances::NextChance(float chance, bool dropped) const noexcept
 }
 
 std::shared_ptr<CategoryDropOptions> LootDropOptions::GenerateCategory(
-    Rt::IRandom& random, const std::unordered_set<const CategoryDropOptions*>& generated) const
+    Sys::IRandom& random, const std::unordered_set<const CategoryDropOptions*>& generated) const
 {
     if (Categories.Length() == 0)
         return nullptr;
@@ -53,7 +53,7 @@ std::shared_ptr<CategoryDropOptions> LootDropOptions::GenerateCategory(
 }
 
 std::vector<std::shared_ptr<CategoryDropOptions>> LootDropOptions::ChooseCategories(
-    Rt::IRandom& random, const FilterLootCategoryCallback& filterFunc) const
+    Sys::IRandom& random, const FilterLootCategoryCallback& filterFunc) const
 {
     std::vector<std::shared_ptr<CategoryDropOptions>> result;
     if (CategoriesDropAmount <= 0 || Categories.Length() == 0)
@@ -86,21 +86,21 @@ std::vector<std::shared_ptr<CategoryDropOptions>> LootDropOptions::ChooseCategor
     return result;
 }
 
-RT_DEFINE_TYPE_OF(EChest, "Vorlenmark.Raid.Resources.EChest")
+SYS_DEFINE_TYPE_OF(EChest, "Vorlenmark.Raid.Resources.EChest")
 {
     t.Module("Raid.Logic");
     t.Member("None", EChest::None).Member("Small", EChest::Small).Member("Medium", EChest::Medium);
     t.Member("Large", EChest::Large).Member("Mega", EChest::Mega);
 }
 
-RT_DEFINE_TYPE_OF(ERewardMode, "Vorlenmark.Raid.Resources.ERewardMode")
+SYS_DEFINE_TYPE_OF(ERewardMode, "Vorlenmark.Raid.Resources.ERewardMode")
 {
     t.Module("Raid.Logic");
     t.Member("Additive", ERewardMode::Additive).Member("Override", ERewardMode::Override);
     t.Member("Mixin", ERewardMode::Mixin);
 }
 
-RT_DEFINE_TYPE_OF(ECardPriority, "Vorlenmark.Raid.Resources.ECardPriority")
+SYS_DEFINE_TYPE_OF(ECardPriority, "Vorlenmark.Raid.Resources.ECardPriority")
 {
     t.Module("Raid.Logic");
     t.Member("NotSet", ECardPriority::NotSet).Member("Default", ECardPriority::Default);
@@ -110,7 +110,7 @@ RT_DEFINE_TYPE_OF(ECardPriority, "Vorlenmark.Raid.Resources.ECardPriority")
 
 namespace {
 template <class T>
-void DescribeDropRate(Rt::TypeBuilder<DropRateT<T>>& t)
+void DescribeDropRate(Sys::TypeBuilder<DropRateT<T>>& t)
 {
     t.template Generic<T>("Vorlenmark.Raid.Resources.DropRateT`1").Module("Raid.Logic").Serializable();
     t.Field("Kind", &DropRateT<T>::Kind);
@@ -120,18 +120,18 @@ void DescribeDropRate(Rt::TypeBuilder<DropRateT<T>>& t)
 
 #define VM_DROP_RATE(...)                                                                            \
     template <>                                                                                      \
-    void DropRateT<__VA_ARGS__>::RtDescribe(Rt::TypeBuilder<DropRateT>& t)                           \
+    void DropRateT<__VA_ARGS__>::SysDescribe(Sys::TypeBuilder<DropRateT>& t)                           \
     {                                                                                                \
         DescribeDropRate<__VA_ARGS__>(t);                                                            \
     }                                                                                                \
     template <>                                                                                      \
-    const Rt::TypeInfo& DropRateT<__VA_ARGS__>::RtStaticType()                                       \
+    const Sys::TypeInfo& DropRateT<__VA_ARGS__>::SysStaticType()                                       \
     {                                                                                                \
-        return Rt::TemplateRegistration<DropRateT>();                                                \
+        return Sys::TemplateRegistration<DropRateT>();                                                \
     }
 VM_DROP_RATE(float)
-VM_DROP_RATE(Rt::Vector2Int)
-VM_DROP_RATE(Rt::Array<ItemDropRate>)
+VM_DROP_RATE(Sys::Vector2Int)
+VM_DROP_RATE(Sys::Array<ItemDropRate>)
 #undef VM_DROP_RATE
 
 } // namespace Raid::Resources
@@ -139,21 +139,21 @@ VM_DROP_RATE(Rt::Array<ItemDropRate>)
 using namespace Raid::Resources;
 using Platform::Logic::Resources::Resource;
 
-RT_DEFINE_TYPE(Raid::Resources::ItemDropRate, "Vorlenmark.Raid.Resources.ItemDropRate")
+SYS_DEFINE_TYPE(Raid::Resources::ItemDropRate, "Vorlenmark.Raid.Resources.ItemDropRate")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Rarity", &ItemDropRate::Rarity);
     t.Field("Weight", &ItemDropRate::Weight);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::CardTypeDropRate, "Vorlenmark.Raid.Resources.CardTypeDropRate")
+SYS_DEFINE_TYPE(Raid::Resources::CardTypeDropRate, "Vorlenmark.Raid.Resources.CardTypeDropRate")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("CardType", &CardTypeDropRate::CardType);
     t.Field("Weight", &CardTypeDropRate::Weight);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::DropChances, "Vorlenmark.Raid.Resources.DropChances")
+SYS_DEFINE_TYPE(Raid::Resources::DropChances, "Vorlenmark.Raid.Resources.DropChances")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("ChanceInitial", &DropChances::ChanceInitial);
@@ -163,12 +163,12 @@ RT_DEFINE_TYPE(Raid::Resources::DropChances, "Vorlenmark.Raid.Resources.DropChan
     t.Field("ChanceDeltaOnMiss", &DropChances::ChanceDeltaOnMiss);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::CategoryDropOptions, "Vorlenmark.Raid.Resources.CategoryDropOptions")
+SYS_DEFINE_TYPE(Raid::Resources::CategoryDropOptions, "Vorlenmark.Raid.Resources.CategoryDropOptions")
 {
     t.Module("Raid.Logic").Base<Resource>().Abstract();
 }
 
-RT_DEFINE_TYPE(Raid::Resources::CardsDropOptions, "Vorlenmark.Raid.Resources.CardsDropOptions")
+SYS_DEFINE_TYPE(Raid::Resources::CardsDropOptions, "Vorlenmark.Raid.Resources.CardsDropOptions")
 {
     t.Module("Raid.Logic").Base<CategoryDropOptions>();
     t.Field("DropRates", &CardsDropOptions::DropRates);
@@ -176,7 +176,7 @@ RT_DEFINE_TYPE(Raid::Resources::CardsDropOptions, "Vorlenmark.Raid.Resources.Car
     t.Field("DropAmount", &CardsDropOptions::DropAmount);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::RelicsDropOptions, "Vorlenmark.Raid.Resources.RelicsDropOptions")
+SYS_DEFINE_TYPE(Raid::Resources::RelicsDropOptions, "Vorlenmark.Raid.Resources.RelicsDropOptions")
 {
     t.Module("Raid.Logic").Base<CategoryDropOptions>();
     t.Field("DropRates", &RelicsDropOptions::DropRates);
@@ -184,19 +184,19 @@ RT_DEFINE_TYPE(Raid::Resources::RelicsDropOptions, "Vorlenmark.Raid.Resources.Re
     t.Field("ExceptionRelics", &RelicsDropOptions::ExceptionRelics);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::TokensDropOptions, "Vorlenmark.Raid.Resources.TokensDropOptions")
+SYS_DEFINE_TYPE(Raid::Resources::TokensDropOptions, "Vorlenmark.Raid.Resources.TokensDropOptions")
 {
     t.Module("Raid.Logic").Base<CategoryDropOptions>();
     t.Field("DropRates", &TokensDropOptions::DropRates);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::SilverDropOptions, "Vorlenmark.Raid.Resources.SilverDropOptions")
+SYS_DEFINE_TYPE(Raid::Resources::SilverDropOptions, "Vorlenmark.Raid.Resources.SilverDropOptions")
 {
     t.Module("Raid.Logic").Base<CategoryDropOptions>();
     t.Field("DropRates", &SilverDropOptions::DropRates);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::AdditionalCurrenciesDropOptions,
+SYS_DEFINE_TYPE(Raid::Resources::AdditionalCurrenciesDropOptions,
                "Vorlenmark.Raid.Resources.AdditionalCurrenciesDropOptions")
 {
     t.Module("Raid.Logic").Base<CategoryDropOptions>();
@@ -204,19 +204,19 @@ RT_DEFINE_TYPE(Raid::Resources::AdditionalCurrenciesDropOptions,
     t.Field("ShardHuntDropRates", &AdditionalCurrenciesDropOptions::ShardHuntDropRates);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::ChancedDropOptions, "Vorlenmark.Raid.Resources.ChancedDropOptions")
+SYS_DEFINE_TYPE(Raid::Resources::ChancedDropOptions, "Vorlenmark.Raid.Resources.ChancedDropOptions")
 {
     t.Module("Raid.Logic").Base<CategoryDropOptions>().Abstract();
     t.Field("Chances", &ChancedDropOptions::Chances);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::PotionsDropOptions, "Vorlenmark.Raid.Resources.PotionsDropOptions")
+SYS_DEFINE_TYPE(Raid::Resources::PotionsDropOptions, "Vorlenmark.Raid.Resources.PotionsDropOptions")
 {
     t.Module("Raid.Logic").Base<ChancedDropOptions>();
     t.Field("Rates", &PotionsDropOptions::Rates);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::ExactItemsDropOptions, "Vorlenmark.Raid.Resources.ExactItemsDropOptions")
+SYS_DEFINE_TYPE(Raid::Resources::ExactItemsDropOptions, "Vorlenmark.Raid.Resources.ExactItemsDropOptions")
 {
     t.Module("Raid.Logic").Base<ChancedDropOptions>();
     t.Field("Amount", &ExactItemsDropOptions::Amount);
@@ -224,14 +224,14 @@ RT_DEFINE_TYPE(Raid::Resources::ExactItemsDropOptions, "Vorlenmark.Raid.Resource
     t.Field("Items", &ExactItemsDropOptions::Items);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::CategoryDropRate, "Vorlenmark.Raid.Resources.CategoryDropRate")
+SYS_DEFINE_TYPE(Raid::Resources::CategoryDropRate, "Vorlenmark.Raid.Resources.CategoryDropRate")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Options", &CategoryDropRate::Options);
     t.Field("Weight", &CategoryDropRate::Weight);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::ChestDropRate, "Vorlenmark.Raid.Resources.ChestDropRate")
+SYS_DEFINE_TYPE(Raid::Resources::ChestDropRate, "Vorlenmark.Raid.Resources.ChestDropRate")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Type", &ChestDropRate::Type);
@@ -242,7 +242,7 @@ RT_DEFINE_TYPE(Raid::Resources::ChestDropRate, "Vorlenmark.Raid.Resources.ChestD
     t.Field("PossibleTokens", &ChestDropRate::PossibleTokens);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::LootDropOptions, "Vorlenmark.Raid.Resources.LootDropOptions")
+SYS_DEFINE_TYPE(Raid::Resources::LootDropOptions, "Vorlenmark.Raid.Resources.LootDropOptions")
 {
     t.Module("Raid.Logic").Base<Resource>();
     t.Field("Categories", &LootDropOptions::Categories);
@@ -251,7 +251,7 @@ RT_DEFINE_TYPE(Raid::Resources::LootDropOptions, "Vorlenmark.Raid.Resources.Loot
     t.Field("ChoicesMax", &LootDropOptions::ChoicesMax);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::CardRewardInfo, "Vorlenmark.Raid.Resources.CardRewardInfo")
+SYS_DEFINE_TYPE(Raid::Resources::CardRewardInfo, "Vorlenmark.Raid.Resources.CardRewardInfo")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Card", &CardRewardInfo::Card);
@@ -259,28 +259,28 @@ RT_DEFINE_TYPE(Raid::Resources::CardRewardInfo, "Vorlenmark.Raid.Resources.CardR
     t.Field("Priority", &CardRewardInfo::Priority);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::RelicRewardInfo, "Vorlenmark.Raid.Resources.RelicRewardInfo")
+SYS_DEFINE_TYPE(Raid::Resources::RelicRewardInfo, "Vorlenmark.Raid.Resources.RelicRewardInfo")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Relic", &RelicRewardInfo::Relic);
     t.Field("Upgrade", &RelicRewardInfo::Upgrade);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::PotionRewardInfo, "Vorlenmark.Raid.Resources.PotionRewardInfo")
+SYS_DEFINE_TYPE(Raid::Resources::PotionRewardInfo, "Vorlenmark.Raid.Resources.PotionRewardInfo")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Potion", &PotionRewardInfo::Potion);
     t.Field("Upgrade", &PotionRewardInfo::Upgrade);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::AdditionalCurrencyRewardInfo, "Vorlenmark.Raid.Resources.AdditionalCurrencyRewardInfo")
+SYS_DEFINE_TYPE(Raid::Resources::AdditionalCurrencyRewardInfo, "Vorlenmark.Raid.Resources.AdditionalCurrencyRewardInfo")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Currency", &AdditionalCurrencyRewardInfo::Currency);
     t.Field("Amount", &AdditionalCurrencyRewardInfo::Amount);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::RewardsPack, "Vorlenmark.Raid.Resources.RewardsPack")
+SYS_DEFINE_TYPE(Raid::Resources::RewardsPack, "Vorlenmark.Raid.Resources.RewardsPack")
 {
     t.Module("Raid.Logic").Base<Resource>();
     t.Field("CardMode", &RewardsPack::CardMode);

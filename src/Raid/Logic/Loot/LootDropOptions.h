@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "Raid/Logic/Loot/TokenRewards.h"
-#include "Shared/Base/Rt/Math/Vector.h"
+#include "Shared/Base/Sys/Math/Vector.h"
 
-namespace Rt {
+namespace Sys {
 class IRandom;
 }
 
 namespace Raid::Resources {
 
 enum class EChest : std::uint8_t { None = 0, Small = 1, Medium = 2, Large = 3, Mega = 4 };
-RT_TYPE_OF(EChest);
+SYS_TYPE_OF(EChest);
 
 // How a pack's items combine with the generated ones of the same kind.
 enum class ERewardMode : std::int32_t {
@@ -32,49 +32,49 @@ enum class ERewardMode : std::int32_t {
     // The pack's items join the candidates of the generation, with their upgrade levels.
     Mixin = 2,
 };
-RT_TYPE_OF(ERewardMode);
+SYS_TYPE_OF(ERewardMode);
 
 // The draw priority of a card in the run deck; NotSet reads as Default.
 enum class ECardPriority : std::uint32_t { NotSet = 4294967295u, Default = 3, High = 2, Highest = 1, Innate = 0 };
-RT_TYPE_OF(ECardPriority);
+SYS_TYPE_OF(ECardPriority);
 
 struct ItemDropRate {
-    RT_TYPE(ItemDropRate)
+    SYS_TYPE(ItemDropRate)
 
     Common::Resources::ERarity Rarity{};
     float Weight = 0;
 };
 
 struct CardTypeDropRate {
-    RT_TYPE(CardTypeDropRate)
+    SYS_TYPE(CardTypeDropRate)
 
     ECardType CardType{};
     float Weight = 0;
 };
 
-// The rate of a category for one kind of battle; T is float, Rt::Vector2Int or
-// Rt::Array<ItemDropRate>.
+// The rate of a category for one kind of battle; T is float, Sys::Vector2Int or
+// Sys::Array<ItemDropRate>.
 template <class T>
 struct DropRateT {
-    RT_TYPE(DropRateT)
+    SYS_TYPE(DropRateT)
 
     EBattleKind Kind{};
     T Rates{};
 };
 template <>
-const Rt::TypeInfo& DropRateT<float>::RtStaticType();
+const Sys::TypeInfo& DropRateT<float>::SysStaticType();
 template <>
-const Rt::TypeInfo& DropRateT<Rt::Vector2Int>::RtStaticType();
+const Sys::TypeInfo& DropRateT<Sys::Vector2Int>::SysStaticType();
 template <>
-const Rt::TypeInfo& DropRateT<Rt::Array<ItemDropRate>>::RtStaticType();
+const Sys::TypeInfo& DropRateT<Sys::Array<ItemDropRate>>::SysStaticType();
 
 // A player's chance of a chanced category, in percent.
-class DropChances : public Rt::Object {
-    RT_OBJECT(DropChances)
+class DropChances : public Sys::Object {
+    SYS_OBJECT(DropChances)
 
 public:
     DropChances() = default;
-    explicit DropChances(Rt::Blank b)
+    explicit DropChances(Sys::Blank b)
         : Object(b), ChanceInitial(0), ChanceMax(0), ChanceDeltaOnDrop(0), ChanceDeltaOnMiss(0)
     {
     }
@@ -91,12 +91,12 @@ public:
 };
 
 class CategoryDropOptions : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(CategoryDropOptions)
+    SYS_OBJECT(CategoryDropOptions)
 
 public:
     // The index of the first rate of that battle kind; -1 when there is none.
     template <class T>
-    static std::int32_t GetDropRate(EBattleKind kind, const Rt::Array<DropRateT<T>>& rates) noexcept
+    static std::int32_t GetDropRate(EBattleKind kind, const Sys::Array<DropRateT<T>>& rates) noexcept
     {
         for (std::size_t i = 0; i < rates.Length(); ++i) {
             if (rates[i].Kind == kind)
@@ -107,126 +107,126 @@ public:
 
 protected:
     CategoryDropOptions() = default;
-    explicit CategoryDropOptions(Rt::Blank b) : Resource(b) {}
+    explicit CategoryDropOptions(Sys::Blank b) : Resource(b) {}
 };
 
 class CardsDropOptions : public CategoryDropOptions {
-    RT_OBJECT(CardsDropOptions)
+    SYS_OBJECT(CardsDropOptions)
 
 public:
     CardsDropOptions() = default;
-    explicit CardsDropOptions(Rt::Blank b) : CategoryDropOptions(b), DropAmount(0) {}
+    explicit CardsDropOptions(Sys::Blank b) : CategoryDropOptions(b), DropAmount(0) {}
 
-    Rt::Array<DropRateT<Rt::Array<ItemDropRate>>> DropRates;
-    Rt::Array<CardTypeDropRate> Types;
+    Sys::Array<DropRateT<Sys::Array<ItemDropRate>>> DropRates;
+    Sys::Array<CardTypeDropRate> Types;
     std::int32_t DropAmount = 3;
 };
 
 class RelicsDropOptions : public CategoryDropOptions {
-    RT_OBJECT(RelicsDropOptions)
+    SYS_OBJECT(RelicsDropOptions)
 
 public:
     RelicsDropOptions() = default;
-    explicit RelicsDropOptions(Rt::Blank b) : CategoryDropOptions(b), DropAmount(0) {}
+    explicit RelicsDropOptions(Sys::Blank b) : CategoryDropOptions(b), DropAmount(0) {}
 
-    Rt::Array<DropRateT<Rt::Array<ItemDropRate>>> DropRates;
+    Sys::Array<DropRateT<Sys::Array<ItemDropRate>>> DropRates;
     std::int32_t DropAmount = 1;
     // Never given by this category.
     std::vector<std::shared_ptr<Relic>> ExceptionRelics;
 };
 
 class TokensDropOptions : public CategoryDropOptions {
-    RT_OBJECT(TokensDropOptions)
+    SYS_OBJECT(TokensDropOptions)
 
 public:
     TokensDropOptions() = default;
-    explicit TokensDropOptions(Rt::Blank b) : CategoryDropOptions(b) {}
+    explicit TokensDropOptions(Sys::Blank b) : CategoryDropOptions(b) {}
 
-    Rt::Array<DropRateT<Rt::Array<ItemDropRate>>> DropRates;
+    Sys::Array<DropRateT<Sys::Array<ItemDropRate>>> DropRates;
 };
 
 class SilverDropOptions : public CategoryDropOptions {
-    RT_OBJECT(SilverDropOptions)
+    SYS_OBJECT(SilverDropOptions)
 
 public:
     SilverDropOptions() = default;
-    explicit SilverDropOptions(Rt::Blank b) : CategoryDropOptions(b) {}
+    explicit SilverDropOptions(Sys::Blank b) : CategoryDropOptions(b) {}
 
     // Lowest and highest silver, both included.
-    Rt::Array<DropRateT<Rt::Vector2Int>> DropRates;
+    Sys::Array<DropRateT<Sys::Vector2Int>> DropRates;
 };
 
 class AdditionalCurrenciesDropOptions : public CategoryDropOptions {
-    RT_OBJECT(AdditionalCurrenciesDropOptions)
+    SYS_OBJECT(AdditionalCurrenciesDropOptions)
 
 public:
     AdditionalCurrenciesDropOptions() = default;
-    explicit AdditionalCurrenciesDropOptions(Rt::Blank b) : CategoryDropOptions(b) {}
+    explicit AdditionalCurrenciesDropOptions(Sys::Blank b) : CategoryDropOptions(b) {}
 
     // The drop chance in percent of each additional currency of the encounter's pack.
-    Rt::Array<DropRateT<float>> DropRates;
+    Sys::Array<DropRateT<float>> DropRates;
     // Shard-hunt points, both bounds included.
-    Rt::Array<DropRateT<Rt::Vector2Int>> ShardHuntDropRates;
+    Sys::Array<DropRateT<Sys::Vector2Int>> ShardHuntDropRates;
 };
 
 // A category that drops only on a successful roll against the player's chance.
 class ChancedDropOptions : public CategoryDropOptions {
-    RT_OBJECT(ChancedDropOptions)
+    SYS_OBJECT(ChancedDropOptions)
 
 public:
     // A new category carries the default chances, as the data editor gives it.
-    std::shared_ptr<DropChances> Chances = Rt::MakeShared<DropChances>();
+    std::shared_ptr<DropChances> Chances = Sys::MakeShared<DropChances>();
 
 protected:
     ChancedDropOptions() = default;
-    explicit ChancedDropOptions(Rt::Blank b) : CategoryDropOptions(b), Chances(nullptr) {}
+    explicit ChancedDropOptions(Sys::Blank b) : CategoryDropOptions(b), Chances(nullptr) {}
 };
 
 class PotionsDropOptions : public ChancedDropOptions {
-    RT_OBJECT(PotionsDropOptions)
+    SYS_OBJECT(PotionsDropOptions)
 
 public:
     PotionsDropOptions() = default;
-    explicit PotionsDropOptions(Rt::Blank b) : ChancedDropOptions(b) {}
+    explicit PotionsDropOptions(Sys::Blank b) : ChancedDropOptions(b) {}
 
-    Rt::Array<ItemDropRate> Rates;
+    Sys::Array<ItemDropRate> Rates;
 };
 
 class ExactItemsDropOptions : public ChancedDropOptions {
-    RT_OBJECT(ExactItemsDropOptions)
+    SYS_OBJECT(ExactItemsDropOptions)
 
 public:
     ExactItemsDropOptions() = default;
-    explicit ExactItemsDropOptions(Rt::Blank b) : ChancedDropOptions(b) {}
+    explicit ExactItemsDropOptions(Sys::Blank b) : ChancedDropOptions(b) {}
 
     std::int32_t Amount = 0;
     // Leave out the relics, equipment pieces and potions the player already has.
     bool CheckRepeat = false;
-    Rt::Array<std::shared_ptr<RarityItem>> Items;
+    Sys::Array<std::shared_ptr<RarityItem>> Items;
 };
 
 struct CategoryDropRate {
-    RT_TYPE(CategoryDropRate)
+    SYS_TYPE(CategoryDropRate)
 
     std::shared_ptr<CategoryDropOptions> Options;
     float Weight = 0;
 };
 
-class ChestDropRate : public Rt::Object {
-    RT_OBJECT(ChestDropRate)
+class ChestDropRate : public Sys::Object {
+    SYS_OBJECT(ChestDropRate)
 
 public:
     ChestDropRate() = default;
-    explicit ChestDropRate(Rt::Blank b) : Object(b) {}
+    explicit ChestDropRate(Sys::Blank b) : Object(b) {}
 
     // The chest's size as shown.
     EChest Type = EChest::None;
     float Weight = 0;
     // Rarity weights of the chest's relic.
-    Rt::Array<ItemDropRate> Relics;
+    Sys::Array<ItemDropRate> Relics;
     // Percent, 0 to 100.
     float SilverDropProbability = 0;
-    Rt::Vector2 SilverRate;
+    Sys::Vector2 SilverRate;
     // Offered instead of a relic that cannot be given.
     std::shared_ptr<TokenRewards> PossibleTokens;
 };
@@ -235,11 +235,11 @@ public:
 using FilterLootCategoryCallback = std::function<bool(const CategoryDropOptions&)>;
 
 class LootDropOptions : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(LootDropOptions)
+    SYS_OBJECT(LootDropOptions)
 
 public:
     LootDropOptions() = default;
-    explicit LootDropOptions(Rt::Blank b) : Resource(b) {}
+    explicit LootDropOptions(Sys::Blank b) : Resource(b) {}
 
     // The options of the first category of kind T, in order; null when there is none.
     template <class T>
@@ -262,22 +262,22 @@ public:
     // One weighted draw among the categories not yet in generated; null when none is left or every
     // remaining weight is 0 or below. generated is not changed: the caller adds the result.
     std::shared_ptr<CategoryDropOptions> GenerateCategory(
-        Rt::IRandom& random, const std::unordered_set<const CategoryDropOptions*>& generated) const;
+        Sys::IRandom& random, const std::unordered_set<const CategoryDropOptions*>& generated) const;
     // Up to CategoriesDropAmount distinct categories that pass filterFunc, drawn by weight without
     // replacement, in draw order; empty when there is nothing to draw.
-    std::vector<std::shared_ptr<CategoryDropOptions>> ChooseCategories(Rt::IRandom& random,
+    std::vector<std::shared_ptr<CategoryDropOptions>> ChooseCategories(Sys::IRandom& random,
                                                                        const FilterLootCategoryCallback& filterFunc) const;
 
-    Rt::Array<CategoryDropRate> Categories;
+    Sys::Array<CategoryDropRate> Categories;
     // How many categories a battle's loot is made of; 0 or less gives none.
     std::int32_t CategoriesDropAmount = 0;
-    Rt::Array<std::shared_ptr<ChestDropRate>> ChestDropRates;
+    Sys::Array<std::shared_ptr<ChestDropRate>> ChestDropRates;
     // How many of the offered rewards the player may take; 0 means no limit.
     std::uint32_t ChoicesMax = 0;
 };
 
 struct CardRewardInfo {
-    RT_TYPE(CardRewardInfo)
+    SYS_TYPE(CardRewardInfo)
 
     std::shared_ptr<::Raid::Resources::Card> Card;
     std::int32_t Upgrade = 0;
@@ -285,44 +285,44 @@ struct CardRewardInfo {
 };
 
 struct RelicRewardInfo {
-    RT_TYPE(RelicRewardInfo)
+    SYS_TYPE(RelicRewardInfo)
 
     std::shared_ptr<::Raid::Resources::Relic> Relic;
     std::int32_t Upgrade = 0;
 };
 
 struct PotionRewardInfo {
-    RT_TYPE(PotionRewardInfo)
+    SYS_TYPE(PotionRewardInfo)
 
     std::shared_ptr<::Raid::Resources::Potion> Potion;
     std::int32_t Upgrade = 0;
 };
 
 struct AdditionalCurrencyRewardInfo {
-    RT_TYPE(AdditionalCurrencyRewardInfo)
+    SYS_TYPE(AdditionalCurrencyRewardInfo)
 
     Common::Resources::CurrencyEntry Currency;
     // Lowest and highest amount.
-    Rt::Vector2 Amount;
+    Sys::Vector2 Amount;
 };
 
 // What an encounter adds to, or puts in place of, its generated loot.
 class RewardsPack : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(RewardsPack)
+    SYS_OBJECT(RewardsPack)
 
 public:
     RewardsPack() = default;
-    explicit RewardsPack(Rt::Blank b) : Resource(b) {}
+    explicit RewardsPack(Sys::Blank b) : Resource(b) {}
 
     ERewardMode CardMode = ERewardMode::Additive;
-    Rt::Array<CardRewardInfo> Cards;
+    Sys::Array<CardRewardInfo> Cards;
     ERewardMode RelicMode = ERewardMode::Additive;
-    Rt::Array<RelicRewardInfo> Relics;
+    Sys::Array<RelicRewardInfo> Relics;
     ERewardMode PotionMode = ERewardMode::Additive;
-    Rt::Array<PotionRewardInfo> Potions;
+    Sys::Array<PotionRewardInfo> Potions;
     ERewardMode SilverMode = ERewardMode::Additive;
-    Rt::Array<std::int32_t> Silvers;
-    Rt::Array<AdditionalCurrencyRewardInfo> AdditionalCurrencies;
+    Sys::Array<std::int32_t> Silvers;
+    Sys::Array<AdditionalCurrencyRewardInfo> AdditionalCurrencies;
     ERewardMode TokensMode = ERewardMode::Additive;
     std::shared_ptr<TokenRewards> Tokens;
 };

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Shared/Base/Rt/Types/MathTypes.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Raid::Resources {
 
@@ -25,7 +25,7 @@ bool IsListed(const RarityItem* item) noexcept
 }
 
 template <class T>
-void AppendEntries(std::vector<TokenReward>& out, const Rt::Array<std::shared_ptr<TokenRewardEntry<T>>>& entries)
+void AppendEntries(std::vector<TokenReward>& out, const Sys::Array<std::shared_ptr<TokenRewardEntry<T>>>& entries)
 {
     for (const auto& entry : entries) {
         if (!entry || !IsListed(entry->Item.get()))
@@ -128,7 +128,7 @@ bool TokenRewards::CheckTokenRewardFilter(ETokenRewardFilter filter, const Rarit
     return false;
 }
 
-RT_DEFINE_TYPE_OF(ETokenRewardFilter, "Vorlenmark.Raid.Resources.ETokenRewardFilter")
+SYS_DEFINE_TYPE_OF(ETokenRewardFilter, "Vorlenmark.Raid.Resources.ETokenRewardFilter")
 {
     using F = ETokenRewardFilter;
     t.Module("Raid.Logic").Flags();
@@ -139,7 +139,7 @@ RT_DEFINE_TYPE_OF(ETokenRewardFilter, "Vorlenmark.Raid.Resources.ETokenRewardFil
 
 namespace {
 template <class T>
-void DescribeTokenRewardEntry(Rt::TypeBuilder<TokenRewardEntry<T>>& t)
+void DescribeTokenRewardEntry(Sys::TypeBuilder<TokenRewardEntry<T>>& t)
 {
     t.template Generic<T>("Vorlenmark.Raid.Resources.TokenRewardEntry`1").Module("Raid.Logic").Serializable();
     t.Field("Item", &TokenRewardEntry<T>::Item);
@@ -150,14 +150,14 @@ void DescribeTokenRewardEntry(Rt::TypeBuilder<TokenRewardEntry<T>>& t)
 
 #define VM_TOKEN_REWARD_ENTRY(T)                                                                     \
     template <>                                                                                      \
-    void TokenRewardEntry<T>::RtDescribe(Rt::TypeBuilder<TokenRewardEntry>& t)                       \
+    void TokenRewardEntry<T>::SysDescribe(Sys::TypeBuilder<TokenRewardEntry>& t)                       \
     {                                                                                                \
         DescribeTokenRewardEntry<T>(t);                                                              \
     }                                                                                                \
     template <>                                                                                      \
-    const Rt::TypeInfo& TokenRewardEntry<T>::RtStaticType()                                          \
+    const Sys::TypeInfo& TokenRewardEntry<T>::SysStaticType()                                          \
     {                                                                                                \
-        return Rt::TemplateRegistration<TokenRewardEntry>();                                         \
+        return Sys::TemplateRegistration<TokenRewardEntry>();                                         \
     }
 VM_TOKEN_REWARD_ENTRY(Card)
 VM_TOKEN_REWARD_ENTRY(Relic)
@@ -170,14 +170,14 @@ VM_TOKEN_REWARD_ENTRY(RarityItem)
 
 using namespace Raid::Resources;
 
-RT_DEFINE_TYPE(Raid::Resources::TokenRewardProbability, "Vorlenmark.Raid.Resources.TokenRewardProbability")
+SYS_DEFINE_TYPE(Raid::Resources::TokenRewardProbability, "Vorlenmark.Raid.Resources.TokenRewardProbability")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Rarity", &TokenRewardProbability::Rarity);
     t.Field("Amount", &TokenRewardProbability::Amount);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::TokenRewards, "Vorlenmark.Raid.Resources.TokenRewards")
+SYS_DEFINE_TYPE(Raid::Resources::TokenRewards, "Vorlenmark.Raid.Resources.TokenRewards")
 {
     t.Module("Raid.Logic").Base<Platform::Logic::Resources::Resource>();
     t.Field("AutogenerateReward", &TokenRewards::AutogenerateReward);

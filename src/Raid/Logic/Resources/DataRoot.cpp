@@ -8,11 +8,11 @@
 #include "Common/Logic/Rewards/ShopData.h"
 #include "Common/Logic/Rewards/VillageData.h"
 #include "Platform/Logic/Resources/ResourceAssetAttribute.h"
-#include "Shared/Base/Rt/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Raid/Logic/Loot/LootDropOptions.h"
-#include "Shared/Base/Rt/Core/Assert.h"
-#include "Shared/Base/Rt/Types/CollectionTypes.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Core/Assert.h"
+#include "Shared/Base/Sys/Types/CollectionTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 using namespace Raid::Resources;
 using Platform::Logic::Resources::IsAlive;
@@ -22,7 +22,7 @@ using Platform::Logic::Resources::ResourceAssetMask;
 
 namespace Raid {
 
-RT_DEFINE_TYPE_OF(EPlayerCreationFlag, "Vorlenmark.Raid.EPlayerCreationFlag")
+SYS_DEFINE_TYPE_OF(EPlayerCreationFlag, "Vorlenmark.Raid.EPlayerCreationFlag")
 {
     using E = EPlayerCreationFlag;
     t.Module("Raid.Logic").Flags();
@@ -37,7 +37,7 @@ RT_DEFINE_TYPE_OF(EPlayerCreationFlag, "Vorlenmark.Raid.EPlayerCreationFlag")
 
 } // namespace Raid
 
-RT_DEFINE_TYPE(Raid::PlayerCardInfo, "Vorlenmark.Raid.PlayerCardInfo")
+SYS_DEFINE_TYPE(Raid::PlayerCardInfo, "Vorlenmark.Raid.PlayerCardInfo")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Item", &PlayerCardInfo::Item);
@@ -45,7 +45,7 @@ RT_DEFINE_TYPE(Raid::PlayerCardInfo, "Vorlenmark.Raid.PlayerCardInfo")
     t.Field("UpgradeAllowed", &PlayerCardInfo::UpgradeAllowed);
 }
 
-RT_DEFINE_TYPE(Raid::PlayerRelicInfo, "Vorlenmark.Raid.PlayerRelicInfo")
+SYS_DEFINE_TYPE(Raid::PlayerRelicInfo, "Vorlenmark.Raid.PlayerRelicInfo")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Item", &PlayerRelicInfo::Item);
@@ -53,7 +53,7 @@ RT_DEFINE_TYPE(Raid::PlayerRelicInfo, "Vorlenmark.Raid.PlayerRelicInfo")
     t.Field("UpgradeAllowed", &PlayerRelicInfo::UpgradeAllowed);
 }
 
-RT_DEFINE_TYPE(Raid::PlayerPotionInfo, "Vorlenmark.Raid.PlayerPotionInfo")
+SYS_DEFINE_TYPE(Raid::PlayerPotionInfo, "Vorlenmark.Raid.PlayerPotionInfo")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Item", &PlayerPotionInfo::Item);
@@ -61,7 +61,7 @@ RT_DEFINE_TYPE(Raid::PlayerPotionInfo, "Vorlenmark.Raid.PlayerPotionInfo")
     t.Field("UpgradeAllowed", &PlayerPotionInfo::UpgradeAllowed);
 }
 
-RT_DEFINE_TYPE(Raid::MaxDropPriority, "Vorlenmark.Raid.MaxDropPriority")
+SYS_DEFINE_TYPE(Raid::MaxDropPriority, "Vorlenmark.Raid.MaxDropPriority")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Cards", &MaxDropPriority::Cards);
@@ -69,7 +69,7 @@ RT_DEFINE_TYPE(Raid::MaxDropPriority, "Vorlenmark.Raid.MaxDropPriority")
     t.Field("Relics", &MaxDropPriority::Relics);
 }
 
-RT_DEFINE_TYPE(Raid::VillageCharacterInfo, "Vorlenmark.Raid.VillageCharacterInfo")
+SYS_DEFINE_TYPE(Raid::VillageCharacterInfo, "Vorlenmark.Raid.VillageCharacterInfo")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Character", &VillageCharacterInfo::Character);
@@ -77,7 +77,7 @@ RT_DEFINE_TYPE(Raid::VillageCharacterInfo, "Vorlenmark.Raid.VillageCharacterInfo
     t.Field("AvailableDialogsRange", &VillageCharacterInfo::AvailableDialogsRange);
 }
 
-RT_DEFINE_TYPE(Raid::PlayerCreationData, "Vorlenmark.Raid.PlayerCreationData")
+SYS_DEFINE_TYPE(Raid::PlayerCreationData, "Vorlenmark.Raid.PlayerCreationData")
 {
     using P = PlayerCreationData;
     t.Module("Raid.Logic").Serializable();
@@ -112,7 +112,7 @@ RT_DEFINE_TYPE(Raid::PlayerCreationData, "Vorlenmark.Raid.PlayerCreationData")
     t.Field("HexRerollPriceMod", &P::HexRerollPriceMod);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::DataRoot, "Vorlenmark.Raid.Resources.DataRoot")
+SYS_DEFINE_TYPE(Raid::Resources::DataRoot, "Vorlenmark.Raid.Resources.DataRoot")
 {
     const auto mask = [](ResourceAssetMask m) { return std::make_shared<ResourceAssetAttribute>(m); };
     t.Module("Raid.Logic").Base<Resource>();
@@ -154,7 +154,7 @@ RT_DEFINE_TYPE(Raid::Resources::DataRoot, "Vorlenmark.Raid.Resources.DataRoot")
 namespace Raid {
 
 VillageCharacterInfo::VillageCharacterInfo() = default;
-VillageCharacterInfo::VillageCharacterInfo(Rt::Blank b) : Object(b) {}
+VillageCharacterInfo::VillageCharacterInfo(Sys::Blank b) : Object(b) {}
 VillageCharacterInfo::~VillageCharacterInfo() = default;
 
 PlayerCreationData::PlayerCreationData() = default;
@@ -180,9 +180,9 @@ std::shared_ptr<T> FindByName(const std::vector<std::shared_ptr<T>>& items, std:
 }
 
 template <class T>
-Rt::Array<T> MakeArray(const std::vector<T>& items)
+Sys::Array<T> MakeArray(const std::vector<T>& items)
 {
-    Rt::Array<T> result(items.size());
+    Sys::Array<T> result(items.size());
     std::copy(items.begin(), items.end(), result.begin());
     return result;
 }
@@ -190,7 +190,7 @@ Rt::Array<T> MakeArray(const std::vector<T>& items)
 } // namespace
 
 DataRoot::DataRoot() = default;
-DataRoot::DataRoot(Rt::Blank b)
+DataRoot::DataRoot(Sys::Blank b)
     : Resource(b), RaidTokenDropModifier(0), RaidSilverDropModifier(0)
 {
 }
@@ -199,7 +199,7 @@ DataRoot::~DataRoot() = default;
 std::vector<std::shared_ptr<Card>> DataRoot::AllCardsWithHeroes() const
 {
     auto result = FilterItems(SharedCards);
-    const auto append = [&](const Rt::Array<std::shared_ptr<Card>>& items) {
+    const auto append = [&](const Sys::Array<std::shared_ptr<Card>>& items) {
         auto filtered = FilterItems(items);
         result.insert(result.end(), filtered.begin(), filtered.end());
     };
@@ -280,7 +280,7 @@ std::vector<std::shared_ptr<Buff>> DataRoot::GetDefaultKnownBuffs() const
 
 Raid::PlayerCreationData DataRoot::CreatePlayerData(
     std::string playerUid, const std::shared_ptr<Hero>& hero, std::string nickname,
-    const Rt::Dictionary<Common::Resources::ECustomizationType, std::shared_ptr<Common::Resources::CustomizationItemData>>*
+    const Sys::Dictionary<Common::Resources::ECustomizationType, std::shared_ptr<Common::Resources::CustomizationItemData>>*
         customization,
     const KnownItems<Card>* cardsKnown, const KnownItems<Card>* cardsLoot, const KnownItems<Potion>* potionsKnown,
     const KnownItems<Potion>* potionsLoot, const KnownItems<Relic>* relicsKnown, const KnownItems<Relic>* relicsLoot,
@@ -292,7 +292,7 @@ Raid::PlayerCreationData DataRoot::CreatePlayerData(
     Raid::EPlayerCreationFlag flags) const
 {
     using Raid::EPlayerCreationFlag;
-    RT_ASSERT(hero != nullptr, "CreatePlayerData needs a hero");
+    SYS_ASSERT(hero != nullptr, "CreatePlayerData needs a hero");
 
     std::vector<std::shared_ptr<Card>> deck;
     if (startingCards) {
@@ -344,7 +344,7 @@ Raid::PlayerCreationData DataRoot::CreatePlayerData(
     const auto restEntry = [](const std::shared_ptr<Potion>& potion) -> std::shared_ptr<PlayerPotionInfo> {
         if (!IsAlive(potion))
             return nullptr;
-        auto entry = Rt::MakeShared<PlayerPotionInfo>();
+        auto entry = Sys::MakeShared<PlayerPotionInfo>();
         entry->Item = potion;
         return entry;
     };
@@ -355,7 +355,7 @@ Raid::PlayerCreationData DataRoot::CreatePlayerData(
     if (villageCharacters) {
         std::vector<std::shared_ptr<VillageCharacterInfo>> infos;
         for (const auto& [character, reputation, dialogs] : *villageCharacters) {
-            auto info = Rt::MakeShared<VillageCharacterInfo>();
+            auto info = Sys::MakeShared<VillageCharacterInfo>();
             info->Character = character;
             info->Reputation = reputation;
             info->AvailableDialogsRange = dialogs;

@@ -18,8 +18,8 @@
 #include "Platform/Logic/Resources/Resource.h"
 #include "Raid/Logic/Resources/PlayerCreationData.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
-#include "Shared/Base/Rt/Collections/Dictionary.h"
-#include "Shared/Base/Rt/Types/Array.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Types/Array.h"
 
 namespace Common::Resources {
 class PurchasingRoot;
@@ -33,17 +33,17 @@ class LootDropOptions;
 
 // Item asset -> upgrade level, in insertion order.
 template <class T>
-using KnownItems = Rt::Dictionary<std::shared_ptr<T>, std::int32_t>;
+using KnownItems = Sys::Dictionary<std::shared_ptr<T>, std::int32_t>;
 
 // A village character with its reputation and available dialogs, as the profile gives it.
-using VillageCharacterState = std::tuple<std::shared_ptr<Common::Resources::VillageCharacter>, float, Rt::Vector2Int>;
+using VillageCharacterState = std::tuple<std::shared_ptr<Common::Resources::VillageCharacter>, float, Sys::Vector2Int>;
 
 class DataRoot : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(DataRoot)
+    SYS_OBJECT(DataRoot)
 
 public:
     DataRoot();
-    explicit DataRoot(Rt::Blank b);
+    explicit DataRoot(Sys::Blank b);
     ~DataRoot() override;
 
     // Every card of the game: the shared cards, each present hero's exclusive cards, the special
@@ -51,7 +51,7 @@ public:
     std::vector<std::shared_ptr<Card>> AllCardsWithHeroes() const;
     // The elements that are present and not Hidden, in order.
     template <class T>
-    static std::vector<std::shared_ptr<T>> FilterItems(const Rt::Array<std::shared_ptr<T>>& items)
+    static std::vector<std::shared_ptr<T>> FilterItems(const Sys::Array<std::shared_ptr<T>>& items)
     {
         std::vector<std::shared_ptr<T>> result;
         for (const auto& item : items)
@@ -77,7 +77,7 @@ public:
     // Sets result[item] = upgrade for each present, non-hidden item in order (a duplicate keeps its
     // first position).
     template <class T>
-    static void GetKnownItems(const Rt::Array<std::shared_ptr<T>>& items, KnownItems<T>& result, std::int32_t upgrade)
+    static void GetKnownItems(const Sys::Array<std::shared_ptr<T>>& items, KnownItems<T>& result, std::int32_t upgrade)
     {
         for (const auto& item : FilterItems(items))
             result.Set(item, upgrade);
@@ -87,7 +87,7 @@ public:
     // level 0): starting level min(MaxUpgrade, known level) (0 below MaxUpgrade 1), allowed level
     // min(MaxUpgrade, starting + 1). Empty when `knownItems` is null.
     template <class T, class Range>
-    static Rt::Array<std::shared_ptr<typename PlayerItemInfoOf<T>::Type>>
+    static Sys::Array<std::shared_ptr<typename PlayerItemInfoOf<T>::Type>>
     GetKnownEntries(const Range& inArray, const KnownItems<T>* knownItems, bool passUnknown)
     {
         using Entry = typename PlayerItemInfoOf<T>::Type;
@@ -99,7 +99,7 @@ public:
                 std::int32_t level = 0;
                 if (!knownItems->TryGetValue(item, level) && !passUnknown)
                     continue;
-                auto entry = Rt::MakeShared<Entry>();
+                auto entry = Sys::MakeShared<Entry>();
                 entry->Item = item;
                 entry->UpgradeStarting = item->MaxUpgrade < 1 ? 0 : std::min(item->MaxUpgrade, level);
                 entry->UpgradeAllowed = std::min(item->MaxUpgrade, entry->UpgradeStarting + 1);
@@ -111,7 +111,7 @@ public:
     // An entry per pair of the map, in its order: the level as given (not capped), allowed level
     // min(MaxUpgrade, level + 1). Empty for a null map.
     template <class T>
-    static Rt::Array<std::shared_ptr<typename PlayerItemInfoOf<T>::Type>> GetKnownEntries(const KnownItems<T>* knownItems)
+    static Sys::Array<std::shared_ptr<typename PlayerItemInfoOf<T>::Type>> GetKnownEntries(const KnownItems<T>* knownItems)
     {
         using Entry = typename PlayerItemInfoOf<T>::Type;
         std::vector<std::shared_ptr<Entry>> entries;
@@ -119,7 +119,7 @@ public:
             for (auto&& pair : *knownItems) {
                 if (!pair.Key)
                     continue;
-                auto entry = Rt::MakeShared<Entry>();
+                auto entry = Sys::MakeShared<Entry>();
                 entry->Item = pair.Key;
                 entry->UpgradeStarting = pair.Value;
                 entry->UpgradeAllowed = std::min(pair.Key->MaxUpgrade, pair.Value + 1);
@@ -133,7 +133,7 @@ public:
     // not give.
     Raid::PlayerCreationData CreatePlayerData(
         std::string playerUid, const std::shared_ptr<Hero>& hero, std::string nickname,
-        const Rt::Dictionary<Common::Resources::ECustomizationType, std::shared_ptr<Common::Resources::CustomizationItemData>>*
+        const Sys::Dictionary<Common::Resources::ECustomizationType, std::shared_ptr<Common::Resources::CustomizationItemData>>*
             customization,
         const KnownItems<Card>* cardsKnown, const KnownItems<Card>* cardsLoot, const KnownItems<Potion>* potionsKnown,
         const KnownItems<Potion>* potionsLoot, const KnownItems<Relic>* relicsKnown, const KnownItems<Relic>* relicsLoot,
@@ -145,30 +145,30 @@ public:
         Raid::EPlayerCreationFlag flags) const;
 
     AssetRef PrefabsDbStart;
-    Rt::Array<std::shared_ptr<Card>> MiscCards;
-    Rt::Array<std::shared_ptr<Card>> SpecialCards;
-    Rt::Array<std::shared_ptr<Card>> SharedCards;
-    Rt::Array<std::shared_ptr<Relic>> SharedRelics;
-    Rt::Array<std::shared_ptr<Potion>> SharedPotions;
-    Rt::Array<std::shared_ptr<Hero>> AllHeroes;
-    Rt::Array<std::shared_ptr<Creature>> AllCreatures;
+    Sys::Array<std::shared_ptr<Card>> MiscCards;
+    Sys::Array<std::shared_ptr<Card>> SpecialCards;
+    Sys::Array<std::shared_ptr<Card>> SharedCards;
+    Sys::Array<std::shared_ptr<Relic>> SharedRelics;
+    Sys::Array<std::shared_ptr<Potion>> SharedPotions;
+    Sys::Array<std::shared_ptr<Hero>> AllHeroes;
+    Sys::Array<std::shared_ptr<Creature>> AllCreatures;
     std::shared_ptr<Potion> RestPotion;
     std::shared_ptr<Potion> RestPotionFull;
     // Relics a dungeon buff room offers each player.
     std::int32_t StartingRelicsCount = 0;
-    Rt::Array<std::shared_ptr<Relic>> StartingRandomRelics;
-    Rt::Array<std::shared_ptr<Relic>> StartingDebuffRelics;
+    Sys::Array<std::shared_ptr<Relic>> StartingRandomRelics;
+    Sys::Array<std::shared_ptr<Relic>> StartingDebuffRelics;
     // Price of the first, second, ... re-roll of a raid; the last entry holds beyond.
-    Rt::Array<Common::Resources::PriceEntry> ReRollPrices;
+    Sys::Array<Common::Resources::PriceEntry> ReRollPrices;
     // The enchantment choice shown locked for players without the premium pass.
     std::int32_t EnchantmentLockIndex = 0;
-    Rt::Array<std::shared_ptr<BaseBuff>> BaseBuffs;
-    Rt::Array<std::shared_ptr<Buff>> AllBuffs;
+    Sys::Array<std::shared_ptr<BaseBuff>> BaseBuffs;
+    Sys::Array<std::shared_ptr<Buff>> AllBuffs;
     std::string RaidTokenDropModifierConfig;
     float RaidTokenDropModifier = 1.0f;
     std::string RaidSilverDropModifierConfig;
     float RaidSilverDropModifier = 1.0f;
-    Rt::Array<std::shared_ptr<CreatureSharedAbility>> AllSharedAbilities;
+    Sys::Array<std::shared_ptr<CreatureSharedAbility>> AllSharedAbilities;
     std::shared_ptr<LootDropOptions> DropDefault;
     std::shared_ptr<ResurrectOptions> ResurrectDefault;
     std::shared_ptr<Raid::Resources::DungeonStall> DungeonStall;
@@ -183,9 +183,9 @@ public:
 
 private:
     template <class T>
-    static Rt::Array<T> ToArray(std::vector<T>&& items)
+    static Sys::Array<T> ToArray(std::vector<T>&& items)
     {
-        Rt::Array<T> result(items.size());
+        Sys::Array<T> result(items.size());
         std::move(items.begin(), items.end(), result.begin());
         return result;
     }

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <limits>
 
-#include "Shared/Base/Rt/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Raid/Logic/Loot/LootDropOptions.h"
 #include "Raid/Logic/Loot/TokenRewards.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
-#include "Raid/Logic/Scripts/RandomUtils.h"
-#include "Shared/Base/Rt/Random/IRandom.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Common/Logic/Scripts/RandomUtils.h"
+#include "Shared/Base/Sys/Random/IRandom.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 
@@ -23,7 +23,7 @@ using Platform::MathUtils::RandomExtensions;
 
 namespace Raid::Resources {
 
-RT_DEFINE_TYPE_OF(ERoomGenerator, "Vorlenmark.Raid.Resources.ERoomGenerator")
+SYS_DEFINE_TYPE_OF(ERoomGenerator, "Vorlenmark.Raid.Resources.ERoomGenerator")
 {
     t.Module("Raid.Logic");
     t.Member("Normal", ERoomGenerator::Normal).Member("Linear", ERoomGenerator::Linear);
@@ -31,7 +31,7 @@ RT_DEFINE_TYPE_OF(ERoomGenerator, "Vorlenmark.Raid.Resources.ERoomGenerator")
 
 } // namespace Raid::Resources
 
-RT_DEFINE_TYPE(Raid::EncounterInfo, "Vorlenmark.Raid.EncounterInfo")
+SYS_DEFINE_TYPE(Raid::EncounterInfo, "Vorlenmark.Raid.EncounterInfo")
 {
     t.Module("Raid.Logic").Serializable();
     using Raid::EncounterInfo;
@@ -40,14 +40,14 @@ RT_DEFINE_TYPE(Raid::EncounterInfo, "Vorlenmark.Raid.EncounterInfo")
     t.Field("RewardsPack", &EncounterInfo::RewardsPack);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::CreatureInfoBrief, "Vorlenmark.Raid.Resources.CreatureInfoBrief")
+SYS_DEFINE_TYPE(Raid::Resources::CreatureInfoBrief, "Vorlenmark.Raid.Resources.CreatureInfoBrief")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Data", &CreatureInfoBrief::Data);
     t.Field("Upgrade", &CreatureInfoBrief::Upgrade);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::CreatureInfo, "Vorlenmark.Raid.Resources.CreatureInfo")
+SYS_DEFINE_TYPE(Raid::Resources::CreatureInfo, "Vorlenmark.Raid.Resources.CreatureInfo")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Data", &CreatureInfo::Data);
@@ -55,7 +55,7 @@ RT_DEFINE_TYPE(Raid::Resources::CreatureInfo, "Vorlenmark.Raid.Resources.Creatur
     t.Field("Abilities", &CreatureInfo::Abilities);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::CreatureSharedAbilityWeightedInfo,
+SYS_DEFINE_TYPE(Raid::Resources::CreatureSharedAbilityWeightedInfo,
                "Vorlenmark.Raid.Resources.CreatureSharedAbilityWeightedInfo")
 {
     t.Module("Raid.Logic").Serializable();
@@ -63,7 +63,7 @@ RT_DEFINE_TYPE(Raid::Resources::CreatureSharedAbilityWeightedInfo,
     t.Field("Ability", &CreatureSharedAbilityWeightedInfo::Ability);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::EncounterCreaturesInfo, "Vorlenmark.Raid.Resources.EncounterCreaturesInfo")
+SYS_DEFINE_TYPE(Raid::Resources::EncounterCreaturesInfo, "Vorlenmark.Raid.Resources.EncounterCreaturesInfo")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Kind", &EncounterCreaturesInfo::Kind);
@@ -71,14 +71,14 @@ RT_DEFINE_TYPE(Raid::Resources::EncounterCreaturesInfo, "Vorlenmark.Raid.Resourc
     t.Field("Rewards", &EncounterCreaturesInfo::Rewards);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::CreatureSpawn, "Vorlenmark.Raid.Resources.CreatureSpawn")
+SYS_DEFINE_TYPE(Raid::Resources::CreatureSpawn, "Vorlenmark.Raid.Resources.CreatureSpawn")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Probability", &CreatureSpawn::Probability);
     t.Field("Creature", &CreatureSpawn::Creature);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::CreaturesPack, "Vorlenmark.Raid.Resources.CreaturesPack")
+SYS_DEFINE_TYPE(Raid::Resources::CreaturesPack, "Vorlenmark.Raid.Resources.CreaturesPack")
 {
     t.Module("Raid.Logic").Base<Resource>();
     t.Field("Creatures", &CreaturesPack::Creatures);
@@ -88,21 +88,21 @@ RT_DEFINE_TYPE(Raid::Resources::CreaturesPack, "Vorlenmark.Raid.Resources.Creatu
     t.Field("Silver", &CreaturesPack::Silver);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::EncounterGenerationOptions, "Vorlenmark.Raid.Resources.EncounterGenerationOptions")
+SYS_DEFINE_TYPE(Raid::Resources::EncounterGenerationOptions, "Vorlenmark.Raid.Resources.EncounterGenerationOptions")
 {
     t.Module("Raid.Logic").Base<Resource>().Abstract();
     t.Field("ExitBattle", &EncounterGenerationOptions::ExitBattle);
     t.Field("ExitBattlesCount", &EncounterGenerationOptions::ExitBattlesCount);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::CreaturesInfo, "Vorlenmark.Raid.Resources.CreaturesInfo")
+SYS_DEFINE_TYPE(Raid::Resources::CreaturesInfo, "Vorlenmark.Raid.Resources.CreaturesInfo")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Creature", &CreaturesInfo::Creature);
     t.Field("Count", &CreaturesInfo::Count);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::CreatureRoomInfo, "Vorlenmark.Raid.Resources.CreatureRoomInfo")
+SYS_DEFINE_TYPE(Raid::Resources::CreatureRoomInfo, "Vorlenmark.Raid.Resources.CreatureRoomInfo")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Creatures", &CreatureRoomInfo::Creatures);
@@ -110,14 +110,14 @@ RT_DEFINE_TYPE(Raid::Resources::CreatureRoomInfo, "Vorlenmark.Raid.Resources.Cre
     t.Field("SharedAbilities", &CreatureRoomInfo::SharedAbilities);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::ManualEncounterGenerationOptions,
+SYS_DEFINE_TYPE(Raid::Resources::ManualEncounterGenerationOptions,
                "Vorlenmark.Raid.Resources.ManualEncounterGenerationOptions")
 {
     t.Module("Raid.Logic").Base<EncounterGenerationOptions>();
     t.Field("Rooms", &ManualEncounterGenerationOptions::Rooms);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::EncounterEntry, "Vorlenmark.Raid.Resources.EncounterEntry")
+SYS_DEFINE_TYPE(Raid::Resources::EncounterEntry, "Vorlenmark.Raid.Resources.EncounterEntry")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("StartsFromBattle", &EncounterEntry::StartsFromBattle);
@@ -128,7 +128,7 @@ RT_DEFINE_TYPE(Raid::Resources::EncounterEntry, "Vorlenmark.Raid.Resources.Encou
     t.Field("SharedAbilities", &EncounterEntry::SharedAbilities);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::Keyframe, "Engine.Keyframe")
+SYS_DEFINE_TYPE(Raid::Resources::Keyframe, "Engine.Keyframe")
 {
     t.Module("Engine").Serializable();
     t.Field("time", &Keyframe::time);
@@ -137,13 +137,13 @@ RT_DEFINE_TYPE(Raid::Resources::Keyframe, "Engine.Keyframe")
     t.Field("outTangent", &Keyframe::outTangent);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::AnimationCurve, "Engine.AnimationCurve")
+SYS_DEFINE_TYPE(Raid::Resources::AnimationCurve, "Engine.AnimationCurve")
 {
     t.Module("Engine").Serializable();
     t.Field("keys", &AnimationCurve::keys);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::SemiAutomaticEncounterGenerationOptions,
+SYS_DEFINE_TYPE(Raid::Resources::SemiAutomaticEncounterGenerationOptions,
                "Vorlenmark.Raid.Resources.SemiAutomaticEncounterGenerationOptions")
 {
     using S = SemiAutomaticEncounterGenerationOptions;
@@ -158,7 +158,7 @@ RT_DEFINE_TYPE(Raid::Resources::SemiAutomaticEncounterGenerationOptions,
     t.Field("CurveGenerationStep", &S::CurveGenerationStep);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::LevelGenerationOptions, "Vorlenmark.Raid.Resources.LevelGenerationOptions")
+SYS_DEFINE_TYPE(Raid::Resources::LevelGenerationOptions, "Vorlenmark.Raid.Resources.LevelGenerationOptions")
 {
     using L = LevelGenerationOptions;
     t.Module("Raid.Logic").Base<Resource>();
@@ -191,9 +191,9 @@ namespace Raid::Resources {
 namespace {
 
 template <class T>
-Rt::Array<T> ToArray(std::vector<T>&& items)
+Sys::Array<T> ToArray(std::vector<T>&& items)
 {
-    Rt::Array<T> result(items.size());
+    Sys::Array<T> result(items.size());
     std::move(items.begin(), items.end(), result.begin());
     return result;
 }
@@ -214,7 +214,7 @@ std::vector<float> CreaturesPack::GetCreaturesWeights() const
 }
 
 std::pair<std::vector<std::shared_ptr<Creature>>, std::shared_ptr<RewardsPack>>
-GenerateEnemiesFromPacks(Rt::IRandom& random, const Rt::Array<std::shared_ptr<CreaturesPack>>& packs,
+GenerateEnemiesFromPacks(Sys::IRandom& random, const Sys::Array<std::shared_ptr<CreaturesPack>>& packs,
                          const CreaturesPackFilter& filter)
 {
     if (packs.empty()) {
@@ -258,16 +258,16 @@ GenerateEnemiesFromPacks(Rt::IRandom& random, const Rt::Array<std::shared_ptr<Cr
 
 // ---- EncounterGenerationOptions ----
 
-EncounterCreaturesInfo EncounterGenerationOptions::GenerateEnemies(const EncounterInfo&, std::int32_t, Rt::IRandom&,
-                                                                   const Rt::Array<CreatureInfo>*) const
+EncounterCreaturesInfo EncounterGenerationOptions::GenerateEnemies(const EncounterInfo&, std::int32_t, Sys::IRandom&,
+                                                                   const Sys::Array<CreatureInfo>*) const
 {
     return {};
 }
 
 std::vector<std::shared_ptr<Creature>> EncounterGenerationOptions::Creatures() const { return {}; }
 
-void EncounterGenerationOptions::SetSharedAbilities(Rt::IRandom& random, EncounterCreaturesInfo& result, std::int32_t count,
-                                                    const Rt::Array<CreatureSharedAbilityWeightedInfo>& sharedAbilities)
+void EncounterGenerationOptions::SetSharedAbilities(Sys::IRandom& random, EncounterCreaturesInfo& result, std::int32_t count,
+                                                    const Sys::Array<CreatureSharedAbilityWeightedInfo>& sharedAbilities)
 {
     const auto n = static_cast<std::int32_t>(result.Creatures.size());
     if (n == 0)
@@ -284,9 +284,9 @@ void EncounterGenerationOptions::SetSharedAbilities(Rt::IRandom& random, Encount
     }
 }
 
-Rt::Array<std::shared_ptr<CreatureSharedAbility>>
-EncounterGenerationOptions::GetSharedAbilities(Rt::IRandom& random,
-                                               const Rt::Array<CreatureSharedAbilityWeightedInfo>& abilities)
+Sys::Array<std::shared_ptr<CreatureSharedAbility>>
+EncounterGenerationOptions::GetSharedAbilities(Sys::IRandom& random,
+                                               const Sys::Array<CreatureSharedAbilityWeightedInfo>& abilities)
 {
     std::vector<float> weights;
     weights.reserve(abilities.size());
@@ -298,7 +298,7 @@ EncounterGenerationOptions::GetSharedAbilities(Rt::IRandom& random,
     const auto& ability = abilities[static_cast<std::size_t>(chosen)].Ability;
     if (!IsAlive(ability))
         return {};
-    return Rt::Array<std::shared_ptr<CreatureSharedAbility>>{ability};
+    return Sys::Array<std::shared_ptr<CreatureSharedAbility>>{ability};
 }
 
 // ---- Manual ----
@@ -326,8 +326,8 @@ std::vector<CreatureInfo> ManualEncounterGenerationOptions::GetCreatures(const C
 }
 
 EncounterCreaturesInfo ManualEncounterGenerationOptions::GenerateEnemies(const EncounterInfo&, std::int32_t encounter,
-                                                                         Rt::IRandom& random,
-                                                                         const Rt::Array<CreatureInfo>*) const
+                                                                         Sys::IRandom& random,
+                                                                         const Sys::Array<CreatureInfo>*) const
 {
     EncounterCreaturesInfo result;
     result.Kind = EBattleKind::Normal;
@@ -365,7 +365,7 @@ SemiAutomaticEncounterGenerationOptions::SemiAutomaticEncounterGenerationOptions
     MaxCreaturesUpgrade.keys = {Keyframe{0, 1, inf, inf}, Keyframe{1, 1, inf, inf}};
 }
 
-const Rt::Array<std::shared_ptr<EncounterEntry>>* SemiAutomaticEncounterGenerationOptions::GetEncounters(EBattleKind kind) const
+const Sys::Array<std::shared_ptr<EncounterEntry>>* SemiAutomaticEncounterGenerationOptions::GetEncounters(EBattleKind kind) const
 {
     switch (kind) {
     case EBattleKind::Normal: return &EncountersNormal;
@@ -377,7 +377,7 @@ const Rt::Array<std::shared_ptr<EncounterEntry>>* SemiAutomaticEncounterGenerati
 
 std::shared_ptr<EncounterEntry> SemiAutomaticEncounterGenerationOptions::GetEncounters(const EncounterInfo& info,
                                                                                       std::int32_t encounter,
-                                                                                      Rt::IRandom& random,
+                                                                                      Sys::IRandom& random,
                                                                                       EBattleKind& selectedBattleKind) const
 {
     constexpr EBattleKind kinds[] = {EBattleKind::Normal, EBattleKind::Elite, EBattleKind::Boss};
@@ -428,7 +428,7 @@ std::shared_ptr<EncounterEntry> SemiAutomaticEncounterGenerationOptions::GetEnco
 
 std::int32_t SemiAutomaticEncounterGenerationOptions::GetMonsterUpgrade(const Creature& creature, std::int32_t encounter,
                                                                         const EncounterEntry& encounterEntry,
-                                                                        Rt::IRandom& random) const
+                                                                        Sys::IRandom& random) const
 {
     const std::int32_t step = CurveGenerationStep == 0 ? 0 : encounter / CurveGenerationStep;
 
@@ -465,7 +465,7 @@ std::int32_t SemiAutomaticEncounterGenerationOptions::GetMonsterUpgrade(const Cr
 }
 
 bool SemiAutomaticEncounterGenerationOptions::IsNotEqualToLastEncounter(const std::shared_ptr<CreaturesPack>& pack,
-                                                                        const Rt::Array<CreatureInfo>* last)
+                                                                        const Sys::Array<CreatureInfo>* last)
 {
     if (!last || last->empty() || !pack || pack->Creatures.empty() || pack->Creatures.size() != last->size())
         return true;
@@ -479,8 +479,8 @@ bool SemiAutomaticEncounterGenerationOptions::IsNotEqualToLastEncounter(const st
 }
 
 EncounterCreaturesInfo SemiAutomaticEncounterGenerationOptions::GenerateEnemies(
-    const EncounterInfo& info, std::int32_t encounter, Rt::IRandom& random,
-    const Rt::Array<CreatureInfo>* lastGeneratedCreatures) const
+    const EncounterInfo& info, std::int32_t encounter, Sys::IRandom& random,
+    const Sys::Array<CreatureInfo>* lastGeneratedCreatures) const
 {
     EncounterCreaturesInfo result;
     EBattleKind kind = EBattleKind::None;
@@ -512,7 +512,7 @@ EncounterCreaturesInfo SemiAutomaticEncounterGenerationOptions::GenerateEnemies(
 std::vector<std::shared_ptr<Creature>> SemiAutomaticEncounterGenerationOptions::Creatures() const
 {
     std::vector<std::shared_ptr<Creature>> result;
-    const auto add = [&](const Rt::Array<std::shared_ptr<EncounterEntry>>& entries) {
+    const auto add = [&](const Sys::Array<std::shared_ptr<EncounterEntry>>& entries) {
         for (const auto& entry : entries) {
             if (!entry)
                 continue;
@@ -529,7 +529,7 @@ std::vector<std::shared_ptr<Creature>> SemiAutomaticEncounterGenerationOptions::
     return result;
 }
 
-bool SemiAutomaticEncounterGenerationOptions::IsEncountersValid(const Rt::Array<std::shared_ptr<EncounterEntry>>& entries)
+bool SemiAutomaticEncounterGenerationOptions::IsEncountersValid(const Sys::Array<std::shared_ptr<EncounterEntry>>& entries)
 {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& entry = entries[i];
@@ -546,7 +546,7 @@ bool SemiAutomaticEncounterGenerationOptions::IsEncountersValid(const Rt::Array<
     return true;
 }
 
-bool SemiAutomaticEncounterGenerationOptions::IsBossLevelOverwritten(const Rt::Array<std::shared_ptr<EncounterEntry>>& entries)
+bool SemiAutomaticEncounterGenerationOptions::IsBossLevelOverwritten(const Sys::Array<std::shared_ptr<EncounterEntry>>& entries)
 {
     for (const auto& entry : entries)
         if (!entry || entry->OverwriteMinUpgrade < 0 || entry->OverwriteMaxUpgrade < 0)
@@ -571,7 +571,7 @@ void SemiAutomaticEncounterGenerationOptions::GenerateCurves()
         return;
     const std::int32_t n = std::max(step * (MinUpgradesCurveRange.y - MinUpgradesCurveRange.x), step);
     const float inf = std::numeric_limits<float>::infinity();
-    const auto valueAt = [](const Rt::Vector2Int& range, float c) {
+    const auto valueAt = [](const Sys::Vector2Int& range, float c) {
         return std::floor(static_cast<float>(range.x) + c * static_cast<float>(range.y - range.x));
     };
     std::vector<Keyframe> lows;

@@ -9,9 +9,9 @@
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
-#include "Shared/Base/Rt/Collections/Dictionary.h"
-#include "Shared/Base/Rt/Math/VectorInt.h"
-#include "Shared/Base/Rt/Types/Array.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Math/VectorInt.h"
+#include "Shared/Base/Sys/Types/Array.h"
 
 namespace Common::Resources {
 enum class ECustomizationType : std::uint8_t;
@@ -35,40 +35,40 @@ enum class EPlayerCreationFlag : std::int32_t {
     HasAdvancedPremium = 512,
     IgnoreStartingItems = 60,
 };
-RT_TYPE_OF(EPlayerCreationFlag);
+SYS_TYPE_OF(EPlayerCreationFlag);
 RAID_ENUM_FLAG_OPS(EPlayerCreationFlag)
 
 // An item the player brings, with its starting and highest allowed upgrade level.
-class PlayerCardInfo : public Rt::Object {
-    RT_OBJECT(PlayerCardInfo)
+class PlayerCardInfo : public Sys::Object {
+    SYS_OBJECT(PlayerCardInfo)
 
 public:
     PlayerCardInfo() = default;
-    explicit PlayerCardInfo(Rt::Blank b) : Object(b) {}
+    explicit PlayerCardInfo(Sys::Blank b) : Object(b) {}
 
     std::shared_ptr<Resources::Card> Item;
     std::int32_t UpgradeStarting = 0;
     std::int32_t UpgradeAllowed = 0;
 };
 
-class PlayerRelicInfo : public Rt::Object {
-    RT_OBJECT(PlayerRelicInfo)
+class PlayerRelicInfo : public Sys::Object {
+    SYS_OBJECT(PlayerRelicInfo)
 
 public:
     PlayerRelicInfo() = default;
-    explicit PlayerRelicInfo(Rt::Blank b) : Object(b) {}
+    explicit PlayerRelicInfo(Sys::Blank b) : Object(b) {}
 
     std::shared_ptr<Resources::Relic> Item;
     std::int32_t UpgradeStarting = 0;
     std::int32_t UpgradeAllowed = 0;
 };
 
-class PlayerPotionInfo : public Rt::Object {
-    RT_OBJECT(PlayerPotionInfo)
+class PlayerPotionInfo : public Sys::Object {
+    SYS_OBJECT(PlayerPotionInfo)
 
 public:
     PlayerPotionInfo() = default;
-    explicit PlayerPotionInfo(Rt::Blank b) : Object(b) {}
+    explicit PlayerPotionInfo(Sys::Blank b) : Object(b) {}
 
     std::shared_ptr<Resources::Potion> Item;
     std::int32_t UpgradeStarting = 0;
@@ -92,29 +92,29 @@ struct PlayerItemInfoOf<Resources::Potion> {
 };
 
 struct MaxDropPriority {
-    RT_TYPE(MaxDropPriority)
+    SYS_TYPE(MaxDropPriority)
 
-    Rt::Array<std::shared_ptr<Resources::Card>> Cards;
-    Rt::Array<std::shared_ptr<Resources::Potion>> Potions;
-    Rt::Array<std::shared_ptr<Resources::Relic>> Relics;
+    Sys::Array<std::shared_ptr<Resources::Card>> Cards;
+    Sys::Array<std::shared_ptr<Resources::Potion>> Potions;
+    Sys::Array<std::shared_ptr<Resources::Relic>> Relics;
 };
 
-class VillageCharacterInfo : public Rt::Object {
-    RT_OBJECT(VillageCharacterInfo)
+class VillageCharacterInfo : public Sys::Object {
+    SYS_OBJECT(VillageCharacterInfo)
 
 public:
     VillageCharacterInfo();
-    explicit VillageCharacterInfo(Rt::Blank b);
+    explicit VillageCharacterInfo(Sys::Blank b);
     ~VillageCharacterInfo() override;
 
     std::shared_ptr<Common::Resources::VillageCharacter> Character;
     float Reputation = 0;
-    Rt::Vector2Int AvailableDialogsRange;
+    Sys::Vector2Int AvailableDialogsRange;
 };
 
 // Empty containers stand for "none" (containers are values here).
 struct PlayerCreationData {
-    RT_TYPE(PlayerCreationData)
+    SYS_TYPE(PlayerCreationData)
 
     PlayerCreationData();
     PlayerCreationData(const PlayerCreationData&);
@@ -126,28 +126,28 @@ struct PlayerCreationData {
     std::shared_ptr<Resources::Hero> Character;
     std::string PlayerUid;
     std::string Nickname;
-    Rt::Dictionary<Common::Resources::ECustomizationType, std::shared_ptr<Common::Resources::CustomizationItemData>>
+    Sys::Dictionary<Common::Resources::ECustomizationType, std::shared_ptr<Common::Resources::CustomizationItemData>>
         Customization;
     std::int32_t HealthMax = 0;
     std::int32_t EnergyMax = 0;
     std::int32_t PotionsMaxCount = 0;
     std::int32_t SilverMultiplier = 0;
     std::int32_t EnergyRestorePrice = 0;
-    Rt::Array<Resources::LootWhenEscapeRate> PercentLootRefuseGoDeeper;
+    Sys::Array<Resources::LootWhenEscapeRate> PercentLootRefuseGoDeeper;
     std::int32_t PercentLootDefeated = 0;
-    Rt::Array<std::shared_ptr<PlayerCardInfo>> DeckCards;
-    Rt::Array<std::shared_ptr<PlayerRelicInfo>> DeckRelics;
-    Rt::Array<std::shared_ptr<PlayerPotionInfo>> DeckPotions;
-    Rt::Array<std::shared_ptr<PlayerCardInfo>> LootCards;
-    Rt::Array<std::shared_ptr<PlayerRelicInfo>> LootRelics;
-    Rt::Array<std::shared_ptr<PlayerPotionInfo>> LootPotions;
-    Rt::Array<std::shared_ptr<PlayerCardInfo>> ColorlessCards;
+    Sys::Array<std::shared_ptr<PlayerCardInfo>> DeckCards;
+    Sys::Array<std::shared_ptr<PlayerRelicInfo>> DeckRelics;
+    Sys::Array<std::shared_ptr<PlayerPotionInfo>> DeckPotions;
+    Sys::Array<std::shared_ptr<PlayerCardInfo>> LootCards;
+    Sys::Array<std::shared_ptr<PlayerRelicInfo>> LootRelics;
+    Sys::Array<std::shared_ptr<PlayerPotionInfo>> LootPotions;
+    Sys::Array<std::shared_ptr<PlayerCardInfo>> ColorlessCards;
     std::shared_ptr<PlayerPotionInfo> RestPotion;
     std::shared_ptr<PlayerPotionInfo> RestPotionFull;
-    Rt::Array<std::shared_ptr<PlayerRelicInfo>> Equipments;
+    Sys::Array<std::shared_ptr<PlayerRelicInfo>> Equipments;
     Raid::MaxDropPriority MaxDropPriority;
-    Rt::Array<Common::Resources::CurrencyEntry> AllowableTokens;
-    Rt::Array<std::shared_ptr<VillageCharacterInfo>> VillageCharacters;
+    Sys::Array<Common::Resources::CurrencyEntry> AllowableTokens;
+    Sys::Array<std::shared_ptr<VillageCharacterInfo>> VillageCharacters;
     EPlayerCreationFlag Flags = EPlayerCreationFlag::None;
     Common::Resources::ECurrency ShardHuntCurrency = Common::Resources::ECurrency::None;
     float ResurrectPriceMod = 0;

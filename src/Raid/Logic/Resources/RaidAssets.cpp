@@ -3,8 +3,8 @@
 #include "Raid/Logic/Resources/RaidAssets.h"
 
 #include "Platform/Logic/Resources/ResourceAssetAttribute.h"
-#include "Shared/Base/Rt/Types/MathTypes.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 using namespace Raid::Resources;
 using Platform::Logic::Resources::Resource;
@@ -18,7 +18,7 @@ std::shared_ptr<const ResourceAssetAttribute> Mask(ResourceAssetMask mask)
 }
 } // namespace
 
-RT_DEFINE_TYPE(Raid::Resources::Card, "Vorlenmark.Raid.Resources.Card")
+SYS_DEFINE_TYPE(Raid::Resources::Card, "Vorlenmark.Raid.Resources.Card")
 {
     t.Module("Raid.Logic").Base<RarityItem>();
     t.Field("Type", &Card::Type);
@@ -32,7 +32,7 @@ RT_DEFINE_TYPE(Raid::Resources::Card, "Vorlenmark.Raid.Resources.Card")
     t.Field("AssetApply", &Card::AssetApply).WithAttribute(Mask(ResourceAssetMask::RaidApply));
 }
 
-RT_DEFINE_TYPE(Raid::Resources::Relic, "Vorlenmark.Raid.Resources.Relic")
+SYS_DEFINE_TYPE(Raid::Resources::Relic, "Vorlenmark.Raid.Resources.Relic")
 {
     t.Module("Raid.Logic").Base<RarityItem>();
     t.Field("Flags", &Relic::Flags);
@@ -41,7 +41,7 @@ RT_DEFINE_TYPE(Raid::Resources::Relic, "Vorlenmark.Raid.Resources.Relic")
     t.Field("AssetApply", &Relic::AssetApply).WithAttribute(Mask(ResourceAssetMask::RaidApply));
 }
 
-RT_DEFINE_TYPE(Raid::Resources::Potion, "Vorlenmark.Raid.Resources.Potion")
+SYS_DEFINE_TYPE(Raid::Resources::Potion, "Vorlenmark.Raid.Resources.Potion")
 {
     t.Module("Raid.Logic").Base<RarityItem>();
     t.Field("Location", &Potion::Location);
@@ -51,20 +51,20 @@ RT_DEFINE_TYPE(Raid::Resources::Potion, "Vorlenmark.Raid.Resources.Potion")
     t.Field("AssetApply", &Potion::AssetApply).WithAttribute(Mask(ResourceAssetMask::RaidApply));
 }
 
-RT_DEFINE_TYPE(Raid::Resources::Building, "Vorlenmark.Raid.Resources.Building")
+SYS_DEFINE_TYPE(Raid::Resources::Building, "Vorlenmark.Raid.Resources.Building")
 {
     t.Module("Raid.Logic").Base<RarityItem>();
     t.Field("Asset", &Building::Asset).WithAttribute(Mask(ResourceAssetMask::RaidBuilding));
 }
 
-RT_DEFINE_TYPE(Raid::Resources::EventCondition, "Vorlenmark.Raid.Resources.EventCondition")
+SYS_DEFINE_TYPE(Raid::Resources::EventCondition, "Vorlenmark.Raid.Resources.EventCondition")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Codename", &EventCondition::Codename);
     t.Field("Condition", &EventCondition::Condition);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::Event, "Vorlenmark.Raid.Resources.Event")
+SYS_DEFINE_TYPE(Raid::Resources::Event, "Vorlenmark.Raid.Resources.Event")
 {
     t.Module("Raid.Logic").Base<RarityItem>();
     t.Field("IsBattle", &Event::IsBattle);
@@ -72,12 +72,12 @@ RT_DEFINE_TYPE(Raid::Resources::Event, "Vorlenmark.Raid.Resources.Event")
     t.Field("Asset", &Event::Asset).WithAttribute(Mask(ResourceAssetMask::OnDemand));
 }
 
-RT_DEFINE_TYPE(Raid::Resources::Ability, "Vorlenmark.Raid.Resources.Ability")
+SYS_DEFINE_TYPE(Raid::Resources::Ability, "Vorlenmark.Raid.Resources.Ability")
 {
     t.Module("Raid.Logic").Base<EffectsHost>();
 }
 
-RT_DEFINE_TYPE(Raid::Resources::Buff, "Vorlenmark.Raid.Resources.Buff")
+SYS_DEFINE_TYPE(Raid::Resources::Buff, "Vorlenmark.Raid.Resources.Buff")
 {
     t.Module("Raid.Logic").Base<EffectsHost>();
     t.Field("Kind", &Buff::Kind);
@@ -91,13 +91,13 @@ RT_DEFINE_TYPE(Raid::Resources::Buff, "Vorlenmark.Raid.Resources.Buff")
     t.Field("AssetApply", &Buff::AssetApply).WithAttribute(Mask(ResourceAssetMask::RaidApply));
 }
 
-RT_DEFINE_TYPE(Raid::Resources::BaseBuff, "Vorlenmark.Raid.Resources.BaseBuff")
+SYS_DEFINE_TYPE(Raid::Resources::BaseBuff, "Vorlenmark.Raid.Resources.BaseBuff")
 {
     t.Module("Raid.Logic").Base<Buff>();
     t.Field("Type", &BaseBuff::Type);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::CreatureAbilityEntry, "Vorlenmark.Raid.Resources.CreatureAbilityEntry")
+SYS_DEFINE_TYPE(Raid::Resources::CreatureAbilityEntry, "Vorlenmark.Raid.Resources.CreatureAbilityEntry")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Target", &CreatureAbilityEntry::Target);
@@ -107,7 +107,7 @@ RT_DEFINE_TYPE(Raid::Resources::CreatureAbilityEntry, "Vorlenmark.Raid.Resources
     t.Field("Apply", &CreatureAbilityEntry::Apply);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::CreatureAbilityUsage, "Vorlenmark.Raid.Resources.CreatureAbilityUsage")
+SYS_DEFINE_TYPE(Raid::Resources::CreatureAbilityUsage, "Vorlenmark.Raid.Resources.CreatureAbilityUsage")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Name", &CreatureAbilityUsage::Name);
@@ -116,7 +116,7 @@ RT_DEFINE_TYPE(Raid::Resources::CreatureAbilityUsage, "Vorlenmark.Raid.Resources
     t.Field("Usage", &CreatureAbilityUsage::Usage);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::Creature, "Vorlenmark.Raid.Resources.Creature")
+SYS_DEFINE_TYPE(Raid::Resources::Creature, "Vorlenmark.Raid.Resources.Creature")
 {
     t.Module("Raid.Logic").Base<Resource>();
     t.Field("ReferenceName", &Creature::ReferenceName);
@@ -136,14 +136,14 @@ RT_DEFINE_TYPE(Raid::Resources::Creature, "Vorlenmark.Raid.Resources.Creature")
     t.Field("Asset", &Creature::Asset).WithAttribute(Mask(ResourceAssetMask::OnDemand));
 }
 
-RT_DEFINE_TYPE(Raid::Resources::CreatureSharedAbility, "Vorlenmark.Raid.Resources.CreatureSharedAbility")
+SYS_DEFINE_TYPE(Raid::Resources::CreatureSharedAbility, "Vorlenmark.Raid.Resources.CreatureSharedAbility")
 {
     t.Module("Raid.Logic").Base<Resource>();
     t.Field("UseBefore", &CreatureSharedAbility::UseBefore);
     t.Field("UseByDefault", &CreatureSharedAbility::UseByDefault);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::TurnOptions, "Vorlenmark.Raid.Resources.TurnOptions")
+SYS_DEFINE_TYPE(Raid::Resources::TurnOptions, "Vorlenmark.Raid.Resources.TurnOptions")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("DrawCardsAmount", &TurnOptions::DrawCardsAmount);
@@ -151,28 +151,28 @@ RT_DEFINE_TYPE(Raid::Resources::TurnOptions, "Vorlenmark.Raid.Resources.TurnOpti
     t.Field("ActiveCardsAmountMax", &TurnOptions::ActiveCardsAmountMax);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::CardEntry, "Vorlenmark.Raid.Resources.CardEntry")
+SYS_DEFINE_TYPE(Raid::Resources::CardEntry, "Vorlenmark.Raid.Resources.CardEntry")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Card", &CardEntry::Card);
     t.Field("Count", &CardEntry::Count);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::EquipmentInfo, "Vorlenmark.Raid.Resources.EquipmentInfo")
+SYS_DEFINE_TYPE(Raid::Resources::EquipmentInfo, "Vorlenmark.Raid.Resources.EquipmentInfo")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Type", &EquipmentInfo::Type);
     t.Field("Item", &EquipmentInfo::Item);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::LootWhenEscapeRate, "Vorlenmark.Raid.Resources.LootWhenEscapeRate")
+SYS_DEFINE_TYPE(Raid::Resources::LootWhenEscapeRate, "Vorlenmark.Raid.Resources.LootWhenEscapeRate")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("PercentPassed", &LootWhenEscapeRate::PercentPassed);
     t.Field("LootRate", &LootWhenEscapeRate::LootRate);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::Hero, "Vorlenmark.Raid.Resources.Hero")
+SYS_DEFINE_TYPE(Raid::Resources::Hero, "Vorlenmark.Raid.Resources.Hero")
 {
     t.Module("Raid.Logic").Base<Resource>();
     t.Field("ReferenceName", &Hero::ReferenceName);
@@ -196,7 +196,7 @@ RT_DEFINE_TYPE(Raid::Resources::Hero, "Vorlenmark.Raid.Resources.Hero")
     t.Field("AlternativeAsset", &Hero::AlternativeAsset).WithAttribute(Mask(ResourceAssetMask::OnDemand));
 }
 
-RT_DEFINE_TYPE(Raid::Resources::DungeonStall, "Vorlenmark.Raid.Resources.DungeonStall")
+SYS_DEFINE_TYPE(Raid::Resources::DungeonStall, "Vorlenmark.Raid.Resources.DungeonStall")
 {
     t.Module("Raid.Logic").Base<Resource>();
     t.Field("CardRemovePriceInitial", &DungeonStall::CardRemovePriceInitial);
@@ -230,7 +230,7 @@ std::shared_ptr<CreatureAbilityEntry> Creature::GetEntry(EUsageType type, std::i
     }
 }
 
-std::int32_t LootWhenEscapeRate::GetRate(const Rt::Array<LootWhenEscapeRate>& rows, std::int32_t progressPercent) noexcept
+std::int32_t LootWhenEscapeRate::GetRate(const Sys::Array<LootWhenEscapeRate>& rows, std::int32_t progressPercent) noexcept
 {
     for (const auto& row : rows)
         if (row.PercentPassed >= progressPercent)

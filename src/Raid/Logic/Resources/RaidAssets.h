@@ -16,8 +16,8 @@
 #include "Platform/Logic/Resources/AssetReference.h"
 #include "Platform/Logic/Resources/Resource.h"
 #include "Raid/Logic/Resources/RaidEnums.h"
-#include "Shared/Base/Rt/Math/Vector.h"
-#include "Shared/Base/Rt/Types/Array.h"
+#include "Shared/Base/Sys/Math/Vector.h"
+#include "Shared/Base/Sys/Types/Array.h"
 
 namespace Common {
 class ScriptVar;
@@ -34,11 +34,11 @@ using AssetRef = std::shared_ptr<Platform::Logic::Resources::AssetReference>;
 
 // An asset with a script and script variables.
 class EffectsHost : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(EffectsHost)
+    SYS_OBJECT(EffectsHost)
 
 public:
     EffectsHost();
-    explicit EffectsHost(Rt::Blank b);
+    explicit EffectsHost(Sys::Blank b);
     ~EffectsHost() override;
 
     // The variable of that name, or null when the asset has no variables or no such variable.
@@ -54,11 +54,11 @@ public:
 };
 
 class RarityItem : public EffectsHost {
-    RT_OBJECT(RarityItem)
+    SYS_OBJECT(RarityItem)
 
 public:
     RarityItem() = default;
-    explicit RarityItem(Rt::Blank b) : EffectsHost(b), Rarity{}, State(EItemState::Active), MaxUpgrade(0) {}
+    explicit RarityItem(Sys::Blank b) : EffectsHost(b), Rarity{}, State(EItemState::Active), MaxUpgrade(0) {}
 
     Common::Resources::ERarity Rarity{};
     // Hidden items are left out of every list of known items, card enumerations and token rewards.
@@ -68,14 +68,14 @@ public:
 };
 
 class Card : public RarityItem {
-    RT_OBJECT(Card)
+    SYS_OBJECT(Card)
 
 public:
     // A scripted boolean that, when true on a card in play, makes it exhaust whatever Exhaust says.
     static constexpr std::string_view ExhaustVariableName = "exhaust_internal";
 
     Card() = default;
-    explicit Card(Rt::Blank b)
+    explicit Card(Sys::Blank b)
         : RarityItem(b), Type(ECardType::None), Flags(ECardFlag::None), Target(ETarget::Inherit),
           ColorType(ECardColorType::Colorless)
     {
@@ -98,11 +98,11 @@ public:
 
 // Relics also serve as equipment pieces (flag Equipment).
 class Relic : public RarityItem {
-    RT_OBJECT(Relic)
+    SYS_OBJECT(Relic)
 
 public:
     Relic() = default;
-    explicit Relic(Rt::Blank b) : RarityItem(b), Flags(ERelicFlag::None), NotApplyIfRaidLoaded(false) {}
+    explicit Relic(Sys::Blank b) : RarityItem(b), Flags(ERelicFlag::None), NotApplyIfRaidLoaded(false) {}
 
     ERelicFlag Flags = ERelicFlag::None;
     // A player rebuilt from a saved raid gets the relic without applying it again.
@@ -112,11 +112,11 @@ public:
 };
 
 class Potion : public RarityItem {
-    RT_OBJECT(Potion)
+    SYS_OBJECT(Potion)
 
 public:
     Potion() = default;
-    explicit Potion(Rt::Blank b)
+    explicit Potion(Sys::Blank b)
         : RarityItem(b), Location(ELocationFilter::None), Target(ETarget::Inherit), Flags(EPotionFlag::None)
     {
     }
@@ -135,58 +135,58 @@ public:
 
 // A raid-side building: the subject of building tokens.
 class Building : public RarityItem {
-    RT_OBJECT(Building)
+    SYS_OBJECT(Building)
 
 public:
     Building() = default;
-    explicit Building(Rt::Blank b) : RarityItem(b) {}
+    explicit Building(Sys::Blank b) : RarityItem(b) {}
 
     AssetRef Asset;
 };
 
 // The condition of one choice of an event.
-class EventCondition : public Rt::Object {
-    RT_OBJECT(EventCondition)
+class EventCondition : public Sys::Object {
+    SYS_OBJECT(EventCondition)
 
 public:
     EventCondition() = default;
-    explicit EventCondition(Rt::Blank b) : Object(b) {}
+    explicit EventCondition(Sys::Blank b) : Object(b) {}
 
     std::string Codename;
     std::string Condition;
 };
 
 class Event : public RarityItem {
-    RT_OBJECT(Event)
+    SYS_OBJECT(Event)
 
 public:
     Event() = default;
-    explicit Event(Rt::Blank b) : RarityItem(b), IsBattle(false) {}
+    explicit Event(Sys::Blank b) : RarityItem(b), IsBattle(false) {}
 
     // The Condition of the first entry whose Codename equals the choice (ordinal), or null. A
     // choice with no condition (or an empty one) is allowed.
     const std::string* GetCondition(std::string_view choice) const;
 
     bool IsBattle = false;
-    Rt::Array<std::shared_ptr<EventCondition>> Conditions;
+    Sys::Array<std::shared_ptr<EventCondition>> Conditions;
     AssetRef Asset;
 };
 
 // A creature ability effect.
 class Ability : public EffectsHost {
-    RT_OBJECT(Ability)
+    SYS_OBJECT(Ability)
 
 public:
     Ability() = default;
-    explicit Ability(Rt::Blank b) : EffectsHost(b) {}
+    explicit Ability(Sys::Blank b) : EffectsHost(b) {}
 };
 
 class Buff : public EffectsHost {
-    RT_OBJECT(Buff)
+    SYS_OBJECT(Buff)
 
 public:
     Buff() = default;
-    explicit Buff(Rt::Blank b)
+    explicit Buff(Sys::Blank b)
         : EffectsHost(b), Kind(EBuffKind::None), StackOp(EStackOp::Add), AliveOp(EAliveOp::GreaterZero),
           UpdateOp(EUpdateOp::Decrement), Flags(EBuffFlag::None), Status(EFighterStatus::None)
     {
@@ -209,22 +209,22 @@ public:
 
 // A built-in buff: its Type names it (Custom is never indexed as built-in).
 class BaseBuff : public Buff {
-    RT_OBJECT(BaseBuff)
+    SYS_OBJECT(BaseBuff)
 
 public:
     BaseBuff() = default;
-    explicit BaseBuff(Rt::Blank b) : Buff(b), Type(EBuff::None) {}
+    explicit BaseBuff(Sys::Blank b) : Buff(b), Type(EBuff::None) {}
 
     EBuff Type = EBuff::Custom;
 };
 
 // One ability applied by a creature's use, with the entry's own variables.
-class CreatureAbility : public Rt::Object {
-    RT_OBJECT(CreatureAbility)
+class CreatureAbility : public Sys::Object {
+    SYS_OBJECT(CreatureAbility)
 
 public:
     CreatureAbility() = default;
-    explicit CreatureAbility(Rt::Blank b) : Object(b) {}
+    explicit CreatureAbility(Sys::Blank b) : Object(b) {}
     ~CreatureAbility() override;
 
     // The ability asset's variable of that name first; only when it has none, the entry's own.
@@ -235,12 +235,12 @@ public:
 };
 
 // One use of abilities by a creature.
-class CreatureAbilityEntry : public Rt::Object {
-    RT_OBJECT(CreatureAbilityEntry)
+class CreatureAbilityEntry : public Sys::Object {
+    SYS_OBJECT(CreatureAbilityEntry)
 
 public:
     CreatureAbilityEntry() = default;
-    explicit CreatureAbilityEntry(Rt::Blank b) : Object(b), Target(ETarget::Inherit), Intent(EIntent::None) {}
+    explicit CreatureAbilityEntry(Sys::Blank b) : Object(b), Target(ETarget::Inherit), Intent(EIntent::None) {}
 
     ETarget Target = ETarget::Inherit;
     // The intent shown while this use is announced.
@@ -248,11 +248,11 @@ public:
     AssetRef AssetApply;
     // Empty, or true when the use is allowed.
     std::string Condition;
-    Rt::Array<std::shared_ptr<CreatureAbility>> Apply;
+    Sys::Array<std::shared_ptr<CreatureAbility>> Apply;
 };
 
 struct CreatureAbilityUsage {
-    RT_TYPE(CreatureAbilityUsage)
+    SYS_TYPE(CreatureAbilityUsage)
 
     std::string Name;
     // The greatest number of consecutive turns this use may be chosen; below 1 means no limit.
@@ -263,11 +263,11 @@ struct CreatureAbilityUsage {
 };
 
 class Creature : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(Creature)
+    SYS_OBJECT(Creature)
 
 public:
     Creature() = default;
-    explicit Creature(Rt::Blank b)
+    explicit Creature(Sys::Blank b)
         : Resource(b), Type(ECreatureType::None), Flags(ECreatureFlags::None), Kind(EBattleKind::Normal), MaxUpgrade(0),
           IsMinion(false), IsMinionWhenSiblingsAlive(false), MaxMinions(0), IsDisappearAfterSummon(false)
     {
@@ -286,30 +286,30 @@ public:
     std::int32_t MaxUpgrade = 0;
     bool IsMinion = false;
     bool IsMinionWhenSiblingsAlive = false;
-    Rt::Array<std::shared_ptr<Creature>> Minions;
+    Sys::Array<std::shared_ptr<Creature>> Minions;
     // Places added to its side's member limit for the creatures it summons.
     std::int32_t MaxMinions = 0;
     // False: the creature also takes one place of its own in its side's member limit.
     bool IsDisappearAfterSummon = false;
-    Rt::Array<std::shared_ptr<CreatureAbilityEntry>> UseBefore;
-    Rt::Array<CreatureAbilityUsage> UseByDefault;
+    Sys::Array<std::shared_ptr<CreatureAbilityEntry>> UseBefore;
+    Sys::Array<CreatureAbilityUsage> UseByDefault;
     AssetRef Asset;
 };
 
 // Ability tables given to creatures of an encounter on top of their own.
 class CreatureSharedAbility : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(CreatureSharedAbility)
+    SYS_OBJECT(CreatureSharedAbility)
 
 public:
     CreatureSharedAbility() = default;
-    explicit CreatureSharedAbility(Rt::Blank b) : Resource(b) {}
+    explicit CreatureSharedAbility(Sys::Blank b) : Resource(b) {}
 
-    Rt::Array<std::shared_ptr<CreatureAbilityEntry>> UseBefore;
-    Rt::Array<CreatureAbilityUsage> UseByDefault;
+    Sys::Array<std::shared_ptr<CreatureAbilityEntry>> UseBefore;
+    Sys::Array<CreatureAbilityUsage> UseByDefault;
 };
 
 struct TurnOptions {
-    RT_TYPE(TurnOptions)
+    SYS_TYPE(TurnOptions)
 
     std::int32_t DrawCardsAmount = 0;
     std::int32_t EnergyGain = 0;
@@ -317,14 +317,14 @@ struct TurnOptions {
 };
 
 struct CardEntry {
-    RT_TYPE(CardEntry)
+    SYS_TYPE(CardEntry)
 
     std::shared_ptr<Raid::Resources::Card> Card;
     std::int32_t Count = 0;
 };
 
 struct EquipmentInfo {
-    RT_TYPE(EquipmentInfo)
+    SYS_TYPE(EquipmentInfo)
 
     EEquipment Type = EEquipment::None;
     // A relic with flag Equipment.
@@ -333,22 +333,22 @@ struct EquipmentInfo {
 
 // One row of the wallet shrink when the player leaves instead of going deeper.
 struct LootWhenEscapeRate {
-    RT_TYPE(LootWhenEscapeRate)
+    SYS_TYPE(LootWhenEscapeRate)
 
     std::int32_t PercentPassed = 0;
     std::int32_t LootRate = 0;
 
     // The LootRate of the first row whose PercentPassed is not below the progress; past the last
     // row the last row's rate; no rows give 0.
-    static std::int32_t GetRate(const Rt::Array<LootWhenEscapeRate>& rows, std::int32_t progressPercent) noexcept;
+    static std::int32_t GetRate(const Sys::Array<LootWhenEscapeRate>& rows, std::int32_t progressPercent) noexcept;
 };
 
 class Hero : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(Hero)
+    SYS_OBJECT(Hero)
 
 public:
     Hero() = default;
-    explicit Hero(Rt::Blank b)
+    explicit Hero(Sys::Blank b)
         : Resource(b), Health(0), AlternativeHealth(0), RelicsMaxCount(0), PotionsMaxCount(0), Flags(EHeroFlags::None),
           PercentLootDefeated(0)
     {
@@ -366,54 +366,54 @@ public:
     EHeroFlags Flags = EHeroFlags::None;
     // Percentage by which the run's wallet shrinks when the hero dies or escapes.
     std::int32_t PercentLootDefeated = 0;
-    Rt::Array<LootWhenEscapeRate> LootWhenRefuseGoDeeper;
-    Rt::Array<CardEntry> StartingCards;
-    Rt::Array<std::shared_ptr<Card>> ExclusiveCards;
-    Rt::Array<std::shared_ptr<Card>> DungeonStallCards;
-    Rt::Array<std::shared_ptr<Relic>> StartingRelics;
-    Rt::Array<std::shared_ptr<Relic>> ExclusiveRelics;
-    Rt::Array<std::shared_ptr<Potion>> StartingPotions;
-    Rt::Array<std::shared_ptr<Potion>> ExclusivePotions;
-    Rt::Array<EquipmentInfo> Equipment;
+    Sys::Array<LootWhenEscapeRate> LootWhenRefuseGoDeeper;
+    Sys::Array<CardEntry> StartingCards;
+    Sys::Array<std::shared_ptr<Card>> ExclusiveCards;
+    Sys::Array<std::shared_ptr<Card>> DungeonStallCards;
+    Sys::Array<std::shared_ptr<Relic>> StartingRelics;
+    Sys::Array<std::shared_ptr<Relic>> ExclusiveRelics;
+    Sys::Array<std::shared_ptr<Potion>> StartingPotions;
+    Sys::Array<std::shared_ptr<Potion>> ExclusivePotions;
+    Sys::Array<EquipmentInfo> Equipment;
     AssetRef Asset;
     AssetRef AlternativeAsset;
 };
 
 struct DungeonStallItemPrice {
-    RT_TYPE(DungeonStallItemPrice)
+    SYS_TYPE(DungeonStallItemPrice)
 
     Common::Resources::ERarity Rarity{};
     // Lowest and highest base price.
-    Rt::Vector2 Price;
+    Sys::Vector2 Price;
 };
 
 class DungeonStall : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(DungeonStall)
+    SYS_OBJECT(DungeonStall)
 
 public:
     DungeonStall() = default;
-    explicit DungeonStall(Rt::Blank b) : Resource(b), CardRemovePriceInitial(0), CardRemovePriceAddon(0), UpgradeAddon(0) {}
+    explicit DungeonStall(Sys::Blank b) : Resource(b), CardRemovePriceInitial(0), CardRemovePriceAddon(0), UpgradeAddon(0) {}
 
     std::int32_t CardRemovePriceInitial = 0;
     std::int32_t CardRemovePriceAddon = 0;
     // Price increase per upgrade level, as a fraction of the base price.
     float UpgradeAddon = 0;
-    Rt::Array<DungeonStallItemPrice> PricesCardsColored;
-    Rt::Array<DungeonStallItemPrice> PricesCardsColorless;
-    Rt::Array<DungeonStallItemPrice> PricesRelics;
-    Rt::Array<DungeonStallItemPrice> PricesPotions;
+    Sys::Array<DungeonStallItemPrice> PricesCardsColored;
+    Sys::Array<DungeonStallItemPrice> PricesCardsColorless;
+    Sys::Array<DungeonStallItemPrice> PricesRelics;
+    Sys::Array<DungeonStallItemPrice> PricesPotions;
 };
 
 class ResurrectOptions : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(ResurrectOptions)
+    SYS_OBJECT(ResurrectOptions)
 
 public:
     ResurrectOptions();
-    explicit ResurrectOptions(Rt::Blank b);
+    explicit ResurrectOptions(Sys::Blank b);
     ~ResurrectOptions() override;
 
     // The price of the first, second, ... paid resurrection; the last entry holds beyond.
-    Rt::Array<Common::Resources::PriceEntry> ResurrectPrice;
+    Sys::Array<Common::Resources::PriceEntry> ResurrectPrice;
     // Free resurrections per raid before prices apply.
     std::int32_t MaxFreeResurrects = 1;
 };

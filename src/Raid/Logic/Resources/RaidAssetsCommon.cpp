@@ -3,15 +3,15 @@
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Platform/Logic/Resources/ResourceAssetAttribute.h"
-#include "Shared/Base/Rt/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
-#include "Raid/Logic/Scripts/ScriptVars.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Common/Logic/Scripts/ScriptVars.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 using namespace Raid::Resources;
 using Platform::Logic::Resources::Resource;
 
-RT_DEFINE_TYPE(Raid::Resources::EffectsHost, "Vorlenmark.Raid.Resources.EffectsHost")
+SYS_DEFINE_TYPE(Raid::Resources::EffectsHost, "Vorlenmark.Raid.Resources.EffectsHost")
 {
     t.Module("Raid.Logic").Base<Resource>();
     t.Field("ReferenceName", &EffectsHost::ReferenceName);
@@ -19,7 +19,7 @@ RT_DEFINE_TYPE(Raid::Resources::EffectsHost, "Vorlenmark.Raid.Resources.EffectsH
     t.Field("Variables", &EffectsHost::Variables);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::RarityItem, "Vorlenmark.Raid.Resources.RarityItem")
+SYS_DEFINE_TYPE(Raid::Resources::RarityItem, "Vorlenmark.Raid.Resources.RarityItem")
 {
     t.Module("Raid.Logic").Base<EffectsHost>().Abstract();
     t.Field("Rarity", &RarityItem::Rarity);
@@ -27,21 +27,21 @@ RT_DEFINE_TYPE(Raid::Resources::RarityItem, "Vorlenmark.Raid.Resources.RarityIte
     t.Field("MaxUpgrade", &RarityItem::MaxUpgrade);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::CreatureAbility, "Vorlenmark.Raid.Resources.CreatureAbility")
+SYS_DEFINE_TYPE(Raid::Resources::CreatureAbility, "Vorlenmark.Raid.Resources.CreatureAbility")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Ability", &CreatureAbility::Ability);
     t.Field("Variables", &CreatureAbility::Variables);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::DungeonStallItemPrice, "Vorlenmark.Raid.Resources.DungeonStallItemPrice")
+SYS_DEFINE_TYPE(Raid::Resources::DungeonStallItemPrice, "Vorlenmark.Raid.Resources.DungeonStallItemPrice")
 {
     t.Module("Raid.Logic").Serializable();
     t.Field("Rarity", &DungeonStallItemPrice::Rarity);
     t.Field("Price", &DungeonStallItemPrice::Price);
 }
 
-RT_DEFINE_TYPE(Raid::Resources::ResurrectOptions, "Vorlenmark.Raid.Resources.ResurrectOptions")
+SYS_DEFINE_TYPE(Raid::Resources::ResurrectOptions, "Vorlenmark.Raid.Resources.ResurrectOptions")
 {
     t.Module("Raid.Logic").Base<Resource>();
     t.Field("ResurrectPrice", &ResurrectOptions::ResurrectPrice);
@@ -53,7 +53,7 @@ namespace Raid::Resources {
 // The script variable types are complete only here, so the members that hold them are made and
 // destroyed here.
 EffectsHost::EffectsHost() = default;
-EffectsHost::EffectsHost(Rt::Blank b) : Resource(b) {}
+EffectsHost::EffectsHost(Sys::Blank b) : Resource(b) {}
 EffectsHost::~EffectsHost() = default;
 
 std::shared_ptr<Common::ScriptVar> EffectsHost::Item(std::string_view varName) const
@@ -72,7 +72,7 @@ std::shared_ptr<Common::ScriptVar> CreatureAbility::Item(std::string_view name) 
 }
 
 ResurrectOptions::ResurrectOptions() = default;
-ResurrectOptions::ResurrectOptions(Rt::Blank b) : Resource(b), MaxFreeResurrects(0) {}
+ResurrectOptions::ResurrectOptions(Sys::Blank b) : Resource(b), MaxFreeResurrects(0) {}
 ResurrectOptions::~ResurrectOptions() = default;
 
 } // namespace Raid::Resources

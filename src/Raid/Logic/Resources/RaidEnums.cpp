@@ -2,20 +2,20 @@
 
 #include "Raid/Logic/Resources/RaidEnums.h"
 
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 #define RAID_MEMBER(name) t.Member(#name, E::name)
 
 namespace Raid::Resources {
 
-RT_DEFINE_TYPE_OF(EItemState, "Vorlenmark.Raid.Resources.EItemState")
+SYS_DEFINE_TYPE_OF(EItemState, "Vorlenmark.Raid.Resources.EItemState")
 {
     using E = EItemState;
     t.Module("Raid.Logic");
     RAID_MEMBER(Active); RAID_MEMBER(Hidden);
 }
 
-RT_DEFINE_TYPE_OF(ECardType, "Vorlenmark.Raid.Resources.ECardType")
+SYS_DEFINE_TYPE_OF(ECardType, "Vorlenmark.Raid.Resources.ECardType")
 {
     using E = ECardType;
     t.Module("Raid.Logic");
@@ -23,7 +23,7 @@ RT_DEFINE_TYPE_OF(ECardType, "Vorlenmark.Raid.Resources.ECardType")
     RAID_MEMBER(Curse);
 }
 
-RT_DEFINE_TYPE_OF(ECardFlag, "Vorlenmark.Raid.Resources.ECardFlag")
+SYS_DEFINE_TYPE_OF(ECardFlag, "Vorlenmark.Raid.Resources.ECardFlag")
 {
     using E = ECardFlag;
     t.Module("Raid.Logic").Flags();
@@ -33,14 +33,14 @@ RT_DEFINE_TYPE_OF(ECardFlag, "Vorlenmark.Raid.Resources.ECardFlag")
     RAID_MEMBER(BurningSigil);
 }
 
-RT_DEFINE_TYPE_OF(ECardColorType, "Vorlenmark.Raid.Resources.ECardColorType")
+SYS_DEFINE_TYPE_OF(ECardColorType, "Vorlenmark.Raid.Resources.ECardColorType")
 {
     using E = ECardColorType;
     t.Module("Raid.Logic");
     RAID_MEMBER(Colorless); RAID_MEMBER(Dragon);
 }
 
-RT_DEFINE_TYPE_OF(ETarget, "Vorlenmark.Raid.Resources.ETarget")
+SYS_DEFINE_TYPE_OF(ETarget, "Vorlenmark.Raid.Resources.ETarget")
 {
     using E = ETarget;
     t.Module("Raid.Logic").Flags();
@@ -49,7 +49,7 @@ RT_DEFINE_TYPE_OF(ETarget, "Vorlenmark.Raid.Resources.ETarget")
     RAID_MEMBER(RandomEnemy); RAID_MEMBER(RandomAlly); RAID_MEMBER(AllParticipants);
 }
 
-RT_DEFINE_TYPE_OF(ERelicFlag, "Vorlenmark.Raid.Resources.ERelicFlag")
+SYS_DEFINE_TYPE_OF(ERelicFlag, "Vorlenmark.Raid.Resources.ERelicFlag")
 {
     using E = ERelicFlag;
     t.Module("Raid.Logic").Flags();
@@ -57,35 +57,35 @@ RT_DEFINE_TYPE_OF(ERelicFlag, "Vorlenmark.Raid.Resources.ERelicFlag")
     RAID_MEMBER(DungeonBuff); RAID_MEMBER(DungeonDebuff); RAID_MEMBER(Equipment); RAID_MEMBER(IsStart);
 }
 
-RT_DEFINE_TYPE_OF(ELocationFilter, "Vorlenmark.Raid.Resources.ELocationFilter")
+SYS_DEFINE_TYPE_OF(ELocationFilter, "Vorlenmark.Raid.Resources.ELocationFilter")
 {
     using E = ELocationFilter;
     t.Module("Raid.Logic").Flags();
     RAID_MEMBER(Everything); RAID_MEMBER(None); RAID_MEMBER(Battle); RAID_MEMBER(Dungeon); RAID_MEMBER(Any);
 }
 
-RT_DEFINE_TYPE_OF(EPotionFlag, "Vorlenmark.Raid.Resources.EPotionFlag")
+SYS_DEFINE_TYPE_OF(EPotionFlag, "Vorlenmark.Raid.Resources.EPotionFlag")
 {
     using E = EPotionFlag;
     t.Module("Raid.Logic").Flags();
     RAID_MEMBER(None); RAID_MEMBER(Instant); RAID_MEMBER(IsStart); RAID_MEMBER(Event); RAID_MEMBER(Special);
 }
 
-RT_DEFINE_TYPE_OF(EBuffKind, "Vorlenmark.Raid.Resources.EBuffKind")
+SYS_DEFINE_TYPE_OF(EBuffKind, "Vorlenmark.Raid.Resources.EBuffKind")
 {
     using E = EBuffKind;
     t.Module("Raid.Logic");
     RAID_MEMBER(None); RAID_MEMBER(Buff); RAID_MEMBER(Debuff); RAID_MEMBER(Curse);
 }
 
-RT_DEFINE_TYPE_OF(EStackOp, "Vorlenmark.Raid.Resources.EStackOp")
+SYS_DEFINE_TYPE_OF(EStackOp, "Vorlenmark.Raid.Resources.EStackOp")
 {
     using E = EStackOp;
     t.Module("Raid.Logic");
     RAID_MEMBER(Add); RAID_MEMBER(Mul); RAID_MEMBER(None);
 }
 
-RT_DEFINE_TYPE_OF(EAliveOp, "Vorlenmark.Raid.Resources.EAliveOp")
+SYS_DEFINE_TYPE_OF(EAliveOp, "Vorlenmark.Raid.Resources.EAliveOp")
 {
     using E = EAliveOp;
     t.Module("Raid.Logic");
@@ -93,14 +93,14 @@ RT_DEFINE_TYPE_OF(EAliveOp, "Vorlenmark.Raid.Resources.EAliveOp")
     RAID_MEMBER(LessOrEqualZero);
 }
 
-RT_DEFINE_TYPE_OF(EUpdateOp, "Vorlenmark.Raid.Resources.EUpdateOp")
+SYS_DEFINE_TYPE_OF(EUpdateOp, "Vorlenmark.Raid.Resources.EUpdateOp")
 {
     using E = EUpdateOp;
     t.Module("Raid.Logic");
     RAID_MEMBER(Decrement); RAID_MEMBER(Keep); RAID_MEMBER(Nullify);
 }
 
-RT_DEFINE_TYPE_OF(EBuffFlag, "Vorlenmark.Raid.Resources.EBuffFlag")
+SYS_DEFINE_TYPE_OF(EBuffFlag, "Vorlenmark.Raid.Resources.EBuffFlag")
 {
     using E = EBuffFlag;
     t.Module("Raid.Logic").Flags();
@@ -108,14 +108,14 @@ RT_DEFINE_TYPE_OF(EBuffFlag, "Vorlenmark.Raid.Resources.EBuffFlag")
     RAID_MEMBER(IsEmbedded); RAID_MEMBER(InfinityIfNegative); RAID_MEMBER(InfinityIfVeryBig); RAID_MEMBER(IsStart);
 }
 
-RT_DEFINE_TYPE_OF(EFighterStatus, "Vorlenmark.Raid.Resources.EFighterStatus")
+SYS_DEFINE_TYPE_OF(EFighterStatus, "Vorlenmark.Raid.Resources.EFighterStatus")
 {
     using E = EFighterStatus;
     t.Module("Raid.Logic").Flags();
     RAID_MEMBER(None); RAID_MEMBER(Glow); RAID_MEMBER(Flame); RAID_MEMBER(Resurrect); RAID_MEMBER(Flight);
 }
 
-RT_DEFINE_TYPE_OF(EBuff, "Vorlenmark.Raid.Resources.EBuff")
+SYS_DEFINE_TYPE_OF(EBuff, "Vorlenmark.Raid.Resources.EBuff")
 {
     using E = EBuff;
     t.Module("Raid.Logic");
@@ -128,35 +128,35 @@ RT_DEFINE_TYPE_OF(EBuff, "Vorlenmark.Raid.Resources.EBuff")
     RAID_MEMBER(DrawReduction); RAID_MEMBER(Custom);
 }
 
-RT_DEFINE_TYPE_OF(ECreatureType, "Vorlenmark.Raid.Resources.ECreatureType")
+SYS_DEFINE_TYPE_OF(ECreatureType, "Vorlenmark.Raid.Resources.ECreatureType")
 {
     using E = ECreatureType;
     t.Module("Raid.Logic");
     RAID_MEMBER(None); RAID_MEMBER(Goblin); RAID_MEMBER(Rat); RAID_MEMBER(Jelly);
 }
 
-RT_DEFINE_TYPE_OF(ECreatureFlags, "Vorlenmark.Raid.Resources.ECreatureFlags")
+SYS_DEFINE_TYPE_OF(ECreatureFlags, "Vorlenmark.Raid.Resources.ECreatureFlags")
 {
     using E = ECreatureFlags;
     t.Module("Raid.Logic").Flags();
     RAID_MEMBER(None); RAID_MEMBER(IsStart); RAID_MEMBER(IsLate); RAID_MEMBER(DoNotLeaveOnDeath);
 }
 
-RT_DEFINE_TYPE_OF(EBattleKind, "Vorlenmark.Raid.Resources.EBattleKind")
+SYS_DEFINE_TYPE_OF(EBattleKind, "Vorlenmark.Raid.Resources.EBattleKind")
 {
     using E = EBattleKind;
     t.Module("Raid.Logic");
     RAID_MEMBER(Normal); RAID_MEMBER(Elite); RAID_MEMBER(Boss); RAID_MEMBER(None); RAID_MEMBER(DeadAdventurerEvent);
 }
 
-RT_DEFINE_TYPE_OF(EUsageType, "Vorlenmark.Raid.Resources.EUsageType")
+SYS_DEFINE_TYPE_OF(EUsageType, "Vorlenmark.Raid.Resources.EUsageType")
 {
     using E = EUsageType;
     t.Module("Raid.Logic");
     RAID_MEMBER(Appear); RAID_MEMBER(Default); RAID_MEMBER(AppearShared); RAID_MEMBER(DefaultShared);
 }
 
-RT_DEFINE_TYPE_OF(EIntent, "Vorlenmark.Raid.Resources.EIntent")
+SYS_DEFINE_TYPE_OF(EIntent, "Vorlenmark.Raid.Resources.EIntent")
 {
     using E = EIntent;
     t.Module("Raid.Logic").Flags();
@@ -167,14 +167,14 @@ RT_DEFINE_TYPE_OF(EIntent, "Vorlenmark.Raid.Resources.EIntent")
     RAID_MEMBER(AggressiveBuff); RAID_MEMBER(StrategicDebuff); RAID_MEMBER(StrategicBuff);
 }
 
-RT_DEFINE_TYPE_OF(EHeroFlags, "Vorlenmark.Raid.Resources.EHeroFlags")
+SYS_DEFINE_TYPE_OF(EHeroFlags, "Vorlenmark.Raid.Resources.EHeroFlags")
 {
     using E = EHeroFlags;
     t.Module("Raid.Logic").Flags();
     RAID_MEMBER(None); RAID_MEMBER(IsStart); RAID_MEMBER(IsLate);
 }
 
-RT_DEFINE_TYPE_OF(EEquipment, "Vorlenmark.Raid.Resources.EEquipment")
+SYS_DEFINE_TYPE_OF(EEquipment, "Vorlenmark.Raid.Resources.EEquipment")
 {
     using E = EEquipment;
     t.Module("Raid.Logic");
@@ -182,7 +182,7 @@ RT_DEFINE_TYPE_OF(EEquipment, "Vorlenmark.Raid.Resources.EEquipment")
     RAID_MEMBER(Gloves); RAID_MEMBER(Cloak); RAID_MEMBER(Boots); RAID_MEMBER(Helmet); RAID_MEMBER(Pants);
 }
 
-RT_DEFINE_TYPE_OF(ELocation, "Vorlenmark.Raid.Resources.ELocation")
+SYS_DEFINE_TYPE_OF(ELocation, "Vorlenmark.Raid.Resources.ELocation")
 {
     using E = ELocation;
     t.Module("Raid.Logic");
@@ -192,7 +192,7 @@ RT_DEFINE_TYPE_OF(ELocation, "Vorlenmark.Raid.Resources.ELocation")
     RAID_MEMBER(Buff); RAID_MEMBER(Debuff); RAID_MEMBER(Arena);
 }
 
-RT_DEFINE_TYPE_OF(EDeck, "Vorlenmark.Raid.Resources.EDeck")
+SYS_DEFINE_TYPE_OF(EDeck, "Vorlenmark.Raid.Resources.EDeck")
 {
     using E = EDeck;
     t.Module("Raid.Logic");
@@ -200,7 +200,7 @@ RT_DEFINE_TYPE_OF(EDeck, "Vorlenmark.Raid.Resources.EDeck")
     RAID_MEMBER(Thrash); RAID_MEMBER(Stasis);
 }
 
-RT_DEFINE_TYPE_OF(EDeckFlags, "Vorlenmark.Raid.Resources.EDeckFlags")
+SYS_DEFINE_TYPE_OF(EDeckFlags, "Vorlenmark.Raid.Resources.EDeckFlags")
 {
     using E = EDeckFlags;
     t.Module("Raid.Logic").Flags();
@@ -208,14 +208,14 @@ RT_DEFINE_TYPE_OF(EDeckFlags, "Vorlenmark.Raid.Resources.EDeckFlags")
     RAID_MEMBER(Thrash); RAID_MEMBER(Stasis);
 }
 
-RT_DEFINE_TYPE_OF(EAddType, "Vorlenmark.Raid.Resources.EAddType")
+SYS_DEFINE_TYPE_OF(EAddType, "Vorlenmark.Raid.Resources.EAddType")
 {
     using E = EAddType;
     t.Module("Raid.Logic");
     RAID_MEMBER(Tail); RAID_MEMBER(Head); RAID_MEMBER(Random);
 }
 
-RT_DEFINE_TYPE_OF(EDestination, "Vorlenmark.Raid.Resources.EDestination")
+SYS_DEFINE_TYPE_OF(EDestination, "Vorlenmark.Raid.Resources.EDestination")
 {
     using E = EDestination;
     t.Module("Raid.Logic");
@@ -223,7 +223,7 @@ RT_DEFINE_TYPE_OF(EDestination, "Vorlenmark.Raid.Resources.EDestination")
     RAID_MEMBER(Discard); RAID_MEMBER(DiscardRandom); RAID_MEMBER(Thrash); RAID_MEMBER(Exhaust); RAID_MEMBER(Stasis);
 }
 
-RT_DEFINE_TYPE_OF(EStat, "Vorlenmark.Raid.Resources.EStat")
+SYS_DEFINE_TYPE_OF(EStat, "Vorlenmark.Raid.Resources.EStat")
 {
     using E = EStat;
     t.Module("Raid.Logic");
@@ -231,21 +231,21 @@ RT_DEFINE_TYPE_OF(EStat, "Vorlenmark.Raid.Resources.EStat")
     RAID_MEMBER(Mana); RAID_MEMBER(Gold); RAID_MEMBER(Energy); RAID_MEMBER(PotionsMax); RAID_MEMBER(Silver);
 }
 
-RT_DEFINE_TYPE_OF(ELeaveKind, "Vorlenmark.Raid.Resources.ELeaveKind")
+SYS_DEFINE_TYPE_OF(ELeaveKind, "Vorlenmark.Raid.Resources.ELeaveKind")
 {
     using E = ELeaveKind;
     t.Module("Raid.Logic");
     RAID_MEMBER(None); RAID_MEMBER(Escape); RAID_MEMBER(Disappear); RAID_MEMBER(Death);
 }
 
-RT_DEFINE_TYPE_OF(ECardScope, "Vorlenmark.Raid.Resources.ECardScope")
+SYS_DEFINE_TYPE_OF(ECardScope, "Vorlenmark.Raid.Resources.ECardScope")
 {
     using E = ECardScope;
     t.Module("Raid.Logic");
     RAID_MEMBER(None); RAID_MEMBER(All); RAID_MEMBER(Random);
 }
 
-RT_DEFINE_TYPE_OF(ECardTypeFlags, "Vorlenmark.Raid.Resources.ECardTypeFlags")
+SYS_DEFINE_TYPE_OF(ECardTypeFlags, "Vorlenmark.Raid.Resources.ECardTypeFlags")
 {
     using E = ECardTypeFlags;
     t.Module("Raid.Logic").Flags();
@@ -253,7 +253,7 @@ RT_DEFINE_TYPE_OF(ECardTypeFlags, "Vorlenmark.Raid.Resources.ECardTypeFlags")
     RAID_MEMBER(Curse); RAID_MEMBER(Any); RAID_MEMBER(NonAttack);
 }
 
-RT_DEFINE_TYPE_OF(EDungeonKind, "Vorlenmark.Raid.Resources.EDungeonKind")
+SYS_DEFINE_TYPE_OF(EDungeonKind, "Vorlenmark.Raid.Resources.EDungeonKind")
 {
     using E = EDungeonKind;
     t.Module("Raid.Logic");

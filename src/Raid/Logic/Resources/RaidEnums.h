@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "Shared/Base/Rt/Types/TypeFwd.h"
+#include "Shared/Base/Sys/Types/TypeFwd.h"
 
 // Bitwise operators for a flag enumeration (declared in its namespace).
 #define RAID_ENUM_FLAG_OPS(E)                                                                                   \
@@ -35,10 +35,10 @@
 namespace Raid::Resources {
 
 enum class EItemState : std::int32_t { Active = 0, Hidden = 1 };
-RT_TYPE_OF(EItemState);
+SYS_TYPE_OF(EItemState);
 
 enum class ECardType : std::uint8_t { None = 0, Attack = 1, Skill = 2, Power = 3, Status = 4, Curse = 5 };
-RT_TYPE_OF(ECardType);
+SYS_TYPE_OF(ECardType);
 
 enum class ECardFlag : std::uint32_t {
     None = 0,
@@ -55,11 +55,11 @@ enum class ECardFlag : std::uint32_t {
     UnlimRaidUpgrades = 8192,
     BurningSigil = 16384,
 };
-RT_TYPE_OF(ECardFlag);
+SYS_TYPE_OF(ECardFlag);
 RAID_ENUM_FLAG_OPS(ECardFlag)
 
 enum class ECardColorType : std::int32_t { Colorless = 0, Dragon = 1 };
-RT_TYPE_OF(ECardColorType);
+SYS_TYPE_OF(ECardColorType);
 
 enum class ETarget : std::int32_t {
     Inherit = 0,
@@ -75,7 +75,7 @@ enum class ETarget : std::int32_t {
     RandomAlly = 68,
     AllParticipants = 45,
 };
-RT_TYPE_OF(ETarget);
+SYS_TYPE_OF(ETarget);
 RAID_ENUM_FLAG_OPS(ETarget)
 
 enum class ERelicFlag : std::uint32_t {
@@ -89,22 +89,22 @@ enum class ERelicFlag : std::uint32_t {
     Equipment = 128,
     IsStart = 256,
 };
-RT_TYPE_OF(ERelicFlag);
+SYS_TYPE_OF(ERelicFlag);
 RAID_ENUM_FLAG_OPS(ERelicFlag)
 
 enum class ELocationFilter : std::int32_t { Everything = -1, None = 0, Battle = 1, Dungeon = 4, Any = 5 };
-RT_TYPE_OF(ELocationFilter);
+SYS_TYPE_OF(ELocationFilter);
 RAID_ENUM_FLAG_OPS(ELocationFilter)
 
 enum class EPotionFlag : std::int32_t { None = 0, Instant = 1, IsStart = 2, Event = 4, Special = 8 };
-RT_TYPE_OF(EPotionFlag);
+SYS_TYPE_OF(EPotionFlag);
 RAID_ENUM_FLAG_OPS(EPotionFlag)
 
 enum class EBuffKind : std::int32_t { None = 0, Buff = 1, Debuff = 2, Curse = 3 };
-RT_TYPE_OF(EBuffKind);
+SYS_TYPE_OF(EBuffKind);
 
 enum class EStackOp : std::int32_t { Add = 0, Mul = 1, None = 2 };
-RT_TYPE_OF(EStackOp);
+SYS_TYPE_OF(EStackOp);
 
 enum class EAliveOp : std::int32_t {
     GreaterZero = 0,
@@ -113,10 +113,10 @@ enum class EAliveOp : std::int32_t {
     GreaterOrEqualZero = 3,
     LessOrEqualZero = 4,
 };
-RT_TYPE_OF(EAliveOp);
+SYS_TYPE_OF(EAliveOp);
 
 enum class EUpdateOp : std::int32_t { Decrement = 0, Keep = 1, Nullify = 2 };
-RT_TYPE_OF(EUpdateOp);
+SYS_TYPE_OF(EUpdateOp);
 
 enum class EBuffFlag : std::int32_t {
     None = 0,
@@ -128,11 +128,11 @@ enum class EBuffFlag : std::int32_t {
     InfinityIfVeryBig = 32,
     IsStart = 64,
 };
-RT_TYPE_OF(EBuffFlag);
+SYS_TYPE_OF(EBuffFlag);
 RAID_ENUM_FLAG_OPS(EBuffFlag)
 
 enum class EFighterStatus : std::int32_t { None = 0, Glow = 1, Flame = 2, Resurrect = 4, Flight = 8 };
-RT_TYPE_OF(EFighterStatus);
+SYS_TYPE_OF(EFighterStatus);
 RAID_ENUM_FLAG_OPS(EFighterStatus)
 
 enum class EBuff : std::int32_t {
@@ -164,22 +164,22 @@ enum class EBuff : std::int32_t {
     DrawReduction = 25,
     Custom = 255,
 };
-RT_TYPE_OF(EBuff);
+SYS_TYPE_OF(EBuff);
 
 enum class ECreatureType : std::int32_t { None = 0, Goblin = 1, Rat = 2, Jelly = 3 };
-RT_TYPE_OF(ECreatureType);
+SYS_TYPE_OF(ECreatureType);
 
 enum class ECreatureFlags : std::int32_t { None = 0, IsStart = 1, IsLate = 2, DoNotLeaveOnDeath = 4 };
-RT_TYPE_OF(ECreatureFlags);
+SYS_TYPE_OF(ECreatureFlags);
 RAID_ENUM_FLAG_OPS(ECreatureFlags)
 
 // None comes after the three kinds a room really holds.
 enum class EBattleKind : std::uint8_t { Normal = 0, Elite = 1, Boss = 2, None = 3, DeadAdventurerEvent = 4 };
-RT_TYPE_OF(EBattleKind);
+SYS_TYPE_OF(EBattleKind);
 
 // Which ability table of a creature (or of a shared ability) an ability id refers to.
 enum class EUsageType : std::int32_t { Appear = 0, Default = 1, AppearShared = 2, DefaultShared = 3 };
-RT_TYPE_OF(EUsageType);
+SYS_TYPE_OF(EUsageType);
 
 enum class EIntent : std::int32_t {
     None = 0,
@@ -202,11 +202,11 @@ enum class EIntent : std::int32_t {
     StrategicDebuff = 516,
     StrategicBuff = 520,
 };
-RT_TYPE_OF(EIntent);
+SYS_TYPE_OF(EIntent);
 RAID_ENUM_FLAG_OPS(EIntent)
 
 enum class EHeroFlags : std::int32_t { None = 0, IsStart = 1, IsLate = 2 };
-RT_TYPE_OF(EHeroFlags);
+SYS_TYPE_OF(EHeroFlags);
 RAID_ENUM_FLAG_OPS(EHeroFlags)
 
 enum class EEquipment : std::int32_t {
@@ -221,7 +221,7 @@ enum class EEquipment : std::int32_t {
     Helmet = 8,
     Pants = 9,
 };
-RT_TYPE_OF(EEquipment);
+SYS_TYPE_OF(EEquipment);
 
 // The kind of a room or map object.
 enum class ELocation : std::int32_t {
@@ -242,20 +242,20 @@ enum class ELocation : std::int32_t {
     Debuff = 14,
     Arena = 15,
 };
-RT_TYPE_OF(ELocation);
+SYS_TYPE_OF(ELocation);
 
 // A card pile of a fighter in battle; Active is the hand, Drawable the draw pile.
 enum class EDeck : std::int32_t { None = 0, Discarded = 1, Active = 2, Exhausted = 3, Drawable = 4, Thrash = 5, Stasis = 6 };
-RT_TYPE_OF(EDeck);
+SYS_TYPE_OF(EDeck);
 
 // Sets of piles: each flag is 1 << (pile - 1), so the values differ from EDeck's.
 enum class EDeckFlags : std::int32_t { None = 0, Discarded = 1, Active = 2, Exhausted = 4, Drawable = 8, Thrash = 16, Stasis = 32 };
-RT_TYPE_OF(EDeckFlags);
+SYS_TYPE_OF(EDeckFlags);
 RAID_ENUM_FLAG_OPS(EDeckFlags)
 
 // Where a card enters a pile.
 enum class EAddType : std::int32_t { Tail = 0, Head = 1, Random = 2 };
-RT_TYPE_OF(EAddType);
+SYS_TYPE_OF(EAddType);
 
 // Where a card is sent.
 enum class EDestination : std::int32_t {
@@ -270,7 +270,7 @@ enum class EDestination : std::int32_t {
     Exhaust = 8,
     Stasis = 9,
 };
-RT_TYPE_OF(EDestination);
+SYS_TYPE_OF(EDestination);
 
 enum class EStat : std::int32_t {
     None = 0,
@@ -284,13 +284,13 @@ enum class EStat : std::int32_t {
     PotionsMax = 8,
     Silver = 9,
 };
-RT_TYPE_OF(EStat);
+SYS_TYPE_OF(EStat);
 
 enum class ELeaveKind : std::int32_t { None = 0, Escape = 1, Disappear = 2, Death = 3 };
-RT_TYPE_OF(ELeaveKind);
+SYS_TYPE_OF(ELeaveKind);
 
 enum class ECardScope : std::uint8_t { None = 0, All = 1, Random = 2 };
-RT_TYPE_OF(ECardScope);
+SYS_TYPE_OF(ECardScope);
 
 // Sets of card types: each flag is 1 << type, so bit 0 is never used.
 enum class ECardTypeFlags : std::uint8_t {
@@ -303,7 +303,7 @@ enum class ECardTypeFlags : std::uint8_t {
     Any = 62,
     NonAttack = 60,
 };
-RT_TYPE_OF(ECardTypeFlags);
+SYS_TYPE_OF(ECardTypeFlags);
 RAID_ENUM_FLAG_OPS(ECardTypeFlags)
 
 enum class EDungeonKind : std::int32_t {
@@ -318,7 +318,7 @@ enum class EDungeonKind : std::int32_t {
     ShardHunt = 8,
     FortunesCalendar = 9,
 };
-RT_TYPE_OF(EDungeonKind);
+SYS_TYPE_OF(EDungeonKind);
 
 // The pile's flag (None for None and for values outside the piles).
 constexpr EDeckFlags ToFlags(EDeck deck) noexcept

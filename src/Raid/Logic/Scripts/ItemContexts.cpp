@@ -4,9 +4,9 @@
 
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
-#include "Raid/Logic/Scripts/ScriptVars.h"
-#include "Shared/Base/Rt/Core/Assert.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Common/Logic/Scripts/ScriptVars.h"
+#include "Shared/Base/Sys/Core/Assert.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Runtime/Expressions/ReflectionContext.h"
 
 namespace Raid {
@@ -341,19 +341,19 @@ BaseItemContext::BaseItemContext(std::shared_ptr<BaseContext> parent, std::strin
 {
 }
 
-bool BaseItemContext::Get(std::string_view name, Rt::Box& value) const
+bool BaseItemContext::Get(std::string_view name, Sys::Box& value) const
 {
     if (name == "upgrade") {
-        value = Rt::Box::From(_upgrade);
+        value = Sys::Box::From(_upgrade);
         return true;
     }
     if (const IVariableHost* own = OwnVariables())
         return own->Get(name, value);
-    value = Rt::Box();
+    value = Sys::Box();
     return false;
 }
 
-void BaseItemContext::Set(std::string_view name, Rt::Box value) { SetVariableInternal(name, std::move(value)); }
+void BaseItemContext::Set(std::string_view name, Sys::Box value) { SetVariableInternal(name, std::move(value)); }
 
 void BaseItemContext::Remove(std::string_view name)
 {
@@ -385,10 +385,10 @@ SimpleItemContext::SimpleItemContext(std::shared_ptr<BaseContext> parent, std::s
 {
 }
 
-bool SimpleItemContext::Get(std::string_view name, Rt::Box& value) const
+bool SimpleItemContext::Get(std::string_view name, Sys::Box& value) const
 {
     if (name == "is_max_upgrade" && _item != nullptr) {
-        value = Rt::Box::From(Upgrade() >= _item->MaxUpgrade);
+        value = Sys::Box::From(Upgrade() >= _item->MaxUpgrade);
         return true;
     }
     return BaseItemContext::Get(name, value);
@@ -406,7 +406,7 @@ ApplyPotionContext::ApplyPotionContext(std::shared_ptr<BattleContext> battle, co
                         potion ? potion->Upgrade() : 0),
       _battle(std::move(battle)), _potion(potion), _player(potion ? potion->Owner() : nullptr)
 {
-    RT_ASSERT(_battle != nullptr, "a potion's context needs the raid's battle context");
+    SYS_ASSERT(_battle != nullptr, "a potion's context needs the raid's battle context");
 }
 
 FighterPtr ApplyPotionContext::Fighter() const
@@ -433,46 +433,46 @@ HostPtr ApplyPotionContext::GetVariableHost(std::string_view name)
 
 } // namespace Raid
 
-RT_DEFINE_TYPE(Raid::PlayerContext, "Vorlenmark.Raid.PlayerContext") { t.Module("Raid.Logic").Base<Common::BaseContext>(); }
-RT_DEFINE_TYPE(Raid::FighterContext, "Vorlenmark.Raid.FighterContext")
+SYS_DEFINE_TYPE(Raid::PlayerContext, "Vorlenmark.Raid.PlayerContext") { t.Module("Raid.Logic").Base<Common::BaseContext>(); }
+SYS_DEFINE_TYPE(Raid::FighterContext, "Vorlenmark.Raid.FighterContext")
 {
     using Raid::FighterContext;
     t.Module("Raid.Logic").Base<Common::BaseContext>();
     t.Method("GetBuffedDamage", &FighterContext::GetBuffedDamage);
     t.Method("GetRawDamage", &FighterContext::GetRawDamage);
 }
-RT_DEFINE_TYPE(Raid::BuffContext, "Vorlenmark.Raid.BuffContext") { t.Module("Raid.Logic").Base<Common::BaseContext>(); }
-RT_DEFINE_TYPE(Raid::BattleCardContext, "Vorlenmark.Raid.BattleCardContext")
+SYS_DEFINE_TYPE(Raid::BuffContext, "Vorlenmark.Raid.BuffContext") { t.Module("Raid.Logic").Base<Common::BaseContext>(); }
+SYS_DEFINE_TYPE(Raid::BattleCardContext, "Vorlenmark.Raid.BattleCardContext")
 {
     t.Module("Raid.Logic").Base<Common::BaseContext>();
 }
-RT_DEFINE_TYPE(Raid::DeckCardContext, "Vorlenmark.Raid.DeckCardContext")
+SYS_DEFINE_TYPE(Raid::DeckCardContext, "Vorlenmark.Raid.DeckCardContext")
 {
     t.Module("Raid.Logic").Base<Common::BaseContext>();
 }
-RT_DEFINE_TYPE(Raid::EventContext, "Vorlenmark.Raid.EventContext") { t.Module("Raid.Logic").Base<Common::BaseContext>(); }
-RT_DEFINE_TYPE(Raid::RelicContext, "Vorlenmark.Raid.RelicContext") { t.Module("Raid.Logic").Base<Common::BaseContext>(); }
-RT_DEFINE_TYPE(Raid::ApplyItemContext, "Vorlenmark.Raid.ApplyItemContext")
+SYS_DEFINE_TYPE(Raid::EventContext, "Vorlenmark.Raid.EventContext") { t.Module("Raid.Logic").Base<Common::BaseContext>(); }
+SYS_DEFINE_TYPE(Raid::RelicContext, "Vorlenmark.Raid.RelicContext") { t.Module("Raid.Logic").Base<Common::BaseContext>(); }
+SYS_DEFINE_TYPE(Raid::ApplyItemContext, "Vorlenmark.Raid.ApplyItemContext")
 {
     t.Module("Raid.Logic").Base<Common::BaseContext>();
 }
-RT_DEFINE_TYPE(Raid::ApplyCardContext, "Vorlenmark.Raid.ApplyCardContext")
+SYS_DEFINE_TYPE(Raid::ApplyCardContext, "Vorlenmark.Raid.ApplyCardContext")
 {
     t.Module("Raid.Logic").Base<Raid::ApplyItemContext>();
 }
-RT_DEFINE_TYPE(Raid::ApplyAbilityContext, "Vorlenmark.Raid.ApplyAbilityContext")
+SYS_DEFINE_TYPE(Raid::ApplyAbilityContext, "Vorlenmark.Raid.ApplyAbilityContext")
 {
     t.Module("Raid.Logic").Base<Raid::ApplyItemContext>();
 }
-RT_DEFINE_TYPE(Raid::BaseItemContext, "Vorlenmark.Raid.BaseItemContext")
+SYS_DEFINE_TYPE(Raid::BaseItemContext, "Vorlenmark.Raid.BaseItemContext")
 {
     t.Module("Raid.Logic").Abstract().Base<Common::GlobalContext>();
 }
-RT_DEFINE_TYPE(Raid::SimpleItemContext, "Vorlenmark.Raid.SimpleItemContext")
+SYS_DEFINE_TYPE(Raid::SimpleItemContext, "Vorlenmark.Raid.SimpleItemContext")
 {
     t.Module("Raid.Logic").Abstract().Base<Raid::BaseItemContext>();
 }
-RT_DEFINE_TYPE(Raid::ApplyPotionContext, "Vorlenmark.Raid.ApplyPotionContext")
+SYS_DEFINE_TYPE(Raid::ApplyPotionContext, "Vorlenmark.Raid.ApplyPotionContext")
 {
     t.Module("Raid.Logic").Base<Raid::SimpleItemContext>();
 }

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Raid/Logic/Scripts/Contexts.h"
+#include "Common/Logic/Scripts/Contexts.h"
 #include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 
 namespace Raid {
@@ -26,7 +26,7 @@ class BattleContext;
 
 // A player's context, below the raid's global context: "player" is the player.
 class PlayerContext : public Common::BaseContext {
-    RT_OBJECT(PlayerContext)
+    SYS_OBJECT(PlayerContext)
 
 public:
     PlayerContext(const BattleContext& battle, const std::shared_ptr<Raid::Player>& player);
@@ -43,7 +43,7 @@ private:
 // A fighter's context: below its player's context for a player's fighter, below the raid's global
 // context for a creature. "owner" is the fighter; "bdamage" and "rdamage" act on it.
 class FighterContext : public Common::BaseContext {
-    RT_OBJECT(FighterContext)
+    SYS_OBJECT(FighterContext)
 
 public:
     FighterContext(const BattleContext& battle, const FighterPtr& owner);
@@ -68,7 +68,7 @@ private:
 // A buff's context, below its fighter's: "buff" is the buff; bare names find the buff data's
 // script variables.
 class BuffContext : public Common::BaseContext {
-    RT_OBJECT(BuffContext)
+    SYS_OBJECT(BuffContext)
 
 public:
     explicit BuffContext(const std::shared_ptr<BattleBuff>& buff);
@@ -86,7 +86,7 @@ private:
 // "deckcard" the deck card it was dealt from (none for a spawned card). Bare names find the card
 // data's variables: the deck card's data when dealt from one, else the card's own.
 class BattleCardContext : public Common::BaseContext {
-    RT_OBJECT(BattleCardContext)
+    SYS_OBJECT(BattleCardContext)
 
 public:
     explicit BattleCardContext(const std::shared_ptr<BattleCard>& card);
@@ -104,7 +104,7 @@ private:
 // A deck card, made afresh for each evaluation: below its player's context (a root without a
 // player). "owner" is the player; "card" and "deckcard" the deck card.
 class DeckCardContext : public Common::BaseContext {
-    RT_OBJECT(DeckCardContext)
+    SYS_OBJECT(DeckCardContext)
 
 public:
     explicit DeckCardContext(const std::shared_ptr<Raid::DeckCard>& card);
@@ -122,7 +122,7 @@ private:
 // A dungeon event of a player, below the player's context (a root without event or player):
 // "owner" is the player, "event" the event.
 class EventContext : public Common::BaseContext {
-    RT_OBJECT(EventContext)
+    SYS_OBJECT(EventContext)
 
 public:
     explicit EventContext(const std::shared_ptr<Raid::Event>& evt);
@@ -139,7 +139,7 @@ private:
 // A relic of a player, below the player's context (a root without relic or player): "owner" is
 // the player, "relic" the relic.
 class RelicContext : public Common::BaseContext {
-    RT_OBJECT(RelicContext)
+    SYS_OBJECT(RelicContext)
 
 public:
     explicit RelicContext(const std::shared_ptr<Raid::Relic>& relic);
@@ -156,7 +156,7 @@ private:
 // One application of a card or an ability, below the owner fighter's context: "owner" and
 // "fighter" are the owner, "target" the first target.
 class ApplyItemContext : public Common::BaseContext {
-    RT_OBJECT(ApplyItemContext)
+    SYS_OBJECT(ApplyItemContext)
 
 public:
     FighterPtr Owner() const { return _owner.lock(); }
@@ -183,7 +183,7 @@ private:
 // One use of a card, made for the use and dropped after it; the targets are the main target alone.
 // "card" is the card, "deckcard" its deck card; bare names as in BattleCardContext.
 class ApplyCardContext final : public ApplyItemContext {
-    RT_OBJECT(ApplyCardContext)
+    SYS_OBJECT(ApplyCardContext)
 
 public:
     ApplyCardContext(const std::shared_ptr<BattleCard>& card, const FighterPtr& target);
@@ -201,7 +201,7 @@ private:
 // "ability" are the ability; a bare name is the first variable of that name along the entry's
 // Apply list (each element: its Ability asset's variables, then its own overrides).
 class ApplyAbilityContext final : public ApplyItemContext {
-    RT_OBJECT(ApplyAbilityContext)
+    SYS_OBJECT(ApplyAbilityContext)
 
 public:
     explicit ApplyAbilityContext(const std::shared_ptr<BattleAbility>& ability);
@@ -219,7 +219,7 @@ private:
 // GlobalContext without a generator of its own: "range" is answered here and fails when it needs
 // a draw, instead of drawing from the raid random.
 class BaseItemContext : public Common::GlobalContext, public std::enable_shared_from_this<BaseItemContext> {
-    RT_OBJECT(BaseItemContext)
+    SYS_OBJECT(BaseItemContext)
 
 public:
     const std::string& Name() const noexcept { return _name; }
@@ -227,8 +227,8 @@ public:
     void Upgrade(std::int32_t value) noexcept { _upgrade = value; }
 
     // The item as a host: "upgrade" reads the upgrade; other names are the context's own variables.
-    virtual bool Get(std::string_view name, Rt::Box& value) const;
-    void Set(std::string_view name, Rt::Box value);
+    virtual bool Get(std::string_view name, Sys::Box& value) const;
+    void Set(std::string_view name, Sys::Box value);
     void Remove(std::string_view name);
     const Common::VariableMap& Values() const;
 
@@ -242,9 +242,9 @@ private:
     class Host final : public Common::IVariableHost {
     public:
         explicit Host(BaseItemContext& owner) noexcept : _owner(owner) {}
-        bool Get(std::string_view name, Rt::Box& value) const override { return _owner.Get(name, value); }
+        bool Get(std::string_view name, Sys::Box& value) const override { return _owner.Get(name, value); }
         const Common::VariableMap& Values() const override { return _owner.Values(); }
-        void Set(std::string_view name, Rt::Box value) override { _owner.Set(name, std::move(value)); }
+        void Set(std::string_view name, Sys::Box value) override { _owner.Set(name, std::move(value)); }
         void Remove(std::string_view name) override { _owner.Remove(name); }
         Platform::Expressions::FunctionRoutine GetFunction(std::string_view) override { return {}; }
 
@@ -260,12 +260,12 @@ private:
 // An item context over a rarity item: bare names find the item's script variables, and the host
 // also answers "is_max_upgrade" (the upgrade at or above the item's MaxUpgrade).
 class SimpleItemContext : public BaseItemContext {
-    RT_OBJECT(SimpleItemContext)
+    SYS_OBJECT(SimpleItemContext)
 
 public:
     const std::shared_ptr<Resources::RarityItem>& Item() const noexcept { return _item; }
 
-    bool Get(std::string_view name, Rt::Box& value) const override;
+    bool Get(std::string_view name, Sys::Box& value) const override;
     std::shared_ptr<Common::ScriptVar> GetScriptVariable(std::string_view name) override;
 
 protected:
@@ -280,7 +280,7 @@ private:
 // fighter in the battle the owner is in (none outside), "target" the chosen target, "player" the
 // owner and "potion" the context itself.
 class ApplyPotionContext final : public SimpleItemContext {
-    RT_OBJECT(ApplyPotionContext)
+    SYS_OBJECT(ApplyPotionContext)
 
 public:
     ApplyPotionContext(std::shared_ptr<BattleContext> battle, const std::shared_ptr<Raid::Potion>& potion);

@@ -5,26 +5,26 @@
 #include "Platform/Logic/Resources/IResourceManager.h"
 #include "Raid/Logic/Resources/DataRoot.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
-#include "Raid/Logic/Scripts/Contexts.h"
+#include "Common/Logic/Scripts/Contexts.h"
 #include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Raid/Logic/Scripts/RaidScriptsRegistry.h"
-#include "Raid/Logic/Scripts/ScriptTypes.h"
-#include "Raid/Logic/Scripts/ScriptVars.h"
-#include "Shared/Base/Rt/Core/Assert.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/Box.h"
+#include "Common/Logic/Scripts/ScriptTypes.h"
+#include "Common/Logic/Scripts/ScriptVars.h"
+#include "Shared/Base/Sys/Core/Assert.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/Box.h"
 
 namespace Raid {
 
 BattleContext::BattleContext(std::shared_ptr<ParsersHost> host, std::weak_ptr<IBattleEnvironment> env)
     : _host(std::move(host)), _env(std::move(env))
 {
-    RT_ASSERT(_host != nullptr, "a battle context needs the raid's expression host");
+    SYS_ASSERT(_host != nullptr, "a battle context needs the raid's expression host");
 }
 
 std::shared_ptr<Resources::DataRoot> BattleContext::Data() const { return _host->Data(); }
 
-const std::shared_ptr<Rt::IRandom>& BattleContext::Random() const { return _host->Random(); }
+const std::shared_ptr<Sys::IRandom>& BattleContext::Random() const { return _host->Random(); }
 
 void BattleContext::ApplyBaseBuff(const std::shared_ptr<Common::BaseContext>& context,
                                   const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
@@ -41,7 +41,7 @@ void BattleContext::ApplyBuff(const std::shared_ptr<Common::BaseContext>& contex
     // A buff link missing from the data would reach every fighter as a buff without data.
     if (buff == nullptr)
         return;
-    const Rt::Box valueBase = Rt::Box::From(value);
+    const Sys::Box valueBase = Sys::Box::From(value);
     for (const WorldObjectPtr& target : targets)
         if (const auto fighter = std::dynamic_pointer_cast<Fighter>(target))
             fighter->ApplyBuff(context, buff, source, valueBase, tool);
@@ -176,13 +176,13 @@ const Common::ScriptType* BattleContext::GetScriptType(const Resources::Event& d
     return ScriptTypes::GetScriptType(GetScriptTypeName(data), data);
 }
 
-std::shared_ptr<Rt::Object> BattleContext::CreateScript(const Common::ScriptType* type,
-                                                        const Resources::EffectsHost& data, const Rt::TypeInfo& family,
+std::shared_ptr<Sys::Object> BattleContext::CreateScript(const Common::ScriptType* type,
+                                                        const Resources::EffectsHost& data, const Sys::TypeInfo& family,
                                                         const Common::ScriptVars* overrides) const
 {
     if (type == nullptr)
-        throw Rt::InvalidCastException("Missed script type (name='" + GetResourceName(data) + "')");
-    return type->Instantiate(family, data.Variables.get(), overrides).GetShared<Rt::Object>();
+        throw Sys::InvalidCastException("Missed script type (name='" + GetResourceName(data) + "')");
+    return type->Instantiate(family, data.Variables.get(), overrides).GetShared<Sys::Object>();
 }
 
 } // namespace Raid

@@ -57,7 +57,7 @@ public:
     // None once the root is gone.
     std::shared_ptr<IBattleEnvironment> Env() const { return _env.lock(); }
     std::shared_ptr<Resources::DataRoot> Data() const;
-    const std::shared_ptr<Rt::IRandom>& Random() const;
+    const std::shared_ptr<Sys::IRandom>& Random() const;
 
     // The host's base buff of that type applied to every fighter among the targets, in order, with
     // "base" = `value` in `context`; nothing when the host has no such buff. Other targets are
@@ -105,18 +105,18 @@ public:
     const Common::ScriptType* GetScriptType(const Resources::Event& data) const;
 
     // The owners' script creation: the class the asset names, filled with the asset's variables
-    // and then `overrides`. No class: Rt::InvalidCastException "Missed script type (name='...')";
+    // and then `overrides`. No class: Sys::InvalidCastException "Missed script type (name='...')";
     // a class of another family: the registry's invalid-cast error.
     template <class TScript, class TData>
     std::shared_ptr<TScript> CreateScript(const TData& data, const Common::ScriptVars* overrides = nullptr) const
     {
         return std::static_pointer_cast<TScript>(
-            CreateScript(GetScriptType(data), data, Rt::TypeOf<TScript>(), overrides));
+            CreateScript(GetScriptType(data), data, Sys::TypeOf<TScript>(), overrides));
     }
 
 private:
-    std::shared_ptr<Rt::Object> CreateScript(const Common::ScriptType* type, const Resources::EffectsHost& data,
-                                             const Rt::TypeInfo& family, const Common::ScriptVars* overrides) const;
+    std::shared_ptr<Sys::Object> CreateScript(const Common::ScriptType* type, const Resources::EffectsHost& data,
+                                             const Sys::TypeInfo& family, const Common::ScriptVars* overrides) const;
 
     std::shared_ptr<ParsersHost> _host;
     std::weak_ptr<IBattleEnvironment> _env;

@@ -6,16 +6,16 @@
 #include "Raid/Logic/Resources/RaidEnums.h"
 #include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Raid/Logic/Scripts/ScriptContexts.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Runtime/Log/Log.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Raid {
 
-void Detail::ThrowNoContext(const Rt::Object& script)
+void Detail::ThrowNoContext(const Sys::Object& script)
 {
-    throw Rt::InvalidOperationException("Script without context (type='" + script.GetType().FullName() + "')");
+    throw Sys::InvalidOperationException("Script without context (type='" + script.GetType().FullName() + "')");
 }
 
 void ApplyScript::Apply()
@@ -88,17 +88,17 @@ void StatChangePotion::OnApply()
 
 } // namespace Raid
 
-RT_DEFINE_TYPE(Raid::BaseScript, "Vorlenmark.Raid.BaseScript") { t.Module("Raid.Logic").Abstract(); }
-RT_DEFINE_TYPE(Raid::ApplyScript, "Vorlenmark.Raid.ApplyScript") { t.Module("Raid.Logic").Abstract().Base<Raid::BaseScript>(); }
-RT_DEFINE_TYPE(Raid::CardScript, "Vorlenmark.Raid.CardScript") { t.Module("Raid.Logic").Abstract().Base<Raid::ApplyScript>(); }
-RT_DEFINE_TYPE(Raid::PotionScript, "Vorlenmark.Raid.PotionScript") { t.Module("Raid.Logic").Abstract().Base<Raid::ApplyScript>(); }
-RT_DEFINE_TYPE(Raid::AbilityScript, "Vorlenmark.Raid.AbilityScript") { t.Module("Raid.Logic").Abstract().Base<Raid::ApplyScript>(); }
-RT_DEFINE_TYPE(Raid::BuffScript, "Vorlenmark.Raid.BuffScript") { t.Module("Raid.Logic").Abstract().Base<Raid::BaseScript>(); }
-RT_DEFINE_TYPE(Raid::RelicScript, "Vorlenmark.Raid.RelicScript") { t.Module("Raid.Logic").Abstract().Base<Raid::BaseScript>(); }
-RT_DEFINE_TYPE(Raid::EventScript, "Vorlenmark.Raid.EventScript") { t.Module("Raid.Logic").Abstract(); }
+SYS_DEFINE_TYPE(Raid::BaseScript, "Vorlenmark.Raid.BaseScript") { t.Module("Raid.Logic").Abstract(); }
+SYS_DEFINE_TYPE(Raid::ApplyScript, "Vorlenmark.Raid.ApplyScript") { t.Module("Raid.Logic").Abstract().Base<Raid::BaseScript>(); }
+SYS_DEFINE_TYPE(Raid::CardScript, "Vorlenmark.Raid.CardScript") { t.Module("Raid.Logic").Abstract().Base<Raid::ApplyScript>(); }
+SYS_DEFINE_TYPE(Raid::PotionScript, "Vorlenmark.Raid.PotionScript") { t.Module("Raid.Logic").Abstract().Base<Raid::ApplyScript>(); }
+SYS_DEFINE_TYPE(Raid::AbilityScript, "Vorlenmark.Raid.AbilityScript") { t.Module("Raid.Logic").Abstract().Base<Raid::ApplyScript>(); }
+SYS_DEFINE_TYPE(Raid::BuffScript, "Vorlenmark.Raid.BuffScript") { t.Module("Raid.Logic").Abstract().Base<Raid::BaseScript>(); }
+SYS_DEFINE_TYPE(Raid::RelicScript, "Vorlenmark.Raid.RelicScript") { t.Module("Raid.Logic").Abstract().Base<Raid::BaseScript>(); }
+SYS_DEFINE_TYPE(Raid::EventScript, "Vorlenmark.Raid.EventScript") { t.Module("Raid.Logic").Abstract(); }
 // Registered so that potion scripts can derive from it and its parameters are script variables;
 // it is not in the script list, so no asset names it.
-RT_DEFINE_TYPE(Raid::StatChangePotion, "Vorlenmark.Raid.StatChangePotion")
+SYS_DEFINE_TYPE(Raid::StatChangePotion, "Vorlenmark.Raid.StatChangePotion")
 {
     using Raid::StatChangePotion;
     t.Module("Raid.Logic").Base<Raid::PotionScript>();

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "Shared/Base/Rt/Types/Object.h"
+#include "Shared/Base/Sys/Types/Object.h"
 
 namespace Tidewell {
 class WorldObject;
@@ -54,12 +54,12 @@ using FighterPtr = std::shared_ptr<Fighter>;
 
 namespace Detail {
 // A script whose OnInit failed has no context; reaching for it is an error the script's caller
-// sees (Rt::InvalidOperationException), never a null dereference.
-[[noreturn]] void ThrowNoContext(const Rt::Object& script);
+// sees (Sys::InvalidOperationException), never a null dereference.
+[[noreturn]] void ThrowNoContext(const Sys::Object& script);
 } // namespace Detail
 
-class BaseScript : public Rt::Object {
-    RT_OBJECT(BaseScript)
+class BaseScript : public Sys::Object {
+    SYS_OBJECT(BaseScript)
 
 public:
     BaseScript() = default;
@@ -70,7 +70,7 @@ public:
 };
 
 class ApplyScript : public BaseScript {
-    RT_OBJECT(ApplyScript)
+    SYS_OBJECT(ApplyScript)
 
 public:
     ApplyScript() = default;
@@ -84,14 +84,14 @@ public:
 };
 
 class CardScript : public ApplyScript {
-    RT_OBJECT(CardScript)
+    SYS_OBJECT(CardScript)
 
 public:
     CardScript() = default;
     // An override calls this first, so the context is kept.
     virtual void OnInit(ICardContext& ctx) { _ctx = &ctx; }
     ICardContext* Context() const noexcept { return _ctx; }
-    // The context, or Rt::InvalidOperationException when OnInit never stored one.
+    // The context, or Sys::InvalidOperationException when OnInit never stored one.
     ICardContext& Ctx() const
     {
         if (_ctx == nullptr)
@@ -106,13 +106,13 @@ protected:
 };
 
 class PotionScript : public ApplyScript {
-    RT_OBJECT(PotionScript)
+    SYS_OBJECT(PotionScript)
 
 public:
     PotionScript() = default;
     virtual void OnInit(IPotionContext& ctx) { _ctx = &ctx; }
     IPotionContext* Context() const noexcept { return _ctx; }
-    // The context, or Rt::InvalidOperationException when OnInit never stored one.
+    // The context, or Sys::InvalidOperationException when OnInit never stored one.
     IPotionContext& Ctx() const
     {
         if (_ctx == nullptr)
@@ -127,14 +127,14 @@ protected:
 };
 
 class AbilityScript : public ApplyScript {
-    RT_OBJECT(AbilityScript)
+    SYS_OBJECT(AbilityScript)
 
 public:
     AbilityScript() = default;
     virtual void OnInit(IAbilityContext& ctx) { _ctx = &ctx; }
     virtual void OnStartApply() {}
     IAbilityContext* Context() const noexcept { return _ctx; }
-    // The context, or Rt::InvalidOperationException when OnInit never stored one.
+    // The context, or Sys::InvalidOperationException when OnInit never stored one.
     IAbilityContext& Ctx() const
     {
         if (_ctx == nullptr)
@@ -149,7 +149,7 @@ protected:
 };
 
 class BuffScript : public BaseScript {
-    RT_OBJECT(BuffScript)
+    SYS_OBJECT(BuffScript)
 
 public:
     BuffScript() = default;
@@ -159,7 +159,7 @@ public:
                                      EDamageModifier modify);
     virtual void ModifyIncomeDamage(const WorldObjectPtr& source, Damage& damage, EDamageModifier modify);
     IBuffContext* Context() const noexcept { return _ctx; }
-    // The context, or Rt::InvalidOperationException when OnInit never stored one.
+    // The context, or Sys::InvalidOperationException when OnInit never stored one.
     IBuffContext& Ctx() const
     {
         if (_ctx == nullptr)
@@ -174,7 +174,7 @@ protected:
 };
 
 class RelicScript : public BaseScript {
-    RT_OBJECT(RelicScript)
+    SYS_OBJECT(RelicScript)
 
 public:
     RelicScript() = default;
@@ -197,7 +197,7 @@ public:
     // Forgets the battle fighter.
     virtual void OnEndBattle();
     IRelicContext* Context() const noexcept { return _ctx; }
-    // The context, or Rt::InvalidOperationException when OnInit never stored one.
+    // The context, or Sys::InvalidOperationException when OnInit never stored one.
     IRelicContext& Ctx() const
     {
         if (_ctx == nullptr)
@@ -213,8 +213,8 @@ protected:
     FighterPtr _fighter;
 };
 
-class EventScript : public Rt::Object {
-    RT_OBJECT(EventScript)
+class EventScript : public Sys::Object {
+    SYS_OBJECT(EventScript)
 
 public:
     EventScript() = default;
@@ -229,7 +229,7 @@ public:
 
     // OnChoice when the event allows that choice now, else false without asking the script.
     bool OnChoiceProcess(const std::string& codename);
-    // The context, or Rt::InvalidOperationException when OnInit never stored one.
+    // The context, or Sys::InvalidOperationException when OnInit never stored one.
     IEventContext& Ctx() const
     {
         if (_ctx == nullptr)
@@ -246,7 +246,7 @@ protected:
 // Changes one stat of every target of the potion by the Value formula, with the owner's battle
 // fighter as source and the potion as tool. A base of potion scripts, never named by an asset.
 class StatChangePotion : public PotionScript {
-    RT_OBJECT(StatChangePotion)
+    SYS_OBJECT(StatChangePotion)
 
 public:
     StatChangePotion();

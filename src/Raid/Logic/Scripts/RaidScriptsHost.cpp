@@ -3,13 +3,13 @@
 #include "Platform/Logic/Resources/IResourceManager.h"
 #include "Raid/Logic/Resources/DataRoot.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
-#include "Raid/Logic/Scripts/Contexts.h"
+#include "Common/Logic/Scripts/Contexts.h"
 #include "Raid/Logic/Scripts/Interfaces/BattleEnums.h"
-#include "Raid/Logic/Scripts/ScriptVars.h"
+#include "Common/Logic/Scripts/ScriptVars.h"
 
 namespace Raid {
 
-ParsersHost::ParsersHost(std::shared_ptr<RaidResourceManager> rmanager, std::shared_ptr<Rt::IRandom> random)
+ParsersHost::ParsersHost(std::shared_ptr<RaidResourceManager> rmanager, std::shared_ptr<Sys::IRandom> random)
     : _rmanager(std::move(rmanager))
 {
     _contextGlobal = std::make_shared<Common::GlobalContext>(std::move(random));
@@ -35,7 +35,7 @@ ParsersHost::~ParsersHost() = default;
 
 std::shared_ptr<Common::BaseContext> ParsersHost::GlobalContext() const { return _contextGlobal; }
 
-const std::shared_ptr<Rt::IRandom>& ParsersHost::Random() const { return _contextGlobal->Random(); }
+const std::shared_ptr<Sys::IRandom>& ParsersHost::Random() const { return _contextGlobal->Random(); }
 
 const std::shared_ptr<Resources::DataRoot>& ParsersHost::Data() const
 {

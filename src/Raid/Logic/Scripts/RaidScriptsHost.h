@@ -12,9 +12,9 @@
 #include "Raid/Logic/Resources/RaidEnums.h"
 #include "Shared/Base/Runtime/Expressions/DynamicValue.h"
 
-namespace Rt {
+namespace Sys {
 class IRandom;
-} // namespace Rt
+} // namespace Sys
 
 namespace Platform::Logic::Resources {
 template <class T>
@@ -40,13 +40,13 @@ class ParsersHost {
 public:
     // The global context gets `random` (the raid random) and the raid's enumeration constants;
     // the base buffs are filed from the manager's current data root.
-    ParsersHost(std::shared_ptr<RaidResourceManager> rmanager, std::shared_ptr<Rt::IRandom> random);
+    ParsersHost(std::shared_ptr<RaidResourceManager> rmanager, std::shared_ptr<Sys::IRandom> random);
     ~ParsersHost();
     ParsersHost(const ParsersHost&) = delete;
     ParsersHost& operator=(const ParsersHost&) = delete;
 
     std::shared_ptr<Common::BaseContext> GlobalContext() const;
-    const std::shared_ptr<Rt::IRandom>& Random() const;
+    const std::shared_ptr<Sys::IRandom>& Random() const;
     const std::shared_ptr<Resources::DataRoot>& Data() const;
     const std::shared_ptr<RaidResourceManager>& ResourcesHost() const noexcept { return _rmanager; }
 

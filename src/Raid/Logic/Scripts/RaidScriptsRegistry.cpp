@@ -4,8 +4,8 @@
 
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
-#include "Raid/Logic/Scripts/ScriptTypes.h"
-#include "Shared/Base/Rt/Core/Text.h"
+#include "Common/Logic/Scripts/ScriptTypes.h"
+#include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
 namespace Raid {
@@ -32,32 +32,32 @@ const Common::ScriptType* Lookup(std::string_view name)
 
 } // namespace
 
-std::vector<const Rt::TypeInfo*> ScriptTypes::AllTypes() { return {}; }
+std::vector<const Sys::TypeInfo*> ScriptTypes::AllTypes() { return {}; }
 
-void ScriptTypes::Register(Common::ScriptTypeRegistry& registry, std::span<const Rt::TypeInfo* const> scripts)
+void ScriptTypes::Register(Common::ScriptTypeRegistry& registry, std::span<const Sys::TypeInfo* const> scripts)
 {
     const auto started = std::chrono::steady_clock::now();
     using namespace Resources;
-    const Rt::TypeInfo* relic[] = {&Rt::TypeOf<Relic>()};
-    const Rt::TypeInfo* card[] = {&Rt::TypeOf<Card>()};
-    const Rt::TypeInfo* ability[] = {&Rt::TypeOf<Ability>(), &Rt::TypeOf<Creature>(),
-                                     &Rt::TypeOf<CreatureSharedAbility>()};
-    const Rt::TypeInfo* buff[] = {&Rt::TypeOf<Buff>()};
-    const Rt::TypeInfo* potion[] = {&Rt::TypeOf<Potion>()};
-    const Rt::TypeInfo* event[] = {&Rt::TypeOf<Event>()};
-    registry.RegisterScriptType(Rt::TypeOf<RelicScript>(), "CanLoot", relic);
-    registry.RegisterScriptType(Rt::TypeOf<CardScript>(), {}, card);
-    registry.RegisterScriptType(Rt::TypeOf<AbilityScript>(), {}, ability);
-    registry.RegisterScriptType(Rt::TypeOf<BuffScript>(), {}, buff);
-    registry.RegisterScriptType(Rt::TypeOf<PotionScript>(), {}, potion);
-    registry.RegisterScriptType(Rt::TypeOf<EventScript>(), {}, event);
+    const Sys::TypeInfo* relic[] = {&Sys::TypeOf<Relic>()};
+    const Sys::TypeInfo* card[] = {&Sys::TypeOf<Card>()};
+    const Sys::TypeInfo* ability[] = {&Sys::TypeOf<Ability>(), &Sys::TypeOf<Creature>(),
+                                     &Sys::TypeOf<CreatureSharedAbility>()};
+    const Sys::TypeInfo* buff[] = {&Sys::TypeOf<Buff>()};
+    const Sys::TypeInfo* potion[] = {&Sys::TypeOf<Potion>()};
+    const Sys::TypeInfo* event[] = {&Sys::TypeOf<Event>()};
+    registry.RegisterScriptType(Sys::TypeOf<RelicScript>(), "CanLoot", relic);
+    registry.RegisterScriptType(Sys::TypeOf<CardScript>(), {}, card);
+    registry.RegisterScriptType(Sys::TypeOf<AbilityScript>(), {}, ability);
+    registry.RegisterScriptType(Sys::TypeOf<BuffScript>(), {}, buff);
+    registry.RegisterScriptType(Sys::TypeOf<PotionScript>(), {}, potion);
+    registry.RegisterScriptType(Sys::TypeOf<EventScript>(), {}, event);
 
     for (const auto* type : scripts)
         registry.RegisterScript(*type);
 
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-    Core::Log::Message(Rt::Format("Raid types registered (count={0} time={1}ms)", static_cast<std::int32_t>(scripts.size()),
+    Core::Log::Message(Sys::Format("Raid types registered (count={0} time={1}ms)", static_cast<std::int32_t>(scripts.size()),
                                   static_cast<std::int64_t>(elapsed)));
 }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Shared/Base/Rt/Types/TypeFwd.h"
+#include "Shared/Base/Sys/Types/TypeFwd.h"
 
 namespace Common {
 class ScriptType;
@@ -32,7 +32,7 @@ public:
 
     // A new list of the shipped script classes, in registration order. The concrete classes live
     // with the battle and raid scripts; this list holds those built so far.
-    static std::vector<const Rt::TypeInfo*> AllTypes();
+    static std::vector<const Sys::TypeInfo*> AllTypes();
 
     // The class of that simple name among the scripts serving the data kind, or none. The data
     // object only picks the kind.
@@ -48,7 +48,7 @@ public:
 
     // The registration itself, into any registry: the six families in their fixed order, then
     // each class in list order. Logs "Raid types registered (count=.. time=..ms)".
-    static void Register(Common::ScriptTypeRegistry& registry, std::span<const Rt::TypeInfo* const> scripts);
+    static void Register(Common::ScriptTypeRegistry& registry, std::span<const Sys::TypeInfo* const> scripts);
 };
 
 } // namespace Raid

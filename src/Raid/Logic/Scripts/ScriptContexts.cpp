@@ -5,11 +5,11 @@
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Raid/Logic/Resources/DataRoot.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"
-#include "Raid/Logic/Scripts/Contexts.h"
+#include "Common/Logic/Scripts/Contexts.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
-#include "Shared/Base/Rt/Core/Assert.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Core/Assert.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Raid {
 
@@ -21,7 +21,7 @@ std::shared_ptr<Common::BaseContext> RequireContext(const IScriptContext& self, 
 {
     auto context = self.Context();
     if (context == nullptr)
-        throw Rt::InvalidOperationException("Missed context (path='" + path + "')");
+        throw Sys::InvalidOperationException("Missed context (path='" + path + "')");
     return context;
 }
 
@@ -32,7 +32,7 @@ std::shared_ptr<Common::BaseContext> RequireContext(const IScriptContext& self, 
 IScriptContext::IScriptContext(std::shared_ptr<BattleContext> battle)
     : _battle(std::move(battle)), _alive(std::make_shared<int>(0))
 {
-    RT_ASSERT(_battle != nullptr, "a script context needs the raid's battle context");
+    SYS_ASSERT(_battle != nullptr, "a script context needs the raid's battle context");
 }
 
 IScriptContext::~IScriptContext()
@@ -47,13 +47,13 @@ Tidewell::WorldPost* IScriptContext::LivePost() const
     return world ? world->Post() : nullptr;
 }
 
-std::int32_t IScriptContext::Subscribe(const Rt::TypeInfo& type, Tidewell::EventCallback callback,
+std::int32_t IScriptContext::Subscribe(const Sys::TypeInfo& type, Tidewell::EventCallback callback,
                                        const WorldObjectPtr& target)
 {
     Tidewell::IWorld* world = World();
     Tidewell::WorldPost* post = world ? world->Post() : nullptr;
     if (post == nullptr)
-        throw Rt::InvalidOperationException("No event post to subscribe to (type='" + type.FullName() + "')");
+        throw Sys::InvalidOperationException("No event post to subscribe to (type='" + type.FullName() + "')");
 
     // A dropped context is never called back, even before its removal reaches the post.
     auto guarded = [alive = std::weak_ptr<int>(_alive),
@@ -68,10 +68,10 @@ std::int32_t IScriptContext::Subscribe(const Rt::TypeInfo& type, Tidewell::Event
         _subscriptions.push_back(index);
         return index;
     }
-    RT_ASSERT(_key == 0 || current == nullptr, "a script context subscribes in one world only");
+    SYS_ASSERT(_key == 0 || current == nullptr, "a script context subscribes in one world only");
     // The first subscription (or the first since the old world went away) makes the key.
     std::weak_ptr<Tidewell::IWorld> owner = world->weak_from_this();
-    RT_ASSERT(!owner.expired(), "a world that scripts subscribe in is owned by a std::shared_ptr");
+    SYS_ASSERT(!owner.expired(), "a world that scripts subscribe in is owned by a std::shared_ptr");
     _subscriptions.clear();
     const auto made = post->SubscribeAuto(type, std::move(guarded), target);
     _key = made.Id;
@@ -111,7 +111,7 @@ CardDialogCallback IScriptContext::Guard(CardDialogCallback callback) const
     };
 }
 
-const std::shared_ptr<Rt::IRandom>& IScriptContext::Random() const { return _battle->Random(); }
+const std::shared_ptr<Sys::IRandom>& IScriptContext::Random() const { return _battle->Random(); }
 
 std::shared_ptr<Resources::DataRoot> IScriptContext::StaticData() const { return _battle->Data(); }
 
@@ -255,24 +255,24 @@ FighterPtr IScriptContext::GetCaster(const WorldObjectPtr& source)
     return nullptr;
 }
 
-Rt::Box IScriptContext::Get(const std::string& path)
+Sys::Box IScriptContext::Get(const std::string& path)
 {
     const auto context = RequireContext(*this, path);
-    Rt::Box value;
+    Sys::Box value;
     if (!context->GetVariable(path, value))
-        throw Rt::InvalidOperationException("Variable not found (path='" + path + "')");
+        throw Sys::InvalidOperationException("Variable not found (path='" + path + "')");
     return value;
 }
 
-void IScriptContext::Set(const std::string& path, Rt::Box value)
+void IScriptContext::Set(const std::string& path, Sys::Box value)
 {
     (void)RequireContext(*this, path)->SetVariable(path, std::move(value));
 }
 
-Rt::Box IScriptContext::Get(const std::string& path, Rt::Box valueDefault)
+Sys::Box IScriptContext::Get(const std::string& path, Sys::Box valueDefault)
 {
     const auto context = RequireContext(*this, path);
-    Rt::Box value;
+    Sys::Box value;
     if (context->GetVariable(path, value))
         return value;
     (void)context->SetVariable(path, valueDefault);
@@ -306,32 +306,32 @@ void IEventContext::StartBattle(Resources::EBattleKind battleKind, std::vector<R
 
 } // namespace Raid
 
-RT_DEFINE_TYPE(Raid::IScriptContext, "Vorlenmark.Raid.IScriptContext") { t.Module("Raid.Logic"); }
-RT_DEFINE_TYPE(Raid::IPlayerContext, "Vorlenmark.Raid.IPlayerContext")
+SYS_DEFINE_TYPE(Raid::IScriptContext, "Vorlenmark.Raid.IScriptContext") { t.Module("Raid.Logic"); }
+SYS_DEFINE_TYPE(Raid::IPlayerContext, "Vorlenmark.Raid.IPlayerContext")
 {
     t.Module("Raid.Logic").Implements<Raid::IScriptContext>();
 }
-RT_DEFINE_TYPE(Raid::ICardContext, "Vorlenmark.Raid.ICardContext")
+SYS_DEFINE_TYPE(Raid::ICardContext, "Vorlenmark.Raid.ICardContext")
 {
     t.Module("Raid.Logic").Implements<Raid::IPlayerContext>().Implements<Raid::IScriptContext>();
 }
-RT_DEFINE_TYPE(Raid::IPotionContext, "Vorlenmark.Raid.IPotionContext")
+SYS_DEFINE_TYPE(Raid::IPotionContext, "Vorlenmark.Raid.IPotionContext")
 {
     t.Module("Raid.Logic").Implements<Raid::IPlayerContext>().Implements<Raid::IScriptContext>();
 }
-RT_DEFINE_TYPE(Raid::IRelicContext, "Vorlenmark.Raid.IRelicContext")
+SYS_DEFINE_TYPE(Raid::IRelicContext, "Vorlenmark.Raid.IRelicContext")
 {
     t.Module("Raid.Logic").Implements<Raid::IPlayerContext>().Implements<Raid::IScriptContext>();
 }
-RT_DEFINE_TYPE(Raid::IEventContext, "Vorlenmark.Raid.IEventContext")
+SYS_DEFINE_TYPE(Raid::IEventContext, "Vorlenmark.Raid.IEventContext")
 {
     t.Module("Raid.Logic").Implements<Raid::IPlayerContext>().Implements<Raid::IScriptContext>();
 }
-RT_DEFINE_TYPE(Raid::IAbilityContext, "Vorlenmark.Raid.IAbilityContext")
+SYS_DEFINE_TYPE(Raid::IAbilityContext, "Vorlenmark.Raid.IAbilityContext")
 {
     t.Module("Raid.Logic").Implements<Raid::IScriptContext>();
 }
-RT_DEFINE_TYPE(Raid::IBuffContext, "Vorlenmark.Raid.IBuffContext")
+SYS_DEFINE_TYPE(Raid::IBuffContext, "Vorlenmark.Raid.IBuffContext")
 {
     t.Module("Raid.Logic").Implements<Raid::IScriptContext>();
 }

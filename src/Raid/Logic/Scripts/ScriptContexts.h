@@ -22,9 +22,9 @@
 #include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Shared/Base/Runtime/Expressions/DynamicValue.h"
 
-namespace Rt {
+namespace Sys {
 class IRandom;
-} // namespace Rt
+} // namespace Sys
 
 namespace Raid::Resources {
 class DataRoot;
@@ -40,7 +40,7 @@ using CardFilter = std::function<bool(const BattleCard&)>;
 
 class IScriptContext {
 public:
-    RT_TYPE(IScriptContext)
+    SYS_TYPE(IScriptContext)
 
     using DynamicValue = Platform::Expressions::DynamicValue;
 
@@ -55,8 +55,8 @@ public:
     virtual Tidewell::IWorld* World() const = 0;
     // Subscribes to events of exactly `type` on the world's post, only those about `target` when
     // one is given, under this context's key; the subscription id (for Unsubscribe). Without a
-    // world that can send events: Rt::InvalidOperationException.
-    virtual std::int32_t Subscribe(const Rt::TypeInfo& type, Tidewell::EventCallback callback,
+    // world that can send events: Sys::InvalidOperationException.
+    virtual std::int32_t Subscribe(const Sys::TypeInfo& type, Tidewell::EventCallback callback,
                                    const WorldObjectPtr& target);
     virtual DynamicValue Eval(const std::string& formula) = 0;
     // The buff's value formula is evaluated in Context(); the buff and ability contexts hand over
@@ -73,7 +73,7 @@ public:
                            const WorldObjectPtr& target = nullptr)
     {
         return Subscribe(
-            Rt::TypeOf<TEvent>(),
+            Sys::TypeOf<TEvent>(),
             [callback = std::move(callback)](const std::shared_ptr<Tidewell::WorldEvent>& evt) {
                 callback(std::static_pointer_cast<TEvent>(evt));
             },
@@ -82,7 +82,7 @@ public:
 
     // ---- Services ----
 
-    const std::shared_ptr<Rt::IRandom>& Random() const;
+    const std::shared_ptr<Sys::IRandom>& Random() const;
     std::shared_ptr<Resources::DataRoot> StaticData() const;
     const std::shared_ptr<BattleContext>& BattleEnv() const noexcept { return _battle; }
     // The kind of the battle Fighter is in; Normal outside a battle.
@@ -143,11 +143,11 @@ public:
 
     // "Variable not found (path='...')" when nothing is found; "Missed context (path='...')"
     // without a context.
-    Rt::Box Get(const std::string& path);
+    Sys::Box Get(const std::string& path);
     // A path whose host part names no host sets nothing.
-    void Set(const std::string& path, Rt::Box value);
+    void Set(const std::string& path, Sys::Box value);
     // The value when found; else the default is stored and returned.
-    Rt::Box Get(const std::string& path, Rt::Box valueDefault);
+    Sys::Box Get(const std::string& path, Sys::Box valueDefault);
 
 protected:
     // The callback, run only while this context exists: a card choice the player answers after
@@ -173,7 +173,7 @@ private:
 
 class IPlayerContext : public IScriptContext {
 public:
-    RT_TYPE(IPlayerContext)
+    SYS_TYPE(IPlayerContext)
     using IScriptContext::IScriptContext;
 
     virtual std::shared_ptr<Raid::Player> Player() const = 0;
@@ -184,7 +184,7 @@ public:
 
 class ICardContext : public IPlayerContext {
 public:
-    RT_TYPE(ICardContext)
+    SYS_TYPE(ICardContext)
     using IPlayerContext::IPlayerContext;
 
     // The card's world; none without a card.
@@ -195,7 +195,7 @@ public:
 
 class IPotionContext : public IPlayerContext {
 public:
-    RT_TYPE(IPotionContext)
+    SYS_TYPE(IPotionContext)
     using IPlayerContext::IPlayerContext;
 
     // The potion's world; none without a potion.
@@ -206,7 +206,7 @@ public:
 
 class IRelicContext : public IPlayerContext {
 public:
-    RT_TYPE(IRelicContext)
+    SYS_TYPE(IRelicContext)
     using IPlayerContext::IPlayerContext;
 
     Tidewell::IWorld* World() const override;
@@ -218,7 +218,7 @@ public:
 
 class IAbilityContext : public IScriptContext {
 public:
-    RT_TYPE(IAbilityContext)
+    SYS_TYPE(IAbilityContext)
     using IScriptContext::IScriptContext;
 
     Tidewell::IWorld* World() const override;
@@ -229,7 +229,7 @@ public:
 
 class IBuffContext : public IScriptContext {
 public:
-    RT_TYPE(IBuffContext)
+    SYS_TYPE(IBuffContext)
     using IScriptContext::IScriptContext;
 
     // The buff's world; none without a buff.
@@ -242,7 +242,7 @@ public:
 // The context of a dungeon event's script.
 class IEventContext : public IPlayerContext {
 public:
-    RT_TYPE(IEventContext)
+    SYS_TYPE(IEventContext)
     using IPlayerContext::IPlayerContext;
 
     // The event's world; none without an event.

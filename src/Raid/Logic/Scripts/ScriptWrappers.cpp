@@ -10,9 +10,9 @@
 #include "Raid/Logic/Scripts/ItemContexts.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
-#include "Shared/Base/Rt/Core/Assert.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Assert.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
 namespace Raid {
@@ -64,7 +64,7 @@ void Guarded(const Core::RefModule& module, std::string_view member, F&& hook,
         hook();
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
-        Core::Log::Write(Core::ELogLevel::Error, Rt::ExceptionFullText(failure), module, member,
+        Core::Log::Write(Core::ELogLevel::Error, Sys::ExceptionFullText(failure), module, member,
                          static_cast<std::int32_t>(loc.line()), failure);
     }
 }
@@ -100,7 +100,7 @@ std::int32_t ApplyCountOf(const ApplyScript& script, IScriptContext& context)
 
 [[noreturn]] void ThrowMissedContext(const std::string& formula)
 {
-    throw Rt::InvalidOperationException("Missed context (formula='" + formula + "')");
+    throw Sys::InvalidOperationException("Missed context (formula='" + formula + "')");
 }
 
 IScriptContext::DynamicValue EvalIn(const std::shared_ptr<Common::BaseContext>& context, const std::string& formula)
@@ -120,10 +120,10 @@ FighterPtr FighterOfPlayer(const BattleContext& battle, const std::shared_ptr<Ra
     return player ? battle.FindFighter(*player) : nullptr;
 }
 
-bool IsStrike(const Rt::TypeInfo& type)
+bool IsStrike(const Sys::TypeInfo& type)
 {
     static constexpr std::string_view strikes[] = {"Abilities.BaseStrike", "Abilities.ConstantStrike"};
-    for (const Rt::TypeInfo* level = &type; level != nullptr; level = level->BaseType()) {
+    for (const Sys::TypeInfo* level = &type; level != nullptr; level = level->BaseType()) {
         const std::string& name = level->FullName();
         for (const std::string_view strike : strikes) {
             // Under whatever root namespace the class is registered.
@@ -144,7 +144,7 @@ bool IsWritable(const Tidewell::WorldObject& owner)
 [[noreturn]] void ThrowMissedScriptType(const BattleContext& battle, const Resources::EffectsHost* data)
 {
     const std::string name = data ? battle.GetResourceName(*data) : std::string();
-    throw Rt::InvalidCastException("Missed script type (name='" + name + "')");
+    throw Sys::InvalidCastException("Missed script type (name='" + name + "')");
 }
 
 } // namespace
@@ -155,7 +155,7 @@ CardWrapper::CardWrapper(std::shared_ptr<BattleContext> battle, std::shared_ptr<
                          const std::shared_ptr<BattleCard>& card)
     : ICardContext(std::move(battle)), _script(std::move(script)), _card(card)
 {
-    RT_ASSERT(_script != nullptr, "a card wrapper needs its script");
+    SYS_ASSERT(_script != nullptr, "a card wrapper needs its script");
     Guarded(CardModule(), kConstructor, [&] { _script->OnInit(*this); });
 }
 
@@ -249,7 +249,7 @@ PotionWrapper::PotionWrapper(std::shared_ptr<BattleContext> battle, std::shared_
                              const std::shared_ptr<Raid::Potion>& potion, const std::shared_ptr<Raid::Player>& owner)
     : IPotionContext(std::move(battle)), _script(std::move(script)), _owner(owner), _potion(potion)
 {
-    RT_ASSERT(_script != nullptr, "a potion wrapper needs its script");
+    SYS_ASSERT(_script != nullptr, "a potion wrapper needs its script");
     Guarded(PotionModule(), kConstructor, [&] { _script->OnInit(*this); });
 }
 
@@ -314,7 +314,7 @@ AbilityWrapper::AbilityWrapper(std::shared_ptr<BattleContext> battle, std::share
                                const std::shared_ptr<BattleAbility>& ability)
     : IAbilityContext(std::move(battle)), _script(std::move(script)), _ability(ability)
 {
-    RT_ASSERT(_script != nullptr, "an ability wrapper needs its script");
+    SYS_ASSERT(_script != nullptr, "an ability wrapper needs its script");
     _isAttack = IsStrike(_script->GetType());
     Guarded(AbilityModule(), kConstructor, [&] { _script->OnInit(*this); });
 }
@@ -363,7 +363,7 @@ void AbilityWrapper::ApplyBaseBuff(const std::vector<WorldObjectPtr>& targets, c
                                    Resources::EBuff buff, std::int32_t value, const WorldObjectPtr& tool)
 {
     if (_context == nullptr)
-        throw Rt::InvalidOperationException("Buff applied outside an application");
+        throw Sys::InvalidOperationException("Buff applied outside an application");
     _battle->ApplyBaseBuff(_context, targets, source, buff, value, tool);
 }
 
@@ -372,7 +372,7 @@ void AbilityWrapper::ApplyBuff(const std::vector<WorldObjectPtr>& targets, const
                                const WorldObjectPtr& tool)
 {
     if (_context == nullptr)
-        throw Rt::InvalidOperationException("Buff applied outside an application");
+        throw Sys::InvalidOperationException("Buff applied outside an application");
     _battle->ApplyBuff(_context, targets, source, buff, value, tool);
 }
 
@@ -401,7 +401,7 @@ BuffWrapper::BuffWrapper(std::shared_ptr<BattleContext> battle, std::shared_ptr<
                          const std::shared_ptr<BattleBuff>& buff)
     : IBuffContext(std::move(battle)), _script(std::move(script)), _buff(buff)
 {
-    RT_ASSERT(_script != nullptr, "a buff wrapper needs its script");
+    SYS_ASSERT(_script != nullptr, "a buff wrapper needs its script");
     Guarded(BuffModule(), kConstructor, [&] { _script->OnInit(*this); });
 }
 
@@ -495,7 +495,7 @@ RelicWrapper::RelicWrapper(std::shared_ptr<BattleContext> battle, std::shared_pt
                            const std::shared_ptr<Raid::Relic>& relic)
     : IRelicContext(std::move(battle)), _script(std::move(script)), _relic(relic)
 {
-    RT_ASSERT(_script != nullptr, "a relic wrapper needs its script");
+    SYS_ASSERT(_script != nullptr, "a relic wrapper needs its script");
     Guarded(RelicModule(), kConstructor, [&] { _script->OnInit(*this); });
     const Tidewell::IWorld* world = World();
     if (world == nullptr || !world->CanSubscribe() || world->Post() == nullptr)
@@ -504,13 +504,13 @@ RelicWrapper::RelicWrapper(std::shared_ptr<BattleContext> battle, std::shared_pt
     // is not dispatched to the override).
     using Evt = std::shared_ptr<Tidewell::WorldEvent>;
     IScriptContext::Subscribe(
-        Rt::TypeOf<StartBattleEvent>(),
+        Sys::TypeOf<StartBattleEvent>(),
         [this](const Evt& evt) { OnStartBattle(static_cast<const StartBattleEvent&>(*evt)); }, nullptr);
     IScriptContext::Subscribe(
-        Rt::TypeOf<FinishBattleEvent>(),
+        Sys::TypeOf<FinishBattleEvent>(),
         [this](const Evt& evt) { OnFinishBattle(static_cast<const FinishBattleEvent&>(*evt)); }, nullptr);
     IScriptContext::Subscribe(
-        Rt::TypeOf<EndBattleEvent>(), [this](const Evt& evt) { OnEndBattle(static_cast<const EndBattleEvent&>(*evt)); },
+        Sys::TypeOf<EndBattleEvent>(), [this](const Evt& evt) { OnEndBattle(static_cast<const EndBattleEvent&>(*evt)); },
         nullptr);
 }
 
@@ -546,7 +546,7 @@ void RelicWrapper::OnDestroy()
 
 FighterPtr RelicWrapper::Fighter() const { return FighterOfPlayer(*_battle, Player()); }
 
-std::int32_t RelicWrapper::Subscribe(const Rt::TypeInfo& type, Tidewell::EventCallback callback,
+std::int32_t RelicWrapper::Subscribe(const Sys::TypeInfo& type, Tidewell::EventCallback callback,
                                      const WorldObjectPtr& target)
 {
     const std::int32_t id = IScriptContext::Subscribe(type, std::move(callback), target);
@@ -630,7 +630,7 @@ EventWrapper::EventWrapper(std::shared_ptr<BattleContext> battle, std::shared_pt
                            const std::shared_ptr<Raid::Event>& evt)
     : IEventContext(std::move(battle)), _evt(evt), _script(std::move(script))
 {
-    RT_ASSERT(_script != nullptr, "an event wrapper needs its script");
+    SYS_ASSERT(_script != nullptr, "an event wrapper needs its script");
     Guarded(EventModule(), kConstructor, [&] { _script->OnInit(*this); });
 }
 
@@ -704,7 +704,7 @@ std::shared_ptr<Raid::Event> EventWrapper::Event() const { return _evt.lock(); }
 std::unique_ptr<CardWrapper> MakeCardWrapper(const std::shared_ptr<BattleContext>& battle,
                                              const std::shared_ptr<BattleCard>& card)
 {
-    RT_ASSERT(battle != nullptr && card != nullptr, "a card script needs the battle context and the card");
+    SYS_ASSERT(battle != nullptr && card != nullptr, "a card script needs the battle context and the card");
     if (card->Fighter() == nullptr) {
         Core::Log::Error("No owner");
         return nullptr;
@@ -721,7 +721,7 @@ std::unique_ptr<CardWrapper> MakeCardWrapper(const std::shared_ptr<BattleContext
 std::unique_ptr<PotionWrapper> MakePotionWrapper(const std::shared_ptr<BattleContext>& battle,
                                                  const std::shared_ptr<Raid::Potion>& potion)
 {
-    RT_ASSERT(battle != nullptr && potion != nullptr, "a potion script needs the battle context and the potion");
+    SYS_ASSERT(battle != nullptr && potion != nullptr, "a potion script needs the battle context and the potion");
     if (!IsWritable(*potion))
         return nullptr;
     const auto data = potion->Data();
@@ -734,7 +734,7 @@ std::unique_ptr<PotionWrapper> MakePotionWrapper(const std::shared_ptr<BattleCon
 std::vector<std::unique_ptr<AbilityWrapper>> MakeAbilityWrappers(const std::shared_ptr<BattleContext>& battle,
                                                                  const std::shared_ptr<BattleAbility>& ability)
 {
-    RT_ASSERT(battle != nullptr && ability != nullptr, "an ability script needs the battle context and the ability");
+    SYS_ASSERT(battle != nullptr && ability != nullptr, "an ability script needs the battle context and the ability");
     std::vector<std::unique_ptr<AbilityWrapper>> wrappers;
     const auto entry = ability->Data();
     if (!IsWritable(*ability) || entry == nullptr)
@@ -751,7 +751,7 @@ std::vector<std::unique_ptr<AbilityWrapper>> MakeAbilityWrappers(const std::shar
 std::unique_ptr<BuffWrapper> MakeBuffWrapper(const std::shared_ptr<BattleContext>& battle,
                                              const std::shared_ptr<BattleBuff>& buff)
 {
-    RT_ASSERT(battle != nullptr && buff != nullptr, "a buff script needs the battle context and the buff");
+    SYS_ASSERT(battle != nullptr && buff != nullptr, "a buff script needs the battle context and the buff");
     const auto data = buff->Data();
     if (!IsWritable(*buff) || data == nullptr || data->IsEmbedded())
         return nullptr;
@@ -761,7 +761,7 @@ std::unique_ptr<BuffWrapper> MakeBuffWrapper(const std::shared_ptr<BattleContext
 std::unique_ptr<RelicWrapper> MakeRelicWrapper(const std::shared_ptr<BattleContext>& battle,
                                                const std::shared_ptr<Raid::Relic>& relic)
 {
-    RT_ASSERT(battle != nullptr && relic != nullptr, "a relic script needs the battle context and the relic");
+    SYS_ASSERT(battle != nullptr && relic != nullptr, "a relic script needs the battle context and the relic");
     if (!IsWritable(*relic))
         return nullptr;
     const auto data = relic->Data();
@@ -773,7 +773,7 @@ std::unique_ptr<RelicWrapper> MakeRelicWrapper(const std::shared_ptr<BattleConte
 std::unique_ptr<EventWrapper> MakeEventWrapper(const std::shared_ptr<BattleContext>& battle,
                                                const std::shared_ptr<Raid::Event>& evt)
 {
-    RT_ASSERT(battle != nullptr && evt != nullptr, "an event script needs the battle context and the event");
+    SYS_ASSERT(battle != nullptr && evt != nullptr, "an event script needs the battle context and the event");
     if (!IsWritable(*evt))
         return nullptr;
     const auto data = evt->Data();

@@ -143,7 +143,7 @@ public:
     FighterPtr Fighter() const override;
     // The apply context while applying, else the ability's own context.
     DynamicValue Eval(const std::string& formula) override;
-    // With the apply context only: outside an application Rt::InvalidOperationException, since
+    // With the apply context only: outside an application Sys::InvalidOperationException, since
     // the buff's value formula has nothing to be evaluated in.
     void ApplyBaseBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,
                        Resources::EBuff buff, std::int32_t value, const WorldObjectPtr& tool) override;
@@ -241,7 +241,7 @@ public:
     // The owner's battle fighter; none outside a battle.
     FighterPtr Fighter() const override;
     // Records the subscription when the owner is in a battle now, so it ends with that battle.
-    std::int32_t Subscribe(const Rt::TypeInfo& type, Tidewell::EventCallback callback,
+    std::int32_t Subscribe(const Sys::TypeInfo& type, Tidewell::EventCallback callback,
                            const WorldObjectPtr& target) override;
     using IScriptContext::Subscribe;
     // In the relic's context.
@@ -316,7 +316,7 @@ private:
 // Each builds the owner's wrapper the way its initialisation does: none when the owner's world is
 // not writable; else the script class the data asset names (its ScriptType, or its resource name)
 // in the asset's family, made with the asset's variables, and the wrapper around it. A class that
-// is not found is an Rt::InvalidCastException "Missed script type (name='<resource name>')".
+// is not found is an Sys::InvalidCastException "Missed script type (name='<resource name>')".
 // The owner builds its expression context first (a card builds it after), and keeps what it gets.
 
 // None also for a card without a fighter (logged "No owner"). The class is named by the deck

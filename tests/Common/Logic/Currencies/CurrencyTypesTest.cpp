@@ -6,9 +6,9 @@
 
 #include "Platform/Logic/Resources/ProtectedVariableData.h"
 #include "Platform/Logic/Resources/Resource.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/Box.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/Box.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Support/LogCapture.h"
 
 using namespace Common::Resources;
@@ -19,7 +19,7 @@ namespace {
 
 std::shared_ptr<Resource> Asset(const std::string& name)
 {
-    auto asset = Rt::MakeShared<Resource>();
+    auto asset = Sys::MakeShared<Resource>();
     asset->SetName(name);
     return asset;
 }
@@ -28,7 +28,7 @@ CurrencyReward Reward(const char* text)
 {
     CurrencyReward reward;
     if (text)
-        reward.PAmount = Rt::MakeShared<PStringData>(std::string(text));
+        reward.PAmount = Sys::MakeShared<PStringData>(std::string(text));
     return reward;
 }
 
@@ -104,9 +104,9 @@ TEST(CurrencyEntryTest, EqualityIsByKindAndBoundResourceIdentity)
     EXPECT_NE(CurrencyEntry(ECurrency::TokenCard, card), CurrencyEntry(ECurrency::TokenRelic, card));
     EXPECT_EQ(CurrencyEntry::Gold, CurrencyEntry(ECurrency::Gold));
 
-    EXPECT_TRUE(CurrencyEntry::Gold.Equals(Rt::Box::From(CurrencyEntry(ECurrency::Gold))));
-    EXPECT_FALSE(CurrencyEntry::Gold.Equals(Rt::Box::From(std::int32_t{3})));
-    EXPECT_FALSE(CurrencyEntry::Gold.Equals(Rt::Box()));
+    EXPECT_TRUE(CurrencyEntry::Gold.Equals(Sys::Box::From(CurrencyEntry(ECurrency::Gold))));
+    EXPECT_FALSE(CurrencyEntry::Gold.Equals(Sys::Box::From(std::int32_t{3})));
+    EXPECT_FALSE(CurrencyEntry::Gold.Equals(Sys::Box()));
 
     std::unordered_set<CurrencyEntry> set{CurrencyEntry(ECurrency::TokenCard, card),
                                           CurrencyEntry(ECurrency::TokenCard, card), CurrencyEntry(ECurrency::TokenCard)};
@@ -118,7 +118,7 @@ TEST(CurrencyEntryTest, TextNamesTheKindAndTheBind)
     EXPECT_EQ(CurrencyEntry::Silver.ToString(), "Silver");
     EXPECT_EQ(CurrencyEntry(ECurrency::TokenCard, Asset("SwordCut")).ToString(), "TokenCard/SwordCut");
     EXPECT_EQ(CurrencyEntry(static_cast<ECurrency>(42)).ToString(), "42");
-    EXPECT_EQ(Rt::EnumToString(ERarity::Epic), "Epic");
+    EXPECT_EQ(Sys::EnumToString(ERarity::Epic), "Epic");
     EXPECT_EQ(static_cast<int>(ERarity::Epic), 8);
 }
 
@@ -139,7 +139,7 @@ TEST(CurrencyUtilsTest, ConvertTakesContextedTokensOnly)
     try {
         CurrencyUtils::Convert(ECurrency::TokenCard);
         FAIL() << "no error";
-    } catch (const Rt::ArgumentOutOfRangeException& e) {
+    } catch (const Sys::ArgumentOutOfRangeException& e) {
         EXPECT_EQ(e.ParamName(), "entryType");
         EXPECT_NE(e.Message().find("TokenCard"), std::string::npos) << e.Message();
     }
@@ -147,10 +147,10 @@ TEST(CurrencyUtilsTest, ConvertTakesContextedTokensOnly)
 
 TEST(CurrencyTypesTest, RegisteredNamesAreTheSavedOnes)
 {
-    EXPECT_EQ(Rt::TypeOf<CurrencyEntry>().FullName(), "Vorlenmark.Common.Resources.CurrencyEntry");
-    EXPECT_EQ(Rt::TypeOf<CurrencyReward>().FullName(), "Vorlenmark.Common.Resources.CurrencyReward");
-    EXPECT_EQ(Rt::TypeOf<ECurrency>().FullName(), "Vorlenmark.Common.Resources.ECurrency");
-    const auto fields = Rt::TypeOf<CurrencyEntry>().Fields();
+    EXPECT_EQ(Sys::TypeOf<CurrencyEntry>().FullName(), "Vorlenmark.Common.Resources.CurrencyEntry");
+    EXPECT_EQ(Sys::TypeOf<CurrencyReward>().FullName(), "Vorlenmark.Common.Resources.CurrencyReward");
+    EXPECT_EQ(Sys::TypeOf<ECurrency>().FullName(), "Vorlenmark.Common.Resources.ECurrency");
+    const auto fields = Sys::TypeOf<CurrencyEntry>().Fields();
     ASSERT_EQ(fields.size(), 2u);
     EXPECT_EQ(fields[0].Name(), "Type");
     EXPECT_EQ(fields[1].Name(), "Bind");

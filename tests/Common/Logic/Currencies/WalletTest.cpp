@@ -9,8 +9,8 @@
 #include "Platform/Logic/Resources/Resource.h"
 #include "Platform/Tidewell/World/World.h"
 #include "Platform/Tidewell/World/WorldRootObject.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 using namespace Common;
 using namespace Common::Resources;
@@ -19,16 +19,16 @@ using Platform::Logic::Resources::Resource;
 namespace WalletTest {
 
 class Root : public Tidewell::WorldRootObject {
-    RT_OBJECT(Root)
+    SYS_OBJECT(Root)
 
 public:
-    explicit Root(Rt::Blank b) noexcept : WorldRootObject(b) {}
+    explicit Root(Sys::Blank b) noexcept : WorldRootObject(b) {}
     explicit Root(Tidewell::IWorld& world) : WorldRootObject(world) {}
 };
 
 } // namespace WalletTest
 
-RT_DEFINE_TYPE(WalletTest::Root, "WalletTest.Root")
+SYS_DEFINE_TYPE(WalletTest::Root, "WalletTest.Root")
 {
     t.Module("WalletTest").Base<Tidewell::WorldRootObject>();
 }
@@ -56,7 +56,7 @@ protected:
 
     static std::shared_ptr<Resource> Asset(const std::string& name)
     {
-        auto asset = Rt::MakeShared<Resource>();
+        auto asset = Sys::MakeShared<Resource>();
         asset->SetName(name);
         return asset;
     }
@@ -281,10 +281,10 @@ TEST(WalletWorldTest, WithoutCallbackAndInReadOnlyWorld)
 
     Tidewell::World<WalletTest::Root> replica(0, Tidewell::EWorldFlags::None);
     auto readOnly = Tidewell::MakeObject<Wallet>(replica.Stub());
-    EXPECT_THROW(readOnly->Add(ECurrency::Gold, 1), Rt::InvalidOperationException);
-    EXPECT_EQ(Rt::TypeOf<Wallet>().FullName(), "Vorlenmark.Common.Wallet");
-    ASSERT_EQ(Rt::TypeOf<Wallet>().Fields().size(), 1u);
-    EXPECT_EQ(Rt::TypeOf<Wallet>().Fields()[0].Name(), "items_");
+    EXPECT_THROW(readOnly->Add(ECurrency::Gold, 1), Sys::InvalidOperationException);
+    EXPECT_EQ(Sys::TypeOf<Wallet>().FullName(), "Vorlenmark.Common.Wallet");
+    ASSERT_EQ(Sys::TypeOf<Wallet>().Fields().size(), 1u);
+    EXPECT_EQ(Sys::TypeOf<Wallet>().Fields()[0].Name(), "items_");
 }
 
 } // namespace

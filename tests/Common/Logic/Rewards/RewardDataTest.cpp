@@ -7,10 +7,10 @@
 #include "Common/Logic/Rewards/ShopData.h"
 #include "Common/Logic/Rewards/VillageData.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Random/Random.h"
-#include "Shared/Base/Rt/Types/TypeCatalog.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Random/Random.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Support/LogCapture.h"
 
 using namespace Common::Resources;
@@ -21,20 +21,20 @@ CurrencyReward Reward(ECurrency type, const char* amount)
 {
     CurrencyReward reward;
     reward.Item = CurrencyEntry(type);
-    reward.PAmount = Rt::MakeShared<Platform::Logic::Resources::PStringData>(amount);
+    reward.PAmount = Sys::MakeShared<Platform::Logic::Resources::PStringData>(amount);
     return reward;
 }
 
 std::shared_ptr<CurrencyRewardData> Single(ECurrency type, const char* amount)
 {
-    auto data = Rt::MakeShared<CurrencyRewardData>();
+    auto data = Sys::MakeShared<CurrencyRewardData>();
     data->Currency = Reward(type, amount);
     return data;
 }
 
 std::shared_ptr<CustomizationItemData> Item(std::int32_t id)
 {
-    auto item = Rt::MakeShared<CustomizationItemData>();
+    auto item = Sys::MakeShared<CustomizationItemData>();
     item->Id = id;
     return item;
 }
@@ -42,9 +42,9 @@ std::shared_ptr<CustomizationItemData> Item(std::int32_t id)
 // Avatars 0-9, frames 3 and 7, titles 10-12, one village skin with id 2, no group for None.
 std::shared_ptr<CustomizationData> Catalogue(bool withSkins = true)
 {
-    auto data = Rt::MakeShared<CustomizationData>();
+    auto data = Sys::MakeShared<CustomizationData>();
     std::vector<CustomizationData::ItemsByType> groups;
-    CustomizationData::ItemsByType avatars{ECustomizationType::Avatar, Rt::Array<std::shared_ptr<CustomizationItemData>>(10)};
+    CustomizationData::ItemsByType avatars{ECustomizationType::Avatar, Sys::Array<std::shared_ptr<CustomizationItemData>>(10)};
     for (std::int32_t i = 0; i < 10; ++i)
         avatars.Items[static_cast<std::size_t>(i)] = Item(i);
     groups.push_back(avatars);
@@ -52,7 +52,7 @@ std::shared_ptr<CustomizationData> Catalogue(bool withSkins = true)
     groups.push_back({ECustomizationType::Title, {Item(10), Item(11), Item(12)}});
     if (withSkins)
         groups.push_back({ECustomizationType::VillageSkin, {Item(2)}});
-    data->Items = Rt::Array<CustomizationData::ItemsByType>(groups.size());
+    data->Items = Sys::Array<CustomizationData::ItemsByType>(groups.size());
     std::copy(groups.begin(), groups.end(), data->Items.begin());
     return data;
 }
@@ -61,9 +61,9 @@ std::shared_ptr<CustomizationData> Catalogue(bool withSkins = true)
 
 TEST(RewardData, RegistrationTablesAreSound)
 {
-    EXPECT_EQ(Rt::TypeCatalog::Validate(), std::vector<std::string>{});
-    EXPECT_EQ(Rt::TypeOf<PurchasableItemData>().FullName(), "Vorlenmark.Common.Resources.PurchasableItemData");
-    EXPECT_EQ(Rt::TypeOf<CustomizationData::ItemsByType>().FullName(),
+    EXPECT_EQ(Sys::TypeCatalog::Validate(), std::vector<std::string>{});
+    EXPECT_EQ(Sys::TypeOf<PurchasableItemData>().FullName(), "Vorlenmark.Common.Resources.PurchasableItemData");
+    EXPECT_EQ(Sys::TypeOf<CustomizationData::ItemsByType>().FullName(),
               "Vorlenmark.Common.Resources.CustomizationData+ItemsByType");
 }
 
@@ -71,9 +71,9 @@ TEST(RewardData, CombinedRewardsExpandEachPartAmountTimesInOrder)
 {
     auto gold = Single(ECurrency::Gold, "5");
     auto silver = Single(ECurrency::Silver, "7");
-    auto inner = Rt::MakeShared<CombinedRewardData>();
+    auto inner = Sys::MakeShared<CombinedRewardData>();
     inner->Rewards = {RewardInfo{2, gold}, RewardInfo{0, silver}};
-    auto outer = Rt::MakeShared<CombinedRewardData>();
+    auto outer = Sys::MakeShared<CombinedRewardData>();
     outer->Rewards = {RewardInfo{1, silver}, RewardInfo{2, inner}, RewardInfo{-1, gold}, RewardInfo{1, nullptr}};
 
     const auto innerFlat = inner->FlatRewards();
@@ -87,12 +87,12 @@ TEST(RewardData, CombinedRewardsExpandEachPartAmountTimesInOrder)
     EXPECT_EQ(kinds, (std::vector<ECurrency>{ECurrency::Silver, ECurrency::Gold, ECurrency::Gold, ECurrency::Gold,
                                               ECurrency::Gold}));
 
-    auto many = Rt::MakeShared<CurrenciesRewardData>();
+    auto many = Sys::MakeShared<CurrenciesRewardData>();
     many->Items = {Reward(ECurrency::Gold, "1"), Reward(ECurrency::Energy, "2")};
     ASSERT_EQ(many->FlatRewards().size(), 2u);
     EXPECT_EQ(many->FlatRewards()[1].Item, CurrencyEntry::Energy);
-    EXPECT_TRUE(Rt::MakeShared<RandomShardRewardData>()->FlatRewards().empty());
-    EXPECT_TRUE(Rt::MakeShared<DistributedShardsReward>()->FlatRewards().empty());
+    EXPECT_TRUE(Sys::MakeShared<RandomShardRewardData>()->FlatRewards().empty());
+    EXPECT_TRUE(Sys::MakeShared<DistributedShardsReward>()->FlatRewards().empty());
 }
 
 TEST(RewardData, CustomizationItemFlattensToItselfCountedOnce)
@@ -109,10 +109,10 @@ TEST(Customization, QueriesOfTheCatalogue)
 {
     auto data = Catalogue();
     EXPECT_EQ(data->GetItemsByType(ECustomizationType::Title).Length(), 3u);
-    EXPECT_THROW(data->GetItemsByType(ECustomizationType::None), Rt::InvalidOperationException);
+    EXPECT_THROW(data->GetItemsByType(ECustomizationType::None), Sys::InvalidOperationException);
     EXPECT_EQ(data->GetVillageSkinById(2)->Id, 2);
     EXPECT_EQ(data->GetVillageSkinById(3), nullptr);
-    EXPECT_THROW(Catalogue(false)->GetVillageSkinById(2), Rt::InvalidOperationException);
+    EXPECT_THROW(Catalogue(false)->GetVillageSkinById(2), Sys::InvalidOperationException);
     const auto frame = data->GetItemsByType(ECustomizationType::Frame)[1];
     EXPECT_EQ(data->GetTypeByItemData(frame.get()), ECustomizationType::Frame);
     EXPECT_EQ(data->GetTypeByItemData(Item(7).get()), ECustomizationType::None); // same id, other asset
@@ -161,7 +161,7 @@ TEST(Customization, ShortFormWriteLeavesOutVillageSkinsAndBotLooksDrawThreeTimes
     look.Add(ECustomizationType::Title, Item(12));
     EXPECT_EQ(CustomizationData::PrepareShortFormatCustomization(look), (std::vector<std::uint16_t>{1003, 3012}));
 
-    Rt::Random random(77), reference(77);
+    Sys::Random random(77), reference(77);
     const auto bot = CustomizationData::RandomShortFormatForDummy(random);
     std::vector<std::uint16_t> expected;
     for (int base : {1000, 2000, 3000})
@@ -172,7 +172,7 @@ TEST(Customization, ShortFormWriteLeavesOutVillageSkinsAndBotLooksDrawThreeTimes
 
 TEST(VillageCharacter, LevelAndProgressByReputation)
 {
-    auto character = Rt::MakeShared<VillageCharacter>();
+    auto character = Sys::MakeShared<VillageCharacter>();
     character->CharacterLevels = {VillageCharacter::CharacterLevel{0, {}},
                                   VillageCharacter::CharacterLevel{100, {{ERarity::Rare, 0.5f}}},
                                   VillageCharacter::CharacterLevel{300, {}}};
@@ -189,12 +189,12 @@ TEST(VillageCharacter, LevelAndProgressByReputation)
     }
     EXPECT_EQ(character->GetRarityProbabilities(150)[0].Rarity, ERarity::Rare);
 
-    auto single = Rt::MakeShared<VillageCharacter>();
+    auto single = Sys::MakeShared<VillageCharacter>();
     single->CharacterLevels = {VillageCharacter::CharacterLevel{10, {}}};
     EXPECT_EQ(single->GetLevelIndexByReputation(1e6f), 0);
     EXPECT_EQ(single->GetRarityProbabilities(5).Length(), 0u);
-    EXPECT_THROW(single->GetReputationInfo(5), Rt::InvalidOperationException);
-    EXPECT_THROW(Rt::MakeShared<VillageCharacter>()->GetRarityProbabilities(0), Rt::InvalidOperationException);
+    EXPECT_THROW(single->GetReputationInfo(5), Sys::InvalidOperationException);
+    EXPECT_THROW(Sys::MakeShared<VillageCharacter>()->GetRarityProbabilities(0), Sys::InvalidOperationException);
 
     using P = VillageCharacter::RarityProbability;
     EXPECT_EQ((P{ERarity::Common, 0}.Upgrade()), 0);
@@ -206,7 +206,7 @@ TEST(VillageCharacter, LevelAndProgressByReputation)
 
 TEST(ShopData, DefaultsAndDisplayFlags)
 {
-    auto item = Rt::MakeShared<PurchasableItemData>();
+    auto item = Sys::MakeShared<PurchasableItemData>();
     EXPECT_EQ(item->RewardsAmount, 1);
     EXPECT_TRUE(item->HideDiscountPrice());
     EXPECT_TRUE(item->HideNoDiscountPackage());
@@ -217,15 +217,15 @@ TEST(ShopData, DefaultsAndDisplayFlags)
     item->FirstPurchaseBonus = 0.5f;
     EXPECT_TRUE(item->HasFirstPurchaseBonus());
 
-    EXPECT_EQ(Rt::MakeShared<PremiumPassItemData>()->Duration, 604800);
-    auto pass = Rt::MakeShared<PremiumPassRootData>();
+    EXPECT_EQ(Sys::MakeShared<PremiumPassItemData>()->Duration, 604800);
+    auto pass = Sys::MakeShared<PremiumPassRootData>();
     EXPECT_EQ(pass->StartShowDragonPower, 36);
     EXPECT_EQ(pass->ExtraMaxEnergy, 50);
     EXPECT_EQ(pass->EnergyReplenishBooster, 2);
     EXPECT_EQ(pass->SilverMultiplier, 2);
     EXPECT_EQ(pass->RewardsAmount, 1);
 
-    auto root = Rt::MakeShared<PurchasingRoot>();
+    auto root = Sys::MakeShared<PurchasingRoot>();
     EXPECT_EQ(root->DailyOffersRefreshCostStart, 50);
     EXPECT_EQ(root->DailyOffersRefreshCostIncrement, 50);
     EXPECT_EQ(root->DailyOffersRefreshFreeCount, 1);
@@ -234,7 +234,7 @@ TEST(ShopData, DefaultsAndDisplayFlags)
     EXPECT_FLOAT_EQ(root->ExtraDiscountValue, 0.3f);
 
     // A blank instance holds zeros only: the constructor defaults are not part of it.
-    auto blank = Rt::TypeOf<PurchasingRoot>().CreateBlankAs<PurchasingRoot>();
+    auto blank = Sys::TypeOf<PurchasingRoot>().CreateBlankAs<PurchasingRoot>();
     ASSERT_NE(blank, nullptr);
     EXPECT_EQ(blank->GoldToSilver, 0.0f);
 }
@@ -245,10 +245,10 @@ TEST(ShopData, SpecialContentByPurchaseType)
     const std::pair<T, bool> cases[] = {{T::Simple, false},        {T::Offer, true},          {T::StartingEquipSlot, true},
                                         {T::PartSteppedOffer, true}, {T::BattlePassPremium, false}, {T::PremiumAccount, true},
                                         {T::BundleOffer, true},    {T::OfferPack, true}};
-    auto item = Rt::MakeShared<PurchasableItemData>();
+    auto item = Sys::MakeShared<PurchasableItemData>();
     for (const auto& [type, special] : cases) {
         item->PurchaseType = type;
-        EXPECT_EQ(item->IsSpecialContent(), special) << Rt::EnumToString(type);
+        EXPECT_EQ(item->IsSpecialContent(), special) << Sys::EnumToString(type);
     }
     item->PurchaseType = T::OfferPack;
     EXPECT_TRUE(item->IsOfferPack());
@@ -257,12 +257,12 @@ TEST(ShopData, SpecialContentByPurchaseType)
 
 TEST(ShopData, GeneratorPriceRows)
 {
-    auto root = Rt::MakeShared<PurchasingRoot>();
+    auto root = Sys::MakeShared<PurchasingRoot>();
     auto& s = root->GeneratorPriceSettings;
     s.RandomShards = {{ECurrency::TokenCard, ERarity::Rare, 4}, {ECurrency::None, ERarity::Common, 9}};
     s.KnownShards = {{ECurrency::TokenCard, ERarity::Common, 1}, {ECurrency::TokenCard, ERarity::Rare, 6}};
     s.Currencies = {{ECurrency::Gold, 2}, {ECurrency::TokenRelic, 50}, {ECurrency::None, 3}};
-    auto card = Rt::MakeShared<Platform::Logic::Resources::Resource>();
+    auto card = Sys::MakeShared<Platform::Logic::Resources::Resource>();
 
     EXPECT_EQ(root->GetResourceGeneratorPrice(CurrencyEntry(ECurrency::TokenCard, card), ERarity::Rare), 6);
     EXPECT_EQ(root->GetResourceGeneratorPrice(CurrencyEntry(ECurrency::TokenCard), ERarity::Rare), 4);

@@ -8,7 +8,7 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Templates/TemplateLoader.h"
 #include "Engine/UI/Effects/Effects.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace {
 

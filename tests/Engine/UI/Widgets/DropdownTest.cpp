@@ -12,13 +12,13 @@
 #include "Engine/UI/Widgets/Image.h"
 #include "Engine/UI/Widgets/Label.h"
 #include "Engine/UI/Widgets/Selectable.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace {
 
 using namespace EngineTest;
 using Engine::SceneObject;
-using Rt::Vector2;
+using Sys::Vector2;
 
 // A drop-down of three options centred at (100, 300) canvas units, 100 x 40, with a caption label.
 // A button behind the whole area tells whether a click went through the open list.
@@ -143,7 +143,7 @@ TEST_F(DropdownTest, OptionsAndValueSetFromCodeRefreshTheCaption)
     dropdown->ClearOptions();
     EXPECT_EQ(dropdown->value(), 0);
     EXPECT_EQ(caption->text(), "");
-    EXPECT_THROW(dropdown->SetValue(0), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(dropdown->SetValue(0), Sys::ArgumentOutOfRangeException);
     dropdown->AddOptions({"one", "two"});
     EXPECT_EQ(caption->text(), "one");
     dropdown->AddOption("three");

@@ -15,13 +15,13 @@
 #include "Engine/UI/Widgets/Selectable.h"
 #include "Engine/UI/Widgets/WidgetTweens.h"
 #include "Engine/UI/Layout.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace {
 
 using namespace EngineTest;
 using Engine::SceneObject;
-using Rt::Vector2;
+using Sys::Vector2;
 
 class WidgetsTest : public EngineFixture {
 protected:
@@ -99,7 +99,7 @@ TEST_F(WidgetsTest, SlidersClampRoundAndFollowThePointer)
     slider->SetWholeNumbers(true);
     slider->SetValue(3.4f);
     EXPECT_EQ(slider->value(), 3);
-    EXPECT_THROW(slider->SetRange(5, 1), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(slider->SetRange(5, 1), Sys::ArgumentOutOfRangeException);
 
     input.InjectPress({260, 100}); // 40% along: 4
     input.InjectMove({450, 100});  // 87.5%: 9
@@ -120,7 +120,7 @@ TEST_F(WidgetsTest, DropdownsKeepTheirIndexInRange)
     EXPECT_TRUE(dropdown->isExpanded());
     dropdown->Select(2);
     EXPECT_FALSE(dropdown->isExpanded());
-    EXPECT_THROW(dropdown->SetValue(3), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(dropdown->SetValue(3), Sys::ArgumentOutOfRangeException);
     dropdown->SetOptions({"a"});
     EXPECT_EQ(dropdown->value(), 0);
     EXPECT_EQ(seen, (std::vector<int>{2}));
@@ -161,7 +161,7 @@ TEST_F(WidgetsTest, LabelsKeepMarkupAndCountLinesDeterministically)
     label->SetText("ab\nabcd");
     label->SetMargins({1, 2, 3, 4});
     EXPECT_EQ(label->preferredSize(), Vector2(44, 46));
-    EXPECT_THROW(label->SetFontSize(0), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(label->SetFontSize(0), Sys::ArgumentOutOfRangeException);
 }
 
 TEST_F(WidgetsTest, WidgetStateSurvivesInstantiation)
@@ -189,7 +189,7 @@ TEST_F(WidgetsTest, WidgetTweensEndOnTimeAndStopWithTheirWidget)
     Frame();
     EXPECT_NEAR(image->fillAmount(), 1.0f / 3.0f, 1e-5f);
     Frame();
-    EXPECT_EQ(image->color(), Rt::Color(0, 0, 0, 0.5f));
+    EXPECT_EQ(image->color(), Sys::Color(0, 0, 0, 0.5f));
     Frame();
     EXPECT_EQ(image->fillAmount(), 1.0f);
 

@@ -12,10 +12,10 @@
 #include "Platform/Logic/Resources/ResourceAssetAttribute.h"
 #include "Platform/Logic/Resources/ResourceManager.h"
 #include "Platform/Logic/Resources/SubResourceManager.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/Array.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
-#include "Shared/Base/Rt/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/Array.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Support/LogCapture.h"
 
 namespace ResourcesTest {
@@ -24,69 +24,69 @@ using namespace Platform::Logic::Resources;
 
 // A value record inside a data asset.
 struct Slot {
-    RT_TYPE(Slot)
+    SYS_TYPE(Slot)
     std::shared_ptr<Resource> Target;
 };
 
 // A non-resource data asset whose fields the walk enters.
 class Bundle : public MyStructResource {
-    RT_OBJECT(Bundle)
+    SYS_OBJECT(Bundle)
 
 public:
     Bundle() = default;
-    explicit Bundle(Rt::Blank b) : MyStructResource(b) {}
-    Rt::Array<std::shared_ptr<Resource>> Entries;
+    explicit Bundle(Sys::Blank b) : MyStructResource(b) {}
+    Sys::Array<std::shared_ptr<Resource>> Entries;
 };
 
 class Item : public Resource {
-    RT_OBJECT(Item)
+    SYS_OBJECT(Item)
 
 public:
     Item() = default;
-    explicit Item(Rt::Blank b) : Resource(b) {}
+    explicit Item(Sys::Blank b) : Resource(b) {}
 
     std::shared_ptr<Resource> Link;
-    Rt::Array<std::shared_ptr<Resource>> Links;
+    Sys::Array<std::shared_ptr<Resource>> Links;
     std::shared_ptr<AssetReference> Icon;    // MetaAct
     std::shared_ptr<AssetReference> Prefab;  // OnDemand
     std::shared_ptr<AssetReference> Plain;   // no mask
-    Rt::Array<std::shared_ptr<AssetReference>> Sprites; // RaidHero
+    Sys::Array<std::shared_ptr<AssetReference>> Sprites; // RaidHero
     std::vector<std::shared_ptr<Resource>> Listed;      // lists are not entered
     Slot Place;
     std::shared_ptr<Bundle> Pack;
 };
 
 class SpecialItem : public Item {
-    RT_OBJECT(SpecialItem)
+    SYS_OBJECT(SpecialItem)
 
 public:
     SpecialItem() = default;
-    explicit SpecialItem(Rt::Blank b) : Item(b) {}
+    explicit SpecialItem(Sys::Blank b) : Item(b) {}
 };
 
 class Other : public Resource {
-    RT_OBJECT(Other)
+    SYS_OBJECT(Other)
 
 public:
     Other() = default;
-    explicit Other(Rt::Blank b) : Resource(b) {}
+    explicit Other(Sys::Blank b) : Resource(b) {}
 };
 
 } // namespace ResourcesTest
 
-RT_DEFINE_TYPE(ResourcesTest::Slot, "ResourcesTest.Slot")
+SYS_DEFINE_TYPE(ResourcesTest::Slot, "ResourcesTest.Slot")
 {
     t.Module("ResourcesTest").Serializable();
     t.Field("Target", &Slot::Target);
 }
 
-RT_DEFINE_TYPE(ResourcesTest::Bundle, "ResourcesTest.Bundle")
+SYS_DEFINE_TYPE(ResourcesTest::Bundle, "ResourcesTest.Bundle")
 {
     t.Module("ResourcesTest").Base<MyStructResource>();
     t.Field("Entries", &Bundle::Entries);
 }
 
-RT_DEFINE_TYPE(ResourcesTest::Item, "ResourcesTest.Item")
+SYS_DEFINE_TYPE(ResourcesTest::Item, "ResourcesTest.Item")
 {
     t.Module("ResourcesTest").Base<Resource>();
     t.Field("Link", &Item::Link);
@@ -102,12 +102,12 @@ RT_DEFINE_TYPE(ResourcesTest::Item, "ResourcesTest.Item")
     t.Field("Pack", &Item::Pack);
 }
 
-RT_DEFINE_TYPE(ResourcesTest::SpecialItem, "ResourcesTest.SpecialItem")
+SYS_DEFINE_TYPE(ResourcesTest::SpecialItem, "ResourcesTest.SpecialItem")
 {
     t.Module("ResourcesTest").Base<Item>();
 }
 
-RT_DEFINE_TYPE(ResourcesTest::Other, "ResourcesTest.Other")
+SYS_DEFINE_TYPE(ResourcesTest::Other, "ResourcesTest.Other")
 {
     t.Module("ResourcesTest").Base<Resource>();
 }
@@ -124,13 +124,13 @@ std::shared_ptr<T> Make(const std::string& name)
 {
     char text[33];
     std::snprintf(text, sizeof text, "%032x", g_next++);
-    return Resource::CreateFakeInstance<T>(Rt::Guid::Parse(text), name);
+    return Resource::CreateFakeInstance<T>(Sys::Guid::Parse(text), name);
 }
 
-std::shared_ptr<AssetReference> Ref(const std::string& key) { return Rt::MakeShared<AssetReference>(key); }
+std::shared_ptr<AssetReference> Ref(const std::string& key) { return Sys::MakeShared<AssetReference>(key); }
 
 template <class... R>
-Rt::Array<std::shared_ptr<Resource>> Links(const std::shared_ptr<R>&... items)
+Sys::Array<std::shared_ptr<Resource>> Links(const std::shared_ptr<R>&... items)
 {
     return {std::static_pointer_cast<Resource>(items)...};
 }
@@ -150,7 +150,7 @@ TEST(ResourceManager, IndexesTheGraphByGuidAndName)
     auto inSlot = Make("InSlot");
     auto inPack = Make("InPack");
     auto listed = Make("Listed");
-    auto pack = Rt::MakeShared<Bundle>();
+    auto pack = Sys::MakeShared<Bundle>();
     pack->Entries = Links(inPack);
     root->Links = Links(first, second, other);
     root->Place.Target = inSlot;
@@ -160,18 +160,18 @@ TEST(ResourceManager, IndexesTheGraphByGuidAndName)
     ResourceManagerOf<Item> manager(root);
     EXPECT_EQ(manager.Root(), root);
     // The type argument is an expectation only: a card asked for as a relic is still the card.
-    EXPECT_EQ(manager.GetResource(first->Guid(), Rt::TypeOf<Other>()), first);
+    EXPECT_EQ(manager.GetResource(first->Guid(), Sys::TypeOf<Other>()), first);
     EXPECT_EQ(manager.GetResource<Other>(first->Guid()), nullptr);
     EXPECT_EQ(manager.GetResource<Item>(inSlot->Guid()), inSlot);
     EXPECT_EQ(manager.GetResource<Item>(inPack->Guid()), inPack);
     EXPECT_EQ(manager.GetResource<Item>(listed->Guid()), nullptr);
-    EXPECT_EQ(manager.GetResource<Item>(Rt::Guid::Empty), nullptr);
+    EXPECT_EQ(manager.GetResource<Item>(Sys::Guid::Empty), nullptr);
 
-    EXPECT_EQ(manager.GetResourceByName("Twin", Rt::TypeOf<Item>()), first);
+    EXPECT_EQ(manager.GetResourceByName("Twin", Sys::TypeOf<Item>()), first);
     EXPECT_EQ(manager.GetResourceByName<SpecialItem>("Twin"), second);
-    EXPECT_EQ(manager.GetResourceByName("Twin", Rt::TypeOf<Resource>()), first);
-    EXPECT_EQ(manager.GetResourceByName("Twin", Rt::TypeOf<Other>()), nullptr);
-    EXPECT_EQ(manager.GetResourceByName("Nobody", Rt::TypeOf<Item>()), nullptr);
+    EXPECT_EQ(manager.GetResourceByName("Twin", Sys::TypeOf<Resource>()), first);
+    EXPECT_EQ(manager.GetResourceByName("Twin", Sys::TypeOf<Other>()), nullptr);
+    EXPECT_EQ(manager.GetResourceByName("Nobody", Sys::TypeOf<Item>()), nullptr);
     EXPECT_EQ(manager.GetResourceName(other->Guid()), std::optional<std::string>("Other"));
     EXPECT_EQ(manager.GetResourceName(listed->Guid()), std::nullopt);
 }
@@ -269,7 +269,7 @@ TEST(ResourceManager, BrokenGraphsFailTheConstruction)
     try {
         ResourceManagerOf<Item> manager(hero);
         FAIL() << "a destroyed asset in the graph";
-    } catch (const Rt::ArgumentException& e) {
+    } catch (const Sys::ArgumentException& e) {
         EXPECT_EQ(e.Message(), "missing referenced asset: Hero.Links[3]");
     }
 
@@ -278,19 +278,19 @@ TEST(ResourceManager, BrokenGraphsFailTheConstruction)
     try {
         ResourceManagerOf<Item> manager(single);
         FAIL() << "a destroyed asset in the graph";
-    } catch (const Rt::ArgumentException& e) {
+    } catch (const Sys::ArgumentException& e) {
         EXPECT_EQ(e.Message(), "missing referenced asset: Single.Link");
     }
 
     auto holder = Make("Holder");
-    auto blank = Rt::MakeShared<Item>();
+    auto blank = Sys::MakeShared<Item>();
     blank->SetName("Blank");
     holder->Link = blank;
     TestSupport::LogCapture::Instance().Clear();
     try {
         ResourceManagerOf<Item> manager(holder);
         FAIL() << "a resource without GUID in the graph";
-    } catch (const Rt::ArgumentException& e) {
+    } catch (const Sys::ArgumentException& e) {
         EXPECT_EQ(e.Message(), "empty resource guid: Blank");
     }
 }
@@ -329,7 +329,7 @@ TEST(ResourceManager, AddResourceIndexesNewGraphsOnly)
     auto fresh = Make("Fresh");
     broken->Links = Links(fresh, dead);
     dead->Destroy();
-    EXPECT_THROW(manager.AddResource(broken), Rt::ArgumentException);
+    EXPECT_THROW(manager.AddResource(broken), Sys::ArgumentException);
     EXPECT_EQ(manager.GetResource<Item>(fresh->Guid()), nullptr);
     EXPECT_EQ(manager.GetResource<Item>(broken->Guid()), nullptr);
 }
@@ -343,7 +343,7 @@ TEST(ResourceManager, DirectRegistration)
     manager.Register(loose);
     EXPECT_EQ(manager.GetResourceByName<Item>("Loose"), loose);
     EXPECT_EQ(manager.GetResourceByName<Item>("NotWalked"), nullptr);
-    EXPECT_THROW(manager.Register(loose), Rt::ArgumentException);
+    EXPECT_THROW(manager.Register(loose), Sys::ArgumentException);
 
     // Without a name the GUID's "D" text is the name, and no name is reported for the GUID.
     auto nameless = Make("Nameless");
@@ -375,7 +375,7 @@ TEST(ResourceManager, SubManagerForwardsToItsParent)
 TEST(Resource, GuidIsParsedOnceAndBadTextLogsOnEveryRead)
 {
     auto& log = TestSupport::LogCapture::Instance();
-    auto item = Rt::MakeShared<Item>();
+    auto item = Sys::MakeShared<Item>();
     item->SetName("Sword");
     item->SetGuid(std::string("{01234567-89AB-CDEF-0123-456789ABCDEF}"));
     EXPECT_EQ(item->Guid().ToString("N"), "0123456789abcdef0123456789abcdef");
@@ -384,10 +384,10 @@ TEST(Resource, GuidIsParsedOnceAndBadTextLogsOnEveryRead)
 
     log.Clear();
     item->SetGuid(std::string("not-a-guid"));
-    EXPECT_EQ(item->Guid(), Rt::Guid::Empty);
-    EXPECT_EQ(item->Guid(), Rt::Guid::Empty);
+    EXPECT_EQ(item->Guid(), Sys::Guid::Empty);
+    EXPECT_EQ(item->Guid(), Sys::Guid::Empty);
     item->SetGuid(std::string());
-    EXPECT_EQ(item->Guid(), Rt::Guid::Empty);
+    EXPECT_EQ(item->Guid(), Sys::Guid::Empty);
     const auto lines = log.Lines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].content, "Wrong guid (name='Sword' value='not-a-guid')");
@@ -397,7 +397,7 @@ TEST(Resource, GuidIsParsedOnceAndBadTextLogsOnEveryRead)
     EXPECT_EQ(lines[0].module, "Resource");
     EXPECT_EQ(lines[0].member, "Guid");
 
-    auto fake = Resource::CreateFakeInstance<Item>(Rt::Guid::Parse("000000000000000000000000000000ff"), "");
+    auto fake = Resource::CreateFakeInstance<Item>(Sys::Guid::Parse("000000000000000000000000000000ff"), "");
     EXPECT_EQ(fake->Name(), "000000000000000000000000000000ff");
     EXPECT_EQ(fake->GuidStr(), "000000000000000000000000000000ff");
     EXPECT_EQ(fake->ToString(), fake->Name());
@@ -424,15 +424,15 @@ TEST(RefGuid, HoldsTheReferentsGuidText)
     EXPECT_EQ(ref.Id, "00000000000000000000000000000000");
 
     ref.Id = "zz";
-    EXPECT_EQ(ref.Guid(), Rt::Guid::Empty);
+    EXPECT_EQ(ref.Guid(), Sys::Guid::Empty);
     EXPECT_EQ(ref.As<Item>(manager), nullptr);
 }
 
 TEST(ResourceTypes, RegistrationTablesAreSound)
 {
-    EXPECT_EQ(Rt::TypeCatalog::Validate(), std::vector<std::string>{});
-    EXPECT_EQ(Rt::TypeOf<Resource>().FullName(), "Platform.Logic.Resources.Resource");
-    EXPECT_EQ(Rt::EnumToString(ResourceAssetMask::MetaQuest | ResourceAssetMask::MetaBuilding), "MetaStart");
+    EXPECT_EQ(Sys::TypeCatalog::Validate(), std::vector<std::string>{});
+    EXPECT_EQ(Sys::TypeOf<Resource>().FullName(), "Platform.Logic.Resources.Resource");
+    EXPECT_EQ(Sys::EnumToString(ResourceAssetMask::MetaQuest | ResourceAssetMask::MetaBuilding), "MetaStart");
     EXPECT_EQ(static_cast<std::uint32_t>(ResourceAssetMask::MetaAll), 1310846u);
 }
 

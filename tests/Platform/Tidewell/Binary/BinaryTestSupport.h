@@ -39,12 +39,12 @@ inline Bytes Written(const Tidewell::Binary::Serializer& writer)
 struct Fixture {
     std::shared_ptr<Tidewell::Binary::TypeRegistry> registry = Tidewell::Binary::TypeRegistry::Create();
     std::map<std::uint32_t, std::shared_ptr<Tidewell::WorldObject>> objects;
-    std::map<Rt::Guid, std::shared_ptr<Platform::Logic::Resources::Resource>> assets;
+    std::map<Sys::Guid, std::shared_ptr<Platform::Logic::Resources::Resource>> assets;
 
     Fixture()
     {
-        registry->RegisterComplexType(Rt::TypeOf<Hero>());
-        registry->RegisterComplexType(Rt::TypeOf<Bag>());
+        registry->RegisterComplexType(Sys::TypeOf<Hero>());
+        registry->RegisterComplexType(Sys::TypeOf<Bag>());
     }
 
     Tidewell::Binary::Serializer Writer(bool support = true, std::uint32_t capacity = 1 << 17) const
@@ -56,7 +56,7 @@ struct Fixture {
     {
         return Tidewell::Binary::Deserializer(
             registry->FieldsFunc(), registry->TypesFunc(),
-            [this](const Rt::Guid& guid, const Rt::TypeInfo&) -> std::shared_ptr<Platform::Logic::Resources::Resource> {
+            [this](const Sys::Guid& guid, const Sys::TypeInfo&) -> std::shared_ptr<Platform::Logic::Resources::Resource> {
                 const auto it = assets.find(guid);
                 return it == assets.end() ? nullptr : it->second;
             },
@@ -71,15 +71,15 @@ struct Fixture {
     template <class T>
     std::shared_ptr<T> Object(std::uint32_t id)
     {
-        auto object = Tidewell::MakeObject<T>(Rt::Blank{});
+        auto object = Tidewell::MakeObject<T>(Sys::Blank{});
         object->SetWorld(id, nullptr);
         objects[id] = object;
         return object;
     }
 
-    std::shared_ptr<Card> Asset(const Rt::Guid& guid)
+    std::shared_ptr<Card> Asset(const Sys::Guid& guid)
     {
-        auto card = Rt::MakeShared<Card>();
+        auto card = Sys::MakeShared<Card>();
         card->SetGuid(guid);
         assets[guid] = card;
         return card;

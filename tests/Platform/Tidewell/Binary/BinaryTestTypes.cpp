@@ -1,16 +1,16 @@
 #include "BinaryTestTypes.h"
 
 #include "Platform/Tidewell/World/IWorld.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace BinaryTest {
 
-RT_DEFINE_TYPE_OF(EColor, "BinaryTest.EColor")
+SYS_DEFINE_TYPE_OF(EColor, "BinaryTest.EColor")
 {
     t.Module("BinaryTest").Member("Red", EColor::Red).Member("Green", EColor::Green).Member("Blue", EColor::Blue);
 }
 
-RT_DEFINE_TYPE_OF(ESmall, "BinaryTest.ESmall")
+SYS_DEFINE_TYPE_OF(ESmall, "BinaryTest.ESmall")
 {
     t.Module("BinaryTest").Member("Zero", ESmall::Zero).Member("Big", ESmall::Big);
 }
@@ -21,13 +21,13 @@ TestRoot::TestRoot(Tidewell::IWorld& world) : WorldRootObject(world)
     world.RegisterCommand<MoveCommand>([](std::uint32_t, std::uint32_t, const std::shared_ptr<MoveCommand>&) { return true; });
 }
 
-const Rt::TypeInfo* TestRoot::EventsParentType() const { return &Rt::TypeOf<TestEvent>(); }
+const Sys::TypeInfo* TestRoot::EventsParentType() const { return &Sys::TypeOf<TestEvent>(); }
 
 } // namespace BinaryTest
 
 using namespace BinaryTest;
 
-RT_DEFINE_TYPE(BinaryTest::Point, "BinaryTest.Point")
+SYS_DEFINE_TYPE(BinaryTest::Point, "BinaryTest.Point")
 {
     t.Module("BinaryTest").Serializable();
     t.Field("X", &Point::X);
@@ -35,42 +35,42 @@ RT_DEFINE_TYPE(BinaryTest::Point, "BinaryTest.Point")
     t.Field("Cache", &Point::Cache).NonSerialized();
 }
 
-RT_DEFINE_TYPE(BinaryTest::Nothing, "BinaryTest.Nothing")
+SYS_DEFINE_TYPE(BinaryTest::Nothing, "BinaryTest.Nothing")
 {
     t.Module("BinaryTest").Serializable();
 }
 
-RT_DEFINE_TYPE(BinaryTest::Plain, "BinaryTest.Plain")
+SYS_DEFINE_TYPE(BinaryTest::Plain, "BinaryTest.Plain")
 {
     t.Module("BinaryTest");
     t.Field("V", &Plain::V);
 }
 
-RT_DEFINE_TYPE(BinaryTest::Note, "BinaryTest.Note")
+SYS_DEFINE_TYPE(BinaryTest::Note, "BinaryTest.Note")
 {
     t.Module("BinaryTest").Serializable();
     t.Field("Text", &Note::Text);
     t.Field("Level", &Note::Level);
 }
 
-RT_DEFINE_TYPE(BinaryTest::LongNote, "BinaryTest.LongNote")
+SYS_DEFINE_TYPE(BinaryTest::LongNote, "BinaryTest.LongNote")
 {
     t.Module("BinaryTest").Base<Note>().Serializable();
     t.Field("Pages", &LongNote::Pages);
 }
 
-RT_DEFINE_TYPE(BinaryTest::Chain, "BinaryTest.Chain")
+SYS_DEFINE_TYPE(BinaryTest::Chain, "BinaryTest.Chain")
 {
     t.Module("BinaryTest").Serializable();
     t.Field("Next", &Chain::Next);
 }
 
-RT_DEFINE_TYPE(BinaryTest::Card, "BinaryTest.Card")
+SYS_DEFINE_TYPE(BinaryTest::Card, "BinaryTest.Card")
 {
     t.Module("BinaryTest").Base<Platform::Logic::Resources::Resource>();
 }
 
-RT_DEFINE_TYPE(BinaryTest::Unit, "BinaryTest.Unit")
+SYS_DEFINE_TYPE(BinaryTest::Unit, "BinaryTest.Unit")
 {
     t.Module("BinaryTest").Base<Tidewell::WorldObject>();
     t.Field("_hp", &Unit::_hp).NonPublic().SerializeField();
@@ -88,14 +88,14 @@ RT_DEFINE_TYPE(BinaryTest::Unit, "BinaryTest.Unit")
     t.Field("_notSerialized", &Unit::_notSerialized).NonPublic();
 }
 
-RT_DEFINE_TYPE(BinaryTest::Hero, "BinaryTest.Hero")
+SYS_DEFINE_TYPE(BinaryTest::Hero, "BinaryTest.Hero")
 {
     t.Module("BinaryTest").Base<Unit>();
     t.Field("_level", &Hero::_level).NonPublic().SerializeField();
     t.Field("_leader", &Hero::_leader).NonPublic().SerializeField();
 }
 
-RT_DEFINE_TYPE(BinaryTest::Bag, "BinaryTest.Bag")
+SYS_DEFINE_TYPE(BinaryTest::Bag, "BinaryTest.Bag")
 {
     t.Module("BinaryTest").Base<Tidewell::WorldObject>();
     t.Field("_colors", &Bag::_colors).NonPublic().SerializeField();
@@ -116,7 +116,7 @@ RT_DEFINE_TYPE(BinaryTest::Bag, "BinaryTest.Bag")
     t.Field("_path", &Bag::_path).NonPublic().SerializeField().FullPrecision();
 }
 
-RT_DEFINE_TYPE(BinaryTest::Odd, "BinaryTest.Odd")
+SYS_DEFINE_TYPE(BinaryTest::Odd, "BinaryTest.Odd")
 {
     t.Module("BinaryTest").Base<Tidewell::WorldObject>();
     t.Field("_signed", &Odd::_signed).NonPublic().SerializeField();
@@ -125,41 +125,41 @@ RT_DEFINE_TYPE(BinaryTest::Odd, "BinaryTest.Odd")
     t.Field("_colorSet", &Odd::_colorSet).NonPublic().SerializeField();
 }
 
-RT_DEFINE_TYPE(BinaryTest::Refused, "BinaryTest.Refused")
+SYS_DEFINE_TYPE(BinaryTest::Refused, "BinaryTest.Refused")
 {
     t.Module("BinaryTest").Base<Tidewell::WorldObject>();
     t.Field("_colorSet", &Refused::_colorSet).NonPublic().SerializeField();
     t.Field("_plains", &Refused::_plains).NonPublic().SerializeField();
 }
 
-RT_DEFINE_TYPE(BinaryTest::IThing, "BinaryTest.IThing")
+SYS_DEFINE_TYPE(BinaryTest::IThing, "BinaryTest.IThing")
 {
     t.Module("BinaryTest");
 }
 
-RT_DEFINE_TYPE(BinaryTest::Thing, "BinaryTest.Thing")
+SYS_DEFINE_TYPE(BinaryTest::Thing, "BinaryTest.Thing")
 {
     t.Module("BinaryTest").Implements<IThing>();
 }
 
-RT_DEFINE_TYPE(BinaryTest::ThingUnit, "BinaryTest.ThingUnit")
+SYS_DEFINE_TYPE(BinaryTest::ThingUnit, "BinaryTest.ThingUnit")
 {
     t.Module("BinaryTest").Base<Tidewell::WorldObject>().Implements<IThing>();
 }
 
-RT_DEFINE_TYPE(BinaryTest::Holder, "BinaryTest.Holder")
+SYS_DEFINE_TYPE(BinaryTest::Holder, "BinaryTest.Holder")
 {
     t.Module("BinaryTest").Base<Tidewell::WorldObject>();
     t.Field("_thing", &Holder::_thing).NonPublic().SerializeField();
 }
 
-RT_DEFINE_TYPE(BinaryTest::BaseCommand, "BinaryTest.BaseCommand")
+SYS_DEFINE_TYPE(BinaryTest::BaseCommand, "BinaryTest.BaseCommand")
 {
     t.Module("BinaryTest").Base<Tidewell::WorldCommand>();
     t.Field("Player", &BaseCommand::Player);
 }
 
-RT_DEFINE_TYPE(BinaryTest::MoveCommand, "BinaryTest.MoveCommand")
+SYS_DEFINE_TYPE(BinaryTest::MoveCommand, "BinaryTest.MoveCommand")
 {
     t.Module("BinaryTest").Base<BaseCommand>();
     t.Field("To", &MoveCommand::To);
@@ -168,23 +168,23 @@ RT_DEFINE_TYPE(BinaryTest::MoveCommand, "BinaryTest.MoveCommand")
     t.Field("Share", &MoveCommand::Share);
 }
 
-RT_DEFINE_TYPE(BinaryTest::Outer, "BinaryTest.Outer")
+SYS_DEFINE_TYPE(BinaryTest::Outer, "BinaryTest.Outer")
 {
     t.Module("BinaryTest");
 }
 
-RT_DEFINE_TYPE(BinaryTest::TestEvent, "BinaryTest.TestEvent")
+SYS_DEFINE_TYPE(BinaryTest::TestEvent, "BinaryTest.TestEvent")
 {
     t.Module("BinaryTest").Base<Tidewell::WorldEvent>();
 }
 
-RT_DEFINE_TYPE(BinaryTest::HitEvent, "BinaryTest.HitEvent")
+SYS_DEFINE_TYPE(BinaryTest::HitEvent, "BinaryTest.HitEvent")
 {
     t.Module("BinaryTest").Base<TestEvent>();
     t.Field("Damage", &HitEvent::Damage);
 }
 
-RT_DEFINE_TYPE(BinaryTest::TestRoot, "BinaryTest.TestRoot")
+SYS_DEFINE_TYPE(BinaryTest::TestRoot, "BinaryTest.TestRoot")
 {
     t.Module("BinaryTest").Base<Tidewell::WorldRootObject>().RegisterImplicitTypes<Nothing>();
     t.Field("_unit", &TestRoot::_unit).NonPublic().SerializeField();
@@ -197,7 +197,7 @@ RT_DEFINE_TYPE(BinaryTest::TestRoot, "BinaryTest.TestRoot")
     BINARY_TEST_R(n##a) BINARY_TEST_R(n##b) BINARY_TEST_R(n##c) BINARY_TEST_R(n##d) BINARY_TEST_R(n##e)     \
     BINARY_TEST_R(n##f)
 
-RT_DEFINE_TYPE(BinaryTest::Wide, "BinaryTest.Wide")
+SYS_DEFINE_TYPE(BinaryTest::Wide, "BinaryTest.Wide")
 {
     t.Module("BinaryTest").Serializable();
     BINARY_TEST_R16(0) BINARY_TEST_R16(1) BINARY_TEST_R16(2) BINARY_TEST_R16(3)
@@ -206,13 +206,13 @@ RT_DEFINE_TYPE(BinaryTest::Wide, "BinaryTest.Wide")
     BINARY_TEST_R16(c) BINARY_TEST_R16(d) BINARY_TEST_R16(e) BINARY_TEST_R16(f)
 }
 
-RT_DEFINE_TYPE(BinaryTest::Twin1, "BinaryTest.Twin1")
+SYS_DEFINE_TYPE(BinaryTest::Twin1, "BinaryTest.Twin1")
 {
     t.Module("BinaryTest").Serializable();
     t.Field("A", &Twin1::A);
 }
 
-RT_DEFINE_TYPE(BinaryTest::Twin2, "BinaryTest.Twin2")
+SYS_DEFINE_TYPE(BinaryTest::Twin2, "BinaryTest.Twin2")
 {
     t.Module("BinaryTest").Serializable();
     t.Field("B", &Twin2::B);

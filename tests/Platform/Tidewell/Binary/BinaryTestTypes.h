@@ -10,27 +10,27 @@
 #include "Platform/Logic/PInt.h"
 #include "Platform/Logic/PLong.h"
 #include "Platform/Logic/Resources/Resource.h"
-#include "Shared/Base/Rt/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/World/WorldCommand.h"
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Platform/Tidewell/World/WorldRootObject.h"
-#include "Shared/Base/Rt/Types/Array.h"
-#include "Shared/Base/Rt/Types/Box.h"
-#include "Shared/Base/Rt/Types/CollectionTypes.h"
-#include "Shared/Base/Rt/Types/TimeTypes.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/Array.h"
+#include "Shared/Base/Sys/Types/Box.h"
+#include "Shared/Base/Sys/Types/CollectionTypes.h"
+#include "Shared/Base/Sys/Types/TimeTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace BinaryTest {
 
 enum class EColor : std::int32_t { Red = 0, Green = 1, Blue = 2 };
-RT_TYPE_OF(EColor);
+SYS_TYPE_OF(EColor);
 enum class ESmall : std::uint8_t { Zero = 0, Big = 200 };
-RT_TYPE_OF(ESmall);
+SYS_TYPE_OF(ESmall);
 
 // A serializable value record: its public fields travel without markers.
 struct Point {
-    RT_TYPE(Point)
+    SYS_TYPE(Point)
     std::int32_t X = 0;
     float Y = 0;
     std::int32_t Cache = 0; // non-serialized
@@ -38,54 +38,54 @@ struct Point {
 
 // A serializable record with no fields at all.
 struct Nothing {
-    RT_TYPE(Nothing)
+    SYS_TYPE(Nothing)
 };
 
 // A record without the serializable marker.
 struct Plain {
-    RT_TYPE(Plain)
+    SYS_TYPE(Plain)
     std::int32_t V = 0;
 };
 
 // A serializable class, written polymorphically.
-class Note : public Rt::Object {
-    RT_OBJECT(Note)
+class Note : public Sys::Object {
+    SYS_OBJECT(Note)
 public:
     Note() = default;
-    explicit Note(Rt::Blank b) : Object(b) {}
+    explicit Note(Sys::Blank b) : Object(b) {}
     std::string Text;
     std::int32_t Level = 0;
 };
 
 class LongNote : public Note {
-    RT_OBJECT(LongNote)
+    SYS_OBJECT(LongNote)
 public:
     LongNote() = default;
-    explicit LongNote(Rt::Blank b) : Note(b) {}
+    explicit LongNote(Sys::Blank b) : Note(b) {}
     std::vector<std::int32_t> Pages;
 };
 
 // A serializable class that holds another of its kind.
-class Chain : public Rt::Object {
-    RT_OBJECT(Chain)
+class Chain : public Sys::Object {
+    SYS_OBJECT(Chain)
 public:
     Chain() = default;
-    explicit Chain(Rt::Blank b) : Object(b) {}
+    explicit Chain(Sys::Blank b) : Object(b) {}
     std::shared_ptr<Chain> Next;
 };
 
 class Card : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(Card)
+    SYS_OBJECT(Card)
 public:
     Card() = default;
-    explicit Card(Rt::Blank b) : Resource(b) {}
+    explicit Card(Sys::Blank b) : Resource(b) {}
 };
 
 // A world object with a field of every kind the tests look at.
 class Unit : public Tidewell::WorldObject {
-    RT_OBJECT(Unit)
+    SYS_OBJECT(Unit)
 public:
-    explicit Unit(Rt::Blank b) : WorldObject(b) {}
+    explicit Unit(Sys::Blank b) : WorldObject(b) {}
     explicit Unit(Tidewell::IWorld& world) : WorldObject(world) {}
 
     std::int32_t _hp = 0;
@@ -99,131 +99,131 @@ public:
     Point _spot;
     std::shared_ptr<Note> _note;
     std::shared_ptr<Card> _card;
-    Rt::Dictionary<std::int32_t, std::string> _tags;
+    Sys::Dictionary<std::int32_t, std::string> _tags;
     std::int32_t _notSerialized = 0;
 };
 
 // Its own marked fields come before the base's in its table.
 class Hero : public Unit {
-    RT_OBJECT(Hero)
+    SYS_OBJECT(Hero)
 public:
-    explicit Hero(Rt::Blank b) : Unit(b) {}
+    explicit Hero(Sys::Blank b) : Unit(b) {}
     std::int32_t _level = 0;
     std::weak_ptr<Unit> _leader;
 };
 
 // A world object whose fields cover the containers.
 class Bag : public Tidewell::WorldObject {
-    RT_OBJECT(Bag)
+    SYS_OBJECT(Bag)
 public:
-    explicit Bag(Rt::Blank b) : WorldObject(b) {}
+    explicit Bag(Sys::Blank b) : WorldObject(b) {}
 
     std::vector<EColor> _colors;
     std::vector<float> _weights;
     std::vector<std::string> _labels;
-    std::vector<Rt::Box> _anything;
+    std::vector<Sys::Box> _anything;
     std::vector<std::shared_ptr<Unit>> _units;
     std::vector<Point> _points;
     std::vector<std::vector<std::int32_t>> _nested;
     std::vector<bool> _flags;
-    std::vector<Rt::DateTime> _times;
-    Rt::Array<std::shared_ptr<Unit>> _unitArray;
-    Rt::Array<Platform::Logic::PInt> _golds;
-    Rt::Array<std::vector<std::int32_t>> _rows;
-    Rt::HashSet<std::int32_t> _ids;
-    Rt::HashSet<std::string> _names;
-    Rt::Dictionary<std::shared_ptr<Unit>, std::int32_t> _scores;
-    std::vector<Rt::Vector3> _path;
+    std::vector<Sys::DateTime> _times;
+    Sys::Array<std::shared_ptr<Unit>> _unitArray;
+    Sys::Array<Platform::Logic::PInt> _golds;
+    Sys::Array<std::vector<std::int32_t>> _rows;
+    Sys::HashSet<std::int32_t> _ids;
+    Sys::HashSet<std::string> _names;
+    Sys::Dictionary<std::shared_ptr<Unit>, std::int32_t> _scores;
+    std::vector<Sys::Vector3> _path;
 };
 
 // Fields the registry cannot carry.
 class Odd : public Tidewell::WorldObject {
-    RT_OBJECT(Odd)
+    SYS_OBJECT(Odd)
 public:
-    explicit Odd(Rt::Blank b) : WorldObject(b) {}
+    explicit Odd(Sys::Blank b) : WorldObject(b) {}
     std::int8_t _signed = 0;
     std::int32_t _fine = 0;
     char16_t _letter = 0;
-    Rt::HashSet<EColor> _colorSet;
+    Sys::HashSet<EColor> _colorSet;
 };
 
 // Containers the writer refuses.
 class Refused : public Tidewell::WorldObject {
-    RT_OBJECT(Refused)
+    SYS_OBJECT(Refused)
 public:
-    explicit Refused(Rt::Blank b) : WorldObject(b) {}
-    Rt::HashSet<EColor> _colorSet;
-    Rt::Array<Plain> _plains;
+    explicit Refused(Sys::Blank b) : WorldObject(b) {}
+    Sys::HashSet<EColor> _colorSet;
+    Sys::Array<Plain> _plains;
 };
 
 // An interface whose fields hold world objects.
 class IThing {
 public:
-    RT_TYPE(IThing)
+    SYS_TYPE(IThing)
     virtual ~IThing() = default;
     virtual std::int32_t Size() const = 0;
 };
 
-class Thing : public Rt::Object, public IThing {
-    RT_OBJECT(Thing)
+class Thing : public Sys::Object, public IThing {
+    SYS_OBJECT(Thing)
 public:
     Thing() = default;
-    explicit Thing(Rt::Blank b) : Object(b) {}
+    explicit Thing(Sys::Blank b) : Object(b) {}
     std::int32_t Size() const override { return 1; }
 };
 
 class ThingUnit : public Tidewell::WorldObject, public IThing {
-    RT_OBJECT(ThingUnit)
+    SYS_OBJECT(ThingUnit)
 public:
-    explicit ThingUnit(Rt::Blank b) : WorldObject(b) {}
+    explicit ThingUnit(Sys::Blank b) : WorldObject(b) {}
     std::int32_t Size() const override { return 2; }
 };
 
 class Holder : public Tidewell::WorldObject {
-    RT_OBJECT(Holder)
+    SYS_OBJECT(Holder)
 public:
-    explicit Holder(Rt::Blank b) : WorldObject(b) {}
+    explicit Holder(Sys::Blank b) : WorldObject(b) {}
     std::shared_ptr<IThing> _thing;
 };
 
 // A command: every public field, own first, then the base's.
 class BaseCommand : public Tidewell::WorldCommand {
-    RT_OBJECT(BaseCommand)
+    SYS_OBJECT(BaseCommand)
 public:
     BaseCommand() = default;
-    explicit BaseCommand(Rt::Blank b) : WorldCommand(b) {}
+    explicit BaseCommand(Sys::Blank b) : WorldCommand(b) {}
     std::int32_t Player = 0;
 };
 
 class MoveCommand : public BaseCommand {
-    RT_OBJECT(MoveCommand)
+    SYS_OBJECT(MoveCommand)
 public:
     MoveCommand() = default;
-    explicit MoveCommand(Rt::Blank b) : BaseCommand(b) {}
-    Rt::Vector2 To;
+    explicit MoveCommand(Sys::Blank b) : BaseCommand(b) {}
+    Sys::Vector2 To;
     Tidewell::Binary::SerializableByteSpan Payload;
-    Rt::Guid Id;
+    Sys::Guid Id;
     Platform::Logic::PFloat Share;
 };
 
 // A generic type nested in a non-generic one.
 struct Outer {
-    RT_TYPE(Outer)
+    SYS_TYPE(Outer)
     template <class A, class B>
     struct Pair {
-        RT_TYPE(Pair)
+        SYS_TYPE(Pair)
         A First{};
         B Second{};
     };
 };
 
 template <class A, class B>
-const Rt::TypeInfo& Outer::Pair<A, B>::RtStaticType()
+const Sys::TypeInfo& Outer::Pair<A, B>::SysStaticType()
 {
-    return Rt::TemplateRegistration<Pair>();
+    return Sys::TemplateRegistration<Pair>();
 }
 template <class A, class B>
-void Outer::Pair<A, B>::RtDescribe(Rt::TypeBuilder<Pair>& t)
+void Outer::Pair<A, B>::SysDescribe(Sys::TypeBuilder<Pair>& t)
 {
     t.template Generic<A, B>("BinaryTest.Outer+Pair`2").template DeclaringType<Outer>().Module("BinaryTest");
     t.Field("First", &Pair::First);
@@ -232,28 +232,28 @@ void Outer::Pair<A, B>::RtDescribe(Rt::TypeBuilder<Pair>& t)
 
 // Events of the test world derive from this one.
 class TestEvent : public Tidewell::WorldEvent {
-    RT_OBJECT(TestEvent)
+    SYS_OBJECT(TestEvent)
 public:
-    explicit TestEvent(Rt::Blank b) : WorldEvent(b) {}
+    explicit TestEvent(Sys::Blank b) : WorldEvent(b) {}
 protected:
     TestEvent() = default;
 };
 
 class HitEvent : public TestEvent {
-    RT_OBJECT(HitEvent)
+    SYS_OBJECT(HitEvent)
 public:
     HitEvent() = default;
-    explicit HitEvent(Rt::Blank b) : TestEvent(b) {}
+    explicit HitEvent(Sys::Blank b) : TestEvent(b) {}
     std::int32_t Damage = 0;
 };
 
 // The root of the test world: a unit child and one command handler.
 class TestRoot : public Tidewell::WorldRootObject {
-    RT_OBJECT(TestRoot)
+    SYS_OBJECT(TestRoot)
 public:
-    explicit TestRoot(Rt::Blank b) : WorldRootObject(b) {}
+    explicit TestRoot(Sys::Blank b) : WorldRootObject(b) {}
     explicit TestRoot(Tidewell::IWorld& world);
-    const Rt::TypeInfo* EventsParentType() const override;
+    const Sys::TypeInfo* EventsParentType() const override;
 
     std::shared_ptr<Unit> _unit;
 };
@@ -266,7 +266,7 @@ public:
     BINARY_TEST_F(n##a) BINARY_TEST_F(n##b) BINARY_TEST_F(n##c) BINARY_TEST_F(n##d) BINARY_TEST_F(n##e)     \
     BINARY_TEST_F(n##f)
 struct Wide {
-    RT_TYPE(Wide)
+    SYS_TYPE(Wide)
     BINARY_TEST_F16(0) BINARY_TEST_F16(1) BINARY_TEST_F16(2) BINARY_TEST_F16(3)
     BINARY_TEST_F16(4) BINARY_TEST_F16(5) BINARY_TEST_F16(6) BINARY_TEST_F16(7)
     BINARY_TEST_F16(8) BINARY_TEST_F16(9) BINARY_TEST_F16(a) BINARY_TEST_F16(b)
@@ -275,11 +275,11 @@ struct Wide {
 
 // Two records that the tests give one id through a CRC override.
 struct Twin1 {
-    RT_TYPE(Twin1)
+    SYS_TYPE(Twin1)
     std::int32_t A = 0;
 };
 struct Twin2 {
-    RT_TYPE(Twin2)
+    SYS_TYPE(Twin2)
     std::int32_t B = 0;
 };
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Tidewell/Binary/ChangeCompressor.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ TEST(ChangeCompressor, PacksTwoBitsPerChangeLowestFirst)
     EXPECT_EQ(ChangeCompressor::CalculateSize(5), 2);
     EXPECT_EQ(c.Item(3), EChange::Destroyed);
     EXPECT_EQ(c[4], EChange::Added);
-    EXPECT_THROW((void)c.Item(5), Rt::ArgumentOutOfRangeException);
-    EXPECT_THROW((void)c.Item(-1), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW((void)c.Item(5), Sys::ArgumentOutOfRangeException);
+    EXPECT_THROW((void)c.Item(-1), Sys::ArgumentOutOfRangeException);
 
     c.Reset();
     EXPECT_EQ(c.Count(), 0);
@@ -67,9 +67,9 @@ TEST(ChangeCompressor, ParseRefusesARangeBeyondTheData)
     const Bytes packet = {0xE4, 0x01};
     ChangeCompressor c;
     c.Add(EChange::Event);
-    EXPECT_THROW(c.Parse(packet, 1, 5), Rt::ArgumentOutOfRangeException); // needs 2 bytes, 1 left
-    EXPECT_THROW(c.Parse(packet, 3, 0), Rt::ArgumentOutOfRangeException);
-    EXPECT_THROW(c.Parse(packet, 0, -1), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(c.Parse(packet, 1, 5), Sys::ArgumentOutOfRangeException); // needs 2 bytes, 1 left
+    EXPECT_THROW(c.Parse(packet, 3, 0), Sys::ArgumentOutOfRangeException);
+    EXPECT_THROW(c.Parse(packet, 0, -1), Sys::ArgumentOutOfRangeException);
     EXPECT_EQ(c.Count(), 1); // left as it was
     EXPECT_EQ(c.Item(0), EChange::Event);
     EXPECT_EQ(c.Parse(packet, 2, 0), 0);

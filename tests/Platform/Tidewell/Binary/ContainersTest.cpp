@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "BinaryTestSupport.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Support/LogCapture.h"
 
 using namespace BinaryTest;
 using Tidewell::Binary::Deserializer;
 using Tidewell::Binary::Serializer;
 using Tidewell::Binary::TypeInfoCode;
-using Rt::TypeOf;
+using Sys::TypeOf;
 
 namespace {
 
@@ -37,11 +37,11 @@ bool ReadInto(Fixture& f, const Bytes& data, C& into, bool precision = true, boo
 {
     Deserializer r = f.Reader(support);
     r.Fill(data, 0, static_cast<std::int32_t>(data.size()));
-    const Rt::TypeInfo& type = TypeOf<C>();
+    const Sys::TypeInfo& type = TypeOf<C>();
     switch (type.Container()->Kind()) {
-    case Rt::ContainerKind::List: return r.ReadList(&into, type, precision);
-    case Rt::ContainerKind::Array: return r.ReadArray(&into, type, precision);
-    case Rt::ContainerKind::Dictionary: return r.ReadDictionary(&into, type, precision);
+    case Sys::ContainerKind::List: return r.ReadList(&into, type, precision);
+    case Sys::ContainerKind::Array: return r.ReadArray(&into, type, precision);
+    case Sys::ContainerKind::Dictionary: return r.ReadDictionary(&into, type, precision);
     default: return r.ReadHashSet(&into, type, precision);
     }
 }
@@ -110,8 +110,8 @@ TEST(BinaryLists, PolymorphicElementsCarryTheirOwnDescriptor)
     Fixture f;
     f.registry->RegisterComplexType(TypeOf<Hero>());
     auto unit = f.Object<Unit>(3);
-    std::vector<Rt::Box> values{Rt::Box::From(std::int32_t{5}), Rt::Box::From(std::string("a")), Rt::Box(),
-                                Rt::Box::From(Point{1, 2.0f}), Rt::Box::From(unit), Rt::Box::From(EColor::Green)};
+    std::vector<Sys::Box> values{Sys::Box::From(std::int32_t{5}), Sys::Box::From(std::string("a")), Sys::Box(),
+                                Sys::Box::From(Point{1, 2.0f}), Sys::Box::From(unit), Sys::Box::From(EColor::Green)};
     const Bytes expected = B({{6, 0, 0, 0},
                               {0x01},
                               {0x09, 5, 0, 0, 0},
@@ -122,7 +122,7 @@ TEST(BinaryLists, PolymorphicElementsCarryTheirOwnDescriptor)
                               {0x29}, kEColor, {1, 0, 0, 0}});
     EXPECT_EQ(WriteList(f, values, false), expected);
 
-    std::vector<Rt::Box> back;
+    std::vector<Sys::Box> back;
     ASSERT_TRUE(ReadInto(f, expected, back, false));
     ASSERT_EQ(back.size(), 6u);
     EXPECT_EQ(back[0].Get<std::int32_t>(), 5);
@@ -134,32 +134,32 @@ TEST(BinaryLists, PolymorphicElementsCarryTheirOwnDescriptor)
     EXPECT_EQ(back[5].Get<EColor>(), EColor::Green);
 
     // Without default reference values an empty value is nothing at all.
-    EXPECT_EQ(WriteList(f, std::vector<Rt::Box>{Rt::Box()}, false, false), B({{1, 0, 0, 0}, {0x01}, {0x00}}));
+    EXPECT_EQ(WriteList(f, std::vector<Sys::Box>{Sys::Box()}, false, false), B({{1, 0, 0, 0}, {0x01}, {0x00}}));
 }
 
 TEST(BinaryLists, ValuesWithoutAFormFailAtWriteTime)
 {
     Fixture f;
     // A signed byte has no form on either side.
-    EXPECT_THROW(WriteList(f, std::vector<Rt::Box>{Rt::Box::From(std::int8_t{1})}), Rt::NotSupportedException);
-    std::vector<Rt::Box> back;
+    EXPECT_THROW(WriteList(f, std::vector<Sys::Box>{Sys::Box::From(std::int8_t{1})}), Sys::NotSupportedException);
+    std::vector<Sys::Box> back;
     EXPECT_FALSE(ReadInto(f, B({{1, 0, 0, 0}, {0x01}, {0x05, 0x01}}), back));
     // A generic type other than a list would need a descriptor the reader cannot follow.
-    Rt::Dictionary<std::int32_t, std::string> map;
-    EXPECT_THROW(WriteList(f, std::vector<Rt::Box>{Rt::Box::From(map)}), Rt::NotSupportedException);
+    Sys::Dictionary<std::int32_t, std::string> map;
+    EXPECT_THROW(WriteList(f, std::vector<Sys::Box>{Sys::Box::From(map)}), Sys::NotSupportedException);
     // A single instance that is neither a world object nor a protected number.
-    EXPECT_THROW(WriteList(f, std::vector<Plain>{Plain{}}), Rt::Exception);
+    EXPECT_THROW(WriteList(f, std::vector<Plain>{Plain{}}), Sys::Exception);
     // Without default reference values an absent element of a known serializable type has no form:
     // the reader would take the next bytes for its fields.
     f.registry->RegisterSimpleType(TypeOf<Note>());
-    EXPECT_THROW(WriteList(f, std::vector<std::shared_ptr<Note>>{nullptr}, true, false), Rt::InvalidOperationException);
+    EXPECT_THROW(WriteList(f, std::vector<std::shared_ptr<Note>>{nullptr}, true, false), Sys::InvalidOperationException);
     EXPECT_EQ(WriteList(f, std::vector<std::shared_ptr<Note>>{nullptr}), B({{1, 0, 0, 0}, {0x02, 0x1c, 0x2a, 0x69, 0xb6}, {0x00}}));
     // A cycle of serializable objects fails instead of exhausting the stack.
     f.registry->RegisterSimpleType(TypeOf<Chain>());
-    auto a = Rt::MakeShared<Chain>();
-    a->Next = Rt::MakeShared<Chain>();
+    auto a = Sys::MakeShared<Chain>();
+    a->Next = Sys::MakeShared<Chain>();
     a->Next->Next = a;
-    EXPECT_THROW(WriteList(f, std::vector<std::shared_ptr<Chain>>{a}), Rt::InvalidOperationException);
+    EXPECT_THROW(WriteList(f, std::vector<std::shared_ptr<Chain>>{a}), Sys::InvalidOperationException);
     a->Next->Next = nullptr;
 }
 
@@ -167,54 +167,54 @@ TEST(BinaryArrays, ObjectsAndProtectedNumbersByValue)
 {
     Fixture f;
     auto unit = f.Object<Unit>(7);
-    Rt::Array<std::shared_ptr<Unit>> units{unit, nullptr};
+    Sys::Array<std::shared_ptr<Unit>> units{unit, nullptr};
     Serializer w = f.Writer();
-    w.WriteArray(&units, TypeOf<Rt::Array<std::shared_ptr<Unit>>>(), true);
+    w.WriteArray(&units, TypeOf<Sys::Array<std::shared_ptr<Unit>>>(), true);
     const Bytes unitBytes = B({{2, 0, 0, 0}, {0x21}, kUnit, {7, 0, 0, 0}, {0, 0, 0, 0}});
     EXPECT_EQ(Written(w), unitBytes);
 
-    Rt::Array<Platform::Logic::PInt> golds{Platform::Logic::PInt(5)};
+    Sys::Array<Platform::Logic::PInt> golds{Platform::Logic::PInt(5)};
     w.Reset();
-    w.WriteArray(&golds, TypeOf<Rt::Array<Platform::Logic::PInt>>(), true);
+    w.WriteArray(&golds, TypeOf<Sys::Array<Platform::Logic::PInt>>(), true);
     const Bytes goldBytes = B({{1, 0, 0, 0}, {0x21}, kPInt, {5, 0, 0, 0}});
     EXPECT_EQ(Written(w), goldBytes);
 
-    Rt::Array<std::shared_ptr<Unit>> unitsBack;
+    Sys::Array<std::shared_ptr<Unit>> unitsBack;
     ASSERT_TRUE(ReadInto(f, unitBytes, unitsBack));
     ASSERT_EQ(unitsBack.Length(), 2u);
     EXPECT_EQ(unitsBack[0], unit);
     EXPECT_EQ(unitsBack[1], nullptr);
-    Rt::Array<Platform::Logic::PInt> goldsBack;
+    Sys::Array<Platform::Logic::PInt> goldsBack;
     ASSERT_TRUE(ReadInto(f, goldBytes, goldsBack));
     EXPECT_EQ(goldsBack[0].Value(), 5);
 
     // Lists inside an array take the field's precision.
-    Rt::Array<std::vector<float>> curves{std::vector<float>{1.0f}};
+    Sys::Array<std::vector<float>> curves{std::vector<float>{1.0f}};
     w.Reset();
     w.WriteArray(&curves, TypeOf<decltype(curves)>(), false);
     EXPECT_EQ(Written(w), B({{1, 0, 0, 0}, {0x81}, {0x84, 0x07, 0xe4, 0x24}, {1, 0, 0, 0}, {0x0D}, {0x00, 0x3C}}));
 
     // Arrays of any other single-instance type have no form, on writing and on reading.
-    Rt::Array<Plain> plains{Plain{}};
-    EXPECT_THROW(w.WriteArray(&plains, TypeOf<Rt::Array<Plain>>(), true), Rt::NotImplementedException);
+    Sys::Array<Plain> plains{Plain{}};
+    EXPECT_THROW(w.WriteArray(&plains, TypeOf<Sys::Array<Plain>>(), true), Sys::NotImplementedException);
     f.registry->RegisterBuiltinType(TypeOf<Plain>());
     const std::initializer_list<int> kPlain = {0x2d, 0x3e, 0x82, 0x17};
-    Rt::Array<Plain> plainsBack;
-    EXPECT_THROW(ReadInto(f, B({{1, 0, 0, 0}, {0x21}, kPlain, {0, 0, 0, 0}}), plainsBack), Rt::NotImplementedException);
+    Sys::Array<Plain> plainsBack;
+    EXPECT_THROW(ReadInto(f, B({{1, 0, 0, 0}, {0x21}, kPlain, {0, 0, 0, 0}}), plainsBack), Sys::NotImplementedException);
 }
 
 TEST(BinaryDictionaries, KeyAndValueDescriptorsThenEntries)
 {
     auto& log = TestSupport::LogCapture::Instance();
     Fixture f;
-    Rt::Dictionary<std::int32_t, std::string> map;
+    Sys::Dictionary<std::int32_t, std::string> map;
     map.Add(1, "a");
     map.Add(-1, "");
     Serializer w = f.Writer();
     w.WriteDictionary(&map, TypeOf<decltype(map)>(), true);
     const Bytes expected = B({{2, 0, 0, 0}, {0x09}, {0x12}, {1, 0, 0, 0}, {1, 0, 0x61}, {0xFF, 0xFF, 0xFF, 0xFF}, {0, 0}});
     EXPECT_EQ(Written(w), expected);
-    Rt::Dictionary<std::int32_t, std::string> back;
+    Sys::Dictionary<std::int32_t, std::string> back;
     ASSERT_TRUE(ReadInto(f, expected, back));
     EXPECT_EQ(back.Count(), 2);
     EXPECT_EQ(back[1], "a");
@@ -222,7 +222,7 @@ TEST(BinaryDictionaries, KeyAndValueDescriptorsThenEntries)
 
     // An entry whose key is an object the reader's world does not hold is dropped and logged.
     auto known = f.Object<Unit>(4);
-    using Scores = Rt::Dictionary<std::shared_ptr<Unit>, std::int32_t>;
+    using Scores = Sys::Dictionary<std::shared_ptr<Unit>, std::int32_t>;
     const Bytes scores = B({{2, 0, 0, 0}, {0x21}, kUnit, {0x09}, {4, 0, 0, 0}, {10, 0, 0, 0}, {8, 0, 0, 0}, {20, 0, 0, 0}});
     log.Clear();
     Scores read;
@@ -236,37 +236,37 @@ TEST(BinaryDictionaries, KeyAndValueDescriptorsThenEntries)
     EXPECT_EQ(lines[1].content, "Skipped dict item (path=Dictionary`2)");
 
     // A repeated key is damaged data.
-    Rt::Dictionary<std::int32_t, std::string> twice;
+    Sys::Dictionary<std::int32_t, std::string> twice;
     EXPECT_FALSE(ReadInto(f, B({{2, 0, 0, 0}, {0x09}, {0x12}, {1, 0, 0, 0}, {0, 0}, {1, 0, 0, 0}, {0, 0}}), twice));
 }
 
 TEST(BinarySets, ScalarElementsOnly)
 {
     Fixture f;
-    Rt::HashSet<std::int32_t> ids;
+    Sys::HashSet<std::int32_t> ids;
     ids.Add(3);
     ids.Add(1);
     Serializer w = f.Writer();
     w.WriteHashset(&ids, TypeOf<decltype(ids)>(), true);
     const Bytes expected = B({{2, 0, 0, 0}, {0x09}, {3, 0, 0, 0}, {1, 0, 0, 0}});
     EXPECT_EQ(Written(w), expected);
-    Rt::HashSet<std::int32_t> back;
+    Sys::HashSet<std::int32_t> back;
     ASSERT_TRUE(ReadInto(f, expected, back));
     EXPECT_EQ(back.Count(), 2);
     EXPECT_TRUE(back.Contains(3));
 
     // A set of enumerations used to be written as nothing at all: now the write fails, naming it.
-    Rt::HashSet<EColor> colors;
+    Sys::HashSet<EColor> colors;
     colors.Add(EColor::Red);
     w.Reset();
     try {
         w.WriteHashset(&colors, TypeOf<decltype(colors)>(), true);
         FAIL() << "a set of enumerations was written";
-    } catch (const Rt::NotSupportedException& e) {
+    } catch (const Sys::NotSupportedException& e) {
         EXPECT_NE(std::string(e.what()).find("BinaryTest.EColor"), std::string::npos) << e.what();
     }
     EXPECT_EQ(w.Length(), 0);
-    Rt::HashSet<EColor> colorsBack;
+    Sys::HashSet<EColor> colorsBack;
     EXPECT_FALSE(ReadInto(f, B({{1, 0, 0, 0}, {0x29}, kEColor, {0, 0, 0, 0}}), colorsBack));
 }
 
@@ -277,11 +277,11 @@ TEST(BinarySerializableValues, PresenceByteAndNestedFields)
     f.registry->RegisterSimpleType(TypeOf<Wide>());
     for (const bool support : {true, false}) {
         Serializer w = f.Writer(support);
-        w.WriteSerializable(Rt::Box(), true);
+        w.WriteSerializable(Sys::Box(), true);
         EXPECT_EQ(Written(w), support ? B({{0x00, 0x00}}) : B({{0x00}}));
         Deserializer r = f.Reader(support);
         r.Fill(w.Data(), 0, w.Length());
-        Rt::Box none = Rt::Box::From(std::int32_t{1});
+        Sys::Box none = Sys::Box::From(std::int32_t{1});
         ASSERT_TRUE(r.ReadSerializable(none, &TypeOf<Point>(), true));
         EXPECT_TRUE(none.IsNull());
         EXPECT_EQ(r.Remaining(), 0);
@@ -290,15 +290,15 @@ TEST(BinarySerializableValues, PresenceByteAndNestedFields)
     // A type without fields, or with a multiple of 256, is still present: its presence byte is
     // nonzero although the count's low 8 bits are 0.
     Serializer w = f.Writer();
-    w.WriteSerializable(Rt::Box::From(Nothing{}), true);
+    w.WriteSerializable(Sys::Box::From(Nothing{}), true);
     EXPECT_EQ(Written(w), B({{0x02}, kNothing, {0xFF}}));
     Wide wide;
     wide.f00 = 1;
     wide.fff = 2;
-    w.WriteSerializable(Rt::Box::From(wide), true);
+    w.WriteSerializable(Sys::Box::From(wide), true);
     Deserializer r = f.Reader();
     r.Fill(w.Data(), 0, w.Length());
-    Rt::Box nothing, wideBack;
+    Sys::Box nothing, wideBack;
     ASSERT_TRUE(r.ReadSerializable(nothing, nullptr, true));
     ASSERT_TRUE(r.ReadSerializable(wideBack, nullptr, true));
     EXPECT_TRUE(nothing.Is<Nothing>());
@@ -308,15 +308,15 @@ TEST(BinarySerializableValues, PresenceByteAndNestedFields)
     EXPECT_EQ(r.Remaining(), 0);
 
     // A subclass travels with its own type and fields.
-    auto note = Rt::MakeShared<LongNote>();
+    auto note = Sys::MakeShared<LongNote>();
     note->Text = "hi";
     note->Level = 3;
     note->Pages = {1};
     f.registry->RegisterSimpleType(TypeOf<LongNote>());
     w.Reset();
-    w.WriteSerializable(Rt::Box::From(note), true);
+    w.WriteSerializable(Sys::Box::From(note), true);
     r.Fill(w.Data(), 0, w.Length());
-    Rt::Box noteBack;
+    Sys::Box noteBack;
     ASSERT_TRUE(r.ReadSerializable(noteBack, &TypeOf<Note>(), true));
     auto typed = noteBack.GetShared<LongNote>();
     ASSERT_TRUE(typed);
@@ -328,7 +328,7 @@ TEST(BinarySerializableValues, PresenceByteAndNestedFields)
     Fixture bare;
     bare.registry = Tidewell::Binary::TypeRegistry::Create();
     Serializer unregistered = bare.Writer();
-    EXPECT_THROW(unregistered.WriteSerializable(Rt::Box::From(Point{}), true), Rt::Exception);
+    EXPECT_THROW(unregistered.WriteSerializable(Sys::Box::From(Point{}), true), Sys::Exception);
 }
 
 TEST(BinaryReader, CopiesReadTheirOwnBytes)
@@ -351,7 +351,7 @@ TEST(BinarySerializableValues, CraftedNestingIsRefused)
     // Descriptors of plain Object never start a value; a chain of them must not recurse.
     Bytes data = B({{1, 0, 0, 0}, {0x01}});
     data.insert(data.end(), 100000, 0x01);
-    std::vector<Rt::Box> back;
+    std::vector<Sys::Box> back;
     EXPECT_FALSE(ReadInto(f, data, back));
     // Values nested deeper than any real value are refused, not followed down the stack.
     auto chain = [](int levels) {
@@ -369,7 +369,7 @@ TEST(BinarySerializableValues, CraftedNestingIsRefused)
         const Bytes nested = chain(levels);
         Deserializer r = f.Reader();
         r.Fill(nested, 0, static_cast<std::int32_t>(nested.size()));
-        Rt::Box value;
+        Sys::Box value;
         EXPECT_EQ(r.ReadSerializable(value, nullptr, true), levels < Deserializer::MaxNestingDepth) << levels;
     }
 }

@@ -8,8 +8,8 @@
 
 #include "BinaryTestSupport.h"
 #include "Platform/Tidewell/Binary/HalfFloat.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/IO/MemoryStream.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/IO/MemoryStream.h"
 #include "Support/LogCapture.h"
 
 using namespace BinaryTest;
@@ -55,14 +55,14 @@ TEST(BinaryScalars, LittleEndianFixedWidthLayouts)
         {"double", [](Serializer& w) { w.Write(1.0); }, B({{0, 0, 0, 0, 0, 0, 0xF0, 0x3F}})},
         {"float, full", [](Serializer& w) { w.WriteAsSingle(1.0f); }, B({{0x00, 0x00, 0x80, 0x3F}})},
         {"float, half", [](Serializer& w) { w.WriteAsHalf(1.0f); }, B({{0x00, 0x3C}})},
-        {"vector2, half", [](Serializer& w) { w.WriteAsHalf(Rt::Vector2(1.0f, -2.0f)); }, B({{0x00, 0x3C}, {0x00, 0xC0}})},
-        {"vector3, half", [](Serializer& w) { w.WriteAsHalf(Rt::Vector3(1.0f, 2.0f, 0.5f)); },
+        {"vector2, half", [](Serializer& w) { w.WriteAsHalf(Sys::Vector2(1.0f, -2.0f)); }, B({{0x00, 0x3C}, {0x00, 0xC0}})},
+        {"vector3, half", [](Serializer& w) { w.WriteAsHalf(Sys::Vector3(1.0f, 2.0f, 0.5f)); },
          B({{0x00, 0x3C}, {0x00, 0x40}, {0x00, 0x38}})},
-        {"vector4, full", [](Serializer& w) { w.WriteAsSingle(Rt::Vector4(1.0f, 0.0f, 0.0f, -1.0f)); },
+        {"vector4, full", [](Serializer& w) { w.WriteAsSingle(Sys::Vector4(1.0f, 0.0f, 0.0f, -1.0f)); },
          B({{0, 0, 0x80, 0x3F}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0x80, 0xBF}})},
-        {"quaternion, half", [](Serializer& w) { w.WriteAsHalf(Rt::Quaternion(0, 0, 0, 1)); },
+        {"quaternion, half", [](Serializer& w) { w.WriteAsHalf(Sys::Quaternion(0, 0, 0, 1)); },
          B({{0, 0}, {0, 0}, {0, 0}, {0x00, 0x3C}})},
-        {"vector2int", [](Serializer& w) { w.Write(Rt::Vector2Int(1, -1)); }, B({{1, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF}})},
+        {"vector2int", [](Serializer& w) { w.Write(Sys::Vector2Int(1, -1)); }, B({{1, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF}})},
         {"object reference", [](Serializer& w) { w.Write(static_cast<const Tidewell::WorldObject*>(nullptr)); },
          B({{0, 0, 0, 0}})},
         {"protected numbers", [](Serializer& w) {
@@ -73,7 +73,7 @@ TEST(BinaryScalars, LittleEndianFixedWidthLayouts)
          B({{0xFE, 0xFF, 0xFF, 0xFF}, {0, 0, 0x80, 0x3F}, {1, 0, 0, 0, 0, 0, 0, 0}})},
         {"a protected float ignores half precision", [](Serializer& w) {
              const Platform::Logic::PFloat share(1.0f);
-             w.WriteProtected(&Rt::TypeOf<Platform::Logic::PFloat>(), &share, false);
+             w.WriteProtected(&Sys::TypeOf<Platform::Logic::PFloat>(), &share, false);
          },
          B({{0, 0, 0x80, 0x3F}})},
     };
@@ -114,25 +114,25 @@ TEST(BinaryScalars, ProtectedNumbersTravelAsTheirPlainValues)
     const Platform::Logic::PFloat share(0.1f);
     const Platform::Logic::PLong stamp(std::int64_t{1} << 40);
     Serializer w = f.Writer();
-    w.WriteProtected(&Rt::TypeOf<Platform::Logic::PInt>(), &gold, false);
-    w.WriteProtected(&Rt::TypeOf<Platform::Logic::PFloat>(), &share, false);
-    w.WriteProtected(&Rt::TypeOf<Platform::Logic::PLong>(), &stamp, false);
+    w.WriteProtected(&Sys::TypeOf<Platform::Logic::PInt>(), &gold, false);
+    w.WriteProtected(&Sys::TypeOf<Platform::Logic::PFloat>(), &share, false);
+    w.WriteProtected(&Sys::TypeOf<Platform::Logic::PLong>(), &stamp, false);
     EXPECT_EQ(w.Length(), 16);
-    EXPECT_THROW(w.WriteProtected(&Rt::TypeOf<std::int32_t>(), &gold, false), Rt::Exception);
+    EXPECT_THROW(w.WriteProtected(&Sys::TypeOf<std::int32_t>(), &gold, false), Sys::Exception);
 
     Deserializer r = f.Reader();
     r.Fill(w.Data(), 0, w.Length());
-    Rt::Box a, b, c;
-    ASSERT_TRUE(r.ReadProtected(a, Rt::TypeOf<Platform::Logic::PInt>(), false));
-    ASSERT_TRUE(r.ReadProtected(b, Rt::TypeOf<Platform::Logic::PFloat>(), false));
-    ASSERT_TRUE(r.ReadProtected(c, Rt::TypeOf<Platform::Logic::PLong>(), false));
+    Sys::Box a, b, c;
+    ASSERT_TRUE(r.ReadProtected(a, Sys::TypeOf<Platform::Logic::PInt>(), false));
+    ASSERT_TRUE(r.ReadProtected(b, Sys::TypeOf<Platform::Logic::PFloat>(), false));
+    ASSERT_TRUE(r.ReadProtected(c, Sys::TypeOf<Platform::Logic::PLong>(), false));
     EXPECT_EQ(a.Get<Platform::Logic::PInt>().Value(), -7);
     EXPECT_EQ(b.Get<Platform::Logic::PFloat>().Value(), 0.1f); // binary32, whatever the precision
     EXPECT_EQ(c.Get<Platform::Logic::PLong>().Value(), std::int64_t{1} << 40);
     try {
-        r.ReadProtected(a, Rt::TypeOf<std::int32_t>(), false);
+        r.ReadProtected(a, Sys::TypeOf<std::int32_t>(), false);
         FAIL() << "a plain integer was read as a protected number";
-    } catch (const Rt::Exception& e) {
+    } catch (const Sys::Exception& e) {
         EXPECT_STREQ(e.what(), "Wrong type (type=System.Int32)");
     }
 }
@@ -171,7 +171,7 @@ TEST(BinaryScalars, FillFromAStreamKeepsWhatCame)
     Fixture f;
     Deserializer r = f.Reader();
     const Bytes bytes = B({{9, 0, 0, 0}, {1, 2}});
-    Rt::MemoryStream stream(bytes);
+    Sys::MemoryStream stream(bytes);
     EXPECT_FALSE(r.Fill(stream, 10));
     EXPECT_EQ(r.Remaining(), 6);
     std::int32_t nine = 0;
@@ -189,7 +189,7 @@ TEST(BinaryScalars, WriterBufferIsFixedUntilEnsured)
     Fixture f;
     Serializer w = f.Writer(true, 4);
     w.Write(std::int32_t{0x11223344});
-    EXPECT_THROW(w.Write(std::uint8_t{1}), Rt::IndexOutOfRangeException);
+    EXPECT_THROW(w.Write(std::uint8_t{1}), Sys::IndexOutOfRangeException);
     EXPECT_EQ(w.Length(), 4);
     w.EnsureCapacity(2); // not above the length: nothing changes
     EXPECT_EQ(w.Data().size(), 4u);
@@ -277,20 +277,20 @@ TEST(BinaryStrings, LongestStringRoundTripsAndLongerOnesFail)
 
     // 65,535 bytes would be written as the null marker: refused before anything is written.
     w.Reset();
-    EXPECT_THROW(w.Write(std::string(65535, 'a')), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(w.Write(std::string(65535, 'a')), Sys::ArgumentOutOfRangeException);
     EXPECT_EQ(w.Length(), 0);
 }
 
 TEST(BinaryGuid, MixedEndianLayout)
 {
-    const Rt::Guid guid = Rt::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff");
+    const Sys::Guid guid = Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff");
     const Bytes expected = B({{0x33, 0x22, 0x11, 0x00}, {0x55, 0x44}, {0x77, 0x66}, {0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}});
     EXPECT_EQ(WriteWith([&](Serializer& w) { w.Write(guid); }), expected);
 
     Fixture f;
     Deserializer r = f.Reader();
     r.Fill(expected, 0, 16);
-    Rt::Guid back;
+    Sys::Guid back;
     ASSERT_TRUE(r.Read(back));
     EXPECT_EQ(back, guid);
 }
@@ -301,40 +301,40 @@ TEST(BinaryDateTime, LocalValuesTravelAsTheirUtcInstant)
     const char* old = std::getenv("TZ");
     const std::string saved = old ? old : "";
     setenv("TZ", "XYZ-3", 1);
-    Rt::LocalTimeZone::Refresh();
+    Sys::LocalTimeZone::Refresh();
 
-    const Rt::DateTime local(2024, 1, 1, 12, 0, 0, Rt::DateTimeKind::Local);
-    const Rt::DateTime utc(2024, 1, 1, 9, 0, 0, Rt::DateTimeKind::Utc);
+    const Sys::DateTime local(2024, 1, 1, 12, 0, 0, Sys::DateTimeKind::Local);
+    const Sys::DateTime utc(2024, 1, 1, 9, 0, 0, Sys::DateTimeKind::Utc);
     Fixture f;
     Serializer w = f.Writer();
     w.Write(local);
     w.Write(utc);
-    const std::vector<Rt::DateTime> list{local};
-    w.WriteList(&list, Rt::TypeOf<std::vector<Rt::DateTime>>(), true);
+    const std::vector<Sys::DateTime> list{local};
+    w.WriteList(&list, Sys::TypeOf<std::vector<Sys::DateTime>>(), true);
     Deserializer r = f.Reader();
     r.Fill(w.Data(), 0, w.Length());
-    Rt::DateTime a, b;
+    Sys::DateTime a, b;
     ASSERT_TRUE(r.Read(a));
     ASSERT_TRUE(r.Read(b));
     EXPECT_EQ(a.Ticks(), utc.Ticks());
-    EXPECT_EQ(a.Kind(), Rt::DateTimeKind::Utc);
+    EXPECT_EQ(a.Kind(), Sys::DateTimeKind::Utc);
     EXPECT_EQ(b.Ticks(), utc.Ticks());
-    std::vector<Rt::DateTime> listBack;
-    ASSERT_TRUE(r.ReadList(&listBack, Rt::TypeOf<std::vector<Rt::DateTime>>(), true));
+    std::vector<Sys::DateTime> listBack;
+    ASSERT_TRUE(r.ReadList(&listBack, Sys::TypeOf<std::vector<Sys::DateTime>>(), true));
     ASSERT_EQ(listBack.size(), 1u);
     EXPECT_EQ(listBack[0].Ticks(), utc.Ticks());
-    EXPECT_EQ(listBack[0].Kind(), Rt::DateTimeKind::Utc);
+    EXPECT_EQ(listBack[0].Kind(), Sys::DateTimeKind::Utc);
 
     // Ticks outside the calendar's range are an error of the value, not a short read.
     const Bytes bad = B({{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}});
     r.Fill(bad, 0, 8);
-    EXPECT_THROW(r.Read(a), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(r.Read(a), Sys::ArgumentOutOfRangeException);
 
     if (old)
         setenv("TZ", saved.c_str(), 1);
     else
         unsetenv("TZ");
-    Rt::LocalTimeZone::Refresh();
+    Sys::LocalTimeZone::Refresh();
 }
 
 TEST(BinaryReferences, ObjectsAndAssetsResolveOrReadAsNone)
@@ -342,10 +342,10 @@ TEST(BinaryReferences, ObjectsAndAssetsResolveOrReadAsNone)
     auto& log = TestSupport::LogCapture::Instance();
     Fixture f;
     auto unit = f.Object<Unit>(7);
-    const Rt::Guid guid = Rt::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff");
+    const Sys::Guid guid = Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff");
     auto card = f.Asset(guid);
-    auto destroyed = Rt::MakeShared<Card>();
-    destroyed->SetGuid(Rt::Guid::Parse("ffffffff-4455-6677-8899-aabbccddeeff"));
+    auto destroyed = Sys::MakeShared<Card>();
+    destroyed->SetGuid(Sys::Guid::Parse("ffffffff-4455-6677-8899-aabbccddeeff"));
     destroyed->Destroy();
 
     Serializer w = f.Writer();
@@ -355,7 +355,7 @@ TEST(BinaryReferences, ObjectsAndAssetsResolveOrReadAsNone)
     w.Write(card.get());
     w.Write(destroyed.get());
     w.Write(static_cast<const Platform::Logic::Resources::Resource*>(nullptr));
-    w.Write(Rt::Guid::Parse("99999999-4455-6677-8899-aabbccddeeff"));
+    w.Write(Sys::Guid::Parse("99999999-4455-6677-8899-aabbccddeeff"));
     EXPECT_EQ(Bytes(w.Data().begin(), w.Data().begin() + 4), B({{7, 0, 0, 0}}));
     const auto guidBytes = guid.ToByteArray();
     EXPECT_EQ(Bytes(w.Data().begin() + 12, w.Data().begin() + 28), Bytes(guidBytes.begin(), guidBytes.end()));
@@ -365,10 +365,10 @@ TEST(BinaryReferences, ObjectsAndAssetsResolveOrReadAsNone)
     Deserializer r = f.Reader();
     r.Fill(w.Data(), 0, w.Length());
     std::shared_ptr<Tidewell::WorldObject> a, b, c;
-    ASSERT_TRUE(r.Read(a, "_target", Rt::TypeOf<Unit>()));
-    ASSERT_TRUE(r.Read(b, "_target", Rt::TypeOf<Unit>()));
+    ASSERT_TRUE(r.Read(a, "_target", Sys::TypeOf<Unit>()));
+    ASSERT_TRUE(r.Read(b, "_target", Sys::TypeOf<Unit>()));
     EXPECT_TRUE(log.Lines().empty()); // id 0 is no object, quietly
-    ASSERT_TRUE(r.Read(c, "_target", Rt::TypeOf<Unit>()));
+    ASSERT_TRUE(r.Read(c, "_target", Sys::TypeOf<Unit>()));
     EXPECT_EQ(a, unit);
     EXPECT_EQ(b, nullptr);
     EXPECT_EQ(c, nullptr);
@@ -378,11 +378,11 @@ TEST(BinaryReferences, ObjectsAndAssetsResolveOrReadAsNone)
 
     log.Clear();
     std::shared_ptr<Platform::Logic::Resources::Resource> x, y, z, missing;
-    ASSERT_TRUE(r.Read(x, Rt::TypeOf<Card>()));
-    ASSERT_TRUE(r.Read(y, Rt::TypeOf<Card>()));
-    ASSERT_TRUE(r.Read(z, Rt::TypeOf<Card>()));
+    ASSERT_TRUE(r.Read(x, Sys::TypeOf<Card>()));
+    ASSERT_TRUE(r.Read(y, Sys::TypeOf<Card>()));
+    ASSERT_TRUE(r.Read(z, Sys::TypeOf<Card>()));
     EXPECT_TRUE(log.Lines().empty()); // the all-zero GUID asks nobody
-    ASSERT_TRUE(r.Read(missing, Rt::TypeOf<Card>()));
+    ASSERT_TRUE(r.Read(missing, Sys::TypeOf<Card>()));
     EXPECT_EQ(x, card);
     EXPECT_EQ(y, nullptr);
     EXPECT_EQ(missing, nullptr);
@@ -394,7 +394,7 @@ TEST(BinaryReferences, ObjectsAndAssetsResolveOrReadAsNone)
     log.Clear();
     Deserializer bare(f.registry->FieldsFunc(), f.registry->TypesFunc(), nullptr, nullptr);
     bare.Fill(w.Data(), 0, w.Length());
-    ASSERT_TRUE(bare.Read(a, "", Rt::TypeOf<Unit>()));
+    ASSERT_TRUE(bare.Read(a, "", Sys::TypeOf<Unit>()));
     EXPECT_EQ(a, nullptr);
     EXPECT_TRUE(log.Lines().empty());
 }
@@ -425,7 +425,7 @@ TEST(BinaryByteSpan, LengthPrefixedCopy)
     EXPECT_EQ(w.Length(), 2 + 65535);
     w.Reset();
     log.Clear();
-    EXPECT_THROW(w.Write(SerializableByteSpan::CopyOf(std::vector<std::uint8_t>(65536, 1))), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(w.Write(SerializableByteSpan::CopyOf(std::vector<std::uint8_t>(65536, 1))), Sys::ArgumentOutOfRangeException);
     EXPECT_EQ(w.Length(), 0);
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].level, Core::ELogLevel::Error);

@@ -5,10 +5,10 @@
 
 #include "BinaryTestSupport.h"
 #include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 using namespace BinaryTest;
-using Rt::TypeOf;
+using Sys::TypeOf;
 using Tidewell::Binary::Deserializer;
 using Tidewell::Binary::Serializer;
 namespace Fields = Tidewell::Binary::FieldsInfoBinaryExtensions;
@@ -19,7 +19,7 @@ const std::initializer_list<int> kPoint = {0xc6, 0xaf, 0x07, 0xb9}; // "BinaryTe
 
 struct UnitFixture : Fixture {
     std::shared_ptr<Unit> target = Object<Unit>(7);
-    Rt::Guid guid = Rt::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff");
+    Sys::Guid guid = Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff");
     std::shared_ptr<Card> card = Asset(guid);
 
     std::shared_ptr<Unit> MakeUnit()
@@ -39,16 +39,16 @@ struct UnitFixture : Fixture {
         return unit;
     }
 
-    const Tidewell::Binary::FieldsInfo& Table(const Rt::TypeInfo& type) const { return *registry->GetFieldsByType(type); }
+    const Tidewell::Binary::FieldsInfo& Table(const Sys::TypeInfo& type) const { return *registry->GetFieldsByType(type); }
 
-    Bytes Full(const Rt::Object& object)
+    Bytes Full(const Sys::Object& object)
     {
         Serializer w = Writer();
         Fields::Serialize(Table(object.GetType()), object, w);
         return Written(w);
     }
 
-    bool Read(const Bytes& data, Rt::Object& into, bool isDiff)
+    bool Read(const Bytes& data, Sys::Object& into, bool isDiff)
     {
         Deserializer r = Reader();
         r.Fill(data, 0, static_cast<std::int32_t>(data.size()));
@@ -79,7 +79,7 @@ TEST(BinaryFieldTables, FullFormIsEveryFieldInTableOrder)
     });
     EXPECT_EQ(f.Full(*unit), expected);
 
-    auto back = Tidewell::MakeObject<Unit>(Rt::Blank{});
+    auto back = Tidewell::MakeObject<Unit>(Sys::Blank{});
     ASSERT_TRUE(f.Read(expected, *back, false));
     EXPECT_EQ(back->_hp, 10);
     EXPECT_EQ(back->_speed, 1.5f);
@@ -143,7 +143,7 @@ TEST(BinaryFieldTables, ObjectsRoundTripWithEveryContainerKind)
     auto hero = f.Object<Hero>(9);
     hero->_level = 4;
     hero->_leader = leader;
-    hero->_note = Rt::MakeShared<Note>();
+    hero->_note = Sys::MakeShared<Note>();
     hero->_note->Text = "n";
     hero->_tags.Add(2, "two");
 
@@ -151,25 +151,25 @@ TEST(BinaryFieldTables, ObjectsRoundTripWithEveryContainerKind)
     bag->_colors = {EColor::Green, EColor::Red};
     bag->_weights = {0.5f, 1.5f};
     bag->_labels = {"x", "yz"};
-    bag->_anything = {Rt::Box::From(std::int32_t{1}), Rt::Box::From(std::string("s")), Rt::Box::From(Point{2, 0.5f}),
-                      Rt::Box::From(std::static_pointer_cast<Unit>(hero)), Rt::Box()};
+    bag->_anything = {Sys::Box::From(std::int32_t{1}), Sys::Box::From(std::string("s")), Sys::Box::From(Point{2, 0.5f}),
+                      Sys::Box::From(std::static_pointer_cast<Unit>(hero)), Sys::Box()};
     bag->_units = {leader, nullptr};
     bag->_points = {Point{1, 1.0f}};
     bag->_nested = {{1, 2}, {}};
     bag->_flags = {true, false, true};
-    bag->_times = {Rt::DateTime(2020, 5, 6, 7, 8, 9, Rt::DateTimeKind::Utc)};
-    bag->_unitArray = Rt::Array<std::shared_ptr<Unit>>{leader};
-    bag->_golds = Rt::Array<Platform::Logic::PInt>{Platform::Logic::PInt(-3), Platform::Logic::PInt(4)};
-    bag->_rows = Rt::Array<std::vector<std::int32_t>>{std::vector<std::int32_t>{7}, std::vector<std::int32_t>{}};
+    bag->_times = {Sys::DateTime(2020, 5, 6, 7, 8, 9, Sys::DateTimeKind::Utc)};
+    bag->_unitArray = Sys::Array<std::shared_ptr<Unit>>{leader};
+    bag->_golds = Sys::Array<Platform::Logic::PInt>{Platform::Logic::PInt(-3), Platform::Logic::PInt(4)};
+    bag->_rows = Sys::Array<std::vector<std::int32_t>>{std::vector<std::int32_t>{7}, std::vector<std::int32_t>{}};
     bag->_ids.Add(5);
     bag->_names.Add("a");
     bag->_scores.Add(leader, 3);
-    bag->_path = {Rt::Vector3(0.1f, 0.2f, 0.3f)};
+    bag->_path = {Sys::Vector3(0.1f, 0.2f, 0.3f)};
 
     const Bytes heroBytes = f.Full(*hero);
     const Bytes bagBytes = f.Full(*bag);
-    auto heroBack = Tidewell::MakeObject<Hero>(Rt::Blank{});
-    auto bagBack = Tidewell::MakeObject<Bag>(Rt::Blank{});
+    auto heroBack = Tidewell::MakeObject<Hero>(Sys::Blank{});
+    auto bagBack = Tidewell::MakeObject<Bag>(Sys::Blank{});
     ASSERT_TRUE(f.Read(heroBytes, *heroBack, false));
     ASSERT_TRUE(f.Read(bagBytes, *bagBack, false));
 
@@ -215,20 +215,20 @@ TEST(BinaryFieldTables, WritesThatWouldCorruptTheStreamFail)
 
     auto refused = f.Object<Refused>(20);
     refused->_colorSet.Add(EColor::Blue);
-    EXPECT_THROW(f.Full(*refused), Rt::NotSupportedException);
+    EXPECT_THROW(f.Full(*refused), Sys::NotSupportedException);
     refused->_colorSet.Clear();
-    EXPECT_THROW(f.Full(*refused), Rt::NotSupportedException); // also when empty: the type decides
+    EXPECT_THROW(f.Full(*refused), Sys::NotSupportedException); // also when empty: the type decides
 
     // An interface field carries world objects only.
     auto holder = f.Object<Holder>(21);
     auto thingUnit = f.Object<ThingUnit>(22);
     holder->_thing = thingUnit;
     EXPECT_EQ(f.Full(*holder), B({{22, 0, 0, 0}}));
-    holder->_thing = Rt::MakeShared<Thing>();
+    holder->_thing = Sys::MakeShared<Thing>();
     try {
         f.Full(*holder);
         FAIL() << "an interface field wrote an object that is no world object";
-    } catch (const Rt::InvalidCastException& e) {
+    } catch (const Sys::InvalidCastException& e) {
         EXPECT_STREQ(e.what(), "Can't cast to WorldObject (type='IThing')");
     }
 }

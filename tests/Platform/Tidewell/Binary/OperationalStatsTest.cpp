@@ -6,17 +6,17 @@
 
 #include "Platform/Tidewell/Binary/OperationalStats.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Support/LogCapture.h"
 
 namespace OperationalStatsTest {
 
-class Sample : public Rt::Object {
-    RT_OBJECT(Sample)
+class Sample : public Sys::Object {
+    SYS_OBJECT(Sample)
 
 public:
     Sample() = default;
-    explicit Sample(Rt::Blank b) : Object(b) {}
+    explicit Sample(Sys::Blank b) : Object(b) {}
     std::int32_t A = 0;
     std::int32_t B = 0;
     std::int32_t C = 0;
@@ -24,7 +24,7 @@ public:
 
 } // namespace OperationalStatsTest
 
-RT_DEFINE_TYPE(OperationalStatsTest::Sample, "OperationalStatsTest.Sample")
+SYS_DEFINE_TYPE(OperationalStatsTest::Sample, "OperationalStatsTest.Sample")
 {
     t.Module("OperationalStatsTest");
     t.Field("A", &Sample::A);
@@ -40,8 +40,8 @@ using Entries = std::vector<OperationalStats::Entry>;
 
 TEST(OperationalStats, CountsPerTypeAndExchangeEmpties)
 {
-    const Rt::TypeInfo& i32 = Rt::TypeOf<std::int32_t>();
-    const Rt::TypeInfo& text = Rt::TypeOf<std::string>();
+    const Sys::TypeInfo& i32 = Sys::TypeOf<std::int32_t>();
+    const Sys::TypeInfo& text = Sys::TypeOf<std::string>();
     OperationalStats stats;
     stats.OnAdd(text, 10);
     stats.OnAdd(i32, 4);
@@ -64,7 +64,7 @@ TEST(OperationalStats, CountsPerTypeAndExchangeEmpties)
 TEST(OperationalStats, ChangedFieldsLineNamesTheMaskedFields)
 {
     auto registry = Tidewell::Binary::TypeRegistry::Create();
-    const auto* info = registry->RegisterSimpleType(Rt::TypeOf<Sample>());
+    const auto* info = registry->RegisterSimpleType(Sys::TypeOf<Sample>());
     ASSERT_NE(info, nullptr);
     auto& log = TestSupport::LogCapture::Instance();
     log.Clear();

@@ -5,11 +5,11 @@
 
 #include "BinaryTestSupport.h"
 #include "Platform/Tidewell/World/World.h"
-#include "Shared/Base/Rt/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
 
 using namespace BinaryTest;
-using Rt::TypeOf;
+using Sys::TypeOf;
 using Tidewell::Binary::FieldsInfo;
 using Tidewell::Binary::TypeRegistry;
 using Tidewell::Binary::TypeUtils;
@@ -39,19 +39,19 @@ TEST(BinaryTypes, RegistrationTablesAreSound)
 {
     // Every table of this library and of these tests (other libraries check their own).
     std::vector<std::string> problems;
-    for (const std::string& line : Rt::TypeCatalog::Validate()) {
+    for (const std::string& line : Sys::TypeCatalog::Validate()) {
         if (line.starts_with("BinaryTest.") || line.starts_with("Tidewell.Binary.") || line.starts_with("Engine."))
             problems.push_back(line);
     }
     EXPECT_EQ(problems, std::vector<std::string>{});
-    EXPECT_NE(Rt::TypeCatalog::FindByName("Engine.Vector3"), nullptr);
+    EXPECT_NE(Sys::TypeCatalog::FindByName("Engine.Vector3"), nullptr);
 }
 
 TEST(BinaryTypeNames, CanonicalNamesAndIds)
 {
     using Pair = Outer::Pair<std::int32_t, std::string>;
     const struct {
-        const Rt::TypeInfo& type;
+        const Sys::TypeInfo& type;
         const char* name;
         std::uint32_t crc;
     } cases[] = {
@@ -150,7 +150,7 @@ TEST(BinaryTypeRegistry, TablesADiffCannotAddressAreErrors)
 TEST(BinaryTypeRegistry, CollidingIdsAreErrors)
 {
     // Both records get one id: the first keeps it, the second is reported.
-    auto registry = TypeRegistry::Create({}, true, [](const Rt::TypeInfo& type) {
+    auto registry = TypeRegistry::Create({}, true, [](const Sys::TypeInfo& type) {
         return &type == &TypeOf<Twin1>() || &type == &TypeOf<Twin2>() ? 42u : TypeUtils::ComputeTypeCrc(type);
     });
     registry->RegisterSimpleType(TypeOf<Twin1>());

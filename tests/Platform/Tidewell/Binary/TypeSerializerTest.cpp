@@ -11,26 +11,26 @@
 #include "Platform/Tidewell/Binary/TypeSerializer.h"
 #include "Platform/Tidewell/World/WorldCommand.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Support/LogCapture.h"
 
 namespace TypeSerializerTest {
 
 // A command with no fields.
 class Ping : public Tidewell::WorldCommand {
-    RT_OBJECT(Ping)
+    SYS_OBJECT(Ping)
 
 public:
     Ping() = default;
-    explicit Ping(Rt::Blank b) : WorldCommand(b) {}
+    explicit Ping(Sys::Blank b) : WorldCommand(b) {}
 };
 
 class Move : public Tidewell::WorldCommand {
-    RT_OBJECT(Move)
+    SYS_OBJECT(Move)
 
 public:
     Move() = default;
-    explicit Move(Rt::Blank b) : WorldCommand(b) {}
+    explicit Move(Sys::Blank b) : WorldCommand(b) {}
 
     std::int32_t Steps = 0;
     float Speed = 0;      // half precision where the registry says so
@@ -42,31 +42,31 @@ public:
 
 // Never named in a list given to the serializer.
 class Late : public Tidewell::WorldCommand {
-    RT_OBJECT(Late)
+    SYS_OBJECT(Late)
 
 public:
     Late() = default;
-    explicit Late(Rt::Blank b) : WorldCommand(b) {}
+    explicit Late(Sys::Blank b) : WorldCommand(b) {}
     std::int32_t Value = 0;
 };
 
 class Broken : public Tidewell::WorldCommand {
-    RT_OBJECT(Broken)
+    SYS_OBJECT(Broken)
 
 public:
     Broken() = default;
-    explicit Broken(Rt::Blank b) : WorldCommand(b) {}
+    explicit Broken(Sys::Blank b) : WorldCommand(b) {}
     std::int8_t Tiny = 0; // no binary form
 };
 
 } // namespace TypeSerializerTest
 
-RT_DEFINE_TYPE(TypeSerializerTest::Ping, "TypeSerializerTest.Ping")
+SYS_DEFINE_TYPE(TypeSerializerTest::Ping, "TypeSerializerTest.Ping")
 {
     t.Module("TypeSerializerTest").Base<Tidewell::WorldCommand>();
 }
 
-RT_DEFINE_TYPE(TypeSerializerTest::Move, "TypeSerializerTest.Move")
+SYS_DEFINE_TYPE(TypeSerializerTest::Move, "TypeSerializerTest.Move")
 {
     t.Module("TypeSerializerTest").Base<Tidewell::WorldCommand>();
     t.Field("Steps", &Move::Steps);
@@ -77,13 +77,13 @@ RT_DEFINE_TYPE(TypeSerializerTest::Move, "TypeSerializerTest.Move")
     t.Field("Path", &Move::Path);
 }
 
-RT_DEFINE_TYPE(TypeSerializerTest::Late, "TypeSerializerTest.Late")
+SYS_DEFINE_TYPE(TypeSerializerTest::Late, "TypeSerializerTest.Late")
 {
     t.Module("TypeSerializerTest").Base<Tidewell::WorldCommand>();
     t.Field("Value", &Late::Value);
 }
 
-RT_DEFINE_TYPE(TypeSerializerTest::Broken, "TypeSerializerTest.Broken")
+SYS_DEFINE_TYPE(TypeSerializerTest::Broken, "TypeSerializerTest.Broken")
 {
     t.Module("TypeSerializerTest").Base<Tidewell::WorldCommand>();
     t.Field("Tiny", &Broken::Tiny);
@@ -99,13 +99,13 @@ using Bytes = std::vector<std::uint8_t>;
 
 TypeSerializer MakeSerializer(bool halfFloats = true)
 {
-    const Rt::TypeInfo* types[] = {&Rt::TypeOf<Ping>(), &Rt::TypeOf<Move>()};
+    const Sys::TypeInfo* types[] = {&Sys::TypeOf<Ping>(), &Sys::TypeOf<Move>()};
     return TypeSerializer::Create(types, {}, {}, halfFloats);
 }
 
 std::uint32_t IdOf(const char* name) { return Platform::Security::Cryptography::Crc32::Compute(name); }
 
-Bytes Write(TypeSerializer& serializer, const Rt::Object& record)
+Bytes Write(TypeSerializer& serializer, const Sys::Object& record)
 {
     Serializer writer = serializer.CreateSerializer(256);
     const std::int32_t length = serializer.Serialize(record, writer);
@@ -142,8 +142,8 @@ TEST(TypeSerializer, ARecordWithoutFieldsIsItsTypeId)
     const auto record = Read(serializer, bytes, bytes.size());
     ASSERT_NE(record.Instance, nullptr);
     EXPECT_EQ(record.Id, id);
-    EXPECT_EQ(record.Type, &Rt::TypeOf<Ping>());
-    EXPECT_EQ(&record.Instance->GetType(), &Rt::TypeOf<Ping>());
+    EXPECT_EQ(record.Type, &Sys::TypeOf<Ping>());
+    EXPECT_EQ(&record.Instance->GetType(), &Sys::TypeOf<Ping>());
 }
 
 TEST(TypeSerializer, RoundTripKeepsFieldsWithTheRegistrysPrecision)
@@ -181,8 +181,8 @@ TEST(TypeSerializer, RecordsFollowEachOtherWithoutFraming)
 
     Deserializer reader = serializer.CreateDeserializer({});
     reader.Fill(writer.Data(), 0, writer.Length());
-    EXPECT_EQ(serializer.Deserialize(reader).Type, &Rt::TypeOf<Move>());
-    EXPECT_EQ(serializer.Deserialize(reader).Type, &Rt::TypeOf<Ping>());
+    EXPECT_EQ(serializer.Deserialize(reader).Type, &Sys::TypeOf<Move>());
+    EXPECT_EQ(serializer.Deserialize(reader).Type, &Sys::TypeOf<Ping>());
     const auto end = serializer.Deserialize(reader);
     EXPECT_EQ(end.Instance, nullptr);
     EXPECT_EQ(end.Id, 0u);
@@ -210,14 +210,14 @@ TEST(TypeSerializer, ReadOutcomesTellTheFailuresApart)
         const auto truncated = Read(serializer, bytes, cut);
         EXPECT_EQ(truncated.Instance, nullptr) << cut;
         EXPECT_EQ(truncated.Id, IdOf("TypeSerializerTest.Move"));
-        EXPECT_EQ(truncated.Type, &Rt::TypeOf<Move>());
+        EXPECT_EQ(truncated.Type, &Sys::TypeOf<Move>());
     }
 }
 
 TEST(TypeSerializer, AnUnregisteredTypeIsLoggedRegisteredAndWritten)
 {
     auto serializer = MakeSerializer();
-    ASSERT_EQ(serializer.GetFieldsByType(Rt::TypeOf<Late>()), nullptr);
+    ASSERT_EQ(serializer.GetFieldsByType(Sys::TypeOf<Late>()), nullptr);
     auto& log = TestSupport::LogCapture::Instance();
     log.Clear();
     Late late;
@@ -227,7 +227,7 @@ TEST(TypeSerializer, AnUnregisteredTypeIsLoggedRegisteredAndWritten)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, Core::ELogLevel::Error);
     EXPECT_EQ(lines[0].content, "type isn't registered (possible race condition): type=Late");
-    EXPECT_NE(serializer.GetFieldsByType(Rt::TypeOf<Late>()), nullptr);
+    EXPECT_NE(serializer.GetFieldsByType(Sys::TypeOf<Late>()), nullptr);
 
     const auto record = Read(serializer, bytes, bytes.size());
     ASSERT_NE(record.Instance, nullptr);
@@ -237,12 +237,12 @@ TEST(TypeSerializer, AnUnregisteredTypeIsLoggedRegisteredAndWritten)
 TEST(TypeSerializer, ErrorsAreThoseOfTheFieldTables)
 {
     EXPECT_FALSE(MakeSerializer().Errors().has_value());
-    const Rt::TypeInfo* types[] = {&Rt::TypeOf<Broken>()};
+    const Sys::TypeInfo* types[] = {&Sys::TypeOf<Broken>()};
     const auto serializer = TypeSerializer::Create(types);
     const auto errors = serializer.Errors();
     ASSERT_TRUE(errors.has_value());
     ASSERT_EQ(errors->size(), 1u);
-    EXPECT_EQ((*errors)[0].Type, &Rt::TypeOf<Broken>());
+    EXPECT_EQ((*errors)[0].Type, &Sys::TypeOf<Broken>());
     ASSERT_NE((*errors)[0].Field, nullptr);
     EXPECT_EQ((*errors)[0].Field->Name(), "Tiny");
 }

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Tidewell/Binary/WorldSerializerHelpers.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Support/LogCapture.h"
 #include "WorldSerializerTestSupport.h"
 
@@ -30,13 +30,13 @@ protected:
     void SetUp() override
     {
         m.Resync();
-        m.Process(Rt::MakeShared<SpawnCommand>(8, true));
-        m.Process(Rt::MakeShared<HitCommand>(0, 2));
+        m.Process(Sys::MakeShared<SpawnCommand>(8, true));
+        m.Process(Sys::MakeShared<HitCommand>(0, 2));
         m.Root()->pieces[1]->name = "second";
         m.Root()->pieces[1]->exact = 0.125f;
         m.Root()->pieces[1]->MakeDirty();
         m.Step();
-        m.Process(Rt::MakeShared<DropCommand>(0));
+        m.Process(Sys::MakeShared<DropCommand>(0));
         m.Step();
         m.Step();
         TestSupport::LogCapture::Instance().Clear();
@@ -116,7 +116,7 @@ TEST_F(WorldSerializerHelpersTest, RegistryWithErrorsNeitherSavesNorLoads)
 {
     const SerializableByteSpan saved = Save();
     const auto broken = Tidewell::Binary::TypeRegistry::Create<Board>();
-    broken->AddError(Rt::TypeOf<Piece>(), nullptr, "refused");
+    broken->AddError(Sys::TypeOf<Piece>(), nullptr, "refused");
     TestSupport::LogCapture::Instance().Clear();
 
     const SerializableByteSpan none = WorldSerializerHelpers::SerializeRoot(m.server, broken, nullptr, nullptr);
@@ -134,10 +134,10 @@ TEST_F(WorldSerializerHelpersTest, ErrorFromInsideTheLoadIsLoggedAndPassedOn)
     EXPECT_THROW(WorldSerializerHelpers::LoadRoot<Board>(
                      Registry(), nullptr, saved,
                      [](const std::shared_ptr<Tidewell::WorldRootObject>&) {
-                         throw Rt::InvalidOperationException("boom");
+                         throw Sys::InvalidOperationException("boom");
                      },
                      options, false),
-                 Rt::InvalidOperationException);
+                 Sys::InvalidOperationException);
     const auto errors = Lines(Core::ELogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].content.starts_with("Failed to instantiate root (type='SerializerTest.Board' message='boom' trace='"))

@@ -11,7 +11,7 @@
 #include "Platform/Tidewell/Binary/WorldSnapshots.h"
 #include "Platform/Tidewell/World/WorldPost.h"
 #include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Support/LogCapture.h"
 #include "WorldSerializerTestSupport.h"
 
@@ -54,7 +54,7 @@ std::string Base64(const Bytes& bytes)
     return text;
 }
 
-std::uint32_t Crc(const Rt::TypeInfo& type) { return Registry()->GetCrcByType(type); }
+std::uint32_t Crc(const Sys::TypeInfo& type) { return Registry()->GetCrcByType(type); }
 
 std::vector<std::string> ErrorLines()
 {
@@ -107,16 +107,16 @@ TEST_F(WorldSerializerTest, StepWithoutChangesIsSevenBytesAndCarriesItsChannel)
 
     // The channel shares its byte with the kinds' flags.
     Bytes payload;
-    EXPECT_THROW(m.out.SaveChanges(payload, m.changes, ETrackChange::All, 4), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(m.out.SaveChanges(payload, m.changes, ETrackChange::All, 4), Sys::ArgumentOutOfRangeException);
 }
 
 TEST_F(WorldSerializerTest, DeltaPacketHasTheStatedLayout)
 {
     Match m;
     m.Resync();
-    m.Process(Rt::MakeShared<HitCommand>(0, 3));          // piece 2: Updated, then a HitEvent
-    m.Process(Rt::MakeShared<SpawnCommand>(5, false));    // piece 4 Added, board 1 Updated
-    m.Process(Rt::MakeShared<DropCommand>(1));            // piece 3 Destroyed
+    m.Process(Sys::MakeShared<HitCommand>(0, 3));          // piece 2: Updated, then a HitEvent
+    m.Process(Sys::MakeShared<SpawnCommand>(5, false));    // piece 4 Added, board 1 Updated
+    m.Process(Sys::MakeShared<DropCommand>(1));            // piece 3 Destroyed
     const Bytes packet = m.Step();
     const std::shared_ptr<Board> board = m.Root();
     const Bytes boardForm = FullForm(*board);
@@ -126,8 +126,8 @@ TEST_F(WorldSerializerTest, DeltaPacketHasTheStatedLayout)
         B({{1, 0, 0, 0}, {5, 0}, {4 | 8 | 16 | 32}}),
         B({{1 | (2 << 2) | (0 << 4) | (1 << 6), 3}}), // Updated, Event, Added, Updated, Destroyed
         U32(2),
-        Cat({U32(Crc(Rt::TypeOf<HitEvent>())), U32(3), U32(2)}), // amount 3, target 2
-        Cat({U32(4), U32(Crc(Rt::TypeOf<Piece>()))}),
+        Cat({U32(Crc(Sys::TypeOf<HitEvent>())), U32(3), U32(2)}), // amount 3, target 2
+        Cat({U32(4), U32(Crc(Sys::TypeOf<Piece>()))}),
         U32(1),
         U32(3),
         FullForm(*board->pieces[1]),                                   // piece 4 as added
@@ -175,8 +175,8 @@ TEST_F(WorldSerializerTest, ReplicaFollowsTheAuthoritativeWorld)
     ExpectSameObjects(m.server, m.client);
     EXPECT_EQ(mirrorIn.SnapshotCrc(), m.out.SnapshotCrc());
 
-    m.Process(Rt::MakeShared<SpawnCommand>(8, true)); // pieces 4 and its child 5
-    m.Process(Rt::MakeShared<HitCommand>(1, 4));
+    m.Process(Sys::MakeShared<SpawnCommand>(8, true)); // pieces 4 and its child 5
+    m.Process(Sys::MakeShared<HitCommand>(1, 4));
     m.Root()->pieces[0]->name = "first";
     m.Root()->pieces[0]->speed = 0.3f;   // half precision on the wire
     m.Root()->pieces[0]->exact = 0.3f;   // full precision
@@ -191,7 +191,7 @@ TEST_F(WorldSerializerTest, ReplicaFollowsTheAuthoritativeWorld)
     EXPECT_NE(m.ClientRoot()->pieces[0]->speed, 0.3f);
     EXPECT_EQ(mirrorIn.SnapshotCrc(), m.out.SnapshotCrc());
 
-    m.Process(Rt::MakeShared<DropCommand>(1)); // piece 3
+    m.Process(Sys::MakeShared<DropCommand>(1)); // piece 3
     both(m.Step());
     EXPECT_EQ(Render(m.clientChanges), "Destroyed 3, Updated 1");
     EXPECT_TRUE(m.client.Objects().Find(3) == nullptr);
@@ -209,7 +209,7 @@ TEST_F(WorldSerializerTest, LinkedObjectsOfOnePacketReferToEachOther)
 {
     Match m;
     m.Apply(m.Resync());
-    m.Process(Rt::MakeShared<SpawnCommand>(8, true));
+    m.Process(Sys::MakeShared<SpawnCommand>(8, true));
     ASSERT_TRUE(m.Apply(m.Step()));
     const std::shared_ptr<Piece> piece = m.ClientRoot()->pieces.back();
     ASSERT_NE(piece->child, nullptr);
@@ -261,7 +261,7 @@ TEST_F(WorldSerializerTest, UpdateOfAnUnknownObjectIsKeptUntilTheObjectArrives)
 {
     Match m;
     m.Apply(m.Resync());
-    m.Process(Rt::MakeShared<SpawnCommand>(8, false));
+    m.Process(Sys::MakeShared<SpawnCommand>(8, false));
     const Bytes added = m.Step();
     m.Root()->pieces.back()->hp = 77;
     m.Root()->pieces.back()->MakeDirty();
@@ -316,10 +316,10 @@ TEST_F(WorldSerializerTest, MalformedPacketsFailByResultAndKeepWhatWasApplied)
 {
     Match source;
     const Bytes whole = source.Resync();
-    source.Process(Rt::MakeShared<HitCommand>(0, 1));
-    source.Process(Rt::MakeShared<SpawnCommand>(3, false));
+    source.Process(Sys::MakeShared<HitCommand>(0, 1));
+    source.Process(Sys::MakeShared<SpawnCommand>(3, false));
     const Bytes delta = source.Step();
-    source.Process(Rt::MakeShared<DropCommand>(0));
+    source.Process(Sys::MakeShared<DropCommand>(0));
     source.Step();
     const Bytes finalized = source.Step();
     ASSERT_EQ(finalized.size(), 16u);
@@ -387,7 +387,7 @@ TEST_F(WorldSerializerTest, PacketFailedLineDumpsOnlyTheHeadOfALargePacket)
     Match source;
     source.Resync();
     for (int i = 0; i < 40; ++i)
-        source.Process(Rt::MakeShared<SpawnCommand>(i, false));
+        source.Process(Sys::MakeShared<SpawnCommand>(i, false));
     source.Step();
     const Bytes packet = Cat({source.Resync(), B({{0}})});
     ASSERT_GT(packet.size(), 256u);
@@ -411,7 +411,7 @@ TEST_F(WorldSerializerTest, OversizedChangesThrowBeforeAnythingIsWritten)
     try {
         m.out.SaveChanges(payload, many, ETrackChange::All, All);
         ADD_FAILURE() << "no error";
-    } catch (const Rt::InvalidOperationException& e) {
+    } catch (const Sys::InvalidOperationException& e) {
         EXPECT_EQ(e.Message(), "Changes count overflow (count=65536)");
     }
     EXPECT_EQ(payload, (Bytes{1, 2, 3}));
@@ -480,7 +480,7 @@ TEST_F(WorldSerializerTest, StatisticsCountWhatTravels)
     Match m(options);
     m.in.StatsEnabled(true);
     m.Apply(m.Resync());
-    m.Process(Rt::MakeShared<HitCommand>(0, 1));
+    m.Process(Sys::MakeShared<HitCommand>(0, 1));
     ASSERT_TRUE(m.Apply(m.Step()));
 
     for (Tidewell::OperationalStats* stats : {m.out.StatsSerialization(), m.in.StatsDeserialization()}) {
@@ -488,7 +488,7 @@ TEST_F(WorldSerializerTest, StatisticsCountWhatTravels)
         std::vector<Tidewell::OperationalStats::Entry> add, update, events;
         stats->ExchangeStats(add, update, events);
         ASSERT_EQ(add.size(), 2u);
-        EXPECT_EQ(add[0].first, &Rt::TypeOf<Board>());
+        EXPECT_EQ(add[0].first, &Sys::TypeOf<Board>());
         EXPECT_EQ(add[1].second.Count, 2);
         ASSERT_EQ(update.size(), 1u);
         EXPECT_EQ(update[0].second, (Tidewell::OperationalStats::Counter{1, 16}));

@@ -16,7 +16,7 @@
 #include "Platform/Tidewell/Binary/WorldSerializer.h"
 #include "Platform/Tidewell/World/World.h"
 #include "Platform/Tidewell/World/WorldChanges.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "WorldSerializerTestTypes.h"
 
 namespace SerializerTest {

@@ -1,8 +1,8 @@
 #include "WorldSerializerTestTypes.h"
 
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
-RT_DEFINE_TYPE(SerializerTest::Piece, "SerializerTest.Piece")
+SYS_DEFINE_TYPE(SerializerTest::Piece, "SerializerTest.Piece")
 {
     t.Module("SerializerTest").Base<Tidewell::WorldObject>();
     t.Field("hp", &Piece::hp).SerializeField();
@@ -15,43 +15,43 @@ RT_DEFINE_TYPE(SerializerTest::Piece, "SerializerTest.Piece")
     t.Field("scratch", &Piece::scratch).NonSerialized();
 }
 
-RT_DEFINE_TYPE(SerializerTest::Stray, "SerializerTest.Stray")
+SYS_DEFINE_TYPE(SerializerTest::Stray, "SerializerTest.Stray")
 {
     t.Module("SerializerTest").Base<Tidewell::WorldObject>();
 }
 
-RT_DEFINE_TYPE(SerializerTest::SpawnCommand, "SerializerTest.SpawnCommand")
+SYS_DEFINE_TYPE(SerializerTest::SpawnCommand, "SerializerTest.SpawnCommand")
 {
     t.Module("SerializerTest").Base<Tidewell::WorldCommand>();
     t.Field("hp", &SpawnCommand::hp);
     t.Field("linked", &SpawnCommand::linked);
 }
 
-RT_DEFINE_TYPE(SerializerTest::HitCommand, "SerializerTest.HitCommand")
+SYS_DEFINE_TYPE(SerializerTest::HitCommand, "SerializerTest.HitCommand")
 {
     t.Module("SerializerTest").Base<Tidewell::WorldCommand>();
     t.Field("index", &HitCommand::index);
     t.Field("amount", &HitCommand::amount);
 }
 
-RT_DEFINE_TYPE(SerializerTest::DropCommand, "SerializerTest.DropCommand")
+SYS_DEFINE_TYPE(SerializerTest::DropCommand, "SerializerTest.DropCommand")
 {
     t.Module("SerializerTest").Base<Tidewell::WorldCommand>();
     t.Field("index", &DropCommand::index);
 }
 
-RT_DEFINE_TYPE(SerializerTest::BoardEvent, "SerializerTest.BoardEvent")
+SYS_DEFINE_TYPE(SerializerTest::BoardEvent, "SerializerTest.BoardEvent")
 {
     t.Module("SerializerTest").Base<Tidewell::WorldEvent>().Abstract();
 }
 
-RT_DEFINE_TYPE(SerializerTest::HitEvent, "SerializerTest.HitEvent")
+SYS_DEFINE_TYPE(SerializerTest::HitEvent, "SerializerTest.HitEvent")
 {
     t.Module("SerializerTest").Base<BoardEvent>();
     t.Field("amount", &HitEvent::amount);
 }
 
-RT_DEFINE_TYPE(SerializerTest::Board, "SerializerTest.Board")
+SYS_DEFINE_TYPE(SerializerTest::Board, "SerializerTest.Board")
 {
     t.Module("SerializerTest").Base<Tidewell::WorldRootObject>();
     t.Field("pieces", &Board::pieces).SerializeField();
@@ -83,7 +83,7 @@ Board::Board(Tidewell::IWorld& world) : WorldRootObject(world)
         piece->hp -= cmd->amount;
         piece->marks.push_back(cmd->amount);
         piece->MakeDirty();
-        World()->SendEvent(Rt::MakeShared<HitEvent>(piece, cmd->amount));
+        World()->SendEvent(Sys::MakeShared<HitEvent>(piece, cmd->amount));
         return true;
     });
     world.RegisterCommand<DropCommand>([this](std::uint32_t, std::uint32_t, const std::shared_ptr<DropCommand>& cmd) {
@@ -96,9 +96,9 @@ Board::Board(Tidewell::IWorld& world) : WorldRootObject(world)
     });
 }
 
-const Rt::TypeInfo* Board::EventsParentType() const
+const Sys::TypeInfo* Board::EventsParentType() const
 {
-    return &Rt::TypeOf<BoardEvent>();
+    return &Sys::TypeOf<BoardEvent>();
 }
 
 } // namespace SerializerTest

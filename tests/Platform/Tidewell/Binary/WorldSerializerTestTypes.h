@@ -15,10 +15,10 @@
 namespace SerializerTest {
 
 class Piece : public Tidewell::WorldObject {
-    RT_OBJECT(Piece)
+    SYS_OBJECT(Piece)
 
 public:
-    explicit Piece(Rt::Blank b) noexcept : WorldObject(b), hp(0) {}
+    explicit Piece(Sys::Blank b) noexcept : WorldObject(b), hp(0) {}
     explicit Piece(Tidewell::IWorld& world, std::int32_t startHp = 10) : WorldObject(world), hp(startHp) {}
 
     std::int32_t hp = 10;
@@ -33,19 +33,19 @@ public:
 
 // A world object whose type the registry never meets.
 class Stray : public Tidewell::WorldObject {
-    RT_OBJECT(Stray)
+    SYS_OBJECT(Stray)
 
 public:
-    explicit Stray(Rt::Blank b) noexcept : WorldObject(b) {}
+    explicit Stray(Sys::Blank b) noexcept : WorldObject(b) {}
     explicit Stray(Tidewell::IWorld& world) : WorldObject(world) {}
 };
 
 class SpawnCommand : public Tidewell::WorldCommand {
-    RT_OBJECT(SpawnCommand)
+    SYS_OBJECT(SpawnCommand)
 
 public:
     SpawnCommand() = default;
-    explicit SpawnCommand(Rt::Blank b) noexcept : WorldCommand(b) {}
+    explicit SpawnCommand(Sys::Blank b) noexcept : WorldCommand(b) {}
     SpawnCommand(std::int32_t startHp, bool withChild) : hp(startHp), linked(withChild) {}
 
     std::int32_t hp = 0;
@@ -54,11 +54,11 @@ public:
 };
 
 class HitCommand : public Tidewell::WorldCommand {
-    RT_OBJECT(HitCommand)
+    SYS_OBJECT(HitCommand)
 
 public:
     HitCommand() = default;
-    explicit HitCommand(Rt::Blank b) noexcept : WorldCommand(b) {}
+    explicit HitCommand(Sys::Blank b) noexcept : WorldCommand(b) {}
     HitCommand(std::int32_t pieceIndex, std::int32_t damage) : index(pieceIndex), amount(damage) {}
 
     std::int32_t index = 0;
@@ -66,31 +66,31 @@ public:
 };
 
 class DropCommand : public Tidewell::WorldCommand {
-    RT_OBJECT(DropCommand)
+    SYS_OBJECT(DropCommand)
 
 public:
     DropCommand() = default;
-    explicit DropCommand(Rt::Blank b) noexcept : WorldCommand(b) {}
+    explicit DropCommand(Sys::Blank b) noexcept : WorldCommand(b) {}
     explicit DropCommand(std::int32_t pieceIndex) : index(pieceIndex) {}
 
     std::int32_t index = 0;
 };
 
 class BoardEvent : public Tidewell::WorldEvent {
-    RT_OBJECT(BoardEvent)
+    SYS_OBJECT(BoardEvent)
 
 protected:
     BoardEvent() = default;
-    explicit BoardEvent(Rt::Blank b) noexcept : WorldEvent(b) {}
+    explicit BoardEvent(Sys::Blank b) noexcept : WorldEvent(b) {}
     explicit BoardEvent(std::shared_ptr<Tidewell::WorldObject> target) noexcept : WorldEvent(std::move(target)) {}
 };
 
 class HitEvent : public BoardEvent {
-    RT_OBJECT(HitEvent)
+    SYS_OBJECT(HitEvent)
 
 public:
     HitEvent() = default;
-    explicit HitEvent(Rt::Blank b) noexcept : BoardEvent(b) {}
+    explicit HitEvent(Sys::Blank b) noexcept : BoardEvent(b) {}
     HitEvent(std::shared_ptr<Tidewell::WorldObject> target, std::int32_t damage)
         : BoardEvent(std::move(target)), amount(damage)
     {
@@ -100,14 +100,14 @@ public:
 };
 
 class Board : public Tidewell::WorldRootObject {
-    RT_OBJECT(Board)
+    SYS_OBJECT(Board)
 
 public:
-    explicit Board(Rt::Blank b) noexcept : WorldRootObject(b) {}
+    explicit Board(Sys::Blank b) noexcept : WorldRootObject(b) {}
     // Two pieces (ids 2 and 3) and the handlers of the commands above.
     explicit Board(Tidewell::IWorld& world);
 
-    const Rt::TypeInfo* EventsParentType() const override;
+    const Sys::TypeInfo* EventsParentType() const override;
     void Initialize(Tidewell::WorldObject& obj) override { initialized.push_back(obj.Id()); }
 
     std::vector<std::shared_ptr<Piece>> pieces;

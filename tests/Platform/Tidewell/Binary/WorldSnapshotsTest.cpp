@@ -10,7 +10,7 @@
 #include "Platform/Tidewell/Binary/WorldSnapshots.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
 #include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "WorldSerializerTestSupport.h"
 
 namespace SerializerTest {
@@ -26,10 +26,10 @@ constexpr int Speed = 1, Exact = 2, Name = 3, Marks = 4;
 
 class SnapshotTest : public ::testing::Test {
 protected:
-    const Tidewell::Binary::FieldsInfo* info = Registry()->GetFieldsByType(Rt::TypeOf<Piece>());
+    const Tidewell::Binary::FieldsInfo* info = Registry()->GetFieldsByType(Sys::TypeOf<Piece>());
     Serializer writer{Registry()->FieldsFunc(), Registry()->CrcFunc(), 4096};
     Serializer out{Registry()->FieldsFunc(), Registry()->CrcFunc(), 4096};
-    std::shared_ptr<Piece> piece = Tidewell::MakeObject<Piece>(Rt::Blank{});
+    std::shared_ptr<Piece> piece = Tidewell::MakeObject<Piece>(Sys::Blank{});
     WorldObjectSnapshot snapshot;
 
     void SetUp() override
@@ -184,7 +184,7 @@ TEST_F(SnapshotTest, StoreKeepsIdOrderAndComputesTheWorldChecksum)
     EXPECT_EQ(store.Crc(), Checksum(2, {crcOf(3), crcOf(7)}));
 
     // An id with an entry is refused and nothing changes.
-    EXPECT_THROW(store.Add(3, info), Rt::ArgumentException);
+    EXPECT_THROW(store.Add(3, info), Sys::ArgumentException);
     EXPECT_EQ(store.Count(), 2);
 
     // A reused pool entry starts without the checksum of its former object.

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "JsonTestSupport.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Time/TimeSpan.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Time/TimeSpan.h"
 #include "Support/LogCapture.h"
 
 using namespace JsonTest;
@@ -16,20 +16,20 @@ namespace Fields = Tidewell::Binary::FieldsInfoBinaryExtensions;
 
 namespace {
 
-const Rt::Guid kGuid = Rt::Guid::Parse("0f8fad5b-d9cb-469f-a165-70867728950e");
+const Sys::Guid kGuid = Sys::Guid::Parse("0f8fad5b-d9cb-469f-a165-70867728950e");
 
 // Every field of `sample` as the members of one JSON object.
 std::string ObjectText(Fixture& f, const Sample& sample)
 {
     auto writer = f.Writer();
-    Fields::Serialize(f.Table(Rt::TypeOf<Sample>()), sample, writer);
+    Fields::Serialize(f.Table(Sys::TypeOf<Sample>()), sample, writer);
     writer.EndObject();
     return std::string(writer.Text());
 }
 
 std::shared_ptr<Sample> Filled(Fixture& f)
 {
-    auto s = Tidewell::MakeObject<Sample>(Rt::Blank{});
+    auto s = Tidewell::MakeObject<Sample>(Sys::Blank{});
     s->_flag = true;
     s->_byte = 200;
     s->_short = -3;
@@ -43,13 +43,13 @@ std::shared_ptr<Sample> Filled(Fixture& f)
     s->_text = "quote \" slash \\ é";
     s->_color = EColor::Blue;
     s->_guid = kGuid;
-    s->_time = Rt::DateTime(637000000000000000, Rt::DateTimeKind::Utc);
-    s->_position = Rt::Vector3(1, 2, -3.5f);
-    s->_rotation = Rt::Quaternion(0, 0, 0, 1);
-    s->_cell = Rt::Vector2Int(-1, 8);
+    s->_time = Sys::DateTime(637000000000000000, Sys::DateTimeKind::Utc);
+    s->_position = Sys::Vector3(1, 2, -3.5f);
+    s->_rotation = Sys::Quaternion(0, 0, 0, 1);
+    s->_cell = Sys::Vector2Int(-1, 8);
     s->_bytes = Tidewell::Binary::SerializableByteSpan::CopyOf(std::vector<std::uint8_t>{0, 255, 7});
     s->_point = Point{4, -0.5f};
-    auto note = Rt::MakeShared<LongNote>();
+    auto note = Sys::MakeShared<LongNote>();
     note->Text = "n";
     note->Pages = {1, 2};
     s->_note = note;
@@ -61,21 +61,21 @@ std::shared_ptr<Sample> Filled(Fixture& f)
     s->_marks = {3, 1, 2};
     s->_colors = {EColor::Green, EColor::Red};
     s->_weights = {0.5f, -1};
-    s->_times = {Rt::DateTime(5, Rt::DateTimeKind::Utc)};
+    s->_times = {Sys::DateTime(5, Sys::DateTimeKind::Utc)};
     s->_letters = {u'x', u'\u00e9'};
     s->_bits = {false, true, true};
     s->_words = {"a", ""};
-    s->_anything = {Rt::Box::From(std::int32_t{5}), Rt::Box(), Rt::Box::From(std::string("w")), Rt::Box::From(kGuid)};
-    s->_notes = {Rt::MakeShared<Note>(), nullptr};
+    s->_anything = {Sys::Box::From(std::int32_t{5}), Sys::Box(), Sys::Box::From(std::string("w")), Sys::Box::From(kGuid)};
+    s->_notes = {Sys::MakeShared<Note>(), nullptr};
     s->_points = {Point{1, 2}};
     s->_rows = {{1, 2}, {}};
-    s->_path = {Rt::Vector2(0.5f, 1)};
+    s->_path = {Sys::Vector2(0.5f, 1)};
     s->_golds = {Platform::Logic::PInt(-1)};
-    s->_others = Rt::Array<std::shared_ptr<Sample>>(2);
+    s->_others = Sys::Array<std::shared_ptr<Sample>>(2);
     s->_others[0] = f.Object<Sample>(4);
-    s->_shares = Rt::Array<Platform::Logic::PFloat>(1);
+    s->_shares = Sys::Array<Platform::Logic::PFloat>(1);
     s->_shares[0] = Platform::Logic::PFloat(2.5f);
-    s->_samples = Rt::Array<double>(2);
+    s->_samples = Sys::Array<double>(2);
     s->_samples[1] = -0.125;
     s->_ids.Add(5);
     s->_ids.Add(-5);
@@ -84,7 +84,7 @@ std::shared_ptr<Sample> Filled(Fixture& f)
     s->_counts.Add("a", 1);
     s->_counts.Add("b", 2);
     s->_labels.Add(EColor::Blue, "blue");
-    s->_byId.Add(3, Rt::MakeShared<Note>());
+    s->_byId.Add(3, Sys::MakeShared<Note>());
     return s;
 }
 
@@ -94,8 +94,8 @@ std::shared_ptr<Sample> ReadAll(Fixture& f, const std::string& text, bool& read)
     const JsonValue json = JsonValue::parse(text);
     auto reader = f.Reader();
     reader.PushValue(json);
-    auto loaded = Tidewell::MakeObject<Sample>(Rt::Blank{});
-    read = Fields::Deserialize(f.Table(Rt::TypeOf<Sample>()), *loaded, reader, false);
+    auto loaded = Tidewell::MakeObject<Sample>(Sys::Blank{});
+    read = Fields::Deserialize(f.Table(Sys::TypeOf<Sample>()), *loaded, reader, false);
     reader.PopValue();
     return loaded;
 }
@@ -116,7 +116,7 @@ TEST(DeserializerJson, EveryFieldKindRoundTrips)
     EXPECT_EQ(loaded->_others[0], f.objects[4]);
     EXPECT_EQ(loaded->_card, f.assets[kGuid]);
     ASSERT_NE(std::dynamic_pointer_cast<LongNote>(loaded->_note), nullptr); // its own type, from its "__crc"
-    EXPECT_EQ(loaded->_time.Kind(), Rt::DateTimeKind::Utc);
+    EXPECT_EQ(loaded->_time.Kind(), Sys::DateTimeKind::Utc);
     EXPECT_EQ(loaded->_ulong, 18446744073709551000u);
     EXPECT_EQ(loaded->_colors, (std::vector<EColor>{EColor::Green, EColor::Red}));
     EXPECT_TRUE(loaded->_colorSet.Contains(EColor::Blue));
@@ -128,7 +128,7 @@ TEST(DeserializerJson, EveryFieldKindRoundTrips)
 TEST(DeserializerJson, ScalarReads)
 {
     Fixture f;
-    auto s = Tidewell::MakeObject<Sample>(Rt::Blank{});
+    auto s = Tidewell::MakeObject<Sample>(Sys::Blank{});
     ASSERT_TRUE(f.ReadMember(*s, "_float", R"({"_float":"NaN"})"));
     EXPECT_TRUE(std::isnan(s->_float));
     ASSERT_TRUE(f.ReadMember(*s, "_float", R"({"_float":"+INF"})"));
@@ -151,7 +151,7 @@ TEST(DeserializerJson, ScalarReads)
     ASSERT_TRUE(f.ReadMember(*s, "_guid", R"({"_guid":"0f8fad5bd9cb469fa16570867728950e"})"));
     EXPECT_EQ(s->_guid, kGuid);
     ASSERT_TRUE(f.ReadMember(*s, "_guid", R"({"_guid":null})"));
-    EXPECT_EQ(s->_guid, Rt::Guid::Empty);
+    EXPECT_EQ(s->_guid, Sys::Guid::Empty);
     EXPECT_FALSE(f.ReadMember(*s, "_guid", R"({"_guid":"not a guid"})"));
 
     // An absent member gives the zero value, whatever the field held.
@@ -166,18 +166,18 @@ TEST(DeserializerJson, ScalarReads)
 TEST(DeserializerJson, ValuesTheDestinationCannotTake)
 {
     Fixture f;
-    auto s = Tidewell::MakeObject<Sample>(Rt::Blank{});
-    EXPECT_THROW(f.ReadMember(*s, "_int", R"({"_int":3000000000})"), Rt::OverflowException);
-    EXPECT_THROW(f.ReadMember(*s, "_int", R"({"_int":1.5})"), Rt::FormatException);
-    EXPECT_THROW(f.ReadMember(*s, "_int", R"({"_int":null})"), Rt::InvalidCastException);
-    EXPECT_THROW(f.ReadMember(*s, "_bytes", R"({"_bytes":"AQ=I"})"), Rt::FormatException);
-    EXPECT_THROW(f.ReadMember(*s, "_time", R"({"_time":-1})"), Rt::ArgumentOutOfRangeException);
+    auto s = Tidewell::MakeObject<Sample>(Sys::Blank{});
+    EXPECT_THROW(f.ReadMember(*s, "_int", R"({"_int":3000000000})"), Sys::OverflowException);
+    EXPECT_THROW(f.ReadMember(*s, "_int", R"({"_int":1.5})"), Sys::FormatException);
+    EXPECT_THROW(f.ReadMember(*s, "_int", R"({"_int":null})"), Sys::InvalidCastException);
+    EXPECT_THROW(f.ReadMember(*s, "_bytes", R"({"_bytes":"AQ=I"})"), Sys::FormatException);
+    EXPECT_THROW(f.ReadMember(*s, "_time", R"({"_time":-1})"), Sys::ArgumentOutOfRangeException);
     auto reader = f.Reader();
-    Rt::Box value;
+    Sys::Box value;
     try {
-        reader.ReadProtected(value, Rt::TypeOf<std::int32_t>(), true);
+        reader.ReadProtected(value, Sys::TypeOf<std::int32_t>(), true);
         FAIL();
-    } catch (const Rt::Exception& e) {
+    } catch (const Sys::Exception& e) {
         EXPECT_EQ(e.Message(), "Wrong type (type=System.Int32)");
     }
 }
@@ -185,7 +185,7 @@ TEST(DeserializerJson, ValuesTheDestinationCannotTake)
 TEST(DeserializerJson, RecordsComeBackWithTheirOwnFieldsOnly)
 {
     Fixture f;
-    auto s = Tidewell::MakeObject<Sample>(Rt::Blank{});
+    auto s = Tidewell::MakeObject<Sample>(Sys::Blank{});
     const std::string note = std::to_string(f.Crc<Note>());
     // The constructor's Level 7 does not survive a member the record lacks.
     ASSERT_TRUE(f.ReadMember(*s, "_note", R"({"_note":{"__code":2,"__crc":)" + note + R"(,"Text":"a"}})"));
@@ -200,11 +200,11 @@ TEST(DeserializerJson, RecordsComeBackWithTheirOwnFieldsOnly)
     const JsonValue json = JsonValue::parse(R"({"_note":{"__code":2,"__crc":)" + note + R"(,"Weight":"bad"},"_int":5})");
     auto reader = f.Reader();
     reader.PushValue(json);
-    reader.Field = f.Entry(Rt::TypeOf<Sample>(), "_note").Field;
-    Rt::Box record;
-    EXPECT_FALSE(reader.ReadSerializable(record, &Rt::TypeOf<Note>(), true));
+    reader.Field = f.Entry(Sys::TypeOf<Sample>(), "_note").Field;
+    Sys::Box record;
+    EXPECT_FALSE(reader.ReadSerializable(record, &Sys::TypeOf<Note>(), true));
     EXPECT_EQ(reader.Value(), &json);
-    reader.Field = f.Entry(Rt::TypeOf<Sample>(), "_int").Field;
+    reader.Field = f.Entry(Sys::TypeOf<Sample>(), "_int").Field;
     std::int32_t after = 0;
     ASSERT_TRUE(reader.Read(after));
     EXPECT_EQ(after, 5);
@@ -215,7 +215,7 @@ TEST(DeserializerJson, ReferencesThatAreNotFoundReadAsNoneWithAWarning)
     auto& log = TestSupport::LogCapture::Instance();
     Fixture f;
     f.Asset(kGuid);
-    auto s = Tidewell::MakeObject<Sample>(Rt::Blank{});
+    auto s = Tidewell::MakeObject<Sample>(Sys::Blank{});
     log.Clear();
     ASSERT_TRUE(f.ReadMember(*s, "_target", R"({"_target":77})"));
     EXPECT_EQ(s->_target.lock(), nullptr);
@@ -236,7 +236,7 @@ TEST(DeserializerJson, Dictionaries)
 {
     auto& log = TestSupport::LogCapture::Instance();
     Fixture f;
-    auto s = Tidewell::MakeObject<Sample>(Rt::Blank{});
+    auto s = Tidewell::MakeObject<Sample>(Sys::Blank{});
     const std::string header = R"("ktype":{"__code":18},"vtype":{"__code":9})";
     s->_counts.Add("old", 1);
     ASSERT_TRUE(f.ReadMember(*s, "_counts", R"({"_counts":{)" + header + "}}"));
@@ -262,7 +262,7 @@ TEST(DeserializerJson, Dictionaries)
 TEST(DeserializerJson, ListsArraysAndBoxedValues)
 {
     Fixture f;
-    auto s = Tidewell::MakeObject<Sample>(Rt::Blank{});
+    auto s = Tidewell::MakeObject<Sample>(Sys::Blank{});
     // A header that does not describe the field's elements, or names an unknown type.
     EXPECT_FALSE(f.ReadMember(*s, "_marks", R"({"_marks":{"__code":18,"v":["a"]}})"));
     EXPECT_FALSE(f.ReadMember(*s, "_colors", R"({"_colors":{"__code":41,"__crc":1,"v":[1]}})"));
@@ -274,12 +274,12 @@ TEST(DeserializerJson, ListsArraysAndBoxedValues)
     const JsonValue json = JsonValue::parse(R"({"_weights":{"__code":13,"v":[1,2,"bad",4]}})");
     auto reader = f.Reader();
     reader.PushValue(json);
-    reader.Field = f.Entry(Rt::TypeOf<Sample>(), "_weights").Field;
+    reader.Field = f.Entry(Sys::TypeOf<Sample>(), "_weights").Field;
     std::vector<float> weights{9, 9, 9, 9, 9};
-    EXPECT_FALSE(reader.ReadListAppend(&weights, Rt::TypeOf<std::vector<float>>(), true));
+    EXPECT_FALSE(reader.ReadListAppend(&weights, Sys::TypeOf<std::vector<float>>(), true));
     EXPECT_EQ(weights, (std::vector<float>{1, 2}));
 
-    Rt::Box value;
+    Sys::Box value;
     const JsonValue five = JsonValue::parse(R"({"__code":9,"v":5})");
     ASSERT_TRUE(reader.ReadBoxed(&five, TypeInfoCode::Object, value, nullptr, true));
     ASSERT_TRUE(value.Is<std::int32_t>());
@@ -288,5 +288,5 @@ TEST(DeserializerJson, ListsArraysAndBoxedValues)
     ASSERT_TRUE(reader.ReadBoxed(&none, TypeInfoCode::Object, value, nullptr, true));
     EXPECT_TRUE(value.IsNull());
     const JsonValue unknown = JsonValue::parse(R"({"__code":17,"v":1})");
-    EXPECT_THROW(reader.ReadBoxed(&unknown, TypeInfoCode::Object, value, nullptr, true), Rt::NotSupportedException);
+    EXPECT_THROW(reader.ReadBoxed(&unknown, TypeInfoCode::Object, value, nullptr, true), Sys::NotSupportedException);
 }

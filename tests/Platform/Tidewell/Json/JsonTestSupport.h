@@ -18,8 +18,8 @@
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
 #include "Platform/Tidewell/Json/DeserializerJson.h"
 #include "Platform/Tidewell/Json/SerializerJson.h"
-#include "Shared/Base/Rt/Time/DateTime.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Time/DateTime.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace JsonTest {
 
@@ -30,21 +30,21 @@ inline void UseFixedTimeZone()
 {
     setenv("TZ", "UTC-3", 1);
     tzset();
-    Rt::LocalTimeZone::Refresh();
+    Sys::LocalTimeZone::Refresh();
 }
 
 struct Fixture {
     std::shared_ptr<Tidewell::Binary::TypeRegistry> registry = Tidewell::Binary::TypeRegistry::Create();
     std::map<std::uint32_t, std::shared_ptr<Tidewell::WorldObject>> objects;
-    std::map<Rt::Guid, std::shared_ptr<Platform::Logic::Resources::Resource>> assets;
+    std::map<Sys::Guid, std::shared_ptr<Platform::Logic::Resources::Resource>> assets;
 
-    Fixture() { registry->RegisterComplexType(Rt::TypeOf<Sample>()); }
+    Fixture() { registry->RegisterComplexType(Sys::TypeOf<Sample>()); }
 
-    std::uint32_t Crc(const Rt::TypeInfo& type) const { return registry->GetCrcByType(type); }
+    std::uint32_t Crc(const Sys::TypeInfo& type) const { return registry->GetCrcByType(type); }
     template <class T>
     std::uint32_t Crc() const
     {
-        return Crc(Rt::TypeOf<T>());
+        return Crc(Sys::TypeOf<T>());
     }
 
     Tidewell::Json::SerializerJson Writer() const
@@ -56,7 +56,7 @@ struct Fixture {
     {
         return Tidewell::Json::DeserializerJson(
             registry->FieldsFunc(), registry->TypesFunc(),
-            [this](const Rt::Guid& guid, const Rt::TypeInfo&) -> std::shared_ptr<Platform::Logic::Resources::Resource> {
+            [this](const Sys::Guid& guid, const Sys::TypeInfo&) -> std::shared_ptr<Platform::Logic::Resources::Resource> {
                 const auto it = assets.find(guid);
                 return it == assets.end() ? nullptr : it->second;
             },
@@ -70,21 +70,21 @@ struct Fixture {
     template <class T>
     std::shared_ptr<T> Object(std::uint32_t id)
     {
-        auto object = Tidewell::MakeObject<T>(Rt::Blank{});
+        auto object = Tidewell::MakeObject<T>(Sys::Blank{});
         object->SetWorld(id, nullptr);
         objects[id] = object;
         return object;
     }
 
-    std::shared_ptr<Card> Asset(const Rt::Guid& guid)
+    std::shared_ptr<Card> Asset(const Sys::Guid& guid)
     {
-        auto card = Rt::MakeShared<Card>();
+        auto card = Sys::MakeShared<Card>();
         card->SetGuid(guid);
         assets[guid] = card;
         return card;
     }
 
-    const Tidewell::Binary::FieldsInfo& Table(const Rt::TypeInfo& type) const
+    const Tidewell::Binary::FieldsInfo& Table(const Sys::TypeInfo& type) const
     {
         const auto* info = registry->GetFieldsByType(type);
         if (!info)
@@ -92,7 +92,7 @@ struct Fixture {
         return *info;
     }
 
-    const Tidewell::Binary::FieldMetaInfo& Entry(const Rt::TypeInfo& type, std::string_view name) const
+    const Tidewell::Binary::FieldMetaInfo& Entry(const Sys::TypeInfo& type, std::string_view name) const
     {
         for (const auto& entry : Table(type).Fields()) {
             if (entry.Field->Name() == name)
@@ -106,7 +106,7 @@ struct Fixture {
     std::string Member(const T& object, std::string_view name) const
     {
         auto writer = Writer();
-        const auto& entry = Entry(Rt::TypeOf<T>(), name);
+        const auto& entry = Entry(Sys::TypeOf<T>(), name);
         writer.Field = entry.Field;
         entry.Write(entry, &object, writer);
         return std::string(writer.Text().substr(1));
@@ -119,7 +119,7 @@ struct Fixture {
         const JsonValue json = JsonValue::parse(objectText);
         auto reader = Reader();
         reader.PushValue(json);
-        const auto& entry = Entry(Rt::TypeOf<T>(), name);
+        const auto& entry = Entry(Sys::TypeOf<T>(), name);
         reader.Field = entry.Field;
         const bool read = entry.Read(entry, &object, reader);
         reader.PopValue();

@@ -4,7 +4,7 @@
 
 namespace JsonTest {
 
-RT_DEFINE_TYPE_OF(EColor, "JsonTest.EColor")
+SYS_DEFINE_TYPE_OF(EColor, "JsonTest.EColor")
 {
     t.Module("JsonTest").Member("Red", EColor::Red).Member("Green", EColor::Green).Member("Blue", EColor::Blue);
 }
@@ -29,14 +29,14 @@ void TestRoot::Initialize(Tidewell::WorldObject& obj)
 
 using namespace JsonTest;
 
-RT_DEFINE_TYPE(JsonTest::Point, "JsonTest.Point")
+SYS_DEFINE_TYPE(JsonTest::Point, "JsonTest.Point")
 {
     t.Module("JsonTest").Serializable();
     t.Field("X", &Point::X);
     t.Field("Y", &Point::Y);
 }
 
-RT_DEFINE_TYPE(JsonTest::Note, "JsonTest.Note")
+SYS_DEFINE_TYPE(JsonTest::Note, "JsonTest.Note")
 {
     t.Module("JsonTest").Serializable();
     t.Field("Text", &Note::Text);
@@ -44,30 +44,30 @@ RT_DEFINE_TYPE(JsonTest::Note, "JsonTest.Note")
     t.Field("Weight", &Note::Weight);
 }
 
-RT_DEFINE_TYPE(JsonTest::LongNote, "JsonTest.LongNote")
+SYS_DEFINE_TYPE(JsonTest::LongNote, "JsonTest.LongNote")
 {
     t.Module("JsonTest").Base<Note>().Serializable();
     t.Field("Pages", &LongNote::Pages);
 }
 
-RT_DEFINE_TYPE(JsonTest::Loose, "JsonTest.Loose")
+SYS_DEFINE_TYPE(JsonTest::Loose, "JsonTest.Loose")
 {
     t.Module("JsonTest").Serializable();
     t.Field("A", &Loose::A);
 }
 
-RT_DEFINE_TYPE(JsonTest::Plain, "JsonTest.Plain")
+SYS_DEFINE_TYPE(JsonTest::Plain, "JsonTest.Plain")
 {
     t.Module("JsonTest");
     t.Field("V", &Plain::V);
 }
 
-RT_DEFINE_TYPE(JsonTest::Card, "JsonTest.Card")
+SYS_DEFINE_TYPE(JsonTest::Card, "JsonTest.Card")
 {
     t.Module("JsonTest").Base<Platform::Logic::Resources::Resource>();
 }
 
-RT_DEFINE_TYPE(JsonTest::Sample, "JsonTest.Sample")
+SYS_DEFINE_TYPE(JsonTest::Sample, "JsonTest.Sample")
 {
     t.Module("JsonTest").Base<Tidewell::WorldObject>().RegisterImplicitTypes<LongNote>();
     t.Field("_flag", &Sample::_flag).NonPublic().SerializeField();
@@ -119,20 +119,20 @@ RT_DEFINE_TYPE(JsonTest::Sample, "JsonTest.Sample")
     t.Field("_byId", &Sample::_byId).NonPublic().SerializeField();
 }
 
-RT_DEFINE_TYPE(JsonTest::GuidSetHolder, "JsonTest.GuidSetHolder")
+SYS_DEFINE_TYPE(JsonTest::GuidSetHolder, "JsonTest.GuidSetHolder")
 {
     t.Module("JsonTest").Base<Tidewell::WorldObject>();
     t.Field("_guids", &GuidSetHolder::_guids).NonPublic().SerializeField();
     t.Field("_plains", &GuidSetHolder::_plains).NonPublic().SerializeField();
 }
 
-RT_DEFINE_TYPE(JsonTest::Odd, "JsonTest.Odd")
+SYS_DEFINE_TYPE(JsonTest::Odd, "JsonTest.Odd")
 {
     t.Module("JsonTest").Base<Tidewell::WorldObject>();
     t.Field("_letter", &Odd::_letter).NonPublic().SerializeField();
 }
 
-RT_DEFINE_TYPE(JsonTest::Unit, "JsonTest.Unit")
+SYS_DEFINE_TYPE(JsonTest::Unit, "JsonTest.Unit")
 {
     t.Module("JsonTest").Base<Tidewell::WorldObject>();
     t.Field("_hp", &Unit::_hp).NonPublic().SerializeField();
@@ -142,25 +142,25 @@ RT_DEFINE_TYPE(JsonTest::Unit, "JsonTest.Unit")
     t.Field("initialized", &Unit::initialized);
 }
 
-RT_DEFINE_TYPE(JsonTest::TestRoot, "JsonTest.TestRoot")
+SYS_DEFINE_TYPE(JsonTest::TestRoot, "JsonTest.TestRoot")
 {
     t.Module("JsonTest").Base<Tidewell::WorldRootObject>();
     t.Field("_units", &TestRoot::_units).NonPublic().SerializeField();
     t.Field("_gold", &TestRoot::_gold).NonPublic().SerializeField();
 }
 
-RT_DEFINE_TYPE(JsonTest::OtherRoot, "JsonTest.OtherRoot")
+SYS_DEFINE_TYPE(JsonTest::OtherRoot, "JsonTest.OtherRoot")
 {
     t.Module("JsonTest").Base<Tidewell::WorldRootObject>();
     t.Field("_level", &OtherRoot::_level).NonPublic().SerializeField();
 }
 
-RT_DEFINE_TYPE(JsonTest::Stray, "JsonTest.Stray")
+SYS_DEFINE_TYPE(JsonTest::Stray, "JsonTest.Stray")
 {
     t.Module("JsonTest").Base<Tidewell::WorldObject>();
 }
 
-RT_DEFINE_TYPE(JsonTest::PingEvent, "JsonTest.PingEvent")
+SYS_DEFINE_TYPE(JsonTest::PingEvent, "JsonTest.PingEvent")
 {
     t.Module("JsonTest").Base<Tidewell::WorldEvent>();
 }

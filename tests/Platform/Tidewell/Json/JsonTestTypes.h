@@ -11,72 +11,72 @@
 #include "Platform/Logic/PInt.h"
 #include "Platform/Logic/PLong.h"
 #include "Platform/Logic/Resources/Resource.h"
-#include "Shared/Base/Rt/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/World/WorldCommand.h"
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Platform/Tidewell/World/WorldRootObject.h"
-#include "Shared/Base/Rt/Types/Array.h"
-#include "Shared/Base/Rt/Types/Box.h"
-#include "Shared/Base/Rt/Types/CollectionTypes.h"
-#include "Shared/Base/Rt/Types/TimeTypes.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/Array.h"
+#include "Shared/Base/Sys/Types/Box.h"
+#include "Shared/Base/Sys/Types/CollectionTypes.h"
+#include "Shared/Base/Sys/Types/TimeTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace JsonTest {
 
 enum class EColor : std::int32_t { Red = 0, Green = 1, Blue = 2 };
-RT_TYPE_OF(EColor);
+SYS_TYPE_OF(EColor);
 
 // A serializable value record.
 struct Point {
-    RT_TYPE(Point)
+    SYS_TYPE(Point)
     std::int32_t X = 0;
     float Y = 0;
 };
 
 // A serializable class whose constructor gives a field a value of its own.
-class Note : public Rt::Object {
-    RT_OBJECT(Note)
+class Note : public Sys::Object {
+    SYS_OBJECT(Note)
 public:
     Note() : Level(7) {}
-    explicit Note(Rt::Blank b) : Object(b) {}
+    explicit Note(Sys::Blank b) : Object(b) {}
     std::string Text;
     std::int32_t Level = 0;
     float Weight = 0;
 };
 
 class LongNote : public Note {
-    RT_OBJECT(LongNote)
+    SYS_OBJECT(LongNote)
 public:
     LongNote() = default;
-    explicit LongNote(Rt::Blank b) : Note(b) {}
+    explicit LongNote(Sys::Blank b) : Note(b) {}
     std::vector<std::int32_t> Pages;
 };
 
 // A serializable record that no registry knows (it is reached by no field).
 struct Loose {
-    RT_TYPE(Loose)
+    SYS_TYPE(Loose)
     std::int32_t A = 0;
 };
 
 // A structure without the serializable marker.
 struct Plain {
-    RT_TYPE(Plain)
+    SYS_TYPE(Plain)
     std::int32_t V = 0;
 };
 
 class Card : public Platform::Logic::Resources::Resource {
-    RT_OBJECT(Card)
+    SYS_OBJECT(Card)
 public:
     Card() = default;
-    explicit Card(Rt::Blank b) : Resource(b) {}
+    explicit Card(Sys::Blank b) : Resource(b) {}
 };
 
 // A world object with a field of every kind the JSON form writes.
 class Sample : public Tidewell::WorldObject {
-    RT_OBJECT(Sample)
+    SYS_OBJECT(Sample)
 public:
-    explicit Sample(Rt::Blank b) : WorldObject(b) {}
+    explicit Sample(Sys::Blank b) : WorldObject(b) {}
     explicit Sample(Tidewell::IWorld& world) : WorldObject(world) {}
 
     bool _flag = false;
@@ -91,11 +91,11 @@ public:
     double _double = 0;
     std::string _text;
     EColor _color = EColor::Red;
-    Rt::Guid _guid;
-    Rt::DateTime _time;
-    Rt::Vector3 _position;
-    Rt::Quaternion _rotation;
-    Rt::Vector2Int _cell;
+    Sys::Guid _guid;
+    Sys::DateTime _time;
+    Sys::Vector3 _position;
+    Sys::Quaternion _rotation;
+    Sys::Vector2Int _cell;
     Tidewell::Binary::SerializableByteSpan _bytes;
     Point _point;
     std::shared_ptr<Note> _note;
@@ -107,50 +107,50 @@ public:
     std::vector<std::int32_t> _marks;
     std::vector<EColor> _colors;
     std::vector<float> _weights;
-    std::vector<Rt::DateTime> _times;
+    std::vector<Sys::DateTime> _times;
     std::vector<char16_t> _letters;
     std::vector<bool> _bits;
     std::vector<std::string> _words;
-    std::vector<Rt::Box> _anything;
+    std::vector<Sys::Box> _anything;
     std::vector<std::shared_ptr<Note>> _notes;
     std::vector<Point> _points;
     std::vector<std::vector<std::int32_t>> _rows;
-    std::vector<Rt::Vector2> _path;
+    std::vector<Sys::Vector2> _path;
     std::vector<Platform::Logic::PInt> _golds;
-    Rt::Array<std::shared_ptr<Sample>> _others;
-    Rt::Array<Platform::Logic::PFloat> _shares;
-    Rt::Array<double> _samples;
-    Rt::HashSet<std::int32_t> _ids;
-    Rt::HashSet<EColor> _colorSet;
-    Rt::HashSet<std::string> _names;
-    Rt::Dictionary<std::string, std::int32_t> _counts;
-    Rt::Dictionary<EColor, std::string> _labels;
-    Rt::Dictionary<std::int32_t, std::shared_ptr<Note>> _byId;
+    Sys::Array<std::shared_ptr<Sample>> _others;
+    Sys::Array<Platform::Logic::PFloat> _shares;
+    Sys::Array<double> _samples;
+    Sys::HashSet<std::int32_t> _ids;
+    Sys::HashSet<EColor> _colorSet;
+    Sys::HashSet<std::string> _names;
+    Sys::Dictionary<std::string, std::int32_t> _counts;
+    Sys::Dictionary<EColor, std::string> _labels;
+    Sys::Dictionary<std::int32_t, std::shared_ptr<Note>> _byId;
 };
 
 // A set the reader could not build again.
 class GuidSetHolder : public Tidewell::WorldObject {
-    RT_OBJECT(GuidSetHolder)
+    SYS_OBJECT(GuidSetHolder)
 public:
-    explicit GuidSetHolder(Rt::Blank b) : WorldObject(b) {}
-    Rt::HashSet<Rt::Guid> _guids;
-    Rt::Array<Plain> _plains;
+    explicit GuidSetHolder(Sys::Blank b) : WorldObject(b) {}
+    Sys::HashSet<Sys::Guid> _guids;
+    Sys::Array<Plain> _plains;
 };
 
 // A field the field tables refuse.
 class Odd : public Tidewell::WorldObject {
-    RT_OBJECT(Odd)
+    SYS_OBJECT(Odd)
 public:
-    explicit Odd(Rt::Blank b) : WorldObject(b) {}
+    explicit Odd(Sys::Blank b) : WorldObject(b) {}
     char16_t _letter = 0;
 };
 
 class TestRoot;
 
 class Unit : public Tidewell::WorldObject {
-    RT_OBJECT(Unit)
+    SYS_OBJECT(Unit)
 public:
-    explicit Unit(Rt::Blank b) : WorldObject(b) {}
+    explicit Unit(Sys::Blank b) : WorldObject(b) {}
     Unit(Tidewell::IWorld& world, std::int32_t hp, std::string name)
         : WorldObject(world), _hp(hp), _name(std::move(name))
     {
@@ -166,9 +166,9 @@ public:
 
 // The root of the test world: two units that are friends of each other.
 class TestRoot : public Tidewell::WorldRootObject {
-    RT_OBJECT(TestRoot)
+    SYS_OBJECT(TestRoot)
 public:
-    explicit TestRoot(Rt::Blank b) : WorldRootObject(b) {}
+    explicit TestRoot(Sys::Blank b) : WorldRootObject(b) {}
     explicit TestRoot(Tidewell::IWorld& world);
     void Initialize(Tidewell::WorldObject& obj) override;
 
@@ -178,26 +178,26 @@ public:
 
 // A root of another kind of world.
 class OtherRoot : public Tidewell::WorldRootObject {
-    RT_OBJECT(OtherRoot)
+    SYS_OBJECT(OtherRoot)
 public:
-    explicit OtherRoot(Rt::Blank b) : WorldRootObject(b) {}
+    explicit OtherRoot(Sys::Blank b) : WorldRootObject(b) {}
     explicit OtherRoot(Tidewell::IWorld& world) : WorldRootObject(world) {}
     std::int32_t _level = 0;
 };
 
 // A world object that no field of the test world reaches, so its registry has no table for it.
 class Stray : public Tidewell::WorldObject {
-    RT_OBJECT(Stray)
+    SYS_OBJECT(Stray)
 public:
-    explicit Stray(Rt::Blank b) : WorldObject(b) {}
+    explicit Stray(Sys::Blank b) : WorldObject(b) {}
     explicit Stray(Tidewell::IWorld& world) : WorldObject(world) {}
 };
 
 class PingEvent : public Tidewell::WorldEvent {
-    RT_OBJECT(PingEvent)
+    SYS_OBJECT(PingEvent)
 public:
     PingEvent() = default;
-    explicit PingEvent(Rt::Blank b) : WorldEvent(b) {}
+    explicit PingEvent(Sys::Blank b) : WorldEvent(b) {}
 };
 
 } // namespace JsonTest

@@ -8,8 +8,8 @@
 
 #include "JsonTestSupport.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Time/TimeSpan.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Time/TimeSpan.h"
 
 using namespace JsonTest;
 using Tidewell::Binary::TypeInfoCode;
@@ -71,7 +71,7 @@ TEST(SerializerJson, FinalizeRefusesAnOpenContainer)
     auto writer = f.Writer();
     writer.StartArray("c");
     std::vector<std::uint8_t> payload;
-    EXPECT_THROW(writer.Finalize(payload, 0, 0), Rt::InvalidOperationException);
+    EXPECT_THROW(writer.Finalize(payload, 0, 0), Sys::InvalidOperationException);
 }
 
 TEST(SerializerJson, ScalarFieldForms)
@@ -83,7 +83,7 @@ TEST(SerializerJson, ScalarFieldForms)
         std::function<void(Sample&)> set;
         std::string expected;
     };
-    const Rt::Guid guid = Rt::Guid::Parse("0f8fad5b-d9cb-469f-a165-70867728950e");
+    const Sys::Guid guid = Sys::Guid::Parse("0f8fad5b-d9cb-469f-a165-70867728950e");
     const std::vector<Case> cases = {
         {"_flag", [](Sample& s) { s._flag = true; }, R"("_flag":true)"},
         {"_byte", [](Sample& s) { s._byte = 255; }, R"("_byte":255)"},
@@ -107,23 +107,23 @@ TEST(SerializerJson, ScalarFieldForms)
         {"_text", [](Sample& s) { s._text = "bad \xFF end"; }, "\"_text\":\"bad \xEF\xBF\xBD end\""},
         {"_color", [](Sample& s) { s._color = EColor::Blue; }, R"("_color":2)"},
         {"_guid", [&](Sample& s) { s._guid = guid; }, R"("_guid":"0f8fad5b-d9cb-469f-a165-70867728950e")"},
-        {"_position", [](Sample& s) { s._position = Rt::Vector3(1.5f, -2, 0.25f); }, R"("_position":[1.5, -2, 0.25])"},
-        {"_rotation", [](Sample& s) { s._rotation = Rt::Quaternion(0, 0.1f, std::nanf(""), 1); },
+        {"_position", [](Sample& s) { s._position = Sys::Vector3(1.5f, -2, 0.25f); }, R"("_position":[1.5, -2, 0.25])"},
+        {"_rotation", [](Sample& s) { s._rotation = Sys::Quaternion(0, 0.1f, std::nanf(""), 1); },
          R"("_rotation":[0, 0.1, "NaN", 1])"},
-        {"_cell", [](Sample& s) { s._cell = Rt::Vector2Int(3, -4); }, R"("_cell":[3, -4])"},
+        {"_cell", [](Sample& s) { s._cell = Sys::Vector2Int(3, -4); }, R"("_cell":[3, -4])"},
         {"_bytes", [](Sample& s) { s._bytes = Tidewell::Binary::SerializableByteSpan::CopyOf(std::vector<std::uint8_t>{1, 2, 3, 4}); },
          R"("_bytes":"AQIDBA==")"},
         // A date-time field is written as the ticks of its UTC form, like every other date-time.
-        {"_time", [](Sample& s) { s._time = Rt::DateTime(3 * Rt::TimeSpan::TicksPerHour, Rt::DateTimeKind::Utc); },
+        {"_time", [](Sample& s) { s._time = Sys::DateTime(3 * Sys::TimeSpan::TicksPerHour, Sys::DateTimeKind::Utc); },
          R"("_time":108000000000)"},
-        {"_time", [](Sample& s) { s._time = Rt::DateTime(5 * Rt::TimeSpan::TicksPerHour, Rt::DateTimeKind::Local); },
+        {"_time", [](Sample& s) { s._time = Sys::DateTime(5 * Sys::TimeSpan::TicksPerHour, Sys::DateTimeKind::Local); },
          R"("_time":72000000000)"},
         {"_gold", [](Sample& s) { s._gold = Platform::Logic::PInt(42); }, R"("_gold":42)"},
         {"_share", [](Sample& s) { s._share = Platform::Logic::PFloat(0.1f); }, R"("_share":0.100000001490116)"},
         {"_total", [](Sample& s) { s._total = Platform::Logic::PLong(-5000000000); }, R"("_total":-5000000000)"},
     };
     for (const Case& c : cases) {
-        auto sample = Tidewell::MakeObject<Sample>(Rt::Blank{});
+        auto sample = Tidewell::MakeObject<Sample>(Sys::Blank{});
         c.set(*sample);
         EXPECT_EQ(f.Member(*sample, c.field), c.expected) << c.field;
     }
@@ -132,7 +132,7 @@ TEST(SerializerJson, ScalarFieldForms)
 TEST(SerializerJson, ReferenceAndRecordFieldForms)
 {
     Fixture f;
-    auto sample = Tidewell::MakeObject<Sample>(Rt::Blank{});
+    auto sample = Tidewell::MakeObject<Sample>(Sys::Blank{});
     EXPECT_EQ(f.Member(*sample, "_target"), R"("_target":0)");
     EXPECT_EQ(f.Member(*sample, "_card"), R"("_card":null)");
     EXPECT_EQ(f.Member(*sample, "_note"), R"("_note":{"__code":2})");
@@ -141,8 +141,8 @@ TEST(SerializerJson, ReferenceAndRecordFieldForms)
 
     auto target = f.Object<Sample>(9);
     sample->_target = target;
-    sample->_card = f.Asset(Rt::Guid::Parse("0f8fad5b-d9cb-469f-a165-70867728950e"));
-    auto note = Rt::MakeShared<LongNote>();
+    sample->_card = f.Asset(Sys::Guid::Parse("0f8fad5b-d9cb-469f-a165-70867728950e"));
+    auto note = Sys::MakeShared<LongNote>();
     note->Text = "x";
     note->Pages = {4};
     sample->_note = note;
@@ -157,7 +157,7 @@ TEST(SerializerJson, ContainerFieldForms)
 {
     UseFixedTimeZone();
     Fixture f;
-    auto sample = Tidewell::MakeObject<Sample>(Rt::Blank{});
+    auto sample = Tidewell::MakeObject<Sample>(Sys::Blank{});
     EXPECT_EQ(f.Member(*sample, "_marks"), R"("_marks":{"__code":9,"v":[]})");
     EXPECT_EQ(f.Member(*sample, "_counts"), R"("_counts":{"ktype":{"__code":18},"vtype":{"__code":9},"v":[]})");
 
@@ -167,14 +167,14 @@ TEST(SerializerJson, ContainerFieldForms)
     sample->_letters = {u'A'};
     sample->_bits = {true, false};
     sample->_counts.Add("a", 1);
-    sample->_times = {Rt::DateTime(5 * Rt::TimeSpan::TicksPerHour, Rt::DateTimeKind::Local)};
-    sample->_anything = {Rt::Box(), Rt::Box::From(std::int32_t{5}), Rt::Box::From(std::string("s"))};
+    sample->_times = {Sys::DateTime(5 * Sys::TimeSpan::TicksPerHour, Sys::DateTimeKind::Local)};
+    sample->_anything = {Sys::Box(), Sys::Box::From(std::int32_t{5}), Sys::Box::From(std::string("s"))};
     sample->_points = {Point{1, 0.5f}};
     sample->_rows = {{1}, {}};
     sample->_golds = {Platform::Logic::PInt(3)};
-    sample->_others = Rt::Array<std::shared_ptr<Sample>>(2);
+    sample->_others = Sys::Array<std::shared_ptr<Sample>>(2);
     sample->_others[1] = f.Object<Sample>(4);
-    sample->_shares = Rt::Array<Platform::Logic::PFloat>(1);
+    sample->_shares = Sys::Array<Platform::Logic::PFloat>(1);
     sample->_shares[0] = Platform::Logic::PFloat(0.5f);
     sample->_labels.Add(EColor::Green, "g");
 
@@ -209,11 +209,11 @@ TEST(SerializerJson, BoxedValuesAndBriefForms)
 {
     Fixture f;
     auto writer = f.Writer();
-    writer.Field = &Rt::TypeOf<Sample>().Fields()[4]; // "_int"
-    writer.WriteBoxed(Rt::Box(), TypeInfoCode::Object, 0, true, false);
+    writer.Field = &Sys::TypeOf<Sample>().Fields()[4]; // "_int"
+    writer.WriteBoxed(Sys::Box(), TypeInfoCode::Object, 0, true, false);
     writer.StartArray("a");
-    writer.WriteBoxed(Rt::Box::From(std::int32_t{5}), TypeInfoCode::Object, 0, true, true);
-    writer.WriteBoxed(Rt::Box::From(2.5f), TypeInfoCode::Object, 0, true, true);
+    writer.WriteBoxed(Sys::Box::From(std::int32_t{5}), TypeInfoCode::Object, 0, true, true);
+    writer.WriteBoxed(Sys::Box::From(2.5f), TypeInfoCode::Object, 0, true, true);
     writer.WriteBrief(u'A');
     writer.WriteBrief(18446744073709551615u);
     writer.WriteBrief("q\"");
@@ -228,36 +228,36 @@ TEST(SerializerJson, RefusedValues)
 {
     Fixture f;
     auto writer = f.Writer();
-    writer.Field = &Rt::TypeOf<Sample>().Fields()[4];
+    writer.Field = &Sys::TypeOf<Sample>().Fields()[4];
 
     // A code that names no kind, and a plain structure where a world object is expected.
-    EXPECT_THROW(writer.WriteBoxed(Rt::Box::From(std::int32_t{1}), static_cast<TypeInfoCode>(17), 0, true, true),
-                 Rt::NotSupportedException);
+    EXPECT_THROW(writer.WriteBoxed(Sys::Box::From(std::int32_t{1}), static_cast<TypeInfoCode>(17), 0, true, true),
+                 Sys::NotSupportedException);
     const Point point{};
     try {
-        writer.WriteBoxed(&Rt::TypeOf<Point>(), &point, TypeInfoCode::Object | TypeInfoCode::SingleInstance, 0, true, true);
+        writer.WriteBoxed(&Sys::TypeOf<Point>(), &point, TypeInfoCode::Object | TypeInfoCode::SingleInstance, 0, true, true);
         FAIL();
-    } catch (const Rt::Exception& e) {
+    } catch (const Sys::Exception& e) {
         EXPECT_EQ(e.Message(), "Failed to serialize type as WorldObject (type=JsonTest.Point)");
     }
     try {
-        writer.WriteProtected(&Rt::TypeOf<std::int32_t>(), &point.X, true, true);
+        writer.WriteProtected(&Sys::TypeOf<std::int32_t>(), &point.X, true, true);
         FAIL();
-    } catch (const Rt::Exception& e) {
+    } catch (const Sys::Exception& e) {
         EXPECT_EQ(e.Message(), "Wrong type (type=System.Int32)");
     }
     const Loose loose{};
     try {
-        writer.WriteSerializable(&Rt::TypeOf<Loose>(), &loose, true);
+        writer.WriteSerializable(&Sys::TypeOf<Loose>(), &loose, true);
         FAIL();
-    } catch (const Rt::Exception& e) {
+    } catch (const Sys::Exception& e) {
         EXPECT_EQ(e.Message(), "Get fields for serializable type returns null. Is type registered? (type=JsonTest.Loose)");
     }
 
     // A set the reader could not build again, and an array of plain records of code 33.
-    f.registry->RegisterComplexType(Rt::TypeOf<GuidSetHolder>());
-    auto holder = Tidewell::MakeObject<GuidSetHolder>(Rt::Blank{});
-    EXPECT_THROW(f.Member(*holder, "_guids"), Rt::NotSupportedException);
-    holder->_plains = Rt::Array<Plain>(1);
-    EXPECT_THROW(f.Member(*holder, "_plains"), Rt::NotImplementedException);
+    f.registry->RegisterComplexType(Sys::TypeOf<GuidSetHolder>());
+    auto holder = Tidewell::MakeObject<GuidSetHolder>(Sys::Blank{});
+    EXPECT_THROW(f.Member(*holder, "_guids"), Sys::NotSupportedException);
+    holder->_plains = Sys::Array<Plain>(1);
+    EXPECT_THROW(f.Member(*holder, "_plains"), Sys::NotImplementedException);
 }

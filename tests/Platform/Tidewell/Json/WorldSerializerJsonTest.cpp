@@ -10,7 +10,7 @@
 #include "Platform/Tidewell/Json/WorldSerializerHelpersJson.h"
 #include "Platform/Tidewell/Json/WorldSerializerJson.h"
 #include "Platform/Tidewell/World/World.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Support/LogCapture.h"
 
 using namespace JsonTest;
@@ -35,11 +35,11 @@ struct WorldFixture {
 
     WorldFixture()
     {
-        registry->RegisterComplexType(Rt::TypeOf<OtherRoot>());
-        registry->RegisterComplexType(Rt::TypeOf<Point>());
+        registry->RegisterComplexType(Sys::TypeOf<OtherRoot>());
+        registry->RegisterComplexType(Sys::TypeOf<Point>());
     }
 
-    std::string Crc(const Rt::TypeInfo& type) const { return std::to_string(registry->GetCrcByType(type)); }
+    std::string Crc(const Sys::TypeInfo& type) const { return std::to_string(registry->GetCrcByType(type)); }
 
     // The document of `changes`, as text.
     std::string Save(World<TestRoot>& world, const WorldChanges& changes, ETrackChange filter = ETrackChange::All,
@@ -76,8 +76,8 @@ TEST(WorldSerializerJson, WholeWorldDocument)
     World<TestRoot> world(0, EWorldFlags::FullMask);
     world.Sync();
     const Bytes bytes = Helpers::SerializeRoot(world, f.registry, nullptr, nullptr);
-    const std::string root = f.Crc(Rt::TypeOf<TestRoot>());
-    const std::string unit = f.Crc(Rt::TypeOf<Unit>());
+    const std::string root = f.Crc(Sys::TypeOf<TestRoot>());
+    const std::string unit = f.Crc(Sys::TypeOf<Unit>());
     EXPECT_EQ(T(bytes), R"({"c":[{"__id":1,"__op":"A","__crc":)" + root + R"(,"_units":{"__code":33,"__crc":)" + unit +
                             R"(,"v":[2,3]},"_gold":0},{"__id":2,"__op":"A","__crc":)" + unit +
                             R"(,"_hp":10,"_name":"first","_friend":3,"_root":1},{"__id":3,"__op":"A","__crc":)" + unit +
@@ -216,7 +216,7 @@ TEST(WorldSerializerJson, UpdatesReadIdsAsTextAndSkipUnknownObjects)
 {
     WorldFixture f;
     World<TestRoot> world(0, EWorldFlags::FullMask);
-    const std::string unit = f.Crc(Rt::TypeOf<Unit>());
+    const std::string unit = f.Crc(Sys::TypeOf<Unit>());
     WorldChanges applied;
     f.Apply(world,
             R"({"c":[{"__id":50,"__op":"U","__crc":)" + unit + R"(,"_hp":1},{"__id":"2","__op":"U","__crc":")" + unit +
@@ -258,7 +258,7 @@ TEST(WorldSerializerJson, ChannelsAndPeek)
 
     // A channel above 3 would set kind bits.
     Bytes payload;
-    EXPECT_THROW(serializer.SaveChanges(payload, changes, ETrackChange::All, 4), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(serializer.SaveChanges(payload, changes, ETrackChange::All, 4), Sys::ArgumentOutOfRangeException);
 }
 
 TEST(WorldSerializerJson, ChangeSetWithAnEventIsNotWritten)
@@ -267,7 +267,7 @@ TEST(WorldSerializerJson, ChangeSetWithAnEventIsNotWritten)
     WorldFixture f;
     World<TestRoot> world(0, EWorldFlags::FullMask);
     WorldChanges changes;
-    changes.AddEvent(Rt::MakeShared<PingEvent>());
+    changes.AddEvent(Sys::MakeShared<PingEvent>());
     WorldSerializerJson serializer(world, f.registry, {});
     Bytes payload;
     log.Clear();
@@ -319,7 +319,7 @@ TEST(WorldSerializerJson, EntryLimitIsCountedInTextUnits)
 TEST(WorldSerializerJson, MalformedDocumentsFailTheLoad)
 {
     WorldFixture f;
-    const std::string unit = f.Crc(Rt::TypeOf<Unit>());
+    const std::string unit = f.Crc(Sys::TypeOf<Unit>());
     const std::string entries = R"({"c":[)";
     const std::string tail = R"(],"step":0,"flags":4})";
     enum class Kind { Format, NotSupported, InvalidOperation, Argument };
@@ -338,11 +338,11 @@ TEST(WorldSerializerJson, MalformedDocumentsFailTheLoad)
         {entries + R"({"__id":2,"__op":"N"})" + tail, Kind::NotSupported, "None"},
         {entries + R"({"__op":"E"})" + tail, Kind::NotSupported, "Event"},
         {entries + R"({"__id":2,"__op":"A","__crc":123})" + tail, Kind::NotSupported, "Type not found(crc=123)"},
-        {entries + R"({"__id":7,"__op":"A","__crc":)" + f.Crc(Rt::TypeOf<Point>()) + "}" + tail, Kind::NotSupported,
+        {entries + R"({"__id":7,"__op":"A","__crc":)" + f.Crc(Sys::TypeOf<Point>()) + "}" + tail, Kind::NotSupported,
          "JsonTest.Point"},
         {entries + R"({"__id":7,"__op":"A","__crc":)" + unit + R"(,"_name":5})" + tail, Kind::InvalidOperation,
          "JsonTest.Unit"},
-        {entries + R"({"__id":1,"__op":"A","__crc":)" + f.Crc(Rt::TypeOf<OtherRoot>()) + "}" + tail,
+        {entries + R"({"__id":1,"__op":"A","__crc":)" + f.Crc(Sys::TypeOf<OtherRoot>()) + "}" + tail,
          Kind::InvalidOperation, "Root of another type (type='JsonTest.OtherRoot' expected='JsonTest.TestRoot')"},
         {entries + R"({"__id":7,"__op":"A","__crc":)" + unit + R"(},{"__id":7,"__op":"A","__crc":)" + unit + "}" + tail,
          Kind::Argument, ""},
@@ -355,15 +355,15 @@ TEST(WorldSerializerJson, MalformedDocumentsFailTheLoad)
             try {
                 f.Apply(world, c.document, nullptr, &options);
                 ADD_FAILURE() << c.document;
-            } catch (const Rt::FormatException&) {
+            } catch (const Sys::FormatException&) {
                 EXPECT_EQ(c.kind, Kind::Format) << c.document;
-            } catch (const Rt::NotSupportedException& e) {
+            } catch (const Sys::NotSupportedException& e) {
                 EXPECT_EQ(c.kind, Kind::NotSupported) << c.document;
                 EXPECT_EQ(e.Message(), c.message);
-            } catch (const Rt::InvalidOperationException& e) {
+            } catch (const Sys::InvalidOperationException& e) {
                 EXPECT_EQ(c.kind, Kind::InvalidOperation) << c.document;
                 EXPECT_EQ(e.Message(), c.message);
-            } catch (const Rt::ArgumentException&) {
+            } catch (const Sys::ArgumentException&) {
                 EXPECT_EQ(c.kind, Kind::Argument) << c.document;
             }
         }
@@ -377,7 +377,7 @@ TEST(WorldSerializerJson, LoadsNeverGiveAPartialWorld)
     // Content that is not the world: an error, logged, and no world.
     log.Clear();
     EXPECT_THROW(Helpers::LoadRoot<TestRoot>(f.registry, nullptr, B("\x01garbage"), nullptr, {}, false),
-                 Rt::FormatException);
+                 Sys::FormatException);
     ASSERT_FALSE(log.Lines().empty());
     EXPECT_EQ(log.Lines().back().level, Core::ELogLevel::Error);
     EXPECT_TRUE(log.Lines().back().content.starts_with("Failed to instantiate root (type='JsonTest.TestRoot' message='"));
@@ -385,7 +385,7 @@ TEST(WorldSerializerJson, LoadsNeverGiveAPartialWorld)
     // A well-formed document without a root would leave the constructed default root in place.
     EXPECT_THROW(Helpers::InstantiateRoot<TestRoot>(f.registry, nullptr, B(R"({"c":[],"step":0,"flags":0})"), nullptr,
                                                     {}, false),
-                 Rt::InvalidOperationException);
+                 Sys::InvalidOperationException);
 }
 
 TEST(WorldSerializerJson, RegistryErrorsAndUnregisteredTypes)
@@ -396,13 +396,13 @@ TEST(WorldSerializerJson, RegistryErrorsAndUnregisteredTypes)
     const Bytes bytes = Helpers::SerializeRoot(world, f.registry, nullptr, nullptr);
 
     auto broken = Tidewell::Binary::TypeRegistry::Create<TestRoot>();
-    broken->RegisterComplexType(Rt::TypeOf<Odd>());
+    broken->RegisterComplexType(Sys::TypeOf<Odd>());
     ASSERT_TRUE(broken->HasErrors());
     EXPECT_TRUE(Helpers::SerializeRoot(world, broken, nullptr, nullptr).empty());
     try {
         Helpers::InstantiateRoot<TestRoot>(broken, nullptr, bytes, nullptr, {}, false);
         FAIL();
-    } catch (const Rt::NotSupportedException& e) {
+    } catch (const Sys::NotSupportedException& e) {
         EXPECT_TRUE(e.Message().starts_with("Unsupported fields:\nJsonTest.Odd: ")) << e.Message();
     }
 
@@ -422,7 +422,7 @@ TEST(WorldSerializerJson, OperationLettersAndStatistics)
 {
     EXPECT_EQ(WorldSerializerJson::Operations(), (std::array<std::string, 6>{"N", "A", "U", "D", "E", "F"}));
     EXPECT_EQ(WorldSerializerJson::ParseOperation("F"), Change::EType::Finalized);
-    EXPECT_THROW(WorldSerializerJson::ParseOperation("Added"), Rt::NotSupportedException);
+    EXPECT_THROW(WorldSerializerJson::ParseOperation("Added"), Sys::NotSupportedException);
 
     WorldFixture f;
     World<TestRoot> world(0, EWorldFlags::FullMask);
@@ -437,9 +437,9 @@ TEST(WorldSerializerJson, OperationLettersAndStatistics)
     std::vector<Tidewell::OperationalStats::Entry> added, updated, events;
     writer.StatsSerialization()->ExchangeStats(added, updated, events);
     ASSERT_EQ(added.size(), 2u);
-    EXPECT_EQ(added[0].first, &Rt::TypeOf<TestRoot>());
+    EXPECT_EQ(added[0].first, &Sys::TypeOf<TestRoot>());
     EXPECT_EQ(added[0].second.Count, 1);
-    EXPECT_EQ(added[1].first, &Rt::TypeOf<Unit>());
+    EXPECT_EQ(added[1].first, &Sys::TypeOf<Unit>());
     EXPECT_EQ(added[1].second.Count, 2);
     // The entries' lengths (and the commas between them) make up the document but its frame.
     const std::int32_t frame = static_cast<std::int32_t>(std::string(R"({"c":[],"step":0,"flags":4})").size());

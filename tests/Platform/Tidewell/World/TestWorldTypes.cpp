@@ -1,8 +1,8 @@
 #include "TestWorldTypes.h"
 
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
-RT_DEFINE_TYPE(WorldTest::Card, "WorldTest.Card")
+SYS_DEFINE_TYPE(WorldTest::Card, "WorldTest.Card")
 {
     t.Module("WorldTest").Base<Tidewell::WorldObject>().Serializable();
     t.Field("level", &Card::level).SerializeField();
@@ -15,44 +15,44 @@ RT_DEFINE_TYPE(WorldTest::Card, "WorldTest.Card")
     t.Field("keepStepping", &Card::keepStepping).NonSerialized();
 }
 
-RT_DEFINE_TYPE(WorldTest::BrokenCard, "WorldTest.BrokenCard")
+SYS_DEFINE_TYPE(WorldTest::BrokenCard, "WorldTest.BrokenCard")
 {
     t.Module("WorldTest").Base<Card>();
 }
 
-RT_DEFINE_TYPE(WorldTest::PlayCommand, "WorldTest.PlayCommand")
+SYS_DEFINE_TYPE(WorldTest::PlayCommand, "WorldTest.PlayCommand")
 {
     t.Module("WorldTest").Base<Tidewell::WorldCommand>();
     t.Field("cardIndex", &PlayCommand::cardIndex);
 }
 
-RT_DEFINE_TYPE(WorldTest::LatePlayCommand, "WorldTest.LatePlayCommand")
+SYS_DEFINE_TYPE(WorldTest::LatePlayCommand, "WorldTest.LatePlayCommand")
 {
     t.Module("WorldTest").Base<PlayCommand>();
 }
 
-RT_DEFINE_TYPE(WorldTest::SpawnCommand, "WorldTest.SpawnCommand")
+SYS_DEFINE_TYPE(WorldTest::SpawnCommand, "WorldTest.SpawnCommand")
 {
     t.Module("WorldTest").Base<Tidewell::WorldCommand>();
 }
 
-RT_DEFINE_TYPE(WorldTest::TestEvent, "WorldTest.TestEvent")
+SYS_DEFINE_TYPE(WorldTest::TestEvent, "WorldTest.TestEvent")
 {
     t.Module("WorldTest").Base<Tidewell::WorldEvent>().Abstract();
 }
 
-RT_DEFINE_TYPE(WorldTest::HitEvent, "WorldTest.HitEvent")
+SYS_DEFINE_TYPE(WorldTest::HitEvent, "WorldTest.HitEvent")
 {
     t.Module("WorldTest").Base<TestEvent>();
     t.Field("amount", &HitEvent::amount);
 }
 
-RT_DEFINE_TYPE(WorldTest::HealEvent, "WorldTest.HealEvent")
+SYS_DEFINE_TYPE(WorldTest::HealEvent, "WorldTest.HealEvent")
 {
     t.Module("WorldTest").Base<HitEvent>();
 }
 
-RT_DEFINE_TYPE(WorldTest::Root, "WorldTest.Root")
+SYS_DEFINE_TYPE(WorldTest::Root, "WorldTest.Root")
 {
     t.Module("WorldTest").Base<Tidewell::WorldRootObject>().Serializable();
     t.Field("cards", &Root::cards).SerializeField();
@@ -61,12 +61,12 @@ RT_DEFINE_TYPE(WorldTest::Root, "WorldTest.Root")
     t.Field("stopped", &Root::stopped).NonSerialized();
 }
 
-RT_DEFINE_TYPE(WorldTest::BlankOnlyRoot, "WorldTest.BlankOnlyRoot")
+SYS_DEFINE_TYPE(WorldTest::BlankOnlyRoot, "WorldTest.BlankOnlyRoot")
 {
     t.Module("WorldTest").Base<Tidewell::WorldRootObject>();
 }
 
-RT_DEFINE_TYPE(WorldTest::EmptyRoot, "WorldTest.EmptyRoot")
+SYS_DEFINE_TYPE(WorldTest::EmptyRoot, "WorldTest.EmptyRoot")
 {
     t.Module("WorldTest").Base<Tidewell::WorldRootObject>();
 }
@@ -92,9 +92,9 @@ Root::Root(Tidewell::IWorld& world) : WorldRootObject(world)
     });
 }
 
-const Rt::TypeInfo* Root::EventsParentType() const
+const Sys::TypeInfo* Root::EventsParentType() const
 {
-    return &Rt::TypeOf<TestEvent>();
+    return &Sys::TypeOf<TestEvent>();
 }
 
 } // namespace WorldTest

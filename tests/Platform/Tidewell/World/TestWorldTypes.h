@@ -15,10 +15,10 @@
 namespace WorldTest {
 
 class Card : public Tidewell::WorldObject {
-    RT_OBJECT(Card)
+    SYS_OBJECT(Card)
 
 public:
-    explicit Card(Rt::Blank b) noexcept : WorldObject(b), level(0), keepStepping(false) {}
+    explicit Card(Sys::Blank b) noexcept : WorldObject(b), level(0), keepStepping(false) {}
     explicit Card(Tidewell::IWorld& world, std::int32_t startLevel = 1) : WorldObject(world), level(startLevel) {}
 
     // The setter pattern of game code: return early on no change, store, mark.
@@ -58,19 +58,19 @@ protected:
 
 // A card whose constructor fails after it has joined its world.
 class BrokenCard : public Card {
-    RT_OBJECT(BrokenCard)
+    SYS_OBJECT(BrokenCard)
 
 public:
-    explicit BrokenCard(Rt::Blank b) noexcept : Card(b) {}
+    explicit BrokenCard(Sys::Blank b) noexcept : Card(b) {}
     explicit BrokenCard(Tidewell::IWorld& world) : Card(world) { throw std::runtime_error("broken"); }
 };
 
 class PlayCommand : public Tidewell::WorldCommand {
-    RT_OBJECT(PlayCommand)
+    SYS_OBJECT(PlayCommand)
 
 public:
     PlayCommand() = default;
-    explicit PlayCommand(Rt::Blank b) noexcept : WorldCommand(b) {}
+    explicit PlayCommand(Sys::Blank b) noexcept : WorldCommand(b) {}
     explicit PlayCommand(std::int32_t index) : cardIndex(index) {}
 
     std::int32_t cardIndex = 0;
@@ -78,37 +78,37 @@ public:
 
 // Derived from a command that has a handler; has none of its own.
 class LatePlayCommand : public PlayCommand {
-    RT_OBJECT(LatePlayCommand)
+    SYS_OBJECT(LatePlayCommand)
 
 public:
     LatePlayCommand() = default;
-    explicit LatePlayCommand(Rt::Blank b) noexcept : PlayCommand(b) {}
+    explicit LatePlayCommand(Sys::Blank b) noexcept : PlayCommand(b) {}
 };
 
 class SpawnCommand : public Tidewell::WorldCommand {
-    RT_OBJECT(SpawnCommand)
+    SYS_OBJECT(SpawnCommand)
 
 public:
     SpawnCommand() = default;
-    explicit SpawnCommand(Rt::Blank b) noexcept : WorldCommand(b) {}
+    explicit SpawnCommand(Sys::Blank b) noexcept : WorldCommand(b) {}
 };
 
 // The common base of the test world's events.
 class TestEvent : public Tidewell::WorldEvent {
-    RT_OBJECT(TestEvent)
+    SYS_OBJECT(TestEvent)
 
 protected:
     TestEvent() = default;
-    explicit TestEvent(Rt::Blank b) noexcept : WorldEvent(b) {}
+    explicit TestEvent(Sys::Blank b) noexcept : WorldEvent(b) {}
     explicit TestEvent(std::shared_ptr<Tidewell::WorldObject> target) noexcept : WorldEvent(std::move(target)) {}
 };
 
 class HitEvent : public TestEvent {
-    RT_OBJECT(HitEvent)
+    SYS_OBJECT(HitEvent)
 
 public:
     HitEvent() = default;
-    explicit HitEvent(Rt::Blank b) noexcept : TestEvent(b) {}
+    explicit HitEvent(Sys::Blank b) noexcept : TestEvent(b) {}
     explicit HitEvent(std::shared_ptr<Tidewell::WorldObject> target, std::int32_t value = 0)
         : TestEvent(std::move(target)), amount(value)
     {
@@ -118,11 +118,11 @@ public:
 };
 
 class HealEvent : public HitEvent {
-    RT_OBJECT(HealEvent)
+    SYS_OBJECT(HealEvent)
 
 public:
     HealEvent() = default;
-    explicit HealEvent(Rt::Blank b) noexcept : HitEvent(b) {}
+    explicit HealEvent(Sys::Blank b) noexcept : HitEvent(b) {}
     explicit HealEvent(std::shared_ptr<Tidewell::WorldObject> target, std::int32_t value = 0)
         : HitEvent(std::move(target), value)
     {
@@ -130,14 +130,14 @@ public:
 };
 
 class Root : public Tidewell::WorldRootObject {
-    RT_OBJECT(Root)
+    SYS_OBJECT(Root)
 
 public:
-    explicit Root(Rt::Blank b) noexcept : WorldRootObject(b) {}
+    explicit Root(Sys::Blank b) noexcept : WorldRootObject(b) {}
     // Two cards (ids 2 and 3) and the handlers of PlayCommand and SpawnCommand.
     explicit Root(Tidewell::IWorld& world);
 
-    const Rt::TypeInfo* EventsParentType() const override;
+    const Sys::TypeInfo* EventsParentType() const override;
     void Initialize(Tidewell::WorldObject& obj) override { initialized.push_back(obj.Id()); }
     bool IsStopped() const override { return stopped; }
 
@@ -149,18 +149,18 @@ public:
 
 // A root type without a constructor taking the world.
 class BlankOnlyRoot : public Tidewell::WorldRootObject {
-    RT_OBJECT(BlankOnlyRoot)
+    SYS_OBJECT(BlankOnlyRoot)
 
 public:
-    explicit BlankOnlyRoot(Rt::Blank b) noexcept : WorldRootObject(b) {}
+    explicit BlankOnlyRoot(Sys::Blank b) noexcept : WorldRootObject(b) {}
 };
 
 // A root that creates nothing.
 class EmptyRoot : public Tidewell::WorldRootObject {
-    RT_OBJECT(EmptyRoot)
+    SYS_OBJECT(EmptyRoot)
 
 public:
-    explicit EmptyRoot(Rt::Blank b) noexcept : WorldRootObject(b) {}
+    explicit EmptyRoot(Sys::Blank b) noexcept : WorldRootObject(b) {}
     explicit EmptyRoot(Tidewell::IWorld& world) : WorldRootObject(world) {}
 };
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Tidewell/World/WorldChanges.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/Box.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/Box.h"
 #include "TestWorldTypes.h"
 
 using namespace Tidewell;
@@ -13,7 +13,7 @@ namespace {
 
 std::shared_ptr<Card> Detached()
 {
-    return MakeObject<Card>(Rt::Blank{});
+    return MakeObject<Card>(Sys::Blank{});
 }
 
 } // namespace
@@ -33,7 +33,7 @@ TEST(WorldChanges, FinalizedIdsAndEventsAreNoChanges)
     set.AddFinalized(4);
     EXPECT_EQ(set.Count(), 1);
     EXPECT_FALSE(set.HaveChanges());
-    set.AddEvent(Rt::MakeShared<HitEvent>(nullptr));
+    set.AddEvent(Sys::MakeShared<HitEvent>(nullptr));
     EXPECT_FALSE(set.HaveChanges());
     EXPECT_TRUE(set.HaveEvents());
     set.AddDestroyed(9);
@@ -45,7 +45,7 @@ TEST(WorldChanges, RecordsKeepOverallOrderAndViewsTheirKind)
     WorldChanges set;
     const auto a = Detached();
     const auto b = Detached();
-    const auto e = Rt::MakeShared<HitEvent>(a, 5);
+    const auto e = Sys::MakeShared<HitEvent>(a, 5);
     set.AddAdded(a);
     set.AddEvent(e);
     set.AddDestroyed(7);
@@ -82,7 +82,7 @@ TEST(WorldChanges, ListFormsAddInOrder)
     WorldChanges set;
     const std::vector<std::shared_ptr<WorldObject>> objs{Detached(), Detached()};
     const std::vector<std::uint32_t> ids{3, 1};
-    const std::vector<std::shared_ptr<WorldEvent>> events{Rt::MakeShared<HitEvent>(nullptr), Rt::MakeShared<HitEvent>(nullptr)};
+    const std::vector<std::shared_ptr<WorldEvent>> events{Sys::MakeShared<HitEvent>(nullptr), Sys::MakeShared<HitEvent>(nullptr)};
     set.AddUpdated(objs);
     set.AddDestroyed(ids);
     set.AddEvents(events);
@@ -120,16 +120,16 @@ TEST(WorldChanges, OutOfRangeAndModifiedDuringEnumeration)
 {
     WorldChanges set;
     set.AddDestroyed(1);
-    EXPECT_THROW((void)set[1], Rt::ArgumentOutOfRangeException);
-    EXPECT_THROW((void)set[-1], Rt::ArgumentOutOfRangeException);
-    EXPECT_THROW((void)set.Destroyed()[1], Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW((void)set[1], Sys::ArgumentOutOfRangeException);
+    EXPECT_THROW((void)set[-1], Sys::ArgumentOutOfRangeException);
+    EXPECT_THROW((void)set.Destroyed()[1], Sys::ArgumentOutOfRangeException);
 
     auto it = set.begin();
     set.AddDestroyed(2);
-    EXPECT_THROW(++it, Rt::InvalidOperationException);
+    EXPECT_THROW(++it, Sys::InvalidOperationException);
     auto view = set.Destroyed().begin();
     set.AddDestroyed(3);
-    EXPECT_THROW(++view, Rt::InvalidOperationException);
+    EXPECT_THROW(++view, Sys::InvalidOperationException);
 }
 
 TEST(WorldChanges, UntypedListReadsAndRefusesEverythingElse)
@@ -145,12 +145,12 @@ TEST(WorldChanges, UntypedListReadsAndRefusesEverythingElse)
     EXPECT_EQ(list.Get(0).Get<std::uint32_t>(), 7u);
 
     WorldChanges::UntypedList writable = list;
-    EXPECT_THROW(writable.Set(0, Rt::Box::From(std::uint32_t{1})), Rt::NotImplementedException);
-    EXPECT_THROW(writable.Add(Rt::Box()), Rt::NotImplementedException);
-    EXPECT_THROW(writable.Clear(), Rt::NotImplementedException);
-    EXPECT_THROW(writable.Insert(0, Rt::Box()), Rt::NotImplementedException);
-    EXPECT_THROW(writable.RemoveAt(0), Rt::NotImplementedException);
-    EXPECT_THROW((void)writable.Contains(Rt::Box()), Rt::NotImplementedException);
+    EXPECT_THROW(writable.Set(0, Sys::Box::From(std::uint32_t{1})), Sys::NotImplementedException);
+    EXPECT_THROW(writable.Add(Sys::Box()), Sys::NotImplementedException);
+    EXPECT_THROW(writable.Clear(), Sys::NotImplementedException);
+    EXPECT_THROW(writable.Insert(0, Sys::Box()), Sys::NotImplementedException);
+    EXPECT_THROW(writable.RemoveAt(0), Sys::NotImplementedException);
+    EXPECT_THROW((void)writable.Contains(Sys::Box()), Sys::NotImplementedException);
     EXPECT_EQ(set.Destroyed().Count(), 1);
 }
 

@@ -6,7 +6,7 @@
 #include "Platform/Tidewell/World/World.h"
 #include "Platform/Tidewell/World/WorldChanges.h"
 #include "Platform/Tidewell/World/WorldObjects.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Support/LogCapture.h"
 #include "TestWorldTypes.h"
 #include "WorldTestSupport.h"
@@ -69,7 +69,7 @@ TEST(WorldObjects, StepReportsFollowTheRecordedOrder)
         {"event between changes",
          [](Settled& s) {
              s.card(0).MakeDirty();
-             s.world.Stub().SendEvent(Rt::MakeShared<WorldTest::HitEvent>(s.root().cards[1], 2));
+             s.world.Stub().SendEvent(Sys::MakeShared<WorldTest::HitEvent>(s.root().cards[1], 2));
              s.card(1).MakeDirty();
          },
          "Updated 2, Event HitEvent, Updated 3"},
@@ -156,7 +156,7 @@ TEST(WorldObjects, ReadOnlyWorldRefusesTheFirstMarkingOnly)
     try {
         card.MakeDirty();
         FAIL() << "expected World is readonly";
-    } catch (const Rt::InvalidOperationException& e) {
+    } catch (const Sys::InvalidOperationException& e) {
         EXPECT_STREQ(e.what(), "World is readonly");
     }
     EXPECT_TRUE(card.IsDirty());
@@ -194,8 +194,8 @@ TEST(WorldObjects, TryGetObjectFindsOnlyLiveObjectsOfTheType)
 TEST(WorldObjects, RegistryMapRefusesDuplicateIds)
 {
     Settled s;
-    auto blank = MakeObject<Card>(Rt::Blank{});
-    EXPECT_THROW(s.world.Stub().Registry().Add(2, blank), Rt::ArgumentException);
+    auto blank = MakeObject<Card>(Sys::Blank{});
+    EXPECT_THROW(s.world.Stub().Registry().Add(2, blank), Sys::ArgumentException);
     EXPECT_EQ(s.world.Objects().Find(2)->lock().get(), &s.card(0));
 }
 

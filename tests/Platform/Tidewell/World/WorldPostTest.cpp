@@ -19,7 +19,7 @@ using Calls = std::vector<std::string>;
 
 std::shared_ptr<HitEvent> Hit(std::int32_t amount, std::shared_ptr<WorldObject> target = nullptr)
 {
-    return Rt::MakeShared<HitEvent>(std::move(target), amount);
+    return Sys::MakeShared<HitEvent>(std::move(target), amount);
 }
 
 // A callback that records "<name>:<amount>".
@@ -46,7 +46,7 @@ TEST(WorldPost, DeliveryIsByExactType)
     Calls calls;
     post.Subscribe<HitEvent>(1, Record(calls, "hit"));
     post.Subscribe<HealEvent>(1, [&](const std::shared_ptr<HealEvent>& e) { calls.push_back("heal:" + std::to_string(e->amount)); });
-    post.Post(Rt::MakeShared<HealEvent>(nullptr, 3));
+    post.Post(Sys::MakeShared<HealEvent>(nullptr, 3));
     post.Post(Hit(4));
     EXPECT_EQ(calls, (Calls{"heal:3", "hit:4"}));
 }
@@ -146,8 +146,8 @@ TEST(WorldPost, TargetedSubscriptionHearsOnlyItsObject)
 {
     WorldPost post(64);
     Calls calls;
-    auto one = MakeObject<Card>(Rt::Blank{});
-    auto two = MakeObject<Card>(Rt::Blank{});
+    auto one = MakeObject<Card>(Sys::Blank{});
+    auto two = MakeObject<Card>(Sys::Blank{});
     post.Subscribe<HitEvent>(1, Record(calls, "one"), one);
     post.Subscribe<HitEvent>(2, Record(calls, "any"));
     post.Post(Hit(1, one));

@@ -8,9 +8,9 @@
 #include "Platform/Tidewell/World/WorldObjects.h"
 #include "Platform/Tidewell/World/WorldPost.h"
 #include "Platform/Tidewell/World/WorldUpdater.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/TypeCatalog.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Support/LogCapture.h"
 #include "TestWorldTypes.h"
 #include "WorldTestSupport.h"
@@ -25,22 +25,22 @@ using WorldTest::Root;
 
 TEST(WorldTypes, RegistrationTablesAreSound)
 {
-    EXPECT_EQ(Rt::TypeCatalog::Validate(), std::vector<std::string>{});
-    EXPECT_EQ(Rt::TypeOf<WorldObject>().FullName(), "Tidewell.WorldObject");
-    EXPECT_EQ(Rt::TypeOf<ESystemFlags>().FormatEnum(5), "Changed");
-    EXPECT_EQ(Rt::TypeOf<ESystemFlags>().FormatEnum(3), "Updated, Destroyed");
+    EXPECT_EQ(Sys::TypeCatalog::Validate(), std::vector<std::string>{});
+    EXPECT_EQ(Sys::TypeOf<WorldObject>().FullName(), "Tidewell.WorldObject");
+    EXPECT_EQ(Sys::TypeOf<ESystemFlags>().FormatEnum(5), "Changed");
+    EXPECT_EQ(Sys::TypeOf<ESystemFlags>().FormatEnum(3), "Updated, Destroyed");
 }
 
 // Blank construction makes a detached object: no world, no id, no children, nothing recorded.
 TEST(WorldTypes, BlankConstructionThroughTheTypeMetadata)
 {
-    const std::shared_ptr<WorldObject> blank = Rt::TypeOf<Root>().CreateBlankAs<WorldObject>();
+    const std::shared_ptr<WorldObject> blank = Sys::TypeOf<Root>().CreateBlankAs<WorldObject>();
     ASSERT_NE(blank, nullptr);
     EXPECT_EQ(blank->Id(), 0u);
     EXPECT_EQ(blank->World(), nullptr);
     EXPECT_EQ(blank->SFlags(), ESystemFlags{});
     EXPECT_TRUE(std::static_pointer_cast<Root>(blank)->cards.empty());
-    EXPECT_EQ(Rt::TypeCatalog::FindByName("WorldTest.Card")->CreateBlankAs<WorldObject>()->GetType().Name(), "Card");
+    EXPECT_EQ(Sys::TypeCatalog::FindByName("WorldTest.Card")->CreateBlankAs<WorldObject>()->GetType().Name(), "Card");
 }
 
 TEST(World, IdsFollowConstructionOrderAndTheFirstObjectIsTheRoot)
@@ -51,8 +51,8 @@ TEST(World, IdsFollowConstructionOrderAndTheFirstObjectIsTheRoot)
     EXPECT_EQ(root->Id(), 1u);
     EXPECT_EQ(world.RootObj(), root);
     EXPECT_EQ(world.Stub().Root(), root);
-    EXPECT_EQ(world.RootType(), &Rt::TypeOf<Root>());
-    EXPECT_EQ(world.EventsParentType(), &Rt::TypeOf<WorldTest::TestEvent>());
+    EXPECT_EQ(world.RootType(), &Sys::TypeOf<Root>());
+    EXPECT_EQ(world.EventsParentType(), &Sys::TypeOf<WorldTest::TestEvent>());
     EXPECT_EQ(root->cards[0]->Id(), 2u);
     EXPECT_EQ(root->cards[1]->Id(), 3u);
     EXPECT_EQ(MakeObject<Card>(world.Stub())->Id(), 4u);
@@ -65,7 +65,7 @@ TEST(World, RootTypeWithoutWorldConstructor)
     try {
         World<WorldTest::BlankOnlyRoot> world(0, EWorldFlags::FullMask);
         FAIL() << "expected Ctor not found";
-    } catch (const Rt::Exception& e) {
+    } catch (const Sys::Exception& e) {
         EXPECT_EQ(e.Message(), "Ctor not found");
     }
 }
@@ -74,11 +74,11 @@ TEST(World, CommandsDispatchByExactType)
 {
     World<Root> world(0, EWorldFlags::FullMask);
     const auto root = world.Root();
-    EXPECT_TRUE(world.Process(7, 30, Rt::MakeShared<PlayCommand>(1)));
+    EXPECT_TRUE(world.Process(7, 30, Sys::MakeShared<PlayCommand>(1)));
     EXPECT_EQ(root->handled, (std::vector<std::string>{"play 7 30 1"}));
     EXPECT_EQ(root->cards[1]->level, 3);
-    EXPECT_FALSE(world.Process(7, 0, Rt::MakeShared<PlayCommand>(5))) << "the handler rejects it";
-    EXPECT_FALSE(world.Process(7, 0, Rt::MakeShared<WorldTest::LatePlayCommand>()))
+    EXPECT_FALSE(world.Process(7, 0, Sys::MakeShared<PlayCommand>(5))) << "the handler rejects it";
+    EXPECT_FALSE(world.Process(7, 0, Sys::MakeShared<WorldTest::LatePlayCommand>()))
         << "a handler of a base type does not catch derived types";
     EXPECT_FALSE(world.Process(7, 0, nullptr));
     EXPECT_EQ(world.Step(), 0u) << "Process never steps";
@@ -89,28 +89,28 @@ TEST(World, SecondHandlerReplacesTheFirstAndKeepsItsPlace)
 {
     World<Root> world(0, EWorldFlags::FullMask);
     ASSERT_EQ(world.Commands().size(), 2u);
-    EXPECT_EQ(world.Commands()[0], &Rt::TypeOf<PlayCommand>());
-    EXPECT_EQ(world.Commands()[1], &Rt::TypeOf<WorldTest::SpawnCommand>());
+    EXPECT_EQ(world.Commands()[0], &Sys::TypeOf<PlayCommand>());
+    EXPECT_EQ(world.Commands()[1], &Sys::TypeOf<WorldTest::SpawnCommand>());
     bool replaced = false;
     world.RegisterCommand<PlayCommand>([&](std::uint32_t, std::uint32_t, const std::shared_ptr<PlayCommand>&) {
         replaced = true;
         return true;
     });
     ASSERT_EQ(world.Commands().size(), 2u);
-    EXPECT_EQ(world.Commands()[0], &Rt::TypeOf<PlayCommand>());
-    EXPECT_TRUE(world.Process(1, 0, Rt::MakeShared<PlayCommand>(0)));
+    EXPECT_EQ(world.Commands()[0], &Sys::TypeOf<PlayCommand>());
+    EXPECT_TRUE(world.Process(1, 0, Sys::MakeShared<PlayCommand>(0)));
     EXPECT_TRUE(replaced);
     EXPECT_TRUE(world.Root()->handled.empty());
     world.Stub().UnregisterCommands();
     EXPECT_TRUE(world.Commands().empty());
-    EXPECT_FALSE(world.Process(1, 0, Rt::MakeShared<PlayCommand>(0)));
+    EXPECT_FALSE(world.Process(1, 0, Sys::MakeShared<PlayCommand>(0)));
 }
 
 TEST(World, InvokerRefusesACommandOfAnotherType)
 {
     WorldCommandInvoker<PlayCommand> invoker([](std::uint32_t, std::uint32_t, const std::shared_ptr<PlayCommand>&) { return true; });
-    EXPECT_THROW(invoker.Invoke(0, 0, Rt::MakeShared<WorldTest::SpawnCommand>()), Rt::InvalidCastException);
-    EXPECT_TRUE(invoker.Invoke(0, 0, Rt::MakeShared<WorldTest::LatePlayCommand>()));
+    EXPECT_THROW(invoker.Invoke(0, 0, Sys::MakeShared<WorldTest::SpawnCommand>()), Sys::InvalidCastException);
+    EXPECT_TRUE(invoker.Invoke(0, 0, Sys::MakeShared<WorldTest::LatePlayCommand>()));
 }
 
 TEST(World, StepAndTime)
@@ -238,7 +238,7 @@ TEST(World, EventsAreDeliveredAtOnceAndRecorded)
     ASSERT_NE(world.Stub().Post(), nullptr);
     std::vector<std::int32_t> heard;
     world.Stub().Post()->Subscribe<HitEvent>(1, [&](const std::shared_ptr<HitEvent>& e) { heard.push_back(e->amount); });
-    world.Stub().SendEvent(Rt::MakeShared<HitEvent>(world.Root()->cards[0], 6));
+    world.Stub().SendEvent(Sys::MakeShared<HitEvent>(world.Root()->cards[0], 6));
     EXPECT_EQ(heard, (std::vector<std::int32_t>{6}));
     WorldChanges changes;
     world.DoStep(&changes);
@@ -253,7 +253,7 @@ TEST(World, EventsInAWorldWithoutPostAreLoggedAndRecorded)
     world.Sync(nullptr);
     EXPECT_EQ(world.Stub().Post(), nullptr);
     log.Clear();
-    world.Stub().SendEvent(Rt::MakeShared<HitEvent>(nullptr, 1));
+    world.Stub().SendEvent(Sys::MakeShared<HitEvent>(nullptr, 1));
     const auto lines = log.Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, Core::ELogLevel::Error);
@@ -291,7 +291,7 @@ std::vector<AddedObject> Received(std::initializer_list<std::pair<std::uint32_t,
 
 std::shared_ptr<WorldObject> BlankCard()
 {
-    return Rt::TypeOf<Card>().CreateBlankAs<WorldObject>();
+    return Sys::TypeOf<Card>().CreateBlankAs<WorldObject>();
 }
 
 } // namespace
@@ -302,7 +302,7 @@ TEST(World, PacketWithARootReplacesEverything)
     const std::weak_ptr<Root> oldRoot = replica.Root();
     replica.Sync(nullptr);
 
-    auto newRoot = Rt::TypeOf<Root>().CreateBlankAs<WorldObject>();
+    auto newRoot = Sys::TypeOf<Root>().CreateBlankAs<WorldObject>();
     auto a = BlankCard();
     auto b = BlankCard();
     std::static_pointer_cast<Root>(newRoot)->cards = {std::static_pointer_cast<Card>(a), std::static_pointer_cast<Card>(b)};
@@ -333,7 +333,7 @@ TEST(World, PacketWithoutARootAddsObjects)
     EXPECT_FALSE(replica.OnAdd(added, 1)) << "only addedCount entries are read";
     EXPECT_TRUE(replica.Objects().ContainsKey(12));
     EXPECT_EQ(replica.Root(), root);
-    EXPECT_THROW(replica.OnAdd(Received({{12, BlankCard()}}), 1), Rt::ArgumentException) << "a registered id";
+    EXPECT_THROW(replica.OnAdd(Received({{12, BlankCard()}}), 1), Sys::ArgumentException) << "a registered id";
     EXPECT_EQ(replica.Objects().Find(12)->lock(), c);
 }
 
@@ -362,9 +362,9 @@ TEST(World, OnChangeSetsStepInitializesAndDestroys)
 TEST(World, RootOfAnotherTypeIsAnInvalidCast)
 {
     World<Root> world(0, EWorldFlags::None);
-    world.OnAdd(Received({{1, Rt::TypeOf<EmptyRoot>().CreateBlankAs<WorldObject>()}}), 1);
+    world.OnAdd(Received({{1, Sys::TypeOf<EmptyRoot>().CreateBlankAs<WorldObject>()}}), 1);
     EXPECT_NE(world.RootObj(), nullptr);
-    EXPECT_THROW(world.Root(), Rt::InvalidCastException);
+    EXPECT_THROW(world.Root(), Sys::InvalidCastException);
     world.OnAdd(Received({{1, BlankCard()}}), 1);
     EXPECT_EQ(world.Root(), nullptr) << "an object with id 1 that is no root leaves the world without one";
 }
@@ -387,16 +387,16 @@ TEST(World, ObjectsOutliveTheirWorldSafely)
 
 TEST(WorldCommand, Texts)
 {
-    EXPECT_EQ(Rt::MakeShared<PlayCommand>(1)->ToString(), "PlayCommand");
-    auto target = MakeObject<Card>(Rt::Blank{});
+    EXPECT_EQ(Sys::MakeShared<PlayCommand>(1)->ToString(), "PlayCommand");
+    auto target = MakeObject<Card>(Sys::Blank{});
     target->SetWorld(17, nullptr);
-    EXPECT_EQ(Rt::MakeShared<HitEvent>(target)->ToString(), "HitEvent(->17)");
-    EXPECT_EQ(Rt::MakeShared<HitEvent>(nullptr)->ToString(), "HitEvent");
+    EXPECT_EQ(Sys::MakeShared<HitEvent>(target)->ToString(), "HitEvent(->17)");
+    EXPECT_EQ(Sys::MakeShared<HitEvent>(nullptr)->ToString(), "HitEvent");
 
     const std::uint8_t bytes[] = {0x00, 0x0A, 0xFF, 0x10};
     EXPECT_EQ(WorldCommand::GetCommandText(bytes, 1, 2), "2: {A FF }");
     EXPECT_EQ(WorldCommand::GetCommandText(bytes, 0, 4), "4: {0 A FF 10 }");
     EXPECT_EQ(WorldCommand::GetCommandText(bytes, 0, 0), "0: {}");
     EXPECT_EQ(WorldCommand::GetCommandText(bytes, 0, -3), "-3: {}");
-    EXPECT_THROW(WorldCommand::GetCommandText(bytes, 3, 2), Rt::IndexOutOfRangeException);
+    EXPECT_THROW(WorldCommand::GetCommandText(bytes, 3, 2), Sys::IndexOutOfRangeException);
 }

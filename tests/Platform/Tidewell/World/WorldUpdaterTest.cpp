@@ -214,10 +214,10 @@ TEST(WorldUpdater, NewHandlersFollowPendingMapOrder)
 TEST(WorldUpdater, HandlerBoundToADroppedObjectIsRemoved)
 {
     WorldUpdater updater;
-    auto card = MakeObject<WorldTest::Card>(Rt::Blank{});
+    auto card = MakeObject<WorldTest::Card>(Sys::Blank{});
     const UpdateHandler h = UpdateHandler::Bind(card, &WorldTest::Card::OnStep);
     EXPECT_EQ(h, UpdateHandler::Bind(card, &WorldTest::Card::OnStep)) << "same function, same object";
-    EXPECT_FALSE(h == UpdateHandler::Bind(MakeObject<WorldTest::Card>(Rt::Blank{}), &WorldTest::Card::OnStep));
+    EXPECT_FALSE(h == UpdateHandler::Bind(MakeObject<WorldTest::Card>(Sys::Blank{}), &WorldTest::Card::OnStep));
     updater.Subscribe(1, h, 0);
     updater.Do(0);
     EXPECT_EQ(card->steps, 1);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Platform/Utils/Storage/CustomPlayerPrefsPersistence.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "StorageTestSupport.h"
 #include "Support/LogCapture.h"
 
@@ -105,7 +105,7 @@ TEST(CustomPlayerPrefsPersistence, AFailedSaveKeepsThePreviousFileAndTheUnsavedC
     LogCapture::Instance().Clear();
     {
         StorageTest::FileSizeLimit limit(1024);
-        EXPECT_THROW(prefs.Flush(), Rt::IOException);
+        EXPECT_THROW(prefs.Flush(), Sys::IOException);
         // From the focus event the failure can only be logged.
         prefs.FocusHandler(false);
     }

@@ -9,15 +9,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Shared/Base/Rt/Core/Base64.h"
+#include "Shared/Base/Sys/Core/Base64.h"
 #include "Platform/Utils/Storage/EncryptedStorage.h"
 #include "Platform/Utils/Storage/EncryptedStorageSettings.h"
 #include "Platform/Utils/Storage/PlayerPrefsPersistence.h"
 #include "Platform/Utils/Storage/PreferencesStore.h"
 #include "Platform/Utils/Storage/StorageUtils.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/IO/DeflateStream.h"
-#include "Shared/Base/Runtime/Utils/StringCipher.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/IO/DeflateStream.h"
+#include "Shared/Base/Runtime/Ciphers/StringCipher.h"
 #include "StorageTestSupport.h"
 #include "Support/LogCapture.h"
 
@@ -36,30 +36,30 @@ public:
     int deletes = 0;
     int flushes = 0;
 
-    Rt::Task<Json> GetObject(const std::string&) override { return Rt::Task<Json>::FromResult(Json()); }
-    Rt::Task<> SetObject(const std::string&, const Json&, bool) override { return Rt::Task<>::CompletedTask(); }
-    Rt::Task<std::string> GetString(const std::string&) override { return Rt::Task<std::string>::FromResult(""); }
-    Rt::Task<> SetString(const std::string&, const std::string&) override { return Rt::Task<>::CompletedTask(); }
-    Rt::Task<> Push(const std::string&, const Json&, bool) override { return Rt::Task<>::CompletedTask(); }
-    Rt::Task<> Delete(const std::string& key) override
+    Sys::Task<Json> GetObject(const std::string&) override { return Sys::Task<Json>::FromResult(Json()); }
+    Sys::Task<> SetObject(const std::string&, const Json&, bool) override { return Sys::Task<>::CompletedTask(); }
+    Sys::Task<std::string> GetString(const std::string&) override { return Sys::Task<std::string>::FromResult(""); }
+    Sys::Task<> SetString(const std::string&, const std::string&) override { return Sys::Task<>::CompletedTask(); }
+    Sys::Task<> Push(const std::string&, const Json&, bool) override { return Sys::Task<>::CompletedTask(); }
+    Sys::Task<> Delete(const std::string& key) override
     {
         ++deletes;
         values.erase(key);
-        return Rt::Task<>::CompletedTask();
+        return Sys::Task<>::CompletedTask();
     }
     void Flush() override { ++flushes; }
-    Rt::Task<> SetRevisioned(const std::string& key, std::int32_t version, std::uint32_t revision,
+    Sys::Task<> SetRevisioned(const std::string& key, std::int32_t version, std::uint32_t revision,
                              const std::string& content, EStorageType) override
     {
         if (failWrites)
-            throw Rt::IOException("remote write refused"); // from the call itself, not the task
+            throw Sys::IOException("remote write refused"); // from the call itself, not the task
         values[key] = RevisionedText{version, revision, content, "tok", EStorageType::Remote};
-        return Rt::Task<>::CompletedTask();
+        return Sys::Task<>::CompletedTask();
     }
-    Rt::Task<RevisionedText> GetRevisioned(const std::string& key, EStorageType) override
+    Sys::Task<RevisionedText> GetRevisioned(const std::string& key, EStorageType) override
     {
         const auto it = values.find(key);
-        return Rt::Task<RevisionedText>::FromResult(it == values.end() ? RevisionedText{} : it->second);
+        return Sys::Task<RevisionedText>::FromResult(it == values.end() ? RevisionedText{} : it->second);
     }
 };
 
@@ -74,7 +74,7 @@ protected:
     // The encoded bytes as the persistence holds them.
     Bytes Encoded(const std::string& key) const
     {
-        return Rt::Base64::Decode(*prefs->GetRevisioned(key).Content);
+        return Sys::Base64::Decode(*prefs->GetRevisioned(key).Content);
     }
 
     TempFolder folder;
@@ -84,12 +84,12 @@ protected:
 };
 
 template <class T>
-std::string FailureOf(const Rt::Task<T>& task)
+std::string FailureOf(const Sys::Task<T>& task)
 {
     EXPECT_TRUE(task.IsFaulted());
     try {
         task.GetResult();
-    } catch (const Rt::Exception& e) {
+    } catch (const Sys::Exception& e) {
         return std::string(e.TypeName()) + ": " + e.Message();
     }
     return "no failure";
@@ -134,7 +134,7 @@ TEST_F(EncryptedStorageTest, WritesTheStoredValueLayout)
         std::int32_t count = 0;
         Bytes plain = Core::Utils::StringCipher::Decrypt(std::span(encoded).subspan(1), settings.PassPhrase, count);
         plain.resize(static_cast<std::size_t>(count));
-        EXPECT_EQ(packed ? Rt::Deflate::Decompress(plain) : plain, data) << key;
+        EXPECT_EQ(packed ? Sys::Deflate::Decompress(plain) : plain, data) << key;
     }
 }
 
@@ -202,7 +202,7 @@ TEST_F(EncryptedStorageTest, AnyNonZeroFlagMeansCompressed)
     storage.Store("k", 1, 2, data, true, EStorageType::Local).GetResult();
     Bytes encoded = Encoded("k");
     encoded[0] = 2;
-    prefs->SetRevisioned("k", 1, 2, Rt::Base64::Encode(encoded));
+    prefs->SetRevisioned("k", 1, 2, Sys::Base64::Encode(encoded));
     EXPECT_EQ(Range(storage.Retrieve("k", EStorageType::Local).GetResult().Content), data);
 }
 
@@ -231,13 +231,13 @@ TEST_F(EncryptedStorageTest, ContentThatDoesNotDecodeFailsThroughTheTask)
          false},
         {"    ", "System.InvalidOperationException: base64 (v=4 rev=9)", false},
         // Too short to hold salt and vector.
-        {Rt::Base64::Encode(Bytes(20, 1)), "System.InvalidOperationException: decrypt (v=4 rev=9)", true},
-        {Rt::Base64::Encode(cipherTail), "System.IO.InvalidDataException: Found invalid data while decoding.", false},
+        {Sys::Base64::Encode(Bytes(20, 1)), "System.InvalidOperationException: decrypt (v=4 rev=9)", true},
+        {Sys::Base64::Encode(cipherTail), "System.IO.InvalidDataException: Found invalid data while decoding.", false},
     };
     for (const auto& c : cases) {
         prefs->SetRevisioned("bad", 4, 9, c.content);
         LogCapture::Instance().Clear();
-        Rt::Task<RevisionedBytes> read;
+        Sys::Task<RevisionedBytes> read;
         EXPECT_NO_THROW(read = storage.Retrieve("bad", EStorageType::Local));
         EXPECT_EQ(FailureOf(read).substr(0, c.failure.size()), c.failure) << c.content;
         const auto lines = LogCapture::Instance().Lines();
@@ -287,7 +287,7 @@ TEST(EncryptedStorage, HandsOverTokenAndPlaceAndDeliversWriteErrorsThroughTheTas
     EXPECT_TRUE(empty.Content.IsEmpty());
 
     memory->failWrites = true;
-    Rt::Task<std::int32_t> write;
+    Sys::Task<std::int32_t> write;
     EXPECT_NO_THROW(write = storage.Store("k", 1, 1, StorageTest::Bytes("x"), true, EStorageType::All));
     EXPECT_EQ(FailureOf(write), "System.IO.IOException: remote write refused");
 

@@ -8,47 +8,47 @@
 #include <vector>
 
 #include "Platform/Utils/Storage/LocalStorage.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace LocalStorageTest {
 
-class RaidControls : public Rt::Object {
-    RT_OBJECT(RaidControls)
+class RaidControls : public Sys::Object {
+    SYS_OBJECT(RaidControls)
 
 public:
     RaidControls() = default;
-    explicit RaidControls(Rt::Blank b) : Object(b) {}
+    explicit RaidControls(Sys::Blank b) : Object(b) {}
     int Tutorial = 0;
 };
 
 class SandboxControls : public RaidControls {
-    RT_OBJECT(SandboxControls)
+    SYS_OBJECT(SandboxControls)
 
 public:
     SandboxControls() = default;
-    explicit SandboxControls(Rt::Blank b) : RaidControls(b) {}
+    explicit SandboxControls(Sys::Blank b) : RaidControls(b) {}
 };
 
-class Unrelated : public Rt::Object {
-    RT_OBJECT(Unrelated)
+class Unrelated : public Sys::Object {
+    SYS_OBJECT(Unrelated)
 
 public:
     Unrelated() = default;
-    explicit Unrelated(Rt::Blank b) : Object(b) {}
+    explicit Unrelated(Sys::Blank b) : Object(b) {}
 };
 
 } // namespace LocalStorageTest
 
-RT_DEFINE_TYPE(LocalStorageTest::RaidControls, "Vorlenmark.Raid.RaidControls")
+SYS_DEFINE_TYPE(LocalStorageTest::RaidControls, "Vorlenmark.Raid.RaidControls")
 {
     t.Module("LocalStorageTest");
 }
-RT_DEFINE_TYPE(LocalStorageTest::SandboxControls, "Vorlenmark.Raid.SandboxControls")
+SYS_DEFINE_TYPE(LocalStorageTest::SandboxControls, "Vorlenmark.Raid.SandboxControls")
 {
     t.Module("LocalStorageTest").Base<RaidControls>();
 }
-RT_DEFINE_TYPE(LocalStorageTest::Unrelated, "Other.Unrelated")
+SYS_DEFINE_TYPE(LocalStorageTest::Unrelated, "Other.Unrelated")
 {
     t.Module("LocalStorageTest");
 }
@@ -76,21 +76,21 @@ TEST(LocalStorage, TypedReadsGiveTheDefaultOnlyForAMissingName)
 
     // A name stored without a value is present: no value, not the default.
     EXPECT_EQ(LocalStorage::GetString("typed.none", "d"), std::nullopt);
-    EXPECT_THROW(LocalStorage::GetInt("typed.none", 0), Rt::InvalidCastException);
+    EXPECT_THROW(LocalStorage::GetInt("typed.none", 0), Sys::InvalidCastException);
     EXPECT_EQ(LocalStorage::Get<std::shared_ptr<RaidControls>>("typed.none", std::make_shared<RaidControls>()),
               nullptr);
 
     // A present value of another type is a type error.
-    EXPECT_THROW(LocalStorage::GetInt("typed.text", 0), Rt::InvalidCastException);
-    EXPECT_THROW(LocalStorage::GetString("typed.int"), Rt::InvalidCastException);
-    EXPECT_THROW(LocalStorage::Get<std::int64_t>("typed.int", 0), Rt::InvalidCastException);
+    EXPECT_THROW(LocalStorage::GetInt("typed.text", 0), Sys::InvalidCastException);
+    EXPECT_THROW(LocalStorage::GetString("typed.int"), Sys::InvalidCastException);
+    EXPECT_THROW(LocalStorage::Get<std::int64_t>("typed.int", 0), Sys::InvalidCastException);
 
-    LocalStorage::SetValue("typed.int", Rt::Box::From(std::string("replaced")));
+    LocalStorage::SetValue("typed.int", Sys::Box::From(std::string("replaced")));
     EXPECT_EQ(LocalStorage::GetString("typed.int"), "replaced");
     LocalStorage::DeleteKey("typed.int");
     LocalStorage::DeleteKey("typed.int");
     EXPECT_TRUE(LocalStorage::GetValue("typed.int").IsNull());
-    Rt::Box value;
+    Sys::Box value;
     EXPECT_FALSE(LocalStorage::GetInternal("typed.int", value));
     EXPECT_TRUE(LocalStorage::GetInternal("typed.none", value));
 }
@@ -107,9 +107,9 @@ TEST(LocalStorage, HandsInstancesOverUnderTheirSimpleTypeName)
     EXPECT_EQ(found, controls);
 
     // A derived instance under the base's name is found; an unrelated one is not.
-    LocalStorage::SetValue("RaidControls", Rt::Box::From(std::make_shared<SandboxControls>()));
+    LocalStorage::SetValue("RaidControls", Sys::Box::From(std::make_shared<SandboxControls>()));
     EXPECT_TRUE(LocalStorage::GetInstance(found));
-    LocalStorage::SetValue("RaidControls", Rt::Box::From(std::make_shared<Unrelated>()));
+    LocalStorage::SetValue("RaidControls", Sys::Box::From(std::make_shared<Unrelated>()));
     EXPECT_FALSE(LocalStorage::GetInstance(found));
     EXPECT_EQ(found, nullptr);
     LocalStorage::SetInt("RaidControls", 1);
@@ -159,7 +159,7 @@ TEST(LocalStorage, KeepsEverySubscriptionMadeConcurrently)
 TEST(LocalStorage, RandomTextsDrawFromTheLettersAndDigits)
 {
     EXPECT_EQ(LocalStorage::GetRandomString(0), "");
-    EXPECT_THROW(LocalStorage::GetRandomString(-1), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(LocalStorage::GetRandomString(-1), Sys::ArgumentOutOfRangeException);
     const std::string text = LocalStorage::GetRandomString(2000);
     ASSERT_EQ(text.size(), 2000u);
     const std::set<char> used(text.begin(), text.end());

@@ -14,7 +14,7 @@
 #include "Platform/Utils/Storage/PersistenceObjects.h"
 #include "Platform/Utils/Storage/PlayerPrefsPersistence.h"
 #include "Platform/Utils/Storage/PreferencesStore.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "StorageTestSupport.h"
 #include "Support/LogCapture.h"
 
@@ -149,11 +149,11 @@ TEST_P(Persistence, ErrorsOfTheAsynchronousFormsLeaveTheCallItself)
     auto store = Open();
     // 13 or more characters without "=" at index 11 must be one Base64 text.
     store.sync->SetString("old", "plain text that is long");
-    EXPECT_THROW(store.sync->GetRevisioned("old"), Rt::FormatException);
-    EXPECT_THROW((void)store.async->GetRevisioned("old", EStorageType::Local), Rt::FormatException);
+    EXPECT_THROW(store.sync->GetRevisioned("old"), Sys::FormatException);
+    EXPECT_THROW((void)store.async->GetRevisioned("old", EStorageType::Local), Sys::FormatException);
     EXPECT_THROW((void)store.async->Push("list", IAsyncPersistence::Json::object(), false),
-                 Rt::NotImplementedException);
-    EXPECT_THROW((void)Push(*store.async, "list", Profile{}, false), Rt::NotImplementedException);
+                 Sys::NotImplementedException);
+    EXPECT_THROW((void)Push(*store.async, "list", Profile{}, false), Sys::NotImplementedException);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Persistence, testing::ValuesIn(kKinds),

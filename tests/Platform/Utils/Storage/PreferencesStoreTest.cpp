@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Platform/Utils/Storage/PreferencesStore.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "StorageTestSupport.h"
 #include "Support/LogCapture.h"
 
@@ -129,7 +129,7 @@ TEST(PreferencesStore, AFailedSaveKeepsThePreviousFileAndTheUnsavedChanges)
     store.SetString("big", std::string(4096, 'x'));
     {
         StorageTest::FileSizeLimit limit(1024);
-        EXPECT_THROW(store.Save(), Rt::IOException);
+        EXPECT_THROW(store.Save(), Sys::IOException);
     }
     EXPECT_EQ(ReadFile(store.FilePath()), before);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"preferences.json"}) << "no temporary file is left";

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "Shared/Base/Rt/Core/Base64.h"
+#include "Shared/Base/Sys/Core/Base64.h"
 #include "Platform/Utils/Storage/PlayerPrefsPersistenceUtils.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace {
 
-using Rt::Base64;
+using Sys::Base64;
 using Platform::Utils::Storage::EStorageType;
 using Platform::Utils::Storage::PlayerPrefsPersistenceUtils;
 using Platform::Utils::Storage::RevisionedText;
@@ -41,16 +41,16 @@ TEST(Base64, EncodesAndDecodesTheStandardAlphabetWithFill)
         {B({1, 0, 0, 0, 2, 0, 0, 0}), "AQAAAAIAAAA="},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Rt::Base64::Encode(c.bytes), c.text);
-        EXPECT_EQ(Rt::Base64::Decode(c.text), c.bytes) << c.text;
+        EXPECT_EQ(Sys::Base64::Encode(c.bytes), c.text);
+        EXPECT_EQ(Sys::Base64::Decode(c.text), c.bytes) << c.text;
     }
 }
 
 TEST(Base64, SkipsWhiteSpaceAndRejectsWhatTheRuntimeRejects)
 {
-    EXPECT_EQ(Rt::Base64::Decode(" Zm9v\r\nYmFy\t"), B({'f', 'o', 'o', 'b', 'a', 'r'}));
-    EXPECT_EQ(Rt::Base64::Decode("   "), std::vector<std::uint8_t>{});
-    EXPECT_EQ(Rt::Base64::Decode("Zg= ="), B({'f'}));
+    EXPECT_EQ(Sys::Base64::Decode(" Zm9v\r\nYmFy\t"), B({'f', 'o', 'o', 'b', 'a', 'r'}));
+    EXPECT_EQ(Sys::Base64::Decode("   "), std::vector<std::uint8_t>{});
+    EXPECT_EQ(Sys::Base64::Decode("Zg= ="), B({'f'}));
 
     // The reference runtime's one message for every malformed input.
     const std::string message = "The input is not a valid Base-64 string as it contains a non-base 64 character, "
@@ -58,9 +58,9 @@ TEST(Base64, SkipsWhiteSpaceAndRejectsWhatTheRuntimeRejects)
                                 "characters.";
     for (const char* bad : {"abc", "ab!d", "AA=A", "A===", "Zg==Zg==", "Zm9v-A==", "Zm9v\xC3\xA9"}) {
         try {
-            Rt::Base64::Decode(bad);
+            Sys::Base64::Decode(bad);
             ADD_FAILURE() << bad;
-        } catch (const Rt::FormatException& e) {
+        } catch (const Sys::FormatException& e) {
             EXPECT_EQ(e.Message(), message) << bad;
         }
     }
@@ -118,7 +118,7 @@ TEST(RevisionedText, TextThatIsNotItsBase64FormIsAFormatError)
              "AAAAAAAAAA==abc",         // a valid header text of only seven bytes
              "AAAA         ",           // Base64 of three bytes: no room for the header
          })
-        EXPECT_THROW(PlayerPrefsPersistenceUtils::GetRevisionedContent(std::string(bad)), Rt::FormatException) << bad;
+        EXPECT_THROW(PlayerPrefsPersistenceUtils::GetRevisionedContent(std::string(bad)), Sys::FormatException) << bad;
 }
 
 } // namespace

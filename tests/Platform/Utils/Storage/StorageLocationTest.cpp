@@ -6,7 +6,7 @@
 #include "Platform/Utils/Storage/PlayerPrefsPersistence.h"
 #include "Platform/Utils/Storage/PreferencesStore.h"
 #include "Platform/Utils/Storage/StorageLocation.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "StorageTestSupport.h"
 
 namespace {
@@ -18,7 +18,7 @@ TEST(StorageLocation, SharedStoresLiveInThePersistentDataFolder)
 {
     StorageTest::TempFolder folder;
     StorageLocation::SetPersistentDataPath("");
-    EXPECT_THROW(StorageLocation::PersistentDataPath(), Rt::InvalidOperationException);
+    EXPECT_THROW(StorageLocation::PersistentDataPath(), Sys::InvalidOperationException);
     StorageLocation::SetPersistentDataPath(folder.Path());
 
     auto prefs = PlayerPrefsPersistence::Default();

@@ -14,15 +14,15 @@
 #include "Platform/Logic/Resources/Resource.h"
 #include "Raid/Logic/Resources/DataRoot.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
-#include "Raid/Logic/Scripts/ScriptVars.h"
-#include "Shared/Base/Rt/Types/Object.h"
+#include "Common/Logic/Scripts/ScriptVars.h"
+#include "Shared/Base/Sys/Types/Object.h"
 
 namespace ContentTest {
 
 template <class T>
-Rt::Array<T> ArrayOf(std::vector<T> items)
+Sys::Array<T> ArrayOf(std::vector<T> items)
 {
-    Rt::Array<T> result(items.size());
+    Sys::Array<T> result(items.size());
     for (std::size_t i = 0; i < items.size(); ++i)
         result[i] = std::move(items[i]);
     return result;
@@ -38,7 +38,7 @@ inline std::string GuidText(std::uint32_t id)
 
 inline std::shared_ptr<Common::ScriptVars> Vars(std::vector<std::shared_ptr<Common::ScriptVar>> variables)
 {
-    return Rt::MakeShared<Common::ScriptVars>(ArrayOf(std::move(variables)));
+    return Sys::MakeShared<Common::ScriptVars>(ArrayOf(std::move(variables)));
 }
 
 // Collects assets in order; the first one added is the pack's root.
@@ -48,7 +48,7 @@ public:
     template <class T>
     std::shared_ptr<T> Add(const std::string& name, std::uint32_t id)
     {
-        auto asset = Rt::MakeShared<T>();
+        auto asset = Sys::MakeShared<T>();
         asset->SetName(name);
         asset->SetGuid(GuidText(id));
         _assets.push_back(asset);
@@ -82,12 +82,12 @@ public:
         std::vector<std::pair<std::shared_ptr<Raid::Resources::Ability>, std::vector<std::shared_ptr<Common::ScriptVar>>>>
             apply)
     {
-        auto entry = Rt::MakeShared<Raid::Resources::CreatureAbilityEntry>();
+        auto entry = Sys::MakeShared<Raid::Resources::CreatureAbilityEntry>();
         entry->Intent = intent;
         entry->Target = target;
         std::vector<std::shared_ptr<Raid::Resources::CreatureAbility>> uses;
         for (auto& [ability, variables] : apply) {
-            auto use = Rt::MakeShared<Raid::Resources::CreatureAbility>();
+            auto use = Sys::MakeShared<Raid::Resources::CreatureAbility>();
             use->Ability = ability;
             if (!variables.empty())
                 use->Variables = Vars(std::move(variables));

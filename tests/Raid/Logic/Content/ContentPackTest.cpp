@@ -14,9 +14,9 @@
 #include "ContentBuilder.h"
 #include "Raid/Logic/Loot/LootDropOptions.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"
-#include "Shared/Base/Rt/IO/File.h"
-#include "Shared/Base/Rt/IO/Path.h"
-#include "Shared/Base/Rt/Random/Random.h"
+#include "Shared/Base/Sys/IO/File.h"
+#include "Shared/Base/Sys/IO/Path.h"
+#include "Shared/Base/Sys/Random/Random.h"
 
 using namespace Raid::Resources;
 using Platform::Logic::Resources::Resource;
@@ -55,13 +55,13 @@ LoadedPack LoadPack()
 {
     LoadedPack pack;
     Platform::Configs::DataAssetReader reader;
-    std::vector<std::string> files = Rt::Directory::GetFiles(PackFolder, Rt::SearchOption::AllDirectories);
-    std::erase_if(files, [](const std::string& f) { return Rt::Path::GetExtension(f) != ".asset"; });
+    std::vector<std::string> files = Sys::Directory::GetFiles(PackFolder, Sys::SearchOption::AllDirectories);
+    std::erase_if(files, [](const std::string& f) { return Sys::Path::GetExtension(f) != ".asset"; });
     std::stable_partition(files.begin(), files.end(),
-                          [](const std::string& f) { return Rt::Path::GetFileName(f) == "Config.asset"; });
+                          [](const std::string& f) { return Sys::Path::GetFileName(f) == "Config.asset"; });
     for (const auto& file : files) {
-        pack.texts.push_back(Rt::File::ReadAllText(file));
-        reader.AddDocument(pack.texts.back(), Rt::Path::GetFileName(file));
+        pack.texts.push_back(Sys::File::ReadAllText(file));
+        reader.AddDocument(pack.texts.back(), Sys::Path::GetFileName(file));
     }
     pack.assets = reader.Load();
     if (!pack.assets.empty())
@@ -218,7 +218,7 @@ TEST(ContentPack, TheLevelsEncountersGenerateCreaturesOfTheCatalogue)
         SCOPED_TRACE(static_cast<int>(kind));
         Raid::EncounterInfo info;
         info.Kinds = ContentTest::ArrayOf<EBattleKind>({kind});
-        Rt::Random random(7);
+        Sys::Random random(7);
         const auto result = encounters->GenerateEnemies(info, 0, random, nullptr);
         EXPECT_EQ(result.Kind, kind);
         ASSERT_FALSE(result.Creatures.empty());

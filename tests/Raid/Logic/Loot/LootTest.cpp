@@ -5,9 +5,9 @@
 #include "Platform/Configs/DataAssetFormat.h"
 #include "Raid/Logic/Loot/LootDropOptions.h"
 #include "Raid/Logic/Loot/TokenRewards.h"
-#include "Shared/Base/Rt/Random/Random.h"
-#include "Shared/Base/Rt/Types/TypeCatalog.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Random/Random.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 using namespace Raid::Resources;
 using Common::Resources::CurrencyEntry;
@@ -19,7 +19,7 @@ namespace {
 template <class T>
 std::shared_ptr<T> Asset(ERarity rarity = ERarity::Common)
 {
-    auto item = Rt::MakeShared<T>();
+    auto item = Sys::MakeShared<T>();
     item->Rarity = rarity;
     return item;
 }
@@ -32,18 +32,18 @@ std::shared_ptr<Relic> RelicWith(ERelicFlag flags)
 }
 
 template <class T>
-std::shared_ptr<TokenRewardEntry<T>> Entry(std::shared_ptr<T> item, Rt::Vector2Int amount = {1, 1}, float p = 1.0f)
+std::shared_ptr<TokenRewardEntry<T>> Entry(std::shared_ptr<T> item, Sys::Vector2Int amount = {1, 1}, float p = 1.0f)
 {
-    auto entry = Rt::MakeShared<TokenRewardEntry<T>>();
+    auto entry = Sys::MakeShared<TokenRewardEntry<T>>();
     entry->Item = std::move(item);
     entry->Amount = amount;
     entry->ProbabilityMultiplier = p;
     return entry;
 }
 
-std::shared_ptr<TokenRewardProbability> AmountRow(ERarity rarity, Rt::Vector2Int amount)
+std::shared_ptr<TokenRewardProbability> AmountRow(ERarity rarity, Sys::Vector2Int amount)
 {
-    auto row = Rt::MakeShared<TokenRewardProbability>();
+    auto row = Sys::MakeShared<TokenRewardProbability>();
     row->Rarity = rarity;
     row->Amount = amount;
     return row;
@@ -60,17 +60,17 @@ std::vector<ECurrency> Kinds(const std::vector<TokenReward>& rewards)
 template <class T>
 CategoryDropRate Category(float weight)
 {
-    return CategoryDropRate{Rt::MakeShared<T>(), weight};
+    return CategoryDropRate{Sys::MakeShared<T>(), weight};
 }
 
 } // namespace
 
 TEST(LootTypes, RegistrationTablesAreSound)
 {
-    EXPECT_EQ(Rt::TypeCatalog::Validate(), std::vector<std::string>{});
-    EXPECT_EQ(Rt::TypeOf<TokenRewardEntry<Card>>().FullName(),
+    EXPECT_EQ(Sys::TypeCatalog::Validate(), std::vector<std::string>{});
+    EXPECT_EQ(Sys::TypeOf<TokenRewardEntry<Card>>().FullName(),
               "Vorlenmark.Raid.Resources.TokenRewardEntry`1[Vorlenmark.Raid.Resources.Card]");
-    EXPECT_EQ(Rt::TypeOf<DropRateT<float>>().FullName(), "Vorlenmark.Raid.Resources.DropRateT`1[System.Single]");
+    EXPECT_EQ(Sys::TypeOf<DropRateT<float>>().FullName(), "Vorlenmark.Raid.Resources.DropRateT`1[System.Single]");
 }
 
 TEST(TokenRewards, TokenKindOfAnEntryFollowsTheItem)
@@ -82,10 +82,10 @@ TEST(TokenRewards, TokenKindOfAnEntryFollowsTheItem)
     EXPECT_EQ(Entry(Asset<Building>())->CurrencyType(), ECurrency::TokenBuilding);
     EXPECT_EQ(Entry<RarityItem>(Asset<Event>())->CurrencyType(), ECurrency::None);
     EXPECT_EQ(Entry<Card>(nullptr)->CurrencyType(), ECurrency::None);
-    auto fresh = Rt::MakeShared<TokenRewardEntry<Card>>();
-    EXPECT_EQ(fresh->Amount, (Rt::Vector2Int{1, 1}));
+    auto fresh = Sys::MakeShared<TokenRewardEntry<Card>>();
+    EXPECT_EQ(fresh->Amount, (Sys::Vector2Int{1, 1}));
     EXPECT_EQ(fresh->ProbabilityMultiplier, 1.0f);
-    EXPECT_EQ(Rt::MakeShared<TokenRewards>()->MaxTokenTypesPerReward, 1);
+    EXPECT_EQ(Sys::MakeShared<TokenRewards>()->MaxTokenTypesPerReward, 1);
 }
 
 TEST(TokenRewards, ExplicitEntriesInArrayOrderSkippingHiddenAndMissingItems)
@@ -99,7 +99,7 @@ TEST(TokenRewards, ExplicitEntriesInArrayOrderSkippingHiddenAndMissingItems)
     auto relic = RelicWith(ERelicFlag::None);
     auto building = Asset<Building>();
 
-    auto tokens = Rt::MakeShared<TokenRewards>();
+    auto tokens = Sys::MakeShared<TokenRewards>();
     tokens->EquipmentTokens = {Entry(relic)};
     tokens->CardTokens = {Entry(hidden), Entry(card, {2, 5}, 0.5f), Entry<Card>(nullptr), nullptr};
     tokens->RelicTokens = {Entry(equipment)};
@@ -110,7 +110,7 @@ TEST(TokenRewards, ExplicitEntriesInArrayOrderSkippingHiddenAndMissingItems)
     EXPECT_EQ(Kinds(all), (std::vector<ECurrency>{ECurrency::TokenCard, ECurrency::TokenEquipment, ECurrency::TokenPotion,
                                                   ECurrency::TokenBuilding, ECurrency::TokenRelic}));
     EXPECT_EQ(all[0].Currency, CurrencyEntry(ECurrency::TokenCard, card));
-    EXPECT_EQ(all[0].Amount, (Rt::Vector2Int{2, 5}));
+    EXPECT_EQ(all[0].Amount, (Sys::Vector2Int{2, 5}));
     EXPECT_EQ(all[0].Probability, 0.5f);
     EXPECT_EQ(all[1].Currency, CurrencyEntry(ECurrency::TokenEquipment, equipment));
 
@@ -124,7 +124,7 @@ TEST(TokenRewards, AllowedRewardsOfExplicitEntries)
 {
     auto a = Asset<Card>();
     auto b = Asset<Card>();
-    auto tokens = Rt::MakeShared<TokenRewards>();
+    auto tokens = Sys::MakeShared<TokenRewards>();
     tokens->CardTokens = {Entry(a), Entry(b)};
 
     EXPECT_EQ(tokens->GetAllowedRewards(std::nullopt).size(), 2u);
@@ -134,7 +134,7 @@ TEST(TokenRewards, AllowedRewardsOfExplicitEntries)
     EXPECT_EQ(rewards[0].Currency, allowed[0]);
     EXPECT_TRUE(tokens->GetAllowedRewards(std::span<const CurrencyEntry>()).empty());
     // A player's allowable tokens are passed as they are held.
-    const Rt::Array<CurrencyEntry> allowable{CurrencyEntry(ECurrency::TokenCard, a)};
+    const Sys::Array<CurrencyEntry> allowable{CurrencyEntry(ECurrency::TokenCard, a)};
     EXPECT_EQ(tokens->GetAllowedRewards(allowable).size(), 1u);
 }
 
@@ -143,7 +143,7 @@ TEST(TokenRewards, AutogeneratedRewardsFromTheAllowedTokens)
     auto common = Asset<Card>(ERarity::Common);
     auto rare = Asset<Card>(ERarity::Rare);
     auto event = Asset<Event>();
-    auto tokens = Rt::MakeShared<TokenRewards>();
+    auto tokens = Sys::MakeShared<TokenRewards>();
     tokens->AutogenerateReward = true;
     tokens->Filter = ETokenRewardFilter::HeroCards;
     tokens->TokensAmount = {AmountRow(ERarity::Common, {3, 4}), AmountRow(ERarity::Common, {9, 9})};
@@ -155,9 +155,9 @@ TEST(TokenRewards, AutogeneratedRewardsFromTheAllowedTokens)
     // The explicit extra entry stays beside the autogenerated one; the rare card has no amount row;
     // the event's entry (kind None) is not allowed.
     ASSERT_EQ(rewards.size(), 2u);
-    EXPECT_EQ(rewards[0].Amount, (Rt::Vector2Int{1, 2}));
+    EXPECT_EQ(rewards[0].Amount, (Sys::Vector2Int{1, 2}));
     EXPECT_EQ(rewards[1].Currency, allowed[1]);
-    EXPECT_EQ(rewards[1].Amount, (Rt::Vector2Int{3, 4}));
+    EXPECT_EQ(rewards[1].Amount, (Sys::Vector2Int{3, 4}));
     EXPECT_EQ(rewards[1].Probability, 1.0f);
 
     // The event entry survives only when that very entry is allowed.
@@ -214,7 +214,7 @@ TEST(TokenRewards, FilterOfAutogeneratedTokens)
 
 TEST(LootDropOptions, DropRateIndexByBattleKind)
 {
-    using Rates = Rt::Array<DropRateT<float>>;
+    using Rates = Sys::Array<DropRateT<float>>;
     const Rates rates{{EBattleKind::Normal, 1}, {EBattleKind::Elite, 2}, {EBattleKind::Elite, 3}};
     EXPECT_EQ(CategoryDropOptions::GetDropRate(EBattleKind::Elite, rates), 1);
     EXPECT_EQ(CategoryDropOptions::GetDropRate(EBattleKind::Boss, rates), -1);
@@ -223,20 +223,20 @@ TEST(LootDropOptions, DropRateIndexByBattleKind)
 
 TEST(LootDropOptions, GenerateCategorySkipsDrawnAndWeightlessCategories)
 {
-    auto loot = Rt::MakeShared<LootDropOptions>();
+    auto loot = Sys::MakeShared<LootDropOptions>();
     loot->Categories = {Category<CardsDropOptions>(1), Category<RelicsDropOptions>(0), Category<SilverDropOptions>(2),
                         CategoryDropRate{nullptr, 5}};
     const std::unordered_set<const CategoryDropOptions*> third{loot->Categories[2].Options.get()};
     for (int seed = 0; seed < 20; ++seed) {
-        Rt::Random random(seed);
+        Sys::Random random(seed);
         EXPECT_EQ(loot->GenerateCategory(random, third), loot->Categories[0].Options) << seed;
     }
     const std::unordered_set<const CategoryDropOptions*> firstAndThird{loot->Categories[0].Options.get(),
                                                                         loot->Categories[2].Options.get()};
-    Rt::Random random(1), reference(1);
+    Sys::Random random(1), reference(1);
     EXPECT_EQ(loot->GenerateCategory(random, firstAndThird), nullptr); // only a weight of 0 is left
     reference.Next();
-    EXPECT_EQ(Rt::MakeShared<LootDropOptions>()->GenerateCategory(random, {}), nullptr);
+    EXPECT_EQ(Sys::MakeShared<LootDropOptions>()->GenerateCategory(random, {}), nullptr);
     const std::unordered_set<const CategoryDropOptions*> allPresent{
         loot->Categories[0].Options.get(), loot->Categories[1].Options.get(), loot->Categories[2].Options.get()};
     EXPECT_EQ(loot->GenerateCategory(random, allPresent), nullptr);
@@ -246,11 +246,11 @@ TEST(LootDropOptions, GenerateCategorySkipsDrawnAndWeightlessCategories)
 
 TEST(LootDropOptions, ChooseCategoriesDrawsWithoutReplacement)
 {
-    auto loot = Rt::MakeShared<LootDropOptions>();
+    auto loot = Sys::MakeShared<LootDropOptions>();
     loot->Categories = {Category<CardsDropOptions>(3), Category<RelicsDropOptions>(1)};
     loot->CategoriesDropAmount = 5;
     for (int seed = 0; seed < 20; ++seed) {
-        Rt::Random random(seed);
+        Sys::Random random(seed);
         const auto chosen = loot->ChooseCategories(random, nullptr);
         ASSERT_EQ(chosen.size(), 2u) << seed;
         EXPECT_NE(chosen[0], chosen[1]) << seed;
@@ -258,7 +258,7 @@ TEST(LootDropOptions, ChooseCategoriesDrawsWithoutReplacement)
 
     loot->Categories[1].Weight = 0;
     loot->CategoriesDropAmount = 2;
-    Rt::Random random(3);
+    Sys::Random random(3);
     const auto onlyFirst = loot->ChooseCategories(random, nullptr);
     ASSERT_EQ(onlyFirst.size(), 1u);
     EXPECT_EQ(onlyFirst[0], loot->Categories[0].Options);
@@ -276,17 +276,17 @@ TEST(LootDropOptions, ChooseCategoriesDrawsWithoutReplacement)
 
 TEST(LootDropOptions, ChooseCategoriesReplaysFromTheSeed)
 {
-    auto loot = Rt::MakeShared<LootDropOptions>();
+    auto loot = Sys::MakeShared<LootDropOptions>();
     loot->Categories = {Category<CardsDropOptions>(1), Category<RelicsDropOptions>(2), Category<TokensDropOptions>(3)};
     loot->CategoriesDropAmount = 3;
-    Rt::Random a(11), b(11);
+    Sys::Random a(11), b(11);
     EXPECT_EQ(loot->ChooseCategories(a, nullptr), loot->ChooseCategories(b, nullptr));
     EXPECT_EQ(a.Next(), b.Next());
 }
 
 TEST(LootDropOptions, CategoryDefaultsAndChances)
 {
-    auto loot = Rt::MakeShared<LootDropOptions>();
+    auto loot = Sys::MakeShared<LootDropOptions>();
     EXPECT_EQ(loot->CardsDefault(), nullptr);
     loot->Categories = {Category<RelicsDropOptions>(1), Category<CardsDropOptions>(1), Category<CardsDropOptions>(1),
                         Category<PotionsDropOptions>(1)};
@@ -296,10 +296,10 @@ TEST(LootDropOptions, CategoryDefaultsAndChances)
     EXPECT_EQ(loot->AdditionalCurrenciesDefault(), nullptr);
     EXPECT_NE(loot->FirstOrDefault<ChancedDropOptions>(), nullptr);
 
-    EXPECT_EQ(Rt::MakeShared<CardsDropOptions>()->DropAmount, 3);
-    EXPECT_EQ(Rt::MakeShared<RelicsDropOptions>()->DropAmount, 1);
+    EXPECT_EQ(Sys::MakeShared<CardsDropOptions>()->DropAmount, 3);
+    EXPECT_EQ(Sys::MakeShared<RelicsDropOptions>()->DropAmount, 1);
 
-    const auto chances = Rt::MakeShared<PotionsDropOptions>()->Chances;
+    const auto chances = Sys::MakeShared<PotionsDropOptions>()->Chances;
     ASSERT_NE(chances, nullptr);
     float chance = chances->ChanceInitial;
     EXPECT_EQ(chance, 40.0f);
@@ -317,31 +317,31 @@ TEST(LootDropOptions, CategoryDefaultsAndChances)
 TEST(LootDataFormat, LootOptionsRoundTripThroughAPack)
 {
     using Platform::Logic::Resources::Resource;
-    auto guid = [](int n) { return Rt::Guid::Parse(std::string(31, '0') + std::to_string(n)); };
+    auto guid = [](int n) { return Sys::Guid::Parse(std::string(31, '0') + std::to_string(n)); };
     auto card = Asset<Card>(ERarity::Rare);
     card->SetGuid(guid(1));
-    auto tokens = Rt::MakeShared<TokenRewards>();
+    auto tokens = Sys::MakeShared<TokenRewards>();
     tokens->SetGuid(guid(2));
     tokens->CardTokens = {Entry(card, {2, 3}, 0.25f)};
     tokens->Filter = ETokenRewardFilter::Relics | ETokenRewardFilter::Equip;
-    auto potions = Rt::MakeShared<PotionsDropOptions>();
+    auto potions = Sys::MakeShared<PotionsDropOptions>();
     potions->SetGuid(guid(3));
     potions->Chances->ChanceInitial = 25;
     potions->Rates = {{ERarity::Common, 2}};
-    auto cards = Rt::MakeShared<CardsDropOptions>();
+    auto cards = Sys::MakeShared<CardsDropOptions>();
     cards->SetGuid(guid(4));
-    cards->DropRates = {DropRateT<Rt::Array<ItemDropRate>>{EBattleKind::Elite, {{ERarity::Rare, 1.5f}}}};
-    auto chest = Rt::MakeShared<ChestDropRate>();
+    cards->DropRates = {DropRateT<Sys::Array<ItemDropRate>>{EBattleKind::Elite, {{ERarity::Rare, 1.5f}}}};
+    auto chest = Sys::MakeShared<ChestDropRate>();
     chest->Type = EChest::Mega;
     chest->SilverRate = {10, 20};
     chest->PossibleTokens = tokens;
-    auto loot = Rt::MakeShared<LootDropOptions>();
+    auto loot = Sys::MakeShared<LootDropOptions>();
     loot->SetGuid(guid(5));
     loot->Categories = {CategoryDropRate{cards, 2}, CategoryDropRate{potions, 1}};
     loot->CategoriesDropAmount = 2;
     loot->ChestDropRates = {chest};
     loot->ChoicesMax = 1;
-    auto pack = Rt::MakeShared<RewardsPack>();
+    auto pack = Sys::MakeShared<RewardsPack>();
     pack->SetGuid(guid(6));
     pack->CardMode = ERewardMode::Mixin;
     pack->Cards = {CardRewardInfo{card, 2, ECardPriority::NotSet}};
@@ -373,7 +373,7 @@ TEST(LootDataFormat, LootOptionsRoundTripThroughAPack)
     const auto rewards = tokens2->EnumTokensAsCurrencyEntries();
     ASSERT_EQ(rewards.size(), 1u);
     EXPECT_EQ(rewards[0].Currency, CurrencyEntry(ECurrency::TokenCard, read[4]));
-    EXPECT_EQ(rewards[0].Amount, (Rt::Vector2Int{2, 3}));
+    EXPECT_EQ(rewards[0].Amount, (Sys::Vector2Int{2, 3}));
     const auto pack2 = std::dynamic_pointer_cast<RewardsPack>(read[5]);
     ASSERT_NE(pack2, nullptr);
     EXPECT_EQ(pack2->CardMode, ERewardMode::Mixin);

@@ -235,20 +235,20 @@ TEST(RaidDataRoot, ResourceManagerIndexesTheGraphWithItsAssetMasks)
     root->SetGuid(guid(1));
     auto card = Asset<Card>("Strike");
     card->SetGuid(guid(2));
-    card->Asset = Rt::MakeShared<AssetReference>("card.prefab");
-    card->AssetApply = Rt::MakeShared<AssetReference>("card.fx");
+    card->Asset = Sys::MakeShared<AssetReference>("card.prefab");
+    card->AssetApply = Sys::MakeShared<AssetReference>("card.fx");
     auto hero = Asset<Hero>("Knight");
     hero->SetGuid(guid(3));
-    hero->Asset = Rt::MakeShared<AssetReference>("hero.prefab");
+    hero->Asset = Sys::MakeShared<AssetReference>("hero.prefab");
     hero->StartingCards = ArrayOf<CardEntry>({{card, 2}});
     auto creature = Asset<Creature>("Rat");
     creature->SetGuid(guid(4));
-    auto entry = Rt::MakeShared<CreatureAbilityEntry>();
-    entry->AssetApply = Rt::MakeShared<AssetReference>("bite.fx");
+    auto entry = Sys::MakeShared<CreatureAbilityEntry>();
+    entry->AssetApply = Sys::MakeShared<AssetReference>("bite.fx");
     creature->UseByDefault = ArrayOf<CreatureAbilityUsage>({CreatureAbilityUsage{"bite", "0", "1", entry}});
     root->AllHeroes = ArrayOf<std::shared_ptr<Hero>>({hero});
     root->AllCreatures = ArrayOf<std::shared_ptr<Creature>>({creature});
-    root->PanelsDatabase = Rt::MakeShared<AssetReference>("panels");
+    root->PanelsDatabase = Sys::MakeShared<AssetReference>("panels");
 
     ResourceManagerOf<DataRoot> manager(root);
     EXPECT_EQ(manager.GetResource<Card>(card->Guid()), card);

@@ -40,7 +40,7 @@ std::shared_ptr<CreaturesPack> Pack(std::vector<std::shared_ptr<Creature>> creat
 
 std::shared_ptr<EncounterEntry> Entry(std::int32_t startsFrom, std::int32_t packs)
 {
-    auto entry = Rt::MakeShared<EncounterEntry>();
+    auto entry = Sys::MakeShared<EncounterEntry>();
     entry->StartsFromBattle = startsFrom;
     std::vector<std::shared_ptr<CreaturesPack>> list;
     for (std::int32_t i = 0; i < packs; ++i)
@@ -56,7 +56,7 @@ EncounterInfo Allow(std::vector<EBattleKind> kinds)
     return info;
 }
 
-Strings Names(const Rt::Array<CreatureInfo>& creatures)
+Strings Names(const Sys::Array<CreatureInfo>& creatures)
 {
     Strings names;
     for (const auto& info : creatures)
@@ -79,10 +79,10 @@ TEST(EncounterGeneration, ManualRoomsRepeatTheLastRoom)
     ManualEncounterGenerationOptions options;
     std::vector<std::shared_ptr<CreatureRoomInfo>> rooms;
     for (const char* name : {"A", "B", "C"}) {
-        auto entry = Rt::MakeShared<CreaturesInfo>();
+        auto entry = Sys::MakeShared<CreaturesInfo>();
         entry->Creature = CreatureInfoBrief{MakeCreature(name), 2};
         entry->Count = name[0] == 'C' ? 3 : 1;
-        auto room = Rt::MakeShared<CreatureRoomInfo>();
+        auto room = Sys::MakeShared<CreatureRoomInfo>();
         room->Creatures = ArrayOf<std::shared_ptr<CreaturesInfo>>({entry});
         rooms.push_back(room);
     }
@@ -270,7 +270,7 @@ TEST(EncounterGeneration, SemiAutomaticDrawOrder)
     const auto z = MakeCreature("Z");
     const auto repeated = Pack({x, y}, 2, 2);
     const auto fresh = Pack({y, z}, 2, 2);
-    auto entry = Rt::MakeShared<EncounterEntry>();
+    auto entry = Sys::MakeShared<EncounterEntry>();
     entry->CreaturePacks = ArrayOf<std::shared_ptr<CreaturesPack>>({repeated, fresh});
     entry->CreaturesWithSharedAbilitiesCount = 1;
     const auto ability = Asset<CreatureSharedAbility>("Shared");

@@ -4,10 +4,10 @@
 #include "Raid/Logic/Resources/DataRoot.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
-#include "Raid/Logic/Scripts/ScriptVars.h"
+#include "Common/Logic/Scripts/ScriptVars.h"
 #include "RaidFixtures.h"
-#include "Shared/Base/Rt/Types/TypeCatalog.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 using namespace Raid::Resources;
 using RaidTest::ArrayOf;
@@ -16,21 +16,21 @@ using RaidTest::Asset;
 TEST(RaidAssets, RegistrationTablesAreSound)
 {
     // Name the types so their tables are linked into this test.
-    EXPECT_EQ(Rt::TypeOf<Card>().FullName(), "Vorlenmark.Raid.Resources.Card");
-    EXPECT_EQ(Rt::TypeOf<DataRoot>().FullName(), "Vorlenmark.Raid.Resources.DataRoot");
-    EXPECT_EQ(Rt::TypeOf<SemiAutomaticEncounterGenerationOptions>().FullName(),
+    EXPECT_EQ(Sys::TypeOf<Card>().FullName(), "Vorlenmark.Raid.Resources.Card");
+    EXPECT_EQ(Sys::TypeOf<DataRoot>().FullName(), "Vorlenmark.Raid.Resources.DataRoot");
+    EXPECT_EQ(Sys::TypeOf<SemiAutomaticEncounterGenerationOptions>().FullName(),
               "Vorlenmark.Raid.Resources.SemiAutomaticEncounterGenerationOptions");
-    EXPECT_EQ(Rt::TypeOf<LevelGenerationOptions>().FullName(), "Vorlenmark.Raid.Resources.LevelGenerationOptions");
-    EXPECT_EQ(Rt::TypeOf<EDungeonKind>().FullName(), "Vorlenmark.Raid.Resources.EDungeonKind");
-    EXPECT_EQ(Rt::TypeCatalog::Validate(), std::vector<std::string>{});
+    EXPECT_EQ(Sys::TypeOf<LevelGenerationOptions>().FullName(), "Vorlenmark.Raid.Resources.LevelGenerationOptions");
+    EXPECT_EQ(Sys::TypeOf<EDungeonKind>().FullName(), "Vorlenmark.Raid.Resources.EDungeonKind");
+    EXPECT_EQ(Sys::TypeCatalog::Validate(), std::vector<std::string>{});
 }
 
 TEST(RaidAssets, ConstructorDefaults)
 {
-    EXPECT_EQ(Rt::MakeShared<Card>()->ColorType, ECardColorType::Dragon);
-    EXPECT_EQ(Rt::MakeShared<BaseBuff>()->Type, EBuff::Custom);
-    EXPECT_EQ(Rt::MakeShared<ResurrectOptions>()->MaxFreeResurrects, 1);
-    const auto relic = Rt::MakeShared<Relic>();
+    EXPECT_EQ(Sys::MakeShared<Card>()->ColorType, ECardColorType::Dragon);
+    EXPECT_EQ(Sys::MakeShared<BaseBuff>()->Type, EBuff::Custom);
+    EXPECT_EQ(Sys::MakeShared<ResurrectOptions>()->MaxFreeResurrects, 1);
+    const auto relic = Sys::MakeShared<Relic>();
     EXPECT_EQ(relic->ScriptType, "");
     EXPECT_EQ(relic->State, EItemState::Active);
     EXPECT_EQ(relic->Rarity, Common::Resources::ERarity::None);
@@ -73,17 +73,17 @@ TEST(RaidAssets, FlagSetsFollowTheShiftRule)
     EXPECT_EQ(ToFlags(EDeck::None), EDeckFlags::None);
     EXPECT_EQ(static_cast<int>(ToFlags(ECardType::Attack)), 2);
     EXPECT_EQ(ToFlags(ECardType::Curse), ECardTypeFlags::Curse);
-    EXPECT_EQ(Rt::EnumToString(EIntent::AggressiveAttack), "AggressiveAttack");
+    EXPECT_EQ(Sys::EnumToString(EIntent::AggressiveAttack), "AggressiveAttack");
 }
 
 TEST(RaidAssets, EventConditionTakesTheFirstMatch)
 {
     Event event;
     EXPECT_EQ(event.GetCondition("a"), nullptr);
-    auto first = Rt::MakeShared<EventCondition>();
+    auto first = Sys::MakeShared<EventCondition>();
     first->Codename = "fight";
     first->Condition = "1";
-    auto second = Rt::MakeShared<EventCondition>();
+    auto second = Sys::MakeShared<EventCondition>();
     second->Codename = "fight";
     second->Condition = "0";
     event.Conditions = ArrayOf<std::shared_ptr<EventCondition>>({nullptr, first, second});
@@ -95,11 +95,11 @@ TEST(RaidAssets, EventConditionTakesTheFirstMatch)
 TEST(RaidAssets, AbilityVariablesTakePrecedenceOverTheEntry)
 {
     auto ability = Asset<Ability>("Strike");
-    ability->Variables = Rt::MakeShared<Common::ScriptVars>(
+    ability->Variables = Sys::MakeShared<Common::ScriptVars>(
         ArrayOf<std::shared_ptr<Common::ScriptVar>>({Common::ScriptVar::MakeInt("damage", 6)}));
     CreatureAbility entry;
     entry.Ability = ability;
-    entry.Variables = Rt::MakeShared<Common::ScriptVars>(ArrayOf<std::shared_ptr<Common::ScriptVar>>(
+    entry.Variables = Sys::MakeShared<Common::ScriptVars>(ArrayOf<std::shared_ptr<Common::ScriptVar>>(
         {Common::ScriptVar::MakeInt("damage", 9), Common::ScriptVar::MakeInt("times", 2)}));
 
     ASSERT_NE(entry.Item("damage"), nullptr);
@@ -114,13 +114,13 @@ TEST(RaidAssets, AbilityVariablesTakePrecedenceOverTheEntry)
 TEST(RaidAssets, CreatureEntries)
 {
     Creature creature;
-    const auto appear = Rt::MakeShared<CreatureAbilityEntry>();
+    const auto appear = Sys::MakeShared<CreatureAbilityEntry>();
     creature.UseBefore = ArrayOf<std::shared_ptr<CreatureAbilityEntry>>({appear});
     EXPECT_EQ(creature.GetEntry(EUsageType::Appear, 0), appear);
     EXPECT_EQ(creature.GetEntry(EUsageType::Appear, 1), nullptr);
     EXPECT_EQ(creature.GetEntry(EUsageType::Appear, -1), nullptr);
     EXPECT_EQ(creature.GetEntry(EUsageType::Default, 0), nullptr);
-    const auto usage = Rt::MakeShared<CreatureAbilityEntry>();
+    const auto usage = Sys::MakeShared<CreatureAbilityEntry>();
     creature.UseByDefault = ArrayOf<CreatureAbilityUsage>({CreatureAbilityUsage{"hit", "0", "1", usage}});
     EXPECT_EQ(creature.GetEntry(EUsageType::Default, 0), usage);
     EXPECT_EQ(creature.GetEntry(EUsageType::AppearShared, 0), nullptr);

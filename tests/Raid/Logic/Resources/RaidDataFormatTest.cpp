@@ -7,7 +7,7 @@
 #include "Platform/Configs/DataAssetFormat.h"
 #include "Raid/Logic/Resources/DataRoot.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"
-#include "Raid/Logic/Scripts/ScriptVars.h"
+#include "Common/Logic/Scripts/ScriptVars.h"
 #include "RaidFixtures.h"
 
 using namespace Raid::Resources;
@@ -36,7 +36,7 @@ TEST(RaidDataFormat, APackReadsBackIntoTheSameGraph)
     card->Target = ETarget::Enemy;
     card->Rarity = Common::Resources::ERarity::Rare;
     card->Flags = ECardFlag::IsStrike | ECardFlag::Basic;
-    card->Variables = Rt::MakeShared<Common::ScriptVars>(
+    card->Variables = Sys::MakeShared<Common::ScriptVars>(
         ArrayOf<std::shared_ptr<Common::ScriptVar>>({Common::ScriptVar::MakeInt("damage", 6)}));
     auto hero = Named<Hero>("Knight", 3);
     hero->Health = 80;
@@ -46,9 +46,9 @@ TEST(RaidDataFormat, APackReadsBackIntoTheSameGraph)
     auto creature = Named<Creature>("Rat", 5);
     creature->HealthMin = "10";
     creature->Kind = EBattleKind::Elite;
-    auto entry = Rt::MakeShared<CreatureAbilityEntry>();
+    auto entry = Sys::MakeShared<CreatureAbilityEntry>();
     entry->Intent = EIntent::AggressiveAttack;
-    auto use = Rt::MakeShared<CreatureAbility>();
+    auto use = Sys::MakeShared<CreatureAbility>();
     use->Ability = ability;
     entry->Apply = ArrayOf<std::shared_ptr<CreatureAbility>>({use});
     creature->UseByDefault = ArrayOf<CreatureAbilityUsage>({CreatureAbilityUsage{"bite", "0", "1", entry}});
@@ -62,7 +62,7 @@ TEST(RaidDataFormat, APackReadsBackIntoTheSameGraph)
     pack->Creatures = ArrayOf<CreatureSpawn>({spawn});
     pack->MaxAmount = 2;
     auto options = Named<SemiAutomaticEncounterGenerationOptions>("Level1Encounters", 8);
-    auto encounter = Rt::MakeShared<EncounterEntry>();
+    auto encounter = Sys::MakeShared<EncounterEntry>();
     encounter->CreaturePacks = ArrayOf<std::shared_ptr<CreaturesPack>>({pack});
     options->EncountersNormal = ArrayOf<std::shared_ptr<EncounterEntry>>({encounter});
     options->MaxUpgradesCurveRange = {2, 4};
@@ -112,7 +112,7 @@ TEST(RaidDataFormat, APackReadsBackIntoTheSameGraph)
 
     const auto readOptions = std::dynamic_pointer_cast<SemiAutomaticEncounterGenerationOptions>(read[7]);
     ASSERT_NE(readOptions, nullptr);
-    EXPECT_EQ(readOptions->MaxUpgradesCurveRange, (Rt::Vector2Int{2, 4}));
+    EXPECT_EQ(readOptions->MaxUpgradesCurveRange, (Sys::Vector2Int{2, 4}));
     EXPECT_EQ(readOptions->CurveGenerationStep, 1);
     ASSERT_EQ(readOptions->EncountersNormal.size(), 1u);
     EXPECT_EQ(readOptions->EncountersNormal[0]->OverwriteMinUpgrade, -1);

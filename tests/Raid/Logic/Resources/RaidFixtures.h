@@ -12,30 +12,30 @@
 #include <gtest/gtest.h>
 
 #include "Raid/Logic/Resources/RaidAssets.h"
-#include "Shared/Base/Rt/Random/IRandom.h"
-#include "Shared/Base/Rt/Types/Object.h"
+#include "Shared/Base/Sys/Random/IRandom.h"
+#include "Shared/Base/Sys/Types/Object.h"
 
 namespace RaidTest {
 
 template <class T>
 std::shared_ptr<T> Asset(const std::string& name)
 {
-    auto asset = Rt::MakeShared<T>();
+    auto asset = Sys::MakeShared<T>();
     asset->SetName(name);
     return asset;
 }
 
 template <class T>
-Rt::Array<T> ArrayOf(std::vector<T> items)
+Sys::Array<T> ArrayOf(std::vector<T> items)
 {
-    Rt::Array<T> result(items.size());
+    Sys::Array<T> result(items.size());
     for (std::size_t i = 0; i < items.size(); ++i)
         result[i] = std::move(items[i]);
     return result;
 }
 
 // Next() answers the queued raw draws; Next(n) answers queued results directly (checked < n).
-class ScriptedRandom final : public Rt::IRandom {
+class ScriptedRandom final : public Sys::IRandom {
 public:
     std::deque<std::int32_t> raw;
     std::deque<std::int32_t> bounded;

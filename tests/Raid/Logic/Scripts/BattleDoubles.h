@@ -32,18 +32,18 @@
 #include "Raid/Logic/Scripts/ItemContexts.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/Scripts/RaidScriptsHost.h"
-#include "Shared/Base/Rt/Random/Random.h"
-#include "Shared/Base/Rt/Time/Guid.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Random/Random.h"
+#include "Shared/Base/Sys/Time/Guid.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 // The registration table of a double, usable in a header included by several tests (the
 // registration itself is a function-local static of a template, so it exists once).
 #define RAID_DOUBLE_TYPE(X, FULL_NAME, BASE)                                                         \
-    inline const ::Rt::TypeInfo& X::RtStaticType()                                                   \
+    inline const ::Sys::TypeInfo& X::SysStaticType()                                                   \
     {                                                                                                \
-        return ::Rt::Detail::Registration<X>::Info(FULL_NAME, &X::RtDescribe);                       \
+        return ::Sys::Detail::Registration<X>::Info(FULL_NAME, &X::SysDescribe);                       \
     }                                                                                                \
-    inline void X::RtDescribe(::Rt::TypeBuilder<X>& t) { t.Module("RaidDoubles").Base<BASE>(); }
+    inline void X::SysDescribe(::Sys::TypeBuilder<X>& t) { t.Module("RaidDoubles").Base<BASE>(); }
 
 namespace RaidDoubles {
 
@@ -52,10 +52,10 @@ using Raid::WorldObjectPtr;
 namespace Res = Raid::Resources;
 
 class Root final : public Tidewell::WorldRootObject {
-    RT_OBJECT(Root)
+    SYS_OBJECT(Root)
 
 public:
-    explicit Root(Rt::Blank b) noexcept : WorldRootObject(b) {}
+    explicit Root(Sys::Blank b) noexcept : WorldRootObject(b) {}
     explicit Root(Tidewell::IWorld& world) : WorldRootObject(world) {}
 };
 
@@ -106,7 +106,7 @@ struct ApplyBuffCall {
     std::shared_ptr<Common::BaseContext> context;
     std::shared_ptr<Res::Buff> data;
     WorldObjectPtr source;
-    Rt::Box valueBase;
+    Sys::Box valueBase;
     WorldObjectPtr tool;
 };
 
@@ -141,7 +141,7 @@ public:
     Raid::Buffs& Buffs() override { return buffContainer; }
     std::shared_ptr<Raid::FighterContext> Context() const override { return context; }
     void ApplyBuff(const std::shared_ptr<Common::BaseContext>& ctx, const std::shared_ptr<Res::Buff>& data,
-                   const WorldObjectPtr& source, const Rt::Box& valueBase, const WorldObjectPtr& tool) override
+                   const WorldObjectPtr& source, const Sys::Box& valueBase, const WorldObjectPtr& tool) override
     {
         applied.push_back({ctx, data, source, valueBase, tool});
     }
@@ -162,7 +162,7 @@ public:
 
 // A creature.
 class Fighter final : public FighterState<Raid::Fighter> {
-    RT_OBJECT(Fighter)
+    SYS_OBJECT(Fighter)
 
 public:
     explicit Fighter(Tidewell::IWorld& world) : FighterState(world) {}
@@ -189,7 +189,7 @@ struct SpawnCall {
 class BattleCard;
 
 class PlayerFighter final : public FighterState<Raid::PlayerFighter> {
-    RT_OBJECT(PlayerFighter)
+    SYS_OBJECT(PlayerFighter)
 
 public:
     explicit PlayerFighter(Tidewell::IWorld& world) : FighterState(world) {}
@@ -249,7 +249,7 @@ struct EnumTargetsCall {
 };
 
 class Battle final : public Raid::Battle, public Recording {
-    RT_OBJECT(Battle)
+    SYS_OBJECT(Battle)
 
 public:
     explicit Battle(Tidewell::IWorld& world) : Raid::Battle(world) {}
@@ -328,7 +328,7 @@ struct DialogCall {
 };
 
 class Player final : public Raid::Player, public Recording {
-    RT_OBJECT(Player)
+    SYS_OBJECT(Player)
 
 public:
     explicit Player(Tidewell::IWorld& world) : Raid::Player(world) {}
@@ -374,7 +374,7 @@ public:
 // ---- Cards ----
 
 class DeckCard final : public Raid::DeckCard {
-    RT_OBJECT(DeckCard)
+    SYS_OBJECT(DeckCard)
 
 public:
     explicit DeckCard(Tidewell::IWorld& world) : Raid::DeckCard(world) {}
@@ -389,7 +389,7 @@ public:
 };
 
 class BattleCard final : public Raid::BattleCard, public Recording {
-    RT_OBJECT(BattleCard)
+    SYS_OBJECT(BattleCard)
 
 public:
     explicit BattleCard(Tidewell::IWorld& world) : Raid::BattleCard(world) {}
@@ -426,7 +426,7 @@ inline std::shared_ptr<Raid::BattleCard> PlayerFighter::SpawnCard(const std::sha
 // ---- Buffs, abilities and items ----
 
 class BattleBuff final : public Raid::BattleBuff, public Recording {
-    RT_OBJECT(BattleBuff)
+    SYS_OBJECT(BattleBuff)
 
 public:
     explicit BattleBuff(Tidewell::IWorld& world) : Raid::BattleBuff(world) {}
@@ -445,7 +445,7 @@ public:
 };
 
 class BattleAbility final : public Raid::BattleAbility, public Recording {
-    RT_OBJECT(BattleAbility)
+    SYS_OBJECT(BattleAbility)
 
 public:
     explicit BattleAbility(Tidewell::IWorld& world) : Raid::BattleAbility(world) {}
@@ -462,7 +462,7 @@ public:
 };
 
 class Potion final : public Raid::Potion, public Recording {
-    RT_OBJECT(Potion)
+    SYS_OBJECT(Potion)
 
 public:
     explicit Potion(Tidewell::IWorld& world) : Raid::Potion(world) {}
@@ -487,7 +487,7 @@ public:
 };
 
 class Relic final : public Raid::Relic, public Recording {
-    RT_OBJECT(Relic)
+    SYS_OBJECT(Relic)
 
 public:
     explicit Relic(Tidewell::IWorld& world) : Raid::Relic(world) {}
@@ -513,7 +513,7 @@ struct EventBattleCall {
 };
 
 class Event final : public Raid::Event, public Recording {
-    RT_OBJECT(Event)
+    SYS_OBJECT(Event)
 
 public:
     explicit Event(Tidewell::IWorld& world) : Raid::Event(world) {}
@@ -634,8 +634,8 @@ public:
 // A data root with a fresh GUID, ready to be filled before it is handed to a Scene.
 inline std::shared_ptr<Res::DataRoot> NewDataRoot()
 {
-    auto root = Rt::MakeShared<Res::DataRoot>();
-    root->SetGuid(Rt::Guid::NewGuid());
+    auto root = Sys::MakeShared<Res::DataRoot>();
+    root->SetGuid(Sys::Guid::NewGuid());
     return root;
 }
 
@@ -644,9 +644,9 @@ inline std::shared_ptr<Res::DataRoot> NewDataRoot()
 // battle context with the environment double behind it.
 class Scene {
 public:
-    explicit Scene(std::shared_ptr<Res::DataRoot> data = nullptr, std::shared_ptr<Rt::IRandom> rng = nullptr)
+    explicit Scene(std::shared_ptr<Res::DataRoot> data = nullptr, std::shared_ptr<Sys::IRandom> rng = nullptr)
         : world(0, Tidewell::EWorldFlags::FullMask), root(data ? std::move(data) : NewDataRoot()),
-          random(rng ? std::move(rng) : std::make_shared<Rt::Random>(1)),
+          random(rng ? std::move(rng) : std::make_shared<Sys::Random>(1)),
           manager(std::make_shared<Platform::Logic::Resources::ResourceManagerOf<Res::DataRoot>>(root)),
           host(std::make_shared<Raid::ParsersHost>(manager, random)), env(std::make_shared<Environment>()),
           battle(std::make_shared<Raid::BattleContext>(host, env))
@@ -677,7 +677,7 @@ public:
     std::shared_ptr<Player> MakePlayer()
     {
         auto player = Make<Player>();
-        player->context = Rt::MakeShared<Raid::PlayerContext>(*battle, player);
+        player->context = Sys::MakeShared<Raid::PlayerContext>(*battle, player);
         return player;
     }
     // The fighter with the context its initialisation builds (below its player's context when it
@@ -685,7 +685,7 @@ public:
     template <class F>
     std::shared_ptr<F> WithContext(std::shared_ptr<F> fighter)
     {
-        fighter->context = Rt::MakeShared<Raid::FighterContext>(*battle, fighter);
+        fighter->context = Sys::MakeShared<Raid::FighterContext>(*battle, fighter);
         return fighter;
     }
 
@@ -716,7 +716,7 @@ public:
     Tidewell::World<Root> world;
     std::vector<std::weak_ptr<Tidewell::WorldObject>> made;
     std::shared_ptr<Res::DataRoot> root;
-    std::shared_ptr<Rt::IRandom> random;
+    std::shared_ptr<Sys::IRandom> random;
     std::shared_ptr<Platform::Logic::Resources::ResourceManagerOf<Res::DataRoot>> manager;
     std::shared_ptr<Raid::ParsersHost> host;
     std::shared_ptr<Environment> env;

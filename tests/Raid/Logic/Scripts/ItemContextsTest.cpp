@@ -8,8 +8,8 @@
 
 #include "BattleDoubles.h"
 #include "Raid/Logic/Resources/RaidFixtures.h"
-#include "Raid/Logic/Scripts/ScriptVars.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Common/Logic/Scripts/ScriptVars.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 using namespace Raid::Resources;
 using Common::ScriptVar;
@@ -21,14 +21,14 @@ namespace {
 
 std::shared_ptr<Common::ScriptVars> Vars(std::vector<std::shared_ptr<ScriptVar>> vars)
 {
-    return Rt::MakeShared<Common::ScriptVars>(ArrayOf<std::shared_ptr<ScriptVar>>(std::move(vars)));
+    return Sys::MakeShared<Common::ScriptVars>(ArrayOf<std::shared_ptr<ScriptVar>>(std::move(vars)));
 }
 
 template <class T>
 std::shared_ptr<T> Data(const std::string& name, std::vector<std::shared_ptr<ScriptVar>> vars = {})
 {
     auto asset = RaidTest::Asset<T>(name);
-    asset->SetGuid(Rt::Guid::NewGuid());
+    asset->SetGuid(Sys::Guid::NewGuid());
     asset->Variables = Vars(std::move(vars));
     return asset;
 }
@@ -47,9 +47,9 @@ struct ItemContextFixture : ::testing::Test {
         card->fighter = hero;
         card->deckCard = deckCard;
         card->data = Data<Card>("CleaveCopy", {ScriptVar::MakeInt("dmg", 6)});
-        card->context = Rt::MakeShared<Raid::BattleCardContext>(card);
-        hero->Set("hp", Rt::Box::From(std::int32_t{30}));
-        rat->Set("hp", Rt::Box::From(std::int32_t{12}));
+        card->context = Sys::MakeShared<Raid::BattleCardContext>(card);
+        hero->Set("hp", Sys::Box::From(std::int32_t{30}));
+        rat->Set("hp", Sys::Box::From(std::int32_t{12}));
     }
 
     Scene scene;
@@ -62,14 +62,14 @@ struct ItemContextFixture : ::testing::Test {
 
 TEST_F(ItemContextFixture, HostNamesResolveToTheNearestOwnerAndConstantsFromTheRaidRoot)
 {
-    auto deckContext = Rt::MakeShared<Raid::DeckCardContext>(deckCard);
+    auto deckContext = Sys::MakeShared<Raid::DeckCardContext>(deckCard);
     auto relic = scene.Make<RaidDoubles::Relic>();
     relic->owner = player;
-    auto relicContext = Rt::MakeShared<Raid::RelicContext>(relic);
+    auto relicContext = Sys::MakeShared<Raid::RelicContext>(relic);
     auto evt = scene.Make<RaidDoubles::Event>();
     evt->owner = player;
-    auto eventContext = Rt::MakeShared<Raid::EventContext>(evt);
-    auto apply = Rt::MakeShared<Raid::ApplyCardContext>(card, rat);
+    auto eventContext = Sys::MakeShared<Raid::EventContext>(evt);
+    auto apply = Sys::MakeShared<Raid::ApplyCardContext>(card, rat);
 
     // One tree: the card below its fighter, the player's fighter below the player, a creature
     // directly below the raid's global context.
@@ -125,7 +125,7 @@ TEST_F(ItemContextFixture, ASpawnedCardHasNoDeckCardAndReadsItsOwnData)
     auto spawned = scene.Make<RaidDoubles::BattleCard>();
     spawned->fighter = hero;
     spawned->data = Data<Card>("Shiv", {ScriptVar::MakeInt("dmg", 4)});
-    auto context = Rt::MakeShared<Raid::BattleCardContext>(spawned);
+    auto context = Sys::MakeShared<Raid::BattleCardContext>(spawned);
     EXPECT_EQ(context->GetVariableHost("deckcard"), nullptr);
     // The path then goes on as a bare name.
     EXPECT_EQ(context->Eval("deckcard.dmg").ToInt32(), 4);
@@ -136,7 +136,7 @@ TEST_F(ItemContextFixture, ContextsHoldTheirObjectsWeakly)
 {
     auto spare = scene.Make<RaidDoubles::BattleCard>();
     spare->fighter = hero;
-    auto context = Rt::MakeShared<Raid::BattleCardContext>(spare);
+    auto context = Sys::MakeShared<Raid::BattleCardContext>(spare);
     EXPECT_NE(context->GetVariableHost("card"), nullptr);
     spare.reset();
     scene.world.Sync();
@@ -151,9 +151,9 @@ TEST_F(ItemContextFixture, ItemsWithoutAnOwnerAreRootsOfTheirOwn)
 {
     auto relic = scene.Make<RaidDoubles::Relic>();
     relic->data = Data<Relic>("Horn", {ScriptVar::MakeInt("bonus", 2)});
-    auto relicContext = Rt::MakeShared<Raid::RelicContext>(relic);
-    auto eventContext = Rt::MakeShared<Raid::EventContext>(nullptr);
-    auto lonelyDeck = Rt::MakeShared<Raid::DeckCardContext>(scene.Make<RaidDoubles::DeckCard>());
+    auto relicContext = Sys::MakeShared<Raid::RelicContext>(relic);
+    auto eventContext = Sys::MakeShared<Raid::EventContext>(nullptr);
+    auto lonelyDeck = Sys::MakeShared<Raid::DeckCardContext>(scene.Make<RaidDoubles::DeckCard>());
     for (const std::shared_ptr<Common::BaseContext>& context :
          std::vector<std::shared_ptr<Common::BaseContext>>{relicContext, eventContext, lonelyDeck}) {
         EXPECT_EQ(context->Parent(), nullptr);
@@ -183,7 +183,7 @@ TEST_F(ItemContextFixture, BuffedDamageGoesThroughTheFightersOutgoingBuffs)
     hero->buffContainer.outcome = [](Raid::Damage& damage) { damage.Amount = damage.Amount * 2 + 1; };
     EXPECT_EQ(card->context->Eval("bdamage(10)").ToInt32(), 21);
     EXPECT_EQ(rat->context->Eval("bdamage(10)").ToInt32(), 10);
-    EXPECT_THROW((void)player->context->Eval("bdamage(10)"), Rt::InvalidOperationException);
+    EXPECT_THROW((void)player->context->Eval("bdamage(10)"), Sys::InvalidOperationException);
 
     auto strength = scene.Make<RaidDoubles::BattleBuff>();
     strength->value = 3;
@@ -198,7 +198,7 @@ TEST_F(ItemContextFixture, BuffContextSitsBelowItsFighter)
     buff->fighter = rat;
     buff->data = Data<Buff>("Poison", {ScriptVar::MakeFormula("tick", "owner.hp - 2")});
     buff->value = 4;
-    auto context = Rt::MakeShared<Raid::BuffContext>(buff);
+    auto context = Sys::MakeShared<Raid::BuffContext>(buff);
     EXPECT_EQ(context->Parent(), rat->context);
     EXPECT_EQ(context->Eval("tick").ToInt32(), 10);
     EXPECT_EQ(context->Eval("buff.Id").ToInt32(), IdOf(*buff));
@@ -207,18 +207,18 @@ TEST_F(ItemContextFixture, BuffContextSitsBelowItsFighter)
 TEST_F(ItemContextFixture, AbilityVariablesFollowTheApplyList)
 {
     auto strike = Data<Ability>("Strike", {ScriptVar::MakeInt("dmg", 5)});
-    auto first = Rt::MakeShared<CreatureAbility>();
+    auto first = Sys::MakeShared<CreatureAbility>();
     first->Ability = strike;
     first->Variables = Vars({ScriptVar::MakeInt("dmg", 8), ScriptVar::MakeInt("extra", 1)});
-    auto second = Rt::MakeShared<CreatureAbility>();
+    auto second = Sys::MakeShared<CreatureAbility>();
     second->Ability = Data<Ability>("Howl", {ScriptVar::MakeInt("dmg", 7), ScriptVar::MakeInt("more", 2)});
-    auto entry = Rt::MakeShared<CreatureAbilityEntry>();
+    auto entry = Sys::MakeShared<CreatureAbilityEntry>();
     entry->Apply = ArrayOf<std::shared_ptr<CreatureAbility>>({nullptr, first, second});
 
     auto ability = scene.Make<RaidDoubles::BattleAbility>();
     ability->fighter = rat;
     ability->data = entry;
-    auto context = Rt::MakeShared<Raid::ApplyAbilityContext>(ability);
+    auto context = Sys::MakeShared<Raid::ApplyAbilityContext>(ability);
     EXPECT_EQ(context->Eval("dmg").ToInt32(), 5); // the asset's variable before the override
     EXPECT_EQ(context->Eval("extra").ToInt32(), 1);
     EXPECT_EQ(context->Eval("more").ToInt32(), 2);
@@ -249,12 +249,12 @@ TEST_F(ItemContextFixture, PotionContextAnswersItsUpgradeStateAndItsOwnersFighte
     const std::pair<std::int32_t, bool> upgrades[] = {{1, false}, {2, true}, {3, true}};
     for (const auto& [upgrade, isMax] : upgrades) {
         potion->upgrade = upgrade;
-        auto context = Rt::MakeShared<Raid::ApplyPotionContext>(scene.battle, potion);
+        auto context = Sys::MakeShared<Raid::ApplyPotionContext>(scene.battle, potion);
         EXPECT_EQ(context->Eval("potion.is_max_upgrade").ToBoolean(), isMax) << upgrade;
         EXPECT_EQ(context->Eval("potion.upgrade").ToInt32(), upgrade);
     }
 
-    auto context = Rt::MakeShared<Raid::ApplyPotionContext>(scene.battle, potion);
+    auto context = Sys::MakeShared<Raid::ApplyPotionContext>(scene.battle, potion);
     EXPECT_EQ(context->Parent(), player->context);
     EXPECT_EQ(context->Eval("heal + player.Id").ToInt32(), 5 + IdOf(*player));
     EXPECT_EQ(context->GetVariableHost("owner"), nullptr); // outside a battle
@@ -267,17 +267,17 @@ TEST_F(ItemContextFixture, PotionContextAnswersItsUpgradeStateAndItsOwnersFighte
     EXPECT_EQ(context->GetVariableHost("target"), nullptr);
 
     // The item host keeps the context's own variables; the upgrade is not one of them.
-    ASSERT_TRUE(context->SetVariable("potion.charges", Rt::Box::From(std::int32_t{3})));
+    ASSERT_TRUE(context->SetVariable("potion.charges", Sys::Box::From(std::int32_t{3})));
     EXPECT_EQ(context->Eval("potion.charges + charges").ToInt32(), 6);
     EXPECT_EQ(context->Values().Count(), 1);
     context->Remove("charges");
     EXPECT_EQ(context->Values().Count(), 0);
-    Rt::Box value;
+    Sys::Box value;
     EXPECT_FALSE(context->Get("charges", value));
 
     // "range" is answered by the item context, which has no generator of its own.
     EXPECT_EQ(context->Eval("range(3, 0)").ToInt32(), 3);
-    EXPECT_THROW((void)context->Eval("range(3, 2)"), Rt::InvalidOperationException);
+    EXPECT_THROW((void)context->Eval("range(3, 2)"), Sys::InvalidOperationException);
     EXPECT_NO_THROW((void)player->context->Eval("range(3, 2)"));
 
     // The item host shares the context's owner: kept, it keeps the context.
@@ -285,21 +285,21 @@ TEST_F(ItemContextFixture, PotionContextAnswersItsUpgradeStateAndItsOwnersFighte
     const std::weak_ptr<Raid::ApplyPotionContext> weak = context;
     context.reset();
     ASSERT_FALSE(weak.expired());
-    Rt::Box upgrade;
+    Sys::Box upgrade;
     ASSERT_TRUE(host->Get("upgrade", upgrade));
     EXPECT_EQ(upgrade.Get<std::int32_t>(), 3);
 }
 
 TEST(ItemContextRegistration, NamesAndChains)
 {
-    EXPECT_EQ(Rt::TypeOf<Raid::ApplyPotionContext>().FullName(), "Vorlenmark.Raid.ApplyPotionContext");
-    EXPECT_TRUE(Rt::TypeOf<Raid::ApplyPotionContext>().IsAssignableTo(Rt::TypeOf<Common::GlobalContext>()));
-    EXPECT_TRUE(Rt::TypeOf<Raid::ApplyCardContext>().IsAssignableTo(Rt::TypeOf<Raid::ApplyItemContext>()));
-    EXPECT_TRUE(Rt::TypeOf<Raid::ApplyItemContext>().IsAbstract());
-    EXPECT_TRUE(Rt::TypeOf<Raid::BaseItemContext>().IsAbstract());
-    EXPECT_TRUE(Rt::TypeOf<Raid::SimpleItemContext>().IsAbstract());
-    EXPECT_FALSE(Rt::TypeOf<Raid::ApplyPotionContext>().IsAbstract());
-    EXPECT_EQ(Rt::TypeOf<Raid::FighterContext>().FullName(), "Vorlenmark.Raid.FighterContext");
+    EXPECT_EQ(Sys::TypeOf<Raid::ApplyPotionContext>().FullName(), "Vorlenmark.Raid.ApplyPotionContext");
+    EXPECT_TRUE(Sys::TypeOf<Raid::ApplyPotionContext>().IsAssignableTo(Sys::TypeOf<Common::GlobalContext>()));
+    EXPECT_TRUE(Sys::TypeOf<Raid::ApplyCardContext>().IsAssignableTo(Sys::TypeOf<Raid::ApplyItemContext>()));
+    EXPECT_TRUE(Sys::TypeOf<Raid::ApplyItemContext>().IsAbstract());
+    EXPECT_TRUE(Sys::TypeOf<Raid::BaseItemContext>().IsAbstract());
+    EXPECT_TRUE(Sys::TypeOf<Raid::SimpleItemContext>().IsAbstract());
+    EXPECT_FALSE(Sys::TypeOf<Raid::ApplyPotionContext>().IsAbstract());
+    EXPECT_EQ(Sys::TypeOf<Raid::FighterContext>().FullName(), "Vorlenmark.Raid.FighterContext");
 }
 
 } // namespace

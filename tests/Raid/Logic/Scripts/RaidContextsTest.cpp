@@ -11,17 +11,17 @@
 #include "Raid/Logic/Resources/RaidFixtures.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
 #include "Raid/Logic/Scripts/RaidScriptsRegistry.h"
-#include "Raid/Logic/Scripts/ScriptTypes.h"
-#include "Raid/Logic/Scripts/ScriptVars.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Random/Random.h"
-#include "Shared/Base/Rt/Time/Guid.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Common/Logic/Scripts/ScriptTypes.h"
+#include "Common/Logic/Scripts/ScriptVars.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Random/Random.h"
+#include "Shared/Base/Sys/Time/Guid.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace RaidContextsTest {
 
 class Cleave : public Raid::CardScript {
-    RT_OBJECT(Cleave)
+    SYS_OBJECT(Cleave)
 public:
     Cleave() = default;
     std::int32_t Damage = 0;
@@ -29,20 +29,20 @@ public:
 };
 
 class Bleed : public Raid::BuffScript {
-    RT_OBJECT(Bleed)
+    SYS_OBJECT(Bleed)
 public:
     Bleed() = default;
 };
 
 } // namespace RaidContextsTest
 
-RT_DEFINE_TYPE(RaidContextsTest::Cleave, "RaidContextsTest.Cleave")
+SYS_DEFINE_TYPE(RaidContextsTest::Cleave, "RaidContextsTest.Cleave")
 {
     t.Module("RaidContextsTest").Base<Raid::CardScript>();
     t.Field("Damage", &RaidContextsTest::Cleave::Damage).SerializeField();
     t.Field("Count", &RaidContextsTest::Cleave::Count).SerializeField();
 }
-RT_DEFINE_TYPE(RaidContextsTest::Bleed, "RaidContextsTest.Bleed") { t.Module("RaidContextsTest").Base<Raid::BuffScript>(); }
+SYS_DEFINE_TYPE(RaidContextsTest::Bleed, "RaidContextsTest.Bleed") { t.Module("RaidContextsTest").Base<Raid::BuffScript>(); }
 
 using namespace Raid::Resources;
 using RaidContextsTest::Cleave;
@@ -56,8 +56,8 @@ void RegisterTestScripts()
 {
     static const bool done = [] {
         Raid::ScriptTypes::Instantiate();
-        Common::ScriptTypes::RegisterScript(Rt::TypeOf<Cleave>());
-        Common::ScriptTypes::RegisterScript(Rt::TypeOf<RaidContextsTest::Bleed>());
+        Common::ScriptTypes::RegisterScript(Sys::TypeOf<Cleave>());
+        Common::ScriptTypes::RegisterScript(Sys::TypeOf<RaidContextsTest::Bleed>());
         return true;
     }();
     (void)done;
@@ -67,7 +67,7 @@ template <class T>
 std::shared_ptr<T> Named(const std::string& name)
 {
     auto asset = Asset<T>(name);
-    asset->SetGuid(Rt::Guid::NewGuid());
+    asset->SetGuid(Sys::Guid::NewGuid());
     return asset;
 }
 
@@ -75,18 +75,18 @@ struct BattleContextFixture : ::testing::Test {
     void SetUp() override
     {
         RegisterTestScripts();
-        root->SetGuid(Rt::Guid::NewGuid());
-        cleave->Variables = Rt::MakeShared<Common::ScriptVars>(ArrayOf<std::shared_ptr<Common::ScriptVar>>(
+        root->SetGuid(Sys::Guid::NewGuid());
+        cleave->Variables = Sys::MakeShared<Common::ScriptVars>(ArrayOf<std::shared_ptr<Common::ScriptVar>>(
             {Common::ScriptVar::MakeInt("Damage", 8), Common::ScriptVar::MakeFormula("Count", "1")}));
         renamed->ScriptType = "Cleave";
         root->SharedCards = ArrayOf<std::shared_ptr<Card>>({cleave, renamed, unscripted});
         auto manager = std::make_shared<Platform::Logic::Resources::ResourceManagerOf<DataRoot>>(root);
         battle = std::make_unique<Raid::BattleContext>(
-            std::make_shared<Raid::ParsersHost>(manager, std::make_shared<Rt::Random>(3)),
+            std::make_shared<Raid::ParsersHost>(manager, std::make_shared<Sys::Random>(3)),
             std::weak_ptr<Raid::IBattleEnvironment>());
     }
 
-    std::shared_ptr<DataRoot> root = Rt::MakeShared<DataRoot>();
+    std::shared_ptr<DataRoot> root = Sys::MakeShared<DataRoot>();
     std::shared_ptr<Card> cleave = Named<Card>("Cleave");
     std::shared_ptr<Card> renamed = Named<Card>("HeavyCleave");
     std::shared_ptr<Card> unscripted = Named<Card>("Plain");
@@ -104,7 +104,7 @@ TEST_F(BattleContextFixture, ScriptTypeNameIsTheAssetsScriptTypeElseItsResourceN
 
     const auto* type = battle->GetScriptType(*cleave);
     ASSERT_NE(type, nullptr);
-    EXPECT_EQ(&type->Type(), &Rt::TypeOf<Cleave>());
+    EXPECT_EQ(&type->Type(), &Sys::TypeOf<Cleave>());
     EXPECT_EQ(battle->GetScriptType(*renamed), type);
     EXPECT_EQ(battle->GetScriptType(*unscripted), nullptr);
     // The card class is not a buff script, and the buff class no card script.
@@ -119,7 +119,7 @@ TEST_F(BattleContextFixture, CreateScriptAppliesVariablesThenOverridesAndNamesAM
     EXPECT_EQ(static_cast<Cleave&>(*script).Damage, 8);
 
     const Common::ScriptVars overrides(
-        Rt::Array<std::shared_ptr<Common::ScriptVar>>{Common::ScriptVar::MakeInt("Damage", 12)});
+        Sys::Array<std::shared_ptr<Common::ScriptVar>>{Common::ScriptVar::MakeInt("Damage", 12)});
     const auto overridden = battle->CreateScript<Raid::CardScript>(*cleave, &overrides);
     EXPECT_EQ(static_cast<Cleave&>(*overridden).Damage, 12);
     EXPECT_EQ(static_cast<Cleave&>(*overridden).Count, "1");
@@ -127,11 +127,11 @@ TEST_F(BattleContextFixture, CreateScriptAppliesVariablesThenOverridesAndNamesAM
     try {
         (void)battle->CreateScript<Raid::CardScript>(*unscripted);
         FAIL() << "expected an invalid cast";
-    } catch (const Rt::InvalidCastException& error) {
+    } catch (const Sys::InvalidCastException& error) {
         EXPECT_STREQ(error.what(), "Missed script type (name='Plain')");
     }
     // A class found for the data kind but of another family fails in the registry's own check.
-    EXPECT_THROW((void)battle->CreateScript<Raid::PotionScript>(*cleave), Rt::InvalidCastException);
+    EXPECT_THROW((void)battle->CreateScript<Raid::PotionScript>(*cleave), Sys::InvalidCastException);
 }
 
 TEST(BattleContextServices, DataAndRandomComeFromTheHostAndNothingOutlivesTheRoot)

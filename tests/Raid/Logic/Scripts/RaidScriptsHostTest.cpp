@@ -8,10 +8,10 @@
 #include "Platform/Logic/Resources/ResourceManager.h"
 #include "Raid/Logic/Resources/DataRoot.h"
 #include "Raid/Logic/Resources/RaidFixtures.h"
-#include "Raid/Logic/Scripts/Contexts.h"
-#include "Raid/Logic/Scripts/ScriptVars.h"
-#include "Shared/Base/Rt/Random/Random.h"
-#include "Shared/Base/Rt/Time/Guid.h"
+#include "Common/Logic/Scripts/Contexts.h"
+#include "Common/Logic/Scripts/ScriptVars.h"
+#include "Shared/Base/Sys/Random/Random.h"
+#include "Shared/Base/Sys/Time/Guid.h"
 
 using namespace Raid::Resources;
 using Platform::Logic::Resources::ResourceManagerOf;
@@ -23,23 +23,23 @@ namespace {
 
 std::shared_ptr<DataRoot> Root()
 {
-    auto root = Rt::MakeShared<DataRoot>();
-    root->SetGuid(Rt::Guid::NewGuid());
+    auto root = Sys::MakeShared<DataRoot>();
+    root->SetGuid(Sys::Guid::NewGuid());
     return root;
 }
 
 std::shared_ptr<BaseBuff> Base(const std::string& name, EBuff type)
 {
     auto buff = Asset<BaseBuff>(name);
-    buff->SetGuid(Rt::Guid::NewGuid());
+    buff->SetGuid(Sys::Guid::NewGuid());
     buff->Type = type;
     return buff;
 }
 
-std::unique_ptr<Raid::ParsersHost> MakeHost(std::shared_ptr<DataRoot> root, std::shared_ptr<Rt::IRandom> random = nullptr)
+std::unique_ptr<Raid::ParsersHost> MakeHost(std::shared_ptr<DataRoot> root, std::shared_ptr<Sys::IRandom> random = nullptr)
 {
     auto manager = std::make_shared<ResourceManagerOf<DataRoot>>(std::move(root));
-    return std::make_unique<Raid::ParsersHost>(manager, random ? random : std::make_shared<Rt::Random>(1));
+    return std::make_unique<Raid::ParsersHost>(manager, random ? random : std::make_shared<Sys::Random>(1));
 }
 
 } // namespace
@@ -60,12 +60,12 @@ TEST(RaidParsersHost, GlobalContextHoldsRaidConstantsForEveryDescendant)
 
 TEST(RaidParsersHost, RangeDrawsFromTheRaidRandom)
 {
-    const auto random = std::make_shared<Rt::Random>(42);
+    const auto random = std::make_shared<Sys::Random>(42);
     auto host = MakeHost(Root(), random);
     EXPECT_EQ(host->Random(), random);
 
     // The same seed in a plain global context gives the same draws, and the raid random advances.
-    Common::GlobalContext reference(std::make_shared<Rt::Random>(42));
+    Common::GlobalContext reference(std::make_shared<Sys::Random>(42));
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(host->GlobalContext()->Eval("range(3, 10)").ToInt32(), reference.Range(3, 10)) << i;
     EXPECT_EQ(random->Next(), reference.Random()->Next());
@@ -97,7 +97,7 @@ TEST(RaidParsersHost, DataRootWithoutBaseBuffsAnswersNone)
 TEST(RaidEffectsHostExtensions, EvalVariableReadsIntegersAndFormulasOnly)
 {
     auto card = Asset<Card>("Strike");
-    card->Variables = Rt::MakeShared<Common::ScriptVars>(ArrayOf<std::shared_ptr<Common::ScriptVar>>({
+    card->Variables = Sys::MakeShared<Common::ScriptVars>(ArrayOf<std::shared_ptr<Common::ScriptVar>>({
         Common::ScriptVar::MakeInt("damage", 6),
         Common::ScriptVar::MakeFormula("block", "2 + 3"),
         Common::ScriptVar::MakeByte("hits", 2),

@@ -8,18 +8,18 @@
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Resources/RaidEnums.h"
 #include "Raid/Logic/Scripts/RaidScriptsRegistry.h"
-#include "Raid/Logic/Scripts/ScriptTypes.h"
-#include "Raid/Logic/Scripts/ScriptVars.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Common/Logic/Scripts/ScriptTypes.h"
+#include "Common/Logic/Scripts/ScriptVars.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Support/LogCapture.h"
 
 namespace RaidScriptsTest {
 
 // One simple name in two families names two classes.
 class DoubleImpact : public Raid::CardScript {
-    RT_OBJECT(DoubleImpact)
+    SYS_OBJECT(DoubleImpact)
 public:
     DoubleImpact() = default;
     std::int32_t Hits = 0;
@@ -35,19 +35,19 @@ public:
 };
 
 class DoubleImpactBuff : public Raid::BuffScript {
-    RT_OBJECT(DoubleImpactBuff)
+    SYS_OBJECT(DoubleImpactBuff)
 public:
     DoubleImpactBuff() = default;
 };
 
 class Bite : public Raid::AbilityScript {
-    RT_OBJECT(Bite)
+    SYS_OBJECT(Bite)
 public:
     Bite() = default;
 };
 
 class Idol : public Raid::EventScript {
-    RT_OBJECT(Idol)
+    SYS_OBJECT(Idol)
 public:
     Idol() = default;
     bool OnChoice(const std::string&) override { return true; }
@@ -57,19 +57,19 @@ public:
 
 using namespace RaidScriptsTest;
 
-RT_DEFINE_TYPE(RaidScriptsTest::DoubleImpact, "RaidScriptsTest.DoubleImpact")
+SYS_DEFINE_TYPE(RaidScriptsTest::DoubleImpact, "RaidScriptsTest.DoubleImpact")
 {
     t.Module("RaidScriptsTest").Base<Raid::CardScript>();
     t.Field("Hits", &DoubleImpact::Hits).SerializeField();
     t.Field("Count", &DoubleImpact::Count).SerializeField();
 }
 // The simple name is what a data asset uses, so the buff class shares it from another namespace.
-RT_DEFINE_TYPE(RaidScriptsTest::DoubleImpactBuff, "RaidScriptsTest.Buffs.DoubleImpact")
+SYS_DEFINE_TYPE(RaidScriptsTest::DoubleImpactBuff, "RaidScriptsTest.Buffs.DoubleImpact")
 {
     t.Module("RaidScriptsTest").Base<Raid::BuffScript>();
 }
-RT_DEFINE_TYPE(RaidScriptsTest::Bite, "RaidScriptsTest.Bite") { t.Module("RaidScriptsTest").Base<Raid::AbilityScript>(); }
-RT_DEFINE_TYPE(RaidScriptsTest::Idol, "RaidScriptsTest.Idol") { t.Module("RaidScriptsTest").Base<Raid::EventScript>(); }
+SYS_DEFINE_TYPE(RaidScriptsTest::Bite, "RaidScriptsTest.Bite") { t.Module("RaidScriptsTest").Base<Raid::AbilityScript>(); }
+SYS_DEFINE_TYPE(RaidScriptsTest::Idol, "RaidScriptsTest.Idol") { t.Module("RaidScriptsTest").Base<Raid::EventScript>(); }
 
 namespace {
 
@@ -77,8 +77,8 @@ struct RaidRegistryFixture : ::testing::Test {
     void SetUp() override
     {
         log.Clear();
-        const Rt::TypeInfo* scripts[] = {&Rt::TypeOf<DoubleImpact>(), &Rt::TypeOf<DoubleImpactBuff>(),
-                                         &Rt::TypeOf<Bite>(), &Rt::TypeOf<Idol>()};
+        const Sys::TypeInfo* scripts[] = {&Sys::TypeOf<DoubleImpact>(), &Sys::TypeOf<DoubleImpactBuff>(),
+                                         &Sys::TypeOf<Bite>(), &Sys::TypeOf<Idol>()};
         Raid::ScriptTypes::Register(registry, scripts);
     }
 
@@ -93,9 +93,9 @@ TEST_F(RaidRegistryFixture, FamiliesAreRegisteredInOrderWithTheirDataTypes)
     using namespace Raid::Resources;
     const auto families = registry.Families();
     ASSERT_EQ(families.size(), 6u);
-    const Rt::TypeInfo* bases[] = {&Rt::TypeOf<Raid::RelicScript>(), &Rt::TypeOf<Raid::CardScript>(),
-                                   &Rt::TypeOf<Raid::AbilityScript>(), &Rt::TypeOf<Raid::BuffScript>(),
-                                   &Rt::TypeOf<Raid::PotionScript>(), &Rt::TypeOf<Raid::EventScript>()};
+    const Sys::TypeInfo* bases[] = {&Sys::TypeOf<Raid::RelicScript>(), &Sys::TypeOf<Raid::CardScript>(),
+                                   &Sys::TypeOf<Raid::AbilityScript>(), &Sys::TypeOf<Raid::BuffScript>(),
+                                   &Sys::TypeOf<Raid::PotionScript>(), &Sys::TypeOf<Raid::EventScript>()};
     for (std::size_t i = 0; i < 6; ++i)
         EXPECT_EQ(families[i]->Base, bases[i]) << i;
     EXPECT_EQ(families[0]->CheckFuncName, "CanLoot");
@@ -111,27 +111,27 @@ TEST_F(RaidRegistryFixture, FamiliesAreRegisteredInOrderWithTheirDataTypes)
 TEST_F(RaidRegistryFixture, LookupIsPerFamilyAndAbilityScriptsServeCreatureData)
 {
     using namespace Raid::Resources;
-    const auto* asCard = registry.GetScriptTypeGeneric("DoubleImpact", Rt::TypeOf<Card>());
-    const auto* asBuff = registry.GetScriptTypeGeneric("DoubleImpact", Rt::TypeOf<Buff>());
+    const auto* asCard = registry.GetScriptTypeGeneric("DoubleImpact", Sys::TypeOf<Card>());
+    const auto* asBuff = registry.GetScriptTypeGeneric("DoubleImpact", Sys::TypeOf<Buff>());
     ASSERT_NE(asCard, nullptr);
     ASSERT_NE(asBuff, nullptr);
-    EXPECT_EQ(&asCard->Type(), &Rt::TypeOf<DoubleImpact>());
-    EXPECT_EQ(&asBuff->Type(), &Rt::TypeOf<DoubleImpactBuff>());
-    EXPECT_EQ(registry.GetScriptTypeGeneric("DoubleImpact", Rt::TypeOf<Relic>()), nullptr);
-    EXPECT_EQ(registry.GetScriptTypeGeneric("Missing", Rt::TypeOf<Card>()), nullptr);
+    EXPECT_EQ(&asCard->Type(), &Sys::TypeOf<DoubleImpact>());
+    EXPECT_EQ(&asBuff->Type(), &Sys::TypeOf<DoubleImpactBuff>());
+    EXPECT_EQ(registry.GetScriptTypeGeneric("DoubleImpact", Sys::TypeOf<Relic>()), nullptr);
+    EXPECT_EQ(registry.GetScriptTypeGeneric("Missing", Sys::TypeOf<Card>()), nullptr);
 
-    const auto* viaAbility = registry.GetScriptTypeGeneric("Bite", Rt::TypeOf<Ability>());
+    const auto* viaAbility = registry.GetScriptTypeGeneric("Bite", Sys::TypeOf<Ability>());
     ASSERT_NE(viaAbility, nullptr);
-    EXPECT_EQ(registry.GetScriptTypeGeneric("Bite", Rt::TypeOf<Creature>()), viaAbility);
-    EXPECT_EQ(registry.GetScriptTypeGeneric("Bite", Rt::TypeOf<CreatureSharedAbility>()), viaAbility);
-    EXPECT_NE(registry.GetScriptTypeGeneric("Idol", Rt::TypeOf<Event>()), nullptr);
+    EXPECT_EQ(registry.GetScriptTypeGeneric("Bite", Sys::TypeOf<Creature>()), viaAbility);
+    EXPECT_EQ(registry.GetScriptTypeGeneric("Bite", Sys::TypeOf<CreatureSharedAbility>()), viaAbility);
+    EXPECT_NE(registry.GetScriptTypeGeneric("Idol", Sys::TypeOf<Event>()), nullptr);
 }
 
 TEST_F(RaidRegistryFixture, ScriptsAreMadeFromVariablesAndApplySwallowsFailures)
 {
-    const auto* type = registry.GetScriptTypeGeneric("DoubleImpact", Rt::TypeOf<Raid::Resources::Card>());
+    const auto* type = registry.GetScriptTypeGeneric("DoubleImpact", Sys::TypeOf<Raid::Resources::Card>());
     ASSERT_NE(type, nullptr);
-    Common::ScriptVars vars(Rt::Array<std::shared_ptr<Common::ScriptVar>>{
+    Common::ScriptVars vars(Sys::Array<std::shared_ptr<Common::ScriptVar>>{
         Common::ScriptVar::MakeInt("Hits", -1), Common::ScriptVar::MakeFormula("Count", "2")});
     const auto script = type->Instantiate<Raid::CardScript>(&vars);
     ASSERT_NE(script, nullptr);
@@ -148,16 +148,16 @@ TEST_F(RaidRegistryFixture, ScriptsAreMadeFromVariablesAndApplySwallowsFailures)
     EXPECT_NE(lines[0].content.find("negative hits"), std::string::npos) << lines[0].content;
 
     // A card class is no potion script.
-    EXPECT_THROW((void)type->Instantiate<Raid::PotionScript>(&vars), Rt::InvalidCastException);
+    EXPECT_THROW((void)type->Instantiate<Raid::PotionScript>(&vars), Sys::InvalidCastException);
 }
 
 TEST(RaidScriptTypes, ProcessRegistryServesTheSixKinds)
 {
     Raid::ScriptTypes::Instantiate();
     Raid::ScriptTypes::Instantiate(); // runs once
-    for (const auto* data : {&Rt::TypeOf<Raid::Resources::Card>(), &Rt::TypeOf<Raid::Resources::Relic>(),
-                             &Rt::TypeOf<Raid::Resources::Buff>(), &Rt::TypeOf<Raid::Resources::Potion>(),
-                             &Rt::TypeOf<Raid::Resources::Ability>(), &Rt::TypeOf<Raid::Resources::Event>()})
+    for (const auto* data : {&Sys::TypeOf<Raid::Resources::Card>(), &Sys::TypeOf<Raid::Resources::Relic>(),
+                             &Sys::TypeOf<Raid::Resources::Buff>(), &Sys::TypeOf<Raid::Resources::Potion>(),
+                             &Sys::TypeOf<Raid::Resources::Ability>(), &Sys::TypeOf<Raid::Resources::Event>()})
         EXPECT_NE(Common::ScriptTypes::GetScriptsByDataType(*data), nullptr) << data->FullName();
     Raid::Resources::Card card;
     EXPECT_EQ(Raid::ScriptTypes::GetScriptType("NoSuchScript", card), nullptr);
@@ -166,8 +166,8 @@ TEST(RaidScriptTypes, ProcessRegistryServesTheSixKinds)
 
 TEST(RaidScriptBases, StatChangePotionIsAPotionScriptThatNoAssetCanName)
 {
-    const Rt::TypeInfo& type = Rt::TypeOf<Raid::StatChangePotion>();
-    EXPECT_TRUE(type.IsSubclassOf(Rt::TypeOf<Raid::PotionScript>()));
+    const Sys::TypeInfo& type = Sys::TypeOf<Raid::StatChangePotion>();
+    EXPECT_TRUE(type.IsSubclassOf(Sys::TypeOf<Raid::PotionScript>()));
     EXPECT_FALSE(type.IsAbstract());
     for (const auto* listed : Raid::ScriptTypes::AllTypes())
         EXPECT_NE(listed, &type);
@@ -176,7 +176,7 @@ TEST(RaidScriptBases, StatChangePotionIsAPotionScriptThatNoAssetCanName)
     const Common::ScriptType descriptor(type);
     EXPECT_TRUE(descriptor.Contains("Stat"));
     EXPECT_TRUE(descriptor.Contains("Value"));
-    Common::ScriptVars vars(Rt::Array<std::shared_ptr<Common::ScriptVar>>{
+    Common::ScriptVars vars(Sys::Array<std::shared_ptr<Common::ScriptVar>>{
         Common::ScriptVar::MakeInt("Stat", 4), Common::ScriptVar::MakeFormula("Value", "upgrade+2")});
     const auto script = descriptor.Instantiate<Raid::PotionScript>(&vars);
     ASSERT_NE(script, nullptr);

@@ -8,10 +8,10 @@
 
 #include "BattleDoubles.h"
 #include "Raid/Logic/Resources/RaidFixtures.h"
-#include "Raid/Logic/Scripts/Contexts.h"
+#include "Common/Logic/Scripts/Contexts.h"
 #include "Raid/Logic/Scripts/GameEnumsExtension.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 using namespace Raid::Resources;
 using Raid::FighterPtr;
@@ -59,7 +59,7 @@ public:
 std::shared_ptr<BaseBuff> BaseBuffOf(EBuff type)
 {
     auto buff = RaidTest::Asset<BaseBuff>("Base" + std::to_string(static_cast<int>(type)));
-    buff->SetGuid(Rt::Guid::NewGuid());
+    buff->SetGuid(Sys::Guid::NewGuid());
     buff->Type = type;
     return buff;
 }
@@ -73,8 +73,8 @@ struct ScriptContextFixture : ::testing::Test {
         return made;
     }
 
-    void Post(const WorldObjectPtr& target) { scene.world.Stub().Post()->Post(Rt::MakeShared<Raid::StartTurnEvent>(target)); }
-    void PostEnd(const WorldObjectPtr& target) { scene.world.Stub().Post()->Post(Rt::MakeShared<Raid::EndTurnEvent>(target)); }
+    void Post(const WorldObjectPtr& target) { scene.world.Stub().Post()->Post(Sys::MakeShared<Raid::StartTurnEvent>(target)); }
+    void PostEnd(const WorldObjectPtr& target) { scene.world.Stub().Post()->Post(Sys::MakeShared<Raid::EndTurnEvent>(target)); }
 
     Scene scene;
     std::shared_ptr<RaidDoubles::Player> player = scene.Make<RaidDoubles::Player>();
@@ -138,7 +138,7 @@ TEST_F(ScriptContextFixture, RemovingOneSubscriptionAndThenAllFreesEachSlotOnce)
     context->Unsubscribe(first); // not this context's any more: nothing
     Post(hero);
     PostEnd(hero);
-    scene.world.Stub().Post()->Post(Rt::MakeShared<Raid::StartBattleEvent>(WorldObjectPtr()));
+    scene.world.Stub().Post()->Post(Sys::MakeShared<Raid::StartBattleEvent>(WorldObjectPtr()));
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(endings, 1);
@@ -163,7 +163,7 @@ TEST_F(ScriptContextFixture, SubscribingWithoutAWorldFails)
 {
     auto context = MakeContext();
     context->card = nullptr;
-    EXPECT_THROW(context->Subscribe<Raid::StartTurnEvent>([](const auto&) {}), Rt::InvalidOperationException);
+    EXPECT_THROW(context->Subscribe<Raid::StartTurnEvent>([](const auto&) {}), Sys::InvalidOperationException);
 }
 
 TEST_F(ScriptContextFixture, BattleServicesOutsideAndInsideABattle)
@@ -319,7 +319,7 @@ TEST_F(ScriptContextFixture, TargetsAreLookedUpOnTheFirstStepOfEachEnumeration)
     EXPECT_EQ(enumerator.Current(), hero);
     EXPECT_EQ(scene.env->fighterLookups, 2);
     EXPECT_FALSE(enumerator.MoveNext());
-    EXPECT_THROW(enumerator.Reset(), Rt::NotSupportedException);
+    EXPECT_THROW(enumerator.Reset(), Sys::NotSupportedException);
 
     // The sequence keeps no fighter alive; a target that is gone selects nothing.
     auto ghost = scene.MakeFighter(1);
@@ -371,10 +371,10 @@ TEST_F(ScriptContextFixture, IndexerReadsAndWritesThroughTheExpressionContext)
     try {
         (void)context->Get("hp");
         FAIL() << "expected an invalid operation";
-    } catch (const Rt::InvalidOperationException& error) {
+    } catch (const Sys::InvalidOperationException& error) {
         EXPECT_STREQ(error.what(), "Missed context (path='hp')");
     }
-    EXPECT_THROW(context->Set("hp", Rt::Box::From(1)), Rt::InvalidOperationException);
+    EXPECT_THROW(context->Set("hp", Sys::Box::From(1)), Sys::InvalidOperationException);
 
     auto holder = std::make_shared<Common::SimpleVariableHost>();
     struct HostContext : Common::SimpleContext {
@@ -392,36 +392,36 @@ TEST_F(ScriptContextFixture, IndexerReadsAndWritesThroughTheExpressionContext)
     try {
         (void)context->Get("charges");
         FAIL() << "expected an invalid operation";
-    } catch (const Rt::InvalidOperationException& error) {
+    } catch (const Sys::InvalidOperationException& error) {
         EXPECT_STREQ(error.what(), "Variable not found (path='charges')");
     }
     EXPECT_EQ(context->Get("Intent_AggressiveAttack").Get<std::int32_t>(), 129);
 
     // Without a host part the default is answered every time and stored nowhere.
-    EXPECT_EQ(context->Get("charges", Rt::Box::From(4)).Get<std::int32_t>(), 4);
-    EXPECT_EQ(context->Get("charges", Rt::Box::From(5)).Get<std::int32_t>(), 5);
-    EXPECT_THROW((void)context->Get("charges"), Rt::InvalidOperationException);
-    context->Set("charges", Rt::Box::From(1));
-    EXPECT_THROW((void)context->Get("charges"), Rt::InvalidOperationException);
+    EXPECT_EQ(context->Get("charges", Sys::Box::From(4)).Get<std::int32_t>(), 4);
+    EXPECT_EQ(context->Get("charges", Sys::Box::From(5)).Get<std::int32_t>(), 5);
+    EXPECT_THROW((void)context->Get("charges"), Sys::InvalidOperationException);
+    context->Set("charges", Sys::Box::From(1));
+    EXPECT_THROW((void)context->Get("charges"), Sys::InvalidOperationException);
 
     // With one it is stored in the host and found from then on.
-    EXPECT_EQ(context->Get("bag.charges", Rt::Box::From(4)).Get<std::int32_t>(), 4);
-    EXPECT_EQ(context->Get("bag.charges", Rt::Box::From(9)).Get<std::int32_t>(), 4);
-    context->Set("bag.charges", Rt::Box::From(2));
+    EXPECT_EQ(context->Get("bag.charges", Sys::Box::From(4)).Get<std::int32_t>(), 4);
+    EXPECT_EQ(context->Get("bag.charges", Sys::Box::From(9)).Get<std::int32_t>(), 4);
+    context->Set("bag.charges", Sys::Box::From(2));
     EXPECT_EQ(context->Get("bag.charges").Get<std::int32_t>(), 2);
-    Rt::Box stored;
+    Sys::Box stored;
     ASSERT_TRUE(holder->Get("charges", stored));
     EXPECT_EQ(stored.Get<std::int32_t>(), 2);
 }
 
 TEST(ScriptContextRegistration, FamilyNamesAndChains)
 {
-    EXPECT_EQ(Rt::TypeOf<Raid::IScriptContext>().FullName(), "Vorlenmark.Raid.IScriptContext");
-    EXPECT_EQ(Rt::TypeOf<Raid::ICardContext>().FullName(), "Vorlenmark.Raid.ICardContext");
-    EXPECT_TRUE(Rt::TypeOf<Raid::ICardContext>().IsAssignableTo(Rt::TypeOf<Raid::IPlayerContext>()));
-    EXPECT_TRUE(Rt::TypeOf<Raid::IEventContext>().IsAssignableTo(Rt::TypeOf<Raid::IScriptContext>()));
-    EXPECT_TRUE(Rt::TypeOf<Raid::IBuffContext>().IsAssignableTo(Rt::TypeOf<Raid::IScriptContext>()));
-    EXPECT_FALSE(Rt::TypeOf<Raid::IBuffContext>().IsAssignableTo(Rt::TypeOf<Raid::IPlayerContext>()));
+    EXPECT_EQ(Sys::TypeOf<Raid::IScriptContext>().FullName(), "Vorlenmark.Raid.IScriptContext");
+    EXPECT_EQ(Sys::TypeOf<Raid::ICardContext>().FullName(), "Vorlenmark.Raid.ICardContext");
+    EXPECT_TRUE(Sys::TypeOf<Raid::ICardContext>().IsAssignableTo(Sys::TypeOf<Raid::IPlayerContext>()));
+    EXPECT_TRUE(Sys::TypeOf<Raid::IEventContext>().IsAssignableTo(Sys::TypeOf<Raid::IScriptContext>()));
+    EXPECT_TRUE(Sys::TypeOf<Raid::IBuffContext>().IsAssignableTo(Sys::TypeOf<Raid::IScriptContext>()));
+    EXPECT_FALSE(Sys::TypeOf<Raid::IBuffContext>().IsAssignableTo(Sys::TypeOf<Raid::IPlayerContext>()));
 }
 
 TEST(GameEnumsExtensionTest, AnySetInTheEnumerationsWidthAndLiveOpsSources)

@@ -12,9 +12,9 @@
 #include "Raid/Logic/Scripts/ItemContexts.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
 #include "Raid/Logic/Scripts/RaidScriptsRegistry.h"
-#include "Raid/Logic/Scripts/ScriptTypes.h"
-#include "Raid/Logic/Scripts/ScriptVars.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Common/Logic/Scripts/ScriptTypes.h"
+#include "Common/Logic/Scripts/ScriptVars.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Support/LogCapture.h"
 
 namespace WrappersTest {
@@ -27,7 +27,7 @@ inline std::vector<std::string>& Calls()
 }
 
 class WrStrike : public Raid::CardScript {
-    RT_OBJECT(WrStrike)
+    SYS_OBJECT(WrStrike)
 public:
     WrStrike() = default;
     void OnInit(Raid::ICardContext& ctx) override
@@ -54,7 +54,7 @@ public:
 };
 
 class WrTonic : public Raid::PotionScript {
-    RT_OBJECT(WrTonic)
+    SYS_OBJECT(WrTonic)
 public:
     WrTonic() = default;
     std::string ApplyCount() const override { return Count; }
@@ -63,7 +63,7 @@ public:
 };
 
 class WrBite : public Raid::AbilityScript {
-    RT_OBJECT(WrBite)
+    SYS_OBJECT(WrBite)
 public:
     WrBite() = default;
     // The count is known only once the application starts.
@@ -79,7 +79,7 @@ public:
 };
 
 class WrThorns : public Raid::BuffScript {
-    RT_OBJECT(WrThorns)
+    SYS_OBJECT(WrThorns)
 public:
     WrThorns() = default;
     void OnApply() override
@@ -99,7 +99,7 @@ public:
 };
 
 class WrCharm : public Raid::RelicScript {
-    RT_OBJECT(WrCharm)
+    SYS_OBJECT(WrCharm)
 public:
     WrCharm() = default;
     void OnApply() override
@@ -128,7 +128,7 @@ public:
 };
 
 class WrShrine : public Raid::EventScript {
-    RT_OBJECT(WrShrine)
+    SYS_OBJECT(WrShrine)
 public:
     WrShrine() = default;
     void OnStart() override
@@ -146,13 +146,13 @@ public:
 
 // Strikes by namespace and name, as the ability scripts of the battle will be registered.
 class WrBaseStrike : public Raid::AbilityScript {
-    RT_OBJECT(WrBaseStrike)
+    SYS_OBJECT(WrBaseStrike)
 public:
     WrBaseStrike() = default;
 };
 
 class WrHeavyStrike : public WrBaseStrike {
-    RT_OBJECT(WrHeavyStrike)
+    SYS_OBJECT(WrHeavyStrike)
 public:
     WrHeavyStrike() = default;
 };
@@ -161,31 +161,31 @@ public:
 
 using namespace WrappersTest;
 
-RT_DEFINE_TYPE(WrappersTest::WrStrike, "WrappersTest.WrStrike")
+SYS_DEFINE_TYPE(WrappersTest::WrStrike, "WrappersTest.WrStrike")
 {
     t.Module("WrappersTest").Base<Raid::CardScript>();
     t.Field("FailInit", &WrStrike::FailInit).SerializeField();
     t.Field("FailApply", &WrStrike::FailApply).SerializeField();
     t.Field("Count", &WrStrike::Count).SerializeField();
 }
-RT_DEFINE_TYPE(WrappersTest::WrTonic, "WrappersTest.WrTonic")
+SYS_DEFINE_TYPE(WrappersTest::WrTonic, "WrappersTest.WrTonic")
 {
     t.Module("WrappersTest").Base<Raid::PotionScript>();
     t.Field("Count", &WrTonic::Count).SerializeField();
 }
-RT_DEFINE_TYPE(WrappersTest::WrBite, "WrappersTest.WrBite")
+SYS_DEFINE_TYPE(WrappersTest::WrBite, "WrappersTest.WrBite")
 {
     t.Module("WrappersTest").Base<Raid::AbilityScript>();
     t.Field("Hits", &WrBite::Hits).SerializeField();
 }
-RT_DEFINE_TYPE(WrappersTest::WrThorns, "WrappersTest.WrThorns") { t.Module("WrappersTest").Base<Raid::BuffScript>(); }
-RT_DEFINE_TYPE(WrappersTest::WrCharm, "WrappersTest.WrCharm") { t.Module("WrappersTest").Base<Raid::RelicScript>(); }
-RT_DEFINE_TYPE(WrappersTest::WrShrine, "WrappersTest.WrShrine") { t.Module("WrappersTest").Base<Raid::EventScript>(); }
-RT_DEFINE_TYPE(WrappersTest::WrBaseStrike, "WrappersTest.Abilities.BaseStrike")
+SYS_DEFINE_TYPE(WrappersTest::WrThorns, "WrappersTest.WrThorns") { t.Module("WrappersTest").Base<Raid::BuffScript>(); }
+SYS_DEFINE_TYPE(WrappersTest::WrCharm, "WrappersTest.WrCharm") { t.Module("WrappersTest").Base<Raid::RelicScript>(); }
+SYS_DEFINE_TYPE(WrappersTest::WrShrine, "WrappersTest.WrShrine") { t.Module("WrappersTest").Base<Raid::EventScript>(); }
+SYS_DEFINE_TYPE(WrappersTest::WrBaseStrike, "WrappersTest.Abilities.BaseStrike")
 {
     t.Module("WrappersTest").Base<Raid::AbilityScript>();
 }
-RT_DEFINE_TYPE(WrappersTest::WrHeavyStrike, "WrappersTest.WrHeavyStrike")
+SYS_DEFINE_TYPE(WrappersTest::WrHeavyStrike, "WrappersTest.WrHeavyStrike")
 {
     t.Module("WrappersTest").Base<WrappersTest::WrBaseStrike>();
 }
@@ -199,8 +199,8 @@ void RegisterTestScripts()
 {
     static const bool done = [] {
         Raid::ScriptTypes::Instantiate();
-        for (const Rt::TypeInfo* type : {&Rt::TypeOf<WrStrike>(), &Rt::TypeOf<WrTonic>(), &Rt::TypeOf<WrBite>(),
-                                         &Rt::TypeOf<WrThorns>(), &Rt::TypeOf<WrCharm>(), &Rt::TypeOf<WrShrine>()})
+        for (const Sys::TypeInfo* type : {&Sys::TypeOf<WrStrike>(), &Sys::TypeOf<WrTonic>(), &Sys::TypeOf<WrBite>(),
+                                         &Sys::TypeOf<WrThorns>(), &Sys::TypeOf<WrCharm>(), &Sys::TypeOf<WrShrine>()})
             Common::ScriptTypes::RegisterScript(*type);
         return true;
     }();
@@ -209,10 +209,10 @@ void RegisterTestScripts()
 
 std::shared_ptr<Common::ScriptVars> Vars(std::vector<std::shared_ptr<ScriptVar>> vars)
 {
-    Rt::Array<std::shared_ptr<ScriptVar>> array(vars.size());
+    Sys::Array<std::shared_ptr<ScriptVar>> array(vars.size());
     for (std::size_t i = 0; i < vars.size(); ++i)
         array[i] = vars[i];
-    return Rt::MakeShared<Common::ScriptVars>(std::move(array));
+    return Sys::MakeShared<Common::ScriptVars>(std::move(array));
 }
 
 struct WrappersFixture : ::testing::Test {
@@ -227,9 +227,9 @@ struct WrappersFixture : ::testing::Test {
     template <class T>
     std::shared_ptr<T> Data(const std::string& name, const std::string& scriptType = {})
     {
-        auto asset = Rt::MakeShared<T>();
+        auto asset = Sys::MakeShared<T>();
         asset->SetName(name);
-        asset->SetGuid(Rt::Guid::NewGuid());
+        asset->SetGuid(Sys::Guid::NewGuid());
         asset->ScriptType = scriptType;
         scene.manager->Register(asset);
         return asset;
@@ -246,7 +246,7 @@ struct WrappersFixture : ::testing::Test {
     template <class TEvent>
     void Send(const Raid::WorldObjectPtr& target, std::int32_t turn = 0)
     {
-        auto evt = Rt::MakeShared<TEvent>(target);
+        auto evt = Sys::MakeShared<TEvent>(target);
         if constexpr (std::is_same_v<TEvent, Raid::StartTurnEvent>)
             evt->Turn = turn;
         scene.world.Stub().SendEvent(evt);
@@ -285,7 +285,7 @@ TEST_F(WrappersFixture, CreationNamesTheClassByScriptTypeOrResourceNameAndFillsV
     // Dealt from the deck: the deck card's data names the class.
     auto wrapper = Raid::MakeCardWrapper(scene.battle, card);
     ASSERT_NE(wrapper, nullptr);
-    EXPECT_EQ(&wrapper->Script()->GetType(), &Rt::TypeOf<WrStrike>());
+    EXPECT_EQ(&wrapper->Script()->GetType(), &Sys::TypeOf<WrStrike>());
     EXPECT_EQ(static_cast<WrStrike&>(*wrapper->Script()).Count, "3");
     EXPECT_EQ(static_cast<WrStrike&>(*wrapper->Script()).Context(), wrapper.get());
 
@@ -294,7 +294,7 @@ TEST_F(WrappersFixture, CreationNamesTheClassByScriptTypeOrResourceNameAndFillsV
     try {
         (void)Raid::MakeCardWrapper(scene.battle, card);
         FAIL() << "expected the missed script type";
-    } catch (const Rt::InvalidCastException& error) {
+    } catch (const Sys::InvalidCastException& error) {
         EXPECT_STREQ(error.what(), "Missed script type (name='Plain')");
     }
 
@@ -321,14 +321,14 @@ TEST_F(WrappersFixture, AbilityWrappersFollowTheApplyListWithTheEntrysOverrides)
 {
     auto bite = Data<Res::Ability>("Gnaw", "WrBite");
     bite->Variables = Vars({ScriptVar::MakeInt("Hits", 1)});
-    auto entry = Rt::MakeShared<Res::CreatureAbilityEntry>();
-    auto first = Rt::MakeShared<Res::CreatureAbility>();
+    auto entry = Sys::MakeShared<Res::CreatureAbilityEntry>();
+    auto first = Sys::MakeShared<Res::CreatureAbility>();
     first->Ability = bite;
-    auto empty = Rt::MakeShared<Res::CreatureAbility>();
-    auto second = Rt::MakeShared<Res::CreatureAbility>();
+    auto empty = Sys::MakeShared<Res::CreatureAbility>();
+    auto second = Sys::MakeShared<Res::CreatureAbility>();
     second->Ability = bite;
     second->Variables = Vars({ScriptVar::MakeInt("Hits", 5)});
-    entry->Apply = Rt::Array<std::shared_ptr<Res::CreatureAbility>>{first, empty, second};
+    entry->Apply = Sys::Array<std::shared_ptr<Res::CreatureAbility>>{first, empty, second};
     auto ability = scene.Make<RaidDoubles::BattleAbility>();
     ability->fighter = rat;
     ability->data = entry;
@@ -340,8 +340,8 @@ TEST_F(WrappersFixture, AbilityWrappersFollowTheApplyListWithTheEntrysOverrides)
     EXPECT_FALSE(wrappers[0]->IsAttack());
 
     // Strikes are known by their class, or a base class, named Abilities.BaseStrike.
-    EXPECT_TRUE(Raid::AbilityWrapper(scene.battle, Rt::MakeShared<WrBaseStrike>(), ability).IsAttack());
-    EXPECT_TRUE(Raid::AbilityWrapper(scene.battle, Rt::MakeShared<WrHeavyStrike>(), ability).IsAttack());
+    EXPECT_TRUE(Raid::AbilityWrapper(scene.battle, Sys::MakeShared<WrBaseStrike>(), ability).IsAttack());
+    EXPECT_TRUE(Raid::AbilityWrapper(scene.battle, Sys::MakeShared<WrHeavyStrike>(), ability).IsAttack());
 }
 
 TEST_F(WrappersFixture, NoScriptIsMadeInAReadOnlyWorld)
@@ -368,10 +368,10 @@ TEST_F(WrappersFixture, NoScriptIsMadeInAReadOnlyWorld)
     buff->fighter = fighter;
     buff->data = Data<Res::Buff>("WrThorns");
     auto ability = Tidewell::MakeObject<RaidDoubles::BattleAbility>(replica.Stub());
-    ability->data = Rt::MakeShared<Res::CreatureAbilityEntry>();
-    auto apply = Rt::MakeShared<Res::CreatureAbility>();
+    ability->data = Sys::MakeShared<Res::CreatureAbilityEntry>();
+    auto apply = Sys::MakeShared<Res::CreatureAbility>();
     apply->Ability = Data<Res::Ability>("Gnaw", "WrBite");
-    ability->data->Apply = Rt::Array<std::shared_ptr<Res::CreatureAbility>>{apply};
+    ability->data->Apply = Sys::Array<std::shared_ptr<Res::CreatureAbility>>{apply};
 
     EXPECT_EQ(Raid::MakeCardWrapper(scene.battle, card), nullptr);
     EXPECT_EQ(Raid::MakePotionWrapper(scene.battle, potion), nullptr);
@@ -395,7 +395,7 @@ TEST_F(WrappersFixture, ApplyCountIsOneWhenEmptyElseTheFormulaInTheApplyContext)
     auto wrapper = Raid::MakeCardWrapper(scene.battle, card);
     ASSERT_NE(wrapper, nullptr);
     auto& script = static_cast<WrStrike&>(*wrapper->Script());
-    auto applyContext = Rt::MakeShared<Common::SimpleContext>(scene.host->GlobalContext(), "n", Rt::Box::From(4));
+    auto applyContext = Sys::MakeShared<Common::SimpleContext>(scene.host->GlobalContext(), "n", Sys::Box::From(4));
     for (const auto& c : cases) {
         script.Count = c.count;
         EXPECT_EQ(wrapper->StartApply(applyContext, rat), c.expected) << c.count;
@@ -403,7 +403,7 @@ TEST_F(WrappersFixture, ApplyCountIsOneWhenEmptyElseTheFormulaInTheApplyContext)
     }
 
     // A potion evaluates in its owner's context when it has none of its own.
-    player->context = Rt::MakeShared<Raid::PlayerContext>(*scene.battle, player);
+    player->context = Sys::MakeShared<Raid::PlayerContext>(*scene.battle, player);
     auto potion = scene.Make<RaidDoubles::Potion>();
     potion->owner = player;
     potion->data = Data<Res::Potion>("WrTonic");
@@ -419,22 +419,22 @@ TEST_F(WrappersFixture, ApplyCountIsOneWhenEmptyElseTheFormulaInTheApplyContext)
 
 TEST_F(WrappersFixture, CardUsesTheApplyContextOnlyWhileApplying)
 {
-    hero->context = Rt::MakeShared<Raid::FighterContext>(*scene.battle, hero);
+    hero->context = Sys::MakeShared<Raid::FighterContext>(*scene.battle, hero);
     auto card = HeroCard(Data<Res::Card>("WrStrike"));
     auto wrapper = Raid::MakeCardWrapper(scene.battle, card);
     ASSERT_NE(wrapper, nullptr);
     // The card's own context is built after its script.
     EXPECT_EQ(static_cast<WrStrike&>(*wrapper->Script()).contextAtInit, hero->context);
     // Formulas need the card's own context or an apply context; the fighter's is no stand-in.
-    EXPECT_THROW((void)wrapper->Eval("1"), Rt::InvalidOperationException);
-    card->context = Rt::MakeShared<Raid::BattleCardContext>(card);
+    EXPECT_THROW((void)wrapper->Eval("1"), Sys::InvalidOperationException);
+    card->context = Sys::MakeShared<Raid::BattleCardContext>(card);
 
     EXPECT_EQ(wrapper->Fighter(), hero);
     EXPECT_EQ(wrapper->Player(), player);
     EXPECT_EQ(wrapper->Card(), card);
     EXPECT_EQ(wrapper->Context(), card->context);
 
-    auto applyContext = Rt::MakeShared<Common::SimpleContext>(scene.host->GlobalContext(), "n", Rt::Box::From(7));
+    auto applyContext = Sys::MakeShared<Common::SimpleContext>(scene.host->GlobalContext(), "n", Sys::Box::From(7));
     ASSERT_EQ(wrapper->StartApply(applyContext, rat), 1);
     EXPECT_EQ(wrapper->Context(), applyContext);
     EXPECT_EQ(wrapper->Eval("n").Int32(), 7);
@@ -491,9 +491,9 @@ TEST_F(WrappersFixture, AbilityStartsBeforeItIsCountedAndKeepsItsTargetsUntilThe
     Raid::AbilityWrapper wrapper(scene.battle, scene.battle->CreateScript<Raid::AbilityScript>(*bite), ability);
 
     auto buffData = Data<Res::Buff>("Bleed");
-    EXPECT_THROW(wrapper.ApplyBuff(hero, rat, buffData, 1, ability), Rt::InvalidOperationException);
+    EXPECT_THROW(wrapper.ApplyBuff(hero, rat, buffData, 1, ability), Sys::InvalidOperationException);
 
-    auto applyContext = Rt::MakeShared<Common::SimpleContext>(scene.host->GlobalContext());
+    auto applyContext = Sys::MakeShared<Common::SimpleContext>(scene.host->GlobalContext());
     ASSERT_EQ(wrapper.StartApply(applyContext, {hero}), 2);
     wrapper.Apply();
     wrapper.ApplyBuff(hero, rat, buffData, 1, ability);
@@ -521,11 +521,11 @@ TEST_F(WrappersFixture, AbilityStartsBeforeItIsCountedAndKeepsItsTargetsUntilThe
 TEST_F(WrappersFixture, StatChangePotionChangesTheStatOfEveryTarget)
 {
     (void)scene.MakeBattle({hero, rat});
-    player->context = Rt::MakeShared<Raid::PlayerContext>(*scene.battle, player);
+    player->context = Sys::MakeShared<Raid::PlayerContext>(*scene.battle, player);
     auto potion = scene.Make<RaidDoubles::Potion>();
     potion->owner = player;
     potion->targets = {hero, rat};
-    auto script = Rt::MakeShared<Raid::StatChangePotion>();
+    auto script = Sys::MakeShared<Raid::StatChangePotion>();
     script->Stat = Res::EStat::Block;
     script->Value = "Card_Skill+1";
     Raid::PotionWrapper wrapper(scene.battle, script, potion, player);
@@ -610,7 +610,7 @@ TEST_F(WrappersFixture, GuardedHooksLogUnderTheirWrapperAndReturn)
 
     // A script that never got its context fails with a clear error, caught like any other.
     log.Clear();
-    Rt::MakeShared<Raid::StatChangePotion>()->Apply();
+    Sys::MakeShared<Raid::StatChangePotion>()->Apply();
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_NE(Errors()[0].content.find("Script without context (type='Vorlenmark.Raid.StatChangePotion')"),
               std::string::npos)
@@ -623,7 +623,7 @@ TEST_F(WrappersFixture, DamageHooksChangeTheRecordInPlace)
     buff->fighter = rat;
     buff->data = Data<Res::Buff>("WrThorns");
     buff->value = 4;
-    buff->context = Rt::MakeShared<Raid::BuffContext>(buff);
+    buff->context = Sys::MakeShared<Raid::BuffContext>(buff);
     auto wrapper = Raid::MakeBuffWrapper(scene.battle, buff);
     ASSERT_NE(wrapper, nullptr);
     Raid::Damage damage(10, true, 1.5f);
@@ -739,7 +739,7 @@ TEST_F(WrappersFixture, OnDestroyEndsEverySubscription)
     EXPECT_EQ(script->Context(), wrapper.get());
     wrapper.reset();
     EXPECT_EQ(script->Context(), nullptr);
-    EXPECT_THROW((void)script->Ctx(), Rt::InvalidOperationException);
+    EXPECT_THROW((void)script->Ctx(), Sys::InvalidOperationException);
 }
 
 // ---- Events ----

@@ -8,11 +8,11 @@
 #include "Platform/Logic/PInt.h"
 #include "Platform/Logic/PLong.h"
 #include "Platform/Logic/Resources/Resource.h"
-#include "Shared/Base/Rt/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/World/WorldObject.h"
-#include "Shared/Base/Rt/Types/TimeTypes.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Types/TimeTypes.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Tidewell::Binary::Detail {
 
@@ -20,27 +20,27 @@ using Platform::Logic::PFloat;
 using Platform::Logic::PInt;
 using Platform::Logic::PLong;
 
-const Rt::TypeInfo& ObjectType() { return Rt::TypeOf<Rt::Object>(); }
-const Rt::TypeInfo& WorldObjectType() { return Rt::TypeOf<WorldObject>(); }
-const Rt::TypeInfo& ResourceType() { return Rt::TypeOf<Resource>(); }
-const Rt::TypeInfo& GuidType() { return Rt::TypeOf<Rt::Guid>(); }
-const Rt::TypeInfo& DateTimeType() { return Rt::TypeOf<Rt::DateTime>(); }
-const Rt::TypeInfo& StringType() { return Rt::TypeOf<std::string>(); }
-const Rt::TypeInfo& Vector2Type() { return Rt::TypeOf<Rt::Vector2>(); }
-const Rt::TypeInfo& Vector3Type() { return Rt::TypeOf<Rt::Vector3>(); }
-const Rt::TypeInfo& Vector4Type() { return Rt::TypeOf<Rt::Vector4>(); }
-const Rt::TypeInfo& QuaternionType() { return Rt::TypeOf<Rt::Quaternion>(); }
-const Rt::TypeInfo& Vector2IntType() { return Rt::TypeOf<Rt::Vector2Int>(); }
-const Rt::TypeInfo& ByteSpanType() { return Rt::TypeOf<SerializableByteSpan>(); }
-const Rt::TypeInfo& PIntType() { return Rt::TypeOf<PInt>(); }
-const Rt::TypeInfo& PFloatType() { return Rt::TypeOf<PFloat>(); }
-const Rt::TypeInfo& PLongType() { return Rt::TypeOf<PLong>(); }
+const Sys::TypeInfo& ObjectType() { return Sys::TypeOf<Sys::Object>(); }
+const Sys::TypeInfo& WorldObjectType() { return Sys::TypeOf<WorldObject>(); }
+const Sys::TypeInfo& ResourceType() { return Sys::TypeOf<Resource>(); }
+const Sys::TypeInfo& GuidType() { return Sys::TypeOf<Sys::Guid>(); }
+const Sys::TypeInfo& DateTimeType() { return Sys::TypeOf<Sys::DateTime>(); }
+const Sys::TypeInfo& StringType() { return Sys::TypeOf<std::string>(); }
+const Sys::TypeInfo& Vector2Type() { return Sys::TypeOf<Sys::Vector2>(); }
+const Sys::TypeInfo& Vector3Type() { return Sys::TypeOf<Sys::Vector3>(); }
+const Sys::TypeInfo& Vector4Type() { return Sys::TypeOf<Sys::Vector4>(); }
+const Sys::TypeInfo& QuaternionType() { return Sys::TypeOf<Sys::Quaternion>(); }
+const Sys::TypeInfo& Vector2IntType() { return Sys::TypeOf<Sys::Vector2Int>(); }
+const Sys::TypeInfo& ByteSpanType() { return Sys::TypeOf<SerializableByteSpan>(); }
+const Sys::TypeInfo& PIntType() { return Sys::TypeOf<PInt>(); }
+const Sys::TypeInfo& PFloatType() { return Sys::TypeOf<PFloat>(); }
+const Sys::TypeInfo& PLongType() { return Sys::TypeOf<PLong>(); }
 
-bool IsWorldObjectType(const Rt::TypeInfo& type) { return type.IsAssignableTo(WorldObjectType()); }
+bool IsWorldObjectType(const Sys::TypeInfo& type) { return type.IsAssignableTo(WorldObjectType()); }
 
-bool IsResourceType(const Rt::TypeInfo& type) { return type.IsAssignableTo(ResourceType()); }
+bool IsResourceType(const Sys::TypeInfo& type) { return type.IsAssignableTo(ResourceType()); }
 
-ProtectedKind ProtectedKindOf(const Rt::TypeInfo& type) noexcept
+ProtectedKind ProtectedKindOf(const Sys::TypeInfo& type) noexcept
 {
     switch (Platform::Logic::ProtectedKindOf(type)) {
     case Platform::Logic::EProtectedKind::Int: return ProtectedKind::Int;
@@ -54,18 +54,18 @@ std::int32_t PIntValue(const void* value) { return static_cast<const PInt*>(valu
 float PFloatValue(const void* value) { return static_cast<const PFloat*>(value)->ValueRaw(); }
 std::int64_t PLongValue(const void* value) { return static_cast<const PLong*>(value)->ValueRaw(); }
 
-Rt::Box MakePInt(std::int32_t value) { return Rt::Box::From(PInt(value)); }
-Rt::Box MakePFloat(float value) { return Rt::Box::From(PFloat(value)); }
-Rt::Box MakePLong(std::int64_t value) { return Rt::Box::From(PLong(value)); }
+Sys::Box MakePInt(std::int32_t value) { return Sys::Box::From(PInt(value)); }
+Sys::Box MakePFloat(float value) { return Sys::Box::From(PFloat(value)); }
+Sys::Box MakePLong(std::int64_t value) { return Sys::Box::From(PLong(value)); }
 
-const WorldObject* AsWorldObject(const Rt::TypeInfo& type, const void* instance)
+const WorldObject* AsWorldObject(const Sys::TypeInfo& type, const void* instance)
 {
     if (!instance)
         return nullptr;
     return static_cast<const WorldObject*>(type.CastTo(const_cast<void*>(instance), WorldObjectType()));
 }
 
-const Resource* AsResource(const Rt::TypeInfo& type, const void* instance)
+const Resource* AsResource(const Sys::TypeInfo& type, const void* instance)
 {
     if (!instance)
         return nullptr;
@@ -86,7 +86,7 @@ void GuidBytesOf(const Resource& resource, std::uint8_t (&bytes)[16])
         bytes[i] = form[i];
 }
 
-Rt::Box BoxOf(const std::shared_ptr<WorldObject>& object) { return Rt::Box::From(object); }
-Rt::Box BoxOf(const std::shared_ptr<Resource>& resource) { return Rt::Box::From(resource); }
+Sys::Box BoxOf(const std::shared_ptr<WorldObject>& object) { return Sys::Box::From(object); }
+Sys::Box BoxOf(const std::shared_ptr<Resource>& resource) { return Sys::Box::From(resource); }
 
 } // namespace Tidewell::Binary::Detail

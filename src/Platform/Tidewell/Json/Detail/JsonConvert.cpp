@@ -1,6 +1,6 @@
 #include "Platform/Tidewell/Json/Detail/JsonConvert.h"
 
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 #include <cmath>
 #include <limits>
@@ -8,27 +8,27 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/NumberParse.h"
-#include "Shared/Base/Rt/Core/Text.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/NumberParse.h"
+#include "Shared/Base/Sys/Core/Text.h"
 
 namespace Tidewell::Json::Detail {
 
-bool IsSetElementCarried(const Rt::TypeInfo& type) noexcept
+bool IsSetElementCarried(const Sys::TypeInfo& type) noexcept
 {
     switch (type.Code()) {
-    case Rt::TypeCode::Boolean:
-    case Rt::TypeCode::Char:
-    case Rt::TypeCode::Byte:
-    case Rt::TypeCode::Int16:
-    case Rt::TypeCode::UInt16:
-    case Rt::TypeCode::Int32:
-    case Rt::TypeCode::UInt32:
-    case Rt::TypeCode::Int64:
-    case Rt::TypeCode::UInt64:
-    case Rt::TypeCode::Single:
-    case Rt::TypeCode::Double: return true;
-    case Rt::TypeCode::String: return !type.IsEnum();
+    case Sys::TypeCode::Boolean:
+    case Sys::TypeCode::Char:
+    case Sys::TypeCode::Byte:
+    case Sys::TypeCode::Int16:
+    case Sys::TypeCode::UInt16:
+    case Sys::TypeCode::Int32:
+    case Sys::TypeCode::UInt32:
+    case Sys::TypeCode::Int64:
+    case Sys::TypeCode::UInt64:
+    case Sys::TypeCode::Single:
+    case Sys::TypeCode::Double: return true;
+    case Sys::TypeCode::String: return !type.IsEnum();
     default: return false;
     }
 }
@@ -53,7 +53,7 @@ std::string_view KindName(const JsonValue& token) noexcept
 
 [[noreturn]] void ThrowOverflow(std::string_view target)
 {
-    throw Rt::OverflowException(Rt::Format("Value was either too large or too small for {0} {1}.",
+    throw Sys::OverflowException(Sys::Format("Value was either too large or too small for {0} {1}.",
                                            target.starts_with('U') ? "a" : "an", target));
 }
 
@@ -64,13 +64,13 @@ JsonValue ParseDocument(std::span<const std::uint8_t> bytes)
     try {
         return JsonValue::parse(bytes.begin(), bytes.end());
     } catch (const nlohmann::json::exception& e) {
-        throw Rt::FormatException(std::string("The content is not a JSON document: ") + e.what());
+        throw Sys::FormatException(std::string("The content is not a JSON document: ") + e.what());
     }
 }
 
 void ThrowConvert(const JsonValue& token, std::string_view target)
 {
-    throw Rt::InvalidCastException(Rt::Format("Can not convert {0} to {1}.", KindName(token), target));
+    throw Sys::InvalidCastException(Sys::Format("Can not convert {0} to {1}.", KindName(token), target));
 }
 
 std::int64_t AsInteger(const JsonValue& token, std::int64_t min, std::int64_t max, std::string_view target)
@@ -88,7 +88,7 @@ std::int64_t AsInteger(const JsonValue& token, std::int64_t min, std::int64_t ma
     case JsonValue::value_t::number_float: {
         const double d = token.get<double>();
         if (!std::isfinite(d) || d != std::trunc(d))
-            throw Rt::FormatException("Input string was not in a correct format.");
+            throw Sys::FormatException("Input string was not in a correct format.");
         if (d < -9223372036854775808.0 || d >= 9223372036854775808.0)
             ThrowOverflow(target);
         value = static_cast<std::int64_t>(d);
@@ -96,11 +96,11 @@ std::int64_t AsInteger(const JsonValue& token, std::int64_t min, std::int64_t ma
     }
     case JsonValue::value_t::string: {
         bool overflow = false;
-        if (!Rt::Detail::ParseSignedInteger(token.get_ref<const std::string&>(), Rt::kIntegerStyles, 8, value,
+        if (!Sys::Detail::ParseSignedInteger(token.get_ref<const std::string&>(), Sys::kIntegerStyles, 8, value,
                                             overflow)) {
             if (overflow)
                 ThrowOverflow(target);
-            throw Rt::FormatException("Input string was not in a correct format.");
+            throw Sys::FormatException("Input string was not in a correct format.");
         }
         break;
     }

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-namespace Rt {
+namespace Sys {
 class TypeInfo;
 }
 
@@ -16,22 +16,22 @@ namespace Tidewell::Json::Detail {
 // The element types the JSON reader reads back into a set: plain numbers, booleans, characters,
 // strings and enumerations over the integers. The writer refuses every other element type, so a
 // save never holds a set it cannot load.
-bool IsSetElementCarried(const Rt::TypeInfo& type) noexcept;
+bool IsSetElementCarried(const Sys::TypeInfo& type) noexcept;
 
 
 using JsonValue = nlohmann::ordered_json;
 
-// The UTF-8 bytes as one JSON value; Rt::FormatException with the parser's message when they are
+// The UTF-8 bytes as one JSON value; Sys::FormatException with the parser's message when they are
 // not JSON (bad UTF-8 included).
 JsonValue ParseDocument(std::span<const std::uint8_t> bytes);
 
 // The token as an integer within [min, max]: JSON integers, fractions without a fractional part
-// and decimal texts convert. Rt::OverflowException outside the range ("Value was either too large
-// or too small for an Int32."), Rt::FormatException for fractions and malformed texts,
-// Rt::InvalidCastException for other kinds of token. `target` names the type in messages.
+// and decimal texts convert. Sys::OverflowException outside the range ("Value was either too large
+// or too small for an Int32."), Sys::FormatException for fractions and malformed texts,
+// Sys::InvalidCastException for other kinds of token. `target` names the type in messages.
 std::int64_t AsInteger(const JsonValue& token, std::int64_t min, std::int64_t max, std::string_view target);
 
-// "Can not convert Null to Int32." as an Rt::InvalidCastException.
+// "Can not convert Null to Int32." as an Sys::InvalidCastException.
 [[noreturn]] void ThrowConvert(const JsonValue& token, std::string_view target);
 
 } // namespace Tidewell::Json::Detail

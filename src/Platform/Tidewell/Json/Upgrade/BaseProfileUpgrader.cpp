@@ -6,9 +6,9 @@
 
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
 #include "Platform/Tidewell/Json/Detail/JsonConvert.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/Text.h"
-#include "Shared/Base/Rt/Tasks/Stopwatch.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Tasks/Stopwatch.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
 namespace Tidewell::Json {
@@ -76,9 +76,9 @@ std::vector<std::uint8_t> BaseProfileUpgrader::Upgrade(std::int32_t majorSrc, st
                                                        std::span<const std::uint8_t> contentJson,
                                                        const UpgradeTable& upgrades)
 {
-    const Rt::Stopwatch timer = Rt::Stopwatch::StartNew();
+    const Sys::Stopwatch timer = Sys::Stopwatch::StartNew();
     std::vector<std::uint8_t> result = UpgradeInternal(majorSrc, majorTgt, contentJson, upgrades);
-    Core::Log::Message(Rt::Format("majors={0}->{1} time={2}ms", majorSrc, majorTgt, timer.ElapsedMilliseconds()));
+    Core::Log::Message(Sys::Format("majors={0}->{1} time={2}ms", majorSrc, majorTgt, timer.ElapsedMilliseconds()));
     return result;
 }
 
@@ -88,9 +88,9 @@ std::vector<std::uint8_t> BaseProfileUpgrader::UpgradeInternal(std::int32_t majo
 {
     JsonValue root = Detail::ParseDocument(contentJson);
     if (!root.is_object())
-        throw Rt::FormatException("The content is not a JSON object");
+        throw Sys::FormatException("The content is not a JSON object");
     if (TooDeep(root))
-        throw Rt::FormatException("The content is nested too deeply");
+        throw Sys::FormatException("The content is nested too deeply");
 
     while (majorSrc != majorTgt) {
         // The runtime's int arithmetic wraps; a source of 2147483647 looks for the step to the
@@ -98,7 +98,7 @@ std::vector<std::uint8_t> BaseProfileUpgrader::UpgradeInternal(std::int32_t majo
         const auto next = static_cast<std::int32_t>(static_cast<std::uint32_t>(majorSrc) + 1u);
         const auto it = upgrades.find({majorSrc, next});
         if (it == upgrades.end())
-            throw Rt::InvalidOperationException(Rt::Format("{0} -> {1}", majorSrc, next));
+            throw Sys::InvalidOperationException(Sys::Format("{0} -> {1}", majorSrc, next));
         if (it->second)
             it->second(root);
         majorSrc = next;
@@ -108,7 +108,7 @@ std::vector<std::uint8_t> BaseProfileUpgrader::UpgradeInternal(std::int32_t majo
     try {
         text = root.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
     } catch (const nlohmann::json::exception& e) {
-        throw Rt::FormatException(std::string("The upgraded document cannot be written: ") + e.what());
+        throw Sys::FormatException(std::string("The upgraded document cannot be written: ") + e.what());
     }
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }

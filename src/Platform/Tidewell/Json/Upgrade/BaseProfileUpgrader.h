@@ -60,8 +60,8 @@ public:
                                              std::span<const std::uint8_t> contentJson, const UpgradeTable& upgrades);
     // The upgraded document as UTF-8 JSON text. Steps only go upward: a source above the target
     // (a profile of a newer version) fails at the first step missing from the table. Errors:
-    // Rt::FormatException for content that is not a JSON object or is nested deeper than
-    // MaxDocumentDepth, Rt::InvalidOperationException
+    // Sys::FormatException for content that is not a JSON object or is nested deeper than
+    // MaxDocumentDepth, Sys::InvalidOperationException
     // "{0} -> {1}" for a missing step, and whatever a step raises; nothing partly upgraded is
     // returned. Callers decide beforehand whether a stored major can be upgraded at all.
     static std::vector<std::uint8_t> UpgradeInternal(std::int32_t majorSrc, std::int32_t majorTgt,
@@ -96,7 +96,7 @@ public:
     // below each of them (containers tagged with that element type included).
     Sequence GetObjectsByCrc(std::uint32_t crc, bool recursive) const;
     // Every struct value of type `crc`: a found object's "v" elements when "v" is an array (a JSON
-    // null element as null; another non-object fails with Rt::InvalidCastException), else the
+    // null element as null; another non-object fails with Sys::InvalidCastException), else the
     // object itself.
     Sequence GetStructsByCrc(std::uint32_t crc) const;
 

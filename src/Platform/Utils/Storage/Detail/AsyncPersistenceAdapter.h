@@ -13,19 +13,19 @@ public:
     explicit AsyncPersistenceAdapter(IPersistence& owner) noexcept : _owner(owner) {}
 
     // An empty text reads as no object; a text that does not parse is logged and reads as none.
-    Rt::Task<Json> GetObject(const std::string& key) override;
+    Sys::Task<Json> GetObject(const std::string& key) override;
     // Any error is logged and swallowed.
-    Rt::Task<> SetObject(const std::string& key, const Json& value, bool addTimeStamp) override;
+    Sys::Task<> SetObject(const std::string& key, const Json& value, bool addTimeStamp) override;
     // A missing key reads as the empty text.
-    Rt::Task<std::string> GetString(const std::string& key) override;
-    Rt::Task<> SetString(const std::string& key, const std::string& content) override;
-    // Not supported by a flat store: Rt::NotImplementedException, raised at once.
-    Rt::Task<> Push(const std::string& key, const Json& value, bool addTimeStamp) override;
-    Rt::Task<> Delete(const std::string& key) override;
+    Sys::Task<std::string> GetString(const std::string& key) override;
+    Sys::Task<> SetString(const std::string& key, const std::string& content) override;
+    // Not supported by a flat store: Sys::NotImplementedException, raised at once.
+    Sys::Task<> Push(const std::string& key, const Json& value, bool addTimeStamp) override;
+    Sys::Task<> Delete(const std::string& key) override;
     void Flush() override;
-    Rt::Task<> SetRevisioned(const std::string& key, std::int32_t version, std::uint32_t revision,
+    Sys::Task<> SetRevisioned(const std::string& key, std::int32_t version, std::uint32_t revision,
                              const std::string& content, EStorageType types) override;
-    Rt::Task<RevisionedText> GetRevisioned(const std::string& key, EStorageType types) override;
+    Sys::Task<RevisionedText> GetRevisioned(const std::string& key, EStorageType types) override;
 
 private:
     IPersistence& _owner;

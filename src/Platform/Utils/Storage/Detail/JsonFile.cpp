@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/Text.h"
-#include "Shared/Base/Rt/IO/File.h"
-#include "Shared/Base/Rt/IO/Path.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/IO/File.h"
+#include "Shared/Base/Sys/IO/Path.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
 namespace Platform::Utils::Storage::Detail {
@@ -31,21 +31,21 @@ std::string MoveAside(const std::string& path)
         std::string backup = path + ".unreadable";
         if (attempt > 0)
             backup += "." + std::to_string(attempt);
-        if (Rt::File::Exists(backup))
+        if (Sys::File::Exists(backup))
             continue;
         // Move never replaces an existing file, so a backup made meanwhile by someone else fails
         // here instead of being lost.
-        Rt::File::Move(path, backup);
+        Sys::File::Move(path, backup);
         return backup;
     }
 }
 
 bool LoadJsonFile(const std::string& path, const std::function<void(const nlohmann::ordered_json&)>& load)
 {
-    if (!Rt::File::Exists(path))
+    if (!Sys::File::Exists(path))
         return false;
     try {
-        const std::string text = Rt::File::ReadAllText(path);
+        const std::string text = Sys::File::ReadAllText(path);
         if (text.empty())
             return false;
         const auto document = nlohmann::ordered_json::parse(text);
@@ -57,10 +57,10 @@ bool LoadJsonFile(const std::string& path, const std::function<void(const nlohma
         const std::string message = MessageOf(std::current_exception());
         try {
             const std::string backup = MoveAside(path);
-            Core::Log::Error(Rt::Format("Unreadable file moved aside (path='{0}' backup='{1}' message='{2}')", path,
+            Core::Log::Error(Sys::Format("Unreadable file moved aside (path='{0}' backup='{1}' message='{2}')", path,
                                         backup, message));
         } catch (const std::exception& moveError) {
-            Core::Log::Error(Rt::Format("Unreadable file could not be moved aside (path='{0}' message='{1}' "
+            Core::Log::Error(Sys::Format("Unreadable file could not be moved aside (path='{0}' message='{1}' "
                                         "moveMessage='{2}')",
                                         path, message, moveError.what()));
         }
@@ -71,10 +71,10 @@ bool LoadJsonFile(const std::string& path, const std::function<void(const nlohma
 void SaveJsonFile(const std::string& path, const nlohmann::ordered_json& document)
 {
     const std::string text = document.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    const std::string folder = Rt::Path::GetDirectoryName(Rt::Path::GetFullPath(path));
-    if (!folder.empty() && !Rt::Directory::Exists(folder))
-        Rt::Directory::CreateDirectory(folder);
-    Rt::File::WriteAllTextAtomic(path, text);
+    const std::string folder = Sys::Path::GetDirectoryName(Sys::Path::GetFullPath(path));
+    if (!folder.empty() && !Sys::Directory::Exists(folder))
+        Sys::Directory::CreateDirectory(folder);
+    Sys::File::WriteAllTextAtomic(path, text);
 }
 
 } // namespace Platform::Utils::Storage::Detail

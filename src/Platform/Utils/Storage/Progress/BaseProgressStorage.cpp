@@ -6,8 +6,8 @@
 #include "Platform/Tidewell/Binary/WorldSerializerHelpers.h"
 #include "Platform/Tidewell/Json/WorldSerializerHelpersJson.h"
 #include "Platform/Tidewell/World/IWorld.h"
-#include "Shared/Base/Rt/Core/Text.h"
-#include "Shared/Base/Rt/Tasks/Stopwatch.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Tasks/Stopwatch.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
 namespace Platform::Meta {
@@ -16,10 +16,10 @@ BaseProgressStorage::BaseProgressStorage(std::shared_ptr<IStorage> storage, std:
     : _storage(std::move(storage)), _key(std::move(key)), _major(major)
 {
     if (!_storage)
-        throw Rt::ArgumentNullException("storage");
+        throw Sys::ArgumentNullException("storage");
 }
 
-Rt::Task<> BaseProgressStorage::Clear()
+Sys::Task<> BaseProgressStorage::Clear()
 {
     co_await _storage->Delete(_key);
 }
@@ -29,12 +29,12 @@ void BaseProgressStorage::Flush()
     _storage->Flush();
 }
 
-Rt::Task<RevisionedBytes> BaseProgressStorage::Fetch(EStorageType types)
+Sys::Task<RevisionedBytes> BaseProgressStorage::Fetch(EStorageType types)
 {
     return FetchRoot(_key, types, AnyMajor);
 }
 
-Rt::Task<RevisionedBytes> BaseProgressStorage::FetchRoot(std::string key, EStorageType types,
+Sys::Task<RevisionedBytes> BaseProgressStorage::FetchRoot(std::string key, EStorageType types,
                                                          std::int32_t majorExpected)
 {
     RevisionedBytes data;
@@ -45,20 +45,20 @@ Rt::Task<RevisionedBytes> BaseProgressStorage::FetchRoot(std::string key, EStora
         throw;
     }
     if (majorExpected != AnyMajor && data.Version != majorExpected) {
-        Core::Log::Message(Rt::Format("Content not supported (key='{0}' expected={1} actual={2})", key,
+        Core::Log::Message(Sys::Format("Content not supported (key='{0}' expected={1} actual={2})", key,
                                       majorExpected, data.Version));
         data.Content = ByteRange{};
     }
     co_return data;
 }
 
-Rt::Task<std::int32_t> BaseProgressStorage::Store(std::span<const std::uint8_t> content, std::uint32_t revision,
+Sys::Task<std::int32_t> BaseProgressStorage::Store(std::span<const std::uint8_t> content, std::uint32_t revision,
                                                   EStorageType types)
 {
     return StoreRoot(_key, content, _major, revision, types);
 }
 
-Rt::Task<std::int32_t> BaseProgressStorage::StoreRoot(std::string key, std::span<const std::uint8_t> contentDecrypted,
+Sys::Task<std::int32_t> BaseProgressStorage::StoreRoot(std::string key, std::span<const std::uint8_t> contentDecrypted,
                                                       std::int32_t major, std::uint32_t revision, EStorageType types)
 {
     // The storage reads the bytes during this call, before anything here is suspended, so the
@@ -66,7 +66,7 @@ Rt::Task<std::int32_t> BaseProgressStorage::StoreRoot(std::string key, std::span
     co_return co_await _storage->Store(key, major, revision, contentDecrypted, true, types);
 }
 
-Rt::Task<bool> BaseProgressStorage::SaveRootBinary(std::string key, Tidewell::ISerializableWorld& root,
+Sys::Task<bool> BaseProgressStorage::SaveRootBinary(std::string key, Tidewell::ISerializableWorld& root,
                                                    std::int32_t major,
                                                    std::shared_ptr<Tidewell::Binary::TypeRegistry> registry,
                                                    const Platform::Logic::Resources::IResourceManager* rdata,
@@ -87,7 +87,7 @@ Rt::Task<bool> BaseProgressStorage::SaveRootBinary(std::string key, Tidewell::IS
         types);
 }
 
-Rt::Task<bool> BaseProgressStorage::SaveRootJson(std::string key, Tidewell::ISerializableWorld& root,
+Sys::Task<bool> BaseProgressStorage::SaveRootJson(std::string key, Tidewell::ISerializableWorld& root,
                                                  std::int32_t major,
                                                  std::shared_ptr<Tidewell::Binary::TypeRegistry> registry,
                                                  const Platform::Logic::Resources::IResourceManager* rdata,
@@ -106,13 +106,13 @@ Rt::Task<bool> BaseProgressStorage::SaveRootJson(std::string key, Tidewell::ISer
         types);
 }
 
-Rt::Task<bool> BaseProgressStorage::SaveRootInternal(std::string key, Tidewell::ISerializableWorld& root,
+Sys::Task<bool> BaseProgressStorage::SaveRootInternal(std::string key, Tidewell::ISerializableWorld& root,
                                                      std::int32_t major, SerializeCallback callback,
                                                      EStorageType types)
 {
     // Everything that reads the world happens before the first suspension: the saved state is the
     // state at the call, and the world may change as soon as the call has returned.
-    Rt::Stopwatch timer = Rt::Stopwatch::StartNew();
+    Sys::Stopwatch timer = Sys::Stopwatch::StartNew();
     const ByteRange content = callback(root);
     if (content.IsEmpty())
         co_return false;
@@ -121,7 +121,7 @@ Rt::Task<bool> BaseProgressStorage::SaveRootInternal(std::string key, Tidewell::
     const std::uint32_t revision = root.Step();
 
     const std::int32_t stored = co_await StoreRoot(key, content.AsSpan(), major, revision, types);
-    Core::Log::Message(Rt::Format("key='{0}' size={1}->{2} serialize={3}ms store={4}ms", key, content.Count, stored,
+    Core::Log::Message(Sys::Format("key='{0}' size={1}->{2} serialize={3}ms store={4}ms", key, content.Count, stored,
                                   serializeMs, timer.ElapsedMilliseconds()));
     co_return true;
 }

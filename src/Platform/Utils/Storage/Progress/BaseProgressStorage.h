@@ -28,8 +28,8 @@
 #include "Platform/Utils/Storage/EStorageType.h"
 #include "Platform/Utils/Storage/IStorage.h"
 #include "Platform/Utils/Storage/RevisionedBytes.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Tasks/Task.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Tasks/Task.h"
 
 namespace Platform::Logic::Resources {
 class IResourceManager;
@@ -59,39 +59,39 @@ public:
     const std::shared_ptr<IStorage>& Storage() const noexcept { return _storage; }
 
     // Deletes this storage's key.
-    Rt::Task<> Clear();
+    Sys::Task<> Clear();
     // Has the storage write its pending data out; returns when it has.
     void Flush();
 
     // This storage's key, whatever major it was stored with.
-    Rt::Task<RevisionedBytes> Fetch(EStorageType types);
+    Sys::Task<RevisionedBytes> Fetch(EStorageType types);
     // The stored record. When `majorExpected` is not AnyMajor and the stored version differs, the
     // record comes back with an empty content (version, revision, token and source kept) after a
     // Message line "Content not supported (...)". A key never stored gives an empty content. A
     // failing retrieval is logged as an Error and fails the task with the same error.
-    Rt::Task<RevisionedBytes> FetchRoot(std::string key, EStorageType types, std::int32_t majorExpected);
+    Sys::Task<RevisionedBytes> FetchRoot(std::string key, EStorageType types, std::int32_t majorExpected);
 
     // StoreRoot under this storage's key and major.
-    Rt::Task<std::int32_t> Store(std::span<const std::uint8_t> content, std::uint32_t revision, EStorageType types);
+    Sys::Task<std::int32_t> Store(std::span<const std::uint8_t> content, std::uint32_t revision, EStorageType types);
     // Stores the bytes compressed, `major` as the version; the length the storage reports. The
     // bytes are read before the call returns.
-    Rt::Task<std::int32_t> StoreRoot(std::string key, std::span<const std::uint8_t> contentDecrypted, std::int32_t major,
+    Sys::Task<std::int32_t> StoreRoot(std::string key, std::span<const std::uint8_t> contentDecrypted, std::int32_t major,
                                      std::uint32_t revision, EStorageType types);
 
     // The whole world as one binary packet (null options: the binary serializer's defaults).
-    Rt::Task<bool> SaveRootBinary(std::string key, Tidewell::ISerializableWorld& root, std::int32_t major,
+    Sys::Task<bool> SaveRootBinary(std::string key, Tidewell::ISerializableWorld& root, std::int32_t major,
                                   std::shared_ptr<Tidewell::Binary::TypeRegistry> registry,
                                   const Platform::Logic::Resources::IResourceManager* rdata,
                                   const Tidewell::Binary::WorldSerializer::Options* options, EStorageType types);
     // The whole world as one JSON document (null options: the JSON form's defaults).
-    Rt::Task<bool> SaveRootJson(std::string key, Tidewell::ISerializableWorld& root, std::int32_t major,
+    Sys::Task<bool> SaveRootJson(std::string key, Tidewell::ISerializableWorld& root, std::int32_t major,
                                 std::shared_ptr<Tidewell::Binary::TypeRegistry> registry,
                                 const Platform::Logic::Resources::IResourceManager* rdata,
                                 const Tidewell::Json::WorldSerializerJson::Options* options, EStorageType types);
     // Serializes `root` at once with `callback` and stores the result under `key` with the
     // world's step as the revision; false, with nothing stored, when the callback gives an empty
     // range. Logs "key='{0}' size={1}->{2} serialize={3}ms store={4}ms" after the store.
-    Rt::Task<bool> SaveRootInternal(std::string key, Tidewell::ISerializableWorld& root, std::int32_t major,
+    Sys::Task<bool> SaveRootInternal(std::string key, Tidewell::ISerializableWorld& root, std::int32_t major,
                                     SerializeCallback callback, EStorageType types);
 
 private:
@@ -102,10 +102,10 @@ private:
 
 // The static data of a data asset could not be loaded: the message is the hash that names the
 // static data set, the inner error the reason.
-class StaticDataException : public Rt::Exception {
+class StaticDataException : public Sys::Exception {
 public:
     StaticDataException(std::string dataSha, std::exception_ptr ex)
-        : Rt::Exception(dataSha, std::move(ex)), DataSha(std::move(dataSha))
+        : Sys::Exception(dataSha, std::move(ex)), DataSha(std::move(dataSha))
     {
     }
     std::string_view TypeName() const noexcept override { return "Platform.Meta.StaticDataException"; }

@@ -1,10 +1,10 @@
 #include "Raid/Logic/Scripts/Interfaces/BattleEnums.h"
 
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Raid {
 
-RT_DEFINE_TYPE_OF(EKind, "Vorlenmark.Raid.EKind")
+SYS_DEFINE_TYPE_OF(EKind, "Vorlenmark.Raid.EKind")
 {
     using E = EKind;
     t.Module("Raid.Logic");

@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
-#include "Shared/Base/Rt/Types/TypeFwd.h"
+#include "Shared/Base/Sys/Types/TypeFwd.h"
 
 namespace Raid {
 
 // The kind of source behind a death, a leave or a stat change.
 enum class EKind : std::int32_t { None = 0, Rules = 1, Card = 2, Buff = 3, Relic = 4, Potion = 5, Self = 6, Debug = 7 };
-RT_TYPE_OF(EKind);
+SYS_TYPE_OF(EKind);
 
 } // namespace Raid

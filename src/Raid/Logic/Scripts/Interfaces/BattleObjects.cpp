@@ -1,8 +1,8 @@
 #include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 
 #include "Raid/Logic/Resources/RaidAssets.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Raid {
 
@@ -39,7 +39,7 @@ bool FighterSequence::Enumerator::MoveNext()
 
 void FighterSequence::Enumerator::Reset()
 {
-    throw Rt::NotSupportedException();
+    throw Sys::NotSupportedException();
 }
 
 std::vector<FighterPtr> FighterSequence::ToVector() const
@@ -56,7 +56,7 @@ std::shared_ptr<Raid::Battle> ToggleBattleEvent::Battle() const
     return std::dynamic_pointer_cast<Raid::Battle>(Target);
 }
 
-RT_DEFINE_TYPE_OF(EDamageModifier, "Vorlenmark.Raid.EDamageModifier")
+SYS_DEFINE_TYPE_OF(EDamageModifier, "Vorlenmark.Raid.EDamageModifier")
 {
     using E = EDamageModifier;
     t.Module("Raid.Logic").Flags();
@@ -69,7 +69,7 @@ RT_DEFINE_TYPE_OF(EDamageModifier, "Vorlenmark.Raid.EDamageModifier")
 
 } // namespace Raid
 
-RT_DEFINE_TYPE(Raid::Damage, "Vorlenmark.Raid.Damage")
+SYS_DEFINE_TYPE(Raid::Damage, "Vorlenmark.Raid.Damage")
 {
     using Raid::Damage;
     t.Module("Raid.Logic");
@@ -78,7 +78,7 @@ RT_DEFINE_TYPE(Raid::Damage, "Vorlenmark.Raid.Damage")
     t.Field("UseBlock", &Damage::UseBlock);
 }
 
-RT_DEFINE_TYPE(Raid::CardDialogEntry, "Vorlenmark.Raid.CardDialogEntry")
+SYS_DEFINE_TYPE(Raid::CardDialogEntry, "Vorlenmark.Raid.CardDialogEntry")
 {
     using Raid::CardDialogEntry;
     t.Module("Raid.Logic");
@@ -87,48 +87,48 @@ RT_DEFINE_TYPE(Raid::CardDialogEntry, "Vorlenmark.Raid.CardDialogEntry")
     t.Field("Upgrade", &CardDialogEntry::Upgrade);
 }
 
-RT_DEFINE_TYPE(Raid::RaidEvent, "Vorlenmark.Raid.RaidEvent") { t.Module("Raid.Logic").Base<Tidewell::WorldEvent>(); }
-RT_DEFINE_TYPE(Raid::ToggleBattleEvent, "Vorlenmark.Raid.ToggleBattleEvent")
+SYS_DEFINE_TYPE(Raid::RaidEvent, "Vorlenmark.Raid.RaidEvent") { t.Module("Raid.Logic").Base<Tidewell::WorldEvent>(); }
+SYS_DEFINE_TYPE(Raid::ToggleBattleEvent, "Vorlenmark.Raid.ToggleBattleEvent")
 {
     t.Module("Raid.Logic").Base<Raid::RaidEvent>();
 }
-RT_DEFINE_TYPE(Raid::StartBattleEvent, "Vorlenmark.Raid.StartBattleEvent")
+SYS_DEFINE_TYPE(Raid::StartBattleEvent, "Vorlenmark.Raid.StartBattleEvent")
 {
     t.Module("Raid.Logic").Base<Raid::ToggleBattleEvent>();
 }
-RT_DEFINE_TYPE(Raid::FinishBattleEvent, "Vorlenmark.Raid.FinishBattleEvent")
+SYS_DEFINE_TYPE(Raid::FinishBattleEvent, "Vorlenmark.Raid.FinishBattleEvent")
 {
     t.Module("Raid.Logic").Base<Raid::ToggleBattleEvent>();
 }
-RT_DEFINE_TYPE(Raid::EndBattleEvent, "Vorlenmark.Raid.EndBattleEvent")
+SYS_DEFINE_TYPE(Raid::EndBattleEvent, "Vorlenmark.Raid.EndBattleEvent")
 {
     t.Module("Raid.Logic").Base<Raid::ToggleBattleEvent>();
 }
-RT_DEFINE_TYPE(Raid::TurnToggledEvent, "Vorlenmark.Raid.TurnToggledEvent")
+SYS_DEFINE_TYPE(Raid::TurnToggledEvent, "Vorlenmark.Raid.TurnToggledEvent")
 {
     t.Module("Raid.Logic").Base<Raid::RaidEvent>();
     t.Field("Battle", &Raid::TurnToggledEvent::Battle);
 }
-RT_DEFINE_TYPE(Raid::StartTurnEvent, "Vorlenmark.Raid.StartTurnEvent")
+SYS_DEFINE_TYPE(Raid::StartTurnEvent, "Vorlenmark.Raid.StartTurnEvent")
 {
     t.Module("Raid.Logic").Base<Raid::TurnToggledEvent>();
     t.Field("Turn", &Raid::StartTurnEvent::Turn);
 }
-RT_DEFINE_TYPE(Raid::EndTurnEvent, "Vorlenmark.Raid.EndTurnEvent")
+SYS_DEFINE_TYPE(Raid::EndTurnEvent, "Vorlenmark.Raid.EndTurnEvent")
 {
     t.Module("Raid.Logic").Base<Raid::TurnToggledEvent>();
     t.Field("Health", &Raid::EndTurnEvent::Health);
     t.Field("Block", &Raid::EndTurnEvent::Block);
 }
 
-RT_DEFINE_TYPE(Raid::Fighter, "Vorlenmark.Raid.Fighter") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
-RT_DEFINE_TYPE(Raid::PlayerFighter, "Vorlenmark.Raid.PlayerFighter") { t.Module("Raid.Logic").Abstract().Base<Raid::Fighter>(); }
-RT_DEFINE_TYPE(Raid::Battle, "Vorlenmark.Raid.Battle") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
-RT_DEFINE_TYPE(Raid::Player, "Vorlenmark.Raid.Player") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
-RT_DEFINE_TYPE(Raid::BattleCard, "Vorlenmark.Raid.BattleCard") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
-RT_DEFINE_TYPE(Raid::DeckCard, "Vorlenmark.Raid.DeckCard") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
-RT_DEFINE_TYPE(Raid::BattleBuff, "Vorlenmark.Raid.BattleBuff") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
-RT_DEFINE_TYPE(Raid::BattleAbility, "Vorlenmark.Raid.BattleAbility") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
-RT_DEFINE_TYPE(Raid::Potion, "Vorlenmark.Raid.Potion") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
-RT_DEFINE_TYPE(Raid::Relic, "Vorlenmark.Raid.Relic") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
-RT_DEFINE_TYPE(Raid::Event, "Vorlenmark.Raid.Event") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
+SYS_DEFINE_TYPE(Raid::Fighter, "Vorlenmark.Raid.Fighter") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
+SYS_DEFINE_TYPE(Raid::PlayerFighter, "Vorlenmark.Raid.PlayerFighter") { t.Module("Raid.Logic").Abstract().Base<Raid::Fighter>(); }
+SYS_DEFINE_TYPE(Raid::Battle, "Vorlenmark.Raid.Battle") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
+SYS_DEFINE_TYPE(Raid::Player, "Vorlenmark.Raid.Player") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
+SYS_DEFINE_TYPE(Raid::BattleCard, "Vorlenmark.Raid.BattleCard") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
+SYS_DEFINE_TYPE(Raid::DeckCard, "Vorlenmark.Raid.DeckCard") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
+SYS_DEFINE_TYPE(Raid::BattleBuff, "Vorlenmark.Raid.BattleBuff") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
+SYS_DEFINE_TYPE(Raid::BattleAbility, "Vorlenmark.Raid.BattleAbility") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
+SYS_DEFINE_TYPE(Raid::Potion, "Vorlenmark.Raid.Potion") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
+SYS_DEFINE_TYPE(Raid::Relic, "Vorlenmark.Raid.Relic") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
+SYS_DEFINE_TYPE(Raid::Event, "Vorlenmark.Raid.Event") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }

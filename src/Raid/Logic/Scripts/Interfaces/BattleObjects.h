@@ -20,8 +20,8 @@
 
 #include "Raid/Logic/Resources/RaidEnums.h"
 #include "Raid/Logic/Scripts/Interfaces/BattleEnums.h"
-#include "Raid/Logic/Scripts/VariableHosts.h"
-#include "Shared/Base/Rt/Types/Box.h"
+#include "Common/Logic/Scripts/VariableHosts.h"
+#include "Shared/Base/Sys/Types/Box.h"
 
 namespace Tidewell {
 class IWorld;
@@ -83,14 +83,14 @@ using FighterPtr = std::shared_ptr<Fighter>;
 // ---- Damage ----
 
 enum class EDamageModifier : std::uint32_t { None = 0, Strength = 1, Weak = 2, Standard = 3, Piercing = 4 };
-RT_TYPE_OF(EDamageModifier);
+SYS_TYPE_OF(EDamageModifier);
 
 // The battle's damage record; modifiers change it in place.
 struct Damage {
-    RT_TYPE(Damage)
+    SYS_TYPE(Damage)
 
     Damage() = default;
-    explicit Damage(Rt::Blank) noexcept : VulnerableCoeff(0), UseBlock(false) {}
+    explicit Damage(Sys::Blank) noexcept : VulnerableCoeff(0), UseBlock(false) {}
     Damage(std::int32_t amount, bool useBlock, float vulnerable)
         : Amount(amount), VulnerableCoeff(vulnerable), UseBlock(useBlock)
     {
@@ -112,7 +112,7 @@ struct DamageTotals {
 
 // A sequence of fighters computed step by step. Each enumeration (begin(), or Enumerate()) starts
 // afresh from the factory, so a stored sequence sees the battle of the moment it is enumerated.
-// An enumerator cannot be reset: Reset() raises Rt::NotSupportedException.
+// An enumerator cannot be reset: Reset() raises Sys::NotSupportedException.
 class FighterSequence {
 public:
     // Fills `next` and answers true while there are fighters.
@@ -184,17 +184,17 @@ private:
 
 // The base of the raid's world events.
 class RaidEvent : public Tidewell::WorldEvent {
-    RT_OBJECT(RaidEvent)
+    SYS_OBJECT(RaidEvent)
 
 public:
     RaidEvent() = default;
-    explicit RaidEvent(Rt::Blank b) noexcept : WorldEvent(b) {}
+    explicit RaidEvent(Sys::Blank b) noexcept : WorldEvent(b) {}
     explicit RaidEvent(WorldObjectPtr target) noexcept : WorldEvent(std::move(target)) {}
 };
 
 // Sent with the battle as target.
 class ToggleBattleEvent : public RaidEvent {
-    RT_OBJECT(ToggleBattleEvent)
+    SYS_OBJECT(ToggleBattleEvent)
 
 public:
     using RaidEvent::RaidEvent;
@@ -203,21 +203,21 @@ public:
 };
 
 class StartBattleEvent final : public ToggleBattleEvent {
-    RT_OBJECT(StartBattleEvent)
+    SYS_OBJECT(StartBattleEvent)
 
 public:
     using ToggleBattleEvent::ToggleBattleEvent;
 };
 
 class FinishBattleEvent final : public ToggleBattleEvent {
-    RT_OBJECT(FinishBattleEvent)
+    SYS_OBJECT(FinishBattleEvent)
 
 public:
     using ToggleBattleEvent::ToggleBattleEvent;
 };
 
 class EndBattleEvent final : public ToggleBattleEvent {
-    RT_OBJECT(EndBattleEvent)
+    SYS_OBJECT(EndBattleEvent)
 
 public:
     using ToggleBattleEvent::ToggleBattleEvent;
@@ -225,7 +225,7 @@ public:
 
 // Sent with the fighter as target.
 class TurnToggledEvent : public RaidEvent {
-    RT_OBJECT(TurnToggledEvent)
+    SYS_OBJECT(TurnToggledEvent)
 
 public:
     using RaidEvent::RaidEvent;
@@ -233,7 +233,7 @@ public:
 };
 
 class StartTurnEvent final : public TurnToggledEvent {
-    RT_OBJECT(StartTurnEvent)
+    SYS_OBJECT(StartTurnEvent)
 
 public:
     using TurnToggledEvent::TurnToggledEvent;
@@ -241,7 +241,7 @@ public:
 };
 
 class EndTurnEvent final : public TurnToggledEvent {
-    RT_OBJECT(EndTurnEvent)
+    SYS_OBJECT(EndTurnEvent)
 
 public:
     using TurnToggledEvent::TurnToggledEvent;
@@ -253,7 +253,7 @@ public:
 
 // A card offered in a card choice; an answer names entries by Id.
 struct CardDialogEntry {
-    RT_TYPE(CardDialogEntry)
+    SYS_TYPE(CardDialogEntry)
 
     std::uint32_t Id = 0;
     std::shared_ptr<Resources::Card> Card;
@@ -277,7 +277,7 @@ public:
 
 // A battle participant.
 class Fighter : public Common::WorldVariableHost {
-    RT_OBJECT(Fighter)
+    SYS_OBJECT(Fighter)
 
 public:
     using WorldVariableHost::WorldVariableHost;
@@ -296,14 +296,14 @@ public:
     // new one, and reaches the buff's script. A buff that cannot be applied is deflected.
     virtual void ApplyBuff(const std::shared_ptr<Common::BaseContext>& context,
                            const std::shared_ptr<Resources::Buff>& data, const WorldObjectPtr& source,
-                           const Rt::Box& valueBase, const WorldObjectPtr& tool) = 0;
+                           const Sys::Box& valueBase, const WorldObjectPtr& tool) = 0;
     // Sets the value of the fighter's buff of that data.
     virtual void ChangeBuff(const std::shared_ptr<Resources::Buff>& data, std::int32_t value) = 0;
 };
 
 // The fighter of a raid player.
 class PlayerFighter : public Fighter {
-    RT_OBJECT(PlayerFighter)
+    SYS_OBJECT(PlayerFighter)
 
 public:
     using Fighter::Fighter;
@@ -321,7 +321,7 @@ public:
 
 // One battle.
 class Battle : public Common::WorldVariableHost {
-    RT_OBJECT(Battle)
+    SYS_OBJECT(Battle)
 
 public:
     using WorldVariableHost::WorldVariableHost;
@@ -341,7 +341,7 @@ public:
 
 // The raid player.
 class Player : public Common::WorldVariableHost {
-    RT_OBJECT(Player)
+    SYS_OBJECT(Player)
 
 public:
     using WorldVariableHost::WorldVariableHost;
@@ -363,7 +363,7 @@ public:
 
 // A card in a battle.
 class BattleCard : public Common::WorldVariableHost {
-    RT_OBJECT(BattleCard)
+    SYS_OBJECT(BattleCard)
 
 public:
     using WorldVariableHost::WorldVariableHost;
@@ -381,7 +381,7 @@ public:
 
 // A card of a player's deck.
 class DeckCard : public Common::WorldVariableHost {
-    RT_OBJECT(DeckCard)
+    SYS_OBJECT(DeckCard)
 
 public:
     using WorldVariableHost::WorldVariableHost;
@@ -394,7 +394,7 @@ public:
 
 // A buff on a fighter.
 class BattleBuff : public Common::WorldVariableHost {
-    RT_OBJECT(BattleBuff)
+    SYS_OBJECT(BattleBuff)
 
 public:
     using WorldVariableHost::WorldVariableHost;
@@ -409,7 +409,7 @@ public:
 
 // A creature ability in a battle.
 class BattleAbility : public Common::WorldVariableHost {
-    RT_OBJECT(BattleAbility)
+    SYS_OBJECT(BattleAbility)
 
 public:
     using WorldVariableHost::WorldVariableHost;
@@ -422,7 +422,7 @@ public:
 
 // A potion of a player.
 class Potion : public Common::WorldVariableHost {
-    RT_OBJECT(Potion)
+    SYS_OBJECT(Potion)
 
 public:
     using WorldVariableHost::WorldVariableHost;
@@ -437,7 +437,7 @@ public:
 
 // A relic of a player.
 class Relic : public Common::WorldVariableHost {
-    RT_OBJECT(Relic)
+    SYS_OBJECT(Relic)
 
 public:
     using WorldVariableHost::WorldVariableHost;
@@ -451,7 +451,7 @@ public:
 
 // A player's instance of a dungeon event.
 class Event : public Common::WorldVariableHost {
-    RT_OBJECT(Event)
+    SYS_OBJECT(Event)
 
 public:
     using WorldVariableHost::WorldVariableHost;

@@ -3,9 +3,9 @@
 #include <mutex>
 #include <vector>
 
-#include "Shared/Base/Rt/Core/Text.h"
-#include "Shared/Base/Rt/Tasks/Delay.h"
-#include "Shared/Base/Rt/Tasks/Schedule.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Tasks/Delay.h"
+#include "Shared/Base/Sys/Tasks/Schedule.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
 namespace Core {
@@ -49,14 +49,14 @@ std::terminate_handler g_previousTerminate = nullptr;
     std::abort();
 }
 
-Rt::Task<> Observe(Rt::Task<> task, RefModule module, std::string member, std::int32_t line)
+Sys::Task<> Observe(Sys::Task<> task, RefModule module, std::string member, std::int32_t line)
 {
     try {
         co_await task;
-    } catch (const Rt::TaskCanceledException& e) {
+    } catch (const Sys::TaskCanceledException& e) {
         Log::Write(ELogLevel::Warning, e.FullText(), module, member, line);
     } catch (const std::exception& e) {
-        Log::Write(ELogLevel::Error, Rt::ExceptionFullText(e), module, member, line);
+        Log::Write(ELogLevel::Error, Sys::ExceptionFullText(e), module, member, line);
     } catch (...) {
         Log::Write(ELogLevel::Error, "unknown error", module, member, line);
     }
@@ -75,19 +75,19 @@ void AppUtils::InitDefaultUnhandledExceptionHandler()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        Rt::SetUnobservedTaskExceptionHandler(
-            [](Rt::UnobservedTaskExceptionEventArgs& args) { OnUnobservedTaskException(args); });
+        Sys::SetUnobservedTaskExceptionHandler(
+            [](Sys::UnobservedTaskExceptionEventArgs& args) { OnUnobservedTaskException(args); });
         g_previousTerminate = std::set_terminate(OnTerminate);
     });
 }
 
 void AppUtils::OnUnhandledException(const std::exception_ptr& exception, bool terminating, std::string_view sender)
 {
-    LogFatal(Rt::Format("AppUtils: UnhandledException{0}{1}: {2}", terminating ? " (TERMINATING)" : "",
-                        SenderText(sender), Rt::ExceptionFullText(exception)));
+    LogFatal(Sys::Format("AppUtils: UnhandledException{0}{1}: {2}", terminating ? " (TERMINATING)" : "",
+                        SenderText(sender), Sys::ExceptionFullText(exception)));
 }
 
-void AppUtils::OnUnobservedTaskException(Rt::UnobservedTaskExceptionEventArgs& args, std::string_view sender)
+void AppUtils::OnUnobservedTaskException(Sys::UnobservedTaskExceptionEventArgs& args, std::string_view sender)
 {
     {
         auto& filters = TheFilters();
@@ -97,32 +97,32 @@ void AppUtils::OnUnobservedTaskException(Rt::UnobservedTaskExceptionEventArgs& a
                 return;
         }
     }
-    LogFatal(Rt::Format("AppUtils: UnobservedTaskException{0}{1}: {2}", args.Observed() ? " (OBSERVED)" : "",
+    LogFatal(Sys::Format("AppUtils: UnobservedTaskException{0}{1}: {2}", args.Observed() ? " (OBSERVED)" : "",
                         SenderText(sender), args.Exception().FullText()));
 }
 
-void TaskExtensions::FireAndForget(const Rt::Task<>& task, std::source_location loc)
+void TaskExtensions::FireAndForget(const Sys::Task<>& task, std::source_location loc)
 {
     if (!task)
-        throw Rt::ArgumentNullException("task");
+        throw Sys::ArgumentNullException("task");
     if (task.IsCanceled() || task.IsCompletedSuccessfully())
         return;
-    Rt::Detach(Observe(task, RefModule::FromPath(loc.file_name()), std::string(Log::MemberName(loc)),
+    Sys::Detach(Observe(task, RefModule::FromPath(loc.file_name()), std::string(Log::MemberName(loc)),
                        static_cast<std::int32_t>(loc.line())));
 }
 
-std::uint32_t TaskWaitAsyncExtensions::TimeoutToMilliseconds(Rt::Duration timeout)
+std::uint32_t TaskWaitAsyncExtensions::TimeoutToMilliseconds(Sys::Duration timeout)
 {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
     if (ms < -1 || ms > 4294967294LL)
-        throw Rt::ArgumentOutOfRangeException("timeout");
+        throw Sys::ArgumentOutOfRangeException("timeout");
     return ms == -1 ? kNoTimeout : static_cast<std::uint32_t>(ms);
 }
 
-Rt::Task<> TaskUtils::WaitUntil(std::function<bool()> callback, Rt::CancellationToken token, std::int32_t frequency,
+Sys::Task<> TaskUtils::WaitUntil(std::function<bool()> callback, Sys::CancellationToken token, std::int32_t frequency,
                                 std::int32_t timeoutIsMs)
 {
-    const std::int32_t start = Rt::TickCount();
+    const std::int32_t start = Sys::TickCount();
     while (true) {
         if (callback() || token.IsCancellationRequested())
             co_return;
@@ -131,22 +131,22 @@ Rt::Task<> TaskUtils::WaitUntil(std::function<bool()> callback, Rt::Cancellation
     }
 }
 
-Rt::Task<> TaskUtils::Pause(std::int32_t frequency)
+Sys::Task<> TaskUtils::Pause(std::int32_t frequency)
 {
     // The token does not cut a pause short: cancellation is noticed at the next evaluation.
     if (frequency != 0)
-        co_await Rt::Delay(std::chrono::milliseconds(frequency));
+        co_await Sys::Delay(std::chrono::milliseconds(frequency));
     else
-        co_await Rt::Yield();
+        co_await Sys::Yield();
 }
 
 void TaskUtils::ThrowIfTimedOut(std::int32_t start, std::int32_t timeoutIsMs)
 {
     if (timeoutIsMs <= 0)
         return;
-    const auto elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(Rt::TickCount()) - static_cast<std::uint32_t>(start));
+    const auto elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(Sys::TickCount()) - static_cast<std::uint32_t>(start));
     if (elapsed > timeoutIsMs)
-        throw Rt::TimeoutException(Rt::Format("elapsed={0}", elapsed));
+        throw Sys::TimeoutException(Sys::Format("elapsed={0}", elapsed));
 }
 
 } // namespace Core

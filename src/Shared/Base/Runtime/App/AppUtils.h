@@ -8,13 +8,13 @@
 #include <string_view>
 #include <utility>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Tasks/Cancellation.h"
-#include "Shared/Base/Rt/Tasks/Clock.h"
-#include "Shared/Base/Rt/Tasks/Stopwatch.h"
-#include "Shared/Base/Rt/Tasks/Task.h"
-#include "Shared/Base/Rt/Tasks/TaskCompletionSource.h"
-#include "Shared/Base/Rt/Tasks/UnobservedTaskException.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Tasks/Cancellation.h"
+#include "Shared/Base/Sys/Tasks/Clock.h"
+#include "Shared/Base/Sys/Tasks/Stopwatch.h"
+#include "Shared/Base/Sys/Tasks/Task.h"
+#include "Shared/Base/Sys/Tasks/TaskCompletionSource.h"
+#include "Shared/Base/Sys/Tasks/UnobservedTaskException.h"
 
 namespace Core {
 
@@ -22,7 +22,7 @@ class AppUtils {
 public:
     // Claims an unobserved task failure (returns true) so that it is not logged. `sender` is the
     // runtime's event sender in text form, empty when there is none.
-    using ExceptionFilter = std::function<bool(std::string_view sender, Rt::UnobservedTaskExceptionEventArgs& args)>;
+    using ExceptionFilter = std::function<bool(std::string_view sender, Sys::UnobservedTaskExceptionEventArgs& args)>;
 
     static void AddExceptionFilter(ExceptionFilter filter);
 
@@ -33,22 +33,22 @@ public:
     // The two handlers, callable by a top-level exception barrier (the main loop) and by tests.
     static void OnUnhandledException(const std::exception_ptr& exception, bool terminating,
                                      std::string_view sender = {});
-    static void OnUnobservedTaskException(Rt::UnobservedTaskExceptionEventArgs& args, std::string_view sender = {});
+    static void OnUnobservedTaskException(Sys::UnobservedTaskExceptionEventArgs& args, std::string_view sender = {});
 };
 
 class TaskExtensions {
 public:
     // Lets `task` run on unawaited; its failure is logged against the caller's position (Warning
     // for a cancelled task, Error otherwise) and never escapes.
-    static void FireAndForget(const Rt::Task<>& task, std::source_location loc = std::source_location::current());
+    static void FireAndForget(const Sys::Task<>& task, std::source_location loc = std::source_location::current());
 
     // Runs `continuation(task)` on the calling thread's current context once `task` completes.
     template <class F>
-    static auto CurrentContinueWith(const Rt::Task<>& task, F continuation)
-        -> Rt::Task<std::invoke_result_t<F&, const Rt::Task<>&>>
+    static auto CurrentContinueWith(const Sys::Task<>& task, F continuation)
+        -> Sys::Task<std::invoke_result_t<F&, const Sys::Task<>&>>
     {
-        using R = std::invoke_result_t<F&, const Rt::Task<>&>;
-        Rt::TaskCompletionSource<R> tcs;
+        using R = std::invoke_result_t<F&, const Sys::Task<>&>;
+        Sys::TaskCompletionSource<R> tcs;
         task.OnCompleted(
             [tcs, task, continuation = std::move(continuation)]() mutable {
                 try {
@@ -74,21 +74,21 @@ public:
     // Ends with the first of: the task's own outcome, the time-out (TimeoutException), the token
     // (cancelled). When the wait ends early the task runs on and its failure is observed silently.
     template <class T>
-    static Rt::Task<T> WaitAsync(const Rt::Task<T>& task, Rt::CancellationToken token)
+    static Sys::Task<T> WaitAsync(const Sys::Task<T>& task, Sys::CancellationToken token)
     {
         return WaitAsync(task, kNoTimeout, token);
     }
     template <class T>
-    static Rt::Task<T> WaitAsync(const Rt::Task<T>& task, Rt::Duration timeout, Rt::CancellationToken token)
+    static Sys::Task<T> WaitAsync(const Sys::Task<T>& task, Sys::Duration timeout, Sys::CancellationToken token)
     {
         return WaitAsync(task, TimeoutToMilliseconds(timeout), token);
     }
     template <class T>
-    static Rt::Task<T> WaitAsync(const Rt::Task<T>& task, std::uint32_t timeoutMs, Rt::CancellationToken token);
+    static Sys::Task<T> WaitAsync(const Sys::Task<T>& task, std::uint32_t timeoutMs, Sys::CancellationToken token);
 
     // Whole milliseconds, truncated toward zero; -1 means none; below -1 or above 4294967294 is an
     // argument-out-of-range error naming "timeout".
-    static std::uint32_t TimeoutToMilliseconds(Rt::Duration timeout);
+    static std::uint32_t TimeoutToMilliseconds(Sys::Duration timeout);
 };
 
 class TaskUtils {
@@ -96,14 +96,14 @@ public:
     // Polls `callback` until it holds or `token` is cancelled (both complete successfully), waiting
     // `frequency` ms between polls (0: one yield), failing with "elapsed={0}" once more than
     // `timeoutIsMs` ms have passed (0 or below: no limit).
-    static Rt::Task<> WaitUntil(std::function<bool()> callback, Rt::CancellationToken token, std::int32_t frequency,
+    static Sys::Task<> WaitUntil(std::function<bool()> callback, Sys::CancellationToken token, std::int32_t frequency,
                                 std::int32_t timeoutIsMs);
 
     template <class T>
-    static Rt::Task<T> WaitUntilAsync(std::function<Rt::Task<std::pair<bool, T>>()> callback,
-                                      Rt::CancellationToken token, std::int32_t frequency, std::int32_t timeoutIsMs)
+    static Sys::Task<T> WaitUntilAsync(std::function<Sys::Task<std::pair<bool, T>>()> callback,
+                                      Sys::CancellationToken token, std::int32_t frequency, std::int32_t timeoutIsMs)
     {
-        const std::int32_t start = Rt::TickCount();
+        const std::int32_t start = Sys::TickCount();
         while (true) {
             auto [done, value] = co_await callback();
             if (done || token.IsCancellationRequested())
@@ -114,13 +114,13 @@ public:
     }
 
 private:
-    static Rt::Task<> Pause(std::int32_t frequency);
+    static Sys::Task<> Pause(std::int32_t frequency);
     static void ThrowIfTimedOut(std::int32_t start, std::int32_t timeoutIsMs);
 };
 
 class StopWatchExtension {
 public:
-    static std::int64_t GetElapsedMsAndRestart(Rt::Stopwatch& stopwatch)
+    static std::int64_t GetElapsedMsAndRestart(Sys::Stopwatch& stopwatch)
     {
         const auto elapsed = stopwatch.ElapsedMilliseconds();
         stopwatch.Restart();
@@ -134,10 +134,10 @@ namespace Detail {
 // source and releases the losers' timer and token registration at once.
 template <class T>
 struct WaitState {
-    Rt::TaskCompletionSource<T> tcs;
-    Rt::CancellationTokenRegistration registration;
-    Rt::IClock::TimerId timer = 0;
-    Rt::IClock* clock = nullptr;
+    Sys::TaskCompletionSource<T> tcs;
+    Sys::CancellationTokenRegistration registration;
+    Sys::IClock::TimerId timer = 0;
+    Sys::IClock* clock = nullptr;
 
     void Release()
     {
@@ -148,13 +148,13 @@ struct WaitState {
 };
 
 template <class T>
-bool Forward(const Rt::TaskCompletionSource<T>& tcs, const Rt::Task<T>& task)
+bool Forward(const Sys::TaskCompletionSource<T>& tcs, const Sys::Task<T>& task)
 {
     if (task.IsFaulted()) {
         // Reading the failure marks it observed, so an abandoned wait never reports it.
         try {
             std::rethrow_exception(task.Exception());
-        } catch (const Rt::AggregateException& all) {
+        } catch (const Sys::AggregateException& all) {
             return tcs.TrySetException(all.InnerExceptions());
         } catch (...) {
             return tcs.TrySetException(std::current_exception());
@@ -171,21 +171,21 @@ bool Forward(const Rt::TaskCompletionSource<T>& tcs, const Rt::Task<T>& task)
 } // namespace Detail
 
 template <class T>
-Rt::Task<T> TaskWaitAsyncExtensions::WaitAsync(const Rt::Task<T>& task, std::uint32_t timeoutMs,
-                                               Rt::CancellationToken token)
+Sys::Task<T> TaskWaitAsyncExtensions::WaitAsync(const Sys::Task<T>& task, std::uint32_t timeoutMs,
+                                               Sys::CancellationToken token)
 {
     if (task.IsCompleted() || (!token.CanBeCanceled() && timeoutMs == kNoTimeout))
         return task;
     if (token.IsCancellationRequested())
-        return Rt::Task<T>::FromCanceled();
+        return Sys::Task<T>::FromCanceled();
     if (timeoutMs == 0)
-        return Rt::Task<T>::FromException(std::make_exception_ptr(Rt::TimeoutException()));
+        return Sys::Task<T>::FromException(std::make_exception_ptr(Sys::TimeoutException()));
 
     auto state = std::make_shared<Detail::WaitState<T>>();
     if (timeoutMs != kNoTimeout) {
-        state->clock = &Rt::IClock::Current();
+        state->clock = &Sys::IClock::Current();
         state->timer = state->clock->Schedule(state->clock->Now() + std::chrono::milliseconds(timeoutMs), [state] {
-            if (state->tcs.TrySetException(std::make_exception_ptr(Rt::TimeoutException())))
+            if (state->tcs.TrySetException(std::make_exception_ptr(Sys::TimeoutException())))
                 state->Release();
         });
     }
@@ -199,9 +199,9 @@ Rt::Task<T> TaskWaitAsyncExtensions::WaitAsync(const Rt::Task<T>& task, std::uin
     // never completes would otherwise keep itself (and this wait) alive for good. While the
     // continuation runs, the completing task is alive.
     task.OnCompleted(
-        [state, weak = std::weak_ptr<Rt::Detail::TaskStateBase>(Rt::Detail::TaskAccess::State(task))] {
+        [state, weak = std::weak_ptr<Sys::Detail::TaskStateBase>(Sys::Detail::TaskAccess::State(task))] {
             const auto alive = weak.lock();
-            if (alive && Detail::Forward(state->tcs, Rt::Detail::TaskAccess::Make<T>(alive)))
+            if (alive && Detail::Forward(state->tcs, Sys::Detail::TaskAccess::Make<T>(alive)))
                 state->Release();
         },
         false);

@@ -41,7 +41,7 @@ public:
     int32_t Capacity() const noexcept { return static_cast<int32_t>(_items.size()); }
     // Replaces the storage by one of the new length. With live entries, as many entries as fit are
     // kept; with none, the new storage starts fresh. A value below the count would cut live entries
-    // and fails with Rt::ArgumentOutOfRangeException.
+    // and fails with Sys::ArgumentOutOfRangeException.
     void Capacity(int32_t value)
     {
         if (value < _count)
@@ -59,14 +59,14 @@ public:
     const T& Item(int32_t index) const { return (*this)[index]; }
 
     // Copies the item into the next entry. Does not grow: with no free entry it fails with
-    // Rt::IndexOutOfRangeException and leaves the buffer unchanged.
+    // Sys::IndexOutOfRangeException and leaves the buffer unchanged.
     void Add(const T& item)
     {
         _items[CheckedIndex(_count)] = item;
         ++_count;
     }
     // Reserves the next entry as it is and returns its index. Does not grow; with no free entry it
-    // fails with Rt::IndexOutOfRangeException and leaves the buffer unchanged.
+    // fails with Sys::IndexOutOfRangeException and leaves the buffer unchanged.
     int32_t Add()
     {
         CheckedIndex(_count);
@@ -99,7 +99,7 @@ public:
             Capacity(static_cast<int32_t>(need));
     }
 
-    // Moves the entries after index down by one. Fails with Rt::InvalidOperationException
+    // Moves the entries after index down by one. Fails with Sys::InvalidOperationException
     // "{index} vs {count}" outside the live entries.
     void RemoveAt(int32_t index)
     {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "Shared/Base/Rt/Core/Assert.h"
+#include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Runtime/Containers/ContainerErrors.h"
 
 namespace Platform::Containers {
@@ -22,7 +22,7 @@ class CircularBuffer {
 public:
     CircularBuffer() : CircularBuffer(4) {}
     // A ring must hold at least one item: a smaller capacity fails with
-    // Rt::ArgumentOutOfRangeException.
+    // Sys::ArgumentOutOfRangeException.
     explicit CircularBuffer(int32_t capacity, bool overflow = false) : allowOverflow(overflow)
     {
         if (capacity < 1)
@@ -43,7 +43,7 @@ public:
     bool Put(const T& item) { return PutImpl(item); }
     bool Put(T&& item) { return PutImpl(std::move(item)); }
 
-    // Put, failing with Rt::InvalidOperationException "The RingBuffer is full" when refused.
+    // Put, failing with Sys::InvalidOperationException "The RingBuffer is full" when refused.
     void Add(const T& item)
     {
         if (!Put(item))
@@ -55,7 +55,7 @@ public:
             Detail::ThrowInvalidOperation("The RingBuffer is full");
     }
 
-    // Removes and returns the oldest item; an empty ring fails with Rt::InvalidOperationException
+    // Removes and returns the oldest item; an empty ring fails with Sys::InvalidOperationException
     // "Buffer is empty.". The storage entry keeps its content.
     T Get()
     {
@@ -66,7 +66,7 @@ public:
     // Get without the emptiness test, for callers that know the ring holds items.
     T UnsafeGet()
     {
-        RT_ASSERT(size > 0, "CircularBuffer::UnsafeGet on an empty ring");
+        SYS_ASSERT(size > 0, "CircularBuffer::UnsafeGet on an empty ring");
         const size_t at = static_cast<size_t>(head);
         head = Next(head);
         --size;
@@ -75,7 +75,7 @@ public:
     // The oldest item, not removed.
     const T& UnsafePeek() const
     {
-        RT_ASSERT(size > 0, "CircularBuffer::UnsafePeek on an empty ring");
+        SYS_ASSERT(size > 0, "CircularBuffer::UnsafePeek on an empty ring");
         return buffer[static_cast<size_t>(head)];
     }
 

@@ -7,15 +7,15 @@
 
 namespace Platform::Containers::Detail {
 
-// Rt::IndexOutOfRangeException with the runtime's default text.
+// Sys::IndexOutOfRangeException with the runtime's default text.
 [[noreturn]] void ThrowIndexOutOfRange();
-// Rt::ArgumentOutOfRangeException naming the parameter.
+// Sys::ArgumentOutOfRangeException naming the parameter.
 [[noreturn]] void ThrowArgumentOutOfRange(std::string_view paramName, std::string_view message = {});
-// Rt::ArgumentException with the given text.
+// Sys::ArgumentException with the given text.
 [[noreturn]] void ThrowArgument(std::string_view message, std::string_view paramName = {});
-// Rt::InvalidOperationException with the given text.
+// Sys::InvalidOperationException with the given text.
 [[noreturn]] void ThrowInvalidOperation(std::string_view message);
-// Rt::InvalidOperationException "{index} vs {count}".
+// Sys::InvalidOperationException "{index} vs {count}".
 [[noreturn]] void ThrowIndexVsCount(int32_t index, int32_t count);
 
 // The integer part of (capacity + 1) * factor computed in single precision, as the containers'

@@ -1,6 +1,6 @@
 #include "Shared/Base/Runtime/Containers/Indexer.h"
 
-#include "Shared/Base/Rt/Core/Assert.h"
+#include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Runtime/Containers/ContainerErrors.h"
 
 namespace Platform::Containers {
@@ -36,7 +36,7 @@ int32_t Indexer::Acquire()
 
 void Indexer::Release(int32_t idx)
 {
-    RT_ASSERT(idx >= 0 && idx < _capacity, "Indexer::Release of an index it never handed out");
+    SYS_ASSERT(idx >= 0 && idx < _capacity, "Indexer::Release of an index it never handed out");
     _free.push_back(idx);
 }
 

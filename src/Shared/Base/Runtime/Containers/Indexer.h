@@ -14,7 +14,7 @@ public:
 
     int32_t Capacity() const noexcept { return _capacity; }
     // Adds the indices from the old capacity up to value - 1 as free. An indexer never shrinks:
-    // a smaller value fails with Rt::ArgumentOutOfRangeException.
+    // a smaller value fails with Sys::ArgumentOutOfRangeException.
     void Capacity(int32_t value);
 
     // A free index; when none is left the capacity first grows to (Capacity + 1) * 1.618, computed

@@ -1,6 +1,6 @@
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Runtime/Cryptography/CrcTables.h"
 
 namespace Platform::Security::Cryptography {
@@ -22,9 +22,9 @@ namespace Detail {
 void CheckRange(size_t length, size_t start, size_t size)
 {
     if (start > length)
-        throw Rt::ArgumentOutOfRangeException("start");
+        throw Sys::ArgumentOutOfRangeException("start");
     if (size > length - start)
-        throw Rt::ArgumentOutOfRangeException("size");
+        throw Sys::ArgumentOutOfRangeException("size");
 }
 } // namespace Detail
 

@@ -2,35 +2,35 @@
 
 #include <array>
 
-#include "Shared/Base/Rt/Core/Assert.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/Text.h"
-#include "Shared/Base/Rt/Types/TimeTypes.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Assert.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Types/TimeTypes.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Shared/Base/Runtime/Expressions/ImplicitConversions.h"
 
 namespace Platform::Expressions {
 
 namespace {
 
-TypeCode KindOf(const Rt::TypeInfo& type) noexcept
+TypeCode KindOf(const Sys::TypeInfo& type) noexcept
 {
     return static_cast<TypeCode>(type.Code());
 }
 
-bool IsUntyped(const Rt::TypeInfo& type)
+bool IsUntyped(const Sys::TypeInfo& type)
 {
-    return &type == &Rt::TypeOf<Rt::Box>() || &type == &Rt::TypeOf<Rt::Object>();
+    return &type == &Sys::TypeOf<Sys::Box>() || &type == &Sys::TypeOf<Sys::Object>();
 }
 
 template <class T>
-bool Holds(const Rt::TypeInfo& type) noexcept
+bool Holds(const Sys::TypeInfo& type) noexcept
 {
     return type.CppType() && *type.CppType() == typeid(T);
 }
 
 // The integer bits of an argument for an enumeration parameter of that underlying kind.
-uint64_t EnumBits(const DynamicValue& arg, const Rt::TypeInfo& underlying)
+uint64_t EnumBits(const DynamicValue& arg, const Sys::TypeInfo& underlying)
 {
     switch (KindOf(underlying)) {
     case TypeCode::SByte:
@@ -56,12 +56,12 @@ F ToFloating(const DynamicValue& arg)
 
 // One argument in the form its parameter takes: a number in the parameter's own width (the tree
 // only lets through kinds that widen to it), the plain value for an untyped parameter.
-Rt::Box ToArgument(const DynamicValue& arg, const Rt::TypeInfo& type)
+Sys::Box ToArgument(const DynamicValue& arg, const Sys::TypeInfo& type)
 {
-    using Rt::Box;
+    using Sys::Box;
     if (IsUntyped(type))
         return arg.Value();
-    if (&type == &Rt::TypeOf<DynamicValue>())
+    if (&type == &Sys::TypeOf<DynamicValue>())
         return Box::From(arg);
     if (type.IsEnum()) {
         Box value = type.Create();
@@ -87,7 +87,7 @@ Rt::Box ToArgument(const DynamicValue& arg, const Rt::TypeInfo& type)
     }
     if (Holds<std::string>(type))
         return Box::From(arg.ToString());
-    if (&type == &Rt::TypeOf<Rt::DateTime>())
+    if (&type == &Sys::TypeOf<Sys::DateTime>())
         return Box::From(arg.ToDateTime());
     // Objects pass as they are; the call checks that they fit the parameter.
     return arg.Value();
@@ -95,16 +95,16 @@ Rt::Box ToArgument(const DynamicValue& arg, const Rt::TypeInfo& type)
 
 // An element of a variable argument list. A list of untyped values (or of values) receives the
 // argument values themselves; a typed list receives each converted like a plain argument.
-Rt::Box ToTailArgument(const DynamicValue& arg, const Rt::TypeInfo& element)
+Sys::Box ToTailArgument(const DynamicValue& arg, const Sys::TypeInfo& element)
 {
-    if (IsUntyped(element) || &element == &Rt::TypeOf<DynamicValue>())
-        return Rt::Box::From(arg);
+    if (IsUntyped(element) || &element == &Sys::TypeOf<DynamicValue>())
+        return Sys::Box::From(arg);
     return ToArgument(arg, element);
 }
 
 } // namespace
 
-void ArgsTree::ArgsNode::Add(const Rt::MethodInfo& method, size_t index)
+void ArgsTree::ArgsNode::Add(const Sys::MethodInfo& method, size_t index)
 {
     const auto parameters = method.Parameters();
     if (index >= parameters.size()) {
@@ -112,7 +112,7 @@ void ArgsTree::ArgsNode::Add(const Rt::MethodInfo& method, size_t index)
         _method = &method;
         return;
     }
-    const Rt::ParameterInfo& parameter = parameters[index];
+    const Sys::ParameterInfo& parameter = parameters[index];
     // A variable argument list is keyed by its element kind.
     const TypeCode key = KindOf(parameter.Type());
     ArgsNode* child = nullptr;
@@ -154,7 +154,7 @@ const ArgsTree::ArgsNode* ArgsTree::ArgsNode::GetNext(TypeCode kind) const
     return nullptr;
 }
 
-const Rt::MethodInfo& ArgsTree::FindMethod(std::span<const DynamicValue> args) const
+const Sys::MethodInfo& ArgsTree::FindMethod(std::span<const DynamicValue> args) const
 {
     const ArgsNode* node = &_root;
     for (const DynamicValue& arg : args) {
@@ -170,24 +170,24 @@ const Rt::MethodInfo& ArgsTree::FindMethod(std::span<const DynamicValue> args) c
                 kinds += ", ";
             kinds += TypeCodeName(arg.TypeCode());
         }
-        throw Rt::InvalidCastException(Rt::Format("Params are not supported (name='{0}' args=[{1}])", Name, kinds));
+        throw Sys::InvalidCastException(Sys::Format("Params are not supported (name='{0}' args=[{1}])", Name, kinds));
     }
     return *node->Method();
 }
 
 DynamicValue ArgsTree::Call(void* target, std::span<const DynamicValue> args) const
 {
-    const Rt::MethodInfo& method = FindMethod(args);
+    const Sys::MethodInfo& method = FindMethod(args);
     const auto parameters = method.Parameters();
     const bool tail = method.HasParamsTail();
     const size_t fixed = tail ? parameters.size() - 1 : parameters.size();
 
     // Most calls take a few arguments; those need no allocation.
-    std::array<Rt::Box, 6> local;
-    std::vector<Rt::Box> heap;
-    std::span<Rt::Box> boxes;
+    std::array<Sys::Box, 6> local;
+    std::vector<Sys::Box> heap;
+    std::span<Sys::Box> boxes;
     if (args.size() <= local.size()) {
-        boxes = std::span<Rt::Box>(local.data(), args.size());
+        boxes = std::span<Sys::Box>(local.data(), args.size());
     } else {
         heap.resize(args.size());
         boxes = heap;
@@ -205,9 +205,9 @@ DynamicValue ArgsTree::Call(void* target, std::span<const DynamicValue> args) co
     if (target && !method.IsStatic()) {
         // The overloads are the type's own methods and its bases', so the cast always succeeds.
         instance = _type ? _type->CastTo(target, method.DeclaringType()) : target;
-        RT_ASSERT(instance != nullptr, "a method of the target's type or of a base");
+        SYS_ASSERT(instance != nullptr, "a method of the target's type or of a base");
     }
-    return DynamicValue(method.Invoke(instance, std::span<const Rt::Box>(boxes.data(), boxes.size())));
+    return DynamicValue(method.Invoke(instance, std::span<const Sys::Box>(boxes.data(), boxes.size())));
 }
 
 } // namespace Platform::Expressions

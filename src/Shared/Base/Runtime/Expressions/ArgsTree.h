@@ -2,7 +2,7 @@
 // Overload choice for formula functions. The overloads of one name form a tree keyed by the kinds
 // of their parameters; a call walks it one node per argument, taking the exact kind or else the
 // first kind the argument may stand in for. The search never backtracks: the first argument fixes
-// the branch. The overloads are the methods of a type's registration table (Rt::MethodInfo).
+// the branch. The overloads are the methods of a type's registration table (Sys::MethodInfo).
 
 #include <memory>
 #include <span>
@@ -12,10 +12,10 @@
 
 #include "Shared/Base/Runtime/Expressions/DynamicValue.h"
 
-namespace Rt {
+namespace Sys {
 class MethodInfo;
 class TypeInfo;
-} // namespace Rt
+} // namespace Sys
 
 namespace Platform::Expressions {
 
@@ -26,10 +26,10 @@ public:
         explicit ArgsNode(bool isArray) : _isArray(isArray) {}
 
         // Adds the overload below this node from its parameter at `index` on.
-        void Add(const Rt::MethodInfo& method, size_t index);
+        void Add(const Sys::MethodInfo& method, size_t index);
         // The node for an argument of this kind, or none.
         const ArgsNode* GetNext(Expressions::TypeCode kind) const;
-        const Rt::MethodInfo* Method() const noexcept { return _method; }
+        const Sys::MethodInfo* Method() const noexcept { return _method; }
         bool IsArray() const noexcept { return _isArray; }
 
     private:
@@ -37,32 +37,32 @@ public:
 
         // Few entries, in the order they were added.
         std::vector<std::pair<Expressions::TypeCode, std::unique_ptr<ArgsNode>>> _children;
-        const Rt::MethodInfo* _method = nullptr;
+        const Sys::MethodInfo* _method = nullptr;
         bool _isArray;
     };
 
     // `type` is the exact type the overloads are called on; methods of its bases are called on
     // the base's part of the target.
-    explicit ArgsTree(std::string name, const Rt::TypeInfo* type = nullptr)
+    explicit ArgsTree(std::string name, const Sys::TypeInfo* type = nullptr)
         : _root(false), _type(type), Name(std::move(name))
     {
     }
 
     // The method must outlive the tree (registration tables live for the whole process).
-    void Add(const Rt::MethodInfo& method) { _root.Add(method, 0); }
+    void Add(const Sys::MethodInfo& method) { _root.Add(method, 0); }
     // The overload for these arguments; an invalid-cast error "Params are not supported (name='...'
     // args=[...])" when none accepts them.
-    const Rt::MethodInfo& FindMethod(std::span<const DynamicValue> args) const;
+    const Sys::MethodInfo& FindMethod(std::span<const DynamicValue> args) const;
     // Chooses the overload and calls it on the target (an instance of exactly the tree's type, or
     // none for static functions). Each argument is converted to its parameter's type; a variable
     // argument list receives the remaining arguments as the values themselves.
     DynamicValue Call(void* target, std::span<const DynamicValue> args) const;
 
-    const Rt::TypeInfo* Type() const noexcept { return _type; }
+    const Sys::TypeInfo* Type() const noexcept { return _type; }
 
 private:
     ArgsNode _root;
-    const Rt::TypeInfo* _type;
+    const Sys::TypeInfo* _type;
 
 public:
     // The full method name used in messages: the type's simple name, "::", the function name.

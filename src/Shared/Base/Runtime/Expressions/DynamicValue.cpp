@@ -5,16 +5,16 @@
 #include <limits>
 #include <typeinfo>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/Number.h"
-#include "Shared/Base/Rt/Core/NumberFormat.h"
-#include "Shared/Base/Rt/Core/NumberParse.h"
-#include "Shared/Base/Rt/Core/Text.h"
-#include "Shared/Base/Rt/Core/Utf.h"
-#include "Shared/Base/Rt/Types/Object.h"
-#include "Shared/Base/Rt/Types/TimeTypes.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
-#include "Shared/Base/Rt/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Number.h"
+#include "Shared/Base/Sys/Core/NumberFormat.h"
+#include "Shared/Base/Sys/Core/NumberParse.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Core/Utf.h"
+#include "Shared/Base/Sys/Types/Object.h"
+#include "Shared/Base/Sys/Types/TimeTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Shared/Base/Runtime/Expressions/DynamicValueAccess.h"
 
 namespace Platform::Expressions {
@@ -28,7 +28,7 @@ constinit const DynamicValue DynamicValue::None{};
 
 } // namespace Platform::Expressions
 
-RT_DEFINE_TYPE(Platform::Expressions::DynamicValue, "Platform.Expressions.DynamicValue") {}
+SYS_DEFINE_TYPE(Platform::Expressions::DynamicValue, "Platform.Expressions.DynamicValue") {}
 
 namespace Platform::Expressions {
 
@@ -63,12 +63,12 @@ using Access = DynamicValueAccess;
 
 [[noreturn]] void ThrowInvalidCast(TypeCode from, TypeCode to)
 {
-    throw Rt::InvalidCastException(Rt::Format("Invalid cast from '{0}' to '{1}'.", TypeCodeName(from), TypeCodeName(to)));
+    throw Sys::InvalidCastException(Sys::Format("Invalid cast from '{0}' to '{1}'.", TypeCodeName(from), TypeCodeName(to)));
 }
 
 [[noreturn]] void ThrowNoValue()
 {
-    throw Rt::InvalidOperationException("Object reference not set to an instance of an object.");
+    throw Sys::InvalidOperationException("Object reference not set to an instance of an object.");
 }
 
 bool IsValidCode(TypeCode code) noexcept
@@ -105,16 +105,16 @@ T ToIntegerKind(const DynamicValue& value, TypeCode target)
     const ValueContainer& v = Access::Content(value);
     const TypeCode code = value.TypeCode();
     if (IsIntegerCode(code))
-        return WithInteger<T>(v, code, [](auto n) { return Rt::Convert::To<T>(n); });
+        return WithInteger<T>(v, code, [](auto n) { return Sys::Convert::To<T>(n); });
     switch (code) {
     case TypeCode::Empty: return 0;
     case TypeCode::Boolean: return v._bool ? 1 : 0;
-    case TypeCode::Char: return Rt::Convert::To<T>(static_cast<uint16_t>(v._c));
-    case TypeCode::Single: return Rt::Convert::To<T>(v._f);
-    case TypeCode::Double: return Rt::Convert::To<T>(v._d);
+    case TypeCode::Char: return Sys::Convert::To<T>(static_cast<uint16_t>(v._c));
+    case TypeCode::Single: return Sys::Convert::To<T>(v._f);
+    case TypeCode::Double: return Sys::Convert::To<T>(v._d);
     case TypeCode::String: {
         const std::string* text = Access::Text(value);
-        return text ? Rt::Parse<T>(*text) : T{0};
+        return text ? Sys::Parse<T>(*text) : T{0};
     }
     default: ThrowInvalidCast(code, target);
     }
@@ -133,7 +133,7 @@ T ToFloatingKind(const DynamicValue& value, TypeCode target)
     case TypeCode::Single: return static_cast<T>(v._f);
     case TypeCode::Double:
         if constexpr (std::is_same_v<T, float>)
-            return Rt::ToSingle(v._d);
+            return Sys::ToSingle(v._d);
         else
             return v._d;
     case TypeCode::String: {
@@ -141,9 +141,9 @@ T ToFloatingKind(const DynamicValue& value, TypeCode target)
         if (!text)
             return 0;
         if constexpr (std::is_same_v<T, float>)
-            return Rt::ParseSingle(*text);
+            return Sys::ParseSingle(*text);
         else
-            return Rt::ParseDouble(*text);
+            return Sys::ParseDouble(*text);
     }
     default: ThrowInvalidCast(code, target);
     }
@@ -156,7 +156,7 @@ DynamicValue::DynamicValue(std::string text)
     Set(std::move(text));
 }
 
-DynamicValue::DynamicValue(const Rt::DateTime& value)
+DynamicValue::DynamicValue(const Sys::DateTime& value)
 {
     Set(value);
 }
@@ -164,7 +164,7 @@ DynamicValue::DynamicValue(const Rt::DateTime& value)
 void DynamicValue::InitEmpty(Expressions::TypeCode code)
 {
     if (!IsValidCode(code))
-        throw Rt::InvalidOperationException(Rt::Format("Unknown type (code={0})", TypeCodeName(code)));
+        throw Sys::InvalidOperationException(Sys::Format("Unknown type (code={0})", TypeCodeName(code)));
     _code = code;
     _value.SetRefValue(nullptr);
 }
@@ -175,7 +175,7 @@ void DynamicValue::Set(std::string text)
     _value.SetRefValue(std::make_shared<std::string>(std::move(text)));
 }
 
-void DynamicValue::Set(const Rt::DateTime& value)
+void DynamicValue::Set(const Sys::DateTime& value)
 {
     // A date-time is small and immutable, so the payload cell serves as its reference.
     _code = Expressions::TypeCode::DateTime;
@@ -186,22 +186,22 @@ void DynamicValue::Set(const Rt::DateTime& value)
 namespace {
 
 template <class T>
-bool Holds(const Rt::TypeInfo& type) noexcept
+bool Holds(const Sys::TypeInfo& type) noexcept
 {
     return type.CppType() && *type.CppType() == typeid(T);
 }
 
 } // namespace
 
-void DynamicValue::SetBox(const Rt::Box& object)
+void DynamicValue::SetBox(const Sys::Box& object)
 {
-    const Rt::TypeInfo* type = object.Type();
+    const Sys::TypeInfo* type = object.Type();
     if (!type) {
         *this = DynamicValue();
         return;
     }
     const void* data = object.Data();
-    if (type == &Rt::TypeOf<DynamicValue>()) {
+    if (type == &Sys::TypeOf<DynamicValue>()) {
         *this = *static_cast<const DynamicValue*>(data);
         return;
     }
@@ -221,7 +221,7 @@ void DynamicValue::SetBox(const Rt::Box& object)
     }
     const auto code = static_cast<Expressions::TypeCode>(type->Code());
     if (code == Expressions::TypeCode::DBNull || code == Expressions::TypeCode::Decimal)
-        throw Rt::InvalidOperationException(Rt::Format("Unknown type (code={0})", TypeCodeName(code)));
+        throw Sys::InvalidOperationException(Sys::Format("Unknown type (code={0})", TypeCodeName(code)));
     if (type->IsPrimitive()) {
         if (Holds<bool>(*type)) return SetPrimitive(*static_cast<const bool*>(data));
         if (Holds<char16_t>(*type)) return SetPrimitive(*static_cast<const char16_t*>(data));
@@ -238,15 +238,15 @@ void DynamicValue::SetBox(const Rt::Box& object)
     }
     if (Holds<std::string>(*type))
         return Set(*static_cast<const std::string*>(data));
-    if (Holds<Rt::DateTime>(*type))
-        return Set(*static_cast<const Rt::DateTime*>(data));
+    if (Holds<Sys::DateTime>(*type))
+        return Set(*static_cast<const Sys::DateTime*>(data));
     _code = Expressions::TypeCode::Object;
-    _value.SetRefValue(std::make_shared<const Rt::Box>(object));
+    _value.SetRefValue(std::make_shared<const Sys::Box>(object));
 }
 
-Rt::Box DynamicValue::Value() const
+Sys::Box DynamicValue::Value() const
 {
-    using Rt::Box;
+    using Sys::Box;
     switch (_code) {
     case Expressions::TypeCode::Boolean: return Box::From(_value._bool);
     case Expressions::TypeCode::Char: return Box::From(_value._c);
@@ -285,7 +285,7 @@ bool DynamicValue::ToBoolean() const
     case TypeCode::Double: return _value._d != 0;
     case TypeCode::String: {
         const std::string* text = Access::Text(*this);
-        return text ? Rt::ParseBoolean(*text) : false;
+        return text ? Sys::ParseBoolean(*text) : false;
     }
     default: ThrowInvalidCast(code, TypeCode::Boolean);
     }
@@ -297,16 +297,16 @@ char16_t DynamicValue::ToChar() const
     if (code == TypeCode::Char)
         return _value._c;
     if (IsIntegerCode(code))
-        return WithInteger<char16_t>(_value, code, [](auto n) { return Rt::Convert::ToChar(n); });
+        return WithInteger<char16_t>(_value, code, [](auto n) { return Sys::Convert::ToChar(n); });
     switch (code) {
     case TypeCode::Empty: return u'\0';
     case TypeCode::String: {
         const std::string* text = Access::Text(*this);
         if (!text)
             return u'\0';
-        if (Rt::Utf16Length(*text) != 1)
-            throw Rt::FormatException("String must be exactly one character long.");
-        return Rt::Utf16CodeUnitAt(*text, 0);
+        if (Sys::Utf16Length(*text) != 1)
+            throw Sys::FormatException("String must be exactly one character long.");
+        return Sys::Utf16CodeUnitAt(*text, 0);
     }
     default: ThrowInvalidCast(code, TypeCode::Char);
     }
@@ -363,9 +363,9 @@ double DynamicValue::ToDouble() const
     return ToFloatingKind<double>(*this, TypeCode::Double);
 }
 
-Rt::DateTime DynamicValue::ToDateTime() const
+Sys::DateTime DynamicValue::ToDateTime() const
 {
-    return _code == TypeCode::DateTime ? Access::Date(*this) : Rt::DateTime();
+    return _code == TypeCode::DateTime ? Access::Date(*this) : Sys::DateTime();
 }
 
 std::string DynamicValue::ToStringInternal() const
@@ -379,13 +379,13 @@ std::string DynamicValue::ToStringInternal() const
         return text ? *text : std::string();
     }
     case TypeCode::Boolean: return _value._bool ? "True" : "False";
-    case TypeCode::Char: return Rt::ToUtf8(static_cast<char32_t>(_value._c));
-    case TypeCode::Single: return Rt::ToString(_value._f);
-    case TypeCode::Double: return Rt::ToString(_value._d);
+    case TypeCode::Char: return Sys::ToUtf8(static_cast<char32_t>(_value._c));
+    case TypeCode::Single: return Sys::ToString(_value._f);
+    case TypeCode::Double: return Sys::ToString(_value._d);
     case TypeCode::DateTime: return Access::Date(*this).ToString();
     case TypeCode::Object: {
         // The object's own text; a value of a registered type without one prints its type's name.
-        const Rt::Box* box = ObjectBox();
+        const Sys::Box* box = ObjectBox();
         if (!box || box->IsNull())
             return std::string();
         if (const auto object = box->GetObject())
@@ -405,7 +405,7 @@ bool HoldsNothing(const DynamicValue& value) noexcept
     case TypeCode::Empty: return true;
     case TypeCode::String: return !Access::Content(value)._rvalue;
     case TypeCode::Object: {
-        const Rt::Box* box = value.ObjectBox();
+        const Sys::Box* box = value.ObjectBox();
         return !box || box->IsNull();
     }
     default: return false;
@@ -417,7 +417,7 @@ bool HoldsNothing(const DynamicValue& value) noexcept
 bool DynamicValue::Equals(const DynamicValue& other) const
 {
     if (!(IsNumeric() && other.IsNumeric()) && _code != other._code)
-        throw Rt::InvalidOperationException(InvalidOperands("==", _code, other._code));
+        throw Sys::InvalidOperationException(InvalidOperands("==", _code, other._code));
     return EqualsObject(other);
 }
 
@@ -464,7 +464,7 @@ size_t DynamicValue::GetHashCode() const
         const double d = _value._d;
         return std::isnan(d) ? 0x7FF8000000000000u : d == 0 ? 0 : std::hash<double>{}(d);
     }
-    case TypeCode::DateTime: return std::hash<Rt::DateTime>{}(Access::Date(*this));
+    case TypeCode::DateTime: return std::hash<Sys::DateTime>{}(Access::Date(*this));
     case TypeCode::String: return std::hash<std::string>{}(*Access::Text(*this));
     case TypeCode::Object: return std::hash<const void*>{}(ObjectBox()->Data());
     default: return WithInteger<size_t>(_value, _code, [](auto n) { return std::hash<decltype(n)>{}(n); });
@@ -498,10 +498,10 @@ DynamicValue DynamicValue::Parse(double value)
 DynamicValue DynamicValue::Parse(std::string_view text)
 {
     double number = 0;
-    if (Rt::TryParseDouble(text, number))
+    if (Sys::TryParseDouble(text, number))
         return Parse(number);
     bool flag = false;
-    if (Rt::TryParseBoolean(text, flag))
+    if (Sys::TryParseBoolean(text, flag))
         return DynamicValue(flag);
     return DynamicValue(text);
 }

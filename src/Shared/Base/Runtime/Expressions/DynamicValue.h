@@ -6,7 +6,7 @@
 // Values are built the way the evaluator builds them from the objects its contexts return: a
 // number, flag or enumeration value keeps its own kind, a text becomes a String, a date-time a
 // DateTime, a DynamicValue is copied, and any other object of the game becomes an Object. Objects
-// are the runtime layer's untyped values (Rt::Box): an instance of a registered class (passed as
+// are the runtime layer's untyped values (Sys::Box): an instance of a registered class (passed as
 // its std::shared_ptr) or a value of a registered type. A null object is the absent value (Empty).
 
 #include <cstddef>
@@ -17,8 +17,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "Shared/Base/Rt/Time/DateTime.h"
-#include "Shared/Base/Rt/Types/Box.h"
+#include "Shared/Base/Sys/Time/DateTime.h"
+#include "Shared/Base/Sys/Types/Box.h"
 #include "Shared/Base/Runtime/Expressions/TypeCode.h"
 
 namespace Platform::Expressions {
@@ -58,7 +58,7 @@ struct ValueContainer {
         float _f;
         double _d;
     };
-    // The text of a String (none for a null text), the object (an Rt::Box) of an Object. A
+    // The text of a String (none for a null text), the object (an Sys::Box) of an Object. A
     // DateTime is small and immutable: the payload cell serves as its reference.
     std::shared_ptr<const void> _rvalue;
 
@@ -74,7 +74,7 @@ class DynamicValue {
 public:
     // Registered as the runtime value type "Platform.Expressions.DynamicValue", so that values
     // travel as untyped values (function arguments, variable stores) and come back unchanged.
-    RT_TYPE(DynamicValue)
+    SYS_TYPE(DynamicValue)
 
     static const DynamicValue One;   // Int32 1
     static const DynamicValue False; // Boolean false
@@ -101,9 +101,9 @@ public:
     DynamicValue(std::string text);
     DynamicValue(std::string_view text) : DynamicValue(std::string(text)) {}
     DynamicValue(const char* text) : DynamicValue(std::string(text ? text : "")) {}
-    DynamicValue(const Rt::DateTime& value);
+    DynamicValue(const Sys::DateTime& value);
     // An object by its own kind (see the class comment).
-    DynamicValue(const Rt::Box& object) { SetValue(object); }
+    DynamicValue(const Sys::Box& object) { SetValue(object); }
     // An instance of a registered class; a null pointer gives Empty, a pointer to a DynamicValue
     // copies it.
     template <class T>
@@ -122,7 +122,7 @@ public:
     void Set(std::string text);
     void Set(std::string_view text) { Set(std::string(text)); }
     void Set(const char* text) { Set(std::string(text ? text : "")); }
-    void Set(const Rt::DateTime& value);
+    void Set(const Sys::DateTime& value);
 
     // Assignment from any object by its own kind (see the class comment).
     template <class T>
@@ -137,16 +137,16 @@ public:
             SetPrimitive(static_cast<std::underlying_type_t<U>>(object));
         else if constexpr (Detail::Primitive<U>)
             SetPrimitive(object);
-        else if constexpr (std::is_same_v<U, Rt::DateTime>)
+        else if constexpr (std::is_same_v<U, Sys::DateTime>)
             Set(object);
         else if constexpr (Detail::TextLike<U>)
             Set(std::string(std::string_view(object)));
         else if constexpr (Detail::IsSharedPtr<U>::value)
             SetObject(object);
-        else if constexpr (std::is_same_v<U, Rt::Box>)
+        else if constexpr (std::is_same_v<U, Sys::Box>)
             SetBox(object);
         else
-            SetBox(Rt::Box::From(std::forward<T>(object)));
+            SetBox(Sys::Box::From(std::forward<T>(object)));
     }
 
     constexpr Expressions::TypeCode TypeCode() const noexcept { return _code; }
@@ -166,7 +166,7 @@ public:
     float Single() const { return ToSingle(); }
     double Double() const { return ToDouble(); }
     std::string String() const { return ToStringInternal(); }
-    Rt::DateTime DateTime() const { return ToDateTime(); }
+    Sys::DateTime DateTime() const { return ToDateTime(); }
 
     // The value's own kind gives its payload unchanged; any other kind is converted by the
     // runtime's general rules, failing with its overflow, format or invalid-cast errors.
@@ -183,7 +183,7 @@ public:
     float ToSingle() const;
     double ToDouble() const;
     // A DateTime gives its date-time; every other kind the zero date-time, without conversion.
-    Rt::DateTime ToDateTime() const;
+    Sys::DateTime ToDateTime() const;
 
     // The invariant text form. A String gives its text (a null text gives the empty text, as
     // C++ texts cannot be null; IsNullString tells the two apart).
@@ -198,18 +198,18 @@ public:
 
     // The value as an untyped value of the runtime layer: the null box for none (Empty, a null
     // text), the number, flag, text or date-time boxed with its own type, an Object's object.
-    Rt::Box Value() const;
+    Sys::Box Value() const;
     // The object of an Object value; none for the other kinds.
-    const Rt::Box* ObjectBox() const noexcept
+    const Sys::Box* ObjectBox() const noexcept
     {
-        return _code == Expressions::TypeCode::Object ? static_cast<const Rt::Box*>(_value._rvalue.get()) : nullptr;
+        return _code == Expressions::TypeCode::Object ? static_cast<const Sys::Box*>(_value._rvalue.get()) : nullptr;
     }
     // The instance of an Object value when it is a C (the class, a subclass or an implementation
     // of the interface C); none otherwise.
     template <class C>
     std::shared_ptr<C> AsObject() const noexcept
     {
-        const Rt::Box* box = ObjectBox();
+        const Sys::Box* box = ObjectBox();
         return box ? box->TryGetShared<C>() : nullptr;
     }
 
@@ -310,10 +310,10 @@ private:
             else
                 *this = DynamicValue();
         } else {
-            SetBox(Rt::Box::From(object));
+            SetBox(Sys::Box::From(object));
         }
     }
-    void SetBox(const Rt::Box& object);
+    void SetBox(const Sys::Box& object);
 
     bool EqualsObject(const DynamicValue& other) const;
 

@@ -17,9 +17,9 @@ struct DynamicValueAccess {
         return value._code == TypeCode::String ? static_cast<const std::string*>(value._value._rvalue.get())
                                                : nullptr;
     }
-    static Rt::DateTime Date(const DynamicValue& value) noexcept
+    static Sys::DateTime Date(const DynamicValue& value) noexcept
     {
-        return std::bit_cast<Rt::DateTime>(value._value._ul);
+        return std::bit_cast<Sys::DateTime>(value._value._ul);
     }
 };
 

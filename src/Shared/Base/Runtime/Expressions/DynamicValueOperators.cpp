@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "Shared/Base/Rt/Core/Collation.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/Number.h"
-#include "Shared/Base/Rt/Core/Text.h"
+#include "Shared/Base/Sys/Core/Collation.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Number.h"
+#include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Runtime/Expressions/DynamicValue.h"
 #include "Shared/Base/Runtime/Expressions/DynamicValueAccess.h"
 
@@ -13,7 +13,7 @@ namespace Platform::Expressions {
 
 std::string InvalidOperands(std::string_view op, TypeCode left, TypeCode right)
 {
-    return Rt::Format("Operator '{0}' cannot be applied to operands of type '{1}' and '{2}'", op, TypeCodeName(left),
+    return Sys::Format("Operator '{0}' cannot be applied to operands of type '{1}' and '{2}'", op, TypeCodeName(left),
                        TypeCodeName(right));
 }
 
@@ -23,7 +23,7 @@ using Access = DynamicValueAccess;
 
 [[noreturn]] void Reject(std::string_view op, const DynamicValue& left, const DynamicValue& right)
 {
-    throw Rt::InvalidOperationException(InvalidOperands(op, left.TypeCode(), right.TypeCode()));
+    throw Sys::InvalidOperationException(InvalidOperands(op, left.TypeCode(), right.TypeCode()));
 }
 
 // There is no integer arithmetic: both operands are read as doubles and the result is narrowed to
@@ -55,7 +55,7 @@ bool Order(std::string_view text, const DynamicValue& left, const DynamicValue& 
         // A null text orders before every other text, the empty text included.
         const std::string* a = Access::Text(left);
         const std::string* b = Access::Text(right);
-        const int order = !a || !b ? (a ? 1 : 0) - (b ? 1 : 0) : Rt::CompareCulture(*a, *b);
+        const int order = !a || !b ? (a ? 1 : 0) - (b ? 1 : 0) : Sys::CompareCulture(*a, *b);
         return cmp(order, 0);
     }
     Reject(text, left, right);
@@ -203,13 +203,13 @@ DynamicValue operator-(const DynamicValue& operand)
     case TypeCode::Int16: return DynamicValue(-static_cast<int32_t>(v._s));
     case TypeCode::UInt16: return DynamicValue(-static_cast<int32_t>(v._us));
     // The most negative values negate to themselves, as two's-complement negation does.
-    case TypeCode::Int32: return DynamicValue(Rt::WrappingNeg(v._i));
+    case TypeCode::Int32: return DynamicValue(Sys::WrappingNeg(v._i));
     case TypeCode::UInt32: return DynamicValue(-static_cast<int64_t>(v._ui));
-    case TypeCode::Int64: return DynamicValue(Rt::WrappingNeg(v._l));
+    case TypeCode::Int64: return DynamicValue(Sys::WrappingNeg(v._l));
     case TypeCode::Single: return DynamicValue(-v._f);
     case TypeCode::Double: return DynamicValue(-v._d);
     default:
-        throw Rt::InvalidOperationException(Rt::Format("Operator '-' can't be applied to operand of type '{0}'",
+        throw Sys::InvalidOperationException(Sys::Format("Operator '-' can't be applied to operand of type '{0}'",
                                                         TypeCodeName(operand.TypeCode())));
     }
 }
@@ -227,8 +227,8 @@ DynamicValue operator|(const DynamicValue& left, const DynamicValue& right)
 bool IsTrue(const DynamicValue& value)
 {
     if (value.TypeCode() != TypeCode::Boolean)
-        throw Rt::InvalidOperationException(
-            Rt::Format("Cannot implicitly convert '{0}' to '{1}'", TypeCodeName(value.TypeCode()), "Boolean"));
+        throw Sys::InvalidOperationException(
+            Sys::Format("Cannot implicitly convert '{0}' to '{1}'", TypeCodeName(value.TypeCode()), "Boolean"));
     return value.ToBoolean();
 }
 

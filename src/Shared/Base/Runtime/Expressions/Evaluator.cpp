@@ -1,10 +1,10 @@
 #include "Shared/Base/Runtime/Expressions/Evaluator.h"
 
 
-#include "Shared/Base/Rt/Collections/ConcurrentDictionary.h"
-#include "Shared/Base/Rt/Core/Assert.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/Text.h"
+#include "Shared/Base/Sys/Collections/ConcurrentDictionary.h"
+#include "Shared/Base/Sys/Core/Assert.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Runtime/Expressions/ListReader.h"
 
 namespace Platform::Expressions {
@@ -13,7 +13,7 @@ DynamicValue IContext::GetVariable(std::string_view path)
 {
     DynamicValue value;
     if (!GetVariable(path, value))
-        throw Rt::InvalidOperationException(Rt::Format("Variable not found (path='{0}')", path));
+        throw Sys::InvalidOperationException(Sys::Format("Variable not found (path='{0}')", path));
     return value;
 }
 
@@ -48,14 +48,14 @@ void Evaluator::Reset() noexcept
 
 void Evaluator::Push(const DynamicValue& value)
 {
-    RT_ASSERT(_count < _capacity, "operand stack sized by the token count");
+    SYS_ASSERT(_count < _capacity, "operand stack sized by the token count");
     std::construct_at(&_stack[_count], value);
     ++_count;
 }
 
 void Evaluator::Push(DynamicValue&& value)
 {
-    RT_ASSERT(_count < _capacity, "operand stack sized by the token count");
+    SYS_ASSERT(_count < _capacity, "operand stack sized by the token count");
     std::construct_at(&_stack[_count], std::move(value));
     ++_count;
 }
@@ -63,7 +63,7 @@ void Evaluator::Push(DynamicValue&& value)
 DynamicValue& Evaluator::Top(size_t depth)
 {
     if (_count <= depth)
-        throw Rt::InvalidOperationException("Stack empty.");
+        throw Sys::InvalidOperationException("Stack empty.");
     return _stack[_count - 1 - depth];
 }
 
@@ -111,7 +111,7 @@ DynamicValue Evaluator::Eval(IContext& context, const InputTokens* tokens)
         }
     }
     if (_count != 1)
-        throw Rt::NotSupportedException(Rt::Format("Unbalanced expression (input='{0}')", tokens->Input()));
+        throw Sys::NotSupportedException(Sys::Format("Unbalanced expression (input='{0}')", tokens->Input()));
     DynamicValue result = std::move(_stack[0]);
     Drop();
     return result;
@@ -159,8 +159,8 @@ void Evaluator::Operate(OperatorType type)
         binary([](auto& l, auto& r) { return Flag(IsTrue(l) ? true : (l | r).ToBoolean()); });
         return;
     default:
-        throw Rt::NotSupportedException(
-            Rt::Format("The {0} operation is not currently supported.", OperatorTypeName(type)));
+        throw Sys::NotSupportedException(
+            Sys::Format("The {0} operation is not currently supported.", OperatorTypeName(type)));
     }
 }
 
@@ -169,10 +169,10 @@ void Evaluator::Call(const ExpressionToken& token)
     const std::string_view name = token.RawValue();
     FunctionRoutine routine = _context->GetFunction(name);
     if (!routine)
-        throw Rt::InvalidOperationException(Rt::Format("Null routine (name='{0}')", name));
+        throw Sys::InvalidOperationException(Sys::Format("Null routine (name='{0}')", name));
     const auto count = static_cast<size_t>(token.Param() > 0 ? token.Param() : 0);
     if (count > _count)
-        throw Rt::InvalidOperationException("Stack empty.");
+        throw Sys::InvalidOperationException("Stack empty.");
     DynamicValue result = routine(std::span<const DynamicValue>(_stack + (_count - count), count));
     for (size_t i = 0; i < count; ++i)
         Drop();
@@ -181,7 +181,7 @@ void Evaluator::Call(const ExpressionToken& token)
 
 namespace {
 
-using Cache = Rt::ConcurrentDictionary<std::string, std::shared_ptr<const InputTokens>>;
+using Cache = Sys::ConcurrentDictionary<std::string, std::shared_ptr<const InputTokens>>;
 
 Cache& Parsers()
 {

@@ -1,6 +1,6 @@
 #include "Shared/Base/Runtime/Expressions/ExpressionToken.h"
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Platform::Expressions {
 
@@ -15,13 +15,13 @@ ExpressionTokenType PostfixType(EInfixToken type)
     case EInfixToken::Field: return ExpressionTokenType::Field;
     case EInfixToken::ValueString:
     case EInfixToken::Value: return ExpressionTokenType::Constant;
-    default: throw Rt::NotSupportedException(EInfixTokenName(type));
+    default: throw Sys::NotSupportedException(EInfixTokenName(type));
     }
 }
 
 [[noreturn]] void ThrowUnbalanced()
 {
-    throw Rt::NotSupportedException("Unbalanced parenthesis in expression.");
+    throw Sys::NotSupportedException("Unbalanced parenthesis in expression.");
 }
 
 } // namespace
@@ -43,8 +43,8 @@ ExpressionToken::ExpressionToken(InfixToken token) : _type(PostfixType(token.Tok
     if (token.TokenType() == EInfixToken::Value) {
         _value = DynamicValue::Parse(token.Value());
     } else if (token.TokenType() == EInfixToken::ValueString) {
-        Rt::DateTime date;
-        if (Rt::DateTime::TryParse(token.Value(), date))
+        Sys::DateTime date;
+        if (Sys::DateTime::TryParse(token.Value(), date))
             _value = DynamicValue(date);
         else
             _value = DynamicValue(token.Value());

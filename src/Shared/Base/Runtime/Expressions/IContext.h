@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Shared/Base/Rt/Types/Object.h"
+#include "Shared/Base/Sys/Types/Object.h"
 #include "Shared/Base/Runtime/Expressions/DynamicValue.h"
 
 namespace Platform::Expressions {
@@ -19,9 +19,9 @@ using FunctionRoutine = std::function<DynamicValue(std::span<const DynamicValue>
 // Evaluation of a formula text in a context of the caller's choosing.
 using EvalFunc = std::function<DynamicValue(const std::string& formula)>;
 
-// Contexts are objects of the runtime layer, so that a context registered with RT_OBJECT exposes
+// Contexts are objects of the runtime layer, so that a context registered with SYS_OBJECT exposes
 // its registered functions by its exact type (ReflectionContext::CreateRoutine).
-class IContext : public Rt::Object {
+class IContext : public Sys::Object {
 public:
 
     // True with the value when the context knows the name. Contexts hand back objects of any kind

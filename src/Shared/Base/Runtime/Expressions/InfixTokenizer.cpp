@@ -1,9 +1,9 @@
 #include "Shared/Base/Runtime/Expressions/InfixTokenizer.h"
 
-#include "Shared/Base/Rt/Core/Collation.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/Text.h"
-#include "Shared/Base/Rt/Time/DateTime.h"
+#include "Shared/Base/Sys/Core/Collation.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Time/DateTime.h"
 #include "Shared/Base/Runtime/Expressions/ListReader.h"
 
 namespace Platform::Expressions {
@@ -27,7 +27,7 @@ std::string EInfixTokenName(EInfixToken type)
 namespace {
 [[noreturn]] void ThrowFrozen()
 {
-    throw Rt::InvalidOperationException("Cannot modify frozen token.");
+    throw Sys::InvalidOperationException("Cannot modify frozen token.");
 }
 } // namespace
 
@@ -51,18 +51,18 @@ void InfixToken::Freeze()
 
 bool InfixToken::IsNumber(std::string_view text)
 {
-    return Rt::IsDecimalNumber(text, NumberParseStyle);
+    return Sys::IsDecimalNumber(text, NumberParseStyle);
 }
 
 bool InfixToken::IsBoolean(std::string_view text) noexcept
 {
-    return Rt::EqualsOrdinalIgnoreCase(text, "true") || Rt::EqualsOrdinalIgnoreCase(text, "false");
+    return Sys::EqualsOrdinalIgnoreCase(text, "true") || Sys::EqualsOrdinalIgnoreCase(text, "false");
 }
 
 bool InfixToken::IsDate(std::string_view text)
 {
-    Rt::DateTime date;
-    return Rt::DateTime::TryParse(text, date);
+    Sys::DateTime date;
+    return Sys::DateTime::TryParse(text, date);
 }
 
 namespace {
@@ -90,8 +90,8 @@ public:
                     _last = Add(EInfixToken::Value);
                 At(_last).Append(raw);
             } else {
-                throw Rt::NotSupportedException(
-                    Rt::Format("Unsupported token type {0} at position {1}.", ERawTokenName(raw.TokenType), raw.Position));
+                throw Sys::NotSupportedException(
+                    Sys::Format("Unsupported token type {0} at position {1}.", ERawTokenName(raw.TokenType), raw.Position));
             }
         }
         InfixTokenizer::Massage(_result);
@@ -190,7 +190,7 @@ void InfixTokenizer::Massage(std::vector<InfixToken>& tokens)
         const std::string_view text = token.Value();
         OperatorType type = KnownOperators::TryMap(text);
         if (type == OperatorType::None)
-            throw Rt::NotSupportedException(Rt::Format("Operator {0} is not supported.", text));
+            throw Sys::NotSupportedException(Sys::Format("Operator {0} is not supported.", text));
         const InfixToken* previous = i > 0 ? &tokens[i - 1] : nullptr;
         if (text == "++" || text == "--") {
             if (previous && previous->TokenType() == EInfixToken::Value)

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Shared/Base/Rt/Core/NumberParse.h"
+#include "Shared/Base/Sys/Core/NumberParse.h"
 #include "Shared/Base/Runtime/Expressions/KnownOperators.h"
 #include "Shared/Base/Runtime/Expressions/RawTokenizer.h"
 
@@ -50,7 +50,7 @@ public:
 
     // What a number may look like: white space and a sign at either end, a decimal point, group
     // separators and the currency symbol, but no exponent ("1e5" is a name).
-    static constexpr Rt::NumberStyles NumberParseStyle = Rt::NumberStyles::Number | Rt::NumberStyles::AllowCurrencySymbol;
+    static constexpr Sys::NumberStyles NumberParseStyle = Sys::NumberStyles::Number | Sys::NumberStyles::AllowCurrencySymbol;
 
     // A decimal number in the invariant culture, by NumberParseStyle.
     static bool IsNumber(std::string_view text);

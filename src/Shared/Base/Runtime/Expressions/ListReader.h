@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Platform::Expressions {
 
@@ -15,7 +15,7 @@ public:
     explicit ListReader(const std::vector<T>* list) : _list(list)
     {
         if (!_list)
-            throw Rt::ArgumentNullException("list");
+            throw Sys::ArgumentNullException("list");
     }
     explicit ListReader(const std::vector<T>& list) : _list(&list) {}
 
@@ -23,7 +23,7 @@ public:
     void Position(int32_t value)
     {
         if (value < 0 || value > Count())
-            throw Rt::ArgumentOutOfRangeException("value");
+            throw Sys::ArgumentOutOfRangeException("value");
         _position = value;
     }
 
@@ -44,7 +44,7 @@ private:
     const T& At(int32_t index) const
     {
         if (index < 0 || index >= Count())
-            throw Rt::ArgumentOutOfRangeException(
+            throw Sys::ArgumentOutOfRangeException(
                 "index", "Index was out of range. Must be non-negative and less than the size of the collection.");
         return (*_list)[static_cast<size_t>(index)];
     }

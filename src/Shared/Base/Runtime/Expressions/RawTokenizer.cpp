@@ -1,6 +1,6 @@
 #include "Shared/Base/Runtime/Expressions/RawTokenizer.h"
 
-#include "Shared/Base/Rt/Core/Utf.h"
+#include "Shared/Base/Sys/Core/Utf.h"
 
 namespace Platform::Expressions {
 
@@ -8,7 +8,7 @@ namespace {
 // The next code point, keeping count of the UTF-16 code units passed.
 char32_t DecodeNext(std::string_view input, size_t& offset, int32_t& position)
 {
-    const char32_t c = Rt::DecodeUtf8(input, offset);
+    const char32_t c = Sys::DecodeUtf8(input, offset);
     position += c >= 0x10000 ? 2 : 1;
     return c;
 }
@@ -27,7 +27,7 @@ std::string ERawTokenName(ERawToken type)
 
 void RawToken::Append(char32_t character)
 {
-    Rt::AppendUtf8(ValueBuilder, character);
+    Sys::AppendUtf8(ValueBuilder, character);
 }
 
 void RawToken::Append(const RawToken* other)
@@ -44,7 +44,7 @@ std::vector<RawToken> RawTokenizer::Tokenize(std::string_view input, std::u32str
     while (offset < input.size()) {
         const int32_t start = position;
         char32_t c = DecodeNext(input, offset, position);
-        ERawToken kind = Rt::IsWhiteSpace(c)                            ? ERawToken::WhiteSpace
+        ERawToken kind = Sys::IsWhiteSpace(c)                            ? ERawToken::WhiteSpace
                          : symbols.find(c) != std::u32string_view::npos ? ERawToken::Symbol
                                                                           : ERawToken::Literal;
         if (result.empty() || kind == ERawToken::Symbol || result.back().TokenType != kind)

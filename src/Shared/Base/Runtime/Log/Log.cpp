@@ -3,9 +3,9 @@
 #include <mutex>
 #include <vector>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/NumberFormat.h"
-#include "Shared/Base/Rt/Tasks/ExecutionContext.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/NumberFormat.h"
+#include "Shared/Base/Sys/Tasks/ExecutionContext.h"
 
 namespace Core {
 namespace {
@@ -32,7 +32,7 @@ private:
 struct State {
     ELogLevel logLevel = ELogLevel::Message;
     ELogLevel flushLevel = ELogLevel::Error;
-    Rt::DateTime startDateTime = Rt::DateTime::Now();
+    Sys::DateTime startDateTime = Sys::DateTime::Now();
     std::atomic<Log::ILogger*> logger{&StubLogger::Instance()};
     std::mutex locker;
     std::vector<std::shared_ptr<Log::ILogger>> loggers;
@@ -46,9 +46,9 @@ State& S()
     return state;
 }
 
-Rt::AsyncLocal<KeyCtx::Ptr>& AsyncInstance()
+Sys::AsyncLocal<KeyCtx::Ptr>& AsyncInstance()
 {
-    static Rt::AsyncLocal<KeyCtx::Ptr> instance;
+    static Sys::AsyncLocal<KeyCtx::Ptr> instance;
     return instance;
 }
 
@@ -100,7 +100,7 @@ KeyScopeHandle::~KeyScopeHandle()
         return;
     try {
         Dispose();
-    } catch (const Rt::InvalidOperationException&) {
+    } catch (const Sys::InvalidOperationException&) {
         // Already logged by Dispose; a destructor must not throw.
     }
 }
@@ -120,7 +120,7 @@ void KeyScopeHandle::Dispose()
                           " (forgotten 'using'?)";
     // The scope stays pushed: disposing it again once it is innermost still pops it.
     Log::Write(ELogLevel::Error, message, KeyCtxModule(), "Dispose", __LINE__);
-    throw Rt::InvalidOperationException(message);
+    throw Sys::InvalidOperationException(message);
 }
 
 RefModule RefModule::FromPath(std::string_view filePath)
@@ -155,7 +155,7 @@ void Log::Zone::Error(std::string_view content, std::source_location loc) const
 
 ELogLevel Log::LogLevel() noexcept { return S().logLevel; }
 ELogLevel Log::FlushLevel() noexcept { return S().flushLevel; }
-Rt::DateTime Log::StartDateTime() noexcept { return S().startDateTime; }
+Sys::DateTime Log::StartDateTime() noexcept { return S().startDateTime; }
 
 void Log::Write(ELogLevel level, std::string_view content, const RefModule& module, std::string_view member,
                 std::int32_t line, std::exception_ptr exception)
@@ -170,7 +170,7 @@ void Log::Write(ELogLevel level, std::string_view content, const RefModule& modu
         item.Member = member;
         item.Line = line;
         item.ThreadId = CurrentThreadId();
-        item.DateTime = Rt::DateTime::Now();
+        item.DateTime = Sys::DateTime::Now();
         item.Ctx = KeyCtx::Current();
         item.Exception = std::move(exception);
         logger->Write(item);
@@ -197,7 +197,7 @@ void Log::Debug(std::string_view content, std::source_location loc) { Write(ELog
 
 void Log::Error(const std::exception_ptr& exception, std::string_view additionalMessage, std::source_location loc)
 {
-    std::string content = Rt::ExceptionFullText(exception);
+    std::string content = Sys::ExceptionFullText(exception);
     if (!additionalMessage.empty())
         content = std::string(additionalMessage) + ": " + content;
     const RefModule module = RefModule::FromPath(loc.file_name());
@@ -236,7 +236,7 @@ void Log::AppendLogItemTail(std::string& builder, const Item& item)
     builder += '/';
     builder += item.Member;
     builder += '(';
-    builder += Rt::ToString(item.Line);
+    builder += Sys::ToString(item.Line);
     builder += "): ";
     builder += item.Content;
     AppendLogItemCtx(builder, item.Ctx.get());

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "Shared/Base/Rt/Time/DateTime.h"
+#include "Shared/Base/Sys/Time/DateTime.h"
 
 namespace Core {
 
@@ -121,7 +121,7 @@ public:
         std::string_view Member;
         std::int32_t Line = 0;
         std::int32_t ThreadId = 0;
-        Rt::DateTime DateTime;
+        Sys::DateTime DateTime;
         KeyCtx::Ptr Ctx;
         std::exception_ptr Exception;
     };
@@ -151,7 +151,7 @@ public:
 
     static ELogLevel LogLevel() noexcept;
     static ELogLevel FlushLevel() noexcept;
-    static Rt::DateTime StartDateTime() noexcept;
+    static Sys::DateTime StartDateTime() noexcept;
 
     static void Write(ELogLevel level, std::string_view content, const RefModule& module, std::string_view member,
                       std::int32_t line, std::exception_ptr exception = nullptr);

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "Shared/Base/Rt/Core/Assert.h"
+#include "Shared/Base/Sys/Core/Assert.h"
 
 namespace Platform::MathUtils {
 
-using Rt::Mathf::Acos;
-using Rt::Mathf::Clamp;
+using Sys::Mathf::Acos;
+using Sys::Mathf::Clamp;
 
 namespace {
 
@@ -18,15 +18,15 @@ float ArcCosDegrees(float dot) noexcept
 
 } // namespace
 
-Rt::Quaternion MathExt::CreateFromAxisAngle(const Rt::Vector3& axis, float angle) noexcept
+Sys::Quaternion MathExt::CreateFromAxisAngle(const Sys::Vector3& axis, float angle) noexcept
 {
     const float half = angle * 0.5f;
-    const float s = Rt::Mathf::Sin(half);
-    const float c = Rt::Mathf::Cos(half);
+    const float s = Sys::Mathf::Sin(half);
+    const float c = Sys::Mathf::Cos(half);
     return {axis.x * s, axis.y * s, axis.z * s, c};
 }
 
-Rt::Vector3 MathExt::Transform(const Rt::Vector3& value, const Rt::Quaternion& rotation) noexcept
+Sys::Vector3 MathExt::Transform(const Sys::Vector3& value, const Sys::Quaternion& rotation) noexcept
 {
     const float x2 = rotation.x + rotation.x;
     const float y2 = rotation.y + rotation.y;
@@ -45,77 +45,77 @@ Rt::Vector3 MathExt::Transform(const Rt::Vector3& value, const Rt::Quaternion& r
             value.x * (xz2 - wy2) + value.y * (yz2 + wx2) + value.z * (1.0f - xx2 - yy2)};
 }
 
-void MathExt::RotateAroundZeroXZ(Rt::Vector3& v, float angle) noexcept
+void MathExt::RotateAroundZeroXZ(Sys::Vector3& v, float angle) noexcept
 {
     const float a = angle * Deg2Rad;
-    const float c = Rt::Mathf::Cos(a);
-    const float s = Rt::Mathf::Sin(a);
+    const float c = Sys::Mathf::Cos(a);
+    const float s = Sys::Mathf::Sin(a);
     const float x = v.x;
     const float z = v.z;
     v.x = x * c - z * s;
     v.z = x * s + z * c;
 }
 
-float MathExt::NormalizeL(Rt::Vector3& v) noexcept
+float MathExt::NormalizeL(Sys::Vector3& v) noexcept
 {
     const float sqrLength = v.sqrMagnitude();
-    if (sqrLength < Rt::Mathf::Epsilon)
+    if (sqrLength < Sys::Mathf::Epsilon)
         return 0.0f;
-    const float length = Rt::Mathf::Sqrt(sqrLength);
+    const float length = Sys::Mathf::Sqrt(sqrLength);
     v /= length;
     return length;
 }
 
-float MathExt::NormalizeL(Rt::Vector2& v) noexcept
+float MathExt::NormalizeL(Sys::Vector2& v) noexcept
 {
     const float sqrLength = v.sqrMagnitude();
     if (sqrLength < 1e-6f)
         return 0.0f;
-    const float length = Rt::Mathf::Sqrt(sqrLength);
+    const float length = Sys::Mathf::Sqrt(sqrLength);
     v /= length;
     return length;
 }
 
-float MathExt::GetAngle(const Rt::Vector3& src, const Rt::Vector3& dst) noexcept
+float MathExt::GetAngle(const Sys::Vector3& src, const Sys::Vector3& dst) noexcept
 {
-    return ArcCosDegrees(Rt::Vector3::Dot(src, dst));
+    return ArcCosDegrees(Sys::Vector3::Dot(src, dst));
 }
 
-float MathExt::GetAngleTo(const Rt::Vector3& src, const Rt::Vector3& dst) noexcept
+float MathExt::GetAngleTo(const Sys::Vector3& src, const Sys::Vector3& dst) noexcept
 {
     const float angle = GetAngle(src, dst);
     return src.x * dst.z - src.z * dst.x < 0.0f ? -angle : angle;
 }
 
-float MathExt::GetPlainAngle(const Rt::Vector3& diff) noexcept
+float MathExt::GetPlainAngle(const Sys::Vector3& diff) noexcept
 {
-    const float angle = Rt::Vector3::Angle(Rt::Vector3::forward, diff);
+    const float angle = Sys::Vector3::Angle(Sys::Vector3::forward, diff);
     return diff.x < 0.0f ? -angle : angle;
 }
 
-float MathExt::GetAngleXZClockwise(const Rt::Vector3& from, const Rt::Vector3& to) noexcept
+float MathExt::GetAngleXZClockwise(const Sys::Vector3& from, const Sys::Vector3& to) noexcept
 {
-    return Rt::Mathf::Atan2(from.x * to.z - to.x * from.z, from.x * to.x + from.z * to.z) * Rad2Deg;
+    return Sys::Mathf::Atan2(from.x * to.z - to.x * from.z, from.x * to.x + from.z * to.z) * Rad2Deg;
 }
 
-float MathExt::GetAngleN1(const Rt::Vector3& src, const Rt::Vector3& dst) noexcept
+float MathExt::GetAngleN1(const Sys::Vector3& src, const Sys::Vector3& dst) noexcept
 {
-    Rt::Vector3 unit = dst;
+    Sys::Vector3 unit = dst;
     return GetAngleN1(src, &unit);
 }
 
-float MathExt::GetAngleN1(const Rt::Vector3& src, Rt::Vector3* dst) noexcept
+float MathExt::GetAngleN1(const Sys::Vector3& src, Sys::Vector3* dst) noexcept
 {
-    RT_ASSERT(dst != nullptr, "GetAngleN1 without a vector to normalise");
+    SYS_ASSERT(dst != nullptr, "GetAngleN1 without a vector to normalise");
     if (NormalizeL(*dst) == 0.0f)
         return 0.0f;
     return GetAngle(src, *dst);
 }
 
-float MathExt::GetAngleN01(const Rt::Vector3& src, const Rt::Vector3& dst) noexcept
+float MathExt::GetAngleN01(const Sys::Vector3& src, const Sys::Vector3& dst) noexcept
 {
-    Rt::Vector3 a = src;
-    Rt::Vector3 b = dst;
+    Sys::Vector3 a = src;
+    Sys::Vector3 b = dst;
     if (NormalizeL(a) == 0.0f || NormalizeL(b) == 0.0f)
         return 0.0f;
     return GetAngle(a, b);
@@ -143,7 +143,7 @@ float MathExt::ClampAngle(float angle, float angleMinOrg, float angleMax) noexce
     float d = angle - min;
     if (d >= 360.0f)
         d = std::fmod(d, 360.0f);
-    if (Rt::Mathf::Abs(d) > 180.0f)
+    if (Sys::Mathf::Abs(d) > 180.0f)
         d = d > 0.0f ? d - 360.0f : d + 360.0f;
     if (d <= 0.0f)
         return angleMinOrg;
@@ -152,11 +152,11 @@ float MathExt::ClampAngle(float angle, float angleMinOrg, float angleMax) noexce
     return angleMax;
 }
 
-Rt::Quaternion MathExt::LerpDirection(const Rt::Quaternion& currentRotation, const Rt::Vector3& direction,
+Sys::Quaternion MathExt::LerpDirection(const Sys::Quaternion& currentRotation, const Sys::Vector3& direction,
                                       float delta) noexcept
 {
-    const Rt::Vector3 forward = currentRotation * Rt::Vector3::forward;
-    return Rt::Quaternion::LookRotation(Rt::Vector3::Lerp(forward, direction, delta));
+    const Sys::Vector3 forward = currentRotation * Sys::Vector3::forward;
+    return Sys::Quaternion::LookRotation(Sys::Vector3::Lerp(forward, direction, delta));
 }
 
 } // namespace Platform::MathUtils

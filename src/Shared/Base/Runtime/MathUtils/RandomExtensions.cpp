@@ -4,8 +4,8 @@
 #include <mutex>
 #include <optional>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Random/Random.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Random/Random.h"
 
 namespace Platform::MathUtils {
 
@@ -13,7 +13,7 @@ namespace Detail {
 
 void ThrowIndexOutOfRange()
 {
-    throw Rt::IndexOutOfRangeException();
+    throw Sys::IndexOutOfRangeException();
 }
 
 } // namespace Detail
@@ -23,23 +23,23 @@ namespace {
 constexpr float kDeg2Rad = 0.017453292f;
 
 std::mutex _syncLock;
-std::optional<Rt::Random> _random; // guarded by _syncLock
+std::optional<Sys::Random> _random; // guarded by _syncLock
 
-Rt::Random& SharedRandom()
+Sys::Random& SharedRandom()
 {
     if (!_random)
         _random.emplace();
     return *_random;
 }
 
-float UnitDraw(Rt::IRandom& rng)
+float UnitDraw(Sys::IRandom& rng)
 {
     return static_cast<float>(rng.Next()) * RandomExtensions::DrawToUnit;
 }
 
 } // namespace
 
-std::int32_t RandomExtensions::Range(Rt::IRandom& rng, std::int32_t min, std::int32_t max)
+std::int32_t RandomExtensions::Range(Sys::IRandom& rng, std::int32_t min, std::int32_t max)
 {
     const auto range = static_cast<std::int32_t>(static_cast<std::uint32_t>(max) - static_cast<std::uint32_t>(min));
     if (range == 0)
@@ -49,7 +49,7 @@ std::int32_t RandomExtensions::Range(Rt::IRandom& rng, std::int32_t min, std::in
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(min) + static_cast<std::uint32_t>(offset));
 }
 
-std::int64_t RandomExtensions::Range(Rt::IRandom& rng, std::uint32_t min, std::uint32_t max)
+std::int64_t RandomExtensions::Range(Sys::IRandom& rng, std::uint32_t min, std::uint32_t max)
 {
     if (max == min)
         return min;
@@ -57,30 +57,30 @@ std::int64_t RandomExtensions::Range(Rt::IRandom& rng, std::uint32_t min, std::u
     return static_cast<std::int64_t>(rng.Next()) % static_cast<std::int64_t>(range) + static_cast<std::int64_t>(min);
 }
 
-float RandomExtensions::Range(Rt::IRandom& rng, float min, float max)
+float RandomExtensions::Range(Sys::IRandom& rng, float min, float max)
 {
     return (max - min) * UnitDraw(rng) + min;
 }
 
-Rt::Vector2 RandomExtensions::Circle(Rt::IRandom& rng, float radiusMin, float radiusMax)
+Sys::Vector2 RandomExtensions::Circle(Sys::IRandom& rng, float radiusMin, float radiusMax)
 {
     const float angle = UnitDraw(rng) * 360.0f;
     const float radius = radiusMin < radiusMax ? Range(rng, radiusMin, radiusMax) : 1.0f;
     const float radians = angle * kDeg2Rad;
-    return {Rt::Mathf::Cos(radians) * radius, Rt::Mathf::Sin(radians) * radius};
+    return {Sys::Mathf::Cos(radians) * radius, Sys::Mathf::Sin(radians) * radius};
 }
 
-std::string RandomExtensions::RandomString(Rt::IRandom& rng, std::int32_t length)
+std::string RandomExtensions::RandomString(Sys::IRandom& rng, std::int32_t length)
 {
     if (length < 0)
-        throw Rt::ArgumentOutOfRangeException("length", "Non-negative number required.");
+        throw Sys::ArgumentOutOfRangeException("length", "Non-negative number required.");
     std::string text(static_cast<std::size_t>(length), '\0');
     for (auto& c : text)
         c = Chars[rng.Next(CharsCount)];
     return text;
 }
 
-std::uint64_t RandomExtensions::RandomUlong(Rt::IRandom& rng)
+std::uint64_t RandomExtensions::RandomUlong(Sys::IRandom& rng)
 {
     std::array<std::uint8_t, 8> bytes{};
     rng.NextBytes(bytes);

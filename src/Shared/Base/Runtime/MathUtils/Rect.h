@@ -1,6 +1,6 @@
 #pragma once
 // An integer rectangle that tells its owner how much an update changed, so layout code can skip
-// work when nothing moved. (Not the engine's float Rt::Rect.)
+// work when nothing moved. (Not the engine's float Sys::Rect.)
 
 #include <cstdint>
 

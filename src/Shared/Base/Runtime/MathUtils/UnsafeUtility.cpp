@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "Shared/Base/Rt/Core/Assert.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Assert.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Platform::MathUtils {
 
@@ -30,9 +30,9 @@ void CheckRange(std::span<const std::uint8_t> array, std::int32_t offset, std::i
                 const char* lengthName)
 {
     if (offset < 0 || static_cast<std::size_t>(offset) > array.size())
-        throw Rt::ArgumentOutOfRangeException(offsetName, "The offset lies outside the array.");
+        throw Sys::ArgumentOutOfRangeException(offsetName, "The offset lies outside the array.");
     if (static_cast<std::size_t>(length) > array.size() - static_cast<std::size_t>(offset))
-        throw Rt::ArgumentOutOfRangeException(lengthName, "The range runs past the end of the array.");
+        throw Sys::ArgumentOutOfRangeException(lengthName, "The range runs past the end of the array.");
 }
 
 } // namespace
@@ -72,7 +72,7 @@ bool UnsafeUtility::AreBuffersEqual(const std::uint8_t* a, std::int32_t offsetA,
         return false;
     if (lengthA <= 0)
         return true;
-    RT_ASSERT(a != nullptr && b != nullptr, "AreBuffersEqual of a null address");
+    SYS_ASSERT(a != nullptr && b != nullptr, "AreBuffersEqual of a null address");
     const std::uint8_t* pa = a + offsetA;
     const std::uint8_t* pb = b + offsetB;
     if (Misalignment(pa) != Misalignment(pb))

@@ -14,7 +14,7 @@ public:
     // Different lengths are unequal without reading a byte; lengths of 0 or less are equal.
     static bool AreBuffersEqual(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) noexcept;
     // The ranges [offset, offset + length) of two arrays. A range that does not lie inside its array
-    // raises Rt::ArgumentOutOfRangeException (naming "offsetA"/"lengthA"/"offsetB"/"lengthB")
+    // raises Sys::ArgumentOutOfRangeException (naming "offsetA"/"lengthA"/"offsetB"/"lengthB")
     // instead of reading past it; the length comparison comes first.
     static bool AreBuffersEqual(std::span<const std::uint8_t> a, std::int32_t offsetA, std::int32_t lengthA,
                                 std::span<const std::uint8_t> b, std::int32_t offsetB, std::int32_t lengthB);

@@ -1,12 +1,12 @@
 #include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Platform::Serialization {
 
 void FastBitConverter::ThrowOutOfRange()
 {
-    throw Rt::IndexOutOfRangeException();
+    throw Sys::IndexOutOfRangeException();
 }
 
 } // namespace Platform::Serialization

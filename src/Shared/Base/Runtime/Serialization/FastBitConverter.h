@@ -14,7 +14,7 @@ public:
     FastBitConverter() = delete;
 
     // Each returns the number of bytes written so callers can advance their position by it. A
-    // write that does not fit fails with Rt::IndexOutOfRangeException before storing anything.
+    // write that does not fit fails with Sys::IndexOutOfRangeException before storing anything.
     static int32_t WriteBytes(std::span<uint8_t> bytes, int32_t startIndex, int16_t value)
     {
         WriteLittleEndian(bytes, startIndex, static_cast<uint16_t>(value));

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Shared/Base/Rt/Math/Vector.h"
+#include "Shared/Base/Sys/Math/Vector.h"
 
 namespace Platform::Stats {
 
@@ -51,9 +51,9 @@ public:
     }
 };
 
-class AveragerVec2 : public AveragerStruct<Rt::Vector2> {
+class AveragerVec2 : public AveragerStruct<Sys::Vector2> {
 public:
-    void Add(const Rt::Vector2& v) noexcept
+    void Add(const Sys::Vector2& v) noexcept
     {
         ++n_;
         const auto n = static_cast<float>(n_);
@@ -62,9 +62,9 @@ public:
     }
 };
 
-class AveragerVec3 : public AveragerStruct<Rt::Vector3> {
+class AveragerVec3 : public AveragerStruct<Sys::Vector3> {
 public:
-    void Add(const Rt::Vector3& v) noexcept
+    void Add(const Sys::Vector3& v) noexcept
     {
         ++n_;
         const auto n = static_cast<float>(n_);

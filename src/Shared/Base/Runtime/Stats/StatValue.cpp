@@ -1,6 +1,6 @@
 #include "Shared/Base/Runtime/Stats/StatValue.h"
 
-#include "Shared/Base/Rt/Core/NumberFormat.h"
+#include "Shared/Base/Sys/Core/NumberFormat.h"
 
 namespace Platform::Stats {
 
@@ -44,9 +44,9 @@ void StatValue::UpdateAvgMinMax() noexcept
 
 std::string StatValue::ToString() const
 {
-    return "count=" + Rt::ToString(Count()) + " value=(" + Rt::ToString(Min(), "0.##") + "/" +
-           Rt::ToString(Avg(), "0.##") + "/" + Rt::ToString(Max(), "0.##") + "/" + Rt::ToString(AvgMin(), "0.##") +
-           "/" + Rt::ToString(AvgMax(), "0.##") + ")";
+    return "count=" + Sys::ToString(Count()) + " value=(" + Sys::ToString(Min(), "0.##") + "/" +
+           Sys::ToString(Avg(), "0.##") + "/" + Sys::ToString(Max(), "0.##") + "/" + Sys::ToString(AvgMin(), "0.##") +
+           "/" + Sys::ToString(AvgMax(), "0.##") + ")";
 }
 
 } // namespace Platform::Stats

@@ -1,6 +1,6 @@
 #include "Shared/Fs/Runtime/Net/EngineHttpMessageHandler.h"
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Core::Net {
 
@@ -14,16 +14,16 @@ void EngineHttpMessageHandler::Dispose()
     _transport->Dispose();
 }
 
-Rt::Task<Http::ResponsePtr> EngineHttpMessageHandler::SendAsync(Http::RequestPtr request, Rt::CancellationToken token)
+Sys::Task<Http::ResponsePtr> EngineHttpMessageHandler::SendAsync(Http::RequestPtr request, Sys::CancellationToken token)
 {
     if (!request)
-        throw Rt::ArgumentNullException("request");
+        throw Sys::ArgumentNullException("request");
     if (!(request->Method() == Http::HttpMethod::Get()))
-        throw Rt::NotSupportedException("EngineHttpMessageHandler performs GET requests only; " +
+        throw Sys::NotSupportedException("EngineHttpMessageHandler performs GET requests only; " +
                                         request->Method().Method() + " '" + request->RequestUri().ToString() +
                                         "' was not sent.");
     if (request->Content())
-        throw Rt::NotSupportedException("EngineHttpMessageHandler sends GET requests without a body; GET '" +
+        throw Sys::NotSupportedException("EngineHttpMessageHandler sends GET requests without a body; GET '" +
                                         request->RequestUri().ToString() + "' with content was not sent.");
 
     auto webRequest = std::make_shared<Http::HttpRequestMessage>(Http::HttpMethod::Get(), request->RequestUri());

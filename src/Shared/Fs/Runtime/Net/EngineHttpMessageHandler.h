@@ -4,7 +4,7 @@
 // NetFit does not use it.
 //
 // It performs GETs only: any other method, or a GET that carries content, fails with
-// Rt::NotSupportedException instead of going out as something the caller did not ask for.
+// Sys::NotSupportedException instead of going out as something the caller did not ask for.
 // Request headers with several values are sent as one value joined by ";"; response headers the
 // collections refuse are dropped.
 
@@ -22,7 +22,7 @@ public:
     explicit EngineHttpMessageHandler(std::shared_ptr<Http::HttpMessageHandler> transport = nullptr);
 
     // The token ends the wait with a cancellation and abandons the web request.
-    Rt::Task<Http::ResponsePtr> SendAsync(Http::RequestPtr request, Rt::CancellationToken token) override;
+    Sys::Task<Http::ResponsePtr> SendAsync(Http::RequestPtr request, Sys::CancellationToken token) override;
     void Dispose() override;
     std::string_view TypeName() const noexcept override { return "Core.Net.EngineHttpMessageHandler"; }
 

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "Shared/Base/Rt/Core/NumberFormat.h"
-#include "Shared/Base/Rt/Core/Text.h"
+#include "Shared/Base/Sys/Core/NumberFormat.h"
+#include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
 namespace Core::Net {
@@ -59,7 +59,7 @@ void NetFit::EnsureStarted()
         (void)DefaultHandlerCallback();
         const int previous = Http::ServicePointManager::DefaultConnectionLimit();
         Write(ELogLevel::Message,
-              Rt::Format("DefaultConnectionLimit {0} -> {1}, CheckCertificateRevocationList={2}", previous,
+              Sys::Format("DefaultConnectionLimit {0} -> {1}, CheckCertificateRevocationList={2}", previous,
                          kConnectionLimit, Http::ServicePointManager::CheckCertificateRevocationList()),
               "NetFit", __LINE__);
         Http::ServicePointManager::SetDefaultConnectionLimit(kConnectionLimit);

@@ -1,8 +1,8 @@
 #include "Shared/Fs/Runtime/Net/NetHandler.h"
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/Text.h"
-#include "Shared/Base/Rt/Tasks/Clock.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Tasks/Clock.h"
 
 namespace Core::Net {
 namespace {
@@ -25,7 +25,7 @@ void DescribeError(const std::exception_ptr& error, std::string& typeName, std::
 {
     try {
         std::rethrow_exception(error);
-    } catch (const Rt::Exception& e) {
+    } catch (const Sys::Exception& e) {
         typeName = ShortName(e.TypeName());
         message = e.Message();
     } catch (const std::exception& e) {
@@ -39,12 +39,12 @@ void DescribeError(const std::exception_ptr& error, std::string& typeName, std::
 } // namespace
 
 NetHandler::NetHandler(std::shared_ptr<Http::HttpMessageHandler> innerHandler, INetPolicy::Factory policyFactory,
-                       std::chrono::milliseconds attemptTimeout, Rt::IClock* clock)
+                       std::chrono::milliseconds attemptTimeout, Sys::IClock* clock)
     : Http::DelegatingHandler(std::move(innerHandler)), _policyFactory(std::move(policyFactory)),
       _attemptTimeoutMs(attemptTimeout), _clock(clock)
 {
     if (!_policyFactory)
-        throw Rt::ArgumentNullException("policyFactory");
+        throw Sys::ArgumentNullException("policyFactory");
 }
 
 const Log::Zone& NetHandler::LogZone()
@@ -55,29 +55,29 @@ const Log::Zone& NetHandler::LogZone()
 
 std::string NetHandler::DescribeShort(const Http::HttpRequestMessage& request)
 {
-    return Rt::Format("{0}('{1}')", request.Method().Method(), request.RequestUri().ToString());
+    return Sys::Format("{0}('{1}')", request.Method().Method(), request.RequestUri().ToString());
 }
 
-Rt::Task<Http::ResponsePtr> NetHandler::SendAttempt(Http::RequestPtr request, Rt::CancellationToken token)
+Sys::Task<Http::ResponsePtr> NetHandler::SendAttempt(Http::RequestPtr request, Sys::CancellationToken token)
 {
     // The time-out has a source of its own, so that its firing can be told from the caller's.
-    Rt::IClock& clock = _clock ? *_clock : Rt::IClock::Current();
-    Rt::CancellationTokenSource timeout(clock);
+    Sys::IClock& clock = _clock ? *_clock : Sys::IClock::Current();
+    Sys::CancellationTokenSource timeout(clock);
     timeout.CancelAfter(_attemptTimeoutMs);
-    auto linked = Rt::CancellationTokenSource::CreateLinkedTokenSource({token, timeout.Token()});
+    auto linked = Sys::CancellationTokenSource::CreateLinkedTokenSource({token, timeout.Token()});
     std::exception_ptr error;
     try {
         co_return co_await InnerHandler()->SendAsync(request, linked.Token());
-    } catch (const Rt::OperationCanceledException&) {
+    } catch (const Sys::OperationCanceledException&) {
         error = std::current_exception();
     }
     if (!token.IsCancellationRequested() && timeout.IsCancellationRequested())
-        throw Rt::TimeoutException(Rt::Format("No response within {0}ms: {1}", _attemptTimeoutMs.count(),
+        throw Sys::TimeoutException(Sys::Format("No response within {0}ms: {1}", _attemptTimeoutMs.count(),
                                               DescribeShort(*request)));
     std::rethrow_exception(error);
 }
 
-Rt::Task<Http::ResponsePtr> NetHandler::SendAsync(Http::RequestPtr request, Rt::CancellationToken token)
+Sys::Task<Http::ResponsePtr> NetHandler::SendAsync(Http::RequestPtr request, Sys::CancellationToken token)
 {
     const auto totalStart = Clock::now();
     std::int32_t retry = 0;
@@ -94,7 +94,7 @@ Rt::Task<Http::ResponsePtr> NetHandler::SendAsync(Http::RequestPtr request, Rt::
         try {
             log.Message("");
             Http::ResponsePtr response = co_await SendAttempt(request, token);
-            log.Message(Rt::Format("{0} elapsed={1}ms total={2}ms", Http::ToString(response->StatusCode()),
+            log.Message(Sys::Format("{0} elapsed={1}ms total={2}ms", Http::ToString(response->StatusCode()),
                                    MillisecondsSince(attemptStart), MillisecondsSince(totalStart)));
             std::exception_ptr rejected;
             try {
@@ -116,7 +116,7 @@ Rt::Task<Http::ResponsePtr> NetHandler::SendAsync(Http::RequestPtr request, Rt::
         std::string typeName;
         std::string message;
         DescribeError(error, typeName, message);
-        log.Error(Rt::Format("{0}(\"{1}\") elapsed={2}ms total={3}ms", typeName, message,
+        log.Error(Sys::Format("{0}(\"{1}\") elapsed={2}ms total={3}ms", typeName, message,
                              MillisecondsSince(attemptStart), MillisecondsSince(totalStart)));
         std::exception_ptr final;
         try {

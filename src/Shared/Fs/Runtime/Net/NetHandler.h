@@ -11,7 +11,7 @@
 #include "Shared/Fs/Runtime/Net/Http/HttpMessageHandler.h"
 #include "Shared/Fs/Runtime/Net/NetPolicy.h"
 
-namespace Rt {
+namespace Sys {
 class IClock;
 }
 
@@ -23,13 +23,13 @@ public:
 
     // The attempt time-out runs on clock (the process-wide current clock when null).
     NetHandler(std::shared_ptr<Http::HttpMessageHandler> innerHandler, INetPolicy::Factory policyFactory,
-               std::chrono::milliseconds attemptTimeout = kDefaultAttemptTimeout, Rt::IClock* clock = nullptr);
+               std::chrono::milliseconds attemptTimeout = kDefaultAttemptTimeout, Sys::IClock* clock = nullptr);
 
     // Sends the same request once per attempt. An attempt without response headers within the
-    // time-out fails with Rt::TimeoutException (and its transfer is abandoned); the caller's
+    // time-out fails with Sys::TimeoutException (and its transfer is abandoned); the caller's
     // token cancels it with a cancellation. The request ends with the error the policy's
     // OnException fails with.
-    Rt::Task<Http::ResponsePtr> SendAsync(Http::RequestPtr request, Rt::CancellationToken token) override;
+    Sys::Task<Http::ResponsePtr> SendAsync(Http::RequestPtr request, Sys::CancellationToken token) override;
     std::string_view TypeName() const noexcept override { return "Core.Net.NetHandler"; }
 
     // "{method}('{uri}')", e.g. GET('https://example.org/a').
@@ -38,11 +38,11 @@ public:
     static const Log::Zone& LogZone();
 
 private:
-    Rt::Task<Http::ResponsePtr> SendAttempt(Http::RequestPtr request, Rt::CancellationToken token);
+    Sys::Task<Http::ResponsePtr> SendAttempt(Http::RequestPtr request, Sys::CancellationToken token);
 
     INetPolicy::Factory _policyFactory;
     std::chrono::milliseconds _attemptTimeoutMs;
-    Rt::IClock* _clock;
+    Sys::IClock* _clock;
 };
 
 } // namespace Core::Net

@@ -3,13 +3,13 @@
 #include <atomic>
 #include <mutex>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/Text.h"
-#include "Shared/Base/Rt/IO/MemoryStream.h"
-#include "Shared/Base/Rt/Tasks/Clock.h"
-#include "Shared/Base/Rt/Tasks/Delay.h"
-#include "Shared/Fs/Runtime/Fs/DriverExtensions.h"
-#include "Shared/Fs/Runtime/Fs/FsLogger.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/IO/MemoryStream.h"
+#include "Shared/Base/Sys/Tasks/Clock.h"
+#include "Shared/Base/Sys/Tasks/Delay.h"
+#include "Shared/Fs/Runtime/DriverExtensions.h"
+#include "Shared/Fs/Runtime/FsLogger.h"
 #include "Shared/Fs/Runtime/Net/Http/HttpMessages.h"
 #include "Shared/Fs/Runtime/Net/NetFit.h"
 
@@ -35,7 +35,7 @@ std::string MessageOf(const std::exception_ptr& error, std::exception_ptr* inner
 {
     try {
         std::rethrow_exception(error);
-    } catch (const Rt::Exception& e) {
+    } catch (const Sys::Exception& e) {
         if (inner)
             *inner = e.InnerException();
         return e.Message();
@@ -63,7 +63,7 @@ bool IsCancellation(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const Rt::OperationCanceledException&) {
+    } catch (const Sys::OperationCanceledException&) {
         return true;
     } catch (...) {
         return false;
@@ -76,7 +76,7 @@ bool IsCancellation(const std::exception_ptr& error)
 
 std::string RemoteDriver::Item::ToString() const
 {
-    return Rt::Format("{0}: {1}, {2}: {3}, {4}: {5}, {6}: {7}, {8}:{9}", "Name", Name, "Hash",
+    return Sys::Format("{0}: {1}, {2}: {3}, {4}: {5}, {6}: {7}, {8}:{9}", "Name", Name, "Hash",
                       Core::Util::HexUtils::ToHumanReadableSafe(Hash ? &*Hash : nullptr), "priority", priority, "size",
                       size, "requestId", requestId);
 }
@@ -116,7 +116,7 @@ RemoteDriver::RemoteDriver(std::string url, std::shared_ptr<IHandler> handler) :
     _handler = handler ? std::move(handler) : DefaultHandlerFactory()->ObtainHandler(*this);
     _httpClient = _handler->OnInit();
     FsLogger::Debug(this, DriverEvent::Ctor,
-                    Rt::Format("{0} default-headers={1}", _url, _httpClient->DefaultRequestHeaders().ToString()));
+                    Sys::Format("{0} default-headers={1}", _url, _httpClient->DefaultRequestHeaders().ToString()));
 }
 
 RemoteDriver::~RemoteDriver()
@@ -132,10 +132,10 @@ void RemoteDriver::Dispose()
     _handler->OnTerm(std::move(_httpClient));
 }
 
-Rt::Task<NameSetPtr> RemoteDriver::GetNames(Rt::CancellationToken)
+Sys::Task<NameSetPtr> RemoteDriver::GetNames(Sys::CancellationToken)
 {
-    return Rt::Task<NameSetPtr>::FromException(
-        std::make_exception_ptr(Rt::NotImplementedException("TODO: RemoteDriver.GetNames")));
+    return Sys::Task<NameSetPtr>::FromException(
+        std::make_exception_ptr(Sys::NotImplementedException("TODO: RemoteDriver.GetNames")));
 }
 
 std::string RemoteDriver::MessageWithInnerException(const std::exception_ptr& exception)
@@ -152,11 +152,11 @@ std::string RemoteDriver::MessageWithInnerException(const std::exception_ptr& ex
     return message;
 }
 
-Rt::Task<ReadResult> RemoteDriver::Read(std::string name, ReadOptions options, Rt::CancellationToken token)
+Sys::Task<ReadResult> RemoteDriver::Read(std::string name, ReadOptions options, Sys::CancellationToken token)
 {
     token.ThrowIfCancellationRequested();
     if (_disposed)
-        throw Rt::ObjectDisposedException(std::string(TypeName()));
+        throw Sys::ObjectDisposedException(std::string(TypeName()));
     if (_urlError)
         std::rethrow_exception(_urlError);
     // The name comes from a downloaded list: checked and escaped before it becomes part of an address.
@@ -171,8 +171,8 @@ Rt::Task<ReadResult> RemoteDriver::Read(std::string name, ReadOptions options, R
     item->requestId = options.RequestId();
     const std::shared_ptr<IItemHandler> itemHandler = _handler->OnRead(item);
     std::int32_t attempt = 0;
-    std::string prefix = Rt::Format("uri={0}, id={1}, priority={2}", uriStr, options.RequestId(), options.Priority());
-    Rt::Stream* forward = options.HasForwardingStream() ? options.RemoteDriverOnlyWriteStream().get() : nullptr;
+    std::string prefix = Sys::Format("uri={0}, id={1}, priority={2}", uriStr, options.RequestId(), options.Priority());
+    Sys::Stream* forward = options.HasForwardingStream() ? options.RemoteDriverOnlyWriteStream().get() : nullptr;
     const std::shared_ptr<Net::Http::HttpClient> client = _httpClient;
 
     for (;;) {
@@ -180,7 +180,7 @@ Rt::Task<ReadResult> RemoteDriver::Read(std::string name, ReadOptions options, R
         try {
             token.ThrowIfCancellationRequested();
             FsLogger::ReadMessage(this, DriverReadEvent::Generic, name, options,
-                                  Rt::Format("{0}, attempt={1}", prefix, attempt));
+                                  Sys::Format("{0}, attempt={1}", prefix, attempt));
             if (forward != nullptr)
                 forward->SetLength(0); // what an earlier attempt wrote is discarded
             auto request = std::make_shared<HttpRequestMessage>(HttpMethod::Get(), uri);
@@ -204,7 +204,7 @@ Rt::Task<ReadResult> RemoteDriver::Read(std::string name, ReadOptions options, R
             if (!options.ReadBytes()) {
                 const auto body = co_await scope.response->Content()->ReadAsStreamAsync(token);
                 token.ThrowIfCancellationRequested();
-                std::vector<Rt::Stream*> targets{&progress};
+                std::vector<Sys::Stream*> targets{&progress};
                 if (forward != nullptr)
                     targets.push_back(forward);
                 const ByteVector hash = co_await DriverExtensions::CalculateHashAndCopyOrThrowIfCancelled(
@@ -216,16 +216,16 @@ Rt::Task<ReadResult> RemoteDriver::Read(std::string name, ReadOptions options, R
                 // With a known size the result is allocated once at its final size; a longer body
                 // fails the copy rather than being cut.
                 std::shared_ptr<ByteVector> preallocated;
-                std::unique_ptr<Rt::MemoryStream> memory;
+                std::unique_ptr<Sys::MemoryStream> memory;
                 if (size > 0) {
                     preallocated = std::make_shared<ByteVector>(static_cast<std::size_t>(size));
-                    memory = std::make_unique<Rt::MemoryStream>(std::span<std::uint8_t>(*preallocated), true);
+                    memory = std::make_unique<Sys::MemoryStream>(std::span<std::uint8_t>(*preallocated), true);
                 } else {
-                    memory = std::make_unique<Rt::MemoryStream>();
+                    memory = std::make_unique<Sys::MemoryStream>();
                 }
                 const auto body = co_await scope.response->Content()->ReadAsStreamAsync(token);
                 token.ThrowIfCancellationRequested();
-                std::vector<Rt::Stream*> targets{&progress, memory.get()};
+                std::vector<Sys::Stream*> targets{&progress, memory.get()};
                 if (forward != nullptr)
                     targets.push_back(forward);
                 const ByteVector hash = co_await DriverExtensions::CalculateHashAndCopyOrThrowIfCancelled(
@@ -252,7 +252,7 @@ Rt::Task<ReadResult> RemoteDriver::Read(std::string name, ReadOptions options, R
             FsLogger::ReadWarning(this, DriverReadEvent::Generic, name, options,
                                   "WebException: " + std::string(Net::Http::ToString(webError->Status())));
             if (webError->Status() == Net::Http::WebExceptionStatus::RequestCanceled)
-                ex = std::make_exception_ptr(Rt::OperationCanceledException(
+                ex = std::make_exception_ptr(Sys::OperationCanceledException(
                     "RemoteDriver WebException: RequestCanceled, " + webError->Message(), e));
         }
         if (IsCancellation(ex) && token.IsCancellationRequested()) {
@@ -264,7 +264,7 @@ Rt::Task<ReadResult> RemoteDriver::Read(std::string name, ReadOptions options, R
         ErrorAction action = ErrorAction::ThrowException;
         try {
             FsLogger::ReadWarning(this, DriverReadEvent::Generic, name, options,
-                                  Rt::Format("failed #{0}: {1}: {2}", attempt, name, MessageWithInnerException(ex)));
+                                  Sys::Format("failed #{0}: {1}: {2}", attempt, name, MessageWithInnerException(ex)));
             action = co_await itemHandler->OnError(item, ex);
         } catch (...) {
             handlerError = std::current_exception();
@@ -273,13 +273,13 @@ Rt::Task<ReadResult> RemoteDriver::Read(std::string name, ReadOptions options, R
             FsLogger::ReadError(this, DriverReadEvent::Generic, name, options,
                                 "handler failed: " + name + ": " + MessageWithInnerException(handlerError));
             const auto aggregate =
-                std::make_exception_ptr(Rt::AggregateException(std::vector<std::exception_ptr>{handlerError, ex}));
+                std::make_exception_ptr(Sys::AggregateException(std::vector<std::exception_ptr>{handlerError, ex}));
             itemHandler->OnFinish(item, aggregate);
             std::rethrow_exception(aggregate);
         }
         if (action == ErrorAction::RepeatDownload) {
             ++attempt;
-            prefix = Rt::Format("retry #{0}: {1}", attempt, uriStr);
+            prefix = Sys::Format("retry #{0}: {1}", attempt, uriStr);
             continue;
         }
         itemHandler->OnFinish(item, ex);
@@ -319,12 +319,12 @@ void StubRemoteHandler::SetDefaultMessageHandlerFactory(MessageHandlerFactory fa
 }
 
 StubRemoteHandler::StubRemoteHandler(std::int32_t repeatTimeoutMs, std::int32_t maxRepeatAttempts,
-                                     MessageHandlerFactory messageHandlerFactory, Rt::IClock* clock)
+                                     MessageHandlerFactory messageHandlerFactory, Sys::IClock* clock)
     : _repeatTimeoutMs(repeatTimeoutMs), _maxRepeatAttempts(maxRepeatAttempts),
       _messageHandlerFactory(std::move(messageHandlerFactory)), _clock(clock)
 {
-    Log::Write(ELogLevel::Debug, Rt::Format("repeats={0} delay={1}ms", _maxRepeatAttempts, _repeatTimeoutMs),
-               RefModule("StubRemoteHandler", "Shared/Fs/Runtime/Fs/StubRemoteHandler"), "StubRemoteHandler",
+    Log::Write(ELogLevel::Debug, Sys::Format("repeats={0} delay={1}ms", _maxRepeatAttempts, _repeatTimeoutMs),
+               RefModule("StubRemoteHandler", "Shared/Fs/Runtime/StubRemoteHandler"), "StubRemoteHandler",
                __LINE__);
 }
 
@@ -351,14 +351,14 @@ StubRemoteHandler::ItemHandler::ItemHandler(const StubRemoteHandler& hostHandler
 {
 }
 
-Rt::Task<RemoteDriver::ErrorAction> StubRemoteHandler::ItemHandler::OnError(const RemoteDriver::ItemPtr&,
+Sys::Task<RemoteDriver::ErrorAction> StubRemoteHandler::ItemHandler::OnError(const RemoteDriver::ItemPtr&,
                                                                             std::exception_ptr)
 {
     const std::int32_t done = _doneRepeatAttempts++;
     if (done >= _maxRepeatAttempts)
         co_return RemoteDriver::ErrorAction::ThrowException;
-    Rt::IClock& clock = _clock ? *_clock : Rt::IClock::Current();
-    co_await Rt::Delay(clock, std::chrono::milliseconds(_repeatTimeoutMs));
+    Sys::IClock& clock = _clock ? *_clock : Sys::IClock::Current();
+    co_await Sys::Delay(clock, std::chrono::milliseconds(_repeatTimeoutMs));
     co_return RemoteDriver::ErrorAction::RepeatDownload;
 }
 

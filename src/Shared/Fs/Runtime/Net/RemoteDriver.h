@@ -14,12 +14,12 @@
 #include <optional>
 #include <string>
 
-#include "Shared/Base/Runtime/Util/Hash.h"
-#include "Shared/Fs/Runtime/Fs/Driver.h"
+#include "Shared/Base/Runtime/Hashing/Hash.h"
+#include "Shared/Fs/Runtime/Driver.h"
 #include "Shared/Fs/Runtime/Net/Http/HttpClient.h"
 #include "Shared/Fs/Runtime/Net/Http/Uri.h"
 
-namespace Rt {
+namespace Sys {
 class IClock;
 }
 
@@ -53,7 +53,7 @@ public:
         // Bytes received so far in this attempt, from inside the copy.
         virtual void OnProgress(const ItemPtr& item, std::uint64_t downloadedSize) = 0;
         // A failed attempt: repeat it or give up.
-        virtual Rt::Task<ErrorAction> OnError(const ItemPtr& item, std::exception_ptr exception) = 0;
+        virtual Sys::Task<ErrorAction> OnError(const ItemPtr& item, std::exception_ptr exception) = 0;
         // Exactly once per read that got an item handler; exception is null on success.
         virtual void OnFinish(const ItemPtr& item, std::exception_ptr exception) = 0;
     };
@@ -93,9 +93,9 @@ public:
     explicit RemoteDriver(std::string url, std::shared_ptr<IHandler> handler = nullptr);
     ~RemoteDriver() override;
 
-    // Not supported: Rt::NotImplementedException "TODO: RemoteDriver.GetNames".
-    Rt::Task<NameSetPtr> GetNames(Rt::CancellationToken token) override;
-    Rt::Task<ReadResult> Read(std::string name, ReadOptions options, Rt::CancellationToken token) override;
+    // Not supported: Sys::NotImplementedException "TODO: RemoteDriver.GetNames".
+    Sys::Task<NameSetPtr> GetNames(Sys::CancellationToken token) override;
+    Sys::Task<ReadResult> Read(std::string name, ReadOptions options, Sys::CancellationToken token) override;
     // Hands the client back to the handler. Idempotent.
     void Dispose() override;
     std::string_view TypeName() const noexcept override { return "Core.Fs.RemoteDriver"; }
@@ -129,7 +129,7 @@ public:
     // messageHandlerFactory, when given, replaces DefaultMessageHandlerFactory for this handler;
     // the repeat delays run on clock (the process-wide current clock when null).
     StubRemoteHandler(std::int32_t repeatTimeoutMs, std::int32_t maxRepeatAttempts,
-                      MessageHandlerFactory messageHandlerFactory = nullptr, Rt::IClock* clock = nullptr);
+                      MessageHandlerFactory messageHandlerFactory = nullptr, Sys::IClock* clock = nullptr);
 
     // NetFit::CreateHttpClient over the factory's handler, or NetFit's standard chain.
     std::shared_ptr<Net::Http::HttpClient> OnInit() override;
@@ -148,14 +148,14 @@ public:
         ItemHandler(const StubRemoteHandler& hostHandler, RemoteDriver::ItemPtr item);
         void OnStart(const RemoteDriver::ItemPtr&, std::uint64_t) override {}
         void OnProgress(const RemoteDriver::ItemPtr&, std::uint64_t) override {}
-        Rt::Task<RemoteDriver::ErrorAction> OnError(const RemoteDriver::ItemPtr& item,
+        Sys::Task<RemoteDriver::ErrorAction> OnError(const RemoteDriver::ItemPtr& item,
                                                     std::exception_ptr exception) override;
         void OnFinish(const RemoteDriver::ItemPtr& item, std::exception_ptr exception) override;
 
     private:
         std::int32_t _repeatTimeoutMs;
         std::int32_t _maxRepeatAttempts;
-        Rt::IClock* _clock;
+        Sys::IClock* _clock;
         RemoteDriver::ItemPtr _item;
         std::int32_t _doneRepeatAttempts = 0;
     };
@@ -164,7 +164,7 @@ private:
     std::int32_t _repeatTimeoutMs;
     std::int32_t _maxRepeatAttempts;
     MessageHandlerFactory _messageHandlerFactory;
-    Rt::IClock* _clock;
+    Sys::IClock* _clock;
 };
 
 // Gives every remote driver a StubRemoteHandler that repeats twice, 1000 ms apart.

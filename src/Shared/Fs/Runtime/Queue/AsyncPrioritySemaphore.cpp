@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Tasks/ThreadPool.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Tasks/ThreadPool.h"
 
 namespace Core::Fs {
 
@@ -13,7 +13,7 @@ AsyncPrioritySemaphore::AsyncPrioritySemaphore(std::int32_t initialCount, std::u
     : _currentCount(initialCount), _requestId(firstArrival)
 {
     if (initialCount < 0)
-        throw Rt::ArgumentOutOfRangeException("initialCount", "Non-negative number required.");
+        throw Sys::ArgumentOutOfRangeException("initialCount", "Non-negative number required.");
 }
 
 int AsyncPrioritySemaphore::Compare(const Key& a, const Key& b) noexcept
@@ -31,15 +31,15 @@ std::size_t AsyncPrioritySemaphore::WaitingCount() const
     return _waiters.size();
 }
 
-Rt::Task<> AsyncPrioritySemaphore::WaitAsync(std::int32_t priority, Rt::CancellationToken)
+Sys::Task<> AsyncPrioritySemaphore::WaitAsync(std::int32_t priority, Sys::CancellationToken)
 {
     std::lock_guard lock(_syncRoot);
     const std::int32_t count = _currentCount.load(std::memory_order_relaxed);
     if (count > 0) {
         _currentCount.store(count - 1, std::memory_order_release);
-        return Rt::Task<>::CompletedTask();
+        return Sys::Task<>::CompletedTask();
     }
-    Rt::TaskCompletionSource<> waiter;
+    Sys::TaskCompletionSource<> waiter;
     _waiters.emplace(Key{_requestId, priority}, waiter);
     ++_requestId; // wraps at 2^32
     return waiter.Task();
@@ -47,7 +47,7 @@ Rt::Task<> AsyncPrioritySemaphore::WaitAsync(std::int32_t priority, Rt::Cancella
 
 void AsyncPrioritySemaphore::Release()
 {
-    std::optional<Rt::TaskCompletionSource<>> granted;
+    std::optional<Sys::TaskCompletionSource<>> granted;
     {
         std::lock_guard lock(_syncRoot);
         if (_waiters.empty()) {
@@ -59,7 +59,7 @@ void AsyncPrioritySemaphore::Release()
         }
     }
     if (granted)
-        Rt::ThreadPool::Shared().Post([waiter = *granted] { waiter.TrySetResult(); });
+        Sys::ThreadPool::Shared().Post([waiter = *granted] { waiter.TrySetResult(); });
 }
 
 } // namespace Core::Fs

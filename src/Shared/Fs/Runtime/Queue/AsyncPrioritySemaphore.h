@@ -11,9 +11,9 @@
 #include <map>
 #include <mutex>
 
-#include "Shared/Base/Rt/Tasks/Cancellation.h"
-#include "Shared/Base/Rt/Tasks/Task.h"
-#include "Shared/Base/Rt/Tasks/TaskCompletionSource.h"
+#include "Shared/Base/Sys/Tasks/Cancellation.h"
+#include "Shared/Base/Sys/Tasks/Task.h"
+#include "Shared/Base/Sys/Tasks/TaskCompletionSource.h"
 
 namespace Core::Fs {
 
@@ -24,7 +24,7 @@ public:
         std::int32_t priority;
     };
 
-    // A negative initialCount fails with Rt::ArgumentOutOfRangeException("initialCount").
+    // A negative initialCount fails with Sys::ArgumentOutOfRangeException("initialCount").
     explicit AsyncPrioritySemaphore(std::int32_t initialCount);
     // The same with the arrival counter starting at firstArrival (it wraps at 2^32).
     AsyncPrioritySemaphore(std::int32_t initialCount, std::uint32_t firstArrival);
@@ -38,7 +38,7 @@ public:
 
     // An already completed task when a slot is free (nothing is allocated then); otherwise a task
     // that completes when a Release grants this caller a slot. The token does not withdraw it.
-    Rt::Task<> WaitAsync(std::int32_t priority, Rt::CancellationToken token = {});
+    Sys::Task<> WaitAsync(std::int32_t priority, Sys::CancellationToken token = {});
     // Gives one slot back: to the first waiter in key order, or to the free count (which has no
     // upper bound).
     void Release();
@@ -53,7 +53,7 @@ private:
     };
 
     mutable std::mutex _syncRoot;
-    std::map<Key, Rt::TaskCompletionSource<>, Less> _waiters;
+    std::map<Key, Sys::TaskCompletionSource<>, Less> _waiters;
     std::atomic<std::int32_t> _currentCount;
     std::uint32_t _requestId;
 };

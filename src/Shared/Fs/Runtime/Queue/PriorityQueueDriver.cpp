@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Core::Fs {
 namespace {
@@ -20,17 +20,17 @@ PriorityQueueDriver::PriorityQueueDriver(std::shared_ptr<IDriver> host, std::sha
     : WrapDriver(std::move(host)), _manager(std::move(manager)), _handler(std::move(handler))
 {
     if (!_manager)
-        throw Rt::ArgumentNullException("manager");
+        throw Sys::ArgumentNullException("manager");
 }
 
-Rt::Task<ReadResult> PriorityQueueDriver::Read(std::string name, ReadOptions options, Rt::CancellationToken token)
+Sys::Task<ReadResult> PriorityQueueDriver::Read(std::string name, ReadOptions options, Sys::CancellationToken token)
 {
     ThrowIfDisposed();
     return _manager->Read(*this, _handler, std::move(name), std::move(options), std::move(token));
 }
 
-Rt::Task<ReadResult> PriorityQueueDriver::OnQueueRead(std::string name, ReadOptions options,
-                                                      Rt::CancellationToken token)
+Sys::Task<ReadResult> PriorityQueueDriver::OnQueueRead(std::string name, ReadOptions options,
+                                                      Sys::CancellationToken token)
 {
     return Host()->Read(std::move(name), std::move(options), std::move(token));
 }

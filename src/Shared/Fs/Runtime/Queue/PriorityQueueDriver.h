@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "Shared/Fs/Runtime/Fs/Driver.h"
+#include "Shared/Fs/Runtime/Driver.h"
 #include "Shared/Fs/Runtime/Queue/PriorityQueueManager.h"
 
 namespace Core::Fs {
@@ -16,8 +16,8 @@ public:
                         std::shared_ptr<PriorityQueueManager::IHandler> handler = nullptr);
 
     // Through the manager: host.Read once the read's turn has come.
-    Rt::Task<ReadResult> Read(std::string name, ReadOptions options, Rt::CancellationToken token) override;
-    Rt::Task<ReadResult> OnQueueRead(std::string name, ReadOptions options, Rt::CancellationToken token) override;
+    Sys::Task<ReadResult> Read(std::string name, ReadOptions options, Sys::CancellationToken token) override;
+    Sys::Task<ReadResult> OnQueueRead(std::string name, ReadOptions options, Sys::CancellationToken token) override;
     // Leaves the manager alone; the host is disposed when this driver owns it.
     void Dispose() override;
     std::string_view TypeName() const noexcept override { return "Core.Fs.PriorityQueueDriver"; }

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Core/Text.h"
-#include "Shared/Fs/Runtime/Fs/FsLogger.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Fs/Runtime/FsLogger.h"
 
 namespace Core::Fs {
 
@@ -18,9 +18,9 @@ PriorityQueueManager::SemaphoreWrapper::SemaphoreWrapper(std::int32_t maxCount, 
         semaphore = std::make_unique<AsyncPrioritySemaphore>(initialCount >= 0 ? initialCount : maxCount);
 }
 
-Rt::Task<> PriorityQueueManager::SemaphoreWrapper::WaitAsync(const IQueueReadCallback& host, std::int32_t priority,
+Sys::Task<> PriorityQueueManager::SemaphoreWrapper::WaitAsync(const IQueueReadCallback& host, std::int32_t priority,
                                                             std::string name, std::string hostTypeName,
-                                                            Rt::CancellationToken token)
+                                                            Sys::CancellationToken token)
 {
     if (!semaphore)
         co_return;
@@ -29,13 +29,13 @@ Rt::Task<> PriorityQueueManager::SemaphoreWrapper::WaitAsync(const IQueueReadCal
     const auto start = std::chrono::steady_clock::now();
     if (log && !token.IsCancellationRequested())
         FsLogger::QueueDebug(&host, QueueEvent::Queued, name,
-                             Rt::Format("Queued request: {0}, host:{1} in queue: {2}", name, hostTypeName, inQueue));
+                             Sys::Format("Queued request: {0}, host:{1} in queue: {2}", name, hostTypeName, inQueue));
     co_await semaphore->WaitAsync(priority, token);
     if (log && !token.IsCancellationRequested()) {
         const auto waited =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         FsLogger::QueueDebug(&host, QueueEvent::UnQueued, name,
-                             Rt::Format("UnQueued request: {0}, host:{1}, time={2}ms", name, hostTypeName,
+                             Sys::Format("UnQueued request: {0}, host:{1}, time={2}ms", name, hostTypeName,
                                         static_cast<std::int64_t>(waited)));
     }
 }
@@ -74,11 +74,11 @@ void PriorityQueueManager::Dispose()
     backgroundQueue.Dispose();
 }
 
-Rt::Task<ReadResult> PriorityQueueManager::Read(IQueueReadCallback& host, std::shared_ptr<IHandler> handler,
-                                                std::string name, ReadOptions options, Rt::CancellationToken token)
+Sys::Task<ReadResult> PriorityQueueManager::Read(IQueueReadCallback& host, std::shared_ptr<IHandler> handler,
+                                                std::string name, ReadOptions options, Sys::CancellationToken token)
 {
     if (_disposed.load(std::memory_order_acquire))
-        throw Rt::ObjectDisposedException("Core.Fs.PriorityQueueManager");
+        throw Sys::ObjectDisposedException("Core.Fs.PriorityQueueManager");
     const std::int32_t priority = options.Priority();
     const std::int32_t requestId = options.RequestId();
     const std::string hostTypeName(host.TypeName());

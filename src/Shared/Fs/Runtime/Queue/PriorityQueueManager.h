@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "Shared/Base/Rt/Tasks/AsyncSemaphore.h"
-#include "Shared/Fs/Runtime/Fs/Driver.h"
+#include "Shared/Base/Sys/Tasks/AsyncSemaphore.h"
+#include "Shared/Fs/Runtime/Driver.h"
 #include "Shared/Fs/Runtime/Queue/AsyncPrioritySemaphore.h"
 
 namespace Core::Fs {
@@ -22,7 +22,7 @@ class PriorityQueueDriver;
 class IQueueReadCallback {
 public:
     virtual ~IQueueReadCallback() = default;
-    virtual Rt::Task<ReadResult> OnQueueRead(std::string name, ReadOptions options, Rt::CancellationToken token) = 0;
+    virtual Sys::Task<ReadResult> OnQueueRead(std::string name, ReadOptions options, Sys::CancellationToken token) = 0;
     // The full type name written into queue log lines.
     virtual std::string_view TypeName() const noexcept = 0;
 };
@@ -59,8 +59,8 @@ public:
 
         // Waits for a slot; logs "Queued request: …" and "UnQueued request: …" when logging is on
         // and no slot was free.
-        Rt::Task<> WaitAsync(const IQueueReadCallback& host, std::int32_t priority, std::string name,
-                             std::string hostTypeName, Rt::CancellationToken token);
+        Sys::Task<> WaitAsync(const IQueueReadCallback& host, std::int32_t priority, std::string name,
+                             std::string hostTypeName, Sys::CancellationToken token);
         void Release();
         void Dispose();
 
@@ -84,9 +84,9 @@ public:
     // Runs host.OnQueueRead once the read's turn has come. A token cancelled on entry fails at
     // once, before anything is taken or the observer is told; afterwards every failure leaves
     // after the observer calls, with every slot and the gate given back exactly once. The host
-    // must outlive the task. After Dispose, Rt::ObjectDisposedException.
-    Rt::Task<ReadResult> Read(IQueueReadCallback& host, std::shared_ptr<IHandler> handler, std::string name,
-                              ReadOptions options, Rt::CancellationToken token);
+    // must outlive the task. After Dispose, Sys::ObjectDisposedException.
+    Sys::Task<ReadResult> Read(IQueueReadCallback& host, std::shared_ptr<IHandler> handler, std::string name,
+                              ReadOptions options, Sys::CancellationToken token);
     // No further reads are served; reads in flight finish.
     void Dispose();
 
@@ -101,7 +101,7 @@ private:
     SemaphoreWrapper activeQueue;
     SemaphoreWrapper backgroundQueue;
     std::atomic<std::int32_t> activeForegroundReadsCount{0};
-    Rt::AsyncGate backgroundReadsLocker;
+    Sys::AsyncGate backgroundReadsLocker;
     std::int32_t backgroundTaskPriority;
     std::atomic<bool> _disposed{false};
 };

@@ -11,7 +11,7 @@
 #include "Platform/Tidewell/Json/JsonTestTypes.h"
 #include "Platform/Tidewell/Json/WorldSerializerHelpersJson.h"
 #include "Platform/Tidewell/World/World.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Support/LogCapture.h"
 
 namespace {
@@ -108,7 +108,7 @@ TEST(BaseProfileUpgrader, MissingStepFailsWithoutPartialResultOrTimingLine)
         try {
             Upgrader::Upgrade(c.from, c.to, B(R"({"c":[]})"), steps);
             ADD_FAILURE() << c.message << ": no error";
-        } catch (const Rt::InvalidOperationException& e) {
+        } catch (const Sys::InvalidOperationException& e) {
             EXPECT_STREQ(e.what(), c.message);
         }
         EXPECT_EQ(ran, c.ran) << c.message;
@@ -119,7 +119,7 @@ TEST(BaseProfileUpgrader, MissingStepFailsWithoutPartialResultOrTimingLine)
 TEST(BaseProfileUpgrader, ContentThatIsNotAJsonObjectFails)
 {
     for (const char* text : {"[1,2]", "not json", "", "\"text\""})
-        EXPECT_THROW(Upgrader::Upgrade(1, 1, B(text), {}), Rt::FormatException) << text;
+        EXPECT_THROW(Upgrader::Upgrade(1, 1, B(text), {}), Sys::FormatException) << text;
 
     // Nesting deep enough to exhaust the stack of the recursive walks is refused up front.
     const auto nested = [](std::int32_t depth) {
@@ -127,8 +127,8 @@ TEST(BaseProfileUpgrader, ContentThatIsNotAJsonObjectFails)
                std::string(static_cast<std::size_t>(depth), ']') + "}]}";
     };
     EXPECT_NO_THROW(Upgrader::Upgrade(1, 1, B(nested(Upgrader::MaxDocumentDepth - 3)), {}));
-    EXPECT_THROW(Upgrader::Upgrade(1, 1, B(nested(Upgrader::MaxDocumentDepth - 2)), {}), Rt::FormatException);
-    EXPECT_THROW(Upgrader::Upgrade(1, 1, B(nested(200000)), {}), Rt::FormatException);
+    EXPECT_THROW(Upgrader::Upgrade(1, 1, B(nested(Upgrader::MaxDocumentDepth - 2)), {}), Sys::FormatException);
+    EXPECT_THROW(Upgrader::Upgrade(1, 1, B(nested(200000)), {}), Sys::FormatException);
 }
 
 // Three top-level quests (one last in "c"), a quest nested as a struct, an untyped entry.
@@ -177,7 +177,7 @@ TEST(BaseProfileUpgraderJRoot, QueriesByIdFindOnlyTopLevelObjects)
     EXPECT_EQ(root.GetObjectById(9), nullptr) << "a nested struct with an id is no object";
 
     Json bad = Json::parse(R"({"c":[{"__id":"seven"}]})");
-    EXPECT_THROW(JRoot::FindObjectById(bad, 1), Rt::FormatException);
+    EXPECT_THROW(JRoot::FindObjectById(bad, 1), Sys::FormatException);
     Json none = Json::parse(R"({"c":{"__id":1}})");
     EXPECT_EQ(JRoot::FindObjectById(none, 1), nullptr);
     EXPECT_TRUE(Collect(JRoot(none).AllObjects()).empty());
@@ -199,7 +199,7 @@ TEST(BaseProfileUpgraderJRoot, ClassIdChangesOnlyOnAnIntegerThatMatches)
     EXPECT_EQ(doc["c"][1].dump(), R"({"__id":2,"__crc":456,"a":2})") << "the member keeps its place";
     // IsType reads the text form as a number, where the class-id operations do not.
     EXPECT_TRUE(JRoot::IsType(doc["c"][0], 123));
-    EXPECT_THROW(JRoot::IsType(Json::parse(R"({"__crc":null})"), 1), Rt::InvalidCastException);
+    EXPECT_THROW(JRoot::IsType(Json::parse(R"({"__crc":null})"), 1), Sys::InvalidCastException);
 }
 
 TEST(BaseProfileUpgraderJRoot, ConvertTypesRenamesEverywhereButInsideDictionaryPairs)
@@ -245,7 +245,7 @@ TEST(BaseProfileUpgraderJRoot, TypedObjectWalksAndStructValues)
     slots.push_back(4);
     std::vector<Json*> seen;
     EXPECT_THROW(
-        for (Json* obj : root.GetStructsByCrc(x)) seen.push_back(obj), Rt::InvalidCastException);
+        for (Json* obj : root.GetStructsByCrc(x)) seen.push_back(obj), Sys::InvalidCastException);
     EXPECT_EQ(seen.size(), 4u) << "the values before the bad element were handed out";
 }
 

@@ -18,7 +18,7 @@
 #include "Platform/Utils/Storage/PlayerPrefsPersistence.h"
 #include "Platform/Utils/Storage/PreferencesStore.h"
 #include "ProgressTestTypes.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Platform/Utils/Storage/StorageTestSupport.h"
 #include "Support/LogCapture.h"
 
@@ -66,38 +66,38 @@ public:
     std::int32_t encodedLength = 777;
     std::exception_ptr failure;
 
-    Rt::Task<RevisionedBytes> Retrieve(const std::string& key, EStorageType) override
+    Sys::Task<RevisionedBytes> Retrieve(const std::string& key, EStorageType) override
     {
         retrieves.push_back(key);
         if (failure)
-            return Rt::Task<RevisionedBytes>::FromException(failure);
-        return Rt::Task<RevisionedBytes>::FromResult(answer);
+            return Sys::Task<RevisionedBytes>::FromException(failure);
+        return Sys::Task<RevisionedBytes>::FromResult(answer);
     }
-    Rt::Task<std::int32_t> Store(const std::string& key, std::int32_t version, std::uint32_t revision,
+    Sys::Task<std::int32_t> Store(const std::string& key, std::int32_t version, std::uint32_t revision,
                                  std::span<const std::uint8_t> data, bool compress, EStorageType types) override
     {
         if (failure)
             std::rethrow_exception(failure); // from the call itself: the progress storage must still use its task
         stores.push_back({key, version, revision, Bytes(data.begin(), data.end()), compress, types});
-        return Rt::Task<std::int32_t>::FromResult(encodedLength);
+        return Sys::Task<std::int32_t>::FromResult(encodedLength);
     }
-    Rt::Task<> Delete(const std::string& key) override
+    Sys::Task<> Delete(const std::string& key) override
     {
         if (failure)
-            return Rt::Task<>::FromException(failure);
+            return Sys::Task<>::FromException(failure);
         deletes.push_back(key);
-        return Rt::Task<>::CompletedTask();
+        return Sys::Task<>::CompletedTask();
     }
     void Flush() override { ++flushes; }
 };
 
 template <class T>
-std::string FailureOf(const Rt::Task<T>& task)
+std::string FailureOf(const Sys::Task<T>& task)
 {
     EXPECT_TRUE(task.IsFaulted());
     try {
         task.GetResult();
-    } catch (const Rt::Exception& e) {
+    } catch (const Sys::Exception& e) {
         return std::string(e.TypeName()) + ": " + e.Message();
     }
     return "no failure";
@@ -125,7 +125,7 @@ TEST_F(BaseProgressStorageTest, SaveStoresTheSerializedRootUnderMajorAndStep)
 {
     struct Case {
         const char* name;
-        std::function<Rt::Task<bool>(BaseProgressStorage&, CampWorld&)> save;
+        std::function<Sys::Task<bool>(BaseProgressStorage&, CampWorld&)> save;
         std::function<Bytes(CampWorld&)> serialize;
     };
     const Case cases[] = {
@@ -148,7 +148,7 @@ TEST_F(BaseProgressStorageTest, SaveStoresTheSerializedRootUnderMajorAndStep)
     for (const Case& c : cases) {
         fake->stores.clear();
         LogCapture::Instance().Clear();
-        const Rt::Task<bool> saved = c.save(storage, world);
+        const Sys::Task<bool> saved = c.save(storage, world);
         ASSERT_TRUE(saved.IsCompletedSuccessfully()) << c.name;
         EXPECT_TRUE(saved.GetResult()) << c.name;
 
@@ -182,13 +182,13 @@ TEST_F(BaseProgressStorageTest, UnserializableWorldIsNotSavedAndFailuresComeThro
     EXPECT_TRUE(LinesStartingWith("key=").empty());
 
     // A throwing serializer or storage fails the task, never the call.
-    Rt::Task<bool> thrown = storage.SaveRootInternal(
-        "meta", world, 69, [](Tidewell::ISerializableWorld&) -> ByteRange { throw Rt::InvalidOperationException("boom"); },
+    Sys::Task<bool> thrown = storage.SaveRootInternal(
+        "meta", world, 69, [](Tidewell::ISerializableWorld&) -> ByteRange { throw Sys::InvalidOperationException("boom"); },
         EStorageType::Local);
     EXPECT_EQ(FailureOf(thrown), "System.InvalidOperationException: boom");
 
-    fake->failure = std::make_exception_ptr(Rt::IOException("disk full"));
-    Rt::Task<bool> refused = storage.SaveRootInternal(
+    fake->failure = std::make_exception_ptr(Sys::IOException("disk full"));
+    Sys::Task<bool> refused = storage.SaveRootInternal(
         "meta", world, 69, [](Tidewell::ISerializableWorld&) { return ByteRange::Of({1, 2, 3}); }, EStorageType::Local);
     EXPECT_EQ(FailureOf(refused), "System.IO.IOException: disk full");
     EXPECT_EQ(FailureOf(storage.Store(Of(std::string("x")), 1, EStorageType::Local)), "System.IO.IOException: disk full");
@@ -222,7 +222,7 @@ TEST_F(BaseProgressStorageTest, FetchChecksTheMajorOnlyWhenOneIsExpected)
     EXPECT_EQ(lines[0].content, "Content not supported (key='meta' expected=71 actual=69)");
 
     // A failing retrieval is logged and passed on unchanged.
-    fake->failure = std::make_exception_ptr(Rt::InvalidOperationException("decrypt (v=69 rev=5)"));
+    fake->failure = std::make_exception_ptr(Sys::InvalidOperationException("decrypt (v=69 rev=5)"));
     LogCapture::Instance().Clear();
     EXPECT_EQ(FailureOf(storage.Fetch(EStorageType::Local)), "System.InvalidOperationException: decrypt (v=69 rev=5)");
     const auto errors = LogCapture::Instance().Lines();
@@ -245,7 +245,7 @@ TEST_F(BaseProgressStorageTest, StoreClearAndFlushUseTheOwnKeyAndMajor)
     EXPECT_EQ(fake->deletes, std::vector<std::string>{"meta"});
     storage.Flush();
     EXPECT_EQ(fake->flushes, 1);
-    EXPECT_THROW(BaseProgressStorage(nullptr, "k", 1), Rt::ArgumentNullException);
+    EXPECT_THROW(BaseProgressStorage(nullptr, "k", 1), Sys::ArgumentNullException);
 }
 
 // The whole road through the encrypted storage and the preference store, in both forms.
@@ -295,11 +295,11 @@ TEST(BaseProgressStorage, SavedWorldsComeBackThroughEncryptedStorage)
 
 TEST(StaticDataException, KeepsTheDataHashAndTheReason)
 {
-    const Platform::Meta::StaticDataException e("9f86d08", std::make_exception_ptr(Rt::FormatException("bad")));
+    const Platform::Meta::StaticDataException e("9f86d08", std::make_exception_ptr(Sys::FormatException("bad")));
     EXPECT_EQ(e.Message(), "9f86d08");
     EXPECT_EQ(e.DataSha, "9f86d08");
     ASSERT_TRUE(e.InnerException());
-    EXPECT_THROW(std::rethrow_exception(e.InnerException()), Rt::FormatException);
+    EXPECT_THROW(std::rethrow_exception(e.InnerException()), Sys::FormatException);
 }
 
 } // namespace

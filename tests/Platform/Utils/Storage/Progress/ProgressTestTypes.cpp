@@ -1,20 +1,20 @@
 #include "ProgressTestTypes.h"
 
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
-RT_DEFINE_TYPE(ProgressTest::Tent, "ProgressTest.Tent")
+SYS_DEFINE_TYPE(ProgressTest::Tent, "ProgressTest.Tent")
 {
     t.Module("ProgressTest").Base<Tidewell::WorldObject>();
     t.Field("size", &Tent::size).SerializeField();
     t.Field("name", &Tent::name).SerializeField();
 }
 
-RT_DEFINE_TYPE(ProgressTest::Stray, "ProgressTest.Stray")
+SYS_DEFINE_TYPE(ProgressTest::Stray, "ProgressTest.Stray")
 {
     t.Module("ProgressTest").Base<Tidewell::WorldObject>();
 }
 
-RT_DEFINE_TYPE(ProgressTest::Camp, "ProgressTest.Camp")
+SYS_DEFINE_TYPE(ProgressTest::Camp, "ProgressTest.Camp")
 {
     t.Module("ProgressTest").Base<Tidewell::WorldRootObject>();
     t.Field("tents", &Camp::tents).SerializeField();

@@ -14,10 +14,10 @@
 namespace ProgressTest {
 
 class Tent : public Tidewell::WorldObject {
-    RT_OBJECT(Tent)
+    SYS_OBJECT(Tent)
 
 public:
-    explicit Tent(Rt::Blank b) noexcept : WorldObject(b) {}
+    explicit Tent(Sys::Blank b) noexcept : WorldObject(b) {}
     Tent(Tidewell::IWorld& world, std::int32_t beds, std::string owner)
         : WorldObject(world), size(beds), name(std::move(owner))
     {
@@ -28,18 +28,18 @@ public:
 };
 
 class Stray : public Tidewell::WorldObject {
-    RT_OBJECT(Stray)
+    SYS_OBJECT(Stray)
 
 public:
-    explicit Stray(Rt::Blank b) noexcept : WorldObject(b) {}
+    explicit Stray(Sys::Blank b) noexcept : WorldObject(b) {}
     explicit Stray(Tidewell::IWorld& world) : WorldObject(world) {}
 };
 
 class Camp : public Tidewell::WorldRootObject {
-    RT_OBJECT(Camp)
+    SYS_OBJECT(Camp)
 
 public:
-    explicit Camp(Rt::Blank b) noexcept : WorldRootObject(b) {}
+    explicit Camp(Sys::Blank b) noexcept : WorldRootObject(b) {}
     // Two tents (ids 2 and 3).
     explicit Camp(Tidewell::IWorld& world);
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Shared/Base/Rt/Tasks/AsyncFixture.h"
+#include "Shared/Base/Sys/Tasks/AsyncFixture.h"
 #include "Shared/Base/Runtime/App/AppUtils.h"
 #include "Support/LogCapture.h"
 
@@ -15,13 +15,13 @@ protected:
     TestSupport::LogCapture& log = TestSupport::LogCapture::Instance();
 };
 
-Rt::Task<> FailLater(Rt::Task<> gate, std::exception_ptr error)
+Sys::Task<> FailLater(Sys::Task<> gate, std::exception_ptr error)
 {
     co_await gate;
     std::rethrow_exception(error);
 }
 
-void ForgetIt(const Rt::Task<>& task) { TaskExtensions::FireAndForget(task); }
+void ForgetIt(const Sys::Task<>& task) { TaskExtensions::FireAndForget(task); }
 
 } // namespace
 
@@ -33,17 +33,17 @@ TEST_F(AppUtilsTest, FireAndForgetLogsLaterFailuresAgainstTheCaller)
         std::string content;
     };
     const Case cases[] = {
-        {std::make_exception_ptr(Rt::InvalidDataException("broken")), ELogLevel::Error,
+        {std::make_exception_ptr(Sys::InvalidDataException("broken")), ELogLevel::Error,
          "System.IO.InvalidDataException: broken"},
-        {std::make_exception_ptr(Rt::TaskCanceledException()), ELogLevel::Warning,
+        {std::make_exception_ptr(Sys::TaskCanceledException()), ELogLevel::Warning,
          "System.Threading.Tasks.TaskCanceledException: A task was canceled."},
         // A general cancelled operation is not a cancelled task.
-        {std::make_exception_ptr(Rt::OperationCanceledException()), ELogLevel::Error,
+        {std::make_exception_ptr(Sys::OperationCanceledException()), ELogLevel::Error,
          "System.OperationCanceledException: The operation was canceled."},
     };
     for (const auto& c : cases) {
         log.Clear();
-        Rt::TaskCompletionSource<void> gate;
+        Sys::TaskCompletionSource<void> gate;
         ForgetIt(FailLater(gate.Task(), c.error));
         EXPECT_TRUE(log.Lines().empty());
         gate.SetResult();
@@ -60,21 +60,21 @@ TEST_F(AppUtilsTest, FireAndForgetLogsLaterFailuresAgainstTheCaller)
 
 TEST_F(AppUtilsTest, FireAndForgetIgnoresFinishedTasksAndRefusesNull)
 {
-    TaskExtensions::FireAndForget(Rt::Task<>::CompletedTask());
-    TaskExtensions::FireAndForget(Rt::Task<>::FromCanceled());
+    TaskExtensions::FireAndForget(Sys::Task<>::CompletedTask());
+    TaskExtensions::FireAndForget(Sys::Task<>::FromCanceled());
     EXPECT_TRUE(log.Lines().empty());
-    EXPECT_THROW(TaskExtensions::FireAndForget(Rt::Task<>()), Rt::ArgumentNullException);
+    EXPECT_THROW(TaskExtensions::FireAndForget(Sys::Task<>()), Sys::ArgumentNullException);
 }
 
 TEST_F(AppUtilsTest, WaitAsyncEndsWithTheFirstOutcome)
 {
-    Rt::TaskCompletionSource<int> never;
+    Sys::TaskCompletionSource<int> never;
     // Time-out 0 on an unfinished task fails at once.
     EXPECT_TRUE(TaskWaitAsyncExtensions::WaitAsync(never.Task(), 0u, {}).IsFaulted());
     // -1 ms means no limit; with a token that can never be cancelled the task itself comes back.
     EXPECT_EQ(TaskWaitAsyncExtensions::TimeoutToMilliseconds(std::chrono::milliseconds(-1)), 4294967295u);
     EXPECT_THROW(TaskWaitAsyncExtensions::TimeoutToMilliseconds(std::chrono::milliseconds(-2)),
-                 Rt::ArgumentOutOfRangeException);
+                 Sys::ArgumentOutOfRangeException);
 
     auto timed = TaskWaitAsyncExtensions::WaitAsync(never.Task(), 100u, {});
     clock.Advance(std::chrono::milliseconds(99));
@@ -82,15 +82,15 @@ TEST_F(AppUtilsTest, WaitAsyncEndsWithTheFirstOutcome)
     EXPECT_FALSE(timed.IsCompleted());
     clock.Advance(std::chrono::milliseconds(1));
     main.PumpUntil(timed);
-    EXPECT_THROW(timed.GetResult(), Rt::TimeoutException);
+    EXPECT_THROW(timed.GetResult(), Sys::TimeoutException);
 
-    Rt::CancellationTokenSource cts;
+    Sys::CancellationTokenSource cts;
     auto cancelled = TaskWaitAsyncExtensions::WaitAsync(never.Task(), 100u, cts.Token());
     cts.Cancel();
     main.PumpUntil(cancelled);
     EXPECT_TRUE(cancelled.IsCanceled());
 
-    Rt::TaskCompletionSource<int> value;
+    Sys::TaskCompletionSource<int> value;
     auto passed = TaskWaitAsyncExtensions::WaitAsync(value.Task(), 100u, {});
     value.SetResult(7);
     main.PumpUntil(passed);
@@ -101,13 +101,13 @@ TEST_F(AppUtilsTest, WaitAsyncEndsWithTheFirstOutcome)
 TEST_F(AppUtilsTest, AbandonedWaitObservesTheLaterFailureSilently)
 {
     {
-        Rt::TaskCompletionSource<int> work;
+        Sys::TaskCompletionSource<int> work;
         auto waited = TaskWaitAsyncExtensions::WaitAsync(work.Task(), 10u, {});
         clock.Advance(std::chrono::milliseconds(10));
         main.PumpUntil(waited);
         EXPECT_TRUE(waited.IsFaulted());
         (void)waited.Exception();
-        work.SetException(std::make_exception_ptr(Rt::FormatException()));
+        work.SetException(std::make_exception_ptr(Sys::FormatException()));
         main.Pump();
     }
     EXPECT_TRUE(Unobserved().empty());
@@ -115,14 +115,14 @@ TEST_F(AppUtilsTest, AbandonedWaitObservesTheLaterFailureSilently)
 
 TEST_F(AppUtilsTest, AWaitOnATaskThatNeverEndsLetsTheTaskGo)
 {
-    std::weak_ptr<Rt::Detail::TaskStateBase> state;
+    std::weak_ptr<Sys::Detail::TaskStateBase> state;
     {
-        Rt::TaskCompletionSource<int> never;
-        state = Rt::Detail::TaskAccess::State(never.Task());
+        Sys::TaskCompletionSource<int> never;
+        state = Sys::Detail::TaskAccess::State(never.Task());
         auto waited = TaskWaitAsyncExtensions::WaitAsync(never.Task(), 10u, {});
         clock.Advance(std::chrono::milliseconds(10));
         main.PumpUntil(waited);
-        EXPECT_THROW(waited.GetResult(), Rt::TimeoutException);
+        EXPECT_THROW(waited.GetResult(), Sys::TimeoutException);
     }
     EXPECT_TRUE(state.expired()) << "the wait's continuation kept the task alive";
 }
@@ -133,7 +133,7 @@ TEST_F(AppUtilsTest, WaitUntilPollsAndTimesOut)
     EXPECT_TRUE(TaskUtils::WaitUntil([] { return true; }, {}, 25, 1).IsCompletedSuccessfully());
 
     // A cancelled token ends the wait successfully.
-    Rt::CancellationTokenSource cts;
+    Sys::CancellationTokenSource cts;
     cts.Cancel();
     EXPECT_TRUE(TaskUtils::WaitUntil([] { return false; }, cts.Token(), 25, 0).IsCompletedSuccessfully());
 
@@ -153,7 +153,7 @@ TEST_F(AppUtilsTest, WaitUntilPollsAndTimesOut)
     ASSERT_TRUE(timing.IsFaulted());
     try {
         timing.GetResult();
-    } catch (const Rt::TimeoutException& e) {
+    } catch (const Sys::TimeoutException& e) {
         EXPECT_EQ(std::string(e.what()), "elapsed=150");
     }
 }
@@ -162,7 +162,7 @@ TEST_F(AppUtilsTest, WaitUntilAsyncYieldsTheLastValue)
 {
     int n = 0;
     auto task = TaskUtils::WaitUntilAsync<int>(
-        [&]() -> Rt::Task<std::pair<bool, int>> {
+        [&]() -> Sys::Task<std::pair<bool, int>> {
             ++n;
             co_return std::pair{n == 2, n * 10};
         }, {}, 0, 0);
@@ -172,16 +172,16 @@ TEST_F(AppUtilsTest, WaitUntilAsyncYieldsTheLastValue)
 
 TEST_F(AppUtilsTest, UnobservedFailuresAreFilteredOrLoggedOnce)
 {
-    Rt::UnobservedTaskExceptionEventArgs claimed(Rt::AggregateException({std::make_exception_ptr(Rt::TimeoutException())}));
+    Sys::UnobservedTaskExceptionEventArgs claimed(Sys::AggregateException({std::make_exception_ptr(Sys::TimeoutException())}));
     static bool filterAdded = false;
     if (!filterAdded) {
-        AppUtils::AddExceptionFilter([](std::string_view, Rt::UnobservedTaskExceptionEventArgs& args) {
+        AppUtils::AddExceptionFilter([](std::string_view, Sys::UnobservedTaskExceptionEventArgs& args) {
             return args.Exception().Message().find("socket") != std::string::npos;
         });
         filterAdded = true;
     }
-    Rt::UnobservedTaskExceptionEventArgs socket(
-        Rt::AggregateException({std::make_exception_ptr(Rt::IOException("socket closed"))}));
+    Sys::UnobservedTaskExceptionEventArgs socket(
+        Sys::AggregateException({std::make_exception_ptr(Sys::IOException("socket closed"))}));
     AppUtils::OnUnobservedTaskException(socket);
     EXPECT_TRUE(log.Lines().empty());
 
@@ -195,15 +195,15 @@ TEST_F(AppUtilsTest, UnobservedFailuresAreFilteredOrLoggedOnce)
                                 "operation has timed out.");
 
     log.Clear();
-    AppUtils::OnUnhandledException(std::make_exception_ptr(Rt::FormatException("x")), true, "main");
+    AppUtils::OnUnhandledException(std::make_exception_ptr(Sys::FormatException("x")), true, "main");
     EXPECT_EQ(log.Lines().at(0).content, "AppUtils: UnhandledException (TERMINATING)(main): System.FormatException: x");
 }
 
 TEST(StopWatchExtension, ReadsAndRestarts)
 {
-    Rt::ManualClock clock;
-    Rt::ClockScope scope(clock);
-    auto watch = Rt::Stopwatch::StartNew();
+    Sys::ManualClock clock;
+    Sys::ClockScope scope(clock);
+    auto watch = Sys::Stopwatch::StartNew();
     clock.Advance(std::chrono::milliseconds(1500));
     EXPECT_EQ(StopWatchExtension::GetElapsedMsAndRestart(watch), 1500);
     clock.Advance(std::chrono::milliseconds(20));

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Runtime/Containers/CachedBuffer.h"
 
 using Platform::Containers::CachedBuffer;
@@ -86,10 +86,10 @@ TEST(CachedBuffer, RemoveAtShiftsLaterEntriesDown)
     try {
         buffer.RemoveAt(2);
         FAIL() << "no error";
-    } catch (const Rt::InvalidOperationException& e) {
+    } catch (const Sys::InvalidOperationException& e) {
         EXPECT_EQ(e.Message(), "2 vs 2");
     }
-    EXPECT_THROW(buffer.RemoveAt(-1), Rt::InvalidOperationException);
+    EXPECT_THROW(buffer.RemoveAt(-1), Sys::InvalidOperationException);
     EXPECT_EQ(buffer.Count(), 2);
 }
 
@@ -102,9 +102,9 @@ TEST(CachedBuffer, NonGrowingFormsFailWhenFullAndChangeNothing)
     EXPECT_EQ(&buffer.Peek(), &buffer.Items()[2]);
     buffer.Add(3);
     buffer.Add(4);
-    EXPECT_THROW(buffer.Add(5), Rt::IndexOutOfRangeException);
-    EXPECT_THROW(buffer.Add(), Rt::IndexOutOfRangeException);
-    EXPECT_THROW(buffer.Peek(), Rt::IndexOutOfRangeException);
+    EXPECT_THROW(buffer.Add(5), Sys::IndexOutOfRangeException);
+    EXPECT_THROW(buffer.Add(), Sys::IndexOutOfRangeException);
+    EXPECT_THROW(buffer.Peek(), Sys::IndexOutOfRangeException);
     EXPECT_EQ(buffer.Count(), 4);
     EXPECT_EQ(buffer.Capacity(), 4);
     EXPECT_EQ(Live(buffer), (std::vector<int>{1, 2, 3, 4}));
@@ -113,8 +113,8 @@ TEST(CachedBuffer, NonGrowingFormsFailWhenFullAndChangeNothing)
     CachedBuffer<int> sparse(3);
     sparse[2] = 7;
     EXPECT_EQ(sparse.Item(2), 7);
-    EXPECT_THROW(sparse[3], Rt::IndexOutOfRangeException);
-    EXPECT_THROW(sparse[-1], Rt::IndexOutOfRangeException);
+    EXPECT_THROW(sparse[3], Sys::IndexOutOfRangeException);
+    EXPECT_THROW(sparse[-1], Sys::IndexOutOfRangeException);
 }
 
 TEST(CachedBuffer, SettingTheCapacity)
@@ -125,7 +125,7 @@ TEST(CachedBuffer, SettingTheCapacity)
     buffer.Capacity(3);
     EXPECT_EQ(buffer.Items().size(), 3u);
     // Cutting live entries is refused.
-    EXPECT_THROW(buffer.Capacity(2), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(buffer.Capacity(2), Sys::ArgumentOutOfRangeException);
     EXPECT_EQ(buffer.Capacity(), 3);
 
     // With no live entries the new storage starts fresh.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Runtime/Containers/CircularBuffer.h"
 
 using Platform::Containers::CircularBuffer;
@@ -25,7 +25,7 @@ std::string ErrorOf(F&& f)
 {
     try {
         f();
-    } catch (const Rt::InvalidOperationException& e) {
+    } catch (const Sys::InvalidOperationException& e) {
         return e.Message();
     }
     return "no error";
@@ -112,8 +112,8 @@ TEST(CircularBuffer, ContainsAndCopyToReadOldestFirst)
     std::vector<int> target(5, 0);
     ring.CopyTo(target, 1);
     EXPECT_EQ(target, (std::vector<int>{0, 2, 3, 4, 0}));
-    EXPECT_THROW(ring.CopyTo(target, 3), Rt::ArgumentException);
-    EXPECT_THROW(ring.CopyTo(target, -1), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(ring.CopyTo(target, 3), Sys::ArgumentException);
+    EXPECT_THROW(ring.CopyTo(target, -1), Sys::ArgumentOutOfRangeException);
 }
 
 TEST(CircularBuffer, Construction)
@@ -123,5 +123,5 @@ TEST(CircularBuffer, Construction)
     EXPECT_FALSE(ring.AllowOverflow());
     EXPECT_FALSE(ring.IsReadOnly());
     // A ring with no room could never hold its first item.
-    EXPECT_THROW(CircularBuffer<int>(0), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(CircularBuffer<int>(0), Sys::ArgumentOutOfRangeException);
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Runtime/Containers/ContainerErrors.h"
 #include "Shared/Base/Runtime/Containers/Indexer.h"
 #include "Shared/Base/Runtime/Containers/Pool.h"
@@ -37,7 +37,7 @@ TEST(Indexer, GrowsByTheGoldenRatioInSinglePrecision)
     // the single-precision product rounds to 16180002.
     EXPECT_EQ(Detail::GrownCapacity(10000000, Indexer::GrowthFactor), 16180002);
     EXPECT_EQ(Detail::GrownCapacity(10000000, 1.68f), 16800002);
-    EXPECT_THROW(Detail::GrownCapacity(1500000000, Indexer::GrowthFactor), Rt::OverflowException);
+    EXPECT_THROW(Detail::GrownCapacity(1500000000, Indexer::GrowthFactor), Sys::OverflowException);
 }
 
 TEST(Indexer, ReusesTheLastReleasedIndexFirst)
@@ -64,9 +64,9 @@ TEST(Indexer, ReusesTheLastReleasedIndexFirst)
 
 TEST(Indexer, RefusesToShrinkOrToTakeBackForeignIndices)
 {
-    EXPECT_THROW(Indexer(-1), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(Indexer(-1), Sys::ArgumentOutOfRangeException);
     Indexer indexer(4);
-    EXPECT_THROW(indexer.Capacity(3), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(indexer.Capacity(3), Sys::ArgumentOutOfRangeException);
     EXPECT_EQ(indexer.Capacity(), 4);
     // Handing out an index with no slot behind it would let a pool user write past its elements.
     EXPECT_DEATH(indexer.Release(4), "assertion failed");
@@ -110,7 +110,7 @@ TEST(Pool, AReleasedSlotKeepsItsElementForTheNextUser)
         pool.Acquire();
     EXPECT_EQ(&pool[0], element);
     EXPECT_EQ(pool[1], "second");
-    EXPECT_THROW(pool[pool.Capacity()], Rt::IndexOutOfRangeException);
+    EXPECT_THROW(pool[pool.Capacity()], Sys::IndexOutOfRangeException);
 }
 
 TEST(Pool, AcquiredCountsHeldSlots)

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32Slice.h"
 #include "Shared/Base/Runtime/Cryptography/Crc64.h"
@@ -150,11 +150,11 @@ TEST(Crc32, IncrementalFormEqualsOneShot)
 TEST(Crc32, RangesOutsideTheBufferAreRejected)
 {
     const Bytes data(8);
-    EXPECT_THROW(Crc32Slice16::Compute(data, 5, 4), Rt::ArgumentOutOfRangeException);
-    EXPECT_THROW(Crc32Slice8::Compute(data, 9, 0), Rt::ArgumentOutOfRangeException);
-    EXPECT_THROW(Crc32Slice8::Compute(Crc32::DefaultPolynomial, 0, data, 0, 9), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(Crc32Slice16::Compute(data, 5, 4), Sys::ArgumentOutOfRangeException);
+    EXPECT_THROW(Crc32Slice8::Compute(data, 9, 0), Sys::ArgumentOutOfRangeException);
+    EXPECT_THROW(Crc32Slice8::Compute(Crc32::DefaultPolynomial, 0, data, 0, 9), Sys::ArgumentOutOfRangeException);
     Crc32 crc;
-    EXPECT_THROW(crc.HashCore(data, 8, 1), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(crc.HashCore(data, 8, 1), Sys::ArgumentOutOfRangeException);
     EXPECT_EQ(Crc32Slice16::Compute(data, 8, 0), 0u);
 }
 
@@ -168,7 +168,7 @@ TEST(Crc64, IsoCheckValues)
     const auto all = std::span<const uint8_t>(data);
     EXPECT_EQ(Crc64Iso::Compute(0, data, 9, 30), Crc64Iso::Compute(all.subspan(9, 30)));
     EXPECT_EQ(Crc64Iso::Compute(~Crc64Iso::Compute(all.first(20)), all.subspan(20)), Crc64Iso::Compute(all));
-    EXPECT_THROW(Crc64Iso::Compute(0, data, 40, 11), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(Crc64Iso::Compute(0, data, 40, 11), Sys::ArgumentOutOfRangeException);
     EXPECT_EQ(Crc64Iso::Table()[128], Crc64Iso::Iso3309Polynomial);
 }
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Time/DateTime.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Time/DateTime.h"
 #include "Shared/Base/Runtime/Expressions/DynamicValue.h"
 
 using namespace Platform::Expressions;
@@ -25,7 +25,7 @@ std::string ErrorOf(F&& f)
     try {
         f();
         return "";
-    } catch (const Rt::InvalidOperationException& e) {
+    } catch (const Sys::InvalidOperationException& e) {
         return e.what();
     }
 }
@@ -83,11 +83,11 @@ TEST(DynamicValueOperators, RejectedArithmeticPairs)
               "Operator '*' cannot be applied to operands of type 'String' and 'String'");
     EXPECT_EQ(ErrorOf([] { return DynamicValue() / DynamicValue(1); }),
               "Operator '/' cannot be applied to operands of type 'Empty' and 'Int32'");
-    EXPECT_EQ(ErrorOf([] { return DynamicValue(1) % DynamicValue(Rt::DateTime()); }),
+    EXPECT_EQ(ErrorOf([] { return DynamicValue(1) % DynamicValue(Sys::DateTime()); }),
               "Operator '%' cannot be applied to operands of type 'Int32' and 'DateTime'");
     // A Char passes the numeric test but cannot be read as a double.
-    EXPECT_THROW(DynamicValue(u'a') + DynamicValue(1), Rt::InvalidCastException);
-    EXPECT_THROW((void)(DynamicValue(u'a') < DynamicValue(1)), Rt::InvalidCastException);
+    EXPECT_THROW(DynamicValue(u'a') + DynamicValue(1), Sys::InvalidCastException);
+    EXPECT_THROW((void)(DynamicValue(u'a') < DynamicValue(1)), Sys::InvalidCastException);
 }
 
 TEST(DynamicValueOperators, Ordering)
@@ -101,7 +101,7 @@ TEST(DynamicValueOperators, Ordering)
     const DynamicValue nan(std::nan(""));
     EXPECT_FALSE(nan < DynamicValue(1));
     EXPECT_FALSE(nan >= DynamicValue(1));
-    EXPECT_TRUE(DynamicValue(Rt::DateTime(2024, 1, 1)) < DynamicValue(Rt::DateTime(2024, 1, 2)));
+    EXPECT_TRUE(DynamicValue(Sys::DateTime(2024, 1, 1)) < DynamicValue(Sys::DateTime(2024, 1, 2)));
     // Texts order by culture, not by code unit: letters first, case only between equal texts.
     EXPECT_TRUE(Text("apple") < Text("Banana"));
     EXPECT_TRUE(Text("a") < Text("A"));
@@ -115,7 +115,7 @@ TEST(DynamicValueOperators, Ordering)
               "Operator '>' cannot be applied to operands of type 'Boolean' and 'Boolean'");
     EXPECT_EQ(ErrorOf([] { return DynamicValue() <= DynamicValue(); }),
               "Operator '<=' cannot be applied to operands of type 'Empty' and 'Empty'");
-    EXPECT_EQ(ErrorOf([] { return DynamicValue(Rt::DateTime()) >= DynamicValue(1); }),
+    EXPECT_EQ(ErrorOf([] { return DynamicValue(Sys::DateTime()) >= DynamicValue(1); }),
               "Operator '>=' cannot be applied to operands of type 'DateTime' and 'Int32'");
 }
 
@@ -130,7 +130,7 @@ TEST(DynamicValueOperators, Equality)
     EXPECT_TRUE(Text("a").Equals(Text("a")));
     EXPECT_FALSE(Text("a").Equals(Text("A")));
     EXPECT_FALSE(Text("a").Equals(DynamicValue(TypeCode::String)));
-    EXPECT_TRUE(DynamicValue(Rt::DateTime(2024, 1, 1)).Equals(DynamicValue(Rt::DateTime(2024, 1, 1))));
+    EXPECT_TRUE(DynamicValue(Sys::DateTime(2024, 1, 1)).Equals(DynamicValue(Sys::DateTime(2024, 1, 1))));
     EXPECT_TRUE(DynamicValue(int8_t{-1}).Equals(DynamicValue(int8_t{-1})));
     EXPECT_FALSE(DynamicValue(int8_t{-1}).Equals(DynamicValue(int8_t{1})));
     EXPECT_EQ(ErrorOf([] { return DynamicValue(1).Equals(Text("1")); }),
@@ -144,9 +144,9 @@ TEST(DynamicValueOperators, Equality)
     EXPECT_TRUE(Text("x").Equals("x"));
     EXPECT_FALSE(DynamicValue(1).Equals(nullptr));
     // Nothing to compare or hash in a value without content.
-    EXPECT_THROW(DynamicValue().Equals(DynamicValue()), Rt::InvalidOperationException);
-    EXPECT_THROW(DynamicValue(TypeCode::String).Equals(Text("a")), Rt::InvalidOperationException);
-    EXPECT_THROW(DynamicValue().GetHashCode(), Rt::InvalidOperationException);
+    EXPECT_THROW(DynamicValue().Equals(DynamicValue()), Sys::InvalidOperationException);
+    EXPECT_THROW(DynamicValue(TypeCode::String).Equals(Text("a")), Sys::InvalidOperationException);
+    EXPECT_THROW(DynamicValue().GetHashCode(), Sys::InvalidOperationException);
     // Hashes agree with equality.
     EXPECT_EQ(DynamicValue(0.0).GetHashCode(), DynamicValue(-0.0).GetHashCode());
     EXPECT_EQ(DynamicValue(std::nan("")).GetHashCode(), DynamicValue(-std::nan("")).GetHashCode());
@@ -195,7 +195,7 @@ TEST(DynamicValueOperators, TruthTests)
     EXPECT_FALSE(IsFalse(DynamicValue(2)));
     EXPECT_TRUE(IsFalse(DynamicValue()));
     EXPECT_TRUE(IsFalse(Text("False")));
-    EXPECT_THROW(IsFalse(Text("maybe")), Rt::FormatException);
+    EXPECT_THROW(IsFalse(Text("maybe")), Sys::FormatException);
 }
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Time/DateTime.h"
-#include "Shared/Base/Rt/Types/TimeTypes.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Time/DateTime.h"
+#include "Shared/Base/Sys/Types/TimeTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Runtime/Expressions/DynamicValue.h"
 #include "Shared/Base/Runtime/Expressions/ImplicitConversions.h"
 #include "Support/TestData.h"
@@ -27,11 +27,11 @@ Outcome OutcomeOf(F&& f)
     try {
         f();
         return Outcome::Ok;
-    } catch (const Rt::OverflowException&) {
+    } catch (const Sys::OverflowException&) {
         return Outcome::Overflow;
-    } catch (const Rt::FormatException&) {
+    } catch (const Sys::FormatException&) {
         return Outcome::Format;
-    } catch (const Rt::InvalidCastException&) {
+    } catch (const Sys::InvalidCastException&) {
         return Outcome::InvalidCast;
     }
 }
@@ -47,8 +47,8 @@ enum class EColor : uint8_t { Red = 1, Blue = 7 };
 
 namespace ExpressionsTest {
 
-class Card : public Rt::Object {
-    RT_OBJECT(Card)
+class Card : public Sys::Object {
+    SYS_OBJECT(Card)
 public:
     Card() = default;
     explicit Card(std::string n) : name(std::move(n)) {}
@@ -56,27 +56,27 @@ public:
     std::string name;
 };
 
-class Relic : public Rt::Object {
-    RT_OBJECT(Relic)
+class Relic : public Sys::Object {
+    SYS_OBJECT(Relic)
 public:
     Relic() = default;
 };
 
 enum class ESuit : int16_t { Hearts = -2, Spades = 3 };
-RT_TYPE_OF(ESuit);
+SYS_TYPE_OF(ESuit);
 
 } // namespace ExpressionsTest
 
-RT_DEFINE_TYPE(ExpressionsTest::Card, "ExpressionsTest.Card")
+SYS_DEFINE_TYPE(ExpressionsTest::Card, "ExpressionsTest.Card")
 {
-    t.Base<Rt::Object>();
+    t.Base<Sys::Object>();
 }
-RT_DEFINE_TYPE(ExpressionsTest::Relic, "ExpressionsTest.Relic")
+SYS_DEFINE_TYPE(ExpressionsTest::Relic, "ExpressionsTest.Relic")
 {
-    t.Base<Rt::Object>();
+    t.Base<Sys::Object>();
 }
 namespace ExpressionsTest {
-RT_DEFINE_TYPE_OF(ESuit, "ExpressionsTest.ESuit")
+SYS_DEFINE_TYPE_OF(ESuit, "ExpressionsTest.ESuit")
 {
     t.Member("Hearts", ESuit::Hearts).Member("Spades", ESuit::Spades);
 }
@@ -214,8 +214,8 @@ TEST(DynamicValue, ConversionsFollowTheRuntimeRules)
         {"String abc to Double", [&] { Text("abc").ToDouble(); }, Outcome::Format},
         {"Double 1e300 to Single", [&] { eq(std::isinf(DynamicValue(1e300).ToSingle()), true); }, Outcome::Ok},
         {"UInt64 to Double", [&] { eq(DynamicValue(uint64_t{1} << 63).ToDouble(), 9223372036854775808.0); }, Outcome::Ok},
-        {"DateTime to Int32", [&] { DynamicValue(Rt::DateTime(2024, 5, 1)).ToInt32(); }, Outcome::InvalidCast},
-        {"Object to Double", [&] { DynamicValue(Rt::MakeShared<Card>()).ToDouble(); }, Outcome::InvalidCast},
+        {"DateTime to Int32", [&] { DynamicValue(Sys::DateTime(2024, 5, 1)).ToInt32(); }, Outcome::InvalidCast},
+        {"Object to Double", [&] { DynamicValue(Sys::MakeShared<Card>()).ToDouble(); }, Outcome::InvalidCast},
     };
     for (const Case& c : cases)
         EXPECT_EQ(OutcomeOf(c.run), c.outcome) << c.name;
@@ -226,14 +226,14 @@ TEST(DynamicValue, InvalidCastNamesBothKinds)
     try {
         DynamicValue(u'A').ToDouble();
         FAIL();
-    } catch (const Rt::InvalidCastException& e) {
+    } catch (const Sys::InvalidCastException& e) {
         EXPECT_STREQ(e.what(), "Invalid cast from 'Char' to 'Double'.");
     }
 }
 
 TEST(DynamicValue, DateTimes)
 {
-    const Rt::DateTime when(2024, 5, 1, 13, 5, 0);
+    const Sys::DateTime when(2024, 5, 1, 13, 5, 0);
     const DynamicValue v(when);
     EXPECT_EQ(v.TypeCode(), TypeCode::DateTime);
     EXPECT_EQ(v.ToDateTime(), when);
@@ -256,9 +256,9 @@ TEST(DynamicValue, TextForms)
     EXPECT_EQ(DynamicValue(TypeCode::String).ToString(), "");
     EXPECT_TRUE(DynamicValue(TypeCode::String).IsNullString());
     EXPECT_FALSE(Text("").IsNullString());
-    EXPECT_EQ(DynamicValue(Rt::MakeShared<Card>("ace")).ToString(), "Card:ace");
-    EXPECT_EQ(DynamicValue(Rt::MakeShared<Relic>()).ToString(), "ExpressionsTest.Relic");
-    EXPECT_EQ(DynamicValue(Rt::Box::From(std::vector<int32_t>{1, 2})).ToString(),
+    EXPECT_EQ(DynamicValue(Sys::MakeShared<Card>("ace")).ToString(), "Card:ace");
+    EXPECT_EQ(DynamicValue(Sys::MakeShared<Relic>()).ToString(), "ExpressionsTest.Relic");
+    EXPECT_EQ(DynamicValue(Sys::Box::From(std::vector<int32_t>{1, 2})).ToString(),
               "System.Collections.Generic.List`1[System.Int32]");
 
     // The real runtime's default texts.
@@ -295,15 +295,15 @@ TEST(DynamicValue, ConstructionAndSettingTakeTheOwnKind)
         {DynamicValue(1.0), TypeCode::Double},
         {DynamicValue("abc"), TypeCode::String},
         {DynamicValue(EColor::Blue), TypeCode::Byte},
-        {DynamicValue(Rt::MakeShared<Card>()), TypeCode::Object},
+        {DynamicValue(Sys::MakeShared<Card>()), TypeCode::Object},
         {DynamicValue(std::shared_ptr<Card>()), TypeCode::Empty},
-        {DynamicValue(Rt::Box()), TypeCode::Empty},
-        {DynamicValue(Rt::Box::From(int16_t{3})), TypeCode::Int16},
-        {DynamicValue(Rt::Box::From(std::string("t"))), TypeCode::String},
-        {DynamicValue(Rt::Box::From(ESuit::Hearts)), TypeCode::Int16},
-        {DynamicValue(Rt::Box::From(Rt::DateTime(2024, 5, 1))), TypeCode::DateTime},
-        {DynamicValue(Rt::Box::From(DynamicValue(2u))), TypeCode::UInt32},
-        {DynamicValue(Rt::Box::From(std::vector<int32_t>{1})), TypeCode::Object},
+        {DynamicValue(Sys::Box()), TypeCode::Empty},
+        {DynamicValue(Sys::Box::From(int16_t{3})), TypeCode::Int16},
+        {DynamicValue(Sys::Box::From(std::string("t"))), TypeCode::String},
+        {DynamicValue(Sys::Box::From(ESuit::Hearts)), TypeCode::Int16},
+        {DynamicValue(Sys::Box::From(Sys::DateTime(2024, 5, 1))), TypeCode::DateTime},
+        {DynamicValue(Sys::Box::From(DynamicValue(2u))), TypeCode::UInt32},
+        {DynamicValue(Sys::Box::From(std::vector<int32_t>{1})), TypeCode::Object},
         {DynamicValue(nullptr), TypeCode::Empty},
         {DynamicValue(std::make_shared<DynamicValue>(2.5)), TypeCode::Double},
         {DynamicValue(TypeCode::Int32), TypeCode::Int32},
@@ -325,12 +325,12 @@ TEST(DynamicValue, ConstructionAndSettingTakeTheOwnKind)
     v.SetValue(EColor::Red);
     EXPECT_EQ(v.TypeCode(), TypeCode::Byte);
 
-    EXPECT_EQ(DynamicValue(Rt::Box::From(ESuit::Hearts)).ToInt32(), -2);
+    EXPECT_EQ(DynamicValue(Sys::Box::From(ESuit::Hearts)).ToInt32(), -2);
 
-    const auto card = Rt::MakeShared<Card>("x");
+    const auto card = Sys::MakeShared<Card>("x");
     const DynamicValue held(card);
     EXPECT_EQ(held.AsObject<Card>(), card);
-    EXPECT_EQ(held.AsObject<Rt::Object>(), card);
+    EXPECT_EQ(held.AsObject<Sys::Object>(), card);
     EXPECT_EQ(held.AsObject<Relic>(), nullptr);
     EXPECT_EQ(DynamicValue(1).AsObject<Card>(), nullptr);
     ASSERT_NE(held.ObjectBox(), nullptr);
@@ -346,8 +346,8 @@ TEST(DynamicValue, ValueGivesTheRuntimeObject)
     EXPECT_EQ(DynamicValue(u'q').Value().Get<char16_t>(), u'q');
     EXPECT_EQ(DynamicValue(2.5f).Value().Get<float>(), 2.5f);
     EXPECT_EQ(DynamicValue("t").Value().Get<std::string>(), "t");
-    EXPECT_EQ(DynamicValue(Rt::DateTime(2024, 5, 1)).Value().Get<Rt::DateTime>(), Rt::DateTime(2024, 5, 1));
-    const auto card = Rt::MakeShared<Card>();
+    EXPECT_EQ(DynamicValue(Sys::DateTime(2024, 5, 1)).Value().Get<Sys::DateTime>(), Sys::DateTime(2024, 5, 1));
+    const auto card = Sys::MakeShared<Card>();
     EXPECT_EQ(DynamicValue(card).Value().GetShared<Card>(), card);
     // Round trips keep kind and content.
     for (const DynamicValue& v : {DynamicValue(uint64_t{9}), DynamicValue(true), DynamicValue(-0.5)}) {
@@ -364,7 +364,7 @@ TEST(DynamicValue, KindsThatCannotBeHeld)
         try {
             v.InitEmpty(code);
             ADD_FAILURE();
-        } catch (const Rt::InvalidOperationException& e) {
+        } catch (const Sys::InvalidOperationException& e) {
             EXPECT_EQ(e.what(), "Unknown type (code=" + TypeCodeName(code) + ")");
         }
         EXPECT_EQ(v.ToInt32(), 5); // the value keeps its content
@@ -389,17 +389,17 @@ TEST(DynamicValue, SharedConstants)
 
 TEST(DynamicValue, ObjectsAreEqualOnlyToThemselves)
 {
-    const auto a = Rt::MakeShared<Card>("a");
+    const auto a = Sys::MakeShared<Card>("a");
     EXPECT_TRUE(DynamicValue(a).Equals(DynamicValue(a)));
     EXPECT_EQ(DynamicValue(a).GetHashCode(), DynamicValue(a).GetHashCode());
-    EXPECT_FALSE(DynamicValue(a).Equals(DynamicValue(Rt::MakeShared<Card>("a"))));
-    EXPECT_FALSE(DynamicValue(a).Equals(DynamicValue(Rt::MakeShared<Relic>())));
+    EXPECT_FALSE(DynamicValue(a).Equals(DynamicValue(Sys::MakeShared<Card>("a"))));
+    EXPECT_FALSE(DynamicValue(a).Equals(DynamicValue(Sys::MakeShared<Relic>())));
     EXPECT_TRUE(DynamicValue(a).Equals(a));
     // A boxed value is itself in every copy of the value holding it.
-    const DynamicValue list(Rt::Box::From(std::vector<int32_t>{1}));
+    const DynamicValue list(Sys::Box::From(std::vector<int32_t>{1}));
     const DynamicValue copy = list;
     EXPECT_TRUE(list.Equals(copy));
-    EXPECT_FALSE(list.Equals(DynamicValue(Rt::Box::From(std::vector<int32_t>{1}))));
+    EXPECT_FALSE(list.Equals(DynamicValue(Sys::Box::From(std::vector<int32_t>{1}))));
 }
 
 TEST(ImplicitConversions, ListsInSearchOrder)

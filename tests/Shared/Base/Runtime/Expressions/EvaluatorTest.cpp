@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Runtime/Expressions/Evaluator.h"
 
 using namespace Platform::Expressions;
@@ -115,32 +115,32 @@ TEST(Evaluator, FormulasWithoutTokensGiveNone)
 
 TEST(Evaluator, ErrorMessages)
 {
-    EXPECT_EQ(ErrorOf<Rt::NotSupportedException>("1 += 1"),
+    EXPECT_EQ(ErrorOf<Sys::NotSupportedException>("1 += 1"),
               "The AdditionAssignment operation is not currently supported.");
-    EXPECT_EQ(ErrorOf<Rt::NotSupportedException>("1 2"), "Unbalanced expression (input='1 2')");
-    EXPECT_EQ(ErrorOf<Rt::NotSupportedException>("+"), "Unbalanced expression (input='+')");
-    EXPECT_EQ(ErrorOf<Rt::NotSupportedException>("(1, 2)"), "Unbalanced parenthesis in expression.");
-    EXPECT_EQ(ErrorOf<Rt::InvalidOperationException>("1 *"), "Stack empty.");
-    EXPECT_EQ(ErrorOf<Rt::InvalidOperationException>("false || 5"),
+    EXPECT_EQ(ErrorOf<Sys::NotSupportedException>("1 2"), "Unbalanced expression (input='1 2')");
+    EXPECT_EQ(ErrorOf<Sys::NotSupportedException>("+"), "Unbalanced expression (input='+')");
+    EXPECT_EQ(ErrorOf<Sys::NotSupportedException>("(1, 2)"), "Unbalanced parenthesis in expression.");
+    EXPECT_EQ(ErrorOf<Sys::InvalidOperationException>("1 *"), "Stack empty.");
+    EXPECT_EQ(ErrorOf<Sys::InvalidOperationException>("false || 5"),
               "Operator '|' cannot be applied to operands of type 'Boolean' and 'Int32'");
-    EXPECT_EQ(ErrorOf<Rt::InvalidOperationException>("1 || true"), "Cannot implicitly convert 'Int32' to 'Boolean'");
-    EXPECT_EQ(ErrorOf<Rt::InvalidOperationException>("true && 1"),
+    EXPECT_EQ(ErrorOf<Sys::InvalidOperationException>("1 || true"), "Cannot implicitly convert 'Int32' to 'Boolean'");
+    EXPECT_EQ(ErrorOf<Sys::InvalidOperationException>("true && 1"),
               "Operator '&' cannot be applied to operands of type 'Boolean' and 'Int32'");
-    EXPECT_EQ(ErrorOf<Rt::InvalidOperationException>("1 != '1'"),
+    EXPECT_EQ(ErrorOf<Sys::InvalidOperationException>("1 != '1'"),
               "Operator '==' cannot be applied to operands of type 'Int32' and 'String'");
-    EXPECT_EQ(ErrorOf<Rt::InvalidOperationException>("++'abc'"),
+    EXPECT_EQ(ErrorOf<Sys::InvalidOperationException>("++'abc'"),
               "Operator '+' cannot be applied to operands of type 'String' and 'Int32'");
-    EXPECT_EQ(ErrorOf<Rt::InvalidOperationException>("f(1, 2)"), "Null routine (name='f')");
-    EXPECT_EQ(ErrorOf<Rt::InvalidOperationException>("hp + 1"), "Variable not found (path='hp')");
+    EXPECT_EQ(ErrorOf<Sys::InvalidOperationException>("f(1, 2)"), "Null routine (name='f')");
+    EXPECT_EQ(ErrorOf<Sys::InvalidOperationException>("hp + 1"), "Variable not found (path='hp')");
 
     // Assignments and postfix increments parse, and fail when evaluated.
     MapContext context;
     context.variables["x"] = DynamicValue(4);
-    EXPECT_EQ(ErrorOf<Rt::NotSupportedException>("x = 1", &context),
+    EXPECT_EQ(ErrorOf<Sys::NotSupportedException>("x = 1", &context),
               "The Assignment operation is not currently supported.");
-    EXPECT_EQ(ErrorOf<Rt::NotSupportedException>("x++", &context),
+    EXPECT_EQ(ErrorOf<Sys::NotSupportedException>("x++", &context),
               "The PostIncrement operation is not currently supported.");
-    EXPECT_EQ(ErrorOf<Rt::NotSupportedException>("x--", &context),
+    EXPECT_EQ(ErrorOf<Sys::NotSupportedException>("x--", &context),
               "The PostDecrement operation is not currently supported.");
 }
 
@@ -163,9 +163,9 @@ TEST(Evaluator, BothSidesOfLogicalOperatorsAreEvaluated)
 {
     MapContext context;
     context.variables["t"] = DynamicValue(true);
-    EXPECT_EQ(ErrorOf<Rt::InvalidOperationException>("t || missing", &context),
+    EXPECT_EQ(ErrorOf<Sys::InvalidOperationException>("t || missing", &context),
               "Variable not found (path='missing')");
-    EXPECT_EQ(ErrorOf<Rt::InvalidOperationException>("!t && missing", &context),
+    EXPECT_EQ(ErrorOf<Sys::InvalidOperationException>("!t && missing", &context),
               "Variable not found (path='missing')");
 }
 
@@ -215,8 +215,8 @@ TEST(ParseHost, CachesTheParsedFormByText)
     // Texts differing only in blanks are different formulas.
     EXPECT_NE(ParseHost::GetTokens("cache_probe+1"), first);
     // A formula that fails to parse is not kept and fails again.
-    EXPECT_THROW(ParseHost::GetTokens("(cache_probe"), Rt::NotSupportedException);
-    EXPECT_THROW(ParseHost::GetTokens("(cache_probe"), Rt::NotSupportedException);
+    EXPECT_THROW(ParseHost::GetTokens("(cache_probe"), Sys::NotSupportedException);
+    EXPECT_THROW(ParseHost::GetTokens("(cache_probe"), Sys::NotSupportedException);
 }
 
 TEST(ParseHost, SameFormulaFromManyThreadsWithTheirOwnContexts)

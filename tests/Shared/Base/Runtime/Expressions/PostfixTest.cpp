@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Runtime/Expressions/ExpressionToken.h"
 
 using namespace Platform::Expressions;
@@ -80,7 +80,7 @@ TEST(Postfix, UnbalancedParenthesesAndCommas)
         try {
             InfixToPostfixTokenizer().Tokenize(input);
             ADD_FAILURE() << input;
-        } catch (const Rt::NotSupportedException& e) {
+        } catch (const Sys::NotSupportedException& e) {
             EXPECT_STREQ(e.what(), "Unbalanced parenthesis in expression.") << input;
         }
     }
@@ -122,7 +122,7 @@ TEST(Postfix, KindsWithoutPostfixForm)
         try {
             ExpressionToken converted(token);
             ADD_FAILURE();
-        } catch (const Rt::NotSupportedException& e) {
+        } catch (const Sys::NotSupportedException& e) {
             EXPECT_EQ(e.what(), EInfixTokenName(kind));
         }
     }

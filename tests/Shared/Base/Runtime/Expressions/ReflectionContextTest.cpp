@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Types/Array.h"
-#include "Shared/Base/Rt/Types/TimeTypes.h"
-#include "Shared/Base/Rt/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/Array.h"
+#include "Shared/Base/Sys/Types/TimeTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Runtime/Expressions/Evaluator.h"
 #include "Shared/Base/Runtime/Expressions/ReflectionContext.h"
 
@@ -17,8 +17,8 @@ using namespace Platform::Expressions;
 
 namespace ExpressionsTest {
 
-class Hero : public Rt::Object {
-    RT_OBJECT(Hero)
+class Hero : public Sys::Object {
+    SYS_OBJECT(Hero)
 public:
     Hero() = default;
     int32_t Health() const { return health; }
@@ -29,11 +29,11 @@ public:
 };
 
 enum class EElement : int32_t { Fire = 1, Ice = 2 };
-RT_TYPE_OF(EElement);
+SYS_TYPE_OF(EElement);
 
 // A game-style context: its registered methods are its formula functions.
 class ScriptContext : public IContext {
-    RT_OBJECT(ScriptContext)
+    SYS_OBJECT(ScriptContext)
 public:
     using IContext::GetVariable;
 
@@ -65,10 +65,10 @@ public:
     int32_t IfThenElse(bool condition, int32_t a, int32_t b) { return condition ? a : b; }
     float IfThenElse(bool condition, float a, float b) { return condition ? a : b; }
     DynamicValue Lookup(int32_t index, std::span<const DynamicValue> values) { return values[static_cast<size_t>(index)]; }
-    size_t Count(std::span<const Rt::Box> values)
+    size_t Count(std::span<const Sys::Box> values)
     {
         size_t dynamicValues = 0;
-        for (const Rt::Box& box : values)
+        for (const Sys::Box& box : values)
             dynamicValues += box.Is<DynamicValue>() ? 1 : 0;
         return dynamicValues;
     }
@@ -79,18 +79,18 @@ public:
             sum += v;
         return sum;
     }
-    std::string Describe(Rt::Box value) { return value.IsNull() ? "null" : value.Type()->FullName(); }
+    std::string Describe(Sys::Box value) { return value.IsNull() ? "null" : value.Type()->FullName(); }
     int32_t Heal(std::shared_ptr<Hero> target, int32_t amount) { return target->health += amount; }
     int32_t ElementCode(EElement element) { return static_cast<int32_t>(element) * 100; }
-    int32_t YearOf(Rt::DateTime date) { return date.Year(); }
+    int32_t YearOf(Sys::DateTime date) { return date.Year(); }
     int64_t Widen(int64_t value) { return value; }
     static float Twice(float x) { return x * 2; }
-    int32_t Total(Rt::Array<int32_t> values) { return static_cast<int32_t>(values.Length()); }
+    int32_t Total(Sys::Array<int32_t> values) { return static_cast<int32_t>(values.Length()); }
     void Nothing() {}
     int32_t Seven() { return 7; }
     int32_t Secret() { return 42; } // not in the table
 
-    std::shared_ptr<Hero> hero = Rt::MakeShared<Hero>();
+    std::shared_ptr<Hero> hero = Sys::MakeShared<Hero>();
 
 private:
     static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
@@ -103,7 +103,7 @@ private:
 
 // Static functions only, like a math library.
 struct MathLib {
-    RT_TYPE(MathLib)
+    SYS_TYPE(MathLib)
     static int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
     static float Max(float a, float b) { return a > b ? a : b; }
 };
@@ -115,7 +115,7 @@ using ExpressionsTest::Hero;
 using ExpressionsTest::MathLib;
 using ExpressionsTest::ScriptContext;
 
-RT_DEFINE_TYPE(ExpressionsTest::Hero, "ExpressionsTest.Hero")
+SYS_DEFINE_TYPE(ExpressionsTest::Hero, "ExpressionsTest.Hero")
 {
     t.Property("Health", &Hero::Health);
     t.Property("Hidden", &Hero::Hidden).NonPublic();
@@ -124,19 +124,19 @@ RT_DEFINE_TYPE(ExpressionsTest::Hero, "ExpressionsTest.Hero")
 }
 
 namespace ExpressionsTest {
-RT_DEFINE_TYPE_OF(EElement, "ExpressionsTest.EElement")
+SYS_DEFINE_TYPE_OF(EElement, "ExpressionsTest.EElement")
 {
     t.Member("Fire", EElement::Fire).Member("Ice", EElement::Ice);
 }
 } // namespace ExpressionsTest
 
-RT_DEFINE_TYPE(ExpressionsTest::ScriptContext, "ExpressionsTest.ScriptContext")
+SYS_DEFINE_TYPE(ExpressionsTest::ScriptContext, "ExpressionsTest.ScriptContext")
 {
     using C = ScriptContext;
-    t.Method("IntegerDivision", Rt::Overload<int32_t(int32_t, int32_t)>(&C::IntegerDivision));
-    t.Method("IntegerDivision", Rt::Overload<int32_t(float, float)>(&C::IntegerDivision));
-    t.Method("IfThenElse", Rt::Overload<int32_t(bool, int32_t, int32_t)>(&C::IfThenElse));
-    t.Method("IfThenElse", Rt::Overload<float(bool, float, float)>(&C::IfThenElse));
+    t.Method("IntegerDivision", Sys::Overload<int32_t(int32_t, int32_t)>(&C::IntegerDivision));
+    t.Method("IntegerDivision", Sys::Overload<int32_t(float, float)>(&C::IntegerDivision));
+    t.Method("IfThenElse", Sys::Overload<int32_t(bool, int32_t, int32_t)>(&C::IfThenElse));
+    t.Method("IfThenElse", Sys::Overload<float(bool, float, float)>(&C::IfThenElse));
     t.Method("Lookup", &C::Lookup).NonPublic();
     t.Method("Count", &C::Count);
     t.Method("Sum", &C::Sum);
@@ -151,10 +151,10 @@ RT_DEFINE_TYPE(ExpressionsTest::ScriptContext, "ExpressionsTest.ScriptContext")
     t.Method("Seven", &C::Seven);
 }
 
-RT_DEFINE_TYPE(ExpressionsTest::MathLib, "ExpressionsTest.MathLib")
+SYS_DEFINE_TYPE(ExpressionsTest::MathLib, "ExpressionsTest.MathLib")
 {
-    t.StaticMethod("Max", Rt::Overload<int32_t(int32_t, int32_t)>(&MathLib::Max));
-    t.StaticMethod("Max", Rt::Overload<float(float, float)>(&MathLib::Max));
+    t.StaticMethod("Max", Sys::Overload<int32_t(int32_t, int32_t)>(&MathLib::Max));
+    t.StaticMethod("Max", Sys::Overload<float(float, float)>(&MathLib::Max));
 }
 
 namespace {
@@ -218,75 +218,75 @@ TEST(ReflectionContext, NoOverloadForTheArguments)
 {
     ScriptContext context;
     // The first argument fixes the branch: after Int32 a Single has no way on.
-    EXPECT_EQ(ErrorOf<Rt::InvalidCastException>("intdiv(7, 2.5)", context),
+    EXPECT_EQ(ErrorOf<Sys::InvalidCastException>("intdiv(7, 2.5)", context),
               "Params are not supported (name='ScriptContext::IntegerDivision' args=[Int32, Single])");
-    EXPECT_EQ(ErrorOf<Rt::InvalidCastException>("intdiv('a', 1)", context),
+    EXPECT_EQ(ErrorOf<Sys::InvalidCastException>("intdiv('a', 1)", context),
               "Params are not supported (name='ScriptContext::IntegerDivision' args=[String, Int32])");
     // Fewer arguments than every overload takes.
-    EXPECT_EQ(ErrorOf<Rt::InvalidCastException>("intdiv(7)", context),
+    EXPECT_EQ(ErrorOf<Sys::InvalidCastException>("intdiv(7)", context),
               "Params are not supported (name='ScriptContext::IntegerDivision' args=[Int32])");
-    EXPECT_EQ(ErrorOf<Rt::InvalidCastException>("intdiv(1, 2, 3)", context),
+    EXPECT_EQ(ErrorOf<Sys::InvalidCastException>("intdiv(1, 2, 3)", context),
               "Params are not supported (name='ScriptContext::IntegerDivision' args=[Int32, Int32, Int32])");
     // A variable argument list is reached through its first element's kind, and is never empty.
-    EXPECT_EQ(ErrorOf<Rt::InvalidCastException>("lookup(1)", context),
+    EXPECT_EQ(ErrorOf<Sys::InvalidCastException>("lookup(1)", context),
               "Params are not supported (name='ScriptContext::Lookup' args=[Int32])");
-    EXPECT_EQ(ErrorOf<Rt::InvalidCastException>("lookup(0, 'a')", context),
+    EXPECT_EQ(ErrorOf<Sys::InvalidCastException>("lookup(0, 'a')", context),
               "Params are not supported (name='ScriptContext::Lookup' args=[Int32, String])");
-    EXPECT_EQ(ErrorOf<Rt::InvalidCastException>("count()", context),
+    EXPECT_EQ(ErrorOf<Sys::InvalidCastException>("count()", context),
               "Params are not supported (name='ScriptContext::Count' args=[])");
     // Texts stand in for nothing, not even an untyped parameter.
-    EXPECT_EQ(ErrorOf<Rt::InvalidCastException>("describe('x')", context),
+    EXPECT_EQ(ErrorOf<Sys::InvalidCastException>("describe('x')", context),
               "Params are not supported (name='ScriptContext::Describe' args=[String])");
     // An object of the wrong class reaches the call, which refuses it.
-    EXPECT_THROW(ParseHost::Eval("heal(1, 5)", context), Rt::ArgumentException);
+    EXPECT_THROW(ParseHost::Eval("heal(1, 5)", context), Sys::ArgumentException);
 }
 
 TEST(ReflectionContext, OnlyRegisteredFunctionsAreReachable)
 {
     ScriptContext context;
-    EXPECT_EQ(ErrorOf<Rt::InvalidDataException>("secret()", context), "Unknown function: 'Secret'");
+    EXPECT_EQ(ErrorOf<Sys::InvalidDataException>("secret()", context), "Unknown function: 'Secret'");
     // A method whose array parameter a formula cannot pass leaves no usable overload; the answer
     // is kept and given again.
-    EXPECT_EQ(ErrorOf<Rt::NotImplementedException>("total(1)", context), "Method not found (name='ScriptContext::Total')");
-    EXPECT_EQ(ErrorOf<Rt::NotImplementedException>("total(1)", context), "Method not found (name='ScriptContext::Total')");
+    EXPECT_EQ(ErrorOf<Sys::NotImplementedException>("total(1)", context), "Method not found (name='ScriptContext::Total')");
+    EXPECT_EQ(ErrorOf<Sys::NotImplementedException>("total(1)", context), "Method not found (name='ScriptContext::Total')");
     // Names the context does not map are not functions at all.
-    EXPECT_EQ(ErrorOf<Rt::InvalidOperationException>("Secret()", context), "Null routine (name='Secret')");
+    EXPECT_EQ(ErrorOf<Sys::InvalidOperationException>("Secret()", context), "Null routine (name='Secret')");
 }
 
 TEST(ReflectionContext, TreesAreBuiltFromTheTable)
 {
-    const auto& type = Rt::TypeOf<ScriptContext>();
+    const auto& type = Sys::TypeOf<ScriptContext>();
     EXPECT_EQ(ReflectionContext::GetFullMethodName(type, "Lookup"), "ScriptContext::Lookup");
     EXPECT_EQ(ReflectionContext::FindMethods(type, "IntegerDivision").size(), 2u);
-    EXPECT_THROW(ReflectionContext::FindMethods(type, "Secret"), Rt::InvalidDataException);
+    EXPECT_THROW(ReflectionContext::FindMethods(type, "Secret"), Sys::InvalidDataException);
     EXPECT_EQ(ReflectionContext::CreateTree(type, "Total"), nullptr);
     const auto tree = ReflectionContext::CreateTree(type, "IfThenElse");
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->Name, "ScriptContext::IfThenElse");
     const DynamicValue args[] = {DynamicValue(true), DynamicValue(1.5f), DynamicValue(2)};
-    EXPECT_EQ(tree->FindMethod(args).ReturnType(), &Rt::TypeOf<float>());
+    EXPECT_EQ(tree->FindMethod(args).ReturnType(), &Sys::TypeOf<float>());
 }
 
 TEST(ReflectionContext, StaticFunctions)
 {
-    const FunctionRoutine max = ReflectionContext::CreateRoutine(Rt::TypeOf<MathLib>(), "Max");
+    const FunctionRoutine max = ReflectionContext::CreateRoutine(Sys::TypeOf<MathLib>(), "Max");
     const DynamicValue ints[] = {DynamicValue(3), DynamicValue(9)};
     EXPECT_EQ(max(ints).TypeCode(), TypeCode::Int32);
     EXPECT_EQ(max(ints).ToInt32(), 9);
     const DynamicValue floats[] = {DynamicValue(3.5f), DynamicValue(2)};
     EXPECT_EQ(max(floats).ToString(), "3.5");
-    EXPECT_THROW(ReflectionContext::CreateRoutine(Rt::TypeOf<MathLib>(), "Min"), Rt::InvalidDataException);
+    EXPECT_THROW(ReflectionContext::CreateRoutine(Sys::TypeOf<MathLib>(), "Min"), Sys::InvalidDataException);
 }
 
 TEST(ReflectionContext, ContextOverOneObject)
 {
-    const auto hero = Rt::MakeShared<Hero>();
-    ReflectionContext context{Rt::Box::From(hero)};
+    const auto hero = Sys::MakeShared<Hero>();
+    ReflectionContext context{Sys::Box::From(hero)};
     EXPECT_EQ(ParseHost::Eval("Health * 2 + Damage(3)", context).ToInt32(), 90);
     EXPECT_EQ(ParseHost::Eval("Level", context).ToInt32(), 9);
     hero->health = 1;
     EXPECT_EQ(ParseHost::Eval("Health", context).ToInt32(), 1);
-    EXPECT_EQ(ErrorOf<Rt::InvalidDataException>("Mana + 1", context), "Unknown property (name='Mana')");
-    EXPECT_EQ(ErrorOf<Rt::InvalidDataException>("Hidden", context), "Unknown property (name='Hidden')");
-    EXPECT_EQ(ErrorOf<Rt::InvalidDataException>("Heal(1)", context), "Unknown function: 'Heal'");
+    EXPECT_EQ(ErrorOf<Sys::InvalidDataException>("Mana + 1", context), "Unknown property (name='Mana')");
+    EXPECT_EQ(ErrorOf<Sys::InvalidDataException>("Hidden", context), "Unknown property (name='Hidden')");
+    EXPECT_EQ(ErrorOf<Sys::InvalidDataException>("Heal(1)", context), "Unknown function: 'Heal'");
 }

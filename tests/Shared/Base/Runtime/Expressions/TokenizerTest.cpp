@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Runtime/Expressions/InfixTokenizer.h"
 #include "Shared/Base/Runtime/Expressions/KnownOperators.h"
 #include "Shared/Base/Runtime/Expressions/ListReader.h"
@@ -171,10 +171,10 @@ TEST(InfixToken, FrozenTokensRefuseChanges)
     try {
         token.Append(raw);
         FAIL();
-    } catch (const Rt::InvalidOperationException& e) {
+    } catch (const Sys::InvalidOperationException& e) {
         EXPECT_STREQ(e.what(), "Cannot modify frozen token.");
     }
-    EXPECT_THROW(token.Freeze(), Rt::InvalidOperationException);
+    EXPECT_THROW(token.Freeze(), Sys::InvalidOperationException);
 }
 
 TEST(InfixTokenizer, ErrorsOfTokensBuiltElsewhere)
@@ -185,7 +185,7 @@ TEST(InfixTokenizer, ErrorsOfTokensBuiltElsewhere)
     try {
         InfixTokenizer::Tokenize(raw);
         FAIL();
-    } catch (const Rt::NotSupportedException& e) {
+    } catch (const Sys::NotSupportedException& e) {
         EXPECT_STREQ(e.what(), "Unsupported token type None at position 3.");
     }
 
@@ -196,7 +196,7 @@ TEST(InfixTokenizer, ErrorsOfTokensBuiltElsewhere)
     try {
         InfixTokenizer::Massage(tokens);
         FAIL();
-    } catch (const Rt::NotSupportedException& e) {
+    } catch (const Sys::NotSupportedException& e) {
         EXPECT_STREQ(e.what(), "Operator ^ is not supported.");
     }
 }
@@ -238,20 +238,20 @@ TEST(ListReader, ReadsPeeksAndRangeTests)
     EXPECT_EQ(reader.Read(), 20);
     EXPECT_EQ(reader.Read(), 30);
     EXPECT_TRUE(reader.IsEnd());
-    EXPECT_THROW(reader.Read(), Rt::ArgumentOutOfRangeException);
-    EXPECT_THROW(reader.Peek(), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(reader.Read(), Sys::ArgumentOutOfRangeException);
+    EXPECT_THROW(reader.Peek(), Sys::ArgumentOutOfRangeException);
     reader.Position(3);
     try {
         reader.Position(4);
         FAIL();
-    } catch (const Rt::ArgumentOutOfRangeException& e) {
+    } catch (const Sys::ArgumentOutOfRangeException& e) {
         EXPECT_EQ(e.ParamName(), "value");
     }
-    EXPECT_THROW(reader.Position(-1), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(reader.Position(-1), Sys::ArgumentOutOfRangeException);
     try {
         ListReader<int> none(static_cast<const std::vector<int>*>(nullptr));
         FAIL();
-    } catch (const Rt::ArgumentNullException& e) {
+    } catch (const Sys::ArgumentNullException& e) {
         EXPECT_EQ(e.ParamName(), "list");
     }
 }

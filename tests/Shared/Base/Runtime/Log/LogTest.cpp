@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Tasks/Task.h"
-#include "Shared/Base/Rt/Tasks/TaskCompletionSource.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Tasks/Task.h"
+#include "Shared/Base/Sys/Tasks/TaskCompletionSource.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Support/LogCapture.h"
 
@@ -87,7 +87,7 @@ TEST_F(LogTest, DisposingOuterScopeFirstIsAWrongStack)
     try {
         outer.Dispose();
         FAIL() << "expected the wrong-stack error";
-    } catch (const Rt::InvalidOperationException& e) {
+    } catch (const Sys::InvalidOperationException& e) {
         EXPECT_EQ(std::string(e.what()),
                   "wrong stack: expected:(KeyCtx1)[a=1; ] != actual:(KeyCtx1)[b=2; a=1; ] (forgotten 'using'?)");
     }
@@ -103,7 +103,7 @@ TEST_F(LogTest, DisposingOuterScopeFirstIsAWrongStack)
 
 TEST_F(LogTest, ErrorWithExceptionRendersFullText)
 {
-    auto error = std::make_exception_ptr(Rt::TimeoutException());
+    auto error = std::make_exception_ptr(Sys::TimeoutException());
     Log::Error(error);
     Log::Error(error, "while loading");
     ASSERT_EQ(sink.Lines().size(), 2u);
@@ -136,7 +136,7 @@ TEST(LogModule, NamesFollowTheFileName)
 }
 
 namespace {
-Rt::Task<> PushInsideChild(Rt::TaskCompletionSource<void> gate, std::vector<std::string>& seen)
+Sys::Task<> PushInsideChild(Sys::TaskCompletionSource<void> gate, std::vector<std::string>& seen)
 {
     auto inherited = KeyCtx::Current();
     seen.push_back(inherited ? inherited->ToString() : "none");
@@ -149,8 +149,8 @@ Rt::Task<> PushInsideChild(Rt::TaskCompletionSource<void> gate, std::vector<std:
 TEST_F(LogTest, KeyContextFlowsIntoATaskButNotBackOut)
 {
     std::vector<std::string> seen;
-    Rt::TaskCompletionSource<void> gate;
-    Rt::Task<> child;
+    Sys::TaskCompletionSource<void> gate;
+    Sys::Task<> child;
     {
         auto scope = Log::KeyScope("request", "1");
         child = PushInsideChild(gate, seen);

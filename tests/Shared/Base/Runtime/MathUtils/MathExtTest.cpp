@@ -8,9 +8,9 @@
 #include "Shared/Base/Runtime/MathUtils/Rect.h"
 
 using Platform::MathUtils::MathExt;
-using Rt::Quaternion;
-using Rt::Vector2;
-using Rt::Vector3;
+using Sys::Quaternion;
+using Sys::Vector2;
+using Sys::Vector3;
 
 namespace {
 

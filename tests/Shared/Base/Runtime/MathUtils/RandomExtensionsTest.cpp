@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "RecordingRandom.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 
 using Platform::MathUtils::RandomExtensions;
@@ -86,12 +86,12 @@ TEST(RandomExtensions, FloatRangeAlwaysDrawsAndRoundsInSinglePrecision)
 TEST(RandomExtensions, CircleDrawsTheRadiusOnlyForARealRange)
 {
     RecordingRandom rng(5);
-    const Rt::Vector2 ring = RandomExtensions::Circle(rng, 2.0f, 5.0f);
+    const Sys::Vector2 ring = RandomExtensions::Circle(rng, 2.0f, 5.0f);
     EXPECT_EQ(Bits(ring.x), 0xBFC08635u);
     EXPECT_EQ(Bits(ring.y), 0x401B2CE8u);
     EXPECT_EQ(rng.calls, Repeat("Next()", 2));
 
-    const Rt::Vector2 unit = RandomExtensions::Circle(rng, 2.0f, 2.0f);
+    const Sys::Vector2 unit = RandomExtensions::Circle(rng, 2.0f, 2.0f);
     EXPECT_EQ(Bits(unit.x), 0xBDA69E54u);
     EXPECT_EQ(Bits(unit.y), 0x3F7F26C0u);
     EXPECT_NEAR(unit.magnitude(), 1.0f, 1e-6f);
@@ -139,7 +139,7 @@ TEST(RandomExtensions, NextItemDrawsBeforeLookingAtTheList)
 
     RecordingRandom empty;
     std::vector<int> nothing;
-    EXPECT_THROW(RandomExtensions::NextItem(empty, nothing), Rt::IndexOutOfRangeException);
+    EXPECT_THROW(RandomExtensions::NextItem(empty, nothing), Sys::IndexOutOfRangeException);
     EXPECT_EQ(empty.calls, Repeat("Next()", 1));
 }
 
@@ -152,7 +152,7 @@ TEST(RandomExtensions, RandomStringDrawsOneIndexPerCharacter)
     RecordingRandom quiet;
     EXPECT_EQ(RandomExtensions::RandomString(quiet, 0), "");
     EXPECT_TRUE(quiet.calls.empty());
-    EXPECT_THROW(RandomExtensions::RandomString(quiet, -1), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(RandomExtensions::RandomString(quiet, -1), Sys::ArgumentOutOfRangeException);
 }
 
 TEST(RandomExtensions, RandomUlongReadsEightBytesLittleEndian)

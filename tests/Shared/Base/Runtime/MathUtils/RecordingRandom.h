@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Shared/Base/Rt/Random/Random.h"
+#include "Shared/Base/Sys/Random/Random.h"
 
 namespace TestSupport {
 
-class RecordingRandom final : public Rt::IRandom {
+class RecordingRandom final : public Sys::IRandom {
 public:
     explicit RecordingRandom(std::int32_t seed = 0) : _inner(seed) {}
 
@@ -56,7 +56,7 @@ public:
     std::int32_t NextUnrecorded() { return _inner.Next(); }
 
 private:
-    Rt::Random _inner;
+    Sys::Random _inner;
 };
 
 } // namespace TestSupport

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Runtime/MathUtils/UnsafeUtility.h"
 
 using Platform::MathUtils::UnsafeUtility;
@@ -86,7 +86,7 @@ TEST(UnsafeUtility, ArrayRangesMustLieInsideTheirArrays)
         try {
             call();
             ADD_FAILURE() << "no error for " << parameter;
-        } catch (const Rt::ArgumentOutOfRangeException& e) {
+        } catch (const Sys::ArgumentOutOfRangeException& e) {
             EXPECT_EQ(e.ParamName(), parameter);
         }
     };

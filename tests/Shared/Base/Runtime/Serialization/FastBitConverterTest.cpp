@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
 
 using Platform::Serialization::FastBitConverter;
@@ -78,13 +78,13 @@ TEST(FastBitConverter, AWriteThatDoesNotFitFailsAndStoresNothing)
     EXPECT_EQ(FastBitConverter::WriteBytes(buffer, 2, uint32_t{0x01020304}), 4);
 
     const Bytes before = buffer;
-    EXPECT_THROW(FastBitConverter::WriteBytes(buffer, 3, uint32_t{0}), Rt::IndexOutOfRangeException);
-    EXPECT_THROW(FastBitConverter::WriteBytes(buffer, -1, uint8_t{0}), Rt::IndexOutOfRangeException);
-    EXPECT_THROW(FastBitConverter::WriteBytes(buffer, 6, true), Rt::IndexOutOfRangeException);
-    EXPECT_THROW(FastBitConverter::WriteBytes(buffer, 0, uint64_t{0}), Rt::IndexOutOfRangeException);
+    EXPECT_THROW(FastBitConverter::WriteBytes(buffer, 3, uint32_t{0}), Sys::IndexOutOfRangeException);
+    EXPECT_THROW(FastBitConverter::WriteBytes(buffer, -1, uint8_t{0}), Sys::IndexOutOfRangeException);
+    EXPECT_THROW(FastBitConverter::WriteBytes(buffer, 6, true), Sys::IndexOutOfRangeException);
+    EXPECT_THROW(FastBitConverter::WriteBytes(buffer, 0, uint64_t{0}), Sys::IndexOutOfRangeException);
     EXPECT_THROW(FastBitConverter::WriteBytes(buffer, 4, std::span<const uint8_t>(Bytes{1, 2, 3})),
-                 Rt::IndexOutOfRangeException);
-    EXPECT_THROW(FastBitConverter::WriteLittleEndian(buffer, 5, uint16_t{0}), Rt::IndexOutOfRangeException);
+                 Sys::IndexOutOfRangeException);
+    EXPECT_THROW(FastBitConverter::WriteLittleEndian(buffer, 5, uint16_t{0}), Sys::IndexOutOfRangeException);
     EXPECT_EQ(buffer, before);
 
     // An empty list fits anywhere up to the end.

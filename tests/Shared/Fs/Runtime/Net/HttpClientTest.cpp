@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "LoopbackServer.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/IO/MemoryStream.h"
-#include "Shared/Base/Rt/IO/Stream.h"
-#include "Shared/Base/Rt/Tasks/Cancellation.h"
-#include "Shared/Base/Rt/Tasks/WhenAll.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/IO/MemoryStream.h"
+#include "Shared/Base/Sys/IO/Stream.h"
+#include "Shared/Base/Sys/Tasks/Cancellation.h"
+#include "Shared/Base/Sys/Tasks/WhenAll.h"
 #include "Shared/Fs/Runtime/Net/Http/HttpClient.h"
 #include "Shared/Fs/Runtime/Net/Http/HttpClientHandler.h"
 
@@ -24,10 +24,10 @@ std::string Text(const std::vector<std::uint8_t>& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::string ReadAll(Rt::Stream& stream)
+std::string ReadAll(Sys::Stream& stream)
 {
-    Rt::MemoryStream memory;
-    stream.CopyToAsync(memory, 7, Rt::CancellationToken::None()).GetResult();
+    Sys::MemoryStream memory;
+    stream.CopyToAsync(memory, 7, Sys::CancellationToken::None()).GetResult();
     const auto bytes = memory.ToArray();
     return Text(bytes);
 }
@@ -84,13 +84,13 @@ TEST(HttpClientTest, GetReturnsStatusHeadersAndBodyAndSendsOnlyTheRequestsHeader
     try {
         missing->EnsureSuccessStatusCode();
         FAIL();
-    } catch (const Rt::HttpRequestException& e) {
+    } catch (const Sys::HttpRequestException& e) {
         EXPECT_EQ(e.Message(), "Response status code does not indicate success: 404 (Not Found).");
     }
     EXPECT_EQ(server.ConnectionCount(), 1) << "the connection is kept alive between requests";
 
     // A request goes through a client once.
-    EXPECT_THROW((void)client.SendAsync(request), Rt::InvalidOperationException);
+    EXPECT_THROW((void)client.SendAsync(request), Sys::InvalidOperationException);
 }
 
 TEST(HttpClientTest, PostSendsTheBody)
@@ -140,7 +140,7 @@ TEST(HttpClientTest, LargeBodiesArriveWhole)
     const ResponsePtr response =
         client.GetAsync(server.BaseUrl() + "big", HttpCompletionOption::ResponseHeadersRead).GetResult();
     const auto stream = response->Content()->ReadAsStreamAsync().GetResult();
-    Rt::MemoryStream memory;
+    Sys::MemoryStream memory;
     std::vector<std::uint8_t> buffer(4096);
     for (;;) {
         const int n = stream->Read(buffer); // the synchronous form waits for data too
@@ -209,7 +209,7 @@ TEST(HttpClientTest, TransportFailuresAreRequestErrorsWithTheirStatusInside)
     });
     try {
         std::rethrow_exception(error);
-    } catch (const Rt::HttpRequestException& e) {
+    } catch (const Sys::HttpRequestException& e) {
         EXPECT_EQ(e.Message(), "An error occurred while sending the request.");
         try {
             std::rethrow_exception(e.InnerException());
@@ -226,10 +226,10 @@ TEST(HttpClientTest, TransportFailuresAreRequestErrorsWithTheirStatusInside)
     });
     const ResponsePtr response =
         client.GetAsync(cut.BaseUrl() + "cut", HttpCompletionOption::ResponseHeadersRead).GetResult();
-    EXPECT_THROW((void)response->Content()->ReadAsByteArrayAsync().GetResult(), Rt::IOException);
+    EXPECT_THROW((void)response->Content()->ReadAsByteArrayAsync().GetResult(), Sys::IOException);
 
     EXPECT_THROW((void)client.GetAsync("ftp://127.0.0.1/x", HttpCompletionOption::ResponseHeadersRead).GetResult(),
-                 Rt::NotSupportedException);
+                 Sys::NotSupportedException);
 }
 
 TEST(HttpClientTest, CancellationEndsTheWaitForHeadersAndForTheBody)
@@ -241,24 +241,24 @@ TEST(HttpClientTest, CancellationEndsTheWaitForHeadersAndForTheBody)
     });
     HttpClient client(std::make_shared<HttpClientHandler>());
 
-    Rt::CancellationTokenSource beforeHeaders;
+    Sys::CancellationTokenSource beforeHeaders;
     auto pending = client.GetAsync(server.BaseUrl() + "stall", HttpCompletionOption::ResponseHeadersRead,
                                    beforeHeaders.Token());
     server.WaitForRequests(1);
     beforeHeaders.Cancel();
-    EXPECT_THROW((void)pending.GetResult(), Rt::TaskCanceledException);
+    EXPECT_THROW((void)pending.GetResult(), Sys::TaskCanceledException);
 
     const ResponsePtr response =
         client.GetAsync(server.BaseUrl() + "body", HttpCompletionOption::ResponseHeadersRead).GetResult();
     const auto stream = response->Content()->ReadAsStreamAsync().GetResult();
     std::vector<std::uint8_t> buffer(16);
     EXPECT_EQ(stream->ReadAsync(buffer).GetResult(), 2);
-    Rt::CancellationTokenSource duringBody;
+    Sys::CancellationTokenSource duringBody;
     auto read = stream->ReadAsync(buffer, duringBody.Token());
     duringBody.Cancel();
-    EXPECT_THROW((void)read.GetResult(), Rt::OperationCanceledException);
+    EXPECT_THROW((void)read.GetResult(), Sys::OperationCanceledException);
     // An abandoned read leaves the stream unusable rather than out of step.
-    EXPECT_THROW((void)stream->ReadAsync(buffer).GetResult(), Rt::OperationCanceledException);
+    EXPECT_THROW((void)stream->ReadAsync(buffer).GetResult(), Sys::OperationCanceledException);
     server.OpenGate();
 }
 
@@ -271,13 +271,13 @@ TEST(HttpClientTest, ConnectionsPerServerAreLimited)
     auto handler = std::make_shared<HttpClientHandler>();
     handler->SetMaxConnectionsPerServer(2);
     HttpClient client(handler);
-    std::vector<Rt::Task<ResponsePtr>> requests;
+    std::vector<Sys::Task<ResponsePtr>> requests;
     for (int i = 0; i < 6; ++i)
         requests.push_back(
             client.GetAsync(server.BaseUrl() + std::to_string(i), HttpCompletionOption::ResponseContentRead));
     server.WaitForRequests(2);
     server.OpenGate();
-    for (const auto& response : Rt::WhenAll(requests).GetResult())
+    for (const auto& response : Sys::WhenAll(requests).GetResult())
         EXPECT_EQ(Text(response->Content()->ReadAsByteArrayAsync().GetResult()), "done");
     EXPECT_EQ(server.RequestCount(), 6u);
     EXPECT_LE(server.ConnectionCount(), 2);
@@ -291,16 +291,16 @@ TEST(HttpClientTest, DisposingTheHandlerFailsWhatIsInFlight)
     auto pending = client.GetAsync(server.BaseUrl() + "x", HttpCompletionOption::ResponseHeadersRead);
     server.WaitForRequests(1);
     client.Dispose();
-    EXPECT_THROW((void)pending.GetResult(), Rt::ObjectDisposedException);
+    EXPECT_THROW((void)pending.GetResult(), Sys::ObjectDisposedException);
     EXPECT_THROW((void)client.GetAsync(server.BaseUrl() + "y", HttpCompletionOption::ResponseHeadersRead),
-                 Rt::ObjectDisposedException);
+                 Sys::ObjectDisposedException);
 }
 
 TEST(HttpClientTest, HeadersThatWouldSplitALineAreRefused)
 {
     HttpHeaders headers;
-    EXPECT_THROW(headers.Add("X-A", "v\r\nX-Injected: 1"), Rt::FormatException);
-    EXPECT_THROW(headers.Add("Bad Name", "v"), Rt::FormatException);
+    EXPECT_THROW(headers.Add("X-A", "v\r\nX-Injected: 1"), Sys::FormatException);
+    EXPECT_THROW(headers.Add("Bad Name", "v"), Sys::FormatException);
     EXPECT_FALSE(headers.TryAddWithoutValidation("X-A", std::string("a\0b", 3)));
     EXPECT_TRUE(headers.TryAddWithoutValidation("X-A", "1"));
     headers.Add("x-a", "2");

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LoopbackServer.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Fs/Runtime/Net/EngineHttpMessageHandler.h"
 #include "Shared/Fs/Runtime/Net/NetFit.h"
 #include "Support/LogCapture.h"
@@ -155,7 +155,7 @@ TEST_F(NetFitTest, OnlyACertificateThatPassesValidationIsAcceptedOverTls)
     try {
         (void)Get(*client, uri);
         FAIL();
-    } catch (const Rt::HttpRequestException& e) {
+    } catch (const Sys::HttpRequestException& e) {
         try {
             std::rethrow_exception(e.InnerException());
         } catch (const WebException& inner) {
@@ -191,7 +191,7 @@ TEST_F(NetFitTest, ACertificateForAnotherHostIsRefusedEvenWhenTrustedAndPinned)
     LoopbackServer server([](const Request&, Connection& c) { c.SendResponse(200, "secret"); }, &identity);
     NetFit::SetTrustedThumbprint(identity.Sha1Thumbprint());
     auto client = SingleAttemptClient(identity.CertificatePem());
-    EXPECT_THROW((void)Get(*client, server.BaseUrl() + "a"), Rt::HttpRequestException);
+    EXPECT_THROW((void)Get(*client, server.BaseUrl() + "a"), Sys::HttpRequestException);
     EXPECT_EQ(server.RequestCount(), 0u);
     const auto refused = NetFitLines(Core::ELogLevel::Error);
     ASSERT_EQ(refused.size(), 1u);
@@ -227,10 +227,10 @@ TEST_F(NetFitTest, EngineHandlerPerformsGetsOnlyThroughTheProcessWideCheck)
 
     for (const auto& method : {HttpMethod::Post(), HttpMethod::Put(), HttpMethod::Head()}) {
         auto other = std::make_shared<HttpRequestMessage>(method, server.BaseUrl() + "p");
-        EXPECT_THROW((void)client.SendAsync(other).GetResult(), Rt::NotSupportedException) << method.Method();
+        EXPECT_THROW((void)client.SendAsync(other).GetResult(), Sys::NotSupportedException) << method.Method();
     }
     auto getWithBody = std::make_shared<HttpRequestMessage>(HttpMethod::Get(), server.BaseUrl() + "b");
     getWithBody->SetContent(std::make_shared<ByteArrayContent>(std::vector<std::uint8_t>{1}));
-    EXPECT_THROW((void)client.SendAsync(getWithBody).GetResult(), Rt::NotSupportedException);
+    EXPECT_THROW((void)client.SendAsync(getWithBody).GetResult(), Sys::NotSupportedException);
     EXPECT_EQ(server.RequestCount(), 1u) << "refused requests never reach the server";
 }

@@ -3,9 +3,9 @@
 #include <regex>
 
 #include "LoopbackServer.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Tasks/Cancellation.h"
-#include "Shared/Base/Rt/Tasks/Clock.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Tasks/Cancellation.h"
+#include "Shared/Base/Sys/Tasks/Clock.h"
 #include "Shared/Fs/Runtime/Net/Http/HttpClient.h"
 #include "Shared/Fs/Runtime/Net/Http/HttpClientHandler.h"
 #include "Shared/Fs/Runtime/Net/NetHandler.h"
@@ -31,7 +31,7 @@ std::vector<TestSupport::LogLine> NetHandlerLines()
     return lines;
 }
 
-INetPolicy::Factory Policies(Rt::IClock* clock, int maxRetries = 2)
+INetPolicy::Factory Policies(Sys::IClock* clock, int maxRetries = 2)
 {
     return [clock, maxRetries] {
         auto policy = std::make_shared<DefaultRetryPolicy>(clock);
@@ -56,7 +56,7 @@ TEST_F(NetHandlerTest, AnUnsuccessfulStatusIsAskedThreeTimesWithGrowingDelays)
     try {
         (void)client.GetAsync(uri, HttpCompletionOption::ResponseHeadersRead).GetResult();
         FAIL();
-    } catch (const Rt::HttpRequestException& e) {
+    } catch (const Sys::HttpRequestException& e) {
         EXPECT_EQ(e.Message(), "Response status code does not indicate success: 404 (Not Found).");
     }
     EXPECT_EQ(server.RequestCount(), 3u);
@@ -112,7 +112,7 @@ TEST_F(NetHandlerTest, ASuccessIsReturnedAtOnceAndAFailureIsRetriedUntilItSuccee
 TEST_F(NetHandlerTest, AnAttemptWithoutHeadersTimesOutAndIsAbandoned)
 {
     LoopbackServer server([](const Request&, Connection& c) { c.WaitForGate(); });
-    Rt::ManualClock clock;
+    Sys::ManualClock clock;
     NetTest::ImmediateClock delays;
     HttpClient client(std::make_shared<NetHandler>(std::make_shared<HttpClientHandler>(), Policies(&delays, 0),
                                                    NetHandler::kDefaultAttemptTimeout, &clock));
@@ -124,7 +124,7 @@ TEST_F(NetHandlerTest, AnAttemptWithoutHeadersTimesOutAndIsAbandoned)
     try {
         (void)pending.GetResult();
         FAIL();
-    } catch (const Rt::TimeoutException& e) {
+    } catch (const Sys::TimeoutException& e) {
         EXPECT_NE(e.Message().find("10000ms"), std::string::npos) << e.Message();
     }
     const auto lines = NetHandlerLines();
@@ -146,18 +146,18 @@ TEST_F(NetHandlerTest, CancellationIsNeverRetriedAndEndsTheRetryWait)
     HttpClient client(std::make_shared<NetHandler>(std::make_shared<HttpClientHandler>(), Policies(&held)));
 
     // Cancelled while the request is out: one attempt, no retry.
-    Rt::CancellationTokenSource first;
+    Sys::CancellationTokenSource first;
     auto stalled = client.GetAsync(server.BaseUrl() + "stall", HttpCompletionOption::ResponseHeadersRead, first.Token());
     server.WaitForRequests(1);
     first.Cancel();
-    EXPECT_THROW((void)stalled.GetResult(), Rt::OperationCanceledException);
+    EXPECT_THROW((void)stalled.GetResult(), Sys::OperationCanceledException);
 
     // Cancelled while the policy waits before the second attempt.
-    Rt::CancellationTokenSource second;
+    Sys::CancellationTokenSource second;
     auto failing = client.GetAsync(server.BaseUrl() + "fail", HttpCompletionOption::ResponseHeadersRead, second.Token());
     held.WaitForSchedule();
     second.Cancel();
-    EXPECT_THROW((void)failing.GetResult(), Rt::OperationCanceledException);
+    EXPECT_THROW((void)failing.GetResult(), Sys::OperationCanceledException);
     EXPECT_EQ(server.RequestCount(), 2u);
     server.OpenGate();
 }

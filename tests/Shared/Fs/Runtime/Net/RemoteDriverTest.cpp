@@ -3,10 +3,10 @@
 #include <mutex>
 
 #include "LoopbackServer.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/IO/MemoryStream.h"
-#include "Shared/Base/Rt/Tasks/Cancellation.h"
-#include "Shared/Base/Runtime/Util/Hash.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/IO/MemoryStream.h"
+#include "Shared/Base/Sys/Tasks/Cancellation.h"
+#include "Shared/Base/Runtime/Hashing/Hash.h"
 #include "Shared/Fs/Runtime/Net/Http/HttpClientHandler.h"
 #include "Shared/Fs/Runtime/Net/NetHandler.h"
 #include "Shared/Fs/Runtime/Net/RemoteDriver.h"
@@ -47,11 +47,11 @@ public:
             if (_owner.onProgress)
                 _owner.onProgress(downloaded);
         }
-        Rt::Task<RemoteDriver::ErrorAction> OnError(const RemoteDriver::ItemPtr&, std::exception_ptr error) override
+        Sys::Task<RemoteDriver::ErrorAction> OnError(const RemoteDriver::ItemPtr&, std::exception_ptr error) override
         {
             _owner.Add("error " + RemoteDriver::MessageWithInnerException(error));
             if (_owner.throwOnError)
-                throw Rt::InvalidOperationException("handler broke");
+                throw Sys::InvalidOperationException("handler broke");
             const bool repeat = _failures++ < _owner.repeats;
             co_return repeat ? RemoteDriver::ErrorAction::RepeatDownload : RemoteDriver::ErrorAction::ThrowException;
         }
@@ -61,7 +61,7 @@ public:
             if (error) {
                 try {
                     std::rethrow_exception(error);
-                } catch (const Rt::Exception& e) {
+                } catch (const Sys::Exception& e) {
                     kind = std::string(e.TypeName());
                 }
             }
@@ -112,7 +112,7 @@ private:
 };
 
 template <class T>
-std::exception_ptr ErrorOf(const Rt::Task<T>& task)
+std::exception_ptr ErrorOf(const Sys::Task<T>& task)
 {
     try {
         (void)task.GetResult();
@@ -137,7 +137,7 @@ TEST(RemoteDriverTest, ReadsStreamHashAndValidateTheBody)
 
     // Expected size and hash given: the body lands in an array of exactly that size.
     const std::string expected = "body of /root/db/a.json";
-    auto forward = std::make_shared<Rt::MemoryStream>();
+    auto forward = std::make_shared<Sys::MemoryStream>();
     const auto options = ReadOptionsHelpers::WithStream(Options(static_cast<std::int32_t>(expected.size()), Sha(expected)), forward);
     const ReadResult result = driver.Read("db/a.json", options, {}).GetResult();
     EXPECT_EQ(Text(result.Bytes), expected);
@@ -154,7 +154,7 @@ TEST(RemoteDriverTest, ReadsStreamHashAndValidateTheBody)
     // No size anywhere (a chunked body): collected in a growable buffer, no size check.
     EXPECT_EQ(Text(driver.Read("db/chunked", Options(), {}).GetResult().Bytes), "hello");
     // Without bytes the checks still run and the forwarding stream still gets the body.
-    auto second = std::make_shared<Rt::MemoryStream>();
+    auto second = std::make_shared<Sys::MemoryStream>();
     const ReadResult none =
         driver.Read("db/b", ReadOptionsHelpers::WithStream(Options(0, Sha("body of /root/db/b"), ReadMode::NoBytes), second), {})
             .GetResult();
@@ -179,7 +179,7 @@ TEST(RemoteDriverTest, UnsafeNamesNeverReachTheServer)
     auto handler = std::make_shared<RecordingHandler>();
     RemoteDriver driver(server.BaseUrl(), handler);
     for (const char* name : {"../secret", "/etc/passwd", "a/./b", "a\\b", ""})
-        EXPECT_THROW((void)driver.Read(name, Options(), {}).GetResult(), Rt::ArgumentException) << name;
+        EXPECT_THROW((void)driver.Read(name, Options(), {}).GetResult(), Sys::ArgumentException) << name;
     EXPECT_EQ(server.RequestCount(), 0u);
     EXPECT_TRUE(handler->Calls().empty()) << "refused before any handler call";
 }
@@ -195,7 +195,7 @@ TEST(RemoteDriverTest, ABodyOfTheWrongSizeFailsEveryAttempt)
 
     // Longer than expected: the fixed buffer refuses it, on each of the three attempts.
     const auto longError = ErrorOf(driver.Read("long", Options(100), {}));
-    EXPECT_THROW(std::rethrow_exception(longError), Rt::NotSupportedException);
+    EXPECT_THROW(std::rethrow_exception(longError), Sys::NotSupportedException);
     EXPECT_EQ(server.RequestCount(), 3u);
     auto calls = handler->Calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "error Memory stream is not expandable."), 3);
@@ -218,7 +218,7 @@ TEST(RemoteDriverTest, ARepeatedDownloadStartsTheForwardingStreamAfresh)
     auto handler = std::make_shared<RecordingHandler>();
     handler->repeats = 1;
     RemoteDriver driver(server.BaseUrl(), handler);
-    auto forward = std::make_shared<Rt::MemoryStream>();
+    auto forward = std::make_shared<Sys::MemoryStream>();
     const ReadResult result =
         driver.Read("f", ReadOptionsHelpers::WithStream(Options(7, Sha("correct")), forward), {}).GetResult();
     EXPECT_EQ(Text(result.Bytes), "correct");
@@ -240,11 +240,11 @@ TEST(RemoteDriverTest, CancellationDuringTheBodyEndsTheReadWithoutRepeating)
     });
     auto handler = std::make_shared<RecordingHandler>();
     handler->repeats = 5;
-    Rt::CancellationTokenSource source;
+    Sys::CancellationTokenSource source;
     handler->onProgress = [&](std::uint64_t) { source.Cancel(); };
     RemoteDriver driver(server.BaseUrl(), handler);
     const auto error = ErrorOf(driver.Read("slow", Options(), source.Token()));
-    EXPECT_THROW(std::rethrow_exception(error), Rt::OperationCanceledException);
+    EXPECT_THROW(std::rethrow_exception(error), Sys::OperationCanceledException);
     const auto calls = handler->Calls();
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.starts_with("error"); }), 0);
     EXPECT_TRUE(calls.back().starts_with("finish ") && calls.back() != "finish none") << calls.back();
@@ -254,8 +254,8 @@ TEST(RemoteDriverTest, CancellationDuringTheBodyEndsTheReadWithoutRepeating)
     // A token cancelled before the read calls no handler at all.
     auto fresh = std::make_shared<RecordingHandler>();
     RemoteDriver other(server.BaseUrl(), fresh);
-    EXPECT_THROW((void)other.Read("x", Options(), Rt::CancellationToken::Canceled()).GetResult(),
-                 Rt::OperationCanceledException);
+    EXPECT_THROW((void)other.Read("x", Options(), Sys::CancellationToken::Canceled()).GetResult(),
+                 Sys::OperationCanceledException);
     EXPECT_TRUE(fresh->Calls().empty());
 }
 
@@ -268,10 +268,10 @@ TEST(RemoteDriverTest, AFailingErrorHandlerGivesAnAggregateOfBothErrors)
     const auto error = ErrorOf(driver.Read("x", Options(), {}));
     try {
         std::rethrow_exception(error);
-    } catch (const Rt::AggregateException& e) {
+    } catch (const Sys::AggregateException& e) {
         ASSERT_EQ(e.InnerExceptions().size(), 2u);
-        EXPECT_THROW(std::rethrow_exception(e.InnerExceptions()[0]), Rt::InvalidOperationException);
-        EXPECT_THROW(std::rethrow_exception(e.InnerExceptions()[1]), Rt::HttpRequestException);
+        EXPECT_THROW(std::rethrow_exception(e.InnerExceptions()[0]), Sys::InvalidOperationException);
+        EXPECT_THROW(std::rethrow_exception(e.InnerExceptions()[1]), Sys::HttpRequestException);
     }
     EXPECT_EQ(handler->Calls().back(), "finish System.AggregateException");
 }
@@ -290,7 +290,7 @@ TEST(RemoteDriverTest, TheStandardHandlerRepeatsTwiceOverARetryingClient)
     try {
         (void)driver.Read("missing.json", Options(), {}).GetResult();
         FAIL();
-    } catch (const Rt::HttpRequestException& e) {
+    } catch (const Sys::HttpRequestException& e) {
         EXPECT_EQ(e.Message(), "Response status code does not indicate success: 404 (Not Found).");
     }
     // Three downloads of three requests each; the client waits 500 and 1000 ms within a download,
@@ -305,10 +305,10 @@ TEST(RemoteDriverTest, TheStandardHandlerRepeatsTwiceOverARetryingClient)
     EXPECT_EQ(warnings[0], "failed #0: missing.json: Response status code does not indicate success: 404 (Not Found).");
     EXPECT_TRUE(warnings[2].starts_with("failed #2: ")) << warnings[2];
 
-    EXPECT_THROW((void)driver.GetNames({}).GetResult(), Rt::NotImplementedException);
+    EXPECT_THROW((void)driver.GetNames({}).GetResult(), Sys::NotImplementedException);
     try {
         (void)driver.GetNames({}).GetResult();
-    } catch (const Rt::NotImplementedException& e) {
+    } catch (const Sys::NotImplementedException& e) {
         EXPECT_EQ(e.Message(), "TODO: RemoteDriver.GetNames");
     }
 
@@ -320,12 +320,12 @@ TEST(RemoteDriverTest, TheStandardHandlerRepeatsTwiceOverARetryingClient)
 
 TEST(RemoteDriverTest, MessageWithInnerExceptionAddsADifferentInnerMessage)
 {
-    const auto inner = std::make_exception_ptr(Rt::IOException("socket closed"));
-    EXPECT_EQ(RemoteDriver::MessageWithInnerException(std::make_exception_ptr(Rt::HttpRequestException("send failed", inner))),
+    const auto inner = std::make_exception_ptr(Sys::IOException("socket closed"));
+    EXPECT_EQ(RemoteDriver::MessageWithInnerException(std::make_exception_ptr(Sys::HttpRequestException("send failed", inner))),
               "send failed, InnerException: socket closed");
-    EXPECT_EQ(RemoteDriver::MessageWithInnerException(std::make_exception_ptr(Rt::HttpRequestException(
-                  "same", std::make_exception_ptr(Rt::IOException("same"))))),
+    EXPECT_EQ(RemoteDriver::MessageWithInnerException(std::make_exception_ptr(Sys::HttpRequestException(
+                  "same", std::make_exception_ptr(Sys::IOException("same"))))),
               "same");
-    EXPECT_EQ(RemoteDriver::MessageWithInnerException(std::make_exception_ptr(Rt::IOException("alone"))), "alone");
+    EXPECT_EQ(RemoteDriver::MessageWithInnerException(std::make_exception_ptr(Sys::IOException("alone"))), "alone");
     EXPECT_EQ(RemoteDriver::MessageWithInnerException(nullptr), "");
 }

@@ -9,12 +9,12 @@
 #include <mutex>
 #include <vector>
 
-#include "Shared/Base/Rt/Tasks/Clock.h"
+#include "Shared/Base/Sys/Tasks/Clock.h"
 
 namespace NetTest {
 
 // Records every delay and lets it pass at once.
-class ImmediateClock final : public Rt::IClock {
+class ImmediateClock final : public Sys::IClock {
 public:
     TimePoint Now() const override { return TimePoint{}; }
     TimerId Schedule(TimePoint due, std::function<void()> callback) override
@@ -40,7 +40,7 @@ private:
 };
 
 // Records every delay and never lets one pass; WaitForSchedule blocks until one was asked for.
-class HoldingClock final : public Rt::IClock {
+class HoldingClock final : public Sys::IClock {
 public:
     TimePoint Now() const override { return TimePoint{}; }
     TimerId Schedule(TimePoint, std::function<void()> callback) override

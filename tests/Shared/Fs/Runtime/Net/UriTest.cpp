@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Fs/Runtime/Net/Http/Uri.h"
 
 using Core::Net::Http::Uri;
@@ -47,10 +47,10 @@ TEST(UriTest, RelativeNamesAreCheckedAndEscapedSegmentBySegment)
         try {
             (void)Uri::EscapeRelativeName(bad);
             ADD_FAILURE() << "accepted '" << bad << "'";
-        } catch (const Rt::ArgumentException& e) {
+        } catch (const Sys::ArgumentException& e) {
             EXPECT_EQ(e.ParamName(), "name");
             EXPECT_NE(e.Message().find(std::string("'") + bad + "'"), std::string::npos) << e.Message();
         }
     }
-    EXPECT_THROW((void)Uri::EscapeRelativeName(std::string("a\0b", 3)), Rt::ArgumentException);
+    EXPECT_THROW((void)Uri::EscapeRelativeName(std::string("a\0b", 3)), Sys::ArgumentException);
 }

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <thread>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Tasks/Cancellation.h"
-#include "Shared/Base/Rt/Tasks/ThreadPool.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Tasks/Cancellation.h"
+#include "Shared/Base/Sys/Tasks/ThreadPool.h"
 #include "Shared/Fs/Runtime/Queue/AsyncPrioritySemaphore.h"
 
 using Core::Fs::AsyncPrioritySemaphore;
@@ -13,7 +13,7 @@ using Core::Fs::AsyncPrioritySemaphore;
 namespace {
 
 // Which of the tasks have completed, as a string of 0 and 1.
-std::string Done(const std::vector<Rt::Task<>>& tasks)
+std::string Done(const std::vector<Sys::Task<>>& tasks)
 {
     std::string flags;
     for (const auto& task : tasks)
@@ -30,7 +30,7 @@ TEST(AsyncPrioritySemaphoreTest, FreeSlotsAreTakenAtOnceAndWaitersAreServedByPri
         EXPECT_TRUE(semaphore.WaitAsync(32).IsCompletedSuccessfully());
     EXPECT_EQ(semaphore.CurrentCount(), 0);
 
-    const std::vector<Rt::Task<>> waiters = {semaphore.WaitAsync(32), semaphore.WaitAsync(32), semaphore.WaitAsync(16)};
+    const std::vector<Sys::Task<>> waiters = {semaphore.WaitAsync(32), semaphore.WaitAsync(32), semaphore.WaitAsync(16)};
     EXPECT_EQ(Done(waiters), "000");
     semaphore.Release();
     waiters[2].Wait();
@@ -43,7 +43,7 @@ TEST(AsyncPrioritySemaphoreTest, FreeSlotsAreTakenAtOnceAndWaitersAreServedByPri
     EXPECT_EQ(semaphore.WaitingCount(), 0u);
 
     // Negative priorities come before positive ones.
-    const std::vector<Rt::Task<>> signedOrder = {semaphore.WaitAsync(1), semaphore.WaitAsync(-1)};
+    const std::vector<Sys::Task<>> signedOrder = {semaphore.WaitAsync(1), semaphore.WaitAsync(-1)};
     semaphore.Release();
     signedOrder[1].Wait();
     EXPECT_EQ(Done(signedOrder), "01");
@@ -55,7 +55,7 @@ TEST(AsyncPrioritySemaphoreTest, ArrivalNumbersWrapAndKeepTheirOrderWithinALap)
 {
     AsyncPrioritySemaphore semaphore(0, 0xFFFFFFFEu);
     // Arrival numbers FFFFFFFE, FFFFFFFF, 0, 1.
-    const std::vector<Rt::Task<>> waiters = {semaphore.WaitAsync(5), semaphore.WaitAsync(5), semaphore.WaitAsync(5),
+    const std::vector<Sys::Task<>> waiters = {semaphore.WaitAsync(5), semaphore.WaitAsync(5), semaphore.WaitAsync(5),
                                              semaphore.WaitAsync(5)};
     const char* expected[] = {"0010", "0011", "1011", "1111"};
     const std::size_t order[] = {2, 3, 0, 1};
@@ -74,10 +74,10 @@ TEST(AsyncPrioritySemaphoreTest, ReleaseWithoutWaitersRaisesTheCountBeyondItsSta
     semaphore.Release();
     semaphore.Release();
     EXPECT_EQ(semaphore.CurrentCount(), 3);
-    EXPECT_THROW(AsyncPrioritySemaphore(-1), Rt::ArgumentOutOfRangeException);
+    EXPECT_THROW(AsyncPrioritySemaphore(-1), Sys::ArgumentOutOfRangeException);
     try {
         AsyncPrioritySemaphore bad(-1);
-    } catch (const Rt::ArgumentOutOfRangeException& e) {
+    } catch (const Sys::ArgumentOutOfRangeException& e) {
         EXPECT_EQ(e.ParamName(), "initialCount");
     }
 }
@@ -85,7 +85,7 @@ TEST(AsyncPrioritySemaphoreTest, ReleaseWithoutWaitersRaisesTheCountBeyondItsSta
 TEST(AsyncPrioritySemaphoreTest, ACancelledWaiterKeepsItsPlaceAndGrantsResumeOnThePool)
 {
     AsyncPrioritySemaphore semaphore(0);
-    Rt::CancellationTokenSource source;
+    Sys::CancellationTokenSource source;
     auto first = semaphore.WaitAsync(10, source.Token());
     auto second = semaphore.WaitAsync(10);
     source.Cancel();
@@ -95,10 +95,10 @@ TEST(AsyncPrioritySemaphoreTest, ACancelledWaiterKeepsItsPlaceAndGrantsResumeOnT
     std::atomic<bool> onPool{false};
     std::atomic<bool> sameThread{true};
     const auto releasing = std::this_thread::get_id();
-    Rt::TaskCompletionSource<> observed;
+    Sys::TaskCompletionSource<> observed;
     first.OnCompleted(
         [&] {
-            onPool = Rt::ThreadPool::Shared().IsPoolThread();
+            onPool = Sys::ThreadPool::Shared().IsPoolThread();
             sameThread = std::this_thread::get_id() == releasing;
             observed.SetResult();
         },

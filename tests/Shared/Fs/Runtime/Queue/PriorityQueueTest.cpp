@@ -3,8 +3,8 @@
 #include <regex>
 
 #include "QueueTestSupport.h"
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Tasks/Cancellation.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Tasks/Cancellation.h"
 #include "Shared/Fs/Runtime/Queue/PriorityQueueDriver.h"
 
 using namespace Core::Fs;
@@ -32,11 +32,11 @@ protected:
     std::shared_ptr<PriorityQueueManager> manager;
 };
 
-bool IsCancellation(const Rt::Task<ReadResult>& task)
+bool IsCancellation(const Sys::Task<ReadResult>& task)
 {
     try {
         (void)task.GetResult();
-    } catch (const Rt::OperationCanceledException&) {
+    } catch (const Sys::OperationCanceledException&) {
         return true;
     } catch (...) {
     }
@@ -123,7 +123,7 @@ TEST_F(PriorityQueueTest, TheObserverSeesEveryStepAndACancelledWaiterGivesItsSlo
     auto queue = Queue(1, 1, observer);
     const auto xOptions = Options(32, 10);
     auto x = queue->Read("x", xOptions, {});
-    Rt::CancellationTokenSource aSource;
+    Sys::CancellationTokenSource aSource;
     auto a = queue->Read("a", Options(32), aSource.Token());
     auto b = queue->Read("b", Options(40), {});
     aSource.Cancel();
@@ -133,7 +133,7 @@ TEST_F(PriorityQueueTest, TheObserverSeesEveryStepAndACancelledWaiterGivesItsSlo
     EXPECT_TRUE(IsCancellation(a));
     EXPECT_EQ(host->Order(), (std::vector<std::string>{"x", "b"}));
     host->Fail("b");
-    EXPECT_THROW((void)b.GetResult(), Rt::IOException);
+    EXPECT_THROW((void)b.GetResult(), Sys::IOException);
     (void)x.GetResult();
 
     std::vector<std::string> forX, forA, forB;
@@ -154,7 +154,7 @@ TEST_F(PriorityQueueTest, TheObserverSeesEveryStepAndACancelledWaiterGivesItsSlo
 TEST_F(PriorityQueueTest, AForegroundReadCancelledOnItsWayToTheGateLeavesTheGateAsItFoundIt)
 {
     auto observer = std::make_shared<RecordingObserver>();
-    Rt::CancellationTokenSource late;
+    Sys::CancellationTokenSource late;
     // The token fires after the entry check, just before the read would take the gate.
     observer->onQueue = [&](std::string_view name) {
         if (name == "cancelled")
@@ -175,7 +175,7 @@ TEST_F(PriorityQueueTest, AForegroundReadCancelledOnItsWayToTheGateLeavesTheGate
 
     // The same while another foreground read holds the gate: the gate stays held for that one.
     auto f = queue->Read("f", Options(32), {});
-    Rt::CancellationTokenSource again;
+    Sys::CancellationTokenSource again;
     observer->onQueue = [&](std::string_view name) {
         if (name == "cancelled")
             again.Cancel();
@@ -195,7 +195,7 @@ TEST_F(PriorityQueueTest, AReadCancelledBeforeTheActiveQueueTakesNoRunningSlot)
     auto observer = std::make_shared<RecordingObserver>();
     auto queue = Queue(4, 1, observer);
     auto f = queue->Read("f", Options(32), {});
-    Rt::CancellationTokenSource source;
+    Sys::CancellationTokenSource source;
     auto bg = queue->Read("bg", Options(130), source.Token());
     events->WaitFor(QueueEvent::BackgroundQueuePaused);
     source.Cancel();
@@ -208,7 +208,7 @@ TEST_F(PriorityQueueTest, AReadCancelledBeforeTheActiveQueueTakesNoRunningSlot)
 
     // A token cancelled on entry fails at once; the observer is not told.
     const auto before = observer->Calls().size();
-    EXPECT_TRUE(IsCancellation(queue->Read("early", Options(32), Rt::CancellationToken::Canceled())));
+    EXPECT_TRUE(IsCancellation(queue->Read("early", Options(32), Sys::CancellationToken::Canceled())));
     EXPECT_EQ(observer->Calls().size(), before);
     host->Complete("f");
     (void)f.GetResult();
@@ -217,7 +217,7 @@ TEST_F(PriorityQueueTest, AReadCancelledBeforeTheActiveQueueTakesNoRunningSlot)
 TEST_F(PriorityQueueTest, QueuesWithoutALimitNeverWaitAndNeverLog)
 {
     auto queue = Queue(0, 0);
-    std::vector<Rt::Task<ReadResult>> reads;
+    std::vector<Sys::Task<ReadResult>> reads;
     for (int i = 0; i < 6; ++i)
         reads.push_back(queue->Read("r" + std::to_string(i), Options(32), {}));
     EXPECT_EQ(host->Order().size(), 6u);
@@ -267,5 +267,5 @@ TEST_F(PriorityQueueTest, TheDriverQueuesReadsOnlyAndNeverDisposesTheManager)
 
     manager->Dispose();
     auto third = std::make_shared<PriorityQueueDriver>(host, manager);
-    EXPECT_THROW((void)third->Read("z", Options(32), {}).GetResult(), Rt::ObjectDisposedException);
+    EXPECT_THROW((void)third->Read("z", Options(32), {}).GetResult(), Sys::ObjectDisposedException);
 }

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/Tasks/TaskCompletionSource.h"
-#include "Shared/Fs/Runtime/Fs/Driver.h"
-#include "Shared/Fs/Runtime/Fs/FsLogger.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Tasks/TaskCompletionSource.h"
+#include "Shared/Fs/Runtime/Driver.h"
+#include "Shared/Fs/Runtime/FsLogger.h"
 #include "Shared/Fs/Runtime/Queue/PriorityQueueManager.h"
 
 namespace QueueTest {
@@ -25,17 +25,17 @@ inline Core::Fs::ReadOptions Options(std::int32_t priority, std::int32_t size = 
 // reached the host.
 class HeldDriver final : public Core::Fs::IDriver {
 public:
-    Rt::Task<Core::Fs::NameSetPtr> GetNames(Rt::CancellationToken) override
+    Sys::Task<Core::Fs::NameSetPtr> GetNames(Sys::CancellationToken) override
     {
         auto names = std::make_shared<Core::Fs::NameSet>();
         names->Add("listed");
         ++listings;
-        return Rt::Task<Core::Fs::NameSetPtr>::FromResult(std::move(names));
+        return Sys::Task<Core::Fs::NameSetPtr>::FromResult(std::move(names));
     }
 
-    Rt::Task<Core::Fs::ReadResult> Read(std::string name, Core::Fs::ReadOptions, Rt::CancellationToken) override
+    Sys::Task<Core::Fs::ReadResult> Read(std::string name, Core::Fs::ReadOptions, Sys::CancellationToken) override
     {
-        Rt::TaskCompletionSource<Core::Fs::ReadResult> source;
+        Sys::TaskCompletionSource<Core::Fs::ReadResult> source;
         {
             std::lock_guard lock(_mutex);
             _order.push_back(name);
@@ -48,7 +48,7 @@ public:
     void Complete(const std::string& name) { Take(name).SetResult(Core::Fs::ReadResult::Of({'o', 'k'}, name)); }
     void Fail(const std::string& name)
     {
-        Take(name).SetException(std::make_exception_ptr(Rt::IOException("host failed " + name)));
+        Take(name).SetException(std::make_exception_ptr(Sys::IOException("host failed " + name)));
     }
 
     // Blocks until count reads have reached the host.
@@ -70,7 +70,7 @@ public:
     int disposals = 0;
 
 private:
-    Rt::TaskCompletionSource<Core::Fs::ReadResult> Take(const std::string& name)
+    Sys::TaskCompletionSource<Core::Fs::ReadResult> Take(const std::string& name)
     {
         std::unique_lock lock(_mutex);
         _changed.wait(lock, [&] { return _open.count(name) > 0; });
@@ -82,7 +82,7 @@ private:
     std::mutex _mutex;
     std::condition_variable _changed;
     std::vector<std::string> _order;
-    std::map<std::string, Rt::TaskCompletionSource<Core::Fs::ReadResult>> _open;
+    std::map<std::string, Sys::TaskCompletionSource<Core::Fs::ReadResult>> _open;
 };
 
 class RecordingObserver final : public Core::Fs::PriorityQueueManager::IHandler {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Core::Net::Http {
 namespace {
@@ -54,7 +54,7 @@ int ServicePointManager::DefaultConnectionLimit() noexcept
 void ServicePointManager::SetDefaultConnectionLimit(int limit)
 {
     if (limit <= 0)
-        throw Rt::ArgumentOutOfRangeException("value", "The connection limit must be greater than zero.");
+        throw Sys::ArgumentOutOfRangeException("value", "The connection limit must be greater than zero.");
     State().connectionLimit.store(limit, std::memory_order_release);
 }
 

@@ -1,6 +1,6 @@
 #include "Shared/Fs/Runtime/Net/Http/HttpClient.h"
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Core::Net::Http {
 
@@ -8,10 +8,10 @@ DelegatingHandler::DelegatingHandler(std::shared_ptr<HttpMessageHandler> innerHa
     : _inner(std::move(innerHandler))
 {
     if (!_inner)
-        throw Rt::ArgumentNullException("innerHandler");
+        throw Sys::ArgumentNullException("innerHandler");
 }
 
-Rt::Task<ResponsePtr> DelegatingHandler::SendAsync(RequestPtr request, Rt::CancellationToken token)
+Sys::Task<ResponsePtr> DelegatingHandler::SendAsync(RequestPtr request, Sys::CancellationToken token)
 {
     return _inner->SendAsync(std::move(request), std::move(token));
 }
@@ -25,7 +25,7 @@ HttpClient::HttpClient(std::shared_ptr<HttpMessageHandler> handler, bool dispose
     : _handler(std::move(handler)), _disposeHandler(disposeHandler)
 {
     if (!_handler)
-        throw Rt::ArgumentNullException("handler");
+        throw Sys::ArgumentNullException("handler");
 }
 
 HttpClient::~HttpClient()
@@ -44,8 +44,8 @@ void HttpClient::Dispose()
 
 namespace {
 
-Rt::Task<ResponsePtr> SendAndRead(std::shared_ptr<HttpMessageHandler> handler, RequestPtr request,
-                                  HttpCompletionOption option, Rt::CancellationToken token)
+Sys::Task<ResponsePtr> SendAndRead(std::shared_ptr<HttpMessageHandler> handler, RequestPtr request,
+                                  HttpCompletionOption option, Sys::CancellationToken token)
 {
     ResponsePtr response = co_await handler->SendAsync(request, token);
     if (option == HttpCompletionOption::ResponseContentRead) {
@@ -65,15 +65,15 @@ Rt::Task<ResponsePtr> SendAndRead(std::shared_ptr<HttpMessageHandler> handler, R
 
 } // namespace
 
-Rt::Task<ResponsePtr> HttpClient::SendAsync(RequestPtr request, HttpCompletionOption option,
-                                            Rt::CancellationToken token)
+Sys::Task<ResponsePtr> HttpClient::SendAsync(RequestPtr request, HttpCompletionOption option,
+                                            Sys::CancellationToken token)
 {
     if (!request)
-        throw Rt::ArgumentNullException("request");
+        throw Sys::ArgumentNullException("request");
     if (_disposed)
-        throw Rt::ObjectDisposedException("System.Net.Http.HttpClient");
+        throw Sys::ObjectDisposedException("System.Net.Http.HttpClient");
     if (!request->MarkSent())
-        throw Rt::InvalidOperationException(
+        throw Sys::InvalidOperationException(
             "The request message was already sent. Cannot send the same request message multiple times.");
     for (const auto& entry : _defaultHeaders.Entries())
         if (!request->Headers().Contains(entry.Name))
@@ -81,13 +81,13 @@ Rt::Task<ResponsePtr> HttpClient::SendAsync(RequestPtr request, HttpCompletionOp
     return SendAndRead(_handler, std::move(request), option, std::move(token));
 }
 
-Rt::Task<ResponsePtr> HttpClient::SendAsync(RequestPtr request, Rt::CancellationToken token)
+Sys::Task<ResponsePtr> HttpClient::SendAsync(RequestPtr request, Sys::CancellationToken token)
 {
     return SendAsync(std::move(request), HttpCompletionOption::ResponseContentRead, std::move(token));
 }
 
-Rt::Task<ResponsePtr> HttpClient::GetAsync(std::string_view requestUri, HttpCompletionOption option,
-                                           Rt::CancellationToken token)
+Sys::Task<ResponsePtr> HttpClient::GetAsync(std::string_view requestUri, HttpCompletionOption option,
+                                           Sys::CancellationToken token)
 {
     return SendAsync(std::make_shared<HttpRequestMessage>(HttpMethod::Get(), requestUri), option, std::move(token));
 }

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#include "Shared/Base/Rt/Tasks/Cancellation.h"
-#include "Shared/Base/Rt/Tasks/Task.h"
+#include "Shared/Base/Sys/Tasks/Cancellation.h"
+#include "Shared/Base/Sys/Tasks/Task.h"
 #include "Shared/Fs/Runtime/Net/Http/HttpMessageHandler.h"
 
 namespace Core::Net::Http {
@@ -30,12 +30,12 @@ public:
     HttpHeaders& DefaultRequestHeaders() noexcept { return _defaultHeaders; }
     const HttpHeaders& DefaultRequestHeaders() const noexcept { return _defaultHeaders; }
 
-    // A request is sent through a client once (Rt::InvalidOperationException for a second time);
-    // after Dispose, Rt::ObjectDisposedException.
-    Rt::Task<ResponsePtr> SendAsync(RequestPtr request, HttpCompletionOption option, Rt::CancellationToken token);
-    Rt::Task<ResponsePtr> SendAsync(RequestPtr request, Rt::CancellationToken token = {});
-    Rt::Task<ResponsePtr> GetAsync(std::string_view requestUri, HttpCompletionOption option,
-                                   Rt::CancellationToken token = {});
+    // A request is sent through a client once (Sys::InvalidOperationException for a second time);
+    // after Dispose, Sys::ObjectDisposedException.
+    Sys::Task<ResponsePtr> SendAsync(RequestPtr request, HttpCompletionOption option, Sys::CancellationToken token);
+    Sys::Task<ResponsePtr> SendAsync(RequestPtr request, Sys::CancellationToken token = {});
+    Sys::Task<ResponsePtr> GetAsync(std::string_view requestUri, HttpCompletionOption option,
+                                   Sys::CancellationToken token = {});
 
     void Dispose();
 

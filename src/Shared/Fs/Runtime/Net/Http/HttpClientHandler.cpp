@@ -18,9 +18,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
-#include "Shared/Base/Rt/IO/Stream.h"
-#include "Shared/Base/Rt/Tasks/TaskCompletionSource.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/IO/Stream.h"
+#include "Shared/Base/Sys/Tasks/TaskCompletionSource.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
 namespace Core::Net::Http {
@@ -217,7 +217,7 @@ public:
     // On the sending thread, before the transfer is started.
     void Setup();
     CURL* Easy() const noexcept { return _easy; }
-    Rt::Task<ResponsePtr> HeadersTask() const { return _headersTcs->Task(); }
+    Sys::Task<ResponsePtr> HeadersTask() const { return _headersTcs->Task(); }
 
     // Network thread.
     void OnDone(CURLcode code);
@@ -226,19 +226,19 @@ public:
 
     // Any thread.
     void Abort(std::exception_ptr reason);
-    Rt::Task<std::int32_t> ReadAsync(std::span<std::uint8_t> buffer, Rt::CancellationToken token);
+    Sys::Task<std::int32_t> ReadAsync(std::span<std::uint8_t> buffer, Sys::CancellationToken token);
     void CloseBody();
     bool BodyClosed() const;
 
 private:
     struct PendingRead {
         explicit PendingRead(std::span<std::uint8_t> target)
-            : tcs(Rt::TaskCreationOptions::RunContinuationsAsynchronously), buffer(target)
+            : tcs(Sys::TaskCreationOptions::RunContinuationsAsynchronously), buffer(target)
         {
         }
-        Rt::TaskCompletionSource<std::int32_t> tcs;
+        Sys::TaskCompletionSource<std::int32_t> tcs;
         std::span<std::uint8_t> buffer;
-        Rt::CancellationTokenRegistration registration;
+        Sys::CancellationTokenRegistration registration;
     };
 
     static size_t HeaderCallback(char* data, size_t size, size_t count, void* self);
@@ -280,7 +280,7 @@ private:
     bool _blockComplete = false; // a complete block held back: it may be a redirect being followed
     bool _headersDelivered = false;
     bool _certificateRejected = false;
-    std::optional<Rt::TaskCompletionSource<ResponsePtr>> _headersTcs;
+    std::optional<Sys::TaskCompletionSource<ResponsePtr>> _headersTcs;
 
     // Shared with readers, under _mutex.
     mutable std::mutex _mutex;
@@ -295,7 +295,7 @@ private:
 };
 
 // The body of a response that is still on the wire.
-class BodyStream final : public Rt::Stream {
+class BodyStream final : public Sys::Stream {
 public:
     explicit BodyStream(std::shared_ptr<Transfer> transfer) : _transfer(std::move(transfer)) {}
     ~BodyStream() override { Close(); }
@@ -305,9 +305,9 @@ public:
     bool CanSeek() const override { return false; }
     int32_t Read(std::span<uint8_t> buffer) override
     {
-        return _transfer->ReadAsync(buffer, Rt::CancellationToken::None()).GetResult();
+        return _transfer->ReadAsync(buffer, Sys::CancellationToken::None()).GetResult();
     }
-    Rt::Task<int32_t> ReadAsync(std::span<uint8_t> buffer, Rt::CancellationToken token) override
+    Sys::Task<int32_t> ReadAsync(std::span<uint8_t> buffer, Sys::CancellationToken token) override
     {
         return _transfer->ReadAsync(buffer, std::move(token));
     }
@@ -332,7 +332,7 @@ public:
     }
 
 protected:
-    Rt::Task<std::shared_ptr<Rt::Stream>> CreateContentStreamAsync(Rt::CancellationToken) override
+    Sys::Task<std::shared_ptr<Sys::Stream>> CreateContentStreamAsync(Sys::CancellationToken) override
     {
         if (!_stream)
             _stream = std::make_shared<BodyStream>(_transfer);
@@ -341,7 +341,7 @@ protected:
 
 private:
     std::shared_ptr<Transfer> _transfer;
-    std::shared_ptr<Rt::Stream> _stream;
+    std::shared_ptr<Sys::Stream> _stream;
 };
 
 // ---- Transfer ----
@@ -349,7 +349,7 @@ private:
 Transfer::Transfer(std::weak_ptr<CurlAgent> agent, RequestPtr request, std::shared_ptr<const Settings> settings,
                    std::shared_ptr<const std::vector<std::uint8_t>> body)
     : _agent(std::move(agent)), _request(std::move(request)), _settings(std::move(settings)), _body(std::move(body)),
-      _headersTcs(std::in_place, Rt::TaskCreationOptions::RunContinuationsAsynchronously)
+      _headersTcs(std::in_place, Sys::TaskCreationOptions::RunContinuationsAsynchronously)
 {
 }
 
@@ -366,7 +366,7 @@ void Transfer::Setup()
     GlobalInit();
     _easy = curl_easy_init();
     if (_easy == nullptr)
-        throw Rt::HttpRequestException("The transfer could not be created.");
+        throw Sys::HttpRequestException("The transfer could not be created.");
     const Uri& uri = _request->RequestUri();
     _host = std::string(uri.DnsSafeHost());
     CURL* e = _easy;
@@ -667,7 +667,7 @@ void Transfer::FailHeaders(std::exception_ptr error)
     _headersTcs.reset();
     try {
         std::rethrow_exception(error);
-    } catch (const Rt::OperationCanceledException&) {
+    } catch (const Sys::OperationCanceledException&) {
         tcs.TrySetCanceled();
     } catch (...) {
         tcs.TrySetException(error);
@@ -709,17 +709,17 @@ size_t Transfer::OnWrite(const char* data, size_t size)
     }
 }
 
-Rt::Task<std::int32_t> Transfer::ReadAsync(std::span<std::uint8_t> buffer, Rt::CancellationToken token)
+Sys::Task<std::int32_t> Transfer::ReadAsync(std::span<std::uint8_t> buffer, Sys::CancellationToken token)
 {
     std::shared_ptr<PendingRead> pending;
     bool resume = false;
     {
         std::lock_guard lock(_mutex);
         if (_closed)
-            return Rt::Task<std::int32_t>::FromException(
-                std::make_exception_ptr(Rt::ObjectDisposedException("HttpResponseStream")));
+            return Sys::Task<std::int32_t>::FromException(
+                std::make_exception_ptr(Sys::ObjectDisposedException("HttpResponseStream")));
         if (buffer.empty())
-            return Rt::Task<std::int32_t>::FromResult(0);
+            return Sys::Task<std::int32_t>::FromResult(0);
         const std::size_t available = _buffer.size() - _bufferStart;
         if (available > 0) {
             const std::size_t n = std::min(available, buffer.size());
@@ -738,18 +738,18 @@ Rt::Task<std::int32_t> Transfer::ReadAsync(std::span<std::uint8_t> buffer, Rt::C
                     // Posting only queues a command; it never calls back into this transfer.
                     agent->Resume(shared_from_this());
                 }
-            return Rt::Task<std::int32_t>::FromResult(static_cast<std::int32_t>(n));
+            return Sys::Task<std::int32_t>::FromResult(static_cast<std::int32_t>(n));
         }
         if (_done) {
             if (_bodyError)
-                return Rt::Task<std::int32_t>::FromException(_bodyError);
-            return Rt::Task<std::int32_t>::FromResult(0);
+                return Sys::Task<std::int32_t>::FromException(_bodyError);
+            return Sys::Task<std::int32_t>::FromResult(0);
         }
         if (token.IsCancellationRequested())
-            return Rt::Task<std::int32_t>::FromCanceled();
+            return Sys::Task<std::int32_t>::FromCanceled();
         if (_pending)
-            return Rt::Task<std::int32_t>::FromException(std::make_exception_ptr(
-                Rt::InvalidOperationException("A read is already in progress on the response stream.")));
+            return Sys::Task<std::int32_t>::FromException(std::make_exception_ptr(
+                Sys::InvalidOperationException("A read is already in progress on the response stream.")));
         pending = std::make_shared<PendingRead>(buffer);
         _pending = pending;
     }
@@ -780,11 +780,11 @@ void Transfer::OnReadCanceled(const std::shared_ptr<PendingRead>& read)
         // The stream cannot go on after an abandoned read: its data would arrive out of order.
         if (!_done) {
             _done = true;
-            _bodyError = std::make_exception_ptr(Rt::OperationCanceledException());
+            _bodyError = std::make_exception_ptr(Sys::OperationCanceledException());
         }
     }
     read->tcs.TrySetCanceled();
-    Abort(std::make_exception_ptr(Rt::OperationCanceledException()));
+    Abort(std::make_exception_ptr(Sys::OperationCanceledException()));
 }
 
 void Transfer::EndBody(std::exception_ptr error)
@@ -806,7 +806,7 @@ void Transfer::EndBody(std::exception_ptr error)
     }
     try {
         std::rethrow_exception(error);
-    } catch (const Rt::OperationCanceledException&) {
+    } catch (const Sys::OperationCanceledException&) {
         pending->tcs.TrySetCanceled();
     } catch (...) {
         pending->tcs.TrySetException(error);
@@ -829,9 +829,9 @@ void Transfer::CloseBody()
         _bufferStart = 0;
     }
     if (pending)
-        pending->tcs.TrySetException(std::make_exception_ptr(Rt::ObjectDisposedException("HttpResponseStream")));
+        pending->tcs.TrySetException(std::make_exception_ptr(Sys::ObjectDisposedException("HttpResponseStream")));
     if (abort)
-        Abort(std::make_exception_ptr(Rt::ObjectDisposedException("HttpResponseStream")));
+        Abort(std::make_exception_ptr(Sys::ObjectDisposedException("HttpResponseStream")));
 }
 
 bool Transfer::BodyClosed() const
@@ -867,7 +867,7 @@ void Transfer::OnDone(CURLcode code)
                 DeliverHeaders();
             else
                 FailHeaders(std::make_exception_ptr(
-                    Rt::HttpRequestException("The server returned an invalid or unrecognized response.")));
+                    Sys::HttpRequestException("The server returned an invalid or unrecognized response.")));
         }
         EndBody(nullptr);
         return;
@@ -876,12 +876,12 @@ void Transfer::OnDone(CURLcode code)
     if (!_headersDelivered) {
         const auto status = StatusOf(code, _certificateRejected);
         const bool tls = status == WebExceptionStatus::TrustFailure || status == WebExceptionStatus::SecureChannelFailure;
-        FailHeaders(std::make_exception_ptr(Rt::HttpRequestException(
+        FailHeaders(std::make_exception_ptr(Sys::HttpRequestException(
             tls ? "The SSL connection could not be established, see inner exception."
                 : "An error occurred while sending the request.",
             transport)));
     }
-    EndBody(std::make_exception_ptr(Rt::IOException("The response ended prematurely.", transport)));
+    EndBody(std::make_exception_ptr(Sys::IOException("The response ended prematurely.", transport)));
 }
 
 void Transfer::OnAborted(std::exception_ptr reason)
@@ -944,7 +944,7 @@ void CurlAgent::Start(std::shared_ptr<Transfer> transfer)
             _commands.push_back([this, transfer] {
                 if (curl_multi_add_handle(_multi, transfer->Easy()) != CURLM_OK) {
                     transfer->OnAborted(
-                        std::make_exception_ptr(Rt::HttpRequestException("The transfer could not be started.")));
+                        std::make_exception_ptr(Sys::HttpRequestException("The transfer could not be started.")));
                     return;
                 }
                 _active.emplace(transfer->Easy(), transfer);
@@ -954,7 +954,7 @@ void CurlAgent::Start(std::shared_ptr<Transfer> transfer)
     }
     if (transfer) {
         // Never handed to the network thread, so it may be ended here.
-        transfer->OnAborted(std::make_exception_ptr(Rt::ObjectDisposedException("System.Net.Http.HttpClientHandler")));
+        transfer->OnAborted(std::make_exception_ptr(Sys::ObjectDisposedException("System.Net.Http.HttpClientHandler")));
         return;
     }
     curl_multi_wakeup(_multi);
@@ -1030,7 +1030,7 @@ void CurlAgent::Run()
                 Finish(message->easy_handle, message->data.result);
         curl_multi_poll(_multi, nullptr, 0, 1000, nullptr);
     }
-    const auto reason = std::make_exception_ptr(Rt::ObjectDisposedException("System.Net.Http.HttpClientHandler"));
+    const auto reason = std::make_exception_ptr(Sys::ObjectDisposedException("System.Net.Http.HttpClientHandler"));
     auto active = std::move(_active);
     for (auto& [easy, transfer] : active) {
         curl_multi_remove_handle(_multi, easy);
@@ -1097,7 +1097,7 @@ void HttpClientHandler::SetAllowAutoRedirect(bool allow)
 void HttpClientHandler::SetMaxAutomaticRedirections(int count)
 {
     if (count <= 0)
-        throw Rt::ArgumentOutOfRangeException("value", "The redirection limit must be greater than zero.");
+        throw Sys::ArgumentOutOfRangeException("value", "The redirection limit must be greater than zero.");
     VM_UPDATE_SETTINGS(settings->maxAutomaticRedirections = count);
 }
 
@@ -1110,7 +1110,7 @@ int HttpClientHandler::MaxConnectionsPerServer() const
 void HttpClientHandler::SetMaxConnectionsPerServer(int count)
 {
     if (count <= 0)
-        throw Rt::ArgumentOutOfRangeException("value", "The connection limit must be greater than zero.");
+        throw Sys::ArgumentOutOfRangeException("value", "The connection limit must be greater than zero.");
     VM_UPDATE_SETTINGS(settings->maxConnectionsPerServer = count);
 }
 
@@ -1125,7 +1125,7 @@ std::shared_ptr<Detail::CurlAgent> HttpClientHandler::Agent()
 {
     std::lock_guard lock(_mutex);
     if (_disposed)
-        throw Rt::ObjectDisposedException("System.Net.Http.HttpClientHandler");
+        throw Sys::ObjectDisposedException("System.Net.Http.HttpClientHandler");
     if (!_agent)
         _agent = std::make_shared<Detail::CurlAgent>(static_cast<long>(_settings->maxConnectionsPerServer));
     return _agent;
@@ -1145,14 +1145,14 @@ void HttpClientHandler::Dispose()
         agent->Shutdown();
 }
 
-Rt::Task<ResponsePtr> HttpClientHandler::SendAsync(RequestPtr request, Rt::CancellationToken token)
+Sys::Task<ResponsePtr> HttpClientHandler::SendAsync(RequestPtr request, Sys::CancellationToken token)
 {
     if (!request)
-        throw Rt::ArgumentNullException("request");
+        throw Sys::ArgumentNullException("request");
     token.ThrowIfCancellationRequested();
     const std::string& scheme = request->RequestUri().Scheme();
     if (scheme != "http" && scheme != "https")
-        throw Rt::NotSupportedException("The '" + scheme + "' scheme is not supported.");
+        throw Sys::NotSupportedException("The '" + scheme + "' scheme is not supported.");
     std::shared_ptr<const std::vector<std::uint8_t>> body;
     if (const auto& content = request->Content())
         body = std::make_shared<const std::vector<std::uint8_t>>(co_await content->ReadAsByteArrayAsync(token));
@@ -1164,7 +1164,7 @@ Rt::Task<ResponsePtr> HttpClientHandler::SendAsync(RequestPtr request, Rt::Cance
     auto agent = Agent();
     auto transfer = std::make_shared<Detail::Transfer>(agent, request, std::move(settings), std::move(body));
     transfer->Setup();
-    const Rt::Task<ResponsePtr> headers = transfer->HeadersTask();
+    const Sys::Task<ResponsePtr> headers = transfer->HeadersTask();
     agent->Start(transfer);
     std::weak_ptr<Detail::Transfer> weakTransfer = transfer;
     transfer.reset();
@@ -1173,7 +1173,7 @@ Rt::Task<ResponsePtr> HttpClientHandler::SendAsync(RequestPtr request, Rt::Cance
     // bring their own tokens.
     const auto registration = token.Register([weakTransfer] {
         if (auto t = weakTransfer.lock())
-            t->Abort(std::make_exception_ptr(Rt::TaskCanceledException()));
+            t->Abort(std::make_exception_ptr(Sys::TaskCanceledException()));
     });
     co_return co_await headers;
 }

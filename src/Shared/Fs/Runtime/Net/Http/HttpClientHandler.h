@@ -65,12 +65,12 @@ public:
     // PEM certificates trusted instead of the system's store (a private deployment, tests).
     void SetCustomTrustStorePem(std::string pem);
 
-    // Fails with Rt::NotSupportedException for schemes other than http and https; transport
-    // failures are Rt::HttpRequestException with a WebException inside; a cancelled token ends
+    // Fails with Sys::NotSupportedException for schemes other than http and https; transport
+    // failures are Sys::HttpRequestException with a WebException inside; a cancelled token ends
     // the send with a cancellation.
-    Rt::Task<ResponsePtr> SendAsync(RequestPtr request, Rt::CancellationToken token) override;
+    Sys::Task<ResponsePtr> SendAsync(RequestPtr request, Sys::CancellationToken token) override;
     // Fails every request in flight and stops the network thread; later sends fail with
-    // Rt::ObjectDisposedException.
+    // Sys::ObjectDisposedException.
     void Dispose() override;
     std::string_view TypeName() const noexcept override { return "System.Net.Http.HttpClientHandler"; }
 

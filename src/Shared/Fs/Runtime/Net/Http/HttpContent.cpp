@@ -2,16 +2,16 @@
 
 #include <charconv>
 
-#include "Shared/Base/Rt/IO/MemoryStream.h"
+#include "Shared/Base/Sys/IO/MemoryStream.h"
 
 namespace Core::Net::Http {
 namespace {
 
 // A read-only stream over a shared buffer that keeps the buffer alive.
-class SharedBufferStream final : public Rt::MemoryStream {
+class SharedBufferStream final : public Sys::MemoryStream {
 public:
     explicit SharedBufferStream(std::shared_ptr<const std::vector<std::uint8_t>> bytes)
-        : Rt::MemoryStream(std::span<const std::uint8_t>(*bytes)), _bytes(std::move(bytes))
+        : Sys::MemoryStream(std::span<const std::uint8_t>(*bytes)), _bytes(std::move(bytes))
     {
     }
 
@@ -36,25 +36,25 @@ std::optional<std::int64_t> HttpContent::ContentLength() const
     return length;
 }
 
-Rt::Task<std::shared_ptr<Rt::Stream>> HttpContent::ReadAsStreamAsync(Rt::CancellationToken token)
+Sys::Task<std::shared_ptr<Sys::Stream>> HttpContent::ReadAsStreamAsync(Sys::CancellationToken token)
 {
     if (_buffer)
         co_return std::make_shared<SharedBufferStream>(_buffer);
     co_return co_await CreateContentStreamAsync(std::move(token));
 }
 
-Rt::Task<> HttpContent::LoadIntoBufferAsync(Rt::CancellationToken token)
+Sys::Task<> HttpContent::LoadIntoBufferAsync(Sys::CancellationToken token)
 {
     if (_buffer)
         co_return;
-    std::shared_ptr<Rt::Stream> body = co_await CreateContentStreamAsync(token);
-    Rt::MemoryStream memory;
-    co_await body->CopyToAsync(memory, Rt::Stream::kDefaultCopyBufferSize, token);
+    std::shared_ptr<Sys::Stream> body = co_await CreateContentStreamAsync(token);
+    Sys::MemoryStream memory;
+    co_await body->CopyToAsync(memory, Sys::Stream::kDefaultCopyBufferSize, token);
     body->Close();
     _buffer = std::make_shared<const std::vector<std::uint8_t>>(memory.ToArray());
 }
 
-Rt::Task<std::vector<std::uint8_t>> HttpContent::ReadAsByteArrayAsync(Rt::CancellationToken token)
+Sys::Task<std::vector<std::uint8_t>> HttpContent::ReadAsByteArrayAsync(Sys::CancellationToken token)
 {
     co_await LoadIntoBufferAsync(std::move(token));
     co_return *_buffer;
@@ -69,7 +69,7 @@ ByteArrayContent::ByteArrayContent(std::vector<std::uint8_t> bytes)
     SetBuffer(_bytes);
 }
 
-Rt::Task<std::shared_ptr<Rt::Stream>> ByteArrayContent::CreateContentStreamAsync(Rt::CancellationToken)
+Sys::Task<std::shared_ptr<Sys::Stream>> ByteArrayContent::CreateContentStreamAsync(Sys::CancellationToken)
 {
     co_return std::make_shared<SharedBufferStream>(_bytes);
 }

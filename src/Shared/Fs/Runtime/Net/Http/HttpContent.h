@@ -10,11 +10,11 @@
 #include <span>
 #include <vector>
 
-#include "Shared/Base/Rt/Tasks/Cancellation.h"
-#include "Shared/Base/Rt/Tasks/Task.h"
+#include "Shared/Base/Sys/Tasks/Cancellation.h"
+#include "Shared/Base/Sys/Tasks/Task.h"
 #include "Shared/Fs/Runtime/Net/Http/HttpHeaders.h"
 
-namespace Rt {
+namespace Sys {
 class Stream;
 }
 
@@ -34,18 +34,18 @@ public:
 
     // The body as a stream. A content that has been buffered gives a new memory stream over the
     // buffer on every call; otherwise the one stream of the body (a second call gives it again).
-    Rt::Task<std::shared_ptr<Rt::Stream>> ReadAsStreamAsync(Rt::CancellationToken token = {});
+    Sys::Task<std::shared_ptr<Sys::Stream>> ReadAsStreamAsync(Sys::CancellationToken token = {});
     // The whole body (buffering it first).
-    Rt::Task<std::vector<std::uint8_t>> ReadAsByteArrayAsync(Rt::CancellationToken token = {});
+    Sys::Task<std::vector<std::uint8_t>> ReadAsByteArrayAsync(Sys::CancellationToken token = {});
     // Reads the rest of the body into memory; does nothing when that has been done.
-    Rt::Task<> LoadIntoBufferAsync(Rt::CancellationToken token = {});
+    Sys::Task<> LoadIntoBufferAsync(Sys::CancellationToken token = {});
     bool IsBuffered() const noexcept { return _buffer != nullptr; }
 
     // Releases the body (a transfer still running is aborted). Idempotent.
     virtual void Dispose();
 
 protected:
-    virtual Rt::Task<std::shared_ptr<Rt::Stream>> CreateContentStreamAsync(Rt::CancellationToken token) = 0;
+    virtual Sys::Task<std::shared_ptr<Sys::Stream>> CreateContentStreamAsync(Sys::CancellationToken token) = 0;
     // Contents that start out in memory hand their bytes over here.
     void SetBuffer(std::shared_ptr<const std::vector<std::uint8_t>> bytes) noexcept { _buffer = std::move(bytes); }
 
@@ -61,7 +61,7 @@ public:
     std::span<const std::uint8_t> Bytes() const noexcept { return *_bytes; }
 
 protected:
-    Rt::Task<std::shared_ptr<Rt::Stream>> CreateContentStreamAsync(Rt::CancellationToken token) override;
+    Sys::Task<std::shared_ptr<Sys::Stream>> CreateContentStreamAsync(Sys::CancellationToken token) override;
 
 private:
     std::shared_ptr<const std::vector<std::uint8_t>> _bytes;

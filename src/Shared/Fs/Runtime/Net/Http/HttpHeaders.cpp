@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Core::Net::Http {
 namespace {
@@ -66,9 +66,9 @@ HttpHeaders::Entry& HttpHeaders::GetOrAdd(std::string_view name)
 void HttpHeaders::Add(std::string_view name, std::string_view value)
 {
     if (!IsValidName(name))
-        throw Rt::FormatException("The header name '" + std::string(name) + "' has an invalid format.");
+        throw Sys::FormatException("The header name '" + std::string(name) + "' has an invalid format.");
     if (!IsValidValue(value))
-        throw Rt::FormatException("The value of header '" + std::string(name) +
+        throw Sys::FormatException("The value of header '" + std::string(name) +
                                   "' contains a line break or NUL character.");
     GetOrAdd(name).Values.emplace_back(value);
 }
@@ -77,7 +77,7 @@ void HttpHeaders::Add(std::string_view name, const std::vector<std::string>& val
 {
     for (const auto& value : values)
         if (!IsValidValue(value))
-            throw Rt::FormatException("The value of header '" + std::string(name) +
+            throw Sys::FormatException("The value of header '" + std::string(name) +
                                       "' contains a line break or NUL character.");
     for (const auto& value : values)
         Add(name, value);

@@ -3,7 +3,7 @@
 // case-insensitively (ASCII) and keep the spelling of their first addition.
 //
 // Nothing that could split a header line reaches the wire: names must be HTTP tokens and values
-// must not contain CR, LF or NUL. Add reports a bad header with Rt::FormatException;
+// must not contain CR, LF or NUL. Add reports a bad header with Sys::FormatException;
 // TryAddWithoutValidation refuses it by returning false.
 
 #include <string>

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string_view>
 
-#include "Shared/Base/Rt/Tasks/Cancellation.h"
-#include "Shared/Base/Rt/Tasks/Task.h"
+#include "Shared/Base/Sys/Tasks/Cancellation.h"
+#include "Shared/Base/Sys/Tasks/Task.h"
 #include "Shared/Fs/Runtime/Net/Http/HttpMessages.h"
 
 namespace Core::Net::Http {
@@ -23,7 +23,7 @@ public:
     HttpMessageHandler& operator=(const HttpMessageHandler&) = delete;
     virtual ~HttpMessageHandler() = default;
 
-    virtual Rt::Task<ResponsePtr> SendAsync(RequestPtr request, Rt::CancellationToken token) = 0;
+    virtual Sys::Task<ResponsePtr> SendAsync(RequestPtr request, Sys::CancellationToken token) = 0;
     // Releases what the handler holds; requests in flight fail. Idempotent.
     virtual void Dispose() {}
     // The runtime's full type name, for log lines.
@@ -35,7 +35,7 @@ public:
     explicit DelegatingHandler(std::shared_ptr<HttpMessageHandler> innerHandler);
 
     const std::shared_ptr<HttpMessageHandler>& InnerHandler() const noexcept { return _inner; }
-    Rt::Task<ResponsePtr> SendAsync(RequestPtr request, Rt::CancellationToken token) override;
+    Sys::Task<ResponsePtr> SendAsync(RequestPtr request, Sys::CancellationToken token) override;
     // Disposes the inner handler too.
     void Dispose() override;
 

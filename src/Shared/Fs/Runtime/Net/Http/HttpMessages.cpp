@@ -89,7 +89,7 @@ public:
     EmptyContent() { SetBuffer(std::make_shared<const std::vector<std::uint8_t>>()); }
 
 protected:
-    Rt::Task<std::shared_ptr<Rt::Stream>> CreateContentStreamAsync(Rt::CancellationToken) override
+    Sys::Task<std::shared_ptr<Sys::Stream>> CreateContentStreamAsync(Sys::CancellationToken) override
     {
         // Never reached: the content starts out buffered.
         co_return nullptr;
@@ -101,7 +101,7 @@ protected:
 HttpMethod::HttpMethod(std::string method) : _method(std::move(method))
 {
     if (!HttpHeaders::IsValidName(_method))
-        throw Rt::FormatException("The format of the HTTP method '" + _method + "' is invalid.");
+        throw Sys::FormatException("The format of the HTTP method '" + _method + "' is invalid.");
 }
 
 const HttpMethod& HttpMethod::Get()
@@ -184,7 +184,7 @@ void HttpResponseMessage::EnsureSuccessStatusCode() const
     if (reason.empty())
         if (const StatusInfo* info = FindStatus(static_cast<int>(_status)))
             reason = info->phrase;
-    throw Rt::HttpRequestException("Response status code does not indicate success: " +
+    throw Sys::HttpRequestException("Response status code does not indicate success: " +
                                    std::to_string(static_cast<int>(_status)) + " (" + reason + ").");
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Fs/Runtime/Net/Http/HttpContent.h"
 #include "Shared/Fs/Runtime/Net/Http/HttpHeaders.h"
 #include "Shared/Fs/Runtime/Net/Http/Uri.h"
@@ -17,7 +17,7 @@ namespace Core::Net::Http {
 
 class HttpMethod {
 public:
-    // Throws Rt::FormatException unless method is an HTTP token.
+    // Throws Sys::FormatException unless method is an HTTP token.
     explicit HttpMethod(std::string method);
     static const HttpMethod& Get();
     static const HttpMethod& Head();
@@ -111,7 +111,7 @@ public:
 
     // 200 to 299.
     bool IsSuccessStatusCode() const noexcept;
-    // Rt::HttpRequestException "Response status code does not indicate success: 404 (Not Found)."
+    // Sys::HttpRequestException "Response status code does not indicate success: 404 (Not Found)."
     // unless the status is a success.
     void EnsureSuccessStatusCode() const;
 
@@ -155,11 +155,11 @@ enum class WebExceptionStatus : std::int32_t {
 std::string_view ToString(WebExceptionStatus status) noexcept;
 
 // A transport failure; the HTTP layer reports it as the inner error of an
-// Rt::HttpRequestException (while sending) or an Rt::IOException (while reading a body).
-class WebException : public Rt::InvalidOperationException {
+// Sys::HttpRequestException (while sending) or an Sys::IOException (while reading a body).
+class WebException : public Sys::InvalidOperationException {
 public:
     WebException(std::string message, WebExceptionStatus status, std::exception_ptr inner = nullptr)
-        : Rt::InvalidOperationException(std::move(message), std::move(inner)), _status(status)
+        : Sys::InvalidOperationException(std::move(message), std::move(inner)), _status(status)
     {
     }
     WebExceptionStatus Status() const noexcept { return _status; }

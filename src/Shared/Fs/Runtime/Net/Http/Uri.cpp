@@ -5,7 +5,7 @@
 #include <cctype>
 #include <memory>
 
-#include "Shared/Base/Rt/IO/Path.h"
+#include "Shared/Base/Sys/IO/Path.h"
 
 namespace Core::Net::Http {
 namespace {
@@ -135,7 +135,7 @@ std::string Uri::EscapeDataString(std::string_view text)
 
 std::string Uri::EscapeRelativeName(std::string_view name)
 {
-    std::string_view reason = Rt::Path::UnsafeNameReason(name);
+    std::string_view reason = Sys::Path::UnsafeNameReason(name);
     std::string out;
     out.reserve(name.size() + 8);
     std::size_t start = 0;
@@ -158,7 +158,7 @@ std::string Uri::EscapeRelativeName(std::string_view name)
     for (char& c : printable)
         if (static_cast<unsigned char>(c) < 0x20)
             c = '?';
-    throw Rt::ArgumentException("The name '" + printable + "' cannot be used in an address: " + std::string(reason) +
+    throw Sys::ArgumentException("The name '" + printable + "' cannot be used in an address: " + std::string(reason) +
                                     ".",
                                 "name");
 }

@@ -11,12 +11,12 @@
 #include <string>
 #include <string_view>
 
-#include "Shared/Base/Rt/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Core::Net::Http {
 
 // "Invalid URI: ..." (the runtime's UriFormatException).
-RT_DECLARE_EXCEPTION(UriFormatException, Rt::FormatException, "System.UriFormatException",
+SYS_DECLARE_EXCEPTION(UriFormatException, Sys::FormatException, "System.UriFormatException",
                      "Invalid URI: The format of the URI could not be determined.")
 
 class Uri {
@@ -51,9 +51,9 @@ public:
 
     // Percent-encodes every byte outside the unreserved set (letters, digits, "-", ".", "_", "~").
     static std::string EscapeDataString(std::string_view text);
-    // A relative name as an escaped path: checked with Rt::Path::UnsafeNameReason (and refused
+    // A relative name as an escaped path: checked with Sys::Path::UnsafeNameReason (and refused
     // when a segment is "." as well), then each "/"-separated segment escaped. Throws
-    // Rt::ArgumentException for parameter "name" that quotes the name and the reason.
+    // Sys::ArgumentException for parameter "name" that quotes the name and the reason.
     static std::string EscapeRelativeName(std::string_view name);
 
     friend bool operator==(const Uri& a, const Uri& b) noexcept { return a._text == b._text; }

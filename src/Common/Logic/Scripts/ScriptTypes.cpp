@@ -1,0 +1,245 @@
+#include "Common/Logic/Scripts/ScriptTypes.h"
+
+#include "Platform/Logic/Resources/Resource.h"
+#include "Common/Logic/Scripts/ScriptVars.h"
+#include "Shared/Base/Sys/Core/Assert.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
+#include "Shared/Base/Runtime/Expressions/TypeCode.h"
+#include "Shared/Base/Runtime/Log/Log.h"
+
+namespace Common {
+
+namespace {
+
+bool IsSerializedField(const Sys::FieldInfo& field) { return field.IsSerializeField(); }
+
+bool KindOf(const Sys::TypeInfo& type, ScriptType::EVarKind& kind)
+{
+    switch (type.Code()) {
+    case Sys::TypeCode::Object: kind = ScriptType::EVarKind::Object; return true;
+    case Sys::TypeCode::Byte: kind = ScriptType::EVarKind::Byte; return true;
+    case Sys::TypeCode::Int32: kind = ScriptType::EVarKind::Int32; return true;
+    case Sys::TypeCode::String: kind = ScriptType::EVarKind::String; return true;
+    default: return false;
+    }
+}
+
+[[noreturn]] void ThrowUnsuited(const std::string& valueType, const Sys::FieldInfo& field)
+{
+    throw Sys::ArgumentException(Sys::Format("Object of type '{0}' cannot be converted to type '{1}'.", valueType,
+                                           field.FieldType().FullName()));
+}
+
+// Stores an integer into an integer or enumeration field of its own width, or into an untyped one.
+template <class T>
+void SetInteger(const Sys::FieldInfo& field, void* declaring, T value)
+{
+    const Sys::TypeInfo& type = field.FieldType();
+    if (type.IsEnum())
+        type.WriteEnum(field.Address(declaring), static_cast<std::uint64_t>(static_cast<std::int64_t>(value)));
+    else
+        field.SetValue(declaring, Sys::Box::From(value));
+}
+
+} // namespace
+
+ScriptType::ScriptType(const Sys::TypeInfo& type, std::string_view checkFuncName) : type_(&type)
+{
+    for (const Sys::FieldInfo* field : GetFieldsWithAttribute(type, &IsSerializedField)) {
+        EVarKind kind;
+        if (!KindOf(field->FieldType(), kind)) {
+            Core::Log::Warning(Sys::Format("Not supported type (name='{0}' type='{1}')", field->Name(),
+                                          field->FieldType().Name()));
+            continue;
+        }
+        fields_.Add(field->Name(), Field{field->Name(), kind, field});
+        order_.push_back(field->Name());
+    }
+    if (!checkFuncName.empty()) {
+        for (const Sys::MethodInfo& method : type.Methods()) {
+            if (!method.IsStatic() && !method.IsPublic() && method.Name() == checkFuncName) {
+                checkFunc_ = &method;
+                break;
+            }
+        }
+    }
+}
+
+const std::string& ScriptType::Name() const noexcept { return type_->Name(); }
+
+std::vector<std::pair<std::string, const Sys::TypeInfo*>> ScriptType::Fields() const
+{
+    std::vector<std::pair<std::string, const Sys::TypeInfo*>> result;
+    result.reserve(order_.size());
+    for (const std::string& name : order_)
+        result.emplace_back(name, &fields_[name].Info->FieldType());
+    return result;
+}
+
+const ScriptType::Field* ScriptType::FindField(std::string_view name) const
+{
+    return fields_.Find(std::string(name));
+}
+
+bool ScriptType::TryGetValue(std::string_view name, const Sys::TypeInfo*& type) const
+{
+    const Field* field = FindField(name);
+    type = field ? &field->Info->FieldType() : nullptr;
+    return field != nullptr;
+}
+
+bool ScriptType::Contains(std::string_view name) const { return FindField(name) != nullptr; }
+
+Sys::Box ScriptType::Instantiate(const Sys::TypeInfo& typeDst, const ScriptVars* variables,
+                                const ScriptVars* variablesOverride) const
+{
+    if (!type_->IsSubclassOf(typeDst))
+        throw Sys::InvalidCastException(
+            Sys::Format("Instantiate failed (src='{0}' dst='{1}')", type_->Name(), typeDst.Name()));
+    Sys::Box instance = type_->Create();
+    ApplyVars(instance, variables);
+    if (variablesOverride)
+        ApplyVars(instance, variablesOverride);
+    return instance;
+}
+
+void ScriptType::ApplyVars(const Sys::Box& instance, const ScriptVars* variables) const
+{
+    if (!variables)
+        return;
+    SYS_ASSERT(instance.Type() == type_, "ApplyVars takes an instance of exactly the described class");
+    void* object = const_cast<void*>(instance.Data());
+    for (const auto& var : variables->Variables) {
+        if (!var) {
+            // A hole in the asset's list would otherwise stop the script from being made at all.
+            Core::Log::Error(Sys::Format("Skipped empty var (src='{0}')", Name()));
+            continue;
+        }
+        const Field* field = FindField(var->Name);
+        if (!field) {
+            Core::Log::Error(Sys::Format("Skipped var (src='{0}' name='{1}')", Name(), var->Name));
+            continue;
+        }
+        const Sys::FieldInfo& info = *field->Info;
+        void* declaring = type_->CastTo(object, info.DeclaringType());
+        const bool untyped = info.Storage() == Sys::FieldStorage::Boxed;
+        switch (var->Code) {
+        case ScriptVar::CodeResource: {
+            const Sys::Box value = Sys::Box::From(var->Object);
+            try {
+                info.SetValue(declaring, value);
+            } catch (const Sys::InvalidCastException&) {
+                ThrowUnsuited(value.Type()->FullName(), info);
+            }
+            break;
+        }
+        case ScriptVar::CodeByte: {
+            if (var->Int < 0 || var->Int > 255)
+                throw Sys::OverflowException("Value was either too large or too small for an unsigned byte.");
+            const auto value = static_cast<std::uint8_t>(var->Int);
+            if (field->Kind == EVarKind::Byte || untyped)
+                SetInteger(info, declaring, value);
+            else if (field->Kind == EVarKind::Int32)
+                SetInteger(info, declaring, static_cast<std::int32_t>(value)); // widening, as reflection allows
+            else
+                ThrowUnsuited("System.Byte", info);
+            break;
+        }
+        case ScriptVar::CodeInt:
+            if (field->Kind == EVarKind::Int32 || untyped)
+                SetInteger(info, declaring, var->Int);
+            else
+                ThrowUnsuited("System.Int32", info);
+            break;
+        case ScriptVar::CodeFormula:
+            if (field->Kind == EVarKind::String || untyped)
+                info.SetValue(declaring, Sys::Box::From(var->String));
+            else
+                ThrowUnsuited("System.String", info);
+            break;
+        default:
+            Core::Log::Error(Sys::Format("Unsupported type (code='{0}')",
+                                        Platform::Expressions::TypeCodeName(
+                                            static_cast<Platform::Expressions::TypeCode>(var->Code))));
+            break;
+        }
+    }
+}
+
+std::vector<const Sys::FieldInfo*> ScriptType::GetFieldsWithAttribute(const Sys::TypeInfo& type,
+                                                                     bool (*marker)(const Sys::FieldInfo&))
+{
+    std::vector<const Sys::FieldInfo*> result;
+    for (const Sys::TypeInfo* level = &type; level; level = level->BaseType())
+        for (const Sys::FieldInfo& field : level->Fields())
+            if (!field.IsStatic() && marker(field))
+                result.push_back(&field);
+    return result;
+}
+
+void ScriptTypeRegistry::RegisterScriptType(const Sys::TypeInfo& type, std::string_view checkFuncName,
+                                            std::span<const Sys::TypeInfo* const> dataTypes)
+{
+    auto family = std::make_unique<Family>();
+    family->Base = &type;
+    family->CheckFuncName = std::string(checkFuncName);
+    family->DataTypes.assign(dataTypes.begin(), dataTypes.end());
+    // Checked before anything is entered, so a refused family leaves the registry as it was.
+    Sys::Dictionary<const Sys::TypeInfo*, ScriptTypeMap*> access = _access;
+    for (const Sys::TypeInfo* dataType : dataTypes)
+        access.Add(dataType, &family->Items);
+    _access = std::move(access);
+    _items.push_back(std::move(family));
+}
+
+void ScriptTypeRegistry::RegisterScript(const Sys::TypeInfo& type)
+{
+    for (const auto& family : _items)
+        if (type.IsSubclassOf(*family->Base))
+            RegisterScript(type, family->Items, family->CheckFuncName);
+}
+
+void ScriptTypeRegistry::RegisterScript(const Sys::TypeInfo& type, ScriptTypeMap& items,
+                                        std::string_view checkFuncName)
+{
+    if (const auto* first = items.Find(type.Name()))
+        throw Sys::Exception(Sys::Format("Duplicate found (type='{0}')", (*first)->Type().FullName()));
+    items.Add(type.Name(), std::make_shared<const ScriptType>(type, checkFuncName));
+}
+
+const ScriptTypeMap* ScriptTypeRegistry::GetScripts(const Sys::TypeInfo& type) const
+{
+    for (const auto& family : _items)
+        if (family->Base == &type)
+            return &family->Items;
+    return nullptr;
+}
+
+const ScriptTypeMap* ScriptTypeRegistry::GetScriptsByDataType(const Sys::TypeInfo& type) const
+{
+    ScriptTypeMap* const* found = _access.Find(&type);
+    return found ? *found : nullptr;
+}
+
+const ScriptType* ScriptTypeRegistry::GetScriptTypeGeneric(std::string_view name, const Sys::TypeInfo& type) const
+{
+    return GetScriptType(name, GetScriptsByDataType(type));
+}
+
+const ScriptType* ScriptTypeRegistry::GetScriptType(std::string_view typeName, const ScriptTypeMap* items)
+{
+    if (!items)
+        return nullptr;
+    const auto* found = items->Find(std::string(typeName));
+    return found ? found->get() : nullptr;
+}
+
+ScriptTypeRegistry& ScriptTypes::Registry()
+{
+    static ScriptTypeRegistry registry;
+    return registry;
+}
+
+} // namespace Common

@@ -1,0 +1,295 @@
+#pragma once
+// The storage shared by Sys::Dictionary and Sys::HashSet. Entries live in a row of slots; a removed
+// entry's slot goes onto a free list and the next insertion takes the most recently vacated slot,
+// otherwise the entry is appended. Walking the row in slot order is the containers' enumeration
+// order, so the order depends only on the history of insertions and removals, never on hash
+// values. Logic worlds write that order into snapshots and call subscribers in it.
+//
+// The hash index (buckets chained through the slots) exists only to find keys; rebuilding it never
+// moves an entry.
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Shared/Base/Sys/Collections/KeyText.h"
+
+namespace Sys::Detail {
+
+// Raise the runtime's errors without pulling its exception header into every container user.
+[[noreturn]] void ThrowCollectionModified();
+[[noreturn]] void ThrowDuplicateKey(const std::string* keyText);
+[[noreturn]] void ThrowKeyNotFound(const std::string* keyText);
+
+template <class K>
+[[noreturn]] void ThrowDuplicateKeyOf(const K& key)
+{
+    if constexpr (HasKeyText<K>) {
+        const std::string text = KeyText<K>::Of(key);
+        ThrowDuplicateKey(&text);
+    } else {
+        (void)key;
+        ThrowDuplicateKey(nullptr);
+    }
+}
+
+template <class K>
+[[noreturn]] void ThrowKeyNotFoundOf(const K& key)
+{
+    if constexpr (HasKeyText<K>) {
+        const std::string text = KeyText<K>::Of(key);
+        ThrowKeyNotFound(&text);
+    } else {
+        (void)key;
+        ThrowKeyNotFound(nullptr);
+    }
+}
+
+// Entry: what a slot holds; KeyOf::Get(entry) gives its key. ResetWhenEmptied: the set flavour of
+// the runtime forgets its vacated slots when a removal leaves it empty (the next entries are
+// appended from the first slot again); the dictionary flavour keeps them.
+template <class Entry, class Key, class KeyOf, class Hash, class Eq, bool ResetWhenEmptied>
+class SlotTable {
+public:
+    SlotTable() = default;
+    SlotTable(const SlotTable&) = default;
+
+    SlotTable& operator=(const SlotTable& other)
+    {
+        if (this != &other) {
+            SlotTable copy(other);
+            *this = std::move(copy);
+        }
+        return *this;
+    }
+
+    SlotTable(SlotTable&& other) noexcept
+        : _slots(std::move(other._slots)),
+          _buckets(std::move(other._buckets)),
+          _shift(other._shift),
+          _freeList(other._freeList),
+          _count(other._count),
+          _version(other._version),
+          _hash(std::move(other._hash)),
+          _eq(std::move(other._eq))
+    {
+        other.Forget();
+    }
+
+    SlotTable& operator=(SlotTable&& other) noexcept
+    {
+        if (this != &other) {
+            _slots = std::move(other._slots);
+            _buckets = std::move(other._buckets);
+            _shift = other._shift;
+            _freeList = other._freeList;
+            _count = other._count;
+            // Enumerations of the old content must notice the change.
+            _version = std::max(_version, other._version) + 1;
+            _hash = std::move(other._hash);
+            _eq = std::move(other._eq);
+            other.Forget();
+        }
+        return *this;
+    }
+
+    std::int32_t Count() const noexcept { return _count; }
+    std::uint32_t Version() const noexcept { return _version; }
+    // Number of slots in the row, used and vacated.
+    std::int32_t SlotCount() const noexcept { return static_cast<std::int32_t>(_slots.size()); }
+    bool IsUsed(std::int32_t index) const noexcept { return _slots[static_cast<std::size_t>(index)].entry.has_value(); }
+    Entry& At(std::int32_t index) noexcept { return *_slots[static_cast<std::size_t>(index)].entry; }
+    const Entry& At(std::int32_t index) const noexcept { return *_slots[static_cast<std::size_t>(index)].entry; }
+
+    // The first used slot at or after `index` (SlotCount() when there is none).
+    std::int32_t NextUsed(std::int32_t index) const noexcept
+    {
+        const auto size = SlotCount();
+        while (index < size && !IsUsed(index))
+            ++index;
+        return index;
+    }
+
+    std::size_t HashOf(const Key& key) const { return _hash(key); }
+
+    std::int32_t Find(const Key& key) const { return _buckets.empty() ? -1 : Find(key, _hash(key)); }
+
+    std::int32_t Find(const Key& key, std::size_t hash) const
+    {
+        if (_buckets.empty())
+            return -1;
+        for (auto i = _buckets[BucketOf(hash)]; i >= 0; i = Slot(i).next) {
+            const auto& slot = Slot(i);
+            if (slot.hash == hash && _eq(KeyOf::Get(*slot.entry), key))
+                return i;
+        }
+        return -1;
+    }
+
+    // Stores a new entry whose key is known to be absent, in the most recently vacated slot or at
+    // the end; returns the slot.
+    template <class... Args>
+    std::int32_t InsertNew(std::size_t hash, Args&&... args)
+    {
+        std::int32_t index;
+        if (_freeList >= 0) {
+            index = _freeList;
+            auto& slot = Slot(index);
+            slot.entry.emplace(std::forward<Args>(args)...);
+            _freeList = slot.next;
+        } else {
+            if (_slots.size() + 1 > _buckets.size())
+                Rehash(std::max<std::size_t>(kMinBuckets, _buckets.size() * 2));
+            _slots.emplace_back();
+            try {
+                _slots.back().entry.emplace(std::forward<Args>(args)...);
+            } catch (...) {
+                _slots.pop_back();
+                throw;
+            }
+            index = SlotCount() - 1;
+        }
+        auto& slot = Slot(index);
+        slot.hash = hash;
+        auto& head = _buckets[BucketOf(hash)];
+        slot.next = head;
+        head = index;
+        ++_count;
+        ++_version;
+        return index;
+    }
+
+    // Takes the entry of `key` out of the hash index and returns its slot (-1 when absent). The
+    // entry stays readable until Vacate(slot).
+    std::int32_t Unlink(const Key& key)
+    {
+        if (_buckets.empty())
+            return -1;
+        const auto hash = _hash(key);
+        auto* link = &_buckets[BucketOf(hash)];
+        while (*link >= 0) {
+            auto& slot = Slot(*link);
+            if (slot.hash == hash && _eq(KeyOf::Get(*slot.entry), key)) {
+                const auto index = *link;
+                *link = slot.next;
+                return index;
+            }
+            link = &slot.next;
+        }
+        return -1;
+    }
+
+    // Takes the entry in a used slot out of the hash index.
+    void UnlinkAt(std::int32_t index) noexcept
+    {
+        auto* link = &_buckets[BucketOf(Slot(index).hash)];
+        while (*link != index)
+            link = &Slot(*link).next;
+        *link = Slot(index).next;
+    }
+
+    // Destroys an unlinked entry and puts its slot first on the free list.
+    void Vacate(std::int32_t index) noexcept
+    {
+        auto& slot = Slot(index);
+        slot.entry.reset();
+        slot.next = _freeList;
+        _freeList = index;
+        --_count;
+        ++_version;
+        if constexpr (ResetWhenEmptied) {
+            if (_count == 0) {
+                _slots.clear();
+                _freeList = -1;
+            }
+        }
+    }
+
+    void RemoveAt(std::int32_t index) noexcept
+    {
+        UnlinkAt(index);
+        Vacate(index);
+    }
+
+    // A change that keeps the entries where they are but must still end running enumerations.
+    void Touch() noexcept { ++_version; }
+
+    void Clear() noexcept
+    {
+        if (_slots.empty())
+            return;
+        _slots.clear();
+        std::fill(_buckets.begin(), _buckets.end(), -1);
+        _freeList = -1;
+        _count = 0;
+        ++_version;
+    }
+
+    // Room for `capacity` slots without growing; never moves an entry to another slot.
+    void Reserve(std::size_t capacity)
+    {
+        _slots.reserve(capacity);
+        if (capacity > _buckets.size())
+            Rehash(std::bit_ceil(std::max<std::size_t>(kMinBuckets, capacity)));
+    }
+
+    const Hash& HashFunction() const noexcept { return _hash; }
+    const Eq& KeyEquality() const noexcept { return _eq; }
+
+private:
+    struct SlotData {
+        std::optional<Entry> entry; // empty: a vacated slot
+        std::size_t hash = 0;
+        std::int32_t next = -1; // the bucket chain when used, the free list when vacated
+    };
+
+    static constexpr std::size_t kMinBuckets = 8;
+
+    SlotData& Slot(std::int32_t index) noexcept { return _slots[static_cast<std::size_t>(index)]; }
+    const SlotData& Slot(std::int32_t index) const noexcept { return _slots[static_cast<std::size_t>(index)]; }
+
+    // Fibonacci hashing spreads the identity hashes of integer keys over the buckets.
+    std::size_t BucketOf(std::size_t hash) const noexcept
+    {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >> _shift);
+    }
+
+    void Rehash(std::size_t bucketCount)
+    {
+        _buckets.assign(bucketCount, -1);
+        _shift = 64 - std::countr_zero(bucketCount);
+        for (std::int32_t i = 0; i < SlotCount(); ++i) {
+            auto& slot = Slot(i);
+            if (!slot.entry)
+                continue;
+            auto& head = _buckets[BucketOf(slot.hash)];
+            slot.next = head;
+            head = i;
+        }
+    }
+
+    void Forget() noexcept
+    {
+        _slots.clear();
+        _buckets.clear();
+        _freeList = -1;
+        _count = 0;
+        ++_version;
+    }
+
+    std::vector<SlotData> _slots;
+    std::vector<std::int32_t> _buckets; // head slot of each chain, -1 for none; a power of two long
+    int _shift = 64;
+    std::int32_t _freeList = -1;
+    std::int32_t _count = 0;
+    std::uint32_t _version = 0;
+    [[no_unique_address]] Hash _hash{};
+    [[no_unique_address]] Eq _eq{};
+};
+
+} // namespace Sys::Detail

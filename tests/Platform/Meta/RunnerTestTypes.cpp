@@ -1,0 +1,120 @@
+#include "RunnerTestTypes.h"
+
+#include <algorithm>
+
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+
+SYS_DEFINE_TYPE(RunnerTest::Building, "RunnerTest.Building")
+{
+    t.Module("RunnerTest").Base<Tidewell::WorldObject>();
+    t.Field("level", &Building::level).SerializeField();
+    t.Field("name", &Building::name).SerializeField();
+    t.Field("output", &Building::output).SerializeField();
+}
+
+SYS_DEFINE_TYPE(RunnerTest::Stray, "RunnerTest.Stray")
+{
+    t.Module("RunnerTest").Base<Tidewell::WorldObject>();
+}
+
+SYS_DEFINE_TYPE(RunnerTest::BuildCommand, "RunnerTest.BuildCommand")
+{
+    t.Module("RunnerTest").Base<Tidewell::WorldCommand>();
+    t.Field("level", &BuildCommand::level);
+}
+
+SYS_DEFINE_TYPE(RunnerTest::UpgradeCommand, "RunnerTest.UpgradeCommand")
+{
+    t.Module("RunnerTest").Base<Tidewell::WorldCommand>();
+    t.Field("target", &UpgradeCommand::target);
+    t.Field("levels", &UpgradeCommand::levels);
+}
+
+SYS_DEFINE_TYPE(RunnerTest::DemolishCommand, "RunnerTest.DemolishCommand")
+{
+    t.Module("RunnerTest").Base<Tidewell::WorldCommand>();
+    t.Field("target", &DemolishCommand::target);
+}
+
+SYS_DEFINE_TYPE(RunnerTest::StrayCommand, "RunnerTest.StrayCommand")
+{
+    t.Module("RunnerTest").Base<Tidewell::WorldCommand>();
+}
+
+SYS_DEFINE_TYPE(RunnerTest::NoteCommand, "RunnerTest.NoteCommand")
+{
+    t.Module("RunnerTest").Base<Tidewell::WorldCommand>();
+    t.Field("data", &NoteCommand::data);
+}
+
+SYS_DEFINE_TYPE(RunnerTest::VillageEvent, "RunnerTest.VillageEvent")
+{
+    t.Module("RunnerTest").Base<Tidewell::WorldEvent>().Abstract();
+}
+
+SYS_DEFINE_TYPE(RunnerTest::UpgradedEvent, "RunnerTest.UpgradedEvent")
+{
+    t.Module("RunnerTest").Base<VillageEvent>();
+    t.Field("levels", &UpgradedEvent::levels);
+}
+
+SYS_DEFINE_TYPE(RunnerTest::Village, "RunnerTest.Village")
+{
+    t.Module("RunnerTest").Base<Tidewell::WorldRootObject>();
+    t.Field("buildings", &Village::buildings).SerializeField();
+    t.Field("ticks", &Village::ticks).SerializeField();
+    t.Field("stray", &Village::stray).NonSerialized();
+    t.Field("initialized", &Village::initialized).NonSerialized();
+}
+
+namespace RunnerTest {
+
+Village::Village(Tidewell::IWorld& world) : WorldRootObject(world)
+{
+    buildings.push_back(Tidewell::MakeObject<Building>(world, 1, "hall"));
+    buildings.push_back(Tidewell::MakeObject<Building>(world, 2, "mill"));
+    buildings.back()->output = 0.1f;
+    world.RegisterCommand<BuildCommand>([this](std::uint32_t, std::uint32_t, const std::shared_ptr<BuildCommand>& cmd) {
+        buildings.push_back(Tidewell::MakeObject<Building>(*World(), cmd->level, "house"));
+        MakeDirty();
+        return true;
+    });
+    world.RegisterCommand<UpgradeCommand>(
+        [this](std::uint32_t, std::uint32_t, const std::shared_ptr<UpgradeCommand>& cmd) {
+            if (!cmd->target || cmd->target->IsDestroyed())
+                return false;
+            cmd->target->level += cmd->levels;
+            cmd->target->MakeDirty();
+            World()->SendEvent(Sys::MakeShared<UpgradedEvent>(cmd->target, cmd->levels));
+            return true;
+        });
+    world.RegisterCommand<DemolishCommand>(
+        [this](std::uint32_t, std::uint32_t, const std::shared_ptr<DemolishCommand>& cmd) {
+            const auto it = std::find(buildings.begin(), buildings.end(), cmd->target);
+            if (it == buildings.end())
+                return false;
+            (*it)->Destroy();
+            buildings.erase(it);
+            MakeDirty();
+            return true;
+        });
+    world.RegisterCommand<StrayCommand>([this](std::uint32_t, std::uint32_t, const std::shared_ptr<StrayCommand>&) {
+        stray = Tidewell::MakeObject<Stray>(*World());
+        return true;
+    });
+    Subscribe(&Village::OnStep, 0);
+}
+
+bool Village::OnStep(float)
+{
+    ++ticks;
+    MakeDirty();
+    return true;
+}
+
+const Sys::TypeInfo* Village::EventsParentType() const
+{
+    return &Sys::TypeOf<VillageEvent>();
+}
+
+} // namespace RunnerTest

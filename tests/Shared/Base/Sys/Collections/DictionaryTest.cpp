@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Shared/Base/Sys/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Support/TestData.h"
+
+using Sys::Dictionary;
+
+namespace {
+
+template <class D>
+auto KeysOf(const D& d)
+{
+    return d.Keys().ToVector();
+}
+
+using Strings = std::vector<std::string>;
+
+// A key type with no text form.
+struct Cell {
+    int x = 0;
+    bool operator==(const Cell&) const = default;
+};
+struct CellHash {
+    std::size_t operator()(const Cell& c) const { return std::hash<int>()(c.x); }
+};
+
+struct Guidish {
+    int id = 0;
+    std::string ToString() const { return "g" + std::to_string(id); }
+    bool operator==(const Guidish&) const = default;
+};
+struct GuidishHash {
+    std::size_t operator()(const Guidish& g) const { return std::hash<int>()(g.id); }
+};
+
+static_assert(std::forward_iterator<Dictionary<int, int>::iterator>);
+static_assert(std::forward_iterator<Dictionary<int, int>::const_iterator>);
+static_assert(std::forward_iterator<Dictionary<int, int>::KeyCollection::iterator>);
+
+} // namespace
+
+TEST(Dictionary, ReproducesTheRuntimeOrderVectors)
+{
+    const auto vectors = TestSupport::LoadJson("vectors/text.json").at("dictionary");
+    ASSERT_FALSE(vectors.empty());
+    for (const auto& vector : vectors) {
+        Dictionary<std::string, int> d;
+        for (const auto& op : vector.at("ops")) {
+            const auto text = op.get<std::string>();
+            const auto space = text.find(' ');
+            const auto verb = text.substr(0, space);
+            const auto key = text.substr(space + 1);
+            if (verb == "add")
+                d.Add(key, 0);
+            else if (verb == "remove")
+                ASSERT_TRUE(d.Remove(key));
+            else
+                FAIL() << "unknown op " << text;
+        }
+        EXPECT_EQ(KeysOf(d), vector.at("keys").get<Strings>()) << vector.dump();
+    }
+}
+
+TEST(Dictionary, ReusesTheMostRecentlyVacatedSlotFirst)
+{
+    Dictionary<std::string, int> d{{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"e", 5}};
+    d.Remove("b");
+    d.Remove("d");
+    d.Add("x", 0); // d's slot
+    d.Add("y", 0); // b's slot
+    d.Add("z", 0); // appended
+    EXPECT_EQ(KeysOf(d), (Strings{"a", "y", "c", "x", "e", "z"}));
+
+    // Emptied by removals, the dictionary keeps its vacated slots (the set flavour does not).
+    Dictionary<std::string, int> e{{"a", 1}, {"b", 2}, {"c", 3}};
+    e.Remove("a");
+    e.Remove("b");
+    e.Remove("c");
+    e.Add("x", 0);
+    e.Add("y", 0);
+    e.Add("z", 0);
+    EXPECT_EQ(KeysOf(e), (Strings{"z", "y", "x"}));
+
+    // Clear forgets them.
+    e.Remove("y");
+    e.Clear();
+    e.Add("p", 0);
+    e.Add("q", 0);
+    EXPECT_EQ(KeysOf(e), (Strings{"p", "q"}));
+}
+
+// Random histories against a model of the rule (a row of places and a stack of vacated ones), with
+// hashes that spread, reverse and collide: the order must be the model's whatever the hash does.
+TEST(Dictionary, OrderFollowsTheHistoryNotTheHashes)
+{
+    struct Reversed {
+        std::size_t operator()(int k) const { return ~static_cast<std::size_t>(k) * 2654435761u; }
+    };
+    struct Colliding {
+        std::size_t operator()(int) const { return 7; }
+    };
+    auto run = [](auto dict, int ops) {
+        std::vector<std::optional<int>> places;
+        std::vector<std::size_t> vacated;
+        std::mt19937 gen(1234);
+        for (int step = 0; step < ops; ++step) {
+            const int key = static_cast<int>(gen() % 300);
+            const bool present = std::any_of(places.begin(), places.end(), [&](auto& p) { return p == key; });
+            if (gen() % 3 != 0) {
+                ASSERT_EQ(dict.TryAdd(key, key * 10), !present);
+                if (!present) {
+                    if (vacated.empty()) {
+                        places.emplace_back(key);
+                    } else {
+                        places[vacated.back()] = key;
+                        vacated.pop_back();
+                    }
+                }
+            } else {
+                ASSERT_EQ(dict.Remove(key), present);
+                if (present) {
+                    const auto at = static_cast<std::size_t>(
+                        std::find(places.begin(), places.end(), std::optional<int>(key)) - places.begin());
+                    places[at].reset();
+                    vacated.push_back(at);
+                }
+            }
+            if (step % 50 == 0 || step == ops - 1) {
+                std::vector<int> expected;
+                for (const auto& p : places)
+                    if (p)
+                        expected.push_back(*p);
+                std::vector<int> keys;
+                for (const auto& [k, v] : dict) {
+                    keys.push_back(k);
+                    ASSERT_EQ(v, k * 10);
+                }
+                ASSERT_EQ(keys, expected) << "after step " << step;
+                ASSERT_EQ(dict.Count(), static_cast<std::int32_t>(expected.size()));
+            }
+        }
+    };
+    run(Dictionary<int, int>(), 5000);
+    run(Dictionary<int, int, Reversed>(), 5000);
+    run(Dictionary<int, int, Colliding>(), 1500);
+    Dictionary<int, int> reserved(1000);
+    run(std::move(reserved), 3000);
+}
+
+TEST(Dictionary, ErrorsNameTheKey)
+{
+    auto message = [](auto&& action) -> std::string {
+        try {
+            action();
+        } catch (const Sys::Exception& e) {
+            return std::string(e.TypeName()) + ": " + e.Message();
+        }
+        return "no error";
+    };
+    Dictionary<std::string, int> byName{{"a", 1}};
+    Dictionary<int, int> byNumber{{5, 1}};
+    Dictionary<Cell, int, CellHash> byCell{{Cell{1}, 1}};
+    Dictionary<Guidish, int, GuidishHash> byId{{Guidish{3}, 1}};
+    const auto& constByName = byName;
+
+    EXPECT_EQ(message([&] { byName.Add("a", 2); }),
+              "System.ArgumentException: An item with the same key has already been added. Key: a");
+    EXPECT_EQ(message([&] { byNumber.Add(5, 2); }),
+              "System.ArgumentException: An item with the same key has already been added. Key: 5");
+    EXPECT_EQ(message([&] { byId.Add(Guidish{3}, 2); }),
+              "System.ArgumentException: An item with the same key has already been added. Key: g3");
+    EXPECT_EQ(message([&] { byCell.Add(Cell{1}, 2); }),
+              "System.ArgumentException: An item with the same key has already been added.");
+
+    EXPECT_EQ(message([&] { (void)byName["zz"]; }),
+              "System.Collections.Generic.KeyNotFoundException: The given key 'zz' was not present in the dictionary.");
+    EXPECT_EQ(message([&] { (void)constByName["zz"]; }),
+              "System.Collections.Generic.KeyNotFoundException: The given key 'zz' was not present in the dictionary.");
+    EXPECT_EQ(message([&] { (void)byNumber[-7]; }),
+              "System.Collections.Generic.KeyNotFoundException: The given key '-7' was not present in the dictionary.");
+    EXPECT_EQ(message([&] { (void)byCell[Cell{2}]; }),
+              "System.Collections.Generic.KeyNotFoundException: The given key was not present in the dictionary.");
+
+    // A failed Add changes nothing.
+    EXPECT_EQ(byName.Count(), 1);
+    EXPECT_EQ(byName["a"], 1);
+}
+
+TEST(Dictionary, ChangingEntriesDuringEnumerationIsDetected)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Dictionary<std::string, int>&)> change;
+        bool detected;
+    };
+    const std::vector<Case> cases = {
+        {"Add", [](auto& d) { d.Add("new", 0); }, true},
+        {"Set of a new key", [](auto& d) { d.Set("new", 0); }, true},
+        {"Set of a present key", [](auto& d) { d.Set("b", 9); }, true},
+        {"Remove", [](auto& d) { d.Remove("c"); }, true},
+        {"Clear", [](auto& d) { d.Clear(); }, true},
+        {"TryAdd of a present key", [](auto& d) { d.TryAdd("a", 9); }, false},
+        {"Remove of a missing key", [](auto& d) { d.Remove("nope"); }, false},
+        {"write through the indexer", [](auto& d) { d["a"] = 9; }, false},
+    };
+    for (const auto& c : cases) {
+        Dictionary<std::string, int> d{{"a", 1}, {"b", 2}, {"c", 3}};
+        bool threw = false;
+        try {
+            for (auto kv : d) {
+                if (kv.Key == "a")
+                    c.change(d);
+            }
+        } catch (const Sys::InvalidOperationException& e) {
+            threw = true;
+            EXPECT_EQ(e.Message(), "Collection was modified; enumeration operation may not execute.");
+        }
+        EXPECT_EQ(threw, c.detected) << c.name;
+    }
+
+    // Views and iterators kept across a change notice it too.
+    Dictionary<std::string, int> d{{"a", 1}};
+    auto it = d.begin();
+    d.Add("b", 2);
+    EXPECT_THROW((void)*it, Sys::InvalidOperationException);
+    const auto keys = d.Keys();
+    auto kit = keys.begin();
+    d.Remove("a");
+    EXPECT_THROW(++kit, Sys::InvalidOperationException);
+}
+
+TEST(Dictionary, AccessKeepsPositionsAndValues)
+{
+    Dictionary<std::string, int> d{{"a", 1}, {"b", 2}, {"c", 3}};
+    d.Set("a", 10); // in place
+    d.Set("d", 4);  // appended
+    EXPECT_EQ(KeysOf(d), (Strings{"a", "b", "c", "d"}));
+    EXPECT_EQ(d.begin()->Key, "a");
+    EXPECT_EQ(std::as_const(d).begin()->Value, 10);
+    EXPECT_EQ(d.Values().ToVector(), (std::vector<int>{10, 2, 3, 4}));
+
+    int value = -1;
+    EXPECT_FALSE(d.TryGetValue("x", value));
+    EXPECT_EQ(value, -1);
+    EXPECT_TRUE(d.TryGetValue("b", value));
+    EXPECT_EQ(value, 2);
+    EXPECT_EQ(d.GetValueOrDefault("x"), 0);
+    EXPECT_EQ(d.GetValueOrDefault("x", 7), 7);
+    EXPECT_TRUE(d.ContainsKey("c"));
+    EXPECT_FALSE(d.ContainsKey("x"));
+    EXPECT_TRUE(d.ContainsValue(4));
+    EXPECT_FALSE(d.ContainsValue(1));
+    EXPECT_FALSE(d.TryAdd("b", 99));
+    EXPECT_EQ(d["b"], 2);
+
+    for (auto& v : d.Values())
+        v += 1;
+    for (auto kv : d)
+        kv.Value *= 2;
+    EXPECT_EQ(d.Values().ToVector(), (std::vector<int>{22, 6, 8, 10}));
+    ASSERT_NE(d.Find("c"), nullptr);
+    EXPECT_EQ(*d.Find("c"), 8);
+    EXPECT_EQ(d.Find("x"), nullptr);
+
+    EXPECT_TRUE(d.Remove("b", value));
+    EXPECT_EQ(value, 6);
+    EXPECT_FALSE(d.Remove("b", value));
+    EXPECT_EQ(d.Count(), 3);
+}
+
+TEST(Dictionary, HoldsMoveOnlyValues)
+{
+    Dictionary<int, std::unique_ptr<std::string>> d;
+    for (int i = 0; i < 100; ++i)
+        d.Add(i, std::make_unique<std::string>(std::to_string(i)));
+    std::unique_ptr<std::string> out;
+    EXPECT_TRUE(d.Remove(42, out));
+    EXPECT_EQ(*out, "42");
+    d.Set(1000, std::make_unique<std::string>("x"));
+    EXPECT_EQ(*d[1000], "x");
+    EXPECT_EQ(std::distance(d.begin(), d.end()), 100);
+}
+
+TEST(Dictionary, CopiesReplicateVacatedSlotsAndCompactedDoesNot)
+{
+    Dictionary<std::string, int> source{{"a", 1}, {"b", 2}, {"c", 3}};
+    source.Remove("a");
+    auto replica = source;
+    auto compacted = source.Compacted();
+    auto moved = Dictionary<std::string, int>(source);
+    auto target = std::move(moved);
+    for (auto* d : {&source, &replica, &compacted, &target})
+        d->Add("x", 0);
+    EXPECT_EQ(KeysOf(source), (Strings{"x", "b", "c"}));
+    EXPECT_EQ(KeysOf(replica), (Strings{"x", "b", "c"}));
+    EXPECT_EQ(KeysOf(target), (Strings{"x", "b", "c"}));
+    EXPECT_EQ(KeysOf(compacted), (Strings{"b", "c", "x"}));
+    EXPECT_EQ(compacted["c"], 3);
+    EXPECT_EQ(moved.Count(), 0); // a moved-from dictionary is empty and usable
+    moved.Add("m", 1);
+    EXPECT_EQ(KeysOf(moved), (Strings{"m"}));
+}

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "TestTypes.h"
+
+using namespace TypesTest;
+using Sys::Box;
+using Sys::TypeOf;
+
+TEST(TypeConstruction, BlankInstancesAreZeroAndRunNoConstructorLogic)
+{
+    const int before = constructorRuns;
+    const auto* type = Sys::TypeCatalog::FindByName("TypesTest.Hero");
+    ASSERT_EQ(type, &TypeOf<Hero>());
+    ASSERT_TRUE(type->CanCreateBlank());
+
+    // Known only by its TypeInfo, reached through the base the caller works with.
+    std::shared_ptr<Entity> entity = type->CreateBlankAs<Entity>();
+    ASSERT_NE(entity, nullptr);
+    EXPECT_EQ(constructorRuns, before);
+    EXPECT_EQ(&entity->GetType(), &TypeOf<Hero>());
+    const auto& hero = static_cast<const Hero&>(*entity);
+    EXPECT_EQ(hero.id, 0u);
+    EXPECT_EQ(hero.hp, 0); // its initializer says 100
+    EXPECT_EQ(hero.name, "");
+    EXPECT_TRUE(hero.levels.empty());
+    EXPECT_EQ(hero.child, nullptr);
+    EXPECT_TRUE(hero.tag.IsNull());
+    EXPECT_EQ(hero.gold, 0);
+    // Every registered field, inherited ones too, is at its zero value.
+    for (const auto* level = type; level && level->Storage() == Sys::TypeStorage::Shared; level = level->BaseType()) {
+        for (const auto& f : level->Fields()) {
+            if (!f.IsStatic()) {
+                EXPECT_TRUE(f.IsZero(type->CastTo(const_cast<Hero*>(&hero), *level))) << f.Name();
+            }
+        }
+    }
+
+    // The parameterless constructor runs its logic.
+    Box made = type->Create();
+    EXPECT_EQ(constructorRuns, before + 2); // Entity's and Unit's
+    EXPECT_EQ(made.GetShared<Hero>()->hp, 100);
+    EXPECT_EQ(made.GetShared<Hero>()->id, 7u);
+
+    // A value type's blank instance is its zero value.
+    Box record = TypeOf<Record>().CreateBlank();
+    EXPECT_TRUE(TypeOf<Record>().IsZero(record.Data()));
+    EXPECT_EQ(record.Get<Record>().points.size(), 0u);
+}
+
+TEST(TypeConstruction, CastsToRegisteredBasesAndNothingElse)
+{
+    const auto& hero = TypeOf<Hero>();
+    EXPECT_NE(hero.CreateBlankAs<Unit>(), nullptr);
+    EXPECT_NE(hero.CreateBlankAs<ITarget>(), nullptr);
+    EXPECT_NE(hero.CreateBlankAs<Sys::Object>(), nullptr);
+    EXPECT_EQ(hero.CreateBlankAs<Calc>(), nullptr);
+    // An interface is a different subobject: the cast adjusts the address.
+    Box box = hero.CreateBlank();
+    auto target = box.GetShared<ITarget>();
+    EXPECT_EQ(static_cast<const void*>(target.get()),
+              static_cast<const void*>(static_cast<ITarget*>(box.GetShared<Hero>().get())));
+    EXPECT_EQ(target->Priority(), 0);
+    // One owner behind every view.
+    const auto object = box.GetObject();
+    EXPECT_FALSE(target.owner_before(object) || object.owner_before(target));
+}
+
+TEST(TypeConstruction, TypesWithoutTheConstructorSaySo)
+{
+    EXPECT_FALSE(TypeOf<Entity>().CanCreate()); // abstract
+    EXPECT_FALSE(TypeOf<Entity>().CanCreateBlank());
+    EXPECT_FALSE(TypeOf<ITarget>().CanCreate());
+    EXPECT_FALSE(TypeOf<AbstractEvent>().CanCreate());
+    EXPECT_FALSE(TypeOf<BrokenBlank>().CanCreate()); // no parameterless constructor
+    try {
+        (void)TypeOf<Entity>().CreateBlank();
+        FAIL();
+    } catch (const Sys::NotSupportedException& e) {
+        EXPECT_STREQ(e.what(), "No blank constructor defined for type 'TypesTest.Entity'.");
+    }
+    EXPECT_THROW((void)TypeOf<BrokenBlank>().Create(), Sys::NotSupportedException);
+}
+
+TEST(TypeConstruction, ConstructorsWithArgumentsByParameterTypes)
+{
+    const Sys::TypeInfo* params[] = {&TypeOf<std::string>(), &TypeOf<std::int32_t>()};
+    const auto* ctor = TypeOf<Unit>().FindConstructor(params);
+    ASSERT_NE(ctor, nullptr);
+    const Box args[] = {Box::From(std::string("golem")), Box::From(std::int32_t{55})};
+    auto unit = ctor->Invoke(args).GetShared<Unit>();
+    EXPECT_EQ(unit->name, "golem");
+    EXPECT_EQ(unit->hp, 55);
+    const Sys::TypeInfo* other[] = {&TypeOf<std::int32_t>()};
+    EXPECT_EQ(TypeOf<Unit>().FindConstructor(other), nullptr);
+}
+
+TEST(TypeConstruction, FinalizeRunsOnceWhenTheLastOwnerLetsGo)
+{
+    Tracked::finalized.clear();
+    {
+        Box box = TypeOf<Tracked>().CreateBlank();
+        auto second = box.GetShared<Sys::Object>();
+        box = Box();
+        EXPECT_TRUE(Tracked::finalized.empty());
+    }
+    { auto made = Sys::MakeShared<Tracked>(); }
+    // The hook sees the whole object, so its exact type.
+    EXPECT_EQ(Tracked::finalized, (std::vector<std::string>{"Tracked", "Tracked"}));
+}

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "TestTypes.h"
+
+using namespace TypesTest;
+using Sys::Box;
+using Sys::TypeCatalog;
+using Sys::TypeOf;
+
+namespace {
+
+std::vector<std::int32_t> Ints(const Sys::ContainerInfo& c, const void* list)
+{
+    std::vector<std::int32_t> out;
+    c.ForEach(list, [&](const void* e) { out.push_back(*static_cast<const std::int32_t*>(e)); });
+    return out;
+}
+
+} // namespace
+
+// A reader knows only the element type it read from the stream. The catalog finds the container
+// type when some registered type mentions it (here the fields of Unit, Hero and Record).
+TEST(TypeContainers, ListOfADescribedElementType)
+{
+    const auto* listType = TypeCatalog::ListOf(TypeOf<std::int32_t>());
+    ASSERT_EQ(listType, &TypeOf<std::vector<std::int32_t>>());
+    const auto& c = *listType->Container();
+    EXPECT_EQ(c.Kind(), Sys::ContainerKind::List);
+    EXPECT_EQ(&c.ElementType(), &TypeOf<std::int32_t>());
+
+    Box box = listType->Create();
+    void* list = box.Data();
+    const std::int32_t one = 1, three = 3;
+    c.Add(list, &three);
+    c.Insert(list, 0, &one);
+    *static_cast<std::int32_t*>(c.AddDefault(list)) = 4;
+    c.AddValue(list, Box::From(std::int32_t{5}));
+    *static_cast<std::int32_t*>(c.At(list, 1)) = 2;
+    EXPECT_EQ(c.Count(list), 4);
+    EXPECT_EQ(Ints(c, list), (std::vector<std::int32_t>{1, 2, 4, 5}));
+    EXPECT_EQ(box.Get<std::vector<std::int32_t>>(), (std::vector<std::int32_t>{1, 2, 4, 5}));
+
+    EXPECT_THROW(c.At(list, 4), Sys::ArgumentOutOfRangeException);
+    EXPECT_THROW(c.Insert(list, 5, &one), Sys::ArgumentOutOfRangeException);
+    EXPECT_THROW(c.AddValue(list, Box::From(std::string("x"))), Sys::InvalidCastException);
+    c.Clear(list);
+    EXPECT_EQ(c.Count(list), 0);
+
+    // A list of references holds whatever subclass it is given.
+    const auto* units = TypeCatalog::ListOf(TypeOf<Unit>());
+    ASSERT_EQ(units, &TypeOf<std::vector<std::shared_ptr<Unit>>>());
+    EXPECT_EQ(units->Container()->Element().storage, Sys::FieldStorage::Shared);
+    Box party = units->Create();
+    units->Container()->AddValue(party.Data(), Box::From(Sys::MakeShared<Hero>()));
+    EXPECT_EQ(&party.Get<std::vector<std::shared_ptr<Unit>>>()[0]->GetType(), &TypeOf<Hero>());
+
+    // No registered C++ type is a list of this element.
+    EXPECT_EQ(TypeCatalog::ListOf(TypeOf<Calc>()), nullptr);
+}
+
+TEST(TypeContainers, ListOfBoolsReadsThroughCopies)
+{
+    const auto& c = *TypeOf<std::vector<bool>>().Container();
+    std::vector<bool> flags{true, false};
+    EXPECT_EQ(c.At(&flags, 0), nullptr);
+    EXPECT_EQ(c.AddDefault(&flags), nullptr);
+    const bool on = true;
+    c.Set(&flags, 1, &on);
+    std::vector<bool> seen;
+    c.ForEach(&flags, [&](const void* e) { seen.push_back(*static_cast<const bool*>(e)); });
+    EXPECT_EQ(seen, (std::vector<bool>{true, true, false}));
+}
+
+TEST(TypeContainers, ArraysAreMadeAtTheirLengthAndFilledInPlace)
+{
+    const auto* arrayType = TypeCatalog::ArrayOf(TypeOf<std::string>());
+    ASSERT_EQ(arrayType, &TypeOf<Sys::Array<std::string>>());
+    EXPECT_TRUE(arrayType->IsArray());
+    const auto& c = *arrayType->Container();
+    Box box = arrayType->Create();
+    c.Resize(box.Data(), 3);
+    *static_cast<std::string*>(c.At(box.Data(), 0)) = "a";
+    const std::string last = "c";
+    c.Set(box.Data(), 2, &last);
+    std::vector<std::string> seen;
+    c.ForEach(box.Data(), [&](const void* e) { seen.push_back(*static_cast<const std::string*>(e)); });
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "", "c"}));
+    EXPECT_THROW(c.Set(box.Data(), 3, &last), Sys::ArgumentOutOfRangeException);
+    EXPECT_EQ(TypeCatalog::ArrayOf(TypeOf<Sys::Array<std::int32_t>>()), &TypeOf<Sys::Array<Sys::Array<std::int32_t>>>());
+}
+
+TEST(TypeContainers, DictionariesAndSetsByKeyAndInOrder)
+{
+    const auto* dictType = TypeCatalog::DictionaryOf(TypeOf<std::string>(), TypeOf<std::int32_t>());
+    ASSERT_EQ(dictType, (&TypeOf<OrderedMap<std::string, std::int32_t>>()));
+    const auto& d = *dictType->Container();
+    EXPECT_EQ(&d.KeyType(), &TypeOf<std::string>());
+    EXPECT_EQ(&d.ValueType(), &TypeOf<std::int32_t>());
+    Box box = dictType->Create();
+    void* dict = box.Data();
+    EXPECT_TRUE(d.TryAddValues(dict, Box::From(std::string("b")), Box::From(std::int32_t{2})));
+    EXPECT_TRUE(d.TryAddValues(dict, Box::From(std::string("a")), Box::From(std::int32_t{1})));
+    EXPECT_FALSE(d.TryAddValues(dict, Box::From(std::string("b")), Box::From(std::int32_t{9}))); // the first entry wins
+    const std::string a = "a", z = "z";
+    ASSERT_NE(d.Find(dict, &a), nullptr);
+    EXPECT_EQ(*static_cast<std::int32_t*>(d.Find(dict, &a)), 1);
+    EXPECT_EQ(d.Find(dict, &z), nullptr);
+    std::string order;
+    d.ForEachEntry(dict, [&](const void* k, const void* v) {
+        order += *static_cast<const std::string*>(k) + "=" + std::to_string(*static_cast<const std::int32_t*>(v)) + " ";
+    });
+    EXPECT_EQ(order, "b=2 a=1 ");
+    EXPECT_TRUE(d.Remove(dict, &a));
+    EXPECT_FALSE(d.Contains(dict, &a));
+
+    const auto* setType = TypeCatalog::HashSetOf(TypeOf<Outer::Inner>());
+    ASSERT_EQ(setType, &TypeOf<OrderedSet<std::shared_ptr<Outer::Inner>>>());
+    Box set = setType->Create();
+    auto inner = Sys::MakeShared<Outer::Inner>();
+    EXPECT_TRUE(setType->Container()->AddValue(set.Data(), Box::From(inner)));
+    EXPECT_FALSE(setType->Container()->AddValue(set.Data(), Box::From(inner)));
+    EXPECT_EQ(setType->Container()->Count(set.Data()), 1);
+}
+
+TEST(TypeContainers, OptionalValuesAreNullable)
+{
+    const auto* nullable = TypeCatalog::NullableOf(TypeOf<std::int32_t>());
+    ASSERT_EQ(nullable, &TypeOf<std::optional<std::int32_t>>());
+    EXPECT_TRUE(nullable->IsValueType());
+    const auto& c = *nullable->Container();
+    std::optional<std::int32_t> limit;
+    EXPECT_TRUE(nullable->IsZero(&limit));
+    *static_cast<std::int32_t*>(c.AddDefault(&limit)) = 8;
+    EXPECT_EQ(limit, 8);
+    EXPECT_EQ(c.Count(&limit), 1);
+    c.Clear(&limit);
+    EXPECT_FALSE(limit.has_value());
+}
