@@ -6,6 +6,12 @@
 //
 // Set operations keep the rule: UnionWith adds in the other range's order, ExceptWith removes in
 // the other range's order, IntersectWith and RemoveWhere remove in this set's slot order.
+//
+// A copy is made as the runtime's copying constructor makes one from a set of the same comparer:
+// a source with few vacated slots for its table size is replicated slot for slot, gaps included,
+// so the copy fills them as the source would; a sparse one is compacted into a fresh set. Which
+// one depends on the table size the runtime's set would have (HashSizes.h), which each set tracks
+// through its history (growth, requested capacities, Clear keeping the table).
 // Changing the set during an enumeration is a programmer error: the next step of the enumeration
 // throws Sys::InvalidOperationException.
 
@@ -19,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "Shared/Base/Sys/Collections/HashSizes.h"
 #include "Shared/Base/Sys/Collections/SlotTable.h"
 
 namespace Sys {
@@ -76,21 +83,54 @@ public:
 
     HashSet() = default;
     explicit HashSet(std::int32_t capacity) { EnsureCapacity(capacity); }
+    // A collection initializer: the items are added one by one.
     HashSet(std::initializer_list<T> items) { UnionWith(items); }
-    // Adds the range's items in order; repeats are skipped.
+    // Adds the range's items in order; repeats are skipped. A set of another comparer comes here
+    // too and is compacted, as the runtime does.
     template <std::ranges::input_range R>
         requires std::convertible_to<std::ranges::range_reference_t<R>, T> &&
                  (!std::same_as<std::remove_cvref_t<R>, HashSet>)
     explicit HashSet(R&& items)
     {
+        // Sized for the range (repeats included), then cut down when repeats left it mostly empty.
+        std::int32_t suggested = 0;
+        if constexpr (std::ranges::sized_range<R>)
+            suggested = static_cast<std::int32_t>(std::ranges::size(items));
+        _size = Detail::HashSizeAtLeast(suggested);
+        _table.Reserve(static_cast<std::size_t>(_size));
         UnionWith(std::forward<R>(items));
+        if (Count() > 0 && _size / Count() > kShrinkThreshold)
+            _size = Detail::HashSizeAtLeast(Count());
     }
 
-    // Copies are exact replicas, vacated slots included.
-    HashSet(const HashSet&) = default;
-    HashSet(HashSet&&) noexcept = default;
-    HashSet& operator=(const HashSet&) = default;
-    HashSet& operator=(HashSet&&) noexcept = default;
+    // The runtime's copying constructor (see the top of this file).
+    HashSet(const HashSet& source)
+    {
+        if (source.Count() == 0)
+            return;
+        if (Detail::GrownHashSize(source.Count() + 1) >= source._size) {
+            _table = source._table;
+            _size = source._size;
+            return;
+        }
+        _size = Detail::HashSizeAtLeast(source.Count());
+        _table.Reserve(static_cast<std::size_t>(_size));
+        for (const T& item : source)
+            _table.InsertNew(_table.HashOf(item), item);
+    }
+    HashSet(HashSet&& other) noexcept : _table(std::move(other._table)), _size(std::exchange(other._size, 0)) {}
+    HashSet& operator=(const HashSet& source)
+    {
+        if (this != &source)
+            *this = HashSet(source);
+        return *this;
+    }
+    HashSet& operator=(HashSet&& other) noexcept
+    {
+        _table = std::move(other._table);
+        _size = std::exchange(other._size, 0);
+        return *this;
+    }
 
     std::int32_t Count() const noexcept { return _table.Count(); }
 
@@ -100,6 +140,11 @@ public:
         const auto hash = _table.HashOf(item);
         if (_table.Find(item, hash) >= 0)
             return false;
+        // The runtime's table starts at its smallest size and grows only when no slot is vacated.
+        if (_size == 0)
+            _size = Detail::HashSizeAtLeast(0);
+        if (Count() == _table.SlotCount() && _table.SlotCount() >= _size)
+            _size = Detail::GrownHashSize(Count());
         _table.InsertNew(hash, std::move(item));
         return true;
     }
@@ -115,12 +160,15 @@ public:
 
     bool Contains(const T& item) const { return _table.Find(item) >= 0; }
 
+    // Forgets every member and vacated slot; the table keeps its size, as the runtime's does.
     void Clear() noexcept { _table.Clear(); }
 
     void EnsureCapacity(std::int32_t capacity)
     {
-        if (capacity > 0)
-            _table.Reserve(static_cast<std::size_t>(capacity));
+        if (capacity <= _size)
+            return;
+        _size = Detail::HashSizeAtLeast(capacity);
+        _table.Reserve(static_cast<std::size_t>(capacity));
     }
 
     template <std::ranges::input_range R>
@@ -205,7 +253,12 @@ private:
             return false;
     }
 
+    // The most repeats a range may leave before the constructed set is cut down to its count.
+    static constexpr std::int32_t kShrinkThreshold = 3;
+
     Table _table;
+    // The table size of the runtime's set with this history; 0 before its first member.
+    std::int32_t _size = 0;
 };
 
 } // namespace Sys

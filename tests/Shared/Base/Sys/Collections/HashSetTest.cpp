@@ -17,6 +17,54 @@ auto Unsized(const Ints& items)
 {
     return items | std::views::filter([](int) { return true; });
 }
+
+Ints Range(int from, int to)
+{
+    Ints items;
+    for (int i = from; i <= to; ++i)
+        items.push_back(i);
+    return items;
+}
+
+HashSet<int> Grown(int n)
+{
+    HashSet<int> s;
+    for (int i = 1; i <= n; ++i)
+        s.Add(i);
+    return s;
+}
+
+HashSet<int>& Without(HashSet<int>& s, const Ints& gone)
+{
+    for (int x : gone)
+        s.Remove(x);
+    return s;
+}
+
+HashSet<int>&& Without(HashSet<int>&& s, const Ints& gone)
+{
+    return std::move(Without(s, gone));
+}
+
+// What `new HashSet<int>(source)` makes.
+HashSet<int> CopyOf(const HashSet<int>& source)
+{
+    return HashSet<int>(source);
+}
+
+// The copy's order after 100, 101 and 102 were added to it: a copy that kept its source's vacated
+// slots fills them first.
+template <class Set>
+Ints Probed(Set&& copy)
+{
+    copy.UnionWith(Ints{100, 101, 102});
+    return {copy.begin(), copy.end()};
+}
+
+// Equal to the default comparer in every answer, but another comparer type.
+struct OtherHash {
+    std::size_t operator()(int x) const noexcept { return static_cast<std::size_t>(x); }
+};
 } // namespace
 
 // Each case changes {1, 2, 3, 4, 5}, then adds 9, 8 and 7 (when not present) to show which slots
@@ -106,4 +154,88 @@ TEST(HashSet, ChangingMembersDuringEnumerationIsDetected)
                     s.Add(4);
         },
         Sys::InvalidOperationException);
+}
+
+// The expected orders were printed by the reference runtime (reference/HashSetCopies.cs holds the
+// same cases).
+TEST(HashSet, CopiesKeepGapsOnlyWhereTheRuntimeDoes)
+{
+    struct Case {
+        const char* name;
+        Ints (*run)();
+        Ints expected;
+    };
+    const std::vector<Case> cases = {
+        {"never used", [] { return Probed(CopyOf(HashSet<int>())); }, {100, 101, 102}},
+        {"emptied by removals", [] { return Probed(CopyOf(Without(Grown(5), {1, 2, 3, 4, 5}))); },
+         {100, 101, 102}},
+        {"few gaps", [] { return Probed(CopyOf(Without(Grown(5), {2, 4}))); }, {1, 101, 3, 100, 5, 102}},
+        {"ten of seventeen, five left", [] { return Probed(CopyOf(Without(Grown(10), {2, 4, 6, 8, 10}))); },
+         {1, 3, 5, 102, 7, 101, 9, 100}},
+        {"ten of seventeen, four left",
+         [] { return Probed(CopyOf(Without(Grown(10), {1, 2, 4, 6, 8, 10}))); }, {3, 5, 7, 9, 100, 101, 102}},
+        {"twenty, five left",
+         [] {
+             Ints gone = Range(6, 20);
+             std::erase(gone, 13);
+             gone.push_back(2);
+             return Probed(CopyOf(Without(Grown(20), gone)));
+         },
+         {1, 3, 4, 5, 13, 100, 101, 102}},
+        {"made with room for 100",
+         [] {
+             HashSet<int> s(100);
+             s.UnionWith(Range(1, 5));
+             return Probed(CopyOf(Without(s, {2})));
+         },
+         {1, 3, 4, 5, 100, 101, 102}},
+        {"cleared after twenty",
+         [] {
+             HashSet<int> s = Grown(20);
+             s.Clear();
+             s.UnionWith(Range(1, 5));
+             return Probed(CopyOf(Without(s, {2})));
+         },
+         {1, 3, 4, 5, 100, 101, 102}},
+        {"copy of a compacted copy",
+         [] {
+             HashSet<int> compacted = CopyOf(Without(Grown(20), Range(6, 20)));
+             return Probed(CopyOf(Without(compacted, {3})));
+         },
+         {1, 2, 100, 4, 5, 101, 102}},
+        {"from a list of repeats",
+         [] {
+             Ints repeats;
+             for (int i = 0; i < 30; ++i)
+                 repeats.push_back(1 + i % 3);
+             return Probed(CopyOf(Without(HashSet<int>(repeats), {2})));
+         },
+         {1, 100, 3, 101, 102}},
+        {"from an unsized sequence",
+         [] {
+             Ints gone = Range(6, 20);
+             gone.push_back(2);
+             return Probed(CopyOf(Without(HashSet<int>(Unsized(Range(1, 20))), gone)));
+         },
+         {1, 3, 4, 5, 100, 101, 102}},
+        {"other comparer", [] { return Probed(HashSet<int, OtherHash>(Without(Grown(5), {2, 4}))); },
+         {1, 3, 5, 100, 101, 102}},
+        {"capacity ensured",
+         [] {
+             HashSet<int> s = Grown(5);
+             s.EnsureCapacity(50);
+             return Probed(CopyOf(Without(s, {2})));
+         },
+         {1, 3, 4, 5, 100, 101, 102}},
+        {"assigned over another set",
+         [] {
+             const HashSet<int> source = Without(Grown(5), {2, 4});
+             HashSet<int> copy{7, 8, 9};
+             copy = source;
+             return Probed(copy);
+         },
+         {1, 101, 3, 100, 5, 102}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.run(), c.expected) << c.name;
 }
