@@ -17,6 +17,7 @@
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Json/JsonParse.h"
 #include "Shared/Base/Sys/Math/Vector.h"
 #include "Shared/Base/Sys/Types/Box.h"
 #include "Shared/Base/Sys/Types/MathTypes.h"
@@ -254,7 +255,7 @@ public:
     {
         Json doc;
         try {
-            doc = Json::parse(text.begin(), text.end());
+            doc = Sys::ParseJson<Json>(text.begin(), text.end());
         } catch (const Json::parse_error& e) {
             Fail("template", std::string("not JSON (") + e.what() + ")");
         }

@@ -14,6 +14,7 @@
 #include "Platform/Logic/PInt.h"
 #include "Platform/Logic/PLong.h"
 #include "Platform/Logic/Resources/IResourceManager.h"
+#include "Shared/Base/Sys/Json/JsonParse.h"
 #include "Shared/Base/Sys/Types/TimeTypes.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
@@ -386,7 +387,12 @@ struct DataAssetReader::Impl {
             return key;
         }
         if (type.IsPrimitive() && type.Code() >= Sys::TypeCode::SByte && type.Code() <= Sys::TypeCode::UInt64) {
-            const Json number = Json::parse(text, nullptr, false);
+            Json number;
+            try {
+                number = Sys::ParseJson<Json>(text);
+            } catch (const nlohmann::json::exception&) {
+                // Not a number either; refused below.
+            }
             if (!number.is_number_integer())
                 Fail(location, "'" + text + "' is not an integer key");
             ReadValueAt(number, key.Data(), type, location);
@@ -549,7 +555,7 @@ struct DataAssetReader::Impl {
         source = std::move(documentSource);
         Json document;
         try {
-            document = Json::parse(text.begin(), text.end());
+            document = Sys::ParseJson<Json>(text.begin(), text.end());
         } catch (const nlohmann::json::exception& e) {
             Fail("", e.what());
         }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Shared/Base/Sys/Core/Collation.h"
+#include "Shared/Base/Sys/Json/JsonParse.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 SYS_DEFINE_TYPE(Platform::Configs::Manifest, "Platform.Configs.Manifest")
@@ -177,7 +178,7 @@ Manifest::ManifestData Manifest::ManifestData::Deserialize(std::string_view text
 {
     nlohmann::json root;
     try {
-        root = nlohmann::json::parse(text.begin(), text.end());
+        root = Sys::ParseJson<nlohmann::json>(text.begin(), text.end());
     } catch (const nlohmann::json::exception& e) {
         throw Sys::FormatException(std::string("Manifest.json: ") + e.what());
     }

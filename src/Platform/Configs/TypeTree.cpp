@@ -8,6 +8,7 @@
 
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Runtime/Hashing/Hash.h"
+#include "Shared/Base/Sys/Json/JsonParse.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
@@ -246,7 +247,7 @@ TypeTreeData TypeTreeData::Deserialize(std::string_view text)
 {
     nlohmann::json root;
     try {
-        root = nlohmann::json::parse(text.begin(), text.end());
+        root = Sys::ParseJson<nlohmann::json>(text.begin(), text.end());
     } catch (const nlohmann::json::exception& e) {
         throw Sys::FormatException(e.what());
     }

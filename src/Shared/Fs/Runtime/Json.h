@@ -15,8 +15,8 @@
 // The hook list of a type is taken once per process and then called, in list order, on every
 // object read. A hook's exception reaches the caller of Deserialize.
 //
-// Malformed text and values of the wrong JSON kind fail with Sys::FormatException carrying the
-// reader's message. Heavy header: include it only where JSON is read or written.
+// Malformed text, nesting deeper than Sys::kMaxJsonDepth and values of the wrong JSON kind fail
+// with Sys::FormatException carrying the reader's message. Heavy header: include it only where JSON is read or written.
 
 #include <string>
 #include <string_view>
@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Json/JsonParse.h"
 
 namespace Core {
 
@@ -53,7 +54,7 @@ public:
         (void)flag;
         T value{};
         try {
-            value = JsonT::parse(text.begin(), text.end()).template get<T>();
+            value = Sys::ParseJson<JsonT>(text.begin(), text.end()).template get<T>();
         } catch (const nlohmann::json::exception& e) {
             throw Sys::FormatException(e.what());
         }

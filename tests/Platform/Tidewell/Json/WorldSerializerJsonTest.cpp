@@ -11,6 +11,7 @@
 #include "Platform/Tidewell/Json/WorldSerializerJson.h"
 #include "Platform/Tidewell/World/World.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Support/DeepJson.h"
 #include "Support/LogCapture.h"
 
 using namespace JsonTest;
@@ -366,6 +367,27 @@ TEST(WorldSerializerJson, MalformedDocumentsFailTheLoad)
             } catch (const Sys::ArgumentException&) {
                 EXPECT_EQ(c.kind, Kind::Argument) << c.document;
             }
+        }
+    }
+}
+
+TEST(WorldSerializerJson, DeepNestingIsAFormatErrorBeforeAnythingRecursesOverIt)
+{
+    WorldFixture f;
+    const std::string unit = f.Crc(Sys::TypeOf<Unit>());
+    for (const auto& deep : TestSupport::DeepJsonValues()) {
+        SCOPED_TRACE(deep.shape);
+        for (const std::string& document :
+             {R"({"c":[{"__id":7,"__op":"A","__crc":)" + unit + R"(,"_name":)" + deep.text +
+                  R"(}],"step":0,"flags":4})",
+              R"({"c":[],"step":0,"flags":4,"x":)" + deep.text + "}"}) {
+            World<TestRoot> world(0, EWorldFlags::FullMask);
+            EXPECT_THROW(f.Apply(world, document), Sys::FormatException);
+            EXPECT_EQ(f.UnitOf(world, 7), nullptr);
+            WorldSerializerJson serializer(world, f.registry, {});
+            std::uint32_t step = 1;
+            std::int32_t channel = 1;
+            EXPECT_FALSE(serializer.PeekChanges(B(document), step, channel));
         }
     }
 }

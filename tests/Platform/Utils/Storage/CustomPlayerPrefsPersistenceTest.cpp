@@ -7,6 +7,7 @@
 #include "Platform/Utils/Storage/CustomPlayerPrefsPersistence.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "StorageTestSupport.h"
+#include "Support/DeepJson.h"
 #include "Support/LogCapture.h"
 
 namespace {
@@ -120,20 +121,27 @@ TEST(CustomPlayerPrefsPersistence, AFailedSaveKeepsThePreviousFileAndTheUnsavedC
 
 TEST(CustomPlayerPrefsPersistence, MovesAnUnreadableFileAsideAndStartsEmpty)
 {
-    for (const std::string content : {"{\"a\":\"1\"", R"({"a":1})", R"(["a"])", "\"a\""}) {
+    std::vector<std::string> unreadable = {"{\"a\":\"1\"", R"({"a":1})", R"(["a"])", "\"a\""};
+    for (const auto& deep : TestSupport::DeepJsonValues())
+        unreadable.push_back("{\"a\":" + deep.text + "}");
+    for (const std::string& content : unreadable) {
         TempFolder folder;
         const std::string path = folder.File("customPlayerPrefs.json");
         WriteFile(path, content);
         LogCapture::Instance().Clear();
 
         CustomPlayerPrefsPersistence prefs(folder.Path());
-        EXPECT_FALSE(prefs.HasKey("a")) << content;
+        EXPECT_FALSE(prefs.HasKey("a")) << content.substr(0, 80);
         EXPECT_FALSE(prefs.IsDirty());
         EXPECT_EQ(ReadFile(path + ".unreadable"), content);
         const auto lines = LogCapture::Instance().Lines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].level, Core::ELogLevel::Error);
         EXPECT_NE(lines[0].content.find("backup='" + path + ".unreadable'"), std::string::npos);
+        // Deep nesting is refused by the parse itself, before anything walks the document.
+        if (content.size() > TestSupport::kHostileJsonDepth) {
+            EXPECT_NE(lines[0].content.find("nested deeper than"), std::string::npos) << lines[0].content;
+        }
     }
     for (const std::string content : {"", "null"}) {
         TempFolder folder;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,7 @@
 #include "Platform/Utils/Storage/PreferencesStore.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "StorageTestSupport.h"
+#include "Support/DeepJson.h"
 #include "Support/LogCapture.h"
 
 namespace StorageTest {
@@ -131,14 +133,17 @@ TEST_P(Persistence, ObjectsAreStoredAsCompactJson)
 TEST_P(Persistence, AnObjectThatDoesNotReadIsLoggedAndReadsAsTheDefault)
 {
     auto store = Open();
-    for (const char* text : {"{oops", R"({"Count":"three"})", "[1,2]"}) {
+    std::vector<std::string> unreadable = {"{oops", R"({"Count":"three"})", "[1,2]"};
+    for (const auto& deep : TestSupport::DeepJsonValues())
+        unreadable.push_back(deep.text);
+    for (const std::string& text : unreadable) {
         store.sync->SetString("bad", text);
         LogCapture::Instance().Clear();
         auto read = GetObject<Profile>(*store.async, "bad");
-        ASSERT_TRUE(read.IsCompletedSuccessfully()) << text;
+        ASSERT_TRUE(read.IsCompletedSuccessfully()) << text.substr(0, 80);
         EXPECT_EQ(read.GetResult(), Profile{});
         const auto lines = LogCapture::Instance().Lines();
-        ASSERT_EQ(lines.size(), 1u) << text;
+        ASSERT_EQ(lines.size(), 1u) << text.substr(0, 80);
         EXPECT_EQ(lines[0].level, Core::ELogLevel::Error);
         EXPECT_TRUE(lines[0].hasException);
     }

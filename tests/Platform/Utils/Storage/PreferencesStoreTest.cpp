@@ -11,6 +11,7 @@
 #include "Platform/Utils/Storage/PreferencesStore.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "StorageTestSupport.h"
+#include "Support/DeepJson.h"
 #include "Support/LogCapture.h"
 
 namespace {
@@ -143,7 +144,7 @@ TEST(PreferencesStore, AFailedSaveKeepsThePreviousFileAndTheUnsavedChanges)
 
 TEST(PreferencesStore, MovesAnUnreadableFileAsideAndStartsEmpty)
 {
-    const std::vector<std::string> unreadable = {
+    std::vector<std::string> unreadable = {
         "{\"a\":{\"int\":1}", // cut short
         "[1,2]",
         R"({"a":5})",
@@ -154,6 +155,10 @@ TEST(PreferencesStore, MovesAnUnreadableFileAsideAndStartsEmpty)
         R"({"a":{"double":"1"}})",
         "{\"a\":{\"string\":\"\xFF\"}}", // not UTF-8
     };
+    for (const auto& deep : TestSupport::DeepJsonValues()) {
+        unreadable.push_back(deep.text);
+        unreadable.push_back("{\"a\":" + deep.text + "}");
+    }
     for (const auto& content : unreadable) {
         TempFolder folder;
         const std::string path = folder.File("preferences.json");
@@ -161,16 +166,20 @@ TEST(PreferencesStore, MovesAnUnreadableFileAsideAndStartsEmpty)
         LogCapture::Instance().Clear();
 
         PreferencesStore store(folder.Path());
-        EXPECT_FALSE(store.HasKey("a")) << content;
+        EXPECT_FALSE(store.HasKey("a")) << content.substr(0, 80);
         EXPECT_EQ(ReadFile(path + ".unreadable"), content) << "the file is kept byte for byte";
         const auto lines = LogCapture::Instance().Lines();
-        ASSERT_EQ(lines.size(), 1u) << content;
+        ASSERT_EQ(lines.size(), 1u) << content.substr(0, 80);
         EXPECT_EQ(lines[0].level, Core::ELogLevel::Error);
         EXPECT_EQ(lines[0].content.rfind("Unreadable file moved aside (path='" + path + "' backup='" + path +
                                              ".unreadable' message='",
                                          0),
                   0u)
-            << lines[0].content;
+            << lines[0].content.substr(0, 200);
+        // Deep nesting is refused by the parse itself, before anything walks the document.
+        if (content.size() > TestSupport::kHostileJsonDepth) {
+            EXPECT_NE(lines[0].content.find("nested deeper than"), std::string::npos) << lines[0].content;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Shared/Fs/Runtime/BuildInfo.h"
+#include "Support/DeepJson.h"
 #include "TagDriverTestSupport.h"
 
 using Core::Aux::BuildInfo;
@@ -154,6 +155,15 @@ TEST(BuildInfoTest, JsonMapping)
         }
     }
     EXPECT_EQ(BuildInfo::ReadFromText("{\"Id\": -2147483648}").first.Id, INT32_MIN);
+
+    // A record from the network nested deep enough to exhaust the stack while a message quotes it.
+    for (const auto& deep : TestSupport::DeepJsonValues()) {
+        for (const std::string& text : {deep.text, "{\"Sha\": " + deep.text + "}"}) {
+            const auto failure = FailureOfCall([&] { (void)BuildInfo::ReadFromText(text); });
+            EXPECT_EQ(failure.type, "System.FormatException") << deep.shape;
+            EXPECT_NE(failure.message.find("nested deeper than"), std::string::npos) << failure.message;
+        }
+    }
 }
 
 TEST(BuildInfoTest, ContentValidator)

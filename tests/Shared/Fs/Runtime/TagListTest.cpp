@@ -2,6 +2,7 @@
 
 #include "Shared/Base/Sys/IO/DeflateStream.h"
 #include "Shared/Fs/Runtime/TagList.h"
+#include "Support/DeepJson.h"
 #include "TagDriverTestSupport.h"
 
 using namespace Core::Fs;
@@ -58,7 +59,7 @@ TEST(TagListTest, RejectsUnsafeOrMalformedLists)
         const char* type;
         const char* messageStart;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"empty name", ListOf(ItemJson("")), "System.IO.InvalidDataException",
          "TagList: item name '' is not a safe relative path: it is empty."},
         {"missing name", ListOf("{\"Size\":1,\"Hash\":\"" + kHash + "\"}"), "System.IO.InvalidDataException",
@@ -88,6 +89,9 @@ TEST(TagListTest, RejectsUnsafeOrMalformedLists)
         {"not JSON", "Items: none", "System.FormatException", ""},
         {"not an object", "[1,2]", "System.FormatException", "TagList: the list is not a JSON object"},
     };
+    for (const auto& deep : TestSupport::DeepJsonValues())
+        cases.push_back({deep.shape, ListOf(deep.text), "System.FormatException",
+                         "[json.exception.parse_error.101] parse error at byte "});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto failure = ParseFailure(Packed(c.json));

@@ -1,5 +1,6 @@
 #include "Platform/Tidewell/Json/Detail/JsonConvert.h"
 
+#include "Shared/Base/Sys/Json/JsonParse.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
 #include <cmath>
@@ -62,7 +63,7 @@ std::string_view KindName(const JsonValue& token) noexcept
 JsonValue ParseDocument(std::span<const std::uint8_t> bytes)
 {
     try {
-        return JsonValue::parse(bytes.begin(), bytes.end());
+        return Sys::ParseJson<JsonValue>(bytes.begin(), bytes.end());
     } catch (const nlohmann::json::exception& e) {
         throw Sys::FormatException(std::string("The content is not a JSON document: ") + e.what());
     }

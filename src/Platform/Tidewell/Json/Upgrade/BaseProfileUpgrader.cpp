@@ -51,25 +51,6 @@ JsonValue TypeObject(const JRoot::ValueType& type)
     return descr;
 }
 
-// The queries, the type renaming and the library's writer walk the tree recursively; a profile
-// nested deeper than any saved world can be (it may come from the user's remote tree) is refused
-// before it can exhaust the stack. The walk here keeps its own stack.
-bool TooDeep(const JsonValue& root)
-{
-    std::vector<std::pair<const JsonValue*, std::int32_t>> pending{{&root, 1}};
-    while (!pending.empty()) {
-        const auto [node, depth] = pending.back();
-        pending.pop_back();
-        if (!node->is_structured())
-            continue;
-        if (depth > BaseProfileUpgrader::MaxDocumentDepth)
-            return true;
-        for (const JsonValue& child : *node)
-            pending.emplace_back(&child, depth + 1);
-    }
-    return false;
-}
-
 } // namespace
 
 std::vector<std::uint8_t> BaseProfileUpgrader::Upgrade(std::int32_t majorSrc, std::int32_t majorTgt,
@@ -86,11 +67,12 @@ std::vector<std::uint8_t> BaseProfileUpgrader::UpgradeInternal(std::int32_t majo
                                                                std::span<const std::uint8_t> contentJson,
                                                                const UpgradeTable& upgrades)
 {
+    // The queries, the type renaming and the library's writer walk the tree recursively; the
+    // parse has refused a profile nested deep enough to exhaust the stack (it may come from the
+    // user's remote tree).
     JsonValue root = Detail::ParseDocument(contentJson);
     if (!root.is_object())
         throw Sys::FormatException("The content is not a JSON object");
-    if (TooDeep(root))
-        throw Sys::FormatException("The content is nested too deeply");
 
     while (majorSrc != majorTgt) {
         // The runtime's int arithmetic wraps; a source of 2147483647 looks for the step to the

@@ -48,10 +48,6 @@ public:
 
     class JRoot;
 
-    // The deepest nesting of JSON objects and arrays accepted, the root counting as 1: far above
-    // what the JSON writer produces (its values nest at most 256 deep).
-    static constexpr std::int32_t MaxDocumentDepth = 1024;
-
     BaseProfileUpgrader() = default;
     virtual ~BaseProfileUpgrader() = default;
 
@@ -61,7 +57,7 @@ public:
     // The upgraded document as UTF-8 JSON text. Steps only go upward: a source above the target
     // (a profile of a newer version) fails at the first step missing from the table. Errors:
     // Sys::FormatException for content that is not a JSON object or is nested deeper than
-    // MaxDocumentDepth, Sys::InvalidOperationException
+    // Sys::kMaxJsonDepth, Sys::InvalidOperationException
     // "{0} -> {1}" for a missing step, and whatever a step raises; nothing partly upgraded is
     // returned. Callers decide beforehand whether a stored major can be upgraded at all.
     static std::vector<std::uint8_t> UpgradeInternal(std::int32_t majorSrc, std::int32_t majorTgt,

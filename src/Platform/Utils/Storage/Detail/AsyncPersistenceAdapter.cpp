@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Json/JsonParse.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
 namespace Platform::Utils::Storage::Detail {
@@ -15,7 +16,7 @@ Sys::Task<IAsyncPersistence::Json> AsyncPersistenceAdapter::GetObject(const std:
     if (text.empty())
         return Sys::Task<Json>::FromResult(Json());
     try {
-        return Sys::Task<Json>::FromResult(Json::parse(text));
+        return Sys::Task<Json>::FromResult(Sys::ParseJson<Json>(text));
     } catch (const std::exception&) {
         Core::Log::Error(std::current_exception());
     }

@@ -6,6 +6,7 @@
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/IO/File.h"
 #include "Shared/Base/Sys/IO/Path.h"
+#include "Shared/Base/Sys/Json/JsonParse.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
 namespace Platform::Utils::Storage::Detail {
@@ -48,7 +49,7 @@ bool LoadJsonFile(const std::string& path, const std::function<void(const nlohma
         const std::string text = Sys::File::ReadAllText(path);
         if (text.empty())
             return false;
-        const auto document = nlohmann::ordered_json::parse(text);
+        const auto document = Sys::ParseJson<nlohmann::ordered_json>(text);
         if (document.is_null())
             return false;
         load(document);

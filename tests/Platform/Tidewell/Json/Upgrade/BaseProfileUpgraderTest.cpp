@@ -12,6 +12,7 @@
 #include "Platform/Tidewell/Json/WorldSerializerHelpersJson.h"
 #include "Platform/Tidewell/World/World.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Json/JsonParse.h"
 #include "Support/LogCapture.h"
 
 namespace {
@@ -126,8 +127,8 @@ TEST(BaseProfileUpgrader, ContentThatIsNotAJsonObjectFails)
         return R"({"c":[{"__id":1,"deep":)" + std::string(static_cast<std::size_t>(depth), '[') +
                std::string(static_cast<std::size_t>(depth), ']') + "}]}";
     };
-    EXPECT_NO_THROW(Upgrader::Upgrade(1, 1, B(nested(Upgrader::MaxDocumentDepth - 3)), {}));
-    EXPECT_THROW(Upgrader::Upgrade(1, 1, B(nested(Upgrader::MaxDocumentDepth - 2)), {}), Sys::FormatException);
+    EXPECT_NO_THROW(Upgrader::Upgrade(1, 1, B(nested(Sys::kMaxJsonDepth - 3)), {}));
+    EXPECT_THROW(Upgrader::Upgrade(1, 1, B(nested(Sys::kMaxJsonDepth - 2)), {}), Sys::FormatException);
     EXPECT_THROW(Upgrader::Upgrade(1, 1, B(nested(200000)), {}), Sys::FormatException);
 }
 
