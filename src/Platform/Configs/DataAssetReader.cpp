@@ -228,6 +228,9 @@ struct DataAssetReader::Impl {
             text = value.dump();
         else
             Fail(location, std::string("expected a member name of ") + type.FullName() + ", found " + KindOf(value));
+        if (!type.IsFlagsEnum() && text.find(',') != std::string::npos)
+            Fail(location, "'" + text + "' lists several names, but " + type.FullName() +
+                               " is not a flags enumeration");
         std::uint64_t bits = 0;
         if (!type.TryParseEnum(text, bits))
             Fail(location, "'" + text + "' is not a value of " + type.FullName());

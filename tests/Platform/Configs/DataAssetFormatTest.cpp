@@ -231,6 +231,12 @@ TEST(DataAssetFormat, ProblemsNameTheDocumentAndThePlace)
         {CardDoc(R"("Small": 300)"), "card.asset: Small: 300 is out of the range of System.Byte"},
         {CardDoc(R"("Weight": 1e300)"), "card.asset: Weight: 1e+300 is out of the range of System.Single"},
         {CardDoc(R"("Rank": "Legendary")"), "card.asset: Rank: 'Legendary' is not a value of ConfigsTest.ERank"},
+        // Names combine only for flags: "Common,Rare" would load as a member no one wrote.
+        {CardDoc(R"("Rank": "Common,Rare")"),
+         "card.asset: Rank: 'Common,Rare' lists several names, but ConfigsTest.ERank is not a flags enumeration"},
+        {CardDoc(R"("ByRank": {"Common, Rare": 1})"),
+         "card.asset: ByRank.Common, Rare: 'Common, Rare' lists several names, but ConfigsTest.ERank is not a flags "
+         "enumeration"},
         {CardDoc(R"("Nope": 1)"), "card.asset: Nope: ConfigsTest.Card has no serialized field 'Nope'"},
         {CardDoc(R"("_cache": 1)"), "card.asset: _cache: ConfigsTest.Card has no serialized field '_cache'"},
         {CardDoc(R"("Ignored": 1)"), "card.asset: Ignored: ConfigsTest.Card has no serialized field 'Ignored'"},

@@ -382,6 +382,10 @@ bool TypeInfo::TryParseEnum(std::string_view text, std::uint64_t& bits) const
         }
         return true;
     }
+    // Only flags combine names: for any other enumeration "A,B" would load as a member that no
+    // one wrote.
+    if (!IsFlagsEnum() && text.find(',') != std::string_view::npos)
+        return false;
     std::uint64_t value = 0;
     while (true) {
         const auto comma = text.find(',');

@@ -73,4 +73,9 @@ TEST(TypeEnums, ParsesNamesListsAndNumbers)
     EXPECT_TRUE(TypeOf<EPlain>().TryParseEnum("-7", bits));
     EXPECT_EQ(Text(EPlain(static_cast<std::int16_t>(bits))), "-7");
     EXPECT_FALSE(TypeOf<EPlain>().TryParseEnum("-40000", bits));
+    // Lists are for flags only: for another enumeration they would OR members into one nobody wrote.
+    EXPECT_TRUE(TypeOf<EColor>().TryParseEnum(" Green ", bits));
+    EXPECT_EQ(bits, 2u);
+    EXPECT_FALSE(TypeOf<EColor>().TryParseEnum("Red,Green", bits));
+    EXPECT_FALSE(TypeOf<EColor>().TryParseEnum("Red, Red", bits));
 }
