@@ -1,5 +1,6 @@
 #include "Shared/Fs/Runtime/Archives/UnZipDriver.h"
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -7,7 +8,8 @@
 #include <zip.h>
 
 #include "Shared/Base/Sys/Collections/Dictionary.h"
-#include "Shared/Base/Sys/IO/MemoryStream.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/IO/Stream.h"
 #include "Shared/Fs/Runtime/Archives/ArchiveLimits.h"
 #include "Shared/Fs/Runtime/DriverExtensions.h"
 #include "Shared/Fs/Runtime/FsLogger.h"
@@ -78,6 +80,40 @@ private:
     std::string _path;
     std::int64_t _maxBytes;
     std::int64_t _produced = 0;
+};
+
+// An entry's content as it arrives, never more than the size its header records. The storage
+// grows with the bytes actually inflated, so a header that claims a huge size costs nothing until
+// the bytes exist; a write past the recorded size fails as a fixed-size memory stream's does,
+// before any of it is stored.
+class EntryBuffer final : public Sys::Stream {
+public:
+    explicit EntryBuffer(std::size_t recordedSize) : _limit(recordedSize) {}
+
+    bool CanRead() const override { return false; }
+    bool CanWrite() const override { return true; }
+    bool CanSeek() const override { return false; }
+    // The number of bytes written.
+    std::int64_t Position() const override { return static_cast<std::int64_t>(_bytes.size()); }
+
+    void Write(std::span<const std::uint8_t> data) override
+    {
+        if (data.size() > _limit - _bytes.size())
+            throw Sys::NotSupportedException("Memory stream is not expandable.");
+        const std::size_t needed = _bytes.size() + data.size();
+        if (needed > _bytes.capacity())
+            _bytes.reserve(std::min(_limit, std::max(needed, 2 * _bytes.capacity())));
+        _bytes.insert(_bytes.end(), data.begin(), data.end());
+    }
+    void WriteByte(std::uint8_t value) override { Write(std::span<const std::uint8_t>(&value, 1)); }
+    void Flush() override {}
+    std::string_view TypeName() const override { return "EntryBuffer"; }
+
+    ByteVector Take() noexcept { return std::move(_bytes); }
+
+private:
+    const std::size_t _limit;
+    ByteVector _bytes;
 };
 
 } // namespace
@@ -274,24 +310,23 @@ Sys::Task<ReadResult> UnZipDriver::Read(std::string name, ReadOptions options, S
     BytesPtr data;
 
     if (options.ReadBytes()) {
-        ByteVector bytes(static_cast<std::size_t>(size));
+        // The recorded size comes from outside: it bounds the buffer but never sizes it up front.
+        EntryBuffer buffer(static_cast<std::size_t>(size));
         {
             const Archive::Lease lease(*archive);
-            // The fixed-size stream is the guard against content longer than recorded.
             ZipEntryStream entryStream(lease.handle, entry.index, path, -1);
-            Sys::MemoryStream fixed(std::span<std::uint8_t>(bytes), true);
             if (expectedHash != nullptr) {
-                std::vector<Sys::Stream*> destinations(1, &fixed);
+                std::vector<Sys::Stream*> destinations(1, &buffer);
                 calculatedHash = co_await DriverExtensions::CalculateHashAndCopyOrThrowIfCancelled(
                     entryStream, options, DriverExtensions::AsyncMode::Auto, token, std::move(destinations));
             } else {
                 co_await DriverExtensions::CopyStreamOrThrowIfCancelled(
-                    entryStream, entry.size, fixed, token, DriverExtensions::AsyncMode::Auto,
+                    entryStream, entry.size, buffer, token, DriverExtensions::AsyncMode::Auto,
                     DriverExtensions::kSizeToRunInThread, DriverExtensions::kCopyBufferSize);
             }
-            readSize = fixed.Position();
+            readSize = buffer.Position();
         }
-        data = std::make_shared<const ByteVector>(std::move(bytes));
+        data = std::make_shared<const ByteVector>(buffer.Take());
     } else if (expectedHash != nullptr) {
         const Archive::Lease lease(*archive);
         ZipEntryStream entryStream(lease.handle, entry.index, path, entry.size);

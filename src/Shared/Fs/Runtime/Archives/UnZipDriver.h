@@ -6,10 +6,10 @@
 //
 // The archive comes from outside: an entry whose name is not a safe relative name, or whose
 // recorded size exceeds Archives::kMaxDecompressedSize, fails the validation with
-// Sys::InvalidDataException naming the archive and the entry, and the entry's bytes go into an
-// array of exactly the recorded size, so content longer than recorded fails the copy
+// Sys::InvalidDataException naming the archive and the entry. An entry's buffer grows with the
+// bytes actually inflated, up to the recorded size: content longer than recorded fails the copy
 // (Sys::NotSupportedException "Memory stream is not expandable.") and shorter content fails as
-// invalid data. Reads may run concurrently: each uses an archive handle of its own over the one
+// invalid data, and a header that claims far more than the entry holds costs no memory. Reads may run concurrently: each uses an archive handle of its own over the one
 // copy of the archive bytes.
 
 #include <atomic>

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include "Shared/Base/Sys/Tasks/ThreadPool.h"
 #include "Shared/Base/Sys/Tasks/WhenAll.h"
 #include "Shared/Fs/Runtime/Archives/ArchiveTestSupport.h"
@@ -44,6 +46,14 @@ struct RecordingValidator final : IContentValidator {
 };
 
 const std::string kText = "a text that compresses: text text text text text text";
+
+// The most memory this process has had resident so far, in KiB.
+long PeakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 std::string SampleZip()
 {
@@ -151,6 +161,31 @@ TEST(UnZipDriverTest, RefusesWhatTheArchiveMisstates)
         const auto shorter = fails(WithRecordedSize(zip, entry, static_cast<std::uint32_t>(kText.size() + 10)), entry);
         EXPECT_EQ(shorter.type, "System.IO.InvalidDataException") << entry << ": " << shorter.message;
     }
+}
+
+TEST(UnZipDriverTest, AClaimedSizeCostsNoMemoryUntilTheBytesArrive)
+{
+    // A few hundred bytes whose headers claim 250 MB per entry, below the cap: every read fails as
+    // short content without having set aside what the headers claim.
+    constexpr std::uint32_t kClaimed = 250u * 1024 * 1024;
+    const std::string zip =
+        WithRecordedSize(WithRecordedSize(ZipBuilder().File("a.txt", kText).File("b.txt", kText, true).Build(),
+                                          "a.txt", kClaimed),
+                         "b.txt", kClaimed);
+    ASSERT_LT(zip.size(), 1000u);
+    ZipStack stack;
+    stack.host->Add("c.zip", zip);
+    stack.Build();
+
+    const long before = PeakResidentKiB();
+    for (const std::string entry : {"a.txt", "b.txt"}) {
+        for (const auto& hash : {std::optional<ByteVector>(), std::optional<ByteVector>(Sha(kText))}) {
+            const auto failure = FailureOf(stack.driver->Read(entry, Options(ReadMode::Default, hash), {}));
+            EXPECT_EQ(failure.type, "System.IO.InvalidDataException") << entry;
+            EXPECT_EQ(failure.message.rfind("ZipDriver(c.zip): " + entry + ": ", 0), 0u) << failure.message;
+        }
+    }
+    EXPECT_LT(PeakResidentKiB() - before, 64 * 1024) << "KiB of peak resident memory";
 }
 
 TEST(UnZipDriverTest, RejectsUnsafeEntryNames)
