@@ -255,7 +255,8 @@ public:
         Json doc;
         try {
             doc = Json::parse(text.begin(), text.end());
-        } catch (const Json::parse_error& e) {
+        } catch (const Json::exception& e) {
+            // Not only syntax: a number beyond a double is the reader's range error.
             Fail("template", std::string("not JSON (") + e.what() + ")");
         }
         if (!doc.is_object())
