@@ -15,28 +15,45 @@ target_compile_options(vm_flags INTERFACE
   $<$<CONFIG:Release>:-O2>)
 target_include_directories(vm_flags INTERFACE ${PROJECT_SOURCE_DIR}/src)
 
-# vm_library(<target> <folder under src> [DEPS <targets...>])
-# Sources are the .cpp files of the folder (recursively). A folder with only headers becomes an
-# interface library.
+# vm_library(<target> <folder under src> [<folder>...] [WHOLE] [DEPS <targets...>])
+# Sources are the .cpp files of the folders (recursively). A library with only headers becomes an
+# interface library. WHOLE is for a library whose objects register themselves from static
+# initialisers that no code refers to by symbol: every program linking <target> gets all of its
+# objects (the archive is <target>_archive, linked whole through the interface target <target>).
 function(vm_library target folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
-  if(sources)
+  cmake_parse_arguments(ARG "WHOLE" "" "DEPS" ${ARGN})
+  set(folders ${folder} ${ARG_UNPARSED_ARGUMENTS})
+  set(sources "")
+  foreach(dir IN LISTS folders)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  if(sources AND ARG_WHOLE)
+    add_library(${target}_archive STATIC ${sources})
+    target_link_libraries(${target}_archive PUBLIC vm_flags ${ARG_DEPS})
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}_archive>")
+  elseif(sources)
     add_library(${target} STATIC ${sources})
     target_link_libraries(${target} PUBLIC vm_flags ${ARG_DEPS})
   else()
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE vm_flags ${ARG_DEPS})
   endif()
-  vm_tests(${target} ${folder})
+  vm_tests(${target} ${folders})
 endfunction()
 
-# Tests of a library: tests/<folder>/*.cpp into <target>_tests, discovered by CTest.
+# Tests of a library: tests/<folder>/*.cpp of each of its folders into <target>_tests, discovered
+# by CTest.
 function(vm_tests target folder)
   if(NOT VM_BUILD_TESTS)
     return()
   endif()
-  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  set(tests "")
+  foreach(dir IN ITEMS ${folder} ${ARGN})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
+    list(APPEND tests ${found})
+  endforeach()
   if(NOT tests)
     return()
   endif()

@@ -9,11 +9,8 @@
 #include <vector>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Scene/RectTransform.h"
-#include "Engine/Scene/SceneObject.h"
-#include "Engine/UI/Widgets/Image.h"
-#include "Shared/Base/Sys/Math/Vector.h"
 #include "Engine/Runtime/App.h"
+#include "Shared/Base/Sys/Math/Vector.h"
 #include "Shared/Base/Sys/Tasks/Clock.h"
 
 namespace EngineTest {
@@ -59,21 +56,6 @@ inline ::testing::AssertionResult Near(const Sys::Vector3& actual, const Sys::Ve
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not near ("
                                          << expected.x << ", " << expected.y << ", " << expected.z << ")";
-}
-
-// A UI element under `parent`, anchored at the parent's bottom-left corner, `size` large and
-// centred at `centre` in the parent's units, with an image so that the pointer hits it.
-inline Engine::SceneObject* ImageBox(const std::string& name, Engine::Transform* parent, Sys::Vector2 centre,
-                                     Sys::Vector2 size)
-{
-    Engine::SceneObject* object = Engine::SceneObject::CreateUI(name, parent);
-    auto* rect = object->rectTransform();
-    rect->SetAnchorMin({0, 0});
-    rect->SetAnchorMax({0, 0});
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(centre);
-    object->AddComponent<Engine::Image>();
-    return object;
 }
 
 inline Engine::AppOptions Options(Sys::IClock& clock)

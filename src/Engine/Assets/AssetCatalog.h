@@ -26,13 +26,12 @@
 #include <vector>
 
 #include "Engine/Assets/AssetKey.h"
+#include "Engine/Core/AsyncOperation.h"
 #include "Engine/Core/Event.h"
 #include "Shared/Base/Sys/Tasks/TasksFwd.h"
 #include "Shared/Base/Sys/Types/Object.h"
 
 namespace Engine {
-
-enum class AsyncOperationStatus : std::uint8_t { None, Succeeded, Failed };
 
 namespace Detail {
 struct AssetOperation;

@@ -1,49 +1,14 @@
 #include "Engine/Input/HitTester.h"
 
-#include "Engine/Input/PointerEvents.h"
-#include "Engine/Scene/RectTransform.h"
-#include "Engine/UI/Canvas.h"
-#include "Engine/UI/CanvasGroup.h"
-#include "Engine/UI/RectTransformUtility.h"
+#include "Engine/Runtime/UiHooks.h"
 
 namespace Engine {
 
-namespace {
-
-bool TakesHits(const SceneObject& object)
-{
-    for (const auto& component : object.components()) {
-        const auto* target = dynamic_cast<const IRaycastTarget*>(component.get());
-        if (target && component->isActiveAndEnabled() && target->IsRaycastTarget())
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 std::vector<RaycastHit> HitTester::RaycastAll(const Sys::Vector2& screenPoint)
 {
-    std::vector<RaycastHit> hits;
-    const auto items = Canvas::DrawOrder();
-    const Canvas* cameraOf = nullptr;
-    const Camera* camera = nullptr;
-    // Front to back: the draw order reversed.
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        SceneObject& object = *it->object;
-        const RectTransform* rect = object.rectTransform();
-        if (!rect || !TakesHits(object) || !CanvasGroup::BlocksRaycasts(object))
-            continue;
-        if (it->canvas != cameraOf) {
-            cameraOf = it->canvas;
-            camera = cameraOf->eventCamera();
-        }
-        Sys::Vector3 world{};
-        if (RectTransformUtility::RectangleContainsScreenPoint(*rect, screenPoint, camera) &&
-            RectTransformUtility::ScreenPointToWorldPointInRectangle(*rect, screenPoint, camera, world))
-            hits.push_back({&object, it->canvas, world});
-    }
-    return hits;
+    if (!Detail::g_uiHooks.raycastAll)
+        return {};
+    return Detail::g_uiHooks.raycastAll(screenPoint);
 }
 
 } // namespace Engine

@@ -4,7 +4,8 @@
 // nested canvases with override sorting included), come first. An element is hit when a
 // component implementing IRaycastTarget on it is enabled and says yes, its object is active, no
 // canvas group at or above it blocks raycasts, and the point lies in its rect (seen through its
-// canvas's event camera).
+// canvas's event camera). The UI does the testing (UI/CanvasHitTester.cpp); without it nothing
+// is hit.
 
 #include <vector>
 

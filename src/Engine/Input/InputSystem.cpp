@@ -4,10 +4,8 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Input/HitTester.h"
+#include "Engine/Rendering/Camera.h"
 #include "Engine/Runtime/App.h"
-#include "Engine/UI/Canvas.h"
-#include "Engine/UI/RectTransformUtility.h"
-#include "Engine/UI/ScrollRect.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Engine {
@@ -34,7 +32,7 @@ SceneObject* Send(SceneObject* object, PointerEventData& data, const char* what,
     return target;
 }
 
-// The nearest object from `hit` up that takes drags: a drag handler or a scroll view.
+// The nearest object from `hit` up that takes drags: a drag handler or a drag follower.
 SceneObject* FindDragTarget(SceneObject* hit)
 {
     for (SceneObject* o = hit; o; o = o->parent()) {
@@ -43,7 +41,7 @@ SceneObject* FindDragTarget(SceneObject* hit)
         for (const auto& component : o->components()) {
             if (!component->isActiveAndEnabled())
                 continue;
-            if (dynamic_cast<IDragHandler*>(component.get()) || dynamic_cast<ScrollRect*>(component.get()))
+            if (dynamic_cast<IDragHandler*>(component.get()) || dynamic_cast<IDragFollower*>(component.get()))
                 return o;
         }
     }
@@ -58,34 +56,26 @@ SceneObject* PressTarget(SceneObject* hit)
     return target ? target : FindEventHandler<IPointerClickHandler>(hit);
 }
 
-enum class ScrollPhase : std::uint8_t { Begin, Drag, End };
-
-// Scroll views take drags through their own entry points, in the view rect's local coordinates.
-void FeedScrollViews(SceneObject* target, const PointerEventData& data, ScrollPhase phase)
+// Every drag follower on the drag target gets the drag after its events.
+void FeedFollowers(SceneObject* target, const PointerEventData& data, DragPhase phase)
 {
     if (!target)
         return;
     for (const auto& component : target->components()) {
-        auto* scroll = dynamic_cast<ScrollRect*>(component.get());
-        if (!scroll || !scroll->isActiveAndEnabled())
-            continue;
-        if (phase == ScrollPhase::End) {
-            scroll->EndDrag();
-            continue;
-        }
-        RectTransform* view = scroll->viewRect();
-        if (!view)
-            continue;
-        const Canvas* canvas = scroll->GetComponentInParent<Canvas>();
-        Sys::Vector2 local{};
-        if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*view, data.position,
-                                                                      canvas ? canvas->eventCamera() : nullptr, local))
-            continue;
-        if (phase == ScrollPhase::Begin)
-            scroll->BeginDrag(local);
-        else
-            scroll->Drag(local);
+        auto* follower = dynamic_cast<IDragFollower*>(component.get());
+        if (follower && component->isActiveAndEnabled())
+            follower->FollowDrag(phase, data);
     }
+}
+
+// Where a world point is seen on the screen through `camera` (null: an overlay canvas, whose
+// world space is screen pixels).
+Sys::Vector2 ScreenPointOf(const Sys::Vector3& world, const Camera* camera)
+{
+    if (!camera)
+        return {world.x, world.y};
+    const Sys::Vector3 screen = camera->WorldToScreenPoint(world);
+    return {screen.x, screen.y};
 }
 
 } // namespace
@@ -120,15 +110,15 @@ void InputSystem::InjectRelease(const Sys::Vector2& screen, std::int32_t pointer
 }
 void InputSystem::InjectPressWorld(const Sys::Vector3& world, const Camera* camera, std::int32_t pointerId)
 {
-    InjectPress(RectTransformUtility::WorldToScreenPoint(camera, world), pointerId);
+    InjectPress(ScreenPointOf(world, camera), pointerId);
 }
 void InputSystem::InjectMoveWorld(const Sys::Vector3& world, const Camera* camera, std::int32_t pointerId)
 {
-    InjectMove(RectTransformUtility::WorldToScreenPoint(camera, world), pointerId);
+    InjectMove(ScreenPointOf(world, camera), pointerId);
 }
 void InputSystem::InjectReleaseWorld(const Sys::Vector3& world, const Camera* camera, std::int32_t pointerId)
 {
-    InjectRelease(RectTransformUtility::WorldToScreenPoint(camera, world), pointerId);
+    InjectRelease(ScreenPointOf(world, camera), pointerId);
 }
 void InputSystem::InjectTap(const Sys::Vector2& screen, std::int32_t pointerId)
 {
@@ -328,12 +318,12 @@ void InputSystem::MoveTo(Pointer& pointer)
         data.eligibleForClick = false;
         Send<IBeginDragHandler>(data.pointerDrag.get(), data, "begin drag",
                                 [](IBeginDragHandler& h, PointerEventData& d) { h.OnBeginDrag(d); });
-        FeedScrollViews(data.pointerDrag.get(), data, ScrollPhase::Begin);
+        FeedFollowers(data.pointerDrag.get(), data, DragPhase::Begin);
     }
     if (data.pointerDrag) {
         Send<IDragHandler>(data.pointerDrag.get(), data, "drag",
                            [](IDragHandler& h, PointerEventData& d) { h.OnDrag(d); });
-        FeedScrollViews(data.pointerDrag.get(), data, ScrollPhase::Drag);
+        FeedFollowers(data.pointerDrag.get(), data, DragPhase::Drag);
     }
 }
 
@@ -358,7 +348,7 @@ void InputSystem::Release(Pointer& pointer)
     if (data.dragging && data.pointerDrag) {
         Send<IEndDragHandler>(data.pointerDrag.get(), data, "end drag",
                               [](IEndDragHandler& h, PointerEventData& d) { h.OnEndDrag(d); });
-        FeedScrollViews(data.pointerDrag.get(), data, ScrollPhase::End);
+        FeedFollowers(data.pointerDrag.get(), data, DragPhase::End);
     }
     data.dragging = false;
     data.eligibleForClick = false;

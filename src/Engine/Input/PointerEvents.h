@@ -83,6 +83,15 @@ struct IEndDragHandler {
     virtual void OnEndDrag(PointerEventData& data) = 0;
 };
 
+// A component that follows drags through entry points of its own instead of the drag events (a
+// scroll view): the drags of a pointer pressed on its object or below reach it after the drag
+// events, from the move that begins the drag to the release.
+enum class DragPhase : std::uint8_t { Begin, Drag, End };
+struct IDragFollower {
+    virtual ~IDragFollower() = default;
+    virtual void FollowDrag(DragPhase phase, const PointerEventData& data) = 0;
+};
+
 // An element the hit tester can hit: a component on a rect transform that says whether it takes
 // pointer hits (an image or label with its raycast-target flag set).
 struct IRaycastTarget {

@@ -140,15 +140,15 @@ RoutineScheduler::RoutineScheduler(App& app) : _app(app) {}
 
 RoutineScheduler::~RoutineScheduler() { StopAll(); }
 
-RoutineHandle RoutineScheduler::Start(Routine routine, Component* host, std::string caption)
+RoutineHandle RoutineScheduler::Start(Routine routine, HostedRoutines* host, std::string caption,
+                                      const std::string* inactiveHost)
 {
     Routine::Handle handle = routine.Release();
     if (!handle)
         return {};
-    if (host && !host->_enabledActive) {
+    if (inactiveHost) {
         handle.destroy();
-        Debug::LogError("routine '" + caption + "' not started: '" + host->name() +
-                        "' is not active and enabled");
+        Debug::LogError("routine '" + caption + "' not started: '" + *inactiveHost + "' is not active and enabled");
         return {};
     }
     auto state = std::make_shared<RoutineState>();
@@ -159,7 +159,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* host, std::str
     handle.promise().state = state.get();
     _routines.push_back(state);
     if (host)
-        host->_routines.push_back(state.get());
+        host->push_back(state.get());
     Resume(*state);
     return RoutineHandle(state);
 }
@@ -180,7 +180,7 @@ bool RoutineScheduler::StartChild(RoutineState& parent, Routine::Handle child)
     parent.handle.promise().wait.kind = WaitKind::Child;
     _routines.push_back(state);
     if (state->host)
-        state->host->_routines.push_back(state.get());
+        state->host->push_back(state.get());
     Resume(*state);
     // A child that ended at once lets the parent go on without suspending.
     return !state->finished;
@@ -213,10 +213,8 @@ void RoutineScheduler::Finish(RoutineState& state, bool stopped)
         state.handle.destroy();
         state.handle = {};
     }
-    if (Component* host = std::exchange(state.host, nullptr)) {
-        auto& list = host->_routines;
-        list.erase(std::remove(list.begin(), list.end(), &state), list.end());
-    }
+    if (HostedRoutines* host = std::exchange(state.host, nullptr))
+        host->erase(std::remove(host->begin(), host->end(), &state), host->end());
     RoutineState* parent = std::exchange(state.parent, nullptr);
     if (parent) {
         parent->child = nullptr;
@@ -246,10 +244,10 @@ void RoutineScheduler::Stop(RoutineState& state)
     Finish(state, true);
 }
 
-void RoutineScheduler::StopHost(Component& host)
+void RoutineScheduler::StopHost(HostedRoutines& host)
 {
-    auto hosted = host._routines;
-    host._routines.clear();
+    auto hosted = host;
+    host.clear();
     for (RoutineState* state : hosted)
         state->host = nullptr;
     for (RoutineState* state : hosted)
@@ -260,11 +258,8 @@ void RoutineScheduler::StopAll()
 {
     auto all = _routines;
     for (auto& state : all) {
-        if (state->host) {
-            auto& list = state->host->_routines;
-            list.erase(std::remove(list.begin(), list.end(), state.get()), list.end());
-            state->host = nullptr;
-        }
+        if (HostedRoutines* host = std::exchange(state->host, nullptr))
+            host->erase(std::remove(host->begin(), host->end(), state.get()), host->end());
     }
     for (auto& state : all)
         Stop(*state);

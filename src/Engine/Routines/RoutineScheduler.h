@@ -10,10 +10,17 @@
 
 namespace Engine::Detail {
 
+struct RoutineState;
+
+// The routines a component hosts (its own list, which the scheduler keeps current). The scene
+// stops them when the component is disabled or destroyed; the scheduler needs nothing else of
+// the component.
+using HostedRoutines = std::vector<RoutineState*>;
+
 struct RoutineState {
     Routine::Handle handle;
     App* app = nullptr;
-    Component* host = nullptr; // null for a hostless routine, and once unlinked from its host
+    HostedRoutines* host = nullptr; // null for a hostless routine, and once unlinked from its host
     std::string caption;
     RoutineState* parent = nullptr; // the routine awaiting this one
     RoutineState* child = nullptr;  // the routine this one awaits
@@ -29,13 +36,16 @@ public:
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    RoutineHandle Start(Routine routine, Component* host, std::string caption);
+    // `host` is the hosting component's list (null: hostless). `inactiveHost` names a host that is
+    // not active and enabled: nothing starts, and that is logged.
+    RoutineHandle Start(Routine routine, HostedRoutines* host, std::string caption,
+                        const std::string* inactiveHost = nullptr);
     // Runs `child` for `parent` up to its first wait; false when it has already ended.
     bool StartChild(RoutineState& parent, Routine::Handle child);
     void Step(const FrameTime& time);
     void StepEndOfFrame(const FrameTime& time);
     void Stop(RoutineState& state);
-    void StopHost(Component& host);
+    void StopHost(HostedRoutines& host);
     void StopHostless();
     void StopAll();
     std::size_t RunningCount() const;

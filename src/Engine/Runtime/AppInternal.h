@@ -3,14 +3,15 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "Engine/Core/Object.h"
 #include "Engine/Runtime/App.h"
 #include "Engine/Runtime/Screen.h"
-#include "Engine/Scene/Component.h"
+#include "Engine/Runtime/UiHooks.h"
+#include "Shared/Base/Sys/Math/Vector.h"
 #include "Shared/Base/Sys/Tasks/Clock.h"
 
 namespace Sys {
@@ -23,12 +24,14 @@ namespace Engine::Detail {
 
 class RoutineScheduler;
 class TweenManager;
-class CanvasSystem;
 
 // A per-frame list of components in the order they joined it. Leaving a list leaves a hole that
 // is compacted after the list's pass, so a list can change while it is walked.
 class ComponentList {
 public:
+    // The lists of an App, each with its slot in Component::_slots.
+    static constexpr int kStartSlot = 0, kUpdateSlot = 1, kLateSlot = 2, kDimensionSlot = 3;
+
     explicit ComponentList(int slot) noexcept : _slot(slot) {}
     // No effect when the component is in the list already.
     void Add(Component& component);
@@ -45,52 +48,6 @@ private:
     int _slot;
     std::size_t _holes = 0;
     std::vector<Component*> _items;
-};
-
-// Lifecycle transitions of objects and components (Lifecycle.cpp).
-struct Lifecycle {
-    static constexpr int kStartSlot = 0, kUpdateSlot = 1, kLateSlot = 2, kDimensionSlot = 3;
-    static constexpr std::uint8_t kNoUpdateFlag = 1, kNoLateUpdateFlag = 2;
-    using Callback = void (Component::*)();
-
-    static Callback UpdateCallback() noexcept;
-    static Callback LateUpdateCallback() noexcept;
-    static bool HasFlag(const Component& component, std::uint8_t flag) noexcept;
-    static bool AffectsLayout(const Component& component) noexcept { return component.AffectsLayout(); }
-    // Start, then the per-frame lists.
-    static void StartComponent(Component& component);
-    static void ApplicationFocus(Component& component, bool focus);
-    static void ApplicationPause(Component& component, bool paused);
-    static void ApplicationQuit(Component& component);
-
-    // Brings an object's subtree in line with its parent's activity and its own flags.
-    static void RefreshActive(SceneObject& object);
-    static void Propagate(SceneObject& object, bool parentActive);
-    static void ActivateComponent(Component& component);
-    static void EnableComponent(Component& component);
-    static void DisableComponent(Component& component);
-    static void DestroyObjectNow(SceneObject& object);
-    static void DestroyComponentNow(Component& component);
-    static void Call(Component& component, void (Component::*callback)(), const char* what);
-    static void Broadcast(App& app, const std::function<void(Component&)>& call);
-    static void SetTracksDimensions(Component& component, bool track);
-    static void NotifyDimensionsChanged(Component& component);
-    // "Engine.Transform on 'Name'" for log lines.
-    static std::string Describe(const Component& component);
-    static App* AppOf(const SceneObject& object) noexcept;
-};
-
-// Moving objects in the scene tree (Hierarchy.cpp).
-struct Hierarchy {
-    // The sibling list the object is in (its parent's children or its scene's roots), or null
-    // for a template root.
-    static std::vector<std::shared_ptr<SceneObject>>* Siblings(const SceneObject& object) noexcept;
-    static std::shared_ptr<SceneObject> Unlink(SceneObject& object);
-    static void SetScene(SceneObject& object, Scene* scene) noexcept;
-    static void NotifyParentChanged(SceneObject& object);
-    static void NotifyChildrenChanged(SceneObject& object);
-    // A child was added, removed, moved or (de)activated under `parent`.
-    static void ChildrenLayoutChanged(SceneObject* parent);
 };
 
 struct DelayedDestroy {
@@ -132,12 +89,12 @@ struct App::Impl {
     std::vector<std::unique_ptr<Scene>> unloadedScenes;
     std::int32_t nextSceneHandle = 1;
 
-    Detail::ComponentList pendingStart{Detail::Lifecycle::kStartSlot};
-    Detail::ComponentList update{Detail::Lifecycle::kUpdateSlot};
-    Detail::ComponentList lateUpdate{Detail::Lifecycle::kLateSlot};
-    Detail::ComponentList dimensionTrackers{Detail::Lifecycle::kDimensionSlot};
-    // Every enabled component on an active object, for the application events.
-    std::vector<Ref<Component>> eventTargetsScratch;
+    Detail::ComponentList pendingStart{Detail::ComponentList::kStartSlot};
+    Detail::ComponentList update{Detail::ComponentList::kUpdateSlot};
+    Detail::ComponentList lateUpdate{Detail::ComponentList::kLateSlot};
+    Detail::ComponentList dimensionTrackers{Detail::ComponentList::kDimensionSlot};
+    // The rect size each dimension tracker was last seen with (Lifecycle::CheckDimensions).
+    std::unordered_map<const Component*, Sys::Vector2> trackedSizes;
 
     std::vector<Ref<Object>> destroyQueue;
     // Objects destroyed during this frame stay in memory until its end, so that code still running
@@ -155,7 +112,8 @@ struct App::Impl {
 
     std::unique_ptr<Detail::RoutineScheduler> routines;
     std::unique_ptr<Detail::TweenManager> tweens;
-    std::unique_ptr<Detail::CanvasSystem> canvas;
+    // The UI's part of the App, when the UI is linked in (UiHooks.h).
+    std::unique_ptr<Detail::UiState> ui;
     ScreenState screen;
     std::vector<Camera*> cameras; // enabled cameras, in the order they were enabled
 

@@ -4,7 +4,7 @@
 #include "Engine/Routines/RoutineScheduler.h"
 #include "Engine/Runtime/AppInternal.h"
 #include "Engine/Scene/RectTransform.h"
-#include "Engine/UI/Layout.h"
+#include "Engine/Scene/SceneInternal.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Engine {
@@ -44,7 +44,7 @@ void Component::SetEnabled(bool value)
         Detail::Lifecycle::DisableComponent(*this);
     if (AffectsLayout()) {
         if (RectTransform* rect = rectTransform())
-            LayoutRebuilder::MarkLayoutForRebuild(*rect);
+            Detail::Lifecycle::MarkLayoutDirty(*rect);
     }
 }
 
@@ -63,7 +63,8 @@ RoutineHandle Component::StartRoutine(Routine routine, std::string caption)
         Debug::LogError("routine '" + caption + "' not started: the component is not in a scene");
         return {};
     }
-    return app->impl().routines->Start(std::move(routine), this, std::move(caption));
+    return app->impl().routines->Start(std::move(routine), &_routines, std::move(caption),
+                                       _enabledActive ? nullptr : &name());
 }
 
 void Component::StopRoutine(const RoutineHandle& handle) { handle.Stop(); }
@@ -72,7 +73,7 @@ void Component::StopAllRoutines()
 {
     App* app = _owner ? Detail::Lifecycle::AppOf(*_owner) : nullptr;
     if (app)
-        app->impl().routines->StopHost(*this);
+        app->impl().routines->StopHost(_routines);
 }
 
 RoutineHandle Component::InvokeDelayed(std::string caption, std::function<void()> action, float delaySeconds,

@@ -30,7 +30,6 @@ struct Lifecycle;
 struct Hierarchy;
 struct Cloner;
 struct RoutineState;
-class RoutineScheduler;
 class ComponentList;
 } // namespace Detail
 
@@ -114,7 +113,6 @@ private:
     friend struct Detail::Lifecycle;
     friend struct Detail::Hierarchy;
     friend struct Detail::Cloner;
-    friend class Detail::RoutineScheduler;
     friend class Detail::ComponentList;
 
     static constexpr std::uint8_t kNoUpdate = 1, kNoLateUpdate = 2, kTracksDimensions = 4, kIsTransform = 8;

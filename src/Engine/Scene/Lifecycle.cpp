@@ -8,9 +8,8 @@
 #include "Engine/Runtime/AppInternal.h"
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/Scene/Scene.h"
+#include "Engine/Scene/SceneInternal.h"
 #include "Engine/Scene/SceneObject.h"
-#include "Engine/UI/CanvasSystem.h"
-#include "Engine/UI/Layout.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
@@ -126,6 +125,24 @@ void Lifecycle::NotifyDimensionsChanged(Component& component)
     Call(component, &Component::OnRectTransformDimensionsChange, "OnRectTransformDimensionsChange");
 }
 
+namespace {
+
+// Size tracking starts from the rect's size when the tracker is enabled.
+void StartTracking(App::Impl& impl, Component& component)
+{
+    impl.dimensionTrackers.Add(component);
+    RectTransform* rect = component.rectTransform();
+    impl.trackedSizes[&component] = rect ? rect->rect().size() : Sys::Vector2::zero;
+}
+
+void StopTracking(App::Impl& impl, Component& component)
+{
+    impl.dimensionTrackers.Remove(component);
+    impl.trackedSizes.erase(&component);
+}
+
+} // namespace
+
 void Lifecycle::EnableComponent(Component& component)
 {
     SceneObject* owner = component._owner;
@@ -142,10 +159,8 @@ void Lifecycle::EnableComponent(Component& component)
         if (!(component._flags & Component::kNoLateUpdate))
             impl.lateUpdate.Add(component);
     }
-    if (component._flags & Component::kTracksDimensions) {
-        impl.dimensionTrackers.Add(component);
-        impl.canvas->StartTracking(component);
-    }
+    if (component._flags & Component::kTracksDimensions)
+        StartTracking(impl, component);
     Call(component, &Component::OnEnable, "OnEnable");
 }
 
@@ -161,9 +176,8 @@ void Lifecycle::DisableComponent(Component& component)
         impl.pendingStart.Remove(component);
         impl.update.Remove(component);
         impl.lateUpdate.Remove(component);
-        impl.dimensionTrackers.Remove(component);
-        impl.canvas->StopTracking(component);
-        impl.routines->StopHost(component);
+        StopTracking(impl, component);
+        impl.routines->StopHost(component._routines);
     }
     Call(component, &Component::OnDisable, "OnDisable");
 }
@@ -279,7 +293,7 @@ void Lifecycle::DestroyObjectNow(SceneObject& object)
         }
         for (const auto& component : o->_components) {
             if (app)
-                app->impl().routines->StopHost(*component);
+                app->impl().routines->StopHost(component->_routines);
             component->_owner = nullptr;
             ObjectAccess::MarkDestroyed(*component);
         }
@@ -307,7 +321,7 @@ void Lifecycle::DestroyComponentNow(Component& component)
         Call(component, &Component::OnDestroy, "OnDestroy");
     if (owner) {
         if (App* app = AppOf(*owner)) {
-            app->impl().routines->StopHost(component);
+            app->impl().routines->StopHost(component._routines);
             app->impl().graveyard.push_back(keep);
         }
         auto& list = owner->_components;
@@ -319,7 +333,7 @@ void Lifecycle::DestroyComponentNow(Component& component)
                                             [](const std::shared_ptr<Component>& c) { return c->AffectsLayout(); });
         if (affected) {
             if (RectTransform* rect = owner->rectTransform())
-                LayoutRebuilder::MarkLayoutForRebuild(*rect);
+                MarkLayoutDirty(*rect);
         }
     }
     component._owner = nullptr;
@@ -375,13 +389,42 @@ void Lifecycle::SetTracksDimensions(Component& component, bool track)
     App* app = AppOf(*component._owner);
     if (!app)
         return;
-    if (track) {
-        app->impl().dimensionTrackers.Add(component);
-        app->impl().canvas->StartTracking(component);
-    } else {
-        app->impl().dimensionTrackers.Remove(component);
-        app->impl().canvas->StopTracking(component);
+    if (track)
+        StartTracking(app->impl(), component);
+    else
+        StopTracking(app->impl(), component);
+}
+
+void Lifecycle::CheckDimensions(App& app)
+{
+    auto& impl = app.impl();
+    auto& trackers = impl.dimensionTrackers;
+    const std::size_t count = trackers.Size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = trackers.At(i);
+        if (!component)
+            continue;
+        RectTransform* rect = component->rectTransform();
+        if (!rect)
+            continue;
+        const Sys::Vector2 size = rect->rect().size();
+        auto& last = impl.trackedSizes[component];
+        if (last.Equals(size))
+            continue;
+        last = size;
+        NotifyDimensionsChanged(*component);
     }
+    trackers.Compact();
+}
+
+void Lifecycle::MarkLayoutDirty(RectTransform& rect)
+{
+    SceneObject* object = rect.sceneObject();
+    if (!object || object->isTemplate())
+        return;
+    App* app = AppOf(*object);
+    if (app && app->impl().ui)
+        app->impl().ui->MarkLayoutForRebuild(rect);
 }
 
 // ---- hierarchy ----
@@ -444,7 +487,7 @@ void Hierarchy::ChildrenLayoutChanged(SceneObject* parent)
     if (!parent || !parent->_affectsLayout || parent->IsDestroyed())
         return;
     if (RectTransform* rect = parent->rectTransform())
-        LayoutRebuilder::MarkLayoutForRebuild(*rect);
+        Lifecycle::MarkLayoutDirty(*rect);
 }
 
 } // namespace Engine::Detail

@@ -1,7 +1,7 @@
 #include "Engine/Scene/RectTransform.h"
 
+#include "Engine/Scene/SceneInternal.h"
 #include "Engine/Scene/SceneObject.h"
-#include "Engine/UI/Layout.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Engine {
@@ -31,7 +31,7 @@ void RectTransform::SizeChanged()
         return;
     const SceneObject* parentObject = owner->parent();
     if (owner->_affectsLayout || (parentObject && parentObject->_affectsLayout))
-        LayoutRebuilder::MarkLayoutForRebuild(*this);
+        Detail::Lifecycle::MarkLayoutDirty(*this);
 }
 
 void RectTransform::SetAnchorMin(const Vector2& value)

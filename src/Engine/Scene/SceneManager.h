@@ -26,7 +26,7 @@
 #include <memory>
 #include <string>
 
-#include "Engine/Assets/AssetCatalog.h" // AsyncOperationStatus
+#include "Engine/Core/AsyncOperation.h"
 #include "Engine/Core/Event.h"
 #include "Engine/EngineFwd.h"
 #include "Shared/Base/Sys/Tasks/TasksFwd.h"

@@ -4,7 +4,7 @@
 #include "Engine/Runtime/AppInternal.h"
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/Scene/Scene.h"
-#include "Engine/UI/Layout.h"
+#include "Engine/Scene/SceneInternal.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Engine {
@@ -145,7 +145,7 @@ Component* AddMadeComponent(SceneObject& object, const std::shared_ptr<Component
         Lifecycle::ActivateComponent(*component);
     if (Lifecycle::AffectsLayout(*component) && !component->IsDestroyed()) {
         if (RectTransform* rect = object.rectTransform())
-            LayoutRebuilder::MarkLayoutForRebuild(*rect);
+            Lifecycle::MarkLayoutDirty(*rect);
     }
     return component->IsDestroyed() ? nullptr : component.get();
 }

@@ -161,7 +161,6 @@ private:
     std::vector<std::shared_ptr<Component>> _components; // [0] is the transform
 
     friend class RectTransform;
-    friend class LayoutGroup;
 };
 
 namespace Detail {

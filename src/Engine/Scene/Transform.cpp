@@ -7,6 +7,7 @@
 #include "Engine/Runtime/AppInternal.h"
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/Scene/Scene.h"
+#include "Engine/Scene/SceneInternal.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"

@@ -256,7 +256,8 @@ public:
         Json doc;
         try {
             doc = Sys::ParseJson<Json>(text.begin(), text.end());
-        } catch (const Json::parse_error& e) {
+        } catch (const Json::exception& e) {
+            // Not only syntax: a number beyond a double is the reader's range error.
             Fail("template", std::string("not JSON (") + e.what() + ")");
         }
         if (!doc.is_object())

@@ -6,7 +6,6 @@
 #include "Engine/Runtime/AppInternal.h"
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/Tweens/TweenManager.h"
-#include "Engine/UI/CanvasGroup.h"
 #include "Shared/Base/Sys/Math/Mathf.h"
 #include "Shared/Base/Sys/Random/IRandom.h"
 
@@ -550,15 +549,6 @@ TweenPtr SizeDelta(RectTransform& rect, const Vector2& end, float duration, bool
         rect, [r] { return r->sizeDelta(); }, [r](const Vector2& v) { r->SetSizeDelta(v); }, end, duration);
     MaybeSnap(*tween, snapping);
     return tween;
-}
-
-// ---- canvas groups ----
-
-TweenPtr Fade(CanvasGroup& group, float endAlpha, float duration)
-{
-    CanvasGroup* g = &group;
-    return Guarded<float>(
-        group, [g] { return g->alpha(); }, [g](float v) { g->SetAlpha(v); }, endAlpha, duration);
 }
 
 TweenPtr Start(TweenPtr tween)

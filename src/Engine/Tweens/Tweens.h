@@ -1,8 +1,9 @@
 #pragma once
 // Making tweens (they run in the current App) and finding them again. Every factory returns a
 // running tween with the default ease (kDefaultEase), one loop, scaled time; configure it with the
-// chained setters of Tween. The transform, rect and canvas-group factories set the component as
-// the tween's target and tie the tween to it (see Tween.h).
+// chained setters of Tween. The transform and rect factories set the component as the tween's
+// target and tie the tween to it (see Tween.h); so do the UI's own (a canvas group's Fade in
+// UI/CanvasGroup.h, the widgets' in UI/Widgets/WidgetTweens.h), built on ToTarget.
 
 #include <functional>
 #include <vector>
@@ -104,10 +105,6 @@ TweenPtr AnchorPos(RectTransform& rect, const Sys::Vector2& end, float duration,
 TweenPtr AnchorPosX(RectTransform& rect, float end, float duration, bool snapping = false);
 TweenPtr AnchorPosY(RectTransform& rect, float end, float duration, bool snapping = false);
 TweenPtr SizeDelta(RectTransform& rect, const Sys::Vector2& end, float duration, bool snapping = false);
-
-// ---- canvas groups ----
-
-TweenPtr Fade(CanvasGroup& group, float endAlpha, float duration);
 
 // ---- tweens of other components (widgets build their shortcuts on these) ----
 

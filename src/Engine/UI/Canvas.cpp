@@ -9,6 +9,7 @@
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/Scene/Scene.h"
+#include "Engine/Scene/SceneInternal.h"
 #include "Engine/UI/CanvasSystem.h"
 #include "Engine/UI/Layout.h"
 #include "Shared/Base/Sys/Math/Mathf.h"
@@ -225,7 +226,7 @@ namespace Detail {
 CanvasSystem* CanvasSystem::Of(const SceneObject& object) noexcept
 {
     App* app = Lifecycle::AppOf(object);
-    return app ? app->impl().canvas.get() : nullptr;
+    return app ? static_cast<CanvasSystem*>(app->impl().ui.get()) : nullptr;
 }
 
 void CanvasSystem::AddCanvas(Canvas& canvas)
@@ -271,37 +272,22 @@ void CanvasSystem::MarkLayoutForRebuild(RectTransform& rect)
     _dirty.emplace_back(rootRect);
 }
 
-void CanvasSystem::StartTracking(Component& component)
+void CanvasSystem::UpdateCanvases()
 {
-    RectTransform* rect = component.rectTransform();
-    _trackedSizes[&component] = rect ? rect->rect().size() : Vector2::zero;
-}
-
-void CanvasSystem::StopTracking(const Component& component) { _trackedSizes.erase(&component); }
-
-void CanvasSystem::CheckDimensions()
-{
-    auto& trackers = _app.impl().dimensionTrackers;
-    const std::size_t count = trackers.Size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* component = trackers.At(i);
-        if (!component)
+    const auto canvases = _canvases;
+    for (Canvas* canvas : canvases) {
+        if (!canvas->isRootCanvas())
             continue;
-        RectTransform* rect = component->rectTransform();
-        if (!rect)
-            continue;
-        const Vector2 size = rect->rect().size();
-        auto& last = _trackedSizes[component];
-        if (last.Equals(size))
-            continue;
-        last = size;
-        Lifecycle::NotifyDimensionsChanged(*component);
+        if (auto* scaler = canvas->GetComponent<CanvasScaler>())
+            scaler->Apply();
+        canvas->UpdateRootRect();
     }
-    trackers.Compact();
 }
 
-void CanvasSystem::RebuildDirty()
+bool CanvasSystem::RebuildLayouts()
 {
+    if (_dirty.empty())
+        return false;
     auto dirty = std::move(_dirty);
     _dirty.clear();
     // Parents first, so that a layout inside another is rebuilt with its final size.
@@ -317,26 +303,13 @@ void CanvasSystem::RebuildDirty()
         if (!inside)
             RebuildLayout(*rect);
     }
+    return true;
 }
 
-void CanvasSystem::Update()
-{
-    const auto canvases = _canvases;
-    for (Canvas* canvas : canvases) {
-        if (!canvas->isRootCanvas())
-            continue;
-        if (auto* scaler = canvas->GetComponent<CanvasScaler>())
-            scaler->Apply();
-        canvas->UpdateRootRect();
-    }
-    // A rebuild can resize what other layouts or trackers depend on; a few rounds settle it.
-    for (int round = 0; round < 4; ++round) {
-        CheckDimensions();
-        if (_dirty.empty())
-            break;
-        RebuildDirty();
-    }
-}
+namespace {
+std::unique_ptr<UiState> MakeCanvasSystem(App&) { return std::make_unique<CanvasSystem>(); }
+[[maybe_unused]] const bool kRegistered = (g_uiHooks.makeState = &MakeCanvasSystem, true);
+} // namespace
 
 } // namespace Detail
 

@@ -1,8 +1,16 @@
 #include "Engine/UI/CanvasGroup.h"
 
+#include "Engine/Tweens/Tweens.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Engine {
+
+std::shared_ptr<Tween> Tweens::Fade(CanvasGroup& group, float endAlpha, float duration)
+{
+    CanvasGroup* g = &group;
+    return ToTarget<float>(
+        group, [g] { return g->alpha(); }, [g](const float& a) { g->SetAlpha(a); }, endAlpha, duration);
+}
 
 CanvasGroup::CanvasGroup() noexcept = default;
 CanvasGroup::~CanvasGroup() = default;

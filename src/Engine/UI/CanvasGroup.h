@@ -4,6 +4,8 @@
 // enabled group on it and above it (on active objects), up to and including a group that ignores
 // its parents' groups.
 
+#include <memory>
+
 #include "Engine/Scene/Component.h"
 
 namespace Engine {
@@ -38,5 +40,10 @@ private:
     bool _blocksRaycasts = true;
     bool _ignoreParentGroups = false;
 };
+
+namespace Tweens {
+// The group's alpha, tied to the group like the engine's own factories (Engine/Tweens/Tweens.h).
+std::shared_ptr<Tween> Fade(CanvasGroup& group, float endAlpha, float duration);
+} // namespace Tweens
 
 } // namespace Engine

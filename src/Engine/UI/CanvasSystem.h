@@ -1,12 +1,12 @@
 #pragma once
-// The canvas update of the App (internal to the engine): root canvas rectangles, rect size
-// tracking and layout rebuilds, run in the Render phase of every frame.
+// The UI's state in an App (internal to the engine): its enabled canvases and the layouts marked
+// for a rebuild. The frame's canvas update (Render phase) asks it for root canvas rectangles and
+// layout rebuilds, between which the scene checks the rect sizes it tracks.
 
-#include <unordered_map>
 #include <vector>
 
 #include "Engine/Core/Object.h"
-#include "Shared/Base/Sys/Math/Vector.h"
+#include "Engine/Runtime/UiHooks.h"
 
 namespace Engine {
 class App;
@@ -18,9 +18,9 @@ class SceneObject;
 
 namespace Engine::Detail {
 
-class CanvasSystem {
+class CanvasSystem final : public UiState {
 public:
-    explicit CanvasSystem(App& app) : _app(app) {}
+    CanvasSystem() = default;
 
     // The canvas system of the App an object belongs to (null for a template).
     static CanvasSystem* Of(const SceneObject& object) noexcept;
@@ -29,24 +29,16 @@ public:
     void RemoveCanvas(Canvas& canvas);
     const std::vector<Canvas*>& canvases() const noexcept { return _canvases; }
 
-    void MarkLayoutForRebuild(RectTransform& rect);
+    void MarkLayoutForRebuild(RectTransform& rect) override;
     void BeginRebuild() noexcept { ++_rebuilding; }
     void EndRebuild() noexcept { --_rebuilding; }
 
-    // Size tracking of a component's rect (OnRectTransformDimensionsChange).
-    void StartTracking(Component& component);
-    void StopTracking(const Component& component);
-
-    void Update();
+    void UpdateCanvases() override;
+    bool RebuildLayouts() override;
 
 private:
-    void CheckDimensions();
-    void RebuildDirty();
-
-    App& _app;
     std::vector<Canvas*> _canvases;
     std::vector<Ref<RectTransform>> _dirty;
-    std::unordered_map<const Component*, Sys::Vector2> _trackedSizes;
     int _rebuilding = 0;
 };
 

@@ -6,9 +6,9 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Scene/RectTransform.h"
+#include "Engine/Scene/SceneInternal.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/UI/CanvasSystem.h"
-#include "Engine/Runtime/AppInternal.h"
 #include "Shared/Base/Sys/Math/Mathf.h"
 #include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -158,14 +158,7 @@ namespace LayoutRebuilder {
 
 void ForceRebuildLayoutImmediate(RectTransform& rect) { Detail::RebuildLayout(rect); }
 
-void MarkLayoutForRebuild(RectTransform& rect)
-{
-    SceneObject* object = rect.sceneObject();
-    if (!object || object->isTemplate())
-        return;
-    if (Detail::CanvasSystem* system = Detail::CanvasSystem::Of(*object))
-        system->MarkLayoutForRebuild(rect);
-}
+void MarkLayoutForRebuild(RectTransform& rect) { Detail::Lifecycle::MarkLayoutDirty(rect); }
 
 } // namespace LayoutRebuilder
 

@@ -6,6 +6,8 @@
 #include "Engine/Runtime/Time.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/RectTransform.h"
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/RectTransformUtility.h"
 #include "Shared/Base/Sys/Math/Mathf.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
@@ -179,6 +181,26 @@ void ScrollRect::Drag(const Vector2& localPointer)
 }
 
 void ScrollRect::EndDrag() { _dragging = false; }
+
+void ScrollRect::FollowDrag(DragPhase phase, const PointerEventData& data)
+{
+    if (phase == DragPhase::End) {
+        EndDrag();
+        return;
+    }
+    RectTransform* view = viewRect();
+    if (!view)
+        return;
+    const Canvas* canvas = GetComponentInParent<Canvas>();
+    Vector2 local{};
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*view, data.position,
+                                                                  canvas ? canvas->eventCamera() : nullptr, local))
+        return;
+    if (phase == DragPhase::Begin)
+        BeginDrag(local);
+    else
+        Drag(local);
+}
 
 void ScrollRect::Scroll(const Vector2& delta)
 {

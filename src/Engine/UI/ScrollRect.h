@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Engine/Core/Event.h"
+#include "Engine/Input/PointerEvents.h"
 #include "Engine/Scene/Component.h"
 #include "Shared/Base/Sys/Math/Vector.h"
 
@@ -18,7 +19,7 @@ namespace Engine {
 enum class MovementType : std::uint8_t { Unrestricted, Elastic, Clamped };
 SYS_TYPE_OF(MovementType);
 
-class ScrollRect : public Component {
+class ScrollRect : public Component, public IDragFollower {
     SYS_OBJECT(ScrollRect)
 
 public:
@@ -75,6 +76,9 @@ protected:
     void OnCloneFrom(const Component& source, CloneContext& context) override;
 
 private:
+    // The input system's drags, turned into the view rect's local coordinates.
+    void FollowDrag(DragPhase phase, const PointerEventData& data) override;
+
     struct Bounds {
         Sys::Vector2 min;
         Sys::Vector2 max;

@@ -138,4 +138,28 @@ TEST_F(TemplateLoaderTest, MalformedTemplatesNameThePlace)
     }
 }
 
+TEST_F(TemplateLoaderTest, TextTheJsonReaderRefusesIsAFormatErrorOfTheTemplate)
+{
+    const std::string speed =
+        R"({"format": "engine-template/1", "objects": [{"components": [{"type": "TemplateTest.Mover", "fields": {"speed": )";
+    const std::string cases[] = {
+        "[1e400]",
+        speed + "-1e400}}]}]}",
+        speed + std::string(400, '9') + "}}]}]}",
+        speed + "1}}]}]} and more",
+        "\xff",
+        "",
+    };
+    for (const std::string& text : cases) {
+        try {
+            Engine::Templates::LoadTemplate(text);
+            ADD_FAILURE() << "no error for " << text;
+        } catch (const Sys::FormatException& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("template: not JSON (", 0), 0u) << e.what();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "not the loader's error for " << text << ": " << e.what();
+        }
+    }
+}
+
 } // namespace

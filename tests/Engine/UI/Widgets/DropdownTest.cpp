@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngineTest.h"
+#include "Engine/UI/UiTest.h"
 #include "Engine/Input/HitTester.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Scene/RectTransform.h"

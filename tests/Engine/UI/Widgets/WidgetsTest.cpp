@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "Engine/EngineTest.h"
+#include "Engine/UI/UiTest.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/RectTransform.h"

@@ -1,3 +1,6 @@
+// The App's frame loop and its scenes. The App's interface and state (Runtime/) sit below the
+// scene, routines and tweens, which all reach their App; this, which steps them all, sits above.
+
 #include "Engine/Runtime/App.h"
 
 #include <algorithm>
@@ -9,9 +12,9 @@
 #include "Engine/Runtime/AppInternal.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/Scene.h"
+#include "Engine/Scene/SceneInternal.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Tweens/TweenManager.h"
-#include "Engine/UI/CanvasSystem.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Random/Random.h"
 #include "Shared/Base/Sys/Tasks/Cancellation.h"
@@ -68,7 +71,8 @@ App::App(AppOptions options) : _impl(std::make_unique<Impl>())
     im.random = std::make_unique<Sys::Random>(seed);
     im.routines = std::make_unique<Detail::RoutineScheduler>(*this);
     im.tweens = std::make_unique<Detail::TweenManager>();
-    im.canvas = std::make_unique<Detail::CanvasSystem>(*this);
+    if (Detail::g_uiHooks.makeState)
+        im.ui = Detail::g_uiHooks.makeState(*this);
     auto persistent = std::make_unique<Scene>(*this, "Persistent", im.nextSceneHandle++, true);
     im.persistent = persistent.get();
     im.persistentOwner = std::move(persistent);
@@ -211,6 +215,19 @@ void ProcessDestroys(App::Impl& im)
     }
 }
 
+// The canvas update: root canvas rectangles, then rect size tracking and layout rebuilds. A
+// rebuild can resize what other layouts or trackers depend on; a few rounds settle it.
+void UpdateRects(App::Impl& im)
+{
+    if (im.ui)
+        im.ui->UpdateCanvases();
+    for (int round = 0; round < 4; ++round) {
+        Detail::Lifecycle::CheckDimensions(*im.self);
+        if (!im.ui || !im.ui->RebuildLayouts())
+            break;
+    }
+}
+
 } // namespace
 
 void App::Step()
@@ -292,7 +309,7 @@ void App::Step()
     RunHooks(im, FramePhase::Destroy);
 
     im.phase = FramePhase::Render;
-    im.canvas->Update();
+    UpdateRects(im);
     RunHooks(im, FramePhase::Render);
 
     im.phase = FramePhase::Idle;

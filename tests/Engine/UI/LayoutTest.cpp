@@ -1,7 +1,7 @@
 #include <cmath>
 #include <vector>
 
-#include "EngineTest.h"
+#include "Engine/EngineTest.h"
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/UI/Layout.h"

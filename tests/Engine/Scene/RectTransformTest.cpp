@@ -1,6 +1,6 @@
 #include <array>
 
-#include "EngineTest.h"
+#include "Engine/EngineTest.h"
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/Scene/SceneObject.h"
 

@@ -2,8 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "EngineTest.h"
+#include "Engine/EngineTest.h"
 #include "Engine/Scene/Instantiate.h"
+#include "Engine/Scene/RectTransform.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
@@ -44,6 +45,16 @@ protected:
 
 private:
     void Note(const char* what) { g_events.push_back(tag + ":" + what); }
+};
+
+// Counts the size changes of its rect that the frame reports.
+class SizeWatcher : public Component {
+public:
+    int changes = 0;
+
+protected:
+    void Awake() override { TrackRectDimensions(true); }
+    void OnRectTransformDimensionsChange() override { ++changes; }
 };
 
 class Thrower : public Component {
@@ -224,6 +235,38 @@ TEST_F(LifecycleTest, ApplicationEventsReachEnabledComponentsOfActiveObjects)
     EXPECT_EQ(Take(), (Events{"s:Start", "s:Update", "asked", "s:LateUpdate", "s:Quit"}));
     EXPECT_EQ(quitting, 1);
     EXPECT_TRUE(app.isQuitting());
+}
+
+TEST_F(LifecycleTest, RectSizeChangesReachTrackersInTheRenderPhaseOfTheirFrame)
+{
+    SceneObject* panel = SceneObject::CreateUI("Panel");
+    auto* watcher = panel->AddComponent<SizeWatcher>();
+    auto* rect = panel->rectTransform();
+    Frame();
+    EXPECT_EQ(watcher->changes, 0) << "the size when tracking began is no change";
+
+    std::vector<int> seenInLateUpdate;
+    const auto hook = app.AddPhaseHook(Engine::FramePhase::LateUpdate, [&] { seenInLateUpdate.push_back(watcher->changes); });
+    rect->SetSizeDelta({200, 100});
+    rect->SetSizeDelta({300, 100});
+    Frame();
+    EXPECT_EQ(watcher->changes, 1) << "changes within one frame are reported once, at its end";
+    EXPECT_EQ(seenInLateUpdate, std::vector<int>{0});
+    app.RemovePhaseHook(hook);
+    rect->SetAnchoredPosition({50, 50});
+    Frame();
+    EXPECT_EQ(watcher->changes, 1) << "a move is no size change";
+
+    // A disabled tracker hears nothing, and starts again from the size it finds.
+    watcher->SetEnabled(false);
+    rect->SetSizeDelta({10, 10});
+    Frame();
+    watcher->SetEnabled(true);
+    Frame();
+    EXPECT_EQ(watcher->changes, 1);
+    rect->SetSizeDelta({20, 10});
+    Frame();
+    EXPECT_EQ(watcher->changes, 2);
 }
 
 } // namespace

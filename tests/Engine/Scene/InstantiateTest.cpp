@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineTest.h"
+#include "Engine/EngineTest.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/Scene/Scene.h"
