@@ -94,9 +94,9 @@ public:
     // ---- Flags ----
 
     EWorldFlags Flags() const noexcept { return _flags; }
-    bool IsWritable() const noexcept { return HasAny(_flags, EWorldFlags::WritableMask); }
-    bool CanSendEvents() const noexcept { return HasAny(_flags, EWorldFlags::CanSendEvent); }
-    bool CanSubscribe() const noexcept { return HasAny(_flags, EWorldFlags::CanSubscribe); }
+    bool IsWritable() const noexcept { return HasAnyFlag(_flags, EWorldFlags::WritableMask); }
+    bool CanSendEvents() const noexcept { return HasAnyFlag(_flags, EWorldFlags::CanSendEvent); }
+    bool CanSubscribe() const noexcept { return HasAnyFlag(_flags, EWorldFlags::CanSubscribe); }
 
     // ---- Update handlers (ignored without CanSubscribe) ----
 

@@ -26,6 +26,7 @@
 
 #include "Shared/Base/Sys/Collections/HashSet.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/FlagEnum.h"
 #include "Shared/Base/Sys/Tasks/Cancellation.h"
 #include "Shared/Base/Sys/Tasks/Task.h"
 
@@ -64,19 +65,12 @@ enum class ReadMode : std::int32_t {
     SkipLocalHashCheck = 2,
 };
 
-constexpr ReadMode operator|(ReadMode a, ReadMode b) noexcept
-{
-    return static_cast<ReadMode>(static_cast<std::int32_t>(a) | static_cast<std::int32_t>(b));
-}
-constexpr ReadMode operator&(ReadMode a, ReadMode b) noexcept
-{
-    return static_cast<ReadMode>(static_cast<std::int32_t>(a) & static_cast<std::int32_t>(b));
-}
+SYS_FLAG_ENUM(ReadMode);
 
 namespace ReadModeExtensions {
 constexpr bool HasFlagFast(ReadMode value, ReadMode flag) noexcept
 {
-    return (static_cast<std::int32_t>(value) & static_cast<std::int32_t>(flag)) != 0;
+    return HasAnyFlag(value, flag);
 }
 } // namespace ReadModeExtensions
 
