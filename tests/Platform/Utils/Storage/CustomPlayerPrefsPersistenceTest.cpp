@@ -20,7 +20,7 @@ using TestSupport::LogCapture;
 TEST(CustomPlayerPrefsPersistence, WritesOneCompactObjectInTheTablesOrder)
 {
     TempFolder folder;
-    const std::string path = folder.File("customPlayerPrefs.json");
+    const std::string path = folder / "customPlayerPrefs.json";
     WriteFile(path, R"({"a":"1","gone":"x","n":null})");
     CustomPlayerPrefsPersistence prefs(folder.Path());
 
@@ -39,7 +39,7 @@ TEST(CustomPlayerPrefsPersistence, WritesOneCompactObjectInTheTablesOrder)
 TEST(CustomPlayerPrefsPersistence, SavesOnFocusLossAndQuitOnlyWhenChanged)
 {
     TempFolder folder;
-    const std::string path = folder.File("customPlayerPrefs.json");
+    const std::string path = folder / "customPlayerPrefs.json";
     CustomPlayerPrefsPersistence prefs(folder.Path());
 
     prefs.Delete("absent");
@@ -96,7 +96,7 @@ TEST(CustomPlayerPrefsPersistence, ReadsNumbersFromTheirInvariantText)
 TEST(CustomPlayerPrefsPersistence, AFailedSaveKeepsThePreviousFileAndTheUnsavedChanges)
 {
     TempFolder folder;
-    const std::string path = folder.File("customPlayerPrefs.json");
+    const std::string path = folder / "customPlayerPrefs.json";
     CustomPlayerPrefsPersistence prefs(folder.Path());
     prefs.SetString("kept", "1");
     prefs.Save();
@@ -122,7 +122,7 @@ TEST(CustomPlayerPrefsPersistence, MovesAnUnreadableFileAsideAndStartsEmpty)
 {
     for (const std::string content : {"{\"a\":\"1\"", R"({"a":1})", R"(["a"])", "\"a\""}) {
         TempFolder folder;
-        const std::string path = folder.File("customPlayerPrefs.json");
+        const std::string path = folder / "customPlayerPrefs.json";
         WriteFile(path, content);
         LogCapture::Instance().Clear();
 
@@ -137,7 +137,7 @@ TEST(CustomPlayerPrefsPersistence, MovesAnUnreadableFileAsideAndStartsEmpty)
     }
     for (const std::string content : {"", "null"}) {
         TempFolder folder;
-        WriteFile(folder.File("customPlayerPrefs.json"), content);
+        WriteFile(folder / "customPlayerPrefs.json", content);
         CustomPlayerPrefsPersistence prefs(folder.Path());
         EXPECT_FALSE(prefs.HasKey("a"));
         EXPECT_EQ(folder.Entries(), std::vector<std::string>{"customPlayerPrefs.json"}) << "nothing to keep aside";

@@ -28,6 +28,7 @@ using namespace Platform::Utils::Storage;
 using Platform::Meta::BaseProgressStorage;
 using Bytes = std::vector<std::uint8_t>;
 using CampWorld = Tidewell::World<ProgressTest::Camp>;
+using StorageTest::FailureOf;
 using TestSupport::LogCapture;
 
 const std::shared_ptr<Tidewell::Binary::TypeRegistry>& Registry()
@@ -90,18 +91,6 @@ public:
     }
     void Flush() override { ++flushes; }
 };
-
-template <class T>
-std::string FailureOf(const Sys::Task<T>& task)
-{
-    EXPECT_TRUE(task.IsFaulted());
-    try {
-        task.GetResult();
-    } catch (const Sys::Exception& e) {
-        return std::string(e.TypeName()) + ": " + e.Message();
-    }
-    return "no failure";
-}
 
 std::vector<TestSupport::LogLine> LinesStartingWith(const std::string& prefix)
 {

@@ -11,11 +11,13 @@
 #include "Shared/Base/Sys/Tasks/WhenAll.h"
 #include "Shared/Fs/Runtime/Net/Http/HttpClient.h"
 #include "Shared/Fs/Runtime/Net/Http/HttpClientHandler.h"
+#include "Support/Failures.h"
 
 using namespace Core::Net::Http;
 using NetTest::LoopbackServer;
 using NetTest::Reply;
 using NetTest::Request;
+using TestSupport::ErrorOf;
 
 namespace {
 
@@ -30,17 +32,6 @@ std::string ReadAll(Sys::Stream& stream)
     stream.CopyToAsync(memory, 7, Sys::CancellationToken::None()).GetResult();
     const auto bytes = memory.ToArray();
     return Text(bytes);
-}
-
-template <class F>
-std::exception_ptr ErrorOf(F&& f)
-{
-    try {
-        f();
-    } catch (...) {
-        return std::current_exception();
-    }
-    return nullptr;
 }
 
 } // namespace

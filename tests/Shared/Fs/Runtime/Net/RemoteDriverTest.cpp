@@ -10,6 +10,7 @@
 #include "Shared/Fs/Runtime/Net/Http/HttpClientHandler.h"
 #include "Shared/Fs/Runtime/Net/NetHandler.h"
 #include "Shared/Fs/Runtime/Net/RemoteDriver.h"
+#include "Support/Failures.h"
 #include "Support/LogCapture.h"
 #include "TestClocks.h"
 
@@ -19,6 +20,7 @@ using Core::Net::Http::HttpClientHandler;
 using NetTest::LoopbackServer;
 using NetTest::Reply;
 using NetTest::Request;
+using TestSupport::ErrorOf;
 
 namespace {
 
@@ -110,17 +112,6 @@ private:
     std::mutex _mutex;
     std::vector<std::string> _calls;
 };
-
-template <class T>
-std::exception_ptr ErrorOf(const Sys::Task<T>& task)
-{
-    try {
-        (void)task.GetResult();
-    } catch (...) {
-        return std::current_exception();
-    }
-    return nullptr;
-}
 
 } // namespace
 
