@@ -80,7 +80,7 @@ struct Lifecycle {
     static App* AppOf(const SceneObject& object) noexcept;
 };
 
-// Moving objects in the scene tree (Hierarchy.cpp).
+// Moving objects in the scene tree (Lifecycle.cpp, with the transitions it triggers).
 struct Hierarchy {
     // The sibling list the object is in (its parent's children or its scene's roots), or null
     // for a template root.
