@@ -266,10 +266,10 @@ private:
 
 // A wrap driver that builds its tables in one asynchronous step before first use. Subclasses
 // publish their tables from OnValidate and take them through Validated at the start of GetNames
-// and Read, which validates while they are missing. Concurrent first
-// users run OnValidate once; a failed OnValidate reaches its caller and leaves the driver
-// unvalidated, so the next Validate runs it again (OnValidate must then build its tables afresh,
-// never on top of a failed attempt's leftovers).
+// and Read, which validates while they are missing. Concurrent first users run OnValidate once; a
+// failed OnValidate reaches its caller and leaves the driver unvalidated, so the next Validate
+// runs it again (OnValidate must then build its tables afresh, never on top of a failed attempt's
+// leftovers).
 class ValidatingDriver : public WrapDriver {
 public:
     explicit ValidatingDriver(std::shared_ptr<IDriver> host);

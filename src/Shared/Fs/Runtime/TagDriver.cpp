@@ -116,7 +116,7 @@ void TagDriver::CleanupCache()
 
 Sys::Task<NameSetPtr> TagDriver::GetNames(Sys::CancellationToken token)
 {
-    co_return co_await Validated(_names, std::move(token));
+    return Validated(_names, std::move(token));
 }
 
 Sys::Task<ReadResult> TagDriver::Read(std::string name, ReadOptions options, Sys::CancellationToken token)

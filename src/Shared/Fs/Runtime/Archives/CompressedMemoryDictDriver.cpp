@@ -6,7 +6,6 @@
 #include "Shared/Base/Runtime/Hashing/Hash.h"
 #include "Shared/Fs/Runtime/Archives/ArchiveLimits.h"
 #include "Shared/Fs/Runtime/Archives/CompressibleMemoryDataDict.h"
-#include "Shared/Fs/Runtime/DriverExtensions.h"
 #include "Shared/Fs/Runtime/FsLogger.h"
 
 namespace Core::Fs {

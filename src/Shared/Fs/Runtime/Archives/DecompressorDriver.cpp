@@ -67,7 +67,7 @@ void DecompressorDriver::DisposeAll(std::vector<ArchiveDriver>& drivers)
 
 Sys::Task<NameSetPtr> DecompressorDriver::GetNames(Sys::CancellationToken token)
 {
-    const auto tables = co_await Validated(_tables, token);
+    const auto tables = co_await Validated(_tables, std::move(token));
     co_return tables->_names;
 }
 
