@@ -1,5 +1,6 @@
-// CRC-32 throughput over 1 MiB: the byte-wise and sliced forms next to zlib's crc32 on the same
-// bytes, which is the yardstick for the sliced forms.
+// CRC-32 throughput over 1 MiB: the system's CRC (zlib's for the default polynomial), the
+// byte-wise table it uses for any other polynomial, and zlib's crc32 called directly, which is
+// the yardstick for the first.
 
 #include <benchmark/benchmark.h>
 
@@ -10,11 +11,13 @@
 #include <zlib.h>
 
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
-#include "Shared/Base/Runtime/Cryptography/Crc32Slice.h"
 
 namespace {
 
 using namespace Platform::Security::Cryptography;
+
+// CRC-32C (Castagnoli), reflected: a polynomial zlib does not compute.
+constexpr uint32_t kCastagnoli = 0x82F63B78u;
 
 const std::vector<uint8_t>& Data()
 {
@@ -28,29 +31,36 @@ const std::vector<uint8_t>& Data()
     return data;
 }
 
-template <uint32_t (*Compute)(std::span<const uint8_t>)>
-void Crc(benchmark::State& state)
+template <class F>
+void Run(benchmark::State& state, F compute)
 {
     const auto& data = Data();
     for (auto _ : state)
-        benchmark::DoNotOptimize(Compute(data));
+        benchmark::DoNotOptimize(compute(data));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data.size()));
+}
+
+void SystemCrc32(benchmark::State& state)
+{
+    Run(state, [](const std::vector<uint8_t>& data) { return Crc32::Compute(data); });
+}
+
+void ByteWiseCrc32(benchmark::State& state)
+{
+    Run(state, [](const std::vector<uint8_t>& data) { return Crc32::Compute(kCastagnoli, Crc32::DefaultSeed, data); });
 }
 
 void ZlibCrc32(benchmark::State& state)
 {
-    const auto& data = Data();
     // The same check as the system's CRC, so the comparison is like for like.
-    if (crc32(0L, data.data(), static_cast<uInt>(data.size())) != Crc32::Compute(data))
+    const auto& data = Data();
+    if (crc32_z(0L, data.data(), data.size()) != Crc32::Compute(data))
         state.SkipWithError("zlib and Crc32 disagree");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(crc32(0L, data.data(), static_cast<uInt>(data.size())));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data.size()));
+    Run(state, [](const std::vector<uint8_t>& bytes) { return crc32_z(0L, bytes.data(), bytes.size()); });
 }
 
 } // namespace
 
-BENCHMARK_TEMPLATE(Crc, &Crc32::Compute)->Name("Crc32/1MiB");
-BENCHMARK_TEMPLATE(Crc, &Crc32Slice8::Compute)->Name("Crc32Slice8/1MiB");
-BENCHMARK_TEMPLATE(Crc, &Crc32Slice16::Compute)->Name("Crc32Slice16/1MiB");
+BENCHMARK(SystemCrc32)->Name("Crc32/1MiB");
+BENCHMARK(ByteWiseCrc32)->Name("Crc32_other_polynomial/1MiB");
 BENCHMARK(ZlibCrc32)->Name("zlib_crc32/1MiB");

@@ -7,6 +7,7 @@
 
 #include "ConfigsTestTypes.h"
 #include "Platform/Configs/AltData.h"
+#include "Support/Failures.h"
 #include "Support/LogCapture.h"
 
 namespace {
@@ -18,6 +19,7 @@ using Platform::Resources::AltException;
 using Platform::Resources::AltReplace;
 using Platform::Resources::AltVariant;
 using Names = std::optional<std::vector<std::string>>;
+using TestSupport::FailureOf;
 
 std::shared_ptr<Level> MakeLevel(std::int32_t reward)
 {
@@ -72,16 +74,6 @@ std::shared_ptr<AltData> Alts(std::vector<std::shared_ptr<AltVariant>> variants)
     std::copy(variants.begin(), variants.end(), alts->Variants.begin());
     alts->OnAfterLoad();
     return alts;
-}
-
-std::string FailureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "<no failure>";
 }
 
 class AltDataTest : public ::testing::Test {
@@ -160,7 +152,7 @@ TEST_F(AltDataTest, ApplyRunsOnceEvenAfterAFailure)
                                                {Entry(plain, "Levels.Array.data[5]"), Entry(hard, "Levels.Array.data[0]")},
                                                {Entry(plain, "Name"), Entry(hard, "Name")},
                                            })});
-    EXPECT_EQ(FailureOf([&] { alts->Apply(Names({"Bad"})); }),
+    EXPECT_EQ(FailureOf([&] { alts->Apply(Names({"Bad"})); }).message,
               "AltVariant(Bad)[1] apply failed: Index was outside the bounds of the array.");
     // What came before the failure stays applied, what came after is not.
     EXPECT_EQ(plain->Bonus, 70);
@@ -177,11 +169,11 @@ TEST_F(AltDataTest, ApplyRunsOnceEvenAfterAFailure)
 TEST_F(AltDataTest, FailuresOfTargetsNameTheVariantAndIndex)
 {
     const auto wholeResource = Alts({Variant("Hard", {{Entry(plain, ""), Entry(hard, "Bonus")}})});
-    EXPECT_EQ(FailureOf([&] { wholeResource->Apply(Names({"Hard"})); }),
+    EXPECT_EQ(FailureOf([&] { wholeResource->Apply(Names({"Hard"})); }).message,
               "AltVariant(Hard)[0] apply failed: The method or operation is not implemented.");
 
     const auto nullify = Alts({Variant("Soft", {{Entry(plain, "Bonus"), Entry(hard, "Bonus")}, {Entry(plain, "Nope"), nullptr}})});
-    EXPECT_EQ(FailureOf([&] { nullify->Apply(std::nullopt); }),
+    EXPECT_EQ(FailureOf([&] { nullify->Apply(std::nullopt); }).message,
               "AltVariant(Soft)[1] nullify failed: Nope failed to parse: field not found: Nope");
 }
 
@@ -204,8 +196,8 @@ TEST_F(AltDataTest, PathsThatCannotBeResolved)
          "Rewards.Array.data[99999999999] failed to parse: Value was either too large or too small for an Int32."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FailureOf([&] { (void)Entry(plain, c.path)->CreateHandler(); }), c.message) << c.path;
-    EXPECT_EQ(FailureOf([&] { (void)Entry(nullptr, "Bonus")->CreateHandler(); }), "object: null");
+        EXPECT_EQ(FailureOf([&] { (void)Entry(plain, c.path)->CreateHandler(); }).message, c.message) << c.path;
+    EXPECT_EQ(FailureOf([&] { (void)Entry(nullptr, "Bonus")->CreateHandler(); }).message, "object: null");
 
     // The element pattern is found anywhere in its segment.
     EXPECT_EQ(Entry(plain, "Rewards.Array.xdata[2]y")->Handler().Value().Get<std::int32_t>(), 30);
@@ -221,7 +213,7 @@ TEST_F(AltDataTest, VariantsAreIndexedByNameAfterLoading)
     EXPECT_EQ(alts->Find("Hard")->Name, "Hard");
     EXPECT_EQ(alts->Find("Unknown"), nullptr);
 
-    EXPECT_EQ(FailureOf([&] { Alts({Variant("Hard", {}), Variant("Hard", {})}); }),
+    EXPECT_EQ(FailureOf([&] { Alts({Variant("Hard", {}), Variant("Hard", {})}); }).message,
               "An item with the same key has already been added. Key: Hard");
     EXPECT_THROW(Alts({Variant("", {})}), Sys::ArgumentNullException);
 }

@@ -27,11 +27,13 @@
 #include "Shared/Fs/Runtime/Net/RemoteDriver.h"
 #include "Shared/Fs/Runtime/Queue/PriorityQueueDriver.h"
 #include "Shared/Fs/Runtime/Queue/PriorityQueueManager.h"
+#include "Support/Failures.h"
 #include "Support/LogCapture.h"
 
 namespace {
 
 using Platform::Configs::DataDriver;
+using TestSupport::FailureOf;
 
 std::vector<std::string> Messages()
 {
@@ -40,16 +42,6 @@ std::vector<std::string> Messages()
         if (line.level == Core::ELogLevel::Message)
             lines.push_back(line.content);
     return lines;
-}
-
-std::string FailureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "<no failure>";
 }
 
 // Holds every request until the test answers it, so a test sees how many downloads run at once.
@@ -188,11 +180,11 @@ TEST_F(DataDriverTest, DeployedPathMustNameAFolderOutsideTheCache)
     for (const auto& c : std::vector<Case>{{cache + "/tag/latest", cache},
                                            {missing + "/tag/latest", missing},
                                            {"tag/latest", ""}}) {
-        EXPECT_EQ(FailureOf([&] { (void)DataDriver::CreateForConfigs(c.url); }),
+        EXPECT_EQ(FailureOf([&] { (void)DataDriver::CreateForConfigs(c.url); }).message,
                   "DataDriver: cannot find directly deployed data (or pointing to a cache): " + c.url +
                       " host=" + c.host);
     }
-    EXPECT_EQ(FailureOf([&] { (void)DataDriver::CreateForConfigs(folder / "tag/nope"); }),
+    EXPECT_EQ(FailureOf([&] { (void)DataDriver::CreateForConfigs(folder / "tag/nope"); }).message,
               "TagDriver: path doesn't match acceptable pattern: tag/nope");
     EXPECT_TRUE(DataDriver::CancellationDrivers().empty());
 }
@@ -239,7 +231,7 @@ TEST_F(DataDriverTest, RemoteSourcesShareOneQueueBelowTheirCaches)
     const auto lines = Messages();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "terminating queues");
-    EXPECT_EQ(FailureOf([&] { configs.Driver->Read("Manifest.json", FsTest::Options(), {}).GetResult(); }),
+    EXPECT_EQ(FailureOf([&] { configs.Driver->Read("Manifest.json", FsTest::Options(), {}).GetResult(); }).message,
               "RequestCancellationDriver hostPath=(data): http://127.0.0.1:9/cfg/tag/latest is terminated");
 }
 

@@ -12,14 +12,15 @@
 #include "Platform/Tidewell/Binary/TypeSerializer.h"
 #include "Platform/Tidewell/World/World.h"
 #include "Platform/Tidewell/World/WorldChanges.h"
-#include "RunnerTestTypes.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Support/LogCapture.h"
+#include "Support/TestVillage.h"
 
-namespace RunnerTest {
 namespace {
+
+using namespace TestWorld;
 
 using Runner = Platform::Meta::LocalMetaClientBase<Village>;
 using VillageWorld = Tidewell::World<Village>;
@@ -256,4 +257,3 @@ TEST(RunnerTypes, RegistrationTablesAreSound)
 }
 
 } // namespace
-} // namespace RunnerTest

@@ -11,6 +11,7 @@
 
 #include "Engine/UI/Layout.h"
 #include "Engine/UI/Widgets/Graphic.h"
+#include "Shared/Base/Sys/Core/FlagEnum.h"
 #include "Shared/Base/Sys/Math/Vector.h"
 
 namespace Engine {
@@ -26,14 +27,7 @@ enum class FontStyles : std::uint8_t {
     Strikethrough = 64,
 };
 SYS_TYPE_OF(FontStyles);
-constexpr FontStyles operator|(FontStyles a, FontStyles b) noexcept
-{
-    return static_cast<FontStyles>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
-}
-constexpr bool HasStyle(FontStyles set, FontStyles style) noexcept
-{
-    return (static_cast<std::uint8_t>(set) & static_cast<std::uint8_t>(style)) != 0;
-}
+SYS_FLAG_ENUM(FontStyles);
 
 // Left, top, right, bottom insets.
 struct TextMargins {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Shared/Base/Sys/Core/FlagEnum.h"
 #include "Shared/Base/Sys/Types/TypeFwd.h"
 
 namespace Platform::Logic::Resources {
@@ -41,25 +42,7 @@ enum class ResourceAssetMask : std::uint32_t {
     All = 4294967295u,
 };
 SYS_TYPE_OF(ResourceAssetMask);
+SYS_FLAG_ENUM(ResourceAssetMask);
 
-constexpr ResourceAssetMask operator|(ResourceAssetMask a, ResourceAssetMask b) noexcept
-{
-    return static_cast<ResourceAssetMask>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
-}
-constexpr ResourceAssetMask operator&(ResourceAssetMask a, ResourceAssetMask b) noexcept
-{
-    return static_cast<ResourceAssetMask>(static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b));
-}
-constexpr ResourceAssetMask operator~(ResourceAssetMask a) noexcept
-{
-    return static_cast<ResourceAssetMask>(~static_cast<std::uint32_t>(a));
-}
-constexpr ResourceAssetMask& operator|=(ResourceAssetMask& a, ResourceAssetMask b) noexcept { return a = a | b; }
-constexpr ResourceAssetMask& operator&=(ResourceAssetMask& a, ResourceAssetMask b) noexcept { return a = a & b; }
-// At least one bit in common.
-constexpr bool SharesBits(ResourceAssetMask a, ResourceAssetMask b) noexcept
-{
-    return (static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b)) != 0;
-}
 
 } // namespace Platform::Logic::Resources

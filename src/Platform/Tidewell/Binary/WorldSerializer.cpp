@@ -623,13 +623,13 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
         }
     }
 
-    const bool checkStep = HasAny(flags, EApplyFlag::CheckUpdateStep);
+    const bool checkStep = HasAnyFlag(flags, EApplyFlag::CheckUpdateStep);
     for (const std::uint32_t id : _updatedCache) {
         const std::int32_t headerPosition = _reader.Position();
         const EPacketResult result = ApplyUpdate(id, packetStep, checkStep, snapshotChanged);
         switch (result) {
         case EPacketResult::Ok:
-            if (_updateSteps && HasAny(flags, EApplyFlag::RefreshUpdateStep))
+            if (_updateSteps && HasAnyFlag(flags, EApplyFlag::RefreshUpdateStep))
                 _updateSteps->Set(id, packetStep);
             break;
         case EPacketResult::CantApply:
@@ -739,7 +739,7 @@ EPacketResult WorldSerializer::ApplyUpdate(std::uint32_t id, std::uint32_t step,
 bool WorldSerializer::ApplyUpdates(WorldChanges* changes, UnappliedUpdates& unapplied, EApplyFlag flags)
 {
     ClearScratch();
-    const bool checkStep = HasAny(flags, EApplyFlag::CheckUpdateStep);
+    const bool checkStep = HasAnyFlag(flags, EApplyFlag::CheckUpdateStep);
     bool snapshotChanged = false;
     EPacketResult stop = EPacketResult::Ok;
     const UnappliedUpdate* failed = nullptr;
@@ -749,7 +749,7 @@ bool WorldSerializer::ApplyUpdates(WorldChanges* changes, UnappliedUpdates& unap
         if (_reader.Remaining() != 0)
             result = EPacketResult::FailRemaining;
         if (result == EPacketResult::Ok) {
-            if (_updateSteps && HasAny(flags, EApplyFlag::RefreshUpdateStep))
+            if (_updateSteps && HasAnyFlag(flags, EApplyFlag::RefreshUpdateStep))
                 _updateSteps->Set(id, kept.Step);
             if (changes)
                 changes->AddUpdated(_objectsUpdated.back());

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Platform/Tidewell/Binary/WorldSerializerBufferOverflowException.h"
+#include "Shared/Base/Sys/Core/FlagEnum.h"
 
 namespace Tidewell {
 
@@ -20,14 +21,7 @@ enum class ETrackChange : std::uint8_t {
     All = 255,
 };
 
-constexpr ETrackChange operator|(ETrackChange a, ETrackChange b) noexcept
-{
-    return static_cast<ETrackChange>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
-}
-constexpr ETrackChange operator&(ETrackChange a, ETrackChange b) noexcept
-{
-    return static_cast<ETrackChange>(static_cast<std::uint8_t>(a) & static_cast<std::uint8_t>(b));
-}
+SYS_FLAG_ENUM(ETrackChange);
 
 // How ApplyChanges treats updates (the JSON form accepts and ignores them).
 enum class EApplyFlag : std::uint32_t {
@@ -38,14 +32,7 @@ enum class EApplyFlag : std::uint32_t {
     RefreshUpdateStep = 2,
 };
 
-constexpr EApplyFlag operator|(EApplyFlag a, EApplyFlag b) noexcept
-{
-    return static_cast<EApplyFlag>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
-}
-constexpr bool HasAny(EApplyFlag flags, EApplyFlag bits) noexcept
-{
-    return (static_cast<std::uint32_t>(flags) & static_cast<std::uint32_t>(bits)) != 0;
-}
+SYS_FLAG_ENUM(EApplyFlag);
 
 struct WorldSerializerOptionsBase {
     // Not read by the serializers: precision is fixed in the registry's field tables, which

@@ -112,7 +112,7 @@ void IWorld::DestructObject(std::uint32_t id, ESystemFlags flags, const Sys::Typ
 
 void IWorld::AddDirty(WorldObject& obj, bool force)
 {
-    if (!HasAny(_flags, EWorldFlags::CanUpdate) && !force)
+    if (!HasAnyFlag(_flags, EWorldFlags::CanUpdate) && !force)
         throw Sys::InvalidOperationException("World is readonly");
     // An object in the middle of its end of life has no owner left to record.
     if (const std::shared_ptr<WorldObject> self = obj.SharedFromThis())
@@ -138,7 +138,7 @@ void IWorld::Update()
 void IWorld::Sync(WorldChanges* changes)
 {
     for (const Detail::GarbageQueue::Report& report : _garbage->Take()) {
-        if (HasAny(report.Flags, ESystemFlags::Finalized))
+        if (HasAnyFlag(report.Flags, ESystemFlags::Finalized))
             continue;
         if (changes != nullptr)
             changes->AddFinalized(report.Id);
@@ -146,7 +146,7 @@ void IWorld::Sync(WorldChanges* changes)
         bool wasRegistered = false;
         if (const std::weak_ptr<WorldObject>* entry = _objs->Objects().Find(report.Id); entry != nullptr && entry->expired())
             wasRegistered = _objs->Remove(report.Id);
-        if (wasRegistered && !HasAny(report.Flags, ESystemFlags::Destroyed) && changes != nullptr)
+        if (wasRegistered && !HasAnyFlag(report.Flags, ESystemFlags::Destroyed) && changes != nullptr)
             changes->AddDestroyed(report.Id);
     }
     _objs->Sync(changes);

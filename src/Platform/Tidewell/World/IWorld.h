@@ -50,8 +50,7 @@ public:
     virtual std::shared_ptr<WorldRootObject> RootObj() const = 0;
     // A packet's new objects, in order. An entry with id 1 resets the world first and becomes the
     // root; true when a root arrived. Only the first `addedCount` entries are read. An id that is
-    // already registered is refused with Sys::InvalidOperationException (nothing of that entry is
-    // applied).
+    // already registered is refused with Sys::ArgumentException (nothing of that entry is applied).
     virtual bool OnAdd(std::span<const AddedObject> added, std::int32_t addedCount) = 0;
     // A packet's other changes: the step, Initialize of each added object by the root, and the
     // destroyed ids (OnDestroy runs only in a writable world). `updated` is not used here.
@@ -94,9 +93,9 @@ public:
     // ---- Flags ----
 
     EWorldFlags Flags() const noexcept { return _flags; }
-    bool IsWritable() const noexcept { return HasAny(_flags, EWorldFlags::WritableMask); }
-    bool CanSendEvents() const noexcept { return HasAny(_flags, EWorldFlags::CanSendEvent); }
-    bool CanSubscribe() const noexcept { return HasAny(_flags, EWorldFlags::CanSubscribe); }
+    bool IsWritable() const noexcept { return HasAnyFlag(_flags, EWorldFlags::WritableMask); }
+    bool CanSendEvents() const noexcept { return HasAnyFlag(_flags, EWorldFlags::CanSendEvent); }
+    bool CanSubscribe() const noexcept { return HasAnyFlag(_flags, EWorldFlags::CanSubscribe); }
 
     // ---- Update handlers (ignored without CanSubscribe) ----
 

@@ -27,7 +27,7 @@ const Core::RefModule& WorldModule()
 
 WorldWrapper::WorldWrapper(float stepTime, EWorldFlags flags) : IWorld(stepTime, flags)
 {
-    if (HasAny(flags, EWorldFlags::CanSendEvent))
+    if (HasAnyFlag(flags, EWorldFlags::CanSendEvent))
         post_ = std::make_unique<WorldPost>(64);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Shared/Base/Sys/Core/FlagEnum.h"
 #include "Shared/Base/Sys/Types/TypeFwd.h"
 
 namespace Tidewell {
@@ -49,6 +50,7 @@ enum class ESystemFlags : std::uint32_t {
     Changed = 5,
 };
 SYS_TYPE_OF(ESystemFlags);
+SYS_FLAG_ENUM(ESystemFlags);
 
 // What a world may do; fixed when it is created.
 enum class EWorldFlags : std::uint32_t {
@@ -61,36 +63,6 @@ enum class EWorldFlags : std::uint32_t {
     FullMask = 15,
 };
 SYS_TYPE_OF(EWorldFlags);
-
-constexpr ESystemFlags operator|(ESystemFlags a, ESystemFlags b) noexcept
-{
-    return static_cast<ESystemFlags>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
-}
-constexpr ESystemFlags operator&(ESystemFlags a, ESystemFlags b) noexcept
-{
-    return static_cast<ESystemFlags>(static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b));
-}
-constexpr ESystemFlags operator~(ESystemFlags a) noexcept
-{
-    return static_cast<ESystemFlags>(~static_cast<std::uint32_t>(a));
-}
-// Any of the bits of `bits` is set in `flags`.
-constexpr bool HasAny(ESystemFlags flags, ESystemFlags bits) noexcept
-{
-    return (static_cast<std::uint32_t>(flags) & static_cast<std::uint32_t>(bits)) != 0;
-}
-
-constexpr EWorldFlags operator|(EWorldFlags a, EWorldFlags b) noexcept
-{
-    return static_cast<EWorldFlags>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
-}
-constexpr EWorldFlags operator&(EWorldFlags a, EWorldFlags b) noexcept
-{
-    return static_cast<EWorldFlags>(static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b));
-}
-constexpr bool HasAny(EWorldFlags flags, EWorldFlags bits) noexcept
-{
-    return (static_cast<std::uint32_t>(flags) & static_cast<std::uint32_t>(bits)) != 0;
-}
+SYS_FLAG_ENUM(EWorldFlags);
 
 } // namespace Tidewell

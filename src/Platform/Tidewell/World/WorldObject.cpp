@@ -139,7 +139,7 @@ void WorldObject::IsDirty(bool value)
     IWorld* world = World();
     if (world == nullptr)
         return;
-    world->AddDirty(*this, HasAny(sflags_, ESystemFlags::DirectUpdateEnabled));
+    world->AddDirty(*this, HasAnyFlag(sflags_, ESystemFlags::DirectUpdateEnabled));
 }
 
 void WorldObject::Destroy()

@@ -51,10 +51,10 @@ public:
     // Binds the object to a world under `id` and clears Updated; the world's own registration.
     void SetWorld(std::uint32_t id, IWorld* value);
 
-    bool IsDirty() const noexcept { return HasAny(sflags_, ESystemFlags::Updated); }
+    bool IsDirty() const noexcept { return HasAnyFlag(sflags_, ESystemFlags::Updated); }
     bool IsUpdated() const noexcept { return IsDirty(); }
-    bool IsDestroyed() const noexcept { return HasAny(sflags_, ESystemFlags::Destroyed); }
-    bool IsAdded() const noexcept { return HasAny(sflags_, ESystemFlags::Added); }
+    bool IsDestroyed() const noexcept { return HasAnyFlag(sflags_, ESystemFlags::Destroyed); }
+    bool IsAdded() const noexcept { return HasAnyFlag(sflags_, ESystemFlags::Added); }
     // true: marks the object changed (recorded at most once between two synchronisations; in a
     // world without CanUpdate and without DirectUpdateEnabled it raises "World is readonly").
     // false: clears Updated and records nothing.

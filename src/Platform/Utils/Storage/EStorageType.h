@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "Shared/Base/Sys/Core/FlagEnum.h"
+
 namespace Platform::Utils::Storage {
 
 enum class EStorageType : std::int32_t {
@@ -13,14 +15,7 @@ enum class EStorageType : std::int32_t {
     All = 3,
 };
 
-constexpr EStorageType operator|(EStorageType a, EStorageType b) noexcept
-{
-    return static_cast<EStorageType>(static_cast<std::int32_t>(a) | static_cast<std::int32_t>(b));
-}
-constexpr EStorageType operator&(EStorageType a, EStorageType b) noexcept
-{
-    return static_cast<EStorageType>(static_cast<std::int32_t>(a) & static_cast<std::int32_t>(b));
-}
+SYS_FLAG_ENUM(EStorageType);
 
 class EnumExtension {
 public:
@@ -29,7 +24,7 @@ public:
     // True when the two masks share at least one place.
     static constexpr bool IsAnySet(EStorageType mask, EStorageType flags) noexcept
     {
-        return (static_cast<std::int32_t>(mask) & static_cast<std::int32_t>(flags)) != 0;
+        return HasAnyFlag(mask, flags);
     }
 };
 

@@ -29,7 +29,7 @@ enum class ETokenRewardFilter : std::int32_t {
 };
 SYS_TYPE_OF(ETokenRewardFilter);
 
-RAID_ENUM_FLAG_OPS(ETokenRewardFilter)
+SYS_FLAG_ENUM(ETokenRewardFilter);
 
 // The token kind of an item: a card 100, an equipment relic 104, another relic 102, a potion 101,
 // a building 103; None for anything else and for no item.

@@ -36,7 +36,7 @@ enum class EPlayerCreationFlag : std::int32_t {
     IgnoreStartingItems = 60,
 };
 SYS_TYPE_OF(EPlayerCreationFlag);
-RAID_ENUM_FLAG_OPS(EPlayerCreationFlag)
+SYS_FLAG_ENUM(EPlayerCreationFlag);
 
 // An item the player brings, with its starting and highest allowed upgrade level.
 class PlayerCardInfo : public Sys::Object {

@@ -4,33 +4,9 @@
 // widths are part of the save and wire formats. Registered under "Vorlenmark.Raid.Resources".
 
 #include <cstdint>
-#include <type_traits>
 
+#include "Shared/Base/Sys/Core/FlagEnum.h"
 #include "Shared/Base/Sys/Types/TypeFwd.h"
-
-// Bitwise operators for a flag enumeration (declared in its namespace).
-#define RAID_ENUM_FLAG_OPS(E)                                                                                   \
-    constexpr E operator|(E a, E b) noexcept                                                                    \
-    {                                                                                                           \
-        using U = std::underlying_type_t<E>;                                                                    \
-        return static_cast<E>(static_cast<U>(static_cast<U>(a) | static_cast<U>(b)));                           \
-    }                                                                                                           \
-    constexpr E operator&(E a, E b) noexcept                                                                    \
-    {                                                                                                           \
-        using U = std::underlying_type_t<E>;                                                                    \
-        return static_cast<E>(static_cast<U>(static_cast<U>(a) & static_cast<U>(b)));                           \
-    }                                                                                                           \
-    constexpr E operator~(E a) noexcept                                                                         \
-    {                                                                                                           \
-        using U = std::underlying_type_t<E>;                                                                    \
-        return static_cast<E>(static_cast<U>(~static_cast<U>(a)));                                              \
-    }                                                                                                           \
-    constexpr E& operator|=(E& a, E b) noexcept { return a = a | b; }                                           \
-    constexpr E& operator&=(E& a, E b) noexcept { return a = a & b; }                                           \
-    constexpr bool HasAnyFlag(E value, E bits) noexcept                                                         \
-    {                                                                                                           \
-        return static_cast<std::underlying_type_t<E>>(value & bits) != 0;                                       \
-    }
 
 namespace Raid::Resources {
 
@@ -56,7 +32,7 @@ enum class ECardFlag : std::uint32_t {
     BurningSigil = 16384,
 };
 SYS_TYPE_OF(ECardFlag);
-RAID_ENUM_FLAG_OPS(ECardFlag)
+SYS_FLAG_ENUM(ECardFlag);
 
 enum class ECardColorType : std::int32_t { Colorless = 0, Dragon = 1 };
 SYS_TYPE_OF(ECardColorType);
@@ -76,7 +52,7 @@ enum class ETarget : std::int32_t {
     AllParticipants = 45,
 };
 SYS_TYPE_OF(ETarget);
-RAID_ENUM_FLAG_OPS(ETarget)
+SYS_FLAG_ENUM(ETarget);
 
 enum class ERelicFlag : std::uint32_t {
     None = 0,
@@ -90,15 +66,15 @@ enum class ERelicFlag : std::uint32_t {
     IsStart = 256,
 };
 SYS_TYPE_OF(ERelicFlag);
-RAID_ENUM_FLAG_OPS(ERelicFlag)
+SYS_FLAG_ENUM(ERelicFlag);
 
 enum class ELocationFilter : std::int32_t { Everything = -1, None = 0, Battle = 1, Dungeon = 4, Any = 5 };
 SYS_TYPE_OF(ELocationFilter);
-RAID_ENUM_FLAG_OPS(ELocationFilter)
+SYS_FLAG_ENUM(ELocationFilter);
 
 enum class EPotionFlag : std::int32_t { None = 0, Instant = 1, IsStart = 2, Event = 4, Special = 8 };
 SYS_TYPE_OF(EPotionFlag);
-RAID_ENUM_FLAG_OPS(EPotionFlag)
+SYS_FLAG_ENUM(EPotionFlag);
 
 enum class EBuffKind : std::int32_t { None = 0, Buff = 1, Debuff = 2, Curse = 3 };
 SYS_TYPE_OF(EBuffKind);
@@ -129,11 +105,11 @@ enum class EBuffFlag : std::int32_t {
     IsStart = 64,
 };
 SYS_TYPE_OF(EBuffFlag);
-RAID_ENUM_FLAG_OPS(EBuffFlag)
+SYS_FLAG_ENUM(EBuffFlag);
 
 enum class EFighterStatus : std::int32_t { None = 0, Glow = 1, Flame = 2, Resurrect = 4, Flight = 8 };
 SYS_TYPE_OF(EFighterStatus);
-RAID_ENUM_FLAG_OPS(EFighterStatus)
+SYS_FLAG_ENUM(EFighterStatus);
 
 enum class EBuff : std::int32_t {
     None = 0,
@@ -171,7 +147,7 @@ SYS_TYPE_OF(ECreatureType);
 
 enum class ECreatureFlags : std::int32_t { None = 0, IsStart = 1, IsLate = 2, DoNotLeaveOnDeath = 4 };
 SYS_TYPE_OF(ECreatureFlags);
-RAID_ENUM_FLAG_OPS(ECreatureFlags)
+SYS_FLAG_ENUM(ECreatureFlags);
 
 // None comes after the three kinds a room really holds.
 enum class EBattleKind : std::uint8_t { Normal = 0, Elite = 1, Boss = 2, None = 3, DeadAdventurerEvent = 4 };
@@ -203,11 +179,11 @@ enum class EIntent : std::int32_t {
     StrategicBuff = 520,
 };
 SYS_TYPE_OF(EIntent);
-RAID_ENUM_FLAG_OPS(EIntent)
+SYS_FLAG_ENUM(EIntent);
 
 enum class EHeroFlags : std::int32_t { None = 0, IsStart = 1, IsLate = 2 };
 SYS_TYPE_OF(EHeroFlags);
-RAID_ENUM_FLAG_OPS(EHeroFlags)
+SYS_FLAG_ENUM(EHeroFlags);
 
 enum class EEquipment : std::int32_t {
     None = 0,
@@ -251,7 +227,7 @@ SYS_TYPE_OF(EDeck);
 // Sets of piles: each flag is 1 << (pile - 1), so the values differ from EDeck's.
 enum class EDeckFlags : std::int32_t { None = 0, Discarded = 1, Active = 2, Exhausted = 4, Drawable = 8, Thrash = 16, Stasis = 32 };
 SYS_TYPE_OF(EDeckFlags);
-RAID_ENUM_FLAG_OPS(EDeckFlags)
+SYS_FLAG_ENUM(EDeckFlags);
 
 // Where a card enters a pile.
 enum class EAddType : std::int32_t { Tail = 0, Head = 1, Random = 2 };
@@ -304,7 +280,7 @@ enum class ECardTypeFlags : std::uint8_t {
     NonAttack = 60,
 };
 SYS_TYPE_OF(ECardTypeFlags);
-RAID_ENUM_FLAG_OPS(ECardTypeFlags)
+SYS_FLAG_ENUM(ECardTypeFlags);
 
 enum class EDungeonKind : std::int32_t {
     None = 0,

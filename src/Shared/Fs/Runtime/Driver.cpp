@@ -125,6 +125,13 @@ InvalidSignatureException::InvalidSignatureException(std::string path, std::stri
 
 // ---------------------------------------------------------------------------------------------
 
+NameSetPtr NameSetOf(std::string name)
+{
+    auto set = std::make_shared<NameSet>();
+    set->Add(std::move(name));
+    return set;
+}
+
 std::string_view ShortTypeName(std::string_view fullTypeName) noexcept
 {
     const auto dot = fullTypeName.rfind('.');

@@ -26,6 +26,7 @@
 
 #include "Shared/Base/Sys/Collections/HashSet.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/FlagEnum.h"
 #include "Shared/Base/Sys/Tasks/Cancellation.h"
 #include "Shared/Base/Sys/Tasks/Task.h"
 
@@ -42,6 +43,31 @@ using BytesPtr = std::shared_ptr<const ByteVector>;
 using NameSet = Sys::HashSet<std::string>;
 // The same set object on every call of a driver that lists once.
 using NameSetPtr = std::shared_ptr<const NameSet>;
+
+// A set of that one name.
+NameSetPtr NameSetOf(std::string name);
+
+// The listing of a driver that lists once: the set already in slot, else the one list(NameSet&)
+// fills, kept in slot for every later call. Racing first calls may each list; the first set
+// stored is the one all of them return. A failing list reaches the caller through the task and
+// keeps nothing, so the next call lists again.
+template <class List>
+Sys::Task<NameSetPtr> ListOnce(std::atomic<NameSetPtr>& slot, List&& list)
+{
+    if (auto names = slot.load(std::memory_order_acquire))
+        return Sys::Task<NameSetPtr>::FromResult(std::move(names));
+    try {
+        auto names = std::make_shared<NameSet>();
+        list(*names);
+        NameSetPtr stored;
+        NameSetPtr built = std::move(names);
+        if (!slot.compare_exchange_strong(stored, built, std::memory_order_acq_rel))
+            built = std::move(stored);
+        return Sys::Task<NameSetPtr>::FromResult(std::move(built));
+    } catch (...) {
+        return Sys::Task<NameSetPtr>::FromException(std::current_exception());
+    }
+}
 
 struct ReadResult {
     // Absent (null) when the read was asked not to return bytes.
@@ -64,19 +90,12 @@ enum class ReadMode : std::int32_t {
     SkipLocalHashCheck = 2,
 };
 
-constexpr ReadMode operator|(ReadMode a, ReadMode b) noexcept
-{
-    return static_cast<ReadMode>(static_cast<std::int32_t>(a) | static_cast<std::int32_t>(b));
-}
-constexpr ReadMode operator&(ReadMode a, ReadMode b) noexcept
-{
-    return static_cast<ReadMode>(static_cast<std::int32_t>(a) & static_cast<std::int32_t>(b));
-}
+SYS_FLAG_ENUM(ReadMode);
 
 namespace ReadModeExtensions {
 constexpr bool HasFlagFast(ReadMode value, ReadMode flag) noexcept
 {
-    return (static_cast<std::int32_t>(value) & static_cast<std::int32_t>(flag)) != 0;
+    return HasAnyFlag(value, flag);
 }
 } // namespace ReadModeExtensions
 
@@ -245,11 +264,12 @@ private:
     std::atomic<bool> _disposed{false};
 };
 
-// A wrap driver that builds its tables in one asynchronous step before first use. Subclasses call
-// Validate at the start of GetNames and Read while their tables are missing. Concurrent first
-// users run OnValidate once; a failed OnValidate reaches its caller and leaves the driver
-// unvalidated, so the next Validate runs it again (OnValidate must then build its tables afresh,
-// never on top of a failed attempt's leftovers).
+// A wrap driver that builds its tables in one asynchronous step before first use. Subclasses
+// publish their tables from OnValidate and take them through Validated at the start of GetNames
+// and Read, which validates while they are missing. Concurrent first users run OnValidate once; a
+// failed OnValidate reaches its caller and leaves the driver unvalidated, so the next Validate
+// runs it again (OnValidate must then build its tables afresh, never on top of a failed attempt's
+// leftovers).
 class ValidatingDriver : public WrapDriver {
 public:
     explicit ValidatingDriver(std::shared_ptr<IDriver> host);
@@ -260,6 +280,23 @@ public:
 
 protected:
     virtual Sys::Task<> OnValidate(Sys::CancellationToken token) = 0;
+
+    // What validation publishes into slot: the value there, else the one a validation run now
+    // leaves. Fails with Sys::ObjectDisposedException once Dispose has run, and when a disposal
+    // took the value away while the validation ran.
+    template <class T>
+    Sys::Task<std::shared_ptr<T>> Validated(const std::atomic<std::shared_ptr<T>>& slot, Sys::CancellationToken token)
+    {
+        ThrowIfDisposed();
+        auto value = slot.load(std::memory_order_acquire);
+        if (!value) {
+            co_await Validate(std::move(token));
+            value = slot.load(std::memory_order_acquire);
+            if (!value)
+                throw Sys::ObjectDisposedException(std::string(TypeName()));
+        }
+        co_return value;
+    }
 
 private:
     std::atomic<std::int32_t> isInitialized{0};

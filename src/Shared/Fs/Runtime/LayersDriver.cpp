@@ -151,12 +151,7 @@ Sys::Task<std::pair<ReadResult, bool>> LayersDriver::TryReadOrThrowIfCancelled(s
 
 Sys::Task<ReadResult> LayersDriver::Read(std::string name, ReadOptions options, Sys::CancellationToken token)
 {
-    ThrowIfDisposed();
-    auto tables = _tables.load(std::memory_order_acquire);
-    if (!tables) {
-        co_await Validate(token);
-        tables = _tables.load(std::memory_order_acquire);
-    }
+    const auto tables = co_await Validated(_tables, token);
     std::int32_t index = 0;
     if (!tables->_nameToLayerIndex.TryGetValue(name, index))
         co_return co_await WrapDriver::Read(std::move(name), std::move(options), std::move(token));

@@ -54,24 +54,13 @@ std::string LocalDriver::GetInternalPath(std::string_view path) const
 
 Sys::Task<NameSetPtr> LocalDriver::GetNames(Sys::CancellationToken)
 {
-    if (auto names = _names.load(std::memory_order_acquire))
-        return Sys::Task<NameSetPtr>::FromResult(std::move(names));
-    try {
-        auto names = std::make_shared<NameSet>();
-        if (Sys::Directory::Exists(_root)) {
-            const std::size_t cut = _root == "/" ? 1 : _root.size() + 1;
-            for (const auto& file : Sys::Directory::GetFiles(_root, Sys::SearchOption::AllDirectories))
-                names->Add(file.substr(cut));
-        }
-        // Racing first calls build equal sets; the first one stored is the one every call returns.
-        NameSetPtr expected;
-        NameSetPtr built = std::move(names);
-        if (!_names.compare_exchange_strong(expected, built, std::memory_order_acq_rel))
-            built = std::move(expected);
-        return Sys::Task<NameSetPtr>::FromResult(std::move(built));
-    } catch (...) {
-        return Sys::Task<NameSetPtr>::FromException(std::current_exception());
-    }
+    return ListOnce(_names, [this](NameSet& names) {
+        if (!Sys::Directory::Exists(_root))
+            return;
+        const std::size_t cut = _root == "/" ? 1 : _root.size() + 1;
+        for (const auto& file : Sys::Directory::GetFiles(_root, Sys::SearchOption::AllDirectories))
+            names.Add(file.substr(cut));
+    });
 }
 
 Sys::Task<ReadResult> LocalDriver::Read(std::string name, ReadOptions options, Sys::CancellationToken token)

@@ -62,23 +62,13 @@ std::string StreamingAssetsDriver::RelativePath(std::string_view name) const
 
 Sys::Task<NameSetPtr> StreamingAssetsDriver::GetNames(Sys::CancellationToken)
 {
-    if (auto names = _names.load(std::memory_order_acquire))
-        return Sys::Task<NameSetPtr>::FromResult(std::move(names));
-    try {
-        auto names = std::make_shared<NameSet>();
-        if (_reader->DirectoryExists(_sub)) {
-            const std::size_t cut = _sub.empty() ? 0 : _sub.size() + 1;
-            for (const auto& file : _reader->GetFiles(_sub))
-                names->Add(file.substr(cut));
-        }
-        NameSetPtr expected;
-        NameSetPtr built = std::move(names);
-        if (!_names.compare_exchange_strong(expected, built, std::memory_order_acq_rel))
-            built = std::move(expected);
-        return Sys::Task<NameSetPtr>::FromResult(std::move(built));
-    } catch (...) {
-        return Sys::Task<NameSetPtr>::FromException(std::current_exception());
-    }
+    return ListOnce(_names, [this](NameSet& names) {
+        if (!_reader->DirectoryExists(_sub))
+            return;
+        const std::size_t cut = _sub.empty() ? 0 : _sub.size() + 1;
+        for (const auto& file : _reader->GetFiles(_sub))
+            names.Add(file.substr(cut));
+    });
 }
 
 Sys::Task<ReadResult> StreamingAssetsDriver::Read(std::string name, ReadOptions options, Sys::CancellationToken token)

@@ -116,23 +116,12 @@ void TagDriver::CleanupCache()
 
 Sys::Task<NameSetPtr> TagDriver::GetNames(Sys::CancellationToken token)
 {
-    ThrowIfDisposed();
-    auto names = _names.load(std::memory_order_acquire);
-    if (!names) {
-        co_await Validate(token);
-        names = _names.load(std::memory_order_acquire);
-    }
-    co_return names;
+    return Validated(_names, std::move(token));
 }
 
 Sys::Task<ReadResult> TagDriver::Read(std::string name, ReadOptions options, Sys::CancellationToken token)
 {
-    ThrowIfDisposed();
-    auto list = _tagList.load(std::memory_order_acquire);
-    if (!list) {
-        co_await Validate(token);
-        list = _tagList.load(std::memory_order_acquire);
-    }
+    const auto list = co_await Validated(_tagList, token);
     const TagList::Item* item = list->GetItem(name);
     if (item == nullptr)
         throw Sys::FileNotFoundException("TagDriver: file not found " + name, name);

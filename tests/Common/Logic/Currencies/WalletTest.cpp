@@ -8,30 +8,13 @@
 
 #include "Platform/Logic/Resources/Resource.h"
 #include "Platform/Tidewell/World/World.h"
-#include "Platform/Tidewell/World/WorldRootObject.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
-#include "Shared/Base/Sys/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
+#include "Support/TestWorld.h"
 
 using namespace Common;
 using namespace Common::Resources;
 using Platform::Logic::Resources::Resource;
-
-namespace WalletTest {
-
-class Root : public Tidewell::WorldRootObject {
-    SYS_OBJECT(Root)
-
-public:
-    explicit Root(Sys::Blank b) noexcept : WorldRootObject(b) {}
-    explicit Root(Tidewell::IWorld& world) : WorldRootObject(world) {}
-};
-
-} // namespace WalletTest
-
-SYS_DEFINE_TYPE(WalletTest::Root, "WalletTest.Root")
-{
-    t.Module("WalletTest").Base<Tidewell::WorldRootObject>();
-}
 
 namespace {
 
@@ -76,7 +59,7 @@ protected:
         EXPECT_TRUE(change.RemoteConfigKey.empty());
     }
 
-    Tidewell::World<WalletTest::Root> world{0, Tidewell::EWorldFlags::FullMask};
+    Tidewell::World<TestWorld::EmptyRoot> world{0, Tidewell::EWorldFlags::FullMask};
     std::shared_ptr<Wallet> wallet;
     std::vector<Report> reports;
     std::shared_ptr<Resource> card = Asset("Card");
@@ -274,12 +257,12 @@ TEST_F(WalletFixture, ItemByKindAnswersPresenceOfAnyBind)
 
 TEST(WalletWorldTest, WithoutCallbackAndInReadOnlyWorld)
 {
-    Tidewell::World<WalletTest::Root> world(0, Tidewell::EWorldFlags::FullMask);
+    Tidewell::World<TestWorld::EmptyRoot> world(0, Tidewell::EWorldFlags::FullMask);
     auto wallet = Tidewell::MakeObject<Wallet>(world.Stub());
     EXPECT_EQ(wallet->Add(ECurrency::Gold, 3), 3); // no callback: nothing to report to
     wallet->Initialize([](const std::string&, std::span<const PriceEntry>) {});
 
-    Tidewell::World<WalletTest::Root> replica(0, Tidewell::EWorldFlags::None);
+    Tidewell::World<TestWorld::EmptyRoot> replica(0, Tidewell::EWorldFlags::None);
     auto readOnly = Tidewell::MakeObject<Wallet>(replica.Stub());
     EXPECT_THROW(readOnly->Add(ECurrency::Gold, 1), Sys::InvalidOperationException);
     EXPECT_EQ(Sys::TypeOf<Wallet>().FullName(), "Vorlenmark.Common.Wallet");

@@ -15,6 +15,7 @@
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Shared/Base/Runtime/MathUtils/RecordingRandom.h"
+#include "Support/Failures.h"
 #include "Support/LogCapture.h"
 
 using namespace Common;
@@ -73,12 +74,7 @@ std::shared_ptr<GlobalContext> Root(std::shared_ptr<Sys::IRandom> random = nullp
 template <class E>
 std::string ErrorOf(BaseContext& context, const std::string& formula)
 {
-    try {
-        context.Eval(formula);
-    } catch (const E& e) {
-        return e.Message();
-    }
-    return "(no error)";
+    return TestSupport::MessageOf<E>([&] { context.Eval(formula); });
 }
 
 TEST(ContextsTest, RootConstantsAreReachedFromChildren)

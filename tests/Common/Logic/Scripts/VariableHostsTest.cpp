@@ -6,23 +6,15 @@
 #include <vector>
 
 #include "Platform/Tidewell/World/World.h"
-#include "Platform/Tidewell/World/WorldRootObject.h"
 #include "Common/Logic/Scripts/Contexts.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
+#include "Support/TestWorld.h"
 
 using namespace Common;
 
 namespace HostsTest {
-
-class Root : public Tidewell::WorldRootObject {
-    SYS_OBJECT(Root)
-
-public:
-    explicit Root(Sys::Blank b) noexcept : WorldRootObject(b) {}
-    explicit Root(Tidewell::IWorld& world) : WorldRootObject(world) {}
-};
 
 // A world object that answers a computed name before the stored ones.
 class Fighter : public WorldVariableHost {
@@ -58,7 +50,6 @@ public:
 
 } // namespace HostsTest
 
-SYS_DEFINE_TYPE(HostsTest::Root, "HostsTest.Root") { t.Module("HostsTest").Base<Tidewell::WorldRootObject>(); }
 SYS_DEFINE_TYPE(HostsTest::OwnerContext, "HostsTest.OwnerContext") { t.Module("HostsTest").Base<Common::SimpleContext>(); }
 SYS_DEFINE_TYPE(HostsTest::Fighter, "HostsTest.Fighter")
 {
@@ -79,7 +70,7 @@ protected:
         return dirty;
     }
 
-    Tidewell::World<HostsTest::Root> world{0, Tidewell::EWorldFlags::FullMask};
+    Tidewell::World<TestWorld::EmptyRoot> world{0, Tidewell::EWorldFlags::FullMask};
 };
 
 TEST_F(HostsFixture, WorldVariableHostStoresAndMarks)

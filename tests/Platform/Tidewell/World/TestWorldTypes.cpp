@@ -66,11 +66,6 @@ SYS_DEFINE_TYPE(WorldTest::BlankOnlyRoot, "WorldTest.BlankOnlyRoot")
     t.Module("WorldTest").Base<Tidewell::WorldRootObject>();
 }
 
-SYS_DEFINE_TYPE(WorldTest::EmptyRoot, "WorldTest.EmptyRoot")
-{
-    t.Module("WorldTest").Base<Tidewell::WorldRootObject>();
-}
-
 namespace WorldTest {
 
 Root::Root(Tidewell::IWorld& world) : WorldRootObject(world)

@@ -155,13 +155,4 @@ public:
     explicit BlankOnlyRoot(Sys::Blank b) noexcept : WorldRootObject(b) {}
 };
 
-// A root that creates nothing.
-class EmptyRoot : public Tidewell::WorldRootObject {
-    SYS_OBJECT(EmptyRoot)
-
-public:
-    explicit EmptyRoot(Sys::Blank b) noexcept : WorldRootObject(b) {}
-    explicit EmptyRoot(Tidewell::IWorld& world) : WorldRootObject(world) {}
-};
-
 } // namespace WorldTest

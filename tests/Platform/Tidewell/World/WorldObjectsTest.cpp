@@ -227,7 +227,7 @@ TEST(WorldObjects, ClearDropsEverythingWithoutReports)
     registry.Clear();
     EXPECT_EQ(registry.Objects().Count(), 0);
     EXPECT_EQ(registry.Acquired(), 0);
-    EXPECT_TRUE(HasAny(extra->SFlags(), ESystemFlags::Finalized));
+    EXPECT_TRUE(HasAnyFlag(extra->SFlags(), ESystemFlags::Finalized));
     extra.reset(); // its end of life is not reported
     EXPECT_EQ(s.Step(), "");
 }

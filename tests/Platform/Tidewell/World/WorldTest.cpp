@@ -12,12 +12,13 @@
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Support/LogCapture.h"
+#include "Support/TestWorld.h"
 #include "TestWorldTypes.h"
 #include "WorldTestSupport.h"
 
 using namespace Tidewell;
 using WorldTest::Card;
-using WorldTest::EmptyRoot;
+using TestWorld::EmptyRoot;
 using WorldTest::HitEvent;
 using WorldTest::PlayCommand;
 using WorldTest::Render;

@@ -21,7 +21,7 @@ using TestSupport::LogCapture;
 TEST(CustomPlayerPrefsPersistence, WritesOneCompactObjectInTheTablesOrder)
 {
     TempFolder folder;
-    const std::string path = folder.File("customPlayerPrefs.json");
+    const std::string path = folder / "customPlayerPrefs.json";
     WriteFile(path, R"({"a":"1","gone":"x","n":null})");
     CustomPlayerPrefsPersistence prefs(folder.Path());
 
@@ -40,7 +40,7 @@ TEST(CustomPlayerPrefsPersistence, WritesOneCompactObjectInTheTablesOrder)
 TEST(CustomPlayerPrefsPersistence, SavesOnFocusLossAndQuitOnlyWhenChanged)
 {
     TempFolder folder;
-    const std::string path = folder.File("customPlayerPrefs.json");
+    const std::string path = folder / "customPlayerPrefs.json";
     CustomPlayerPrefsPersistence prefs(folder.Path());
 
     prefs.Delete("absent");
@@ -97,7 +97,7 @@ TEST(CustomPlayerPrefsPersistence, ReadsNumbersFromTheirInvariantText)
 TEST(CustomPlayerPrefsPersistence, AFailedSaveKeepsThePreviousFileAndTheUnsavedChanges)
 {
     TempFolder folder;
-    const std::string path = folder.File("customPlayerPrefs.json");
+    const std::string path = folder / "customPlayerPrefs.json";
     CustomPlayerPrefsPersistence prefs(folder.Path());
     prefs.SetString("kept", "1");
     prefs.Save();
@@ -126,7 +126,7 @@ TEST(CustomPlayerPrefsPersistence, MovesAnUnreadableFileAsideAndStartsEmpty)
         unreadable.push_back("{\"a\":" + deep.text + "}");
     for (const std::string& content : unreadable) {
         TempFolder folder;
-        const std::string path = folder.File("customPlayerPrefs.json");
+        const std::string path = folder / "customPlayerPrefs.json";
         WriteFile(path, content);
         LogCapture::Instance().Clear();
 
@@ -145,7 +145,7 @@ TEST(CustomPlayerPrefsPersistence, MovesAnUnreadableFileAsideAndStartsEmpty)
     }
     for (const std::string content : {"", "null"}) {
         TempFolder folder;
-        WriteFile(folder.File("customPlayerPrefs.json"), content);
+        WriteFile(folder / "customPlayerPrefs.json", content);
         CustomPlayerPrefsPersistence prefs(folder.Path());
         EXPECT_FALSE(prefs.HasKey("a"));
         EXPECT_EQ(folder.Entries(), std::vector<std::string>{"customPlayerPrefs.json"}) << "nothing to keep aside";

@@ -25,6 +25,7 @@ namespace {
 
 using namespace Platform::Utils::Storage;
 using Bytes = std::vector<std::uint8_t>;
+using StorageTest::FailureOf;
 using StorageTest::TempFolder;
 using TestSupport::LogCapture;
 
@@ -82,18 +83,6 @@ protected:
     std::shared_ptr<PlayerPrefsPersistence> prefs;
     EncryptedStorage storage;
 };
-
-template <class T>
-std::string FailureOf(const Sys::Task<T>& task)
-{
-    EXPECT_TRUE(task.IsFaulted());
-    try {
-        task.GetResult();
-    } catch (const Sys::Exception& e) {
-        return std::string(e.TypeName()) + ": " + e.Message();
-    }
-    return "no failure";
-}
 
 Bytes Range(const ByteRange& range) { return {range.AsSpan().begin(), range.AsSpan().end()}; }
 

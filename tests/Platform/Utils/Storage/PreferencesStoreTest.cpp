@@ -34,7 +34,7 @@ TEST(PreferencesStore, KeepsTypedValuesAcrossASaveAndReload)
         store.SetInt("Replaced", -7); // a key holds one value, whatever its type
         store.Save();
     }
-    EXPECT_EQ(ReadFile(folder.File("preferences.json")),
+    EXPECT_EQ(ReadFile(folder / "preferences.json"),
               R"({"FrameRate":{"int":60},"MusicVolume":{"float":"0.75"},"Nickname":{"string":"Ann \"the\" )"
               "\xC3\xA9\"},\"Replaced\":{\"int\":-7}}");
 
@@ -78,7 +78,7 @@ TEST(PreferencesStore, WritesFloatsInTheInvariantFormatAndReadsThemBackExactly)
         store.SetFloat("negativeZero", -0.0f);
         store.Save();
     }
-    const std::string text = ReadFile(folder.File("preferences.json"));
+    const std::string text = ReadFile(folder / "preferences.json");
     EXPECT_NE(text.find(R"("f0":{"float":"0.1"})"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("f1":{"float":"-2.5"})"), std::string::npos) << text;
     for (std::size_t i = text.find(','); i != std::string::npos; i = text.find(',', i + 1))
@@ -161,7 +161,7 @@ TEST(PreferencesStore, MovesAnUnreadableFileAsideAndStartsEmpty)
     }
     for (const auto& content : unreadable) {
         TempFolder folder;
-        const std::string path = folder.File("preferences.json");
+        const std::string path = folder / "preferences.json";
         WriteFile(path, content);
         LogCapture::Instance().Clear();
 
@@ -186,7 +186,7 @@ TEST(PreferencesStore, MovesAnUnreadableFileAsideAndStartsEmpty)
 TEST(PreferencesStore, KeepsEveryEarlierBackupAndWritesAFreshFile)
 {
     TempFolder folder;
-    const std::string path = folder.File("preferences.json");
+    const std::string path = folder / "preferences.json";
     WriteFile(path, "first damage");
     PreferencesStore(folder.Path()).Save();
     WriteFile(path, "second damage");
@@ -203,7 +203,7 @@ TEST(PreferencesStore, AnEmptyOrNullFileIsAnEmptyStore)
 {
     for (const std::string content : {"", "null", "\xEF\xBB\xBFnull"}) {
         TempFolder folder;
-        WriteFile(folder.File("preferences.json"), content);
+        WriteFile(folder / "preferences.json", content);
         LogCapture::Instance().Clear();
         PreferencesStore store(folder.Path());
         EXPECT_FALSE(store.IsDirty());
@@ -215,10 +215,10 @@ TEST(PreferencesStore, AnEmptyOrNullFileIsAnEmptyStore)
 TEST(PreferencesStore, CreatesAMissingFolderWhenItSaves)
 {
     TempFolder folder;
-    PreferencesStore store(folder.File("sub/dir"));
+    PreferencesStore store(folder / "sub/dir");
     store.SetInt("a", 2);
     store.Save();
-    EXPECT_EQ(PreferencesStore(folder.File("sub/dir")).GetInt("a"), 2);
+    EXPECT_EQ(PreferencesStore(folder / "sub/dir").GetInt("a"), 2);
 }
 
 } // namespace

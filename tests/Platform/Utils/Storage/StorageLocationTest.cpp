@@ -26,13 +26,13 @@ TEST(StorageLocation, SharedStoresLiveInThePersistentDataFolder)
     PlayerPrefsPersistence::DefaultAsync()->SetString("Vibration", "1").GetResult();
     EXPECT_EQ(prefs->GetString("Vibration", std::nullopt), "1");
     prefs->Flush();
-    EXPECT_EQ(PreferencesStore::Shared()->FilePath(), folder.File("preferences.json"));
+    EXPECT_EQ(PreferencesStore::Shared()->FilePath(), folder / "preferences.json");
     EXPECT_EQ(PreferencesStore(folder.Path()).GetString("Vibration"), "1");
 
     auto custom = CustomPlayerPrefsPersistence::Default();
     custom->SetRawInt("n", 3);
     CustomPlayerPrefsPersistence::DefaultAsync()->Flush();
-    EXPECT_EQ(StorageTest::ReadFile(folder.File("customPlayerPrefs.json")), R"({"n":"3"})");
+    EXPECT_EQ(StorageTest::ReadFile(folder / "customPlayerPrefs.json"), R"({"n":"3"})");
 }
 
 } // namespace

@@ -1,53 +1,35 @@
 #pragma once
-// Fixtures shared by the storage tests: a scratch folder per test, whole-file helpers, and a
-// file-size limit that makes every write past it fail, the way a full disk does (it binds root
-// too, unlike permission bits).
+// Fixtures shared by the storage tests: the test support's scratch folder, what a failed task
+// threw, whole-file helpers, and a file-size limit that makes every write past it fail, the way a full disk does (it binds
+// root too, unlike permission bits).
 
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "Shared/Base/Sys/Tasks/Task.h"
+#include "Support/Failures.h"
+#include "Support/TempFolder.h"
+
 namespace StorageTest {
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::random_device device;
-        _path = std::filesystem::temp_directory_path() / ("storage-test-" + std::to_string(device()));
-        std::filesystem::create_directories(_path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+using TestSupport::TempFolder;
 
-    std::string Path() const { return _path.string(); }
-    std::string File(const std::string& name) const { return (_path / name).string(); }
-    // Names of the entries in the folder, sorted.
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(_path))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::filesystem::path _path;
-};
+// What a task that has failed by now threw: "<type>: <message>". Storage over memory and files
+// fails at once, so a task still running is an error of its own.
+template <class T>
+std::string FailureOf(const Sys::Task<T>& task)
+{
+    EXPECT_TRUE(task.IsFaulted());
+    return TestSupport::FailureOf(task).Text();
+}
 
 inline std::string ReadFile(const std::string& path)
 {

@@ -24,7 +24,6 @@
 
 #include "Platform/Logic/Resources/ResourceManager.h"
 #include "Platform/Tidewell/World/World.h"
-#include "Platform/Tidewell/World/WorldRootObject.h"
 #include "Raid/Logic/Resources/DataRoot.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
@@ -35,6 +34,7 @@
 #include "Shared/Base/Sys/Random/Random.h"
 #include "Shared/Base/Sys/Time/Guid.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
+#include "Support/TestWorld.h"
 
 // The registration table of a double, usable in a header included by several tests (the
 // registration itself is a function-local static of a template, so it exists once).
@@ -50,14 +50,6 @@ namespace RaidDoubles {
 using Raid::FighterPtr;
 using Raid::WorldObjectPtr;
 namespace Res = Raid::Resources;
-
-class Root final : public Tidewell::WorldRootObject {
-    SYS_OBJECT(Root)
-
-public:
-    explicit Root(Sys::Blank b) noexcept : WorldRootObject(b) {}
-    explicit Root(Tidewell::IWorld& world) : WorldRootObject(world) {}
-};
 
 // Records often name the recording object itself (a fighter that is its own source), so a test's
 // doubles would keep each other alive; the Scene makes every double it made forget its records and
@@ -713,7 +705,7 @@ public:
         return made;
     }
 
-    Tidewell::World<Root> world;
+    Tidewell::World<TestWorld::EmptyRoot> world;
     std::vector<std::weak_ptr<Tidewell::WorldObject>> made;
     std::shared_ptr<Res::DataRoot> root;
     std::shared_ptr<Sys::IRandom> random;
@@ -725,7 +717,6 @@ public:
 
 } // namespace RaidDoubles
 
-RAID_DOUBLE_TYPE(RaidDoubles::Root, "RaidDoubles.Root", Tidewell::WorldRootObject)
 RAID_DOUBLE_TYPE(RaidDoubles::Fighter, "RaidDoubles.Fighter", Raid::Fighter)
 RAID_DOUBLE_TYPE(RaidDoubles::PlayerFighter, "RaidDoubles.PlayerFighter", Raid::PlayerFighter)
 RAID_DOUBLE_TYPE(RaidDoubles::Battle, "RaidDoubles.Battle", Raid::Battle)

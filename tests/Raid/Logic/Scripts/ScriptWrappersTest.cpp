@@ -346,7 +346,7 @@ TEST_F(WrappersFixture, AbilityWrappersFollowTheApplyListWithTheEntrysOverrides)
 
 TEST_F(WrappersFixture, NoScriptIsMadeInAReadOnlyWorld)
 {
-    Tidewell::World<RaidDoubles::Root> replica(0, Tidewell::EWorldFlags::None);
+    Tidewell::World<TestWorld::EmptyRoot> replica(0, Tidewell::EWorldFlags::None);
     replica.Sync();
     auto owner = Tidewell::MakeObject<RaidDoubles::Player>(replica.Stub());
     auto fighter = Tidewell::MakeObject<RaidDoubles::PlayerFighter>(replica.Stub());

@@ -2,6 +2,7 @@
 
 #include "FsTestSupport.h"
 #include "Shared/Base/Sys/IO/File.h"
+#include "Shared/Base/Sys/IO/Path.h"
 #include "Shared/Fs/Runtime/CacheDriver.h"
 
 using namespace Core::Fs;

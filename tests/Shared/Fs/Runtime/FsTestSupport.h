@@ -1,11 +1,10 @@
 #pragma once
-// Shared pieces of the driver tests: a temporary folder, a scriptable driver, a recording log hook
-// and helpers that run a task to its end and report what it threw.
+// Shared pieces of the driver tests: a scriptable driver, a recording log hook and the helpers of
+// the test support (a temporary folder, what a task threw) under the names the tests use.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -13,15 +12,13 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "Shared/Base/Sys/Core/Exceptions.h"
-#include "Shared/Base/Sys/IO/File.h"
-#include "Shared/Base/Sys/IO/Path.h"
 #include "Shared/Base/Sys/Tasks/Tasks.h"
 #include "Shared/Base/Runtime/Hashing/Hash.h"
 #include "Shared/Fs/Runtime/Driver.h"
 #include "Shared/Fs/Runtime/FsLogger.h"
+#include "Support/Failures.h"
+#include "Support/TempFolder.h"
 
 namespace FsTest {
 
@@ -39,56 +36,9 @@ inline Core::Fs::ReadOptions Options(Core::Fs::ReadMode mode = Core::Fs::ReadMod
     return Core::Fs::ReadOptions(mode, 32, std::move(hash), std::nullopt, size, std::move(validator));
 }
 
-// What a finished task threw: its kind and message, or empty when it succeeded.
-struct Failure {
-    std::string type;
-    std::string message;
-    std::exception_ptr error;
-    explicit operator bool() const { return error != nullptr; }
-};
-
-inline Failure FailureOf(const Sys::Task<>& task)
-{
-    try {
-        task.GetResult();
-    } catch (const std::exception& e) {
-        return {std::string(Sys::ExceptionTypeName(e)), e.what(), std::current_exception()};
-    }
-    return {};
-}
-
-class TempFolder {
-public:
-    TempFolder()
-        : _path((std::filesystem::temp_directory_path() /
-                 ("shared_fs_" + std::to_string(::getpid()) + "_" + Sys::Path::GetRandomFileName()))
-                    .string())
-    {
-        std::filesystem::create_directories(_path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& Path() const { return _path; }
-    std::string operator/(std::string_view name) const { return _path + "/" + std::string(name); }
-    // Writes a file below the folder, creating its folders.
-    std::string Write(std::string_view name, const ByteVector& content) const
-    {
-        const std::string path = *this / name;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        Sys::File::WriteAllBytes(path, content);
-        return path;
-    }
-    std::string Write(std::string_view name, std::string_view content) const { return Write(name, Bytes(content)); }
-
-private:
-    std::string _path;
-};
+using TestSupport::Failure;
+using TestSupport::FailureOf;
+using TestSupport::TempFolder;
 
 // A driver whose names, contents and failures a test sets up, and which records what it was asked.
 class FakeDriver : public Core::Fs::IDriver {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FsTestSupport.h"
+#include "Shared/Base/Sys/IO/Path.h"
 #include "Shared/Fs/Runtime/LocalDriver.h"
 
 using namespace Core::Fs;

@@ -84,6 +84,7 @@ using FighterPtr = std::shared_ptr<Fighter>;
 
 enum class EDamageModifier : std::uint32_t { None = 0, Strength = 1, Weak = 2, Standard = 3, Piercing = 4 };
 SYS_TYPE_OF(EDamageModifier);
+SYS_FLAG_ENUM(EDamageModifier);
 
 // The battle's damage record; modifiers change it in place.
 struct Damage {

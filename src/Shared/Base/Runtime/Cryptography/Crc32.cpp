@@ -1,21 +1,24 @@
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
 
+#include <zlib.h>
+
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Runtime/Cryptography/CrcTables.h"
 
 namespace Platform::Security::Cryptography {
 
 namespace {
-// Built at compile time: every call with the default polynomial shares it, and no thread ever
-// races to create it.
-constinit const Crc32::TableType _tableDefault = Detail::MakeReflectedTable<uint32_t>(Crc32::DefaultPolynomial);
 
-std::shared_ptr<const Crc32::TableType> TableFor(uint32_t polynomial)
+// The register after the buffer under the default polynomial. zlib takes and returns the
+// complemented register; for a null buffer (an empty span may have one) it answers its own start
+// value instead, so an empty buffer never reaches it.
+uint32_t UpdateDefault(uint32_t hash, std::span<const uint8_t> buffer) noexcept
 {
-    if (polynomial == Crc32::DefaultPolynomial)
-        return std::shared_ptr<const Crc32::TableType>(std::shared_ptr<const Crc32::TableType>(), &_tableDefault);
-    return std::make_shared<const Crc32::TableType>(Crc32::BuildTable(polynomial));
+    if (buffer.empty())
+        return hash;
+    return ~static_cast<uint32_t>(crc32_z(static_cast<uLong>(~hash), buffer.data(), buffer.size()));
 }
+
 } // namespace
 
 namespace Detail {
@@ -27,11 +30,6 @@ void CheckRange(size_t length, size_t start, size_t size)
         throw Sys::ArgumentOutOfRangeException("size");
 }
 } // namespace Detail
-
-const Crc32::TableType& Crc32::DefaultTable() noexcept
-{
-    return _tableDefault;
-}
 
 Crc32::TableType Crc32::BuildTable(uint32_t polynomial) noexcept
 {
@@ -47,20 +45,19 @@ uint32_t Crc32::Update(const TableType& table, uint32_t hash, std::span<const ui
 
 uint32_t Crc32::Compute(std::span<const uint8_t> buffer)
 {
-    return ~Update(_tableDefault, DefaultSeed, buffer);
+    return ~UpdateDefault(DefaultSeed, buffer);
 }
 
 uint32_t Crc32::Compute(uint32_t seed, std::span<const uint8_t> buffer)
 {
-    return ~Update(_tableDefault, seed, buffer);
+    return ~UpdateDefault(seed, buffer);
 }
 
 uint32_t Crc32::Compute(uint32_t polynomial, uint32_t seed, std::span<const uint8_t> buffer)
 {
     if (polynomial == DefaultPolynomial)
-        return ~Update(_tableDefault, seed, buffer);
-    const TableType table = BuildTable(polynomial);
-    return ~Update(table, seed, buffer);
+        return ~UpdateDefault(seed, buffer);
+    return ~Update(BuildTable(polynomial), seed, buffer);
 }
 
 uint32_t Crc32::Compute(std::string_view text)
@@ -68,12 +65,18 @@ uint32_t Crc32::Compute(std::string_view text)
     return Compute(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-Crc32::Crc32(uint32_t polynomial, uint32_t seed) : _table(TableFor(polynomial)), _seed(seed), _hash(seed) {}
+Crc32::Crc32(uint32_t polynomial, uint32_t seed)
+    : _table(polynomial == DefaultPolynomial ? nullptr : std::make_shared<const TableType>(BuildTable(polynomial))),
+      _seed(seed),
+      _hash(seed)
+{
+}
 
 void Crc32::HashCore(std::span<const uint8_t> array, size_t start, size_t size)
 {
     Detail::CheckRange(array.size(), start, size);
-    _hash = Update(*_table, _hash, array.subspan(start, size));
+    const auto range = array.subspan(start, size);
+    _hash = _table ? Update(*_table, _hash, range) : UpdateDefault(_hash, range);
 }
 
 std::array<uint8_t, 4> Crc32::HashFinal() const noexcept

@@ -1,8 +1,8 @@
 #pragma once
 // CRC-32/ISO-HDLC (reflected polynomial 0xEDB88320, register start 0xFFFFFFFF, complemented
 // result). Type ids and snapshot checksums are CRCs that are stored and compared across builds, so
-// these parameters are fixed for good. Crc32 works a byte at a time; Crc32Slice16 and Crc32Slice8
-// give identical results several bytes at a time.
+// these parameters are fixed for good. They are zlib's CRC, so the default polynomial is computed
+// by zlib; any other polynomial goes a byte at a time through a table of its own.
 //
 // A seed is the raw register value, not complemented: to continue a CRC from an earlier result r,
 // pass ~r as the seed.
@@ -30,8 +30,6 @@ public:
     // The CRC of a text's UTF-8 bytes, as type ids and seeds are derived from names.
     static uint32_t Compute(std::string_view text);
 
-    // The table of the default polynomial, built once for the process.
-    static const TableType& DefaultTable() noexcept;
     static TableType BuildTable(uint32_t polynomial) noexcept;
     // One byte-wise pass over the buffer from the given register; returns the register, not
     // complemented.
@@ -46,6 +44,7 @@ public:
     std::array<uint8_t, 4> HashFinal() const noexcept;
 
 private:
+    // Absent for the default polynomial, which zlib computes.
     std::shared_ptr<const TableType> _table;
     uint32_t _seed;
     uint32_t _hash;

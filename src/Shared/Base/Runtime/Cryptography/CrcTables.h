@@ -2,9 +2,7 @@
 // Compile-time construction of the reflected CRC tables, shared by the CRC sources only.
 
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
 namespace Platform::Security::Cryptography::Detail {
 
@@ -20,15 +18,6 @@ constexpr std::array<U, 256> MakeReflectedTable(U polynomial) noexcept
         table[i] = entry;
     }
     return table;
-}
-
-inline uint32_t LoadLittleEndian32(const uint8_t* p) noexcept
-{
-    uint32_t word;
-    std::memcpy(&word, p, sizeof word);
-    if constexpr (std::endian::native == std::endian::big)
-        word = (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) | (word << 24);
-    return word;
 }
 
 } // namespace Platform::Security::Cryptography::Detail

@@ -1,6 +1,7 @@
 #pragma once
-// Fast equality of byte ranges: the world serializer compares each object's encoded contents
-// with its previous snapshot on every step, so this runs over most of a world's bytes per step.
+// Equality of byte ranges: the world serializer compares each object's encoded contents with its
+// previous snapshot on every step, so this runs over most of a world's bytes per step. The
+// comparison itself is the C library's memcmp, which is word-wise and vectorised already.
 
 #include <cstdint>
 #include <span>
@@ -21,10 +22,6 @@ public:
     // Raw addresses: the caller vouches for both ranges.
     static bool AreBuffersEqual(const std::uint8_t* a, std::int32_t offsetA, std::int32_t lengthA,
                                 const std::uint8_t* b, std::int32_t offsetB, std::int32_t lengthB) noexcept;
-
-private:
-    static bool CheckAtLowSpeed(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length) noexcept;
-    static bool CheckAtFullSpeed(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length) noexcept;
 };
 
 } // namespace Platform::MathUtils

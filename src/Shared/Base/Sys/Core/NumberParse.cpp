@@ -39,7 +39,7 @@ public:
 
 private:
     char At(std::size_t i) const { return i < _text.size() ? _text[i] : '\0'; }
-    bool Has(NumberStyles flag) const { return HasStyle(_styles, flag); }
+    bool Has(NumberStyles flag) const { return HasAnyFlag(_styles, flag); }
     bool Match(std::size_t pos, std::string_view s) const { return _text.substr(std::min(pos, _text.size())).starts_with(s); }
     bool OnlyNulsFrom(std::size_t pos) const
     {
@@ -172,7 +172,7 @@ void ValidateIntegerStyles(NumberStyles styles)
     const auto bits = static_cast<std::uint32_t>(styles);
     if (bits & ~kDefinedStyles)
         throw ArgumentException("An undefined NumberStyles value is being used.", "style");
-    if (HasStyle(styles, NumberStyles::AllowHexSpecifier) && (bits & ~static_cast<std::uint32_t>(NumberStyles::HexNumber)))
+    if (HasAnyFlag(styles, NumberStyles::AllowHexSpecifier) && (bits & ~static_cast<std::uint32_t>(NumberStyles::HexNumber)))
         throw ArgumentException("With the AllowHexSpecifier bit set in the enum bit field, the only other valid "
                                 "bits that can be combined into the enum value must be a subset of those in "
                                 "HexNumber.");
@@ -182,7 +182,7 @@ void ValidateFloatingStyles(NumberStyles styles)
 {
     if (static_cast<std::uint32_t>(styles) & ~kDefinedStyles)
         throw ArgumentException("An undefined NumberStyles value is being used.", "style");
-    if (HasStyle(styles, NumberStyles::AllowHexSpecifier))
+    if (HasAnyFlag(styles, NumberStyles::AllowHexSpecifier))
         throw ArgumentException("The number style AllowHexSpecifier is not supported on floating point data types.");
 }
 
@@ -379,7 +379,7 @@ bool ParseSignedInteger(std::string_view text, NumberStyles styles, int bytes, s
     overflow = false;
     if (!Scanner(text, styles).Scan(number, false))
         return false;
-    const bool hex = HasStyle(styles, NumberStyles::AllowHexSpecifier);
+    const bool hex = HasAnyFlag(styles, NumberStyles::AllowHexSpecifier);
     std::uint64_t magnitude = 0;
     overflow = true;
     if (!Magnitude(number, hex, magnitude))
@@ -426,7 +426,7 @@ bool ParseUnsignedInteger(std::string_view text, NumberStyles styles, int bytes,
     std::uint64_t magnitude = 0;
     overflow = true;
     // A kept sign is an overflow even on zero ("-0.0" with a decimal point), as in the runtime.
-    if (number.sign || !Magnitude(number, HasStyle(styles, NumberStyles::AllowHexSpecifier), magnitude) ||
+    if (number.sign || !Magnitude(number, HasAnyFlag(styles, NumberStyles::AllowHexSpecifier), magnitude) ||
         magnitude > UnsignedMax(bytes))
         return false;
     value = magnitude;

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "Shared/Base/Sys/Core/FlagEnum.h"
+
 namespace Sys {
 
 // The runtime's NumberStyles flags, with its values.
@@ -43,18 +45,7 @@ enum class NumberStyles : std::uint32_t {
     Any = 511,
 };
 
-constexpr NumberStyles operator|(NumberStyles a, NumberStyles b) noexcept
-{
-    return static_cast<NumberStyles>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
-}
-constexpr NumberStyles operator&(NumberStyles a, NumberStyles b) noexcept
-{
-    return static_cast<NumberStyles>(static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b));
-}
-constexpr bool HasStyle(NumberStyles styles, NumberStyles flag) noexcept
-{
-    return (static_cast<std::uint32_t>(styles) & static_cast<std::uint32_t>(flag)) != 0;
-}
+SYS_FLAG_ENUM(NumberStyles);
 
 // The defaults of the runtime's double.Parse and int.Parse.
 inline constexpr NumberStyles kFloatStyles = NumberStyles::Float | NumberStyles::AllowThousands;

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Shared/Base/Sys/Core/FlagEnum.h"
 #include "Shared/Base/Sys/IO/Stream.h"
 
 namespace Sys {
@@ -34,10 +35,7 @@ enum class FileAccess : int32_t { Read = 1, Write = 2, ReadWrite = 3 };
 
 enum class FileShare : int32_t { None = 0, Read = 1, Write = 2, ReadWrite = 3, Delete = 4, Inheritable = 16 };
 
-constexpr FileShare operator|(FileShare a, FileShare b)
-{
-    return static_cast<FileShare>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
-}
+SYS_FLAG_ENUM(FileShare);
 
 enum class FileOptions : int32_t {
     None = 0,
@@ -49,10 +47,7 @@ enum class FileOptions : int32_t {
     WriteThrough = static_cast<int32_t>(0x80000000u),
 };
 
-constexpr FileOptions operator|(FileOptions a, FileOptions b)
-{
-    return static_cast<FileOptions>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
-}
+SYS_FLAG_ENUM(FileOptions);
 
 class FileStream : public Stream {
 public:

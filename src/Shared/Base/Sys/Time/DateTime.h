@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "Shared/Base/Sys/Core/FlagEnum.h"
 #include "Shared/Base/Sys/Time/TimeFwd.h"
 #include "Shared/Base/Sys/Time/TimeSpan.h"
 
@@ -38,14 +39,7 @@ enum class DateTimeStyles : std::uint32_t {
     // A text ending in "Z" gives a UTC value instead of its local-time equivalent.
     RoundtripKind = 128,
 };
-constexpr DateTimeStyles operator|(DateTimeStyles a, DateTimeStyles b) noexcept
-{
-    return static_cast<DateTimeStyles>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
-}
-constexpr bool HasStyle(DateTimeStyles styles, DateTimeStyles flag) noexcept
-{
-    return (static_cast<std::uint32_t>(styles) & static_cast<std::uint32_t>(flag)) != 0;
-}
+SYS_FLAG_ENUM(DateTimeStyles);
 
 class DateTime {
 public:

@@ -432,23 +432,23 @@ private:
         if (ticks > DateTime::MaxTicks)
             return ParseError::Range;
 
-        const bool adjust = HasStyle(styles, DateTimeStyles::AdjustToUniversal);
+        const bool adjust = HasAnyFlag(styles, DateTimeStyles::AdjustToUniversal);
         std::int64_t utc;
         if (_zone != Zone::None) {
             utc = ticks - _offset;
             if (utc < DateTime::MinTicks || utc > DateTime::MaxTicks)
                 return ParseError::Range;
-            if (adjust || (_zone == Zone::Utc && HasStyle(styles, DateTimeStyles::RoundtripKind))) {
+            if (adjust || (_zone == Zone::Utc && HasAnyFlag(styles, DateTimeStyles::RoundtripKind))) {
                 result = DateTime(utc, DateTimeKind::Utc);
                 return ParseError::None;
             }
-        } else if (HasStyle(styles, DateTimeStyles::AssumeUniversal)) {
+        } else if (HasAnyFlag(styles, DateTimeStyles::AssumeUniversal)) {
             utc = ticks;
             if (adjust) {
                 result = DateTime(utc, DateTimeKind::Utc);
                 return ParseError::None;
             }
-        } else if (HasStyle(styles, DateTimeStyles::AssumeLocal)) {
+        } else if (HasAnyFlag(styles, DateTimeStyles::AssumeLocal)) {
             const DateTime local(ticks, DateTimeKind::Local);
             if (!adjust) {
                 result = local;
@@ -485,11 +485,11 @@ private:
 
 void CheckStyles(DateTimeStyles styles)
 {
-    const bool local = HasStyle(styles, DateTimeStyles::AssumeLocal);
-    const bool universal = HasStyle(styles, DateTimeStyles::AssumeUniversal);
+    const bool local = HasAnyFlag(styles, DateTimeStyles::AssumeLocal);
+    const bool universal = HasAnyFlag(styles, DateTimeStyles::AssumeUniversal);
     SYS_ASSERT(!(local && universal), "AssumeLocal and AssumeUniversal cannot be used together");
-    SYS_ASSERT(!(HasStyle(styles, DateTimeStyles::RoundtripKind) &&
-                (local || universal || HasStyle(styles, DateTimeStyles::AdjustToUniversal))),
+    SYS_ASSERT(!(HasAnyFlag(styles, DateTimeStyles::RoundtripKind) &&
+                (local || universal || HasAnyFlag(styles, DateTimeStyles::AdjustToUniversal))),
               "RoundtripKind cannot be used with AssumeLocal, AssumeUniversal or AdjustToUniversal");
 }
 

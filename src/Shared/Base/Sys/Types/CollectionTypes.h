@@ -2,7 +2,7 @@
 // The runtime-ordered dictionary and set in the type system: Sys::Dictionary<K, V> is
 // "System.Collections.Generic.Dictionary`2", Sys::HashSet<T> is "System.Collections.Generic.HashSet`1".
 // Include this header wherever TypeOf of such a container is used (a registration table with a
-// dictionary field, a reader that creates dictionaries); code using it links rt_collections.
+// dictionary field, a reader that creates dictionaries); code using it links sys_collections.
 
 #include <cstdint>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 // The runtime layer's time and identity values in the type system: "System.DateTime" (type code
 // DateTime), "System.TimeSpan", "System.Guid" and "System.DateTimeKind". Include this header
-// wherever TypeOf of one of them is used; code using it links rt_time.
+// wherever TypeOf of one of them is used; code using it links sys_time.
 
 #include "Shared/Base/Sys/Time/DateTime.h"
 #include "Shared/Base/Sys/Time/Guid.h"

@@ -4,7 +4,7 @@
 //
 //     // Card.h
 //     namespace Raid::Resources {
-//     class Card : public Platform::WorldObject {
+//     class Card : public Tidewell::WorldObject {
 //         SYS_OBJECT(Card)
 //     public:
 //         explicit Card(Sys::Blank b) : WorldObject(b) {}
@@ -18,14 +18,14 @@
 //     }
 //
 //     // Card.cpp
-//     SYS_DEFINE_TYPE(Raid::Resources::Card, "Raid.Resources.Card")
+//     SYS_DEFINE_TYPE(Raid::Resources::Card, "Vorlenmark.Raid.Resources.Card")
 //     {
-//         t.Base<Platform::WorldObject>().Serializable();
+//         t.Base<Tidewell::WorldObject>().Serializable();
 //         t.Field("_level", &Card::_level).NonPublic().SerializeField();
 //         t.Field("_buff", &Card::_buff).NonPublic().SerializeField();
 //     }
 //     namespace Raid::Resources {
-//     SYS_DEFINE_TYPE_OF(ECardKind, "Raid.Resources.ECardKind")
+//     SYS_DEFINE_TYPE_OF(ECardKind, "Vorlenmark.Raid.Resources.ECardKind")
 //     {
 //         t.Member("None", ECardKind::None).Member("Attack", ECardKind::Attack);
 //     }
@@ -1100,8 +1100,8 @@ const TypeInfo& SysTypeOf(TypeTag<C>)
 
 } // namespace Sys
 
-#define RT_DETAIL_CAT2(a, b) a##b
-#define SYS_DETAIL_CAT(a, b) RT_DETAIL_CAT2(a, b)
+#define SYS_DETAIL_CAT2(a, b) a##b
+#define SYS_DETAIL_CAT(a, b) SYS_DETAIL_CAT2(a, b)
 
 // The table of a type declared with SYS_TYPE or SYS_OBJECT, at global scope in the type's .cpp,
 // followed by the table's body (which receives the builder as `t`).

@@ -2,6 +2,7 @@
 
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/IO/Path.h"
+#include "Shared/Fs/Runtime/DriverExtensions.h"
 
 namespace Core::Fs::Archives {
 
@@ -12,6 +13,14 @@ void ThrowIfUnsafeEntryName(std::string_view archive, std::string_view entry)
         return;
     throw Sys::InvalidDataException(std::string(archive) + ": the entry name '" + PrintableName(entry) +
                                    "' is not a safe relative path: " + std::string(reason) + ".");
+}
+
+Sys::Task<BytesPtr> ReadArchive(IDriver& host, std::string name, std::string label, Sys::CancellationToken token)
+{
+    BytesPtr bytes = co_await DriverExtensions::Read(host, std::move(name), std::move(token));
+    if (!bytes)
+        throw Sys::InvalidDataException(label + ": the host returned no bytes for the archive");
+    co_return bytes;
 }
 
 std::string PrintableName(std::string_view name)

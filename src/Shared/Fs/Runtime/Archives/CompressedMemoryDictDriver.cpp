@@ -4,25 +4,14 @@
 
 #include "Shared/Base/Sys/IO/MemoryStream.h"
 #include "Shared/Base/Runtime/Hashing/Hash.h"
+#include "Shared/Fs/Runtime/Archives/ArchiveLimits.h"
 #include "Shared/Fs/Runtime/Archives/CompressibleMemoryDataDict.h"
-#include "Shared/Fs/Runtime/DriverExtensions.h"
 #include "Shared/Fs/Runtime/FsLogger.h"
 
 namespace Core::Fs {
 
-namespace {
-
-NameSetPtr SetOf(const std::string& name)
-{
-    auto set = std::make_shared<NameSet>();
-    set->Add(name);
-    return set;
-}
-
-} // namespace
-
 CompressedMemoryDictDriver::CompressedMemoryDictDriver(std::shared_ptr<IDriver> host, std::string name)
-    : ValidatingDriver(std::move(host)), _name(std::move(name)), _handledHostNames(SetOf(_name))
+    : ValidatingDriver(std::move(host)), _name(std::move(name)), _handledHostNames(NameSetOf(_name))
 {
     FsLogger::Debug(this, DriverEvent::Ctor, std::string(Host()->TypeName()) + "; " + _name);
 }
@@ -34,9 +23,7 @@ Sys::Task<> CompressedMemoryDictDriver::OnValidate(Sys::CancellationToken token)
     ThrowIfDisposed();
     if (_dict.load(std::memory_order_acquire))
         co_return;
-    const BytesPtr bytes = co_await DriverExtensions::Read(*Host(), _name, token);
-    if (!bytes)
-        throw Sys::InvalidDataException("MemoryDictDriver(" + _name + "): the host returned no bytes for the archive");
+    const BytesPtr bytes = co_await Archives::ReadArchive(*Host(), _name, "MemoryDictDriver(" + _name + ")", token);
 
     Sys::MemoryStream stream{std::span<const std::uint8_t>(*bytes)};
     auto loaded = std::make_shared<Loaded>();
@@ -49,30 +36,15 @@ Sys::Task<> CompressedMemoryDictDriver::OnValidate(Sys::CancellationToken token)
     _dict.store(std::move(loaded), std::memory_order_release);
 }
 
-Sys::Task<std::shared_ptr<const CompressedMemoryDictDriver::Loaded>> CompressedMemoryDictDriver::GetLoaded(
-    Sys::CancellationToken token)
-{
-    ThrowIfDisposed();
-    auto loaded = _dict.load(std::memory_order_acquire);
-    if (!loaded) {
-        co_await Validate(token);
-        loaded = _dict.load(std::memory_order_acquire);
-        // Validated but nothing loaded: the final disposal came in between.
-        if (!loaded)
-            throw Sys::ObjectDisposedException(std::string(TypeName()));
-    }
-    co_return loaded;
-}
-
 Sys::Task<NameSetPtr> CompressedMemoryDictDriver::GetNames(Sys::CancellationToken token)
 {
-    const auto loaded = co_await GetLoaded(std::move(token));
+    const auto loaded = co_await Validated(_dict, std::move(token));
     co_return loaded->_entries;
 }
 
 Sys::Task<NameSetPtr> CompressedMemoryDictDriver::GetArchiveNames(Sys::CancellationToken token)
 {
-    const auto loaded = co_await GetLoaded(std::move(token));
+    const auto loaded = co_await Validated(_dict, std::move(token));
     co_return loaded->_entries;
 }
 
@@ -84,7 +56,7 @@ Sys::Task<NameSetPtr> CompressedMemoryDictDriver::GetHandledHostNames(Sys::Cance
 Sys::Task<ReadResult> CompressedMemoryDictDriver::Read(std::string name, ReadOptions options,
                                                       Sys::CancellationToken token)
 {
-    const auto loaded = co_await GetLoaded(token);
+    const auto loaded = co_await Validated(_dict, token);
     BytesPtr entry;
     if (!loaded->_dict->TryGetData(name, false, entry))
         co_return co_await Host()->Read(std::move(name), std::move(options), std::move(token));

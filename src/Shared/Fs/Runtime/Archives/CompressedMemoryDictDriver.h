@@ -50,8 +50,6 @@ private:
         NameSetPtr _entries;
     };
 
-    Sys::Task<std::shared_ptr<const Loaded>> GetLoaded(Sys::CancellationToken token);
-
     const std::string _name;
     const NameSetPtr _handledHostNames;
     // Reads in flight keep the archive they started with alive past the final disposal.

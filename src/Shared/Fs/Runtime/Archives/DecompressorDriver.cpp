@@ -65,34 +65,15 @@ void DecompressorDriver::DisposeAll(std::vector<ArchiveDriver>& drivers)
     drivers.clear();
 }
 
-std::shared_ptr<DecompressorDriver::Tables> DecompressorDriver::TablesOrThrowIfDisposed() const
-{
-    auto tables = _tables.load(std::memory_order_acquire);
-    // Validated but without tables: Dispose took them.
-    if (!tables)
-        throw Sys::ObjectDisposedException(std::string(TypeName()));
-    return tables;
-}
-
 Sys::Task<NameSetPtr> DecompressorDriver::GetNames(Sys::CancellationToken token)
 {
-    ThrowIfDisposed();
-    auto tables = _tables.load(std::memory_order_acquire);
-    if (!tables) {
-        co_await Validate(token);
-        tables = TablesOrThrowIfDisposed();
-    }
+    const auto tables = co_await Validated(_tables, std::move(token));
     co_return tables->_names;
 }
 
 Sys::Task<ReadResult> DecompressorDriver::Read(std::string name, ReadOptions options, Sys::CancellationToken token)
 {
-    ThrowIfDisposed();
-    auto tables = _tables.load(std::memory_order_acquire);
-    if (!tables) {
-        co_await Validate(token);
-        tables = TablesOrThrowIfDisposed();
-    }
+    const auto tables = co_await Validated(_tables, token);
     if (const auto* driver = tables->_nameToDriverLookup.Find(name)) {
         const std::shared_ptr<IDriver> archive = *driver;
         co_return co_await archive->Read(std::move(name), std::move(options), std::move(token));

@@ -63,7 +63,6 @@ private:
 
     static void DisposeAll(std::vector<ArchiveDriver>& drivers);
     const Factory* FindFactory(std::string_view hostName) const;
-    std::shared_ptr<Tables> TablesOrThrowIfDisposed() const;
 
     Sys::Dictionary<std::string, Factory> _extensionToDriverLookup;
     std::atomic<std::shared_ptr<Tables>> _tables;

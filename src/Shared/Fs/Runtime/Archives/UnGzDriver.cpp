@@ -55,38 +55,27 @@ Sys::Task<> UnGzDriver::OnValidate(Sys::CancellationToken token)
     _sets.store(std::move(sets), std::memory_order_release);
 }
 
-Sys::Task<std::shared_ptr<const UnGzDriver::Sets>> UnGzDriver::GetSets(Sys::CancellationToken token)
-{
-    ThrowIfDisposed();
-    auto sets = _sets.load(std::memory_order_acquire);
-    if (!sets) {
-        co_await Validate(token);
-        sets = _sets.load(std::memory_order_acquire);
-    }
-    co_return sets;
-}
-
 Sys::Task<NameSetPtr> UnGzDriver::GetNames(Sys::CancellationToken token)
 {
-    const auto sets = co_await GetSets(std::move(token));
+    const auto sets = co_await Validated(_sets, std::move(token));
     co_return sets->_allNames;
 }
 
 Sys::Task<NameSetPtr> UnGzDriver::GetArchiveNames(Sys::CancellationToken token)
 {
-    const auto sets = co_await GetSets(std::move(token));
+    const auto sets = co_await Validated(_sets, std::move(token));
     co_return sets->_archiveNames;
 }
 
 Sys::Task<NameSetPtr> UnGzDriver::GetHandledHostNames(Sys::CancellationToken token)
 {
-    const auto sets = co_await GetSets(std::move(token));
+    const auto sets = co_await Validated(_sets, std::move(token));
     co_return sets->_handledHostNames;
 }
 
 Sys::Task<ReadResult> UnGzDriver::Read(std::string name, ReadOptions options, Sys::CancellationToken token)
 {
-    const auto sets = co_await GetSets(token);
+    const auto sets = co_await Validated(_sets, token);
     if (sets->_hostNames->Contains(name))
         co_return co_await Host()->Read(std::move(name), std::move(options), std::move(token));
     if (!sets->_allNames->Contains(name)) {

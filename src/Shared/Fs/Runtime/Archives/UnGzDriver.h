@@ -50,8 +50,6 @@ private:
         NameSetPtr _allNames;
     };
 
-    Sys::Task<std::shared_ptr<const Sets>> GetSets(Sys::CancellationToken token);
-
     std::atomic<std::shared_ptr<const Sets>> _sets;
 };
 

@@ -18,13 +18,6 @@ namespace Core::Fs {
 
 namespace {
 
-NameSetPtr SetOf(const std::string& name)
-{
-    auto set = std::make_shared<NameSet>();
-    set->Add(name);
-    return set;
-}
-
 [[noreturn]] void ThrowZipError(const std::string& label, zip_error_t& error)
 {
     std::string message = label + ": " + zip_error_strerror(&error);
@@ -214,7 +207,7 @@ private:
 };
 
 UnZipDriver::UnZipDriver(std::shared_ptr<IDriver> host, std::string name)
-    : ValidatingDriver(std::move(host)), _name(std::move(name)), _handledHostNames(SetOf(_name))
+    : ValidatingDriver(std::move(host)), _name(std::move(name)), _handledHostNames(NameSetOf(_name))
 {
     FsLogger::Debug(this, DriverEvent::Ctor, std::string(Host()->TypeName()) + "; " + _name);
 }
@@ -226,10 +219,8 @@ Sys::Task<> UnZipDriver::OnValidate(Sys::CancellationToken token)
     ThrowIfDisposed();
     if (_zip.load(std::memory_order_acquire))
         co_return;
-    const BytesPtr bytes = co_await DriverExtensions::Read(*Host(), _name, token);
     const std::string label = "ZipDriver(" + _name + ")";
-    if (!bytes)
-        throw Sys::InvalidDataException(label + ": the host returned no bytes for the archive");
+    const BytesPtr bytes = co_await Archives::ReadArchive(*Host(), _name, label, token);
 
     auto archive = std::make_shared<Archive>(bytes, label);
     auto entries = std::make_shared<NameSet>();
@@ -263,29 +254,15 @@ Sys::Task<> UnZipDriver::OnValidate(Sys::CancellationToken token)
     _zip.store(std::move(archive), std::memory_order_release);
 }
 
-Sys::Task<std::shared_ptr<UnZipDriver::Archive>> UnZipDriver::GetArchive(Sys::CancellationToken token)
-{
-    ThrowIfDisposed();
-    auto archive = _zip.load(std::memory_order_acquire);
-    if (!archive) {
-        co_await Validate(token);
-        archive = _zip.load(std::memory_order_acquire);
-        // Validated but not open: the final disposal came in between.
-        if (!archive)
-            throw Sys::ObjectDisposedException(std::string(TypeName()));
-    }
-    co_return archive;
-}
-
 Sys::Task<NameSetPtr> UnZipDriver::GetNames(Sys::CancellationToken token)
 {
-    const auto archive = co_await GetArchive(std::move(token));
+    const auto archive = co_await Validated(_zip, std::move(token));
     co_return archive->entries;
 }
 
 Sys::Task<NameSetPtr> UnZipDriver::GetArchiveNames(Sys::CancellationToken token)
 {
-    const auto archive = co_await GetArchive(std::move(token));
+    const auto archive = co_await Validated(_zip, std::move(token));
     co_return archive->entries;
 }
 
@@ -296,7 +273,7 @@ Sys::Task<NameSetPtr> UnZipDriver::GetHandledHostNames(Sys::CancellationToken)
 
 Sys::Task<ReadResult> UnZipDriver::Read(std::string name, ReadOptions options, Sys::CancellationToken token)
 {
-    const auto archive = co_await GetArchive(token);
+    const auto archive = co_await Validated(_zip, token);
     const Archive::EntryInfo* found = archive->index.Find(name);
     if (found == nullptr)
         co_return co_await Host()->Read(std::move(name), std::move(options), std::move(token));

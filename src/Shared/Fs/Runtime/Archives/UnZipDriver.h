@@ -52,8 +52,6 @@ protected:
 private:
     struct Archive;
 
-    Sys::Task<std::shared_ptr<Archive>> GetArchive(Sys::CancellationToken token);
-
     const std::string _name;
     const NameSetPtr _handledHostNames;
     // Published once by validation, entry set included; reads in flight keep it alive past the

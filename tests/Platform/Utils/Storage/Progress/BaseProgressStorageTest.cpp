@@ -17,22 +17,23 @@
 #include "Platform/Utils/Storage/EncryptedStorageSettings.h"
 #include "Platform/Utils/Storage/PlayerPrefsPersistence.h"
 #include "Platform/Utils/Storage/PreferencesStore.h"
-#include "ProgressTestTypes.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Platform/Utils/Storage/StorageTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Support/TestVillage.h"
 
 namespace {
 
 using namespace Platform::Utils::Storage;
 using Platform::Meta::BaseProgressStorage;
 using Bytes = std::vector<std::uint8_t>;
-using CampWorld = Tidewell::World<ProgressTest::Camp>;
+using VillageWorld = Tidewell::World<TestWorld::Village>;
+using StorageTest::FailureOf;
 using TestSupport::LogCapture;
 
 const std::shared_ptr<Tidewell::Binary::TypeRegistry>& Registry()
 {
-    static const auto registry = Tidewell::Binary::TypeRegistry::Create<ProgressTest::Camp>();
+    static const auto registry = Tidewell::Binary::TypeRegistry::Create<TestWorld::Village>();
     return registry;
 }
 
@@ -91,18 +92,6 @@ public:
     void Flush() override { ++flushes; }
 };
 
-template <class T>
-std::string FailureOf(const Sys::Task<T>& task)
-{
-    EXPECT_TRUE(task.IsFaulted());
-    try {
-        task.GetResult();
-    } catch (const Sys::Exception& e) {
-        return std::string(e.TypeName()) + ": " + e.Message();
-    }
-    return "no failure";
-}
-
 std::vector<TestSupport::LogLine> LinesStartingWith(const std::string& prefix)
 {
     std::vector<TestSupport::LogLine> found;
@@ -118,32 +107,32 @@ protected:
 
     std::shared_ptr<RecordingStorage> fake = std::make_shared<RecordingStorage>();
     BaseProgressStorage storage{fake, "meta", 69};
-    CampWorld world{1.0f, Tidewell::EWorldFlags::FullMask};
+    VillageWorld world{1.0f, Tidewell::EWorldFlags::FullMask};
 };
 
 TEST_F(BaseProgressStorageTest, SaveStoresTheSerializedRootUnderMajorAndStep)
 {
     struct Case {
         const char* name;
-        std::function<Sys::Task<bool>(BaseProgressStorage&, CampWorld&)> save;
-        std::function<Bytes(CampWorld&)> serialize;
+        std::function<Sys::Task<bool>(BaseProgressStorage&, VillageWorld&)> save;
+        std::function<Bytes(VillageWorld&)> serialize;
     };
     const Case cases[] = {
         {"json",
-         [](BaseProgressStorage& s, CampWorld& w) {
+         [](BaseProgressStorage& s, VillageWorld& w) {
              return s.SaveRootJson("profile", w, 69, Registry(), nullptr, nullptr, EStorageType::All);
          },
-         [](CampWorld& w) { return Tidewell::Json::WorldSerializerHelpersJson::SerializeRoot(w, Registry(), nullptr, nullptr); }},
+         [](VillageWorld& w) { return Tidewell::Json::WorldSerializerHelpersJson::SerializeRoot(w, Registry(), nullptr, nullptr); }},
         {"binary",
-         [](BaseProgressStorage& s, CampWorld& w) {
+         [](BaseProgressStorage& s, VillageWorld& w) {
              return s.SaveRootBinary("profile", w, 69, Registry(), nullptr, nullptr, EStorageType::All);
          },
-         [](CampWorld& w) {
+         [](VillageWorld& w) {
              const auto span = Tidewell::Binary::WorldSerializerHelpers::SerializeRoot(w, Registry(), nullptr, nullptr);
              return Bytes(span.AsSpan().begin(), span.AsSpan().end());
          }},
     };
-    world.Root()->gold = 120;
+    world.Root()->buildings[0]->level = 120;
     world.Step(1234);
     for (const Case& c : cases) {
         fake->stores.clear();
@@ -173,7 +162,7 @@ TEST_F(BaseProgressStorageTest, SaveStoresTheSerializedRootUnderMajorAndStep)
 
 TEST_F(BaseProgressStorageTest, UnserializableWorldIsNotSavedAndFailuresComeThroughTheTask)
 {
-    world.Root()->stray = Tidewell::MakeObject<ProgressTest::Stray>(world.Stub());
+    world.Root()->stray = Tidewell::MakeObject<TestWorld::Stray>(world.Stub());
     world.Sync();
     LogCapture::Instance().Clear();
     EXPECT_FALSE(storage.SaveRootJson("meta", world, 69, Registry(), nullptr, nullptr, EStorageType::All).GetResult());
@@ -257,9 +246,9 @@ TEST(BaseProgressStorage, SavedWorldsComeBackThroughEncryptedStorage)
     BaseProgressStorage meta(encrypted, "meta", 3);
     BaseProgressStorage raid(encrypted, "raid", 7);
 
-    CampWorld source(1.0f, Tidewell::EWorldFlags::FullMask);
-    source.Root()->gold = 55;
-    source.Root()->tents[1]->name = "smith's \"big\" tent";
+    VillageWorld source(1.0f, Tidewell::EWorldFlags::FullMask);
+    source.Root()->buildings[0]->level = 55;
+    source.Root()->buildings[1]->name = "smith's \"big\" mill";
     source.DoStep(nullptr);
     source.DoStep(nullptr);
     ASSERT_TRUE(meta.SaveRootJson(meta.Key(), source, meta.Major(), Registry(), nullptr, nullptr, EStorageType::All)
@@ -270,22 +259,22 @@ TEST(BaseProgressStorage, SavedWorldsComeBackThroughEncryptedStorage)
     const RevisionedBytes json = meta.Fetch(EStorageType::Local).GetResult();
     EXPECT_EQ(json.Version, 3);
     EXPECT_EQ(json.Revision, 2u);
-    const auto fromJson = Tidewell::Json::WorldSerializerHelpersJson::LoadRoot<ProgressTest::Camp>(
+    const auto fromJson = Tidewell::Json::WorldSerializerHelpersJson::LoadRoot<TestWorld::Village>(
         Registry(), nullptr, json.Content.AsSpan(), nullptr, {}, false);
 
     const RevisionedBytes binary = raid.FetchRoot(raid.Key(), EStorageType::Local, 7).GetResult();
     EXPECT_EQ(binary.Version, 7);
-    const auto fromBinary = Tidewell::Binary::WorldSerializerHelpers::LoadRoot<ProgressTest::Camp>(
+    const auto fromBinary = Tidewell::Binary::WorldSerializerHelpers::LoadRoot<TestWorld::Village>(
         Registry(), nullptr, Tidewell::Binary::SerializableByteSpan::CopyOf(binary.Content.AsSpan()), nullptr, {},
         false);
 
     for (const auto* loaded : {fromJson.get(), fromBinary.get()}) {
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(loaded->Step(), 2u);
-        EXPECT_EQ(loaded->Root()->gold, 55);
-        ASSERT_EQ(loaded->Root()->tents.size(), 2u);
-        EXPECT_EQ(loaded->Root()->tents[1]->name, "smith's \"big\" tent");
-        EXPECT_EQ(loaded->Root()->tents[1]->size, 4);
+        ASSERT_EQ(loaded->Root()->buildings.size(), 2u);
+        EXPECT_EQ(loaded->Root()->buildings[0]->level, 55);
+        EXPECT_EQ(loaded->Root()->buildings[1]->name, "smith's \"big\" mill");
+        EXPECT_EQ(loaded->Root()->buildings[1]->level, 2);
     }
 
     meta.Clear().GetResult();

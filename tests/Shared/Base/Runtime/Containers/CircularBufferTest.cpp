@@ -6,6 +6,7 @@
 
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Runtime/Containers/CircularBuffer.h"
+#include "Support/Failures.h"
 
 using Platform::Containers::CircularBuffer;
 
@@ -20,16 +21,8 @@ std::vector<T> Held(const CircularBuffer<T>& ring)
     return items;
 }
 
-template <class F>
-std::string ErrorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const Sys::InvalidOperationException& e) {
-        return e.Message();
-    }
-    return "no error";
-}
+// The message of the invalid-operation error a call raises, or "" when it succeeds.
+const auto ErrorOf = &TestSupport::MessageOf<Sys::InvalidOperationException>;
 
 } // namespace
 

@@ -10,7 +10,6 @@
 
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
-#include "Shared/Base/Runtime/Cryptography/Crc32Slice.h"
 #include "Shared/Base/Runtime/Cryptography/Crc64.h"
 
 using namespace Platform::Security::Cryptography;
@@ -48,40 +47,30 @@ uint64_t BigEndian(const std::array<T, N>& bytes)
 
 } // namespace
 
-TEST(Crc32, CheckValuesAreTheSameForEveryForm)
+TEST(Crc32, CheckValues)
 {
-    struct Case {
-        const char* name;
-        uint32_t (*seeded)(uint32_t, std::span<const uint8_t>);
-        uint32_t (*plain)(std::span<const uint8_t>);
-    };
-    const Case forms[] = {
-        {"byte-wise", &Crc32::Compute, &Crc32::Compute},
-        {"slice-by-16", &Crc32Slice16::Compute, &Crc32Slice16::Compute},
-        {"slice-by-8", &Crc32Slice8::Compute, &Crc32Slice8::Compute},
-    };
-    for (const auto& f : forms) {
-        SCOPED_TRACE(f.name);
-        EXPECT_EQ(f.plain(kCheck), 0xCBF43926u);
-        EXPECT_EQ(f.plain({}), 0u);
-        // A seed is the raw register, not complemented.
-        EXPECT_EQ(f.seeded(0, {}), 0xFFFFFFFFu);
-        EXPECT_EQ(f.seeded(0, kCheck), 0xD202D277u);
-        EXPECT_EQ(f.seeded(Crc32::DefaultSeed, kCheck), 0xCBF43926u);
-    }
+    EXPECT_EQ(Crc32::Compute(kCheck), 0xCBF43926u);
+    EXPECT_EQ(Crc32::Compute(std::span<const uint8_t>{}), 0u);
+    // A seed is the raw register, not complemented.
+    EXPECT_EQ(Crc32::Compute(0, {}), 0xFFFFFFFFu);
+    EXPECT_EQ(Crc32::Compute(0xFFFFFFFFu, {}), 0u);
+    EXPECT_EQ(Crc32::Compute(0, kCheck), 0xD202D277u);
+    EXPECT_EQ(Crc32::Compute(Crc32::DefaultSeed, kCheck), 0xCBF43926u);
     EXPECT_EQ(Crc32::Compute(std::string_view("123456789")), 0xCBF43926u);
     EXPECT_EQ(Crc32::Compute(Crc32::DefaultPolynomial, 0, kCheck), 0xD202D277u);
     EXPECT_EQ(Crc32::Compute(kCastagnoli, 0xFFFFFFFFu, kCheck), 0xE3069283u);
-    EXPECT_EQ(Crc32Slice16::Compute(kCastagnoli, 0xFFFFFFFFu, kCheck), 0xE3069283u);
-    EXPECT_EQ(Crc32Slice8::Compute(kCastagnoli, 0xFFFFFFFFu, kCheck), 0xE3069283u);
-    EXPECT_EQ(Crc32::DefaultTable()[1], 0x77073096u);
-    EXPECT_EQ(Crc32::DefaultTable()[128], 0xEDB88320u);
-    EXPECT_EQ(Crc32Slice16::DefaultTable()[0], Crc32::DefaultTable());
+    EXPECT_EQ(Crc32::Compute(kCastagnoli, 0, {}), 0xFFFFFFFFu);
+    const Crc32::TableType table = Crc32::BuildTable(Crc32::DefaultPolynomial);
+    EXPECT_EQ(table[1], 0x77073096u);
+    EXPECT_EQ(table[128], 0xEDB88320u);
 }
 
-TEST(Crc32, SlicedFormsEqualByteWiseOnEveryLengthAndOffset)
+TEST(Crc32, DefaultPolynomialEqualsTheByteWiseTableOnEveryLengthAndOffset)
 {
+    // The default polynomial runs through the compression library, any other through a table:
+    // both must be the same CRC, from any seed.
     const Bytes data = RandomBytes(4200, 7);
+    const Crc32::TableType table = Crc32::BuildTable(Crc32::DefaultPolynomial);
     std::vector<size_t> lengths;
     for (size_t n = 0; n <= 70; ++n)
         lengths.push_back(n);
@@ -90,14 +79,8 @@ TEST(Crc32, SlicedFormsEqualByteWiseOnEveryLengthAndOffset)
         for (size_t n : lengths) {
             SCOPED_TRACE(testing::Message() << "start " << start << " length " << n);
             const auto range = std::span<const uint8_t>(data).subspan(start, n);
-            const uint32_t expected = Crc32::Compute(range);
-            EXPECT_EQ(Crc32Slice16::Compute(data, start, n), expected);
-            EXPECT_EQ(Crc32Slice8::Compute(data, start, n), expected);
-            EXPECT_EQ(Crc32Slice16::Compute(range), expected);
-            EXPECT_EQ(Crc32Slice8::Compute(range), expected);
-            const uint32_t other = Crc32::Compute(kCastagnoli, 0x12345678u, range);
-            EXPECT_EQ(Crc32Slice16::Compute(kCastagnoli, 0x12345678u, data, start, n), other);
-            EXPECT_EQ(Crc32Slice8::Compute(kCastagnoli, 0x12345678u, data, start, n), other);
+            EXPECT_EQ(Crc32::Compute(range), ~Crc32::Update(table, Crc32::DefaultSeed, range));
+            EXPECT_EQ(Crc32::Compute(0x12345678u, range), ~Crc32::Update(table, 0x12345678u, range));
         }
     }
 }
@@ -108,10 +91,9 @@ TEST(Crc32, ContinuingFromAResultEqualsOneShot)
     const auto all = std::span<const uint8_t>(data);
     for (size_t split : {0, 1, 37, 64, 100}) {
         SCOPED_TRACE(split);
-        const uint32_t whole = Crc32::Compute(all);
-        EXPECT_EQ(Crc32::Compute(~Crc32::Compute(all.first(split)), all.subspan(split)), whole);
-        EXPECT_EQ(Crc32Slice16::Compute(~Crc32Slice16::Compute(all.first(split)), all.subspan(split)), whole);
-        EXPECT_EQ(Crc32Slice8::Compute(~Crc32Slice8::Compute(all.first(split)), all.subspan(split)), whole);
+        EXPECT_EQ(Crc32::Compute(~Crc32::Compute(all.first(split)), all.subspan(split)), Crc32::Compute(all));
+        EXPECT_EQ(Crc32::Compute(kCastagnoli, ~Crc32::Compute(kCastagnoli, ~0u, all.first(split)), all.subspan(split)),
+                  Crc32::Compute(kCastagnoli, ~0u, all));
     }
 }
 
@@ -120,28 +102,24 @@ TEST(Crc32, IncrementalFormEqualsOneShot)
     const Bytes data = RandomBytes(300, 3);
     const uint32_t expected = Crc32::Compute(data);
 
-    Crc32 bytewise;
-    Crc32Slice16 slice16;
-    Crc32Slice8 slice8;
+    Crc32 crc;
+    Crc32 castagnoli(kCastagnoli);
     for (int round = 0; round < 2; ++round) {
         // Initialize starts over, so a second round gives the same digest.
-        bytewise.Initialize();
-        slice16.Initialize();
-        slice8.Initialize();
+        crc.Initialize();
+        castagnoli.Initialize();
         for (auto [start, size] : {std::pair<size_t, size_t>{0, 7}, {7, 100}, {107, 0}, {107, 193}}) {
-            bytewise.HashCore(data, start, size);
-            slice16.HashCore(data, start, size);
-            slice8.HashCore(data, start, size);
+            crc.HashCore(data, start, size);
+            castagnoli.HashCore(data, start, size);
         }
-        EXPECT_EQ(BigEndian(bytewise.HashFinal()), expected);
-        EXPECT_EQ(BigEndian(slice16.HashFinal()), expected);
-        EXPECT_EQ(BigEndian(slice8.HashFinal()), expected);
+        EXPECT_EQ(BigEndian(crc.HashFinal()), expected);
+        EXPECT_EQ(BigEndian(castagnoli.HashFinal()), Crc32::Compute(kCastagnoli, ~0u, data));
     }
 
-    Crc32 castagnoli(kCastagnoli);
-    castagnoli.HashCore(kCheck);
-    EXPECT_EQ(BigEndian(castagnoli.HashFinal()), 0xE3069283u);
-    Crc32Slice16 seeded(Crc32::DefaultPolynomial, 0);
+    Crc32 check(kCastagnoli);
+    check.HashCore(kCheck);
+    EXPECT_EQ(BigEndian(check.HashFinal()), 0xE3069283u);
+    Crc32 seeded(Crc32::DefaultPolynomial, 0);
     seeded.HashCore(kCheck);
     EXPECT_EQ(BigEndian(seeded.HashFinal()), 0xD202D277u);
     EXPECT_EQ(Crc32::HashSize, 32);
@@ -150,12 +128,12 @@ TEST(Crc32, IncrementalFormEqualsOneShot)
 TEST(Crc32, RangesOutsideTheBufferAreRejected)
 {
     const Bytes data(8);
-    EXPECT_THROW(Crc32Slice16::Compute(data, 5, 4), Sys::ArgumentOutOfRangeException);
-    EXPECT_THROW(Crc32Slice8::Compute(data, 9, 0), Sys::ArgumentOutOfRangeException);
-    EXPECT_THROW(Crc32Slice8::Compute(Crc32::DefaultPolynomial, 0, data, 0, 9), Sys::ArgumentOutOfRangeException);
     Crc32 crc;
     EXPECT_THROW(crc.HashCore(data, 8, 1), Sys::ArgumentOutOfRangeException);
-    EXPECT_EQ(Crc32Slice16::Compute(data, 8, 0), 0u);
+    EXPECT_THROW(crc.HashCore(data, 9, 0), Sys::ArgumentOutOfRangeException);
+    EXPECT_THROW(crc.HashCore(data, 5, 4), Sys::ArgumentOutOfRangeException);
+    crc.HashCore(data, 8, 0);
+    EXPECT_EQ(BigEndian(crc.HashFinal()), 0u);
 }
 
 TEST(Crc64, IsoCheckValues)

@@ -8,6 +8,7 @@
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Time/DateTime.h"
 #include "Shared/Base/Runtime/Expressions/DynamicValue.h"
+#include "Support/Failures.h"
 
 using namespace Platform::Expressions;
 
@@ -19,16 +20,7 @@ DynamicValue Text(const char* text)
 }
 
 // The message of the invalid-operation error an operation raises, or "" when it succeeds.
-template <class F>
-std::string ErrorOf(F&& f)
-{
-    try {
-        f();
-        return "";
-    } catch (const Sys::InvalidOperationException& e) {
-        return e.what();
-    }
-}
+const auto ErrorOf = &TestSupport::MessageOf<Sys::InvalidOperationException>;
 
 } // namespace
 

@@ -8,6 +8,7 @@
 
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Runtime/Expressions/Evaluator.h"
+#include "Support/Failures.h"
 
 using namespace Platform::Expressions;
 
@@ -48,15 +49,7 @@ DynamicValue Eval(const std::string& formula)
 template <class E>
 std::string ErrorOf(const std::string& formula, IContext* context = nullptr)
 {
-    try {
-        if (context)
-            ParseHost::Eval(formula, *context);
-        else
-            ParseHost::Eval(formula);
-        return "";
-    } catch (const E& e) {
-        return e.what();
-    }
+    return TestSupport::MessageOf<E>([&] { context ? ParseHost::Eval(formula, *context) : ParseHost::Eval(formula); });
 }
 
 } // namespace

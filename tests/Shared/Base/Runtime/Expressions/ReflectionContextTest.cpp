@@ -12,6 +12,7 @@
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Runtime/Expressions/Evaluator.h"
 #include "Shared/Base/Runtime/Expressions/ReflectionContext.h"
+#include "Support/Failures.h"
 
 using namespace Platform::Expressions;
 
@@ -162,12 +163,7 @@ namespace {
 template <class E>
 std::string ErrorOf(const std::string& formula, IContext& context)
 {
-    try {
-        ParseHost::Eval(formula, context);
-        return "";
-    } catch (const E& e) {
-        return e.what();
-    }
+    return TestSupport::MessageOf<E>([&] { ParseHost::Eval(formula, context); });
 }
 
 } // namespace

@@ -34,8 +34,8 @@ struct Buffers {
 
 TEST(UnsafeUtility, ComparesAtEveryAlignmentAndLength)
 {
-    // Offsets that share their position in an 8-byte unit take the word path, the others the
-    // byte path; every length from the head bytes through words, a 4-byte step and a tail.
+    // Ranges that share their position in an 8-byte unit and ranges that do not, at every length
+    // from a few bytes through several words with a tail.
     const std::array<std::array<int, 2>, 5> offsets{{{0, 0}, {3, 11}, {0, 1}, {5, 2}, {7, 7}}};
     for (const auto& [offsetA, offsetB] : offsets) {
         for (int length = 1; length <= 40; ++length) {

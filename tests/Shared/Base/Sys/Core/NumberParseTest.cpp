@@ -10,24 +10,16 @@
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Core/NumberParse.h"
+#include "Support/Failures.h"
 
 using namespace Sys;
 using namespace std::string_literals;
 
+using TestSupport::FailureOf;
+
 namespace {
 
 constexpr const char* kBadFormat = "Input string was not in a correct format.";
-
-template <class Call>
-std::string ErrorOf(Call call)
-{
-    try {
-        call();
-    } catch (const Exception& e) {
-        return std::string(e.TypeName()) + ": " + e.Message();
-    }
-    return "no error";
-}
 
 std::string Overflow(const char* message) { return "System.OverflowException: "s + message; }
 std::string BadFormat() { return "System.FormatException: "s + kBadFormat; }
@@ -82,7 +74,7 @@ TEST(NumberParse, DoubleRejectsOtherShapes)
                                    "5\0x"s, "0x10", "\xC2\xA0"
                                                     "5",
                                    "infinity", "+Infinity", "-NaN", "1 000"}) {
-        EXPECT_EQ(ErrorOf([&] { (void)ParseDouble(text); }), BadFormat()) << text;
+        EXPECT_EQ(FailureOf([&] { (void)ParseDouble(text); }).Text(), BadFormat()) << text;
         double v = 7;
         EXPECT_FALSE(TryParseDouble(text, v)) << text;
         EXPECT_EQ(v, 0) << "a failed TryParse leaves 0, as the runtime's does";
@@ -93,11 +85,11 @@ TEST(NumberParse, FloatingOverflowIsAnError)
 {
     const char* doubleMessage = "Value was either too large or too small for a Double.";
     const char* singleMessage = "Value was either too large or too small for a Single.";
-    EXPECT_EQ(ErrorOf([] { (void)ParseDouble("1e400"); }), Overflow(doubleMessage));
-    EXPECT_EQ(ErrorOf([] { (void)ParseDouble("-1.7976931348623159e308"); }), Overflow(doubleMessage));
-    EXPECT_EQ(ErrorOf([] { (void)ParseSingle("1e39"); }), Overflow(singleMessage));
-    EXPECT_EQ(ErrorOf([] { (void)ParseSingle("3.4028236e38"); }), Overflow(singleMessage));
-    EXPECT_EQ(ErrorOf([] { (void)ParseSingle("1e400"); }), Overflow(singleMessage));
+    EXPECT_EQ(FailureOf([] { (void)ParseDouble("1e400"); }).Text(), Overflow(doubleMessage));
+    EXPECT_EQ(FailureOf([] { (void)ParseDouble("-1.7976931348623159e308"); }).Text(), Overflow(doubleMessage));
+    EXPECT_EQ(FailureOf([] { (void)ParseSingle("1e39"); }).Text(), Overflow(singleMessage));
+    EXPECT_EQ(FailureOf([] { (void)ParseSingle("3.4028236e38"); }).Text(), Overflow(singleMessage));
+    EXPECT_EQ(FailureOf([] { (void)ParseSingle("1e400"); }).Text(), Overflow(singleMessage));
     // Just below the rounding boundary the largest float is still reached.
     EXPECT_EQ(ParseSingle("3.4028235e38"), std::numeric_limits<float>::max());
     EXPECT_EQ(ParseSingle("-Infinity"), -std::numeric_limits<float>::infinity());
@@ -131,39 +123,39 @@ TEST(NumberParse, IntegersOfEveryWidth)
     EXPECT_EQ(Parse<std::uint8_t>("0000FF", NumberStyles::HexNumber), 255);
 
     for (const std::string& text : std::initializer_list<std::string>{"+", "-", "", "- 5", "5 -", "1,000", "1.0", "0x10", "5\0x"s, "1e3"}) {
-        EXPECT_EQ(ErrorOf([&] { (void)Parse<int>(text); }), BadFormat()) << text;
+        EXPECT_EQ(FailureOf([&] { (void)Parse<int>(text); }).Text(), BadFormat()) << text;
         int v = 7;
         EXPECT_FALSE(TryParse(text, v)) << text;
         EXPECT_EQ(v, 0);
     }
 
-    EXPECT_EQ(ErrorOf([] { (void)Parse<int>("2147483648"); }),
+    EXPECT_EQ(FailureOf([] { (void)Parse<int>("2147483648"); }).Text(),
               Overflow("Value was either too large or too small for an Int32."));
     // A fraction is an overflow, not a format error, once a decimal point is allowed.
-    EXPECT_EQ(ErrorOf([] { (void)Parse<int>("1.5", NumberStyles::Number); }),
+    EXPECT_EQ(FailureOf([] { (void)Parse<int>("1.5", NumberStyles::Number); }).Text(),
               Overflow("Value was either too large or too small for an Int32."));
-    EXPECT_EQ(ErrorOf([] { (void)Parse<int>("1FFFFFFFF", NumberStyles::HexNumber); }),
+    EXPECT_EQ(FailureOf([] { (void)Parse<int>("1FFFFFFFF", NumberStyles::HexNumber); }).Text(),
               Overflow("Value was either too large or too small for an Int32."));
-    EXPECT_EQ(ErrorOf([] { (void)Parse<std::int16_t>("10000", NumberStyles::HexNumber); }),
+    EXPECT_EQ(FailureOf([] { (void)Parse<std::int16_t>("10000", NumberStyles::HexNumber); }).Text(),
               Overflow("Value was either too large or too small for an Int16."));
-    EXPECT_EQ(ErrorOf([] { (void)Parse<std::int16_t>("99999999999"); }),
+    EXPECT_EQ(FailureOf([] { (void)Parse<std::int16_t>("99999999999"); }).Text(),
               Overflow("Value was either too large or too small for an Int16."));
-    EXPECT_EQ(ErrorOf([] { (void)Parse<std::uint16_t>("-1"); }),
+    EXPECT_EQ(FailureOf([] { (void)Parse<std::uint16_t>("-1"); }).Text(),
               Overflow("Value was either too large or too small for a UInt16."));
-    EXPECT_EQ(ErrorOf([] { (void)Parse<std::uint32_t>("-1"); }),
+    EXPECT_EQ(FailureOf([] { (void)Parse<std::uint32_t>("-1"); }).Text(),
               Overflow("Value was either too large or too small for a UInt32."));
-    EXPECT_EQ(ErrorOf([] { (void)Parse<std::uint32_t>("4294967296"); }),
+    EXPECT_EQ(FailureOf([] { (void)Parse<std::uint32_t>("4294967296"); }).Text(),
               Overflow("Value was either too large or too small for a UInt32."));
-    EXPECT_EQ(ErrorOf([] { (void)Parse<std::int64_t>("9223372036854775808"); }),
+    EXPECT_EQ(FailureOf([] { (void)Parse<std::int64_t>("9223372036854775808"); }).Text(),
               Overflow("Value was either too large or too small for an Int64."));
-    EXPECT_EQ(ErrorOf([] { (void)Parse<std::uint64_t>("18446744073709551616"); }),
+    EXPECT_EQ(FailureOf([] { (void)Parse<std::uint64_t>("18446744073709551616"); }).Text(),
               Overflow("Value was either too large or too small for a UInt64."));
-    EXPECT_EQ(ErrorOf([] { (void)Parse<std::uint8_t>("256"); }),
+    EXPECT_EQ(FailureOf([] { (void)Parse<std::uint8_t>("256"); }).Text(),
               Overflow("Value was either too large or too small for an unsigned byte."));
-    EXPECT_EQ(ErrorOf([] { (void)Parse<std::int8_t>("-129"); }),
+    EXPECT_EQ(FailureOf([] { (void)Parse<std::int8_t>("-129"); }).Text(),
               Overflow("Value was either too large or too small for a signed byte."));
     // A kept minus sign on zero: a UInt32 overflows, a byte (read as an Int32 first) does not.
-    EXPECT_EQ(ErrorOf([] { (void)Parse<std::uint32_t>("-0.0", NumberStyles::Number); }),
+    EXPECT_EQ(FailureOf([] { (void)Parse<std::uint32_t>("-0.0", NumberStyles::Number); }).Text(),
               Overflow("Value was either too large or too small for a UInt32."));
     EXPECT_EQ(Parse<std::uint8_t>("-0.0", NumberStyles::Number), 0);
 }
@@ -181,7 +173,7 @@ TEST(NumberParse, Booleans)
         EXPECT_TRUE(ParseBoolean(text)) << text;
     EXPECT_FALSE(ParseBoolean("  fAlSe "));
     for (const std::string& text : std::initializer_list<std::string>{"t", "yes", "", "Tru e", "1"}) {
-        EXPECT_EQ(ErrorOf([&] { (void)ParseBoolean(text); }),
+        EXPECT_EQ(FailureOf([&] { (void)ParseBoolean(text); }).Text(),
                   "System.FormatException: String was not recognized as a valid Boolean.")
             << text;
         bool v = true;

@@ -8,10 +8,10 @@
 #include "Shared/Base/Sys/IO/File.h"
 #include "Shared/Base/Sys/IO/FileStream.h"
 #include "Shared/Base/Sys/IO/MemoryStream.h"
-#include "TempFolder.h"
+#include "Support/TempFolder.h"
 
 using namespace Sys;
-using SysIoTest::TempFolder;
+using TestSupport::TempFolder;
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/IO/File.h"
 #include "Shared/Base/Sys/IO/Path.h"
-#include "TempFolder.h"
+#include "Support/TempFolder.h"
 
 using namespace Sys;
-using SysIoTest::TempFolder;
+using TestSupport::TempFolder;
 
 namespace {
 

@@ -11,11 +11,13 @@
 #include "Shared/Base/Sys/Tasks/WhenAll.h"
 #include "Shared/Fs/Runtime/Net/Http/HttpClient.h"
 #include "Shared/Fs/Runtime/Net/Http/HttpClientHandler.h"
+#include "Support/Failures.h"
 
 using namespace Core::Net::Http;
-using NetTest::Connection;
 using NetTest::LoopbackServer;
+using NetTest::Reply;
 using NetTest::Request;
+using TestSupport::ErrorOf;
 
 namespace {
 
@@ -32,26 +34,15 @@ std::string ReadAll(Sys::Stream& stream)
     return Text(bytes);
 }
 
-template <class F>
-std::exception_ptr ErrorOf(F&& f)
-{
-    try {
-        f();
-    } catch (...) {
-        return std::current_exception();
-    }
-    return nullptr;
-}
-
 } // namespace
 
 TEST(HttpClientTest, GetReturnsStatusHeadersAndBodyAndSendsOnlyTheRequestsHeaders)
 {
-    LoopbackServer server([](const Request& request, Connection& c) {
+    LoopbackServer server([](const Request& request, Reply& c) {
         if (request.target == "/missing")
-            c.SendResponse(404, "Not Found", {{"X-Why", "gone"}}, "nope");
+            c.Send(404, "nope", {{"X-Why", "gone"}});
         else
-            c.SendResponse(200, "OK", {{"Content-Type", "text/plain"}, {"X-Id", "7"}}, "hello " + request.target);
+            c.Send(200, "hello " + request.target, {{"Content-Type", "text/plain"}, {"X-Id", "7"}});
     });
     HttpClient client(std::make_shared<HttpClientHandler>());
     client.DefaultRequestHeaders().Add("X-Client", "tests");
@@ -95,7 +86,7 @@ TEST(HttpClientTest, GetReturnsStatusHeadersAndBodyAndSendsOnlyTheRequestsHeader
 
 TEST(HttpClientTest, PostSendsTheBody)
 {
-    LoopbackServer server([](const Request& request, Connection& c) { c.SendResponse(200, request.method + ":" + request.body); });
+    LoopbackServer server([](const Request& request, Reply& c) { c.Send(200, request.method + ":" + request.body); });
     HttpClient client(std::make_shared<HttpClientHandler>());
     auto request = std::make_shared<HttpRequestMessage>(HttpMethod::Post(), server.BaseUrl() + "upload");
     auto content = std::make_shared<ByteArrayContent>(std::vector<std::uint8_t>{'a', 'b', 'c'});
@@ -111,10 +102,12 @@ TEST(HttpClientTest, PostSendsTheBody)
 
 TEST(HttpClientTest, HeadersArriveBeforeTheBodyAndTheBodyStreams)
 {
-    LoopbackServer server([](const Request&, Connection& c) {
-        c.Send("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nfirst");
-        c.WaitForGate();
-        c.Send("-rest");
+    LoopbackServer server([](const Request&, Reply& c) {
+        c.SendInParts(200, 10, [](NetTest::Body& body) {
+            body.Write("first");
+            body.WaitForGate();
+            body.Write("-rest");
+        });
     });
     HttpClient client(std::make_shared<HttpClientHandler>());
     const ResponsePtr response =
@@ -135,7 +128,7 @@ TEST(HttpClientTest, LargeBodiesArriveWhole)
     std::string body(3 * 1024 * 1024 + 17, '\0');
     for (std::size_t i = 0; i < body.size(); ++i)
         body[i] = static_cast<char>('a' + (i * 7) % 26);
-    LoopbackServer server([&](const Request&, Connection& c) { c.SendResponse(200, body); });
+    LoopbackServer server([&](const Request&, Reply& c) { c.Send(200, body); });
     HttpClient client(std::make_shared<HttpClientHandler>());
     const ResponsePtr response =
         client.GetAsync(server.BaseUrl() + "big", HttpCompletionOption::ResponseHeadersRead).GetResult();
@@ -154,11 +147,11 @@ TEST(HttpClientTest, LargeBodiesArriveWhole)
 TEST(HttpClientTest, DecodesTheEncodingsItAskedFor)
 {
     const std::string plain = "decoded text, decoded text, decoded text";
-    LoopbackServer server([&](const Request& request, Connection& c) {
+    LoopbackServer server([&](const Request& request, Reply& c) {
         if (request.Header("Accept-Encoding").find("gzip") == std::string::npos)
-            c.SendResponse(200, "plain");
+            c.Send(200, "plain");
         else
-            c.SendResponse(200, "OK", {{"Content-Encoding", "gzip"}}, NetTest::GzipCompress(plain));
+            c.Send(200, NetTest::GzipCompress(plain), {{"Content-Encoding", "gzip"}});
     });
     auto handler = std::make_shared<HttpClientHandler>();
     handler->SetAutomaticDecompression(DecompressionMethods::GZip | DecompressionMethods::Deflate);
@@ -174,11 +167,11 @@ TEST(HttpClientTest, DecodesTheEncodingsItAskedFor)
 
 TEST(HttpClientTest, FollowsRedirects)
 {
-    LoopbackServer server([](const Request& request, Connection& c) {
+    LoopbackServer server([](const Request& request, Reply& c) {
         if (request.target == "/old")
-            c.SendResponse(302, "Found", {{"Location", "/new"}}, "moved");
+            c.Send(302, "moved", {{"Location", "/new"}});
         else
-            c.SendResponse(200, "at " + request.target);
+            c.Send(200, "at " + request.target);
     });
     HttpClient client(std::make_shared<HttpClientHandler>());
     const ResponsePtr response =
@@ -199,7 +192,7 @@ TEST(HttpClientTest, TransportFailuresAreRequestErrorsWithTheirStatusInside)
 {
     int port;
     {
-        LoopbackServer closed([](const Request&, Connection&) {});
+        LoopbackServer closed([](const Request&, Reply&) {});
         port = closed.Port();
     }
     HttpClient client(std::make_shared<HttpClientHandler>());
@@ -220,9 +213,8 @@ TEST(HttpClientTest, TransportFailuresAreRequestErrorsWithTheirStatusInside)
     }
 
     // A connection that ends in the middle of the body fails the read, not the headers.
-    LoopbackServer cut([](const Request&, Connection& c) {
-        c.Send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npart");
-        c.Close();
+    LoopbackServer cut([](const Request&, Reply& c) {
+        c.SendInParts(200, 100, [](NetTest::Body& body) { body.Write("part"); });
     });
     const ResponsePtr response =
         client.GetAsync(cut.BaseUrl() + "cut", HttpCompletionOption::ResponseHeadersRead).GetResult();
@@ -234,10 +226,15 @@ TEST(HttpClientTest, TransportFailuresAreRequestErrorsWithTheirStatusInside)
 
 TEST(HttpClientTest, CancellationEndsTheWaitForHeadersAndForTheBody)
 {
-    LoopbackServer server([](const Request& request, Connection& c) {
-        if (request.target == "/body")
-            c.Send("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nab");
-        c.WaitForGate();
+    LoopbackServer server([](const Request& request, Reply& c) {
+        if (request.target != "/body") {
+            c.WaitForGate();
+            return;
+        }
+        c.SendInParts(200, 10, [](NetTest::Body& body) {
+            body.Write("ab");
+            body.WaitForGate();
+        });
     });
     HttpClient client(std::make_shared<HttpClientHandler>());
 
@@ -264,9 +261,9 @@ TEST(HttpClientTest, CancellationEndsTheWaitForHeadersAndForTheBody)
 
 TEST(HttpClientTest, ConnectionsPerServerAreLimited)
 {
-    LoopbackServer server([](const Request&, Connection& c) {
+    LoopbackServer server([](const Request&, Reply& c) {
         c.WaitForGate();
-        c.SendResponse(200, "done");
+        c.Send(200, "done");
     });
     auto handler = std::make_shared<HttpClientHandler>();
     handler->SetMaxConnectionsPerServer(2);
@@ -285,7 +282,7 @@ TEST(HttpClientTest, ConnectionsPerServerAreLimited)
 
 TEST(HttpClientTest, DisposingTheHandlerFailsWhatIsInFlight)
 {
-    LoopbackServer server([](const Request&, Connection& c) { c.WaitForGate(); });
+    LoopbackServer server([](const Request&, Reply& c) { c.WaitForGate(); });
     auto handler = std::make_shared<HttpClientHandler>();
     HttpClient client(handler);
     auto pending = client.GetAsync(server.BaseUrl() + "x", HttpCompletionOption::ResponseHeadersRead);

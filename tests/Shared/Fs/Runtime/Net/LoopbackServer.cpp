@@ -1,75 +1,101 @@
 #include "LoopbackServer.h"
 
 #include <arpa/inet.h>
-#include <dlfcn.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
-#include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 #include <sys/socket.h>
-#include <unistd.h>
 #include <zlib.h>
 
+#include <httplib.h>
+
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <csignal>
-#include <cstring>
+#include <filesystem>
+#include <mutex>
 #include <stdexcept>
 
 namespace NetTest {
-namespace {
 
-// The TLS library is loaded by libcurl; the test executable does not link it, so its server-side
-// calls are looked up at run time.
-struct TlsApi {
-    decltype(&TLS_server_method) serverMethod = nullptr;
-    decltype(&SSL_CTX_new) ctxNew = nullptr;
-    decltype(&SSL_CTX_free) ctxFree = nullptr;
-    decltype(&SSL_CTX_use_certificate) useCertificate = nullptr;
-    decltype(&SSL_CTX_use_PrivateKey) usePrivateKey = nullptr;
-    decltype(&SSL_new) sslNew = nullptr;
-    decltype(&SSL_free) sslFree = nullptr;
-    decltype(&SSL_set_fd) setFd = nullptr;
-    decltype(&SSL_accept) accept = nullptr;
-    decltype(&SSL_read) read = nullptr;
-    decltype(&SSL_write) write = nullptr;
-    decltype(&SSL_shutdown) shutdown = nullptr;
-
-    static const TlsApi& Get()
-    {
-        static const TlsApi api = [] {
-            TlsApi a;
-            auto load = [](auto& fn, const char* name) {
-                fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(RTLD_DEFAULT, name));
-                if (fn == nullptr)
-                    throw std::runtime_error(std::string("TLS library function not found: ") + name);
-            };
-            load(a.serverMethod, "TLS_server_method");
-            load(a.ctxNew, "SSL_CTX_new");
-            load(a.ctxFree, "SSL_CTX_free");
-            load(a.useCertificate, "SSL_CTX_use_certificate");
-            load(a.usePrivateKey, "SSL_CTX_use_PrivateKey");
-            load(a.sslNew, "SSL_new");
-            load(a.sslFree, "SSL_free");
-            load(a.setFd, "SSL_set_fd");
-            load(a.accept, "SSL_accept");
-            load(a.read, "SSL_read");
-            load(a.write, "SSL_write");
-            load(a.shutdown, "SSL_shutdown");
-            return a;
-        }();
-        return api;
-    }
+struct ServerState {
+    Handler handler;
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    bool listening = false;
+    bool gateOpen = false;
+    bool stopping = false;
+    std::vector<Request> requests;
+    int connections = 0;
 };
+
+namespace {
 
 bool NameEquals(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
+}
+
+void WaitForGateOf(ServerState& state)
+{
+    std::unique_lock lock(state.mutex);
+    state.changed.wait(lock, [&] { return state.gateOpen || state.stopping; });
+}
+
+// Every connection on a thread of its own, so handlers that hold their answer back never keep
+// another connection waiting, and every accepted connection counted.
+class ConnectionThreads final : public httplib::TaskQueue {
+public:
+    explicit ConnectionThreads(std::shared_ptr<ServerState> state) : _state(std::move(state)) {}
+
+    void enqueue(std::function<void()> serve) override
+    {
+        {
+            std::lock_guard lock(_state->mutex);
+            ++_state->connections;
+        }
+        _threads.emplace_back(std::move(serve));
+    }
+    void shutdown() override
+    {
+        for (auto& thread : _threads)
+            thread.join();
+        _threads.clear();
+    }
+
+private:
+    std::shared_ptr<ServerState> _state;
+    std::vector<std::thread> _threads;
+};
+
+// After the server stops, the library lets an idle kept-alive connection wait out its keep-alive
+// time before its thread ends. The server's side of every connection to the port is shut down
+// instead, so that Stop ends them at once: those are the sockets whose local port is the
+// server's and that have a peer (the listener has none).
+void ShutDownConnectionsTo(int port)
+{
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ignored)) {
+        int fd = -1;
+        try {
+            fd = std::stoi(entry.path().filename().string());
+        } catch (const std::exception&) {
+            continue;
+        }
+        sockaddr_in local{};
+        socklen_t localLength = sizeof local;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 || local.sin_family != AF_INET ||
+            ntohs(local.sin_port) != port)
+            continue;
+        sockaddr_in peer{};
+        socklen_t peerLength = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0)
+            ::shutdown(fd, SHUT_RDWR);
+    }
 }
 
 } // namespace
@@ -154,202 +180,118 @@ std::string TlsIdentity::Sha1Thumbprint() const
     return text;
 }
 
+// ---- answers ----
+
+bool Body::Write(std::string_view bytes)
+{
+    if (!_sink.write(bytes.data(), bytes.size()))
+        return false;
+    _written += bytes.size();
+    return true;
+}
+
+void Body::WaitForGate()
+{
+    WaitForGateOf(_state);
+}
+
+void Reply::Send(int status, std::string body, const HeaderList& headers)
+{
+    _response.status = status;
+    for (const auto& [name, value] : headers)
+        _response.set_header(name, value);
+    _response.body = std::move(body);
+}
+
+void Reply::SendInParts(int status, std::size_t length, std::function<void(Body&)> write)
+{
+    _response.status = status;
+    _response.set_content_provider(
+        length, "application/octet-stream",
+        [state = _state, length, write = std::move(write)](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            // Called once: returning short of the announced length makes the library end the
+            // connection, which is the cut the handler asked for.
+            if (offset != 0)
+                return false;
+            Body body(sink, *state);
+            write(body);
+            return body.Written() == length;
+        });
+}
+
+void Reply::SendChunked(int status, std::vector<std::string> chunks)
+{
+    _response.status = status;
+    _response.set_chunked_content_provider(
+        "application/octet-stream", [chunks = std::move(chunks)](std::size_t, httplib::DataSink& sink) {
+            for (const auto& chunk : chunks)
+                if (!sink.write(chunk.data(), chunk.size()))
+                    return false;
+            sink.done();
+            return true;
+        });
+}
+
+void Reply::WaitForGate()
+{
+    WaitForGateOf(*_state);
+}
+
 // ---- server ----
 
-struct LoopbackServer::Shared {
-    Handler handler;
-    SSL_CTX* tls = nullptr;
-    mutable std::mutex mutex;
-    mutable std::condition_variable changed;
-    bool gateOpen = false;
-    bool stopping = false;
-    std::vector<Request> requests;
-    std::vector<int> fds;
-    std::vector<std::thread> threads;
-    int connections = 0;
-};
-
-namespace {
-
-class SocketConnection final : public Connection {
-public:
-    SocketConnection(std::shared_ptr<LoopbackServer::Shared> shared, int fd, SSL* ssl)
-        : _shared(std::move(shared)), _fd(fd), _ssl(ssl)
-    {
-    }
-
-    bool Send(std::string_view bytes) override
-    {
-        while (!bytes.empty()) {
-            long n;
-            if (_ssl != nullptr)
-                n = TlsApi::Get().write(_ssl, bytes.data(), static_cast<int>(bytes.size()));
-            else
-                n = ::send(_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-            if (n <= 0)
-                return false;
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        }
-        return true;
-    }
-
-    void Close() override
-    {
-        _closed = true;
-        ::shutdown(_fd, SHUT_RDWR);
-    }
-
-    void WaitForGate() override
-    {
-        std::unique_lock lock(_shared->mutex);
-        _shared->changed.wait(lock, [&] { return _shared->gateOpen || _shared->stopping; });
-    }
-
-    long Receive(char* buffer, std::size_t size)
-    {
-        if (_ssl != nullptr)
-            return TlsApi::Get().read(_ssl, buffer, static_cast<int>(size));
-        return ::recv(_fd, buffer, size, 0);
-    }
-
-    // Reads one request; false when the connection ended first.
-    bool ReadRequest(Request& request)
-    {
-        std::size_t end;
-        while ((end = _pending.find("\r\n\r\n")) == std::string::npos) {
-            char buffer[4096];
-            const long n = Receive(buffer, sizeof buffer);
-            if (n <= 0)
-                return false;
-            _pending.append(buffer, static_cast<std::size_t>(n));
-        }
-        const std::string head = _pending.substr(0, end);
-        _pending.erase(0, end + 4);
-        std::size_t lineEnd = head.find("\r\n");
-        const std::string requestLine = head.substr(0, lineEnd);
-        const std::size_t s1 = requestLine.find(' ');
-        const std::size_t s2 = requestLine.find(' ', s1 + 1);
-        request.method = requestLine.substr(0, s1);
-        request.target = requestLine.substr(s1 + 1, s2 - s1 - 1);
-        while (lineEnd != std::string::npos) {
-            const std::size_t start = lineEnd + 2;
-            lineEnd = head.find("\r\n", start);
-            const std::string line = head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
-            const std::size_t colon = line.find(':');
-            if (colon == std::string::npos)
-                continue;
-            std::string value = line.substr(colon + 1);
-            value.erase(0, value.find_first_not_of(' '));
-            request.headers.emplace_back(line.substr(0, colon), value);
-        }
-        const std::string length = request.Header("Content-Length");
-        const std::size_t bodySize = length.empty() ? 0 : std::stoul(length);
-        while (_pending.size() < bodySize) {
-            char buffer[4096];
-            const long n = Receive(buffer, sizeof buffer);
-            if (n <= 0)
-                return false;
-            _pending.append(buffer, static_cast<std::size_t>(n));
-        }
-        request.body = _pending.substr(0, bodySize);
-        _pending.erase(0, bodySize);
-        return true;
-    }
-
-    bool Closed() const noexcept { return _closed; }
-
-private:
-    std::shared_ptr<LoopbackServer::Shared> _shared;
-    int _fd;
-    SSL* _ssl;
-    std::string _pending;
-    bool _closed = false;
-};
-
-void Serve(std::shared_ptr<LoopbackServer::Shared> shared, int fd)
-{
-    SSL* ssl = nullptr;
-    if (shared->tls != nullptr) {
-        const auto& api = TlsApi::Get();
-        ssl = api.sslNew(shared->tls);
-        api.setFd(ssl, fd);
-        if (api.accept(ssl) != 1) {
-            api.sslFree(ssl);
-            return; // the client refused the handshake
-        }
-    }
-    SocketConnection connection(shared, fd, ssl);
-    Request request;
-    while (!connection.Closed() && connection.ReadRequest(request)) {
-        {
-            std::lock_guard lock(shared->mutex);
-            shared->requests.push_back(request);
-        }
-        shared->changed.notify_all();
-        shared->handler(request, connection);
-        request = Request();
-    }
-    if (ssl != nullptr) {
-        TlsApi::Get().shutdown(ssl);
-        TlsApi::Get().sslFree(ssl);
-    }
-}
-
-} // namespace
-
-bool Connection::SendResponse(int status, std::string_view reason,
-                              const std::vector<std::pair<std::string, std::string>>& headers, std::string_view body)
-{
-    std::string head = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) + "\r\n";
-    bool hasLength = false;
-    for (const auto& [name, value] : headers) {
-        hasLength = hasLength || NameEquals(name, "Content-Length") || NameEquals(name, "Transfer-Encoding");
-        head += name + ": " + value + "\r\n";
-    }
-    if (!hasLength)
-        head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-    head += "\r\n";
-    return Send(head) && Send(body);
-}
-
-bool Connection::SendResponse(int status, std::string_view body)
-{
-    return SendResponse(status, status == 200 ? "OK" : "Status", {}, body);
-}
-
-LoopbackServer::LoopbackServer(Handler handler, const TlsIdentity* tls) : _shared(std::make_shared<Shared>())
+LoopbackServer::LoopbackServer(Handler handler, const TlsIdentity* tls) : _state(std::make_shared<ServerState>())
 {
     // The TLS library writes to the socket without MSG_NOSIGNAL; a client that hung up must not
     // end the test process.
     std::signal(SIGPIPE, SIG_IGN);
-    _shared->handler = std::move(handler);
+    _state->handler = std::move(handler);
     if (tls != nullptr) {
-        const auto& api = TlsApi::Get();
-        _shared->tls = api.ctxNew(api.serverMethod());
-        api.useCertificate(_shared->tls, static_cast<X509*>(tls->certificate));
-        api.usePrivateKey(_shared->tls, static_cast<EVP_PKEY*>(tls->key));
+        _server = std::make_unique<httplib::SSLServer>(static_cast<X509*>(tls->certificate),
+                                                       static_cast<EVP_PKEY*>(tls->key));
         _tls = true;
+    } else {
+        _server = std::make_unique<httplib::Server>();
     }
-    _listenFd = ::socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    ::setsockopt(_listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    if (::bind(_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(_listenFd, 64) != 0)
+    if (!_server->is_valid())
+        throw std::runtime_error("loopback server: the TLS identity was refused");
+
+    const httplib::Server::Handler serve = [state = _state](const httplib::Request& in, httplib::Response& out) {
+        Request request{in.method, in.target, HeaderList(in.headers.begin(), in.headers.end()), in.body};
+        {
+            std::lock_guard lock(state->mutex);
+            state->requests.push_back(request);
+        }
+        state->changed.notify_all();
+        Reply reply(out, state);
+        state->handler(request, reply);
+    };
+    const std::string any = ".*";
+    _server->Get(any, serve).Post(any, serve).Put(any, serve).Patch(any, serve).Delete(any, serve).Options(any, serve);
+    _server->set_tcp_nodelay(true);
+    // Tests count connections: one is reused for as many requests as its client sends.
+    _server->set_keep_alive_max_count(1000000);
+    // The library asks for its connection queue once its accept loop runs.
+    _server->new_task_queue = [state = _state]() -> httplib::TaskQueue* {
+        {
+            std::lock_guard lock(state->mutex);
+            state->listening = true;
+        }
+        state->changed.notify_all();
+        return new ConnectionThreads(state);
+    };
+
+    _port = _server->bind_to_any_port("127.0.0.1");
+    if (_port <= 0)
         throw std::runtime_error("loopback server: bind/listen failed");
-    socklen_t length = sizeof address;
-    ::getsockname(_listenFd, reinterpret_cast<sockaddr*>(&address), &length);
-    _port = ntohs(address.sin_port);
-    _acceptThread = std::thread([this] { AcceptLoop(); });
+    _listenThread = std::thread([server = _server.get()] { server->listen_after_bind(); });
+    // A stop before the accept loop runs would be lost, and the loop would then never end.
+    std::unique_lock lock(_state->mutex);
+    _state->changed.wait(lock, [&] { return _state->listening; });
 }
 
 LoopbackServer::~LoopbackServer()
 {
     Stop();
-    if (_shared->tls != nullptr)
-        TlsApi::Get().ctxFree(_shared->tls);
 }
 
 std::string LoopbackServer::BaseUrl() const
@@ -357,84 +299,51 @@ std::string LoopbackServer::BaseUrl() const
     return std::string(_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(_port) + "/";
 }
 
-void LoopbackServer::AcceptLoop()
-{
-    for (;;) {
-        const int fd = ::accept(_listenFd, nullptr, nullptr);
-        if (fd < 0)
-            return;
-        std::lock_guard lock(_shared->mutex);
-        if (_shared->stopping) {
-            ::close(fd);
-            return;
-        }
-        int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        ++_shared->connections;
-        _shared->fds.push_back(fd);
-        _shared->threads.emplace_back([shared = _shared, fd] { Serve(shared, fd); });
-    }
-}
-
 std::vector<Request> LoopbackServer::Requests() const
 {
-    std::lock_guard lock(_shared->mutex);
-    return _shared->requests;
+    std::lock_guard lock(_state->mutex);
+    return _state->requests;
 }
 
 std::size_t LoopbackServer::RequestCount() const
 {
-    std::lock_guard lock(_shared->mutex);
-    return _shared->requests.size();
+    std::lock_guard lock(_state->mutex);
+    return _state->requests.size();
 }
 
 int LoopbackServer::ConnectionCount() const
 {
-    std::lock_guard lock(_shared->mutex);
-    return _shared->connections;
+    std::lock_guard lock(_state->mutex);
+    return _state->connections;
 }
 
 void LoopbackServer::WaitForRequests(std::size_t count) const
 {
-    std::unique_lock lock(_shared->mutex);
-    _shared->changed.wait(lock, [&] { return _shared->requests.size() >= count || _shared->stopping; });
+    std::unique_lock lock(_state->mutex);
+    _state->changed.wait(lock, [&] { return _state->requests.size() >= count || _state->stopping; });
 }
 
 void LoopbackServer::OpenGate()
 {
     {
-        std::lock_guard lock(_shared->mutex);
-        _shared->gateOpen = true;
+        std::lock_guard lock(_state->mutex);
+        _state->gateOpen = true;
     }
-    _shared->changed.notify_all();
+    _state->changed.notify_all();
 }
 
 void LoopbackServer::Stop()
 {
-    std::vector<std::thread> threads;
     {
-        std::lock_guard lock(_shared->mutex);
-        if (_shared->stopping)
+        std::lock_guard lock(_state->mutex);
+        if (_state->stopping)
             return;
-        _shared->stopping = true;
-        for (const int fd : _shared->fds)
-            ::shutdown(fd, SHUT_RDWR);
+        _state->stopping = true;
     }
-    _shared->changed.notify_all();
-    ::shutdown(_listenFd, SHUT_RDWR);
-    ::close(_listenFd);
-    if (_acceptThread.joinable())
-        _acceptThread.join();
-    {
-        std::lock_guard lock(_shared->mutex);
-        threads = std::move(_shared->threads);
-    }
-    for (auto& thread : threads)
-        thread.join();
-    std::lock_guard lock(_shared->mutex);
-    for (const int fd : _shared->fds)
-        ::close(fd);
-    _shared->fds.clear();
+    _state->changed.notify_all();
+    _server->stop();
+    ShutDownConnectionsTo(_port);
+    _listenThread.join();
 }
 
 std::string GzipCompress(std::string_view text)

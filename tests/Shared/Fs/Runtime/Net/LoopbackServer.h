@@ -1,29 +1,36 @@
 #pragma once
-// A small HTTP/1.1 server on 127.0.0.1 for the network tests: each test starts its own on a port
-// the system picks, with a handler that answers exactly as the case needs (a status, a body sent
-// in parts, a connection that never answers), optionally over TLS with a certificate made by the
-// test. Connections are served on threads of their own and kept alive between requests.
+// A small HTTP/1.1 server on 127.0.0.1 for the network tests, over cpp-httplib: each test starts
+// its own on a port the system picks, with a handler that answers exactly as the case needs (a
+// status, a body sent in parts, a body cut short, an answer held back), optionally over TLS with
+// a certificate made by the test. Every connection is served on a thread of its own and kept
+// alive between requests.
 //
-// Handlers that must hold a response back wait on the server's gate, which the test opens (or
+// Handlers that must hold an answer back wait on the server's gate, which the test opens (or
 // Stop opens), so no test waits for time to pass.
 
-#include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <condition_variable>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
+namespace httplib {
+class Server;
+struct Response;
+class DataSink;
+} // namespace httplib
+
 namespace NetTest {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 struct Request {
     std::string method;
     std::string target; // path and query as sent
-    std::vector<std::pair<std::string, std::string>> headers;
+    HeaderList headers;
     std::string body;
 
     // The first value of a header (names compare case-insensitively), or empty.
@@ -47,23 +54,49 @@ struct TlsIdentity {
     void* key = nullptr;         // EVP_PKEY*
 };
 
-class Connection {
-public:
-    virtual ~Connection() = default;
-    // Sends raw bytes; false once the peer is gone.
-    virtual bool Send(std::string_view bytes) = 0;
-    // Ends the connection after what was sent.
-    virtual void Close() = 0;
+struct ServerState;
 
-    // A complete response; Content-Length is added unless headers name it or Transfer-Encoding.
-    bool SendResponse(int status, std::string_view reason, const std::vector<std::pair<std::string, std::string>>& headers,
-                      std::string_view body);
-    bool SendResponse(int status, std::string_view body = {});
+// The part of a body a handler hands over while the response is under way.
+class Body {
+public:
+    Body(httplib::DataSink& sink, ServerState& state) : _sink(sink), _state(state) {}
+    // Sends bytes at once; false once the client is gone.
+    bool Write(std::string_view bytes);
     // Waits until the server's gate opens.
-    virtual void WaitForGate() = 0;
+    void WaitForGate();
+    std::size_t Written() const noexcept { return _written; }
+
+private:
+    httplib::DataSink& _sink;
+    ServerState& _state;
+    std::size_t _written = 0;
 };
 
-using Handler = std::function<void(const Request& request, Connection& connection)>;
+// How a handler answers; a handler that sets nothing gets an empty 200. The reason phrase is the
+// status code's own.
+class Reply {
+public:
+    Reply(httplib::Response& response, std::shared_ptr<ServerState> state)
+        : _response(response), _state(std::move(state))
+    {
+    }
+
+    // A complete response; Content-Length follows from the body.
+    void Send(int status, std::string body = {}, const HeaderList& headers = {});
+    // Announces length bytes, then sends what write hands to its Body, part by part. When write
+    // returns before length bytes went out, the connection ends there: the body is cut short.
+    void SendInParts(int status, std::size_t length, std::function<void(Body&)> write);
+    // A body in chunked transfer encoding, one chunk per part.
+    void SendChunked(int status, std::vector<std::string> chunks);
+    // Waits until the server's gate opens.
+    void WaitForGate();
+
+private:
+    httplib::Response& _response;
+    std::shared_ptr<ServerState> _state;
+};
+
+using Handler = std::function<void(const Request& request, Reply& reply)>;
 
 class LoopbackServer {
 public:
@@ -86,22 +119,18 @@ public:
 
     // Lets every handler waiting on the gate go on (and later ones pass at once).
     void OpenGate();
-    // Closes the listener and every connection, opens the gate and joins the threads.
+    // Opens the gate, ends every connection and closes the listener, and joins the threads.
     void Stop();
 
-    struct Shared;
-
 private:
-    void AcceptLoop();
-
-    std::shared_ptr<Shared> _shared;
-    int _listenFd = -1;
+    std::shared_ptr<ServerState> _state;
+    std::unique_ptr<httplib::Server> _server;
     int _port = 0;
     bool _tls = false;
-    std::thread _acceptThread;
+    std::thread _listenThread;
 };
 
-// Raw DEFLATE (no zlib or gzip wrapper) of text, and gzip of text, for encoded bodies.
+// gzip of text, for encoded bodies.
 std::string GzipCompress(std::string_view text);
 
 } // namespace NetTest

@@ -8,7 +8,7 @@
 
 using namespace Core::Net;
 using namespace Core::Net::Http;
-using NetTest::Connection;
+using NetTest::Reply;
 using NetTest::LoopbackServer;
 using NetTest::Request;
 using NetTest::TlsIdentity;
@@ -147,7 +147,7 @@ TEST_F(NetFitTest, SetsTheProcessWideDefaultsOnceAndBuildsTheStandardChain)
 TEST_F(NetFitTest, OnlyACertificateThatPassesValidationIsAcceptedOverTls)
 {
     const TlsIdentity identity("127.0.0.1", {"IP:127.0.0.1", "localhost"});
-    LoopbackServer server([](const Request&, Connection& c) { c.SendResponse(200, "secret"); }, &identity);
+    LoopbackServer server([](const Request&, Reply& c) { c.Send(200, "secret"); }, &identity);
     const std::string uri = server.BaseUrl() + "a";
 
     // Self-signed and no pin: refused before anything was sent.
@@ -188,7 +188,7 @@ TEST_F(NetFitTest, OnlyACertificateThatPassesValidationIsAcceptedOverTls)
 TEST_F(NetFitTest, ACertificateForAnotherHostIsRefusedEvenWhenTrustedAndPinned)
 {
     const TlsIdentity identity("other.example", {"other.example"});
-    LoopbackServer server([](const Request&, Connection& c) { c.SendResponse(200, "secret"); }, &identity);
+    LoopbackServer server([](const Request&, Reply& c) { c.Send(200, "secret"); }, &identity);
     NetFit::SetTrustedThumbprint(identity.Sha1Thumbprint());
     auto client = SingleAttemptClient(identity.CertificatePem());
     EXPECT_THROW((void)Get(*client, server.BaseUrl() + "a"), Sys::HttpRequestException);
@@ -202,9 +202,8 @@ TEST_F(NetFitTest, EngineHandlerPerformsGetsOnlyThroughTheProcessWideCheck)
 {
     const TlsIdentity identity("127.0.0.1", {"IP:127.0.0.1"});
     LoopbackServer server(
-        [](const Request& request, Connection& c) {
-            c.SendResponse(201, "Created", {{"X-Seen", request.Header("X-Multi")}, {"Content-Type", "text/plain"}},
-                           "body");
+        [](const Request& request, Reply& c) {
+            c.Send(201, "body", {{"X-Seen", request.Header("X-Multi")}, {"Content-Type", "text/plain"}});
         },
         &identity);
     (void)NetFit::CreateHttpClient(); // installs the process-wide check

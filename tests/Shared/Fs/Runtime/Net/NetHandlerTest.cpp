@@ -15,7 +15,7 @@
 
 using namespace Core::Net;
 using namespace Core::Net::Http;
-using NetTest::Connection;
+using NetTest::Reply;
 using NetTest::LoopbackServer;
 using NetTest::Request;
 using TestSupport::LogCapture;
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(NetHandlerTest, AnUnsuccessfulStatusIsAskedThreeTimesWithGrowingDelays)
 {
-    LoopbackServer server([](const Request&, Connection& c) { c.SendResponse(404, "Not Found", {}, "no"); });
+    LoopbackServer server([](const Request&, Reply& c) { c.Send(404, "no"); });
     NetTest::ImmediateClock delays;
     HttpClient client(std::make_shared<NetHandler>(std::make_shared<HttpClientHandler>(), Policies(&delays)));
     const std::string uri = server.BaseUrl() + "x";
@@ -91,11 +91,11 @@ TEST_F(NetHandlerTest, AnUnsuccessfulStatusIsAskedThreeTimesWithGrowingDelays)
 TEST_F(NetHandlerTest, ASuccessIsReturnedAtOnceAndAFailureIsRetriedUntilItSucceeds)
 {
     int calls = 0;
-    LoopbackServer server([&](const Request&, Connection& c) {
+    LoopbackServer server([&](const Request&, Reply& c) {
         if (++calls == 1)
-            c.SendResponse(503, "Service Unavailable", {}, "busy");
+            c.Send(503, "busy");
         else
-            c.SendResponse(200, "fine");
+            c.Send(200, "fine");
     });
     NetTest::ImmediateClock delays;
     HttpClient client(std::make_shared<NetHandler>(std::make_shared<HttpClientHandler>(), Policies(&delays)));
@@ -111,7 +111,7 @@ TEST_F(NetHandlerTest, ASuccessIsReturnedAtOnceAndAFailureIsRetriedUntilItSuccee
 
 TEST_F(NetHandlerTest, AnAttemptWithoutHeadersTimesOutAndIsAbandoned)
 {
-    LoopbackServer server([](const Request&, Connection& c) { c.WaitForGate(); });
+    LoopbackServer server([](const Request&, Reply& c) { c.WaitForGate(); });
     Sys::ManualClock clock;
     NetTest::ImmediateClock delays;
     HttpClient client(std::make_shared<NetHandler>(std::make_shared<HttpClientHandler>(), Policies(&delays, 0),
@@ -136,11 +136,11 @@ TEST_F(NetHandlerTest, AnAttemptWithoutHeadersTimesOutAndIsAbandoned)
 
 TEST_F(NetHandlerTest, CancellationIsNeverRetriedAndEndsTheRetryWait)
 {
-    LoopbackServer server([](const Request& request, Connection& c) {
+    LoopbackServer server([](const Request& request, Reply& c) {
         if (request.target == "/stall")
             c.WaitForGate();
         else
-            c.SendResponse(500, "Internal Server Error", {}, "");
+            c.Send(500);
     });
     NetTest::HoldingClock held;
     HttpClient client(std::make_shared<NetHandler>(std::make_shared<HttpClientHandler>(), Policies(&held)));

@@ -10,15 +10,17 @@
 #include "Shared/Fs/Runtime/Net/Http/HttpClientHandler.h"
 #include "Shared/Fs/Runtime/Net/NetHandler.h"
 #include "Shared/Fs/Runtime/Net/RemoteDriver.h"
+#include "Support/Failures.h"
 #include "Support/LogCapture.h"
 #include "TestClocks.h"
 
 using namespace Core::Fs;
 using Core::Net::Http::HttpClient;
 using Core::Net::Http::HttpClientHandler;
-using NetTest::Connection;
 using NetTest::LoopbackServer;
+using NetTest::Reply;
 using NetTest::Request;
+using TestSupport::ErrorOf;
 
 namespace {
 
@@ -111,26 +113,15 @@ private:
     std::vector<std::string> _calls;
 };
 
-template <class T>
-std::exception_ptr ErrorOf(const Sys::Task<T>& task)
-{
-    try {
-        (void)task.GetResult();
-    } catch (...) {
-        return std::current_exception();
-    }
-    return nullptr;
-}
-
 } // namespace
 
 TEST(RemoteDriverTest, ReadsStreamHashAndValidateTheBody)
 {
-    LoopbackServer server([](const Request& request, Connection& c) {
+    LoopbackServer server([](const Request& request, Reply& c) {
         if (request.target == "/root/db/chunked")
-            c.SendResponse(200, "OK", {{"Transfer-Encoding", "chunked"}}, "5\r\nhello\r\n0\r\n\r\n");
+            c.SendChunked(200, {"hello"});
         else
-            c.SendResponse(200, "body of " + request.target);
+            c.Send(200, "body of " + request.target);
     });
     auto handler = std::make_shared<RecordingHandler>();
     RemoteDriver driver(server.BaseUrl() + "root/", handler);
@@ -175,7 +166,7 @@ TEST(RemoteDriverTest, ReadsStreamHashAndValidateTheBody)
 
 TEST(RemoteDriverTest, UnsafeNamesNeverReachTheServer)
 {
-    LoopbackServer server([](const Request&, Connection& c) { c.SendResponse(200, "x"); });
+    LoopbackServer server([](const Request&, Reply& c) { c.Send(200, "x"); });
     auto handler = std::make_shared<RecordingHandler>();
     RemoteDriver driver(server.BaseUrl(), handler);
     for (const char* name : {"../secret", "/etc/passwd", "a/./b", "a\\b", ""})
@@ -186,8 +177,8 @@ TEST(RemoteDriverTest, UnsafeNamesNeverReachTheServer)
 
 TEST(RemoteDriverTest, ABodyOfTheWrongSizeFailsEveryAttempt)
 {
-    LoopbackServer server([](const Request& request, Connection& c) {
-        c.SendResponse(200, request.target == "/long" ? std::string(120, 'x') : std::string(6, 'y'));
+    LoopbackServer server([](const Request& request, Reply& c) {
+        c.Send(200, request.target == "/long" ? std::string(120, 'x') : std::string(6, 'y'));
     });
     auto handler = std::make_shared<RecordingHandler>();
     handler->repeats = 2;
@@ -214,7 +205,7 @@ TEST(RemoteDriverTest, ABodyOfTheWrongSizeFailsEveryAttempt)
 TEST(RemoteDriverTest, ARepeatedDownloadStartsTheForwardingStreamAfresh)
 {
     int calls = 0;
-    LoopbackServer server([&](const Request&, Connection& c) { c.SendResponse(200, ++calls == 1 ? "broken!" : "correct"); });
+    LoopbackServer server([&](const Request&, Reply& c) { c.Send(200, ++calls == 1 ? "broken!" : "correct"); });
     auto handler = std::make_shared<RecordingHandler>();
     handler->repeats = 1;
     RemoteDriver driver(server.BaseUrl(), handler);
@@ -234,9 +225,11 @@ TEST(RemoteDriverTest, ARepeatedDownloadStartsTheForwardingStreamAfresh)
 
 TEST(RemoteDriverTest, CancellationDuringTheBodyEndsTheReadWithoutRepeating)
 {
-    LoopbackServer server([](const Request&, Connection& c) {
-        c.Send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nfirst part");
-        c.WaitForGate();
+    LoopbackServer server([](const Request&, Reply& c) {
+        c.SendInParts(200, 100, [](NetTest::Body& body) {
+            body.Write("first part");
+            body.WaitForGate();
+        });
     });
     auto handler = std::make_shared<RecordingHandler>();
     handler->repeats = 5;
@@ -261,7 +254,7 @@ TEST(RemoteDriverTest, CancellationDuringTheBodyEndsTheReadWithoutRepeating)
 
 TEST(RemoteDriverTest, AFailingErrorHandlerGivesAnAggregateOfBothErrors)
 {
-    LoopbackServer server([](const Request&, Connection& c) { c.SendResponse(500, "Internal Server Error", {}, ""); });
+    LoopbackServer server([](const Request&, Reply& c) { c.Send(500); });
     auto handler = std::make_shared<RecordingHandler>();
     handler->throwOnError = true;
     RemoteDriver driver(server.BaseUrl(), handler);
@@ -278,7 +271,7 @@ TEST(RemoteDriverTest, AFailingErrorHandlerGivesAnAggregateOfBothErrors)
 
 TEST(RemoteDriverTest, TheStandardHandlerRepeatsTwiceOverARetryingClient)
 {
-    LoopbackServer server([](const Request&, Connection& c) { c.SendResponse(404, "Not Found", {}, ""); });
+    LoopbackServer server([](const Request&, Reply& c) { c.Send(404); });
     NetTest::ImmediateClock delays;
     auto messageHandlers = [&delays] {
         auto policies = [&delays] { return std::make_shared<Core::Net::DefaultRetryPolicy>(&delays); };

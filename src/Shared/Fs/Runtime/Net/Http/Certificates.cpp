@@ -35,7 +35,7 @@ std::string ToString(SslPolicyErrors errors)
     std::string text;
     std::int32_t rest = static_cast<std::int32_t>(errors);
     for (const auto& [flag, name] : kNames) {
-        if (!HasFlag(errors, flag))
+        if (!HasAnyFlag(errors, flag))
             continue;
         if (!text.empty())
             text += ", ";

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Shared/Base/Sys/Core/FlagEnum.h"
+
 namespace Core::Net::Http {
 
 class HttpRequestMessage;
@@ -22,14 +24,7 @@ enum class SslPolicyErrors : std::int32_t {
     RemoteCertificateChainErrors = 4,
 };
 
-constexpr SslPolicyErrors operator|(SslPolicyErrors a, SslPolicyErrors b) noexcept
-{
-    return static_cast<SslPolicyErrors>(static_cast<std::int32_t>(a) | static_cast<std::int32_t>(b));
-}
-constexpr bool HasFlag(SslPolicyErrors value, SslPolicyErrors flag) noexcept
-{
-    return (static_cast<std::int32_t>(value) & static_cast<std::int32_t>(flag)) != 0;
-}
+SYS_FLAG_ENUM(SslPolicyErrors);
 // The runtime's text of the flags: "None", "RemoteCertificateNameMismatch, RemoteCertificateChainErrors".
 std::string ToString(SslPolicyErrors errors);
 

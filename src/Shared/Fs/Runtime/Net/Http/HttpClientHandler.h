@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "Shared/Base/Sys/Core/FlagEnum.h"
 #include "Shared/Fs/Runtime/Net/Http/Certificates.h"
 #include "Shared/Fs/Runtime/Net/Http/HttpMessageHandler.h"
 
@@ -28,16 +29,10 @@ enum class SslProtocols : std::int32_t {
     Tls12 = 3072,
     Tls13 = 12288,
 };
-constexpr SslProtocols operator|(SslProtocols a, SslProtocols b) noexcept
-{
-    return static_cast<SslProtocols>(static_cast<std::int32_t>(a) | static_cast<std::int32_t>(b));
-}
+SYS_FLAG_ENUM(SslProtocols);
 
 enum class DecompressionMethods : std::int32_t { None = 0, GZip = 1, Deflate = 2, Brotli = 4 };
-constexpr DecompressionMethods operator|(DecompressionMethods a, DecompressionMethods b) noexcept
-{
-    return static_cast<DecompressionMethods>(static_cast<std::int32_t>(a) | static_cast<std::int32_t>(b));
-}
+SYS_FLAG_ENUM(DecompressionMethods);
 
 namespace Detail {
 class CurlAgent;

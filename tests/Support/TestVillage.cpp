@@ -1,73 +1,68 @@
-#include "RunnerTestTypes.h"
+#include "Support/TestVillage.h"
 
 #include <algorithm>
 
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
-SYS_DEFINE_TYPE(RunnerTest::Building, "RunnerTest.Building")
+SYS_DEFINE_TYPE(TestWorld::Building, "TestWorld.Building")
 {
-    t.Module("RunnerTest").Base<Tidewell::WorldObject>();
+    t.Module("TestWorld").Base<Tidewell::WorldObject>();
     t.Field("level", &Building::level).SerializeField();
     t.Field("name", &Building::name).SerializeField();
     t.Field("output", &Building::output).SerializeField();
 }
 
-SYS_DEFINE_TYPE(RunnerTest::Stray, "RunnerTest.Stray")
+SYS_DEFINE_TYPE(TestWorld::BuildCommand, "TestWorld.BuildCommand")
 {
-    t.Module("RunnerTest").Base<Tidewell::WorldObject>();
-}
-
-SYS_DEFINE_TYPE(RunnerTest::BuildCommand, "RunnerTest.BuildCommand")
-{
-    t.Module("RunnerTest").Base<Tidewell::WorldCommand>();
+    t.Module("TestWorld").Base<Tidewell::WorldCommand>();
     t.Field("level", &BuildCommand::level);
 }
 
-SYS_DEFINE_TYPE(RunnerTest::UpgradeCommand, "RunnerTest.UpgradeCommand")
+SYS_DEFINE_TYPE(TestWorld::UpgradeCommand, "TestWorld.UpgradeCommand")
 {
-    t.Module("RunnerTest").Base<Tidewell::WorldCommand>();
+    t.Module("TestWorld").Base<Tidewell::WorldCommand>();
     t.Field("target", &UpgradeCommand::target);
     t.Field("levels", &UpgradeCommand::levels);
 }
 
-SYS_DEFINE_TYPE(RunnerTest::DemolishCommand, "RunnerTest.DemolishCommand")
+SYS_DEFINE_TYPE(TestWorld::DemolishCommand, "TestWorld.DemolishCommand")
 {
-    t.Module("RunnerTest").Base<Tidewell::WorldCommand>();
+    t.Module("TestWorld").Base<Tidewell::WorldCommand>();
     t.Field("target", &DemolishCommand::target);
 }
 
-SYS_DEFINE_TYPE(RunnerTest::StrayCommand, "RunnerTest.StrayCommand")
+SYS_DEFINE_TYPE(TestWorld::StrayCommand, "TestWorld.StrayCommand")
 {
-    t.Module("RunnerTest").Base<Tidewell::WorldCommand>();
+    t.Module("TestWorld").Base<Tidewell::WorldCommand>();
 }
 
-SYS_DEFINE_TYPE(RunnerTest::NoteCommand, "RunnerTest.NoteCommand")
+SYS_DEFINE_TYPE(TestWorld::NoteCommand, "TestWorld.NoteCommand")
 {
-    t.Module("RunnerTest").Base<Tidewell::WorldCommand>();
+    t.Module("TestWorld").Base<Tidewell::WorldCommand>();
     t.Field("data", &NoteCommand::data);
 }
 
-SYS_DEFINE_TYPE(RunnerTest::VillageEvent, "RunnerTest.VillageEvent")
+SYS_DEFINE_TYPE(TestWorld::VillageEvent, "TestWorld.VillageEvent")
 {
-    t.Module("RunnerTest").Base<Tidewell::WorldEvent>().Abstract();
+    t.Module("TestWorld").Base<Tidewell::WorldEvent>().Abstract();
 }
 
-SYS_DEFINE_TYPE(RunnerTest::UpgradedEvent, "RunnerTest.UpgradedEvent")
+SYS_DEFINE_TYPE(TestWorld::UpgradedEvent, "TestWorld.UpgradedEvent")
 {
-    t.Module("RunnerTest").Base<VillageEvent>();
+    t.Module("TestWorld").Base<VillageEvent>();
     t.Field("levels", &UpgradedEvent::levels);
 }
 
-SYS_DEFINE_TYPE(RunnerTest::Village, "RunnerTest.Village")
+SYS_DEFINE_TYPE(TestWorld::Village, "TestWorld.Village")
 {
-    t.Module("RunnerTest").Base<Tidewell::WorldRootObject>();
+    t.Module("TestWorld").Base<Tidewell::WorldRootObject>();
     t.Field("buildings", &Village::buildings).SerializeField();
     t.Field("ticks", &Village::ticks).SerializeField();
     t.Field("stray", &Village::stray).NonSerialized();
     t.Field("initialized", &Village::initialized).NonSerialized();
 }
 
-namespace RunnerTest {
+namespace TestWorld {
 
 Village::Village(Tidewell::IWorld& world) : WorldRootObject(world)
 {
@@ -117,4 +112,4 @@ const Sys::TypeInfo* Village::EventsParentType() const
     return &Sys::TypeOf<VillageEvent>();
 }
 
-} // namespace RunnerTest
+} // namespace TestWorld

@@ -1,6 +1,7 @@
 #pragma once
-// A small village world for the local runner: buildings under a root, commands that build,
-// upgrade and demolish them, an event, and a root that counts its steps.
+// A small village world for the tests that run, replicate and store whole worlds: buildings under
+// a root, commands that build, upgrade and demolish them, an event, and a root that counts its
+// steps.
 
 #include <cstdint>
 #include <memory>
@@ -11,8 +12,9 @@
 #include "Platform/Tidewell/World/WorldCommand.h"
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Platform/Tidewell/World/WorldRootObject.h"
+#include "Support/TestWorld.h"
 
-namespace RunnerTest {
+namespace TestWorld {
 
 class Building : public Tidewell::WorldObject {
     SYS_OBJECT(Building)
@@ -28,15 +30,6 @@ public:
     std::string name;
     // 0.1 has no exact half-float form: it tells whether the replica rounds.
     float output = 0;
-};
-
-// A world object whose type the registry never meets.
-class Stray : public Tidewell::WorldObject {
-    SYS_OBJECT(Stray)
-
-public:
-    explicit Stray(Sys::Blank b) noexcept : WorldObject(b) {}
-    explicit Stray(Tidewell::IWorld& world) : WorldObject(world) {}
 };
 
 class BuildCommand : public Tidewell::WorldCommand {
@@ -139,4 +132,4 @@ private:
     bool OnStep(float dt);
 };
 
-} // namespace RunnerTest
+} // namespace TestWorld
