@@ -13,7 +13,7 @@
 #include "Platform/Logic/Resources/ResourceManager.h"
 #include "Platform/Logic/Resources/SubResourceManager.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
-#include "Shared/Base/Sys/Types/Array.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Support/LogCapture.h"
