@@ -7,9 +7,9 @@
 #include <limits>
 
 #include "Common/Logic/Scripts/RandomUtils.h"
-#include "Raid/Logic/Loot/LootDropOptions.h"
-#include "Raid/Logic/Loot/TokenRewards.h"
+#include "Raid/Logic/Resources/LootDropOptions.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Resources/TokenRewards.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 #include "Shared/Base/Sys/Random/IRandom.h"
