@@ -1,5 +1,6 @@
-# Shared build rules. Every library is one folder of sources under src/ and its tests live in the
-# mirrored folder under tests/, built into one executable per library so a change rebuilds little.
+# Shared build rules. Every library is a folder of sources under src/ (or a few) and its tests live
+# in the mirrored folders under tests/, built into one executable per library so a change rebuilds
+# little. docs/architecture.md gives the table of libraries and what each may use.
 
 find_program(VM_CCACHE ccache)
 if(VM_CCACHE)
@@ -15,12 +16,30 @@ target_compile_options(vm_flags INTERFACE
   $<$<CONFIG:Release>:-O2>)
 target_include_directories(vm_flags INTERFACE ${PROJECT_SOURCE_DIR}/src)
 
-# vm_library(<target> <folder under src> [DEPS <targets...>])
-# Sources are the .cpp files of the folder (recursively). A folder with only headers becomes an
-# interface library.
-function(vm_library target folder)
+# vm_library(<target> <folder under src>... [DEPS <targets...>])
+# Sources are the .cpp files of the folders and their subfolders, except a subfolder that holds a
+# library of its own: that library is declared first, and its folder is left out of the later
+# one. A library without sources becomes an interface library. DEPS are the library's direct
+# dependencies, every library whose headers its sources or tests include (scripts/check-layers.py
+# holds the build to that).
+function(vm_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+  set(folders ${ARG_UNPARSED_ARGUMENTS})
+  if(NOT folders)
+    message(FATAL_ERROR "vm_library(${target}): no folder")
+  endif()
+  get_property(claimed GLOBAL PROPERTY VM_LIBRARY_FOLDERS)
+  foreach(folder IN LISTS folders)
+    foreach(other IN LISTS claimed)
+      vm_folder_within(inside ${folder} ${other})
+      if(inside)
+        message(FATAL_ERROR "vm_library(${target}): ${folder} lies in ${other}, which a library declared "
+                            "earlier holds; declare ${target} before that library")
+      endif()
+    endforeach()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY VM_LIBRARY_FOLDERS ${folders})
+  vm_folder_files(sources src "${folders}" "${claimed}")
   if(sources)
     add_library(${target} STATIC ${sources})
     target_link_libraries(${target} PUBLIC vm_flags ${ARG_DEPS})
@@ -28,15 +47,42 @@ function(vm_library target folder)
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE vm_flags ${ARG_DEPS})
   endif()
-  vm_tests(${target} ${folder})
+  vm_tests(${target} "${folders}" "${claimed}")
+endfunction()
+
+# Sets <out> when <folder> is <other> or lies in it.
+function(vm_folder_within out folder other)
+  string(FIND "${folder}/" "${other}/" at)
+  if(at EQUAL 0)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The .cpp files under <root>/<folder> for each of <folders>, without those under a folder of
+# <claimed> (the folders of libraries declared earlier).
+function(vm_folder_files out root folders claimed)
+  set(files)
+  foreach(folder IN LISTS folders)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${root}/${folder}/*.cpp)
+    foreach(other IN LISTS claimed)
+      vm_folder_within(nested ${other} ${folder})
+      if(nested)
+        list(FILTER found EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${root}/${other}/")
+      endif()
+    endforeach()
+    list(APPEND files ${found})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
 # Tests of a library: tests/<folder>/*.cpp into <target>_tests, discovered by CTest.
-function(vm_tests target folder)
+function(vm_tests target folders claimed)
   if(NOT VM_BUILD_TESTS)
     return()
   endif()
-  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  vm_folder_files(tests tests "${folders}" "${claimed}")
   if(NOT tests)
     return()
   endif()
