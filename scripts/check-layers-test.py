@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Tests of scripts/check-layers.py on small project trees made for each case."""
+import importlib.util
 import os
 import subprocess
 import sys
@@ -31,6 +32,29 @@ vm_library(user  User DEPS grp)
     'tests/Top/TopTest.cpp': '#include "Top/top.h"\n#include "Support/log.h"\n',
     'apps/tool/main.cpp': '#include "Mid/mid.h"\n',
 }
+
+
+def allowed_cycles():
+    spec = importlib.util.spec_from_file_location('check_layers', CHECK)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.ALLOWED_FOLDER_CYCLES
+
+
+# The folders of the first allowed cycle, while the script allows one.
+ALLOWED = [sorted(a) for a in allowed_cycles()]
+ENGINE = ALLOWED[0] if ALLOWED else []
+
+
+def engine_tree(with_cycle):
+    """The folders of the allowed cycle in one library; the first two include each other, or none do."""
+    files = {f'src/{f}/x.h': '' for f in ENGINE}
+    if with_cycle:
+        files[f'src/{ENGINE[0]}/x.h'] = f'#include "{ENGINE[1]}/x.h"\n'
+        files[f'src/{ENGINE[1]}/x.h'] = f'#include "{ENGINE[0]}/x.h"\n'
+    files['src/CMakeLists.txt'] = TABLE['src/CMakeLists.txt'] + f'vm_library(engine {ENGINE[0].split("/")[0]})\n'
+    return files
+
 
 # (case, files added or replaced, texts every one of which the output names; none: passes)
 CASES = [
@@ -66,7 +90,10 @@ CASES = [
      ['folder cycle: Top/A <-> Top/B', 'src/Top/A/a.h:1 (Top/A -> Top/B)', 'src/Top/B/b.h:1 (Top/B -> Top/A)']),
     ('a folder and its Detail', {'src/Top/t.h': '#include "Top/Detail/d.h"\n',
                                  'src/Top/Detail/d.h': '#include "Top/t.h"\n'}, None),
-]
+] + ([] if not ENGINE else [
+    ('an allowed cycle that is gone', 'engine without cycle', ['is gone; remove its entry']),
+    ('an allowed cycle', 'engine with cycle', None),
+])
 
 
 def write_tree(root, files):
@@ -81,6 +108,8 @@ class CheckLayersTest(unittest.TestCase):
     def test_cases(self):
         for case, changes, expected in CASES:
             with self.subTest(case), tempfile.TemporaryDirectory() as root:
+                if isinstance(changes, str):
+                    changes = engine_tree(changes == 'engine with cycle')
                 write_tree(root, dict(TABLE, **changes))
                 run = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
                 if expected is None:

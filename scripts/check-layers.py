@@ -3,9 +3,10 @@
 each other in a circle.
 
 The layer table is read from the CMake files, so there is one table, the one the build uses:
-the vm_library calls under src/ (a library, its folders, its direct dependencies), the interface
+the vm_library calls (a library, its folders under src/, its direct dependencies), the interface
 groups made with add_library(<name> INTERFACE) (a group such as `sys` declares each of its
-members), the executables under apps/ and the benchmarks under bench/. Rules:
+members), the executables (add_executable with the libraries of target_link_libraries) and the
+benchmarks (vm_benchmark). Rules:
 
   * a source of a library includes only headers of the library itself or of a library it
     declares directly (a header belongs to the library whose folder holds it, the innermost one
@@ -66,8 +67,10 @@ def project_deps(args):
 
 
 def cmake_files(top):
+    """The CMake files of the project (build trees and hidden folders left out)."""
     for root, dirs, files in os.walk(top):
-        dirs.sort()
+        dirs[:] = sorted(d for d in dirs if not d.startswith('.') and
+                         not os.path.isfile(os.path.join(root, d, 'CMakeCache.txt')))
         if 'CMakeLists.txt' in files:
             path = os.path.join(root, 'CMakeLists.txt')
             with open(path, encoding='utf-8') as f:
@@ -77,8 +80,7 @@ def cmake_files(top):
 def read_table():
     """libraries and executables by name, and groups: interface name -> members."""
     libraries, executables, groups, interfaces = {}, {}, {}, set()
-    texts = list(cmake_files(SRC)) + list(cmake_files(os.path.join(ROOT, 'apps'))) + \
-        list(cmake_files(os.path.join(ROOT, 'bench')))
+    texts = list(cmake_files(ROOT))
     for folder, where, text in texts:
         for args in cmake_calls(text, 'vm_library'):
             name, rest = args[0], args[1:]
