@@ -1,5 +1,6 @@
-# Shared build rules. Every library is one folder of sources under src/ and its tests live in the
-# mirrored folder under tests/, built into one executable per library so a change rebuilds little.
+# Shared build rules. Every library is a folder of sources under src/ (or a few) and its tests live
+# in the mirrored folders under tests/, built into one executable per library so a change rebuilds
+# little. docs/architecture.md gives the table of libraries and what each may use.
 
 find_program(VM_CCACHE ccache)
 if(VM_CCACHE)
@@ -15,19 +16,32 @@ target_compile_options(vm_flags INTERFACE
   $<$<CONFIG:Release>:-O2>)
 target_include_directories(vm_flags INTERFACE ${PROJECT_SOURCE_DIR}/src)
 
-# vm_library(<target> <folder under src> [<folder>...] [WHOLE] [DEPS <targets...>])
-# Sources are the .cpp files of the folders (recursively). A library with only headers becomes an
-# interface library. WHOLE is for a library whose objects register themselves from static
+# vm_library(<target> <folder under src>... [WHOLE] [DEPS <targets...>])
+# Sources are the .cpp files of the folders and their subfolders, except a subfolder that holds a
+# library of its own: that library is declared first, and its folder is left out of the later
+# one. A library without sources becomes an interface library. DEPS are the library's direct
+# dependencies, every library whose headers its sources or tests include (scripts/check-layers.py
+# holds the build to that). WHOLE is for a library whose objects register themselves from static
 # initialisers that no code refers to by symbol: every program linking <target> gets all of its
 # objects (the archive is <target>_archive, linked whole through the interface target <target>).
-function(vm_library target folder)
+function(vm_library target)
   cmake_parse_arguments(ARG "WHOLE" "" "DEPS" ${ARGN})
-  set(folders ${folder} ${ARG_UNPARSED_ARGUMENTS})
-  set(sources "")
-  foreach(dir IN LISTS folders)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp)
-    list(APPEND sources ${found})
+  set(folders ${ARG_UNPARSED_ARGUMENTS})
+  if(NOT folders)
+    message(FATAL_ERROR "vm_library(${target}): no folder")
+  endif()
+  get_property(claimed GLOBAL PROPERTY VM_LIBRARY_FOLDERS)
+  foreach(folder IN LISTS folders)
+    foreach(other IN LISTS claimed)
+      vm_folder_within(inside ${folder} ${other})
+      if(inside)
+        message(FATAL_ERROR "vm_library(${target}): ${folder} lies in ${other}, which a library declared "
+                            "earlier holds; declare ${target} before that library")
+      endif()
+    endforeach()
   endforeach()
+  set_property(GLOBAL APPEND PROPERTY VM_LIBRARY_FOLDERS ${folders})
+  vm_folder_files(sources src "${folders}" "${claimed}")
   if(sources AND ARG_WHOLE)
     add_library(${target}_archive STATIC ${sources})
     target_link_libraries(${target}_archive PUBLIC vm_flags ${ARG_DEPS})
@@ -40,20 +54,42 @@ function(vm_library target folder)
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE vm_flags ${ARG_DEPS})
   endif()
-  vm_tests(${target} ${folders})
+  vm_tests(${target} "${folders}" "${claimed}")
 endfunction()
 
-# Tests of a library: tests/<folder>/*.cpp of each of its folders into <target>_tests, discovered
-# by CTest.
-function(vm_tests target folder)
+# Sets <out> when <folder> is <other> or lies in it.
+function(vm_folder_within out folder other)
+  string(FIND "${folder}/" "${other}/" at)
+  if(at EQUAL 0)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The .cpp files under <root>/<folder> for each of <folders>, without those under a folder of
+# <claimed> (the folders of libraries declared earlier).
+function(vm_folder_files out root folders claimed)
+  set(files)
+  foreach(folder IN LISTS folders)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${root}/${folder}/*.cpp)
+    foreach(other IN LISTS claimed)
+      vm_folder_within(nested ${other} ${folder})
+      if(nested)
+        list(FILTER found EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${root}/${other}/")
+      endif()
+    endforeach()
+    list(APPEND files ${found})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# Tests of a library: tests/<folder>/*.cpp into <target>_tests, discovered by CTest.
+function(vm_tests target folders claimed)
   if(NOT VM_BUILD_TESTS)
     return()
   endif()
-  set(tests "")
-  foreach(dir IN ITEMS ${folder} ${ARGN})
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
-    list(APPEND tests ${found})
-  endforeach()
+  vm_folder_files(tests tests "${folders}" "${claimed}")
   if(NOT tests)
     return()
   endif()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The project's one entry point for set-up, build, run and test.
 #   scripts/dev.sh run     install what is missing, build, run the main program
-#   scripts/dev.sh test    install what is missing, build, run every test
+#   scripts/dev.sh test    install what is missing, check the layering, build, run every test
 #   scripts/dev.sh bench   install what is missing, build and run the benchmarks
 set -euo pipefail
 
@@ -11,6 +11,11 @@ mode="${1:-run}"
 shift || true
 
 "$here/scripts/install-deps.sh"
+
+# Includes that break the layer table fail the tests before anything is built.
+if [ "$mode" = test ]; then
+  python3 "$here/scripts/check-layers.py" "$here"
+fi
 
 jobs="$(nproc)"
 build_dir="${BUILD_DIR:-$here/build}"

@@ -1,63 +1,12 @@
 #pragma once
-// A keyframed curve y = f(t): keys of (time, value, in tangent, out tangent), kept sorted by time,
-// joined by cubic Hermite segments. Before the first key and after the last the curve holds the
-// end values (clamped ends). An infinite tangent makes its segment a step (the left key's value).
+// The engine's curves are the runtime layer's: one type for the tweens that ease along a curve and
+// for the data assets that store one (Shared/Base/Sys/Math/AnimationCurve.h).
 
-#include <initializer_list>
-#include <span>
-#include <vector>
+#include "Shared/Base/Sys/Math/AnimationCurve.h"
 
 namespace Engine {
 
-struct Keyframe {
-    float time = 0.0f;
-    float value = 0.0f;
-    float inTangent = 0.0f;
-    float outTangent = 0.0f;
-
-    constexpr Keyframe() noexcept = default;
-    constexpr Keyframe(float time_, float value_) noexcept : time(time_), value(value_) {}
-    constexpr Keyframe(float time_, float value_, float inTangent_, float outTangent_) noexcept
-        : time(time_), value(value_), inTangent(inTangent_), outTangent(outTangent_)
-    {
-    }
-    friend constexpr bool operator==(const Keyframe&, const Keyframe&) noexcept = default;
-};
-
-class AnimationCurve {
-public:
-    AnimationCurve() = default;
-    AnimationCurve(std::initializer_list<Keyframe> keys);
-    explicit AnimationCurve(std::vector<Keyframe> keys);
-
-    // A straight line between two keys.
-    static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
-    // Flat tangents at both ends (an ease in and out).
-    static AnimationCurve EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd);
-    static AnimationCurve Constant(float timeStart, float timeEnd, float value);
-
-    // The value at `time`; 0 for a curve without keys.
-    float Evaluate(float time) const noexcept;
-
-    // Inserts in time order; -1 (and nothing changes) when a key at that time exists.
-    int AddKey(const Keyframe& key);
-    int AddKey(float time, float value) { return AddKey(Keyframe(time, value)); }
-    // Replaces the key at `index` (which may move in the order); gives its new index.
-    int MoveKey(int index, const Keyframe& key);
-    void RemoveKey(int index);
-    std::span<const Keyframe> keys() const noexcept { return _keys; }
-    int length() const noexcept { return static_cast<int>(_keys.size()); }
-    // Sys::ArgumentOutOfRangeException("index") outside the keys.
-    const Keyframe& operator[](int index) const;
-    // The first and last key times (0 without keys).
-    float firstTime() const noexcept { return _keys.empty() ? 0.0f : _keys.front().time; }
-    float lastTime() const noexcept { return _keys.empty() ? 0.0f : _keys.back().time; }
-
-    friend bool operator==(const AnimationCurve&, const AnimationCurve&) = default;
-
-private:
-    void Sort();
-    std::vector<Keyframe> _keys;
-};
+using Sys::AnimationCurve;
+using Sys::Keyframe;
 
 } // namespace Engine

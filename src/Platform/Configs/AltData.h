@@ -25,9 +25,9 @@
 
 #include "Platform/Configs/DataAssetCallbacks.h"
 #include "Platform/Logic/Resources/Resource.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
-#include "Shared/Base/Sys/Types/Array.h"
 #include "Shared/Base/Sys/Types/Box.h"
 
 namespace Platform::Resources {

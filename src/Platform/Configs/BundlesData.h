@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Platform/Logic/Resources/Resource.h"
-#include "Shared/Base/Sys/Types/Array.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Types/TypeFwd.h"
 
 namespace Platform::Configs {

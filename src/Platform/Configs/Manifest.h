@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "Platform/Logic/Resources/Resource.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
-#include "Shared/Base/Sys/Types/Array.h"
 
 namespace Platform::Configs {
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "Platform/Configs/Manifest.h"
-#include "Platform/Logic/Resources/ResourceManager.h"
+#include "Platform/Logic/Resources/Manager/ResourceManager.h"
 #include "Shared/Base/Sys/Tasks/Cancellation.h"
 #include "Shared/Base/Sys/Tasks/Task.h"
 

@@ -12,11 +12,11 @@
 #include "Platform/Logic/PInt.h"
 #include "Platform/Logic/PLong.h"
 #include "Platform/Logic/Resources/Resource.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
 #include "Shared/Base/Sys/Collections/HashSet.h"
 #include "Shared/Base/Sys/Time/Guid.h"
 #include "Shared/Base/Sys/Time/TimeSpan.h"
-#include "Shared/Base/Sys/Types/Array.h"
 #include "Shared/Base/Sys/Types/TypeFwd.h"
 
 // ---- schema types ----

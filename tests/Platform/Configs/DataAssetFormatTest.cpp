@@ -8,7 +8,7 @@
 #include "ConfigsTestTypes.h"
 #include "Platform/Configs/AltData.h"
 #include "Platform/Configs/DataAssetFormat.h"
-#include "Platform/Logic/Resources/ResourceManager.h"
+#include "Platform/Logic/Resources/Manager/ResourceManager.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Platform/Logic/Resources/ProtectedVariableData.h"
 #include "Platform/Logic/Resources/Resource.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Math/Color.h"
 #include "Shared/Base/Sys/Math/VectorInt.h"
-#include "Shared/Base/Sys/Types/Array.h"
 
 namespace Common::Resources {
 

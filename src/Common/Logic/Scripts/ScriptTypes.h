@@ -130,7 +130,10 @@ private:
     Sys::Dictionary<const Sys::TypeInfo*, ScriptTypeMap*> _access;
 };
 
-// The process-wide registry (`Common.ScriptTypes`).
+// The process-wide registry (`Common.ScriptTypes`). It is filled before worlds run (the raid fills
+// it once, on its first lookup, inside a function-local static that other threads wait for) and
+// only read afterwards, so worlds on several threads look scripts up without a lock; registering
+// while worlds run is not supported.
 class ScriptTypes {
 public:
     ScriptTypes() = delete;

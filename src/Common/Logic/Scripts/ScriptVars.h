@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "Shared/Base/Sys/Types/Array.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Types/Object.h"
 
 namespace Platform::Logic::Resources {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "Platform/Logic/Resources/DataAsset.h"
-#include "Shared/Base/Sys/Types/Array.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 
 namespace Platform::Logic::Resources {
 

@@ -3,7 +3,8 @@
 // reachable from the world's root, its commands and its events, plus the builtin types that the
 // binary form names by id. Ids are the CRC-32 of each type's canonical name (TypeUtils), so both
 // ends build equal registries from equal types. A registry is built on one thread, then shared:
-// afterwards it is only read (the command serializer's registration of a missing type aside).
+// afterwards it is only read (the command serializer's registration of a missing type aside, which
+// is why worlds that share one registry across threads have every command and event in it).
 //
 // Building never throws for an unsupported field: problems are collected in Errors(), and callers
 // refuse to run a registry with errors.

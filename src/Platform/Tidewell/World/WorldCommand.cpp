@@ -1,7 +1,5 @@
 #include "Platform/Tidewell/World/WorldCommand.h"
 
-#include <mutex>
-
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Text.h"
@@ -21,23 +19,6 @@ SYS_DEFINE_TYPE(Tidewell::WorldEvent, "Tidewell.WorldEvent")
 
 namespace Tidewell {
 
-namespace {
-
-// One builder for every caller, as the dump has always been made; callers take turns.
-std::mutex& BuilderLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-std::string& Builder()
-{
-    static std::string builder;
-    return builder;
-}
-
-} // namespace
-
 std::string WorldCommand::ToString() const
 {
     return GetType().Name();
@@ -45,18 +26,16 @@ std::string WorldCommand::ToString() const
 
 std::string WorldCommand::GetCommandText(std::span<const std::uint8_t> data, std::int32_t offset, std::int32_t length)
 {
-    const std::lock_guard<std::mutex> guard(BuilderLock());
-    std::string& builder = Builder();
-    builder.clear();
-    builder += Sys::Format("{0}: {{", length);
+    // Each call builds its own text: worlds on other threads dump their commands at the same time.
+    std::string text = Sys::Format("{0}: {{", length);
     for (std::int32_t i = 0; i < length; ++i) {
         const std::int64_t at = static_cast<std::int64_t>(offset) + i;
         if (at < 0 || at >= static_cast<std::int64_t>(data.size()))
             throw Sys::IndexOutOfRangeException();
-        builder += Sys::Format("{0:X} ", data[static_cast<std::size_t>(at)]);
+        text += Sys::Format("{0:X} ", data[static_cast<std::size_t>(at)]);
     }
-    builder += "}";
-    return builder;
+    text += "}";
+    return text;
 }
 
 std::string WorldEvent::ToString() const

@@ -8,10 +8,10 @@
 #include "Common/Logic/Rewards/ShopData.h"
 #include "Common/Logic/Rewards/VillageData.h"
 #include "Platform/Logic/Resources/ResourceAssetAttribute.h"
-#include "Shared/Base/Sys/Types/MathTypes.h"
-#include "Raid/Logic/Loot/LootDropOptions.h"
+#include "Raid/Logic/Resources/LootDropOptions.h"
 #include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Sys/Types/CollectionTypes.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 using namespace Raid::Resources;

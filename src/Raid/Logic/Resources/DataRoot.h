@@ -18,8 +18,8 @@
 #include "Platform/Logic/Resources/Resource.h"
 #include "Raid/Logic/Resources/PlayerCreationData.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
-#include "Shared/Base/Sys/Types/Array.h"
 
 namespace Common::Resources {
 class PurchasingRoot;

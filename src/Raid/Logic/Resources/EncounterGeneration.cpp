@@ -6,15 +6,15 @@
 #include <cmath>
 #include <limits>
 
-#include "Shared/Base/Sys/Types/MathTypes.h"
-#include "Raid/Logic/Loot/LootDropOptions.h"
-#include "Raid/Logic/Loot/TokenRewards.h"
-#include "Raid/Logic/Resources/RaidAssets.h"
 #include "Common/Logic/Scripts/RandomUtils.h"
-#include "Shared/Base/Sys/Random/IRandom.h"
-#include "Shared/Base/Sys/Types/TypeBuilder.h"
+#include "Raid/Logic/Resources/LootDropOptions.h"
+#include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Resources/TokenRewards.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
+#include "Shared/Base/Sys/Random/IRandom.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 using namespace Raid::Resources;
 using Platform::Logic::Resources::IsAlive;
@@ -126,21 +126,6 @@ SYS_DEFINE_TYPE(Raid::Resources::EncounterEntry, "Vorlenmark.Raid.Resources.Enco
     t.Field("CreaturePacks", &EncounterEntry::CreaturePacks);
     t.Field("CreaturesWithSharedAbilitiesCount", &EncounterEntry::CreaturesWithSharedAbilitiesCount);
     t.Field("SharedAbilities", &EncounterEntry::SharedAbilities);
-}
-
-SYS_DEFINE_TYPE(Raid::Resources::Keyframe, "Engine.Keyframe")
-{
-    t.Module("Engine").Serializable();
-    t.Field("time", &Keyframe::time);
-    t.Field("value", &Keyframe::value);
-    t.Field("inTangent", &Keyframe::inTangent);
-    t.Field("outTangent", &Keyframe::outTangent);
-}
-
-SYS_DEFINE_TYPE(Raid::Resources::AnimationCurve, "Engine.AnimationCurve")
-{
-    t.Module("Engine").Serializable();
-    t.Field("keys", &AnimationCurve::keys);
 }
 
 SYS_DEFINE_TYPE(Raid::Resources::SemiAutomaticEncounterGenerationOptions,
@@ -361,8 +346,8 @@ std::vector<std::shared_ptr<Creature>> ManualEncounterGenerationOptions::Creatur
 SemiAutomaticEncounterGenerationOptions::SemiAutomaticEncounterGenerationOptions()
 {
     const float inf = std::numeric_limits<float>::infinity();
-    MinCreaturesUpgrade.keys = {Keyframe{0, 1, inf, inf}, Keyframe{1, 1, inf, inf}};
-    MaxCreaturesUpgrade.keys = {Keyframe{0, 1, inf, inf}, Keyframe{1, 1, inf, inf}};
+    MinCreaturesUpgrade.keys = {Sys::Keyframe{0, 1, inf, inf}, Sys::Keyframe{1, 1, inf, inf}};
+    MaxCreaturesUpgrade.keys = {Sys::Keyframe{0, 1, inf, inf}, Sys::Keyframe{1, 1, inf, inf}};
 }
 
 const Sys::Array<std::shared_ptr<EncounterEntry>>* SemiAutomaticEncounterGenerationOptions::GetEncounters(EBattleKind kind) const
@@ -574,12 +559,12 @@ void SemiAutomaticEncounterGenerationOptions::GenerateCurves()
     const auto valueAt = [](const Sys::Vector2Int& range, float c) {
         return std::floor(static_cast<float>(range.x) + c * static_cast<float>(range.y - range.x));
     };
-    std::vector<Keyframe> lows;
-    std::vector<Keyframe> highs;
+    std::vector<Sys::Keyframe> lows;
+    std::vector<Sys::Keyframe> highs;
     for (std::int32_t t = 1; t <= n + 1; t += step) {
         const float c = std::clamp(static_cast<float>(t) / static_cast<float>(n + 1), 0.0f, 1.0f);
-        lows.push_back(Keyframe{static_cast<float>(t), valueAt(MinUpgradesCurveRange, c), inf, inf});
-        highs.push_back(Keyframe{static_cast<float>(t), valueAt(MaxUpgradesCurveRange, c), inf, inf});
+        lows.push_back(Sys::Keyframe{static_cast<float>(t), valueAt(MinUpgradesCurveRange, c), inf, inf});
+        highs.push_back(Sys::Keyframe{static_cast<float>(t), valueAt(MaxUpgradesCurveRange, c), inf, inf});
     }
     MinCreaturesUpgrade.keys = ToArray(std::move(lows));
     MaxCreaturesUpgrade.keys = ToArray(std::move(highs));

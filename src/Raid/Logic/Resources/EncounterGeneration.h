@@ -15,8 +15,9 @@
 #include "Platform/Logic/Resources/Resource.h"
 #include "Raid/Logic/Resources/RaidEnums.h"
 #include "Raid/Logic/Resources/RaidResourcesFwd.h"
+#include "Shared/Base/Sys/Collections/Array.h"
+#include "Shared/Base/Sys/Math/AnimationCurve.h"
 #include "Shared/Base/Sys/Math/VectorInt.h"
-#include "Shared/Base/Sys/Types/Array.h"
 
 namespace Sys {
 class IRandom;
@@ -214,23 +215,6 @@ public:
     Sys::Array<CreatureSharedAbilityWeightedInfo> SharedAbilities;
 };
 
-// One key of an authoring curve.
-struct Keyframe {
-    SYS_TYPE(Keyframe)
-
-    float time = 0;
-    float value = 0;
-    float inTangent = 0;
-    float outTangent = 0;
-};
-
-// An authoring curve (the upgrade bounds as the editor shows them); generation never evaluates it.
-struct AnimationCurve {
-    SYS_TYPE(AnimationCurve)
-
-    Sys::Array<Keyframe> keys;
-};
-
 // Entries chosen by battle kind and battle number; creatures drawn from the entry's packs at
 // upgrade levels that grow with the battle number.
 class SemiAutomaticEncounterGenerationOptions : public EncounterGenerationOptions {
@@ -274,8 +258,9 @@ public:
     Sys::Array<std::shared_ptr<EncounterEntry>> EncountersNormal;
     Sys::Array<std::shared_ptr<EncounterEntry>> EncountersElite;
     Sys::Array<std::shared_ptr<EncounterEntry>> EncountersBoss;
-    AnimationCurve MinCreaturesUpgrade;
-    AnimationCurve MaxCreaturesUpgrade;
+    // The upgrade bounds as the editor shows them; generation never evaluates them.
+    Sys::AnimationCurve MinCreaturesUpgrade;
+    Sys::AnimationCurve MaxCreaturesUpgrade;
     // Lower bound: starts at x, grows by one per step, never above y.
     Sys::Vector2Int MinUpgradesCurveRange{1, 1};
     Sys::Vector2Int MaxUpgradesCurveRange{1, 1};

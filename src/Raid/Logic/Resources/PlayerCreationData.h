@@ -9,9 +9,9 @@
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
 #include "Shared/Base/Sys/Math/VectorInt.h"
-#include "Shared/Base/Sys/Types/Array.h"
 
 namespace Common::Resources {
 enum class ECustomizationType : std::uint8_t;

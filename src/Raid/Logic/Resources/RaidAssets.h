@@ -16,8 +16,8 @@
 #include "Platform/Logic/Resources/AssetReference.h"
 #include "Platform/Logic/Resources/Resource.h"
 #include "Raid/Logic/Resources/RaidEnums.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Math/Vector.h"
-#include "Shared/Base/Sys/Types/Array.h"
 
 namespace Common {
 class ScriptVar;

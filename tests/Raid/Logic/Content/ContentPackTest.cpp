@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "ContentBuilder.h"
-#include "Raid/Logic/Loot/LootDropOptions.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"
+#include "Raid/Logic/Resources/LootDropOptions.h"
 #include "Shared/Base/Sys/IO/File.h"
 #include "Shared/Base/Sys/IO/Path.h"
 #include "Shared/Base/Sys/Random/Random.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/Logic/Resources/ResourceManager.h"
+#include "Platform/Logic/Resources/Manager/ResourceManager.h"
 #include "Raid/Logic/Resources/DataRoot.h"
 #include "RaidFixtures.h"
 

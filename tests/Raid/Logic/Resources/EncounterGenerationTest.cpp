@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Raid/Logic/Loot/LootDropOptions.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"
+#include "Raid/Logic/Resources/LootDropOptions.h"
 #include "RaidFixtures.h"
 #include "Support/LogCapture.h"
 

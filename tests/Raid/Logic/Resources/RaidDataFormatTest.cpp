@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Platform/Configs/DataAssetFormat.h"
 #include "Raid/Logic/Resources/DataRoot.h"
@@ -24,6 +26,18 @@ std::shared_ptr<T> Named(const std::string& name, int n)
     std::snprintf(text, sizeof text, "%032x", n);
     asset->SetGuid(std::string(text));
     return asset;
+}
+
+// The first member of that name, depth first.
+const nlohmann::ordered_json* FindMember(const nlohmann::ordered_json& json, const std::string& name)
+{
+    if (json.is_object() && json.contains(name))
+        return &json.at(name);
+    if (json.is_structured())
+        for (const auto& item : json)
+            if (const auto* found = FindMember(item, name))
+                return found;
+    return nullptr;
 }
 
 } // namespace
@@ -113,6 +127,14 @@ TEST(RaidDataFormat, APackReadsBackIntoTheSameGraph)
     const auto readOptions = std::dynamic_pointer_cast<SemiAutomaticEncounterGenerationOptions>(read[7]);
     ASSERT_NE(readOptions, nullptr);
     EXPECT_EQ(readOptions->MaxUpgradesCurveRange, (Sys::Vector2Int{2, 4}));
+    EXPECT_EQ(readOptions->MinCreaturesUpgrade, options->MinCreaturesUpgrade);
+    EXPECT_EQ(readOptions->MaxCreaturesUpgrade, options->MaxCreaturesUpgrade);
+    // A curve is stored as its keys, each with its four fields in this order.
+    const auto document = nlohmann::ordered_json::parse(text);
+    const auto* stored = FindMember(document, "MinCreaturesUpgrade");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->dump(), R"({"keys":[{"time":0.0,"value":1.0,"inTangent":"Infinity","outTangent":"Infinity"},)"
+                              R"({"time":1.0,"value":1.0,"inTangent":"Infinity","outTangent":"Infinity"}]})");
     EXPECT_EQ(readOptions->CurveGenerationStep, 1);
     ASSERT_EQ(readOptions->EncountersNormal.size(), 1u);
     EXPECT_EQ(readOptions->EncountersNormal[0]->OverwriteMinUpgrade, -1);

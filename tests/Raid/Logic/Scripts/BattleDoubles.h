@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Logic/Resources/ResourceManager.h"
+#include "Platform/Logic/Resources/Manager/ResourceManager.h"
 #include "Platform/Tidewell/World/World.h"
 #include "Raid/Logic/Resources/DataRoot.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "BattleDoubles.h"
-#include "Platform/Logic/Resources/ResourceManager.h"
+#include "Common/Logic/Scripts/ScriptTypes.h"
+#include "Common/Logic/Scripts/ScriptVars.h"
+#include "Platform/Logic/Resources/Manager/ResourceManager.h"
 #include "Raid/Logic/Resources/DataRoot.h"
 #include "Raid/Logic/Resources/RaidFixtures.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
 #include "Raid/Logic/Scripts/RaidScriptsRegistry.h"
-#include "Common/Logic/Scripts/ScriptTypes.h"
-#include "Common/Logic/Scripts/ScriptVars.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Random/Random.h"
 #include "Shared/Base/Sys/Time/Guid.h"

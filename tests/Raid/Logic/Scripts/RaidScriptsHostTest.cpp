@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "Platform/Logic/Resources/ResourceManager.h"
-#include "Raid/Logic/Resources/DataRoot.h"
-#include "Raid/Logic/Resources/RaidFixtures.h"
 #include "Common/Logic/Scripts/Contexts.h"
 #include "Common/Logic/Scripts/ScriptVars.h"
+#include "Platform/Logic/Resources/Manager/ResourceManager.h"
+#include "Raid/Logic/Resources/DataRoot.h"
+#include "Raid/Logic/Resources/RaidFixtures.h"
 #include "Shared/Base/Sys/Random/Random.h"
 #include "Shared/Base/Sys/Time/Guid.h"
 

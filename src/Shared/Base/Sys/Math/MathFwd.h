@@ -12,5 +12,7 @@ struct Quaternion;
 struct Color;
 struct Color32;
 struct Rect;
+struct Keyframe;
+class AnimationCurve;
 
 } // namespace Sys

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Shared/Base/Sys/Types/Array.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Sys {

@@ -6,9 +6,11 @@
 // Their names are fixed here once: a list of lists of vectors carries the vector's type id, which
 // is the CRC-32 of the name.
 //
-// Colours and rectangles are described here too, for the engine's templates and widget settings;
-// the binary encoding has no codes of its own for them.
+// Colours and rectangles are described here too, for the engine's templates and widget settings,
+// and the animation curve with its keys, which data assets store; the binary encoding has no codes
+// of its own for them.
 
+#include "Shared/Base/Sys/Math/AnimationCurve.h"
 #include "Shared/Base/Sys/Math/Color.h"
 #include "Shared/Base/Sys/Math/Quaternion.h"
 #include "Shared/Base/Sys/Math/Rect.h"
@@ -78,6 +80,19 @@ inline void DescribeRect(TypeBuilder<Rect>& t)
     t.Field("width", &Rect::width);
     t.Field("height", &Rect::height);
 }
+inline void DescribeKeyframe(TypeBuilder<Keyframe>& t)
+{
+    t.Module("Engine").Serializable();
+    t.Field("time", &Keyframe::time);
+    t.Field("value", &Keyframe::value);
+    t.Field("inTangent", &Keyframe::inTangent);
+    t.Field("outTangent", &Keyframe::outTangent);
+}
+inline void DescribeAnimationCurve(TypeBuilder<AnimationCurve>& t)
+{
+    t.Module("Engine").Serializable();
+    t.Field("keys", &AnimationCurve::keys);
+}
 } // namespace Detail
 
 inline const TypeInfo& SysTypeOf(TypeTag<Vector2>)
@@ -111,6 +126,14 @@ inline const TypeInfo& SysTypeOf(TypeTag<Color32>)
 inline const TypeInfo& SysTypeOf(TypeTag<Rect>)
 {
     return Detail::Registration<Rect>::Info("Engine.Rect", &Detail::DescribeRect);
+}
+inline const TypeInfo& SysTypeOf(TypeTag<Keyframe>)
+{
+    return Detail::Registration<Keyframe>::Info("Engine.Keyframe", &Detail::DescribeKeyframe);
+}
+inline const TypeInfo& SysTypeOf(TypeTag<AnimationCurve>)
+{
+    return Detail::Registration<AnimationCurve>::Info("Engine.AnimationCurve", &Detail::DescribeAnimationCurve);
 }
 
 } // namespace Sys

@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "Shared/Base/Sys/Core/Exceptions.h"
-#include "Shared/Base/Sys/Types/Array.h"
-#include "Shared/Base/Sys/Types/TimeTypes.h"
-#include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Runtime/Expressions/Evaluator.h"
 #include "Shared/Base/Runtime/Expressions/ReflectionContext.h"
 #include "Support/Failures.h"
+#include "Shared/Base/Sys/Collections/Array.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TimeTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 using namespace Platform::Expressions;
 

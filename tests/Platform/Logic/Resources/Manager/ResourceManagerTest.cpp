@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Logic/Resources/AssetReference.h"
+#include "Platform/Logic/Resources/Manager/ResourceManager.h"
+#include "Platform/Logic/Resources/Manager/SubResourceManager.h"
 #include "Platform/Logic/Resources/MyStructResource.h"
 #include "Platform/Logic/Resources/RefGuid.h"
 #include "Platform/Logic/Resources/Resource.h"
 #include "Platform/Logic/Resources/ResourceAssetAttribute.h"
-#include "Platform/Logic/Resources/ResourceManager.h"
-#include "Platform/Logic/Resources/SubResourceManager.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
-#include "Shared/Base/Sys/Types/Array.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Support/LogCapture.h"

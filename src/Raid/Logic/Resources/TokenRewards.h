@@ -12,8 +12,8 @@
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Math/VectorInt.h"
-#include "Shared/Base/Sys/Types/Array.h"
 
 namespace Raid::Resources {
 

@@ -1,4 +1,4 @@
-#include "Platform/Logic/Resources/ResourceProcessor.h"
+#include "Platform/Logic/Resources/Manager/ResourceProcessor.h"
 
 #include <algorithm>
 #include <unordered_map>

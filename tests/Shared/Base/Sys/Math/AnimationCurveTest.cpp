@@ -2,13 +2,11 @@
 
 #include <limits>
 
-#include "Engine/Animation/AnimationCurve.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Math/AnimationCurve.h"
 
-namespace EngineTest {
-
-using Engine::AnimationCurve;
-using Engine::Keyframe;
+using Sys::AnimationCurve;
+using Sys::Keyframe;
 
 TEST(AnimationCurve, HermiteSegmentsWithClampedEnds)
 {
@@ -52,6 +50,17 @@ TEST(AnimationCurve, EditingKeysKeepsThemInTimeOrder)
     EXPECT_EQ(curve.length(), 2);
     EXPECT_THROW(curve.RemoveKey(5), Sys::ArgumentOutOfRangeException);
     EXPECT_THROW((void)curve[-1], Sys::ArgumentOutOfRangeException);
+    EXPECT_EQ(curve.keys, (Sys::Array<Keyframe>{Keyframe(1.0f, 1.0f), Keyframe(2.0f, 4.0f)}));
 }
 
-} // namespace EngineTest
+TEST(AnimationCurve, StoredKeysAreKeptAsTheyCome)
+{
+    // Data assets assign the keys as stored; nothing sorts them, and evaluating stays defined: the
+    // segment ends at the first key, in key order, after the time.
+    AnimationCurve curve;
+    curve.keys = {Keyframe(0.0f, 0.0f, 0.0f, 1.0f), Keyframe(2.0f, 2.0f, 1.0f, 1.0f), Keyframe(1.0f, 9.0f)};
+    EXPECT_EQ(curve.keys[1].time, 2.0f);
+    EXPECT_FLOAT_EQ(curve.Evaluate(0.5f), 0.5f);
+    EXPECT_EQ(curve.Evaluate(1.0f), 9.0f) << "at or after the last key: its value";
+    EXPECT_EQ(curve.Evaluate(-1.0f), 0.0f);
+}

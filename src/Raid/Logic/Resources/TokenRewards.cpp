@@ -1,4 +1,4 @@
-#include "Raid/Logic/Loot/TokenRewards.h"
+#include "Raid/Logic/Resources/TokenRewards.h"
 
 #include <algorithm>
 

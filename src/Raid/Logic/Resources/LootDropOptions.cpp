@@ -1,10 +1,10 @@
-#include "Raid/Logic/Loot/LootDropOptions.h"
+#include "Raid/Logic/Resources/LootDropOptions.h"
 
 #include <algorithm>
 
-#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Common/Logic/Scripts/RandomUtils.h"
 #include "Shared/Base/Sys/Random/IRandom.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Raid::Resources {

@@ -3,8 +3,8 @@
 #include <unordered_set>
 
 #include "Platform/Configs/DataAssetFormat.h"
-#include "Raid/Logic/Loot/LootDropOptions.h"
-#include "Raid/Logic/Loot/TokenRewards.h"
+#include "Raid/Logic/Resources/LootDropOptions.h"
+#include "Raid/Logic/Resources/TokenRewards.h"
 #include "Shared/Base/Sys/Random/Random.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "Platform/Logic/Resources/IResourceManager.h"
+#include "Platform/Logic/Resources/Manager/ResourceProcessor.h"
 #include "Platform/Logic/Resources/Resource.h"
-#include "Platform/Logic/Resources/ResourceProcessor.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
 
 namespace Platform::Logic::Resources {

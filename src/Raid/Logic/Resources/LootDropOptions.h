@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Raid/Logic/Loot/TokenRewards.h"
+#include "Raid/Logic/Resources/TokenRewards.h"
 #include "Shared/Base/Sys/Math/Vector.h"
 
 namespace Sys {

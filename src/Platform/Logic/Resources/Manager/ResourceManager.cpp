@@ -1,4 +1,4 @@
-#include "Platform/Logic/Resources/ResourceManager.h"
+#include "Platform/Logic/Resources/Manager/ResourceManager.h"
 
 #include <unordered_set>
 #include <utility>
