@@ -36,12 +36,7 @@ SUFFIXES = ('.h', '.hpp', '.cpp', '.cc')
 # Folder cycles allowed for now, each with its reason. An entry names the folders of one cycle (a
 # strongly connected set); a cycle that reaches beyond its entry fails, and so does an entry whose
 # folders exist but no longer form a cycle, so the list only shrinks.
-ALLOWED_FOLDER_CYCLES = [
-    # The engine's scene code still calls its UI and assets directly; the engine is being split into
-    # core, UI and asset libraries with a one-way graph, and this entry goes with that split.
-    {'Engine/Assets', 'Engine/Input', 'Engine/Rendering', 'Engine/Routines', 'Engine/Runtime',
-     'Engine/Scene', 'Engine/Tweens', 'Engine/UI', 'Engine/UI/Widgets'},
-]
+ALLOWED_FOLDER_CYCLES = []
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 

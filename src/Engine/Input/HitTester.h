@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "Engine/EngineFwd.h"
+#include "Engine/Core/EngineFwd.h"
 #include "Shared/Base/Sys/Math/Vector.h"
 
 namespace Engine {

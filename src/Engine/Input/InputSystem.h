@@ -23,7 +23,7 @@
 #include <map>
 #include <memory>
 
-#include "Engine/EngineFwd.h"
+#include "Engine/Core/EngineFwd.h"
 #include "Engine/Input/PointerEvents.h"
 #include "Shared/Base/Sys/Math/Vector.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "Engine/Core/Object.h"
-#include "Engine/EngineFwd.h"
+#include "Engine/Core/EngineFwd.h"
 #include "Shared/Base/Sys/Math/Vector.h"
 
 namespace Engine {

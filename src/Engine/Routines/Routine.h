@@ -30,7 +30,7 @@
 #include <memory>
 #include <string>
 
-#include "Engine/EngineFwd.h"
+#include "Engine/Core/EngineFwd.h"
 #include "Shared/Base/Sys/Tasks/Clock.h"
 #include "Shared/Base/Sys/Tasks/Task.h"
 

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "Engine/Core/Event.h"
-#include "Engine/EngineFwd.h"
+#include "Engine/Core/EngineFwd.h"
 #include "Engine/Runtime/Time.h"
 #include "Shared/Base/Sys/Tasks/TasksFwd.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "Engine/EngineFwd.h"
+#include "Engine/Core/EngineFwd.h"
 #include "Shared/Base/Sys/Tasks/Clock.h"
 
 namespace Engine {

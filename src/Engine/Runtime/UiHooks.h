@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngineFwd.h"
+#include "Engine/Core/EngineFwd.h"
 #include "Shared/Base/Sys/Math/Vector.h"
 
 namespace Engine {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "Engine/Core/Object.h"
-#include "Engine/EngineFwd.h"
+#include "Engine/Core/EngineFwd.h"
 
 namespace Engine {
 

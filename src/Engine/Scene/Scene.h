@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngineFwd.h"
+#include "Engine/Core/EngineFwd.h"
 
 namespace Engine {
 

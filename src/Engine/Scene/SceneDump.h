@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "Engine/EngineFwd.h"
+#include "Engine/Core/EngineFwd.h"
 
 namespace Engine {
 

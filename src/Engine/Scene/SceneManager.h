@@ -28,7 +28,7 @@
 
 #include "Engine/Core/AsyncOperation.h"
 #include "Engine/Core/Event.h"
-#include "Engine/EngineFwd.h"
+#include "Engine/Core/EngineFwd.h"
 #include "Shared/Base/Sys/Tasks/TasksFwd.h"
 #include "Shared/Base/Sys/Types/TypeFwd.h"
 

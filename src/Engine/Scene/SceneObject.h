@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Engine/Core/Object.h"
-#include "Engine/EngineFwd.h"
+#include "Engine/Core/EngineFwd.h"
 #include "Engine/Scene/Component.h"
 
 namespace Sys {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string_view>
 
-#include "Engine/EngineFwd.h"
+#include "Engine/Core/EngineFwd.h"
 
 namespace Sys {
 class Object;

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "Engine/Core/Object.h"
-#include "Engine/EngineFwd.h"
+#include "Engine/Core/EngineFwd.h"
 #include "Engine/Tweens/Ease.h"
 #include "Shared/Base/Sys/Tasks/Clock.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "Engine/EngineFwd.h"
+#include "Engine/Core/EngineFwd.h"
 #include "Engine/Runtime/Time.h"
 #include "Engine/Tweens/Tween.h"
 #include "Shared/Base/Sys/Math/Color.h"

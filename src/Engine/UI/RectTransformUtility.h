@@ -2,7 +2,7 @@
 // Screen points and UI rectangles. `camera` is the camera the rectangle's canvas is seen through
 // (Canvas::eventCamera()); null for an overlay canvas, whose world space is screen pixels.
 
-#include "Engine/EngineFwd.h"
+#include "Engine/Core/EngineFwd.h"
 #include "Shared/Base/Sys/Math/Vector.h"
 
 namespace Engine::RectTransformUtility {

@@ -6,7 +6,7 @@
 
 #include "Engine/Assets/Asset.h"
 #include "Engine/Assets/AssetCatalog.h"
-#include "Engine/EngineTest.h"
+#include "Engine/Core/EngineTest.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Tasks/Tasks.h"
 

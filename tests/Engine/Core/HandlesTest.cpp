@@ -1,4 +1,4 @@
-#include "Engine/EngineTest.h"
+#include "Engine/Core/EngineTest.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Shared/Base/Sys/Tasks/TaskCompletionSource.h"

@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "Engine/EngineTest.h"
+#include "Engine/Core/EngineTest.h"
 #include "Engine/Routines/Routine.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/SceneObject.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Engine/EngineTest.h"
+#include "Engine/Core/EngineTest.h"
 #include "Engine/Input/HitTester.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Scene/RectTransform.h"

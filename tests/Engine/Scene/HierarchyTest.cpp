@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngineTest.h"
+#include "Engine/Core/EngineTest.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/Layers.h"
 #include "Engine/Scene/RectTransform.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngineTest.h"
+#include "Engine/Core/EngineTest.h"
 #include "Engine/Routines/Routine.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Scene.h"

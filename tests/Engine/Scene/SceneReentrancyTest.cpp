@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngineTest.h"
+#include "Engine/Core/EngineTest.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneManager.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Engine/Assets/AssetKey.h"
-#include "Engine/EngineTest.h"
+#include "Engine/Core/EngineTest.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Templates/TemplateLoader.h"

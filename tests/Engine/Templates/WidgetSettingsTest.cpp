@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Engine/Assets/AssetKey.h"
-#include "Engine/EngineTest.h"
+#include "Engine/Core/EngineTest.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/Scene/SceneObject.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Engine/EngineTest.h"
+#include "Engine/Core/EngineTest.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Tweens/Tweens.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngineTest.h"
+#include "Engine/Core/EngineTest.h"
 #include "Engine/Input/HitTester.h"
 #include "Engine/Input/PointerEvents.h"
 #include "Engine/Scene/RectTransform.h"

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Engine/EngineTest.h"
+#include "Engine/Core/EngineTest.h"
 #include "Engine/Rendering/Camera.h"
 #include "Engine/Runtime/Screen.h"
 #include "Engine/Scene/RectTransform.h"

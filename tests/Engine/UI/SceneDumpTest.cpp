@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Engine/EngineTest.h"
+#include "Engine/Core/EngineTest.h"
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneDump.h"

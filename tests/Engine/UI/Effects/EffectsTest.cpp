@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "Engine/EngineTest.h"
+#include "Engine/Core/EngineTest.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Templates/TemplateLoader.h"
