@@ -1,4 +1,4 @@
-#include "BinaryTestTypes.h"
+#include "Support/Tidewell/BinaryTestTypes.h"
 
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
