@@ -1,7 +1,5 @@
 #include "Platform/Tidewell/Json/Detail/JsonConvert.h"
 
-#include "Shared/Base/Sys/Types/TypeInfo.h"
-
 #include <cmath>
 #include <limits>
 #include <string>
@@ -13,26 +11,6 @@
 #include "Shared/Base/Sys/Core/Text.h"
 
 namespace Tidewell::Json::Detail {
-
-bool IsSetElementCarried(const Sys::TypeInfo& type) noexcept
-{
-    switch (type.Code()) {
-    case Sys::TypeCode::Boolean:
-    case Sys::TypeCode::Char:
-    case Sys::TypeCode::Byte:
-    case Sys::TypeCode::Int16:
-    case Sys::TypeCode::UInt16:
-    case Sys::TypeCode::Int32:
-    case Sys::TypeCode::UInt32:
-    case Sys::TypeCode::Int64:
-    case Sys::TypeCode::UInt64:
-    case Sys::TypeCode::Single:
-    case Sys::TypeCode::Double: return true;
-    case Sys::TypeCode::String: return !type.IsEnum();
-    default: return false;
-    }
-}
-
 
 namespace {
 
