@@ -127,6 +127,13 @@ void CheckDescribes(TypeInfoCode code, const Sys::TypeInfo& type)
                                                   static_cast<std::int32_t>(expected)));
 }
 
+void CheckRecordOfElementType(TypeInfoCode code, const Sys::TypeInfo* exact, const Sys::TypeInfo& element)
+{
+    if (KindOf(code) == TypeInfoCode::Serializable && exact && exact != &element)
+        throw Sys::NotSupportedException(Sys::Format("A record of type '{0}' can't be written as an element of type '{1}'",
+                                                   exact->FullName(), element.FullName()));
+}
+
 void ThrowUnfit(const Sys::TypeInfo* described, const Sys::TypeInfo& destination)
 {
     throw Sys::InvalidDataException(Sys::Format("Data of type '{0}' can't be stored in '{1}'",

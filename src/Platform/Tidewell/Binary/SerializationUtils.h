@@ -28,6 +28,12 @@ void CheckDescribes(TypeInfoCode code, const Sys::TypeInfo& type);
 // `destination` (a container or a field) cannot hold them.
 [[noreturn]] void ThrowUnfit(const Sys::TypeInfo* described, const Sys::TypeInfo& destination);
 
+// A record inside a container travels without a descriptor of its own, and the reader builds the
+// container's element type from it: a record of another type there (a subclass instance in a
+// list of its base) would be read as the wrong type, and everything after it misread.
+// Sys::NotSupportedException for such an element (`exact` null: no value).
+void CheckRecordOfElementType(TypeInfoCode code, const Sys::TypeInfo* exact, const Sys::TypeInfo& element);
+
 // A list, array or dictionary of `element` that a writer writes reads back: false for elements
 // whose descriptor the readers cannot follow (sets, dictionaries and other generic types inside
 // containers, signed bytes), also inside nested lists and arrays. Field tables refuse such

@@ -427,6 +427,7 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
             WriteValue(code, &ops.type(), element, useFullPrecision, true);
         } else {
             const Sys::Box value = ops.get(element);
+            SerializationUtils::CheckRecordOfElementType(code, value.Type(), ops.type());
             WriteValue(code, value.Type(), value.Data(), useFullPrecision, true);
         }
     });
@@ -483,6 +484,7 @@ void Serializer::WriteDictionary(const void* dictionary, const Sys::TypeInfo& di
             WriteValue(code, &ops.type(), item, useFullPrecision, true);
         } else {
             const Sys::Box value = ops.get(item);
+            SerializationUtils::CheckRecordOfElementType(code, value.Type(), ops.type());
             WriteValue(code, value.Type(), value.Data(), useFullPrecision, true);
         }
     };

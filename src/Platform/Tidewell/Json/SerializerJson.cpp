@@ -733,6 +733,7 @@ void SerializerJson::WriteElements(const Sys::ContainerInfo& c, const void* cont
                 break;
             default: {
                 const Sys::Box value = ops.get(element);
+                Binary::SerializationUtils::CheckRecordOfElementType(code, value.Type(), ops.type());
                 WriteBoxed(value, code, crc, useFullPrecision, true);
                 break;
             }
@@ -839,6 +840,7 @@ void SerializerJson::WriteDictionary(const void* dictionary, const Sys::TypeInfo
             break;
         default: {
             const Sys::Box value = ops.get(item);
+            Binary::SerializationUtils::CheckRecordOfElementType(code, value.Type(), ops.type());
             WriteBoxed(value, code, crc, useFullPrecision, true);
             break;
         }

@@ -169,3 +169,28 @@ TEST(WorldForms, SetsOfEnumerationsTravelInTheJsonFormOnly)
     EXPECT_EQ(json(colors), colors.ToVector());
     EXPECT_THROW(binary(colors), Sys::NotSupportedException);
 }
+
+// A record inside a container travels without its own type and is read back as the container's
+// element type: a subclass instance there would come back as its base in the JSON form and make
+// the binary reader misread every later byte, so both writers refuse it.
+TEST(WorldForms, ARecordOfASubclassInAContainerIsRefusedByBothWriters)
+{
+    auto registry = TypeRegistry::Create();
+    registry->RegisterSimpleType(TypeOf<Note>());
+    registry->RegisterSimpleType(TypeOf<LongNote>());
+    using Notes = std::vector<std::shared_ptr<Note>>;
+    using NotesById = Sys::Dictionary<std::int32_t, std::shared_ptr<Note>>;
+    const Notes plain{Sys::MakeShared<Note>(), nullptr};
+    const Notes mixed{Sys::MakeShared<Note>(), Sys::MakeShared<LongNote>()};
+    NotesById byId;
+    byId.Add(1, Sys::MakeShared<LongNote>());
+
+    BinaryForm::Serializer binary(registry->FieldsFunc(), registry->CrcFunc(), 1024);
+    Tidewell::Json::SerializerJson json(registry->FieldsFunc(), registry->CrcFunc());
+    EXPECT_NO_THROW(binary.WriteList(&plain, TypeOf<Notes>(), true));
+    EXPECT_NO_THROW(json.WriteList(&plain, TypeOf<Notes>(), true, true));
+    EXPECT_THROW(binary.WriteList(&mixed, TypeOf<Notes>(), true), Sys::NotSupportedException);
+    EXPECT_THROW(json.WriteList(&mixed, TypeOf<Notes>(), true, true), Sys::NotSupportedException);
+    EXPECT_THROW(binary.WriteDictionary(&byId, TypeOf<NotesById>(), true), Sys::NotSupportedException);
+    EXPECT_THROW(json.WriteDictionary(&byId, TypeOf<NotesById>(), true, true), Sys::NotSupportedException);
+}
