@@ -10,12 +10,12 @@
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
 #include "Platform/Tidewell/Binary/HalfFloat.h"
-#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/Binary/SerializationUtils.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/IO/Stream.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Shared/Base/Sys/Types/TimeTypes.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
@@ -24,27 +24,6 @@
 namespace Tidewell::Binary {
 
 namespace {
-
-bool IsSetElementCarried(const Sys::TypeInfo& type) noexcept
-{
-    if (type.IsEnum())
-        return false;
-    switch (type.Code()) {
-    case Sys::TypeCode::Boolean:
-    case Sys::TypeCode::Char:
-    case Sys::TypeCode::Byte:
-    case Sys::TypeCode::Int16:
-    case Sys::TypeCode::UInt16:
-    case Sys::TypeCode::Int32:
-    case Sys::TypeCode::UInt32:
-    case Sys::TypeCode::Int64:
-    case Sys::TypeCode::UInt64:
-    case Sys::TypeCode::Single:
-    case Sys::TypeCode::Double:
-    case Sys::TypeCode::String: return true;
-    default: return false;
-    }
-}
 
 // A value read for a slot of this storage form fits it: a value type exactly, a reference an
 // instance of the declared class; no value fits every slot (it stores the zero value).
@@ -413,11 +392,17 @@ bool Deserializer::ReadType(TypeInfoCode& code, const Sys::TypeInfo*& type)
             type = Sys::TypeCatalog::ArrayOf(*named);
         else
             type = Sys::TypeCatalog::ListOf(*named);
-        return type != nullptr;
+    } else {
+        // Signed bytes have no form (no writer emits them), so their code is refused like an
+        // unknown one.
+        type = SerializationUtils::FindTypeOfCode(code);
     }
-    // Signed bytes have no form (no writer emits them), so their code is refused like an unknown one.
-    type = SerializationUtils::FindTypeOfCode(code);
-    return type != nullptr;
+    if (!type)
+        return false;
+    // The code decides how the value is stored, the type where: a code that is not the type's
+    // own (a flipped bit, a forged packet) would store one kind of value in another's place.
+    SerializationUtils::CheckDescribes(code, *type);
+    return true;
 }
 
 // The data names the value's type; the caller's expectation is checked where the value is stored.
@@ -552,34 +537,13 @@ bool Deserializer::ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::Ty
 
 bool Deserializer::ReadScalarInto(TypeInfoCode code, void* d, bool useFullPrecision)
 {
-    switch (KindOf(code)) {
-    case TypeInfoCode::Boolean: return Read(*static_cast<bool*>(d));
-    case TypeInfoCode::Char: return Read(*static_cast<char16_t*>(d));
-    case TypeInfoCode::Byte: return Read(*static_cast<std::uint8_t*>(d));
-    case TypeInfoCode::Int16: return Read(*static_cast<std::int16_t*>(d));
-    case TypeInfoCode::UInt16: return Read(*static_cast<std::uint16_t*>(d));
-    case TypeInfoCode::Int32: return Read(*static_cast<std::int32_t*>(d));
-    case TypeInfoCode::UInt32: return Read(*static_cast<std::uint32_t*>(d));
-    case TypeInfoCode::Int64: return Read(*static_cast<std::int64_t*>(d));
-    case TypeInfoCode::UInt64: return Read(*static_cast<std::uint64_t*>(d));
-    case TypeInfoCode::Single:
-        return useFullPrecision ? ReadAsSingle(*static_cast<float*>(d)) : ReadAsHalf(*static_cast<float*>(d));
-    case TypeInfoCode::Double: return Read(*static_cast<double*>(d));
-    case TypeInfoCode::DateTime: return Read(*static_cast<Sys::DateTime*>(d));
-    case TypeInfoCode::String: return Read(*static_cast<std::string*>(d));
-    case TypeInfoCode::UVector4:
-        return useFullPrecision ? ReadAsSingle(*static_cast<Sys::Vector4*>(d)) : ReadAsHalf(*static_cast<Sys::Vector4*>(d));
-    case TypeInfoCode::UQuaternion:
-        return useFullPrecision ? ReadAsSingle(*static_cast<Sys::Quaternion*>(d))
-                                : ReadAsHalf(*static_cast<Sys::Quaternion*>(d));
-    case TypeInfoCode::UVector3:
-        return useFullPrecision ? ReadAsSingle(*static_cast<Sys::Vector3*>(d)) : ReadAsHalf(*static_cast<Sys::Vector3*>(d));
-    case TypeInfoCode::UVector2:
-        return useFullPrecision ? ReadAsSingle(*static_cast<Sys::Vector2*>(d)) : ReadAsHalf(*static_cast<Sys::Vector2*>(d));
-    case TypeInfoCode::Vector2Int: return Read(*static_cast<Sys::Vector2Int*>(d));
-    case TypeInfoCode::Guid: return Read(*static_cast<Sys::Guid*>(d));
-    default: return false;
-    }
+    return VisitScalarKind(KindOf(code), false, [&]<class K>(K) {
+        auto& value = *static_cast<typename K::Type*>(d);
+        if constexpr (K::Has(Sys::ValueKind::Half))
+            return useFullPrecision ? ReadAsSingle(value) : ReadAsHalf(value);
+        else
+            return Read(value);
+    });
 }
 
 // ---- containers ----
@@ -614,8 +578,6 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
         }
         return true;
     }
-    if (kind == TypeInfoCode::SByte)
-        return false;
     const Sys::TypeInfo& element = c.ElementType();
     const bool nestedContainer = kind == TypeInfoCode::Object && c.Element().storage == Sys::FieldStorage::Value &&
                                  (EnumExtension::IsAnySet(code, TypeInfoCode::List) ||
@@ -666,7 +628,7 @@ bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, b
     if (!ReadType(code, element))
         return false;
     if (code != TypeInfoCode::Empty && element != &c->ElementType())
-        return false;
+        SerializationUtils::ThrowUnfit(element, listType);
     if (!append)
         c->Clear(list);
     if (count == 0)
@@ -692,8 +654,10 @@ bool Deserializer::ReadArray(void* array, const Sys::TypeInfo& arrayType, bool u
         return true;
     TypeInfoCode code;
     const Sys::TypeInfo* element;
-    if (!ReadType(code, element) || element != &c->ElementType())
+    if (!ReadType(code, element))
         return false;
+    if (element != &c->ElementType())
+        SerializationUtils::ThrowUnfit(element, arrayType);
     if (code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && !Detail::IsWorldObjectType(*element) &&
         Detail::ProtectedKindOf(*element) == Detail::ProtectedKind::None)
         throw Sys::NotImplementedException("Arrays of this element type are not supported (type=" +
@@ -720,8 +684,10 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     const Sys::TypeInfo* valueType;
     if (!ReadType(keyCode, keyType) || !ReadType(valueCode, valueType))
         return false;
-    if (keyType != &c->KeyType() || valueType != &c->ValueType())
-        return false;
+    if (keyType != &c->KeyType())
+        SerializationUtils::ThrowUnfit(keyType, dictionaryType);
+    if (valueType != &c->ValueType())
+        SerializationUtils::ThrowUnfit(valueType, dictionaryType);
     if (count > Remaining())
         return false;
     c->Clear(dictionary);
@@ -752,7 +718,11 @@ bool Deserializer::ReadHashSet(void* set, const Sys::TypeInfo& setType, bool use
         return true;
     TypeInfoCode code;
     const Sys::TypeInfo* element;
-    if (!ReadType(code, element) || !element || !IsSetElementCarried(*element) || element != &c->ElementType())
+    if (!ReadType(code, element))
+        return false;
+    if (element != &c->ElementType())
+        SerializationUtils::ThrowUnfit(element, setType);
+    if (!SerializationUtils::IsSetElementCarried(*element, SerializationUtils::Format::Binary))
         return false;
     if (count > Remaining())
         return false;

@@ -3,7 +3,10 @@
 // (Fill) or from a buffer of its own (FillContent, Fill from a stream) that it reuses. A read that
 // runs out of data, meets an unknown type id or code, or cannot create the container the data
 // describes returns false; a composite read returns false as soon as a part fails, with the
-// position after the bytes already consumed, and the caller drops the whole packet.
+// position after the bytes already consumed, and the caller drops the whole packet. Data whose
+// descriptor contradicts itself or the place its value goes (a code that is not the named type's,
+// elements of another type than the container's) is damaged or forged: the read throws
+// Sys::InvalidDataException naming both, before anything is stored.
 //
 // A world object or data asset that the resolvers cannot supply is not a failure: the value is
 // none, the read succeeds, and a warning ("Object not found ...") or an error ("Resource not
@@ -60,7 +63,8 @@ public:
     bool ReadBuffer(std::span<std::uint8_t> destination, std::int32_t offset, std::int32_t length);
     bool ReadUShort(std::int32_t& value);
 
-    // A type descriptor: the code and the type it names (null for Empty).
+    // A type descriptor: the code and the type it names (null for Empty). Sys::InvalidDataException
+    // for a code that is not the descriptor of the type it names.
     bool ReadType(TypeInfoCode& code, const Sys::TypeInfo*& type);
     // A value in the value form of `code`; `declaredType` is the type the code stands for (the
     // descriptor's type, or a container's declared element type).

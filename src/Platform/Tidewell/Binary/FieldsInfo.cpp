@@ -5,8 +5,9 @@
 
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/ISerializer.h"
-#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
+#include "Platform/Tidewell/Binary/SerializationUtils.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Types/TimeTypes.h"
@@ -64,11 +65,6 @@ bool ReadFloats(const FieldMetaInfo& f, void* owner, IDeserializer& r)
         return false;
     ValueAt<T>(f, owner) = value;
     return true;
-}
-
-void WriteString(const FieldMetaInfo& f, const void* owner, ISerializer& w)
-{
-    w.Write(std::string_view(ValueAt<std::string>(f, owner)));
 }
 
 void WriteByteSpan(const FieldMetaInfo& f, const void* owner, ISerializer& w)
@@ -225,25 +221,20 @@ constexpr FieldFuncs Floats()
     return {&WriteFloats<T>, &ReadFloats<T>};
 }
 
-// The functions of a scalar runtime type code (an enumeration passes its underlying code).
-// Characters and signed bytes are not field kinds.
-FieldFuncs ScalarFuncs(Sys::TypeCode code)
+// The functions of a row of the kinds table (an enumeration passes its underlying integer's):
+// floats and the types made of them in the field's precision, the others as they are. Rows
+// without the field form (characters, signed bytes) give none.
+FieldFuncs KindFuncs(int code)
 {
-    switch (code) {
-    case Sys::TypeCode::Boolean: return Scalar<bool>();
-    case Sys::TypeCode::Byte: return Scalar<std::uint8_t>();
-    case Sys::TypeCode::Int16: return Scalar<std::int16_t>();
-    case Sys::TypeCode::UInt16: return Scalar<std::uint16_t>();
-    case Sys::TypeCode::Int32: return Scalar<std::int32_t>();
-    case Sys::TypeCode::UInt32: return Scalar<std::uint32_t>();
-    case Sys::TypeCode::Int64: return Scalar<std::int64_t>();
-    case Sys::TypeCode::UInt64: return Scalar<std::uint64_t>();
-    case Sys::TypeCode::Single: return Floats<float>();
-    case Sys::TypeCode::Double: return Scalar<double>();
-    case Sys::TypeCode::DateTime: return Scalar<Sys::DateTime>();
-    case Sys::TypeCode::String: return {&WriteString, &ReadScalar<std::string>};
-    default: return {};
-    }
+    return Sys::VisitValueKind(code, FieldFuncs{}, []<class K>(K) {
+        using T = typename K::Type;
+        if constexpr (!K::Has(Sys::ValueKind::Field))
+            return FieldFuncs{};
+        else if constexpr (K::Has(Sys::ValueKind::Half))
+            return Floats<T>();
+        else
+            return Scalar<T>();
+    });
 }
 
 // The kind of a field by its declared type; `enqueue` receives the types the kind hands to the
@@ -254,25 +245,11 @@ FieldFuncs FieldKindOf(const Sys::TypeInfo& type, const FieldsInfo::EnqueueTypeF
         if (enqueue)
             enqueue(std::span<const Sys::TypeInfo* const>(types.begin(), types.size()));
     };
-    if (type.IsEnum())
-        return ScalarFuncs(type.Code());
-    if (type.IsPrimitive() || type.Code() == Sys::TypeCode::DateTime)
-        return ScalarFuncs(type.Code());
+    if (const int kind = Sys::ValueKindCodeOf(type); kind != 0)
+        return KindFuncs(kind);
     if (type.IsValueType()) {
-        if (&type == &Detail::Vector3Type())
-            return Floats<Sys::Vector3>();
-        if (&type == &Detail::Vector2Type())
-            return Floats<Sys::Vector2>();
-        if (&type == &Detail::Vector4Type())
-            return Floats<Sys::Vector4>();
-        if (&type == &Detail::QuaternionType())
-            return Floats<Sys::Quaternion>();
         if (&type == &Detail::ByteSpanType())
             return {&WriteByteSpan, &ReadByteSpan};
-        if (&type == &Detail::GuidType())
-            return Scalar<Sys::Guid>();
-        if (&type == &Detail::Vector2IntType())
-            return Scalar<Sys::Vector2Int>();
         if (type.IsSerializable()) {
             hand({&type});
             return {&WriteSerializableField, &ReadSerializableField};
@@ -291,20 +268,25 @@ FieldFuncs FieldKindOf(const Sys::TypeInfo& type, const FieldsInfo::EnqueueTypeF
         hand({&type});
         return {&WriteResourceField, &ReadResourceField};
     }
-    if (type.Code() == Sys::TypeCode::String)
-        return ScalarFuncs(Sys::TypeCode::String);
     if (const Sys::ContainerInfo* c = type.Container()) {
+        using SerializationUtils::IsElementCarried;
         switch (c->Kind()) {
         case Sys::ContainerKind::List:
+            if (!IsElementCarried(c->ElementType()))
+                return {};
             hand({&c->ElementType()});
             return {&WriteContainerField<ContainerOp::List>, &ReadContainerField<ContainerOp::List>};
         case Sys::ContainerKind::Dictionary:
+            if (!IsElementCarried(c->KeyType()) || !IsElementCarried(c->ValueType()))
+                return {};
             hand({&c->KeyType(), &c->ValueType()});
             return {&WriteContainerField<ContainerOp::Dictionary>, &ReadContainerField<ContainerOp::Dictionary>};
         case Sys::ContainerKind::HashSet:
             hand({&c->ElementType()});
             return {&WriteContainerField<ContainerOp::HashSet>, &ReadContainerField<ContainerOp::HashSet>};
         case Sys::ContainerKind::Array:
+            if (!IsElementCarried(c->ElementType()))
+                return {};
             hand({&c->ElementType()});
             return {&WriteContainerField<ContainerOp::Array>, &ReadContainerField<ContainerOp::Array>};
         default: return {};

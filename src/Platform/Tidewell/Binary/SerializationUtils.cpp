@@ -4,6 +4,9 @@
 
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/TimeTypes.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
@@ -15,63 +18,21 @@ std::string_view TypeInfoCodeName(TypeInfoCode code) noexcept
     case TypeInfoCode::Empty: return "Empty";
     case TypeInfoCode::Object: return "Object";
     case TypeInfoCode::Serializable: return "Serializable";
-    case TypeInfoCode::Boolean: return "Boolean";
-    case TypeInfoCode::Char: return "Char";
-    case TypeInfoCode::SByte: return "SByte";
-    case TypeInfoCode::Byte: return "Byte";
-    case TypeInfoCode::Int16: return "Int16";
-    case TypeInfoCode::UInt16: return "UInt16";
-    case TypeInfoCode::Int32: return "Int32";
-    case TypeInfoCode::UInt32: return "UInt32";
-    case TypeInfoCode::Int64: return "Int64";
-    case TypeInfoCode::UInt64: return "UInt64";
-    case TypeInfoCode::Single: return "Single";
-    case TypeInfoCode::Double: return "Double";
     case TypeInfoCode::Resource: return "Resource";
-    case TypeInfoCode::DateTime: return "DateTime";
-    case TypeInfoCode::String: return "String";
-    case TypeInfoCode::UVector4: return "UVector4";
-    case TypeInfoCode::UQuaternion: return "UQuaternion";
     case TypeInfoCode::ResourceSuccessor: return "ResourceSuccessor";
-    case TypeInfoCode::UVector3: return "UVector3";
-    case TypeInfoCode::UVector2: return "UVector2";
-    case TypeInfoCode::Vector2Int: return "Vector2Int";
-    case TypeInfoCode::Guid: return "Guid";
     case TypeInfoCode::SingleInstance: return "SingleInstance";
     case TypeInfoCode::Array: return "Array";
     case TypeInfoCode::List: return "List";
     case TypeInfoCode::TypeMask: return "TypeMask";
     case TypeInfoCode::FlagsMask: return "FlagsMask";
-    default: return {};
+    default:
+        return Sys::VisitValueKind(static_cast<int>(code), std::string_view(), []<class K>(K) { return K::Name; });
     }
 }
 
 namespace SerializationUtils {
 
 namespace {
-
-// The scalar code of a runtime type code (also an enumeration's underlying code); Empty when the
-// type code is not one of the scalars of the binary form.
-TypeInfoCode ScalarCode(Sys::TypeCode code) noexcept
-{
-    switch (code) {
-    case Sys::TypeCode::Boolean: return TypeInfoCode::Boolean;
-    case Sys::TypeCode::Char: return TypeInfoCode::Char;
-    case Sys::TypeCode::SByte: return TypeInfoCode::SByte;
-    case Sys::TypeCode::Byte: return TypeInfoCode::Byte;
-    case Sys::TypeCode::Int16: return TypeInfoCode::Int16;
-    case Sys::TypeCode::UInt16: return TypeInfoCode::UInt16;
-    case Sys::TypeCode::Int32: return TypeInfoCode::Int32;
-    case Sys::TypeCode::UInt32: return TypeInfoCode::UInt32;
-    case Sys::TypeCode::Int64: return TypeInfoCode::Int64;
-    case Sys::TypeCode::UInt64: return TypeInfoCode::UInt64;
-    case Sys::TypeCode::Single: return TypeInfoCode::Single;
-    case Sys::TypeCode::Double: return TypeInfoCode::Double;
-    case Sys::TypeCode::DateTime: return TypeInfoCode::DateTime;
-    case Sys::TypeCode::String: return TypeInfoCode::String;
-    default: return TypeInfoCode::Empty;
-    }
-}
 
 bool IsListType(const Sys::TypeInfo& type) noexcept
 {
@@ -88,8 +49,10 @@ void GetElementType(const Sys::TypeInfo* type, const GetCrcByTypeFunc& crcFunc, 
     if (!type)
         return;
     const Sys::TypeInfo* crcOf = nullptr;
-    if (const TypeInfoCode scalar = ScalarCode(type->Code()); scalar != TypeInfoCode::Empty) {
-        code = scalar;
+    // The kinds table's types, the engine vectors and GUIDs among them, and enumerations over its
+    // integers; no such type is an array, a generic type, an asset or serializable.
+    if (const int kind = Sys::ValueKindCodeOf(*type); kind != 0) {
+        code = static_cast<TypeInfoCode>(kind);
         if (type->IsEnum()) {
             code = code | TypeInfoCode::SingleInstance;
             crcOf = type;
@@ -109,23 +72,11 @@ void GetElementType(const Sys::TypeInfo* type, const GetCrcByTypeFunc& crcFunc, 
     } else if (type->IsSubclassOf(Detail::ResourceType())) {
         code = TypeInfoCode::ResourceSuccessor;
         crcOf = type;
-    } else if (type == &Detail::GuidType()) {
-        code = TypeInfoCode::Guid;
     } else if (type == &Detail::ObjectType()) {
         code = TypeInfoCode::Object;
     } else if (type->IsSerializable()) {
         code = TypeInfoCode::Serializable;
         crcOf = type;
-    } else if (type == &Detail::Vector3Type()) {
-        code = TypeInfoCode::UVector3;
-    } else if (type == &Detail::Vector2Type()) {
-        code = TypeInfoCode::UVector2;
-    } else if (type == &Detail::Vector2IntType()) {
-        code = TypeInfoCode::Vector2Int;
-    } else if (type == &Detail::Vector4Type()) {
-        code = TypeInfoCode::UVector4;
-    } else if (type == &Detail::QuaternionType()) {
-        code = TypeInfoCode::UQuaternion;
     } else {
         code = TypeInfoCode::Object | TypeInfoCode::SingleInstance;
         crcOf = type;
@@ -134,31 +85,70 @@ void GetElementType(const Sys::TypeInfo* type, const GetCrcByTypeFunc& crcFunc, 
         crc = crcFunc(*crcOf);
 }
 
+TypeInfoCode CodeOf(const Sys::TypeInfo& type)
+{
+    TypeInfoCode code;
+    std::uint32_t crc;
+    GetElementType(&type, nullptr, code, crc);
+    return code;
+}
+
+bool IsElementCarried(const Sys::TypeInfo& element)
+{
+    const TypeInfoCode code = CodeOf(element);
+    switch (KindOf(code)) {
+    case TypeInfoCode::Object:
+        if (EnumExtension::IsAnySet(code, TypeInfoCode::Array | TypeInfoCode::List))
+            return IsElementCarried(element.Container()->ElementType());
+        // A single instance that is no world object fails on writing, and an empty container of
+        // it reads back; a value that names its own type exists for the untyped values only.
+        return EnumExtension::IsAnySet(code, TypeInfoCode::SingleInstance) || &element == &Detail::ObjectType();
+    case TypeInfoCode::Serializable:
+    case TypeInfoCode::Resource:
+    case TypeInfoCode::ResourceSuccessor: return true;
+    default: return IsScalarKind(KindOf(code));
+    }
+}
+
+bool IsSetElementCarried(const Sys::TypeInfo& element, Format format) noexcept
+{
+    const std::uint8_t form = element.IsEnum() ? (format == Format::Json ? Sys::ValueKind::JsonEnumSet : Sys::ValueKind::None)
+                                               : (format == Format::Json ? Sys::ValueKind::JsonSet : Sys::ValueKind::BinarySet);
+    return form != Sys::ValueKind::None &&
+           Sys::VisitValueKind(Sys::ValueKindCodeOf(element), false, [form]<class K>(K) { return K::Has(form); });
+}
+
+void CheckDescribes(TypeInfoCode code, const Sys::TypeInfo& type)
+{
+    const TypeInfoCode expected = CodeOf(type);
+    if (code != expected)
+        throw Sys::InvalidDataException(Sys::Format("Value code {0} does not describe type '{1}' (its code is {2})",
+                                                  static_cast<std::int32_t>(code), type.FullName(),
+                                                  static_cast<std::int32_t>(expected)));
+}
+
+void CheckRecordOfElementType(TypeInfoCode code, const Sys::TypeInfo* exact, const Sys::TypeInfo& element)
+{
+    if (KindOf(code) == TypeInfoCode::Serializable && exact && exact != &element)
+        throw Sys::NotSupportedException(Sys::Format("A record of type '{0}' can't be written as an element of type '{1}'",
+                                                   exact->FullName(), element.FullName()));
+}
+
+void ThrowUnfit(const Sys::TypeInfo* described, const Sys::TypeInfo& destination)
+{
+    throw Sys::InvalidDataException(Sys::Format("Data of type '{0}' can't be stored in '{1}'",
+                                              described ? described->FullName() : std::string("none"),
+                                              destination.FullName()));
+}
+
 const Sys::TypeInfo* FindTypeOfCode(TypeInfoCode code) noexcept
 {
     switch (KindOf(code)) {
     case TypeInfoCode::Object: return &Detail::ObjectType();
-    case TypeInfoCode::Boolean: return &Sys::TypeOf<bool>();
-    case TypeInfoCode::Char: return &Sys::TypeOf<char16_t>();
-    case TypeInfoCode::Byte: return &Sys::TypeOf<std::uint8_t>();
-    case TypeInfoCode::Int16: return &Sys::TypeOf<std::int16_t>();
-    case TypeInfoCode::UInt16: return &Sys::TypeOf<std::uint16_t>();
-    case TypeInfoCode::Int32: return &Sys::TypeOf<std::int32_t>();
-    case TypeInfoCode::UInt32: return &Sys::TypeOf<std::uint32_t>();
-    case TypeInfoCode::Int64: return &Sys::TypeOf<std::int64_t>();
-    case TypeInfoCode::UInt64: return &Sys::TypeOf<std::uint64_t>();
-    case TypeInfoCode::Single: return &Sys::TypeOf<float>();
-    case TypeInfoCode::Double: return &Sys::TypeOf<double>();
     case TypeInfoCode::Resource: return &Detail::ResourceType();
-    case TypeInfoCode::DateTime: return &Detail::DateTimeType();
-    case TypeInfoCode::String: return &Detail::StringType();
-    case TypeInfoCode::UVector4: return &Detail::Vector4Type();
-    case TypeInfoCode::UQuaternion: return &Detail::QuaternionType();
-    case TypeInfoCode::UVector3: return &Detail::Vector3Type();
-    case TypeInfoCode::UVector2: return &Detail::Vector2Type();
-    case TypeInfoCode::Vector2Int: return &Detail::Vector2IntType();
-    case TypeInfoCode::Guid: return &Detail::GuidType();
-    default: return nullptr;
+    default:
+        return VisitScalarKind(KindOf(code), static_cast<const Sys::TypeInfo*>(nullptr),
+                               []<class K>(K) { return &Sys::TypeOf<typename K::Type>(); });
     }
 }
 

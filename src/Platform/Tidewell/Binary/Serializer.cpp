@@ -8,11 +8,11 @@
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
 #include "Platform/Tidewell/Binary/HalfFloat.h"
-#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/Binary/SerializationUtils.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Shared/Base/Sys/Types/TimeTypes.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Shared/Base/Runtime/Log/Log.h"
@@ -35,27 +35,6 @@ TypeInfoCode ScalarKindOf(const Sys::TypeInfo& type) noexcept
     if (type.IsEnum() || FlagsOf(code) == TypeInfoCode::Empty)
         return kind;
     return TypeInfoCode::Empty;
-}
-
-bool IsSetElementCarried(const Sys::TypeInfo& type) noexcept
-{
-    if (type.IsEnum())
-        return false;
-    switch (type.Code()) {
-    case Sys::TypeCode::Boolean:
-    case Sys::TypeCode::Char:
-    case Sys::TypeCode::Byte:
-    case Sys::TypeCode::Int16:
-    case Sys::TypeCode::UInt16:
-    case Sys::TypeCode::Int32:
-    case Sys::TypeCode::UInt32:
-    case Sys::TypeCode::Int64:
-    case Sys::TypeCode::UInt64:
-    case Sys::TypeCode::Single:
-    case Sys::TypeCode::Double:
-    case Sys::TypeCode::String: return true;
-    default: return false;
-    }
 }
 
 [[noreturn]] void ThrowUnsupportedCode(TypeInfoCode code)
@@ -393,86 +372,39 @@ void Serializer::WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const 
         Write(resource);
         return;
     }
-    case TypeInfoCode::SByte: ThrowUnsupportedCode(TypeInfoCode::SByte);
-    case TypeInfoCode::Boolean:
-    case TypeInfoCode::Char:
-    case TypeInfoCode::Byte:
-    case TypeInfoCode::Int16:
-    case TypeInfoCode::UInt16:
-    case TypeInfoCode::Int32:
-    case TypeInfoCode::UInt32:
-    case TypeInfoCode::Int64:
-    case TypeInfoCode::UInt64:
-    case TypeInfoCode::Single:
-    case TypeInfoCode::Double:
-    case TypeInfoCode::DateTime:
-    case TypeInfoCode::String:
-    case TypeInfoCode::UVector4:
-    case TypeInfoCode::UQuaternion:
-    case TypeInfoCode::UVector3:
-    case TypeInfoCode::UVector2:
-    case TypeInfoCode::Vector2Int:
-    case TypeInfoCode::Guid:
+    default:
+        // A kind of the table without a form of its own is named, any other number shown.
+        if (!IsScalarKind(KindOf(code)))
+            ThrowUnsupportedCode(TypeInfoCodeName(KindOf(code)).empty() ? code : KindOf(code));
         if (!type || !value)
             throw Sys::ArgumentNullException("value");
         if (ScalarKindOf(*type) != KindOf(code))
             throw Sys::InvalidCastException("Unable to cast object of type '" + type->FullName() + "' to type '" +
                                            std::string(TypeInfoCodeName(KindOf(code))) + "'.");
-        WriteScalarValue(code, *type, value, useFullPrecision);
+        WriteScalarValue(code, value, useFullPrecision);
         return;
-    default: ThrowUnsupportedCode(code);
     }
 }
 
-void Serializer::WriteScalarValue(TypeInfoCode code, const Sys::TypeInfo&, const void* value, bool useFullPrecision)
+template <class T>
+void Serializer::WriteScalar(const T& value, bool useFullPrecision)
 {
-    switch (KindOf(code)) {
-    case TypeInfoCode::Boolean: Write(*static_cast<const bool*>(value)); return;
-    case TypeInfoCode::Char: Write(*static_cast<const char16_t*>(value)); return;
-    case TypeInfoCode::Byte: Write(*static_cast<const std::uint8_t*>(value)); return;
-    case TypeInfoCode::Int16: Write(*static_cast<const std::int16_t*>(value)); return;
-    case TypeInfoCode::UInt16: Write(*static_cast<const std::uint16_t*>(value)); return;
-    case TypeInfoCode::Int32: Write(*static_cast<const std::int32_t*>(value)); return;
-    case TypeInfoCode::UInt32: Write(*static_cast<const std::uint32_t*>(value)); return;
-    case TypeInfoCode::Int64: Write(*static_cast<const std::int64_t*>(value)); return;
-    case TypeInfoCode::UInt64: Write(*static_cast<const std::uint64_t*>(value)); return;
-    case TypeInfoCode::Single:
+    if constexpr (Sys::ValueKindOf<T>::Kind::Has(Sys::ValueKind::Half)) {
         if (useFullPrecision)
-            WriteAsSingle(*static_cast<const float*>(value));
+            WriteAsSingle(value);
         else
-            WriteAsHalf(*static_cast<const float*>(value));
-        return;
-    case TypeInfoCode::Double: Write(*static_cast<const double*>(value)); return;
-    case TypeInfoCode::DateTime: Write(*static_cast<const Sys::DateTime*>(value)); return;
-    case TypeInfoCode::String: Write(std::string_view(*static_cast<const std::string*>(value))); return;
-    case TypeInfoCode::UVector4:
-        if (useFullPrecision)
-            WriteAsSingle(*static_cast<const Sys::Vector4*>(value));
-        else
-            WriteAsHalf(*static_cast<const Sys::Vector4*>(value));
-        return;
-    case TypeInfoCode::UQuaternion:
-        if (useFullPrecision)
-            WriteAsSingle(*static_cast<const Sys::Quaternion*>(value));
-        else
-            WriteAsHalf(*static_cast<const Sys::Quaternion*>(value));
-        return;
-    case TypeInfoCode::UVector3:
-        if (useFullPrecision)
-            WriteAsSingle(*static_cast<const Sys::Vector3*>(value));
-        else
-            WriteAsHalf(*static_cast<const Sys::Vector3*>(value));
-        return;
-    case TypeInfoCode::UVector2:
-        if (useFullPrecision)
-            WriteAsSingle(*static_cast<const Sys::Vector2*>(value));
-        else
-            WriteAsHalf(*static_cast<const Sys::Vector2*>(value));
-        return;
-    case TypeInfoCode::Vector2Int: Write(*static_cast<const Sys::Vector2Int*>(value)); return;
-    case TypeInfoCode::Guid: Write(*static_cast<const Sys::Guid*>(value)); return;
-    default: ThrowUnsupportedCode(code);
+            WriteAsHalf(value);
+    } else {
+        Write(value);
     }
+}
+
+void Serializer::WriteScalarValue(TypeInfoCode code, const void* value, bool useFullPrecision)
+{
+    VisitScalarKind(KindOf(code), false, [&]<class K>(K) {
+        WriteScalar(*static_cast<const typename K::Type*>(value), useFullPrecision);
+        return true;
+    });
 }
 
 // ---- containers ----
@@ -495,6 +427,7 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
             WriteValue(code, &ops.type(), element, useFullPrecision, true);
         } else {
             const Sys::Box value = ops.get(element);
+            SerializationUtils::CheckRecordOfElementType(code, value.Type(), ops.type());
             WriteValue(code, value.Type(), value.Data(), useFullPrecision, true);
         }
     });
@@ -504,56 +437,10 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
 bool Serializer::WriteScalarElements(const Sys::ContainerInfo& c, const void* container, TypeInfoCode code,
                                      bool useFullPrecision)
 {
-    auto each = [&](auto write) { c.ForEach(container, write); };
-    switch (KindOf(code)) {
-    case TypeInfoCode::Boolean: each([&](const void* e) { Write(*static_cast<const bool*>(e)); }); return true;
-    case TypeInfoCode::Char: each([&](const void* e) { Write(*static_cast<const char16_t*>(e)); }); return true;
-    case TypeInfoCode::Byte: each([&](const void* e) { Write(*static_cast<const std::uint8_t*>(e)); }); return true;
-    case TypeInfoCode::Int16: each([&](const void* e) { Write(*static_cast<const std::int16_t*>(e)); }); return true;
-    case TypeInfoCode::UInt16: each([&](const void* e) { Write(*static_cast<const std::uint16_t*>(e)); }); return true;
-    case TypeInfoCode::Int32: each([&](const void* e) { Write(*static_cast<const std::int32_t*>(e)); }); return true;
-    case TypeInfoCode::UInt32: each([&](const void* e) { Write(*static_cast<const std::uint32_t*>(e)); }); return true;
-    case TypeInfoCode::Int64: each([&](const void* e) { Write(*static_cast<const std::int64_t*>(e)); }); return true;
-    case TypeInfoCode::UInt64: each([&](const void* e) { Write(*static_cast<const std::uint64_t*>(e)); }); return true;
-    case TypeInfoCode::Double: each([&](const void* e) { Write(*static_cast<const double*>(e)); }); return true;
-    case TypeInfoCode::DateTime: each([&](const void* e) { Write(*static_cast<const Sys::DateTime*>(e)); }); return true;
-    case TypeInfoCode::String:
-        each([&](const void* e) { Write(std::string_view(*static_cast<const std::string*>(e))); });
+    return VisitScalarKind(KindOf(code), false, [&]<class K>(K) {
+        c.ForEach(container, [&](const void* e) { WriteScalar(*static_cast<const typename K::Type*>(e), useFullPrecision); });
         return true;
-    case TypeInfoCode::Vector2Int: each([&](const void* e) { Write(*static_cast<const Sys::Vector2Int*>(e)); }); return true;
-    case TypeInfoCode::Guid: each([&](const void* e) { Write(*static_cast<const Sys::Guid*>(e)); }); return true;
-    case TypeInfoCode::Single:
-        if (useFullPrecision)
-            each([&](const void* e) { WriteAsSingle(*static_cast<const float*>(e)); });
-        else
-            each([&](const void* e) { WriteAsHalf(*static_cast<const float*>(e)); });
-        return true;
-    case TypeInfoCode::UVector4:
-        if (useFullPrecision)
-            each([&](const void* e) { WriteAsSingle(*static_cast<const Sys::Vector4*>(e)); });
-        else
-            each([&](const void* e) { WriteAsHalf(*static_cast<const Sys::Vector4*>(e)); });
-        return true;
-    case TypeInfoCode::UQuaternion:
-        if (useFullPrecision)
-            each([&](const void* e) { WriteAsSingle(*static_cast<const Sys::Quaternion*>(e)); });
-        else
-            each([&](const void* e) { WriteAsHalf(*static_cast<const Sys::Quaternion*>(e)); });
-        return true;
-    case TypeInfoCode::UVector3:
-        if (useFullPrecision)
-            each([&](const void* e) { WriteAsSingle(*static_cast<const Sys::Vector3*>(e)); });
-        else
-            each([&](const void* e) { WriteAsHalf(*static_cast<const Sys::Vector3*>(e)); });
-        return true;
-    case TypeInfoCode::UVector2:
-        if (useFullPrecision)
-            each([&](const void* e) { WriteAsSingle(*static_cast<const Sys::Vector2*>(e)); });
-        else
-            each([&](const void* e) { WriteAsHalf(*static_cast<const Sys::Vector2*>(e)); });
-        return true;
-    default: return false;
-    }
+    });
 }
 
 void Serializer::WriteList(const void* list, const Sys::TypeInfo& listType, bool useFullPrecision)
@@ -597,6 +484,7 @@ void Serializer::WriteDictionary(const void* dictionary, const Sys::TypeInfo& di
             WriteValue(code, &ops.type(), item, useFullPrecision, true);
         } else {
             const Sys::Box value = ops.get(item);
+            SerializationUtils::CheckRecordOfElementType(code, value.Type(), ops.type());
             WriteValue(code, value.Type(), value.Data(), useFullPrecision, true);
         }
     };
@@ -610,7 +498,7 @@ void Serializer::WriteHashset(const void* set, const Sys::TypeInfo& setType, boo
 {
     const Sys::ContainerInfo& c = ContainerOf(setType, Sys::ContainerKind::HashSet);
     // Writing nothing for such a set would leave its bytes to the next value's reader.
-    if (!IsSetElementCarried(c.ElementType()))
+    if (!SerializationUtils::IsSetElementCarried(c.ElementType(), SerializationUtils::Format::Binary))
         throw Sys::NotSupportedException("Set of this element type can't be serialized (type=" + setType.FullName() + ")");
     Write(c.Count(set));
     const TypeInfoCode code = WriteElementType(&c.ElementType());

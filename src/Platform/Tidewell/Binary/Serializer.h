@@ -128,7 +128,11 @@ private:
     bool WriteScalarElements(const Sys::ContainerInfo& c, const void* container, TypeInfoCode code, bool useFullPrecision);
     void WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const void* value, bool useFullPrecision,
                     bool positionHasType);
-    void WriteScalarValue(TypeInfoCode code, const Sys::TypeInfo& type, const void* value, bool useFullPrecision);
+    void WriteScalarValue(TypeInfoCode code, const void* value, bool useFullPrecision);
+    // One value of a type of the kinds table: floats and the types made of them in the given
+    // precision.
+    template <class T>
+    void WriteScalar(const T& value, bool useFullPrecision);
 
     std::vector<std::uint8_t> _buffer;
     bool _supportDefaultReferenceValues;

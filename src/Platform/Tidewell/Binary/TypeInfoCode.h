@@ -7,35 +7,21 @@
 #include <string_view>
 #include <type_traits>
 
+#include "Shared/Base/Sys/Types/TypeCodes.h"
+
 namespace Tidewell::Binary {
 
 enum class TypeInfoCode : std::int32_t {
     Empty = 0,
     Object = 1,
     Serializable = 2,
-    Boolean = 3,
-    Char = 4,
-    SByte = 5,
-    Byte = 6,
-    Int16 = 7,
-    UInt16 = 8,
-    Int32 = 9,
-    UInt32 = 10,
-    Int64 = 11,
-    UInt64 = 12,
-    Single = 13,
-    Double = 14,
     Resource = 15,
-    DateTime = 16,
-    // 17 is not assigned.
-    String = 18,
-    UVector4 = 19,
-    UQuaternion = 20,
     ResourceSuccessor = 21,
-    UVector3 = 22,
-    UVector2 = 23,
-    Vector2Int = 24,
-    Guid = 25,
+    // 17 is not assigned. The kinds with a C++ type are the rows of the kinds table (Boolean 3 to
+    // String 18, UVector4 19 to Guid 25).
+#define TIDEWELL_TYPE_INFO_CODE_MEMBER(name, number, ...) name = number,
+    SYS_VALUE_KINDS(TIDEWELL_TYPE_INFO_CODE_MEMBER)
+#undef TIDEWELL_TYPE_INFO_CODE_MEMBER
 
     // With a numeric kind: an enumeration over that integer type. With Object: a single world
     // object or protected number.
@@ -65,33 +51,24 @@ constexpr TypeInfoCode FlagsOf(TypeInfoCode code) noexcept { return code & TypeI
 // The byte that goes on the wire.
 constexpr std::uint8_t ToByte(TypeInfoCode code) noexcept { return static_cast<std::uint8_t>(code); }
 
+// `f(row{})` for the kinds table's row of `kind` when the binary and JSON forms write that kind
+// in its own form (as a container element or a boxed value); `otherwise` for every other code.
+template <class R, class F>
+constexpr R VisitScalarKind(TypeInfoCode kind, R otherwise, F&& f)
+{
+    return Sys::VisitValueKind(static_cast<int>(kind), otherwise, [&]<class K>(K row) -> R {
+        if constexpr (K::Has(Sys::ValueKind::Element))
+            return f(row);
+        else
+            return otherwise;
+    });
+}
+
 // Kinds written in their scalar form inside containers (by both the binary and the JSON form).
 constexpr bool IsScalarKind(TypeInfoCode kind) noexcept
 {
-    switch (kind) {
-    case TypeInfoCode::Boolean:
-    case TypeInfoCode::Char:
-    case TypeInfoCode::Byte:
-    case TypeInfoCode::Int16:
-    case TypeInfoCode::UInt16:
-    case TypeInfoCode::Int32:
-    case TypeInfoCode::UInt32:
-    case TypeInfoCode::Int64:
-    case TypeInfoCode::UInt64:
-    case TypeInfoCode::Single:
-    case TypeInfoCode::Double:
-    case TypeInfoCode::DateTime:
-    case TypeInfoCode::String:
-    case TypeInfoCode::UVector4:
-    case TypeInfoCode::UQuaternion:
-    case TypeInfoCode::UVector3:
-    case TypeInfoCode::UVector2:
-    case TypeInfoCode::Vector2Int:
-    case TypeInfoCode::Guid: return true;
-    default: return false;
-    }
+    return VisitScalarKind(kind, false, [](auto) { return true; });
 }
-
 
 // The member's name ("Int32"), or empty for a value that has none (17, above 25, combinations).
 std::string_view TypeInfoCodeName(TypeInfoCode code) noexcept;

@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
-#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Shared/Base/Sys/Collections/ConcurrentDictionary.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Platform/Tidewell/World/IWorld.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Shared/Base/Sys/Types/TimeTypes.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
@@ -86,22 +86,9 @@ TypeRegistry::TypeRegistry(SerializerFuncs funcs) : _funcs(std::move(funcs)) { R
 
 void TypeRegistry::RegisterBuiltins()
 {
-    // The order decides which type keeps an id that two of them share.
-    RegisterBuiltinType(Sys::TypeOf<std::uint8_t>());
-    RegisterBuiltinType(Sys::TypeOf<std::int8_t>());
-    RegisterBuiltinType(Sys::TypeOf<std::uint32_t>());
-    RegisterBuiltinType(Sys::TypeOf<std::int32_t>());
-    RegisterBuiltinType(Sys::TypeOf<std::uint64_t>());
-    RegisterBuiltinType(Sys::TypeOf<std::int64_t>());
-    RegisterBuiltinType(Sys::TypeOf<std::int16_t>());
-    RegisterBuiltinType(Sys::TypeOf<std::uint16_t>());
-    RegisterBuiltinType(Sys::TypeOf<std::string>());
-    RegisterBuiltinType(Detail::Vector3Type());
-    RegisterBuiltinType(Detail::Vector2Type());
-    RegisterBuiltinType(Detail::Vector4Type());
-    RegisterBuiltinType(Detail::QuaternionType());
-    RegisterBuiltinType(Detail::GuidType());
-    RegisterBuiltinType(Detail::Vector2IntType());
+    // Every kind of the kinds table, so that a descriptor naming one (the element type of a list
+    // inside a list) resolves; ids of distinct names never collide, so the order decides nothing.
+    Sys::ForEachValueKind([this]<class K>(K) { RegisterBuiltinType(Sys::TypeOf<typename K::Type>()); });
     RegisterBuiltinType(Detail::PIntType());
     RegisterBuiltinType(Detail::PFloatType());
     RegisterBuiltinType(Detail::PLongType());
@@ -213,9 +200,31 @@ void TypeRegistry::OnAddType(const Sys::TypeInfo& type)
         RegisterBuiltinType(type);
         return;
     }
-    if ((Detail::IsWorldObjectType(type) || type.IsEnum() || type.IsSerializable() || type.IsInterface()) &&
-        !IsRegistered(type))
-        _queue.push_front(&type);
+    if (Detail::IsWorldObjectType(type) || type.IsEnum() || type.IsSerializable() || type.IsInterface()) {
+        if (!IsRegistered(type))
+            _queue.push_front(&type);
+        return;
+    }
+    // A list or an array is described by its element type's id, and whatever it holds is
+    // described in turn, so that every container a writer can write reads back.
+    if (const Sys::ContainerInfo* c = type.Container()) {
+        switch (c->Kind()) {
+        case Sys::ContainerKind::List:
+        case Sys::ContainerKind::Array:
+            RegisterBuiltinType(c->ElementType());
+            OnAddType(c->ElementType());
+            return;
+        case Sys::ContainerKind::HashSet: OnAddType(c->ElementType()); return;
+        case Sys::ContainerKind::Dictionary:
+            OnAddType(c->KeyType());
+            OnAddType(c->ValueType());
+            return;
+        default: return;
+        }
+    }
+    // Any other type a descriptor names by id (a list of single instances that are no world
+    // objects, written while empty).
+    RegisterBuiltinType(type);
 }
 
 void TypeRegistry::OnAddTypes(std::span<const Sys::TypeInfo* const> types)

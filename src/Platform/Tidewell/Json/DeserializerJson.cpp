@@ -225,149 +225,14 @@ std::string DeserializerJson::PathOf(const JsonValue& token) const
 
 // ---- brief scalars ----
 
-bool DeserializerJson::ReadBrief(const JsonValue* token, bool& value)
-{
-    if (!token)
-        return false;
-    value = AsBoolean(*token);
-    return true;
-}
-
-bool DeserializerJson::ReadBrief(const JsonValue* token, std::int32_t& value)
-{
-    if (!token)
-        return false;
-    value = AsInt32(*token);
-    return true;
-}
-
-bool DeserializerJson::ReadBrief(const JsonValue* token, std::uint8_t& value)
-{
-    if (!token)
-        return false;
-    value = static_cast<std::uint8_t>(AsInt32(*token));
-    return true;
-}
-
-bool DeserializerJson::ReadBrief(const JsonValue* token, char16_t& value)
-{
-    if (!token)
-        return false;
-    value = static_cast<char16_t>(AsInt32(*token));
-    return true;
-}
-
-bool DeserializerJson::ReadBrief(const JsonValue* token, std::uint32_t& value)
-{
-    if (!token)
-        return false;
-    value = AsUInt32(*token);
-    return true;
-}
-
-bool DeserializerJson::ReadBrief(const JsonValue* token, std::uint64_t& value)
-{
-    if (!token)
-        return false;
-    // Values from 2^63 up are written as the negative number of the same bits; a plain large
-    // number from elsewhere is taken as it is.
-    if (token->is_number_unsigned())
-        value = token->get<std::uint64_t>();
-    else
-        value = static_cast<std::uint64_t>(AsInt64(*token));
-    return true;
-}
-
-bool DeserializerJson::ReadBrief(const JsonValue* token, std::int64_t& value)
-{
-    if (!token)
-        return false;
-    value = AsInt64(*token);
-    return true;
-}
-
-bool DeserializerJson::ReadBrief(const JsonValue* token, std::int16_t& value)
-{
-    if (!token)
-        return false;
-    value = static_cast<std::int16_t>(AsInt32(*token));
-    return true;
-}
-
-bool DeserializerJson::ReadBrief(const JsonValue* token, std::uint16_t& value)
-{
-    if (!token)
-        return false;
-    value = static_cast<std::uint16_t>(AsInt32(*token));
-    return true;
-}
-
-bool DeserializerJson::ReadBrief(const JsonValue* token, double& value)
-{
-    return token && AsDouble(*token, value);
-}
-
-bool DeserializerJson::ReadAsSingleBrief(const JsonValue* token, float& value)
-{
-    return token && AsSingle(*token, value);
-}
-
-bool DeserializerJson::ReadBrief(const JsonValue* token, std::string& value)
-{
-    if (!token)
-        return false;
-    if (token->is_null()) {
-        value.clear();
-        return true;
-    }
-    if (!token->is_string())
-        return false;
-    value = token->get_ref<const std::string&>();
-    return true;
-}
-
-bool DeserializerJson::ReadBrief(const JsonValue* token, Sys::DateTime& value)
-{
-    if (!token)
-        return false;
-    value = Sys::DateTime(AsInt64(*token), Sys::DateTimeKind::Utc);
-    return true;
-}
-
-bool DeserializerJson::ReadBrief(const JsonValue* token, Sys::Guid& value)
-{
-    if (!token)
-        return false;
-    if (token->is_null()) {
-        value = Sys::Guid::Empty;
-        return true;
-    }
-    if (!token->is_string())
-        return false;
-    Sys::Guid parsed;
-    if (!Sys::Guid::TryParse(token->get_ref<const std::string&>(), parsed))
-        return false;
-    value = parsed;
-    return true;
-}
-
-bool DeserializerJson::ReadBrief(const JsonValue* token, Sys::Vector2Int& value)
-{
-    if (!token || !token->is_array() || token->size() < 2)
-        return false;
-    value.x = AsInt32((*token)[0]);
-    value.y = AsInt32((*token)[1]);
-    return true;
-}
-
 namespace {
 
-bool ReadComponents(const JsonValue* token, float* components, std::size_t count)
+bool ReadComponents(const JsonValue& token, float* components, std::size_t count)
 {
-    if (!token || !token->is_array() || token->size() < count)
+    if (!token.is_array() || token.size() < count)
         return false;
     for (std::size_t i = 0; i < count; ++i) {
-        if (!AsSingle((*token)[i], components[i]))
+        if (!AsSingle(token[i], components[i]))
             return false;
     }
     return true;
@@ -375,40 +240,93 @@ bool ReadComponents(const JsonValue* token, float* components, std::size_t count
 
 } // namespace
 
-bool DeserializerJson::ReadAsSingleBrief(const JsonValue* token, Sys::Vector4& value)
+// One token as a value of a scalar kind. The 8- and 16-bit integers and char take the token as an
+// int32 narrowed to their width; a uint64 from 2^63 up is written as the negative number of the
+// same bits, and a plain large number from elsewhere is taken as it is; JSON null is the empty
+// string and the empty GUID.
+template <class T>
+bool DeserializerJson::ReadToken(const JsonValue* token, T& value)
 {
-    float c[4];
-    if (!ReadComponents(token, c, 4))
+    if (!token)
         return false;
-    value = Sys::Vector4(c[0], c[1], c[2], c[3]);
+    const JsonValue& t = *token;
+    if constexpr (std::is_same_v<T, bool>) {
+        value = AsBoolean(t);
+    } else if constexpr (std::is_same_v<T, std::int32_t>) {
+        value = AsInt32(t);
+    } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+        value = AsUInt32(t);
+    } else if constexpr (std::is_same_v<T, std::int64_t>) {
+        value = AsInt64(t);
+    } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+        value = t.is_number_unsigned() ? t.get<std::uint64_t>() : static_cast<std::uint64_t>(AsInt64(t));
+    } else if constexpr (std::is_integral_v<T>) {
+        value = static_cast<T>(AsInt32(t));
+    } else if constexpr (std::is_same_v<T, double>) {
+        return AsDouble(t, value);
+    } else if constexpr (std::is_same_v<T, float>) {
+        return AsSingle(t, value);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (t.is_null()) {
+            value.clear();
+            return true;
+        }
+        if (!t.is_string())
+            return false;
+        value = t.get_ref<const std::string&>();
+    } else if constexpr (std::is_same_v<T, Sys::DateTime>) {
+        value = Sys::DateTime(AsInt64(t), Sys::DateTimeKind::Utc);
+    } else if constexpr (std::is_same_v<T, Sys::Guid>) {
+        if (t.is_null()) {
+            value = Sys::Guid::Empty;
+            return true;
+        }
+        Sys::Guid parsed;
+        if (!t.is_string() || !Sys::Guid::TryParse(t.get_ref<const std::string&>(), parsed))
+            return false;
+        value = parsed;
+    } else if constexpr (std::is_same_v<T, Sys::Vector2Int>) {
+        if (!t.is_array() || t.size() < 2)
+            return false;
+        value.x = AsInt32(t[0]);
+        value.y = AsInt32(t[1]);
+    } else {
+        // The float vectors and the quaternion, component by component.
+        constexpr std::size_t count = sizeof(T) / sizeof(float);
+        float c[count];
+        if (!ReadComponents(t, c, count))
+            return false;
+        if constexpr (count == 4)
+            value = T(c[0], c[1], c[2], c[3]);
+        else if constexpr (count == 3)
+            value = T(c[0], c[1], c[2]);
+        else
+            value = T(c[0], c[1]);
+    }
     return true;
 }
 
-bool DeserializerJson::ReadAsSingleBrief(const JsonValue* token, Sys::Vector3& value)
-{
-    float c[3];
-    if (!ReadComponents(token, c, 3))
-        return false;
-    value = Sys::Vector3(c[0], c[1], c[2]);
-    return true;
-}
-
-bool DeserializerJson::ReadAsSingleBrief(const JsonValue* token, Sys::Vector2& value)
-{
-    float c[2];
-    if (!ReadComponents(token, c, 2))
-        return false;
-    value = Sys::Vector2(c[0], c[1]);
-    return true;
-}
-
+bool DeserializerJson::ReadBrief(const JsonValue* token, bool& value) { return ReadToken(token, value); }
+bool DeserializerJson::ReadBrief(const JsonValue* token, std::int32_t& value) { return ReadToken(token, value); }
+bool DeserializerJson::ReadBrief(const JsonValue* token, std::uint8_t& value) { return ReadToken(token, value); }
+bool DeserializerJson::ReadBrief(const JsonValue* token, char16_t& value) { return ReadToken(token, value); }
+bool DeserializerJson::ReadBrief(const JsonValue* token, std::uint32_t& value) { return ReadToken(token, value); }
+bool DeserializerJson::ReadBrief(const JsonValue* token, std::uint64_t& value) { return ReadToken(token, value); }
+bool DeserializerJson::ReadBrief(const JsonValue* token, std::int64_t& value) { return ReadToken(token, value); }
+bool DeserializerJson::ReadBrief(const JsonValue* token, std::int16_t& value) { return ReadToken(token, value); }
+bool DeserializerJson::ReadBrief(const JsonValue* token, std::uint16_t& value) { return ReadToken(token, value); }
+bool DeserializerJson::ReadBrief(const JsonValue* token, double& value) { return ReadToken(token, value); }
+bool DeserializerJson::ReadBrief(const JsonValue* token, std::string& value) { return ReadToken(token, value); }
+bool DeserializerJson::ReadBrief(const JsonValue* token, Sys::DateTime& value) { return ReadToken(token, value); }
+bool DeserializerJson::ReadBrief(const JsonValue* token, Sys::Guid& value) { return ReadToken(token, value); }
+bool DeserializerJson::ReadBrief(const JsonValue* token, Sys::Vector2Int& value) { return ReadToken(token, value); }
+bool DeserializerJson::ReadAsSingleBrief(const JsonValue* token, float& value) { return ReadToken(token, value); }
+bool DeserializerJson::ReadAsSingleBrief(const JsonValue* token, Sys::Vector4& value) { return ReadToken(token, value); }
+bool DeserializerJson::ReadAsSingleBrief(const JsonValue* token, Sys::Vector3& value) { return ReadToken(token, value); }
+bool DeserializerJson::ReadAsSingleBrief(const JsonValue* token, Sys::Vector2& value) { return ReadToken(token, value); }
 bool DeserializerJson::ReadAsSingleBrief(const JsonValue* token, Sys::Quaternion& value)
 {
-    float c[4];
-    if (!ReadComponents(token, c, 4))
-        return false;
-    value = Sys::Quaternion(c[0], c[1], c[2], c[3]);
-    return true;
+    return ReadToken(token, value);
 }
 
 bool DeserializerJson::ReadSerializableByteSpanBrief(const JsonValue* token, Binary::SerializableByteSpan& value)
@@ -473,61 +391,39 @@ bool DeserializerJson::ReadReference(const JsonValue* token, Sys::Box& value, co
 
 // ---- named reads ----
 
-namespace {
-
-template <class Reader, class T>
-bool ReadNamed(Reader& reader, const JsonValue* member, T& value)
+// An absent member reads as success and leaves the value as it is.
+template <class T>
+bool DeserializerJson::ReadMember(T& value)
 {
-    return !member || reader.ReadBrief(member, value);
+    const JsonValue* member = Member();
+    return !member || ReadToken(member, value);
 }
 
-} // namespace
+bool DeserializerJson::Read(bool& value) { return ReadMember(value); }
+bool DeserializerJson::ReadByte(std::int32_t& value) { return ReadMember(value); }
+bool DeserializerJson::Read(std::uint8_t& value) { return ReadMember(value); }
+bool DeserializerJson::Read(char16_t& value) { return ReadMember(value); }
+bool DeserializerJson::Read(Sys::Vector2Int& value) { return ReadMember(value); }
+bool DeserializerJson::Read(Sys::Guid& value) { return ReadMember(value); }
+bool DeserializerJson::Read(std::int32_t& value) { return ReadMember(value); }
+bool DeserializerJson::Read(std::uint32_t& value) { return ReadMember(value); }
+bool DeserializerJson::Read(std::int16_t& value) { return ReadMember(value); }
+bool DeserializerJson::Read(std::uint16_t& value) { return ReadMember(value); }
+bool DeserializerJson::Read(std::int64_t& value) { return ReadMember(value); }
+bool DeserializerJson::Read(std::uint64_t& value) { return ReadMember(value); }
+bool DeserializerJson::Read(double& value) { return ReadMember(value); }
+bool DeserializerJson::Read(std::string& value) { return ReadMember(value); }
+bool DeserializerJson::Read(Sys::DateTime& value) { return ReadMember(value); }
 
-bool DeserializerJson::Read(bool& value) { return ReadNamed(*this, Member(), value); }
-bool DeserializerJson::ReadByte(std::int32_t& value) { return ReadNamed(*this, Member(), value); }
-bool DeserializerJson::Read(std::uint8_t& value) { return ReadNamed(*this, Member(), value); }
-bool DeserializerJson::Read(char16_t& value) { return ReadNamed(*this, Member(), value); }
-bool DeserializerJson::Read(Sys::Vector2Int& value) { return ReadNamed(*this, Member(), value); }
-bool DeserializerJson::Read(Sys::Guid& value) { return ReadNamed(*this, Member(), value); }
-bool DeserializerJson::Read(std::int32_t& value) { return ReadNamed(*this, Member(), value); }
-bool DeserializerJson::Read(std::uint32_t& value) { return ReadNamed(*this, Member(), value); }
-bool DeserializerJson::Read(std::int16_t& value) { return ReadNamed(*this, Member(), value); }
-bool DeserializerJson::Read(std::uint16_t& value) { return ReadNamed(*this, Member(), value); }
-bool DeserializerJson::Read(std::int64_t& value) { return ReadNamed(*this, Member(), value); }
-bool DeserializerJson::Read(std::uint64_t& value) { return ReadNamed(*this, Member(), value); }
-bool DeserializerJson::Read(double& value) { return ReadNamed(*this, Member(), value); }
-bool DeserializerJson::Read(std::string& value) { return ReadNamed(*this, Member(), value); }
-bool DeserializerJson::Read(Sys::DateTime& value) { return ReadNamed(*this, Member(), value); }
-
-bool DeserializerJson::ReadAsSingle(float& value)
-{
-    const JsonValue* m = Member();
-    return !m || ReadAsSingleBrief(m, value);
-}
+bool DeserializerJson::ReadAsSingle(float& value) { return ReadMember(value); }
 bool DeserializerJson::ReadAsHalf(float& value) { return ReadAsSingle(value); }
-bool DeserializerJson::ReadAsSingle(Sys::Vector4& value)
-{
-    const JsonValue* m = Member();
-    return !m || ReadAsSingleBrief(m, value);
-}
+bool DeserializerJson::ReadAsSingle(Sys::Vector4& value) { return ReadMember(value); }
 bool DeserializerJson::ReadAsHalf(Sys::Vector4& value) { return ReadAsSingle(value); }
-bool DeserializerJson::ReadAsSingle(Sys::Vector3& value)
-{
-    const JsonValue* m = Member();
-    return !m || ReadAsSingleBrief(m, value);
-}
+bool DeserializerJson::ReadAsSingle(Sys::Vector3& value) { return ReadMember(value); }
 bool DeserializerJson::ReadAsHalf(Sys::Vector3& value) { return ReadAsSingle(value); }
-bool DeserializerJson::ReadAsSingle(Sys::Vector2& value)
-{
-    const JsonValue* m = Member();
-    return !m || ReadAsSingleBrief(m, value);
-}
+bool DeserializerJson::ReadAsSingle(Sys::Vector2& value) { return ReadMember(value); }
 bool DeserializerJson::ReadAsHalf(Sys::Vector2& value) { return ReadAsSingle(value); }
-bool DeserializerJson::ReadAsSingle(Sys::Quaternion& value)
-{
-    const JsonValue* m = Member();
-    return !m || ReadAsSingleBrief(m, value);
-}
+bool DeserializerJson::ReadAsSingle(Sys::Quaternion& value) { return ReadMember(value); }
 bool DeserializerJson::ReadAsHalf(Sys::Quaternion& value) { return ReadAsSingle(value); }
 
 bool DeserializerJson::Read(std::shared_ptr<WorldObject>& value, std::string_view fieldName,
@@ -625,39 +521,36 @@ bool DeserializerJson::ReadType(const JsonValue* object, TypeInfoCode& code, con
     if (!object || !object->is_object())
         return false;
     const JsonValue* codeToken = Find(*object, "__code");
-    const std::int32_t raw = codeToken ? AsInt32(*codeToken) : 0;
-    code = static_cast<TypeInfoCode>(raw);
+    code = static_cast<TypeInfoCode>(codeToken ? AsInt32(*codeToken) : 0);
+    if (code == TypeInfoCode::Empty)
+        return true;
     if (code == TypeInfoCode::Object) {
         type = &KnownTypes::ObjectType();
         return true;
     }
-    if (code == TypeInfoCode::Empty)
-        return true;
-    const bool single = Binary::EnumExtension::IsAnySet(code, TypeInfoCode::SingleInstance);
-    const bool named = single || code == TypeInfoCode::ResourceSuccessor || code == TypeInfoCode::Serializable ||
-                       Binary::KindOf(code) == TypeInfoCode::Object;
+    const bool named = Binary::SerializationUtils::CarriesCrc(code);
     if (named) {
         const JsonValue* crcToken = Find(*object, "__crc");
         if (!crcToken)
             return true;
-        const std::uint32_t crc = AsUInt32(*crcToken);
-        const Sys::TypeInfo* found = _typesFunc ? _typesFunc(crc) : nullptr;
-        if (single || code == TypeInfoCode::ResourceSuccessor || code == TypeInfoCode::Serializable) {
+        const Sys::TypeInfo* found = _typesFunc ? _typesFunc(AsUInt32(*crcToken)) : nullptr;
+        if (!found)
+            return false;
+        if (Binary::EnumExtension::IsAnySet(code, TypeInfoCode::SingleInstance) ||
+            Binary::FlagsOf(code) == TypeInfoCode::Empty)
             type = found;
-            return found != nullptr;
-        }
-        if (found && Binary::EnumExtension::IsAnySet(code, TypeInfoCode::Array)) {
+        else if (Binary::EnumExtension::IsAnySet(code, TypeInfoCode::Array))
             type = Sys::TypeCatalog::ArrayOf(*found);
-            return type != nullptr;
-        }
-        if (found && Binary::EnumExtension::IsAnySet(code, TypeInfoCode::List)) {
+        else
             type = Sys::TypeCatalog::ListOf(*found);
-            return type != nullptr;
-        }
-        return false;
+        if (!type)
+            return false;
+    } else {
+        type = &Binary::SerializationUtils::GetTypeOfCode(code);
     }
-    type = &Binary::SerializationUtils::GetTypeOfCode(code);
-    return true;
+    // A header whose code is not the descriptor of the type it names describes nothing: its code
+    // would choose how a value of another type is stored.
+    return Binary::SerializationUtils::CodeOf(*type) == code;
 }
 
 bool DeserializerJson::ReadBoxed(const JsonValue* token, TypeInfoCode code, Sys::Box& value,
@@ -809,28 +702,8 @@ bool DeserializerJson::ReadSerializableBrief(const JsonValue* token, Sys::Box& v
 // One scalar (or an enumeration's underlying integer) into its storage.
 bool DeserializerJson::ReadScalarInto(TypeInfoCode kind, const JsonValue& token, void* d)
 {
-    switch (kind) {
-    case TypeInfoCode::Boolean: return ReadBrief(&token, *static_cast<bool*>(d));
-    case TypeInfoCode::Char: return ReadBrief(&token, *static_cast<char16_t*>(d));
-    case TypeInfoCode::Byte: return ReadBrief(&token, *static_cast<std::uint8_t*>(d));
-    case TypeInfoCode::Int16: return ReadBrief(&token, *static_cast<std::int16_t*>(d));
-    case TypeInfoCode::UInt16: return ReadBrief(&token, *static_cast<std::uint16_t*>(d));
-    case TypeInfoCode::Int32: return ReadBrief(&token, *static_cast<std::int32_t*>(d));
-    case TypeInfoCode::UInt32: return ReadBrief(&token, *static_cast<std::uint32_t*>(d));
-    case TypeInfoCode::Int64: return ReadBrief(&token, *static_cast<std::int64_t*>(d));
-    case TypeInfoCode::UInt64: return ReadBrief(&token, *static_cast<std::uint64_t*>(d));
-    case TypeInfoCode::Single: return ReadAsSingleBrief(&token, *static_cast<float*>(d));
-    case TypeInfoCode::Double: return ReadBrief(&token, *static_cast<double*>(d));
-    case TypeInfoCode::DateTime: return ReadBrief(&token, *static_cast<Sys::DateTime*>(d));
-    case TypeInfoCode::String: return ReadBrief(&token, *static_cast<std::string*>(d));
-    case TypeInfoCode::UVector4: return ReadAsSingleBrief(&token, *static_cast<Sys::Vector4*>(d));
-    case TypeInfoCode::UQuaternion: return ReadAsSingleBrief(&token, *static_cast<Sys::Quaternion*>(d));
-    case TypeInfoCode::UVector3: return ReadAsSingleBrief(&token, *static_cast<Sys::Vector3*>(d));
-    case TypeInfoCode::UVector2: return ReadAsSingleBrief(&token, *static_cast<Sys::Vector2*>(d));
-    case TypeInfoCode::Vector2Int: return ReadBrief(&token, *static_cast<Sys::Vector2Int*>(d));
-    case TypeInfoCode::Guid: return ReadBrief(&token, *static_cast<Sys::Guid*>(d));
-    default: return false;
-    }
+    return Binary::VisitScalarKind(kind, false,
+                                   [&]<class K>(K) { return ReadToken(&token, *static_cast<typename K::Type*>(d)); });
 }
 
 // ---- containers ----
@@ -956,7 +829,8 @@ bool DeserializerJson::ReadHashSetBrief(const JsonValue* token, void* set, const
         return false;
     TypeInfoCode code;
     const Sys::TypeInfo& element = c->ElementType();
-    if (!CheckHeader(*token, element, code) || !Detail::IsSetElementCarried(element))
+    if (!CheckHeader(*token, element, code) ||
+        !Binary::SerializationUtils::IsSetElementCarried(element, Binary::SerializationUtils::Format::Json))
         return false;
     const JsonValue* items = Find(*token, "v");
     if (!items || !items->is_array())

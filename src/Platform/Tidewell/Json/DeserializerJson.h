@@ -163,6 +163,10 @@ private:
     class Scope;
 
     const JsonValue* Member() const;
+    template <class T>
+    bool ReadToken(const JsonValue* token, T& value);
+    template <class T>
+    bool ReadMember(T& value);
     bool ReadRecord(const JsonValue& object, Sys::Box& value, const Sys::TypeInfo& type);
     bool ReadReference(const JsonValue* token, Sys::Box& value, const Sys::TypeInfo* declaredType);
     bool CheckHeader(const JsonValue& object, const Sys::TypeInfo& declared, Binary::TypeInfoCode& code);

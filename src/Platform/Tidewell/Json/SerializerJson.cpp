@@ -1,7 +1,5 @@
 #include "Platform/Tidewell/Json/SerializerJson.h"
 
-#include "Platform/Tidewell/Json/Detail/JsonConvert.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -376,164 +374,93 @@ std::int32_t SerializerJson::Finalize(std::vector<std::uint8_t>& payload, std::u
     return static_cast<std::int32_t>(_content.size());
 }
 
-// ---- scalars ----
+// ---- values ----
 
-void SerializerJson::Write(bool value)
+// One value in its text form: integers in decimal (a uint64 as the int64 of the same bits, the
+// form readers of the format expect; a char as its code), floats with 7 significant digits,
+// doubles with 15, vectors as [x, y, z], GUIDs hyphenated, date-times as their UTC ticks.
+template <class T>
+void SerializerJson::AppendValue(const T& value)
 {
-    Begin(false);
-    _content += value ? "true" : "false";
-    End();
-}
-void SerializerJson::Write(std::uint8_t value)
-{
-    Begin(false);
-    AppendUInt(value);
-    End();
-}
-void SerializerJson::Write(char16_t value)
-{
-    Begin(false);
-    AppendUInt(value);
-    End();
-}
-void SerializerJson::Write(std::int32_t value)
-{
-    Begin(false);
-    AppendInt(value);
-    End();
-}
-void SerializerJson::Write(std::uint32_t value)
-{
-    Begin(false);
-    AppendUInt(value);
-    End();
-}
-void SerializerJson::Write(std::int64_t value)
-{
-    Begin(false);
-    AppendInt(value);
-    End();
-}
-// The signed number of the same bits: the form readers of the format expect.
-void SerializerJson::Write(std::uint64_t value)
-{
-    Begin(false);
-    AppendInt(static_cast<std::int64_t>(value));
-    End();
-}
-void SerializerJson::Write(double value)
-{
-    Begin(false);
-    AppendDouble(value);
-    End();
-}
-void SerializerJson::Write(std::int16_t value)
-{
-    Begin(false);
-    AppendInt(value);
-    End();
-}
-void SerializerJson::Write(std::uint16_t value)
-{
-    Begin(false);
-    AppendUInt(value);
-    End();
-}
-void SerializerJson::Write(std::string_view value)
-{
-    Begin(false);
-    AppendQuoted(value);
-    End();
+    if constexpr (std::is_same_v<T, bool>) {
+        _content += value ? "true" : "false";
+    } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+        AppendInt(static_cast<std::int64_t>(value));
+    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+        AppendInt(value);
+    } else if constexpr (std::is_integral_v<T>) {
+        AppendUInt(value);
+    } else if constexpr (std::is_same_v<T, float>) {
+        AppendFloat(value);
+    } else if constexpr (std::is_same_v<T, double>) {
+        AppendDouble(value);
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+        AppendQuoted(value);
+    } else if constexpr (std::is_same_v<T, Sys::Guid>) {
+        AppendGuid(value);
+    } else if constexpr (std::is_same_v<T, Sys::DateTime>) {
+        AppendTicks(value);
+    } else if constexpr (std::is_same_v<T, Binary::SerializableByteSpan>) {
+        AppendByteSpan(value);
+    } else if constexpr (std::is_same_v<T, const Resource*>) {
+        AppendResource(value);
+    } else if constexpr (std::is_same_v<T, const WorldObject*>) {
+        AppendUInt(value ? KnownTypes::IdOf(*value) : 0u);
+    } else if constexpr (std::is_same_v<T, Sys::Vector2Int>) {
+        _content += '[';
+        AppendInt(value.x);
+        _content += ", ";
+        AppendInt(value.y);
+        _content += ']';
+    } else if constexpr (requires { value.w; }) {
+        const float c[] = {value.x, value.y, value.z, value.w};
+        AppendVector(c, 4);
+    } else if constexpr (requires { value.z; }) {
+        const float c[] = {value.x, value.y, value.z};
+        AppendVector(c, 3);
+    } else {
+        static_assert(std::is_same_v<T, Sys::Vector2>, "no text form for this type");
+        const float c[] = {value.x, value.y};
+        AppendVector(c, 2);
+    }
 }
 
-void SerializerJson::WriteFloat(float value, bool isBrief)
+template <class T>
+void SerializerJson::Put(const T& value, bool isBrief)
 {
     Begin(isBrief);
-    AppendFloat(value);
+    AppendValue(value);
     End();
 }
 
-void SerializerJson::WriteAsSingle(float value) { WriteFloat(value, false); }
-void SerializerJson::WriteAsHalf(float value) { WriteFloat(value, false); }
-
-void SerializerJson::WriteAsSingle(const Sys::Vector4& v)
-{
-    Begin(false);
-    const float c[] = {v.x, v.y, v.z, v.w};
-    AppendVector(c, 4);
-    End();
-}
-void SerializerJson::WriteAsHalf(const Sys::Vector4& v) { WriteAsSingle(v); }
-void SerializerJson::WriteAsSingle(const Sys::Vector3& v)
-{
-    Begin(false);
-    const float c[] = {v.x, v.y, v.z};
-    AppendVector(c, 3);
-    End();
-}
-void SerializerJson::WriteAsHalf(const Sys::Vector3& v) { WriteAsSingle(v); }
-void SerializerJson::WriteAsSingle(const Sys::Vector2& v)
-{
-    Begin(false);
-    const float c[] = {v.x, v.y};
-    AppendVector(c, 2);
-    End();
-}
-void SerializerJson::WriteAsHalf(const Sys::Vector2& v) { WriteAsSingle(v); }
-void SerializerJson::WriteAsSingle(const Sys::Quaternion& v)
-{
-    Begin(false);
-    const float c[] = {v.x, v.y, v.z, v.w};
-    AppendVector(c, 4);
-    End();
-}
-void SerializerJson::WriteAsHalf(const Sys::Quaternion& v) { WriteAsSingle(v); }
-
-void SerializerJson::Write(const Sys::Vector2Int& value)
-{
-    Begin(false);
-    _content += '[';
-    AppendInt(value.x);
-    _content += ", ";
-    AppendInt(value.y);
-    _content += ']';
-    End();
-}
-
-void SerializerJson::Write(const Sys::Guid& value)
-{
-    Begin(false);
-    AppendGuid(value);
-    End();
-}
-
-void SerializerJson::Write(const Resource* value)
-{
-    Begin(false);
-    AppendResource(value);
-    End();
-}
-
-void SerializerJson::Write(const Sys::DateTime& value)
-{
-    Begin(false);
-    AppendTicks(value);
-    End();
-}
-
-void SerializerJson::Write(const Binary::SerializableByteSpan& value)
-{
-    Begin(false);
-    AppendByteSpan(value);
-    End();
-}
-
-void SerializerJson::Write(const WorldObject* value)
-{
-    Begin(false);
-    AppendUInt(value ? KnownTypes::IdOf(*value) : 0u);
-    End();
-}
+// Named: the current field's member. The precision flag of a field never changes the text.
+void SerializerJson::Write(bool value) { Put(value, false); }
+void SerializerJson::Write(std::uint8_t value) { Put(value, false); }
+void SerializerJson::Write(char16_t value) { Put(value, false); }
+void SerializerJson::Write(std::int32_t value) { Put(value, false); }
+void SerializerJson::Write(std::uint32_t value) { Put(value, false); }
+void SerializerJson::Write(std::int64_t value) { Put(value, false); }
+void SerializerJson::Write(std::uint64_t value) { Put(value, false); }
+void SerializerJson::Write(double value) { Put(value, false); }
+void SerializerJson::Write(std::int16_t value) { Put(value, false); }
+void SerializerJson::Write(std::uint16_t value) { Put(value, false); }
+void SerializerJson::Write(std::string_view value) { Put(value, false); }
+void SerializerJson::WriteAsSingle(float value) { Put(value, false); }
+void SerializerJson::WriteAsHalf(float value) { Put(value, false); }
+void SerializerJson::WriteAsSingle(const Sys::Vector4& value) { Put(value, false); }
+void SerializerJson::WriteAsHalf(const Sys::Vector4& value) { Put(value, false); }
+void SerializerJson::WriteAsSingle(const Sys::Vector3& value) { Put(value, false); }
+void SerializerJson::WriteAsHalf(const Sys::Vector3& value) { Put(value, false); }
+void SerializerJson::WriteAsSingle(const Sys::Vector2& value) { Put(value, false); }
+void SerializerJson::WriteAsHalf(const Sys::Vector2& value) { Put(value, false); }
+void SerializerJson::WriteAsSingle(const Sys::Quaternion& value) { Put(value, false); }
+void SerializerJson::WriteAsHalf(const Sys::Quaternion& value) { Put(value, false); }
+void SerializerJson::Write(const Sys::Vector2Int& value) { Put(value, false); }
+void SerializerJson::Write(const Sys::Guid& value) { Put(value, false); }
+void SerializerJson::Write(const Resource* value) { Put(value, false); }
+void SerializerJson::Write(const Sys::DateTime& value) { Put(value, false); }
+void SerializerJson::Write(const Binary::SerializableByteSpan& value) { Put(value, false); }
+void SerializerJson::Write(const WorldObject* value) { Put(value, false); }
 
 void SerializerJson::WriteNull()
 {
@@ -542,154 +469,34 @@ void SerializerJson::WriteNull()
     End();
 }
 
-// ---- brief scalars ----
-
-void SerializerJson::WriteBrief(bool value)
-{
-    BeginBare();
-    _content += value ? "true" : "false";
-    End();
-}
-void SerializerJson::WriteBrief(std::uint8_t value)
-{
-    BeginBare();
-    AppendUInt(value);
-    End();
-}
-void SerializerJson::WriteBrief(char16_t value)
-{
-    BeginBare();
-    AppendUInt(value);
-    End();
-}
-void SerializerJson::WriteBrief(std::int32_t value)
-{
-    BeginBare();
-    AppendInt(value);
-    End();
-}
-void SerializerJson::WriteBrief(std::uint32_t value)
-{
-    BeginBare();
-    AppendUInt(value);
-    End();
-}
-void SerializerJson::WriteBrief(std::int64_t value)
-{
-    BeginBare();
-    AppendInt(value);
-    End();
-}
-void SerializerJson::WriteBrief(std::uint64_t value)
-{
-    BeginBare();
-    AppendInt(static_cast<std::int64_t>(value));
-    End();
-}
-void SerializerJson::WriteBrief(double value)
-{
-    BeginBare();
-    AppendDouble(value);
-    End();
-}
-void SerializerJson::WriteBrief(std::int16_t value)
-{
-    BeginBare();
-    AppendInt(value);
-    End();
-}
-void SerializerJson::WriteBrief(std::uint16_t value)
-{
-    BeginBare();
-    AppendUInt(value);
-    End();
-}
-void SerializerJson::WriteBrief(std::string_view value)
-{
-    BeginBare();
-    AppendQuoted(value);
-    End();
-}
-void SerializerJson::WriteBrief(const Sys::Vector2Int& value)
-{
-    BeginBare();
-    _content += '[';
-    AppendInt(value.x);
-    _content += ", ";
-    AppendInt(value.y);
-    _content += ']';
-    End();
-}
-void SerializerJson::WriteBrief(const Sys::Guid& value)
-{
-    BeginBare();
-    AppendGuid(value);
-    End();
-}
-void SerializerJson::WriteBrief(const Resource* value)
-{
-    BeginBare();
-    AppendResource(value);
-    End();
-}
-void SerializerJson::WriteBrief(const Sys::DateTime& value)
-{
-    BeginBare();
-    AppendTicks(value);
-    End();
-}
-void SerializerJson::WriteBrief(const Binary::SerializableByteSpan& value)
-{
-    BeginBare();
-    AppendByteSpan(value);
-    End();
-}
-void SerializerJson::WriteBrief(const WorldObject* value)
-{
-    BeginBare();
-    AppendUInt(value ? KnownTypes::IdOf(*value) : 0u);
-    End();
-}
-
-void SerializerJson::WriteAsSingleBrief(float value)
-{
-    BeginBare();
-    AppendDouble(static_cast<double>(value));
-    End();
-}
+// Brief: the bare value. A float alone is widened to 64 bits and gets 15 digits.
+void SerializerJson::WriteBrief(bool value) { Put(value, true); }
+void SerializerJson::WriteBrief(std::uint8_t value) { Put(value, true); }
+void SerializerJson::WriteBrief(char16_t value) { Put(value, true); }
+void SerializerJson::WriteBrief(std::int32_t value) { Put(value, true); }
+void SerializerJson::WriteBrief(std::uint32_t value) { Put(value, true); }
+void SerializerJson::WriteBrief(std::int64_t value) { Put(value, true); }
+void SerializerJson::WriteBrief(std::uint64_t value) { Put(value, true); }
+void SerializerJson::WriteBrief(double value) { Put(value, true); }
+void SerializerJson::WriteBrief(std::int16_t value) { Put(value, true); }
+void SerializerJson::WriteBrief(std::uint16_t value) { Put(value, true); }
+void SerializerJson::WriteBrief(std::string_view value) { Put(value, true); }
+void SerializerJson::WriteBrief(const Sys::Vector2Int& value) { Put(value, true); }
+void SerializerJson::WriteBrief(const Sys::Guid& value) { Put(value, true); }
+void SerializerJson::WriteBrief(const Resource* value) { Put(value, true); }
+void SerializerJson::WriteBrief(const Sys::DateTime& value) { Put(value, true); }
+void SerializerJson::WriteBrief(const Binary::SerializableByteSpan& value) { Put(value, true); }
+void SerializerJson::WriteBrief(const WorldObject* value) { Put(value, true); }
+void SerializerJson::WriteAsSingleBrief(float value) { Put(static_cast<double>(value), true); }
 void SerializerJson::WriteAsHalfBrief(float value) { WriteAsSingleBrief(value); }
-void SerializerJson::WriteAsSingleBrief(const Sys::Vector4& v)
-{
-    BeginBare();
-    const float c[] = {v.x, v.y, v.z, v.w};
-    AppendVector(c, 4);
-    End();
-}
-void SerializerJson::WriteAsHalfBrief(const Sys::Vector4& v) { WriteAsSingleBrief(v); }
-void SerializerJson::WriteAsSingleBrief(const Sys::Vector3& v)
-{
-    BeginBare();
-    const float c[] = {v.x, v.y, v.z};
-    AppendVector(c, 3);
-    End();
-}
-void SerializerJson::WriteAsHalfBrief(const Sys::Vector3& v) { WriteAsSingleBrief(v); }
-void SerializerJson::WriteAsSingleBrief(const Sys::Vector2& v)
-{
-    BeginBare();
-    const float c[] = {v.x, v.y};
-    AppendVector(c, 2);
-    End();
-}
-void SerializerJson::WriteAsHalfBrief(const Sys::Vector2& v) { WriteAsSingleBrief(v); }
-void SerializerJson::WriteAsSingleBrief(const Sys::Quaternion& v)
-{
-    BeginBare();
-    const float c[] = {v.x, v.y, v.z, v.w};
-    AppendVector(c, 4);
-    End();
-}
-void SerializerJson::WriteAsHalfBrief(const Sys::Quaternion& v) { WriteAsSingleBrief(v); }
+void SerializerJson::WriteAsSingleBrief(const Sys::Vector4& value) { Put(value, true); }
+void SerializerJson::WriteAsHalfBrief(const Sys::Vector4& value) { Put(value, true); }
+void SerializerJson::WriteAsSingleBrief(const Sys::Vector3& value) { Put(value, true); }
+void SerializerJson::WriteAsHalfBrief(const Sys::Vector3& value) { Put(value, true); }
+void SerializerJson::WriteAsSingleBrief(const Sys::Vector2& value) { Put(value, true); }
+void SerializerJson::WriteAsHalfBrief(const Sys::Vector2& value) { Put(value, true); }
+void SerializerJson::WriteAsSingleBrief(const Sys::Quaternion& value) { Put(value, true); }
+void SerializerJson::WriteAsHalfBrief(const Sys::Quaternion& value) { Put(value, true); }
 
 void SerializerJson::WriteNullBrief()
 {
@@ -892,58 +699,12 @@ void SerializerJson::WriteBoxed(const Sys::TypeInfo* type, const void* value, Ty
 // One scalar in its value form (a float with 7 digits, a date-time as its UTC ticks).
 void SerializerJson::WriteScalar(TypeInfoCode kind, const void* value, bool, bool isBrief)
 {
-    Begin(isBrief);
-    switch (kind) {
-    case TypeInfoCode::Boolean: _content += *static_cast<const bool*>(value) ? "true" : "false"; break;
-    case TypeInfoCode::Char: AppendUInt(*static_cast<const char16_t*>(value)); break;
-    case TypeInfoCode::Byte: AppendUInt(*static_cast<const std::uint8_t*>(value)); break;
-    case TypeInfoCode::Int16: AppendInt(*static_cast<const std::int16_t*>(value)); break;
-    case TypeInfoCode::UInt16: AppendUInt(*static_cast<const std::uint16_t*>(value)); break;
-    case TypeInfoCode::Int32: AppendInt(*static_cast<const std::int32_t*>(value)); break;
-    case TypeInfoCode::UInt32: AppendUInt(*static_cast<const std::uint32_t*>(value)); break;
-    case TypeInfoCode::Int64: AppendInt(*static_cast<const std::int64_t*>(value)); break;
-    case TypeInfoCode::UInt64: AppendInt(static_cast<std::int64_t>(*static_cast<const std::uint64_t*>(value))); break;
-    case TypeInfoCode::Single: AppendFloat(*static_cast<const float*>(value)); break;
-    case TypeInfoCode::Double: AppendDouble(*static_cast<const double*>(value)); break;
-    case TypeInfoCode::DateTime: AppendTicks(*static_cast<const Sys::DateTime*>(value)); break;
-    case TypeInfoCode::String: AppendQuoted(*static_cast<const std::string*>(value)); break;
-    case TypeInfoCode::UVector4: {
-        const auto& v = *static_cast<const Sys::Vector4*>(value);
-        const float c[] = {v.x, v.y, v.z, v.w};
-        AppendVector(c, 4);
-        break;
-    }
-    case TypeInfoCode::UQuaternion: {
-        const auto& v = *static_cast<const Sys::Quaternion*>(value);
-        const float c[] = {v.x, v.y, v.z, v.w};
-        AppendVector(c, 4);
-        break;
-    }
-    case TypeInfoCode::UVector3: {
-        const auto& v = *static_cast<const Sys::Vector3*>(value);
-        const float c[] = {v.x, v.y, v.z};
-        AppendVector(c, 3);
-        break;
-    }
-    case TypeInfoCode::UVector2: {
-        const auto& v = *static_cast<const Sys::Vector2*>(value);
-        const float c[] = {v.x, v.y};
-        AppendVector(c, 2);
-        break;
-    }
-    case TypeInfoCode::Vector2Int: {
-        const auto& v = *static_cast<const Sys::Vector2Int*>(value);
-        _content += '[';
-        AppendInt(v.x);
-        _content += ", ";
-        AppendInt(v.y);
-        _content += ']';
-        break;
-    }
-    case TypeInfoCode::Guid: AppendGuid(*static_cast<const Sys::Guid*>(value)); break;
-    default: ThrowUnsupportedCode(kind);
-    }
-    End();
+    const bool written = Binary::VisitScalarKind(kind, false, [&]<class K>(K) {
+        Put(*static_cast<const typename K::Type*>(value), isBrief);
+        return true;
+    });
+    if (!written)
+        ThrowUnsupportedCode(kind);
 }
 
 // ---- containers ----
@@ -972,6 +733,7 @@ void SerializerJson::WriteElements(const Sys::ContainerInfo& c, const void* cont
                 break;
             default: {
                 const Sys::Box value = ops.get(element);
+                Binary::SerializationUtils::CheckRecordOfElementType(code, value.Type(), ops.type());
                 WriteBoxed(value, code, crc, useFullPrecision, true);
                 break;
             }
@@ -1024,7 +786,7 @@ void SerializerJson::WriteHashset(const void* set, const Sys::TypeInfo& setType,
 {
     const Sys::ContainerInfo& c = ContainerOf(setType, Sys::ContainerKind::HashSet);
     // A set the reader cannot build again would make the whole document unloadable.
-    if (!Detail::IsSetElementCarried(c.ElementType()))
+    if (!Binary::SerializationUtils::IsSetElementCarried(c.ElementType(), Binary::SerializationUtils::Format::Json))
         throw Sys::NotSupportedException("Set of this element type can't be serialized (type=" + setType.FullName() + ")");
     WriteContainer(c, set, c.ElementType(), useFullPrecision, isBrief);
 }
@@ -1078,6 +840,7 @@ void SerializerJson::WriteDictionary(const void* dictionary, const Sys::TypeInfo
             break;
         default: {
             const Sys::Box value = ops.get(item);
+            Binary::SerializationUtils::CheckRecordOfElementType(code, value.Type(), ops.type());
             WriteBoxed(value, code, crc, useFullPrecision, true);
             break;
         }

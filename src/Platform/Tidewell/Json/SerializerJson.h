@@ -214,7 +214,11 @@ private:
     void AppendByteSpan(const Binary::SerializableByteSpan& value);
     void AppendVector(const float* components, int count);
 
-    void WriteFloat(float value, bool isBrief);
+    // One value of a scalar kind, a reference or a byte span as its text.
+    template <class T>
+    void AppendValue(const T& value);
+    template <class T>
+    void Put(const T& value, bool isBrief);
     void WriteRecord(const Sys::TypeInfo* type, const void* value, Binary::TypeInfoCode code, std::uint32_t crc,
                      bool isBrief);
     void WriteElements(const Sys::ContainerInfo& c, const void* container, Binary::TypeInfoCode code,

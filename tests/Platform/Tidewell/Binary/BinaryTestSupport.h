@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "BinaryTestTypes.h"
+#include "Support/Tidewell/BinaryTestTypes.h"
 #include "Platform/Tidewell/Binary/Deserializer.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/Serializer.h"

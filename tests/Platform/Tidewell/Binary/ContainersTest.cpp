@@ -84,7 +84,7 @@ TEST(BinaryLists, RoundTripsAndReaderFailures)
 
     // The data must describe the destination's element type, and hold the elements it counts.
     std::vector<std::int32_t> ints;
-    EXPECT_FALSE(ReadInto(f, B({{1, 0, 0, 0}, {0x0A}, {1, 0, 0, 0}}), ints));
+    EXPECT_THROW(ReadInto(f, B({{1, 0, 0, 0}, {0x0A}, {1, 0, 0, 0}}), ints), Sys::InvalidDataException);
     EXPECT_FALSE(ReadInto(f, B({{2, 0, 0, 0}, {0x09}, {1, 0, 0, 0}}), ints));
     EXPECT_FALSE(ReadInto(f, B({{0xFF, 0xFF, 0xFF, 0x7F}, {0x09}}), ints));
 

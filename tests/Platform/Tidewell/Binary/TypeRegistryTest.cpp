@@ -178,3 +178,31 @@ TEST(BinaryTypeRegistry, WorldRegistryCoversRootCommandsAndEvents)
     EXPECT_EQ(FieldNames(registry->GetFieldsByType(TypeOf<HitEvent>())), (std::vector<std::string>{"Damage", "Target"}));
     EXPECT_FALSE(registry->HasErrors());
 }
+
+TEST(BinaryTypeRegistry, EveryKindAndEveryTypeANestedContainerNamesHasAnId)
+{
+    // A list of lists names its element's element type by id; a list of lists of lists names a
+    // list. Without those ids a replica could not read back what the master wrote.
+    auto registry = TypeRegistry::Create<FormsRoot>();
+    std::vector<const Sys::TypeInfo*> named;
+    Sys::ForEachValueKind([&]<class K>(K) { named.push_back(&TypeOf<typename K::Type>()); });
+    named.push_back(&TypeOf<std::vector<std::int32_t>>());  // FormsRoot._deep
+    named.push_back(&TypeOf<EColor>());                     // FormsRoot._colorRows
+    named.push_back(&TypeOf<Sys::Array<double>>());         // FormsRoot._curves
+    for (const Sys::TypeInfo* type : named)
+        EXPECT_EQ(registry->GetTypeByCrc(registry->GetCrcByType(*type)), type) << type->FullName();
+    EXPECT_FALSE(registry->HasErrors());
+}
+
+TEST(BinaryTypeRegistry, ContainersWhoseElementsNoReaderCanFollowAreRefusedWhenBuilt)
+{
+    auto registry = TypeRegistry::Create();
+    registry->RegisterComplexType(TypeOf<Unreadable>());
+    EXPECT_EQ(FieldNames(registry->GetFieldsByType(TypeOf<Unreadable>())), (std::vector<std::string>{"_fine"}));
+    std::vector<std::string> refused;
+    for (const auto& error : registry->Errors().value_or(std::vector<Tidewell::Binary::TypeError>{})) {
+        EXPECT_EQ(error.Reason, FieldsInfo::ErrorTypeNotSupported);
+        refused.push_back(error.Field ? error.Field->Name() : error.Reason);
+    }
+    EXPECT_EQ(refused, (std::vector<std::string>{"_sets", "_signed", "_maps", "_maybes"}));
+}

@@ -17,7 +17,7 @@
 #include "Platform/Tidewell/World/World.h"
 #include "Platform/Tidewell/World/WorldChanges.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
-#include "WorldSerializerTestTypes.h"
+#include "Support/Tidewell/WorldSerializerTestTypes.h"
 
 namespace SerializerTest {
 

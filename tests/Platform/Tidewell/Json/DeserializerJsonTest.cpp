@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -289,4 +290,50 @@ TEST(DeserializerJson, ListsArraysAndBoxedValues)
     EXPECT_TRUE(value.IsNull());
     const JsonValue unknown = JsonValue::parse(R"({"__code":17,"v":1})");
     EXPECT_THROW(reader.ReadBoxed(&unknown, TypeInfoCode::Object, value, nullptr, true), Sys::NotSupportedException);
+}
+
+// A header's code chooses how a value is stored: a code that is not the named type's own, or
+// that its destination cannot hold, fails the read and leaves the field as it was.
+TEST(DeserializerJson, HeadersWhoseCodeTheDestinationCannotHoldAreRefused)
+{
+    Fixture f;
+    struct Destination {
+        const char* field;
+        const Sys::TypeInfo& named;
+        std::vector<int> legit; // codes that are this position's own
+        // The member, the forged header's members in place of "@".
+        std::string text;
+    };
+    const std::string anyElements = R"(,"v":[1,"a"]})";
+    const Destination destinations[] = {
+        {"_marks", Sys::TypeOf<std::int32_t>(), {}, R"({"_marks":{@)" + anyElements + "}"},
+        {"_samples", Sys::TypeOf<double>(), {}, R"({"_samples":{@)" + anyElements + "}"},
+        {"_ids", Sys::TypeOf<std::int32_t>(), {}, R"({"_ids":{@)" + anyElements + "}"},
+        {"_colors", Sys::TypeOf<EColor>(), {41}, R"({"_colors":{@)" + anyElements + "}"},
+        {"_rows", Sys::TypeOf<std::int32_t>(), {129}, R"({"_rows":{@)" + anyElements + "}"},
+        {"_notes", Sys::TypeOf<Note>(), {2}, R"({"_notes":{@)" + anyElements + "}"},
+        {"_others", Sys::TypeOf<Sample>(), {33}, R"({"_others":{@)" + anyElements + "}"},
+        {"_counts", Sys::TypeOf<std::string>(), {}, R"({"_counts":{"ktype":{@},"vtype":{"__code":9},"v":[["a",1]]}})"},
+        {"_counts", Sys::TypeOf<std::int32_t>(), {}, R"({"_counts":{"ktype":{"__code":18},"vtype":{@},"v":[["a",1]]}})"},
+        // Untyped elements carry their own header: lists and arrays of it are theirs to hold.
+        {"_anything", Sys::TypeOf<std::int32_t>(), {129, 65}, R"({"_anything":{"__code":1,"v":[{@,"v":"a"}]}})"},
+        {"_anything", Sys::TypeOf<Sample>(), {33, 129, 65}, R"({"_anything":{"__code":1,"v":[{@,"v":{}}]}})"},
+        {"_note", Sys::TypeOf<Note>(), {2}, R"({"_note":{@}})"},
+    };
+    // String, Vector4 and Int32 as single instances, a world object, a record, a data asset, a
+    // list of Int32, lists and arrays of the named type.
+    const int forged[] = {50, 51, 41, 33, 2, 21, 137, 129, 65};
+    for (const Destination& d : destinations) {
+        for (const int code : forged) {
+            if (std::find(d.legit.begin(), d.legit.end(), code) != d.legit.end())
+                continue;
+            std::string text = d.text;
+            const std::string header = R"("__code":)" + std::to_string(code) + R"(,"__crc":)" + std::to_string(f.Crc(d.named));
+            text.replace(text.find('@'), 1, header);
+            SCOPED_TRACE(text);
+            auto s = Tidewell::MakeObject<Sample>(Sys::Blank{});
+            EXPECT_FALSE(f.ReadMember(*s, d.field, text));
+            EXPECT_EQ(f.Member(*s, d.field), f.Member(*Tidewell::MakeObject<Sample>(Sys::Blank{}), d.field));
+        }
+    }
 }

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "JsonTestTypes.h"
+#include "Support/Tidewell/JsonTestTypes.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"

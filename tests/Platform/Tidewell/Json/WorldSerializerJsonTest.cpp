@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "JsonTestTypes.h"
+#include "Support/Tidewell/JsonTestTypes.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
 #include "Platform/Tidewell/Json/WorldSerializerHelpersJson.h"
 #include "Platform/Tidewell/Json/WorldSerializerJson.h"

@@ -8,7 +8,6 @@
 #include "Platform/Logic/PInt.h"
 #include "Platform/Logic/PLong.h"
 #include "Platform/Logic/Resources/Resource.h"
-#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Shared/Base/Sys/Types/TimeTypes.h"
@@ -23,14 +22,6 @@ using Platform::Logic::PLong;
 const Sys::TypeInfo& ObjectType() { return Sys::TypeOf<Sys::Object>(); }
 const Sys::TypeInfo& WorldObjectType() { return Sys::TypeOf<WorldObject>(); }
 const Sys::TypeInfo& ResourceType() { return Sys::TypeOf<Resource>(); }
-const Sys::TypeInfo& GuidType() { return Sys::TypeOf<Sys::Guid>(); }
-const Sys::TypeInfo& DateTimeType() { return Sys::TypeOf<Sys::DateTime>(); }
-const Sys::TypeInfo& StringType() { return Sys::TypeOf<std::string>(); }
-const Sys::TypeInfo& Vector2Type() { return Sys::TypeOf<Sys::Vector2>(); }
-const Sys::TypeInfo& Vector3Type() { return Sys::TypeOf<Sys::Vector3>(); }
-const Sys::TypeInfo& Vector4Type() { return Sys::TypeOf<Sys::Vector4>(); }
-const Sys::TypeInfo& QuaternionType() { return Sys::TypeOf<Sys::Quaternion>(); }
-const Sys::TypeInfo& Vector2IntType() { return Sys::TypeOf<Sys::Vector2Int>(); }
 const Sys::TypeInfo& ByteSpanType() { return Sys::TypeOf<SerializableByteSpan>(); }
 const Sys::TypeInfo& PIntType() { return Sys::TypeOf<PInt>(); }
 const Sys::TypeInfo& PFloatType() { return Sys::TypeOf<PFloat>(); }

@@ -13,14 +13,6 @@ namespace Tidewell::Binary::Detail {
 const Sys::TypeInfo& ObjectType();
 const Sys::TypeInfo& WorldObjectType();
 const Sys::TypeInfo& ResourceType();
-const Sys::TypeInfo& GuidType();
-const Sys::TypeInfo& DateTimeType();
-const Sys::TypeInfo& StringType();
-const Sys::TypeInfo& Vector2Type();
-const Sys::TypeInfo& Vector3Type();
-const Sys::TypeInfo& Vector4Type();
-const Sys::TypeInfo& QuaternionType();
-const Sys::TypeInfo& Vector2IntType();
 const Sys::TypeInfo& ByteSpanType();
 const Sys::TypeInfo& PIntType();
 const Sys::TypeInfo& PFloatType();

@@ -1,7 +1,6 @@
 #include "Platform/Tidewell/Json/Detail/JsonConvert.h"
 
 #include "Shared/Base/Sys/Json/JsonParse.h"
-#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 #include <cmath>
 #include <limits>
@@ -14,26 +13,6 @@
 #include "Shared/Base/Sys/Core/Text.h"
 
 namespace Tidewell::Json::Detail {
-
-bool IsSetElementCarried(const Sys::TypeInfo& type) noexcept
-{
-    switch (type.Code()) {
-    case Sys::TypeCode::Boolean:
-    case Sys::TypeCode::Char:
-    case Sys::TypeCode::Byte:
-    case Sys::TypeCode::Int16:
-    case Sys::TypeCode::UInt16:
-    case Sys::TypeCode::Int32:
-    case Sys::TypeCode::UInt32:
-    case Sys::TypeCode::Int64:
-    case Sys::TypeCode::UInt64:
-    case Sys::TypeCode::Single:
-    case Sys::TypeCode::Double: return true;
-    case Sys::TypeCode::String: return !type.IsEnum();
-    default: return false;
-    }
-}
-
 
 namespace {
 

@@ -7,17 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-namespace Sys {
-class TypeInfo;
-}
-
 namespace Tidewell::Json::Detail {
-
-// The element types the JSON reader reads back into a set: plain numbers, booleans, characters,
-// strings and enumerations over the integers. The writer refuses every other element type, so a
-// save never holds a set it cannot load.
-bool IsSetElementCarried(const Sys::TypeInfo& type) noexcept;
-
 
 using JsonValue = nlohmann::ordered_json;
 

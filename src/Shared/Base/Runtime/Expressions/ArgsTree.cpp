@@ -32,13 +32,10 @@ bool Holds(const Sys::TypeInfo& type) noexcept
 // The integer bits of an argument for an enumeration parameter of that underlying kind.
 uint64_t EnumBits(const DynamicValue& arg, const Sys::TypeInfo& underlying)
 {
-    switch (KindOf(underlying)) {
-    case TypeCode::SByte:
-    case TypeCode::Int16:
-    case TypeCode::Int32:
-    case TypeCode::Int64: return static_cast<uint64_t>(arg.ToInt64());
-    default: return arg.ToUInt64();
-    }
+    const bool isSigned = Sys::VisitValueKind(static_cast<int>(KindOf(underlying)), false, []<class K>(K) {
+        return std::is_signed_v<typename K::Type>;
+    });
+    return isSigned ? static_cast<uint64_t>(arg.ToInt64()) : arg.ToUInt64();
 }
 
 // A Char reaches floating parameters through the widening table, but its own conversion to a
@@ -69,21 +66,21 @@ Sys::Box ToArgument(const DynamicValue& arg, const Sys::TypeInfo& type)
         return value;
     }
     if (type.IsPrimitive()) {
-        switch (KindOf(type)) {
-        case TypeCode::Boolean: return Box::From(arg.ToBoolean());
-        case TypeCode::Char: return Box::From(arg.ToChar());
-        case TypeCode::SByte: return Box::From(arg.ToSByte());
-        case TypeCode::Byte: return Box::From(arg.ToByte());
-        case TypeCode::Int16: return Box::From(arg.ToInt16());
-        case TypeCode::UInt16: return Box::From(arg.ToUInt16());
-        case TypeCode::Int32: return Box::From(arg.ToInt32());
-        case TypeCode::UInt32: return Box::From(arg.ToUInt32());
-        case TypeCode::Int64: return Box::From(arg.ToInt64());
-        case TypeCode::UInt64: return Box::From(arg.ToUInt64());
-        case TypeCode::Single: return Box::From(ToFloating<float>(arg));
-        case TypeCode::Double: return Box::From(ToFloating<double>(arg));
-        default: break;
-        }
+        Box value;
+        const bool converted = Sys::VisitValueKind(static_cast<int>(KindOf(type)), false, [&]<class K>(K) {
+            using T = typename K::Type;
+            if constexpr (K::IsRuntime && std::is_floating_point_v<T>) {
+                value = Box::From(ToFloating<T>(arg));
+                return true;
+            } else if constexpr (K::IsRuntime && std::is_arithmetic_v<T>) {
+                value = Box::From(arg.To<T>());
+                return true;
+            } else {
+                return false;
+            }
+        });
+        if (converted)
+            return value;
     }
     if (Holds<std::string>(type))
         return Box::From(arg.ToString());

@@ -34,27 +34,8 @@ namespace Platform::Expressions {
 
 std::string TypeCodeName(TypeCode code)
 {
-    switch (code) {
-    case TypeCode::Empty: return "Empty";
-    case TypeCode::Object: return "Object";
-    case TypeCode::DBNull: return "DBNull";
-    case TypeCode::Boolean: return "Boolean";
-    case TypeCode::Char: return "Char";
-    case TypeCode::SByte: return "SByte";
-    case TypeCode::Byte: return "Byte";
-    case TypeCode::Int16: return "Int16";
-    case TypeCode::UInt16: return "UInt16";
-    case TypeCode::Int32: return "Int32";
-    case TypeCode::UInt32: return "UInt32";
-    case TypeCode::Int64: return "Int64";
-    case TypeCode::UInt64: return "UInt64";
-    case TypeCode::Single: return "Single";
-    case TypeCode::Double: return "Double";
-    case TypeCode::Decimal: return "Decimal";
-    case TypeCode::DateTime: return "DateTime";
-    case TypeCode::String: return "String";
-    }
-    return std::to_string(static_cast<int32_t>(code));
+    const std::string_view name = Sys::TypeCodeMember(code);
+    return name.empty() ? std::to_string(static_cast<int32_t>(code)) : std::string(name);
 }
 
 namespace {
@@ -71,32 +52,35 @@ using Access = DynamicValueAccess;
     throw Sys::InvalidOperationException("Object reference not set to an instance of an object.");
 }
 
+// The kinds a value can hold: every runtime row of the kinds table, none and objects.
 bool IsValidCode(TypeCode code) noexcept
 {
-    const auto n = static_cast<int32_t>(code);
-    return n >= 0 && n <= static_cast<int32_t>(TypeCode::String) && n != 17 && code != TypeCode::DBNull &&
-           code != TypeCode::Decimal;
+    return code == TypeCode::Empty || code == TypeCode::Object || Sys::IsRuntimeValueKind(static_cast<int>(code));
 }
 
-// The payload of an integer kind, widened without loss.
-template <class R, class F>
-R WithInteger(const ValueContainer& v, TypeCode code, F&& f)
-{
-    switch (code) {
-    case TypeCode::SByte: return f(v._sb);
-    case TypeCode::Byte: return f(v._ub);
-    case TypeCode::Int16: return f(v._s);
-    case TypeCode::UInt16: return f(v._us);
-    case TypeCode::Int32: return f(v._i);
-    case TypeCode::UInt32: return f(v._ui);
-    case TypeCode::Int64: return f(v._l);
-    default: return f(v._ul);
-    }
-}
+// The integer kinds, SByte to UInt64.
+template <class K>
+constexpr bool IsIntegerKind =
+    std::is_integral_v<typename K::Type> && !std::is_same_v<typename K::Type, bool> &&
+    !std::is_same_v<typename K::Type, char16_t>;
 
 bool IsIntegerCode(TypeCode code) noexcept
 {
     return code >= TypeCode::SByte && code <= TypeCode::UInt64;
+}
+
+// The payload of an integer kind, widened without loss; any other kind's cell as a UInt64.
+template <class R, class F>
+R WithInteger(const ValueContainer& v, TypeCode code, F&& f)
+{
+    if (!IsIntegerCode(code))
+        return f(v._ul);
+    return Sys::VisitValueKind(static_cast<int>(code), R{}, [&]<class K>(K) -> R {
+        if constexpr (IsIntegerKind<K>)
+            return f(v.Get<typename K::Type>());
+        else
+            return f(v._ul);
+    });
 }
 
 template <class T>
@@ -208,33 +192,35 @@ void DynamicValue::SetBox(const Sys::Box& object)
     if (type->IsEnum()) {
         // An enumeration value counts as its underlying integer.
         const uint64_t bits = type->ReadEnum(data);
-        switch (static_cast<Expressions::TypeCode>(type->EnumUnderlyingType()->Code())) {
-        case Expressions::TypeCode::SByte: SetPrimitive(static_cast<int8_t>(bits)); return;
-        case Expressions::TypeCode::Byte: SetPrimitive(static_cast<uint8_t>(bits)); return;
-        case Expressions::TypeCode::Int16: SetPrimitive(static_cast<int16_t>(bits)); return;
-        case Expressions::TypeCode::UInt16: SetPrimitive(static_cast<uint16_t>(bits)); return;
-        case Expressions::TypeCode::Int32: SetPrimitive(static_cast<int32_t>(bits)); return;
-        case Expressions::TypeCode::UInt32: SetPrimitive(static_cast<uint32_t>(bits)); return;
-        case Expressions::TypeCode::Int64: SetPrimitive(static_cast<int64_t>(bits)); return;
-        default: SetPrimitive(bits); return;
-        }
+        const bool set = Sys::VisitValueKind(static_cast<int>(type->EnumUnderlyingType()->Code()), false,
+                                             [&]<class K>(K) {
+                                                 if constexpr (IsIntegerKind<K>) {
+                                                     SetPrimitive(static_cast<typename K::Type>(bits));
+                                                     return true;
+                                                 } else {
+                                                     return false;
+                                                 }
+                                             });
+        if (!set)
+            SetPrimitive(bits);
+        return;
     }
-    const auto code = static_cast<Expressions::TypeCode>(type->Code());
+    const auto code = type->Code();
     if (code == Expressions::TypeCode::DBNull || code == Expressions::TypeCode::Decimal)
         throw Sys::InvalidOperationException(Sys::Format("Unknown type (code={0})", TypeCodeName(code)));
     if (type->IsPrimitive()) {
-        if (Holds<bool>(*type)) return SetPrimitive(*static_cast<const bool*>(data));
-        if (Holds<char16_t>(*type)) return SetPrimitive(*static_cast<const char16_t*>(data));
-        if (Holds<int8_t>(*type)) return SetPrimitive(*static_cast<const int8_t*>(data));
-        if (Holds<uint8_t>(*type)) return SetPrimitive(*static_cast<const uint8_t*>(data));
-        if (Holds<int16_t>(*type)) return SetPrimitive(*static_cast<const int16_t*>(data));
-        if (Holds<uint16_t>(*type)) return SetPrimitive(*static_cast<const uint16_t*>(data));
-        if (Holds<int32_t>(*type)) return SetPrimitive(*static_cast<const int32_t*>(data));
-        if (Holds<uint32_t>(*type)) return SetPrimitive(*static_cast<const uint32_t*>(data));
-        if (Holds<int64_t>(*type)) return SetPrimitive(*static_cast<const int64_t*>(data));
-        if (Holds<uint64_t>(*type)) return SetPrimitive(*static_cast<const uint64_t*>(data));
-        if (Holds<float>(*type)) return SetPrimitive(*static_cast<const float*>(data));
-        if (Holds<double>(*type)) return SetPrimitive(*static_cast<const double*>(data));
+        const bool set = Sys::VisitValueKind(static_cast<int>(code), false, [&]<class K>(K) {
+            using T = typename K::Type;
+            if constexpr (std::is_arithmetic_v<T>) {
+                if (Holds<T>(*type)) {
+                    SetPrimitive(*static_cast<const T*>(data));
+                    return true;
+                }
+            }
+            return false;
+        });
+        if (set)
+            return;
     }
     if (Holds<std::string>(*type))
         return Set(*static_cast<const std::string*>(data));
@@ -248,27 +234,19 @@ Sys::Box DynamicValue::Value() const
 {
     using Sys::Box;
     switch (_code) {
-    case Expressions::TypeCode::Boolean: return Box::From(_value._bool);
-    case Expressions::TypeCode::Char: return Box::From(_value._c);
-    case Expressions::TypeCode::SByte: return Box::From(_value._sb);
-    case Expressions::TypeCode::Byte: return Box::From(_value._ub);
-    case Expressions::TypeCode::Int16: return Box::From(_value._s);
-    case Expressions::TypeCode::UInt16: return Box::From(_value._us);
-    case Expressions::TypeCode::Int32: return Box::From(_value._i);
-    case Expressions::TypeCode::UInt32: return Box::From(_value._ui);
-    case Expressions::TypeCode::Int64: return Box::From(_value._l);
-    case Expressions::TypeCode::UInt64: return Box::From(_value._ul);
-    case Expressions::TypeCode::Single: return Box::From(_value._f);
-    case Expressions::TypeCode::Double: return Box::From(_value._d);
     case Expressions::TypeCode::String: {
         const std::string* text = Access::Text(*this);
         return text ? Box::From(*text) : Box();
     }
-    case Expressions::TypeCode::DateTime: {
-        return Box::From(Access::Date(*this));
-    }
+    case Expressions::TypeCode::DateTime: return Box::From(Access::Date(*this));
     case Expressions::TypeCode::Object: return *ObjectBox();
-    default: return Box();
+    default:
+        return Sys::VisitValueKind(static_cast<int>(_code), Box(), [&]<class K>(K) {
+            if constexpr (std::is_arithmetic_v<typename K::Type>)
+                return Box::From(_value.Get<typename K::Type>());
+            else
+                return Box();
+        });
     }
 }
 
@@ -312,38 +290,40 @@ char16_t DynamicValue::ToChar() const
     }
 }
 
-int8_t DynamicValue::ToSByte() const
+template <class T>
+T DynamicValue::To() const
 {
-    return _code == TypeCode::SByte ? _value._sb : ToIntegerKind<int8_t>(*this, TypeCode::SByte);
+    if constexpr (std::is_same_v<T, bool>)
+        return ToBoolean();
+    else if constexpr (std::is_same_v<T, char16_t>)
+        return ToChar();
+    else if constexpr (std::is_same_v<T, float>)
+        return ToSingle();
+    else if constexpr (std::is_same_v<T, double>)
+        return ToDouble();
+    else if constexpr (std::is_same_v<T, std::string>)
+        return ToStringInternal();
+    else if constexpr (std::is_same_v<T, Sys::DateTime>)
+        return ToDateTime();
+    else {
+        // The integer kinds: their own payload unchanged, else converted.
+        constexpr auto code = static_cast<Expressions::TypeCode>(Sys::ValueKindOf<T>::Kind::Code);
+        return _code == code ? _value.Get<T>() : ToIntegerKind<T>(*this, code);
+    }
 }
-uint8_t DynamicValue::ToByte() const
-{
-    return _code == TypeCode::Byte ? _value._ub : ToIntegerKind<uint8_t>(*this, TypeCode::Byte);
-}
-int16_t DynamicValue::ToInt16() const
-{
-    return _code == TypeCode::Int16 ? _value._s : ToIntegerKind<int16_t>(*this, TypeCode::Int16);
-}
-uint16_t DynamicValue::ToUInt16() const
-{
-    return _code == TypeCode::UInt16 ? _value._us : ToIntegerKind<uint16_t>(*this, TypeCode::UInt16);
-}
-int32_t DynamicValue::ToInt32() const
-{
-    return _code == TypeCode::Int32 ? _value._i : ToIntegerKind<int32_t>(*this, TypeCode::Int32);
-}
-uint32_t DynamicValue::ToUInt32() const
-{
-    return _code == TypeCode::UInt32 ? _value._ui : ToIntegerKind<uint32_t>(*this, TypeCode::UInt32);
-}
-int64_t DynamicValue::ToInt64() const
-{
-    return _code == TypeCode::Int64 ? _value._l : ToIntegerKind<int64_t>(*this, TypeCode::Int64);
-}
-uint64_t DynamicValue::ToUInt64() const
-{
-    return _code == TypeCode::UInt64 ? _value._ul : ToIntegerKind<uint64_t>(*this, TypeCode::UInt64);
-}
+
+#define VM_DYNAMIC_VALUE_TO(name, number, type, ...) template type DynamicValue::To<type>() const;
+SYS_RUNTIME_VALUE_KINDS(VM_DYNAMIC_VALUE_TO)
+#undef VM_DYNAMIC_VALUE_TO
+
+int8_t DynamicValue::ToSByte() const { return To<int8_t>(); }
+uint8_t DynamicValue::ToByte() const { return To<uint8_t>(); }
+int16_t DynamicValue::ToInt16() const { return To<int16_t>(); }
+uint16_t DynamicValue::ToUInt16() const { return To<uint16_t>(); }
+int32_t DynamicValue::ToInt32() const { return To<int32_t>(); }
+uint32_t DynamicValue::ToUInt32() const { return To<uint32_t>(); }
+int64_t DynamicValue::ToInt64() const { return To<int64_t>(); }
+uint64_t DynamicValue::ToUInt64() const { return To<uint64_t>(); }
 
 float DynamicValue::ToSingle() const
 {

@@ -40,6 +40,20 @@ concept Primitive = std::is_arithmetic_v<T> && !std::is_same_v<T, char> && !std:
 template <class T>
 concept TextLike = std::is_convertible_v<const T&, std::string_view> && !std::is_same_v<T, std::nullptr_t>;
 
+// The C++ type of the kind a Primitive stands for: integers by width and signedness, floats by
+// width (a long double is a Double).
+template <class T>
+using KindType = std::conditional_t<
+    std::is_same_v<T, bool> || std::is_same_v<T, char16_t>, T,
+    std::conditional_t<std::is_floating_point_v<T>, std::conditional_t<sizeof(T) == sizeof(float), float, double>,
+                       std::conditional_t<std::is_signed_v<T>,
+                                          std::conditional_t<sizeof(T) == 1, int8_t,
+                                                             std::conditional_t<sizeof(T) == 2, int16_t,
+                                                                                std::conditional_t<sizeof(T) == 4, int32_t, int64_t>>>,
+                                          std::conditional_t<sizeof(T) == 1, uint8_t,
+                                                             std::conditional_t<sizeof(T) == 2, uint16_t,
+                                                                                std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>>>>;
+
 } // namespace Detail
 
 // The content of a value: one payload cell viewed at the kind's width, and a reference.
@@ -67,6 +81,47 @@ struct ValueContainer {
     {
         _ul = 0;
         _rvalue = std::move(value);
+    }
+
+    // The payload cell at the width of T, the C++ type of an arithmetic kind.
+    template <class T>
+    constexpr T Get() const noexcept
+    {
+        if constexpr (std::is_same_v<T, bool>) return _bool;
+        else if constexpr (std::is_same_v<T, char16_t>) return _c;
+        else if constexpr (std::is_same_v<T, int8_t>) return _sb;
+        else if constexpr (std::is_same_v<T, uint8_t>) return _ub;
+        else if constexpr (std::is_same_v<T, int16_t>) return _s;
+        else if constexpr (std::is_same_v<T, uint16_t>) return _us;
+        else if constexpr (std::is_same_v<T, int32_t>) return _i;
+        else if constexpr (std::is_same_v<T, uint32_t>) return _ui;
+        else if constexpr (std::is_same_v<T, int64_t>) return _l;
+        else if constexpr (std::is_same_v<T, uint64_t>) return _ul;
+        else if constexpr (std::is_same_v<T, float>) return _f;
+        else {
+            static_assert(std::is_same_v<T, double>, "no payload view for this type");
+            return _d;
+        }
+    }
+    // Makes T's view of the cell the active one (constant-evaluable).
+    template <class T>
+    constexpr void Put(T value) noexcept
+    {
+        if constexpr (std::is_same_v<T, bool>) _bool = value;
+        else if constexpr (std::is_same_v<T, char16_t>) _c = value;
+        else if constexpr (std::is_same_v<T, int8_t>) _sb = value;
+        else if constexpr (std::is_same_v<T, uint8_t>) _ub = value;
+        else if constexpr (std::is_same_v<T, int16_t>) _s = value;
+        else if constexpr (std::is_same_v<T, uint16_t>) _us = value;
+        else if constexpr (std::is_same_v<T, int32_t>) _i = value;
+        else if constexpr (std::is_same_v<T, uint32_t>) _ui = value;
+        else if constexpr (std::is_same_v<T, int64_t>) _l = value;
+        else if constexpr (std::is_same_v<T, uint64_t>) _ul = value;
+        else if constexpr (std::is_same_v<T, float>) _f = value;
+        else {
+            static_assert(std::is_same_v<T, double>, "no payload view for this type");
+            _d = value;
+        }
     }
 };
 
@@ -184,6 +239,10 @@ public:
     double ToDouble() const;
     // A DateTime gives its date-time; every other kind the zero date-time, without conversion.
     Sys::DateTime ToDateTime() const;
+    // The conversion to the C++ type of a runtime kind (To<int32_t>() is ToInt32(), To<std::string>()
+    // the text form).
+    template <class T>
+    T To() const;
 
     // The invariant text form. A String gives its text (a null text gives the empty text, as
     // C++ texts cannot be null; IsNullString tells the two apart).
@@ -249,56 +308,10 @@ private:
     template <class T>
     constexpr void InitPrimitive(T value) noexcept
     {
-        using Expressions::TypeCode;
+        using Kind = typename Sys::ValueKindOf<Detail::KindType<T>>::Kind;
+        _code = static_cast<Expressions::TypeCode>(Kind::Code);
         _value._ul = 0;
-        if constexpr (std::is_same_v<T, bool>) {
-            _code = TypeCode::Boolean;
-            _value._bool = value;
-        } else if constexpr (std::is_same_v<T, char16_t>) {
-            _code = TypeCode::Char;
-            _value._c = value;
-        } else if constexpr (std::is_floating_point_v<T>) {
-            if constexpr (sizeof(T) == sizeof(float)) {
-                _code = TypeCode::Single;
-                _value._f = value;
-            } else {
-                _code = TypeCode::Double;
-                _value._d = static_cast<double>(value);
-            }
-        } else if constexpr (sizeof(T) == 1) {
-            if constexpr (std::is_signed_v<T>) {
-                _code = TypeCode::SByte;
-                _value._sb = value;
-            } else {
-                _code = TypeCode::Byte;
-                _value._ub = value;
-            }
-        } else if constexpr (sizeof(T) == 2) {
-            if constexpr (std::is_signed_v<T>) {
-                _code = TypeCode::Int16;
-                _value._s = value;
-            } else {
-                _code = TypeCode::UInt16;
-                _value._us = value;
-            }
-        } else if constexpr (sizeof(T) == 4) {
-            if constexpr (std::is_signed_v<T>) {
-                _code = TypeCode::Int32;
-                _value._i = value;
-            } else {
-                _code = TypeCode::UInt32;
-                _value._ui = value;
-            }
-        } else {
-            static_assert(sizeof(T) == 8, "no kind for this integer width");
-            if constexpr (std::is_signed_v<T>) {
-                _code = TypeCode::Int64;
-                _value._l = value;
-            } else {
-                _code = TypeCode::UInt64;
-                _value._ul = value;
-            }
-        }
+        _value.Put(static_cast<typename Kind::Type>(value));
     }
 
     template <class T>

@@ -72,16 +72,20 @@ bool IsIntegral(TypeCode code) noexcept
 }
 bool IsSigned(TypeCode code) noexcept
 {
-    return code == TypeCode::SByte || code == TypeCode::Int16 || code == TypeCode::Int32 || code == TypeCode::Int64;
+    return Sys::VisitValueKind(static_cast<int>(code), false, []<class K>(K) {
+        using T = typename K::Type;
+        return std::is_integral_v<T> && std::is_signed_v<T>;
+    });
 }
+// The width of a signed integer kind in bits.
 int SignedWidth(TypeCode code) noexcept
 {
-    switch (code) {
-    case TypeCode::SByte: return 8;
-    case TypeCode::Int16: return 16;
-    case TypeCode::Int32: return 32;
-    default: return 64;
-    }
+    return Sys::VisitValueKind(static_cast<int>(code), 64, []<class K>(K) {
+        if constexpr (std::is_integral_v<typename K::Type>)
+            return static_cast<int>(sizeof(typename K::Type) * 8);
+        else
+            return 64;
+    });
 }
 
 Promotion Promote(TypeCode a, TypeCode b, bool isOr) noexcept
@@ -114,17 +118,15 @@ Promotion Promote(TypeCode a, TypeCode b, bool isOr) noexcept
 uint64_t Widen(const DynamicValue& value) noexcept
 {
     const ValueContainer& v = Access::Content(value);
-    switch (value.TypeCode()) {
-    case TypeCode::Char: return v._c;
-    case TypeCode::SByte: return static_cast<uint64_t>(static_cast<int64_t>(v._sb));
-    case TypeCode::Byte: return v._ub;
-    case TypeCode::Int16: return static_cast<uint64_t>(static_cast<int64_t>(v._s));
-    case TypeCode::UInt16: return v._us;
-    case TypeCode::Int32: return static_cast<uint64_t>(static_cast<int64_t>(v._i));
-    case TypeCode::UInt32: return v._ui;
-    case TypeCode::Int64: return static_cast<uint64_t>(v._l);
-    default: return v._ul;
-    }
+    return Sys::VisitValueKind(static_cast<int>(value.TypeCode()), v._ul, [&]<class K>(K) {
+        using T = typename K::Type;
+        if constexpr (std::is_integral_v<T> && std::is_signed_v<T>)
+            return static_cast<uint64_t>(static_cast<int64_t>(v.Get<T>()));
+        else if constexpr (std::is_integral_v<T>)
+            return static_cast<uint64_t>(v.Get<T>());
+        else
+            return v._ul;
+    });
 }
 
 template <class Op>

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Shared/Base/Sys/Types/Object.h"
+#include "Shared/Base/Sys/Types/TimeTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
@@ -17,41 +19,12 @@ namespace Detail {
 namespace {
 
 template <class T>
-constexpr TypeCode CodeOf()
-{
-    if constexpr (std::is_same_v<T, bool>)
-        return TypeCode::Boolean;
-    else if constexpr (std::is_same_v<T, char16_t>)
-        return TypeCode::Char;
-    else if constexpr (std::is_same_v<T, std::int8_t>)
-        return TypeCode::SByte;
-    else if constexpr (std::is_same_v<T, std::uint8_t>)
-        return TypeCode::Byte;
-    else if constexpr (std::is_same_v<T, std::int16_t>)
-        return TypeCode::Int16;
-    else if constexpr (std::is_same_v<T, std::uint16_t>)
-        return TypeCode::UInt16;
-    else if constexpr (std::is_same_v<T, std::int32_t>)
-        return TypeCode::Int32;
-    else if constexpr (std::is_same_v<T, std::uint32_t>)
-        return TypeCode::UInt32;
-    else if constexpr (std::is_same_v<T, std::int64_t>)
-        return TypeCode::Int64;
-    else if constexpr (std::is_same_v<T, std::uint64_t>)
-        return TypeCode::UInt64;
-    else if constexpr (std::is_same_v<T, float>)
-        return TypeCode::Single;
-    else
-        return TypeCode::Double;
-}
-
-template <class T>
 void DescribePrimitive(TypeBuilder<T>& t)
 {
     TypeInfo& info = MetadataAccess::InfoOf(t);
     MetadataAccess::AddFlags(info, MetadataAccess::kTypePrimitive | MetadataAccess::kTypeBaseLibrary);
     MetadataAccess::SetModule(info, "System");
-    MetadataAccess::SetCode(info, CodeOf<T>());
+    MetadataAccess::SetCode(info, static_cast<TypeCode>(ValueKindOf<T>::Kind::Code));
 }
 
 void DescribeString(TypeBuilder<std::string>& t)
@@ -152,6 +125,34 @@ static const Detail::AutoRegister<Object> rtAutoRegisterObject;
 const TypeInfo& SysTypeOf(TypeTag<Box>) { return TypeOf<Object>(); }
 
 [[maybe_unused]] static const bool rtAutoRegisterBases = (Detail::ValueTypeInfo(), Detail::EnumTypeInfo(), Detail::ArrayTypeInfo(), true);
+
+std::string_view TypeCodeMember(TypeCode code) noexcept
+{
+    switch (code) {
+    case TypeCode::Empty: return "Empty";
+    case TypeCode::Object: return "Object";
+    case TypeCode::DBNull: return "DBNull";
+    case TypeCode::Decimal: return "Decimal";
+    default:
+        return VisitValueKind(static_cast<int>(code), std::string_view(),
+                              []<class K>(K) { return K::IsRuntime ? K::Name : std::string_view(); });
+    }
+}
+
+int ValueKindCodeOf(const TypeInfo& type) noexcept
+{
+    const int code = static_cast<int>(type.Code());
+    if (IsRuntimeValueKind(code))
+        return code;
+    int found = 0;
+    ForEachValueKind([&]<class K>(K) {
+        if constexpr (!K::IsRuntime) {
+            if (&type == &TypeOf<typename K::Type>())
+                found = K::Code;
+        }
+    });
+    return found;
+}
 
 const TypeInfo& Object::GetType() const { return Detail::CheckExactType(*this, typeid(Object), TypeOf<Object>()); }
 

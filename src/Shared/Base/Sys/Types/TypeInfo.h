@@ -20,31 +20,10 @@
 
 #include "Shared/Base/Sys/Types/Box.h"
 #include "Shared/Base/Sys/Types/FunctionRef.h"
+#include "Shared/Base/Sys/Types/TypeCodes.h"
 #include "Shared/Base/Sys/Types/TypeFwd.h"
 
 namespace Sys {
-
-// The runtime's type codes (an enumeration reports its underlying integer's code).
-enum class TypeCode : std::uint8_t {
-    Empty = 0,
-    Object = 1,
-    DBNull = 2,
-    Boolean = 3,
-    Char = 4,
-    SByte = 5,
-    Byte = 6,
-    Int16 = 7,
-    UInt16 = 8,
-    Int32 = 9,
-    UInt32 = 10,
-    Int64 = 11,
-    UInt64 = 12,
-    Single = 13,
-    Double = 14,
-    Decimal = 15,
-    DateTime = 16,
-    String = 18,
-};
 
 // The runtime's shape of a type. Arrays, lists, dictionaries, sets and strings are classes.
 enum class TypeKind : std::uint8_t { Class, Struct, Enum, Interface };

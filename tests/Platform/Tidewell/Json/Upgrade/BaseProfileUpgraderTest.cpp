@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
-#include "Platform/Tidewell/Json/JsonTestTypes.h"
+#include "Support/Tidewell/JsonTestTypes.h"
 #include "Platform/Tidewell/Json/WorldSerializerHelpersJson.h"
 #include "Platform/Tidewell/World/World.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"

@@ -371,6 +371,8 @@ TEST(DynamicValue, KindsThatCannotBeHeld)
     }
     EXPECT_EQ(TypeCodeName(TypeCode::Decimal), "Decimal");
     EXPECT_EQ(TypeCodeName(static_cast<TypeCode>(17)), "17");
+    // A script variable's code is any number the data holds.
+    EXPECT_EQ(TypeCodeName(static_cast<TypeCode>(300)), "300");
 }
 
 TEST(DynamicValue, SharedConstants)

@@ -1,4 +1,4 @@
-#include "WorldSerializerTestTypes.h"
+#include "Support/Tidewell/WorldSerializerTestTypes.h"
 
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 

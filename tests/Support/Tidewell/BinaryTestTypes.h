@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,7 @@ class Hero : public Unit {
     SYS_OBJECT(Hero)
 public:
     explicit Hero(Sys::Blank b) : Unit(b) {}
+    explicit Hero(Tidewell::IWorld& world) : Unit(world) {}
     std::int32_t _level = 0;
     std::weak_ptr<Unit> _leader;
 };
@@ -117,6 +119,7 @@ class Bag : public Tidewell::WorldObject {
     SYS_OBJECT(Bag)
 public:
     explicit Bag(Sys::Blank b) : WorldObject(b) {}
+    explicit Bag(Tidewell::IWorld& world) : WorldObject(world) {}
 
     std::vector<EColor> _colors;
     std::vector<float> _weights;
@@ -154,6 +157,19 @@ public:
     explicit Refused(Sys::Blank b) : WorldObject(b) {}
     Sys::HashSet<EColor> _colorSet;
     Sys::Array<Plain> _plains;
+};
+
+// Containers whose elements no reader could follow: sets, dictionaries and optional values
+// inside containers, signed bytes.
+class Unreadable : public Tidewell::WorldObject {
+    SYS_OBJECT(Unreadable)
+public:
+    explicit Unreadable(Sys::Blank b) : WorldObject(b) {}
+    std::vector<Sys::HashSet<std::int32_t>> _sets;
+    std::vector<std::int8_t> _signed;
+    Sys::Dictionary<std::int32_t, Sys::Dictionary<std::int32_t, std::int32_t>> _maps;
+    std::vector<Sys::Array<std::optional<std::int32_t>>> _maybes;
+    std::int32_t _fine = 0;
 };
 
 // An interface whose fields hold world objects.
@@ -206,6 +222,16 @@ public:
     Platform::Logic::PFloat Share;
 };
 
+// A command whose fields are lists.
+class MarkCommand : public Tidewell::WorldCommand {
+    SYS_OBJECT(MarkCommand)
+public:
+    MarkCommand() = default;
+    explicit MarkCommand(Sys::Blank b) : WorldCommand(b) {}
+    std::vector<std::int32_t> Marks;
+    std::vector<EColor> Colors;
+};
+
 // A generic type nested in a non-generic one.
 struct Outer {
     SYS_TYPE(Outer)
@@ -256,6 +282,23 @@ public:
     const Sys::TypeInfo* EventsParentType() const override;
 
     std::shared_ptr<Unit> _unit;
+};
+
+// The root of a world whose objects hold a field of every kind both world forms carry, nested
+// containers among them.
+class FormsRoot : public Tidewell::WorldRootObject {
+    SYS_OBJECT(FormsRoot)
+public:
+    explicit FormsRoot(Sys::Blank b) : WorldRootObject(b) {}
+    // A hero, the unit it leads and a bag, all at their zero values.
+    explicit FormsRoot(Tidewell::IWorld& world);
+
+    std::shared_ptr<Hero> _hero;
+    std::shared_ptr<Unit> _other;
+    std::shared_ptr<Bag> _bag;
+    std::vector<std::vector<std::vector<std::int32_t>>> _deep;
+    std::vector<std::vector<EColor>> _colorRows;
+    Sys::Dictionary<std::string, std::vector<Sys::Array<double>>> _curves;
 };
 
 // 256 fields: one more than a diff can name.

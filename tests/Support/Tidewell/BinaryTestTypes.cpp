@@ -1,4 +1,4 @@
-#include "BinaryTestTypes.h"
+#include "Support/Tidewell/BinaryTestTypes.h"
 
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -22,6 +22,13 @@ TestRoot::TestRoot(Tidewell::IWorld& world) : WorldRootObject(world)
 }
 
 const Sys::TypeInfo* TestRoot::EventsParentType() const { return &Sys::TypeOf<TestEvent>(); }
+
+FormsRoot::FormsRoot(Tidewell::IWorld& world) : WorldRootObject(world)
+{
+    _hero = Tidewell::MakeObject<Hero>(world);
+    _other = Tidewell::MakeObject<Unit>(world);
+    _bag = Tidewell::MakeObject<Bag>(world);
+}
 
 } // namespace BinaryTest
 
@@ -137,6 +144,16 @@ SYS_DEFINE_TYPE(BinaryTest::IThing, "BinaryTest.IThing")
     t.Module("BinaryTest");
 }
 
+SYS_DEFINE_TYPE(BinaryTest::Unreadable, "BinaryTest.Unreadable")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_sets", &Unreadable::_sets).NonPublic().SerializeField();
+    t.Field("_signed", &Unreadable::_signed).NonPublic().SerializeField();
+    t.Field("_maps", &Unreadable::_maps).NonPublic().SerializeField();
+    t.Field("_maybes", &Unreadable::_maybes).NonPublic().SerializeField();
+    t.Field("_fine", &Unreadable::_fine).NonPublic().SerializeField();
+}
+
 SYS_DEFINE_TYPE(BinaryTest::Thing, "BinaryTest.Thing")
 {
     t.Module("BinaryTest").Implements<IThing>();
@@ -168,6 +185,13 @@ SYS_DEFINE_TYPE(BinaryTest::MoveCommand, "BinaryTest.MoveCommand")
     t.Field("Share", &MoveCommand::Share);
 }
 
+SYS_DEFINE_TYPE(BinaryTest::MarkCommand, "BinaryTest.MarkCommand")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldCommand>();
+    t.Field("Marks", &MarkCommand::Marks);
+    t.Field("Colors", &MarkCommand::Colors);
+}
+
 SYS_DEFINE_TYPE(BinaryTest::Outer, "BinaryTest.Outer")
 {
     t.Module("BinaryTest");
@@ -188,6 +212,17 @@ SYS_DEFINE_TYPE(BinaryTest::TestRoot, "BinaryTest.TestRoot")
 {
     t.Module("BinaryTest").Base<Tidewell::WorldRootObject>().RegisterImplicitTypes<Nothing>();
     t.Field("_unit", &TestRoot::_unit).NonPublic().SerializeField();
+}
+
+SYS_DEFINE_TYPE(BinaryTest::FormsRoot, "BinaryTest.FormsRoot")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldRootObject>();
+    t.Field("_hero", &FormsRoot::_hero).NonPublic().SerializeField();
+    t.Field("_other", &FormsRoot::_other).NonPublic().SerializeField();
+    t.Field("_bag", &FormsRoot::_bag).NonPublic().SerializeField();
+    t.Field("_deep", &FormsRoot::_deep).NonPublic().SerializeField();
+    t.Field("_colorRows", &FormsRoot::_colorRows).NonPublic().SerializeField();
+    t.Field("_curves", &FormsRoot::_curves).NonPublic().SerializeField();
 }
 
 #define BINARY_TEST_R(n) t.Field("f" #n, &Wide::f##n);

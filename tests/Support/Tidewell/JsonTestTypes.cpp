@@ -1,4 +1,4 @@
-#include "JsonTestTypes.h"
+#include "Support/Tidewell/JsonTestTypes.h"
 
 #include "Platform/Tidewell/World/IWorld.h"
 
