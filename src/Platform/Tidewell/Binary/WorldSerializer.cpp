@@ -211,14 +211,20 @@ void WorldSerializer::ThrowIfResyncNeeded() const
             "Resync needed: a packet could not be written and its changes cannot follow in the next one");
 }
 
+void WorldSerializer::SetBasis(const WorldChanges* basis, EBasis kind)
+{
+    _undo.clear();
+    _mergedActive = false;
+    _basis = basis;
+    _basisKind = kind;
+    _basisWritten = false;
+}
+
 void WorldSerializer::NeedResync()
 {
     _resyncNeeded = true;
-    _undo.clear();
     _carried->Clear();
-    _mergedActive = false;
-    _basis = nullptr;
-    _basisKind = EBasis::None;
+    SetBasis(nullptr, EBasis::None);
 }
 
 void WorldSerializer::TakeSnapshot(WorldObjectSnapshot& snapshot, std::uint32_t step, const WorldObject& obj)
@@ -236,12 +242,8 @@ bool WorldSerializer::Resync(WorldChanges* changes)
         _objReferences->Clear();
     // A whole world supersedes whatever earlier steps could not send.
     _resyncNeeded = false;
-    _undo.clear();
     _carried->Clear();
-    _mergedActive = false;
-    _basis = changes;
-    _basisKind = EBasis::Resync;
-    _basisWritten = false;
+    SetBasis(changes, EBasis::Resync);
 
     for (const auto& [id, entry] : _world->Objects()) {
         if (std::shared_ptr<WorldObject> obj = entry.lock())
@@ -360,9 +362,7 @@ void WorldSerializer::TakeBack(const WorldChanges& set)
         case Change::EType::None: break;
         }
     }
-    _mergedActive = false;
-    _basis = nullptr;
-    _basisKind = EBasis::None;
+    SetBasis(nullptr, EBasis::None);
     if (_carried->Count() > 65535) {
         // More than one packet can list: only a whole world brings the replicas back.
         Core::Log::Error(Sys::Format("Changes kept for the next packet overflow (count={0})", _carried->Count()));
@@ -396,12 +396,8 @@ bool WorldSerializer::Sync(WorldChanges& changes)
     _garbageCache.clear();
     changes.Step = _world->Step();
     ClearScratch();
-    _undo.clear();
-
+    SetBasis(&changes, EBasis::Sync);
     const WorldChanges& set = EffectiveChanges(changes);
-    _basis = &changes;
-    _basisKind = EBasis::Sync;
-    _basisWritten = false;
     bool synced = false;
     try {
         synced = SyncSet(set);

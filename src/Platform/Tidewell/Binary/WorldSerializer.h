@@ -274,6 +274,7 @@ private:
     void TakeSnapshot(WorldObjectSnapshot& snapshot, std::uint32_t step, const WorldObject& obj);
     void TakeBack(const WorldChanges& set);
     void OnWriteFailed(const WorldChanges& set);
+    void SetBasis(const WorldChanges* basis, EBasis kind);
     void NeedResync();
     void ThrowIfResyncNeeded() const;
     void StartOver();

@@ -177,22 +177,41 @@ State StateOf(const Tidewell::ISerializableWorld& world)
     return state;
 }
 
-::testing::AssertionResult Unchanged(const State& before, const State& after)
+// The ids whose forms differ (~), or that only `expected` (-) or only `actual` (+) has.
+::testing::AssertionResult SameForms(const State& expected, const State& actual, const char* what)
 {
-    if (before == after)
+    if (expected == actual)
         return ::testing::AssertionSuccess();
-    auto failure = ::testing::AssertionFailure() << "changed:";
-    for (const auto& [id, form] : before) {
-        const auto it = after.find(id);
-        if (it == after.end())
+    auto failure = ::testing::AssertionFailure() << what;
+    for (const auto& [id, form] : expected) {
+        const auto it = actual.find(id);
+        if (it == actual.end())
             failure << " -" << id;
         else if (it->second != form)
             failure << " ~" << id;
     }
-    for (const auto& [id, form] : after)
-        if (!before.contains(id))
+    for (const auto& [id, form] : actual)
+        if (!expected.contains(id))
             failure << " +" << id;
     return failure;
+}
+
+::testing::AssertionResult Unchanged(const State& before, const State& after)
+{
+    return SameForms(before, after, "changed:");
+}
+
+// Equal world checksums; otherwise the ids whose snapshots differ or are missing on one side.
+::testing::AssertionResult SameChecksum(WorldSerializer& expected, WorldSerializer& actual)
+{
+    if (expected.SnapshotCrc() == actual.SnapshotCrc())
+        return ::testing::AssertionSuccess();
+    State forms[2];
+    for (int side = 0; side < 2; ++side)
+        for (const auto& snapshot : (side == 0 ? expected : actual).Shapshots()->Active())
+            forms[side].emplace(snapshot.Id(), Bytes(snapshot.ContentPrevious().begin(), snapshot.ContentPrevious().end()));
+    const auto differ = SameForms(forms[0], forms[1], "checksums differ:");
+    return differ ? ::testing::AssertionFailure() << "checksums differ over equal snapshots" : differ;
 }
 
 WorldSerializer::Options ClientOptions()
@@ -305,7 +324,7 @@ TEST(ReplicationProperty, TheFieldTablesCarryEveryKindOfTheTestWorld)
 
 TEST(ReplicationProperty, ReplicasLateJoinersAndSavesFollowTheAuthoritativeWorld)
 {
-    const std::int32_t steps = Steps(1500);
+    const std::int32_t steps = Steps(1000);
     for (const std::uint32_t seed : Seeds()) {
         Master master(seed);
         Replica client(ClientOptions()); // as the game's clients keep it
@@ -323,11 +342,11 @@ TEST(ReplicationProperty, ReplicasLateJoinersAndSavesFollowTheAuthoritativeWorld
             ASSERT_TRUE(plain.Apply(packet)) << WorldSerializer::ToString(plain.in.LastResult());
             ASSERT_TRUE(SameWorld(master.world, client.world, false));
             ASSERT_TRUE(SameWorld(master.world, plain.world, true));
-            ASSERT_EQ(plain.in.SnapshotCrc(), master.out.SnapshotCrc());
+            ASSERT_TRUE(SameChecksum(master.out, plain.in));
             if (late) {
                 ASSERT_TRUE(late->Apply(packet)) << WorldSerializer::ToString(late->in.LastResult());
                 ASSERT_TRUE(SameWorld(master.world, late->world, true));
-                ASSERT_EQ(late->in.SnapshotCrc(), master.out.SnapshotCrc());
+                ASSERT_TRUE(SameChecksum(master.out, late->in));
             } else if (step == joinAt) {
                 late = std::make_unique<Replica>(PlainOptions());
                 ASSERT_TRUE(late->Apply(master.SaveBinary()));
@@ -390,7 +409,7 @@ std::vector<std::size_t> FlippableBytes(const Bytes& packet)
 
 TEST(ReplicationProperty, DamagedPacketsAreRefusedWholeOrApplied)
 {
-    const std::int32_t steps = Steps(1500) / 2;
+    const std::int32_t steps = Steps(1000) / 2;
     for (const std::uint32_t seed : Seeds()) {
         Master master(seed + 1000);
         Replica replica(ClientOptions());

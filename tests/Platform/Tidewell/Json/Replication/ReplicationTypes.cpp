@@ -240,15 +240,23 @@ bool Stage::Act(const ActCommand& cmd)
         }
         return item;
     };
-    // An item that ends its life changes every weak reference to it: their holders are marked, as
-    // game code must (an unmarked change would leave the snapshots behind the objects).
+    // An item that ends its life is let go of by every weak reference to it, and their holders are
+    // marked, as game code does. Left alone, such a reference would still be written as the item
+    // while this step's change set holds it, and the snapshot would stay behind the object once it
+    // is gone (a late joiner's checksum would then differ).
     auto touchReferrers = [&](const std::shared_ptr<Item>& gone) {
         auto touch = [&](const std::shared_ptr<Item>& holder) {
             if (!holder)
                 return;
-            bool refers = holder->_link.lock() == gone;
-            for (const auto& peer : holder->_peers)
-                refers = refers || peer.lock() == gone;
+            bool refers = false;
+            if (holder->_link.lock() == gone) {
+                holder->_link.reset();
+                refers = true;
+            }
+            const auto end = std::remove_if(holder->_peers.begin(), holder->_peers.end(),
+                                            [&](const std::weak_ptr<Item>& peer) { return peer.lock() == gone; });
+            refers = refers || end != holder->_peers.end();
+            holder->_peers.erase(end, holder->_peers.end());
             if (refers)
                 holder->MakeDirty();
         };
