@@ -319,7 +319,7 @@ TEST(ReplicationProperty, TheFieldTablesCarryEveryKindOfTheTestWorld)
     EXPECT_FALSE(Registry()->HasErrors());
     const auto* item = Registry()->GetFieldsByType(Sys::TypeOf<Item>());
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->FieldsCount(), 42);
+    EXPECT_EQ(item->FieldsCount(), kDeeplyNestedContainersRoundTrip ? 43 : 42);
 }
 
 TEST(ReplicationProperty, ReplicasLateJoinersAndSavesFollowTheAuthoritativeWorld)

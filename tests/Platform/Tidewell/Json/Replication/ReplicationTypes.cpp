@@ -114,12 +114,15 @@ void Fill(Item& item, Draw& draw, const std::vector<std::shared_ptr<Item>>& peer
     if (pick()) item._spots = ListOf<Spot>(draw, 3, [&] { return Spot{draw.Below(50), draw.Quarter()}; });
     if (pick())
         item._anything = ListOf<Sys::Box>(draw, 4, [&]() -> Sys::Box {
-            switch (draw.Below(kBoxedBuiltinsRoundTrip ? 5 : 3)) {
+            switch (draw.Below(8)) {
             case 0: return Sys::Box::From(draw.Below(1000));
             case 1: return Sys::Box::From(draw.Text(4));
             case 2: return Sys::Box::From(Spot{draw.Below(9), draw.Quarter()});
             case 3: return Sys::Box::From(draw.Chance(50));
-            default: return Sys::Box::From(static_cast<double>(draw.Quarter()));
+            case 4: return Sys::Box::From(static_cast<double>(draw.Quarter()));
+            case 5: return Sys::Box::From(draw.Quarter());
+            case 6: return Sys::Box::From(static_cast<char16_t>('a' + draw.Below(26)));
+            default: return Sys::Box::From(Sys::DateTime(630822816000000000LL + draw.Below(1000) * 10000000LL, Sys::DateTimeKind::Utc));
             }
         });
     if (pick())
@@ -131,14 +134,15 @@ void Fill(Item& item, Draw& draw, const std::vector<std::shared_ptr<Item>>& peer
         });
     if (pick()) {
         item._rows = ListOf<std::vector<std::int32_t>>(draw, 3, [&] {
-            std::vector<std::int32_t> row = ListOf<std::int32_t>(draw, 3, [&] { return draw.Below(10); });
-            if (row.empty() && !kNestedEmptyContainersRoundTrip)
-                row.push_back(0);
-            return row;
+            return ListOf<std::int32_t>(draw, 3, [&] { return draw.Below(10); });
         });
-        if (item._rows.empty() && !kNestedEmptyContainersRoundTrip)
-            item._rows.push_back({1});
     }
+    if (pick() && kDeeplyNestedContainersRoundTrip)
+        item._deep = ListOf<std::vector<std::vector<std::int32_t>>>(draw, 2, [&] {
+            return ListOf<std::vector<std::int32_t>>(draw, 2, [&] {
+                return ListOf<std::int32_t>(draw, 2, [&] { return draw.Below(5); });
+            });
+        });
     if (pick() && !peers.empty())
         item._peers = ListOf<std::weak_ptr<Item>>(draw, 3, [&] {
             return std::weak_ptr<Item>(peers[static_cast<std::size_t>(draw.Below(static_cast<std::int32_t>(peers.size())))]);
@@ -455,6 +459,8 @@ SYS_DEFINE_TYPE(Replication::Item, "Replication.Item")
     REPLICATION_FIELD(_anything);
     REPLICATION_FIELD(_notes);
     REPLICATION_FIELD(_rows);
+    if constexpr (kDeeplyNestedContainersRoundTrip)
+        REPLICATION_FIELD(_deep);
     REPLICATION_FIELD(_peers);
     REPLICATION_FIELD(_slots);
     REPLICATION_FIELD(_golds);

@@ -26,11 +26,10 @@
 
 namespace Replication {
 
-// Cases the field reader does not carry yet, kept out of the generators until it does: boxed
-// values of the built-in types without a registry id (bool, double, ...), empty containers nested
-// in containers, and list elements of a subclass of the list's element class.
-inline constexpr bool kBoxedBuiltinsRoundTrip = false;
-inline constexpr bool kNestedEmptyContainersRoundTrip = false;
+// Cases the field reader does not carry yet, kept out of the generators until it does: a list of
+// lists of lists (the field is registered only when its flag is on, since even an empty one fails
+// the whole packet), and list elements of a subclass of the list's element class.
+inline constexpr bool kDeeplyNestedContainersRoundTrip = false;
 inline constexpr bool kSubclassElementsRoundTrip = false;
 
 enum class EShade : std::int32_t { Dark = 0, Mid = 1, Light = 2 };
@@ -109,6 +108,7 @@ public:
     std::vector<Sys::Box> _anything;
     std::vector<std::shared_ptr<Note>> _notes;
     std::vector<std::vector<std::int32_t>> _rows;
+    std::vector<std::vector<std::vector<std::int32_t>>> _deep;
     std::vector<std::weak_ptr<Item>> _peers;
     Sys::Array<std::int32_t> _slots;
     Sys::Array<Platform::Logic::PInt> _golds;
