@@ -30,6 +30,7 @@ void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int
     _flags = 0;
     _selector = 0;
     _stepLast = 4294967295u;
+    _stepBefore = 4294967295u;
     // The pool hands entries out again: a checksum left from the former object must not count for
     // this one before its first content.
     _crc = 0;
@@ -85,7 +86,18 @@ void WorldObjectSnapshot::Store(std::uint32_t step, std::span<const std::uint8_t
     _sizes[slot] = length;
     _hasOffsets[slot] = hasOffsets;
     _selector ^= 1;
+    _stepBefore = _stepLast;
     _stepLast = step;
+    _flags |= DirtyFlag;
+}
+
+void WorldObjectSnapshot::Revert() noexcept
+{
+    _selector ^= 1;
+    const auto slot = static_cast<std::size_t>(_selector);
+    _sizes[slot] = -1;
+    _hasOffsets[slot] = false;
+    _stepLast = _stepBefore;
     _flags |= DirtyFlag;
 }
 

@@ -40,6 +40,10 @@ public:
     std::int32_t Write(Serializer& writer, std::uint32_t channel, std::uint32_t& writtenFieldsMask) const;
     // `_crc` from the latest content (0 when it is empty); clears DirtyFlag.
     void UpdateCrc();
+    // Takes back the last Serialize or Update: the content before it is the latest again. The
+    // slot that held the one before that is left empty, so only one step can be taken back; the
+    // next content goes into it.
+    void Revert() noexcept;
 
     // The latest content (empty when there is none).
     std::span<const std::uint8_t> ContentPrevious() const noexcept;
@@ -80,6 +84,8 @@ private:
     std::array<bool, 2> _hasOffsets{false, false};
     std::int32_t _selector = 0;
     std::uint32_t _stepLast = 4294967295u;
+    // `_stepLast` before the latest content, for Revert.
+    std::uint32_t _stepBefore = 4294967295u;
 };
 
 } // namespace Tidewell::Binary

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
@@ -38,6 +39,40 @@ constexpr std::uint8_t Bit(ETrafficFlags flag) noexcept { return static_cast<std
 
 const Sys::TypeInfo& IdListType() { return Sys::TypeOf<std::vector<std::uint32_t>>(); }
 
+// The writers start at their configured capacity and never grow by themselves; these make room
+// for what a packet or a snapshot turns out to need, up to what a 32-bit position can address.
+constexpr std::int64_t MaxWriterSize = std::int64_t{1} << 30;
+
+void EnsureRoom(Serializer& writer, std::int64_t bytes)
+{
+    const std::int64_t need = writer.Position() + bytes;
+    const auto size = static_cast<std::int64_t>(writer.Data().size());
+    if (need <= size)
+        return;
+    if (need > MaxWriterSize)
+        throw Sys::InvalidOperationException(Sys::Format("Packet too large (size={0})", need));
+    writer.EnsureCapacity(static_cast<std::int32_t>(std::min(std::max(need, 2 * size), MaxWriterSize)));
+}
+
+// Runs `write` from the writer's current position, again with a larger buffer whenever it runs
+// out of room: for writes whose size is known only once done (a snapshot, an event).
+template <class F>
+decltype(auto) GrowOnOverflow(Serializer& writer, F&& write)
+{
+    const std::int32_t start = writer.Position();
+    for (;;) {
+        try {
+            return write();
+        } catch (const Sys::IndexOutOfRangeException&) {
+            const auto size = static_cast<std::int64_t>(writer.Data().size());
+            if (size >= MaxWriterSize)
+                throw;
+            writer.Rewind(start);
+            writer.EnsureCapacity(static_cast<std::int32_t>(std::min(std::max<std::int64_t>(2 * size, 4096), MaxWriterSize)));
+        }
+    }
+}
+
 std::string Base64(std::span<const std::uint8_t> bytes)
 {
     std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
@@ -58,7 +93,7 @@ WorldSerializer::WorldSerializer(ISerializableWorld& world, std::shared_ptr<Type
       _writerHeader(_typeRegistry->FieldsFunc(), _typeRegistry->CrcFunc(), CapacityHeader,
                     _options.SupportDefaultReferenceValuesInContainers),
       _reader(_typeRegistry->FieldsFunc(), _typeRegistry->TypesFunc(), resourcesFunc,
-              [this](std::uint32_t id) { return GetWorldObjectById(id); },
+              [this](std::uint32_t id) { return ResolveForRead(id); },
               _options.SupportDefaultReferenceValuesInContainers),
       _addedCache(AddDefaultCapacity)
 {
@@ -69,6 +104,8 @@ WorldSerializer::WorldSerializer(ISerializableWorld& world, std::shared_ptr<Type
         _updateSteps.emplace();
     if (_options.HoldStrongReferences)
         _objReferences.emplace();
+    _carried = std::make_unique<WorldChanges>();
+    _merged = std::make_unique<WorldChanges>();
 }
 
 WorldSerializer::~WorldSerializer() = default;
@@ -157,9 +194,43 @@ void WorldSerializer::ClearScratch() noexcept
     _addedCache.Clear();
     if (!_addedIds.empty())
         _addedIds.clear();
+    _addedSpans.clear();
+    _records.clear();
+    _staged.clear();
+    _stagedFields.clear();
+    if (!_stepOverlay.empty())
+        _stepOverlay.clear();
 }
 
 // ---- Authoritative side ----
+
+void WorldSerializer::ThrowIfResyncNeeded() const
+{
+    if (_resyncNeeded)
+        throw Sys::InvalidOperationException(
+            "Resync needed: a packet could not be written and its changes cannot follow in the next one");
+}
+
+void WorldSerializer::SetBasis(const WorldChanges* basis, EBasis kind)
+{
+    _undo.clear();
+    _mergedActive = false;
+    _basis = basis;
+    _basisKind = kind;
+    _basisWritten = false;
+}
+
+void WorldSerializer::NeedResync()
+{
+    _resyncNeeded = true;
+    _carried->Clear();
+    SetBasis(nullptr, EBasis::None);
+}
+
+void WorldSerializer::TakeSnapshot(WorldObjectSnapshot& snapshot, std::uint32_t step, const WorldObject& obj)
+{
+    GrowOnOverflow(_writer, [&] { snapshot.Serialize(step, obj, _writer); });
+}
 
 bool WorldSerializer::Resync(WorldChanges* changes)
 {
@@ -169,6 +240,10 @@ bool WorldSerializer::Resync(WorldChanges* changes)
     _garbageCache.clear();
     if (_objReferences)
         _objReferences->Clear();
+    // A whole world supersedes whatever earlier steps could not send.
+    _resyncNeeded = false;
+    _carried->Clear();
+    SetBasis(changes, EBasis::Resync);
 
     for (const auto& [id, entry] : _world->Objects()) {
         if (std::shared_ptr<WorldObject> obj = entry.lock())
@@ -178,21 +253,28 @@ bool WorldSerializer::Resync(WorldChanges* changes)
 
     const std::uint32_t step = _world->Step();
     bool taken = false;
-    for (const std::shared_ptr<WorldObject>& obj : _objectsUpdated) {
-        const FieldsInfo* info = FieldsOf(*obj);
-        if (info == nullptr) {
-            Core::Log::Error("Type not found (type='" + obj->GetType().FullName() + "')");
-            ClearScratch();
-            return false;
+    try {
+        for (const std::shared_ptr<WorldObject>& obj : _objectsUpdated) {
+            const FieldsInfo* info = FieldsOf(*obj);
+            if (info == nullptr) {
+                Core::Log::Error("Type not found (type='" + obj->GetType().FullName() + "')");
+                ClearScratch();
+                NeedResync();
+                return false;
+            }
+            if (_snapshots) {
+                TakeSnapshot(_snapshots->Add(obj->Id(), info), step, *obj);
+                taken = true;
+            }
+            if (changes)
+                changes->AddAdded(obj);
+            if (_objReferences)
+                _objReferences->Set(obj->Id(), obj);
         }
-        if (_snapshots) {
-            _snapshots->Add(obj->Id(), info).Serialize(step, *obj, _writer);
-            taken = true;
-        }
-        if (changes)
-            changes->AddAdded(obj);
-        if (_objReferences)
-            _objReferences->Set(obj->Id(), obj);
+    } catch (...) {
+        ClearScratch();
+        NeedResync();
+        throw;
     }
     if (taken)
         _snapshots->ResetCrc();
@@ -202,8 +284,111 @@ bool WorldSerializer::Resync(WorldChanges* changes)
     return true;
 }
 
+const WorldChanges& WorldSerializer::EffectiveChanges(const WorldChanges& changes)
+{
+    _mergedActive = false;
+    if (_carried->Count() == 0)
+        return changes;
+    // The carried steps first, then this one; an object is listed once (added wins over updated,
+    // since its full form goes out anyway), and nothing twice should the caller have kept the set.
+    _merged->Clear();
+    std::unordered_set<const void*> seen;
+    std::unordered_set<std::uint64_t> seenIds;
+    for (const WorldChanges* from : {static_cast<const WorldChanges*>(_carried.get()), &changes}) {
+        for (const Change& change : *from) {
+            switch (change.Type) {
+            case Change::EType::Added:
+                if (seen.insert(change.Object.get()).second)
+                    _merged->AddAdded(change.Object);
+                break;
+            case Change::EType::Updated:
+                if (seen.insert(change.Object.get()).second)
+                    _merged->AddUpdated(change.Object);
+                break;
+            case Change::EType::Event:
+                if (seen.insert(change.Event.get()).second)
+                    _merged->AddEvent(change.Event);
+                break;
+            case Change::EType::Destroyed:
+                if (seenIds.insert(change.Id).second)
+                    _merged->AddDestroyed(change.Id);
+                break;
+            case Change::EType::Finalized:
+                if (seenIds.insert((std::uint64_t{1} << 32) | change.Id).second)
+                    _merged->AddFinalized(change.Id);
+                break;
+            case Change::EType::None:
+                break;
+            }
+        }
+    }
+    _merged->Step = changes.Step;
+    _carried->Clear();
+    _mergedActive = true;
+    return *_merged;
+}
+
+void WorldSerializer::TakeBack(const WorldChanges& set)
+{
+    if (_snapshots) {
+        for (auto it = _undo.rbegin(); it != _undo.rend(); ++it) {
+            switch (it->Kind) {
+            case SyncUndo::EKind::Added:
+                _snapshots->Remove(it->Id);
+                break;
+            case SyncUndo::EKind::Taken:
+                if (WorldObjectSnapshot* snapshot = _snapshots->GetSnapshot(it->Id))
+                    snapshot->Revert();
+                break;
+            case SyncUndo::EKind::Marked:
+                if (WorldObjectSnapshot* snapshot = _snapshots->GetSnapshot(it->Id))
+                    snapshot->IsRemoved(false);
+                break;
+            }
+        }
+        _snapshots->ResetCrc();
+    }
+    _undo.clear();
+    _garbageCache.clear();
+    // The set is the caller's or _merged; either way it is copied before anything clears it.
+    _carried->Clear();
+    for (const Change& change : set) {
+        switch (change.Type) {
+        case Change::EType::Added: _carried->AddAdded(change.Object); break;
+        case Change::EType::Updated: _carried->AddUpdated(change.Object); break;
+        case Change::EType::Event: _carried->AddEvent(change.Event); break;
+        case Change::EType::Destroyed: _carried->AddDestroyed(change.Id); break;
+        case Change::EType::Finalized: _carried->AddFinalized(change.Id); break;
+        case Change::EType::None: break;
+        }
+    }
+    SetBasis(nullptr, EBasis::None);
+    if (_carried->Count() > 65535) {
+        // More than one packet can list: only a whole world brings the replicas back.
+        Core::Log::Error(Sys::Format("Changes kept for the next packet overflow (count={0})", _carried->Count()));
+        NeedResync();
+        return;
+    }
+    Core::Log::Error(Sys::Format("Step {0} not written: its {1} changes go with the next packet", set.Step,
+                                set.Count()));
+}
+
+void WorldSerializer::OnWriteFailed(const WorldChanges& set)
+{
+    const bool ofBasis = _basis != nullptr && (&set == _basis || (_mergedActive && &set == _merged.get()));
+    if (!ofBasis)
+        return; // a set the snapshots never saw: nothing was advanced for it
+    if (_basisKind == EBasis::Sync && !_basisWritten) {
+        TakeBack(set);
+        return;
+    }
+    Core::Log::Error(Sys::Format("Packet of step {0} not written: a resync is needed", set.Step));
+    NeedResync();
+}
+
 bool WorldSerializer::Sync(WorldChanges& changes)
 {
+    ThrowIfResyncNeeded();
     if (_snapshots) {
         for (const std::uint32_t id : _garbageCache)
             _snapshots->Remove(id);
@@ -211,23 +396,42 @@ bool WorldSerializer::Sync(WorldChanges& changes)
     _garbageCache.clear();
     changes.Step = _world->Step();
     ClearScratch();
+    SetBasis(&changes, EBasis::Sync);
+    const WorldChanges& set = EffectiveChanges(changes);
+    bool synced = false;
+    try {
+        synced = SyncSet(set);
+    } catch (...) {
+        ClearScratch();
+        TakeBack(set);
+        throw;
+    }
+    ClearScratch();
+    if (!synced)
+        TakeBack(set);
+    return synced;
+}
 
-    for (const std::shared_ptr<WorldObject>& obj : changes.Added()) {
+bool WorldSerializer::SyncSet(const WorldChanges& set)
+{
+    const std::uint32_t step = set.Step;
+    for (const std::shared_ptr<WorldObject>& obj : set.Added()) {
         const FieldsInfo* info = FieldsOf(*obj);
         if (info == nullptr) {
             Core::Log::Error("Type not found " + obj->GetType().FullName());
-            ClearScratch();
             return false;
         }
         if (_snapshots) {
             _snapshotsCache.push_back(&_snapshots->Add(obj->Id(), info));
+            _undo.push_back({SyncUndo::EKind::Added, obj->Id()});
             _objectsUpdated.push_back(obj);
         }
         if (_objReferences)
             _objReferences->Set(obj->Id(), obj);
     }
+    const std::size_t addedCount = _snapshotsCache.size();
     if (_snapshots) {
-        for (const std::shared_ptr<WorldObject>& obj : changes.Updated()) {
+        for (const std::shared_ptr<WorldObject>& obj : set.Updated()) {
             if (WorldObjectSnapshot* snapshot = _snapshots->GetSnapshot(obj->Id())) {
                 _snapshotsCache.push_back(snapshot);
                 _objectsUpdated.push_back(obj);
@@ -236,25 +440,32 @@ bool WorldSerializer::Sync(WorldChanges& changes)
             }
         }
     }
-    for (std::size_t i = 0; i < _snapshotsCache.size(); ++i)
-        _snapshotsCache[i]->Serialize(changes.Step, *_objectsUpdated[i], _writer);
+    for (std::size_t i = 0; i < _snapshotsCache.size(); ++i) {
+        TakeSnapshot(*_snapshotsCache[i], step, *_objectsUpdated[i]);
+        if (i >= addedCount)
+            _undo.push_back({SyncUndo::EKind::Taken, _snapshotsCache[i]->Id()});
+    }
     const bool taken = !_snapshotsCache.empty();
 
-    const auto& destroyed = changes.Destroyed();
+    const auto& destroyed = set.Destroyed();
     for (const std::uint32_t id : destroyed) {
         _garbageCache.push_back(id);
-        if (_snapshots)
-            _snapshots->MarkAsRemoved(id);
+        if (_snapshots) {
+            WorldObjectSnapshot* snapshot = _snapshots->GetSnapshot(id);
+            if (snapshot != nullptr && !snapshot->IsRemoved()) {
+                snapshot->IsRemoved(true);
+                _undo.push_back({SyncUndo::EKind::Marked, id});
+            }
+        }
     }
     if (_objReferences) {
-        for (const std::uint32_t id : changes.Finalized())
+        for (const std::uint32_t id : set.Finalized())
             _objReferences->Remove(id);
     }
     if (_snapshots && (taken || destroyed.Count() > 0))
         _snapshots->ResetCrc();
     if (_snapshots && _options.EnableIsDirtyCheck)
-        CheckIsDirty(changes.Step);
-    ClearScratch();
+        CheckIsDirty(step);
     return true;
 }
 
@@ -268,12 +479,15 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
         const std::shared_ptr<WorldObject> obj = entry ? entry->lock() : nullptr;
         if (!obj)
             continue;
-        _writer.Reset();
-        FieldsInfoBinaryExtensions::Serialize(*snapshot.Info(), *obj, _writer);
+        GrowOnOverflow(_writer, [&] {
+            _writer.Reset();
+            FieldsInfoBinaryExtensions::Serialize(*snapshot.Info(), *obj, _writer);
+        });
         if (Platform::MathUtils::UnsafeUtility::AreBuffersEqual(_writer.Written(), snapshot.ContentPrevious()))
             continue;
         Core::Log::Error("Object updated but not dirty (type='" + obj->GetType().Name() + "')");
-        snapshot.Serialize(step, *obj, _writer);
+        TakeSnapshot(snapshot, step, *obj);
+        _undo.push_back({SyncUndo::EKind::Taken, snapshot.Id()});
         retaken = true;
     }
     // The checksum may already have been asked for since the reset of this Sync.
@@ -284,18 +498,39 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
 std::int32_t WorldSerializer::SaveChanges(std::vector<std::uint8_t>& payload, const WorldChanges& changes,
                                           ETrackChange filter, std::uint32_t channel)
 {
-    using Platform::Serialization::FastBitConverter;
-    if (changes.Count() > 65535)
-        throw Sys::InvalidOperationException(Sys::Format("Changes count overflow (count={0})", changes.Count()));
+    ThrowIfResyncNeeded();
     // The channel shares the flags byte with the kinds' bits: a larger value would forge them.
     if (channel != AllChannels && channel > Bit(ETrafficFlags::ChannelMask))
         throw Sys::ArgumentOutOfRangeException("channel", "The channel is 0 to 3, or all bits set for all channels.");
+    const WorldChanges& set = _mergedActive && &changes == _basis ? *_merged : changes;
+    std::int32_t length = 0;
+    try {
+        length = WritePacket(payload, set, filter, channel);
+    } catch (...) {
+        _snapshotsCache.clear();
+        _updatedCache.clear();
+        OnWriteFailed(set);
+        throw;
+    }
+    if (&changes == _basis)
+        _basisWritten = true;
+    return length;
+}
+
+std::int32_t WorldSerializer::WritePacket(std::vector<std::uint8_t>& payload, const WorldChanges& changes,
+                                          ETrackChange filter, std::uint32_t channel)
+{
+    using Platform::Serialization::FastBitConverter;
+    if (changes.Count() > 65535)
+        throw Sys::InvalidOperationException(Sys::Format("Changes count overflow (count={0})", changes.Count()));
 
     _writer.Reset();
     _compressor.Reset();
     _updatedCache.clear();
     _snapshotsCache.clear();
     std::uint8_t flags = channel == AllChannels ? 0 : static_cast<std::uint8_t>(channel);
+    // Every record is at most an id and a type id.
+    EnsureRoom(_writer, 8 * static_cast<std::int64_t>(changes.Count()));
 
     for (const Change& change : changes) {
         switch (change.Type) {
@@ -331,7 +566,8 @@ std::int32_t WorldSerializer::SaveChanges(std::vector<std::uint8_t>& payload, co
             if (!Has(filter, ETrackChange::Events))
                 break;
             _compressor.Add(EChange::Event);
-            const std::int32_t size = _commands.Serialize(*change.Event, _writer);
+            const std::int32_t size = GrowOnOverflow(_writer, [&] { return _commands.Serialize(*change.Event, _writer); });
+            EnsureRoom(_writer, 8 * static_cast<std::int64_t>(changes.Count()));
             if (_statsSerialization)
                 _statsSerialization->OnEvent(change.Event->GetType(), size);
             flags |= Bit(ETrafficFlags::Events);
@@ -345,6 +581,7 @@ std::int32_t WorldSerializer::SaveChanges(std::vector<std::uint8_t>& payload, co
 
     if ((flags & Bit(ETrafficFlags::Added)) != 0) {
         for (const WorldObjectSnapshot* snapshot : _snapshotsCache) {
+            EnsureRoom(_writer, static_cast<std::int64_t>(snapshot->ContentPrevious().size()));
             const std::int32_t start = _writer.Position();
             std::uint32_t mask = 0;
             snapshot->Write(_writer, AllChannels, mask);
@@ -358,9 +595,13 @@ std::int32_t WorldSerializer::SaveChanges(std::vector<std::uint8_t>& payload, co
     }
 
     for (const std::uint32_t id : _updatedCache) {
+        WorldObjectSnapshot* snapshot = _snapshots ? _snapshots->GetSnapshot(id) : nullptr;
+        // A diff is at most a count byte, an index byte per field and the whole content.
+        EnsureRoom(_writer, 3 + (snapshot ? static_cast<std::int64_t>(snapshot->ContentPrevious().size()) +
+                                                snapshot->Info()->FieldsCount()
+                                          : 0));
         const std::int32_t headerPosition = _writer.Position();
         _writer.Shift(2);
-        WorldObjectSnapshot* snapshot = _snapshots ? _snapshots->GetSnapshot(id) : nullptr;
         std::int32_t written = 0;
         std::uint32_t mask = 0;
         if (snapshot)
@@ -383,11 +624,12 @@ std::int32_t WorldSerializer::SaveChanges(std::vector<std::uint8_t>& payload, co
         _finalizedCache.clear();
         for (const std::uint32_t id : changes.Finalized())
             _finalizedCache.push_back(id);
-        _writer.WriteList(&_finalizedCache, IdListType(), false);
+        GrowOnOverflow(_writer, [&] { _writer.WriteList(&_finalizedCache, IdListType(), false); });
         flags |= Bit(ETrafficFlags::Finalized);
     }
 
     _writerHeader.Reset();
+    EnsureRoom(_writerHeader, 7 + ChangeCompressor::CalculateSize(_compressor.Count()));
     _writerHeader.Write(changes.Step);
     _writerHeader.Write(static_cast<std::uint16_t>(_compressor.Count()));
     _writerHeader.Write(flags);
@@ -480,13 +722,35 @@ void WorldSerializer::StartOver()
         _snapshots->Reset();
 }
 
+std::shared_ptr<WorldObject> WorldSerializer::ResolveForRead(std::uint32_t id) const
+{
+    if (_staging) {
+        if (const auto it = _addedIds.find(id); it != _addedIds.end())
+            return _addedCache[it->second].Obj;
+        // The world is replaced by the packet: none of its objects is named any more.
+        if (_stagingRoot)
+            return nullptr;
+    }
+    return GetWorldObjectById(id);
+}
+
+const std::uint32_t* WorldSerializer::RecordedStep(std::uint32_t id, bool rootSeen) const
+{
+    if (const auto it = _stepOverlay.find(id); it != _stepOverlay.end())
+        return it->second ? &*it->second : nullptr;
+    return rootSeen ? nullptr : _updateSteps->Find(id);
+}
+
 EPacketResult WorldSerializer::CheckAdded(std::uint32_t id, bool rootSeen)
 {
     // 0 is the wire form of "no object" and NullId is never handed out: neither names an object.
     if (id == 0 || id == NullId || _addedIds.contains(id))
         return EPacketResult::AddHeader;
-    // Once a root arrived, the world is emptied before these objects are registered.
-    if (!rootSeen && (_world->Objects().ContainsKey(id) || (_snapshots && _snapshots->GetSnapshot(id))))
+    // Once a root arrived, the world and what is held for it are emptied before these objects are
+    // registered.
+    if (rootSeen)
+        return EPacketResult::Ok;
+    if (_world->Objects().ContainsKey(id) || (_snapshots && _snapshots->GetSnapshot(id)))
         return EPacketResult::AddHeader;
     if ((_updateSteps && _updateSteps->ContainsKey(id)) || (_objReferences && _objReferences->ContainsKey(id)))
         return EPacketResult::AddHeader;
@@ -515,8 +779,18 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     _compressor.Parse(array, _reader.Position(), count);
     _reader.Shift(kindsSize);
 
+    // ---- Read and check the whole packet; nothing outside the scratch lists changes yet ----
+    struct Staging {
+        WorldSerializer& self;
+        explicit Staging(WorldSerializer& s) : self(s) { self._staging = true; }
+        ~Staging()
+        {
+            self._staging = false;
+            self._stagingRoot = false;
+        }
+    } staging(*this);
+    const bool refreshStep = HasAnyFlag(flags, EApplyFlag::RefreshUpdateStep);
     bool rootSeen = false;
-    bool snapshotChanged = false;
     for (std::int32_t i = 0; i < count; ++i) {
         switch (_compressor.Item(i)) {
         case EChange::Added: {
@@ -526,9 +800,12 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
             if (!_reader.Read(id) || !_reader.Read(typeId) || !_typeRegistry->GetInfoByCrc(typeId, info) ||
                 info == nullptr)
                 return EPacketResult::AddHeader;
-            if (id == 1 && !rootSeen) {
+            if (id == 1) {
+                // The root replaces the world, so it comes before every other new object.
+                if (_addedCache.Count() > 0)
+                    return EPacketResult::AddHeader;
                 rootSeen = true;
-                StartOver();
+                _stagingRoot = true;
             }
             if (const EPacketResult check = CheckAdded(id, rootSeen); check != EPacketResult::Ok)
                 return check;
@@ -540,112 +817,72 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
             }
             if (!obj)
                 return EPacketResult::AddCreate;
+            _addedIds.emplace(id, _addedCache.Count());
             _addedCache.AddChecked(AddedObject{id, obj, info});
-            _addedIds.insert(id);
             if (_updateSteps)
-                _updateSteps->Add(id, packetStep);
-            if (_objReferences)
-                _objReferences->Add(id, obj);
-            if (changes)
-                changes->AddAdded(obj);
+                _stepOverlay[id] = packetStep;
+            _records.push_back(PacketRecord{EChange::Added, id, std::move(obj), nullptr, 0});
             break;
         }
         case EChange::Updated: {
             std::uint32_t id = 0;
             if (!_reader.Read(id))
                 return EPacketResult::AddHeader;
-            if (changes) {
-                std::shared_ptr<WorldObject> obj;
-                if (FindWorldObject(id, obj) && obj)
-                    changes->AddUpdated(obj);
-            }
+            std::shared_ptr<WorldObject> obj;
+            if (changes)
+                FindWorldObject(id, obj);
+            _records.push_back(PacketRecord{EChange::Updated, id, std::move(obj), nullptr, 0});
             _updatedCache.push_back(id);
             break;
         }
         case EChange::Event: {
             const std::int32_t start = _reader.Position();
             const TypeSerializer::Record record = _commands.Deserialize(_reader);
-            if (record.Type && _statsDeserialization)
-                _statsDeserialization->OnEvent(*record.Type, _reader.Position() - start);
             std::shared_ptr<WorldEvent> evt = std::dynamic_pointer_cast<WorldEvent>(record.Instance);
             if (!evt) {
                 Core::Log::Error(Sys::Format("Failed to deserialize event (evt={0}/{1} crc={2} type='{3}')", packetStep,
                                             i, record.Id, record.Type ? record.Type->Name() : std::string("null")));
                 return EPacketResult::EventsDeserialize;
             }
-            if (changes)
-                changes->AddEvent(evt);
+            _records.push_back(PacketRecord{EChange::Event, 0, nullptr, std::move(evt), _reader.Position() - start});
             break;
         }
         case EChange::Destroyed: {
             std::uint32_t id = 0;
             if (!_reader.Read(id))
                 return EPacketResult::Header;
-            if (changes)
-                changes->AddDestroyed(id);
-            if (_snapshots && _snapshots->GetSnapshot(id)) {
-                _snapshots->Remove(id);
-                snapshotChanged = true;
-            }
             if (_updateSteps)
-                _updateSteps->Remove(id);
+                _stepOverlay[id] = std::nullopt;
+            _records.push_back(PacketRecord{EChange::Destroyed, id, nullptr, nullptr, 0});
             _destroyedCache.push_back(id);
             break;
         }
         }
     }
 
-    bool rootInstalled = false;
-    if (_addedCache.Count() > 0) {
-        // Everything is registered before any field is read, so that references among the new
-        // objects, and to older ones, resolve.
-        rootInstalled = _world->OnAdd(_addedCache.Items(), _addedCache.Count());
-        for (std::int32_t i = 0; i < _addedCache.Count(); ++i) {
-            const AddedObject& entry = _addedCache[i];
-            const std::int32_t start = _reader.Position();
-            bool read = false;
-            try {
-                read = FieldsInfoBinaryExtensions::Deserialize(*entry.Info, *entry.Obj, _reader, false);
-            } catch (const Sys::Exception& e) {
-                Core::Log::Error(Sys::Format("Object read failed (type='{0}' id={1}): {2}", entry.Info->Type().Name(),
-                                            entry.Id, e.Message()));
-            }
-            if (!read)
-                return EPacketResult::AddDeserialize;
-            const std::int32_t length = _reader.Position() - start;
-            if (_statsDeserialization)
-                _statsDeserialization->OnAdd(entry.Info->Type(), length);
-            _objectsAdded.push_back(entry.Obj);
-            if (_snapshots) {
-                _snapshots->Add(entry.Id, entry.Info).Update(packetStep, _reader.Memory(), start, length);
-                snapshotChanged = true;
-            }
+    // The new objects are read before they are registered; references among them, and to older
+    // ones, resolve through ResolveForRead.
+    for (std::int32_t i = 0; i < _addedCache.Count(); ++i) {
+        const AddedObject& entry = _addedCache[i];
+        const std::int32_t start = _reader.Position();
+        bool read = false;
+        try {
+            read = FieldsInfoBinaryExtensions::Deserialize(*entry.Info, *entry.Obj, _reader, false);
+        } catch (const Sys::Exception& e) {
+            Core::Log::Error(Sys::Format("Object read failed (type='{0}' id={1}): {2}", entry.Info->Type().Name(),
+                                        entry.Id, e.Message()));
         }
+        if (!read)
+            return EPacketResult::AddDeserialize;
+        _addedSpans.emplace_back(start, _reader.Position() - start);
     }
 
     const bool checkStep = HasAnyFlag(flags, EApplyFlag::CheckUpdateStep);
     for (const std::uint32_t id : _updatedCache) {
-        const std::int32_t headerPosition = _reader.Position();
-        const EPacketResult result = ApplyUpdate(id, packetStep, checkStep, snapshotChanged);
-        switch (result) {
-        case EPacketResult::Ok:
-            if (_updateSteps && HasAnyFlag(flags, EApplyFlag::RefreshUpdateStep))
-                _updateSteps->Set(id, packetStep);
-            break;
-        case EPacketResult::CantApply:
-            if (unapplied) {
-                const UnappliedUpdate* kept = unapplied->Find(id);
-                if (!kept || kept->Step < packetStep)
-                    unapplied->Set(id, UnappliedUpdate{packetStep, array, headerPosition,
-                                                       _reader.Position() - headerPosition, owner});
-            }
-            break;
-        case EPacketResult::TooOld:
-        case EPacketResult::ZeroUpdate:
-            break;
-        default:
+        const EPacketResult result = StageUpdate(id, packetStep, checkStep, refreshStep, rootSeen);
+        if (result != EPacketResult::Ok && result != EPacketResult::CantApply && result != EPacketResult::TooOld &&
+            result != EPacketResult::ZeroUpdate)
             return result;
-        }
     }
 
     if ((trafficFlags & Bit(ETrafficFlags::Finalized)) != 0) {
@@ -657,10 +894,85 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
         }
         if (!read)
             return EPacketResult::DestroyDeserialize;
-        if (_objReferences) {
-            for (const std::uint32_t id : _finalizedCache)
-                _objReferences->Remove(id);
+    }
+    if (_reader.Remaining() != 0)
+        return EPacketResult::FailRemaining;
+    _staging = false;
+
+    // ---- Apply ----
+    if (rootSeen)
+        StartOver();
+    for (const PacketRecord& record : _records) {
+        switch (record.Kind) {
+        case EChange::Added:
+            if (_objReferences)
+                _objReferences->Set(record.Id, record.Obj);
+            if (changes)
+                changes->AddAdded(record.Obj);
+            break;
+        case EChange::Updated:
+            if (changes && record.Obj)
+                changes->AddUpdated(record.Obj);
+            break;
+        case EChange::Event:
+            if (_statsDeserialization)
+                _statsDeserialization->OnEvent(record.Event->GetType(), record.Size);
+            if (changes)
+                changes->AddEvent(record.Event);
+            break;
+        case EChange::Destroyed:
+            if (changes)
+                changes->AddDestroyed(record.Id);
+            break;
         }
+    }
+    if (_updateSteps) {
+        for (const auto& [id, recorded] : _stepOverlay) {
+            if (recorded)
+                _updateSteps->Set(id, *recorded);
+            else
+                _updateSteps->Remove(id);
+        }
+    }
+
+    bool snapshotChanged = false;
+    bool rootInstalled = false;
+    if (_addedCache.Count() > 0) {
+        rootInstalled = _world->OnAdd(_addedCache.Items(), _addedCache.Count());
+        for (std::int32_t i = 0; i < _addedCache.Count(); ++i) {
+            const AddedObject& entry = _addedCache[i];
+            const auto [start, length] = _addedSpans[static_cast<std::size_t>(i)];
+            if (_statsDeserialization)
+                _statsDeserialization->OnAdd(entry.Info->Type(), length);
+            _objectsAdded.push_back(entry.Obj);
+            if (_snapshots) {
+                _snapshots->Add(entry.Id, entry.Info).Update(packetStep, _reader.Memory(), start, length);
+                snapshotChanged = true;
+            }
+        }
+    }
+    for (const StagedUpdate& staged : _staged) {
+        if (staged.Result == EPacketResult::Ok) {
+            CommitUpdate(staged, snapshotChanged);
+        } else if (staged.Result == EPacketResult::CantApply && unapplied) {
+            const UnappliedUpdate* kept = unapplied->Find(staged.Id);
+            if (!kept || kept->Step < packetStep)
+                unapplied->Set(staged.Id, UnappliedUpdate{packetStep, array, staged.HeaderPosition,
+                                                          staged.Start + staged.Length - staged.HeaderPosition, owner});
+        }
+    }
+    // After the new objects' snapshots: an object made and destroyed in one step leaves none.
+    if (_snapshots) {
+        for (const std::uint32_t id : _destroyedCache) {
+            if (_snapshots->GetSnapshot(id)) {
+                _snapshots->Remove(id);
+                snapshotChanged = true;
+            }
+        }
+    }
+    if (_objReferences && (trafficFlags & Bit(ETrafficFlags::Finalized)) != 0) {
+        for (const std::uint32_t id : _finalizedCache)
+            _objReferences->Remove(id);
     }
 
     if (_snapshots && snapshotChanged)
@@ -669,101 +981,157 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
         onLoadFunc(_world->RootObj());
     if (changes)
         changes->Step = packetStep;
-    _world->OnChange(std::max(packetStep, _world->Step()), _objectsAdded, _objectsUpdated, _destroyedCache);
-    return _reader.Remaining() == 0 ? EPacketResult::Ok : EPacketResult::FailRemaining;
+    // A whole world is the state at its own step, whatever step the replica had reached.
+    _world->OnChange(rootInstalled ? packetStep : std::max(packetStep, _world->Step()), _objectsAdded,
+                     _objectsUpdated, _destroyedCache);
+    return EPacketResult::Ok;
 }
 
-EPacketResult WorldSerializer::ApplyUpdate(std::uint32_t id, std::uint32_t step, bool checkStep,
-                                           bool& snapshotChanged)
+EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step, bool checkStep, bool refreshStep,
+                                           bool rootSeen)
 {
+    StagedUpdate staged;
+    staged.Id = id;
+    staged.Step = step;
+    staged.HeaderPosition = _reader.Position();
     std::uint16_t header = 0;
     if (!_reader.Read(header))
         return EPacketResult::UpdateHeader0;
-    const std::int32_t length = header & 0x7FFF;
-    const bool isDiff = (header & IsDiffFlag) != 0;
+    staged.Length = header & 0x7FFF;
+    staged.IsDiff = (header & IsDiffFlag) != 0;
+    staged.Memory = _reader.Memory();
 
-    const std::weak_ptr<WorldObject>* entry = _world->Objects().Find(id);
-    if (entry == nullptr)
-        return _reader.Shift(length) ? EPacketResult::CantApply : EPacketResult::UpdateHeader2;
-    const std::shared_ptr<WorldObject> obj = entry->lock();
-    if (!obj) {
-        Core::Log::Error(Sys::Format("Tried accessing gc-freed world object (id={0})", id));
-        return EPacketResult::UpdateHeader3;
+    // The object as the world will hold it once the packet's new objects are in.
+    if (const auto added = _addedIds.find(id); added != _addedIds.end()) {
+        staged.Target = _addedCache[added->second].Obj;
+        staged.Info = _addedCache[added->second].Info;
+    } else {
+        const std::weak_ptr<WorldObject>* entry = rootSeen ? nullptr : _world->Objects().Find(id);
+        if (entry == nullptr) {
+            staged.Start = _reader.Position();
+            if (!_reader.Shift(staged.Length))
+                return EPacketResult::UpdateHeader2;
+            staged.Result = EPacketResult::CantApply;
+            _staged.push_back(std::move(staged));
+            return EPacketResult::CantApply;
+        }
+        staged.Target = entry->lock();
+        if (!staged.Target) {
+            Core::Log::Error(Sys::Format("Tried accessing gc-freed world object (id={0})", id));
+            return EPacketResult::UpdateHeader3;
+        }
+        staged.Info = FieldsOf(*staged.Target);
+        if (staged.Info == nullptr)
+            return EPacketResult::UpdateHeader4;
     }
-    const FieldsInfo* info = FieldsOf(*obj);
-    if (info == nullptr)
-        return EPacketResult::UpdateHeader4;
 
-    bool apply = true;
     if (_updateSteps) {
-        const std::uint32_t* recorded = _updateSteps->Find(id);
-        apply = recorded != nullptr && (!checkStep || step >= *recorded);
+        const std::uint32_t* recorded = RecordedStep(id, rootSeen);
+        if (recorded == nullptr || (checkStep && step < *recorded))
+            return _reader.Shift(staged.Length) ? EPacketResult::TooOld : EPacketResult::UpdateHeader5;
     }
-    if (!apply)
-        return _reader.Shift(length) ? EPacketResult::TooOld : EPacketResult::UpdateHeader5;
-    if (length == 0)
+    if (staged.Length == 0)
         return EPacketResult::ZeroUpdate;
-    if (_reader.Remaining() < length)
+    if (_reader.Remaining() < staged.Length)
         return EPacketResult::UpdateDeserialize;
 
-    const std::int32_t start = _reader.Position();
+    staged.Start = _reader.Position();
     bool read = false;
     try {
-        read = FieldsInfoBinaryExtensions::Deserialize(*info, *obj, _reader, isDiff);
+        read = ReadStaged(staged);
     } catch (const Sys::Exception& e) {
-        Core::Log::Error(Sys::Format("Object read failed (type='{0}' id={1}): {2}", info->Type().Name(), id,
+        Core::Log::Error(Sys::Format("Object read failed (type='{0}' id={1}): {2}", staged.Info->Type().Name(), id,
                                     e.Message()));
     }
     // Data that does not end where its header says belongs to no update.
-    if (!read || _reader.Position() - start != length)
+    if (!read || _reader.Position() - staged.Start != staged.Length)
         return EPacketResult::UpdateDeserialize;
+    if (_updateSteps && refreshStep)
+        _stepOverlay[id] = step;
+    _staged.push_back(std::move(staged));
+    return EPacketResult::Ok;
+}
+
+bool WorldSerializer::ReadStaged(StagedUpdate& staged)
+{
+    const FieldsInfo& info = *staged.Info;
+    staged.Copy = info.Type().CreateBlankAs<WorldObject>();
+    if (!staged.Copy)
+        return false;
+    void* instance = info.Type().FromObject(staged.Copy.get());
+    const auto fields = info.Fields();
+    staged.FieldsBegin = static_cast<std::int32_t>(_stagedFields.size());
+    auto readField = [&](std::int32_t index) {
+        const FieldMetaInfo& field = fields[static_cast<std::size_t>(index)];
+        _reader.Field = field.Field;
+        if (!field.Read(field, info.OwnerOf(instance, field), _reader))
+            return false;
+        _stagedFields.push_back(index);
+        return true;
+    };
+    if (staged.IsDiff) {
+        std::int32_t count = 0;
+        if (!_reader.ReadByte(count))
+            return false;
+        for (std::int32_t i = 0; i < count; ++i) {
+            std::int32_t index = 0;
+            if (!_reader.ReadByte(index) || index >= info.FieldsCount() || !readField(index))
+                return false;
+        }
+    } else {
+        for (std::int32_t index = 0; index < info.FieldsCount(); ++index) {
+            if (!readField(index))
+                return false;
+        }
+    }
+    staged.FieldsEnd = static_cast<std::int32_t>(_stagedFields.size());
+    return true;
+}
+
+void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotChanged)
+{
+    const FieldsInfo& info = *staged.Info;
+    const void* from = info.Type().FromObject(staged.Copy.get());
+    void* to = info.Type().FromObject(staged.Target.get());
+    const auto fields = info.Fields();
+    for (std::int32_t i = staged.FieldsBegin; i < staged.FieldsEnd; ++i) {
+        const FieldMetaInfo& field = fields[static_cast<std::size_t>(_stagedFields[static_cast<std::size_t>(i)])];
+        field.Field->SetValue(info.OwnerOf(to, field), field.Field->GetValue(info.OwnerOf(from, field)));
+    }
     if (_statsDeserialization)
-        _statsDeserialization->OnUpdate(info->Type(), length);
-    _objectsUpdated.push_back(obj);
+        _statsDeserialization->OnUpdate(info.Type(), staged.Length);
+    _objectsUpdated.push_back(staged.Target);
 
     if (_snapshots) {
-        if (WorldObjectSnapshot* snapshot = _snapshots->GetSnapshot(id)) {
-            if (isDiff) {
-                // The new full form exceeds the old one by at most the diff's own length.
-                _writer.EnsureCapacity(static_cast<std::int32_t>(snapshot->ContentPrevious().size()) + length);
-                snapshot->Serialize(step, *obj, _writer);
-            } else {
-                snapshot->Update(step, _reader.Memory(), start, length);
-            }
+        if (WorldObjectSnapshot* snapshot = _snapshots->GetSnapshot(staged.Id)) {
+            if (staged.IsDiff)
+                TakeSnapshot(*snapshot, staged.Step, *staged.Target);
+            else
+                snapshot->Update(staged.Step, staged.Memory, staged.Start, staged.Length);
             snapshotChanged = true;
         }
     }
-    return EPacketResult::Ok;
 }
 
 bool WorldSerializer::ApplyUpdates(WorldChanges* changes, UnappliedUpdates& unapplied, EApplyFlag flags)
 {
     ClearScratch();
     const bool checkStep = HasAnyFlag(flags, EApplyFlag::CheckUpdateStep);
-    bool snapshotChanged = false;
+    const bool refreshStep = HasAnyFlag(flags, EApplyFlag::RefreshUpdateStep);
     EPacketResult stop = EPacketResult::Ok;
     const UnappliedUpdate* failed = nullptr;
     for (const auto& [id, kept] : unapplied) {
         _reader.Fill(kept.Buffer, kept.Position, kept.Size);
-        EPacketResult result = ApplyUpdate(id, kept.Step, checkStep, snapshotChanged);
+        EPacketResult result = StageUpdate(id, kept.Step, checkStep, refreshStep, false);
         if (_reader.Remaining() != 0)
             result = EPacketResult::FailRemaining;
-        if (result == EPacketResult::Ok) {
-            if (_updateSteps && HasAnyFlag(flags, EApplyFlag::RefreshUpdateStep))
-                _updateSteps->Set(id, kept.Step);
-            if (changes)
-                changes->AddUpdated(_objectsUpdated.back());
-            continue;
-        }
-        if (result == EPacketResult::CantApply || result == EPacketResult::TooOld ||
+        if (result == EPacketResult::Ok || result == EPacketResult::CantApply || result == EPacketResult::TooOld ||
             result == EPacketResult::ZeroUpdate)
             continue;
         stop = result;
         failed = &kept;
         break;
     }
-    if (_snapshots && snapshotChanged)
-        _snapshots->ResetCrc();
     _lastResult = stop;
     if (failed) {
         LogPacketFailed(stop, failed->Step,
@@ -772,6 +1140,18 @@ bool WorldSerializer::ApplyUpdates(WorldChanges* changes, UnappliedUpdates& unap
         ClearScratch();
         return false;
     }
+    bool snapshotChanged = false;
+    for (const StagedUpdate& staged : _staged) {
+        if (staged.Result != EPacketResult::Ok)
+            continue;
+        CommitUpdate(staged, snapshotChanged);
+        if (_updateSteps && refreshStep)
+            _updateSteps->Set(staged.Id, staged.Step);
+        if (changes)
+            changes->AddUpdated(staged.Target);
+    }
+    if (_snapshots && snapshotChanged)
+        _snapshots->ResetCrc();
     unapplied.Clear();
     if (changes)
         changes->Step = _world->Step();

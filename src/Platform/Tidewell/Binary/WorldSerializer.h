@@ -22,6 +22,14 @@
 //
 // A serializer and its world belong to one thread; every scratch list, writer and reader is reused
 // from call to call, so calls must never overlap.
+//
+// Failures. A packet is applied whole or not at all: it is read and checked to its last byte
+// before the world, the snapshots or the change set see any of it. A step whose packet cannot be
+// written (Sync or SaveChanges throws, or Sync answers false) leaves the snapshots as they were
+// before that Sync, and its changes travel with the next step's packet. Where that cannot be done
+// (the failed packet was a Resync's, or another packet of the same step had already been written)
+// the serializer needs a Resync: until then Sync and SaveChanges throw
+// Sys::InvalidOperationException, and ResyncNeeded() says so.
 
 #include <cstdint>
 #include <functional>
@@ -29,7 +37,8 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Platform/Tidewell/Binary/BinaryFwd.h"
@@ -138,15 +147,20 @@ public:
     // ---- Authoritative side ----
 
     // Folds a step's change set into the snapshots (and sets changes.Step to the world's step).
-    // False, after logging, when an added object's type has no field table.
+    // False, after logging, when an added object's type has no field table. The changes of a
+    // step whose packet failed are folded in too, ahead of this step's.
     bool Sync(WorldChanges& changes);
     // Snapshots the whole world and reports every object as added (in ascending id order).
     bool Resync(WorldChanges* changes);
+    // True after a failure that only a Resync mends (see the head of this file).
+    bool ResyncNeeded() const noexcept { return _resyncNeeded; }
 
     // Writes the packet of `changes` into `payload` (grown when too small, never shrunk) and
-    // returns its length. `channel` is AllChannels or 0 to 3. Throws Sys::InvalidOperationException
+    // returns its length; for the change set of the last Sync it also carries what an earlier
+    // failed step left. `channel` is AllChannels or 0 to 3. Throws Sys::InvalidOperationException
     // for more than 65535 changes and WorldSerializerBufferOverflowException for an object too
-    // large to be carried, before anything reaches `payload`.
+    // large to be carried, before anything reaches `payload`. The body writer grows as needed:
+    // CapacityTotal is only where it starts.
     std::int32_t SaveChanges(std::vector<std::uint8_t>& payload, const WorldChanges& changes, ETrackChange filter,
                              std::uint32_t channel);
     // The packet in an array of exactly its length.
@@ -156,8 +170,9 @@ public:
 
     // Applies the packet [offset, offset + size) of `array`: true when it was applied completely
     // (LastResult() Ok). Malformed data is reported by result and logged ("Packet failed ...");
-    // what was applied before the failure stays applied. `changes` (may be null) receives what
-    // happened; `unapplied` (may be null) keeps updates for objects not yet known.
+    // such a packet changes nothing. `changes` (may be null) receives what happened; `unapplied`
+    // (may be null) keeps updates for objects not yet known. A packet that brings a root (id 1)
+    // replaces the world and sets its step to the packet's.
     bool ApplyChanges(std::span<const std::uint8_t> array, std::int32_t offset, std::int32_t size,
                       WorldChanges* changes, UnappliedUpdates* unapplied, EApplyFlag flags,
                       const OnLoadFunc& onLoadFunc = {});
@@ -165,7 +180,8 @@ public:
                       EApplyFlag flags, const OnLoadFunc& onLoadFunc = {});
     bool ApplyChanges(std::span<const std::uint8_t> array, WorldChanges* changes, UnappliedUpdates* unapplied,
                       EApplyFlag flags, const OnLoadFunc& onLoadFunc = {});
-    // Retries the kept updates; true when the walk went through (the table is then emptied).
+    // Retries the kept updates; true when the walk went through (the table is then emptied). When
+    // one of them is malformed, none is applied and the table stays as it was.
     bool ApplyUpdates(WorldChanges* changes, UnappliedUpdates& unapplied, EApplyFlag flags);
     // The result of the last ApplyChanges or ApplyUpdates.
     EPacketResult LastResult() const noexcept { return _lastResult; }
@@ -204,14 +220,63 @@ public:
     static std::string_view ToString(EPacketResult result) noexcept;
 
 private:
+    // One record of a packet being applied, in packet order, for the change set.
+    struct PacketRecord {
+        EChange Kind = EChange::Added;
+        std::uint32_t Id = 0;
+        // Added: the new object; Updated: the world's live object of the id, if any.
+        std::shared_ptr<WorldObject> Obj;
+        std::shared_ptr<WorldEvent> Event;
+        std::int32_t Size = 0;
+    };
+    // One update of a packet, read into a blank copy of its object's type: the object itself is
+    // changed only once the whole packet has been read.
+    struct StagedUpdate {
+        std::uint32_t Id = 0;
+        EPacketResult Result = EPacketResult::Ok;
+        std::uint32_t Step = 0;
+        std::shared_ptr<WorldObject> Target;
+        std::shared_ptr<WorldObject> Copy;
+        const FieldsInfo* Info = nullptr;
+        bool IsDiff = false;
+        std::span<const std::uint8_t> Memory;
+        std::int32_t HeaderPosition = 0;
+        std::int32_t Start = 0;
+        std::int32_t Length = 0;
+        // The fields read, as a range of _stagedFields.
+        std::int32_t FieldsBegin = 0;
+        std::int32_t FieldsEnd = 0;
+    };
+    // How to take back the last Sync: in the order done.
+    struct SyncUndo {
+        enum class EKind : std::uint8_t { Added, Taken, Marked };
+        EKind Kind = EKind::Added;
+        std::uint32_t Id = 0;
+    };
+    enum class EBasis : std::uint8_t { None, Sync, Resync };
+
     EPacketResult Apply(std::span<const std::uint8_t> array, std::int32_t offset, std::int32_t size,
                         WorldChanges* changes, UnappliedUpdates* unapplied, EApplyFlag flags,
                         const OnLoadFunc& onLoadFunc, const std::shared_ptr<const void>& owner, std::uint32_t& step);
     bool Run(std::span<const std::uint8_t> array, std::int32_t offset, std::int32_t size, WorldChanges* changes,
              UnappliedUpdates* unapplied, EApplyFlag flags, const OnLoadFunc& onLoadFunc,
              const std::shared_ptr<const void>& owner);
-    EPacketResult ApplyUpdate(std::uint32_t id, std::uint32_t step, bool checkStep, bool& snapshotChanged);
+    EPacketResult StageUpdate(std::uint32_t id, std::uint32_t step, bool checkStep, bool refreshStep, bool rootSeen);
+    bool ReadStaged(StagedUpdate& staged);
+    void CommitUpdate(const StagedUpdate& staged, bool& snapshotChanged);
+    std::shared_ptr<WorldObject> ResolveForRead(std::uint32_t id) const;
+    const std::uint32_t* RecordedStep(std::uint32_t id, bool rootSeen) const;
     EPacketResult CheckAdded(std::uint32_t id, bool rootSeen);
+    bool SyncSet(const WorldChanges& set);
+    const WorldChanges& EffectiveChanges(const WorldChanges& changes);
+    std::int32_t WritePacket(std::vector<std::uint8_t>& payload, const WorldChanges& changes, ETrackChange filter,
+                             std::uint32_t channel);
+    void TakeSnapshot(WorldObjectSnapshot& snapshot, std::uint32_t step, const WorldObject& obj);
+    void TakeBack(const WorldChanges& set);
+    void OnWriteFailed(const WorldChanges& set);
+    void SetBasis(const WorldChanges* basis, EBasis kind);
+    void NeedResync();
+    void ThrowIfResyncNeeded() const;
     void StartOver();
     void ClearScratch() noexcept;
     void LogPacketFailed(EPacketResult result, std::uint32_t step, std::span<const std::uint8_t> packet) const;
@@ -239,9 +304,32 @@ private:
     std::optional<Sys::Dictionary<std::uint32_t, std::shared_ptr<WorldObject>>> _objReferences;
     ChangeCompressor _compressor;
     Platform::Containers::CachedBuffer<AddedObject> _addedCache;
-    // Ids added by the packet being applied: a packet that adds one id twice is refused.
-    std::unordered_set<std::uint32_t> _addedIds;
+    // Ids added by the packet being applied (a packet that adds one id twice is refused), with
+    // their entries in _addedCache, and where each one's data lies.
+    std::unordered_map<std::uint32_t, std::int32_t> _addedIds;
+    std::vector<std::pair<std::int32_t, std::int32_t>> _addedSpans;
+    std::vector<PacketRecord> _records;
+    std::vector<StagedUpdate> _staged;
+    std::vector<std::int32_t> _stagedFields;
+    // The step records of _updateSteps as the packet being read leaves them (no value: removed).
+    std::unordered_map<std::uint32_t, std::optional<std::uint32_t>> _stepOverlay;
+    // While a packet is read: references resolve against its own new objects first, and only
+    // against them once it brought a root.
+    bool _staging = false;
+    bool _stagingRoot = false;
     EPacketResult _lastResult = EPacketResult::Ok;
+
+    // ---- writing side: what a failed step needs ----
+    std::vector<SyncUndo> _undo;
+    // The change set the snapshots were last advanced from, and whether a packet of it went out.
+    const WorldChanges* _basis = nullptr;
+    EBasis _basisKind = EBasis::None;
+    bool _basisWritten = false;
+    // Changes of steps whose packet failed, and the last Sync's set merged with them.
+    std::unique_ptr<WorldChanges> _carried;
+    std::unique_ptr<WorldChanges> _merged;
+    bool _mergedActive = false;
+    bool _resyncNeeded = false;
 };
 
 } // namespace Tidewell::Binary

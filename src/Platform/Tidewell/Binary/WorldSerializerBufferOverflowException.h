@@ -1,7 +1,7 @@
 #pragma once
 // The error of an object whose written form exceeds what one packet entry can carry: an added
 // object's full form, or an update's data behind its 15-bit length. Nothing of the packet is sent
-// then; the snapshots already taken stay.
+// then; the world serializer takes its step's snapshots back so the next packet carries them.
 
 #include <cstdint>
 #include <string>

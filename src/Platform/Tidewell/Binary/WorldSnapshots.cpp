@@ -90,7 +90,10 @@ std::uint32_t WorldSnapshots::UpdateCrc()
     const std::size_t need = 4 * _active.size() + 4;
     if (crcCache_.size() < need)
         crcCache_.resize(need);
-    std::int32_t position = FastBitConverter::WriteBytes(crcCache_, 0, static_cast<std::int32_t>(_active.size()));
+    // The count goes first but is known only after the walk: destroyed objects wait in the store
+    // for the next Sync while a replica drops them at once, and both must agree on the checksum.
+    std::int32_t position = 4;
+    std::int32_t live = 0;
     for (std::int32_t index : _active) {
         WorldObjectSnapshot& entry = _pool[index];
         if (entry.IsRemoved())
@@ -98,7 +101,9 @@ std::uint32_t WorldSnapshots::UpdateCrc()
         if (entry.IsDirty())
             entry.UpdateCrc();
         position += FastBitConverter::WriteBytes(crcCache_, position, entry.Crc());
+        ++live;
     }
+    FastBitConverter::WriteBytes(crcCache_, 0, live);
     _crcTotal = Platform::Security::Cryptography::Crc32::Compute(
         std::span<const std::uint8_t>(crcCache_.data(), static_cast<std::size_t>(position)));
     return _crcTotal;

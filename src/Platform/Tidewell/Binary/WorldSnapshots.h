@@ -2,10 +2,11 @@
 // The snapshot store of a world serializer: one WorldObjectSnapshot per object id, pooled, kept in
 // ascending id order, and the world checksum over them.
 //
-// World checksum: CRC-32 of [32-bit count of entries in use, removed-marked ones included] followed
-// by the 32-bit CRC of the latest content of every entry not marked removed, in ascending id order,
-// all little-endian. An empty store has checksum 0; the value is cached until the serializer resets
-// it after changing an entry.
+// World checksum: CRC-32 of [32-bit count of entries not marked removed] followed by the 32-bit
+// CRC of the latest content of each of them, in ascending id order, all little-endian: the world
+// as it stands after the step, so that an authoritative store (which keeps destroyed objects'
+// entries until the next Sync) and a replica's (which drops them at once) agree. An empty store
+// has checksum 0; the value is cached until the serializer resets it after changing an entry.
 
 #include <cstdint>
 #include <vector>
@@ -72,8 +73,8 @@ public:
     // The entry of the id, or null.
     WorldObjectSnapshot* GetSnapshot(std::uint32_t id);
     const WorldObjectSnapshot* GetSnapshot(std::uint32_t id) const;
-    // Flags the id's entry (if any) as removed: it leaves the checksum's list, still counts in its
-    // leading number, until Remove.
+    // Flags the id's entry (if any) as removed: it leaves the checksum (it is kept for the packet
+    // of its step) until Remove frees it.
     void MarkAsRemoved(std::uint32_t id);
     // Frees the id's entry, if any.
     void Remove(std::uint32_t id);

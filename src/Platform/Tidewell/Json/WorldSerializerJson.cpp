@@ -97,7 +97,7 @@ WorldSerializerJson::WorldSerializerJson(ISerializableWorld& world, std::shared_
     : _world(world), _registry(std::move(typeRegistry)), _options(options ? *options : Options()),
       _writer(_registry->FieldsFunc(), _registry->CrcFunc(), _options.UsePrettyPrint),
       _reader(_registry->FieldsFunc(), _registry->TypesFunc(), std::move(resourcesFunc),
-              [this](std::uint32_t id) { return GetWorldObjectById(id); })
+              [this](std::uint32_t id) { return ResolveForRead(id); })
 {
     StatsEnabled(_options.EnableStats);
     if (_options.HoldStrongReferences)
@@ -304,6 +304,8 @@ void WorldSerializerJson::ParseAction(const JsonValue& entry, Change::EType& kin
 
 void WorldSerializerJson::ClearWorkLists() noexcept
 {
+    _order.clear();
+    _addedIndex.clear();
     _addedObjects.clear();
     _updatedObjects.clear();
     _destroyedIds.clear();
@@ -350,17 +352,18 @@ void WorldSerializerJson::ApplyChanges(std::span<const std::uint8_t> payload, Wo
     ClearWorkLists();
     struct ClearOnExit {
         WorldSerializerJson& self;
-        // The entries point into the document, which ends with this call.
+        // The entries point into the document, which ends with this call; the objects read but not
+        // applied must not stay alive through the lists.
         ~ClearOnExit()
         {
-            self._addedValues.clear();
-            self._updatedValues.clear();
-            self._addedEntries.clear();
-            self._updatedEntries.clear();
+            self._staging = false;
+            self._stagingRoot = false;
+            self.ClearWorkLists();
         }
     } clearOnExit{*this};
     const ReaderScope readerScope(_reader, document);
 
+    // ---- Read the whole document into new objects and blank copies; the world sees none of it ----
     const JsonValue* entries = (flags & kKindsMask) != 0 ? Find(document, "c") : nullptr;
     if (entries && !entries->is_array())
         throw Sys::FormatException("The document's member 'c' is not an array");
@@ -374,14 +377,12 @@ void WorldSerializerJson::ApplyChanges(std::span<const std::uint8_t> payload, Wo
             ParseAction(entry, kind, objId, crc);
             switch (kind) {
             case Change::EType::Destroyed:
-                if (changes)
-                    changes->AddDestroyed(objId);
                 _destroyedIds.push_back(objId);
+                _order.push_back({kind, objId, nullptr});
                 break;
             case Change::EType::Finalized:
-                if (changes)
-                    changes->AddFinalized(objId);
                 _finalizedIds.push_back(objId);
+                _order.push_back({kind, objId, nullptr});
                 break;
             case Change::EType::Added: {
                 const Binary::FieldsInfo* info = nullptr;
@@ -390,17 +391,23 @@ void WorldSerializerJson::ApplyChanges(std::span<const std::uint8_t> payload, Wo
                 const Sys::TypeInfo& type = info->Type();
                 if (!Binary::Detail::IsWorldObjectType(type))
                     throw Sys::NotSupportedException(type.FullName());
-                // The entry with id 1 replaces the world's root: it must be one of the world's kind.
-                if (objId == 1 && _world.RootType() && !type.IsAssignableTo(*_world.RootType()))
-                    throw Sys::InvalidOperationException(Sys::Format("Root of another type (type='{0}' expected='{1}')",
-                                                                   type.FullName(), _world.RootType()->FullName()));
+                // The entry with id 1 replaces the world's root: it must be one of the world's kind,
+                // and it comes first, since it empties the world.
+                if (objId == 1) {
+                    if (_world.RootType() && !type.IsAssignableTo(*_world.RootType()))
+                        throw Sys::InvalidOperationException(Sys::Format(
+                            "Root of another type (type='{0}' expected='{1}')", type.FullName(),
+                            _world.RootType()->FullName()));
+                    if (!_addedEntries.empty())
+                        throw Sys::InvalidOperationException("The root (id=1) comes after other new objects");
+                    _stagingRoot = true;
+                }
+                CheckAdded(objId);
                 std::shared_ptr<WorldObject> obj = type.CreateBlankAs<WorldObject>();
                 if (!obj)
                     throw Sys::NotSupportedException(type.FullName());
-                if (_objReferences)
-                    _objReferences->Add(objId, obj);
-                if (changes)
-                    changes->AddAdded(obj);
+                _addedIndex.emplace(objId, _addedEntries.size());
+                _order.push_back({kind, objId, obj});
                 _addedEntries.push_back(AddedObject{objId, std::move(obj), info});
                 _addedValues.push_back(&entry);
                 break;
@@ -411,9 +418,8 @@ void WorldSerializerJson::ApplyChanges(std::span<const std::uint8_t> payload, Wo
                 const Binary::FieldsInfo* info = obj ? _registry->GetFieldsByType(obj->GetType()) : nullptr;
                 if (!info)
                     break;
-                if (changes)
-                    changes->AddUpdated(obj);
-                _updatedEntries.push_back(UpdatedEntry{objId, std::move(obj), info});
+                _order.push_back({kind, objId, obj});
+                _updatedEntries.push_back(UpdatedEntry{objId, std::move(obj), info, nullptr});
                 _updatedValues.push_back(&entry);
                 break;
             }
@@ -422,33 +428,63 @@ void WorldSerializerJson::ApplyChanges(std::span<const std::uint8_t> payload, Wo
         }
     }
 
-    // Every new object is registered before any field is read, so that a reference to another
-    // object of the same document finds it, whatever the order of the entries.
-    bool rootArrived = false;
-    if (!_addedEntries.empty())
-        rootArrived = _world.OnAdd(_addedEntries, static_cast<std::int32_t>(_addedEntries.size()));
-
+    // References among the new objects resolve whatever the order of the entries (ResolveForRead).
+    _staging = true;
     for (std::size_t i = 0; i < _addedEntries.size(); ++i) {
-        AddedObject& entry = _addedEntries[i];
-        _reader.PushValue(*_addedValues[i]);
-        const bool read = Binary::FieldsInfoBinaryExtensions::Deserialize(*entry.Info, *entry.Obj, _reader, false);
-        _reader.PopValue();
-        if (!read)
-            throw Sys::InvalidOperationException(entry.Info->Type().FullName());
-        if (_statsRead)
-            _statsRead->OnAdd(entry.Info->Type(), 0);
-        _addedObjects.push_back(std::move(entry.Obj));
+        const AddedObject& entry = _addedEntries[i];
+        ReadEntry(*entry.Info, *entry.Obj, *_addedValues[i]);
     }
     for (std::size_t i = 0; i < _updatedEntries.size(); ++i) {
         UpdatedEntry& entry = _updatedEntries[i];
-        _reader.PushValue(*_updatedValues[i]);
-        const bool read = Binary::FieldsInfoBinaryExtensions::Deserialize(*entry.Info, *entry.Obj, _reader, false);
-        _reader.PopValue();
-        if (!read)
-            throw Sys::InvalidOperationException(entry.Info->Type().FullName());
+        entry.Copy = entry.Info->Type().CreateBlankAs<WorldObject>();
+        if (!entry.Copy)
+            throw Sys::NotSupportedException(entry.Info->Type().FullName());
+        ReadEntry(*entry.Info, *entry.Copy, *_updatedValues[i]);
+    }
+    _staging = false;
+
+    // ---- Apply ----
+    for (const OrderEntry& entry : _order) {
+        switch (entry.Kind) {
+        case Change::EType::Added:
+            if (_objReferences)
+                _objReferences->Set(entry.Id, entry.Obj);
+            if (changes)
+                changes->AddAdded(entry.Obj);
+            break;
+        case Change::EType::Updated:
+            if (changes)
+                changes->AddUpdated(entry.Obj);
+            break;
+        case Change::EType::Destroyed:
+            if (changes)
+                changes->AddDestroyed(entry.Id);
+            break;
+        case Change::EType::Finalized:
+            if (changes)
+                changes->AddFinalized(entry.Id);
+            break;
+        default: break;
+        }
+    }
+    bool rootArrived = false;
+    if (!_addedEntries.empty())
+        rootArrived = _world.OnAdd(_addedEntries, static_cast<std::int32_t>(_addedEntries.size()));
+    for (const AddedObject& entry : _addedEntries) {
         if (_statsRead)
-            _statsRead->OnUpdate(entry.Info->Type(), 0);
-        _updatedObjects.push_back(std::move(entry.Obj));
+            _statsRead->OnAdd(entry.Info->Type(), 0);
+        _addedObjects.push_back(entry.Obj);
+    }
+    for (const UpdatedEntry& entry : _updatedEntries) {
+        // An update carries the whole object: every field moves over from the copy.
+        const Binary::FieldsInfo& info = *entry.Info;
+        const void* from = info.Type().FromObject(entry.Copy.get());
+        void* to = info.Type().FromObject(entry.Obj.get());
+        for (const Binary::FieldMetaInfo& field : info.Fields())
+            field.Field->SetValue(info.OwnerOf(to, field), field.Field->GetValue(info.OwnerOf(from, field)));
+        if (_statsRead)
+            _statsRead->OnUpdate(info.Type(), 0);
+        _updatedObjects.push_back(entry.Obj);
     }
 
     // Destroyed ids stay held until their "F" entry.
@@ -462,7 +498,39 @@ void WorldSerializerJson::ApplyChanges(std::span<const std::uint8_t> payload, Wo
 
     if (changes)
         changes->Step = step;
-    _world.OnChange(std::max(step, _world.Step()), _addedObjects, _updatedObjects, _destroyedIds);
+    // A whole world is the state at its own step, whatever step the world had reached.
+    _world.OnChange(rootArrived ? step : std::max(step, _world.Step()), _addedObjects, _updatedObjects, _destroyedIds);
+}
+
+void WorldSerializerJson::CheckAdded(std::uint32_t objId) const
+{
+    const bool twice = _addedIndex.contains(objId);
+    // Once a root arrived, the world and what is held for it are emptied first.
+    const bool known = !_stagingRoot && (_world.Objects().ContainsKey(objId) ||
+                                         (_objReferences && _objReferences->ContainsKey(objId)));
+    if (twice || known || objId == 0 || objId == NullId)
+        throw Sys::ArgumentException(Sys::Format("Object id already used (id={0})", objId), "objId");
+}
+
+void WorldSerializerJson::ReadEntry(const Binary::FieldsInfo& info, WorldObject& obj, const JsonValue& value)
+{
+    _reader.PushValue(value);
+    const bool read = Binary::FieldsInfoBinaryExtensions::Deserialize(info, obj, _reader, false);
+    _reader.PopValue();
+    if (!read)
+        throw Sys::InvalidOperationException(info.Type().FullName());
+}
+
+std::shared_ptr<WorldObject> WorldSerializerJson::ResolveForRead(std::uint32_t objId) const
+{
+    if (_staging) {
+        if (const auto it = _addedIndex.find(objId); it != _addedIndex.end())
+            return _addedEntries[it->second].Obj;
+        // The world is replaced by the document: none of its objects is named any more.
+        if (_stagingRoot)
+            return nullptr;
+    }
+    return GetWorldObjectById(objId);
 }
 
 } // namespace Tidewell::Json

@@ -29,6 +29,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Platform/Tidewell/Binary/BinaryFwd.h"
@@ -100,14 +101,16 @@ public:
     // payload is no such document.
     bool PeekChanges(std::span<const std::uint8_t> payload, std::uint32_t& step, std::int32_t& channel);
 
-    // Applies one document to the world: new objects are made blank and registered before any
-    // field is read (so references among them resolve in any order), then filled; updates
-    // overwrite the fields of live objects; destructions and the step go to the world's OnChange.
-    // What happened is appended to `changes` when given. `applyFlags` is accepted and ignored.
-    // Failures are exceptions (Sys::FormatException for text that is not such a document,
-    // Sys::NotSupportedException for unknown kinds and types, Sys::InvalidOperationException naming
-    // the type whose fields could not be read, or a root of another type than the world's); the
-    // world is then partly filled and must be discarded.
+    // Applies one document to the world: new objects are made blank and filled (references among
+    // them resolve in any order), updates are read into blank copies, and only then is anything
+    // applied: the new objects registered, the updated ones given their copies' fields, the
+    // destructions and the step handed to the world's OnChange (a document that brings a root
+    // sets the world's step to its own). What happened is appended to `changes` when given.
+    // `applyFlags` is accepted and ignored. Failures are exceptions (Sys::FormatException for text
+    // that is not such a document, Sys::NotSupportedException for unknown kinds and types,
+    // Sys::InvalidOperationException naming the type whose fields could not be read, a root of
+    // another type than the world's or an id already in use), and a document that fails changes
+    // nothing.
     void ApplyChanges(std::span<const std::uint8_t> payload, WorldChanges* changes, EApplyFlag applyFlags,
                       const LoadCallback& onLoadFunc);
     // The same for `size` bytes from `offset` of `buffer`.
@@ -124,12 +127,23 @@ private:
         std::uint32_t Id = 0;
         std::shared_ptr<WorldObject> Obj;
         const Binary::FieldsInfo* Info = nullptr;
+        // The entry read into a blank object of the type, moved over once the document is read.
+        std::shared_ptr<WorldObject> Copy;
+    };
+    // The document's entries in order, for the change set.
+    struct OrderEntry {
+        Change::EType Kind = Change::EType::None;
+        std::uint32_t Id = 0;
+        std::shared_ptr<WorldObject> Obj;
     };
 
     void WriteObj(std::uint32_t objId, Change::EType kind);
     static void ParseHeader(const JsonValue& root, std::uint32_t& step, std::uint8_t& flags);
     static void ParseAction(const JsonValue& entry, Change::EType& kind, std::uint32_t& objId, std::uint32_t& crc);
     void ClearWorkLists() noexcept;
+    void CheckAdded(std::uint32_t objId) const;
+    void ReadEntry(const Binary::FieldsInfo& info, WorldObject& obj, const JsonValue& value);
+    std::shared_ptr<WorldObject> ResolveForRead(std::uint32_t objId) const;
 
     ISerializableWorld& _world;
     std::shared_ptr<Binary::TypeRegistry> _registry;
@@ -149,6 +163,12 @@ private:
     std::vector<const JsonValue*> _addedValues;
     std::vector<const JsonValue*> _updatedValues;
     std::vector<std::shared_ptr<WorldObject>> _resyncList;
+    std::vector<OrderEntry> _order;
+    std::unordered_map<std::uint32_t, std::size_t> _addedIndex;
+    // While a document is read: references resolve against its own new objects first, and only
+    // against them once it brought a root.
+    bool _staging = false;
+    bool _stagingRoot = false;
 };
 
 } // namespace Tidewell::Json

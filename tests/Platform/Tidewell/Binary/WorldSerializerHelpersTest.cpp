@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,12 +145,25 @@ TEST_F(WorldSerializerHelpersTest, ErrorFromInsideTheLoadIsLoggedAndPassedOn)
         << errors[0].content;
 }
 
-TEST_F(WorldSerializerHelpersTest, SavingAWorldTooLargeForTheWriterFailsQuietlyWithALog)
+TEST_F(WorldSerializerHelpersTest, WorldLargerThanTheWritersCapacitySavesWhole)
 {
+    // Past the default 128 KiB of the body writer, and far past a writer of 16 bytes.
+    for (int i = 0; i < 200; ++i)
+        m.Process(Sys::MakeShared<SpawnCommand>(i, false));
+    m.Step();
+    for (const std::shared_ptr<Piece>& piece : m.Root()->pieces)
+        piece->name = std::string(1000, 'n');
     WorldSerializer::Options small;
     small.CapacityTotal = 16;
-    EXPECT_EQ(Save(&small).Length(), 0);
-    EXPECT_EQ(Lines(Core::ELogLevel::Error).size(), 1u);
+    for (const WorldSerializer::Options* saving : std::initializer_list<const WorldSerializer::Options*>{nullptr, &small}) {
+        const SerializableByteSpan saved = Save(saving);
+        ASSERT_GT(saved.Length(), 200 * 1000);
+        const auto loaded = WorldSerializerHelpers::InstantiateRoot<Board>(Registry(), nullptr, saved, nullptr, options,
+                                                                          false);
+        ASSERT_NE(loaded, nullptr);
+        ExpectSameObjects(m.server, *loaded);
+    }
+    EXPECT_TRUE(Lines(Core::ELogLevel::Error).empty());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -312,7 +313,7 @@ TEST_F(WorldSerializerTest, OutdatedUpdateIsSkippedWhenStepsAreChecked)
     }
 }
 
-TEST_F(WorldSerializerTest, MalformedPacketsFailByResultAndKeepWhatWasApplied)
+TEST_F(WorldSerializerTest, MalformedPacketsFailByResultAndChangeNothing)
 {
     Match source;
     const Bytes whole = source.Resync();
@@ -360,26 +361,35 @@ TEST_F(WorldSerializerTest, MalformedPacketsFailByResultAndKeepWhatWasApplied)
             ASSERT_TRUE(m.Apply(delta));
         }
         TestSupport::LogCapture::Instance().Clear();
+        const auto before = StateOf(m.client);
+        const std::int32_t kept = m.unapplied.Count();
         EXPECT_NO_THROW(EXPECT_FALSE(m.Apply(c.packet)) << c.name);
         EXPECT_EQ(m.in.LastResult(), c.result) << c.name;
+        EXPECT_EQ(StateOf(m.client), before) << c.name;
+        EXPECT_EQ(m.clientChanges.Count(), 0) << c.name;
+        EXPECT_EQ(m.unapplied.Count(), kept) << c.name;
         bool logged = false;
         for (const std::string& line : ErrorLines())
             logged = logged || line.starts_with("Packet failed (result=" + std::string(WorldSerializer::ToString(c.result)));
         EXPECT_TRUE(logged) << c.name;
     }
 
-    // A trailing byte fails the packet after it was applied completely.
+    // A trailing byte is found only after everything else was read: the packet is refused whole,
+    // and the same packet without it then applies.
     Match m;
     ASSERT_TRUE(m.Apply(whole));
     TestSupport::LogCapture::Instance().Clear();
     const Bytes trailing = Cat({delta, B({{0}})});
     EXPECT_FALSE(m.Apply(trailing));
-    ASSERT_EQ(m.ClientRoot()->pieces.size(), 3u);
-    EXPECT_EQ(m.ClientRoot()->pieces[2]->hp, 3);
-    EXPECT_EQ(m.ClientRoot()->pieces[0]->hp, 9);
+    ASSERT_EQ(m.ClientRoot()->pieces.size(), 2u);
+    EXPECT_EQ(m.ClientRoot()->pieces[0]->hp, 10);
+    EXPECT_EQ(m.client.Objects().Find(4), nullptr);
     EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Packet failed (result=FailRemaining step=1 content='" +
                                                      Base64(trailing) + "' size=" +
                                                      std::to_string(trailing.size()) + ")"});
+    ASSERT_TRUE(m.Apply(delta));
+    EXPECT_EQ(m.ClientRoot()->pieces[2]->hp, 3);
+    EXPECT_EQ(m.ClientRoot()->pieces[0]->hp, 9);
 }
 
 TEST_F(WorldSerializerTest, PacketFailedLineDumpsOnlyTheHeadOfALargePacket)
@@ -452,6 +462,7 @@ TEST_F(WorldSerializerTest, TypesWithoutTablesFailSyncAndResync)
     m.changes.Clear();
     EXPECT_FALSE(m.out.Resync(&m.changes));
     EXPECT_EQ(ErrorLines(), (std::vector<std::string>{"Type not found SerializerTest.Stray",
+                                                      "Step 1 not written: its 1 changes go with the next packet",
                                                       "Type not found (type='SerializerTest.Stray')"}));
 }
 
@@ -497,6 +508,165 @@ TEST_F(WorldSerializerTest, StatisticsCountWhatTravels)
     }
     m.in.StatsEnabled(false);
     EXPECT_EQ(m.in.StatsDeserialization(), nullptr);
+}
+
+} // namespace
+} // namespace SerializerTest
+
+namespace SerializerTest {
+namespace {
+
+// A replica that keeps snapshots, so that its world checksum can be compared, and holds objects
+// only through the graph, as the authoritative world does.
+struct Mirror {
+    static WorldSerializer::Options Options()
+    {
+        WorldSerializer::Options options;
+        options.CapacityTotal = 0;
+        return options;
+    }
+    WorldSerializer::Options options = Options();
+    Tidewell::World<Board> world{0.0f, Tidewell::EWorldFlags::None};
+    WorldSerializer in{world, Registry(), {}, &options};
+};
+
+TEST_F(WorldSerializerTest, ChecksumsAgreeAfterEveryStepWhateverWasMadeAndDestroyed)
+{
+    Match m;
+    Mirror mirror;
+    ASSERT_TRUE(mirror.in.ApplyChanges(m.Resync(), nullptr, nullptr, EApplyFlag::None));
+    const auto step = [&](std::initializer_list<std::shared_ptr<Tidewell::WorldCommand>> commands) {
+        for (const auto& cmd : commands)
+            m.Process(cmd);
+        ASSERT_TRUE(mirror.in.ApplyChanges(m.Step(), nullptr, nullptr, EApplyFlag::None));
+        ExpectSameObjects(m.server, mirror.world);
+        // Asked every step, so a checksum cached before a change would show.
+        EXPECT_EQ(mirror.in.SnapshotCrc(), m.out.SnapshotCrc()) << "step " << m.server.Step();
+    };
+    step({Sys::MakeShared<SpawnCommand>(4, true), Sys::MakeShared<DropCommand>(2)}); // made and destroyed
+    step({Sys::MakeShared<DropCommand>(0)});                                        // destroyed
+    step({});                                                                       // its snapshot goes
+    step({Sys::MakeShared<SpawnCommand>(1, false), Sys::MakeShared<HitCommand>(1, 1), Sys::MakeShared<DropCommand>(0)});
+    step({});
+}
+
+TEST_F(WorldSerializerTest, ObjectMovedBetweenHoldersSurvivesOnAReplicaWithoutStrongReferences)
+{
+    // Piece 4 holds child 5; within one step the child moves to piece 2, both holders marked and
+    // the child itself unchanged. A replica that holds objects only through the graph must not
+    // lose it to the holder that lets go first.
+    for (const bool droppingHolderFirst : {true, false}) {
+        Match m;
+        WorldSerializer::Options plain;
+        Tidewell::World<Board> replica(0.0f, Tidewell::EWorldFlags::None);
+        WorldSerializer in(replica, Registry(), {}, &plain);
+        ASSERT_TRUE(in.ApplyChanges(m.Resync(), nullptr, nullptr, EApplyFlag::None));
+        m.Process(Sys::MakeShared<SpawnCommand>(8, true));
+        ASSERT_TRUE(in.ApplyChanges(m.Step(), nullptr, nullptr, EApplyFlag::None));
+
+        const std::shared_ptr<Piece> from = m.Root()->pieces[2];
+        const std::shared_ptr<Piece> to = m.Root()->pieces[0];
+        to->child = std::move(from->child);
+        (droppingHolderFirst ? from : to)->MakeDirty();
+        (droppingHolderFirst ? to : from)->MakeDirty();
+        ASSERT_TRUE(in.ApplyChanges(m.Step(), nullptr, nullptr, EApplyFlag::None));
+        ExpectSameObjects(m.server, replica);
+        ASSERT_NE(replica.Root()->pieces[0]->child, nullptr) << droppingHolderFirst;
+        EXPECT_EQ(replica.Root()->pieces[0]->child->Id(), 5u);
+    }
+}
+
+TEST_F(WorldSerializerTest, WholeWorldPacketSetsTheReplicaStepToItsOwn)
+{
+    Match m;
+    m.Step();
+    m.Step();
+    ASSERT_TRUE(m.Apply(m.Resync()));
+    EXPECT_EQ(m.client.Step(), 2u);
+    // A delta never moves a replica back, but a whole world is the state at its own step.
+    ASSERT_TRUE(m.Apply(Cat({U32(2147483647), B({{0, 0}, {0}})})));
+    EXPECT_EQ(m.client.Step(), 2147483647u);
+    ASSERT_TRUE(m.Apply(m.Resync()));
+    EXPECT_EQ(m.client.Step(), 2u);
+}
+
+TEST_F(WorldSerializerTest, StepThatCannotBeWrittenGoesWithTheNextPacket)
+{
+    // Each way a step can fail to be written: an unwritable field while its snapshot is taken, an
+    // update and an added object over what a packet entry carries. The step also makes, hits and
+    // destroys pieces; once the cause is gone, the next packet brings the replica all of it.
+    struct Case {
+        const char* name;
+        std::function<void(Match&)> spoil;
+        std::function<void(Match&)> mend;
+    };
+    const std::vector<Case> cases = {
+        {"string over its limit",
+         [](Match& m) { m.Root()->pieces[0]->name.assign(Tidewell::Binary::Serializer::MaxStringBytes + 1, 's'); },
+         [](Match& m) { m.Root()->pieces[0]->name = "short"; }},
+        {"update over its limit", [](Match& m) { m.Root()->pieces[0]->marks.assign(9000, 7); },
+         [](Match& m) { m.Root()->pieces[0]->marks.assign(3, 7); }},
+        {"added object over its limit", [](Match& m) { m.Root()->pieces.back()->marks.assign(40000, 7); },
+         [](Match& m) { m.Root()->pieces.back()->marks.assign(3, 7); }},
+    };
+    for (const Case& c : cases) {
+        Match m;
+        Mirror mirror;
+        ASSERT_TRUE(m.Apply(m.Resync()));
+        ASSERT_TRUE(mirror.in.ApplyChanges(m.Resync(), nullptr, nullptr, EApplyFlag::None));
+
+        m.Process(Sys::MakeShared<SpawnCommand>(6, true));
+        m.Process(Sys::MakeShared<HitCommand>(1, 2));
+        m.Process(Sys::MakeShared<DropCommand>(1));
+        c.spoil(m);
+        m.Root()->pieces[0]->MakeDirty();
+        m.Root()->pieces.back()->MakeDirty();
+        const std::uint32_t crcBefore = m.out.SnapshotCrc();
+        EXPECT_ANY_THROW(m.Step()) << c.name;
+        m.changes.Clear();
+        EXPECT_EQ(m.out.SnapshotCrc(), crcBefore) << c.name;
+        EXPECT_FALSE(m.out.ResyncNeeded()) << c.name;
+
+        c.mend(m);
+        m.Root()->pieces[0]->MakeDirty();
+        m.Root()->pieces.back()->MakeDirty();
+        const Bytes packet = m.Step();
+        ASSERT_TRUE(m.Apply(packet)) << c.name;
+        ASSERT_TRUE(mirror.in.ApplyChanges(packet, nullptr, nullptr, EApplyFlag::None)) << c.name;
+        ExpectSameObjects(m.server, m.client);
+        ExpectSameObjects(m.server, mirror.world);
+        EXPECT_EQ(mirror.in.SnapshotCrc(), m.out.SnapshotCrc()) << c.name;
+        EXPECT_EQ(Render(m.clientChanges), "Added 4, Added 5, Updated 1, Updated 3, Event HitEvent->3, Destroyed 3, Updated 2")
+            << c.name;
+        EXPECT_EQ(m.client.Step(), 2u);
+    }
+}
+
+TEST_F(WorldSerializerTest, WriteThatCannotBeTakenBackAsksForAResync)
+{
+    Match m;
+    m.Apply(m.Resync());
+    m.Root()->pieces[0]->marks.assign(9000, 7);
+    m.Root()->pieces[0]->MakeDirty();
+    m.server.DoStep(m.changes);
+    ASSERT_TRUE(m.out.Sync(m.changes));
+    Bytes payload;
+    // One channel's packet went out; the next one fails, and the first cannot be recalled.
+    m.out.SaveChanges(payload, m.changes, ETrackChange::All, 1);
+    EXPECT_THROW(m.out.SaveChanges(payload, m.changes, ETrackChange::All, All),
+                 Tidewell::WorldSerializerBufferOverflowException);
+    m.changes.Clear();
+    EXPECT_TRUE(m.out.ResyncNeeded());
+    m.server.DoStep(m.changes);
+    EXPECT_THROW(m.out.Sync(m.changes), Sys::InvalidOperationException);
+    EXPECT_THROW(m.out.SaveChanges(payload, m.changes, ETrackChange::All, All), Sys::InvalidOperationException);
+
+    m.Root()->pieces[0]->marks.clear();
+    const Bytes whole = m.Resync();
+    EXPECT_FALSE(m.out.ResyncNeeded());
+    ASSERT_TRUE(m.Apply(whole));
+    ExpectSameObjects(m.server, m.client);
+    ASSERT_TRUE(m.Apply(m.Step()));
 }
 
 } // namespace

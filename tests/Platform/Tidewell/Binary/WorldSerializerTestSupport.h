@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -77,6 +79,17 @@ inline void ExpectSameObjects(const Tidewell::ISerializableWorld& expected, cons
     for (const auto& [id, entry] : actual.Objects())
         liveCopies += entry.lock() ? 1 : 0;
     EXPECT_EQ(liveCopies, live);
+}
+
+// The replicated state of a world: its step and every live object's id, type and full form.
+inline std::map<std::uint32_t, std::pair<const Sys::TypeInfo*, Bytes>> StateOf(const Tidewell::ISerializableWorld& world)
+{
+    std::map<std::uint32_t, std::pair<const Sys::TypeInfo*, Bytes>> state;
+    state[0] = {nullptr, Bytes{static_cast<std::uint8_t>(world.Step()), static_cast<std::uint8_t>(world.Step() >> 8)}};
+    for (const auto& [id, entry] : world.Objects())
+        if (const auto obj = entry.lock())
+            state[id] = {&obj->GetType(), FullForm(*obj)};
+    return state;
 }
 
 // An authoritative board world with snapshots, and a replica as the clients keep it (no

@@ -174,14 +174,17 @@ TEST_F(SnapshotTest, StoreKeepsIdOrderAndComputesTheWorldChecksum)
     EXPECT_EQ(store.Crc(), Checksum(3, {crcOf(3), crcOf(5), crcOf(7)}));
     EXPECT_NE(store.Crc(), full);
 
-    // A removed-marked entry still counts, but is not listed.
+    // A removed-marked entry is kept but no longer counts: the checksum is already the one of the
+    // store without it, which a replica has as soon as it applies the destruction.
     store.MarkAsRemoved(5);
     store.ResetCrc();
-    EXPECT_EQ(store.Crc(), Checksum(3, {crcOf(3), crcOf(7)}));
+    const std::uint32_t without5 = Checksum(2, {crcOf(3), crcOf(7)});
+    EXPECT_EQ(store.Count(), 3);
+    EXPECT_EQ(store.Crc(), without5);
     store.Remove(5);
     store.ResetCrc();
     EXPECT_EQ(store.Count(), 2);
-    EXPECT_EQ(store.Crc(), Checksum(2, {crcOf(3), crcOf(7)}));
+    EXPECT_EQ(store.Crc(), without5);
 
     // An id with an entry is refused and nothing changes.
     EXPECT_THROW(store.Add(3, info), Sys::ArgumentException);

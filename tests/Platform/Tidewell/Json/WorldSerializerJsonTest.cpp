@@ -347,12 +347,36 @@ TEST(WorldSerializerJson, MalformedDocumentsFailTheLoad)
          Kind::InvalidOperation, "Root of another type (type='JsonTest.OtherRoot' expected='JsonTest.TestRoot')"},
         {entries + R"({"__id":7,"__op":"A","__crc":)" + unit + R"(},{"__id":7,"__op":"A","__crc":)" + unit + "}" + tail,
          Kind::Argument, ""},
+        {entries + R"({"__id":2,"__op":"A","__crc":)" + unit + "}" + tail, Kind::Argument, ""},
+        // Good entries before the bad one: nothing of them is applied either.
+        {entries + R"({"__id":2,"__op":"U","__crc":)" + unit + R"(,"_hp":99},{"__id":3,"__op":"D"},)" +
+             R"({"__id":8,"__op":"A","__crc":)" + unit + R"(},{"__id":9,"__op":"A","__crc":)" + unit +
+             R"(,"_name":5})" + tail,
+         Kind::InvalidOperation, "JsonTest.Unit"},
+        {entries + R"({"__id":8,"__op":"A","__crc":)" + unit + R"(},{"__id":1,"__op":"A","__crc":)" +
+             f.Crc(Sys::TypeOf<TestRoot>()) + "}" + tail,
+         Kind::InvalidOperation, "The root (id=1) comes after other new objects"},
     };
     for (const auto& c : cases) {
         for (const bool hold : {false, true}) {
             World<TestRoot> world(0, EWorldFlags::FullMask);
+            world.Sync();
+            const std::shared_ptr<TestRoot> root = world.Root();
             WorldSerializerJson::Options options;
             options.HoldStrongReferences = hold;
+            struct Unchanged {
+                World<TestRoot>& world;
+                std::shared_ptr<TestRoot> root;
+                const std::string& document;
+                ~Unchanged()
+                {
+                    EXPECT_EQ(world.Root(), root) << document;
+                    EXPECT_EQ(world.Objects().Count(), 3) << document;
+                    EXPECT_EQ(root->_units[0]->_hp, 10) << document;
+                    EXPECT_FALSE(root->_units[1]->IsDestroyed()) << document;
+                    EXPECT_FALSE(world.IsDirty()) << document;
+                }
+            } unchanged{world, root, c.document};
             try {
                 f.Apply(world, c.document, nullptr, &options);
                 ADD_FAILURE() << c.document;
