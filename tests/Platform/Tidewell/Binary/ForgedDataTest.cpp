@@ -187,10 +187,12 @@ TEST(BinaryForgedData, AFlippedBitInAWholeWorldPacketFailsTheObjectRead)
     *at ^= 0x08;
     log.Clear();
     Tidewell::World<Board> replica(0.0f, Tidewell::EWorldFlags::None);
+    const auto before = replica.Root() ? replica.Root()->pieces : decltype(replica.Root()->pieces){};
     EXPECT_FALSE(load(packet, replica));
     EXPECT_TRUE(LogHas("Object read failed (type='Board' id=1): Value code 41 does not describe type "
                        "'SerializerTest.Piece' (its code is 33)"));
+    // A refused packet changes nothing: the replica keeps the pieces it had.
     if (replica.Root()) {
-        EXPECT_TRUE(replica.Root()->pieces.empty());
+        EXPECT_EQ(replica.Root()->pieces, before);
     }
 }

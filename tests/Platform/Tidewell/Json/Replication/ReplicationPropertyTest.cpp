@@ -8,13 +8,14 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "Platform/Logic/Resources/ResourceManager.h"
+#include "Platform/Logic/Resources/IResourceManager.h"
 #include "Platform/Tidewell/Binary/ChangeCompressor.h"
 #include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
 #include "Platform/Tidewell/Binary/Serializer.h"
@@ -41,11 +42,10 @@ using Tidewell::Binary::WorldSerializer;
 using Tidewell::Binary::WorldSerializerHelpers;
 namespace JsonHelpers = Tidewell::Json::WorldSerializerHelpersJson;
 
-// Bit flips may land anywhere in a packet only once the field reader checks every element code
-// it reads against the container it fills; until then a flip is kept to the bytes that name the
-// packet's step and its new and destroyed objects, where a wrong value cannot make the reader
-// take data for another kind of value.
-constexpr bool kElementCodesChecked = false;
+// Bit flips land anywhere in a packet: the field reader checks every element code it reads
+// against the container it fills. Off, a flip is kept to the bytes that name the packet's step and
+// its new and destroyed objects (for bisecting a failure).
+constexpr bool kElementCodesChecked = true;
 
 std::int32_t EnvNumber(const char* name, std::int32_t fallback)
 {
@@ -62,13 +62,42 @@ std::vector<std::uint32_t> Seeds()
 
 std::int32_t Steps(std::int32_t fallback) { return EnvNumber("VM_REPLICATION_STEPS", fallback); }
 
-class TokenCatalog final : public Platform::Logic::Resources::ResourceManager {
+// The three tokens by GUID: all the worlds' resource fields can name. The world forms only look
+// resources up, so the other lookups have nothing to give.
+class TokenCatalog final : public Platform::Logic::Resources::IResourceManager {
 public:
-    TokenCatalog()
+    std::shared_ptr<Platform::Logic::Resources::Resource> GetResource(const Sys::Guid& guid,
+                                                                      const Sys::TypeInfo&) const override
     {
-        for (const auto& token : Tokens())
-            Register(token);
+        return FindToken(guid);
     }
+    std::optional<std::string> GetResourceName(const Sys::Guid&) const override { return std::nullopt; }
+    std::optional<Platform::Logic::Resources::AssetReferenceSequence>
+    GetAssetReferences(const std::shared_ptr<Platform::Logic::Resources::Resource>&,
+                       Platform::Logic::Resources::ResourceAssetMask) const override
+    {
+        return std::nullopt;
+    }
+    Platform::Logic::Resources::AssetReferenceSequence
+    GetAssetReferences(Platform::Logic::Resources::ResourceAssetMask) const override
+    {
+        return Platform::Logic::Resources::AssetReferenceSequence(std::make_shared<const NoReferences>());
+    }
+    void AddResource(const std::shared_ptr<Platform::Logic::Resources::Resource>&) override {}
+    std::shared_ptr<Platform::Logic::Resources::Resource> GetResourceByName(std::string_view,
+                                                                            const Sys::TypeInfo&) const override
+    {
+        return nullptr;
+    }
+
+private:
+    struct NoReferences final : Platform::Logic::Resources::AssetReferenceSequence::Source {
+        using Cursor = Platform::Logic::Resources::AssetReferenceSequence::Cursor;
+        struct End final : Cursor {
+            bool Next(std::shared_ptr<Platform::Logic::Resources::AssetReference>&) override { return false; }
+        };
+        std::unique_ptr<Cursor> Start() const override { return std::make_unique<End>(); }
+    };
 };
 
 const TokenCatalog& Catalog()
@@ -374,8 +403,8 @@ TEST(ReplicationProperty, ReplicasLateJoinersAndSavesFollowTheAuthoritativeWorld
     }
 }
 
-// Where a flip may land while kElementCodesChecked is off: the step, and the ids of the packet's
-// new and destroyed objects.
+// Where a flip may land: anywhere, or with kElementCodesChecked off only the step and the ids of
+// the packet's new and destroyed objects.
 std::vector<std::size_t> FlippableBytes(const Bytes& packet)
 {
     std::vector<std::size_t> positions{0, 1, 2, 3};

@@ -128,7 +128,9 @@ void Fill(Item& item, Draw& draw, const std::vector<std::shared_ptr<Item>>& peer
     if (pick())
         item._notes = ListOf<std::shared_ptr<Note>>(draw, 3, [&] {
             auto note = MakeNote(draw);
-            if (note && &note->GetType() != &Sys::TypeOf<Note>() && !kSubclassElementsRoundTrip)
+            // The writers refuse a subclass record in a list of its base class: neither form
+            // could name the element's class.
+            if (note && &note->GetType() != &Sys::TypeOf<Note>())
                 note = Sys::MakeShared<Note>();
             return note;
         });

@@ -17,7 +17,7 @@
 #include "Platform/Tidewell/World/WorldCommand.h"
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Platform/Tidewell/World/WorldRootObject.h"
-#include "Shared/Base/Sys/Types/Array.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Types/Box.h"
 #include "Shared/Base/Sys/Types/CollectionTypes.h"
 #include "Shared/Base/Sys/Types/MathTypes.h"
@@ -26,11 +26,9 @@
 
 namespace Replication {
 
-// Cases the field reader does not carry yet, kept out of the generators until it does: a list of
-// lists of lists (the field is registered only when its flag is on, since even an empty one fails
-// the whole packet), and list elements of a subclass of the list's element class.
-inline constexpr bool kDeeplyNestedContainersRoundTrip = false;
-inline constexpr bool kSubclassElementsRoundTrip = false;
+// A list of lists of lists is carried by both forms; the flag keeps the field switchable for
+// bisecting a failure.
+inline constexpr bool kDeeplyNestedContainersRoundTrip = true;
 
 enum class EShade : std::int32_t { Dark = 0, Mid = 1, Light = 2 };
 SYS_TYPE_OF(EShade);
