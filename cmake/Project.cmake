@@ -27,6 +27,11 @@ if(VM_SANITIZE)
     # Checked standard containers: an out-of-range index or an empty front() stops at once.
     -D_GLIBCXX_ASSERTIONS)
   target_link_options(vm_flags INTERFACE -fsanitize=${VM_SANITIZE})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # g++ 12's flow analysis of the instrumented code reports "may be used uninitialized" inside
+    # libstdc++'s own <regex> and <functional>; the sanitizers themselves check what it guesses at.
+    target_compile_options(vm_flags INTERFACE -Wno-maybe-uninitialized)
+  endif()
 endif()
 if(VM_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")

@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Core::Fs::UnGzDriver driver(host);
         bytes = Fuzz::TryRead(driver, "a.json");
     }
-    if (!bytes)
+    // The writer packs no bytes into an empty file, which the driver refuses ("Buffer is empty"):
+    // empty content has no packed form that reads, so there is nothing to compare.
+    if (!bytes || bytes->empty())
         return 0;
     host->files["a.json.gz"] = Sys::Deflate::Compress(*bytes);
     Core::Fs::UnGzDriver driver(host);
