@@ -16,6 +16,31 @@ target_compile_options(vm_flags INTERFACE
   $<$<CONFIG:Release>:-O2>)
 target_include_directories(vm_flags INTERFACE ${PROJECT_SOURCE_DIR}/src)
 
+# Quality builds (docs/quality-builds.md). VM_SANITIZE lists sanitizers for every target of the
+# build, e.g. "address,undefined"; a report ends the process instead of being printed and passed
+# over, so it fails the test that caused it. VM_FUZZ (clang) instruments every target for libFuzzer
+# and links the fuzz targets with it; without it they link a replay main of their own.
+set(VM_SANITIZE "" CACHE STRING "Sanitizers for every target (e.g. address,undefined)")
+option(VM_FUZZ "Build the fuzz targets with libFuzzer (clang only)" OFF)
+if(VM_SANITIZE)
+  target_compile_options(vm_flags INTERFACE
+    -fsanitize=${VM_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer
+    # Checked standard containers: an out-of-range index or an empty front() stops at once.
+    -D_GLIBCXX_ASSERTIONS)
+  target_link_options(vm_flags INTERFACE -fsanitize=${VM_SANITIZE})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # g++ 12's flow analysis of the instrumented code reports "may be used uninitialized" inside
+    # libstdc++'s own <regex> and <functional>; the sanitizers themselves check what it guesses at.
+    target_compile_options(vm_flags INTERFACE -Wno-maybe-uninitialized)
+  endif()
+endif()
+if(VM_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "VM_FUZZ needs clang (libFuzzer); this build uses ${CMAKE_CXX_COMPILER_ID}")
+  endif()
+  target_compile_options(vm_flags INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 # vm_library(<target> <folder under src>... [WHOLE] [DEPS <targets...>])
 # Sources are the .cpp files of the folders and their subfolders, except a subfolder that holds a
 # library of its own: that library is declared first, and its folder is left out of the later

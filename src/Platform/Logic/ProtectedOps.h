@@ -56,9 +56,13 @@ constexpr auto PlainValue(const T& value) noexcept
         return value;
 }
 
-// The type of `a op b`.
+// The type of `a op b`. Only operands of these operators have one, so that naming it for any other
+// pair (iterators found by argument-dependent lookup, say) is a substitution failure and not an error.
 template <class A, class B>
-struct ResultOf {
+struct ResultOf {};
+template <class A, class B>
+    requires Operand<A> && Operand<B>
+struct ResultOf<A, B> {
     using Plain = decltype(PlainOfT<A>{} + PlainOfT<B>{});
     using Type = std::conditional_t<
         ProtectedNumber<A> && (std::same_as<A, B> || std::same_as<B, PlainOfT<A>>), A,

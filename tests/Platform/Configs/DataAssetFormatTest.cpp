@@ -137,7 +137,8 @@ TEST(DataAssetFormat, EveryFieldKindRoundTrips)
     EXPECT_EQ(a->Secret(), 11);
     EXPECT_EQ(b->Origin.lock(), a);
     EXPECT_EQ(b->Bonus, std::nullopt);
-    EXPECT_EQ(typeid(*b->OnPlay), typeid(Effect));
+    const auto& bOnPlay = *b->OnPlay;
+    EXPECT_EQ(typeid(bOnPlay), typeid(Effect));
     EXPECT_EQ(b->OnPlay->Script, "Hit");
 
     // The non-serialized fields are not written at all.
@@ -209,7 +210,8 @@ TEST(DataAssetFormat, HandWrittenDocumentsUseTheLenientForms)
     EXPECT_EQ(card->Key.ToString("N"), kGuid);
     EXPECT_EQ(card->Offer.Amount, 4);
     EXPECT_EQ(card->Weight, 2.0f);
-    EXPECT_EQ(typeid(*card->OnPlay), typeid(Effect));
+    const auto& cardOnPlay = *card->OnPlay;
+    EXPECT_EQ(typeid(cardOnPlay), typeid(Effect));
     EXPECT_EQ(card->OnPlay->Power, 2);
     EXPECT_EQ(card->ByRank[ERank::Common], 1);
     EXPECT_EQ(card->Secret(), 3);

@@ -66,6 +66,11 @@ std::pair<std::string, std::string> PlayerPrefsPersistenceUtils::GetRevisionedDa
     auto offset = Platform::Serialization::FastBitConverter::WriteBytes(header, 0, version);
     Platform::Serialization::FastBitConverter::WriteBytes(header, offset, revision);
     std::string text = Sys::Base64::Encode(header);
+    // The header alone is twelve characters, which read back as content without a header: the
+    // value would come back with another content and no version. The older form with a leading
+    // space (Base64 skips white space) is longer and reads back as this header and no content.
+    if (content.empty())
+        return {std::move(key), " " + text};
     text.append(content);
     return {std::move(key), std::move(text)};
 }

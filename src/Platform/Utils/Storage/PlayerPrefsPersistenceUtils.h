@@ -5,7 +5,8 @@
 //     version 5, revision 7, content "abc"  ->  "BQAAAAcAAAA=abc"
 // Reading also accepts the two older forms still found in stored profiles: a text of 12 characters
 // or fewer is content without a header, and a text whose 12th character is not "=" is one Base64
-// text holding the header bytes and then the content bytes.
+// text holding the header bytes and then the content bytes. So an empty content is written in the
+// second of them, with a space in front: " BQAAAAcAAAA=" reads back as version 5, revision 7, "".
 
 #include <cstdint>
 #include <optional>

@@ -68,7 +68,11 @@ TEST(Base64, SkipsWhiteSpaceAndRejectsWhatTheRuntimeRejects)
 
 TEST(RevisionedText, WritesTheHeaderAsTwelveBase64CharactersBeforeTheContent)
 {
-    EXPECT_EQ(PlayerPrefsPersistenceUtils::GetRevisionedData("k", 1, 2, "").second, "AQAAAAIAAAA=");
+    // A header of twelve characters alone would read as headerless content; an empty content is
+    // written in the older form, made longer by a space, and reads back as written.
+    EXPECT_EQ(PlayerPrefsPersistenceUtils::GetRevisionedData("k", 1, 2, "").second, " AQAAAAIAAAA=");
+    EXPECT_EQ(PlayerPrefsPersistenceUtils::GetRevisionedContent(" AQAAAAIAAAA="),
+              (RevisionedText{1, 2, "", std::nullopt, EStorageType::Local}));
     const auto [key, text] = PlayerPrefsPersistenceUtils::GetRevisionedData("Progress", 5, 7, "abc");
     EXPECT_EQ(key, "Progress");
     EXPECT_EQ(text, "BQAAAAcAAAA=abc");

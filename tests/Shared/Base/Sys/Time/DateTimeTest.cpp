@@ -81,7 +81,7 @@ TEST(DateTime, ConstructionChecksEveryComponent)
 {
     EXPECT_EQ(OutOfRangeText([] { DateTime(-1); }),
               "Ticks must be between DateTime.MinValue.Ticks and DateTime.MaxValue.Ticks. (Parameter 'ticks')");
-    EXPECT_NO_THROW(DateTime(DateTime::MaxTicks));
+    EXPECT_NO_THROW(DateTime{DateTime::MaxTicks});
     EXPECT_THROW(DateTime(DateTime::MaxTicks + 1), Sys::ArgumentOutOfRangeException);
     EXPECT_EQ(OutOfRangeText([] { DateTime(2023, 2, 29); }),
               "Year, Month, and Day parameters describe an un-representable DateTime.");

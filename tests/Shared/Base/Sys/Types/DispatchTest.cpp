@@ -33,7 +33,8 @@ TEST(TypeDispatch, ExactTypeThroughABasePointer)
     const Sys::Object& asObject = *events[1];
     EXPECT_EQ(asObject.GetType().FullName(), "TypesTest.CriticalHitEvent");
     EXPECT_EQ(asObject.ToString(), "TypesTest.CriticalHitEvent");
-    EXPECT_EQ(Sys::TypeCatalog::FindByCppType(typeid(*events[1])), &TypeOf<CriticalHitEvent>());
+    const auto& second = *events[1];
+    EXPECT_EQ(Sys::TypeCatalog::FindByCppType(typeid(second)), &TypeOf<CriticalHitEvent>());
 }
 
 TEST(TypeDispatch, BoxesKnowTheExactTypeOfWhatTheyHold)
