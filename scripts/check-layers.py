@@ -6,7 +6,7 @@ The layer table is read from the CMake files, so there is one table, the one the
 the vm_library calls (a library, its folders under src/, its direct dependencies), the interface
 groups made with add_library(<name> INTERFACE) (a group such as `sys` declares each of its
 members), the executables (add_executable with the libraries of target_link_libraries) and the
-benchmarks (vm_benchmark). Rules:
+benchmarks (vm_benchmark) and the fuzz targets (vm_fuzz). Rules:
 
   * a source of a library includes only headers of the library itself or of a library it
     declares directly (a header belongs to the library whose folder holds it, the innermost one
@@ -51,8 +51,10 @@ class Target:
 
 
 def cmake_calls(text, name):
-    """Argument lists of every call of `name` in CMake text (comments removed)."""
+    """Argument lists of every call of `name` in CMake text (comments and the bodies of function
+    definitions removed: a body's calls name its parameters, not targets)."""
     text = re.sub(r'#[^\n]*', '', text)
+    text = re.sub(r'(?<![\w-])function\s*\(.*?(?<![\w-])endfunction\s*\([^)]*\)', '', text, flags=re.S)
     for m in re.finditer(r'(?<![\w-])' + re.escape(name) + r'\s*\(([^)]*)\)', text):
         yield m.group(1).split()
 
@@ -83,7 +85,9 @@ def read_table():
                 rest = rest[1:]
             folders = []
             while rest and rest[0] != 'DEPS':
-                folders.append(rest.pop(0).strip('/'))
+                word = rest.pop(0)
+                if word != 'WHOLE':
+                    folders.append(word.strip('/'))
             libraries[name] = Target(name, project_deps(rest[1:]), where, folders=folders)
         for args in cmake_calls(text, 'add_library'):
             if len(args) >= 2 and args[1] == 'INTERFACE':
@@ -95,6 +99,13 @@ def read_table():
             libs = args[args.index('LIBS') + 1:] if 'LIBS' in args else []
             executables[args[0] + '_bench'] = Target(args[0] + '_bench', project_deps(libs), where,
                                                      files=[os.path.join(folder, args[1])])
+        for args in cmake_calls(text, 'vm_fuzz'):
+            # vm_fuzz(<name> [more sources] DEPS <libraries> [WHOLE <libraries>]): fuzz_<name>.
+            head = args[:args.index('DEPS')] if 'DEPS' in args else args
+            libs = [a for a in args[len(head):] if a not in ('DEPS', 'WHOLE')]
+            files = [os.path.join(folder, head[0] + '.cpp')] + \
+                [os.path.join(folder, a) for a in head[1:] if a.endswith(SUFFIXES)]
+            executables['fuzz_' + head[0]] = Target('fuzz_' + head[0], project_deps(libs), where, files=files)
     for _, _, text in texts:
         for args in cmake_calls(text, 'target_link_libraries'):
             if len(args) < 2:
