@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Raid/Logic/Player/CreationRecord.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Resources/RaidFixtures.h"
 #include "Raid/Logic/Root/DungeonInfo.h"
@@ -27,21 +28,7 @@ using Raid::EPlayerFlags;
 struct PlayerFixture : ::testing::Test {
     PlayerFixture() { scene.env->dungeon = dungeon; }
 
-    Raid::PlayerCreationData Creation(std::int32_t health = 20)
-    {
-        Raid::PlayerCreationData made;
-        made.Character = hero;
-        made.PlayerUid = "uid";
-        made.Nickname = "Nick";
-        made.HealthMax = health;
-        made.EnergyMax = 50;
-        made.PotionsMaxCount = 2;
-        made.PercentLootDefeated = 50;
-        made.ResurrectPriceMod = 1.0f;
-        made.HexRerollPriceMod = 1.0f;
-        made.EnchantmentRerollPriceMod = 1.0f;
-        return made;
-    }
+    Raid::PlayerCreationData Creation(std::int32_t health = 20) { return RaidWorld::HeroCreation(hero, "uid", health); }
 
     std::shared_ptr<Raid::Player> Make(const Raid::PlayerCreationData& data, EPlayerFlags flags = EPlayerFlags::None,
                                        std::int32_t silver = 0, std::int32_t gold = 0, std::int32_t energy = 0)
