@@ -62,7 +62,7 @@ bool KeepsWhole(ECurrency kind) noexcept
 }
 
 // What shrinking to `coeff` percent takes from each balance; none for 0 (everything goes).
-std::optional<std::vector<std::pair<CurrencyEntry, std::uint32_t>>> ShrinkedSpends(std::int32_t coeff,
+std::optional<std::vector<std::pair<CurrencyEntry, std::uint32_t>>> GetShrinkedSpends(std::int32_t coeff,
                                                                                    const Common::Wallet& wallet)
 {
     if (coeff == 0)
@@ -389,7 +389,7 @@ std::int32_t Player::PercentLootRefuseGoDeeper() const
 
 void Player::ShrinkWallet(std::int32_t coeff, const std::string& location)
 {
-    const auto spends = ShrinkedSpends(coeff, *_wallet);
+    const auto spends = GetShrinkedSpends(coeff, *_wallet);
     if (!spends)
         _wallet->Clear(location);
     else
@@ -401,7 +401,7 @@ void Player::ShrinkWallet(std::int32_t coeff, const std::string& location)
 Sys::Dictionary<CurrencyEntry, std::uint32_t> Player::GetShrinkedWalletSpends(std::int32_t coeff) const
 {
     Sys::Dictionary<CurrencyEntry, std::uint32_t> result;
-    if (const auto spends = ShrinkedSpends(coeff, *_wallet)) {
+    if (const auto spends = GetShrinkedSpends(coeff, *_wallet)) {
         for (const auto& [currency, amount] : *spends)
             result.Set(currency, amount);
     } else {
