@@ -123,3 +123,11 @@ function(vm_tests target folders claimed)
   target_compile_definitions(${target}_tests PRIVATE VM_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
+
+# vm_test_deps(<target> <targets...>): libraries that only the tests of <target> use, such as a
+# world form the tests save and load with; the layering check holds the tests to them.
+function(vm_test_deps target)
+  if(VM_BUILD_TESTS AND TARGET ${target}_tests)
+    target_link_libraries(${target}_tests PRIVATE ${ARGN})
+  endif()
+endfunction()

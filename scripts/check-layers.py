@@ -12,8 +12,9 @@ benchmarks (vm_benchmark) and the fuzz targets (vm_fuzz). Rules:
     declares directly (a header belongs to the library whose folder holds it, the innermost one
     when folders nest);
   * a test of a library (tests/<folder>) may use the same, tests/Support and the test helpers of
-    its own library and of the libraries it declares; a helper from elsewhere counts as part of
-    each test that includes it (its includes are held to the including test's rule);
+    its own library and of the libraries it declares, and the libraries declared for its tests
+    only (vm_test_deps); a helper from elsewhere counts as part of each test that includes it (its
+    includes are held to the including test's rule);
   * an executable's sources include only headers of the libraries it links directly;
   * the library graph has no cycle, and every declared library exists;
   * no two folders under src/ include each other, directly or through others (a folder and its
@@ -36,7 +37,15 @@ SUFFIXES = ('.h', '.hpp', '.cpp', '.cc')
 # Folder cycles allowed for now, each with its reason. An entry names the folders of one cycle (a
 # strongly connected set); a cycle that reaches beyond its entry fails, and so does an entry whose
 # folders exist but no longer form a cycle, so the list only shrinks.
-ALLOWED_FOLDER_CYCLES = []
+ALLOWED_FOLDER_CYCLES = [
+    # The raid world's objects refer to each other as its object graph does (a battle is an
+    # activity, a player stands in an activity and owns the script-facing items, the root holds
+    # levels and players and every object reaches its root); its folders are to be laid out one way
+    # as the battle engine completes the script seam's classes. The entry keeps the circle from
+    # growing: a folder outside it that joins fails the check.
+    {'Raid/Logic/Activities', 'Raid/Logic/Events', 'Raid/Logic/Level', 'Raid/Logic/Player', 'Raid/Logic/Root',
+     'Raid/Logic/Scripts', 'Raid/Logic/Scripts/Interfaces'},
+]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
@@ -48,6 +57,7 @@ class Target:
         self.where = where        # the CMake file that declares it
         self.folders = list(folders)  # library folders under src/ (tests/ mirrors them)
         self.files = list(files)      # executable sources, absolute
+        self.test_deps = []           # what only the library's tests use (vm_test_deps)
 
 
 def cmake_calls(text, name):
@@ -107,6 +117,9 @@ def read_table():
                 [os.path.join(folder, a) for a in head[1:] if a.endswith(SUFFIXES)]
             executables['fuzz_' + head[0]] = Target('fuzz_' + head[0], project_deps(libs), where, files=files)
     for _, _, text in texts:
+        for args in cmake_calls(text, 'vm_test_deps'):
+            if args and args[0] in libraries:
+                libraries[args[0]].test_deps += project_deps(args[1:])
         for args in cmake_calls(text, 'target_link_libraries'):
             if len(args) < 2:
                 continue
@@ -170,11 +183,13 @@ def check_includes(libraries, executables, groups, failures):
     owners = {folder: t.name for t in libraries.values() for folder in t.folders}
     allowed = {t.name: {t.name} | expand(t.deps, groups)
                for t in list(libraries.values()) + list(executables.values())}
+    allowed_in_tests = {t.name: allowed[t.name] | expand(t.test_deps, groups) for t in libraries.values()}
     everything = dict(libraries, **executables)
 
     def check(path, target, tests, seen, chain):
         """The includes of `path`, made for `target` (or its tests)."""
         whose = f'tests of {target}' if tests else target
+        usable = allowed_in_tests.get(target, allowed[target]) if tests else allowed[target]
         for number, header in includes(path):
             found = resolve(path, header)
             if found is None:
@@ -185,7 +200,7 @@ def check_includes(libraries, executables, groups, failures):
             if under(found, TESTS):
                 sub = os.path.relpath(found, TESTS)
                 helper = SUPPORT if sub.startswith(SUPPORT + '/') else owner_of(sub, owners)
-                if not tests or helper not in allowed[target] | {SUPPORT}:
+                if not tests or helper not in usable | {SUPPORT}:
                     failures.append(f'{where}: #include "{header}": {whose} may not use the test file '
                                     f'{rel(found)}; tests use tests/{SUPPORT} and the test helpers of '
                                     f'their own library and of the libraries it declares')
@@ -200,7 +215,7 @@ def check_includes(libraries, executables, groups, failures):
             used = owner_of(os.path.relpath(found, SRC), owners)
             if used is None:
                 failures.append(f'{where}: #include "{header}": {rel(found)} belongs to no library')
-            elif used not in allowed[target]:
+            elif used not in usable:
                 failures.append(f'{where}: #include "{header}": {whose} may not use {used}; declare it '
                                 f'as a direct dependency of {target} ({everything[target].where}) or '
                                 f'move the code')

@@ -262,4 +262,11 @@ SYS_DEFINE_TYPE_OF(EDungeonKind, "Vorlenmark.Raid.Resources.EDungeonKind")
     RAID_MEMBER(ShardHunt); RAID_MEMBER(FortunesCalendar);
 }
 
+SYS_DEFINE_TYPE_OF(EEncounterCounterType, "Vorlenmark.Raid.Resources.EEncounterCounterType")
+{
+    using E = EEncounterCounterType;
+    t.Module("Raid.Logic");
+    RAID_MEMBER(Player); RAID_MEMBER(Location);
+}
+
 } // namespace Raid::Resources

@@ -296,6 +296,10 @@ enum class EDungeonKind : std::int32_t {
 };
 SYS_TYPE_OF(EDungeonKind);
 
+// Whose encounter count sets a battle's difficulty: the player's, or the encounter's own.
+enum class EEncounterCounterType : std::int32_t { Player = 0, Location = 1 };
+SYS_TYPE_OF(EEncounterCounterType);
+
 // The pile's flag (None for None and for values outside the piles).
 constexpr EDeckFlags ToFlags(EDeck deck) noexcept
 {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Common/Logic/Scripts/ScriptVars.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Raid/Logic/Player/Player.h"
 #include "Platform/Logic/Resources/IResourceManager.h"
 #include "Raid/Logic/Resources/DataRoot.h"
 #include "Raid/Logic/Resources/RaidAssets.h"

@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Resources/RaidEnums.h"
 #include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Raid/Logic/Scripts/ScriptContexts.h"

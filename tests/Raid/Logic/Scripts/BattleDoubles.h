@@ -1,7 +1,8 @@
 #pragma once
-// Test doubles of the battle and raid objects the script framework is written against, and a small
-// raid scene (a world, a data root, the raid's expression host, an environment and the raid's battle
-// context) to make them in.
+// Test doubles of the battle objects the script framework is written against (fighters, battles,
+// battle cards, buffs, abilities, dungeon events), and a small raid scene (a world, a data root,
+// the raid's expression host, an environment and the raid's battle context) to make them in. The
+// raid player and its relics, potions and deck cards are the real classes, made in the scene.
 //
 // Every double keeps its state in public fields that a test sets directly, and records the calls it
 // receives so a test can state what the framework asked of the battle and in which order. Links
@@ -9,10 +10,11 @@
 // back references are: a test keeps the objects it makes alive itself.
 //
 //     RaidDoubles::Scene scene;
-//     auto player = scene.MakePlayer();                              // with its PlayerContext
+//     auto player = scene.MakePlayer();                              // a real player, with its context
 //     auto hero = scene.WithContext(scene.MakePlayerFighter(player, 0)); // with its FighterContext
 //     auto rat = scene.MakeFighter(1);                               // no context
 //     auto battle = scene.MakeBattle({hero, rat});
+//     auto relic = scene.MakeRelic(player, scene.Item<Res::Relic>("Horn")); // with the empty test script
 
 #include <cstdint>
 #include <functional>
@@ -26,8 +28,12 @@
 #include "Platform/Tidewell/World/World.h"
 #include "Raid/Logic/Resources/DataRoot.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"
+#include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/Scripts/RaidScripts.h"
+#include "Raid/Logic/Scripts/RaidScriptsRegistry.h"
+#include "Common/Logic/Scripts/ScriptTypes.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/Scripts/RaidScriptsHost.h"
@@ -141,6 +147,22 @@ public:
     {
         changed.emplace_back(data, value);
     }
+    bool Resurrect(float, Raid::EResurrect type, const WorldObjectPtr&) override
+    {
+        resurrections.push_back(type);
+        return resurrectAnswer;
+    }
+    Raid::DamageResult DealDamage(const Raid::Damage& damage, const WorldObjectPtr&, const WorldObjectPtr&) override
+    {
+        hits.push_back(damage);
+        return hitResult;
+    }
+    std::int32_t ChangeStat(Res::EStat stat, std::int32_t amount, const WorldObjectPtr&, const WorldObjectPtr&) override
+    {
+        statChanges.emplace_back(stat, amount);
+        return amount;
+    }
+    void Initialize(std::shared_ptr<Raid::BattleContext>) override { ++initialized; }
 
     std::uint32_t side = 0;
     bool dormant = false;
@@ -150,6 +172,13 @@ public:
     std::shared_ptr<Raid::FighterContext> context;
     std::vector<ApplyBuffCall> applied;
     std::vector<std::pair<std::shared_ptr<Res::Buff>, std::int32_t>> changed;
+    bool resurrectAnswer = true;
+    std::vector<Raid::EResurrect> resurrections;
+    // Each hit as it arrived (after the modifiers) and what the fighter answers.
+    std::vector<Raid::Damage> hits;
+    Raid::DamageResult hitResult;
+    std::vector<std::pair<Res::EStat, std::int32_t>> statChanges;
+    std::int32_t initialized = 0;
 };
 
 // A creature.
@@ -203,6 +232,13 @@ public:
         }
         return result;
     }
+    std::shared_ptr<Raid::BattleCard> FindCard(const Raid::DeckCard& card) const override;
+    bool MoveCard(const std::shared_ptr<Raid::BattleCard>& card, Res::EDeck to, Res::EAddType addType,
+                  const FighterPtr&, const WorldObjectPtr&) override
+    {
+        moves.push_back({card, to, addType});
+        return true;
+    }
     // A new card double of this fighter, kept in `spawned`.
     inline std::shared_ptr<Raid::BattleCard> SpawnCard(const std::shared_ptr<Res::Card>& data, std::int32_t upgrade,
                                                        Res::EDestination dest, const FighterPtr& sourceFighter,
@@ -214,10 +250,18 @@ public:
         drawable.clear();
         spawns.clear();
         spawned.clear();
+        moves.clear();
     }
+
+    struct Move {
+        std::shared_ptr<Raid::BattleCard> card;
+        Res::EDeck to{};
+        Res::EAddType addType{};
+    };
 
     std::weak_ptr<Raid::Player> owner;
     std::vector<std::shared_ptr<Raid::BattleCard>> drawable;
+    std::vector<Move> moves;
     std::vector<DrawCall> draws;
     std::vector<SpawnCall> spawns;
     std::vector<std::shared_ptr<Raid::BattleCard>> spawned;
@@ -244,7 +288,56 @@ class Battle final : public Raid::Battle, public Recording {
     SYS_OBJECT(Battle)
 
 public:
-    explicit Battle(Tidewell::IWorld& world) : Raid::Battle(world) {}
+    explicit Battle(Tidewell::IWorld& world, const std::shared_ptr<Raid::Location>& location = nullptr)
+        : Raid::Battle(world, location)
+    {
+    }
+
+    bool IsFinished() const override { return status == Raid::EBattleStatus::Ended; }
+    bool Join(const std::shared_ptr<Raid::Player>& player) override
+    {
+        joined.push_back(player);
+        return joinAnswer;
+    }
+    bool Leave(const std::shared_ptr<Raid::Player>&, bool forced) override { return forced || leaveAnswer; }
+    void CheckStatus() override { ++checks; }
+    Raid::EBattleStatus Status() const override { return status; }
+    bool HaveFighter(const Raid::Fighter& fighter) const override { return Holds(fighter); }
+    std::shared_ptr<Raid::PlayerFighter> FindPlayer(std::uint32_t playerId) const override
+    {
+        for (const auto& side : sides)
+            for (const auto& fighter : side)
+                if (const auto pf = std::dynamic_pointer_cast<Raid::PlayerFighter>(fighter))
+                    if (const auto owner = pf->Owner(); owner && owner->PlayerId() == playerId)
+                        return pf;
+        return nullptr;
+    }
+    bool OnEndTurn(const FighterPtr& fighter) override
+    {
+        turnsEnded.push_back(fighter);
+        return true;
+    }
+    bool OnUseCard(const std::shared_ptr<Raid::PlayerFighter>& fighter, const std::shared_ptr<Raid::BattleCard>& card,
+                   const FighterPtr&) override
+    {
+        cardsUsed.emplace_back(fighter, card);
+        return true;
+    }
+    bool DoCreatureTurn(const std::shared_ptr<Raid::CreatureFighter>& creature) override
+    {
+        creatureTurns.push_back(creature);
+        return true;
+    }
+    Raid::ELootResult ClaimLoot(const std::shared_ptr<Raid::Player>&, const std::string&, const Sys::Array<std::int32_t>&,
+                                const Sys::Array<std::int32_t>&, const Sys::Array<std::int32_t>&,
+                                const Sys::Array<std::int32_t>&, const Sys::Array<std::int32_t>&) override
+    {
+        ++claims;
+        return claimAnswer;
+    }
+    void RerollCards(const std::shared_ptr<Raid::Player>&) override { ++rerolls; }
+    bool CanUsePotion(const Raid::Player&, const Raid::Potion&) const override { return potionsAllowed; }
+    void Initialize(std::shared_ptr<Raid::BattleContext>) override { ++initialized; }
 
     void Forget() override
     {
@@ -253,6 +346,10 @@ public:
         added.clear();
         queue.clear();
         enumCalls.clear();
+        joined.clear();
+        turnsEnded.clear();
+        cardsUsed.clear();
+        creatureTurns.clear();
     }
 
     void AddFighter(std::uint32_t sideIndex, const FighterPtr& fighter) override
@@ -305,80 +402,22 @@ public:
     std::vector<std::pair<std::uint32_t, FighterPtr>> added;
     std::vector<EnqueueCall> queue;
     std::vector<EnumTargetsCall> enumCalls;
-};
-
-// ---- Player ----
-
-struct DialogCall {
-    WorldObjectPtr source;
-    std::shared_ptr<Res::RarityItem> sourceItem;
-    std::int32_t upgrade = 0;
-    std::vector<Raid::CardDialogEntry> candidates;
-    std::int32_t amountMin = 0;
-    std::int32_t amountMax = 0;
-    Raid::CardDialogCallback callback;
-};
-
-class Player final : public Raid::Player, public Recording {
-    SYS_OBJECT(Player)
-
-public:
-    explicit Player(Tidewell::IWorld& world) : Raid::Player(world) {}
-
-    void Forget() override
-    {
-        context.reset();
-        dialogs.clear();
-        restored.clear();
-        relicPasses.clear();
-    }
-
-    std::shared_ptr<Raid::PlayerContext> Context() const override { return context; }
-    bool ShowCardDialog(const WorldObjectPtr& source, const std::shared_ptr<Res::RarityItem>& sourceItem,
-                        std::int32_t upgrade, std::vector<Raid::CardDialogEntry> candidates, std::int32_t amountMin,
-                        std::int32_t amountMax, Raid::CardDialogCallback callback) override
-    {
-        dialogs.push_back({source, sourceItem, upgrade, std::move(candidates), amountMin, amountMax, std::move(callback)});
-        return dialogOpens;
-    }
-    void RestoreCardDialog(const WorldObjectPtr& source, Raid::CardDialogCallback callback) override
-    {
-        restored.emplace_back(source, std::move(callback));
-    }
-    void ModifyIncomeDamage(const WorldObjectPtr& source, Raid::Damage& damage, const FighterPtr& attacker,
-                            Raid::EDamageModifier modify) override
-    {
-        relicPasses.push_back({source, damage, attacker, modify, false});
-    }
-    void ModifyOutcomeDamage(const WorldObjectPtr& source, Raid::Damage& damage, const FighterPtr& target,
-                             Raid::EDamageModifier modify) override
-    {
-        relicPasses.push_back({source, damage, target, modify, true});
-    }
-
-    std::shared_ptr<Raid::PlayerContext> context;
-    bool dialogOpens = true;
-    std::vector<DialogCall> dialogs;
-    std::vector<std::pair<WorldObjectPtr, Raid::CardDialogCallback>> restored;
-    std::vector<DamagePass> relicPasses;
+    Raid::EBattleStatus status = Raid::EBattleStatus::Pending;
+    bool joinAnswer = true;
+    bool leaveAnswer = true;
+    bool potionsAllowed = true;
+    Raid::ELootResult claimAnswer = Raid::ELootResult::Failed;
+    std::vector<std::shared_ptr<Raid::Player>> joined;
+    std::vector<FighterPtr> turnsEnded;
+    std::vector<std::pair<std::shared_ptr<Raid::PlayerFighter>, std::shared_ptr<Raid::BattleCard>>> cardsUsed;
+    std::vector<std::shared_ptr<Raid::CreatureFighter>> creatureTurns;
+    std::int32_t checks = 0;
+    std::int32_t claims = 0;
+    std::int32_t rerolls = 0;
+    std::int32_t initialized = 0;
 };
 
 // ---- Cards ----
-
-class DeckCard final : public Raid::DeckCard {
-    SYS_OBJECT(DeckCard)
-
-public:
-    explicit DeckCard(Tidewell::IWorld& world) : Raid::DeckCard(world) {}
-
-    std::shared_ptr<Raid::Player> Player() const override { return owner.lock(); }
-    std::shared_ptr<Res::Card> Data() const override { return data; }
-    std::int32_t Upgrade() const override { return upgrade; }
-
-    std::weak_ptr<Raid::Player> owner;
-    std::shared_ptr<Res::Card> data;
-    std::int32_t upgrade = 0;
-};
 
 class BattleCard final : public Raid::BattleCard, public Recording {
     SYS_OBJECT(BattleCard)
@@ -393,6 +432,7 @@ public:
     std::shared_ptr<Raid::DeckCard> DeckCard() const override { return deckCard.lock(); }
     std::int32_t Upgrade() const override { return upgrade; }
     std::shared_ptr<Raid::BattleCardContext> Context() const override { return context; }
+    void Initialize(std::shared_ptr<Raid::BattleContext>) override {}
 
     std::weak_ptr<Raid::Fighter> fighter;
     std::shared_ptr<Res::Card> data;
@@ -400,6 +440,14 @@ public:
     std::int32_t upgrade = 0;
     std::shared_ptr<Raid::BattleCardContext> context;
 };
+
+inline std::shared_ptr<Raid::BattleCard> PlayerFighter::FindCard(const Raid::DeckCard& deckCard) const
+{
+    for (const auto& card : drawable)
+        if (card->DeckCard().get() == &deckCard)
+            return card;
+    return nullptr;
+}
 
 inline std::shared_ptr<Raid::BattleCard> PlayerFighter::SpawnCard(const std::shared_ptr<Res::Card>& data,
                                                                   std::int32_t upgrade, Res::EDestination dest,
@@ -429,6 +477,7 @@ public:
     std::shared_ptr<Res::Buff> Data() const override { return data; }
     std::int32_t Value() const override { return value; }
     std::shared_ptr<Raid::BuffContext> Context() const override { return context; }
+    void Initialize(std::shared_ptr<Raid::BattleContext>) override {}
 
     std::weak_ptr<Raid::Fighter> fighter;
     std::shared_ptr<Res::Buff> data;
@@ -447,54 +496,11 @@ public:
     FighterPtr Fighter() const override { return fighter.lock(); }
     std::shared_ptr<Res::CreatureAbilityEntry> Data() const override { return data; }
     std::shared_ptr<Raid::ApplyAbilityContext> Context() const override { return context; }
+    void Initialize(std::shared_ptr<Raid::BattleContext>) override {}
 
     std::weak_ptr<Raid::Fighter> fighter;
     std::shared_ptr<Res::CreatureAbilityEntry> data;
     std::shared_ptr<Raid::ApplyAbilityContext> context;
-};
-
-class Potion final : public Raid::Potion, public Recording {
-    SYS_OBJECT(Potion)
-
-public:
-    explicit Potion(Tidewell::IWorld& world) : Raid::Potion(world) {}
-
-    void Forget() override
-    {
-        context.reset();
-        targets.clear();
-    }
-
-    std::shared_ptr<Raid::Player> Owner() const override { return owner.lock(); }
-    std::shared_ptr<Res::Potion> Data() const override { return data; }
-    std::int32_t Upgrade() const override { return upgrade; }
-    std::shared_ptr<Raid::ApplyPotionContext> Context() const override { return context; }
-    Raid::FighterSequence Targets() const override { return Raid::FighterSequence::Of(targets); }
-
-    std::weak_ptr<Raid::Player> owner;
-    std::shared_ptr<Res::Potion> data;
-    std::int32_t upgrade = 0;
-    std::shared_ptr<Raid::ApplyPotionContext> context;
-    std::vector<FighterPtr> targets;
-};
-
-class Relic final : public Raid::Relic, public Recording {
-    SYS_OBJECT(Relic)
-
-public:
-    explicit Relic(Tidewell::IWorld& world) : Raid::Relic(world) {}
-
-    void Forget() override { context.reset(); }
-
-    std::shared_ptr<Raid::Player> Owner() const override { return owner.lock(); }
-    std::shared_ptr<Res::Relic> Data() const override { return data; }
-    std::int32_t Upgrade() const override { return upgrade; }
-    std::shared_ptr<Raid::RelicContext> Context() const override { return context; }
-
-    std::weak_ptr<Raid::Player> owner;
-    std::shared_ptr<Res::Relic> data;
-    std::int32_t upgrade = 0;
-    std::shared_ptr<Raid::RelicContext> context;
 };
 
 struct EventBattleCall {
@@ -527,6 +533,8 @@ public:
                 return false;
         return true;
     }
+    void OnChoice(const std::string& codename) override { choices.push_back(codename); }
+    void Initialize(std::shared_ptr<Raid::BattleContext>) override {}
     void Finish() override { ++finished; }
     void StartBattle(Res::EBattleKind battleKind, std::vector<Res::CreatureInfo> creatures,
                      std::shared_ptr<Res::TokenRewards> tokens, std::shared_ptr<Res::RewardsPack> rewardsPack) override
@@ -539,6 +547,7 @@ public:
     std::int32_t upgrade = 0;
     std::shared_ptr<Raid::EventContext> context;
     std::vector<std::string> refusedChoices;
+    std::vector<std::string> choices;
     std::int32_t finished = 0;
     std::vector<EventBattleCall> battles;
 };
@@ -564,7 +573,7 @@ struct StatCall {
 class Environment final : public Raid::IBattleEnvironment {
 public:
     bool IsTutorial() const override { return tutorial; }
-    std::shared_ptr<Raid::DungeonInfo> DungeonInfo() const override { return nullptr; }
+    std::shared_ptr<Raid::DungeonInfo> DungeonInfo() const override { return dungeon; }
     // The first of `battles` that holds the player's fighter.
     std::shared_ptr<Raid::Battle> FindBattleByPlayer(const Raid::Player& player) const override
     {
@@ -597,7 +606,8 @@ public:
     {
         stats.push_back({targets, stat, amount, source, tool});
     }
-    void StartBattle(const Raid::Location&, const Raid::EncounterInfo&, std::vector<Res::CreatureInfo>) override
+    void StartBattle(const std::shared_ptr<Raid::Location>&, const Raid::EncounterInfo&,
+                     std::vector<Res::CreatureInfo>) override
     {
         ++battlesStarted;
     }
@@ -607,8 +617,13 @@ public:
         return nullptr;
     }
     void LeavePlayer(const Raid::Player&, const std::string& location) override { left.push_back(location); }
-    std::shared_ptr<Res::LootDropOptions> DropOptions() const override { return nullptr; }
-    std::shared_ptr<Res::ResurrectOptions> ResurrectOptions() const override { return nullptr; }
+    std::shared_ptr<Res::LootDropOptions> DropOptions() const override { return drop; }
+    std::shared_ptr<Res::ResurrectOptions> ResurrectOptions() const override { return resurrect; }
+
+    // What the environment hands out; none unless a test sets them.
+    std::shared_ptr<Raid::DungeonInfo> dungeon;
+    std::shared_ptr<Res::LootDropOptions> drop;
+    std::shared_ptr<Res::ResurrectOptions> resurrect;
 
     bool tutorial = false;
     std::vector<std::shared_ptr<Battle>> battles;
@@ -622,6 +637,40 @@ public:
 };
 
 // ---- The scene ----
+
+// Scripts that do nothing, for items a test needs only as objects.
+class EmptyRelic final : public Raid::RelicScript {
+    SYS_OBJECT(EmptyRelic)
+public:
+    EmptyRelic() = default;
+};
+class EmptyPotion final : public Raid::PotionScript {
+    SYS_OBJECT(EmptyPotion)
+public:
+    EmptyPotion() = default;
+};
+
+inline void RegisterEmptyScripts()
+{
+    static const bool done = [] {
+        Raid::ScriptTypes::Instantiate();
+        Common::ScriptTypes::RegisterScript(Sys::TypeOf<EmptyRelic>());
+        Common::ScriptTypes::RegisterScript(Sys::TypeOf<EmptyPotion>());
+        return true;
+    }();
+    (void)done;
+}
+
+template <class T>
+std::string EmptyScriptOf()
+{
+    if constexpr (std::is_same_v<T, Res::Relic>)
+        return "EmptyRelic";
+    else if constexpr (std::is_same_v<T, Res::Potion>)
+        return "EmptyPotion";
+    else
+        return {};
+}
 
 // A data root with a fresh GUID, ready to be filled before it is handed to a Scene.
 inline std::shared_ptr<Res::DataRoot> NewDataRoot()
@@ -643,6 +692,7 @@ public:
           host(std::make_shared<Raid::ParsersHost>(manager, random)), env(std::make_shared<Environment>()),
           battle(std::make_shared<Raid::BattleContext>(host, env))
     {
+        RegisterEmptyScripts();
         world.Sync();
     }
 
@@ -665,12 +715,45 @@ public:
         return object;
     }
 
-    // A player with the context its initialisation builds (below the raid's global context).
-    std::shared_ptr<Player> MakePlayer()
+    // A real player of this raid (no items), with the context its initialisation builds below
+    // the raid's global context.
+    std::shared_ptr<Raid::Player> MakePlayer(const Raid::PlayerCreationData& data = {},
+                                             std::shared_ptr<Raid::IMetaProxyFactory> proxies = nullptr,
+                                             Raid::EPlayerFlags flags = Raid::EPlayerFlags::None, std::int32_t silver = 0,
+                                             std::int32_t gold = 0, std::int32_t energy = 0)
     {
-        auto player = Make<Player>();
-        player->context = Sys::MakeShared<Raid::PlayerContext>(*battle, player);
+        auto player = Tidewell::MakeObject<Raid::Player>(world.Stub(), playersMade++, 0u, flags, silver, gold, energy,
+                                                         battle, data, std::move(proxies));
+        made.push_back(player);
         return player;
+    }
+    // An item asset the raid's resource manager knows by name; its script is the scene's empty
+    // one of its family unless `scriptType` names another.
+    template <class T>
+    std::shared_ptr<T> Item(const std::string& name, std::string scriptType = {})
+    {
+        auto asset = Sys::MakeShared<T>();
+        asset->SetName(name);
+        asset->SetGuid(Sys::Guid::NewGuid());
+        if constexpr (requires { asset->ScriptType; })
+            asset->ScriptType = scriptType.empty() ? EmptyScriptOf<T>() : std::move(scriptType);
+        manager->Register(asset);
+        return asset;
+    }
+    // A real relic and potion of the player (or of none), outside its lists.
+    std::shared_ptr<Raid::Relic> MakeRelic(const std::shared_ptr<Raid::Player>& owner,
+                                           const std::shared_ptr<Res::Relic>& data, std::int32_t upgrade = 0)
+    {
+        auto relic = Tidewell::MakeObject<Raid::Relic>(world.Stub(), 0, data, owner, battle, upgrade, false);
+        made.push_back(relic);
+        return relic;
+    }
+    std::shared_ptr<Raid::Potion> MakePotion(const std::shared_ptr<Raid::Player>& owner,
+                                             const std::shared_ptr<Res::Potion>& data, std::int32_t upgrade = 0)
+    {
+        auto potion = Tidewell::MakeObject<Raid::Potion>(world.Stub(), owner, data, upgrade, battle);
+        made.push_back(potion);
+        return potion;
     }
     // The fighter with the context its initialisation builds (below its player's context when it
     // is a player's fighter whose player has one, else below the raid's global context).
@@ -707,6 +790,7 @@ public:
 
     Tidewell::World<TestWorld::EmptyRoot> world;
     std::vector<std::weak_ptr<Tidewell::WorldObject>> made;
+    std::uint32_t playersMade = 0;
     std::shared_ptr<Res::DataRoot> root;
     std::shared_ptr<Sys::IRandom> random;
     std::shared_ptr<Platform::Logic::Resources::ResourceManagerOf<Res::DataRoot>> manager;
@@ -720,11 +804,9 @@ public:
 RAID_DOUBLE_TYPE(RaidDoubles::Fighter, "RaidDoubles.Fighter", Raid::Fighter)
 RAID_DOUBLE_TYPE(RaidDoubles::PlayerFighter, "RaidDoubles.PlayerFighter", Raid::PlayerFighter)
 RAID_DOUBLE_TYPE(RaidDoubles::Battle, "RaidDoubles.Battle", Raid::Battle)
-RAID_DOUBLE_TYPE(RaidDoubles::Player, "RaidDoubles.Player", Raid::Player)
-RAID_DOUBLE_TYPE(RaidDoubles::DeckCard, "RaidDoubles.DeckCard", Raid::DeckCard)
 RAID_DOUBLE_TYPE(RaidDoubles::BattleCard, "RaidDoubles.BattleCard", Raid::BattleCard)
 RAID_DOUBLE_TYPE(RaidDoubles::BattleBuff, "RaidDoubles.BattleBuff", Raid::BattleBuff)
 RAID_DOUBLE_TYPE(RaidDoubles::BattleAbility, "RaidDoubles.BattleAbility", Raid::BattleAbility)
-RAID_DOUBLE_TYPE(RaidDoubles::Potion, "RaidDoubles.Potion", Raid::Potion)
-RAID_DOUBLE_TYPE(RaidDoubles::Relic, "RaidDoubles.Relic", Raid::Relic)
+RAID_DOUBLE_TYPE(RaidDoubles::EmptyRelic, "RaidDoubles.EmptyRelic", Raid::RelicScript)
+RAID_DOUBLE_TYPE(RaidDoubles::EmptyPotion, "RaidDoubles.EmptyPotion", Raid::PotionScript)
 RAID_DOUBLE_TYPE(RaidDoubles::Event, "RaidDoubles.Event", Raid::Event)

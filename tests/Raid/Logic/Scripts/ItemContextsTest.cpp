@@ -8,7 +8,10 @@
 
 #include "BattleDoubles.h"
 #include "Raid/Logic/Resources/RaidFixtures.h"
+#include "Common/Logic/Scripts/ScriptTypes.h"
 #include "Common/Logic/Scripts/ScriptVars.h"
+#include "Raid/Logic/Scripts/RaidScripts.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 
 using namespace Raid::Resources;
@@ -16,6 +19,27 @@ using Common::ScriptVar;
 using Raid::FighterPtr;
 using RaidDoubles::Scene;
 using RaidTest::ArrayOf;
+
+namespace ItemContextsTest {
+
+// A relic that doubles every hit its owner deals.
+class Doubling final : public Raid::RelicScript {
+    SYS_OBJECT(Doubling)
+public:
+    Doubling() = default;
+    void ModifyOutcomeDamage(const Raid::WorldObjectPtr&, Raid::Damage& damage, const Raid::FighterPtr&,
+                             Raid::EDamageModifier) override
+    {
+        damage.Amount *= 2;
+    }
+};
+
+} // namespace ItemContextsTest
+
+SYS_DEFINE_TYPE(ItemContextsTest::Doubling, "ItemContextsTest.Doubling")
+{
+    t.Module("ItemContextsTest").Base<Raid::RelicScript>();
+}
 
 namespace {
 
@@ -42,8 +66,6 @@ struct ItemContextFixture : ::testing::Test {
     {
         scene.WithContext(hero);
         scene.WithContext(rat);
-        deckCard->owner = player;
-        deckCard->data = Data<Card>("Cleave", {ScriptVar::MakeInt("dmg", 9), ScriptVar::MakeFormula("twice", "dmg * 2")});
         card->fighter = hero;
         card->deckCard = deckCard;
         card->data = Data<Card>("CleaveCopy", {ScriptVar::MakeInt("dmg", 6)});
@@ -53,18 +75,19 @@ struct ItemContextFixture : ::testing::Test {
     }
 
     Scene scene;
-    std::shared_ptr<RaidDoubles::Player> player = scene.MakePlayer();
+    std::shared_ptr<Raid::Player> player = scene.MakePlayer();
     std::shared_ptr<RaidDoubles::PlayerFighter> hero = scene.MakePlayerFighter(player, 0);
     std::shared_ptr<RaidDoubles::Fighter> rat = scene.MakeFighter(1);
-    std::shared_ptr<RaidDoubles::DeckCard> deckCard = scene.Make<RaidDoubles::DeckCard>();
+    std::shared_ptr<Raid::DeckCard> deckCard = player->Give(
+        Data<Card>("Cleave", {ScriptVar::MakeInt("dmg", 9), ScriptVar::MakeFormula("twice", "dmg * 2")}), 0,
+        ECardPriority::NotSet, false);
     std::shared_ptr<RaidDoubles::BattleCard> card = scene.Make<RaidDoubles::BattleCard>();
 };
 
 TEST_F(ItemContextFixture, HostNamesResolveToTheNearestOwnerAndConstantsFromTheRaidRoot)
 {
     auto deckContext = Sys::MakeShared<Raid::DeckCardContext>(deckCard);
-    auto relic = scene.Make<RaidDoubles::Relic>();
-    relic->owner = player;
+    auto relic = scene.MakeRelic(player, scene.Item<Relic>("Charm"));
     auto relicContext = Sys::MakeShared<Raid::RelicContext>(relic);
     auto evt = scene.Make<RaidDoubles::Event>();
     evt->owner = player;
@@ -74,14 +97,14 @@ TEST_F(ItemContextFixture, HostNamesResolveToTheNearestOwnerAndConstantsFromTheR
     // One tree: the card below its fighter, the player's fighter below the player, a creature
     // directly below the raid's global context.
     EXPECT_EQ(card->context->Parent(), hero->context);
-    EXPECT_EQ(hero->context->Parent(), player->context);
-    EXPECT_EQ(player->context->Parent(), scene.host->GlobalContext());
+    EXPECT_EQ(hero->context->Parent(), player->Context());
+    EXPECT_EQ(player->Context()->Parent(), scene.host->GlobalContext());
     EXPECT_EQ(rat->context->Parent(), scene.host->GlobalContext());
     EXPECT_EQ(apply->Parent(), hero->context);
-    EXPECT_EQ(deckContext->Parent(), player->context);
+    EXPECT_EQ(deckContext->Parent(), player->Context());
 
-    const std::shared_ptr<Common::BaseContext> all[] = {player->context, hero->context,  card->context, deckContext,
-                                                        relicContext,    eventContext, apply};
+    const std::shared_ptr<Common::BaseContext> all[] = {player->Context(), hero->context, card->context, deckContext,
+                                                        relicContext,      eventContext,  apply};
     for (const auto& context : all) {
         EXPECT_EQ(context->Eval("Intent_AggressiveAttack").ToInt32(), 129) << context->GetType().FullName();
         EXPECT_EQ(context->Eval("player.Id").ToInt32(), IdOf(*player)) << context->GetType().FullName();
@@ -149,11 +172,13 @@ TEST_F(ItemContextFixture, ContextsHoldTheirObjectsWeakly)
 
 TEST_F(ItemContextFixture, ItemsWithoutAnOwnerAreRootsOfTheirOwn)
 {
-    auto relic = scene.Make<RaidDoubles::Relic>();
-    relic->data = Data<Relic>("Horn", {ScriptVar::MakeInt("bonus", 2)});
+    auto horn = scene.Item<Relic>("Horn");
+    horn->Variables = Vars({ScriptVar::MakeInt("bonus", 2)});
+    auto relic = scene.MakeRelic(nullptr, horn);
     auto relicContext = Sys::MakeShared<Raid::RelicContext>(relic);
     auto eventContext = Sys::MakeShared<Raid::EventContext>(nullptr);
-    auto lonelyDeck = Sys::MakeShared<Raid::DeckCardContext>(scene.Make<RaidDoubles::DeckCard>());
+    auto lonelyDeck = Sys::MakeShared<Raid::DeckCardContext>(
+        Tidewell::MakeObject<Raid::DeckCard>(scene.world.Stub(), nullptr, 0, nullptr, std::string()));
     for (const std::shared_ptr<Common::BaseContext>& context :
          std::vector<std::shared_ptr<Common::BaseContext>>{relicContext, eventContext, lonelyDeck}) {
         EXPECT_EQ(context->Parent(), nullptr);
@@ -177,13 +202,21 @@ TEST_F(ItemContextFixture, BuffedDamageGoesThroughTheFightersOutgoingBuffs)
     EXPECT_EQ(pass.damage.Amount, 10);
     EXPECT_TRUE(pass.damage.UseBlock);
     EXPECT_EQ(pass.damage.VulnerableCoeff, 1.5f);
-    EXPECT_TRUE(player->relicPasses.empty()); // relics are not asked
+    // The relics are not asked: a relic that would change the damage leaves it alone here.
+    static const bool registered = [] {
+        Common::ScriptTypes::RegisterScript(Sys::TypeOf<ItemContextsTest::Doubling>());
+        return true;
+    }();
+    (void)registered;
+    auto charm = scene.Item<Relic>("DoublingCharm", "Doubling");
+    (void)player->Give(charm, 0, false, false);
+    EXPECT_EQ(hero->context->Eval("bdamage(10)").ToInt32(), 10);
 
     // Below the fighter the functions act on that fighter, whichever context asks.
     hero->buffContainer.outcome = [](Raid::Damage& damage) { damage.Amount = damage.Amount * 2 + 1; };
     EXPECT_EQ(card->context->Eval("bdamage(10)").ToInt32(), 21);
     EXPECT_EQ(rat->context->Eval("bdamage(10)").ToInt32(), 10);
-    EXPECT_THROW((void)player->context->Eval("bdamage(10)"), Sys::InvalidOperationException);
+    EXPECT_THROW((void)player->Context()->Eval("bdamage(10)"), Sys::InvalidOperationException);
 
     auto strength = scene.Make<RaidDoubles::BattleBuff>();
     strength->value = 3;
@@ -242,20 +275,19 @@ TEST_F(ItemContextFixture, AbilityVariablesFollowTheApplyList)
 
 TEST_F(ItemContextFixture, PotionContextAnswersItsUpgradeStateAndItsOwnersFighter)
 {
-    auto potion = scene.Make<RaidDoubles::Potion>();
-    potion->owner = player;
-    potion->data = Data<Potion>("Elixir", {ScriptVar::MakeInt("heal", 5)});
-    potion->data->MaxUpgrade = 2;
+    auto elixir = scene.Item<Potion>("Elixir");
+    elixir->Variables = Vars({ScriptVar::MakeInt("heal", 5)});
+    elixir->MaxUpgrade = 2;
     const std::pair<std::int32_t, bool> upgrades[] = {{1, false}, {2, true}, {3, true}};
     for (const auto& [upgrade, isMax] : upgrades) {
-        potion->upgrade = upgrade;
-        auto context = Sys::MakeShared<Raid::ApplyPotionContext>(scene.battle, potion);
+        auto context = Sys::MakeShared<Raid::ApplyPotionContext>(scene.battle, scene.MakePotion(player, elixir, upgrade));
         EXPECT_EQ(context->Eval("potion.is_max_upgrade").ToBoolean(), isMax) << upgrade;
         EXPECT_EQ(context->Eval("potion.upgrade").ToInt32(), upgrade);
     }
 
+    auto potion = scene.MakePotion(player, elixir, 3);
     auto context = Sys::MakeShared<Raid::ApplyPotionContext>(scene.battle, potion);
-    EXPECT_EQ(context->Parent(), player->context);
+    EXPECT_EQ(context->Parent(), player->Context());
     EXPECT_EQ(context->Eval("heal + player.Id").ToInt32(), 5 + IdOf(*player));
     EXPECT_EQ(context->GetVariableHost("owner"), nullptr); // outside a battle
     scene.MakeBattle({hero, rat});
@@ -278,7 +310,7 @@ TEST_F(ItemContextFixture, PotionContextAnswersItsUpgradeStateAndItsOwnersFighte
     // "range" is answered by the item context, which has no generator of its own.
     EXPECT_EQ(context->Eval("range(3, 0)").ToInt32(), 3);
     EXPECT_THROW((void)context->Eval("range(3, 2)"), Sys::InvalidOperationException);
-    EXPECT_NO_THROW((void)player->context->Eval("range(3, 2)"));
+    EXPECT_NO_THROW((void)player->Context()->Eval("range(3, 2)"));
 
     // The item host shares the context's owner: kept, it keeps the context.
     const auto host = context->GetVariableHost("potion");

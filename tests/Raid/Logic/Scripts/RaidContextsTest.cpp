@@ -141,7 +141,7 @@ TEST(BattleContextServices, DataAndRandomComeFromTheHostAndNothingOutlivesTheRoo
     EXPECT_EQ(scene->battle->Random(), scene->random);
     EXPECT_EQ(scene->battle->Host(), scene->host);
 
-    auto player = scene->Make<RaidDoubles::Player>();
+    auto player = scene->MakePlayer();
     auto hero = scene->MakePlayerFighter(player, 0);
     auto rat = scene->MakeFighter(1);
     auto battle = scene->MakeBattle({hero, rat});

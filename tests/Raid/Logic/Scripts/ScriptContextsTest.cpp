@@ -77,7 +77,7 @@ struct ScriptContextFixture : ::testing::Test {
     void PostEnd(const WorldObjectPtr& target) { scene.world.Stub().Post()->Post(Sys::MakeShared<Raid::EndTurnEvent>(target)); }
 
     Scene scene;
-    std::shared_ptr<RaidDoubles::Player> player = scene.Make<RaidDoubles::Player>();
+    std::shared_ptr<Raid::Player> player = scene.MakePlayer();
     std::shared_ptr<RaidDoubles::PlayerFighter> hero = scene.MakePlayerFighter(player, 0);
     std::shared_ptr<RaidDoubles::Fighter> rat = scene.MakeFighter(1);
     std::shared_ptr<RaidDoubles::BattleCard> card = scene.Make<RaidDoubles::BattleCard>();
@@ -103,12 +103,14 @@ TEST_F(ScriptContextFixture, SubscriptionsShareOneKeyPerContextAndFilterByTarget
     EXPECT_EQ(anyTurns, 2);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(otherTurns, 2);
-    // Two subscribers, so two keys; the first context's three slots under its one key.
+    // Two subscribers, so two keys beside the player's own; the first context's three slots under
+    // its one key.
     const auto& users = scene.world.Stub().Post()->Users();
-    ASSERT_EQ(users.Count(), 2);
+    ASSERT_EQ(users.Count(), 3);
     std::vector<std::int32_t> sizes;
     for (const auto& [key, slots] : users)
-        sizes.push_back(slots.Count());
+        if (key != static_cast<std::int32_t>(player->Id()))
+            sizes.push_back(slots.Count());
     EXPECT_EQ(sizes, (std::vector<std::int32_t>{3, 1}));
 
     context->UnsubscribeAll();
@@ -272,7 +274,7 @@ TEST(ScriptContextBuffs, BaseBuffsAreAppliedToFightersOnlyAndUnknownTypesDoNothi
     const auto weak = BaseBuffOf(EBuff::Weak);
     root->BaseBuffs = RaidTest::ArrayOf<std::shared_ptr<BaseBuff>>({weak, BaseBuffOf(EBuff::Custom)});
     Scene scene(root);
-    auto player = scene.Make<RaidDoubles::Player>();
+    auto player = scene.MakePlayer();
     auto rat = scene.MakeFighter(1);
     auto hero = scene.MakePlayerFighter(player, 0);
     CardContext context(scene.battle);
@@ -355,8 +357,8 @@ TEST_F(ScriptContextFixture, CasterOfASource)
         {buff, rat},
         {card, hero},
         {ability, rat},
-        {scene.Make<RaidDoubles::Potion>(), nullptr},
-        {scene.Make<RaidDoubles::Relic>(), nullptr},
+        {scene.MakePotion(nullptr, scene.Item<Potion>("Flask")), nullptr},
+        {scene.MakeRelic(nullptr, scene.Item<Relic>("Charm")), nullptr},
         {scene.Make<RaidDoubles::Event>(), nullptr},
         {player, nullptr},
         {nullptr, nullptr},

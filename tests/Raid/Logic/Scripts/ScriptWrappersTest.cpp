@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BattleDoubles.h"
+#include "Raid/Logic/Player/Dialogs.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
 #include "Raid/Logic/Scripts/RaidScriptsRegistry.h"
@@ -262,7 +263,7 @@ struct WrappersFixture : ::testing::Test {
     }
 
     RaidDoubles::Scene scene;
-    std::shared_ptr<RaidDoubles::Player> player = scene.Make<RaidDoubles::Player>();
+    std::shared_ptr<Raid::Player> player = scene.MakePlayer();
     std::shared_ptr<RaidDoubles::PlayerFighter> hero = scene.MakePlayerFighter(player, 0);
     std::shared_ptr<RaidDoubles::Fighter> rat = scene.MakeFighter(1);
     TestSupport::LogCapture& log = TestSupport::LogCapture::Instance();
@@ -277,8 +278,7 @@ TEST_F(WrappersFixture, CreationNamesTheClassByScriptTypeOrResourceNameAndFillsV
     auto dealt = Data<Res::Card>("WrStrike");
     dealt->Variables = Vars({ScriptVar::MakeFormula("Count", "3")});
     auto own = Data<Res::Card>("Plain", "NoSuchScript");
-    auto deck = scene.Make<RaidDoubles::DeckCard>();
-    deck->data = dealt;
+    auto deck = player->Give(dealt, 0, Res::ECardPriority::NotSet, false);
     auto card = HeroCard(own);
     card->deckCard = deck;
 
@@ -348,19 +348,20 @@ TEST_F(WrappersFixture, NoScriptIsMadeInAReadOnlyWorld)
 {
     Tidewell::World<TestWorld::EmptyRoot> replica(0, Tidewell::EWorldFlags::None);
     replica.Sync();
-    auto owner = Tidewell::MakeObject<RaidDoubles::Player>(replica.Stub());
+    auto owner = Tidewell::MakeObject<Raid::Player>(replica.Stub(), 0u, 0u, Raid::EPlayerFlags::None, 0, 0, 0,
+                                                    scene.battle, Raid::PlayerCreationData{}, nullptr);
     auto fighter = Tidewell::MakeObject<RaidDoubles::PlayerFighter>(replica.Stub());
     fighter->owner = owner;
 
     auto card = Tidewell::MakeObject<RaidDoubles::BattleCard>(replica.Stub());
     card->fighter = fighter;
     card->data = Data<Res::Card>("WrStrike");
-    auto potion = Tidewell::MakeObject<RaidDoubles::Potion>(replica.Stub());
-    potion->owner = owner;
-    potion->data = Data<Res::Potion>("WrTonic");
-    auto relic = Tidewell::MakeObject<RaidDoubles::Relic>(replica.Stub());
-    relic->owner = owner;
-    relic->data = Data<Res::Relic>("WrCharm");
+    // The replica's relics and potions are made without scripts, and none can be made for them.
+    auto potion = Tidewell::MakeObject<Raid::Potion>(replica.Stub(), owner, Data<Res::Potion>("WrTonic"), 0, scene.battle);
+    auto relic =
+        Tidewell::MakeObject<Raid::Relic>(replica.Stub(), 0, Data<Res::Relic>("WrCharm"), owner, scene.battle, 0, true);
+    EXPECT_EQ(potion->Script(), nullptr);
+    EXPECT_EQ(relic->Script(), nullptr);
     auto evt = Tidewell::MakeObject<RaidDoubles::Event>(replica.Stub());
     evt->owner = owner;
     evt->data = Data<Res::Event>("WrShrine");
@@ -402,11 +403,9 @@ TEST_F(WrappersFixture, ApplyCountIsOneWhenEmptyElseTheFormulaInTheApplyContext)
         wrapper->FinishApply();
     }
 
-    // A potion evaluates in its owner's context when it has none of its own.
-    player->context = Sys::MakeShared<Raid::PlayerContext>(*scene.battle, player);
-    auto potion = scene.Make<RaidDoubles::Potion>();
-    potion->owner = player;
-    potion->data = Data<Res::Potion>("WrTonic");
+    // A potion evaluates in its owner's context when it has none of its own (it was made
+    // without the raid's services).
+    auto potion = Tidewell::MakeObject<Raid::Potion>(scene.world.Stub(), player, Data<Res::Potion>("WrTonic"), 0, nullptr);
     auto potionWrapper = Raid::MakePotionWrapper(scene.battle, potion);
     ASSERT_NE(potionWrapper, nullptr);
     auto& tonic = static_cast<WrTonic&>(*potionWrapper->Script());
@@ -414,7 +413,7 @@ TEST_F(WrappersFixture, ApplyCountIsOneWhenEmptyElseTheFormulaInTheApplyContext)
         tonic.Count = c.count;
         EXPECT_EQ(potionWrapper->ApplyCount(), c.expected) << c.count;
     }
-    EXPECT_EQ(potionWrapper->Context(), player->context);
+    EXPECT_EQ(potionWrapper->Context(), player->Context());
 }
 
 TEST_F(WrappersFixture, CardUsesTheApplyContextOnlyWhileApplying)
@@ -454,11 +453,13 @@ TEST_F(WrappersFixture, CardUsesTheApplyContextOnlyWhileApplying)
 
     // Dialogs go through the player with the card as their source.
     card->upgrade = 2;
-    EXPECT_TRUE(wrapper->ShowCardDialog({}, 1, 1, nullptr));
-    ASSERT_EQ(player->dialogs.size(), 1u);
-    EXPECT_EQ(player->dialogs[0].source, card);
-    EXPECT_EQ(player->dialogs[0].sourceItem, card->data);
-    EXPECT_EQ(player->dialogs[0].upgrade, 2);
+    const Raid::CardDialogEntry offer{7, card->data, 0};
+    EXPECT_TRUE(wrapper->ShowCardDialog({offer}, 1, 1, nullptr));
+    const auto dialog = std::dynamic_pointer_cast<Raid::CardDialog>(player->CurrentDialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Source(), card);
+    EXPECT_EQ(dialog->Item(), card->data);
+    EXPECT_EQ(dialog->Upgrade(), 2);
 
     // A card held by a creature (a stolen card) has that fighter and no player to ask.
     card->fighter = rat;
@@ -467,20 +468,21 @@ TEST_F(WrappersFixture, CardUsesTheApplyContextOnlyWhileApplying)
     EXPECT_FALSE(wrapper->ShowCardDialog({}, 1, 1, nullptr));
     EXPECT_EQ(card->context->Owner(), rat);
 
-    // A choice answered after the card's script is gone does not reach it.
+    // The pending dialog gets its continuation back through the card's script; a choice answered
+    // after that script is gone does not reach it, and the dialog closes all the same.
     card->fighter = hero;
     auto answers = std::make_shared<int>(0);
     const auto count = [answers](const std::vector<Raid::CardDialogEntry>&) { ++*answers; };
-    EXPECT_TRUE(wrapper->ShowCardDialog({}, 1, 1, count));
+    EXPECT_FALSE(wrapper->ShowCardDialog({offer}, 1, 1, count)); // one pending dialog per source
     wrapper->RestoreCardDialog(count);
-    ASSERT_EQ(player->dialogs.size(), 2u);
-    ASSERT_EQ(player->restored.size(), 1u);
-    player->dialogs[1].callback({});
+    const Raid::ApplyCardDialogCommand pick(Sys::Array<std::uint32_t>{7});
+    EXPECT_TRUE(player->OnApplyCardDialog(pick));
     EXPECT_EQ(*answers, 1);
+    EXPECT_TRUE(wrapper->ShowCardDialog({offer}, 1, 1, count));
     wrapper.reset();
-    player->dialogs[1].callback({});
-    player->restored[0].second({});
+    EXPECT_TRUE(player->OnApplyCardDialog(pick));
     EXPECT_EQ(*answers, 1);
+    EXPECT_EQ(player->CurrentDialog(), nullptr);
 }
 
 TEST_F(WrappersFixture, AbilityStartsBeforeItIsCountedAndKeepsItsTargetsUntilTheTurnEnds)
@@ -520,11 +522,13 @@ TEST_F(WrappersFixture, AbilityStartsBeforeItIsCountedAndKeepsItsTargetsUntilThe
 
 TEST_F(WrappersFixture, StatChangePotionChangesTheStatOfEveryTarget)
 {
-    (void)scene.MakeBattle({hero, rat});
-    player->context = Sys::MakeShared<Raid::PlayerContext>(*scene.battle, player);
-    auto potion = scene.Make<RaidDoubles::Potion>();
-    potion->owner = player;
-    potion->targets = {hero, rat};
+    auto battle = scene.MakeBattle({hero, rat});
+    battle->targets = {hero, rat};
+    auto splash = Data<Res::Potion>("Splash", "WrTonic");
+    splash->Location = Res::ELocationFilter::Battle;
+    auto potion = scene.MakePotion(player, splash);
+    std::int32_t count = 0;
+    ASSERT_TRUE(potion->StartApply(battle, rat, count)); // the battle chooses the targets
     auto script = Sys::MakeShared<Raid::StatChangePotion>();
     script->Stat = Res::EStat::Block;
     script->Value = "Card_Skill+1";
@@ -540,12 +544,13 @@ TEST_F(WrappersFixture, StatChangePotionChangesTheStatOfEveryTarget)
     EXPECT_EQ(call.source, hero);
     EXPECT_EQ(call.tool, potion);
 
-    // Outside a battle the potion has no fighter to be the source; with no context at all a
-    // formula has no result.
+    // Outside a battle the potion has no fighter to be the source; with no context at all (a
+    // potion made without the raid's services and without an owner) a formula has no result.
     scene.env->battles.clear();
     EXPECT_EQ(wrapper.Fighter(), nullptr);
-    player->context.reset();
-    EXPECT_EQ(wrapper.Eval("1").TypeCode(), Platform::Expressions::TypeCode::Empty);
+    auto bare = Tidewell::MakeObject<Raid::Potion>(scene.world.Stub(), nullptr, splash, 0, nullptr);
+    Raid::PotionWrapper lone(scene.battle, Sys::MakeShared<Raid::StatChangePotion>(), bare, nullptr);
+    EXPECT_EQ(lone.Eval("1").TypeCode(), Platform::Expressions::TypeCode::Empty);
 }
 
 // ---- Failure guards ----
@@ -581,14 +586,12 @@ TEST_F(WrappersFixture, GuardedHooksLogUnderTheirWrapperAndReturn)
     auto buff = scene.Make<RaidDoubles::BattleBuff>();
     buff->fighter = rat;
     buff->data = Data<Res::Buff>("WrThorns");
-    auto relic = scene.Make<RaidDoubles::Relic>();
-    relic->owner = player;
-    relic->data = Data<Res::Relic>("WrCharm");
+    auto relic = scene.MakeRelic(player, Data<Res::Relic>("WrCharm"));
     auto evt = scene.Make<RaidDoubles::Event>();
     evt->owner = player;
     evt->data = Data<Res::Event>("Shrine", "WrShrine");
     auto buffWrapper = Raid::MakeBuffWrapper(scene.battle, buff);
-    auto relicWrapper = Raid::MakeRelicWrapper(scene.battle, relic);
+    Raid::RelicWrapper* relicWrapper = relic->Script();
     auto eventWrapper = Raid::MakeEventWrapper(scene.battle, evt);
     ASSERT_TRUE(buffWrapper && relicWrapper && eventWrapper);
     log.Clear();
@@ -648,10 +651,8 @@ TEST_F(WrappersFixture, DamageHooksChangeTheRecordInPlace)
 
 TEST_F(WrappersFixture, ARelicGainedOutsideBattleWaitsForItsOwnersNextBattle)
 {
-    auto relic = scene.Make<RaidDoubles::Relic>();
-    relic->owner = player;
-    relic->data = Data<Res::Relic>("WrCharm");
-    auto wrapper = Raid::MakeRelicWrapper(scene.battle, relic);
+    auto relic = scene.MakeRelic(player, Data<Res::Relic>("WrCharm"));
+    Raid::RelicWrapper* wrapper = relic->Script();
     ASSERT_NE(wrapper, nullptr);
     EXPECT_EQ(wrapper->Fighter(), nullptr);
     EXPECT_FALSE(wrapper->IsInBattle());
@@ -690,10 +691,8 @@ TEST_F(WrappersFixture, ARelicGainedOutsideBattleWaitsForItsOwnersNextBattle)
 TEST_F(WrappersFixture, ARelicGainedInBattleSubscribesAtOnceUntilThatBattleEnds)
 {
     auto battle = scene.MakeBattle({hero, rat});
-    auto relic = scene.Make<RaidDoubles::Relic>();
-    relic->owner = player;
-    relic->data = Data<Res::Relic>("WrCharm");
-    auto wrapper = Raid::MakeRelicWrapper(scene.battle, relic);
+    auto relic = scene.MakeRelic(player, Data<Res::Relic>("WrCharm"));
+    Raid::RelicWrapper* wrapper = relic->Script();
     ASSERT_NE(wrapper, nullptr);
     EXPECT_EQ(wrapper->Fighter(), hero);
     EXPECT_EQ(wrapper->BattleSubscriptions().size(), 2u); // the battle listeners are not among them
@@ -723,21 +722,18 @@ TEST_F(WrappersFixture, ARelicGainedInBattleSubscribesAtOnceUntilThatBattleEnds)
 TEST_F(WrappersFixture, OnDestroyEndsEverySubscription)
 {
     auto battle = scene.MakeBattle({hero, rat});
-    auto relic = scene.Make<RaidDoubles::Relic>();
-    relic->owner = player;
-    relic->data = Data<Res::Relic>("WrCharm");
-    auto wrapper = Raid::MakeRelicWrapper(scene.battle, relic);
-    ASSERT_NE(wrapper, nullptr);
-    wrapper->OnDestroy();
+    auto relic = scene.MakeRelic(player, Data<Res::Relic>("WrCharm"));
+    ASSERT_NE(relic->Script(), nullptr);
+    const auto script = relic->Script()->Script();
+    EXPECT_EQ(script->Context(), relic->Script());
+    relic->Destroy();
     Send<Raid::StartTurnEvent>(hero, 1);
     Send<Raid::StartBattleEvent>(battle);
     Send<Raid::EndBattleEvent>(battle);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"destroy"}));
 
     // A script held beyond its dropped wrapper has no context left to reach.
-    const auto script = wrapper->Script();
-    EXPECT_EQ(script->Context(), wrapper.get());
-    wrapper.reset();
+    EXPECT_EQ(relic->Script(), nullptr);
     EXPECT_EQ(script->Context(), nullptr);
     EXPECT_THROW((void)script->Ctx(), Sys::InvalidOperationException);
 }

@@ -18,4 +18,20 @@ SYS_DEFINE_TYPE_OF(EKind, "Vorlenmark.Raid.EKind")
     t.Member("Debug", E::Debug);
 }
 
+SYS_DEFINE_TYPE_OF(EResurrect, "Vorlenmark.Raid.EResurrect")
+{
+    using E = EResurrect;
+    t.Module("Raid.Logic");
+    t.Member("Free", E::Free).Member("Paid", E::Paid).Member("Forced", E::Forced);
+}
+
+SYS_DEFINE_TYPE_OF(EBattleStatus, "Vorlenmark.Raid.EBattleStatus")
+{
+    using E = EBattleStatus;
+    t.Module("Raid.Logic");
+    t.Member("None", E::None).Member("Starting", E::Starting).Member("Pending", E::Pending);
+    t.Member("Stopping", E::Stopping).Member("Deciding", E::Deciding).Member("Looting", E::Looting);
+    t.Member("Ended", E::Ended).Member("Finishing", E::Finishing);
+}
+
 } // namespace Raid

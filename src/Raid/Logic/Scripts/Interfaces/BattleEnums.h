@@ -11,4 +11,22 @@ namespace Raid {
 enum class EKind : std::int32_t { None = 0, Rules = 1, Card = 2, Buff = 3, Relic = 4, Potion = 5, Self = 6, Debug = 7 };
 SYS_TYPE_OF(EKind);
 
+// How a fighter or a player comes back: for free, for a price, or by a rule that counts nothing.
+enum class EResurrect : std::int32_t { Free = 0, Paid = 1, Forced = 2 };
+SYS_TYPE_OF(EResurrect);
+
+// A battle's status. Finishing has the highest number although a battle passes through it before
+// Looting and Ended.
+enum class EBattleStatus : std::int32_t {
+    None = 0,
+    Starting = 1,
+    Pending = 2,
+    Stopping = 3,
+    Deciding = 4,
+    Looting = 5,
+    Ended = 6,
+    Finishing = 7,
+};
+SYS_TYPE_OF(EBattleStatus);
+
 } // namespace Raid

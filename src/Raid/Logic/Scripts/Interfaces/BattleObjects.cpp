@@ -1,5 +1,6 @@
 #include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 
+#include "Raid/Logic/Player/PlayerItems.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -51,6 +52,50 @@ std::vector<FighterPtr> FighterSequence::ToVector() const
     return result;
 }
 
+bool RaidEvent::Get(std::string_view name, Sys::Box& value) const
+{
+    value = ResolveVariable(name);
+    return !value.IsNull();
+}
+
+const Common::VariableMap& RaidEvent::Values() const
+{
+    static const Common::VariableMap none;
+    return none;
+}
+
+Sys::Box RaidEvent::ResolveVariable(std::string_view name) const
+{
+    if (name == "target.Id")
+        return Sys::Box::From(GetId(Target.get()));
+    return {};
+}
+
+std::int32_t RaidEvent::GetId(const Tidewell::WorldObject* obj) noexcept
+{
+    return obj ? static_cast<std::int32_t>(obj->Id()) : -1;
+}
+
+EKind Fighter::GetKind(const WorldObjectPtr& source, const WorldObjectPtr& weapon)
+{
+    if (source && source == weapon)
+        return EKind::Self;
+    return GetKindStatic(weapon.get());
+}
+
+EKind Fighter::GetKindStatic(const Tidewell::WorldObject* tool)
+{
+    if (tool == nullptr)
+        return EKind::Rules;
+    if (dynamic_cast<const BattleBuff*>(tool) != nullptr)
+        return EKind::Buff;
+    if (dynamic_cast<const Relic*>(tool) != nullptr)
+        return EKind::Relic;
+    if (dynamic_cast<const BattleCard*>(tool) != nullptr || dynamic_cast<const BattleAbility*>(tool) != nullptr)
+        return EKind::Card;
+    return EKind::Rules;
+}
+
 std::shared_ptr<Raid::Battle> ToggleBattleEvent::Battle() const
 {
     return std::dynamic_pointer_cast<Raid::Battle>(Target);
@@ -87,7 +132,11 @@ SYS_DEFINE_TYPE(Raid::CardDialogEntry, "Vorlenmark.Raid.CardDialogEntry")
     t.Field("Upgrade", &CardDialogEntry::Upgrade);
 }
 
-SYS_DEFINE_TYPE(Raid::RaidEvent, "Vorlenmark.Raid.RaidEvent") { t.Module("Raid.Logic").Base<Tidewell::WorldEvent>(); }
+SYS_DEFINE_TYPE(Raid::RaidEvent, "Vorlenmark.Raid.RaidEvent")
+{
+    t.Module("Raid.Logic").Base<Tidewell::WorldEvent>().Implements<Common::IReadOnlyVariableHost>();
+}
+SYS_DEFINE_TYPE(Raid::IOwner, "Vorlenmark.Raid.IOwner") { t.Module("Raid.Logic"); }
 SYS_DEFINE_TYPE(Raid::ToggleBattleEvent, "Vorlenmark.Raid.ToggleBattleEvent")
 {
     t.Module("Raid.Logic").Base<Raid::RaidEvent>();
@@ -123,12 +172,13 @@ SYS_DEFINE_TYPE(Raid::EndTurnEvent, "Vorlenmark.Raid.EndTurnEvent")
 
 SYS_DEFINE_TYPE(Raid::Fighter, "Vorlenmark.Raid.Fighter") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
 SYS_DEFINE_TYPE(Raid::PlayerFighter, "Vorlenmark.Raid.PlayerFighter") { t.Module("Raid.Logic").Abstract().Base<Raid::Fighter>(); }
-SYS_DEFINE_TYPE(Raid::Battle, "Vorlenmark.Raid.Battle") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
-SYS_DEFINE_TYPE(Raid::Player, "Vorlenmark.Raid.Player") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
+SYS_DEFINE_TYPE(Raid::CreatureFighter, "Vorlenmark.Raid.CreatureFighter") { t.Module("Raid.Logic").Abstract().Base<Raid::Fighter>(); }
+SYS_DEFINE_TYPE(Raid::Battle, "Vorlenmark.Raid.Battle")
+{
+    t.Module("Raid.Logic").Abstract().Base<Raid::Activity>();
+    t.Implements<Raid::IJoinableActivity>().Implements<Raid::ICheckable>();
+}
 SYS_DEFINE_TYPE(Raid::BattleCard, "Vorlenmark.Raid.BattleCard") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
-SYS_DEFINE_TYPE(Raid::DeckCard, "Vorlenmark.Raid.DeckCard") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
 SYS_DEFINE_TYPE(Raid::BattleBuff, "Vorlenmark.Raid.BattleBuff") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
 SYS_DEFINE_TYPE(Raid::BattleAbility, "Vorlenmark.Raid.BattleAbility") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
-SYS_DEFINE_TYPE(Raid::Potion, "Vorlenmark.Raid.Potion") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
-SYS_DEFINE_TYPE(Raid::Relic, "Vorlenmark.Raid.Relic") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
 SYS_DEFINE_TYPE(Raid::Event, "Vorlenmark.Raid.Event") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }

@@ -10,6 +10,11 @@
 // through std::shared_ptr; an object's expression context refers back to it weakly, so the
 // object -> context -> object loop holds no cycle.
 //
+// The raid player and its items (Player, DeckCard, Relic, Potion) are complete classes of their own
+// headers (Raid/Logic/Player); the activities a battle shares with the rooms are in
+// Raid/Logic/Activities. The other objects here are completed in place by the steps that build
+// them, so each keeps its registered name.
+//
 // Registered names: "Vorlenmark.Raid.<Class>" for every class of this file.
 
 #include <cstdint>
@@ -18,9 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "Raid/Logic/Activities/Activity.h"
 #include "Raid/Logic/Resources/RaidEnums.h"
 #include "Raid/Logic/Scripts/Interfaces/BattleEnums.h"
+#include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Common/Logic/Scripts/VariableHosts.h"
+#include "Shared/Base/Sys/Types/Array.h"
 #include "Shared/Base/Sys/Types/Box.h"
 
 namespace Tidewell {
@@ -34,6 +42,7 @@ class BaseContext;
 namespace Raid::Resources {
 class Buff;
 class Card;
+class Creature;
 class CreatureAbilityEntry;
 class Event;
 class Potion;
@@ -54,15 +63,20 @@ class Battle;
 class BattleAbility;
 class BattleBuff;
 class BattleCard;
+class CreatureFighter;
 class DeckCard;
 class Event;
 class Fighter;
 class Player;
+class PlayerCardEntry;
 class PlayerFighter;
+class PlayerPotionEntry;
+class PlayerRelicEntry;
 class Potion;
 class Relic;
 
 class ApplyAbilityContext;
+class BattleContext;
 class ApplyPotionContext;
 class BattleCardContext;
 class BuffContext;
@@ -100,6 +114,15 @@ struct Damage {
     std::int32_t Amount = 0;
     float VulnerableCoeff = 1.5f;
     bool UseBlock = true;
+};
+
+// What one hit did to its victim.
+struct DamageResult {
+    std::int32_t Initial = 0;
+    std::int32_t Actual = 0;
+    std::int32_t Blocked = 0;
+    bool Fatal = false;
+    std::int32_t Health = 0;
 };
 
 // (sum of Actual minus Blocked, sum of Blocked, number of fatal hits).
@@ -183,14 +206,25 @@ private:
 
 // ---- Battle events ----
 
-// The base of the raid's world events.
-class RaidEvent : public Tidewell::WorldEvent {
+// The base of the raid's world events. An event is a read-only variable host for formulas: each
+// event class answers the names it offers through ResolveVariable and falls back to this one.
+class RaidEvent : public Tidewell::WorldEvent, public Common::IReadOnlyVariableHost {
     SYS_OBJECT(RaidEvent)
 
 public:
     RaidEvent() = default;
     explicit RaidEvent(Sys::Blank b) noexcept : WorldEvent(b) {}
     explicit RaidEvent(WorldObjectPtr target) noexcept : WorldEvent(std::move(target)) {}
+
+    // True when ResolveVariable knows the name.
+    bool Get(std::string_view name, Sys::Box& value) const override;
+    // An event cannot list its variables: always empty.
+    const Common::VariableMap& Values() const override;
+    // "target.Id": the target's id (-1 without a target); none for any other name.
+    virtual Sys::Box ResolveVariable(std::string_view name) const;
+
+    // The object's id as formulas see it; -1 for none.
+    static std::int32_t GetId(const Tidewell::WorldObject* obj) noexcept;
 };
 
 // Sent with the battle as target.
@@ -276,12 +310,26 @@ public:
     virtual void ModifyIncomeDamage(const WorldObjectPtr& source, Damage& damage, EDamageModifier modify) = 0;
 };
 
+// An owner of items that may be out of play (dead, or gone from the raid or the battle).
+class IOwner {
+public:
+    SYS_TYPE(IOwner)
+    virtual ~IOwner() = default;
+    virtual bool IsDormant() const = 0;
+};
+
 // A battle participant.
 class Fighter : public Common::WorldVariableHost {
     SYS_OBJECT(Fighter)
 
 public:
     using WorldVariableHost::WorldVariableHost;
+
+    // Self when the source is also the weapon, else the weapon's kind.
+    static EKind GetKind(const WorldObjectPtr& source, const WorldObjectPtr& weapon);
+    // No tool: Rules; a buff: Buff; a relic: Relic; a card or a creature ability: Card; anything
+    // else (a potion too): Rules.
+    static EKind GetKindStatic(const Tidewell::WorldObject* tool);
 
     // The index of the fighter's side.
     virtual std::uint32_t Side() const = 0;
@@ -300,6 +348,15 @@ public:
                            const Sys::Box& valueBase, const WorldObjectPtr& tool) = 0;
     // Sets the value of the fighter's buff of that data.
     virtual void ChangeBuff(const std::shared_ptr<Resources::Buff>& data, std::int32_t value) = 0;
+    // Brings a dead fighter back with that share of its maximum health; false when refused.
+    virtual bool Resurrect(float healthCoeff, EResurrect type, const WorldObjectPtr& tool) = 0;
+    // The victim's side of a hit: defence, block, health, events and the death check.
+    virtual DamageResult DealDamage(const Damage& damage, const WorldObjectPtr& attacker, const WorldObjectPtr& weapon) = 0;
+    // The change applied.
+    virtual std::int32_t ChangeStat(Resources::EStat stat, std::int32_t amount, const WorldObjectPtr& source,
+                                    const WorldObjectPtr& tool) = 0;
+    // Binds the raid's services again (after a load).
+    virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
 };
 
 // The fighter of a raid player.
@@ -318,14 +375,55 @@ public:
     virtual std::shared_ptr<BattleCard> SpawnCard(const std::shared_ptr<Resources::Card>& data, std::int32_t upgrade,
                                                   Resources::EDestination dest, const FighterPtr& sourceFighter,
                                                   bool showBlink, bool showPopup) = 0;
+    // The battle card dealt from that deck card (hand, draw pile, discard pile, exhausted pile).
+    virtual std::shared_ptr<BattleCard> FindCard(const DeckCard& card) const = 0;
+    // Takes the card out of its pile and puts it into `to`; false when it is in no pile.
+    virtual bool MoveCard(const std::shared_ptr<BattleCard>& card, Resources::EDeck to, Resources::EAddType addType,
+                          const FighterPtr& fighter, const WorldObjectPtr& source) = 0;
 };
 
-// One battle.
-class Battle : public Common::WorldVariableHost {
+// A creature of an encounter.
+class CreatureFighter : public Fighter {
+    SYS_OBJECT(CreatureFighter)
+
+public:
+    using Fighter::Fighter;
+
+    virtual std::shared_ptr<Resources::Creature> Data() const = 0;
+};
+
+// One battle: the activity of an encounter or arena room.
+class Battle : public Activity, public IJoinableActivity, public ICheckable {
     SYS_OBJECT(Battle)
 
 public:
-    using WorldVariableHost::WorldVariableHost;
+    using Activity::Activity;
+
+    Resources::ELocation LocationType() const override { return Resources::ELocation::Encounter; }
+    virtual EBattleStatus Status() const = 0;
+    // Status below Looting.
+    bool IsActive() const { return Status() < EBattleStatus::Looting; }
+    // A fighter of one of the sides (members or newcomers).
+    virtual bool HaveFighter(const Fighter& fighter) const = 0;
+    // The fighter of the player with that id, or none.
+    virtual std::shared_ptr<PlayerFighter> FindPlayer(std::uint32_t playerId) const = 0;
+    // The commands' entries (the command checks the battle's activity where it must).
+    virtual bool OnEndTurn(const FighterPtr& fighter) = 0;
+    virtual bool OnUseCard(const std::shared_ptr<PlayerFighter>& fighter, const std::shared_ptr<BattleCard>& card,
+                           const FighterPtr& target) = 0;
+    virtual bool DoCreatureTurn(const std::shared_ptr<CreatureFighter>& creature) = 0;
+    virtual ELootResult ClaimLoot(const std::shared_ptr<Player>& player, const std::string& location,
+                                  const Sys::Array<std::int32_t>& cardIndices,
+                                  const Sys::Array<std::int32_t>& potionIndices,
+                                  const Sys::Array<std::int32_t>& relicIndices,
+                                  const Sys::Array<std::int32_t>& tokenIndices,
+                                  const Sys::Array<std::int32_t>& currencyIndices) = 0;
+    // Replaces the player's card loot with a new draw.
+    virtual void RerollCards(const std::shared_ptr<Player>& player) = 0;
+    // Whether the battle lets the player use the potion now.
+    virtual bool CanUsePotion(const Player& player, const Potion& potion) const = 0;
+    // Binds the raid's services again (after a load).
+    virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
 
     // Joins the fighter to the side at the side's current member count.
     virtual void AddFighter(std::uint32_t sideIndex, const FighterPtr& fighter) = 0;
@@ -338,28 +436,6 @@ public:
                                         bool allVariants) = 0;
     // The fighter of that player in this battle, or none.
     virtual FighterPtr FindFighter(const Player& owner) const = 0;
-};
-
-// The raid player.
-class Player : public Common::WorldVariableHost {
-    SYS_OBJECT(Player)
-
-public:
-    using WorldVariableHost::WorldVariableHost;
-
-    // Built below the raid's global context when the player is initialised.
-    virtual std::shared_ptr<PlayerContext> Context() const = 0;
-    // Opens a card choice for the player; false when it cannot be opened.
-    virtual bool ShowCardDialog(const WorldObjectPtr& source, const std::shared_ptr<Resources::RarityItem>& sourceItem,
-                                std::int32_t upgrade, std::vector<CardDialogEntry> candidates,
-                                std::int32_t amountMin, std::int32_t amountMax, CardDialogCallback callback) = 0;
-    // Reattaches the callback of a pending card choice of that source.
-    virtual void RestoreCardDialog(const WorldObjectPtr& source, CardDialogCallback callback) = 0;
-    // Pass the damage to the wrappers of the player's relics, in relic-list order.
-    virtual void ModifyIncomeDamage(const WorldObjectPtr& source, Damage& damage, const FighterPtr& attacker,
-                                    EDamageModifier modify) = 0;
-    virtual void ModifyOutcomeDamage(const WorldObjectPtr& source, Damage& damage, const FighterPtr& target,
-                                     EDamageModifier modify) = 0;
 };
 
 // A card in a battle.
@@ -378,19 +454,8 @@ public:
     virtual std::int32_t Upgrade() const = 0;
     // None until the card is initialised (it is built after the card's script).
     virtual std::shared_ptr<BattleCardContext> Context() const = 0;
-};
-
-// A card of a player's deck.
-class DeckCard : public Common::WorldVariableHost {
-    SYS_OBJECT(DeckCard)
-
-public:
-    using WorldVariableHost::WorldVariableHost;
-
-    // None for a deck card that belongs to no player.
-    virtual std::shared_ptr<Raid::Player> Player() const = 0;
-    virtual std::shared_ptr<Resources::Card> Data() const = 0;
-    virtual std::int32_t Upgrade() const = 0;
+    // Binds the raid's services again (after a load).
+    virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
 };
 
 // A buff on a fighter.
@@ -406,6 +471,8 @@ public:
     // The current buff value.
     virtual std::int32_t Value() const = 0;
     virtual std::shared_ptr<BuffContext> Context() const = 0;
+    // Binds the raid's services again (after a load).
+    virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
 };
 
 // A creature ability in a battle.
@@ -419,35 +486,8 @@ public:
     virtual FighterPtr Fighter() const = 0;
     virtual std::shared_ptr<Resources::CreatureAbilityEntry> Data() const = 0;
     virtual std::shared_ptr<ApplyAbilityContext> Context() const = 0;
-};
-
-// A potion of a player.
-class Potion : public Common::WorldVariableHost {
-    SYS_OBJECT(Potion)
-
-public:
-    using WorldVariableHost::WorldVariableHost;
-
-    virtual std::shared_ptr<Raid::Player> Owner() const = 0;
-    virtual std::shared_ptr<Resources::Potion> Data() const = 0;
-    virtual std::int32_t Upgrade() const = 0;
-    virtual std::shared_ptr<ApplyPotionContext> Context() const = 0;
-    // The fighters chosen by the last StartApply.
-    virtual FighterSequence Targets() const = 0;
-};
-
-// A relic of a player.
-class Relic : public Common::WorldVariableHost {
-    SYS_OBJECT(Relic)
-
-public:
-    using WorldVariableHost::WorldVariableHost;
-
-    virtual std::shared_ptr<Raid::Player> Owner() const = 0;
-    // None for a relic entry without data.
-    virtual std::shared_ptr<Resources::Relic> Data() const = 0;
-    virtual std::int32_t Upgrade() const = 0;
-    virtual std::shared_ptr<RelicContext> Context() const = 0;
+    // Binds the raid's services again (after a load).
+    virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
 };
 
 // A player's instance of a dungeon event.
@@ -464,6 +504,10 @@ public:
     // True when the event data has no condition for that choice, else the condition evaluated in
     // the event's context as a flag.
     virtual bool IsChoiceAllowed(const std::string& choice) const = 0;
+    // Passes the player's choice to the event's script.
+    virtual void OnChoice(const std::string& codename) = 0;
+    // Binds the raid's services again (after a load).
+    virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
     virtual void Finish() = 0;
     virtual void StartBattle(Resources::EBattleKind battleKind, std::vector<Resources::CreatureInfo> creatures,
                              std::shared_ptr<Resources::TokenRewards> tokens,
@@ -491,7 +535,9 @@ public:
     {
         ChangeStat(std::vector<WorldObjectPtr>{target}, stat, amount, source, tool);
     }
-    virtual void StartBattle(const Location& location, const EncounterInfo& info,
+    // The room gets an encounter with these creatures; its battle is made when the room's
+    // activities are next made.
+    virtual void StartBattle(const std::shared_ptr<Location>& location, const EncounterInfo& info,
                              std::vector<Resources::CreatureInfo> creatures) = 0;
     virtual std::shared_ptr<IContentGenerator> GetGenerator(EncounterInfo& info,
                                                             const std::vector<Resources::CreatureInfo>& creatures) = 0;

@@ -1,0 +1,132 @@
+#include "Raid/Logic/Battle/ModifiableParam.h"
+
+#include <algorithm>
+
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Number.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+
+namespace Raid {
+
+namespace {
+
+void CheckTurns(std::uint32_t turns)
+{
+    if (turns != ModifiableParam::LifetimeCardUse && turns != ModifiableParam::LifetimeTurn &&
+        turns != ModifiableParam::LifetimeForGood)
+        throw Sys::ArgumentOutOfRangeException(
+            "turns", "Parameter turns must be set to 0, 1 or uint.MaxValue. Another behaviour is not supported");
+}
+
+} // namespace
+
+ModifiableParam::ModifiableParam(Tidewell::IWorld& world, std::string valueBase)
+    : WorldObject(world), _valueBase(valueBase.empty() ? "0" : std::move(valueBase))
+{
+}
+
+void ModifiableParam::MarkDirty() noexcept { _counter = Sys::WrappingAdd(_counter, 1); }
+
+void ModifiableParam::Changed()
+{
+    MarkDirty();
+    IsDirty(true);
+}
+
+std::string ModifiableParam::Build() const
+{
+    std::string text = _valueBaseModified.empty() ? _valueBase : _valueBaseModified;
+    if (!_multipliers.empty()) {
+        text += "*(";
+        for (std::size_t i = 0; i < _multipliers.size(); ++i) {
+            if (i > 0)
+                text += '*';
+            text += _multipliers[i].Formula;
+        }
+        text += ')';
+    }
+    return text;
+}
+
+const std::string& ModifiableParam::Value()
+{
+    if (_counterCache != _counter) {
+        _valueFinal = Build();
+        _counterCache = _counter;
+    }
+    return _valueFinal;
+}
+
+bool ModifiableParam::IsModified()
+{
+    return Value() != _valueBase || (!_valueBaseModified.empty() && _valueBaseModified != _valueBase);
+}
+
+bool ModifiableParam::ModifyBaseValue(const std::string& value, std::uint32_t turns)
+{
+    CheckTurns(turns);
+    if (_valueBaseDropTurn != turns) {
+        // The lifetime is stored state too, even when the replacement stays.
+        _valueBaseDropTurn = turns;
+        IsDirty(true);
+    }
+    if (_valueBaseModified == value)
+        return false;
+    _valueBaseModified = value;
+    Changed();
+    return true;
+}
+
+bool ModifiableParam::AddMultiplier(const std::string& formula, std::uint32_t turns)
+{
+    CheckTurns(turns);
+    _hasMultipliers = true;
+    _multipliers.push_back({formula, turns});
+    Changed();
+    return true;
+}
+
+bool ModifiableParam::RemoveMultiplier(const std::string& formula)
+{
+    const auto before = _multipliers.size();
+    std::erase_if(_multipliers, [&formula](const ModifierEntry& entry) { return entry.Formula == formula; });
+    if (_hasMultipliers && _multipliers.size() == before)
+        return false;
+    Changed();
+    return true;
+}
+
+bool ModifiableParam::DropExpired(std::uint32_t maxTurn)
+{
+    const auto before = _multipliers.size();
+    std::erase_if(_multipliers, [maxTurn](const ModifierEntry& entry) { return entry.Turn <= maxTurn; });
+    if (_hasMultipliers && _multipliers.size() == before)
+        return false;
+    if (_valueBaseDropTurn <= maxTurn)
+        ModifyBaseValue(std::string(), LifetimeForGood);
+    Changed();
+    return true;
+}
+
+bool ModifiableParam::OnCardUsed() { return DropExpired(LifetimeCardUse); }
+
+bool ModifiableParam::OnEndTurn() { return DropExpired(LifetimeTurn); }
+
+} // namespace Raid
+
+SYS_DEFINE_TYPE(Raid::ModifierEntry, "Vorlenmark.Raid.ModifierEntry")
+{
+    t.Module("Raid.Logic").Serializable();
+    t.Field("Formula", &Raid::ModifierEntry::Formula);
+    t.Field("Turn", &Raid::ModifierEntry::Turn);
+}
+
+SYS_DEFINE_TYPE(Raid::ModifiableParam, "Vorlenmark.Raid.ModifiableParam")
+{
+    using Raid::ModifiableParam;
+    t.Module("Raid.Logic").Base<Tidewell::WorldObject>();
+    t.Field("_valueBase", &ModifiableParam::_valueBase).NonPublic().SerializeField();
+    t.Field("_valueBaseDropTurn", &ModifiableParam::_valueBaseDropTurn).NonPublic().SerializeField();
+    t.Field("_valueBaseModified", &ModifiableParam::_valueBaseModified).NonPublic().SerializeField();
+    t.Field("_multipliers", &ModifiableParam::_multipliers).NonPublic().SerializeField();
+}

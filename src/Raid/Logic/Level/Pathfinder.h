@@ -1,0 +1,147 @@
+#pragma once
+// Ways through the rooms of a level: corridor counts between every pair of rooms, filled once when
+// the level is built or loaded, and the way a player walks under a rule of which rooms may be
+// entered, found by a small A* whose choices are fixed (unit steps, a constant estimate, first in
+// first out among equal priorities) so that every replay walks the same way.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "Shared/Base/Sys/Types/Array.h"
+
+namespace Raid {
+
+class Location;
+
+namespace AStar {
+
+// An immutable path; adding a step makes a new path that shares this one.
+template <class Node>
+class Path {
+public:
+    explicit Path(Node start) : _lastStep(std::move(start)) {}
+    Path(Node lastStep, std::shared_ptr<const Path> previousSteps, double totalCost)
+        : _lastStep(std::move(lastStep)), _previousSteps(std::move(previousSteps)), _totalCost(totalCost)
+    {
+    }
+
+    const Node& LastStep() const noexcept { return _lastStep; }
+    const std::shared_ptr<const Path>& PreviousSteps() const noexcept { return _previousSteps; }
+    double TotalCost() const noexcept { return _totalCost; }
+
+    static std::shared_ptr<const Path> AddStep(const std::shared_ptr<const Path>& path, Node step, double stepCost)
+    {
+        return std::make_shared<const Path>(std::move(step), path, path->_totalCost + stepCost);
+    }
+    // The nodes from the last step back to the start.
+    std::vector<Node> Nodes() const
+    {
+        std::vector<Node> nodes;
+        for (const Path* p = this; p != nullptr; p = p->_previousSteps.get())
+            nodes.push_back(p->_lastStep);
+        return nodes;
+    }
+
+private:
+    Node _lastStep;
+    std::shared_ptr<const Path> _previousSteps;
+    double _totalCost = 0;
+};
+
+// Ascending priorities, each a first-in first-out queue.
+template <class P, class V>
+class PriorityQueue {
+public:
+    void Enqueue(const P& priority, V value) { _items[priority].push_back(std::move(value)); }
+    // Requires a non-empty queue.
+    V Dequeue()
+    {
+        auto first = _items.begin();
+        V value = std::move(first->second.front());
+        first->second.pop_front();
+        if (first->second.empty())
+            _items.erase(first);
+        return value;
+    }
+    bool IsEmpty() const noexcept { return _items.empty(); }
+
+private:
+    std::map<P, std::deque<V>> _items;
+};
+
+// The cheapest path from start to destination; none when there is none. `neighbours(node)` gives
+// the nodes next to one in order; `distance(a, b)` the cost of a step, negative for a node that
+// may not be entered; `estimate(node)` the estimated rest.
+template <class Node, class Neighbours, class Distance, class Estimate>
+std::shared_ptr<const Path<Node>> FindPath(const Node& start, const Node& destination, Neighbours&& neighbours,
+                                           Distance&& distance, Estimate&& estimate)
+{
+    using P = Path<Node>;
+    std::set<Node> closed;
+    PriorityQueue<double, std::shared_ptr<const P>> queue;
+    queue.Enqueue(0.0, std::make_shared<const P>(start));
+    while (!queue.IsEmpty()) {
+        std::shared_ptr<const P> path = queue.Dequeue();
+        const Node& last = path->LastStep();
+        if (closed.count(last) != 0)
+            continue;
+        if (last == destination)
+            return path;
+        closed.insert(last);
+        for (const Node& next : neighbours(last)) {
+            const double cost = distance(last, next);
+            if (cost < 0)
+                continue;
+            auto step = P::AddStep(path, next, cost);
+            const double priority = step->TotalCost() + estimate(next);
+            queue.Enqueue(priority, std::move(step));
+        }
+    }
+    return nullptr;
+}
+
+} // namespace AStar
+
+class Pathfinder {
+public:
+    // The corridor count of two rooms no way joins.
+    static constexpr std::int32_t Unreachable = 2147483647;
+    // Which rooms may be entered; an empty rule lets every room in.
+    using Passability = std::function<bool(const Location& location)>;
+
+    explicit Pathfinder(const Sys::Array<std::shared_ptr<Location>>& locations);
+
+    // Corridors on a shortest way; 0 from a room to itself. Both rooms belong to the level.
+    std::int32_t PathLength(const Location& src, const Location& dst) const;
+    // The way from src to dst, beginning with dst and ending with src; empty when there is none.
+    std::vector<std::shared_ptr<Location>> FindPath(const Location& src, const Location& dst,
+                                                    const Passability& passability) const;
+    // The cost of that way (its corridor count when every room is passable); 0 without a way, and
+    // from a room to itself.
+    float EstimatePath(const Location& src, const Location& dst, const Passability& passability) const;
+
+private:
+    struct Node {
+        std::shared_ptr<Location> location;
+        std::vector<std::int32_t> neighbours;
+    };
+
+    std::int32_t IndexOf(const Location& location) const;
+    std::shared_ptr<const AStar::Path<std::int32_t>> FindPathInternal(const Location& src, const Location& dst,
+                                                                       const Passability& passability) const;
+    void FillShortestPaths();
+
+    std::vector<Node> _map;
+    std::unordered_map<const Location*, std::int32_t> _index;
+    // _shortestPaths[a][b], by room index.
+    std::vector<std::vector<std::int32_t>> _shortestPaths;
+};
+
+} // namespace Raid

@@ -1,0 +1,558 @@
+// The raid root: construction and binding, player creation, level generation, room activities from
+// room content and the battle-environment services. The step handlers and the raid state are in
+// RaidRootStep.cpp, the command handlers in RaidCommands.cpp.
+
+#include "Raid/Logic/Root/RaidRoot.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "Platform/Logic/Resources/IResourceManager.h"
+#include "Raid/Logic/Activities/ActivityObjects.h"
+#include "Raid/Logic/Activities/RoomActivities.h"
+#include "Raid/Logic/Events/RaidEvents.h"
+#include "Raid/Logic/Level/Level.h"
+#include "Raid/Logic/Player/Player.h"
+#include "Raid/Logic/Resources/DataRoot.h"
+#include "Raid/Logic/Root/DungeonInfo.h"
+#include "Raid/Logic/Root/MetaProxy.h"
+#include "Raid/Logic/Scripts/RaidContexts.h"
+#include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
+#include "Shared/Base/Sys/Core/Number.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Random/Random.h"
+#include "Shared/Base/Sys/Time/Guid.h"
+#include "Shared/Base/Sys/Types/CollectionTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+
+namespace Raid {
+
+using Resources::ELocation;
+using Platform::MathUtils::RandomExtensions;
+
+// ---- PredefinedContentGenerator ----
+
+PredefinedContentGenerator::PredefinedContentGenerator(EncounterInfo info, std::vector<Resources::CreatureInfo> creatures)
+    : _info(std::move(info)), _creatures(std::move(creatures))
+{
+}
+
+std::int32_t PredefinedContentGenerator::DepthMax() const { throw Sys::NotImplementedException(); }
+
+std::shared_ptr<Level> PredefinedContentGenerator::GenerateLevel(Sys::IRandom&, Tidewell::IWorld&,
+                                                                 const std::shared_ptr<Resources::LevelGenerationOptions>&,
+                                                                 std::int32_t)
+{
+    throw Sys::NotImplementedException();
+}
+
+std::shared_ptr<Resources::LevelGenerationOptions> PredefinedContentGenerator::GetLevel(std::int32_t) const
+{
+    throw Sys::NotImplementedException();
+}
+
+Resources::EncounterCreaturesInfo PredefinedContentGenerator::GenerateEnemies(
+    Sys::IRandom&, const std::shared_ptr<Resources::EncounterGenerationOptions>&, const EncounterInfo& info, std::int32_t)
+{
+    Resources::EncounterCreaturesInfo result;
+    result.Kind = info.Kinds.empty() ? Resources::EBattleKind::Normal : info.Kinds[0];
+    result.Creatures = Sys::Array<Resources::CreatureInfo>(_creatures.size());
+    std::copy(_creatures.begin(), _creatures.end(), result.Creatures.begin());
+    return result;
+}
+
+// ---- Construction and binding ----
+
+Root::Root(Sys::Blank b) noexcept : WorldRootObject(b) {}
+
+Root::Root(Tidewell::IWorld& world) : WorldRootObject(world) { RegisterCommands(); }
+
+Root::~Root()
+{
+    // A player and the activity it stands in name each other; with the raid gone, nothing else
+    // would ever let go of them.
+    for (const auto& player : _players)
+        if (player)
+            player->ReleaseLinks();
+}
+
+void Root::Construct(std::int32_t seed, std::uint64_t fingerPrint, std::string raidId,
+                     std::shared_ptr<RaidResourceManager> rmanager, std::shared_ptr<IMetaProxyFactory> metaProxies,
+                     std::shared_ptr<Raid::DungeonInfo> dungeon, std::shared_ptr<IContentGenerator> contentGenerator)
+{
+    _dungeon = std::move(dungeon);
+    _seed = seed;
+    _fingerPrintX = fingerPrint;
+    _raidId = raidId.empty() ? Sys::Guid::NewGuid().ToString("N") : std::move(raidId);
+    IsDirty(true);
+    ConstructNoGenerate(std::move(rmanager), std::move(metaProxies), std::move(contentGenerator));
+    RegisterCommands();
+}
+
+void Root::ConstructNoGenerate(std::shared_ptr<RaidResourceManager> rmanager,
+                               std::shared_ptr<IMetaProxyFactory> metaProxies,
+                               std::shared_ptr<IContentGenerator> contentGenerator)
+{
+    _rmanager = std::move(rmanager);
+    _random = std::make_shared<Sys::Random>(_seed);
+    _randomLevel = std::make_shared<Sys::Random>(_seed);
+    _metaProxies = std::move(metaProxies);
+    _host = std::make_shared<ParsersHost>(_rmanager, _random);
+    _contentGenerator = std::move(contentGenerator);
+    _bcontext = std::make_shared<BattleContext>(_host, std::weak_ptr<IBattleEnvironment>(SharedFromThisAs<Root>()));
+    Subscribe(&Root::OnStep, 0);
+    Subscribe(&Root::OnStepLate, 1);
+}
+
+void Root::Initialize(Tidewell::WorldObject& obj)
+{
+    if (auto* relic = dynamic_cast<Relic*>(&obj))
+        relic->Initialize(_bcontext);
+    else if (auto* potion = dynamic_cast<Potion*>(&obj))
+        potion->Initialize(_bcontext);
+    else if (auto* evt = dynamic_cast<Event*>(&obj))
+        evt->Initialize(_bcontext);
+    else if (auto* player = dynamic_cast<Player*>(&obj))
+        player->Initialize(_bcontext, _metaProxies);
+    else if (auto* battle = dynamic_cast<Raid::Battle*>(&obj))
+        battle->Initialize(_bcontext);
+    else if (auto* eventStarter = dynamic_cast<BattleEventStarter*>(&obj))
+        eventStarter->Initialize(_bcontext);
+    else if (auto* fighter = dynamic_cast<Fighter*>(&obj))
+        fighter->Initialize(_bcontext);
+    else if (auto* buff = dynamic_cast<BattleBuff*>(&obj))
+        buff->Initialize(_bcontext);
+    else if (auto* card = dynamic_cast<BattleCard*>(&obj))
+        card->Initialize(_bcontext);
+    else if (auto* ability = dynamic_cast<BattleAbility*>(&obj))
+        ability->Initialize(_bcontext);
+    else if (auto* level = dynamic_cast<Level*>(&obj))
+        level->Initialize();
+    else if (auto* data = dynamic_cast<PlayerData*>(&obj))
+        data->Initialize();
+    else if (auto* oneTime = dynamic_cast<OneTimeActivity*>(&obj))
+        oneTime->Initialize(_bcontext);
+    else if (auto* stall = dynamic_cast<DungeonStallActivity*>(&obj))
+        stall->Initialize(_bcontext);
+    else if (auto* eventActivity = dynamic_cast<EventActivity*>(&obj))
+        eventActivity->Initialize(_bcontext);
+    else if (auto* inventory = dynamic_cast<DungeonStallInventory*>(&obj))
+        inventory->Initialize(_bcontext);
+}
+
+const Sys::TypeInfo* Root::EventsParentType() const { return &Sys::TypeOf<RaidEvent>(); }
+
+void Root::CheckSavedVersion(std::int32_t majorSource)
+{
+    if (majorSource > 0 && majorSource != Version.Major)
+        throw RaidUpgradeException(majorSource, Version.Major);
+}
+
+std::shared_ptr<Player> Root::CreatePlayer(std::uint32_t team, EPlayerFlags flags, const PlayerCreationData& cdata,
+                                           std::int32_t silver, std::int32_t gold, std::int32_t energy,
+                                           std::int32_t encounterCounter)
+{
+    const std::uint32_t id = GetFreePlayerId();
+    auto player =
+        Tidewell::MakeObject<Player>(*World(), id, team, flags, silver, gold, energy, _bcontext, cdata, _metaProxies);
+    player->EncounterCounter(encounterCounter);
+    const auto& hero = player->HData();
+    Core::Log::Message(Sys::Format(
+        "Creating player (nickname='{0}' team={1} model='{2}' resources={3}/{4}/{5} flags={6} deck={7} loot={8} other={9})",
+        player->Nickname(), player->Team(), hero ? hero->Name() : std::string(), silver, gold, energy,
+        Sys::EnumToString(player->Flags()), player->PData()->DeckStats(), player->PData()->LootStats(),
+        player->PData()->OtherStats()));
+    if (_players.size() <= id)
+        _players.Resize(static_cast<std::size_t>(id) + 1);
+    _players[id] = player;
+    IsDirty(true);
+    return player;
+}
+
+// ---- Data ----
+
+std::shared_ptr<Resources::DataRoot> Root::Data() const { return _rmanager ? _rmanager->Root() : nullptr; }
+
+std::vector<std::shared_ptr<Player>> Root::PlayersAll() const
+{
+    std::vector<std::shared_ptr<Player>> players;
+    for (const auto& player : _players)
+        if (player)
+            players.push_back(player);
+    return players;
+}
+
+std::shared_ptr<Player> Root::PlayerDefault() const
+{
+    for (const auto& player : _players)
+        if (player)
+            return player;
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<Player>> Root::PlayersJoined() const
+{
+    auto players = PlayersAll();
+    std::erase_if(players, [](const auto& player) { return !player->IsJoined(); });
+    return players;
+}
+
+std::vector<std::shared_ptr<Player>> Root::PlayersNotJoined() const
+{
+    auto players = PlayersAll();
+    std::erase_if(players, [](const auto& player) { return player->IsJoined(); });
+    return players;
+}
+
+std::vector<std::shared_ptr<Activity>> Root::Activities() const
+{
+    std::vector<std::shared_ptr<Activity>> activities;
+    for (const auto& location : _locationsActive)
+        activities.insert(activities.end(), location->Activities().begin(), location->Activities().end());
+    return activities;
+}
+
+std::vector<std::shared_ptr<Raid::Battle>> Root::Battles() const
+{
+    std::vector<std::shared_ptr<Raid::Battle>> battles;
+    for (const auto& activity : Activities())
+        if (auto battle = std::dynamic_pointer_cast<Raid::Battle>(activity))
+            battles.push_back(std::move(battle));
+    return battles;
+}
+
+std::shared_ptr<Raid::Battle> Root::Battle() const
+{
+    const auto battles = Battles();
+    return battles.empty() ? nullptr : battles.front();
+}
+
+Resources::EDungeonKind Root::Kind() const noexcept { return _dungeon ? _dungeon->Kind : Resources::EDungeonKind::None; }
+
+// ---- Queries and room activities ----
+
+std::shared_ptr<Level> Root::GenerateLevel(std::int32_t depth, std::int32_t encounterCounter)
+{
+    if (!_contentGenerator)
+        return nullptr;
+    const auto options = _contentGenerator->GetLevel(depth);
+    const auto level = _contentGenerator->GenerateLevel(*_randomLevel, *World(), options, encounterCounter);
+    if (!level)
+        return nullptr;
+    level->Data(options);
+    level->Depth(depth);
+    level->Seed(Sys::WrappingAdd(depth, _seed));
+    const auto next = _contentGenerator->GetLevel(depth + 1);
+    level->LeaveCost(next ? next->EnterCost : LeaveCostFinal);
+    return level;
+}
+
+std::uint32_t Root::GetFreePlayerId() const noexcept
+{
+    for (std::size_t i = 0; i < _players.size(); ++i)
+        if (!_players[i])
+            return static_cast<std::uint32_t>(i);
+    return static_cast<std::uint32_t>(_players.size());
+}
+
+std::shared_ptr<Player> Root::FindPlayer(std::uint32_t playerId, bool) const
+{
+    return playerId < _players.size() ? _players[playerId] : nullptr;
+}
+
+std::shared_ptr<Player> Root::FindPlayer(const std::string& playerUid) const
+{
+    for (const auto& player : PlayersAll())
+        if (player->PlayerUId() == playerUid)
+            return player;
+    return nullptr;
+}
+
+std::shared_ptr<Level> Root::GetLevelByLocation(const Location& location) const
+{
+    for (const auto& player : location.Players())
+        if (auto level = player->Level())
+            return level;
+    for (const auto& level : _levels) {
+        const auto& rooms = level->Locations();
+        if (std::any_of(rooms.begin(), rooms.end(), [&location](const auto& room) { return room.get() == &location; }))
+            return level;
+    }
+    return nullptr;
+}
+
+void Root::ToggleActivity(const std::shared_ptr<Location>& location, const std::shared_ptr<Activity>& activity,
+                          bool active)
+{
+    if (active)
+        location->AddActivity(activity);
+    else
+        location->RemoveActivity(activity);
+    CheckLocation(location);
+}
+
+void Root::CheckLocation(const std::shared_ptr<Location>& location)
+{
+    const auto found = std::find(_locationsActive.begin(), _locationsActive.end(), location);
+    if (!location->Activities().empty() && found == _locationsActive.end()) {
+        _locationsActive.push_back(location);
+        IsDirty(true);
+    } else if (location->Activities().empty() && found != _locationsActive.end()) {
+        _locationsActive.erase(found);
+        IsDirty(true);
+    }
+}
+
+std::vector<std::shared_ptr<Activity>> Root::CreateLocationActivity(const std::shared_ptr<Level>& level,
+                                                                    const std::shared_ptr<Location>& location)
+{
+    for (std::size_t i = location->Content().size(); i-- > 0;) {
+        // Copy: the content list changes below.
+        const std::shared_ptr<LocationObject> obj = location->Content()[i];
+        auto result = CreateLocationActivity(level, location, obj);
+        if (!result)
+            continue;
+        location->RemoveContentAt(i);
+        if (!result->empty())
+            return std::move(*result);
+    }
+    return {};
+}
+
+std::optional<std::vector<std::shared_ptr<Activity>>> Root::CreateLocationActivity(
+    const std::shared_ptr<Level>& level, const std::shared_ptr<Location>& location,
+    const std::shared_ptr<LocationObject>& obj)
+{
+    using Activities = std::vector<std::shared_ptr<Activity>>;
+    Tidewell::IWorld& world = *World();
+    const auto root = Data();
+    const auto options = level ? level->Data() : nullptr;
+    const auto unsupported = [&obj]() -> std::optional<Activities> {
+        Core::Log::Error("Location activity not supported type=" + obj->GetType().Name());
+        return std::nullopt;
+    };
+    if (const auto passage = std::dynamic_pointer_cast<Passage>(obj)) {
+        switch (passage->TypeRaw()) {
+        case Passage::EType::Up:
+            return std::nullopt;
+        case Passage::EType::Down:
+            return Activities{Tidewell::MakeObject<PassageRoomActivity>(world, location, ELocation::PassageDown)};
+        case Passage::EType::Immediate:
+            return Activities{Tidewell::MakeObject<PassageRoomActivity>(world, location, ELocation::Unknown)};
+        }
+        return unsupported();
+    }
+    if (!std::dynamic_pointer_cast<TypedLocationObject>(obj))
+        return unsupported();
+    switch (obj->Type()) {
+    case ELocation::Rest:
+        return Activities{Tidewell::MakeObject<RestRoomActivity>(world, location, root ? root->UpgradesPerCamp : 0)};
+    case ELocation::DragonAltar:
+        return Activities{
+            Tidewell::MakeObject<DragonAltarActivity>(world, location, root ? root->UpgradesPerDragonAltar : 0)};
+    case ELocation::Start:
+        return Activities{};
+    case ELocation::Buff:
+        if (!options || !options->HasBuff)
+            return Activities{};
+        return unsupported();
+    case ELocation::Debuff:
+        if (!options || !options->HasDebuff)
+            return Activities{};
+        return unsupported();
+    default:
+        return unsupported();
+    }
+}
+
+std::shared_ptr<Resources::Event> Root::GenerateEvent(const Level& level)
+{
+    const auto& options = level.Data();
+    if (!options || options->Events.empty())
+        return nullptr;
+    std::vector<std::shared_ptr<Resources::Event>> candidates;
+    for (const auto& evt : options->Events)
+        if (std::find(_events.begin(), _events.end(), evt) == _events.end() &&
+            std::find(candidates.begin(), candidates.end(), evt) == candidates.end())
+            candidates.push_back(evt);
+    if (candidates.empty())
+        return nullptr;
+    const auto index = RandomExtensions::Range(*_random, 0, static_cast<std::int32_t>(candidates.size()));
+    const auto picked = candidates[static_cast<std::size_t>(index)];
+    _events.push_back(picked);
+    IsDirty(true);
+    return picked;
+}
+
+void Root::CheckPlayerActivity(const std::shared_ptr<Player>& player)
+{
+    if (player->Activity())
+        return;
+    const auto location = player->Location();
+    if (!location)
+        return;
+    for (const auto& activity : location->Activities())
+        if (dynamic_cast<IJoinableActivity*>(activity.get())) {
+            player->SetActivity(activity, false);
+            return;
+        }
+    if (!location->HasContent())
+        return;
+    for (const auto& activity : CreateLocationActivity(player->Level(), location)) {
+        ToggleActivity(location, activity, true);
+        if (!dynamic_cast<IJoinableActivity*>(activity.get()))
+            continue;
+        if (!player->Activity())
+            player->SetActivity(activity, false);
+        else
+            Core::Log::Error("Player already has activity");
+    }
+}
+
+// ---- The battle environment ----
+
+bool Root::IsTutorial() const
+{
+    const auto kind = Kind();
+    return kind == Resources::EDungeonKind::Tutorial1 || kind == Resources::EDungeonKind::Tutorial2;
+}
+
+std::shared_ptr<Raid::Battle> Root::FindBattleByPlayer(const Player& player) const { return player.Battle(); }
+
+std::shared_ptr<Raid::Battle> Root::FindBattleByFighter(const Fighter& fighter) const
+{
+    if (const auto* playerFighter = dynamic_cast<const PlayerFighter*>(&fighter)) {
+        const auto owner = playerFighter->Owner();
+        return owner ? owner->Battle() : nullptr;
+    }
+    for (const auto& battle : Battles())
+        if (battle->HaveFighter(fighter))
+            return battle;
+    return nullptr;
+}
+
+std::shared_ptr<Level> Root::FindLevelByLocation(const Location& location) const { return GetLevelByLocation(location); }
+
+DamageTotals Root::DealDamage(const std::vector<WorldObjectPtr>& targets, std::int32_t amount,
+                              const WorldObjectPtr& attacker, const WorldObjectPtr& weapon, EDamageModifier modify)
+{
+    DamageTotals totals;
+    std::vector<DamageInfo> damages;
+    const auto attackerFighter = std::dynamic_pointer_cast<Fighter>(attacker);
+    const auto attackerPlayer = std::dynamic_pointer_cast<PlayerFighter>(attacker);
+    for (const auto& target : targets) {
+        const auto victim = std::dynamic_pointer_cast<Fighter>(target);
+        if (!victim)
+            continue;
+        Damage damage(amount, modify != EDamageModifier::Piercing, 1.5f);
+        if (attackerFighter) {
+            attackerFighter->Buffs().ModifyOutcomeDamage(weapon, damage, victim, modify);
+            if (const auto owner = attackerPlayer ? attackerPlayer->Owner() : nullptr)
+                owner->ModifyOutcomeDamage(weapon, damage, victim, modify);
+        }
+        victim->Buffs().ModifyIncomeDamage(weapon, damage, modify);
+        if (attackerFighter)
+            if (const auto* victimPlayer = dynamic_cast<const PlayerFighter*>(victim.get()))
+                if (const auto owner = victimPlayer->Owner())
+                    owner->ModifyIncomeDamage(weapon, damage, attackerFighter, modify);
+        const DamageResult result = victim->DealDamage(damage, attacker, weapon);
+        DamageInfo info;
+        info.Victim = victim;
+        info.IsFatal = result.Fatal;
+        info.Initial = result.Initial;
+        info.Actual = result.Actual;
+        info.Blocked = result.Blocked;
+        info.Health = result.Health;
+        damages.push_back(info);
+        totals.Passed = Sys::WrappingAdd(totals.Passed, Sys::WrappingSub(result.Actual, result.Blocked));
+        totals.Blocked = Sys::WrappingAdd(totals.Blocked, result.Blocked);
+        totals.Fatal += result.Fatal ? 1 : 0;
+    }
+    auto evt = Sys::MakeShared<TotalDamagesAppliedEvent>();
+    evt->Attacker = attacker;
+    evt->Weapon = weapon;
+    evt->Damages = Sys::Array<DamageInfo>(damages.size());
+    std::move(damages.begin(), damages.end(), evt->Damages.begin());
+    World()->SendEvent(evt);
+    return totals;
+}
+
+void Root::ChangeStat(const std::vector<WorldObjectPtr>& targets, Resources::EStat stat, std::int32_t amount,
+                      const WorldObjectPtr& source, const WorldObjectPtr& tool)
+{
+    const bool anyPlayer = std::any_of(targets.begin(), targets.end(), [](const auto& target) {
+        return std::dynamic_pointer_cast<Player>(target) != nullptr;
+    });
+    if (stat == Resources::EStat::Health && !anyPlayer) {
+        DealDamage(targets, Sys::WrappingNeg(amount), source, tool, EDamageModifier::Piercing);
+        return;
+    }
+    for (const auto& target : targets) {
+        if (const auto fighter = std::dynamic_pointer_cast<Fighter>(target))
+            fighter->ChangeStat(stat, amount, source, tool);
+        else if (const auto player = std::dynamic_pointer_cast<Player>(target))
+            player->ChangeStatDirect(stat, amount, source, tool, true);
+    }
+}
+
+void Root::StartBattle(const std::shared_ptr<Location>& location, const EncounterInfo& info,
+                       std::vector<Resources::CreatureInfo> creatures)
+{
+    Sys::Array<Resources::CreatureInfo> given(creatures.size());
+    std::move(creatures.begin(), creatures.end(), given.begin());
+    location->AddContent(Tidewell::MakeObject<Encounter>(*World(), info, std::move(given)));
+}
+
+std::shared_ptr<IContentGenerator> Root::GetGenerator(EncounterInfo& info,
+                                                      const std::vector<Resources::CreatureInfo>& creatures)
+{
+    if (creatures.empty())
+        return _contentGenerator;
+    return std::make_shared<PredefinedContentGenerator>(info, creatures);
+}
+
+void Root::LeavePlayer(const Player& player, const std::string& location)
+{
+    LeavePlayer(player.SharedFromThisAs<Player>(), location);
+}
+
+std::shared_ptr<Resources::LootDropOptions> Root::DropOptions() const
+{
+    if (_dungeon && _dungeon->Drop)
+        return _dungeon->Drop;
+    const auto root = Data();
+    return root ? root->DropDefault : nullptr;
+}
+
+std::shared_ptr<Resources::ResurrectOptions> Root::ResurrectOptions() const
+{
+    if (_dungeon && _dungeon->Resurrect)
+        return _dungeon->Resurrect;
+    const auto root = Data();
+    return root ? root->ResurrectDefault : nullptr;
+}
+
+SYS_DEFINE_TYPE_OF(ERaidState, "Vorlenmark.Raid.ERaidState")
+{
+    t.Module("Raid.Logic");
+    t.Member("Starting", ERaidState::Starting).Member("Running", ERaidState::Running).Member("Ended", ERaidState::Ended);
+}
+
+} // namespace Raid
+
+using namespace Raid;
+
+SYS_DEFINE_TYPE(Raid::Root, "Vorlenmark.Raid.Root")
+{
+    t.Module("Raid.Logic").Base<Tidewell::WorldRootObject>();
+    t.Field("_seed", &Root::_seed).NonPublic().SerializeField();
+    t.Field("_dungeon", &Root::_dungeon).NonPublic().SerializeField();
+    t.Field("_fingerPrintX", &Root::_fingerPrintX).NonPublic().SerializeField();
+    t.Field("_raidId", &Root::_raidId).NonPublic().SerializeField();
+    t.Field("_locationsActive", &Root::_locationsActive).NonPublic().SerializeField();
+    t.Field("_players", &Root::_players).NonPublic().SerializeField();
+    t.Field("_state", &Root::_state).NonPublic().SerializeField();
+    t.Field("_levels", &Root::_levels).NonPublic().SerializeField();
+    t.Field("_events", &Root::_events).NonPublic().SerializeField();
+}

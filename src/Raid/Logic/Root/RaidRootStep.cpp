@@ -1,0 +1,125 @@
+// The raid root's step handlers: the activity step, the clean-up of levels nobody stands on, the
+// players' own steps, the raid state, and a player leaving the raid.
+
+#include "Raid/Logic/Root/RaidRoot.h"
+
+#include <deque>
+#include <limits>
+
+#include "Raid/Logic/Activities/RoomActivities.h"
+#include "Raid/Logic/Level/Level.h"
+#include "Raid/Logic/Player/Player.h"
+#include "Raid/Logic/Root/DungeonInfo.h"
+#include "Shared/Base/Runtime/Log/Log.h"
+
+namespace Raid {
+
+bool Root::OnStep(float delta)
+{
+    // Activities made during the walk join the queue, so they get their check in this step.
+    std::deque<std::shared_ptr<Activity>> queue;
+    for (const auto& activity : Activities())
+        queue.push_back(activity);
+    while (!queue.empty()) {
+        const std::shared_ptr<Activity> activity = queue.front();
+        queue.pop_front();
+        if (auto* checkable = dynamic_cast<ICheckable*>(activity.get()))
+            checkable->CheckStatus();
+        if (!activity->IsFinished())
+            continue;
+        const auto location = activity->Location();
+        if (location)
+            ToggleActivity(location, activity, false);
+        if (location && dynamic_cast<IJoinableActivity*>(activity.get())) {
+            for (const auto& player : std::vector(location->Players()))
+                if (player->Activity() == activity && !player->SetActivity(nullptr, false))
+                    Core::Log::Error("Failed to remove activity");
+            if (location->HasContent()) {
+                const auto level = GetLevelByLocation(*location);
+                for (const auto& next : CreateLocationActivity(level, location)) {
+                    ToggleActivity(location, next, true);
+                    queue.push_back(next);
+                    if (!dynamic_cast<IJoinableActivity*>(next.get()))
+                        continue;
+                    for (const auto& player : std::vector(location->Players())) {
+                        if (player->Activity())
+                            Core::Log::Error("Player already has activity");
+                        else
+                            player->SetActivity(next, false);
+                    }
+                }
+            }
+        }
+        activity->Destroy();
+    }
+
+    for (std::size_t i = _levels.size(); i-- > 0;) {
+        const std::shared_ptr<Level> level = _levels[i];
+        if (level->Visitors() >= 1)
+            continue;
+        for (const auto& room : level->Locations())
+            std::erase(_locationsActive, room);
+        level->Destroy();
+        _levels.erase(_levels.begin() + static_cast<std::ptrdiff_t>(i));
+        IsDirty(true);
+    }
+
+    for (const auto& player : PlayersJoined())
+        player->OnStep(delta);
+    return true;
+}
+
+bool Root::OnStepLate(float)
+{
+    CheckRaidState();
+    return true;
+}
+
+void Root::CheckRaidState()
+{
+    std::int32_t teams[2] = {-1, -1};
+    std::int32_t joined = 0;
+    for (const auto& player : PlayersAll()) {
+        if (!player->IsJoined())
+            continue;
+        ++joined;
+        const std::uint32_t team = player->Team();
+        if (team > 1)
+            continue;
+        if (teams[team] == -1)
+            teams[team] = 0;
+        if (!player->IsLeaved())
+            ++teams[team];
+    }
+    if (_state == ERaidState::Starting && joined >= 1) {
+        _state = ERaidState::Running;
+        IsDirty(true);
+    }
+    if (_state == ERaidState::Running && (teams[0] == 0 || teams[1] == 0)) {
+        _state = ERaidState::Ended;
+        IsDirty(true);
+    }
+}
+
+void Root::LeavePlayer(const std::shared_ptr<Player>& player, const std::string& location)
+{
+    // Leaving is final; a second leave would shrink the wallet again.
+    if (player->IsLeaved())
+        return;
+    ELeave kind = ELeave::Escaped;
+    if (player->Health() < 1) {
+        kind = ELeave::Dead;
+    } else if (const auto& activity = player->Activity()) {
+        if (dynamic_cast<const PassageRoomActivity*>(activity.get())) {
+            const auto level = player->Level();
+            kind = level && level->LeaveCost() == LeaveCostFinal ? ELeave::Full : ELeave::Half;
+        }
+    } else if (Kind() == Resources::EDungeonKind::DragonHeart) {
+        kind = ELeave::ToVillage;
+    }
+    player->Leave(kind, location);
+    player->SetActivity(nullptr, true);
+    player->Level(nullptr);
+}
+
+} // namespace Raid

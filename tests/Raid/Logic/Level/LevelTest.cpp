@@ -1,0 +1,209 @@
+#include "Raid/Logic/Level/Level.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "Raid/Logic/Activities/RoomActivities.h"
+#include "Raid/Logic/Level/Pathfinder.h"
+#include "Raid/Logic/Level/LevelBuilder.h"
+#include "Raid/Logic/Player/PlayerFixture.h"
+
+namespace {
+
+using Raid::LocationPtr;
+using Raid::Resources::ELocation;
+using RaidWorld::LevelShape;
+
+using LevelModel = PlayerTest::PlayerFixture;
+using Pathfinder = PlayerTest::PlayerFixture;
+
+// A level of `count` bare rooms joined by the corridors.
+struct Graph {
+    Graph(Tidewell::IWorld& world, std::size_t count, std::vector<std::pair<std::size_t, std::size_t>> corridors)
+    {
+        LevelShape shape;
+        shape.rooms.resize(count);
+        shape.corridors = std::move(corridors);
+        level = RaidWorld::BuildLevel(world, shape);
+        rooms.assign(level->Locations().begin(), level->Locations().end());
+    }
+
+    const Raid::Pathfinder& Paths() const { return *level->Pathfinder(); }
+
+    std::vector<LocationPtr> rooms;
+    std::shared_ptr<Raid::Level> level;
+};
+
+TEST_F(LevelModel, VisitBitsAreSharedModuloThirtyTwoAndOnlyFirstVisitsCount)
+{
+    std::vector<std::shared_ptr<Raid::Player>> players;
+    for (int i = 0; i < 33; ++i)
+        players.push_back(Make());
+    auto room = Tidewell::MakeObject<Raid::Location>(world(), 5);
+
+    EXPECT_TRUE(room->Enter(players[0]));
+    EXPECT_FALSE(room->Enter(players[0]));
+    EXPECT_EQ(room->Players().size(), 2u); // a returning visitor is still added
+    EXPECT_TRUE(room->IsVisited(*players[32]));
+    EXPECT_FALSE(room->Enter(players[32]));
+    EXPECT_FALSE(room->IsVisited(*players[1]));
+
+    room->Leave(players[0]);
+    EXPECT_EQ(room->Players().size(), 2u);
+    EXPECT_TRUE(room->IsVisited(*players[0])); // leaving keeps the visit
+}
+
+TEST_F(LevelModel, ContentAndActivitiesStaySortedByKind)
+{
+    auto room = Tidewell::MakeObject<Raid::Location>(world(), 1);
+    for (const ELocation kind : {ELocation::Debuff, ELocation::Start, ELocation::Buff})
+        room->AddContent(Tidewell::MakeObject<Raid::TypedLocationObject>(world(), kind));
+    std::vector<ELocation> kinds;
+    for (const auto& obj : room->Content())
+        kinds.push_back(obj->Type());
+    EXPECT_EQ(kinds, (std::vector<ELocation>{ELocation::Start, ELocation::Buff, ELocation::Debuff}));
+    EXPECT_TRUE(room->IsStart());
+
+    auto altar = Tidewell::MakeObject<Raid::DragonAltarActivity>(world(), room, 1);
+    auto camp = Tidewell::MakeObject<Raid::RestRoomActivity>(world(), room, 1);
+    auto down = Tidewell::MakeObject<Raid::PassageRoomActivity>(world(), room, ELocation::PassageDown);
+    room->AddActivity(altar);
+    room->AddActivity(camp);
+    room->AddActivity(down);
+    EXPECT_EQ(room->Activities(), (std::vector<std::shared_ptr<Raid::Activity>>{down, camp, altar}));
+    EXPECT_EQ(room->LastActivity(), altar);
+
+    room->RemoveContentAt(1);
+    EXPECT_EQ(room->Content().size(), 2u);
+    EXPECT_EQ(room->GetPassage(true), nullptr);
+}
+
+TEST_F(LevelModel, ArrivalRoomsCorridorsAndPassages)
+{
+    const auto level =
+        RaidWorld::BuildLevel(world(), LevelShape::Chain({{ELocation::Start, ELocation::PassageUp}, {}, {ELocation::PassageDown}}));
+    const auto& rooms = level->Locations();
+
+    // A start room that also holds an upward passage is offered twice.
+    EXPECT_EQ(level->GetPassageLocations(false), (std::vector<LocationPtr>{rooms[0], rooms[0]}));
+    EXPECT_EQ(level->GetPassageLocations(true), (std::vector<LocationPtr>{rooms[2]}));
+    EXPECT_EQ(rooms[0]->GetPassage(false)->Type(), ELocation::PassageUp);
+    EXPECT_EQ(rooms[2]->GetPassage(true)->Type(), ELocation::PassageDown);
+
+    const auto corridors = level->Corridors();
+    ASSERT_EQ(corridors.size(), 2u); // a chain of n rooms has n - 1
+    EXPECT_EQ(corridors[0]->GetOther(*rooms[0]), rooms[1]);
+    EXPECT_EQ(corridors[0]->GetOther(*rooms[2]), nullptr);
+    EXPECT_EQ(rooms[1]->LinkedLocations(), (std::vector<LocationPtr>{rooms[0], rooms[2]}));
+}
+
+TEST_F(LevelModel, AnUnvisitedRoomIsReachableNextToTheRoomOrAVisitedOne)
+{
+    const auto player = Make();
+    const Graph graph(world(), 4, {{0, 1}, {1, 2}, {2, 3}});
+    const auto& r = graph.rooms;
+    const auto id = player->PlayerId();
+
+    EXPECT_TRUE(r[1]->CanReach(r[0].get(), id));
+    EXPECT_FALSE(r[2]->CanReach(r[0].get(), id));
+    r[1]->MarkVisited(*player);
+    EXPECT_TRUE(r[2]->CanReach(r[0].get(), id)); // two corridors away, through a known room
+    EXPECT_FALSE(r[3]->CanReach(r[0].get(), id));
+}
+
+TEST_F(LevelModel, FinalLevelAndEncountersLeft)
+{
+    const auto player = Make();
+    const auto level = RaidWorld::BuildLevel(world(), LevelShape::Chain({{ELocation::Start}, {ELocation::Encounter}}));
+
+    level->LeaveCost(Raid::Level::LeaveCostFinal);
+    EXPECT_TRUE(level->IsFinal());
+    level->LeaveCost(Raid::Level::LeaveCostFinal - 1);
+    EXPECT_FALSE(level->IsFinal());
+
+    EXPECT_FALSE(level->EncounterLocationsEnded(player->PlayerId()));
+    level->Locations()[1]->MarkVisited(*player);
+    EXPECT_TRUE(level->EncounterLocationsEnded(player->PlayerId()));
+    EXPECT_FALSE(level->EncounterLocationsEnded(player->PlayerId() + 1));
+    level->Locations()[1]->RemoveContentAt(0); // turned into its battle
+    EXPECT_TRUE(level->EncounterLocationsEnded(player->PlayerId() + 1));
+}
+
+TEST_F(LevelModel, DestroyingALevelDestroysWhatItHoldsAndFreesIt)
+{
+    std::weak_ptr<Raid::Level> levelRef;
+    std::weak_ptr<Raid::Location> roomRef;
+    std::weak_ptr<Raid::Corridor> corridorRef;
+    std::weak_ptr<Raid::Activity> activityRef;
+    std::shared_ptr<Raid::LocationObject> content;
+    {
+        auto level = RaidWorld::BuildLevel(
+            world(), LevelShape::Chain({{ELocation::Start}, {ELocation::Rest}, {ELocation::PassageDown}}));
+        const auto& room = level->Locations()[1];
+        auto camp = Tidewell::MakeObject<Raid::RestRoomActivity>(world(), room, 1);
+        room->AddActivity(camp);
+        content = room->Content()[0];
+        levelRef = level;
+        roomRef = room;
+        corridorRef = room->Links()[0];
+        activityRef = camp;
+        level->Destroy();
+        EXPECT_TRUE(room->IsDestroyed());
+        EXPECT_TRUE(room->Links()[0]->IsDestroyed());
+        EXPECT_TRUE(camp->IsDestroyed());
+    }
+    EXPECT_TRUE(content->IsDestroyed());
+    scene.world.Sync();
+    // Rooms and their corridors refer to each other; the level lets both go.
+    EXPECT_TRUE(levelRef.expired());
+    EXPECT_TRUE(roomRef.expired());
+    EXPECT_TRUE(corridorRef.expired());
+    EXPECT_TRUE(activityRef.expired());
+}
+
+TEST_F(Pathfinder, WaysLengthsAndEstimates)
+{
+    const Graph chain(world(), 3, {{0, 1}, {1, 2}});
+    const auto& c = chain.rooms;
+    EXPECT_EQ(chain.Paths().FindPath(*c[0], *c[2], nullptr), (std::vector<LocationPtr>{c[2], c[1], c[0]}));
+    EXPECT_EQ(chain.Paths().EstimatePath(*c[0], *c[2], nullptr), 2.0f);
+    EXPECT_EQ(chain.Paths().PathLength(*c[0], *c[2]), 2);
+    EXPECT_EQ(chain.Paths().FindPath(*c[1], *c[1], nullptr), (std::vector<LocationPtr>{c[1]}));
+    EXPECT_EQ(chain.Paths().EstimatePath(*c[1], *c[1], nullptr), 0.0f);
+    EXPECT_EQ(chain.Paths().PathLength(*c[1], *c[1]), 0);
+
+    // A room the rule refuses is never entered, even next to the start.
+    const auto notMiddle = [&c](const Raid::Location& room) { return &room != c[1].get(); };
+    EXPECT_TRUE(chain.Paths().FindPath(*c[0], *c[1], notMiddle).empty());
+    EXPECT_TRUE(chain.Paths().FindPath(*c[0], *c[2], notMiddle).empty());
+    EXPECT_EQ(chain.Paths().EstimatePath(*c[0], *c[2], notMiddle), 0.0f);
+
+    // Two parts no corridor joins.
+    const Graph split(world(), 4, {{0, 1}, {2, 3}});
+    EXPECT_EQ(split.Paths().PathLength(*split.rooms[0], *split.rooms[3]), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(split.Paths().PathLength(*split.rooms[3], *split.rooms[2]), 1);
+    EXPECT_TRUE(split.Paths().FindPath(*split.rooms[0], *split.rooms[3], nullptr).empty());
+
+    const Graph single(world(), 1, {});
+    EXPECT_EQ(single.Paths().PathLength(*single.rooms[0], *single.rooms[0]), 0);
+}
+
+TEST_F(Pathfinder, AmongEqualWaysTheFirstLinkedIsTaken)
+{
+    // 0 joins 1 before 2; both lead to 3.
+    const Graph first(world(), 4, {{0, 1}, {0, 2}, {1, 3}, {2, 3}});
+    EXPECT_EQ(first.Paths().FindPath(*first.rooms[0], *first.rooms[3], nullptr),
+              (std::vector<LocationPtr>{first.rooms[3], first.rooms[1], first.rooms[0]}));
+    const Graph second(world(), 4, {{0, 2}, {0, 1}, {1, 3}, {2, 3}});
+    EXPECT_EQ(second.Paths().FindPath(*second.rooms[0], *second.rooms[3], nullptr),
+              (std::vector<LocationPtr>{second.rooms[3], second.rooms[2], second.rooms[0]}));
+    // A longer way around a ring is not taken.
+    const Graph ring(world(), 5, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 0}});
+    EXPECT_EQ(ring.Paths().PathLength(*ring.rooms[0], *ring.rooms[3]), 2);
+    EXPECT_EQ(ring.Paths().FindPath(*ring.rooms[0], *ring.rooms[3], nullptr).size(), 3u);
+}
+
+} // namespace
