@@ -10,7 +10,7 @@
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Raid/Logic/Activities/Activity.h"
-#include "Shared/Base/Sys/Types/Array.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 
 namespace Raid {
 

@@ -10,7 +10,7 @@
 
 #include "Raid/Logic/Resources/RaidEnums.h"
 #include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
-#include "Shared/Base/Sys/Types/Array.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 
 namespace Raid {
 

@@ -4,7 +4,7 @@
 
 #include "Raid/Logic/Activities/Activity.h"
 #include "Raid/Logic/Level/Pathfinder.h"
-#include "Raid/Logic/Loot/TokenRewards.h"
+#include "Raid/Logic/Resources/TokenRewards.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"

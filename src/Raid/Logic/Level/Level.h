@@ -21,7 +21,7 @@
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"
 #include "Raid/Logic/Resources/RaidEnums.h"
-#include "Shared/Base/Sys/Types/Array.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 
 namespace Raid::Resources {
 class LevelGenerationOptions;

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "Shared/Base/Sys/Types/Array.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 
 namespace Raid {
 

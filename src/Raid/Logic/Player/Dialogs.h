@@ -12,7 +12,7 @@
 #include "Platform/Tidewell/World/WorldCommand.h"
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
-#include "Shared/Base/Sys/Types/Array.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 
 namespace Raid {
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "Raid/Logic/Events/EventsUser.h"
-#include "Raid/Logic/Loot/LootDropOptions.h"
+#include "Raid/Logic/Resources/LootDropOptions.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Shared/Base/Runtime/Expressions/DynamicValue.h"
-#include "Shared/Base/Sys/Types/Array.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 
 namespace Raid {
 
@@ -144,7 +144,7 @@ private:
 
 enum class ERelicStatusFlags : std::int32_t { None = 0, Depleted = 1 };
 SYS_TYPE_OF(ERelicStatusFlags);
-RAID_ENUM_FLAG_OPS(ERelicStatusFlags)
+SYS_FLAG_ENUM(ERelicStatusFlags);
 
 class Relic final : public EventsUser<Player> {
     SYS_OBJECT(Relic)

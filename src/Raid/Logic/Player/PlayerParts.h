@@ -35,7 +35,7 @@ enum class EPlayerFlags : std::int32_t {
     CritterclashEvents = 2048,
 };
 SYS_TYPE_OF(EPlayerFlags);
-RAID_ENUM_FLAG_OPS(EPlayerFlags)
+SYS_FLAG_ENUM(EPlayerFlags);
 
 // How a player left the raid; None while in it.
 enum class ELeave : std::int32_t { None = 0, Dead = 1, Escaped = 2, Half = 3, Full = 4, ToVillage = 5, Technical = 6 };

@@ -1,6 +1,6 @@
 #include "Raid/Logic/Root/DungeonInfo.h"
 
-#include "Raid/Logic/Loot/LootDropOptions.h"
+#include "Raid/Logic/Resources/LootDropOptions.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"

@@ -15,7 +15,7 @@
 #include "Raid/Logic/Activities/RoomActivities.h"
 #include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Level/Level.h"
-#include "Raid/Logic/Loot/LootDropOptions.h"
+#include "Raid/Logic/Resources/LootDropOptions.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Root/DungeonInfo.h"
 #include "Raid/Logic/Root/RaidRoot.h"

@@ -14,7 +14,7 @@
 #include "Raid/Logic/Player/Dialogs.h"
 #include "Raid/Logic/Resources/RaidEnums.h"
 #include "Shared/Base/Sys/Tasks/TasksFwd.h"
-#include "Shared/Base/Sys/Types/Array.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 
 namespace Common::Resources {
 class VillageCharacter;

@@ -20,7 +20,7 @@
 #include "Raid/Logic/Resources/EncounterGeneration.h"
 #include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Raid/Logic/Scripts/RaidScriptsHost.h"
-#include "Shared/Base/Sys/Types/Array.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 
 namespace Sys {
 class IRandom;

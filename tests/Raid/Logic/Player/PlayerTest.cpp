@@ -12,7 +12,7 @@
 #include "Raid/Logic/Activities/RoomActivities.h"
 #include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Level/Level.h"
-#include "Raid/Logic/Loot/LootDropOptions.h"
+#include "Raid/Logic/Resources/LootDropOptions.h"
 #include "Raid/Logic/Player/Dialogs.h"
 #include "Support/LogCapture.h"
 

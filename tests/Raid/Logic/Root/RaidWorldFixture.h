@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/Logic/Resources/ResourceManager.h"
+#include "Platform/Logic/Resources/Manager/ResourceManager.h"
 #include "Platform/Tidewell/World/World.h"
 #include "Platform/Tidewell/World/WorldChanges.h"
 #include "Platform/Tidewell/World/WorldPost.h"

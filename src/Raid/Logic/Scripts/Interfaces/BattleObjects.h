@@ -28,7 +28,7 @@
 #include "Raid/Logic/Scripts/Interfaces/BattleEnums.h"
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Common/Logic/Scripts/VariableHosts.h"
-#include "Shared/Base/Sys/Types/Array.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Types/Box.h"
 
 namespace Tidewell {
