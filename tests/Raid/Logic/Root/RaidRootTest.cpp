@@ -229,6 +229,9 @@ TEST(RaidRoot, AFighterTakesEachHitThroughBuffsAndRelicsOfBothSides)
     raid.root()->ChangeStat(std::vector<::Raid::WorldObjectPtr>{rat, owner}, Res::EStat::Health, -4, hero, nullptr);
     EXPECT_EQ(rat->statChanges, (std::vector<std::pair<Res::EStat, std::int32_t>>{{Res::EStat::Health, -4}}));
     EXPECT_EQ(owner->Health(), 16);
+    // The doubles keep their hits, attacker included: let go so the hero does not hold itself.
+    hero->Forget();
+    rat->Forget();
 }
 
 TEST(RaidRoot, EnvironmentServices)

@@ -701,9 +701,13 @@ public:
     ~Scene()
     {
         for (const auto& weak : made)
-            if (const auto object = weak.lock())
+            if (const auto object = weak.lock()) {
                 if (auto* recording = dynamic_cast<Recording*>(object.get()))
                     recording->Forget();
+                // With no raid root to tear the scene down, a player lets go of its activity here.
+                if (auto* player = dynamic_cast<Raid::Player*>(object.get()))
+                    player->ReleaseLinks();
+            }
     }
 
     // A double in this scene's world.
