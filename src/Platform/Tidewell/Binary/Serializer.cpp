@@ -231,7 +231,11 @@ void Serializer::Write(const SerializableByteSpan& value)
     WriteBytesRaw(value.AsSpan());
 }
 
-void Serializer::Write(const WorldObject* value) { Write(value ? Detail::IdOf(*value) : std::uint32_t{0}); }
+void Serializer::Write(const WorldObject* value)
+{
+    const bool named = value && (!_referenceFilter || _referenceFilter(*value));
+    Write(named ? Detail::IdOf(*value) : std::uint32_t{0});
+}
 
 void Serializer::WriteProtected(const Sys::TypeInfo* type, const void* value, bool)
 {

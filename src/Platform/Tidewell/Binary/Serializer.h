@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Platform/Tidewell/Binary/ISerializer.h"
@@ -44,6 +46,11 @@ public:
     std::int32_t Length() const noexcept { return _position; }
     std::int32_t Position() const override { return _position; }
     bool SupportDefaultReferenceValuesInContainers() const noexcept { return _supportDefaultReferenceValues; }
+
+    // Which objects a reference may name: one the filter refuses is written as no object (0).
+    // Without a filter every reference is written as its object's id.
+    using ReferenceFilter = std::function<bool(const WorldObject&)>;
+    void SetReferenceFilter(ReferenceFilter filter) { _referenceFilter = std::move(filter); }
 
     // Starts over at position 0, keeping the buffer and its old bytes.
     void Reset() noexcept { _position = 0; }
@@ -140,6 +147,7 @@ private:
     std::int32_t _depth = 0;
     GetFieldsByTypeFunc _getFieldsFunc;
     GetCrcByTypeFunc _getCrcByTypeFunc;
+    ReferenceFilter _referenceFilter;
 };
 
 } // namespace Tidewell::Binary

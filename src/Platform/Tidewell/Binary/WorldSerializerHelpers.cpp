@@ -28,6 +28,7 @@ SerializableByteSpan WorldSerializerHelpers::SerializeRoot(ISerializableWorld& r
         Options saving = options ? *options : Options{};
         // Without snapshots Resync keeps nothing to write, and the save would come out empty.
         saving.EnableSnaphots = true;
+        saving.OmitUnregisteredReferences = true;
         WorldSerializer serializer(root, registry, ResourceLookup(rdata), &saving);
         if (const auto errors = registry->Errors()) {
             Core::Log::Error("Unsupported fields:\n" + FieldsInfo::GetErrorsText(&*errors));

@@ -38,7 +38,8 @@ public:
 
     // The world as one packet (the span's array may be longer than it), or the empty span when the
     // registry has errors or anything fails (logged). Never throws. Snapshots are taken whatever
-    // `options` says, since the packet is written from them.
+    // `options` says, since the packet is written from them. A reference to an object the world no
+    // longer registers (destroyed) is saved as no object: the save does not carry it.
     static SerializableByteSpan SerializeRoot(ISerializableWorld& root, const std::shared_ptr<TypeRegistry>& registry,
                                               const IResourceManager* rdata, const Options* options);
 

@@ -80,6 +80,31 @@ TEST_F(WorldSerializerHelpersTest, SavedWorldLoadsIntoANewWorldWithTheSameObject
     EXPECT_TRUE(Lines(Core::ELogLevel::Error).empty());
 }
 
+// A destroyed object leaves the registry at the next step while live objects may still refer to
+// it. The save does not carry it, so such references are saved as no object: the load misses
+// nothing, and the loaded world saves the same bytes.
+TEST_F(WorldSerializerHelpersTest, ReferencesToADestroyedObjectSaveAsNoObject)
+{
+    const std::shared_ptr<Piece> holder = m.Root()->pieces[1];
+    const std::shared_ptr<Piece> destroyed = holder->child;
+    m.Root()->pieces[0]->parent = destroyed;
+    m.Root()->pieces[0]->MakeDirty();
+    destroyed->Destroy();
+    m.Step();
+    ASSERT_FALSE(m.server.Objects().ContainsKey(destroyed->Id()));
+
+    const SerializableByteSpan saved = Save();
+    const auto loaded = WorldSerializerHelpers::InstantiateRoot<Board>(Registry(), nullptr, saved, nullptr, options,
+                                                                      false);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Root()->pieces[1]->child, nullptr);
+    EXPECT_TRUE(loaded->Root()->pieces[0]->parent.expired());
+    EXPECT_EQ(ToBytes(WorldSerializerHelpers::SerializeRoot(*loaded, Registry(), nullptr, nullptr)), ToBytes(saved));
+    EXPECT_TRUE(Lines(Core::ELogLevel::Warning).empty());
+    // The live world is untouched: the holder still owns the destroyed object.
+    EXPECT_EQ(holder->child, destroyed);
+}
+
 TEST_F(WorldSerializerHelpersTest, SavingTakesSnapshotsWhateverTheOptionsSay)
 {
     WorldSerializer::Options noSnapshots;
