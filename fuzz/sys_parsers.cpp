@@ -57,7 +57,10 @@ void Floating(std::string_view text, std::uint8_t mode)
     T again{};
     FUZZ_CHECK(Sys::TryParse(written, again), written);
     using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
-    FUZZ_CHECK(std::isnan(value) ? std::isnan(again) : std::bit_cast<Bits>(again) == std::bit_cast<Bits>(value),
+    // The runtime's number texts never show "-0", so a negative zero comes back as zero.
+    FUZZ_CHECK(std::isnan(value)   ? std::isnan(again)
+               : value == T(0)     ? again == T(0)
+                                   : std::bit_cast<Bits>(again) == std::bit_cast<Bits>(value),
                written);
 }
 
