@@ -582,7 +582,7 @@ TEST_F(WorldSerializerTest, PieceAPacketMadeItsOwnChildIsFreedOnceNothingElseHol
     // such a piece for good.
     for (const bool strong : {true, false}) {
         SCOPED_TRACE(strong ? "strong references" : "weak references");
-        const std::int32_t before = Piece::Alive;
+        const std::int32_t before = Piece::Alive.load();
         WorldSerializer::Options options = Match::ClientOptions();
         options.HoldStrongReferences = strong;
         {
@@ -599,9 +599,9 @@ TEST_F(WorldSerializerTest, PieceAPacketMadeItsOwnChildIsFreedOnceNothingElseHol
             ASSERT_TRUE(m.Apply(m.Step())); // destroyed
             ASSERT_TRUE(m.Apply(m.Step())); // finalized: the serializer lets go of it too
             EXPECT_TRUE(dropped.expired()) << "freed while the replica goes on";
-            EXPECT_EQ(Piece::Alive, before + 2) << "the other piece, on each side";
+            EXPECT_EQ(Piece::Alive.load(), before + 2) << "the other piece, on each side";
         }
-        EXPECT_EQ(Piece::Alive, before) << "freed when the worlds end";
+        EXPECT_EQ(Piece::Alive.load(), before) << "freed when the worlds end";
     }
 }
 
@@ -614,9 +614,9 @@ TEST_F(WorldSerializerTest, RefusedPacketLeavesNoneOfItsNewObjectsBehind)
     spawned->child = spawned;
     Bytes packet = m.Step();
     packet.push_back(0);
-    const std::int32_t before = Piece::Alive;
+    const std::int32_t before = Piece::Alive.load();
     EXPECT_FALSE(m.Apply(packet));
-    EXPECT_EQ(Piece::Alive, before) << "the copy of the new piece, its own child, was read and dropped";
+    EXPECT_EQ(Piece::Alive.load(), before) << "the copy of the new piece, its own child, was read and dropped";
     spawned->child.reset();
 }
 
