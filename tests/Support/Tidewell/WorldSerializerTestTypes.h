@@ -2,6 +2,7 @@
 // A small test world for the world serializer: a board (the root) holding pieces, commands that
 // change it and an event, with their registration tables (WorldSerializerTestTypes.cpp).
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,8 +19,12 @@ class Piece : public Tidewell::WorldObject {
     SYS_OBJECT(Piece)
 
 public:
-    explicit Piece(Sys::Blank b) noexcept : WorldObject(b), hp(0) {}
-    explicit Piece(Tidewell::IWorld& world, std::int32_t startHp = 10) : WorldObject(world), hp(startHp) {}
+    explicit Piece(Sys::Blank b) noexcept : WorldObject(b), hp(0) { ++Alive; }
+    explicit Piece(Tidewell::IWorld& world, std::int32_t startHp = 10) : WorldObject(world), hp(startHp) { ++Alive; }
+    ~Piece() override { --Alive; }
+
+    // Pieces in the process, for tests that nothing outlives what held it.
+    static inline std::atomic<std::int32_t> Alive{0};
 
     std::int32_t hp = 10;
     float speed = 0;  // half precision

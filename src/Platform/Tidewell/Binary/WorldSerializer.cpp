@@ -14,6 +14,7 @@
 #include "Platform/Tidewell/Binary/WorldSnapshots.h"
 #include "Platform/Tidewell/World/WorldChanges.h"
 #include "Platform/Tidewell/World/WorldCommand.h"
+#include "Platform/Tidewell/World/WorldCycles.h"
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Platform/Tidewell/World/WorldRootObject.h"
 #include "Shared/Base/Runtime/Log/Log.h"
@@ -698,15 +699,30 @@ bool WorldSerializer::Run(std::span<const std::uint8_t> array, std::int32_t offs
     try {
         result = Apply(array, offset, size, changes, unapplied, flags, onLoadFunc, owner, step);
     } catch (...) {
-        ClearScratch();
+        DropUnapplied();
         throw;
     }
-    ClearScratch();
+    if (result == EPacketResult::Ok)
+        ClearScratch();
+    else
+        DropUnapplied();
     _lastResult = result;
     if (result != EPacketResult::Ok)
         LogPacketFailed(result, step,
                         array.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(size)));
     return result == EPacketResult::Ok;
+}
+
+void WorldSerializer::DropUnapplied()
+{
+    // The new objects of a packet that was not applied joined no world, so no registry would ever
+    // look at them again: circles the packet made among them are broken here.
+    std::vector<std::weak_ptr<WorldObject>> made;
+    made.reserve(static_cast<std::size_t>(_addedCache.Count()));
+    for (std::int32_t i = 0; i < _addedCache.Count(); ++i)
+        made.push_back(_addedCache[i].Obj);
+    ClearScratch();
+    FreeUnreachableCycles(made);
 }
 
 void WorldSerializer::LogPacketFailed(EPacketResult result, std::uint32_t step,

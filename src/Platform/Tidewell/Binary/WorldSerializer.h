@@ -284,6 +284,8 @@ private:
     void ThrowIfResyncNeeded() const;
     void StartOver();
     void ClearScratch() noexcept;
+    // ClearScratch after a packet that was refused or threw.
+    void DropUnapplied();
     void LogPacketFailed(EPacketResult result, std::uint32_t step, std::span<const std::uint8_t> packet) const;
     void CheckIsDirty(std::uint32_t step);
     const FieldsInfo* FieldsOf(const WorldObject& obj) const;

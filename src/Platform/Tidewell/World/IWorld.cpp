@@ -150,6 +150,8 @@ void IWorld::Sync(WorldChanges* changes)
             changes->AddDestroyed(report.Id);
     }
     _objs->Sync(changes);
+    // After the records let go: what only a record still held has ended its life by now.
+    _objs->CollectCycles();
 }
 
 void IWorld::Step(std::uint32_t value) noexcept

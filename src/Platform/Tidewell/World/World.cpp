@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Tidewell/World/WorldChanges.h"
+#include "Platform/Tidewell/World/WorldCycles.h"
 #include "Platform/Tidewell/World/WorldObjects.h"
 #include "Platform/Tidewell/World/WorldPost.h"
 #include "Platform/Tidewell/World/WorldUpdater.h"
@@ -135,6 +136,7 @@ void WorldWrapper::OnChange(std::uint32_t step, std::span<const std::shared_ptr<
         }
     }
     Registry().OnDestroy(destroyed, IsWritable());
+    Registry().CollectCycles();
 }
 
 void WorldWrapper::Abandon(std::uint32_t id, const void* object) noexcept
@@ -157,6 +159,13 @@ WorldBase::~WorldBase()
 {
     // Objects that end their life while the world is torn down are not reported anywhere.
     wrapper_->Close();
+    // Once the world's own owners are gone, what it knew lives on only where something else holds
+    // it, or where objects own one another in a circle: those circles are broken now, as nothing
+    // would know of them afterwards.
+    std::vector<std::weak_ptr<WorldObject>> known = wrapper_->Registry().TakeKnown();
+    wrapper_.reset();
+    root_.reset();
+    FreeUnreachableCycles(known);
 }
 
 void WorldBase::AdoptRoot()

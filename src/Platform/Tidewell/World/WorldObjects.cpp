@@ -1,5 +1,6 @@
 #include "Platform/Tidewell/World/WorldObjects.h"
 
+#include "Platform/Tidewell/World/WorldCycles.h"
 #include "Platform/Tidewell/World/WorldObject.h"
 
 namespace Tidewell {
@@ -99,6 +100,7 @@ void WorldObjects::Sync(WorldChanges* changes)
             obj->ClearFlag(ESystemFlags::Added);
             Detail::ObjectAccess::OnDispose(*obj);
             _objects.Remove(obj->Id());
+            _letGo.push_back(record.Object);
             break;
         case Change::EType::Event:
             if (changes != nullptr)
@@ -136,14 +138,17 @@ void WorldObjects::OnDestroy(std::span<const std::uint32_t> ids, bool isWritable
                 Detail::ObjectAccess::OnDestroy(*obj);
         }
         Detail::ObjectAccess::OnDispose(*obj);
+        _letGo.push_back(obj);
     }
 }
 
 void WorldObjects::Clear()
 {
     for (const auto& [id, entry] : _objects) {
-        if (const std::shared_ptr<WorldObject> obj = entry.lock())
+        if (const std::shared_ptr<WorldObject> obj = entry.lock()) {
             obj->SetFlag(ESystemFlags::Finalized);
+            _letGo.push_back(obj);
+        }
     }
     _objects.Clear();
     // Records let go of their objects after the map is empty, so an object that ends its life now
@@ -160,6 +165,29 @@ void WorldObjects::Clear()
     indices.clear();
     if (_indices.empty())
         _indices.swap(indices);
+}
+
+void WorldObjects::CollectCycles()
+{
+    if (_letGo.empty())
+        return;
+    // Objects ending their life here may run code that lets go of more; those join afterwards.
+    std::vector<std::weak_ptr<WorldObject>> candidates;
+    candidates.swap(_letGo);
+    FreeUnreachableCycles(candidates);
+    candidates.insert(candidates.end(), _letGo.begin(), _letGo.end());
+    _letGo.swap(candidates);
+}
+
+std::vector<std::weak_ptr<WorldObject>> WorldObjects::TakeKnown()
+{
+    std::vector<std::weak_ptr<WorldObject>> known;
+    known.swap(_letGo);
+    for (const auto& [id, entry] : _objects) {
+        if (!entry.expired())
+            known.push_back(entry);
+    }
+    return known;
 }
 
 void WorldObjects::Abandon(std::uint32_t id, const void* object) noexcept

@@ -2,6 +2,10 @@
 // The registry of one world: every registered object by id (held weakly: the registry never
 // keeps an object alive), and the pending change records of the current step in the order they
 // happened. Once per step the world folds the records into a change set (Sync).
+//
+// An object the registry lets go of while it is still alive (destroyed, or dropped by a reset) is
+// remembered weakly until it ends its life, so that a circle of strong references through it can
+// still be found and broken (WorldCycles.h): otherwise nothing would know of it any more.
 
 #include <cstdint>
 #include <memory>
@@ -59,6 +63,14 @@ public:
     // and the pending records are emptied, nothing is reported.
     void Clear();
 
+    // Frees the objects let go of that only references among themselves keep alive (see
+    // FreeUnreachableCycles); those still held elsewhere are looked at again at the next call,
+    // until they end their life.
+    void CollectCycles();
+    // Every live object the map lists or the registry let go of, weakly; the world's end hands
+    // them to FreeUnreachableCycles once its own owners are gone.
+    std::vector<std::weak_ptr<WorldObject>> TakeKnown();
+
     // Detaches every live object from its world (the world is going away).
     void DetachAll() noexcept;
     // A constructor failed after the object had joined: forget its id and its pending records.
@@ -68,6 +80,7 @@ private:
     void Record(Change::EType type, const std::shared_ptr<WorldObject>& obj);
 
     ObjectMap _objects;
+    std::vector<std::weak_ptr<WorldObject>> _letGo;
     Platform::Containers::Pool<Change> _pool;
     std::vector<std::int32_t> _indices;
 };

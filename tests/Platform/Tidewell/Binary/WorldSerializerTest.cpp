@@ -576,6 +576,50 @@ TEST_F(WorldSerializerTest, ObjectMovedBetweenHoldersSurvivesOnAReplicaWithoutSt
     }
 }
 
+TEST_F(WorldSerializerTest, PieceAPacketMadeItsOwnChildIsFreedOnceNothingElseHoldsIt)
+{
+    // No command makes a piece its own child, but a packet may say so: neither world may keep
+    // such a piece for good.
+    for (const bool strong : {true, false}) {
+        SCOPED_TRACE(strong ? "strong references" : "weak references");
+        const std::int32_t before = Piece::Alive.load();
+        WorldSerializer::Options options = Match::ClientOptions();
+        options.HoldStrongReferences = strong;
+        {
+            Match m(Match::ServerOptions(), options);
+            ASSERT_TRUE(m.Apply(m.Resync()));
+            for (const auto& piece : m.Root()->pieces) {
+                piece->child = piece;
+                piece->MakeDirty();
+            }
+            ASSERT_TRUE(m.Apply(m.Step()));
+            const std::weak_ptr<Piece> dropped = m.ClientRoot()->pieces[0];
+            ASSERT_EQ(dropped.lock()->child, dropped.lock());
+            m.Process(Sys::MakeShared<DropCommand>(0));
+            ASSERT_TRUE(m.Apply(m.Step())); // destroyed
+            ASSERT_TRUE(m.Apply(m.Step())); // finalized: the serializer lets go of it too
+            EXPECT_TRUE(dropped.expired()) << "freed while the replica goes on";
+            EXPECT_EQ(Piece::Alive.load(), before + 2) << "the other piece, on each side";
+        }
+        EXPECT_EQ(Piece::Alive.load(), before) << "freed when the worlds end";
+    }
+}
+
+TEST_F(WorldSerializerTest, RefusedPacketLeavesNoneOfItsNewObjectsBehind)
+{
+    Match m;
+    ASSERT_TRUE(m.Apply(m.Resync()));
+    m.Process(Sys::MakeShared<SpawnCommand>(4, false));
+    const std::shared_ptr<Piece> spawned = m.Root()->pieces.back();
+    spawned->child = spawned;
+    Bytes packet = m.Step();
+    packet.push_back(0);
+    const std::int32_t before = Piece::Alive.load();
+    EXPECT_FALSE(m.Apply(packet));
+    EXPECT_EQ(Piece::Alive.load(), before) << "the copy of the new piece, its own child, was read and dropped";
+    spawned->child.reset();
+}
+
 TEST_F(WorldSerializerTest, WholeWorldPacketSetsTheReplicaStepToItsOwn)
 {
     Match m;

@@ -1,0 +1,233 @@
+#include "Platform/Tidewell/World/WorldCycles.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "Platform/Tidewell/World/WorldObject.h"
+#include "Shared/Base/Sys/Types/Box.h"
+#include "Shared/Base/Sys/Types/FunctionRef.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
+
+namespace Tidewell {
+
+namespace {
+
+using Visit = Sys::FunctionRef<void(std::shared_ptr<Sys::Object>)>;
+
+// The strong references an instance holds in its registered fields, through the type metadata.
+class ReferenceWalker {
+public:
+    // Every strong reference of `object`, once per place that holds one.
+    void References(Sys::Object& object, Visit visit)
+    {
+        const Sys::TypeInfo& type = object.GetType();
+        if (void* instance = type.FromObject(&object))
+            Members(type, instance, visit);
+    }
+
+    // Resets every field of `object` that may hold a strong reference.
+    void Release(Sys::Object& object)
+    {
+        const Sys::TypeInfo& type = object.GetType();
+        if (void* instance = type.FromObject(&object)) {
+            ForEachField(type, instance, [&](const Sys::FieldInfo& field, void* owner) {
+                field.Ops().set(field.Address(owner), Sys::Box());
+            });
+        }
+    }
+
+private:
+    template <class F>
+    void ForEachField(const Sys::TypeInfo& type, void* instance, F&& onField)
+    {
+        for (const Sys::TypeInfo* level = &type; level && level->Storage() != Sys::TypeStorage::None;
+             level = level->BaseType()) {
+            void* owner = type.CastTo(instance, *level);
+            if (!owner)
+                break;
+            for (const Sys::FieldInfo& field : level->Fields()) {
+                if (!field.IsStatic() && MayHold(field.Ops()))
+                    onField(field, owner);
+            }
+        }
+    }
+
+    void Members(const Sys::TypeInfo& type, void* instance, Visit visit)
+    {
+        ForEachField(type, instance,
+                     [&](const Sys::FieldInfo& field, void* owner) { Stored(field.Ops(), field.Address(owner), visit); });
+    }
+
+    void Stored(const Sys::StorageOps& ops, const void* at, Visit visit)
+    {
+        switch (ops.storage) {
+        case Sys::FieldStorage::Shared:
+            if (std::shared_ptr<Sys::Object> target = ops.get(at).GetObject())
+                visit(std::move(target));
+            break;
+        case Sys::FieldStorage::Boxed: {
+            const auto& box = *static_cast<const Sys::Box*>(at);
+            if (box.IsReference()) {
+                if (std::shared_ptr<Sys::Object> target = box.GetObject())
+                    visit(std::move(target));
+            } else if (box.Type() != nullptr) {
+                Value(*box.Type(), box.Data(), visit);
+            }
+            break;
+        }
+        case Sys::FieldStorage::Value:
+            Value(ops.type(), at, visit);
+            break;
+        case Sys::FieldStorage::Weak:
+            break;
+        }
+    }
+
+    void Value(const Sys::TypeInfo& type, const void* at, Visit visit)
+    {
+        if (!MayHold(type))
+            return;
+        if (const Sys::ContainerInfo* container = type.Container()) {
+            if (container->Kind() == Sys::ContainerKind::Dictionary) {
+                container->ForEachEntry(at, [&](const void* key, const void* value) {
+                    Stored(container->Key(), key, visit);
+                    Stored(container->Value(), value, visit);
+                });
+            } else {
+                container->ForEach(at, [&](const void* element) { Stored(container->Element(), element, visit); });
+            }
+            return;
+        }
+        Members(type, const_cast<void*>(at), visit);
+    }
+
+    bool MayHold(const Sys::StorageOps& ops)
+    {
+        switch (ops.storage) {
+        case Sys::FieldStorage::Shared:
+        case Sys::FieldStorage::Boxed: return true;
+        case Sys::FieldStorage::Weak: return false;
+        case Sys::FieldStorage::Value: break;
+        }
+        return MayHold(ops.type());
+    }
+
+    // Whether a value of `type` (held inline) can contain a strong reference anywhere inside.
+    bool MayHold(const Sys::TypeInfo& type)
+    {
+        if (type.IsPrimitive() || type.IsEnum())
+            return false;
+        const auto [it, fresh] = _mayHold.try_emplace(&type, true);
+        if (!fresh)
+            return it->second; // a type met inside itself counts as holding: walking it is merely slower
+        bool holds = false;
+        if (const Sys::ContainerInfo* container = type.Container()) {
+            holds = container->Kind() == Sys::ContainerKind::Dictionary
+                        ? MayHold(container->Key()) || MayHold(container->Value())
+                        : MayHold(container->Element());
+        } else if (type.Kind() == Sys::TypeKind::Struct) {
+            for (const Sys::TypeInfo* level = &type; level && !holds; level = level->BaseType()) {
+                for (const Sys::FieldInfo& field : level->Fields()) {
+                    if (!field.IsStatic() && MayHold(field.Ops())) {
+                        holds = true;
+                        break;
+                    }
+                }
+            }
+        }
+        _mayHold[&type] = holds;
+        return holds;
+    }
+
+    std::unordered_map<const Sys::TypeInfo*, bool> _mayHold;
+};
+
+struct Node {
+    std::shared_ptr<Sys::Object> object;
+    // The node's targets: a range of the edge list.
+    std::size_t edgesBegin = 0;
+    std::size_t edgesEnd = 0;
+    // Owners outside the set: the object's owner count less the references from inside it.
+    std::int64_t outside = 0;
+    // Reached through an owner of another control block: its count says nothing about those.
+    bool foreign = false;
+    bool kept = false;
+};
+
+bool SameOwner(const std::shared_ptr<Sys::Object>& a, const std::shared_ptr<Sys::Object>& b) noexcept
+{
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+} // namespace
+
+std::size_t FreeUnreachableCycles(std::vector<std::weak_ptr<WorldObject>>& candidates)
+{
+    std::erase_if(candidates, [](const std::weak_ptr<WorldObject>& entry) { return entry.expired(); });
+    if (candidates.empty())
+        return 0;
+
+    // Every candidate and everything it reaches, each held once by this list and by nothing else of
+    // this function while the owners are counted.
+    std::vector<Node> nodes;
+    std::vector<std::size_t> edges;
+    std::unordered_map<const Sys::Object*, std::size_t> index;
+    auto indexOf = [&](std::shared_ptr<Sys::Object> object) {
+        const auto [it, fresh] = index.try_emplace(object.get(), nodes.size());
+        if (fresh)
+            nodes.push_back(Node{std::move(object)});
+        else if (!SameOwner(nodes[it->second].object, object))
+            nodes[it->second].foreign = true;
+        return it->second;
+    };
+    for (const std::weak_ptr<WorldObject>& entry : candidates) {
+        if (std::shared_ptr<WorldObject> object = entry.lock())
+            indexOf(std::shared_ptr<Sys::Object>(std::move(object)));
+    }
+    ReferenceWalker walker;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        Sys::Object& object = *nodes[i].object; // stays put while the list grows
+        nodes[i].edgesBegin = edges.size();
+        walker.References(object, [&](std::shared_ptr<Sys::Object> target) { edges.push_back(indexOf(std::move(target))); });
+        nodes[i].edgesEnd = edges.size();
+    }
+
+    for (Node& node : nodes)
+        node.outside = node.object.use_count() - 1;
+    for (const std::size_t target : edges)
+        --nodes[target].outside;
+    // What is held from outside stays, and so does everything it reaches. A count below zero means
+    // the references were not what they seemed: nothing it touches is freed either.
+    std::vector<std::size_t> pending;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].outside != 0 || nodes[i].foreign) {
+            nodes[i].kept = true;
+            pending.push_back(i);
+        }
+    }
+    while (!pending.empty()) {
+        const Node& node = nodes[pending.back()];
+        pending.pop_back();
+        for (std::size_t e = node.edgesBegin; e < node.edgesEnd; ++e) {
+            Node& target = nodes[edges[e]];
+            if (!target.kept) {
+                target.kept = true;
+                pending.push_back(edges[e]);
+            }
+        }
+    }
+
+    // The list still holds every node, so nothing ends its life before all circles are cut.
+    std::size_t freed = 0;
+    for (Node& node : nodes) {
+        if (!node.kept) {
+            walker.Release(*node.object);
+            ++freed;
+        }
+    }
+    nodes.clear();
+    std::erase_if(candidates, [](const std::weak_ptr<WorldObject>& entry) { return entry.expired(); });
+    return freed;
+}
+
+} // namespace Tidewell

@@ -1,0 +1,259 @@
+// Objects that own one another in a circle are freed once nothing else holds them: when the world
+// ends, when it destroys them, when a replica applies their destruction or replaces its world.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Tidewell/World/World.h"
+#include "Platform/Tidewell/World/WorldObject.h"
+#include "Shared/Base/Sys/Types/Box.h"
+#include "Shared/Base/Sys/Types/CollectionTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+#include "TestWorldTypes.h"
+
+namespace CycleTest {
+
+struct Slot {
+    SYS_TYPE(Slot)
+    std::shared_ptr<Tidewell::WorldObject> target;
+    std::int32_t weight = 0;
+};
+
+// A record of no world that refers to a world object.
+class Memo : public Sys::Object {
+    SYS_OBJECT(Memo)
+public:
+    Memo() = default;
+    explicit Memo(Sys::Blank b) : Object(b) {}
+    std::shared_ptr<Tidewell::WorldObject> about;
+};
+
+// Strong references in each form the type metadata lists.
+class Bag : public Tidewell::WorldObject {
+    SYS_OBJECT(Bag)
+public:
+    explicit Bag(Sys::Blank b) noexcept : WorldObject(b) {}
+    explicit Bag(Tidewell::IWorld& world) : WorldObject(world) {}
+
+    std::vector<std::shared_ptr<Tidewell::WorldObject>> items;
+    Sys::Dictionary<std::string, std::shared_ptr<Bag>> named;
+    std::vector<Slot> slots;
+    Sys::Box boxed;
+    std::weak_ptr<Bag> owner;
+    std::vector<std::int32_t> marks;
+};
+
+// Its references are declared by its base.
+class Pouch : public Bag {
+    SYS_OBJECT(Pouch)
+public:
+    explicit Pouch(Sys::Blank b) noexcept : Bag(b) {}
+    explicit Pouch(Tidewell::IWorld& world) : Bag(world) {}
+};
+
+} // namespace CycleTest
+
+SYS_DEFINE_TYPE(CycleTest::Slot, "CycleTest.Slot")
+{
+    t.Module("CycleTest");
+    t.Field("target", &Slot::target);
+    t.Field("weight", &Slot::weight);
+}
+
+SYS_DEFINE_TYPE(CycleTest::Memo, "CycleTest.Memo")
+{
+    t.Module("CycleTest");
+    t.Field("about", &Memo::about);
+}
+
+SYS_DEFINE_TYPE(CycleTest::Bag, "CycleTest.Bag")
+{
+    t.Module("CycleTest").Base<Tidewell::WorldObject>();
+    t.Field("items", &Bag::items);
+    t.Field("named", &Bag::named);
+    t.Field("slots", &Bag::slots);
+    t.Field("boxed", &Bag::boxed);
+    t.Field("owner", &Bag::owner);
+    t.Field("marks", &Bag::marks);
+}
+
+SYS_DEFINE_TYPE(CycleTest::Pouch, "CycleTest.Pouch")
+{
+    t.Module("CycleTest").Base<Bag>();
+}
+
+namespace {
+
+using namespace Tidewell;
+using CycleTest::Bag;
+using CycleTest::Slot;
+using WorldTest::Card;
+using WorldTest::Root;
+
+using Watched = std::vector<std::weak_ptr<Sys::Object>>;
+
+bool AllExpired(const Watched& watched)
+{
+    for (const auto& entry : watched)
+        if (!entry.expired())
+            return false;
+    return true;
+}
+
+std::shared_ptr<Bag> NewBag(World<Root>& world) { return MakeObject<Bag>(world.Stub()); }
+
+TEST(WorldCycles, WorldEndFreesCirclesNothingElseHolds)
+{
+    struct Case {
+        const char* name;
+        std::function<Watched(World<Root>&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"its own item",
+         [](World<Root>& w) {
+             auto a = NewBag(w);
+             a->items = {a};
+             a->owner = a;
+             a->marks = {1, 2};
+             return Watched{a};
+         }},
+        {"two bags through a dictionary",
+         [](World<Root>& w) {
+             auto a = NewBag(w);
+             auto b = NewBag(w);
+             a->named.Set("b", b);
+             b->named.Set("a", a);
+             return Watched{a, b};
+         }},
+        {"through a value record in a list",
+         [](World<Root>& w) {
+             auto a = NewBag(w);
+             auto b = NewBag(w);
+             a->slots = {Slot{b, 1}};
+             b->items = {a};
+             return Watched{a, b};
+         }},
+        {"a boxed reference",
+         [](World<Root>& w) {
+             auto a = NewBag(w);
+             a->boxed = Sys::Box::From(a);
+             return Watched{a};
+         }},
+        {"a boxed value record",
+         [](World<Root>& w) {
+             auto a = NewBag(w);
+             a->boxed = Sys::Box::From(Slot{a, 2});
+             return Watched{a};
+         }},
+        {"through an object of no world",
+         [](World<Root>& w) {
+             auto a = NewBag(w);
+             auto memo = Sys::MakeShared<CycleTest::Memo>();
+             memo->about = a;
+             a->boxed = Sys::Box::From(memo);
+             return Watched{a, memo};
+         }},
+        {"a field of the base class",
+         [](World<Root>& w) {
+             auto a = MakeObject<CycleTest::Pouch>(w.Stub());
+             a->items = {a};
+             return Watched{a};
+         }},
+        {"cards the root held",
+         [](World<Root>& w) {
+             const auto& cards = w.Root()->cards;
+             cards[0]->child = cards[1];
+             cards[1]->child = cards[0];
+             return Watched{cards[0], cards[1], w.Root()};
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const EWorldFlags flags : {EWorldFlags::FullMask, EWorldFlags::None}) {
+            Watched watched;
+            {
+                World<Root> world(0, flags);
+                watched = c.make(world);
+                world.Sync();
+            }
+            EXPECT_TRUE(AllExpired(watched)) << c.name << (flags == EWorldFlags::None ? " (replica)" : "");
+        }
+    }
+}
+
+TEST(WorldCycles, WhatIsHeldElsewhereIsLeftWhole)
+{
+    std::shared_ptr<Bag> held;
+    std::weak_ptr<Bag> partner;
+    std::weak_ptr<Bag> loose;
+    {
+        World<Root> world(0, EWorldFlags::FullMask);
+        held = NewBag(world);
+        auto other = NewBag(world);
+        held->items = {other};
+        other->items = {held};
+        partner = other;
+        // Owns itself and refers to the held circle.
+        auto stray = NewBag(world);
+        stray->items = {stray, held};
+        stray->slots = {Slot{other, 3}};
+        loose = stray;
+    }
+    EXPECT_TRUE(loose.expired());
+    ASSERT_FALSE(partner.expired()) << "held through an object that is held elsewhere";
+    EXPECT_EQ(held->items, (std::vector<std::shared_ptr<WorldObject>>{partner.lock()}));
+    EXPECT_EQ(partner.lock()->items, (std::vector<std::shared_ptr<WorldObject>>{held}));
+    EXPECT_EQ(held.use_count(), 2) << "the test and the partner";
+    EXPECT_EQ(held->World(), nullptr);
+    held->items.clear(); // the circle is the test's own to break now
+}
+
+TEST(WorldCycles, DestroyedCircleIsFreedOnceNothingElseHoldsIt)
+{
+    World<Root> world(0, EWorldFlags::FullMask);
+    world.Sync();
+    auto& cards = world.Root()->cards;
+    const std::weak_ptr<Card> first = cards[0];
+    const std::weak_ptr<Card> second = cards[1];
+    for (const auto& card : cards)
+        card->child = card;
+    std::shared_ptr<Card> held = cards[1];
+    cards[0]->Destroy();
+    cards[1]->Destroy();
+    cards.clear();
+    world.Sync();
+    EXPECT_TRUE(first.expired());
+    ASSERT_FALSE(second.expired());
+    EXPECT_EQ(held->child, held) << "an object held elsewhere is left whole";
+
+    held.reset();
+    world.Sync();
+    EXPECT_TRUE(second.expired()) << "looked at again at the next synchronisation";
+}
+
+TEST(WorldCycles, ReplicaFreesTheCirclesOfWhatAPacketDestroysOrReplaces)
+{
+    World<Root> replica(0, EWorldFlags::None);
+    auto card = Sys::TypeOf<Card>().CreateBlankAs<Card>();
+    card->child = card;
+    const std::weak_ptr<Card> received = card;
+    replica.OnAdd(std::vector<AddedObject>{{9, card, nullptr}}, 1);
+    card.reset();
+    const std::uint32_t destroyed[] = {9};
+    replica.OnChange(1, {}, {}, destroyed);
+    EXPECT_TRUE(received.expired()) << "destroyed";
+
+    const auto& cards = replica.Root()->cards;
+    cards[0]->child = cards[1];
+    cards[1]->child = cards[0];
+    const Watched old{cards[0], cards[1]};
+    std::shared_ptr<WorldObject> root = Sys::TypeOf<Root>().CreateBlankAs<WorldObject>();
+    replica.OnAdd(std::vector<AddedObject>{{1, root, nullptr}}, 1);
+    replica.OnChange(2, std::vector<std::shared_ptr<WorldObject>>{root}, {}, {});
+    EXPECT_TRUE(AllExpired(old)) << "replaced by a new root";
+}
+
+} // namespace
