@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,7 @@
 #include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
 #include "Platform/Tidewell/Json/Detail/JsonConvert.h"
+#include "Platform/Tidewell/World/WorldCycles.h"
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Platform/Tidewell/World/WorldRootObject.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
@@ -352,13 +354,22 @@ void WorldSerializerJson::ApplyChanges(std::span<const std::uint8_t> payload, Wo
     ClearWorkLists();
     struct ClearOnExit {
         WorldSerializerJson& self;
+        int exceptions = std::uncaught_exceptions();
         // The entries point into the document, which ends with this call; the objects read but not
-        // applied must not stay alive through the lists.
+        // applied must not stay alive through the lists. When the document is refused, its new
+        // objects joined no world, so no registry would ever look at them again: circles the
+        // document made among them are broken here.
         ~ClearOnExit()
         {
             self._staging = false;
             self._stagingRoot = false;
+            std::vector<std::weak_ptr<WorldObject>> made;
+            if (std::uncaught_exceptions() > exceptions)
+                for (const AddedObject& entry : self._addedEntries)
+                    made.push_back(entry.Obj);
             self.ClearWorkLists();
+            if (!made.empty())
+                FreeUnreachableCycles(made);
         }
     } clearOnExit{*this};
     const ReaderScope readerScope(_reader, document);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/Tidewell/JsonTestTypes.h"
+#include "Support/Tidewell/WorldSerializerTestTypes.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
 #include "Platform/Tidewell/Json/WorldSerializerHelpersJson.h"
 #include "Platform/Tidewell/Json/WorldSerializerJson.h"
@@ -500,4 +501,33 @@ TEST(WorldSerializerJson, OperationLettersAndStatistics)
     EXPECT_EQ(added[1].second, (Tidewell::OperationalStats::Counter{2, 0}));
     reader.StatsEnabled(false);
     EXPECT_EQ(reader.StatsDeserialization(), nullptr);
+}
+
+// A document can make its new objects own one another in a circle; when it is refused they joined
+// no world, and nothing may keep them.
+TEST(WorldSerializerJson, RefusedDocumentLeavesNoneOfItsNewObjectsBehind)
+{
+    using SerializerTest::Board;
+    using SerializerTest::Piece;
+    auto registry = Tidewell::Binary::TypeRegistry::Create<Board>();
+    World<Board> source(0, EWorldFlags::FullMask);
+    source.Root()->pieces[0]->child = source.Root()->pieces[1];
+    source.Root()->pieces[1]->child = source.Root()->pieces[0];
+    std::string text = T(Helpers::SerializeRoot(source, registry, nullptr, nullptr));
+    source.Root()->pieces[0]->child.reset();
+    // Both pieces are read before the entry that refuses the document.
+    const auto end = text.rfind(']');
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, R"(,{"__id":9,"__op":"A","__crc":)" +
+                         std::to_string(registry->GetCrcByType(Sys::TypeOf<Piece>())) + R"(,"hp":"x"})");
+
+    const std::int32_t before = Piece::Alive.load();
+    {
+        World<Board> replica(0, EWorldFlags::None);
+        const std::int32_t withReplica = Piece::Alive.load();
+        WorldSerializerJson serializer(replica, registry, {});
+        EXPECT_ANY_THROW(serializer.ApplyChanges(B(text), nullptr, EApplyFlag::None, nullptr));
+        EXPECT_EQ(Piece::Alive.load(), withReplica) << "the document's pieces, each the other's child, were dropped";
+    }
+    EXPECT_EQ(Piece::Alive.load(), before);
 }
