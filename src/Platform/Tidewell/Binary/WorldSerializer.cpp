@@ -882,6 +882,14 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
         }
     }
 
+    // The root goes only with the world: a packet may replace it (bringing a new one) but never
+    // destroy it, or the replica would go on with a root its registry no longer knows, whose
+    // saves no world can load.
+    if (!rootSeen && std::find(_destroyedCache.begin(), _destroyedCache.end(), 1u) != _destroyedCache.end()) {
+        Core::Log::Error("Packet destroys the root (id=1)");
+        return EPacketResult::DestroyDeserialize;
+    }
+
     // The new objects are read before they are registered; references among them, and to older
     // ones, resolve through ResolveForRead.
     for (std::int32_t i = 0; i < _addedCache.Count(); ++i) {

@@ -353,6 +353,8 @@ TEST_F(WorldSerializerTest, MalformedPacketsFailByResultAndChangeNothing)
         {"unknown object's data cut", Cat({B({{1, 0, 0, 0}, {1, 0}, {8}, {1}}), U32(99), B({{10, 0x80}, {0, 0}})}),
          Result::UpdateHeader2},
         {"finalized list cut", without(finalized, 1), Result::DestroyDeserialize},
+        // Destroyed 1 without a new root: the replica would keep a root its registry has dropped.
+        {"root destroyed", Cat({B({{2, 0, 0, 0}, {1, 0}, {16}, {3}}), U32(1)}), Result::DestroyDeserialize},
     };
     for (const Case& c : cases) {
         Match m;
