@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Tests of scripts/check-layers.py on small project trees made for each case."""
-import importlib.util
 import os
+import runpy
 import subprocess
 import sys
 import tempfile
@@ -35,10 +35,8 @@ vm_library(user  User DEPS grp)
 
 
 def allowed_cycles():
-    spec = importlib.util.spec_from_file_location('check_layers', CHECK)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.ALLOWED_FOLDER_CYCLES
+    # The script runs main() only as a program, so running it as a file just defines its table.
+    return runpy.run_path(CHECK, run_name='check_layers')['ALLOWED_FOLDER_CYCLES']
 
 
 # The folders of the first allowed cycle, while the script allows one.
