@@ -8,6 +8,9 @@
 
 #include "Raid/Logic/Activities/RoomActivities.h"
 #include "Raid/Logic/Level/Pathfinder.h"
+#include "Raid/Logic/Resources/LootDropOptions.h"
+#include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Resources/TokenRewards.h"
 #include "Raid/Logic/Level/LevelBuilder.h"
 #include "Raid/Logic/Player/PlayerFixture.h"
 
@@ -162,6 +165,49 @@ TEST_F(LevelModel, DestroyingALevelDestroysWhatItHoldsAndFreesIt)
     EXPECT_TRUE(roomRef.expired());
     EXPECT_TRUE(corridorRef.expired());
     EXPECT_TRUE(activityRef.expired());
+}
+
+TEST_F(LevelModel, PassageKindsAndTheTwoEncounterForms)
+{
+    struct Case {
+        Raid::Passage::EType type;
+        ELocation location;
+        bool isDown;
+    };
+    for (const Case c : {Case{Raid::Passage::EType::Up, ELocation::PassageUp, false},
+                         Case{Raid::Passage::EType::Down, ELocation::PassageDown, true},
+                         Case{Raid::Passage::EType::Immediate, ELocation::Unknown, false},
+                         Case{static_cast<Raid::Passage::EType>(9), ELocation::Unknown, false}}) {
+        auto room = Tidewell::MakeObject<Raid::Location>(world(), 0);
+        const auto passage = Tidewell::MakeObject<Raid::Passage>(world(), c.type);
+        room->AddContent(passage);
+        EXPECT_EQ(passage->Type(), c.location);
+        EXPECT_EQ(passage->IsDown(), c.isDown);
+        EXPECT_EQ(room->GetPassage(c.isDown), passage); // a way out counts as not down
+        EXPECT_EQ(room->GetPassage(!c.isDown), nullptr);
+    }
+
+    using Raid::Resources::EBattleKind;
+    const auto tokens = Sys::MakeShared<Raid::Resources::TokenRewards>();
+    const auto generated = Tidewell::MakeObject<Raid::Encounter>(
+        world(), Sys::Array<EBattleKind>{EBattleKind::Normal, EBattleKind::Elite}, tokens);
+    EXPECT_EQ(generated->Info().Tokens, tokens);
+    EXPECT_EQ(generated->Info().RewardsPack, nullptr);
+    EXPECT_TRUE(generated->Creatures().empty());
+    EXPECT_EQ(generated->EncountersBefore(), 0);
+
+    Raid::EncounterInfo info = generated->Info();
+    info.RewardsPack = Sys::MakeShared<Raid::Resources::RewardsPack>();
+    const auto scripted = Tidewell::MakeObject<Raid::Encounter>(
+        world(), info, Sys::Array<Raid::Resources::CreatureInfo>{Raid::Resources::CreatureInfo{}});
+    EXPECT_EQ(scripted->Info().RewardsPack, info.RewardsPack);
+    EXPECT_EQ(scripted->Info().Kinds, info.Kinds);
+    EXPECT_EQ(scripted->Creatures().size(), 1u);
+    scene.world.Sync();
+    scripted->EncountersBefore(0);
+    EXPECT_FALSE(scripted->IsDirty()); // unchanged: not marked
+    scripted->EncountersBefore(3);
+    EXPECT_TRUE(scripted->IsDirty());
 }
 
 TEST_F(Pathfinder, WaysLengthsAndEstimates)

@@ -318,6 +318,7 @@ TEST(RaidTypes, TheRegisteredRaidTypesCarryTheirStoredFieldsInDeclaredOrder)
         {"Passage", {"_type"}},
         {"Encounter", {"_info", "_creatures", "_encountersBefore"}},
         {"Arena", {}},
+        {"EncounterInfo", {"Kinds", "Tokens", "RewardsPack"}},
         // Room activities.
         {"Activity", {"_location"}},
         {"UpgradeActivity", {"_upgradesLeft", "_upgradesInitial", "_upgradesAddon", "_finished"}},
