@@ -12,6 +12,7 @@
 #include "Raid/Logic/Resources/TokenRewards.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
+#include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Random/IRandom.h"
 #include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -216,29 +217,33 @@ GenerateEnemiesFromPacks(Sys::IRandom& random, const Sys::Array<std::shared_ptr<
     const auto& pack = candidates[static_cast<std::size_t>(random.Next(static_cast<std::int32_t>(candidates.size())))];
     if (!IsAlive(pack))
         return {};
+    return {GenerateEnemiesFromPack(random, *pack), pack->Rewards};
+}
 
+std::vector<std::shared_ptr<Creature>> GenerateEnemiesFromPack(Sys::IRandom& random, const CreaturesPack& pack)
+{
     std::vector<std::shared_ptr<Creature>> creatures;
-    const std::int32_t count = RandomExtensions::Range(random, pack->MinAmount, pack->MaxAmount + 1);
+    const std::int32_t count = RandomExtensions::Range(random, pack.MinAmount, Sys::WrappingAdd(pack.MaxAmount, 1));
     if (count == 0) {
         // A spawn without a creature cannot fight; it is left out rather than handed to the battle.
-        for (const auto& spawn : pack->Creatures)
+        for (const auto& spawn : pack.Creatures)
             if (Present(spawn.Creature))
                 creatures.push_back(spawn.Creature);
-        return {std::move(creatures), pack->Rewards};
+        return creatures;
     }
-    auto weights = pack->GetCreaturesWeights();
+    auto weights = pack.GetCreaturesWeights();
     for (std::int32_t i = 0; i < count; ++i) {
         std::int32_t chosen = Common::RandomUtils::ChooseWeighted(random, weights);
         if (chosen < 0) {
-            weights = pack->GetCreaturesWeights();
+            weights = pack.GetCreaturesWeights();
             chosen = Common::RandomUtils::ChooseWeighted(random, weights);
             if (chosen < 0)
                 break;
         }
-        creatures.push_back(pack->Creatures[static_cast<std::size_t>(chosen)].Creature);
+        creatures.push_back(pack.Creatures[static_cast<std::size_t>(chosen)].Creature);
         weights[static_cast<std::size_t>(chosen)] = 0;
     }
-    return {std::move(creatures), pack->Rewards};
+    return creatures;
 }
 
 // ---- EncounterGenerationOptions ----

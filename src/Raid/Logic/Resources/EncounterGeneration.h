@@ -117,6 +117,8 @@ using CreaturesPackFilter = std::function<bool(const std::shared_ptr<CreaturesPa
 std::pair<std::vector<std::shared_ptr<Creature>>, std::shared_ptr<RewardsPack>>
 GenerateEnemiesFromPacks(Sys::IRandom& random, const Sys::Array<std::shared_ptr<CreaturesPack>>& packs,
                          const CreaturesPackFilter& filter);
+// The creatures of one pack, drawn as above.
+std::vector<std::shared_ptr<Creature>> GenerateEnemiesFromPack(Sys::IRandom& random, const CreaturesPack& pack);
 
 class EncounterGenerationOptions : public Platform::Logic::Resources::Resource {
     SYS_OBJECT(EncounterGenerationOptions)
