@@ -21,6 +21,7 @@
 #include "Raid/Logic/Player/PlayerItems.h"
 #include "Raid/Logic/Root/RaidRegistry.h"
 #include "Raid/Logic/Root/RaidWorldFixture.h"
+#include "Raid/Logic/Root/WorldCompare.h"
 #include "Raid/Logic/Scripts/BattleDoubles.h"
 #include "Shared/Base/Sys/Random/Random.h"
 #include "Support/LogCapture.h"
@@ -31,42 +32,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Tidewell::Binary::WorldSerializer;
 using LoadedWorld = Tidewell::World<::Raid::Root>;
-
-// The object's stored form, references as ids.
-Bytes StoredForm(const Tidewell::WorldObject& obj)
-{
-    const auto& registry = ::Raid::Registry::Instance();
-    const Tidewell::Binary::FieldsInfo* info = registry->GetFieldsByType(obj.GetType());
-    EXPECT_NE(info, nullptr) << obj.GetType().FullName();
-    if (!info)
-        return {};
-    Tidewell::Binary::Serializer writer(registry->FieldsFunc(), registry->CrcFunc(), 1 << 20);
-    Tidewell::Binary::FieldsInfoBinaryExtensions::Serialize(*info, obj, writer);
-    const auto written = writer.Written();
-    return Bytes(written.begin(), written.end());
-}
-
-// Both worlds hold the same live objects under the same ids with the same stored fields.
-void ExpectSameObjects(const Tidewell::ISerializableWorld& expected, const Tidewell::ISerializableWorld& actual)
-{
-    std::int32_t live = 0;
-    for (const auto& [id, entry] : expected.Objects()) {
-        const auto obj = entry.lock();
-        if (!obj)
-            continue;
-        ++live;
-        const std::weak_ptr<Tidewell::WorldObject>* other = actual.Objects().Find(id);
-        ASSERT_NE(other, nullptr) << obj->GetType().Name() << " " << id;
-        const auto copy = other->lock();
-        ASSERT_NE(copy, nullptr) << obj->GetType().Name() << " " << id;
-        EXPECT_EQ(&copy->GetType(), &obj->GetType()) << id;
-        EXPECT_EQ(StoredForm(*copy), StoredForm(*obj)) << obj->GetType().Name() << " " << id;
-    }
-    std::int32_t copies = 0;
-    for (const auto& [id, entry] : actual.Objects())
-        copies += entry.lock() ? 1 : 0;
-    EXPECT_EQ(copies, live);
-}
 
 // A raid with a joined player in the camp, holding a card and a relic.
 struct Journey {
