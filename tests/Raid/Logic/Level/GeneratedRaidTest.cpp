@@ -12,6 +12,7 @@
 #include "Raid/Logic/Level/FinalContentGenerator.h"
 #include "Raid/Logic/Level/Level.h"
 #include "Raid/Logic/Level/Pathfinder.h"
+#include "Raid/Logic/Level/RecordingRandom.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Resources/RaidFixtures.h"
 #include "Raid/Logic/Resources/TokenRewards.h"
@@ -185,6 +186,39 @@ TEST(GeneratedRaid, AJoinedRaidKeepsItsGeneratedLevelThroughABinarySave)
     ASSERT_NE(copy->Pathfinder(), nullptr);
     EXPECT_EQ(copy->Pathfinder()->PathLength(*rooms[0], *rooms[rooms.size() - 1]),
               level->Pathfinder()->PathLength(*level->Locations()[0], *level->Locations()[rooms.size() - 1]));
+}
+
+TEST(GeneratedRaid, ALevelDrawsItsRoomCountTreeSeedsAndTypingInOrder)
+{
+    using Strings = std::vector<std::string>;
+    GeneratedRaid made(3);
+    auto& options = *made.levels[0];
+    options.LocationsCount = {4, 4};
+    options.CampsCount = 1;
+    options.CampDistance = {1, 3};
+    options.DragonAltarsCount = 0;
+    options.DungeonStallsCount = 0;
+    options.Events = {};
+    options.TreasuresPercentage = 0;
+    // The room count always draws (the generator's own Next(min, max)), also for a single value.
+    const Strings graph{"Next(4, 5)", "Next(0, 1)", "Next(0, 2)", "Next(0, 3)", "Next()", "Next()", "Next()", "Next()"};
+    for (const std::int32_t seed : {1, 2, 3, 4, 5, 6}) {
+        LevelTest::RecordingRandom random(seed);
+        TestSupport::LogCapture::Instance().Clear();
+        const auto level = made.generator->GenerateLevel(random, made.raid.core(), made.levels[0], 0);
+        ASSERT_NE(level, nullptr);
+        // Then start and exit among the dead ends (a tree of four has two or three), the shuffle of
+        // the two rooms left empty, one draw per empty room for the camps; the one battle room left
+        // after the camp needs no shuffle.
+        Strings expected = graph;
+        expected.insert(expected.end(), {"Next()", "Next()", "Next(2)", "Next()", "Next()"});
+        EXPECT_EQ(random.calls, expected) << seed;
+        EXPECT_EQ(CountOf(*level, ELocation::Rest), 1u);
+        std::vector<std::string> logged;
+        for (const auto& line : TestSupport::LogCapture::Instance().Lines())
+            logged.push_back(line.content.substr(0, line.content.find('=')));
+        EXPECT_EQ(logged, (Strings{"Camps generated (time", "Level generated (time"}));
+    }
 }
 
 TEST(GeneratedRaid, OptionsOfNoKnownRoomGraphOrAnInvertedRoomCountAreRefused)
