@@ -326,6 +326,40 @@ TEST_F(ContentGeneration, PersistedEncountersSkipTheRoomsNearestTheStart)
     }
 }
 
+TEST_F(ContentGeneration, GraphsNoGeneratorMakesStillGetAStartAnExitAndFiniteWalks)
+{
+    auto data = Bare();
+    data->Encounters = Battles(EBattleKind::Elite, 1);
+    data->CampsCount = 3;
+    data->CampDistance = {0, 5};
+    // Two rooms no corridor joins: no dead end, the exit's weights are all 0 and the weighted
+    // choice finds none, so the way down stays in the start room.
+    {
+        const auto level = RaidWorld::BuildLevel(world(), {{{}, {}}, {}});
+        RecordingRandom random(2);
+        ContentGeneratorFinal::Generate(*level, world(), random, *data, 0);
+        const auto start = StartOf(*level);
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(ExitOf(*level), start);
+        EXPECT_EQ(random.calls, (Strings{"Next()", "Next()", "Next()"})); // start, exit, one camp draw
+    }
+    // A ring: every room is a candidate end; the encounter walk enters each room once. With a
+    // lower camp distance of 0 the seed room could join the candidates twice; it is one camp.
+    {
+        const auto level = RaidWorld::BuildLevel(world(), {{{}, {}, {}, {}, {}, {}}, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 0}}});
+        RecordingRandom random(2);
+        ContentGeneratorFinal::Generate(*level, world(), random, *data, 0);
+        for (const auto& room : level->Locations()) {
+            const auto kinds = KindsOf(*room);
+            EXPECT_LE(std::count(kinds.begin(), kinds.end(), ELocation::Rest), 1);
+            if (const auto encounter = room->GetContent<Raid::Encounter>()) {
+                EXPECT_LT(encounter->EncountersBefore(), 6);
+            }
+        }
+        EXPECT_EQ(CountOf(*level, ELocation::Rest), 3u);
+    }
+}
+
 TEST_F(ContentGeneration, RandomEnumerateDrawsFirstThenVisitsByAscendingDraw)
 {
     RecordingRandom random(12);
