@@ -1,7 +1,15 @@
-// Formula evaluation: the parsed form comes from the cache, so each iteration is one evaluation
-// of a cached postfix sequence against a context that answers its variables from a small table.
+// Formula evaluation: the compiled form comes from the cache, so each iteration is one evaluation
+// of a cached formula against a context that answers its variables from a small table.
+//
+// Three runs per formula, side by side:
+//   Evaluate      the context answers every name by looking it up (a scan of its table);
+//   EvaluateBound the same table, with the names bound to slots once (IContext::BindingKey);
+//   MuParser      a well-known C++ expression library on the same formula and values, as the
+//                 yardstick (numbers only: its flags are doubles, and its `!` is defined here).
 
 #include <benchmark/benchmark.h>
+
+#include <muParser.h>
 
 #include <algorithm>
 #include <array>
@@ -15,7 +23,24 @@ using namespace Platform::Expressions;
 
 namespace {
 
-class BenchContext final : public IContext {
+using Table = std::array<std::pair<std::string_view, DynamicValue>, 9>;
+
+Table MakeTable()
+{
+    return {{
+        {"hp", DynamicValue(7)},
+        {"x", DynamicValue(2)},
+        {"a", DynamicValue(3)},
+        {"b", DynamicValue(4)},
+        {"c", DynamicValue(5)},
+        {"dmg", DynamicValue(6)},
+        {"bonus", DynamicValue(0.5f)},
+        {"stunned", DynamicValue(false)},
+        {"name", DynamicValue("knight")},
+    }};
+}
+
+class NamedContext : public IContext {
 public:
     using IContext::GetVariable;
 
@@ -39,26 +64,74 @@ public:
         return {};
     }
 
-private:
-    std::array<std::pair<std::string_view, DynamicValue>, 9> _variables{{
-        {"hp", DynamicValue(7)},
-        {"x", DynamicValue(2)},
-        {"a", DynamicValue(3)},
-        {"b", DynamicValue(4)},
-        {"c", DynamicValue(5)},
-        {"dmg", DynamicValue(6)},
-        {"bonus", DynamicValue(0.5f)},
-        {"stunned", DynamicValue(false)},
-        {"name", DynamicValue("knight")},
-    }};
+protected:
+    Table _variables = MakeTable();
 };
 
+class BoundContext final : public NamedContext {
+public:
+    const void* BindingKey() const noexcept override
+    {
+        static const char key = 0;
+        return &key;
+    }
+    std::int32_t BindVariable(std::string_view path) override
+    {
+        for (size_t i = 0; i < _variables.size(); ++i)
+            if (_variables[i].first == path)
+                return static_cast<std::int32_t>(i);
+        return -1;
+    }
+    bool GetBoundVariable(std::int32_t slot, DynamicValue& value) override
+    {
+        value = _variables[static_cast<size_t>(slot)].second;
+        return true;
+    }
+};
+
+template <class Context>
 void Evaluate(benchmark::State& state, const std::string& formula)
 {
-    BenchContext context;
+    Context context;
     ParseHost::Eval(formula, context); // parse and cache once
     for (auto _ : state) {
         DynamicValue value = ParseHost::Eval(formula, context);
+        benchmark::DoNotOptimize(value);
+    }
+}
+
+void EvaluateNamed(benchmark::State& state, const std::string& formula)
+{
+    Evaluate<NamedContext>(state, formula);
+}
+
+void EvaluateBound(benchmark::State& state, const std::string& formula)
+{
+    Evaluate<BoundContext>(state, formula);
+}
+
+double Not(double value)
+{
+    return value == 0 ? 1 : 0;
+}
+
+void MuParser(benchmark::State& state, const std::string& formula)
+{
+    double hp = 7, x = 2, a = 3, b = 4, c = 5, dmg = 6, bonus = 0.5, stunned = 0;
+    mu::Parser parser;
+    parser.DefineVar("hp", &hp);
+    parser.DefineVar("x", &x);
+    parser.DefineVar("a", &a);
+    parser.DefineVar("b", &b);
+    parser.DefineVar("c", &c);
+    parser.DefineVar("dmg", &dmg);
+    parser.DefineVar("bonus", &bonus);
+    parser.DefineVar("stunned", &stunned);
+    parser.DefineInfixOprt("!", Not);
+    parser.SetExpr(formula);
+    parser.Eval();
+    for (auto _ : state) {
+        double value = parser.Eval();
         benchmark::DoNotOptimize(value);
     }
 }
@@ -73,8 +146,13 @@ void Parse(benchmark::State& state, const std::string& formula)
 
 } // namespace
 
-BENCHMARK_CAPTURE(Evaluate, call_and_negation, std::string("max(hp, 3) - -x"));
-BENCHMARK_CAPTURE(Evaluate, arithmetic, std::string("(a + b) * 2 / c"));
-BENCHMARK_CAPTURE(Evaluate, condition, std::string("dmg * (1 + bonus) >= 10 && !stunned"));
-BENCHMARK_CAPTURE(Evaluate, constant, std::string("1 + 2 * 3"));
+#define VM_FORMULA(name, text)                                                                                   \
+    BENCHMARK_CAPTURE(EvaluateNamed, name, std::string(text));                                                  \
+    BENCHMARK_CAPTURE(EvaluateBound, name, std::string(text));                                                  \
+    BENCHMARK_CAPTURE(MuParser, name, std::string(text))
+
+VM_FORMULA(call_and_negation, "max(hp, 3) - -x");
+VM_FORMULA(arithmetic, "(a + b) * 2 / c");
+VM_FORMULA(condition, "dmg * (1 + bonus) >= 10 && !stunned");
+VM_FORMULA(constant, "1 + 2 * 3");
 BENCHMARK_CAPTURE(Parse, condition_uncached, std::string("dmg * (1 + bonus) >= 10 && !stunned"));

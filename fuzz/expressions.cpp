@@ -1,14 +1,19 @@
 // Formulas from data assets and scripts: the raw and infix tokenizers, the postfix conversion and
 // the evaluator, in a context with a few variables and functions. Only the runtime layer's errors
-// are acceptable failures; anything else escaping (or a crash) is a finding. The parsed form is
+// are acceptable failures; anything else escaping (or a crash) is a finding, and so is a compiled
+// formula (folded, on the number stack) whose outcome differs from the plain evaluation of its
+// postfix tokens. The parsed form is
 // built here rather than through the process-wide formula cache, which would grow without end.
 
+#include <bit>
+#include <cmath>
 #include <map>
 #include <string>
 
 #include "FuzzSupport.h"
 #include "Shared/Base/Runtime/Expressions/Evaluator.h"
 #include "Shared/Base/Runtime/Expressions/ExpressionToken.h"
+#include "Shared/Base/Runtime/Expressions/FormulaProgram.h"
 #include "Shared/Base/Runtime/Expressions/InfixTokenizer.h"
 #include "Shared/Base/Runtime/Expressions/RawTokenizer.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
@@ -45,6 +50,23 @@ public:
     }
 };
 
+// The value's kind and exact bits, or the error's message.
+template <class Run>
+std::string Outcome(Run run)
+{
+    try {
+        const DynamicValue value = run();
+        const std::string kind = std::to_string(static_cast<int>(value.TypeCode())) + ":";
+        if (value.TypeCode() == TypeCode::Single)
+            return kind + (std::isnan(value.ToSingle()) ? "nan" : std::to_string(std::bit_cast<std::uint32_t>(value.ToSingle())));
+        if (value.TypeCode() == TypeCode::Double)
+            return kind + (std::isnan(value.ToDouble()) ? "nan" : std::to_string(std::bit_cast<std::uint64_t>(value.ToDouble())));
+        return kind + value.ToString();
+    } catch (const Sys::Exception& e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -55,6 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         InfixTokenizer::Tokenize(text);
         const InputTokens tokens(text);
         FuzzContext context;
+        const FormulaProgram written(tokens.Items(), /*fold=*/false);
+        // (A formula without tokens is None, which its empty program does not say.)
+        FUZZ_CHECK(tokens.Items().empty() ||
+                       Outcome([&] { return Evaluator(false).Eval(context, written, text); }) ==
+                           Outcome([&] { return Evaluator().Eval(context, &tokens); }),
+                   text);
         Evaluator evaluator;
         const DynamicValue value = evaluator.Eval(context, &tokens);
         value.ToString();

@@ -1,28 +1,40 @@
 #include "Shared/Base/Runtime/Expressions/Evaluator.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <vector>
 
 #include "Shared/Base/Sys/Collections/ConcurrentDictionary.h"
-#include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Core/Text.h"
-#include "Shared/Base/Runtime/Expressions/ListReader.h"
+#include "Shared/Base/Runtime/Expressions/DynamicValueAccess.h"
+#include "Shared/Base/Runtime/Expressions/OperatorRules.h"
 
 namespace Platform::Expressions {
+
+namespace {
+
+[[noreturn]] void ThrowVariableNotFound(std::string_view path)
+{
+    throw Sys::InvalidOperationException(Sys::Format("Variable not found (path='{0}')", path));
+}
+
+} // namespace
 
 DynamicValue IContext::GetVariable(std::string_view path)
 {
     DynamicValue value;
     if (!GetVariable(path, value))
-        throw Sys::InvalidOperationException(Sys::Format("Variable not found (path='{0}')", path));
+        ThrowVariableNotFound(path);
     return value;
 }
 
 namespace {
-
-const DynamicValue& Flag(bool value) noexcept
-{
-    return value ? DynamicValue::True : DynamicValue::False;
-}
 
 // A context for formulas evaluated without one: it knows no names.
 class NoContext final : public IContext {
@@ -31,6 +43,223 @@ public:
     bool GetVariable(std::string_view, DynamicValue&) override { return false; }
     FunctionRoutine GetFunction(std::string_view) override { return {}; }
 };
+
+// The operand as a double, for the kinds formulas mostly carry; ToDouble gives the same for them.
+inline bool QuickDouble(const DynamicValue& value, double& out) noexcept
+{
+    const ValueContainer& content = DynamicValueAccess::Content(value);
+    switch (value.TypeCode()) {
+    case TypeCode::Int32: out = content._i; return true;
+    case TypeCode::Single: out = content._f; return true;
+    case TypeCode::Double: out = content._d; return true;
+    default: return false;
+    }
+}
+
+// DynamicValue::Parse(double) with its most frequent outcome, a 32-bit integer, taken inline.
+inline void StoreNumber(DynamicValue& slot, double value)
+{
+    if (value >= -2147483648.0 && value <= 2147483647.0) {
+        const auto whole = static_cast<std::int32_t>(value);
+        if (static_cast<double>(whole) == value) {
+            slot.Set(whole);
+            return;
+        }
+    }
+    slot = DynamicValue::Parse(value);
+}
+
+// Arithmetic and ordering on two numbers read as doubles, as the value operators compute them;
+// false for every other operator.
+inline bool QuickBinary(OperatorType type, double a, double b, DynamicValue& left)
+{
+    switch (type) {
+    case OperatorType::Multiplication: StoreNumber(left, a * b); return true;
+    case OperatorType::Division: StoreNumber(left, a / b); return true;
+    case OperatorType::Modulus: StoreNumber(left, std::fmod(a, b)); return true;
+    case OperatorType::Addition: StoreNumber(left, a + b); return true;
+    case OperatorType::Subtraction: StoreNumber(left, a - b); return true;
+    case OperatorType::LessThan: left.Set(a < b); return true;
+    case OperatorType::LessThanOrEqual: left.Set(a <= b); return true;
+    case OperatorType::GreaterThan: left.Set(a > b); return true;
+    case OperatorType::GreaterThanOrEqual: left.Set(a >= b); return true;
+    default: return false;
+    }
+}
+
+// ---- The number stack ----
+
+// A formula value of a kind the number stack carries, as the double its operators read
+// (ToDouble); a flag is 0 or 1. Every such value converts back exactly.
+struct Number {
+    double Value;
+    TypeCode Code;
+};
+
+constexpr bool IsNumberCode(TypeCode code) noexcept
+{
+    switch (code) {
+    case TypeCode::Boolean:
+    case TypeCode::Int32:
+    case TypeCode::UInt32:
+    case TypeCode::Int64:
+    case TypeCode::UInt64:
+    case TypeCode::Single:
+    case TypeCode::Double: return true;
+    default: return false;
+    }
+}
+
+// The kinds read from variables and constants: those whose every value is exact as a double
+// (64-bit integers come only out of operations, where they are whole doubles already).
+inline bool ToNumber(const DynamicValue& value, Number& out) noexcept
+{
+    const ValueContainer& content = DynamicValueAccess::Content(value);
+    switch (value.TypeCode()) {
+    case TypeCode::Int32: out = {static_cast<double>(content._i), TypeCode::Int32}; return true;
+    case TypeCode::UInt32: out = {static_cast<double>(content._ui), TypeCode::UInt32}; return true;
+    case TypeCode::Single: out = {static_cast<double>(content._f), TypeCode::Single}; return true;
+    case TypeCode::Double: out = {content._d, TypeCode::Double}; return true;
+    case TypeCode::Boolean: out = {content._bool ? 1.0 : 0.0, TypeCode::Boolean}; return true;
+    default: return false;
+    }
+}
+
+DynamicValue FromNumber(const Number& number)
+{
+    constexpr double two63 = 9223372036854775808.0;
+    constexpr double two64 = 18446744073709551616.0;
+    switch (number.Code) {
+    case TypeCode::Boolean: return DynamicValue(number.Value != 0);
+    case TypeCode::Int32: return DynamicValue(static_cast<std::int32_t>(number.Value));
+    case TypeCode::UInt32: return DynamicValue(static_cast<std::uint32_t>(number.Value));
+    case TypeCode::Int64:
+        return DynamicValue(number.Value == two63 ? std::numeric_limits<std::int64_t>::max()
+                                                  : static_cast<std::int64_t>(number.Value));
+    case TypeCode::UInt64:
+        return DynamicValue(number.Value == two64 ? std::numeric_limits<std::uint64_t>::max()
+                                                  : static_cast<std::uint64_t>(number.Value));
+    case TypeCode::Single: return DynamicValue(static_cast<float>(number.Value));
+    default: return DynamicValue(number.Value);
+    }
+}
+
+// DynamicValue::Parse(double): the smallest kind that holds the value, with the value that kind
+// reads back as.
+inline Number Narrow(double value) noexcept
+{
+    // The common case first: a 32-bit integer (whose zero has no sign).
+    if (value >= -2147483648.0 && value <= 2147483647.0) {
+        const auto small = static_cast<std::int32_t>(value);
+        if (static_cast<double>(small) == value)
+            return {static_cast<double>(small), TypeCode::Int32};
+    }
+    double whole = std::trunc(value);
+    if (value - whole == 0) {
+        if (whole == 0)
+            whole = 0; // an integer zero reads back without a sign
+        if (whole >= -2147483648.0 && whole <= 2147483647.0)
+            return {whole, TypeCode::Int32};
+        if (whole >= 0 && whole <= 4294967295.0)
+            return {whole, TypeCode::UInt32};
+        if (whole >= -9223372036854775808.0 && whole <= 9223372036854775808.0)
+            return {whole, TypeCode::Int64};
+        if (whole >= 0 && whole <= 18446744073709551616.0)
+            return {whole, TypeCode::UInt64};
+    }
+    constexpr double maxSingle = 3.4028234663852886e38;
+    if (value >= -maxSingle && value <= maxSingle)
+        return {static_cast<double>(static_cast<float>(value)), TypeCode::Single};
+    return {value, TypeCode::Double};
+}
+
+constexpr Number NumberFlag(bool value) noexcept
+{
+    return {value ? 1.0 : 0.0, TypeCode::Boolean};
+}
+
+// The unary operators on the number stack; false where the full values must decide (they fail,
+// or a kind's own rule applies).
+inline bool NumberUnary(OperatorType type, Number& operand) noexcept
+{
+    const bool numeric = operand.Code != TypeCode::Boolean;
+    switch (type) {
+    case OperatorType::PreIncrement:
+        if (!numeric)
+            return false;
+        operand = Narrow(operand.Value + 1);
+        return true;
+    case OperatorType::PreDecrement:
+        if (!numeric)
+            return false;
+        operand = Narrow(operand.Value - 1);
+        return true;
+    case OperatorType::UnaryMinus:
+        switch (operand.Code) {
+        case TypeCode::Int32:
+            // The most negative value negates to itself.
+            operand.Value = static_cast<double>(Sys::WrappingNeg(static_cast<std::int32_t>(operand.Value)));
+            return true;
+        case TypeCode::Single:
+        case TypeCode::Double: operand.Value = -operand.Value; return true;
+        default: return false;
+        }
+    case OperatorType::LogicalNegation: operand = NumberFlag(operand.Value == 0); return true;
+    default: return false;
+    }
+}
+
+// The binary operators on the number stack, the result in `left`; false where the full values
+// must decide.
+inline bool NumberBinary(OperatorType type, Number& left, const Number& right) noexcept
+{
+    const bool flags = left.Code == TypeCode::Boolean && right.Code == TypeCode::Boolean;
+    const bool numbers = left.Code != TypeCode::Boolean && right.Code != TypeCode::Boolean;
+    const double a = left.Value;
+    const double b = right.Value;
+    switch (type) {
+    case OperatorType::Multiplication: if (!numbers) return false; left = Narrow(a * b); return true;
+    case OperatorType::Division: if (!numbers) return false; left = Narrow(a / b); return true;
+    case OperatorType::Modulus: if (!numbers) return false; left = Narrow(std::fmod(a, b)); return true;
+    case OperatorType::Addition: if (!numbers) return false; left = Narrow(a + b); return true;
+    case OperatorType::Subtraction: if (!numbers) return false; left = Narrow(a - b); return true;
+    case OperatorType::LessThan: if (!numbers) return false; left = NumberFlag(a < b); return true;
+    case OperatorType::LessThanOrEqual: if (!numbers) return false; left = NumberFlag(a <= b); return true;
+    case OperatorType::GreaterThan: if (!numbers) return false; left = NumberFlag(a > b); return true;
+    case OperatorType::GreaterThanOrEqual: if (!numbers) return false; left = NumberFlag(a >= b); return true;
+    case OperatorType::Equal:
+    case OperatorType::NotEqual: {
+        if (!flags && !numbers)
+            return false;
+        // Values of different kinds are never equal; two NaNs are.
+        const bool equal = left.Code == right.Code && (a == b || (std::isnan(a) && std::isnan(b)));
+        left = NumberFlag(type == OperatorType::Equal ? equal : !equal);
+        return true;
+    }
+    case OperatorType::BitwiseAnd: if (!flags) return false; left = NumberFlag(a != 0 && b != 0); return true;
+    case OperatorType::BitwiseOr: if (!flags) return false; left = NumberFlag(a != 0 || b != 0); return true;
+    case OperatorType::LogicalAnd:
+        // A false left side decides without looking at the right one.
+        if (a == 0) {
+            left = NumberFlag(false);
+            return true;
+        }
+        if (!flags)
+            return false;
+        left = NumberFlag(b != 0);
+        return true;
+    case OperatorType::LogicalOr:
+        if (left.Code != TypeCode::Boolean)
+            return false;
+        if (a != 0)
+            return true;
+        if (!flags)
+            return false;
+        left = NumberFlag(b != 0);
+        return true;
+    default: return false;
+    }
+}
 
 } // namespace
 
@@ -46,40 +275,28 @@ void Evaluator::Reset() noexcept
     _count = 0;
 }
 
-void Evaluator::Push(const DynamicValue& value)
+void Evaluator::ThrowStackEmpty()
 {
-    SYS_ASSERT(_count < _capacity, "operand stack sized by the token count");
-    std::construct_at(&_stack[_count], value);
-    ++_count;
+    throw Sys::InvalidOperationException("Stack empty.");
 }
 
-void Evaluator::Push(DynamicValue&& value)
-{
-    SYS_ASSERT(_count < _capacity, "operand stack sized by the token count");
-    std::construct_at(&_stack[_count], std::move(value));
-    ++_count;
-}
-
-DynamicValue& Evaluator::Top(size_t depth)
-{
-    if (_count <= depth)
-        throw Sys::InvalidOperationException("Stack empty.");
-    return _stack[_count - 1 - depth];
-}
-
-void Evaluator::Drop() noexcept
-{
-    --_count;
-    std::destroy_at(&_stack[_count]);
-}
-
-DynamicValue Evaluator::Eval(IContext& context, const InputTokens* tokens)
+DynamicValue Evaluator::Eval(IContext& context, const InputTokens* tokens, const std::int32_t* bound)
 {
     if (!tokens || tokens->Items().empty())
         return DynamicValue();
+    return Eval(context, tokens->Program(), tokens->Input(), bound);
+}
+
+DynamicValue Evaluator::Eval(IContext& context, const FormulaProgram& program, std::string_view input,
+                             const std::int32_t* bound)
+{
+    // A formula that is (or folded into) one constant needs no stack.
+    const std::span<const FormulaStep> steps = program.Steps();
+    if (steps.size() == 1 && steps[0].StepKind == FormulaStep::Kind::Constant)
+        return program.Constant(steps[0].Index);
     Reset();
     _context = &context;
-    const size_t needed = tokens->Items().size();
+    const size_t needed = program.StackSize();
     if (needed <= kInline) {
         _stack = reinterpret_cast<DynamicValue*>(_inline);
     } else {
@@ -89,90 +306,179 @@ DynamicValue Evaluator::Eval(IContext& context, const InputTokens* tokens)
     }
     _capacity = needed;
 
-    ListReader<ExpressionToken> reader(tokens->Items());
-    while (!reader.IsEnd()) {
-        const ExpressionToken& token = reader.Read();
-        switch (token.TokenType()) {
-        case ExpressionTokenType::Operator:
-            Operate(token.OperatorType());
-            break;
-        case ExpressionTokenType::Function:
-            Call(token);
-            break;
-        case ExpressionTokenType::Field:
-            // The value read belongs to this evaluation only; the cached token is never written.
-            Push(_context->GetVariable(token.RawValue()));
-            break;
-        case ExpressionTokenType::Constant:
-            Push(token.Value());
-            break;
-        default:
-            break;
-        }
+    if (_numbersFirst) {
+        DynamicValue result;
+        const size_t from = RunNumbers(program, bound, result);
+        if (from == SIZE_MAX)
+            return result;
+        RunValues(program, bound, from);
+    } else {
+        RunValues(program, bound, 0);
     }
     if (_count != 1)
-        throw Sys::NotSupportedException(Sys::Format("Unbalanced expression (input='{0}')", tokens->Input()));
+        throw Sys::NotSupportedException(Sys::Format("Unbalanced expression (input='{0}')", input));
     DynamicValue result = std::move(_stack[0]);
     Drop();
     return result;
 }
 
-void Evaluator::Operate(OperatorType type)
+bool Evaluator::LookUp(const FormulaProgram& program, const std::int32_t* bound, const FormulaStep& step,
+                       DynamicValue& value)
 {
-    // Operands are combined where they lie on the stack: the result replaces the left operand.
-    const auto unary = [this](auto op) {
-        DynamicValue& operand = Top(0);
-        operand = op(operand);
-    };
-    const auto binary = [this](auto op) {
-        DynamicValue& right = Top(0);
-        DynamicValue& left = Top(1);
-        DynamicValue result = op(left, right);
-        Drop();
-        left = std::move(result);
-    };
-    switch (type) {
-    case OperatorType::PreIncrement: unary([](auto& v) { return v + DynamicValue::One; }); return;
-    case OperatorType::PreDecrement: unary([](auto& v) { return v - DynamicValue::One; }); return;
-    case OperatorType::UnaryPlus: return;
-    case OperatorType::UnaryMinus: unary([](auto& v) { return -v; }); return;
-    case OperatorType::LogicalNegation: unary([](auto& v) { return Flag(!v.ToBoolean()); }); return;
-    case OperatorType::Multiplication: binary([](auto& l, auto& r) { return l * r; }); return;
-    case OperatorType::Division: binary([](auto& l, auto& r) { return l / r; }); return;
-    case OperatorType::Modulus: binary([](auto& l, auto& r) { return l % r; }); return;
-    case OperatorType::Addition: binary([](auto& l, auto& r) { return l + r; }); return;
-    case OperatorType::Subtraction: binary([](auto& l, auto& r) { return l - r; }); return;
-    case OperatorType::LessThan: binary([](auto& l, auto& r) { return Flag(l < r); }); return;
-    case OperatorType::LessThanOrEqual: binary([](auto& l, auto& r) { return Flag(l <= r); }); return;
-    case OperatorType::GreaterThan: binary([](auto& l, auto& r) { return Flag(l > r); }); return;
-    case OperatorType::GreaterThanOrEqual: binary([](auto& l, auto& r) { return Flag(l >= r); }); return;
-    case OperatorType::Equal: binary([](auto& l, auto& r) { return Flag(l.Equals(r)); }); return;
-    case OperatorType::NotEqual: binary([](auto& l, auto& r) { return Flag(!l.Equals(r)); }); return;
-    case OperatorType::BitwiseAnd: binary([](auto& l, auto& r) { return l & r; }); return;
-    case OperatorType::BitwiseOr: binary([](auto& l, auto& r) { return l | r; }); return;
-    // Both operands are already evaluated (the postfix form has no short cut); the operands are
-    // combined bitwise before the test, so 2 && 1 is false.
-    case OperatorType::LogicalAnd:
-        binary([](auto& l, auto& r) { return Flag(IsFalse(l) ? l.ToBoolean() : (l & r).ToBoolean()); });
-        return;
-    case OperatorType::LogicalOr:
-        binary([](auto& l, auto& r) { return Flag(IsTrue(l) ? true : (l | r).ToBoolean()); });
-        return;
-    default:
-        throw Sys::NotSupportedException(
-            Sys::Format("The {0} operation is not currently supported.", OperatorTypeName(type)));
+    return bound && bound[step.Index] >= 0 ? _context->GetBoundVariable(bound[step.Index], value)
+                                           : _context->GetVariable(program.Name(step.Index), value);
+}
+
+void Evaluator::RunValues(const FormulaProgram& program, const std::int32_t* bound, size_t from)
+{
+    const std::span<const FormulaStep> steps = program.Steps();
+    for (size_t i = from; i < steps.size(); ++i) {
+        const FormulaStep& step = steps[i];
+        switch (step.StepKind) {
+        case FormulaStep::Kind::Operator:
+            Operate(step.Operator);
+            break;
+        case FormulaStep::Kind::Function:
+            Call(program.Name(step.Index), step.Param);
+            break;
+        case FormulaStep::Kind::Field:
+            // The value read belongs to this evaluation only; the cached program is never written.
+            if (!LookUp(program, bound, step, PushEmpty()))
+                ThrowVariableNotFound(program.Name(step.Index));
+            break;
+        case FormulaStep::Kind::Constant:
+            Push(program.Constant(step.Index));
+            break;
+        }
     }
 }
 
-void Evaluator::Call(const ExpressionToken& token)
+size_t Evaluator::RunNumbers(const FormulaProgram& program, const std::int32_t* bound, DynamicValue& result)
 {
-    const std::string_view name = token.RawValue();
+    constexpr size_t kInlineNumbers = 32;
+    std::array<Number, kInlineNumbers> inlineNumbers; // left uninitialised: written before read
+    std::vector<Number> heapNumbers;
+    Number* numbers = inlineNumbers.data();
+    if (_capacity > kInlineNumbers) {
+        heapNumbers.resize(_capacity);
+        numbers = heapNumbers.data();
+    }
+    size_t count = 0;
+    // Moves the operands onto the full values' stack, then `extra` (a value already read).
+    const auto spill = [&](DynamicValue* extra) {
+        for (size_t k = 0; k < count; ++k)
+            Push(FromNumber(numbers[k]));
+        if (extra)
+            Push(std::move(*extra));
+    };
+
+    const std::span<const FormulaStep> steps = program.Steps();
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const FormulaStep& step = steps[i];
+        switch (step.StepKind) {
+        case FormulaStep::Kind::Constant:
+            if (!ToNumber(program.Constant(step.Index), numbers[count])) {
+                spill(nullptr);
+                return i;
+            }
+            ++count;
+            break;
+        case FormulaStep::Kind::Field: {
+            DynamicValue value;
+            if (!LookUp(program, bound, step, value))
+                ThrowVariableNotFound(program.Name(step.Index));
+            if (!ToNumber(value, numbers[count])) {
+                spill(&value);
+                return i + 1;
+            }
+            ++count;
+            break;
+        }
+        case FormulaStep::Kind::Function: {
+            // The routine sees full values; its result comes back onto the numbers when it can.
+            const std::string_view name = program.Name(step.Index);
+            FunctionRoutine routine = _context->GetFunction(name);
+            if (!routine)
+                throw Sys::InvalidOperationException(Sys::Format("Null routine (name='{0}')", name));
+            const auto argc = static_cast<size_t>(step.Param > 0 ? step.Param : 0);
+            if (argc > count)
+                ThrowStackEmpty();
+            // The arguments are made on the stack of full values, which is empty while the
+            // numbers run.
+            for (size_t k = 0; k < argc; ++k)
+                Push(FromNumber(numbers[count - argc + k]));
+            DynamicValue answer = routine(std::span<const DynamicValue>(_stack, argc));
+            Reset();
+            count -= argc;
+            if (!ToNumber(answer, numbers[count])) {
+                spill(&answer);
+                return i + 1;
+            }
+            ++count;
+            break;
+        }
+        case FormulaStep::Kind::Operator: {
+            const OperatorType type = step.Operator;
+            if (type == OperatorType::UnaryPlus)
+                break;
+            const int arity = OperatorArity(type);
+            if (arity == 0)
+                ThrowUnsupportedOperator(type);
+            if (count < static_cast<size_t>(arity))
+                ThrowStackEmpty();
+            const bool done = arity == 1 ? NumberUnary(type, numbers[count - 1])
+                                         : NumberBinary(type, numbers[count - 2], numbers[count - 1]);
+            if (!done) {
+                spill(nullptr);
+                return i;
+            }
+            count -= static_cast<size_t>(arity) - 1;
+            break;
+        }
+        }
+    }
+    if (count == 1) {
+        result = FromNumber(numbers[0]);
+        return SIZE_MAX;
+    }
+    spill(nullptr);
+    return steps.size();
+}
+
+void Evaluator::Operate(OperatorType type)
+{
+    // Operands are combined where they lie on the stack: the result replaces the left operand.
+    // A unary plus changes nothing, and asks for no operand either.
+    if (type == OperatorType::UnaryPlus)
+        return;
+    const int arity = OperatorArity(type);
+    if (arity == 0)
+        ThrowUnsupportedOperator(type);
+    if (arity == 1) {
+        ApplyUnary(type, Top(0));
+        return;
+    }
+    DynamicValue& right = Top(0);
+    DynamicValue& left = Top(1);
+    double a = 0;
+    double b = 0;
+    if (QuickDouble(left, a) && QuickDouble(right, b) && QuickBinary(type, a, b, left)) {
+        Drop();
+        return;
+    }
+    DynamicValue result = ApplyBinary(type, left, right);
+    Drop();
+    left = std::move(result);
+}
+
+void Evaluator::Call(std::string_view name, std::int32_t param)
+{
     FunctionRoutine routine = _context->GetFunction(name);
     if (!routine)
         throw Sys::InvalidOperationException(Sys::Format("Null routine (name='{0}')", name));
-    const auto count = static_cast<size_t>(token.Param() > 0 ? token.Param() : 0);
+    const auto count = static_cast<size_t>(param > 0 ? param : 0);
     if (count > _count)
-        throw Sys::InvalidOperationException("Stack empty.");
+        ThrowStackEmpty();
     DynamicValue result = routine(std::span<const DynamicValue>(_stack + (_count - count), count));
     for (size_t i = 0; i < count; ++i)
         Drop();
@@ -189,6 +495,52 @@ Cache& Parsers()
     return parsers;
 }
 
+// Each thread keeps the programs it used last, found by the address of the formula text (data
+// assets hold their formulas for as long as they evaluate them) and confirmed by the text itself,
+// so a text changed in place or a new text at an old address is looked up again. The shared cache
+// never lets go of a program, so the thread's plain pointers stay valid.
+struct RecentFormula {
+    const InputTokens* Tokens = nullptr;
+    // The binding key the slots were made for, and the slot of each name of the program.
+    const void* BindingKey = nullptr;
+    std::vector<std::int32_t> Bound;
+};
+
+RecentFormula& FindTokens(const std::string& formula)
+{
+    thread_local std::array<RecentFormula, 256> recent;
+    const auto address = reinterpret_cast<std::uintptr_t>(formula.data());
+    RecentFormula& slot = recent[((address >> 3) ^ (address >> 11) ^ formula.size()) & (recent.size() - 1)];
+    if (slot.Tokens && slot.Tokens->Input() == formula)
+        return slot;
+    const auto tokens = ParseHost::GetTokens(formula);
+    slot.Tokens = tokens.get();
+    slot.BindingKey = nullptr;
+    slot.Bound.clear();
+    return slot;
+}
+
+// The slots of the program's names for this context, bound again when the context's key is not
+// the one they were made for. A binding may evaluate other formulas, so the slots are made aside
+// and stored with the program they belong to.
+const std::vector<std::int32_t>* Bind(RecentFormula& recent, const InputTokens& tokens, IContext& context)
+{
+    const void* key = context.BindingKey();
+    if (!key)
+        return nullptr;
+    if (recent.Tokens != &tokens || recent.BindingKey != key) {
+        const FormulaProgram& program = tokens.Program();
+        std::vector<std::int32_t> bound(program.NameCount(), -1);
+        for (const FormulaStep& step : program.Steps())
+            if (step.StepKind == FormulaStep::Kind::Field)
+                bound[step.Index] = context.BindVariable(program.Name(step.Index));
+        recent.Tokens = &tokens;
+        recent.BindingKey = key;
+        recent.Bound = std::move(bound);
+    }
+    return &recent.Bound;
+}
+
 } // namespace
 
 std::shared_ptr<const InputTokens> ParseHost::GetTokens(const std::string& formula)
@@ -200,9 +552,22 @@ std::shared_ptr<const InputTokens> ParseHost::GetTokens(const std::string& formu
 
 DynamicValue ParseHost::Eval(const std::string& formula, IContext& context)
 {
-    const auto tokens = GetTokens(formula);
+    RecentFormula& recent = FindTokens(formula);
+    const InputTokens& tokens = *recent.Tokens;
     Evaluator evaluator;
-    return evaluator.Eval(context, tokens.get());
+    const std::vector<std::int32_t>* slots = Bind(recent, tokens, context);
+    if (!slots)
+        return evaluator.Eval(context, &tokens);
+    // The evaluation may evaluate other formulas, which may take this thread's entry for
+    // themselves, so it runs on its own copy of the slots.
+    constexpr size_t kInlineSlots = 16;
+    if (slots->size() <= kInlineSlots) {
+        std::array<std::int32_t, kInlineSlots> bound;
+        std::copy(slots->begin(), slots->end(), bound.begin());
+        return evaluator.Eval(context, &tokens, bound.data());
+    }
+    const std::vector<std::int32_t> bound = *slots;
+    return evaluator.Eval(context, &tokens, bound.data());
 }
 
 DynamicValue ParseHost::Eval(const std::string& formula)

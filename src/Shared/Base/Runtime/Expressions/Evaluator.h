@@ -1,12 +1,22 @@
 #pragma once
-// Runs the postfix form of a formula on a small stack machine. A new evaluator serves each
-// evaluation, so evaluations nest: a function or variable lookup may evaluate further formulas.
+// Runs the compiled form of a formula (FormulaProgram.h) on a small stack machine. A new evaluator
+// serves each evaluation, so evaluations nest: a function or variable lookup may evaluate further
+// formulas.
+//
+// Most formulas compute with integers, floats and flags only, so an evaluation starts on a stack
+// of plain numbers that carry the kind their value would have (NumberStack); the operators there
+// compute exactly as the value operators do. The first operand or operation outside that set
+// moves the operands onto the stack of full values and the evaluation goes on there, so nothing
+// is looked up or called twice.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Runtime/Expressions/DynamicValue.h"
 #include "Shared/Base/Runtime/Expressions/ExpressionToken.h"
 #include "Shared/Base/Runtime/Expressions/IContext.h"
@@ -16,29 +26,72 @@ namespace Platform::Expressions {
 
 class Evaluator {
 public:
-    Evaluator() = default;
+    // `numbersFirst` false runs every step on the full values (the reference the tests compare
+    // the number stack with).
+    explicit Evaluator(bool numbersFirst = true) noexcept : _numbersFirst(numbersFirst) {}
     Evaluator(const Evaluator&) = delete;
     Evaluator& operator=(const Evaluator&) = delete;
     ~Evaluator();
 
-    // The value of one postfix sequence; none (Empty) for a missing or empty one.
-    DynamicValue Eval(IContext& context, const InputTokens* tokens);
+    // The value of one postfix sequence; none (Empty) for a missing or empty one. `bound`, when
+    // given, holds the context's slot (or -1) for each name of the tokens' program.
+    DynamicValue Eval(IContext& context, const InputTokens* tokens, const std::int32_t* bound = nullptr);
+    // The same for a program of the tokens of `input` (which names the formula in errors).
+    DynamicValue Eval(IContext& context, const FormulaProgram& program, std::string_view input,
+                      const std::int32_t* bound = nullptr);
 
 private:
-    void Push(const DynamicValue& value);
-    void Push(DynamicValue&& value);
+    void Push(const DynamicValue& value)
+    {
+        SYS_ASSERT(_count < _capacity, "operand stack sized by the step count");
+        std::construct_at(&_stack[_count], value);
+        ++_count;
+    }
+    void Push(DynamicValue&& value)
+    {
+        SYS_ASSERT(_count < _capacity, "operand stack sized by the step count");
+        std::construct_at(&_stack[_count], std::move(value));
+        ++_count;
+    }
+    // A new Empty operand on top of the stack, for a lookup to fill in place.
+    DynamicValue& PushEmpty()
+    {
+        SYS_ASSERT(_count < _capacity, "operand stack sized by the step count");
+        DynamicValue* slot = std::construct_at(&_stack[_count]);
+        ++_count;
+        return *slot;
+    }
     // The operand `depth` places below the top; an empty-stack error when there is none.
-    DynamicValue& Top(size_t depth);
-    void Drop() noexcept;
+    DynamicValue& Top(size_t depth)
+    {
+        if (_count <= depth)
+            ThrowStackEmpty();
+        return _stack[_count - 1 - depth];
+    }
+    void Drop() noexcept
+    {
+        --_count;
+        std::destroy_at(&_stack[_count]);
+    }
+    [[noreturn]] static void ThrowStackEmpty();
     void Operate(OperatorType type);
-    void Call(const ExpressionToken& token);
+    void Call(std::string_view name, std::int32_t param);
+    // The steps from `from` on, on the full values.
+    void RunValues(const FormulaProgram& program, const std::int32_t* bound, size_t from);
+    // The steps on the number stack as far as they go: the index of the first step left to the
+    // full values (the operands moved there), the step count when all ran but did not leave one
+    // operand, or SIZE_MAX with `result` set when they left exactly one.
+    size_t RunNumbers(const FormulaProgram& program, const std::int32_t* bound, DynamicValue& result);
+    bool LookUp(const FormulaProgram& program, const std::int32_t* bound, const FormulaStep& step,
+                DynamicValue& value);
     void Reset() noexcept;
 
-    // The operand stack never grows beyond the number of tokens, so it is sized once per
+    // The operand stack never grows beyond the number of steps, so it is sized once per
     // evaluation and a routine's argument span stays valid while the routine runs. Short formulas
     // use the inline cells and allocate nothing.
     static constexpr size_t kInline = 16;
 
+    bool _numbersFirst = true;
     IContext* _context = nullptr;
     DynamicValue* _stack = nullptr;
     size_t _count = 0;

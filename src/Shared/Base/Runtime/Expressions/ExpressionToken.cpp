@@ -64,6 +64,7 @@ std::string ExpressionToken::ToString() const
 InputTokens::InputTokens(std::string input) : _input(std::move(input))
 {
     _tokens = InfixToPostfixTokenizer().Tokenize(_input);
+    _program = FormulaProgram(_tokens);
 }
 
 std::vector<ExpressionToken> InfixToPostfixTokenizer::Tokenize(std::string_view input)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Shared/Base/Runtime/Expressions/DynamicValue.h"
+#include "Shared/Base/Runtime/Expressions/FormulaProgram.h"
 #include "Shared/Base/Runtime/Expressions/InfixTokenizer.h"
 
 namespace Platform::Expressions {
@@ -63,10 +64,13 @@ public:
 
     const std::string& Input() const noexcept { return _input; }
     const std::vector<ExpressionToken>& Items() const noexcept { return _tokens; }
+    // The tokens as the evaluator runs them.
+    const FormulaProgram& Program() const noexcept { return _program; }
 
 private:
     std::string _input;
     std::vector<ExpressionToken> _tokens;
+    FormulaProgram _program;
 };
 
 // Orders the infix tokens by precedence and associativity with an operator stack and counts the

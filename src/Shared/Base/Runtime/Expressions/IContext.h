@@ -3,6 +3,7 @@
 // relics and fighters, quests, texts) implement it; a dotted name such as owner.health reaches
 // GetVariable as one name, and splitting it is the context's business.
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -35,6 +36,16 @@ public:
     // The value of a variable; a name the context does not know fails with an invalid-operation
     // error "Variable not found (path='...')".
     DynamicValue GetVariable(std::string_view path);
+
+    // Bound lookups, for contexts whose names map to fixed slots. Such a context answers a key
+    // shared by every context with the same name-to-slot map (the address of a static of its
+    // class, say), the slot of a name (or -1 for a name it looks up by name only), and the value
+    // of a slot exactly as GetVariable would answer it for that name. The evaluator then binds
+    // each name of a cached formula once per key and thread instead of looking it up on every
+    // evaluation. Contexts without a key (the default) are asked by name.
+    virtual const void* BindingKey() const noexcept { return nullptr; }
+    virtual std::int32_t BindVariable(std::string_view /*path*/) { return -1; }
+    virtual bool GetBoundVariable(std::int32_t /*slot*/, DynamicValue& /*value*/) { return false; }
 };
 
 } // namespace Platform::Expressions

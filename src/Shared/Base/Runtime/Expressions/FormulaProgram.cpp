@@ -1,0 +1,99 @@
+#include "Shared/Base/Runtime/Expressions/FormulaProgram.h"
+
+#include <exception>
+#include <utility>
+
+#include "Shared/Base/Runtime/Expressions/ExpressionToken.h"
+#include "Shared/Base/Runtime/Expressions/OperatorRules.h"
+
+namespace Platform::Expressions {
+
+FormulaProgram::FormulaProgram(const std::vector<ExpressionToken>& tokens, bool fold)
+{
+    using Kind = FormulaStep::Kind;
+    // One entry per operand the evaluation would hold at this point: true when the operand is a
+    // constant, which is then the last step written for it. Once the stack shape is beyond what
+    // the evaluation would accept, nothing more is folded and the steps are written as they come.
+    std::vector<bool> operands;
+    bool folding = fold;
+
+    const auto emitConstant = [&](DynamicValue value) {
+        _steps.push_back({Kind::Constant, OperatorType::None, 0, static_cast<std::uint32_t>(_constants.size())});
+        _constants.push_back(std::move(value));
+        operands.push_back(true);
+    };
+    const auto emitName = [&](Kind kind, std::string_view name, std::int32_t param) {
+        _steps.push_back({kind, OperatorType::None, param, static_cast<std::uint32_t>(_names.size())});
+        _names.emplace_back(name);
+    };
+    const auto allConstant = [&](std::size_t count) {
+        if (operands.size() < count)
+            return false;
+        for (std::size_t i = operands.size() - count; i < operands.size(); ++i)
+            if (!operands[i])
+                return false;
+        return true;
+    };
+    // Replaces the operator's constant operands by its result; false when it fails on them.
+    const auto foldOperation = [&](OperatorType type, int arity) {
+        DynamicValue& last = _constants[_steps.back().Index];
+        try {
+            if (arity == 1) {
+                DynamicValue value = last;
+                ApplyUnary(type, value);
+                last = std::move(value);
+                return true;
+            }
+            const DynamicValue& left = _constants[_steps[_steps.size() - 2].Index];
+            DynamicValue value = ApplyBinary(type, left, last);
+            _constants.resize(_constants.size() - 2);
+            _steps.resize(_steps.size() - 2);
+            operands.resize(operands.size() - 2);
+            emitConstant(std::move(value));
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+
+    for (const ExpressionToken& token : tokens) {
+        switch (token.TokenType()) {
+        case ExpressionTokenType::Constant:
+            emitConstant(token.Value());
+            break;
+        case ExpressionTokenType::Field:
+            emitName(Kind::Field, token.RawValue(), 0);
+            operands.push_back(false);
+            break;
+        case ExpressionTokenType::Function: {
+            emitName(Kind::Function, token.RawValue(), token.Param());
+            const auto count = static_cast<std::size_t>(token.Param() > 0 ? token.Param() : 0);
+            if (count > operands.size())
+                folding = false;
+            else
+                operands.resize(operands.size() - count);
+            operands.push_back(false);
+            break;
+        }
+        case ExpressionTokenType::Operator: {
+            const OperatorType type = token.OperatorType();
+            const int arity = OperatorArity(type);
+            if (folding && arity > 0 && allConstant(static_cast<std::size_t>(arity)) && foldOperation(type, arity))
+                break;
+            _steps.push_back({Kind::Operator, type, 0, 0});
+            if (arity == 0 || operands.size() < static_cast<std::size_t>(arity)) {
+                folding = false;
+                break;
+            }
+            operands.resize(operands.size() - static_cast<std::size_t>(arity));
+            operands.push_back(false);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    _stackSize = _steps.size();
+}
+
+} // namespace Platform::Expressions

@@ -1,0 +1,313 @@
+// The compiled form of formulas against the plain evaluation of their postfix tokens: folded
+// constants and the number stack must give the same value, kind included, the same error, and
+// the same lookups and calls in the same order, for every formula.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "Shared/Base/Runtime/Expressions/Evaluator.h"
+#include "Shared/Base/Runtime/Expressions/FormulaProgram.h"
+
+using namespace Platform::Expressions;
+
+namespace {
+
+// Variables of every kind the evaluator treats apart, functions that answer several kinds, and
+// a record of every name asked for. With `bind`, its names are bound to slots.
+class RecordingContext final : public IContext {
+public:
+    using IContext::GetVariable;
+
+    explicit RecordingContext(bool bind) : _bind(bind)
+    {
+        const auto add = [this](const char* name, DynamicValue value) {
+            _names.emplace_back(name);
+            _values.push_back(std::move(value));
+        };
+        add("i", DynamicValue(7));
+        add("imin", DynamicValue(std::numeric_limits<std::int32_t>::min()));
+        add("u", DynamicValue(4000000000u));
+        add("l", DynamicValue(std::int64_t{1152921504606846977})); // 2^60 + 1: no double holds it
+        add("f", DynamicValue(0.1f));
+        add("nan", DynamicValue(std::numeric_limits<float>::quiet_NaN()));
+        add("nz", DynamicValue(-0.0f));
+        add("d", DynamicValue(1e300));
+        add("inf", DynamicValue(std::numeric_limits<double>::infinity()));
+        add("t", DynamicValue(true));
+        add("n", DynamicValue(false));
+        add("s", DynamicValue("knight"));
+        add("by", DynamicValue(std::uint8_t{200}));
+        add("z", DynamicValue(0));
+    }
+
+    bool GetVariable(std::string_view path, DynamicValue& value) override
+    {
+        log += "v:" + std::string(path) + ";";
+        for (size_t k = 0; k < _names.size(); ++k) {
+            if (_names[k] == path) {
+                value = _values[k];
+                return true;
+            }
+        }
+        return false;
+    }
+
+    const void* BindingKey() const noexcept override
+    {
+        static const char key = 0;
+        return _bind ? &key : nullptr;
+    }
+    std::int32_t BindVariable(std::string_view path) override
+    {
+        for (size_t k = 0; k < _names.size(); ++k)
+            if (_names[k] == path)
+                return static_cast<std::int32_t>(k);
+        return -1;
+    }
+    bool GetBoundVariable(std::int32_t slot, DynamicValue& value) override
+    {
+        const auto k = static_cast<size_t>(slot);
+        log += "v:" + _names[k] + ";";
+        value = _values[k];
+        return true;
+    }
+
+    FunctionRoutine GetFunction(std::string_view name) override
+    {
+        log += "f:" + std::string(name) + ";";
+        if (name == "first")
+            return [](std::span<const DynamicValue> args) { return args.empty() ? DynamicValue(0) : args[0]; };
+        if (name == "text")
+            return [](std::span<const DynamicValue>) { return DynamicValue("word"); };
+        if (name == "wide")
+            return [](std::span<const DynamicValue>) { return DynamicValue(std::int64_t{-5}); };
+        if (name == "count")
+            return [](std::span<const DynamicValue> args) { return DynamicValue(static_cast<int>(args.size())); };
+        return {};
+    }
+
+    std::string log;
+
+private:
+    bool _bind;
+    std::vector<std::string> _names;
+    std::vector<DynamicValue> _values;
+};
+
+// The value with its kind and exact bits, or the error's kind and message.
+std::string Outcome(const std::function<DynamicValue()>& run)
+{
+    try {
+        const DynamicValue value = run();
+        std::string text = std::to_string(static_cast<int>(value.TypeCode())) + ":";
+        switch (value.TypeCode()) {
+        case TypeCode::Single: {
+            const float f = value.ToSingle();
+            return text + (std::isnan(f) ? "nan" : std::to_string(std::bit_cast<std::uint32_t>(f)));
+        }
+        case TypeCode::Double: {
+            const double d = value.ToDouble();
+            return text + (std::isnan(d) ? "nan" : std::to_string(std::bit_cast<std::uint64_t>(d)));
+        }
+        default: return text + value.ToString();
+        }
+    } catch (const std::exception& e) {
+        return std::string("error ") + typeid(e).name() + ": " + e.what();
+    }
+}
+
+// Random formulas over the operators, literals, variables and functions above; `numeric` keeps to
+// numbers and flags, where the number stack carries the whole evaluation.
+class FormulaMaker {
+public:
+    FormulaMaker(std::uint32_t seed, bool numeric) : _random(seed), _numeric(numeric) {}
+
+    std::string Make() { return Expr(4); }
+
+private:
+    std::string Pick(const std::vector<std::string>& from)
+    {
+        return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(_random)];
+    }
+
+    std::string Expr(int depth)
+    {
+        static const std::vector<std::string> numbers = {
+            "0",          "1",          "7",          "2.5",        "0.1",       "1e10",       "3000000000",
+            "1e20",       "1e40",       "255",        "0.5",        "16777217",  "2147483647", "2147483648",
+            "4294967296", "1e19",       "3.5e38",     "1e-50",      "0.3",       "9007199254740993"};
+        static const std::vector<std::string> others = {"'txt'", "true", "false"};
+        static const std::vector<std::string> numberVariables = {"i", "imin", "u", "f", "nan", "nz",
+                                                                 "d", "inf", "t", "n", "z",  "l"};
+        static const std::vector<std::string> otherVariables = {"s", "by", "missing"};
+        static const std::vector<std::string> arithmetic = {"+", "-", "*", "/", "%", "<", ">=", "==", "!=", "&&", "||"};
+        static const std::vector<std::string> binary = {"+",  "-",  "*",  "/", "%",  "<",  "<=", ">",
+                                                        ">=", "==", "!=", "&", "|", "&&", "||"};
+        static const std::vector<std::string> unary = {"-", "!", "+", "++", "--"};
+        static const std::vector<std::string> functions = {"first", "text", "wide", "count", "nofunc"};
+        const auto mostly = [&](const std::vector<std::string>& usual, const std::vector<std::string>& rare) {
+            return _numeric || std::uniform_int_distribution<int>(0, 3)(_random) ? Pick(usual) : Pick(rare);
+        };
+        const int choice = std::uniform_int_distribution<int>(0, depth > 0 ? 9 : 1)(_random);
+        switch (choice) {
+        case 0: return mostly(numbers, others);
+        case 1: return mostly(numberVariables, otherVariables);
+        case 2: return Pick(unary) + Expr(depth - 1);
+        case 3: return "(" + Expr(depth - 1) + ")";
+        case 4: {
+            if (_numeric)
+                return "first(" + Expr(depth - 1) + ")";
+            std::string call = Pick(functions) + "(";
+            const int args = std::uniform_int_distribution<int>(0, 3)(_random);
+            for (int k = 0; k < args; ++k)
+                call += (k ? ", " : "") + Expr(depth - 1);
+            return call + ")";
+        }
+        default: return Expr(depth - 1) + " " + Pick(_numeric ? arithmetic : binary) + " " + Expr(depth - 1);
+        }
+    }
+
+    std::mt19937 _random;
+    bool _numeric;
+};
+
+} // namespace
+
+namespace {
+
+// Evaluates the formula the plain way and the three compiled ways and compares outcomes and
+// lookups; false (with a test failure) on a difference. Formulas that do not parse are skipped.
+bool SameEverywhere(const std::string& formula, int& values)
+{
+    std::unique_ptr<InputTokens> tokens;
+    try {
+        tokens = std::make_unique<InputTokens>(formula);
+    } catch (const std::exception&) {
+        return true; // a formula that does not parse has no program
+    }
+    if (tokens->Items().empty())
+        return true; // none, whatever the program
+    const FormulaProgram written(tokens->Items(), /*fold=*/false);
+
+    RecordingContext plain(false);
+    const std::string expected = Outcome([&] { return Evaluator(false).Eval(plain, written, formula); });
+    values += expected.rfind("error", 0) != 0;
+
+    RecordingContext folded(false);
+    const std::string foldedOutcome = Outcome([&] { return Evaluator(false).Eval(folded, tokens.get()); });
+    RecordingContext numbers(false);
+    const std::string numbersOutcome = Outcome([&] { return Evaluator(true).Eval(numbers, tokens.get()); });
+    RecordingContext bound(true);
+    const std::string boundOutcome = Outcome([&] { return ParseHost::Eval(formula, bound); });
+
+    EXPECT_EQ(foldedOutcome, expected) << formula;
+    EXPECT_EQ(numbersOutcome, expected) << formula;
+    EXPECT_EQ(boundOutcome, expected) << formula;
+    EXPECT_EQ(folded.log, plain.log) << formula;
+    EXPECT_EQ(numbers.log, plain.log) << formula;
+    EXPECT_EQ(bound.log, plain.log) << formula;
+    return foldedOutcome == expected && numbersOutcome == expected && boundOutcome == expected &&
+           folded.log == plain.log && numbers.log == plain.log && bound.log == plain.log;
+}
+
+} // namespace
+
+TEST(FormulaProgram, EdgesOfKindsAndNumbers)
+{
+    // Signed zeros, the ends of the integer kinds, float rounding, NaN, mixed kinds, flags used
+    // as numbers and numbers used as flags.
+    const char* formulas[] = {
+        "1 / (nz * 1)", "1 / (z * -1)", "1 / (0 * -1)", "1 / -(nz)", "1 / -(z)", "-imin", "-(imin) / 2",
+        "u * 2", "u - 4000000001", "l + 1", "l == l", "16777217 * 1", "16777217 + f", "i / 3 * 3",
+        "f * 3 == 0.3", "nan == nan", "nan != nan", "nan < 1", "f == 0.1", "i == 7.0", "i == 7",
+        "t && i", "n && s", "n && i", "t || i", "i || t", "n || n", "!nan", "!z", "!f", "++t", "-t",
+        "--i", "inf - inf", "1e40 * 1e-50", "3000000000 + 3000000000", "9223372036854775807 + 1",
+        "18446744073709551615 + 1", "1e19 + 1e19", "first(u) - 1", "wide() + 1", "-wide()",
+        "count(1, 2, 3) * 2", "i % -3", "-7 % 3", "d * d", "-(nz)", "t == true", "t != 1", "t & n",
+        "t | n", "i & 3", "by + 1", "-by", "s + 's'", "s == 's'", "1 +", "+", "i i", "missing * 0",
+        "nofunc(1)", "first()", "count()",
+    };
+    int values = 0;
+    for (const char* formula : formulas)
+        SameEverywhere(formula, values);
+}
+
+TEST(FormulaProgram, FoldingAndTheNumberStackChangeNoOutcome)
+{
+    FormulaMaker anything(20261227, false);
+    FormulaMaker numeric(1227, true);
+    int values = 0;
+    for (int n = 0; n < 40000; ++n)
+        ASSERT_TRUE(SameEverywhere(n % 2 ? anything.Make() : numeric.Make(), values));
+    // The random formulas reach values, not only errors.
+    EXPECT_GT(values, 8000);
+}
+
+TEST(FormulaProgram, ConstantsAreFoldedAndFailingOperationsKept)
+{
+    struct Case {
+        const char* formula;
+        size_t steps;
+    };
+    const Case cases[] = {
+        {"1 + 2 * 3", 1},
+        {"x + 2 * 3", 3},          // x, 6, +
+        {"-(4 / 8) + x", 3},       // -0.5, x, +
+        {"'a' + 'b' == 'ab'", 1},
+        {"1 + 'a'", 3},            // fails when evaluated, so it stays
+        {"f(1 + 1, 2)", 3},        // 2, 2, f: calls are never folded
+        {"1 +", 2},                // too few operands: left for the evaluation to refuse
+    };
+    for (const Case& c : cases) {
+        const InputTokens tokens(c.formula);
+        EXPECT_EQ(tokens.Program().Steps().size(), c.steps) << c.formula;
+    }
+}
+
+TEST(FormulaProgram, BoundNamesFollowTheContextsKey)
+{
+    // Two contexts with different keys and different slots for the same name: each evaluation
+    // reads its own context's slot, also when the formula was bound for the other one before.
+    class SlotContext final : public IContext {
+    public:
+        using IContext::GetVariable;
+        SlotContext(const void* key, std::int32_t slot, int value) : _key(key), _slot(slot), _value(value) {}
+        bool GetVariable(std::string_view, DynamicValue&) override { return false; }
+        FunctionRoutine GetFunction(std::string_view) override { return {}; }
+        const void* BindingKey() const noexcept override { return _key; }
+        std::int32_t BindVariable(std::string_view path) override { return path == "hp" ? _slot : -1; }
+        bool GetBoundVariable(std::int32_t slot, DynamicValue& value) override
+        {
+            if (slot != _slot)
+                return false;
+            value = DynamicValue(_value);
+            return true;
+        }
+
+    private:
+        const void* _key;
+        std::int32_t _slot;
+        int _value;
+    };
+    static const char keyA = 0;
+    static const char keyB = 0;
+    SlotContext a(&keyA, 3, 10);
+    SlotContext b(&keyB, 5, 20);
+    const std::string formula = "hp * 2";
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(ParseHost::Eval(formula, a).ToInt32(), 20);
+        EXPECT_EQ(ParseHost::Eval(formula, b).ToInt32(), 40);
+    }
+}
