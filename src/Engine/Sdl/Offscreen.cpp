@@ -44,11 +44,11 @@ Sys::Color32 OffscreenTarget::Pixel(int x, int y) const
     return {r, g, b, a};
 }
 
-void OffscreenTarget::SavePng(const std::filesystem::path& path) const
+void SavePngAtomically(SDL_Surface& surface, const std::filesystem::path& path)
 {
     std::filesystem::path temporary = path;
     temporary += ".tmp";
-    if (IMG_SavePNG(_surface.get(), temporary.string().c_str()) != 0) {
+    if (IMG_SavePNG(&surface, temporary.string().c_str()) != 0) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
         throw BackendError(SdlFailure("could not write " + path.string()));
@@ -56,9 +56,15 @@ void OffscreenTarget::SavePng(const std::filesystem::path& path) const
     std::error_code error;
     std::filesystem::rename(temporary, path, error);
     if (error) {
+        const std::string reason = error.message();
         std::filesystem::remove(temporary, error);
-        throw BackendError("could not write " + path.string() + ": " + error.message());
+        throw BackendError("could not write " + path.string() + ": " + reason);
     }
+}
+
+void OffscreenTarget::SavePng(const std::filesystem::path& path) const
+{
+    SavePngAtomically(*_surface, path);
 }
 
 } // namespace Engine::Sdl

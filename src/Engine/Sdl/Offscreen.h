@@ -11,6 +11,10 @@
 
 namespace Engine::Sdl {
 
+// Writes `surface` as a PNG file through a temporary file renamed into place, so a failed write
+// never leaves a partial file under the name; a failure is a BackendError naming the path.
+void SavePngAtomically(SDL_Surface& surface, const std::filesystem::path& path);
+
 class OffscreenTarget {
 public:
     // Width and height 1..16384 (ArgumentOutOfRangeException otherwise); a failed start is a
@@ -26,8 +30,7 @@ public:
 
     // The pixel at (x, y), counted from the top-left corner as SDL does.
     Sys::Color32 Pixel(int x, int y) const;
-    // Writes the pixels as a PNG file, through a temporary file renamed into place; a failure is
-    // a BackendError naming the path.
+    // Writes the pixels as a PNG file (SavePngAtomically).
     void SavePng(const std::filesystem::path& path) const;
 
 private:
