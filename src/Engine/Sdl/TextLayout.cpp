@@ -17,9 +17,17 @@ namespace Engine::Sdl {
 
 FontSet::FontSet(std::filesystem::path folder) : _folder(folder.empty() ? std::filesystem::path(VM_FONT_DIR) : folder)
 {
+    // The font library counts its starts; holding one here keeps every open font valid until
+    // this set closes it, whatever else ends first.
+    if (TTF_Init() != 0)
+        throw BackendError(SdlFailure("could not start the font library"));
 }
 
-FontSet::~FontSet() = default;
+FontSet::~FontSet()
+{
+    _fonts.clear();
+    TTF_Quit();
+}
 
 TTF_Font* FontSet::Get(bool bold, bool italic, int pixels)
 {

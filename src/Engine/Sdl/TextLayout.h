@@ -24,7 +24,8 @@ class Label;
 
 namespace Engine::Sdl {
 
-// DejaVu Sans in its four styles, opened at each pixel size on first use.
+// DejaVu Sans in its four styles, opened at each pixel size on first use. The set keeps the font
+// library started for as long as it lives.
 class FontSet {
 public:
     // The folder of the DejaVu files; empty: the system's (fonts-dejavu-core). A missing or
