@@ -63,6 +63,20 @@ SDL_Color ToSdl(const Sys::Color& c, float alpha)
     return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a * alpha)};
 }
 
+bool IsOpaque(SDL_Surface& surface)
+{
+    if (surface.format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(&surface))
+        return false;
+    for (int y = 0; y < surface.h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(surface.pixels) + y * surface.pitch;
+        for (int x = 0; x < surface.w; ++x) {
+            if (row[x * 4 + 3] != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
 struct ObjectParts {
     Image* image = nullptr;
     Label* label = nullptr;
@@ -99,6 +113,9 @@ struct CanvasRenderer::Impl {
     const TextureLibrary& textures;
     FontSet& fonts;
     std::unordered_map<std::string, TexturePtr> spriteTextures;
+    // Textures without translucent pixels, copied without blending when drawn fully opaque (far
+    // cheaper for the software renderer).
+    std::set<const SDL_Texture*> opaque;
     std::uint64_t libraryVersion = 0;
     TexturePtr placeholder;
     std::set<std::string, std::less<>> reportedMissing;
@@ -109,6 +126,29 @@ struct CanvasRenderer::Impl {
         std::uint64_t lastUsed = 0;
     };
     std::unordered_map<std::string, Text> texts;
+    // The last layout of each label (by instance id, never reused), kept while what it depends on
+    // stays the same; labels not drawn in a frame are forgotten.
+    struct LabelInputs {
+        std::string text;
+        float fontSize;
+        FontStyles style;
+        TextMargins margins;
+        bool wrap;
+        float lineSpacing;
+        bool richText;
+        TextAlignment alignment;
+        Sys::Color color;
+        float width;
+        float height;
+        float scale;
+        friend bool operator==(const LabelInputs&, const LabelInputs&) = default;
+    };
+    struct CachedLayout {
+        LabelInputs inputs;
+        TextLayoutResult layout;
+        std::uint64_t lastUsed = 0;
+    };
+    std::unordered_map<std::int32_t, CachedLayout> layouts;
     std::uint64_t frame = 0;
 
     // Screen to target pixels.
@@ -157,6 +197,7 @@ struct CanvasRenderer::Impl {
     {
         if (libraryVersion != textures.version()) {
             spriteTextures.clear();
+            opaque.clear();
             libraryVersion = textures.version();
         }
         if (const auto it = spriteTextures.find(sprite.name()); it != spriteTextures.end())
@@ -172,6 +213,8 @@ struct CanvasRenderer::Impl {
         if (!texture)
             throw BackendError(SdlFailure("could not make the texture of \"" + sprite.name() + "\""));
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        if (IsOpaque(*surface))
+            opaque.insert(texture.get());
         return spriteTextures.emplace(sprite.name(), std::move(texture)).first->second.get();
     }
 
@@ -198,6 +241,7 @@ struct CanvasRenderer::Impl {
                                   std::max(1, static_cast<int>(std::lround((v1 - v0) * static_cast<float>(h))))};
             SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
             SDL_SetTextureAlphaMod(texture, color.a);
+            SDL_SetTextureBlendMode(texture, color.a == 255 && opaque.count(texture) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_RenderCopyF(renderer, texture, &source, &target);
             return;
         }
@@ -312,7 +356,16 @@ struct CanvasRenderer::Impl {
         const float scale = r.width > 0.0f ? edge / r.width : sy;
         if (!(scale > 0.0f) || !std::isfinite(scale))
             return;
-        const TextLayoutResult layout = LayoutLabel(label, r.width, r.height, scale, fonts);
+        LabelInputs inputs{label.text(),       label.fontSize(), label.fontStyle(), label.margins(),
+                           label.wordWrapping(), label.lineSpacing(), label.richText(), label.alignment(),
+                           label.color(),      r.width,          r.height,          scale};
+        CachedLayout& cached = layouts[label.GetInstanceID()];
+        if (cached.lastUsed == 0 || !(cached.inputs == inputs)) {
+            cached.layout = LayoutLabel(label, r.width, r.height, scale, fonts);
+            cached.inputs = std::move(inputs);
+        }
+        cached.lastUsed = frame;
+        const TextLayoutResult& layout = cached.layout;
         const SDL_FRect b = Bounds(q);
         if (outline) {
             const float t = std::max(1.0f, std::round(outline->strength()));
@@ -330,6 +383,8 @@ struct CanvasRenderer::Impl {
 
     void EvictTexts()
     {
+        for (auto it = layouts.begin(); it != layouts.end();)
+            it = it->second.lastUsed != frame ? layouts.erase(it) : std::next(it);
         constexpr std::size_t kKeep = 2048;
         if (texts.size() <= kKeep)
             return;
