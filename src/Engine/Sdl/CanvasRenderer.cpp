@@ -254,7 +254,10 @@ struct CanvasRenderer::Impl {
         };
         static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(renderer, texture, vertices, 4, kIndices, 6);
+        // One triangle per call: given both at once, SDL takes a quad that is an upright
+        // rectangle on screen (a quarter turn) for a plain copy and loses the turn of its texture.
+        SDL_RenderGeometry(renderer, texture, vertices, 4, kIndices, 3);
+        SDL_RenderGeometry(renderer, texture, vertices, 4, kIndices + 3, 3);
     }
 
     void FillRect(const SDL_FRect& r, SDL_Color color)

@@ -37,6 +37,22 @@ TEST_F(OffscreenFixture, AnImageColoursItsRectAndNothingOutside)
     EXPECT_EQ(renderer.lastFrame().images, 2);
 }
 
+TEST_F(OffscreenFixture, ARotatedImageTurnsItsTextureWithIt)
+{
+    Engine::Canvas* canvas = MakeCanvas();
+    auto sprite = textures.Add("test/halves", MakeSurface(16, 4, [](int x, int) {
+        return x < 8 ? Sys::Color32{0, 255, 0, 255} : Sys::Color32{0, 0, 255, 255};
+    }));
+    // 60 x 20 at (100, 50), turned a quarter anticlockwise: its left half ends up below.
+    Engine::Image* box = Box(canvas->rectTransform(), {100, 50}, {60, 20}, kWhite);
+    box->SetSprite(sprite);
+    box->transform()->SetLocalEulerAngles({0, 0, 90});
+    Render();
+    EXPECT_TRUE(Rgb(At(100, 35), 0, 255, 0));
+    EXPECT_TRUE(Rgb(At(100, 65), 0, 0, 255));
+    EXPECT_TRUE(Rgb(At(80, 50), 0, 0, 0));
+}
+
 TEST_F(OffscreenFixture, AMissingTextureDrawsThePlaceholderAndLogsItsKeyOnce)
 {
     Engine::Canvas* canvas = MakeCanvas();
