@@ -3,6 +3,7 @@
 #include <chrono>
 #include <set>
 
+#include "Engine/Core/Debug.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Runtime/App.h"
 #include "Engine/Runtime/Screen.h"
@@ -45,6 +46,17 @@ Window::Window(App& app, InputSystem& input, const TextureLibrary& textures, Fon
     SyncScreen();
     _inputHook = _app.AddPhaseHook(FramePhase::Input, [this] { PumpEvents(); });
     _renderHook = _app.AddPhaseHook(FramePhase::Render, [this] { Render(); });
+}
+
+std::unique_ptr<Window> Window::OpenOrHeadless(App& app, InputSystem& input, const TextureLibrary& textures,
+                                               FontSet& fonts, WindowOptions options)
+{
+    try {
+        return std::make_unique<Window>(app, input, textures, fonts, std::move(options));
+    } catch (const BackendError& error) {
+        Debug::LogError(std::string(error.what()) + "; running without a window");
+        return nullptr;
+    }
 }
 
 Window::~Window()

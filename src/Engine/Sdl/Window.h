@@ -45,6 +45,11 @@ public:
     // App, input system, textures and fonts outlive the window.
     Window(App& app, InputSystem& input, const TextureLibrary& textures, FontSet& fonts, WindowOptions options = {});
     ~Window();
+    // For callers that run on headless when there is no display: the window, or null after the
+    // failure's one line was logged (Engine::Debug, as an error).
+    static std::unique_ptr<Window> OpenOrHeadless(App& app, InputSystem& input, const TextureLibrary& textures,
+                                                  FontSet& fonts, WindowOptions options = {});
+
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 

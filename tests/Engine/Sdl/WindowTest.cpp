@@ -81,6 +81,44 @@ TEST(WindowTest, AClickFromSdlsQueueRunsTheButtonOnceAndTheWindowIsCaptured)
     Engine::Sdl::SurfacePtr pixels(SDL_ConvertSurfaceFormat(shot.get(), SDL_PIXELFORMAT_RGBA32, 0));
     const auto* centre = static_cast<const std::uint8_t*>(pixels->pixels) + 120 * pixels->pitch + 160 * 4;
     EXPECT_TRUE(Rgb({centre[0], centre[1], centre[2], centre[3]}, 255, 0, 0));
+
+    // The back key and quitting reach the engine in the frame that takes them.
+    SDL_Event escape{};
+    escape.type = SDL_KEYDOWN;
+    escape.key.windowID = id;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    escape.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    ASSERT_EQ(SDL_PushEvent(&escape), 1);
+    app.Step(std::chrono::milliseconds(16));
+    EXPECT_TRUE(input.cancelAction().WasPressedThisFrame());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    app.Step(std::chrono::milliseconds(16));
+    EXPECT_TRUE(app.isQuitting());
+}
+
+TEST(WindowFallbackTest, WithoutAVideoDriverACallerMayRunHeadless)
+{
+    const char* before = std::getenv("SDL_VIDEODRIVER");
+    const std::string kept = before ? before : "";
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    Sys::ManualClock clock;
+    Engine::App app(Options(clock));
+    Engine::InputSystem input(app);
+    LogCapture log;
+    Engine::Sdl::TextureLibrary textures;
+    Engine::Sdl::FontSet fonts;
+    const auto window = Engine::Sdl::Window::OpenOrHeadless(app, input, textures, fonts);
+    if (before)
+        setenv("SDL_VIDEODRIVER", kept.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(window, nullptr);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].message.find("could not start SDL's video: "), std::string::npos) << log.lines[0].message;
+    EXPECT_NE(log.lines[0].message.find("running without a window"), std::string::npos);
+    app.Step(std::chrono::milliseconds(16)); // the engine runs on
 }
 
 } // namespace
