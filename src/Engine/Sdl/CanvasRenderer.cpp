@@ -315,7 +315,9 @@ struct CanvasRenderer::Impl {
         ++stats->images;
     }
 
-    Text& TextureOfRun(const TextRun& run)
+    // Null when the font cannot draw the text (nothing but zero-width characters, say): the
+    // run is left out rather than the frame.
+    Text* TextureOfRun(const TextRun& run)
     {
         std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(run.font));
         key += '\x1f';
@@ -324,8 +326,10 @@ struct CanvasRenderer::Impl {
         entry.lastUsed = frame;
         if (!entry.texture) {
             SurfacePtr surface(TTF_RenderUTF8_Blended(run.font, run.text.c_str(), SDL_Color{255, 255, 255, 255}));
-            if (!surface)
-                throw BackendError(SdlFailure("could not draw the text \"" + run.text + "\""));
+            if (!surface || surface->w == 0) {
+                texts.erase(key);
+                return nullptr;
+            }
             entry.texture.reset(SDL_CreateTextureFromSurface(renderer, surface.get()));
             if (!entry.texture)
                 throw BackendError(SdlFailure("could not make a text texture"));
@@ -333,18 +337,20 @@ struct CanvasRenderer::Impl {
             entry.width = surface->w;
             entry.height = surface->h;
         }
-        return entry;
+        return &entry;
     }
 
     void DrawRun(const TextRun& run, float left, float top, SDL_Color color)
     {
         if (run.sprite || run.text.empty())
             return;
-        Text& text = TextureOfRun(run);
-        SDL_SetTextureColorMod(text.texture.get(), color.r, color.g, color.b);
-        SDL_SetTextureAlphaMod(text.texture.get(), color.a);
-        const SDL_FRect target{left + run.x, top + run.y, static_cast<float>(text.width), static_cast<float>(text.height)};
-        SDL_RenderCopyF(renderer, text.texture.get(), nullptr, &target);
+        Text* text = TextureOfRun(run);
+        if (!text)
+            return;
+        SDL_SetTextureColorMod(text->texture.get(), color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(text->texture.get(), color.a);
+        const SDL_FRect target{left + run.x, top + run.y, static_cast<float>(text->width), static_cast<float>(text->height)};
+        SDL_RenderCopyF(renderer, text->texture.get(), nullptr, &target);
         const float thickness = std::max(1.0f, std::round(static_cast<float>(TTF_FontHeight(run.font)) / 16.0f));
         if (run.underline)
             FillRect({target.x, target.y + static_cast<float>(TTF_FontAscent(run.font)) + thickness, target.w, thickness}, color);

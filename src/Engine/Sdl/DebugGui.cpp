@@ -1,10 +1,12 @@
 #include "Engine/Sdl/DebugGui.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Core/Debug.h"
 #include "Engine/Sdl/SdlSession.h"
 
 namespace Engine::Sdl {
@@ -176,8 +178,14 @@ void DebugGui::Draw(float deltaSeconds)
         _pressed[i] = false;
     }
     ImGui::NewFrame();
-    if (_content)
-        _content();
+    try {
+        if (_content)
+            _content();
+    } catch (...) {
+        // A throwing panel must not leave its windows open into the next frame.
+        Debug::LogException(std::current_exception(), "debug GUI");
+        ImGui::ErrorCheckEndFrameRecover(nullptr);
+    }
     ImGui::Render();
     RenderDrawData(_renderer, *ImGui::GetDrawData());
 }

@@ -216,6 +216,12 @@ TEST_F(OffscreenFixture, ALabelsTextLiesInsideItsRectWhereItsAlignmentPutsIt)
     Render();
     EXPECT_EQ(InkOf(target).count, 0) << "blue text has no red";
     EXPECT_EQ(renderer.lastFrame().labels, 1);
+
+    // Text the font cannot draw is left out, not the frame.
+    for (const char* odd : {"\xE2\x80\x8B", "\xFF\xFE bad", "<b></b>", "   ", "<size=-100>x</size>"}) {
+        label->SetText(odd);
+        EXPECT_NO_THROW(Render()) << odd;
+    }
 }
 
 TEST_F(OffscreenFixture, LabelsBreakLinesAsTheirModelSays)

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <stdexcept>
+
 #include "Engine/Sdl/DebugGui.h"
 #include "Engine/Sdl/SdlTest.h"
 
@@ -84,6 +86,23 @@ TEST_F(DebugGuiTest, APressAndReleaseInOneFrameClicksItsButtonOnce)
     for (int i = 0; i < 3; ++i)
         gui.Draw(0.016f);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(DebugGuiTest, AThrowingPanelIsLoggedAndTheNextFrameDrawsAgain)
+{
+    gui.SetVisible(true);
+    gui.SetContent([] {
+        ImGui::Begin("Broken");
+        throw std::runtime_error("panel failed");
+    });
+    EXPECT_NO_THROW(gui.Draw(0.016f));
+    EXPECT_TRUE(log.Contains("debug GUI: ")) << "logged with its context";
+    gui.SetContent([] {
+        ImGui::Begin("Fine");
+        ImGui::Text("ok");
+        ImGui::End();
+    });
+    EXPECT_NO_THROW(gui.Draw(0.016f));
 }
 
 TEST_F(OffscreenFixture, OnlyOneDebugGuiRunsAtATime)
