@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
   zlib1g-dev libbrotli-dev libssl-dev libicu-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libzip-dev zipcmp zipmerge ziptool libpcre2-dev libsqlite3-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libimgui-dev fonts-dejavu-core xvfb xauth
 )
 
 missing=()

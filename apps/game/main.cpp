@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "Platform/Configs/DataAssetFormat.h"
 #include "Raid/Logic/Resources/DataRoot.h"
@@ -15,6 +16,7 @@
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
 #include "Shared/Base/Runtime/Expressions/ParseHost.h"
 #include "Shared/Base/Runtime/Log/Log.h"
+#include "View.h"
 
 namespace {
 
@@ -56,6 +58,8 @@ void ShowContent(const std::string& folder)
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string_view(argv[1]) == "view")
+        return RunView(argc - 2, argv + 2);
     Core::Log::AddLogger(std::make_shared<ConsoleLogger>());
     Core::Log::Message("Vorlenmark client (headless build): runtime layer and core utilities");
 

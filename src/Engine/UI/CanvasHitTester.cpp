@@ -9,6 +9,7 @@
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/CanvasGroup.h"
+#include "Engine/UI/RectMask.h"
 #include "Engine/UI/RectTransformUtility.h"
 
 namespace Engine {
@@ -23,6 +24,16 @@ bool TakesHits(const SceneObject& object)
             return true;
     }
     return false;
+}
+
+// An element a mask clips away where the pointer is cannot be hit there.
+bool InsideMasks(const SceneObject& object, const Sys::Vector2& screenPoint, const Camera* camera)
+{
+    bool inside = true;
+    RectMask::ForEachMask(object, [&](const RectTransform& mask) {
+        inside = inside && RectTransformUtility::RectangleContainsScreenPoint(mask, screenPoint, camera);
+    });
+    return inside;
 }
 
 std::vector<RaycastHit> RaycastAll(const Sys::Vector2& screenPoint)
@@ -43,6 +54,7 @@ std::vector<RaycastHit> RaycastAll(const Sys::Vector2& screenPoint)
         }
         Sys::Vector3 world{};
         if (RectTransformUtility::RectangleContainsScreenPoint(*rect, screenPoint, camera) &&
+            InsideMasks(object, screenPoint, camera) &&
             RectTransformUtility::ScreenPointToWorldPointInRectangle(*rect, screenPoint, camera, world))
             hits.push_back({&object, it->canvas, world});
     }

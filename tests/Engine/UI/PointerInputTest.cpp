@@ -11,6 +11,7 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/CanvasGroup.h"
+#include "Engine/UI/RectMask.h"
 #include "Engine/UI/ScrollRect.h"
 #include "Engine/UI/Widgets/Image.h"
 #include "Engine/UI/Widgets/Selectable.h"
@@ -87,6 +88,36 @@ TEST_F(InputSystemTest, ATapOnAButtonClicksItOnceInTheNextFrame)
     input.InjectTap({centre.x + 150, centre.y});
     Frame();
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(InputSystemTest, AMaskKeepsPointersFromWhatItClipsAway)
+{
+    Engine::Canvas* canvas = MakeCanvas();
+    // A 200 x 200 masked viewport at (100..300, 100..300); its item spans (250..450, 150..250).
+    SceneObject* viewport = Box("Viewport", canvas->rectTransform(), {200, 200}, {200, 200});
+    auto* mask = viewport->AddComponent<Engine::RectMask>();
+    SceneObject* item = Box("Item", viewport->rectTransform(), {250, 100}, {200, 100});
+    int clicks = 0;
+    item->AddComponent<Engine::Button>()->onClick.AddListener([&] { ++clicks; });
+    Frame();
+
+    struct Case {
+        Vector2 point;
+        bool maskOn;
+        int clicks;
+    };
+    const Case cases[] = {
+        {{280, 200}, true, 1},  // inside the mask and the item
+        {{400, 200}, true, 0},  // on the item, clipped away
+        {{400, 200}, false, 1}, // a disabled mask clips nothing
+    };
+    for (const Case& c : cases) {
+        mask->SetEnabled(c.maskOn);
+        clicks = 0;
+        input.InjectTap(c.point);
+        Frame();
+        EXPECT_EQ(clicks, c.clicks) << c.point.x << ", mask " << c.maskOn;
+    }
 }
 
 TEST_F(InputSystemTest, ACameraCanvasIsHitThroughItsCameraAtScreenOrWorldPoints)

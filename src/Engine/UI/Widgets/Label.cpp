@@ -195,6 +195,7 @@ void Label::OnCloneFrom(const Component& source, CloneContext& context)
     _wrap = other._wrap;
     _lineSpacing = other._lineSpacing;
     _richText = other._richText;
+    _alignment = other._alignment;
 }
 
 SYS_DEFINE_TYPE_OF(FontStyles, "Engine.FontStyles")
@@ -204,6 +205,15 @@ SYS_DEFINE_TYPE_OF(FontStyles, "Engine.FontStyles")
     t.Member("Normal", F::Normal).Member("Bold", F::Bold).Member("Italic", F::Italic);
     t.Member("Underline", F::Underline).Member("LowerCase", F::LowerCase).Member("UpperCase", F::UpperCase);
     t.Member("SmallCaps", F::SmallCaps).Member("Strikethrough", F::Strikethrough);
+}
+
+SYS_DEFINE_TYPE_OF(TextAlignment, "Engine.TextAlignment")
+{
+    using A = TextAlignment;
+    t.Module("Engine");
+    t.Member("TopLeft", A::TopLeft).Member("Top", A::Top).Member("TopRight", A::TopRight);
+    t.Member("Left", A::Left).Member("Center", A::Center).Member("Right", A::Right);
+    t.Member("BottomLeft", A::BottomLeft).Member("Bottom", A::Bottom).Member("BottomRight", A::BottomRight);
 }
 
 } // namespace Engine
@@ -229,4 +239,5 @@ SYS_DEFINE_TYPE(Engine::Label, "Engine.Label")
     t.Property("wordWrapping", &L::wordWrapping).Setter(&L::SetWordWrapping);
     t.Property("lineSpacing", &L::lineSpacing).Setter(&L::SetLineSpacing);
     t.Property("richText", &L::richText).Setter(&L::SetRichText);
+    t.Property("alignment", &L::alignment).Setter(&L::SetAlignment);
 }

@@ -29,6 +29,21 @@ enum class FontStyles : std::uint8_t {
 SYS_TYPE_OF(FontStyles);
 SYS_FLAG_ENUM(FontStyles);
 
+// Where the laid-out lines sit inside the rect (within the margins): vertically top, middle or
+// bottom, and each line left, centred or right.
+enum class TextAlignment : std::uint8_t {
+    TopLeft,
+    Top,
+    TopRight,
+    Left,
+    Center,
+    Right,
+    BottomLeft,
+    Bottom,
+    BottomRight,
+};
+SYS_TYPE_OF(TextAlignment);
+
 // Left, top, right, bottom insets.
 struct TextMargins {
     SYS_TYPE(TextMargins)
@@ -60,6 +75,8 @@ public:
     void SetLineSpacing(float spacing);
     bool richText() const noexcept { return _richText; }
     void SetRichText(bool value);
+    TextAlignment alignment() const noexcept { return _alignment; }
+    void SetAlignment(TextAlignment alignment) noexcept { _alignment = alignment; }
 
     // The text without markup (tags removed; a sprite tag counts as one character, U+FFFC).
     std::string VisibleText() const;
@@ -93,6 +110,7 @@ private:
     bool _wrap = true;
     float _lineSpacing = 1.0f;
     bool _richText = true;
+    TextAlignment _alignment = TextAlignment::TopLeft;
 };
 
 } // namespace Engine
