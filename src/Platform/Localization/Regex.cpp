@@ -34,37 +34,43 @@ Regex::Regex(std::string_view pattern, std::uint32_t options) : _impl(std::make_
 
 Regex::~Regex() { pcre2_code_free(_impl->code); }
 
+std::optional<RegexMatch> Regex::Match(std::string_view text, std::size_t start) const
+{
+    if (start > text.size())
+        return std::nullopt;
+    std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
+        pcre2_match_data_create_from_pattern(_impl->code, nullptr), &pcre2_match_data_free);
+    const int rc = pcre2_match(_impl->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), start, 0,
+                               data.get(), nullptr);
+    if (rc < 0)
+        return std::nullopt;
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
+    const std::uint32_t pairs = pcre2_get_ovector_count(data.get());
+    RegexMatch match;
+    match.groups.resize(pairs);
+    for (std::uint32_t i = 0; i < pairs && i < static_cast<std::uint32_t>(rc); ++i)
+        if (ovector[2 * i] != PCRE2_UNSET)
+            match.groups[i] = {true, ovector[2 * i], ovector[2 * i + 1] - ovector[2 * i]};
+    return match;
+}
+
+std::size_t Regex::NextCharacterAfter(std::string_view text, std::size_t at)
+{
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+        ++at;
+    return at;
+}
+
 std::vector<RegexMatch> Regex::Matches(std::string_view text) const
 {
     std::vector<RegexMatch> matches;
-    std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
-        pcre2_match_data_create_from_pattern(_impl->code, nullptr), &pcre2_match_data_free);
-    const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
     std::size_t start = 0;
-    while (start <= text.size()) {
-        const int rc = pcre2_match(_impl->code, subject, text.size(), start, 0, data.get(), nullptr);
-        if (rc < 0)
+    while (auto match = Match(text, start)) {
+        start = match->Length() == 0 ? NextCharacterAfter(text, match->End()) : match->End();
+        matches.push_back(std::move(*match));
+        if (start > text.size())
             break;
-        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
-        const std::uint32_t pairs = pcre2_get_ovector_count(data.get());
-        RegexMatch match;
-        match.groups.resize(pairs);
-        for (std::uint32_t i = 0; i < pairs; ++i) {
-            if (i < static_cast<std::uint32_t>(rc) && ovector[2 * i] != PCRE2_UNSET) {
-                match.groups[i] = {true, ovector[2 * i], ovector[2 * i + 1] - ovector[2 * i]};
-            }
-        }
-        const std::size_t end = match.End();
-        const bool empty = match.Length() == 0;
-        matches.push_back(std::move(match));
-        if (!empty) {
-            start = end;
-            continue;
-        }
-        // Past one whole UTF-8 character.
-        start = end + 1;
-        while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-            ++start;
     }
     return matches;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,10 @@ public:
     // Non-overlapping matches; after an empty match the search moves on by one character, as the
     // runtime's matcher does, so an empty match is found at every place it can be.
     std::vector<RegexMatch> Matches(std::string_view text) const;
+    // Past one whole UTF-8 character.
+    static std::size_t NextCharacterAfter(std::string_view text, std::size_t at);
+    // The first match at or after `start`, or none.
+    std::optional<RegexMatch> Match(std::string_view text, std::size_t start) const;
 
 private:
     struct Impl;
