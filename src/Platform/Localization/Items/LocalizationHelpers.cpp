@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Common/Logic/Scripts/Contexts.h"
 #include "Common/Logic/Scripts/ScriptVars.h"
 #include "Platform/Localization/EvalHelpers.h"
@@ -16,6 +17,7 @@
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Shared/Base/Runtime/Expressions/ParseHost.h"
 #include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Platform::Localization::Items {
 
@@ -392,6 +394,83 @@ std::string LocalizationHelpers::SetRomanNumbersStyle(const std::string& text, c
 }
 
 LKeyPtr LocalizationHelpers::GetUseWord(const Potion& potion) { return potion.Throw() ? ThrowKey : DrinkKey; }
+
+LKeyPtr LocalizationHelpers::GetCurrencyName(Common::Resources::ECurrency currency)
+{
+    using C = Common::Resources::ECurrency;
+    using K = CurrencyLocalization;
+    switch (currency) {
+    case C::Silver: return K::SilverKey;
+    case C::Energy: return K::EnergyKey;
+    case C::Gold: return K::GoldKey;
+    case C::EnergyDailyDungeon: return K::EnergyLiveOpsKey;
+    case C::HorrorPassPoints: return K::HorrorPassPointsKey;
+    case C::PvpArenaKeys: return K::PvpArenaKeysKey;
+    case C::EnergyPvpArena: return K::EnergyPvpArenaKey;
+    default: break;
+    }
+    const auto n = static_cast<std::int32_t>(currency);
+    return n >= 100 && n <= 109 ? K::TokensKey : LKey::FromPlaceholder("");
+}
+
+LKeyPtr LocalizationHelpers::GetCurrencyDescription(Common::Resources::ECurrency currency)
+{
+    using C = Common::Resources::ECurrency;
+    using K = CurrencyLocalization;
+    switch (currency) {
+    case C::Silver: return K::SilverDescriptionKey;
+    case C::Energy: return K::EnergyDescriptionKey;
+    case C::Gold: return K::GoldDescriptionKey;
+    case C::EnergyDailyDungeon: return K::EnergyLiveOpsDescriptionKey;
+    case C::HorrorPassPoints: return K::HorrorPassPointsDescriptionKey;
+    case C::PvpArenaKeys: return K::PvpArenaKeysDescriptionKey;
+    case C::EnergyPvpArena: return K::EnergyPvpArenaDescriptionKey;
+    default: break;
+    }
+    const auto n = static_cast<std::int32_t>(currency);
+    return n >= 100 && n <= 109 ? K::TokensDescriptionKey : LKey::FromPlaceholder("");
+}
+
+std::optional<LocalizationHelpers::ResourceSet> LocalizationHelpers::ResolveResources(
+    const std::shared_ptr<Resource>& asset, const std::vector<LKeyPtr>& keys)
+{
+    std::optional<ResourceSet> found;
+    auto add = [&](const std::shared_ptr<Resource>& r) {
+        if (!r || r == asset)
+            return;
+        if (!found)
+            found.emplace();
+        found->insert(r);
+    };
+    const auto host = std::dynamic_pointer_cast<EffectsHost>(asset);
+    for (const LKeyPtr& key : keys) {
+        if (!key)
+            continue;
+        const std::string text = key->ToString();
+        if (text.empty())
+            continue;
+        for (const RegexMatch& m : VariablesExpression().Matches(text)) {
+            const std::string inner(m.Group(text, 0).substr(1, m.Length() - 2));
+            const std::size_t slash = inner.find('/');
+            if (slash == std::string::npos || inner.find('/', slash + 1) != std::string::npos)
+                continue;
+            const std::string kind = inner.substr(0, slash);
+            const std::string arg = inner.substr(slash + 1);
+            if (kind == "Buff")
+                add(FindResource(arg, Sys::TypeOf<Buff>()));
+            else if (kind == "Card")
+                add(FindResource(arg, Sys::TypeOf<Card>()));
+            else if (kind == "Potion")
+                add(FindResource(arg, Sys::TypeOf<Potion>()));
+            else if (kind == "Relic")
+                add(FindResource(arg, Sys::TypeOf<Relic>()));
+            else if (kind == "Value" && host && host->Variables)
+                if (auto var = host->Variables->Item(arg); var && var->Code == Common::ScriptVar::CodeResource)
+                    add(var->Object);
+        }
+    }
+    return found;
+}
 
 void LocalizationHelpers::RegisterStaticKeys()
 {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
+#include <vector>
 #include <string>
 
 #include "Platform/Localization/LString.h"
@@ -19,6 +21,9 @@ class Resource;
 } // namespace Platform::Logic::Resources
 namespace Common {
 class ScriptVars;
+}
+namespace Common::Resources {
+enum class ECurrency : std::int32_t;
 }
 namespace Sys {
 class TypeInfo;
@@ -59,6 +64,15 @@ public:
     static std::string HighlightDiff(const std::string& first, const std::string& second, const std::string& style);
     static std::string SetRomanNumbersStyle(const std::string& text, const std::string& style);
     static LKeyPtr GetUseWord(const Raid::Resources::Potion& potion);
+    // Any other currency gets a key made from the empty text.
+    static LKeyPtr GetCurrencyName(Common::Resources::ECurrency currency);
+    static LKeyPtr GetCurrencyDescription(Common::Resources::ECurrency currency);
+    // The other data assets the keys' texts name ({Card/X}, {Buff/X}, ..., and {Value/v} for a
+    // variable of the asset that holds one), so their visuals can be loaded first; none when
+    // nothing is found.
+    using ResourceSet = std::set<std::shared_ptr<Platform::Logic::Resources::Resource>>;
+    static std::optional<ResourceSet> ResolveResources(const std::shared_ptr<Platform::Logic::Resources::Resource>& asset,
+                                                       const std::vector<LKeyPtr>& keys);
 
     // Standard subtractive numerals from M down to I; empty for values below 1.
     static std::string RomanNumbers(std::int32_t value);

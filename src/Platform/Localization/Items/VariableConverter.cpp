@@ -79,7 +79,22 @@ StaticKeyClass Flags::StaticKeys()
 StaticKeyClass CurrencyLocalization::StaticKeys()
 {
     StaticKeyClass t{"Common.Currencies", "", "CurrencyLocalization", std::nullopt, false, {}};
-    t.Fields = {{"SilverKey", SilverKey.get()}, {"GoldKey", GoldKey.get()}};
+    t.Fields = {{"SilverKey", SilverKey.get()},
+                {"SilverDescriptionKey", SilverDescriptionKey.get()},
+                {"GoldKey", GoldKey.get()},
+                {"GoldDescriptionKey", GoldDescriptionKey.get()},
+                {"EnergyKey", EnergyKey.get()},
+                {"EnergyDescriptionKey", EnergyDescriptionKey.get()},
+                {"EnergyLiveOpsKey", EnergyLiveOpsKey.get()},
+                {"EnergyLiveOpsDescriptionKey", EnergyLiveOpsDescriptionKey.get()},
+                {"HorrorPassPointsKey", HorrorPassPointsKey.get()},
+                {"HorrorPassPointsDescriptionKey", HorrorPassPointsDescriptionKey.get()},
+                {"PvpArenaKeysKey", PvpArenaKeysKey.get()},
+                {"PvpArenaKeysDescriptionKey", PvpArenaKeysDescriptionKey.get()},
+                {"EnergyPvpArenaKey", EnergyPvpArenaKey.get()},
+                {"EnergyPvpArenaDescriptionKey", EnergyPvpArenaDescriptionKey.get()},
+                {"TokensKey", TokensKey.get()},
+                {"TokensDescriptionKey", TokensDescriptionKey.get()}};
     return t;
 }
 

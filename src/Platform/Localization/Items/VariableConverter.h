@@ -51,10 +51,24 @@ struct Flags {
     static StaticKeyClass StaticKeys();
 };
 
-// The currency name keys the item texts use.
+// The currency keys the item texts use.
 struct CurrencyLocalization {
     static inline const LKeyPtr SilverKey = LKey::FromPlaceholder("Silver");
+    static inline const LKeyPtr SilverDescriptionKey = LKey::FromPlaceholder("Silver description");
     static inline const LKeyPtr GoldKey = LKey::FromPlaceholder("Gold");
+    static inline const LKeyPtr GoldDescriptionKey = LKey::FromPlaceholder("Gold description");
+    static inline const LKeyPtr EnergyKey = LKey::FromPlaceholder("Energy");
+    static inline const LKeyPtr EnergyDescriptionKey = LKey::FromPlaceholder("Energy description");
+    static inline const LKeyPtr EnergyLiveOpsKey = LKey::FromPlaceholder("Event energy");
+    static inline const LKeyPtr EnergyLiveOpsDescriptionKey = LKey::FromPlaceholder("Event energy description");
+    static inline const LKeyPtr HorrorPassPointsKey = LKey::FromPlaceholder("Pass points");
+    static inline const LKeyPtr HorrorPassPointsDescriptionKey = LKey::FromPlaceholder("Pass points description");
+    static inline const LKeyPtr PvpArenaKeysKey = LKey::FromPlaceholder("Arena keys");
+    static inline const LKeyPtr PvpArenaKeysDescriptionKey = LKey::FromPlaceholder("Arena keys description");
+    static inline const LKeyPtr EnergyPvpArenaKey = LKey::FromPlaceholder("Arena energy");
+    static inline const LKeyPtr EnergyPvpArenaDescriptionKey = LKey::FromPlaceholder("Arena energy description");
+    static inline const LKeyPtr TokensKey = LKey::FromPlaceholder("Shards");
+    static inline const LKeyPtr TokensDescriptionKey = LKey::FromPlaceholder("Shards description");
     static StaticKeyClass StaticKeys();
 };
 

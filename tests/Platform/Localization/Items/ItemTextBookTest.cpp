@@ -6,7 +6,10 @@
 
 #include <stdexcept>
 
+#include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Platform/Configs/DataAssetFormat.h"
+#include "Platform/Localization/Items/ItemVisuals.h"
+#include "Platform/Localization/Items/VariableConverter.h"
 #include "Platform/Localization/Items/ItemTextBook.h"
 #include "Platform/Localization/Items/LocalizationHelpers.h"
 #include "Platform/Localization/LocaleLanguage.h"
@@ -114,6 +117,32 @@ TEST_F(ItemTextBookTest, TablesCoverTheSameKeys)
         for (const auto& item : english->locale)
             EXPECT_TRUE(table->SlowLocalize(item.key).has_value()) << language << " lacks " << item.key;
     }
+}
+
+TEST_F(ItemTextBookTest, ReferencedAssetsOfTheTexts)
+{
+    ItemTextBook english(ContentFolder, *manager);
+    auto keysOf = [](const std::shared_ptr<Resource>& card) {
+        auto visual = RaidVisualExtensions::GetVisual(std::dynamic_pointer_cast<Raid::Resources::Card>(card).get());
+        return TextsLocalized(*visual);
+    };
+    auto bash = LocalizationHelpers::ResolveResources(Named("Bash"), keysOf(Named("Bash")));
+    ASSERT_TRUE(bash.has_value());
+    EXPECT_EQ(*bash, LocalizationHelpers::ResourceSet{Named("Vulnerable")});
+    EXPECT_FALSE(LocalizationHelpers::ResolveResources(Named("Strike"), keysOf(Named("Strike"))).has_value());
+}
+
+TEST(CurrencyKeys, NamesAndDescriptions)
+{
+    using C = Common::Resources::ECurrency;
+    EXPECT_EQ(LocalizationHelpers::GetCurrencyName(C::Silver), CurrencyLocalization::SilverKey);
+    EXPECT_EQ(LocalizationHelpers::GetCurrencyName(C::EnergyDailyDungeon), CurrencyLocalization::EnergyLiveOpsKey);
+    EXPECT_EQ(LocalizationHelpers::GetCurrencyName(C::TokenRelic), CurrencyLocalization::TokensKey);
+    EXPECT_EQ(LocalizationHelpers::GetCurrencyDescription(C::TokenEquipmentContext),
+              CurrencyLocalization::TokensDescriptionKey);
+    EXPECT_EQ(LocalizationHelpers::GetCurrencyDescription(C::Gold), CurrencyLocalization::GoldDescriptionKey);
+    EXPECT_EQ(LocalizationHelpers::GetCurrencyName(C::Real)->placeholder(), "");
+    EXPECT_EQ(LocalizationHelpers::GetCurrencyName(C::CardSlot)->placeholder(), "");
 }
 
 TEST_F(ItemTextBookTest, UnknownLanguageListsTheAvailableOnes)
