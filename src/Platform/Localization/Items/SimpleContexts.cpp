@@ -1,6 +1,7 @@
 #include "Platform/Localization/Items/SimpleContexts.h"
 
 #include "Raid/Logic/Resources/RaidAssets.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Platform::Localization::Items {
 
@@ -16,6 +17,13 @@ bool SimpleCardContext::Get(std::string_view name, Sys::Box& value) const
         return true;
     }
     if (_card && (name == "innate" || name == "cost")) {
+        if (_evaluating)
+            throw Sys::InvalidOperationException("the card's formula refers to itself (" + std::string(name) + ")");
+        struct Guard {
+            bool& flag;
+            explicit Guard(bool& f) : flag(f) { flag = true; }
+            ~Guard() { flag = false; }
+        } guard(_evaluating);
         // Formulas evaluate in this very context; evaluation does not change what it answers.
         auto& self = const_cast<SimpleCardContext&>(*this);
         if (name == "innate")

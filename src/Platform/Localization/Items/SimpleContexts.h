@@ -26,6 +26,9 @@ public:
 
 private:
     std::shared_ptr<Raid::Resources::Card> _card;
+    // Set while a card formula is evaluated: a formula that asks for itself fails instead of
+    // recursing without end.
+    mutable bool _evaluating = false;
 };
 
 class SimplePotionContext final : public Raid::SimpleItemContext {

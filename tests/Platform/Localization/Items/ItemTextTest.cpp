@@ -44,6 +44,7 @@ protected:
                                        {"Card.Plural", "{count[card|cards]} {word} {three[x]} {Value/1 +}"},
                                        {"Card.Self", "{Value/loop} {Unknown/x}"},
                                        {"Card.Bad", "{missing[a|b]}"},
+                                       {"Card.Cost", "Costs {Value/card.cost}. {card.cost[a|b]}"},
                                        {"Items.Stats.Hitpoints", "HP"},
                                        {"Items.Stats.HitpointsDescription", "Hitpoints description"},
                                        {"Items.Flags.Exhaust", "Exhaust"},
@@ -143,6 +144,10 @@ TEST_F(ItemTextTest, CardContextAnswersItsNames)
     EXPECT_EQ(context->Eval("deckcard.cost").Int32(), 3);
     EXPECT_TRUE(context->Eval("card.innate").Bool());
     EXPECT_FALSE(context->Eval("card.exhaust").Bool());
+    // A formula that asks for itself fails; the text shows the failure instead of crashing.
+    card->EnergyCost = "card.cost + 1";
+    EXPECT_ANY_THROW(context->Eval("card.cost"));
+    EXPECT_EQ(Text("Card.Cost").rfind("<color=red>Exception\n", 0), 0u);
     auto relic = std::make_shared<Raid::Resources::Relic>();
     relic->MaxUpgrade = 3;
     auto relicContext = std::make_shared<SimpleRelicContext>(relic, 1);
