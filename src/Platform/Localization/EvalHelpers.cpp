@@ -1,5 +1,6 @@
 #include "Platform/Localization/EvalHelpers.h"
 
+#include "Platform/Localization/LStrings.h"
 #include "Platform/Localization/LocaleLanguage.h"
 #include "Platform/Localization/PluralRules.h"
 #include "Platform/Localization/Regex.h"
@@ -113,15 +114,7 @@ std::string LocalizationEvalHelpers::SelectPluralOption(const std::string& allOp
 {
     if (allOptions.empty())
         return allOptions;
-    std::vector<std::string> options;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t bar = allOptions.find('|', start);
-        options.push_back(allOptions.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-        if (bar == std::string::npos)
-            break;
-        start = bar + 1;
-    }
+    const std::vector<std::string> options = SplitKeepingEmpty(allOptions, '|');
     if (optionIndex >= 0 && static_cast<std::size_t>(optionIndex) < options.size())
         return options[static_cast<std::size_t>(optionIndex)];
     return options[0];

@@ -40,15 +40,7 @@ std::vector<Piece> Parse(const std::string& text)
                 break;
             }
             const std::string inner = text.substr(at + 1, close - at - 1);
-            std::vector<std::string> parts;
-            std::size_t start = 0;
-            for (;;) {
-                const std::size_t bar = inner.find('|', start);
-                parts.push_back(inner.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-                if (bar == std::string::npos)
-                    break;
-                start = bar + 1;
-            }
+            const std::vector<std::string> parts = SplitKeepingEmpty(inner, '|');
             piece.hasArg = true;
             piece.arg = parts[0];
             for (std::size_t i = 1; i < parts.size(); ++i)

@@ -4,6 +4,7 @@
 
 #include "Platform/Localization/LocaleLanguage.h"
 #include "Shared/Base/Sys/Core/NumberFormat.h"
+#include "Shared/Base/Sys/Core/Utf.h"
 
 namespace Platform::Localization {
 
@@ -22,27 +23,6 @@ std::string ParamText(const LocaleParam& value)
         std::string operator()(const LStringPtr& v) const { return v ? v->ToString() : std::string(); }
     };
     return std::visit(Visitor{}, value);
-}
-
-std::string Utf8Of(char32_t c)
-{
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
 }
 
 // ---- LString conversions ----
@@ -91,16 +71,16 @@ LStringPtr LStringDecorated::Append(const LStringPtr& str, char32_t c)
 {
     if (auto decorated = std::dynamic_pointer_cast<LStringDecorated>(str))
         return std::make_shared<LStringDecorated>(decorated->_prefix, decorated->_source,
-                                                  decorated->_suffix + Utf8Of(c));
-    return std::make_shared<LStringDecorated>(std::string(), str, Utf8Of(c));
+                                                  decorated->_suffix + Sys::ToUtf8(c));
+    return std::make_shared<LStringDecorated>(std::string(), str, Sys::ToUtf8(c));
 }
 
 LStringPtr LStringDecorated::Prepend(const LStringPtr& str, char32_t c)
 {
     if (auto decorated = std::dynamic_pointer_cast<LStringDecorated>(str))
-        return std::make_shared<LStringDecorated>(Utf8Of(c) + decorated->_prefix, decorated->_source,
+        return std::make_shared<LStringDecorated>(Sys::ToUtf8(c) + decorated->_prefix, decorated->_source,
                                                   decorated->_suffix);
-    return std::make_shared<LStringDecorated>(Utf8Of(c), str, std::string());
+    return std::make_shared<LStringDecorated>(Sys::ToUtf8(c), str, std::string());
 }
 
 std::string LStringDecorated::ToString()
@@ -148,6 +128,23 @@ void LMutString::DispatchChanges()
     const std::vector<ILStringListener*> listeners = _listeners;
     for (ILStringListener* listener : listeners)
         listener->ChangeHandler();
+}
+
+} // namespace Platform::Localization
+
+namespace Platform::Localization {
+
+std::vector<std::string> SplitKeepingEmpty(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos)
+            return parts;
+        start = at + 1;
+    }
 }
 
 } // namespace Platform::Localization

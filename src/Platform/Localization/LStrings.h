@@ -84,7 +84,7 @@ private:
     std::vector<ILStringListener*> _listeners;
 };
 
-// UTF-8 of one code point.
-std::string Utf8Of(char32_t c);
+// The pieces between the separators, empty ones included ("a||b" gives three).
+std::vector<std::string> SplitKeepingEmpty(const std::string& text, char separator);
 
 } // namespace Platform::Localization

@@ -302,22 +302,28 @@ std::optional<std::string> LocalizationRuntimeUtils::Localize(DeviceLanguage lan
     return "!" + (itemKey.debugValue().empty() ? itemKey.key() : itemKey.debugValue());
 }
 
-DeviceLanguage LocalizationRuntimeUtils::StrToSystemLanguage(std::string_view language)
+namespace {
+
+// Exact match after ASCII lower-casing on one column of the choosable languages.
+DeviceLanguage FindChoosable(std::string_view language, std::string_view Choosable::*column)
 {
     const std::string lower = AsciiLower(language);
     for (const Choosable& c : kChoosable)
-        if (c.stored == lower)
+        if (c.*column == lower)
             return c.language;
     return DeviceLanguage::Unknown;
 }
 
+} // namespace
+
+DeviceLanguage LocalizationRuntimeUtils::StrToSystemLanguage(std::string_view language)
+{
+    return FindChoosable(language, &Choosable::stored);
+}
+
 DeviceLanguage LocalizationRuntimeUtils::StrIso639ToSystemLanguage(std::string_view language)
 {
-    const std::string lower = AsciiLower(language);
-    for (const Choosable& c : kChoosable)
-        if (c.iso == lower)
-            return c.language;
-    return DeviceLanguage::Unknown;
+    return FindChoosable(language, &Choosable::iso);
 }
 
 const std::vector<DeviceLanguage>& LocalizationRuntimeUtils::ChoosableLanguages()

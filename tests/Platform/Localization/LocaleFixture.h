@@ -28,6 +28,11 @@ inline std::shared_ptr<LocaleLanguage> MakeTable(std::shared_ptr<LocaleLanguage>
     return table;
 }
 
+struct CountingListener final : Platform::Localization::ILStringListener {
+    void ChangeHandler() override { ++calls; }
+    int calls = 0;
+};
+
 class LocaleFixture : public ::testing::Test {
 protected:
     void SetUp() override

@@ -11,14 +11,10 @@
 #include "Support/LogCapture.h"
 
 using namespace Platform::Localization;
+using LocalizationTest::CountingListener;
 using LocalizationTest::LocaleFixture;
 
 namespace {
-
-struct CountingListener final : ILStringListener {
-    void ChangeHandler() override { ++calls; }
-    int calls = 0;
-};
 
 class LookupTest : public LocaleFixture {};
 

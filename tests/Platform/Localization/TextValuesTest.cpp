@@ -15,14 +15,10 @@
 #include "Shared/Base/Sys/Math/Color.h"
 
 using namespace Platform::Localization;
+using LocalizationTest::CountingListener;
 using LocalizationTest::LocaleFixture;
 
 namespace {
-
-struct CountingListener final : ILStringListener {
-    void ChangeHandler() override { ++calls; }
-    int calls = 0;
-};
 
 // A value that counts its hook calls and can announce a change.
 class Probe final : public LMutString {

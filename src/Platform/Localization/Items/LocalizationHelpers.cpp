@@ -395,40 +395,45 @@ std::string LocalizationHelpers::SetRomanNumbersStyle(const std::string& text, c
 
 LKeyPtr LocalizationHelpers::GetUseWord(const Potion& potion) { return potion.Throw() ? ThrowKey : DrinkKey; }
 
-LKeyPtr LocalizationHelpers::GetCurrencyName(Common::Resources::ECurrency currency)
+namespace {
+
+// A currency's name and description keys; tokens of every kind share one pair; other currencies
+// get keys made from the empty text.
+std::pair<LKeyPtr, LKeyPtr> CurrencyKeys(Common::Resources::ECurrency currency)
 {
     using C = Common::Resources::ECurrency;
     using K = CurrencyLocalization;
     switch (currency) {
-    case C::Silver: return K::SilverKey;
-    case C::Energy: return K::EnergyKey;
-    case C::Gold: return K::GoldKey;
-    case C::EnergyDailyDungeon: return K::EnergyLiveOpsKey;
-    case C::HorrorPassPoints: return K::HorrorPassPointsKey;
-    case C::PvpArenaKeys: return K::PvpArenaKeysKey;
-    case C::EnergyPvpArena: return K::EnergyPvpArenaKey;
-    default: break;
+    case C::Silver:
+        return {K::SilverKey, K::SilverDescriptionKey};
+    case C::Energy:
+        return {K::EnergyKey, K::EnergyDescriptionKey};
+    case C::Gold:
+        return {K::GoldKey, K::GoldDescriptionKey};
+    case C::EnergyDailyDungeon:
+        return {K::EnergyLiveOpsKey, K::EnergyLiveOpsDescriptionKey};
+    case C::HorrorPassPoints:
+        return {K::HorrorPassPointsKey, K::HorrorPassPointsDescriptionKey};
+    case C::PvpArenaKeys:
+        return {K::PvpArenaKeysKey, K::PvpArenaKeysDescriptionKey};
+    case C::EnergyPvpArena:
+        return {K::EnergyPvpArenaKey, K::EnergyPvpArenaDescriptionKey};
+    default:
+        break;
     }
     const auto n = static_cast<std::int32_t>(currency);
-    return n >= 100 && n <= 109 ? K::TokensKey : LKey::FromPlaceholder("");
+    if (n >= static_cast<std::int32_t>(C::TokenCard) && n <= static_cast<std::int32_t>(C::TokenEquipmentContext))
+        return {K::TokensKey, K::TokensDescriptionKey};
+    return {LKey::FromPlaceholder(""), LKey::FromPlaceholder("")};
 }
+
+} // namespace
+
+LKeyPtr LocalizationHelpers::GetCurrencyName(Common::Resources::ECurrency currency) { return CurrencyKeys(currency).first; }
 
 LKeyPtr LocalizationHelpers::GetCurrencyDescription(Common::Resources::ECurrency currency)
 {
-    using C = Common::Resources::ECurrency;
-    using K = CurrencyLocalization;
-    switch (currency) {
-    case C::Silver: return K::SilverDescriptionKey;
-    case C::Energy: return K::EnergyDescriptionKey;
-    case C::Gold: return K::GoldDescriptionKey;
-    case C::EnergyDailyDungeon: return K::EnergyLiveOpsDescriptionKey;
-    case C::HorrorPassPoints: return K::HorrorPassPointsDescriptionKey;
-    case C::PvpArenaKeys: return K::PvpArenaKeysDescriptionKey;
-    case C::EnergyPvpArena: return K::EnergyPvpArenaDescriptionKey;
-    default: break;
-    }
-    const auto n = static_cast<std::int32_t>(currency);
-    return n >= 100 && n <= 109 ? K::TokensDescriptionKey : LKey::FromPlaceholder("");
+    return CurrencyKeys(currency).second;
 }
 
 std::optional<LocalizationHelpers::ResourceSet> LocalizationHelpers::ResolveResources(

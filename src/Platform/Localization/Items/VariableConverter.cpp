@@ -2,34 +2,20 @@
 
 #include <vector>
 
+#include "Platform/Localization/LStrings.h"
+
 #include "Raid/Logic/Resources/RaidAssets.h"
+#include "Shared/Base/Sys/Core/Utf.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Platform::Localization::Items {
 
 namespace {
 
-std::vector<std::string> SplitSlash(const std::string& text)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = text.find('/', start);
-        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos)
-            return parts;
-        start = at + 1;
-    }
-}
+std::vector<std::string> SplitSlash(const std::string& text) { return SplitKeepingEmpty(text, '/'); }
 
-std::string Trim(const std::string& s)
-{
-    const char* ws = " \t\r\n\v\f";
-    const std::size_t first = s.find_first_not_of(ws);
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(ws) - first + 1);
-}
+// White space as the runtime counts it, at both ends.
+std::string Trim(const std::string& s) { return std::string(Sys::Trim(s)); }
 
 struct Named {
     const char* name;
