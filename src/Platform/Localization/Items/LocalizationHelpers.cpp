@@ -183,6 +183,18 @@ VariableConverter MakeConverter(IContext& context, const Common::ScriptVars* var
         });
 }
 
+// True when the asset is of the kind, with its visual's name (or the not-loaded mark) in `name`.
+template <class Kind>
+bool NameOf(const std::shared_ptr<Resource>& asset, std::string& name)
+{
+    auto item = std::dynamic_pointer_cast<Kind>(asset);
+    if (!item)
+        return false;
+    auto visual = RaidVisualExtensions::GetVisual(item.get());
+    name = visual ? NameLocalized(visual->Name) : LocalizationHelpers::NotLoaded;
+    return true;
+}
+
 template <class Context, class Item>
 std::string DescriptionIn(const LKeyPtr& key, const std::shared_ptr<Item>& item, std::int32_t upgrade)
 {
@@ -251,21 +263,12 @@ std::string LocalizationHelpers::GetItemName(const std::shared_ptr<Resource>& as
 {
     if (!asset)
         return {};
-    auto named = [](const auto& visual) { return visual ? NameLocalized(visual->Name) : NotLoaded; };
-    if (auto p = std::dynamic_pointer_cast<Potion>(asset))
-        return named(RaidVisualExtensions::GetVisual(p.get()));
-    if (auto c = std::dynamic_pointer_cast<Card>(asset))
-        return named(RaidVisualExtensions::GetVisual(c.get()));
-    if (auto r = std::dynamic_pointer_cast<Relic>(asset))
-        return named(RaidVisualExtensions::GetVisual(r.get()));
-    if (auto b = std::dynamic_pointer_cast<Building>(asset))
-        return named(RaidVisualExtensions::GetVisual(b.get()));
-    if (auto cr = std::dynamic_pointer_cast<Creature>(asset))
-        return named(RaidVisualExtensions::GetVisual(cr.get()));
-    if (auto e = std::dynamic_pointer_cast<Event>(asset))
-        return named(RaidVisualExtensions::GetVisual(e.get()));
-    if (auto bf = std::dynamic_pointer_cast<Buff>(asset))
-        return named(RaidVisualExtensions::GetVisual(bf.get()));
+    std::string name;
+    // The kinds in the order they are tried.
+    if (NameOf<Potion>(asset, name) || NameOf<Card>(asset, name) || NameOf<Relic>(asset, name) ||
+        NameOf<Building>(asset, name) || NameOf<Creature>(asset, name) || NameOf<Event>(asset, name) ||
+        NameOf<Buff>(asset, name))
+        return name;
     return Unknown;
 }
 
