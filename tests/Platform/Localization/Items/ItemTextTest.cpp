@@ -1,0 +1,242 @@
+// Item text on items made in code: variable forms and their passes, card-text variables, level
+// marks, changed numbers, Roman numerals, names and descriptions by kind, and the simple contexts.
+
+#include <gtest/gtest.h>
+
+#include "../LocaleFixture.h"
+#include "Common/Logic/Scripts/ScriptVars.h"
+#include "Platform/Localization/Items/ItemVisuals.h"
+#include "Platform/Localization/Items/LocalizationHelpers.h"
+#include "Platform/Localization/Items/SimpleContexts.h"
+#include "Platform/Localization/Items/VariableConverter.h"
+#include "Platform/Localization/StaticKeys.h"
+#include "Platform/Logic/Resources/AssetReference.h"
+#include "Raid/Logic/Resources/RaidAssets.h"
+#include "Support/LogCapture.h"
+
+using namespace Platform::Localization;
+using namespace Platform::Localization::Items;
+using LocalizationTest::LocaleFixture;
+
+namespace {
+
+std::shared_ptr<Raid::Resources::Card> MakeCard(std::int32_t maxUpgrade, std::vector<std::shared_ptr<Common::ScriptVar>> vars,
+                                                const char* asset)
+{
+    auto card = std::make_shared<Raid::Resources::Card>();
+    card->MaxUpgrade = maxUpgrade;
+    Sys::Array<std::shared_ptr<Common::ScriptVar>> array(vars.size());
+    for (std::size_t i = 0; i < vars.size(); ++i)
+        array[i] = vars[i];
+    card->Variables = std::make_shared<Common::ScriptVars>(std::move(array));
+    if (asset)
+        card->Asset = std::make_shared<Platform::Logic::Resources::AssetReference>(asset);
+    return card;
+}
+
+class ItemTextTest : public LocaleFixture {
+protected:
+    void SetUp() override
+    {
+        LocaleFixture::SetUp();
+        LocaleLanguage::SetLocale(Add({{"Card.Name", "Strike  \r\n"},
+                                       {"Card.Text", "Deal {Value/damage} damage{count[.|s.]}"},
+                                       {"Card.Plural", "{count[card|cards]} {word} {three[x]} {Value/1 +}"},
+                                       {"Card.Self", "{Value/loop} {Unknown/x}"},
+                                       {"Card.Bad", "{missing[a|b]}"},
+                                       {"Card.Cost", "Costs {Value/card.cost}. {card.cost[a|b]}"},
+                                       {"Items.Stats.Hitpoints", "HP"},
+                                       {"Items.Stats.HitpointsDescription", "Hitpoints description"},
+                                       {"Items.Flags.Exhaust", "Exhaust"},
+                                       {"Items.Flags.ExhaustDescription", "Exhaust description"},
+                                       {"Card.Hint", "{Stat/HP} and {Stat/HP}, {Flag/Exhaust}, {Value/damage}"}}),
+                              false);
+        static const bool named = [] {
+            LocalizationHelpers::RegisterStaticKeys();
+            StaticKeyRegistry::PerformStaticLocalization();
+            return true;
+        }();
+        (void)named;
+        catalog = std::make_shared<VisualCatalog>();
+        visual = std::make_shared<CardVisual>();
+        visual->Name = std::make_shared<LKey>("Card.Name", "");
+        visual->Description = std::make_shared<LKey>("Card.Text", "");
+        catalog->Add("Visuals/Cards/X", visual);
+        RaidVisualExtensions::SetCatalog(catalog);
+        LocalizationHelpers::Initialize(nullptr);
+        card = MakeCard(2, {Common::ScriptVar::MakeInt("damage", 6), Common::ScriptVar::MakeInt("count", 1),
+                            Common::ScriptVar::MakeInt("three", 3), Common::ScriptVar::MakeFormula("loop", "\"{Value/loop}\"")},
+                        "Visuals/Cards/X");
+    }
+    void TearDown() override
+    {
+        RaidVisualExtensions::SetCatalog(nullptr);
+        LocaleFixture::TearDown();
+    }
+    std::string Text(const char* key)
+    {
+        auto context = std::make_shared<SimpleCardContext>(card, 0);
+        LKey k(key, "");
+        return LocalizationHelpers::GetText(k, *context, card->Variables.get());
+    }
+
+    std::shared_ptr<VisualCatalog> catalog;
+    std::shared_ptr<CardVisual> visual;
+    std::shared_ptr<Raid::Resources::Card> card;
+};
+
+TEST_F(ItemTextTest, VariableFormsAndTheirPasses)
+{
+    EXPECT_EQ(Text("Card.Text"), "Deal <style=\"value\">6</style> damage.");
+    // count 1 takes "card"; a NAME without '/' is shown as itself; an index past the forms gives
+    // nothing; a Value whose formula fails shows its argument.
+    EXPECT_EQ(Text("Card.Plural"), "card word  <style=\"value\">1 +</style>");
+    // A form without a value stays as written, and a value that keeps producing its own form
+    // stops after a bounded number of passes; both end.
+    const std::string self = Text("Card.Self");
+    EXPECT_NE(self.find("{Value/loop}"), std::string::npos);
+    EXPECT_EQ(self.substr(self.size() - 11), "{Unknown/x}");
+    const std::string bad = Text("Card.Bad");
+    EXPECT_EQ(bad.rfind("<color=red>Exception\n", 0), 0u) << bad;
+    EXPECT_EQ(bad.substr(bad.size() - 8), "</color>");
+}
+
+TEST_F(ItemTextTest, NamesMarksAndDescriptionsByKind)
+{
+    EXPECT_EQ(LocalizationHelpers::GetItemName(card, 0), "Strike\u00A0<style=\"level_raw\">I</style>");
+    EXPECT_EQ(LocalizationHelpers::GetItemName(card, 2), "Strike\u00A0<style=\"level_raw\">III</style>");
+    EXPECT_EQ(LocalizationHelpers::GetNameWithUpgrade("N", 3, true), "N\u00A0<style=\"green\">IV</style>");
+    auto plain = MakeCard(0, {}, "Visuals/Cards/X");
+    EXPECT_EQ(LocalizationHelpers::GetItemName(plain, 5), "Strike") << "cannot be upgraded: no mark";
+    EXPECT_EQ(LocalizationHelpers::GetItemDescription(card, 0), "Deal <style=\"value\">6</style> damage.");
+
+    auto unloaded = MakeCard(1, {}, "Visuals/Cards/Other");
+    EXPECT_EQ(LocalizationHelpers::GetItemName(unloaded, 0),
+              LocalizationHelpers::NotLoaded + "\u00A0<style=\"level_raw\">I</style>");
+    EXPECT_EQ(LocalizationHelpers::GetItemDescription(unloaded, 0), LocalizationHelpers::NotLoaded);
+    EXPECT_EQ(LocalizationHelpers::GetItemName(std::shared_ptr<Platform::Logic::Resources::Resource>()), "");
+    EXPECT_EQ(LocalizationHelpers::GetItemDescription(std::make_shared<Raid::Resources::Event>(), 0), "");
+    EXPECT_EQ(LocalizationHelpers::GetItemDescription(std::make_shared<Raid::Resources::Creature>(), 0),
+              LocalizationHelpers::Unknown);
+    EXPECT_EQ(LocalizationHelpers::GetItemName(std::make_shared<Raid::Resources::Ability>()),
+              LocalizationHelpers::Unknown);
+}
+
+TEST_F(ItemTextTest, HintLinesOncePerForm)
+{
+    auto context = std::make_shared<SimpleCardContext>(card, 0);
+    LKey hint("Card.Hint", "");
+    EXPECT_EQ(LocalizationHelpers::GetTextHint(hint, *context, card->Variables.get()),
+              "<style=\"blue\">HP</style> - Hitpoints description\n"
+              "<style=\"blue\">Exhaust</style> - Exhaust description");
+    LKey none("Card.Name", "");
+    EXPECT_EQ(LocalizationHelpers::GetTextHint(none, *context, card->Variables.get()), "Strike");
+}
+
+TEST_F(ItemTextTest, CardContextAnswersItsNames)
+{
+    card->EnergyCost = "1 + card.upgrade";
+    card->Innate = "card.upgrade > 1";
+    auto context = std::make_shared<SimpleCardContext>(card, 2);
+    EXPECT_EQ(context->Eval("card.upgrade").Int32(), 2);
+    EXPECT_TRUE(context->Eval("card.is_max_upgrade").Bool());
+    EXPECT_EQ(context->Eval("card.cost").Int32(), 3);
+    EXPECT_EQ(context->Eval("deckcard.cost").Int32(), 3);
+    EXPECT_TRUE(context->Eval("card.innate").Bool());
+    EXPECT_FALSE(context->Eval("card.exhaust").Bool());
+    // A formula that asks for itself fails; the text shows the failure instead of crashing.
+    card->EnergyCost = "card.cost + 1";
+    EXPECT_ANY_THROW(context->Eval("card.cost"));
+    EXPECT_EQ(Text("Card.Cost").rfind("<color=red>Exception\n", 0), 0u);
+    auto relic = std::make_shared<Raid::Resources::Relic>();
+    relic->MaxUpgrade = 3;
+    auto relicContext = std::make_shared<SimpleRelicContext>(relic, 1);
+    EXPECT_EQ(relicContext->Eval("relic.value").Int32(), 0);
+    EXPECT_FALSE(relicContext->Eval("relic.is_max_upgrade").Bool());
+}
+
+TEST(VariableConverterTest, KindsAndHintLines)
+{
+    auto blue = [](const LKeyPtr& key) { return "<style=\"blue\">" + key->ToString() + "</style>"; };
+    VariableConverter converter(
+        [](const std::string&) { return Platform::Expressions::DynamicValue(); },
+        [](const std::string& arg) -> std::optional<std::string> {
+            if (arg == "neg")
+                return "-5";
+            if (arg == "empty")
+                return "";
+            return std::nullopt;
+        },
+        [](const std::string& name, const Sys::TypeInfo&) -> std::optional<std::string> {
+            return name == "Known" ? std::optional<std::string>("Known Card") : std::nullopt;
+        },
+        [](const std::string&, const Sys::TypeInfo&) -> std::optional<std::string> { return std::nullopt; });
+    struct Case {
+        const char* text;
+        std::optional<std::string> expected;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"Value/a/b", "Value/a/b"},
+             {"damage", "damage"},
+             {"card/X", std::nullopt},
+             {"Card/Known", "<style=\"blue\">Known Card</style>"},
+             {"Card/Other", "<style=\"blue\">Other</style>"},
+             {"NValue/neg", "<style=\"value\">5</style>"},
+             {"NValue/empty", "<style=\"value\"></style>"},
+             {"NValue/none", "<style=\"value\">none</style>"},
+             {"Flag/ Exhaust", blue(Flags::Exhaust)},
+             {"Stat/Gold", blue(CurrencyLocalization::GoldKey)},
+             {"Stat/HPMax", blue(Stats::HitpointsMax)},
+             {"Stat/Other", blue(Stats::Unknown)},
+             {"Mark/m", "<style=\"blue\">m</style>"},
+             {"ValueHint/7", "<style=\"value\">7</style>"}})
+        EXPECT_EQ(converter.EvalVariable(c.text), c.expected) << c.text;
+    EXPECT_EQ(converter.EvalVariableRaw("Flag/ Exhaust"), "{Flag/ Exhaust} - " + Stats::Unknown->ToString() + "\n");
+    EXPECT_EQ(converter.EvalVariableRaw("Stat/Gold"), "{Stat/Gold} - " + Stats::Unknown->ToString() + "\n");
+    EXPECT_EQ(converter.EvalVariableRaw("Buff/Weak"), "{Buff/Weak} - Weak\n");
+    for (const char* none : {"Value/x", "Mark/x", "Card/x", "x"})
+        EXPECT_EQ(converter.EvalVariableRaw(none), "") << none;
+}
+
+TEST(HighlightDiffTest, ComparesRunsPairwise)
+{
+    const std::string v6 = "<style=\"value\">6</style>";
+    const std::string v9 = "<style=\"value\">9</style>";
+    const std::string g9 = "<style=\"green\">9</style>";
+    struct Case {
+        std::string first, second, expected;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"a " + v6 + " b " + v6 + " c " + v6, "a " + v9 + " b " + v6, "a " + g9 + " b " + v6},
+             {v6, v6, v6},
+             {"x " + v6, v9 + " and " + v9, g9 + " and " + g9},
+             {"none", v9, v9}})
+        EXPECT_EQ(LocalizationHelpers::HighlightDiff(c.first, c.second, "green"), c.expected) << c.second;
+    TestSupport::LogCapture::Instance().Clear();
+    const std::string huge = "<style=\"value\">99999999999</style>";
+    EXPECT_EQ(LocalizationHelpers::HighlightDiff(huge, v9, "green"), v9);
+    ASSERT_FALSE(TestSupport::LogCapture::Instance().Lines().empty());
+    EXPECT_EQ(TestSupport::LogCapture::Instance().Lines().back().content.rfind("Can't highlight difference between ", 0), 0u);
+}
+
+TEST(RomanNumeralsTest, StylesFreeNumeralsOnly)
+{
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"Strike II", "Strike <style=\"w\">II</style>"},
+             {"MCMXCIV and X", "<style=\"w\">MCMXCIV</style> and <style=\"w\">X</style>"},
+             {"<style=\"green\">IV</style>", "<style=\"green\">IV</style>"},
+             {"<style=\"a\">b</style> IV", "<style=\"a\">b</style> <style=\"w\">IV</style>"},
+             {"<style=\"a\">IV", "<style=\"a\">IV"},
+             {"I> IV", "<style=\"w\">I</style>> <style=\"w\">IV</style>"},
+             {"iv Ivan", "iv Ivan"},
+             {"VIX", "<style=\"w\"></style>VIX"}})
+        EXPECT_EQ(LocalizationHelpers::SetRomanNumbersStyle(c.text, "w"), c.expected) << c.text;
+    EXPECT_EQ(LocalizationHelpers::RomanNumbers(1994), "MCMXCIV");
+    EXPECT_EQ(LocalizationHelpers::RomanNumbers(0), "");
+}
+
+} // namespace
