@@ -181,4 +181,3 @@ SYS_DEFINE_TYPE(Raid::Battle, "Vorlenmark.Raid.Battle")
 SYS_DEFINE_TYPE(Raid::BattleCard, "Vorlenmark.Raid.BattleCard") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
 SYS_DEFINE_TYPE(Raid::BattleBuff, "Vorlenmark.Raid.BattleBuff") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
 SYS_DEFINE_TYPE(Raid::BattleAbility, "Vorlenmark.Raid.BattleAbility") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
-SYS_DEFINE_TYPE(Raid::Event, "Vorlenmark.Raid.Event") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
