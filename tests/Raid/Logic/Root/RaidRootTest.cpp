@@ -369,6 +369,7 @@ TEST(RaidTypes, TheRegisteredRaidTypesCarryTheirStoredFieldsInDeclaredOrder)
         {"ModifierEntry", {"Formula", "Turn"}},
         {"Dialog", {"_player", "_source"}},
         {"CardDialog", {"_candidates", "_amountMin", "_amountMax", "_item", "_upgrade"}},
+        {"CardDialogEntry", {"Id", "Card", "Upgrade"}},
         // Commands, in registration order.
         {"JoinCommand", {"Player", "Where"}},
         {"MoveCommand", {"Where"}},

@@ -126,7 +126,8 @@ SYS_DEFINE_TYPE(Raid::Damage, "Vorlenmark.Raid.Damage")
 SYS_DEFINE_TYPE(Raid::CardDialogEntry, "Vorlenmark.Raid.CardDialogEntry")
 {
     using Raid::CardDialogEntry;
-    t.Module("Raid.Logic");
+    // Stored inline in a pending dialog, which saves and replicates with its player.
+    t.Module("Raid.Logic").Serializable();
     t.Field("Id", &CardDialogEntry::Id);
     t.Field("Card", &CardDialogEntry::Card);
     t.Field("Upgrade", &CardDialogEntry::Upgrade);
