@@ -8,6 +8,8 @@
 #include "Common/Logic/Scripts/ScriptVars.h"
 #include "Platform/Tidewell/Binary/WorldSerializer.h"
 #include "Platform/Tidewell/Binary/WorldSerializerHelpers.h"
+#include "Platform/Tidewell/Json/WorldSerializerHelpersJson.h"
+#include "Platform/Tidewell/Json/WorldSerializerJson.h"
 #include "Raid/Logic/Activities/EventActivity.h"
 #include "Raid/Logic/Events/Event.h"
 #include "Raid/Logic/Player/Dialogs.h"
@@ -26,6 +28,7 @@ using RaidWorld::LevelShape;
 using Tidewell::Binary::WorldSerializer;
 using Bytes = std::vector<std::uint8_t>;
 using Raid = RaidWorld::Raid;
+using LoadedWorld = Tidewell::World<::Raid::Root>;
 
 // A raid of one level: start, an event room, the passage down. The level's one dungeon event is
 // the given script with the given variables; a replica is fed every step's packet.
@@ -97,6 +100,35 @@ struct EventRaid {
         return cmd;
     }
 
+    // A whole-world save of the raid, loaded back into a new world bound as the meta client binds
+    // a loaded raid; binary or JSON.
+    std::unique_ptr<LoadedWorld> SaveAndLoad(bool json)
+    {
+        const auto& registry = ::Raid::Registry::Instance();
+        const auto bind = [this](const std::shared_ptr<Tidewell::WorldRootObject>& root) {
+            auto raidRoot = std::dynamic_pointer_cast<::Raid::Root>(root);
+            raidRoot->ConstructNoGenerate(raid.manager, raid.proxies, raid.content);
+            raidRoot->RegisterCommands();
+        };
+        if (!json) {
+            const auto saved = Tidewell::Binary::WorldSerializerHelpers::SerializeRoot(
+                raid.world, registry, raid.manager.get(), &::Raid::Registry::Options());
+            return Tidewell::Binary::WorldSerializerHelpers::InstantiateRoot<::Raid::Root>(
+                registry, raid.manager.get(), saved, bind, ::Raid::Registry::Options(), false);
+        }
+        const auto lookup = Tidewell::Json::WorldSerializerHelpersJson::ResourcesOf(raid.manager.get());
+        Tidewell::Json::WorldSerializerJson writer(raid.world, registry, lookup);
+        Tidewell::WorldChanges all;
+        EXPECT_TRUE(writer.Resync(&all));
+        Bytes document;
+        document.resize(static_cast<std::size_t>(writer.SaveChanges(document, all, Tidewell::ETrackChange::All,
+                                                                    Tidewell::Json::WorldSerializerJson::AllChannels)));
+        auto loaded = std::make_unique<LoadedWorld>(0.0f, Tidewell::EWorldFlags::FullMask);
+        Tidewell::Json::WorldSerializerJson reader(*loaded, registry, lookup);
+        reader.ApplyChanges(document, nullptr, Tidewell::EApplyFlag::None, bind);
+        return loaded;
+    }
+
     // The replica's copy of a world object.
     template <class T>
     std::shared_ptr<T> Replica(const Tidewell::WorldObject& obj) const
@@ -159,49 +191,43 @@ TEST(EventRoom, APlayerMeetsTheRoomsEventChoosesAndTheReplicaFollows)
     EXPECT_EQ(RaidWorld::ErrorLines(), std::vector<std::string>{});
 }
 
-TEST(EventRoom, AnOpenCardDialogOfAnEventIsAnsweredAfterABinaryLoad)
+TEST(EventRoom, AnOpenCardDialogOfAnEventIsAnsweredAfterALoad)
 {
     RaidDoubles::RegisterEmptyScripts();
     EventRaid run("TheCleric", {ScriptVar::MakeFormula("PurifySilverAmount", "10")});
     ASSERT_TRUE(run.Play(Raid::Join()));
     ASSERT_TRUE(run.Play(Raid::Move(run.raid.Room(1))));
-    // The step that opens the dialog replicates it, and the raid saves with it.
+    // The step that opens the dialog replicates it.
     ASSERT_NO_THROW(ASSERT_TRUE(run.Play(EventRaid::Choice(run.CurrentEvent(), "Purify"))));
     ASSERT_NE(run.player->CurrentDialog(), nullptr);
 
-    const auto& registry = ::Raid::Registry::Instance();
-    Tidewell::Binary::SerializableByteSpan saved;
-    ASSERT_NO_THROW(saved = Tidewell::Binary::WorldSerializerHelpers::SerializeRoot(
-                        run.raid.world, registry, run.raid.manager.get(), &::Raid::Registry::Options()));
-    TestSupport::LogCapture::Instance().Clear();
-    const auto loaded = Tidewell::Binary::WorldSerializerHelpers::InstantiateRoot<::Raid::Root>(
-        registry, run.raid.manager.get(), saved,
-        [&run](const std::shared_ptr<Tidewell::WorldRootObject>& root) {
-            auto raidRoot = std::dynamic_pointer_cast<::Raid::Root>(root);
-            raidRoot->ConstructNoGenerate(run.raid.manager, run.raid.proxies, run.raid.content);
-            raidRoot->RegisterCommands();
-        },
-        ::Raid::Registry::Options(), false);
-    ASSERT_NE(loaded, nullptr);
-    const auto player = loaded->Root()->FindPlayer(0);
-    ASSERT_NE(player, nullptr);
-    const auto activity = std::dynamic_pointer_cast<::Raid::EventActivity>(player->Activity());
-    ASSERT_NE(activity, nullptr);
-    const auto evt = activity->GetEvent(*player);
-    ASSERT_NE(evt, nullptr);
-    EXPECT_NE(evt->Script(), nullptr);
-    EXPECT_EQ(evt->ChoicesBlockId(), ::Raid::Event::DialogBlockId);
-    EXPECT_EQ(evt->CurrentChoice(), "Purify");
-    const auto dialog = std::dynamic_pointer_cast<::Raid::CardDialog>(player->CurrentDialog());
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->HasCallback());
+    for (const bool json : {false, true}) {
+        SCOPED_TRACE(json ? "JSON" : "binary");
+        TestSupport::LogCapture::Instance().Clear();
+        std::unique_ptr<LoadedWorld> loaded;
+        ASSERT_NO_THROW(loaded = run.SaveAndLoad(json));
+        ASSERT_NE(loaded, nullptr);
+        const auto player = loaded->Root()->FindPlayer(0);
+        ASSERT_NE(player, nullptr);
+        const auto activity = std::dynamic_pointer_cast<::Raid::EventActivity>(player->Activity());
+        ASSERT_NE(activity, nullptr);
+        const auto evt = activity->GetEvent(*player);
+        ASSERT_NE(evt, nullptr);
+        EXPECT_NE(evt->Script(), nullptr);
+        EXPECT_EQ(evt->ChoicesBlockId(), ::Raid::Event::DialogBlockId);
+        EXPECT_EQ(evt->CurrentChoice(), "Purify");
+        const auto dialog = std::dynamic_pointer_cast<::Raid::CardDialog>(player->CurrentDialog());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->Source(), evt);
+        EXPECT_TRUE(dialog->HasCallback());
 
-    const auto picked = player->Cards()[0]->Id();
-    auto answer = Sys::MakeShared<::Raid::ApplyCardDialogCommand>(Sys::Array<std::uint32_t>{picked});
-    EXPECT_TRUE(loaded->Process(0, 0, answer));
-    EXPECT_EQ(player->FindCard(picked), nullptr);
-    EXPECT_EQ(evt->ChoicesBlockId(), 2);
-    EXPECT_EQ(RaidWorld::ErrorLines(), std::vector<std::string>{});
+        const auto picked = player->Cards()[0]->Id();
+        auto answer = Sys::MakeShared<::Raid::ApplyCardDialogCommand>(Sys::Array<std::uint32_t>{picked});
+        EXPECT_TRUE(loaded->Process(0, 0, answer));
+        EXPECT_EQ(player->FindCard(picked), nullptr);
+        EXPECT_EQ(evt->ChoicesBlockId(), 2);
+        EXPECT_EQ(RaidWorld::ErrorLines(), std::vector<std::string>{});
+    }
 }
 
 TEST(EventRoom, ABattleEventRoomHandsTheStartingPlayersFightToTheRoot)
@@ -220,6 +246,23 @@ TEST(EventRoom, ABattleEventRoomHandsTheStartingPlayersFightToTheRoot)
     const auto evt = run.CurrentEvent();
     ASSERT_NE(evt, nullptr);
     EXPECT_TRUE(evt->HasBattleCallback());
+
+    // A loaded raid binds the starting player's callback again: its fight reaches the loaded root.
+    {
+        const auto loaded = run.SaveAndLoad(false);
+        ASSERT_NE(loaded, nullptr);
+        const auto player = loaded->Root()->FindPlayer(0);
+        const auto copy = std::dynamic_pointer_cast<::Raid::BattleEventStarter>(player->Activity());
+        ASSERT_NE(copy, nullptr);
+        const auto copyEvent = copy->GetEvent(*player);
+        ASSERT_NE(copyEvent, nullptr);
+        EXPECT_TRUE(copyEvent->HasBattleCallback());
+        EXPECT_TRUE(loaded->Process(0, 0, EventRaid::Choice(copyEvent, "Fight")));
+        EXPECT_TRUE(copy->IsFinished());
+        const auto& room = loaded->Root()->Levels().at(0)->Locations()[1];
+        ASSERT_FALSE(room->Content().empty());
+        EXPECT_NE(std::dynamic_pointer_cast<::Raid::Encounter>(room->Content().back()), nullptr);
+    }
 
     EXPECT_TRUE(run.Play(EventRaid::Choice(evt, "Fight")));
     EXPECT_TRUE(starter->IsFinished());
