@@ -61,8 +61,8 @@ bool Event::IsChoiceAllowed(const std::string& choice) const
 
 void Event::OnChoice(const std::string& codename)
 {
-    if (_wrapper)
-        _wrapper->OnChoice(codename);
+    if (const std::shared_ptr<EventWrapper> running = _wrapper)
+        running->OnChoice(codename);
 }
 
 void Event::Hold()

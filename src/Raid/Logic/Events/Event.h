@@ -115,7 +115,9 @@ private:
     std::int32_t _choicesBlock = StartBlockId;
     std::int32_t _choicesCounter = 0;
     std::string _currentChoice;
-    std::unique_ptr<EventWrapper> _wrapper;
+    // Shared only so that a running choice keeps it: a choice that starts the room's battle
+    // destroys its own event, and with it this binding, while the script still runs.
+    std::shared_ptr<EventWrapper> _wrapper;
     std::shared_ptr<EventContext> _context;
     EventBattleCallback _callbackBattle;
 };

@@ -52,6 +52,9 @@ public:
             rat.Data = Rat();
             rat.Upgrade = 2;
             Ctx().StartBattle(Raid::Resources::EBattleKind::Elite, {rat}, nullptr, nullptr);
+            // The battle may have destroyed the event; its script still has its context to the end
+            // of the choice.
+            Calls().push_back(Ctx().Event() ? "fought" : "fought without event");
         } else if (codename == "next") {
             Ctx().Event()->ChoicesBlockId(3);
         } else {
@@ -268,7 +271,9 @@ TEST(BattleEventStarter, OnlyTheStartingPlayersEventStartsTheBattle)
     const std::size_t contentBefore = room.raid.Room(0)->Content().size();
 
     // The starting player's fight puts the encounter into the room and clears the starter.
+    ProbeEvent::Calls().clear();
     lead->OnChoice("fight");
+    EXPECT_EQ(ProbeEvent::Calls(), (Calls{"choice:fight", "fought"}));
     EXPECT_TRUE(starter->IsFinished());
     EXPECT_TRUE(lead->IsDestroyed());
     EXPECT_TRUE(held->IsDestroyed());
