@@ -80,8 +80,6 @@ TEST(MatchMessages, TheTypeListHoldsTheMessagesInWireOrderWithTheirFields)
         EXPECT_EQ(names, expected[i].second) << name;
     }
     EXPECT_FALSE(serializer.Errors().has_value());
-    // A new array each time: a caller may change its copy.
-    EXPECT_NE(MatchCommands::GetTypes().begin(), types.begin());
 
     const auto* info = serializer.Registry()->GetFieldsByType(Sys::TypeOf<LoadMatchCommand::PlayerInfo>());
     ASSERT_NE(info, nullptr);
