@@ -52,6 +52,10 @@ void Event::CurrentChoice(std::string value)
 
 bool Event::IsChoiceAllowed(const std::string& choice) const
 {
+    // The room destroys a finished event only at its next status check; a choice that arrives in
+    // between must not pay or reward again.
+    if (IsFinished())
+        return false;
     const auto data = Data();
     const std::string* condition = data ? data->GetCondition(choice) : nullptr;
     if (condition == nullptr || condition->empty())

@@ -86,8 +86,8 @@ public:
     void CurrentChoice(std::string value);
     bool IsFinished() const noexcept { return _choicesBlock == FinishedBlockId; }
 
-    // No condition (or an empty one) for the choice allows it; otherwise the condition evaluated in
-    // the event's context decides.
+    // Nothing once the event is finished. Otherwise no condition (or an empty one) for the choice
+    // allows it, and a condition evaluated in the event's context decides.
     virtual bool IsChoiceAllowed(const std::string& choice) const;
     // To the script; nothing without one. A failure of the script's choice handling is not caught.
     virtual void OnChoice(const std::string& codename);

@@ -225,6 +225,13 @@ TEST(EventActivity, OneEventPerPlayerThatEndsForGood)
 
     evt->OnChoice("done");
     EXPECT_TRUE(activity->IsAllowed(room.first));
+    // Until the room's next check the finished event is still there, but it takes no more choices.
+    const auto counter = evt->ChoicesCounter();
+    TestSupport::LogCapture::Instance().Clear();
+    evt->OnChoice("next");
+    EXPECT_EQ(evt->ChoicesBlockId(), Raid::Event::FinishedBlockId);
+    EXPECT_EQ(evt->ChoicesCounter(), counter);
+    EXPECT_EQ(RaidWorld::ErrorLines(), (Calls{"Choice process failed (codename='next' event='Shrine')"}));
     activity->CheckStatus();
     EXPECT_TRUE(evt->IsDestroyed());
     EXPECT_EQ(activity->GetEvent(*room.first), nullptr);
