@@ -131,6 +131,7 @@ SYS_DEFINE_TYPE(Raid::Activity, "Vorlenmark.Raid.Activity")
     // The activities of the rooms reach a world only through this base.
     t.Module("Raid.Logic").Base<Tidewell::WorldObject>().Abstract();
     t.RegisterImplicitTypes<RestRoomActivity, DragonAltarActivity, PassageRoomActivity>();
+    t.RegisterImplicitTypes<EventActivity, BattleEventStarter>();
     t.Field("_location", &Activity::_location).NonPublic().SerializeField();
 }
 SYS_DEFINE_TYPE(Raid::IJoinableActivity, "Vorlenmark.Raid.IJoinableActivity") { t.Module("Raid.Logic"); }
@@ -183,12 +184,4 @@ SYS_DEFINE_TYPE(Raid::DungeonStallInventory, "Vorlenmark.Raid.DungeonStallInvent
 SYS_DEFINE_TYPE(Raid::DungeonStallActivity, "Vorlenmark.Raid.DungeonStallActivity")
 {
     t.Module("Raid.Logic").Base<Activity>().Implements<IJoinableActivity>().Abstract();
-}
-SYS_DEFINE_TYPE(Raid::EventActivity, "Vorlenmark.Raid.EventActivity")
-{
-    t.Module("Raid.Logic").Base<Activity>().Implements<IJoinableActivity>().Implements<ICheckable>().Abstract();
-}
-SYS_DEFINE_TYPE(Raid::BattleEventStarter, "Vorlenmark.Raid.BattleEventStarter")
-{
-    t.Module("Raid.Logic").Base<Activity>().Implements<IJoinableActivity>().Implements<ICheckable>().Abstract();
 }

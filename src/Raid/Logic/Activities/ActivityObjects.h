@@ -10,13 +10,13 @@
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Raid/Logic/Activities/Activity.h"
+#include "Raid/Logic/Activities/EventActivity.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 
 namespace Raid {
 
 class BattleContext;
 class DeckCard;
-class Event;
 class PlayerCardEntry;
 class PlayerPotionEntry;
 class PlayerRelicEntry;
@@ -85,31 +85,6 @@ public:
     Resources::ELocation LocationType() const override { return Resources::ELocation::DungeonStall; }
     // The player's stock; none for a player that never joined.
     virtual std::shared_ptr<DungeonStallInventory> GetInventory(const Player& player) const = 0;
-    // Binds the raid's services again (after a load).
-    virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
-};
-
-// The two activities that hold a player's dungeon event.
-class EventActivity : public Activity, public IJoinableActivity, public ICheckable {
-    SYS_OBJECT(EventActivity)
-
-public:
-    using Activity::Activity;
-
-    Resources::ELocation LocationType() const override { return Resources::ELocation::Event; }
-    virtual std::shared_ptr<Raid::Event> GetEvent(const Player& player) const = 0;
-    // Binds the raid's services again (after a load).
-    virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
-};
-
-class BattleEventStarter : public Activity, public IJoinableActivity, public ICheckable {
-    SYS_OBJECT(BattleEventStarter)
-
-public:
-    using Activity::Activity;
-
-    Resources::ELocation LocationType() const override { return Resources::ELocation::None; }
-    virtual std::shared_ptr<Raid::Event> GetEvent(const Player& player) const = 0;
     // Binds the raid's services again (after a load).
     virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
 };

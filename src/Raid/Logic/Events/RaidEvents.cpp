@@ -143,3 +143,7 @@ SYS_DEFINE_TYPE(Raid::ActionExecuteEvent, "Vorlenmark.Raid.ActionExecuteEvent")
     t.Field("Action", &ActionExecuteEvent::Action);
     t.Field("Location", &ActionExecuteEvent::Location);
 }
+SYS_DEFINE_TYPE(Raid::EventFinishedEvent, "Vorlenmark.Raid.EventFinishedEvent")
+{
+    t.Module("Raid.Logic").Base<RaidEvent>();
+}

@@ -215,4 +215,12 @@ public:
     std::shared_ptr<Raid::Location> Location;
 };
 
+// The target dungeon event is over (finished by a choice or by the battle it started).
+class EventFinishedEvent final : public RaidEvent {
+    SYS_OBJECT(EventFinishedEvent)
+
+public:
+    using RaidEvent::RaidEvent;
+};
+
 } // namespace Raid

@@ -48,7 +48,9 @@ bool CardDialog::Apply(const DialogCommand& cmd)
     const auto count = static_cast<std::int64_t>(selection.size());
     if (count < _amountMin || count > _amountMax)
         return false;
-    if (callback_)
+    // A destroyed source has no script left to continue: whatever callback it left behind must not
+    // run, and the answer still closes the dialog so the queue goes on.
+    if (callback_ && !(Source() && Source()->IsDestroyed()))
         callback_(selection);
     else
         Core::Log::Warning(Sys::Format("Dialog answered without its callback (source={0})",

@@ -76,7 +76,8 @@ public:
 
     // Refused: another kind of answer, a selection without candidates, an id that names no
     // candidate or names one twice, too few or too many. Accepted: the continuation gets the chosen
-    // entries in answer order (an absent one is logged and the dialog closes all the same).
+    // entries in answer order (an absent one, or one whose source was destroyed, is not run: a
+    // warning is logged and the dialog closes all the same).
     bool Apply(const DialogCommand& cmd) override;
 
 private:

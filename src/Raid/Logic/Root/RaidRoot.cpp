@@ -9,6 +9,7 @@
 
 #include "Platform/Logic/Resources/IResourceManager.h"
 #include "Raid/Logic/Activities/ActivityObjects.h"
+#include "Raid/Logic/Activities/EventActivity.h"
 #include "Raid/Logic/Activities/RoomActivities.h"
 #include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Level/Level.h"
@@ -353,6 +354,14 @@ std::optional<std::vector<std::shared_ptr<Activity>>> Root::CreateLocationActivi
             Tidewell::MakeObject<DragonAltarActivity>(world, location, root ? root->UpgradesPerDragonAltar : 0)};
     case ELocation::Start:
         return Activities{};
+    case ELocation::Event: {
+        const auto evt = level ? GenerateEvent(*level) : nullptr;
+        if (!evt)
+            return Activities{};
+        if (evt->IsBattle)
+            return Activities{Tidewell::MakeObject<BattleEventStarter>(world, evt, location, _bcontext)};
+        return Activities{Tidewell::MakeObject<EventActivity>(world, evt, location, _bcontext)};
+    }
     case ELocation::Buff:
         if (!options || !options->HasBuff)
             return Activities{};

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "Raid/Logic/Events/EventScriptList.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
 #include "Common/Logic/Scripts/ScriptTypes.h"
@@ -32,7 +33,13 @@ const Common::ScriptType* Lookup(std::string_view name)
 
 } // namespace
 
-std::vector<const Sys::TypeInfo*> ScriptTypes::AllTypes() { return {}; }
+std::vector<const Sys::TypeInfo*> ScriptTypes::AllTypes()
+{
+    std::vector<const Sys::TypeInfo*> types;
+    const auto events = Scripts::Events::EventScriptTypes();
+    types.insert(types.end(), events.begin(), events.end());
+    return types;
+}
 
 void ScriptTypes::Register(Common::ScriptTypeRegistry& registry, std::span<const Sys::TypeInfo* const> scripts)
 {

@@ -14,6 +14,7 @@
 #include "ContentBuilder.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"
 #include "Raid/Logic/Resources/LootDropOptions.h"
+#include "Raid/Logic/Scripts/RaidScriptsRegistry.h"
 #include "Shared/Base/Sys/IO/File.h"
 #include "Shared/Base/Sys/IO/Path.h"
 #include "Shared/Base/Sys/Random/Random.h"
@@ -203,7 +204,9 @@ TEST(ContentPack, TheLevelsEncountersGenerateCreaturesOfTheCatalogue)
     const auto level = pack.Named<LevelGenerationOptions>("Level1");
     ASSERT_NE(level, nullptr);
     ASSERT_EQ(level->Events.size(), 1u);
-    EXPECT_NE(level->Events[0]->GetCondition("buy"), nullptr);
+    EXPECT_NE(level->Events[0]->GetCondition("Agree"), nullptr);
+    // The event's script class is one the raid ships.
+    EXPECT_NE(Raid::ScriptTypes::GetScriptType(level->Events[0]->ScriptType, *level->Events[0]), nullptr);
     const auto encounters = std::dynamic_pointer_cast<SemiAutomaticEncounterGenerationOptions>(level->Encounters);
     ASSERT_NE(encounters, nullptr);
     EXPECT_TRUE(SemiAutomaticEncounterGenerationOptions::IsEncountersValid(encounters->EncountersNormal));

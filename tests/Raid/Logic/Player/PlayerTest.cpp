@@ -407,6 +407,20 @@ TEST_F(PlayerFixture, DialogsQueueByAgeOnePerSourceAndSurviveAMissingCallback)
     player->RestoreCardDialog(first, note("restored"));
     EXPECT_TRUE(player->OnApplyCardDialog(Raid::ApplyCardDialogCommand()));
     EXPECT_EQ(answered, (std::vector<std::string>{"first", "restored"}));
+
+    // A source destroyed while its dialog waits: the callback it left does not run, the answer
+    // closes the dialog with a warning and the next one becomes current.
+    EXPECT_TRUE(player->ShowCardDialog(second, second->Data(), 0, {}, 0, 0, note("gone")));
+    EXPECT_TRUE(player->ShowCardDialog(first, first->Data(), 0, {}, 0, 0, note("next")));
+    second->Destroy();
+    log.Clear();
+    EXPECT_TRUE(player->OnApplyCardDialog(Raid::ApplyCardDialogCommand()));
+    EXPECT_EQ(answered, (std::vector<std::string>{"first", "restored"}));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, Core::ELogLevel::Warning);
+    EXPECT_EQ(player->CurrentDialog()->Source(), first);
+    EXPECT_TRUE(player->OnApplyCardDialog(Raid::ApplyCardDialogCommand()));
+    EXPECT_EQ(answered, (std::vector<std::string>{"first", "restored", "next"}));
 }
 
 } // namespace

@@ -57,7 +57,10 @@ public:
 class EventRoom final : public ::Raid::EventActivity {
     SYS_OBJECT(EventRoom)
 public:
-    using EventActivity::EventActivity;
+    EventRoom(Tidewell::IWorld& world, const std::shared_ptr<::Raid::Location>& location)
+        : EventActivity(world, nullptr, location, nullptr)
+    {
+    }
     bool IsFinished() const override { return false; }
     bool Join(const std::shared_ptr<::Raid::Player>&) override { return true; }
     bool Leave(const std::shared_ptr<::Raid::Player>&, bool) override { return true; }

@@ -325,6 +325,9 @@ TEST(RaidTypes, TheRegisteredRaidTypesCarryTheirStoredFieldsInDeclaredOrder)
         {"RestRoomActivity", {}},
         {"DragonAltarActivity", {}},
         {"PassageRoomActivity", {"_levelTarget", "_locationTarget", "_type", "_players"}},
+        {"EventActivity", {"_events", "_data"}},
+        {"BattleEventStarter", {"_isFinished", "_data", "_players", "_eventStarter"}},
+        {"Event", {"_data", "_choicesBlock", "_choicesCounter", "_currentChoice"}},
         // The player and its parts.
         {"Player", {"_data", "_wallet", "_deck", "_relics", "_equipments", "_potions", "_location", "_activity",
                     "_level", "_dropChances", "_dialogs", "_cardRemovePrice", "_stats", "_tickTmActiveLast",
@@ -367,6 +370,7 @@ TEST(RaidTypes, TheRegisteredRaidTypesCarryTheirStoredFieldsInDeclaredOrder)
         {"ModifierEntry", {"Formula", "Turn"}},
         {"Dialog", {"_player", "_source"}},
         {"CardDialog", {"_candidates", "_amountMin", "_amountMax", "_item", "_upgrade"}},
+        {"CardDialogEntry", {"Id", "Card", "Upgrade"}},
         // Commands, in registration order.
         {"JoinCommand", {"Player", "Where"}},
         {"MoveCommand", {"Where"}},
@@ -413,10 +417,11 @@ TEST(RaidTypes, TheRegisteredRaidTypesCarryTheirStoredFieldsInDeclaredOrder)
         {"CardUpgradedEvent", {"Card"}},
         {"RelicAddedEvent", {"Relic"}},
         {"PotionAddedEvent", {"Potion"}},
+        {"EventFinishedEvent", {}},
     };
     // Registered through the script seam and the data schema; their fields come with their own steps.
     const std::set<std::string> elsewhere = {
-        "Battle", "BattleCard", "Fighter", "CreatureFighter", "PlayerFighter", "Event", "ToggleBattleEvent",
+        "Battle", "BattleCard", "Fighter", "CreatureFighter", "PlayerFighter", "ToggleBattleEvent",
         "StartBattleEvent", "FinishBattleEvent", "EndBattleEvent", "TurnToggledEvent", "StartTurnEvent",
         "EndTurnEvent", "EncounterInfo", "MaxDropPriority", "VillageCharacterInfo",
     };

@@ -514,7 +514,8 @@ class Event final : public Raid::Event, public Recording {
     SYS_OBJECT(Event)
 
 public:
-    explicit Event(Tidewell::IWorld& world) : Raid::Event(world) {}
+    // Without battle context the real event binds no script: this one records instead.
+    explicit Event(Tidewell::IWorld& world) : Raid::Event(world, nullptr, nullptr, nullptr) {}
 
     void Forget() override
     {

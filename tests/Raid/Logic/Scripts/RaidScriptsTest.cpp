@@ -161,7 +161,19 @@ TEST(RaidScriptTypes, ProcessRegistryServesTheSixKinds)
         EXPECT_NE(Common::ScriptTypes::GetScriptsByDataType(*data), nullptr) << data->FullName();
     Raid::Resources::Card card;
     EXPECT_EQ(Raid::ScriptTypes::GetScriptType("NoSuchScript", card), nullptr);
-    EXPECT_EQ(Raid::ScriptTypes::AllTypes().size(), 0u); // no concrete script classes are built yet
+    // Every shipped class is concrete and found by its simple name in exactly one family.
+    const auto shipped = Raid::ScriptTypes::AllTypes();
+    EXPECT_FALSE(shipped.empty());
+    for (const auto* type : shipped) {
+        EXPECT_FALSE(type->IsAbstract()) << type->FullName();
+        std::int32_t families = 0;
+        for (const auto* data : {&Sys::TypeOf<Raid::Resources::Card>(), &Sys::TypeOf<Raid::Resources::Relic>(),
+                                 &Sys::TypeOf<Raid::Resources::Buff>(), &Sys::TypeOf<Raid::Resources::Potion>(),
+                                 &Sys::TypeOf<Raid::Resources::Ability>(), &Sys::TypeOf<Raid::Resources::Event>()})
+            if (const auto* found = Common::ScriptTypes::GetScriptTypeGeneric(type->Name(), *data))
+                families += &found->Type() == type ? 1 : 0;
+        EXPECT_EQ(families, 1) << type->FullName();
+    }
 }
 
 TEST(RaidScriptBases, StatChangePotionIsAPotionScriptThatNoAssetCanName)

@@ -126,7 +126,8 @@ SYS_DEFINE_TYPE(Raid::Damage, "Vorlenmark.Raid.Damage")
 SYS_DEFINE_TYPE(Raid::CardDialogEntry, "Vorlenmark.Raid.CardDialogEntry")
 {
     using Raid::CardDialogEntry;
-    t.Module("Raid.Logic");
+    // Stored inline in a pending dialog, which saves and replicates with its player.
+    t.Module("Raid.Logic").Serializable();
     t.Field("Id", &CardDialogEntry::Id);
     t.Field("Card", &CardDialogEntry::Card);
     t.Field("Upgrade", &CardDialogEntry::Upgrade);
@@ -181,4 +182,3 @@ SYS_DEFINE_TYPE(Raid::Battle, "Vorlenmark.Raid.Battle")
 SYS_DEFINE_TYPE(Raid::BattleCard, "Vorlenmark.Raid.BattleCard") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
 SYS_DEFINE_TYPE(Raid::BattleBuff, "Vorlenmark.Raid.BattleBuff") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
 SYS_DEFINE_TYPE(Raid::BattleAbility, "Vorlenmark.Raid.BattleAbility") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
-SYS_DEFINE_TYPE(Raid::Event, "Vorlenmark.Raid.Event") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }

@@ -11,7 +11,8 @@
 // object -> context -> object loop holds no cycle.
 //
 // The raid player and its items (Player, DeckCard, Relic, Potion) are complete classes of their own
-// headers (Raid/Logic/Player); the activities a battle shares with the rooms are in
+// headers (Raid/Logic/Player), the dungeon event (Event) of Raid/Logic/Events/Event.h, included at
+// the end of this file; the activities a battle shares with the rooms are in
 // Raid/Logic/Activities. The other objects here are completed in place by the steps that build
 // them, so each keeps its registered name.
 //
@@ -490,30 +491,6 @@ public:
     virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
 };
 
-// A player's instance of a dungeon event.
-class Event : public Common::WorldVariableHost {
-    SYS_OBJECT(Event)
-
-public:
-    using WorldVariableHost::WorldVariableHost;
-
-    virtual std::shared_ptr<Raid::Player> Owner() const = 0;
-    virtual std::shared_ptr<Resources::Event> Data() const = 0;
-    virtual std::int32_t Upgrade() const = 0;
-    virtual std::shared_ptr<EventContext> Context() const = 0;
-    // True when the event data has no condition for that choice, else the condition evaluated in
-    // the event's context as a flag.
-    virtual bool IsChoiceAllowed(const std::string& choice) const = 0;
-    // Passes the player's choice to the event's script.
-    virtual void OnChoice(const std::string& codename) = 0;
-    // Binds the raid's services again (after a load).
-    virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
-    virtual void Finish() = 0;
-    virtual void StartBattle(Resources::EBattleKind battleKind, std::vector<Resources::CreatureInfo> creatures,
-                             std::shared_ptr<Resources::TokenRewards> tokens,
-                             std::shared_ptr<Resources::RewardsPack> rewardsPack) = 0;
-};
-
 // The raid root's face towards scripts.
 class IBattleEnvironment {
 public:
@@ -547,3 +524,5 @@ public:
 };
 
 } // namespace Raid
+
+#include "Raid/Logic/Events/Event.h"
