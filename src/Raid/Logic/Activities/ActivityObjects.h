@@ -10,6 +10,7 @@
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Raid/Logic/Activities/Activity.h"
+#include "Raid/Logic/Activities/TreasureActivities.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 
 namespace Raid {
@@ -20,42 +21,6 @@ class Event;
 class PlayerCardEntry;
 class PlayerPotionEntry;
 class PlayerRelicEntry;
-
-// Loot the joined players claim by index.
-class LootingActivity : public Activity, public IJoinableActivity {
-    SYS_OBJECT(LootingActivity)
-
-public:
-    using Activity::Activity;
-
-    // The chosen items of each category; Finished when no loot is left, Pending when some is,
-    // Failed when the claim was refused.
-    virtual ELootResult ClaimLoot(const std::shared_ptr<Player>& player, const std::string& location,
-                                  const Sys::Array<std::int32_t>& cardIndices,
-                                  const Sys::Array<std::int32_t>& potionIndices,
-                                  const Sys::Array<std::int32_t>& relicIndices,
-                                  const Sys::Array<std::int32_t>& tokenIndices,
-                                  const Sys::Array<std::int32_t>& currencyIndices) = 0;
-    // Replaces the player's loot; false when the activity cannot re-roll. The player pays first.
-    virtual bool ReRollLoot(const std::shared_ptr<Player>& player, const std::shared_ptr<BattleContext>& context) = 0;
-    virtual Common::Resources::PriceEntry GetReRollPrice(const std::shared_ptr<Player>& player) const = 0;
-};
-
-// The relic offers of buff rooms (re-rolls counted as enchantment re-rolls) and of debuff rooms
-// (counted as hex re-rolls).
-class DungeonBuffActivity : public LootingActivity {
-    SYS_OBJECT(DungeonBuffActivity)
-
-public:
-    using LootingActivity::LootingActivity;
-};
-
-class DungeonDebuffActivity : public LootingActivity {
-    SYS_OBJECT(DungeonDebuffActivity)
-
-public:
-    using LootingActivity::LootingActivity;
-};
 
 // One player's stock at a stall.
 class DungeonStallInventory : public Tidewell::WorldObject {

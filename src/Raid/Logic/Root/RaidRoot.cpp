@@ -353,14 +353,25 @@ std::optional<std::vector<std::shared_ptr<Activity>>> Root::CreateLocationActivi
             Tidewell::MakeObject<DragonAltarActivity>(world, location, root ? root->UpgradesPerDragonAltar : 0)};
     case ELocation::Start:
         return Activities{};
-    case ELocation::Buff:
-        if (!options || !options->HasBuff)
-            return Activities{};
+    case ELocation::Treasure: {
+        const auto treasure = Tidewell::MakeObject<TreasureRoom>(world, location, _bcontext, PlayersJoined());
+        if (!treasure->IsFinished())
+            return Activities{treasure};
+        // A chest without loot is no activity: the object is handled as one without a kind.
+        treasure->Destroy();
         return unsupported();
+    }
+    case ELocation::Buff:
+    case ELocation::EncounterBuff:
+        if (obj->Type() == ELocation::Buff && (!options || !options->HasBuff))
+            return Activities{};
+        return Activities{
+            Tidewell::MakeObject<DungeonBuffActivity>(world, location, _bcontext, PlayersJoined(), location->Seed())};
     case ELocation::Debuff:
         if (!options || !options->HasDebuff)
             return Activities{};
-        return unsupported();
+        return Activities{
+            Tidewell::MakeObject<DungeonDebuffActivity>(world, location, PlayersJoined(), location->Seed())};
     default:
         return unsupported();
     }

@@ -132,6 +132,9 @@ TEST(RaidRoot, RoomContentBecomesActivitiesFromTheLastObject)
         {{ELocation::PassageUp}, {}, {ELocation::PassageUp}, false},
         // A buff room on a level without buffs is consumed without an activity.
         {{ELocation::Buff, ELocation::Debuff}, {}, {}, false},
+        // ... while a battle's buff choice still is an offer.
+        {{ELocation::EncounterBuff}, {"DungeonBuffActivity"}, {}, false},
+        // A chest without loot (no drop options here) is handled as a kind without activity.
         // Kinds whose activity is not there stay, logged, and the walk goes on.
         {{ELocation::Rest, ELocation::Treasure}, {"RestRoomActivity"}, {ELocation::Treasure}, true},
     };
@@ -324,6 +327,22 @@ TEST(RaidTypes, TheRegisteredRaidTypesCarryTheirStoredFieldsInDeclaredOrder)
         {"RestRoomActivity", {}},
         {"DragonAltarActivity", {}},
         {"PassageRoomActivity", {"_levelTarget", "_locationTarget", "_type", "_players"}},
+        {"LootingActivity", {"_players", "_results"}},
+        {"TreasureRoom", {"_type"}},
+        {"DungeonBuffActivity", {"_startingRelicsCount", "_seed"}},
+        {"DungeonDebuffActivity", {"_count", "_seed"}},
+        // Loot and its entries.
+        {"LootResults", {"_loot"}},
+        {"LootResult", {"_tokens", "_potions", "_relics", "_cards", "_currencies", "_efficiency", "_cardsAllowed",
+                        "_potionsAllowed", "_relicsAllowed", "_choicesAllowed"}},
+        {"LootEntry`1[Vorlenmark.Raid.Resources.Card]", {"Item", "Upgrade"}},
+        {"LootEntry`1[Vorlenmark.Raid.Resources.Relic]", {"Item", "Upgrade"}},
+        {"LootEntry`1[Vorlenmark.Raid.Resources.Potion]", {"Item", "Upgrade"}},
+        {"LootCard", {"Priority"}},
+        {"LootRelic", {"Character", "Reputation"}},
+        {"LootPotion", {}},
+        {"LootToken", {"Token"}},
+        {"LootCurrency", {"Price", "AutoClaim"}},
         // The player and its parts.
         {"Player", {"_data", "_wallet", "_deck", "_relics", "_equipments", "_potions", "_location", "_activity",
                     "_level", "_dropChances", "_dialogs", "_cardRemovePrice", "_stats", "_tickTmActiveLast",
