@@ -131,7 +131,7 @@ SYS_DEFINE_TYPE(Raid::Activity, "Vorlenmark.Raid.Activity")
     // The activities of the rooms reach a world only through this base.
     t.Module("Raid.Logic").Base<Tidewell::WorldObject>().Abstract();
     t.RegisterImplicitTypes<RestRoomActivity, DragonAltarActivity, PassageRoomActivity, TreasureRoom,
-                             DungeonBuffActivity, DungeonDebuffActivity>();
+                             DungeonBuffActivity, DungeonDebuffActivity, DungeonStallActivity>();
     t.Field("_location", &Activity::_location).NonPublic().SerializeField();
 }
 SYS_DEFINE_TYPE(Raid::IJoinableActivity, "Vorlenmark.Raid.IJoinableActivity") { t.Module("Raid.Logic"); }
@@ -164,14 +164,6 @@ SYS_DEFINE_TYPE(Raid::PassageRoomActivity, "Vorlenmark.Raid.PassageRoomActivity"
     t.Field("_locationTarget", &PassageRoomActivity::_locationTarget).NonPublic().SerializeField();
     t.Field("_type", &PassageRoomActivity::_type).NonPublic().SerializeField();
     t.Field("_players", &PassageRoomActivity::_players).NonPublic().SerializeField();
-}
-SYS_DEFINE_TYPE(Raid::DungeonStallInventory, "Vorlenmark.Raid.DungeonStallInventory")
-{
-    t.Module("Raid.Logic").Base<Tidewell::WorldObject>().Abstract();
-}
-SYS_DEFINE_TYPE(Raid::DungeonStallActivity, "Vorlenmark.Raid.DungeonStallActivity")
-{
-    t.Module("Raid.Logic").Base<Activity>().Implements<IJoinableActivity>().Abstract();
 }
 SYS_DEFINE_TYPE(Raid::EventActivity, "Vorlenmark.Raid.EventActivity")
 {

@@ -10,6 +10,7 @@
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Raid/Logic/Activities/Activity.h"
+#include "Raid/Logic/Activities/Stall.h"
 #include "Raid/Logic/Activities/TreasureActivities.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 
@@ -21,38 +22,6 @@ class Event;
 class PlayerCardEntry;
 class PlayerPotionEntry;
 class PlayerRelicEntry;
-
-// One player's stock at a stall.
-class DungeonStallInventory : public Tidewell::WorldObject {
-    SYS_OBJECT(DungeonStallInventory)
-
-public:
-    using WorldObject::WorldObject;
-
-    // Once per stock; false after that.
-    virtual bool ReRollInventory() = 0;
-    // Pays first, then gives; false without change when the offer is missing or not affordable.
-    virtual bool Buy(const std::shared_ptr<PlayerCardEntry>& entry) = 0;
-    virtual bool Buy(const std::shared_ptr<PlayerRelicEntry>& entry) = 0;
-    virtual bool Buy(const std::shared_ptr<PlayerPotionEntry>& entry) = 0;
-    // The paid removal of a deck card.
-    virtual bool RemoveCard(const std::shared_ptr<DeckCard>& card) = 0;
-    // Binds the raid's services again (after a load).
-    virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
-};
-
-class DungeonStallActivity : public Activity, public IJoinableActivity {
-    SYS_OBJECT(DungeonStallActivity)
-
-public:
-    using Activity::Activity;
-
-    Resources::ELocation LocationType() const override { return Resources::ELocation::DungeonStall; }
-    // The player's stock; none for a player that never joined.
-    virtual std::shared_ptr<DungeonStallInventory> GetInventory(const Player& player) const = 0;
-    // Binds the raid's services again (after a load).
-    virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
-};
 
 // The two activities that hold a player's dungeon event.
 class EventActivity : public Activity, public IJoinableActivity, public ICheckable {

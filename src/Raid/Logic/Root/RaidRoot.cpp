@@ -353,6 +353,8 @@ std::optional<std::vector<std::shared_ptr<Activity>>> Root::CreateLocationActivi
             Tidewell::MakeObject<DragonAltarActivity>(world, location, root ? root->UpgradesPerDragonAltar : 0)};
     case ELocation::Start:
         return Activities{};
+    case ELocation::DungeonStall:
+        return Activities{Tidewell::MakeObject<DungeonStallActivity>(world, location, _bcontext)};
     case ELocation::Treasure: {
         const auto treasure = Tidewell::MakeObject<TreasureRoom>(world, location, _bcontext, PlayersJoined());
         if (!treasure->IsFinished())

@@ -134,6 +134,7 @@ TEST(RaidRoot, RoomContentBecomesActivitiesFromTheLastObject)
         {{ELocation::Buff, ELocation::Debuff}, {}, {}, false},
         // ... while a battle's buff choice still is an offer.
         {{ELocation::EncounterBuff}, {"DungeonBuffActivity"}, {}, false},
+        {{ELocation::DungeonStall}, {"DungeonStallActivity"}, {}, false},
         // A chest without loot (no drop options here) is handled as a kind without activity.
         // Kinds whose activity is not there stay, logged, and the walk goes on.
         {{ELocation::Rest, ELocation::Treasure}, {"RestRoomActivity"}, {ELocation::Treasure}, true},
@@ -331,6 +332,18 @@ TEST(RaidTypes, TheRegisteredRaidTypesCarryTheirStoredFieldsInDeclaredOrder)
         {"TreasureRoom", {"_type"}},
         {"DungeonBuffActivity", {"_startingRelicsCount", "_seed"}},
         {"DungeonDebuffActivity", {"_count", "_seed"}},
+        {"DungeonStallActivity", {"_inventories"}},
+        {"DungeonStallInventory", {"_player", "_cardsColored", "_cardsColorless", "_relics", "_potions",
+                                   "_priceRemoval", "_reRollAmount"}},
+        {"DungeonStallItem`2[Vorlenmark.Raid.PlayerCardEntry,Vorlenmark.Raid.Resources.Card]",
+         {"Proto", "InitialPrice", "FinalPrice"}},
+        {"DungeonStallItem`2[Vorlenmark.Raid.PlayerRelicEntry,Vorlenmark.Raid.Resources.Relic]",
+         {"Proto", "InitialPrice", "FinalPrice"}},
+        {"DungeonStallItem`2[Vorlenmark.Raid.PlayerPotionEntry,Vorlenmark.Raid.Resources.Potion]",
+         {"Proto", "InitialPrice", "FinalPrice"}},
+        {"DungeonStallCard", {}},
+        {"DungeonStallRelic", {}},
+        {"DungeonStallPotion", {}},
         // Loot and its entries.
         {"LootResults", {"_loot"}},
         {"LootResult", {"_tokens", "_potions", "_relics", "_cards", "_currencies", "_efficiency", "_cardsAllowed",
