@@ -557,6 +557,9 @@ std::int32_t BattleLootGenerator::GenerateItems(Player& player,
 LootRelicPtr BattleLootGenerator::EnchantedRelic(Sys::IRandom& random, const VillageCharacterInfo& character,
                                                  const std::shared_ptr<Resources::Relic>& relic)
 {
+    // A character without levels has no odds at all: as with odds of no weight, upgrade 0.
+    if (character.Character->CharacterLevels.Length() == 0)
+        return Sys::MakeShared<LootRelic>(relic, 0, character.Character, character.Reputation);
     const auto& odds = character.Character->GetRarityProbabilities(character.Reputation);
     std::vector<float> weights;
     for (const auto& entry : odds)

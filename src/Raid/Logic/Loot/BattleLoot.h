@@ -65,7 +65,7 @@ public:
                                                                            std::int32_t bonus,
                                                                            Common::Resources::ERarity rarity);
     // The relic at an upgrade rolled from the character's rarity odds at its reputation; upgrade 0
-    // when no odds are positive.
+    // when no odds are positive or the character has none.
     static LootRelicPtr EnchantedRelic(Sys::IRandom& random, const VillageCharacterInfo& character,
                                        const std::shared_ptr<Resources::Relic>& relic);
 

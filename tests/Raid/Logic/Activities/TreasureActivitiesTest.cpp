@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "Common/Logic/Rewards/VillageData.h"
@@ -176,10 +177,15 @@ TEST_F(TreasureActivitiesTest, AnOfferWithoutPositiveOddsGivesUpgradeZero)
     auto creation = Creation();
     const auto character = Character({Relic("plain")}, ERarity::Common);
     character->Character->CharacterLevels[0].RarityProbabilities = {{ERarity::Rare, 0}};
-    creation.VillageCharacters = {character};
+    // No levels at all: no odds either.
+    const auto levelless = Character({Relic("bare")}, ERarity::Common);
+    levelless->Character->CharacterLevels = {};
+    creation.VillageCharacters = {character, levelless};
     const auto player = Make(creation);
     const auto room = Tidewell::MakeObject<Raid::DungeonBuffActivity>(scene.world.Stub(), nullptr, scene.battle,
                                                                       std::vector{player}, 1);
     // Fewer new relics than the count: a smaller offer.
-    EXPECT_EQ(Offer(room->Results()->Get(player)), std::vector<std::string>{"plain+0"});
+    auto offered = Offer(room->Results()->Get(player));
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, (std::vector<std::string>{"bare+0", "plain+0"}));
 }
