@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <unordered_set>
 
 #include "Common/Logic/Rewards/VillageData.h"
 #include "Common/Logic/Scripts/Contexts.h"

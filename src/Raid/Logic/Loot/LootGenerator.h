@@ -7,6 +7,7 @@
 // A generator is made for one use over the raid's generator; every draw goes to that generator, so
 // the number and order of the draws below is part of the raid's behaviour.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>

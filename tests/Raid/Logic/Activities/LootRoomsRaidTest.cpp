@@ -1,9 +1,13 @@
-// A raid through a stall and a treasure room, saved and loaded again: the stock and the loot come
-// back as they were and the loaded raid sells and hands out loot as the original would.
+// A raid through a stall and a treasure room, saved and loaded again in the binary and the JSON
+// form: the stock and the loot come back as they were and the loaded raid sells and hands out loot
+// as the original would.
 
 #include <gtest/gtest.h>
 
+#include "Platform/Tidewell/Binary/WorldSerializer.h"
 #include "Platform/Tidewell/Binary/WorldSerializerHelpers.h"
+#include "Platform/Tidewell/Json/WorldSerializerHelpersJson.h"
+#include "Platform/Tidewell/Json/WorldSerializerJson.h"
 #include "Raid/Logic/Activities/Stall.h"
 #include "Raid/Logic/Activities/TreasureActivities.h"
 #include "Raid/Logic/Loot/LootResults.h"
@@ -89,39 +93,20 @@ std::vector<std::int32_t> Prices(const ::Raid::DungeonStallInventory& stock)
     return prices;
 }
 
-TEST(LootRoomsRaid, StallAndTreasureComeBackFromASaveAndPlayOn)
-{
-    LootRoomsRaid journey;
-    ASSERT_TRUE(journey.stock);
-    EXPECT_EQ(journey.stock->CardsColored().size(), 1u);
-    EXPECT_EQ(journey.stock->Relics().size(), 2u);
-    const auto treasure = std::dynamic_pointer_cast<::Raid::TreasureRoom>(journey.player->Activity());
-    ASSERT_TRUE(treasure);
-    EXPECT_EQ(treasure->Type(), Res::EChest::Small);
-    ASSERT_TRUE(treasure->Results()->Get(journey.player));
+using LoadedWorld = Tidewell::World<::Raid::Root>;
 
-    const auto& registry = ::Raid::Registry::Instance();
-    auto& raid = journey.raid;
-    const auto saved = Tidewell::Binary::WorldSerializerHelpers::SerializeRoot(raid.world, registry, raid.manager.get(),
-                                                                              &::Raid::Registry::Options());
-    const auto loaded = Tidewell::Binary::WorldSerializerHelpers::InstantiateRoot<::Raid::Root>(
-        registry, raid.manager.get(), saved,
-        [&raid](const std::shared_ptr<Tidewell::WorldRootObject>& root) {
-            auto raidRoot = std::dynamic_pointer_cast<::Raid::Root>(root);
-            raidRoot->ConstructNoGenerate(raid.manager, raid.proxies, raid.content);
-            raidRoot->RegisterCommands();
-        },
-        ::Raid::Registry::Options(), false);
-    ASSERT_NE(loaded, nullptr);
-    const auto root = loaded->Root();
+// The loaded raid holds the same stock and loot, hands out the loot and sells.
+void ExpectPlaysOn(const LootRoomsRaid& journey, LoadedWorld& loaded)
+{
+    const auto treasure = std::dynamic_pointer_cast<::Raid::TreasureRoom>(journey.player->Activity());
+    const auto original = treasure->Results()->Get(journey.player);
+    const auto root = loaded.Root();
+    ASSERT_NE(root, nullptr);
     const auto copy = root->FindPlayer(0);
     ASSERT_TRUE(copy);
-
-    // The loot in the chest and the stock of the stall are the same.
     const auto room = std::dynamic_pointer_cast<::Raid::TreasureRoom>(copy->Activity());
     ASSERT_TRUE(room);
     const auto loot = room->Results()->Get(copy);
-    const auto original = treasure->Results()->Get(journey.player);
     ASSERT_TRUE(loot);
     ASSERT_EQ(loot->Relics().size(), original->Relics().size());
     EXPECT_EQ(loot->Relics()[0]->Item, original->Relics()[0]->Item);
@@ -130,22 +115,76 @@ TEST(LootRoomsRaid, StallAndTreasureComeBackFromASaveAndPlayOn)
     ASSERT_TRUE(stock);
     EXPECT_EQ(Prices(*stock), Prices(*journey.stock));
 
-    // The loaded raid hands out the loot and sells (the meta world pays what the wallet lacks).
-    raid.proxies->For(copy->PlayerId());
+    // The meta world pays what the wallet lacks.
+    journey.raid.proxies->For(copy->PlayerId());
     auto claim = Sys::MakeShared<::Raid::ClaimLootCommand>();
     claim->RelicIndices = {0};
     claim->CurrencyIndices = {0};
     claim->Location = "Treasure";
     const auto silver = copy->Silver();
-    EXPECT_TRUE(loaded->Process(0, 0, claim));
+    EXPECT_TRUE(loaded.Process(0, 0, claim));
     EXPECT_EQ(copy->Relics().size(), 1u);
     EXPECT_EQ(copy->Silver(), silver + original->SilverRemaining());
-    EXPECT_TRUE(loaded->Process(0, 0, Raid::Move(root->Levels().at(0)->Locations()[1])));
+    EXPECT_TRUE(loaded.Process(0, 0, Raid::Move(root->Levels().at(0)->Locations()[1])));
     const auto offer = stock->CardsColored()[0];
     auto buy = Sys::MakeShared<::Raid::BuyItemCommand>();
     buy->Card = Sys::MakeShared<::Raid::PlayerCardEntry>(offer->Proto->Item, offer->Proto->Upgrade);
-    EXPECT_TRUE(loaded->Process(0, 0, buy));
+    EXPECT_TRUE(loaded.Process(0, 0, buy));
     EXPECT_EQ(copy->Cards().back()->Data(), offer->Proto->Item);
+}
+
+struct LootRoomsStore : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(journey.stock);
+        EXPECT_EQ(journey.stock->CardsColored().size(), 1u);
+        EXPECT_EQ(journey.stock->Relics().size(), 2u);
+        const auto treasure = std::dynamic_pointer_cast<::Raid::TreasureRoom>(journey.player->Activity());
+        ASSERT_TRUE(treasure);
+        EXPECT_EQ(treasure->Type(), Res::EChest::Small);
+        ASSERT_TRUE(treasure->Results()->Get(journey.player));
+    }
+    Tidewell::Binary::WorldSerializer::OnLoadFunc Binder()
+    {
+        return [this](const std::shared_ptr<Tidewell::WorldRootObject>& root) {
+            auto raidRoot = std::dynamic_pointer_cast<::Raid::Root>(root);
+            raidRoot->ConstructNoGenerate(journey.raid.manager, journey.raid.proxies, journey.raid.content);
+            raidRoot->RegisterCommands();
+        };
+    }
+
+    LootRoomsRaid journey;
+};
+
+TEST_F(LootRoomsStore, StallAndTreasureComeBackFromABinarySave)
+{
+    const auto& registry = ::Raid::Registry::Instance();
+    auto& raid = journey.raid;
+    const auto saved = Tidewell::Binary::WorldSerializerHelpers::SerializeRoot(raid.world, registry, raid.manager.get(),
+                                                                              &::Raid::Registry::Options());
+    const auto loaded = Tidewell::Binary::WorldSerializerHelpers::InstantiateRoot<::Raid::Root>(
+        registry, raid.manager.get(), saved, Binder(), ::Raid::Registry::Options(), false);
+    ASSERT_NE(loaded, nullptr);
+    ExpectPlaysOn(journey, *loaded);
+}
+
+TEST_F(LootRoomsStore, StallAndTreasureComeBackFromAJsonSave)
+{
+    const auto& registry = ::Raid::Registry::Instance();
+    auto& raid = journey.raid;
+    const auto resources = Tidewell::Json::WorldSerializerHelpersJson::ResourcesOf(raid.manager.get());
+    Tidewell::Json::WorldSerializerJson writer(raid.world, registry, resources);
+    Tidewell::WorldChanges changes;
+    ASSERT_TRUE(writer.Resync(&changes));
+    std::vector<std::uint8_t> document;
+    const auto length = writer.SaveChanges(document, changes, Tidewell::ETrackChange::All,
+                                           Tidewell::Json::WorldSerializerJson::AllChannels);
+    ASSERT_GT(length, 0);
+    document.resize(static_cast<std::size_t>(length));
+    LoadedWorld loaded(0.0f, Tidewell::EWorldFlags::FullMask);
+    Tidewell::Json::WorldSerializerJson reader(loaded, registry, resources);
+    reader.ApplyChanges(document, nullptr, Tidewell::EApplyFlag::None, Binder());
+    ExpectPlaysOn(journey, loaded);
 }
 
 } // namespace

@@ -120,6 +120,19 @@ TEST_F(BattleLootTest, CardAmountFollowsPenaltyAndBonus)
         EXPECT_EQ(result->Cards().size(), c.offered) << c.dropAmount;
         EXPECT_EQ(result->CardsAllowed(), 1);
     }
+
+    // A re-roll draws under the same rules; the cards offered before stay recorded as dropped.
+    cards->DropAmount = 2;
+    const auto player = Make(creation);
+    const auto first = Loot(player);
+    BattleLootGenerator loot(scene.world.Stub(), scene.battle, options);
+    const auto again = loot.RerollLootCards(player, Raid::LootGenerator(random, std::nullopt), {});
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->size(), 2u);
+    for (const auto& card : first->Cards())
+        EXPECT_TRUE(player->Stats()->IsCardDropped(card->Item));
+    options->Categories = {};
+    EXPECT_FALSE(loot.RerollLootCards(player, Raid::LootGenerator(random, std::nullopt), {}).has_value());
 }
 
 TEST_F(BattleLootTest, SilverIsScaledBonusedAddedToAndMultiplied)
