@@ -236,3 +236,25 @@ TEST_F(BattleLootTest, ChestChoiceAndChanceCurrency)
     EXPECT_LE(amount, 10);
     EXPECT_EQ(random->Total() - before, 3);
 }
+
+TEST_F(BattleLootTest, APotionDrawLeavesThePlayersOwnPoolAlone)
+{
+    options->CategoriesDropAmount = 1;
+    const auto potions = Category<Res::PotionsDropOptions>();
+    potions->Rates = {{Common::Resources::ERarity::Common, 1}};
+    potions->Chances->ChanceInitial = 100;
+    potions->Chances->ChanceMax = 100;
+    auto creation = RaidWorld::HeroCreation(scene.Item<Res::Hero>("Knight"));
+    Sys::Array<std::shared_ptr<Raid::PlayerPotionInfo>> pool(2);
+    for (std::size_t i = 0; i < pool.Length(); ++i) {
+        auto potion = scene.Item<Res::Potion>("potion" + std::to_string(i));
+        potion->Rarity = Common::Resources::ERarity::Common;
+        pool[i] = LootFixture::InfoOf<Raid::PlayerPotionInfo>(potion);
+    }
+    creation.LootPotions = pool;
+    creation.MaxDropPriority.Potions = {pool[0]->Item, pool[1]->Item};
+    const auto player = Make(creation);
+    ASSERT_EQ(Loot(player)->Potions().size(), 1u);
+    // The priority split works on a copy: the player's pool is what a loaded raid derives again.
+    EXPECT_EQ(player->PData()->LootPotionsByRarity()[Common::Resources::ERarity::Common].size(), 2u);
+}
