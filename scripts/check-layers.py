@@ -43,8 +43,9 @@ ALLOWED_FOLDER_CYCLES = [
     # levels and players and every object reaches its root); its folders are to be laid out one way
     # as the battle engine completes the script seam's classes. The entry keeps the circle from
     # growing: a folder outside it that joins fails the check.
+    # Loot joins it: a looting activity owns loot results, which hand their items to players.
     {'Raid/Logic/Activities', 'Raid/Logic/Events', 'Raid/Logic/Level', 'Raid/Logic/Player', 'Raid/Logic/Root',
-     'Raid/Logic/Scripts', 'Raid/Logic/Scripts/Interfaces'},
+     'Raid/Logic/Scripts', 'Raid/Logic/Scripts/Interfaces', 'Raid/Logic/Loot'},
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

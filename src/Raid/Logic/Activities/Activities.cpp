@@ -130,7 +130,8 @@ SYS_DEFINE_TYPE(Raid::Activity, "Vorlenmark.Raid.Activity")
 {
     // The activities of the rooms reach a world only through this base.
     t.Module("Raid.Logic").Base<Tidewell::WorldObject>().Abstract();
-    t.RegisterImplicitTypes<RestRoomActivity, DragonAltarActivity, PassageRoomActivity>();
+    t.RegisterImplicitTypes<RestRoomActivity, DragonAltarActivity, PassageRoomActivity, TreasureRoom,
+                             DungeonBuffActivity, DungeonDebuffActivity, DungeonStallActivity>();
     t.RegisterImplicitTypes<EventActivity, BattleEventStarter>();
     t.Field("_location", &Activity::_location).NonPublic().SerializeField();
 }
@@ -164,24 +165,4 @@ SYS_DEFINE_TYPE(Raid::PassageRoomActivity, "Vorlenmark.Raid.PassageRoomActivity"
     t.Field("_locationTarget", &PassageRoomActivity::_locationTarget).NonPublic().SerializeField();
     t.Field("_type", &PassageRoomActivity::_type).NonPublic().SerializeField();
     t.Field("_players", &PassageRoomActivity::_players).NonPublic().SerializeField();
-}
-SYS_DEFINE_TYPE(Raid::LootingActivity, "Vorlenmark.Raid.LootingActivity")
-{
-    t.Module("Raid.Logic").Base<Activity>().Implements<IJoinableActivity>().Abstract();
-}
-SYS_DEFINE_TYPE(Raid::DungeonBuffActivity, "Vorlenmark.Raid.DungeonBuffActivity")
-{
-    t.Module("Raid.Logic").Base<LootingActivity>().Abstract();
-}
-SYS_DEFINE_TYPE(Raid::DungeonDebuffActivity, "Vorlenmark.Raid.DungeonDebuffActivity")
-{
-    t.Module("Raid.Logic").Base<LootingActivity>().Abstract();
-}
-SYS_DEFINE_TYPE(Raid::DungeonStallInventory, "Vorlenmark.Raid.DungeonStallInventory")
-{
-    t.Module("Raid.Logic").Base<Tidewell::WorldObject>().Abstract();
-}
-SYS_DEFINE_TYPE(Raid::DungeonStallActivity, "Vorlenmark.Raid.DungeonStallActivity")
-{
-    t.Module("Raid.Logic").Base<Activity>().Implements<IJoinableActivity>().Abstract();
 }

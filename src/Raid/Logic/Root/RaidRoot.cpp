@@ -362,14 +362,27 @@ std::optional<std::vector<std::shared_ptr<Activity>>> Root::CreateLocationActivi
             return Activities{Tidewell::MakeObject<BattleEventStarter>(world, evt, location, _bcontext)};
         return Activities{Tidewell::MakeObject<EventActivity>(world, evt, location, _bcontext)};
     }
-    case ELocation::Buff:
-        if (!options || !options->HasBuff)
-            return Activities{};
+    case ELocation::DungeonStall:
+        return Activities{Tidewell::MakeObject<DungeonStallActivity>(world, location, _bcontext)};
+    case ELocation::Treasure: {
+        const auto treasure = Tidewell::MakeObject<TreasureRoom>(world, location, _bcontext, PlayersJoined());
+        if (!treasure->IsFinished())
+            return Activities{treasure};
+        // A chest without loot is no activity: the object is handled as one without a kind.
+        treasure->Destroy();
         return unsupported();
+    }
+    case ELocation::Buff:
+    case ELocation::EncounterBuff:
+        if (obj->Type() == ELocation::Buff && (!options || !options->HasBuff))
+            return Activities{};
+        return Activities{
+            Tidewell::MakeObject<DungeonBuffActivity>(world, location, _bcontext, PlayersJoined(), location->Seed())};
     case ELocation::Debuff:
         if (!options || !options->HasDebuff)
             return Activities{};
-        return unsupported();
+        return Activities{
+            Tidewell::MakeObject<DungeonDebuffActivity>(world, location, PlayersJoined(), location->Seed())};
     default:
         return unsupported();
     }

@@ -17,18 +17,12 @@ class BuffOffer final : public Raid::DungeonBuffActivity {
     SYS_OBJECT(BuffOffer)
 
 public:
-    explicit BuffOffer(Tidewell::IWorld& world) : DungeonBuffActivity(world, nullptr) {}
+    explicit BuffOffer(Tidewell::IWorld& world) : DungeonBuffActivity(world, nullptr, nullptr, {}, 0) {}
 
     Res::ELocation LocationType() const override { return Res::ELocation::Start; }
     bool IsFinished() const override { return false; }
     bool Join(const std::shared_ptr<Raid::Player>&) override { return true; }
     bool Leave(const std::shared_ptr<Raid::Player>&, bool) override { return true; }
-    Raid::ELootResult ClaimLoot(const std::shared_ptr<Raid::Player>&, const std::string&, const Sys::Array<std::int32_t>&,
-                                const Sys::Array<std::int32_t>&, const Sys::Array<std::int32_t>&,
-                                const Sys::Array<std::int32_t>&, const Sys::Array<std::int32_t>&) override
-    {
-        return Raid::ELootResult::Failed;
-    }
     bool ReRollLoot(const std::shared_ptr<Raid::Player>&, const std::shared_ptr<Raid::BattleContext>&) override
     {
         ++rerolls;

@@ -132,6 +132,10 @@ TEST(RaidRoot, RoomContentBecomesActivitiesFromTheLastObject)
         {{ELocation::PassageUp}, {}, {ELocation::PassageUp}, false},
         // A buff room on a level without buffs is consumed without an activity.
         {{ELocation::Buff, ELocation::Debuff}, {}, {}, false},
+        // ... while a battle's buff choice still is an offer.
+        {{ELocation::EncounterBuff}, {"DungeonBuffActivity"}, {}, false},
+        {{ELocation::DungeonStall}, {"DungeonStallActivity"}, {}, false},
+        // A chest without loot (no drop options here) is handled as a kind without activity.
         // Kinds whose activity is not there stay, logged, and the walk goes on.
         {{ELocation::Rest, ELocation::Treasure}, {"RestRoomActivity"}, {ELocation::Treasure}, true},
     };
@@ -328,6 +332,34 @@ TEST(RaidTypes, TheRegisteredRaidTypesCarryTheirStoredFieldsInDeclaredOrder)
         {"EventActivity", {"_events", "_data"}},
         {"BattleEventStarter", {"_isFinished", "_data", "_players", "_eventStarter"}},
         {"Event", {"_data", "_choicesBlock", "_choicesCounter", "_currentChoice"}},
+        {"LootingActivity", {"_players", "_results"}},
+        {"TreasureRoom", {"_type"}},
+        {"DungeonBuffActivity", {"_startingRelicsCount", "_seed"}},
+        {"DungeonDebuffActivity", {"_count", "_seed"}},
+        {"DungeonStallActivity", {"_inventories"}},
+        {"DungeonStallInventory", {"_player", "_cardsColored", "_cardsColorless", "_relics", "_potions",
+                                   "_priceRemoval", "_reRollAmount"}},
+        {"DungeonStallItem`2[Vorlenmark.Raid.PlayerCardEntry,Vorlenmark.Raid.Resources.Card]",
+         {"Proto", "InitialPrice", "FinalPrice"}},
+        {"DungeonStallItem`2[Vorlenmark.Raid.PlayerRelicEntry,Vorlenmark.Raid.Resources.Relic]",
+         {"Proto", "InitialPrice", "FinalPrice"}},
+        {"DungeonStallItem`2[Vorlenmark.Raid.PlayerPotionEntry,Vorlenmark.Raid.Resources.Potion]",
+         {"Proto", "InitialPrice", "FinalPrice"}},
+        {"DungeonStallCard", {}},
+        {"DungeonStallRelic", {}},
+        {"DungeonStallPotion", {}},
+        // Loot and its entries.
+        {"LootResults", {"_loot"}},
+        {"LootResult", {"_tokens", "_potions", "_relics", "_cards", "_currencies", "_efficiency", "_cardsAllowed",
+                        "_potionsAllowed", "_relicsAllowed", "_choicesAllowed"}},
+        {"LootEntry`1[Vorlenmark.Raid.Resources.Card]", {"Item", "Upgrade"}},
+        {"LootEntry`1[Vorlenmark.Raid.Resources.Relic]", {"Item", "Upgrade"}},
+        {"LootEntry`1[Vorlenmark.Raid.Resources.Potion]", {"Item", "Upgrade"}},
+        {"LootCard", {"Priority"}},
+        {"LootRelic", {"Character", "Reputation"}},
+        {"LootPotion", {}},
+        {"LootToken", {"Token"}},
+        {"LootCurrency", {"Price", "AutoClaim"}},
         // The player and its parts.
         {"Player", {"_data", "_wallet", "_deck", "_relics", "_equipments", "_potions", "_location", "_activity",
                     "_level", "_dropChances", "_dialogs", "_cardRemovePrice", "_stats", "_tickTmActiveLast",
