@@ -362,6 +362,9 @@ TEST(RaidTypes, TheRegisteredRaidTypesCarryTheirStoredFieldsInDeclaredOrder)
         {"PlayerCardEntry", {}},
         {"PlayerRelicEntry", {}},
         {"PlayerPotionEntry", {}},
+        // Fighters and sides.
+        {"Fighter", {"_block_", "_flags", "_buffs", "_hitsTotal", "_index", "_turn", "_owner", "_deathKind"}},
+        {"Buffs", {}},
         {"ModifiableParam", {"_valueBase", "_valueBaseDropTurn", "_valueBaseModified", "_multipliers"}},
         {"ModifierEntry", {"Formula", "Turn"}},
         {"Dialog", {"_player", "_source"}},
@@ -405,6 +408,10 @@ TEST(RaidTypes, TheRegisteredRaidTypesCarryTheirStoredFieldsInDeclaredOrder)
         {"LeaveEvent", {"LeaveKind", "Reason"}},
         {"ActivityIncomingEvent", {"Activity"}},
         {"ItemAppliedEvent", {"Targets", "Owner"}},
+        {"StatChangedEvent", {"Type", "Value", "Change", "Source", "Weapon"}},
+        {"PreDeathEvent", {"Kind"}},
+        {"ResurrectEvent", {"Tool"}},
+        {"FighterStatusChangedEvent", {"Flag", "ValueNew"}},
         {"PotionUsedFinalEvent", {"Potion", "MainTarget"}},
         {"PlayerStatChangedEvent", {"Owner", "Type", "Change"}},
         {"CardAddedEvent", {"Card"}},
@@ -415,7 +422,7 @@ TEST(RaidTypes, TheRegisteredRaidTypesCarryTheirStoredFieldsInDeclaredOrder)
     };
     // Registered through the script seam and the data schema; their fields come with their own steps.
     const std::set<std::string> elsewhere = {
-        "Battle", "BattleCard", "Fighter", "CreatureFighter", "PlayerFighter", "Event", "ToggleBattleEvent",
+        "Battle", "BattleCard", "CreatureFighter", "PlayerFighter", "Event", "ToggleBattleEvent",
         "StartBattleEvent", "FinishBattleEvent", "EndBattleEvent", "TurnToggledEvent", "StartTurnEvent",
         "EndTurnEvent", "EncounterInfo", "MaxDropPriority", "VillageCharacterInfo",
     };

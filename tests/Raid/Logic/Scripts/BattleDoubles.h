@@ -76,8 +76,38 @@ struct DamagePass {
     bool outgoing = true;
 };
 
+// Blank (no world): the doubles keep it as a plain member; the fighter's own collection slot stays
+// empty (NoBuffs).
 class Buffs final : public Raid::Buffs {
 public:
+    Buffs() : Raid::Buffs(Sys::Blank{}) {}
+
+    static std::shared_ptr<Raid::Buffs> NoBuffs(Tidewell::IWorld&, const std::shared_ptr<Raid::BattleContext>&)
+    {
+        return nullptr;
+    }
+
+    bool GetBuff(Res::EBuff, std::shared_ptr<Raid::BattleBuff>& buff) const override
+    {
+        buff.reset();
+        return false;
+    }
+    bool GetBuff(const std::shared_ptr<Res::Buff>&, std::shared_ptr<Raid::BattleBuff>& buff) const override
+    {
+        buff.reset();
+        return false;
+    }
+    void Apply(const FighterPtr&, const std::shared_ptr<Common::BaseContext>&, const std::shared_ptr<Res::Buff>&,
+               const WorldObjectPtr&, const Sys::Box&, const WorldObjectPtr&) override
+    {
+    }
+    void Change(const std::shared_ptr<Res::Buff>&, std::int32_t) override {}
+    void Change(Res::EBuff, std::int32_t) override {}
+    void CheckBuffs() override {}
+    void RefreshCrc() override {}
+    void Clear() override {}
+    void Initialize(std::shared_ptr<Raid::BattleContext>) override {}
+
     void ModifyOutcomeDamage(const WorldObjectPtr& source, Raid::Damage& damage, const FighterPtr& target,
                              Raid::EDamageModifier modify) override
     {
@@ -112,7 +142,13 @@ struct ApplyBuffCall {
 template <class TBase>
 class FighterState : public TBase, public Recording {
 public:
-    using TBase::TBase;
+    explicit FighterState(Tidewell::IWorld& world) : TBase(world, nullptr, nullptr, &RaidDoubles::Buffs::NoBuffs) {}
+
+    std::int32_t Health() const override { return health; }
+    std::int32_t HealthMax() const override { return healthMax; }
+    std::int32_t Silver() const override { return silver; }
+    std::int32_t PotionsMax() const override { return potionsMax; }
+    void OnAfterStep() override {}
 
     void Forget() override
     {
@@ -164,6 +200,10 @@ public:
     }
     void Initialize(std::shared_ptr<Raid::BattleContext>) override { ++initialized; }
 
+    std::int32_t health = 0;
+    std::int32_t healthMax = 1;
+    std::int32_t silver = 0;
+    std::int32_t potionsMax = 0;
     std::uint32_t side = 0;
     bool dormant = false;
     bool invulnerable = false;
@@ -476,12 +516,14 @@ public:
     FighterPtr Fighter() const override { return fighter.lock(); }
     std::shared_ptr<Res::Buff> Data() const override { return data; }
     std::int32_t Value() const override { return value; }
+    bool IsInfinite() const override { return infinite; }
     std::shared_ptr<Raid::BuffContext> Context() const override { return context; }
     void Initialize(std::shared_ptr<Raid::BattleContext>) override {}
 
     std::weak_ptr<Raid::Fighter> fighter;
     std::shared_ptr<Res::Buff> data;
     std::int32_t value = 0;
+    bool infinite = false;
     std::shared_ptr<Raid::BuffContext> context;
 };
 

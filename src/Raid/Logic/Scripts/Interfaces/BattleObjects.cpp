@@ -1,5 +1,7 @@
 #include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 
+#include <atomic>
+
 #include "Raid/Logic/Player/PlayerItems.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
@@ -74,6 +76,24 @@ Sys::Box RaidEvent::ResolveVariable(std::string_view name) const
 std::int32_t RaidEvent::GetId(const Tidewell::WorldObject* obj) noexcept
 {
     return obj ? static_cast<std::int32_t>(obj->Id()) : -1;
+}
+
+namespace {
+std::atomic<Buffs::Factory>& BuffsFactory() noexcept
+{
+    static std::atomic<Buffs::Factory> factory{nullptr};
+    return factory;
+}
+} // namespace
+
+Buffs::Factory Buffs::RegisterFactory(Factory factory) noexcept { return BuffsFactory().exchange(factory); }
+
+std::shared_ptr<Buffs> Buffs::Create(Tidewell::IWorld& world, const std::shared_ptr<BattleContext>& bcontext)
+{
+    const Factory factory = BuffsFactory().load();
+    if (factory == nullptr)
+        throw Sys::InvalidOperationException("No buff collection registered");
+    return factory(world, bcontext);
 }
 
 EKind Fighter::GetKind(const WorldObjectPtr& source, const WorldObjectPtr& weapon)
@@ -170,7 +190,7 @@ SYS_DEFINE_TYPE(Raid::EndTurnEvent, "Vorlenmark.Raid.EndTurnEvent")
     t.Field("Block", &Raid::EndTurnEvent::Block);
 }
 
-SYS_DEFINE_TYPE(Raid::Fighter, "Vorlenmark.Raid.Fighter") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
+SYS_DEFINE_TYPE(Raid::Buffs, "Vorlenmark.Raid.Buffs") { t.Module("Raid.Logic").Abstract().Base<Tidewell::WorldObject>(); }
 SYS_DEFINE_TYPE(Raid::PlayerFighter, "Vorlenmark.Raid.PlayerFighter") { t.Module("Raid.Logic").Abstract().Base<Raid::Fighter>(); }
 SYS_DEFINE_TYPE(Raid::CreatureFighter, "Vorlenmark.Raid.CreatureFighter") { t.Module("Raid.Logic").Abstract().Base<Raid::Fighter>(); }
 SYS_DEFINE_TYPE(Raid::Battle, "Vorlenmark.Raid.Battle")

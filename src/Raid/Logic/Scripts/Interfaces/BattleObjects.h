@@ -31,6 +31,10 @@
 #include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Types/Box.h"
 
+namespace Sys {
+class IRandom;
+} // namespace Sys
+
 namespace Tidewell {
 class IWorld;
 } // namespace Tidewell
@@ -300,14 +304,46 @@ using CardDialogCallback = std::function<void(const std::vector<CardDialogEntry>
 
 // ---- The objects ----
 
-// A fighter's buffs. Both passes ask the scripted buffs first (in the container's order, over a
-// snapshot), then apply the built-in buff rules.
-class Buffs {
+// A fighter's buffs, one per buff data asset. Both damage passes ask the scripted buffs first (in
+// the container's order, over a snapshot), then apply the built-in buff rules. The concrete
+// collection registers its maker once at start-up (RegisterFactory); fighters make theirs through
+// Create.
+class Buffs : public Tidewell::WorldObject {
+    SYS_OBJECT(Buffs)
+
 public:
-    virtual ~Buffs() = default;
+    using Factory = std::shared_ptr<Buffs> (*)(Tidewell::IWorld& world, const std::shared_ptr<BattleContext>& bcontext);
+
+    using WorldObject::WorldObject;
+
+    // Replaces the maker; returns the previous one.
+    static Factory RegisterFactory(Factory factory) noexcept;
+    // A new collection of the registered kind; Sys::InvalidOperationException "No buff collection
+    // registered" when nothing registered one (a fighter must never go without its buffs).
+    static std::shared_ptr<Buffs> Create(Tidewell::IWorld& world, const std::shared_ptr<BattleContext>& bcontext);
+
     virtual void ModifyOutcomeDamage(const WorldObjectPtr& source, Damage& damage, const FighterPtr& target,
                                      EDamageModifier modify) = 0;
     virtual void ModifyIncomeDamage(const WorldObjectPtr& source, Damage& damage, EDamageModifier modify) = 0;
+
+    // True and the buff when present (by type: through the host's base buff of that type).
+    virtual bool GetBuff(Resources::EBuff type, std::shared_ptr<BattleBuff>& buff) const = 0;
+    virtual bool GetBuff(const std::shared_ptr<Resources::Buff>& data, std::shared_ptr<BattleBuff>& buff) const = 0;
+    // Stacks onto the buff of that data or makes one for `owner`; a buff that may not be applied
+    // is deflected.
+    virtual void Apply(const FighterPtr& owner, const std::shared_ptr<Common::BaseContext>& context,
+                       const std::shared_ptr<Resources::Buff>& data, const WorldObjectPtr& source,
+                       const Sys::Box& valueBase, const WorldObjectPtr& tool) = 0;
+    // Sets the value of a present buff, then drops dead buffs and refreshes the checksum.
+    virtual void Change(const std::shared_ptr<Resources::Buff>& data, std::int32_t value) = 0;
+    virtual void Change(Resources::EBuff type, std::int32_t value) = 0;
+    // Drops the buffs that are no longer alive.
+    virtual void CheckBuffs() = 0;
+    virtual void RefreshCrc() = 0;
+    // Destroys every buff, without events.
+    virtual void Clear() = 0;
+    // Binds the raid's services again (after a load).
+    virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
 };
 
 // An owner of items that may be out of play (dead, or gone from the raid or the battle).
@@ -318,45 +354,157 @@ public:
     virtual bool IsDormant() const = 0;
 };
 
-// A battle participant.
-class Fighter : public Common::WorldVariableHost {
+// A battle participant: a world object with named variables, its buffs, block, flags, turn and hit
+// counters and the kind of its death; the victim's side of the damage pipeline. Its subclasses
+// keep health and the other stats.
+class Fighter : public Common::WorldVariableHost, public IOwner {
     SYS_OBJECT(Fighter)
 
 public:
-    using WorldVariableHost::WorldVariableHost;
+    // (passed, amount after the defence, blocked).
+    struct Defence {
+        std::int32_t Passed = 0;
+        std::int32_t Actual = 0;
+        std::int32_t Blocked = 0;
+    };
+
+    explicit Fighter(Sys::Blank b) noexcept : WorldVariableHost(b) {}
+    // Makes the buff collection through Buffs::Create, waits for its first turn (TurnEnded) and
+    // calls Initialize. `owner` is the raid player of a player's fighter, none for a creature.
+    Fighter(Tidewell::IWorld& world, const std::shared_ptr<Raid::Player>& owner, std::shared_ptr<BattleContext> bcontext);
+    ~Fighter() override;
 
     // Self when the source is also the weapon, else the weapon's kind.
     static EKind GetKind(const WorldObjectPtr& source, const WorldObjectPtr& weapon);
     // No tool: Rules; a buff: Buff; a relic: Relic; a card or a creature ability: Card; anything
     // else (a potion too): Rules.
     static EKind GetKindStatic(const Tidewell::WorldObject* tool);
+    // Self when the tool is this fighter, else the static kind.
+    EKind GetKind(const WorldObjectPtr& tool) const;
 
-    // The index of the fighter's side.
-    virtual std::uint32_t Side() const = 0;
-    virtual bool IsDormant() const = 0;
-    virtual bool IsInvulnerable() const = 0;
-    // True and the buff when the fighter holds a buff of that type.
-    virtual bool GetBuff(Resources::EBuff type, std::shared_ptr<BattleBuff>& buff) const = 0;
-    virtual Raid::Buffs& Buffs() = 0;
+    // ---- state ----
+    bool IsDead() const noexcept { return _deathKind != EKind::None; }
+    bool IsLeaved() const noexcept { return HasFlag(EFighterFlag::IsLeaved); }
+    // Dead or left.
+    bool IsDormant() const override { return IsDead() || IsLeaved(); }
+    bool IsTurnEnded() const noexcept { return HasFlag(EFighterFlag::TurnEnded); }
+    void IsTurnEnded(bool value) { SetFlag(EFighterFlag::TurnEnded, value); }
+    bool IsUndead() const noexcept { return HasFlag(EFighterFlag::IsUndead); }
+    void IsUndead(bool value) { SetFlag(EFighterFlag::IsUndead, value); }
+    virtual bool IsInvulnerable() const { return HasFlag(EFighterFlag::IsInvulnerable); }
+    // A new value sends FighterStatusChangedEvent (Flag IsInvulnerable).
+    void IsInvulnerable(bool value);
+    // 0 with Side0, 1 with Side1, else 4294967295.
+    virtual std::uint32_t Side() const;
+    // Health over maximum health.
+    float HealthCoeff() const;
+    std::int32_t Turn() const noexcept { return _turn; }
+    std::int32_t HitsTotal() const noexcept { return _hitsTotal; }
+    std::int32_t Block() const noexcept { return _block_; }
+    std::int32_t Index() const noexcept { return _index; }
+    EKind DeathKind() const noexcept { return _deathKind; }
+    EFighterFlag Flags() const noexcept { return _flags; }
+    virtual std::shared_ptr<Raid::Player> Owner() const { return _owner.lock(); }
+    const std::shared_ptr<BattleContext>& BContext() const noexcept { return _bcontext; }
     // Built when the fighter is initialised, also in the read-only replica.
-    virtual std::shared_ptr<FighterContext> Context() const = 0;
+    virtual std::shared_ptr<FighterContext> Context() const { return _context; }
+    // The environment's battle of this fighter; none without a battle context.
+    std::shared_ptr<Raid::Battle> Battle() const;
+    // The battle context's generator.
+    const std::shared_ptr<Sys::IRandom>& Random() const;
+    // A slot the client hangs its view object on; the logic never reads it.
+    std::shared_ptr<void> ClientObject;
+
+    // Sets or clears the bits; true when the flags changed. No event.
+    bool SetFlag(EFighterFlag flags, bool value);
+    bool HasFlag(EFighterFlag flag) const noexcept { return (_flags & flag) != EFighterFlag::None; }
+    // Side 0 or 1 adds its side bit (never cleared); the index is stored in every case.
+    void Join(std::uint32_t side, std::int32_t index);
+    std::int32_t EvalAsInt(const std::string& formula);
+
+    // ---- buffs ----
+    virtual Raid::Buffs& Buffs();
+    const std::shared_ptr<Raid::Buffs>& BuffsPtr() const noexcept { return _buffs; }
+    // The value of the buff of that type, 0 without it.
+    std::int32_t GetBuffValue(Resources::EBuff type) const;
+    bool GetBuffValue(Resources::EBuff type, std::int32_t& value) const;
+    // True and the buff when the fighter holds a buff of that type.
+    virtual bool GetBuff(Resources::EBuff type, std::shared_ptr<BattleBuff>& buff) const;
+    bool GetBuff(const std::shared_ptr<Resources::Buff>& data, std::shared_ptr<BattleBuff>& buff) const;
     // Applies the buff through the fighter's buffs: its Value formula is evaluated in `context`
     // with the variable "base" = `valueBase`; stacks onto an existing buff of that data or makes a
     // new one, and reaches the buff's script. A buff that cannot be applied is deflected.
     virtual void ApplyBuff(const std::shared_ptr<Common::BaseContext>& context,
                            const std::shared_ptr<Resources::Buff>& data, const WorldObjectPtr& source,
-                           const Sys::Box& valueBase, const WorldObjectPtr& tool) = 0;
+                           const Sys::Box& valueBase, const WorldObjectPtr& tool);
     // Sets the value of the fighter's buff of that data.
-    virtual void ChangeBuff(const std::shared_ptr<Resources::Buff>& data, std::int32_t value) = 0;
-    // Brings a dead fighter back with that share of its maximum health; false when refused.
-    virtual bool Resurrect(float healthCoeff, EResurrect type, const WorldObjectPtr& tool) = 0;
+    virtual void ChangeBuff(const std::shared_ptr<Resources::Buff>& data, std::int32_t value);
+    void ChangeBuff(Resources::EBuff type, std::int32_t value);
+    void ClearBuffs();
+
+    // ---- the damage pipeline ----
     // The victim's side of a hit: defence, block, health, events and the death check.
-    virtual DamageResult DealDamage(const Damage& damage, const WorldObjectPtr& attacker, const WorldObjectPtr& weapon) = 0;
-    // The change applied.
+    virtual DamageResult DealDamage(const Damage& damage, const WorldObjectPtr& attacker, const WorldObjectPtr& weapon);
+    Defence PassDefence(const Damage& damage, const WorldObjectPtr& source, const WorldObjectPtr& weapon);
+    // The change applied; a nonzero health change is followed by the death check.
     virtual std::int32_t ChangeStat(Resources::EStat stat, std::int32_t amount, const WorldObjectPtr& source,
-                                    const WorldObjectPtr& tool) = 0;
+                                    const WorldObjectPtr& tool);
+    // The change applied, reported with StatChangedEvent. With `useDealDamageForHealth` a health
+    // change runs as a hit of -change without block, and the result is the health lost.
+    std::int32_t ChangeStatProxy(Resources::EStat type, std::int32_t change, const WorldObjectPtr& source,
+                                 const WorldObjectPtr& weapon, bool useDealDamageForHealth);
+    void CheckDeath(const WorldObjectPtr& source, const WorldObjectPtr& weapon);
+    // With the fighter itself as source and weapon (kind Self).
+    void CheckDeath();
+    // Health down by the whole health, this fighter as source, the tool (else itself) as weapon.
+    void Suicide(const WorldObjectPtr& tool);
+
+    // ---- the subclass hooks ----
     // Binds the raid's services again (after a load).
-    virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
+    virtual void Initialize(std::shared_ptr<BattleContext> bcontext);
+    virtual std::int32_t Health() const = 0;
+    virtual std::int32_t HealthMax() const = 0;
+    virtual std::int32_t Silver() const = 0;
+    virtual std::int32_t PotionsMax() const = 0;
+    virtual std::int32_t Energy() const { return 0; }
+    virtual void OnStartCombat(const std::shared_ptr<StartBattleEvent>& evt);
+    virtual void EndTurn();
+    virtual void OnAppear() {}
+    virtual void OnPreStartTurn();
+    virtual void OnStartTurn();
+    virtual void OnStartEnemyTurn() {}
+    virtual void OnDeath();
+    virtual void Leave(Resources::ELeaveKind leaveKind, EKind reason);
+    // Block; any other stat: Sys::InvalidOperationException named for the stat.
+    virtual std::int32_t GetStat(Resources::EStat type) const;
+    virtual std::int32_t ChangeStatInternal(Resources::EStat type, std::int32_t change, const WorldObjectPtr& source,
+                                            const WorldObjectPtr& weapon);
+    // Brings a dead fighter back with that share of its maximum health; false when refused.
+    virtual bool Resurrect(float healthCoeff, EResurrect type, const WorldObjectPtr& tool);
+    virtual void OnBeforeStep();
+    virtual void OnAfterStep() = 0;
+
+    bool GetEmbeddedVariable(std::string_view name, Sys::Box& value) const override;
+
+protected:
+    // For fighters that bring their own kind of buff collection (test doubles).
+    Fighter(Tidewell::IWorld& world, const std::shared_ptr<Raid::Player>& owner, std::shared_ptr<BattleContext> bcontext,
+            Buffs::Factory makeBuffs);
+
+    void OnDestroy() override;
+    void SetContext(std::shared_ptr<FighterContext> context) { _context = std::move(context); }
+
+private:
+    std::int32_t _block_ = 0;
+    EFighterFlag _flags = EFighterFlag::None;
+    std::shared_ptr<Raid::Buffs> _buffs;
+    std::int32_t _hitsTotal = 0;
+    std::int32_t _index = 0;
+    std::int32_t _turn = 0;
+    std::weak_ptr<Raid::Player> _owner;
+    EKind _deathKind = EKind::None;
+    std::shared_ptr<BattleContext> _bcontext;
+    std::shared_ptr<FighterContext> _context;
 };
 
 // The fighter of a raid player.
@@ -366,7 +514,6 @@ class PlayerFighter : public Fighter {
 public:
     using Fighter::Fighter;
 
-    virtual std::shared_ptr<Raid::Player> Owner() const = 0;
     // Cards drawn for this fighter; `filter` may be empty.
     virtual std::vector<std::shared_ptr<BattleCard>>
     DrawCards(std::int32_t amount, bool useDiscarded, Resources::ECardType type,
@@ -470,6 +617,8 @@ public:
     virtual std::shared_ptr<Resources::Buff> Data() const = 0;
     // The current buff value.
     virtual std::int32_t Value() const = 0;
+    // A value that counts as "for good" by the data's infinity rules.
+    virtual bool IsInfinite() const = 0;
     virtual std::shared_ptr<BuffContext> Context() const = 0;
     // Binds the raid's services again (after a load).
     virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
