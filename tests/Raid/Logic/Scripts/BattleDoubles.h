@@ -473,6 +473,20 @@ public:
     std::int32_t Upgrade() const override { return upgrade; }
     std::shared_ptr<Raid::BattleCardContext> Context() const override { return context; }
     void Initialize(std::shared_ptr<Raid::BattleContext>) override {}
+    // The card-play members the script layer never reaches.
+    bool SetUpgrade(std::int32_t value, bool, bool) override
+    {
+        upgrade = value;
+        return true;
+    }
+    std::int32_t EnergyCost() const override { return 0; }
+    bool IsExhaust() const override { return false; }
+    bool IsAllowed() const override { return true; }
+    void IsAllowed(bool) override {}
+    std::int32_t StartApply(const std::shared_ptr<Common::BaseContext>&, const FighterPtr&) override { return 1; }
+    void Apply(const std::vector<FighterPtr>&) override {}
+    void FinishApply() override {}
+    void OnCardUsed() override {}
 
     std::weak_ptr<Raid::Fighter> fighter;
     std::shared_ptr<Res::Card> data;

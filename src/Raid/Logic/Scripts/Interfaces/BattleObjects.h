@@ -80,6 +80,9 @@ class Potion;
 class Relic;
 
 class ApplyAbilityContext;
+class DamageAppliedEvent;
+class ItemAppliedEvent;
+class ResurrectEvent;
 class BattleContext;
 class ApplyPotionContext;
 class BattleCardContext;
@@ -507,26 +510,166 @@ private:
     std::shared_ptr<FighterContext> _context;
 };
 
-// The fighter of a raid player.
+// The figures of one player fighter in one battle. The concrete class registers its maker once.
+class BattleStats : public Tidewell::WorldObject {
+    SYS_OBJECT(BattleStats)
+
+public:
+    using Factory = std::shared_ptr<BattleStats> (*)(Tidewell::IWorld& world);
+
+    using WorldObject::WorldObject;
+
+    static Factory RegisterFactory(Factory factory) noexcept;
+    // Sys::InvalidOperationException "No battle statistics registered" without a maker.
+    static std::shared_ptr<BattleStats> Create(Tidewell::IWorld& world);
+
+    // With a source: the damage under the source's class name.
+    virtual void AddDamageDealt(const WorldObjectPtr& source, std::int32_t damage) = 0;
+    virtual void AddDamageReceived(std::int32_t actualDamage, std::int32_t passedDamage) = 0;
+    virtual void AddHealReceived(std::int32_t healAmount) = 0;
+    virtual void AddCardUsed(const std::shared_ptr<Resources::Card>& card) = 0;
+    virtual void AddPotionUsed(const std::shared_ptr<Resources::Potion>& potion) = 0;
+    virtual void AddResurrect(Common::Resources::ECurrency currency) = 0;
+};
+
+// What keeps a card from being played (flags).
+enum class ECardUsage : std::uint8_t { Ok = 0, NotActive = 1, NotPlayable = 2, NotAllowed = 4, NotEnoughEnergy = 8, Limit = 16 };
+SYS_TYPE_OF(ECardUsage);
+SYS_FLAG_ENUM(ECardUsage);
+
+// The hero of one raid player in one battle: the battle's cards in six piles, the energy of the
+// turn and the card types it may play. Health, silver and potion slots are its player's.
 class PlayerFighter : public Fighter {
     SYS_OBJECT(PlayerFighter)
 
 public:
-    using Fighter::Fighter;
+    using CardPtr = std::shared_ptr<BattleCard>;
+    using Pile = std::vector<CardPtr>;
+    using CardCheck = std::function<bool(const BattleCard&)>;
 
-    // Cards drawn for this fighter; `filter` may be empty.
-    virtual std::vector<std::shared_ptr<BattleCard>>
-    DrawCards(std::int32_t amount, bool useDiscarded, Resources::ECardType type,
-              const std::function<bool(const BattleCard&)>& filter, bool showBlink, bool showPopup) = 0;
-    // One card made for this fighter in the destination pile.
-    virtual std::shared_ptr<BattleCard> SpawnCard(const std::shared_ptr<Resources::Card>& data, std::int32_t upgrade,
-                                                  Resources::EDestination dest, const FighterPtr& sourceFighter,
-                                                  bool showBlink, bool showPopup) = 0;
+    explicit PlayerFighter(Sys::Blank b) noexcept;
+    // One battle card per deck card, in order, onto the draw pile (the first is the top).
+    PlayerFighter(Tidewell::IWorld& world, const std::shared_ptr<Raid::Player>& player,
+                  const std::vector<std::shared_ptr<DeckCard>>& deck, std::shared_ptr<BattleContext> bcontext);
+    ~PlayerFighter() override;
+
+    std::uint32_t PlayerId() const;
+    const Pile& Drawable() const noexcept { return _drawable; }
+    const Pile& Active() const noexcept { return _active; }
+    Pile& ActiveInternal() noexcept { return _active; }
+    const Pile& Discarded() const noexcept { return _discarded; }
+    const Pile& Exhausted() const noexcept { return _exhausted; }
+    const Pile& Thrashed() const noexcept { return _thrash; }
+    const Pile& InStasis() const noexcept { return _inStasis; }
+    Resources::ECardTypeFlags AllowedCards() const noexcept { return _allowedCards; }
+    const std::shared_ptr<BattleStats>& Stats() const noexcept { return _stats; }
+    std::int32_t SilverMultiplier() const;
+    // The hand limit: the hero's Turn.ActiveCardsAmountMax.
+    std::int32_t ActiveCardsAmountMax() const;
+    std::string ToString() const override;
+
+    std::int32_t Health() const override;
+    std::int32_t HealthMax() const override;
+    std::int32_t Silver() const override;
+    std::int32_t PotionsMax() const override;
+    std::int32_t Energy() const override { return _energy; }
+
+    // ---- piles ----
+    // None for EDeck::None.
+    const Pile* GetPile(Resources::EDeck deck) const;
+    CardPtr FindCard(Resources::EDeck deck, std::uint32_t id) const;
     // The battle card dealt from that deck card (hand, draw pile, discard pile, exhausted pile).
-    virtual std::shared_ptr<BattleCard> FindCard(const DeckCard& card) const = 0;
+    virtual CardPtr FindCard(const DeckCard& card) const;
+    // In the hand, the discard pile or the draw pile.
+    bool HaveCard(const BattleCard& card) const;
+    // Out of the first pile that holds it (hand, draw, discard, exhausted); None when in none.
+    Resources::EDeck Take(const CardPtr& card);
     // Takes the card out of its pile and puts it into `to`; false when it is in no pile.
-    virtual bool MoveCard(const std::shared_ptr<BattleCard>& card, Resources::EDeck to, Resources::EAddType addType,
-                          const FighterPtr& fighter, const WorldObjectPtr& source) = 0;
+    virtual bool MoveCard(const CardPtr& card, Resources::EDeck to, Resources::EAddType addType, const FighterPtr& fighter,
+                          const WorldObjectPtr& source);
+    bool MoveCard(const CardPtr& card, Resources::EDeck to, bool head, const WorldObjectPtr& source);
+    bool ExhaustCard(const CardPtr& card);
+    bool DiscardCard(const CardPtr& card);
+    bool ReturnCardFromStasis(const CardPtr& card, Resources::EDeck dest, const WorldObjectPtr& source,
+                              Resources::EAddType addType);
+    void ThrashAllActiveCards();
+    void ExhaustCards(Resources::ECardTypeFlags filter, Resources::ECardScope scope);
+    // Into `to`, then CardMovedEvent.
+    void AddCard(const CardPtr& card, Resources::EDeck from, Resources::EDeck to, Resources::EAddType addType,
+                 const FighterPtr& fighter, const WorldObjectPtr& source, bool showBlink, bool showPopup);
+    void AddCardInternal(const CardPtr& card, Resources::EDeck destination, Resources::EAddType addType);
+    // Destroys the thrash pile.
+    void FlushCards();
+
+    // ---- new cards ----
+    // A deck card of the player outside its run deck, then the battle card placed by `dest`.
+    virtual CardPtr SpawnCard(const std::shared_ptr<Resources::Card>& data, std::int32_t upgrade,
+                              Resources::EDestination dest, const FighterPtr& sourceFighter, bool showBlink, bool showPopup);
+    CardPtr SpawnCard(const std::shared_ptr<DeckCard>& cardDeck, std::int32_t upgrade, Resources::EDestination dest,
+                      const FighterPtr& sourceFighter, bool showBlink, bool showPopup);
+    static Resources::EDestination GetDestination(Resources::EDeck deck) noexcept;
+
+    // ---- drawing ----
+    // Up to `amount` cards; when short and `useDiscarded`, the discard pile is shuffled on top of
+    // the draw pile and the rest drawn. None with a NoDraw buff.
+    virtual std::vector<CardPtr> DrawCards(std::int32_t amount, bool useDiscarded, Resources::ECardType type,
+                                           const CardCheck& checkFunc, bool showBlink, bool showPopup);
+    // Without reshuffling, stopping at a hand of `amountMax`.
+    std::vector<CardPtr> DrawCards(std::int32_t amount, std::int32_t amountMax, Resources::ECardType type,
+                                   const CardCheck& checkFunc, bool showBlink, bool showPopup);
+    void DrawCard(const CardPtr& card, bool showBlink, bool showPopup);
+    // To the hand, or to the discard pile when the hand is full.
+    void AddActiveCard(const CardPtr& card, Resources::EDeck source, const FighterPtr& fighter, bool showBlink,
+                       bool showPopup);
+    void ShuffleDiscardPile();
+
+    // ---- use ----
+    ECardUsage GetCardUsage(const BattleCard& card, bool checkActive) const;
+    bool IsCardUsable(const BattleCard& card, bool checkActive) const { return GetCardUsage(card, checkActive) == ECardUsage::Ok; }
+    bool CanUseCard(const BattleCard& card, const FighterPtr& target) const;
+    bool IsCardAllowed(const BattleCard& card) const;
+    bool IsEnoughEnergy(const BattleCard& card) const;
+    void ToggleCards(Resources::ECardTypeFlags flags, bool value);
+    // One queued play of a card already taken out of `source`.
+    void OnApplyCard(const CardPtr& card, const FighterPtr& target, Resources::EDeck source,
+                     Resources::EDeck destination, bool autoUse);
+    void ForceUseCard(const CardPtr& card, const FighterPtr& target);
+    std::shared_ptr<Raid::Potion> FindPotion(const PlayerPotionEntry& entry) const;
+
+    // ---- fighter hooks ----
+    void Initialize(std::shared_ptr<BattleContext> bcontext) override;
+    void EndTurn() override;
+    void OnStartTurn() override;
+    std::int32_t GetStat(Resources::EStat type) const override;
+    std::int32_t ChangeStatInternal(Resources::EStat type, std::int32_t change, const WorldObjectPtr& source,
+                                    const WorldObjectPtr& weapon) override;
+    bool Resurrect(float healthCoeff, EResurrect type, const WorldObjectPtr& tool) override;
+    void OnBeforeStep() override;
+    void OnAfterStep() override;
+
+protected:
+    // For fighters that bring their own kind of buffs and no statistics (test doubles).
+    PlayerFighter(Tidewell::IWorld& world, const std::shared_ptr<Raid::Player>& player,
+                  std::shared_ptr<BattleContext> bcontext, Buffs::Factory makeBuffs);
+
+    void OnDestroy() override;
+
+private:
+    void InitializeOwn();
+    Pile* PileOf(Resources::EDeck deck);
+    void OnDamageApplied(const std::shared_ptr<DamageAppliedEvent>& evt);
+    void OnUseItem(const std::shared_ptr<ItemAppliedEvent>& evt);
+    void OnResurrect(const std::shared_ptr<ResurrectEvent>& evt);
+
+    Pile _exhausted;
+    Pile _drawable;
+    Pile _discarded;
+    Pile _active;
+    Pile _thrash;
+    Pile _inStasis;
+    std::int32_t _energy = 0;
+    Resources::ECardTypeFlags _allowedCards = Resources::ECardTypeFlags::Any;
+    std::shared_ptr<BattleStats> _stats;
 };
 
 // A creature of an encounter.
@@ -603,6 +746,33 @@ public:
     virtual std::shared_ptr<BattleCardContext> Context() const = 0;
     // Binds the raid's services again (after a load).
     virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
+
+    // Made by the concrete card's maker, registered once at start-up: (world, deck card or none,
+    // data or none, owner, bcontext).
+    using Factory = std::shared_ptr<BattleCard> (*)(Tidewell::IWorld& world, const std::shared_ptr<Raid::DeckCard>& card,
+                                                    const std::shared_ptr<Resources::Card>& data,
+                                                    const std::shared_ptr<PlayerFighter>& owner,
+                                                    const std::shared_ptr<BattleContext>& bcontext);
+    static Factory RegisterFactory(Factory factory) noexcept;
+    // Sys::InvalidOperationException "No battle card registered" without a maker.
+    static std::shared_ptr<BattleCard> Create(Tidewell::IWorld& world, const std::shared_ptr<Raid::DeckCard>& card,
+                                              const std::shared_ptr<Resources::Card>& data,
+                                              const std::shared_ptr<PlayerFighter>& owner,
+                                              const std::shared_ptr<BattleContext>& bcontext);
+
+    // The battle's upgrade override; false when the card may not reach it.
+    virtual bool SetUpgrade(std::int32_t value, bool forced, bool showBlink) = 0;
+    // The cost formula evaluated in the card's context.
+    virtual std::int32_t EnergyCost() const = 0;
+    virtual bool IsExhaust() const = 0;
+    virtual bool IsAllowed() const = 0;
+    virtual void IsAllowed(bool value) = 0;
+    // The apply count of the card's script (1 without one).
+    virtual std::int32_t StartApply(const std::shared_ptr<Common::BaseContext>& context, const FighterPtr& target) = 0;
+    virtual void Apply(const std::vector<FighterPtr>& targets) = 0;
+    virtual void FinishApply() = 0;
+    // Once per application: the cost modifiers that last until the next use drop.
+    virtual void OnCardUsed() = 0;
 };
 
 // A buff on a fighter.
