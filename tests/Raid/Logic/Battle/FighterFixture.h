@@ -141,14 +141,38 @@ public:
     using WithHealth::WithHealth;
 };
 
-// A creature with its data, for the side's sets and counts.
-class Creature final : public WithHealth<Raid::CreatureFighter> {
-    SYS_OBJECT(Creature)
+// A creature ability that records where it was played.
+class Ability final : public Raid::BattleAbility {
+    SYS_OBJECT(Ability)
 
 public:
-    using WithHealth::WithHealth;
-    std::shared_ptr<Res::Creature> Data() const override { return data; }
-    std::shared_ptr<Res::Creature> data;
+    Ability(Tidewell::IWorld& world, const std::shared_ptr<Raid::CreatureFighter>& owner, std::uint32_t id)
+        : BattleAbility(world), owner(owner), id(id)
+    {
+    }
+    static std::shared_ptr<Raid::BattleAbility> Make(Tidewell::IWorld& world, const std::shared_ptr<Raid::CreatureFighter>& owner,
+                                                     const std::shared_ptr<Raid::BattleContext>&, std::uint32_t id)
+    {
+        auto made = Tidewell::MakeObject<Ability>(world, owner, id);
+        return made;
+    }
+    // Every application of every ability, in order: (id, target).
+    static std::vector<std::pair<std::uint32_t, FighterPtr>>& Played()
+    {
+        static std::vector<std::pair<std::uint32_t, FighterPtr>> played;
+        return played;
+    }
+
+    FighterPtr Fighter() const override { return owner.lock(); }
+    std::shared_ptr<Res::CreatureAbilityEntry> Data() const override { return nullptr; }
+    std::shared_ptr<Raid::ApplyAbilityContext> Context() const override { return nullptr; }
+    void Initialize(std::shared_ptr<Raid::BattleContext>) override {}
+    void Apply(const FighterPtr& target) override { Played().emplace_back(id, target); }
+    void OnEndTurn() override { ++turnsEnded; }
+
+    std::weak_ptr<Raid::CreatureFighter> owner;
+    std::uint32_t id = 0;
+    int turnsEnded = 0;
 };
 
 // A fighter scene that logs the fighters' events.
@@ -156,6 +180,9 @@ class Fixture : public ::testing::Test {
 protected:
     Fixture()
     {
+        previousBuffs = Raid::Buffs::RegisterFactory(&Buffs::Make);
+        previousAbility = Raid::BattleAbility::RegisterFactory(&Ability::Make);
+        Ability::Played().clear();
         Log<Raid::StatChangedEvent>("StatChanged");
         Log<Raid::DamageAppliedEvent>("DamageApplied");
         Log<Raid::PreDeathEvent>("PreDeath");
@@ -164,6 +191,25 @@ protected:
         Log<Raid::ResurrectEvent>("Resurrect");
         Log<Raid::EndTurnEvent>("EndTurn");
         Log<Raid::FighterStatusChangedEvent>("StatusChanged");
+    }
+
+    ~Fixture() override
+    {
+        Ability::Played().clear();
+        Raid::Buffs::RegisterFactory(previousBuffs);
+        Raid::BattleAbility::RegisterFactory(previousAbility);
+    }
+
+    // A creature of that data at full health (no draw).
+    std::shared_ptr<Raid::CreatureFighter> Creature(std::shared_ptr<Res::Creature> data, std::int32_t health = 5,
+                                                    Sys::Array<std::shared_ptr<Res::CreatureSharedAbility>> shared = {})
+    {
+        Res::CreatureInfo info;
+        info.Data = data ? std::move(data) : Sys::MakeShared<Res::Creature>();
+        info.Abilities = std::move(shared);
+        auto creature = Tidewell::MakeObject<Raid::CreatureFighter>(world(), info, scene.battle, health, health);
+        made.push_back(creature);
+        return creature;
     }
 
     template <class F = Fighter>
@@ -198,6 +244,7 @@ protected:
         });
     }
     Tidewell::IWorld& world() { return scene.world.Stub(); }
+    static Buffs& BuffsOf(Raid::Fighter& fighter) { return static_cast<Buffs&>(fighter.Buffs()); }
 
     std::shared_ptr<RaidTest::ScriptedRandom> rng = std::make_shared<RaidTest::ScriptedRandom>();
     RaidDoubles::Scene scene{RaidDoubles::NewDataRoot(), rng};
@@ -207,10 +254,14 @@ protected:
     std::vector<Raid::DamageInfo> damages;
     std::vector<Raid::EKind> preDeathKinds;
     std::function<void()> onPreDeath;
+
+private:
+    Raid::Buffs::Factory previousBuffs = nullptr;
+    Raid::BattleAbility::Factory previousAbility = nullptr;
 };
 
 } // namespace FighterTest
 
 RAID_DOUBLE_TYPE(FighterTest::Buffs, "FighterTest.Buffs", Raid::Buffs)
 RAID_DOUBLE_TYPE(FighterTest::Fighter, "FighterTest.Fighter", Raid::Fighter)
-RAID_DOUBLE_TYPE(FighterTest::Creature, "FighterTest.Creature", Raid::CreatureFighter)
+RAID_DOUBLE_TYPE(FighterTest::Ability, "FighterTest.Ability", Raid::BattleAbility)

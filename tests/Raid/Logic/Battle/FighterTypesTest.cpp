@@ -20,6 +20,9 @@ TEST(FighterTypes, TheBattlesObjectsCarryTheirStoredFieldsInDeclaredOrder)
         {"Vorlenmark.Raid.Fighter", {"_block_", "_flags", "_buffs", "_hitsTotal", "_index", "_turn", "_owner", "_deathKind"}},
         {"Vorlenmark.Raid.PlayerFighter", {"_exhausted", "_drawable", "_discarded", "_active", "_thrash", "_inStasis",
                                            "_energy", "_allowedCards", "_stats"}},
+        {"Vorlenmark.Raid.CreatureFighter",
+         {"_health", "_healthMax", "_upgrade", "_silver", "_queue", "_abilities", "_intent"}},
+        {"Vorlenmark.Raid.Intent", {"_data", "_abilityId", "_abilityIdPrev", "_streak", "_applyCounter", "_abilitiesShared"}},
     };
     for (const auto& [name, fields] : expected) {
         const Sys::TypeInfo* type = Sys::TypeCatalog::FindByName(name);

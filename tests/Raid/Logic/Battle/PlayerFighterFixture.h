@@ -95,7 +95,6 @@ protected:
     {
         previousCard = Raid::BattleCard::RegisterFactory(&TestCard::Make);
         previousStats = Raid::BattleStats::RegisterFactory(&Stats::Make);
-        previousBuffs = Raid::Buffs::RegisterFactory(&Buffs::Make);
         hero->Turn.DrawCardsAmount = 5;
         hero->Turn.EnergyGain = 3;
         hero->Turn.ActiveCardsAmountMax = 10;
@@ -113,7 +112,6 @@ protected:
     {
         Raid::BattleCard::RegisterFactory(previousCard);
         Raid::BattleStats::RegisterFactory(previousStats);
-        Raid::Buffs::RegisterFactory(previousBuffs);
     }
 
     // A card asset of that type and flags.
@@ -136,7 +134,6 @@ protected:
         return fighter;
     }
     static TestCard& Of(const Raid::PlayerFighter::CardPtr& card) { return static_cast<TestCard&>(*card); }
-    static FighterTest::Buffs& BuffsOf(Raid::Fighter& fighter) { return static_cast<FighterTest::Buffs&>(fighter.Buffs()); }
 
     std::shared_ptr<Res::Hero> hero = scene.Item<Res::Hero>("Knight");
     std::shared_ptr<Raid::Player> player;
@@ -145,7 +142,6 @@ protected:
 private:
     Raid::BattleCard::Factory previousCard = nullptr;
     Raid::BattleStats::Factory previousStats = nullptr;
-    Raid::Buffs::Factory previousBuffs = nullptr;
 };
 
 } // namespace FighterTest

@@ -11,13 +11,12 @@ protected:
     std::shared_ptr<Raid::Side> side = Tidewell::MakeObject<Raid::Side>(world());
 
     std::shared_ptr<RaidDoubles::PlayerFighter> Hero() { return scene.Make<RaidDoubles::PlayerFighter>(); }
-    std::shared_ptr<Creature> Rat(std::int32_t maxMinions = 0, bool disappears = false)
+    std::shared_ptr<Raid::CreatureFighter> Rat(std::int32_t maxMinions = 0, bool disappears = false)
     {
-        auto rat = Make<Creature>();
-        rat->data = Sys::MakeShared<Res::Creature>();
-        rat->data->MaxMinions = maxMinions;
-        rat->data->IsDisappearAfterSummon = disappears;
-        return rat;
+        auto data = Sys::MakeShared<Res::Creature>();
+        data->MaxMinions = maxMinions;
+        data->IsDisappearAfterSummon = disappears;
+        return Creature(data);
     }
     static std::vector<FighterPtr> All(const Raid::FighterSequence& sequence) { return sequence.ToVector(); }
 };

@@ -352,6 +352,9 @@ public:
                         return pf;
         return nullptr;
     }
+    std::uint32_t SideCurrent() const override { return sideCurrent; }
+    std::shared_ptr<Raid::Side> Side0() const override { return nullptr; }
+    std::shared_ptr<Raid::Side> Side1() const override { return nullptr; }
     bool OnEndTurn(const FighterPtr& fighter) override
     {
         turnsEnded.push_back(fighter);
@@ -443,6 +446,7 @@ public:
     std::vector<EnqueueCall> queue;
     std::vector<EnumTargetsCall> enumCalls;
     Raid::EBattleStatus status = Raid::EBattleStatus::Pending;
+    std::uint32_t sideCurrent = 0;
     bool joinAnswer = true;
     bool leaveAnswer = true;
     bool potionsAllowed = true;
@@ -547,12 +551,20 @@ class BattleAbility final : public Raid::BattleAbility, public Recording {
 public:
     explicit BattleAbility(Tidewell::IWorld& world) : Raid::BattleAbility(world) {}
 
-    void Forget() override { context.reset(); }
+    void Forget() override
+    {
+        context.reset();
+        appliedTo.clear();
+    }
 
     FighterPtr Fighter() const override { return fighter.lock(); }
     std::shared_ptr<Res::CreatureAbilityEntry> Data() const override { return data; }
     std::shared_ptr<Raid::ApplyAbilityContext> Context() const override { return context; }
     void Initialize(std::shared_ptr<Raid::BattleContext>) override {}
+    void Apply(const FighterPtr& target) override { appliedTo.push_back(target); }
+    void OnEndTurn() override { ++turnsEnded; }
+    std::vector<FighterPtr> appliedTo;
+    std::int32_t turnsEnded = 0;
 
     std::weak_ptr<Raid::Fighter> fighter;
     std::shared_ptr<Res::CreatureAbilityEntry> data;

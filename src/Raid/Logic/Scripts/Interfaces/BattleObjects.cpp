@@ -120,6 +120,13 @@ std::shared_ptr<BattleCard> BattleCard::Create(Tidewell::IWorld& world, const st
     return Registered<Factory>("battle card")(world, card, data, owner, bcontext);
 }
 
+BattleAbility::Factory BattleAbility::RegisterFactory(Factory factory) noexcept { return Slot<Factory>().exchange(factory); }
+std::shared_ptr<BattleAbility> BattleAbility::Create(Tidewell::IWorld& world, const std::shared_ptr<CreatureFighter>& owner,
+                                                     const std::shared_ptr<BattleContext>& bcontext, std::uint32_t abilityId)
+{
+    return Registered<Factory>("battle ability")(world, owner, bcontext, abilityId);
+}
+
 EKind Fighter::GetKind(const WorldObjectPtr& source, const WorldObjectPtr& weapon)
 {
     if (source && source == weapon)
@@ -224,7 +231,6 @@ SYS_DEFINE_TYPE(Raid::EndTurnEvent, "Vorlenmark.Raid.EndTurnEvent")
 
 SYS_DEFINE_TYPE(Raid::Buffs, "Vorlenmark.Raid.Buffs") { t.Module("Raid.Logic").Abstract().Base<Tidewell::WorldObject>(); }
 SYS_DEFINE_TYPE(Raid::BattleStats, "Vorlenmark.Raid.BattleStats") { t.Module("Raid.Logic").Abstract().Base<Tidewell::WorldObject>(); }
-SYS_DEFINE_TYPE(Raid::CreatureFighter, "Vorlenmark.Raid.CreatureFighter") { t.Module("Raid.Logic").Abstract().Base<Raid::Fighter>(); }
 SYS_DEFINE_TYPE(Raid::Battle, "Vorlenmark.Raid.Battle")
 {
     t.Module("Raid.Logic").Abstract().Base<Raid::Activity>();

@@ -29,6 +29,7 @@
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Common/Logic/Scripts/VariableHosts.h"
 #include "Shared/Base/Sys/Collections/Array.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
 #include "Shared/Base/Sys/Types/Box.h"
 
 namespace Sys {
@@ -48,6 +49,7 @@ class Buff;
 class Card;
 class Creature;
 class CreatureAbilityEntry;
+class CreatureSharedAbility;
 class Event;
 class Potion;
 class RarityItem;
@@ -80,6 +82,8 @@ class Potion;
 class Relic;
 
 class ApplyAbilityContext;
+class Intent;
+class Side;
 class DamageAppliedEvent;
 class ItemAppliedEvent;
 class ResurrectEvent;
@@ -672,14 +676,91 @@ private:
     std::shared_ptr<BattleStats> _stats;
 };
 
-// A creature of an encounter.
+// A creature of an encounter: its own health, maximum health, silver and upgrade, one battle
+// ability per ability id, the abilities scripts force on it, and its intent.
 class CreatureFighter : public Fighter {
     SYS_OBJECT(CreatureFighter)
 
 public:
-    using Fighter::Fighter;
+    using Abilities = Sys::Dictionary<std::uint32_t, std::shared_ptr<BattleAbility>>;
 
-    virtual std::shared_ptr<Resources::Creature> Data() const = 0;
+    explicit CreatureFighter(Sys::Blank b) noexcept;
+    // Health drawn from the expressions (Range over minimum and maximum); a given health of 0 or
+    // more below the drawn maximum is kept (the smallest 32-bit value starts at full health). No
+    // generator: the battle's.
+    CreatureFighter(Tidewell::IWorld& world, const Resources::CreatureInfo& info, std::shared_ptr<BattleContext> bcontext,
+                    const std::string& healthMin, const std::string& healthMax,
+                    const std::shared_ptr<Sys::IRandom>& random, std::int32_t health = -2147483647 - 1);
+    // The given health within the given maximum.
+    CreatureFighter(Tidewell::IWorld& world, const Resources::CreatureInfo& info, std::shared_ptr<BattleContext> bcontext,
+                    std::int32_t health, std::int32_t healthMax);
+    ~CreatureFighter() override;
+
+    virtual std::shared_ptr<Resources::Creature> Data() const;
+    const std::shared_ptr<Raid::Intent>& Intent() const noexcept { return _intent; }
+    std::shared_ptr<Resources::CreatureAbilityEntry> IntentEntry() const;
+    std::uint32_t AbilityIdCurrent() const;
+    FighterSequence PossibleTargets() const;
+    const Abilities& AbilitiesMap() const noexcept { return _abilities; }
+    const std::vector<std::uint32_t>& Queue() const noexcept { return _queue; }
+    std::int32_t Upgrade() const noexcept { return _upgrade; }
+    bool IsMinion() const;
+    std::vector<FighterPtr> Siblings() const;
+    std::vector<FighterPtr> AliveSiblings() const;
+    std::int32_t TeamSize() const;
+    std::string ToString() const override;
+
+    std::int32_t Health() const override { return _health; }
+    std::int32_t HealthMax() const override { return _healthMax; }
+    std::int32_t Silver() const override { return _silver; }
+    std::int32_t PotionsMax() const override { return 0; }
+
+    void SetHealths(std::int32_t health, std::int32_t healthMax);
+    void ApplyHealth(const std::string& healthMin, const std::string& healthMax, const std::shared_ptr<Sys::IRandom>& random,
+                     std::int32_t health);
+    // Plays the shown ability, then counts it.
+    void DoTurn();
+    void ApplyAbility(std::uint32_t abilityId);
+    // Sys::InvalidOperationException "Ability not found (id=...)" without an instance.
+    void ApplyAbility(std::uint32_t abilityId, const FighterPtr& target);
+    FighterSequence EnumTargets(std::uint32_t abilityId, bool allVariants) const;
+    void RefreshIntent();
+    std::uint32_t ChooseAbility();
+    void ClearAbility();
+    void ForceSetAbility(std::uint32_t abilityId);
+    // The named default ability first in the queue (false when unknown); re-chooses at once
+    // outside the creature's own side's turn.
+    bool EnqueueAbility(const std::string& name);
+    bool EnsureAbilityExists(std::uint32_t abilityId);
+    bool AddSharedAbility(const std::shared_ptr<Resources::CreatureSharedAbility>& sharedAbility);
+
+    void Initialize(std::shared_ptr<BattleContext> bcontext) override;
+    void EndTurn() override;
+    void OnAppear() override;
+    void OnStartEnemyTurn() override;
+    void OnDeath() override;
+    void Leave(Resources::ELeaveKind leaveKind, EKind reason) override;
+    std::int32_t GetStat(Resources::EStat type) const override;
+    std::int32_t ChangeStatInternal(Resources::EStat type, std::int32_t change, const WorldObjectPtr& source,
+                                    const WorldObjectPtr& weapon) override;
+    bool Resurrect(float healthCoeff, EResurrect type, const WorldObjectPtr& tool) override;
+    void OnAfterStep() override;
+    bool GetEmbeddedVariable(std::string_view name, Sys::Box& value) const override;
+
+protected:
+    void OnDestroy() override;
+
+private:
+    CreatureFighter(Tidewell::IWorld& world, const Resources::CreatureInfo& info, std::shared_ptr<BattleContext> bcontext);
+    void InitializeOwn();
+
+    std::int32_t _health = 0;
+    std::int32_t _healthMax = 0;
+    std::int32_t _upgrade = 0;
+    std::int32_t _silver = 0;
+    std::vector<std::uint32_t> _queue;
+    Abilities _abilities;
+    std::shared_ptr<Raid::Intent> _intent;
 };
 
 // One battle: the activity of an encounter or arena room.
@@ -726,6 +807,10 @@ public:
                                         bool allVariants) = 0;
     // The fighter of that player in this battle, or none.
     virtual FighterPtr FindFighter(const Player& owner) const = 0;
+    // The index of the side whose turn it is.
+    virtual std::uint32_t SideCurrent() const = 0;
+    virtual std::shared_ptr<Raid::Side> Side0() const = 0;
+    virtual std::shared_ptr<Raid::Side> Side1() const = 0;
 };
 
 // A card in a battle.
@@ -807,6 +892,19 @@ public:
     virtual std::shared_ptr<ApplyAbilityContext> Context() const = 0;
     // Binds the raid's services again (after a load).
     virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
+
+    // Made by the concrete ability's maker, registered once at start-up.
+    using Factory = std::shared_ptr<BattleAbility> (*)(Tidewell::IWorld& world, const std::shared_ptr<CreatureFighter>& owner,
+                                                       const std::shared_ptr<BattleContext>& bcontext,
+                                                       std::uint32_t abilityId);
+    static Factory RegisterFactory(Factory factory) noexcept;
+    // Sys::InvalidOperationException "No battle ability registered" without a maker.
+    static std::shared_ptr<BattleAbility> Create(Tidewell::IWorld& world, const std::shared_ptr<CreatureFighter>& owner,
+                                                 const std::shared_ptr<BattleContext>& bcontext, std::uint32_t abilityId);
+
+    // Plays the ability on the target (or none).
+    virtual void Apply(const FighterPtr& target) = 0;
+    virtual void OnEndTurn() = 0;
 };
 
 // A player's instance of a dungeon event.
