@@ -3,6 +3,7 @@
 
 #include "Raid/Logic/Battle/CardEvents.h"
 #include "Raid/Logic/Battle/FighterEvents.h"
+#include "Raid/Logic/Battle/StatUtils.h"
 #include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Player/PlayerItems.h"
@@ -689,15 +690,7 @@ std::int32_t PlayerFighter::ChangeStatInternal(EStat type, std::int32_t change, 
             _stats->AddHealReceived(result);
         break;
     }
-    case EStat::Mana: {
-        const std::int32_t old = _energy;
-        _energy = static_cast<std::int32_t>(std::max<std::int64_t>(0, static_cast<std::int64_t>(old) + change) >
-                                                    std::numeric_limits<std::int32_t>::max()
-                                                ? std::numeric_limits<std::int32_t>::max()
-                                                : std::max<std::int64_t>(0, static_cast<std::int64_t>(old) + change));
-        result = _energy - old;
-        break;
-    }
+    case EStat::Mana: result = StatUtils::ChangeStat(_energy, change, 0, std::numeric_limits<std::int32_t>::max()); break;
     default: return Fighter::ChangeStatInternal(type, change, source, weapon);
     }
     if (result != 0)

@@ -233,6 +233,40 @@ TEST_F(PlayerFighterTest, OwnDeathLeavesAfterTheStepAndDestroyKeepsHeldCardsVali
     EXPECT_TRUE(fighter->Stats()->IsDestroyed());
 }
 
+TEST_F(PlayerFighterTest, NoCardIsLostOrDrawnTwice)
+{
+    // A card played after its fighter's turn ended still lands in a pile, unpaid and without effect.
+    auto fighter = Hero(2);
+    fighter->OnPreStartTurn();
+    fighter->ChangeStat(EStat::Mana, 3, nullptr, nullptr);
+    fighter->DrawCards(2, false, Res::ECardType::None, nullptr, false, false);
+    const auto kept = fighter->Active()[1];
+    BuffsOf(*fighter).Put(EBuff::NoDiscard, 1);
+    fighter->EndTurn();
+    ASSERT_EQ(fighter->Active(), (Pile{kept}));
+    fighter->ChangeStat(EStat::Mana, 3, nullptr, nullptr);
+    fighter->ForceUseCard(kept, nullptr);
+    EXPECT_EQ(fighter->Discarded().back(), kept);
+    EXPECT_EQ(fighter->Energy(), 3);
+    EXPECT_EQ(Of(kept).calls, (std::vector<std::string>{"start", "finish"}));
+
+    // A draw that NoDraw refuses stops at once instead of naming the same card again.
+    auto blocked = Hero(2);
+    BuffsOf(*blocked).Put(EBuff::NoDraw, 1);
+    EXPECT_TRUE(blocked->DrawCards(2, 10, Res::ECardType::None, nullptr, false, false).empty());
+    EXPECT_EQ(blocked->Drawable().size(), 2u);
+
+    // A card spawned for a pile with no placing rule goes to the pile its destination names.
+    const std::vector<std::pair<Res::EDestination, EDeck>> piles = {
+        {Res::EDestination::Thrash, EDeck::Thrash}, {Res::EDestination::Exhaust, EDeck::Exhausted},
+        {Res::EDestination::Stasis, EDeck::Stasis}};
+    for (const auto& [dest, deck] : piles) {
+        const auto card = blocked->SpawnCard(Data(), 0, dest, nullptr, false, false);
+        ASSERT_NE(blocked->GetPile(deck), nullptr);
+        EXPECT_EQ(blocked->GetPile(deck)->back(), card);
+    }
+}
+
 TEST_F(PlayerFighterTest, PowersAndTheEndOfABattleEmptyThroughTheThrashPile)
 {
     auto fighter = Hero(3);
