@@ -43,9 +43,11 @@ ALLOWED_FOLDER_CYCLES = [
     # levels and players and every object reaches its root); its folders are to be laid out one way
     # as the battle engine completes the script seam's classes. The entry keeps the circle from
     # growing: a folder outside it that joins fails the check.
-    # Loot joins it: a looting activity owns loot results, which hand their items to players.
-    {'Raid/Logic/Activities', 'Raid/Logic/Events', 'Raid/Logic/Level', 'Raid/Logic/Player', 'Raid/Logic/Root',
-     'Raid/Logic/Scripts', 'Raid/Logic/Scripts/Interfaces', 'Raid/Logic/Loot'},
+    # Loot joins it: a looting activity owns loot results, which hand their items to players. The
+    # battle's fighters belong to it too: a player's fighter reads and changes its raid player, and
+    # the player's own parts use the battle's stat clamp and modifiable parameters.
+    {'Raid/Logic/Activities', 'Raid/Logic/Battle', 'Raid/Logic/Events', 'Raid/Logic/Level', 'Raid/Logic/Player',
+     'Raid/Logic/Root', 'Raid/Logic/Scripts', 'Raid/Logic/Scripts/Interfaces', 'Raid/Logic/Loot'},
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

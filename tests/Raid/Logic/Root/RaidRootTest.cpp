@@ -398,6 +398,9 @@ TEST(RaidTypes, TheRegisteredRaidTypesCarryTheirStoredFieldsInDeclaredOrder)
         {"PlayerCardEntry", {}},
         {"PlayerRelicEntry", {}},
         {"PlayerPotionEntry", {}},
+        // Fighters and sides.
+        {"Fighter", {"_block_", "_flags", "_buffs", "_hitsTotal", "_index", "_turn", "_owner", "_deathKind"}},
+        {"Buffs", {}},
         {"ModifiableParam", {"_valueBase", "_valueBaseDropTurn", "_valueBaseModified", "_multipliers"}},
         {"ModifierEntry", {"Formula", "Turn"}},
         {"Dialog", {"_player", "_source"}},
@@ -442,6 +445,22 @@ TEST(RaidTypes, TheRegisteredRaidTypesCarryTheirStoredFieldsInDeclaredOrder)
         {"LeaveEvent", {"LeaveKind", "Reason"}},
         {"ActivityIncomingEvent", {"Activity"}},
         {"ItemAppliedEvent", {"Targets", "Owner"}},
+        {"StatChangedEvent", {"Type", "Value", "Change", "Source", "Weapon"}},
+        {"PreDeathEvent", {"Kind"}},
+        {"ResurrectEvent", {"Tool"}},
+        {"FighterStatusChangedEvent", {"Flag", "ValueNew"}},
+        {"CardChangedEvent", {"Flags"}},
+        {"CardMovedEvent", {"SourceFighter", "Card", "From", "To", "Source"}},
+        {"CardActionEvent", {"Source", "Destination", "Card", "MainTarget"}},
+        {"CardStartUseEvent", {}},
+        {"CardUsedFinalEvent", {"IsAutoUse"}},
+        {"CardUsedEvent", {"Targets"}},
+        {"CardAppliedEvent", {"IsAutoUse"}},
+        {"TurnStartedEvent", {"Turn"}},
+        {"DrawShuffledEvent", {}},
+        {"CreatureCardEvent", {"Type", "MainTarget", "AbilityId", "Targets"}},
+        {"CreatureCardUsedEvent", {}},
+        {"CreatureIntentToggledEvent", {"AbilityId"}},
         {"PotionUsedFinalEvent", {"Potion", "MainTarget"}},
         {"PlayerStatChangedEvent", {"Owner", "Type", "Change"}},
         {"CardAddedEvent", {"Card"}},
@@ -453,9 +472,9 @@ TEST(RaidTypes, TheRegisteredRaidTypesCarryTheirStoredFieldsInDeclaredOrder)
     };
     // Registered through the script seam and the data schema; their fields come with their own steps.
     const std::set<std::string> elsewhere = {
-        "Battle", "BattleCard", "Fighter", "CreatureFighter", "PlayerFighter", "ToggleBattleEvent",
+        "Battle", "BattleCard", "CreatureFighter", "PlayerFighter", "ToggleBattleEvent",
         "StartBattleEvent", "FinishBattleEvent", "EndBattleEvent", "TurnToggledEvent", "StartTurnEvent",
-        "EndTurnEvent", "EncounterInfo", "MaxDropPriority", "VillageCharacterInfo",
+        "EndTurnEvent", "MaxDropPriority", "VillageCharacterInfo",
     };
 
     const auto registered = RegisteredRaidTypes();

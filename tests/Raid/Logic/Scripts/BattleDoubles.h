@@ -76,8 +76,38 @@ struct DamagePass {
     bool outgoing = true;
 };
 
+// Blank (no world): the doubles keep it as a plain member; the fighter's own collection slot stays
+// empty (NoBuffs).
 class Buffs final : public Raid::Buffs {
 public:
+    Buffs() : Raid::Buffs(Sys::Blank{}) {}
+
+    static std::shared_ptr<Raid::Buffs> NoBuffs(Tidewell::IWorld&, const std::shared_ptr<Raid::BattleContext>&)
+    {
+        return nullptr;
+    }
+
+    bool GetBuff(Res::EBuff, std::shared_ptr<Raid::BattleBuff>& buff) const override
+    {
+        buff.reset();
+        return false;
+    }
+    bool GetBuff(const std::shared_ptr<Res::Buff>&, std::shared_ptr<Raid::BattleBuff>& buff) const override
+    {
+        buff.reset();
+        return false;
+    }
+    void Apply(const FighterPtr&, const std::shared_ptr<Common::BaseContext>&, const std::shared_ptr<Res::Buff>&,
+               const WorldObjectPtr&, const Sys::Box&, const WorldObjectPtr&) override
+    {
+    }
+    void Change(const std::shared_ptr<Res::Buff>&, std::int32_t) override {}
+    void Change(Res::EBuff, std::int32_t) override {}
+    void CheckBuffs() override {}
+    void RefreshCrc() override {}
+    void Clear() override {}
+    void Initialize(std::shared_ptr<Raid::BattleContext>) override {}
+
     void ModifyOutcomeDamage(const WorldObjectPtr& source, Raid::Damage& damage, const FighterPtr& target,
                              Raid::EDamageModifier modify) override
     {
@@ -112,7 +142,13 @@ struct ApplyBuffCall {
 template <class TBase>
 class FighterState : public TBase, public Recording {
 public:
-    using TBase::TBase;
+    explicit FighterState(Tidewell::IWorld& world) : TBase(world, nullptr, nullptr, &RaidDoubles::Buffs::NoBuffs) {}
+
+    std::int32_t Health() const override { return health; }
+    std::int32_t HealthMax() const override { return healthMax; }
+    std::int32_t Silver() const override { return silver; }
+    std::int32_t PotionsMax() const override { return potionsMax; }
+    void OnAfterStep() override {}
 
     void Forget() override
     {
@@ -164,6 +200,10 @@ public:
     }
     void Initialize(std::shared_ptr<Raid::BattleContext>) override { ++initialized; }
 
+    std::int32_t health = 0;
+    std::int32_t healthMax = 1;
+    std::int32_t silver = 0;
+    std::int32_t potionsMax = 0;
     std::uint32_t side = 0;
     bool dormant = false;
     bool invulnerable = false;
@@ -312,6 +352,9 @@ public:
                         return pf;
         return nullptr;
     }
+    std::uint32_t SideCurrent() const override { return sideCurrent; }
+    std::shared_ptr<Raid::Side> Side0() const override { return nullptr; }
+    std::shared_ptr<Raid::Side> Side1() const override { return nullptr; }
     bool OnEndTurn(const FighterPtr& fighter) override
     {
         turnsEnded.push_back(fighter);
@@ -403,6 +446,7 @@ public:
     std::vector<EnqueueCall> queue;
     std::vector<EnumTargetsCall> enumCalls;
     Raid::EBattleStatus status = Raid::EBattleStatus::Pending;
+    std::uint32_t sideCurrent = 0;
     bool joinAnswer = true;
     bool leaveAnswer = true;
     bool potionsAllowed = true;
@@ -433,6 +477,20 @@ public:
     std::int32_t Upgrade() const override { return upgrade; }
     std::shared_ptr<Raid::BattleCardContext> Context() const override { return context; }
     void Initialize(std::shared_ptr<Raid::BattleContext>) override {}
+    // The card-play members the script layer never reaches.
+    bool SetUpgrade(std::int32_t value, bool, bool) override
+    {
+        upgrade = value;
+        return true;
+    }
+    std::int32_t EnergyCost() const override { return 0; }
+    bool IsExhaust() const override { return false; }
+    bool IsAllowed() const override { return true; }
+    void IsAllowed(bool) override {}
+    std::int32_t StartApply(const std::shared_ptr<Common::BaseContext>&, const FighterPtr&) override { return 1; }
+    void Apply(const std::vector<FighterPtr>&) override {}
+    void FinishApply() override {}
+    void OnCardUsed() override {}
 
     std::weak_ptr<Raid::Fighter> fighter;
     std::shared_ptr<Res::Card> data;
@@ -476,12 +534,14 @@ public:
     FighterPtr Fighter() const override { return fighter.lock(); }
     std::shared_ptr<Res::Buff> Data() const override { return data; }
     std::int32_t Value() const override { return value; }
+    bool IsInfinite() const override { return infinite; }
     std::shared_ptr<Raid::BuffContext> Context() const override { return context; }
     void Initialize(std::shared_ptr<Raid::BattleContext>) override {}
 
     std::weak_ptr<Raid::Fighter> fighter;
     std::shared_ptr<Res::Buff> data;
     std::int32_t value = 0;
+    bool infinite = false;
     std::shared_ptr<Raid::BuffContext> context;
 };
 
@@ -491,12 +551,20 @@ class BattleAbility final : public Raid::BattleAbility, public Recording {
 public:
     explicit BattleAbility(Tidewell::IWorld& world) : Raid::BattleAbility(world) {}
 
-    void Forget() override { context.reset(); }
+    void Forget() override
+    {
+        context.reset();
+        appliedTo.clear();
+    }
 
     FighterPtr Fighter() const override { return fighter.lock(); }
     std::shared_ptr<Res::CreatureAbilityEntry> Data() const override { return data; }
     std::shared_ptr<Raid::ApplyAbilityContext> Context() const override { return context; }
     void Initialize(std::shared_ptr<Raid::BattleContext>) override {}
+    void Apply(const FighterPtr& target) override { appliedTo.push_back(target); }
+    void OnEndTurn() override { ++turnsEnded; }
+    std::vector<FighterPtr> appliedTo;
+    std::int32_t turnsEnded = 0;
 
     std::weak_ptr<Raid::Fighter> fighter;
     std::shared_ptr<Res::CreatureAbilityEntry> data;

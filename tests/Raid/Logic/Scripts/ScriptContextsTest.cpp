@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <set>
 #include <vector>
 
 #include "BattleDoubles.h"
@@ -103,13 +104,14 @@ TEST_F(ScriptContextFixture, SubscriptionsShareOneKeyPerContextAndFilterByTarget
     EXPECT_EQ(anyTurns, 2);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(otherTurns, 2);
-    // Two subscribers, so two keys beside the player's own; the first context's three slots under
-    // its one key.
+    // Two subscribers, so two keys beside the player's and the fighters' own; the first context's
+    // three slots under its one key.
     const auto& users = scene.world.Stub().Post()->Users();
-    ASSERT_EQ(users.Count(), 3);
+    const std::set<std::int32_t> own = {static_cast<std::int32_t>(player->Id()), static_cast<std::int32_t>(hero->Id()),
+                                        static_cast<std::int32_t>(rat->Id())};
     std::vector<std::int32_t> sizes;
     for (const auto& [key, slots] : users)
-        if (key != static_cast<std::int32_t>(player->Id()))
+        if (!own.contains(key))
             sizes.push_back(slots.Count());
     EXPECT_EQ(sizes, (std::vector<std::int32_t>{3, 1}));
 

@@ -18,6 +18,15 @@ SYS_DEFINE_TYPE_OF(EKind, "Vorlenmark.Raid.EKind")
     t.Member("Debug", E::Debug);
 }
 
+SYS_DEFINE_TYPE_OF(EFighterFlag, "Vorlenmark.Raid.EFighterFlag")
+{
+    using E = EFighterFlag;
+    t.Module("Raid.Logic").Flags();
+    t.Member("None", E::None).Member("TurnEnded", E::TurnEnded).Member("Reserved", E::Reserved);
+    t.Member("Side0", E::Side0).Member("Side1", E::Side1).Member("Sides", E::Sides);
+    t.Member("IsLeaved", E::IsLeaved).Member("IsUndead", E::IsUndead).Member("IsInvulnerable", E::IsInvulnerable);
+}
+
 SYS_DEFINE_TYPE_OF(EResurrect, "Vorlenmark.Raid.EResurrect")
 {
     using E = EResurrect;

@@ -30,7 +30,12 @@
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Common/Logic/Scripts/VariableHosts.h"
 #include "Shared/Base/Sys/Collections/Array.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
 #include "Shared/Base/Sys/Types/Box.h"
+
+namespace Sys {
+class IRandom;
+} // namespace Sys
 
 namespace Tidewell {
 class IWorld;
@@ -45,6 +50,7 @@ class Buff;
 class Card;
 class Creature;
 class CreatureAbilityEntry;
+class CreatureSharedAbility;
 class Event;
 class Potion;
 class RarityItem;
@@ -77,6 +83,11 @@ class Potion;
 class Relic;
 
 class ApplyAbilityContext;
+class Intent;
+class Side;
+class DamageAppliedEvent;
+class ItemAppliedEvent;
+class ResurrectEvent;
 class BattleContext;
 class ApplyPotionContext;
 class BattleCardContext;
@@ -301,14 +312,46 @@ using CardDialogCallback = std::function<void(const std::vector<CardDialogEntry>
 
 // ---- The objects ----
 
-// A fighter's buffs. Both passes ask the scripted buffs first (in the container's order, over a
-// snapshot), then apply the built-in buff rules.
-class Buffs {
+// A fighter's buffs, one per buff data asset. Both damage passes ask the scripted buffs first (in
+// the container's order, over a snapshot), then apply the built-in buff rules. The concrete
+// collection registers its maker once at start-up (RegisterFactory); fighters make theirs through
+// Create.
+class Buffs : public Tidewell::WorldObject {
+    SYS_OBJECT(Buffs)
+
 public:
-    virtual ~Buffs() = default;
+    using Factory = std::shared_ptr<Buffs> (*)(Tidewell::IWorld& world, const std::shared_ptr<BattleContext>& bcontext);
+
+    using WorldObject::WorldObject;
+
+    // Replaces the maker; returns the previous one.
+    static Factory RegisterFactory(Factory factory) noexcept;
+    // A new collection of the registered kind; Sys::InvalidOperationException "No buff collection
+    // registered" when nothing registered one (a fighter must never go without its buffs).
+    static std::shared_ptr<Buffs> Create(Tidewell::IWorld& world, const std::shared_ptr<BattleContext>& bcontext);
+
     virtual void ModifyOutcomeDamage(const WorldObjectPtr& source, Damage& damage, const FighterPtr& target,
                                      EDamageModifier modify) = 0;
     virtual void ModifyIncomeDamage(const WorldObjectPtr& source, Damage& damage, EDamageModifier modify) = 0;
+
+    // True and the buff when present (by type: through the host's base buff of that type).
+    virtual bool GetBuff(Resources::EBuff type, std::shared_ptr<BattleBuff>& buff) const = 0;
+    virtual bool GetBuff(const std::shared_ptr<Resources::Buff>& data, std::shared_ptr<BattleBuff>& buff) const = 0;
+    // Stacks onto the buff of that data or makes one for `owner`; a buff that may not be applied
+    // is deflected.
+    virtual void Apply(const FighterPtr& owner, const std::shared_ptr<Common::BaseContext>& context,
+                       const std::shared_ptr<Resources::Buff>& data, const WorldObjectPtr& source,
+                       const Sys::Box& valueBase, const WorldObjectPtr& tool) = 0;
+    // Sets the value of a present buff, then drops dead buffs and refreshes the checksum.
+    virtual void Change(const std::shared_ptr<Resources::Buff>& data, std::int32_t value) = 0;
+    virtual void Change(Resources::EBuff type, std::int32_t value) = 0;
+    // Drops the buffs that are no longer alive.
+    virtual void CheckBuffs() = 0;
+    virtual void RefreshCrc() = 0;
+    // Destroys every buff, without events.
+    virtual void Clear() = 0;
+    // Binds the raid's services again (after a load).
+    virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
 };
 
 // An owner of items that may be out of play (dead, or gone from the raid or the battle).
@@ -319,78 +362,406 @@ public:
     virtual bool IsDormant() const = 0;
 };
 
-// A battle participant.
-class Fighter : public Common::WorldVariableHost {
+// A battle participant: a world object with named variables, its buffs, block, flags, turn and hit
+// counters and the kind of its death; the victim's side of the damage pipeline. Its subclasses
+// keep health and the other stats.
+class Fighter : public Common::WorldVariableHost, public IOwner {
     SYS_OBJECT(Fighter)
 
 public:
-    using WorldVariableHost::WorldVariableHost;
+    // (passed, amount after the defence, blocked).
+    struct Defence {
+        std::int32_t Passed = 0;
+        std::int32_t Actual = 0;
+        std::int32_t Blocked = 0;
+    };
+
+    explicit Fighter(Sys::Blank b) noexcept : WorldVariableHost(b) {}
+    // Makes the buff collection through Buffs::Create, waits for its first turn (TurnEnded) and
+    // calls Initialize. `owner` is the raid player of a player's fighter, none for a creature.
+    Fighter(Tidewell::IWorld& world, const std::shared_ptr<Raid::Player>& owner, std::shared_ptr<BattleContext> bcontext);
+    ~Fighter() override;
 
     // Self when the source is also the weapon, else the weapon's kind.
     static EKind GetKind(const WorldObjectPtr& source, const WorldObjectPtr& weapon);
     // No tool: Rules; a buff: Buff; a relic: Relic; a card or a creature ability: Card; anything
     // else (a potion too): Rules.
     static EKind GetKindStatic(const Tidewell::WorldObject* tool);
+    // Self when the tool is this fighter, else the static kind.
+    EKind GetKind(const WorldObjectPtr& tool) const;
 
-    // The index of the fighter's side.
-    virtual std::uint32_t Side() const = 0;
-    virtual bool IsDormant() const = 0;
-    virtual bool IsInvulnerable() const = 0;
-    // True and the buff when the fighter holds a buff of that type.
-    virtual bool GetBuff(Resources::EBuff type, std::shared_ptr<BattleBuff>& buff) const = 0;
-    virtual Raid::Buffs& Buffs() = 0;
+    // ---- state ----
+    bool IsDead() const noexcept { return _deathKind != EKind::None; }
+    bool IsLeaved() const noexcept { return HasFlag(EFighterFlag::IsLeaved); }
+    // Dead or left.
+    bool IsDormant() const override { return IsDead() || IsLeaved(); }
+    bool IsTurnEnded() const noexcept { return HasFlag(EFighterFlag::TurnEnded); }
+    void IsTurnEnded(bool value) { SetFlag(EFighterFlag::TurnEnded, value); }
+    bool IsUndead() const noexcept { return HasFlag(EFighterFlag::IsUndead); }
+    void IsUndead(bool value) { SetFlag(EFighterFlag::IsUndead, value); }
+    virtual bool IsInvulnerable() const { return HasFlag(EFighterFlag::IsInvulnerable); }
+    // A new value sends FighterStatusChangedEvent (Flag IsInvulnerable).
+    void IsInvulnerable(bool value);
+    // 0 with Side0, 1 with Side1, else 4294967295.
+    virtual std::uint32_t Side() const;
+    // Health over maximum health.
+    float HealthCoeff() const;
+    std::int32_t Turn() const noexcept { return _turn; }
+    std::int32_t HitsTotal() const noexcept { return _hitsTotal; }
+    std::int32_t Block() const noexcept { return _block_; }
+    std::int32_t Index() const noexcept { return _index; }
+    EKind DeathKind() const noexcept { return _deathKind; }
+    EFighterFlag Flags() const noexcept { return _flags; }
+    virtual std::shared_ptr<Raid::Player> Owner() const { return _owner.lock(); }
+    const std::shared_ptr<BattleContext>& BContext() const noexcept { return _bcontext; }
     // Built when the fighter is initialised, also in the read-only replica.
-    virtual std::shared_ptr<FighterContext> Context() const = 0;
+    virtual std::shared_ptr<FighterContext> Context() const { return _context; }
+    // The environment's battle of this fighter; none without a battle context.
+    std::shared_ptr<Raid::Battle> Battle() const;
+    // The battle context's generator.
+    const std::shared_ptr<Sys::IRandom>& Random() const;
+    // A slot the client hangs its view object on; the logic never reads it.
+    std::shared_ptr<void> ClientObject;
+
+    // Sets or clears the bits; true when the flags changed. No event.
+    bool SetFlag(EFighterFlag flags, bool value);
+    bool HasFlag(EFighterFlag flag) const noexcept { return (_flags & flag) != EFighterFlag::None; }
+    // Side 0 or 1 adds its side bit (never cleared); the index is stored in every case.
+    void Join(std::uint32_t side, std::int32_t index);
+    std::int32_t EvalAsInt(const std::string& formula);
+
+    // ---- buffs ----
+    virtual Raid::Buffs& Buffs();
+    const std::shared_ptr<Raid::Buffs>& BuffsPtr() const noexcept { return _buffs; }
+    // The value of the buff of that type, 0 without it.
+    std::int32_t GetBuffValue(Resources::EBuff type) const;
+    bool GetBuffValue(Resources::EBuff type, std::int32_t& value) const;
+    // True and the buff when the fighter holds a buff of that type.
+    virtual bool GetBuff(Resources::EBuff type, std::shared_ptr<BattleBuff>& buff) const;
+    bool GetBuff(const std::shared_ptr<Resources::Buff>& data, std::shared_ptr<BattleBuff>& buff) const;
     // Applies the buff through the fighter's buffs: its Value formula is evaluated in `context`
     // with the variable "base" = `valueBase`; stacks onto an existing buff of that data or makes a
     // new one, and reaches the buff's script. A buff that cannot be applied is deflected.
     virtual void ApplyBuff(const std::shared_ptr<Common::BaseContext>& context,
                            const std::shared_ptr<Resources::Buff>& data, const WorldObjectPtr& source,
-                           const Sys::Box& valueBase, const WorldObjectPtr& tool) = 0;
+                           const Sys::Box& valueBase, const WorldObjectPtr& tool);
     // Sets the value of the fighter's buff of that data.
-    virtual void ChangeBuff(const std::shared_ptr<Resources::Buff>& data, std::int32_t value) = 0;
-    // Brings a dead fighter back with that share of its maximum health; false when refused.
-    virtual bool Resurrect(float healthCoeff, EResurrect type, const WorldObjectPtr& tool) = 0;
+    virtual void ChangeBuff(const std::shared_ptr<Resources::Buff>& data, std::int32_t value);
+    void ChangeBuff(Resources::EBuff type, std::int32_t value);
+    void ClearBuffs();
+
+    // ---- the damage pipeline ----
     // The victim's side of a hit: defence, block, health, events and the death check.
-    virtual DamageResult DealDamage(const Damage& damage, const WorldObjectPtr& attacker, const WorldObjectPtr& weapon) = 0;
-    // The change applied.
+    virtual DamageResult DealDamage(const Damage& damage, const WorldObjectPtr& attacker, const WorldObjectPtr& weapon);
+    Defence PassDefence(const Damage& damage, const WorldObjectPtr& source, const WorldObjectPtr& weapon);
+    // The change applied; a nonzero health change is followed by the death check.
     virtual std::int32_t ChangeStat(Resources::EStat stat, std::int32_t amount, const WorldObjectPtr& source,
-                                    const WorldObjectPtr& tool) = 0;
+                                    const WorldObjectPtr& tool);
+    // The change applied, reported with StatChangedEvent. With `useDealDamageForHealth` a health
+    // change runs as a hit of -change without block, and the result is the health lost.
+    std::int32_t ChangeStatProxy(Resources::EStat type, std::int32_t change, const WorldObjectPtr& source,
+                                 const WorldObjectPtr& weapon, bool useDealDamageForHealth);
+    void CheckDeath(const WorldObjectPtr& source, const WorldObjectPtr& weapon);
+    // With the fighter itself as source and weapon (kind Self).
+    void CheckDeath();
+    // Health down by the whole health, this fighter as source, the tool (else itself) as weapon.
+    void Suicide(const WorldObjectPtr& tool);
+
+    // ---- the subclass hooks ----
     // Binds the raid's services again (after a load).
-    virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
+    virtual void Initialize(std::shared_ptr<BattleContext> bcontext);
+    virtual std::int32_t Health() const = 0;
+    virtual std::int32_t HealthMax() const = 0;
+    virtual std::int32_t Silver() const = 0;
+    virtual std::int32_t PotionsMax() const = 0;
+    virtual std::int32_t Energy() const { return 0; }
+    virtual void OnStartCombat(const std::shared_ptr<StartBattleEvent>& evt);
+    virtual void EndTurn();
+    virtual void OnAppear() {}
+    virtual void OnPreStartTurn();
+    virtual void OnStartTurn();
+    virtual void OnStartEnemyTurn() {}
+    virtual void OnDeath();
+    virtual void Leave(Resources::ELeaveKind leaveKind, EKind reason);
+    // Block; any other stat: Sys::InvalidOperationException named for the stat.
+    virtual std::int32_t GetStat(Resources::EStat type) const;
+    virtual std::int32_t ChangeStatInternal(Resources::EStat type, std::int32_t change, const WorldObjectPtr& source,
+                                            const WorldObjectPtr& weapon);
+    // Brings a dead fighter back with that share of its maximum health; false when refused.
+    virtual bool Resurrect(float healthCoeff, EResurrect type, const WorldObjectPtr& tool);
+    virtual void OnBeforeStep();
+    virtual void OnAfterStep() = 0;
+
+    bool GetEmbeddedVariable(std::string_view name, Sys::Box& value) const override;
+
+protected:
+    // For fighters that bring their own kind of buff collection (test doubles).
+    Fighter(Tidewell::IWorld& world, const std::shared_ptr<Raid::Player>& owner, std::shared_ptr<BattleContext> bcontext,
+            Buffs::Factory makeBuffs);
+
+    void OnDestroy() override;
+    void SetContext(std::shared_ptr<FighterContext> context) { _context = std::move(context); }
+
+private:
+    std::int32_t _block_ = 0;
+    EFighterFlag _flags = EFighterFlag::None;
+    std::shared_ptr<Raid::Buffs> _buffs;
+    std::int32_t _hitsTotal = 0;
+    std::int32_t _index = 0;
+    std::int32_t _turn = 0;
+    std::weak_ptr<Raid::Player> _owner;
+    EKind _deathKind = EKind::None;
+    std::shared_ptr<BattleContext> _bcontext;
+    std::shared_ptr<FighterContext> _context;
 };
 
-// The fighter of a raid player.
+// The figures of one player fighter in one battle. The concrete class registers its maker once.
+class BattleStats : public Tidewell::WorldObject {
+    SYS_OBJECT(BattleStats)
+
+public:
+    using Factory = std::shared_ptr<BattleStats> (*)(Tidewell::IWorld& world);
+
+    using WorldObject::WorldObject;
+
+    static Factory RegisterFactory(Factory factory) noexcept;
+    // Sys::InvalidOperationException "No battle statistics registered" without a maker.
+    static std::shared_ptr<BattleStats> Create(Tidewell::IWorld& world);
+
+    // With a source: the damage under the source's class name.
+    virtual void AddDamageDealt(const WorldObjectPtr& source, std::int32_t damage) = 0;
+    virtual void AddDamageReceived(std::int32_t actualDamage, std::int32_t passedDamage) = 0;
+    virtual void AddHealReceived(std::int32_t healAmount) = 0;
+    virtual void AddCardUsed(const std::shared_ptr<Resources::Card>& card) = 0;
+    virtual void AddPotionUsed(const std::shared_ptr<Resources::Potion>& potion) = 0;
+    virtual void AddResurrect(Common::Resources::ECurrency currency) = 0;
+};
+
+// What keeps a card from being played (flags).
+enum class ECardUsage : std::uint8_t { Ok = 0, NotActive = 1, NotPlayable = 2, NotAllowed = 4, NotEnoughEnergy = 8, Limit = 16 };
+SYS_TYPE_OF(ECardUsage);
+SYS_FLAG_ENUM(ECardUsage);
+
+// The hero of one raid player in one battle: the battle's cards in six piles, the energy of the
+// turn and the card types it may play. Health, silver and potion slots are its player's.
 class PlayerFighter : public Fighter {
     SYS_OBJECT(PlayerFighter)
 
 public:
-    using Fighter::Fighter;
+    using CardPtr = std::shared_ptr<BattleCard>;
+    using Pile = std::vector<CardPtr>;
+    using CardCheck = std::function<bool(const BattleCard&)>;
 
-    virtual std::shared_ptr<Raid::Player> Owner() const = 0;
-    // Cards drawn for this fighter; `filter` may be empty.
-    virtual std::vector<std::shared_ptr<BattleCard>>
-    DrawCards(std::int32_t amount, bool useDiscarded, Resources::ECardType type,
-              const std::function<bool(const BattleCard&)>& filter, bool showBlink, bool showPopup) = 0;
-    // One card made for this fighter in the destination pile.
-    virtual std::shared_ptr<BattleCard> SpawnCard(const std::shared_ptr<Resources::Card>& data, std::int32_t upgrade,
-                                                  Resources::EDestination dest, const FighterPtr& sourceFighter,
-                                                  bool showBlink, bool showPopup) = 0;
+    explicit PlayerFighter(Sys::Blank b) noexcept;
+    // One battle card per deck card, in order, onto the draw pile (the first is the top).
+    PlayerFighter(Tidewell::IWorld& world, const std::shared_ptr<Raid::Player>& player,
+                  const std::vector<std::shared_ptr<DeckCard>>& deck, std::shared_ptr<BattleContext> bcontext);
+    ~PlayerFighter() override;
+
+    std::uint32_t PlayerId() const;
+    const Pile& Drawable() const noexcept { return _drawable; }
+    const Pile& Active() const noexcept { return _active; }
+    Pile& ActiveInternal() noexcept { return _active; }
+    const Pile& Discarded() const noexcept { return _discarded; }
+    const Pile& Exhausted() const noexcept { return _exhausted; }
+    const Pile& Thrashed() const noexcept { return _thrash; }
+    const Pile& InStasis() const noexcept { return _inStasis; }
+    Resources::ECardTypeFlags AllowedCards() const noexcept { return _allowedCards; }
+    const std::shared_ptr<BattleStats>& Stats() const noexcept { return _stats; }
+    std::int32_t SilverMultiplier() const;
+    // The hand limit: the hero's Turn.ActiveCardsAmountMax.
+    std::int32_t ActiveCardsAmountMax() const;
+    std::string ToString() const override;
+
+    std::int32_t Health() const override;
+    std::int32_t HealthMax() const override;
+    std::int32_t Silver() const override;
+    std::int32_t PotionsMax() const override;
+    std::int32_t Energy() const override { return _energy; }
+
+    // ---- piles ----
+    // None for EDeck::None.
+    const Pile* GetPile(Resources::EDeck deck) const;
+    CardPtr FindCard(Resources::EDeck deck, std::uint32_t id) const;
     // The battle card dealt from that deck card (hand, draw pile, discard pile, exhausted pile).
-    virtual std::shared_ptr<BattleCard> FindCard(const DeckCard& card) const = 0;
+    virtual CardPtr FindCard(const DeckCard& card) const;
+    // In the hand, the discard pile or the draw pile.
+    bool HaveCard(const BattleCard& card) const;
+    // Out of the first pile that holds it (hand, draw, discard, exhausted); None when in none.
+    Resources::EDeck Take(const CardPtr& card);
     // Takes the card out of its pile and puts it into `to`; false when it is in no pile.
-    virtual bool MoveCard(const std::shared_ptr<BattleCard>& card, Resources::EDeck to, Resources::EAddType addType,
-                          const FighterPtr& fighter, const WorldObjectPtr& source) = 0;
+    virtual bool MoveCard(const CardPtr& card, Resources::EDeck to, Resources::EAddType addType, const FighterPtr& fighter,
+                          const WorldObjectPtr& source);
+    bool MoveCard(const CardPtr& card, Resources::EDeck to, bool head, const WorldObjectPtr& source);
+    bool ExhaustCard(const CardPtr& card);
+    bool DiscardCard(const CardPtr& card);
+    bool ReturnCardFromStasis(const CardPtr& card, Resources::EDeck dest, const WorldObjectPtr& source,
+                              Resources::EAddType addType);
+    void ThrashAllActiveCards();
+    void ExhaustCards(Resources::ECardTypeFlags filter, Resources::ECardScope scope);
+    // Into `to`, then CardMovedEvent.
+    void AddCard(const CardPtr& card, Resources::EDeck from, Resources::EDeck to, Resources::EAddType addType,
+                 const FighterPtr& fighter, const WorldObjectPtr& source, bool showBlink, bool showPopup);
+    void AddCardInternal(const CardPtr& card, Resources::EDeck destination, Resources::EAddType addType);
+    // Destroys the thrash pile.
+    void FlushCards();
+
+    // ---- new cards ----
+    // A deck card of the player outside its run deck, then the battle card placed by `dest`.
+    virtual CardPtr SpawnCard(const std::shared_ptr<Resources::Card>& data, std::int32_t upgrade,
+                              Resources::EDestination dest, const FighterPtr& sourceFighter, bool showBlink, bool showPopup);
+    CardPtr SpawnCard(const std::shared_ptr<DeckCard>& cardDeck, std::int32_t upgrade, Resources::EDestination dest,
+                      const FighterPtr& sourceFighter, bool showBlink, bool showPopup);
+    static Resources::EDestination GetDestination(Resources::EDeck deck) noexcept;
+
+    // ---- drawing ----
+    // Up to `amount` cards; when short and `useDiscarded`, the discard pile is shuffled on top of
+    // the draw pile and the rest drawn. None with a NoDraw buff.
+    virtual std::vector<CardPtr> DrawCards(std::int32_t amount, bool useDiscarded, Resources::ECardType type,
+                                           const CardCheck& checkFunc, bool showBlink, bool showPopup);
+    // Without reshuffling, stopping at a hand of `amountMax`.
+    std::vector<CardPtr> DrawCards(std::int32_t amount, std::int32_t amountMax, Resources::ECardType type,
+                                   const CardCheck& checkFunc, bool showBlink, bool showPopup);
+    void DrawCard(const CardPtr& card, bool showBlink, bool showPopup);
+    // To the hand, or to the discard pile when the hand is full.
+    void AddActiveCard(const CardPtr& card, Resources::EDeck source, const FighterPtr& fighter, bool showBlink,
+                       bool showPopup);
+    void ShuffleDiscardPile();
+
+    // ---- use ----
+    ECardUsage GetCardUsage(const BattleCard& card, bool checkActive) const;
+    bool IsCardUsable(const BattleCard& card, bool checkActive) const { return GetCardUsage(card, checkActive) == ECardUsage::Ok; }
+    bool CanUseCard(const BattleCard& card, const FighterPtr& target) const;
+    bool IsCardAllowed(const BattleCard& card) const;
+    bool IsEnoughEnergy(const BattleCard& card) const;
+    void ToggleCards(Resources::ECardTypeFlags flags, bool value);
+    // One queued play of a card already taken out of `source`.
+    void OnApplyCard(const CardPtr& card, const FighterPtr& target, Resources::EDeck source,
+                     Resources::EDeck destination, bool autoUse);
+    void ForceUseCard(const CardPtr& card, const FighterPtr& target);
+    std::shared_ptr<Raid::Potion> FindPotion(const PlayerPotionEntry& entry) const;
+
+    // ---- fighter hooks ----
+    void Initialize(std::shared_ptr<BattleContext> bcontext) override;
+    void EndTurn() override;
+    void OnStartTurn() override;
+    std::int32_t GetStat(Resources::EStat type) const override;
+    std::int32_t ChangeStatInternal(Resources::EStat type, std::int32_t change, const WorldObjectPtr& source,
+                                    const WorldObjectPtr& weapon) override;
+    bool Resurrect(float healthCoeff, EResurrect type, const WorldObjectPtr& tool) override;
+    void OnBeforeStep() override;
+    void OnAfterStep() override;
+
+protected:
+    // For fighters that bring their own kind of buffs and no statistics (test doubles).
+    PlayerFighter(Tidewell::IWorld& world, const std::shared_ptr<Raid::Player>& player,
+                  std::shared_ptr<BattleContext> bcontext, Buffs::Factory makeBuffs);
+
+    void OnDestroy() override;
+
+private:
+    void InitializeOwn();
+    Pile* PileOf(Resources::EDeck deck);
+    void OnDamageApplied(const std::shared_ptr<DamageAppliedEvent>& evt);
+    void OnUseItem(const std::shared_ptr<ItemAppliedEvent>& evt);
+    void OnResurrect(const std::shared_ptr<ResurrectEvent>& evt);
+
+    Pile _exhausted;
+    Pile _drawable;
+    Pile _discarded;
+    Pile _active;
+    Pile _thrash;
+    Pile _inStasis;
+    std::int32_t _energy = 0;
+    Resources::ECardTypeFlags _allowedCards = Resources::ECardTypeFlags::Any;
+    std::shared_ptr<BattleStats> _stats;
 };
 
-// A creature of an encounter.
+// A creature of an encounter: its own health, maximum health, silver and upgrade, one battle
+// ability per ability id, the abilities scripts force on it, and its intent.
 class CreatureFighter : public Fighter {
     SYS_OBJECT(CreatureFighter)
 
 public:
-    using Fighter::Fighter;
+    using Abilities = Sys::Dictionary<std::uint32_t, std::shared_ptr<BattleAbility>>;
 
-    virtual std::shared_ptr<Resources::Creature> Data() const = 0;
+    explicit CreatureFighter(Sys::Blank b) noexcept;
+    // Health drawn from the expressions (Range over minimum and maximum); a given health of 0 or
+    // more below the drawn maximum is kept (the smallest 32-bit value starts at full health). No
+    // generator: the battle's.
+    CreatureFighter(Tidewell::IWorld& world, const Resources::CreatureInfo& info, std::shared_ptr<BattleContext> bcontext,
+                    const std::string& healthMin, const std::string& healthMax,
+                    const std::shared_ptr<Sys::IRandom>& random, std::int32_t health = -2147483647 - 1);
+    // The given health within the given maximum.
+    CreatureFighter(Tidewell::IWorld& world, const Resources::CreatureInfo& info, std::shared_ptr<BattleContext> bcontext,
+                    std::int32_t health, std::int32_t healthMax);
+    ~CreatureFighter() override;
+
+    virtual std::shared_ptr<Resources::Creature> Data() const;
+    const std::shared_ptr<Raid::Intent>& Intent() const noexcept { return _intent; }
+    std::shared_ptr<Resources::CreatureAbilityEntry> IntentEntry() const;
+    std::uint32_t AbilityIdCurrent() const;
+    FighterSequence PossibleTargets() const;
+    const Abilities& AbilitiesMap() const noexcept { return _abilities; }
+    const std::vector<std::uint32_t>& Queue() const noexcept { return _queue; }
+    std::int32_t Upgrade() const noexcept { return _upgrade; }
+    bool IsMinion() const;
+    std::vector<FighterPtr> Siblings() const;
+    std::vector<FighterPtr> AliveSiblings() const;
+    std::int32_t TeamSize() const;
+    std::string ToString() const override;
+
+    std::int32_t Health() const override { return _health; }
+    std::int32_t HealthMax() const override { return _healthMax; }
+    std::int32_t Silver() const override { return _silver; }
+    std::int32_t PotionsMax() const override { return 0; }
+
+    void SetHealths(std::int32_t health, std::int32_t healthMax);
+    void ApplyHealth(const std::string& healthMin, const std::string& healthMax, const std::shared_ptr<Sys::IRandom>& random,
+                     std::int32_t health);
+    // Plays the shown ability, then counts it.
+    void DoTurn();
+    void ApplyAbility(std::uint32_t abilityId);
+    // Sys::InvalidOperationException "Ability not found (id=...)" without an instance.
+    void ApplyAbility(std::uint32_t abilityId, const FighterPtr& target);
+    FighterSequence EnumTargets(std::uint32_t abilityId, bool allVariants) const;
+    void RefreshIntent();
+    std::uint32_t ChooseAbility();
+    void ClearAbility();
+    void ForceSetAbility(std::uint32_t abilityId);
+    // The named default ability first in the queue (false when unknown); re-chooses at once
+    // outside the creature's own side's turn.
+    bool EnqueueAbility(const std::string& name);
+    bool EnsureAbilityExists(std::uint32_t abilityId);
+    bool AddSharedAbility(const std::shared_ptr<Resources::CreatureSharedAbility>& sharedAbility);
+
+    void Initialize(std::shared_ptr<BattleContext> bcontext) override;
+    void EndTurn() override;
+    void OnAppear() override;
+    void OnStartEnemyTurn() override;
+    void OnDeath() override;
+    void Leave(Resources::ELeaveKind leaveKind, EKind reason) override;
+    std::int32_t GetStat(Resources::EStat type) const override;
+    std::int32_t ChangeStatInternal(Resources::EStat type, std::int32_t change, const WorldObjectPtr& source,
+                                    const WorldObjectPtr& weapon) override;
+    bool Resurrect(float healthCoeff, EResurrect type, const WorldObjectPtr& tool) override;
+    void OnAfterStep() override;
+    bool GetEmbeddedVariable(std::string_view name, Sys::Box& value) const override;
+
+protected:
+    void OnDestroy() override;
+
+private:
+    CreatureFighter(Tidewell::IWorld& world, const Resources::CreatureInfo& info, std::shared_ptr<BattleContext> bcontext);
+    void InitializeOwn();
+
+    std::int32_t _health = 0;
+    std::int32_t _healthMax = 0;
+    std::int32_t _upgrade = 0;
+    std::int32_t _silver = 0;
+    std::vector<std::uint32_t> _queue;
+    Abilities _abilities;
+    std::shared_ptr<Raid::Intent> _intent;
 };
 
 // One battle: the activity of an encounter or arena room.
@@ -437,6 +808,10 @@ public:
                                         bool allVariants) = 0;
     // The fighter of that player in this battle, or none.
     virtual FighterPtr FindFighter(const Player& owner) const = 0;
+    // The index of the side whose turn it is.
+    virtual std::uint32_t SideCurrent() const = 0;
+    virtual std::shared_ptr<Raid::Side> Side0() const = 0;
+    virtual std::shared_ptr<Raid::Side> Side1() const = 0;
 };
 
 // A card in a battle.
@@ -457,6 +832,33 @@ public:
     virtual std::shared_ptr<BattleCardContext> Context() const = 0;
     // Binds the raid's services again (after a load).
     virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
+
+    // Made by the concrete card's maker, registered once at start-up: (world, deck card or none,
+    // data or none, owner, bcontext).
+    using Factory = std::shared_ptr<BattleCard> (*)(Tidewell::IWorld& world, const std::shared_ptr<Raid::DeckCard>& card,
+                                                    const std::shared_ptr<Resources::Card>& data,
+                                                    const std::shared_ptr<PlayerFighter>& owner,
+                                                    const std::shared_ptr<BattleContext>& bcontext);
+    static Factory RegisterFactory(Factory factory) noexcept;
+    // Sys::InvalidOperationException "No battle card registered" without a maker.
+    static std::shared_ptr<BattleCard> Create(Tidewell::IWorld& world, const std::shared_ptr<Raid::DeckCard>& card,
+                                              const std::shared_ptr<Resources::Card>& data,
+                                              const std::shared_ptr<PlayerFighter>& owner,
+                                              const std::shared_ptr<BattleContext>& bcontext);
+
+    // The battle's upgrade override; false when the card may not reach it.
+    virtual bool SetUpgrade(std::int32_t value, bool forced, bool showBlink) = 0;
+    // The cost formula evaluated in the card's context.
+    virtual std::int32_t EnergyCost() const = 0;
+    virtual bool IsExhaust() const = 0;
+    virtual bool IsAllowed() const = 0;
+    virtual void IsAllowed(bool value) = 0;
+    // The apply count of the card's script (1 without one).
+    virtual std::int32_t StartApply(const std::shared_ptr<Common::BaseContext>& context, const FighterPtr& target) = 0;
+    virtual void Apply(const std::vector<FighterPtr>& targets) = 0;
+    virtual void FinishApply() = 0;
+    // Once per application: the cost modifiers that last until the next use drop.
+    virtual void OnCardUsed() = 0;
 };
 
 // A buff on a fighter.
@@ -471,6 +873,8 @@ public:
     virtual std::shared_ptr<Resources::Buff> Data() const = 0;
     // The current buff value.
     virtual std::int32_t Value() const = 0;
+    // A value that counts as "for good" by the data's infinity rules.
+    virtual bool IsInfinite() const = 0;
     virtual std::shared_ptr<BuffContext> Context() const = 0;
     // Binds the raid's services again (after a load).
     virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
@@ -489,6 +893,19 @@ public:
     virtual std::shared_ptr<ApplyAbilityContext> Context() const = 0;
     // Binds the raid's services again (after a load).
     virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
+
+    // Made by the concrete ability's maker, registered once at start-up.
+    using Factory = std::shared_ptr<BattleAbility> (*)(Tidewell::IWorld& world, const std::shared_ptr<CreatureFighter>& owner,
+                                                       const std::shared_ptr<BattleContext>& bcontext,
+                                                       std::uint32_t abilityId);
+    static Factory RegisterFactory(Factory factory) noexcept;
+    // Sys::InvalidOperationException "No battle ability registered" without a maker.
+    static std::shared_ptr<BattleAbility> Create(Tidewell::IWorld& world, const std::shared_ptr<CreatureFighter>& owner,
+                                                 const std::shared_ptr<BattleContext>& bcontext, std::uint32_t abilityId);
+
+    // Plays the ability on the target (or none).
+    virtual void Apply(const FighterPtr& target) = 0;
+    virtual void OnEndTurn() = 0;
 };
 
 // The raid root's face towards scripts.

@@ -1,0 +1,277 @@
+#include "Raid/Logic/Battle/Intent.h"
+
+#include "Platform/Tidewell/World/IWorld.h"
+#include "Raid/Logic/Battle/CreatureEvents.h"
+#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/Scripts/ItemContexts.h"
+#include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/Number.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+
+namespace Raid {
+
+using Resources::CreatureAbilityEntry;
+using Resources::CreatureAbilityUsage;
+using Resources::EUsageType;
+
+namespace {
+
+template <class T>
+const T* At(const Sys::Array<T>& array, std::uint32_t index)
+{
+    return index < array.Length() ? &array[index] : nullptr;
+}
+
+} // namespace
+
+std::uint32_t Intent::MakeId(EUsageType type, std::uint32_t index, std::uint32_t indexSecondary) noexcept
+{
+    return (indexSecondary << 8) | (static_cast<std::uint32_t>(type) & 255u) | (index << 16);
+}
+
+EUsageType Intent::TypeOf(std::uint32_t id) noexcept { return static_cast<EUsageType>(id & 255u); }
+
+const CreatureAbilityUsage& Intent::DefaultUsage()
+{
+    static const CreatureAbilityUsage none;
+    return none;
+}
+
+Intent::Intent(Sys::Blank b) noexcept : WorldObject(b), _abilityId(0), _abilityIdPrev(0) {}
+
+Intent::Intent(Tidewell::IWorld& world, std::shared_ptr<Resources::Creature> data, Shared abilitiesShared)
+    : WorldObject(world), _data(std::move(data)), _abilitiesShared(std::move(abilitiesShared))
+{
+}
+
+void Intent::Set(std::uint32_t abilityId)
+{
+    _abilityId = abilityId;
+    IsDirty(true);
+    if (Tidewell::IWorld* world = World()) {
+        auto evt = Sys::MakeShared<CreatureIntentToggledEvent>(SharedFromThis());
+        evt->AbilityId = abilityId;
+        world->SendEvent(evt);
+    }
+}
+
+void Intent::OnApply(std::uint32_t abilityId)
+{
+    _applyCounter = Sys::WrappingAdd(_applyCounter, 1);
+    if (abilityId != NullAbility) {
+        if (abilityId == _abilityIdPrev) {
+            _streak = Sys::WrappingAdd(_streak, 1);
+        } else {
+            _abilityIdPrev = abilityId;
+            _streak = 1;
+        }
+    }
+    IsDirty(true);
+}
+
+std::uint32_t Intent::ChooseAbilityWithStreak(FighterContext& context) const
+{
+    std::vector<std::uint32_t> ids = AbilitiesDefault();
+    if (ids.empty())
+        return NullAbility;
+    for (auto& id : ids)
+        if (IsEntryDisabled(context, id))
+            id = NullAbility;
+    return ChooseAbility(context, std::move(ids));
+}
+
+std::uint32_t Intent::ChooseAbility(FighterContext& context, std::vector<std::uint32_t> ids) const
+{
+    std::vector<float> weights(ids.size(), 0.0f);
+    double total = 0;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] == NullAbility)
+            continue;
+        const CreatureAbilityUsage& usage = GetAbilityUsage(ids[i]);
+        if (!usage.Usage) {
+            ids[i] = NullAbility;
+            continue;
+        }
+        weights[i] = context.Eval(usage.Weight).Single();
+        total += weights[i];
+    }
+    const auto owner = context.Owner();
+    if (!owner || !owner->Random())
+        throw Sys::InvalidOperationException("Intent has no generator");
+    const float r = Platform::MathUtils::RandomExtensions::Range(*owner->Random(), 0.0f, static_cast<float>(total));
+    float running = 0;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] == NullAbility)
+            continue;
+        running += weights[i];
+        if (r < running)
+            return ids[i];
+    }
+    return NullAbility;
+}
+
+bool Intent::IsEntryDisabled(FighterContext& context, std::uint32_t abilityId) const
+{
+    const CreatureAbilityUsage& usage = GetAbilityUsage(abilityId);
+    if (!usage.Usage)
+        return true;
+    if (!usage.Usage->Condition.empty() && !context.Eval(usage.Usage->Condition).Bool())
+        return true;
+    if (IsStrikeExceeded(abilityId, context.Eval(usage.Streak).Int32()))
+        return true;
+    return context.Eval(usage.Weight).Single() <= 0.0f;
+}
+
+bool Intent::IsStrikeExceeded(std::uint32_t abilityId, std::int32_t entryStreak) const noexcept
+{
+    return entryStreak > 0 && abilityId == _abilityIdPrev && _streak >= entryStreak;
+}
+
+std::vector<std::uint32_t> Intent::GetAbilities(EUsageType type) const
+{
+    std::vector<std::uint32_t> ids;
+    if (!_data)
+        return ids;
+    switch (type) {
+    case EUsageType::Appear:
+        for (std::uint32_t i = 0; i < _data->UseBefore.Length(); ++i)
+            ids.push_back(MakeId(type, i));
+        break;
+    case EUsageType::Default:
+        for (std::uint32_t i = 0; i < _data->UseByDefault.Length(); ++i)
+            ids.push_back(MakeId(type, i));
+        break;
+    case EUsageType::AppearShared:
+    case EUsageType::DefaultShared:
+        for (std::uint32_t i = 0; i < _abilitiesShared.Length(); ++i) {
+            const auto& shared = _abilitiesShared[i];
+            if (!shared)
+                continue;
+            const std::uint32_t count =
+                type == EUsageType::AppearShared ? shared->UseBefore.Length() : shared->UseByDefault.Length();
+            for (std::uint32_t j = 0; j < count; ++j)
+                ids.push_back(MakeId(type, i, j));
+        }
+        break;
+    }
+    return ids;
+}
+
+std::vector<std::uint32_t> Intent::AbilitiesAppear() const
+{
+    auto ids = GetAbilities(EUsageType::Appear);
+    const auto shared = GetAbilities(EUsageType::AppearShared);
+    ids.insert(ids.end(), shared.begin(), shared.end());
+    return ids;
+}
+
+std::vector<std::uint32_t> Intent::AbilitiesDefault() const
+{
+    auto ids = GetAbilities(EUsageType::Default);
+    const auto shared = GetAbilities(EUsageType::DefaultShared);
+    ids.insert(ids.end(), shared.begin(), shared.end());
+    return ids;
+}
+
+std::vector<std::uint32_t> Intent::AbilitiesAll() const
+{
+    auto ids = AbilitiesDefault();
+    const auto appear = AbilitiesAppear();
+    ids.insert(ids.end(), appear.begin(), appear.end());
+    return ids;
+}
+
+std::shared_ptr<CreatureAbilityEntry> Intent::GetAbilityEntry(std::uint32_t abilityId) const
+{
+    if (abilityId == NullAbility)
+        return nullptr;
+    const EUsageType type = TypeOf(abilityId);
+    switch (type) {
+    case EUsageType::Appear:
+    case EUsageType::Default:
+        return _data ? _data->GetEntry(type, static_cast<std::int32_t>(IndexOf(abilityId))) : nullptr;
+    case EUsageType::AppearShared: {
+        const auto* shared = At(_abilitiesShared, IndexOf(abilityId));
+        if (!shared || !*shared)
+            return nullptr;
+        const auto* entry = At((*shared)->UseBefore, IndexSecondaryOf(abilityId));
+        return entry ? *entry : nullptr;
+    }
+    case EUsageType::DefaultShared: return GetAbilitySharedUsage(abilityId).Usage;
+    }
+    return nullptr;
+}
+
+const CreatureAbilityUsage& Intent::GetAbilityUsage(std::uint32_t abilityId) const
+{
+    if (abilityId == NullAbility)
+        return DefaultUsage();
+    switch (TypeOf(abilityId)) {
+    case EUsageType::Default: {
+        const auto* usage = _data ? At(_data->UseByDefault, IndexOf(abilityId)) : nullptr;
+        return usage ? *usage : DefaultUsage();
+    }
+    case EUsageType::DefaultShared: return GetAbilitySharedUsage(abilityId);
+    default: return DefaultUsage();
+    }
+}
+
+const CreatureAbilityUsage& Intent::GetAbilitySharedUsage(std::uint32_t abilityId) const
+{
+    if (abilityId == NullAbility || TypeOf(abilityId) != EUsageType::DefaultShared)
+        return DefaultUsage();
+    const auto* shared = At(_abilitiesShared, IndexOf(abilityId));
+    if (!shared || !*shared)
+        return DefaultUsage();
+    const auto* usage = At((*shared)->UseByDefault, IndexSecondaryOf(abilityId));
+    return usage ? *usage : DefaultUsage();
+}
+
+std::string Intent::GetAbilityName(std::uint32_t abilityId) const
+{
+    if (abilityId == NullAbility)
+        return {};
+    switch (TypeOf(abilityId)) {
+    case EUsageType::Appear: return "Appear_" + std::to_string(IndexOf(abilityId));
+    case EUsageType::AppearShared:
+        return "AppearShared_" + std::to_string(IndexOf(abilityId)) + "_" + std::to_string(IndexSecondaryOf(abilityId));
+    case EUsageType::Default:
+    case EUsageType::DefaultShared: {
+        const CreatureAbilityUsage& usage = GetAbilityUsage(abilityId);
+        return usage.Usage ? usage.Name : std::string();
+    }
+    }
+    return {};
+}
+
+std::uint32_t Intent::FindAbility(const std::string& name) const
+{
+    for (std::uint32_t id : AbilitiesDefault())
+        if (GetAbilityName(id) == name)
+            return id;
+    return NullAbility;
+}
+
+void Intent::AddSharedAbility(const std::shared_ptr<Resources::CreatureSharedAbility>& ability)
+{
+    Shared grown(_abilitiesShared.Length() + 1);
+    std::copy(_abilitiesShared.begin(), _abilitiesShared.end(), grown.begin());
+    grown[grown.Length() - 1] = ability;
+    _abilitiesShared = std::move(grown);
+    IsDirty(true);
+}
+
+} // namespace Raid
+
+SYS_DEFINE_TYPE(Raid::Intent, "Vorlenmark.Raid.Intent")
+{
+    using Raid::Intent;
+    t.Module("Raid.Logic").Base<Tidewell::WorldObject>();
+    t.Field("_data", &Intent::_data).NonPublic().SerializeField();
+    t.Field("_abilityId", &Intent::_abilityId).NonPublic().SerializeField();
+    t.Field("_abilityIdPrev", &Intent::_abilityIdPrev).NonPublic().SerializeField();
+    t.Field("_streak", &Intent::_streak).NonPublic().SerializeField();
+    t.Field("_applyCounter", &Intent::_applyCounter).NonPublic().SerializeField();
+    t.Field("_abilitiesShared", &Intent::_abilitiesShared).NonPublic().SerializeField();
+}

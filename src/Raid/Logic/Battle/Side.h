@@ -1,0 +1,77 @@
+#pragma once
+// One of a battle's two sides: its fighters, the members in the order they became members and the
+// newcomers that wait for the next merge, and the questions the battle's turn machine asks of them.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Platform/Tidewell/World/WorldObject.h"
+#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+
+namespace Raid {
+
+class Side : public Tidewell::WorldObject {
+    SYS_OBJECT(Side)
+
+public:
+    // Which kinds of fighter a set holds.
+    enum class ESideMember : std::uint8_t { None = 0, Players = 1, Creatures = 2 };
+    using FighterFilter = std::function<bool(const Fighter&)>;
+    using List = std::vector<FighterPtr>;
+
+    explicit Side(Sys::Blank b) noexcept : WorldObject(b) {}
+    explicit Side(Tidewell::IWorld& world) : WorldObject(world) {}
+
+    // Members plus newcomers.
+    std::int32_t Count() const noexcept { return static_cast<std::int32_t>(_members.size() + _newbies.size()); }
+    // The member at that position (newcomers are not indexed); none out of range.
+    FighterPtr operator[](std::int32_t index) const;
+
+    // Lazy sets in list order, members before newcomers.
+    FighterSequence Active() const;
+    FighterSequence ActivePresent() const;
+    FighterSequence ActivePresentAlive() const;
+    FighterSequence AllParticipants() const;
+    FighterSequence AllPresent() const;
+    FighterSequence AllPresentAlive() const;
+    // The places the members may need on screen: a creature counts its data's MaxMinions, plus 1
+    // unless it disappears after summoning; any other fighter 1.
+    std::int32_t MembersCountMax() const;
+
+    // A newcomer until the next merge.
+    void Add(const FighterPtr& fighter);
+    void AddInternal(const FighterPtr& fighter);
+    void ProcessNewbies();
+    bool Contains(const Fighter& fighter) const;
+    // The players and the creatures (members, then newcomers) that pass the filter (none passes
+    // all); a list that would be empty is none.
+    std::pair<std::shared_ptr<List>, std::shared_ptr<List>> FilterFighters(const FighterFilter& filter) const;
+    static void Filter(const List& source, const FighterFilter& filter, std::shared_ptr<List>& players,
+                       std::shared_ptr<List>& creatures);
+    ESideMember CalcMembers(const FighterFilter& filter) const;
+    // The fighters that have left, members first, each list from its end; none when nobody left.
+    std::shared_ptr<List> RemoveLeaved();
+    void DestroyFighters(List& list);
+
+    const List& Members() const noexcept { return _members; }
+    const List& Newbies() const noexcept { return _newbies; }
+
+protected:
+    void OnDestroy() override;
+
+private:
+    // The members (and, with `newbies`, the newcomers after them) that pass `keep`.
+    FighterSequence Select(bool newbies, bool (*keep)(const Fighter&)) const;
+
+    List _members;
+    List _newbies;
+};
+
+constexpr Side::ESideMember operator|(Side::ESideMember a, Side::ESideMember b) noexcept
+{
+    return static_cast<Side::ESideMember>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+}
+
+} // namespace Raid

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
+
+namespace {
+
+// The battle's own objects that the raid root reaches only through a battle: their stored fields
+// by registered name, in declared order (the wire names a type by a hash of the name and its
+// fields by their order).
+TEST(FighterTypes, TheBattlesObjectsCarryTheirStoredFieldsInDeclaredOrder)
+{
+    using Fields = std::vector<std::string>;
+    const std::map<std::string, Fields> expected = {
+        {"Vorlenmark.Raid.Side", {"_members", "_newbies"}},
+        {"Vorlenmark.Raid.Fighter", {"_block_", "_flags", "_buffs", "_hitsTotal", "_index", "_turn", "_owner", "_deathKind"}},
+        {"Vorlenmark.Raid.PlayerFighter", {"_exhausted", "_drawable", "_discarded", "_active", "_thrash", "_inStasis",
+                                           "_energy", "_allowedCards", "_stats"}},
+        {"Vorlenmark.Raid.CreatureFighter",
+         {"_health", "_healthMax", "_upgrade", "_silver", "_queue", "_abilities", "_intent"}},
+        {"Vorlenmark.Raid.Intent", {"_data", "_abilityId", "_abilityIdPrev", "_streak", "_applyCounter", "_abilitiesShared"}},
+    };
+    for (const auto& [name, fields] : expected) {
+        const Sys::TypeInfo* type = Sys::TypeCatalog::FindByName(name);
+        ASSERT_NE(type, nullptr) << name;
+        Fields own;
+        for (const auto& field : type->Fields())
+            if (field.IsSerializeField())
+                own.push_back(field.Name());
+        EXPECT_EQ(own, fields) << name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "FighterFixture.h"
+#include "Raid/Logic/Battle/Side.h"
+
+namespace FighterTest {
+namespace {
+
+class SideTest : public Fixture {
+protected:
+    std::shared_ptr<Raid::Side> side = Tidewell::MakeObject<Raid::Side>(world());
+
+    std::shared_ptr<RaidDoubles::PlayerFighter> Hero() { return scene.Make<RaidDoubles::PlayerFighter>(); }
+    std::shared_ptr<Raid::CreatureFighter> Rat(std::int32_t maxMinions = 0, bool disappears = false)
+    {
+        auto data = Sys::MakeShared<Res::Creature>();
+        data->MaxMinions = maxMinions;
+        data->IsDisappearAfterSummon = disappears;
+        return Creature(data);
+    }
+    static std::vector<FighterPtr> All(const Raid::FighterSequence& sequence) { return sequence.ToVector(); }
+};
+
+TEST_F(SideTest, NewcomersAreCountedAndEnumeratedButNotIndexedUntilMerged)
+{
+    auto a = Rat();
+    auto b = Rat();
+    auto minion = Rat();
+    side->AddInternal(a);
+    side->AddInternal(b);
+    const auto active = side->Active(); // lazy: enumerated below, after the newcomer came
+    side->Add(minion);
+
+    EXPECT_EQ(side->Count(), 3);
+    EXPECT_EQ((*side)[1], b);
+    EXPECT_EQ((*side)[2], nullptr) << "newcomers cannot be indexed";
+    EXPECT_EQ(All(active), (std::vector<FighterPtr>{a, b}));
+    EXPECT_EQ(All(side->AllParticipants()), (std::vector<FighterPtr>{a, b, minion}));
+    EXPECT_EQ(All(side->AllPresentAlive()), (std::vector<FighterPtr>{a, b, minion}));
+    EXPECT_TRUE(side->Contains(*minion));
+
+    side->ProcessNewbies();
+    EXPECT_EQ((*side)[2], minion);
+    EXPECT_TRUE(side->Newbies().empty());
+    EXPECT_EQ(All(active), (std::vector<FighterPtr>{a, b, minion})) << "a stored sequence sees the side of now";
+}
+
+TEST_F(SideTest, DeadAndLeftFightersFallOutOfTheirSets)
+{
+    auto dead = Rat();
+    auto gone = Rat();
+    auto alive = Rat();
+    for (const auto& f : {dead, gone, alive})
+        side->AddInternal(f);
+    dead->Suicide(nullptr);
+    gone->Leave(Res::ELeaveKind::Escape, Raid::EKind::Rules);
+
+    EXPECT_EQ(All(side->Active()), (std::vector<FighterPtr>{dead, gone, alive}));
+    EXPECT_EQ(All(side->ActivePresent()), (std::vector<FighterPtr>{dead, alive}));
+    EXPECT_EQ(All(side->ActivePresentAlive()), (std::vector<FighterPtr>{alive}));
+    EXPECT_EQ(All(side->AllPresent()), (std::vector<FighterPtr>{dead, alive}));
+    const auto notLeft = [](const Raid::Fighter& f) { return !f.IsLeaved(); };
+    EXPECT_EQ(side->CalcMembers(notLeft), Raid::Side::ESideMember::Creatures);
+
+    alive->Leave(Res::ELeaveKind::Escape, Raid::EKind::Rules);
+    dead->Leave(Res::ELeaveKind::Death, Raid::EKind::Self);
+    EXPECT_EQ(side->CalcMembers(notLeft), Raid::Side::ESideMember::None);
+}
+
+TEST_F(SideTest, FilterSplitsPlayersFromCreaturesAndRemoveLeavedScansFromTheEnd)
+{
+    auto hero = Hero();
+    auto m1 = Rat();
+    auto m2 = Rat();
+    auto m3 = Rat();
+    auto late = Rat();
+    side->AddInternal(m1);
+    side->AddInternal(hero);
+    side->AddInternal(m2);
+    side->AddInternal(m3);
+    side->Add(late);
+
+    const auto [players, creatures] = side->FilterFighters(nullptr);
+    ASSERT_TRUE(players && creatures);
+    EXPECT_EQ(*players, (std::vector<FighterPtr>{hero}));
+    EXPECT_EQ(*creatures, (std::vector<FighterPtr>{m1, m2, m3, late}));
+    EXPECT_EQ(side->CalcMembers(nullptr), Raid::Side::ESideMember::Players | Raid::Side::ESideMember::Creatures);
+    const auto [none, onlyLate] = side->FilterFighters([&](const Raid::Fighter& f) { return &f == late.get(); });
+    EXPECT_EQ(none, nullptr) << "an empty list is none";
+
+    EXPECT_EQ(side->RemoveLeaved(), nullptr) << "nobody left";
+    scene.world.Sync();
+    m1->Leave(Res::ELeaveKind::Escape, Raid::EKind::Rules);
+    m3->Leave(Res::ELeaveKind::Escape, Raid::EKind::Rules);
+    late->Leave(Res::ELeaveKind::Escape, Raid::EKind::Rules);
+    const auto removed = side->RemoveLeaved();
+    ASSERT_NE(removed, nullptr);
+    EXPECT_EQ(*removed, (std::vector<FighterPtr>{m3, m1, late}));
+    EXPECT_EQ(side->Members(), (std::vector<FighterPtr>{hero, m2}));
+    EXPECT_TRUE(side->IsDirty());
+}
+
+TEST_F(SideTest, MembersCountMaxMakesRoomForMinions)
+{
+    side->AddInternal(Rat(2, true));
+    EXPECT_EQ(side->MembersCountMax(), 2);
+    side->AddInternal(Hero());
+    EXPECT_EQ(side->MembersCountMax(), 3);
+    side->AddInternal(Rat(1, false));
+    EXPECT_EQ(side->MembersCountMax(), 5);
+    side->Add(Rat(4, false));
+    EXPECT_EQ(side->MembersCountMax(), 5) << "newcomers take no place yet";
+}
+
+TEST_F(SideTest, DestroyingTheSideDestroysItsFighters)
+{
+    auto member = Rat();
+    auto newbie = Rat();
+    side->AddInternal(member);
+    side->Add(newbie);
+    side->Destroy();
+    EXPECT_TRUE(member->IsDestroyed());
+    EXPECT_TRUE(newbie->IsDestroyed());
+    EXPECT_EQ(side->Count(), 0);
+    EXPECT_EQ(member->Side(), 4294967295u) << "a destroyed fighter is still a valid object";
+}
+
+} // namespace
+} // namespace FighterTest
