@@ -72,7 +72,8 @@ template <class T>
 Sys::Task<std::shared_ptr<T>> AddressableUtils::LoadAsset(const AssetReferencePtr& reference, OpHandle& handle)
 {
     auto untyped = LoadUntyped(reference, handle);
-    co_return std::dynamic_pointer_cast<T>(co_await untyped);
+    std::shared_ptr<Sys::Object> loaded = co_await untyped;
+    co_return std::dynamic_pointer_cast<T>(loaded);
 }
 
 } // namespace Platform::Addressables

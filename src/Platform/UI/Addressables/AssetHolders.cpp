@@ -34,7 +34,8 @@ bool AssetHolder::IsValid() const { return _asset && _asset->RuntimeKeyIsValid()
 
 Sys::Task<AssetReferencePtr> AssetHolder::Load(AssetReferencePtr reference, Sys::CancellationToken token)
 {
-    const bool loaded = co_await AddressableUtils::LoadAsset(reference, token);
+    Sys::Task<bool> load = AddressableUtils::LoadAsset(reference, token);
+    const bool loaded = co_await load;
     co_return loaded ? reference : nullptr;
 }
 

@@ -13,7 +13,8 @@ Sys::Task<std::pair<bool, std::uint32_t>> BaseAssetLoader::LoadAssetsInternal(st
     if (wanted == 0)
         co_return std::pair<bool, std::uint32_t>{true, 0};
     AssetReferences references = _callback(wanted);
-    const bool loaded = co_await AddressableUtils::LoadAssets(references, _cancellationToken, true);
+    Sys::Task<bool> load = AddressableUtils::LoadAssets(references, _cancellationToken, true);
+    const bool loaded = co_await load;
     if (loaded)
         _maskLoaded |= wanted;
     co_return std::pair<bool, std::uint32_t>{loaded, wanted};

@@ -207,7 +207,8 @@ Sys::Task<> ScreenFader::OnFade(float fadeInTime, FadeCallbackAsync callback)
 {
     if (callback) {
         try {
-            co_await callback();
+            Sys::Task<> running = callback();
+            co_await running;
         } catch (...) {
             Core::Log::Error(std::current_exception(), "OnFade");
         }
