@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
 #include "Shared/Base/Sys/Core/NumberFormat.h"
 #include "Shared/Base/Sys/Core/Utf.h"
 
@@ -121,7 +119,35 @@ std::string ToJson(const ParamDict* params)
 
 void AppendJsonString(std::string& out, std::string_view text)
 {
-    out += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            // Malformed UTF-8 becomes U+FFFD, so the document stays valid JSON.
+            Sys::AppendUtf8(out, Sys::DecodeUtf8(text, i));
+            continue;
+        }
+        ++i;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 0x0F];
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    out += '"';
 }
 
 void AppendJsonNumber(std::string& out, float value) { AppendFloating(out, value); }

@@ -124,6 +124,7 @@ TEST(AnalyticsValues, TextAndJsonFormsFollowTheRuntime)
         {1.0f, "1", "1.0"},
         {1e-5, "1E-05", "1E-05"},
         {"a\"b", "a\"b", R"("a\"b")"},
+        {"t\n\x01\xff\u00e9", "t\n\x01\xff\u00e9", "\"t\\n\\u0001\uFFFD\u00e9\""}, // bad UTF-8 is replaced
         {Core::ToValue(Core::EAdType::Rewarded), "Rewarded", "2"},
         {Sys::DateTime(2024, 5, 1, 12, 0, 7, Sys::DateTimeKind::Utc), "05/01/2024 12:00:07", R"("2024-05-01T12:00:07Z")"},
     };
