@@ -99,6 +99,15 @@ bool operator==(const AnalyticsValue& a, const AnalyticsValue& b)
         a._value);
 }
 
+std::string PrepareSdkText(std::string_view text)
+{
+    std::string prepared(Sys::Trim(text));
+    for (char& c : prepared)
+        if (c == ' ')
+            c = '_';
+    return prepared;
+}
+
 std::string ToJson(const ParamDict* params)
 {
     if (params == nullptr)

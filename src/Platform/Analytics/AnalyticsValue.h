@@ -93,6 +93,9 @@ inline Params MakeParams(std::initializer_list<std::pair<std::string, AnalyticsV
     return params;
 }
 
+// A name or key as the SDK destinations take it: trimmed, every space replaced by "_".
+std::string PrepareSdkText(std::string_view text);
+
 // Compact JSON of a dictionary in its order; "null" for none.
 std::string ToJson(const ParamDict* params);
 // A JSON string literal of a UTF-8 text (invalid bytes become U+FFFD).

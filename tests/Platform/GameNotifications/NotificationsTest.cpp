@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/GameNotifications/GameNotificationsScheduler.h"
-#include "Platform/Utils/Storage/IPersistence.h"
+#include "Support/MemoryPersistence.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/IO/File.h"
 #include "Shared/Base/Sys/Tasks/Clock.h"
@@ -15,22 +15,7 @@ namespace {
 
 using namespace Platform::GameNotifications;
 
-class MemoryPrefs final : public Platform::Utils::Storage::IPersistence {
-public:
-    std::optional<std::string> GetString(const std::string& key, const std::optional<std::string>& fallback) override
-    {
-        const auto found = Texts.find(key);
-        return found == Texts.end() ? fallback : std::optional<std::string>(found->second);
-    }
-    void SetString(const std::string& key, const std::string& content) override { Texts[key] = content; }
-    Platform::Utils::Storage::RevisionedText GetRevisioned(const std::string&) override { return {}; }
-    void SetRevisioned(const std::string&, std::int32_t, std::uint32_t, const std::string&) override {}
-    void Delete(const std::string& key) override { Texts.erase(key); }
-    void SetRawInt(const std::string&, std::int32_t) override {}
-    std::int32_t GetRawInt(const std::string&, std::int32_t fallback) override { return fallback; }
-    void Flush() override {}
-    std::map<std::string, std::string> Texts;
-};
+using MemoryPrefs = TestSupport::MemoryPersistence;
 
 const Sys::DateTime kNow(2024, 5, 1, 12, 0, 0, Sys::DateTimeKind::Utc);
 

@@ -3,6 +3,7 @@
 #include "Platform/Analytics/BaseRecords.h"
 #include "Platform/Analytics/Net/HttpPost.h"
 #include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Sys/Core/Collation.h"
 #include "Shared/Base/Sys/Core/NumberFormat.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Core/Utf.h"
@@ -11,23 +12,6 @@
 namespace Platform::Analytics {
 
 namespace {
-
-std::string LowerInvariant(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-std::string PrepareKey(std::string_view key)
-{
-    std::string text(Sys::Trim(key));
-    for (char& c : text)
-        if (c == ' ')
-            c = '_';
-    return text;
-}
 
 template <class Marker, class View>
 TextDictionary TextsOf(const Core::IAnalyticsEvent& event)
@@ -48,7 +32,7 @@ TextDictionary PrepareTexts(const Core::ParamDict* params)
     TextDictionary texts;
     if (params != nullptr)
         for (const auto& [key, value] : *params)
-            texts.Set(PrepareKey(key), value.ToText());
+            texts.Set(Core::PrepareSdkText(key), value.ToText());
     return texts;
 }
 
@@ -57,7 +41,7 @@ AppsFlyerAnalytics::AppsFlyerAnalytics(IAppsFlyerSdk& sdk, const std::string& de
     : _sdk(sdk)
 {
     for (const auto& store : roi360Stores)
-        _roi360Stores.insert(LowerInvariant(store));
+        _roi360Stores.insert(Sys::ToLowerInvariant(store));
     _sdk.Initialize(devKey, appId);
     _sdk.SetDebug(afDebug);
     _sdk.StartPurchaseConnector(roi360Sandbox);
@@ -67,7 +51,7 @@ AppsFlyerAnalytics::AppsFlyerAnalytics(IAppsFlyerSdk& sdk, const std::string& de
 
 bool AppsFlyerAnalytics::IsRoi360Store(const std::string& storeName) const
 {
-    return _roi360Stores.count(LowerInvariant(storeName)) > 0;
+    return _roi360Stores.count(Sys::ToLowerInvariant(storeName)) > 0;
 }
 
 void AppsFlyerAnalytics::SetUserId(const std::optional<std::string>& userId)

@@ -5,7 +5,7 @@
 
 #include "Platform/Analytics/Net/Brotli.h"
 #include "Platform/Analytics/Net/HttpPost.h"
-#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Core/Collation.h"
 
 namespace Platform::Analytics {
 
@@ -14,14 +14,6 @@ namespace {
 bool StartsWithOkIgnoringCase(const std::string& body)
 {
     return body.size() >= 2 && (body[0] == 'O' || body[0] == 'o') && (body[1] == 'K' || body[1] == 'k');
-}
-
-std::string UpperInvariant(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 } // namespace
@@ -37,7 +29,7 @@ std::string ToString(NetworkReachability value)
 }
 
 VorlenmarkAnalyticsEngine::VorlenmarkAnalyticsEngine(const DeviceInfo& device)
-    : _platform(UpperInvariant(device.RuntimePlatform))
+    : _platform(Sys::ToUpperInvariant(device.RuntimePlatform))
 {
     _userProperties.Set("app_version", device.AppVersion);
     _userProperties.Set("bundle_identifier", device.BundleIdentifier);

@@ -33,14 +33,7 @@ SdkAdType Map(Core::EAdType type)
 
 } // namespace
 
-std::string ByteBrewAnalyticsEngine::PrepareName(std::string_view name)
-{
-    std::string text(Sys::Trim(name));
-    for (char& c : text)
-        if (c == ' ')
-            c = '_';
-    return text;
-}
+std::string ByteBrewAnalyticsEngine::PrepareName(std::string_view name) { return Core::PrepareSdkText(name); }
 
 void ByteBrewAnalyticsEngine::Send(const Core::AnalyticsEventPtr& event)
 {

@@ -4,21 +4,10 @@
 
 #include "Platform/Utils/Storage/IPersistence.h"
 #include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Sys/Core/Collation.h"
 #include "Shared/Base/Sys/Core/Text.h"
 
 namespace Platform::Client::StoreReview {
-
-namespace {
-
-std::string LowerInvariant(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-} // namespace
 
 void RateUsGooglePlayWindow::ShowRateUs(std::function<void()> done)
 {
@@ -69,7 +58,7 @@ std::unique_ptr<IRateUsWindow> RateUsFactory::CreateDefault(const ReviewManagers
 std::unique_ptr<IRateUsWindow> RateUsFactory::CreateRateUsWindow(const std::optional<std::string>& name,
                                                                  const ReviewManagers& managers)
 {
-    const std::string store = LowerInvariant(name.value_or(""));
+    const std::string store = Sys::ToLowerInvariant(name.value_or(""));
     if (store == "appstore")
         return std::make_unique<RateUsAppStoreWindow>();
     if (store == "rustore")

@@ -4,28 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Client/StoreReview/RateUs.h"
-#include "Platform/Utils/Storage/IPersistence.h"
+#include "Support/MemoryPersistence.h"
 #include "Support/LogCapture.h"
 
 namespace {
 
 using namespace Platform::Client::StoreReview;
 
-class Prefs final : public Platform::Utils::Storage::IPersistence {
-public:
-    std::optional<std::string> GetString(const std::string&, const std::optional<std::string>& d) override { return d; }
-    void SetString(const std::string&, const std::string&) override {}
-    Platform::Utils::Storage::RevisionedText GetRevisioned(const std::string&) override { return {}; }
-    void SetRevisioned(const std::string&, std::int32_t, std::uint32_t, const std::string&) override {}
-    void Delete(const std::string& key) override { Ints.erase(key); }
-    void SetRawInt(const std::string& key, std::int32_t value) override { Ints[key] = value; }
-    std::int32_t GetRawInt(const std::string& key, std::int32_t d) override
-    {
-        return Ints.count(key) ? Ints[key] : d;
-    }
-    void Flush() override {}
-    std::map<std::string, std::int32_t> Ints;
-};
+using Prefs = TestSupport::MemoryPersistence;
 
 struct GooglePlay final : IGooglePlayReviewManager {
     void RequestReviewFlow(std::function<void(std::int32_t, std::optional<std::int64_t>)> done) override
