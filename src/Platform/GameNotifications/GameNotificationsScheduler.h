@@ -74,6 +74,13 @@ public:
     void Update() override;
     void Dispose();
 
+    // Thin wrappers over the centre.
+    void OnForeground() { _center.ClearBadge(); }
+    void OnBackground() {}
+    void RequestNotificationPermission(std::function<void()> finished) { _center.RequestPermission(std::move(finished)); }
+    void CancelNotificationInternal(std::int32_t id) { _center.Cancel(id); }
+    void CancelAllScheduledNotificationsInternal() { _center.CancelAll(); }
+
     std::function<void(const NotificationPtr&)> NotificationReceived;
     std::function<void(const PendingPtr&)> LocalNotificationDelivered;
     std::function<void(const PendingPtr&)> LocalNotificationExpired;

@@ -54,6 +54,10 @@ TEST(Attribution, PurchasesAdsAndConversionsReachEachServiceAsItExpects)
                   "singular event conv 1",
               }));
     EXPECT_TRUE(first.IsRoi360Store("AMAZON"));
+    TestSupport::LogCapture::Instance().Clear();
+    sdks.RequestResponse(200, "");
+    EXPECT_EQ(TestSupport::LogCapture::Instance().Lines().at(0).content,
+              "AppsFlyerOnRequestResponse status code 200, error description ");
 }
 
 TEST(Attribution, TheSocialProcessorActivatesTheAppOnceInitialised)

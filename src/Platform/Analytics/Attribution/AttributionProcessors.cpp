@@ -42,6 +42,10 @@ AppsFlyerAnalytics::AppsFlyerAnalytics(IAppsFlyerSdk& sdk, const std::string& de
 {
     for (const auto& store : roi360Stores)
         _roi360Stores.insert(Sys::ToLowerInvariant(store));
+    _sdk.SetRequestResponseHandler([](std::int32_t status, const std::string& error) {
+        Core::Log::Message(
+            Sys::Format("AppsFlyerOnRequestResponse status code {0}, error description {1}", status, error));
+    });
     _sdk.Initialize(devKey, appId);
     _sdk.SetDebug(afDebug);
     _sdk.StartPurchaseConnector(roi360Sandbox);

@@ -2,6 +2,7 @@
 // What the attribution, tracker and social processors need of their SDKs, and recording
 // implementations that tests script. Only the calls the processors make are modelled.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +17,8 @@ class IAppsFlyerSdk {
 public:
     virtual ~IAppsFlyerSdk() = default;
     virtual void Initialize(const std::string& devKey, const std::string& appId) = 0;
+    // The SDK's notice of each answer from its servers.
+    virtual void SetRequestResponseHandler(std::function<void(std::int32_t status, const std::string& error)> handler) = 0;
     virtual void SetDebug(bool debug) = 0;
     // The purchase connector over the store, logging auto-renewable subscriptions and in-app
     // purchases itself.
@@ -70,6 +73,10 @@ public:
     static std::string Join(const TextDictionary& values);
 
     void Initialize(const std::string& devKey, const std::string& appId) override;
+    void SetRequestResponseHandler(std::function<void(std::int32_t, const std::string&)> handler) override
+    {
+        RequestResponse = std::move(handler);
+    }
     void SetDebug(bool debug) override;
     void StartPurchaseConnector(bool sandbox) override;
     void StartSdk() override;
@@ -104,6 +111,7 @@ public:
     std::optional<std::string> TrackerUserId;
     bool SocialInitialized = false;
     bool SocialInitializes = true;
+    std::function<void(std::int32_t, const std::string&)> RequestResponse;
     std::vector<std::string> Calls;
 };
 

@@ -49,7 +49,8 @@ private:
 
 class FirebaseAnalyticsEngine final : public Core::IAnalyticProcessor {
 public:
-    // `backendReady` tells whether the hosted backend is initialised; events before that wait.
+    // `backendReady` tells whether the hosted backend is initialised; events before that wait. The
+    // SDKs and the log capture outlive the processor (the capture keeps calling into the crash log).
     FirebaseAnalyticsEngine(const Core::AnalyticsClientInfo& info, ICloudAnalyticsSdk& analytics,
                             ICrashReportsSdk& crashes, ILogCapture& capture, std::function<bool()> backendReady);
 
