@@ -109,7 +109,7 @@ TEST_F(Adapter, ShowsCompleteFromTheSdkEvents)
     EXPECT_FALSE(second.IsCompleted());
 
     sdk.ShowThrows = true;
-    EXPECT_THROW(mediator.ShowRewardedAd("C"), std::runtime_error);
+    EXPECT_THROW((void)mediator.ShowRewardedAd("C"), std::runtime_error);
     EXPECT_EQ(mediator.ShowInterstitialAd("X").GetResult().Type, InterstitialAdResultType::NotAvailable);
 }
 
