@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "Platform/Analytics/GameAnalytics/GameAnalyticsSdk.h"
@@ -52,6 +54,19 @@ TEST_F(RemoteConfig, ReadsJsonValuesAndFallsBackToTheDefault)
     const auto placements = config.Get<Sys::Dictionary<std::string, bool>>("AdPlacements", {});
     ASSERT_EQ(placements.Count(), 2);
     EXPECT_FALSE(placements["GameShop"]);
+    // Numbers outside the reader's type: an integer is refused, a float saturates.
+    TestSupport::LogCapture::Instance().Clear();
+    const std::vector<std::pair<std::string, std::int32_t>> integers = {
+        {"5.5e29", 7}, {"2147483648", 7}, {"-2147483649", 7}, {"1.5", 7}, {"-2147483648", INT32_MIN}, {"42", 42}};
+    for (const auto& [text, expected] : integers) {
+        sdk.RemoteConfig["Count"] = text;
+        EXPECT_EQ(config.Get<std::int32_t>("Count", 7), expected) << text;
+    }
+    EXPECT_EQ(TestSupport::LogCapture::Instance().Lines().size(), 4u);
+    sdk.RemoteConfig["Drops"] = "[1, 1e40]";
+    EXPECT_EQ(config.Get<std::vector<std::int32_t>>("Drops", {9}), (std::vector<std::int32_t>{9}));
+    sdk.RemoteConfig["Price"] = "1e300";
+    EXPECT_EQ(config.Get<float>("Price", 0.0f), std::numeric_limits<float>::infinity());
     sdk.RemoteConfig["Name"] = "plain text";
     EXPECT_EQ(config.Get<std::string>("Name", "none"), "plain text");
 }

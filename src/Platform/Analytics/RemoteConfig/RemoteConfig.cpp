@@ -1,6 +1,9 @@
 #include "Platform/Analytics/RemoteConfig/RemoteConfig.h"
 
 #include <atomic>
+#include <climits>
+#include <limits>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +40,45 @@ std::string DictionaryJson(const Sys::Dictionary<std::string, V>& value)
     return out + "}";
 }
 
+// The JSON library's own conversions leave a number outside the target's range undefined; these
+// refuse it (an integer) or saturate it (a float, as the runtime's conversion gives infinity).
+std::int32_t Int32Of(const Json& json)
+{
+    if (json.is_number_integer()) {
+        const bool inRange = json.is_number_unsigned()
+                                 ? json.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX)
+                                 : json.get<std::int64_t>() >= INT32_MIN && json.get<std::int64_t>() <= INT32_MAX;
+        if (inRange)
+            return static_cast<std::int32_t>(json.get<std::int64_t>());
+    }
+    throw std::invalid_argument("'" + json.dump() + "' is not a 32-bit integer");
+}
+
+float FloatOf(const Json& json)
+{
+    if (!json.is_number())
+        throw std::invalid_argument("'" + json.dump() + "' is not a number");
+    const double value = json.get<double>();
+    if (value > std::numeric_limits<float>::max())
+        return std::numeric_limits<float>::infinity();
+    if (value < -std::numeric_limits<float>::max())
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+bool BoolOf(const Json& json) { return json.get<bool>(); }
+
+template <class V>
+V ValueOf(const Json& json)
+{
+    if constexpr (std::is_same_v<V, bool>)
+        return BoolOf(json);
+    else if constexpr (std::is_same_v<V, float>)
+        return FloatOf(json);
+    else
+        return Int32Of(json);
+}
+
 template <class V>
 bool ReadDictionary(const std::string& text, Sys::Dictionary<std::string, V>& value)
 {
@@ -47,14 +89,14 @@ bool ReadDictionary(const std::string& text, Sys::Dictionary<std::string, V>& va
         throw std::invalid_argument("a JSON object was expected");
     value.Clear();
     for (const auto& [key, item] : json.items())
-        value.Set(key, item.template get<V>());
+        value.Set(key, ValueOf<V>(item));
     return true;
 }
 
 template <class V>
 bool ReadScalar(const std::string& text, V& value)
 {
-    value = Parse(text).template get<V>();
+    value = ValueOf<V>(Parse(text));
     return true;
 }
 
@@ -80,7 +122,11 @@ bool FromJsonText(const std::string& text, std::vector<std::int32_t>& value)
     const Json json = Parse(text);
     if (json.is_null())
         return false;
-    value = json.get<std::vector<std::int32_t>>();
+    if (!json.is_array())
+        throw std::invalid_argument("a JSON array was expected");
+    value.clear();
+    for (const auto& item : json)
+        value.push_back(Int32Of(item));
     return true;
 }
 bool FromJsonText(const std::string& text, Sys::Dictionary<std::string, bool>& value)
