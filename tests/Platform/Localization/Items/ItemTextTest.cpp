@@ -11,7 +11,9 @@
 #include "Platform/Localization/Items/VariableConverter.h"
 #include "Platform/Localization/StaticKeys.h"
 #include "Platform/Logic/Resources/AssetReference.h"
+#include "Raid/Logic/Events/Event.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Scripts/ItemContexts.h"
 #include "Support/LogCapture.h"
 
 using namespace Platform::Localization;
@@ -49,7 +51,10 @@ protected:
                                        {"Items.Stats.HitpointsDescription", "Hitpoints description"},
                                        {"Items.Flags.Exhaust", "Exhaust"},
                                        {"Items.Flags.ExhaustDescription", "Exhaust description"},
-                                       {"Card.Hint", "{Stat/HP} and {Stat/HP}, {Flag/Exhaust}, {Value/damage}"}}),
+                                       {"Card.Hint", "{Stat/HP} and {Stat/HP}, {Flag/Exhaust}, {Value/damage}"},
+                                       {"Item.Name", "Fort "},
+                                       {"Item.Text", "Gain {Value/gold} gold, {Value/value} more"},
+                                       {"Item.Brief", "Brief {Value/gold}"}}),
                               false);
         static const bool named = [] {
             LocalizationHelpers::RegisterStaticKeys();
@@ -153,6 +158,119 @@ TEST_F(ItemTextTest, CardContextAnswersItsNames)
     auto relicContext = std::make_shared<SimpleRelicContext>(relic, 1);
     EXPECT_EQ(relicContext->Eval("relic.value").Int32(), 0);
     EXPECT_FALSE(relicContext->Eval("relic.is_max_upgrade").Bool());
+}
+
+namespace {
+
+std::shared_ptr<Common::ScriptVars> Vars(std::vector<std::shared_ptr<Common::ScriptVar>> vars)
+{
+    Sys::Array<std::shared_ptr<Common::ScriptVar>> array(vars.size());
+    for (std::size_t i = 0; i < vars.size(); ++i)
+        array[i] = vars[i];
+    return std::make_shared<Common::ScriptVars>(std::move(array));
+}
+
+// The raid's event and battle buff as the text service sees them: data and context.
+class TextEvent final : public Raid::Event {
+public:
+    TextEvent() : Raid::Event(Sys::Blank{}) {}
+    std::shared_ptr<Raid::Resources::Event> Data() const override { return data; }
+    std::shared_ptr<Raid::EventContext> Context() const override { return context; }
+    std::shared_ptr<Raid::Player> Owner() const override { return nullptr; }
+    std::shared_ptr<Raid::Resources::Event> data;
+    std::shared_ptr<Raid::EventContext> context;
+};
+
+class TextBuff final : public Raid::BattleBuff {
+public:
+    TextBuff() : Raid::BattleBuff(Sys::Blank{}) {}
+    Raid::FighterPtr Fighter() const override { return nullptr; }
+    std::shared_ptr<Raid::Resources::Buff> Data() const override { return data; }
+    std::int32_t Value() const override { return 0; }
+    bool IsInfinite() const override { return false; }
+    std::shared_ptr<Raid::BuffContext> Context() const override { return context; }
+    void Initialize(std::shared_ptr<Raid::BattleContext>) override {}
+    std::shared_ptr<Raid::Resources::Buff> data;
+    std::shared_ptr<Raid::BuffContext> context;
+};
+
+} // namespace
+
+TEST_F(ItemTextTest, NamesAndDescriptionsThroughVisuals)
+{
+    using H = LocalizationHelpers;
+    const std::string level2 = "\u00A0<style=\"level_raw\">II</style>";
+    EXPECT_EQ(H::GetName(visual, card, 1), "Strike" + level2);
+    EXPECT_EQ(H::GetName(std::shared_ptr<CardVisual>(), card, 1), H::NotLoaded);
+    EXPECT_EQ(H::GetNameWithUpgrade(std::static_pointer_cast<Raid::Resources::RarityItem>(card), 1, true),
+              "Strike\u00A0<style=\"green\">II</style>");
+    EXPECT_EQ(H::GetDescription(visual, card, 0), H::GetItemDescription(card, 0));
+
+    auto building = std::make_shared<Raid::Resources::Building>();
+    building->MaxUpgrade = 3;
+    building->Asset = std::make_shared<Platform::Logic::Resources::AssetReference>("Visuals/Buildings/Fort");
+    auto buildingVisual = std::make_shared<BuildingVisual>();
+    buildingVisual->Name = std::make_shared<LKey>("Item.Name", "");
+    buildingVisual->Description = std::make_shared<LKey>("Item.Text", "");
+    catalog->Add("Visuals/Buildings/Fort", buildingVisual);
+    EXPECT_EQ(H::GetName(building, 2, true), "Fort\u00A0<style=\"green\">III</style>");
+    EXPECT_EQ(H::GetName(building), "Fort");
+    EXPECT_EQ(H::GetName(std::shared_ptr<BuildingVisual>(), building), H::NotLoaded);
+    // Shown as written: a building's description is not evaluated.
+    EXPECT_EQ(H::GetDescription(buildingVisual, building, 2), "Gain {Value/gold} gold, {Value/value} more");
+
+    auto fighter = std::make_shared<FighterVisual>();
+    fighter->Name = std::make_shared<LKey>("Item.Name", "");
+    EXPECT_EQ(H::GetName(fighter, 1), "Fort" + level2) << "a creature's mark whatever its highest level";
+    EXPECT_EQ(H::GetName(std::shared_ptr<FighterVisual>(), 1), H::NotLoaded);
+
+    // A relic's own context answers "value" 0; a given context is used as it is.
+    auto relic = std::make_shared<Raid::Resources::Relic>();
+    relic->Variables = Vars({Common::ScriptVar::MakeInt("gold", 4)});
+    auto relicVisual = std::make_shared<RelicVisual>();
+    relicVisual->Description = std::make_shared<LKey>("Item.Text", "");
+    EXPECT_EQ(H::GetDescription(relicVisual, relic, 0),
+              "Gain <style=\"value\">4</style> gold, <style=\"value\">0</style> more");
+    Common::SimpleContext given(nullptr, "value", Sys::Box::From(7));
+    EXPECT_EQ(H::GetDescription(relicVisual, relic, 0, &given),
+              "Gain <style=\"value\">gold</style> gold, <style=\"value\">7</style> more");
+
+    auto potion = std::make_shared<Raid::Resources::Potion>();
+    potion->Variables = Vars({Common::ScriptVar::MakeInt("gold", 2)});
+    auto potionVisual = std::make_shared<PotionVisual>();
+    potionVisual->Description = std::make_shared<LKey>("Item.Brief", "");
+    EXPECT_EQ(H::GetDescription(potionVisual, potion, 0), "Brief <style=\"value\">2</style>");
+    EXPECT_EQ(H::GetDescription(std::shared_ptr<PotionVisual>(), potion, 0), H::NotLoaded);
+}
+
+TEST_F(ItemTextTest, BuffAndEventTextsInTheirContexts)
+{
+    using H = LocalizationHelpers;
+    auto data = std::make_shared<Raid::Resources::Buff>();
+    data->Variables = Vars({Common::ScriptVar::MakeInt("gold", 5)});
+    auto buffVisual = std::make_shared<BuffVisual>();
+    buffVisual->Description = std::make_shared<LKey>("Item.Text", "");
+    buffVisual->DescriptionBrief = std::make_shared<LKey>("Item.Brief", "");
+    // Outside a battle the buff's own context has no variables of the buff: the number stays its name.
+    EXPECT_EQ(H::GetDescriptionBrief(buffVisual, data), "Brief <style=\"value\">gold</style>");
+    EXPECT_EQ(H::GetDescription(std::shared_ptr<BuffVisual>(), data), H::NotLoaded);
+
+    // On a fighter, the battle context reaches the data's variables.
+    auto buff = std::make_shared<TextBuff>();
+    buff->data = data;
+    buff->context = std::make_shared<Raid::BuffContext>(buff);
+    EXPECT_EQ(H::GetDescription(buffVisual, *buff),
+              "Gain <style=\"value\">5</style> gold, <style=\"value\">value</style> more");
+    EXPECT_EQ(H::GetDescription(std::shared_ptr<BuffVisual>(), *buff), H::NotLoaded);
+
+    auto evt = std::make_shared<TextEvent>();
+    evt->data = std::make_shared<Raid::Resources::Event>();
+    evt->data->Variables = Vars({Common::ScriptVar::MakeInt("gold", 9)});
+    LKey brief("Item.Brief", "");
+    // Not yet initialised: no context, the text as in an empty one.
+    EXPECT_EQ(H::GetEventText(*evt, brief), "Brief <style=\"value\">gold</style>");
+    evt->context = std::make_shared<Raid::EventContext>(evt);
+    EXPECT_EQ(H::GetEventText(*evt, brief), "Brief <style=\"value\">9</style>");
 }
 
 TEST(VariableConverterTest, KindsAndHintLines)
