@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "../LocaleFixture.h"
 #include "Common/Logic/Scripts/ScriptVars.h"
 #include "Platform/Localization/Items/ItemVisuals.h"
@@ -14,6 +16,7 @@
 #include "Raid/Logic/Events/Event.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Support/LogCapture.h"
 
 using namespace Platform::Localization;
@@ -271,6 +274,87 @@ TEST_F(ItemTextTest, BuffAndEventTextsInTheirContexts)
     EXPECT_EQ(H::GetEventText(*evt, brief), "Brief <style=\"value\">gold</style>");
     evt->context = std::make_shared<Raid::EventContext>(evt);
     EXPECT_EQ(H::GetEventText(*evt, brief), "Brief <style=\"value\">9</style>");
+}
+
+TEST(PotionFormulaEvaluatorTest, TextOfTheValueInAPotionContext)
+{
+    auto potion = std::make_shared<Raid::Resources::Potion>();
+    potion->MaxUpgrade = 2;
+    potion->Variables = Vars({Common::ScriptVar::MakeInt("gold", 2)});
+    EXPECT_EQ(PotionFormulaEvaluator::EvalFormula("potion.upgrade + gold", potion, 3), "5");
+    EXPECT_EQ(PotionFormulaEvaluator::EvalFormula("potion.is_max_upgrade", potion, 1), "False");
+    EXPECT_ANY_THROW(PotionFormulaEvaluator::EvalFormula("nothing + 1", potion, 0));
+}
+
+TEST(ItemVisualRecordsTest, DefaultsOfNewRecords)
+{
+    const ItemApplyVisual apply;
+    EXPECT_FALSE(apply.IsProjectile());
+    EXPECT_EQ(apply.HitVfxDuration, 2.0f);
+    ItemApplyVisual thrown;
+    thrown.Type = EApplyType::Projectile;
+    EXPECT_TRUE(thrown.IsProjectile());
+    const ShakeEffectVisual shake;
+    EXPECT_EQ(std::make_tuple(shake.ShakeEffectDuration, shake.ShakeStrength, shake.ShakeVibrato, shake.ShakeRandomness,
+                              shake.ShakeLoops, shake.ScaleEndValue, shake.ScaleDuration),
+              std::make_tuple(1.0f, 15.0f, 20, 0.2f, 1, 0.05f, 0.5f));
+}
+
+TEST(VisualCatalogTest, ReadsEveryKindAndRefusesBadPlacesWhole)
+{
+    VisualCatalog catalog;
+    catalog.AddDocument(R"({"$format": 1, "visuals": [
+        {"$type": "ItemApplyVisual", "$asset": "Fx/Throw", "Type": "Projectile", "Projectile": {"Speed": 4.5},
+         "Hit": {"Slot": "chest", "AnimationDuration": 0.25}},
+        {"$type": "ShakeEffectVisual", "$asset": "Fx/Shake", "ShakeLoops": 3},
+        {"$type": "DungeonEnvironmentVisual", "$asset": "Env/Cave", "TracksBattle": ["a", "b"], "AmbientName": "drip"},
+        {"$type": "EventVisual", "$asset": "Events/Well", "Blocks": [
+            {"Id": 1, "Choices": [{"CodeName": "drink", "Name": {"key": "Event.Well.drink.Name"}}]},
+            {"Id": 1}]}]})",
+                        "a.json");
+    auto thrown = std::dynamic_pointer_cast<ItemApplyVisual>(catalog.Find("Fx/Throw"));
+    ASSERT_TRUE(thrown);
+    EXPECT_TRUE(thrown->IsProjectile());
+    EXPECT_EQ(thrown->Projectile.Speed, 4.5f);
+    EXPECT_EQ(thrown->Hit.Slot, "chest");
+    EXPECT_EQ(thrown->HitVfxDuration, 2.0f) << "unwritten fields keep their defaults";
+    auto shake = std::dynamic_pointer_cast<ShakeEffectVisual>(catalog.Find("Fx/Shake"));
+    ASSERT_TRUE(shake);
+    EXPECT_EQ(shake->ShakeLoops, 3);
+    EXPECT_EQ(shake->ShakeVibrato, 20);
+    auto cave = std::dynamic_pointer_cast<DungeonEnvironmentVisual>(catalog.Find("Env/Cave"));
+    ASSERT_TRUE(cave);
+    EXPECT_EQ(cave->TracksBattle, (std::vector<std::string>{"a", "b"}));
+    auto well = std::dynamic_pointer_cast<EventVisual>(catalog.Find("Events/Well"));
+    ASSERT_TRUE(well);
+    ASSERT_EQ(well->GetBlock(1), &well->Blocks[0]) << "the first of two blocks with one id";
+    EXPECT_EQ(well->Blocks[0].Choices.at(0).Name->key(), "Event.Well.drink.Name");
+
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"$type": "EventVisual", "$asset": "E", "Blocks": [{"Id": 1, "Choices": {"x": 1}}]})",
+         "b.json: visuals[1].Blocks[0].Choices: expected an array"},
+        {R"({"$type": "EventVisual", "$asset": "E", "Blocks": [{"Id": 1, "Choices": [7]}]})",
+         "b.json: visuals[1].Blocks[0].Choices[0]: expected an object"},
+        {R"({"$type": "EventVisual", "$asset": "E", "Blocks": [{"Id": 4294967296}]})",
+         "b.json: visuals[1].Blocks[0].Id: expected a 32-bit integer"},
+        {R"({"$type": "EventVisual", "$asset": "E", "Blocks": [{"Id": 1, "Titel": "x"}]})",
+         "b.json: visuals[1].Blocks[0].Titel: unknown field"},
+        {R"({"$type": "ItemApplyVisual", "$asset": "E", "Type": "Sideways"})",
+         "b.json: visuals[1].Type: expected \"Instant\" or \"Projectile\""},
+        {R"({"$type": "ShakeEffectVisual", "$asset": "E", "ShakeStrength": "hard"})",
+         "b.json: visuals[1].ShakeStrength: expected a number"},
+        {R"({"$type": "CardVisual", "$asset": "E", "Blocks": []})", "b.json: visuals[1].Blocks: unknown field"},
+    };
+    for (const auto& [record, message] : bad) {
+        const std::string doc = std::string(R"({"visuals": [{"$type": "FighterVisual", "$asset": "F"}, )") + record + "]}";
+        try {
+            catalog.AddDocument(doc, "b.json");
+            ADD_FAILURE() << "accepted: " << record;
+        } catch (const Sys::FormatException& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+        EXPECT_FALSE(catalog.Find("F")) << "a refused document adds nothing: " << record;
+    }
 }
 
 TEST(VariableConverterTest, KindsAndHintLines)
