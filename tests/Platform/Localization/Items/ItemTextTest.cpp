@@ -161,6 +161,11 @@ TEST_F(ItemTextTest, CardContextAnswersItsNames)
     auto relicContext = std::make_shared<SimpleRelicContext>(relic, 1);
     EXPECT_EQ(relicContext->Eval("relic.value").Int32(), 0);
     EXPECT_FALSE(relicContext->Eval("relic.is_max_upgrade").Bool());
+    // The relic's own variables also answer bare, as its descriptions use them.
+    auto maxed = std::make_shared<SimpleRelicContext>(relic, 3);
+    EXPECT_EQ(maxed->Eval("value").Int32(), 0);
+    EXPECT_TRUE(maxed->Eval("is_max_upgrade").Bool());
+    EXPECT_FALSE(relicContext->Eval("is_max_upgrade").Bool());
 }
 
 namespace {
