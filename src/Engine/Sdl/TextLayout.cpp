@@ -426,13 +426,16 @@ TextLayoutResult LayoutLabel(const Label& label, float width, float height, floa
     const float dy = std::round(m.top * scale + (innerHeight - result.bounds.height) * 0.5f * static_cast<float>(vertical));
     float widest = 0.0f;
     float left = INFINITY;
+    const float lineStep = allStarts.empty() ? 0.0f : result.bounds.height / static_cast<float>(allStarts.size());
     for (std::size_t line = 0; line < allStarts.size(); ++line) {
         const float lineWidth = allWidths[line];
         const float room = std::isfinite(limit) ? innerWidth : lineWidth;
         const float dx = std::round(m.left * scale + (room - lineWidth) * 0.5f * static_cast<float>(horizontal));
         const std::size_t end = line + 1 < allStarts.size() ? allStarts[line + 1] : result.runs.size();
+        const float slant = Label::SlantShift(label.lineSlant(), lineStep, static_cast<int>(line),
+                                              static_cast<int>(allStarts.size()), label.alignment());
         for (std::size_t i = allStarts[line]; i < end; ++i) {
-            result.runs[i].x += dx;
+            result.runs[i].x += dx + slant;
             result.runs[i].y += dy;
         }
         widest = std::max(widest, lineWidth);

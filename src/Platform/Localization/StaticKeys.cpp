@@ -14,6 +14,26 @@ LKeyList::LKeyList(int keyCount)
         keys.push_back(LKey::FromPlaceholder(std::to_string(i)));
 }
 
+const Sys::TypeInfo& LKeyList::KeyType() const { return Sys::TypeOf<std::int32_t>(); }
+
+std::vector<Sys::Box> LKeyList::GetKeys() const
+{
+    std::vector<Sys::Box> positions;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        positions.push_back(Sys::Box::From(static_cast<std::int32_t>(i)));
+    return positions;
+}
+
+ILKey& LKeyList::GetKey(const Sys::Box& key)
+{
+    const std::int32_t at = key.Get<std::int32_t>();
+    if (at < 0 || static_cast<std::size_t>(at) >= keys.size() || !keys[static_cast<std::size_t>(at)])
+        throw Sys::ArgumentOutOfRangeException("index", "no key at position " + std::to_string(at));
+    return *keys[static_cast<std::size_t>(at)];
+}
+
+std::string LKeyList::KeyText(const Sys::Box& key) const { return std::to_string(key.Get<std::int32_t>()); }
+
 std::string StaticLocalization::GetLocalizationPrefix(const StaticKeyClass& type)
 {
     if (type.IsGeneric)
@@ -33,14 +53,34 @@ void StaticLocalization::LocalizeStaticKeys(const StaticKeyClass& type)
 {
     std::optional<std::string> prefix;
     auto name = [&](ILKey* key, const std::string& text) {
-        if (!prefix)
-            prefix = GetLocalizationPrefix(type);
         if (key && key->generate())
             key->key(*prefix + text);
     };
     for (const auto& field : type.Fields) {
+        // Taken at the first field of a key kind, so a generic class fails even with empty fields.
+        if (!prefix)
+            prefix = GetLocalizationPrefix(type);
         if (auto* const* key = std::get_if<ILKey*>(&field.Target)) {
             name(*key, field.Name);
+            continue;
+        }
+        if (auto* const* collection = std::get_if<ILKeyCollection*>(&field.Target)) {
+            if (!*collection)
+                return;
+            ILKeyCollection& c = **collection;
+            std::vector<Sys::Box> members;
+            const Sys::TypeInfo& keyType = c.KeyType();
+            if (keyType.IsEnum()) {
+                // Every member, those the collection lacks included.
+                for (const Sys::EnumMember& m : keyType.EnumMembers()) {
+                    const std::uint64_t bits = m.Value;
+                    members.push_back(Sys::Box::CopyOf(keyType, &bits));
+                }
+            } else {
+                members = c.GetKeys();
+            }
+            for (const Sys::Box& member : members)
+                name(&c.GetKey(member), field.Name + "." + c.KeyText(member));
             continue;
         }
         std::vector<LKeyPtr>* keys = nullptr;

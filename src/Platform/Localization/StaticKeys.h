@@ -10,17 +10,10 @@
 #include <variant>
 #include <vector>
 
+#include "Platform/Localization/KeyCollections.h"
 #include "Platform/Localization/LString.h"
 
 namespace Platform::Localization {
-
-// A list of keys named prefix + field + "." + position; made with "0", "1", ... as placeholders.
-class LKeyList {
-public:
-    LKeyList() = default;
-    explicit LKeyList(int keyCount);
-    std::vector<LKeyPtr> keys;
-};
 
 struct StaticKeyClass {
     // The class's namespace ("Platform.Localization"), declaring class when nested, own name.
@@ -33,9 +26,8 @@ struct StaticKeyClass {
 
     struct Field {
         std::string Name;
-        // A null key is skipped; a null list or array ends the class's naming (as a missing
-        // collection does).
-        std::variant<ILKey*, LKeyList*, std::vector<LKeyPtr>*> Target;
+        // A null key is skipped; a null collection, list or array ends the class's naming.
+        std::variant<ILKey*, LKeyList*, std::vector<LKeyPtr>*, ILKeyCollection*> Target;
     };
     std::vector<Field> Fields;
 };

@@ -259,4 +259,23 @@ TEST_F(OffscreenFixture, LabelsBreakLinesAsTheirModelSays)
     }
 }
 
+TEST_F(OffscreenFixture, SlantedLabelsMoveWholeLines)
+{
+    Engine::Canvas* canvas = MakeCanvas();
+    Engine::SceneObject* object = Engine::SceneObject::CreateUI("Text", canvas->rectTransform());
+    auto* label = object->AddComponent<Engine::Label>();
+    label->SetFontSize(20);
+    label->SetText("aa\naa\naa");
+    const auto straight = Engine::Sdl::LayoutLabel(*label, 200, 200, 1.0f, fonts);
+    label->SetLineSlant(0.5f);
+    label->SetAlignment(Engine::TextAlignment::Left);
+    const auto slanted = Engine::Sdl::LayoutLabel(*label, 200, 200, 1.0f, fonts);
+    ASSERT_EQ(slanted.runs.size(), 3u);
+    const float step = slanted.bounds.height / 3.0f;
+    // The middle line is the anchor; the others move half a line step each way.
+    EXPECT_FLOAT_EQ(slanted.runs[0].x - straight.runs[0].x, -0.5f * step);
+    EXPECT_FLOAT_EQ(slanted.runs[1].x, straight.runs[1].x);
+    EXPECT_FLOAT_EQ(slanted.runs[2].x - straight.runs[2].x, 0.5f * step);
+}
+
 } // namespace

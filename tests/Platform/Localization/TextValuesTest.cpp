@@ -8,11 +8,23 @@
 #include "LocaleFixture.h"
 #include "Platform/Localization/DurationFormatter.h"
 #include "Platform/Localization/GlobalKeys.h"
+#include "Platform/Localization/KeyCollections.h"
 #include "Platform/Localization/LParamString.h"
 #include "Platform/Localization/LStrings.h"
 #include "Platform/Localization/StaticKeys.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Math/Color.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+
+namespace LocalizationTest {
+enum class ETab : std::int32_t { Shop = 0, Deck = 1, Map = 7 };
+SYS_TYPE_OF(ETab);
+SYS_DEFINE_TYPE_OF(ETab, "LocalizationTest.ETab")
+{
+    t.Module("LocalizationTest");
+    t.Member("Shop", ETab::Shop).Member("Deck", ETab::Deck).Member("Map", ETab::Map);
+}
+} // namespace LocalizationTest
 
 using namespace Platform::Localization;
 using LocalizationTest::CountingListener;
@@ -261,6 +273,48 @@ TEST(StaticKeys, NullListEndsTheClass)
     StaticLocalization::LocalizeStaticKeys(type);
     EXPECT_EQ(before->key(), "N.C.Before");
     EXPECT_EQ(after->key(), "");
+}
+
+TEST(StaticKeys, KeyCollectionsByMember)
+{
+    using LocalizationTest::ETab;
+    // An enumeration-keyed map gets a key for every member, those it lacks with the member's name.
+    LkeyCollection<ETab> tabs;
+    tabs.Add(ETab::Deck, "Your deck");
+    const auto authored = std::make_shared<LKey>("Kept.Name", "Map");
+    tabs.Add(ETab::Map, authored);
+    LKeyCollection<std::int32_t, std::int32_t> counts;
+    counts.Add(10, "[0] of ten");
+    counts.Add(3, "[0] of three");
+    EXPECT_FALSE(tabs[ETab::Shop]) << "no key before the scan";
+
+    StaticKeyClass type{"A.Menu", "", "Panel", std::nullopt, false,
+                        {{"Tabs", static_cast<ILKeyCollection*>(&tabs)},
+                         {"Counts", static_cast<ILKeyCollection*>(&counts)}}};
+    StaticLocalization::LocalizeStaticKeys(type);
+    ASSERT_TRUE(tabs[ETab::Shop]);
+    EXPECT_EQ(tabs[ETab::Shop]->key(), "Menu.Panel.Tabs.Shop");
+    EXPECT_EQ(tabs[ETab::Shop]->placeholder(), "Shop");
+    EXPECT_EQ(tabs[ETab::Deck]->key(), "Menu.Panel.Tabs.Deck");
+    EXPECT_EQ(tabs[ETab::Deck]->placeholder(), "Your deck");
+    EXPECT_EQ(authored->key(), "Kept.Name") << "a key made with its own name keeps it";
+    EXPECT_EQ(tabs.Count(), 3);
+    EXPECT_EQ(counts[10]->key(), "Menu.Panel.Counts.10");
+    EXPECT_EQ(counts[3]->key(), "Menu.Panel.Counts.3");
+    EXPECT_FALSE(counts[4]) << "a number map names only its own members";
+
+    LKeyList list(2);
+    EXPECT_EQ(list.KeyText(list.GetKeys().at(1)), "1");
+    EXPECT_EQ(&list.GetKey(Sys::Box::From(std::int32_t{1})), list.keys[1].get());
+    EXPECT_THROW(list.GetKey(Sys::Box::From(std::int32_t{2})), Sys::ArgumentOutOfRangeException);
+
+    const auto after = LKey::FromPlaceholder("a");
+    StaticKeyClass stops{"N", "", "C", std::nullopt, false,
+                         {{"None", static_cast<ILKeyCollection*>(nullptr)}, {"After", after.get()}}};
+    StaticLocalization::LocalizeStaticKeys(stops);
+    EXPECT_EQ(after->key(), "") << "a missing collection ends the class";
+    StaticKeyClass generic{"X", "", "G`1", std::nullopt, true, {{"Tabs", static_cast<ILKeyCollection*>(&tabs)}}};
+    EXPECT_THROW(StaticLocalization::LocalizeStaticKeys(generic), Sys::InvalidOperationException);
 }
 
 } // namespace

@@ -155,6 +155,21 @@ int Label::CountLines(float width) const
     return lines;
 }
 
+float Label::SlantShift(float slant, float step, int line, int lines, TextAlignment alignment)
+{
+    if (slant == 0.0f || lines < 2)
+        return 0.0f;
+    const int last = lines - 1;
+    const int vertical = static_cast<int>(alignment) / 3;
+    const int anchor = vertical == 2 ? last : vertical == 1 ? last / 2 : 0;
+    return slant * step * static_cast<float>(line - anchor);
+}
+
+float Label::LineShift(int line) const
+{
+    return SlantShift(_lineSlant, _fontSize * _lineSpacing, line, lineCount(), _alignment);
+}
+
 int Label::lineCount() const
 {
     const RectTransform* rect = rectTransform();
@@ -189,6 +204,7 @@ void Label::OnCloneFrom(const Component& source, CloneContext& context)
     Graphic::OnCloneFrom(source, context);
     const auto& other = static_cast<const Label&>(source);
     _text = other._text;
+    _lineSlant = other._lineSlant;
     _fontSize = other._fontSize;
     _style = other._style;
     _margins = other._margins;

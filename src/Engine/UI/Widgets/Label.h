@@ -78,6 +78,16 @@ public:
     TextAlignment alignment() const noexcept { return _alignment; }
     void SetAlignment(TextAlignment alignment) noexcept { _alignment = alignment; }
 
+    // Slanted lines: each line moves sideways by slant x the line step x its distance in lines
+    // from the anchor line (the last line for bottom alignment, the middle one, rounded down, for
+    // middle alignment, else the first), so the anchor line stays put. 0: no slant.
+    float lineSlant() const noexcept { return _lineSlant; }
+    void SetLineSlant(float slant) noexcept { _lineSlant = slant; }
+    // The sideways move of line `line` (from 0) of this layout, in canvas units.
+    float LineShift(int line) const;
+    // The rule itself, for any layout: `step` is the layout's average line step, `lines` its count.
+    static float SlantShift(float slant, float step, int line, int lines, TextAlignment alignment);
+
     // The text without markup (tags removed; a sprite tag counts as one character, U+FFFC).
     std::string VisibleText() const;
     // Lines of the layout within the rect's width (no rect, or no wrapping: only "\n" breaks).
@@ -111,6 +121,7 @@ private:
     float _lineSpacing = 1.0f;
     bool _richText = true;
     TextAlignment _alignment = TextAlignment::TopLeft;
+    float _lineSlant = 0.0f;
 };
 
 } // namespace Engine

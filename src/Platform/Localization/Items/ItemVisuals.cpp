@@ -1,5 +1,8 @@
 #include "Platform/Localization/Items/ItemVisuals.h"
 
+#include <algorithm>
+#include <climits>
+#include <functional>
 #include <mutex>
 
 #include "Raid/Logic/Resources/RaidAssets.h"
@@ -40,23 +43,178 @@ LKeyPtr ReadKey(const Json& node, const std::string& source, const std::string& 
     return key;
 }
 
-// The named key fields of a record; every other field is refused, so misspelt names show.
-void ReadKeys(const Json& doc, const std::string& source, const std::string& place,
-              std::initializer_list<std::pair<const char*, LKeyPtr*>> fields)
+// A reader of one field of a record: the field's node and its place for errors.
+using FieldReader = std::function<void(const Json&, const std::string&)>;
+
+// Reads an object by its field table; every other field is refused, so misspelt names show.
+void ReadFields(const Json& node, const std::string& source, const std::string& place,
+                const std::vector<std::pair<std::string, FieldReader>>& fields,
+                std::initializer_list<const char*> skipped = {})
 {
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (!node.is_object())
+        Fail(source, place, "expected an object");
+    for (auto it = node.begin(); it != node.end(); ++it) {
         const std::string& k = it.key();
-        if (k == "$type" || k == "$asset" || k == "Sprite" || k == "Blocks")
+        if (std::find_if(skipped.begin(), skipped.end(), [&](const char* s) { return k == s; }) != skipped.end())
             continue;
-        bool known = false;
-        for (const auto& [name, target] : fields)
-            if (k == name) {
-                *target = ReadKey(*it, source, place + "." + k);
-                known = true;
-            }
-        if (!known)
+        auto field = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == k; });
+        if (field == fields.end())
             Fail(source, place + "." + k, "unknown field");
+        field->second(*it, place + "." + k);
     }
+}
+
+// The field readers of the value kinds records hold; `source` names the document in errors.
+struct Readers {
+    const std::string& source;
+
+    FieldReader Key(LKeyPtr& target) const
+    {
+        return [this, &target](const Json& n, const std::string& place) { target = ReadKey(n, source, place); };
+    }
+    FieldReader String(std::string& target) const
+    {
+        return [this, &target](const Json& n, const std::string& place) { target = Text(n, source, place); };
+    }
+    FieldReader Float(float& target) const
+    {
+        return [this, &target](const Json& n, const std::string& place) {
+            if (!n.is_number())
+                Fail(source, place, "expected a number");
+            target = n.get<float>();
+        };
+    }
+    FieldReader Int(std::int32_t& target) const
+    {
+        return [this, &target](const Json& n, const std::string& place) {
+            if (!n.is_number_integer() || n.get<std::int64_t>() < INT32_MIN || n.get<std::int64_t>() > INT32_MAX)
+                Fail(source, place, "expected a 32-bit integer");
+            target = n.get<std::int32_t>();
+        };
+    }
+    // An array whose elements are read by `element` (its node, its place).
+    FieldReader Array(std::function<void(const Json&, const std::string&)> element) const
+    {
+        return [this, element](const Json& n, const std::string& place) {
+            if (!n.is_array())
+                Fail(source, place, "expected an array");
+            for (std::size_t i = 0; i < n.size(); ++i)
+                element(n[i], place + "[" + std::to_string(i) + "]");
+        };
+    }
+    FieldReader Apply(ApplyInfo& info) const
+    {
+        return [this, &info](const Json& n, const std::string& place) {
+            ReadFields(n, source, place,
+                       {{"Slot", String(info.Slot)},
+                        {"Animation", String(info.Animation)},
+                        {"AnimationDuration", Float(info.AnimationDuration)},
+                        {"AnimationSound", String(info.AnimationSound)},
+                        {"Sound", String(info.Sound)}});
+        };
+    }
+};
+
+void ReadEventBlocks(const Json& node, const std::string& place, EventVisual& visual, const Readers& r)
+{
+    r.Array([&](const Json& block, const std::string& bp) {
+        if (!block.is_object() || !block.contains("Id"))
+            Fail(r.source, bp, "expected an object with an integer \"Id\"");
+        EventChoiceBlock eb;
+        ReadFields(block, r.source, bp,
+                   {{"Id", r.Int(eb.Id)},
+                    {"Description", r.Key(eb.Description)},
+                    {"Choices", r.Array([&](const Json& choice, const std::string& cp) {
+                         EventChoice ec;
+                         ReadFields(choice, r.source, cp,
+                                    {{"CodeName", r.String(ec.CodeName)},
+                                     {"Name", r.Key(ec.Name)},
+                                     {"Description", r.Key(ec.Description)},
+                                     {"DescriptionFailed", r.Key(ec.DescriptionFailed)}});
+                         eb.Choices.push_back(std::move(ec));
+                     })}});
+        visual.Blocks.push_back(std::move(eb));
+    })(node, place);
+}
+
+// One record of the catalogue by its kind; null for a kind that is not known.
+std::shared_ptr<Visual> ReadVisual(const std::string& type, const Json& v, const std::string& source,
+                                   const std::string& place)
+{
+    const Readers r{source};
+    std::vector<std::pair<std::string, FieldReader>> fields;
+    std::shared_ptr<Visual> visual;
+    auto make = [&]<class V>(std::shared_ptr<V> record) {
+        visual = record;
+        return record;
+    };
+    if (type == "CardVisual") {
+        auto x = make(std::make_shared<CardVisual>());
+        fields = {{"Name", r.Key(x->Name)}, {"Description", r.Key(x->Description)}};
+    } else if (type == "PotionVisual") {
+        auto x = make(std::make_shared<PotionVisual>());
+        fields = {{"Name", r.Key(x->Name)}, {"Description", r.Key(x->Description)}};
+    } else if (type == "RelicVisual") {
+        auto x = make(std::make_shared<RelicVisual>());
+        fields = {{"Name", r.Key(x->Name)}, {"Description", r.Key(x->Description)}, {"Flavor", r.Key(x->Flavor)}};
+    } else if (type == "BuffVisual") {
+        auto x = make(std::make_shared<BuffVisual>());
+        fields = {{"Name", r.Key(x->Name)},
+                  {"Description", r.Key(x->Description)},
+                  {"DescriptionBrief", r.Key(x->DescriptionBrief)}};
+    } else if (type == "BuildingVisual") {
+        auto x = make(std::make_shared<BuildingVisual>());
+        fields = {{"Name", r.Key(x->Name)}, {"Description", r.Key(x->Description)}};
+    } else if (type == "FighterVisual") {
+        auto x = make(std::make_shared<FighterVisual>());
+        fields = {{"Name", r.Key(x->Name)}};
+    } else if (type == "EventVisual") {
+        auto x = make(std::make_shared<EventVisual>());
+        fields = {{"Name", r.Key(x->Name)},
+                  {"Blocks", [&r, x](const Json& n, const std::string& p) { ReadEventBlocks(n, p, *x, r); }}};
+    } else if (type == "DungeonEnvironmentVisual") {
+        auto x = make(std::make_shared<DungeonEnvironmentVisual>());
+        fields = {{"Background", r.String(x->Background)},
+                  {"TracksBattle", r.Array([&r, x](const Json& n, const std::string& p) {
+                       x->TracksBattle.push_back(Text(n, r.source, p));
+                   })},
+                  {"AmbientName", r.String(x->AmbientName)}};
+    } else if (type == "ItemApplyVisual") {
+        auto x = make(std::make_shared<ItemApplyVisual>());
+        fields = {{"Type",
+                   [&r, x](const Json& n, const std::string& p) {
+                       const std::string t = Text(n, r.source, p);
+                       if (t != "Instant" && t != "Projectile")
+                           Fail(r.source, p, "expected \"Instant\" or \"Projectile\"");
+                       x->Type = t == "Projectile" ? EApplyType::Projectile : EApplyType::Instant;
+                   }},
+                  {"Apply", r.Apply(x->Apply)},
+                  {"Projectile",
+                   [&r, x](const Json& n, const std::string& p) {
+                       ReadFields(n, r.source, p,
+                                  {{"Vfx", r.String(x->Projectile.Vfx)},
+                                   {"Speed", r.Float(x->Projectile.Speed)},
+                                   {"Fly", r.String(x->Projectile.Fly)}});
+                   }},
+                  {"Hit", r.Apply(x->Hit)},
+                  {"HitVfx", r.String(x->HitVfx)},
+                  {"HitVfxDuration", r.Float(x->HitVfxDuration)},
+                  {"HitVfxDecorateDuration", r.Float(x->HitVfxDecorateDuration)}};
+    } else if (type == "ShakeEffectVisual") {
+        auto x = make(std::make_shared<ShakeEffectVisual>());
+        fields = {{"ShakeEffectDuration", r.Float(x->ShakeEffectDuration)},
+                  {"ShakeStrength", r.Float(x->ShakeStrength)},
+                  {"ShakeVibrato", r.Int(x->ShakeVibrato)},
+                  {"ShakeRandomness", r.Float(x->ShakeRandomness)},
+                  {"ShakeLoops", r.Int(x->ShakeLoops)},
+                  {"ScaleEndValue", r.Float(x->ScaleEndValue)},
+                  {"ScaleDuration", r.Float(x->ScaleDuration)}};
+    } else {
+        return nullptr;
+    }
+    fields.emplace_back("Sprite", r.String(visual->Sprite));
+    ReadFields(v, source, place, fields, {"$type", "$asset"});
+    return visual;
 }
 
 struct CatalogHolder {
@@ -149,73 +307,9 @@ void VisualCatalog::AddDocument(const std::string& text, const std::string& sour
         const std::string asset = Text(v["$asset"], source, place + ".$asset");
         if (asset.empty() || _visuals.count(asset) || added.count(asset))
             Fail(source, place + ".$asset", "'" + asset + "' is empty or used twice");
-        std::shared_ptr<Visual> visual;
-        if (type == "CardVisual") {
-            auto r = std::make_shared<CardVisual>();
-            ReadKeys(v, source, place, {{"Name", &r->Name}, {"Description", &r->Description}});
-            visual = r;
-        } else if (type == "PotionVisual") {
-            auto r = std::make_shared<PotionVisual>();
-            ReadKeys(v, source, place, {{"Name", &r->Name}, {"Description", &r->Description}});
-            visual = r;
-        } else if (type == "RelicVisual") {
-            auto r = std::make_shared<RelicVisual>();
-            ReadKeys(v, source, place, {{"Name", &r->Name}, {"Description", &r->Description}, {"Flavor", &r->Flavor}});
-            visual = r;
-        } else if (type == "BuffVisual") {
-            auto r = std::make_shared<BuffVisual>();
-            ReadKeys(v, source, place,
-                     {{"Name", &r->Name}, {"Description", &r->Description}, {"DescriptionBrief", &r->DescriptionBrief}});
-            visual = r;
-        } else if (type == "BuildingVisual") {
-            auto r = std::make_shared<BuildingVisual>();
-            ReadKeys(v, source, place, {{"Name", &r->Name}, {"Description", &r->Description}});
-            visual = r;
-        } else if (type == "FighterVisual") {
-            auto r = std::make_shared<FighterVisual>();
-            ReadKeys(v, source, place, {{"Name", &r->Name}});
-            visual = r;
-        } else if (type == "EventVisual") {
-            auto r = std::make_shared<EventVisual>();
-            ReadKeys(v, source, place, {{"Name", &r->Name}});
-            if (v.contains("Blocks")) {
-                const Json& blocks = v["Blocks"];
-                if (!blocks.is_array())
-                    Fail(source, place + ".Blocks", "expected an array");
-                for (std::size_t b = 0; b < blocks.size(); ++b) {
-                    const std::string bp = place + ".Blocks[" + std::to_string(b) + "]";
-                    const Json& block = blocks[b];
-                    if (!block.is_object() || !block.contains("Id") || !block["Id"].is_number_integer())
-                        Fail(source, bp, "expected an object with an integer \"Id\"");
-                    EventChoiceBlock eb;
-                    eb.Id = block["Id"].get<std::int32_t>();
-                    if (block.contains("Description"))
-                        eb.Description = ReadKey(block["Description"], source, bp + ".Description");
-                    if (block.contains("Choices"))
-                        for (std::size_t c = 0; c < block["Choices"].size(); ++c) {
-                            const Json& choice = block["Choices"][c];
-                            const std::string cp = bp + ".Choices[" + std::to_string(c) + "]";
-                            EventChoice ec;
-                            if (choice.contains("CodeName"))
-                                ec.CodeName = Text(choice["CodeName"], source, cp + ".CodeName");
-                            if (choice.contains("Name"))
-                                ec.Name = ReadKey(choice["Name"], source, cp + ".Name");
-                            if (choice.contains("Description"))
-                                ec.Description = ReadKey(choice["Description"], source, cp + ".Description");
-                            if (choice.contains("DescriptionFailed"))
-                                ec.DescriptionFailed =
-                                    ReadKey(choice["DescriptionFailed"], source, cp + ".DescriptionFailed");
-                            eb.Choices.push_back(std::move(ec));
-                        }
-                    r->Blocks.push_back(std::move(eb));
-                }
-            }
-            visual = r;
-        } else {
+        std::shared_ptr<Visual> visual = ReadVisual(type, v, source, place);
+        if (!visual)
             Fail(source, place + ".$type", "unknown visual kind '" + type + "'");
-        }
-        if (v.contains("Sprite"))
-            visual->Sprite = Text(v["Sprite"], source, place + ".Sprite");
         added.emplace(asset, std::move(visual));
     }
     _visuals.merge(added);

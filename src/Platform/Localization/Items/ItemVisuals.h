@@ -111,6 +111,56 @@ public:
     const EventChoiceBlock* GetBlock(std::int32_t id) const;
 };
 
+// A dungeon's look and sound in its rooms.
+class DungeonEnvironmentVisual final : public Visual {
+public:
+    std::string Background;
+    std::vector<std::string> TracksBattle;
+    std::string AmbientName;
+};
+
+enum class EApplyType : std::int32_t { Instant = 0, Projectile = 1 };
+
+// One side of an item's use: where it plays on the fighter, with its animation and sounds.
+struct ApplyInfo {
+    std::string Slot;
+    std::string Animation;
+    float AnimationDuration = 0.0f;
+    std::string AnimationSound;
+    std::string Sound;
+};
+
+struct ProjectileInfo {
+    std::string Vfx;
+    float Speed = 0.0f;
+    std::string Fly;
+};
+
+// How a card or potion's use is shown: at once, or as a projectile that flies to its target.
+class ItemApplyVisual final : public Visual {
+public:
+    EApplyType Type = EApplyType::Instant;
+    ApplyInfo Apply;
+    ProjectileInfo Projectile;
+    ApplyInfo Hit;
+    std::string HitVfx;
+    float HitVfxDuration = 2.0f;
+    float HitVfxDecorateDuration = 0.0f;
+
+    bool IsProjectile() const noexcept { return Type == EApplyType::Projectile; }
+};
+
+class ShakeEffectVisual final : public Visual {
+public:
+    float ShakeEffectDuration = 1.0f;
+    float ShakeStrength = 15.0f;
+    std::int32_t ShakeVibrato = 20;
+    float ShakeRandomness = 0.2f;
+    std::int32_t ShakeLoops = 1;
+    float ScaleEndValue = 0.05f;
+    float ScaleDuration = 0.5f;
+};
+
 // The keys whose texts an item shows, in the order the item views read them.
 std::vector<LKeyPtr> TextsLocalized(const CardVisual& v);
 std::vector<LKeyPtr> TextsLocalized(const PotionVisual& v);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
@@ -14,7 +15,9 @@
 #include "Platform/Localization/Regex.h"
 #include "Platform/Localization/StaticKeys.h"
 #include "Platform/Logic/Resources/IResourceManager.h"
+#include "Raid/Logic/Events/Event.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Scripts/ItemContexts.h"
 #include "Shared/Base/Runtime/Expressions/ParseHost.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -195,11 +198,31 @@ bool NameOf(const std::shared_ptr<Resource>& asset, std::string& name)
     return true;
 }
 
-template <class Context, class Item>
-std::string DescriptionIn(const LKeyPtr& key, const std::shared_ptr<Item>& item, std::int32_t upgrade)
+// The key's text in a new context of the item at the upgrade, with the item's variables.
+template <class Context, class Visual, class Item>
+std::string DescriptionIn(const std::shared_ptr<Visual>& visual, const std::shared_ptr<Item>& item,
+                          std::int32_t upgrade, LKeyPtr Visual::*key)
 {
-    auto context = std::make_shared<Context>(item, upgrade);
-    return LocalizationHelpers::GetText(*key, *context, item->Variables.get());
+    if (!visual)
+        return LocalizationHelpers::NotLoaded;
+    std::shared_ptr<Context> context;
+    if constexpr (std::is_same_v<Context, SimpleBuffContext>)
+        context = std::make_shared<Context>(item);
+    else
+        context = std::make_shared<Context>(item, upgrade);
+    return LocalizationHelpers::GetDescription(*(visual.get()->*key), context.get(),
+                                               item ? item->Variables.get() : nullptr);
+}
+
+template <class Visual>
+std::string NameWithUpgrade(const std::shared_ptr<Visual>& visual, const std::shared_ptr<RarityItem>& item,
+                            std::int32_t upgrade, bool upgraded)
+{
+    if (!visual)
+        return LocalizationHelpers::NotLoaded;
+    const std::string name = NameLocalized(visual->Name);
+    // Without an item there is nothing to tell whether it can be upgraded: no mark.
+    return item ? LocalizationHelpers::GetNameWithUpgrade(*item, name, upgrade, upgraded) : name;
 }
 
 } // namespace
@@ -283,32 +306,124 @@ std::string LocalizationHelpers::GetItemDescription(const std::shared_ptr<Resour
 {
     if (!asset)
         return {};
-    if (auto p = std::dynamic_pointer_cast<Potion>(asset)) {
-        auto v = RaidVisualExtensions::GetVisual(p.get());
-        return v ? DescriptionIn<SimplePotionContext>(v->Description, p, upgrade) : NotLoaded;
-    }
-    if (auto c = std::dynamic_pointer_cast<Card>(asset)) {
-        auto v = RaidVisualExtensions::GetVisual(c.get());
-        return v ? DescriptionIn<SimpleCardContext>(v->Description, c, upgrade) : NotLoaded;
-    }
-    if (auto r = std::dynamic_pointer_cast<Relic>(asset)) {
-        auto v = RaidVisualExtensions::GetVisual(r.get());
-        return v ? DescriptionIn<SimpleRelicContext>(v->Description, r, upgrade) : NotLoaded;
-    }
-    if (auto b = std::dynamic_pointer_cast<Building>(asset)) {
-        auto v = RaidVisualExtensions::GetVisual(b.get());
-        return v ? TrimEnd(v->Description->ToString()) : NotLoaded;
-    }
-    if (auto bf = std::dynamic_pointer_cast<Buff>(asset)) {
-        auto v = RaidVisualExtensions::GetVisual(bf.get());
-        if (!v)
-            return NotLoaded;
-        auto context = std::make_shared<SimpleBuffContext>(bf);
-        return GetText(*v->DescriptionBrief, *context, bf->Variables.get());
-    }
+    if (auto p = std::dynamic_pointer_cast<Potion>(asset))
+        return GetDescription(RaidVisualExtensions::GetVisual(p.get()), p, upgrade);
+    if (auto c = std::dynamic_pointer_cast<Card>(asset))
+        return GetDescription(RaidVisualExtensions::GetVisual(c.get()), c, upgrade);
+    if (auto r = std::dynamic_pointer_cast<Relic>(asset))
+        return GetDescription(RaidVisualExtensions::GetVisual(r.get()), r, upgrade);
+    if (auto b = std::dynamic_pointer_cast<Building>(asset))
+        return GetDescription(RaidVisualExtensions::GetVisual(b.get()), b, upgrade);
+    if (auto bf = std::dynamic_pointer_cast<Buff>(asset))
+        return GetDescriptionBrief(RaidVisualExtensions::GetVisual(bf.get()), bf);
     if (std::dynamic_pointer_cast<Event>(asset))
         return {};
     return Unknown;
+}
+
+std::string LocalizationHelpers::GetDescription(ILKey& key, IContext* context, const Common::ScriptVars* variables)
+{
+    if (context)
+        return GetText(key, *context, variables);
+    Common::SimpleContext empty(nullptr);
+    return GetText(key, empty, variables);
+}
+
+std::string LocalizationHelpers::GetEventText(const Raid::Event& evt, ILKey& key)
+{
+    const auto data = evt.Data();
+    // A context is missing only until the event is initialised; its text is then as in an empty one.
+    return GetDescription(key, evt.Context().get(), data ? data->Variables.get() : nullptr);
+}
+
+std::string LocalizationHelpers::GetName(const std::shared_ptr<PotionVisual>& visual, const std::shared_ptr<Potion>& potion,
+                                         std::int32_t upgrade)
+{
+    return NameWithUpgrade(visual, potion, upgrade, false);
+}
+
+std::string LocalizationHelpers::GetName(const std::shared_ptr<CardVisual>& visual, const std::shared_ptr<Card>& card,
+                                         std::int32_t upgrade)
+{
+    return NameWithUpgrade(visual, card, upgrade, false);
+}
+
+std::string LocalizationHelpers::GetName(const std::shared_ptr<RelicVisual>& visual, const std::shared_ptr<Relic>& relic,
+                                         std::int32_t upgrade)
+{
+    return NameWithUpgrade(visual, relic, upgrade, false);
+}
+
+std::string LocalizationHelpers::GetName(const std::shared_ptr<BuildingVisual>& visual,
+                                         const std::shared_ptr<Building>& building, std::int32_t upgrade, bool upgraded)
+{
+    return NameWithUpgrade(visual, building, upgrade, upgraded);
+}
+
+std::string LocalizationHelpers::GetName(const std::shared_ptr<Building>& building, std::int32_t upgrade, bool upgraded)
+{
+    return GetName(RaidVisualExtensions::GetVisual(building.get()), building, upgrade, upgraded);
+}
+
+std::string LocalizationHelpers::GetName(const std::shared_ptr<BuildingVisual>& visual, const std::shared_ptr<Building>&)
+{
+    return visual ? NameLocalized(visual->Name) : NotLoaded;
+}
+
+std::string LocalizationHelpers::GetName(const std::shared_ptr<Building>& building)
+{
+    return GetName(RaidVisualExtensions::GetVisual(building.get()), building);
+}
+
+std::string LocalizationHelpers::GetName(const std::shared_ptr<FighterVisual>& visual, std::int32_t upgrade)
+{
+    return visual ? GetNameWithUpgrade(NameLocalized(visual->Name), upgrade, false) : NotLoaded;
+}
+
+std::string LocalizationHelpers::GetDescription(const std::shared_ptr<PotionVisual>& visual,
+                                                const std::shared_ptr<Potion>& potion, std::int32_t upgrade)
+{
+    return DescriptionIn<SimplePotionContext>(visual, potion, upgrade, &PotionVisual::Description);
+}
+
+std::string LocalizationHelpers::GetDescription(const std::shared_ptr<CardVisual>& visual, const std::shared_ptr<Card>& card,
+                                                std::int32_t upgrade)
+{
+    return DescriptionIn<SimpleCardContext>(visual, card, upgrade, &CardVisual::Description);
+}
+
+std::string LocalizationHelpers::GetDescription(const std::shared_ptr<RelicVisual>& visual,
+                                                const std::shared_ptr<Relic>& relic, std::int32_t upgrade,
+                                                IContext* context)
+{
+    if (!visual || !context)
+        return DescriptionIn<SimpleRelicContext>(visual, relic, upgrade, &RelicVisual::Description);
+    return GetDescription(*visual->Description, context, relic ? relic->Variables.get() : nullptr);
+}
+
+std::string LocalizationHelpers::GetDescription(const std::shared_ptr<BuildingVisual>& visual,
+                                                const std::shared_ptr<Building>&, std::int32_t)
+{
+    return visual ? TrimEnd(visual->Description->ToString()) : NotLoaded;
+}
+
+std::string LocalizationHelpers::GetDescription(const std::shared_ptr<BuffVisual>& visual, const Raid::BattleBuff& buff)
+{
+    if (!visual)
+        return NotLoaded;
+    const auto data = buff.Data();
+    return GetDescription(*visual->Description, buff.Context().get(), data ? data->Variables.get() : nullptr);
+}
+
+std::string LocalizationHelpers::GetDescription(const std::shared_ptr<BuffVisual>& visual, const std::shared_ptr<Buff>& buff)
+{
+    return DescriptionIn<SimpleBuffContext>(visual, buff, 0, &BuffVisual::Description);
+}
+
+std::string LocalizationHelpers::GetDescriptionBrief(const std::shared_ptr<BuffVisual>& visual,
+                                                     const std::shared_ptr<Buff>& buff)
+{
+    return DescriptionIn<SimpleBuffContext>(visual, buff, 0, &BuffVisual::DescriptionBrief);
 }
 
 std::string LocalizationHelpers::RomanNumbers(std::int32_t value)
@@ -343,6 +458,13 @@ std::string LocalizationHelpers::GetNameWithUpgrade(const RarityItem& item, cons
                                                     std::int32_t upgrade, bool upgraded)
 {
     return item.MaxUpgrade < 1 ? name : GetNameWithUpgrade(name, upgrade, upgraded);
+}
+
+std::string LocalizationHelpers::GetNameWithUpgrade(const std::shared_ptr<RarityItem>& item, std::int32_t upgrade,
+                                                    bool upgraded)
+{
+    const std::string name = GetItemName(std::static_pointer_cast<Resource>(item));
+    return item ? GetNameWithUpgrade(*item, name, upgrade, upgraded) : name;
 }
 
 std::string LocalizationHelpers::HighlightDiff(const std::string& first, const std::string& second,

@@ -31,10 +31,26 @@ class TypeInfo;
 namespace Raid::Resources {
 class RarityItem;
 class Potion;
+class Card;
+class Relic;
+class Building;
+class Buff;
 } // namespace Raid::Resources
+namespace Raid {
+class BattleBuff;
+class Event;
+} // namespace Raid
 
 namespace Platform::Localization::Items {
 
+class CardVisual;
+class PotionVisual;
+class RelicVisual;
+class BuildingVisual;
+class BuffVisual;
+class FighterVisual;
+
+// Every overload that takes a visual record gives NotLoaded for an absent one.
 class LocalizationHelpers {
 public:
     static inline const std::string NotLoaded = "<color=red>NOT_LOADED</color>";
@@ -51,6 +67,48 @@ public:
     static std::string GetText(ILKey& key, Platform::Expressions::IContext& context, const Common::ScriptVars* variables);
     static std::string GetTextHint(ILKey& key, Platform::Expressions::IContext& context,
                                    const Common::ScriptVars* variables);
+    // GetText in an empty context when none is given.
+    static std::string GetDescription(ILKey& key, Platform::Expressions::IContext* context,
+                                      const Common::ScriptVars* variables);
+    // The key in the event's own context, with the variables of the event's data.
+    static std::string GetEventText(const Raid::Event& evt, ILKey& key);
+
+    // Names with the upgrade mark of items that can be upgraded.
+    static std::string GetName(const std::shared_ptr<PotionVisual>& visual,
+                               const std::shared_ptr<Raid::Resources::Potion>& potion, std::int32_t upgrade);
+    static std::string GetName(const std::shared_ptr<CardVisual>& visual, const std::shared_ptr<Raid::Resources::Card>& card,
+                               std::int32_t upgrade);
+    static std::string GetName(const std::shared_ptr<RelicVisual>& visual,
+                               const std::shared_ptr<Raid::Resources::Relic>& relic, std::int32_t upgrade);
+    static std::string GetName(const std::shared_ptr<BuildingVisual>& visual,
+                               const std::shared_ptr<Raid::Resources::Building>& building, std::int32_t upgrade,
+                               bool upgraded);
+    static std::string GetName(const std::shared_ptr<Raid::Resources::Building>& building, std::int32_t upgrade,
+                               bool upgraded);
+    // The plain visual names of a building.
+    static std::string GetName(const std::shared_ptr<BuildingVisual>& visual,
+                               const std::shared_ptr<Raid::Resources::Building>& building);
+    static std::string GetName(const std::shared_ptr<Raid::Resources::Building>& building);
+    // A creature's or hero's name with the mark, whatever its highest level.
+    static std::string GetName(const std::shared_ptr<FighterVisual>& visual, std::int32_t upgrade);
+
+    static std::string GetDescription(const std::shared_ptr<PotionVisual>& visual,
+                                      const std::shared_ptr<Raid::Resources::Potion>& potion, std::int32_t upgrade);
+    static std::string GetDescription(const std::shared_ptr<CardVisual>& visual,
+                                      const std::shared_ptr<Raid::Resources::Card>& card, std::int32_t upgrade);
+    // In the given context, or in a relic context at the upgrade when none is given.
+    static std::string GetDescription(const std::shared_ptr<RelicVisual>& visual,
+                                      const std::shared_ptr<Raid::Resources::Relic>& relic, std::int32_t upgrade,
+                                      Platform::Expressions::IContext* context = nullptr);
+    // The text as written (trimmed, not evaluated); the upgrade is not used.
+    static std::string GetDescription(const std::shared_ptr<BuildingVisual>& visual,
+                                      const std::shared_ptr<Raid::Resources::Building>& building, std::int32_t upgrade);
+    // A buff on a fighter: in the buff's battle context.
+    static std::string GetDescription(const std::shared_ptr<BuffVisual>& visual, const Raid::BattleBuff& buff);
+    static std::string GetDescription(const std::shared_ptr<BuffVisual>& visual,
+                                      const std::shared_ptr<Raid::Resources::Buff>& buff);
+    static std::string GetDescriptionBrief(const std::shared_ptr<BuffVisual>& visual,
+                                           const std::shared_ptr<Raid::Resources::Buff>& buff);
 
     static std::string GetItemName(const std::shared_ptr<Platform::Logic::Resources::Resource>& asset);
     static std::string GetItemName(const std::shared_ptr<Raid::Resources::RarityItem>& item, std::int32_t upgrade);
@@ -60,6 +118,8 @@ public:
     static std::string GetUpgrade(std::int32_t upgrade, bool upgraded);
     static std::string GetNameWithUpgrade(const std::string& name, std::int32_t upgrade, bool upgraded);
     static std::string GetNameWithUpgrade(const Raid::Resources::RarityItem& item, const std::string& name,
+                                          std::int32_t upgrade, bool upgraded);
+    static std::string GetNameWithUpgrade(const std::shared_ptr<Raid::Resources::RarityItem>& item,
                                           std::int32_t upgrade, bool upgraded);
     static std::string HighlightDiff(const std::string& first, const std::string& second, const std::string& style);
     static std::string SetRomanNumbersStyle(const std::string& text, const std::string& style);

@@ -45,6 +45,18 @@ SimplePotionContext::SimplePotionContext(std::shared_ptr<Raid::Resources::Potion
 {
 }
 
+std::string PotionFormulaEvaluator::EvalFormula(const std::string& formula,
+                                                const std::shared_ptr<Raid::Resources::Potion>& potion,
+                                                std::int32_t upgrade)
+{
+    auto context = std::make_shared<SimplePotionContext>(potion, upgrade);
+    struct Disposer {
+        Common::BaseContext& context;
+        ~Disposer() { context.Dispose(); }
+    } disposer{*context};
+    return context->Eval(formula).String();
+}
+
 SimpleRelicContext::SimpleRelicContext(std::shared_ptr<Raid::Resources::Relic> relic, std::int32_t upgrade)
     : SimpleItemContext(nullptr, "relic", relic, upgrade)
 {

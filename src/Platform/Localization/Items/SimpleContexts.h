@@ -36,6 +36,14 @@ public:
     SimplePotionContext(std::shared_ptr<Raid::Resources::Potion> potion, std::int32_t upgrade);
 };
 
+class PotionFormulaEvaluator {
+public:
+    // The formula's value as text, evaluated in a new potion context at the upgrade; a failure of
+    // the evaluation passes to the caller (the context is disposed either way).
+    static std::string EvalFormula(const std::string& formula, const std::shared_ptr<Raid::Resources::Potion>& potion,
+                                   std::int32_t upgrade);
+};
+
 // Sets its own "value" to 0 and "is_max_upgrade" at construction.
 class SimpleRelicContext final : public Raid::SimpleItemContext {
 public:

@@ -111,9 +111,24 @@ void LTextBase::OnEnable()
 {
     _cachedTextSelectionStyle = GetSelectionStyle();
     Setup();
+    ApplyLineSlant();
 }
 
-void LTextBase::OnDisable() { Unsetup(); }
+void LTextBase::OnDisable()
+{
+    Unsetup();
+    if (Engine::Label* l = label())
+        l->SetLineSlant(0.0f);
+}
+
+// Before each rendering, so that authored values changed at run time show in the next frame.
+void LTextBase::LateUpdate() { ApplyLineSlant(); }
+
+void LTextBase::ApplyLineSlant()
+{
+    if (Engine::Label* l = label())
+        l->SetLineSlant(EnableLineOffset ? LineOffset * 0.1f : 0.0f);
+}
 
 void LTextBase::OnDestroy() { Unsetup(); }
 

@@ -4,7 +4,9 @@
 // change, applies the language's upper- or lower-case conversion, and draws selected stretches
 // ("*...*" in templates) in a highlight colour or bold.
 //
-// The line slant of the renderer is not built: the headless label has no glyph vertices.
+// The line slant moves whole lines sideways: the label carries it (Label::SetLineSlant) and every
+// layout of the label applies it, so the element needs no access to glyph vertices. There is no
+// soft-shadow component in this engine, so no shadow is told to redraw.
 
 #include <string>
 
@@ -51,12 +53,14 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void LateUpdate() override;
     Engine::Label* label() const;
 
 private:
     void Setup();
     void Unsetup();
     void Show(const std::string& text);
+    void ApplyLineSlant();
 
     LStringPtr _value;
     bool _bound = false;

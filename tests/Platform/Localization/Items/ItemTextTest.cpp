@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "../LocaleFixture.h"
 #include "Common/Logic/Scripts/ScriptVars.h"
 #include "Platform/Localization/Items/ItemVisuals.h"
@@ -11,7 +13,10 @@
 #include "Platform/Localization/Items/VariableConverter.h"
 #include "Platform/Localization/StaticKeys.h"
 #include "Platform/Logic/Resources/AssetReference.h"
+#include "Raid/Logic/Events/Event.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Scripts/ItemContexts.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Support/LogCapture.h"
 
 using namespace Platform::Localization;
@@ -49,7 +54,10 @@ protected:
                                        {"Items.Stats.HitpointsDescription", "Hitpoints description"},
                                        {"Items.Flags.Exhaust", "Exhaust"},
                                        {"Items.Flags.ExhaustDescription", "Exhaust description"},
-                                       {"Card.Hint", "{Stat/HP} and {Stat/HP}, {Flag/Exhaust}, {Value/damage}"}}),
+                                       {"Card.Hint", "{Stat/HP} and {Stat/HP}, {Flag/Exhaust}, {Value/damage}"},
+                                       {"Item.Name", "Fort "},
+                                       {"Item.Text", "Gain {Value/gold} gold, {Value/value} more"},
+                                       {"Item.Brief", "Brief {Value/gold}"}}),
                               false);
         static const bool named = [] {
             LocalizationHelpers::RegisterStaticKeys();
@@ -153,6 +161,205 @@ TEST_F(ItemTextTest, CardContextAnswersItsNames)
     auto relicContext = std::make_shared<SimpleRelicContext>(relic, 1);
     EXPECT_EQ(relicContext->Eval("relic.value").Int32(), 0);
     EXPECT_FALSE(relicContext->Eval("relic.is_max_upgrade").Bool());
+    // The relic's own variables also answer bare, as its descriptions use them.
+    auto maxed = std::make_shared<SimpleRelicContext>(relic, 3);
+    EXPECT_EQ(maxed->Eval("value").Int32(), 0);
+    EXPECT_TRUE(maxed->Eval("is_max_upgrade").Bool());
+    EXPECT_FALSE(relicContext->Eval("is_max_upgrade").Bool());
+}
+
+namespace {
+
+std::shared_ptr<Common::ScriptVars> Vars(std::vector<std::shared_ptr<Common::ScriptVar>> vars)
+{
+    Sys::Array<std::shared_ptr<Common::ScriptVar>> array(vars.size());
+    for (std::size_t i = 0; i < vars.size(); ++i)
+        array[i] = vars[i];
+    return std::make_shared<Common::ScriptVars>(std::move(array));
+}
+
+// The raid's event and battle buff as the text service sees them: data and context.
+class TextEvent final : public Raid::Event {
+public:
+    TextEvent() : Raid::Event(Sys::Blank{}) {}
+    std::shared_ptr<Raid::Resources::Event> Data() const override { return data; }
+    std::shared_ptr<Raid::EventContext> Context() const override { return context; }
+    std::shared_ptr<Raid::Player> Owner() const override { return nullptr; }
+    std::shared_ptr<Raid::Resources::Event> data;
+    std::shared_ptr<Raid::EventContext> context;
+};
+
+class TextBuff final : public Raid::BattleBuff {
+public:
+    TextBuff() : Raid::BattleBuff(Sys::Blank{}) {}
+    Raid::FighterPtr Fighter() const override { return nullptr; }
+    std::shared_ptr<Raid::Resources::Buff> Data() const override { return data; }
+    std::int32_t Value() const override { return 0; }
+    bool IsInfinite() const override { return false; }
+    std::shared_ptr<Raid::BuffContext> Context() const override { return context; }
+    void Initialize(std::shared_ptr<Raid::BattleContext>) override {}
+    std::shared_ptr<Raid::Resources::Buff> data;
+    std::shared_ptr<Raid::BuffContext> context;
+};
+
+} // namespace
+
+TEST_F(ItemTextTest, NamesAndDescriptionsThroughVisuals)
+{
+    using H = LocalizationHelpers;
+    const std::string level2 = "\u00A0<style=\"level_raw\">II</style>";
+    EXPECT_EQ(H::GetName(visual, card, 1), "Strike" + level2);
+    EXPECT_EQ(H::GetName(std::shared_ptr<CardVisual>(), card, 1), H::NotLoaded);
+    EXPECT_EQ(H::GetNameWithUpgrade(std::static_pointer_cast<Raid::Resources::RarityItem>(card), 1, true),
+              "Strike\u00A0<style=\"green\">II</style>");
+    EXPECT_EQ(H::GetDescription(visual, card, 0), H::GetItemDescription(card, 0));
+
+    auto building = std::make_shared<Raid::Resources::Building>();
+    building->MaxUpgrade = 3;
+    building->Asset = std::make_shared<Platform::Logic::Resources::AssetReference>("Visuals/Buildings/Fort");
+    auto buildingVisual = std::make_shared<BuildingVisual>();
+    buildingVisual->Name = std::make_shared<LKey>("Item.Name", "");
+    buildingVisual->Description = std::make_shared<LKey>("Item.Text", "");
+    catalog->Add("Visuals/Buildings/Fort", buildingVisual);
+    EXPECT_EQ(H::GetName(building, 2, true), "Fort\u00A0<style=\"green\">III</style>");
+    EXPECT_EQ(H::GetName(building), "Fort");
+    EXPECT_EQ(H::GetName(std::shared_ptr<BuildingVisual>(), building), H::NotLoaded);
+    // Shown as written: a building's description is not evaluated.
+    EXPECT_EQ(H::GetDescription(buildingVisual, building, 2), "Gain {Value/gold} gold, {Value/value} more");
+
+    auto fighter = std::make_shared<FighterVisual>();
+    fighter->Name = std::make_shared<LKey>("Item.Name", "");
+    EXPECT_EQ(H::GetName(fighter, 1), "Fort" + level2) << "a creature's mark whatever its highest level";
+    EXPECT_EQ(H::GetName(std::shared_ptr<FighterVisual>(), 1), H::NotLoaded);
+
+    // A relic's own context answers "value" 0; a given context is used as it is.
+    auto relic = std::make_shared<Raid::Resources::Relic>();
+    relic->Variables = Vars({Common::ScriptVar::MakeInt("gold", 4)});
+    auto relicVisual = std::make_shared<RelicVisual>();
+    relicVisual->Description = std::make_shared<LKey>("Item.Text", "");
+    EXPECT_EQ(H::GetDescription(relicVisual, relic, 0),
+              "Gain <style=\"value\">4</style> gold, <style=\"value\">0</style> more");
+    Common::SimpleContext given(nullptr, "value", Sys::Box::From(7));
+    EXPECT_EQ(H::GetDescription(relicVisual, relic, 0, &given),
+              "Gain <style=\"value\">gold</style> gold, <style=\"value\">7</style> more");
+
+    auto potion = std::make_shared<Raid::Resources::Potion>();
+    potion->Variables = Vars({Common::ScriptVar::MakeInt("gold", 2)});
+    auto potionVisual = std::make_shared<PotionVisual>();
+    potionVisual->Description = std::make_shared<LKey>("Item.Brief", "");
+    EXPECT_EQ(H::GetDescription(potionVisual, potion, 0), "Brief <style=\"value\">2</style>");
+    EXPECT_EQ(H::GetDescription(std::shared_ptr<PotionVisual>(), potion, 0), H::NotLoaded);
+}
+
+TEST_F(ItemTextTest, BuffAndEventTextsInTheirContexts)
+{
+    using H = LocalizationHelpers;
+    auto data = std::make_shared<Raid::Resources::Buff>();
+    data->Variables = Vars({Common::ScriptVar::MakeInt("gold", 5)});
+    auto buffVisual = std::make_shared<BuffVisual>();
+    buffVisual->Description = std::make_shared<LKey>("Item.Text", "");
+    buffVisual->DescriptionBrief = std::make_shared<LKey>("Item.Brief", "");
+    // Outside a battle the buff's own context has no variables of the buff: the number stays its name.
+    EXPECT_EQ(H::GetDescriptionBrief(buffVisual, data), "Brief <style=\"value\">gold</style>");
+    EXPECT_EQ(H::GetDescription(std::shared_ptr<BuffVisual>(), data), H::NotLoaded);
+
+    // On a fighter, the battle context reaches the data's variables.
+    auto buff = std::make_shared<TextBuff>();
+    buff->data = data;
+    buff->context = std::make_shared<Raid::BuffContext>(buff);
+    EXPECT_EQ(H::GetDescription(buffVisual, *buff),
+              "Gain <style=\"value\">5</style> gold, <style=\"value\">value</style> more");
+    EXPECT_EQ(H::GetDescription(std::shared_ptr<BuffVisual>(), *buff), H::NotLoaded);
+
+    auto evt = std::make_shared<TextEvent>();
+    evt->data = std::make_shared<Raid::Resources::Event>();
+    evt->data->Variables = Vars({Common::ScriptVar::MakeInt("gold", 9)});
+    LKey brief("Item.Brief", "");
+    // Not yet initialised: no context, the text as in an empty one.
+    EXPECT_EQ(H::GetEventText(*evt, brief), "Brief <style=\"value\">gold</style>");
+    evt->context = std::make_shared<Raid::EventContext>(evt);
+    EXPECT_EQ(H::GetEventText(*evt, brief), "Brief <style=\"value\">9</style>");
+}
+
+TEST(PotionFormulaEvaluatorTest, TextOfTheValueInAPotionContext)
+{
+    auto potion = std::make_shared<Raid::Resources::Potion>();
+    potion->MaxUpgrade = 2;
+    potion->Variables = Vars({Common::ScriptVar::MakeInt("gold", 2)});
+    EXPECT_EQ(PotionFormulaEvaluator::EvalFormula("potion.upgrade + gold", potion, 3), "5");
+    EXPECT_EQ(PotionFormulaEvaluator::EvalFormula("potion.is_max_upgrade", potion, 1), "False");
+    EXPECT_ANY_THROW(PotionFormulaEvaluator::EvalFormula("nothing + 1", potion, 0));
+}
+
+TEST(ItemVisualRecordsTest, DefaultsOfNewRecords)
+{
+    const ItemApplyVisual apply;
+    EXPECT_FALSE(apply.IsProjectile());
+    EXPECT_EQ(apply.HitVfxDuration, 2.0f);
+    ItemApplyVisual thrown;
+    thrown.Type = EApplyType::Projectile;
+    EXPECT_TRUE(thrown.IsProjectile());
+    const ShakeEffectVisual shake;
+    EXPECT_EQ(std::make_tuple(shake.ShakeEffectDuration, shake.ShakeStrength, shake.ShakeVibrato, shake.ShakeRandomness,
+                              shake.ShakeLoops, shake.ScaleEndValue, shake.ScaleDuration),
+              std::make_tuple(1.0f, 15.0f, 20, 0.2f, 1, 0.05f, 0.5f));
+}
+
+TEST(VisualCatalogTest, ReadsEveryKindAndRefusesBadPlacesWhole)
+{
+    VisualCatalog catalog;
+    catalog.AddDocument(R"({"$format": 1, "visuals": [
+        {"$type": "ItemApplyVisual", "$asset": "Fx/Throw", "Type": "Projectile", "Projectile": {"Speed": 4.5},
+         "Hit": {"Slot": "chest", "AnimationDuration": 0.25}},
+        {"$type": "ShakeEffectVisual", "$asset": "Fx/Shake", "ShakeLoops": 3},
+        {"$type": "DungeonEnvironmentVisual", "$asset": "Env/Cave", "TracksBattle": ["a", "b"], "AmbientName": "drip"},
+        {"$type": "EventVisual", "$asset": "Events/Well", "Blocks": [
+            {"Id": 1, "Choices": [{"CodeName": "drink", "Name": {"key": "Event.Well.drink.Name"}}]},
+            {"Id": 1}]}]})",
+                        "a.json");
+    auto thrown = std::dynamic_pointer_cast<ItemApplyVisual>(catalog.Find("Fx/Throw"));
+    ASSERT_TRUE(thrown);
+    EXPECT_TRUE(thrown->IsProjectile());
+    EXPECT_EQ(thrown->Projectile.Speed, 4.5f);
+    EXPECT_EQ(thrown->Hit.Slot, "chest");
+    EXPECT_EQ(thrown->HitVfxDuration, 2.0f) << "unwritten fields keep their defaults";
+    auto shake = std::dynamic_pointer_cast<ShakeEffectVisual>(catalog.Find("Fx/Shake"));
+    ASSERT_TRUE(shake);
+    EXPECT_EQ(shake->ShakeLoops, 3);
+    EXPECT_EQ(shake->ShakeVibrato, 20);
+    auto cave = std::dynamic_pointer_cast<DungeonEnvironmentVisual>(catalog.Find("Env/Cave"));
+    ASSERT_TRUE(cave);
+    EXPECT_EQ(cave->TracksBattle, (std::vector<std::string>{"a", "b"}));
+    auto well = std::dynamic_pointer_cast<EventVisual>(catalog.Find("Events/Well"));
+    ASSERT_TRUE(well);
+    ASSERT_EQ(well->GetBlock(1), &well->Blocks[0]) << "the first of two blocks with one id";
+    EXPECT_EQ(well->Blocks[0].Choices.at(0).Name->key(), "Event.Well.drink.Name");
+
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"$type": "EventVisual", "$asset": "E", "Blocks": [{"Id": 1, "Choices": {"x": 1}}]})",
+         "b.json: visuals[1].Blocks[0].Choices: expected an array"},
+        {R"({"$type": "EventVisual", "$asset": "E", "Blocks": [{"Id": 1, "Choices": [7]}]})",
+         "b.json: visuals[1].Blocks[0].Choices[0]: expected an object"},
+        {R"({"$type": "EventVisual", "$asset": "E", "Blocks": [{"Id": 4294967296}]})",
+         "b.json: visuals[1].Blocks[0].Id: expected a 32-bit integer"},
+        {R"({"$type": "EventVisual", "$asset": "E", "Blocks": [{"Id": 1, "Titel": "x"}]})",
+         "b.json: visuals[1].Blocks[0].Titel: unknown field"},
+        {R"({"$type": "ItemApplyVisual", "$asset": "E", "Type": "Sideways"})",
+         "b.json: visuals[1].Type: expected \"Instant\" or \"Projectile\""},
+        {R"({"$type": "ShakeEffectVisual", "$asset": "E", "ShakeStrength": "hard"})",
+         "b.json: visuals[1].ShakeStrength: expected a number"},
+        {R"({"$type": "CardVisual", "$asset": "E", "Blocks": []})", "b.json: visuals[1].Blocks: unknown field"},
+    };
+    for (const auto& [record, message] : bad) {
+        const std::string doc = std::string(R"({"visuals": [{"$type": "FighterVisual", "$asset": "F"}, )") + record + "]}";
+        try {
+            catalog.AddDocument(doc, "b.json");
+            ADD_FAILURE() << "accepted: " << record;
+        } catch (const Sys::FormatException& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+        EXPECT_FALSE(catalog.Find("F")) << "a refused document adds nothing: " << record;
+    }
 }
 
 TEST(VariableConverterTest, KindsAndHintLines)

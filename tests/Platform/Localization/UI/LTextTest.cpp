@@ -97,4 +97,47 @@ TEST_F(TextFixture, DestroyedElementLeavesTheListeners)
     SUCCEED();
 }
 
+TEST(LineSlant, LinesMoveByTheirDistanceFromTheAnchorLine)
+{
+    using A = Engine::TextAlignment;
+    struct Case {
+        A alignment;
+        int lines;
+        float shifts[4];
+    };
+    // slant 0.5, step 10: 5 per line away from the anchor.
+    const Case cases[] = {
+        {A::TopLeft, 3, {0, 5, 10}},
+        {A::Center, 3, {-5, 0, 5}},
+        {A::Right, 4, {-5, 0, 5, 10}}, // the middle of 0..3 rounds down to 1
+        {A::BottomRight, 3, {-10, -5, 0}},
+        {A::Bottom, 1, {0}},
+    };
+    for (const Case& c : cases)
+        for (int line = 0; line < c.lines; ++line)
+            EXPECT_EQ(Engine::Label::SlantShift(0.5f, 10.0f, line, c.lines, c.alignment), c.shifts[line])
+                << static_cast<int>(c.alignment) << " line " << line;
+    EXPECT_EQ(Engine::Label::SlantShift(0.0f, 10.0f, 2, 3, A::TopLeft), 0.0f);
+}
+
+TEST_F(TextFixture, ElementSlantsItsLabelWhileEnabled)
+{
+    LocaleLanguage::SetLocale(Add({{"K", "one\ntwo\nthree"}}), false);
+    auto* text = Make("", "K");
+    auto* label = text->sceneObject()->GetComponent<Engine::Label>();
+    label->SetFontSize(20.0f);
+    label->SetAlignment(Engine::TextAlignment::BottomLeft);
+    EXPECT_EQ(label->LineShift(0), 0.0f) << "off unless switched on";
+    text->EnableLineOffset = true;
+    text->LineOffset = 2.0f;
+    app.Step(std::chrono::milliseconds(16));
+    // 2 x 0.1 per line step of 20, counted from the bottom line.
+    EXPECT_FLOAT_EQ(label->LineShift(0), -8.0f);
+    EXPECT_FLOAT_EQ(label->LineShift(2), 0.0f);
+    text->SetEnabled(false);
+    EXPECT_EQ(label->lineSlant(), 0.0f) << "a disabled element leaves the label straight";
+    text->SetEnabled(true);
+    EXPECT_FLOAT_EQ(label->LineShift(1), -4.0f);
+}
+
 } // namespace
