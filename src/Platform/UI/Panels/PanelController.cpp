@@ -90,6 +90,12 @@ void PanelController::SetActive(bool value)
 
 PanelStack* PanelController::Stack() const { return _stackAlive.expired() ? nullptr : _stack; }
 
+IPanelContext* IPanelController::ContextRaw() const
+{
+    const PanelStack* stack = Stack();
+    return stack ? stack->ContextRaw() : nullptr;
+}
+
 void IPanelController::Fade(Callback callback)
 {
     SetInteractable(false);

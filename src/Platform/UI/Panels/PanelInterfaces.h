@@ -45,6 +45,14 @@ public:
 
     // Interactivity goes off and the stack fades around the callback (which usually destroys the
     // panel, so nothing switches it back on).
+    // The context of the panel's stack as a T: null without a stack, a context or one of that kind.
+    template <class T>
+    T* Context() const
+    {
+        return dynamic_cast<T*>(ContextRaw());
+    }
+    IPanelContext* ContextRaw() const;
+
     void Fade(Callback callback);
     void FadeAsync(AsyncCallback callback);
     void Fade(float fadeOutTime, float fadeInTime, Callback callback);

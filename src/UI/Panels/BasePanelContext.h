@@ -1,0 +1,14 @@
+#pragma once
+// The common panel context of the game's scenes, as the panel bases know it: a panel context that
+// also names its panel stack. The scene shells extend it with the services their panels read.
+
+#include "Platform/UI/Panels/PanelInterfaces.h"
+
+namespace UI {
+
+class BasePanelContext : public Platform::UI::IPanelContext {
+public:
+    virtual Platform::UI::PanelStack* Stack() const = 0;
+};
+
+} // namespace UI
