@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "Raid/Logic/Battle/Buffs.h"
+#include "Raid/Logic/Battle/BattleBuff.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "Raid/Logic/Battle/BattleBuff.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Raid/Logic/Resources/RaidAssets.h"

@@ -194,8 +194,8 @@ TEST(RaidRoot, AFighterTakesEachHitThroughBuffsAndRelicsOfBothSides)
     auto hero = Tidewell::MakeObject<RaidDoubles::PlayerFighter>(raid.core());
     hero->owner = owner;
     auto rat = Tidewell::MakeObject<RaidDoubles::Fighter>(raid.core());
-    hero->buffContainer.outcome = [](::Raid::Damage& damage) { damage.Amount += 2; };
-    rat->buffContainer.income = [](::Raid::Damage& damage) { damage.Amount *= 3; };
+    hero->buffContainer->outcome = [](::Raid::Damage& damage) { damage.Amount += 2; };
+    rat->buffContainer->income = [](::Raid::Damage& damage) { damage.Amount *= 3; };
     rat->hitResult = {9, 8, 3, true, 0};
     const auto totals = raid.Listen<::Raid::TotalDamagesAppliedEvent>();
 
@@ -412,12 +412,47 @@ TEST(RaidTypes, TheRegisteredRaidTypesCarryTheirStoredFieldsInDeclaredOrder)
         {"CardUpgradedEvent", {"Card"}},
         {"RelicAddedEvent", {"Relic"}},
         {"PotionAddedEvent", {"Potion"}},
+        // Battle events.
+        {"ToggleBattleEvent", {}},
+        {"StartBattleEvent", {}},
+        {"FinishBattleEvent", {}},
+        {"EndBattleEvent", {}},
+        {"TurnToggledEvent", {"Battle"}},
+        {"StartTurnEvent", {"Turn"}},
+        {"EndTurnEvent", {"Health", "Block"}},
+        {"TurnStartedEvent", {"Turn"}},
+        {"StatChangedEvent", {"Type", "Value", "Change", "Source", "Weapon"}},
+        {"JoinBattleEvent", {"Battle"}},
+        {"DrawShuffledEvent", {}},
+        {"DrawFighterIdEvent", {"Fighter"}},
+        {"BattleStatusChangedEvent", {"From", "To"}},
+        {"PreDeathEvent", {"Kind"}},
+        {"ResurrectEvent", {"Tool"}},
+        {"BuffRemovedEvent", {}},
+        {"EventFinishedEvent", {}},
+        {"BuffToggledEvent", {"Buff", "Action", "Source", "Tool"}},
+        {"BuffDeflectedEvent", {"Buff", "Source"}},
+        {"CardChangedEvent", {"Flags"}},
+        {"CardUpdatedEvent", {}},
+        {"CardMovedEvent", {"SourceFighter", "Card", "From", "To", "Source"}},
+        {"CardActionEvent", {"Source", "Destination", "Card", "MainTarget"}},
+        {"CardStartUseEvent", {}},
+        {"CardUsedFinalEvent", {"IsAutoUse"}},
+        {"CardUsedEvent", {"Targets"}},
+        {"CardAppliedEvent", {"IsAutoUse"}},
+        {"CreatureCardEvent", {"Type", "MainTarget", "AbilityId", "Targets"}},
+        {"CreatureCardUsedEvent", {}},
+        {"CreatureIntentToggledEvent", {"AbilityId"}},
+        {"SignalSentEvent", {"Name", "Value"}},
+        {"FighterToggledEvent", {"Who", "IsJoined"}},
     };
     // Registered through the script seam and the data schema; their fields come with their own steps.
     const std::set<std::string> elsewhere = {
-        "Battle", "BattleCard", "Fighter", "CreatureFighter", "PlayerFighter", "Event", "ToggleBattleEvent",
-        "StartBattleEvent", "FinishBattleEvent", "EndBattleEvent", "TurnToggledEvent", "StartTurnEvent",
-        "EndTurnEvent", "EncounterInfo", "MaxDropPriority", "VillageCharacterInfo",
+        "Battle", "BattleCard", "Fighter", "CreatureFighter", "PlayerFighter", "Event", "EncounterInfo",
+        "MaxDropPriority", "VillageCharacterInfo",
+        // Reached through the battle events' fields until the root reaches the fighters; the stored
+        // tables of the battle's objects are checked with the battle's tests.
+        "BattleBuff", "EventsUser`1[Vorlenmark.Raid.Fighter]",
     };
 
     const auto registered = RegisteredRaidTypes();

@@ -30,6 +30,8 @@
 #include "Raid/Logic/Resources/EncounterGeneration.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Battle/BattleBuff.h"
+#include "Raid/Logic/Battle/Buffs.h"
 #include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
 #include "Raid/Logic/Scripts/RaidScriptsRegistry.h"
@@ -77,7 +79,11 @@ struct DamagePass {
 };
 
 class Buffs final : public Raid::Buffs {
+    SYS_OBJECT(Buffs)
+
 public:
+    explicit Buffs(Tidewell::IWorld& world) : Raid::Buffs(world) {}
+
     void ModifyOutcomeDamage(const WorldObjectPtr& source, Raid::Damage& damage, const FighterPtr& target,
                              Raid::EDamageModifier modify) override
     {
@@ -112,12 +118,15 @@ struct ApplyBuffCall {
 template <class TBase>
 class FighterState : public TBase, public Recording {
 public:
-    using TBase::TBase;
+    explicit FighterState(Tidewell::IWorld& world)
+        : TBase(world), buffContainer(Tidewell::MakeObject<RaidDoubles::Buffs>(world))
+    {
+    }
 
     void Forget() override
     {
         buffs.clear();
-        buffContainer.passes.clear();
+        buffContainer->passes.clear();
         context.reset();
         applied.clear();
         changed.clear();
@@ -136,7 +145,7 @@ public:
         buff = found->second;
         return true;
     }
-    Raid::Buffs& Buffs() override { return buffContainer; }
+    Raid::Buffs& Buffs() override { return *buffContainer; }
     std::shared_ptr<Raid::FighterContext> Context() const override { return context; }
     void ApplyBuff(const std::shared_ptr<Common::BaseContext>& ctx, const std::shared_ptr<Res::Buff>& data,
                    const WorldObjectPtr& source, const Sys::Box& valueBase, const WorldObjectPtr& tool) override
@@ -168,7 +177,7 @@ public:
     bool dormant = false;
     bool invulnerable = false;
     std::map<Res::EBuff, std::shared_ptr<Raid::BattleBuff>> buffs;
-    RaidDoubles::Buffs buffContainer;
+    std::shared_ptr<RaidDoubles::Buffs> buffContainer;
     std::shared_ptr<Raid::FighterContext> context;
     std::vector<ApplyBuffCall> applied;
     std::vector<std::pair<std::shared_ptr<Res::Buff>, std::int32_t>> changed;
@@ -805,6 +814,7 @@ public:
 
 } // namespace RaidDoubles
 
+RAID_DOUBLE_TYPE(RaidDoubles::Buffs, "RaidDoubles.Buffs", Raid::Buffs)
 RAID_DOUBLE_TYPE(RaidDoubles::Fighter, "RaidDoubles.Fighter", Raid::Fighter)
 RAID_DOUBLE_TYPE(RaidDoubles::PlayerFighter, "RaidDoubles.PlayerFighter", Raid::PlayerFighter)
 RAID_DOUBLE_TYPE(RaidDoubles::Battle, "RaidDoubles.Battle", Raid::Battle)

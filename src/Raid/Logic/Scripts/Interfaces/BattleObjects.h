@@ -300,15 +300,8 @@ using CardDialogCallback = std::function<void(const std::vector<CardDialogEntry>
 
 // ---- The objects ----
 
-// A fighter's buffs. Both passes ask the scripted buffs first (in the container's order, over a
-// snapshot), then apply the built-in buff rules.
-class Buffs {
-public:
-    virtual ~Buffs() = default;
-    virtual void ModifyOutcomeDamage(const WorldObjectPtr& source, Damage& damage, const FighterPtr& target,
-                                     EDamageModifier modify) = 0;
-    virtual void ModifyIncomeDamage(const WorldObjectPtr& source, Damage& damage, EDamageModifier modify) = 0;
-};
+// A fighter's buffs: Raid/Logic/Battle/Buffs.h.
+class Buffs;
 
 // An owner of items that may be out of play (dead, or gone from the raid or the battle).
 class IOwner {
@@ -458,22 +451,7 @@ public:
     virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
 };
 
-// A buff on a fighter.
-class BattleBuff : public Common::WorldVariableHost {
-    SYS_OBJECT(BattleBuff)
-
-public:
-    using WorldVariableHost::WorldVariableHost;
-
-    virtual FighterPtr Fighter() const = 0;
-    // None for a buff without data.
-    virtual std::shared_ptr<Resources::Buff> Data() const = 0;
-    // The current buff value.
-    virtual std::int32_t Value() const = 0;
-    virtual std::shared_ptr<BuffContext> Context() const = 0;
-    // Binds the raid's services again (after a load).
-    virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
-};
+// A buff on a fighter: Raid/Logic/Battle/BattleBuff.h.
 
 // A creature ability in a battle.
 class BattleAbility : public Common::WorldVariableHost {
