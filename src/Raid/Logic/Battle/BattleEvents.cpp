@@ -1,6 +1,7 @@
 #include "Raid/Logic/Battle/BattleEvents.h"
 
 #include "Raid/Logic/Battle/BattleBuff.h"
+#include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Shared/Base/Runtime/Expressions/DynamicValue.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"

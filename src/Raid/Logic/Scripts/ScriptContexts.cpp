@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Raid/Logic/Battle/BattleBuff.h"
+#include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Raid/Logic/Resources/DataRoot.h"

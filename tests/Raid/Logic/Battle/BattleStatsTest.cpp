@@ -8,6 +8,7 @@
 
 #include "../Scripts/BattleDoubles.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
+#include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Battle/Buffs.h"
 #include "Raid/Logic/Root/RaidRegistry.h"
 
@@ -61,12 +62,15 @@ TEST(BattleTypes, TheBattleObjectsCarryTheirStoredFieldsInDeclaredOrder)
         {"Buffs", {"_items", "_crc"}},
         {"BattleBuff", {"_valueBase", "_value", "_source", "_data"}},
         {"EventsUser`1[Vorlenmark.Raid.Fighter]", {"_owner"}},
+        {"BattleCard", {"_data", "_upgrade", "_card", "_flags", "_dialogChoice", "_xBonus", "_energyCostParam"}},
+        {"EventsUser`1[Vorlenmark.Raid.PlayerFighter]", {"_owner"}},
         {"BattleStats", {"_damageDealtBySource", "_damageReceivedTotal", "_damageReceivedPassed", "_healReceived",
                          "_cardsUsed", "_potionsUsed", "_resurrects"}},
     };
     auto registry = Tidewell::Binary::TypeRegistry::Create({}, Raid::Registry::Options().HalfFloatPrecision);
     registry->RegisterComplexType(Sys::TypeOf<Raid::Buffs>());
     registry->RegisterComplexType(Sys::TypeOf<Raid::BattleStats>());
+    registry->RegisterComplexType(Sys::TypeOf<Raid::BattleCard>());
     EXPECT_FALSE(registry->HasErrors());
     std::map<std::string, Fields> found;
     for (const auto& [type, fields] : registry->Types())

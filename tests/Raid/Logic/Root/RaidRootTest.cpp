@@ -452,7 +452,7 @@ TEST(RaidTypes, TheRegisteredRaidTypesCarryTheirStoredFieldsInDeclaredOrder)
         "MaxDropPriority", "VillageCharacterInfo",
         // Reached through the battle events' fields until the root reaches the fighters; the stored
         // tables of the battle's objects are checked with the battle's tests.
-        "BattleBuff", "EventsUser`1[Vorlenmark.Raid.Fighter]",
+        "BattleBuff", "EventsUser`1[Vorlenmark.Raid.Fighter]", "EventsUser`1[Vorlenmark.Raid.PlayerFighter]",
     };
 
     const auto registered = RegisteredRaidTypes();

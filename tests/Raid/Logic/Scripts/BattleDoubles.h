@@ -31,6 +31,7 @@
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Battle/BattleBuff.h"
+#include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Battle/Buffs.h"
 #include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"

@@ -431,26 +431,7 @@ public:
     virtual FighterPtr FindFighter(const Player& owner) const = 0;
 };
 
-// A card in a battle.
-class BattleCard : public Common::WorldVariableHost {
-    SYS_OBJECT(BattleCard)
-
-public:
-    using WorldVariableHost::WorldVariableHost;
-
-    // The card's fighter; none for a card without an owner. Usually a player's fighter, but a card
-    // can be held by a creature (a stolen card), so scripts ask for the player separately.
-    virtual FighterPtr Fighter() const = 0;
-    virtual std::shared_ptr<Resources::Card> Data() const = 0;
-    // The deck card it was dealt from; none for a spawned card.
-    virtual std::shared_ptr<Raid::DeckCard> DeckCard() const = 0;
-    virtual std::int32_t Upgrade() const = 0;
-    // None until the card is initialised (it is built after the card's script).
-    virtual std::shared_ptr<BattleCardContext> Context() const = 0;
-    // Binds the raid's services again (after a load).
-    virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
-};
-
+// A card in a battle: Raid/Logic/Battle/BattleCard.h.
 // A buff on a fighter: Raid/Logic/Battle/BattleBuff.h.
 
 // A creature ability in a battle.
