@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Raid/Logic/Battle/BattleAbility.h"
 #include "Raid/Logic/Battle/BattleBuff.h"
 #include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Player/Player.h"

@@ -8,6 +8,7 @@
 
 #include "../Scripts/BattleDoubles.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
+#include "Raid/Logic/Battle/BattleAbility.h"
 #include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Battle/Buffs.h"
 #include "Raid/Logic/Root/RaidRegistry.h"
@@ -64,6 +65,9 @@ TEST(BattleTypes, TheBattleObjectsCarryTheirStoredFieldsInDeclaredOrder)
         {"EventsUser`1[Vorlenmark.Raid.Fighter]", {"_owner"}},
         {"BattleCard", {"_data", "_upgrade", "_card", "_flags", "_dialogChoice", "_xBonus", "_energyCostParam"}},
         {"EventsUser`1[Vorlenmark.Raid.PlayerFighter]", {"_owner"}},
+        {"BattleAbility", {"_abilityId"}},
+        {"EventsUser`1[Vorlenmark.Raid.CreatureFighter]", {"_owner"}},
+        {"AbilityId", {"Value"}},
         {"BattleStats", {"_damageDealtBySource", "_damageReceivedTotal", "_damageReceivedPassed", "_healReceived",
                          "_cardsUsed", "_potionsUsed", "_resurrects"}},
     };
@@ -71,6 +75,8 @@ TEST(BattleTypes, TheBattleObjectsCarryTheirStoredFieldsInDeclaredOrder)
     registry->RegisterComplexType(Sys::TypeOf<Raid::Buffs>());
     registry->RegisterComplexType(Sys::TypeOf<Raid::BattleStats>());
     registry->RegisterComplexType(Sys::TypeOf<Raid::BattleCard>());
+    registry->RegisterComplexType(Sys::TypeOf<Raid::BattleAbility>());
+    registry->RegisterComplexType(Sys::TypeOf<Raid::AbilityId>());
     EXPECT_FALSE(registry->HasErrors());
     std::map<std::string, Fields> found;
     for (const auto& [type, fields] : registry->Types())

@@ -30,6 +30,7 @@
 #include "Raid/Logic/Resources/EncounterGeneration.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Battle/BattleAbility.h"
 #include "Raid/Logic/Battle/BattleBuff.h"
 #include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Battle/Buffs.h"

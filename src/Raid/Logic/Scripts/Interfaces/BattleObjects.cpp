@@ -1,5 +1,6 @@
 #include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 
+#include "Raid/Logic/Battle/BattleAbility.h"
 #include "Raid/Logic/Battle/BattleBuff.h"
 #include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Player/PlayerItems.h"
@@ -180,5 +181,4 @@ SYS_DEFINE_TYPE(Raid::Battle, "Vorlenmark.Raid.Battle")
     t.Module("Raid.Logic").Abstract().Base<Raid::Activity>();
     t.Implements<Raid::IJoinableActivity>().Implements<Raid::ICheckable>();
 }
-SYS_DEFINE_TYPE(Raid::BattleAbility, "Vorlenmark.Raid.BattleAbility") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
 SYS_DEFINE_TYPE(Raid::Event, "Vorlenmark.Raid.Event") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }

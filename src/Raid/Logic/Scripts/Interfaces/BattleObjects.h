@@ -383,6 +383,9 @@ public:
     using Fighter::Fighter;
 
     virtual std::shared_ptr<Resources::Creature> Data() const = 0;
+    // The entry an ability id names: the creature's own lists, or its shared abilities'; none for
+    // an id that names nothing.
+    virtual std::shared_ptr<Resources::CreatureAbilityEntry> GetAbilityEntry(std::uint32_t abilityId) const = 0;
 };
 
 // One battle: the activity of an encounter or arena room.
@@ -434,20 +437,7 @@ public:
 // A card in a battle: Raid/Logic/Battle/BattleCard.h.
 // A buff on a fighter: Raid/Logic/Battle/BattleBuff.h.
 
-// A creature ability in a battle.
-class BattleAbility : public Common::WorldVariableHost {
-    SYS_OBJECT(BattleAbility)
-
-public:
-    using WorldVariableHost::WorldVariableHost;
-
-    // The ability's creature fighter.
-    virtual FighterPtr Fighter() const = 0;
-    virtual std::shared_ptr<Resources::CreatureAbilityEntry> Data() const = 0;
-    virtual std::shared_ptr<ApplyAbilityContext> Context() const = 0;
-    // Binds the raid's services again (after a load).
-    virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
-};
+// A creature ability in a battle: Raid/Logic/Battle/BattleAbility.h.
 
 // A player's instance of a dungeon event.
 class Event : public Common::WorldVariableHost {
