@@ -42,6 +42,8 @@ void BattleBuff::Initialize(std::shared_ptr<BattleContext> bcontext)
     if (world == nullptr || !world->CanSubscribe() || world->Post() == nullptr || owner == nullptr)
         return;
     const auto id = static_cast<std::int32_t>(Id());
+    // Bound again (after a load, or by a second call) it must not count down twice per turn.
+    world->Post()->UnsubscribeAll(id);
     // Only one of the two is filed, so the buff counts down once per owner turn.
     if (_data && HasAnyFlag(_data->Flags, Resources::EBuffFlag::UpdateOnStartTurn))
         world->Post()->Subscribe<StartTurnEvent>(id, Tidewell::BindWeak(self, &BattleBuff::OnStartTurn), owner);

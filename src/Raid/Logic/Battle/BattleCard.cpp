@@ -47,9 +47,12 @@ void BattleCard::Initialize(std::shared_ptr<BattleContext> bcontext)
     if (_bcontext)
         _wrapper = MakeCardWrapper(_bcontext, self);
     Tidewell::IWorld* world = World();
-    if (world != nullptr && world->CanSubscribe() && world->Post() != nullptr)
-        world->Post()->Subscribe<EndTurnEvent>(static_cast<std::int32_t>(Id()),
-                                               Tidewell::BindWeak(self, &BattleCard::OnEndTurn), owner);
+    if (world != nullptr && world->CanSubscribe() && world->Post() != nullptr) {
+        const auto id = static_cast<std::int32_t>(Id());
+        // Bound again, the card still hears each turn end once.
+        world->Post()->UnsubscribeAll(id);
+        world->Post()->Subscribe<EndTurnEvent>(id, Tidewell::BindWeak(self, &BattleCard::OnEndTurn), owner);
+    }
     if (_energyCostParam)
         _energyCostParam->Initialize();
     _context = Sys::MakeShared<BattleCardContext>(self);

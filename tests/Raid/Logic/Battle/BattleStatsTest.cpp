@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "../Scripts/BattleDoubles.h"
+#include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
+#include "Platform/Tidewell/Binary/Serializer.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
 #include "Raid/Logic/Battle/BattleAbility.h"
 #include "Raid/Logic/Battle/BattleCard.h"
@@ -93,6 +95,23 @@ TEST(BattleTypes, TheBattleObjectsCarryTheirStoredFieldsInDeclaredOrder)
     for (const auto& [name, fields] : expected) {
         ASSERT_TRUE(found.contains(name)) << name;
         EXPECT_EQ(found[name], fields) << name;
+    }
+
+    // A collection keyed by buff data, with its buff, has a stored form.
+    RaidDoubles::Scene scene;
+    const auto hero = scene.MakeFighter(0);
+    auto buffs = Tidewell::MakeObject<Raid::Buffs>(scene.world.Stub(), scene.battle);
+    auto data = scene.Item<Buff>("Plated");
+    data->Flags = EBuffFlag::IsEmbedded;
+    buffs->Apply(hero, nullptr, data, hero, Sys::Box::From(std::int32_t{3}), nullptr);
+    ASSERT_EQ(buffs->Items().Count(), 1);
+    for (const Tidewell::WorldObject* obj : {static_cast<const Tidewell::WorldObject*>(buffs.get()),
+                                             static_cast<const Tidewell::WorldObject*>(buffs->Item(data).get())}) {
+        const auto* info = registry->GetFieldsByType(obj->GetType());
+        ASSERT_NE(info, nullptr);
+        Tidewell::Binary::Serializer writer(registry->FieldsFunc(), registry->CrcFunc(), 1 << 12);
+        Tidewell::Binary::FieldsInfoBinaryExtensions::Serialize(*info, *obj, writer);
+        EXPECT_FALSE(writer.Written().empty()) << obj->GetType().Name();
     }
 }
 

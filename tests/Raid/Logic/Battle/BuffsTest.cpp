@@ -263,6 +263,8 @@ TEST_F(BuffsFixture, EachBuffCountsDownOncePerOwnerTurnAndDeadBuffsLeaveWithThei
     const auto atEnd = Own(EStackOp::Add, EAliveOp::GreaterZero, EBuffFlag::None);
     Apply(atStart, 2);
     Apply(atEnd, 1);
+    buffs->Item(atStart)->Initialize(scene->battle); // bound again, as after a load
+    EXPECT_EQ(DoublingBuff::destroyed, 1);           // its first script is let go
     const auto rat = scene->MakeFighter(1);
     SendTurn(true, rat); // another fighter's turn counts nothing
     SendTurn(true, hero);
@@ -282,7 +284,7 @@ TEST_F(BuffsFixture, EachBuffCountsDownOncePerOwnerTurnAndDeadBuffsLeaveWithThei
     EXPECT_EQ(buffs->Item(atEnd), nullptr);
     EXPECT_TRUE(dead->IsDestroyed());
     EXPECT_EQ(dead->Script(), nullptr);
-    EXPECT_EQ(DoublingBuff::destroyed, 1);
+    EXPECT_EQ(DoublingBuff::destroyed, 2);
     // A destroyed buff hears no more turns, in this step or later.
     SendTurn(false, hero);
     EXPECT_EQ(dead->Value(), 0);
