@@ -18,13 +18,25 @@ using namespace Raid::Resources;
 using Raid::EBuffAction;
 using RaidDoubles::Scene;
 
+// What a post delivered, by event type and target, in delivery order.
+struct Heard {
+    std::string type;
+    Raid::WorldObjectPtr target;
+    EBuffAction action = EBuffAction::None;
+};
+
 // A buff script that counts its applications, doubles the hits its fighter deals and adds 10 to the
 // hits it takes.
 class DoublingBuff final : public Raid::BuffScript {
     SYS_OBJECT(DoublingBuff)
 public:
     DoublingBuff() = default;
-    void OnApply() override { ++applied; }
+    void OnApply() override
+    {
+        ++applied;
+        if (journal)
+            journal->push_back({"OnApply", nullptr});
+    }
     void OnDestroy() override { ++destroyed; }
     void ModifyOutcomeDamage(const Raid::WorldObjectPtr&, Raid::Damage& damage, const Raid::FighterPtr&,
                              Raid::EDamageModifier) override
@@ -37,13 +49,7 @@ public:
     }
     static inline int applied = 0;
     static inline int destroyed = 0;
-};
-
-// What a post delivered, by event type and target, in delivery order.
-struct Heard {
-    std::string type;
-    Raid::WorldObjectPtr target;
-    EBuffAction action = EBuffAction::None;
+    static inline std::vector<Heard>* journal = nullptr;
 };
 
 class BuffsFixture : public ::testing::Test {
@@ -57,6 +63,7 @@ protected:
         }();
         (void)registered;
         DoublingBuff::applied = DoublingBuff::destroyed = 0;
+        DoublingBuff::journal = &heard;
         auto root = RaidDoubles::NewDataRoot();
         std::vector<std::shared_ptr<BaseBuff>> bases;
         for (EBuff type : {EBuff::Strength, EBuff::StrengthDown, EBuff::Weak, EBuff::FerociousAssault,
@@ -122,6 +129,8 @@ protected:
     std::unique_ptr<Scene> scene;
     std::shared_ptr<RaidDoubles::Fighter> hero;
     std::shared_ptr<Raid::Buffs> buffs;
+    ~BuffsFixture() override { DoublingBuff::journal = nullptr; }
+
     std::vector<Heard> heard;
     int made = 0;
 };
@@ -182,7 +191,11 @@ TEST_F(BuffsFixture, TheValueFormulaSeesTheBaseAndARefusedStackStillReachesTheSc
     Apply(data, 7);
     EXPECT_EQ(Value(data), 9);
     EXPECT_EQ(DoublingBuff::applied, 2);
-    EXPECT_EQ(heard.size(), 1u);
+    // The script hears of each application after the raid does; a refused stack sends nothing.
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0].type, "Toggled");
+    EXPECT_EQ(heard[1].type, "OnApply");
+    EXPECT_EQ(heard[2].type, "OnApply");
 
     auto missing = scene->Item<Buff>("Ghost", "NoSuchBuffScript");
     try {
@@ -322,3 +335,25 @@ TEST_F(BuffsFixture, TheChecksumFollowsIdsAndValuesLittleEndianInInsertionOrder)
 } // namespace BuffsTest
 
 RAID_DOUBLE_TYPE(BuffsTest::DoublingBuff, "BuffsTest.DoublingBuff", Raid::BuffScript)
+
+namespace BuffsTest {
+
+TEST_F(BuffsFixture, AHeroApplyingABuffCountsItOnEnemiesOrOnItself)
+{
+    const auto player = scene->MakePlayer();
+    const auto champion = scene->WithContext(scene->MakePlayerFighter(player, 0));
+    auto own = Tidewell::MakeObject<Raid::Buffs>(scene->world.Stub(), scene->battle);
+    const auto data = Own(EStackOp::Add, EAliveOp::GreaterZero);
+    buffs->Apply(hero, nullptr, data, champion, Sys::Box::From(std::int32_t{2}), nullptr); // on an enemy
+    buffs->Apply(hero, nullptr, data, champion, Sys::Box::From(std::int32_t{1}), nullptr); // stacked: counted
+    own->Apply(champion, nullptr, data, champion, Sys::Box::From(std::int32_t{1}), nullptr); // on itself
+    buffs->Apply(hero, nullptr, data, hero, Sys::Box::From(std::int32_t{1}), nullptr);       // not the hero's
+    buffs->Apply(hero, nullptr, data, champion, Sys::Box::From(std::int32_t{0}), nullptr);   // stacked by 0
+    const auto& stats = player->Stats()->Value();
+    EXPECT_EQ(stats.BuffsAppliedOnEnemies.GetValueOrDefault(data), 3);
+    EXPECT_EQ(stats.BuffsAppliedOnSelf.GetValueOrDefault(data), 1);
+    own->Destroy();
+    EXPECT_TRUE(own->Items().Count() == 1 && own->Item(data)->IsDestroyed()); // destroyed with its collection
+}
+
+} // namespace BuffsTest
