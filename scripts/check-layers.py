@@ -41,8 +41,9 @@ ALLOWED_FOLDER_CYCLES = [
     # The raid world's objects refer to each other as its object graph does (a battle is an
     # activity, a player stands in an activity and owns the script-facing items, the root holds
     # levels and players and every object reaches its root); its folders are to be laid out one way
-    # as the battle engine completes the script seam's classes. The entry keeps the circle from
-    # growing: a folder outside it that joins fails the check.
+    # as the battle engine completes the script seam's classes (the battle cards, buffs and abilities
+    # live in Battle, and the seam, the scripts and the root reach them). The entry keeps the circle
+    # from growing: a folder outside it that joins fails the check.
     {'Raid/Logic/Activities', 'Raid/Logic/Events', 'Raid/Logic/Level', 'Raid/Logic/Player', 'Raid/Logic/Root',
      'Raid/Logic/Scripts', 'Raid/Logic/Scripts/Interfaces', 'Raid/Logic/Battle'},
 ]
