@@ -11,6 +11,7 @@
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
 #include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Raid {
@@ -66,6 +67,8 @@ std::int32_t BattleCard::Upgrade() const
         return _upgrade;
     return _card ? _card->Upgrade() : 0;
 }
+
+std::int32_t BattleCard::NextUpgrade() const { return Sys::WrappingAdd(Upgrade(), 1); }
 
 std::int32_t BattleCard::UpgradeMax() const
 {

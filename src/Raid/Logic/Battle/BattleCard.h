@@ -59,12 +59,12 @@ public:
     std::int32_t UpgradeMax() const;
     std::int32_t UpgradeAllowed() const;
     bool IsUpgraded() const;
-    bool CanUpgrade() const { return CanUpgradeTo(Upgrade() + 1, false); }
-    bool CanUpgradeForced() const { return CanUpgradeTo(Upgrade() + 1, true); }
+    bool CanUpgrade() const { return CanUpgradeTo(NextUpgrade(), false); }
+    bool CanUpgradeForced() const { return CanUpgradeTo(NextUpgrade(), true); }
     bool CanUpgradeTo(std::int32_t value, bool forced) const;
     // True without a change for the current level; NoUpgrade always returns to the deck card's.
     bool SetUpgrade(std::int32_t value, bool forced, bool showBlink);
-    bool AddUpgrade(bool forced, bool showBlink) { return SetUpgrade(Upgrade() + 1, forced, showBlink); }
+    bool AddUpgrade(bool forced, bool showBlink) { return SetUpgrade(NextUpgrade(), forced, showBlink); }
 
     EBattleCardFlag Flags() const noexcept { return _flags; }
     // Whether the flags changed (each change sends one CardUpdatedEvent).
@@ -113,6 +113,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // One level up, wrapping as the runtime's integers do.
+    std::int32_t NextUpgrade() const;
     void Notify(bool showBlink);
     void NotifyIf(bool changed)
     {

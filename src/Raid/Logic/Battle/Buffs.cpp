@@ -98,6 +98,8 @@ std::int32_t Buffs::ValueOf(EBuff type) const
 
 bool Buffs::CanApply(const std::shared_ptr<Resources::Buff>& data)
 {
+    if (data == nullptr)
+        return false;
     if (const auto* base = dynamic_cast<const Resources::BaseBuff*>(data.get())) {
         std::shared_ptr<BattleBuff> guard;
         if (base->Type == EBuff::Frail && GetBuff(EBuff::NoFrail, guard))

@@ -189,6 +189,12 @@ TEST_F(BattleAbilityFixture, VineChainHoldsBackAttacksOnlyAndTheirTurnEnd)
     Chain(false);
     bite->OnEndTurn();
     EXPECT_TRUE(Bite::last->Targets().ToVector().empty());
+
+    bite->Destroy();
+    EXPECT_EQ(bite->ScriptCount(), 0u);
+    seen.clear();
+    bite->Apply(nullptr); // a destroyed ability has no scripts left to play
+    EXPECT_TRUE(seen.empty());
 }
 
 } // namespace BattleAbilityTest

@@ -11,6 +11,7 @@
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Support/LogCapture.h"
 
 namespace BuffsTest {
 
@@ -354,6 +355,53 @@ TEST_F(BuffsFixture, AHeroApplyingABuffCountsItOnEnemiesOrOnItself)
     EXPECT_EQ(stats.BuffsAppliedOnSelf.GetValueOrDefault(data), 1);
     own->Destroy();
     EXPECT_TRUE(own->Items().Count() == 1 && own->Item(data)->IsDestroyed()); // destroyed with its collection
+}
+
+} // namespace BuffsTest
+
+namespace BuffsTest {
+
+TEST_F(BuffsFixture, ChangesByTypeRemoveWhatDiesAndActivationsAreReported)
+{
+    Apply(Base(EBuff::Strength), 3);
+    const auto strength = buffs->Item(EBuff::Strength);
+    std::vector<std::shared_ptr<Raid::ItemAppliedEvent>> activations;
+    scene->world.Stub().Post()->Subscribe<Raid::ItemAppliedEvent>(
+        -8, [&activations](const std::shared_ptr<Raid::ItemAppliedEvent>& evt) { activations.push_back(evt); });
+    const auto rat = scene->MakeFighter(1);
+    strength->Activate(std::vector<Raid::WorldObjectPtr>{rat, hero});
+    ASSERT_EQ(activations.size(), 1u);
+    EXPECT_EQ(activations[0]->Target, strength);
+    EXPECT_EQ(activations[0]->Owner, hero);
+    ASSERT_EQ(activations[0]->Targets.size(), 2u);
+    EXPECT_EQ(activations[0]->Targets[0], rat);
+
+    buffs->Change(EBuff::Strength, -2); // Strength lives while it is not 0
+    EXPECT_EQ(strength->Value(), -2);
+    heard.clear();
+    buffs->Change(EBuff::Strength, 0);
+    EXPECT_EQ(buffs->Item(EBuff::Strength), nullptr);
+    EXPECT_EQ(heard.size(), 2u);
+    EXPECT_EQ(buffs->Crc(), 0u); // the checksum of no buffs: CRC-32 of nothing
+}
+
+TEST(BuffsWithoutBaseBuffs, AMissingBaseBuffIsLoggedAndCountsAsAbsent)
+{
+    RaidDoubles::Scene scene;
+    const auto hero = scene.MakeFighter(0);
+    auto buffs = Tidewell::MakeObject<Raid::Buffs>(scene.world.Stub(), scene.battle);
+    auto& log = TestSupport::LogCapture::Instance();
+    log.Clear();
+    EXPECT_EQ(buffs->FindBuff(EBuff::Artifact), nullptr);
+    auto curse = scene.Item<Buff>("Hex");
+    curse->Flags = EBuffFlag::IsEmbedded;
+    curse->Kind = EBuffKind::Curse;
+    EXPECT_TRUE(buffs->CanApply(curse));
+    EXPECT_FALSE(buffs->CanApply(nullptr));
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].level, Core::ELogLevel::Error);
+    EXPECT_EQ(lines[0].content, "Buff not found (type='Artifact')");
 }
 
 } // namespace BuffsTest
