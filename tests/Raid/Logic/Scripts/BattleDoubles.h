@@ -85,6 +85,8 @@ class Buffs final : public Raid::Buffs {
 
 public:
     explicit Buffs(Tidewell::IWorld& world) : Raid::Buffs(world) {}
+    // As a replica makes it.
+    explicit Buffs(Sys::Blank b) noexcept : Raid::Buffs(b) {}
 
     void ModifyOutcomeDamage(const WorldObjectPtr& source, Raid::Damage& damage, const FighterPtr& target,
                              Raid::EDamageModifier modify) override
@@ -124,6 +126,8 @@ public:
         : TBase(world), buffContainer(Tidewell::MakeObject<RaidDoubles::Buffs>(world))
     {
     }
+    // As a replica makes it: no buff container of its own.
+    explicit FighterState(Sys::Blank b) noexcept : TBase(b) {}
 
     void Forget() override
     {
@@ -198,6 +202,7 @@ class Fighter final : public FighterState<Raid::Fighter> {
 
 public:
     explicit Fighter(Tidewell::IWorld& world) : FighterState(world) {}
+    explicit Fighter(Sys::Blank b) noexcept : FighterState(b) {}
 };
 
 struct DrawCall {
