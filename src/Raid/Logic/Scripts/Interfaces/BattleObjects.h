@@ -12,8 +12,9 @@
 //
 // The raid player and its items (Player, DeckCard, Relic, Potion) are complete classes of their own
 // headers (Raid/Logic/Player); the activities a battle shares with the rooms are in
-// Raid/Logic/Activities. The other objects here are completed in place by the steps that build
-// them, so each keeps its registered name.
+// Raid/Logic/Activities; the battle cards, buffs, abilities and the buff collection are complete in
+// Raid/Logic/Battle. The other objects here are completed in place by the steps that build them,
+// so each keeps its registered name.
 //
 // Registered names: "Vorlenmark.Raid.<Class>" for every class of this file.
 
