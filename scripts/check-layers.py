@@ -44,8 +44,9 @@ ALLOWED_FOLDER_CYCLES = [
     # as the battle engine completes the script seam's classes. The entry keeps the circle from
     # growing: a folder outside it that joins fails the check.
     # Loot joins it: a looting activity owns loot results, which hand their items to players. The
-    # battle's fighters belong to it too: a player's fighter reads and changes its raid player, and
-    # the player's own parts use the battle's stat clamp and modifiable parameters.
+    # battle's fighters, cards, buffs and abilities belong to it too: the seam, the scripts and the
+    # root reach them, a player's fighter reads and changes its raid player, and the player's own
+    # parts use the battle's stat clamp and modifiable parameters.
     {'Raid/Logic/Activities', 'Raid/Logic/Battle', 'Raid/Logic/Events', 'Raid/Logic/Level', 'Raid/Logic/Player',
      'Raid/Logic/Root', 'Raid/Logic/Scripts', 'Raid/Logic/Scripts/Interfaces', 'Raid/Logic/Loot'},
 ]

@@ -2,7 +2,9 @@
 #include <limits>
 
 #include "Platform/Tidewell/World/IWorld.h"
-#include "Raid/Logic/Battle/CreatureEvents.h"
+#include "Raid/Logic/Battle/BattleAbility.h"
+#include "Raid/Logic/Battle/BattleEvents.h"
+#include "Raid/Logic/Battle/Buffs.h"
 #include "Raid/Logic/Battle/Intent.h"
 #include "Raid/Logic/Battle/Side.h"
 #include "Raid/Logic/Battle/StatUtils.h"
@@ -54,6 +56,17 @@ CreatureFighter::CreatureFighter(Tidewell::IWorld& world, const Resources::Creat
     : CreatureFighter(world, info, std::move(bcontext))
 {
     SetHealths(health, healthMax);
+}
+
+CreatureFighter::CreatureFighter(Tidewell::IWorld& world, const std::shared_ptr<Raid::Player>& owner,
+                                 std::shared_ptr<BattleContext> bcontext, BuffsMaker makeBuffs)
+    : Fighter(world, owner, std::move(bcontext), makeBuffs)
+{
+}
+
+std::shared_ptr<Resources::CreatureAbilityEntry> CreatureFighter::GetAbilityEntry(std::uint32_t abilityId) const
+{
+    return _intent ? _intent->GetAbilityEntry(abilityId) : nullptr;
 }
 
 CreatureFighter::~CreatureFighter() = default;
@@ -171,7 +184,7 @@ void CreatureFighter::ApplyHealth(const std::string& healthMin, const std::strin
 
 bool CreatureFighter::EnsureAbilityExists(std::uint32_t abilityId)
 {
-    if (_abilities.ContainsKey(abilityId) || !_intent || !_intent->GetAbilityEntry(abilityId))
+    if (_abilities.ContainsKey(abilityId) || !_intent || !GetAbilityEntry(abilityId))
         return false;
     _abilities.Add(abilityId, BattleAbility::Create(*World(), SharedFromThisAs<CreatureFighter>(), BContext(), abilityId));
     IsDirty(true);
@@ -182,7 +195,7 @@ FighterSequence CreatureFighter::EnumTargets(std::uint32_t abilityId, bool allVa
 {
     if (abilityId == Intent::NullAbility || !BContext())
         return {};
-    const auto entry = _intent ? _intent->GetAbilityEntry(abilityId) : nullptr;
+    const auto entry = _intent ? GetAbilityEntry(abilityId) : nullptr;
     const auto self = std::const_pointer_cast<CreatureFighter>(SharedFromThisAs<const CreatureFighter>());
     return BContext()->EnumTargets(self, nullptr, entry ? entry->Target : Resources::ETarget::Inherit, allVariants);
 }

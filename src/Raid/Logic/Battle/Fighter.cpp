@@ -1,7 +1,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "Raid/Logic/Battle/FighterEvents.h"
+#include "Raid/Logic/Battle/BattleAbility.h"
+#include "Raid/Logic/Battle/BattleBuff.h"
+#include "Raid/Logic/Battle/BattleCard.h"
+#include "Raid/Logic/Battle/BattleEvents.h"
+#include "Raid/Logic/Battle/Buffs.h"
 #include "Raid/Logic/Battle/StatUtils.h"
 #include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Player/Player.h"

@@ -1,7 +1,7 @@
 #include "Raid/Logic/Battle/Intent.h"
 
 #include "Platform/Tidewell/World/IWorld.h"
-#include "Raid/Logic/Battle/CreatureEvents.h"
+#include "Raid/Logic/Battle/BattleEvents.h"
 #include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"

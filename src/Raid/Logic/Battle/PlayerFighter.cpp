@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "Raid/Logic/Battle/CardEvents.h"
-#include "Raid/Logic/Battle/FighterEvents.h"
+#include "Raid/Logic/Battle/BattleCard.h"
+#include "Raid/Logic/Battle/BattleEvents.h"
+#include "Raid/Logic/Battle/BattleStats.h"
+#include "Raid/Logic/Battle/Buffs.h"
 #include "Raid/Logic/Battle/StatUtils.h"
 #include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Player/Player.h"
@@ -567,7 +569,7 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
                 }
             }
             if (n != 0)
-                held->Apply(targets);
+                held->Apply(FighterSequence::Of(targets));
             if (i == 0) {
                 moveAfterUse();
                 moved = true;
@@ -714,7 +716,7 @@ void PlayerFighter::OnDamageApplied(const std::shared_ptr<DamageAppliedEvent>& e
     if (info.Actual < 1 || !_stats)
         return;
     if (evt->Attacker.get() == this && info.Victim.get() != this && evt->Weapon)
-        _stats->AddDamageDealt(evt->Weapon, info.Actual);
+        _stats->AddDamageDealt(evt->Weapon.get(), info.Actual);
     if (dynamic_cast<const Raid::Player*>(info.Victim.get()) != nullptr ||
         dynamic_cast<const PlayerFighter*>(info.Victim.get()) != nullptr)
         _stats->AddDamageReceived(info.Actual, info.Passed());

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "Raid/Logic/Activities/ActivityObjects.h"
+#include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Battle/StatUtils.h"
 #include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Resources/DataRoot.h"

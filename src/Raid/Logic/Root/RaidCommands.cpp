@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "Common/Logic/Rewards/VillageData.h"
+#include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Activities/ActivityObjects.h"
 #include "Raid/Logic/Activities/RoomActivities.h"
 #include "Raid/Logic/Events/RaidEvents.h"

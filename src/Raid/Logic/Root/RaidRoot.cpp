@@ -8,6 +8,9 @@
 #include <limits>
 
 #include "Platform/Logic/Resources/IResourceManager.h"
+#include "Raid/Logic/Battle/BattleAbility.h"
+#include "Raid/Logic/Battle/BattleCard.h"
+#include "Raid/Logic/Battle/Buffs.h"
 #include "Raid/Logic/Activities/ActivityObjects.h"
 #include "Raid/Logic/Activities/EventActivity.h"
 #include "Raid/Logic/Activities/RoomActivities.h"

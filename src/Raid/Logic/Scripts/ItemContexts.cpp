@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include "Raid/Logic/Battle/Buffs.h"
+#include "Raid/Logic/Battle/BattleAbility.h"
+#include "Raid/Logic/Battle/BattleBuff.h"
+#include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Platform/Logic/Resources/IResourceManager.h"
 #include "Raid/Logic/Resources/DataRoot.h"

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "Raid/Logic/Battle/BattleAbility.h"
+#include "Raid/Logic/Battle/BattleBuff.h"
+#include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Raid/Logic/Resources/DataRoot.h"

@@ -5,6 +5,9 @@
 #include <string_view>
 #include <utility>
 
+#include "Raid/Logic/Battle/BattleAbility.h"
+#include "Raid/Logic/Battle/BattleBuff.h"
+#include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Raid/Logic/Resources/RaidAssets.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FighterFixture.h"
-#include "Raid/Logic/Battle/CreatureEvents.h"
+#include "Raid/Logic/Battle/BattleEvents.h"
 #include "Raid/Logic/Battle/Intent.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Raid/Logic/Battle/FighterEvents.h"
+#include "Raid/Logic/Battle/BattleEvents.h"
 #include "Raid/Logic/Battle/StatUtils.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Resources/RaidFixtures.h"

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 #include "FighterFixture.h"
+#include "Raid/Logic/Battle/Buffs.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace FighterTest {
@@ -280,7 +283,9 @@ TEST_F(FighterTurns, DestroyingAFighterDestroysItsBuffsAndEndsItsSubscriptions)
     EXPECT_FALSE(world().Post()->Users().ContainsKey(id));
 }
 
-TEST(FighterBuffs, AFighterWithoutARegisteredCollectionIsRefused)
+// With no double put in place a fighter makes the concrete collection itself: it never goes
+// without its buffs, and nothing has to be registered first.
+TEST(FighterBuffs, AFighterWithoutASubstituteMakesTheConcreteCollection)
 {
     const auto previous = Raid::Buffs::RegisterFactory(nullptr);
     RaidDoubles::Scene scene;
@@ -292,8 +297,10 @@ TEST(FighterBuffs, AFighterWithoutARegisteredCollectionIsRefused)
         std::int32_t PotionsMax() const override { return 0; }
         void OnAfterStep() override {}
     };
-    EXPECT_THROW((void)Tidewell::MakeObject<Bare>(scene.world.Stub(), nullptr, scene.battle),
-                 Sys::InvalidOperationException);
+    const auto fighter = Tidewell::MakeObject<Bare>(scene.world.Stub(), nullptr, scene.battle);
+    ASSERT_NE(fighter->BuffsPtr(), nullptr);
+    EXPECT_EQ(typeid(*fighter->BuffsPtr()), typeid(Raid::Buffs));
+    EXPECT_EQ(fighter->BuffsPtr()->Items().Count(), 0);
     Raid::Buffs::RegisterFactory(previous);
 }
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "FighterFixture.h"
-#include "Raid/Logic/Battle/CardEvents.h"
+#include "Raid/Logic/Battle/BattleEvents.h"
+#include "Raid/Logic/Battle/BattleStats.h"
 #include "Raid/Logic/Player/CreationRecord.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Player/PlayerItems.h"
@@ -47,12 +48,12 @@ public:
     bool IsExhaust() const override { return exhaust; }
     bool IsAllowed() const override { return allowed; }
     void IsAllowed(bool value) override { allowed = value; }
-    std::int32_t StartApply(const std::shared_ptr<Common::BaseContext>&, const FighterPtr&) override
+    std::int32_t StartApply(std::shared_ptr<Common::BaseContext>, const FighterPtr&) override
     {
         calls.push_back("start");
         return applyCount;
     }
-    void Apply(const std::vector<FighterPtr>&) override { calls.push_back("apply"); }
+    void Apply(Raid::FighterSequence) override { calls.push_back("apply"); }
     void FinishApply() override { calls.push_back("finish"); }
     void OnCardUsed() override { calls.push_back("used"); }
 
@@ -74,7 +75,7 @@ public:
     explicit Stats(Tidewell::IWorld& world) : BattleStats(world) {}
     static std::shared_ptr<Raid::BattleStats> Make(Tidewell::IWorld& world) { return Tidewell::MakeObject<Stats>(world); }
 
-    void AddDamageDealt(const WorldObjectPtr&, std::int32_t damage) override { dealt += damage; }
+    void AddDamageDealt(const Tidewell::WorldObject*, std::int32_t damage) override { dealt += damage; }
     void AddDamageReceived(std::int32_t actual, std::int32_t passed) override
     {
         received += actual;

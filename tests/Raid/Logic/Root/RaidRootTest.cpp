@@ -198,8 +198,8 @@ TEST(RaidRoot, AFighterTakesEachHitThroughBuffsAndRelicsOfBothSides)
     auto hero = Tidewell::MakeObject<RaidDoubles::PlayerFighter>(raid.core());
     hero->owner = owner;
     auto rat = Tidewell::MakeObject<RaidDoubles::Fighter>(raid.core());
-    hero->buffContainer.outcome = [](::Raid::Damage& damage) { damage.Amount += 2; };
-    rat->buffContainer.income = [](::Raid::Damage& damage) { damage.Amount *= 3; };
+    hero->buffContainer->outcome = [](::Raid::Damage& damage) { damage.Amount += 2; };
+    rat->buffContainer->income = [](::Raid::Damage& damage) { damage.Amount *= 3; };
     rat->hitResult = {9, 8, 3, true, 0};
     const auto totals = raid.Listen<::Raid::TotalDamagesAppliedEvent>();
 
@@ -400,7 +400,7 @@ TEST(RaidTypes, TheRegisteredRaidTypesCarryTheirStoredFieldsInDeclaredOrder)
         {"PlayerPotionEntry", {}},
         // Fighters and sides.
         {"Fighter", {"_block_", "_flags", "_buffs", "_hitsTotal", "_index", "_turn", "_owner", "_deathKind"}},
-        {"Buffs", {}},
+        {"Buffs", {"_items", "_crc"}},
         {"ModifiableParam", {"_valueBase", "_valueBaseDropTurn", "_valueBaseModified", "_multipliers"}},
         {"ModifierEntry", {"Formula", "Turn"}},
         {"Dialog", {"_player", "_source"}},
@@ -445,22 +445,6 @@ TEST(RaidTypes, TheRegisteredRaidTypesCarryTheirStoredFieldsInDeclaredOrder)
         {"LeaveEvent", {"LeaveKind", "Reason"}},
         {"ActivityIncomingEvent", {"Activity"}},
         {"ItemAppliedEvent", {"Targets", "Owner"}},
-        {"StatChangedEvent", {"Type", "Value", "Change", "Source", "Weapon"}},
-        {"PreDeathEvent", {"Kind"}},
-        {"ResurrectEvent", {"Tool"}},
-        {"FighterStatusChangedEvent", {"Flag", "ValueNew"}},
-        {"CardChangedEvent", {"Flags"}},
-        {"CardMovedEvent", {"SourceFighter", "Card", "From", "To", "Source"}},
-        {"CardActionEvent", {"Source", "Destination", "Card", "MainTarget"}},
-        {"CardStartUseEvent", {}},
-        {"CardUsedFinalEvent", {"IsAutoUse"}},
-        {"CardUsedEvent", {"Targets"}},
-        {"CardAppliedEvent", {"IsAutoUse"}},
-        {"TurnStartedEvent", {"Turn"}},
-        {"DrawShuffledEvent", {}},
-        {"CreatureCardEvent", {"Type", "MainTarget", "AbilityId", "Targets"}},
-        {"CreatureCardUsedEvent", {}},
-        {"CreatureIntentToggledEvent", {"AbilityId"}},
         {"PotionUsedFinalEvent", {"Potion", "MainTarget"}},
         {"PlayerStatChangedEvent", {"Owner", "Type", "Change"}},
         {"CardAddedEvent", {"Card"}},
@@ -468,13 +452,50 @@ TEST(RaidTypes, TheRegisteredRaidTypesCarryTheirStoredFieldsInDeclaredOrder)
         {"CardUpgradedEvent", {"Card"}},
         {"RelicAddedEvent", {"Relic"}},
         {"PotionAddedEvent", {"Potion"}},
+        // Battle events.
+        {"ToggleBattleEvent", {}},
+        {"StartBattleEvent", {}},
+        {"FinishBattleEvent", {}},
+        {"EndBattleEvent", {}},
+        {"TurnToggledEvent", {"Battle"}},
+        {"StartTurnEvent", {"Turn"}},
+        {"EndTurnEvent", {"Health", "Block"}},
+        {"TurnStartedEvent", {"Turn"}},
+        {"StatChangedEvent", {"Type", "Value", "Change", "Source", "Weapon"}},
+        {"JoinBattleEvent", {"Battle"}},
+        {"DrawShuffledEvent", {}},
+        {"DrawFighterIdEvent", {"Fighter"}},
+        {"BattleStatusChangedEvent", {"From", "To"}},
+        {"PreDeathEvent", {"Kind"}},
+        {"ResurrectEvent", {"Tool"}},
+        {"BuffRemovedEvent", {}},
         {"EventFinishedEvent", {}},
+        {"BuffToggledEvent", {"Buff", "Action", "Source", "Tool"}},
+        {"BuffDeflectedEvent", {"Buff", "Source"}},
+        {"CardChangedEvent", {"Flags"}},
+        {"CardUpdatedEvent", {}},
+        {"CardMovedEvent", {"SourceFighter", "Card", "From", "To", "Source"}},
+        {"CardActionEvent", {"Source", "Destination", "Card", "MainTarget"}},
+        {"CardStartUseEvent", {}},
+        {"CardUsedFinalEvent", {"IsAutoUse"}},
+        {"CardUsedEvent", {"Targets"}},
+        {"CardAppliedEvent", {"IsAutoUse"}},
+        {"CreatureCardEvent", {"Type", "MainTarget", "AbilityId", "Targets"}},
+        {"CreatureCardUsedEvent", {}},
+        {"CreatureIntentToggledEvent", {"AbilityId"}},
+        {"SignalSentEvent", {"Name", "Value"}},
+        {"FighterToggledEvent", {"Who", "IsJoined"}},
+        {"FighterStatusChangedEvent", {"Flag", "ValueNew"}},
+        {"SideTurnEvent", {"Battle", "Side", "IsStarted"}},
+        {"SideTurnPreToggledEvent", {}},
+        {"SideTurnToggledEvent", {}},
     };
     // Registered through the script seam and the data schema; their fields come with their own steps.
     const std::set<std::string> elsewhere = {
-        "Battle", "BattleCard", "CreatureFighter", "PlayerFighter", "ToggleBattleEvent",
-        "StartBattleEvent", "FinishBattleEvent", "EndBattleEvent", "TurnToggledEvent", "StartTurnEvent",
-        "EndTurnEvent", "MaxDropPriority", "VillageCharacterInfo",
+        "Battle", "BattleCard", "CreatureFighter", "PlayerFighter", "MaxDropPriority", "VillageCharacterInfo",
+        // Reached through the battle events' fields until the root reaches the fighters; the stored
+        // tables of the battle's objects are checked with the battle's tests.
+        "BattleBuff", "Side", "EventsUser`1[Vorlenmark.Raid.Fighter]", "EventsUser`1[Vorlenmark.Raid.PlayerFighter]",
     };
 
     const auto registered = RegisteredRaidTypes();

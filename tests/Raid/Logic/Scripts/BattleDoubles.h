@@ -30,6 +30,10 @@
 #include "Raid/Logic/Resources/EncounterGeneration.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Battle/BattleAbility.h"
+#include "Raid/Logic/Battle/BattleBuff.h"
+#include "Raid/Logic/Battle/BattleCard.h"
+#include "Raid/Logic/Battle/Buffs.h"
 #include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
 #include "Raid/Logic/Scripts/RaidScriptsRegistry.h"
@@ -76,37 +80,21 @@ struct DamagePass {
     bool outgoing = true;
 };
 
-// Blank (no world): the doubles keep it as a plain member; the fighter's own collection slot stays
-// empty (NoBuffs).
+// The fighter doubles keep one each; the fighter's own collection slot stays empty (NoBuffs).
 class Buffs final : public Raid::Buffs {
-public:
-    Buffs() : Raid::Buffs(Sys::Blank{}) {}
+    SYS_OBJECT(Buffs)
 
+public:
+    explicit Buffs(Tidewell::IWorld& world) : Raid::Buffs(world) {}
+    // As a replica makes it.
+    explicit Buffs(Sys::Blank b) noexcept : Raid::Buffs(b) {}
+
+    // The maker the fighter doubles hand their base: no collection of the base's own, since each
+    // double keeps its own buffs double.
     static std::shared_ptr<Raid::Buffs> NoBuffs(Tidewell::IWorld&, const std::shared_ptr<Raid::BattleContext>&)
     {
         return nullptr;
     }
-
-    bool GetBuff(Res::EBuff, std::shared_ptr<Raid::BattleBuff>& buff) const override
-    {
-        buff.reset();
-        return false;
-    }
-    bool GetBuff(const std::shared_ptr<Res::Buff>&, std::shared_ptr<Raid::BattleBuff>& buff) const override
-    {
-        buff.reset();
-        return false;
-    }
-    void Apply(const FighterPtr&, const std::shared_ptr<Common::BaseContext>&, const std::shared_ptr<Res::Buff>&,
-               const WorldObjectPtr&, const Sys::Box&, const WorldObjectPtr&) override
-    {
-    }
-    void Change(const std::shared_ptr<Res::Buff>&, std::int32_t) override {}
-    void Change(Res::EBuff, std::int32_t) override {}
-    void CheckBuffs() override {}
-    void RefreshCrc() override {}
-    void Clear() override {}
-    void Initialize(std::shared_ptr<Raid::BattleContext>) override {}
 
     void ModifyOutcomeDamage(const WorldObjectPtr& source, Raid::Damage& damage, const FighterPtr& target,
                              Raid::EDamageModifier modify) override
@@ -142,7 +130,13 @@ struct ApplyBuffCall {
 template <class TBase>
 class FighterState : public TBase, public Recording {
 public:
-    explicit FighterState(Tidewell::IWorld& world) : TBase(world, nullptr, nullptr, &RaidDoubles::Buffs::NoBuffs) {}
+    explicit FighterState(Tidewell::IWorld& world)
+        : TBase(world, nullptr, nullptr, &RaidDoubles::Buffs::NoBuffs),
+          buffContainer(Tidewell::MakeObject<RaidDoubles::Buffs>(world))
+    {
+    }
+    // As a replica makes it: no buff container of its own.
+    explicit FighterState(Sys::Blank b) noexcept : TBase(b) {}
 
     std::int32_t Health() const override { return health; }
     std::int32_t HealthMax() const override { return healthMax; }
@@ -153,7 +147,7 @@ public:
     void Forget() override
     {
         buffs.clear();
-        buffContainer.passes.clear();
+        buffContainer->passes.clear();
         context.reset();
         applied.clear();
         changed.clear();
@@ -172,7 +166,7 @@ public:
         buff = found->second;
         return true;
     }
-    Raid::Buffs& Buffs() override { return buffContainer; }
+    Raid::Buffs& Buffs() override { return *buffContainer; }
     std::shared_ptr<Raid::FighterContext> Context() const override { return context; }
     void ApplyBuff(const std::shared_ptr<Common::BaseContext>& ctx, const std::shared_ptr<Res::Buff>& data,
                    const WorldObjectPtr& source, const Sys::Box& valueBase, const WorldObjectPtr& tool) override
@@ -208,7 +202,7 @@ public:
     bool dormant = false;
     bool invulnerable = false;
     std::map<Res::EBuff, std::shared_ptr<Raid::BattleBuff>> buffs;
-    RaidDoubles::Buffs buffContainer;
+    std::shared_ptr<RaidDoubles::Buffs> buffContainer;
     std::shared_ptr<Raid::FighterContext> context;
     std::vector<ApplyBuffCall> applied;
     std::vector<std::pair<std::shared_ptr<Res::Buff>, std::int32_t>> changed;
@@ -227,6 +221,7 @@ class Fighter final : public FighterState<Raid::Fighter> {
 
 public:
     explicit Fighter(Tidewell::IWorld& world) : FighterState(world) {}
+    explicit Fighter(Sys::Blank b) noexcept : FighterState(b) {}
 };
 
 struct DrawCall {
@@ -487,8 +482,8 @@ public:
     bool IsExhaust() const override { return false; }
     bool IsAllowed() const override { return true; }
     void IsAllowed(bool) override {}
-    std::int32_t StartApply(const std::shared_ptr<Common::BaseContext>&, const FighterPtr&) override { return 1; }
-    void Apply(const std::vector<FighterPtr>&) override {}
+    std::int32_t StartApply(std::shared_ptr<Common::BaseContext>, const FighterPtr&) override { return 1; }
+    void Apply(Raid::FighterSequence) override {}
     void FinishApply() override {}
     void OnCardUsed() override {}
 
@@ -874,6 +869,7 @@ public:
 
 } // namespace RaidDoubles
 
+RAID_DOUBLE_TYPE(RaidDoubles::Buffs, "RaidDoubles.Buffs", Raid::Buffs)
 RAID_DOUBLE_TYPE(RaidDoubles::Fighter, "RaidDoubles.Fighter", Raid::Fighter)
 RAID_DOUBLE_TYPE(RaidDoubles::PlayerFighter, "RaidDoubles.PlayerFighter", Raid::PlayerFighter)
 RAID_DOUBLE_TYPE(RaidDoubles::Battle, "RaidDoubles.Battle", Raid::Battle)

@@ -193,8 +193,8 @@ TEST_F(ItemContextFixture, BuffedDamageGoesThroughTheFightersOutgoingBuffs)
 {
     EXPECT_EQ(hero->context->Eval("bdamage(10)").ToInt32(), 10);
     EXPECT_EQ(card->context->Eval("rdamage(7)").ToInt32(), 7);
-    ASSERT_EQ(hero->buffContainer.passes.size(), 1u);
-    const auto& pass = hero->buffContainer.passes[0];
+    ASSERT_EQ(hero->buffContainer->passes.size(), 1u);
+    const auto& pass = hero->buffContainer->passes[0];
     EXPECT_TRUE(pass.outgoing);
     EXPECT_EQ(pass.source, nullptr);
     EXPECT_EQ(pass.target, nullptr);
@@ -213,7 +213,7 @@ TEST_F(ItemContextFixture, BuffedDamageGoesThroughTheFightersOutgoingBuffs)
     EXPECT_EQ(hero->context->Eval("bdamage(10)").ToInt32(), 10);
 
     // Below the fighter the functions act on that fighter, whichever context asks.
-    hero->buffContainer.outcome = [](Raid::Damage& damage) { damage.Amount = damage.Amount * 2 + 1; };
+    hero->buffContainer->outcome = [](Raid::Damage& damage) { damage.Amount = damage.Amount * 2 + 1; };
     EXPECT_EQ(card->context->Eval("bdamage(10)").ToInt32(), 21);
     EXPECT_EQ(rat->context->Eval("bdamage(10)").ToInt32(), 10);
     EXPECT_THROW((void)player->Context()->Eval("bdamage(10)"), Sys::InvalidOperationException);

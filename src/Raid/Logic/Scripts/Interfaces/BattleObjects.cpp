@@ -1,7 +1,8 @@
 #include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 
-#include <atomic>
-
+#include "Raid/Logic/Battle/BattleAbility.h"
+#include "Raid/Logic/Battle/BattleBuff.h"
+#include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Player/PlayerItems.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
@@ -76,55 +77,6 @@ Sys::Box RaidEvent::ResolveVariable(std::string_view name) const
 std::int32_t RaidEvent::GetId(const Tidewell::WorldObject* obj) noexcept
 {
     return obj ? static_cast<std::int32_t>(obj->Id()) : -1;
-}
-
-namespace {
-
-// The makers the concrete classes register once at start-up, one slot per maker type.
-template <class F>
-std::atomic<F>& Slot() noexcept
-{
-    static std::atomic<F> factory{nullptr};
-    return factory;
-}
-
-template <class F>
-F Registered(const char* what)
-{
-    const F factory = Slot<F>().load();
-    if (factory == nullptr)
-        throw Sys::InvalidOperationException(std::string("No ") + what + " registered");
-    return factory;
-}
-
-} // namespace
-
-Buffs::Factory Buffs::RegisterFactory(Factory factory) noexcept { return Slot<Factory>().exchange(factory); }
-std::shared_ptr<Buffs> Buffs::Create(Tidewell::IWorld& world, const std::shared_ptr<BattleContext>& bcontext)
-{
-    return Registered<Factory>("buff collection")(world, bcontext);
-}
-
-BattleStats::Factory BattleStats::RegisterFactory(Factory factory) noexcept { return Slot<Factory>().exchange(factory); }
-std::shared_ptr<BattleStats> BattleStats::Create(Tidewell::IWorld& world)
-{
-    return Registered<Factory>("battle statistics")(world);
-}
-
-BattleCard::Factory BattleCard::RegisterFactory(Factory factory) noexcept { return Slot<Factory>().exchange(factory); }
-std::shared_ptr<BattleCard> BattleCard::Create(Tidewell::IWorld& world, const std::shared_ptr<Raid::DeckCard>& card,
-                                               const std::shared_ptr<Resources::Card>& data,
-                                               const std::shared_ptr<PlayerFighter>& owner,
-                                               const std::shared_ptr<BattleContext>& bcontext)
-{
-    return Registered<Factory>("battle card")(world, card, data, owner, bcontext);
-}
-
-BattleAbility::Factory BattleAbility::RegisterFactory(Factory factory) noexcept { return Slot<Factory>().exchange(factory); }
-std::shared_ptr<BattleAbility> BattleAbility::Create(Tidewell::IWorld& world, const std::shared_ptr<CreatureFighter>& owner,
-                                                     const std::shared_ptr<BattleContext>& bcontext, std::uint32_t abilityId)
-{
-    return Registered<Factory>("battle ability")(world, owner, bcontext, abilityId);
 }
 
 EKind Fighter::GetKind(const WorldObjectPtr& source, const WorldObjectPtr& weapon)
@@ -230,13 +182,8 @@ SYS_DEFINE_TYPE(Raid::EndTurnEvent, "Vorlenmark.Raid.EndTurnEvent")
     t.Field("Block", &Raid::EndTurnEvent::Block);
 }
 
-SYS_DEFINE_TYPE(Raid::Buffs, "Vorlenmark.Raid.Buffs") { t.Module("Raid.Logic").Abstract().Base<Tidewell::WorldObject>(); }
-SYS_DEFINE_TYPE(Raid::BattleStats, "Vorlenmark.Raid.BattleStats") { t.Module("Raid.Logic").Abstract().Base<Tidewell::WorldObject>(); }
 SYS_DEFINE_TYPE(Raid::Battle, "Vorlenmark.Raid.Battle")
 {
     t.Module("Raid.Logic").Abstract().Base<Raid::Activity>();
     t.Implements<Raid::IJoinableActivity>().Implements<Raid::ICheckable>();
 }
-SYS_DEFINE_TYPE(Raid::BattleCard, "Vorlenmark.Raid.BattleCard") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
-SYS_DEFINE_TYPE(Raid::BattleBuff, "Vorlenmark.Raid.BattleBuff") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }
-SYS_DEFINE_TYPE(Raid::BattleAbility, "Vorlenmark.Raid.BattleAbility") { t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>(); }

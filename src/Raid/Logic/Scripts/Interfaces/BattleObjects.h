@@ -13,8 +13,10 @@
 // The raid player and its items (Player, DeckCard, Relic, Potion) are complete classes of their own
 // headers (Raid/Logic/Player), the dungeon event (Event) of Raid/Logic/Events/Event.h, included at
 // the end of this file; the activities a battle shares with the rooms are in
-// Raid/Logic/Activities. The other objects here are completed in place by the steps that build
-// them, so each keeps its registered name.
+// Raid/Logic/Activities; the battle cards, buffs, abilities, the buff collection and the battle
+// statistics are complete in Raid/Logic/Battle, and the fighters make them directly. The other
+// objects here are completed in place by the steps that build them, so each keeps its registered
+// name.
 //
 // Registered names: "Vorlenmark.Raid.<Class>" for every class of this file.
 
@@ -312,47 +314,10 @@ using CardDialogCallback = std::function<void(const std::vector<CardDialogEntry>
 
 // ---- The objects ----
 
-// A fighter's buffs, one per buff data asset. Both damage passes ask the scripted buffs first (in
-// the container's order, over a snapshot), then apply the built-in buff rules. The concrete
-// collection registers its maker once at start-up (RegisterFactory); fighters make theirs through
-// Create.
-class Buffs : public Tidewell::WorldObject {
-    SYS_OBJECT(Buffs)
-
-public:
-    using Factory = std::shared_ptr<Buffs> (*)(Tidewell::IWorld& world, const std::shared_ptr<BattleContext>& bcontext);
-
-    using WorldObject::WorldObject;
-
-    // Replaces the maker; returns the previous one.
-    static Factory RegisterFactory(Factory factory) noexcept;
-    // A new collection of the registered kind; Sys::InvalidOperationException "No buff collection
-    // registered" when nothing registered one (a fighter must never go without its buffs).
-    static std::shared_ptr<Buffs> Create(Tidewell::IWorld& world, const std::shared_ptr<BattleContext>& bcontext);
-
-    virtual void ModifyOutcomeDamage(const WorldObjectPtr& source, Damage& damage, const FighterPtr& target,
-                                     EDamageModifier modify) = 0;
-    virtual void ModifyIncomeDamage(const WorldObjectPtr& source, Damage& damage, EDamageModifier modify) = 0;
-
-    // True and the buff when present (by type: through the host's base buff of that type).
-    virtual bool GetBuff(Resources::EBuff type, std::shared_ptr<BattleBuff>& buff) const = 0;
-    virtual bool GetBuff(const std::shared_ptr<Resources::Buff>& data, std::shared_ptr<BattleBuff>& buff) const = 0;
-    // Stacks onto the buff of that data or makes one for `owner`; a buff that may not be applied
-    // is deflected.
-    virtual void Apply(const FighterPtr& owner, const std::shared_ptr<Common::BaseContext>& context,
-                       const std::shared_ptr<Resources::Buff>& data, const WorldObjectPtr& source,
-                       const Sys::Box& valueBase, const WorldObjectPtr& tool) = 0;
-    // Sets the value of a present buff, then drops dead buffs and refreshes the checksum.
-    virtual void Change(const std::shared_ptr<Resources::Buff>& data, std::int32_t value) = 0;
-    virtual void Change(Resources::EBuff type, std::int32_t value) = 0;
-    // Drops the buffs that are no longer alive.
-    virtual void CheckBuffs() = 0;
-    virtual void RefreshCrc() = 0;
-    // Destroys every buff, without events.
-    virtual void Clear() = 0;
-    // Binds the raid's services again (after a load).
-    virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
-};
+// A fighter's buffs: Raid/Logic/Battle/Buffs.h.
+class Buffs;
+// What makes a fighter's buff collection (Buffs::Create, or a test double's maker).
+using BuffsMaker = std::shared_ptr<Buffs> (*)(Tidewell::IWorld& world, const std::shared_ptr<BattleContext>& bcontext);
 
 // An owner of items that may be out of play (dead, or gone from the raid or the battle).
 class IOwner {
@@ -497,7 +462,7 @@ public:
 protected:
     // For fighters that bring their own kind of buff collection (test doubles).
     Fighter(Tidewell::IWorld& world, const std::shared_ptr<Raid::Player>& owner, std::shared_ptr<BattleContext> bcontext,
-            Buffs::Factory makeBuffs);
+            BuffsMaker makeBuffs);
 
     void OnDestroy() override;
     void SetContext(std::shared_ptr<FighterContext> context) { _context = std::move(context); }
@@ -515,27 +480,8 @@ private:
     std::shared_ptr<FighterContext> _context;
 };
 
-// The figures of one player fighter in one battle. The concrete class registers its maker once.
-class BattleStats : public Tidewell::WorldObject {
-    SYS_OBJECT(BattleStats)
-
-public:
-    using Factory = std::shared_ptr<BattleStats> (*)(Tidewell::IWorld& world);
-
-    using WorldObject::WorldObject;
-
-    static Factory RegisterFactory(Factory factory) noexcept;
-    // Sys::InvalidOperationException "No battle statistics registered" without a maker.
-    static std::shared_ptr<BattleStats> Create(Tidewell::IWorld& world);
-
-    // With a source: the damage under the source's class name.
-    virtual void AddDamageDealt(const WorldObjectPtr& source, std::int32_t damage) = 0;
-    virtual void AddDamageReceived(std::int32_t actualDamage, std::int32_t passedDamage) = 0;
-    virtual void AddHealReceived(std::int32_t healAmount) = 0;
-    virtual void AddCardUsed(const std::shared_ptr<Resources::Card>& card) = 0;
-    virtual void AddPotionUsed(const std::shared_ptr<Resources::Potion>& potion) = 0;
-    virtual void AddResurrect(Common::Resources::ECurrency currency) = 0;
-};
+// The figures of one player fighter in one battle: Raid/Logic/Battle/BattleStats.h.
+class BattleStats;
 
 // What keeps a card from being played (flags).
 enum class ECardUsage : std::uint8_t { Ok = 0, NotActive = 1, NotPlayable = 2, NotAllowed = 4, NotEnoughEnergy = 8, Limit = 16 };
@@ -655,7 +601,7 @@ public:
 protected:
     // For fighters that bring their own kind of buffs and no statistics (test doubles).
     PlayerFighter(Tidewell::IWorld& world, const std::shared_ptr<Raid::Player>& player,
-                  std::shared_ptr<BattleContext> bcontext, Buffs::Factory makeBuffs);
+                  std::shared_ptr<BattleContext> bcontext, BuffsMaker makeBuffs);
 
     void OnDestroy() override;
 
@@ -733,6 +679,9 @@ public:
     // outside the creature's own side's turn.
     bool EnqueueAbility(const std::string& name);
     bool EnsureAbilityExists(std::uint32_t abilityId);
+    // The entry an ability id names: the creature's own lists, or its shared abilities'; none for
+    // an id that names nothing (or without an intent).
+    virtual std::shared_ptr<Resources::CreatureAbilityEntry> GetAbilityEntry(std::uint32_t abilityId) const;
     bool AddSharedAbility(const std::shared_ptr<Resources::CreatureSharedAbility>& sharedAbility);
 
     void Initialize(std::shared_ptr<BattleContext> bcontext) override;
@@ -749,6 +698,10 @@ public:
     bool GetEmbeddedVariable(std::string_view name, Sys::Box& value) const override;
 
 protected:
+    // For creatures that bring their own kind of buffs and no intent (test doubles).
+    CreatureFighter(Tidewell::IWorld& world, const std::shared_ptr<Raid::Player>& owner,
+                    std::shared_ptr<BattleContext> bcontext, BuffsMaker makeBuffs);
+
     void OnDestroy() override;
 
 private:
@@ -814,99 +767,10 @@ public:
     virtual std::shared_ptr<Raid::Side> Side1() const = 0;
 };
 
-// A card in a battle.
-class BattleCard : public Common::WorldVariableHost {
-    SYS_OBJECT(BattleCard)
+// A card in a battle: Raid/Logic/Battle/BattleCard.h.
+// A buff on a fighter: Raid/Logic/Battle/BattleBuff.h.
 
-public:
-    using WorldVariableHost::WorldVariableHost;
-
-    // The card's fighter; none for a card without an owner. Usually a player's fighter, but a card
-    // can be held by a creature (a stolen card), so scripts ask for the player separately.
-    virtual FighterPtr Fighter() const = 0;
-    virtual std::shared_ptr<Resources::Card> Data() const = 0;
-    // The deck card it was dealt from; none for a spawned card.
-    virtual std::shared_ptr<Raid::DeckCard> DeckCard() const = 0;
-    virtual std::int32_t Upgrade() const = 0;
-    // None until the card is initialised (it is built after the card's script).
-    virtual std::shared_ptr<BattleCardContext> Context() const = 0;
-    // Binds the raid's services again (after a load).
-    virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
-
-    // Made by the concrete card's maker, registered once at start-up: (world, deck card or none,
-    // data or none, owner, bcontext).
-    using Factory = std::shared_ptr<BattleCard> (*)(Tidewell::IWorld& world, const std::shared_ptr<Raid::DeckCard>& card,
-                                                    const std::shared_ptr<Resources::Card>& data,
-                                                    const std::shared_ptr<PlayerFighter>& owner,
-                                                    const std::shared_ptr<BattleContext>& bcontext);
-    static Factory RegisterFactory(Factory factory) noexcept;
-    // Sys::InvalidOperationException "No battle card registered" without a maker.
-    static std::shared_ptr<BattleCard> Create(Tidewell::IWorld& world, const std::shared_ptr<Raid::DeckCard>& card,
-                                              const std::shared_ptr<Resources::Card>& data,
-                                              const std::shared_ptr<PlayerFighter>& owner,
-                                              const std::shared_ptr<BattleContext>& bcontext);
-
-    // The battle's upgrade override; false when the card may not reach it.
-    virtual bool SetUpgrade(std::int32_t value, bool forced, bool showBlink) = 0;
-    // The cost formula evaluated in the card's context.
-    virtual std::int32_t EnergyCost() const = 0;
-    virtual bool IsExhaust() const = 0;
-    virtual bool IsAllowed() const = 0;
-    virtual void IsAllowed(bool value) = 0;
-    // The apply count of the card's script (1 without one).
-    virtual std::int32_t StartApply(const std::shared_ptr<Common::BaseContext>& context, const FighterPtr& target) = 0;
-    virtual void Apply(const std::vector<FighterPtr>& targets) = 0;
-    virtual void FinishApply() = 0;
-    // Once per application: the cost modifiers that last until the next use drop.
-    virtual void OnCardUsed() = 0;
-};
-
-// A buff on a fighter.
-class BattleBuff : public Common::WorldVariableHost {
-    SYS_OBJECT(BattleBuff)
-
-public:
-    using WorldVariableHost::WorldVariableHost;
-
-    virtual FighterPtr Fighter() const = 0;
-    // None for a buff without data.
-    virtual std::shared_ptr<Resources::Buff> Data() const = 0;
-    // The current buff value.
-    virtual std::int32_t Value() const = 0;
-    // A value that counts as "for good" by the data's infinity rules.
-    virtual bool IsInfinite() const = 0;
-    virtual std::shared_ptr<BuffContext> Context() const = 0;
-    // Binds the raid's services again (after a load).
-    virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
-};
-
-// A creature ability in a battle.
-class BattleAbility : public Common::WorldVariableHost {
-    SYS_OBJECT(BattleAbility)
-
-public:
-    using WorldVariableHost::WorldVariableHost;
-
-    // The ability's creature fighter.
-    virtual FighterPtr Fighter() const = 0;
-    virtual std::shared_ptr<Resources::CreatureAbilityEntry> Data() const = 0;
-    virtual std::shared_ptr<ApplyAbilityContext> Context() const = 0;
-    // Binds the raid's services again (after a load).
-    virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
-
-    // Made by the concrete ability's maker, registered once at start-up.
-    using Factory = std::shared_ptr<BattleAbility> (*)(Tidewell::IWorld& world, const std::shared_ptr<CreatureFighter>& owner,
-                                                       const std::shared_ptr<BattleContext>& bcontext,
-                                                       std::uint32_t abilityId);
-    static Factory RegisterFactory(Factory factory) noexcept;
-    // Sys::InvalidOperationException "No battle ability registered" without a maker.
-    static std::shared_ptr<BattleAbility> Create(Tidewell::IWorld& world, const std::shared_ptr<CreatureFighter>& owner,
-                                                 const std::shared_ptr<BattleContext>& bcontext, std::uint32_t abilityId);
-
-    // Plays the ability on the target (or none).
-    virtual void Apply(const FighterPtr& target) = 0;
-    virtual void OnEndTurn() = 0;
-};
+// A creature ability in a battle: Raid/Logic/Battle/BattleAbility.h.
 
 // The raid root's face towards scripts.
 class IBattleEnvironment {

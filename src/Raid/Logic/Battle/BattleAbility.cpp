@@ -1,0 +1,142 @@
+#include "Raid/Logic/Battle/BattleAbility.h"
+#include "Raid/Logic/Battle/MakerSlot.h"
+
+#include <utility>
+
+#include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Scripts/ItemContexts.h"
+#include "Raid/Logic/Scripts/RaidContexts.h"
+#include "Raid/Logic/Scripts/ScriptWrappers.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+
+namespace Raid {
+
+BattleAbility::BattleAbility(Sys::Blank b) noexcept : EventsUser(b) {}
+
+BattleAbility::BattleAbility(Tidewell::IWorld& world) : EventsUser(world, nullptr) {}
+
+BattleAbility::BattleAbility(Tidewell::IWorld& world, const std::shared_ptr<CreatureFighter>& owner,
+                             std::shared_ptr<BattleContext> bcontext, std::uint32_t abilityId)
+    : EventsUser(world, owner), _abilityId(abilityId)
+{
+    Initialize(std::move(bcontext));
+}
+
+BattleAbility::~BattleAbility() = default;
+
+void BattleAbility::Initialize(std::shared_ptr<BattleContext> bcontext)
+{
+    _bcontext = std::move(bcontext);
+    const auto self = SharedFromThisAs<BattleAbility>();
+    _context = Sys::MakeShared<ApplyAbilityContext>(self);
+    for (const auto& wrapper : _wrappers)
+        wrapper->OnDestroy();
+    _wrappers.clear();
+    if (_bcontext)
+        _wrappers = MakeAbilityWrappers(_bcontext, self);
+}
+
+std::shared_ptr<Resources::CreatureAbilityEntry> BattleAbility::Data() const
+{
+    const auto creature = Owner();
+    return creature ? creature->GetAbilityEntry(_abilityId) : nullptr;
+}
+
+bool BattleAbility::IsAttack() const
+{
+    for (const auto& wrapper : _wrappers)
+        if (wrapper->IsAttack())
+            return true;
+    return false;
+}
+
+bool BattleAbility::IsHeldBack() const
+{
+    if (!IsAttack())
+        return false;
+    const auto creature = Owner();
+    std::shared_ptr<BattleBuff> chain;
+    return creature != nullptr && creature->GetBuff(Resources::EBuff::VineChain, chain);
+}
+
+void BattleAbility::Apply(const FighterPtr& target)
+{
+    if (_wrappers.empty() || IsHeldBack())
+        return;
+    const auto creature = Owner();
+    const auto entry = Data();
+    const Resources::ETarget mode = entry ? entry->Target : Resources::ETarget::Inherit;
+    for (const auto& wrapper : _wrappers) {
+        // Selected anew for each script, so a later one sees the fighters as the earlier left them.
+        std::vector<FighterPtr> targets =
+            _bcontext ? _bcontext->EnumTargets(creature, target, mode, false).ToVector() : std::vector<FighterPtr>{};
+        _context->Targets(targets);
+        const std::int32_t count = wrapper->StartApply(_context, std::move(targets));
+        for (std::int32_t i = 0; i < count; ++i)
+            wrapper->Apply();
+        wrapper->FinishApply();
+    }
+}
+
+void BattleAbility::OnEndTurn()
+{
+    if (!IsHeldBack())
+        for (const auto& wrapper : _wrappers)
+            wrapper->OnEndTurn();
+    if (_context)
+        _context->Targets(std::vector<FighterPtr>{});
+}
+
+Platform::Expressions::DynamicValue BattleAbility::Eval(const std::string& formula) const
+{
+    return _context ? _context->Eval(formula) : Platform::Expressions::DynamicValue::False;
+}
+
+void BattleAbility::OnDestroy()
+{
+    EventsUser::OnDestroy();
+    for (const auto& wrapper : _wrappers)
+        wrapper->OnDestroy();
+    _wrappers.clear();
+}
+
+template <>
+void EventsUser<CreatureFighter>::SysDescribe(Sys::TypeBuilder<EventsUser>& t)
+{
+    t.template Generic<CreatureFighter>("Vorlenmark.Raid.EventsUser`1").Module("Raid.Logic").Abstract();
+    t.Base<Common::WorldVariableHost>();
+    t.Field("_owner", &EventsUser::_owner).NonPublic().SerializeField();
+}
+template <>
+const Sys::TypeInfo& EventsUser<CreatureFighter>::SysStaticType()
+{
+    return Sys::TemplateRegistration<EventsUser>();
+}
+
+BattleAbility::Factory BattleAbility::RegisterFactory(Factory factory) noexcept
+{
+    return MakerSlot<Factory>().exchange(factory);
+}
+
+std::shared_ptr<BattleAbility> BattleAbility::Create(Tidewell::IWorld& world, const std::shared_ptr<CreatureFighter>& owner,
+                                                     const std::shared_ptr<BattleContext>& bcontext, std::uint32_t abilityId)
+{
+    if (const Factory maker = MakerSlot<Factory>().load())
+        return maker(world, owner, bcontext, abilityId);
+    return Tidewell::MakeObject<BattleAbility>(world, owner, bcontext, abilityId);
+}
+
+} // namespace Raid
+
+SYS_DEFINE_TYPE(Raid::AbilityId, "Vorlenmark.Raid.AbilityId")
+{
+    t.Module("Raid.Logic").Serializable();
+    t.Field("Value", &Raid::AbilityId::Value);
+}
+
+SYS_DEFINE_TYPE(Raid::BattleAbility, "Vorlenmark.Raid.BattleAbility")
+{
+    using Raid::BattleAbility;
+    t.Module("Raid.Logic").Base<Raid::EventsUser<Raid::CreatureFighter>>();
+    t.Field("_abilityId", &BattleAbility::_abilityId).NonPublic().SerializeField();
+}

@@ -1,0 +1,295 @@
+#include "Raid/Logic/Battle/Buffs.h"
+#include "Raid/Logic/Battle/MakerSlot.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "Common/Logic/Scripts/Contexts.h"
+#include "Raid/Logic/Battle/BattleEvents.h"
+#include "Raid/Logic/Player/Player.h"
+#include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Scripts/RaidContexts.h"
+#include "Raid/Logic/Scripts/RaidScriptsHost.h"
+#include "Raid/Logic/Scripts/ScriptWrappers.h"
+#include "Shared/Base/Runtime/Cryptography/Crc32.h"
+#include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Sys/Core/Number.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Types/CollectionTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+
+namespace Raid {
+
+namespace {
+
+using Resources::EBuff;
+
+// The buffs in the collection's order, held for the pass: a script may add or remove buffs.
+std::vector<std::shared_ptr<BattleBuff>> Snapshot(const Buffs::Items_t& items)
+{
+    std::vector<std::shared_ptr<BattleBuff>> result;
+    result.reserve(static_cast<std::size_t>(items.Count()));
+    for (const auto& [data, buff] : items)
+        result.push_back(buff);
+    return result;
+}
+
+void Send(Tidewell::IWorld* world, const std::shared_ptr<RaidEvent>& evt)
+{
+    if (world != nullptr)
+        world->SendEvent(evt);
+}
+
+} // namespace
+
+Buffs::Buffs(Sys::Blank b) noexcept : WorldObject(b) {}
+
+Buffs::Buffs(Tidewell::IWorld& world) : WorldObject(world) {}
+
+Buffs::Buffs(Tidewell::IWorld& world, std::shared_ptr<BattleContext> bcontext) : WorldObject(world)
+{
+    Initialize(std::move(bcontext));
+}
+
+Buffs::~Buffs() = default;
+
+void Buffs::Initialize(std::shared_ptr<BattleContext> bcontext)
+{
+    _bcontext = std::move(bcontext);
+    _crcCache = Platform::Containers::CachedBuffer<std::uint32_t>();
+}
+
+std::shared_ptr<BattleBuff> Buffs::Item(const std::shared_ptr<Resources::Buff>& data) const
+{
+    std::shared_ptr<BattleBuff> buff;
+    return data && _items.TryGetValue(data, buff) ? buff : nullptr;
+}
+
+std::shared_ptr<BattleBuff> Buffs::Item(EBuff type) const { return Item(FindBuff(type)); }
+
+std::shared_ptr<Resources::Buff> Buffs::FindBuff(EBuff type) const
+{
+    std::shared_ptr<Resources::Buff> data;
+    if (_bcontext && _bcontext->Host())
+        data = (*_bcontext->Host())[type];
+    if (data == nullptr)
+        Core::Log::Error(Sys::Format("Buff not found (type='{0}')", Sys::EnumToString(type)));
+    return data;
+}
+
+bool Buffs::GetBuff(EBuff type, std::shared_ptr<BattleBuff>& buff) const
+{
+    buff = Item(type);
+    return buff != nullptr;
+}
+
+bool Buffs::GetBuff(const std::shared_ptr<Resources::Buff>& data, std::shared_ptr<BattleBuff>& buff) const
+{
+    buff = Item(data);
+    return buff != nullptr;
+}
+
+std::int32_t Buffs::ValueOf(EBuff type) const
+{
+    const auto buff = Item(type);
+    return buff ? buff->Value() : 0;
+}
+
+bool Buffs::CanApply(const std::shared_ptr<Resources::Buff>& data)
+{
+    if (data == nullptr)
+        return false;
+    if (const auto* base = dynamic_cast<const Resources::BaseBuff*>(data.get())) {
+        std::shared_ptr<BattleBuff> guard;
+        if (base->Type == EBuff::Frail && GetBuff(EBuff::NoFrail, guard))
+            return false;
+        if (base->Type == EBuff::Weak && GetBuff(EBuff::NoWeak, guard))
+            return false;
+    }
+    if (data->Kind == Resources::EBuffKind::Debuff || data->Kind == Resources::EBuffKind::Curse) {
+        std::shared_ptr<BattleBuff> artifact;
+        if (GetBuff(EBuff::Artifact, artifact) && artifact->Value() > 0) {
+            artifact->ChangeValue(artifact->Value() - 1);
+            CheckBuffs();
+            return false;
+        }
+    }
+    return true;
+}
+
+void Buffs::Apply(const FighterPtr& owner, const std::shared_ptr<Common::BaseContext>& context,
+                  const std::shared_ptr<Resources::Buff>& data, const WorldObjectPtr& source, const Sys::Box& valueBase,
+                  const WorldObjectPtr& tool)
+{
+    if (data == nullptr || owner == nullptr)
+        return;
+    Tidewell::IWorld* world = World();
+    if (!CanApply(data)) {
+        auto evt = Sys::MakeShared<BuffDeflectedEvent>(owner);
+        evt->Buff = data;
+        evt->Source = source;
+        Send(world, evt);
+        return;
+    }
+    // Without a context only the empty formula has a meaning: the base value itself.
+    const std::int32_t value = context ? context->Eval(data->Value, "base", valueBase).Int32()
+                                       : Platform::Expressions::DynamicValue(valueBase).Int32();
+
+    std::shared_ptr<BattleBuff> buff;
+    EBuffAction action = EBuffAction::Applied;
+    if (GetBuff(data, buff)) {
+        if (!buff->Stack(*data, value)) {
+            buff->OnApply();
+            return;
+        }
+        action = EBuffAction::Stacked;
+    } else {
+        if (!BattleBuff::NeedCreate(*data, value) || world == nullptr)
+            return;
+        buff = Tidewell::MakeObject<BattleBuff>(*world, value, data, source, owner, _bcontext);
+        _items.Add(data, buff);
+    }
+    IsDirty(true);
+    if (const auto* attacker = dynamic_cast<const PlayerFighter*>(source.get()))
+        if (const auto player = attacker->Owner())
+            player->Stats()->AddBuffApplied(data, dynamic_cast<const PlayerFighter*>(owner.get()) == nullptr);
+
+    auto evt = Sys::MakeShared<BuffToggledEvent>(buff->Fighter());
+    evt->Buff = buff;
+    evt->Action = action;
+    evt->Source = source;
+    evt->Tool = tool;
+    Send(world, evt);
+    buff->OnApply();
+}
+
+void Buffs::Change(const std::shared_ptr<Resources::Buff>& data, std::int32_t value)
+{
+    const auto buff = Item(data);
+    if (buff == nullptr || buff->Value() == value)
+        return;
+    buff->ChangeValue(value);
+    CheckBuffs();
+    RefreshCrc();
+}
+
+void Buffs::Change(EBuff type, std::int32_t value) { Change(FindBuff(type), value); }
+
+void Buffs::CheckBuffs()
+{
+    std::vector<std::shared_ptr<Resources::Buff>> dead;
+    for (const auto& [data, buff] : _items)
+        if (!buff->IsAlive())
+            dead.push_back(data);
+    Tidewell::IWorld* world = World();
+    bool removed = false;
+    for (const auto& data : dead) {
+        std::shared_ptr<BattleBuff> buff;
+        // A subscriber of an earlier removal may have taken it out already.
+        if (!_items.Remove(data, buff))
+            continue;
+        removed = true;
+        Send(world, Sys::MakeShared<BuffRemovedEvent>(buff));
+        const auto fighter = buff->Fighter();
+        auto evt = Sys::MakeShared<BuffToggledEvent>(fighter);
+        evt->Buff = buff;
+        evt->Action = EBuffAction::Removed;
+        evt->Source = fighter;
+        Send(world, evt);
+        buff->Destroy();
+    }
+    if (removed)
+        IsDirty(true);
+}
+
+void Buffs::RefreshCrc()
+{
+    _crcCache.Clear();
+    _crcCache.Ensure(_items.Count() * 2);
+    for (const auto& [data, buff] : _items) {
+        _crcCache.AddChecked(buff->Id());
+        _crcCache.AddChecked(static_cast<std::uint32_t>(buff->Value()));
+    }
+    // Little-endian on every machine, so the checksum is the same wherever the raid runs.
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(_crcCache.Count()) * 4);
+    for (std::int32_t i = 0; i < _crcCache.Count(); ++i) {
+        const std::uint32_t entry = _crcCache[i];
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<std::uint8_t>(entry >> shift));
+    }
+    const std::uint32_t crc = Platform::Security::Cryptography::Crc32::Compute(bytes);
+    if (crc == _crc)
+        return;
+    _crc = crc;
+    IsDirty(true);
+}
+
+void Buffs::Clear()
+{
+    if (_items.Count() == 0)
+        return;
+    for (const auto& buff : Snapshot(_items))
+        buff->Destroy();
+    _items.Clear();
+    _crc = 0;
+    IsDirty(true);
+}
+
+void Buffs::ModifyOutcomeDamage(const WorldObjectPtr& source, Damage& damage, const FighterPtr& target,
+                                EDamageModifier modify)
+{
+    for (const auto& buff : Snapshot(_items))
+        if (BuffWrapper* script = buff->Script())
+            script->ModifyOutcomeDamage(source, damage, target, modify);
+
+    std::shared_ptr<BattleBuff> buff;
+    if (HasAnyFlag(modify, EDamageModifier::Strength)) {
+        // Strength never turns a hit negative; StrengthDown never takes more than the hit.
+        if (GetBuff(EBuff::Strength, buff))
+            damage.Amount = Sys::WrappingAdd(damage.Amount, std::max(buff->Value(), Sys::WrappingNeg(damage.Amount)));
+        if (GetBuff(EBuff::StrengthDown, buff))
+            damage.Amount = Sys::WrappingSub(damage.Amount, std::min(damage.Amount, buff->Value()));
+    }
+    if (damage.Amount > 0 && GetBuff(EBuff::FerociousAssault, buff))
+        damage.Amount = Sys::WrappingAdd(damage.Amount, buff->Value());
+    if (HasAnyFlag(modify, EDamageModifier::Weak) && GetBuff(EBuff::Weak, buff))
+        damage.Amount = Sys::SaturatingCast<std::int32_t>(static_cast<double>(static_cast<float>(damage.Amount) * 0.75f));
+    if (GetBuff(EBuff::VulnerableAddon, buff))
+        damage.VulnerableCoeff = damage.VulnerableCoeff + static_cast<float>(buff->Value()) * 0.01f;
+}
+
+void Buffs::ModifyIncomeDamage(const WorldObjectPtr& source, Damage& damage, EDamageModifier modify)
+{
+    for (const auto& buff : Snapshot(_items))
+        if (BuffWrapper* script = buff->Script())
+            script->ModifyIncomeDamage(source, damage, modify);
+}
+
+void Buffs::OnDestroy()
+{
+    WorldObject::OnDestroy();
+    for (const auto& buff : Snapshot(_items))
+        buff->Destroy();
+}
+
+Buffs::Factory Buffs::RegisterFactory(Factory factory) noexcept { return MakerSlot<Factory>().exchange(factory); }
+
+std::shared_ptr<Buffs> Buffs::Create(Tidewell::IWorld& world, const std::shared_ptr<BattleContext>& bcontext)
+{
+    if (const Factory maker = MakerSlot<Factory>().load())
+        return maker(world, bcontext);
+    return Tidewell::MakeObject<Buffs>(world, bcontext);
+}
+
+} // namespace Raid
+
+SYS_DEFINE_TYPE(Raid::Buffs, "Vorlenmark.Raid.Buffs")
+{
+    using Raid::Buffs;
+    t.Module("Raid.Logic").Base<Tidewell::WorldObject>();
+    t.Field("_items", &Buffs::_items).NonPublic().SerializeField();
+    t.Field("_crc", &Buffs::_crc).NonPublic().SerializeField();
+}
