@@ -15,6 +15,7 @@
 #include "Platform/Localization/Regex.h"
 #include "Platform/Localization/StaticKeys.h"
 #include "Platform/Logic/Resources/IResourceManager.h"
+#include "Raid/Logic/Battle/BattleBuff.h"
 #include "Raid/Logic/Events/Event.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"

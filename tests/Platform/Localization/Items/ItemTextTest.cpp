@@ -13,6 +13,7 @@
 #include "Platform/Localization/Items/VariableConverter.h"
 #include "Platform/Localization/StaticKeys.h"
 #include "Platform/Logic/Resources/AssetReference.h"
+#include "Raid/Logic/Battle/BattleBuff.h"
 #include "Raid/Logic/Events/Event.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"
