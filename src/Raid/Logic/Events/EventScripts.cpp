@@ -1,9 +1,14 @@
 #include "Raid/Logic/Events/EventScripts.h"
 
 #include "Raid/Logic/Events/Event.h"
+#include "Raid/Logic/Loot/LootGenerator.h"
 #include "Raid/Logic/Player/Player.h"
+#include "Raid/Logic/Player/PlayerParts.h"
+#include "Raid/Logic/Resources/DataRoot.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"
+#include "Raid/Logic/Resources/LootDropOptions.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/Scripts/ScriptContexts.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 #include "Shared/Base/Sys/Core/Number.h"
@@ -41,15 +46,24 @@ public:
     {
         Change(stat, Sys::WrappingNeg(Int(formula)), direct);
     }
+    // A price in a currency, taken directly: true only when the whole price was taken. A refused
+    // payment changes nothing, so what the price buys must not follow.
+    bool Paid(EStat stat, std::int32_t price) const
+    {
+        const std::int32_t change = Sys::WrappingNeg(price);
+        return _player && _player->ChangeStat(stat, change, _player, _event, true) == change;
+    }
+    bool Paid(EStat stat, const std::string& formula) const { return Paid(stat, Int(formula)); }
     void GiveCard(const std::shared_ptr<Resources::Card>& card) const
     {
         if (card && _player)
             _player->Give(card, 0, Resources::ECardPriority::NotSet, true);
     }
-    void GiveRelic(const std::shared_ptr<Resources::Relic>& relic, bool sendEvent = true) const
+    void GiveRelic(const std::shared_ptr<Resources::Relic>& relic, bool sendEvent = true,
+                   std::int32_t upgrade = 0) const
     {
         if (relic && _player)
-            _player->Give(relic, 0, sendEvent, true);
+            _player->Give(relic, upgrade, sendEvent, true);
     }
     void Block(std::int32_t id) const
     {
@@ -94,16 +108,20 @@ void RemovePicked(const Choice& choice, const std::vector<CardDialogEntry>& pick
         choice.Player()->RemoveCard(entry.Id);
 }
 
+void SetEventInt(EventScript& script, const char* variable, std::int32_t value)
+{
+    script.Ctx().Set(variable, Sys::Box::From(value));
+}
+
 // Keeps an amount fixed when the event starts, so a later change of the formula's inputs does not
 // move it.
 void FixAmount(EventScript& script, const char* variable, const std::string& formula)
 {
-    IEventContext& ctx = script.Ctx();
-    ctx.Set(variable, Sys::Box::From(ctx.Eval(formula).Int32()));
+    SetEventInt(script, variable, script.Ctx().Eval(formula).Int32());
 }
 
-// The amount FixAmount kept; 0 when the start never kept one (its hook failed).
-std::int32_t FixedAmount(EventScript& script, const char* variable)
+// An integer event variable; 0 when the start never wrote it (its hook failed).
+std::int32_t EventInt(EventScript& script, const char* variable)
 {
     const auto evt = script.Ctx().Event();
     const std::string_view name = std::string_view(variable).substr(std::string_view("event.").size());
@@ -114,13 +132,45 @@ std::int32_t FixedAmount(EventScript& script, const char* variable)
     return amount ? *amount : 0;
 }
 
+// Creatures of one kind for an event's battle: none without a creature; the amount is read before
+// the upgrade.
+std::vector<Resources::CreatureInfo> Enemies(const Choice& choice, const std::shared_ptr<Resources::Creature>& creature,
+                                             const std::string& amountFormula, const std::string& upgradeFormula)
+{
+    std::vector<Resources::CreatureInfo> creatures;
+    if (!creature)
+        return creatures;
+    const std::int32_t amount = choice.Int(amountFormula);
+    const std::int32_t upgrade = choice.Int(upgradeFormula);
+    for (std::int32_t i = 0; i < amount; ++i) {
+        Resources::CreatureInfo info;
+        info.Data = creature;
+        info.Upgrade = upgrade;
+        creatures.push_back(std::move(info));
+    }
+    return creatures;
+}
+
+// A float in [0, 100] from the script generator (always one draw), for "percent" odds.
+float PercentDraw(EventScript& script)
+{
+    return Platform::MathUtils::RandomExtensions::Range(*script.Ctx().Random(), 0.0f, 100.0f);
+}
+
+bool Unremovable(const DeckCard& card)
+{
+    const auto& data = card.Data();
+    return data && HasAnyFlag(data->Flags, Resources::ECardFlag::Unremovable);
+}
+
 } // namespace
 
 std::vector<const Sys::TypeInfo*> EventScriptTypes()
 {
-    return {&Sys::TypeOf<GoldenIdol>(),     &Sys::TypeOf<Mushrooms>(),  &Sys::TypeOf<ShiningLight>(),
+    return {&Sys::TypeOf<GoldenIdol>(),     &Sys::TypeOf<Mushrooms>(),      &Sys::TypeOf<ShiningLight>(),
             &Sys::TypeOf<TheCleric>(),      &Sys::TypeOf<TheSsssserpent>(), &Sys::TypeOf<WingStatue>(),
-            &Sys::TypeOf<WorldOfGoop>()};
+            &Sys::TypeOf<WorldOfGoop>(),    &Sys::TypeOf<BigFish>(),        &Sys::TypeOf<DeadAdventurer>(),
+            &Sys::TypeOf<ScrapOoze>(),      &Sys::TypeOf<LivingWall>()};
 }
 
 // ---- CardDialogEvent ----
@@ -138,15 +188,20 @@ void CardDialogEvent::OnInit(IEventContext& ctx)
 
 CardDialogCallback CardDialogEvent::GetCallback(const std::string&) { return nullptr; }
 
-void CardDialogEvent::ShowDialog(const std::string& choice, const std::function<void(CardDialogCallback)>& open)
+bool CardDialogEvent::ShowDialog(const std::string& choice, const std::function<void(CardDialogCallback)>& open)
 {
     IEventContext& ctx = Ctx();
+    const auto evt = ctx.Event();
+    const auto player = ctx.Player();
+    if (evt && player && player->FindDialog(*evt))
+        return false;
     ctx.Set(ChoiceVar, Sys::Box::From(choice));
-    if (const auto evt = ctx.Event()) {
+    if (evt) {
         evt->ChoicesBlockId(Raid::Event::DialogBlockId);
         evt->CurrentChoice(choice);
     }
     open(GetCallback(choice));
+    return true;
 }
 
 void CardDialogEvent::ShowCardsDialog(CardDialogCallback callback, const std::vector<std::shared_ptr<DeckCard>>& cards,
@@ -159,16 +214,186 @@ void CardDialogEvent::ShowCardsDialog(CardDialogCallback callback, const std::ve
     Ctx().ShowCardDialog(std::move(candidates), amountMin, amountMax, std::move(callback));
 }
 
-void CardDialogEvent::ShowDeckDialog(const std::string& choice)
+bool CardDialogEvent::ShowDeckDialog(const std::string& choice, const std::function<bool(const DeckCard&)>& keep)
 {
-    ShowDialog(choice, [this](CardDialogCallback callback) {
+    return ShowDialog(choice, [this, &keep](CardDialogCallback callback) {
         const auto player = Ctx().Player();
-        if (player)
-            ShowCardsDialog(std::move(callback), player->Cards(), 0, 1);
+        if (!player)
+            return;
+        std::vector<std::shared_ptr<DeckCard>> cards;
+        for (const auto& card : player->Cards())
+            if (!keep || keep(*card))
+                cards.push_back(card);
+        ShowCardsDialog(std::move(callback), cards, 0, 1);
     });
 }
 
+// ---- RelicGenerateEvent ----
+
+Resources::EBattleKind RelicGenerateEvent::BattleKind() const
+{
+    const auto evt = Ctx().Event();
+    const auto data = evt ? evt->Data() : nullptr;
+    return data && data->Rarity == Common::Resources::ERarity::Epic ? Resources::EBattleKind::Boss
+                                                                      : Resources::EBattleKind::Elite;
+}
+
+bool RelicGenerateEvent::CheckPlayerRelic(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource) const
+{
+    const auto* relic = dynamic_cast<const Resources::Relic*>(resource.get());
+    const auto player = Ctx().Player();
+    return relic != nullptr && player && !player->HaveRelic(*relic);
+}
+
+void RelicGenerateEvent::GenerateRelic(std::int32_t amount)
+{
+    IEventContext& ctx = Ctx();
+    const auto player = ctx.Player();
+    const auto env = ctx.BattleEnv() ? ctx.BattleEnv()->Env() : nullptr;
+    const auto drop = env ? env->DropOptions() : nullptr;
+    const auto options = drop ? drop->RelicsDefault() : nullptr;
+    if (!player || !options)
+        return;
+    const std::int32_t row = Resources::CategoryDropOptions::GetDropRate(BattleKind(), options->DropRates);
+    if (row < 0)
+        return;
+    const LootGenerator generator(ctx.Random(), std::nullopt);
+    const auto relics = generator.GenerateRelics(
+        player->PData()->LootRelicsByRarity(), options->DropRates[static_cast<std::size_t>(row)].Rates, amount,
+        [this](const LootGenerator::ResourcePtr& resource) { return CheckPlayerRelic(resource); });
+    const Choice choice(ctx);
+    for (const auto& relic : relics)
+        choice.GiveRelic(relic->Item, true, relic->Upgrade);
+}
+
 // ---- The scripts without card dialogs ----
+
+bool BigFish::OnChoice(const std::string& codename)
+{
+    const Choice choice(Ctx());
+    if (codename == "Heal") {
+        choice.Gain(EStat::Health, HealAmount, ThroughEnv);
+        return choice.Then(HealResultBlock);
+    }
+    if (codename == "Grow") {
+        choice.Gain(EStat::HealthMax, MaxHealthAddon, ThroughEnv);
+        return choice.Then(GrowResultBlock);
+    }
+    if (codename == "Curse") {
+        GenerateRelic(RelicsAmount);
+        choice.GiveCard(Curse);
+        return choice.Then(CurseResultBlock);
+    }
+    if (codename == "Leave" || codename == LeaveFinal)
+        return choice.Finish();
+    return false;
+}
+
+void DeadAdventurer::OnStart()
+{
+    SetEventInt(*this, FightIndexVar, Platform::MathUtils::RandomExtensions::Range(*Ctx().Random(), 0, 3));
+    SetEventInt(*this, SearchCountVar, 0);
+    SetEventInt(*this, SearchStateVar, static_cast<std::int32_t>(EFound::All));
+}
+
+bool DeadAdventurer::OnChoice(const std::string& codename)
+{
+    const Choice choice(Ctx());
+    if (codename == "Search") {
+        Search();
+        return true;
+    }
+    if (codename == "Fight") {
+        Fight();
+        return true;
+    }
+    if (codename == "Escape") {
+        if (EventInt(*this, SearchStateVar) != 0)
+            return choice.Then(EscapeResultsBlockId);
+        return choice.Finish();
+    }
+    if (codename == LeaveFinal)
+        return choice.Finish();
+    return false;
+}
+
+void DeadAdventurer::Search()
+{
+    const Choice choice(Ctx());
+    const float probability = Ctx().Eval(FightProbability).Single();
+    if (probability > PercentDraw(*this)) {
+        choice.Block(FightBlockId);
+        return;
+    }
+    auto state = static_cast<std::uint32_t>(EventInt(*this, SearchStateVar));
+    // The finds still possible, in loot order, equally likely.
+    std::vector<std::pair<float, EFound>> candidates;
+    for (const EFound find : {EFound::Relic, EFound::Silver, EFound::Nothing})
+        if ((state & static_cast<std::uint32_t>(find)) != 0)
+            candidates.emplace_back(0.0f, find);
+    for (auto& candidate : candidates)
+        candidate.first = 100.0f / static_cast<float>(candidates.size());
+    const EFound found = LootGenerator::ChooseItem(*Ctx().Random(), candidates);
+
+    static constexpr std::pair<EFound, std::int32_t> Blocks[] = {
+        {EFound::Relic, RelicFoundBlockId}, {EFound::Silver, SilverFoundBlockId}, {EFound::Nothing, NothingFoundBlockId}};
+    for (const auto& [flag, block] : Blocks) {
+        if (found == flag) {
+            choice.Block(block);
+            state &= ~static_cast<std::uint32_t>(flag);
+        }
+    }
+    if (found == EFound::Silver)
+        choice.Gain(EStat::Silver, GatherSilverAmount, Direct);
+    else if (found == EFound::Relic)
+        GenerateRelic(RelicsAmount);
+    SetEventInt(*this, SearchStateVar, static_cast<std::int32_t>(state));
+    SetEventInt(*this, SearchCountVar, Sys::WrappingAdd(EventInt(*this, SearchCountVar), 1));
+}
+
+void DeadAdventurer::Fight()
+{
+    const Choice choice(Ctx());
+    std::vector<Resources::CreatureInfo> creatures;
+    switch (EventInt(*this, FightIndexVar)) {
+    case 0:
+        creatures = Enemies(choice, FightCreature0, FightAmount0, FightUpgrade0);
+        break;
+    case 1:
+        creatures = Enemies(choice, FightCreature1, FightAmount1, FightUpgrade1);
+        break;
+    case 2:
+        creatures = Enemies(choice, FightCreature2, FightAmount2, FightUpgrade2);
+        break;
+    default:
+        break;
+    }
+    Ctx().StartBattle(Resources::EBattleKind::DeadAdventurerEvent, std::move(creatures), PossibleShards, nullptr);
+}
+
+void ScrapOoze::OnStart() { SetEventInt(*this, TurnVar, 0); }
+
+bool ScrapOoze::OnChoice(const std::string& codename)
+{
+    const Choice choice(Ctx());
+    if (codename == "Reach") {
+        choice.Pay(EStat::Health, HealthDrop, ThroughEnv);
+        const float probability = Ctx().Eval(RelicProbability).Single();
+        if (probability > PercentDraw(*this)) {
+            GenerateRelic(RelicsAmount);
+            choice.Block(SuccessBlockId);
+        } else {
+            choice.Block(FailureBlockId);
+        }
+        SetEventInt(*this, TurnVar, Sys::WrappingAdd(EventInt(*this, TurnVar), 1));
+        return true;
+    }
+    if (codename == "Leave")
+        return choice.Then(LeaveBlockId);
+    if (codename == LeaveFinal)
+        return choice.Finish();
+    return false;
+}
 
 bool GoldenIdol::OnChoice(const std::string& codename)
 {
@@ -200,18 +425,8 @@ bool Mushrooms::OnChoice(const std::string& codename)
 {
     const Choice choice(Ctx());
     if (codename == "Fight") {
-        std::vector<Resources::CreatureInfo> creatures;
-        if (FightCreature) {
-            const std::int32_t amount = choice.Int(FightCreaturesAmount);
-            const std::int32_t upgrade = choice.Int(FightCreaturesUpgrade);
-            for (std::int32_t i = 0; i < amount; ++i) {
-                Resources::CreatureInfo info;
-                info.Data = FightCreature;
-                info.Upgrade = upgrade;
-                creatures.push_back(std::move(info));
-            }
-        }
-        Ctx().StartBattle(FightKind, std::move(creatures), PossibleShards, RewardsPack);
+        Ctx().StartBattle(FightKind, Enemies(choice, FightCreature, FightCreaturesAmount, FightCreaturesUpgrade),
+                          PossibleShards, RewardsPack);
         return true;
     }
     if (codename == "Stomp")
@@ -278,7 +493,8 @@ bool WorldOfGoop::OnChoice(const std::string& codename)
         return choice.Then(GatherResultsBlockId);
     }
     if (codename == "Leave") {
-        choice.ChangeDirect(EStat::Silver, Sys::WrappingNeg(FixedAmount(*this, SilverVar)));
+        if (!choice.Paid(EStat::Silver, EventInt(*this, SilverVar)))
+            return false;
         return choice.Then(LeaveResultsBlockId);
     }
     if (codename == LeaveFinal)
@@ -288,18 +504,95 @@ bool WorldOfGoop::OnChoice(const std::string& codename)
 
 // ---- The card-dialog scripts ----
 
+bool LivingWall::OnChoice(const std::string& codename)
+{
+    const Choice choice(Ctx());
+    if (codename == "Forget" || codename == "Change")
+        return ShowDeckDialog(codename, [](const DeckCard& card) { return !Unremovable(card); });
+    if (codename == "Grow")
+        return ShowDeckDialog(codename, [](const DeckCard& card) { return card.CanUpgrade() && !Unremovable(card); });
+    if (codename == "Leave" || codename == LeaveFinal)
+        return choice.Finish();
+    return false;
+}
+
+CardDialogCallback LivingWall::GetCallback(const std::string& choice)
+{
+    if (choice == "Forget")
+        return [this](const std::vector<CardDialogEntry>& picked) { OnForget(picked); };
+    if (choice == "Change")
+        return [this](const std::vector<CardDialogEntry>& picked) { OnChange(picked); };
+    if (choice == "Grow")
+        return [this](const std::vector<CardDialogEntry>& picked) { OnGrow(picked); };
+    return nullptr;
+}
+
+void LivingWall::OnForget(const std::vector<CardDialogEntry>& picked)
+{
+    const Choice choice(Ctx());
+    if (picked.empty()) {
+        choice.Block(StartBlockId);
+        return;
+    }
+    RemovePicked(choice, picked);
+    choice.Block(LeaveResultsBlockId);
+}
+
+void LivingWall::OnChange(const std::vector<CardDialogEntry>& picked)
+{
+    const Choice choice(Ctx());
+    const auto& player = choice.Player();
+    if (picked.empty() || !player) {
+        choice.Block(StartBlockId);
+        return;
+    }
+    const auto data = Ctx().StaticData();
+    const std::vector<std::shared_ptr<Resources::Card>> misc =
+        data ? std::vector<std::shared_ptr<Resources::Card>>(data->MiscCards.begin(), data->MiscCards.end())
+             : std::vector<std::shared_ptr<Resources::Card>>{};
+    const auto& loot = player->PData()->LootCardsByRarity();
+    const auto& colorless = player->PData()->ColorlessCardsByRarity();
+    Sys::IRandom& random = *Ctx().Random();
+    for (const auto& entry : picked) {
+        const auto card = player->FindCard(entry.Id);
+        if (!card)
+            continue;
+        const auto candidates = LootGenerator::GetTransformCandidates(card->Data(), &colorless, &loot, misc);
+        if (!candidates || candidates->empty() || !player->RemoveCard(entry.Id))
+            continue;
+        const auto index = Platform::MathUtils::RandomExtensions::Range(
+            random, 0, static_cast<std::int32_t>(candidates->size()));
+        const auto& into = (*candidates)[static_cast<std::size_t>(index)];
+        player->Give(into->Item, into->Upgrade, Resources::ECardPriority::NotSet, true);
+    }
+    choice.Block(LeaveResultsBlockId);
+}
+
+void LivingWall::OnGrow(const std::vector<CardDialogEntry>& picked)
+{
+    const Choice choice(Ctx());
+    if (picked.empty()) {
+        choice.Block(StartBlockId);
+        return;
+    }
+    if (const auto& player = choice.Player())
+        for (const auto& entry : picked)
+            if (const auto card = player->FindCard(entry.Id))
+                player->UpgradeCard(card, false);
+    choice.Block(LeaveResultsBlockId);
+}
+
 bool TheCleric::OnChoice(const std::string& codename)
 {
     const Choice choice(Ctx());
     if (codename == "Heal") {
-        choice.Pay(EStat::Silver, HealSilverAmount, Direct);
+        if (!choice.Paid(EStat::Silver, HealSilverAmount))
+            return false;
         choice.Gain(EStat::Health, HealHealthAmount, Direct);
         return choice.Then(HealResultsBlockId);
     }
-    if (codename == "Purify") {
-        ShowDeckDialog(codename);
-        return true;
-    }
+    if (codename == "Purify")
+        return ShowDeckDialog(codename);
     if (codename == "Leave")
         return choice.Then(LeaveResultsBlockId);
     if (codename == LeaveFinal)
@@ -317,11 +610,11 @@ CardDialogCallback TheCleric::GetCallback(const std::string& choice)
 void TheCleric::OnPurify(const std::vector<CardDialogEntry>& picked)
 {
     const Choice choice(Ctx());
-    if (picked.empty()) {
+    // A refused payment answers as no pick: back to the start, nothing removed.
+    if (picked.empty() || !choice.Paid(EStat::Silver, PurifySilverAmount)) {
         choice.Block(Raid::Event::StartBlockId);
         return;
     }
-    choice.Pay(EStat::Silver, PurifySilverAmount, Direct);
     RemovePicked(choice, picked);
     choice.Block(PurifyResultsBlockId);
 }
@@ -331,12 +624,10 @@ void WingStatue::OnStart() { FixAmount(*this, SilverVar, DestroySilverAmount); }
 bool WingStatue::OnChoice(const std::string& codename)
 {
     const Choice choice(Ctx());
-    if (codename == "Pray") {
-        ShowDeckDialog(codename);
-        return true;
-    }
+    if (codename == "Pray")
+        return ShowDeckDialog(codename);
     if (codename == "Destroy") {
-        choice.ChangeDirect(EStat::Silver, FixedAmount(*this, SilverVar));
+        choice.ChangeDirect(EStat::Silver, EventInt(*this, SilverVar));
         return choice.Then(DestroyResultsBlockId);
     }
     if (codename == "Leave")
@@ -420,6 +711,33 @@ void DescribeWingStatue(Sys::TypeBuilder<WingStatue>& t)
     RAID_EVENT_FIELD(WingStatue, PrayHealthAmount);
     RAID_EVENT_FIELD(WingStatue, DestroySilverAmount);
 }
+void DescribeBigFish(Sys::TypeBuilder<BigFish>& t)
+{
+    RAID_EVENT_FIELD(BigFish, HealAmount);
+    RAID_EVENT_FIELD(BigFish, MaxHealthAddon);
+    RAID_EVENT_FIELD(BigFish, Curse);
+}
+void DescribeDeadAdventurer(Sys::TypeBuilder<DeadAdventurer>& t)
+{
+    RAID_EVENT_FIELD(DeadAdventurer, FightProbability);
+    RAID_EVENT_FIELD(DeadAdventurer, FightCreature0);
+    RAID_EVENT_FIELD(DeadAdventurer, FightAmount0);
+    RAID_EVENT_FIELD(DeadAdventurer, FightUpgrade0);
+    RAID_EVENT_FIELD(DeadAdventurer, FightCreature1);
+    RAID_EVENT_FIELD(DeadAdventurer, FightAmount1);
+    RAID_EVENT_FIELD(DeadAdventurer, FightUpgrade1);
+    RAID_EVENT_FIELD(DeadAdventurer, FightCreature2);
+    RAID_EVENT_FIELD(DeadAdventurer, FightAmount2);
+    RAID_EVENT_FIELD(DeadAdventurer, FightUpgrade2);
+    RAID_EVENT_FIELD(DeadAdventurer, PossibleShards);
+    RAID_EVENT_FIELD(DeadAdventurer, GatherSilverAmount);
+}
+void DescribeScrapOoze(Sys::TypeBuilder<ScrapOoze>& t)
+{
+    RAID_EVENT_FIELD(ScrapOoze, RelicProbability);
+    RAID_EVENT_FIELD(ScrapOoze, HealthDrop);
+}
+void DescribeLivingWall(Sys::TypeBuilder<LivingWall>&) {}
 void DescribeWorldOfGoop(Sys::TypeBuilder<WorldOfGoop>& t)
 {
     RAID_EVENT_FIELD(WorldOfGoop, GatherHealthAmount);
@@ -433,6 +751,10 @@ SYS_DEFINE_TYPE(Raid::Scripts::Events::CardDialogEvent, "Vorlenmark.Raid.Scripts
 {
     t.Module("Raid.Logic").Base<Raid::EventScript>().Abstract();
 }
+SYS_DEFINE_TYPE(Raid::Scripts::Events::RelicGenerateEvent, "Vorlenmark.Raid.Scripts.Events.RelicGenerateEvent")
+{
+    t.Module("Raid.Logic").Base<Raid::EventScript>().Abstract();
+}
 RAID_EVENT_SCRIPT(GoldenIdol, Raid::EventScript)
 RAID_EVENT_SCRIPT(Mushrooms, Raid::EventScript)
 RAID_EVENT_SCRIPT(ShiningLight, Raid::EventScript)
@@ -440,3 +762,7 @@ RAID_EVENT_SCRIPT(TheCleric, CardDialogEvent)
 RAID_EVENT_SCRIPT(TheSsssserpent, Raid::EventScript)
 RAID_EVENT_SCRIPT(WingStatue, CardDialogEvent)
 RAID_EVENT_SCRIPT(WorldOfGoop, Raid::EventScript)
+RAID_EVENT_SCRIPT(BigFish, RelicGenerateEvent)
+RAID_EVENT_SCRIPT(DeadAdventurer, RelicGenerateEvent)
+RAID_EVENT_SCRIPT(ScrapOoze, RelicGenerateEvent)
+RAID_EVENT_SCRIPT(LivingWall, CardDialogEvent)

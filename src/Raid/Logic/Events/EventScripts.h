@@ -24,6 +24,10 @@
 #include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
 
+namespace Platform::Logic::Resources {
+class Resource;
+} // namespace Platform::Logic::Resources
+
 namespace Raid::Resources {
 class Card;
 class Creature;
@@ -50,12 +54,108 @@ public:
 
 protected:
     // Marks the dialog open for the choice, then lets `open` show it with the choice's handler.
-    void ShowDialog(const std::string& choice, const std::function<void(CardDialogCallback)>& open);
+    // False, changing nothing, while a dialog of this event waits for its answer: the choice kept
+    // in the event must stay the one whose handler that dialog answers to, also after a load.
+    bool ShowDialog(const std::string& choice, const std::function<void(CardDialogCallback)>& open);
     // A dialog offering these run-deck cards (id = the deck card's id), with the event as source.
     void ShowCardsDialog(CardDialogCallback callback, const std::vector<std::shared_ptr<DeckCard>>& cards,
                          std::int32_t amountMin, std::int32_t amountMax);
-    // The whole run deck, 0 to 1 pick, answered to the choice's handler.
-    void ShowDeckDialog(const std::string& choice);
+    // The run deck (the cards `keep` accepts, all without it), in deck order, 0 to 1 pick,
+    // answered to the choice's handler; the answer of ShowDialog.
+    bool ShowDeckDialog(const std::string& choice, const std::function<bool(const DeckCard&)>& keep = {});
+};
+
+// An event that gives relics drawn from the owner's relic loot, with the raid's default relic drop
+// rates: the boss rates for an epic event, the elite rates for any other.
+class RelicGenerateEvent : public EventScript {
+    SYS_OBJECT(RelicGenerateEvent)
+
+public:
+    RelicGenerateEvent() = default;
+
+protected:
+    // Gives up to `amount` relics the owner holds none of, in draw order; nothing without relic
+    // drop options or without a rates row for the event's battle kind.
+    void GenerateRelic(std::int32_t amount);
+    Resources::EBattleKind BattleKind() const;
+    // A relic asset that is the data of none of the owner's relics.
+    bool CheckPlayerRelic(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource) const;
+};
+
+class BigFish final : public RelicGenerateEvent {
+    SYS_OBJECT(BigFish)
+
+public:
+    static constexpr std::int32_t CurseResultBlock = 1;
+    static constexpr std::int32_t HealResultBlock = 2;
+    static constexpr std::int32_t GrowResultBlock = 3;
+    static constexpr std::int32_t RelicsAmount = 1;
+
+    BigFish() = default;
+    bool OnChoice(const std::string& codename) override;
+
+    std::string HealAmount;
+    std::string MaxHealthAddon;
+    std::shared_ptr<Resources::Card> Curse;
+};
+
+// A corpse searched again and again: each search may wake its killer, or finds a relic, silver or
+// nothing, each of them once. The event variables carry the search across loads.
+class DeadAdventurer final : public RelicGenerateEvent {
+    SYS_OBJECT(DeadAdventurer)
+
+public:
+    enum class EFound : std::uint32_t { None = 0, Relic = 1, Silver = 2, Nothing = 4, All = 7 };
+
+    static constexpr std::int32_t EscapeResultsBlockId = 1;
+    static constexpr std::int32_t FightBlockId = 2;
+    static constexpr std::int32_t RelicFoundBlockId = 3;
+    static constexpr std::int32_t SilverFoundBlockId = 4;
+    static constexpr std::int32_t NothingFoundBlockId = 5;
+    static constexpr std::int32_t RelicsAmount = 1;
+    static constexpr const char* FightIndexVar = "event.fight_idx";
+    static constexpr const char* SearchCountVar = "event.search_count";
+    static constexpr const char* SearchStateVar = "event.search_state";
+
+    DeadAdventurer() = default;
+    void OnStart() override;
+    bool OnChoice(const std::string& codename) override;
+
+    std::string FightProbability;
+    std::shared_ptr<Resources::Creature> FightCreature0;
+    std::string FightAmount0;
+    std::string FightUpgrade0;
+    std::shared_ptr<Resources::Creature> FightCreature1;
+    std::string FightAmount1;
+    std::string FightUpgrade1;
+    std::shared_ptr<Resources::Creature> FightCreature2;
+    std::string FightAmount2;
+    std::string FightUpgrade2;
+    std::shared_ptr<Resources::TokenRewards> PossibleShards;
+    std::string GatherSilverAmount;
+
+private:
+    void Search();
+    void Fight();
+};
+
+class ScrapOoze final : public RelicGenerateEvent {
+    SYS_OBJECT(ScrapOoze)
+
+public:
+    static constexpr std::int32_t LeaveBlockId = 1;
+    static constexpr std::int32_t SuccessBlockId = 2;
+    static constexpr std::int32_t FailureBlockId = 3;
+    static constexpr const char* TurnVar = "event.turn";
+    static constexpr std::int32_t RelicsAmount = 1;
+
+    ScrapOoze() = default;
+    void OnStart() override;
+    bool OnChoice(const std::string& codename) override;
+
+    // May read "event.turn", the attempts made so far.
+    std::string RelicProbability;
+    std::string HealthDrop;
 };
 
 class GoldenIdol final : public EventScript {
@@ -112,6 +212,23 @@ public:
 
     std::string EnterUpgradeAmount;
     std::string EnterHealthAddon;
+};
+
+class LivingWall final : public CardDialogEvent {
+    SYS_OBJECT(LivingWall)
+
+public:
+    static constexpr std::int32_t StartBlockId = 0;
+    static constexpr std::int32_t LeaveResultsBlockId = 1;
+
+    LivingWall() = default;
+    bool OnChoice(const std::string& codename) override;
+    CardDialogCallback GetCallback(const std::string& choice) override;
+
+private:
+    void OnForget(const std::vector<CardDialogEntry>& picked);
+    void OnChange(const std::vector<CardDialogEntry>& picked);
+    void OnGrow(const std::vector<CardDialogEntry>& picked);
 };
 
 class TheCleric final : public CardDialogEvent {

@@ -262,6 +262,10 @@ private:
         for (const auto& pair : list)
             total += pair.first;
         const float r = Platform::MathUtils::RandomExtensions::Range(random, 0.0f, static_cast<float>(total));
+        // With no positive weight the walk would still "reach" a first pair of weight 0 at r = 0;
+        // nothing may be chosen then (the draw above is still made, as the draw count is behaviour).
+        if (!(total > 0))
+            return -1;
         float sum = 0;
         for (std::size_t i = 0; i < list.size(); ++i) {
             sum += list[i].first;

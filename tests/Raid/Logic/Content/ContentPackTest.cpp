@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "ContentBuilder.h"
+#include "Common/Logic/Scripts/ScriptTypes.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
+#include "Raid/Logic/Events/EventScripts.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"
 #include "Raid/Logic/Resources/LootDropOptions.h"
 #include "Raid/Logic/Scripts/RaidScriptsRegistry.h"
@@ -203,10 +206,21 @@ TEST(ContentPack, TheLevelsEncountersGenerateCreaturesOfTheCatalogue)
     ASSERT_NE(pack.root, nullptr);
     const auto level = pack.Named<LevelGenerationOptions>("Level1");
     ASSERT_NE(level, nullptr);
-    ASSERT_EQ(level->Events.size(), 1u);
+    // One event of each family of event scripts, with rooms enough to meet them all; each script
+    // class is one the raid ships.
+    ASSERT_EQ(level->Events.size(), 3u);
+    EXPECT_GE(level->EventsCount, 3);
     EXPECT_NE(level->Events[0]->GetCondition("Agree"), nullptr);
-    // The event's script class is one the raid ships.
-    EXPECT_NE(Raid::ScriptTypes::GetScriptType(level->Events[0]->ScriptType, *level->Events[0]), nullptr);
+    const Sys::TypeInfo* families[] = {&Sys::TypeOf<Raid::EventScript>(),
+                                       &Sys::TypeOf<Raid::Scripts::Events::CardDialogEvent>(),
+                                       &Sys::TypeOf<Raid::Scripts::Events::RelicGenerateEvent>()};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& event = level->Events[i];
+        SCOPED_TRACE(event->Name());
+        const auto* script = Raid::ScriptTypes::GetScriptType(event->ScriptType, *event);
+        ASSERT_NE(script, nullptr);
+        EXPECT_EQ(script->Type().BaseType(), families[i]);
+    }
     const auto encounters = std::dynamic_pointer_cast<SemiAutomaticEncounterGenerationOptions>(level->Encounters);
     ASSERT_NE(encounters, nullptr);
     EXPECT_TRUE(SemiAutomaticEncounterGenerationOptions::IsEncountersValid(encounters->EncountersNormal));

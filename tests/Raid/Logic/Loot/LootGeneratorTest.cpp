@@ -107,8 +107,19 @@ TEST_F(LootGeneratorTest, RollingTakesEachCandidateOnceWithTwoDrawsPerPick)
                                                            {1.0f, {InfoOf<Raid::PlayerCardInfo>(cards[1])}}};
     scripted->raw = {1, 0};
     EXPECT_EQ(LootGenerator::ChooseItem(*scripted, list)->Item, cards[1]);
+    list.emplace_back(1.0f, std::vector{InfoOf<Raid::PlayerCardInfo>(cards[1])});
     scripted->raw = {0, 0};
     EXPECT_EQ(LootGenerator::ChooseItem(*scripted, list)->Item, cards[0]);
+
+    // Without a positive weight nothing is chosen, after the float draw all the same.
+    list = {{0.0f, {InfoOf<Raid::PlayerCardInfo>(cards[0])}}};
+    const std::vector<std::pair<float, int>> values{{0.0f, 5}, {0.0f, 6}};
+    auto counted = std::make_shared<RaidTest::ScriptedRandom>();
+    counted->raw = {0, 0};
+    EXPECT_EQ(LootGenerator::ChooseItem(*counted, list), nullptr);
+    EXPECT_EQ(LootGenerator::ChooseItem(*counted, values), 0);
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_TRUE(counted->raw.empty());
 }
 
 TEST_F(LootGeneratorTest, TokensNeverRepeatAndStopWhenNoWeightIsLeft)
