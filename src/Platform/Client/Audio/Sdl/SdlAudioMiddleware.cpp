@@ -183,7 +183,13 @@ std::shared_ptr<Mix_Chunk> SdlAudioMiddleware::Chunk(LoadedBank& bank, const std
     auto& chunk = bank.Chunks[file];
     if (!chunk) {
         const auto path = (_options.SoundFolder / file).string();
-        if (Mix_Chunk* decoded = Mix_LoadWAV(path.c_str()))
+        // The mixer leaves the file open when it cannot decode it, so the file is closed here.
+        SDL_RWops* source = SDL_RWFromFile(path.c_str(), "rb");
+        if (!source)
+            return nullptr;
+        Mix_Chunk* decoded = Mix_LoadWAV_RW(source, 0);
+        SDL_RWclose(source);
+        if (decoded)
             chunk = std::shared_ptr<Mix_Chunk>(decoded, Mix_FreeChunk);
     }
     return chunk;
