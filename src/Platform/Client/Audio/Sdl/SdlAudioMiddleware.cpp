@@ -27,6 +27,15 @@ std::string TrimmedBus(std::string path)
     return path;
 }
 
+// The mixer marks a paused channel with the tick count of the pause, so a pause in SDL's first
+// millisecond (or at the count's wrap) would mark nothing and the channel would play on.
+void PauseChannels(int channel)
+{
+    while (SDL_GetTicks() == 0)
+        SDL_Delay(1);
+    Mix_Pause(channel);
+}
+
 } // namespace
 
 SdlAudioMiddleware::SdlAudioMiddleware(SdlAudioOptions options) : _options(std::move(options))
@@ -224,7 +233,7 @@ void SdlAudioMiddleware::Play(Instance& instance)
     instance.Playing = std::move(chunk);
     ApplyVolume(instance);
     if (_paused)
-        Mix_Pause(channel);
+        PauseChannels(channel);
 }
 
 void SdlAudioMiddleware::Halt(Instance& instance)
@@ -349,7 +358,7 @@ void SdlAudioMiddleware::SetGlobalPause(bool paused)
     if (!_mixerOpen)
         return;
     if (paused)
-        Mix_Pause(-1);
+        PauseChannels(-1);
     else
         Mix_Resume(-1);
 }
