@@ -84,11 +84,15 @@ TEST_F(SdlAudioTest, InstancesOfTheSampleBankStartStopAndFadeOnMixerChannels)
     const EventInstance click = audio->CreateInstance(kClick);
     ASSERT_TRUE(audio->IsValid(click));
     EXPECT_EQ(audio->GetPlaybackState(click), PlaybackState::Stopped);
+    // The click is shorter than a stall of a loaded machine, so it is held by the global pause
+    // while it is looked at.
+    audio->SetGlobalPause(true);
     audio->Start(click);
     EXPECT_EQ(audio->GetPlaybackState(click), PlaybackState::Playing);
     const int channel = audio->Channel(click);
     ASSERT_GE(channel, 0);
     EXPECT_EQ(Mix_Playing(channel), 1);
+    audio->SetGlobalPause(false);
     // Not looped: it plays to its end by itself.
     EXPECT_TRUE(Eventually([&] { return audio->GetPlaybackState(click) == PlaybackState::Stopped; }));
     EXPECT_EQ(audio->Channel(click), -1);
@@ -197,8 +201,10 @@ TEST_F(SdlAudioTest, OneShotsPlayToTheirEndAndUnknownOnesAreLogged)
 {
     auto& log = TestSupport::LogCapture::Instance();
     log.Clear();
+    audio->SetGlobalPause(true); // held while it is looked at, as the click is short
     audio->PlayOneShot(kClick, Sys::Vector3{});
     EXPECT_EQ(Mix_Playing(-1), 1);
+    audio->SetGlobalPause(false);
     EXPECT_TRUE(Eventually([] { return Mix_Playing(-1) == 0; }));
     audio->PlayOneShot(EventId("000000000000000000000000000000ff"), Sys::Vector3{});
     EXPECT_EQ(Mix_Playing(-1), 0);
