@@ -50,6 +50,12 @@ bool ReadScalar(const FieldMetaInfo& f, void* owner, IDeserializer& r)
 
 // Floats, vectors and quaternions, in the field's precision.
 template <class T>
+void MoveValue(const FieldMetaInfo& f, void* to, void* from)
+{
+    ValueAt<T>(f, to) = std::move(ValueAt<T>(f, from));
+}
+
+template <class T>
 void WriteFloats(const FieldMetaInfo& f, const void* owner, ISerializer& w)
 {
     if (f.UseFullPrecision)
@@ -208,17 +214,18 @@ bool ReadContainerField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
 struct FieldFuncs {
     WriteFieldFunc write = nullptr;
     ReadFieldFunc read = nullptr;
+    MoveFieldFunc move = nullptr;
 };
 
 template <class T>
 constexpr FieldFuncs Scalar()
 {
-    return {&WriteScalar<T>, &ReadScalar<T>};
+    return {&WriteScalar<T>, &ReadScalar<T>, &MoveValue<T>};
 }
 template <class T>
 constexpr FieldFuncs Floats()
 {
-    return {&WriteFloats<T>, &ReadFloats<T>};
+    return {&WriteFloats<T>, &ReadFloats<T>, &MoveValue<T>};
 }
 
 // The functions of a row of the kinds table (an enumeration passes its underlying integer's):
@@ -249,7 +256,7 @@ FieldFuncs FieldKindOf(const Sys::TypeInfo& type, const FieldsInfo::EnqueueTypeF
         return KindFuncs(kind);
     if (type.IsValueType()) {
         if (&type == &Detail::ByteSpanType())
-            return {&WriteByteSpan, &ReadByteSpan};
+            return {&WriteByteSpan, &ReadByteSpan, &MoveValue<SerializableByteSpan>};
         if (type.IsSerializable()) {
             hand({&type});
             return {&WriteSerializableField, &ReadSerializableField};
@@ -326,6 +333,7 @@ FieldsInfo::FieldsInfo(std::uint32_t crc, const Sys::TypeInfo& type, std::span<c
         entry.Channel = field->HasChannel() ? field->Channel() : 0;
         entry.Write = kind.write;
         entry.Read = kind.read;
+        entry.Move = kind.move;
         _fields.push_back(entry);
     }
 }

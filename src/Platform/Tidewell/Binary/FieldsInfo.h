@@ -26,6 +26,8 @@ struct FieldMetaInfo {
     std::uint32_t Channel = 0;
     WriteFieldFunc Write = nullptr;
     ReadFieldFunc Read = nullptr;
+    // Set for fields of a scalar kind; other fields go through their boxed value.
+    MoveFieldFunc Move = nullptr;
 };
 
 // One problem found while building tables: the type, the field (null when the problem is not

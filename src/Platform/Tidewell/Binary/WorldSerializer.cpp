@@ -1121,12 +1121,16 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged)
 void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotChanged)
 {
     const FieldsInfo& info = *staged.Info;
-    const void* from = info.Type().FromObject(staged.Copy.get());
+    void* from = info.Type().FromObject(staged.Copy.get());
     void* to = info.Type().FromObject(staged.Target.get());
     const auto fields = info.Fields();
+    // The copy is dropped once the packet is applied, so its values may be taken rather than copied.
     for (std::int32_t i = staged.FieldsBegin; i < staged.FieldsEnd; ++i) {
         const FieldMetaInfo& field = fields[static_cast<std::size_t>(_stagedFields[static_cast<std::size_t>(i)])];
-        field.Field->SetValue(info.OwnerOf(to, field), field.Field->GetValue(info.OwnerOf(from, field)));
+        if (field.Move)
+            field.Move(field, info.OwnerOf(to, field), info.OwnerOf(from, field));
+        else
+            field.Field->SetValue(info.OwnerOf(to, field), field.Field->GetValue(info.OwnerOf(from, field)));
     }
     if (_statsDeserialization)
         _statsDeserialization->OnUpdate(info.Type(), staged.Length);
