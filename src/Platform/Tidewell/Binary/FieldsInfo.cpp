@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/ISerializer.h"
@@ -215,17 +216,27 @@ struct FieldFuncs {
     WriteFieldFunc write = nullptr;
     ReadFieldFunc read = nullptr;
     MoveFieldFunc move = nullptr;
+    std::uint8_t trivialSize = 0;
 };
+
+template <class T>
+constexpr std::uint8_t TrivialSizeOf()
+{
+    if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) <= 32)
+        return static_cast<std::uint8_t>(sizeof(T));
+    else
+        return 0;
+}
 
 template <class T>
 constexpr FieldFuncs Scalar()
 {
-    return {&WriteScalar<T>, &ReadScalar<T>, &MoveValue<T>};
+    return {&WriteScalar<T>, &ReadScalar<T>, &MoveValue<T>, TrivialSizeOf<T>()};
 }
 template <class T>
 constexpr FieldFuncs Floats()
 {
-    return {&WriteFloats<T>, &ReadFloats<T>, &MoveValue<T>};
+    return {&WriteFloats<T>, &ReadFloats<T>, &MoveValue<T>, TrivialSizeOf<T>()};
 }
 
 // The functions of a row of the kinds table (an enumeration passes its underlying integer's):
@@ -334,6 +345,7 @@ FieldsInfo::FieldsInfo(std::uint32_t crc, const Sys::TypeInfo& type, std::span<c
         entry.Write = kind.write;
         entry.Read = kind.read;
         entry.Move = kind.move;
+        entry.TrivialSize = kind.trivialSize;
         _fields.push_back(entry);
     }
 }
