@@ -1,6 +1,8 @@
 // World replication costs: one authoritative step with N changed objects through Sync, SaveChanges
 // and a replica's ApplyChanges (the cost should follow N, not the world's size), and the
-// whole-world save and load of a world of 10,000 objects.
+// whole-world save and load of a world of 10,000 objects. The step also reports memory per object:
+// the world (objects and registry), the authoritative serializer's snapshots, and as the yardstick
+// the same objects held by one std::shared_ptr each.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "LiveHeap.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
 #include "Platform/Tidewell/Binary/WorldSerializer.h"
 #include "Platform/Tidewell/Binary/WorldSerializerHelpers.h"
@@ -96,16 +99,35 @@ void BM_DeltaStep(benchmark::State& state)
     clientOptions.EnableSnaphots = false;
     clientOptions.HoldStrongReferences = true;
 
+    std::int64_t yardstickBytes = Bench::LiveHeapBytes();
+    {
+        // The same objects, blank but with the same field contents, each behind one std::shared_ptr.
+        std::vector<std::shared_ptr<Unit>> held;
+        for (std::int32_t i = 0; i < size; ++i) {
+            auto unit = std::make_shared<Unit>(Sys::Blank{});
+            unit->name = "unit" + std::to_string(i);
+            unit->marks = {i, i + 1, i + 2};
+            held.push_back(std::move(unit));
+        }
+        yardstickBytes = Bench::LiveHeapBytes() - yardstickBytes;
+    }
+
+    std::int64_t worldBytes = Bench::LiveHeapBytes();
     Tidewell::World<Root> server(0.1f, Tidewell::EWorldFlags::FullMask);
     Populate(server, size);
+    worldBytes = Bench::LiveHeapBytes() - worldBytes;
     Tidewell::World<Root> client(0.0f, Tidewell::EWorldFlags::None);
-    WorldSerializer out(server, Registry(), {}, &serverOptions);
     WorldSerializer in(client, Registry(), {}, &clientOptions);
     Tidewell::WorldChanges changes;
     Tidewell::WorldChanges clientChanges;
     std::vector<std::uint8_t> payload;
 
+    std::int64_t serializerBytes = Bench::LiveHeapBytes();
+    WorldSerializer out(server, Registry(), {}, &serverOptions);
     out.Resync(&changes);
+    // The writers' configured capacities are a fixed cost, not a cost per object; the change set
+    // the Resync filled is the caller's.
+    serializerBytes = Bench::LiveHeapBytes() - serializerBytes - serverOptions.CapacityTotal - WorldSerializer::CapacityHeader;
     std::int32_t length = out.SaveChanges(payload, changes, Tidewell::ETrackChange::All, WorldSerializer::AllChannels);
     changes.Clear();
     if (!in.ApplyChanges(std::span<const std::uint8_t>(payload.data(), static_cast<std::size_t>(length)),
@@ -133,6 +155,9 @@ void BM_DeltaStep(benchmark::State& state)
     }
     state.counters["packet_bytes"] = static_cast<double>(length);
     state.counters["objects"] = static_cast<double>(size);
+    state.counters["world_B_per_obj"] = static_cast<double>(worldBytes) / size;
+    state.counters["shared_ptr_B_per_obj"] = static_cast<double>(yardstickBytes) / size;
+    state.counters["serializer_B_per_obj"] = static_cast<double>(serializerBytes) / size;
 }
 BENCHMARK(BM_DeltaStep)
     ->Args({10, 10000})

@@ -50,5 +50,8 @@ using WriteFieldFunc = void (*)(const FieldMetaInfo& field, const void* owner, I
 // A field's read function: reads a value and stores it into `owner` only when the read
 // succeeded; false when the reader ran out of data or the value was invalid.
 using ReadFieldFunc = bool (*)(const FieldMetaInfo& field, void* owner, IDeserializer& reader);
+// A field's transfer: moves the value of the field from `from` into `to` (both owners of the
+// field, as for the read and write functions); `from` is left in a valid but unspecified state.
+using MoveFieldFunc = void (*)(const FieldMetaInfo& field, void* to, void* from);
 
 } // namespace Tidewell::Binary

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/ISerializer.h"
@@ -49,6 +50,12 @@ bool ReadScalar(const FieldMetaInfo& f, void* owner, IDeserializer& r)
 }
 
 // Floats, vectors and quaternions, in the field's precision.
+template <class T>
+void MoveValue(const FieldMetaInfo& f, void* to, void* from)
+{
+    ValueAt<T>(f, to) = std::move(ValueAt<T>(f, from));
+}
+
 template <class T>
 void WriteFloats(const FieldMetaInfo& f, const void* owner, ISerializer& w)
 {
@@ -208,17 +215,28 @@ bool ReadContainerField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
 struct FieldFuncs {
     WriteFieldFunc write = nullptr;
     ReadFieldFunc read = nullptr;
+    MoveFieldFunc move = nullptr;
+    std::uint8_t trivialSize = 0;
 };
+
+template <class T>
+constexpr std::uint8_t TrivialSizeOf()
+{
+    if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) <= 32)
+        return static_cast<std::uint8_t>(sizeof(T));
+    else
+        return 0;
+}
 
 template <class T>
 constexpr FieldFuncs Scalar()
 {
-    return {&WriteScalar<T>, &ReadScalar<T>};
+    return {&WriteScalar<T>, &ReadScalar<T>, &MoveValue<T>, TrivialSizeOf<T>()};
 }
 template <class T>
 constexpr FieldFuncs Floats()
 {
-    return {&WriteFloats<T>, &ReadFloats<T>};
+    return {&WriteFloats<T>, &ReadFloats<T>, &MoveValue<T>, TrivialSizeOf<T>()};
 }
 
 // The functions of a row of the kinds table (an enumeration passes its underlying integer's):
@@ -249,7 +267,7 @@ FieldFuncs FieldKindOf(const Sys::TypeInfo& type, const FieldsInfo::EnqueueTypeF
         return KindFuncs(kind);
     if (type.IsValueType()) {
         if (&type == &Detail::ByteSpanType())
-            return {&WriteByteSpan, &ReadByteSpan};
+            return {&WriteByteSpan, &ReadByteSpan, &MoveValue<SerializableByteSpan>};
         if (type.IsSerializable()) {
             hand({&type});
             return {&WriteSerializableField, &ReadSerializableField};
@@ -326,6 +344,8 @@ FieldsInfo::FieldsInfo(std::uint32_t crc, const Sys::TypeInfo& type, std::span<c
         entry.Channel = field->HasChannel() ? field->Channel() : 0;
         entry.Write = kind.write;
         entry.Read = kind.read;
+        entry.Move = kind.move;
+        entry.TrivialSize = kind.trivialSize;
         _fields.push_back(entry);
     }
 }

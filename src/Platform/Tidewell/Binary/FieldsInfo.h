@@ -26,6 +26,11 @@ struct FieldMetaInfo {
     std::uint32_t Channel = 0;
     WriteFieldFunc Write = nullptr;
     ReadFieldFunc Read = nullptr;
+    // Set for fields of a scalar kind; other fields go through their boxed value.
+    MoveFieldFunc Move = nullptr;
+    // The size of the value for fields of a trivially copyable scalar kind (its bytes are the
+    // whole value), else 0.
+    std::uint8_t TrivialSize = 0;
 };
 
 // One problem found while building tables: the type, the field (null when the problem is not

@@ -187,8 +187,23 @@ const FieldsInfo* WorldSerializer::FieldsOf(const WorldObject& obj) const
     return _typeRegistry->GetFieldsByType(obj.GetType());
 }
 
+void WorldSerializer::TakeBackDirectReads() noexcept
+{
+    for (auto it = _directReads.rbegin(); it != _directReads.rend(); ++it)
+        std::memcpy(it->Address, _directBytes.data() + it->Offset, it->Size);
+    KeepDirectReads();
+}
+
+void WorldSerializer::KeepDirectReads() noexcept
+{
+    _directReads.clear();
+    _directBytes.clear();
+}
+
 void WorldSerializer::ClearScratch() noexcept
 {
+    // Reads that no commit took over belong to a packet that is not applied.
+    TakeBackDirectReads();
     _snapshotsCache.clear();
     _objectsUpdated.clear();
     _objectsAdded.clear();
@@ -981,6 +996,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
             }
         }
     }
+    KeepDirectReads();
     for (const StagedUpdate& staged : _staged) {
         if (staged.Result == EPacketResult::Ok) {
             CommitUpdate(staged, snapshotChanged);
@@ -1085,16 +1101,31 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
 bool WorldSerializer::ReadStaged(StagedUpdate& staged)
 {
     const FieldsInfo& info = *staged.Info;
-    staged.Copy = info.Type().CreateBlankAs<WorldObject>();
-    if (!staged.Copy)
-        return false;
-    void* instance = info.Type().FromObject(staged.Copy.get());
+    // Plain values go straight into the object (their former bytes are kept to take them back);
+    // the rest is read into a blank copy, made only when needed, and moved over on commit.
+    void* copy = nullptr;
+    void* target = info.Type().FromObject(staged.Target.get());
     const auto fields = info.Fields();
     staged.FieldsBegin = static_cast<std::int32_t>(_stagedFields.size());
     auto readField = [&](std::int32_t index) {
         const FieldMetaInfo& field = fields[static_cast<std::size_t>(index)];
         _reader.Field = field.Field;
-        if (!field.Read(field, info.OwnerOf(instance, field), _reader))
+        if (field.TrivialSize != 0) {
+            void* owner = info.OwnerOf(target, field);
+            void* address = field.Field->Address(owner);
+            const auto offset = static_cast<std::uint32_t>(_directBytes.size());
+            const auto* bytes = static_cast<const std::uint8_t*>(address);
+            _directBytes.insert(_directBytes.end(), bytes, bytes + field.TrivialSize);
+            _directReads.push_back(DirectRead{staged.Target, address, offset, field.TrivialSize});
+            return field.Read(field, owner, _reader);
+        }
+        if (copy == nullptr) {
+            staged.Copy = info.Type().CreateBlankAs<WorldObject>();
+            if (!staged.Copy)
+                return false;
+            copy = info.Type().FromObject(staged.Copy.get());
+        }
+        if (!field.Read(field, info.OwnerOf(copy, field), _reader))
             return false;
         _stagedFields.push_back(index);
         return true;
@@ -1121,12 +1152,16 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged)
 void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotChanged)
 {
     const FieldsInfo& info = *staged.Info;
-    const void* from = info.Type().FromObject(staged.Copy.get());
+    void* from = staged.Copy ? info.Type().FromObject(staged.Copy.get()) : nullptr;
     void* to = info.Type().FromObject(staged.Target.get());
     const auto fields = info.Fields();
+    // The copy is dropped once the packet is applied, so its values may be taken rather than copied.
     for (std::int32_t i = staged.FieldsBegin; i < staged.FieldsEnd; ++i) {
         const FieldMetaInfo& field = fields[static_cast<std::size_t>(_stagedFields[static_cast<std::size_t>(i)])];
-        field.Field->SetValue(info.OwnerOf(to, field), field.Field->GetValue(info.OwnerOf(from, field)));
+        if (field.Move)
+            field.Move(field, info.OwnerOf(to, field), info.OwnerOf(from, field));
+        else
+            field.Field->SetValue(info.OwnerOf(to, field), field.Field->GetValue(info.OwnerOf(from, field)));
     }
     if (_statsDeserialization)
         _statsDeserialization->OnUpdate(info.Type(), staged.Length);
@@ -1171,6 +1206,7 @@ bool WorldSerializer::ApplyUpdates(WorldChanges* changes, UnappliedUpdates& unap
         return false;
     }
     bool snapshotChanged = false;
+    KeepDirectReads();
     for (const StagedUpdate& staged : _staged) {
         if (staged.Result != EPacketResult::Ok)
             continue;

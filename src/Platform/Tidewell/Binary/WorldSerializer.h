@@ -252,6 +252,14 @@ private:
         std::int32_t FieldsBegin = 0;
         std::int32_t FieldsEnd = 0;
     };
+    // A field of a trivially copyable scalar kind is read straight into its object; this keeps
+    // the bytes it held, so that a packet refused later takes it back.
+    struct DirectRead {
+        std::shared_ptr<WorldObject> Target;
+        void* Address = nullptr;
+        std::uint32_t Offset = 0;
+        std::uint32_t Size = 0;
+    };
     // How to take back the last Sync: in the order done.
     struct SyncUndo {
         enum class EKind : std::uint8_t { Added, Taken, Marked };
@@ -284,6 +292,10 @@ private:
     void ThrowIfResyncNeeded() const;
     void StartOver();
     void ClearScratch() noexcept;
+    // Restores the fields read straight into their objects (in reverse order) and forgets them.
+    void TakeBackDirectReads() noexcept;
+    // The packet is being applied: the direct reads stay.
+    void KeepDirectReads() noexcept;
     // ClearScratch after a packet that was refused or threw.
     void DropUnapplied();
     void LogPacketFailed(EPacketResult result, std::uint32_t step, std::span<const std::uint8_t> packet) const;
@@ -318,6 +330,9 @@ private:
     std::vector<PacketRecord> _records;
     std::vector<StagedUpdate> _staged;
     std::vector<std::int32_t> _stagedFields;
+    // Fields read straight into their objects by the packet being applied, and their former bytes.
+    std::vector<DirectRead> _directReads;
+    std::vector<std::uint8_t> _directBytes;
     // The step records of _updateSteps as the packet being read leaves them (no value: removed).
     std::unordered_map<std::uint32_t, std::optional<std::uint32_t>> _stepOverlay;
     // While a packet is read: references resolve against its own new objects first, and only
