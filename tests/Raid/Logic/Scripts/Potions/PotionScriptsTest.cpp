@@ -136,3 +136,44 @@ TEST(AbilityScripts, EveryAbilityClassIsRegisteredWithItsBaseAndVariables)
                   {"UpgradeCards", script, {"Card", "Decks"}},
                   {"Skip", script, {}}});
 }
+
+// ---- Percentage heals on a small battle of doubles ----
+
+#include "Raid/Logic/Player/PlayerItems.h"
+#include "Raid/Logic/Scripts/BattleDoubles.h"
+#include "Raid/Logic/Scripts/ScriptWrappers.h"
+
+namespace {
+
+// The health change one application of the script sends for a hero of that maximum health.
+template <class Script>
+std::int32_t HealOf(std::int32_t healthMax, const std::string& value)
+{
+    RaidDoubles::Scene scene;
+    auto player = scene.MakePlayer();
+    auto hero = scene.WithContext(scene.MakePlayerFighter(player, 0));
+    hero->healthMax = healthMax;
+    auto battle = scene.MakeBattle({hero});
+    battle->targets = {hero};
+    auto data = scene.Item<Raid::Resources::Potion>("Flask");
+    data->Location = Raid::Resources::ELocationFilter::Battle;
+    auto potion = scene.MakePotion(player, data);
+    std::int32_t count = 0;
+    EXPECT_TRUE(potion->StartApply(battle, hero, count));
+    auto script = Sys::MakeShared<Script>();
+    script->Value = value;
+    Raid::PotionWrapper wrapper(scene.battle, script, potion, player);
+    wrapper.OnApply();
+    EXPECT_EQ(scene.env->stats.size(), 1u);
+    return scene.env->stats.empty() ? -1 : scene.env->stats[0].amount;
+}
+
+} // namespace
+
+TEST(PotionScripts, PercentageHealsRoundAsTheirRulesSay)
+{
+    // The healing potion takes halves to the even neighbour; the rest truncates.
+    EXPECT_EQ(HealOf<Raid::Scripts::Potions::HealingPotion>(50, "25"), 12);
+    EXPECT_EQ(HealOf<Raid::Scripts::Potions::HealingPotion>(50, "35"), 18);
+    EXPECT_EQ(HealOf<Raid::Scripts::Potions::Rest>(75, "10"), 7);
+}
