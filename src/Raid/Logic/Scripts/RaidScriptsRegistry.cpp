@@ -9,6 +9,15 @@
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
+// The catalogues of the script folders above this one, which define them; declared here so that
+// this folder does not include theirs.
+namespace Raid::Scripts::Potions {
+std::vector<const Sys::TypeInfo*> PotionScriptTypes();
+} // namespace Raid::Scripts::Potions
+namespace Raid::Scripts::Abilities {
+std::vector<const Sys::TypeInfo*> AbilityScriptTypes();
+} // namespace Raid::Scripts::Abilities
+
 namespace Raid {
 
 namespace {
@@ -38,6 +47,10 @@ std::vector<const Sys::TypeInfo*> ScriptTypes::AllTypes()
     std::vector<const Sys::TypeInfo*> types;
     const auto events = Scripts::Events::EventScriptTypes();
     types.insert(types.end(), events.begin(), events.end());
+    for (auto catalogue : {&Scripts::Potions::PotionScriptTypes, &Scripts::Abilities::AbilityScriptTypes}) {
+        const auto listed = catalogue();
+        types.insert(types.end(), listed.begin(), listed.end());
+    }
     return types;
 }
 
