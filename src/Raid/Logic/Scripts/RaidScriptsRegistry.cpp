@@ -9,6 +9,11 @@
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
+namespace Raid::Scripts::Cards {
+// The card scripts, in registration order (Scripts/Cards).
+std::vector<const Sys::TypeInfo*> CardScriptTypes();
+} // namespace Raid::Scripts::Cards
+
 namespace Raid {
 
 namespace {
@@ -38,6 +43,8 @@ std::vector<const Sys::TypeInfo*> ScriptTypes::AllTypes()
     std::vector<const Sys::TypeInfo*> types;
     const auto events = Scripts::Events::EventScriptTypes();
     types.insert(types.end(), events.begin(), events.end());
+    const auto cards = Scripts::Cards::CardScriptTypes();
+    types.insert(types.end(), cards.begin(), cards.end());
     return types;
 }
 
