@@ -17,6 +17,10 @@ std::vector<const Sys::TypeInfo*> PotionScriptTypes();
 namespace Raid::Scripts::Abilities {
 std::vector<const Sys::TypeInfo*> AbilityScriptTypes();
 } // namespace Raid::Scripts::Abilities
+namespace Raid::Scripts::Cards {
+// The card scripts, in registration order (Scripts/Cards).
+std::vector<const Sys::TypeInfo*> CardScriptTypes();
+} // namespace Raid::Scripts::Cards
 
 namespace Raid {
 
@@ -47,7 +51,8 @@ std::vector<const Sys::TypeInfo*> ScriptTypes::AllTypes()
     std::vector<const Sys::TypeInfo*> types;
     const auto events = Scripts::Events::EventScriptTypes();
     types.insert(types.end(), events.begin(), events.end());
-    for (auto catalogue : {&Scripts::Potions::PotionScriptTypes, &Scripts::Abilities::AbilityScriptTypes}) {
+    for (auto catalogue : {&Scripts::Potions::PotionScriptTypes, &Scripts::Abilities::AbilityScriptTypes,
+                           &Scripts::Cards::CardScriptTypes}) {
         const auto listed = catalogue();
         types.insert(types.end(), listed.begin(), listed.end());
     }
