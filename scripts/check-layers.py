@@ -34,19 +34,16 @@ TESTS = os.path.join(ROOT, 'tests')
 SUPPORT = 'Support'
 SUFFIXES = ('.h', '.hpp', '.cpp', '.cc')
 
-# Folder cycles allowed for now, each with its reason. An entry names the folders of one cycle (a
+# Folder cycles allowed, each with its reason. An entry names the folders of one cycle (a
 # strongly connected set); a cycle that reaches beyond its entry fails, and so does an entry whose
 # folders exist but no longer form a cycle, so the list only shrinks.
 ALLOWED_FOLDER_CYCLES = [
-    # The raid world's objects refer to each other as its object graph does (a battle is an
-    # activity, a player stands in an activity and owns the script-facing items, the root holds
-    # levels and players and every object reaches its root); its folders are to be laid out one way
-    # as the battle engine completes the script seam's classes. The entry keeps the circle from
-    # growing: a folder outside it that joins fails the check.
-    # Loot joins it: a looting activity owns loot results, which hand their items to players. The
-    # battle's fighters, cards, buffs and abilities belong to it too: the seam, the scripts and the
-    # root reach them, a player's fighter reads and changes its raid player, and the player's own
-    # parts use the battle's stat clamp and modifiable parameters.
+    # The raid world is one component by design: its objects form one graph walked in both
+    # directions (the root holds levels and players, a player stands in an activity and owns the
+    # items scripts see, a battle is an activity whose fighters change their raid players, a
+    # looting activity owns loot results that hand items to players, every object reaches its
+    # root), so these folders group the code of one library rather than layers of it. The entry
+    # fixes the component's extent: a folder outside it that joins the circle fails the check.
     {'Raid/Logic/Activities', 'Raid/Logic/Battle', 'Raid/Logic/Events', 'Raid/Logic/Level', 'Raid/Logic/Player',
      'Raid/Logic/Root', 'Raid/Logic/Scripts', 'Raid/Logic/Scripts/Interfaces', 'Raid/Logic/Loot'},
 ]
