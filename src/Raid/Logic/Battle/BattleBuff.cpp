@@ -180,10 +180,11 @@ bool BattleBuff::GetEmbeddedVariable(std::string_view name, Sys::Box& value) con
 void BattleBuff::OnDestroy()
 {
     EventsUser::OnDestroy();
-    if (_wrapper) {
+    // The wrapper has dropped its subscriptions but stays with the buff: a script whose own value
+    // write removed its buff is still running inside that wrapper and goes on to the end of its
+    // step.
+    if (_wrapper)
         _wrapper->OnDestroy();
-        _wrapper.reset();
-    }
 }
 
 void BattleBuff::OnStartTurn(const std::shared_ptr<StartTurnEvent>&) { Update(); }

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "Raid/Logic/Events/EventScriptList.h"
+#include "Raid/Logic/Scripts/Buffs/BuffScriptList.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
 #include "Common/Logic/Scripts/ScriptTypes.h"
@@ -38,6 +39,8 @@ std::vector<const Sys::TypeInfo*> ScriptTypes::AllTypes()
     std::vector<const Sys::TypeInfo*> types;
     const auto events = Scripts::Events::EventScriptTypes();
     types.insert(types.end(), events.begin(), events.end());
+    const auto buffs = Scripts::Buffs::BuffScriptTypes();
+    types.insert(types.end(), buffs.begin(), buffs.end());
     return types;
 }
 
