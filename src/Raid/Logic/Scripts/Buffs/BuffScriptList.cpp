@@ -33,6 +33,31 @@ std::vector<const Sys::TypeInfo*> BuffScriptTypes()
         &Sys::TypeOf<Unawakened>(),
         &Sys::TypeOf<WeakenedStrikes>(),
         &Sys::TypeOf<Weapon>(),
+        &Sys::TypeOf<Adjustment>(),
+        &Sys::TypeOf<Angry>(),
+        &Sys::TypeOf<Berserk>(),
+        &Sys::TypeOf<Defenceless>(),
+        &Sys::TypeOf<DefensiveMode>(),
+        &Sys::TypeOf<Enslaved>(),
+        &Sys::TypeOf<Explode>(),
+        &Sys::TypeOf<FairyInABottle>(),
+        &Sys::TypeOf<Fission>(),
+        &Sys::TypeOf<HiddenBlade>(),
+        &Sys::TypeOf<IronCuddle>(),
+        &Sys::TypeOf<Malleable>(),
+        &Sys::TypeOf<PhaseChanger>(),
+        &Sys::TypeOf<Pickpocket>(),
+        &Sys::TypeOf<PlatedArmor>(),
+        &Sys::TypeOf<Ratmad>(),
+        &Sys::TypeOf<Reactive>(),
+        &Sys::TypeOf<Rebirth>(),
+        &Sys::TypeOf<SearingGuard>(),
+        &Sys::TypeOf<ShieldOfFire>(),
+        &Sys::TypeOf<ShieldSpikes>(),
+        &Sys::TypeOf<ShieldingBloom>(),
+        &Sys::TypeOf<Shifting>(),
+        &Sys::TypeOf<Spikes>(),
+        &Sys::TypeOf<Vampirism>(),
     };
 }
 
@@ -113,6 +138,74 @@ void DescribeUnawakened(Sys::TypeBuilder<Raid::Scripts::Buffs::Unawakened>& t)
 }
 void DescribeWeakenedStrikes(Sys::TypeBuilder<Raid::Scripts::Buffs::WeakenedStrikes>&) {}
 void DescribeWeapon(Sys::TypeBuilder<Raid::Scripts::Buffs::Weapon>&) {}
+void DescribeAdjustment(Sys::TypeBuilder<Raid::Scripts::Buffs::Adjustment>& t)
+{
+    RAID_BUFF_FIELD(Adjustment, EnqueueAbility);
+}
+void DescribeAngry(Sys::TypeBuilder<Raid::Scripts::Buffs::Angry>&) {}
+void DescribeBerserk(Sys::TypeBuilder<Raid::Scripts::Buffs::Berserk>& t)
+{
+    RAID_BUFF_FIELD(Berserk, Strength);
+}
+void DescribeDefenceless(Sys::TypeBuilder<Raid::Scripts::Buffs::Defenceless>&) {}
+void DescribeDefensiveMode(Sys::TypeBuilder<Raid::Scripts::Buffs::DefensiveMode>&) {}
+void DescribeEnslaved(Sys::TypeBuilder<Raid::Scripts::Buffs::Enslaved>& t)
+{
+    RAID_BUFF_FIELD(Enslaved, Master);
+}
+void DescribeExplode(Sys::TypeBuilder<Raid::Scripts::Buffs::Explode>&) {}
+void DescribeFairyInABottle(Sys::TypeBuilder<Raid::Scripts::Buffs::FairyInABottle>&) {}
+void DescribeFission(Sys::TypeBuilder<Raid::Scripts::Buffs::Fission>& t)
+{
+    RAID_BUFF_FIELD(Fission, Threshold);
+    RAID_BUFF_FIELD(Fission, AbilityName);
+}
+void DescribeHiddenBlade(Sys::TypeBuilder<Raid::Scripts::Buffs::HiddenBlade>& t)
+{
+    RAID_BUFF_FIELD(HiddenBlade, Damage);
+}
+void DescribeIronCuddle(Sys::TypeBuilder<Raid::Scripts::Buffs::IronCuddle>&) {}
+void DescribeMalleable(Sys::TypeBuilder<Raid::Scripts::Buffs::Malleable>& t)
+{
+    RAID_BUFF_FIELD(Malleable, InitialAmount);
+}
+void DescribePhaseChanger(Sys::TypeBuilder<Raid::Scripts::Buffs::PhaseChanger>& t)
+{
+    RAID_BUFF_FIELD(PhaseChanger, Ability);
+}
+void DescribePickpocket(Sys::TypeBuilder<Raid::Scripts::Buffs::Pickpocket>&) {}
+void DescribePlatedArmor(Sys::TypeBuilder<Raid::Scripts::Buffs::PlatedArmor>& t)
+{
+    RAID_BUFF_FIELD(PlatedArmor, StunnedHandle);
+}
+void DescribeRatmad(Sys::TypeBuilder<Raid::Scripts::Buffs::Ratmad>&) {}
+void DescribeReactive(Sys::TypeBuilder<Raid::Scripts::Buffs::Reactive>&) {}
+void DescribeRebirth(Sys::TypeBuilder<Raid::Scripts::Buffs::Rebirth>& t)
+{
+    RAID_BUFF_FIELD(Rebirth, Health);
+}
+void DescribeSearingGuard(Sys::TypeBuilder<Raid::Scripts::Buffs::SearingGuard>& t)
+{
+    RAID_BUFF_FIELD(SearingGuard, BurningSigilData);
+}
+void DescribeShieldOfFire(Sys::TypeBuilder<Raid::Scripts::Buffs::ShieldOfFire>& t)
+{
+    RAID_BUFF_FIELD(ShieldOfFire, Damage);
+}
+void DescribeShieldSpikes(Sys::TypeBuilder<Raid::Scripts::Buffs::ShieldSpikes>& t)
+{
+    RAID_BUFF_FIELD(ShieldSpikes, Damage);
+}
+void DescribeShieldingBloom(Sys::TypeBuilder<Raid::Scripts::Buffs::ShieldingBloom>&) {}
+void DescribeShifting(Sys::TypeBuilder<Raid::Scripts::Buffs::Shifting>&) {}
+void DescribeSpikes(Sys::TypeBuilder<Raid::Scripts::Buffs::Spikes>& t)
+{
+    RAID_BUFF_FIELD(Spikes, BlockedBy);
+}
+void DescribeVampirism(Sys::TypeBuilder<Raid::Scripts::Buffs::Vampirism>& t)
+{
+    RAID_BUFF_FIELD(Vampirism, PercentOfHeal);
+}
 
 } // namespace
 
@@ -140,3 +233,28 @@ RAID_BUFF_SCRIPT(StrikeDummy, Raid::BuffScript)
 RAID_BUFF_SCRIPT(Unawakened, Raid::Scripts::Buffs::Invulnerable)
 RAID_BUFF_SCRIPT(WeakenedStrikes, Raid::BuffScript)
 RAID_BUFF_SCRIPT(Weapon, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Adjustment, Raid::Scripts::Buffs::BuffStarter)
+RAID_BUFF_SCRIPT(Angry, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Berserk, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Defenceless, Raid::BuffScript)
+RAID_BUFF_SCRIPT(DefensiveMode, Raid::Scripts::Buffs::StatChanger)
+RAID_BUFF_SCRIPT(Enslaved, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Explode, Raid::BuffScript)
+RAID_BUFF_SCRIPT(FairyInABottle, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Fission, Raid::Scripts::Buffs::SetVar)
+RAID_BUFF_SCRIPT(HiddenBlade, Raid::BuffScript)
+RAID_BUFF_SCRIPT(IronCuddle, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Malleable, Raid::BuffScript)
+RAID_BUFF_SCRIPT(PhaseChanger, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Pickpocket, Raid::BuffScript)
+RAID_BUFF_SCRIPT(PlatedArmor, Raid::Scripts::Buffs::BuffStarter)
+RAID_BUFF_SCRIPT(Ratmad, Raid::Scripts::Buffs::BaseBuffChanger)
+RAID_BUFF_SCRIPT(Reactive, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Rebirth, Raid::BuffScript)
+RAID_BUFF_SCRIPT(SearingGuard, Raid::BuffScript)
+RAID_BUFF_SCRIPT(ShieldOfFire, Raid::BuffScript)
+RAID_BUFF_SCRIPT(ShieldSpikes, Raid::BuffScript)
+RAID_BUFF_SCRIPT(ShieldingBloom, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Shifting, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Spikes, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Vampirism, Raid::BuffScript)

@@ -294,4 +294,214 @@ public:
                              EDamageModifier modify) override;
 };
 
+// ---- Reactions to damage, stats, applications and deaths ----
+
+class Adjustment final : public BuffStarter {
+    SYS_OBJECT(Adjustment)
+public:
+    Adjustment() = default;
+    void OnInit(IBuffContext& ctx) override;
+
+    std::string EnqueueAbility;
+};
+
+class Angry final : public BuffScript {
+    SYS_OBJECT(Angry)
+public:
+    Angry() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+class Berserk final : public BuffScript {
+    SYS_OBJECT(Berserk)
+public:
+    Berserk() = default;
+    void OnInit(IBuffContext& ctx) override;
+
+    std::string Strength;
+};
+
+class Defenceless final : public BuffScript {
+    SYS_OBJECT(Defenceless)
+public:
+    Defenceless() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+class DefensiveMode final : public StatChanger {
+    SYS_OBJECT(DefensiveMode)
+public:
+    DefensiveMode() = default;
+    void OnApply() override;
+};
+
+class Enslaved final : public BuffScript {
+    SYS_OBJECT(Enslaved)
+public:
+    Enslaved() = default;
+    void OnInit(IBuffContext& ctx) override;
+
+    std::shared_ptr<Resources::Creature> Master;
+};
+
+class Explode final : public BuffScript {
+    SYS_OBJECT(Explode)
+public:
+    Explode() = default;
+    void OnApply() override;
+};
+
+class FairyInABottle final : public BuffScript {
+    SYS_OBJECT(FairyInABottle)
+public:
+    FairyInABottle() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+class Fission final : public SetVar {
+    SYS_OBJECT(Fission)
+public:
+    Fission() = default;
+    void OnInit(IBuffContext& ctx) override;
+    void OnApply() override {}
+
+    std::int32_t Threshold = 0;
+    std::string AbilityName;
+};
+
+class HiddenBlade final : public BuffScript {
+    SYS_OBJECT(HiddenBlade)
+public:
+    HiddenBlade() = default;
+    void OnInit(IBuffContext& ctx) override;
+
+    std::string Damage;
+};
+
+class IronCuddle final : public BuffScript {
+    SYS_OBJECT(IronCuddle)
+public:
+    IronCuddle() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+class Malleable final : public BuffScript {
+    SYS_OBJECT(Malleable)
+public:
+    Malleable() = default;
+    void OnInit(IBuffContext& ctx) override;
+
+    std::string InitialAmount;
+};
+
+class PhaseChanger final : public BuffScript {
+    SYS_OBJECT(PhaseChanger)
+public:
+    PhaseChanger() = default;
+    void OnInit(IBuffContext& ctx) override;
+
+    std::string Ability;
+};
+
+class Pickpocket final : public BuffScript {
+    SYS_OBJECT(Pickpocket)
+public:
+    Pickpocket() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+// Works in OnInit, so a loaded raid applies its companion and its block again.
+class PlatedArmor final : public BuffStarter {
+    SYS_OBJECT(PlatedArmor)
+public:
+    PlatedArmor() = default;
+    void OnInit(IBuffContext& ctx) override;
+
+    std::string StunnedHandle;
+};
+
+class Ratmad final : public BaseBuffChanger {
+    SYS_OBJECT(Ratmad)
+public:
+    Ratmad() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+class Reactive final : public BuffScript {
+    SYS_OBJECT(Reactive)
+public:
+    Reactive() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+// Subscribes in OnApply: one more new creature per application, none after a load.
+class Rebirth final : public BuffScript {
+    SYS_OBJECT(Rebirth)
+public:
+    Rebirth() = default;
+    void OnApply() override;
+
+    std::string Health;
+};
+
+class SearingGuard final : public BuffScript {
+    SYS_OBJECT(SearingGuard)
+public:
+    SearingGuard() = default;
+    void OnInit(IBuffContext& ctx) override;
+
+    std::shared_ptr<Resources::Buff> BurningSigilData;
+};
+
+class ShieldOfFire final : public BuffScript {
+    SYS_OBJECT(ShieldOfFire)
+public:
+    ShieldOfFire() = default;
+    void OnInit(IBuffContext& ctx) override;
+
+    std::string Damage;
+};
+
+class ShieldSpikes final : public BuffScript {
+    SYS_OBJECT(ShieldSpikes)
+public:
+    ShieldSpikes() = default;
+    void OnInit(IBuffContext& ctx) override;
+
+    std::string Damage;
+};
+
+class ShieldingBloom final : public BuffScript {
+    SYS_OBJECT(ShieldingBloom)
+public:
+    ShieldingBloom() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+class Shifting final : public BuffScript {
+    SYS_OBJECT(Shifting)
+public:
+    Shifting() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+class Spikes final : public BuffScript {
+    SYS_OBJECT(Spikes)
+public:
+    Spikes() = default;
+    void OnInit(IBuffContext& ctx) override;
+
+    std::shared_ptr<Resources::Buff> BlockedBy;
+};
+
+class Vampirism final : public BuffScript {
+    SYS_OBJECT(Vampirism)
+public:
+    Vampirism() = default;
+    void OnInit(IBuffContext& ctx) override;
+    void OnDestroy() override;
+
+    std::string PercentOfHeal;
+};
+
 } // namespace Raid::Scripts::Buffs
