@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "Raid/Logic/Events/EventScriptList.h"
-#include "Raid/Logic/Scripts/Buffs/BuffScriptList.h"
+#include "Raid/Logic/Scripts/ScriptCatalogues.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
 #include "Common/Logic/Scripts/ScriptTypes.h"

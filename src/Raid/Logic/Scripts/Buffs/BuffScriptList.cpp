@@ -1,4 +1,4 @@
-#include "Raid/Logic/Scripts/Buffs/BuffScriptList.h"
+#include "Raid/Logic/Scripts/ScriptCatalogues.h"
 
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/Buffs/BuffScripts.h"

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "Raid/Logic/Resources/RaidEnums.h"
-#include "Raid/Logic/Scripts/Buffs/BuffScriptList.h"
 #include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
 
