@@ -180,9 +180,12 @@ bool BattleBuff::GetEmbeddedVariable(std::string_view name, Sys::Box& value) con
 void BattleBuff::OnDestroy()
 {
     EventsUser::OnDestroy();
+    // The buff has no script from here on, but the wrapper, its subscriptions dropped, lives as
+    // long as the buff: a script whose own value write removed its buff is still running inside
+    // that wrapper and goes on to the end of its step.
     if (_wrapper) {
         _wrapper->OnDestroy();
-        _wrapper.reset();
+        _retired = std::move(_wrapper);
     }
 }
 

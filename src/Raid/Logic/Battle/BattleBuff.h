@@ -87,6 +87,8 @@ private:
     std::shared_ptr<BattleContext> _bcontext;
     std::shared_ptr<BuffContext> _context;
     std::unique_ptr<BuffWrapper> _wrapper;
+    // The wrapper of a destroyed buff, kept until the buff itself goes.
+    std::unique_ptr<BuffWrapper> _retired;
 };
 
 } // namespace Raid

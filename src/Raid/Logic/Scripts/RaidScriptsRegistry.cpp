@@ -3,24 +3,12 @@
 #include <chrono>
 
 #include "Raid/Logic/Events/EventScriptList.h"
+#include "Raid/Logic/Scripts/ScriptCatalogues.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
 #include "Common/Logic/Scripts/ScriptTypes.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Runtime/Log/Log.h"
-
-// The catalogues of the script folders above this one, which define them; declared here so that
-// this folder does not include theirs.
-namespace Raid::Scripts::Potions {
-std::vector<const Sys::TypeInfo*> PotionScriptTypes();
-} // namespace Raid::Scripts::Potions
-namespace Raid::Scripts::Abilities {
-std::vector<const Sys::TypeInfo*> AbilityScriptTypes();
-} // namespace Raid::Scripts::Abilities
-namespace Raid::Scripts::Cards {
-// The card scripts, in registration order (Scripts/Cards).
-std::vector<const Sys::TypeInfo*> CardScriptTypes();
-} // namespace Raid::Scripts::Cards
 
 namespace Raid {
 
@@ -52,7 +40,7 @@ std::vector<const Sys::TypeInfo*> ScriptTypes::AllTypes()
     const auto events = Scripts::Events::EventScriptTypes();
     types.insert(types.end(), events.begin(), events.end());
     for (auto catalogue : {&Scripts::Potions::PotionScriptTypes, &Scripts::Abilities::AbilityScriptTypes,
-                           &Scripts::Cards::CardScriptTypes}) {
+                           &Scripts::Cards::CardScriptTypes, &Scripts::Buffs::BuffScriptTypes}) {
         const auto listed = catalogue();
         types.insert(types.end(), listed.begin(), listed.end());
     }
