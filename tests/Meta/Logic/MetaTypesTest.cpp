@@ -1,0 +1,92 @@
+// Every registered type of the meta world with its own fields, in declaration order: the names are
+// the stored and replicated form, so a rename or a reordering must show up here.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "Meta/Logic/Resources/DataRoot.h"
+#include "Meta/Logic/Resources/StaticDataRoot.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
+
+namespace {
+
+using Fields = std::vector<std::string>;
+
+const std::map<std::string, Fields>& Expected()
+{
+    static const std::map<std::string, Fields> types = {
+        {"Vorlenmark.StaticDataRoot", {"Raid", "Meta"}},
+        {"Vorlenmark.Meta.Resources.DataRoot",
+         {"PrefabsDb", "AllCards", "AllPotions", "AllRelics", "AllEquipments", "AllHeroes", "TutorialSeeds",
+          "EnergyInitial", "BuildingsUpgradeInitial", "DungeonTokensInitial", "RaidLootAdsMultiplier", "TownHall",
+          "Laboratory", "MagicTower", "Forge", "Merchant", "DailyDungeon", "DragonHeart", "PvpArena",
+          "VillageRelationships", "InitialCards", "InitialPotions", "InitialRelics", "InitialEquipments",
+          "EnergyReplenishPeriodsInSeconds", "EnergyRestorePrice", "CardsDefaultConfigs", "RelicsDefaultConfigs",
+          "PotionsDefaultConfigs", "EquipmentsDefaultConfigs", "PurchasingRoot", "Customization", "Conversions"}},
+        {"Vorlenmark.Meta.Resources.ResearchItemBase", {"UpgradeConfig", "UnlockInfo"}},
+        {"Vorlenmark.Meta.Resources.ResearchItem`1[Vorlenmark.Raid.Resources.Card]", {"Item", "Source"}},
+        {"Vorlenmark.Meta.Resources.ResearchItem`1[Vorlenmark.Raid.Resources.Potion]", {"Item", "Source"}},
+        {"Vorlenmark.Meta.Resources.ResearchItem`1[Vorlenmark.Raid.Resources.Relic]", {"Item", "Source"}},
+        {"Vorlenmark.Meta.Resources.ResearchItem`1[Vorlenmark.Raid.Resources.Building]", {"Item", "Source"}},
+        {"Vorlenmark.Meta.Resources.Card", {}},
+        {"Vorlenmark.Meta.Resources.Potion", {"LaboratoryLevel"}},
+        {"Vorlenmark.Meta.Resources.Relic", {"PreviousRelic"}},
+        {"Vorlenmark.Meta.Resources.Equipment", {"EquipmentType", "Asset"}},
+        {"Vorlenmark.Meta.Resources.Building", {"Asset"}},
+        {"Vorlenmark.Meta.Resources.DailyDungeon", {}},
+        {"Vorlenmark.Meta.Resources.DragonHeart", {}},
+        {"Vorlenmark.Meta.Resources.PvpArena", {}},
+        {"Vorlenmark.Meta.Resources.UpgradeConfig", {"Rarity", "Upgrades"}},
+        {"Vorlenmark.Meta.Resources.DefaultUpgradeConfigEntry", {"Rarity", "DefaultConfig"}},
+        {"Vorlenmark.Meta.Resources.MetaItemEntry`1[Vorlenmark.Meta.Resources.Card]", {"Item", "Upgrade"}},
+        {"Vorlenmark.Meta.Resources.MetaItemEntry`1[Vorlenmark.Meta.Resources.Potion]", {"Item", "Upgrade"}},
+        {"Vorlenmark.Meta.Resources.MetaItemEntry`1[Vorlenmark.Meta.Resources.Relic]", {"Item", "Upgrade"}},
+        {"Vorlenmark.Meta.Resources.MetaItemEntry`1[Vorlenmark.Meta.Resources.Equipment]", {"Item", "Upgrade"}},
+        {"Vorlenmark.Meta.Resources.Hero", {"Proto"}},
+        {"Vorlenmark.Meta.Resources.VillageSkinCustomizationItemData", {"PrefabAsset"}},
+        {"Vorlenmark.Meta.Conversions", {"_tokensByRarity", "GoldForMaxLevel"}},
+        {"Vorlenmark.Meta.Conversions+TokensByRarity", {"Rarity", "Tokens"}},
+    };
+    return types;
+}
+
+} // namespace
+
+TEST(MetaTypes, RegisteredTypesAndTheirFields)
+{
+    // Name the roots so their tables are linked in.
+    ASSERT_EQ(Sys::TypeOf<StaticDataRoot>().FullName(), "Vorlenmark.StaticDataRoot");
+    ASSERT_EQ(Sys::TypeOf<Meta::Resources::DataRoot>().FullName(), "Vorlenmark.Meta.Resources.DataRoot");
+
+    std::map<std::string, Fields> registered;
+    for (const auto* type : Sys::TypeCatalog::ModuleTypes("Meta.Logic")) {
+        if (type->IsEnum() || type->IsGenericTypeDefinition())
+            continue;
+        Fields fields;
+        for (const auto& field : type->Fields())
+            fields.push_back(field.Name());
+        registered[type->FullName()] = std::move(fields);
+    }
+    EXPECT_EQ(registered, Expected());
+    EXPECT_EQ(Sys::TypeCatalog::Validate(), std::vector<std::string>{});
+}
+
+TEST(MetaTypes, EnumerationValues)
+{
+    using Meta::Resources::EBuilding;
+    using Meta::Resources::EItem;
+    EXPECT_EQ(Sys::EnumToString(EItem::Equipment), "Equipment");
+    EXPECT_EQ(static_cast<int>(EItem::Equipment), 4);
+    const std::pair<EBuilding, const char*> buildings[] = {
+        {EBuilding::TownHall, "TownHall"}, {EBuilding::Forge, "Forge"},           {EBuilding::Reserved0, "Reserved0"},
+        {EBuilding::Laboratory, "Laboratory"}, {EBuilding::MagicTower, "MagicTower"}, {EBuilding::Merchant, "Merchant"},
+        {EBuilding::DailyDungeon, "DailyDungeon"}, {EBuilding::DragonHeart, "DragonHeart"},
+        {EBuilding::PvpArena, "PvpArena"}, {EBuilding::Customization, "Customization"}};
+    int value = 1;
+    for (const auto& [building, name] : buildings) {
+        EXPECT_EQ(static_cast<int>(building), value++);
+        EXPECT_EQ(Sys::EnumToString(building), name);
+    }
+}
