@@ -7,6 +7,10 @@
 
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Resources/StaticDataRoot.h"
+#include "Meta/Logic/Root/MetaRegistry.h"
+#include "Meta/Logic/Root/MetaRoot.h"
+#include "Platform/Tidewell/Binary/FieldsInfo.h"
+#include "Platform/Tidewell/Binary/TypeRegistry.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
@@ -18,6 +22,13 @@ const std::map<std::string, Fields>& Expected()
 {
     static const std::map<std::string, Fields> types = {
         {"Vorlenmark.StaticDataRoot", {"Raid", "Meta"}},
+        {"Vorlenmark.Meta.Root",
+         {"_userId", "_storeName", "_fingerPrint", "_seed", "_nickname", "_tutorialStage", "_wallet", "_energyParams",
+          "_hero", "_tickTmDailyOffersLast", "_tickTmDungeonTokensLast", "_flags", "_tickTm",
+          "_threeStarsTutorialCompleted", "_playerPrefs"}},
+        {"Vorlenmark.Meta.EnergyParams", {"Value", "Max", "TickTmLast"}},
+        {"Vorlenmark.Meta.MetaEvent", {}},
+        {"Vorlenmark.Meta.WalletChangedEvent", {"Changes", "Location"}},
         {"Vorlenmark.Meta.Resources.DataRoot",
          {"PrefabsDb", "AllCards", "AllPotions", "AllRelics", "AllEquipments", "AllHeroes", "TutorialSeeds",
           "EnergyInitial", "BuildingsUpgradeInitial", "DungeonTokensInitial", "RaidLootAdsMultiplier", "TownHall",
@@ -35,9 +46,9 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.Resources.Relic", {"PreviousRelic"}},
         {"Vorlenmark.Meta.Resources.Equipment", {"EquipmentType", "Asset"}},
         {"Vorlenmark.Meta.Resources.Building", {"Asset"}},
-        {"Vorlenmark.Meta.Resources.DailyDungeon", {}},
+        {"Vorlenmark.Meta.Resources.DailyDungeon", {"EnergyReplenishPeriodsInSeconds", "EnergyInitial", "EnergyRestorePrice"}},
         {"Vorlenmark.Meta.Resources.DragonHeart", {}},
-        {"Vorlenmark.Meta.Resources.PvpArena", {}},
+        {"Vorlenmark.Meta.Resources.PvpArena", {"EnergyReplenishPeriodsInSeconds", "EnergyInitial", "EnergyRestorePrice"}},
         {"Vorlenmark.Meta.Resources.UpgradeConfig", {"Rarity", "Upgrades"}},
         {"Vorlenmark.Meta.Resources.DefaultUpgradeConfigEntry", {"Rarity", "DefaultConfig"}},
         {"Vorlenmark.Meta.Resources.MetaItemEntry`1[Vorlenmark.Meta.Resources.Card]", {"Item", "Upgrade"}},
@@ -71,6 +82,12 @@ TEST(MetaTypes, RegisteredTypesAndTheirFields)
     }
     EXPECT_EQ(registered, Expected());
     EXPECT_EQ(Sys::TypeCatalog::Validate(), std::vector<std::string>{});
+}
+
+TEST(MetaTypes, TheRegistryTakesEveryTypeOfTheProfile)
+{
+    const auto errors = Meta::Registry::Instance()->Errors();
+    EXPECT_FALSE(errors.has_value()) << Tidewell::Binary::FieldsInfo::GetErrorsText(errors ? &*errors : nullptr);
 }
 
 TEST(MetaTypes, EnumerationValues)

@@ -132,6 +132,9 @@ SYS_DEFINE_TYPE(Meta::Resources::Building, "Vorlenmark.Meta.Resources.Building")
 SYS_DEFINE_TYPE(Meta::Resources::DailyDungeon, "Vorlenmark.Meta.Resources.DailyDungeon")
 {
     t.Module("Meta.Logic").Base<Building>();
+    t.Field("EnergyReplenishPeriodsInSeconds", &DailyDungeon::EnergyReplenishPeriodsInSeconds);
+    t.Field("EnergyInitial", &DailyDungeon::EnergyInitial);
+    t.Field("EnergyRestorePrice", &DailyDungeon::EnergyRestorePrice);
 }
 
 SYS_DEFINE_TYPE(Meta::Resources::DragonHeart, "Vorlenmark.Meta.Resources.DragonHeart")
@@ -142,6 +145,9 @@ SYS_DEFINE_TYPE(Meta::Resources::DragonHeart, "Vorlenmark.Meta.Resources.DragonH
 SYS_DEFINE_TYPE(Meta::Resources::PvpArena, "Vorlenmark.Meta.Resources.PvpArena")
 {
     t.Module("Meta.Logic").Base<Building>();
+    t.Field("EnergyReplenishPeriodsInSeconds", &PvpArena::EnergyReplenishPeriodsInSeconds);
+    t.Field("EnergyInitial", &PvpArena::EnergyInitial);
+    t.Field("EnergyRestorePrice", &PvpArena::EnergyRestorePrice);
 }
 
 SYS_DEFINE_TYPE(Meta::Resources::Hero, "Vorlenmark.Meta.Resources.Hero")

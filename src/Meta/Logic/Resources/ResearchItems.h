@@ -163,13 +163,22 @@ public:
 };
 
 // The settings of the three live-ops modes that are buildings of the village. Only what the
-// building side needs is here; each mode's own settings join its class with the mode.
+// building side and the energy pools need is here; each mode's own settings join its class with
+// the mode.
 class DailyDungeon final : public Building {
     SYS_OBJECT(DailyDungeon)
 
 public:
     DailyDungeon() = default;
-    explicit DailyDungeon(Sys::Blank b) : Building(b) {}
+    explicit DailyDungeon(Sys::Blank b)
+        : Building(b), EnergyReplenishPeriodsInSeconds(0), EnergyInitial(0), EnergyRestorePrice(0)
+    {
+    }
+
+    // The mode's energy pool.
+    std::int32_t EnergyReplenishPeriodsInSeconds = 0;
+    std::int32_t EnergyInitial = 0;
+    std::int32_t EnergyRestorePrice = 0;
 };
 
 class DragonHeart final : public Building {
@@ -185,7 +194,15 @@ class PvpArena final : public Building {
 
 public:
     PvpArena() = default;
-    explicit PvpArena(Sys::Blank b) : Building(b) {}
+    explicit PvpArena(Sys::Blank b)
+        : Building(b), EnergyReplenishPeriodsInSeconds(0), EnergyInitial(0), EnergyRestorePrice(0)
+    {
+    }
+
+    // The arena's energy pool.
+    std::int32_t EnergyReplenishPeriodsInSeconds = 0;
+    std::int32_t EnergyInitial = 0;
+    std::int32_t EnergyRestorePrice = 0;
 };
 
 // Registered as "Vorlenmark.Meta.Resources.MetaItemEntry`1[T]" for the four research item kinds.

@@ -1,0 +1,37 @@
+#pragma once
+// The meta world's events. Every event the village profile sends is a MetaEvent; the world records
+// it with the step's changes and delivers it to the panels, analytics and quest scripts that
+// subscribe. Fields are public and in their registered order. Registered "Vorlenmark.Meta.<Class>".
+
+#include <memory>
+#include <string>
+
+#include "Common/Logic/Currencies/CurrencyTypes.h"
+#include "Platform/Tidewell/World/WorldCommand.h"
+#include "Shared/Base/Sys/Collections/Array.h"
+
+namespace Meta {
+
+class MetaEvent : public Tidewell::WorldEvent {
+    SYS_OBJECT(MetaEvent)
+
+public:
+    MetaEvent() noexcept = default;
+    explicit MetaEvent(Sys::Blank b) noexcept : WorldEvent(b) {}
+    explicit MetaEvent(std::shared_ptr<Tidewell::WorldObject> target) noexcept : WorldEvent(std::move(target)) {}
+};
+
+// One change per changed currency, its amount the signed difference; no target.
+class WalletChangedEvent final : public MetaEvent {
+    SYS_OBJECT(WalletChangedEvent)
+
+public:
+    WalletChangedEvent() = default;
+    explicit WalletChangedEvent(Sys::Blank b) noexcept : MetaEvent(b) {}
+
+    Sys::Array<Common::Resources::PriceEntry> Changes;
+    // The source text the wallet was given.
+    std::string Location;
+};
+
+} // namespace Meta

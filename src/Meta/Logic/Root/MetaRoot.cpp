@@ -1,0 +1,178 @@
+#include "Meta/Logic/Root/MetaRoot.h"
+
+#include "Common/Logic/Currencies/Wallet.h"
+#include "Common/Logic/Scripts/VariableHosts.h"
+#include "Meta/Logic/Resources/DataRoot.h"
+#include "Meta/Logic/Root/MetaEvents.h"
+#include "Platform/Tidewell/World/IWorld.h"
+#include "Shared/Base/Runtime/Cryptography/Crc32.h"
+#include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
+#include "Shared/Base/Sys/Core/Number.h"
+#include "Shared/Base/Sys/Random/Random.h"
+#include "Shared/Base/Sys/Types/CollectionTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+
+SYS_DEFINE_TYPE(Meta::EnergyParams, "Vorlenmark.Meta.EnergyParams")
+{
+    t.Module("Meta.Logic").Serializable();
+    t.Field("Value", &Meta::EnergyParams::Value);
+    t.Field("Max", &Meta::EnergyParams::Max);
+    t.Field("TickTmLast", &Meta::EnergyParams::TickTmLast);
+}
+
+SYS_DEFINE_TYPE(Meta::Root, "Vorlenmark.Meta.Root")
+{
+    using R = Meta::Root;
+    t.Module("Meta.Logic").Base<Tidewell::WorldRootObject>();
+    t.Field("_userId", &R::_userId).NonPublic().SerializeField();
+    t.Field("_storeName", &R::_storeName).NonPublic().SerializeField();
+    t.Field("_fingerPrint", &R::_fingerPrint).NonPublic().SerializeField();
+    t.Field("_seed", &R::_seed).NonPublic().SerializeField();
+    t.Field("_nickname", &R::_nickname).NonPublic().SerializeField();
+    t.Field("_tutorialStage", &R::_tutorialStage).NonPublic().SerializeField();
+    t.Field("_wallet", &R::_wallet).NonPublic().SerializeField();
+    t.Field("_energyParams", &R::_energyParams).NonPublic().SerializeField();
+    t.Field("_hero", &R::_hero).NonPublic().SerializeField();
+    t.Field("_tickTmDailyOffersLast", &R::_tickTmDailyOffersLast).NonPublic().SerializeField();
+    t.Field("_tickTmDungeonTokensLast", &R::_tickTmDungeonTokensLast).NonPublic().SerializeField();
+    t.Field("_flags", &R::_flags).NonPublic().SerializeField();
+    t.Field("_tickTm", &R::_tickTm).NonPublic().SerializeField();
+    t.Field("_threeStarsTutorialCompleted", &R::_threeStarsTutorialCompleted).NonPublic().SerializeField();
+    t.Field("_playerPrefs", &R::_playerPrefs).NonPublic().SerializeField();
+}
+
+namespace Meta {
+
+SYS_DEFINE_TYPE_OF(ETutorialStage, "Vorlenmark.Meta.ETutorialStage")
+{
+    using S = ETutorialStage;
+    t.Member("Dungeon1", S::Dungeon1).Member("Village", S::Village).Member("RaidStart", S::RaidStart);
+    t.Member("Dungeon2", S::Dungeon2).Member("Quests", S::Quests).Member("TownHall", S::TownHall);
+    t.Member("MagicTower", S::MagicTower).Member("Reserved0", S::Reserved0);
+    t.Member("FinishedRelease1", S::FinishedRelease1).Member("DragonPower", S::DragonPower);
+    t.Member("Nickname", S::Nickname).Member("FinishedMainPart", S::FinishedMainPart);
+    t.Member("DailyDungeon", S::DailyDungeon).Member("DailyDungeonFinished", S::DailyDungeonFinished);
+    t.Member("DragonHeart", S::DragonHeart).Member("DragonHeartFinished", S::DragonHeartFinished);
+    t.Member("PvpArena", S::PvpArena).Member("PvpArenaFinished", S::PvpArenaFinished);
+    t.Member("ThreeStars", S::ThreeStars).Member("ThreeStarsFinished", S::ThreeStarsFinished);
+    t.Member("NewAct", S::NewAct).Member("NewActFinished", S::NewActFinished).Member("Disabled", S::Disabled);
+}
+
+SYS_DEFINE_TYPE_OF(ERootFlags, "Vorlenmark.Meta.ERootFlags")
+{
+    t.Flags();
+    t.Member("None", ERootFlags::None).Member("IsLiveOpsAdmin", ERootFlags::IsLiveOpsAdmin);
+    t.Member("IsDungeonTokensGiven", ERootFlags::IsDungeonTokensGiven);
+}
+
+using Common::Resources::ECurrency;
+
+Root::Root(Sys::Blank b) noexcept
+    : WorldRootObject(b), _seed(0), _tutorialStage(ETutorialStage::Dungeon1), _tickTmDailyOffersLast(0),
+      _tickTmDungeonTokensLast(0), _flags(ERootFlags::None), _tickTm(0), _threeStarsTutorialCompleted(false)
+{
+}
+
+Root::Root(Tidewell::IWorld& world) : WorldRootObject(world) { RegisterCommands(); }
+
+Root::~Root() = default;
+
+void Root::Construct(std::string userId, std::int32_t seed, std::shared_ptr<Resources::DataRoot> mdata,
+                     std::shared_ptr<Resources::Hero> hero, float energyCoeff)
+{
+    Core::Log::Message("Creating new user (userId='" + userId + "')");
+    _seed = seed;
+    Sys::Random construction(seed);
+    _fingerPrint = Platform::MathUtils::RandomExtensions::RandomString(construction, FingerPrintLength);
+    _userId = std::move(userId);
+    EnsurePlayerPrefs();
+    ConstructNoGenerate(std::move(mdata));
+    Initialize();
+    _hero = std::move(hero);
+
+    const auto pool = [energyCoeff](std::int32_t max) {
+        // Single precision, as the stored values of existing profiles were computed.
+        const float value = static_cast<float>(max) * energyCoeff;
+        return EnergyParams{Sys::SaturatingCast<std::int32_t>(static_cast<double>(value)), max, 0};
+    };
+    _energyParams.Clear();
+    _energyParams.Add(ECurrency::Energy, pool(_mdata ? _mdata->EnergyInitial : 0));
+    _energyParams.Add(ECurrency::EnergyDailyDungeon,
+                      pool(_mdata && _mdata->DailyDungeon ? _mdata->DailyDungeon->EnergyInitial : 0));
+    _energyParams.Add(ECurrency::EnergyPvpArena, pool(_mdata && _mdata->PvpArena ? _mdata->PvpArena->EnergyInitial : 0));
+
+    _wallet = Tidewell::MakeObject<Common::Wallet>(*World());
+    Initialize(*_wallet);
+    EnsureInitialDungeonTokens();
+    IsDirty(true);
+}
+
+void Root::ConstructNoGenerate(std::shared_ptr<Resources::DataRoot> mdata) { _mdata = std::move(mdata); }
+
+void Root::Initialize() { _random = std::make_shared<Sys::Random>(PseudoSeed()); }
+
+void Root::Initialize(Tidewell::WorldObject& obj)
+{
+    if (&obj == this) {
+        Initialize();
+        return;
+    }
+    if (auto* wallet = dynamic_cast<Common::Wallet*>(&obj)) {
+        // Weak: a wallet that outlives its profile reports nowhere.
+        const std::weak_ptr<Root> self = std::static_pointer_cast<Root>(SharedFromThis());
+        wallet->Initialize([self](const std::string& source, std::span<const Common::Resources::PriceEntry> changes) {
+            if (const auto root = self.lock())
+                root->OnWalletChange(source, changes);
+        });
+    }
+}
+
+const Sys::TypeInfo* Root::EventsParentType() const { return &Sys::TypeOf<MetaEvent>(); }
+
+void Root::EnsurePlayerPrefs()
+{
+    if (_playerPrefs)
+        return;
+    _playerPrefs = Tidewell::MakeObject<Common::LocalPlayerPrefs>(*World());
+    IsDirty(true);
+}
+
+void Root::EnsureInitialDungeonTokens()
+{
+    if (IsAnySet(_flags, ERootFlags::IsDungeonTokensGiven))
+        return;
+    if (_wallet && _mdata)
+        _wallet->Add(ECurrency::DungeonToken, _mdata->DungeonTokensInitial, ConstructLocation);
+    _flags = _flags | ERootFlags::IsDungeonTokensGiven;
+    IsDirty(true);
+}
+
+std::int32_t Root::PseudoSeed() const
+{
+    const auto* world = World();
+    const std::uint32_t step = world ? world->Step() : 0;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(_fingerPrint.data());
+    const std::uint32_t crc =
+        Platform::Security::Cryptography::Crc32::Compute(step, std::span<const std::uint8_t>(bytes, _fingerPrint.size()));
+    return static_cast<std::int32_t>(crc ^ static_cast<std::uint32_t>(_seed));
+}
+
+void Root::OnWalletChange(const std::string& source, std::span<const Common::Resources::PriceEntry> changes)
+{
+    auto evt = Sys::MakeShared<WalletChangedEvent>();
+    evt->Changes = Sys::Array<Common::Resources::PriceEntry>(changes.size());
+    std::copy(changes.begin(), changes.end(), evt->Changes.begin());
+    evt->Location = source;
+    if (auto* world = World())
+        world->SendEvent(evt);
+}
+
+std::int32_t Root::Gold() const { return _wallet ? _wallet->Gold() : 0; }
+std::int32_t Root::Silver() const { return _wallet ? _wallet->Silver() : 0; }
+
+std::string Root::UserFingerPrint() const { return _userId + "_" + _fingerPrint; }
+
+std::shared_ptr<Common::IPlayerPrefs> Root::PlayerPrefs() const { return _playerPrefs; }
+
+} // namespace Meta
