@@ -18,17 +18,41 @@ namespace {
 
 using Fields = std::vector<std::string>;
 
+const Fields ResearchBuildingFields{"_unlocked",    "_locked",    "_maxDropPriority",
+                                    "_unlockedNew", "_lockedNew", "_maxDropPriorityNew"};
+
 const std::map<std::string, Fields>& Expected()
 {
     static const std::map<std::string, Fields> types = {
         {"Vorlenmark.StaticDataRoot", {"Raid", "Meta"}},
         {"Vorlenmark.Meta.Root",
-         {"_userId", "_storeName", "_fingerPrint", "_seed", "_nickname", "_tutorialStage", "_wallet", "_energyParams",
+         {"_userId", "_storeName", "_fingerPrint", "_seed", "_nickname", "_tutorialStage", "_tower", "_forge",
+          "_laboratory", "_merchant", "_wallet", "_energyParams",
           "_hero", "_tickTmDailyOffersLast", "_tickTmDungeonTokensLast", "_flags", "_tickTm",
           "_threeStarsTutorialCompleted", "_playerPrefs"}},
         {"Vorlenmark.Meta.EnergyParams", {"Value", "Max", "TickTmLast"}},
         {"Vorlenmark.Meta.MetaEvent", {}},
         {"Vorlenmark.Meta.WalletChangedEvent", {"Changes", "Location"}},
+        {"Vorlenmark.Meta.ItemUnlockEvent", {"Item"}},
+        {"Vorlenmark.Meta.ItemUpgradedEvent", {"Item", "Level"}},
+        {"Vorlenmark.Meta.ItemForceUpgradedEvent", {"Item", "PrevUpgrade", "NewUpgrade"}},
+        {"Vorlenmark.Meta.Building", {"_upgrade", "_data"}},
+        {"Vorlenmark.Meta.ResearchBuilding`2[Vorlenmark.Raid.Resources.Card,Vorlenmark.Meta.Resources.Card]", ResearchBuildingFields},
+        {"Vorlenmark.Meta.ResearchBuilding`2[Vorlenmark.Raid.Resources.Potion,Vorlenmark.Meta.Resources.Potion]", ResearchBuildingFields},
+        {"Vorlenmark.Meta.ResearchBuilding`2[Vorlenmark.Raid.Resources.Relic,Vorlenmark.Meta.Resources.Relic]", ResearchBuildingFields},
+        {"Vorlenmark.Meta.ResearchBuilding`2[Vorlenmark.Raid.Resources.Relic,Vorlenmark.Meta.Resources.Equipment]", ResearchBuildingFields},
+        {"Vorlenmark.Meta.MagicTower", {}},
+        {"Vorlenmark.Meta.Laboratory", {}},
+        {"Vorlenmark.Meta.Merchant", {}},
+        {"Vorlenmark.Meta.Forge", {}},
+        {"Vorlenmark.Meta.UpgradeCardCommand", {"Target"}},
+        {"Vorlenmark.Meta.UnlockCardCommand", {"Target"}},
+        {"Vorlenmark.Meta.UnlockPotionCommand", {"Target"}},
+        {"Vorlenmark.Meta.UpgradePotionCommand", {"Target"}},
+        {"Vorlenmark.Meta.UnlockRelicCommand", {"Target"}},
+        {"Vorlenmark.Meta.UpgradeRelicCommand", {"Target"}},
+        {"Vorlenmark.Meta.UnlockEquipmentCommand", {"Target"}},
+        {"Vorlenmark.Meta.UpgradeEquipmentCommand", {"Target"}},
         {"Vorlenmark.Meta.Resources.DataRoot",
          {"PrefabsDb", "AllCards", "AllPotions", "AllRelics", "AllEquipments", "AllHeroes", "TutorialSeeds",
           "EnergyInitial", "BuildingsUpgradeInitial", "DungeonTokensInitial", "RaidLootAdsMultiplier", "TownHall",
@@ -80,7 +104,15 @@ TEST(MetaTypes, RegisteredTypesAndTheirFields)
             fields.push_back(field.Name());
         registered[type->FullName()] = std::move(fields);
     }
-    EXPECT_EQ(registered, Expected());
+    for (const auto& [name, fields] : Expected()) {
+        const auto found = registered.find(name);
+        if (found == registered.end())
+            ADD_FAILURE() << "not registered: " << name;
+        else
+            EXPECT_EQ(found->second, fields) << name;
+    }
+    for (const auto& [name, fields] : registered)
+        EXPECT_TRUE(Expected().contains(name)) << "not in the table: " << name;
     EXPECT_EQ(Sys::TypeCatalog::Validate(), std::vector<std::string>{});
 }
 

@@ -2,8 +2,26 @@
 // order the world registers them (the order is part of the replicated form). Handlers answer
 // whether the command took effect; the player id and delay are not used by the meta world.
 
+#include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaRoot.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Platform/Tidewell/World/IWorld.h"
+
+#define META_ITEM_COMMAND_TABLE(Name)                                                                         \
+    SYS_DEFINE_TYPE(Meta::Name, "Vorlenmark.Meta." #Name)                                                      \
+    {                                                                                                          \
+        t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();                                                 \
+        t.Field("Target", &Meta::Name::Target);                                                                \
+    }
+META_ITEM_COMMAND_TABLE(UpgradeCardCommand)
+META_ITEM_COMMAND_TABLE(UnlockCardCommand)
+META_ITEM_COMMAND_TABLE(UnlockPotionCommand)
+META_ITEM_COMMAND_TABLE(UpgradePotionCommand)
+META_ITEM_COMMAND_TABLE(UnlockRelicCommand)
+META_ITEM_COMMAND_TABLE(UpgradeRelicCommand)
+META_ITEM_COMMAND_TABLE(UnlockEquipmentCommand)
+META_ITEM_COMMAND_TABLE(UpgradeEquipmentCommand)
+#undef META_ITEM_COMMAND_TABLE
 
 namespace Meta {
 
@@ -22,6 +40,14 @@ void Handle(Root& root, bool (Root::*handler)(const C&))
 
 void Root::RegisterCommands()
 {
+    Handle<UpgradeCardCommand>(*this, &Root::OnUpgradeCard);
+    Handle<UnlockCardCommand>(*this, &Root::OnUnlockCard);
+    Handle<UnlockPotionCommand>(*this, &Root::OnUnlockPotion);
+    Handle<UpgradePotionCommand>(*this, &Root::OnUpgradePotion);
+    Handle<UnlockRelicCommand>(*this, &Root::OnUnlockRelic);
+    Handle<UpgradeRelicCommand>(*this, &Root::OnUpgradeRelic);
+    Handle<UnlockEquipmentCommand>(*this, &Root::OnUnlockEquipment);
+    Handle<UpgradeEquipmentCommand>(*this, &Root::OnUpgradeEquipment);
 }
 
 } // namespace Meta

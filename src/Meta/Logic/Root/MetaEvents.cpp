@@ -10,3 +10,24 @@ SYS_DEFINE_TYPE(Meta::WalletChangedEvent, "Vorlenmark.Meta.WalletChangedEvent")
     t.Field("Changes", &Meta::WalletChangedEvent::Changes);
     t.Field("Location", &Meta::WalletChangedEvent::Location);
 }
+
+SYS_DEFINE_TYPE(Meta::ItemUnlockEvent, "Vorlenmark.Meta.ItemUnlockEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::MetaEvent>();
+    t.Field("Item", &Meta::ItemUnlockEvent::Item);
+}
+
+SYS_DEFINE_TYPE(Meta::ItemUpgradedEvent, "Vorlenmark.Meta.ItemUpgradedEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::MetaEvent>();
+    t.Field("Item", &Meta::ItemUpgradedEvent::Item);
+    t.Field("Level", &Meta::ItemUpgradedEvent::Level);
+}
+
+SYS_DEFINE_TYPE(Meta::ItemForceUpgradedEvent, "Vorlenmark.Meta.ItemForceUpgradedEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::MetaEvent>();
+    t.Field("Item", &Meta::ItemForceUpgradedEvent::Item);
+    t.Field("PrevUpgrade", &Meta::ItemForceUpgradedEvent::PrevUpgrade);
+    t.Field("NewUpgrade", &Meta::ItemForceUpgradedEvent::NewUpgrade);
+}

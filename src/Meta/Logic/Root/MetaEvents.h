@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
+#include "Meta/Logic/Resources/ResearchItems.h"
 #include "Platform/Tidewell/World/WorldCommand.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 
@@ -32,6 +33,42 @@ public:
     Sys::Array<Common::Resources::PriceEntry> Changes;
     // The source text the wallet was given.
     std::string Location;
+};
+
+// The item events name the root as their target.
+class ItemUnlockEvent final : public MetaEvent {
+    SYS_OBJECT(ItemUnlockEvent)
+
+public:
+    ItemUnlockEvent() = default;
+    explicit ItemUnlockEvent(Sys::Blank b) noexcept : MetaEvent(b) {}
+
+    std::shared_ptr<Resources::ResearchItemBase> Item;
+};
+
+class ItemUpgradedEvent final : public MetaEvent {
+    SYS_OBJECT(ItemUpgradedEvent)
+
+public:
+    ItemUpgradedEvent() = default;
+    explicit ItemUpgradedEvent(Sys::Blank b) noexcept : MetaEvent(b), Level(0) {}
+
+    std::shared_ptr<Resources::ResearchItemBase> Item;
+    // The new upgrade index + 1.
+    std::int32_t Level = 0;
+};
+
+// An upgrade given by a reward or a purchase rather than bought.
+class ItemForceUpgradedEvent final : public MetaEvent {
+    SYS_OBJECT(ItemForceUpgradedEvent)
+
+public:
+    ItemForceUpgradedEvent() = default;
+    explicit ItemForceUpgradedEvent(Sys::Blank b) noexcept : MetaEvent(b), PrevUpgrade(0), NewUpgrade(0) {}
+
+    std::shared_ptr<Resources::ResearchItemBase> Item;
+    std::int32_t PrevUpgrade = 0;
+    std::int32_t NewUpgrade = 0;
 };
 
 } // namespace Meta

@@ -3,6 +3,7 @@
 #include "Common/Logic/Currencies/Wallet.h"
 #include "Common/Logic/Scripts/VariableHosts.h"
 #include "Meta/Logic/Resources/DataRoot.h"
+#include "Meta/Logic/Root/Buildings.h"
 #include "Meta/Logic/Root/MetaEvents.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
@@ -31,6 +32,10 @@ SYS_DEFINE_TYPE(Meta::Root, "Vorlenmark.Meta.Root")
     t.Field("_seed", &R::_seed).NonPublic().SerializeField();
     t.Field("_nickname", &R::_nickname).NonPublic().SerializeField();
     t.Field("_tutorialStage", &R::_tutorialStage).NonPublic().SerializeField();
+    t.Field("_tower", &R::_tower).NonPublic().SerializeField();
+    t.Field("_forge", &R::_forge).NonPublic().SerializeField();
+    t.Field("_laboratory", &R::_laboratory).NonPublic().SerializeField();
+    t.Field("_merchant", &R::_merchant).NonPublic().SerializeField();
     t.Field("_wallet", &R::_wallet).NonPublic().SerializeField();
     t.Field("_energyParams", &R::_energyParams).NonPublic().SerializeField();
     t.Field("_hero", &R::_hero).NonPublic().SerializeField();
@@ -91,6 +96,17 @@ void Root::Construct(std::string userId, std::int32_t seed, std::shared_ptr<Reso
     Initialize();
     _hero = std::move(hero);
 
+    // The town hall, acts and tutorial join construction with their features.
+    const auto accessor = Accessor();
+    _tower = Tidewell::MakeObject<Meta::MagicTower>(*World(), _mdata ? _mdata->MagicTower : nullptr, accessor);
+    _forge = Tidewell::MakeObject<Meta::Forge>(*World(), _mdata ? _mdata->Forge : nullptr, accessor);
+    _laboratory = Tidewell::MakeObject<Meta::Laboratory>(*World(), _mdata ? _mdata->Laboratory : nullptr, accessor);
+    _merchant = Tidewell::MakeObject<Meta::Merchant>(*World(), _mdata ? _mdata->Merchant : nullptr, accessor);
+    const std::int32_t upgradeInitial = _mdata ? _mdata->BuildingsUpgradeInitial : 0;
+    for (const std::shared_ptr<Building>& building :
+         std::initializer_list<std::shared_ptr<Building>>{_tower, _forge, _laboratory, _merchant})
+        building->SetUpgrade(upgradeInitial);
+
     const auto pool = [energyCoeff](std::int32_t max) {
         // Single precision, as the stored values of existing profiles were computed.
         const float value = static_cast<float>(max) * energyCoeff;
@@ -118,7 +134,18 @@ void Root::Initialize(Tidewell::WorldObject& obj)
         Initialize();
         return;
     }
-    if (auto* wallet = dynamic_cast<Common::Wallet*>(&obj)) {
+    const auto data = [this](std::shared_ptr<Resources::Building> Resources::DataRoot::*field) {
+        return _mdata ? (*_mdata).*field : nullptr;
+    };
+    if (auto* tower = dynamic_cast<Meta::MagicTower*>(&obj)) {
+        tower->Initialize(Accessor(), data(&Resources::DataRoot::MagicTower));
+    } else if (auto* merchant = dynamic_cast<Meta::Merchant*>(&obj)) {
+        merchant->Initialize(Accessor(), data(&Resources::DataRoot::Merchant));
+    } else if (auto* laboratory = dynamic_cast<Meta::Laboratory*>(&obj)) {
+        laboratory->Initialize(Accessor(), data(&Resources::DataRoot::Laboratory));
+    } else if (auto* forge = dynamic_cast<Meta::Forge*>(&obj)) {
+        forge->Initialize(Accessor(), data(&Resources::DataRoot::Forge));
+    } else if (auto* wallet = dynamic_cast<Common::Wallet*>(&obj)) {
         // Weak: a wallet that outlives its profile reports nowhere.
         const std::weak_ptr<Root> self = std::static_pointer_cast<Root>(SharedFromThis());
         wallet->Initialize([self](const std::string& source, std::span<const Common::Resources::PriceEntry> changes) {
@@ -166,6 +193,11 @@ void Root::OnWalletChange(const std::string& source, std::span<const Common::Res
     evt->Location = source;
     if (auto* world = World())
         world->SendEvent(evt);
+}
+
+std::weak_ptr<IMetaDataAccessor> Root::Accessor()
+{
+    return std::static_pointer_cast<Root>(SharedFromThis());
 }
 
 std::int32_t Root::Gold() const { return _wallet ? _wallet->Gold() : 0; }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,12 +31,38 @@ class LocalPlayerPrefs;
 class IPlayerPrefs;
 class Wallet;
 } // namespace Common
+namespace Common::Resources {
+class UpgradeInfo;
+}
+namespace Platform::Logic::Resources {
+class Resource;
+}
 namespace Meta::Resources {
+class Card;
 class DataRoot;
+class Equipment;
 class Hero;
+class Potion;
+class Relic;
+class ResearchItemBase;
+class Building;
 } // namespace Meta::Resources
 
 namespace Meta {
+
+class Building;
+class Forge;
+class Laboratory;
+class MagicTower;
+class Merchant;
+class UnlockCardCommand;
+class UpgradeCardCommand;
+class UnlockPotionCommand;
+class UpgradePotionCommand;
+class UnlockRelicCommand;
+class UpgradeRelicCommand;
+class UnlockEquipmentCommand;
+class UpgradeEquipmentCommand;
 
 // Stages below 255 form the main tutorial; the *Finished stages are never stored.
 enum class ETutorialStage : std::int32_t {
@@ -98,6 +125,23 @@ public:
     virtual std::shared_ptr<Resources::Hero> Hero() const = 0;
     virtual std::shared_ptr<Common::Wallet> Wallet() const = 0;
     virtual std::shared_ptr<Common::IPlayerPrefs> PlayerPrefs() const = 0;
+    // After an item unlock or upgrade, a building upgrade and similar progress.
+    virtual void OnUpdateProgress() = 0;
+    // Whether the research item is unlocked in its building.
+    virtual bool IsItemUnlocked(const std::shared_ptr<Platform::Logic::Resources::Resource>& item) const = 0;
+};
+
+// The price and the blockers a village screen shows before it offers an unlock or upgrade button.
+struct ItemQuery {
+    // The price of the step, or none.
+    std::shared_ptr<Common::Resources::UpgradeInfo> Info;
+    // The price is present, lists currencies and the wallet covers it.
+    bool CanSpendMoney = false;
+    // The building's upgrade index is below what the step needs (potion unlocks: the laboratory's
+    // index is below the potion's LaboratoryLevel).
+    bool NeedUpgradeHost = false;
+    // Relics: the PreviousRelic that is still locked.
+    std::shared_ptr<Resources::Relic> NeedRelic;
 };
 
 class Root final : public Tidewell::WorldRootObject, public IMetaDataAccessor {
@@ -149,6 +193,50 @@ public:
     // The wallet's change callback: one WalletChangedEvent with the changes and the source.
     void OnWalletChange(const std::string& source, std::span<const Common::Resources::PriceEntry> changes);
 
+    // ---- Item unlock and upgrade (MetaItems.cpp) ----
+
+    bool OnUnlockCard(const UnlockCardCommand& cmd);
+    bool OnUnlockPotion(const UnlockPotionCommand& cmd);
+    bool OnUnlockRelic(const UnlockRelicCommand& cmd);
+    bool OnUnlockEquipment(const UnlockEquipmentCommand& cmd);
+    bool OnUpgradeCard(const UpgradeCardCommand& cmd);
+    bool OnUpgradePotion(const UpgradePotionCommand& cmd);
+    bool OnUpgradeRelic(const UpgradeRelicCommand& cmd);
+    bool OnUpgradeEquipment(const UpgradeEquipmentCommand& cmd);
+
+    // The answers are the query's; the out values are in `query`.
+    bool CanUnlockCard(const std::shared_ptr<Resources::Card>& card, ItemQuery& query) const;
+    bool CanUnlockPotion(const std::shared_ptr<Resources::Potion>& potion, ItemQuery& query) const;
+    bool CanUnlockRelic(const std::shared_ptr<Resources::Relic>& relic, ItemQuery& query) const;
+    bool CanUnlockEquipment(const std::shared_ptr<Resources::Equipment>& equipment, ItemQuery& query) const;
+    bool CanUpgradeCard(const std::shared_ptr<Resources::Card>& card, ItemQuery& query) const;
+    bool CanUpgradePotion(const std::shared_ptr<Resources::Potion>& potion, ItemQuery& query) const;
+    bool CanUpgradeRelic(const std::shared_ptr<Resources::Relic>& relic, ItemQuery& query) const;
+    bool CanUpgradeEquipment(const std::shared_ptr<Resources::Equipment>& equipment, ItemQuery& query) const;
+
+    // Raid items are converted to their research items first. A card, potion, relic or
+    // equipment piece; anything else is a Sys::ArgumentException "Wrong resource (name='...')".
+    bool IsItemUpgradedOnMax(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource) const;
+    // The next index, the current one at the last level, -1 when locked; a building's own index.
+    // Equipment and other assets fail as above.
+    std::int32_t GetItemUpgrade(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource) const;
+    // Research items only: anything else is a Sys::NotImplementedException.
+    bool IsItemUnlocked(const std::shared_ptr<Platform::Logic::Resources::Resource>& item) const override;
+    // Whether the wallet holds the token part of a locked item's unlock price (nothing else of it).
+    bool IsEnoughShardsToUnlock(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource) const;
+    bool IsEnoughShardsToUnlock(const Common::Resources::CurrencyEntry& entry) const;
+    // Raises (or unlocks) the bound research item to upgrade index amount - 1, with no price and no
+    // building test. Any other bind is a Sys::ArgumentException "Wrong item <name>".
+    void UpgradeItemToLevel(const Common::Resources::PriceEntry& entry);
+    // The root's building whose data that is.
+    std::shared_ptr<Building> FindBuilding(const std::shared_ptr<Resources::Building>& data) const;
+    // A dry run first; only a spend that can be covered is made. An empty list counts as spent.
+    bool Spend(const std::shared_ptr<Common::Resources::UpgradeInfo>& items,
+               const std::shared_ptr<Platform::Logic::Resources::Resource>& context, std::string_view location);
+    void SendUpgradeEvent(const std::shared_ptr<Resources::ResearchItemBase>& item, std::int32_t upgrade);
+    void CompleteUnlockItem(const std::shared_ptr<Resources::ResearchItemBase>& item);
+    void OnUpdateProgress() override;
+
     // ---- Data ----
 
     const std::string& UserId() const noexcept { return _userId; }
@@ -171,14 +259,39 @@ public:
     std::shared_ptr<Resources::Hero> Hero() const override { return _hero; }
     std::shared_ptr<Common::Wallet> Wallet() const override { return _wallet; }
     std::shared_ptr<Common::IPlayerPrefs> PlayerPrefs() const override;
+    const std::shared_ptr<Meta::MagicTower>& MagicTower() const noexcept { return _tower; }
+    const std::shared_ptr<Meta::Forge>& Forge() const noexcept { return _forge; }
+    const std::shared_ptr<Meta::Laboratory>& Laboratory() const noexcept { return _laboratory; }
+    const std::shared_ptr<Meta::Merchant>& Merchant() const noexcept { return _merchant; }
 
 private:
+    // The root as its objects keep it: weakly, as a child keeps its parent.
+    std::weak_ptr<IMetaDataAccessor> Accessor();
+    template <class B, class DM>
+    bool CanUnlock(const B& building, const std::shared_ptr<DM>& item, ItemQuery& query) const;
+    template <class B, class DM>
+    bool CanUpgrade(const B& building, const std::shared_ptr<DM>& item, ItemQuery& query) const;
+    template <class B, class DM>
+    bool Unlock(B& building, const std::shared_ptr<DM>& item, std::string_view location,
+                const std::shared_ptr<Resources::ResearchItemBase>& announced);
+    template <class B, class DM>
+    // `needed`: the building index the step needs; none for the next index itself.
+    bool UpgradeItem(B& building, const std::shared_ptr<DM>& item, std::optional<std::int32_t> needed,
+                     std::string_view location, const std::shared_ptr<Resources::ResearchItemBase>& announced);
+    bool IsAffordable(const std::shared_ptr<Common::Resources::UpgradeInfo>& info,
+                      const std::shared_ptr<Platform::Logic::Resources::Resource>& context) const;
+    std::shared_ptr<Resources::Relic> MissingPreviousRelic(const Resources::Relic& relic) const;
+
     std::string _userId;
     std::string _storeName;
     std::string _fingerPrint;
     std::int32_t _seed = 0;
     std::string _nickname;
     ETutorialStage _tutorialStage = ETutorialStage::Dungeon1;
+    std::shared_ptr<Meta::MagicTower> _tower;
+    std::shared_ptr<Meta::Forge> _forge;
+    std::shared_ptr<Meta::Laboratory> _laboratory;
+    std::shared_ptr<Meta::Merchant> _merchant;
     std::shared_ptr<Common::Wallet> _wallet;
     Sys::Dictionary<Common::Resources::ECurrency, EnergyParams> _energyParams;
     std::shared_ptr<Resources::Hero> _hero;

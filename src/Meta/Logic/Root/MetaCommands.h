@@ -1,0 +1,39 @@
+#pragma once
+// The meta world's commands: plain records of public fields that the meta client builds and the
+// world runs through the handler the root registered for the exact type (MetaCommands.cpp). The
+// Location of a command is the source text of the wallet changes it makes. Registered
+// "Vorlenmark.Meta.<Class>".
+
+#include <memory>
+#include <string_view>
+
+#include "Meta/Logic/Resources/ResearchItems.h"
+#include "Platform/Tidewell/World/WorldCommand.h"
+
+namespace Meta {
+
+// Unlocks or upgrades one research item.
+#define META_ITEM_COMMAND(Name, Item, Text)                                                                    \
+    class Name final : public Tidewell::WorldCommand {                                                         \
+        SYS_OBJECT(Name)                                                                                       \
+                                                                                                               \
+    public:                                                                                                    \
+        static constexpr std::string_view Location = Text;                                                     \
+                                                                                                               \
+        Name() = default;                                                                                      \
+        explicit Name(Sys::Blank b) noexcept : WorldCommand(b) {}                                              \
+        explicit Name(std::shared_ptr<Resources::Item> target) : Target(std::move(target)) {}                  \
+                                                                                                               \
+        std::shared_ptr<Resources::Item> Target;                                                               \
+    };
+META_ITEM_COMMAND(UpgradeCardCommand, Card, "UpgradeCard")
+META_ITEM_COMMAND(UnlockCardCommand, Card, "UnlockCard")
+META_ITEM_COMMAND(UnlockPotionCommand, Potion, "UnlockPotion")
+META_ITEM_COMMAND(UpgradePotionCommand, Potion, "UpgradePotion")
+META_ITEM_COMMAND(UnlockRelicCommand, Relic, "UnlockRelic")
+META_ITEM_COMMAND(UpgradeRelicCommand, Relic, "UpgradeRelic")
+META_ITEM_COMMAND(UnlockEquipmentCommand, Equipment, "UnlockEquipment")
+META_ITEM_COMMAND(UpgradeEquipmentCommand, Equipment, "UpgradeEquipment")
+#undef META_ITEM_COMMAND
+
+} // namespace Meta
