@@ -11,6 +11,7 @@
 #include "Meta/Logic/Root/MetaRoot.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
+#include "Platform/Tidewell/World/World.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
@@ -53,6 +54,9 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.UpgradeRelicCommand", {"Target"}},
         {"Vorlenmark.Meta.UnlockEquipmentCommand", {"Target"}},
         {"Vorlenmark.Meta.UpgradeEquipmentCommand", {"Target"}},
+        {"Vorlenmark.Meta.BuyResourcesCommand", {"ToSpend", "Amount", "Entries", "Location"}},
+        {"Vorlenmark.Meta.SpendResourceCommand", {"Currency", "Amount", "Location"}},
+        {"Vorlenmark.Meta.TickCommand", {"Time"}},
         {"Vorlenmark.Meta.Resources.DataRoot",
          {"PrefabsDb", "AllCards", "AllPotions", "AllRelics", "AllEquipments", "AllHeroes", "TutorialSeeds",
           "EnergyInitial", "BuildingsUpgradeInitial", "DungeonTokensInitial", "RaidLootAdsMultiplier", "TownHall",
@@ -120,6 +124,21 @@ TEST(MetaTypes, TheRegistryTakesEveryTypeOfTheProfile)
 {
     const auto errors = Meta::Registry::Instance()->Errors();
     EXPECT_FALSE(errors.has_value()) << Tidewell::Binary::FieldsInfo::GetErrorsText(errors ? &*errors : nullptr);
+}
+
+TEST(MetaTypes, CommandsInTheirRegisteredOrder)
+{
+    Tidewell::World<Meta::Root> world(0.0f, Tidewell::EWorldFlags::FullMask);
+    std::vector<std::string> names;
+    for (const auto* type : world.Commands())
+        names.push_back(type->FullName());
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "Vorlenmark.Meta.UpgradeCardCommand", "Vorlenmark.Meta.UnlockCardCommand",
+                         "Vorlenmark.Meta.UnlockPotionCommand", "Vorlenmark.Meta.UpgradePotionCommand",
+                         "Vorlenmark.Meta.UnlockRelicCommand", "Vorlenmark.Meta.UpgradeRelicCommand",
+                         "Vorlenmark.Meta.UnlockEquipmentCommand", "Vorlenmark.Meta.UpgradeEquipmentCommand",
+                         "Vorlenmark.Meta.BuyResourcesCommand", "Vorlenmark.Meta.SpendResourceCommand",
+                         "Vorlenmark.Meta.TickCommand"}));
 }
 
 TEST(MetaTypes, EnumerationValues)

@@ -23,6 +23,29 @@ META_ITEM_COMMAND_TABLE(UnlockEquipmentCommand)
 META_ITEM_COMMAND_TABLE(UpgradeEquipmentCommand)
 #undef META_ITEM_COMMAND_TABLE
 
+SYS_DEFINE_TYPE(Meta::BuyResourcesCommand, "Vorlenmark.Meta.BuyResourcesCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("ToSpend", &Meta::BuyResourcesCommand::ToSpend);
+    t.Field("Amount", &Meta::BuyResourcesCommand::Amount);
+    t.Field("Entries", &Meta::BuyResourcesCommand::Entries);
+    t.Field("Location", &Meta::BuyResourcesCommand::Location);
+}
+
+SYS_DEFINE_TYPE(Meta::SpendResourceCommand, "Vorlenmark.Meta.SpendResourceCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("Currency", &Meta::SpendResourceCommand::Currency);
+    t.Field("Amount", &Meta::SpendResourceCommand::Amount);
+    t.Field("Location", &Meta::SpendResourceCommand::Location);
+}
+
+SYS_DEFINE_TYPE(Meta::TickCommand, "Vorlenmark.Meta.TickCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("Time", &Meta::TickCommand::Time);
+}
+
 namespace Meta {
 
 namespace {
@@ -48,6 +71,9 @@ void Root::RegisterCommands()
     Handle<UpgradeRelicCommand>(*this, &Root::OnUpgradeRelic);
     Handle<UnlockEquipmentCommand>(*this, &Root::OnUnlockEquipment);
     Handle<UpgradeEquipmentCommand>(*this, &Root::OnUpgradeEquipment);
+    Handle<BuyResourcesCommand>(*this, &Root::OnBuyResources);
+    Handle<SpendResourceCommand>(*this, &Root::OnSpendResource);
+    Handle<TickCommand>(*this, &Root::OnTick);
 }
 
 } // namespace Meta

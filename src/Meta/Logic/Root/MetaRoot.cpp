@@ -124,7 +124,11 @@ void Root::Construct(std::string userId, std::int32_t seed, std::shared_ptr<Reso
     IsDirty(true);
 }
 
-void Root::ConstructNoGenerate(std::shared_ptr<Resources::DataRoot> mdata) { _mdata = std::move(mdata); }
+void Root::ConstructNoGenerate(std::shared_ptr<Resources::DataRoot> mdata)
+{
+    _mdata = std::move(mdata);
+    Subscribe(&Root::OnStep, 0);
+}
 
 void Root::Initialize() { _random = std::make_shared<Sys::Random>(PseudoSeed()); }
 

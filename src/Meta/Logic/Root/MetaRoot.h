@@ -63,6 +63,9 @@ class UnlockRelicCommand;
 class UpgradeRelicCommand;
 class UnlockEquipmentCommand;
 class UpgradeEquipmentCommand;
+class TickCommand;
+class BuyResourcesCommand;
+class SpendResourceCommand;
 
 // Stages below 255 form the main tutorial; the *Finished stages are never stored.
 enum class ETutorialStage : std::int32_t {
@@ -237,6 +240,45 @@ public:
     void CompleteUnlockItem(const std::shared_ptr<Resources::ResearchItemBase>& item);
     void OnUpdateProgress() override;
 
+    // ---- Energy pools and the tick (MetaEnergy.cpp) ----
+
+    // The pool kinds: Energy, EnergyDailyDungeon, EnergyPvpArena. Any other kind (None aside where
+    // stated) names a missing pool: Sys::KeyNotFoundException.
+    std::int32_t GetEnergy(Common::Resources::ECurrency type) const;    // INT_MAX for None
+    std::int32_t GetEnergyMax(Common::Resources::ECurrency type) const; // INT_MAX for None
+    std::int32_t Energy() const { return GetEnergy(Common::Resources::ECurrency::Energy); }
+    std::int32_t EnergyMax() const { return GetEnergyMax(Common::Resources::ECurrency::Energy); }
+    // INT_MAX for a kind that is no pool.
+    std::int32_t GetRestorePrice(Common::Resources::ECurrency type) const;
+    // The refill period after the premium booster; INT_MAX for a kind that is no pool.
+    std::int32_t EnergyReplenishPeriodsInSeconds(Common::Resources::ECurrency type) const;
+    // The period the premium pass's booster gives; unchanged without a purchased pass.
+    std::int32_t CheckPremiumBooster(std::int32_t value) const;
+    // Points refilled per hour: 3600 / period, 0 for a period of 0.
+    std::int32_t GetEnergyRestoreInfo(Common::Resources::ECurrency type) const;
+    // When the pool will be full; 0 when it is, or when that time has passed.
+    std::int64_t GetEnergyReplenishFullTime(std::int64_t now, Common::Resources::ECurrency type) const;
+    std::int64_t TickTmEnergy(Common::Resources::ECurrency type) const;
+    std::int64_t TickTmOffers() const noexcept { return _tickTmDailyOffersLast + 86400; }
+    std::int64_t DailyOffersLastRefreshTime() const noexcept { return TickTmOffers(); }
+    std::int64_t TickTmDungeonTokens() const noexcept { return _tickTmDungeonTokensLast + 86400; }
+    // Adds to the pool's amount, clamped to [0, INT_MAX] (the maximum plays no part); answers the
+    // change applied. 0 for None.
+    std::int32_t ChangeEnergy(std::int32_t amount, Common::Resources::ECurrency type);
+    // False for a kind that is no pool; neither touches the amount.
+    bool AddEnergyMax(Common::Resources::ECurrency type, std::int32_t addValue);
+    bool SetEnergyMax(Common::Resources::ECurrency type, std::int32_t initialValue);
+    // Both timed pools back to the data's EnergyInitial.
+    void ResetEnergyMax();
+    // The earliest time at which the root wants a tick.
+    std::int64_t TickTmInternal() const;
+    // After every world step: keeps _tickTm at TickTmInternal. Always true.
+    bool OnStep(float delta);
+
+    bool OnTick(const TickCommand& cmd);
+    bool OnBuyResources(const BuyResourcesCommand& cmd);
+    bool OnSpendResource(const SpendResourceCommand& cmd);
+
     // ---- Data ----
 
     const std::string& UserId() const noexcept { return _userId; }
@@ -281,6 +323,8 @@ private:
     bool IsAffordable(const std::shared_ptr<Common::Resources::UpgradeInfo>& info,
                       const std::shared_ptr<Platform::Logic::Resources::Resource>& context) const;
     std::shared_ptr<Resources::Relic> MissingPreviousRelic(const Resources::Relic& relic) const;
+    void TickEnergy(Common::Resources::ECurrency type, std::int64_t time);
+    static bool IsPool(Common::Resources::ECurrency type) noexcept;
 
     std::string _userId;
     std::string _storeName;

@@ -158,7 +158,7 @@ TEST(MetaBuildings, EnsureItemKnowsEachItemOnce)
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].content, "null");
     EXPECT_EQ(tower.AllItems().size(), 2u);
-    orphan->UnlockInfo->Items = {};
+    MetaTest::Append(village.data.MetaRoot->AllCards, orphan); // freed with the data
 }
 
 TEST(MetaItems, UnlockCommandsSpendTheUnlockPrice)
