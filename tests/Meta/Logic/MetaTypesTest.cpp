@@ -9,6 +9,7 @@
 #include "Meta/Logic/Resources/StaticDataRoot.h"
 #include "Meta/Logic/Root/MetaRegistry.h"
 #include "Meta/Logic/Root/MetaRoot.h"
+#include "Meta/Logic/StartingEquip/StartingEquip.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
 #include "Platform/Tidewell/World/World.h"
@@ -57,6 +58,10 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.BuyResourcesCommand", {"ToSpend", "Amount", "Entries", "Location"}},
         {"Vorlenmark.Meta.SpendResourceCommand", {"Currency", "Amount", "Location"}},
         {"Vorlenmark.Meta.TickCommand", {"Time"}},
+        {"Vorlenmark.Meta.Resources.StartingEquip", {"Slots", "IgnoreHeroRelicAndPotions", "CanUseEmptySlot"}},
+        {"Vorlenmark.Meta.Resources.StartingEquip+SlotsParams", {"Type", "Slots", "BuyItems"}},
+        {"Vorlenmark.Meta.Resources.StartingEquip+SlotParams", {"isLocked", "price"}},
+        {"Vorlenmark.Meta.StartingEquip", {"_flags", "_purchasedSlots", "_currentItems", "_currentSlots"}},
         {"Vorlenmark.Meta.Resources.DataRoot",
          {"PrefabsDb", "AllCards", "AllPotions", "AllRelics", "AllEquipments", "AllHeroes", "TutorialSeeds",
           "EnergyInitial", "BuildingsUpgradeInitial", "DungeonTokensInitial", "RaidLootAdsMultiplier", "TownHall",
@@ -145,6 +150,10 @@ TEST(MetaTypes, EnumerationValues)
 {
     using Meta::Resources::EBuilding;
     using Meta::Resources::EItem;
+    EXPECT_EQ(Sys::TypeOf<Meta::Resources::StartingEquip::SlotType>().FullName(),
+              "Vorlenmark.Meta.Resources.StartingEquip+SlotType");
+    EXPECT_EQ(static_cast<int>(Meta::Resources::StartingEquip::SlotType::Unknown), 255);
+    EXPECT_EQ(Sys::TypeOf<Meta::StartingEquip::EFlag>().FullName(), "Vorlenmark.Meta.StartingEquip+EFlag");
     EXPECT_EQ(Sys::EnumToString(EItem::Equipment), "Equipment");
     EXPECT_EQ(static_cast<int>(EItem::Equipment), 4);
     const std::pair<EBuilding, const char*> buildings[] = {
