@@ -12,7 +12,10 @@
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Common/Logic/Rewards/RewardData.h"
+#include "Meta/Logic/Resources/ActData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
+#include "Platform/Logic/Resources/ProtectedVariableData.h"
+#include "Raid/Logic/Resources/EncounterGeneration.h"
 #include "Meta/Logic/Resources/StaticDataRoot.h"
 #include "Raid/Logic/Content/ContentBuilder.h"
 #include "Raid/Logic/Resources/DataRoot.h"
@@ -206,10 +209,43 @@ public:
         return hero;
     }
 
+    // An act dungeon of two levels (entry cost 5 each) whose stars One, Two and Three pay 10, 20 and
+    // 30 silver.
+    std::shared_ptr<Meta::Resources::ActDungeon> ActDungeon(const std::string& name,
+                                                            std::vector<std::shared_ptr<Meta::Resources::ActDungeon>> nexters = {})
+    {
+        using EStars = Meta::Resources::ActDungeon::EStars;
+        auto dungeon = Add<Meta::Resources::ActDungeon>(name);
+        std::vector<std::shared_ptr<Raid::Resources::LevelGenerationOptions>> levels;
+        for (int i = 1; i <= 2; ++i) {
+            auto level = Add<Raid::Resources::LevelGenerationOptions>(name + "Level" + std::to_string(i));
+            level->EnterCost = 5;
+            levels.push_back(level);
+        }
+        dungeon->Levels = ArrayOf(std::move(levels));
+        dungeon->Nexters = ArrayOf(std::move(nexters));
+        dungeon->MaxDeathForMaxStar = 1;
+        std::vector<Meta::Resources::ActDungeon::StarInfo> stars;
+        for (const auto& [star, amount] : {std::pair{EStars::One, "10"}, {EStars::Two, "20"}, {EStars::Three, "30"}})
+            stars.push_back({star, {CurrencyEntry(ECurrency::Silver), Sys::MakeShared<Platform::Logic::Resources::PStringData>(amount)}});
+        dungeon->Stars = ArrayOf(std::move(stars));
+        return dungeon;
+    }
+
+    std::shared_ptr<Meta::Resources::Act> Act(const std::string& name, std::shared_ptr<Meta::Resources::ActDungeon> entry,
+                                              bool unlockedOnStart = false)
+    {
+        auto act = Add<Meta::Resources::Act>(name);
+        act->Entry = std::move(entry);
+        act->IsEnabled = true;
+        act->IsUnlockedOnStart = unlockedOnStart;
+        return act;
+    }
+
     // The standard small village: three research cards (Common, Rare, Epic) and a hidden one, two
     // potions (one needing laboratory level 1), two relics (the second after the first), one
     // equipment piece, the five buildings and the three mode buildings, a hero whose deck is the
-    // two first cards, and token conversions for every rarity.
+    // two first cards, two acts and a tutorial act, and token conversions for every rarity.
     static MetaContentBuilder Village()
     {
         MetaContentBuilder b;
@@ -232,6 +268,12 @@ public:
         m.DragonHeart = b.Building<Meta::Resources::DragonHeart>("DragonHeart");
         m.PvpArena = b.Building<Meta::Resources::PvpArena>("PvpArena");
         b.Hero("Knight", {strike->Item, m.AllCards[1]->Item});
+        // Act One: One opens Two and Three; once all are won, act Two follows. A tutorial act.
+        auto one = b.Act("ActOne", b.ActDungeon("One", {b.ActDungeon("Two"), b.ActDungeon("Three")}), true);
+        auto two = b.Act("ActTwo", b.ActDungeon("Four"));
+        one->NextActs = ArrayOf<std::shared_ptr<Meta::Resources::Act>>({two});
+        m.AllActs = ArrayOf<std::shared_ptr<Meta::Resources::Act>>({one, two});
+        m.Tutorials = b.Act("Tutorial", b.ActDungeon("Tutorial1", {b.ActDungeon("Tutorial2")}));
         m.InitialCards = ArrayOf<Meta::Resources::MetaCardEntry>({{strike, 0}});
         m.EnergyInitial = 25;
         m.BuildingsUpgradeInitial = 1;

@@ -1,6 +1,7 @@
 #include "Meta/Logic/Resources/DataRoot.h"
 
 #include "Common/Logic/Rewards/Customization.h"
+#include "Meta/Logic/Resources/ActData.h"
 #include "Common/Logic/Rewards/ShopData.h"
 #include "Common/Logic/Rewards/VillageData.h"
 #include "Platform/Logic/Resources/ResourceAssetAttribute.h"
@@ -23,9 +24,14 @@ SYS_DEFINE_TYPE(Meta::Resources::DataRoot, "Vorlenmark.Meta.Resources.DataRoot")
     t.Field("AllPotions", &D::AllPotions);
     t.Field("AllRelics", &D::AllRelics);
     t.Field("AllEquipments", &D::AllEquipments);
+    t.Field("AllActs", &D::AllActs);
     t.Field("AllHeroes", &D::AllHeroes);
+    t.Field("Tutorials", &D::Tutorials);
     t.Field("TutorialSeeds", &D::TutorialSeeds);
+    t.Field("ThreeStarsTutorialDungeon", &D::ThreeStarsTutorialDungeon);
+    t.Field("ThreeStarsTutorialAct", &D::ThreeStarsTutorialAct);
     t.Field("EnergyInitial", &D::EnergyInitial);
+    t.Field("RateUsDungeon", &D::RateUsDungeon);
     t.Field("BuildingsUpgradeInitial", &D::BuildingsUpgradeInitial);
     t.Field("DungeonTokensInitial", &D::DungeonTokensInitial);
     t.Field("RaidLootAdsMultiplier", &D::RaidLootAdsMultiplier);

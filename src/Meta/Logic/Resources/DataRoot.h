@@ -10,8 +10,8 @@
 // with empty caches, so a lookup never answers with an item of data that is gone, and a freed raid
 // item's address can never be mistaken for a live one. Safe to read from several threads.
 //
-// The acts, quests, tutorial, dragon power and the two live-ops modes that are no buildings join the
-// root's fields with their features. Registered as "Vorlenmark.Meta.Resources.DataRoot".
+// The quests, dragon power and the two live-ops modes that are no buildings join the root's fields
+// with their features. Registered as "Vorlenmark.Meta.Resources.DataRoot".
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +31,10 @@ class VillageRelationships;
 } // namespace Common::Resources
 
 namespace Meta::Resources {
+
+class Act;
+class ActDungeon;
+class Dungeon;
 
 template <class DR, class DM>
 using ItemPair = std::pair<std::shared_ptr<DR>, std::shared_ptr<DM>>;
@@ -126,11 +130,20 @@ public:
     Sys::Array<std::shared_ptr<Potion>> AllPotions;
     Sys::Array<std::shared_ptr<Relic>> AllRelics;
     Sys::Array<std::shared_ptr<Equipment>> AllEquipments;
+    // Acts with IsUnlockedOnStart are unlocked when a profile is made.
+    Sys::Array<std::shared_ptr<Act>> AllActs;
     Sys::Array<std::shared_ptr<Hero>> AllHeroes;
+    // The act of the tutorial dungeons.
+    std::shared_ptr<Act> Tutorials;
     // Raid seeds for the tutorial raid, one drawn at random.
     Sys::Array<std::int32_t> TutorialSeeds;
+    // Its first clear makes the three-stars tutorial due.
+    std::shared_ptr<ActDungeon> ThreeStarsTutorialDungeon;
+    std::shared_ptr<Act> ThreeStarsTutorialAct;
     // The starting maximum of the main energy pool.
     std::int32_t EnergyInitial = 0;
+    // Its full clear offers the store-review prompt.
+    std::shared_ptr<Dungeon> RateUsDungeon;
     // Given to each of the five village buildings when a profile is made.
     std::int32_t BuildingsUpgradeInitial = 0;
     // Credited once to every profile.

@@ -1,5 +1,7 @@
 #include "Meta/Logic/Root/MetaEvents.h"
 
+#include "Meta/Logic/Resources/ActData.h"
+
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 SYS_DEFINE_TYPE(Meta::MetaEvent, "Vorlenmark.Meta.MetaEvent") { t.Module("Meta.Logic").Base<Tidewell::WorldEvent>(); }
@@ -30,4 +32,10 @@ SYS_DEFINE_TYPE(Meta::ItemForceUpgradedEvent, "Vorlenmark.Meta.ItemForceUpgraded
     t.Field("Item", &Meta::ItemForceUpgradedEvent::Item);
     t.Field("PrevUpgrade", &Meta::ItemForceUpgradedEvent::PrevUpgrade);
     t.Field("NewUpgrade", &Meta::ItemForceUpgradedEvent::NewUpgrade);
+}
+
+SYS_DEFINE_TYPE(Meta::DungeonOpenedEvent, "Vorlenmark.Meta.DungeonOpenedEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::MetaEvent>();
+    t.Field("Dungeon", &Meta::DungeonOpenedEvent::Dungeon);
 }

@@ -11,6 +11,10 @@
 #include "Platform/Tidewell/World/WorldCommand.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 
+namespace Meta::Resources {
+class Dungeon;
+}
+
 namespace Meta {
 
 class MetaEvent : public Tidewell::WorldEvent {
@@ -69,6 +73,17 @@ public:
     std::shared_ptr<Resources::ResearchItemBase> Item;
     std::int32_t PrevUpgrade = 0;
     std::int32_t NewUpgrade = 0;
+};
+
+// An act opened a dungeon; the act is the target.
+class DungeonOpenedEvent final : public MetaEvent {
+    SYS_OBJECT(DungeonOpenedEvent)
+
+public:
+    DungeonOpenedEvent() = default;
+    explicit DungeonOpenedEvent(Sys::Blank b) noexcept : MetaEvent(b) {}
+
+    std::shared_ptr<Resources::Dungeon> Dungeon;
 };
 
 } // namespace Meta

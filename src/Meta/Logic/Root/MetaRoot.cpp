@@ -2,6 +2,7 @@
 
 #include "Common/Logic/Currencies/Wallet.h"
 #include "Common/Logic/Scripts/VariableHosts.h"
+#include "Meta/Logic/Root/Acts.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Root/Buildings.h"
 #include "Meta/Logic/Root/MetaEvents.h"
@@ -9,6 +10,7 @@
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Random/Random.h"
 #include "Shared/Base/Sys/Types/CollectionTypes.h"
@@ -32,6 +34,8 @@ SYS_DEFINE_TYPE(Meta::Root, "Vorlenmark.Meta.Root")
     t.Field("_seed", &R::_seed).NonPublic().SerializeField();
     t.Field("_nickname", &R::_nickname).NonPublic().SerializeField();
     t.Field("_tutorialStage", &R::_tutorialStage).NonPublic().SerializeField();
+    t.Field("_acts", &R::_acts).NonPublic().SerializeField();
+    t.Field("_actTutorial", &R::_actTutorial).NonPublic().SerializeField();
     t.Field("_tower", &R::_tower).NonPublic().SerializeField();
     t.Field("_forge", &R::_forge).NonPublic().SerializeField();
     t.Field("_laboratory", &R::_laboratory).NonPublic().SerializeField();
@@ -95,8 +99,13 @@ void Root::Construct(std::string userId, std::int32_t seed, std::shared_ptr<Reso
     ConstructNoGenerate(std::move(mdata));
     Initialize();
     _hero = std::move(hero);
+    if (_mdata)
+        for (const auto& act : _mdata->AllActs)
+            if (act && act->IsUnlockedOnStart)
+                UnlockAct(act);
+    StartTutorial();
 
-    // The town hall, acts and tutorial join construction with their features.
+    // The town hall joins construction with its feature.
     const auto accessor = Accessor();
     _tower = Tidewell::MakeObject<Meta::MagicTower>(*World(), _mdata ? _mdata->MagicTower : nullptr, accessor);
     _forge = Tidewell::MakeObject<Meta::Forge>(*World(), _mdata ? _mdata->Forge : nullptr, accessor);
@@ -141,7 +150,9 @@ void Root::Initialize(Tidewell::WorldObject& obj)
     const auto data = [this](std::shared_ptr<Resources::Building> Resources::DataRoot::*field) {
         return _mdata ? (*_mdata).*field : nullptr;
     };
-    if (auto* tower = dynamic_cast<Meta::MagicTower*>(&obj)) {
+    if (auto* act = dynamic_cast<Meta::Act*>(&obj)) {
+        act->Initialize();
+    } else if (auto* tower = dynamic_cast<Meta::MagicTower*>(&obj)) {
         tower->Initialize(Accessor(), data(&Resources::DataRoot::MagicTower));
     } else if (auto* merchant = dynamic_cast<Meta::Merchant*>(&obj)) {
         merchant->Initialize(Accessor(), data(&Resources::DataRoot::Merchant));
@@ -177,6 +188,64 @@ void Root::EnsureInitialDungeonTokens()
         _wallet->Add(ECurrency::DungeonToken, _mdata->DungeonTokensInitial, ConstructLocation);
     _flags = _flags | ERootFlags::IsDungeonTokensGiven;
     IsDirty(true);
+}
+
+void Root::UnlockAct(const std::shared_ptr<Resources::Act>& actData)
+{
+    if (!actData || !actData->IsEnabled)
+        return;
+    for (const auto& act : _acts)
+        if (act && act->Data() == actData)
+            return;
+    _acts.push_back(Tidewell::MakeObject<Meta::Act>(*World(), actData));
+    IsDirty(true);
+}
+
+void Root::StartTutorial()
+{
+    if (_actTutorial) {
+        _actTutorial->Destroy();
+        _actTutorial.reset();
+        IsDirty(true);
+    }
+    if (_mdata && _mdata->Tutorials) {
+        _actTutorial = Tidewell::MakeObject<Meta::Act>(*World(), _mdata->Tutorials);
+        IsDirty(true);
+    }
+}
+
+const std::shared_ptr<Act>& Root::ActCurrent() const
+{
+    if (_acts.empty())
+        throw Sys::InvalidOperationException("The profile has no act (userId='" + _userId + "')");
+    return _acts.back();
+}
+
+std::string Root::CurrentDungeonName() const
+{
+    if (_acts.empty() || !_acts.back())
+        return {};
+    const auto active = _acts.back()->ActiveDungeons();
+    return active.empty() || !active.front()->Data() ? std::string() : active.front()->Data()->Name();
+}
+
+std::vector<std::shared_ptr<Resources::Act>> Root::AllPossibleActs() const
+{
+    std::vector<std::shared_ptr<Resources::Act>> result;
+    const auto add = [&result](const std::shared_ptr<Resources::Act>& act) {
+        if (std::find(result.begin(), result.end(), act) == result.end())
+            result.push_back(act);
+    };
+    if (_mdata)
+        for (const auto& act : _mdata->AllActs) {
+            if (!act || !act->IsEnabled || act->NextActs.empty())
+                continue;
+            add(act);
+            for (const auto& next : act->NextActs)
+                if (next && next->IsEnabled)
+                    add(next);
+        }
+    return result;
 }
 
 std::int32_t Root::PseudoSeed() const

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Platform/Tidewell/World/WorldRootObject.h"
@@ -38,6 +39,7 @@ namespace Platform::Logic::Resources {
 class Resource;
 }
 namespace Meta::Resources {
+class Act;
 class Card;
 class DataRoot;
 class Equipment;
@@ -50,6 +52,7 @@ class Building;
 
 namespace Meta {
 
+class Act;
 class Building;
 class Forge;
 class Laboratory;
@@ -186,6 +189,11 @@ public:
     void RegisterCommands();
 
     void EnsurePlayerPrefs();
+    // Appends an act over the data unless one holds it already or the data is not enabled; the
+    // new act becomes the current one.
+    void UnlockAct(const std::shared_ptr<Resources::Act>& actData);
+    // A new tutorial act over the data's Tutorials (the old one is destroyed); none without one.
+    void StartTutorial();
     // Credits the data's starting dungeon tokens once per profile (also to profiles made before
     // the flag existed).
     void EnsureInitialDungeonTokens();
@@ -279,6 +287,17 @@ public:
     bool OnBuyResources(const BuyResourcesCommand& cmd);
     bool OnSpendResource(const SpendResourceCommand& cmd);
 
+    // ---- Acts ----
+
+    const std::vector<std::shared_ptr<Act>>& AllActs() const noexcept { return _acts; }
+    const std::shared_ptr<Act>& ActTutorial() const noexcept { return _actTutorial; }
+    // The last act; Sys::InvalidOperationException for a profile without acts.
+    const std::shared_ptr<Act>& ActCurrent() const;
+    // The name of the current act's first active dungeon; empty when there is none.
+    std::string CurrentDungeonName() const;
+    // The enabled acts with a NextActs list, each followed by its enabled next acts; each act once.
+    std::vector<std::shared_ptr<Resources::Act>> AllPossibleActs() const;
+
     // ---- Data ----
 
     const std::string& UserId() const noexcept { return _userId; }
@@ -332,6 +351,8 @@ private:
     std::int32_t _seed = 0;
     std::string _nickname;
     ETutorialStage _tutorialStage = ETutorialStage::Dungeon1;
+    std::vector<std::shared_ptr<Act>> _acts;
+    std::shared_ptr<Act> _actTutorial;
     std::shared_ptr<Meta::MagicTower> _tower;
     std::shared_ptr<Meta::Forge> _forge;
     std::shared_ptr<Meta::Laboratory> _laboratory;

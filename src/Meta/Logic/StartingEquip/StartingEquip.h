@@ -1,81 +1,28 @@
 #pragma once
 // Starting equipment: the chosen set of items some live-ops raids start with instead of the usual
-// deck. The configuration (`Meta.Resources.StartingEquip`) offers slots by kind, some free and some
-// to be bought one by one or in bulk; the profile object (`Meta.StartingEquip`) remembers the bought
-// slots and the chosen items with their slots, and repairs both after a load. The modes own the
-// objects and pair each with the configuration of the same name in their data.
-// Registered "Vorlenmark.Meta.Resources.StartingEquip" (with "+SlotType", "+SlotsParams",
-// "+SlotParams") and "Vorlenmark.Meta.StartingEquip" (with "+EFlag").
+// deck. The profile object remembers the slots bought in its configuration (StartingEquipData.h)
+// and the chosen items with their slots, and repairs both after a load. The modes own the objects
+// and pair each with the configuration of the same name in their data.
+// Registered "Vorlenmark.Meta.StartingEquip" (with "+EFlag").
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "Platform/Logic/Resources/Resource.h"
+#include "Meta/Logic/Resources/StartingEquipData.h"
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
 #include "Shared/Base/Sys/Collections/HashSet.h"
 #include "Shared/Base/Sys/Core/FlagEnum.h"
 
-namespace Common::Resources {
-class PurchasableItemData;
-}
 namespace Raid::Resources {
 class RarityItem;
 }
-
 namespace Meta::Resources {
-
 class Hero;
+}
 
-class StartingEquip final : public Platform::Logic::Resources::Resource {
-    SYS_OBJECT(StartingEquip)
-
-public:
-    enum class SlotType : std::int32_t { Card = 0, Relic = 1, Potion = 2, Enchantment = 3, Equipment = 4, Unknown = 255 };
-    friend SYS_TYPE_OF(SlotType);
-
-    struct SlotParams {
-        SYS_TYPE(SlotParams)
-
-        // The slot must be bought.
-        bool isLocked = false;
-        // The shop item that buys this one slot.
-        std::shared_ptr<Common::Resources::PurchasableItemData> price;
-    };
-
-    struct SlotsParams {
-        SYS_TYPE(SlotsParams)
-
-        SlotType Type = SlotType::Card;
-        Sys::Array<SlotParams> Slots;
-        // Shop items that sell slots of this group in bulk, through slot currencies.
-        Sys::Array<std::shared_ptr<Common::Resources::PurchasableItemData>> BuyItems;
-    };
-
-    // Slot type -> slot indices.
-    using SlotMap = Sys::Dictionary<SlotType, std::vector<std::int32_t>>;
-
-    StartingEquip();
-    explicit StartingEquip(Sys::Blank b);
-    ~StartingEquip() override;
-
-    // The first group of that type, or none.
-    const SlotsParams* GetSlotsParams(SlotType slotType) const noexcept;
-    const Sys::Array<SlotParams>* GetSlots(SlotType slotType) const noexcept;
-    // The indices whose isLocked equals the argument, per type: groups in order, each group's
-    // slots from the last index down to 0.
-    SlotMap GetSlots(bool isLocked) const;
-
-    Sys::Array<SlotsParams> Slots;
-    // The raid it starts skips the hero's starting relics and potions.
-    bool IgnoreHeroRelicAndPotions = false;
-    // A slot may stay empty.
-    bool CanUseEmptySlot = false;
-};
-
-} // namespace Meta::Resources
 
 namespace Meta {
 

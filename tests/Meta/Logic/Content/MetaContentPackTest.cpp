@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Meta/Logic/Resources/ActData.h"
 #include "Meta/Logic/MetaContentBuilder.h"
 #include "Platform/Configs/DataAssetFormat.h"
 #include "Shared/Base/Sys/IO/File.h"
@@ -68,4 +69,17 @@ TEST(MetaContentPack, LoadsOverTheRaidPack)
     EXPECT_EQ(meta.Conversions._tokensByRarity.size(), 4u);
     EXPECT_GT(meta.EnergyInitial, 0);
     EXPECT_GT(meta.EnergyReplenishPeriodsInSeconds, 0);
+
+    // An act unlocked on start whose entry opens a deeper dungeon, over the raid pack's level; a
+    // tutorial act.
+    ASSERT_EQ(meta.AllActs.size(), 1u);
+    const auto& act = *meta.AllActs[0];
+    EXPECT_TRUE(act.IsEnabled && act.IsUnlockedOnStart);
+    ASSERT_NE(act.Entry, nullptr);
+    ASSERT_EQ(act.Entry->Nexters.size(), 1u);
+    EXPECT_EQ(act.FindDungeonParent(act.Entry->Nexters[0].get()), act.Entry);
+    EXPECT_EQ(act.Entry->Levels[0]->Name(), "Level1");
+    EXPECT_EQ(act.Entry->GetRewardsByStar(Meta::Resources::ActDungeon::EStars::Three).size(), 1u);
+    ASSERT_NE(meta.Tutorials, nullptr);
+    EXPECT_NE(meta.Tutorials->Entry, nullptr);
 }
