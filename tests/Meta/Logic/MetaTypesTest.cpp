@@ -29,7 +29,7 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.StaticDataRoot", {"Raid", "Meta"}},
         {"Vorlenmark.Meta.Root",
          {"_userId", "_storeName", "_fingerPrint", "_seed", "_nickname", "_tutorialStage", "_acts", "_actTutorial",
-          "_tower", "_forge",
+          "_hall", "_tower", "_forge",
           "_laboratory", "_merchant", "_wallet", "_energyParams",
           "_hero", "_tickTmDailyOffersLast", "_tickTmDungeonTokensLast", "_flags", "_tickTm",
           "_threeStarsTutorialCompleted", "_playerPrefs"}},
@@ -74,6 +74,13 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.Dungeon", {"_maxStar", "_data", "_owner"}},
         {"Vorlenmark.Meta.Act", {"_data", "_dungeons", "_needShowTutorial"}},
         {"Vorlenmark.Meta.DungeonOpenedEvent", {"Dungeon"}},
+        {"Vorlenmark.Meta.BuildingUpgradedEvent", {"Building", "Level"}},
+        {"Vorlenmark.Meta.UpgradeBuildingCommand", {"Target"}},
+        {"Vorlenmark.Meta.TownHall", {"_total", "_freqs"}},
+        {"Vorlenmark.Meta.DungeonInfo", {"Wins", "Deaths", "Attempts", "Completions"}},
+        {"Vorlenmark.Meta.Statistics",
+         {"FirstLaunchTimeInSecondsUtc", "LevelMaxReached", "EnemiesNormalKilled", "EnemiesEliteKilled",
+          "EnemiesBossKilled", "RoomsExplored", "TimeSpentInSeconds", "SilverSpent", "Kills", "Dungeons"}},
         {"Vorlenmark.Meta.Resources.DataRoot",
          {"PrefabsDb", "AllCards", "AllPotions", "AllRelics", "AllEquipments", "AllActs", "AllHeroes", "Tutorials",
           "TutorialSeeds", "ThreeStarsTutorialDungeon", "ThreeStarsTutorialAct", "EnergyInitial", "RateUsDungeon",
@@ -151,6 +158,7 @@ TEST(MetaTypes, CommandsInTheirRegisteredOrder)
     for (const auto* type : world.Commands())
         names.push_back(type->FullName());
     EXPECT_EQ(names, (std::vector<std::string>{
+                         "Vorlenmark.Meta.UpgradeBuildingCommand",
                          "Vorlenmark.Meta.UpgradeCardCommand", "Vorlenmark.Meta.UnlockCardCommand",
                          "Vorlenmark.Meta.UnlockPotionCommand", "Vorlenmark.Meta.UpgradePotionCommand",
                          "Vorlenmark.Meta.UnlockRelicCommand", "Vorlenmark.Meta.UpgradeRelicCommand",

@@ -2,6 +2,7 @@
 // order the world registers them (the order is part of the replicated form). Handlers answer
 // whether the command took effect; the player id and delay are not used by the meta world.
 
+#include "Meta/Logic/Root/Buildings.h"
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaRoot.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -13,6 +14,7 @@
         t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();                                                 \
         t.Field("Target", &Meta::Name::Target);                                                                \
     }
+META_ITEM_COMMAND_TABLE(UpgradeBuildingCommand)
 META_ITEM_COMMAND_TABLE(UpgradeCardCommand)
 META_ITEM_COMMAND_TABLE(UnlockCardCommand)
 META_ITEM_COMMAND_TABLE(UnlockPotionCommand)
@@ -63,6 +65,7 @@ void Handle(Root& root, bool (Root::*handler)(const C&))
 
 void Root::RegisterCommands()
 {
+    Handle<UpgradeBuildingCommand>(*this, &Root::OnUpgradeBuilding);
     Handle<UpgradeCardCommand>(*this, &Root::OnUpgradeCard);
     Handle<UnlockCardCommand>(*this, &Root::OnUnlockCard);
     Handle<UnlockPotionCommand>(*this, &Root::OnUnlockPotion);

@@ -16,6 +16,22 @@
 
 namespace Meta {
 
+class Building;
+
+// Raises a village building by one level.
+class UpgradeBuildingCommand final : public Tidewell::WorldCommand {
+    SYS_OBJECT(UpgradeBuildingCommand)
+
+public:
+    static constexpr std::string_view Location = "UpgradeBuilding";
+
+    UpgradeBuildingCommand() = default;
+    explicit UpgradeBuildingCommand(Sys::Blank b) noexcept : WorldCommand(b) {}
+    explicit UpgradeBuildingCommand(std::shared_ptr<Building> target) : Target(std::move(target)) {}
+
+    std::shared_ptr<Building> Target;
+};
+
 // Unlocks or upgrades one research item.
 #define META_ITEM_COMMAND(Name, Item, Text)                                                                    \
     class Name final : public Tidewell::WorldCommand {                                                         \

@@ -39,3 +39,10 @@ SYS_DEFINE_TYPE(Meta::DungeonOpenedEvent, "Vorlenmark.Meta.DungeonOpenedEvent")
     t.Module("Meta.Logic").Base<Meta::MetaEvent>();
     t.Field("Dungeon", &Meta::DungeonOpenedEvent::Dungeon);
 }
+
+SYS_DEFINE_TYPE(Meta::BuildingUpgradedEvent, "Vorlenmark.Meta.BuildingUpgradedEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::MetaEvent>();
+    t.Field("Building", &Meta::BuildingUpgradedEvent::Building);
+    t.Field("Level", &Meta::BuildingUpgradedEvent::Level);
+}

@@ -75,6 +75,19 @@ public:
     std::int32_t NewUpgrade = 0;
 };
 
+// A building rose one level; the building is the target.
+class BuildingUpgradedEvent final : public MetaEvent {
+    SYS_OBJECT(BuildingUpgradedEvent)
+
+public:
+    BuildingUpgradedEvent() = default;
+    explicit BuildingUpgradedEvent(Sys::Blank b) noexcept : MetaEvent(b), Level(0) {}
+
+    std::shared_ptr<Resources::Building> Building;
+    // The new upgrade index + 1.
+    std::int32_t Level = 0;
+};
+
 // An act opened a dungeon; the act is the target.
 class DungeonOpenedEvent final : public MetaEvent {
     SYS_OBJECT(DungeonOpenedEvent)

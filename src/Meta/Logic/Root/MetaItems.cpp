@@ -9,6 +9,7 @@
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaEvents.h"
 #include "Meta/Logic/Root/MetaRoot.h"
+#include "Meta/Logic/Root/TownHall.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
@@ -222,11 +223,70 @@ bool Root::IsEnoughShardsToUnlock(const Common::Resources::CurrencyEntry& entry)
 
 std::shared_ptr<Building> Root::FindBuilding(const std::shared_ptr<Resources::Building>& data) const
 {
-    const std::shared_ptr<Building> buildings[] = {_laboratory, _tower, _forge, _merchant};
-    for (const auto& building : buildings)
+    for (const auto& building : GetAllBuildings())
         if (building && building->Data() == data)
             return building;
     return nullptr;
+}
+
+std::vector<std::shared_ptr<Building>> Root::GetAllBuildings() const
+{
+    return {_hall, _laboratory, _tower, _forge, _merchant};
+}
+
+bool Root::NeedTownhallUpgrade(const Building& building) const
+{
+    return _hall && &building != _hall.get() && building.Upgrade() >= _hall->Upgrade();
+}
+
+std::shared_ptr<UpgradeInfo> Root::CanUpgrade(const Building& building) const
+{
+    if (NeedTownhallUpgrade(building))
+        return nullptr;
+    auto price = building.GetNextUpgradeData();
+    return IsAffordable(price, building.Data()) ? price : nullptr;
+}
+
+bool Root::OnUpgradeBuilding(const UpgradeBuildingCommand& cmd)
+{
+    if (!cmd.Target || NeedTownhallUpgrade(*cmd.Target))
+        return false;
+    const auto price = CanUpgrade(*cmd.Target);
+    if (!price || !Spend(price, cmd.Target->Data(), cmd.Location))
+        return false;
+    cmd.Target->SetUpgrade(cmd.Target->Upgrade() + 1);
+    OnUpdateProgress();
+    auto evt = Sys::MakeShared<BuildingUpgradedEvent>();
+    evt->Target = cmd.Target;
+    evt->Building = cmd.Target->Data();
+    evt->Level = cmd.Target->Upgrade() + 1;
+    World()->SendEvent(evt);
+    return true;
+}
+
+bool Root::CanUpgradeItem(const std::shared_ptr<Resource>& resource, std::shared_ptr<UpgradeInfo>& info) const
+{
+    const auto item = _mdata ? _mdata->ConvertEntity(resource) : resource;
+    info = nullptr;
+    if (auto data = std::dynamic_pointer_cast<Resources::Building>(item)) {
+        const auto building = FindBuilding(data);
+        if (!building)
+            ThrowWrongResource(item);
+        info = building->GetNextUpgradeData();
+        return IsUpgradable(*building);
+    }
+    ItemQuery query;
+    bool answer = false;
+    if (auto card = std::dynamic_pointer_cast<Resources::Card>(item))
+        answer = CanUpgradeCard(card, query);
+    else if (auto potion = std::dynamic_pointer_cast<Resources::Potion>(item))
+        answer = CanUpgradePotion(potion, query);
+    else if (auto relic = std::dynamic_pointer_cast<Resources::Relic>(item))
+        answer = CanUpgradeRelic(relic, query);
+    else
+        ThrowWrongResource(item);
+    info = query.Info;
+    return answer;
 }
 
 // ---- Changes ----

@@ -5,6 +5,7 @@
 #include "Meta/Logic/Root/Acts.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Root/Buildings.h"
+#include "Meta/Logic/Root/TownHall.h"
 #include "Meta/Logic/Root/MetaEvents.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
@@ -36,6 +37,7 @@ SYS_DEFINE_TYPE(Meta::Root, "Vorlenmark.Meta.Root")
     t.Field("_tutorialStage", &R::_tutorialStage).NonPublic().SerializeField();
     t.Field("_acts", &R::_acts).NonPublic().SerializeField();
     t.Field("_actTutorial", &R::_actTutorial).NonPublic().SerializeField();
+    t.Field("_hall", &R::_hall).NonPublic().SerializeField();
     t.Field("_tower", &R::_tower).NonPublic().SerializeField();
     t.Field("_forge", &R::_forge).NonPublic().SerializeField();
     t.Field("_laboratory", &R::_laboratory).NonPublic().SerializeField();
@@ -105,15 +107,15 @@ void Root::Construct(std::string userId, std::int32_t seed, std::shared_ptr<Reso
                 UnlockAct(act);
     StartTutorial();
 
-    // The town hall joins construction with its feature.
     const auto accessor = Accessor();
+    _hall = Tidewell::MakeObject<Meta::TownHall>(*World(), _mdata ? _mdata->TownHall : nullptr);
     _tower = Tidewell::MakeObject<Meta::MagicTower>(*World(), _mdata ? _mdata->MagicTower : nullptr, accessor);
     _forge = Tidewell::MakeObject<Meta::Forge>(*World(), _mdata ? _mdata->Forge : nullptr, accessor);
     _laboratory = Tidewell::MakeObject<Meta::Laboratory>(*World(), _mdata ? _mdata->Laboratory : nullptr, accessor);
     _merchant = Tidewell::MakeObject<Meta::Merchant>(*World(), _mdata ? _mdata->Merchant : nullptr, accessor);
     const std::int32_t upgradeInitial = _mdata ? _mdata->BuildingsUpgradeInitial : 0;
     for (const std::shared_ptr<Building>& building :
-         std::initializer_list<std::shared_ptr<Building>>{_tower, _forge, _laboratory, _merchant})
+         std::initializer_list<std::shared_ptr<Building>>{_hall, _tower, _forge, _laboratory, _merchant})
         building->SetUpgrade(upgradeInitial);
 
     const auto pool = [energyCoeff](std::int32_t max) {
@@ -152,6 +154,8 @@ void Root::Initialize(Tidewell::WorldObject& obj)
     };
     if (auto* act = dynamic_cast<Meta::Act*>(&obj)) {
         act->Initialize();
+    } else if (auto* hall = dynamic_cast<Meta::TownHall*>(&obj)) {
+        hall->Initialize(data(&Resources::DataRoot::TownHall));
     } else if (auto* tower = dynamic_cast<Meta::MagicTower*>(&obj)) {
         tower->Initialize(Accessor(), data(&Resources::DataRoot::MagicTower));
     } else if (auto* merchant = dynamic_cast<Meta::Merchant*>(&obj)) {

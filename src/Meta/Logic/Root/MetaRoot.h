@@ -58,6 +58,8 @@ class Forge;
 class Laboratory;
 class MagicTower;
 class Merchant;
+class TownHall;
+class UpgradeBuildingCommand;
 class UnlockCardCommand;
 class UpgradeCardCommand;
 class UnlockPotionCommand;
@@ -225,6 +227,11 @@ public:
     bool CanUpgradeRelic(const std::shared_ptr<Resources::Relic>& relic, ItemQuery& query) const;
     bool CanUpgradeEquipment(const std::shared_ptr<Resources::Equipment>& equipment, ItemQuery& query) const;
 
+    // A card, potion or relic: its upgrade query; a building's data: the building's next price and
+    // whether it may be upgraded now. Raid items are converted first; equipment and other assets
+    // are a Sys::ArgumentException "Wrong resource (name='...')".
+    bool CanUpgradeItem(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource,
+                        std::shared_ptr<Common::Resources::UpgradeInfo>& info) const;
     // Raid items are converted to their research items first. A card, potion, relic or
     // equipment piece; anything else is a Sys::ArgumentException "Wrong resource (name='...')".
     bool IsItemUpgradedOnMax(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource) const;
@@ -247,6 +254,19 @@ public:
     void SendUpgradeEvent(const std::shared_ptr<Resources::ResearchItemBase>& item, std::int32_t upgrade);
     void CompleteUnlockItem(const std::shared_ptr<Resources::ResearchItemBase>& item);
     void OnUpdateProgress() override;
+
+    // ---- Building upgrades (MetaItems.cpp) ----
+
+    // The next level's price when the building may be upgraded now (the town hall leads, the
+    // wallet covers it in a dry run); none otherwise.
+    std::shared_ptr<Common::Resources::UpgradeInfo> CanUpgrade(const Building& building) const;
+    bool IsUpgradable(const Building& building) const { return CanUpgrade(building) != nullptr; }
+    // Not the town hall, and at the town hall's upgrade index already.
+    bool NeedTownhallUpgrade(const Building& building) const;
+    // Town hall, laboratory, magic tower, forge, merchant.
+    std::vector<std::shared_ptr<Building>> GetAllBuildings() const;
+    std::vector<std::shared_ptr<Building>> GetUpgradableBuildings() const { return GetAllBuildings(); }
+    bool OnUpgradeBuilding(const UpgradeBuildingCommand& cmd);
 
     // ---- Energy pools and the tick (MetaEnergy.cpp) ----
 
@@ -320,6 +340,7 @@ public:
     std::shared_ptr<Resources::Hero> Hero() const override { return _hero; }
     std::shared_ptr<Common::Wallet> Wallet() const override { return _wallet; }
     std::shared_ptr<Common::IPlayerPrefs> PlayerPrefs() const override;
+    const std::shared_ptr<Meta::TownHall>& TownHall() const noexcept { return _hall; }
     const std::shared_ptr<Meta::MagicTower>& MagicTower() const noexcept { return _tower; }
     const std::shared_ptr<Meta::Forge>& Forge() const noexcept { return _forge; }
     const std::shared_ptr<Meta::Laboratory>& Laboratory() const noexcept { return _laboratory; }
@@ -353,6 +374,7 @@ private:
     ETutorialStage _tutorialStage = ETutorialStage::Dungeon1;
     std::vector<std::shared_ptr<Act>> _acts;
     std::shared_ptr<Act> _actTutorial;
+    std::shared_ptr<Meta::TownHall> _hall;
     std::shared_ptr<Meta::MagicTower> _tower;
     std::shared_ptr<Meta::Forge> _forge;
     std::shared_ptr<Meta::Laboratory> _laboratory;
