@@ -12,6 +12,7 @@
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Common/Logic/Rewards/RewardData.h"
+#include "Common/Logic/Rewards/VillageData.h"
 #include "Meta/Logic/Resources/ActData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Platform/Logic/Resources/ProtectedVariableData.h"
@@ -242,10 +243,23 @@ public:
         return act;
     }
 
+    // A village character with levels at the thresholds.
+    std::shared_ptr<Common::Resources::VillageCharacter> Character(const std::string& name, std::vector<float> thresholds,
+                                                                   bool negative = false)
+    {
+        auto character = Add<Common::Resources::VillageCharacter>(name);
+        std::vector<Common::Resources::VillageCharacter::CharacterLevel> levels;
+        for (const auto threshold : thresholds)
+            levels.push_back({threshold, {}});
+        character->CharacterLevels = ArrayOf(std::move(levels));
+        character->IsNegative = negative;
+        return character;
+    }
+
     // The standard small village: three research cards (Common, Rare, Epic) and a hidden one, two
     // potions (one needing laboratory level 1), two relics (the second after the first), one
     // equipment piece, the five buildings and the three mode buildings, a hero whose deck is the
-    // two first cards, two acts and a tutorial act, and token conversions for every rarity.
+    // two first cards, two acts and a tutorial act, three village characters, and token conversions for every rarity.
     static MetaContentBuilder Village()
     {
         MetaContentBuilder b;
@@ -274,6 +288,10 @@ public:
         one->NextActs = ArrayOf<std::shared_ptr<Meta::Resources::Act>>({two});
         m.AllActs = ArrayOf<std::shared_ptr<Meta::Resources::Act>>({one, two});
         m.Tutorials = b.Act("Tutorial", b.ActDungeon("Tutorial1", {b.ActDungeon("Tutorial2")}));
+        // Two characters and a negative one, with levels at 0, 50 and 120.
+        m.VillageRelationships = b.Add<Common::Resources::VillageRelationships>("Villagers");
+        m.VillageRelationships->Characters = ArrayOf<std::shared_ptr<Common::Resources::VillageCharacter>>(
+            {b.Character("Smith", {0, 50, 120}), b.Character("Witch", {0, 50, 120}, true), b.Character("Baker", {0, 50, 120})});
         m.InitialCards = ArrayOf<Meta::Resources::MetaCardEntry>({{strike, 0}});
         m.EnergyInitial = 25;
         m.BuildingsUpgradeInitial = 1;

@@ -1,5 +1,6 @@
 #include "Meta/Logic/Root/MetaEvents.h"
 
+#include "Common/Logic/Rewards/VillageData.h"
 #include "Meta/Logic/Resources/ActData.h"
 
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -45,4 +46,10 @@ SYS_DEFINE_TYPE(Meta::BuildingUpgradedEvent, "Vorlenmark.Meta.BuildingUpgradedEv
     t.Module("Meta.Logic").Base<Meta::MetaEvent>();
     t.Field("Building", &Meta::BuildingUpgradedEvent::Building);
     t.Field("Level", &Meta::BuildingUpgradedEvent::Level);
+}
+
+SYS_DEFINE_TYPE(Meta::VillageCharacterLevelUpEvent, "Vorlenmark.Meta.VillageCharacterLevelUpEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::MetaEvent>();
+    t.Field("Data", &Meta::VillageCharacterLevelUpEvent::Data);
 }

@@ -11,6 +11,9 @@
 #include "Platform/Tidewell/World/WorldCommand.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 
+namespace Common::Resources {
+class VillageCharacter;
+}
 namespace Meta::Resources {
 class Dungeon;
 }
@@ -86,6 +89,17 @@ public:
     std::shared_ptr<Resources::Building> Building;
     // The new upgrade index + 1.
     std::int32_t Level = 0;
+};
+
+// A village character's level changed, up or down.
+class VillageCharacterLevelUpEvent final : public MetaEvent {
+    SYS_OBJECT(VillageCharacterLevelUpEvent)
+
+public:
+    VillageCharacterLevelUpEvent() = default;
+    explicit VillageCharacterLevelUpEvent(Sys::Blank b) noexcept : MetaEvent(b) {}
+
+    std::shared_ptr<Common::Resources::VillageCharacter> Data;
 };
 
 // An act opened a dungeon; the act is the target.

@@ -6,6 +6,7 @@
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Root/Buildings.h"
 #include "Meta/Logic/Root/TownHall.h"
+#include "Meta/Logic/Root/Village.h"
 #include "Meta/Logic/Root/MetaEvents.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
@@ -43,6 +44,7 @@ SYS_DEFINE_TYPE(Meta::Root, "Vorlenmark.Meta.Root")
     t.Field("_laboratory", &R::_laboratory).NonPublic().SerializeField();
     t.Field("_merchant", &R::_merchant).NonPublic().SerializeField();
     t.Field("_wallet", &R::_wallet).NonPublic().SerializeField();
+    t.Field("_villageRelationships", &R::_villageRelationships).NonPublic().SerializeField();
     t.Field("_energyParams", &R::_energyParams).NonPublic().SerializeField();
     t.Field("_hero", &R::_hero).NonPublic().SerializeField();
     t.Field("_tickTmDailyOffersLast", &R::_tickTmDailyOffersLast).NonPublic().SerializeField();
@@ -131,6 +133,7 @@ void Root::Construct(std::string userId, std::int32_t seed, std::shared_ptr<Reso
 
     _wallet = Tidewell::MakeObject<Common::Wallet>(*World());
     Initialize(*_wallet);
+    EnsureRelationships();
     EnsureInitialDungeonTokens();
     IsDirty(true);
 }
@@ -154,6 +157,10 @@ void Root::Initialize(Tidewell::WorldObject& obj)
     };
     if (auto* act = dynamic_cast<Meta::Act*>(&obj)) {
         act->Initialize();
+    } else if (auto* relationships = dynamic_cast<Meta::VillageRelationships*>(&obj)) {
+        relationships->Initialize(_mdata ? _mdata->VillageRelationships : nullptr);
+    } else if (auto* character = dynamic_cast<Meta::VillageCharacter*>(&obj)) {
+        character->Initialize();
     } else if (auto* hall = dynamic_cast<Meta::TownHall*>(&obj)) {
         hall->Initialize(data(&Resources::DataRoot::TownHall));
     } else if (auto* tower = dynamic_cast<Meta::MagicTower*>(&obj)) {
@@ -181,6 +188,15 @@ void Root::EnsurePlayerPrefs()
     if (_playerPrefs)
         return;
     _playerPrefs = Tidewell::MakeObject<Common::LocalPlayerPrefs>(*World());
+    IsDirty(true);
+}
+
+void Root::EnsureRelationships()
+{
+    if (_villageRelationships)
+        return;
+    _villageRelationships =
+        Tidewell::MakeObject<Meta::VillageRelationships>(*World(), _mdata ? _mdata->VillageRelationships : nullptr);
     IsDirty(true);
 }
 

@@ -59,6 +59,7 @@ class Laboratory;
 class MagicTower;
 class Merchant;
 class TownHall;
+class VillageRelationships;
 class UpgradeBuildingCommand;
 class UnlockCardCommand;
 class UpgradeCardCommand;
@@ -191,6 +192,8 @@ public:
     void RegisterCommands();
 
     void EnsurePlayerPrefs();
+    // A relationships object over the data's characters when the profile has none.
+    void EnsureRelationships();
     // Appends an act over the data unless one holds it already or the data is not enabled; the
     // new act becomes the current one.
     void UnlockAct(const std::shared_ptr<Resources::Act>& actData);
@@ -341,6 +344,10 @@ public:
     std::shared_ptr<Common::Wallet> Wallet() const override { return _wallet; }
     std::shared_ptr<Common::IPlayerPrefs> PlayerPrefs() const override;
     const std::shared_ptr<Meta::TownHall>& TownHall() const noexcept { return _hall; }
+    const std::shared_ptr<Meta::VillageRelationships>& VillageRelationships() const noexcept
+    {
+        return _villageRelationships;
+    }
     const std::shared_ptr<Meta::MagicTower>& MagicTower() const noexcept { return _tower; }
     const std::shared_ptr<Meta::Forge>& Forge() const noexcept { return _forge; }
     const std::shared_ptr<Meta::Laboratory>& Laboratory() const noexcept { return _laboratory; }
@@ -380,6 +387,7 @@ private:
     std::shared_ptr<Meta::Laboratory> _laboratory;
     std::shared_ptr<Meta::Merchant> _merchant;
     std::shared_ptr<Common::Wallet> _wallet;
+    std::shared_ptr<Meta::VillageRelationships> _villageRelationships;
     Sys::Dictionary<Common::Resources::ECurrency, EnergyParams> _energyParams;
     std::shared_ptr<Resources::Hero> _hero;
     std::int64_t _tickTmDailyOffersLast = 0;
