@@ -15,6 +15,7 @@
 #include "Common/Logic/Rewards/VillageData.h"
 #include "Meta/Logic/Resources/ActData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
+#include "Meta/Logic/Resources/DragonPowerData.h"
 #include "Platform/Logic/Resources/ProtectedVariableData.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"
 #include "Meta/Logic/Resources/StaticDataRoot.h"
@@ -259,7 +260,7 @@ public:
     // The standard small village: three research cards (Common, Rare, Epic) and a hidden one, two
     // potions (one needing laboratory level 1), two relics (the second after the first), one
     // equipment piece, the five buildings and the three mode buildings, a hero whose deck is the
-    // two first cards, two acts and a tutorial act, three village characters, and token conversions for every rarity.
+    // hidden card, two acts and a tutorial act, three village characters, and token conversions for every rarity.
     static MetaContentBuilder Village()
     {
         MetaContentBuilder b;
@@ -267,7 +268,8 @@ public:
         auto strike = b.Card("Strike", ERarity::Common);
         b.Card("Bash", ERarity::Rare);
         b.Card("Inferno", ERarity::Epic);
-        b.Card("Secret", ERarity::Common)->Item->State = Raid::Resources::EItemState::Hidden;
+        auto secret = b.Card("Secret", ERarity::Common);
+        secret->Item->State = Raid::Resources::EItemState::Hidden;
         b.Potion("Healing", ERarity::Common);
         b.Potion("Fire", ERarity::Rare)->LaboratoryLevel = 1;
         auto amulet = b.Relic("Amulet", ERarity::Common);
@@ -281,18 +283,32 @@ public:
         m.DailyDungeon = b.Building<Meta::Resources::DailyDungeon>("DailyDungeon");
         m.DragonHeart = b.Building<Meta::Resources::DragonHeart>("DragonHeart");
         m.PvpArena = b.Building<Meta::Resources::PvpArena>("PvpArena");
-        b.Hero("Knight", {strike->Item, m.AllCards[1]->Item});
+        // The hero starts with the hidden card only, and no item is initial: every research item
+        // of a new profile is locked.
+        b.Hero("Knight", {secret->Item});
         // Act One: One opens Two and Three; once all are won, act Two follows. A tutorial act.
         auto one = b.Act("ActOne", b.ActDungeon("One", {b.ActDungeon("Two"), b.ActDungeon("Three")}), true);
         auto two = b.Act("ActTwo", b.ActDungeon("Four"));
         one->NextActs = ArrayOf<std::shared_ptr<Meta::Resources::Act>>({two});
         m.AllActs = ArrayOf<std::shared_ptr<Meta::Resources::Act>>({one, two});
         m.Tutorials = b.Act("Tutorial", b.ActDungeon("Tutorial1", {b.ActDungeon("Tutorial2")}));
+        // Dragon power levels 1, 2, 3 at 0, 100, 300; every item [10, 5, 5] by upgrade, buildings 1 a level.
+        m.DragonPower = b.Add<Meta::Resources::DragonPower>("DragonPower");
+        m.DragonPower->Levels = ArrayOf<Meta::Resources::DragonPower::Level>({{1, 0, {}, false, false},
+                                                                              {2, 100, {}, false, false},
+                                                                              {3, 300, {}, true, false}});
+        std::vector<Meta::Resources::DragonPower::RarityPower> powers;
+        for (const auto rarity : {ERarity::Common, ERarity::Rare, ERarity::Epic})
+            powers.push_back({rarity, ArrayOf<std::int32_t>({10, 5, 5})});
+        for (auto* table : {&m.DragonPower->CardsPower, &m.DragonPower->RelicPower, &m.DragonPower->PotionPower,
+                            &m.DragonPower->EquipmentPower})
+            *table = ArrayOf(powers);
+        m.DragonPower->BuildingPower =
+            ArrayOf<Meta::Resources::DragonPower::RarityPower>({{ERarity::Common, ArrayOf<std::int32_t>({1, 1, 1, 1})}});
         // Two characters and a negative one, with levels at 0, 50 and 120.
         m.VillageRelationships = b.Add<Common::Resources::VillageRelationships>("Villagers");
         m.VillageRelationships->Characters = ArrayOf<std::shared_ptr<Common::Resources::VillageCharacter>>(
             {b.Character("Smith", {0, 50, 120}), b.Character("Witch", {0, 50, 120}, true), b.Character("Baker", {0, 50, 120})});
-        m.InitialCards = ArrayOf<Meta::Resources::MetaCardEntry>({{strike, 0}});
         m.EnergyInitial = 25;
         m.BuildingsUpgradeInitial = 1;
         m.EnergyReplenishPeriodsInSeconds = 300;

@@ -9,13 +9,17 @@
 //     auto events = village.Events<Meta::WalletChangedEvent>();
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Meta/Logic/MetaContentBuilder.h"
 #include "Meta/Logic/Root/MetaEvents.h"
+#include "Meta/Logic/Root/MetaRegistry.h"
 #include "Meta/Logic/Root/MetaRoot.h"
+#include "Platform/Tidewell/Json/WorldSerializerHelpersJson.h"
 #include "Platform/Tidewell/World/World.h"
 #include "Platform/Tidewell/World/WorldChanges.h"
 
@@ -39,6 +43,26 @@ struct MetaWorld {
     {
         changes.Clear();
         world->DoStep(&changes);
+    }
+
+    // The profile saved in its JSON form, the document edited, and loaded into a new world bound
+    // to the same data, as a stored profile of an older version would be.
+    std::unique_ptr<Tidewell::World<Meta::Root>> Reload(const std::function<void(std::string&)>& edit = {}) const
+    {
+        const auto& registry = Meta::Registry::Instance();
+        const auto document =
+            Tidewell::Json::WorldSerializerHelpersJson::SerializeRoot(*world, registry, managers.All.get(), nullptr);
+        std::string text(document.begin(), document.end());
+        if (edit)
+            edit(text);
+        return Tidewell::Json::WorldSerializerHelpersJson::LoadRoot<Meta::Root>(
+            registry, managers.All.get(), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+            [this](const std::shared_ptr<Tidewell::WorldRootObject>& r) {
+                auto meta = std::static_pointer_cast<Meta::Root>(r);
+                meta->ConstructNoGenerate(data.MetaRoot);
+                meta->RegisterCommands();
+            },
+            Meta::Registry::Options(), false);
     }
 
     template <class E>

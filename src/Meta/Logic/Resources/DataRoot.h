@@ -10,7 +10,7 @@
 // with empty caches, so a lookup never answers with an item of data that is gone, and a freed raid
 // item's address can never be mistaken for a live one. Safe to read from several threads.
 //
-// The quests, dragon power and the two live-ops modes that are no buildings join the root's fields
+// The quests and the two live-ops modes that are no buildings join the root's fields
 // with their features. Registered as "Vorlenmark.Meta.Resources.DataRoot".
 
 #include <cstdint>
@@ -34,6 +34,7 @@ namespace Meta::Resources {
 
 class Act;
 class ActDungeon;
+class DragonPower;
 class Dungeon;
 
 template <class DR, class DM>
@@ -158,6 +159,7 @@ public:
     std::shared_ptr<::Meta::Resources::DailyDungeon> DailyDungeon;
     std::shared_ptr<::Meta::Resources::DragonHeart> DragonHeart;
     std::shared_ptr<::Meta::Resources::PvpArena> PvpArena;
+    std::shared_ptr<::Meta::Resources::DragonPower> DragonPower;
     std::shared_ptr<Common::Resources::VillageRelationships> VillageRelationships;
     Sys::Array<MetaCardEntry> InitialCards;
     Sys::Array<MetaPotionEntry> InitialPotions;

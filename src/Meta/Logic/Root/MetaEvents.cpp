@@ -53,3 +53,10 @@ SYS_DEFINE_TYPE(Meta::VillageCharacterLevelUpEvent, "Vorlenmark.Meta.VillageChar
     t.Module("Meta.Logic").Base<Meta::MetaEvent>();
     t.Field("Data", &Meta::VillageCharacterLevelUpEvent::Data);
 }
+
+SYS_DEFINE_TYPE(Meta::DragonPowerUpdatedEvent, "Vorlenmark.Meta.DragonPowerUpdatedEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::MetaEvent>();
+    t.Field("Current", &Meta::DragonPowerUpdatedEvent::Current);
+    t.Field("Previous", &Meta::DragonPowerUpdatedEvent::Previous);
+}

@@ -91,6 +91,17 @@ public:
     std::int32_t Level = 0;
 };
 
+class DragonPowerUpdatedEvent final : public MetaEvent {
+    SYS_OBJECT(DragonPowerUpdatedEvent)
+
+public:
+    DragonPowerUpdatedEvent() = default;
+    explicit DragonPowerUpdatedEvent(Sys::Blank b) noexcept : MetaEvent(b), Current(0), Previous(0) {}
+
+    std::int32_t Current = 0;
+    std::int32_t Previous = 0;
+};
+
 // A village character's level changed, up or down.
 class VillageCharacterLevelUpEvent final : public MetaEvent {
     SYS_OBJECT(VillageCharacterLevelUpEvent)

@@ -6,6 +6,7 @@
 #include "Common/Logic/Currencies/Wallet.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Root/Buildings.h"
+#include "Meta/Logic/Root/DragonPower.h"
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaEvents.h"
 #include "Meta/Logic/Root/MetaRoot.h"
@@ -337,7 +338,9 @@ void Root::CompleteUnlockItem(const std::shared_ptr<Resources::ResearchItemBase>
 
 void Root::OnUpdateProgress()
 {
-    // Dragon power and the live-ops tutorials follow progress once they exist.
+    if (_tutorialStage > ETutorialStage::FinishedRelease1 && _dragonPower)
+        _dragonPower->Recalculate();
+    // The live-ops tutorials check the progress here once the modes exist.
 }
 
 template <class B, class DM>

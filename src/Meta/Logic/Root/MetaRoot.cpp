@@ -4,7 +4,9 @@
 #include "Common/Logic/Scripts/VariableHosts.h"
 #include "Meta/Logic/Root/Acts.h"
 #include "Meta/Logic/Resources/DataRoot.h"
+#include "Meta/Logic/Resources/DragonPowerData.h"
 #include "Meta/Logic/Root/Buildings.h"
+#include "Meta/Logic/Root/DragonPower.h"
 #include "Meta/Logic/Root/TownHall.h"
 #include "Meta/Logic/Root/Village.h"
 #include "Meta/Logic/Root/MetaEvents.h"
@@ -17,6 +19,9 @@
 #include "Shared/Base/Sys/Random/Random.h"
 #include "Shared/Base/Sys/Types/CollectionTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
+
+#include <algorithm>
+#include <unordered_set>
 
 SYS_DEFINE_TYPE(Meta::EnergyParams, "Vorlenmark.Meta.EnergyParams")
 {
@@ -49,6 +54,7 @@ SYS_DEFINE_TYPE(Meta::Root, "Vorlenmark.Meta.Root")
     t.Field("_hero", &R::_hero).NonPublic().SerializeField();
     t.Field("_tickTmDailyOffersLast", &R::_tickTmDailyOffersLast).NonPublic().SerializeField();
     t.Field("_tickTmDungeonTokensLast", &R::_tickTmDungeonTokensLast).NonPublic().SerializeField();
+    t.Field("_dragonPower", &R::_dragonPower).NonPublic().SerializeField();
     t.Field("_flags", &R::_flags).NonPublic().SerializeField();
     t.Field("_tickTm", &R::_tickTm).NonPublic().SerializeField();
     t.Field("_threeStarsTutorialCompleted", &R::_threeStarsTutorialCompleted).NonPublic().SerializeField();
@@ -133,6 +139,8 @@ void Root::Construct(std::string userId, std::int32_t seed, std::shared_ptr<Reso
 
     _wallet = Tidewell::MakeObject<Common::Wallet>(*World());
     Initialize(*_wallet);
+    EnsureItems();
+    EnsureDragonPower();
     EnsureRelationships();
     EnsureInitialDungeonTokens();
     IsDirty(true);
@@ -157,6 +165,8 @@ void Root::Initialize(Tidewell::WorldObject& obj)
     };
     if (auto* act = dynamic_cast<Meta::Act*>(&obj)) {
         act->Initialize();
+    } else if (auto* power = dynamic_cast<Meta::DragonPower*>(&obj)) {
+        power->Initialize(std::static_pointer_cast<Root>(SharedFromThis()), _mdata ? _mdata->DragonPower : nullptr);
     } else if (auto* relationships = dynamic_cast<Meta::VillageRelationships*>(&obj)) {
         relationships->Initialize(_mdata ? _mdata->VillageRelationships : nullptr);
     } else if (auto* character = dynamic_cast<Meta::VillageCharacter*>(&obj)) {
@@ -188,6 +198,86 @@ void Root::EnsurePlayerPrefs()
     if (_playerPrefs)
         return;
     _playerPrefs = Tidewell::MakeObject<Common::LocalPlayerPrefs>(*World());
+    IsDirty(true);
+}
+
+namespace {
+
+template <class B, class Entry, class Starting, class Available>
+void EnsureBuildingItems(B* building, const Resources::DataRoot& data, const Sys::Array<Entry>& initial,
+                         const Starting& starting, const Available& available)
+{
+    if (!building)
+        return;
+    std::unordered_set<const Platform::Logic::Resources::Resource*> owned;
+    for (const auto& entry : initial)
+        if (entry.Item && entry.Item->Item)
+            owned.insert(entry.Item->Item.get());
+    for (const auto& item : starting)
+        if (item)
+            owned.insert(item.get());
+    for (const auto& item : available) {
+        const auto entry = std::find_if(initial.begin(), initial.end(), [&](const Entry& e) { return e.Item == item; });
+        building->EnsureItem(item, owned.contains(item->Item.get()), entry == initial.end() ? 0 : entry->Upgrade,
+                             data.GetItemMaxUpgrade(item));
+    }
+}
+
+} // namespace
+
+void Root::EnsureItems()
+{
+    if (!_mdata)
+        return;
+    const auto& data = *_mdata;
+    const auto proto = _hero ? _hero->Proto : nullptr;
+    std::vector<std::shared_ptr<Raid::Resources::Card>> cards;
+    if (proto)
+        for (const auto& entry : proto->StartingCards)
+            cards.push_back(entry.Card);
+    const Sys::Array<std::shared_ptr<Raid::Resources::Potion>> noPotions;
+    const Sys::Array<std::shared_ptr<Raid::Resources::Relic>> noRelics;
+    EnsureBuildingItems(_tower.get(), data, data.InitialCards, cards, data.AvailableCards());
+    EnsureBuildingItems(_laboratory.get(), data, data.InitialPotions, proto ? proto->StartingPotions : noPotions,
+                        data.AvailablePotions());
+    EnsureBuildingItems(_merchant.get(), data, data.InitialRelics, proto ? proto->StartingRelics : noRelics,
+                        data.AvailableRelics());
+    EnsureBuildingItems(_forge.get(), data, data.InitialEquipments, noRelics, data.AvailableEquipments());
+}
+
+void Root::EnsureDragonPower()
+{
+    if (!_dragonPower) {
+        _dragonPower = Tidewell::MakeObject<Meta::DragonPower>(*World(), std::static_pointer_cast<Root>(SharedFromThis()),
+                                                              _mdata ? _mdata->DragonPower : nullptr);
+        IsDirty(true);
+    }
+    // The raid record joins here with the raid start and finish.
+    if (_tutorialStage > ETutorialStage::FinishedRelease1)
+        _dragonPower->Recalculate();
+    const auto data = _dragonPower->Data();
+    if (!data || !_wallet)
+        return;
+    for (const auto& [levelId, rewardIndex] : _dragonPower->CollectedLevelsWithRewardId()) {
+        const auto& levels = data->LevelsSorted();
+        const auto level = std::find_if(levels.begin(), levels.end(), [id = levelId](const auto& l) { return l.Id == id; });
+        if (level == levels.end() || rewardIndex < 0 || static_cast<std::size_t>(rewardIndex) >= level->Rewards.size())
+            continue;
+        const auto& reward = level->Rewards[static_cast<std::size_t>(rewardIndex)];
+        const auto token = Resources::DataRoot::GetCurrencyByResource(reward.get());
+        if (token == ECurrency::None || token == ECurrency::TokenBuilding || IsItemUnlocked(reward))
+            continue;
+        const Common::Resources::CurrencyEntry entry(token, reward);
+        if (_wallet->Item(entry) == 0)
+            _wallet->Add(entry, 1, "DragonPowerCheckLostItem");
+    }
+}
+
+void Root::SetTutorialStage(ETutorialStage stage)
+{
+    if (_tutorialStage == stage)
+        return;
+    _tutorialStage = stage;
     IsDirty(true);
 }
 

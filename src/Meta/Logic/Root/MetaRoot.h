@@ -58,6 +58,7 @@ class Forge;
 class Laboratory;
 class MagicTower;
 class Merchant;
+class DragonPower;
 class TownHall;
 class VillageRelationships;
 class UpgradeBuildingCommand;
@@ -194,6 +195,12 @@ public:
     void EnsurePlayerPrefs();
     // A relationships object over the data's characters when the profile has none.
     void EnsureRelationships();
+    // Every research building knows every available item: the data's initial entries and the
+    // hero's starting items unlocked, the others locked; indices above an item's maximum lowered.
+    void EnsureItems();
+    // A dragon power object when the profile has none; recalculated after the main tutorial; a
+    // collected item reward that was lost comes back as one of its tokens.
+    void EnsureDragonPower();
     // Appends an act over the data unless one holds it already or the data is not enabled; the
     // new act becomes the current one.
     void UnlockAct(const std::shared_ptr<Resources::Act>& actData);
@@ -344,6 +351,9 @@ public:
     std::shared_ptr<Common::Wallet> Wallet() const override { return _wallet; }
     std::shared_ptr<Common::IPlayerPrefs> PlayerPrefs() const override;
     const std::shared_ptr<Meta::TownHall>& TownHall() const noexcept { return _hall; }
+    const std::shared_ptr<Meta::DragonPower>& DragonPower() const noexcept { return _dragonPower; }
+    // Sets the stage as it is stored; the stage's side effects join with the tutorial.
+    void SetTutorialStage(ETutorialStage stage);
     const std::shared_ptr<Meta::VillageRelationships>& VillageRelationships() const noexcept
     {
         return _villageRelationships;
@@ -392,6 +402,7 @@ private:
     std::shared_ptr<Resources::Hero> _hero;
     std::int64_t _tickTmDailyOffersLast = 0;
     std::int64_t _tickTmDungeonTokensLast = 0;
+    std::shared_ptr<Meta::DragonPower> _dragonPower;
     ERootFlags _flags = ERootFlags::None;
     std::int64_t _tickTm = 0;
     bool _threeStarsTutorialCompleted = false;

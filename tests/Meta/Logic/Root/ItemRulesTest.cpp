@@ -130,7 +130,10 @@ TEST(MetaBuildings, ItemStatusAndNextUpgrade)
 TEST(MetaBuildings, EnsureItemKnowsEachItemOnce)
 {
     Village village;
-    auto& tower = *village.Root().MagicTower();
+    // A tower of its own: the profile's already knows every available card.
+    auto towerObject = Tidewell::MakeObject<MagicTower>(village.world->Stub(), village.M().MagicTower,
+                                                        std::weak_ptr<IMetaDataAccessor>{});
+    auto& tower = *towerObject;
     const auto strike = village.Strike();
     const auto bash = village.Bash();
     tower.EnsureItem(bash, false, 0, 3);

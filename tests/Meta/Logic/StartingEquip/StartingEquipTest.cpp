@@ -137,7 +137,10 @@ TEST(MetaStartingEquip, SimplePrepareTakesTheStarterDeck)
     Sets sets;
     const auto& hero = *sets.data.MetaRoot->AllHeroes[0];
     sets.set->SimplePrepare(hero);
+    Raid::Resources::CardEntry second{sets.data.RaidCard("Strike", Common::Resources::ERarity::Common), 3};
+    MetaTest::Append(hero.Proto->StartingCards, second);
+    sets.set->SimplePrepare(hero);
     ASSERT_EQ(sets.set->CurrentItems().size(), 2u);
-    EXPECT_EQ(sets.set->CurrentItems()[1], hero.Proto->StartingCards[1].Card);
+    EXPECT_EQ(sets.set->CurrentItems()[1], second.Card);
     EXPECT_EQ(sets.set->CurrentSlots(), (Slots{0, 1}));
 }
