@@ -28,7 +28,8 @@ const std::map<std::string, Fields>& Expected()
     static const std::map<std::string, Fields> types = {
         {"Vorlenmark.StaticDataRoot", {"Raid", "Meta"}},
         {"Vorlenmark.Meta.Root",
-         {"_userId", "_storeName", "_fingerPrint", "_seed", "_nickname", "_tutorialStage", "_acts", "_actTutorial",
+         {"_userId", "_storeName", "_fingerPrint", "_seed", "_nickname", "_customization", "_tutorialStage", "_acts",
+          "_actTutorial",
           "_hall", "_tower", "_forge",
           "_laboratory", "_merchant", "_wallet", "_villageRelationships", "_energyParams",
           "_hero", "_tickTmDailyOffersLast", "_tickTmDungeonTokensLast", "_dragonPower", "_flags", "_tickTm",
@@ -77,6 +78,10 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.BuildingUpgradedEvent", {"Building", "Level"}},
         {"Vorlenmark.Meta.VillageCharacterLevelUpEvent", {"Data"}},
         {"Vorlenmark.Meta.DragonPowerUpdatedEvent", {"Current", "Previous"}},
+        {"Vorlenmark.Meta.Customization", {"_currentCustomization", "_unlockedItems"}},
+        {"Vorlenmark.Meta.CustomizationItemUnlockEvent", {"Data"}},
+        {"Vorlenmark.Meta.CustomizationItemChangedEvent", {"Type", "Data"}},
+        {"Vorlenmark.Meta.SelectCustomizationItemCommand", {"Data"}},
         {"Vorlenmark.Meta.DragonPower", {"_collectedLevelsWithRewardId", "_currentPower", "_currentLevel", "_forcePower"}},
         {"Vorlenmark.Meta.Resources.DragonPower",
          {"OpenAfterDungeon", "Levels", "LevelPostbacks", "CardsPower", "RelicPower", "PotionPower", "EquipmentPower",
@@ -174,7 +179,7 @@ TEST(MetaTypes, CommandsInTheirRegisteredOrder)
                          "Vorlenmark.Meta.UnlockRelicCommand", "Vorlenmark.Meta.UpgradeRelicCommand",
                          "Vorlenmark.Meta.UnlockEquipmentCommand", "Vorlenmark.Meta.UpgradeEquipmentCommand",
                          "Vorlenmark.Meta.BuyResourcesCommand", "Vorlenmark.Meta.SpendResourceCommand",
-                         "Vorlenmark.Meta.TickCommand"}));
+                         "Vorlenmark.Meta.TickCommand", "Vorlenmark.Meta.SelectCustomizationItemCommand"}));
 }
 
 TEST(MetaTypes, EnumerationValues)

@@ -3,6 +3,7 @@
 // whether the command took effect; the player id and delay are not used by the meta world.
 
 #include "Meta/Logic/Root/Buildings.h"
+#include "Meta/Logic/Root/Customization.h"
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaRoot.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -77,6 +78,7 @@ void Root::RegisterCommands()
     Handle<BuyResourcesCommand>(*this, &Root::OnBuyResources);
     Handle<SpendResourceCommand>(*this, &Root::OnSpendResource);
     Handle<TickCommand>(*this, &Root::OnTick);
+    Handle<SelectCustomizationItemCommand>(*this, &Root::OnSelectCustomizationItem);
 }
 
 } // namespace Meta

@@ -6,6 +6,7 @@
 #include "Common/Logic/Currencies/Wallet.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Root/Buildings.h"
+#include "Meta/Logic/Root/Customization.h"
 #include "Meta/Logic/Root/DragonPower.h"
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaEvents.h"
@@ -195,8 +196,11 @@ bool Root::IsItemUnlocked(const std::shared_ptr<Resource>& item) const
 {
     bool unlocked = false;
     const auto test = [&](const auto& building, const auto& research) { unlocked = building.IsItemUnlocked(research); };
-    if (!META_DISPATCH_ITEM(item, test))
-        throw Sys::NotImplementedException("IsItemUnlocked (name='" + NameOf(item) + "')");
+    if (META_DISPATCH_ITEM(item, test))
+        return unlocked;
+    if (auto look = std::dynamic_pointer_cast<Common::Resources::CustomizationItemData>(item))
+        return _customization && _customization->IsItemUnlocked(look.get());
+    throw Sys::NotImplementedException("IsItemUnlocked (name='" + NameOf(item) + "')");
     return unlocked;
 }
 

@@ -6,6 +6,7 @@
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Resources/DragonPowerData.h"
 #include "Meta/Logic/Root/Buildings.h"
+#include "Meta/Logic/Root/Customization.h"
 #include "Meta/Logic/Root/DragonPower.h"
 #include "Meta/Logic/Root/TownHall.h"
 #include "Meta/Logic/Root/Village.h"
@@ -40,6 +41,7 @@ SYS_DEFINE_TYPE(Meta::Root, "Vorlenmark.Meta.Root")
     t.Field("_fingerPrint", &R::_fingerPrint).NonPublic().SerializeField();
     t.Field("_seed", &R::_seed).NonPublic().SerializeField();
     t.Field("_nickname", &R::_nickname).NonPublic().SerializeField();
+    t.Field("_customization", &R::_customization).NonPublic().SerializeField();
     t.Field("_tutorialStage", &R::_tutorialStage).NonPublic().SerializeField();
     t.Field("_acts", &R::_acts).NonPublic().SerializeField();
     t.Field("_actTutorial", &R::_actTutorial).NonPublic().SerializeField();
@@ -142,6 +144,7 @@ void Root::Construct(std::string userId, std::int32_t seed, std::shared_ptr<Reso
     EnsureItems();
     EnsureDragonPower();
     EnsureRelationships();
+    EnsureCustomization();
     EnsureInitialDungeonTokens();
     IsDirty(true);
 }
@@ -165,6 +168,8 @@ void Root::Initialize(Tidewell::WorldObject& obj)
     };
     if (auto* act = dynamic_cast<Meta::Act*>(&obj)) {
         act->Initialize();
+    } else if (auto* customization = dynamic_cast<Meta::Customization*>(&obj)) {
+        customization->Initialize(_mdata ? _mdata->Customization : nullptr);
     } else if (auto* power = dynamic_cast<Meta::DragonPower*>(&obj)) {
         power->Initialize(std::static_pointer_cast<Root>(SharedFromThis()), _mdata ? _mdata->DragonPower : nullptr);
     } else if (auto* relationships = dynamic_cast<Meta::VillageRelationships*>(&obj)) {
@@ -279,6 +284,20 @@ void Root::SetTutorialStage(ETutorialStage stage)
         return;
     _tutorialStage = stage;
     IsDirty(true);
+}
+
+void Root::EnsureCustomization()
+{
+    if (!_customization) {
+        _customization = Tidewell::MakeObject<Meta::Customization>(*World(), _mdata ? _mdata->Customization : nullptr);
+        IsDirty(true);
+    }
+    _customization->Ensure();
+}
+
+bool Root::OnSelectCustomizationItem(const SelectCustomizationItemCommand& cmd)
+{
+    return _customization && _customization->SelectCustomizationItem(cmd.Data);
 }
 
 void Root::EnsureRelationships()

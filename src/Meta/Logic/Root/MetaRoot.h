@@ -58,7 +58,9 @@ class Forge;
 class Laboratory;
 class MagicTower;
 class Merchant;
+class Customization;
 class DragonPower;
+class SelectCustomizationItemCommand;
 class TownHall;
 class VillageRelationships;
 class UpgradeBuildingCommand;
@@ -193,6 +195,10 @@ public:
     void RegisterCommands();
 
     void EnsurePlayerPrefs();
+    // A customization object when the profile has none; then its Ensure.
+    void EnsureCustomization();
+    // The customization's answer.
+    bool OnSelectCustomizationItem(const SelectCustomizationItemCommand& cmd);
     // A relationships object over the data's characters when the profile has none.
     void EnsureRelationships();
     // Every research building knows every available item: the data's initial entries and the
@@ -248,7 +254,7 @@ public:
     // The next index, the current one at the last level, -1 when locked; a building's own index.
     // Equipment and other assets fail as above.
     std::int32_t GetItemUpgrade(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource) const;
-    // Research items only: anything else is a Sys::NotImplementedException.
+    // Research items and customization items; anything else is a Sys::NotImplementedException.
     bool IsItemUnlocked(const std::shared_ptr<Platform::Logic::Resources::Resource>& item) const override;
     // Whether the wallet holds the token part of a locked item's unlock price (nothing else of it).
     bool IsEnoughShardsToUnlock(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource) const;
@@ -352,6 +358,7 @@ public:
     std::shared_ptr<Common::IPlayerPrefs> PlayerPrefs() const override;
     const std::shared_ptr<Meta::TownHall>& TownHall() const noexcept { return _hall; }
     const std::shared_ptr<Meta::DragonPower>& DragonPower() const noexcept { return _dragonPower; }
+    const std::shared_ptr<Meta::Customization>& Customization() const noexcept { return _customization; }
     // Sets the stage as it is stored; the stage's side effects join with the tutorial.
     void SetTutorialStage(ETutorialStage stage);
     const std::shared_ptr<Meta::VillageRelationships>& VillageRelationships() const noexcept
@@ -388,6 +395,7 @@ private:
     std::string _fingerPrint;
     std::int32_t _seed = 0;
     std::string _nickname;
+    std::shared_ptr<Meta::Customization> _customization;
     ETutorialStage _tutorialStage = ETutorialStage::Dungeon1;
     std::vector<std::shared_ptr<Act>> _acts;
     std::shared_ptr<Act> _actTutorial;
