@@ -22,8 +22,31 @@
 #include "Platform/Tidewell/Json/WorldSerializerHelpersJson.h"
 #include "Platform/Tidewell/World/World.h"
 #include "Platform/Tidewell/World/WorldChanges.h"
+#include "Support/LogCapture.h"
+
+#include <gtest/gtest.h>
 
 namespace MetaTest {
+
+// The Error and Warning lines the log captured since its last Clear.
+inline std::vector<std::string> ProblemLines()
+{
+    std::vector<std::string> lines;
+    for (const auto& line : TestSupport::LogCapture::Instance().Lines())
+        if (line.level == Core::ELogLevel::Error || line.level == Core::ELogLevel::Warning)
+            lines.push_back(line.content);
+    return lines;
+}
+
+// In a saved profile's text: the first empty list ("v":[]) after `field` gets the values.
+inline void FillList(std::string& text, const std::string& field, const std::string& values)
+{
+    const auto at = text.find("\"" + field + "\":");
+    ASSERT_NE(at, std::string::npos) << field;
+    const auto empty = text.find("\"v\":[]", at);
+    ASSERT_NE(empty, std::string::npos) << field;
+    text.replace(empty, 6, "\"v\":[" + values + "]");
+}
 
 struct MetaWorld {
     explicit MetaWorld(float energyCoeff = 1.0f, std::int32_t seed = 7, MetaContentBuilder content = MetaContentBuilder::Village())

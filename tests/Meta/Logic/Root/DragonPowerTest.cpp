@@ -16,18 +16,7 @@ using Common::Resources::ERarity;
 using namespace Meta;
 using Table = Sys::Array<Resources::DragonPower::RarityPower>;
 
-namespace {
-
-std::vector<std::string> Warnings()
-{
-    std::vector<std::string> lines;
-    for (const auto& line : TestSupport::LogCapture::Instance().Lines())
-        if (line.level == Core::ELogLevel::Error || line.level == Core::ELogLevel::Warning)
-            lines.push_back(line.content);
-    return lines;
-}
-
-} // namespace
+using MetaTest::ProblemLines;
 
 TEST(MetaDragonPower, PowerOfAnItem)
 {
@@ -41,7 +30,7 @@ TEST(MetaDragonPower, PowerOfAnItem)
     auto& log = TestSupport::LogCapture::Instance();
     log.Clear();
     EXPECT_EQ(Resources::DragonPower::GetPowerByRarityAndUpgrade(table, ERarity::Epic, 1, 0), 0);
-    EXPECT_EQ(Warnings(), std::vector<std::string>{"Rarity not found (value=Epic)"});
+    EXPECT_EQ(ProblemLines(), std::vector<std::string>{"Rarity not found (value=Epic)"});
 }
 
 TEST(MetaDragonPower, LevelsAndProgress)
@@ -73,7 +62,7 @@ TEST(MetaDragonPower, LevelsAndProgress)
     auto& log = TestSupport::LogCapture::Instance();
     log.Clear();
     EXPECT_EQ(bare->GetProgressStatus(70), (DragonPower::ProgressStatus{-1, 0, 70, 0}));
-    EXPECT_EQ(Warnings(), std::vector<std::string>{"Dragon power has no levels (name='Empty')"});
+    EXPECT_EQ(ProblemLines(), std::vector<std::string>{"Dragon power has no levels (name='Empty')"});
 }
 
 TEST(MetaDragonPower, ProgressRaisesPowerAfterTheMainTutorial)
@@ -125,12 +114,8 @@ TEST(MetaDragonPower, ALostItemRewardComesBackAsAToken)
     levels[0].Rewards = MetaTest::ArrayOf<std::shared_ptr<Platform::Logic::Resources::Resource>>(
         {village.data.MetaRoot->AllCards[2], bash});
     // A profile that collected level 1's second reward, the Bash card, and lost it.
-    const auto loaded = village.Reload([](std::string& text) {
-        const auto at = text.find("\"_collectedLevelsWithRewardId\":");
-        ASSERT_NE(at, std::string::npos);
-        const auto empty = text.find("\"v\":[]", at);
-        text.replace(empty, 6, "\"v\":[[1,1]]");
-    });
+    const auto loaded =
+        village.Reload([](std::string& text) { MetaTest::FillList(text, "_collectedLevelsWithRewardId", "[1,1]"); });
     ASSERT_NE(loaded, nullptr);
     auto& root = *loaded->Root();
     root.EnsureDragonPower();

@@ -9,8 +9,6 @@
 #include "Meta/Logic/Root/Buildings.h"
 #include "Common/Logic/Scripts/VariableHosts.h"
 #include "Meta/Logic/Root/MetaCommands.h"
-#include "Meta/Logic/Root/MetaRegistry.h"
-#include "Platform/Tidewell/Json/WorldSerializerHelpersJson.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Support/LogCapture.h"
 
@@ -414,32 +412,14 @@ TEST(MetaBuildings, CheckItemsMovesTheEarlierFormOfALoadedProfile)
     tower.UnlockItemNoCheck(strike, 1);
     tower.EnsureItem(bash, false, 0, 3);
 
-    const auto& registry = Meta::Registry::Instance();
-    const auto document = Tidewell::Json::WorldSerializerHelpersJson::SerializeRoot(*village.world, registry,
-                                                                                    village.managers.All.get(), nullptr);
-    std::string text(document.begin(), document.end());
     const auto guid = [](const std::shared_ptr<Platform::Logic::Resources::Resource>& r) {
         return "\"" + r->Guid().ToString("N") + "\"";
     };
     // The tower's earlier lists, as a profile of an older version holds them.
-    const auto replaceIn = [&](const std::string& field, const std::string& values) {
-        const auto at = text.find("\"" + field + "\":");
-        ASSERT_NE(at, std::string::npos) << field;
-        const auto empty = text.find("\"v\":[]", at);
-        ASSERT_NE(empty, std::string::npos) << field;
-        text.replace(empty, 6, "\"v\":[" + values + "]");
-    };
-    replaceIn("_unlocked", "[" + guid(bash->Item) + ",2],[" + guid(secret->Item) + ",1]");
-    replaceIn("_locked", guid(inferno->Item) + "," + guid(secret->Item));
-
-    const auto loaded = Tidewell::Json::WorldSerializerHelpersJson::LoadRoot<Meta::Root>(
-        registry, village.managers.All.get(), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-        [&](const std::shared_ptr<Tidewell::WorldRootObject>& r) {
-            auto meta = std::static_pointer_cast<Meta::Root>(r);
-            meta->ConstructNoGenerate(village.data.MetaRoot);
-            meta->RegisterCommands();
-        },
-        Meta::Registry::Options(), false);
+    const auto loaded = village.Reload([&](std::string& text) {
+        MetaTest::FillList(text, "_unlocked", "[" + guid(bash->Item) + ",2],[" + guid(secret->Item) + ",1]");
+        MetaTest::FillList(text, "_locked", guid(inferno->Item) + "," + guid(secret->Item));
+    });
     ASSERT_NE(loaded, nullptr);
     auto& copy = *loaded->Root()->MagicTower();
     copy.CheckItems();

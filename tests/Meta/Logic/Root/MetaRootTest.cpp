@@ -130,20 +130,11 @@ TEST(MetaRoot, StartingDungeonTokensAreCreditedOnce)
     // A profile older than the flag: credited once more, then never again.
     MetaWorld older;
     auto& old = older.Root();
-    auto document = Tidewell::Json::WorldSerializerHelpersJson::SerializeRoot(*older.world, Meta::Registry::Instance(),
-                                                                              older.managers.All.get(), nullptr);
-    std::string text(document.begin(), document.end());
-    const auto at = text.find("\"_flags\":2");
-    ASSERT_NE(at, std::string::npos) << text;
-    text.replace(at, 10, "\"_flags\":0");
-    const auto loaded = Tidewell::Json::WorldSerializerHelpersJson::LoadRoot<Meta::Root>(
-        Meta::Registry::Instance(), older.managers.All.get(), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-        [&](const std::shared_ptr<Tidewell::WorldRootObject>& r) {
-            auto meta = std::static_pointer_cast<Meta::Root>(r);
-            meta->ConstructNoGenerate(older.data.MetaRoot);
-            meta->RegisterCommands();
-        },
-        Meta::Registry::Options(), false);
+    const auto loaded = older.Reload([](std::string& text) {
+        const auto at = text.find("\"_flags\":2");
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, 10, "\"_flags\":0");
+    });
     ASSERT_NE(loaded, nullptr);
     auto& reloaded = *loaded->Root();
     EXPECT_FALSE(Meta::IsAnySet(reloaded.Flags(), ERootFlags::IsDungeonTokensGiven));
@@ -171,14 +162,7 @@ TEST(MetaRoot, AJsonSaveLoadsBackBound)
         EXPECT_NE(text.find(key), std::string::npos) << key << " in " << text;
 
     TestSupport::LogCapture::Instance().Clear();
-    const auto loaded = Tidewell::Json::WorldSerializerHelpersJson::LoadRoot<Meta::Root>(
-        registry, village.managers.All.get(), document,
-        [&](const std::shared_ptr<Tidewell::WorldRootObject>& r) {
-            auto meta = std::static_pointer_cast<Meta::Root>(r);
-            meta->ConstructNoGenerate(village.data.MetaRoot);
-            meta->RegisterCommands();
-        },
-        Meta::Registry::Options(), false);
+    const auto loaded = village.Reload();
     ASSERT_NE(loaded, nullptr);
     const auto& original = village.Root();
     auto& copy = *loaded->Root();

@@ -25,15 +25,6 @@ struct Village : MetaTest::MetaWorld {
     }
 };
 
-std::vector<std::string> ErrorLines()
-{
-    std::vector<std::string> lines;
-    for (const auto& line : TestSupport::LogCapture::Instance().Lines())
-        if (line.level == Core::ELogLevel::Error || line.level == Core::ELogLevel::Warning)
-            lines.push_back(line.content);
-    return lines;
-}
-
 } // namespace
 
 TEST(MetaVillage, ReputationLevelsAndTheNegativeCharacter)
@@ -73,7 +64,7 @@ TEST(MetaVillage, ReputationLevelsAndTheNegativeCharacter)
     relations.AddReputation(village.ReputationOf(1), 10);
     relations.AddReputation(CurrencyEntry(ECurrency::Reputation), 10);
     relations.AddReputation({ECurrency::Reputation, village.data.Character("Stranger", {0})}, 10);
-    EXPECT_EQ(ErrorLines(), (std::vector<std::string>{"Wrong resource (name='Witch')", "Wrong resource (name='')",
+    EXPECT_EQ(MetaTest::ProblemLines(), (std::vector<std::string>{"Wrong resource (name='Witch')", "Wrong resource (name='')",
                                                       "Wrong resource (name='Stranger')"}));
     EXPECT_EQ(village.Character(1).Reputation(), 5.0f);
 }
@@ -94,7 +85,7 @@ TEST(MetaVillage, DialogRanges)
     auto& log = TestSupport::LogCapture::Instance();
     log.Clear();
     smith.SetLastShowedDialog(1, EDungeonKind::Regular);
-    EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Incorrect dialog index character=Smith prev=3 new=1"});
+    EXPECT_EQ(MetaTest::ProblemLines(), std::vector<std::string>{"Incorrect dialog index character=Smith prev=3 new=1"});
 
     // A raid result: its dialogs are recorded; a character the profile lacks is skipped.
     log.Clear();
@@ -102,7 +93,7 @@ TEST(MetaVillage, DialogRanges)
     told.Add(village.data.Character("Stranger", {0}), 1);
     told.Add(village.Character(2).Data(), 0);
     village.Relations().OnFinishRaid(told);
-    EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Village character not found (name='Stranger')"});
+    EXPECT_EQ(MetaTest::ProblemLines(), std::vector<std::string>{"Village character not found (name='Stranger')"});
     EXPECT_EQ(village.Character(2).GetAvailableDialogsRange(EDungeonKind::Regular), Sys::Vector2Int(-1, -1));
 
     const auto forRaid = village.Relations().GetCharactersForRaid();
@@ -124,7 +115,7 @@ TEST(MetaVillage, DataWithoutEitherKindOfCharacter)
     log.Clear();
     relations.RecalculateReputationForNegativeCharacters();
     EXPECT_EQ(relations.Characters()[0]->Reputation(), 7.0f);
-    EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Village relationships have no positive character (name='Witch')"});
+    EXPECT_EQ(MetaTest::ProblemLines(), std::vector<std::string>{"Village relationships have no positive character (name='Witch')"});
 
     // Without a negative character nothing is recalculated.
     Village positive;
