@@ -1,0 +1,271 @@
+#pragma once
+// The village's research items: meta-side wrappers around raid data assets (cards, potions,
+// relics, equipment pieces and buildings) that add an unlock price and an upgrade price list, the
+// upgrade configuration itself, the start-item entries of a new profile, the meta hero, the
+// village skin and the token conversion settings of the item rules. Read-only game data.
+// Registered under "Vorlenmark.Meta.Resources" (Conversions under "Vorlenmark.Meta"), module
+// "Meta.Logic".
+
+#include <cstdint>
+#include <memory>
+
+#include "Common/Logic/Rewards/Customization.h"
+#include "Common/Logic/Rewards/RewardData.h"
+#include "Platform/Logic/Resources/AssetReference.h"
+#include "Platform/Logic/Resources/Resource.h"
+#include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Resources/RaidEnums.h"
+#include "Shared/Base/Sys/Collections/Array.h"
+
+namespace Meta::Resources {
+
+using AssetRef = std::shared_ptr<Platform::Logic::Resources::AssetReference>;
+
+enum class EItem : std::int32_t { None = 0, Card = 1, Relic = 2, Potion = 3, Equipment = 4 };
+SYS_TYPE_OF(EItem);
+
+// Reserved0 keeps the place of a building that no longer exists: stored values depend on it.
+enum class EBuilding : std::int32_t {
+    None = 0,
+    TownHall = 1,
+    Forge = 2,
+    Reserved0 = 3,
+    Laboratory = 4,
+    MagicTower = 5,
+    Merchant = 6,
+    DailyDungeon = 7,
+    DragonHeart = 8,
+    PvpArena = 9,
+    Customization = 10,
+};
+SYS_TYPE_OF(EBuilding);
+
+// Entry i is the price of going from upgrade level i to i + 1, so levels run from 0 to the
+// number of entries.
+class UpgradeConfig : public Platform::Logic::Resources::Resource {
+    SYS_OBJECT(UpgradeConfig)
+
+public:
+    UpgradeConfig() = default;
+    explicit UpgradeConfig(Sys::Blank b) : Resource(b) {}
+
+    std::int32_t UpgradeMax() const noexcept { return static_cast<std::int32_t>(Upgrades.size()); }
+    // The price of reaching level `upgrade`: entry upgrade - 1 for 1 <= upgrade <= UpgradeMax,
+    // otherwise null. Callers pass the current level + 1 for the next price and the current level
+    // for the price already paid.
+    std::shared_ptr<Common::Resources::UpgradeInfo> GetNextUpgradeInfo(std::int32_t upgrade) const;
+
+    Common::Resources::ERarity Rarity{};
+    Sys::Array<std::shared_ptr<Common::Resources::UpgradeInfo>> Upgrades;
+};
+
+struct DefaultUpgradeConfigEntry {
+    SYS_TYPE(DefaultUpgradeConfigEntry)
+
+    Common::Resources::ERarity Rarity{};
+    std::shared_ptr<UpgradeConfig> DefaultConfig;
+};
+
+class ResearchItemBase : public Platform::Logic::Resources::Resource {
+    SYS_OBJECT(ResearchItemBase)
+
+public:
+    // The number of upgrade levels: 0 without a configuration.
+    std::int32_t MaxUpgrade() const noexcept;
+    std::shared_ptr<Common::Resources::UpgradeInfo> GetNextUpgradeInfo(std::int32_t upgrade) const;
+    // The raid data asset the item stands for, whatever its type.
+    virtual std::shared_ptr<Platform::Logic::Resources::Resource> RaidItem() const = 0;
+
+    std::shared_ptr<::Meta::Resources::UpgradeConfig> UpgradeConfig;
+    std::shared_ptr<Common::Resources::UpgradeInfo> UnlockInfo;
+
+protected:
+    ResearchItemBase() = default;
+    explicit ResearchItemBase(Sys::Blank b) : Resource(b) {}
+};
+
+// Registered as "Vorlenmark.Meta.Resources.ResearchItem`1[T]" for the four raid item types.
+template <class T>
+class ResearchItem : public ResearchItemBase {
+    SYS_OBJECT(ResearchItem)
+
+public:
+    std::shared_ptr<Platform::Logic::Resources::Resource> RaidItem() const override { return Item; }
+
+    std::shared_ptr<T> Item;
+    // The kind of dungeon the item is won in; the unlock screen leads to that live-ops mode.
+    Raid::Resources::EDungeonKind Source = Raid::Resources::EDungeonKind::None;
+
+protected:
+    ResearchItem() = default;
+    explicit ResearchItem(Sys::Blank b) : ResearchItemBase(b), Source(Raid::Resources::EDungeonKind::None) {}
+};
+template <>
+const Sys::TypeInfo& ResearchItem<Raid::Resources::Card>::SysStaticType();
+template <>
+const Sys::TypeInfo& ResearchItem<Raid::Resources::Potion>::SysStaticType();
+template <>
+const Sys::TypeInfo& ResearchItem<Raid::Resources::Relic>::SysStaticType();
+template <>
+const Sys::TypeInfo& ResearchItem<Raid::Resources::Building>::SysStaticType();
+
+class Card final : public ResearchItem<Raid::Resources::Card> {
+    SYS_OBJECT(Card)
+
+public:
+    Card() = default;
+    explicit Card(Sys::Blank b) : ResearchItem(b) {}
+};
+
+class Potion final : public ResearchItem<Raid::Resources::Potion> {
+    SYS_OBJECT(Potion)
+
+public:
+    Potion() = default;
+    explicit Potion(Sys::Blank b) : ResearchItem(b), LaboratoryLevel(0) {}
+
+    // The laboratory level the potion needs.
+    std::int32_t LaboratoryLevel = 0;
+};
+
+class Relic final : public ResearchItem<Raid::Resources::Relic> {
+    SYS_OBJECT(Relic)
+
+public:
+    Relic() = default;
+    explicit Relic(Sys::Blank b) : ResearchItem(b) {}
+
+    // Must be unlocked before this one; may be absent.
+    std::shared_ptr<Relic> PreviousRelic;
+};
+
+// Equipment pieces are raid relics flagged Equipment.
+class Equipment final : public ResearchItem<Raid::Resources::Relic> {
+    SYS_OBJECT(Equipment)
+
+public:
+    Equipment() = default;
+    explicit Equipment(Sys::Blank b) : ResearchItem(b), EquipmentType(Raid::Resources::EEquipment::None) {}
+
+    Raid::Resources::EEquipment EquipmentType = Raid::Resources::EEquipment::None;
+    AssetRef Asset;
+};
+
+// A village building; the live-ops modes' settings derive from it.
+class Building : public ResearchItem<Raid::Resources::Building> {
+    SYS_OBJECT(Building)
+
+public:
+    Building() = default;
+    explicit Building(Sys::Blank b) : ResearchItem(b) {}
+
+    AssetRef Asset;
+};
+
+// The settings of the three live-ops modes that are buildings of the village. Only what the
+// building side and the energy pools need is here; each mode's own settings join its class with
+// the mode.
+class DailyDungeon final : public Building {
+    SYS_OBJECT(DailyDungeon)
+
+public:
+    DailyDungeon() = default;
+    explicit DailyDungeon(Sys::Blank b)
+        : Building(b), EnergyReplenishPeriodsInSeconds(0), EnergyInitial(0), EnergyRestorePrice(0)
+    {
+    }
+
+    // The mode's energy pool.
+    std::int32_t EnergyReplenishPeriodsInSeconds = 0;
+    std::int32_t EnergyInitial = 0;
+    std::int32_t EnergyRestorePrice = 0;
+};
+
+class DragonHeart final : public Building {
+    SYS_OBJECT(DragonHeart)
+
+public:
+    DragonHeart() = default;
+    explicit DragonHeart(Sys::Blank b) : Building(b) {}
+};
+
+class PvpArena final : public Building {
+    SYS_OBJECT(PvpArena)
+
+public:
+    PvpArena() = default;
+    explicit PvpArena(Sys::Blank b)
+        : Building(b), EnergyReplenishPeriodsInSeconds(0), EnergyInitial(0), EnergyRestorePrice(0)
+    {
+    }
+
+    // The arena's energy pool.
+    std::int32_t EnergyReplenishPeriodsInSeconds = 0;
+    std::int32_t EnergyInitial = 0;
+    std::int32_t EnergyRestorePrice = 0;
+};
+
+// Registered as "Vorlenmark.Meta.Resources.MetaItemEntry`1[T]" for the four research item kinds.
+template <class T>
+struct MetaItemEntry {
+    SYS_TYPE(MetaItemEntry)
+
+    std::shared_ptr<T> Item;
+    std::int32_t Upgrade = 0;
+};
+template <>
+const Sys::TypeInfo& MetaItemEntry<Card>::SysStaticType();
+template <>
+const Sys::TypeInfo& MetaItemEntry<Potion>::SysStaticType();
+template <>
+const Sys::TypeInfo& MetaItemEntry<Relic>::SysStaticType();
+template <>
+const Sys::TypeInfo& MetaItemEntry<Equipment>::SysStaticType();
+
+using MetaCardEntry = MetaItemEntry<Card>;
+using MetaPotionEntry = MetaItemEntry<Potion>;
+using MetaRelicEntry = MetaItemEntry<Relic>;
+using MetaEquipmentEntry = MetaItemEntry<Equipment>;
+
+class Hero final : public Platform::Logic::Resources::Resource {
+    SYS_OBJECT(Hero)
+
+public:
+    Hero() = default;
+    explicit Hero(Sys::Blank b) : Resource(b) {}
+
+    std::shared_ptr<Raid::Resources::Hero> Proto;
+};
+
+class VillageSkinCustomizationItemData final : public Common::Resources::CustomizationItemData {
+    SYS_OBJECT(VillageSkinCustomizationItemData)
+
+public:
+    VillageSkinCustomizationItemData() = default;
+    explicit VillageSkinCustomizationItemData(Sys::Blank b) : CustomizationItemData(b) {}
+
+    // The village scene variant the skin shows.
+    AssetRef PrefabAsset;
+};
+
+} // namespace Meta::Resources
+
+namespace Meta {
+
+// What an owned research item that can still be upgraded turns into when it arrives as a reward.
+struct Conversions {
+    SYS_TYPE(Conversions)
+
+    struct TokensByRarity {
+        SYS_TYPE(TokensByRarity)
+
+        Common::Resources::ERarity Rarity{};
+        std::int32_t Tokens = 0;
+    };
+
+    Sys::Array<TokensByRarity> _tokensByRarity;
+    // Given instead when a reward yields no token, as for an item at its last level.
+    std::int32_t GoldForMaxLevel = 0;
+};
+
+} // namespace Meta

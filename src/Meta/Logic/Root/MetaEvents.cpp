@@ -1,0 +1,62 @@
+#include "Meta/Logic/Root/MetaEvents.h"
+
+#include "Common/Logic/Rewards/VillageData.h"
+#include "Meta/Logic/Resources/ActData.h"
+
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+
+SYS_DEFINE_TYPE(Meta::MetaEvent, "Vorlenmark.Meta.MetaEvent") { t.Module("Meta.Logic").Base<Tidewell::WorldEvent>(); }
+
+SYS_DEFINE_TYPE(Meta::WalletChangedEvent, "Vorlenmark.Meta.WalletChangedEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::MetaEvent>();
+    t.Field("Changes", &Meta::WalletChangedEvent::Changes);
+    t.Field("Location", &Meta::WalletChangedEvent::Location);
+}
+
+SYS_DEFINE_TYPE(Meta::ItemUnlockEvent, "Vorlenmark.Meta.ItemUnlockEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::MetaEvent>();
+    t.Field("Item", &Meta::ItemUnlockEvent::Item);
+}
+
+SYS_DEFINE_TYPE(Meta::ItemUpgradedEvent, "Vorlenmark.Meta.ItemUpgradedEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::MetaEvent>();
+    t.Field("Item", &Meta::ItemUpgradedEvent::Item);
+    t.Field("Level", &Meta::ItemUpgradedEvent::Level);
+}
+
+SYS_DEFINE_TYPE(Meta::ItemForceUpgradedEvent, "Vorlenmark.Meta.ItemForceUpgradedEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::MetaEvent>();
+    t.Field("Item", &Meta::ItemForceUpgradedEvent::Item);
+    t.Field("PrevUpgrade", &Meta::ItemForceUpgradedEvent::PrevUpgrade);
+    t.Field("NewUpgrade", &Meta::ItemForceUpgradedEvent::NewUpgrade);
+}
+
+SYS_DEFINE_TYPE(Meta::DungeonOpenedEvent, "Vorlenmark.Meta.DungeonOpenedEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::MetaEvent>();
+    t.Field("Dungeon", &Meta::DungeonOpenedEvent::Dungeon);
+}
+
+SYS_DEFINE_TYPE(Meta::BuildingUpgradedEvent, "Vorlenmark.Meta.BuildingUpgradedEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::MetaEvent>();
+    t.Field("Building", &Meta::BuildingUpgradedEvent::Building);
+    t.Field("Level", &Meta::BuildingUpgradedEvent::Level);
+}
+
+SYS_DEFINE_TYPE(Meta::VillageCharacterLevelUpEvent, "Vorlenmark.Meta.VillageCharacterLevelUpEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::MetaEvent>();
+    t.Field("Data", &Meta::VillageCharacterLevelUpEvent::Data);
+}
+
+SYS_DEFINE_TYPE(Meta::DragonPowerUpdatedEvent, "Vorlenmark.Meta.DragonPowerUpdatedEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::MetaEvent>();
+    t.Field("Current", &Meta::DragonPowerUpdatedEvent::Current);
+    t.Field("Previous", &Meta::DragonPowerUpdatedEvent::Previous);
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The meta world's events. Every event the village profile sends is a MetaEvent; the world records
+// it with the step's changes and delivers it to the panels, analytics and quest scripts that
+// subscribe. Fields are public and in their registered order. Registered "Vorlenmark.Meta.<Class>".
+
+#include <memory>
+#include <string>
+
+#include "Common/Logic/Currencies/CurrencyTypes.h"
+#include "Meta/Logic/Resources/ResearchItems.h"
+#include "Platform/Tidewell/World/WorldCommand.h"
+#include "Shared/Base/Sys/Collections/Array.h"
+
+namespace Common::Resources {
+class VillageCharacter;
+}
+namespace Meta::Resources {
+class Dungeon;
+}
+
+namespace Meta {
+
+class MetaEvent : public Tidewell::WorldEvent {
+    SYS_OBJECT(MetaEvent)
+
+public:
+    MetaEvent() noexcept = default;
+    explicit MetaEvent(Sys::Blank b) noexcept : WorldEvent(b) {}
+    explicit MetaEvent(std::shared_ptr<Tidewell::WorldObject> target) noexcept : WorldEvent(std::move(target)) {}
+};
+
+// One change per changed currency, its amount the signed difference; no target.
+class WalletChangedEvent final : public MetaEvent {
+    SYS_OBJECT(WalletChangedEvent)
+
+public:
+    WalletChangedEvent() = default;
+    explicit WalletChangedEvent(Sys::Blank b) noexcept : MetaEvent(b) {}
+
+    Sys::Array<Common::Resources::PriceEntry> Changes;
+    // The source text the wallet was given.
+    std::string Location;
+};
+
+// The item events name the root as their target.
+class ItemUnlockEvent final : public MetaEvent {
+    SYS_OBJECT(ItemUnlockEvent)
+
+public:
+    ItemUnlockEvent() = default;
+    explicit ItemUnlockEvent(Sys::Blank b) noexcept : MetaEvent(b) {}
+
+    std::shared_ptr<Resources::ResearchItemBase> Item;
+};
+
+class ItemUpgradedEvent final : public MetaEvent {
+    SYS_OBJECT(ItemUpgradedEvent)
+
+public:
+    ItemUpgradedEvent() = default;
+    explicit ItemUpgradedEvent(Sys::Blank b) noexcept : MetaEvent(b), Level(0) {}
+
+    std::shared_ptr<Resources::ResearchItemBase> Item;
+    // The new upgrade index + 1.
+    std::int32_t Level = 0;
+};
+
+// An upgrade given by a reward or a purchase rather than bought.
+class ItemForceUpgradedEvent final : public MetaEvent {
+    SYS_OBJECT(ItemForceUpgradedEvent)
+
+public:
+    ItemForceUpgradedEvent() = default;
+    explicit ItemForceUpgradedEvent(Sys::Blank b) noexcept : MetaEvent(b), PrevUpgrade(0), NewUpgrade(0) {}
+
+    std::shared_ptr<Resources::ResearchItemBase> Item;
+    std::int32_t PrevUpgrade = 0;
+    std::int32_t NewUpgrade = 0;
+};
+
+// A building rose one level; the building is the target.
+class BuildingUpgradedEvent final : public MetaEvent {
+    SYS_OBJECT(BuildingUpgradedEvent)
+
+public:
+    BuildingUpgradedEvent() = default;
+    explicit BuildingUpgradedEvent(Sys::Blank b) noexcept : MetaEvent(b), Level(0) {}
+
+    std::shared_ptr<Resources::Building> Building;
+    // The new upgrade index + 1.
+    std::int32_t Level = 0;
+};
+
+class DragonPowerUpdatedEvent final : public MetaEvent {
+    SYS_OBJECT(DragonPowerUpdatedEvent)
+
+public:
+    DragonPowerUpdatedEvent() = default;
+    explicit DragonPowerUpdatedEvent(Sys::Blank b) noexcept : MetaEvent(b), Current(0), Previous(0) {}
+
+    std::int32_t Current = 0;
+    std::int32_t Previous = 0;
+};
+
+// A village character's level changed, up or down.
+class VillageCharacterLevelUpEvent final : public MetaEvent {
+    SYS_OBJECT(VillageCharacterLevelUpEvent)
+
+public:
+    VillageCharacterLevelUpEvent() = default;
+    explicit VillageCharacterLevelUpEvent(Sys::Blank b) noexcept : MetaEvent(b) {}
+
+    std::shared_ptr<Common::Resources::VillageCharacter> Data;
+};
+
+// An act opened a dungeon; the act is the target.
+class DungeonOpenedEvent final : public MetaEvent {
+    SYS_OBJECT(DungeonOpenedEvent)
+
+public:
+    DungeonOpenedEvent() = default;
+    explicit DungeonOpenedEvent(Sys::Blank b) noexcept : MetaEvent(b) {}
+
+    std::shared_ptr<Resources::Dungeon> Dungeon;
+};
+
+} // namespace Meta

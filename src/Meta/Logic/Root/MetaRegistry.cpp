@@ -1,0 +1,26 @@
+#include "Meta/Logic/Root/MetaRegistry.h"
+
+#include "Meta/Logic/Root/MetaRoot.h"
+#include "Platform/Tidewell/Binary/TypeRegistry.h"
+#include "Platform/Tidewell/World/World.h"
+
+namespace Meta {
+
+const Tidewell::Json::WorldSerializerJson::Options& Registry::Options()
+{
+    static const Tidewell::Json::WorldSerializerJson::Options options = [] {
+        Tidewell::Json::WorldSerializerJson::Options made;
+        made.HalfFloatPrecision = false;
+        return made;
+    }();
+    return options;
+}
+
+const std::shared_ptr<Tidewell::Binary::TypeRegistry>& Registry::Instance()
+{
+    static const std::shared_ptr<Tidewell::Binary::TypeRegistry> registry =
+        Tidewell::Binary::TypeRegistry::Create<Root>({}, false);
+    return registry;
+}
+
+} // namespace Meta

@@ -1,0 +1,423 @@
+#pragma once
+// `Meta.Root`: the root object of the meta world, one player's village profile. Every other object
+// of the profile hangs from one of its fields, and every change to the profile is a world command
+// whose handler is a method of the root (MetaCommands.h).
+//
+// Stored and replicated: the fields up to _playerPrefs, in their registered order. The game data,
+// the profile's generator and the clock are run-time bindings, set at construction and after every
+// load (ConstructNoGenerate, then Initialize()); the generator restarts from PseudoSeed then.
+// The profile's other parts (acts, buildings, quests, offers, live-ops modes, dragon power,
+// customization, village characters) join its fields with their features.
+// Registered "Vorlenmark.Meta.Root".
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Common/Logic/Currencies/CurrencyTypes.h"
+#include "Platform/Tidewell/World/WorldRootObject.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Core/FlagEnum.h"
+#include "Shared/Base/Sys/Time/DateTime.h"
+
+namespace Sys {
+class IRandom;
+}
+namespace Common {
+class LocalPlayerPrefs;
+class IPlayerPrefs;
+class Wallet;
+} // namespace Common
+namespace Common::Resources {
+class UpgradeInfo;
+}
+namespace Platform::Logic::Resources {
+class Resource;
+}
+namespace Meta::Resources {
+class Act;
+class Card;
+class DataRoot;
+class Equipment;
+class Hero;
+class Potion;
+class Relic;
+class ResearchItemBase;
+class Building;
+} // namespace Meta::Resources
+
+namespace Meta {
+
+class Act;
+class Building;
+class Forge;
+class Laboratory;
+class MagicTower;
+class Merchant;
+class Customization;
+class DragonPower;
+class SelectCustomizationItemCommand;
+class TownHall;
+class VillageRelationships;
+class UpgradeBuildingCommand;
+class UnlockCardCommand;
+class UpgradeCardCommand;
+class UnlockPotionCommand;
+class UpgradePotionCommand;
+class UnlockRelicCommand;
+class UpgradeRelicCommand;
+class UnlockEquipmentCommand;
+class UpgradeEquipmentCommand;
+class TickCommand;
+class BuyResourcesCommand;
+class SpendResourceCommand;
+
+// Stages below 255 form the main tutorial; the *Finished stages are never stored.
+enum class ETutorialStage : std::int32_t {
+    Dungeon1 = 0,
+    Village = 1,
+    RaidStart = 2,
+    Dungeon2 = 3,
+    Quests = 4,
+    TownHall = 5,
+    MagicTower = 6,
+    Reserved0 = 7,
+    FinishedRelease1 = 255,
+    DragonPower = 256,
+    Nickname = 257,
+    FinishedMainPart = 258,
+    DailyDungeon = 259,
+    DailyDungeonFinished = 260,
+    DragonHeart = 261,
+    DragonHeartFinished = 262,
+    PvpArena = 263,
+    PvpArenaFinished = 264,
+    ThreeStars = 265,
+    ThreeStarsFinished = 266,
+    NewAct = 267,
+    NewActFinished = 268,
+    Disabled = 2147483647,
+};
+SYS_TYPE_OF(ETutorialStage);
+
+enum class ERootFlags : std::int32_t { None = 0, IsLiveOpsAdmin = 1, IsDungeonTokensGiven = 2 };
+SYS_TYPE_OF(ERootFlags);
+SYS_FLAG_ENUM(ERootFlags);
+
+// True when the two values share a bit: how the meta world tests its flag enumerations.
+template <class E>
+constexpr bool IsAnySet(E mask, E flags) noexcept
+{
+    return HasAnyFlag(mask, flags);
+}
+
+// One energy pool.
+struct EnergyParams {
+    SYS_TYPE(EnergyParams)
+
+    std::int32_t Value = 0;
+    // The timed refill stops here.
+    std::int32_t Max = 0;
+    // Unix seconds of the last refill tick; 0 before the first.
+    std::int64_t TickTmLast = 0;
+};
+
+// The narrow view of the root that the profile's objects keep.
+class IMetaDataAccessor {
+public:
+    virtual ~IMetaDataAccessor() = default;
+
+    // The current UTC time (Sys::DateTime::UtcNow, which tests replace).
+    virtual Sys::DateTime ServerTime() const { return Sys::DateTime::UtcNow(); }
+    virtual std::shared_ptr<Resources::DataRoot> Data() const = 0;
+    virtual std::shared_ptr<Resources::Hero> Hero() const = 0;
+    virtual std::shared_ptr<Common::Wallet> Wallet() const = 0;
+    virtual std::shared_ptr<Common::IPlayerPrefs> PlayerPrefs() const = 0;
+    // After an item unlock or upgrade, a building upgrade and similar progress.
+    virtual void OnUpdateProgress() = 0;
+    // Whether the research item is unlocked in its building.
+    virtual bool IsItemUnlocked(const std::shared_ptr<Platform::Logic::Resources::Resource>& item) const = 0;
+};
+
+// The price and the blockers a village screen shows before it offers an unlock or upgrade button.
+struct ItemQuery {
+    // The price of the step, or none.
+    std::shared_ptr<Common::Resources::UpgradeInfo> Info;
+    // The price is present, lists currencies and the wallet covers it.
+    bool CanSpendMoney = false;
+    // The building's upgrade index is below what the step needs (potion unlocks: the laboratory's
+    // index is below the potion's LaboratoryLevel).
+    bool NeedUpgradeHost = false;
+    // Relics: the PreviousRelic that is still locked.
+    std::shared_ptr<Resources::Relic> NeedRelic;
+};
+
+class Root final : public Tidewell::WorldRootObject, public IMetaDataAccessor {
+    SYS_OBJECT(Root)
+
+public:
+    struct VersionInfo {
+        std::int32_t Major;
+        std::int32_t Minor;
+        std::int32_t Patch;
+    };
+    // The profile's stored form; older majors are upgraded up to it.
+    static constexpr VersionInfo Version{71, 0, 0};
+    static constexpr std::string_view FingerPrintAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static constexpr std::int32_t FingerPrintLength = 8;
+    // The source of the starting dungeon tokens in the wallet's reports.
+    static constexpr std::string_view ConstructLocation = "Construct";
+
+    explicit Root(Sys::Blank b) noexcept;
+    // Registers the command handlers; runs without outside data (the type registry builds a
+    // throwaway world of this type).
+    explicit Root(Tidewell::IWorld& world);
+    ~Root() override;
+
+    // ---- Construction and binding ----
+
+    // A new profile. The pools start at their maximum times energyCoeff (single precision,
+    // truncated toward zero).
+    void Construct(std::string userId, std::int32_t seed, std::shared_ptr<Resources::DataRoot> mdata,
+                   std::shared_ptr<Resources::Hero> hero, float energyCoeff);
+    // The game data, at construction and after every load.
+    void ConstructNoGenerate(std::shared_ptr<Resources::DataRoot> mdata);
+    // The profile's generator, reseeded with PseudoSeed.
+    void Initialize();
+    // Binds an object that a load or a replica packet added.
+    void Initialize(Tidewell::WorldObject& obj) override;
+    const Sys::TypeInfo* EventsParentType() const override;
+    // Registers every command handler (again: a registration replaces the handler of its type).
+    void RegisterCommands();
+
+    void EnsurePlayerPrefs();
+    // A customization object when the profile has none; then its Ensure.
+    void EnsureCustomization();
+    // The customization's answer.
+    bool OnSelectCustomizationItem(const SelectCustomizationItemCommand& cmd);
+    // A relationships object over the data's characters when the profile has none.
+    void EnsureRelationships();
+    // Every research building knows every available item: the data's initial entries and the
+    // hero's starting items unlocked, the others locked; indices above an item's maximum lowered.
+    void EnsureItems();
+    // A dragon power object when the profile has none; recalculated after the main tutorial; a
+    // collected item reward that was lost comes back as one of its tokens.
+    void EnsureDragonPower();
+    // Appends an act over the data unless one holds it already or the data is not enabled; the
+    // new act becomes the current one.
+    void UnlockAct(const std::shared_ptr<Resources::Act>& actData);
+    // A new tutorial act over the data's Tutorials (the old one is destroyed); none without one.
+    void StartTutorial();
+    // Credits the data's starting dungeon tokens once per profile (also to profiles made before
+    // the flag existed).
+    void EnsureInitialDungeonTokens();
+
+    // The seed of the profile's generator: CRC-32 of the fingerprint's UTF-8 bytes with the
+    // register started at the world's step, XOR the construction seed.
+    std::int32_t PseudoSeed() const;
+    // The wallet's change callback: one WalletChangedEvent with the changes and the source.
+    void OnWalletChange(const std::string& source, std::span<const Common::Resources::PriceEntry> changes);
+
+    // ---- Item unlock and upgrade (MetaItems.cpp) ----
+
+    bool OnUnlockCard(const UnlockCardCommand& cmd);
+    bool OnUnlockPotion(const UnlockPotionCommand& cmd);
+    bool OnUnlockRelic(const UnlockRelicCommand& cmd);
+    bool OnUnlockEquipment(const UnlockEquipmentCommand& cmd);
+    bool OnUpgradeCard(const UpgradeCardCommand& cmd);
+    bool OnUpgradePotion(const UpgradePotionCommand& cmd);
+    bool OnUpgradeRelic(const UpgradeRelicCommand& cmd);
+    bool OnUpgradeEquipment(const UpgradeEquipmentCommand& cmd);
+
+    // The answers are the query's; the out values are in `query`.
+    bool CanUnlockCard(const std::shared_ptr<Resources::Card>& card, ItemQuery& query) const;
+    bool CanUnlockPotion(const std::shared_ptr<Resources::Potion>& potion, ItemQuery& query) const;
+    bool CanUnlockRelic(const std::shared_ptr<Resources::Relic>& relic, ItemQuery& query) const;
+    bool CanUnlockEquipment(const std::shared_ptr<Resources::Equipment>& equipment, ItemQuery& query) const;
+    bool CanUpgradeCard(const std::shared_ptr<Resources::Card>& card, ItemQuery& query) const;
+    bool CanUpgradePotion(const std::shared_ptr<Resources::Potion>& potion, ItemQuery& query) const;
+    bool CanUpgradeRelic(const std::shared_ptr<Resources::Relic>& relic, ItemQuery& query) const;
+    bool CanUpgradeEquipment(const std::shared_ptr<Resources::Equipment>& equipment, ItemQuery& query) const;
+
+    // A card, potion or relic: its upgrade query; a building's data: the building's next price and
+    // whether it may be upgraded now. Raid items are converted first; equipment and other assets
+    // are a Sys::ArgumentException "Wrong resource (name='...')".
+    bool CanUpgradeItem(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource,
+                        std::shared_ptr<Common::Resources::UpgradeInfo>& info) const;
+    // Raid items are converted to their research items first. A card, potion, relic or
+    // equipment piece; anything else is a Sys::ArgumentException "Wrong resource (name='...')".
+    bool IsItemUpgradedOnMax(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource) const;
+    // The next index, the current one at the last level, -1 when locked; a building's own index.
+    // Equipment and other assets fail as above.
+    std::int32_t GetItemUpgrade(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource) const;
+    // Research items and customization items; anything else is a Sys::NotImplementedException.
+    bool IsItemUnlocked(const std::shared_ptr<Platform::Logic::Resources::Resource>& item) const override;
+    // Whether the wallet holds the token part of a locked item's unlock price (nothing else of it).
+    bool IsEnoughShardsToUnlock(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource) const;
+    bool IsEnoughShardsToUnlock(const Common::Resources::CurrencyEntry& entry) const;
+    // Raises (or unlocks) the bound research item to upgrade index amount - 1, with no price and no
+    // building test. Any other bind is a Sys::ArgumentException "Wrong item <name>".
+    void UpgradeItemToLevel(const Common::Resources::PriceEntry& entry);
+    // The root's building whose data that is.
+    std::shared_ptr<Building> FindBuilding(const std::shared_ptr<Resources::Building>& data) const;
+    // A dry run first; only a spend that can be covered is made. An empty list counts as spent.
+    bool Spend(const std::shared_ptr<Common::Resources::UpgradeInfo>& items,
+               const std::shared_ptr<Platform::Logic::Resources::Resource>& context, std::string_view location);
+    void SendUpgradeEvent(const std::shared_ptr<Resources::ResearchItemBase>& item, std::int32_t upgrade);
+    void CompleteUnlockItem(const std::shared_ptr<Resources::ResearchItemBase>& item);
+    void OnUpdateProgress() override;
+
+    // ---- Building upgrades (MetaItems.cpp) ----
+
+    // The next level's price when the building may be upgraded now (the town hall leads, the
+    // wallet covers it in a dry run); none otherwise.
+    std::shared_ptr<Common::Resources::UpgradeInfo> CanUpgrade(const Building& building) const;
+    bool IsUpgradable(const Building& building) const { return CanUpgrade(building) != nullptr; }
+    // Not the town hall, and at the town hall's upgrade index already.
+    bool NeedTownhallUpgrade(const Building& building) const;
+    // Town hall, laboratory, magic tower, forge, merchant.
+    std::vector<std::shared_ptr<Building>> GetAllBuildings() const;
+    std::vector<std::shared_ptr<Building>> GetUpgradableBuildings() const { return GetAllBuildings(); }
+    bool OnUpgradeBuilding(const UpgradeBuildingCommand& cmd);
+
+    // ---- Energy pools and the tick (MetaEnergy.cpp) ----
+
+    // The pool kinds: Energy, EnergyDailyDungeon, EnergyPvpArena. Any other kind (None aside where
+    // stated) names a missing pool: Sys::KeyNotFoundException.
+    std::int32_t GetEnergy(Common::Resources::ECurrency type) const;    // INT_MAX for None
+    std::int32_t GetEnergyMax(Common::Resources::ECurrency type) const; // INT_MAX for None
+    std::int32_t Energy() const { return GetEnergy(Common::Resources::ECurrency::Energy); }
+    std::int32_t EnergyMax() const { return GetEnergyMax(Common::Resources::ECurrency::Energy); }
+    // INT_MAX for a kind that is no pool.
+    std::int32_t GetRestorePrice(Common::Resources::ECurrency type) const;
+    // The refill period after the premium booster; INT_MAX for a kind that is no pool.
+    std::int32_t EnergyReplenishPeriodsInSeconds(Common::Resources::ECurrency type) const;
+    // The period the premium pass's booster gives; unchanged without a purchased pass.
+    std::int32_t CheckPremiumBooster(std::int32_t value) const;
+    // Points refilled per hour: 3600 / period, 0 for a period of 0.
+    std::int32_t GetEnergyRestoreInfo(Common::Resources::ECurrency type) const;
+    // When the pool will be full; 0 when it is, or when that time has passed.
+    std::int64_t GetEnergyReplenishFullTime(std::int64_t now, Common::Resources::ECurrency type) const;
+    std::int64_t TickTmEnergy(Common::Resources::ECurrency type) const;
+    std::int64_t TickTmOffers() const noexcept { return _tickTmDailyOffersLast + 86400; }
+    std::int64_t DailyOffersLastRefreshTime() const noexcept { return TickTmOffers(); }
+    std::int64_t TickTmDungeonTokens() const noexcept { return _tickTmDungeonTokensLast + 86400; }
+    // Adds to the pool's amount, clamped to [0, INT_MAX] (the maximum plays no part); answers the
+    // change applied. 0 for None.
+    std::int32_t ChangeEnergy(std::int32_t amount, Common::Resources::ECurrency type);
+    // False for a kind that is no pool; neither touches the amount.
+    bool AddEnergyMax(Common::Resources::ECurrency type, std::int32_t addValue);
+    bool SetEnergyMax(Common::Resources::ECurrency type, std::int32_t initialValue);
+    // Both timed pools back to the data's EnergyInitial.
+    void ResetEnergyMax();
+    // The earliest time at which the root wants a tick.
+    std::int64_t TickTmInternal() const;
+    // After every world step: keeps _tickTm at TickTmInternal. Always true.
+    bool OnStep(float delta);
+
+    bool OnTick(const TickCommand& cmd);
+    bool OnBuyResources(const BuyResourcesCommand& cmd);
+    bool OnSpendResource(const SpendResourceCommand& cmd);
+
+    // ---- Acts ----
+
+    const std::vector<std::shared_ptr<Act>>& AllActs() const noexcept { return _acts; }
+    const std::shared_ptr<Act>& ActTutorial() const noexcept { return _actTutorial; }
+    // The last act; Sys::InvalidOperationException for a profile without acts.
+    const std::shared_ptr<Act>& ActCurrent() const;
+    // The name of the current act's first active dungeon; empty when there is none.
+    std::string CurrentDungeonName() const;
+    // The enabled acts with a NextActs list, each followed by its enabled next acts; each act once.
+    std::vector<std::shared_ptr<Resources::Act>> AllPossibleActs() const;
+
+    // ---- Data ----
+
+    const std::string& UserId() const noexcept { return _userId; }
+    const std::string& StoreName() const noexcept { return _storeName; }
+    const std::string& FingerPrint() const noexcept { return _fingerPrint; }
+    std::int32_t Seed() const noexcept { return _seed; }
+    const std::string& Nickname() const noexcept { return _nickname; }
+    ETutorialStage TutorialStage() const noexcept { return _tutorialStage; }
+    ERootFlags Flags() const noexcept { return _flags; }
+    bool IsLiveOpsAdmin() const noexcept { return IsAnySet(_flags, ERootFlags::IsLiveOpsAdmin); }
+    const Sys::Dictionary<Common::Resources::ECurrency, EnergyParams>& EnergyPools() const noexcept { return _energyParams; }
+    std::int64_t TickTm() const noexcept { return _tickTm; }
+    std::int32_t Gold() const;
+    std::int32_t Silver() const;
+    // _userId + "_" + _fingerPrint.
+    std::string UserFingerPrint() const;
+    const std::shared_ptr<Sys::IRandom>& Random() const noexcept { return _random; }
+
+    std::shared_ptr<Resources::DataRoot> Data() const override { return _mdata; }
+    std::shared_ptr<Resources::Hero> Hero() const override { return _hero; }
+    std::shared_ptr<Common::Wallet> Wallet() const override { return _wallet; }
+    std::shared_ptr<Common::IPlayerPrefs> PlayerPrefs() const override;
+    const std::shared_ptr<Meta::TownHall>& TownHall() const noexcept { return _hall; }
+    const std::shared_ptr<Meta::DragonPower>& DragonPower() const noexcept { return _dragonPower; }
+    const std::shared_ptr<Meta::Customization>& Customization() const noexcept { return _customization; }
+    // Sets the stage as it is stored; the stage's side effects join with the tutorial.
+    void SetTutorialStage(ETutorialStage stage);
+    const std::shared_ptr<Meta::VillageRelationships>& VillageRelationships() const noexcept
+    {
+        return _villageRelationships;
+    }
+    const std::shared_ptr<Meta::MagicTower>& MagicTower() const noexcept { return _tower; }
+    const std::shared_ptr<Meta::Forge>& Forge() const noexcept { return _forge; }
+    const std::shared_ptr<Meta::Laboratory>& Laboratory() const noexcept { return _laboratory; }
+    const std::shared_ptr<Meta::Merchant>& Merchant() const noexcept { return _merchant; }
+
+private:
+    // The root as its objects keep it: weakly, as a child keeps its parent.
+    std::weak_ptr<IMetaDataAccessor> Accessor();
+    template <class B, class DM>
+    bool CanUnlock(const B& building, const std::shared_ptr<DM>& item, ItemQuery& query) const;
+    template <class B, class DM>
+    bool CanUpgrade(const B& building, const std::shared_ptr<DM>& item, ItemQuery& query) const;
+    template <class B, class DM>
+    bool Unlock(B& building, const std::shared_ptr<DM>& item, std::string_view location,
+                const std::shared_ptr<Resources::ResearchItemBase>& announced);
+    template <class B, class DM>
+    // `needed`: the building index the step needs; none for the next index itself.
+    bool UpgradeItem(B& building, const std::shared_ptr<DM>& item, std::optional<std::int32_t> needed,
+                     std::string_view location, const std::shared_ptr<Resources::ResearchItemBase>& announced);
+    bool IsAffordable(const std::shared_ptr<Common::Resources::UpgradeInfo>& info,
+                      const std::shared_ptr<Platform::Logic::Resources::Resource>& context) const;
+    std::shared_ptr<Resources::Relic> MissingPreviousRelic(const Resources::Relic& relic) const;
+    void TickEnergy(Common::Resources::ECurrency type, std::int64_t time);
+    static bool IsPool(Common::Resources::ECurrency type) noexcept;
+
+    std::string _userId;
+    std::string _storeName;
+    std::string _fingerPrint;
+    std::int32_t _seed = 0;
+    std::string _nickname;
+    std::shared_ptr<Meta::Customization> _customization;
+    ETutorialStage _tutorialStage = ETutorialStage::Dungeon1;
+    std::vector<std::shared_ptr<Act>> _acts;
+    std::shared_ptr<Act> _actTutorial;
+    std::shared_ptr<Meta::TownHall> _hall;
+    std::shared_ptr<Meta::MagicTower> _tower;
+    std::shared_ptr<Meta::Forge> _forge;
+    std::shared_ptr<Meta::Laboratory> _laboratory;
+    std::shared_ptr<Meta::Merchant> _merchant;
+    std::shared_ptr<Common::Wallet> _wallet;
+    std::shared_ptr<Meta::VillageRelationships> _villageRelationships;
+    Sys::Dictionary<Common::Resources::ECurrency, EnergyParams> _energyParams;
+    std::shared_ptr<Resources::Hero> _hero;
+    std::int64_t _tickTmDailyOffersLast = 0;
+    std::int64_t _tickTmDungeonTokensLast = 0;
+    std::shared_ptr<Meta::DragonPower> _dragonPower;
+    ERootFlags _flags = ERootFlags::None;
+    std::int64_t _tickTm = 0;
+    bool _threeStarsTutorialCompleted = false;
+    std::shared_ptr<Common::LocalPlayerPrefs> _playerPrefs;
+
+    std::shared_ptr<Resources::DataRoot> _mdata;
+    std::shared_ptr<Sys::IRandom> _random;
+};
+
+} // namespace Meta

@@ -1,0 +1,205 @@
+// Every registered type of the meta world with its own fields, in declaration order: the names are
+// the stored and replicated form, so a rename or a reordering must show up here.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "Meta/Logic/Resources/DataRoot.h"
+#include "Meta/Logic/Resources/StaticDataRoot.h"
+#include "Meta/Logic/Root/MetaRegistry.h"
+#include "Meta/Logic/Root/MetaRoot.h"
+#include "Meta/Logic/StartingEquip/StartingEquip.h"
+#include "Platform/Tidewell/Binary/FieldsInfo.h"
+#include "Platform/Tidewell/Binary/TypeRegistry.h"
+#include "Platform/Tidewell/World/World.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
+
+namespace {
+
+using Fields = std::vector<std::string>;
+
+const Fields ResearchBuildingFields{"_unlocked",    "_locked",    "_maxDropPriority",
+                                    "_unlockedNew", "_lockedNew", "_maxDropPriorityNew"};
+
+const std::map<std::string, Fields>& Expected()
+{
+    static const std::map<std::string, Fields> types = {
+        {"Vorlenmark.StaticDataRoot", {"Raid", "Meta"}},
+        {"Vorlenmark.Meta.Root",
+         {"_userId", "_storeName", "_fingerPrint", "_seed", "_nickname", "_customization", "_tutorialStage", "_acts",
+          "_actTutorial",
+          "_hall", "_tower", "_forge",
+          "_laboratory", "_merchant", "_wallet", "_villageRelationships", "_energyParams",
+          "_hero", "_tickTmDailyOffersLast", "_tickTmDungeonTokensLast", "_dragonPower", "_flags", "_tickTm",
+          "_threeStarsTutorialCompleted", "_playerPrefs"}},
+        {"Vorlenmark.Meta.EnergyParams", {"Value", "Max", "TickTmLast"}},
+        {"Vorlenmark.Meta.MetaEvent", {}},
+        {"Vorlenmark.Meta.WalletChangedEvent", {"Changes", "Location"}},
+        {"Vorlenmark.Meta.ItemUnlockEvent", {"Item"}},
+        {"Vorlenmark.Meta.ItemUpgradedEvent", {"Item", "Level"}},
+        {"Vorlenmark.Meta.ItemForceUpgradedEvent", {"Item", "PrevUpgrade", "NewUpgrade"}},
+        {"Vorlenmark.Meta.Building", {"_upgrade", "_data"}},
+        {"Vorlenmark.Meta.ResearchBuilding`2[Vorlenmark.Raid.Resources.Card,Vorlenmark.Meta.Resources.Card]", ResearchBuildingFields},
+        {"Vorlenmark.Meta.ResearchBuilding`2[Vorlenmark.Raid.Resources.Potion,Vorlenmark.Meta.Resources.Potion]", ResearchBuildingFields},
+        {"Vorlenmark.Meta.ResearchBuilding`2[Vorlenmark.Raid.Resources.Relic,Vorlenmark.Meta.Resources.Relic]", ResearchBuildingFields},
+        {"Vorlenmark.Meta.ResearchBuilding`2[Vorlenmark.Raid.Resources.Relic,Vorlenmark.Meta.Resources.Equipment]", ResearchBuildingFields},
+        {"Vorlenmark.Meta.MagicTower", {}},
+        {"Vorlenmark.Meta.Laboratory", {}},
+        {"Vorlenmark.Meta.Merchant", {}},
+        {"Vorlenmark.Meta.Forge", {}},
+        {"Vorlenmark.Meta.UpgradeCardCommand", {"Target"}},
+        {"Vorlenmark.Meta.UnlockCardCommand", {"Target"}},
+        {"Vorlenmark.Meta.UnlockPotionCommand", {"Target"}},
+        {"Vorlenmark.Meta.UpgradePotionCommand", {"Target"}},
+        {"Vorlenmark.Meta.UnlockRelicCommand", {"Target"}},
+        {"Vorlenmark.Meta.UpgradeRelicCommand", {"Target"}},
+        {"Vorlenmark.Meta.UnlockEquipmentCommand", {"Target"}},
+        {"Vorlenmark.Meta.UpgradeEquipmentCommand", {"Target"}},
+        {"Vorlenmark.Meta.BuyResourcesCommand", {"ToSpend", "Amount", "Entries", "Location"}},
+        {"Vorlenmark.Meta.SpendResourceCommand", {"Currency", "Amount", "Location"}},
+        {"Vorlenmark.Meta.TickCommand", {"Time"}},
+        {"Vorlenmark.Meta.Resources.StartingEquip", {"Slots", "IgnoreHeroRelicAndPotions", "CanUseEmptySlot"}},
+        {"Vorlenmark.Meta.Resources.StartingEquip+SlotsParams", {"Type", "Slots", "BuyItems"}},
+        {"Vorlenmark.Meta.Resources.StartingEquip+SlotParams", {"isLocked", "price"}},
+        {"Vorlenmark.Meta.StartingEquip", {"_flags", "_purchasedSlots", "_currentItems", "_currentSlots"}},
+        {"Vorlenmark.Meta.Resources.Dungeon",
+         {"Silver", "ResurrectPriceMod", "EnchantmentRerollPriceMod", "HexRerollPriceMod", "EnergyCostMax", "Background",
+          "EnergyType", "EncounterCounterType", "Levels", "Asset", "ConversionEvent", "StartingEquip",
+          "RecommendedDragonPower"}},
+        {"Vorlenmark.Meta.Resources.ActDungeon", {"Nexters", "MaxDeathForMaxStar", "Stars"}},
+        {"Vorlenmark.Meta.Resources.ActDungeon+StarInfo", {"Stars", "Reward"}},
+        {"Vorlenmark.Meta.Resources.Act", {"Entry", "UiData", "IsEnabled", "IsUnlockedOnStart", "HasTutorial", "NextActs"}},
+        {"Vorlenmark.Meta.DungeonBase", {"_retries", "_wins", "_step", "_autoRuns"}},
+        {"Vorlenmark.Meta.Dungeon", {"_maxStar", "_data", "_owner"}},
+        {"Vorlenmark.Meta.Act", {"_data", "_dungeons", "_needShowTutorial"}},
+        {"Vorlenmark.Meta.DungeonOpenedEvent", {"Dungeon"}},
+        {"Vorlenmark.Meta.BuildingUpgradedEvent", {"Building", "Level"}},
+        {"Vorlenmark.Meta.VillageCharacterLevelUpEvent", {"Data"}},
+        {"Vorlenmark.Meta.DragonPowerUpdatedEvent", {"Current", "Previous"}},
+        {"Vorlenmark.Meta.Customization", {"_currentCustomization", "_unlockedItems"}},
+        {"Vorlenmark.Meta.CustomizationItemUnlockEvent", {"Data"}},
+        {"Vorlenmark.Meta.CustomizationItemChangedEvent", {"Type", "Data"}},
+        {"Vorlenmark.Meta.SelectCustomizationItemCommand", {"Data"}},
+        {"Vorlenmark.Meta.DragonPower", {"_collectedLevelsWithRewardId", "_currentPower", "_currentLevel", "_forcePower"}},
+        {"Vorlenmark.Meta.Resources.DragonPower",
+         {"OpenAfterDungeon", "Levels", "LevelPostbacks", "CardsPower", "RelicPower", "PotionPower", "EquipmentPower",
+          "BuildingPower"}},
+        {"Vorlenmark.Meta.Resources.DragonPower+Level", {"Id", "Power", "Rewards", "IsSpecial", "IsMystery"}},
+        {"Vorlenmark.Meta.Resources.DragonPower+RarityPower", {"Rarity", "UpgradePowers"}},
+        {"Vorlenmark.Meta.VillageRelationships", {"_characters", "_data"}},
+        {"Vorlenmark.Meta.VillageCharacter", {"_data", "_reputation", "_currentLevel", "_lastShowedDialog"}},
+        {"Vorlenmark.Meta.UpgradeBuildingCommand", {"Target"}},
+        {"Vorlenmark.Meta.TownHall", {"_total", "_freqs"}},
+        {"Vorlenmark.Meta.DungeonInfo", {"Wins", "Deaths", "Attempts", "Completions"}},
+        {"Vorlenmark.Meta.Statistics",
+         {"FirstLaunchTimeInSecondsUtc", "LevelMaxReached", "EnemiesNormalKilled", "EnemiesEliteKilled",
+          "EnemiesBossKilled", "RoomsExplored", "TimeSpentInSeconds", "SilverSpent", "Kills", "Dungeons"}},
+        {"Vorlenmark.Meta.Resources.DataRoot",
+         {"PrefabsDb", "AllCards", "AllPotions", "AllRelics", "AllEquipments", "AllActs", "AllHeroes", "Tutorials",
+          "TutorialSeeds", "ThreeStarsTutorialDungeon", "ThreeStarsTutorialAct", "EnergyInitial", "RateUsDungeon",
+          "BuildingsUpgradeInitial", "DungeonTokensInitial", "RaidLootAdsMultiplier", "TownHall",
+          "Laboratory", "MagicTower", "Forge", "Merchant", "DailyDungeon", "DragonHeart", "PvpArena",
+          "DragonPower", "VillageRelationships", "InitialCards", "InitialPotions", "InitialRelics", "InitialEquipments",
+          "EnergyReplenishPeriodsInSeconds", "EnergyRestorePrice", "CardsDefaultConfigs", "RelicsDefaultConfigs",
+          "PotionsDefaultConfigs", "EquipmentsDefaultConfigs", "PurchasingRoot", "Customization", "Conversions"}},
+        {"Vorlenmark.Meta.Resources.ResearchItemBase", {"UpgradeConfig", "UnlockInfo"}},
+        {"Vorlenmark.Meta.Resources.ResearchItem`1[Vorlenmark.Raid.Resources.Card]", {"Item", "Source"}},
+        {"Vorlenmark.Meta.Resources.ResearchItem`1[Vorlenmark.Raid.Resources.Potion]", {"Item", "Source"}},
+        {"Vorlenmark.Meta.Resources.ResearchItem`1[Vorlenmark.Raid.Resources.Relic]", {"Item", "Source"}},
+        {"Vorlenmark.Meta.Resources.ResearchItem`1[Vorlenmark.Raid.Resources.Building]", {"Item", "Source"}},
+        {"Vorlenmark.Meta.Resources.Card", {}},
+        {"Vorlenmark.Meta.Resources.Potion", {"LaboratoryLevel"}},
+        {"Vorlenmark.Meta.Resources.Relic", {"PreviousRelic"}},
+        {"Vorlenmark.Meta.Resources.Equipment", {"EquipmentType", "Asset"}},
+        {"Vorlenmark.Meta.Resources.Building", {"Asset"}},
+        {"Vorlenmark.Meta.Resources.DailyDungeon", {"EnergyReplenishPeriodsInSeconds", "EnergyInitial", "EnergyRestorePrice"}},
+        {"Vorlenmark.Meta.Resources.DragonHeart", {}},
+        {"Vorlenmark.Meta.Resources.PvpArena", {"EnergyReplenishPeriodsInSeconds", "EnergyInitial", "EnergyRestorePrice"}},
+        {"Vorlenmark.Meta.Resources.UpgradeConfig", {"Rarity", "Upgrades"}},
+        {"Vorlenmark.Meta.Resources.DefaultUpgradeConfigEntry", {"Rarity", "DefaultConfig"}},
+        {"Vorlenmark.Meta.Resources.MetaItemEntry`1[Vorlenmark.Meta.Resources.Card]", {"Item", "Upgrade"}},
+        {"Vorlenmark.Meta.Resources.MetaItemEntry`1[Vorlenmark.Meta.Resources.Potion]", {"Item", "Upgrade"}},
+        {"Vorlenmark.Meta.Resources.MetaItemEntry`1[Vorlenmark.Meta.Resources.Relic]", {"Item", "Upgrade"}},
+        {"Vorlenmark.Meta.Resources.MetaItemEntry`1[Vorlenmark.Meta.Resources.Equipment]", {"Item", "Upgrade"}},
+        {"Vorlenmark.Meta.Resources.Hero", {"Proto"}},
+        {"Vorlenmark.Meta.Resources.VillageSkinCustomizationItemData", {"PrefabAsset"}},
+        {"Vorlenmark.Meta.Conversions", {"_tokensByRarity", "GoldForMaxLevel"}},
+        {"Vorlenmark.Meta.Conversions+TokensByRarity", {"Rarity", "Tokens"}},
+    };
+    return types;
+}
+
+} // namespace
+
+TEST(MetaTypes, RegisteredTypesAndTheirFields)
+{
+    // Name the roots so their tables are linked in.
+    ASSERT_EQ(Sys::TypeOf<StaticDataRoot>().FullName(), "Vorlenmark.StaticDataRoot");
+    ASSERT_EQ(Sys::TypeOf<Meta::Resources::DataRoot>().FullName(), "Vorlenmark.Meta.Resources.DataRoot");
+
+    std::map<std::string, Fields> registered;
+    for (const auto* type : Sys::TypeCatalog::ModuleTypes("Meta.Logic")) {
+        if (type->IsEnum() || type->IsGenericTypeDefinition())
+            continue;
+        Fields fields;
+        for (const auto& field : type->Fields())
+            fields.push_back(field.Name());
+        registered[type->FullName()] = std::move(fields);
+    }
+    for (const auto& [name, fields] : Expected()) {
+        const auto found = registered.find(name);
+        if (found == registered.end())
+            ADD_FAILURE() << "not registered: " << name;
+        else
+            EXPECT_EQ(found->second, fields) << name;
+    }
+    for (const auto& [name, fields] : registered)
+        EXPECT_TRUE(Expected().contains(name)) << "not in the table: " << name;
+    EXPECT_EQ(Sys::TypeCatalog::Validate(), std::vector<std::string>{});
+}
+
+TEST(MetaTypes, TheRegistryTakesEveryTypeOfTheProfile)
+{
+    const auto errors = Meta::Registry::Instance()->Errors();
+    EXPECT_FALSE(errors.has_value()) << Tidewell::Binary::FieldsInfo::GetErrorsText(errors ? &*errors : nullptr);
+}
+
+TEST(MetaTypes, CommandsInTheirRegisteredOrder)
+{
+    Tidewell::World<Meta::Root> world(0.0f, Tidewell::EWorldFlags::FullMask);
+    std::vector<std::string> names;
+    for (const auto* type : world.Commands())
+        names.push_back(type->FullName());
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "Vorlenmark.Meta.UpgradeBuildingCommand",
+                         "Vorlenmark.Meta.UpgradeCardCommand", "Vorlenmark.Meta.UnlockCardCommand",
+                         "Vorlenmark.Meta.UnlockPotionCommand", "Vorlenmark.Meta.UpgradePotionCommand",
+                         "Vorlenmark.Meta.UnlockRelicCommand", "Vorlenmark.Meta.UpgradeRelicCommand",
+                         "Vorlenmark.Meta.UnlockEquipmentCommand", "Vorlenmark.Meta.UpgradeEquipmentCommand",
+                         "Vorlenmark.Meta.BuyResourcesCommand", "Vorlenmark.Meta.SpendResourceCommand",
+                         "Vorlenmark.Meta.TickCommand", "Vorlenmark.Meta.SelectCustomizationItemCommand"}));
+}
+
+TEST(MetaTypes, EnumerationValues)
+{
+    using Meta::Resources::EBuilding;
+    using Meta::Resources::EItem;
+    EXPECT_EQ(Sys::TypeOf<Meta::Resources::StartingEquip::SlotType>().FullName(),
+              "Vorlenmark.Meta.Resources.StartingEquip+SlotType");
+    EXPECT_EQ(static_cast<int>(Meta::Resources::StartingEquip::SlotType::Unknown), 255);
+    EXPECT_EQ(Sys::TypeOf<Meta::StartingEquip::EFlag>().FullName(), "Vorlenmark.Meta.StartingEquip+EFlag");
+    EXPECT_EQ(Sys::EnumToString(EItem::Equipment), "Equipment");
+    EXPECT_EQ(static_cast<int>(EItem::Equipment), 4);
+    const std::pair<EBuilding, const char*> buildings[] = {
+        {EBuilding::TownHall, "TownHall"}, {EBuilding::Forge, "Forge"},           {EBuilding::Reserved0, "Reserved0"},
+        {EBuilding::Laboratory, "Laboratory"}, {EBuilding::MagicTower, "MagicTower"}, {EBuilding::Merchant, "Merchant"},
+        {EBuilding::DailyDungeon, "DailyDungeon"}, {EBuilding::DragonHeart, "DragonHeart"},
+        {EBuilding::PvpArena, "PvpArena"}, {EBuilding::Customization, "Customization"}};
+    int value = 1;
+    for (const auto& [building, name] : buildings) {
+        EXPECT_EQ(static_cast<int>(building), value++);
+        EXPECT_EQ(Sys::EnumToString(building), name);
+    }
+}
