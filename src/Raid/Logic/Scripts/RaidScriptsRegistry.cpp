@@ -9,6 +9,11 @@
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
+namespace Raid::Scripts::Relics {
+// Defined with the relic scripts (Relics/RelicScriptList.h), which include this folder.
+std::vector<const Sys::TypeInfo*> RelicScriptTypes();
+} // namespace Raid::Scripts::Relics
+
 namespace Raid {
 
 namespace {
@@ -38,6 +43,8 @@ std::vector<const Sys::TypeInfo*> ScriptTypes::AllTypes()
     std::vector<const Sys::TypeInfo*> types;
     const auto events = Scripts::Events::EventScriptTypes();
     types.insert(types.end(), events.begin(), events.end());
+    const auto relics = Scripts::Relics::RelicScriptTypes();
+    types.insert(types.end(), relics.begin(), relics.end());
     return types;
 }
 
