@@ -15,7 +15,6 @@
 #include "Raid/Logic/Scripts/Relics/RelicScriptList.h"
 #include "Raid/Logic/Scripts/Relics/RelicFixture.h"
 #include "Raid/Logic/Scripts/ScriptContexts.h"
-#include "Raid/Logic/Scripts/ScriptWrappers.h"
 
 namespace RelicsTest {
 
@@ -77,6 +76,7 @@ TEST(RelicRegistry, EveryRelicClassIsRegisteredUnderItsBaseWithItsVariablesInOrd
     };
     const std::vector<std::string> equipBase = {"Amount", "Buff", "BuffValue"};
     const std::vector<std::string> buff = {"Buff", "BuffValue"};
+    const std::vector<std::string> stat = {"Stat", "StatValue"};
     const Row rows[] = {
         {"Boots", "EquipBaseBuffStarter", equipBase},
         {"Cloak", "EquipBaseBuffStarter", equipBase},
@@ -111,6 +111,29 @@ TEST(RelicRegistry, EveryRelicClassIsRegisteredUnderItsBaseWithItsVariablesInOrd
         {"ThreadAndNeedle", "BuffRelic", buff},
         {"TigerTooth", "BaseBuffRelic", buff},
         {"WeakenedStrikes", "BuffRelic", buff},
+        // Turn cycle.
+        {"StoneTower", "StatChangeRelic", stat},
+        {"BloodVial", "StoneTower", stat},
+        {"Lantern", "StoneTower", stat},
+        {"Calipers", "StatChangeRelic", stat},
+        {"Chrysanthemums", "RelicScript", {"Energy", "Turn", "CardDropPenalty"}},
+        {"CoffeeDripper", "RelicScript", {"Energy"}},
+        {"GlassTower", "StatChangeRelic", stat},
+        {"Lily", "StatChangeRelic", {"Turn", "Stat", "StatValue"}},
+        {"MarkOfPain", "DrawCardRelic", {"Stat", "StatValue", "DrawAmount", "DrawCard"}},
+        {"MeditationPendant", "BaseBuffRelic", {"Turn", "Buff", "BuffValue"}},
+        {"ObsidianTower", "StatChangeRelic", {"Turn", "Stat", "StatValue"}},
+        {"SilverTower", "ObsidianTower", {"Turn", "Stat", "StatValue"}},
+        {"Rose", "RelicScript", {"Energy", "Turn"}},
+        {"ShatteredDefense", "RelicScript", {"Amount"}},
+        {"SkunkTail", "BaseBuffRelic", {"Turn", "Buff", "BuffValue"}},
+        {"StoneCalendar", "RelicScript", {"Turn", "Damage", "Count"}},
+        {"WoodenDummy", "RelicScript", {"StrengthOwn", "StrengthEnemy"}},
+        {"WintersEmbrace", "RelicScript", {"Damage", "Energy"}},
+        {"GlowingSphere", "RelicScript", {"Block"}},
+        {"Baldric", "RelicScript", {"DrawAmount", "CostChange"}},
+        {"DisruptedConnection", "RelicScript", {"Card", "CardsAmount", "Turn"}},
+        {"Duplicator", "RelicScript", {"Turns"}},
     };
     for (const auto& row : rows) {
         const auto* found = RelicClass(row.name);
@@ -137,6 +160,7 @@ TEST(RelicRegistry, EveryRelicClassIsRegisteredUnderItsBaseWithItsVariablesInOrd
                              "BaseBuffStarter", "BuffStarter", "EquipBaseBuffStarter", "EquipBuffStarter",
                              "CardPlayRelic", "DialogRelic", "BottledCardRelic", "DrawCardRelic"})
         EXPECT_EQ(RelicClass(base), nullptr) << base;
+    EXPECT_EQ(Raid::Scripts::Relics::RelicScriptTypes().size(), std::size(rows) + 77);
 }
 
 // ---- battle start ----

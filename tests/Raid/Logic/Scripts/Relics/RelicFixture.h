@@ -19,6 +19,7 @@
 #include "Raid/Logic/Battle/BattleEvents.h"
 #include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Scripts/BattleDoubles.h"
+#include "Raid/Logic/Scripts/ScriptWrappers.h"
 #include "Shared/Base/Sys/Core/Text.h"
 
 namespace RelicsTest {
@@ -106,6 +107,8 @@ struct Fixture {
         auto evt = Sys::MakeShared<TEvent>(target);
         if constexpr (requires { evt->Turn; })
             evt->Turn = turn;
+        if constexpr (std::is_same_v<TEvent, Raid::StartTurnEvent>)
+            evt->Battle = battle;
         scene.world.Stub().SendEvent(evt);
         return evt;
     }
@@ -113,6 +116,25 @@ struct Fixture {
     void Post(std::shared_ptr<TEvent> evt)
     {
         scene.world.Stub().SendEvent(std::move(evt));
+    }
+
+    // Steps of turn events for the hero, each followed by its trace: "S<n>" starts turn n, "E<n>"
+    // ends a turn with n block left.
+    std::vector<std::string> Play(const std::vector<std::string>& steps)
+    {
+        std::vector<std::string> traces;
+        for (const auto& step : steps) {
+            const std::int32_t n = std::stoi(step.substr(1));
+            if (step[0] == 'S') {
+                Send<Raid::StartTurnEvent>(hero, n);
+            } else {
+                auto evt = Sys::MakeShared<Raid::EndTurnEvent>(hero);
+                evt->Block = n;
+                Post(evt);
+            }
+            traces.push_back(Trace());
+        }
+        return traces;
     }
 
     std::string Name(const Raid::WorldObjectPtr& object) const
