@@ -18,48 +18,10 @@
 
 namespace RelicsTest {
 
-// Test members of the bases whose shipped members come with later relic families.
-class TestCardPlay final : public Raid::Scripts::Relics::CardPlayRelic {
-    SYS_OBJECT(TestCardPlay)
-
-public:
-    TestCardPlay() = default;
-    void OnCardPlay(const Raid::CardAppliedEvent&) override { fired.push_back(Touch()); }
-    static inline std::vector<bool> fired;
-};
-
-class TestBottle final : public Raid::Scripts::Relics::BottledCardRelic {
-    SYS_OBJECT(TestBottle)
-
-public:
-    TestBottle() = default;
-    Res::ECardType CardType() const override { return Res::ECardType::Attack; }
-};
-
 } // namespace RelicsTest
-
-SYS_DEFINE_TYPE(RelicsTest::TestCardPlay, "RelicsTest.TestCardPlay")
-{
-    t.Module("RelicsTest").Base<Raid::Scripts::Relics::CardPlayRelic>();
-}
-SYS_DEFINE_TYPE(RelicsTest::TestBottle, "RelicsTest.TestBottle")
-{
-    t.Module("RelicsTest").Base<Raid::Scripts::Relics::BottledCardRelic>();
-}
 
 namespace RelicsTest {
 namespace {
-
-void RegisterTestRelics()
-{
-    static const bool done = [] {
-        Raid::ScriptTypes::Instantiate();
-        Common::ScriptTypes::RegisterScript(Sys::TypeOf<TestCardPlay>());
-        Common::ScriptTypes::RegisterScript(Sys::TypeOf<TestBottle>());
-        return true;
-    }();
-    (void)done;
-}
 
 const Common::ScriptType* RelicClass(const std::string& name)
 {
@@ -167,7 +129,6 @@ TEST(RelicRegistry, EveryRelicClassIsRegisteredUnderItsBaseWithItsVariablesInOrd
 
 TEST(BattleStartRelics, EachActsOnItsOwnersFighterOrItsEnemiesAtTheBattlesStart)
 {
-    RegisterTestRelics();
     const auto thorns = [](Fixture& f) { return R("Buff", f.Buff("Thorns")); };
     using K = Res::EBattleKind;
     const auto weak = I("Buff", static_cast<std::int32_t>(Res::EBuff::Weak));
@@ -409,7 +370,6 @@ TEST(BattleStartRelics, CrystalDragonDrawsEveryPickFromThePowerCardsOfTheOwnersP
 
 TEST(RelicBases, CardPlayRelicsFireEveryPlayAmountCardsFromTheBattlesStart)
 {
-    RegisterTestRelics();
     struct Row {
         const char* playAmount;
         std::vector<bool> fired; // over 7 cards
@@ -443,7 +403,6 @@ TEST(RelicBases, CardPlayRelicsFireEveryPlayAmountCardsFromTheBattlesStart)
 
 TEST(RelicBases, BottledCardsComeFirstAndCostMoreUntilTheRelicGoes)
 {
-    RegisterTestRelics();
     struct Row {
         const char* change;
         const char* cost;
@@ -497,7 +456,6 @@ TEST(RelicBases, BottledCardsComeFirstAndCostMoreUntilTheRelicGoes)
 
 TEST(RelicBases, ADialogRelicWithNothingToOfferOrAnEmptyAnswerChangesNothing)
 {
-    RegisterTestRelics();
     Fixture f;
     auto data = f.scene.Item<Res::Relic>("Bottle", "TestBottle");
     data->Variables = std::make_shared<Common::ScriptVars>(

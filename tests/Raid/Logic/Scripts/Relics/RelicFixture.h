@@ -19,6 +19,7 @@
 #include "Raid/Logic/Battle/BattleEvents.h"
 #include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Scripts/BattleDoubles.h"
+#include "Raid/Logic/Scripts/Relics/RelicBases.h"
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
 #include "Shared/Base/Sys/Core/Text.h"
 
@@ -37,6 +38,26 @@ inline std::shared_ptr<ScriptVar> R(std::string name, std::shared_ptr<Platform::
 {
     return ScriptVar::MakeResource(std::move(name), std::move(asset));
 }
+
+// Test members of the bases whose shipped members come with later relic families.
+class TestCardPlay final : public Raid::Scripts::Relics::CardPlayRelic {
+    SYS_OBJECT(TestCardPlay)
+
+public:
+    TestCardPlay() = default;
+    void OnCardPlay(const Raid::CardAppliedEvent&) override { fired.push_back(Touch()); }
+    static inline std::vector<bool> fired;
+};
+
+class TestBottle final : public Raid::Scripts::Relics::BottledCardRelic {
+    SYS_OBJECT(TestBottle)
+
+public:
+    TestBottle() = default;
+    Res::ECardType CardType() const override { return Res::ECardType::Attack; }
+};
+
+inline void RegisterTestRelics();
 
 inline std::shared_ptr<Res::DataRoot> RootWithBaseBuffs()
 {
@@ -63,6 +84,7 @@ inline std::shared_ptr<Res::DataRoot> RootWithBaseBuffs()
 struct Fixture {
     explicit Fixture(Raid::PlayerCreationData data = {}) : creation(std::move(data))
     {
+        RegisterTestRelics();
         activations = scene.world.Stub().Post()->SubscribeAuto<Raid::ItemAppliedEvent>(
             [this](const std::shared_ptr<Raid::ItemAppliedEvent>& evt) {
                 std::string names;
@@ -190,5 +212,23 @@ struct Fixture {
     Tidewell::WorldPost::AutoSubscription activations;
     std::int32_t relicsMade = 0;
 };
+
+} // namespace RelicsTest
+
+RAID_DOUBLE_TYPE(RelicsTest::TestCardPlay, "RelicsTest.TestCardPlay", Raid::Scripts::Relics::CardPlayRelic)
+RAID_DOUBLE_TYPE(RelicsTest::TestBottle, "RelicsTest.TestBottle", Raid::Scripts::Relics::BottledCardRelic)
+
+namespace RelicsTest {
+
+inline void RegisterTestRelics()
+{
+    static const bool done = [] {
+        Raid::ScriptTypes::Instantiate();
+        Common::ScriptTypes::RegisterScript(Sys::TypeOf<TestCardPlay>());
+        Common::ScriptTypes::RegisterScript(Sys::TypeOf<TestBottle>());
+        return true;
+    }();
+    (void)done;
+}
 
 } // namespace RelicsTest
