@@ -1,5 +1,6 @@
 #include "Raid/Logic/Scripts/Relics/RelicScriptList.h"
 
+#include "Raid/Logic/Scripts/Relics/CardPlayRelics.h"
 #include "Raid/Logic/Scripts/Relics/EquipmentRelics.h"
 #include "Raid/Logic/Scripts/Relics/PlainRelics.h"
 #include "Raid/Logic/Scripts/Relics/TurnRelics.h"
@@ -24,6 +25,8 @@ std::vector<const Sys::TypeInfo*> RelicScriptTypes()
         RAID_RELIC_TYPE(ThreadAndNeedle) RAID_RELIC_TYPE(TigerTooth) RAID_RELIC_TYPE(WeakenedStrikes)
         // Turn cycle.
         RAID_TURN_RELICS(RAID_RELIC_TYPE)
+        // Card play.
+        RAID_CARD_PLAY_RELICS(RAID_RELIC_TYPE)
         // No behaviour of their own.
         RAID_PLAIN_RELICS(RAID_RELIC_TYPE)
     };

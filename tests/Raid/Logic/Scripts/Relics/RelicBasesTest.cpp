@@ -96,6 +96,23 @@ TEST(RelicRegistry, EveryRelicClassIsRegisteredUnderItsBaseWithItsVariablesInOrd
         {"Baldric", "RelicScript", {"DrawAmount", "CostChange"}},
         {"DisruptedConnection", "RelicScript", {"Card", "CardsAmount", "Turn"}},
         {"Duplicator", "RelicScript", {"Turns"}},
+        // Card play.
+        {"Beads", "CardPlayRelic", {"Energy", "PlayAmount"}},
+        {"DragonScepter", "CardPlayRelic", {"Amount", "EnergyCostThreshold", "PlayAmount"}},
+        {"FrozenCrown", "CardPlayRelic", {"EnergyCost", "BlockAmount", "PlayAmount"}},
+        {"GreenLeaf", "CardPlayRelic", {"Stat", "StatValue", "Buff", "BuffDown", "BuffValue", "PlayAmount"}},
+        {"InkBottle", "CardPlayRelic", {"DrawAmount", "PlayAmount"}},
+        {"Knuckle", "CardPlayRelic", {"Strength", "PlayAmount"}},
+        {"CharonsAshes", "RelicScript", {"Damage"}},
+        {"FlamekeepersSigil", "RelicScript", {"CardsPlayed", "HealthAmount", "CardsAmount"}},
+        {"TurquoiseStone", "StatChangeRelic", stat},
+        {"WoodenFox", "RelicScript", {"PlayCount", "DrawAmount"}},
+        {"YellowBook", "RelicScript", {"DrawAmount"}},
+        {"WoodenTower", "StatChangeRelic", stat},
+        {"XBalm", "RelicScript", {"Value"}},
+        {"BlessedStrikes", "StartRelic", {"Buff", "BuffValue", "Probability"}},
+        {"RunicInsight", "StartRelic", {"Buff", "Amount"}},
+        {"DruidsRing", "RelicScript", {"CardsCount", "DamageBonus"}},
     };
     for (const auto& row : rows) {
         const auto* found = RelicClass(row.name);

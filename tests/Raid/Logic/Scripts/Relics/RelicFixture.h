@@ -174,7 +174,7 @@ struct Fixture {
         return "other";
     }
 
-    // Activations (in order), then buffs applied to the hero and the rat, stat changes and hits,
+    // Activations (in order), then buffs applied to the hero and the rat, stat changes, hits and draws,
     // each "target.what+value"; the records are cleared.
     std::string Trace()
     {
@@ -191,7 +191,10 @@ struct Fixture {
         for (const auto& hit : scene.env->damages)
             for (const auto& target : hit.targets)
                 lines.push_back("hit(" + Name(target) + ")" + std::to_string(hit.amount));
+        for (const auto& draw : hero->draws)
+            lines.push_back("draw" + std::to_string(draw.amount));
         trace.clear();
+        hero->draws.clear();
         hero->applied.clear();
         rat->applied.clear();
         scene.env->stats.clear();

@@ -176,18 +176,15 @@ TEST(TurnRelics, BaldricDrawsOnlyAtTheFirstTurnAndShowsItselfWhenCardsCame)
     f.Relic("Baldric", {F("DrawAmount", "2"), F("CostChange", "-1")});
     f.StartBattle();
     f.Trace();
-    f.Send<Raid::TurnStartedEvent>(f.hero, 0); // nothing to draw
-    EXPECT_EQ(f.Trace(), "");
+    f.Send<Raid::TurnStartedEvent>(f.hero, 0); // nothing to draw: no activation
+    ASSERT_EQ(f.hero->draws.size(), 1u);
+    EXPECT_FALSE(f.hero->draws[0].useDiscarded);
+    EXPECT_FALSE(f.hero->draws[0].hasFilter);
+    EXPECT_EQ(f.Trace(), "draw2");
     f.hero->drawable = {HandCard(f, CardData(f, "Strike", Res::ECardType::Attack))};
     f.Send<Raid::TurnStartedEvent>(f.hero, 0);
     f.Send<Raid::TurnStartedEvent>(f.hero, 1);
-    EXPECT_EQ(f.Trace(), "act(player)");
-    ASSERT_EQ(f.hero->draws.size(), 2u);
-    for (const auto& draw : f.hero->draws) {
-        EXPECT_EQ(draw.amount, 2);
-        EXPECT_FALSE(draw.useDiscarded);
-        EXPECT_FALSE(draw.hasFilter);
-    }
+    EXPECT_EQ(f.Trace(), "act(player) draw2");
 }
 
 TEST(TurnRelics, DisruptedConnectionSwapsHandCardsButNeverTheLastOne)
