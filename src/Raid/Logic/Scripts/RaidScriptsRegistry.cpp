@@ -40,7 +40,8 @@ std::vector<const Sys::TypeInfo*> ScriptTypes::AllTypes()
     const auto events = Scripts::Events::EventScriptTypes();
     types.insert(types.end(), events.begin(), events.end());
     for (auto catalogue : {&Scripts::Potions::PotionScriptTypes, &Scripts::Abilities::AbilityScriptTypes,
-                           &Scripts::Cards::CardScriptTypes, &Scripts::Buffs::BuffScriptTypes}) {
+                           &Scripts::Cards::CardScriptTypes, &Scripts::Buffs::BuffScriptTypes,
+                           &Scripts::Relics::RelicScriptTypes}) {
         const auto listed = catalogue();
         types.insert(types.end(), listed.begin(), listed.end());
     }

@@ -23,3 +23,7 @@ namespace Raid::Scripts::Buffs {
 // The concrete buff scripts, in registration order.
 std::vector<const Sys::TypeInfo*> BuffScriptTypes();
 } // namespace Raid::Scripts::Buffs
+
+namespace Raid::Scripts::Relics {
+std::vector<const Sys::TypeInfo*> RelicScriptTypes();
+} // namespace Raid::Scripts::Relics
