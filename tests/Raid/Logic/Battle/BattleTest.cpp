@@ -133,4 +133,43 @@ TEST_F(BattleTest, AnEnemySideWithoutFightersEndsTheBattleBeforeAnyTurn)
     EXPECT_TRUE(heroFighter->IsLeaved());
 }
 
+// Target selection over a hero (side 0) and two creatures (side 1); no case draws, so the
+// scripted generator would fail any draw.
+TEST_F(BattleTest, TargetModesSelectEnemiesFirstThenTheOwnersSide)
+{
+    using Res::ETarget;
+    std::shared_ptr<Raid::PlayerFighter> heroFighter;
+    const auto battle = WithHero(heroFighter);
+    const auto rat = Creature(nullptr);
+    const auto bat = Creature(nullptr);
+    battle->JoinFighters(1, {rat, bat});
+    const Raid::FighterPtr me = heroFighter;
+    struct Case {
+        const char* what;
+        ETarget mode;
+        Raid::FighterPtr target;
+        std::vector<Raid::FighterPtr> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a chosen enemy", ETarget::Enemy, bat, {bat}},
+        {"an ally chosen for an enemy mode", ETarget::Enemy, me, {}},
+        {"all enemies", ETarget::AllEnemies, nullptr, {rat, bat}},
+        {"self without a target", ETarget::Self, nullptr, {me}},
+        {"all allies leave the owner out", ETarget::AllAllies, nullptr, {}},
+        {"everybody, enemies first", ETarget::AllParticipants, nullptr, {rat, bat, me}},
+        {"inherit selects nothing", ETarget::Inherit, nullptr, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(battle->EnumTargets(me, c.target, c.mode, false).ToVector(), c.expected) << c.what;
+
+    bat->IsInvulnerable(true);
+    EXPECT_EQ(battle->EnumTargets(me, bat, ETarget::Enemy, false).ToVector(), std::vector<Raid::FighterPtr>{})
+        << "a chosen invulnerable target";
+    EXPECT_EQ(battle->EnumTargets(me, nullptr, ETarget::AllEnemies, true).ToVector(),
+              std::vector<Raid::FighterPtr>{rat})
+        << "an All mode passes an invulnerable fighter by";
+    EXPECT_EQ(battle->EnumTargets(me, nullptr, ETarget::RandomEnemy, false).ToVector(), std::vector<Raid::FighterPtr>{rat})
+        << "one candidate left: no draw";
+}
+
 } // namespace FighterTest
