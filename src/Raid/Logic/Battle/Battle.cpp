@@ -16,7 +16,11 @@
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Player/PlayerItems.h"
 #include "Raid/Logic/Player/PlayerParts.h"
+#include "Raid/Logic/Level/Level.h"
+#include "Raid/Logic/Resources/EncounterGeneration.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Root/DungeonInfo.h"
+#include "Raid/Logic/Root/RaidRoot.h"
 #include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
@@ -24,6 +28,7 @@
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Random/Random.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Raid {
@@ -254,6 +259,45 @@ void Battle::ProcessNewbies()
     for (const auto& side : _sides)
         if (side)
             side->ProcessNewbies();
+}
+
+void Battle::JoinEnemies(const EncounterInfo& info, IContentGenerator& contentGenerator)
+{
+    const auto env = _bcontext ? _bcontext->Env() : nullptr;
+    const auto dungeon = env ? env->DungeonInfo() : nullptr;
+    const bool byLocation =
+        dungeon && dungeon->EncounterCounterType == Resources::EEncounterCounterType::Location;
+    std::optional<std::int32_t> greatest;
+    std::shared_ptr<Resources::LevelGenerationOptions> options;
+    for (const auto& fighter : PlayerFighters()) {
+        const auto owner = fighter->Owner();
+        const std::int32_t count = byLocation ? _encountersBefore : (owner ? owner->EncounterCounter() : 0);
+        greatest = greatest ? std::max(*greatest, count) : count;
+        if (!options && owner)
+            if (const auto level = owner->Level(); level && level->Data())
+                options = level->Data();
+    }
+    const std::int32_t encounter = greatest && *greatest > 0 ? *greatest : 0;
+
+    std::vector<FighterPtr> enemies;
+    if (options && options->Encounters) {
+        // One generator serves the content generator first, then each creature's health in order.
+        const auto random = std::make_shared<Sys::Random>(_seed);
+        const auto generated = contentGenerator.GenerateEnemies(*random, options->Encounters, info, encounter);
+        BattleInfo made;
+        made.Kind = generated.Kind;
+        made.Pack = info.RewardsPack ? info.RewardsPack : generated.Rewards;
+        made.Tokens = info.Tokens;
+        made.Silver = dungeon ? dungeon->Silver : std::string();
+        Info(std::move(made));
+        for (const auto& creature : generated.Creatures) {
+            const std::string healthMin = creature.Data ? creature.Data->HealthMin : std::string();
+            const std::string healthMax = creature.Data ? creature.Data->HealthMax : std::string();
+            enemies.push_back(Tidewell::MakeObject<CreatureFighter>(*World(), creature, _bcontext, healthMin, healthMax,
+                                                                    random));
+        }
+    }
+    JoinFighters(1, enemies);
 }
 
 void Battle::StartBattle()
@@ -817,7 +861,7 @@ FighterPtr Battle::FindFighter(const Player& owner) const
 SYS_DEFINE_TYPE(Raid::BattleInfo, "Vorlenmark.Raid.BattleInfo")
 {
     using Raid::BattleInfo;
-    t.Module("Raid.Logic");
+    t.Module("Raid.Logic").Serializable();
     t.Field("Kind", &BattleInfo::Kind);
     t.Field("Tokens", &BattleInfo::Tokens);
     t.Field("Pack", &BattleInfo::Pack);

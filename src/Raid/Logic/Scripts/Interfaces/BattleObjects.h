@@ -798,6 +798,8 @@ public:
     virtual void AddFighter(std::uint32_t sideIndex, const FighterPtr& fighter);
     void JoinFighter(std::uint32_t side, const FighterPtr& fighter);
     void JoinFighters(std::uint32_t side, const std::vector<FighterPtr>& fighters);
+    // The enemies the generator makes for the encounter, seeded with the room's seed, on side 1.
+    void JoinEnemies(const EncounterInfo& info, IContentGenerator& contentGenerator);
     void StartBattle();
 
     // ---- the step ----
