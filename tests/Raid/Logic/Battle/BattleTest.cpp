@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PlayerFighterFixture.h"
+#include "Raid/Logic/Battle/BattleStarters.h"
 #include "Raid/Logic/Battle/BattleStatus.h"
 #include "Raid/Logic/Battle/Side.h"
 
@@ -170,6 +171,41 @@ TEST_F(BattleTest, TargetModesSelectEnemiesFirstThenTheOwnersSide)
         << "an All mode passes an invulnerable fighter by";
     EXPECT_EQ(battle->EnumTargets(me, nullptr, ETarget::RandomEnemy, false).ToVector(), std::vector<Raid::FighterPtr>{rat})
         << "one candidate left: no draw";
+}
+
+// An arena waits for a second side with a player that is neither dead nor gone.
+TEST_F(BattleTest, AnArenaStartsOnceTwoSidesHoldAPlayer)
+{
+    std::shared_ptr<Raid::PlayerFighter> first;
+    const auto battle = WithHero(first);
+    const auto starter = Tidewell::MakeObject<Raid::BattleArenaStarter>(world(), nullptr, battle, scene.battle);
+    starter->CheckStatus();
+    EXPECT_FALSE(starter->IsFinished());
+    EXPECT_EQ(battle->Status(), EBattleStatus::Starting);
+
+    const auto rival = battle->CreatePlayerFighter(scene.MakePlayer(RaidWorld::HeroCreation(hero, "rival", 20)));
+    battle->JoinFighter(1, rival);
+    rival->SetFlag(Raid::EFighterFlag::IsLeaved, true);
+    starter->CheckStatus();
+    EXPECT_FALSE(starter->IsFinished()) << "a side whose only player left does not count";
+
+    rival->SetFlag(Raid::EFighterFlag::IsLeaved, false);
+    starter->CheckStatus();
+    EXPECT_TRUE(starter->IsFinished());
+    EXPECT_EQ(starter->Battle(), nullptr);
+    EXPECT_EQ(battle->Status(), EBattleStatus::Pending);
+}
+
+TEST_F(BattleTest, TheCardQueueKeepsOneEntryPerCardAndACommandNeedsTheCardInHand)
+{
+    std::shared_ptr<Raid::PlayerFighter> heroFighter;
+    const auto battle = WithHero(heroFighter);
+    const auto card = Raid::BattleCard::Create(world(), nullptr, Data(), heroFighter, scene.battle);
+    EXPECT_FALSE(battle->OnUseCard(heroFighter, card, nullptr)) << "not in the hand";
+    EXPECT_TRUE(battle->EnqueueCard(heroFighter, card, nullptr, Res::EDeck::None, true));
+    EXPECT_FALSE(battle->EnqueueCard(heroFighter, card, nullptr, Res::EDeck::Discarded, false));
+    ASSERT_EQ(battle->Queue().size(), 1u);
+    EXPECT_TRUE(battle->Queue().front().AutoUse);
 }
 
 } // namespace FighterTest
