@@ -1,4 +1,5 @@
 #include "Raid/Logic/Activities/Activity.h"
+#include "Raid/Logic/Battle/BattleStarters.h"
 #include "Raid/Logic/Activities/ActivityObjects.h"
 #include "Raid/Logic/Activities/RoomActivities.h"
 
@@ -133,6 +134,7 @@ SYS_DEFINE_TYPE(Raid::Activity, "Vorlenmark.Raid.Activity")
     t.RegisterImplicitTypes<RestRoomActivity, DragonAltarActivity, PassageRoomActivity, TreasureRoom,
                              DungeonBuffActivity, DungeonDebuffActivity, DungeonStallActivity>();
     t.RegisterImplicitTypes<EventActivity, BattleEventStarter>();
+    t.RegisterImplicitTypes<Battle, BattleAutoStarter, BattleArenaStarter>();
     t.Field("_location", &Activity::_location).NonPublic().SerializeField();
 }
 SYS_DEFINE_TYPE(Raid::IJoinableActivity, "Vorlenmark.Raid.IJoinableActivity") { t.Module("Raid.Logic"); }

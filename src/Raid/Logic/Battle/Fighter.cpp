@@ -481,6 +481,9 @@ SYS_DEFINE_TYPE(Raid::Fighter, "Vorlenmark.Raid.Fighter")
 {
     using Raid::Fighter;
     t.Module("Raid.Logic").Abstract().Base<Common::WorldVariableHost>().Implements<Raid::IOwner>();
+    // The sides hold their fighters through this base: the walk of stored fields meets the
+    // fighters' own tables here, before a command's or event's public fields could.
+    t.RegisterImplicitTypes<Raid::PlayerFighter, Raid::CreatureFighter>();
     t.Field("_block_", &Fighter::_block_).NonPublic().SerializeField();
     t.Field("_flags", &Fighter::_flags).NonPublic().SerializeField();
     t.Field("_buffs", &Fighter::_buffs).NonPublic().SerializeField();

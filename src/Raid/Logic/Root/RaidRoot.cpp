@@ -10,6 +10,7 @@
 #include "Platform/Logic/Resources/IResourceManager.h"
 #include "Raid/Logic/Battle/BattleAbility.h"
 #include "Raid/Logic/Battle/BattleCard.h"
+#include "Raid/Logic/Battle/BattleStarters.h"
 #include "Raid/Logic/Battle/Buffs.h"
 #include "Raid/Logic/Activities/ActivityObjects.h"
 #include "Raid/Logic/Activities/EventActivity.h"
@@ -123,6 +124,10 @@ void Root::Initialize(Tidewell::WorldObject& obj)
         battle->Initialize(_bcontext);
     else if (auto* eventStarter = dynamic_cast<BattleEventStarter*>(&obj))
         eventStarter->Initialize(_bcontext);
+    else if (auto* autoStarter = dynamic_cast<BattleAutoStarter*>(&obj))
+        autoStarter->Initialize(_bcontext);
+    else if (auto* arenaStarter = dynamic_cast<BattleArenaStarter*>(&obj))
+        arenaStarter->Initialize(_bcontext);
     else if (auto* fighter = dynamic_cast<Fighter*>(&obj))
         fighter->Initialize(_bcontext);
     else if (auto* buff = dynamic_cast<BattleBuff*>(&obj))
@@ -346,6 +351,18 @@ std::optional<std::vector<std::shared_ptr<Activity>>> Root::CreateLocationActivi
             return Activities{Tidewell::MakeObject<PassageRoomActivity>(world, location, ELocation::Unknown)};
         }
         return unsupported();
+    }
+    // A battle room: the starter stands before its battle, so its check starts the battle first.
+    if (const auto encounter = std::dynamic_pointer_cast<Encounter>(obj)) {
+        const auto battle =
+            Tidewell::MakeObject<Raid::Battle>(world, location, _bcontext, location->Seed(), encounter->EncountersBefore());
+        return Activities{Tidewell::MakeObject<BattleAutoStarter>(world, location, battle, encounter->Info(),
+                                                                  encounter->Creatures(), _bcontext),
+                          battle};
+    }
+    if (std::dynamic_pointer_cast<Arena>(obj)) {
+        const auto battle = Tidewell::MakeObject<Raid::Battle>(world, location, _bcontext, location->Seed(), 0);
+        return Activities{Tidewell::MakeObject<BattleArenaStarter>(world, location, battle, _bcontext), battle};
     }
     if (!std::dynamic_pointer_cast<TypedLocationObject>(obj))
         return unsupported();

@@ -264,20 +264,21 @@ TEST(EventRoom, ABattleEventRoomHandsTheStartingPlayersFightToTheRoot)
         EXPECT_NE(std::dynamic_pointer_cast<::Raid::Encounter>(room->Content().back()), nullptr);
     }
 
+    // The hero's cards get a script of their own in the battle that follows.
+    for (const auto& card : run.player->Cards())
+        card->Data()->ScriptType = "EmptyCard";
     EXPECT_TRUE(run.Play(EventRaid::Choice(evt, "Fight")));
     EXPECT_TRUE(starter->IsFinished());
     EXPECT_TRUE(evt->IsDestroyed());
-    // The encounter waits in the room for the battle the room makes next.
-    const auto encounters = [&run] {
-        std::vector<std::shared_ptr<::Raid::Encounter>> found;
-        for (const auto& obj : run.raid.Room(1)->Content())
-            if (auto encounter = std::dynamic_pointer_cast<::Raid::Encounter>(obj))
-                found.push_back(encounter);
-        return found;
-    }();
-    ASSERT_EQ(encounters.size(), 1u);
-    EXPECT_EQ(encounters[0]->Creatures().size(), 2u);
-    EXPECT_EQ(encounters[0]->Info().Kinds[0], Res::EBattleKind::Normal);
+    // The room makes the battle of the encounter at once, and the player fights it. This level
+    // has no encounter options, so no creature joins: the battle is won at its first check and
+    // waits for the player's loot.
+    const auto battle = run.player->Battle();
+    ASSERT_NE(battle, nullptr);
+    EXPECT_NE(battle->FindFighter(*run.player), nullptr);
+    EXPECT_EQ(battle->TurnTotal(), -1);
+    EXPECT_EQ(battle->Status(), ::Raid::EBattleStatus::Looting);
+    EXPECT_NE(battle->GetLoot(run.player), nullptr);
 }
 
 } // namespace

@@ -401,6 +401,19 @@ TEST(RaidTypes, TheRegisteredRaidTypesCarryTheirStoredFieldsInDeclaredOrder)
         // Fighters and sides.
         {"Fighter", {"_block_", "_flags", "_buffs", "_hitsTotal", "_index", "_turn", "_owner", "_deathKind"}},
         {"Buffs", {"_items", "_crc"}},
+        // The battle and its starters.
+        {"Battle", {"_sides", "_turnTotal", "_info", "_status", "_leaved", "_sideCurrent", "_sideStarted", "_seed",
+                    "_encountersBefore"}},
+        {"BattleInfo", {"Kind", "Tokens", "Pack", "Silver"}},
+        {"BattleStatus", {"_status", "_results"}},
+        {"Side", {"_members", "_newbies"}},
+        {"BattleAutoStarter", {"_info", "_creatures", "_battle"}},
+        {"BattleArenaStarter", {"_battle"}},
+        {"BattleStats", {"_damageDealtBySource", "_damageReceivedTotal", "_damageReceivedPassed", "_healReceived",
+                         "_cardsUsed", "_potionsUsed", "_resurrects"}},
+        {"BattleAbility", {"_abilityId"}},
+        {"EventsUser`1[Vorlenmark.Raid.CreatureFighter]", {"_owner"}},
+        {"Intent", {"_data", "_abilityId", "_abilityIdPrev", "_streak", "_applyCounter", "_abilitiesShared"}},
         {"ModifiableParam", {"_valueBase", "_valueBaseDropTurn", "_valueBaseModified", "_multipliers"}},
         {"ModifierEntry", {"Formula", "Turn"}},
         {"Dialog", {"_player", "_source"}},
@@ -492,10 +505,10 @@ TEST(RaidTypes, TheRegisteredRaidTypesCarryTheirStoredFieldsInDeclaredOrder)
     };
     // Registered through the script seam and the data schema; their fields come with their own steps.
     const std::set<std::string> elsewhere = {
-        "Battle", "BattleCard", "CreatureFighter", "PlayerFighter", "MaxDropPriority", "VillageCharacterInfo",
+        "BattleCard", "CreatureFighter", "PlayerFighter", "MaxDropPriority", "VillageCharacterInfo",
         // Reached through the battle events' fields until the root reaches the fighters; the stored
         // tables of the battle's objects are checked with the battle's tests.
-        "BattleBuff", "Side", "EventsUser`1[Vorlenmark.Raid.Fighter]", "EventsUser`1[Vorlenmark.Raid.PlayerFighter]",
+        "BattleBuff", "EventsUser`1[Vorlenmark.Raid.Fighter]", "EventsUser`1[Vorlenmark.Raid.PlayerFighter]",
     };
 
     const auto registered = RegisteredRaidTypes();

@@ -708,6 +708,11 @@ class EmptyRelic final : public Raid::RelicScript {
 public:
     EmptyRelic() = default;
 };
+class EmptyCard final : public Raid::CardScript {
+    SYS_OBJECT(EmptyCard)
+public:
+    EmptyCard() = default;
+};
 class EmptyPotion final : public Raid::PotionScript {
     SYS_OBJECT(EmptyPotion)
 public:
@@ -720,6 +725,7 @@ inline void RegisterEmptyScripts()
         Raid::ScriptTypes::Instantiate();
         Common::ScriptTypes::RegisterScript(Sys::TypeOf<EmptyRelic>());
         Common::ScriptTypes::RegisterScript(Sys::TypeOf<EmptyPotion>());
+        Common::ScriptTypes::RegisterScript(Sys::TypeOf<EmptyCard>());
         return true;
     }();
     (void)done;
@@ -877,5 +883,6 @@ RAID_DOUBLE_TYPE(RaidDoubles::BattleCard, "RaidDoubles.BattleCard", Raid::Battle
 RAID_DOUBLE_TYPE(RaidDoubles::BattleBuff, "RaidDoubles.BattleBuff", Raid::BattleBuff)
 RAID_DOUBLE_TYPE(RaidDoubles::BattleAbility, "RaidDoubles.BattleAbility", Raid::BattleAbility)
 RAID_DOUBLE_TYPE(RaidDoubles::EmptyRelic, "RaidDoubles.EmptyRelic", Raid::RelicScript)
+RAID_DOUBLE_TYPE(RaidDoubles::EmptyCard, "RaidDoubles.EmptyCard", Raid::CardScript)
 RAID_DOUBLE_TYPE(RaidDoubles::EmptyPotion, "RaidDoubles.EmptyPotion", Raid::PotionScript)
 RAID_DOUBLE_TYPE(RaidDoubles::Event, "RaidDoubles.Event", Raid::Event)

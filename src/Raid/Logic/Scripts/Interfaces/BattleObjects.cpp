@@ -182,8 +182,3 @@ SYS_DEFINE_TYPE(Raid::EndTurnEvent, "Vorlenmark.Raid.EndTurnEvent")
     t.Field("Block", &Raid::EndTurnEvent::Block);
 }
 
-SYS_DEFINE_TYPE(Raid::Battle, "Vorlenmark.Raid.Battle")
-{
-    t.Module("Raid.Logic").Abstract().Base<Raid::Activity>();
-    t.Implements<Raid::IJoinableActivity>().Implements<Raid::ICheckable>();
-}

@@ -21,6 +21,7 @@
 // Registered names: "Vorlenmark.Raid.<Class>" for every class of this file.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -88,6 +89,9 @@ class ApplyAbilityContext;
 class Intent;
 class Side;
 class DamageAppliedEvent;
+class DeathEvent;
+class LootResult;
+class LootResults;
 class ItemAppliedEvent;
 class ResurrectEvent;
 class BattleContext;
@@ -717,54 +721,181 @@ private:
     std::shared_ptr<Raid::Intent> _intent;
 };
 
-// One battle: the activity of an encounter or arena room.
+// The reward set-up of a battle, filled when its enemies are made.
+struct BattleInfo {
+    SYS_TYPE(BattleInfo)
+
+    Resources::EBattleKind Kind = Resources::EBattleKind::Normal;
+    std::shared_ptr<Resources::TokenRewards> Tokens;
+    std::shared_ptr<Resources::RewardsPack> Pack;
+    // The expression text of the silver reward.
+    std::string Silver;
+};
+
+// The battle's status and, once generated, the players' loot: Raid/Logic/Battle/BattleStatus.h.
+class BattleStatus;
+
+// One battle: the activity of an encounter or arena room. Two sides fight turn by turn; the
+// status check (once per world step) starts side turns, applies the queued card uses, passes the
+// turn when a side is done and decides the battle when a side has nobody left. Completed in
+// Raid/Logic/Battle/Battle.cpp; the members stay virtual so test doubles can stand in.
 class Battle : public Activity, public IJoinableActivity, public ICheckable {
     SYS_OBJECT(Battle)
 
 public:
-    using Activity::Activity;
+    // One queued card use.
+    struct QueuedCard {
+        std::shared_ptr<PlayerFighter> Player;
+        std::shared_ptr<BattleCard> Card;
+        FighterPtr Target;
+        Resources::EDeck Dest = Resources::EDeck::None;
+        bool AutoUse = false;
+    };
+
+    explicit Battle(Sys::Blank b) noexcept;
+    // Two new sides, a status object in Starting, then Initialize.
+    Battle(Tidewell::IWorld& world, const std::shared_ptr<Raid::Location>& location, std::shared_ptr<BattleContext> bcontext,
+           std::int32_t seed, std::int32_t encountersBefore);
+    ~Battle() override;
 
     Resources::ELocation LocationType() const override { return Resources::ELocation::Encounter; }
-    virtual EBattleStatus Status() const = 0;
+    virtual EBattleStatus Status() const;
+    const std::shared_ptr<BattleStatus>& StatusObj() const noexcept { return _status; }
+    std::shared_ptr<LootResults> Results() const;
     // Status below Looting.
     bool IsActive() const { return Status() < EBattleStatus::Looting; }
-    // A fighter of one of the sides (members or newcomers).
-    virtual bool HaveFighter(const Fighter& fighter) const = 0;
-    // The fighter of the player with that id, or none.
-    virtual std::shared_ptr<PlayerFighter> FindPlayer(std::uint32_t playerId) const = 0;
-    // The commands' entries (the command checks the battle's activity where it must).
-    virtual bool OnEndTurn(const FighterPtr& fighter) = 0;
-    virtual bool OnUseCard(const std::shared_ptr<PlayerFighter>& fighter, const std::shared_ptr<BattleCard>& card,
-                           const FighterPtr& target) = 0;
-    virtual bool DoCreatureTurn(const std::shared_ptr<CreatureFighter>& creature) = 0;
+    bool IsStarted() const { return Status() > EBattleStatus::Starting; }
+    bool IsFinished() const override;
+    std::int32_t TurnTotal() const noexcept { return _turnTotal; }
+    // The turn total over the number of sides, toward zero.
+    std::int32_t SideTurn() const noexcept { return _turnTotal / 2; }
+    const BattleInfo& Info() const noexcept { return _info; }
+    void Info(BattleInfo info);
+    std::int32_t Seed() const noexcept { return _seed; }
+    std::int32_t EncountersBefore() const noexcept { return _encountersBefore; }
+    const std::vector<FighterPtr>& Leaved() const noexcept { return _leaved; }
+    const std::deque<QueuedCard>& Queue() const noexcept { return _queue; }
+    // The members of side 0, then of side 1 (not the newcomers).
+    std::vector<FighterPtr> AllFighters() const;
+    // Side by side, the player fighters among each side's members and newcomers.
+    std::vector<std::shared_ptr<PlayerFighter>> PlayerFighters() const;
+    std::vector<std::shared_ptr<CreatureFighter>> CreatureFighters() const;
+
+    // Binds the raid's services again (after a load): a fresh queue, and the death and
+    // resurrection reactions where the world allows subscriptions.
+    virtual void Initialize(std::shared_ptr<BattleContext> bcontext);
+
+    // ---- joining and leaving ----
+    // Refused past Pending or for a player already fighting here.
+    bool Join(const std::shared_ptr<Player>& player) override;
+    // Refused without the player's fighter, and unforced before Stopping.
+    bool Leave(const std::shared_ptr<Player>& player, bool forced) override;
+    // False when the target has left already or fights in no side of this battle.
+    bool Leave(const FighterPtr& target, Resources::ELeaveKind kind);
+    // The player's starting deck: one shuffle per priority group, in ascending priority.
+    std::shared_ptr<PlayerFighter> CreatePlayerFighter(const std::shared_ptr<Player>& player);
+    // Joins the fighter to the side at the side's current count.
+    virtual void AddFighter(std::uint32_t sideIndex, const FighterPtr& fighter);
+    void JoinFighter(std::uint32_t side, const FighterPtr& fighter);
+    void JoinFighters(std::uint32_t side, const std::vector<FighterPtr>& fighters);
+    // The enemies the generator makes for the encounter, seeded with the room's seed, on side 1.
+    void JoinEnemies(const EncounterInfo& info, IContentGenerator& contentGenerator);
+    void StartBattle();
+
+    // ---- the step ----
+    void CheckStatus() override;
+    virtual bool OnEndTurn(const FighterPtr& fighter);
+    virtual bool DoCreatureTurn(const std::shared_ptr<CreatureFighter>& creature);
+    void FinishBattle();
+    void EndBattle();
+
+    // ---- loot ----
     virtual ELootResult ClaimLoot(const std::shared_ptr<Player>& player, const std::string& location,
                                   const Sys::Array<std::int32_t>& cardIndices,
                                   const Sys::Array<std::int32_t>& potionIndices,
                                   const Sys::Array<std::int32_t>& relicIndices,
                                   const Sys::Array<std::int32_t>& tokenIndices,
-                                  const Sys::Array<std::int32_t>& currencyIndices) = 0;
+                                  const Sys::Array<std::int32_t>& currencyIndices);
+    std::shared_ptr<LootResult> GetLoot(const std::shared_ptr<Player>& player) const;
     // Replaces the player's card loot with a new draw.
-    virtual void RerollCards(const std::shared_ptr<Player>& player) = 0;
-    // Whether the battle lets the player use the potion now.
-    virtual bool CanUsePotion(const Player& player, const Potion& potion) const = 0;
-    // Binds the raid's services again (after a load).
-    virtual void Initialize(std::shared_ptr<BattleContext> bcontext) = 0;
+    virtual void RerollCards(const std::shared_ptr<Player>& player);
 
-    // Joins the fighter to the side at the side's current member count.
-    virtual void AddFighter(std::uint32_t sideIndex, const FighterPtr& fighter) = 0;
-    virtual Resources::EBattleKind BattleKind() const = 0;
-    // True when the card was appended to the card-use queue; false when it was already waiting.
-    virtual bool EnqueueCard(const std::shared_ptr<PlayerFighter>& player, const std::shared_ptr<BattleCard>& card,
-                             const FighterPtr& target, Resources::EDeck dest, bool autoUse) = 0;
+    // ---- operations ----
+    virtual Resources::EBattleKind BattleKind() const { return _info.Kind; }
     // Enemies (the side after the owner's) first, then the owner's side; lazy.
     virtual FighterSequence EnumTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
-                                        bool allVariants) = 0;
+                                        bool allVariants);
+    // Queues a use of a card in the hand on a valid target.
+    virtual bool OnUseCard(const std::shared_ptr<PlayerFighter>& fighter, const std::shared_ptr<BattleCard>& card,
+                           const FighterPtr& target);
+    // True when the card was appended to the card-use queue; false when it was already waiting.
+    virtual bool EnqueueCard(const std::shared_ptr<PlayerFighter>& player, const std::shared_ptr<BattleCard>& card,
+                             const FighterPtr& target, Resources::EDeck dest, bool autoUse);
+    void ProcessQueue();
+    // Whether the battle lets the player use the potion now.
+    virtual bool CanUsePotion(const Player& player, const Potion& potion) const;
+    bool IsValidTarget(const FighterPtr& target) const;
+    FighterPtr CheckTarget(const FighterPtr& target, std::uint32_t playerId) const;
+    // The buff's value is the formula in the target's context; false for no or a dormant target.
+    bool ApplyBuff(const FighterPtr& target, Resources::EBuff type, const std::string& formula);
+    bool ApplyBuff(const FighterPtr& target, const std::shared_ptr<Resources::Buff>& buff, const std::string& formula);
+
+    // ---- lookups ----
+    // A fighter of one of the sides (members or newcomers).
+    virtual bool HaveFighter(const Fighter& fighter) const;
+    // The fighter of the player with that id, or none.
+    virtual std::shared_ptr<PlayerFighter> FindPlayer(std::uint32_t playerId) const;
     // The fighter of that player in this battle, or none.
-    virtual FighterPtr FindFighter(const Player& owner) const = 0;
+    virtual FighterPtr FindFighter(const Player& owner) const;
     // The index of the side whose turn it is.
-    virtual std::uint32_t SideCurrent() const = 0;
-    virtual std::shared_ptr<Raid::Side> Side0() const = 0;
-    virtual std::shared_ptr<Raid::Side> Side1() const = 0;
+    virtual std::uint32_t SideCurrent() const { return _sideCurrent; }
+    virtual std::shared_ptr<Raid::Side> Side0() const { return SideAt(0); }
+    virtual std::shared_ptr<Raid::Side> Side1() const { return SideAt(1); }
+    const Sys::Array<std::shared_ptr<Raid::Side>>& Sides() const noexcept { return _sides; }
+    static std::uint32_t GetNextSideIndex(std::uint32_t index) noexcept { return index + 1 >= 2 ? 0 : index + 1; }
+    static std::uint32_t GetPreviousSideIndex(std::uint32_t index) noexcept { return index == 0 ? 1 : index - 1; }
+    // Side `index`, or the next one when not `sideOwn`; none out of range.
+    std::shared_ptr<Raid::Side> GetSide(std::uint32_t index, bool sideOwn) const;
+    std::shared_ptr<Raid::Side> FindSide(const Fighter& fighter) const;
+
+protected:
+    // For test doubles: no sides, no status object.
+    Battle(Tidewell::IWorld& world, const std::shared_ptr<Raid::Location>& location);
+    void OnDestroy() override;
+
+private:
+    std::shared_ptr<Raid::Side> SideAt(std::uint32_t index) const;
+    void CheckStatusInternal();
+    // True when some side has nobody present; `winners` the kinds present over all sides.
+    bool CalcStatus(std::uint8_t& winners) const;
+    void CheckTurns();
+    bool CheckSideEnded(Raid::Side& side);
+    void OnStartTurn(Raid::Side& active, Raid::Side& passive);
+    void OnStartTurn(const FighterPtr& fighter);
+    void StepSides();
+    void ProcessNewbies();
+    void GenerateLoot();
+    void SetStatus(EBattleStatus status);
+    FighterSequence EnumSide(std::uint32_t side, const FighterPtr& owner, const FighterPtr& target,
+                             Resources::ETarget mode, bool allVariants);
+    FighterPtr SelectRandomly(std::uint32_t side, const FighterPtr& skip);
+    void OnDeath(const std::shared_ptr<DeathEvent>& evt);
+    void OnResurrect(const std::shared_ptr<ResurrectEvent>& evt);
+
+    // Blank (as a replica or a load makes it) until filled; the battle's own constructor sets the
+    // starting values.
+    Sys::Array<std::shared_ptr<Raid::Side>> _sides;
+    std::int32_t _turnTotal = 0;
+    BattleInfo _info;
+    std::shared_ptr<BattleStatus> _status;
+    std::vector<FighterPtr> _leaved;
+    std::uint32_t _sideCurrent = 0;
+    bool _sideStarted = false;
+    std::int32_t _seed = 0;
+    std::int32_t _encountersBefore = 0;
+    std::shared_ptr<BattleContext> _bcontext;
+    std::deque<QueuedCard> _queue;
+    std::vector<FighterPtr> _cache;
 };
 
 // A card in a battle: Raid/Logic/Battle/BattleCard.h.

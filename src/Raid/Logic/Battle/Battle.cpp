@@ -1,0 +1,885 @@
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "Platform/Tidewell/World/IWorld.h"
+#include "Platform/Tidewell/World/WorldPost.h"
+#include "Raid/Logic/Battle/BattleCard.h"
+#include "Raid/Logic/Battle/BattleEvents.h"
+#include "Raid/Logic/Battle/BattleStatus.h"
+#include "Raid/Logic/Battle/Buffs.h"
+#include "Raid/Logic/Battle/Side.h"
+#include "Raid/Logic/Events/RaidEvents.h"
+#include "Raid/Logic/Loot/BattleLoot.h"
+#include "Raid/Logic/Loot/LootGenerator.h"
+#include "Raid/Logic/Loot/LootResults.h"
+#include "Raid/Logic/Player/Player.h"
+#include "Raid/Logic/Player/PlayerItems.h"
+#include "Raid/Logic/Player/PlayerParts.h"
+#include "Raid/Logic/Level/Level.h"
+#include "Raid/Logic/Resources/EncounterGeneration.h"
+#include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Root/DungeonInfo.h"
+#include "Raid/Logic/Root/RaidRoot.h"
+#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/Scripts/ItemContexts.h"
+#include "Raid/Logic/Scripts/RaidContexts.h"
+#include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
+#include "Shared/Base/Sys/Core/Number.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Random/Random.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+
+namespace Raid {
+
+using Platform::MathUtils::RandomExtensions;
+using Resources::EDeck;
+using Resources::ETarget;
+
+namespace {
+
+constexpr std::uint32_t NoSide = 4294967295u;
+constexpr std::uint8_t MemberPlayers = 1;
+constexpr std::uint8_t MemberCreatures = 2;
+
+bool Has(ETarget mode, ETarget bit) noexcept
+{
+    return (static_cast<std::uint32_t>(mode) & static_cast<std::uint32_t>(bit)) != 0;
+}
+
+ETarget With(ETarget mode, ETarget bit, bool on) noexcept
+{
+    const auto m = static_cast<std::uint32_t>(mode);
+    const auto b = static_cast<std::uint32_t>(bit);
+    return static_cast<ETarget>(on ? (m | b) : (m & ~b));
+}
+
+void Send(Tidewell::IWorld* world, const std::shared_ptr<Tidewell::WorldEvent>& evt)
+{
+    if (world)
+        world->SendEvent(evt);
+}
+
+template <class F>
+void ForEach(const FighterSequence& sequence, F&& f)
+{
+    for (const auto& fighter : sequence.ToVector())
+        if (fighter)
+            f(fighter);
+}
+
+// A fighter of the side that it may not lose to a random pick or an All mode.
+bool ShieldedOnOwnSide(const Fighter& fighter, std::uint32_t side)
+{
+    return fighter.Side() == side && fighter.IsInvulnerable();
+}
+
+} // namespace
+
+// ---- construction ----
+
+Battle::Battle(Sys::Blank b) noexcept : Activity(b) {}
+
+Battle::Battle(Tidewell::IWorld& world, const std::shared_ptr<Raid::Location>& location) : Activity(world, location) {}
+
+Battle::Battle(Tidewell::IWorld& world, const std::shared_ptr<Raid::Location>& location, std::shared_ptr<BattleContext> bcontext,
+               std::int32_t seed, std::int32_t encountersBefore)
+    : Activity(world, location), _turnTotal(-1), _seed(seed), _encountersBefore(encountersBefore)
+{
+    _sides = Sys::Array<std::shared_ptr<Raid::Side>>(2);
+    _sides[0] = Tidewell::MakeObject<Raid::Side>(world);
+    _sides[1] = Tidewell::MakeObject<Raid::Side>(world);
+    _status = Tidewell::MakeObject<BattleStatus>(world);
+    Initialize(std::move(bcontext));
+}
+
+Battle::~Battle() = default;
+
+void Battle::Initialize(std::shared_ptr<BattleContext> bcontext)
+{
+    _bcontext = std::move(bcontext);
+    _queue.clear();
+    _cache.clear();
+    auto* world = World();
+    if (world == nullptr || !world->CanSubscribe() || world->Post() == nullptr)
+        return;
+    const auto id = static_cast<std::int32_t>(Id());
+    const auto self = SharedFromThisAs<Battle>();
+    // Initialize runs again after a load: the reactions are bound once.
+    world->Post()->UnsubscribeAll(id);
+    world->Post()->Subscribe<DeathEvent>(id, Tidewell::BindWeak(self, &Battle::OnDeath));
+    world->Post()->Subscribe<ResurrectEvent>(id, Tidewell::BindWeak(self, &Battle::OnResurrect));
+}
+
+void Battle::OnDestroy()
+{
+    for (const auto& fighter : AllFighters())
+        fighter->ClearBuffs();
+    for (auto& side : _sides)
+        if (side)
+            side->Destroy();
+    if (auto* world = World(); world && world->Post())
+        world->Post()->UnsubscribeAll(static_cast<std::int32_t>(Id()));
+    if (_status)
+        _status->Destroy();
+    for (const auto& fighter : _leaved)
+        if (fighter)
+            fighter->Destroy();
+    _queue.clear();
+    _cache.clear();
+    Activity::OnDestroy();
+}
+
+// ---- properties ----
+
+EBattleStatus Battle::Status() const { return _status ? _status->Value() : EBattleStatus::None; }
+
+std::shared_ptr<LootResults> Battle::Results() const { return _status ? _status->Results() : nullptr; }
+
+bool Battle::IsFinished() const { return Status() == EBattleStatus::Ended; }
+
+void Battle::Info(BattleInfo info)
+{
+    _info = std::move(info);
+    IsDirty(true);
+}
+
+void Battle::SetStatus(EBattleStatus status)
+{
+    if (_status)
+        _status->Value(status);
+}
+
+std::vector<FighterPtr> Battle::AllFighters() const
+{
+    std::vector<FighterPtr> all;
+    for (const auto& side : _sides)
+        if (side)
+            for (const auto& fighter : side->Members())
+                if (fighter)
+                    all.push_back(fighter);
+    return all;
+}
+
+std::vector<std::shared_ptr<PlayerFighter>> Battle::PlayerFighters() const
+{
+    std::vector<std::shared_ptr<PlayerFighter>> players;
+    for (const auto& side : _sides)
+        if (side)
+            ForEach(side->AllParticipants(), [&](const FighterPtr& fighter) {
+                if (auto player = std::dynamic_pointer_cast<PlayerFighter>(fighter))
+                    players.push_back(std::move(player));
+            });
+    return players;
+}
+
+std::vector<std::shared_ptr<CreatureFighter>> Battle::CreatureFighters() const
+{
+    std::vector<std::shared_ptr<CreatureFighter>> creatures;
+    for (const auto& fighter : AllFighters())
+        if (auto creature = std::dynamic_pointer_cast<CreatureFighter>(fighter))
+            creatures.push_back(std::move(creature));
+    return creatures;
+}
+
+// ---- joining ----
+
+bool Battle::Join(const std::shared_ptr<Player>& player)
+{
+    if (!player || Status() > EBattleStatus::Pending || FindPlayer(player->PlayerId()))
+        return false;
+    auto evt = Sys::MakeShared<JoinBattleEvent>(player);
+    evt->Battle = SharedFromThisAs<Battle>();
+    Send(World(), evt);
+    JoinFighter(player->Team(), CreatePlayerFighter(player));
+    return true;
+}
+
+std::shared_ptr<PlayerFighter> Battle::CreatePlayerFighter(const std::shared_ptr<Player>& player)
+{
+    // Ascending numeric priority: innate cards first, cards without a priority last.
+    std::map<std::uint32_t, std::vector<std::shared_ptr<DeckCard>>> groups;
+    for (const auto& card : player->Cards())
+        if (card)
+            groups[static_cast<std::uint32_t>(card->Priority())].push_back(card);
+
+    std::vector<std::shared_ptr<DeckCard>> starting;
+    std::string line = Sys::Format("battle={0} player={1}/{2}/{3} ", Id(), player->PlayerId(), player->Id(),
+                                   player->PlayerUId());
+    for (auto& [priority, cards] : groups) {
+        if (_bcontext && _bcontext->Random())
+            RandomExtensions::Shuffle(*_bcontext->Random(), cards);
+        line += Sys::Format("{0}({1}) [", Sys::EnumToString(static_cast<Resources::ECardPriority>(priority)),
+                            cards.size());
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            const auto data = cards[i]->Data();
+            line += Sys::Format(i == 0 ? "{0}:{1}" : ", {0}:{1}", data ? data->Name() : std::string(),
+                                cards[i]->Upgrade());
+        }
+        line += "]";
+        starting.insert(starting.end(), cards.begin(), cards.end());
+    }
+    Core::Log::Message(line);
+    return Tidewell::MakeObject<PlayerFighter>(*World(), player, starting, _bcontext);
+}
+
+void Battle::AddFighter(std::uint32_t sideIndex, const FighterPtr& fighter)
+{
+    const auto side = GetSide(sideIndex, true);
+    if (!side || !fighter)
+        return;
+    fighter->Join(sideIndex, side->Count());
+    side->Add(fighter);
+    fighter->OnAppear();
+    IsDirty(true);
+    auto evt = Sys::MakeShared<FighterToggledEvent>(SharedFromThis());
+    evt->Who = fighter;
+    evt->IsJoined = true;
+    Send(World(), evt);
+}
+
+void Battle::JoinFighter(std::uint32_t side, const FighterPtr& fighter) { JoinFighters(side, {fighter}); }
+
+void Battle::JoinFighters(std::uint32_t side, const std::vector<FighterPtr>& fighters)
+{
+    std::int32_t joined = 0;
+    for (const auto& fighter : fighters)
+        if (fighter) {
+            AddFighter(side, fighter);
+            ++joined;
+        }
+    if (joined == 0)
+        Core::Log::Error(Sys::Format("Zero fighters joined (side={0})", side));
+    ProcessNewbies();
+}
+
+void Battle::ProcessNewbies()
+{
+    for (const auto& side : _sides)
+        if (side)
+            side->ProcessNewbies();
+}
+
+void Battle::JoinEnemies(const EncounterInfo& info, IContentGenerator& contentGenerator)
+{
+    const auto env = _bcontext ? _bcontext->Env() : nullptr;
+    const auto dungeon = env ? env->DungeonInfo() : nullptr;
+    const bool byLocation =
+        dungeon && dungeon->EncounterCounterType == Resources::EEncounterCounterType::Location;
+    std::optional<std::int32_t> greatest;
+    std::shared_ptr<Resources::LevelGenerationOptions> options;
+    for (const auto& fighter : PlayerFighters()) {
+        const auto owner = fighter->Owner();
+        const std::int32_t count = byLocation ? _encountersBefore : (owner ? owner->EncounterCounter() : 0);
+        greatest = greatest ? std::max(*greatest, count) : count;
+        if (!options && owner)
+            if (const auto level = owner->Level(); level && level->Data())
+                options = level->Data();
+    }
+    const std::int32_t encounter = greatest && *greatest > 0 ? *greatest : 0;
+
+    std::vector<FighterPtr> enemies;
+    if (options && options->Encounters) {
+        // One generator serves the content generator first, then each creature's health in order.
+        const auto random = std::make_shared<Sys::Random>(_seed);
+        const auto generated = contentGenerator.GenerateEnemies(*random, options->Encounters, info, encounter);
+        BattleInfo made;
+        made.Kind = generated.Kind;
+        made.Pack = info.RewardsPack ? info.RewardsPack : generated.Rewards;
+        made.Tokens = info.Tokens;
+        made.Silver = dungeon ? dungeon->Silver : std::string();
+        Info(std::move(made));
+        for (const auto& creature : generated.Creatures) {
+            const std::string healthMin = creature.Data ? creature.Data->HealthMin : std::string();
+            const std::string healthMax = creature.Data ? creature.Data->HealthMax : std::string();
+            enemies.push_back(Tidewell::MakeObject<CreatureFighter>(*World(), creature, _bcontext, healthMin, healthMax,
+                                                                    random));
+        }
+    }
+    JoinFighters(1, enemies);
+}
+
+void Battle::StartBattle()
+{
+    Send(World(), Sys::MakeShared<StartBattleEvent>(SharedFromThis()));
+    SetStatus(EBattleStatus::Pending);
+    const auto players = PlayerFighters();
+    if (players.empty())
+        return;
+    std::vector<std::string> names;
+    for (const auto& creature : CreatureFighters()) {
+        const auto data = creature->Data();
+        names.push_back(Sys::Format("{0}_{1}", data ? data->Name() : std::string(), Sys::WrappingAdd(creature->Upgrade(), 1)));
+    }
+    std::sort(names.begin(), names.end());
+    std::string joinedNames;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        joinedNames += (i == 0 ? "" : "-") + names[i];
+    if (const auto owner = players.front()->Owner())
+        owner->Set("last_battle_creatures", Sys::Box::From(joinedNames));
+}
+
+bool Battle::Leave(const std::shared_ptr<Player>& player, bool forced)
+{
+    const auto fighter = player ? FindFighter(*player) : nullptr;
+    if (!fighter)
+        return false;
+    if (!forced && (Status() == EBattleStatus::Starting || Status() == EBattleStatus::Pending))
+        return false;
+    Leave(fighter, Resources::ELeaveKind::None);
+    return true;
+}
+
+bool Battle::Leave(const FighterPtr& target, Resources::ELeaveKind kind)
+{
+    if (!target || target->IsLeaved() || !HaveFighter(*target))
+        return false;
+    target->Leave(kind, EKind::Rules);
+    return true;
+}
+
+// ---- the step ----
+
+void Battle::CheckStatus()
+{
+    for (;;) {
+        const EBattleStatus before = Status();
+        if (before == EBattleStatus::Pending) {
+            StepSides();
+            CheckStatusInternal();
+        } else if (before == EBattleStatus::Stopping) {
+            StepSides();
+            if (const auto env = _bcontext ? _bcontext->Env() : nullptr)
+                for (const auto& fighter : PlayerFighters()) {
+                    const auto owner = fighter->Owner();
+                    if (fighter->IsDead() && owner && HasAnyFlag(owner->Flags(), EPlayerFlags::AutoLeaveOnDeath))
+                        env->LeavePlayer(*owner, "FinishRaid");
+                }
+            CheckStatusInternal();
+            if (Status() == EBattleStatus::Stopping)
+                SetStatus(EBattleStatus::Deciding);
+        } else {
+            return;
+        }
+        if (Status() == before)
+            return;
+    }
+}
+
+void Battle::StepSides()
+{
+    for (const auto& side : _sides)
+        if (side)
+            ForEach(side->ActivePresent(), [](const FighterPtr& fighter) { fighter->OnBeforeStep(); });
+}
+
+bool Battle::CalcStatus(std::uint8_t& winners) const
+{
+    winners = 0;
+    bool someEmpty = false;
+    for (const auto& side : _sides) {
+        std::uint8_t present = 0;
+        if (side)
+            ForEach(side->AllPresent(), [&](const FighterPtr& fighter) {
+                if (dynamic_cast<const PlayerFighter*>(fighter.get()) != nullptr)
+                    present |= MemberPlayers;
+                else if (dynamic_cast<const CreatureFighter*>(fighter.get()) != nullptr)
+                    present |= MemberCreatures;
+            });
+        winners |= present;
+        someEmpty = someEmpty || present == 0;
+    }
+    return someEmpty;
+}
+
+void Battle::CheckStatusInternal()
+{
+    std::uint8_t winners = 0;
+    if (!CalcStatus(winners)) {
+        CheckTurns();
+        if (!CalcStatus(winners))
+            return;
+    }
+    const bool allDead = std::all_of(_sides.begin(), _sides.end(), [](const auto& side) {
+        return !side || std::all_of(side->Members().begin(), side->Members().end(),
+                                    [](const FighterPtr& f) { return !f || f->IsDead(); });
+    });
+    if (allDead)
+        return;
+    FinishBattle();
+    if ((winners & MemberPlayers) != 0)
+        GenerateLoot();
+    const auto results = Results();
+    if (!results || results->IsEmpty())
+        EndBattle();
+    else
+        SetStatus(EBattleStatus::Looting);
+}
+
+void Battle::CheckTurns()
+{
+    while (Status() == EBattleStatus::Pending || Status() == EBattleStatus::Stopping) {
+        const auto side = SideAt(_sideCurrent);
+        const auto previous = SideAt(GetPreviousSideIndex(_sideCurrent));
+        if (!side || !previous || side->Count() == 0 || side->AllPresent().ToVector().empty())
+            return;
+        if (!_sideStarted) {
+            OnStartTurn(*side, *previous);
+            _sideStarted = true;
+            IsDirty(true);
+        }
+        ProcessQueue();
+        if (!CheckSideEnded(*side))
+            return;
+        _sideStarted = false;
+        _sideCurrent = GetNextSideIndex(_sideCurrent);
+        IsDirty(true);
+        if (Status() != EBattleStatus::Pending)
+            return;
+    }
+}
+
+bool Battle::CheckSideEnded(Raid::Side& side)
+{
+    for (const auto& each : _sides)
+        if (each)
+            ForEach(each->AllPresent(), [](const FighterPtr& fighter) { fighter->OnAfterStep(); });
+    bool ended = true;
+    ForEach(side.AllParticipants(), [&](const FighterPtr& fighter) {
+        if (!fighter->IsDormant() && !fighter->IsTurnEnded())
+            ended = false;
+    });
+    if (!ended)
+        return false;
+    if (const auto gone = side.RemoveLeaved()) {
+        for (const auto& fighter : *gone) {
+            auto evt = Sys::MakeShared<FighterToggledEvent>(SharedFromThis());
+            evt->Who = fighter;
+            evt->IsJoined = false;
+            Send(World(), evt);
+            _leaved.push_back(fighter);
+        }
+        IsDirty(true);
+    }
+    return true;
+}
+
+void Battle::OnStartTurn(Raid::Side& active, Raid::Side& passive)
+{
+    _turnTotal = Sys::WrappingAdd(_turnTotal, 1);
+    IsDirty(true);
+    std::uint8_t winners = 0;
+    if (CalcStatus(winners)) {
+        FinishBattle();
+        return;
+    }
+    const auto toggle = [&]<class E>(std::shared_ptr<E> evt) {
+        evt->Battle = SharedFromThisAs<Battle>();
+        evt->Side = std::static_pointer_cast<Raid::Side>(active.SharedFromThis());
+        evt->IsStarted = true;
+        Send(World(), evt);
+    };
+    toggle(Sys::MakeShared<SideTurnPreToggledEvent>(SharedFromThis()));
+    for (const auto& fighter : std::vector<FighterPtr>(active.Members()))
+        if (fighter && !fighter->IsDormant())
+            OnStartTurn(fighter);
+    toggle(Sys::MakeShared<SideTurnToggledEvent>(SharedFromThis()));
+    for (const auto& fighter : std::vector<FighterPtr>(passive.Members()))
+        if (fighter && !fighter->IsDormant())
+            fighter->OnStartEnemyTurn();
+    ProcessNewbies();
+}
+
+void Battle::OnStartTurn(const FighterPtr& fighter)
+{
+    if (!fighter->IsTurnEnded())
+        return;
+    fighter->OnPreStartTurn();
+    auto evt = Sys::MakeShared<StartTurnEvent>(fighter);
+    evt->Battle = SharedFromThisAs<Battle>();
+    evt->Turn = Sys::WrappingSub(fighter->Turn(), 1);
+    Send(World(), evt);
+    fighter->OnStartTurn();
+}
+
+bool Battle::OnEndTurn(const FighterPtr& fighter)
+{
+    const auto status = Status();
+    if (!fighter || status == EBattleStatus::Looting || status == EBattleStatus::Ended ||
+        status == EBattleStatus::Finishing || fighter->IsTurnEnded())
+        return false;
+    fighter->EndTurn();
+    ProcessNewbies();
+    return true;
+}
+
+bool Battle::DoCreatureTurn(const std::shared_ptr<CreatureFighter>& creature)
+{
+    if (!creature || !HaveFighter(*creature) || creature->IsTurnEnded())
+        return false;
+    creature->DoTurn();
+    OnEndTurn(creature);
+    return true;
+}
+
+void Battle::OnDeath(const std::shared_ptr<DeathEvent>& evt)
+{
+    // Only this battle's players: a raid may hold other battles whose deaths are theirs.
+    const auto* fighter = dynamic_cast<const PlayerFighter*>(evt->Target.get());
+    if (fighter == nullptr || !HaveFighter(*fighter))
+        return;
+    if (Fighter::GetKind(evt->Attacker, evt->Weapon) != EKind::Self)
+        SetStatus(EBattleStatus::Stopping);
+}
+
+void Battle::OnResurrect(const std::shared_ptr<ResurrectEvent>& evt)
+{
+    const auto fighter = std::dynamic_pointer_cast<PlayerFighter>(evt->Target);
+    if (!fighter || !HaveFighter(*fighter))
+        return;
+    SetStatus(EBattleStatus::Pending);
+    if (fighter->Side() == _sideCurrent)
+        return;
+    if (const auto side = SideAt(_sideCurrent)) {
+        ForEach(side->AllPresentAlive(), [](const FighterPtr& each) { each->EndTurn(); });
+        _sideStarted = true;
+        IsDirty(true);
+    }
+}
+
+void Battle::FinishBattle()
+{
+    if (Status() == EBattleStatus::Finishing)
+        return;
+    SetStatus(EBattleStatus::Finishing);
+    for (const auto& fighter : AllFighters())
+        if (!fighter->IsDormant())
+            fighter->SetFlag(EFighterFlag::TurnEnded, true);
+    for (const auto& player : PlayerFighters())
+        if (!player->IsDormant())
+            player->ThrashAllActiveCards();
+    Send(World(), Sys::MakeShared<FinishBattleEvent>(SharedFromThis()));
+}
+
+void Battle::EndBattle()
+{
+    Send(World(), Sys::MakeShared<EndBattleEvent>(SharedFromThis()));
+    SetStatus(EBattleStatus::Ended);
+}
+
+// ---- loot ----
+
+namespace {
+
+BattleLootGenerator::Info LootInfo(const BattleInfo& info)
+{
+    return {info.Kind, info.Tokens, info.Pack, info.Silver};
+}
+
+LootGenerator MakeLootGenerator(const BattleContext& bcontext, const Player& player)
+{
+    return LootGenerator(bcontext.Random(), player.Data().AllowableTokens);
+}
+
+} // namespace
+
+void Battle::GenerateLoot()
+{
+    if (!_status || !_bcontext)
+        return;
+    const auto results = Tidewell::MakeObject<LootResults>(*World());
+    _status->Results(results);
+    const auto env = _bcontext->Env();
+    BattleLootGenerator generator(*World(), _bcontext, env ? env->DropOptions() : nullptr);
+    const auto info = LootInfo(_info);
+    for (const auto& fighter : PlayerFighters()) {
+        const auto owner = fighter->Owner();
+        if (fighter->IsDormant() || !owner || owner->IsLootDisabled())
+            continue;
+        const std::uint32_t own = fighter->Side();
+        const std::uint32_t side = own == NoSide ? 0 : GetNextSideIndex(own);
+        std::int32_t addon = 0;
+        if (const auto opponents = SideAt(side))
+            for (const auto& member : opponents->Members())
+                if (member && member->IsDead())
+                    addon = Sys::WrappingAdd(addon, member->Silver());
+        const LootGenerator loot = MakeLootGenerator(*_bcontext, *owner);
+        const auto result = generator.GenerateLoot(owner, loot, info, side, addon, fighter->SilverMultiplier(),
+                                                   BattleLootGenerator::FilterLootCategoryCallback{});
+        if (!result)
+            continue;
+        results->Add(owner, result);
+        if (const auto& stats = owner->Stats()) {
+            stats->AddWin();
+            std::vector<std::shared_ptr<Resources::Card>> cards;
+            for (const auto& card : result->Cards())
+                if (card)
+                    cards.push_back(card->Item);
+            stats->AddCardsDrop(_info.Kind, std::move(cards));
+        }
+    }
+}
+
+ELootResult Battle::ClaimLoot(const std::shared_ptr<Player>& player, const std::string& location,
+                              const Sys::Array<std::int32_t>& cardIndices, const Sys::Array<std::int32_t>& potionIndices,
+                              const Sys::Array<std::int32_t>& relicIndices, const Sys::Array<std::int32_t>& tokenIndices,
+                              const Sys::Array<std::int32_t>& currencyIndices)
+{
+    const auto results = Results();
+    if (!results || !results->Claim(player, location, cardIndices, potionIndices, relicIndices, tokenIndices,
+                                    currencyIndices))
+        return ELootResult::Failed;
+    if (!results->IsEmpty())
+        return ELootResult::Pending;
+    EndBattle();
+    return ELootResult::Finished;
+}
+
+std::shared_ptr<LootResult> Battle::GetLoot(const std::shared_ptr<Player>& player) const
+{
+    const auto results = Results();
+    return results && player ? results->Get(player) : nullptr;
+}
+
+void Battle::RerollCards(const std::shared_ptr<Player>& player)
+{
+    const auto result = GetLoot(player);
+    if (!result || !_bcontext)
+        return;
+    const auto env = _bcontext->Env();
+    BattleLootGenerator generator(*World(), _bcontext, env ? env->DropOptions() : nullptr);
+    const LootGenerator loot = MakeLootGenerator(*_bcontext, *player);
+    if (auto cards = generator.RerollLootCards(player, loot, LootInfo(_info)))
+        result->ReplaceCards(std::move(*cards));
+}
+
+// ---- targets ----
+
+FighterSequence Battle::EnumTargets(const FighterPtr& owner, const FighterPtr& target, ETarget mode, bool allVariants)
+{
+    const std::uint32_t own = owner ? owner->Side() : NoSide;
+    std::vector<FighterPtr> result;
+    if (Has(mode, ETarget::Enemy) && own != NoSide) {
+        auto enemies = EnumSide(GetNextSideIndex(own), nullptr, target, With(mode, ETarget::Self, false), allVariants).ToVector();
+        result.insert(result.end(), enemies.begin(), enemies.end());
+    }
+    if (Has(mode, ETarget::Self) || Has(mode, ETarget::Ally)) {
+        auto allies = EnumSide(own, owner, target, mode, allVariants).ToVector();
+        result.insert(result.end(), allies.begin(), allies.end());
+    }
+    return FighterSequence::Of(std::move(result));
+}
+
+FighterSequence Battle::EnumSide(std::uint32_t side, const FighterPtr& owner, const FighterPtr& target, ETarget mode,
+                                 bool allVariants)
+{
+    const auto sideObj = SideAt(side);
+    if (!sideObj)
+        return FighterSequence::Of({});
+    const bool includeSelf = Has(mode, ETarget::Self);
+    if (allVariants)
+        mode = With(With(mode, ETarget::Random, false), ETarget::All, true);
+    if (Has(mode, ETarget::Random)) {
+        const auto pick = SelectRandomly(side, includeSelf ? nullptr : owner);
+        return FighterSequence::Of(pick ? std::vector<FighterPtr>{pick} : std::vector<FighterPtr>{});
+    }
+    if (!Has(mode, ETarget::All)) {
+        if (target) {
+            if (target->IsDormant() || target->IsInvulnerable() || target->Side() != side)
+                return FighterSequence::Of({});
+            return FighterSequence::Of({target});
+        }
+        if (Has(mode, ETarget::Ally) || Has(mode, ETarget::Enemy)) {
+            const auto pick = SelectRandomly(side, includeSelf ? nullptr : owner);
+            if (!pick)
+                Core::Log::Warning(Sys::Format("No targets (owner={0} target={1} mode={2})",
+                                               owner ? owner->ToString() : std::string("null"), std::string("null"),
+                                               static_cast<std::uint32_t>(mode)));
+            return FighterSequence::Of(pick ? std::vector<FighterPtr>{pick} : std::vector<FighterPtr>{});
+        }
+        if (owner && !owner->IsDormant())
+            return FighterSequence::Of({owner});
+        return FighterSequence::Of({});
+    }
+    std::vector<FighterPtr> all;
+    ForEach(sideObj->AllPresentAlive(), [&](const FighterPtr& fighter) {
+        if (!includeSelf && fighter == owner)
+            return;
+        if (!allVariants && fighter->GetBuffValue(Resources::EBuff::AoeResist) != 0)
+            return;
+        if (ShieldedOnOwnSide(*fighter, side))
+            return;
+        all.push_back(fighter);
+    });
+    return FighterSequence::Of(std::move(all));
+}
+
+FighterPtr Battle::SelectRandomly(std::uint32_t side, const FighterPtr& skip)
+{
+    _cache.clear();
+    const auto sideObj = SideAt(side);
+    if (!sideObj)
+        return nullptr;
+    for (const auto& fighter : sideObj->Members())
+        if (fighter && fighter != skip && !fighter->IsDormant() && !ShieldedOnOwnSide(*fighter, side))
+            _cache.push_back(fighter);
+    FighterPtr pick;
+    if (_cache.size() == 1)
+        pick = _cache.front();
+    else if (_cache.size() > 1 && _bcontext && _bcontext->Random())
+        pick = _cache[static_cast<std::size_t>(
+            RandomExtensions::Range(*_bcontext->Random(), 0, static_cast<std::int32_t>(_cache.size())))];
+    _cache.clear();
+    return pick;
+}
+
+// ---- the card queue ----
+
+bool Battle::OnUseCard(const std::shared_ptr<PlayerFighter>& fighter, const std::shared_ptr<BattleCard>& card,
+                       const FighterPtr& target)
+{
+    if (!fighter || !card || fighter->IsTurnEnded() || (target && !IsValidTarget(target)) ||
+        !fighter->CanUseCard(*card, target))
+        return false;
+    _queue.push_back({fighter, card, target, EDeck::None, false});
+    return true;
+}
+
+bool Battle::EnqueueCard(const std::shared_ptr<PlayerFighter>& player, const std::shared_ptr<BattleCard>& card,
+                         const FighterPtr& target, EDeck dest, bool autoUse)
+{
+    if (std::any_of(_queue.begin(), _queue.end(), [&](const QueuedCard& entry) { return entry.Card == card; }))
+        return false;
+    _queue.push_back({player, card, target, dest, autoUse});
+    return true;
+}
+
+void Battle::ProcessQueue()
+{
+    while (!_queue.empty()) {
+        const QueuedCard entry = _queue.front();
+        _queue.pop_front();
+        if (!entry.Player || !entry.Card)
+            continue;
+        const auto data = entry.Card->Data();
+        const ETarget mode = data ? data->Target : ETarget::Inherit;
+        if (EnumTargets(entry.Player, entry.Target, mode, true).ToVector().empty())
+            return;
+        const EDeck from = entry.Player->Take(entry.Card);
+        if (from == EDeck::None)
+            return;
+        entry.Player->OnApplyCard(entry.Card, entry.Target, from, entry.Dest, entry.AutoUse);
+    }
+}
+
+// ---- potions, targets and buffs ----
+
+bool Battle::CanUsePotion(const Player& player, const Potion& potion) const
+{
+    const auto fighter = FindFighter(player);
+    if (!fighter)
+        return false;
+    if (!fighter->IsTurnEnded())
+        return true;
+    const auto data = potion.Data();
+    return Status() == EBattleStatus::Looting && data &&
+           (static_cast<std::int32_t>(data->Location) & static_cast<std::int32_t>(Resources::ELocationFilter::Dungeon)) != 0;
+}
+
+bool Battle::IsValidTarget(const FighterPtr& target) const
+{
+    return target && !target->IsLeaved() && HaveFighter(*target);
+}
+
+FighterPtr Battle::CheckTarget(const FighterPtr& target, std::uint32_t playerId) const
+{
+    if (target)
+        return IsValidTarget(target) ? target : nullptr;
+    return FindPlayer(playerId);
+}
+
+bool Battle::ApplyBuff(const FighterPtr& target, Resources::EBuff type, const std::string& formula)
+{
+    if (!target || target->IsDormant())
+        return false;
+    return ApplyBuff(target, target->Buffs().FindBuff(type), formula);
+}
+
+bool Battle::ApplyBuff(const FighterPtr& target, const std::shared_ptr<Resources::Buff>& buff, const std::string& formula)
+{
+    if (!target || target->IsDormant() || !buff)
+        return false;
+    const std::int32_t value = target->EvalAsInt(formula);
+    target->ApplyBuff(target->Context(), buff, nullptr, Sys::Box::From(value), nullptr);
+    return true;
+}
+
+// ---- lookups ----
+
+std::shared_ptr<Raid::Side> Battle::SideAt(std::uint32_t index) const
+{
+    // A loaded battle holds what its document or packet gave; a short array has no such side.
+    return index < _sides.size() ? _sides[index] : nullptr;
+}
+
+bool Battle::HaveFighter(const Fighter& fighter) const { return FindSide(fighter) != nullptr; }
+
+std::shared_ptr<Raid::Side> Battle::FindSide(const Fighter& fighter) const
+{
+    for (const auto& side : _sides)
+        if (side && side->Contains(fighter))
+            return side;
+    return nullptr;
+}
+
+std::shared_ptr<Raid::Side> Battle::GetSide(std::uint32_t index, bool sideOwn) const
+{
+    if (index >= 2)
+        return nullptr;
+    return SideAt(sideOwn ? index : GetNextSideIndex(index));
+}
+
+std::shared_ptr<PlayerFighter> Battle::FindPlayer(std::uint32_t playerId) const
+{
+    for (const auto& fighter : PlayerFighters())
+        if (fighter->PlayerId() == playerId)
+            return fighter;
+    return nullptr;
+}
+
+FighterPtr Battle::FindFighter(const Player& owner) const
+{
+    for (const auto& fighter : PlayerFighters())
+        if (fighter->Owner().get() == &owner)
+            return fighter;
+    return nullptr;
+}
+
+} // namespace Raid
+
+SYS_DEFINE_TYPE(Raid::BattleInfo, "Vorlenmark.Raid.BattleInfo")
+{
+    using Raid::BattleInfo;
+    t.Module("Raid.Logic").Serializable();
+    t.Field("Kind", &BattleInfo::Kind);
+    t.Field("Tokens", &BattleInfo::Tokens);
+    t.Field("Pack", &BattleInfo::Pack);
+    t.Field("Silver", &BattleInfo::Silver);
+}
+
+SYS_DEFINE_TYPE(Raid::Battle, "Vorlenmark.Raid.Battle")
+{
+    using Raid::Battle;
+    t.Module("Raid.Logic").Base<Raid::Activity>();
+    t.Implements<Raid::IJoinableActivity>().Implements<Raid::ICheckable>();
+    t.Field("_sides", &Battle::_sides).NonPublic().SerializeField();
+    t.Field("_turnTotal", &Battle::_turnTotal).NonPublic().SerializeField();
+    t.Field("_info", &Battle::_info).NonPublic().SerializeField();
+    t.Field("_status", &Battle::_status).NonPublic().SerializeField();
+    t.Field("_leaved", &Battle::_leaved).NonPublic().SerializeField();
+    t.Field("_sideCurrent", &Battle::_sideCurrent).NonPublic().SerializeField();
+    t.Field("_sideStarted", &Battle::_sideStarted).NonPublic().SerializeField();
+    t.Field("_seed", &Battle::_seed).NonPublic().SerializeField();
+    t.Field("_encountersBefore", &Battle::_encountersBefore).NonPublic().SerializeField();
+}
