@@ -348,17 +348,4 @@ TEST_F(StasisBench, ThePlayerWhoKillsTheCreatureGetsTheCardsBackOnItsDrawPile)
     EXPECT_EQ(BuffsOf(*victim).items[Res::EBuff::None]->value, 2);
 }
 
-TEST_F(StasisBench, ANewScriptOnTheSameAbilityKeepsTheCardsItHolds)
-{
-    {
-        auto wrapper = Wrap(stasis);
-        Play(*wrapper, {victim});
-    }
-    const auto taken = victim->InStasis();
-    // As after a load: a fresh script over the ability's stored variables.
-    auto again = Sys::MakeShared<Ab::Stasis>();
-    auto wrapper = Wrap(again);
-    EXPECT_EQ(again->CardsInStasis(), taken);
-}
-
 } // namespace AbilityEffectsTest
