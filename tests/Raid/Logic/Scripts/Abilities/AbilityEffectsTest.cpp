@@ -24,9 +24,9 @@ namespace Ab = Raid::Scripts::Abilities;
 using Res::EDeck;
 using Res::ETarget;
 
-class Bench : public HeroFixture {
+class AbilityBench : public HeroFixture {
 protected:
-    Bench()
+    AbilityBench()
     {
         victim = Hero(2);
         creatureData = scene.Item<Res::Creature>("Rat");
@@ -93,7 +93,7 @@ std::shared_ptr<Ab::BaseStrike> Strike(const std::string& damage, const std::str
     return strike;
 }
 
-TEST_F(Bench, StrikesHitTheirCountWithOneDamageAndPickRandomTargetsAnewEachHit)
+TEST_F(AbilityBench, StrikesHitTheirCountWithOneDamageAndPickRandomTargetsAnewEachHit)
 {
     const struct {
         ETarget mode;
@@ -118,7 +118,7 @@ TEST_F(Bench, StrikesHitTheirCountWithOneDamageAndPickRandomTargetsAnewEachHit)
     }
 }
 
-TEST_F(Bench, WoundingAndDrainingHitsDependOnTheDamageThatPassedBlock)
+TEST_F(AbilityBench, WoundingAndDrainingHitsDependOnTheDamageThatPassedBlock)
 {
     const struct {
         std::int32_t passed;
@@ -153,7 +153,7 @@ TEST_F(Bench, WoundingAndDrainingHitsDependOnTheDamageThatPassedBlock)
     }
 }
 
-TEST_F(Bench, ConstantStrikesOfOneCreatureShareTheFirstEntrysDamageAndCount)
+TEST_F(AbilityBench, ConstantStrikesOfOneCreatureShareTheFirstEntrysDamageAndCount)
 {
     auto first = Sys::MakeShared<Ab::ConstantStrike>();
     first->Damage = "7";
@@ -169,7 +169,7 @@ TEST_F(Bench, ConstantStrikesOfOneCreatureShareTheFirstEntrysDamageAndCount)
         EXPECT_EQ(hit.amount, 7);
 }
 
-TEST_F(Bench, StatAndVariableScriptsChangeWhatTheyName)
+TEST_F(AbilityBench, StatAndVariableScriptsChangeWhatTheyName)
 {
     auto stats = Sys::MakeShared<Ab::StatChanger>();
     stats->Stat = Res::EStat::Block;
@@ -202,7 +202,7 @@ TEST_F(Bench, StatAndVariableScriptsChangeWhatTheyName)
     EXPECT_TRUE(scene.env->damages.empty());
 }
 
-TEST_F(Bench, ABuffStarterAppliesItsBuffAssetToItsTargets)
+TEST_F(AbilityBench, ABuffStarterAppliesItsBuffAssetToItsTargets)
 {
     auto buff = Sys::MakeShared<Ab::BuffStarter>();
     buff->Buff = scene.Item<Res::Buff>("Poison");
@@ -213,7 +213,7 @@ TEST_F(Bench, ABuffStarterAppliesItsBuffAssetToItsTargets)
     EXPECT_EQ(BuffsOf(*victim).applied[0].second, 3);
 }
 
-TEST_F(Bench, UpgradeCardsRaisesTheNamedCardInTheChosenPilesOnly)
+TEST_F(AbilityBench, UpgradeCardsRaisesTheNamedCardInTheChosenPilesOnly)
 {
     using Res::EDeckFlags;
     const struct {
@@ -240,7 +240,7 @@ TEST_F(Bench, UpgradeCardsRaisesTheNamedCardInTheChosenPilesOnly)
     }
 }
 
-TEST_F(Bench, SplitGivesBothHalvesTheCurrentHealthOnTheSameSide)
+TEST_F(AbilityBench, SplitGivesBothHalvesTheCurrentHealthOnTheSameSide)
 {
     auto split = Sys::MakeShared<Ab::Split>();
     split->Creature1 = Minion("Left");
@@ -251,7 +251,7 @@ TEST_F(Bench, SplitGivesBothHalvesTheCurrentHealthOnTheSameSide)
     EXPECT_EQ(std::count(events.begin(), events.end(), "Leave"), 1);
 }
 
-TEST_F(Bench, SpawnRandomMinionsDrawsBelowItsAmountAndNeverLoopsOnEmptyEntries)
+TEST_F(AbilityBench, SpawnRandomMinionsDrawsBelowItsAmountAndNeverLoopsOnEmptyEntries)
 {
     const struct {
         const char* name;
@@ -287,7 +287,7 @@ TEST_F(Bench, SpawnRandomMinionsDrawsBelowItsAmountAndNeverLoopsOnEmptyEntries)
 
 // ---- Stasis ----
 
-class StasisBench : public Bench {
+class StasisBench : public AbilityBench {
 protected:
     StasisBench()
     {
