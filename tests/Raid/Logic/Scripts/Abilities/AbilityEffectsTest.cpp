@@ -285,6 +285,66 @@ TEST_F(AbilityBench, SpawnRandomMinionsDrawsBelowItsAmountAndNeverLoopsOnEmptyEn
     }
 }
 
+TEST_F(AbilityBench, MinionsCardsAndAlliesFollowTheCreaturesData)
+{
+    creatureData->Minions = Sys::Array<std::shared_ptr<Res::Creature>>{Minion("A", "4"), nullptr, Minion("B", "6")};
+    creatureData->Minions[0]->HealthMax = "9"; // not rolled: both formulas are HealthMin
+    rng->calls.clear();
+    Run(Sys::MakeShared<Ab::SpawnAllMinions>(), {victim});
+    EXPECT_EQ(Added(), (std::vector<std::string>{"1:A:4", "1:B:6"}));
+    EXPECT_TRUE(rng->calls.empty());
+
+    // Only the allies made from the named data change.
+    const auto kin = Creature(creatureData, 3);
+    const auto stranger = Creature(Minion("Stranger"), 3);
+    battle->targets = {creature, stranger, kin};
+    auto allies = Sys::MakeShared<Ab::CreatureStatChanger>();
+    allies->Stat = Res::EStat::Block;
+    allies->StatValue = "2";
+    allies->Creature = creatureData;
+    Run(allies, {victim});
+    ASSERT_EQ(scene.env->stats.size(), 2u);
+    EXPECT_EQ(scene.env->stats[0].targets, (std::vector<WorldObjectPtr>{creature}));
+    EXPECT_EQ(scene.env->stats[1].targets, (std::vector<WorldObjectPtr>{kin}));
+    EXPECT_EQ(battle->enumCalls.back().mode, ETarget::AllAllies);
+
+    auto shuffle = Sys::MakeShared<Ab::ShuffleCards>();
+    shuffle->ShuffleCard = scene.Item<Res::Card>("Slime");
+    shuffle->ShuffleDest = Res::EDestination::Discard;
+    shuffle->ShuffleAmount = "2";
+    shuffle->ShuffleUpgrade = "1";
+    Run(shuffle, {victim});
+    ASSERT_EQ(victim->Discarded().size(), 2u);
+    for (const auto& card : victim->Discarded()) {
+        EXPECT_EQ(card->Data(), shuffle->ShuffleCard);
+        EXPECT_EQ(card->Upgrade(), 1);
+    }
+}
+
+TEST_F(AbilityBench, AwakeningAndExplodeActOnTheCreatureItself)
+{
+    creature->IsInvulnerable(true);
+    auto wake = Sys::MakeShared<Ab::Awakening>();
+    wake->PercentToHeal = "50";
+    wake->UnawakenedBuff = scene.Item<Res::Buff>("Asleep");
+    BuffsOf(*creature).Put(Res::EBuff::None, 1);
+    BuffsOf(*creature).items[Res::EBuff::None]->data = wake->UnawakenedBuff;
+    Run(wake, {victim});
+    EXPECT_FALSE(creature->IsInvulnerable());
+    ASSERT_EQ(scene.env->stats.size(), 1u);
+    EXPECT_EQ(scene.env->stats[0].amount, 8); // 17 / 100 * 50 = 8.5, truncated
+    EXPECT_TRUE(BuffsOf(*creature).items.empty()) << "the dormant buff ends";
+
+    auto explode = Sys::MakeShared<Ab::Explode>();
+    explode->ExplodeBuff = scene.Item<Res::Buff>("Fuse");
+    Run(explode, {victim}); // without its buff: nothing
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Death"), 0);
+    BuffsOf(*creature).Put(Res::EBuff::None, 1);
+    BuffsOf(*creature).items[Res::EBuff::None]->data = explode->ExplodeBuff;
+    Run(explode, {victim});
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Death"), 1);
+}
+
 // ---- Stasis ----
 
 class StasisBench : public AbilityBench {
