@@ -389,6 +389,7 @@ TEST_F(PotionBench, InfernoFlaskCountsOnlyCreaturesThatBurnedBeforeAndMayComeBac
         }
         BuffsOf(*rat).applied.clear();
         rng->ranged = {50};
+        rng->calls.clear();
         auto flask = Sys::MakeShared<Po::InfernoFlask>();
         flask->BurningSigilData = sigil;
         flask->BurningSigilAmount = "3";
@@ -400,6 +401,7 @@ TEST_F(PotionBench, InfernoFlaskCountsOnlyCreaturesThatBurnedBeforeAndMayComeBac
         EXPECT_EQ(BuffsOf(*rat).applied, (std::vector<std::pair<std::shared_ptr<Res::Buff>, std::int32_t>>{{sigil, 3}}));
         EXPECT_EQ(fighter->Active().size(), c.drawn);
         EXPECT_EQ(player->Potions().size(), c.potionsAfter);
+        EXPECT_EQ(rng->calls, (std::vector<std::string>{"Next(0, 100)"}));
     }
 }
 
