@@ -345,6 +345,56 @@ TEST_F(AbilityBench, AwakeningAndExplodeActOnTheCreatureItself)
     EXPECT_EQ(std::count(events.begin(), events.end(), "Death"), 1);
 }
 
+// Base buffs are looked up in the raid's data, filed when the scene is made: a scene of its own.
+TEST(AbilityBaseBuffs, BaseBuffScriptsApplyTheFiledBuffWithTheEntrysValue)
+{
+    auto root = RaidDoubles::NewDataRoot();
+    auto weak = RaidTest::Asset<Res::BaseBuff>("Weakness");
+    weak->SetGuid(Sys::Guid::NewGuid());
+    weak->Type = Res::EBuff::Weak;
+    root->BaseBuffs = Sys::Array<std::shared_ptr<Res::BaseBuff>>{weak};
+    RaidDoubles::Scene scene(root);
+    const auto rat = scene.MakeFighter(1);
+    const auto hero = scene.MakeFighter(0);
+    scene.MakeBattle({hero, rat});
+    const auto ability = scene.Make<RaidDoubles::BattleAbility>();
+    ability->fighter = rat;
+    ability->context = Sys::MakeShared<Raid::ApplyAbilityContext>(ability);
+
+    auto buff = Sys::MakeShared<Ab::BaseBuffStarter>();
+    buff->Buff = Res::EBuff::Weak;
+    buff->BuffValue = "2";
+    auto both = Sys::MakeShared<Ab::BaseBuffAndChangeStat>();
+    both->Buff = Res::EBuff::Weak;
+    both->BuffValue = "1";
+    both->Stat = Res::EStat::Block;
+    both->StatValue = "3";
+    auto strike = Sys::MakeShared<Ab::BaseStrikeAndBaseBuff>();
+    strike->Damage = "4";
+    strike->Buff = Res::EBuff::Weak;
+    strike->BuffValue = "5";
+    const std::vector<std::shared_ptr<Raid::AbilityScript>> scripts{buff, both, strike};
+    for (const auto& script : scripts) {
+        Raid::AbilityWrapper wrapper(scene.battle, script, ability);
+        const std::int32_t count = wrapper.StartApply(ability->context, {hero});
+        for (std::int32_t i = 0; i < count; ++i)
+            wrapper.Apply();
+        wrapper.FinishApply();
+    }
+    ASSERT_EQ(hero->applied.size(), 3u);
+    const std::int32_t values[] = {2, 1, 5};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(hero->applied[i].data, weak);
+        EXPECT_EQ(hero->applied[i].source, rat);
+        EXPECT_EQ(hero->applied[i].tool, ability);
+        EXPECT_EQ(hero->applied[i].valueBase.Get<std::int32_t>(), values[i]);
+    }
+    ASSERT_EQ(scene.env->stats.size(), 1u);
+    EXPECT_EQ(scene.env->stats[0].amount, 3);
+    ASSERT_EQ(scene.env->damages.size(), 1u);
+    EXPECT_EQ(scene.env->damages[0].amount, 4);
+}
+
 // ---- Stasis ----
 
 class StasisBench : public AbilityBench {
@@ -376,11 +426,13 @@ TEST_F(StasisBench, TakesTheDrawPileThenTheRarestDiscardAndMarksBothSides)
     EXPECT_EQ(stasis->CardsInStasis(), expected);
     EXPECT_TRUE(victim->Drawable().empty());
     EXPECT_EQ(victim->Discarded().size(), 4u);
-    for (const auto* fighter : {static_cast<Raid::Fighter*>(victim.get()), static_cast<Raid::Fighter*>(creature.get())}) {
-        const auto& applied = BuffsOf(*const_cast<Raid::Fighter*>(fighter)).applied;
+    const std::pair<Raid::Fighter*, std::shared_ptr<Res::Buff>> marks[] = {
+        {victim.get(), stasis->CardStealTarget}, {creature.get(), stasis->CardStealOwner}};
+    for (const auto& [fighter, mark] : marks) {
+        const auto& applied = BuffsOf(*fighter).applied;
         ASSERT_EQ(applied.size(), 3u);
         for (const auto& [data, value] : applied) {
-            EXPECT_EQ(data, fighter == victim.get() ? stasis->CardStealTarget : stasis->CardStealOwner);
+            EXPECT_EQ(data, mark);
             EXPECT_EQ(value, 1);
         }
     }

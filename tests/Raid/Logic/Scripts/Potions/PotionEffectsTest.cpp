@@ -398,7 +398,8 @@ TEST_F(PotionBench, InfernoFlaskCountsOnlyCreaturesThatBurnedBeforeAndMayComeBac
         flask->CardsAmount = "2";
         flask->ProbabilityToKeep = c.keep;
         Use(flask, {rat});
-        EXPECT_EQ(BuffsOf(*rat).applied, (std::vector<std::pair<std::shared_ptr<Res::Buff>, std::int32_t>>{{sigil, 3}}));
+        using Applied = std::vector<std::pair<std::shared_ptr<Res::Buff>, std::int32_t>>;
+        EXPECT_EQ(BuffsOf(*rat).applied, (Applied{{sigil, 3}})); // its own burn is not counted
         EXPECT_EQ(fighter->Active().size(), c.drawn);
         EXPECT_EQ(player->Potions().size(), c.potionsAfter);
         EXPECT_EQ(rng->calls, (std::vector<std::string>{"Next(0, 100)"}));
