@@ -39,6 +39,7 @@ class ScriptedRandom final : public Sys::IRandom {
 public:
     std::deque<std::int32_t> raw;
     std::deque<std::int32_t> bounded;
+    std::deque<std::int32_t> ranged;
     std::vector<std::string> calls;
 
     std::int32_t Next() override
@@ -53,10 +54,15 @@ public:
         EXPECT_TRUE(maxValue == 0 ? v == 0 : v < maxValue) << v << " vs " << maxValue;
         return v;
     }
-    std::int32_t Next(std::int32_t, std::int32_t) override
+    // Answers from `ranged`; a draw nobody scripted is a failure.
+    std::int32_t Next(std::int32_t minValue, std::int32_t maxValue) override
     {
-        ADD_FAILURE() << "unexpected Next(min, max)";
-        return 0;
+        calls.push_back("Next(" + std::to_string(minValue) + ", " + std::to_string(maxValue) + ")");
+        if (ranged.empty()) {
+            ADD_FAILURE() << "unexpected Next(min, max)";
+            return 0;
+        }
+        return Pop(ranged);
     }
     double NextDouble() override
     {

@@ -7,6 +7,7 @@
 #include "Raid/Logic/Battle/BattleBuff.h"
 #include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Battle/Buffs.h"
+#include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/ScriptContexts.h"
@@ -306,6 +307,100 @@ void Split::OnApply()
             Summon(ctx, *creature, half, health, health);
 }
 
+// ---- Stasis ----
+
+void Stasis::OnInit(IAbilityContext& ctx)
+{
+    AbilityScript::OnInit(ctx);
+    const auto ability = ctx.Ability();
+    if (!ability)
+        return;
+    // A loaded world brings the list back: only a first initialisation starts an empty one, or
+    // the cards taken before the save could never be returned.
+    Sys::Box held;
+    if (!ability->Get(CardsInStasisVar, held) || !held.Is<CardList>())
+        Store({});
+    if (const FighterPtr self = ctx.Fighter())
+        ctx.Subscribe<DeathEvent>([this](const std::shared_ptr<DeathEvent>& evt) { OnDeath(evt); }, self);
+}
+
+Stasis::CardList Stasis::CardsInStasis() const
+{
+    const auto ability = Ctx().Ability();
+    Sys::Box held;
+    if (!ability || !ability->Get(CardsInStasisVar, held))
+        return {};
+    const auto* cards = held.TryGet<CardList>();
+    return cards ? *cards : CardList{};
+}
+
+void Stasis::Store(CardList cards)
+{
+    if (const auto ability = Ctx().Ability())
+        ability->Set(CardsInStasisVar, Sys::Box::From(std::move(cards)));
+}
+
+void Stasis::OnApply()
+{
+    IAbilityContext& ctx = Ctx();
+    const auto targets = ctx.Targets().ToVector();
+    const auto victim = targets.empty() ? nullptr : std::dynamic_pointer_cast<PlayerFighter>(targets.front());
+    if (!victim)
+        return;
+    const std::int32_t wanted = Int(ctx, Amount);
+    const std::int32_t taken = Steal(victim, Resources::EDeck::Drawable, wanted);
+    if (taken < wanted)
+        Steal(victim, Resources::EDeck::Discarded, wanted - taken);
+}
+
+std::int32_t Stasis::Steal(const std::shared_ptr<PlayerFighter>& victim, Resources::EDeck pile, std::int32_t wanted)
+{
+    const auto* cards = victim->GetPile(pile);
+    if (!cards || wanted <= 0)
+        return 0;
+    std::vector<std::shared_ptr<BattleCard>> order(cards->begin(), cards->end());
+    const auto rarity = [](const std::shared_ptr<BattleCard>& card) {
+        const auto data = card->Data();
+        return data ? static_cast<std::int32_t>(data->Rarity) : 0;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const auto& a, const auto& b) { return rarity(a) > rarity(b); });
+    if (order.size() > static_cast<std::size_t>(wanted))
+        order.resize(static_cast<std::size_t>(wanted));
+
+    IAbilityContext& ctx = Ctx();
+    const FighterPtr self = ctx.Fighter();
+    const auto ability = ctx.Ability();
+    CardList held = CardsInStasis();
+    for (const auto& card : order) {
+        victim->MoveCard(card, Resources::EDeck::Stasis, Resources::EAddType::Tail, self, ability);
+        held.push_back(card);
+        Store(held);
+        if (CardStealTarget)
+            ctx.ApplyBuff(victim, self, CardStealTarget, 1, ability);
+        if (CardStealOwner)
+            ctx.ApplyBuff(self, self, CardStealOwner, 1, ability);
+    }
+    return static_cast<std::int32_t>(order.size());
+}
+
+void Stasis::OnDeath(const std::shared_ptr<DeathEvent>& evt)
+{
+    const auto killer = std::dynamic_pointer_cast<PlayerFighter>(evt->Attacker);
+    if (!killer)
+        return;
+    const CardList held = CardsInStasis();
+    const auto ability = Ctx().Ability();
+    for (const auto& card : held)
+        if (card)
+            killer->ReturnCardFromStasis(card, Resources::EDeck::Drawable, ability, Resources::EAddType::Tail);
+    Store({});
+    const auto returned = static_cast<std::int32_t>(held.size());
+    std::shared_ptr<BattleBuff> mark;
+    if (returned > 0 && CardStealTarget && killer->GetBuff(CardStealTarget, mark) && mark)
+        killer->ChangeBuff(CardStealTarget, mark->Value() - returned);
+}
+
 std::vector<const Sys::TypeInfo*> AbilityScriptTypes()
 {
     return {&Sys::TypeOf<BaseStrike>(),          &Sys::TypeOf<BaseStrikeAndBaseBuff>(),
@@ -317,7 +412,8 @@ std::vector<const Sys::TypeInfo*> AbilityScriptTypes()
             &Sys::TypeOf<Explode>(),             &Sys::TypeOf<RemoveAllBuffs>(),
             &Sys::TypeOf<SetVar>(),              &Sys::TypeOf<ShuffleCards>(),
             &Sys::TypeOf<SpawnAllMinions>(),     &Sys::TypeOf<SpawnRandomMinions>(),
-            &Sys::TypeOf<Split>(),               &Sys::TypeOf<UpgradeCards>(),
+            &Sys::TypeOf<Split>(),               &Sys::TypeOf<Stasis>(),
+            &Sys::TypeOf<UpgradeCards>(),
             &Sys::TypeOf<Skip>()};
 }
 
@@ -441,6 +537,13 @@ RAID_ABILITY_TYPE(Split)
     t.Module("Raid.Logic").Base<Raid::AbilityScript>();
     RAID_ABILITY_FIELD(Split, Creature1);
     RAID_ABILITY_FIELD(Split, Creature2);
+}
+RAID_ABILITY_TYPE(Stasis)
+{
+    t.Module("Raid.Logic").Base<Raid::AbilityScript>();
+    RAID_ABILITY_FIELD(Stasis, Amount);
+    RAID_ABILITY_FIELD(Stasis, CardStealTarget);
+    RAID_ABILITY_FIELD(Stasis, CardStealOwner);
 }
 RAID_ABILITY_TYPE(UpgradeCards)
 {

@@ -18,6 +18,10 @@
 #include "Raid/Logic/Scripts/RaidScripts.h"
 #include "Shared/Base/Sys/Types/TypeFwd.h"
 
+namespace Raid {
+class DeathEvent;
+} // namespace Raid
+
 namespace Raid::Resources {
 class Buff;
 class Card;
@@ -247,6 +251,34 @@ public:
 
     std::shared_ptr<Resources::Card> Card;
     Resources::EDeckFlags Decks;
+};
+
+// Takes the victim's most valuable cards into stasis until the creature dies; a player fighter
+// that kills it gets them back on its draw pile. The taken cards are kept in the ability's own
+// variables, so they outlive the script and come back with a loaded world.
+class Stasis final : public AbilityScript {
+    SYS_OBJECT(Stasis)
+
+public:
+    static constexpr const char* CardsInStasisVar = "owner.cardsinstasis";
+    using CardList = std::vector<std::shared_ptr<BattleCard>>;
+
+    Stasis() = default;
+    void OnInit(IAbilityContext& ctx) override;
+    void OnApply() override;
+
+    // The cards held, in the order they were taken; none without an ability.
+    CardList CardsInStasis() const;
+
+    std::string Amount;
+    std::shared_ptr<Resources::Buff> CardStealTarget;
+    std::shared_ptr<Resources::Buff> CardStealOwner;
+
+private:
+    void OnDeath(const std::shared_ptr<DeathEvent>& evt);
+    // Up to `wanted` cards of that pile, highest rarity first; the number taken.
+    std::int32_t Steal(const std::shared_ptr<PlayerFighter>& victim, Resources::EDeck pile, std::int32_t wanted);
+    void Store(CardList cards);
 };
 
 // ---- Creatures ----

@@ -133,6 +133,7 @@ TEST(AbilityScripts, EveryAbilityClassIsRegisteredWithItsBaseAndVariables)
                   {"SpawnAllMinions", script, {}},
                   {"SpawnRandomMinions", script, {"Amount"}},
                   {"Split", script, {"Creature1", "Creature2"}},
+                  {"Stasis", script, {"Amount", "CardStealTarget", "CardStealOwner"}},
                   {"UpgradeCards", script, {"Card", "Decks"}},
                   {"Skip", script, {}}});
 }
