@@ -61,13 +61,6 @@ void DrawFor(IBuffContext& ctx, const FighterPtr& fighter, std::int32_t amount,
                 each(card);
 }
 
-void DealToEnemies(IBuffContext& ctx, std::int32_t amount, EDamageModifier modify)
-{
-    const auto enemies = Kit::Targets(ctx, ETarget::AllEnemies);
-    Kit::Announce(ctx, enemies);
-    Kit::Deal(ctx, enemies, amount, modify);
-}
-
 } // namespace
 
 void CarefulPrick::OnInit(IBuffContext& ctx)
@@ -101,7 +94,7 @@ void Combo::OnInit(IBuffContext& ctx)
         own.Value(Kit::Sub(own.Value(), 1));
         if (own.Value() > 0)
             return;
-        DealToEnemies(own, damage, EDamageModifier::None);
+        Kit::DealToEnemies(own, damage, EDamageModifier::None);
         own.Value(cards);
     });
 }
@@ -272,7 +265,7 @@ void ReflexiveSlice::OnInit(IBuffContext& ctx)
         if (evt->To != EDeck::Active ||
             !(Kit::IsCardOfType(evt->Card, ECardType::Status) || Kit::IsCardOfType(evt->Card, ECardType::Curse)))
             return;
-        DealToEnemies(Ctx(), Kit::Int(Ctx(), Damage), EDamageModifier::Standard);
+        Kit::DealToEnemies(Ctx(), Kit::Int(Ctx(), Damage), EDamageModifier::Standard);
     });
 }
 

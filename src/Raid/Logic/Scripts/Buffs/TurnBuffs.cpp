@@ -36,13 +36,6 @@ void OnOwnEnd(IBuffContext& ctx, std::function<void()> handler)
     Kit::Listen<EndTurnEvent>(ctx, [handler = std::move(handler)](const EndEvent&) { handler(); }, ctx.Fighter());
 }
 
-void DealToEnemies(IBuffContext& ctx, std::int32_t amount, EDamageModifier modify)
-{
-    const auto enemies = Kit::Targets(ctx, ETarget::AllEnemies);
-    Kit::Announce(ctx, enemies);
-    Kit::Deal(ctx, enemies, amount, modify);
-}
-
 // The first player fighter among the members of the side whose turn has started; none without.
 std::shared_ptr<PlayerFighter> FirstPlayer(const SideEvent& evt)
 {
@@ -82,7 +75,7 @@ void AngerOfRed::OnInit(IBuffContext& ctx)
         const auto fighter = Kit::Owner(own);
         Kit::Announce(own, fighter);
         Kit::Change(own, fighter, EStat::Health, Kit::Sub(0, Kit::Read(own, "buff.loosehealth", 0)));
-        DealToEnemies(own, Kit::Int(own, Damage), EDamageModifier::Weak);
+        Kit::DealToEnemies(own, Kit::Int(own, Damage), EDamageModifier::Weak);
     });
 }
 
@@ -327,7 +320,7 @@ void HeavyArmor::OnInit(IBuffContext& ctx)
 void HellShield::OnInit(IBuffContext& ctx)
 {
     BuffScript::OnInit(ctx);
-    OnOwnEnd(ctx, [this] { DealToEnemies(Ctx(), Kit::Int(Ctx(), Damage), EDamageModifier::Weak); });
+    OnOwnEnd(ctx, [this] { Kit::DealToEnemies(Ctx(), Kit::Int(Ctx(), Damage), EDamageModifier::Weak); });
 }
 
 void HellShield::OnDestroy() { Kit::Write(Ctx(), "owner.hashellshield", 0); }
@@ -428,7 +421,7 @@ void Surprise::OnInit(IBuffContext& ctx)
         IBuffContext& own = Ctx();
         const std::int32_t damage = Kit::Read(own, "buff.damage");
         if (own.Value() <= 1 && damage > 0)
-            DealToEnemies(own, damage, EDamageModifier::None);
+            Kit::DealToEnemies(own, damage, EDamageModifier::None);
     });
 }
 
@@ -440,7 +433,7 @@ void ThornedVengeance::OnInit(IBuffContext& ctx)
     OnOwnEnd(ctx, [this] {
         IBuffContext& own = Ctx();
         const std::int32_t block = Kit::Owner(own)->Block();
-        DealToEnemies(own, Kit::PercentOf(block, static_cast<float>(own.Value())), EDamageModifier::Weak);
+        Kit::DealToEnemies(own, Kit::PercentOf(block, static_cast<float>(own.Value())), EDamageModifier::Weak);
     });
 }
 
