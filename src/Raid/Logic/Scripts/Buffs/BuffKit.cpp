@@ -106,6 +106,13 @@ void Deal(IBuffContext& ctx, const FighterPtr& target, std::int32_t amount, EDam
     Deal(ctx, std::vector<FighterPtr>{target}, amount, modify);
 }
 
+void DealToEnemies(IBuffContext& ctx, std::int32_t amount, EDamageModifier modify)
+{
+    const auto enemies = Targets(ctx, Resources::ETarget::AllEnemies);
+    Announce(ctx, enemies);
+    Deal(ctx, enemies, amount, modify);
+}
+
 void Change(IBuffContext& ctx, const FighterPtr& target, Resources::EStat stat, std::int32_t amount)
 {
     ctx.ChangeStat(target, stat, amount, Owner(ctx), Self(ctx));

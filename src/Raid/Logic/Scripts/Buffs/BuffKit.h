@@ -68,6 +68,8 @@ constexpr Resources::ETarget SelfAndAllies = static_cast<Resources::ETarget>(37)
 
 void Deal(IBuffContext& ctx, const std::vector<FighterPtr>& targets, std::int32_t amount, EDamageModifier modify);
 void Deal(IBuffContext& ctx, const FighterPtr& target, std::int32_t amount, EDamageModifier modify);
+// All enemies, taken once, announced and hit.
+void DealToEnemies(IBuffContext& ctx, std::int32_t amount, EDamageModifier modify);
 void Change(IBuffContext& ctx, const FighterPtr& target, Resources::EStat stat, std::int32_t amount);
 void ApplyBase(IBuffContext& ctx, const FighterPtr& target, Resources::EBuff type, std::int32_t value);
 void Apply(IBuffContext& ctx, const FighterPtr& target, const std::shared_ptr<Resources::Buff>& data,

@@ -58,6 +58,53 @@ std::vector<const Sys::TypeInfo*> BuffScriptTypes()
         &Sys::TypeOf<Shifting>(),
         &Sys::TypeOf<Spikes>(),
         &Sys::TypeOf<Vampirism>(),
+        &Sys::TypeOf<AngerOfRed>(),
+        &Sys::TypeOf<AnxiousActivity>(),
+        &Sys::TypeOf<Asleep>(),
+        &Sys::TypeOf<BlessedStrikesInit>(),
+        &Sys::TypeOf<BuffChecker>(),
+        &Sys::TypeOf<Constricted>(),
+        &Sys::TypeOf<Destruction>(),
+        &Sys::TypeOf<Disappear>(),
+        &Sys::TypeOf<Disarray>(),
+        &Sys::TypeOf<DodgeDown>(),
+        &Sys::TypeOf<Fading>(),
+        &Sys::TypeOf<Ferocity>(),
+        &Sys::TypeOf<Flee>(),
+        &Sys::TypeOf<Freezing>(),
+        &Sys::TypeOf<GuardianOfCreature>(),
+        &Sys::TypeOf<Healer>(),
+        &Sys::TypeOf<HeavyArmor>(),
+        &Sys::TypeOf<HellShield>(),
+        &Sys::TypeOf<IntangibleApplier>(),
+        &Sys::TypeOf<IronSkin>(),
+        &Sys::TypeOf<Poisoning>(),
+        &Sys::TypeOf<RedTrade>(),
+        &Sys::TypeOf<Revitalize>(),
+        &Sys::TypeOf<Ritual>(),
+        &Sys::TypeOf<Sadness>(),
+        &Sys::TypeOf<StrengthUp>(),
+        &Sys::TypeOf<Surprise>(),
+        &Sys::TypeOf<ThornedVengeance>(),
+        &Sys::TypeOf<Unrestraint>(),
+        &Sys::TypeOf<CardStealOwner>(),
+        &Sys::TypeOf<CardStealTarget>(),
+        &Sys::TypeOf<CarefulPrick>(),
+        &Sys::TypeOf<Combo>(),
+        &Sys::TypeOf<Confused>(),
+        &Sys::TypeOf<Curiosity>(),
+        &Sys::TypeOf<DarkSide>(),
+        &Sys::TypeOf<DoubleImpact>(),
+        &Sys::TypeOf<Duplication>(),
+        &Sys::TypeOf<Hex>(),
+        &Sys::TypeOf<Ire>(),
+        &Sys::TypeOf<NailDefence>(),
+        &Sys::TypeOf<Overload>(),
+        &Sys::TypeOf<ReflexiveSlice>(),
+        &Sys::TypeOf<RoughDefense>(),
+        &Sys::TypeOf<Silence>(),
+        &Sys::TypeOf<SystemReaction>(),
+        &Sys::TypeOf<TimeWarp>(),
     };
 }
 
@@ -207,6 +254,91 @@ void DescribeVampirism(Sys::TypeBuilder<Raid::Scripts::Buffs::Vampirism>& t)
     RAID_BUFF_FIELD(Vampirism, PercentOfHeal);
 }
 
+void DescribeAngerOfRed(Sys::TypeBuilder<Raid::Scripts::Buffs::AngerOfRed>& t)
+{
+    RAID_BUFF_FIELD(AngerOfRed, Damage);
+}
+void DescribeAnxiousActivity(Sys::TypeBuilder<Raid::Scripts::Buffs::AnxiousActivity>&) {}
+void DescribeAsleep(Sys::TypeBuilder<Raid::Scripts::Buffs::Asleep>& t)
+{
+    RAID_BUFF_FIELD(Asleep, DamageAbility);
+}
+void DescribeBlessedStrikesInit(Sys::TypeBuilder<Raid::Scripts::Buffs::BlessedStrikesInit>&) {}
+void DescribeBuffChecker(Sys::TypeBuilder<Raid::Scripts::Buffs::BuffChecker>& t)
+{
+    RAID_BUFF_FIELD(BuffChecker, Buff);
+}
+void DescribeConstricted(Sys::TypeBuilder<Raid::Scripts::Buffs::Constricted>&) {}
+void DescribeDestruction(Sys::TypeBuilder<Raid::Scripts::Buffs::Destruction>& t)
+{
+    RAID_BUFF_FIELD(Destruction, CardsAmount);
+}
+void DescribeDisappear(Sys::TypeBuilder<Raid::Scripts::Buffs::Disappear>&) {}
+void DescribeDisarray(Sys::TypeBuilder<Raid::Scripts::Buffs::Disarray>& t)
+{
+    RAID_BUFF_FIELD(Disarray, CardsAmount);
+}
+void DescribeDodgeDown(Sys::TypeBuilder<Raid::Scripts::Buffs::DodgeDown>&) {}
+void DescribeFading(Sys::TypeBuilder<Raid::Scripts::Buffs::Fading>&) {}
+void DescribeFerocity(Sys::TypeBuilder<Raid::Scripts::Buffs::Ferocity>&) {}
+void DescribeFlee(Sys::TypeBuilder<Raid::Scripts::Buffs::Flee>&) {}
+void DescribeFreezing(Sys::TypeBuilder<Raid::Scripts::Buffs::Freezing>& t)
+{
+    RAID_BUFF_FIELD(Freezing, CardsAmount);
+}
+void DescribeGuardianOfCreature(Sys::TypeBuilder<Raid::Scripts::Buffs::GuardianOfCreature>& t)
+{
+    RAID_BUFF_FIELD(GuardianOfCreature, ProtectedCreature);
+}
+void DescribeHealer(Sys::TypeBuilder<Raid::Scripts::Buffs::Healer>&) {}
+void DescribeHeavyArmor(Sys::TypeBuilder<Raid::Scripts::Buffs::HeavyArmor>&) {}
+void DescribeHellShield(Sys::TypeBuilder<Raid::Scripts::Buffs::HellShield>& t)
+{
+    RAID_BUFF_FIELD(HellShield, Damage);
+}
+void DescribeIntangibleApplier(Sys::TypeBuilder<Raid::Scripts::Buffs::IntangibleApplier>& t)
+{
+    RAID_BUFF_FIELD(IntangibleApplier, Turn);
+}
+void DescribeIronSkin(Sys::TypeBuilder<Raid::Scripts::Buffs::IronSkin>&) {}
+void DescribePoisoning(Sys::TypeBuilder<Raid::Scripts::Buffs::Poisoning>&) {}
+void DescribeRedTrade(Sys::TypeBuilder<Raid::Scripts::Buffs::RedTrade>&) {}
+void DescribeRevitalize(Sys::TypeBuilder<Raid::Scripts::Buffs::Revitalize>&) {}
+void DescribeRitual(Sys::TypeBuilder<Raid::Scripts::Buffs::Ritual>&) {}
+void DescribeSadness(Sys::TypeBuilder<Raid::Scripts::Buffs::Sadness>&) {}
+void DescribeStrengthUp(Sys::TypeBuilder<Raid::Scripts::Buffs::StrengthUp>&) {}
+void DescribeSurprise(Sys::TypeBuilder<Raid::Scripts::Buffs::Surprise>&) {}
+void DescribeThornedVengeance(Sys::TypeBuilder<Raid::Scripts::Buffs::ThornedVengeance>&) {}
+void DescribeUnrestraint(Sys::TypeBuilder<Raid::Scripts::Buffs::Unrestraint>&) {}
+void DescribeCardStealOwner(Sys::TypeBuilder<Raid::Scripts::Buffs::CardStealOwner>&) {}
+void DescribeCardStealTarget(Sys::TypeBuilder<Raid::Scripts::Buffs::CardStealTarget>&) {}
+void DescribeCarefulPrick(Sys::TypeBuilder<Raid::Scripts::Buffs::CarefulPrick>&) {}
+void DescribeCombo(Sys::TypeBuilder<Raid::Scripts::Buffs::Combo>&) {}
+void DescribeConfused(Sys::TypeBuilder<Raid::Scripts::Buffs::Confused>& t)
+{
+    RAID_BUFF_FIELD(Confused, MinCost);
+    RAID_BUFF_FIELD(Confused, MaxCost);
+}
+void DescribeCuriosity(Sys::TypeBuilder<Raid::Scripts::Buffs::Curiosity>&) {}
+void DescribeDarkSide(Sys::TypeBuilder<Raid::Scripts::Buffs::DarkSide>&) {}
+void DescribeDoubleImpact(Sys::TypeBuilder<Raid::Scripts::Buffs::DoubleImpact>&) {}
+void DescribeDuplication(Sys::TypeBuilder<Raid::Scripts::Buffs::Duplication>&) {}
+void DescribeHex(Sys::TypeBuilder<Raid::Scripts::Buffs::Hex>& t)
+{
+    RAID_BUFF_FIELD(Hex, Card);
+}
+void DescribeIre(Sys::TypeBuilder<Raid::Scripts::Buffs::Ire>&) {}
+void DescribeNailDefence(Sys::TypeBuilder<Raid::Scripts::Buffs::NailDefence>&) {}
+void DescribeOverload(Sys::TypeBuilder<Raid::Scripts::Buffs::Overload>&) {}
+void DescribeReflexiveSlice(Sys::TypeBuilder<Raid::Scripts::Buffs::ReflexiveSlice>& t)
+{
+    RAID_BUFF_FIELD(ReflexiveSlice, Damage);
+}
+void DescribeRoughDefense(Sys::TypeBuilder<Raid::Scripts::Buffs::RoughDefense>&) {}
+void DescribeSilence(Sys::TypeBuilder<Raid::Scripts::Buffs::Silence>&) {}
+void DescribeSystemReaction(Sys::TypeBuilder<Raid::Scripts::Buffs::SystemReaction>&) {}
+void DescribeTimeWarp(Sys::TypeBuilder<Raid::Scripts::Buffs::TimeWarp>&) {}
+
 } // namespace
 
 RAID_BUFF_SCRIPT(StatChanger, Raid::BuffScript)
@@ -258,3 +390,50 @@ RAID_BUFF_SCRIPT(ShieldingBloom, Raid::BuffScript)
 RAID_BUFF_SCRIPT(Shifting, Raid::BuffScript)
 RAID_BUFF_SCRIPT(Spikes, Raid::BuffScript)
 RAID_BUFF_SCRIPT(Vampirism, Raid::BuffScript)
+RAID_BUFF_SCRIPT(AngerOfRed, Raid::BuffScript)
+RAID_BUFF_SCRIPT(AnxiousActivity, Raid::Scripts::Buffs::StatChanger)
+RAID_BUFF_SCRIPT(Asleep, Raid::Scripts::Buffs::BuffStarter)
+RAID_BUFF_SCRIPT(BlessedStrikesInit, Raid::Scripts::Buffs::BuffStarter)
+RAID_BUFF_SCRIPT(BuffChecker, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Constricted, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Destruction, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Disappear, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Disarray, Raid::BuffScript)
+RAID_BUFF_SCRIPT(DodgeDown, Raid::Scripts::Buffs::BaseBuffDown)
+RAID_BUFF_SCRIPT(Fading, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Ferocity, Raid::Scripts::Buffs::DragonWraith)
+RAID_BUFF_SCRIPT(Flee, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Freezing, Raid::BuffScript)
+RAID_BUFF_SCRIPT(GuardianOfCreature, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Healer, Raid::BuffScript)
+RAID_BUFF_SCRIPT(HeavyArmor, Raid::BuffScript)
+RAID_BUFF_SCRIPT(HellShield, Raid::BuffScript)
+RAID_BUFF_SCRIPT(IntangibleApplier, Raid::BuffScript)
+RAID_BUFF_SCRIPT(IronSkin, Raid::Scripts::Buffs::StatChanger)
+RAID_BUFF_SCRIPT(Poisoning, Raid::BuffScript)
+RAID_BUFF_SCRIPT(RedTrade, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Revitalize, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Ritual, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Sadness, Raid::Scripts::Buffs::BaseBuffDown)
+RAID_BUFF_SCRIPT(StrengthUp, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Surprise, Raid::BuffScript)
+RAID_BUFF_SCRIPT(ThornedVengeance, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Unrestraint, Raid::BuffScript)
+RAID_BUFF_SCRIPT(CardStealOwner, Raid::BuffScript)
+RAID_BUFF_SCRIPT(CardStealTarget, Raid::BuffScript)
+RAID_BUFF_SCRIPT(CarefulPrick, Raid::Scripts::Buffs::StatChanger)
+RAID_BUFF_SCRIPT(Combo, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Confused, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Curiosity, Raid::BuffScript)
+RAID_BUFF_SCRIPT(DarkSide, Raid::BuffScript)
+RAID_BUFF_SCRIPT(DoubleImpact, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Duplication, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Hex, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Ire, Raid::BuffScript)
+RAID_BUFF_SCRIPT(NailDefence, Raid::BuffScript)
+RAID_BUFF_SCRIPT(Overload, Raid::BuffScript)
+RAID_BUFF_SCRIPT(ReflexiveSlice, Raid::BuffScript)
+RAID_BUFF_SCRIPT(RoughDefense, Raid::Scripts::Buffs::StatChanger)
+RAID_BUFF_SCRIPT(Silence, Raid::BuffScript)
+RAID_BUFF_SCRIPT(SystemReaction, Raid::BuffScript)
+RAID_BUFF_SCRIPT(TimeWarp, Raid::BuffScript)

@@ -503,4 +503,391 @@ public:
     std::string PercentOfHeal;
 };
 
+// ---- Turn start and turn end ----
+
+class AngerOfRed final : public BuffScript {
+    SYS_OBJECT(AngerOfRed)
+public:
+    AngerOfRed() = default;
+    void OnInit(IBuffContext& ctx) override;
+    void OnApply() override;
+
+    std::string Damage;
+};
+
+class AnxiousActivity final : public StatChanger {
+    SYS_OBJECT(AnxiousActivity)
+public:
+    AnxiousActivity() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+class Asleep final : public BuffStarter {
+    SYS_OBJECT(Asleep)
+public:
+    Asleep() = default;
+    void OnInit(IBuffContext& ctx) override;
+    void OnApply() override;
+
+    std::string DamageAbility;
+};
+
+class BlessedStrikesInit final : public BuffStarter {
+    SYS_OBJECT(BlessedStrikesInit)
+public:
+    BlessedStrikesInit() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+class BuffChecker final : public BuffScript {
+    SYS_OBJECT(BuffChecker)
+public:
+    BuffChecker() = default;
+    void OnInit(IBuffContext& ctx) override;
+
+    std::shared_ptr<Resources::Buff> Buff;
+};
+
+class Constricted final : public BuffScript {
+    SYS_OBJECT(Constricted)
+public:
+    Constricted() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+// Subscribes in OnApply: one more pass per application, none after a load.
+class Destruction final : public BuffScript {
+    SYS_OBJECT(Destruction)
+public:
+    Destruction() = default;
+    void OnApply() override;
+    void OnDestroy() override;
+
+    std::string CardsAmount;
+};
+
+class Disappear final : public BuffScript {
+    SYS_OBJECT(Disappear)
+public:
+    Disappear() = default;
+    void OnInit(IBuffContext& ctx) override;
+    void OnApply() override;
+};
+
+// Subscribes in OnApply: one more pass per application, none after a load.
+class Disarray final : public BuffScript {
+    SYS_OBJECT(Disarray)
+public:
+    Disarray() = default;
+    void OnApply() override;
+    void OnDestroy() override;
+
+    std::string CardsAmount;
+};
+
+class DodgeDown final : public BaseBuffDown {
+    SYS_OBJECT(DodgeDown)
+public:
+    DodgeDown() = default;
+};
+
+class Fading final : public BuffScript {
+    SYS_OBJECT(Fading)
+public:
+    Fading() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+class Ferocity final : public DragonWraith {
+    SYS_OBJECT(Ferocity)
+public:
+    Ferocity() = default;
+};
+
+class Flee final : public BuffScript {
+    SYS_OBJECT(Flee)
+public:
+    Flee() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+// Freezes once per fighter until destroyed. The list of frozen cards is kept in the buff's own
+// store under the literal name FrozenCardsVar (not on the fighter).
+class Freezing final : public BuffScript {
+    SYS_OBJECT(Freezing)
+public:
+    Freezing() = default;
+    void OnApply() override;
+    void OnDestroy() override;
+
+    std::string CardsAmount;
+
+    static constexpr const char* FrozenCardsVar = "owner.frozencards";
+};
+
+class GuardianOfCreature final : public BuffScript {
+    SYS_OBJECT(GuardianOfCreature)
+public:
+    GuardianOfCreature() = default;
+    void OnInit(IBuffContext& ctx) override;
+
+    std::shared_ptr<Resources::Creature> ProtectedCreature;
+};
+
+class Healer final : public BuffScript {
+    SYS_OBJECT(Healer)
+public:
+    Healer() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+class HeavyArmor final : public BuffScript {
+    SYS_OBJECT(HeavyArmor)
+public:
+    HeavyArmor() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+class HellShield final : public BuffScript {
+    SYS_OBJECT(HellShield)
+public:
+    HellShield() = default;
+    void OnInit(IBuffContext& ctx) override;
+    void OnDestroy() override;
+
+    std::string Damage;
+};
+
+class IntangibleApplier final : public BuffScript {
+    SYS_OBJECT(IntangibleApplier)
+public:
+    IntangibleApplier() = default;
+    void OnInit(IBuffContext& ctx) override;
+
+    std::string Turn;
+};
+
+class IronSkin final : public StatChanger {
+    SYS_OBJECT(IronSkin)
+public:
+    IronSkin() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+// Counts "buff.turns_left" down from "owner.poison_attack_turns"; from 0 it never ends by count.
+class Poisoning final : public BuffScript {
+    SYS_OBJECT(Poisoning)
+public:
+    Poisoning() = default;
+    void OnInit(IBuffContext& ctx) override;
+    void OnApply() override;
+};
+
+class RedTrade final : public BuffScript {
+    SYS_OBJECT(RedTrade)
+public:
+    RedTrade() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+class Revitalize final : public BuffScript {
+    SYS_OBJECT(Revitalize)
+public:
+    Revitalize() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+class Ritual final : public BuffScript {
+    SYS_OBJECT(Ritual)
+public:
+    Ritual() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+class Sadness final : public BaseBuffDown {
+    SYS_OBJECT(Sadness)
+public:
+    Sadness() = default;
+};
+
+class StrengthUp final : public BuffScript {
+    SYS_OBJECT(StrengthUp)
+public:
+    StrengthUp() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+class Surprise final : public BuffScript {
+    SYS_OBJECT(Surprise)
+public:
+    Surprise() = default;
+    void OnInit(IBuffContext& ctx) override;
+    void OnApply() override;
+};
+
+class ThornedVengeance final : public BuffScript {
+    SYS_OBJECT(ThornedVengeance)
+public:
+    ThornedVengeance() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+class Unrestraint final : public BuffScript {
+    SYS_OBJECT(Unrestraint)
+public:
+    Unrestraint() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+// ---- Card reactions ----
+
+class CardStealOwner final : public BuffScript {
+    SYS_OBJECT(CardStealOwner)
+public:
+    CardStealOwner() = default;
+};
+
+class CardStealTarget final : public BuffScript {
+    SYS_OBJECT(CardStealTarget)
+public:
+    CardStealTarget() = default;
+};
+
+class CarefulPrick final : public StatChanger {
+    SYS_OBJECT(CarefulPrick)
+public:
+    CarefulPrick() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+class Combo final : public BuffScript {
+    SYS_OBJECT(Combo)
+public:
+    Combo() = default;
+    void OnInit(IBuffContext& ctx) override;
+    void OnApply() override;
+
+    static constexpr const char* DamageVar = "buff.damage";
+    static constexpr const char* CardsAmountVar = "buff.cards_amount";
+};
+
+// Subscribes in OnApply: a card is re-costed once per application, never after a load.
+class Confused final : public BuffScript {
+    SYS_OBJECT(Confused)
+public:
+    Confused() = default;
+    void OnApply() override;
+
+    std::string MinCost;
+    std::string MaxCost;
+};
+
+class Curiosity final : public BuffScript {
+    SYS_OBJECT(Curiosity)
+public:
+    Curiosity() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+class DarkSide final : public BuffScript {
+    SYS_OBJECT(DarkSide)
+public:
+    DarkSide() = default;
+    void OnInit(IBuffContext& ctx) override;
+    void OnApply() override;
+};
+
+class DoubleImpact final : public BuffScript {
+    SYS_OBJECT(DoubleImpact)
+public:
+    DoubleImpact() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+class Duplication final : public BuffScript {
+    SYS_OBJECT(Duplication)
+public:
+    Duplication() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+// Subscribes in OnApply: one more copy per application, none after a load.
+class Hex final : public BuffScript {
+    SYS_OBJECT(Hex)
+public:
+    Hex() = default;
+    void OnApply() override;
+
+    std::shared_ptr<Resources::Card> Card;
+};
+
+class Ire final : public BuffScript {
+    SYS_OBJECT(Ire)
+public:
+    Ire() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+class NailDefence final : public BuffScript {
+    SYS_OBJECT(NailDefence)
+public:
+    NailDefence() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+class Overload final : public BuffScript {
+    SYS_OBJECT(Overload)
+public:
+    Overload() = default;
+    void OnInit(IBuffContext& ctx) override;
+    void OnApply() override;
+};
+
+class ReflexiveSlice final : public BuffScript {
+    SYS_OBJECT(ReflexiveSlice)
+public:
+    ReflexiveSlice() = default;
+    void OnInit(IBuffContext& ctx) override;
+
+    std::string Damage;
+};
+
+class RoughDefense final : public StatChanger {
+    SYS_OBJECT(RoughDefense)
+public:
+    RoughDefense() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+// The list of silenced cards is kept in the buff's own store under the literal name
+// SilencedCardsVar.
+class Silence final : public BuffScript {
+    SYS_OBJECT(Silence)
+public:
+    Silence() = default;
+    void OnApply() override;
+    void OnDestroy() override;
+
+    static constexpr const char* SilencedCardsVar = "buff.silencedcards";
+};
+
+class SystemReaction final : public BuffScript {
+    SYS_OBJECT(SystemReaction)
+public:
+    SystemReaction() = default;
+    void OnInit(IBuffContext& ctx) override;
+};
+
+// Counts down every card played in the battle and refills from the value it was built with.
+class TimeWarp final : public BuffScript {
+    SYS_OBJECT(TimeWarp)
+public:
+    TimeWarp() = default;
+    void OnInit(IBuffContext& ctx) override;
+
+private:
+    // The count to refill from: the value when the script was built (a load takes it again).
+    std::int32_t _cardsAmount = 0;
+};
+
 } // namespace Raid::Scripts::Buffs
