@@ -73,7 +73,8 @@ struct CardFixture : ::testing::Test {
         (void)registered;
         auto root = RaidDoubles::NewDataRoot();
         root->BaseBuffs = RaidTest::ArrayOf<std::shared_ptr<Res::BaseBuff>>(
-            {BaseBuffOf(Res::EBuff::Vulnerable), BaseBuffOf(Res::EBuff::Strength), BaseBuffOf(Res::EBuff::Weak)});
+            {BaseBuffOf(Res::EBuff::Vulnerable), BaseBuffOf(Res::EBuff::Strength), BaseBuffOf(Res::EBuff::Weak),
+             BaseBuffOf(Res::EBuff::Limitations)});
         return root;
     }
 
@@ -238,6 +239,48 @@ const ClassRow kClasses[] = {
     {"SecondWind", "BaseBuffStarter", {"DrawAmount", "CostChange"}},
     {"Trip", "BaseBuffStarter", {}},
     {"WeakeningStrike", "BaseBuffStarter", {}},
+    {"DefensiveStance", "StatChanger", {"AddBlock"}},
+    {"Determination", "StatChanger", {}},
+    {"GuardedMove", "StatChanger", {"Energy"}},
+    {"ImprovisedDefense", "StatChanger", {}},
+    {"InnerSource", "StatChanger", {}},
+    {"Invincible", "StatChanger", {}},
+    {"JAX", "StatChanger", {"Strength"}},
+    {"MagicArmor", "StatChanger", {}},
+    {"SearingGuard", "StatChanger", {"BuffData", "BuffAmount"}},
+    {"Shield", "StatChanger", {}},
+    {"ShieldFeint", "StatChanger", {"DrawAmount"}},
+    {"TraditionalMedicine", "StatChanger", {}},
+    {"Trick", "StatChanger", {"DrawAmount"}},
+    {"Endurance", "CardShuffler", {"Block"}},
+    {"AshesToAshes", "DialogCard", {"Amount"}},
+    {"Duplicator", "DialogCard", {"CopyAmount"}},
+    {"Overreach", "DialogCard", {"DrawAmount", "ExhaustAmount", "CostChange"}},
+    {"Overwhelm", "DialogCard", {"Damage", "Count"}},
+    {"Preparation", "DialogCard", {"Stat", "StatValue"}},
+    {"QuickDraw", "DialogCard", {"Amount"}},
+    {"Return", "DialogCard", {"CostChange"}},
+    {"SleightOfHand", "DialogCard", {"Amount", "EnergyCost"}},
+    {"SwiftChange", "DialogCard", {"DrawAmount", "CostChange", "Stat", "StatValue"}},
+    {"Acid", "CardScript", {"Damage"}},
+    {"Burn", "Acid", {}},
+    {"Agony", "CardScript", {"Amount"}},
+    {"Emptiness", "CardScript", {"Energy"}},
+    {"Failure", "CardScript", {"Buff", "Amount"}},
+    {"Guilt", "CardScript", {"Buff", "BuffValue"}},
+    {"Limitations", "CardScript", {"Amount"}},
+    {"Penalty", "CardScript", {"Amount"}},
+    {"Pox", "CardScript", {"Amount"}},
+    {"Leech", "CardScript", {"Stat", "StatValue"}},
+    {"FallensMark", "Leech", {}},
+    {"Disrupted", "CardScript", {}},
+    {"Klutz", "CardScript", {}},
+    {"Necronomicurse", "CardScript", {}},
+    {"Oozed", "CardScript", {}},
+    {"Spasm", "CardScript", {}},
+    {"Stumble", "CardScript", {}},
+    {"Trauma", "CardScript", {}},
+    {"Vertigo", "CardScript", {}},
 };
 
 TEST(CardScriptRegistry, EveryClassIsACardScriptUnderItsNameWithItsBaseAndOwnVariablesInOrder)
