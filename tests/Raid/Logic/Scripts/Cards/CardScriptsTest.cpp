@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "../BattleDoubles.h"
 #include "Raid/Logic/Resources/RaidFixtures.h"
 #include "Raid/Logic/Battle/BattleCard.h"
+#include "Raid/Logic/Battle/BattleEvents.h"
+#include "Raid/Logic/Battle/ModifiableParam.h"
 #include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Player/Dialogs.h"
 #include "Raid/Logic/Scripts/Cards/CardBases.h"
@@ -532,6 +535,418 @@ TEST_F(CardFixture, DialogCardsActAtOnceOnOneCandidateAndWaitForTheAnswerOnSever
     EXPECT_TRUE(player->OnApplyCardDialog(Raid::ApplyCardDialogCommand(Sys::Array<std::uint32_t>{2, 3})));
     EXPECT_EQ(TestDialog::Calls(), (std::vector<std::string>{"secondary", "primary:2"}));
     EXPECT_EQ(card->DialogChoice(), 0);
+}
+
+// ---- Stat changers, the card shuffler and the dialog cards ----
+
+struct PileFixture : CardFixture {
+    // A card of that type in that pile of the hero, in pile order.
+    std::shared_ptr<Raid::BattleCard> Put(Res::EDeck deck, const std::string& name, Res::ECardType type,
+                                          const std::string& cost = "1")
+    {
+        const auto card = Card("Disrupted", {}, cost);
+        card->Data()->SetName(name);
+        card->Data()->Type = type;
+        hero->AddCardInternal(card, deck, Res::EAddType::Tail);
+        return card;
+    }
+    // "name>pile:at" for every card move asked of the hero.
+    std::vector<std::string> Moves() const
+    {
+        std::vector<std::string> lines;
+        for (const auto& move : hero->moves)
+            lines.push_back(move.card->Data()->Name() + ">" + std::to_string(static_cast<int>(move.to)) + ":" +
+                            std::to_string(static_cast<int>(move.addType)));
+        return lines;
+    }
+    std::shared_ptr<Raid::CardDialog> Dialog() const
+    {
+        return std::dynamic_pointer_cast<Raid::CardDialog>(player->CurrentDialog());
+    }
+    std::vector<std::string> Offered() const
+    {
+        std::vector<std::string> names;
+        if (const auto dialog = Dialog())
+            for (const auto& entry : dialog->Candidates())
+                names.push_back(entry.Card->Name());
+        return names;
+    }
+    bool Answer(const std::vector<std::shared_ptr<Raid::BattleCard>>& chosen)
+    {
+        Sys::Array<std::uint32_t> ids(chosen.size());
+        for (std::size_t i = 0; i < chosen.size(); ++i)
+            ids[i] = chosen[i]->Id();
+        return player->OnApplyCardDialog(Raid::ApplyCardDialogCommand(std::move(ids)));
+    }
+    // "stat:amount" of every stat change, whoever the target.
+    std::vector<std::string> Stats() const
+    {
+        std::vector<std::string> lines;
+        for (const auto& call : scene.env->stats)
+            lines.push_back(std::to_string(static_cast<int>(call.stat)) + ":" + std::to_string(call.amount));
+        return lines;
+    }
+    std::vector<std::string> Draws() const
+    {
+        std::vector<std::string> lines;
+        for (const auto& draw : hero->draws)
+            lines.push_back(std::to_string(draw.amount) + (draw.useDiscarded ? " reshuffle" : "") +
+                            (draw.showBlink ? " blink" : "") + (draw.showPopup ? " popup" : ""));
+        return lines;
+    }
+};
+
+TEST_F(PileFixture, StatChangersChangeTheStatAroundTheirOwnStep)
+{
+    struct Case {
+        const char* script;
+        Vars vars;
+        std::vector<std::string> stats;
+        std::vector<std::string> applied;
+        std::vector<std::string> draws;
+    };
+    const auto block = ScriptVar::MakeInt("Stat", static_cast<std::int32_t>(Res::EStat::Block));
+    const Case cases[] = {
+        {"Shield", {block, F("StatValue", "5")}, {"4:5"}, {}, {}},
+        {"DefensiveStance", {block, F("StatValue", "5"), F("AddBlock", "2")}, {"4:2", "4:5"}, {}, {}},
+        {"JAX", {block, F("StatValue", "-3"), F("Strength", "2")}, {"4:-3"}, {"hero:Base2:2"}, {}},
+        {"SearingGuard", {block, F("StatValue", "4"), ScriptVar::MakeResource("BuffData", bleed), F("BuffAmount", "3")},
+         {"4:4"}, {"hero:Bleed:3"}, {}},
+        {"ShieldFeint", {block, F("StatValue", "1"), F("DrawAmount", "2")}, {"4:1"}, {}, {"2 popup"}},
+        {"Trick", {block, F("StatValue", "1"), F("DrawAmount", "1")}, {"4:1"}, {}, {"1 reshuffle popup"}},
+        // An empty hand: nothing to exhaust.
+        {"Determination", {block, F("StatValue", "1")}, {"4:1"}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        scene.env->stats.clear();
+        hero->applied.clear();
+        hero->draws.clear();
+        Play(Card(c.script, c.vars), {hero});
+        EXPECT_EQ(Stats(), c.stats) << c.script;
+        EXPECT_EQ(Applied(), c.applied) << c.script;
+        EXPECT_EQ(Draws(), c.draws) << c.script;
+        EXPECT_TRUE(hero->moves.empty()) << c.script;
+    }
+
+    // Endurance spawns first, with the popup, then blocks.
+    const auto wound = scene.Item<Res::Card>("Wound");
+    scene.env->stats.clear();
+    Play(Card("Endurance", {ScriptVar::MakeResource("ShuffleCard", wound), ScriptVar::MakeInt("ShuffleDest", 1),
+                            F("ShuffleAmount", "1"), F("ShuffleUpgrade", "0"), F("Block", "6")}),
+         {hero});
+    ASSERT_EQ(hero->spawns.size(), 1u);
+    EXPECT_TRUE(hero->spawns[0].showPopup);
+    EXPECT_EQ(Stats(), std::vector<std::string>{"4:6"});
+}
+
+TEST_F(PileFixture, DeterminationExhaustsTheHandCardOfOneDraw)
+{
+    const std::vector<std::shared_ptr<Raid::BattleCard>> hand = {Put(Res::EDeck::Active, "A", Res::ECardType::Attack),
+                                                                 Put(Res::EDeck::Active, "B", Res::ECardType::Skill),
+                                                                 Put(Res::EDeck::Active, "C", Res::ECardType::Skill)};
+    Sys::Random twin(1);
+    const auto expected = hand[static_cast<std::size_t>(twin.Next(3))];
+    Play(Card("Determination", {ScriptVar::MakeInt("Stat", 4), F("StatValue", "1")}), {hero});
+    EXPECT_EQ(Moves(), std::vector<std::string>{expected->Data()->Name() + ">3:0"});
+    // Exactly one draw from the generator.
+    EXPECT_EQ(scene.random->Next(), twin.Next());
+}
+
+TEST_F(PileFixture, GuardedMoveGivesEnergyWheneverItIsExhausted)
+{
+    const auto card = Card("GuardedMove", {ScriptVar::MakeInt("Stat", 4), F("StatValue", "1"), F("Energy", "2")});
+    const auto other = Card("Klutz", {});
+    const auto moved = [&](const std::shared_ptr<Raid::BattleCard>& which, Res::EDeck to) {
+        auto evt = Sys::MakeShared<Raid::CardMovedEvent>(hero);
+        evt->Card = which;
+        evt->To = to;
+        scene.world.Stub().SendEvent(evt);
+    };
+    moved(card, Res::EDeck::Exhausted);
+    moved(card, Res::EDeck::Discarded);
+    moved(other, Res::EDeck::Exhausted);
+    moved(card, Res::EDeck::Exhausted);
+    EXPECT_EQ(OwnerStats(), (std::vector<std::string>{"5:2", "5:2"}));
+}
+
+TEST_F(PileFixture, DialogCardsOfferTheirPileAndMoveTheChosenCards)
+{
+    struct Case {
+        const char* script;
+        Vars vars;
+        Res::EDeck pile;
+        std::vector<std::string> offered; // of A (attack), S (skill), P (power), Self (this card's data)
+        std::pair<std::int32_t, std::int32_t> amounts;
+        std::vector<std::string> moves; // after choosing the first offered, as many as allowed up to two
+    };
+    // The card itself (or, for Return, a card of its data) lies in the pile of the cards that
+    // exclude it; the others take the whole pile, which holds no card in play.
+    const Case cases[] = {
+        {"AshesToAshes", {F("Amount", "2")}, Res::EDeck::Active, {"A", "S", "P"}, {1, 2}, {"A>3:0", "S>3:0"}},
+        {"Overreach", {F("DrawAmount", "0"), F("ExhaustAmount", "2"), F("CostChange", "0")}, Res::EDeck::Active,
+         {"A", "S", "P"}, {2, 2}, {"A>3:1", "S>3:1"}},
+        {"Overwhelm", {F("Damage", "1")}, Res::EDeck::Discarded, {"A", "S", "P"}, {1, 1}, {"A>4:1"}},
+        {"QuickDraw", {F("Amount", "3")}, Res::EDeck::Drawable, {"A"}, {1, 3}, {"A>2:0"}},
+        {"Return", {F("CostChange", "0")}, Res::EDeck::Exhausted, {"A", "S", "P"}, {1, 1}, {"A>2:0"}},
+        {"SleightOfHand", {F("Amount", "2"), F("EnergyCost", "0")}, Res::EDeck::Active, {"A", "S", "P"}, {1, 2},
+         {"A>4:0", "S>4:0"}},
+        {"SwiftChange", {F("DrawAmount", "0"), F("CostChange", "0")}, Res::EDeck::Active, {"A", "S", "P"}, {1, 1},
+         {"A>4:1"}},
+    };
+    const std::vector<std::string> excluding = {"AshesToAshes", "Overwhelm", "QuickDraw", "Return"};
+    for (const auto& c : cases) {
+        hero->moves.clear();
+        const auto card = Card(c.script, c.vars);
+        card->Data()->SetName("Self");
+        std::vector<std::shared_ptr<Raid::BattleCard>> pile;
+        for (const auto& [name, type] : {std::pair{"A", Res::ECardType::Attack}, {"S", Res::ECardType::Skill},
+                                         {"P", Res::ECardType::Power}})
+            pile.push_back(Put(c.pile, name, type));
+        if (std::find(excluding.begin(), excluding.end(), c.script) != excluding.end()) {
+            // A second battle card of the played card's data stands for an exhausted copy of it.
+            const auto twin = std::string(c.script) == "Return"
+                                  ? Tidewell::MakeObject<Raid::BattleCard>(scene.world.Stub(), nullptr, card->Data(),
+                                                                           hero, scene.battle)
+                                  : card;
+            cards.push_back(twin);
+            hero->AddCardInternal(twin, c.pile, Res::EAddType::Tail);
+        }
+        Play(card, {rat});
+        if (c.offered.size() > 1) {
+            EXPECT_EQ(Offered(), c.offered) << c.script;
+            ASSERT_NE(Dialog(), nullptr);
+            EXPECT_EQ(Dialog()->AmountMin(), c.amounts.first) << c.script;
+            EXPECT_EQ(Dialog()->AmountMax(), c.amounts.second) << c.script;
+            EXPECT_TRUE(hero->moves.empty()) << c.script;
+            std::vector<std::shared_ptr<Raid::BattleCard>> chosen(pile.begin(),
+                                                                  pile.begin() + std::min(2, c.amounts.second));
+            EXPECT_TRUE(Answer(chosen)) << c.script;
+        } else {
+            // One candidate: taken at once.
+            EXPECT_EQ(Dialog(), nullptr) << c.script;
+        }
+        EXPECT_EQ(Moves(), c.moves) << c.script;
+        for (const auto& move : hero->moves)
+            EXPECT_NE(move.card, card) << c.script;
+        for (const auto& held : {Res::EDeck::Active, Res::EDeck::Drawable, Res::EDeck::Discarded, Res::EDeck::Exhausted})
+            while (!hero->GetPile(held)->empty())
+                hero->Take(hero->GetPile(held)->front());
+    }
+}
+
+TEST_F(PileFixture, DialogCardsDrawAndHitBeforeMovingTheChoiceAndChangeCostsForTheTurn)
+{
+    // Overreach with a one-card hand: draws, makes the drawn card cheaper, then exhausts without a dialog.
+    const auto only = Put(Res::EDeck::Active, "A", Res::ECardType::Attack);
+    const auto drawn = Card("Klutz", {}, "2");
+    hero->drawable = {drawn};
+    Play(Card("Overreach", {F("DrawAmount", "1"), F("ExhaustAmount", "1"), F("CostChange", "-1")}), {rat});
+    EXPECT_EQ(Draws(), std::vector<std::string>{"1 popup"});
+    EXPECT_EQ(drawn->EnergyCost(), 1);
+    EXPECT_EQ(Moves(), std::vector<std::string>{"A>3:1"});
+    hero->Take(only);
+
+    // SwiftChange draws with blink; a change of 0 leaves costs alone; the stat comes with the dialog.
+    hero->draws.clear();
+    hero->moves.clear();
+    Put(Res::EDeck::Active, "A", Res::ECardType::Attack);
+    Put(Res::EDeck::Active, "S", Res::ECardType::Skill);
+    const auto block = ScriptVar::MakeInt("Stat", 4);
+    Play(Card("SwiftChange", {F("DrawAmount", "1"), F("CostChange", "0"), block, F("StatValue", "3")}), {hero});
+    EXPECT_EQ(Stats(), std::vector<std::string>{"4:3"});
+    EXPECT_TRUE(hero->draws.empty());
+    EXPECT_TRUE(Answer({hero->Active()[1]}));
+    EXPECT_EQ(Draws(), std::vector<std::string>{"1 blink popup"});
+    EXPECT_EQ(drawn->EnergyCost(), 1);
+    EXPECT_EQ(Moves(), std::vector<std::string>{"S>4:1"});
+
+    // Overwhelm with an empty discard pile still hits, Count times.
+    Play(Card("Overwhelm", {F("Damage", "4"), F("Count", "2")}), {rat});
+    EXPECT_EQ(Damages(), (std::vector<std::int32_t>{4, 4}));
+}
+
+TEST_F(PileFixture, ReturnDuplicatorAndPreparationActOnTheChosenCard)
+{
+    // Return: back to the hand, dearer by the change for the turn.
+    const auto gone = Put(Res::EDeck::Exhausted, "A", Res::ECardType::Attack, "2");
+    Play(Card("Return", {F("CostChange", "1")}), {rat});
+    EXPECT_EQ(Moves(), std::vector<std::string>{"A>2:0"});
+    EXPECT_EQ(gone->EnergyCost(), 3);
+
+    // Duplicator: CopyAmount copies of the chosen attack or power, into the hand with the popup.
+    Put(Res::EDeck::Active, "S", Res::ECardType::Skill);
+    const auto power = Put(Res::EDeck::Active, "P", Res::ECardType::Power);
+    Play(Card("Duplicator", {F("CopyAmount", "2")}), {rat});
+    ASSERT_EQ(hero->spawns.size(), 2u);
+    for (const auto& spawn : hero->spawns) {
+        EXPECT_EQ(spawn.data, power->Data());
+        EXPECT_EQ(spawn.dest, Res::EDestination::Active);
+        EXPECT_FALSE(spawn.showBlink);
+        EXPECT_TRUE(spawn.showPopup);
+    }
+
+    // Preparation offers only upgradable, playable cards that are no curse.
+    power->Data()->MaxUpgrade = 1;
+    const auto curse = Put(Res::EDeck::Active, "C", Res::ECardType::Curse);
+    curse->Data()->MaxUpgrade = 1;
+    Play(Card("Preparation", {ScriptVar::MakeInt("Stat", 4), F("StatValue", "2")}), {hero});
+    EXPECT_EQ(power->Upgrade(), 1);
+    EXPECT_EQ(curse->Upgrade(), 0);
+    EXPECT_EQ(Stats(), std::vector<std::string>{"4:2"});
+}
+
+TEST_F(PileFixture, SleightOfHandCardsKeepTheirNewCostUntilEachIsPlayed)
+{
+    const auto a = Put(Res::EDeck::Active, "A", Res::ECardType::Attack, "2");
+    const auto s = Put(Res::EDeck::Active, "S", Res::ECardType::Skill, "2");
+    const auto card = Card("SleightOfHand", {F("Amount", "2"), F("EnergyCost", "0")});
+    Play(card, {rat});
+    EXPECT_TRUE(Answer({a, s}));
+    EXPECT_EQ(Moves(), (std::vector<std::string>{"A>4:0", "S>4:0"}));
+    EXPECT_EQ(a->EnergyCost(), 0);
+    EXPECT_EQ(s->EnergyCost(), 0);
+    const auto applied = [&](const std::shared_ptr<Raid::BattleCard>& which) {
+        auto evt = Sys::MakeShared<Raid::CardAppliedEvent>(hero);
+        evt->Card = which;
+        scene.world.Stub().SendEvent(evt);
+    };
+    applied(a);
+    EXPECT_EQ(a->EnergyCost(), 2);
+    EXPECT_EQ(s->EnergyCost(), 0);
+    // Played again, a card no longer listed keeps whatever cost it has now.
+    a->SetEnergyCost("5", Raid::ModifiableParam::LifetimeForGood);
+    applied(a);
+    EXPECT_EQ(a->EnergyCost(), 5);
+    applied(s);
+    EXPECT_EQ(s->EnergyCost(), 2);
+}
+
+// ---- Cards that act while held ----
+
+TEST_F(PileFixture, HeldCardsHurtOrBuffTheirHolderOnlyWhileInHand)
+{
+    struct Case {
+        const char* script;
+        Vars vars;
+        bool ownEndOnly;             // reacts to the owner's end of turn alone
+        std::int32_t amount;         // of the hit on the holder (a hand of two cards)
+        Raid::EDamageModifier modify;
+    };
+    const Case cases[] = {
+        {"Acid", {F("Damage", "3")}, true, 3, Raid::EDamageModifier::None},
+        {"Burn", {F("Damage", "2")}, true, 2, Raid::EDamageModifier::None},
+        {"Pox", {F("Amount", "4")}, false, 4, Raid::EDamageModifier::Standard},
+        {"Penalty", {F("Amount", "3")}, false, 6, Raid::EDamageModifier::Piercing},
+    };
+    const auto endTurn = [&](const FighterPtr& whose) {
+        scene.world.Stub().SendEvent(Sys::MakeShared<Raid::EndTurnEvent>(whose));
+    };
+    for (const auto& c : cases) {
+        scene.env->damages.clear();
+        const auto card = Card(c.script, c.vars);
+        const auto other = Put(Res::EDeck::Active, "A", Res::ECardType::Attack);
+        endTurn(hero); // not in hand yet
+        hero->AddCardInternal(card, Res::EDeck::Active, Res::EAddType::Tail);
+        endTurn(hero);
+        endTurn(rat);
+        hero->Take(card);
+        hero->Take(other);
+        endTurn(hero);
+        ASSERT_EQ(scene.env->damages.size(), c.ownEndOnly ? 1u : 2u) << c.script;
+        for (const auto& call : scene.env->damages) {
+            EXPECT_EQ(call.targets, std::vector<Raid::WorldObjectPtr>{hero}) << c.script;
+            EXPECT_EQ(call.attacker, hero) << c.script;
+            EXPECT_EQ(call.weapon, card) << c.script;
+            EXPECT_EQ(call.amount, c.amount) << c.script;
+            EXPECT_EQ(call.modify, c.modify) << c.script;
+        }
+        card->Destroy();
+    }
+
+    // Failure and Guilt buff the holder at every end of turn, in the holder's own context.
+    for (const auto& [script, value] : {std::pair{"Failure", "Amount"}, {"Guilt", "BuffValue"}}) {
+        hero->applied.clear();
+        const auto card = Card(script, {I("Buff", Res::EBuff::Weak), F(value, "2")});
+        endTurn(rat);
+        hero->AddCardInternal(card, Res::EDeck::Active, Res::EAddType::Tail);
+        endTurn(rat);
+        EXPECT_EQ(Applied(), std::vector<std::string>{"hero:Base6:2"}) << script;
+        ASSERT_EQ(hero->applied.size(), 1u);
+        EXPECT_EQ(hero->applied[0].context, hero->context) << script;
+        hero->Take(card);
+        card->Destroy();
+    }
+}
+
+TEST_F(PileFixture, AgonyHurtsOnEveryPlayAndEmptinessGivesEnergyOnEachEntryToTheHand)
+{
+    const auto agony = Card("Agony", {F("Amount", "2")});
+    const auto emptiness = Card("Emptiness", {F("Energy", "1")});
+    hero->AddCardInternal(agony, Res::EDeck::Active, Res::EAddType::Tail);
+    const auto other = scene.MakePlayerFighter(player, 0);
+    const auto applied = [&](const FighterPtr& who) {
+        auto evt = Sys::MakeShared<Raid::CardAppliedEvent>(who);
+        evt->Card = emptiness;
+        scene.world.Stub().SendEvent(evt);
+    };
+    applied(hero);
+    applied(other); // another player fighter's play hurts as well
+    ASSERT_EQ(scene.env->damages.size(), 2u);
+    EXPECT_EQ(scene.env->damages[0].modify, Raid::EDamageModifier::Piercing);
+    EXPECT_EQ(scene.env->damages[1].amount, 2);
+
+    const auto moved = [&](Res::EDeck from, Res::EDeck to) {
+        auto evt = Sys::MakeShared<Raid::CardMovedEvent>(hero);
+        evt->Card = emptiness;
+        evt->From = from;
+        evt->To = to;
+        scene.world.Stub().SendEvent(evt);
+    };
+    moved(Res::EDeck::Drawable, Res::EDeck::Active);
+    moved(Res::EDeck::Active, Res::EDeck::Discarded);
+    moved(Res::EDeck::Exhausted, Res::EDeck::Active);
+    EXPECT_EQ(OwnerStats(), (std::vector<std::string>{"5:1", "5:1"}));
+}
+
+TEST_F(PileFixture, LimitationsCountsDownThePlaysWhileHeld)
+{
+    const auto card = Card("Limitations", {F("Amount", "3")});
+    const auto other = Card("Klutz", {});
+    const auto moved = [&](Res::EDeck from, Res::EDeck to) {
+        auto evt = Sys::MakeShared<Raid::CardMovedEvent>(hero);
+        evt->Card = card;
+        evt->From = from;
+        evt->To = to;
+        scene.world.Stub().SendEvent(evt);
+    };
+    const auto played = [&](const std::shared_ptr<Raid::BattleCard>& which) {
+        auto evt = Sys::MakeShared<Raid::CardAppliedEvent>(hero);
+        evt->Card = which;
+        scene.world.Stub().SendEvent(evt);
+    };
+    // Never played: the owner bears the buff.
+    moved(Res::EDeck::Drawable, Res::EDeck::Active);
+    EXPECT_EQ(Applied(), std::vector<std::string>{"hero:Base20:3"});
+
+    auto limit = scene.Make<RaidDoubles::BattleBuff>();
+    limit->data = bleed;
+    limit->value = 1;
+    hero->buffs[Res::EBuff::Limitations] = limit;
+    played(other);
+    limit->value = 0;
+    played(other); // never below 0
+    played(card);  // its own play counts nothing
+    moved(Res::EDeck::Active, Res::EDeck::Discarded);
+    ASSERT_EQ(hero->changed.size(), 3u);
+    EXPECT_EQ(hero->changed[0].second, 0);
+    EXPECT_EQ(hero->changed[1].second, 0);
+    EXPECT_EQ(hero->changed[2].second, -1);
+
+    // Played at the rat, it puts the buff on the rat when it comes back.
+    hero->applied.clear();
+    Play(card, {rat});
+    moved(Res::EDeck::Discarded, Res::EDeck::Active);
+    EXPECT_EQ(Applied(), std::vector<std::string>{"rat:Base20:3"});
 }
 
 } // namespace
