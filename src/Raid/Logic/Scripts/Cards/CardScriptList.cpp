@@ -1,6 +1,7 @@
 #include "Raid/Logic/Scripts/Cards/BuffStarterCards.h"
 #include "Raid/Logic/Scripts/Cards/CardBases.h"
 #include "Raid/Logic/Scripts/Cards/HeldCards.h"
+#include "Raid/Logic/Scripts/Cards/OwnEffectCards.h"
 #include "Raid/Logic/Scripts/Cards/StatAndDialogCards.h"
 #include "Raid/Logic/Scripts/Cards/StrikeCards.h"
 
@@ -12,7 +13,7 @@ std::vector<const Sys::TypeInfo*> CardScriptTypes()
 {
     std::vector<const Sys::TypeInfo*> types = BaseCardScriptTypes();
     for (const auto& family : {StrikeCardScriptTypes(), BuffStarterCardScriptTypes(), StatAndDialogCardScriptTypes(),
-                               HeldCardScriptTypes()})
+                               OwnEffectCardScriptTypes(), HeldCardScriptTypes()})
         types.insert(types.end(), family.begin(), family.end());
     return types;
 }
