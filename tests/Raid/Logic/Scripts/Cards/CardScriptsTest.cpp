@@ -979,5 +979,130 @@ TEST_F(PileFixture, LimitationsCountsDownThePlaysWhileHeld)
     EXPECT_EQ(Applied(), std::vector<std::string>{"rat:Base20:3"});
 }
 
+// ---- Cards with a play effect of their own ----
+
+TEST_F(PileFixture, OwnEffectCardsHitBuffAndChangeStatsInTheirStatedOrder)
+{
+    struct Case {
+        const char* script;
+        Vars vars;
+        Raid::DamageTotals totals;         // what every hit answers
+        std::vector<std::string> hits;     // "amount/modifier"
+        std::vector<std::string> stats;    // "stat:amount", whoever the target
+        std::vector<std::string> applied;
+    };
+    const auto stat = ScriptVar::MakeInt("Stat", static_cast<std::int32_t>(Res::EStat::Block));
+    const auto buff = ScriptVar::MakeResource("Buff", bleed);
+    const Raid::DamageTotals none;
+    const Raid::DamageTotals kill{4, 0, 1};
+    const Raid::DamageTotals passed{3, 2, 0};
+    const Case cases[] = {
+        {"Bastion", {I("Buff", Res::EBuff::Weak), F("BonusBlock", "3")}, none, {}, {"4:3"}, {"rat:Base6:32767"}},
+        {"Devourer", {F("Damage", "5"), F("HealthMax", "4")}, kill, {"5/3"}, {"2:4"}, {}},
+        {"Devourer", {F("Damage", "5"), F("HealthMax", "4")}, passed, {"5/3"}, {}, {}},
+        {"StealLife", {F("Damage", "5")}, passed, {"5/3"}, {"1:3"}, {}},
+        {"StealLife", {F("Damage", "5")}, none, {"5/3"}, {}, {}},
+        {"RedEnergy", {F("Health", "2"), F("Energy", "1")}, none, {}, {"1:2", "5:1"}, {}},
+        {"RedTrade", {buff, F("Health", "3"), F("Draw", "2")}, none, {}, {}, {"rat:Bleed:1"}},
+        {"ShieldingBloom", {stat, F("StatValue", "2"), buff, F("BuffValue", "3")}, none, {}, {"4:2"}, {"rat:Bleed:3"}},
+        {"ThornedVengeance", {stat, F("StatValue", "1"), buff, F("BuffValue", "2")}, none, {}, {"4:1"}, {"rat:Bleed:2"}},
+        {"Tremor", {F("Weak", "1"), F("Vulnerable", "2")}, none, {}, {}, {"rat:Base6:1", "rat:Base1:2"}},
+        {"KneeStrike", {F("Weak", "1"), F("Vulnerable", "2"), F("Damage", "4")}, none, {"4/3"}, {},
+         {"rat:Base6:1", "rat:Base1:2"}},
+        {"UnyieldingDefense", {F("Block", "1+2"), I("Buff", Res::EBuff::Weak)}, none, {}, {"4:3"}, {"rat:Base6:3"}},
+        // No block on either side: no bonus, no buff.
+        {"SpringStrike", {F("Damage", "10"), F("ShieldBonus", "50")}, none, {"10/3"}, {}, {}},
+        {"VineChain", {F("Damage", "10"), F("ShieldBonus", "50"), I("Buff", Res::EBuff::Weak)}, none, {"10/3"}, {}, {}},
+        {"WayOfTheSword", {F("Damage", "3"), F("DamageMult", "2")}, none, {"5/3"}, {}, {}},
+        {"KindleFuel", {ScriptVar::MakeResource("BurningSigilData", bleed), F("ManaAmount", "1"), F("CardsAmount", "1"),
+                        F("BurningSigilAmount", "2")},
+         none, {}, {}, {"rat:Bleed:2"}},
+        // The rat is no creature: the plain hit and the target's own burn.
+        {"FirebrandSlash", {F("Damage", "4"), ScriptVar::MakeResource("BurningSigilData", bleed),
+                            F("RandonEnemyBurningAmount", "1"), F("TargetBurningAmount", "3"), F("DamageBonus", "2")},
+         none, {"4/3"}, {}, {"rat:Bleed:3"}},
+        // No debuffs: no hit.
+        {"ShadowSword", {F("Damage", "3"), F("UpgradeAllEnemies", "1")}, none, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        scene.env->damages.clear();
+        scene.env->stats.clear();
+        scene.env->totals = c.totals;
+        rat->applied.clear();
+        hero->applied.clear();
+        const auto card = Card(c.script, c.vars);
+        Play(card, {rat});
+        std::vector<std::string> hits;
+        for (const auto& call : scene.env->damages) {
+            EXPECT_EQ(call.weapon, card) << c.script;
+            hits.push_back(std::to_string(call.amount) + "/" + std::to_string(static_cast<int>(call.modify)));
+        }
+        EXPECT_EQ(hits, c.hits) << c.script;
+        EXPECT_EQ(Stats(), c.stats) << c.script;
+        EXPECT_EQ(Applied(), c.applied) << c.script;
+    }
+    // RedTrade hands its values to the buff through the owner.
+    const auto trade = Card("RedTrade", {buff, F("Health", "4"), F("Draw", "1")});
+    Play(trade, {rat});
+    EXPECT_EQ(trade->Script()->Get("owner.red_trade_health_lose").Get<std::int32_t>(), 4);
+    EXPECT_EQ(trade->Script()->Get("owner.red_trade_draw").Get<std::int32_t>(), 1);
+}
+
+TEST_F(PileFixture, StrengthStrikeAndStormBladeGrowTheirHit)
+{
+    // MightySwing counts Strength StrengthMul times and leaves the rest to the Weak modifier.
+    auto strength = scene.Make<RaidDoubles::BattleBuff>();
+    strength->value = 2;
+    hero->buffs[Res::EBuff::Strength] = strength;
+    Play(Card("MightySwing", {F("BaseDamage", "4"), F("StrengthMul", "3")}), {rat});
+    ASSERT_EQ(scene.env->damages.size(), 1u);
+    EXPECT_EQ(scene.env->damages[0].amount, 10);
+    EXPECT_EQ(scene.env->damages[0].modify, Raid::EDamageModifier::Weak);
+
+    scene.env->damages.clear();
+    const auto storm = Card("StormBlade", {F("Increment", "2"), F("Damage", "5")});
+    for (int i = 0; i < 3; ++i)
+        Play(storm, {rat});
+    EXPECT_EQ(Damages(), (std::vector<std::int32_t>{5, 7, 9}));
+
+    // One strike card in the hand: Damage + DamageMult x 2.
+    scene.env->damages.clear();
+    Put(Res::EDeck::Active, "S", Res::ECardType::Attack)->Data()->Flags = Res::ECardFlag::IsStrike;
+    Put(Res::EDeck::Exhausted, "E", Res::ECardType::Attack)->Data()->Flags = Res::ECardFlag::IsStrike;
+    Play(Card("WayOfTheSword", {F("Damage", "3"), F("DamageMult", "2")}), {rat});
+    EXPECT_EQ(Damages(), std::vector<std::int32_t>{7});
+}
+
+TEST_F(PileFixture, ChainLightningWeakensHitByHitInShuffledRoundsAndStopsWhenTheDamageNoLongerFalls)
+{
+    const auto other = scene.MakeFighter(1);
+    struct Case {
+        const char* dec;
+        std::vector<FighterPtr> targets;
+        std::vector<std::int32_t> hits;
+    };
+    const Case cases[] = {
+        {"3", {rat, other}, {10, 7, 4, 1}},
+        {"3", {rat}, {10, 7, 4, 1}},
+        // A decrement that does not lower the damage ends the chain after the first hit.
+        {"0", {rat, other}, {10}},
+        {"-2", {rat}, {10}},
+        {"3", {}, {}},
+    };
+    for (const auto& c : cases) {
+        scene.env->damages.clear();
+        Play(Card("ChainLightning", {F("Damage", "10"), F("DamageDec", c.dec)}), c.targets);
+        EXPECT_EQ(Damages(), c.hits) << c.dec;
+        std::vector<FighterPtr> hit;
+        for (const auto& call : scene.env->damages)
+            hit.push_back(std::dynamic_pointer_cast<Raid::Fighter>(call.targets.at(0)));
+        if (c.targets.size() == 2 && c.hits.size() == 4) {
+            // Each round strikes both targets once.
+            EXPECT_NE(hit[0], hit[1]);
+            EXPECT_NE(hit[2], hit[3]);
+        }
+    }
+}
+
 } // namespace
 } // namespace CardScriptsTest
