@@ -1104,5 +1104,153 @@ TEST_F(PileFixture, ChainLightningWeakensHitByHitInShuffledRoundsAndStopsWhenThe
     }
 }
 
+TEST_F(PileFixture, PileWalkingCardsExhaustUpgradeAndDrawInPileOrder)
+{
+    // LastResort: every card of the hand that is no attack, Block for each.
+    const auto attack = Put(Res::EDeck::Active, "A", Res::ECardType::Attack);
+    Put(Res::EDeck::Active, "S1", Res::ECardType::Skill);
+    Put(Res::EDeck::Active, "S2", Res::ECardType::Skill);
+    Put(Res::EDeck::Active, "P", Res::ECardType::Power);
+    Play(Card("LastResort", {F("Block", "2")}), {hero});
+    EXPECT_EQ(Moves(), (std::vector<std::string>{"S1>3:0", "S2>3:0", "P>3:0"}));
+    EXPECT_EQ(Stats(), std::vector<std::string>{"4:6"});
+
+    // DragonBreath: the whole hand, Damage for each card exhausted.
+    hero->moves.clear();
+    Play(Card("DragonBreath", {F("Damage", "3")}), {rat});
+    EXPECT_EQ(Moves(), (std::vector<std::string>{"A>3:0", "S1>3:0", "S2>3:0", "P>3:0"}));
+    EXPECT_EQ(Damages(), std::vector<std::int32_t>{12});
+    while (!hero->Active().empty())
+        hero->Take(hero->Active().front());
+    scene.env->damages.clear();
+    Play(Card("DragonBreath", {F("Damage", "3")}), {rat});
+    EXPECT_TRUE(scene.env->damages.empty());
+
+    // Ascension: hand, draw, exhausted and discard piles in that order; a card at its top level
+    // uses up its place all the same.
+    std::vector<std::shared_ptr<Raid::BattleCard>> walked;
+    for (const auto deck : {Res::EDeck::Active, Res::EDeck::Drawable, Res::EDeck::Exhausted, Res::EDeck::Discarded}) {
+        walked.push_back(Put(deck, "U", Res::ECardType::Skill));
+        walked.back()->Data()->MaxUpgrade = deck == Res::EDeck::Drawable ? 0 : 1;
+    }
+    Play(Card("Ascension", {F("Amount", "3")}), {hero});
+    std::vector<std::int32_t> upgrades;
+    for (const auto& card : walked)
+        upgrades.push_back(card->Upgrade());
+    EXPECT_EQ(upgrades, (std::vector<std::int32_t>{1, 0, 1, 0}));
+}
+
+TEST_F(PileFixture, KillRewardsCountOnlyTheCreaturesTheyName)
+{
+    const auto creature = [&](bool minion) {
+        Res::CreatureInfo info;
+        info.Data = Sys::MakeShared<Res::Creature>();
+        info.Data->IsMinion = minion;
+        auto made = Tidewell::MakeObject<Raid::CreatureFighter>(scene.world.Stub(), info, scene.battle, 5, 5);
+        scene.made.push_back(made);
+        return made;
+    };
+    const FighterPtr boss = creature(false);
+    const FighterPtr minion = creature(true);
+    scene.env->totals = {5, 0, 1};
+    struct Case {
+        const char* script;
+        Vars vars;
+        FighterPtr target;
+        std::vector<std::string> stats;
+    };
+    const Case cases[] = {
+        {"EcstasyOfSilver", {F("Damage", "5"), F("CurrencyAmount", "7")}, boss, {"9:7"}},
+        {"EcstasyOfSilver", {F("Damage", "5"), F("CurrencyAmount", "7")}, minion, {}},
+        {"EcstasyOfSilver", {F("Damage", "5"), F("CurrencyAmount", "7")}, rat, {}},
+        {"FrozenBurst", {F("Damage", "5"), F("Energy", "2")}, minion, {"5:2"}},
+        {"FrozenBurst", {F("Damage", "5"), F("Energy", "2")}, rat, {}},
+    };
+    for (const auto& c : cases) {
+        scene.env->stats.clear();
+        Play(Card(c.script, c.vars), {c.target});
+        EXPECT_EQ(Stats(), c.stats) << c.script;
+    }
+    // No target: nothing struck, nothing earned.
+    scene.env->damages.clear();
+    scene.env->stats.clear();
+    Play(Card("EcstasyOfSilver", {F("Damage", "5"), F("CurrencyAmount", "7")}), {});
+    EXPECT_TRUE(scene.env->damages.empty());
+    EXPECT_TRUE(scene.env->stats.empty());
+}
+
+TEST_F(PileFixture, CatchQueuesFreePlaysOfTheDrawPileUntilAmountAreQueued)
+{
+    const auto battle = scene.MakeBattle({hero, rat});
+    battle->targets = {rat};
+    const auto first = Put(Res::EDeck::Drawable, "D1", Res::ECardType::Attack);
+    first->Data()->Target = Res::ETarget::Enemy;
+    const auto second = Put(Res::EDeck::Drawable, "D2", Res::ECardType::Skill);
+    const auto third = Put(Res::EDeck::Drawable, "D3", Res::ECardType::Skill);
+    Put(Res::EDeck::Drawable, "D4", Res::ECardType::Skill);
+    // The first card is queued already, so the walk goes on to the second and third.
+    ASSERT_TRUE(battle->EnqueueCard(hero, first, nullptr, Res::EDeck::Discarded, false));
+    const auto blockVar = ScriptVar::MakeInt("Stat", 4);
+    Play(Card("Catch", {F("Amount", "2"), I("Buff", Res::EBuff::Weak), ScriptVar::MakeResource("BuffDown", bleed),
+                        F("BuffValue", "1"), blockVar, F("StatValue", "2")}),
+         {rat});
+    ASSERT_EQ(battle->queue.size(), 3u);
+    EXPECT_EQ(battle->queue[1].card, second);
+    EXPECT_EQ(battle->queue[2].card, third);
+    for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(battle->queue[i].dest, Res::EDeck::Exhausted);
+        EXPECT_FALSE(battle->queue[i].autoUse);
+        EXPECT_EQ(battle->queue[i].card->EnergyCost(), 0);
+    }
+    // Enemy became RandomEnemy for the first card.
+    ASSERT_FALSE(battle->enumCalls.empty());
+    EXPECT_EQ(battle->enumCalls[0].mode, Res::ETarget::RandomEnemy);
+    EXPECT_EQ(Applied(), (std::vector<std::string>{"rat:Base6:1", "rat:Bleed:1"}));
+    EXPECT_EQ(Stats(), std::vector<std::string>{"4:2"});
+}
+
+TEST_F(PileFixture, CallOfTheVoidSpawnsDistinctAttacksOfTheLootAndColorlessCards)
+{
+    const auto info = [&](const char* name, Res::ECardType type, Res::ECardFlag flags) {
+        auto entry = Sys::MakeShared<Raid::PlayerCardInfo>();
+        entry->Item = scene.Item<Res::Card>(name);
+        entry->Item->Type = type;
+        entry->Item->Flags = flags;
+        entry->UpgradeAllowed = 1;
+        return entry;
+    };
+    Raid::PlayerCreationData data;
+    data.LootCards = RaidTest::ArrayOf<std::shared_ptr<Raid::PlayerCardInfo>>(
+        {info("L1", Res::ECardType::Attack, Res::ECardFlag::None), info("L2", Res::ECardType::Skill, Res::ECardFlag::None),
+         info("L3", Res::ECardType::Attack, Res::ECardFlag::Special)});
+    data.ColorlessCards = RaidTest::ArrayOf<std::shared_ptr<Raid::PlayerCardInfo>>(
+        {info("C1", Res::ECardType::Attack, Res::ECardFlag::Exploitable), info("C2", Res::ECardType::Attack, Res::ECardFlag::None)});
+    const auto owner = scene.MakePlayer(data);
+    const auto caller = scene.WithContext(scene.MakePlayerFighter(owner, 0));
+    auto card = Card("CallOfTheVoid", {F("CardsToAdd", "5"), F("CardsCost", "1+1")});
+    card = Tidewell::MakeObject<Raid::BattleCard>(scene.world.Stub(), nullptr, card->Data(), caller, scene.battle);
+    cards.push_back(card);
+    Play(card, {caller});
+    // Only L1 and C2 qualify; the five asked for stop at two, never the same entry twice.
+    ASSERT_EQ(caller->spawns.size(), 2u);
+    std::vector<std::string> names;
+    for (const auto& spawn : caller->spawns) {
+        names.push_back(spawn.data->Name());
+        EXPECT_EQ(spawn.upgrade, 1);
+        EXPECT_EQ(spawn.dest, Res::EDestination::Active);
+        EXPECT_TRUE(spawn.showPopup);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"C2", "L1"}));
+}
+
+TEST_F(PileFixture, DrawingCardsDrawWithTheirStatedFlags)
+{
+    Play(Card("InnerReserve", {F("DrawAmount", "2")}), {rat});
+    Play(Card("SacrificeRed", {F("Health", "-2"), F("Energy", "1"), F("DrawAmount", "1")}), {hero});
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"2 popup", "1 popup"}));
+    EXPECT_EQ(Stats(), (std::vector<std::string>{"1:-2", "5:1"}));
+}
+
 } // namespace
 } // namespace CardScriptsTest
