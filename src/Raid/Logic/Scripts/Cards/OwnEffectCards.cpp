@@ -199,7 +199,9 @@ void ChainLightning::OnApply()
 void Devourer::OnApply()
 {
     const CardSteps steps(Ctx());
-    if (Ctx().DealDamage(steps.Targets(), steps.Int(Damage), steps.Owner(), steps.Card(), EDamageModifier::Standard).Fatal >= 1)
+    const auto totals =
+        Ctx().DealDamage(steps.Targets(), steps.Int(Damage), steps.Owner(), steps.Card(), EDamageModifier::Standard);
+    if (totals.Fatal >= 1)
         steps.AddToOwner(EStat::HealthMax, HealthMax);
 }
 
@@ -414,7 +416,9 @@ void StealLife::OnApply()
 void StormBlade::OnApply()
 {
     const CardSteps steps(Ctx());
-    const auto addon = [this] { return DynamicValue(Ctx().Get(AddonVarName, Sys::Box::From(std::int32_t{0}))).Int32(); };
+    const auto addon = [this] {
+        return DynamicValue(Ctx().Get(AddonVarName, Sys::Box::From(std::int32_t{0}))).Int32();
+    };
     steps.HitTargets(Sys::WrappingAdd(steps.Int(Damage), addon()));
     Ctx().Set(AddonVarName, Sys::Box::From(Sys::WrappingAdd(addon(), steps.Int(Increment))));
 }
@@ -510,31 +514,55 @@ using namespace Raid::Scripts::Cards;
 
 RAID_CARD_TYPE(Ascension, Raid::CardScript, RAID_CARD_FIELD(Ascension, Amount);)
 RAID_CARD_TYPE(Bastion, Raid::CardScript, RAID_CARD_FIELD(Bastion, Buff); RAID_CARD_FIELD(Bastion, BonusBlock);)
-RAID_CARD_TYPE(CallOfTheVoid, Raid::CardScript, RAID_CARD_FIELD(CallOfTheVoid, CardsToAdd); RAID_CARD_FIELD(CallOfTheVoid, CardsCost);)
-RAID_CARD_TYPE(Catch, Raid::CardScript, RAID_CARD_FIELD(Catch, Amount); RAID_CARD_FIELD(Catch, Buff); RAID_CARD_FIELD(Catch, BuffDown); RAID_CARD_FIELD(Catch, BuffValue); RAID_CARD_FIELD(Catch, Stat); RAID_CARD_FIELD(Catch, StatValue);)
-RAID_CARD_TYPE(ChainLightning, Raid::CardScript, RAID_CARD_FIELD(ChainLightning, Damage); RAID_CARD_FIELD(ChainLightning, DamageDec);)
+RAID_CARD_TYPE(CallOfTheVoid, Raid::CardScript, RAID_CARD_FIELD(CallOfTheVoid, CardsToAdd);
+               RAID_CARD_FIELD(CallOfTheVoid, CardsCost);)
+RAID_CARD_TYPE(Catch, Raid::CardScript, RAID_CARD_FIELD(Catch, Amount); RAID_CARD_FIELD(Catch, Buff);
+               RAID_CARD_FIELD(Catch, BuffDown); RAID_CARD_FIELD(Catch, BuffValue); RAID_CARD_FIELD(Catch, Stat);
+               RAID_CARD_FIELD(Catch, StatValue);)
+RAID_CARD_TYPE(ChainLightning, Raid::CardScript, RAID_CARD_FIELD(ChainLightning, Damage);
+               RAID_CARD_FIELD(ChainLightning, DamageDec);)
 RAID_CARD_TYPE(Devourer, Raid::CardScript, RAID_CARD_FIELD(Devourer, Damage); RAID_CARD_FIELD(Devourer, HealthMax);)
 RAID_CARD_TYPE(DragonBreath, Raid::CardScript, RAID_CARD_FIELD(DragonBreath, Damage);)
-RAID_CARD_TYPE(DragonFang, Raid::CardScript, RAID_CARD_FIELD(DragonFang, Damage); RAID_CARD_FIELD(DragonFang, DamageInc);)
-RAID_CARD_TYPE(EcstasyOfSilver, Raid::CardScript, RAID_CARD_FIELD(EcstasyOfSilver, Damage); RAID_CARD_FIELD(EcstasyOfSilver, CurrencyAmount);)
-RAID_CARD_TYPE(FirebrandSlash, Raid::CardScript, RAID_CARD_FIELD(FirebrandSlash, Damage); RAID_CARD_FIELD(FirebrandSlash, BurningSigilData); RAID_CARD_FIELD(FirebrandSlash, RandonEnemyBurningAmount); RAID_CARD_FIELD(FirebrandSlash, TargetBurningAmount); RAID_CARD_FIELD(FirebrandSlash, DamageBonus);)
-RAID_CARD_TYPE(FrozenBurst, Raid::CardScript, RAID_CARD_FIELD(FrozenBurst, Damage); RAID_CARD_FIELD(FrozenBurst, Energy);)
+RAID_CARD_TYPE(DragonFang, Raid::CardScript, RAID_CARD_FIELD(DragonFang, Damage);
+               RAID_CARD_FIELD(DragonFang, DamageInc);)
+RAID_CARD_TYPE(EcstasyOfSilver, Raid::CardScript, RAID_CARD_FIELD(EcstasyOfSilver, Damage);
+               RAID_CARD_FIELD(EcstasyOfSilver, CurrencyAmount);)
+RAID_CARD_TYPE(FirebrandSlash, Raid::CardScript, RAID_CARD_FIELD(FirebrandSlash, Damage);
+               RAID_CARD_FIELD(FirebrandSlash, BurningSigilData);
+               RAID_CARD_FIELD(FirebrandSlash, RandonEnemyBurningAmount);
+               RAID_CARD_FIELD(FirebrandSlash, TargetBurningAmount); RAID_CARD_FIELD(FirebrandSlash, DamageBonus);)
+RAID_CARD_TYPE(FrozenBurst, Raid::CardScript, RAID_CARD_FIELD(FrozenBurst, Damage);
+               RAID_CARD_FIELD(FrozenBurst, Energy);)
 RAID_CARD_TYPE(InnerReserve, Raid::CardScript, RAID_CARD_FIELD(InnerReserve, DrawAmount);)
-RAID_CARD_TYPE(KindleFuel, Raid::CardScript, RAID_CARD_FIELD(KindleFuel, BurningSigilData); RAID_CARD_FIELD(KindleFuel, ManaAmount); RAID_CARD_FIELD(KindleFuel, CardsAmount); RAID_CARD_FIELD(KindleFuel, BurningSigilAmount);)
+RAID_CARD_TYPE(KindleFuel, Raid::CardScript, RAID_CARD_FIELD(KindleFuel, BurningSigilData);
+               RAID_CARD_FIELD(KindleFuel, ManaAmount); RAID_CARD_FIELD(KindleFuel, CardsAmount);
+               RAID_CARD_FIELD(KindleFuel, BurningSigilAmount);)
 RAID_CARD_TYPE(LastResort, Raid::CardScript, RAID_CARD_FIELD(LastResort, Block);)
-RAID_CARD_TYPE(MightySwing, Raid::CardScript, RAID_CARD_FIELD(MightySwing, BaseDamage); RAID_CARD_FIELD(MightySwing, StrengthMul);)
+RAID_CARD_TYPE(MightySwing, Raid::CardScript, RAID_CARD_FIELD(MightySwing, BaseDamage);
+               RAID_CARD_FIELD(MightySwing, StrengthMul);)
 RAID_CARD_TYPE(Nostalgia, Raid::CardScript, RAID_CARD_FIELD(Nostalgia, Amount);)
 RAID_CARD_TYPE(RedEnergy, Raid::CardScript, RAID_CARD_FIELD(RedEnergy, Health); RAID_CARD_FIELD(RedEnergy, Energy);)
 RAID_CARD_TYPE(SacrificeRed, RedEnergy, RAID_CARD_FIELD(SacrificeRed, DrawAmount);)
-RAID_CARD_TYPE(RedTrade, Raid::CardScript, RAID_CARD_FIELD(RedTrade, Buff); RAID_CARD_FIELD(RedTrade, Health); RAID_CARD_FIELD(RedTrade, Draw);)
-RAID_CARD_TYPE(ShadowSword, Raid::CardScript, RAID_CARD_FIELD(ShadowSword, Damage); RAID_CARD_FIELD(ShadowSword, UpgradeAllEnemies);)
-RAID_CARD_TYPE(ShieldingBloom, Raid::CardScript, RAID_CARD_FIELD(ShieldingBloom, Stat); RAID_CARD_FIELD(ShieldingBloom, StatValue); RAID_CARD_FIELD(ShieldingBloom, Buff); RAID_CARD_FIELD(ShieldingBloom, BuffValue);)
-RAID_CARD_TYPE(SpringStrike, Raid::CardScript, RAID_CARD_FIELD(SpringStrike, Damage); RAID_CARD_FIELD(SpringStrike, ShieldBonus);)
+RAID_CARD_TYPE(RedTrade, Raid::CardScript, RAID_CARD_FIELD(RedTrade, Buff); RAID_CARD_FIELD(RedTrade, Health);
+               RAID_CARD_FIELD(RedTrade, Draw);)
+RAID_CARD_TYPE(ShadowSword, Raid::CardScript, RAID_CARD_FIELD(ShadowSword, Damage);
+               RAID_CARD_FIELD(ShadowSword, UpgradeAllEnemies);)
+RAID_CARD_TYPE(ShieldingBloom, Raid::CardScript, RAID_CARD_FIELD(ShieldingBloom, Stat);
+               RAID_CARD_FIELD(ShieldingBloom, StatValue); RAID_CARD_FIELD(ShieldingBloom, Buff);
+               RAID_CARD_FIELD(ShieldingBloom, BuffValue);)
+RAID_CARD_TYPE(SpringStrike, Raid::CardScript, RAID_CARD_FIELD(SpringStrike, Damage);
+               RAID_CARD_FIELD(SpringStrike, ShieldBonus);)
 RAID_CARD_TYPE(StealLife, Raid::CardScript, RAID_CARD_FIELD(StealLife, Damage);)
-RAID_CARD_TYPE(StormBlade, Raid::CardScript, RAID_CARD_FIELD(StormBlade, Increment); RAID_CARD_FIELD(StormBlade, Damage);)
-RAID_CARD_TYPE(ThornedVengeance, Raid::CardScript, RAID_CARD_FIELD(ThornedVengeance, Stat); RAID_CARD_FIELD(ThornedVengeance, StatValue); RAID_CARD_FIELD(ThornedVengeance, Buff); RAID_CARD_FIELD(ThornedVengeance, BuffValue);)
+RAID_CARD_TYPE(StormBlade, Raid::CardScript, RAID_CARD_FIELD(StormBlade, Increment);
+               RAID_CARD_FIELD(StormBlade, Damage);)
+RAID_CARD_TYPE(ThornedVengeance, Raid::CardScript, RAID_CARD_FIELD(ThornedVengeance, Stat);
+               RAID_CARD_FIELD(ThornedVengeance, StatValue); RAID_CARD_FIELD(ThornedVengeance, Buff);
+               RAID_CARD_FIELD(ThornedVengeance, BuffValue);)
 RAID_CARD_TYPE(Tremor, Raid::CardScript, RAID_CARD_FIELD(Tremor, Weak); RAID_CARD_FIELD(Tremor, Vulnerable);)
 RAID_CARD_TYPE(KneeStrike, Tremor, RAID_CARD_FIELD(KneeStrike, Damage);)
-RAID_CARD_TYPE(UnyieldingDefense, Raid::CardScript, RAID_CARD_FIELD(UnyieldingDefense, Block); RAID_CARD_FIELD(UnyieldingDefense, Buff);)
-RAID_CARD_TYPE(VineChain, Raid::CardScript, RAID_CARD_FIELD(VineChain, Damage); RAID_CARD_FIELD(VineChain, ShieldBonus); RAID_CARD_FIELD(VineChain, Buff);)
-RAID_CARD_TYPE(WayOfTheSword, Raid::CardScript, RAID_CARD_FIELD(WayOfTheSword, Damage); RAID_CARD_FIELD(WayOfTheSword, DamageMult);)
+RAID_CARD_TYPE(UnyieldingDefense, Raid::CardScript, RAID_CARD_FIELD(UnyieldingDefense, Block);
+               RAID_CARD_FIELD(UnyieldingDefense, Buff);)
+RAID_CARD_TYPE(VineChain, Raid::CardScript, RAID_CARD_FIELD(VineChain, Damage);
+               RAID_CARD_FIELD(VineChain, ShieldBonus); RAID_CARD_FIELD(VineChain, Buff);)
+RAID_CARD_TYPE(WayOfTheSword, Raid::CardScript, RAID_CARD_FIELD(WayOfTheSword, Damage);
+               RAID_CARD_FIELD(WayOfTheSword, DamageMult);)

@@ -33,7 +33,8 @@ public:
     std::string BonusBlock;
 };
 
-// Spawns attacks drawn from the player's loot and colorless cards into the hand, each costing `CardsCost` for the rest of the battle.
+// Spawns attacks drawn from the player's loot and colorless cards into the hand, each costing
+// `CardsCost` for the rest of the battle.
 class CallOfTheVoid : public CardScript {
     SYS_OBJECT(CallOfTheVoid)
 
@@ -96,7 +97,8 @@ public:
     std::string Damage;
 };
 
-// A kill of a creature that is no minion raises the deck card's "deckcard.upgraded"; the card's formulas read `DamageInc`, the script does not.
+// A kill of a creature that is no minion raises the deck card's "deckcard.upgraded"; the card's
+// formulas read `DamageInc`, the script does not.
 class DragonFang : public CardScript {
     SYS_OBJECT(DragonFang)
 
@@ -122,7 +124,8 @@ public:
     std::string CurrencyAmount;
 };
 
-// Harder on a burning creature, whose burn then spreads to a random enemy; else the target starts burning.
+// Harder on a burning creature, whose burn then spreads to a random enemy; else the target starts
+// burning.
 class FirebrandSlash : public CardScript {
     SYS_OBJECT(FirebrandSlash)
 
@@ -244,7 +247,8 @@ public:
     std::string Draw;
 };
 
-// Turns the victims' debuffs into damage; from upgrade `UpgradeAllEnemies` on, every enemy is a victim.
+// Turns the victims' debuffs into damage; from upgrade `UpgradeAllEnemies` on, every enemy is a
+// victim.
 class ShadowSword : public CardScript {
     SYS_OBJECT(ShadowSword)
 

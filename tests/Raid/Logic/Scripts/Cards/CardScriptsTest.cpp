@@ -13,6 +13,7 @@
 #include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Player/Dialogs.h"
 #include "Raid/Logic/Scripts/Cards/CardBases.h"
+#include "Raid/Logic/Scripts/Cards/OwnEffectCards.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/Scripts/RaidScriptsRegistry.h"
@@ -1171,6 +1172,22 @@ TEST_F(PileFixture, KillRewardsCountOnlyTheCreaturesTheyName)
         Play(Card(c.script, c.vars), {c.target});
         EXPECT_EQ(Stats(), c.stats) << c.script;
     }
+    // DragonFang keeps its count of kills of creatures that are no minions on its deck card.
+    const auto fangData = Card("DragonFang", {F("Damage", "5"), F("DamageInc", "1")})->Data();
+    const auto deck = Tidewell::MakeObject<Raid::DeckCard>(scene.world.Stub(), fangData, 0, player, std::string());
+    scene.made.push_back(deck);
+    const auto fang = Tidewell::MakeObject<Raid::BattleCard>(scene.world.Stub(), deck, fangData, hero, scene.battle);
+    cards.push_back(fang);
+    const auto upgraded = [&] {
+        return fang->Script()->Get(Raid::Scripts::Cards::DragonFang::UpgradedVar, Sys::Box::From(std::int32_t{0}))
+            .Get<std::int32_t>();
+    };
+    Play(fang, {minion});
+    EXPECT_EQ(upgraded(), 0);
+    Play(fang, {boss, rat});
+    Play(fang, {boss});
+    EXPECT_EQ(upgraded(), 2);
+
     // No target: nothing struck, nothing earned.
     scene.env->damages.clear();
     scene.env->stats.clear();
