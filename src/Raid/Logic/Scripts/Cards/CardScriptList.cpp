@@ -1,5 +1,8 @@
 #include "Raid/Logic/Scripts/Cards/BuffStarterCards.h"
 #include "Raid/Logic/Scripts/Cards/CardBases.h"
+#include "Raid/Logic/Scripts/Cards/HeldCards.h"
+#include "Raid/Logic/Scripts/Cards/OwnEffectCards.h"
+#include "Raid/Logic/Scripts/Cards/StatAndDialogCards.h"
 #include "Raid/Logic/Scripts/Cards/StrikeCards.h"
 
 namespace Raid::Scripts::Cards {
@@ -9,7 +12,8 @@ namespace Raid::Scripts::Cards {
 std::vector<const Sys::TypeInfo*> CardScriptTypes()
 {
     std::vector<const Sys::TypeInfo*> types = BaseCardScriptTypes();
-    for (const auto& family : {StrikeCardScriptTypes(), BuffStarterCardScriptTypes()})
+    for (const auto& family : {StrikeCardScriptTypes(), BuffStarterCardScriptTypes(), StatAndDialogCardScriptTypes(),
+                               OwnEffectCardScriptTypes(), HeldCardScriptTypes()})
         types.insert(types.end(), family.begin(), family.end());
     return types;
 }
