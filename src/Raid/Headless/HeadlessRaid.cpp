@@ -565,6 +565,19 @@ private:
         if (!inventory)
             return false;
         const std::int32_t silver = _player->Silver();
+        std::string offers;
+        const auto list = [&offers](const auto& items) {
+            for (const auto& item : items)
+                if (item && item->Proto)
+                    offers += (offers.empty() ? "" : ", ") + NameOf(item->Proto->Item) + " " +
+                              std::to_string(item->FinalPrice);
+        };
+        list(inventory->CardsColored());
+        list(inventory->CardsColorless());
+        list(inventory->Relics());
+        list(inventory->Potions());
+        _lines.push_back("the stall offers " + (offers.empty() ? std::string("nothing") : offers) + " (silver " +
+                         std::to_string(silver) + ")");
         const auto offer = [&](const auto& items, auto set) {
             for (const auto& item : items)
                 if (item && item->Proto && item->FinalPrice <= silver) {
@@ -576,10 +589,13 @@ private:
                 }
             return false;
         };
-        return offer(inventory->CardsColored(), [](BuyItemCommand& c, const auto& p) { c.Card = p; }) ||
-               offer(inventory->CardsColorless(), [](BuyItemCommand& c, const auto& p) { c.Card = p; }) ||
-               offer(inventory->Relics(), [](BuyItemCommand& c, const auto& p) { c.Relic = p; }) ||
-               offer(inventory->Potions(), [](BuyItemCommand& c, const auto& p) { c.Potion = p; });
+        if (offer(inventory->CardsColored(), [](BuyItemCommand& c, const auto& p) { c.Card = p; }) ||
+            offer(inventory->CardsColorless(), [](BuyItemCommand& c, const auto& p) { c.Card = p; }) ||
+            offer(inventory->Relics(), [](BuyItemCommand& c, const auto& p) { c.Relic = p; }) ||
+            offer(inventory->Potions(), [](BuyItemCommand& c, const auto& p) { c.Potion = p; }))
+            return true;
+        _lines.push_back("buys nothing");
+        return false;
     }
 
     // The first choice of the event that is allowed and not tried yet.
