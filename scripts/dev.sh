@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The project's one entry point for set-up, build, run and test.
-#   scripts/dev.sh run                    install what is missing, build, run the main program
+#   scripts/dev.sh run [OPTIONS]          install what is missing, build, run the main program (one
+#                                         headless raid; --seed N, --content DIR, --json, --quiet)
 #   scripts/dev.sh test                   install what is missing, check the layering, then build
 #                                         and test three ways
 #                                         (docs/quality-builds.md): g++ Release, g++ with the address

@@ -1,90 +1,153 @@
-// The game's main program. Until the raid world exists it reports what the build holds and runs
-// each finished layer once, so the README's run command exercises real code end to end.
+// The game's main program: one seeded raid of the content pack played headless by a built-in
+// policy (the client's screens replace the policy later), or `view` for an engine template.
 
 #include <cstdio>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "Platform/Configs/DataAssetFormat.h"
-#include "Raid/Logic/Resources/DataRoot.h"
-#include "Shared/Base/Sys/Core/NumberFormat.h"
-#include "Shared/Base/Sys/IO/File.h"
-#include "Shared/Base/Sys/IO/Path.h"
-#include "Shared/Base/Sys/Random/Random.h"
-#include "Shared/Base/Sys/Time/Guid.h"
-#include "Shared/Base/Runtime/Cryptography/Crc32.h"
-#include "Shared/Base/Runtime/Expressions/ParseHost.h"
+#include <nlohmann/json.hpp>
+
+#include "Raid/Headless/HeadlessRaid.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "View.h"
 
 namespace {
 
-// Writes log lines to standard output with the level tag as the line's head.
-class ConsoleLogger final : public Core::Log::ILogger {
+// Warnings and errors of the raid code go to standard error, so the account on standard output
+// stays the same from run to run.
+class ErrorLogger final : public Core::Log::ILogger {
 public:
     void Write(Core::Log::Item& item) override
     {
+        if (item.Level > Core::ELogLevel::Warning)
+            return;
         std::string line(Core::Log::PrettyFormattedLevelName[static_cast<int>(item.Level) & 7]);
         line += ' ';
         line += item.Module->Name;
         Core::Log::AppendLogItemTail(line, item);
-        std::puts(line.c_str());
+        std::fprintf(stderr, "%s\n", line.c_str());
     }
-    void Flush() override { std::fflush(stdout); }
+    void Flush() override { std::fflush(stderr); }
 };
 
-} // namespace
+struct Arguments {
+    std::int32_t Seed = 1;
+    std::string Content = VM_CONTENT_DIR;
+    bool Json = false;
+    bool Quiet = false;
+};
 
-// Loads the raid's static data from the content pack and reports what it holds.
-void ShowContent(const std::string& folder)
+constexpr const char* Usage = "usage: vorlenmark [--seed N] [--content DIR] [--json] [--quiet] | view TEMPLATE ...";
+
+// The arguments, or the line that says what is wrong with them.
+std::optional<Arguments> Parse(int argc, char** argv, std::string& error)
 {
-    const std::string file = Sys::Path::Combine(folder, "Raid/Config.asset");
-    const std::string text = Sys::File::ReadAllText(file);
-    Platform::Configs::DataAssetReader reader;
-    reader.AddDocument(text, "Config.asset");
-    const auto assets = reader.Load();
-    const auto root = assets.empty() ? nullptr : std::dynamic_pointer_cast<Raid::Resources::DataRoot>(assets.front());
-    if (!root) {
-        Core::Log::Error("content pack has no data root: " + file);
-        return;
+    Arguments args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const auto value = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                error = "option " + std::string(arg) + " needs a value";
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (arg == "--json") {
+            args.Json = true;
+        } else if (arg == "--quiet") {
+            args.Quiet = true;
+        } else if (arg == "--content") {
+            const char* folder = value();
+            if (!folder)
+                return std::nullopt;
+            args.Content = folder;
+        } else if (arg == "--seed") {
+            const char* text = value();
+            if (!text)
+                return std::nullopt;
+            try {
+                std::size_t used = 0;
+                const long long seed = std::stoll(text, &used);
+                if (used != std::string_view(text).size() || seed < INT32_MIN || seed > INT32_MAX)
+                    throw std::out_of_range("seed");
+                args.Seed = static_cast<std::int32_t>(seed);
+            } catch (const std::exception&) {
+                error = "option --seed needs a whole number from -2147483648 to 2147483647, not '" + std::string(text) + "'";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option '" + std::string(arg) + "'";
+            return std::nullopt;
+        }
     }
-    std::string heroes;
-    for (const auto& hero : root->AllHeroes)
-        heroes += hero->Name() + " ";
-    Core::Log::Message("content pack: " + Sys::ToString(static_cast<int>(assets.size())) + " assets, heroes: " + heroes +
-                       "creatures: " + Sys::ToString(static_cast<int>(root->AllCreatures.size())));
+    return args;
 }
+
+std::string HexOf(std::uint32_t value)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", value);
+    return text;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::string_view(argv[1]) == "view")
         return RunView(argc - 2, argv + 2);
-    Core::Log::AddLogger(std::make_shared<ConsoleLogger>());
-    Core::Log::Message("Vorlenmark client (headless build): runtime layer and core utilities");
-
-    Sys::Random random(42);
-    std::string draws;
-    for (int i = 0; i < 4; ++i)
-        draws += Sys::ToString(random.Next(100)) + " ";
-    Core::Log::Message("seeded draws (seed 42): " + draws);
-
-    Core::Log::Message("one third as single: " + Sys::ToString(1.0f / 3.0f));
-    Core::Log::Message("guid: " + Sys::Guid("00112233-4455-6677-8899-aabbccddeeff").ToString("N"));
-
-    const std::string name = "Vorlenmark.Meta.Root";
-    Core::Log::Message("type id of " + name + ": " +
-                       Sys::ToString(Platform::Security::Cryptography::Crc32::Compute(name), "X8"));
-
-    {
-        auto scope = Core::Log::KeyScope("formula", "(1 + 2) * 3 / 2");
-        Core::Log::Message("evaluates to " + Platform::Expressions::ParseHost::Eval("(1 + 2) * 3 / 2").ToString());
+    std::string error;
+    const auto args = Parse(argc, argv, error);
+    if (!args) {
+        std::fprintf(stderr, "vorlenmark: %s (%s)\n", error.c_str(), Usage);
+        return 2;
     }
+    Core::Log::AddLogger(std::make_shared<ErrorLogger>());
     try {
-        ShowContent(argc > 1 ? argv[1] : VM_CONTENT_DIR);
-    } catch (...) {
-        Core::Log::Error(std::current_exception(), "loading the content pack failed");
+        const auto pack = Raid::Headless::LoadPack(args->Content);
+        Raid::Headless::RaidOptions options;
+        options.Seed = args->Seed;
+        const auto onStep = [&](const Raid::Headless::StepRecord& step) {
+            if (args->Quiet)
+                return;
+            if (args->Json) {
+                const nlohmann::json line{{"step", step.Index},         {"command", step.Command},
+                                          {"accepted", step.Accepted},  {"checksum", HexOf(step.Checksum)},
+                                          {"lines", step.Lines}};
+                std::cout << line.dump() << '\n';
+                return;
+            }
+            for (const auto& text : step.Lines)
+                std::cout << "[" << step.Index << "] " << text << '\n';
+        };
+        if (!args->Json && !args->Quiet)
+            std::cout << "raid of seed " << args->Seed << " on " << args->Content << '\n';
+        const auto summary = Raid::Headless::PlayRaid(pack, options, onStep);
+        if (args->Json) {
+            const nlohmann::json line{{"summary",
+                                       {{"result", summary.Result},
+                                        {"steps", summary.Steps},
+                                        {"rooms", summary.RoomsEntered},
+                                        {"levels", summary.Levels},
+                                        {"battles", summary.Battles},
+                                        {"health", summary.Health},
+                                        {"silver", summary.Silver},
+                                        {"deck", summary.DeckSize},
+                                        {"checksum", HexOf(summary.Checksum)}}}};
+            std::cout << line.dump() << '\n';
+        } else {
+            for (const auto& text : Raid::Headless::Describe(summary))
+                std::cout << text << '\n';
+        }
+        std::cout.flush();
+        return 0;
+    } catch (const std::exception& e) {
+        std::cout.flush();
+        std::fprintf(stderr, "vorlenmark: %s\n", e.what());
         return 1;
     }
-    return 0;
 }

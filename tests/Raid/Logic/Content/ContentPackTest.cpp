@@ -103,8 +103,8 @@ TEST(ContentPack, LoadsIntoADataRootAndEveryReferenceLands)
             ++uses[guid];
         }
     }
-    // Entry points: the root, and the level a dungeon will name once dungeons exist.
-    const std::set<std::string> entryPoints{"Config", "Level1"};
+    // Entry points: the root, and the levels a dungeon will name once dungeons exist.
+    const std::set<std::string> entryPoints{"Config", "Level1", "Level2"};
     for (const auto& asset : pack.assets) {
         if (entryPoints.contains(asset->Name()))
             continue;

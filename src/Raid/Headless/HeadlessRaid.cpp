@@ -1,0 +1,764 @@
+#include "Raid/Headless/HeadlessRaid.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "Platform/Configs/DataAssetFormat.h"
+#include "Platform/Logic/Resources/Manager/ResourceManager.h"
+#include "Platform/Tidewell/Binary/TypeRegistry.h"
+#include "Platform/Tidewell/Binary/WorldSerializer.h"
+#include "Platform/Tidewell/Binary/WorldSerializerHelpers.h"
+#include "Platform/Tidewell/World/World.h"
+#include "Platform/Tidewell/World/WorldChanges.h"
+#include "Raid/Logic/Activities/EventActivity.h"
+#include "Raid/Logic/Activities/RoomActivities.h"
+#include "Raid/Logic/Activities/Stall.h"
+#include "Raid/Logic/Activities/TreasureActivities.h"
+#include "Raid/Logic/Battle/BattleCard.h"
+#include "Raid/Logic/Battle/BattleBuff.h"
+#include "Raid/Logic/Battle/Buffs.h"
+#include "Raid/Logic/Battle/Intent.h"
+#include "Raid/Logic/Events/Event.h"
+#include "Raid/Logic/Level/FinalContentGenerator.h"
+#include "Raid/Logic/Level/Level.h"
+#include "Raid/Logic/Loot/LootResults.h"
+#include "Raid/Logic/Player/Player.h"
+#include "Raid/Logic/Player/PlayerItems.h"
+#include "Raid/Logic/Resources/DataRoot.h"
+#include "Raid/Logic/Root/DungeonInfo.h"
+#include "Raid/Logic/Root/MetaProxy.h"
+#include "Raid/Logic/Root/RaidCommands.h"
+#include "Raid/Logic/Root/RaidRegistry.h"
+#include "Raid/Logic/Root/RaidRoot.h"
+#include "Raid/Logic/Scripts/RaidScriptsRegistry.h"
+#include "Shared/Base/Sys/IO/File.h"
+
+namespace Raid::Headless {
+
+namespace Res = Raid::Resources;
+using Res::ELocation;
+
+namespace {
+
+std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+std::string Hex(std::uint32_t value)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string text(8, '0');
+    for (std::size_t i = 0; i < 8; ++i)
+        text[7 - i] = Digits[(value >> (4 * i)) & 15u];
+    return text;
+}
+
+} // namespace
+
+Pack LoadPack(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    const fs::path raid = fs::path(folder) / "Raid";
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        throw ContentError("content folder " + Quote(folder) + " does not exist");
+    const fs::path config = raid / "Config.asset";
+    if (!fs::is_regular_file(config, error))
+        throw ContentError("content folder " + Quote(folder) + " has no Raid/Config.asset");
+    // The data root's document first, then the others in name order, as a data set loads.
+    std::vector<std::string> files{config.string()};
+    std::vector<std::string> others;
+    for (const auto& entry : fs::recursive_directory_iterator(raid, error))
+        if (entry.is_regular_file() && entry.path().extension() == ".asset" && entry.path() != config)
+            others.push_back(entry.path().string());
+    std::sort(others.begin(), others.end());
+    files.insert(files.end(), others.begin(), others.end());
+
+    Pack pack;
+    std::vector<std::string> texts;
+    texts.reserve(files.size());
+    Platform::Configs::DataAssetReader reader;
+    for (const auto& file : files) {
+        try {
+            texts.push_back(Sys::File::ReadAllText(file));
+            reader.AddDocument(texts.back(), fs::path(file).filename().string());
+        } catch (const std::exception& e) {
+            throw ContentError("content file " + Quote(file) + ": " + e.what());
+        }
+    }
+    try {
+        pack.Assets = reader.Load();
+    } catch (const std::exception& e) {
+        throw ContentError("content folder " + Quote(folder) + ": " + e.what());
+    }
+    pack.Root = pack.Assets.empty() ? nullptr : std::dynamic_pointer_cast<Res::DataRoot>(pack.Assets.front());
+    if (!pack.Root)
+        throw ContentError("content file " + Quote(config.string()) + " does not start with the raid's data root");
+    for (const auto& asset : pack.Assets)
+        if (auto level = std::dynamic_pointer_cast<Res::LevelGenerationOptions>(asset))
+            pack.Levels.push_back(std::move(level));
+    if (pack.Levels.empty())
+        throw ContentError("content folder " + Quote(folder) + " has no level options");
+    if (pack.Root->AllHeroes.empty() || !pack.Root->AllHeroes[0])
+        throw ContentError("content file " + Quote(config.string()) + " has no hero");
+    return pack;
+}
+
+namespace {
+
+// The meta side of a headless raid: it pays whatever the raid asks (the raid checks its own
+// balances first) and counts nothing.
+class PayingProxy final : public IMetaProxy {
+public:
+    bool SpendResource(const Common::Resources::CurrencyEntry&, std::uint32_t, const std::string&) override
+    {
+        return true;
+    }
+    void Start(const std::shared_ptr<IRaidRoot>&) override {}
+};
+
+class PayingProxies final : public IMetaProxyFactory {
+public:
+    bool TryGetValue(std::uint32_t, std::shared_ptr<IMetaProxy>& proxy) const override
+    {
+        proxy = _proxy;
+        return true;
+    }
+
+private:
+    std::shared_ptr<IMetaProxy> _proxy = std::make_shared<PayingProxy>();
+};
+
+using RaidWorld = Tidewell::World<Root>;
+using Tidewell::Binary::WorldSerializer;
+using CommandPtr = std::shared_ptr<Tidewell::WorldCommand>;
+
+template <class T>
+std::shared_ptr<T> Make()
+{
+    return Sys::MakeShared<T>();
+}
+
+std::string NameOf(const std::shared_ptr<Platform::Logic::Resources::Resource>& asset)
+{
+    return asset ? asset->Name() : std::string("?");
+}
+
+// The first creature of the battle that still fights.
+std::shared_ptr<CreatureFighter> FirstEnemy(const Raid::Battle& battle)
+{
+    for (const auto& creature : battle.CreatureFighters())
+        if (creature && !creature->IsDormant())
+            return creature;
+    return nullptr;
+}
+
+std::string BuffsOf(Fighter& fighter)
+{
+    std::string text;
+    for (const auto& [data, buff] : fighter.Buffs().Items())
+        if (buff)
+            text += (text.empty() ? "" : ", ") + NameOf(data) + " " + std::to_string(buff->Value());
+    return text.empty() ? std::string("none") : text;
+}
+
+// What the account follows of the player from step to step.
+struct PlayerView {
+    std::int32_t Depth = -1;
+    std::int32_t Room = -1;
+    std::int32_t Health = 0;
+    std::int32_t Silver = 0;
+    std::int32_t Energy = 0;
+    std::vector<std::string> Deck;
+    std::vector<std::string> Relics;
+    std::vector<std::string> Potions;
+    const void* Activity = nullptr;
+};
+
+// The items of `now` not in `before` (each occurrence counted), in order.
+std::vector<std::string> Added(const std::vector<std::string>& before, const std::vector<std::string>& now)
+{
+    std::map<std::string, std::int32_t> left;
+    for (const auto& name : before)
+        ++left[name];
+    std::vector<std::string> added;
+    for (const auto& name : now)
+        if (left[name]-- <= 0)
+            added.push_back(name);
+    return added;
+}
+
+std::string Join(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const auto& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+class Session {
+public:
+    Session(const Pack& pack, const RaidOptions& options)
+        : _options(options),
+          _manager(std::make_shared<Platform::Logic::Resources::ResourceManagerOf<Res::DataRoot>>(pack.Root)),
+          _proxies(std::make_shared<PayingProxies>()), _dungeon(Sys::MakeShared<DungeonInfo>()),
+          _generator(ContentGeneratorFactory::Create(Res::EDungeonKind::Regular, pack.Levels))
+    {
+        for (const auto& asset : pack.Assets)
+            _manager->AddResource(asset);
+        _dungeon->Name = "Headless";
+        _dungeon->MaxDepth = _generator->DepthMax();
+        root()->Construct(options.Seed, static_cast<std::uint64_t>(static_cast<std::uint32_t>(options.Seed)),
+                          "headless-" + std::to_string(options.Seed), _manager, _proxies, _dungeon, _generator);
+
+        const auto& data = *pack.Root;
+        const auto hero = data.AllHeroes[0];
+        const auto cards = data.GetDefaultKnownCards(*hero, 0);
+        const auto relics = data.GetDefaultKnownRelics(*hero, 0);
+        const auto potions = data.GetDefaultKnownPotions(*hero, 0);
+        // A starting relic or potion whose script class is not built would fail the player's
+        // creation; the hero starts without it and the account says so.
+        const auto playable = [this](const auto& items, const char* kind) {
+            std::vector<std::decay_t<decltype(*items.begin())>> kept;
+            for (const auto& item : items) {
+                if (!item)
+                    continue;
+                if (ScriptTypes::GetScriptType(item->ScriptType, *item))
+                    kept.push_back(item);
+                else
+                    _lines.push_back(std::string("starts without the ") + kind + " " + item->Name() + ": no script " +
+                                     item->ScriptType);
+            }
+            return kept;
+        };
+        const auto startRelics = playable(hero->StartingRelics, "relic");
+        const auto startPotions = playable(hero->StartingPotions, "potion");
+        auto creation = data.CreatePlayerData(
+            "headless", hero, "Hero", nullptr, &cards, &cards, &potions, &potions, &relics, &relics, nullptr, 50, 1,
+            nullptr, nullptr, nullptr, &startRelics, &startPotions, nullptr, MaxDropPriority{},
+            EPlayerCreationFlag::IgnoreStartingRelics | EPlayerCreationFlag::IgnoreStartingPotions);
+        creation.ResurrectPriceMod = 1.0f;
+        creation.HexRerollPriceMod = 1.0f;
+        creation.EnchantmentRerollPriceMod = 1.0f;
+        _player = root()->CreatePlayer(0, EPlayerFlags::None, creation, 0, 0, 30, 0);
+        _world.Sync(&_changes);
+
+        if (options.Replicate) {
+            const auto& registry = Registry::Instance();
+            _serverOptions = Registry::Options();
+            _clientOptions = Registry::Options();
+            _clientOptions.CapacityTotal = 0;
+            _clientOptions.HoldStrongReferences = true;
+            const auto resources = Tidewell::Binary::WorldSerializerHelpers::ResourceLookup(_manager.get());
+            _replica = std::make_unique<RaidWorld>(0.0f, Tidewell::EWorldFlags::None);
+            _out = std::make_unique<WorldSerializer>(_world, registry, resources, &_serverOptions);
+            _in = std::make_unique<WorldSerializer>(*_replica, registry, resources, &_clientOptions);
+            _changes.Clear();
+            if (!_out->Resync(&_changes))
+                throw RaidError("step 0: the raid world could not be written whole");
+            Send(0);
+        } else {
+            _changes.Clear();
+        }
+        _view = View();
+    }
+
+    RaidSummary Play(const std::function<void(const StepRecord&)>& onStep)
+    {
+        _onStep = &onStep;
+        Do(Make<JoinCommand>(), "join");
+        while (root()->State() != ERaidState::Ended) {
+            if (_steps >= _options.MaxSteps)
+                throw RaidError("step " + std::to_string(_steps) + ": the raid did not end within " +
+                                std::to_string(_options.MaxSteps) + " steps");
+            if (_refusedInARow >= RefusalsMax)
+                throw RaidError("step " + std::to_string(_steps) + ": the policy made no progress (" +
+                                std::to_string(RefusalsMax) + " commands refused in a row, last " + _lastCommand + ")");
+            Act();
+        }
+        RaidSummary summary;
+        summary.Ended = true;
+        summary.Result = _player->IsDead() ? "defeated" : _finished ? "finished" : "left";
+        summary.Steps = _steps;
+        summary.RoomsEntered = _roomsEntered;
+        summary.Levels = static_cast<std::int32_t>(_depthsSeen.size());
+        summary.Battles = _battles;
+        summary.Health = _player->Health();
+        summary.Silver = _player->Silver();
+        summary.DeckSize = static_cast<std::int32_t>(_player->Cards().size());
+        summary.Checksum = _checksum;
+        return summary;
+    }
+
+private:
+    static constexpr std::int32_t RefusalsMax = 20;
+
+    std::shared_ptr<Root> root() const { return _world.Root(); }
+
+    // ---- Steps ----
+
+    // Sends the command as the player, steps the world once and reports the step.
+    bool Do(const CommandPtr& command, const std::string& what)
+    {
+        _lastCommand = what;
+        const bool accepted = command ? _world.Process(_player->PlayerId(), 0, command) : false;
+        _world.DoStep(_changes);
+        ++_steps;
+        if (_replica)
+            Send(_steps);
+        else
+            _changes.Clear();
+        if (command)
+            _refusedInARow = accepted ? 0 : _refusedInARow + 1;
+        StepRecord record;
+        record.Index = _steps;
+        record.Command = what;
+        record.Accepted = accepted;
+        record.Checksum = _checksum;
+        record.Lines = std::move(_lines);
+        _lines.clear();
+        if (command)
+            record.Lines.insert(record.Lines.begin(), what + (accepted ? "" : " (refused)"));
+        Observe(record.Lines);
+        if (*_onStep)
+            (*_onStep)(record);
+        return accepted;
+    }
+
+    // The step's changes as one packet into the replica, then the two checksums.
+    void Send(std::int32_t step)
+    {
+        const std::string at = "step " + std::to_string(step);
+        if (step > 0 && !_out->Sync(_changes))
+            throw RaidError(at + ": the step's changes could not be written");
+        std::vector<std::uint8_t> packet;
+        packet.resize(static_cast<std::size_t>(
+            _out->SaveChanges(packet, _changes, Tidewell::ETrackChange::All, WorldSerializer::AllChannels)));
+        _changes.Clear();
+        Tidewell::WorldChanges applied;
+        const auto bind = [this](const std::shared_ptr<Tidewell::WorldRootObject>& replicaRoot) {
+            if (const auto raidRoot = std::dynamic_pointer_cast<Root>(replicaRoot))
+                raidRoot->ConstructNoGenerate(_manager, nullptr, nullptr);
+        };
+        if (!_in->ApplyChanges(packet, &applied, nullptr, Tidewell::EApplyFlag::None, bind))
+            throw RaidError(at + ": the replica refused the packet (" +
+                            std::string(WorldSerializer::ToString(_in->LastResult())) + ")");
+        _checksum = _out->SnapshotCrc();
+        const std::uint32_t replica = _in->SnapshotCrc();
+        if (replica != _checksum)
+            throw RaidError(at + ": the replica's world checksum " + Hex(replica) + " differs from the raid's " +
+                            Hex(_checksum));
+    }
+
+    // ---- The account ----
+
+    PlayerView View() const
+    {
+        PlayerView view;
+        if (const auto level = _player->Level()) {
+            view.Depth = level->Depth();
+            if (const auto room = _player->Location())
+                view.Room = IndexOf(*level, *room);
+        }
+        view.Health = _player->Health();
+        view.Silver = _player->Silver();
+        view.Energy = _player->EnergyMeta();
+        for (const auto& card : _player->Cards())
+            view.Deck.push_back(NameOf(card->Data()) + (card->Upgrade() > 0 ? "+" + std::to_string(card->Upgrade()) : ""));
+        for (const auto& relic : _player->Relics())
+            view.Relics.push_back(NameOf(relic->Data()));
+        for (const auto& potion : _player->Potions())
+            view.Potions.push_back(NameOf(potion->Data()));
+        view.Activity = _player->Activity().get();
+        return view;
+    }
+
+    static std::int32_t IndexOf(const Level& level, const Location& room)
+    {
+        const auto& rooms = level.Locations();
+        for (std::size_t i = 0; i < rooms.size(); ++i)
+            if (rooms[i].get() == &room)
+                return static_cast<std::int32_t>(i);
+        return -1;
+    }
+
+    static std::string RoomText(const Location& room, std::int32_t index)
+    {
+        std::string kinds;
+        for (const auto& activity : room.Activities())
+            if (activity)
+                kinds += (kinds.empty() ? "" : ", ") + Sys::EnumToString(activity->LocationType());
+        // Content that has no activity (yet) is named as it lies in the room.
+        if (kinds.empty())
+            for (const auto& obj : room.Content())
+                if (obj)
+                    kinds += (kinds.empty() ? "" : ", ") + Sys::EnumToString(obj->Type()) + " without activity";
+        if (kinds.empty() && room.IsStart())
+            kinds = "Start";
+        return "room " + std::to_string(index) + " (" + (kinds.empty() ? std::string("empty") : kinds) + ")";
+    }
+
+    // What changed for the player in the step, after the step's own lines.
+    void Observe(std::vector<std::string>& lines)
+    {
+        const PlayerView now = View();
+        if (now.Depth != _view.Depth && now.Depth >= 0) {
+            const auto level = _player->Level();
+            _depthsSeen.insert(now.Depth);
+            lines.push_back("level " + std::to_string(now.Depth + 1) + ": " +
+                            std::to_string(level->Locations().size()) + " rooms" +
+                            (level->IsFinal() ? ", the last level" : ""));
+        }
+        if ((now.Room != _view.Room || now.Depth != _view.Depth) && now.Room >= 0) {
+            ++_roomsEntered;
+            lines.push_back("enters " + RoomText(*_player->Location(), now.Room));
+        }
+        const auto change = [&lines](const char* what, std::int32_t before, std::int32_t after) {
+            if (before != after)
+                lines.push_back(std::string(what) + " " + std::to_string(before) + " -> " + std::to_string(after));
+        };
+        change("health", _view.Health, now.Health);
+        change("silver", _view.Silver, now.Silver);
+        change("energy", _view.Energy, now.Energy);
+        const auto items = [&lines](const char* what, const std::vector<std::string>& before,
+                                    const std::vector<std::string>& after) {
+            if (const auto gained = Added(before, after); !gained.empty())
+                lines.push_back(std::string("gains ") + what + ": " + Join(gained));
+            if (const auto lost = Added(after, before); !lost.empty())
+                lines.push_back(std::string("loses ") + what + ": " + Join(lost));
+        };
+        items("cards", _view.Deck, now.Deck);
+        items("relics", _view.Relics, now.Relics);
+        items("potions", _view.Potions, now.Potions);
+        if (now.Activity != _view.Activity) {
+            if (const auto& activity = _player->Activity())
+                lines.push_back("joins the " + Sys::EnumToString(activity->LocationType()) + " activity");
+        }
+        _view = now;
+    }
+
+    // ---- The policy ----
+
+    void Act()
+    {
+        if (_player->IsDead() || _player->IsLeaved() || !_player->IsJoined()) {
+            Do(nullptr, "wait");
+            return;
+        }
+        const auto& activity = _player->Activity();
+        if (activity != _current) {
+            _current = activity;
+            _tried.clear();
+            _bought = false;
+        }
+        if (const auto battle = std::dynamic_pointer_cast<Raid::Battle>(activity)) {
+            if (battle.get() != _battleSeen) {
+                _battleSeen = battle.get();
+                ++_battles;
+            }
+            if (battle->Status() == EBattleStatus::Looting)
+                return Claim(battle->GetLoot(_player));
+            if (battle->IsActive())
+                return Fight(*battle);
+        }
+        if (activity && !activity->IsFinished()) {
+            if (const auto looting = std::dynamic_pointer_cast<LootingActivity>(activity);
+                looting && looting->Results())
+                return Claim(looting->Results()->Get(_player));
+            if (const auto stall = std::dynamic_pointer_cast<DungeonStallActivity>(activity); stall && !_bought) {
+                _bought = true;
+                if (BuyFirstAffordable(*stall))
+                    return;
+            }
+            if (const auto event = std::dynamic_pointer_cast<EventActivity>(activity))
+                if (Choose(event->GetEvent(*_player)))
+                    return;
+            if (const auto upgrade = std::dynamic_pointer_cast<UpgradeActivity>(activity))
+                if (UpgradeFirst(*upgrade))
+                    return;
+        }
+        Walk();
+    }
+
+    // Claims the loot: the first allowed cards, potions and relics, every token and currency.
+    void Claim(const std::shared_ptr<LootResult>& loot)
+    {
+        auto cmd = Make<ClaimLootCommand>();
+        cmd->Location = "Loot";
+        if (loot && !_tried.contains("claim")) {
+            const auto first = [](std::size_t size, std::int32_t allowed) {
+                const std::size_t count = std::min(size, static_cast<std::size_t>(std::max(allowed, 0)));
+                Sys::Array<std::int32_t> indices(count);
+                for (std::size_t i = 0; i < count; ++i)
+                    indices[i] = static_cast<std::int32_t>(i);
+                return indices;
+            };
+            cmd->CardIndices = first(loot->Cards().size(), loot->CardsAllowed());
+            cmd->PotionIndices = first(loot->Potions().size(), loot->PotionsAllowed());
+            cmd->RelicIndices = first(loot->Relics().size(), loot->RelicsAllowed());
+            cmd->TokenIndices = first(loot->Tokens().size(), static_cast<std::int32_t>(loot->Tokens().size()));
+            cmd->CurrencyIndices =
+                first(loot->Currencies().size(), static_cast<std::int32_t>(loot->Currencies().size()));
+            _tried.insert("claim");
+            if (Do(cmd, "claims the loot"))
+                return;
+        }
+        // A claim the loot refuses: take nothing and go on.
+        if (!_tried.contains("claim nothing")) {
+            _tried.insert("claim nothing");
+            if (Do(Make<ClaimLootCommand>(), "leaves the loot"))
+                return;
+        }
+        Walk();
+    }
+
+    void Fight(Raid::Battle& battle)
+    {
+        const auto fighter = battle.FindPlayer(_player->PlayerId());
+        if (!fighter || fighter->IsTurnEnded()) {
+            Do(nullptr, "wait");
+            return;
+        }
+        if (fighter->Turn() != _turnSeen) {
+            _turnSeen = fighter->Turn();
+            _tried.clear();
+            _lines.push_back("turn " + std::to_string(fighter->Turn()) + ": health " +
+                             std::to_string(fighter->Health()) + "/" + std::to_string(fighter->HealthMax()) +
+                             ", energy " + std::to_string(fighter->Energy()) + ", buffs " + BuffsOf(*fighter));
+            for (const auto& creature : battle.CreatureFighters()) {
+                if (!creature || creature->IsDormant())
+                    continue;
+                const auto entry = creature->Intent() ? creature->Intent()->AbilityEntry() : nullptr;
+                _lines.push_back("  " + NameOf(creature->Data()) + " " + std::to_string(creature->Health()) + "/" +
+                                 std::to_string(creature->HealthMax()) + ", intends " +
+                                 (entry ? Sys::EnumToString(entry->Intent) : std::string("nothing")) + ", buffs " +
+                                 BuffsOf(*creature));
+            }
+        }
+        const auto enemy = FirstEnemy(battle);
+        if (enemy) {
+            for (const auto& card : fighter->Active()) {
+                if (!card || card->EnergyCost() > fighter->Energy())
+                    continue;
+                const std::string key = "card " + std::to_string(card->Id());
+                if (_tried.contains(key))
+                    continue;
+                _tried.insert(key);
+                const std::int32_t before = enemy->Health();
+                auto cmd = Make<UseCardCommand>();
+                cmd->Card = card;
+                cmd->Target = enemy;
+                const std::string what = "plays " + NameOf(card->Data()) + " on " + NameOf(enemy->Data());
+                if (Do(cmd, what) && enemy->Health() != before)
+                    _lines.push_back("  " + NameOf(enemy->Data()) + " takes " + std::to_string(before - enemy->Health()));
+                return;
+            }
+        }
+        Do(Make<EndOfTurnCommand>(), "ends the turn");
+    }
+
+    bool BuyFirstAffordable(DungeonStallActivity& stall)
+    {
+        const auto inventory = stall.GetInventory(*_player);
+        if (!inventory)
+            return false;
+        const std::int32_t silver = _player->Silver();
+        std::string offers;
+        const auto list = [&offers](const auto& items) {
+            for (const auto& item : items)
+                if (item && item->Proto)
+                    offers += (offers.empty() ? "" : ", ") + NameOf(item->Proto->Item) + " " +
+                              std::to_string(item->FinalPrice);
+        };
+        list(inventory->CardsColored());
+        list(inventory->CardsColorless());
+        list(inventory->Relics());
+        list(inventory->Potions());
+        _lines.push_back("the stall offers " + (offers.empty() ? std::string("nothing") : offers) + " (silver " +
+                         std::to_string(silver) + ")");
+        const auto offer = [&](const auto& items, auto set) {
+            for (const auto& item : items)
+                if (item && item->Proto && item->FinalPrice <= silver) {
+                    auto cmd = Make<BuyItemCommand>();
+                    set(*cmd, item->Proto);
+                    Do(cmd, "buys " + NameOf(item->Proto->Item) + " for " + std::to_string(item->FinalPrice) +
+                                " silver");
+                    return true;
+                }
+            return false;
+        };
+        if (offer(inventory->CardsColored(), [](BuyItemCommand& c, const auto& p) { c.Card = p; }) ||
+            offer(inventory->CardsColorless(), [](BuyItemCommand& c, const auto& p) { c.Card = p; }) ||
+            offer(inventory->Relics(), [](BuyItemCommand& c, const auto& p) { c.Relic = p; }) ||
+            offer(inventory->Potions(), [](BuyItemCommand& c, const auto& p) { c.Potion = p; }))
+            return true;
+        _lines.push_back("buys nothing");
+        return false;
+    }
+
+    // The first choice of the event that is allowed and not tried yet.
+    bool Choose(const std::shared_ptr<Raid::Event>& event)
+    {
+        if (!event || event->IsFinished())
+            return false;
+        // The event's own choices open it; a block after a choice is left (as a client's screen
+        // offers only the way out there).
+        std::vector<std::string> choices;
+        if (const auto data = event->Data(); data && event->ChoicesBlockId() == 0)
+            for (const auto& condition : data->Conditions)
+                if (condition)
+                    choices.push_back(condition->Codename);
+        for (const char* leave : {"LeaveFinal", "Leave"})
+            choices.emplace_back(leave);
+        for (const auto& choice : choices) {
+            const std::string key = "choice " + std::to_string(event->ChoicesBlockId()) + " " + choice;
+            if (_tried.contains(key) || !event->IsChoiceAllowed(choice))
+                continue;
+            _tried.insert(key);
+            auto cmd = Make<EventChoiceCommand>();
+            cmd->Event = event;
+            cmd->Codename = choice;
+            Do(cmd, "chooses " + choice + " in " + NameOf(event->Data()));
+            return true;
+        }
+        return false;
+    }
+
+    bool UpgradeFirst(UpgradeActivity& activity)
+    {
+        if (activity.UpgradesLeft() < 1)
+            return false;
+        for (const auto& card : _player->Cards()) {
+            if (!card || !card->CanUpgrade())
+                continue;
+            auto cmd = Make<UpgradeCardCommand>();
+            cmd->Card = card;
+            Do(cmd, "upgrades " + NameOf(card->Data()));
+            return true;
+        }
+        return false;
+    }
+
+    // Towards the nearest room not visited yet (the way down last), then down or out.
+    void Walk()
+    {
+        const auto level = _player->Level();
+        const auto here = _player->Location();
+        if (!level || !here) {
+            Finish();
+            return;
+        }
+        LocationPtr target;
+        std::size_t best = 0;
+        // The way down, as the level showed it on arrival (a room's content turns into its
+        // activities once entered).
+        if (_downLevel != level.get()) {
+            _downLevel = level.get();
+            const auto downs = level->GetPassageLocations(true);
+            _down = downs.empty() ? nullptr : downs.front();
+        }
+        const LocationPtr down = _down;
+        for (const auto& room : level->Locations()) {
+            if (!room || room == here || room == down)
+                continue;
+            if (room->IsVisited(*_player) || _tried.contains("move " + std::to_string(room->Id())))
+                continue;
+            const auto path = _player->FindPath(*room);
+            if (path.empty())
+                continue;
+            if (!target || path.size() < best) {
+                target = room;
+                best = path.size();
+            }
+        }
+        if (!target && down && down != here && !_tried.contains("move " + std::to_string(down->Id())) &&
+            !_player->FindPath(*down).empty())
+            target = down;
+        if (target) {
+            _tried.insert("move " + std::to_string(target->Id()));
+            auto cmd = Make<MoveCommand>();
+            cmd->Where = target;
+            Do(cmd, "moves to room " + std::to_string(IndexOf(*level, *target)));
+            return;
+        }
+        const auto& activity = _player->Activity();
+        if (!level->IsFinal() && activity &&
+            activity->LocationType() == ELocation::PassageDown && !_tried.contains("down")) {
+            _tried.insert("down");
+            auto cmd = Make<ExecuteActionCommand>();
+            cmd->Action = ELocation::PassageDown;
+            if (Do(cmd, "takes the way down"))
+                return;
+        }
+        Finish();
+    }
+
+    void Finish()
+    {
+        if (Do(Make<FinishRaidCommand>(), "finishes the raid"))
+            _finished = true;
+    }
+
+    RaidOptions _options;
+    std::shared_ptr<Platform::Logic::Resources::ResourceManagerOf<Res::DataRoot>> _manager;
+    std::shared_ptr<PayingProxies> _proxies;
+    std::shared_ptr<DungeonInfo> _dungeon;
+    std::shared_ptr<IContentGenerator> _generator;
+    RaidWorld _world{0.5f, Tidewell::EWorldFlags::FullMask};
+    Tidewell::WorldChanges _changes;
+    std::shared_ptr<Player> _player;
+
+    WorldSerializer::Options _serverOptions;
+    WorldSerializer::Options _clientOptions;
+    std::unique_ptr<RaidWorld> _replica;
+    std::unique_ptr<WorldSerializer> _out;
+    std::unique_ptr<WorldSerializer> _in;
+    std::uint32_t _checksum = 0;
+
+    const std::function<void(const StepRecord&)>* _onStep = nullptr;
+    std::vector<std::string> _lines;
+    PlayerView _view;
+    std::int32_t _steps = 0;
+    std::int32_t _roomsEntered = 0;
+    std::int32_t _battles = 0;
+    std::int32_t _refusedInARow = 0;
+    std::string _lastCommand;
+    std::set<std::int32_t> _depthsSeen;
+    bool _finished = false;
+
+    // The policy's memory of the current activity: what it tried there.
+    std::shared_ptr<Activity> _current;
+    std::set<std::string> _tried;
+    bool _bought = false;
+    const void* _battleSeen = nullptr;
+    const void* _downLevel = nullptr;
+    LocationPtr _down;
+    std::int32_t _turnSeen = -1;
+};
+
+} // namespace
+
+RaidSummary PlayRaid(const Pack& pack, const RaidOptions& options, const std::function<void(const StepRecord&)>& onStep)
+{
+    // The process-wide type tables are filled once, before any raid uses them.
+    ScriptTypes::Instantiate();
+    (void)Registry::Instance();
+    Session session(pack, options);
+    return session.Play(onStep);
+}
+
+std::vector<std::string> Describe(const RaidSummary& summary)
+{
+    return {
+        "result: " + summary.Result + (summary.Ended ? "" : " (the raid has not ended)"),
+        "steps " + std::to_string(summary.Steps) + ", rooms entered " + std::to_string(summary.RoomsEntered) +
+            ", levels " + std::to_string(summary.Levels) + ", battles " + std::to_string(summary.Battles),
+        "health " + std::to_string(summary.Health) + ", silver " + std::to_string(summary.Silver) + ", deck " +
+            std::to_string(summary.DeckSize) + " cards",
+        "world checksum " + Hex(summary.Checksum),
+    };
+}
+
+} // namespace Raid::Headless

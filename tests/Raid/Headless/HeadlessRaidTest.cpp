@@ -1,0 +1,186 @@
+// The headless raid on the sample content: the program's account is the same from run to run and
+// ends with a finished raid, raids on two threads at once play as they do alone, and bad options
+// or content folders end the program with one line on standard error.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <thread>
+#include <vector>
+
+#include "Raid/Headless/HeadlessRaid.h"
+
+namespace {
+
+const std::string Content = std::string(VM_SOURCE_DIR) + "/content";
+
+struct Output {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the main program with the arguments; standard error goes to a file in the test's folder.
+Output RunProgram(const std::string& arguments)
+{
+    const auto errFile = std::filesystem::temp_directory_path() /
+                         ("headless-raid-test-" + std::to_string(::getpid()) + ".err");
+    const std::string command = std::string(VM_GAME_PROGRAM) + " " + arguments + " 2>" + errFile.string();
+    Output result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return result;
+    std::array<char, 4096> buffer{};
+    std::size_t read = 0;
+    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        result.out.append(buffer.data(), read);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errFile);
+    result.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    std::filesystem::remove(errFile);
+    return result;
+}
+
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+// A whole raid as its account: every step's lines with the step's number and checksum, then
+// the summary.
+std::vector<std::string> Account(std::int32_t seed, bool replicate = true)
+{
+    const auto pack = Raid::Headless::LoadPack(Content);
+    Raid::Headless::RaidOptions options;
+    options.Seed = seed;
+    options.Replicate = replicate;
+    std::vector<std::string> lines;
+    const auto summary = Raid::Headless::PlayRaid(pack, options, [&lines](const Raid::Headless::StepRecord& step) {
+        lines.push_back("step " + std::to_string(step.Index) + " " + step.Command);
+        lines.push_back("checksum " + std::to_string(step.Checksum));
+        lines.insert(lines.end(), step.Lines.begin(), step.Lines.end());
+    });
+    const auto described = Raid::Headless::Describe(summary);
+    lines.insert(lines.end(), described.begin(), described.end());
+    return lines;
+}
+
+TEST(HeadlessRaid, TheProgramPrintsTheSameAccountTwiceAndTheRaidFinishes)
+{
+    for (const char* mode : {"", "--json"}) {
+        SCOPED_TRACE(mode);
+        const auto first = RunProgram(std::string("--seed 7 ") + mode);
+        ASSERT_EQ(first.status, 0) << first.err;
+        const auto second = RunProgram(std::string("--seed 7 ") + mode);
+        EXPECT_EQ(second.status, 0);
+        EXPECT_EQ(second.out, first.out);
+        const auto lines = LinesOf(first.out);
+        ASSERT_GT(lines.size(), 10u);
+        // Joined, walked at least one level, descended and finished.
+        const std::string all = first.out;
+        EXPECT_NE(all.find("level 1: "), std::string::npos);
+        EXPECT_NE(all.find("takes the way down"), std::string::npos);
+        EXPECT_NE(all.find("level 2: "), std::string::npos);
+        if (std::string(mode).empty()) {
+            EXPECT_EQ(lines[lines.size() - 4], "result: finished");
+            EXPECT_EQ(lines.back().rfind("world checksum ", 0), 0u) << lines.back();
+        } else {
+            EXPECT_EQ(lines.front().rfind("{\"accepted\":true,\"checksum\":", 0), 0u) << lines.front();
+            EXPECT_NE(lines.back().find("\"result\":\"finished\""), std::string::npos) << lines.back();
+        }
+    }
+    // The summary alone, the same as the full account's.
+    const auto quiet = RunProgram("--seed 7 --quiet");
+    ASSERT_EQ(quiet.status, 0);
+    const auto full = LinesOf(RunProgram("--seed 7").out);
+    EXPECT_EQ(LinesOf(quiet.out), std::vector<std::string>(full.end() - 4, full.end()));
+    // Another seed, another raid.
+    EXPECT_NE(RunProgram("--seed 8 --quiet").out, quiet.out);
+}
+
+TEST(HeadlessRaid, ABadOptionOrContentFolderIsOneLineOnStandardError)
+{
+    const auto empty = std::filesystem::temp_directory_path() / ("headless-raid-empty-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(empty);
+    const struct {
+        std::string arguments;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"--speed 3", 2, "unknown option '--speed'"},
+        {"--seed", 2, "option --seed needs a value"},
+        {"--seed 12x", 2, "not '12x'"},
+        {"--seed 99999999999", 2, "not '99999999999'"},
+        {"--content /no/such/folder", 1, "content folder '/no/such/folder' does not exist"},
+        {"--content " + empty.string(), 1, "has no Raid/Config.asset"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const auto run = RunProgram(c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, "");
+        const auto lines = LinesOf(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+    }
+    std::filesystem::remove_all(empty);
+}
+
+TEST(HeadlessRaid, TwoRaidsOnTwoThreadsPlayAsTheyDoAlone)
+{
+    const auto alone7 = Account(7);
+    const auto alone11 = Account(11);
+    ASSERT_NE(alone7, alone11);
+    std::vector<std::string> together7;
+    std::vector<std::string> together11;
+    std::thread a([&] { together7 = Account(7); });
+    std::thread b([&] { together11 = Account(11); });
+    a.join();
+    b.join();
+    EXPECT_EQ(together7, alone7);
+    EXPECT_EQ(together11, alone11);
+}
+
+TEST(HeadlessRaid, WithoutAReplicaTheRaidPlaysTheSame)
+{
+    // The same steps and lines; only the checksums (none without replication) differ.
+    const auto withoutChecksums = [](std::vector<std::string> lines) {
+        std::erase_if(lines, [](const std::string& line) {
+            return line.rfind("checksum ", 0) == 0 || line.rfind("world checksum ", 0) == 0;
+        });
+        return lines;
+    };
+    const auto replicated = Account(5, true);
+    EXPECT_EQ(withoutChecksums(Account(5, false)), withoutChecksums(replicated));
+    EXPECT_LT(withoutChecksums(replicated).size(), replicated.size());
+}
+
+TEST(HeadlessRaid, AStepBoundStopsARaidThatDoesNotEnd)
+{
+    const auto pack = Raid::Headless::LoadPack(Content);
+    Raid::Headless::RaidOptions options;
+    options.Seed = 7;
+    options.MaxSteps = 3;
+    try {
+        (void)Raid::Headless::PlayRaid(pack, options);
+        ADD_FAILURE() << "no error";
+    } catch (const Raid::Headless::RaidError& e) {
+        EXPECT_STREQ(e.what(), "step 3: the raid did not end within 3 steps");
+    }
+}
+
+} // namespace
