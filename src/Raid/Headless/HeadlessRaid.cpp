@@ -300,7 +300,8 @@ private:
     // ---- Steps ----
 
     // Sends the command as the player, steps the world once and reports the step.
-    bool Do(const CommandPtr& command, const std::string& what)
+    // `after` adds what the step did to the step's own lines.
+    bool Do(const CommandPtr& command, const std::string& what, const std::function<void(bool)>& after = {})
     {
         _lastCommand = what;
         const bool accepted = command ? _world.Process(_player->PlayerId(), 0, command) : false;
@@ -310,6 +311,8 @@ private:
             Send(_steps);
         else
             _changes.Clear();
+        if (after)
+            after(accepted);
         if (command)
             _refusedInARow = accepted ? 0 : _refusedInARow + 1;
         StepRecord record;
@@ -443,6 +446,12 @@ private:
 
     void Act()
     {
+        // A fallen hero leaves the raid, as the player does from the defeat screen.
+        if (_player->IsDead() && !_player->IsLeaved() && !_tried.contains("finish")) {
+            _tried.insert("finish");
+            Do(Make<FinishRaidCommand>(), "leaves the raid, defeated");
+            return;
+        }
         if (_player->IsDead() || _player->IsLeaved() || !_player->IsJoined()) {
             Do(nullptr, "wait");
             return;
@@ -454,14 +463,15 @@ private:
             _bought = false;
         }
         if (const auto battle = std::dynamic_pointer_cast<Raid::Battle>(activity)) {
-            if (battle.get() != _battleSeen) {
-                _battleSeen = battle.get();
+            // By id: a finished battle's memory may hold the next one.
+            if (battle->Id() != _battleSeen) {
+                _battleSeen = battle->Id();
                 ++_battles;
             }
             if (battle->Status() == EBattleStatus::Looting)
                 return Claim(battle->GetLoot(_player));
             if (battle->IsActive())
-                return Fight(*battle);
+                return Fight(battle);
         }
         if (activity && !activity->IsFinished()) {
             if (const auto looting = std::dynamic_pointer_cast<LootingActivity>(activity);
@@ -514,10 +524,30 @@ private:
         Walk();
     }
 
-    void Fight(Raid::Battle& battle)
+    void Fight(const std::shared_ptr<Raid::Battle>& shared)
     {
+        Raid::Battle& battle = *shared;
         const auto fighter = battle.FindPlayer(_player->PlayerId());
         if (!fighter || fighter->IsTurnEnded()) {
+            // The creatures act when told, one command each, as the client drives their turns.
+            for (const auto& creature : battle.CreatureFighters()) {
+                if (!creature || creature->IsDormant() || creature->IsTurnEnded())
+                    continue;
+                const std::string key = "creature " + std::to_string(creature->Id()) + " turn " +
+                                        std::to_string(creature->Turn());
+                if (_tried.contains(key))
+                    continue;
+                _tried.insert(key);
+                const std::int32_t health = fighter ? fighter->Health() : 0;
+                auto cmd = Make<CreatureTurnCommand>();
+                cmd->Fighter = creature;
+                cmd->Battle = shared;
+                Do(cmd, NameOf(creature->Data()) + " acts", [&](bool accepted) {
+                    if (accepted && fighter && fighter->Health() != health)
+                        _lines.push_back("  the hero takes " + std::to_string(health - fighter->Health()));
+                });
+                return;
+            }
             Do(nullptr, "wait");
             return;
         }
@@ -539,21 +569,40 @@ private:
         }
         const auto enemy = FirstEnemy(battle);
         if (enemy) {
-            for (const auto& card : fighter->Active()) {
-                if (!card || card->EnergyCost() > fighter->Energy())
-                    continue;
-                const std::string key = "card " + std::to_string(card->Id());
-                if (_tried.contains(key))
-                    continue;
-                _tried.insert(key);
-                const std::int32_t before = enemy->Health();
-                auto cmd = Make<UseCardCommand>();
-                cmd->Card = card;
-                cmd->Target = enemy;
-                const std::string what = "plays " + NameOf(card->Data()) + " on " + NameOf(enemy->Data());
-                if (Do(cmd, what) && enemy->Health() != before)
-                    _lines.push_back("  " + NameOf(enemy->Data()) + " takes " + std::to_string(before - enemy->Health()));
-                return;
+            // Skills first when a creature means to attack (its block holds), else attacks first.
+            bool threatened = false;
+            for (const auto& creature : battle.CreatureFighters()) {
+                const auto entry = creature && !creature->IsDormant() && creature->Intent()
+                                       ? creature->Intent()->AbilityEntry()
+                                       : nullptr;
+                threatened = threatened || (entry && HasAnyFlag(entry->Intent, Resources::EIntent::Attack));
+            }
+            const auto first = threatened ? Resources::ECardType::Skill : Resources::ECardType::Attack;
+            for (const bool preferred : {true, false}) {
+                for (const auto& card : fighter->Active()) {
+                    if (!card || card->EnergyCost() > fighter->Energy() || !card->Data())
+                        continue;
+                    if ((card->Data()->Type == first) != preferred)
+                        continue;
+                    const std::string key = "card " + std::to_string(card->Id());
+                    if (_tried.contains(key))
+                        continue;
+                    _tried.insert(key);
+                    const std::int32_t before = enemy->Health();
+                    // A card for its own fighter is played on the hero, every other on the enemy.
+                    const bool own = card->Data()->Target == Resources::ETarget::Self;
+                    auto cmd = Make<UseCardCommand>();
+                    cmd->Card = card;
+                    cmd->Target = own ? FighterPtr(fighter) : FighterPtr(enemy);
+                    const std::string what = "plays " + NameOf(card->Data()) + " on " +
+                                             (own ? std::string("the hero") : NameOf(enemy->Data()));
+                    Do(cmd, what, [&](bool accepted) {
+                        if (accepted && enemy->Health() != before)
+                            _lines.push_back("  " + NameOf(enemy->Data()) + " takes " +
+                                             std::to_string(before - enemy->Health()));
+                    });
+                    return;
+                }
             }
         }
         Do(Make<EndOfTurnCommand>(), "ends the turn");
@@ -732,7 +781,7 @@ private:
     std::shared_ptr<Activity> _current;
     std::set<std::string> _tried;
     bool _bought = false;
-    const void* _battleSeen = nullptr;
+    std::uint32_t _battleSeen = 0;
     const void* _downLevel = nullptr;
     LocationPtr _down;
     std::int32_t _turnSeen = -1;

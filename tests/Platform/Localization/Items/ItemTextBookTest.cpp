@@ -70,8 +70,10 @@ TEST_F(ItemTextBookTest, EnglishByDefaultAndRussianOnRequest)
              {"Strike", 0, "Strike\u00A0<style=\"level_raw\">I</style>", "Deal <style=\"value\">6</style> damage."},
              {"Bash", 1, "Bash\u00A0<style=\"level_raw\">II</style>",
               "Deal <style=\"value\">8</style> damage. Apply <style=\"value\">2</style> <style=\"blue\">Vulnerable</style>."},
-             {"Whetstone", 0, "Whetstone", "Upgrade <style=\"value\">2</style> random cards."},
-             {"HealingDraught", 0, "Healing Draught", "Heal <style=\"value\">20</style> <style=\"blue\">HP</style>."},
+             {"Whetstone", 0, "Whetstone", "A worn stone that keeps nothing sharp."},
+             {"Rally", 0, "Rally\u00A0<style=\"level_raw\">I</style>",
+              "Gain <style=\"value\">2</style> points of <style=\"blue\">Strength</style>."},
+             {"HealingDraught", 0, "Healing Draught", "Heal <style=\"value\">25</style>% <style=\"blue\">HP</style>."},
              {"Strength", 0, "Strength", "Increases attack damage."},
              {"Rat", 0, "Rat", "<color=red>UNKNOWN</color>"}}) {
         EXPECT_EQ(english.Name(Named(c.item), c.upgrade), c.name) << c.item;
@@ -81,10 +83,8 @@ TEST_F(ItemTextBookTest, EnglishByDefaultAndRussianOnRequest)
     ItemTextBook russian(ContentFolder, *manager, "RUSSIAN");
     EXPECT_EQ(russian.Language(), "Russian");
     EXPECT_EQ(russian.Name(Named("GoblinBrute")), "Гоблин-громила");
-    EXPECT_EQ(russian.Description(Named("Whetstone")),
-              "Улучшает <style=\"value\">2</style> случайные карты.") << "two takes the Few form";
     EXPECT_EQ(russian.Description(Named("Rally")),
-              "Даёт <style=\"value\">2</style> <style=\"blue\">Сила</style>.");
+              "Даёт <style=\"value\">2</style> очка <style=\"blue\">Сила</style>.") << "two takes the Few form";
 }
 
 TEST_F(ItemTextBookTest, EveryItemIsNamedInEveryLanguage)

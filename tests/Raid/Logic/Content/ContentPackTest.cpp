@@ -175,13 +175,13 @@ TEST(ContentPack, CreaturesAnnounceTheirUsesAndApplyNamedAbilities)
     ASSERT_NE(brute, nullptr);
     const auto before = brute->GetEntry(EUsageType::Appear, 0);
     ASSERT_NE(before, nullptr);
-    ASSERT_NE(before->Apply[0]->Item("buff"), nullptr);
-    EXPECT_EQ(before->Apply[0]->Item("buff")->Object, pack.root->BaseBuffs[1]);
+    ASSERT_NE(before->Apply[0]->Item("Buff"), nullptr);
+    EXPECT_EQ(before->Apply[0]->Item("Buff")->Object, pack.root->BaseBuffs[1]);
     ASSERT_NE(pack.Named<Creature>("Rat"), nullptr);
     const auto bite = pack.Named<Creature>("Rat")->GetEntry(EUsageType::Default, 0);
     ASSERT_NE(bite, nullptr);
-    ASSERT_NE(bite->Apply[0]->Item("damage"), nullptr);
-    EXPECT_EQ(bite->Apply[0]->Item("damage")->Int, 5);
+    ASSERT_NE(bite->Apply[0]->Item("Damage"), nullptr);
+    EXPECT_EQ(bite->Apply[0]->Item("Damage")->String, "5");
 }
 
 TEST(ContentPack, BaseBuffsAreEmbeddedAndNamedByType)
