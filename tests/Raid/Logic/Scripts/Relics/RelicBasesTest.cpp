@@ -113,6 +113,23 @@ TEST(RelicRegistry, EveryRelicClassIsRegisteredUnderItsBaseWithItsVariablesInOrd
         {"BlessedStrikes", "StartRelic", {"Buff", "BuffValue", "Probability"}},
         {"RunicInsight", "StartRelic", {"Buff", "Amount"}},
         {"DruidsRing", "RelicScript", {"CardsCount", "DamageBonus"}},
+        // Damage, buff and death.
+        {"BackFire", "RelicScript", {"Damage"}},
+        {"BlackMirror", "RelicScript", {"ProbabilityPercent"}},
+        {"PoisonAttack", "BuffRelic", {"Probability", "Turns", "Buff", "BuffValue"}},
+        {"Strain", "RelicScript", {"Damage"}},
+        {"EmberCore", "RelicScript", {"BurningSigilData", "BurningSigilBonus"}},
+        {"Needle", "RelicScript", {"Debuff", "DebuffValue", "Buff", "BuffValue"}},
+        {"VoodooDoll", "RelicScript", {"Amount"}},
+        {"Whetstone", "RelicScript", {"Damage"}},
+        {"WoodenBird", "RelicScript", {"DrawAmount"}},
+        {"Viola", "RelicScript", {"Value"}},
+        {"CunningEvasion", "StartRelic", {"Probability", "Bonus"}},
+        {"HealingProficiency", "StartRelic", {"Amount"}},
+        {"ShieldedRetribution", "StartRelic", {"Amount"}},
+        {"VampiricStrikes", "StartRelic", {"Amount"}},
+        {"Mushroom", "RelicScript", {"Energy", "DrawAmount"}},
+        {"SteelTiger", "RelicScript", {"Limit", "Strength"}},
     };
     for (const auto& row : rows) {
         const auto* found = RelicClass(row.name);
