@@ -4,6 +4,7 @@
 #include "Raid/Logic/Scripts/Relics/DamageRelics.h"
 #include "Raid/Logic/Scripts/Relics/EquipmentRelics.h"
 #include "Raid/Logic/Scripts/Relics/PlainRelics.h"
+#include "Raid/Logic/Scripts/Relics/RunRelics.h"
 #include "Raid/Logic/Scripts/Relics/TurnRelics.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
@@ -30,6 +31,8 @@ std::vector<const Sys::TypeInfo*> RelicScriptTypes()
         RAID_CARD_PLAY_RELICS(RAID_RELIC_TYPE)
         // Damage, buff and death.
         RAID_DAMAGE_RELICS(RAID_RELIC_TYPE)
+        // Deck, dialog, loot and run.
+        RAID_RUN_RELICS(RAID_RELIC_TYPE)
         // No behaviour of their own.
         RAID_PLAIN_RELICS(RAID_RELIC_TYPE)
     };
