@@ -7,10 +7,13 @@
 #include "Raid/Logic/Activities/Activity.h"
 #include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Loot/LootGenerator.h"
+#include "Raid/Logic/Loot/LootResults.h"
+#include "Raid/Logic/Resources/LootDropOptions.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Player/PlayerItems.h"
 #include "Raid/Logic/Player/PlayerParts.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/Scripts/Relics/RelicHelpers.h"
 #include "Raid/Logic/Scripts/ScriptContexts.h"
 #include "Shared/Base/Runtime/Log/Log.h"
@@ -54,9 +57,63 @@ std::vector<CardDialogEntry> DeckEntries(const RelicScript& script)
     return entries;
 }
 
+std::shared_ptr<Resources::LootDropOptions> DropOptions(const RelicScript& script)
+{
+    const auto& battle = script.Ctx().BattleEnv();
+    const auto env = battle ? battle->Env() : nullptr;
+    return env ? env->DropOptions() : nullptr;
+}
+
+// Loot cards from the player's pools with the card drop rates of the current battle kind; none
+// without those options or rates.
+std::vector<LootCardPtr> LootCards(const RelicScript& script, const LootGenerator& generator, const Player& player,
+                                   std::int32_t amount)
+{
+    const auto options = DropOptions(script);
+    const auto cards = options ? options->CardsDefault() : nullptr;
+    if (cards == nullptr)
+        return {};
+    const std::int32_t row = Resources::CategoryDropOptions::GetDropRate(script.Ctx().BattleKind(), cards->DropRates);
+    if (row < 0)
+        return {};
+    const auto* types = cards->Types.Length() > 0 ? &cards->Types : nullptr;
+    return generator.GenerateCards(player.PData()->LootCardsByRarity(),
+                                   cards->DropRates[static_cast<std::size_t>(row)].Rates, types, amount);
+}
+
 } // namespace
 
 // ---- dialogs ----
+
+std::vector<CardDialogEntry> BagOfHolding::GetCandidates()
+{
+    std::vector<CardDialogEntry> entries;
+    const auto player = Ctx().Player();
+    if (player == nullptr)
+        return entries;
+    const LootGenerator generator(Ctx().Random(), std::nullopt);
+    const std::int32_t level = EvalInt(*this, Level);
+    for (const auto& card : LootCards(*this, generator, *player, EvalInt(*this, Amount))) {
+        if (card == nullptr || card->Item == nullptr)
+            continue;
+        const auto id = static_cast<std::uint32_t>(entries.size() + 1);
+        entries.push_back({id, card->Item, std::min(level, card->Item->MaxUpgrade)});
+    }
+    return entries;
+}
+
+std::pair<std::int32_t, std::int32_t> BagOfHolding::GetAmounts() { return {0, EvalInt(*this, Amount)}; }
+
+void BagOfHolding::DoPrimary(const std::vector<CardDialogEntry>& selection)
+{
+    const auto player = Ctx().Player();
+    if (player == nullptr)
+        return;
+    for (const auto& entry : selection)
+        if (entry.Card != nullptr)
+            player->Give(entry.Card, entry.Upgrade, Resources::ECardPriority::NotSet, true);
+    Activate(*this, player);
+}
 
 std::vector<CardDialogEntry> BlackBook::GetCandidates() { return DeckEntries(*this); }
 
@@ -155,6 +212,39 @@ void MarkOfTheBloom::OnApply()
     RelicScript::OnApply();
     if (const auto player = Ctx().Player())
         player->Flags(player->Flags() | EPlayerFlags::DisableHealing);
+}
+
+void RedChest::OnApply()
+{
+    RelicScript::OnApply();
+    IRelicContext& ctx = Ctx();
+    const auto player = ctx.Player();
+    if (player == nullptr)
+        return;
+    ChangePlayer(*this, EStat::Silver, EvalInt(*this, SilverAmount));
+    ChangePlayer(*this, EStat::HealthMax, EvalInt(*this, HealthMax));
+    const LootGenerator generator(ctx.Random(), std::nullopt);
+    const auto options = DropOptions(*this);
+    if (const auto potions = options ? options->PotionsDefault() : nullptr)
+        for (const auto& potion : generator.GeneratePotions(player->PData()->LootPotionsByRarity(), potions->Rates,
+                                                            EvalInt(*this, PotionAmount)))
+            if (potion != nullptr && potion->Item != nullptr)
+                player->Give(potion->Item, potion->Upgrade, true);
+    for (const auto& card : LootCards(*this, generator, *player, EvalInt(*this, CardAmount)))
+        if (card != nullptr && card->Item != nullptr)
+            player->Give(card->Item, card->Upgrade, card->Priority, true);
+
+    std::vector<std::shared_ptr<DeckCard>> upgradable;
+    for (const auto& card : player->Cards())
+        if (card->CanUpgradeForced())
+            upgradable.push_back(card);
+    const auto count = std::min<std::int64_t>(EvalInt(*this, UpgradeAmount), static_cast<std::int64_t>(upgradable.size()));
+    for (std::int64_t i = 0; i < count; ++i) {
+        const auto pick = static_cast<std::size_t>(ctx.Random()->Next(0, static_cast<std::int32_t>(upgradable.size())));
+        player->UpgradeCard(upgradable[pick], false);
+        upgradable.erase(upgradable.begin() + static_cast<std::ptrdiff_t>(pick));
+    }
+    Activate(*this, player);
 }
 
 // ---- on the map ----
@@ -294,6 +384,19 @@ void DescribeNothing(Sys::TypeBuilder<T>&)
 {
 }
 
+void DescribeBagOfHolding(Sys::TypeBuilder<BagOfHolding>& t)
+{
+    RELIC_FIELD(BagOfHolding, Amount);
+    RELIC_FIELD(BagOfHolding, Level);
+}
+void DescribeRedChest(Sys::TypeBuilder<RedChest>& t)
+{
+    RELIC_FIELD(RedChest, PotionAmount);
+    RELIC_FIELD(RedChest, SilverAmount);
+    RELIC_FIELD(RedChest, HealthMax);
+    RELIC_FIELD(RedChest, CardAmount);
+    RELIC_FIELD(RedChest, UpgradeAmount);
+}
 void DescribeBlackBook(Sys::TypeBuilder<BlackBook>& t) { RELIC_FIELD(BlackBook, RemoveAmount); }
 void DescribeMirror(Sys::TypeBuilder<Mirror>& t)
 {
@@ -348,6 +451,7 @@ void DescribeCampsiteArtisan(Sys::TypeBuilder<CampsiteArtisan>& t) { RELIC_FIELD
 
 } // namespace
 
+RELIC_SCRIPT(BagOfHolding, DialogRelic)
 RELIC_SCRIPT(BlackBook, DialogRelic)
 RELIC_SCRIPT(Mirror, DialogRelic)
 RELIC_SCRIPT(Magnet, BottledCardRelic)
@@ -373,3 +477,4 @@ RELIC_SCRIPT(EpicShardLuck, ShardLuck)
 RELIC_SCRIPT(RelicAscendant, StartRelic)
 RELIC_SCRIPT(EmpoweredProwess, StartRelic)
 RELIC_SCRIPT(CampsiteArtisan, StartRelic)
+RELIC_SCRIPT(RedChest, Raid::RelicScript)

@@ -19,12 +19,27 @@ class ActivityIncomingEvent;
 
 // X(Name) for each deck, dialog and run relic, in registration order.
 #define RAID_RUN_RELICS(X)                                                                                             \
-    X(BlackBook) X(Mirror) X(Magnet) X(ObsidianStone) X(YoYo) X(ArchonsFeather) X(SimpleBand) X(YellowBand)          \
+    X(BagOfHolding) X(BlackBook) X(Mirror) X(Magnet) X(ObsidianStone) X(YoYo) X(ArchonsFeather) X(SimpleBand) X(YellowBand)          \
     X(Waterskin) X(StoneDragon) X(StoneLion) X(StoneRabbit) X(LuckyCoin) X(HoledCoin) X(MarkOfTheBloom) X(Leech)     \
     X(FallensMark) X(LootMagnet) X(SilverToad) X(UncommonShardLuck) X(RareShardLuck) X(EpicShardLuck)               \
-    X(RelicAscendant) X(EmpoweredProwess) X(CampsiteArtisan)
+    X(RelicAscendant) X(EmpoweredProwess) X(CampsiteArtisan) X(RedChest)
 
 namespace Raid::Scripts::Relics {
+
+// Offers Amount loot cards drawn with the card drop rates of the current battle kind, each at
+// most at upgrade Level, to take up to Amount of them.
+class BagOfHolding final : public DialogRelic {
+    SYS_OBJECT(BagOfHolding)
+
+public:
+    BagOfHolding() = default;
+    std::vector<CardDialogEntry> GetCandidates() override;
+    void DoPrimary(const std::vector<CardDialogEntry>& selection) override;
+    std::pair<std::int32_t, std::int32_t> GetAmounts() override;
+
+    std::string Amount;
+    std::string Level;
+};
 
 // Offers every run-deck card, in deck order, to remove up to RemoveAmount of them.
 class BlackBook final : public DialogRelic {
@@ -275,6 +290,21 @@ public:
     void OnInit(IRelicContext& ctx) override;
 
     std::string Addon;
+};
+
+// When obtained: silver, a higher maximum, loot potions and cards, and random card upgrades.
+class RedChest final : public RelicScript {
+    SYS_OBJECT(RedChest)
+
+public:
+    RedChest() = default;
+    void OnApply() override;
+
+    std::string PotionAmount;
+    std::string SilverAmount;
+    std::string HealthMax;
+    std::string CardAmount;
+    std::string UpgradeAmount;
 };
 
 } // namespace Raid::Scripts::Relics

@@ -131,6 +131,7 @@ TEST(RelicRegistry, EveryRelicClassIsRegisteredUnderItsBaseWithItsVariablesInOrd
         {"Mushroom", "RelicScript", {"Energy", "DrawAmount"}},
         {"SteelTiger", "RelicScript", {"Limit", "Strength"}},
         // Deck, dialog, loot and run.
+        {"BagOfHolding", "DialogRelic", {"Amount", "Level"}},
         {"BlackBook", "DialogRelic", {"RemoveAmount"}},
         {"Mirror", "DialogRelic", {"Count", "EnergyCostReduce"}},
         {"Magnet", "BottledCardRelic", {"Amount", "EnergyCostChange"}},
@@ -156,6 +157,7 @@ TEST(RelicRegistry, EveryRelicClassIsRegisteredUnderItsBaseWithItsVariablesInOrd
         {"RelicAscendant", "StartRelic", {"AmountRelics", "BonusUpgrades"}},
         {"EmpoweredProwess", "StartRelic", {"AmountPotions", "BonusUpgrades"}},
         {"CampsiteArtisan", "StartRelic", {"Addon"}},
+        {"RedChest", "RelicScript", {"PotionAmount", "SilverAmount", "HealthMax", "CardAmount", "UpgradeAmount"}},
     };
     for (const auto& row : rows) {
         const auto* found = RelicClass(row.name);

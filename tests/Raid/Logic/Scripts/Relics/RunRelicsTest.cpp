@@ -12,6 +12,7 @@
 #include "Raid/Logic/Activities/Stall.h"
 #include "Raid/Logic/Player/Dialogs.h"
 #include "Raid/Logic/Player/PlayerParts.h"
+#include "Raid/Logic/Resources/LootDropOptions.h"
 #include "Raid/Logic/Scripts/Relics/RelicFixture.h"
 #include "Raid/Logic/Scripts/Relics/RunRelics.h"
 
@@ -245,6 +246,87 @@ TEST(RunRelics, LuckyCoinPaysAtTheFirstStallAfterEachDescent)
     EXPECT_EQ(coin->Value(), 3);
     EXPECT_EQ(reach(L::PassageDown), "");
     EXPECT_EQ(reach(L::DungeonStall), "act(player) player.9+5");
+}
+
+TEST(RunRelics, BagOfHoldingOffersLootCardsAtMostAtTheirMaximumUpgrade)
+{
+    const auto info = [](const std::string& name, std::int32_t maxUpgrade) {
+        auto card = Sys::MakeShared<Res::Card>();
+        card->SetName(name);
+        card->SetGuid(Sys::Guid::NewGuid());
+        card->Rarity = Common::Resources::ERarity::Common;
+        card->MaxUpgrade = maxUpgrade;
+        auto made = Sys::MakeShared<Raid::PlayerCardInfo>();
+        made->Item = card;
+        return made;
+    };
+    Raid::PlayerCreationData data;
+    data.LootCards = {info("Cleave", 2), info("Anger", 9)};
+    const auto drops = [](Res::EBattleKind kind) {
+        auto cards = Sys::MakeShared<Res::CardsDropOptions>();
+        cards->DropRates = {Res::DropRateT<Sys::Array<Res::ItemDropRate>>{
+            kind, Sys::Array<Res::ItemDropRate>{Res::ItemDropRate{Common::Resources::ERarity::Common, 1.0f}}}};
+        auto options = Sys::MakeShared<Res::LootDropOptions>();
+        options->Categories = {Res::CategoryDropRate{cards, 1.0f}};
+        return options;
+    };
+    const Vars vars = {F("Amount", "2"), F("Level", "5")};
+
+    // Outside a battle the Normal rates count.
+    Fixture f(data);
+    f.scene.env->drop = drops(Res::EBattleKind::Normal);
+    auto bag = Obtain(f, "BagOfHolding", vars);
+    const auto dialog = std::dynamic_pointer_cast<Raid::CardDialog>(f.player->FindDialog(*bag));
+    ASSERT_NE(dialog, nullptr);
+    std::vector<std::pair<std::uint32_t, std::int32_t>> offered;
+    std::string anger;
+    for (const auto& entry : dialog->Candidates()) {
+        offered.emplace_back(entry.Id, entry.Card->Name() == "Cleave" ? entry.Upgrade - 2 : entry.Upgrade - 5);
+        if (entry.Card->Name() == "Anger")
+            anger = std::to_string(entry.Id);
+    }
+    EXPECT_EQ(offered, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{1, 0}, {2, 0}}));
+    f.Trace();
+    ASSERT_FALSE(anger.empty());
+    EXPECT_TRUE(f.player->OnApplyCardDialog(
+        Raid::ApplyCardDialogCommand(Sys::Array<std::uint32_t>{static_cast<std::uint32_t>(std::stoul(anger))})));
+    ASSERT_EQ(f.player->Cards().size(), 1u);
+    EXPECT_EQ(f.player->Cards()[0]->Data()->Name(), "Anger");
+    EXPECT_EQ(f.player->Cards()[0]->Upgrade(), 5);
+    EXPECT_EQ(f.Trace(), "act(player)");
+
+    // No rates for the battle kind, or no options at all: no dialog.
+    for (const bool withOptions : {true, false}) {
+        Fixture g(data);
+        if (withOptions)
+            g.scene.env->drop = drops(Res::EBattleKind::Elite);
+        auto none = Obtain(g, "BagOfHolding", vars);
+        EXPECT_EQ(g.player->FindDialog(*none), nullptr);
+        EXPECT_EQ(none->Value(), 0);
+    }
+}
+
+TEST(RunRelics, RedChestRaisesEachUpgradableCardOnceAtMost)
+{
+    Fixture f;
+    const auto card = [&f](const std::string& name, Res::ECardFlag flags) {
+        auto data = f.scene.Item<Res::Card>(name);
+        data->Flags = flags;
+        return f.player->Give(data, 0, Res::ECardPriority::NotSet, false);
+    };
+    auto first = card("Strike", Res::ECardFlag::UnlimRaidUpgrades);
+    auto second = card("Defend", Res::ECardFlag::UnlimRaidUpgrades);
+    auto fixed = card("Wound", Res::ECardFlag::None);
+    f.Trace();
+    Obtain(f, "RedChest",
+           {F("PotionAmount", "2"), F("SilverAmount", "10"), F("HealthMax", "3"), F("CardAmount", "2"),
+            F("UpgradeAmount", "5")});
+    // Without drop options no potion or card comes.
+    EXPECT_EQ(f.Trace(), "act(player) player.9+10 player.2+3");
+    EXPECT_EQ(f.player->Cards().size(), 3u);
+    EXPECT_EQ(first->Upgrade(), 1);
+    EXPECT_EQ(second->Upgrade(), 1);
+    EXPECT_EQ(fixed->Upgrade(), 0);
 }
 
 } // namespace
