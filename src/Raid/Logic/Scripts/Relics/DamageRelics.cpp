@@ -7,6 +7,8 @@
 #include "Raid/Logic/Battle/BattleBuff.h"
 #include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Battle/BattleEvents.h"
+#include "Raid/Logic/Battle/Side.h"
+#include "Raid/Logic/Resources/EncounterGeneration.h"
 #include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Player/PlayerItems.h"
@@ -331,6 +333,127 @@ void Mushroom::MakeBattleSubscriptions()
     });
 }
 
+void PhoenixPendant::MakeBattleSubscriptions()
+{
+    RelicScript::MakeBattleSubscriptions();
+    Listen<BattleStatusChangedEvent>(*this, [](PhoenixPendant& self, const BattleStatusChangedEvent& evt) {
+        if (evt.To == EBattleStatus::Stopping)
+            self.OnStopping();
+    });
+}
+
+void PhoenixPendant::OnStopping()
+{
+    IRelicContext& ctx = Ctx();
+    const auto player = ctx.Player();
+    const auto battle = ctx.Battle();
+    if (player == nullptr || battle == nullptr)
+        return;
+    const std::uint32_t team = player->Team();
+    const auto side = team == 0 ? battle->Side0() : team == 1 ? battle->Side1() : nullptr;
+    if (side == nullptr)
+        return;
+    std::vector<FighterPtr> members(side->Members().begin(), side->Members().end());
+    members.insert(members.end(), side->Newbies().begin(), side->Newbies().end());
+    if (std::none_of(members.begin(), members.end(), [](const FighterPtr& member) { return member && member->IsDead(); }))
+        return;
+    const WorldObjectPtr relic = Tool(*this);
+    bool used = false;
+    for (const auto& member : members) {
+        if (member == nullptr)
+            continue;
+        const float share = static_cast<float>(EvalInt(*this, PercentOfHP)) / 100.0f;
+        if (member->IsDead()) {
+            member->Resurrect(share, EResurrect::Forced, relic);
+            used = true;
+            continue;
+        }
+        const auto health = static_cast<std::int32_t>(share * static_cast<float>(member->HealthMax()));
+        if (health >= 1 && member->Health() < health) {
+            ctx.ChangeStat(member, EStat::Health, health - member->Health(), ctx.Fighter(), relic);
+            used = true;
+        }
+    }
+    if (used)
+        if (const auto own = ctx.Relic())
+            player->RemoveRelic(own);
+}
+
+namespace {
+
+// The name on the relic of a "relic." path.
+std::string_view OnRelic(std::string_view path) { return path.substr(std::string_view("relic.").size()); }
+
+} // namespace
+
+FighterPtr SpawnPet::PetBody() const
+{
+    // Read without storing a default: no pet leaves no variable behind.
+    Sys::Box value;
+    const auto relic = Ctx().Relic();
+    if (relic == nullptr || !relic->Get(OnRelic(PetVar), value))
+        return nullptr;
+    return value.TryGetShared<Fighter>();
+}
+
+void SpawnPet::OnStartBattle()
+{
+    RelicScript::OnStartBattle();
+    IRelicContext& ctx = Ctx();
+    const FighterPtr fighter = ctx.Fighter();
+    Tidewell::IWorld* world = ctx.World();
+    if (fighter == nullptr || world == nullptr || Pet == nullptr)
+        return;
+    Resources::CreatureInfo info;
+    info.Data = Pet;
+    info.Upgrade = PetUpgrade;
+    const Sys::Box stored = ctx.Get(HealthVar, Sys::Box::From(NoPet));
+    const auto* health = stored.TryGet<std::int32_t>();
+    std::shared_ptr<CreatureFighter> pet;
+    if (health == nullptr || *health == NoPet) {
+        pet = Tidewell::MakeObject<CreatureFighter>(*world, info, ctx.BattleEnv(), Pet->HealthMin, Pet->HealthMax,
+                                                    ctx.Random());
+        ctx.Set(HealthVar, Sys::Box::From(pet->Health()));
+        ctx.Set(HealthMaxVar, Sys::Box::From(pet->HealthMax()));
+    } else {
+        const Sys::Box max = ctx.Get(HealthMaxVar, Sys::Box::From(*health));
+        const std::int32_t healthMax = max.TryGet<std::int32_t>() ? max.Get<std::int32_t>() : *health;
+        pet = Tidewell::MakeObject<CreatureFighter>(*world, info, ctx.BattleEnv(), std::min(*health, healthMax),
+                                                    healthMax);
+    }
+    ctx.Set(PetVar, Sys::Box::From(pet));
+    ctx.AddFighter(fighter->Side(), pet);
+}
+
+void SpawnPet::MakeBattleSubscriptions()
+{
+    RelicScript::MakeBattleSubscriptions();
+    if (KillMaster != 1)
+        return;
+    Listen<DeathEvent>(*this, [](SpawnPet& self, const DeathEvent& evt) {
+        const FighterPtr pet = self.PetBody();
+        const FighterPtr fighter = self.Ctx().Fighter();
+        if (pet != nullptr && evt.Target == pet && fighter != nullptr)
+            fighter->Suicide(Tool(self));
+    });
+    Listen<ResurrectEvent>(*this, [](SpawnPet& self, const ResurrectEvent& evt) {
+        const FighterPtr pet = self.PetBody();
+        if (pet != nullptr && evt.Target == self.Ctx().Fighter() && pet->IsDead())
+            pet->Resurrect(1.0f, EResurrect::Forced, evt.Tool);
+    });
+}
+
+void SpawnPet::OnEndBattle()
+{
+    if (const FighterPtr pet = PetBody()) {
+        Ctx().Set(HealthVar, Sys::Box::From(pet->Health()));
+        Ctx().Set(HealthMaxVar, Sys::Box::From(pet->HealthMax()));
+        if (const auto relic = Ctx().Relic())
+            relic->Remove(OnRelic(PetVar));
+    }
+    RelicScript::OnEndBattle();
+}
+
 void SteelTiger::OnStartBattle()
 {
     RelicScript::OnStartBattle();
@@ -423,6 +546,13 @@ void DescribeMushroom(Sys::TypeBuilder<Mushroom>& t)
     RELIC_FIELD(Mushroom, Energy);
     RELIC_FIELD(Mushroom, DrawAmount);
 }
+void DescribePhoenixPendant(Sys::TypeBuilder<PhoenixPendant>& t) { RELIC_FIELD(PhoenixPendant, PercentOfHP); }
+void DescribeSpawnPet(Sys::TypeBuilder<SpawnPet>& t)
+{
+    RELIC_FIELD(SpawnPet, Pet);
+    RELIC_FIELD(SpawnPet, PetUpgrade);
+    RELIC_FIELD(SpawnPet, KillMaster);
+}
 void DescribeSteelTiger(Sys::TypeBuilder<SteelTiger>& t)
 {
     RELIC_FIELD(SteelTiger, Limit);
@@ -446,4 +576,6 @@ RELIC_SCRIPT(HealingProficiency, StartRelic)
 RELIC_SCRIPT(ShieldedRetribution, StartRelic)
 RELIC_SCRIPT(VampiricStrikes, StartRelic)
 RELIC_SCRIPT(Mushroom, Raid::RelicScript)
+RELIC_SCRIPT(PhoenixPendant, Raid::RelicScript)
+RELIC_SCRIPT(SpawnPet, Raid::RelicScript)
 RELIC_SCRIPT(SteelTiger, Raid::RelicScript)

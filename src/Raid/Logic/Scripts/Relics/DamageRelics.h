@@ -10,6 +10,10 @@
 
 #include "Raid/Logic/Scripts/Relics/RelicBases.h"
 
+namespace Raid::Resources {
+class Creature;
+} // namespace Raid::Resources
+
 namespace Raid {
 class BuffToggledEvent;
 class DamageAppliedEvent;
@@ -20,7 +24,7 @@ class StatChangedEvent;
 #define RAID_DAMAGE_RELICS(X)                                                                                          \
     X(BackFire) X(BlackMirror) X(PoisonAttack) X(Strain) X(EmberCore) X(Needle) X(VoodooDoll) X(Whetstone)            \
     X(WoodenBird) X(Viola) X(CunningEvasion) X(HealingProficiency) X(ShieldedRetribution) X(VampiricStrikes)         \
-    X(Mushroom) X(SteelTiger)
+    X(Mushroom) X(PhoenixPendant) X(SpawnPet) X(SteelTiger)
 
 namespace Raid::Scripts::Relics {
 
@@ -210,6 +214,47 @@ public:
 
     std::string Energy;
     std::string DrawAmount;
+};
+
+// Once, when a battle of the owner's side is about to stop with one of the side dead: the dead come
+// back and the living heal up to PercentOfHP percent of their maximum; then the relic is gone.
+class PhoenixPendant final : public RelicScript {
+    SYS_OBJECT(PhoenixPendant)
+
+public:
+    PhoenixPendant() = default;
+    void MakeBattleSubscriptions() override;
+
+    std::string PercentOfHP;
+
+private:
+    void OnStopping();
+};
+
+// A pet creature fights beside the owner in every battle; its health and maximum carry over between
+// battles in the relic's variables. With KillMaster 1 the owner dies with its pet, and a resurrected
+// owner brings its dead pet back.
+class SpawnPet final : public RelicScript {
+    SYS_OBJECT(SpawnPet)
+
+public:
+    static constexpr const char* PetVar = "relic.pet_body";
+    static constexpr const char* HealthVar = "relic.pet_health";
+    static constexpr const char* HealthMaxVar = "relic.pet_health_max";
+    // The stored health before the first pet.
+    static constexpr std::int32_t NoPet = -2147483647 - 1;
+
+    SpawnPet() = default;
+    void OnStartBattle() override;
+    void MakeBattleSubscriptions() override;
+    void OnEndBattle() override;
+
+    std::shared_ptr<Resources::Creature> Pet;
+    std::int32_t PetUpgrade = 0;
+    std::int32_t KillMaster = 0;
+
+private:
+    FighterPtr PetBody() const;
 };
 
 // Extra strength while its fighter's health is at or below Limit percent of its maximum; the

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Raid/Logic/Battle/Side.h"
 #include "Raid/Logic/Scripts/Relics/DamageRelics.h"
 #include "Raid/Logic/Scripts/Relics/RelicFixture.h"
 
@@ -286,6 +287,102 @@ TEST(DamageRelics, PoisonAttackStartsEachBattleWithNoCreatureOnItsList)
     // A hit by a fighter that is no creature, with no ability, poisons nothing.
     Happenings h(f);
     EXPECT_EQ(h.Hit(f.hero, f.rat, f.rat, 5), "");
+}
+
+} // namespace
+} // namespace RelicsTest
+
+namespace RelicsTest {
+namespace {
+
+std::shared_ptr<Raid::Relic> Obtained(Fixture& f, const std::string& script, const Vars& vars)
+{
+    auto data = f.scene.Item<Res::Relic>(script, script);
+    data->Variables = std::make_shared<Common::ScriptVars>(Sys::Array<std::shared_ptr<ScriptVar>>(vars.size()));
+    for (std::size_t i = 0; i < vars.size(); ++i)
+        data->Variables->Variables[i] = vars[i];
+    return f.player->Give(data, 0, false, true);
+}
+
+void Status(Fixture& f, Raid::EBattleStatus to)
+{
+    auto evt = Sys::MakeShared<Raid::BattleStatusChangedEvent>(f.battle);
+    evt->To = to;
+    f.Post(evt);
+}
+
+TEST(DamageRelics, PhoenixPendantBringsBackItsSideOnceWhenOneOfItIsDead)
+{
+    for (const bool anyDead : {true, false}) {
+        Fixture f;
+        auto pendant = Obtained(f, "PhoenixPendant", {F("PercentOfHP", "50")});
+        auto ally = f.scene.MakeFighter(0);
+        ally->healthMax = 30;
+        ally->health = anyDead ? 0 : 30;
+        ally->CheckDeath();
+        ASSERT_EQ(ally->IsDead(), anyDead);
+        f.hero->healthMax = 40;
+        f.hero->health = 10;
+        f.StartBattle();
+        f.battle->side0 = Tidewell::MakeObject<Raid::Side>(f.scene.world.Stub());
+        f.battle->side0->AddInternal(f.hero);
+        f.battle->side0->AddInternal(ally);
+        f.Trace();
+        Status(f, Raid::EBattleStatus::Deciding);
+        EXPECT_FALSE(pendant->IsDestroyed());
+        Status(f, Raid::EBattleStatus::Stopping);
+        if (anyDead) {
+            EXPECT_EQ(ally->resurrections, (std::vector<Raid::EResurrect>{Raid::EResurrect::Forced}));
+            EXPECT_EQ(f.Trace(), "hero.1+10"); // half of 40, less its 10
+            EXPECT_TRUE(pendant->IsDestroyed());
+            EXPECT_TRUE(f.player->Relics().empty());
+        } else {
+            EXPECT_TRUE(ally->resurrections.empty());
+            EXPECT_EQ(f.Trace(), "");
+            EXPECT_FALSE(pendant->IsDestroyed());
+        }
+    }
+}
+
+TEST(DamageRelics, SpawnPetKeepsItsPetsHealthFromBattleToBattle)
+{
+    Fixture f;
+    auto creature = f.scene.Item<Res::Creature>("Wolf");
+    creature->HealthMin = "12";
+    creature->HealthMax = "12";
+    auto relic = Obtained(f, "SpawnPet", {R("Pet", creature), I("PetUpgrade", 1), I("KillMaster", 1)});
+    const auto stored = [&relic](const char* name) {
+        Sys::Box value;
+        return relic->Get(name, value) ? value.Get<std::int32_t>() : -1;
+    };
+    EXPECT_EQ(stored("pet_health"), -1);
+
+    f.StartBattle();
+    ASSERT_EQ(f.battle->added.size(), 1u);
+    EXPECT_EQ(f.battle->added[0].first, 0u);
+    const auto pet = std::dynamic_pointer_cast<Raid::CreatureFighter>(f.battle->added[0].second);
+    ASSERT_NE(pet, nullptr);
+    EXPECT_EQ(pet->Data(), creature);
+    EXPECT_EQ(pet->Upgrade(), 1);
+    EXPECT_EQ(pet->Health(), 12);
+    EXPECT_EQ(stored("pet_health"), 12);
+    EXPECT_EQ(stored("pet_health_max"), 12);
+
+    // The pet dies, and its master with it.
+    f.hero->health = 7;
+    pet->SetHealths(0, 12);
+    f.Send<Raid::DeathEvent>(pet);
+    EXPECT_EQ(f.hero->statChanges, (std::vector<std::pair<Res::EStat, std::int32_t>>{{Res::EStat::Health, -7}}));
+    f.EndBattle();
+    EXPECT_EQ(stored("pet_health"), 0);
+    Sys::Box body;
+    EXPECT_FALSE(relic->Get("pet_body", body));
+
+    // The next battle starts with a pet of 0 health.
+    f.StartBattle();
+    ASSERT_EQ(f.battle->added.size(), 1u);
+    EXPECT_EQ(f.battle->added[0].second->Health(), 0);
+    EXPECT_EQ(f.battle->added[0].second->HealthMax(), 12);
 }
 
 } // namespace

@@ -129,6 +129,8 @@ TEST(RelicRegistry, EveryRelicClassIsRegisteredUnderItsBaseWithItsVariablesInOrd
         {"ShieldedRetribution", "StartRelic", {"Amount"}},
         {"VampiricStrikes", "StartRelic", {"Amount"}},
         {"Mushroom", "RelicScript", {"Energy", "DrawAmount"}},
+        {"PhoenixPendant", "RelicScript", {"PercentOfHP"}},
+        {"SpawnPet", "RelicScript", {"Pet", "PetUpgrade", "KillMaster"}},
         {"SteelTiger", "RelicScript", {"Limit", "Strength"}},
         // Deck, dialog, loot and run.
         {"BagOfHolding", "DialogRelic", {"Amount", "Level"}},
