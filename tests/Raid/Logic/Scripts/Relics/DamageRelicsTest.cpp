@@ -252,6 +252,13 @@ TEST(DamageRelics, SteelTigerHoldsItsStrengthWhileHealthIsAtOrBelowTheLimit)
     EXPECT_EQ(tiger->Value(), 1);
     f.EndBattle();
     EXPECT_EQ(tiger->Value(), 0);
+
+    // A fighter without a maximum health has no share of it: no strength, and no undefined cast.
+    Fixture g;
+    g.Relic("SteelTiger", {F("Limit", "50"), F("Strength", "3")});
+    g.hero->healthMax = 0;
+    g.StartBattle();
+    EXPECT_EQ(g.Trace(), "");
 }
 
 TEST(DamageRelics, EmberCoreDoublesTheBurningSigilButNotItsOwnBonus)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -187,6 +188,11 @@ TEST(RelicRegistry, EveryRelicClassIsRegisteredUnderItsBaseWithItsVariablesInOrd
                              "CardPlayRelic", "DialogRelic", "BottledCardRelic", "DrawCardRelic"})
         EXPECT_EQ(RelicClass(base), nullptr) << base;
     EXPECT_EQ(Raid::Scripts::Relics::RelicScriptTypes().size(), std::size(rows) + 77);
+    // Every relic class of the game, and each once.
+    EXPECT_EQ(std::size(rows) + 77, 193u);
+    std::set<std::string> names;
+    for (const auto* type : Raid::Scripts::Relics::RelicScriptTypes())
+        EXPECT_TRUE(names.insert(type->FullName()).second) << type->FullName();
 }
 
 // ---- battle start ----

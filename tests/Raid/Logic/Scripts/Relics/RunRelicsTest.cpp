@@ -115,6 +115,15 @@ TEST(RunRelics, AfterEveryBattleTheyHealOrRaiseStatsByThePlayersHealth)
         f.EndBattle();
         EXPECT_EQ(f.Trace(), c.trace) << c.script << " at " << c.health;
     }
+
+    // A player without a maximum health has no share of it to compare.
+    Fixture f;
+    Health(f, 0, 0);
+    Obtain(f, "Waterskin", {F("PercentOfHealth", "50"), F("HealAmount", "4")});
+    f.StartBattle();
+    f.Trace();
+    f.EndBattle();
+    EXPECT_EQ(f.Trace(), "");
 }
 
 TEST(RunRelics, SilverBonusesAndTheRelicPenaltyAreLeftForTheLoot)
