@@ -348,8 +348,8 @@ public:
         return nullptr;
     }
     std::uint32_t SideCurrent() const override { return sideCurrent; }
-    std::shared_ptr<Raid::Side> Side0() const override { return nullptr; }
-    std::shared_ptr<Raid::Side> Side1() const override { return nullptr; }
+    std::shared_ptr<Raid::Side> Side0() const override { return side0; }
+    std::shared_ptr<Raid::Side> Side1() const override { return side1; }
     bool OnEndTurn(const FighterPtr& fighter) override
     {
         turnsEnded.push_back(fighter);
@@ -380,6 +380,8 @@ public:
     void Forget() override
     {
         sides.clear();
+        side0.reset();
+        side1.reset();
         targets.clear();
         added.clear();
         queue.clear();
@@ -434,6 +436,9 @@ public:
     }
 
     Res::EBattleKind kind = Res::EBattleKind::Normal;
+    // The side objects a test gives the battle; none unless set.
+    std::shared_ptr<Raid::Side> side0;
+    std::shared_ptr<Raid::Side> side1;
     // Members by side index.
     std::vector<std::vector<FighterPtr>> sides;
     std::vector<FighterPtr> targets;

@@ -1,8 +1,10 @@
 #include "Raid/Logic/Scripts/Relics/RelicScriptList.h"
 
 #include "Raid/Logic/Scripts/Relics/CardPlayRelics.h"
+#include "Raid/Logic/Scripts/Relics/DamageRelics.h"
 #include "Raid/Logic/Scripts/Relics/EquipmentRelics.h"
 #include "Raid/Logic/Scripts/Relics/PlainRelics.h"
+#include "Raid/Logic/Scripts/Relics/RunRelics.h"
 #include "Raid/Logic/Scripts/Relics/TurnRelics.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
@@ -27,6 +29,10 @@ std::vector<const Sys::TypeInfo*> RelicScriptTypes()
         RAID_TURN_RELICS(RAID_RELIC_TYPE)
         // Card play.
         RAID_CARD_PLAY_RELICS(RAID_RELIC_TYPE)
+        // Damage, buff and death.
+        RAID_DAMAGE_RELICS(RAID_RELIC_TYPE)
+        // Deck, dialog, loot and run.
+        RAID_RUN_RELICS(RAID_RELIC_TYPE)
         // No behaviour of their own.
         RAID_PLAIN_RELICS(RAID_RELIC_TYPE)
     };

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,6 +114,53 @@ TEST(RelicRegistry, EveryRelicClassIsRegisteredUnderItsBaseWithItsVariablesInOrd
         {"BlessedStrikes", "StartRelic", {"Buff", "BuffValue", "Probability"}},
         {"RunicInsight", "StartRelic", {"Buff", "Amount"}},
         {"DruidsRing", "RelicScript", {"CardsCount", "DamageBonus"}},
+        // Damage, buff and death.
+        {"BackFire", "RelicScript", {"Damage"}},
+        {"BlackMirror", "RelicScript", {"ProbabilityPercent"}},
+        {"PoisonAttack", "BuffRelic", {"Probability", "Turns", "Buff", "BuffValue"}},
+        {"Strain", "RelicScript", {"Damage"}},
+        {"EmberCore", "RelicScript", {"BurningSigilData", "BurningSigilBonus"}},
+        {"Needle", "RelicScript", {"Debuff", "DebuffValue", "Buff", "BuffValue"}},
+        {"VoodooDoll", "RelicScript", {"Amount"}},
+        {"Whetstone", "RelicScript", {"Damage"}},
+        {"WoodenBird", "RelicScript", {"DrawAmount"}},
+        {"Viola", "RelicScript", {"Value"}},
+        {"CunningEvasion", "StartRelic", {"Probability", "Bonus"}},
+        {"HealingProficiency", "StartRelic", {"Amount"}},
+        {"ShieldedRetribution", "StartRelic", {"Amount"}},
+        {"VampiricStrikes", "StartRelic", {"Amount"}},
+        {"Mushroom", "RelicScript", {"Energy", "DrawAmount"}},
+        {"PhoenixPendant", "RelicScript", {"PercentOfHP"}},
+        {"SpawnPet", "RelicScript", {"Pet", "PetUpgrade", "KillMaster"}},
+        {"SteelTiger", "RelicScript", {"Limit", "Strength"}},
+        // Deck, dialog, loot and run.
+        {"BagOfHolding", "DialogRelic", {"Amount", "Level"}},
+        {"BlackBook", "DialogRelic", {"RemoveAmount"}},
+        {"Mirror", "DialogRelic", {"Count", "EnergyCostReduce"}},
+        {"Magnet", "BottledCardRelic", {"Amount", "EnergyCostChange"}},
+        {"ObsidianStone", "BottledCardRelic", {"Amount", "EnergyCostChange"}},
+        {"YoYo", "BottledCardRelic", {"Amount", "EnergyCostChange"}},
+        {"ArchonsFeather", "StatChangeRelic", {"HealAmount", "Stat", "StatValue"}},
+        {"SimpleBand", "StatChangeRelic", stat},
+        {"YellowBand", "SimpleBand", stat},
+        {"Waterskin", "RelicScript", {"PercentOfHealth", "HealAmount"}},
+        {"StoneDragon", "RelicScript", {"HealthMax"}},
+        {"StoneLion", "StatChangeRelic", stat},
+        {"StoneRabbit", "StatChangeRelic", stat},
+        {"LuckyCoin", "StatChangeRelic", stat},
+        {"HoledCoin", "RelicScript", {"Chance"}},
+        {"MarkOfTheBloom", "RelicScript", {}},
+        {"Leech", "RelicScript", {"Card", "Stat", "StatValue"}},
+        {"FallensMark", "Leech", {"Card", "Stat", "StatValue"}},
+        {"LootMagnet", "StartRelic", {"Probability", "BonusSilverMultiplier"}},
+        {"SilverToad", "RelicScript", {"Value"}},
+        {"UncommonShardLuck", "ShardLuck", {"Value"}},
+        {"RareShardLuck", "ShardLuck", {"Value"}},
+        {"EpicShardLuck", "ShardLuck", {"Value"}},
+        {"RelicAscendant", "StartRelic", {"AmountRelics", "BonusUpgrades"}},
+        {"EmpoweredProwess", "StartRelic", {"AmountPotions", "BonusUpgrades"}},
+        {"CampsiteArtisan", "StartRelic", {"Addon"}},
+        {"RedChest", "RelicScript", {"PotionAmount", "SilverAmount", "HealthMax", "CardAmount", "UpgradeAmount"}},
     };
     for (const auto& row : rows) {
         const auto* found = RelicClass(row.name);
@@ -140,6 +188,11 @@ TEST(RelicRegistry, EveryRelicClassIsRegisteredUnderItsBaseWithItsVariablesInOrd
                              "CardPlayRelic", "DialogRelic", "BottledCardRelic", "DrawCardRelic"})
         EXPECT_EQ(RelicClass(base), nullptr) << base;
     EXPECT_EQ(Raid::Scripts::Relics::RelicScriptTypes().size(), std::size(rows) + 77);
+    // Every relic class of the game, and each once.
+    EXPECT_EQ(std::size(rows) + 77, 193u);
+    std::set<std::string> names;
+    for (const auto* type : Raid::Scripts::Relics::RelicScriptTypes())
+        EXPECT_TRUE(names.insert(type->FullName()).second) << type->FullName();
 }
 
 // ---- battle start ----

@@ -128,5 +128,35 @@ TEST(RelicSaveLoad, CountersFlagsAndPlayerVariablesOfRelicsSurviveALoad)
         EXPECT_NE(relic->Script(), nullptr);
 }
 
+TEST(RelicSaveLoad, RunRelicVariablesSurviveALoadAndTheArtisanWritesItsAddonAgain)
+{
+    SavedRaid run;
+    auto poison = run.player->Give(run.RelicData("Poison", "PoisonAttack", {F("Turns", "2")}), 0, false, true);
+    auto pet = run.player->Give(run.RelicData("Pet", "SpawnPet", {}), 0, false, true);
+    run.player->Give(run.RelicData("Artisan", "CampsiteArtisan", {F("Addon", "2")}), 0, false, true);
+    poison->Set("Monsters", Sys::Box::From(Sys::Array<Raid::FighterPtr>()));
+    pet->Set("pet_health", Sys::Box::From(std::int32_t{0}));
+    pet->Set("pet_health_max", Sys::Box::From(std::int32_t{12}));
+    run.player->Set("BonusSilverMul", Sys::Box::From(1.5f));
+    run.player->Set("upgrade_activity_addon", Sys::Box::From(std::int32_t{0}));
+    run.raid.Sync();
+
+    auto loaded = run.Reload(run.raid.world);
+    ASSERT_NE(loaded, nullptr);
+    auto copy = loaded->Root()->FindPlayer(run.player->PlayerId());
+    ASSERT_EQ(copy->Relics().size(), 3u);
+    Sys::Box value;
+    ASSERT_TRUE(copy->Relics()[0]->Get("Monsters", value));
+    EXPECT_NE(value.TryGet<Sys::Array<Raid::FighterPtr>>(), nullptr);
+    ASSERT_TRUE(copy->Relics()[1]->Get("pet_health", value));
+    EXPECT_EQ(value.Get<std::int32_t>(), 0);
+    ASSERT_TRUE(copy->Relics()[1]->Get("pet_health_max", value));
+    EXPECT_EQ(value.Get<std::int32_t>(), 12);
+    ASSERT_TRUE(copy->Get("BonusSilverMul", value));
+    EXPECT_FLOAT_EQ(value.Get<float>(), 1.5f);
+    ASSERT_TRUE(copy->Get("upgrade_activity_addon", value));
+    EXPECT_EQ(value.Get<std::int32_t>(), 2);
+}
+
 } // namespace
 } // namespace RelicsTest
