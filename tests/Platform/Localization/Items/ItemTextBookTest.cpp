@@ -70,7 +70,7 @@ TEST_F(ItemTextBookTest, EnglishByDefaultAndRussianOnRequest)
              {"Strike", 0, "Strike\u00A0<style=\"level_raw\">I</style>", "Deal <style=\"value\">6</style> damage."},
              {"Bash", 1, "Bash\u00A0<style=\"level_raw\">II</style>",
               "Deal <style=\"value\">8</style> damage. Apply <style=\"value\">2</style> <style=\"blue\">Vulnerable</style>."},
-             {"Whetstone", 0, "Whetstone", "A worn stone that keeps nothing sharp."},
+             {"Whetstone", 0, "Whetstone", "Your first attack in each battle deals <style=\"value\">3</style> more damage."},
              {"Rally", 0, "Rally\u00A0<style=\"level_raw\">I</style>",
               "Gain <style=\"value\">2</style> points of <style=\"blue\">Strength</style>."},
              {"HealingDraught", 0, "Healing Draught", "Heal <style=\"value\">25</style>% <style=\"blue\">HP</style>."},
