@@ -2,6 +2,7 @@
 
 #include "Common/Logic/Rewards/VillageData.h"
 #include "Meta/Logic/Resources/ActData.h"
+#include "Meta/Logic/Resources/ChestRewardData.h"
 
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
@@ -59,4 +60,18 @@ SYS_DEFINE_TYPE(Meta::DragonPowerUpdatedEvent, "Vorlenmark.Meta.DragonPowerUpdat
     t.Module("Meta.Logic").Base<Meta::MetaEvent>();
     t.Field("Current", &Meta::DragonPowerUpdatedEvent::Current);
     t.Field("Previous", &Meta::DragonPowerUpdatedEvent::Previous);
+}
+
+SYS_DEFINE_TYPE(Meta::ApplyRewardEvent, "Vorlenmark.Meta.ApplyRewardEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::MetaEvent>();
+    t.Field("Rewards", &Meta::ApplyRewardEvent::Rewards);
+    t.Field("NewItems", &Meta::ApplyRewardEvent::NewItems);
+    t.Field("Chest", &Meta::ApplyRewardEvent::Chest);
+    t.Field("ChestRewards", &Meta::ApplyRewardEvent::ChestRewards);
+}
+
+SYS_DEFINE_TYPE(Meta::ApplyFinishedRaidRewardEvent, "Vorlenmark.Meta.ApplyFinishedRaidRewardEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::ApplyRewardEvent>();
 }

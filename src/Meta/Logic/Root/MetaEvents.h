@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Meta/Logic/Resources/ResearchItems.h"
@@ -15,8 +16,9 @@ namespace Common::Resources {
 class VillageCharacter;
 }
 namespace Meta::Resources {
+class ChestRewardData;
 class Dungeon;
-}
+} // namespace Meta::Resources
 
 namespace Meta {
 
@@ -122,6 +124,35 @@ public:
     explicit DungeonOpenedEvent(Sys::Blank b) noexcept : MetaEvent(b) {}
 
     std::shared_ptr<Resources::Dungeon> Dungeon;
+};
+
+// What one reward application gave; each payer picks its own kind of it, so that the screens can
+// tell a raid's loot from a chest bought in the shop.
+class ApplyRewardEvent : public MetaEvent {
+    SYS_OBJECT(ApplyRewardEvent)
+
+public:
+    ApplyRewardEvent() = default;
+    explicit ApplyRewardEvent(Sys::Blank b) noexcept : MetaEvent(b) {}
+
+    bool IsChest() const noexcept { return Chest != nullptr; }
+
+    // Every currency reward credited, in order.
+    std::vector<Common::Resources::CurrencyReward> Rewards;
+    // The tokens whose item this application made unlockable.
+    std::vector<Common::Resources::CurrencyEntry> NewItems;
+    // The chest the reward was, or contained, with its flattened rewards.
+    std::shared_ptr<Resources::ChestRewardData> Chest;
+    std::vector<Common::Resources::CurrencyReward> ChestRewards;
+};
+
+// The loot and star rewards of a finished raid; no target.
+class ApplyFinishedRaidRewardEvent final : public ApplyRewardEvent {
+    SYS_OBJECT(ApplyFinishedRaidRewardEvent)
+
+public:
+    ApplyFinishedRaidRewardEvent() = default;
+    explicit ApplyFinishedRaidRewardEvent(Sys::Blank b) noexcept : ApplyRewardEvent(b) {}
 };
 
 } // namespace Meta

@@ -11,11 +11,13 @@
 // Registered "Vorlenmark.Meta.Root".
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
@@ -33,8 +35,11 @@ class IPlayerPrefs;
 class Wallet;
 } // namespace Common
 namespace Common::Resources {
+class BaseRewardData;
+class PurchasableItemData;
 class UpgradeInfo;
-}
+enum class EFilterShards : std::int32_t;
+} // namespace Common::Resources
 namespace Platform::Logic::Resources {
 class Resource;
 }
@@ -75,6 +80,7 @@ class UpgradeEquipmentCommand;
 class TickCommand;
 class BuyResourcesCommand;
 class SpendResourceCommand;
+class ApplyRewardEvent;
 
 // Stages below 255 form the main tutorial; the *Finished stages are never stored.
 enum class ETutorialStage : std::int32_t {
@@ -323,6 +329,46 @@ public:
     bool OnBuyResources(const BuyResourcesCommand& cmd);
     bool OnSpendResource(const SpendResourceCommand& cmd);
 
+    // ---- Reward application (MetaRewards.cpp) ----
+
+    using ApplyRewardEventFactory = std::function<std::shared_ptr<ApplyRewardEvent>()>;
+
+    // Credits the entries as they are: tokens of raid items become tokens of their research items
+    // first; an entry that cannot be converted, or whose effect fails, is logged at Error and
+    // skipped, and the answer turns false while the others are credited. Energies change their
+    // pool only, reputation goes to the village characters, UpgradeLevel raises its item.
+    bool ApplyPurchases(std::span<const Common::Resources::PriceEntry> entries, std::string_view location,
+                        const std::shared_ptr<Common::Resources::PurchasableItemData>& data, bool throughPurchase);
+    // The flat rewards of the data through ApplyPurchases, without an event; no data: true.
+    bool ApplyReward(const std::shared_ptr<Common::Resources::BaseRewardData>& rewardData, std::string_view location);
+    // Applies the asset into a new event of the factory and sends it; nothing for no asset.
+    void ApplyReward(const std::shared_ptr<Platform::Logic::Resources::Resource>& rewardResource,
+                     const ApplyRewardEventFactory& createApplyRewardEvent, std::string_view location);
+    // A reward-data asset (flattened by the reward generator) or a research item given as such
+    // (a token, tokens by rarity, or gold at the last level), credited and recorded in `evt`.
+    // A customization entry that is not unlocked is neither credited nor listed; the rest of the
+    // reward still is.
+    void ApplyReward(const std::shared_ptr<Platform::Logic::Resources::Resource>& rewardResource, ApplyRewardEvent& evt,
+                     std::string_view location);
+    // Every asset into one event, in order; the event is sent.
+    void ApplyAllRewards(std::span<const std::shared_ptr<Platform::Logic::Resources::Resource>> resources,
+                         const ApplyRewardEventFactory& createApplyRewardEvent, std::string_view location);
+    // One of the assets, drawn with the profile's generator; reward data and items new to the
+    // player count twice. Answers the index applied; -1 with an Error line for an empty list.
+    std::int32_t ApplyRewards(std::span<const std::shared_ptr<Platform::Logic::Resources::Resource>> resources,
+                              const ApplyRewardEventFactory& createApplyRewardEvent, std::string_view location);
+    // The tokens rewards may hold: of unlocked items (and of locked ones when asked), of the five
+    // buildings, then every other positive wallet entry.
+    std::vector<Common::Resources::CurrencyEntry> GetAllowableShardsForReward(bool includeLockedItems,
+                                                                              bool includeRaidShards,
+                                                                              bool includeLiveOpsItems) const;
+    // The reward generator's shard filter. The daily dungeon's filter allows everything while the
+    // profile holds no daily-dungeon state, as a profile without live-ops modes never does.
+    bool FilterShards(const Common::Resources::CurrencyEntry& currencyEntry,
+                      Common::Resources::EFilterShards filterShards) const;
+    // The wallet balance of exactly that entry; 0 when absent.
+    std::int32_t GetCurrencyEntryAmount(const Common::Resources::CurrencyEntry& currencyEntry) const;
+
     // ---- Acts ----
 
     const std::vector<std::shared_ptr<Act>>& AllActs() const noexcept { return _acts; }
@@ -388,6 +434,13 @@ private:
                       const std::shared_ptr<Platform::Logic::Resources::Resource>& context) const;
     std::shared_ptr<Resources::Relic> MissingPreviousRelic(const Resources::Relic& relic) const;
     void TickEnergy(Common::Resources::ECurrency type, std::int64_t time);
+    // A slot reward's effect; false with an Error line when the slot's owner is missing.
+    bool UnlockStartingEquipSlot(const Common::Resources::CurrencyEntry& currencyEntry, std::int32_t amount);
+    // The token and count a research item given as a reward turns into.
+    std::pair<Common::Resources::CurrencyEntry, std::int32_t> ResearchItemReward(
+        const std::shared_ptr<Resources::ResearchItemBase>& item) const;
+    // Whether the item is locked and the wallet holds none of its token: a reward new to the player.
+    bool IsNewItemForPlayer(const std::shared_ptr<Platform::Logic::Resources::Resource>& item) const;
     static bool IsPool(Common::Resources::ECurrency type) noexcept;
 
     std::string _userId;
