@@ -4,6 +4,7 @@
 #include "Meta/Logic/Resources/ActData.h"
 #include "Meta/Logic/Resources/ChestRewardData.h"
 
+#include "Shared/Base/Sys/Types/CollectionTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 SYS_DEFINE_TYPE(Meta::MetaEvent, "Vorlenmark.Meta.MetaEvent") { t.Module("Meta.Logic").Base<Tidewell::WorldEvent>(); }
@@ -75,3 +76,22 @@ SYS_DEFINE_TYPE(Meta::ApplyFinishedRaidRewardEvent, "Vorlenmark.Meta.ApplyFinish
 {
     t.Module("Meta.Logic").Base<Meta::ApplyRewardEvent>();
 }
+
+SYS_DEFINE_TYPE(Meta::DungeonFinishedEvent, "Vorlenmark.Meta.DungeonFinishedEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::MetaEvent>();
+    t.Field("Kind", &Meta::DungeonFinishedEvent::Kind);
+    t.Field("Dungeon", &Meta::DungeonFinishedEvent::Dungeon);
+    t.Field("Leave", &Meta::DungeonFinishedEvent::Leave);
+    t.Field("Stats", &Meta::DungeonFinishedEvent::Stats);
+}
+
+namespace Meta {
+
+// The statistics' element types are complete only here.
+DungeonFinishedEvent::DungeonFinishedEvent() = default;
+DungeonFinishedEvent::DungeonFinishedEvent(Sys::Blank b) noexcept : MetaEvent(b), Kind{}, Leave{} {}
+DungeonFinishedEvent::DungeonFinishedEvent(std::shared_ptr<Tidewell::WorldObject> target) : MetaEvent(std::move(target)) {}
+DungeonFinishedEvent::~DungeonFinishedEvent() = default;
+
+} // namespace Meta

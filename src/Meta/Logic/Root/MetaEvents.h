@@ -10,6 +10,8 @@
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Meta/Logic/Resources/ResearchItems.h"
 #include "Platform/Tidewell/World/WorldCommand.h"
+#include "Raid/Logic/Player/PlayerParts.h"
+#include "Raid/Logic/Player/Statistics.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 
 namespace Common::Resources {
@@ -124,6 +126,22 @@ public:
     explicit DungeonOpenedEvent(Sys::Blank b) noexcept : MetaEvent(b) {}
 
     std::shared_ptr<Resources::Dungeon> Dungeon;
+};
+
+// A raid's finish in a dungeon of the profile; the dungeon is the target.
+class DungeonFinishedEvent final : public MetaEvent {
+    SYS_OBJECT(DungeonFinishedEvent)
+
+public:
+    DungeonFinishedEvent();
+    explicit DungeonFinishedEvent(Sys::Blank b) noexcept;
+    explicit DungeonFinishedEvent(std::shared_ptr<Tidewell::WorldObject> target);
+    ~DungeonFinishedEvent() override;
+
+    Raid::Resources::EDungeonKind Kind = Raid::Resources::EDungeonKind::None;
+    std::shared_ptr<Resources::Dungeon> Dungeon;
+    Raid::ELeave Leave = Raid::ELeave::None;
+    Raid::Statistics Stats;
 };
 
 // What one reward application gave; each payer picks its own kind of it, so that the screens can

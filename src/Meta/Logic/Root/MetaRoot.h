@@ -43,8 +43,13 @@ enum class EFilterShards : std::int32_t;
 namespace Platform::Logic::Resources {
 class Resource;
 }
+namespace Raid::Resources {
+class LevelGenerationOptions;
+enum class EDungeonKind : std::int32_t;
+} // namespace Raid::Resources
 namespace Meta::Resources {
 class Act;
+class Dungeon;
 class Card;
 class DataRoot;
 class Equipment;
@@ -81,6 +86,13 @@ class TickCommand;
 class BuyResourcesCommand;
 class SpendResourceCommand;
 class ApplyRewardEvent;
+class DungeonBase;
+class MetaRaidInfo;
+class StartRaidCommand;
+class FinishRaidCommand;
+class UpdateRaidWalletCommand;
+class UpdateRaidStatsCommand;
+class IncreaseRaidRewardCommand;
 
 // Stages below 255 form the main tutorial; the *Finished stages are never stored.
 enum class ETutorialStage : std::int32_t {
@@ -369,6 +381,33 @@ public:
     // The wallet balance of exactly that entry; 0 when absent.
     std::int32_t GetCurrencyEntryAmount(const Common::Resources::CurrencyEntry& currencyEntry) const;
 
+    // ---- Raid start and finish (MetaRaid.cpp) ----
+
+    // The profile dungeon a raid of that data and kind runs in: an act dungeon (the tutorial act
+    // first) for regular and tutorial raids, the mode's dungeon for live-ops kinds (none while the
+    // profile holds no modes); none for other kinds or when the data differs.
+    std::shared_ptr<DungeonBase> FindDungeon(const std::shared_ptr<Resources::Dungeon>& dungeonData,
+                                             Raid::Resources::EDungeonKind kind) const;
+    // The data's levels; the PvP arena and dragon heart play the one current level of their mode,
+    // and none without it.
+    std::vector<std::shared_ptr<Raid::Resources::LevelGenerationOptions>> GetDungeonLevels(
+        const std::shared_ptr<Resources::Dungeon>& dungeon, Raid::Resources::EDungeonKind kind) const;
+    // The first level's entry cost; 0 without levels.
+    std::int32_t GetEnterCost(const std::shared_ptr<Resources::Dungeon>& dungeon, Raid::Resources::EDungeonKind kind) const;
+    // A false answer changes nothing.
+    bool OnStartRaid(const StartRaidCommand& cmd);
+    // Always completes once a raid is in progress: loot of a refused kind, loot that does not
+    // convert and star rewards whose amount is not a number are logged at Error and skipped, so a
+    // retried finish finds no raid and credits nothing twice.
+    bool OnFinishRaid(const FinishRaidCommand& cmd);
+    bool OnUpdateRaidWallet(const UpdateRaidWalletCommand& cmd);
+    bool OnUpdateRaidStats(const UpdateRaidStatsCommand& cmd);
+    bool OnIncreaseRaidReward(const IncreaseRaidRewardCommand& cmd);
+    // The kinds a finished raid may bring home: silver, plain tokens, horror-pass points and
+    // shard-hunt points.
+    static bool IsLootAllowed(Common::Resources::ECurrency type) noexcept;
+    const std::shared_ptr<Meta::MetaRaidInfo>& RaidInfo() const noexcept { return _metaRaidInfo; }
+
     // ---- Acts ----
 
     const std::vector<std::shared_ptr<Act>>& AllActs() const noexcept { return _acts; }
@@ -452,6 +491,7 @@ private:
     ETutorialStage _tutorialStage = ETutorialStage::Dungeon1;
     std::vector<std::shared_ptr<Act>> _acts;
     std::shared_ptr<Act> _actTutorial;
+    std::shared_ptr<Meta::MetaRaidInfo> _metaRaidInfo;
     std::shared_ptr<Meta::TownHall> _hall;
     std::shared_ptr<Meta::MagicTower> _tower;
     std::shared_ptr<Meta::Forge> _forge;
