@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "Platform/Tidewell/World/WorldRootObject.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
 #include "Shared/Base/Sys/Core/FlagEnum.h"
+#include "Shared/Base/Sys/Math/VectorInt.h"
 #include "Shared/Base/Sys/Time/DateTime.h"
 
 namespace Sys {
@@ -43,10 +45,19 @@ enum class EFilterShards : std::int32_t;
 namespace Platform::Logic::Resources {
 class Resource;
 }
+namespace Raid {
+struct MaxDropPriority;
+}
 namespace Raid::Resources {
+class Card;
 class LevelGenerationOptions;
+class Potion;
+class Relic;
 enum class EDungeonKind : std::int32_t;
 } // namespace Raid::Resources
+namespace Common::Resources {
+class VillageCharacter;
+}
 namespace Meta::Resources {
 class Act;
 class Dungeon;
@@ -407,6 +418,26 @@ public:
     // shard-hunt points.
     static bool IsLootAllowed(Common::Resources::ECurrency type) noexcept;
     const std::shared_ptr<Meta::MetaRaidInfo>& RaidInfo() const noexcept { return _metaRaidInfo; }
+
+    // ---- What a raid may drop (MetaLoot.cpp); built afresh on every call ----
+
+    template <class T>
+    using KnownItems = Sys::Dictionary<std::shared_ptr<T>, std::int32_t>;
+
+    // The unlocked items of each research building by raid item, with their upgrade index.
+    KnownItems<Raid::Resources::Card> GetKnownCards() const;
+    KnownItems<Raid::Resources::Potion> GetKnownPotions() const;
+    KnownItems<Raid::Resources::Relic> GetKnownRelics() const;
+    KnownItems<Raid::Resources::Relic> GetKnownEquipments() const;
+    // The known items, then at index 0 the locked items whose shards suffice to unlock them and
+    // the items of the dragon-power levels reached.
+    KnownItems<Raid::Resources::Card> GetCardsLoot() const;
+    KnownItems<Raid::Resources::Potion> GetPotionsLoot() const;
+    KnownItems<Raid::Resources::Relic> GetRelicsLoot() const;
+    // The recently upgraded items a raid drops first.
+    Raid::MaxDropPriority MaxDropPriority() const;
+    std::vector<std::tuple<std::shared_ptr<Common::Resources::VillageCharacter>, float, Sys::Vector2Int>>
+    GetVillageCharacters() const;
 
     // ---- Acts ----
 

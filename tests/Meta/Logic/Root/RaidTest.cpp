@@ -7,9 +7,11 @@
 #include "Common/Logic/Currencies/Wallet.h"
 #include "Meta/Logic/MetaWorldFixture.h"
 #include "Meta/Logic/Root/Acts.h"
+#include "Meta/Logic/Root/Buildings.h"
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaRaidInfo.h"
 #include "Meta/Logic/Root/TownHall.h"
+#include "Raid/Logic/Resources/PlayerCreationData.h"
 #include "Support/LogCapture.h"
 
 using Common::Resources::CurrencyEntry;
@@ -217,4 +219,41 @@ TEST(MetaRaid, LootKindsAllowedFromRaids)
     for (const auto type : {ECurrency::Gold, ECurrency::Energy, ECurrency::DungeonToken, ECurrency::TokenCardContext,
                             ECurrency::CardSlot, ECurrency::None})
         EXPECT_FALSE(Root::IsLootAllowed(type)) << static_cast<int>(type);
+}
+
+TEST(MetaRaid, LootListsHoldKnownItemsAndWhatIsDroppableAlready)
+{
+    // The first dragon-power level (power 0, reached) gives Bash, the third (300) Inferno.
+    auto content = MetaTest::MetaContentBuilder::Village();
+    const auto bash = content.MetaRoot->AllCards[1];
+    const auto inferno = content.MetaRoot->AllCards[2];
+    using Rewards = std::vector<std::shared_ptr<Platform::Logic::Resources::Resource>>;
+    content.MetaRoot->DragonPower->Levels[0].Rewards = MetaTest::ArrayOf(Rewards{bash});
+    content.MetaRoot->DragonPower->Levels[2].Rewards = MetaTest::ArrayOf(Rewards{inferno});
+    Village village(1.0f, 7, std::move(content));
+    auto& root = village.Root();
+    EXPECT_TRUE(root.GetCardsLoot().ContainsKey(bash->Item));
+    EXPECT_FALSE(root.GetCardsLoot().ContainsKey(inferno->Item));
+
+    const auto amulet = village.M().AllRelics[0];
+    amulet->UnlockInfo->Items[0].Amount = 5;
+    village.Wallet().Add(CurrencyEntry(ECurrency::TokenRelic, amulet), 4);
+    EXPECT_FALSE(root.GetRelicsLoot().ContainsKey(amulet->Item));
+    village.Wallet().Add(CurrencyEntry(ECurrency::TokenRelic, amulet), 1);
+    ASSERT_TRUE(root.GetRelicsLoot().ContainsKey(amulet->Item));
+    EXPECT_EQ(root.GetRelicsLoot()[amulet->Item], 0);
+    EXPECT_EQ(root.GetKnownRelics().Count(), 0);
+
+    // Known items keep their index; an upgraded card is dropped first until a raid drops it.
+    root.MagicTower()->UnlockItemNoCheck(village.Strike(), 1);
+    std::int32_t upgrade = 0;
+    root.MagicTower()->UpgradeItemNoCheck(village.Strike(), upgrade);
+    EXPECT_EQ(root.GetKnownCards()[village.Strike()->Item], 2);
+    EXPECT_EQ(root.GetCardsLoot()[village.Strike()->Item], 2);
+    ASSERT_EQ(root.MaxDropPriority().Cards.size(), 1u);
+    ASSERT_TRUE(village.Start(village.One()));
+    auto finish = village.Finish();
+    finish->Stats.CardsDropped = {village.Strike()->Item};
+    ASSERT_TRUE(village.Run(finish));
+    EXPECT_EQ(root.MaxDropPriority().Cards.size(), 0u);
 }
