@@ -1,6 +1,7 @@
 // The village profile over the sample content pack: the tick command (three pools refilled on
 // their grids, the root's next tick time after the step) and an upgrade cycle of the research
-// buildings (unlock, upgrade, the dry-run spends and the events), and a JSON save of the profile.
+// buildings (unlock, upgrade, the dry-run spends and the events), a raid started and finished with
+// its loot and star rewards, and a JSON save of the profile.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "Common/Logic/Currencies/Wallet.h"
+#include "Meta/Logic/Resources/ActData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Resources/StaticDataRoot.h"
 #include "Meta/Logic/Root/Buildings.h"
@@ -97,6 +99,36 @@ void MetaUnlockAndUpgrade(benchmark::State& state)
     }
 }
 BENCHMARK(MetaUnlockAndUpgrade);
+
+void MetaRaidStartAndFinish(benchmark::State& state)
+{
+    using Common::Resources::CurrencyEntry;
+    using Common::Resources::ECurrency;
+    Village village;
+    auto& root = *village.world.Root();
+    const auto& meta = *Pack().root->Meta;
+    if (meta.AllActs.size() == 0 || !meta.AllActs[0] || !meta.AllActs[0]->Entry) {
+        state.SkipWithError("the content pack has no act");
+        return;
+    }
+    auto start = Sys::MakeShared<Meta::StartRaidCommand>();
+    start->Dungeon = meta.AllActs[0]->Entry;
+    start->Kind = Raid::Resources::EDungeonKind::Regular;
+    auto finish = Sys::MakeShared<Meta::FinishRaidCommand>();
+    finish->Kind = Raid::Resources::EDungeonKind::Regular;
+    finish->Leave = Raid::ELeave::Full;
+    finish->Loot.Set(CurrencyEntry::Silver, 120);
+    for (const auto& card : meta.AllCards)
+        if (card && card->Item)
+            finish->Loot.Set(CurrencyEntry(ECurrency::TokenCard, card->Item), 2);
+    for (auto _ : state) {
+        root.ChangeEnergy(1000, ECurrency::Energy);
+        benchmark::DoNotOptimize(village.world.Process(0, 0, start));
+        benchmark::DoNotOptimize(village.world.Process(0, 0, finish));
+        village.Step();
+    }
+}
+BENCHMARK(MetaRaidStartAndFinish);
 
 void MetaJsonSave(benchmark::State& state)
 {

@@ -29,7 +29,7 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.StaticDataRoot", {"Raid", "Meta"}},
         {"Vorlenmark.Meta.Root",
          {"_userId", "_storeName", "_fingerPrint", "_seed", "_nickname", "_customization", "_tutorialStage", "_acts",
-          "_actTutorial",
+          "_actTutorial", "_metaRaidInfo",
           "_hall", "_tower", "_forge",
           "_laboratory", "_merchant", "_wallet", "_villageRelationships", "_energyParams",
           "_hero", "_tickTmDailyOffersLast", "_tickTmDungeonTokensLast", "_dragonPower", "_flags", "_tickTm",
@@ -75,6 +75,22 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.Dungeon", {"_maxStar", "_data", "_owner"}},
         {"Vorlenmark.Meta.Act", {"_data", "_dungeons", "_needShowTutorial"}},
         {"Vorlenmark.Meta.DungeonOpenedEvent", {"Dungeon"}},
+        {"Vorlenmark.Meta.DungeonFinishedEvent", {"Kind", "Dungeon", "Leave", "Stats"}},
+        {"Vorlenmark.Meta.MetaRaidInfo",
+         {"_act", "_dungeonKind", "_dungeon", "_raidId", "_fingerPrint", "_dungeonLast", "_raidItems", "_stats",
+          "_isRaidItemsExpanded"}},
+        {"Vorlenmark.Meta.EnemyInfo",
+         {"RaidId", "Score", "Nickname", "HasPremium", "HasAdvancedPremium", "HasPvpPassPremium", "LeagueIdx", "Customization"}},
+        {"Vorlenmark.Meta.StartRaidCommand", {"RaidId", "RaidFingerPrint", "Dungeon", "Kind", "EnemyInfo", "IsAutoRaid"}},
+        {"Vorlenmark.Meta.FinishRaidCommand",
+         {"FingerPrint", "Loot", "Kind", "Stats", "Leave", "Cards", "Relics", "Potions", "RaidScore", "IsAuto"}},
+        {"Vorlenmark.Meta.UpdateRaidWalletCommand", {"Items"}},
+        {"Vorlenmark.Meta.UpdateRaidStatsCommand", {"Stats"}},
+        {"Vorlenmark.Meta.IncreaseRaidRewardCommand", {"Coeff"}},
+        {"Vorlenmark.Meta.ApplyRewardEvent", {"Rewards", "NewItems", "Chest", "ChestRewards"}},
+        {"Vorlenmark.Meta.ApplyFinishedRaidRewardEvent", {}},
+        {"Vorlenmark.Meta.Resources.ChestRewardData",
+         {"Rarity", "SilverReward", "DungeonTokensProbability", "DungeonTokensReward", "ShardsData", "Asset"}},
         {"Vorlenmark.Meta.BuildingUpgradedEvent", {"Building", "Level"}},
         {"Vorlenmark.Meta.VillageCharacterLevelUpEvent", {"Data"}},
         {"Vorlenmark.Meta.DragonPowerUpdatedEvent", {"Current", "Previous"}},
@@ -179,7 +195,10 @@ TEST(MetaTypes, CommandsInTheirRegisteredOrder)
                          "Vorlenmark.Meta.UnlockRelicCommand", "Vorlenmark.Meta.UpgradeRelicCommand",
                          "Vorlenmark.Meta.UnlockEquipmentCommand", "Vorlenmark.Meta.UpgradeEquipmentCommand",
                          "Vorlenmark.Meta.BuyResourcesCommand", "Vorlenmark.Meta.SpendResourceCommand",
-                         "Vorlenmark.Meta.TickCommand", "Vorlenmark.Meta.SelectCustomizationItemCommand"}));
+                         "Vorlenmark.Meta.TickCommand", "Vorlenmark.Meta.SelectCustomizationItemCommand",
+                         "Vorlenmark.Meta.StartRaidCommand", "Vorlenmark.Meta.FinishRaidCommand",
+                         "Vorlenmark.Meta.UpdateRaidWalletCommand", "Vorlenmark.Meta.UpdateRaidStatsCommand",
+                         "Vorlenmark.Meta.IncreaseRaidRewardCommand"}));
 }
 
 TEST(MetaTypes, EnumerationValues)

@@ -6,6 +6,9 @@
 #include "Meta/Logic/Root/Customization.h"
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaRoot.h"
+#include "Meta/Logic/Resources/ActData.h"
+#include "Raid/Logic/Player/PlayerItems.h"
+#include "Shared/Base/Sys/Types/CollectionTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Platform/Tidewell/World/IWorld.h"
 
@@ -49,7 +52,75 @@ SYS_DEFINE_TYPE(Meta::TickCommand, "Vorlenmark.Meta.TickCommand")
     t.Field("Time", &Meta::TickCommand::Time);
 }
 
+SYS_DEFINE_TYPE(Meta::EnemyInfo, "Vorlenmark.Meta.EnemyInfo")
+{
+    t.Module("Meta.Logic").Serializable();
+    t.Field("RaidId", &Meta::EnemyInfo::RaidId);
+    t.Field("Score", &Meta::EnemyInfo::Score);
+    t.Field("Nickname", &Meta::EnemyInfo::Nickname);
+    t.Field("HasPremium", &Meta::EnemyInfo::HasPremium);
+    t.Field("HasAdvancedPremium", &Meta::EnemyInfo::HasAdvancedPremium);
+    t.Field("HasPvpPassPremium", &Meta::EnemyInfo::HasPvpPassPremium);
+    t.Field("LeagueIdx", &Meta::EnemyInfo::LeagueIdx);
+    t.Field("Customization", &Meta::EnemyInfo::Customization);
+}
+
+SYS_DEFINE_TYPE(Meta::StartRaidCommand, "Vorlenmark.Meta.StartRaidCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("RaidId", &Meta::StartRaidCommand::RaidId);
+    t.Field("RaidFingerPrint", &Meta::StartRaidCommand::RaidFingerPrint);
+    t.Field("Dungeon", &Meta::StartRaidCommand::Dungeon);
+    t.Field("Kind", &Meta::StartRaidCommand::Kind);
+    t.Field("EnemyInfo", &Meta::StartRaidCommand::EnemyInfo);
+    t.Field("IsAutoRaid", &Meta::StartRaidCommand::IsAutoRaid);
+}
+
+SYS_DEFINE_TYPE(Meta::FinishRaidCommand, "Vorlenmark.Meta.FinishRaidCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("FingerPrint", &Meta::FinishRaidCommand::FingerPrint);
+    t.Field("Loot", &Meta::FinishRaidCommand::Loot);
+    t.Field("Kind", &Meta::FinishRaidCommand::Kind);
+    t.Field("Stats", &Meta::FinishRaidCommand::Stats);
+    t.Field("Leave", &Meta::FinishRaidCommand::Leave);
+    t.Field("Cards", &Meta::FinishRaidCommand::Cards);
+    t.Field("Relics", &Meta::FinishRaidCommand::Relics);
+    t.Field("Potions", &Meta::FinishRaidCommand::Potions);
+    t.Field("RaidScore", &Meta::FinishRaidCommand::RaidScore);
+    t.Field("IsAuto", &Meta::FinishRaidCommand::IsAuto);
+}
+
+SYS_DEFINE_TYPE(Meta::UpdateRaidWalletCommand, "Vorlenmark.Meta.UpdateRaidWalletCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("Items", &Meta::UpdateRaidWalletCommand::Items);
+}
+
+SYS_DEFINE_TYPE(Meta::UpdateRaidStatsCommand, "Vorlenmark.Meta.UpdateRaidStatsCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("Stats", &Meta::UpdateRaidStatsCommand::Stats);
+}
+
+SYS_DEFINE_TYPE(Meta::IncreaseRaidRewardCommand, "Vorlenmark.Meta.IncreaseRaidRewardCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("Coeff", &Meta::IncreaseRaidRewardCommand::Coeff);
+}
+
 namespace Meta {
+
+// The raid's entry types are complete only here.
+FinishRaidCommand::FinishRaidCommand() = default;
+FinishRaidCommand::FinishRaidCommand(Sys::Blank b) noexcept
+    : WorldCommand(b), FingerPrint(0), Kind{}, Leave{}, RaidScore(0), IsAuto(false)
+{
+}
+FinishRaidCommand::~FinishRaidCommand() = default;
+UpdateRaidStatsCommand::UpdateRaidStatsCommand() = default;
+UpdateRaidStatsCommand::UpdateRaidStatsCommand(Sys::Blank b) noexcept : WorldCommand(b) {}
+UpdateRaidStatsCommand::~UpdateRaidStatsCommand() = default;
 
 namespace {
 
@@ -79,6 +150,11 @@ void Root::RegisterCommands()
     Handle<SpendResourceCommand>(*this, &Root::OnSpendResource);
     Handle<TickCommand>(*this, &Root::OnTick);
     Handle<SelectCustomizationItemCommand>(*this, &Root::OnSelectCustomizationItem);
+    Handle<StartRaidCommand>(*this, &Root::OnStartRaid);
+    Handle<FinishRaidCommand>(*this, &Root::OnFinishRaid);
+    Handle<UpdateRaidWalletCommand>(*this, &Root::OnUpdateRaidWallet);
+    Handle<UpdateRaidStatsCommand>(*this, &Root::OnUpdateRaidStats);
+    Handle<IncreaseRaidRewardCommand>(*this, &Root::OnIncreaseRaidReward);
 }
 
 } // namespace Meta

@@ -10,9 +10,22 @@
 #include <string_view>
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
+#include "Common/Logic/Rewards/Customization.h"
 #include "Meta/Logic/Resources/ResearchItems.h"
+#include "Raid/Logic/Player/PlayerParts.h"
+#include "Raid/Logic/Player/Statistics.h"
 #include "Shared/Base/Sys/Collections/Array.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
 #include "Platform/Tidewell/World/WorldCommand.h"
+
+namespace Raid {
+class PlayerCardEntry;
+class PlayerPotionEntry;
+class PlayerRelicEntry;
+} // namespace Raid
+namespace Meta::Resources {
+class Dungeon;
+}
 
 namespace Meta {
 
@@ -93,6 +106,98 @@ public:
     Common::Resources::CurrencyEntry Currency;
     std::int32_t Amount = 0;
     std::string Location;
+};
+
+// The opponent of a PvP raid as the arena's backend describes it.
+struct EnemyInfo {
+    SYS_TYPE(EnemyInfo)
+
+    std::string RaidId;
+    std::uint32_t Score = 0;
+    std::string Nickname;
+    bool HasPremium = false;
+    bool HasAdvancedPremium = false;
+    bool HasPvpPassPremium = false;
+    std::int32_t LeagueIdx = 0;
+    Sys::Dictionary<Common::Resources::ECustomizationType, std::shared_ptr<Common::Resources::CustomizationItemData>>
+        Customization;
+};
+
+// A raid begins: records it and takes the entry energy.
+class StartRaidCommand final : public Tidewell::WorldCommand {
+    SYS_OBJECT(StartRaidCommand)
+
+public:
+    StartRaidCommand() = default;
+    explicit StartRaidCommand(Sys::Blank b) noexcept
+        : WorldCommand(b), RaidFingerPrint(0), Kind(Raid::Resources::EDungeonKind::None), IsAutoRaid(false)
+    {
+    }
+
+    std::string RaidId;
+    std::uint64_t RaidFingerPrint = 0;
+    std::shared_ptr<Resources::Dungeon> Dungeon;
+    Raid::Resources::EDungeonKind Kind = Raid::Resources::EDungeonKind::None;
+    ::Meta::EnemyInfo EnemyInfo;
+    bool IsAutoRaid = false;
+};
+
+// A raid ended: credits its loot and settles its dungeon.
+class FinishRaidCommand final : public Tidewell::WorldCommand {
+    SYS_OBJECT(FinishRaidCommand)
+
+public:
+    static constexpr std::string_view Location = "FinishRaid";
+
+    FinishRaidCommand();
+    explicit FinishRaidCommand(Sys::Blank b) noexcept;
+    ~FinishRaidCommand() override;
+
+    std::uint64_t FingerPrint = 0;
+    Sys::Dictionary<Common::Resources::CurrencyEntry, std::int32_t> Loot;
+    Raid::Resources::EDungeonKind Kind = Raid::Resources::EDungeonKind::None;
+    Raid::Statistics Stats;
+    Raid::ELeave Leave = Raid::ELeave::None;
+    Sys::Array<std::shared_ptr<Raid::PlayerCardEntry>> Cards;
+    Sys::Array<std::shared_ptr<Raid::PlayerRelicEntry>> Relics;
+    Sys::Array<std::shared_ptr<Raid::PlayerPotionEntry>> Potions;
+    std::uint32_t RaidScore = 0;
+    bool IsAuto = false;
+};
+
+// The running raid's wallet, as it stands.
+class UpdateRaidWalletCommand final : public Tidewell::WorldCommand {
+    SYS_OBJECT(UpdateRaidWalletCommand)
+
+public:
+    UpdateRaidWalletCommand() = default;
+    explicit UpdateRaidWalletCommand(Sys::Blank b) noexcept : WorldCommand(b) {}
+
+    Sys::Dictionary<Common::Resources::CurrencyEntry, std::int32_t> Items;
+};
+
+// The running raid's statistics, as they stand.
+class UpdateRaidStatsCommand final : public Tidewell::WorldCommand {
+    SYS_OBJECT(UpdateRaidStatsCommand)
+
+public:
+    UpdateRaidStatsCommand();
+    explicit UpdateRaidStatsCommand(Sys::Blank b) noexcept;
+    ~UpdateRaidStatsCommand() override;
+
+    Raid::Statistics Stats;
+};
+
+// Multiplies the running raid's items once (an advert watched for a bigger reward).
+class IncreaseRaidRewardCommand final : public Tidewell::WorldCommand {
+    SYS_OBJECT(IncreaseRaidRewardCommand)
+
+public:
+    IncreaseRaidRewardCommand() = default;
+    explicit IncreaseRaidRewardCommand(Sys::Blank b) noexcept : WorldCommand(b), Coeff(0) {}
+    explicit IncreaseRaidRewardCommand(float coeff) : Coeff(coeff) {}
+
+    float Coeff = 0;
 };
 
 } // namespace Meta

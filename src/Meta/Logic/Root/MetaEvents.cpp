@@ -2,7 +2,9 @@
 
 #include "Common/Logic/Rewards/VillageData.h"
 #include "Meta/Logic/Resources/ActData.h"
+#include "Meta/Logic/Resources/ChestRewardData.h"
 
+#include "Shared/Base/Sys/Types/CollectionTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 SYS_DEFINE_TYPE(Meta::MetaEvent, "Vorlenmark.Meta.MetaEvent") { t.Module("Meta.Logic").Base<Tidewell::WorldEvent>(); }
@@ -60,3 +62,36 @@ SYS_DEFINE_TYPE(Meta::DragonPowerUpdatedEvent, "Vorlenmark.Meta.DragonPowerUpdat
     t.Field("Current", &Meta::DragonPowerUpdatedEvent::Current);
     t.Field("Previous", &Meta::DragonPowerUpdatedEvent::Previous);
 }
+
+SYS_DEFINE_TYPE(Meta::ApplyRewardEvent, "Vorlenmark.Meta.ApplyRewardEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::MetaEvent>();
+    t.Field("Rewards", &Meta::ApplyRewardEvent::Rewards);
+    t.Field("NewItems", &Meta::ApplyRewardEvent::NewItems);
+    t.Field("Chest", &Meta::ApplyRewardEvent::Chest);
+    t.Field("ChestRewards", &Meta::ApplyRewardEvent::ChestRewards);
+}
+
+SYS_DEFINE_TYPE(Meta::ApplyFinishedRaidRewardEvent, "Vorlenmark.Meta.ApplyFinishedRaidRewardEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::ApplyRewardEvent>();
+}
+
+SYS_DEFINE_TYPE(Meta::DungeonFinishedEvent, "Vorlenmark.Meta.DungeonFinishedEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::MetaEvent>();
+    t.Field("Kind", &Meta::DungeonFinishedEvent::Kind);
+    t.Field("Dungeon", &Meta::DungeonFinishedEvent::Dungeon);
+    t.Field("Leave", &Meta::DungeonFinishedEvent::Leave);
+    t.Field("Stats", &Meta::DungeonFinishedEvent::Stats);
+}
+
+namespace Meta {
+
+// The statistics' element types are complete only here.
+DungeonFinishedEvent::DungeonFinishedEvent() = default;
+DungeonFinishedEvent::DungeonFinishedEvent(Sys::Blank b) noexcept : MetaEvent(b), Kind{}, Leave{} {}
+DungeonFinishedEvent::DungeonFinishedEvent(std::shared_ptr<Tidewell::WorldObject> target) : MetaEvent(std::move(target)) {}
+DungeonFinishedEvent::~DungeonFinishedEvent() = default;
+
+} // namespace Meta

@@ -5,18 +5,22 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Meta/Logic/Resources/ResearchItems.h"
 #include "Platform/Tidewell/World/WorldCommand.h"
+#include "Raid/Logic/Player/PlayerParts.h"
+#include "Raid/Logic/Player/Statistics.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 
 namespace Common::Resources {
 class VillageCharacter;
 }
 namespace Meta::Resources {
+class ChestRewardData;
 class Dungeon;
-}
+} // namespace Meta::Resources
 
 namespace Meta {
 
@@ -122,6 +126,51 @@ public:
     explicit DungeonOpenedEvent(Sys::Blank b) noexcept : MetaEvent(b) {}
 
     std::shared_ptr<Resources::Dungeon> Dungeon;
+};
+
+// A raid's finish in a dungeon of the profile; the dungeon is the target.
+class DungeonFinishedEvent final : public MetaEvent {
+    SYS_OBJECT(DungeonFinishedEvent)
+
+public:
+    DungeonFinishedEvent();
+    explicit DungeonFinishedEvent(Sys::Blank b) noexcept;
+    explicit DungeonFinishedEvent(std::shared_ptr<Tidewell::WorldObject> target);
+    ~DungeonFinishedEvent() override;
+
+    Raid::Resources::EDungeonKind Kind = Raid::Resources::EDungeonKind::None;
+    std::shared_ptr<Resources::Dungeon> Dungeon;
+    Raid::ELeave Leave = Raid::ELeave::None;
+    Raid::Statistics Stats;
+};
+
+// What one reward application gave; each payer picks its own kind of it, so that the screens can
+// tell a raid's loot from a chest bought in the shop.
+class ApplyRewardEvent : public MetaEvent {
+    SYS_OBJECT(ApplyRewardEvent)
+
+public:
+    ApplyRewardEvent() = default;
+    explicit ApplyRewardEvent(Sys::Blank b) noexcept : MetaEvent(b) {}
+
+    bool IsChest() const noexcept { return Chest != nullptr; }
+
+    // Every currency reward credited, in order.
+    std::vector<Common::Resources::CurrencyReward> Rewards;
+    // The tokens whose item this application made unlockable.
+    std::vector<Common::Resources::CurrencyEntry> NewItems;
+    // The chest the reward was, or contained, with its flattened rewards.
+    std::shared_ptr<Resources::ChestRewardData> Chest;
+    std::vector<Common::Resources::CurrencyReward> ChestRewards;
+};
+
+// The loot and star rewards of a finished raid; no target.
+class ApplyFinishedRaidRewardEvent final : public ApplyRewardEvent {
+    SYS_OBJECT(ApplyFinishedRaidRewardEvent)
+
+public:
+    ApplyFinishedRaidRewardEvent() = default;
+    explicit ApplyFinishedRaidRewardEvent(Sys::Blank b) noexcept : ApplyRewardEvent(b) {}
 };
 
 } // namespace Meta

@@ -7,6 +7,7 @@
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Root/Buildings.h"
 #include "Meta/Logic/Root/Customization.h"
+#include "Meta/Logic/Root/ItemDispatch.h"
 #include "Meta/Logic/Root/DragonPower.h"
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaEvents.h"
@@ -33,21 +34,6 @@ std::string NameOf(const std::shared_ptr<Resource>& resource) { return resource 
 }
 
 } // namespace
-
-// Calls `f(building, item)` with the research building of the item's kind; false when the asset
-// is no research item.
-#define META_DISPATCH_ITEM(resource, f)                                                                        \
-    [&]() -> bool {                                                                                            \
-        if (auto card = std::dynamic_pointer_cast<Resources::Card>(resource))                                  \
-            return _tower ? (f(*_tower, card), true) : false;                                                  \
-        if (auto potion = std::dynamic_pointer_cast<Resources::Potion>(resource))                              \
-            return _laboratory ? (f(*_laboratory, potion), true) : false;                                      \
-        if (auto relic = std::dynamic_pointer_cast<Resources::Relic>(resource))                                \
-            return _merchant ? (f(*_merchant, relic), true) : false;                                           \
-        if (auto equipment = std::dynamic_pointer_cast<Resources::Equipment>(resource))                        \
-            return _forge ? (f(*_forge, equipment), true) : false;                                             \
-        return false;                                                                                          \
-    }()
 
 bool Root::IsAffordable(const std::shared_ptr<UpgradeInfo>& info, const std::shared_ptr<Resource>& context) const
 {

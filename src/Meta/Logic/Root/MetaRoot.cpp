@@ -11,6 +11,7 @@
 #include "Meta/Logic/Root/TownHall.h"
 #include "Meta/Logic/Root/Village.h"
 #include "Meta/Logic/Root/MetaEvents.h"
+#include "Meta/Logic/Root/MetaRaidInfo.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
 #include "Shared/Base/Runtime/Log/Log.h"
@@ -45,6 +46,7 @@ SYS_DEFINE_TYPE(Meta::Root, "Vorlenmark.Meta.Root")
     t.Field("_tutorialStage", &R::_tutorialStage).NonPublic().SerializeField();
     t.Field("_acts", &R::_acts).NonPublic().SerializeField();
     t.Field("_actTutorial", &R::_actTutorial).NonPublic().SerializeField();
+    t.Field("_metaRaidInfo", &R::_metaRaidInfo).NonPublic().SerializeField();
     t.Field("_hall", &R::_hall).NonPublic().SerializeField();
     t.Field("_tower", &R::_tower).NonPublic().SerializeField();
     t.Field("_forge", &R::_forge).NonPublic().SerializeField();
@@ -257,7 +259,10 @@ void Root::EnsureDragonPower()
                                                               _mdata ? _mdata->DragonPower : nullptr);
         IsDirty(true);
     }
-    // The raid record joins here with the raid start and finish.
+    if (!_metaRaidInfo) {
+        _metaRaidInfo = Tidewell::MakeObject<MetaRaidInfo>(*World());
+        IsDirty(true);
+    }
     if (_tutorialStage > ETutorialStage::FinishedRelease1)
         _dragonPower->Recalculate();
     const auto data = _dragonPower->Data();

@@ -11,17 +11,21 @@
 // Registered "Vorlenmark.Meta.Root".
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Platform/Tidewell/World/WorldRootObject.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
 #include "Shared/Base/Sys/Core/FlagEnum.h"
+#include "Shared/Base/Sys/Math/VectorInt.h"
 #include "Shared/Base/Sys/Time/DateTime.h"
 
 namespace Sys {
@@ -33,13 +37,30 @@ class IPlayerPrefs;
 class Wallet;
 } // namespace Common
 namespace Common::Resources {
+class BaseRewardData;
+class PurchasableItemData;
 class UpgradeInfo;
-}
+enum class EFilterShards : std::int32_t;
+} // namespace Common::Resources
 namespace Platform::Logic::Resources {
 class Resource;
 }
+namespace Raid {
+struct MaxDropPriority;
+}
+namespace Raid::Resources {
+class Card;
+class LevelGenerationOptions;
+class Potion;
+class Relic;
+enum class EDungeonKind : std::int32_t;
+} // namespace Raid::Resources
+namespace Common::Resources {
+class VillageCharacter;
+}
 namespace Meta::Resources {
 class Act;
+class Dungeon;
 class Card;
 class DataRoot;
 class Equipment;
@@ -75,6 +96,14 @@ class UpgradeEquipmentCommand;
 class TickCommand;
 class BuyResourcesCommand;
 class SpendResourceCommand;
+class ApplyRewardEvent;
+class DungeonBase;
+class MetaRaidInfo;
+class StartRaidCommand;
+class FinishRaidCommand;
+class UpdateRaidWalletCommand;
+class UpdateRaidStatsCommand;
+class IncreaseRaidRewardCommand;
 
 // Stages below 255 form the main tutorial; the *Finished stages are never stored.
 enum class ETutorialStage : std::int32_t {
@@ -323,6 +352,93 @@ public:
     bool OnBuyResources(const BuyResourcesCommand& cmd);
     bool OnSpendResource(const SpendResourceCommand& cmd);
 
+    // ---- Reward application (MetaRewards.cpp) ----
+
+    using ApplyRewardEventFactory = std::function<std::shared_ptr<ApplyRewardEvent>()>;
+
+    // Credits the entries as they are: tokens of raid items become tokens of their research items
+    // first; an entry that cannot be converted, or whose effect fails, is logged at Error and
+    // skipped, and the answer turns false while the others are credited. Energies change their
+    // pool only, reputation goes to the village characters, UpgradeLevel raises its item.
+    bool ApplyPurchases(std::span<const Common::Resources::PriceEntry> entries, std::string_view location,
+                        const std::shared_ptr<Common::Resources::PurchasableItemData>& data, bool throughPurchase);
+    // The flat rewards of the data through ApplyPurchases, without an event; no data: true.
+    bool ApplyReward(const std::shared_ptr<Common::Resources::BaseRewardData>& rewardData, std::string_view location);
+    // Applies the asset into a new event of the factory and sends it; nothing for no asset.
+    void ApplyReward(const std::shared_ptr<Platform::Logic::Resources::Resource>& rewardResource,
+                     const ApplyRewardEventFactory& createApplyRewardEvent, std::string_view location);
+    // A reward-data asset (flattened by the reward generator) or a research item given as such
+    // (a token, tokens by rarity, or gold at the last level), credited and recorded in `evt`.
+    // A customization entry that is not unlocked is neither credited nor listed; the rest of the
+    // reward still is.
+    void ApplyReward(const std::shared_ptr<Platform::Logic::Resources::Resource>& rewardResource, ApplyRewardEvent& evt,
+                     std::string_view location);
+    // Every asset into one event, in order; the event is sent.
+    void ApplyAllRewards(std::span<const std::shared_ptr<Platform::Logic::Resources::Resource>> resources,
+                         const ApplyRewardEventFactory& createApplyRewardEvent, std::string_view location);
+    // One of the assets, drawn with the profile's generator; reward data and items new to the
+    // player count twice. Answers the index applied; -1 with an Error line for an empty list.
+    std::int32_t ApplyRewards(std::span<const std::shared_ptr<Platform::Logic::Resources::Resource>> resources,
+                              const ApplyRewardEventFactory& createApplyRewardEvent, std::string_view location);
+    // The tokens rewards may hold: of unlocked items (and of locked ones when asked), of the five
+    // buildings, then every other positive wallet entry.
+    std::vector<Common::Resources::CurrencyEntry> GetAllowableShardsForReward(bool includeLockedItems,
+                                                                              bool includeRaidShards,
+                                                                              bool includeLiveOpsItems) const;
+    // The reward generator's shard filter. The daily dungeon's filter allows everything while the
+    // profile holds no daily-dungeon state, as a profile without live-ops modes never does.
+    bool FilterShards(const Common::Resources::CurrencyEntry& currencyEntry,
+                      Common::Resources::EFilterShards filterShards) const;
+    // The wallet balance of exactly that entry; 0 when absent.
+    std::int32_t GetCurrencyEntryAmount(const Common::Resources::CurrencyEntry& currencyEntry) const;
+
+    // ---- Raid start and finish (MetaRaid.cpp) ----
+
+    // The profile dungeon a raid of that data and kind runs in: an act dungeon (the tutorial act
+    // first) for regular and tutorial raids, the mode's dungeon for live-ops kinds (none while the
+    // profile holds no modes); none for other kinds or when the data differs.
+    std::shared_ptr<DungeonBase> FindDungeon(const std::shared_ptr<Resources::Dungeon>& dungeonData,
+                                             Raid::Resources::EDungeonKind kind) const;
+    // The data's levels; the PvP arena and dragon heart play the one current level of their mode,
+    // and none without it.
+    std::vector<std::shared_ptr<Raid::Resources::LevelGenerationOptions>> GetDungeonLevels(
+        const std::shared_ptr<Resources::Dungeon>& dungeon, Raid::Resources::EDungeonKind kind) const;
+    // The first level's entry cost; 0 without levels.
+    std::int32_t GetEnterCost(const std::shared_ptr<Resources::Dungeon>& dungeon, Raid::Resources::EDungeonKind kind) const;
+    // A false answer changes nothing.
+    bool OnStartRaid(const StartRaidCommand& cmd);
+    // Always completes once a raid is in progress: loot of a refused kind, loot that does not
+    // convert and star rewards whose amount is not a number are logged at Error and skipped, so a
+    // retried finish finds no raid and credits nothing twice.
+    bool OnFinishRaid(const FinishRaidCommand& cmd);
+    bool OnUpdateRaidWallet(const UpdateRaidWalletCommand& cmd);
+    bool OnUpdateRaidStats(const UpdateRaidStatsCommand& cmd);
+    bool OnIncreaseRaidReward(const IncreaseRaidRewardCommand& cmd);
+    // The kinds a finished raid may bring home: silver, plain tokens, horror-pass points and
+    // shard-hunt points.
+    static bool IsLootAllowed(Common::Resources::ECurrency type) noexcept;
+    const std::shared_ptr<Meta::MetaRaidInfo>& RaidInfo() const noexcept { return _metaRaidInfo; }
+
+    // ---- What a raid may drop (MetaLoot.cpp); built afresh on every call ----
+
+    template <class T>
+    using KnownItems = Sys::Dictionary<std::shared_ptr<T>, std::int32_t>;
+
+    // The unlocked items of each research building by raid item, with their upgrade index.
+    KnownItems<Raid::Resources::Card> GetKnownCards() const;
+    KnownItems<Raid::Resources::Potion> GetKnownPotions() const;
+    KnownItems<Raid::Resources::Relic> GetKnownRelics() const;
+    KnownItems<Raid::Resources::Relic> GetKnownEquipments() const;
+    // The known items, then at index 0 the locked items whose shards suffice to unlock them and
+    // the items of the dragon-power levels reached.
+    KnownItems<Raid::Resources::Card> GetCardsLoot() const;
+    KnownItems<Raid::Resources::Potion> GetPotionsLoot() const;
+    KnownItems<Raid::Resources::Relic> GetRelicsLoot() const;
+    // The recently upgraded items a raid drops first.
+    Raid::MaxDropPriority MaxDropPriority() const;
+    std::vector<std::tuple<std::shared_ptr<Common::Resources::VillageCharacter>, float, Sys::Vector2Int>>
+    GetVillageCharacters() const;
+
     // ---- Acts ----
 
     const std::vector<std::shared_ptr<Act>>& AllActs() const noexcept { return _acts; }
@@ -388,6 +504,13 @@ private:
                       const std::shared_ptr<Platform::Logic::Resources::Resource>& context) const;
     std::shared_ptr<Resources::Relic> MissingPreviousRelic(const Resources::Relic& relic) const;
     void TickEnergy(Common::Resources::ECurrency type, std::int64_t time);
+    // A slot reward's effect; false with an Error line when the slot's owner is missing.
+    bool UnlockStartingEquipSlot(const Common::Resources::CurrencyEntry& currencyEntry, std::int32_t amount);
+    // The token and count a research item given as a reward turns into.
+    std::pair<Common::Resources::CurrencyEntry, std::int32_t> ResearchItemReward(
+        const std::shared_ptr<Resources::ResearchItemBase>& item) const;
+    // Whether the item is locked and the wallet holds none of its token: a reward new to the player.
+    bool IsNewItemForPlayer(const std::shared_ptr<Platform::Logic::Resources::Resource>& item) const;
     static bool IsPool(Common::Resources::ECurrency type) noexcept;
 
     std::string _userId;
@@ -399,6 +522,7 @@ private:
     ETutorialStage _tutorialStage = ETutorialStage::Dungeon1;
     std::vector<std::shared_ptr<Act>> _acts;
     std::shared_ptr<Act> _actTutorial;
+    std::shared_ptr<Meta::MetaRaidInfo> _metaRaidInfo;
     std::shared_ptr<Meta::TownHall> _hall;
     std::shared_ptr<Meta::MagicTower> _tower;
     std::shared_ptr<Meta::Forge> _forge;
