@@ -41,7 +41,7 @@ private:
     bool _interactable = true;
 };
 
-class Button final : public Selectable, public IPointerClickHandler {
+class Button : public Selectable, public IPointerClickHandler {
     SYS_OBJECT(Button)
 
 public:

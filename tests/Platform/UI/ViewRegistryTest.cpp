@@ -1,0 +1,48 @@
+// Every view component of the framework is registered soundly, and each can be made on a bare
+// object of the headless engine, run for a few frames and destroyed without an error.
+
+#include <string>
+#include <vector>
+
+#include "Engine/Scene/Instantiate.h"
+#include "Engine/Scene/RectTransform.h"
+#include "Engine/UI/Canvas.h"
+#include "Platform/UI/Buttons/Buttons.h"
+#include "Platform/UI/Layout/ProgressAndLayout.h"
+#include "Platform/UI/Notifications/NotificationsPersistence.h"
+#include "Platform/UI/SafeArea/SafeArea.h"
+#include "Platform/UI/UiFrameworkTest.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
+
+namespace {
+
+class ViewRegistryTest : public UiFrameworkTest::Fixture {};
+
+TEST_F(ViewRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
+{
+    EXPECT_EQ(Sys::TypeCatalog::Validate(), std::vector<std::string>{});
+    const std::vector<const Sys::TypeInfo*> views = {
+        &Sys::TypeOf<Platform::UI::SafeAreaTracking>(),  &Sys::TypeOf<Platform::UI::SafeArea>(),
+        &Sys::TypeOf<Platform::UI::ButtonBase>(),        &Sys::TypeOf<Platform::UI::Switch>(),
+        &Sys::TypeOf<Platform::UI::SimpleSelectTab>(),   &Sys::TypeOf<Platform::UI::AppearingButton>(),
+        &Sys::TypeOf<Platform::UI::ButtonBlinkAnimation>(), &Sys::TypeOf<Platform::UI::DottedProgressBar>(),
+        &Sys::TypeOf<Platform::UI::SimpleProgressSlider>(), &Sys::TypeOf<Platform::UI::CircleLayoutGroup>(),
+        &Sys::TypeOf<Platform::UI::AnchorToTransform>(),
+    };
+    auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();
+    for (const Sys::TypeInfo* type : views) {
+        SCOPED_TRACE(type->Name());
+        Engine::SceneObject* object = Engine::SceneObject::CreateUI("View", canvas->rectTransform());
+        ASSERT_NE(object->AddComponent(*type), nullptr);
+        Frames(3);
+        Engine::Destroy(object);
+        Frame();
+        EXPECT_EQ(canvas->transform()->childCount(), 0u);
+    }
+    EXPECT_NE(Platform::UI::PlayerPrefsNotificationsPersistence::Instance(), nullptr);
+    Frames(2);
+    EXPECT_FALSE(Logged(Core::ELogLevel::Error, ""));
+    EXPECT_FALSE(log.Contains("xception"));
+}
+
+} // namespace
