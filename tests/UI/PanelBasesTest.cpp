@@ -297,11 +297,12 @@ TEST_F(PopupTest, AnIconWithoutAnEntryIsHiddenAndWithoutACallbackAPressOnlyDestr
     popup->Setup("Signed out", nullptr, UI::EPopupIcon::None, {{0, "OK", UI::EPopupColor::Grey}});
     EXPECT_FALSE(popup->Icon.lock()->sceneObject()->activeSelf());
     EXPECT_EQ(popup->Buttons()[0].second->GetComponent<Engine::Image>()->sprite(), templateBackground);
+    // A popup needs a button (asked while the popup still exists: the press below destroys it).
+    EXPECT_THROW(popup->Setup("x", nullptr, UI::EPopupIcon::None, {}), Sys::ArgumentException);
     Engine::Ref<Engine::SceneObject> alive(view);
     popup->Buttons()[0].second->Press();
     Frame();
     EXPECT_FALSE(alive);
-    EXPECT_THROW(popup->Setup("x", nullptr, UI::EPopupIcon::None, {}), Sys::ArgumentException);
 }
 
 } // namespace

@@ -128,14 +128,17 @@ void ConstantStrike::OnInit(IAbilityContext& ctx)
 
 std::string ConstantStrike::ApplyCount() const
 {
-    const auto* count = Ctx().Get(CountVar, Sys::Box()).TryGet<std::int32_t>();
+    // The box is held while its value is read: TryGet points into it.
+    const Sys::Box stored = Ctx().Get(CountVar, Sys::Box());
+    const auto* count = stored.TryGet<std::int32_t>();
     return std::to_string(count ? *count : 1);
 }
 
 void ConstantStrike::OnApply()
 {
     IAbilityContext& ctx = Ctx();
-    const auto* damage = ctx.Get(DamageVar, Sys::Box()).TryGet<std::int32_t>();
+    const Sys::Box stored = ctx.Get(DamageVar, Sys::Box());
+    const auto* damage = stored.TryGet<std::int32_t>();
     ctx.DealDamage(ListOf(ctx.Targets()), damage ? *damage : 0, ctx.Fighter(), ctx.Ability(),
                    EDamageModifier::Standard);
 }
