@@ -300,10 +300,26 @@ TEST_F(BattleTest, OnlyACardInTheHandOfAPlayerWhoseTurnGoesOnIsUpgraded)
     EXPECT_FALSE(battle->OnUpgradeCard(id, inHand, true)) << "after the player's turn";
 }
 
-// A room with an encounter buff drops silver only; elsewhere every category passes (the card
-// category's rule for the last level is met in the raid world's tests).
-TEST_F(BattleTest, TheLootFilterLetsOnlySilverOutOfARoomWithAnEncounterBuff)
+// A room with an encounter buff drops silver only; elsewhere every category passes but cards,
+// which stop once a battle in the last level leaves no encounter to play them in.
+TEST_F(BattleTest, TheLootFilterLetsOnlySilverOutOfARoomWithAnEncounterBuffAndNoCardsAtTheEnd)
 {
+    {
+        // The player's level is the dungeon's only one (depth 0 of a dungeon one level deep).
+        player = scene.MakePlayer(RaidWorld::HeroCreation(hero, "end", 20));
+        const auto cards = Sys::MakeShared<Res::CardsDropOptions>();
+        const auto fight = Tidewell::MakeObject<Raid::Location>(world(), 1);
+        const auto ahead = Tidewell::MakeObject<Raid::Location>(world(), 2);
+        const auto level = Tidewell::MakeObject<Raid::Level>(world(), Sys::Array<Raid::LocationPtr>{fight, ahead});
+        player->Level(level);
+        player->SetLocation(fight);
+        EXPECT_TRUE(Raid::Battle::FilterLootCategory(cards.get(), *player)) << "no battle in the room";
+        fight->AddActivity(NewBattle());
+        EXPECT_FALSE(Raid::Battle::FilterLootCategory(cards.get(), *player)) << "no encounter left";
+        ahead->AddContent(Tidewell::MakeObject<Raid::Encounter>(world(), Raid::EncounterInfo{}, Sys::Array<Res::CreatureInfo>{}));
+        EXPECT_TRUE(Raid::Battle::FilterLootCategory(cards.get(), *player)) << "an encounter not visited yet";
+    }
+
     player = scene.MakePlayer(RaidWorld::HeroCreation(hero, "uid", 20));
     const auto cards = Sys::MakeShared<Res::CardsDropOptions>();
     const auto silver = Sys::MakeShared<Res::SilverDropOptions>();
