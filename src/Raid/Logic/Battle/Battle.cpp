@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -606,7 +607,7 @@ void Battle::GenerateLoot()
                     addon = Sys::WrappingAdd(addon, member->Silver());
         const LootGenerator loot = MakeLootGenerator(*_bcontext, *owner);
         const auto result = generator.GenerateLoot(owner, loot, info, side, addon, fighter->SilverMultiplier(),
-                                                   BattleLootGenerator::FilterLootCategoryCallback{});
+                                                   &Battle::FilterLootCategoryOf);
         if (!result)
             continue;
         results->Add(owner, result);
@@ -619,6 +620,30 @@ void Battle::GenerateLoot()
             stats->AddCardsDrop(_info.Kind, std::move(cards));
         }
     }
+}
+
+bool Battle::FilterLootCategory(const Resources::CategoryDropOptions* options, const Player& player)
+{
+    const auto location = player.Location();
+    if (location && std::any_of(location->Content().begin(), location->Content().end(), [](const auto& obj) {
+            return obj && obj->Type() == Resources::ELocation::EncounterBuff;
+        }))
+        return dynamic_cast<const Resources::SilverDropOptions*>(options) != nullptr;
+    if (!options)
+        return true;
+    if (!dynamic_cast<const Resources::CardsDropOptions*>(options))
+        return true;
+    // The last level's encounters are over: a card would come too late to be played.
+    const auto level = player.Level();
+    const auto dungeon = player.DungeonInfo();
+    return !(location && location->Battle() && level && level->EncounterLocationsEnded(player.PlayerId()) &&
+             Sys::WrappingAdd(level->Depth(), 1) == player.MaxDepth() &&
+             !(dungeon && dungeon->Kind == Resources::EDungeonKind::Tutorial1));
+}
+
+bool Battle::FilterLootCategoryOf(const Resources::CategoryDropOptions& options, const Player& player)
+{
+    return FilterLootCategory(&options, player);
 }
 
 ELootResult Battle::ClaimLoot(const std::shared_ptr<Player>& player, const std::string& location,
@@ -656,19 +681,82 @@ void Battle::RerollCards(const std::shared_ptr<Player>& player)
 
 // ---- targets ----
 
+namespace {
+
+// The fighters of `source` that `keep` admits, tested as the enumeration reaches them.
+FighterSequence Where(FighterSequence source, std::function<bool(const FighterPtr&)> keep)
+{
+    return FighterSequence([source = std::move(source), keep = std::move(keep)]() -> FighterSequence::Step {
+        auto inner = std::make_shared<FighterSequence::Enumerator>(source.Enumerate());
+        return [inner, keep](FighterPtr& next) {
+            while (inner->MoveNext())
+                if (inner->Current() && keep(inner->Current())) {
+                    next = inner->Current();
+                    return true;
+                }
+            return false;
+        };
+    });
+}
+
+// One fighter made when the enumeration reaches it (a random pick draws only then).
+FighterSequence Deferred(std::function<FighterPtr()> make)
+{
+    return FighterSequence([make = std::move(make)]() -> FighterSequence::Step {
+        return [make, done = false](FighterPtr& next) mutable {
+            if (done)
+                return false;
+            done = true;
+            next = make();
+            return next != nullptr;
+        };
+    });
+}
+
+} // namespace
+
 FighterSequence Battle::EnumTargets(const FighterPtr& owner, const FighterPtr& target, ETarget mode, bool allVariants)
 {
-    const std::uint32_t own = owner ? owner->Side() : NoSide;
-    std::vector<FighterPtr> result;
-    if (Has(mode, ETarget::Enemy) && own != NoSide) {
-        auto enemies = EnumSide(GetNextSideIndex(own), nullptr, target, With(mode, ETarget::Self, false), allVariants).ToVector();
-        result.insert(result.end(), enemies.begin(), enemies.end());
-    }
-    if (Has(mode, ETarget::Self) || Has(mode, ETarget::Ally)) {
-        auto allies = EnumSide(own, owner, target, mode, allVariants).ToVector();
-        result.insert(result.end(), allies.begin(), allies.end());
-    }
-    return FighterSequence::Of(std::move(result));
+    // Weak, so a stored sequence keeps neither the battle nor a fighter alive; the sides are read
+    // when the enumeration reaches them.
+    const std::weak_ptr<Battle> self = SharedFromThisAs<Battle>();
+    return FighterSequence([self, ownerRef = std::weak_ptr<Fighter>(owner), targetRef = std::weak_ptr<Fighter>(target),
+                            hasOwner = owner != nullptr, hasTarget = target != nullptr, mode,
+                            allVariants]() -> FighterSequence::Step {
+        struct Walk {
+            int part = 0;
+            std::optional<FighterSequence::Enumerator> current;
+        };
+        auto walk = std::make_shared<Walk>();
+        return [=](FighterPtr& next) {
+            const auto battle = self.lock();
+            const auto ownerNow = ownerRef.lock();
+            const auto targetNow = targetRef.lock();
+            if (!battle || (hasOwner && !ownerNow) || (hasTarget && !targetNow))
+                return false;
+            for (;;) {
+                if (walk->current && walk->current->MoveNext()) {
+                    next = walk->current->Current();
+                    return true;
+                }
+                walk->current.reset();
+                const std::uint32_t own = ownerNow ? ownerNow->Side() : NoSide;
+                if (walk->part == 0) {
+                    walk->part = 1;
+                    if (Has(mode, ETarget::Enemy) && own != NoSide)
+                        walk->current = battle->EnumSide(GetNextSideIndex(own), nullptr, targetNow,
+                                                         With(mode, ETarget::Self, false), allVariants)
+                                            .Enumerate();
+                } else if (walk->part == 1) {
+                    walk->part = 2;
+                    if (Has(mode, ETarget::Self) || Has(mode, ETarget::Ally))
+                        walk->current = battle->EnumSide(own, ownerNow, targetNow, mode, allVariants).Enumerate();
+                } else {
+                    return false;
+                }
+            }
+        };
+    });
 }
 
 FighterSequence Battle::EnumSide(std::uint32_t side, const FighterPtr& owner, const FighterPtr& target, ETarget mode,
@@ -680,39 +768,38 @@ FighterSequence Battle::EnumSide(std::uint32_t side, const FighterPtr& owner, co
     const bool includeSelf = Has(mode, ETarget::Self);
     if (allVariants)
         mode = With(With(mode, ETarget::Random, false), ETarget::All, true);
-    if (Has(mode, ETarget::Random)) {
-        const auto pick = SelectRandomly(side, includeSelf ? nullptr : owner);
-        return FighterSequence::Of(pick ? std::vector<FighterPtr>{pick} : std::vector<FighterPtr>{});
-    }
+    const FighterPtr skip = includeSelf ? nullptr : owner;
+    const std::weak_ptr<Battle> self = SharedFromThisAs<Battle>();
+    const auto pick = [self, side, skip] {
+        const auto battle = self.lock();
+        return battle ? battle->SelectRandomly(side, skip) : nullptr;
+    };
+    if (Has(mode, ETarget::Random))
+        return Deferred(pick);
     if (!Has(mode, ETarget::All)) {
         if (target) {
             if (target->IsDormant() || target->IsInvulnerable() || target->Side() != side)
                 return FighterSequence::Of({});
             return FighterSequence::Of({target});
         }
-        if (Has(mode, ETarget::Ally) || Has(mode, ETarget::Enemy)) {
-            const auto pick = SelectRandomly(side, includeSelf ? nullptr : owner);
-            if (!pick)
-                Core::Log::Warning(Sys::Format("No targets (owner={0} target={1} mode={2})",
-                                               owner ? owner->ToString() : std::string("null"), std::string("null"),
-                                               static_cast<std::uint32_t>(mode)));
-            return FighterSequence::Of(pick ? std::vector<FighterPtr>{pick} : std::vector<FighterPtr>{});
-        }
+        if (Has(mode, ETarget::Ally) || Has(mode, ETarget::Enemy))
+            return Deferred([pick, owner, mode] {
+                auto found = pick();
+                if (!found)
+                    Core::Log::Warning(Sys::Format("No targets (owner={0} target={1} mode={2})",
+                                                   owner ? owner->ToString() : std::string("null"), std::string("null"),
+                                                   static_cast<std::uint32_t>(mode)));
+                return found;
+            });
         if (owner && !owner->IsDormant())
             return FighterSequence::Of({owner});
         return FighterSequence::Of({});
     }
-    std::vector<FighterPtr> all;
-    ForEach(sideObj->AllPresentAlive(), [&](const FighterPtr& fighter) {
-        if (!includeSelf && fighter == owner)
-            return;
-        if (!allVariants && fighter->GetBuffValue(Resources::EBuff::AoeResist) != 0)
-            return;
-        if (ShieldedOnOwnSide(*fighter, side))
-            return;
-        all.push_back(fighter);
+    return Where(sideObj->AllPresentAlive(), [owner, includeSelf, allVariants, side](const FighterPtr& fighter) {
+        return (includeSelf || fighter != owner) &&
+               (allVariants || fighter->GetBuffValue(Resources::EBuff::AoeResist) == 0) &&
+               !ShieldedOnOwnSide(*fighter, side);
     });
-    return FighterSequence::Of(std::move(all));
 }
 
 FighterPtr Battle::SelectRandomly(std::uint32_t side, const FighterPtr& skip)
@@ -773,7 +860,52 @@ void Battle::ProcessQueue()
     }
 }
 
+bool Battle::OnUpgradeCard(std::uint32_t playerId, const std::shared_ptr<BattleCard>& card, bool forced)
+{
+    const auto fighter = FindPlayer(playerId);
+    if (!fighter || !card || fighter->IsTurnEnded() || !fighter->HaveCard(*card))
+        return false;
+    return card->AddUpgrade(forced, false);
+}
+
 // ---- potions, targets and buffs ----
+
+bool Battle::CanApplyItemIndirectly(const FighterPtr& player, ETarget filter, FighterPtr& target)
+{
+    target = nullptr;
+    auto candidates = EnumTargets(player, nullptr, filter, true).Enumerate();
+    if (!Has(filter, ETarget::All) && !Has(filter, ETarget::Random)) {
+        // Exactly one candidate, without enumerating past the second.
+        if (!candidates.MoveNext())
+            return false;
+        FighterPtr only = candidates.Current();
+        if (candidates.MoveNext())
+            return false;
+        target = std::move(only);
+        return true;
+    }
+    if (candidates.MoveNext())
+        target = candidates.Current();
+    return target != nullptr;
+}
+
+bool Battle::CanApplyCardIndirectly(const FighterPtr& player, const BattleCard& card, FighterPtr& target)
+{
+    const auto data = card.Data();
+    return CanApplyItemIndirectly(player, data ? data->Target : ETarget::Inherit, target);
+}
+
+bool Battle::CanApplyPotionIndirectly(const std::shared_ptr<PlayerFighter>& player, const std::shared_ptr<Potion>& potion,
+                                      FighterPtr& target)
+{
+    target = nullptr;
+    const auto owner = player ? player->Owner() : nullptr;
+    if (!owner || !potion || !owner->CanUsePotion(potion))
+        return false;
+    const auto data = potion->Data();
+    return CanApplyItemIndirectly(player, data ? data->Target : ETarget::Inherit, target);
+}
+
 
 bool Battle::CanUsePotion(const Player& player, const Potion& potion) const
 {

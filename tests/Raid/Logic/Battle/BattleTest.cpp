@@ -10,6 +10,8 @@
 #include "Raid/Logic/Battle/BattleStarters.h"
 #include "Raid/Logic/Battle/BattleStatus.h"
 #include "Raid/Logic/Battle/Side.h"
+#include "Raid/Logic/Level/Level.h"
+#include "Raid/Logic/Resources/LootDropOptions.h"
 
 namespace FighterTest {
 
@@ -45,6 +47,22 @@ protected:
         heroFighter = battle->FindPlayer(player->PlayerId());
         EXPECT_NE(heroFighter, nullptr);
         return battle;
+    }
+    // A hero (side 0) against a rat and a bat (side 1).
+    struct Versus {
+        std::shared_ptr<Raid::Battle> battle;
+        std::shared_ptr<Raid::PlayerFighter> hero;
+        Raid::FighterPtr me, rat, bat;
+    };
+    Versus HeroAgainstTwo()
+    {
+        Versus v;
+        v.battle = WithHero(v.hero);
+        v.me = v.hero;
+        v.rat = Creature(nullptr);
+        v.bat = Creature(nullptr);
+        v.battle->JoinFighters(1, {v.rat, v.bat});
+        return v;
     }
     void Kill(const Raid::FighterPtr& victim, const Raid::FighterPtr& attacker, const Raid::WorldObjectPtr& weapon)
     {
@@ -139,12 +157,7 @@ TEST_F(BattleTest, AnEnemySideWithoutFightersEndsTheBattleBeforeAnyTurn)
 TEST_F(BattleTest, TargetModesSelectEnemiesFirstThenTheOwnersSide)
 {
     using Res::ETarget;
-    std::shared_ptr<Raid::PlayerFighter> heroFighter;
-    const auto battle = WithHero(heroFighter);
-    const auto rat = Creature(nullptr);
-    const auto bat = Creature(nullptr);
-    battle->JoinFighters(1, {rat, bat});
-    const Raid::FighterPtr me = heroFighter;
+    const auto [battle, heroFighter, me, rat, bat] = HeroAgainstTwo();
     struct Case {
         const char* what;
         ETarget mode;
@@ -206,6 +219,121 @@ TEST_F(BattleTest, TheCardQueueKeepsOneEntryPerCardAndACommandNeedsTheCardInHand
     EXPECT_FALSE(battle->EnqueueCard(heroFighter, card, nullptr, Res::EDeck::Discarded, false));
     ASSERT_EQ(battle->Queue().size(), 1u);
     EXPECT_TRUE(battle->Queue().front().AutoUse);
+}
+
+// Target sequences read the sides when they are enumerated, and a random pick draws only when
+// the enumeration reaches it.
+TEST_F(BattleTest, TargetSequencesAreLazy)
+{
+    using Res::ETarget;
+    const auto [battle, heroFighter, me, rat, bat] = HeroAgainstTwo();
+
+    const auto random = battle->EnumTargets(me, nullptr, ETarget::RandomEnemy, false);
+    const auto everybody = battle->EnumTargets(me, nullptr, ETarget::AllEnemies, false);
+    EXPECT_TRUE(rng->calls.empty()) << "nothing drawn before the enumeration";
+    const auto late = Creature(nullptr);
+    battle->JoinFighter(1, late);
+    EXPECT_EQ(everybody.ToVector(), (std::vector<Raid::FighterPtr>{rat, bat, late})) << "a newcomer of after the call";
+
+    rng->raw.push_back(4); // 4 modulo the three members: the bat
+    auto picks = random.Enumerate();
+    EXPECT_TRUE(rng->calls.empty());
+    ASSERT_TRUE(picks.MoveNext());
+    EXPECT_EQ(picks.Current(), bat);
+    EXPECT_EQ(rng->calls, std::vector<std::string>{"Next()"});
+    EXPECT_FALSE(picks.MoveNext());
+    EXPECT_EQ(rng->calls.size(), 1u) << "one pick, one draw";
+}
+
+TEST_F(BattleTest, AnItemAppliesIndirectlyToItsOnlyCandidateOrBySpreadingOrChance)
+{
+    using Res::ETarget;
+    const auto [battle, heroFighter, me, rat, bat] = HeroAgainstTwo();
+    struct Case {
+        const char* what;
+        ETarget mode;
+        bool applies;
+        Raid::FighterPtr target;
+    };
+    const std::vector<Case> cases = {
+        {"one enemy of two", ETarget::Enemy, false, nullptr},
+        {"a random enemy: every candidate, no draw", ETarget::RandomEnemy, true, rat},
+        {"all enemies", ETarget::AllEnemies, true, rat},
+        {"the owner", ETarget::Self, true, me},
+        {"no ally but the owner", ETarget::AllAllies, false, nullptr},
+        {"nothing", ETarget::Inherit, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        Raid::FighterPtr target = bat;
+        EXPECT_EQ(battle->CanApplyItemIndirectly(me, c.mode, target), c.applies) << c.what;
+        EXPECT_EQ(target, c.target) << c.what;
+    }
+    bat->IsInvulnerable(true);
+    Raid::FighterPtr target;
+    EXPECT_TRUE(battle->CanApplyItemIndirectly(me, ETarget::Enemy, target)) << "the only enemy open to a hit";
+    EXPECT_EQ(target, rat);
+    const auto card = Raid::BattleCard::Create(world(), nullptr, Data(), heroFighter, scene.battle);
+    EXPECT_FALSE(battle->CanApplyCardIndirectly(me, *card, target)) << "a card of no target mode";
+    EXPECT_EQ(target, nullptr);
+    EXPECT_TRUE(rng->calls.empty());
+}
+
+TEST_F(BattleTest, OnlyACardInTheHandOfAPlayerWhoseTurnGoesOnIsUpgraded)
+{
+    std::shared_ptr<Raid::PlayerFighter> heroFighter;
+    const auto battle = WithHero(heroFighter);
+    battle->JoinFighter(1, Creature(nullptr));
+    battle->StartBattle();
+    battle->CheckStatus(); // the hero's turn
+    auto data = Data();
+    const auto inHand = heroFighter->SpawnCard(data, 0, Res::EDestination::Active, nullptr, false, false);
+    const auto loose = Raid::BattleCard::Create(world(), nullptr, data, heroFighter, scene.battle);
+    ASSERT_TRUE(heroFighter->HaveCard(*inHand));
+    ASSERT_FALSE(heroFighter->IsTurnEnded());
+    const std::uint32_t id = heroFighter->PlayerId();
+    EXPECT_FALSE(battle->OnUpgradeCard(id + 1, inHand, true)) << "nobody of that id";
+    EXPECT_FALSE(battle->OnUpgradeCard(id, loose, true)) << "not held";
+    EXPECT_EQ(loose->Upgrade(), 0);
+    EXPECT_TRUE(battle->OnUpgradeCard(id, inHand, true));
+    EXPECT_EQ(inHand->Upgrade(), 1);
+    heroFighter->IsTurnEnded(true);
+    EXPECT_FALSE(battle->OnUpgradeCard(id, inHand, true)) << "after the player's turn";
+}
+
+// A room with an encounter buff drops silver only; elsewhere every category passes but cards,
+// which stop once a battle in the last level leaves no encounter to play them in.
+TEST_F(BattleTest, TheLootFilterLetsOnlySilverOutOfARoomWithAnEncounterBuffAndNoCardsAtTheEnd)
+{
+    {
+        // The player's level is the dungeon's only one (depth 0 of a dungeon one level deep).
+        player = scene.MakePlayer(RaidWorld::HeroCreation(hero, "end", 20));
+        const auto cards = Sys::MakeShared<Res::CardsDropOptions>();
+        const auto fight = Tidewell::MakeObject<Raid::Location>(world(), 1);
+        const auto ahead = Tidewell::MakeObject<Raid::Location>(world(), 2);
+        const auto level = Tidewell::MakeObject<Raid::Level>(world(), Sys::Array<Raid::LocationPtr>{fight, ahead});
+        player->Level(level);
+        player->SetLocation(fight);
+        EXPECT_TRUE(Raid::Battle::FilterLootCategory(cards.get(), *player)) << "no battle in the room";
+        fight->AddActivity(NewBattle());
+        EXPECT_FALSE(Raid::Battle::FilterLootCategory(cards.get(), *player)) << "no encounter left";
+        ahead->AddContent(Tidewell::MakeObject<Raid::Encounter>(world(), Raid::EncounterInfo{}, Sys::Array<Res::CreatureInfo>{}));
+        EXPECT_TRUE(Raid::Battle::FilterLootCategory(cards.get(), *player)) << "an encounter not visited yet";
+    }
+
+    player = scene.MakePlayer(RaidWorld::HeroCreation(hero, "uid", 20));
+    const auto cards = Sys::MakeShared<Res::CardsDropOptions>();
+    const auto silver = Sys::MakeShared<Res::SilverDropOptions>();
+    for (const Res::CategoryDropOptions* options : {static_cast<const Res::CategoryDropOptions*>(nullptr),
+                                                    static_cast<const Res::CategoryDropOptions*>(cards.get()),
+                                                    static_cast<const Res::CategoryDropOptions*>(silver.get())})
+        EXPECT_TRUE(Raid::Battle::FilterLootCategory(options, *player)) << "outside any room";
+
+    const auto room = Tidewell::MakeObject<Raid::Location>(world(), 1);
+    room->AddContent(Tidewell::MakeObject<Raid::TypedLocationObject>(world(), Res::ELocation::EncounterBuff));
+    player->SetLocation(room);
+    EXPECT_FALSE(Raid::Battle::FilterLootCategory(nullptr, *player)) << "a missing category";
+    EXPECT_FALSE(Raid::Battle::FilterLootCategory(cards.get(), *player));
+    EXPECT_TRUE(Raid::Battle::FilterLootCategory(silver.get(), *player));
 }
 
 } // namespace FighterTest

@@ -53,6 +53,7 @@ class Buff;
 class Card;
 class Creature;
 class CreatureAbilityEntry;
+class CategoryDropOptions;
 class CreatureSharedAbility;
 class Event;
 class Potion;
@@ -836,6 +837,16 @@ public:
     virtual bool CanUsePotion(const Player& player, const Potion& potion) const;
     bool IsValidTarget(const FighterPtr& target) const;
     FighterPtr CheckTarget(const FighterPtr& target, std::uint32_t playerId) const;
+    // Upgrades a card in the hand of a player whose turn goes on.
+    virtual bool OnUpgradeCard(std::uint32_t playerId, const std::shared_ptr<BattleCard>& card, bool forced);
+    // Whether an item of that target mode applies without a chosen target: a mode that neither
+    // spreads nor picks at random needs exactly one candidate. `target` is the first candidate.
+    bool CanApplyItemIndirectly(const FighterPtr& player, Resources::ETarget filter, FighterPtr& target);
+    bool CanApplyCardIndirectly(const FighterPtr& player, const BattleCard& card, FighterPtr& target);
+    bool CanApplyPotionIndirectly(const std::shared_ptr<PlayerFighter>& player, const std::shared_ptr<Potion>& potion,
+                                  FighterPtr& target);
+    // Which loot categories a won battle (or an encounter's loot) may drop for the player.
+    static bool FilterLootCategory(const Resources::CategoryDropOptions* options, const Player& player);
     // The buff's value is the formula in the target's context; false for no or a dormant target.
     bool ApplyBuff(const FighterPtr& target, Resources::EBuff type, const std::string& formula);
     bool ApplyBuff(const FighterPtr& target, const std::shared_ptr<Resources::Buff>& buff, const std::string& formula);
@@ -879,6 +890,7 @@ private:
     FighterSequence EnumSide(std::uint32_t side, const FighterPtr& owner, const FighterPtr& target,
                              Resources::ETarget mode, bool allVariants);
     FighterPtr SelectRandomly(std::uint32_t side, const FighterPtr& skip);
+    static bool FilterLootCategoryOf(const Resources::CategoryDropOptions& options, const Player& player);
     void OnDeath(const std::shared_ptr<DeathEvent>& evt);
     void OnResurrect(const std::shared_ptr<ResurrectEvent>& evt);
 
