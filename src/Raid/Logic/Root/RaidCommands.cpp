@@ -17,6 +17,7 @@
 #include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Level/Level.h"
 #include "Raid/Logic/Resources/LootDropOptions.h"
+#include "Raid/Logic/Root/DebugCommands.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Root/DungeonInfo.h"
 #include "Raid/Logic/Root/RaidRoot.h"
@@ -533,6 +534,7 @@ void Root::RegisterCommands()
             player->Status()->HasCritterclashEvents(true);
             return true;
         });
+    RegisterDebugCommands(*this);
 }
 
 } // namespace Raid

@@ -122,6 +122,15 @@ public:
                              std::shared_ptr<IContentGenerator> contentGenerator);
     // Registers every command handler (again: a registration replaces the handler of its type).
     void RegisterCommands();
+    // Debug commands from every player, not only from those flagged AllowDebug. A run-time setting
+    // of the host (neither stored nor replicated); off unless the host switches it on.
+    bool DebugAllowed() const noexcept { return _debugAllowed; }
+    void DebugAllowed(bool value) noexcept { _debugAllowed = value; }
+    // Handles a command the host itself issues. Only here do the host sender ids of the debug
+    // commands (DebugCommands.h) count; a client's sender id never reaches this path.
+    bool ProcessHostCommand(std::uint32_t hostId, const std::shared_ptr<Tidewell::WorldCommand>& cmd);
+    // True while a host command is handled.
+    bool IsHostCommand() const noexcept { return _hostCommand; }
     // Binds a loaded object to the raid's services.
     void Initialize(Tidewell::WorldObject& obj) override;
     const Sys::TypeInfo* EventsParentType() const override;
@@ -234,6 +243,8 @@ private:
     std::shared_ptr<IContentGenerator> _contentGenerator;
     std::shared_ptr<IMetaProxyFactory> _metaProxies;
     std::shared_ptr<BattleContext> _bcontext;
+    bool _debugAllowed = false;
+    bool _hostCommand = false;
 };
 
 } // namespace Raid

@@ -806,6 +806,8 @@ public:
     // ---- the step ----
     void CheckStatus() override;
     virtual bool OnEndTurn(const FighterPtr& fighter);
+    // Starts the fighter's own turn when it has ended (also the host's forced side turns).
+    void OnStartTurn(const FighterPtr& fighter);
     virtual bool DoCreatureTurn(const std::shared_ptr<CreatureFighter>& creature);
     void FinishBattle();
     void EndBattle();
@@ -882,7 +884,6 @@ private:
     void CheckTurns();
     bool CheckSideEnded(Raid::Side& side);
     void OnStartTurn(Raid::Side& active, Raid::Side& passive);
-    void OnStartTurn(const FighterPtr& fighter);
     void StepSides();
     void ProcessNewbies();
     void GenerateLoot();
