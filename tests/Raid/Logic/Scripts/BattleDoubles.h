@@ -249,6 +249,7 @@ class PlayerFighter final : public FighterState<Raid::PlayerFighter> {
 
 public:
     explicit PlayerFighter(Tidewell::IWorld& world) : FighterState(world) {}
+    explicit PlayerFighter(Sys::Blank b) noexcept : FighterState(b) {}
 
     std::shared_ptr<Raid::Player> Owner() const override { return owner.lock(); }
     // The first `amount` cards of `drawable` that pass the filter (the pile is left as it is).
@@ -327,6 +328,7 @@ public:
         : Raid::Battle(world, location)
     {
     }
+    explicit Battle(Sys::Blank b) noexcept : Raid::Battle(b) {}
 
     bool IsFinished() const override { return status == Raid::EBattleStatus::Ended; }
     bool Join(const std::shared_ptr<Raid::Player>& player) override

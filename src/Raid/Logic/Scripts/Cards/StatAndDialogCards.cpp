@@ -358,6 +358,9 @@ RAID_CARD_TYPE(Overwhelm, DialogCard, RAID_CARD_FIELD(Overwhelm, Damage); RAID_C
 RAID_CARD_TYPE(Preparation, DialogCard, RAID_CARD_FIELD(Preparation, Stat); RAID_CARD_FIELD(Preparation, StatValue);)
 RAID_CARD_TYPE(QuickDraw, DialogCard, RAID_CARD_FIELD(QuickDraw, Amount);)
 RAID_CARD_TYPE(Return, DialogCard, RAID_CARD_FIELD(Return, CostChange);)
-RAID_CARD_TYPE(SleightOfHand, DialogCard, RAID_CARD_FIELD(SleightOfHand, Amount); RAID_CARD_FIELD(SleightOfHand, EnergyCost);)
+// The list kept in "card.used" is named here so that a reader finds its type in a process where no
+// card has made one yet (a raid loaded straight after start-up).
+RAID_CARD_TYPE(SleightOfHand, DialogCard, RAID_CARD_FIELD(SleightOfHand, Amount); RAID_CARD_FIELD(SleightOfHand, EnergyCost);
+               t.RegisterImplicitTypes<SleightOfHand::CardList>();)
 RAID_CARD_TYPE(SwiftChange, DialogCard, RAID_CARD_FIELD(SwiftChange, DrawAmount); RAID_CARD_FIELD(SwiftChange, CostChange);
                RAID_CARD_FIELD(SwiftChange, Stat); RAID_CARD_FIELD(SwiftChange, StatValue);)
