@@ -40,15 +40,8 @@ inline std::shared_ptr<Common::Resources::UpgradeInfo> Price(std::vector<PriceEn
 // Prices in an item's own tokens bind the item, so every research item owns itself through its
 // prices. Static data lives as long as the program; a test frees what it made by emptying the
 // price lists when it is done.
-inline void CutPriceCycles(const Meta::Resources::DataRoot& root)
+inline void CutPriceCycles(std::vector<std::shared_ptr<Meta::Resources::ResearchItemBase>> items)
 {
-    std::vector<std::shared_ptr<Meta::Resources::ResearchItemBase>> items;
-    items.insert(items.end(), root.AllCards.begin(), root.AllCards.end());
-    items.insert(items.end(), root.AllPotions.begin(), root.AllPotions.end());
-    items.insert(items.end(), root.AllRelics.begin(), root.AllRelics.end());
-    items.insert(items.end(), root.AllEquipments.begin(), root.AllEquipments.end());
-    for (const auto& building : root.Buildings())
-        items.push_back(building);
     for (const auto& item : items) {
         if (!item)
             continue;
@@ -58,6 +51,18 @@ inline void CutPriceCycles(const Meta::Resources::DataRoot& root)
             for (const auto& step : item->UpgradeConfig->Upgrades)
                 step->Items = {};
     }
+}
+
+inline void CutPriceCycles(const Meta::Resources::DataRoot& root)
+{
+    std::vector<std::shared_ptr<Meta::Resources::ResearchItemBase>> items;
+    items.insert(items.end(), root.AllCards.begin(), root.AllCards.end());
+    items.insert(items.end(), root.AllPotions.begin(), root.AllPotions.end());
+    items.insert(items.end(), root.AllRelics.begin(), root.AllRelics.end());
+    items.insert(items.end(), root.AllEquipments.begin(), root.AllEquipments.end());
+    for (const auto& building : root.Buildings())
+        items.push_back(building);
+    CutPriceCycles(std::move(items));
 }
 
 // Static data read back from its documents; freed whole when it goes.
@@ -99,6 +104,8 @@ public:
     {
         if (MetaRoot)
             CutPriceCycles(*MetaRoot);
+        // Items made here but never listed in the root (a building outside the village's slots).
+        CutPriceCycles(std::move(_research));
     }
 
     template <class T>
@@ -126,6 +133,7 @@ public:
     std::shared_ptr<DM> Research(const std::shared_ptr<DR>& raid, std::int32_t steps)
     {
         auto item = Add<DM>("Meta" + raid->Name());
+        _research.push_back(item);
         item->Item = raid;
         const CurrencyEntry token(Meta::Resources::DataRoot::GetCurrencyByResource(item.get()), item);
         item->UnlockInfo = Price({{token, 10, {}}, {CurrencyEntry(ECurrency::Silver), 500, {}}});
@@ -334,6 +342,7 @@ public:
 private:
     ContentTest::ContentBuilder _content;
     std::uint32_t _nextId = 0;
+    std::vector<std::shared_ptr<Meta::Resources::ResearchItemBase>> _research;
 };
 
 } // namespace MetaTest
