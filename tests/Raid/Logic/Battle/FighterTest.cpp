@@ -298,8 +298,10 @@ TEST(FighterBuffs, AFighterWithoutASubstituteMakesTheConcreteCollection)
         void OnAfterStep() override {}
     };
     const auto fighter = Tidewell::MakeObject<Bare>(scene.world.Stub(), nullptr, scene.battle);
-    ASSERT_NE(fighter->BuffsPtr(), nullptr);
-    EXPECT_EQ(typeid(*fighter->BuffsPtr()), typeid(Raid::Buffs));
+    const auto buffs = fighter->BuffsPtr();
+    ASSERT_NE(buffs, nullptr);
+    const Raid::Buffs& made = *buffs;
+    EXPECT_EQ(typeid(made), typeid(Raid::Buffs));
     EXPECT_EQ(fighter->BuffsPtr()->Items().Count(), 0);
     Raid::Buffs::RegisterFactory(previous);
 }

@@ -14,10 +14,9 @@
 #include "Raid/Logic/Scripts/BattleDoubles.h"
 
 namespace RaidWorld {
-namespace {
-
-using ::Raid::EBattleStatus;
-using ::Raid::EResurrect;
+// The doubles are registered types, whose hooks a compiler reports unused inside an unnamed
+// namespace; a namespace of this file's own keeps them apart instead.
+namespace CommandsTestDoubles {
 
 // A stall that hands every player one stock.
 class Inventory final : public ::Raid::DungeonStallInventory {
@@ -85,6 +84,14 @@ std::shared_ptr<::Raid::ExecuteActionCommand> Action(ELocation action)
 }
 
 // A raid whose player stands in the start room of the default level (start, camp, passage down).
+} // namespace CommandsTestDoubles
+
+namespace {
+
+using ::Raid::EBattleStatus;
+using ::Raid::EResurrect;
+using namespace CommandsTestDoubles;
+
 struct Commands {
     Commands() : Commands(LevelShape::Chain({{ELocation::Start}, {ELocation::Rest}, {ELocation::PassageDown}})) {}
     explicit Commands(LevelShape shape, std::int32_t energy = 30) : raid(7, false)
