@@ -3,11 +3,11 @@
 #   scripts/dev.sh run [OPTIONS]          install what is missing, build, run the main program (one
 #                                         headless raid; --seed N, --content DIR, --json, --quiet)
 #   scripts/dev.sh test                   install what is missing, check the layering, then build
-#                                         and test three ways
-#                                         (docs/quality-builds.md): g++ Release, g++ with the address
-#                                         and undefined-behaviour sanitizers, clang 16 with libFuzzer
-#                                         and the same sanitizers; each build runs the whole suite,
-#                                         fuzz corpora included
+#                                         and test two ways (docs/quality-builds.md): g++ Release,
+#                                         and clang 16 with libFuzzer and the address, leak and
+#                                         undefined-behaviour sanitizers; each build runs the whole
+#                                         suite, fuzz corpora included (VM_GCC_SANITIZE=1 adds a
+#                                         third: g++ with the same sanitizers)
 #   scripts/dev.sh bench                  install what is missing, build and run the benchmarks
 #   scripts/dev.sh fuzz                   list the fuzz targets
 #   scripts/dev.sh fuzz TARGET [SECONDS]  fuzz one target (60 s by default) in the clang build
@@ -69,10 +69,14 @@ case "$mode" in
     cmake --build "$build_dir" -j "$jobs"
     run_tests "$build_dir" "$@"
 
-    # g++'s undefined-behaviour checks leave out out-of-range float conversions unless asked.
-    configure_sanitized "$sanitize_dir" address,undefined,float-cast-overflow
-    cmake --build "$sanitize_dir" -j "$jobs"
-    run_tests "$sanitize_dir" "$@"
+    # The g++ sanitizer build repeats clang's checks with the other compiler's instrumentation; it
+    # is left to those who ask, so that CI stays well inside its time limit.
+    if [ "${VM_GCC_SANITIZE:-0}" = 1 ]; then
+      # g++'s undefined-behaviour checks leave out out-of-range float conversions unless asked.
+      configure_sanitized "$sanitize_dir" address,undefined,float-cast-overflow
+      cmake --build "$sanitize_dir" -j "$jobs"
+      run_tests "$sanitize_dir" "$@"
+    fi
 
     configure_clang
     cmake --build "$clang_dir" -j "$jobs"
