@@ -9,12 +9,21 @@
 #include <vector>
 
 #include "Platform/Tidewell/World/World.h"
+#include "Raid/Logic/Activities/TreasureActivities.h"
 #include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Battle/Side.h"
+#include "Raid/Logic/Level/Level.h"
+#include "Raid/Logic/Loot/BattleLoot.h"
+#include "Raid/Logic/Loot/LootGenerator.h"
+#include "Raid/Logic/Loot/LootResults.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Player/PlayerItems.h"
+#include "Raid/Logic/Player/PlayerParts.h"
 #include "Raid/Logic/Resources/DataRoot.h"
+#include "Raid/Logic/Root/DungeonInfo.h"
+#include "Raid/Logic/Root/RaidCommands.h"
 #include "Raid/Logic/Root/RaidRoot.h"
+#include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Raid {
@@ -173,6 +182,109 @@ bool SpawnCard(const DebugSender& s, const DebugSpawnCardCommand& cmd)
     return true;
 }
 
+// ---- Stage clearing ----
+
+// As if the sender had sent it; the sweep's answer does not depend on it.
+void HandleForSender(const DebugSender& s, const std::shared_ptr<Tidewell::WorldCommand>& cmd)
+{
+    if (auto* world = dynamic_cast<Tidewell::WorldWrapper*>(s.root.World()))
+        world->Process(s.id, 0, cmd);
+}
+
+// The claim goes through the command first, as the client's own claim would, then straight to the
+// results, which is what hands the items over (the sender stands in no looting activity).
+void ClaimSwept(const DebugSender& s, LootResults& results, const char* location, const LootIndices& cards,
+                const LootIndices& potions, const LootIndices& relics, const LootIndices& tokens,
+                const LootIndices& currencies)
+{
+    auto claim = std::make_shared<ClaimLootCommand>();
+    claim->CardIndices = cards;
+    claim->PotionIndices = potions;
+    claim->RelicIndices = relics;
+    claim->CurrencyIndices = currencies;
+    claim->TokenIndices = tokens;
+    claim->Location = location;
+    HandleForSender(s, claim);
+    results.Claim(s.player, location, cards, potions, relics, tokens, currencies);
+}
+
+void SweepTreasure(const DebugSender& s)
+{
+    const auto loot = TreasureRoom::GenerateLoot(*s.root.World(), nullptr, s.root.BContext(), {s.player});
+    const auto result = loot.second ? loot.second->Get(s.player) : nullptr;
+    if (!result)
+        return;
+    ClaimSwept(s, *loot.second, "TreasureLoot", {}, {}, LootResult::GetAllIndices(result->Relics()),
+               LootResult::GetAllIndices(result->Tokens()), LootResult::GetAllIndices(result->Currencies()));
+}
+
+void SweepEncounter(const DebugSender& s, const Encounter& encounter)
+{
+    auto& world = *s.root.World();
+    BattleLootGenerator generator(world, s.root.BContext(), s.root.DropOptions());
+    const LootGenerator loot(s.root.Random(), s.player->Data().AllowableTokens);
+    const auto dungeon = s.root.DungeonInfo();
+    const BattleLootGenerator::Info info{Resources::EBattleKind::Normal, encounter.Info().Tokens,
+                                         encounter.Info().RewardsPack, dungeon ? dungeon->Silver : std::string()};
+    const auto result = generator.GenerateLoot(
+        s.player, loot, info, 0, 0, s.player->Data().SilverMultiplier,
+        [](const Resources::CategoryDropOptions& options, const Player& p) { return Battle::FilterLootCategory(&options, p); });
+    if (!result)
+        return;
+    const LootIndices card{Platform::MathUtils::RandomExtensions::Range(
+        *s.root.Random(), 0, static_cast<std::int32_t>(result->Cards().size()))};
+    const auto results = Tidewell::MakeObject<LootResults>(world);
+    results->Add(s.player, result);
+    ClaimSwept(s, *results, "EncounterLoot", card, LootResult::GetAllIndices(result->Potions()),
+               LootResult::GetAllIndices(result->Relics()), LootResult::GetAllIndices(result->Tokens()),
+               LootResult::GetAllIndices(result->Currencies()));
+}
+
+bool ClearStage(const DebugSender& s, const DebugClearStageCommand& cmd)
+{
+    // The sweep visits the named player's level but grants and moves the sender: only a player
+    // sweeping its own level keeps the two in one place.
+    const PlayerPtr& player = cmd.Player;
+    const auto level = player ? player->Level() : nullptr;
+    if (!s.player || player != s.player || !level || level->Locations().Length() == 0)
+        return false;
+    LocationPtr target = level->Locations()[0];
+    std::uint32_t firstVisits = 0;
+    for (const auto& room : level->Locations()) {
+        if (!room)
+            continue;
+        // Marked, not entered: entering would list the player in every room of the level at once.
+        if (!room->IsVisited(*player)) {
+            room->MarkVisited(*player);
+            ++firstVisits;
+        }
+        for (std::size_t i = room->Content().size(); i-- > 0;) {
+            const auto obj = room->Content()[i];
+            if (!obj)
+                continue;
+            if (const auto passage = std::dynamic_pointer_cast<Passage>(obj); passage && passage->IsDown()) {
+                target = room;
+                continue;
+            }
+            if (obj->Type() == Resources::ELocation::Treasure)
+                SweepTreasure(s);
+            else if (const auto encounter = std::dynamic_pointer_cast<Encounter>(obj))
+                SweepEncounter(s, *encounter);
+            // A claim may have changed the room; take the object it still holds at that place.
+            if (i < room->Content().size() && room->Content()[i] == obj)
+                room->RemoveContentAt(i);
+        }
+    }
+    player->SetLocation(target);
+    if (const auto& stats = player->Stats())
+        stats->RoomsExplored(stats->RoomsExplored() + firstVisits);
+    player->RoomsOnLevelExplored(player->RoomsOnLevelExplored() + firstVisits);
+    auto move = std::make_shared<MoveCommand>();
+    move->Where = target;
+    HandleForSender(s, move);
+    return true;
+}
+
 bool SideEndTurn(const DebugSender& s, const DebugSideEndTurnCommand& cmd)
 {
     if (!s.IsHost(HostTurnSender))
@@ -260,6 +372,7 @@ void RegisterDebugCommands(Root& root)
         cmd.Card->Priority(cmd.Priority);
         return true;
     });
+    Handle<DebugClearStageCommand>(root, &ClearStage);
     Handle<DebugSideEndTurnCommand>(root, &SideEndTurn);
     Handle<DebugGiveSharedAbilityCommand>(root, [](S s, const DebugGiveSharedAbilityCommand& cmd) {
         return cmd.Fighter && cmd.SharedAbility && s.ActiveBattle() && cmd.Fighter->AddSharedAbility(cmd.SharedAbility);
@@ -356,6 +469,11 @@ SYS_DEFINE_TYPE(Raid::DebugSetCardPriorityCommand, "Vorlenmark.Raid.DebugSetCard
     t.Module("Raid.Logic").Base<Tidewell::WorldCommand>();
     t.Field("Card", &DebugSetCardPriorityCommand::Card);
     t.Field("Priority", &DebugSetCardPriorityCommand::Priority);
+}
+SYS_DEFINE_TYPE(Raid::DebugClearStageCommand, "Vorlenmark.Raid.DebugClearStageCommand")
+{
+    t.Module("Raid.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("Player", &DebugClearStageCommand::Player);
 }
 SYS_DEFINE_TYPE(Raid::DebugSideEndTurnCommand, "Vorlenmark.Raid.DebugSideEndTurnCommand")
 {

@@ -125,6 +125,13 @@ class DebugSetCardPriorityCommand final : public Tidewell::WorldCommand {
     Resources::ECardPriority Priority = Resources::ECardPriority::NotSet;
 };
 
+// A cheat that sweeps the level of Player: every room visited, every chest and encounter taken
+// with its loot granted to the sender, and the sender put into the room of the down passage.
+class DebugClearStageCommand final : public Tidewell::WorldCommand {
+    RAID_DEBUG_COMMAND(DebugClearStageCommand)
+    std::shared_ptr<Raid::Player> Player;
+};
+
 // Host only (HostTurnSender): side Index ends its turn in every active battle, the other side
 // starts its turn.
 class DebugSideEndTurnCommand final : public Tidewell::WorldCommand {

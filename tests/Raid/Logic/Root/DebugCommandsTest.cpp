@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Raid/Logic/Battle/BattleStatus.h"
+#include "Raid/Logic/Level/Level.h"
+#include "Raid/Logic/Player/PlayerParts.h"
 #include "Raid/Logic/Player/PlayerItems.h"
 #include "Raid/Logic/Root/RaidWorldFixture.h"
 #include "Raid/Logic/Scripts/BattleDoubles.h"
@@ -219,6 +221,84 @@ TEST(DebugCommands, HostSenderIdsCountOnlyForTheHostsOwnCommands)
 
     EXPECT_TRUE(r.raid.root()->ProcessHostCommand(::Raid::HostActionSender, r.Action(EDebugAction::Suicide)));
     EXPECT_TRUE(r.creature->IsDead());
+}
+
+
+// A level swept by the cheat: a start room, a chest, an encounter, the down passage and a camp.
+struct SweptRaid {
+    explicit SweptRaid(std::vector<RoomShape> rooms)
+    {
+        RaidDoubles::RegisterEmptyScripts();
+        raid.content->shapes[0] = LevelShape::Chain(std::move(rooms));
+        auto chest = Sys::MakeShared<Res::ChestDropRate>();
+        chest->Type = Res::EChest::Small;
+        chest->Weight = 1;
+        chest->Relics = {{Common::Resources::ERarity::Common, 1}};
+        auto drop = raid.Asset<Res::LootDropOptions>("Drop");
+        drop->ChestDropRates = {chest};
+        raid.data->DropDefault = drop;
+        raid.Construct(3);
+        auto creation = raid.Creation();
+        auto relic = raid.Asset<Res::Relic>("Lamp", "EmptyRelic");
+        relic->Rarity = Common::Resources::ERarity::Common;
+        auto info = Sys::MakeShared<::Raid::PlayerRelicInfo>();
+        info->Item = relic;
+        creation.LootRelics = {info};
+        player = raid.AddPlayer(0, ::Raid::EPlayerFlags::AllowDebug, &creation);
+        EXPECT_TRUE(raid.Send(player, Raid::Join()));
+        raid.Step();
+    }
+
+    bool Sweep(const std::shared_ptr<::Raid::Player>& whose)
+    {
+        auto cmd = Make<::Raid::DebugClearStageCommand>();
+        cmd->Player = whose;
+        const bool answer = raid.Send(player, cmd);
+        raid.Step();
+        return answer;
+    }
+
+    Raid raid{3, false};
+    std::shared_ptr<::Raid::Player> player;
+};
+
+TEST(DebugCommands, ClearStageTakesEveryRoomAndEndsAtTheDownPassage)
+{
+    SweptRaid r({{ELocation::Start}, {ELocation::Treasure}, {ELocation::Encounter}, {ELocation::PassageDown},
+                 {ELocation::Rest}});
+    const auto explored = r.player->Stats()->RoomsExplored();
+    const auto onLevel = r.player->RoomsOnLevelExplored();
+    ASSERT_TRUE(r.Sweep(r.player));
+
+    EXPECT_EQ(r.player->Location(), r.raid.Room(3));
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(r.raid.Room(i)->IsVisited(*r.player));
+        EXPECT_EQ(r.raid.Room(i)->Players().size(), i == 3 ? 1u : 0u) << "the player stands in one room only";
+    }
+    EXPECT_FALSE(r.raid.Room(1)->HasContent()) << "the chest is taken";
+    EXPECT_FALSE(r.raid.Room(2)->HasContent()) << "the encounter is taken";
+    ASSERT_NE(r.player->Activity(), nullptr) << "the passage stays, and the step opens it";
+    EXPECT_EQ(r.player->Activity()->LocationType(), ELocation::PassageDown);
+    EXPECT_EQ(r.player->Stats()->RoomsExplored(), explored + 4);
+    EXPECT_EQ(r.player->RoomsOnLevelExplored(), onLevel + 4);
+    ASSERT_EQ(r.player->Relics().size(), 1u) << "the chest's relic is granted";
+    EXPECT_EQ(r.player->Relics()[0]->Data()->Name(), "Lamp");
+}
+
+TEST(DebugCommands, ClearStageWithoutADownPassageEndsInTheFirstRoomAndOnlyForTheSender)
+{
+    SweptRaid r({{ELocation::Start}, {ELocation::Rest}, {ELocation::Encounter}});
+    auto cdata = r.raid.Creation("other");
+    const auto other = r.raid.AddPlayer(0, ::Raid::EPlayerFlags::AllowDebug, &cdata);
+    EXPECT_FALSE(r.Sweep(other)) << "a sweep of another player's level";
+    EXPECT_TRUE(r.raid.Room(2)->HasContent());
+
+    ASSERT_TRUE(r.raid.Send(r.player, Raid::Move(r.raid.Room(1))));
+    r.raid.Step();
+    ASSERT_TRUE(r.Sweep(r.player));
+    EXPECT_EQ(r.player->Location(), r.raid.Room(0));
+    EXPECT_FALSE(r.raid.Room(2)->HasContent());
 }
 
 } // namespace

@@ -458,6 +458,7 @@ TEST(RaidTypes, TheRegisteredRaidTypesCarryTheirStoredFieldsInDeclaredOrder)
         {"DebugSpawnPotionCommand", {"Entry"}},
         {"DebugSpawnRelicCommand", {"Entry"}},
         {"DebugSetCardPriorityCommand", {"Card", "Priority"}},
+        {"DebugClearStageCommand", {"Player"}},
         {"DebugSideEndTurnCommand", {"Index"}},
         {"DebugGiveSharedAbilityCommand", {"Fighter", "SharedAbility"}},
         // Events.
