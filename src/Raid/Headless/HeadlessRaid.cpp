@@ -12,6 +12,8 @@
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
 #include "Platform/Tidewell/Binary/WorldSerializer.h"
 #include "Platform/Tidewell/Binary/WorldSerializerHelpers.h"
+#include "Platform/Tidewell/Json/WorldSerializerHelpersJson.h"
+#include "Platform/Tidewell/Json/WorldSerializerJson.h"
 #include "Platform/Tidewell/World/World.h"
 #include "Platform/Tidewell/World/WorldChanges.h"
 #include "Raid/Logic/Activities/EventActivity.h"
@@ -243,25 +245,12 @@ public:
         creation.HexRerollPriceMod = 1.0f;
         creation.EnchantmentRerollPriceMod = 1.0f;
         _player = root()->CreatePlayer(0, EPlayerFlags::None, creation, 0, 0, 30, 0);
-        _world.Sync(&_changes);
+        _world->Sync(&_changes);
 
-        if (options.Replicate) {
-            const auto& registry = Registry::Instance();
-            _serverOptions = Registry::Options();
-            _clientOptions = Registry::Options();
-            _clientOptions.CapacityTotal = 0;
-            _clientOptions.HoldStrongReferences = true;
-            const auto resources = Tidewell::Binary::WorldSerializerHelpers::ResourceLookup(_manager.get());
-            _replica = std::make_unique<RaidWorld>(0.0f, Tidewell::EWorldFlags::None);
-            _out = std::make_unique<WorldSerializer>(_world, registry, resources, &_serverOptions);
-            _in = std::make_unique<WorldSerializer>(*_replica, registry, resources, &_clientOptions);
+        if (options.Replicate)
+            Replicate(0);
+        else
             _changes.Clear();
-            if (!_out->Resync(&_changes))
-                throw RaidError("step 0: the raid world could not be written whole");
-            Send(0);
-        } else {
-            _changes.Clear();
-        }
         _view = View();
     }
 
@@ -276,11 +265,14 @@ public:
             if (_refusedInARow >= RefusalsMax)
                 throw RaidError("step " + std::to_string(_steps) + ": the policy made no progress (" +
                                 std::to_string(RefusalsMax) + " commands refused in a row, last " + _lastCommand + ")");
+            if (_options.StopAfterBattles > 0 && BattlesOver() >= _options.StopAfterBattles)
+                break;
             Act();
         }
         RaidSummary summary;
-        summary.Ended = true;
-        summary.Result = _player->IsDead() ? "defeated" : _finished ? "finished" : "left";
+        summary.Ended = root()->State() == ERaidState::Ended;
+        summary.Result = !summary.Ended ? "stopped" : _player->IsDead() ? "defeated" : _finished ? "finished" : "left";
+        summary.BattleSteps = _battleSteps;
         summary.Steps = _steps;
         summary.RoomsEntered = _roomsEntered;
         summary.Levels = static_cast<std::int32_t>(_depthsSeen.size());
@@ -295,7 +287,138 @@ public:
 private:
     static constexpr std::int32_t RefusalsMax = 20;
 
-    std::shared_ptr<Root> root() const { return _world.Root(); }
+    static std::unique_ptr<RaidWorld> NewWorld()
+    {
+        return std::make_unique<RaidWorld>(0.5f, Tidewell::EWorldFlags::FullMask);
+    }
+
+    // A new replica, fed the whole world first, then every step's changes.
+    void Replicate(std::int32_t step)
+    {
+        const auto& registry = Registry::Instance();
+        _serverOptions = Registry::Options();
+        _clientOptions = Registry::Options();
+        _clientOptions.CapacityTotal = 0;
+        _clientOptions.HoldStrongReferences = true;
+        const auto resources = Tidewell::Binary::WorldSerializerHelpers::ResourceLookup(_manager.get());
+        _in.reset();
+        _replica = std::make_unique<RaidWorld>(0.0f, Tidewell::EWorldFlags::None);
+        _out = std::make_unique<WorldSerializer>(*_world, registry, resources, &_serverOptions);
+        _in = std::make_unique<WorldSerializer>(*_replica, registry, resources, &_clientOptions);
+        _changes.Clear();
+        if (!_out->Resync(&_changes))
+            throw RaidError("step " + std::to_string(step) + ": the raid world could not be written whole");
+        Send(step, true);
+    }
+
+    // ---- Save and load ----
+
+    // The checksum of a whole-world packet of `world`, as a replica joining now would see it.
+    std::uint32_t WholeWorldChecksum(RaidWorld& world) const
+    {
+        WorldSerializer::Options options = Registry::Options();
+        WorldSerializer writer(world, Registry::Instance(),
+                               Tidewell::Binary::WorldSerializerHelpers::ResourceLookup(_manager.get()), &options);
+        Tidewell::WorldChanges changes;
+        if (!writer.Resync(&changes))
+            return 0;
+        std::vector<std::uint8_t> packet;
+        packet.resize(static_cast<std::size_t>(
+            writer.SaveChanges(packet, changes, Tidewell::ETrackChange::All, WorldSerializer::AllChannels)));
+        return writer.SnapshotCrc();
+    }
+
+    // Saves the whole raid world in the chosen form, loads it into a new world bound as a loaded
+    // raid is (its run-time services, its command handlers), and plays on in that one. The policy
+    // keeps its memory, found again by object id; a replica starts over from the loaded world.
+    void Reload()
+    {
+        const std::string at = "step " + std::to_string(_steps);
+        const auto& registry = Registry::Instance();
+        auto loaded = NewWorld();
+        const auto bind = [this](const std::shared_ptr<Tidewell::WorldRootObject>& loadedRoot) {
+            if (const auto raidRoot = std::dynamic_pointer_cast<Root>(loadedRoot)) {
+                raidRoot->ConstructNoGenerate(_manager, _proxies, _generator);
+                raidRoot->RegisterCommands();
+            }
+        };
+        bool ok = false;
+        std::size_t size = 0;
+        if (_options.Reload == SaveForm::Json) {
+            const auto resources = Tidewell::Json::WorldSerializerHelpersJson::ResourcesOf(_manager.get());
+            Tidewell::Json::WorldSerializerJson writer(*_world, registry, resources);
+            Tidewell::WorldChanges changes;
+            std::vector<std::uint8_t> document;
+            if (writer.Resync(&changes)) {
+                const auto length = writer.SaveChanges(document, changes, Tidewell::ETrackChange::All,
+                                                       Tidewell::Json::WorldSerializerJson::AllChannels);
+                document.resize(static_cast<std::size_t>(std::max<std::int64_t>(length, 0)));
+                size = document.size();
+                Tidewell::Json::WorldSerializerJson reader(*loaded, registry, resources);
+                try {
+                    if (length > 0) {
+                        reader.ApplyChanges(document, nullptr, Tidewell::EApplyFlag::None, bind);
+                        ok = true;
+                    }
+                } catch (const std::exception& e) {
+                    throw RaidError(at + ": the saved raid could not be loaded (" + e.what() + ")");
+                }
+            }
+        } else {
+            const auto saved = Tidewell::Binary::WorldSerializerHelpers::SerializeRoot(*_world, registry, _manager.get(),
+                                                                                      &Registry::Options());
+            size = static_cast<std::size_t>(std::max<std::int64_t>(saved.Length(), 0));
+            ok = saved.Length() > 0 && Tidewell::Binary::WorldSerializerHelpers::Load(
+                                           *loaded, registry, _manager.get(), saved, bind, Registry::Options(), false);
+        }
+        if (!ok || !loaded->Root())
+            throw RaidError(at + ": the saved raid could not be loaded");
+        const std::uint32_t before = WholeWorldChecksum(*_world);
+        const std::uint32_t after = WholeWorldChecksum(*loaded);
+        if (before != after)
+            throw RaidError(at + ": the loaded raid's world checksum " + Hex(after) + " differs from the saved raid's " +
+                            Hex(before));
+
+        const auto same = [&loaded](const auto& object) {
+            using T = typename std::decay_t<decltype(object)>::element_type;
+            std::shared_ptr<T> found;
+            if (object)
+                loaded->Stub().TryGetObject(object->Id(), found);
+            return found;
+        };
+        const auto player = same(_player);
+        if (!player)
+            throw RaidError(at + ": the loaded raid has no player " + std::to_string(_player->Id()));
+        _current = same(_current);
+        _down = same(_down);
+        if (_downLevel) {
+            const auto level = _player->Level();
+            _downLevel = level.get() == _downLevel ? same(level).get() : nullptr;
+        }
+        if (_view.Activity) {
+            const auto activity = _player->Activity();
+            _view.Activity = activity.get() == _view.Activity ? same(activity).get() : nullptr;
+        }
+        _player = player;
+
+        _lines.push_back(std::string("saved and loaded again (") + (_options.Reload == SaveForm::Json ? "JSON" : "binary") +
+                         ", " + std::to_string(size) + " bytes, world checksum " + Hex(after) + ")");
+        _out.reset();
+        _world = std::move(loaded);
+        if (_replica)
+            Replicate(_steps);
+        else
+            _changes.Clear();
+    }
+
+    std::shared_ptr<Root> root() const { return _world->Root(); }
+
+    bool InActiveBattle() const
+    {
+        const auto battle = _player->Battle();
+        return battle && battle->IsActive();
+    }
+    std::int32_t BattlesOver() const { return _battles - (InActiveBattle() ? 1 : 0); }
 
     // ---- Steps ----
 
@@ -304,13 +427,17 @@ private:
     bool Do(const CommandPtr& command, const std::string& what, const std::function<void(bool)>& after = {})
     {
         _lastCommand = what;
-        const bool accepted = command ? _world.Process(_player->PlayerId(), 0, command) : false;
-        _world.DoStep(_changes);
+        if (InActiveBattle())
+            ++_battleSteps;
+        const bool accepted = command ? _world->Process(_player->PlayerId(), 0, command) : false;
+        _world->DoStep(_changes);
         ++_steps;
         if (_replica)
             Send(_steps);
         else
             _changes.Clear();
+        if (_steps == _options.ReloadAtStep)
+            Reload();
         if (after)
             after(accepted);
         if (command)
@@ -331,10 +458,11 @@ private:
     }
 
     // The step's changes as one packet into the replica, then the two checksums.
-    void Send(std::int32_t step)
+    // `whole`: the changes are a resync's, which already wrote the whole world.
+    void Send(std::int32_t step, bool whole = false)
     {
         const std::string at = "step " + std::to_string(step);
-        if (step > 0 && !_out->Sync(_changes))
+        if (!whole && !_out->Sync(_changes))
             throw RaidError(at + ": the step's changes could not be written");
         std::vector<std::uint8_t> packet;
         packet.resize(static_cast<std::size_t>(
@@ -755,7 +883,7 @@ private:
     std::shared_ptr<PayingProxies> _proxies;
     std::shared_ptr<DungeonInfo> _dungeon;
     std::shared_ptr<IContentGenerator> _generator;
-    RaidWorld _world{0.5f, Tidewell::EWorldFlags::FullMask};
+    std::unique_ptr<RaidWorld> _world = NewWorld();
     Tidewell::WorldChanges _changes;
     std::shared_ptr<Player> _player;
 
@@ -772,6 +900,7 @@ private:
     std::int32_t _steps = 0;
     std::int32_t _roomsEntered = 0;
     std::int32_t _battles = 0;
+    std::int32_t _battleSteps = 0;
     std::int32_t _refusedInARow = 0;
     std::string _lastCommand;
     std::set<std::int32_t> _depthsSeen;

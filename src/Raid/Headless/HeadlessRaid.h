@@ -52,12 +52,21 @@ struct Pack {
 // Reads the content folder (Raid/Config.asset first, then the other documents in name order).
 Pack LoadPack(const std::string& folder);
 
+// The forms a raid is saved in: the binary one of saved raids, the JSON one of tools.
+enum class SaveForm { Binary, Json };
+
 struct RaidOptions {
     std::int32_t Seed = 1;
     // Every step's delta packet is made and applied to a replica, whose checksum is compared.
     bool Replicate = true;
     // A policy that cannot make progress stops with a RaidError at this many steps.
     std::int32_t MaxSteps = 5000;
+    // After this step (0: never) the whole raid world is saved in the form `Reload` names, loaded
+    // into a new world and played on there, as a host restarting from its saved raid would.
+    std::int32_t ReloadAtStep = 0;
+    SaveForm Reload = SaveForm::Binary;
+    // The raid stops once this many battles are over (0: it plays to its end).
+    std::int32_t StopAfterBattles = 0;
 };
 
 // One world step and the command that started it (none for a step that only waits).
@@ -71,13 +80,16 @@ struct StepRecord {
 };
 
 struct RaidSummary {
-    // "finished" (the player left the raid on its own), "defeated" or "left".
+    // "finished" (the player left the raid on its own), "defeated" or "left"; "stopped" when
+    // StopAfterBattles ended it first (Ended is false then).
     std::string Result;
     bool Ended = false;
     std::int32_t Steps = 0;
     std::int32_t RoomsEntered = 0;
     std::int32_t Levels = 0;
     std::int32_t Battles = 0;
+    // Steps that began in an active battle.
+    std::int32_t BattleSteps = 0;
     std::int32_t Health = 0;
     std::int32_t Silver = 0;
     std::int32_t DeckSize = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -62,12 +63,15 @@ std::vector<std::string> LinesOf(const std::string& text)
 
 // A whole raid as its account: every step's lines with the step's number and checksum, then
 // the summary.
-std::vector<std::string> Account(std::int32_t seed, bool replicate = true)
+std::vector<std::string> Account(std::int32_t seed, bool replicate = true, std::int32_t reloadAt = 0,
+                                 Raid::Headless::SaveForm form = Raid::Headless::SaveForm::Binary)
 {
     const auto pack = Raid::Headless::LoadPack(Content);
     Raid::Headless::RaidOptions options;
     options.Seed = seed;
     options.Replicate = replicate;
+    options.ReloadAtStep = reloadAt;
+    options.Reload = form;
     std::vector<std::string> lines;
     const auto summary = Raid::Headless::PlayRaid(pack, options, [&lines](const Raid::Headless::StepRecord& step) {
         lines.push_back("step " + std::to_string(step.Index) + " " + step.Command);
@@ -167,6 +171,59 @@ TEST(HeadlessRaid, WithoutAReplicaTheRaidPlaysTheSame)
     const auto replicated = Account(5, true);
     EXPECT_EQ(withoutChecksums(Account(5, false)), withoutChecksums(replicated));
     EXPECT_LT(withoutChecksums(replicated).size(), replicated.size());
+}
+
+// Saved whole and loaded into a new world in the middle of a raid (before a battle, inside one,
+// after it), the raid plays on to its end with the replica following. The loaded world equals the
+// saved one (the reload compares whole-world checksums and stops the raid otherwise), the binary
+// and the JSON form load the same world (the raids go on alike), and the same save loaded again
+// plays the same. The raid's generators are run-time bindings, not saved state: every load seeds
+// them again from the raid's seed, so after a load the draws start over and the raid goes on
+// differently from the one that was never saved.
+TEST(HeadlessRaid, ARaidSavedAndLoadedMidwayPlaysOnAlikeInBothForms)
+{
+    using Raid::Headless::SaveForm;
+    const auto whole = Account(7);
+    const auto firstPlay = std::find_if(whole.begin(), whole.end(),
+                                        [](const std::string& line) { return line.find(" plays ") != std::string::npos; });
+    ASSERT_NE(firstPlay, whole.end()) << "the raid has a battle with a card played";
+    const std::int32_t battle = std::stoi(firstPlay->substr(5));
+    ASSERT_GT(battle, 2);
+    // The lines after the reload, without the one that names the form and its size.
+    const auto after = [](const std::vector<std::string>& account) {
+        const auto saved = std::find_if(account.begin(), account.end(), [](const std::string& line) {
+            return line.rfind("saved and loaded again (", 0) == 0;
+        });
+        EXPECT_NE(saved, account.end());
+        return std::pair(static_cast<std::size_t>(saved - account.begin()),
+                         std::vector<std::string>(saved == account.end() ? saved : saved + 1, account.end()));
+    };
+    for (const std::int32_t at : {battle - 2, battle, battle + 6}) {
+        SCOPED_TRACE("at step " + std::to_string(at));
+        const auto binary = Account(7, true, at, SaveForm::Binary);
+        const auto json = Account(7, true, at, SaveForm::Json);
+        const auto [before, binaryAfter] = after(binary);
+        EXPECT_EQ(std::vector<std::string>(binary.begin(), binary.begin() + static_cast<std::ptrdiff_t>(before)),
+                  std::vector<std::string>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(before)));
+        EXPECT_EQ(after(json).second, binaryAfter);
+        ASSERT_GE(binaryAfter.size(), 4u);
+        EXPECT_EQ(binaryAfter[binaryAfter.size() - 4].rfind("result: ", 0), 0u) << "the raid ends";
+        EXPECT_EQ(Account(7, true, at, SaveForm::Binary), binary);
+    }
+}
+
+TEST(HeadlessRaid, ARaidStopsAfterItsFirstBattleWhenAsked)
+{
+    const auto pack = Raid::Headless::LoadPack(Content);
+    Raid::Headless::RaidOptions options;
+    options.Seed = 7;
+    options.StopAfterBattles = 1;
+    const auto summary = Raid::Headless::PlayRaid(pack, options);
+    EXPECT_FALSE(summary.Ended);
+    EXPECT_EQ(summary.Result, "stopped");
+    EXPECT_EQ(summary.Battles, 1);
+    EXPECT_GT(summary.BattleSteps, 2);
+    EXPECT_LT(summary.BattleSteps, summary.Steps);
 }
 
 TEST(HeadlessRaid, AStepBoundStopsARaidThatDoesNotEnd)
