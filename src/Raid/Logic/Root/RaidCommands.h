@@ -12,6 +12,7 @@
 
 #include "Platform/Tidewell/World/WorldCommand.h"
 #include "Raid/Logic/Player/Dialogs.h"
+#include "Raid/Logic/Root/DebugCommands.h"
 #include "Raid/Logic/Resources/RaidEnums.h"
 #include "Shared/Base/Sys/Tasks/TasksFwd.h"
 #include "Shared/Base/Sys/Collections/Array.h"
@@ -262,6 +263,27 @@ public:
     virtual Sys::Task<bool> Join(std::shared_ptr<Raid::Player> player, std::shared_ptr<Location> location) = 0;
     virtual Sys::Task<bool> DoTurn(std::shared_ptr<CreatureFighter> creature, std::shared_ptr<Raid::Battle> battle) = 0;
     virtual Sys::Task<bool> TakeCritterclashEvent() = 0;
+    // The client's debug tools, one debug command each (DebugCommands.h).
+    virtual Sys::Task<bool> DebugUpgradeCard(std::shared_ptr<DeckCard> card) = 0;
+    virtual Sys::Task<bool> DebugUpgradeCard(std::shared_ptr<BattleCard> card) = 0;
+    virtual Sys::Task<bool> DebugApplyBuff(FighterPtr fighter, Resources::EBuff type, std::string value) = 0;
+    virtual Sys::Task<bool> DebugApplyBuff(FighterPtr fighter, std::string name, std::string value) = 0;
+    virtual Sys::Task<bool> DebugRemoveCard(std::shared_ptr<DeckCard> card) = 0;
+    virtual Sys::Task<bool> DebugDealDamage(FighterPtr target, std::int32_t amount, WorldObjectPtr source,
+                                            WorldObjectPtr tool) = 0;
+    virtual Sys::Task<bool> DebugLeaveBattle(FighterPtr fighter, EDebugAction action) = 0;
+    virtual Sys::Task<bool> DebugChangeStat(FighterPtr fighter, Resources::EStat type, std::int32_t change) = 0;
+    virtual Sys::Task<bool> DebugChangeStat(std::shared_ptr<Raid::Player> player, Resources::EStat type,
+                                            std::int32_t change) = 0;
+    virtual Sys::Task<bool> DebugExhaust(std::shared_ptr<BattleCard> card) = 0;
+    virtual Sys::Task<bool> DebugMoveCard(std::shared_ptr<BattleCard> card, Resources::EDeck dest) = 0;
+    virtual Sys::Task<bool> DebugSpawnCard(std::shared_ptr<PlayerCardEntry> entry, Resources::EDeck deck) = 0;
+    virtual Sys::Task<bool> DebugSpawnPotion(std::shared_ptr<PlayerPotionEntry> entry) = 0;
+    virtual Sys::Task<bool> DebugSpawnRelic(std::shared_ptr<PlayerRelicEntry> entry) = 0;
+    virtual Sys::Task<bool> DebugSetCardPriority(std::shared_ptr<DeckCard> card, Resources::ECardPriority priority) = 0;
+    virtual Sys::Task<bool> DebugClearStage(std::shared_ptr<Raid::Player> player) = 0;
+    virtual Sys::Task<bool> DebugGiveSharedAbility(std::shared_ptr<CreatureFighter> fighter,
+                                                   std::shared_ptr<Resources::CreatureSharedAbility> sharedAbility) = 0;
     virtual void Dispose() = 0;
 };
 
