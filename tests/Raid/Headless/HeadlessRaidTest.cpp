@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -224,6 +225,37 @@ TEST(HeadlessRaid, ARaidStopsAfterItsFirstBattleWhenAsked)
     EXPECT_EQ(summary.Battles, 1);
     EXPECT_GT(summary.BattleSteps, 2);
     EXPECT_LT(summary.BattleSteps, summary.Steps);
+}
+
+// Fixed seeds played to the end: each raid's summary, its final world checksum and a hash of its
+// whole account, against the checked-in list. A change in behaviour (or in the sample content)
+// changes the list: the actual one is written next to the test's binary, and
+// VM_UPDATE_GOLDEN=1 writes it over the checked-in file, to be reviewed as a change.
+TEST(HeadlessRaid, FixedSeedsPlayAsTheCheckedInListSays)
+{
+    const std::string golden = std::string(VM_SOURCE_DIR) + "/tests/data/headless/seeds.txt";
+    std::string actual;
+    for (std::int32_t seed = 1; seed <= 12; ++seed) {
+        const auto account = Account(seed);
+        std::uint64_t hash = 14695981039346656037ull; // FNV-1a over the lines, each ended by a newline
+        for (const auto& line : account)
+            for (const char c : line + "\n")
+                hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+        actual += "seed " + std::to_string(seed) + ": " + account[account.size() - 4] + "; " +
+                  account[account.size() - 3] + "; " + account.back() + "; account " + hex + "\n";
+    }
+    if (const char* update = std::getenv("VM_UPDATE_GOLDEN"); update && std::string(update) == "1")
+        std::ofstream(golden) << actual;
+    std::ifstream in(golden);
+    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (expected != actual) {
+        const auto written = std::filesystem::current_path() / "headless-seeds.actual.txt";
+        std::ofstream(written) << actual;
+        ADD_FAILURE() << "the fixed seeds play differently from " << golden << "; the actual list is in "
+                      << written.string();
+    }
 }
 
 TEST(HeadlessRaid, AStepBoundStopsARaidThatDoesNotEnd)
