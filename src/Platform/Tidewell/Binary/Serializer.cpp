@@ -249,11 +249,27 @@ void Serializer::WriteProtected(const Sys::TypeInfo* type, const void* value, bo
 
 // ---- descriptors and value forms ----
 
+void Serializer::ElementTypeOf(const Sys::TypeInfo* type, TypeInfoCode& code, std::uint32_t& crc)
+{
+    if (!type) {
+        SerializationUtils::GetElementType(type, _getCrcByTypeFunc, code, crc);
+        return;
+    }
+    const auto found = _elementTypes.find(type);
+    if (found != _elementTypes.end()) {
+        code = found->second.Code;
+        crc = found->second.Crc;
+        return;
+    }
+    SerializationUtils::GetElementType(type, _getCrcByTypeFunc, code, crc);
+    _elementTypes.emplace(type, ElementTypeEntry{code, crc});
+}
+
 TypeInfoCode Serializer::WriteElementType(const Sys::TypeInfo* type)
 {
     TypeInfoCode code;
     std::uint32_t crc;
-    SerializationUtils::GetElementType(type, _getCrcByTypeFunc, code, crc);
+    ElementTypeOf(type, code, crc);
     Write(ToByte(code));
     if (crc != 0 && SerializationUtils::CarriesCrc(code))
         Write(crc);
@@ -332,7 +348,7 @@ void Serializer::WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const 
         {
             TypeInfoCode own;
             std::uint32_t crc;
-            SerializationUtils::GetElementType(type, _getCrcByTypeFunc, own, crc);
+            ElementTypeOf(type, own, crc);
             // The reader would take a plain Object descriptor for the root object type and find no
             // form for the value.
             if (own == TypeInfoCode::Object)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -140,8 +141,16 @@ private:
     // precision.
     template <class T>
     void WriteScalar(const T& value, bool useFullPrecision);
+    // SerializationUtils::GetElementType with this writer's type ids, remembered per type: a type's
+    // descriptor never changes, and a world writes the same few types over and over.
+    void ElementTypeOf(const Sys::TypeInfo* type, TypeInfoCode& code, std::uint32_t& crc);
 
+    struct ElementTypeEntry {
+        TypeInfoCode Code;
+        std::uint32_t Crc;
+    };
     std::vector<std::uint8_t> _buffer;
+    std::unordered_map<const Sys::TypeInfo*, ElementTypeEntry> _elementTypes;
     bool _supportDefaultReferenceValues;
     std::int32_t _position = 0;
     std::int32_t _depth = 0;

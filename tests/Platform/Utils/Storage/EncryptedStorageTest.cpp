@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -240,7 +241,17 @@ TEST_F(EncryptedStorageTest, ContentThatDoesNotDecodeFailsThroughTheTask)
 
 TEST_F(EncryptedStorageTest, AnotherPassPhraseFailsWithTheStoredVersionAndLogsNoPassPhrase)
 {
-    storage.Store("k", 69, 77, StorageTest::Bytes("secret profile"), true, EStorageType::Local).GetResult();
+    // The record has no MAC: under a wrong key about one record in 256 passes the padding check and
+    // fails later, elsewhere. A record of fixed salt and vector is one that fails here every time.
+    const std::array<std::uint8_t, 16> salt{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const std::array<std::uint8_t, 16> iv{16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+    Bytes encoded{1};
+    const auto record = Core::Utils::Detail::EncryptWith(StorageUtils::Compress(StorageTest::Bytes("secret profile")),
+                                                         settings.PassPhrase, salt, iv);
+    encoded.insert(encoded.end(), record.begin(), record.end());
+    prefs->SetRevisioned("k", 69, 77, Sys::Base64::Encode(encoded));
+    ASSERT_EQ(Range(storage.Retrieve("k", EStorageType::Local).GetResult().Content),
+              StorageTest::Bytes("secret profile"));
     const std::string otherPhrase = "Wrong1Pass2Phrase";
     EncryptedStorage other(otherPhrase, prefs->AsAsync());
 
