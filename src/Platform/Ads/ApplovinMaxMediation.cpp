@@ -38,9 +38,22 @@ std::string AdInfo::ToString() const
 }
 
 ApplovinMaxMediation::ApplovinMaxMediation(IAdMediationSdk& sdk, MediationSettings settings, Sys::IClock* clock)
-    : _sdk(sdk), _clock(clock != nullptr ? clock : &Sys::IClock::Current()),
+    : _sdk(sdk), _clock(clock != nullptr ? clock : &Sys::IClock::Current()), _mainThread(std::move(settings.MainThread)),
       _adUnitId(std::move(settings.DefaultAdUnitId))
 {
+}
+
+void ApplovinMaxMediation::OnMainThread(std::function<void()> action)
+{
+    if (!_mainThread) {
+        action();
+        return;
+    }
+    std::weak_ptr<bool> alive = _alive;
+    _mainThread([alive, action = std::move(action)] {
+        if (!alive.expired())
+            action();
+    });
 }
 
 ApplovinMaxMediation::~ApplovinMaxMediation()
@@ -78,14 +91,16 @@ bool ApplovinMaxMediation::IsRewardedVideoAvailable()
     }
 }
 
-void ApplovinMaxMediation::OnSdkInitialized(const SdkConfiguration& configuration)
+void ApplovinMaxMediation::OnSdkInitialized(const SdkConfiguration& sdkConfiguration)
 {
-    Core::Log::Message(Sys::Format("success={0} test={1} country='{2}' consent={3}",
-                                   configuration.IsSuccessfullyInitialized, configuration.IsTestModeEnabled,
-                                   configuration.CountryCode, configuration.ConsentFlowUserGeography));
-    LoadRewardedAd();
-    if (_tcsInit)
-        _tcsInit->TrySetResult(true);
+    OnMainThread([this, configuration = sdkConfiguration] {
+        Core::Log::Message(Sys::Format("success={0} test={1} country='{2}' consent={3}",
+                                       configuration.IsSuccessfullyInitialized, configuration.IsTestModeEnabled,
+                                       configuration.CountryCode, configuration.ConsentFlowUserGeography));
+        LoadRewardedAd();
+        if (_tcsInit)
+            _tcsInit->TrySetResult(true);
+    });
 }
 
 void ApplovinMaxMediation::LoadRewardedAd()
@@ -94,13 +109,21 @@ void ApplovinMaxMediation::LoadRewardedAd()
         _sdk.LoadRewardedAd(_adUnitId);
     } catch (const std::exception& error) {
         Core::Log::Warning(error.what());
-        OnRewardedAdLoadFailed(error.what());
+        LoadFailed(error.what());
     }
 }
 
-void ApplovinMaxMediation::OnRewardedAdLoaded() { Core::Log::Message("."); }
+void ApplovinMaxMediation::OnRewardedAdLoaded()
+{
+    OnMainThread([] { Core::Log::Message("."); });
+}
 
 void ApplovinMaxMediation::OnRewardedAdLoadFailed(const std::string& errorDescription)
+{
+    OnMainThread([this, errorDescription] { LoadFailed(errorDescription); });
+}
+
+void ApplovinMaxMediation::LoadFailed(const std::string& errorDescription)
 {
     Core::Log::Warning(errorDescription);
     ++_retryAttempt;
@@ -108,7 +131,7 @@ void ApplovinMaxMediation::OnRewardedAdLoadFailed(const std::string& errorDescri
     std::weak_ptr<bool> alive = _alive;
     _clock->Schedule(_clock->Now() + std::chrono::seconds(seconds), [this, alive] {
         if (!alive.expired())
-            LoadRewardedAd();
+            OnMainThread([this] { LoadRewardedAd(); });
     });
 }
 
@@ -158,19 +181,23 @@ void ApplovinMaxMediation::TrySetResult(RewardedAdResultType result, const SdkAd
 
 void ApplovinMaxMediation::OnRewardedAdReceivedReward(const SdkAdInfo& ad)
 {
-    _retryAttempt = 0;
-    TrySetResult(RewardedAdResultType::Rewarded, ad);
+    OnMainThread([this, ad] {
+        _retryAttempt = 0;
+        TrySetResult(RewardedAdResultType::Rewarded, ad);
+    });
 }
 
 void ApplovinMaxMediation::OnRewardedAdDisplayFailed(const SdkAdInfo& ad)
 {
-    TrySetResult(RewardedAdResultType::Failed, ad);
+    OnMainThread([this, ad] { TrySetResult(RewardedAdResultType::Failed, ad); });
 }
 
 void ApplovinMaxMediation::OnRewardedAdHidden(const SdkAdInfo& ad)
 {
-    TrySetResult(RewardedAdResultType::Closed, ad);
-    LoadRewardedAd();
+    OnMainThread([this, ad] {
+        TrySetResult(RewardedAdResultType::Closed, ad);
+        LoadRewardedAd();
+    });
 }
 
 } // namespace Platform::Ads

@@ -32,7 +32,7 @@ struct SdkAdInfo {
     double Revenue = 0;
 };
 
-// The SDK's events, raised on the main thread.
+// The SDK's events, raised on any thread of the SDK's.
 class IAdMediationListener {
 public:
     virtual ~IAdMediationListener() = default;
@@ -62,6 +62,10 @@ public:
 // stands until Init gives the configured one.
 struct MediationSettings {
     std::string DefaultAdUnitId = "0000000000000000";
+    // Hands an action to the engine's main thread (the client passes its main-thread dispatcher).
+    // The SDK's events and the end of a back-off wait go through it, since the SDK and the clock
+    // may call from threads of their own. Without one they are handled where they arrive.
+    std::function<void(std::function<void()>)> MainThread;
 };
 
 class ApplovinMaxMediation final : public IMediator, private IAdMediationListener {
@@ -96,12 +100,16 @@ private:
     void OnRewardedAdHidden(const SdkAdInfo& ad) override;
     void OnRewardedAdReceivedReward(const SdkAdInfo& ad) override;
 
+    // Runs `action` on the main thread while this adapter lives.
+    void OnMainThread(std::function<void()> action);
     void LoadRewardedAd();
+    void LoadFailed(const std::string& errorDescription);
     void TrySetResult(RewardedAdResultType result, const SdkAdInfo& ad);
     AdInfo MakeInfo(const SdkAdInfo& ad);
 
     IAdMediationSdk& _sdk;
     Sys::IClock* _clock;
+    std::function<void(std::function<void()>)> _mainThread;
     std::string _adUnitId;
     std::function<void(bool)> _toggleBackground;
     std::optional<Sys::TaskCompletionSource<bool>> _tcsInit;

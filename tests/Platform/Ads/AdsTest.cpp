@@ -113,6 +113,51 @@ TEST_F(Adapter, ShowsCompleteFromTheSdkEvents)
     EXPECT_EQ(mediator.ShowInterstitialAd("X").GetResult().Type, InterstitialAdResultType::NotAvailable);
 }
 
+// SDK events and the end of a back-off wait arrive on other threads; with a main-thread hop they
+// wait for it, and an adapter gone by then does nothing.
+TEST(AdapterOnTheMainThread, SdkEventsAndBackOffsWaitForTheMainThread)
+{
+    RecordingAdSdk sdk;
+    Sys::ManualClock clock;
+    std::vector<std::function<void()>> queued;
+    MediationSettings settings;
+    settings.MainThread = [&queued](std::function<void()> action) { queued.push_back(std::move(action)); };
+    const auto drain = [&queued] {
+        auto actions = std::move(queued);
+        queued.clear();
+        for (auto& action : actions)
+            action();
+    };
+    auto mediator = std::make_unique<ApplovinMaxMediation>(sdk, settings, &clock);
+    auto init = mediator->Init("unit-1", nullptr);
+    sdk.Listener->OnSdkInitialized({true, false, "de", "GDPR"});
+    EXPECT_FALSE(init.IsCompleted());
+    drain();
+    ASSERT_TRUE(init.IsCompleted());
+    EXPECT_EQ(sdk.Loads, 1);
+
+    sdk.Listener->OnRewardedAdLoadFailed("no fill");
+    drain();
+    clock.Advance(std::chrono::seconds(2));
+    EXPECT_EQ(sdk.Loads, 1) << "the reload waits for the main thread";
+    drain();
+    EXPECT_EQ(sdk.Loads, 2);
+
+    auto show = mediator->ShowRewardedAd("Shop");
+    sdk.Listener->OnRewardedAdReceivedReward({"net", "unit-1", "Shop", 0.02});
+    sdk.Listener->OnRewardedAdHidden({"net", "unit-1", "Shop", 0.02});
+    EXPECT_FALSE(show.IsCompleted());
+    drain();
+    ASSERT_TRUE(show.IsCompleted());
+    EXPECT_EQ(show.GetResult().Type, RewardedAdResultType::Rewarded);
+
+    sdk.Listener->OnRewardedAdLoadFailed("no fill");
+    mediator.reset();
+    drain(); // the adapter is gone: nothing runs, nothing is scheduled
+    clock.Advance(std::chrono::seconds(100));
+    EXPECT_TRUE(queued.empty());
+}
+
 TEST(DummyMediatorTest, TheFakeVideoRewardsOnlyAFullWatch)
 {
     float now = 0;

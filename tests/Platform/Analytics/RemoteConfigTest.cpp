@@ -115,4 +115,29 @@ TEST_F(RemoteConfig, ASilentSdkFailsTheRefreshAfterFiveSeconds)
     EXPECT_EQ(lines[1].level, Core::ELogLevel::Warning);
 }
 
+// The game's holder: one configuration, made on first use over the SDK held then, until a reset.
+TEST(RemoteConfigHolder, MakesOneConfigurationOverTheHeldSdk)
+{
+    auto& held = PA::Singleton<PA::IGameAnalyticsSdk>::Instance();
+    const auto saved = held;
+    held.reset();
+    PA::RemoteConfig::Reset();
+    PA::IRemoteConfig& without = PA::RemoteConfig::Instance();
+    EXPECT_TRUE(without.Get<bool>("RecommendedDragonPower", true));
+    EXPECT_EQ(without.Refresh().GetResult(), ERemoteConfigFetchResult::Failed) << "no SDK: not initialised";
+
+    auto sdk = std::make_shared<PA::RecordingGameAnalytics>();
+    sdk->Initialized = true;
+    sdk->RemoteConfig["RecommendedDragonPower"] = "false";
+    held = sdk;
+    EXPECT_EQ(&PA::RemoteConfig::Instance(), &without) << "made once, whatever the holder holds later";
+    PA::RemoteConfig::Reset();
+    PA::IRemoteConfig& with = PA::RemoteConfig::Instance();
+    EXPECT_FALSE(with.Get<bool>("RecommendedDragonPower", true));
+    EXPECT_EQ(&PA::RemoteConfig::Instance(), &with);
+
+    PA::RemoteConfig::Reset();
+    held = saved;
+}
+
 } // namespace

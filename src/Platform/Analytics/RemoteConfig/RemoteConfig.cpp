@@ -141,22 +141,29 @@ bool FromJsonText(const std::string& text, Sys::Dictionary<std::string, float>& 
 } // namespace RemoteJson
 
 ByteBrewRemoteConfig::ByteBrewRemoteConfig(IGameAnalyticsSdk& sdk, Sys::IClock* clock)
-    : _sdk(sdk), _clock(clock != nullptr ? clock : &Sys::IClock::Current())
+    : _sdk(&sdk), _clock(clock != nullptr ? clock : &Sys::IClock::Current())
 {
 }
 
+ByteBrewRemoteConfig::ByteBrewRemoteConfig(std::shared_ptr<IGameAnalyticsSdk> sdk, Sys::IClock* clock)
+    : _sdk(sdk.get()), _sdkKept(std::move(sdk)), _clock(clock != nullptr ? clock : &Sys::IClock::Current())
+{
+}
+
+bool ByteBrewRemoteConfig::IsSdkInitialized() const { return _sdk != nullptr && _sdk->IsInitialized(); }
+
 std::optional<std::string> ByteBrewRemoteConfig::RawValue(const std::string& key, const std::string& fallbackJson)
 {
-    if (!_sdk.IsInitialized())
+    if (!IsSdkInitialized())
         return std::nullopt;
-    return _sdk.RetrieveRemoteConfigValue(key, fallbackJson);
+    return _sdk->RetrieveRemoteConfigValue(key, fallbackJson);
 }
 
 std::string ByteBrewRemoteConfig::GetText(const std::string& key, const std::string& defaultValue)
 {
-    if (!_sdk.IsInitialized())
+    if (!IsSdkInitialized())
         return defaultValue;
-    return _sdk.RetrieveRemoteConfigValue(key, defaultValue);
+    return _sdk->RetrieveRemoteConfigValue(key, defaultValue);
 }
 
 bool ByteBrewRemoteConfig::CanFetchRemoteConfig() const
@@ -168,7 +175,7 @@ bool ByteBrewRemoteConfig::CanFetchRemoteConfig() const
 Sys::Task<ERemoteConfigFetchResult> ByteBrewRemoteConfig::Refresh()
 {
     using Result = ERemoteConfigFetchResult;
-    if (!_sdk.IsInitialized())
+    if (!IsSdkInitialized())
         return Sys::Task<Result>::FromResult(Result::Failed);
     if (!CanFetchRemoteConfig())
         return Sys::Task<Result>::FromResult(Result::NotChanged);
@@ -190,7 +197,7 @@ Sys::Task<ERemoteConfigFetchResult> ByteBrewRemoteConfig::Refresh()
         Core::Log::Warning("Fetch task canceled by timeout");
         done.SetResult(Result::Failed);
     });
-    _sdk.LoadRemoteConfigs([done, race, clock] {
+    _sdk->LoadRemoteConfigs([done, race, clock] {
         if (race->decided.exchange(true))
             return;
         clock->Cancel(race->timer.load());
@@ -198,6 +205,26 @@ Sys::Task<ERemoteConfigFetchResult> ByteBrewRemoteConfig::Refresh()
         done.SetResult(Result::Updated);
     });
     return done.Task();
+}
+
+} // namespace Platform::Analytics
+
+namespace Platform::Analytics {
+
+IRemoteConfig& RemoteConfig::Instance()
+{
+    std::shared_ptr<ByteBrewRemoteConfig>& made = Made();
+    if (!made)
+        made = std::make_shared<ByteBrewRemoteConfig>(Singleton<IGameAnalyticsSdk>::Instance());
+    return *made;
+}
+
+void RemoteConfig::Reset() { Made().reset(); }
+
+std::shared_ptr<ByteBrewRemoteConfig>& RemoteConfig::Made()
+{
+    static std::shared_ptr<ByteBrewRemoteConfig> made;
+    return made;
 }
 
 } // namespace Platform::Analytics

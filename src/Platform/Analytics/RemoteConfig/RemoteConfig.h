@@ -98,6 +98,8 @@ public:
 
     // The timer of a fetch runs on `clock` (the process's current clock when none is given).
     explicit ByteBrewRemoteConfig(IGameAnalyticsSdk& sdk, Sys::IClock* clock = nullptr);
+    // Keeps the SDK alive; none behaves as an SDK that is not initialised.
+    explicit ByteBrewRemoteConfig(std::shared_ptr<IGameAnalyticsSdk> sdk, Sys::IClock* clock = nullptr);
 
     Sys::Task<ERemoteConfigFetchResult> Refresh() override;
     bool CanFetchRemoteConfig() const;
@@ -107,7 +109,10 @@ protected:
     std::string GetText(const std::string& key, const std::string& defaultValue) override;
 
 private:
-    IGameAnalyticsSdk& _sdk;
+    bool IsSdkInitialized() const;
+
+    IGameAnalyticsSdk* _sdk;
+    std::shared_ptr<IGameAnalyticsSdk> _sdkKept;
     Sys::IClock* _clock;
     Sys::DateTime _lastRemoteConfigFetchTime = Sys::DateTime::MinValue;
 };
@@ -121,6 +126,20 @@ public:
         static std::shared_ptr<T> instance;
         return instance;
     }
+};
+
+// The game's remote configuration: one ByteBrewRemoteConfig, made on the first use of Instance over
+// the game-analytics SDK that Singleton<IGameAnalyticsSdk> holds at that moment (with none, every
+// read gives its default and a refresh fails), and kept until Reset, which the application's quit
+// calls. Main thread only.
+class RemoteConfig {
+public:
+    RemoteConfig() = delete;
+    static IRemoteConfig& Instance();
+    static void Reset();
+
+private:
+    static std::shared_ptr<ByteBrewRemoteConfig>& Made();
 };
 
 } // namespace Platform::Analytics
