@@ -12,6 +12,7 @@
 #include "Platform/UI/Notifications/NotificationsPersistence.h"
 #include "Platform/UI/SafeArea/SafeArea.h"
 #include "Platform/UI/UiFrameworkTest.h"
+#include "Platform/UI/Utils/TextStyles.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 
 namespace {
@@ -28,6 +29,7 @@ TEST_F(ViewRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
         &Sys::TypeOf<Platform::UI::ButtonBlinkAnimation>(), &Sys::TypeOf<Platform::UI::DottedProgressBar>(),
         &Sys::TypeOf<Platform::UI::SimpleProgressSlider>(), &Sys::TypeOf<Platform::UI::CircleLayoutGroup>(),
         &Sys::TypeOf<Platform::UI::AnchorToTransform>(),
+        &Sys::TypeOf<Platform::Utils::TextStyleController>(),
     };
     auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();
     for (const Sys::TypeInfo* type : views) {
