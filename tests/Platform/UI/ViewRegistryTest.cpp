@@ -14,6 +14,7 @@
 #include "Platform/UI/UiFrameworkTest.h"
 #include "Platform/UI/Utils/TextStyles.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "Utils/UI/OutlinedTooltip.h"
 #include "Utils/UI/Vignette.h"
 
 namespace {
@@ -31,6 +32,7 @@ TEST_F(ViewRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
         &Sys::TypeOf<Platform::UI::SimpleProgressSlider>(), &Sys::TypeOf<Platform::UI::CircleLayoutGroup>(),
         &Sys::TypeOf<Platform::UI::AnchorToTransform>(),
         &Sys::TypeOf<Platform::Utils::TextStyleController>(), &Sys::TypeOf<Utils::UI::Vignette>(),
+        &Sys::TypeOf<Utils::UI::OutlinedTooltip>(), &Sys::TypeOf<Utils::UI::OutlinedSelectable>(),
     };
     auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();
     for (const Sys::TypeInfo* type : views) {
