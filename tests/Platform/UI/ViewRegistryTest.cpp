@@ -15,6 +15,9 @@
 #include "Platform/UI/Utils/TextStyles.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Utils/UI/OutlinedTooltip.h"
+#include "Utils/UI/Tabs.h"
+#include "Utils/UI/TitleProgressbar.h"
+#include "Utils/UI/Toast.h"
 #include "Utils/UI/Vignette.h"
 
 namespace {
@@ -33,6 +36,8 @@ TEST_F(ViewRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
         &Sys::TypeOf<Platform::UI::AnchorToTransform>(),
         &Sys::TypeOf<Platform::Utils::TextStyleController>(), &Sys::TypeOf<Utils::UI::Vignette>(),
         &Sys::TypeOf<Utils::UI::OutlinedTooltip>(), &Sys::TypeOf<Utils::UI::OutlinedSelectable>(),
+        &Sys::TypeOf<Utils::UI::TabButton>(), &Sys::TypeOf<Utils::UI::TabGroup>(),
+        &Sys::TypeOf<Utils::UI::SimpleUiNotification>(), &Sys::TypeOf<Utils::UI::TitleProgressbar>(),
     };
     auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();
     for (const Sys::TypeInfo* type : views) {
