@@ -15,6 +15,7 @@
 #include "Platform/UI/Utils/TextStyles.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Utils/UI/OutlinedTooltip.h"
+#include "Utils/UI/ScrollTools.h"
 #include "Utils/UI/Tabs.h"
 #include "Utils/UI/TitleProgressbar.h"
 #include "Utils/UI/Toast.h"
@@ -38,6 +39,7 @@ TEST_F(ViewRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
         &Sys::TypeOf<Utils::UI::OutlinedTooltip>(), &Sys::TypeOf<Utils::UI::OutlinedSelectable>(),
         &Sys::TypeOf<Utils::UI::TabButton>(), &Sys::TypeOf<Utils::UI::TabGroup>(),
         &Sys::TypeOf<Utils::UI::SimpleUiNotification>(), &Sys::TypeOf<Utils::UI::TitleProgressbar>(),
+        &Sys::TypeOf<Utils::UI::SmartScrollList>(),
     };
     auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();
     for (const Sys::TypeInfo* type : views) {
