@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Common/Client/UI/CommonPanels.h"
+#include "Common/Client/UI/FrameRateDecorator.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/UI/Canvas.h"
@@ -41,7 +42,7 @@ TEST_F(ViewRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
         &Sys::TypeOf<Utils::UI::TabButton>(), &Sys::TypeOf<Utils::UI::TabGroup>(),
         &Sys::TypeOf<Utils::UI::SimpleUiNotification>(), &Sys::TypeOf<Utils::UI::TitleProgressbar>(),
         &Sys::TypeOf<Utils::UI::SmartScrollList>(),  &Sys::TypeOf<Common::Client::UI::CommonTooltipContent>(),
-        &Sys::TypeOf<Common::Client::UI::ConfirmPopup>(),
+        &Sys::TypeOf<Common::Client::UI::ConfirmPopup>(),  &Sys::TypeOf<Common::Client::UI::FrameRateDecorator>(),
     };
     auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();
     for (const Sys::TypeInfo* type : views) {
