@@ -280,6 +280,12 @@ void OutlinedSelectable::ToggleSelectionInternal(ESelectionMode mode)
     }
 }
 
+void OutlinedSelectable::OnCloneFrom(const Engine::Component& source, Engine::CloneContext& context)
+{
+    Component::OnCloneFrom(source, context);
+    EaseType = static_cast<const OutlinedSelectable&>(source).EaseType;
+}
+
 void OutlinedSelectable::OnDestroy()
 {
     if (_tween)

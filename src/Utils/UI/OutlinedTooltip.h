@@ -135,6 +135,8 @@ public:
 protected:
     void Awake() override { SetupOutline(); }
     void OnDestroy() override;
+    // The ease is not in the type table: copies take it from the original.
+    void OnCloneFrom(const Engine::Component& source, Engine::CloneContext& context) override;
 
 private:
     void SetupOutline();

@@ -100,6 +100,14 @@ void TitleProgressbar::ShowExtraValue(const Platform::Localization::LStringPtr& 
     SetSliderValue(value);
 }
 
+void TitleProgressbar::OnCloneFrom(const Engine::Component& source, Engine::CloneContext& context)
+{
+    Component::OnCloneFrom(source, context);
+    const auto& other = static_cast<const TitleProgressbar&>(source);
+    for (std::size_t i = 0; i < _states.size() && i < other._states.size(); ++i)
+        _states[i].Text = other._states[i].Text;
+}
+
 void TitleProgressbar::OnDestroy()
 {
     KillMain();

@@ -58,6 +58,8 @@ protected:
             SetState(0);
     }
     void OnDestroy() override;
+    // The stages' keys are not in the type table: copies take them from the original.
+    void OnCloneFrom(const Engine::Component& source, Engine::CloneContext& context) override;
 
 private:
     void KillMain();

@@ -6,6 +6,7 @@
 
 #include "Common/Client/UI/CommonPanels.h"
 #include "Common/Client/UI/FrameRateDecorator.h"
+#include "Common/Client/UI/SettingsPanel.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/UI/Canvas.h"
@@ -43,6 +44,7 @@ TEST_F(ViewRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
         &Sys::TypeOf<Utils::UI::SimpleUiNotification>(), &Sys::TypeOf<Utils::UI::TitleProgressbar>(),
         &Sys::TypeOf<Utils::UI::SmartScrollList>(),  &Sys::TypeOf<Common::Client::UI::CommonTooltipContent>(),
         &Sys::TypeOf<Common::Client::UI::ConfirmPopup>(),  &Sys::TypeOf<Common::Client::UI::FrameRateDecorator>(),
+        &Sys::TypeOf<Common::Client::UI::SettingsPanel>(),
     };
     auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();
     for (const Sys::TypeInfo* type : views) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Transform.h"
@@ -187,6 +188,10 @@ TEST_F(OutlinedTooltipTest, TheOutlinePulsesWhileIdleAndTheBubbleFollowsTheMode)
     Seconds(0.5f);
     EXPECT_FALSE(bubble->activeSelf());
     EXPECT_EQ(graphic->ownMaterials, 1);
+
+    auto original = Engine::SceneObject::CreateTemplate("Chest", Engine::TransformKind::Rect);
+    original->AddComponent<OutlinedSelectable>()->EaseType = Engine::Ease::OutBounce;
+    EXPECT_EQ(Engine::Instantiate(*original)->GetComponent<OutlinedSelectable>()->EaseType, Engine::Ease::OutBounce);
 }
 
 } // namespace

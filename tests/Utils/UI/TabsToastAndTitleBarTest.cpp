@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/UI/CanvasGroup.h"
@@ -147,6 +148,12 @@ TEST_F(TabsToastAndTitleBarTest, EachStageFillsTheBarFromEmptyToItsShare)
     EXPECT_FLOAT_EQ(fill->GetComponent<Engine::RectTransform>()->rect().width, 200.0f);
     bar->ShowExtraValue(LString::FromString("12 MB"), 0.25f);
     EXPECT_FLOAT_EQ(fill->GetComponent<Engine::RectTransform>()->rect().width, 50.0f);
+
+    // A bar made from a template keeps its stages' texts.
+    auto original = Engine::SceneObject::CreateTemplate("BarTemplate", Engine::TransformKind::Rect);
+    original->AddComponent<Utils::UI::TitleProgressbar>()->_states = bar->_states;
+    Engine::SceneObject* copy = Engine::Instantiate(*original);
+    EXPECT_EQ(copy->GetComponent<Utils::UI::TitleProgressbar>()->_states[1].Text, bar->_states[1].Text);
 }
 
 } // namespace
