@@ -3,6 +3,7 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Tweens/Tweens.h"
 #include "Engine/UI/CanvasGroup.h"
+#include "Platform/Localization/StaticKeys.h"
 #include "Platform/Localization/UI/LText.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
@@ -13,6 +14,15 @@ const Platform::Localization::LKeyPtr& SimpleUiNotification::AdsNotAvailable()
     static const Platform::Localization::LKeyPtr key =
         Platform::Localization::LKey::FromPlaceholder("Advertising is not available!");
     return key;
+}
+
+void SimpleUiNotification::RegisterStaticKeys()
+{
+    Platform::Localization::StaticKeyRegistry::Add([] {
+        Platform::Localization::StaticKeyClass t{"Utils.UI", "", "SimpleUiNotification", std::nullopt, false, {}};
+        t.Fields = {{"AdsNotAvailable", AdsNotAvailable().get()}};
+        return t;
+    });
 }
 
 void SimpleUiNotification::Start()

@@ -28,6 +28,8 @@ public:
     SimpleUiNotification() { SkipPerFrameCallbacks(); }
 
     static const Platform::Localization::LKeyPtr& AdsNotAvailable();
+    // Adds the toast's key to the static keys named at start-up.
+    static void RegisterStaticKeys();
     // A new message while one shows restarts the sequence with the new text.
     static void Show(const Platform::Localization::LStringPtr& text);
     static void ShowNoAds() { Show(AdsNotAvailable()); }

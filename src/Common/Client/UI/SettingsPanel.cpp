@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
 
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Tweens/Tweens.h"
@@ -13,6 +12,7 @@
 #include "Meta/Client/Options/GlobalOptions.h"
 #include "Meta/Logic/Root/MetaRoot.h"
 #include "Platform/Localization/LParamString.h"
+#include "Platform/Localization/StaticKeys.h"
 #include "Platform/Localization/UI/LText.h"
 #include "Platform/UI/Panels/PanelInterfaces.h"
 #include "Platform/UI/Transitions/ScreenFader.h"
@@ -43,13 +43,21 @@ std::string VersionText(const V& version)
     return std::to_string(version.Major) + "." + std::to_string(version.Minor) + "." + std::to_string(version.Patch);
 }
 
-const std::shared_ptr<LKeyWith<std::string>>& OneParameterKey(const char* placeholder)
+using OneParameterKey = std::shared_ptr<LKeyWith<std::string>>;
+
+const OneParameterKey& LogsSentLKey()
 {
-    // One key per placeholder text, made once.
-    static std::map<std::string, std::shared_ptr<LKeyWith<std::string>>> keys;
-    auto& key = keys[placeholder];
-    if (!key)
-        key = LKeyWith<std::string>::FromPlaceholder(placeholder);
+    static const OneParameterKey key = LKeyWith<std::string>::FromPlaceholder("Thanks!\nuid=[0]");
+    return key;
+}
+const OneParameterKey& SignInKey()
+{
+    static const OneParameterKey key = LKeyWith<std::string>::FromPlaceholder("[0]\nSign in");
+    return key;
+}
+const OneParameterKey& SignedInKey()
+{
+    static const OneParameterKey key = LKeyWith<std::string>::FromPlaceholder("[0]\nSigned in");
     return key;
 }
 
@@ -102,9 +110,20 @@ const LKeyPtr& SettingsPanel::GooglePlay()
     static const LKeyPtr key = LKey::FromPlaceholder("Google Play");
     return key;
 }
-LStringPtr SettingsPanel::LogsSent(const std::string& userId) { return (*OneParameterKey("Thanks!\nuid=[0]"))(userId); }
-LStringPtr SettingsPanel::SignIn(const std::string& service) { return (*OneParameterKey("[0]\nSign in"))(service); }
-LStringPtr SettingsPanel::SignedIn(const std::string& service) { return (*OneParameterKey("[0]\nSigned in"))(service); }
+LStringPtr SettingsPanel::LogsSent(const std::string& userId) { return (*LogsSentLKey())(userId); }
+LStringPtr SettingsPanel::SignIn(const std::string& service) { return (*SignInKey())(service); }
+LStringPtr SettingsPanel::SignedIn(const std::string& service) { return (*SignedInKey())(service); }
+
+void SettingsPanel::RegisterStaticKeys()
+{
+    Platform::Localization::StaticKeyRegistry::Add([] {
+        Platform::Localization::StaticKeyClass t{"Common.Client.UI", "", "SettingsPanel", std::nullopt, false, {}};
+        t.Fields = {{"LogsSentLKey", LogsSentLKey().get()},       {"SignIn", SignInKey().get()},
+                    {"SignedIn", SignedInKey().get()},            {"GooglePlay", GooglePlay().get()},
+                    {"CopyToClipboard", CopyToClipboard().get()}, {"FpsDefault", FpsDefault().get()}};
+        return t;
+    });
+}
 
 std::string SettingsPanel::GetBuild()
 {

@@ -99,6 +99,8 @@ public:
     static Platform::Localization::LStringPtr LogsSent(const std::string& userId);
     static Platform::Localization::LStringPtr SignIn(const std::string& service);
     static Platform::Localization::LStringPtr SignedIn(const std::string& service);
+    // Adds the panel's keys to the static keys named at start-up.
+    static void RegisterStaticKeys();
 
     SettingsPanel() = default;
 

@@ -12,12 +12,14 @@
 #include "Engine/Runtime/Screen.h"
 #include "Engine/UI/Widgets/Label.h"
 #include "Meta/Client/Options/GlobalOptions.h"
+#include "Platform/Localization/StaticKeys.h"
 #include "Platform/Localization/UI/LText.h"
 #include "Platform/UI/Transitions/ScreenFader.h"
 #include "Platform/Utils/Storage/PreferencesStore.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Tasks/TaskCompletionSource.h"
 #include "UI/Popup/PopupPanel.h"
+#include "Utils/UI/Toast.h"
 
 namespace {
 
@@ -292,6 +294,22 @@ TEST_F(SettingsPanelTest, SignInAndLogUploadHoldInputUntilTheyEnd)
     Frame();
     EXPECT_EQ(popup.shown.size(), 2u);
     EXPECT_TRUE(bare->Controller()->IsInteractable());
+}
+
+} // namespace
+
+namespace {
+
+TEST(SettingsStaticKeysTest, ThePanelsKeysAreNamedAtStartUp)
+{
+    Common::Client::UI::SettingsPanel::RegisterStaticKeys();
+    Utils::UI::SimpleUiNotification::RegisterStaticKeys();
+    Platform::Localization::StaticKeyRegistry::PerformStaticLocalization();
+    EXPECT_EQ(SettingsPanel::CopyToClipboard()->key(), "UI.SettingsPanel.CopyToClipboard");
+    EXPECT_EQ(SettingsPanel::FpsDefault()->key(), "UI.SettingsPanel.FpsDefault");
+    EXPECT_EQ(Utils::UI::SimpleUiNotification::AdsNotAvailable()->key(), "UI.SimpleUiNotification.AdsNotAvailable");
+    // A named key that no table knows shows its missing form, with the parameter filled.
+    EXPECT_EQ(SettingsPanel::LogsSent("u-1")->ToString(), "!Thanks!\nuid=u-1");
 }
 
 } // namespace
