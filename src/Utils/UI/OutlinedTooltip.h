@@ -45,7 +45,8 @@ protected:
     ~IOutlinedGraphic() = default;
 };
 
-class OutlinedTooltip final : public Engine::Component {
+// Character speech bubbles derive from it (they add a name and a tap-to-continue line).
+class OutlinedTooltip : public Engine::Component {
     SYS_OBJECT(OutlinedTooltip)
 
 public:
