@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "Common/Client/UI/CommonPanels.h"
+#include "Common/Client/UI/FrameRateDecorator.h"
+#include "Common/Client/UI/SettingsPanel.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/UI/Canvas.h"
@@ -12,7 +15,14 @@
 #include "Platform/UI/Notifications/NotificationsPersistence.h"
 #include "Platform/UI/SafeArea/SafeArea.h"
 #include "Platform/UI/UiFrameworkTest.h"
+#include "Platform/UI/Utils/TextStyles.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "Utils/UI/OutlinedTooltip.h"
+#include "Utils/UI/ScrollTools.h"
+#include "Utils/UI/Tabs.h"
+#include "Utils/UI/TitleProgressbar.h"
+#include "Utils/UI/Toast.h"
+#include "Utils/UI/Vignette.h"
 
 namespace {
 
@@ -28,6 +38,13 @@ TEST_F(ViewRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
         &Sys::TypeOf<Platform::UI::ButtonBlinkAnimation>(), &Sys::TypeOf<Platform::UI::DottedProgressBar>(),
         &Sys::TypeOf<Platform::UI::SimpleProgressSlider>(), &Sys::TypeOf<Platform::UI::CircleLayoutGroup>(),
         &Sys::TypeOf<Platform::UI::AnchorToTransform>(),
+        &Sys::TypeOf<Platform::Utils::TextStyleController>(), &Sys::TypeOf<Utils::UI::Vignette>(),
+        &Sys::TypeOf<Utils::UI::OutlinedTooltip>(), &Sys::TypeOf<Utils::UI::OutlinedSelectable>(),
+        &Sys::TypeOf<Utils::UI::TabButton>(), &Sys::TypeOf<Utils::UI::TabGroup>(),
+        &Sys::TypeOf<Utils::UI::SimpleUiNotification>(), &Sys::TypeOf<Utils::UI::TitleProgressbar>(),
+        &Sys::TypeOf<Utils::UI::SmartScrollList>(),  &Sys::TypeOf<Common::Client::UI::CommonTooltipContent>(),
+        &Sys::TypeOf<Common::Client::UI::ConfirmPopup>(),  &Sys::TypeOf<Common::Client::UI::FrameRateDecorator>(),
+        &Sys::TypeOf<Common::Client::UI::SettingsPanel>(),
     };
     auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();
     for (const Sys::TypeInfo* type : views) {

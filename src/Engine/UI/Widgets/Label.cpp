@@ -42,6 +42,13 @@ void Relayout(Label& label)
     if (RectTransform* rect = label.rectTransform())
         LayoutRebuilder::MarkLayoutForRebuild(*rect);
 }
+
+float CheckedFontSize(float size, const char* name)
+{
+    if (!(size > 0.0f) || !std::isfinite(size))
+        throw Sys::ArgumentOutOfRangeException(name, "The font size must be positive.");
+    return size;
+}
 } // namespace
 
 void Label::SetText(std::string text)
@@ -54,11 +61,13 @@ void Label::SetText(std::string text)
 
 void Label::SetFontSize(float size)
 {
-    if (!(size > 0.0f) || !std::isfinite(size))
-        throw Sys::ArgumentOutOfRangeException("size", "The font size must be positive.");
-    _fontSize = size;
+    _fontSize = CheckedFontSize(size, "size");
     Relayout(*this);
 }
+
+void Label::SetFontSizeMin(float size) { _fontSizeMin = CheckedFontSize(size, "size"); }
+
+void Label::SetFontSizeMax(float size) { _fontSizeMax = CheckedFontSize(size, "size"); }
 
 void Label::SetMargins(const TextMargins& margins)
 {
@@ -206,6 +215,8 @@ void Label::OnCloneFrom(const Component& source, CloneContext& context)
     _text = other._text;
     _lineSlant = other._lineSlant;
     _fontSize = other._fontSize;
+    _fontSizeMin = other._fontSizeMin;
+    _fontSizeMax = other._fontSizeMax;
     _style = other._style;
     _margins = other._margins;
     _wrap = other._wrap;
@@ -250,6 +261,8 @@ SYS_DEFINE_TYPE(Engine::Label, "Engine.Label")
     t.Base<Engine::Graphic>().Module("Engine");
     t.Property("text", &L::text).Setter(&L::SetText);
     t.Property("fontSize", &L::fontSize).Setter(&L::SetFontSize);
+    t.Property("fontSizeMin", &L::fontSizeMin).Setter(&L::SetFontSizeMin);
+    t.Property("fontSizeMax", &L::fontSizeMax).Setter(&L::SetFontSizeMax);
     t.Property("fontStyle", &L::fontStyle).Setter(&L::SetFontStyle);
     t.Property("margins", &L::margins).Setter(&L::SetMargins);
     t.Property("wordWrapping", &L::wordWrapping).Setter(&L::SetWordWrapping);

@@ -65,6 +65,12 @@ public:
     void SetText(std::string text);
     float fontSize() const noexcept { return _fontSize; }
     void SetFontSize(float size);
+    // The range within which a renderer that fits the text to its rect may size it. The headless
+    // layout, like the figures above, always uses `fontSize`. Each bound must be positive.
+    float fontSizeMin() const noexcept { return _fontSizeMin; }
+    void SetFontSizeMin(float size);
+    float fontSizeMax() const noexcept { return _fontSizeMax; }
+    void SetFontSizeMax(float size);
     FontStyles fontStyle() const noexcept { return _style; }
     void SetFontStyle(FontStyles style) noexcept { _style = style; }
     const TextMargins& margins() const noexcept { return _margins; }
@@ -115,6 +121,8 @@ private:
 
     std::string _text;
     float _fontSize = 36.0f;
+    float _fontSizeMin = 18.0f;
+    float _fontSizeMax = 72.0f;
     FontStyles _style = FontStyles::Normal;
     TextMargins _margins;
     bool _wrap = true;

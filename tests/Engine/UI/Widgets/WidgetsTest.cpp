@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -162,6 +163,8 @@ TEST_F(WidgetsTest, LabelsKeepMarkupAndCountLinesDeterministically)
     label->SetMargins({1, 2, 3, 4});
     EXPECT_EQ(label->preferredSize(), Vector2(44, 46));
     EXPECT_THROW(label->SetFontSize(0), Sys::ArgumentOutOfRangeException);
+    EXPECT_THROW(label->SetFontSizeMin(-1), Sys::ArgumentOutOfRangeException);
+    EXPECT_THROW(label->SetFontSizeMax(std::numeric_limits<float>::quiet_NaN()), Sys::ArgumentOutOfRangeException);
 }
 
 TEST_F(WidgetsTest, WidgetStateSurvivesInstantiation)
@@ -170,12 +173,16 @@ TEST_F(WidgetsTest, WidgetStateSurvivesInstantiation)
     auto* label = original->AddComponent<Engine::Label>();
     label->SetText("<b>hi</b>");
     label->SetColor({1, 0, 0, 1});
+    label->SetFontSizeMin(8);
+    label->SetFontSizeMax(40);
     auto* slider = original->AddComponent<Engine::Slider>();
     slider->SetRange(0, 5);
     slider->SetValue(4);
     SceneObject* copy = Engine::Instantiate(*original, canvas->rectTransform());
     EXPECT_EQ(copy->GetComponent<Engine::Label>()->text(), "<b>hi</b>");
     EXPECT_EQ(copy->GetComponent<Engine::Label>()->color().r, 1.0f);
+    EXPECT_EQ(copy->GetComponent<Engine::Label>()->fontSizeMin(), 8.0f);
+    EXPECT_EQ(copy->GetComponent<Engine::Label>()->fontSizeMax(), 40.0f);
     EXPECT_EQ(copy->GetComponent<Engine::Slider>()->value(), 4.0f);
     EXPECT_EQ(copy->GetComponent<Engine::Slider>()->maxValue(), 5.0f);
 }
