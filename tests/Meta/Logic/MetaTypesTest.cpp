@@ -198,7 +198,7 @@ TEST(MetaTypes, CommandsInTheirRegisteredOrder)
                          "Vorlenmark.Meta.TickCommand", "Vorlenmark.Meta.SelectCustomizationItemCommand",
                          "Vorlenmark.Meta.StartRaidCommand", "Vorlenmark.Meta.FinishRaidCommand",
                          "Vorlenmark.Meta.UpdateRaidWalletCommand", "Vorlenmark.Meta.UpdateRaidStatsCommand",
-                         "Vorlenmark.Meta.IncreaseRaidRewardCommand"}));
+                         "Vorlenmark.Meta.IncreaseRaidRewardCommand", "Vorlenmark.Common.SetPlayerPrefsVarCommand"}));
 }
 
 TEST(MetaTypes, EnumerationValues)

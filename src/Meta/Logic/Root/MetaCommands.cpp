@@ -7,6 +7,7 @@
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaRoot.h"
 #include "Meta/Logic/Resources/ActData.h"
+#include "Common/Logic/Scripts/VariableHosts.h"
 #include "Raid/Logic/Player/PlayerItems.h"
 #include "Shared/Base/Sys/Types/CollectionTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -155,6 +156,7 @@ void Root::RegisterCommands()
     Handle<UpdateRaidWalletCommand>(*this, &Root::OnUpdateRaidWallet);
     Handle<UpdateRaidStatsCommand>(*this, &Root::OnUpdateRaidStats);
     Handle<IncreaseRaidRewardCommand>(*this, &Root::OnIncreaseRaidReward);
+    Handle<Common::SetPlayerPrefsVarCommand>(*this, &Root::OnSetPlayerPrefsVar);
 }
 
 } // namespace Meta

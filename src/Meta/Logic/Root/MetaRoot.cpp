@@ -208,6 +208,13 @@ void Root::EnsurePlayerPrefs()
     IsDirty(true);
 }
 
+bool Root::OnSetPlayerPrefsVar(const Common::SetPlayerPrefsVarCommand& cmd)
+{
+    EnsurePlayerPrefs();
+    _playerPrefs->Set(cmd.Name, cmd.Value);
+    return true;
+}
+
 namespace {
 
 template <class B, class Entry, class Starting, class Available>

@@ -34,6 +34,7 @@ class IRandom;
 namespace Common {
 class LocalPlayerPrefs;
 class IPlayerPrefs;
+class SetPlayerPrefsVarCommand;
 class Wallet;
 } // namespace Common
 namespace Common::Resources {
@@ -224,6 +225,8 @@ public:
     void RegisterCommands();
 
     void EnsurePlayerPrefs();
+    // Stores the preference in the profile (its preferences made first when missing); always true.
+    bool OnSetPlayerPrefsVar(const Common::SetPlayerPrefsVarCommand& cmd);
     // A customization object when the profile has none; then its Ensure.
     void EnsureCustomization();
     // The customization's answer.
