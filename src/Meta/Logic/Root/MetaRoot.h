@@ -233,6 +233,11 @@ public:
     bool OnSelectCustomizationItem(const SelectCustomizationItemCommand& cmd);
     // A relationships object over the data's characters when the profile has none.
     void EnsureRelationships();
+    // The after-load check of a profile (also of a new one): the preferences, the user id (with a
+    // nickname made of the old and the new id when asked), the store, the live-ops admin flag (not
+    // a change of the profile), the research buildings' and town hall's checks, every Ensure step
+    // and the characters' levels. The offers, quests and live-ops modes add their checks here.
+    void CheckItems(const std::string& userId, const std::string& storeName, bool resetNickname, bool isLiveOpsAdmin);
     // Every research building knows every available item: the data's initial entries and the
     // hero's starting items unlocked, the others locked; indices above an item's maximum lowered.
     void EnsureItems();

@@ -4,6 +4,7 @@
 #include "Common/Logic/Scripts/VariableHosts.h"
 #include "Meta/Logic/MetaWorldFixture.h"
 #include "Meta/Logic/Root/MetaRegistry.h"
+#include "Meta/Logic/Root/TownHall.h"
 #include "Platform/Tidewell/Binary/TypeSerializer.h"
 #include "Platform/Tidewell/Json/WorldSerializerHelpersJson.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
@@ -231,4 +232,53 @@ TEST(MetaRoot, APreferenceCommandTravelsInTheCommandFormAndIsStored)
     }()));
     village.Step();
     EXPECT_EQ(village.Reload()->Root()->PlayerPrefs()->GetInt("music", 9), 1);
+}
+
+// The load check takes the signed-in user (naming the player after the old and the new id when
+// asked), the store and the live-ops admin flag; a check with nothing new leaves the profile as it
+// was, unchanged for the save.
+TEST(MetaRoot, TheLoadCheckTakesTheUserTheStoreAndTheAdminFlag)
+{
+    struct Case {
+        const char* stored;
+        const char* given;
+        bool resetNickname;
+        const char* nickname; // nullptr: unchanged
+        const char* userId;
+    };
+    const Case cases[] = {
+        {"user", "user", true, nullptr, "user"},
+        {"user", "", true, nullptr, "user"},
+        {"", "newuser123", true, "null_newuse", "newuser123"},
+        {"abcdefgh", "xy", true, "abcdef_xy", "xy"},
+        {"abcdefgh", "xy", false, nullptr, "xy"},
+    };
+    MetaWorld village;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " -> " + c.given);
+        auto loaded = village.Reload([&](std::string& text) {
+            const std::string from = "\"_userId\":\"user\"";
+            text.replace(text.find(from), from.size(), "\"_userId\":\"" + std::string(c.stored) + "\"");
+        });
+        ASSERT_NE(loaded, nullptr);
+        loaded->Sync();
+        Meta::Root& root = *loaded->Root();
+        const std::string nickname = root.Nickname();
+        root.CheckItems(c.given, root.StoreName(), c.resetNickname, false);
+        EXPECT_EQ(root.UserId(), c.userId);
+        EXPECT_EQ(root.Nickname(), c.nickname ? std::string(c.nickname) : nickname);
+        EXPECT_EQ(root.IsDirty(), std::string(c.stored) != c.userId);
+    }
+
+    auto loaded = village.Reload();
+    loaded->Sync();
+    Meta::Root& root = *loaded->Root();
+    root.CheckItems("user", root.StoreName(), true, true);
+    EXPECT_TRUE(root.IsLiveOpsAdmin());
+    EXPECT_FALSE(root.IsDirty());
+    EXPECT_NE(root.TownHall()->Total().FirstLaunchTimeInSecondsUtc, 0);
+    root.CheckItems("user", "store", true, false);
+    EXPECT_FALSE(root.IsLiveOpsAdmin());
+    EXPECT_EQ(root.StoreName(), "store");
+    EXPECT_TRUE(root.IsDirty());
 }
