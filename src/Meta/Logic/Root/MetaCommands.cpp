@@ -47,6 +47,12 @@ SYS_DEFINE_TYPE(Meta::SpendResourceCommand, "Vorlenmark.Meta.SpendResourceComman
     t.Field("Location", &Meta::SpendResourceCommand::Location);
 }
 
+SYS_DEFINE_TYPE(Meta::SetTutorialStageCommand, "Vorlenmark.Meta.SetTutorialStageCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("Stage", &Meta::SetTutorialStageCommand::Stage);
+}
+
 SYS_DEFINE_TYPE(Meta::TickCommand, "Vorlenmark.Meta.TickCommand")
 {
     t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
@@ -157,6 +163,7 @@ void Root::RegisterCommands()
     Handle<UpdateRaidStatsCommand>(*this, &Root::OnUpdateRaidStats);
     Handle<IncreaseRaidRewardCommand>(*this, &Root::OnIncreaseRaidReward);
     Handle<Common::SetPlayerPrefsVarCommand>(*this, &Root::OnSetPlayerPrefsVar);
+    Handle<SetTutorialStageCommand>(*this, &Root::OnSetTutorialStage);
 }
 
 } // namespace Meta

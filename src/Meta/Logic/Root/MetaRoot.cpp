@@ -290,14 +290,6 @@ void Root::EnsureDragonPower()
     }
 }
 
-void Root::SetTutorialStage(ETutorialStage stage)
-{
-    if (_tutorialStage == stage)
-        return;
-    _tutorialStage = stage;
-    IsDirty(true);
-}
-
 void Root::EnsureCustomization()
 {
     if (!_customization) {

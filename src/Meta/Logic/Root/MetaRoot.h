@@ -95,6 +95,7 @@ class UpgradeRelicCommand;
 class UnlockEquipmentCommand;
 class UpgradeEquipmentCommand;
 class TickCommand;
+class SetTutorialStageCommand;
 class BuyResourcesCommand;
 class SpendResourceCommand;
 class ApplyRewardEvent;
@@ -447,6 +448,36 @@ public:
     std::vector<std::tuple<std::shared_ptr<Common::Resources::VillageCharacter>, float, Sys::Vector2Int>>
     GetVillageCharacters() const;
 
+    // ---- Tutorial (Tutorial.cpp) ----
+
+    // A completion stage (the *Finished ones) is recorded and the stage returns to
+    // FinishedMainPart; the stage is stored (a value outside the table as it is) and the root
+    // marked changed; DragonPower recalculates dragon power, Dungeon1 makes a fresh tutorial act.
+    void SetTutorialStage(ETutorialStage stage);
+    bool OnSetTutorialStage(const SetTutorialStageCommand& cmd);
+    // After a regular raid: the first introduction that is due (dragon power, three stars, a new
+    // act) becomes the stage.
+    void MoveTutorialAfterRaid();
+    // Dungeon1 or Dungeon2: the next raid is a tutorial raid.
+    bool NeedTutorialRaid() const noexcept;
+    bool NoTutorialLocks() const noexcept;
+    // A tutorial screen holds the village: the main tutorial, or DragonPower, DailyDungeon,
+    // DragonHeart, PvpArena.
+    bool HasTutorialBlocker() const noexcept;
+    bool IsMainTutorialCompleted() const noexcept;
+    bool CanOpenGameShop() const noexcept;
+    // Inside the main tutorial with the current act already past its first dungeon.
+    bool NeedSkipMainTutorial() const;
+    // The first act, in unlock order, whose tutorial is still to be shown; none otherwise.
+    std::shared_ptr<Act> GetTutorialNewAct() const;
+    bool NeedShowNewActTutorial() const { return GetTutorialNewAct() != nullptr; }
+    // At FinishedRelease1 or Reserved0 with more than the data's OpenAfterDungeon dungeons in
+    // the current act.
+    bool NeedShowDragonPowerTutorial() const;
+    // At FinishedMainPart, not yet completed, with the data's three-stars dungeon won in an act.
+    bool NeedShowThreeStarsTutorial() const;
+    bool ThreeStarsTutorialCompleted() const noexcept { return _threeStarsTutorialCompleted; }
+
     // ---- Acts ----
 
     const std::vector<std::shared_ptr<Act>>& AllActs() const noexcept { return _acts; }
@@ -483,8 +514,6 @@ public:
     const std::shared_ptr<Meta::TownHall>& TownHall() const noexcept { return _hall; }
     const std::shared_ptr<Meta::DragonPower>& DragonPower() const noexcept { return _dragonPower; }
     const std::shared_ptr<Meta::Customization>& Customization() const noexcept { return _customization; }
-    // Sets the stage as it is stored; the stage's side effects join with the tutorial.
-    void SetTutorialStage(ETutorialStage stage);
     const std::shared_ptr<Meta::VillageRelationships>& VillageRelationships() const noexcept
     {
         return _villageRelationships;
