@@ -5,7 +5,9 @@
 // of the game runs on them. Each is registered under a name of its own ("Vorlenmark.Meta22...."),
 // but reads and writes under the type id the converter's override table gives it.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
