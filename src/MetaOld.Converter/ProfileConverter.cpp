@@ -6,6 +6,7 @@
 #include "MetaOld.Converter/OldWorld.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
+#include "Platform/Tidewell/Binary/WorldSerializer.h"
 #include "Platform/Tidewell/Binary/WorldSerializerHelpers.h"
 #include "Platform/Tidewell/Json/WorldSerializerJson.h"
 #include "Platform/Tidewell/World/World.h"

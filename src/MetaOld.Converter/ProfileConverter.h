@@ -28,11 +28,6 @@
 #include <vector>
 
 #include "Platform/Logic/Resources/IResourceManager.h"
-#include "Platform/Tidewell/Binary/WorldSerializer.h"
-
-namespace Tidewell::Binary {
-class TypeRegistry;
-} // namespace Tidewell::Binary
 
 namespace Meta22 {
 
