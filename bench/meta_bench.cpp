@@ -1,13 +1,16 @@
 // The village profile over the sample content pack: the tick command (three pools refilled on
 // their grids, the root's next tick time after the step) and an upgrade cycle of the research
 // buildings (unlock, upgrade, the dry-run spends and the events), a raid started and finished with
-// its loot and star rewards, and a JSON save of the profile.
+// its loot and star rewards, a JSON save of the profile, and a stored profile of the oldest major
+// (tests/data/profiles/major-22.hex) converted and upgraded to the current one.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "Common/Logic/Currencies/Wallet.h"
 #include "Meta/Logic/Resources/ActData.h"
@@ -17,6 +20,9 @@
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaRegistry.h"
 #include "Meta/Logic/Root/MetaRoot.h"
+#include "Meta/Logic/Upgrades/ProfileUpgrader.h"
+#include "Meta/Logic/Upgrades/ProfileVersions.h"
+#include "MetaOld.Converter/ProfileConverter.h"
 #include "Platform/Configs/DataAssetFormat.h"
 #include "Platform/Tidewell/Json/WorldSerializerHelpersJson.h"
 #include "Platform/Tidewell/World/World.h"
@@ -138,5 +144,18 @@ void MetaJsonSave(benchmark::State& state)
             village.world, Meta::Registry::Instance(), Pack().managers.All.get(), nullptr));
 }
 BENCHMARK(MetaJsonSave);
+
+void MetaOldestProfileUpgrade(benchmark::State& state)
+{
+    std::istringstream hex(Sys::File::ReadAllText(std::string(VM_SOURCE_DIR) + "/tests/data/profiles/major-22.hex"));
+    std::vector<std::uint8_t> stored;
+    for (std::string cell; hex >> cell;)
+        stored.push_back(static_cast<std::uint8_t>(std::stoul(cell, nullptr, 16)));
+    const Meta::ProfileUpgrader upgrader(Pack().managers.Meta);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            Meta::UpgradeStoredProfile(Meta22::ProfileConverter::Major, stored, upgrader, &Meta::ProfileConverter::Convert));
+}
+BENCHMARK(MetaOldestProfileUpgrade);
 
 } // namespace

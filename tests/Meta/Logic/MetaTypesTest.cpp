@@ -60,6 +60,7 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.BuyResourcesCommand", {"ToSpend", "Amount", "Entries", "Location"}},
         {"Vorlenmark.Meta.SpendResourceCommand", {"Currency", "Amount", "Location"}},
         {"Vorlenmark.Meta.TickCommand", {"Time"}},
+        {"Vorlenmark.Meta.SetTutorialStageCommand", {"Stage"}},
         {"Vorlenmark.Meta.Resources.StartingEquip", {"Slots", "IgnoreHeroRelicAndPotions", "CanUseEmptySlot"}},
         {"Vorlenmark.Meta.Resources.StartingEquip+SlotsParams", {"Type", "Slots", "BuyItems"}},
         {"Vorlenmark.Meta.Resources.StartingEquip+SlotParams", {"isLocked", "price"}},
@@ -198,7 +199,8 @@ TEST(MetaTypes, CommandsInTheirRegisteredOrder)
                          "Vorlenmark.Meta.TickCommand", "Vorlenmark.Meta.SelectCustomizationItemCommand",
                          "Vorlenmark.Meta.StartRaidCommand", "Vorlenmark.Meta.FinishRaidCommand",
                          "Vorlenmark.Meta.UpdateRaidWalletCommand", "Vorlenmark.Meta.UpdateRaidStatsCommand",
-                         "Vorlenmark.Meta.IncreaseRaidRewardCommand"}));
+                         "Vorlenmark.Meta.IncreaseRaidRewardCommand", "Vorlenmark.Common.SetPlayerPrefsVarCommand",
+                         "Vorlenmark.Meta.SetTutorialStageCommand"}));
 }
 
 TEST(MetaTypes, EnumerationValues)

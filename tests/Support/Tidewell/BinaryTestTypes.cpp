@@ -223,6 +223,7 @@ SYS_DEFINE_TYPE(BinaryTest::FormsRoot, "BinaryTest.FormsRoot")
     t.Field("_deep", &FormsRoot::_deep).NonPublic().SerializeField();
     t.Field("_colorRows", &FormsRoot::_colorRows).NonPublic().SerializeField();
     t.Field("_curves", &FormsRoot::_curves).NonPublic().SerializeField();
+    t.Field("_boxed", &FormsRoot::_boxed).NonPublic().SerializeField();
 }
 
 #define BINARY_TEST_R(n) t.Field("f" #n, &Wide::f##n);

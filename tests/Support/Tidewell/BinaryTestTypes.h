@@ -299,6 +299,8 @@ public:
     std::vector<std::vector<std::vector<std::int32_t>>> _deep;
     std::vector<std::vector<EColor>> _colorRows;
     Sys::Dictionary<std::string, std::vector<Sys::Array<double>>> _curves;
+    // An untyped field (System.Object).
+    Sys::Box _boxed;
 };
 
 // 256 fields: one more than a diff can name.

@@ -7,6 +7,7 @@
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaRoot.h"
 #include "Meta/Logic/Resources/ActData.h"
+#include "Common/Logic/Scripts/VariableHosts.h"
 #include "Raid/Logic/Player/PlayerItems.h"
 #include "Shared/Base/Sys/Types/CollectionTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -44,6 +45,12 @@ SYS_DEFINE_TYPE(Meta::SpendResourceCommand, "Vorlenmark.Meta.SpendResourceComman
     t.Field("Currency", &Meta::SpendResourceCommand::Currency);
     t.Field("Amount", &Meta::SpendResourceCommand::Amount);
     t.Field("Location", &Meta::SpendResourceCommand::Location);
+}
+
+SYS_DEFINE_TYPE(Meta::SetTutorialStageCommand, "Vorlenmark.Meta.SetTutorialStageCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("Stage", &Meta::SetTutorialStageCommand::Stage);
 }
 
 SYS_DEFINE_TYPE(Meta::TickCommand, "Vorlenmark.Meta.TickCommand")
@@ -155,6 +162,8 @@ void Root::RegisterCommands()
     Handle<UpdateRaidWalletCommand>(*this, &Root::OnUpdateRaidWallet);
     Handle<UpdateRaidStatsCommand>(*this, &Root::OnUpdateRaidStats);
     Handle<IncreaseRaidRewardCommand>(*this, &Root::OnIncreaseRaidReward);
+    Handle<Common::SetPlayerPrefsVarCommand>(*this, &Root::OnSetPlayerPrefsVar);
+    Handle<SetTutorialStageCommand>(*this, &Root::OnSetTutorialStage);
 }
 
 } // namespace Meta

@@ -70,6 +70,20 @@ META_ITEM_COMMAND(UpgradeEquipmentCommand, Equipment, "UpgradeEquipment")
 #undef META_ITEM_COMMAND
 
 // Refills the energy pools and runs the timers; Time is the client's Unix time in seconds.
+enum class ETutorialStage : std::int32_t;
+
+// The client's tutorial screens report the stage they reached.
+class SetTutorialStageCommand final : public Tidewell::WorldCommand {
+    SYS_OBJECT(SetTutorialStageCommand)
+
+public:
+    SetTutorialStageCommand() = default;
+    explicit SetTutorialStageCommand(Sys::Blank b) noexcept : WorldCommand(b), Stage{} {}
+    explicit SetTutorialStageCommand(ETutorialStage stage) : Stage(stage) {}
+
+    ETutorialStage Stage{};
+};
+
 class TickCommand final : public Tidewell::WorldCommand {
     SYS_OBJECT(TickCommand)
 

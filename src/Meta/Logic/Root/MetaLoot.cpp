@@ -8,9 +8,11 @@
 #include "Meta/Logic/Root/Buildings.h"
 #include "Meta/Logic/Root/DragonPower.h"
 #include "Meta/Logic/Root/MetaRoot.h"
+#include "Meta/Logic/Root/TownHall.h"
 #include "Meta/Logic/Root/Village.h"
 #include "Raid/Logic/Resources/PlayerCreationData.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
+#include "Shared/Base/Sys/Core/Utf.h"
 
 namespace Meta {
 
@@ -107,6 +109,53 @@ Root::GetVillageCharacters() const
     if (!_villageRelationships)
         return {};
     return _villageRelationships->GetCharactersForRaid();
+}
+
+namespace {
+
+// The first six runtime characters of an id; "null" for none.
+std::string NicknamePart(const std::string& id)
+{
+    if (id.empty())
+        return "null";
+    return Sys::Utf16Length(id) <= 6 ? id : Sys::Utf16Substring(id, 0, 6);
+}
+
+} // namespace
+
+void Root::CheckItems(const std::string& userId, const std::string& storeName, bool resetNickname, bool isLiveOpsAdmin)
+{
+    EnsurePlayerPrefs();
+    if (!userId.empty() && userId != _userId) {
+        if (resetNickname)
+            _nickname = NicknamePart(_userId) + "_" + NicknamePart(userId);
+        _userId = userId;
+        IsDirty(true);
+    }
+    if (storeName != _storeName) {
+        _storeName = storeName;
+        IsDirty(true);
+    }
+    _flags = isLiveOpsAdmin ? (_flags | ERootFlags::IsLiveOpsAdmin) : (_flags & ~ERootFlags::IsLiveOpsAdmin);
+
+    if (_merchant)
+        _merchant->CheckItems();
+    if (_tower)
+        _tower->CheckItems();
+    if (_laboratory)
+        _laboratory->CheckItems();
+    if (_forge)
+        _forge->CheckItems();
+    if (_hall)
+        _hall->CheckItems();
+
+    EnsureItems();
+    EnsureDragonPower();
+    EnsureRelationships();
+    EnsureCustomization();
+    if (_villageRelationships)
+        _villageRelationships->Ensure();
+    EnsureInitialDungeonTokens();
 }
 
 } // namespace Meta

@@ -206,6 +206,9 @@ bool Root::OnFinishRaid(const FinishRaidCommand& cmd)
         World()->SendEvent(reward);
     }
 
+    if (cmd.Kind == EDungeonKind::Regular)
+        MoveTutorialAfterRaid();
+
     if (_villageRelationships)
         _villageRelationships->OnFinishRaid(cmd.Stats.LastShowedDialogs);
     _metaRaidInfo->OnFinishRaid();

@@ -208,6 +208,13 @@ void Root::EnsurePlayerPrefs()
     IsDirty(true);
 }
 
+bool Root::OnSetPlayerPrefsVar(const Common::SetPlayerPrefsVarCommand& cmd)
+{
+    EnsurePlayerPrefs();
+    _playerPrefs->Set(cmd.Name, cmd.Value);
+    return true;
+}
+
 namespace {
 
 template <class B, class Entry, class Starting, class Available>
@@ -281,14 +288,6 @@ void Root::EnsureDragonPower()
         if (_wallet->Item(entry) == 0)
             _wallet->Add(entry, 1, "DragonPowerCheckLostItem");
     }
-}
-
-void Root::SetTutorialStage(ETutorialStage stage)
-{
-    if (_tutorialStage == stage)
-        return;
-    _tutorialStage = stage;
-    IsDirty(true);
 }
 
 void Root::EnsureCustomization()

@@ -34,6 +34,7 @@ class IRandom;
 namespace Common {
 class LocalPlayerPrefs;
 class IPlayerPrefs;
+class SetPlayerPrefsVarCommand;
 class Wallet;
 } // namespace Common
 namespace Common::Resources {
@@ -94,6 +95,7 @@ class UpgradeRelicCommand;
 class UnlockEquipmentCommand;
 class UpgradeEquipmentCommand;
 class TickCommand;
+class SetTutorialStageCommand;
 class BuyResourcesCommand;
 class SpendResourceCommand;
 class ApplyRewardEvent;
@@ -224,12 +226,19 @@ public:
     void RegisterCommands();
 
     void EnsurePlayerPrefs();
+    // Stores the preference in the profile (its preferences made first when missing); always true.
+    bool OnSetPlayerPrefsVar(const Common::SetPlayerPrefsVarCommand& cmd);
     // A customization object when the profile has none; then its Ensure.
     void EnsureCustomization();
     // The customization's answer.
     bool OnSelectCustomizationItem(const SelectCustomizationItemCommand& cmd);
     // A relationships object over the data's characters when the profile has none.
     void EnsureRelationships();
+    // The after-load check of a profile (also of a new one): the preferences, the user id (with a
+    // nickname made of the old and the new id when asked), the store, the live-ops admin flag (not
+    // a change of the profile), the research buildings' and town hall's checks, every Ensure step
+    // and the characters' levels. The offers, quests and live-ops modes add their checks here.
+    void CheckItems(const std::string& userId, const std::string& storeName, bool resetNickname, bool isLiveOpsAdmin);
     // Every research building knows every available item: the data's initial entries and the
     // hero's starting items unlocked, the others locked; indices above an item's maximum lowered.
     void EnsureItems();
@@ -439,6 +448,36 @@ public:
     std::vector<std::tuple<std::shared_ptr<Common::Resources::VillageCharacter>, float, Sys::Vector2Int>>
     GetVillageCharacters() const;
 
+    // ---- Tutorial (Tutorial.cpp) ----
+
+    // A completion stage (the *Finished ones) is recorded and the stage returns to
+    // FinishedMainPart; the stage is stored (a value outside the table as it is) and the root
+    // marked changed; DragonPower recalculates dragon power, Dungeon1 makes a fresh tutorial act.
+    void SetTutorialStage(ETutorialStage stage);
+    bool OnSetTutorialStage(const SetTutorialStageCommand& cmd);
+    // After a regular raid: the first introduction that is due (dragon power, three stars, a new
+    // act) becomes the stage.
+    void MoveTutorialAfterRaid();
+    // Dungeon1 or Dungeon2: the next raid is a tutorial raid.
+    bool NeedTutorialRaid() const noexcept;
+    bool NoTutorialLocks() const noexcept;
+    // A tutorial screen holds the village: the main tutorial, or DragonPower, DailyDungeon,
+    // DragonHeart, PvpArena.
+    bool HasTutorialBlocker() const noexcept;
+    bool IsMainTutorialCompleted() const noexcept;
+    bool CanOpenGameShop() const noexcept;
+    // Inside the main tutorial with the current act already past its first dungeon.
+    bool NeedSkipMainTutorial() const;
+    // The first act, in unlock order, whose tutorial is still to be shown; none otherwise.
+    std::shared_ptr<Act> GetTutorialNewAct() const;
+    bool NeedShowNewActTutorial() const { return GetTutorialNewAct() != nullptr; }
+    // At FinishedRelease1 or Reserved0 with more than the data's OpenAfterDungeon dungeons in
+    // the current act.
+    bool NeedShowDragonPowerTutorial() const;
+    // At FinishedMainPart, not yet completed, with the data's three-stars dungeon won in an act.
+    bool NeedShowThreeStarsTutorial() const;
+    bool ThreeStarsTutorialCompleted() const noexcept { return _threeStarsTutorialCompleted; }
+
     // ---- Acts ----
 
     const std::vector<std::shared_ptr<Act>>& AllActs() const noexcept { return _acts; }
@@ -475,8 +514,6 @@ public:
     const std::shared_ptr<Meta::TownHall>& TownHall() const noexcept { return _hall; }
     const std::shared_ptr<Meta::DragonPower>& DragonPower() const noexcept { return _dragonPower; }
     const std::shared_ptr<Meta::Customization>& Customization() const noexcept { return _customization; }
-    // Sets the stage as it is stored; the stage's side effects join with the tutorial.
-    void SetTutorialStage(ETutorialStage stage);
     const std::shared_ptr<Meta::VillageRelationships>& VillageRelationships() const noexcept
     {
         return _villageRelationships;

@@ -123,6 +123,20 @@ bool ReadSerializableField(const FieldMetaInfo& f, void* owner, IDeserializer& r
     return StoreBox(f, owner, value);
 }
 
+// An untyped field: whatever value it holds, with that value's type.
+void WriteObjectField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
+{
+    w.WriteObject(ReferenceOf(f, owner), f.UseFullPrecision);
+}
+bool ReadObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
+{
+    Sys::Box value;
+    if (!r.ReadObject(value, f.UseFullPrecision))
+        return false;
+    f.Field->SetValue(owner, value);
+    return true;
+}
+
 void WriteProtectedField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
 {
     w.WriteProtected(&f.Field->FieldType(), f.Field->Address(owner), f.UseFullPrecision);
@@ -278,6 +292,8 @@ FieldFuncs FieldKindOf(const Sys::TypeInfo& type, const FieldsInfo::EnqueueTypeF
     }
     if (type.IsInterface())
         return {&WriteInterfaceField, &ReadWorldObjectField};
+    if (&type == &Detail::ObjectType())
+        return {&WriteObjectField, &ReadObjectField};
     if (Detail::IsWorldObjectType(type)) {
         hand({&type});
         return {&WriteWorldObjectField, &ReadWorldObjectField};

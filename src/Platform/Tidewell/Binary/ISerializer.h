@@ -67,6 +67,9 @@ public:
     {
         WriteSerializable(value.Type(), value.Data(), useFullPrecision);
     }
+    // The value of an untyped (System.Object) field: any value, its own type travelling with it.
+    // The binary form writes it as any polymorphic value.
+    virtual void WriteObject(const Sys::Box& value, bool useFullPrecision) { WriteSerializable(value, useFullPrecision); }
     // A protected number (PInt, PFloat, PLong) as its plain value.
     virtual void WriteProtected(const Sys::TypeInfo* type, const void* value, bool useFullPrecision) = 0;
     // A reference to a world object (null: none).
@@ -94,6 +97,8 @@ public:
     // A value of a type marked serializable (or any polymorphic value), of the type the data
     // names; `declaredType` is the type the caller expects, for readers that need it.
     virtual bool ReadSerializable(Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision) = 0;
+    // The value of an untyped (System.Object) field, of the type the data names.
+    virtual bool ReadObject(Sys::Box& value, bool useFullPrecision) { return ReadSerializable(value, nullptr, useFullPrecision); }
     // A protected number of the requested type.
     virtual bool ReadProtected(Sys::Box& value, const Sys::TypeInfo& requestedType, bool useFullPrecision) = 0;
     // A reference to a world object; `fieldName` and `declaredType` name it in log lines.

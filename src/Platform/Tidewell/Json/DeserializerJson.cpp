@@ -455,6 +455,16 @@ bool DeserializerJson::ReadSerializable(Sys::Box& value, const Sys::TypeInfo* de
     return !m || ReadSerializableBrief(m, value, declaredType, useFullPrecision);
 }
 
+bool DeserializerJson::ReadObject(Sys::Box& value, bool useFullPrecision)
+{
+    const JsonValue* m = Member();
+    if (!m || m->is_null()) {
+        value = Sys::Box();
+        return true;
+    }
+    return ReadBoxed(m, TypeInfoCode::Object, value, nullptr, useFullPrecision);
+}
+
 bool DeserializerJson::ReadProtected(Sys::Box& value, const Sys::TypeInfo& requestedType, bool)
 {
     switch (KnownTypes::ProtectedKindOf(requestedType)) {

@@ -67,6 +67,7 @@ public:
     bool Read(std::uint8_t& value) override;
     bool Read(char16_t& value) override;
     bool ReadSerializable(Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision) override;
+    bool ReadObject(Sys::Box& value, bool useFullPrecision) override;
     // Sys::Exception "Wrong type (type=...)" for a requested type that is no protected number.
     bool ReadProtected(Sys::Box& value, const Sys::TypeInfo& requestedType, bool useFullPrecision) override;
     bool Read(std::shared_ptr<WorldObject>& value, std::string_view fieldName, const Sys::TypeInfo& declaredType) override;

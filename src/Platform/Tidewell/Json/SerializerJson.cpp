@@ -515,6 +515,11 @@ void SerializerJson::WriteSerializable(const Sys::TypeInfo* type, const void* va
     WriteRecord(type, value, TypeInfoCode::Serializable, crc, false);
 }
 
+void SerializerJson::WriteObject(const Sys::Box& value, bool useFullPrecision)
+{
+    WriteBoxed(value.Type(), value.Data(), TypeInfoCode::Object, 0, useFullPrecision, false);
+}
+
 void SerializerJson::WriteSerializableBrief(const Sys::TypeInfo* type, const void* value, bool)
 {
     WriteRecord(type, value, TypeInfoCode::Serializable, 0, true);

@@ -114,6 +114,8 @@ public:
     void Write(const Binary::SerializableByteSpan& value) override;
     // A record with its header: {"__code":2,"__crc":n, fields...}; a null one {"__code":2}.
     void WriteSerializable(const Sys::TypeInfo* type, const void* value, bool useFullPrecision) override;
+    // {"__code":own code,"__crc":own id,"v":value}, as an untyped container element.
+    void WriteObject(const Sys::Box& value, bool useFullPrecision) override;
     void WriteProtected(const Sys::TypeInfo* type, const void* value, bool useFullPrecision) override;
     void Write(const WorldObject* value) override;
     void WriteList(const void* list, const Sys::TypeInfo& listType, bool useFullPrecision) override;

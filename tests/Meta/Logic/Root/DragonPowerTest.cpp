@@ -75,8 +75,10 @@ TEST(MetaDragonPower, ProgressRaisesPowerAfterTheMainTutorial)
     root.MagicTower()->UnlockItemNoCheck(strike, 0);
     EXPECT_EQ(power.CurrentPower(), 0);
 
+    // Reaching the dragon power stage counts what the tutorial held back.
     root.SetTutorialStage(ETutorialStage::DragonPower);
     village.Step();
+    EXPECT_EQ(power.CurrentPower(), 20);
     std::int32_t upgrade = 0;
     root.MagicTower()->UpgradeItemNoCheck(strike, upgrade); // reports progress
     village.Step();
@@ -86,7 +88,7 @@ TEST(MetaDragonPower, ProgressRaisesPowerAfterTheMainTutorial)
     const auto updated = village.Events<DragonPowerUpdatedEvent>();
     ASSERT_EQ(updated.size(), 1u);
     EXPECT_EQ(updated[0]->Current, 25);
-    EXPECT_EQ(updated[0]->Previous, 0);
+    EXPECT_EQ(updated[0]->Previous, 20);
 
     // A recalculation that gives less changes nothing.
     root.MagicTower()->EnsureItem(strike, true, 0, 0);

@@ -433,11 +433,8 @@ TEST(MetaBuildings, CheckItemsMovesTheEarlierFormOfALoadedProfile)
     EXPECT_EQ(copy.LockedItems().size(), 1u);
 }
 
-TEST(MetaItems, CommandsWithoutAHandlerAnswerFalse)
+TEST(MetaItems, AnUnlockWithoutItsItemAnswersFalse)
 {
     Village village;
-    auto prefs = Sys::MakeShared<Common::SetPlayerPrefsVarCommand>();
-    prefs->Name = "music";
-    EXPECT_FALSE(village.Send(prefs));
     EXPECT_FALSE(village.Send(Sys::MakeShared<UnlockCardCommand>(nullptr)));
 }

@@ -4,6 +4,8 @@
 #include "Common/Logic/Scripts/VariableHosts.h"
 #include "Meta/Logic/MetaWorldFixture.h"
 #include "Meta/Logic/Root/MetaRegistry.h"
+#include "Meta/Logic/Root/TownHall.h"
+#include "Platform/Tidewell/Binary/TypeSerializer.h"
 #include "Platform/Tidewell/Json/WorldSerializerHelpersJson.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
@@ -190,4 +192,93 @@ TEST(MetaRoot, AJsonSaveLoadsBackBound)
         if (auto evt = std::dynamic_pointer_cast<Meta::WalletChangedEvent>(change.Event))
             locations.push_back(evt->Location);
     EXPECT_EQ(locations, std::vector<std::string>{"Loaded"});
+}
+
+// The client sends a preference as a command in the binary command form; the value keeps its kind
+// on the way and is stored in the profile, which carries it through a save.
+TEST(MetaRoot, APreferenceCommandTravelsInTheCommandFormAndIsStored)
+{
+    MetaWorld village;
+    Tidewell::Binary::TypeSerializer commands(Meta::Registry::Instance(), {});
+    ASSERT_NE(commands.GetFieldsByType(Sys::TypeOf<Common::SetPlayerPrefsVarCommand>()), nullptr);
+    for (const Sys::Box& value : {Sys::Box::From(std::int32_t{3}), Sys::Box::From(std::string("loud")), Sys::Box()}) {
+        SCOPED_TRACE(value ? value.Type()->FullName() : "null");
+        auto sent = Sys::MakeShared<Common::SetPlayerPrefsVarCommand>();
+        sent->Name = "music";
+        sent->Value = value;
+        Tidewell::Binary::Serializer writer = commands.CreateSerializer(256);
+        commands.Serialize(*sent, writer);
+        Tidewell::Binary::Deserializer reader = commands.CreateDeserializer({});
+        reader.Fill(writer.Written(), 0, writer.Length());
+        const auto record = commands.Deserialize(reader);
+        auto received = std::dynamic_pointer_cast<Common::SetPlayerPrefsVarCommand>(record.Instance);
+        ASSERT_NE(received, nullptr);
+        EXPECT_EQ(received->Name, "music");
+        ASSERT_EQ(static_cast<bool>(received->Value), static_cast<bool>(value));
+        EXPECT_TRUE(village.Send(received));
+        village.Step();
+        const auto& stored = std::dynamic_pointer_cast<Common::LocalPlayerPrefs>(village.Root().PlayerPrefs())->Values();
+        ASSERT_TRUE(stored.ContainsKey("music"));
+        if (value) {
+            EXPECT_EQ(stored["music"].Type(), value.Type());
+        }
+    }
+    EXPECT_EQ(village.Reload()->Root()->PlayerPrefs()->GetInt("music", 9), 9);
+    EXPECT_TRUE(village.Send([] {
+        auto cmd = Sys::MakeShared<Common::SetPlayerPrefsVarCommand>();
+        cmd->Name = "music";
+        cmd->Value = Sys::Box::From(std::int32_t{1});
+        return cmd;
+    }()));
+    village.Step();
+    EXPECT_EQ(village.Reload()->Root()->PlayerPrefs()->GetInt("music", 9), 1);
+}
+
+// The load check takes the signed-in user (naming the player after the old and the new id when
+// asked), the store and the live-ops admin flag; a check with nothing new leaves the profile as it
+// was, unchanged for the save.
+TEST(MetaRoot, TheLoadCheckTakesTheUserTheStoreAndTheAdminFlag)
+{
+    struct Case {
+        const char* stored;
+        const char* given;
+        bool resetNickname;
+        const char* nickname; // nullptr: unchanged
+        const char* userId;
+    };
+    const Case cases[] = {
+        {"user", "user", true, nullptr, "user"},
+        {"user", "", true, nullptr, "user"},
+        {"", "newuser123", true, "null_newuse", "newuser123"},
+        {"abcdefgh", "xy", true, "abcdef_xy", "xy"},
+        {"abcdefgh", "xy", false, nullptr, "xy"},
+    };
+    MetaWorld village;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " -> " + c.given);
+        auto loaded = village.Reload([&](std::string& text) {
+            const std::string from = "\"_userId\":\"user\"";
+            text.replace(text.find(from), from.size(), "\"_userId\":\"" + std::string(c.stored) + "\"");
+        });
+        ASSERT_NE(loaded, nullptr);
+        loaded->Sync();
+        Meta::Root& root = *loaded->Root();
+        const std::string nickname = root.Nickname();
+        root.CheckItems(c.given, root.StoreName(), c.resetNickname, false);
+        EXPECT_EQ(root.UserId(), c.userId);
+        EXPECT_EQ(root.Nickname(), c.nickname ? std::string(c.nickname) : nickname);
+        EXPECT_EQ(root.IsDirty(), std::string(c.stored) != c.userId);
+    }
+
+    auto loaded = village.Reload();
+    loaded->Sync();
+    Meta::Root& root = *loaded->Root();
+    root.CheckItems("user", root.StoreName(), true, true);
+    EXPECT_TRUE(root.IsLiveOpsAdmin());
+    EXPECT_FALSE(root.IsDirty());
+    EXPECT_NE(root.TownHall()->Total().FirstLaunchTimeInSecondsUtc, 0);
+    root.CheckItems("user", "store", true, false);
+    EXPECT_FALSE(root.IsLiveOpsAdmin());
+    EXPECT_EQ(root.StoreName(), "store");
+    EXPECT_TRUE(root.IsDirty());
 }

@@ -257,3 +257,38 @@ TEST(MetaRaid, LootListsHoldKnownItemsAndWhatIsDroppableAlready)
     ASSERT_TRUE(village.Run(finish));
     EXPECT_EQ(root.MaxDropPriority().Cards.size(), 0u);
 }
+
+// A regular raid's finish starts the first introduction that is due: dragon power, then three
+// stars, then a new act.
+TEST(MetaRaid, ARegularFinishStartsTheIntroductionThatIsDue)
+{
+    struct Case {
+        const char* name;
+        ETutorialStage stage;
+        bool threeStars;
+        bool newAct;
+        ETutorialStage expected;
+    };
+    const Case cases[] = {
+        {"dragon power", ETutorialStage::FinishedRelease1, true, true, ETutorialStage::DragonPower},
+        {"three stars", ETutorialStage::FinishedMainPart, true, true, ETutorialStage::ThreeStars},
+        {"new act", ETutorialStage::FinishedMainPart, false, true, ETutorialStage::NewAct},
+        {"nothing due", ETutorialStage::FinishedMainPart, false, false, ETutorialStage::FinishedMainPart},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Village village;
+        auto& data = *village.data.MetaRoot;
+        data.DragonPower->OpenAfterDungeon = 0;
+        if (c.threeStars)
+            data.ThreeStarsTutorialDungeon = village.One();
+        if (c.newAct) {
+            data.AllActs[1]->HasTutorial = true;
+            village.Root().UnlockAct(data.AllActs[1]);
+        }
+        village.Root().SetTutorialStage(c.stage);
+        ASSERT_TRUE(village.Start(village.One()));
+        EXPECT_TRUE(village.Run(village.Finish()));
+        EXPECT_EQ(village.Root().TutorialStage(), c.expected);
+    }
+}

@@ -133,6 +133,43 @@ TEST(WorldForms, TheBinaryAndTheJsonFormOfAWorldAgree)
     }
 }
 
+// An untyped field holds any value and names the value's own type in both forms, so it comes back
+// as a value of that type: a number, a text, an enumeration, a record, an object reference, none.
+TEST(WorldForms, AnUntypedFieldComesBackAsTheValueItHeld)
+{
+    auto registry = TypeRegistry::Create<FormsRoot>();
+    ASSERT_FALSE(registry->HasErrors());
+    FormsWorld world(0.0f, Tidewell::EWorldFlags::FullMask);
+    const std::vector<Sys::Box> values{Sys::Box::From(std::int32_t{-7}), Sys::Box::From(std::string("music")),
+                                       Sys::Box::From(EColor::Green),     Sys::Box::From(Point{3, 0.5f, 0}),
+                                       Sys::Box::From(world.Root()->_other), Sys::Box()};
+    for (const Sys::Box& value : values) {
+        SCOPED_TRACE(value ? value.Type()->FullName() : "null");
+        world.Root()->_boxed = value;
+        world.Sync();
+        const auto original = Contents(world);
+        const auto check = [&](const FormsRoot& root) {
+            ASSERT_EQ(static_cast<bool>(root._boxed), static_cast<bool>(value));
+            if (value) {
+                EXPECT_EQ(root._boxed.Type(), value.Type());
+            }
+        };
+
+        const auto binary = BinaryForm::WorldSerializerHelpers::SerializeRoot(world, registry, nullptr, nullptr);
+        const auto fromBinary = BinaryForm::WorldSerializerHelpers::InstantiateRoot<FormsRoot>(
+            registry, nullptr, binary, {}, BinaryForm::WorldSerializerHelpers::Options{}, false);
+        ASSERT_NE(fromBinary, nullptr);
+        check(*fromBinary->Root());
+        EXPECT_EQ(Contents(*fromBinary), original);
+
+        const Bytes json = JsonForm::SerializeRoot(world, registry, nullptr, nullptr);
+        const auto fromJson = JsonForm::InstantiateRoot<FormsRoot>(registry, nullptr, json, {}, JsonForm::Options{}, false);
+        ASSERT_NE(fromJson, nullptr);
+        check(*fromJson->Root());
+        EXPECT_EQ(Contents(*fromJson), original);
+    }
+}
+
 // The one place where the forms differ on purpose: the JSON form of saves carries sets of
 // enumerations, the binary form that peers exchange refuses them; sets of plain kinds travel in both.
 TEST(WorldForms, SetsOfEnumerationsTravelInTheJsonFormOnly)
