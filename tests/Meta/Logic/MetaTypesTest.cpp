@@ -143,6 +143,7 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.Resources.VillageSkinCustomizationItemData", {"PrefabAsset"}},
         {"Vorlenmark.Meta.Conversions", {"_tokensByRarity", "GoldForMaxLevel"}},
         {"Vorlenmark.Meta.Conversions+TokensByRarity", {"Rarity", "Tokens"}},
+        {"Vorlenmark.Meta.RootContext", {}},
     };
     return types;
 }

@@ -12,6 +12,8 @@
 #include "Meta/Logic/Root/Village.h"
 #include "Meta/Logic/Root/MetaEvents.h"
 #include "Meta/Logic/Root/MetaRaidInfo.h"
+#include "Meta/Logic/Root/RootContext.h"
+#include "Common/Logic/Scripts/Contexts.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
 #include "Shared/Base/Runtime/Log/Log.h"
@@ -157,7 +159,13 @@ void Root::ConstructNoGenerate(std::shared_ptr<Resources::DataRoot> mdata)
     Subscribe(&Root::OnStep, 0);
 }
 
-void Root::Initialize() { _random = std::make_shared<Sys::Random>(PseudoSeed()); }
+void Root::Initialize()
+{
+    _random = std::make_shared<Sys::Random>(PseudoSeed());
+    const auto self = std::static_pointer_cast<Root>(SharedFromThis());
+    _context = std::make_shared<RootContext>(self, std::make_shared<Common::GlobalContext>(_random));
+    _env = MakeVillageEnvironment(self, _context);
+}
 
 void Root::Initialize(Tidewell::WorldObject& obj)
 {

@@ -32,6 +32,7 @@ namespace Sys {
 class IRandom;
 }
 namespace Common {
+class BaseContext;
 class LocalPlayerPrefs;
 class IPlayerPrefs;
 class Wallet;
@@ -104,6 +105,8 @@ class FinishRaidCommand;
 class UpdateRaidWalletCommand;
 class UpdateRaidStatsCommand;
 class IncreaseRaidRewardCommand;
+class IVillageEnvironment;
+class RootContext;
 
 // Stages below 255 form the main tutorial; the *Finished stages are never stored.
 enum class ETutorialStage : std::int32_t {
@@ -215,7 +218,8 @@ public:
                    std::shared_ptr<Resources::Hero> hero, float energyCoeff);
     // The game data, at construction and after every load.
     void ConstructNoGenerate(std::shared_ptr<Resources::DataRoot> mdata);
-    // The profile's generator, reseeded with PseudoSeed.
+    // The profile's generator, reseeded with PseudoSeed, then the root context and the village
+    // environment over it.
     void Initialize();
     // Binds an object that a load or a replica packet added.
     void Initialize(Tidewell::WorldObject& obj) override;
@@ -467,6 +471,10 @@ public:
     // _userId + "_" + _fingerPrint.
     std::string UserFingerPrint() const;
     const std::shared_ptr<Sys::IRandom>& Random() const noexcept { return _random; }
+    // The parent of every quest formula; rebuilt by Initialize().
+    const std::shared_ptr<Meta::RootContext>& Context() const noexcept { return _context; }
+    // The village view that quests, passes and live-ops modes use; rebuilt by Initialize().
+    const std::shared_ptr<IVillageEnvironment>& Environment() const noexcept { return _env; }
 
     std::shared_ptr<Resources::DataRoot> Data() const override { return _mdata; }
     std::shared_ptr<Resources::Hero> Hero() const override { return _hero; }
@@ -542,6 +550,13 @@ private:
 
     std::shared_ptr<Resources::DataRoot> _mdata;
     std::shared_ptr<Sys::IRandom> _random;
+    std::shared_ptr<Meta::RootContext> _context;
+    std::shared_ptr<IVillageEnvironment> _env;
 };
+
+// The village environment over the root and its context. Defined with the environment
+// (Meta/Logic/Village), which sits above the root: the root makes one without knowing its class.
+std::shared_ptr<IVillageEnvironment> MakeVillageEnvironment(const std::shared_ptr<Root>& root,
+                                                            std::shared_ptr<Common::BaseContext> context);
 
 } // namespace Meta
