@@ -106,6 +106,7 @@ class UpdateRaidWalletCommand;
 class UpdateRaidStatsCommand;
 class IncreaseRaidRewardCommand;
 class IVillageEnvironment;
+class Quests;
 class RootContext;
 
 // Stages below 255 form the main tutorial; the *Finished stages are never stored.
@@ -482,6 +483,7 @@ public:
     std::shared_ptr<Common::IPlayerPrefs> PlayerPrefs() const override;
     const std::shared_ptr<Meta::TownHall>& TownHall() const noexcept { return _hall; }
     const std::shared_ptr<Meta::DragonPower>& DragonPower() const noexcept { return _dragonPower; }
+    const std::shared_ptr<Meta::Quests>& Quests() const noexcept { return _quests; }
     const std::shared_ptr<Meta::Customization>& Customization() const noexcept { return _customization; }
     // Sets the stage as it is stored; the stage's side effects join with the tutorial.
     void SetTutorialStage(ETutorialStage stage);
@@ -542,6 +544,7 @@ private:
     std::shared_ptr<Resources::Hero> _hero;
     std::int64_t _tickTmDailyOffersLast = 0;
     std::int64_t _tickTmDungeonTokensLast = 0;
+    std::shared_ptr<Meta::Quests> _quests;
     std::shared_ptr<Meta::DragonPower> _dragonPower;
     ERootFlags _flags = ERootFlags::None;
     std::int64_t _tickTm = 0;
