@@ -145,6 +145,7 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.Conversions+TokensByRarity", {"Rarity", "Tokens"}},
         {"Vorlenmark.Meta.RootContext", {}},
         {"Vorlenmark.Meta.QuestSpawnedEvent", {}},
+        {"Vorlenmark.Meta.ClaimQuestRewardCommand", {"Quest"}},
         {"Vorlenmark.Meta.QuestFinishedEvent", {}},
         {"Vorlenmark.Meta.Resources.QuestScriptInfo", {"ScriptType", "Variables"}},
         {"Vorlenmark.Meta.Resources.Quest",
@@ -219,7 +220,7 @@ TEST(MetaTypes, CommandsInTheirRegisteredOrder)
                          "Vorlenmark.Meta.TickCommand", "Vorlenmark.Meta.SelectCustomizationItemCommand",
                          "Vorlenmark.Meta.StartRaidCommand", "Vorlenmark.Meta.FinishRaidCommand",
                          "Vorlenmark.Meta.UpdateRaidWalletCommand", "Vorlenmark.Meta.UpdateRaidStatsCommand",
-                         "Vorlenmark.Meta.IncreaseRaidRewardCommand"}));
+                         "Vorlenmark.Meta.IncreaseRaidRewardCommand", "Vorlenmark.Meta.ClaimQuestRewardCommand"}));
 }
 
 TEST(MetaTypes, EnumerationValues)

@@ -47,6 +47,17 @@ std::int64_t ElapsedMs(std::chrono::steady_clock::time_point started)
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
 }
 
+// The formula in a quest context below the environment's root context.
+Platform::Expressions::DynamicValue EvalIn(const std::shared_ptr<IVillageEnvironment>& env,
+                                           const std::shared_ptr<Resources::Quest>& data, std::shared_ptr<Quest> quest,
+                                           const std::string& formula)
+{
+    QuestContext context(env ? env->RootContext() : nullptr, data, std::move(quest));
+    auto value = context.Eval(formula);
+    context.Dispose();
+    return value;
+}
+
 } // namespace
 
 // ---- Quest ----
@@ -54,10 +65,15 @@ std::int64_t ElapsedMs(std::chrono::steady_clock::time_point started)
 Quest::Quest(Tidewell::IWorld& world, std::shared_ptr<Resources::Quest> data, std::shared_ptr<IVillageEnvironment> env)
     : WorldObject(world), _data(std::move(data)), _env(std::move(env))
 {
-    if (_data && !_data->UseLogicValue)
+    if (!_data)
+        return;
+    if (!_data->UseLogicValue)
         _valueCur = _data->Value;
-    // A negative or fractional target reads as the unsigned conversion of its integer value.
-    _valueTarget = _data ? static_cast<std::uint32_t>(Eval(_data->ValueMax).Int32()) : 0;
+    // A negative target would wrap to a count no quest reaches.
+    const std::int32_t target = EvalIn(_env, _data, nullptr, _data->ValueMax).Int32();
+    if (target < 0)
+        Core::Log::Error(Sys::Format("Quest target below zero (quest='{0}' target={1}): 0 instead", NameOf(_data), target));
+    _valueTarget = target < 0 ? 0u : static_cast<std::uint32_t>(target);
 }
 
 void Quest::ValueCurrent(std::string value)
@@ -80,11 +96,7 @@ void Quest::IsFinished(bool value)
 
 Platform::Expressions::DynamicValue Quest::Eval(const std::string& formula)
 {
-    auto self = std::static_pointer_cast<Quest>(SharedFromThis());
-    QuestContext context(_env ? _env->RootContext() : nullptr, _data, std::move(self));
-    auto value = context.Eval(formula);
-    context.Dispose();
-    return value;
+    return EvalIn(_env, _data, std::static_pointer_cast<Quest>(SharedFromThis()), formula);
 }
 
 // ---- Quests ----
@@ -130,23 +142,40 @@ std::int32_t Quests::InitQuests(std::span<const std::shared_ptr<Resources::Quest
     for (const auto& data : source) {
         if (CanSkipQuestInitialization(data) || _quests.ContainsKey(data))
             continue;
-        auto spawn = CreateScript(data, true);
-        if (spawn)
-            spawn->Check();
-        else
-            QuestStartedHandler(data);
-        auto success = CreateScript(data, false);
-        if (!success) {
-            if (spawn)
-                spawn->OnDestroy();
-            Core::Log::Error("Success script setup needed (quest='" + NameOf(data) + "')");
-            continue;
+        // One quest's bad data (an unknown script, a formula that fails) costs that quest only.
+        try {
+            count += InitQuest(data);
+        } catch (const std::exception& error) {
+            Core::Log::Error("Quest setup failed (quest='" + NameOf(data) + "'): " + error.what());
         }
-        success->Check();
-        _quests.Set(data, Wrappers{std::move(spawn), std::move(success)});
-        ++count;
     }
     return count;
+}
+
+std::int32_t Quests::InitQuest(const std::shared_ptr<Resources::Quest>& data)
+{
+    auto spawn = CreateScript(data, true);
+    if (spawn)
+        spawn->Check();
+    else
+        QuestStartedHandler(data);
+    std::shared_ptr<QuestWrapper> success;
+    try {
+        success = CreateScript(data, false);
+    } catch (...) {
+        if (spawn)
+            spawn->OnDestroy();
+        throw;
+    }
+    if (!success) {
+        if (spawn)
+            spawn->OnDestroy();
+        Core::Log::Error("Success script setup needed (quest='" + NameOf(data) + "')");
+        return 0;
+    }
+    success->Check();
+    _quests.Set(data, Wrappers{std::move(spawn), std::move(success)});
+    return 1;
 }
 
 std::shared_ptr<QuestWrapper> Quests::CreateScript(const std::shared_ptr<Resources::Quest>& data, bool isSpawn)

@@ -6,6 +6,7 @@
 #include "Meta/Logic/Root/Customization.h"
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaRoot.h"
+#include "Meta/Logic/Root/Quests.h"
 #include "Meta/Logic/Resources/ActData.h"
 #include "Raid/Logic/Player/PlayerItems.h"
 #include "Shared/Base/Sys/Types/CollectionTypes.h"
@@ -36,6 +37,12 @@ SYS_DEFINE_TYPE(Meta::BuyResourcesCommand, "Vorlenmark.Meta.BuyResourcesCommand"
     t.Field("Amount", &Meta::BuyResourcesCommand::Amount);
     t.Field("Entries", &Meta::BuyResourcesCommand::Entries);
     t.Field("Location", &Meta::BuyResourcesCommand::Location);
+}
+
+SYS_DEFINE_TYPE(Meta::ClaimQuestRewardCommand, "Vorlenmark.Meta.ClaimQuestRewardCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("Quest", &Meta::ClaimQuestRewardCommand::Quest);
 }
 
 SYS_DEFINE_TYPE(Meta::SpendResourceCommand, "Vorlenmark.Meta.SpendResourceCommand")
@@ -155,6 +162,7 @@ void Root::RegisterCommands()
     Handle<UpdateRaidWalletCommand>(*this, &Root::OnUpdateRaidWallet);
     Handle<UpdateRaidStatsCommand>(*this, &Root::OnUpdateRaidStats);
     Handle<IncreaseRaidRewardCommand>(*this, &Root::OnIncreaseRaidReward);
+    Handle<ClaimQuestRewardCommand>(*this, &Root::OnClaimQuestReward);
 }
 
 } // namespace Meta

@@ -10,6 +10,7 @@
 #include "Meta/Logic/Root/DragonPower.h"
 #include "Meta/Logic/Root/TownHall.h"
 #include "Meta/Logic/Root/Village.h"
+#include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaEvents.h"
 #include "Meta/Logic/Root/MetaRaidInfo.h"
 #include "Meta/Logic/Root/Quests.h"
@@ -211,6 +212,11 @@ void Root::Initialize(Tidewell::WorldObject& obj)
                 root->OnWalletChange(source, changes);
         });
     }
+}
+
+bool Root::OnClaimQuestReward(const ClaimQuestRewardCommand& cmd)
+{
+    return cmd.Quest && _quests && _quests->ClaimQuestReward(cmd.Quest);
 }
 
 const Sys::TypeInfo* Root::EventsParentType() const { return &Sys::TypeOf<MetaEvent>(); }

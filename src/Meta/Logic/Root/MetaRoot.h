@@ -105,6 +105,8 @@ class FinishRaidCommand;
 class UpdateRaidWalletCommand;
 class UpdateRaidStatsCommand;
 class IncreaseRaidRewardCommand;
+class ClaimQuestRewardCommand;
+class Quest;
 class IVillageEnvironment;
 class Quests;
 class RootContext;
@@ -484,6 +486,8 @@ public:
     const std::shared_ptr<Meta::TownHall>& TownHall() const noexcept { return _hall; }
     const std::shared_ptr<Meta::DragonPower>& DragonPower() const noexcept { return _dragonPower; }
     const std::shared_ptr<Meta::Quests>& Quests() const noexcept { return _quests; }
+    // False without a quest or a container; else the container's answer.
+    bool OnClaimQuestReward(const ClaimQuestRewardCommand& cmd);
     const std::shared_ptr<Meta::Customization>& Customization() const noexcept { return _customization; }
     // Sets the stage as it is stored; the stage's side effects join with the tutorial.
     void SetTutorialStage(ETutorialStage stage);

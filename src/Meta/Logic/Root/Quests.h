@@ -81,8 +81,9 @@ public:
 
     // After construction and every load. `random` is the profile's generator (target indices).
     void Initialize(std::shared_ptr<IVillageEnvironment> env, std::shared_ptr<Sys::IRandom> random);
-    // Sets up every quest that can still run: not hidden, not done, not active and finished. An
-    // unknown script name is a Sys::InvalidCastException "Missed script type (name='...')".
+    // Sets up every quest that can still run: not hidden, not done, not active and finished. A
+    // quest that cannot be set up (an unknown script name: "Missed script type (name='...')") is
+    // logged at Error and left out; the others still run.
     void InitQuests();
     // The per-step check: starts waiting quests, then finishes waiting ones, until a pass does
     // nothing. Always true.
@@ -107,7 +108,10 @@ private:
         std::shared_ptr<QuestWrapper> Success;
     };
 
+    // Quests whose set-up fails are left out with an Error line naming them.
     std::int32_t InitQuests(std::span<const std::shared_ptr<Resources::Quest>> source);
+    // 1 when both scripts are set up.
+    std::int32_t InitQuest(const std::shared_ptr<Resources::Quest>& data);
     std::shared_ptr<QuestWrapper> CreateScript(const std::shared_ptr<Resources::Quest>& data, bool isSpawn);
     void CheckQuestsValue();
     bool CheckStartingQuests();
