@@ -60,7 +60,9 @@ QuestWrapper::QuestWrapper(Tidewell::IWorld& world, std::shared_ptr<Resources::Q
         _script->OnInit(*this);
 }
 
-QuestWrapper::~QuestWrapper() { UnsubscribeAll(); }
+// No unsubscription here: a wrapper is dropped without OnDestroy only when its world goes, and its
+// callbacks are guarded by _alive.
+QuestWrapper::~QuestWrapper() = default;
 
 std::shared_ptr<Quest> QuestWrapper::ActiveQuest() const
 {
