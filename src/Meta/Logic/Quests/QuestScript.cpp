@@ -19,6 +19,7 @@ SYS_DEFINE_TYPE(Meta::Conditionable, "Vorlenmark.Meta.Conditionable")
 }
 SYS_DEFINE_TYPE(Meta::QuestContext, "Vorlenmark.Meta.QuestContext") { t.Module("Meta.Logic").Base<Common::BaseContext>(); }
 SYS_DEFINE_TYPE(Meta::ItemContext, "Vorlenmark.Meta.ItemContext") { t.Module("Meta.Logic").Base<Common::BaseContext>(); }
+SYS_DEFINE_TYPE(Meta::DungeonContext, "Vorlenmark.Meta.DungeonContext") { t.Module("Meta.Logic").Base<Common::BaseContext>(); }
 
 namespace Meta {
 
@@ -179,7 +180,31 @@ std::shared_ptr<Common::ScriptVar> QuestContext::GetScriptVariable(std::string_v
 
 namespace {
 
-class ItemHost final : public Common::IVariableHost {
+// A host formulas read but never write.
+class ReadOnlyHost : public Common::IVariableHost {
+public:
+    bool Get(std::string_view, Sys::Box& value) const override
+    {
+        value = Sys::Box();
+        return false;
+    }
+    const Common::VariableMap& Values() const override
+    {
+        static const Common::VariableMap none;
+        return none;
+    }
+    void Set(std::string_view name, Sys::Box) override { Refuse(name); }
+    void Remove(std::string_view name) override { Refuse(name); }
+    Platform::Expressions::FunctionRoutine GetFunction(std::string_view) override { return {}; }
+
+private:
+    [[noreturn]] static void Refuse(std::string_view name)
+    {
+        throw Sys::NotImplementedException("A read-only context (name='" + std::string(name) + "')");
+    }
+};
+
+class ItemHost final : public ReadOnlyHost {
 public:
     ItemHost(std::shared_ptr<Resources::ResearchItemBase> item, std::int32_t level) : _item(std::move(item)), _level(level)
     {
@@ -195,17 +220,8 @@ public:
             value = Sys::Box::From(static_cast<std::int32_t>(ItemType()));
             return true;
         }
-        value = Sys::Box();
-        return false;
+        return ReadOnlyHost::Get(name, value);
     }
-    const Common::VariableMap& Values() const override
-    {
-        static const Common::VariableMap none;
-        return none;
-    }
-    void Set(std::string_view, Sys::Box) override { throw Sys::NotImplementedException("The item context is read-only"); }
-    void Remove(std::string_view) override { throw Sys::NotImplementedException("The item context is read-only"); }
-    Platform::Expressions::FunctionRoutine GetFunction(std::string_view) override { return {}; }
 
 private:
     Resources::EItem ItemType() const
@@ -237,6 +253,16 @@ ItemContext::ItemContext(std::shared_ptr<Common::BaseContext> parent, std::share
 std::shared_ptr<Common::IVariableHost> ItemContext::GetVariableHost(std::string_view name)
 {
     return name == "item" ? _host : BaseContext::GetVariableHost(name);
+}
+
+DungeonContext::DungeonContext(std::shared_ptr<Common::BaseContext> parent, std::shared_ptr<Resources::Dungeon>)
+    : BaseContext(std::move(parent)), _host(std::make_shared<ReadOnlyHost>())
+{
+}
+
+std::shared_ptr<Common::IVariableHost> DungeonContext::GetVariableHost(std::string_view name)
+{
+    return name == "dungeon" ? _host : BaseContext::GetVariableHost(name);
 }
 
 } // namespace Meta

@@ -6,9 +6,9 @@
 // decides what readiness means (start or finish).
 //
 // Quest formulas are evaluated in a `QuestContext` (the quest data's script variables) below the
-// root context of the meta world; `ItemContext` puts one item in between. Registered
-// "Vorlenmark.Meta.QuestScript", "Vorlenmark.Meta.Conditionable", "Vorlenmark.Meta.QuestContext",
-// "Vorlenmark.Meta.ItemContext".
+// root context of the meta world; `ItemContext` and `DungeonContext` put one item or dungeon in
+// between. Registered "Vorlenmark.Meta.QuestScript", "Vorlenmark.Meta.Conditionable",
+// "Vorlenmark.Meta.QuestContext", "Vorlenmark.Meta.ItemContext", "Vorlenmark.Meta.DungeonContext".
 
 #include <cstdint>
 #include <functional>
@@ -185,6 +185,20 @@ class ItemContext final : public Common::BaseContext {
 public:
     ItemContext(std::shared_ptr<Common::BaseContext> parent, std::shared_ptr<Resources::ResearchItemBase> item,
                 std::int32_t level);
+
+    std::shared_ptr<Common::IVariableHost> GetVariableHost(std::string_view name) override;
+    std::shared_ptr<Common::ScriptVar> GetScriptVariable(std::string_view) override { return nullptr; }
+
+private:
+    std::shared_ptr<Common::IVariableHost> _host;
+};
+
+// "dungeon" names one dungeon but exposes no values yet (every read is not found, writes fail).
+class DungeonContext final : public Common::BaseContext {
+    SYS_OBJECT(DungeonContext)
+
+public:
+    DungeonContext(std::shared_ptr<Common::BaseContext> parent, std::shared_ptr<Resources::Dungeon> dungeon);
 
     std::shared_ptr<Common::IVariableHost> GetVariableHost(std::string_view name) override;
     std::shared_ptr<Common::ScriptVar> GetScriptVariable(std::string_view) override { return nullptr; }

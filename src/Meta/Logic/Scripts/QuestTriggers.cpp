@@ -1,13 +1,20 @@
 #include "Meta/Logic/Scripts/QuestTriggers.h"
 
 #include <chrono>
+#include <optional>
 
 #include "Common/Logic/Scripts/ScriptTypes.h"
+#include "Meta/Logic/Resources/ActData.h"
 #include "Meta/Logic/Resources/QuestData.h"
 #include "Meta/Logic/Resources/ResearchItems.h"
+#include "Meta/Logic/Root/Acts.h"
 #include "Meta/Logic/Root/MetaEvents.h"
+#include "Meta/Logic/Root/TownHall.h"
+#include "Meta/Logic/Root/Village.h"
 #include "Meta/Logic/Village/IVillageEnvironment.h"
 #include "Raid/Logic/Player/Statistics.h"
+#include "Common/Logic/Rewards/VillageData.h"
+#include "Raid/Logic/Resources/RaidAssets.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -17,21 +24,37 @@ SYS_DEFINE_TYPE(Meta::OnFinishDungeonKindBase, "Vorlenmark.Meta.OnFinishDungeonK
     t.Module("Meta.Logic").Base<Meta::QuestScript>();
     t.Field("Kind", &Meta::OnFinishDungeonKindBase::Kind).SerializeField();
 }
-SYS_DEFINE_TYPE(Meta::OnBossesKilled, "Vorlenmark.Meta.OnBossesKilled") { t.Module("Meta.Logic").Base<Meta::OnFinishDungeonKindBase>(); }
-SYS_DEFINE_TYPE(Meta::OnMonsterKilled, "Vorlenmark.Meta.OnMonsterKilled") { t.Module("Meta.Logic").Base<Meta::OnFinishDungeonKindBase>(); }
-SYS_DEFINE_TYPE(Meta::OnItemUnlock, "Vorlenmark.Meta.OnItemUnlock")
-{
-    t.Module("Meta.Logic").Base<Meta::Conditionable>();
-    t.Field("Item", &Meta::OnItemUnlock::Item).SerializeField();
-}
-SYS_DEFINE_TYPE(Meta::OnItemUpgrade, "Vorlenmark.Meta.OnItemUpgrade")
-{
-    t.Module("Meta.Logic").Base<Meta::Conditionable>();
-    t.Field("Item", &Meta::OnItemUpgrade::Item).SerializeField();
-}
-SYS_DEFINE_TYPE(Meta::OnBuildingUpgrade, "Vorlenmark.Meta.OnBuildingUpgrade") { t.Module("Meta.Logic").Base<Meta::Conditionable>(); }
-SYS_DEFINE_TYPE(Meta::OnDragonPowerLevel, "Vorlenmark.Meta.OnDragonPowerLevel") { t.Module("Meta.Logic").Base<Meta::Conditionable>(); }
-SYS_DEFINE_TYPE(Meta::OnQuestFinished, "Vorlenmark.Meta.OnQuestFinished") { t.Module("Meta.Logic").Base<Meta::Conditionable>(); }
+#define META_QUEST_SCRIPT_TYPE(Name, BaseClass)                                                                       \
+    SYS_DEFINE_TYPE(Meta::Name, "Vorlenmark.Meta." #Name) { t.Module("Meta.Logic").Base<Meta::BaseClass>(); }
+#define META_QUEST_SCRIPT_TYPE_WITH(Name, BaseClass, Member)                                                           \
+    SYS_DEFINE_TYPE(Meta::Name, "Vorlenmark.Meta." #Name)                                                             \
+    {                                                                                                                  \
+        t.Module("Meta.Logic").Base<Meta::BaseClass>();                                                                \
+        t.Field(#Member, &Meta::Name::Member).SerializeField();                                                          \
+    }
+
+META_QUEST_SCRIPT_TYPE(OnBossesKilled, OnFinishDungeonKindBase)
+META_QUEST_SCRIPT_TYPE(OnMonsterKilled, OnFinishDungeonKindBase)
+META_QUEST_SCRIPT_TYPE(OnPotionUsed, OnFinishDungeonKindBase)
+META_QUEST_SCRIPT_TYPE(OnCardUsed, OnFinishDungeonKindBase)
+META_QUEST_SCRIPT_TYPE(OnHealed, OnFinishDungeonKindBase)
+META_QUEST_SCRIPT_TYPE(OnRaidCardUpgraded, OnFinishDungeonKindBase)
+META_QUEST_SCRIPT_TYPE_WITH(OnBuffApplied, OnFinishDungeonKindBase, Target)
+META_QUEST_SCRIPT_TYPE_WITH(OnRelicFound, QuestScript, Relic)
+META_QUEST_SCRIPT_TYPE_WITH(OnSpend, QuestScript, Type)
+META_QUEST_SCRIPT_TYPE_WITH(OnActFirstFail, Conditionable, Act)
+META_QUEST_SCRIPT_TYPE_WITH(OnDungeonAutoRuns, Conditionable, _dungeon)
+META_QUEST_SCRIPT_TYPE_WITH(OnDungeonTried, Conditionable, Dungeon)
+META_QUEST_SCRIPT_TYPE_WITH(OnDungeonFinished, Conditionable, Dungeon)
+META_QUEST_SCRIPT_TYPE_WITH(OnDungeonOpened, Conditionable, Dungeon)
+META_QUEST_SCRIPT_TYPE_WITH(OnVillageCharacterLevelUp, Conditionable, Character)
+META_QUEST_SCRIPT_TYPE_WITH(OnItemUnlock, Conditionable, Item)
+META_QUEST_SCRIPT_TYPE_WITH(OnItemUpgrade, Conditionable, Item)
+META_QUEST_SCRIPT_TYPE(OnBuildingUpgrade, Conditionable)
+META_QUEST_SCRIPT_TYPE(OnDragonPowerLevel, Conditionable)
+META_QUEST_SCRIPT_TYPE(OnQuestFinished, Conditionable)
+#undef META_QUEST_SCRIPT_TYPE
+#undef META_QUEST_SCRIPT_TYPE_WITH
 
 namespace Meta {
 
@@ -59,13 +82,230 @@ void OnBossesKilled::Process(const DungeonFinishedEvent& evt)
 
 void OnMonsterKilled::Process(const DungeonFinishedEvent& evt)
 {
-    const auto& creatures = _ctx->Data()->Creatures;
-    if (creatures.size() == 0) {
-        _ctx->IncreaseValue(static_cast<std::int32_t>(evt.Stats.TotalKilled()));
+    const auto& stats = evt.Stats;
+    _ctx->IncreaseValue(CountOf(
+        _ctx->Data()->Creatures, [&](const auto& creature) { return stats.GetMonsterKillsAmount(creature); },
+        [&] { return stats.TotalKilled(); }));
+}
+
+void OnPotionUsed::Process(const DungeonFinishedEvent& evt)
+{
+    const auto& stats = evt.Stats;
+    _ctx->IncreaseValue(CountOf(
+        _ctx->Data()->Potions, [&](const auto& potion) { return stats.GetPotionUsedAmount(*potion); },
+        [&] { return stats.TotalPotionsUsed(); }));
+}
+
+void OnCardUsed::Process(const DungeonFinishedEvent& evt)
+{
+    const auto& stats = evt.Stats;
+    _ctx->IncreaseValue(CountOf(
+        _ctx->Data()->Cards, [&](const auto& card) { return stats.GetCardUsedAmount(card); },
+        [&] { return stats.TotalCardsUsed(); }));
+}
+
+void OnHealed::Process(const DungeonFinishedEvent& evt)
+{
+    const auto& stats = evt.Stats;
+    _ctx->IncreaseValue(CountOf(
+        _ctx->Data()->RarityItems, [&](const auto& item) { return stats.GetHealedByItemAmount(item); },
+        [&] { return stats.TotalHealedByItems(); }));
+}
+
+void OnBuffApplied::Process(const DungeonFinishedEvent& evt)
+{
+    const auto& stats = evt.Stats;
+    const bool onEnemy = Target != Raid::Resources::ETarget::Self;
+    _ctx->IncreaseValue(CountOf(
+        _ctx->Data()->Buffs, [&](const auto& buff) { return stats.GetBuffAppliedAmount(buff, onEnemy); },
+        [&] { return onEnemy ? stats.TotalBuffAppliedOnEnemies() : stats.TotalBuffAppliedOnSelf(); }));
+}
+
+void OnRaidCardUpgraded::OnInit(IQuestContext& ctx)
+{
+    OnFinishDungeonKindBase::OnInit(ctx);
+    ctx.Subscribe<ItemUpgradedEvent>([this](const std::shared_ptr<ItemUpgradedEvent>&) { Check(); });
+}
+
+void OnRaidCardUpgraded::Check()
+{
+    const auto& cards = _ctx->Data()->Cards;
+    const auto index = static_cast<std::size_t>(_ctx->IndexTarget());
+    if (index < cards.size() && _ctx->Env()->IsItemUpgradedOnMax(cards[index]))
+        _ctx->MarkReady();
+}
+
+void OnRaidCardUpgraded::Process(const DungeonFinishedEvent& evt)
+{
+    const auto& stats = evt.Stats;
+    _ctx->IncreaseValue(CountOf(
+        _ctx->Data()->Cards, [&](const auto& card) { return stats.GetCardUpgradedAmount(card); },
+        [&] { return stats.TotalCardsUpgraded(); }));
+}
+
+// ---- Raid readers ----
+
+namespace {
+
+// The quest's ValueMax formula as a number.
+std::int64_t ValueMax(IQuestContext& ctx) { return ctx.Eval(ctx.Data()->ValueMax).Int32(); }
+
+// Counts `n` while live; ready once the value reaches ValueMax.
+void CountLive(IQuestContext& ctx, std::int32_t n)
+{
+    if (!ctx.IsLive())
+        return;
+    ctx.IncreaseValue(n);
+    if (ctx.ValueNumber() >= ValueMax(ctx))
+        ctx.MarkReady();
+}
+
+// Raises the value to `n`; ready once n reaches ValueMax.
+void RaiseTo(IQuestContext& ctx, std::int64_t n)
+{
+    ctx.RaiseValue(n);
+    if (n >= ValueMax(ctx))
+        ctx.MarkReady();
+}
+
+// The town hall's record of the dungeon; none without a hall, an empty record for a dungeon it
+// has not seen.
+std::optional<DungeonInfo> HallRecord(IQuestContext& ctx, const std::shared_ptr<Resources::Dungeon>& dungeon)
+{
+    const auto hall = ctx.Env()->Hall();
+    if (!hall)
+        return std::nullopt;
+    return hall->Total().Dungeons.GetValueOrDefault(dungeon, DungeonInfo{});
+}
+
+} // namespace
+
+void OnRelicFound::OnInit(IQuestContext& ctx)
+{
+    QuestScript::OnInit(ctx);
+    ctx.Subscribe<DungeonFinishedEvent>([this](const std::shared_ptr<DungeonFinishedEvent>& evt) {
+        CountLive(*_ctx, Relic ? evt->Stats.GetRelicFoundAmount(*Relic) : evt->Stats.TotalRelicsFound());
+    });
+}
+
+void OnSpend::OnInit(IQuestContext& ctx)
+{
+    QuestScript::OnInit(ctx);
+    ctx.Subscribe<DungeonFinishedEvent>([this](const std::shared_ptr<DungeonFinishedEvent>& evt) {
+        CountLive(*_ctx, static_cast<std::int32_t>(evt->Stats.Spends.GetValueOrDefault(Type, 0u)));
+    });
+}
+
+void OnActFirstFail::OnInit(IQuestContext& ctx)
+{
+    QuestScript::OnInit(ctx);
+    ctx.Subscribe<DungeonFinishedEvent>([this](const std::shared_ptr<DungeonFinishedEvent>& evt) {
+        if (evt->Leave == Raid::ELeave::Full)
+            return;
+        if (Act) {
+            const auto dungeon = std::dynamic_pointer_cast<Meta::Dungeon>(_ctx->Env()->FindDungeon(evt->Dungeon));
+            const auto owner = dungeon ? dungeon->Owner() : nullptr;
+            if (owner && owner->Data() != Act)
+                return;
+        }
+        CountLive(*_ctx, 1);
+    });
+}
+
+void OnDungeonAutoRuns::OnInit(IQuestContext& ctx)
+{
+    QuestScript::OnInit(ctx);
+    ctx.Subscribe<DungeonFinishedEvent>([this](const std::shared_ptr<DungeonFinishedEvent>& evt) {
+        if (!_dungeon || evt->Dungeon == _dungeon)
+            Check();
+    });
+}
+
+void OnDungeonAutoRuns::Check()
+{
+    if (!_ctx->IsLive() || !_ctx->Env()->Hall())
+        return;
+    if (const auto dungeon = _ctx->Env()->FindDungeon(std::shared_ptr<Resources::Dungeon>(_dungeon)))
+        RaiseTo(*_ctx, dungeon->AutoRuns());
+}
+
+void OnDungeonTried::OnInit(IQuestContext& ctx)
+{
+    QuestScript::OnInit(ctx);
+    ctx.Subscribe<DungeonFinishedEvent>([this](const std::shared_ptr<DungeonFinishedEvent>& evt) {
+        if (!Dungeon || evt->Dungeon == Dungeon)
+            Check();
+    });
+}
+
+void OnDungeonTried::Check()
+{
+    if (!_ctx->IsLive())
+        return;
+    if (const auto record = HallRecord(*_ctx, Dungeon))
+        RaiseTo(*_ctx, record->Attempts);
+}
+
+void OnDungeonFinished::OnInit(IQuestContext& ctx)
+{
+    QuestScript::OnInit(ctx);
+    ctx.Subscribe<DungeonFinishedEvent>([this](const std::shared_ptr<DungeonFinishedEvent>& evt) {
+        if (!Dungeon || evt->Dungeon == Dungeon)
+            Check();
+    });
+}
+
+void OnDungeonFinished::Check()
+{
+    if (!_ctx->IsLive())
+        return;
+    const auto record = HallRecord(*_ctx, Dungeon);
+    if (!record)
+        return;
+    if (_ctx->Data()->UseLogicValue) {
+        RaiseTo(*_ctx, record->Completions);
         return;
     }
-    const auto index = static_cast<std::size_t>(_ctx->IndexTarget());
-    _ctx->IncreaseValue(index < creatures.size() ? evt.Stats.GetMonsterKillsAmount(creatures[index]) : 0);
+    if (Dungeon && !_ctx->Env()->IsDungeonCleared(Dungeon))
+        return;
+    CheckCondition(std::make_shared<DungeonContext>(_ctx->RootContext(), Dungeon));
+}
+
+void OnDungeonOpened::OnInit(IQuestContext& ctx)
+{
+    QuestScript::OnInit(ctx);
+    ctx.Subscribe<DungeonOpenedEvent>([this](const std::shared_ptr<DungeonOpenedEvent>& evt) {
+        if (!Dungeon || evt->Dungeon == Dungeon)
+            Check();
+    });
+}
+
+void OnDungeonOpened::Check()
+{
+    if (Dungeon && !_ctx->Env()->IsDungeonOpened(Dungeon))
+        return;
+    CheckCondition(std::make_shared<DungeonContext>(_ctx->RootContext(), Dungeon));
+}
+
+void OnVillageCharacterLevelUp::OnInit(IQuestContext& ctx)
+{
+    QuestScript::OnInit(ctx);
+    ctx.Subscribe<VillageCharacterLevelUpEvent>([this](const std::shared_ptr<VillageCharacterLevelUpEvent>& evt) {
+        if (!evt->Data || evt->Data == Character)
+            CheckCharacter(evt->Data);
+    });
+}
+
+void OnVillageCharacterLevelUp::CheckCharacter(const std::shared_ptr<Common::Resources::VillageCharacter>& data)
+{
+    const auto relationships = _ctx->Env()->VillageRelationships();
+    if (!_ctx->IsLive() || !relationships)
+        return;
+    for (const auto& character : relationships->Characters())
+        if (character && character->Data() == data) {
+            RaiseTo(*_ctx, static_cast<std::int64_t>(character->CurrentLevel()) + 1);
+            return;
+        }
 }
 
 // ---- Item conditions ----
@@ -131,9 +371,13 @@ void OnQuestFinished::OnInit(IQuestContext& ctx)
 
 std::vector<const Sys::TypeInfo*> ScriptTypes::AllTypes()
 {
-    return {&Sys::TypeOf<OnBuildingUpgrade>(), &Sys::TypeOf<OnItemUpgrade>(),   &Sys::TypeOf<OnQuestFinished>(),
-            &Sys::TypeOf<OnItemUnlock>(),      &Sys::TypeOf<OnMonsterKilled>(), &Sys::TypeOf<OnDragonPowerLevel>(),
-            &Sys::TypeOf<OnBossesKilled>()};
+    return {&Sys::TypeOf<OnDungeonFinished>(),  &Sys::TypeOf<OnBuildingUpgrade>(),  &Sys::TypeOf<OnItemUpgrade>(),
+            &Sys::TypeOf<OnQuestFinished>(),    &Sys::TypeOf<OnDungeonOpened>(),    &Sys::TypeOf<OnDungeonTried>(),
+            &Sys::TypeOf<OnItemUnlock>(),       &Sys::TypeOf<OnPotionUsed>(),       &Sys::TypeOf<OnRelicFound>(),
+            &Sys::TypeOf<OnSpend>(),            &Sys::TypeOf<OnMonsterKilled>(),    &Sys::TypeOf<OnHealed>(),
+            &Sys::TypeOf<OnRaidCardUpgraded>(), &Sys::TypeOf<OnCardUsed>(),         &Sys::TypeOf<OnBuffApplied>(),
+            &Sys::TypeOf<OnActFirstFail>(),     &Sys::TypeOf<OnDragonPowerLevel>(), &Sys::TypeOf<OnBossesKilled>(),
+            &Sys::TypeOf<OnVillageCharacterLevelUp>(), &Sys::TypeOf<OnDungeonAutoRuns>()};
 }
 
 void ScriptTypes::Instantiate()
