@@ -105,10 +105,7 @@ void QuestWrapper::Value(std::string value)
 
 IQuestContext::DynamicValue QuestWrapper::Eval(const std::string& formula, const std::shared_ptr<Common::BaseContext>& ctx)
 {
-    QuestContext context(ctx ? ctx : RootContext(), _data, ActiveQuest());
-    auto value = context.Eval(formula);
-    context.Dispose();
-    return value;
+    return EvalInQuestContext(ctx ? ctx : RootContext(), _data, ActiveQuest(), formula);
 }
 
 void QuestWrapper::MarkReady()
@@ -171,6 +168,16 @@ QuestContext::QuestContext(std::shared_ptr<Common::BaseContext> parent, std::sha
                            std::shared_ptr<Quest> quest)
     : BaseContext(std::move(parent)), _data(std::move(data)), _quest(std::move(quest))
 {
+}
+
+Platform::Expressions::DynamicValue EvalInQuestContext(std::shared_ptr<Common::BaseContext> parent,
+                                                       std::shared_ptr<Resources::Quest> data,
+                                                       std::shared_ptr<Quest> quest, const std::string& formula)
+{
+    QuestContext context(std::move(parent), std::move(data), std::move(quest));
+    auto value = context.Eval(formula);
+    context.Dispose();
+    return value;
 }
 
 std::shared_ptr<Common::ScriptVar> QuestContext::GetScriptVariable(std::string_view name)

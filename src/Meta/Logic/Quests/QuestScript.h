@@ -178,6 +178,11 @@ private:
     std::shared_ptr<Quest> _quest;
 };
 
+// The formula in a new quest context below `parent`, disposed afterwards.
+Platform::Expressions::DynamicValue EvalInQuestContext(std::shared_ptr<Common::BaseContext> parent,
+                                                       std::shared_ptr<Resources::Quest> data,
+                                                       std::shared_ptr<Quest> quest, const std::string& formula);
+
 // "item" is one research item at a level: "level" and "type" (the item kind as a number).
 class ItemContext final : public Common::BaseContext {
     SYS_OBJECT(ItemContext)

@@ -52,10 +52,7 @@ Platform::Expressions::DynamicValue EvalIn(const std::shared_ptr<IVillageEnviron
                                            const std::shared_ptr<Resources::Quest>& data, std::shared_ptr<Quest> quest,
                                            const std::string& formula)
 {
-    QuestContext context(env ? env->RootContext() : nullptr, data, std::move(quest));
-    auto value = context.Eval(formula);
-    context.Dispose();
-    return value;
+    return EvalInQuestContext(env ? env->RootContext() : nullptr, data, std::move(quest), formula);
 }
 
 } // namespace

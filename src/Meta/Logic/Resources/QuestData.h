@@ -6,6 +6,7 @@
 // "Vorlenmark.Meta.Resources.EQuestFlag", "Vorlenmark.Meta.Resources.EQuestKind" and
 // "Vorlenmark.Meta.Resources.Quest+EValueType".
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,6 +42,13 @@ struct QuestScriptInfo {
     SYS_TYPE(QuestScriptInfo)
 
     static constexpr std::string_view NoneScript = "None";
+    // The names offered to data authors.
+    static constexpr std::array<std::string_view, 22> SupportedScriptTypes{
+        "None",           "OnBuildingUpgrade",  "OnDungeonFinished",  "OnDungeonOpened", "OnItemUpgrade",
+        "OnQuestFinished", "OnDungeonTried",    "OnItemUnlock",       "OnPotionUsed",    "OnRelicFound",
+        "OnDailyDungeonRank", "OnSpend",        "OnMonsterKilled",    "OnHealed",        "OnRaidCardUpgraded",
+        "OnCardUsed",     "OnBuffApplied",      "OnActFirstFail",     "OnDragonPowerLevel", "OnBossesKilled",
+        "OnVillageCharacterLevelUp", "OnDungeonAutoRuns"};
 
     // Empty or "None": no script.
     std::string ScriptType;

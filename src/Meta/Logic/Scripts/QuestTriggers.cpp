@@ -178,6 +178,16 @@ std::optional<DungeonInfo> HallRecord(IQuestContext& ctx, const std::shared_ptr<
     return hall->Total().Dungeons.GetValueOrDefault(dungeon, DungeonInfo{});
 }
 
+// Check() on every event about `dungeon`, or on every event when it is absent.
+template <class TEvent, class TDungeon>
+void CheckOnEventsAbout(IQuestContext& ctx, QuestScript& script, std::shared_ptr<TDungeon> dungeon)
+{
+    ctx.Subscribe<TEvent>([&script, dungeon = std::move(dungeon)](const std::shared_ptr<TEvent>& evt) {
+        if (!dungeon || evt->Dungeon == dungeon)
+            script.Check();
+    });
+}
+
 } // namespace
 
 void OnRelicFound::OnInit(IQuestContext& ctx)
@@ -215,10 +225,7 @@ void OnActFirstFail::OnInit(IQuestContext& ctx)
 void OnDungeonAutoRuns::OnInit(IQuestContext& ctx)
 {
     QuestScript::OnInit(ctx);
-    ctx.Subscribe<DungeonFinishedEvent>([this](const std::shared_ptr<DungeonFinishedEvent>& evt) {
-        if (!_dungeon || evt->Dungeon == _dungeon)
-            Check();
-    });
+    CheckOnEventsAbout<DungeonFinishedEvent>(ctx, *this, _dungeon);
 }
 
 void OnDungeonAutoRuns::Check()
@@ -232,10 +239,7 @@ void OnDungeonAutoRuns::Check()
 void OnDungeonTried::OnInit(IQuestContext& ctx)
 {
     QuestScript::OnInit(ctx);
-    ctx.Subscribe<DungeonFinishedEvent>([this](const std::shared_ptr<DungeonFinishedEvent>& evt) {
-        if (!Dungeon || evt->Dungeon == Dungeon)
-            Check();
-    });
+    CheckOnEventsAbout<DungeonFinishedEvent>(ctx, *this, Dungeon);
 }
 
 void OnDungeonTried::Check()
@@ -249,10 +253,7 @@ void OnDungeonTried::Check()
 void OnDungeonFinished::OnInit(IQuestContext& ctx)
 {
     QuestScript::OnInit(ctx);
-    ctx.Subscribe<DungeonFinishedEvent>([this](const std::shared_ptr<DungeonFinishedEvent>& evt) {
-        if (!Dungeon || evt->Dungeon == Dungeon)
-            Check();
-    });
+    CheckOnEventsAbout<DungeonFinishedEvent>(ctx, *this, Dungeon);
 }
 
 void OnDungeonFinished::Check()
@@ -274,10 +275,7 @@ void OnDungeonFinished::Check()
 void OnDungeonOpened::OnInit(IQuestContext& ctx)
 {
     QuestScript::OnInit(ctx);
-    ctx.Subscribe<DungeonOpenedEvent>([this](const std::shared_ptr<DungeonOpenedEvent>& evt) {
-        if (!Dungeon || evt->Dungeon == Dungeon)
-            Check();
-    });
+    CheckOnEventsAbout<DungeonOpenedEvent>(ctx, *this, Dungeon);
 }
 
 void OnDungeonOpened::Check()

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "Common/Logic/Scripts/ScriptTypes.h"
@@ -59,6 +60,17 @@ TEST(MetaQuestTriggers, EveryScriptIsRegisteredUnderItsName)
         EXPECT_TRUE(type->Instantiate<QuestScript>(nullptr) != nullptr) << name;
     }
     EXPECT_EQ(Common::ScriptTypes::GetScriptTypeGeneric<Resources::Quest>("None"), nullptr);
+
+    // Every name offered to data authors but "None" is registered, except the daily-dungeon rank,
+    // which waits for the daily-dungeon mode.
+    std::vector<std::string> offered;
+    for (const auto name : Resources::QuestScriptInfo::SupportedScriptTypes)
+        if (name != "None" && name != "OnDailyDungeonRank")
+            offered.emplace_back(name);
+    auto sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, sorted);
 }
 
 TEST(MetaQuestTriggers, RaidCountersCountWhatTheirListNames)
