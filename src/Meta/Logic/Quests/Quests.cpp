@@ -38,6 +38,11 @@ SYS_DEFINE_TYPE(Meta::Quests, "Vorlenmark.Meta.Quests")
 
 namespace Meta {
 
+SYS_DEFINE_TYPE_OF(EDebugQuestCommand, "Vorlenmark.Meta.EDebugQuestCommand")
+{
+    t.Member("Spawn", EDebugQuestCommand::Spawn).Member("Finish", EDebugQuestCommand::Finish);
+}
+
 namespace {
 
 std::string NameOf(const std::shared_ptr<Resources::Quest>& data) { return data ? data->Name() : std::string(); }
@@ -286,6 +291,28 @@ bool Quests::ClaimQuestReward(const std::shared_ptr<Quest>& quest)
     IsDirty(true);
     quest->Destroy();
     return !_env || _env->ApplyReward(quest->Data()->Reward, QuestResourceChangeLocation);
+}
+
+bool Quests::DebugChangeQuestCommand(EDebugQuestCommand command, std::string_view questName)
+{
+    std::shared_ptr<Resources::Quest> data;
+    for (const auto& entry : _quests)
+        if (entry.Key && entry.Key->Name() == questName) {
+            data = entry.Key;
+            break;
+        }
+    if (!data)
+        return false;
+    if (command == EDebugQuestCommand::Finish) {
+        QuestFinishedHandler(data);
+    } else {
+        if (IsDone(data) || _questsActive.ContainsKey(data) || _questsStarted.Contains(data))
+            return false;
+        _questsStarted.Add(data);
+        Core::Log::Message(Sys::Format("Debug spawn quest: {0}/{1}", NameOf(data), static_cast<std::int32_t>(data->Flags)));
+    }
+    CheckQuests(0.0f);
+    return true;
 }
 
 void Quests::DeinitializeQuest(const std::shared_ptr<Resources::Quest>& data)

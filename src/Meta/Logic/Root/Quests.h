@@ -34,6 +34,10 @@ class IVillageEnvironment;
 class QuestWrapper;
 class Root;
 
+// What a debug command does to a quest.
+enum class EDebugQuestCommand : std::int32_t { Spawn = 0, Finish = 1 };
+SYS_TYPE_OF(EDebugQuestCommand);
+
 class Quest final : public Tidewell::WorldObject {
     SYS_OBJECT(Quest)
 
@@ -93,6 +97,11 @@ public:
     // False for a quest that is not finished or not active (a second claim); else the quest is
     // removed and its reward applied under "ClaimQuestReward" (no reward counts as applied).
     bool ClaimQuestReward(const std::shared_ptr<Quest>& quest);
+
+    // The first set-up quest of that asset name: Finish finishes it, Spawn starts it without asking
+    // its prerequisites (false when it is done, active or waiting to start). False for a name that
+    // is not set up.
+    bool DebugChangeQuestCommand(EDebugQuestCommand command, std::string_view questName);
 
     const ActiveQuests& Active() const noexcept { return _questsActive; }
     const Sys::Dictionary<std::shared_ptr<Resources::Quest>, bool>& Done() const noexcept { return _questsDone; }

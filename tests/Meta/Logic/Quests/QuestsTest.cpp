@@ -187,3 +187,35 @@ TEST(MetaQuests, TargetIndexDrawsFromTheProfileGenerator)
     EXPECT_LE(index, 4);
     EXPECT_EQ(run(5).second, index);
 }
+
+TEST(MetaQuests, DebugSpawnSkipsPrerequisitesAndDebugFinishFinishes)
+{
+    MetaQuestTest::QuestData data;
+    auto first = data.Quest("First", {}, Script("OnBossesKilled"), "5");
+    auto second = data.Quest("Second", {}, Script("OnBossesKilled"), "5");
+    second->Prerequisites = MetaTest::ArrayOf<MetaQuestTest::QuestPtr>({first});
+    auto hidden = data.Quest("Hidden", {}, Script("OnBossesKilled"));
+    hidden->Flags = Resources::EQuestFlag::Hidden;
+    MetaQuestTest::Village village(std::move(data));
+    auto& quests = village.Quests();
+    ASSERT_EQ(village.Active(second), nullptr);
+
+    const struct {
+        EDebugQuestCommand command;
+        const char* name;
+        bool answer;
+    } steps[] = {
+        {EDebugQuestCommand::Spawn, "Second", true},  // prerequisites not asked
+        {EDebugQuestCommand::Spawn, "Second", false}, // active already
+        {EDebugQuestCommand::Spawn, "Hidden", false}, // never set up
+        {EDebugQuestCommand::Finish, "Nobody", false},
+        {EDebugQuestCommand::Finish, "First", true},
+        {EDebugQuestCommand::Spawn, "First", false},  // not set up once finished
+    };
+    for (const auto& step : steps)
+        EXPECT_EQ(quests.DebugChangeQuestCommand(step.command, step.name), step.answer)
+            << static_cast<int>(step.command) << " " << step.name;
+    EXPECT_NE(village.Active(second), nullptr);
+    EXPECT_TRUE(village.IsDone(first));
+    EXPECT_FALSE(village.IsDone(second));
+}

@@ -283,6 +283,13 @@ TEST(MetaQuestTriggers, TheFrameReadsTheQuestAndDropsItsSubscriptions)
     EXPECT_EQ(item.Eval("townhall.level").Int32(), village.Root().TownHall()->Level());
     EXPECT_THROW(item.GetVariableHost("item")->Set("level", Sys::Box::From(1)), Sys::NotImplementedException);
 
+    // The dungeon context names its dungeon but holds no values.
+    DungeonContext dungeon(village.Root().Environment()->RootContext(), village.data.MetaRoot->AllActs[0]->Entry);
+    Sys::Box none;
+    EXPECT_FALSE(dungeon.GetVariableHost("dungeon")->Get("level", none));
+    EXPECT_THROW(dungeon.GetVariableHost("dungeon")->Remove("level"), Sys::NotImplementedException);
+    EXPECT_EQ(dungeon.GetVariableHost("townhall"), std::static_pointer_cast<Common::IVariableHost>(village.Root().TownHall()));
+
     // A destroyed wrapper hears no more events.
     auto subscribed = std::make_shared<OnMonsterKilled>();
     QuestWrapper dropped(village.world->Stub(), kill->Data(), subscribed, village.Root().Environment(), {},
