@@ -6,7 +6,8 @@
 //
 // Declared here so that the root can hold and rebind the container; the code lives with the quest
 // scripts in Meta/Logic/Quests (it works through the village environment, which sits above the
-// root). Registered "Vorlenmark.Meta.Quest" and "Vorlenmark.Meta.Quests".
+// root). Registered "Vorlenmark.Meta.Quest", "Vorlenmark.Meta.Quests" and
+// "Vorlenmark.Meta.EDebugQuestCommand".
 
 #include <cstdint>
 #include <memory>
