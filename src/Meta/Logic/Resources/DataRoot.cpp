@@ -1,4 +1,5 @@
 #include "Meta/Logic/Resources/DataRoot.h"
+#include "Meta/Logic/Resources/QuestData.h"
 
 #include "Common/Logic/Rewards/Customization.h"
 #include "Meta/Logic/Resources/ActData.h"
@@ -25,6 +26,7 @@ SYS_DEFINE_TYPE(Meta::Resources::DataRoot, "Vorlenmark.Meta.Resources.DataRoot")
     t.Field("AllPotions", &D::AllPotions);
     t.Field("AllRelics", &D::AllRelics);
     t.Field("AllEquipments", &D::AllEquipments);
+    t.Field("AllQuests", &D::AllQuests);
     t.Field("AllActs", &D::AllActs);
     t.Field("AllHeroes", &D::AllHeroes);
     t.Field("Tutorials", &D::Tutorials);

@@ -36,6 +36,7 @@ class Act;
 class ActDungeon;
 class DragonPower;
 class Dungeon;
+class Quest;
 
 template <class DR, class DM>
 using ItemPair = std::pair<std::shared_ptr<DR>, std::shared_ptr<DM>>;
@@ -131,6 +132,7 @@ public:
     Sys::Array<std::shared_ptr<Potion>> AllPotions;
     Sys::Array<std::shared_ptr<Relic>> AllRelics;
     Sys::Array<std::shared_ptr<Equipment>> AllEquipments;
+    Sys::Array<std::shared_ptr<Quest>> AllQuests;
     // Acts with IsUnlockedOnStart are unlocked when a profile is made.
     Sys::Array<std::shared_ptr<Act>> AllActs;
     Sys::Array<std::shared_ptr<Hero>> AllHeroes;

@@ -6,6 +6,7 @@
 #include "Meta/Logic/Root/Customization.h"
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaRoot.h"
+#include "Meta/Logic/Root/Quests.h"
 #include "Meta/Logic/Resources/ActData.h"
 #include "Common/Logic/Scripts/VariableHosts.h"
 #include "Raid/Logic/Player/PlayerItems.h"
@@ -37,6 +38,12 @@ SYS_DEFINE_TYPE(Meta::BuyResourcesCommand, "Vorlenmark.Meta.BuyResourcesCommand"
     t.Field("Amount", &Meta::BuyResourcesCommand::Amount);
     t.Field("Entries", &Meta::BuyResourcesCommand::Entries);
     t.Field("Location", &Meta::BuyResourcesCommand::Location);
+}
+
+SYS_DEFINE_TYPE(Meta::ClaimQuestRewardCommand, "Vorlenmark.Meta.ClaimQuestRewardCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("Quest", &Meta::ClaimQuestRewardCommand::Quest);
 }
 
 SYS_DEFINE_TYPE(Meta::SpendResourceCommand, "Vorlenmark.Meta.SpendResourceCommand")
@@ -164,6 +171,7 @@ void Root::RegisterCommands()
     Handle<IncreaseRaidRewardCommand>(*this, &Root::OnIncreaseRaidReward);
     Handle<Common::SetPlayerPrefsVarCommand>(*this, &Root::OnSetPlayerPrefsVar);
     Handle<SetTutorialStageCommand>(*this, &Root::OnSetTutorialStage);
+    Handle<ClaimQuestRewardCommand>(*this, &Root::OnClaimQuestReward);
 }
 
 } // namespace Meta

@@ -30,6 +30,7 @@ class Dungeon;
 namespace Meta {
 
 class Building;
+class Quest;
 
 // Raises a village building by one level.
 class UpgradeBuildingCommand final : public Tidewell::WorldCommand {
@@ -212,6 +213,18 @@ public:
     explicit IncreaseRaidRewardCommand(float coeff) : Coeff(coeff) {}
 
     float Coeff = 0;
+};
+
+// Claims a finished quest's reward.
+class ClaimQuestRewardCommand final : public Tidewell::WorldCommand {
+    SYS_OBJECT(ClaimQuestRewardCommand)
+
+public:
+    ClaimQuestRewardCommand() = default;
+    explicit ClaimQuestRewardCommand(Sys::Blank b) noexcept : WorldCommand(b) {}
+    explicit ClaimQuestRewardCommand(std::shared_ptr<Meta::Quest> quest) : Quest(std::move(quest)) {}
+
+    std::shared_ptr<Meta::Quest> Quest;
 };
 
 } // namespace Meta

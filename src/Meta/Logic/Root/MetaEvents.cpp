@@ -43,6 +43,9 @@ SYS_DEFINE_TYPE(Meta::DungeonOpenedEvent, "Vorlenmark.Meta.DungeonOpenedEvent")
     t.Field("Dungeon", &Meta::DungeonOpenedEvent::Dungeon);
 }
 
+SYS_DEFINE_TYPE(Meta::QuestSpawnedEvent, "Vorlenmark.Meta.QuestSpawnedEvent") { t.Module("Meta.Logic").Base<Meta::MetaEvent>(); }
+SYS_DEFINE_TYPE(Meta::QuestFinishedEvent, "Vorlenmark.Meta.QuestFinishedEvent") { t.Module("Meta.Logic").Base<Meta::MetaEvent>(); }
+
 SYS_DEFINE_TYPE(Meta::BuildingUpgradedEvent, "Vorlenmark.Meta.BuildingUpgradedEvent")
 {
     t.Module("Meta.Logic").Base<Meta::MetaEvent>();

@@ -173,4 +173,24 @@ public:
     explicit ApplyFinishedRaidRewardEvent(Sys::Blank b) noexcept : ApplyRewardEvent(b) {}
 };
 
+// A quest became active; the quests container is the target.
+class QuestSpawnedEvent final : public MetaEvent {
+    SYS_OBJECT(QuestSpawnedEvent)
+
+public:
+    QuestSpawnedEvent() = default;
+    explicit QuestSpawnedEvent(Sys::Blank b) noexcept : MetaEvent(b) {}
+    using MetaEvent::MetaEvent;
+};
+
+// A quest finished; the finished quest is the target.
+class QuestFinishedEvent final : public MetaEvent {
+    SYS_OBJECT(QuestFinishedEvent)
+
+public:
+    QuestFinishedEvent() = default;
+    explicit QuestFinishedEvent(Sys::Blank b) noexcept : MetaEvent(b) {}
+    using MetaEvent::MetaEvent;
+};
+
 } // namespace Meta

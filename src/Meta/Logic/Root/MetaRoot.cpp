@@ -10,8 +10,12 @@
 #include "Meta/Logic/Root/DragonPower.h"
 #include "Meta/Logic/Root/TownHall.h"
 #include "Meta/Logic/Root/Village.h"
+#include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaEvents.h"
 #include "Meta/Logic/Root/MetaRaidInfo.h"
+#include "Meta/Logic/Root/Quests.h"
+#include "Meta/Logic/Root/RootContext.h"
+#include "Common/Logic/Scripts/Contexts.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
 #include "Shared/Base/Runtime/Log/Log.h"
@@ -58,6 +62,7 @@ SYS_DEFINE_TYPE(Meta::Root, "Vorlenmark.Meta.Root")
     t.Field("_hero", &R::_hero).NonPublic().SerializeField();
     t.Field("_tickTmDailyOffersLast", &R::_tickTmDailyOffersLast).NonPublic().SerializeField();
     t.Field("_tickTmDungeonTokensLast", &R::_tickTmDungeonTokensLast).NonPublic().SerializeField();
+    t.Field("_quests", &R::_quests).NonPublic().SerializeField();
     t.Field("_dragonPower", &R::_dragonPower).NonPublic().SerializeField();
     t.Field("_flags", &R::_flags).NonPublic().SerializeField();
     t.Field("_tickTm", &R::_tickTm).NonPublic().SerializeField();
@@ -147,6 +152,7 @@ void Root::Construct(std::string userId, std::int32_t seed, std::shared_ptr<Reso
     EnsureDragonPower();
     EnsureRelationships();
     EnsureCustomization();
+    _quests = Tidewell::MakeObject<Meta::Quests>(*World(), _env, _random);
     EnsureInitialDungeonTokens();
     IsDirty(true);
 }
@@ -157,7 +163,13 @@ void Root::ConstructNoGenerate(std::shared_ptr<Resources::DataRoot> mdata)
     Subscribe(&Root::OnStep, 0);
 }
 
-void Root::Initialize() { _random = std::make_shared<Sys::Random>(PseudoSeed()); }
+void Root::Initialize()
+{
+    _random = std::make_shared<Sys::Random>(PseudoSeed());
+    const auto self = std::static_pointer_cast<Root>(SharedFromThis());
+    _context = std::make_shared<RootContext>(self, std::make_shared<Common::GlobalContext>(_random));
+    _env = MakeVillageEnvironment(self, _context);
+}
 
 void Root::Initialize(Tidewell::WorldObject& obj)
 {
@@ -168,7 +180,11 @@ void Root::Initialize(Tidewell::WorldObject& obj)
     const auto data = [this](std::shared_ptr<Resources::Building> Resources::DataRoot::*field) {
         return _mdata ? (*_mdata).*field : nullptr;
     };
-    if (auto* act = dynamic_cast<Meta::Act*>(&obj)) {
+    if (auto* quests = dynamic_cast<Meta::Quests*>(&obj)) {
+        quests->Initialize(_env, _random);
+    } else if (auto* quest = dynamic_cast<Meta::Quest*>(&obj)) {
+        quest->Initialize(_env);
+    } else if (auto* act = dynamic_cast<Meta::Act*>(&obj)) {
         act->Initialize();
     } else if (auto* customization = dynamic_cast<Meta::Customization*>(&obj)) {
         customization->Initialize(_mdata ? _mdata->Customization : nullptr);
@@ -196,6 +212,11 @@ void Root::Initialize(Tidewell::WorldObject& obj)
                 root->OnWalletChange(source, changes);
         });
     }
+}
+
+bool Root::OnClaimQuestReward(const ClaimQuestRewardCommand& cmd)
+{
+    return cmd.Quest && _quests && _quests->ClaimQuestReward(cmd.Quest);
 }
 
 const Sys::TypeInfo* Root::EventsParentType() const { return &Sys::TypeOf<MetaEvent>(); }

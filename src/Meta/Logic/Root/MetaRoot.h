@@ -32,6 +32,7 @@ namespace Sys {
 class IRandom;
 }
 namespace Common {
+class BaseContext;
 class LocalPlayerPrefs;
 class IPlayerPrefs;
 class SetPlayerPrefsVarCommand;
@@ -106,6 +107,11 @@ class FinishRaidCommand;
 class UpdateRaidWalletCommand;
 class UpdateRaidStatsCommand;
 class IncreaseRaidRewardCommand;
+class ClaimQuestRewardCommand;
+class Quest;
+class IVillageEnvironment;
+class Quests;
+class RootContext;
 
 // Stages below 255 form the main tutorial; the *Finished stages are never stored.
 enum class ETutorialStage : std::int32_t {
@@ -217,7 +223,8 @@ public:
                    std::shared_ptr<Resources::Hero> hero, float energyCoeff);
     // The game data, at construction and after every load.
     void ConstructNoGenerate(std::shared_ptr<Resources::DataRoot> mdata);
-    // The profile's generator, reseeded with PseudoSeed.
+    // The profile's generator, reseeded with PseudoSeed, then the root context and the village
+    // environment over it.
     void Initialize();
     // Binds an object that a load or a replica packet added.
     void Initialize(Tidewell::WorldObject& obj) override;
@@ -506,6 +513,10 @@ public:
     // _userId + "_" + _fingerPrint.
     std::string UserFingerPrint() const;
     const std::shared_ptr<Sys::IRandom>& Random() const noexcept { return _random; }
+    // The parent of every quest formula; rebuilt by Initialize().
+    const std::shared_ptr<Meta::RootContext>& Context() const noexcept { return _context; }
+    // The village view that quests, passes and live-ops modes use; rebuilt by Initialize().
+    const std::shared_ptr<IVillageEnvironment>& Environment() const noexcept { return _env; }
 
     std::shared_ptr<Resources::DataRoot> Data() const override { return _mdata; }
     std::shared_ptr<Resources::Hero> Hero() const override { return _hero; }
@@ -513,6 +524,9 @@ public:
     std::shared_ptr<Common::IPlayerPrefs> PlayerPrefs() const override;
     const std::shared_ptr<Meta::TownHall>& TownHall() const noexcept { return _hall; }
     const std::shared_ptr<Meta::DragonPower>& DragonPower() const noexcept { return _dragonPower; }
+    const std::shared_ptr<Meta::Quests>& Quests() const noexcept { return _quests; }
+    // False without a quest or a container; else the container's answer.
+    bool OnClaimQuestReward(const ClaimQuestRewardCommand& cmd);
     const std::shared_ptr<Meta::Customization>& Customization() const noexcept { return _customization; }
     const std::shared_ptr<Meta::VillageRelationships>& VillageRelationships() const noexcept
     {
@@ -571,6 +585,7 @@ private:
     std::shared_ptr<Resources::Hero> _hero;
     std::int64_t _tickTmDailyOffersLast = 0;
     std::int64_t _tickTmDungeonTokensLast = 0;
+    std::shared_ptr<Meta::Quests> _quests;
     std::shared_ptr<Meta::DragonPower> _dragonPower;
     ERootFlags _flags = ERootFlags::None;
     std::int64_t _tickTm = 0;
@@ -579,6 +594,13 @@ private:
 
     std::shared_ptr<Resources::DataRoot> _mdata;
     std::shared_ptr<Sys::IRandom> _random;
+    std::shared_ptr<Meta::RootContext> _context;
+    std::shared_ptr<IVillageEnvironment> _env;
 };
+
+// The village environment over the root and its context. Defined with the environment
+// (Meta/Logic/Village), which sits above the root: the root makes one without knowing its class.
+std::shared_ptr<IVillageEnvironment> MakeVillageEnvironment(const std::shared_ptr<Root>& root,
+                                                            std::shared_ptr<Common::BaseContext> context);
 
 } // namespace Meta

@@ -1,0 +1,221 @@
+// The quests container over the standard small village: quests spawn, count from world events,
+// finish and are claimed through the root's reward application; only active and done quests are
+// stored, and the scripts are rebuilt after a load.
+
+#include <gtest/gtest.h>
+
+#include "Common/Logic/Currencies/Wallet.h"
+#include "Meta/Logic/Quests/QuestsFixture.h"
+#include "Meta/Logic/Root/MetaCommands.h"
+#include "Raid/Logic/Player/Statistics.h"
+#include "Support/LogCapture.h"
+
+using namespace Meta;
+using MetaQuestTest::Script;
+using Raid::Resources::EDungeonKind;
+
+namespace {
+
+void Kills(Raid::Statistics& stats, std::uint32_t normal, std::uint32_t bosses = 0)
+{
+    stats.EnemiesNormalKilled = normal;
+    stats.EnemiesBossKilled = bosses;
+}
+
+std::size_t CountOf(const std::vector<std::string>& lines, const std::string& part)
+{
+    std::size_t count = 0;
+    for (const auto& line : lines)
+        count += line.find(part) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST(MetaQuests, SpawnCountFinishAndClaim)
+{
+    MetaQuestTest::QuestData data;
+    auto kill = data.Quest("Kill", {}, Script("OnMonsterKilled"), "3");
+    kill->Reward = data.Silver("KillReward", "15");
+    MetaQuestTest::Village village(std::move(data));
+
+    // No spawn script and no prerequisites: active at the first check, value from the data.
+    const auto quest = village.Active(kill);
+    ASSERT_NE(quest, nullptr);
+    EXPECT_EQ(quest->ValueCurrent(), "0");
+    EXPECT_EQ(quest->ValueTarget(), 3u);
+    EXPECT_FALSE(quest->IsFinished());
+
+    village.FinishRaid(EDungeonKind::Regular, [](auto& s) { Kills(s, 2); });
+    EXPECT_EQ(quest->ValueCurrent(), "2");
+    EXPECT_FALSE(quest->IsFinished());
+    EXPECT_TRUE(village.Events<QuestFinishedEvent>().empty());
+
+    village.FinishRaid(EDungeonKind::Regular, [](auto& s) { Kills(s, 0, 1); });
+    EXPECT_EQ(quest->ValueCurrent(), "3");
+    EXPECT_TRUE(quest->IsFinished());
+    EXPECT_TRUE(village.IsDone(kill));
+    ASSERT_EQ(village.Events<QuestFinishedEvent>().size(), 1u);
+    EXPECT_EQ(village.Events<QuestFinishedEvent>()[0]->Target, quest);
+    // Finished: its scripts are gone, so later raids count no more.
+    EXPECT_FALSE(village.Quests().IsSetUp(kill));
+    village.FinishRaid(EDungeonKind::Regular, [](auto& s) { Kills(s, 5); });
+    EXPECT_EQ(quest->ValueCurrent(), "3");
+
+    const auto silver = village.Root().Silver();
+    EXPECT_FALSE(village.Send(Sys::MakeShared<ClaimQuestRewardCommand>()));
+    EXPECT_TRUE(village.Send(Sys::MakeShared<ClaimQuestRewardCommand>(quest)));
+    EXPECT_EQ(village.Root().Silver(), silver + 15);
+    EXPECT_EQ(village.Active(kill), nullptr);
+    EXPECT_TRUE(quest->IsDestroyed());
+    EXPECT_TRUE(village.IsDone(kill));
+    // A second claim pays nothing.
+    EXPECT_FALSE(village.Send(Sys::MakeShared<ClaimQuestRewardCommand>(quest)));
+    EXPECT_EQ(village.Root().Silver(), silver + 15);
+}
+
+TEST(MetaQuests, AQuestStartsWhenItsPrerequisiteFinishesAndAnAutoQuestPaysAtOnce)
+{
+    MetaQuestTest::QuestData data;
+    auto first = data.Quest("First", {}, Script("OnBossesKilled"), "1");
+    // Ready at once: an empty condition holds on every check.
+    auto second = data.Quest("Second", Script("OnQuestFinished"), Script("OnBuildingUpgrade"));
+    second->Prerequisites = MetaTest::ArrayOf<MetaQuestTest::QuestPtr>({first});
+    second->Flags = Resources::EQuestFlag::Auto;
+    second->Reward = data.Silver("SecondReward", "7");
+    auto hidden = data.Quest("Hidden", {}, Script("OnBuildingUpgrade"));
+    hidden->Flags = Resources::EQuestFlag::Hidden;
+    MetaQuestTest::Village village(std::move(data));
+
+    EXPECT_NE(village.Active(first), nullptr);
+    EXPECT_EQ(village.Active(second), nullptr);
+    EXPECT_TRUE(village.Quests().IsSetUp(second));
+    EXPECT_FALSE(village.Quests().IsSetUp(hidden));
+    EXPECT_EQ(village.Active(hidden), nullptr);
+
+    const auto silver = village.Root().Silver();
+    village.FinishRaid(EDungeonKind::Regular, [](auto& s) { Kills(s, 0, 1); });
+    // In one step: First finishes, Second's spawn script hears of it, starts, is already
+    // satisfied, finishes and, being automatic, is claimed.
+    EXPECT_TRUE(village.IsDone(first));
+    EXPECT_TRUE(village.IsDone(second));
+    EXPECT_EQ(village.Active(second), nullptr);
+    EXPECT_EQ(village.Root().Silver(), silver + 7);
+    EXPECT_EQ(village.Events<QuestSpawnedEvent>().size(), 1u);
+    EXPECT_EQ(village.Events<QuestFinishedEvent>().size(), 2u);
+    EXPECT_FALSE(village.IsDone(hidden));
+}
+
+TEST(MetaQuests, SavedAndLoadedWithScriptsRebuilt)
+{
+    MetaQuestTest::QuestData data;
+    auto kill = data.Quest("Kill", {}, Script("OnMonsterKilled"), "5");
+    auto done = data.Quest("Done", {}, Script("OnBuildingUpgrade"));
+    MetaQuestTest::Village village(std::move(data));
+    village.FinishRaid(EDungeonKind::Regular, [](auto& s) { Kills(s, 2); });
+    ASSERT_EQ(village.Active(kill)->ValueCurrent(), "2");
+    ASSERT_TRUE(village.IsDone(done));
+
+    const auto loaded = village.Reload();
+    auto& quests = *loaded->Root()->Quests();
+    const auto quest = quests.Active().GetValueOrDefault(kill, nullptr);
+    ASSERT_NE(quest, nullptr);
+    EXPECT_EQ(quest->ValueCurrent(), "2");
+    EXPECT_EQ(quest->ValueTarget(), 5u);
+    EXPECT_TRUE(quests.Done().ContainsKey(done));
+    // The finished but unclaimed quest stays active and is not set up again.
+    EXPECT_TRUE(quests.Active().ContainsKey(done));
+    EXPECT_FALSE(quests.IsSetUp(kill));
+
+    quests.CheckItems();
+    EXPECT_TRUE(quests.IsSetUp(kill));
+    EXPECT_FALSE(quests.IsSetUp(done));
+    auto evt = Sys::MakeShared<DungeonFinishedEvent>();
+    evt->Stats.EnemiesEliteKilled = 3;
+    loaded->Stub().SendEvent(evt);
+    loaded->DoStep(nullptr);
+    EXPECT_EQ(quest->ValueCurrent(), "5");
+    EXPECT_TRUE(quest->IsFinished());
+    EXPECT_TRUE(loaded->Root()->OnClaimQuestReward(ClaimQuestRewardCommand(quests.Active().GetValueOrDefault(done, nullptr))));
+}
+
+TEST(MetaQuests, BadQuestsAreLoggedAndLeftOut)
+{
+    MetaQuestTest::QuestData data;
+    auto unknown = data.Quest("Unknown", {}, Script("OnNothingAtAll"));
+    auto noSuccess = data.Quest("NoSuccess", {}, Script("None"));
+    auto negative = data.Quest("Negative", {}, Script("OnMonsterKilled"), "0 - 4");
+    auto fine = data.Quest("Fine", {}, Script("OnMonsterKilled"), "2");
+    TestSupport::LogCapture::Instance().Clear();
+    MetaQuestTest::Village village(std::move(data));
+
+    const auto problems = MetaTest::ProblemLines();
+    EXPECT_EQ(CountOf(problems, "Missed script type (name='OnNothingAtAll')"), 1u);
+    EXPECT_EQ(CountOf(problems, "quest='Unknown'"), 1u);
+    EXPECT_EQ(CountOf(problems, "Success script setup needed (quest='NoSuccess')"), 1u);
+    EXPECT_EQ(CountOf(problems, "Quest target below zero (quest='Negative' target=-4)"), 1u);
+    EXPECT_FALSE(village.Quests().IsSetUp(unknown));
+    EXPECT_FALSE(village.Quests().IsSetUp(noSuccess));
+    EXPECT_TRUE(village.Quests().IsSetUp(fine));
+    ASSERT_NE(village.Active(fine), nullptr);
+    // The negative target reads as 0: the first raid finishes the quest.
+    ASSERT_NE(village.Active(negative), nullptr);
+    EXPECT_EQ(village.Active(negative)->ValueTarget(), 0u);
+    village.FinishRaid(EDungeonKind::Regular, [](auto& s) { Kills(s, 0); });
+    EXPECT_TRUE(village.IsDone(negative));
+    EXPECT_FALSE(village.IsDone(fine));
+}
+
+TEST(MetaQuests, TargetIndexDrawsFromTheProfileGenerator)
+{
+    const auto run = [](std::size_t creatures) {
+        MetaQuestTest::QuestData data;
+        auto quest = data.Quest("Hunt", {}, Script("OnMonsterKilled"), "1");
+        std::vector<std::shared_ptr<Raid::Resources::Creature>> list;
+        for (std::size_t i = 0; i < creatures; ++i)
+            list.push_back(data.content.Add<Raid::Resources::Creature>("Beast" + std::to_string(i)));
+        quest->Creatures = MetaTest::ArrayOf(std::move(list));
+        MetaQuestTest::Village village(std::move(data));
+        return std::pair{quest->TargetIndexMax(), village.Active(quest)->IndexTarget()};
+    };
+    // No list and a one-element list take index 0 without a draw; an empty list's maximum is -1.
+    EXPECT_EQ(run(0), std::pair(-1, 0));
+    EXPECT_EQ(run(1), std::pair(0, 0));
+    const auto [max, index] = run(5);
+    EXPECT_EQ(max, 4);
+    EXPECT_GE(index, 0);
+    EXPECT_LE(index, 4);
+    EXPECT_EQ(run(5).second, index);
+}
+
+TEST(MetaQuests, DebugSpawnSkipsPrerequisitesAndDebugFinishFinishes)
+{
+    MetaQuestTest::QuestData data;
+    auto first = data.Quest("First", {}, Script("OnBossesKilled"), "5");
+    auto second = data.Quest("Second", {}, Script("OnBossesKilled"), "5");
+    second->Prerequisites = MetaTest::ArrayOf<MetaQuestTest::QuestPtr>({first});
+    auto hidden = data.Quest("Hidden", {}, Script("OnBossesKilled"));
+    hidden->Flags = Resources::EQuestFlag::Hidden;
+    MetaQuestTest::Village village(std::move(data));
+    auto& quests = village.Quests();
+    ASSERT_EQ(village.Active(second), nullptr);
+
+    const struct {
+        EDebugQuestCommand command;
+        const char* name;
+        bool answer;
+    } steps[] = {
+        {EDebugQuestCommand::Spawn, "Second", true},  // prerequisites not asked
+        {EDebugQuestCommand::Spawn, "Second", false}, // active already
+        {EDebugQuestCommand::Spawn, "Hidden", false}, // never set up
+        {EDebugQuestCommand::Finish, "Nobody", false},
+        {EDebugQuestCommand::Finish, "First", true},
+        {EDebugQuestCommand::Spawn, "First", false},  // not set up once finished
+    };
+    for (const auto& step : steps)
+        EXPECT_EQ(quests.DebugChangeQuestCommand(step.command, step.name), step.answer)
+            << static_cast<int>(step.command) << " " << step.name;
+    EXPECT_NE(village.Active(second), nullptr);
+    EXPECT_TRUE(village.IsDone(first));
+    EXPECT_FALSE(village.IsDone(second));
+}
