@@ -155,14 +155,6 @@ std::shared_ptr<CreatureFighter> FirstEnemy(const Raid::Battle& battle)
     return nullptr;
 }
 
-std::string BuffsOf(Fighter& fighter)
-{
-    std::string text;
-    for (const auto& [data, buff] : fighter.Buffs().Items())
-        if (buff)
-            text += (text.empty() ? "" : ", ") + NameOf(data) + " " + std::to_string(buff->Value());
-    return text.empty() ? std::string("none") : text;
-}
 
 // What the account follows of the player from step to step.
 struct PlayerView {
@@ -357,6 +349,22 @@ private:
 
     // ---- The account ----
 
+    std::string Name(const std::shared_ptr<Platform::Logic::Resources::Resource>& asset, std::int32_t upgrade = 0) const
+    {
+        if (_options.Names)
+            return _options.Names(asset, upgrade);
+        return NameOf(asset) + (upgrade > 0 ? "+" + std::to_string(upgrade) : "");
+    }
+
+    std::string BuffsOf(Fighter& fighter) const
+    {
+        std::string text;
+        for (const auto& [data, buff] : fighter.Buffs().Items())
+            if (buff)
+                text += (text.empty() ? "" : ", ") + Name(data) + " " + std::to_string(buff->Value());
+        return text.empty() ? std::string("none") : text;
+    }
+
     PlayerView View() const
     {
         PlayerView view;
@@ -369,11 +377,11 @@ private:
         view.Silver = _player->Silver();
         view.Energy = _player->EnergyMeta();
         for (const auto& card : _player->Cards())
-            view.Deck.push_back(NameOf(card->Data()) + (card->Upgrade() > 0 ? "+" + std::to_string(card->Upgrade()) : ""));
+            view.Deck.push_back(Name(card->Data(), card->Upgrade()));
         for (const auto& relic : _player->Relics())
-            view.Relics.push_back(NameOf(relic->Data()));
+            view.Relics.push_back(Name(relic->Data(), relic->Upgrade()));
         for (const auto& potion : _player->Potions())
-            view.Potions.push_back(NameOf(potion->Data()));
+            view.Potions.push_back(Name(potion->Data(), potion->Upgrade()));
         view.Activity = _player->Activity().get();
         return view;
     }
@@ -542,7 +550,7 @@ private:
                 auto cmd = Make<CreatureTurnCommand>();
                 cmd->Fighter = creature;
                 cmd->Battle = shared;
-                Do(cmd, NameOf(creature->Data()) + " acts", [&](bool accepted) {
+                Do(cmd, Name(creature->Data()) + " acts", [&](bool accepted) {
                     if (accepted && fighter && fighter->Health() != health)
                         _lines.push_back("  the hero takes " + std::to_string(health - fighter->Health()));
                 });
@@ -561,7 +569,7 @@ private:
                 if (!creature || creature->IsDormant())
                     continue;
                 const auto entry = creature->Intent() ? creature->Intent()->AbilityEntry() : nullptr;
-                _lines.push_back("  " + NameOf(creature->Data()) + " " + std::to_string(creature->Health()) + "/" +
+                _lines.push_back("  " + Name(creature->Data()) + " " + std::to_string(creature->Health()) + "/" +
                                  std::to_string(creature->HealthMax()) + ", intends " +
                                  (entry ? Sys::EnumToString(entry->Intent) : std::string("nothing")) + ", buffs " +
                                  BuffsOf(*creature));
@@ -594,11 +602,11 @@ private:
                     auto cmd = Make<UseCardCommand>();
                     cmd->Card = card;
                     cmd->Target = own ? FighterPtr(fighter) : FighterPtr(enemy);
-                    const std::string what = "plays " + NameOf(card->Data()) + " on " +
-                                             (own ? std::string("the hero") : NameOf(enemy->Data()));
+                    const std::string what = "plays " + Name(card->Data()) + " on " +
+                                             (own ? std::string("the hero") : Name(enemy->Data()));
                     Do(cmd, what, [&](bool accepted) {
                         if (accepted && enemy->Health() != before)
-                            _lines.push_back("  " + NameOf(enemy->Data()) + " takes " +
+                            _lines.push_back("  " + Name(enemy->Data()) + " takes " +
                                              std::to_string(before - enemy->Health()));
                     });
                     return;
@@ -615,10 +623,10 @@ private:
             return false;
         const std::int32_t silver = _player->Silver();
         std::string offers;
-        const auto list = [&offers](const auto& items) {
+        const auto list = [this, &offers](const auto& items) {
             for (const auto& item : items)
                 if (item && item->Proto)
-                    offers += (offers.empty() ? "" : ", ") + NameOf(item->Proto->Item) + " " +
+                    offers += (offers.empty() ? "" : ", ") + Name(item->Proto->Item) + " " +
                               std::to_string(item->FinalPrice);
         };
         list(inventory->CardsColored());
@@ -632,7 +640,7 @@ private:
                 if (item && item->Proto && item->FinalPrice <= silver) {
                     auto cmd = Make<BuyItemCommand>();
                     set(*cmd, item->Proto);
-                    Do(cmd, "buys " + NameOf(item->Proto->Item) + " for " + std::to_string(item->FinalPrice) +
+                    Do(cmd, "buys " + Name(item->Proto->Item) + " for " + std::to_string(item->FinalPrice) +
                                 " silver");
                     return true;
                 }
@@ -669,7 +677,7 @@ private:
             auto cmd = Make<EventChoiceCommand>();
             cmd->Event = event;
             cmd->Codename = choice;
-            Do(cmd, "chooses " + choice + " in " + NameOf(event->Data()));
+            Do(cmd, "chooses " + choice + " in " + Name(event->Data()));
             return true;
         }
         return false;
@@ -684,7 +692,7 @@ private:
                 continue;
             auto cmd = Make<UpgradeCardCommand>();
             cmd->Card = card;
-            Do(cmd, "upgrades " + NameOf(card->Data()));
+            Do(cmd, "upgrades " + Name(card->Data()));
             return true;
         }
         return false;

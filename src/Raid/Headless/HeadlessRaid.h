@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -52,8 +53,15 @@ struct Pack {
 // Reads the content folder (Raid/Config.asset first, then the other documents in name order).
 Pack LoadPack(const std::string& folder);
 
+// How the account names a card, relic, potion, buff, creature or event (at an upgrade level for
+// the items that have levels). Without one, an item goes by its asset name, with "+N" for N
+// upgrades.
+using ItemNamer =
+    std::function<std::string(const std::shared_ptr<Platform::Logic::Resources::Resource>&, std::int32_t upgrade)>;
+
 struct RaidOptions {
     std::int32_t Seed = 1;
+    ItemNamer Names;
     // Every step's delta packet is made and applied to a replica, whose checksum is compared.
     bool Replicate = true;
     // A policy that cannot make progress stops with a RaidError at this many steps.
@@ -82,6 +90,11 @@ struct RaidSummary {
     std::int32_t Silver = 0;
     std::int32_t DeckSize = 0;
     std::uint32_t Checksum = 0;
+    // By asset name: the cards played, the potions used and the relics held when a battle
+    // began, each with its count.
+    std::map<std::string, std::int32_t> CardsPlayed;
+    std::map<std::string, std::int32_t> PotionsUsed;
+    std::map<std::string, std::int32_t> RelicsInBattle;
 };
 
 // Plays one raid to its end; `onStep` (may be empty) hears every step as it happens.

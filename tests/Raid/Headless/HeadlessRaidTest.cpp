@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Raid/Headless/HeadlessRaid.h"
+#include "Raid/Headless/RaidTexts.h"
 
 namespace {
 
@@ -127,6 +128,10 @@ TEST(HeadlessRaid, ABadOptionOrContentFolderIsOneLineOnStandardError)
         {"--seed 99999999999", 2, "not '99999999999'"},
         {"--content /no/such/folder", 1, "content folder '/no/such/folder' does not exist"},
         {"--content " + empty.string(), 1, "has no Raid/Config.asset"},
+        {"--language", 2, "option --language needs a value"},
+        {"--language klingon", 2, "unknown language 'klingon'; available: english, russian"},
+        // A name is only ever matched against the tables the pack has, never read as a path.
+        {"--language ../Raid/Config", 2, "unknown language '../Raid/Config'; available: english, russian"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -138,6 +143,52 @@ TEST(HeadlessRaid, ABadOptionOrContentFolderIsOneLineOnStandardError)
         EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
     }
     std::filesystem::remove_all(empty);
+}
+
+TEST(HeadlessRaid, TheAccountNamesItemsInTheChosenLanguage)
+{
+    // The same raid in each language: the same steps, the items by their texts in the table.
+    const struct {
+        std::string arguments;
+        std::vector<std::string> says;
+        std::vector<std::string> never;
+    } cases[] = {
+        {"", {"plays Strike I on ", "buffs Strength 1", "Goblin Brute acts"}, {"GoblinBrute"}},
+        {"--language russian", {"plays Удар I on ", "buffs Сила 1", "Гоблин-громила acts"}, {"Strike", "GoblinBrute"}},
+        {"--language RUSSIAN", {"plays Удар I on "}, {"Strike"}},
+    };
+    std::size_t lines = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const auto run = RunProgram("--seed 7 " + c.arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const auto& text : c.says)
+            EXPECT_NE(run.out.find(text), std::string::npos) << text;
+        for (const auto& text : c.never)
+            EXPECT_EQ(run.out.find(text), std::string::npos) << text;
+        // Rich text never reaches the account.
+        EXPECT_EQ(run.out.find("<style"), std::string::npos);
+        EXPECT_EQ(run.out.find("\u00A0"), std::string::npos);
+        if (lines == 0)
+            lines = LinesOf(run.out).size();
+        EXPECT_EQ(LinesOf(run.out).size(), lines);
+    }
+}
+
+TEST(HeadlessRaid, PlainTextDropsMarkupOnly)
+{
+    const struct {
+        const char* rich;
+        const char* plain;
+    } cases[] = {
+        {"Strike\u00A0<style=\"level_raw\">II</style>", "Strike II"},
+        {"<color=red>NOT_LOADED</color>", "NOT_LOADED"},
+        {"a < b > c", "a < b > c"},
+        {"1<2", "1<2"},
+        {"open <tag", "open <tag"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Raid::Headless::PlainText(c.rich), c.plain) << c.rich;
 }
 
 TEST(HeadlessRaid, TwoRaidsOnTwoThreadsPlayAsTheyDoAlone)
