@@ -281,6 +281,10 @@ public:
         summary.Silver = _player->Silver();
         summary.DeckSize = static_cast<std::int32_t>(_player->Cards().size());
         summary.Checksum = _checksum;
+        summary.CardsPlayed = _cardsPlayed;
+        summary.CardsHeld = _cardsHeld;
+        summary.PotionsUsed = _potionsUsed;
+        summary.RelicsInBattle = _relicsInBattle;
         return summary;
     }
 
@@ -464,6 +468,11 @@ private:
             Do(nullptr, "wait");
             return;
         }
+        // A question of a card, potion, relic or event is answered before anything else, as its
+        // screen stays in front until then.
+        if (const auto dialog = std::dynamic_pointer_cast<CardDialog>(_player->CurrentDialog()))
+            if (Answer(*dialog))
+                return;
         const auto& activity = _player->Activity();
         if (activity != _current) {
             _current = activity;
@@ -475,6 +484,9 @@ private:
             if (battle->Id() != _battleSeen) {
                 _battleSeen = battle->Id();
                 ++_battles;
+                for (const auto& relic : _player->Relics())
+                    if (relic && relic->Data())
+                        ++_relicsInBattle[relic->Data()->Name()];
             }
             if (battle->Status() == EBattleStatus::Looting)
                 return Claim(battle->GetLoot(_player));
@@ -576,6 +588,8 @@ private:
             }
         }
         const auto enemy = FirstEnemy(battle);
+        if (enemy && DrinkPotion(battle, fighter, enemy))
+            return;
         if (enemy) {
             // Skills first when a creature means to attack (its block holds), else attacks first.
             bool threatened = false;
@@ -588,7 +602,7 @@ private:
             const auto first = threatened ? Resources::ECardType::Skill : Resources::ECardType::Attack;
             for (const bool preferred : {true, false}) {
                 for (const auto& card : fighter->Active()) {
-                    if (!card || card->EnergyCost() > fighter->Energy() || !card->Data())
+                    if (!card || !card->Data() || !fighter->IsCardUsable(*card, true))
                         continue;
                     if ((card->Data()->Type == first) != preferred)
                         continue;
@@ -605,6 +619,8 @@ private:
                     const std::string what = "plays " + Name(card->Data()) + " on " +
                                              (own ? std::string("the hero") : Name(enemy->Data()));
                     Do(cmd, what, [&](bool accepted) {
+                        if (accepted)
+                            ++_cardsPlayed[card->Data()->Name()];
                         if (accepted && enemy->Health() != before)
                             _lines.push_back("  " + Name(enemy->Data()) + " takes " +
                                              std::to_string(before - enemy->Health()));
@@ -613,7 +629,68 @@ private:
                 }
             }
         }
-        Do(Make<EndOfTurnCommand>(), "ends the turn");
+        std::vector<std::string> held;
+        for (const auto& card : fighter->Active())
+            if (card && card->Data())
+                held.push_back(card->Data()->Name());
+        if (Do(Make<EndOfTurnCommand>(), "ends the turn"))
+            for (const auto& name : held)
+                ++_cardsHeld[name];
+    }
+
+    // A potion for the hero when the hero is down to half its health or less; any other on the
+    // first enemy then, or in a battle with an elite creature. Each potion is tried once a turn.
+    bool DrinkPotion(const Raid::Battle& battle, const std::shared_ptr<PlayerFighter>& fighter,
+                     const std::shared_ptr<CreatureFighter>& enemy)
+    {
+        const bool hurt = fighter->Health() * 2 <= fighter->HealthMax();
+        bool elite = false;
+        for (const auto& creature : battle.CreatureFighters())
+            elite = elite || (creature && !creature->IsDormant() && creature->Data() &&
+                              creature->Data()->Kind == Resources::EBattleKind::Elite);
+        for (const auto& potion : _player->Potions()) {
+            const auto data = potion ? potion->Data() : nullptr;
+            if (!data || _tried.contains("potion " + std::to_string(potion->Id())))
+                continue;
+            const bool own = data->Target == Resources::ETarget::Self;
+            if (!hurt && (own || !elite))
+                continue;
+            _tried.insert("potion " + std::to_string(potion->Id()));
+            auto cmd = Make<UsePotionCommand>();
+            cmd->Potion = potion;
+            cmd->Target = own ? FighterPtr(fighter) : FighterPtr(enemy);
+            const std::int32_t before = enemy->Health();
+            Do(cmd, "uses " + Name(data, potion->Upgrade()) + " on " + (own ? std::string("the hero") : Name(enemy->Data())),
+               [&](bool accepted) {
+                   if (accepted)
+                       ++_potionsUsed[data->Name()];
+                   if (accepted && enemy->Health() != before)
+                       _lines.push_back("  " + Name(enemy->Data()) + " takes " + std::to_string(before - enemy->Health()));
+               });
+            return true;
+        }
+        return false;
+    }
+
+    // The first candidates, as many as the dialog takes at most (at least its least).
+    bool Answer(const CardDialog& dialog)
+    {
+        const std::string key = "dialog " + std::to_string(dialog.Id());
+        if (_tried.contains(key))
+            return false;
+        _tried.insert(key);
+        const auto& candidates = dialog.Candidates();
+        const std::size_t count = std::min(candidates.size(),
+                                           static_cast<std::size_t>(std::max({dialog.AmountMax(), dialog.AmountMin(), 0})));
+        Sys::Array<std::uint32_t> ids(count);
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < count; ++i) {
+            ids[i] = candidates[i].Id;
+            names.push_back(Name(candidates[i].Card, candidates[i].Upgrade));
+        }
+        Do(Sys::MakeShared<ApplyCardDialogCommand>(std::move(ids)),
+           "answers " + Name(dialog.Item(), dialog.Upgrade()) + " with " + (names.empty() ? std::string("nothing") : Join(names)));
+        return true;
     }
 
     bool BuyFirstAffordable(DungeonStallActivity& stall)
@@ -784,6 +861,10 @@ private:
     std::string _lastCommand;
     std::set<std::int32_t> _depthsSeen;
     bool _finished = false;
+    std::map<std::string, std::int32_t> _cardsPlayed;
+    std::map<std::string, std::int32_t> _cardsHeld;
+    std::map<std::string, std::int32_t> _potionsUsed;
+    std::map<std::string, std::int32_t> _relicsInBattle;
 
     // The policy's memory of the current activity: what it tried there.
     std::shared_ptr<Activity> _current;

@@ -90,9 +90,11 @@ struct RaidSummary {
     std::int32_t Silver = 0;
     std::int32_t DeckSize = 0;
     std::uint32_t Checksum = 0;
-    // By asset name: the cards played, the potions used and the relics held when a battle
-    // began, each with its count.
+    // By asset name, each with its count: the cards played, the cards in the hand when the hero
+    // ended a turn (where held cards act), the potions used and the relics held when a battle
+    // began.
     std::map<std::string, std::int32_t> CardsPlayed;
+    std::map<std::string, std::int32_t> CardsHeld;
     std::map<std::string, std::int32_t> PotionsUsed;
     std::map<std::string, std::int32_t> RelicsInBattle;
 };

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +19,7 @@
 
 #include "Raid/Headless/HeadlessRaid.h"
 #include "Raid/Headless/RaidTexts.h"
+#include "Raid/Logic/Resources/RaidAssets.h"
 
 namespace {
 
@@ -189,6 +193,70 @@ TEST(HeadlessRaid, PlainTextDropsMarkupOnly)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Raid::Headless::PlainText(c.rich), c.plain) << c.rich;
+}
+
+TEST(HeadlessRaid, TheFixedSeedsUseEveryCardFamilyPotionAndRelicGroupOfThePack)
+{
+    // The script classes of the pack's cards and relics by their family in the catalogues; a
+    // class the pack starts to use must be placed here.
+    const std::map<std::string, std::vector<std::string>> cardFamilies{
+        {"strikes", {"BaseStrike", "BaseStrikeAndBaseBuff", "Bite"}},
+        {"buff starters", {"BaseBuffStarter", "Blind", "IronSkin"}},
+        {"stat changers and dialogs", {"StatChanger", "Trick", "Duplicator"}},
+        {"own effects", {"Nostalgia", "Tremor", "StealLife"}},
+        {"held", {"Burn", "Disrupted"}},
+    };
+    const std::map<std::string, std::vector<std::string>> relicGroups{
+        {"equipment and battle start", {"Helmet"}}, {"turn cycle", {"Lantern"}}, {"card play", {"InkBottle"}},
+        {"damage", {"Whetstone"}},                  {"run", {"StoneDragon"}},
+    };
+    const auto pack = Raid::Headless::LoadPack(Content);
+    const auto familyOf = [](const std::map<std::string, std::vector<std::string>>& families, const std::string& script) {
+        for (const auto& [family, scripts] : families)
+            if (std::find(scripts.begin(), scripts.end(), script) != scripts.end())
+                return family;
+        return std::string();
+    };
+    std::map<std::string, std::string> cards;  // asset name -> family
+    std::map<std::string, std::string> relics; // asset name -> group
+    std::set<std::string> potions;
+    for (const auto& asset : pack.Assets) {
+        if (const auto card = std::dynamic_pointer_cast<Raid::Resources::Card>(asset)) {
+            cards[card->Name()] = familyOf(cardFamilies, card->ScriptType);
+            EXPECT_NE(cards[card->Name()], "") << card->Name() << " of class " << card->ScriptType << " has no family";
+        } else if (const auto relic = std::dynamic_pointer_cast<Raid::Resources::Relic>(asset)) {
+            relics[relic->Name()] = familyOf(relicGroups, relic->ScriptType);
+            EXPECT_NE(relics[relic->Name()], "") << relic->Name() << " of class " << relic->ScriptType << " has no group";
+        } else if (const auto potion = std::dynamic_pointer_cast<Raid::Resources::Potion>(asset)) {
+            potions.insert(potion->Name());
+        }
+    }
+    std::set<std::string> familiesUsed;
+    std::set<std::string> groupsUsed;
+    std::set<std::string> potionsUsed;
+    std::set<std::string> results;
+    for (std::int32_t seed = 1; seed <= 20; ++seed) {
+        Raid::Headless::RaidOptions options;
+        options.Seed = seed;
+        const auto summary = Raid::Headless::PlayRaid(pack, options);
+        results.insert(summary.Result);
+        for (const auto& [name, count] : summary.CardsPlayed)
+            familiesUsed.insert(cards.at(name));
+        // A held card acts from the hand; one that is never played counts when it was held.
+        for (const auto& [name, count] : summary.CardsHeld)
+            if (cards.at(name) == "held")
+                familiesUsed.insert("held");
+        for (const auto& [name, count] : summary.RelicsInBattle)
+            groupsUsed.insert(relics.at(name));
+        for (const auto& [name, count] : summary.PotionsUsed)
+            potionsUsed.insert(name);
+    }
+    for (const auto& [family, scripts] : cardFamilies)
+        EXPECT_TRUE(familiesUsed.contains(family)) << "no card of the family " << family << " was used";
+    for (const auto& [group, scripts] : relicGroups)
+        EXPECT_TRUE(groupsUsed.contains(group)) << "no relic of the group " << group << " was used";
+    EXPECT_EQ(potionsUsed, potions);
+    EXPECT_TRUE(results.contains("finished"));
 }
 
 TEST(HeadlessRaid, TwoRaidsOnTwoThreadsPlayAsTheyDoAlone)
