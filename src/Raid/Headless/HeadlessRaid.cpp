@@ -621,9 +621,7 @@ private:
                     Do(cmd, what, [&](bool accepted) {
                         if (accepted)
                             ++_cardsPlayed[card->Data()->Name()];
-                        if (accepted && enemy->Health() != before)
-                            _lines.push_back("  " + Name(enemy->Data()) + " takes " +
-                                             std::to_string(before - enemy->Health()));
+                        TellDamage(accepted, *enemy, before);
                     });
                     return;
                 }
@@ -660,16 +658,22 @@ private:
             cmd->Potion = potion;
             cmd->Target = own ? FighterPtr(fighter) : FighterPtr(enemy);
             const std::int32_t before = enemy->Health();
-            Do(cmd, "uses " + Name(data, potion->Upgrade()) + " on " + (own ? std::string("the hero") : Name(enemy->Data())),
-               [&](bool accepted) {
-                   if (accepted)
-                       ++_potionsUsed[data->Name()];
-                   if (accepted && enemy->Health() != before)
-                       _lines.push_back("  " + Name(enemy->Data()) + " takes " + std::to_string(before - enemy->Health()));
-               });
+            const std::string on = own ? std::string("the hero") : Name(enemy->Data());
+            Do(cmd, "uses " + Name(data, potion->Upgrade()) + " on " + on, [&](bool accepted) {
+                if (accepted)
+                    ++_potionsUsed[data->Name()];
+                TellDamage(accepted, *enemy, before);
+            });
             return true;
         }
         return false;
+    }
+
+    // What an accepted play did to the enemy's health.
+    void TellDamage(bool accepted, const CreatureFighter& enemy, std::int32_t before)
+    {
+        if (accepted && enemy.Health() != before)
+            _lines.push_back("  " + Name(enemy.Data()) + " takes " + std::to_string(before - enemy.Health()));
     }
 
     // The first candidates, as many as the dialog takes at most (at least its least).
@@ -680,16 +684,17 @@ private:
             return false;
         _tried.insert(key);
         const auto& candidates = dialog.Candidates();
-        const std::size_t count = std::min(candidates.size(),
-                                           static_cast<std::size_t>(std::max({dialog.AmountMax(), dialog.AmountMin(), 0})));
+        const std::int32_t wanted = std::max({dialog.AmountMax(), dialog.AmountMin(), 0});
+        const std::size_t count = std::min(candidates.size(), static_cast<std::size_t>(wanted));
         Sys::Array<std::uint32_t> ids(count);
         std::vector<std::string> names;
         for (std::size_t i = 0; i < count; ++i) {
             ids[i] = candidates[i].Id;
             names.push_back(Name(candidates[i].Card, candidates[i].Upgrade));
         }
+        const std::string chosen = names.empty() ? std::string("nothing") : Join(names);
         Do(Sys::MakeShared<ApplyCardDialogCommand>(std::move(ids)),
-           "answers " + Name(dialog.Item(), dialog.Upgrade()) + " with " + (names.empty() ? std::string("nothing") : Join(names)));
+           "answers " + Name(dialog.Item(), dialog.Upgrade()) + " with " + chosen);
         return true;
     }
 

@@ -158,7 +158,9 @@ TEST(HeadlessRaid, TheAccountNamesItemsInTheChosenLanguage)
         std::vector<std::string> never;
     } cases[] = {
         {"", {"plays Strike I on ", "buffs Strength 1", "Goblin Brute acts"}, {"GoblinBrute"}},
-        {"--language russian", {"plays Удар I on ", "buffs Сила 1", "Гоблин-громила acts"}, {"Strike", "GoblinBrute"}},
+        {"--language russian",
+         {"plays Удар I on ", "buffs Сила 1", "Гоблин-громила acts"},
+         {"Strike", "GoblinBrute"}},
         {"--language RUSSIAN", {"plays Удар I on "}, {"Strike"}},
     };
     std::size_t lines = 0;
@@ -211,7 +213,8 @@ TEST(HeadlessRaid, TheFixedSeedsUseEveryCardFamilyPotionAndRelicGroupOfThePack)
         {"damage", {"Whetstone"}},                  {"run", {"StoneDragon"}},
     };
     const auto pack = Raid::Headless::LoadPack(Content);
-    const auto familyOf = [](const std::map<std::string, std::vector<std::string>>& families, const std::string& script) {
+    using Families = std::map<std::string, std::vector<std::string>>;
+    const auto familyOf = [](const Families& families, const std::string& script) {
         for (const auto& [family, scripts] : families)
             if (std::find(scripts.begin(), scripts.end(), script) != scripts.end())
                 return family;
@@ -223,10 +226,12 @@ TEST(HeadlessRaid, TheFixedSeedsUseEveryCardFamilyPotionAndRelicGroupOfThePack)
     for (const auto& asset : pack.Assets) {
         if (const auto card = std::dynamic_pointer_cast<Raid::Resources::Card>(asset)) {
             cards[card->Name()] = familyOf(cardFamilies, card->ScriptType);
-            EXPECT_NE(cards[card->Name()], "") << card->Name() << " of class " << card->ScriptType << " has no family";
+            EXPECT_NE(cards[card->Name()], "")
+                << card->Name() << " of class " << card->ScriptType << " has no family";
         } else if (const auto relic = std::dynamic_pointer_cast<Raid::Resources::Relic>(asset)) {
             relics[relic->Name()] = familyOf(relicGroups, relic->ScriptType);
-            EXPECT_NE(relics[relic->Name()], "") << relic->Name() << " of class " << relic->ScriptType << " has no group";
+            EXPECT_NE(relics[relic->Name()], "")
+                << relic->Name() << " of class " << relic->ScriptType << " has no group";
         } else if (const auto potion = std::dynamic_pointer_cast<Raid::Resources::Potion>(asset)) {
             potions.insert(potion->Name());
         }

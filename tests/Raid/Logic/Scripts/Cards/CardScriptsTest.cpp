@@ -1273,13 +1273,15 @@ TEST_F(PileFixture, CallOfTheVoidGivesEachSpawnedCardTheDecimalTextOfItsCostForT
     data.LootCards = RaidTest::ArrayOf<std::shared_ptr<Raid::PlayerCardInfo>>({entry});
     const auto caller = scene.WithContext(scene.MakePlayerFighter(scene.MakePlayer(data), 0));
     caller->realSpawns = scene.battle;
-    // The cost is a single-precision number written back as text: its value, never the formula.
+    // The cost is a single-precision number written back as text: its value, never the formula;
+    // the card's cost is that value as a whole number, halves to even.
     const struct {
         const char* formula;
         const char* text;
         std::int32_t cost;
     } cases[] = {
         {"1+1", "2", 2}, {"0", "0", 0}, {"2.5*2", "5", 5}, {"0.5", "0.5", 0}, {"1.25", "1.25", 1}, {"10 - 11", "-1", -1},
+        {"1.0 / 3", "0.3333333", 0}, {"7 / 2", "3.5", 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formula);
