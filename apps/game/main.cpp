@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Raid/Headless/HeadlessRaid.h"
+#include "Raid/Headless/RaidTexts.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "View.h"
 
@@ -37,11 +38,13 @@ public:
 struct Arguments {
     std::int32_t Seed = 1;
     std::string Content = VM_CONTENT_DIR;
+    // The language of the account's names (a table of the pack); empty means English.
+    std::string Language;
     bool Json = false;
     bool Quiet = false;
 };
 
-constexpr const char* Usage = "usage: vorlenmark [--seed N] [--content DIR] [--json] [--quiet] | view TEMPLATE ...";
+constexpr const char* Usage = "usage: vorlenmark [--seed N] [--content DIR] [--language NAME] [--json] [--quiet] | view TEMPLATE ...";
 
 // The arguments, or the line that says what is wrong with them.
 std::optional<Arguments> Parse(int argc, char** argv, std::string& error)
@@ -65,6 +68,11 @@ std::optional<Arguments> Parse(int argc, char** argv, std::string& error)
             if (!folder)
                 return std::nullopt;
             args.Content = folder;
+        } else if (arg == "--language") {
+            const char* language = value();
+            if (!language)
+                return std::nullopt;
+            args.Language = language;
         } else if (arg == "--seed") {
             const char* text = value();
             if (!text)
@@ -111,6 +119,12 @@ int main(int argc, char** argv)
         const auto pack = Raid::Headless::LoadPack(args->Content);
         Raid::Headless::RaidOptions options;
         options.Seed = args->Seed;
+        try {
+            options.Names = Raid::Headless::TextNames(pack, args->Content, args->Language);
+        } catch (const Raid::Headless::LanguageError& e) {
+            std::fprintf(stderr, "vorlenmark: %s (%s)\n", e.what(), Usage);
+            return 2;
+        }
         const auto onStep = [&](const Raid::Headless::StepRecord& step) {
             if (args->Quiet)
                 return;

@@ -157,14 +157,6 @@ std::shared_ptr<CreatureFighter> FirstEnemy(const Raid::Battle& battle)
     return nullptr;
 }
 
-std::string BuffsOf(Fighter& fighter)
-{
-    std::string text;
-    for (const auto& [data, buff] : fighter.Buffs().Items())
-        if (buff)
-            text += (text.empty() ? "" : ", ") + NameOf(data) + " " + std::to_string(buff->Value());
-    return text.empty() ? std::string("none") : text;
-}
 
 // What the account follows of the player from step to step.
 struct PlayerView {
@@ -281,6 +273,10 @@ public:
         summary.Silver = _player->Silver();
         summary.DeckSize = static_cast<std::int32_t>(_player->Cards().size());
         summary.Checksum = _checksum;
+        summary.CardsPlayed = _cardsPlayed;
+        summary.CardsHeld = _cardsHeld;
+        summary.PotionsUsed = _potionsUsed;
+        summary.RelicsInBattle = _relicsInBattle;
         return summary;
     }
 
@@ -485,6 +481,22 @@ private:
 
     // ---- The account ----
 
+    std::string Name(const std::shared_ptr<Platform::Logic::Resources::Resource>& asset, std::int32_t upgrade = 0) const
+    {
+        if (_options.Names)
+            return _options.Names(asset, upgrade);
+        return NameOf(asset) + (upgrade > 0 ? "+" + std::to_string(upgrade) : "");
+    }
+
+    std::string BuffsOf(Fighter& fighter) const
+    {
+        std::string text;
+        for (const auto& [data, buff] : fighter.Buffs().Items())
+            if (buff)
+                text += (text.empty() ? "" : ", ") + Name(data) + " " + std::to_string(buff->Value());
+        return text.empty() ? std::string("none") : text;
+    }
+
     PlayerView View() const
     {
         PlayerView view;
@@ -497,11 +509,11 @@ private:
         view.Silver = _player->Silver();
         view.Energy = _player->EnergyMeta();
         for (const auto& card : _player->Cards())
-            view.Deck.push_back(NameOf(card->Data()) + (card->Upgrade() > 0 ? "+" + std::to_string(card->Upgrade()) : ""));
+            view.Deck.push_back(Name(card->Data(), card->Upgrade()));
         for (const auto& relic : _player->Relics())
-            view.Relics.push_back(NameOf(relic->Data()));
+            view.Relics.push_back(Name(relic->Data(), relic->Upgrade()));
         for (const auto& potion : _player->Potions())
-            view.Potions.push_back(NameOf(potion->Data()));
+            view.Potions.push_back(Name(potion->Data(), potion->Upgrade()));
         view.Activity = _player->Activity().get();
         return view;
     }
@@ -584,6 +596,11 @@ private:
             Do(nullptr, "wait");
             return;
         }
+        // A question of a card, potion, relic or event is answered before anything else, as its
+        // screen stays in front until then.
+        if (const auto dialog = std::dynamic_pointer_cast<CardDialog>(_player->CurrentDialog()))
+            if (Answer(*dialog))
+                return;
         const auto& activity = _player->Activity();
         if (activity != _current) {
             _current = activity;
@@ -595,6 +612,9 @@ private:
             if (battle->Id() != _battleSeen) {
                 _battleSeen = battle->Id();
                 ++_battles;
+                for (const auto& relic : _player->Relics())
+                    if (relic && relic->Data())
+                        ++_relicsInBattle[relic->Data()->Name()];
             }
             if (battle->Status() == EBattleStatus::Looting)
                 return Claim(battle->GetLoot(_player));
@@ -670,7 +690,7 @@ private:
                 auto cmd = Make<CreatureTurnCommand>();
                 cmd->Fighter = creature;
                 cmd->Battle = shared;
-                Do(cmd, NameOf(creature->Data()) + " acts", [&](bool accepted) {
+                Do(cmd, Name(creature->Data()) + " acts", [&](bool accepted) {
                     if (accepted && fighter && fighter->Health() != health)
                         _lines.push_back("  the hero takes " + std::to_string(health - fighter->Health()));
                 });
@@ -689,13 +709,15 @@ private:
                 if (!creature || creature->IsDormant())
                     continue;
                 const auto entry = creature->Intent() ? creature->Intent()->AbilityEntry() : nullptr;
-                _lines.push_back("  " + NameOf(creature->Data()) + " " + std::to_string(creature->Health()) + "/" +
+                _lines.push_back("  " + Name(creature->Data()) + " " + std::to_string(creature->Health()) + "/" +
                                  std::to_string(creature->HealthMax()) + ", intends " +
                                  (entry ? Sys::EnumToString(entry->Intent) : std::string("nothing")) + ", buffs " +
                                  BuffsOf(*creature));
             }
         }
         const auto enemy = FirstEnemy(battle);
+        if (enemy && DrinkPotion(battle, fighter, enemy))
+            return;
         if (enemy) {
             // Skills first when a creature means to attack (its block holds), else attacks first.
             bool threatened = false;
@@ -708,7 +730,7 @@ private:
             const auto first = threatened ? Resources::ECardType::Skill : Resources::ECardType::Attack;
             for (const bool preferred : {true, false}) {
                 for (const auto& card : fighter->Active()) {
-                    if (!card || card->EnergyCost() > fighter->Energy() || !card->Data())
+                    if (!card || !card->Data() || !fighter->IsCardUsable(*card, true))
                         continue;
                     if ((card->Data()->Type == first) != preferred)
                         continue;
@@ -722,18 +744,86 @@ private:
                     auto cmd = Make<UseCardCommand>();
                     cmd->Card = card;
                     cmd->Target = own ? FighterPtr(fighter) : FighterPtr(enemy);
-                    const std::string what = "plays " + NameOf(card->Data()) + " on " +
-                                             (own ? std::string("the hero") : NameOf(enemy->Data()));
+                    const std::string what = "plays " + Name(card->Data()) + " on " +
+                                             (own ? std::string("the hero") : Name(enemy->Data()));
                     Do(cmd, what, [&](bool accepted) {
-                        if (accepted && enemy->Health() != before)
-                            _lines.push_back("  " + NameOf(enemy->Data()) + " takes " +
-                                             std::to_string(before - enemy->Health()));
+                        if (accepted)
+                            ++_cardsPlayed[card->Data()->Name()];
+                        TellDamage(accepted, *enemy, before);
                     });
                     return;
                 }
             }
         }
-        Do(Make<EndOfTurnCommand>(), "ends the turn");
+        std::vector<std::string> held;
+        for (const auto& card : fighter->Active())
+            if (card && card->Data())
+                held.push_back(card->Data()->Name());
+        if (Do(Make<EndOfTurnCommand>(), "ends the turn"))
+            for (const auto& name : held)
+                ++_cardsHeld[name];
+    }
+
+    // A potion for the hero when the hero is down to half its health or less; any other on the
+    // first enemy then, or in a battle with an elite creature. Each potion is tried once a turn.
+    bool DrinkPotion(const Raid::Battle& battle, const std::shared_ptr<PlayerFighter>& fighter,
+                     const std::shared_ptr<CreatureFighter>& enemy)
+    {
+        const bool hurt = fighter->Health() * 2 <= fighter->HealthMax();
+        bool elite = false;
+        for (const auto& creature : battle.CreatureFighters())
+            elite = elite || (creature && !creature->IsDormant() && creature->Data() &&
+                              creature->Data()->Kind == Resources::EBattleKind::Elite);
+        for (const auto& potion : _player->Potions()) {
+            const auto data = potion ? potion->Data() : nullptr;
+            if (!data || _tried.contains("potion " + std::to_string(potion->Id())))
+                continue;
+            const bool own = data->Target == Resources::ETarget::Self;
+            if (!hurt && (own || !elite))
+                continue;
+            _tried.insert("potion " + std::to_string(potion->Id()));
+            auto cmd = Make<UsePotionCommand>();
+            cmd->Potion = potion;
+            cmd->Target = own ? FighterPtr(fighter) : FighterPtr(enemy);
+            const std::int32_t before = enemy->Health();
+            const std::string on = own ? std::string("the hero") : Name(enemy->Data());
+            Do(cmd, "uses " + Name(data, potion->Upgrade()) + " on " + on, [&](bool accepted) {
+                if (accepted)
+                    ++_potionsUsed[data->Name()];
+                TellDamage(accepted, *enemy, before);
+            });
+            return true;
+        }
+        return false;
+    }
+
+    // What an accepted play did to the enemy's health.
+    void TellDamage(bool accepted, const CreatureFighter& enemy, std::int32_t before)
+    {
+        if (accepted && enemy.Health() != before)
+            _lines.push_back("  " + Name(enemy.Data()) + " takes " + std::to_string(before - enemy.Health()));
+    }
+
+    // The first candidates, as many as the dialog takes at most (at least its least).
+    bool Answer(const CardDialog& dialog)
+    {
+        const std::string key = "dialog " + std::to_string(dialog.Id());
+        if (_tried.contains(key))
+            return false;
+        _tried.insert(key);
+        const auto& candidates = dialog.Candidates();
+        const std::int32_t wanted = std::max({dialog.AmountMax(), dialog.AmountMin(), 0});
+        const std::size_t count = std::min(candidates.size(), static_cast<std::size_t>(wanted));
+        Sys::Array<std::uint32_t> ids(count);
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < count; ++i) {
+            ids[i] = candidates[i].Id;
+            names.push_back(Name(candidates[i].Card, candidates[i].Upgrade));
+        }
+        const std::string chosen = names.empty() ? std::string("nothing") : Join(names);
+        Do(Sys::MakeShared<ApplyCardDialogCommand>(std::move(ids)),
+           "answers " + Name(dialog.Item(), dialog.Upgrade()) + " with " + chosen);
+        return true;
     }
 
     bool BuyFirstAffordable(DungeonStallActivity& stall)
@@ -743,10 +833,10 @@ private:
             return false;
         const std::int32_t silver = _player->Silver();
         std::string offers;
-        const auto list = [&offers](const auto& items) {
+        const auto list = [this, &offers](const auto& items) {
             for (const auto& item : items)
                 if (item && item->Proto)
-                    offers += (offers.empty() ? "" : ", ") + NameOf(item->Proto->Item) + " " +
+                    offers += (offers.empty() ? "" : ", ") + Name(item->Proto->Item) + " " +
                               std::to_string(item->FinalPrice);
         };
         list(inventory->CardsColored());
@@ -760,7 +850,7 @@ private:
                 if (item && item->Proto && item->FinalPrice <= silver) {
                     auto cmd = Make<BuyItemCommand>();
                     set(*cmd, item->Proto);
-                    Do(cmd, "buys " + NameOf(item->Proto->Item) + " for " + std::to_string(item->FinalPrice) +
+                    Do(cmd, "buys " + Name(item->Proto->Item) + " for " + std::to_string(item->FinalPrice) +
                                 " silver");
                     return true;
                 }
@@ -797,7 +887,7 @@ private:
             auto cmd = Make<EventChoiceCommand>();
             cmd->Event = event;
             cmd->Codename = choice;
-            Do(cmd, "chooses " + choice + " in " + NameOf(event->Data()));
+            Do(cmd, "chooses " + choice + " in " + Name(event->Data()));
             return true;
         }
         return false;
@@ -812,7 +902,7 @@ private:
                 continue;
             auto cmd = Make<UpgradeCardCommand>();
             cmd->Card = card;
-            Do(cmd, "upgrades " + NameOf(card->Data()));
+            Do(cmd, "upgrades " + Name(card->Data()));
             return true;
         }
         return false;
@@ -905,6 +995,10 @@ private:
     std::string _lastCommand;
     std::set<std::int32_t> _depthsSeen;
     bool _finished = false;
+    std::map<std::string, std::int32_t> _cardsPlayed;
+    std::map<std::string, std::int32_t> _cardsHeld;
+    std::map<std::string, std::int32_t> _potionsUsed;
+    std::map<std::string, std::int32_t> _relicsInBattle;
 
     // The policy's memory of the current activity: what it tried there.
     std::shared_ptr<Activity> _current;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -55,8 +56,15 @@ Pack LoadPack(const std::string& folder);
 // The forms a raid is saved in: the binary one of saved raids, the JSON one of tools.
 enum class SaveForm { Binary, Json };
 
+// How the account names a card, relic, potion, buff, creature or event (at an upgrade level for
+// the items that have levels). Without one, an item goes by its asset name, with "+N" for N
+// upgrades.
+using ItemNamer =
+    std::function<std::string(const std::shared_ptr<Platform::Logic::Resources::Resource>&, std::int32_t upgrade)>;
+
 struct RaidOptions {
     std::int32_t Seed = 1;
+    ItemNamer Names;
     // Every step's delta packet is made and applied to a replica, whose checksum is compared.
     bool Replicate = true;
     // A policy that cannot make progress stops with a RaidError at this many steps.
@@ -94,6 +102,13 @@ struct RaidSummary {
     std::int32_t Silver = 0;
     std::int32_t DeckSize = 0;
     std::uint32_t Checksum = 0;
+    // By asset name, each with its count: the cards played, the cards in the hand when the hero
+    // ended a turn (where held cards act), the potions used and the relics held when a battle
+    // began.
+    std::map<std::string, std::int32_t> CardsPlayed;
+    std::map<std::string, std::int32_t> CardsHeld;
+    std::map<std::string, std::int32_t> PotionsUsed;
+    std::map<std::string, std::int32_t> RelicsInBattle;
 };
 
 // Plays one raid to its end; `onStep` (may be empty) hears every step as it happens.

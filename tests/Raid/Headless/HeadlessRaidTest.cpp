@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +19,8 @@
 #include <vector>
 
 #include "Raid/Headless/HeadlessRaid.h"
+#include "Raid/Headless/RaidTexts.h"
+#include "Raid/Logic/Resources/RaidAssets.h"
 
 namespace {
 
@@ -132,6 +136,10 @@ TEST(HeadlessRaid, ABadOptionOrContentFolderIsOneLineOnStandardError)
         {"--seed 99999999999", 2, "not '99999999999'"},
         {"--content /no/such/folder", 1, "content folder '/no/such/folder' does not exist"},
         {"--content " + empty.string(), 1, "has no Raid/Config.asset"},
+        {"--language", 2, "option --language needs a value"},
+        {"--language klingon", 2, "unknown language 'klingon'; available: english, russian"},
+        // A name is only ever matched against the tables the pack has, never read as a path.
+        {"--language ../Raid/Config", 2, "unknown language '../Raid/Config'; available: english, russian"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -143,6 +151,121 @@ TEST(HeadlessRaid, ABadOptionOrContentFolderIsOneLineOnStandardError)
         EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
     }
     std::filesystem::remove_all(empty);
+}
+
+TEST(HeadlessRaid, TheAccountNamesItemsInTheChosenLanguage)
+{
+    // The same raid in each language: the same steps, the items by their texts in the table.
+    const struct {
+        std::string arguments;
+        std::vector<std::string> says;
+        std::vector<std::string> never;
+    } cases[] = {
+        {"", {"plays Strike I on ", "buffs Strength 1", "Goblin Brute acts"}, {"GoblinBrute"}},
+        {"--language russian",
+         {"plays Удар I on ", "buffs Сила 1", "Гоблин-громила acts"},
+         {"Strike", "GoblinBrute"}},
+        {"--language RUSSIAN", {"plays Удар I on "}, {"Strike"}},
+    };
+    std::size_t lines = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const auto run = RunProgram("--seed 7 " + c.arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const auto& text : c.says)
+            EXPECT_NE(run.out.find(text), std::string::npos) << text;
+        for (const auto& text : c.never)
+            EXPECT_EQ(run.out.find(text), std::string::npos) << text;
+        // Rich text never reaches the account.
+        EXPECT_EQ(run.out.find("<style"), std::string::npos);
+        EXPECT_EQ(run.out.find("\u00A0"), std::string::npos);
+        if (lines == 0)
+            lines = LinesOf(run.out).size();
+        EXPECT_EQ(LinesOf(run.out).size(), lines);
+    }
+}
+
+TEST(HeadlessRaid, PlainTextDropsMarkupOnly)
+{
+    const struct {
+        const char* rich;
+        const char* plain;
+    } cases[] = {
+        {"Strike\u00A0<style=\"level_raw\">II</style>", "Strike II"},
+        {"<color=red>NOT_LOADED</color>", "NOT_LOADED"},
+        {"a < b > c", "a < b > c"},
+        {"1<2", "1<2"},
+        {"open <tag", "open <tag"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Raid::Headless::PlainText(c.rich), c.plain) << c.rich;
+}
+
+TEST(HeadlessRaid, TheFixedSeedsUseEveryCardFamilyPotionAndRelicGroupOfThePack)
+{
+    // The script classes of the pack's cards and relics by their family in the catalogues; a
+    // class the pack starts to use must be placed here.
+    const std::map<std::string, std::vector<std::string>> cardFamilies{
+        {"strikes", {"BaseStrike", "BaseStrikeAndBaseBuff", "Bite"}},
+        {"buff starters", {"BaseBuffStarter", "Blind", "IronSkin"}},
+        {"stat changers and dialogs", {"StatChanger", "Trick", "Duplicator"}},
+        {"own effects", {"Nostalgia", "Tremor", "StealLife"}},
+        {"held", {"Burn", "Disrupted"}},
+    };
+    const std::map<std::string, std::vector<std::string>> relicGroups{
+        {"equipment and battle start", {"Helmet"}}, {"turn cycle", {"Lantern"}}, {"card play", {"InkBottle"}},
+        {"damage", {"Whetstone"}},                  {"run", {"StoneDragon"}},
+    };
+    const auto pack = Raid::Headless::LoadPack(Content);
+    using Families = std::map<std::string, std::vector<std::string>>;
+    const auto familyOf = [](const Families& families, const std::string& script) {
+        for (const auto& [family, scripts] : families)
+            if (std::find(scripts.begin(), scripts.end(), script) != scripts.end())
+                return family;
+        return std::string();
+    };
+    std::map<std::string, std::string> cards;  // asset name -> family
+    std::map<std::string, std::string> relics; // asset name -> group
+    std::set<std::string> potions;
+    for (const auto& asset : pack.Assets) {
+        if (const auto card = std::dynamic_pointer_cast<Raid::Resources::Card>(asset)) {
+            cards[card->Name()] = familyOf(cardFamilies, card->ScriptType);
+            EXPECT_NE(cards[card->Name()], "")
+                << card->Name() << " of class " << card->ScriptType << " has no family";
+        } else if (const auto relic = std::dynamic_pointer_cast<Raid::Resources::Relic>(asset)) {
+            relics[relic->Name()] = familyOf(relicGroups, relic->ScriptType);
+            EXPECT_NE(relics[relic->Name()], "")
+                << relic->Name() << " of class " << relic->ScriptType << " has no group";
+        } else if (const auto potion = std::dynamic_pointer_cast<Raid::Resources::Potion>(asset)) {
+            potions.insert(potion->Name());
+        }
+    }
+    std::set<std::string> familiesUsed;
+    std::set<std::string> groupsUsed;
+    std::set<std::string> potionsUsed;
+    std::set<std::string> results;
+    for (std::int32_t seed = 1; seed <= 20; ++seed) {
+        Raid::Headless::RaidOptions options;
+        options.Seed = seed;
+        const auto summary = Raid::Headless::PlayRaid(pack, options);
+        results.insert(summary.Result);
+        for (const auto& [name, count] : summary.CardsPlayed)
+            familiesUsed.insert(cards.at(name));
+        // A held card acts from the hand; one that is never played counts when it was held.
+        for (const auto& [name, count] : summary.CardsHeld)
+            if (cards.at(name) == "held")
+                familiesUsed.insert("held");
+        for (const auto& [name, count] : summary.RelicsInBattle)
+            groupsUsed.insert(relics.at(name));
+        for (const auto& [name, count] : summary.PotionsUsed)
+            potionsUsed.insert(name);
+    }
+    for (const auto& [family, scripts] : cardFamilies)
+        EXPECT_TRUE(familiesUsed.contains(family)) << "no card of the family " << family << " was used";
+    for (const auto& [group, scripts] : relicGroups)
+        EXPECT_TRUE(groupsUsed.contains(group)) << "no relic of the group " << group << " was used";
+    EXPECT_EQ(potionsUsed, potions);
+    EXPECT_TRUE(results.contains("finished"));
 }
 
 TEST(HeadlessRaid, TwoRaidsOnTwoThreadsPlayAsTheyDoAlone)

@@ -9,6 +9,7 @@
 #include "Common/Logic/Scripts/Contexts.h"
 #include "Common/Logic/Scripts/ScriptVars.h"
 #include "Platform/Localization/EvalHelpers.h"
+#include "Platform/Localization/Items/ItemSources.h"
 #include "Platform/Localization/Items/ItemVisuals.h"
 #include "Platform/Localization/Items/SimpleContexts.h"
 #include "Platform/Localization/Items/VariableConverter.h"
@@ -391,6 +392,29 @@ std::string LocalizationHelpers::GetDescription(const std::shared_ptr<CardVisual
                                                 std::int32_t upgrade)
 {
     return DescriptionIn<SimpleCardContext>(visual, card, upgrade, &CardVisual::Description);
+}
+
+std::string LocalizationHelpers::GetDescription(const std::shared_ptr<CardVisual>& visual, const ICard& source)
+{
+    if (!visual)
+        return NotLoaded;
+    const auto data = source.Data();
+    const auto context = source.Context();
+    return GetDescription(*visual->Description, context.get(), data ? data->Variables.get() : nullptr);
+}
+
+std::string LocalizationHelpers::GetDescriptionHint(const std::shared_ptr<CardVisual>& visual, const ICard& source)
+{
+    if (!visual)
+        return NotLoaded;
+    const auto data = source.Data();
+    const auto context = source.Context();
+    const Common::ScriptVars* variables = data ? data->Variables.get() : nullptr;
+    if (context)
+        return GetTextHint(*visual->Description, *context, variables);
+    // As GetDescription does for a source without a context.
+    Common::SimpleContext empty(nullptr);
+    return GetTextHint(*visual->Description, empty, variables);
 }
 
 std::string LocalizationHelpers::GetDescription(const std::shared_ptr<RelicVisual>& visual,

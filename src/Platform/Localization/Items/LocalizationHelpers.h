@@ -44,6 +44,7 @@ class Event;
 namespace Platform::Localization::Items {
 
 class CardVisual;
+class ICard;
 class PotionVisual;
 class RelicVisual;
 class BuildingVisual;
@@ -96,6 +97,9 @@ public:
                                       const std::shared_ptr<Raid::Resources::Potion>& potion, std::int32_t upgrade);
     static std::string GetDescription(const std::shared_ptr<CardVisual>& visual,
                                       const std::shared_ptr<Raid::Resources::Card>& card, std::int32_t upgrade);
+    // A card view's source: in the source's context, with the variables of the source's data.
+    static std::string GetDescription(const std::shared_ptr<CardVisual>& visual, const ICard& source);
+    static std::string GetDescriptionHint(const std::shared_ptr<CardVisual>& visual, const ICard& source);
     // In the given context, or in a relic context at the upgrade when none is given.
     static std::string GetDescription(const std::shared_ptr<RelicVisual>& visual,
                                       const std::shared_ptr<Raid::Resources::Relic>& relic, std::int32_t upgrade,

@@ -44,7 +44,7 @@ TEST(MetaContentPack, LoadsOverTheRaidPack)
     items.insert(items.end(), meta.AllEquipments.begin(), meta.AllEquipments.end());
     const auto buildings = meta.Buildings();
     items.insert(items.end(), buildings.begin(), buildings.end());
-    EXPECT_EQ(items.size(), 5u + 1 + 1 + 1 + 8);
+    EXPECT_EQ(items.size(), 7u + 1 + 1 + 1 + 8);
     EXPECT_EQ(meta.AvailableCards().size() + meta.AvailablePotions().size() + meta.AvailableRelics().size() +
                   meta.AvailableEquipments().size() + meta.EnumerateBuildings().size(),
               items.size());

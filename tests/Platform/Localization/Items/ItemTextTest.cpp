@@ -6,7 +6,9 @@
 #include <tuple>
 
 #include "../LocaleFixture.h"
+#include "Common/Logic/Scripts/Contexts.h"
 #include "Common/Logic/Scripts/ScriptVars.h"
+#include "Platform/Localization/Items/ItemSources.h"
 #include "Platform/Localization/Items/ItemVisuals.h"
 #include "Platform/Localization/Items/LocalizationHelpers.h"
 #include "Platform/Localization/Items/SimpleContexts.h"
@@ -14,6 +16,7 @@
 #include "Platform/Localization/StaticKeys.h"
 #include "Platform/Logic/Resources/AssetReference.h"
 #include "Raid/Logic/Battle/BattleBuff.h"
+#include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Events/Event.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"
@@ -250,6 +253,59 @@ TEST_F(ItemTextTest, NamesAndDescriptionsThroughVisuals)
     potionVisual->Description = std::make_shared<LKey>("Item.Brief", "");
     EXPECT_EQ(H::GetDescription(potionVisual, potion, 0), "Brief <style=\"value\">2</style>");
     EXPECT_EQ(H::GetDescription(std::shared_ptr<PotionVisual>(), potion, 0), H::NotLoaded);
+}
+
+// A card view's source as a view holds one: its data and the context of its texts.
+class CardSource final : public ICard {
+public:
+    CardSource(std::shared_ptr<Raid::Resources::Card> data, std::shared_ptr<Platform::Expressions::IContext> context)
+        : _data(std::move(data)), _context(std::move(context))
+    {
+    }
+    std::shared_ptr<Raid::Resources::RarityItem> Data() const override { return _data; }
+    std::string Name() const override { return _data ? _data->Name() : std::string(); }
+    std::int32_t Upgrade() const override { return 0; }
+    bool IsUnlocked() const override { return true; }
+    std::int32_t EnergyCost() const override { return 1; }
+    bool IsEnergyCostModified() const override { return false; }
+    bool IsPlayable() const override { return true; }
+    bool IsExhaust() const override { return false; }
+    std::shared_ptr<Raid::PlayerCardEntry> Entry() const override { return nullptr; }
+    bool IsVariableEnergy() const override { return false; }
+    bool IsUpgraded() const override { return false; }
+    std::shared_ptr<Platform::Expressions::IContext> Context() const override { return _context; }
+    Raid::EBattleCardFlag Flags() const override { return Raid::EBattleCardFlag::Allowed; }
+
+private:
+    std::shared_ptr<Raid::Resources::Card> _data;
+    std::shared_ptr<Platform::Expressions::IContext> _context;
+};
+
+TEST_F(ItemTextTest, ACardViewSourceIsDescribedInItsOwnContextWithItsDataVariables)
+{
+    using H = LocalizationHelpers;
+    // In the card's simple context the texts are those of the card at its level.
+    const CardSource plain(card, std::make_shared<SimpleCardContext>(card, 0));
+    EXPECT_EQ(H::GetDescription(visual, plain), H::GetDescription(visual, card, 0));
+    // Any other context answers what it holds ("value" 7 here), whatever the card's variables say.
+    auto other = std::make_shared<CardVisual>();
+    other->Description = std::make_shared<LKey>("Item.Text", "");
+    const CardSource held(MakeCard(1, {Common::ScriptVar::MakeInt("value", 1)}, nullptr),
+                          std::make_shared<Common::SimpleContext>(nullptr, "value", Sys::Box::From(7)));
+    EXPECT_EQ(H::GetDescription(other, held), "Gain <style=\"value\">gold</style> gold, <style=\"value\">7</style> more");
+    // Without a context, an empty one; without a visual, the mark.
+    const CardSource bare(card, nullptr);
+    LKey text("Card.Text", "");
+    EXPECT_EQ(H::GetDescription(visual, bare), H::GetDescription(text, nullptr, card->Variables.get()));
+    EXPECT_EQ(H::GetDescription(std::shared_ptr<CardVisual>(), plain), H::NotLoaded);
+
+    // The hint lines come from the same context and variables.
+    auto hinted = std::make_shared<CardVisual>();
+    hinted->Description = std::make_shared<LKey>("Card.Hint", "");
+    EXPECT_EQ(H::GetDescriptionHint(hinted, plain), "<style=\"blue\">HP</style> - Hitpoints description\n"
+                                                    "<style=\"blue\">Exhaust</style> - Exhaust description");
+    EXPECT_EQ(H::GetDescriptionHint(hinted, bare), H::GetDescriptionHint(hinted, plain));
+    EXPECT_EQ(H::GetDescriptionHint(std::shared_ptr<CardVisual>(), plain), H::NotLoaded);
 }
 
 TEST_F(ItemTextTest, BuffAndEventTextsInTheirContexts)

@@ -192,7 +192,14 @@ public:
         statChanges.emplace_back(stat, amount);
         return amount;
     }
-    void Initialize(std::shared_ptr<Raid::BattleContext>) override { ++initialized; }
+    // Counted only, unless the double is to keep its battle context (for the pile operations
+    // that draw from the battle's generator).
+    void Initialize(std::shared_ptr<Raid::BattleContext> bcontext) override
+    {
+        ++initialized;
+        if (keepBattleContext)
+            TBase::Initialize(std::move(bcontext));
+    }
 
     std::int32_t health = 0;
     std::int32_t healthMax = 1;
@@ -213,6 +220,7 @@ public:
     Raid::DamageResult hitResult;
     std::vector<std::pair<Res::EStat, std::int32_t>> statChanges;
     std::int32_t initialized = 0;
+    bool keepBattleContext = false;
 };
 
 // A creature.
@@ -301,6 +309,8 @@ public:
     std::vector<DrawCall> draws;
     std::vector<SpawnCall> spawns;
     std::vector<std::shared_ptr<Raid::BattleCard>> spawned;
+    // When set, spawned cards are real battle cards of this battle (with their own cost), not doubles.
+    std::shared_ptr<Raid::BattleContext> realSpawns;
 };
 
 // ---- Battle ----
@@ -515,6 +525,12 @@ inline std::shared_ptr<Raid::BattleCard> PlayerFighter::SpawnCard(const std::sha
                                                                   bool showPopup)
 {
     spawns.push_back({data, upgrade, dest, sourceFighter, showBlink, showPopup});
+    if (realSpawns) {
+        auto card = Tidewell::MakeObject<Raid::BattleCard>(*World(), nullptr, data,
+                                                           SharedFromThisAs<Raid::PlayerFighter>(), realSpawns);
+        spawned.push_back(card);
+        return card;
+    }
     auto card = Tidewell::MakeObject<RaidDoubles::BattleCard>(*World());
     card->fighter = SharedFromThisAs<Raid::PlayerFighter>();
     card->data = data;

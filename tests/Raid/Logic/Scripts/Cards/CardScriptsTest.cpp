@@ -1261,6 +1261,82 @@ TEST_F(PileFixture, CallOfTheVoidSpawnsDistinctAttacksOfTheLootAndColorlessCards
     EXPECT_EQ(names, (std::vector<std::string>{"C2", "L1"}));
 }
 
+TEST_F(PileFixture, CallOfTheVoidGivesEachSpawnedCardTheDecimalTextOfItsCostForTheBattle)
+{
+    const auto entry = Sys::MakeShared<Raid::PlayerCardInfo>();
+    entry->Item = scene.Item<Res::Card>("L1");
+    entry->Item->Type = Res::ECardType::Attack;
+    entry->Item->EnergyCost = "3";
+    // A real card makes its script: one without behaviour.
+    entry->Item->ScriptType = "Disrupted";
+    Raid::PlayerCreationData data;
+    data.LootCards = RaidTest::ArrayOf<std::shared_ptr<Raid::PlayerCardInfo>>({entry});
+    const auto caller = scene.WithContext(scene.MakePlayerFighter(scene.MakePlayer(data), 0));
+    caller->realSpawns = scene.battle;
+    // The cost is a single-precision number written back as text: its value, never the formula;
+    // the card's cost is that value as a whole number, halves to even.
+    const struct {
+        const char* formula;
+        const char* text;
+        std::int32_t cost;
+    } cases[] = {
+        {"1+1", "2", 2}, {"0", "0", 0}, {"2.5*2", "5", 5}, {"0.5", "0.5", 0}, {"1.25", "1.25", 1}, {"10 - 11", "-1", -1},
+        {"1.0 / 3", "0.3333333", 0}, {"7 / 2", "3.5", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        caller->spawns.clear();
+        caller->spawned.clear();
+        auto card = Card("CallOfTheVoid", {F("CardsToAdd", "1"), F("CardsCost", c.formula)});
+        card = Tidewell::MakeObject<Raid::BattleCard>(scene.world.Stub(), nullptr, card->Data(), caller, scene.battle);
+        cards.push_back(card);
+        Play(card, {caller});
+        ASSERT_EQ(caller->spawns.size(), 1u);
+        ASSERT_EQ(caller->spawned.size(), 1u);
+        const auto& spawned = caller->spawned[0];
+        ASSERT_NE(spawned->EnergyCostParam(), nullptr);
+        EXPECT_EQ(spawned->EnergyCostParam()->ValueBaseModified(), c.text);
+        EXPECT_EQ(spawned->EnergyCost(), c.cost);
+        EXPECT_TRUE(spawned->IsEnergyCostModified());
+    }
+}
+
+TEST_F(PileFixture, NostalgiaReshufflesThenDrawsAmountCardsPickedAtRandomInPickOrder)
+{
+    // The reshuffle draws from the battle's generator, so the hero joins the fixture's battle. It
+    // has no room in its hand, so each drawn card goes on to the discard pile, in draw order.
+    hero->keepBattleContext = true;
+    hero->Initialize(scene.battle);
+    const auto drawn = [this] {
+        return std::vector<std::shared_ptr<Raid::BattleCard>>(hero->Discarded().begin(), hero->Discarded().end());
+    };
+    // From a pile of three, two picks of Next(cards left), drawn in the order they were picked.
+    std::vector<std::shared_ptr<Raid::BattleCard>> pile{Put(Res::EDeck::Drawable, "A", Res::ECardType::Skill),
+                                                        Put(Res::EDeck::Drawable, "B", Res::ECardType::Skill),
+                                                        Put(Res::EDeck::Drawable, "C", Res::ECardType::Skill)};
+    Sys::Random twin(1);
+    std::vector<std::shared_ptr<Raid::BattleCard>> picked;
+    for (std::int32_t left = 3; left > 1; --left) {
+        const auto index = static_cast<std::size_t>(twin.Next(left));
+        picked.push_back(pile[index]);
+        pile.erase(pile.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    Play(Card("Nostalgia", {F("Amount", "2")}), {hero});
+    EXPECT_EQ(drawn(), picked);
+    EXPECT_EQ(std::vector<std::shared_ptr<Raid::BattleCard>>(hero->Drawable().begin(), hero->Drawable().end()), pile);
+    // Exactly two draws from the generator (an empty discard pile shuffles without one).
+    EXPECT_EQ(scene.random->Next(), twin.Next());
+
+    // Three asked for, three in the piles after the discard pile is shuffled in: all are drawn.
+    Play(Card("Nostalgia", {F("Amount", "3")}), {hero});
+    EXPECT_TRUE(hero->Drawable().empty());
+    auto all = drawn();
+    std::sort(all.begin(), all.end());
+    std::vector<std::shared_ptr<Raid::BattleCard>> three{picked[0], picked[1], pile[0]};
+    std::sort(three.begin(), three.end());
+    EXPECT_EQ(all, three);
+}
+
 TEST_F(PileFixture, DrawingCardsDrawWithTheirStatedFlags)
 {
     Play(Card("InnerReserve", {F("DrawAmount", "2")}), {rat});
