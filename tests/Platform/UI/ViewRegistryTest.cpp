@@ -8,6 +8,7 @@
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/UI/Canvas.h"
 #include "Platform/UI/Buttons/Buttons.h"
+#include "Platform/UI/Effects/ViewEffects.h"
 #include "Platform/UI/Layout/ProgressAndLayout.h"
 #include "Platform/UI/Notifications/NotificationsPersistence.h"
 #include "Platform/UI/SafeArea/SafeArea.h"
@@ -28,6 +29,10 @@ TEST_F(ViewRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
         &Sys::TypeOf<Platform::UI::ButtonBlinkAnimation>(), &Sys::TypeOf<Platform::UI::DottedProgressBar>(),
         &Sys::TypeOf<Platform::UI::SimpleProgressSlider>(), &Sys::TypeOf<Platform::UI::CircleLayoutGroup>(),
         &Sys::TypeOf<Platform::UI::AnchorToTransform>(),
+        &Sys::TypeOf<Platform::UI::LoadingAnimation>(),  &Sys::TypeOf<Platform::UI::GlareAnimation>(),
+        &Sys::TypeOf<Platform::UI::SimpleGlare>(),       &Sys::TypeOf<Platform::UI::ChangeAnimation>(),
+        &Sys::TypeOf<Platform::UI::UIDissolver>(),       &Sys::TypeOf<Platform::UI::RefreshTarget>(),
+        &Sys::TypeOf<Platform::UI::WebGlParticleReducer>(),
     };
     auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();
     for (const Sys::TypeInfo* type : views) {
