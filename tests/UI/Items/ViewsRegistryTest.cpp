@@ -16,6 +16,7 @@
 #include "UI/Items/ActionItemDecorator.h"
 #include "UI/Items/AnimatedItemDecorator.h"
 #include "UI/Items/ItemDecorator.h"
+#include "UI/Rewards/ShardsViews.h"
 #include "UI/Stats/StatDecorators.h"
 
 namespace {
@@ -33,7 +34,7 @@ TEST_F(ViewsRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
         &Sys::TypeOf<Platform::UI::RemoteTooltipLocalized>(),   &Sys::TypeOf<UI::AnimatedItemDecorator>(),
         &Sys::TypeOf<UI::GlowShadow>(),                         &Sys::TypeOf<UI::TimerDecorator>(),
         &Sys::TypeOf<UI::PlayerStatDecorator>(),                &Sys::TypeOf<UI::ActionItemDecorator>(),
-        &Sys::TypeOf<Raid::UI::ButtonAd>(),
+        &Sys::TypeOf<Raid::UI::ButtonAd>(),                     &Sys::TypeOf<UI::ShardsRarityDecorator>(),
     };
     auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();
     for (const Sys::TypeInfo* type : views) {
