@@ -15,6 +15,7 @@
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "UI/Items/ActionItemDecorator.h"
 #include "UI/Items/AnimatedItemDecorator.h"
+#include "UI/Items/CardDecorator.h"
 #include "UI/Items/ItemDecorator.h"
 #include "UI/Rewards/ShardsViews.h"
 #include "UI/Stats/StatDecorators.h"
@@ -35,6 +36,8 @@ TEST_F(ViewsRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
         &Sys::TypeOf<UI::GlowShadow>(),                         &Sys::TypeOf<UI::TimerDecorator>(),
         &Sys::TypeOf<UI::PlayerStatDecorator>(),                &Sys::TypeOf<UI::ActionItemDecorator>(),
         &Sys::TypeOf<Raid::UI::ButtonAd>(),                     &Sys::TypeOf<UI::ShardsRarityDecorator>(),
+        &Sys::TypeOf<UI::CardDecorator>(),                      &Sys::TypeOf<UI::CardStatusDecorator>(),
+        &Sys::TypeOf<UI::DragCard>(),
     };
     auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();
     for (const Sys::TypeInfo* type : views) {
