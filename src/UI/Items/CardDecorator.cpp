@@ -222,11 +222,8 @@ Sys::Task<> CardDecorator::SetData(std::shared_ptr<Raid::Resources::Card> data)
     if (!data)
         co_return;
     const Engine::Ref<CardDecorator> self(this);
-    Sys::Task<Platform::Addressables::AssetReferencePtr> load =
-        Raid::UI::PlayerItemsUiHelper::LoadRaidItem(data, Platform::UI::ViewLifetime::TokenOf(*this));
+    Sys::Task<Platform::Addressables::AssetReferencePtr> load = Detail::LoadItemVisual(*this, data);
     Platform::Addressables::AssetReferencePtr asset = co_await load;
-    if (!asset)
-        throw Sys::InvalidOperationException("The visual of card '" + data->Name() + "' did not load.");
     if (self && self->_data == data)
         self->_asset = std::move(asset);
 }
@@ -277,14 +274,7 @@ void CardDecorator::Setup(const EntitiesDatabase& entities, bool isCostModified,
     if (Engine::Label* type = Type.get())
         type->SetColor(GetTypeColor(card.Type));
     // A common card glows like an uncommon one.
-    _backGlowColor = entities.GetRarityColor(card.Rarity == ERarity::Common ? ERarity::Uncommon : card.Rarity);
-    if (GlowShadow* glow = _itemGlowBackground.get())
-        glow->color = _backGlowColor;
-    if (Engine::Image* glowImage = itemGlowBackgroundImage.get()) {
-        Sys::Color color = glowImage->color();
-        color.a = 0.0f;
-        glowImage->SetColor(color);
-    }
+    SetGlowColor(entities.GetRarityColor(card.Rarity == ERarity::Common ? ERarity::Uncommon : card.Rarity));
     if (Engine::Label* type = Type.get())
         type->SetText(CardTypeLocalization::GetKey(card.Type)->ToString());
     if (Engine::Image* typeIcon = CardType.get()) {

@@ -154,6 +154,18 @@ void ItemDecoratorParts::StopBlink()
         glow->size = GlowSizeIdle;
 }
 
+void ItemDecoratorParts::SetGlowColor(const Sys::Color& color)
+{
+    _backGlowColor = color;
+    if (GlowShadow* glow = _itemGlowBackground.get())
+        glow->color = color;
+    if (Engine::Image* glowImage = itemGlowBackgroundImage.get()) {
+        Sys::Color faded = glowImage->color();
+        faded.a = 0.0f;
+        glowImage->SetColor(faded);
+    }
+}
+
 void ItemDecoratorParts::SetupRarityBgr(std::shared_ptr<Engine::Sprite> rarityBgr)
 {
     if (Engine::Image* background = _itemBgr.get())

@@ -107,6 +107,8 @@ public:
     void HighlightBlink(int count);
     void StopBlink();
     void SetupRarityBgr(std::shared_ptr<Engine::Sprite> rarityBgr);
+    // The glow takes the colour (stored, and the shadow's); the glow image goes transparent at once.
+    void SetGlowColor(const Sys::Color& color);
 
     // Parts of the view template.
     Engine::Ref<GlowShadow> _itemGlowBackground;

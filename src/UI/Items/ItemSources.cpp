@@ -1,6 +1,9 @@
 #include "UI/Items/ItemSources.h"
 
 #include "Platform/Localization/Items/VariableConverter.h"
+#include "Platform/UI/Base/ViewLifetime.h"
+#include "Raid/UI/PlayerItemsUiHelper.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Platform/Tidewell/World/World.h"
 #include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Player/PlayerItems.h"
@@ -99,6 +102,17 @@ SimpleCardSource::~SimpleCardSource()
 bool SimpleCardSource::IsUpgraded() const
 {
     return _upgradedView || DeckCardSource::IsUpgraded();
+}
+
+Sys::Task<std::shared_ptr<Platform::Addressables::AssetReference>> Detail::LoadItemVisual(
+    const Engine::Component& view, std::shared_ptr<Platform::Logic::Resources::Resource> data)
+{
+    Sys::Task<Platform::Addressables::AssetReferencePtr> load =
+        Raid::UI::PlayerItemsUiHelper::LoadRaidItem(data, Platform::UI::ViewLifetime::TokenOf(view));
+    Platform::Addressables::AssetReferencePtr asset = co_await load;
+    if (!asset)
+        throw Sys::InvalidOperationException("The visual of item '" + data->Name() + "' did not load.");
+    co_return asset;
 }
 
 CardTypeLocalization::LKeyPtr CardTypeLocalization::GetKey(Raid::Resources::ECardType type)

@@ -9,14 +9,22 @@
 #include <string>
 
 #include "Platform/Localization/LString.h"
+#include "Shared/Base/Sys/Tasks/Task.h"
 
 namespace Engine {
+class Component;
 class RectTransform;
 class SceneObject;
 class Transform;
 } // namespace Engine
 namespace Platform::Expressions {
 class IContext;
+}
+namespace Platform::Addressables {
+class AssetReference;
+}
+namespace Platform::Logic::Resources {
+class Resource;
 }
 namespace Tidewell {
 class WorldWrapper;
@@ -131,6 +139,13 @@ private:
     std::shared_ptr<Tidewell::WorldWrapper> _world;
     bool _upgradedView;
 };
+
+namespace Detail {
+// The visual of an item view's data, loaded with the items its texts name, cancelled when the
+// view goes; a failed load is a Sys::InvalidOperationException naming the item.
+Sys::Task<std::shared_ptr<Platform::Addressables::AssetReference>> LoadItemVisual(
+    const Engine::Component& view, std::shared_ptr<Platform::Logic::Resources::Resource> data);
+} // namespace Detail
 
 // The label key of a card type.
 struct CardTypeLocalization {
