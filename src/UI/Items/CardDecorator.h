@@ -68,6 +68,7 @@ public:
     Sys::Color DefaultColor{1.0f, 1.0f, 1.0f, 1.0f};
     std::map<Raid::Resources::ECardType, std::shared_ptr<Engine::Sprite>> CardTypeSprites;
     std::vector<CardFrameVisual> CardVisuals;
+    std::shared_ptr<Engine::Sprite> DummyPotion;
 
     // Common, Uncommon, Rare and Epic have their colours; anything else the default.
     Sys::Color GetRarityColor(Common::Resources::ERarity rarity) const;

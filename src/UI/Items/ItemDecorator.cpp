@@ -5,6 +5,8 @@
 #include "Engine/Tweens/Ease.h"
 #include "Engine/Tweens/Tweens.h"
 #include "Engine/UI/Widgets/Image.h"
+#include "Engine/UI/Widgets/Label.h"
+#include "Platform/UI/Utils/TextUtils.h"
 #include "Engine/UI/Widgets/WidgetTweens.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
@@ -68,6 +70,15 @@ std::optional<std::string> ItemViewOps::ReplaceUpgradeLevel(const std::string* i
             return text.substr(0, at) + replacement;
     }
     return text;
+}
+
+void ItemViewOps::UpdateLevelMark(Engine::Label* name, std::int32_t maxUpgrade, std::int32_t upgrade)
+{
+    if (maxUpgrade <= 0 || !name)
+        return;
+    const std::string current = name->text();
+    if (auto replaced = ReplaceUpgradeLevel(&current, Platform::Utils::RomanNumbers::To(upgrade)))
+        name->SetText(*replaced);
 }
 
 ItemDecoratorParts::ItemDecoratorParts() = default;

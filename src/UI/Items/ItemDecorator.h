@@ -20,6 +20,7 @@
 
 namespace Engine {
 class Image;
+class Label;
 class Sprite;
 } // namespace Engine
 
@@ -56,6 +57,8 @@ struct ItemViewOps {
     static void SendUpwards(Engine::Component& view, const std::string& methodName, Engine::PointerEventData& data);
     static void PlaySound(const Engine::Component& view, const Platform::Utils::EventReference& sound);
     static std::optional<std::string> ReplaceUpgradeLevel(const std::string* input, const std::string& replacement);
+    // An item that can be upgraded gets the numeral of `upgrade` as the last word of its name.
+    static void UpdateLevelMark(Engine::Label* name, std::int32_t maxUpgrade, std::int32_t upgrade);
 };
 } // namespace Detail
 

@@ -11,7 +11,6 @@
 #include "Platform/Localization/Items/LocalizationHelpers.h"
 #include "Platform/UI/Base/CatalogScope.h"
 #include "Platform/UI/RemoteTooltip/RemoteTooltip.h"
-#include "Platform/UI/Utils/TextUtils.h"
 #include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Player/PlayerItems.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
@@ -229,12 +228,7 @@ void RelicDecorator::Disappear(std::function<void()> disappearFunc)
 
 void RelicDecorator::UpdateUpgrade(std::int32_t upgrade, bool)
 {
-    Engine::Label* name = Name.get();
-    if (!_data || _data->MaxUpgrade <= 0 || !name)
-        return;
-    const std::string current = name->text();
-    if (auto replaced = ReplaceUpgradeLevel(&current, Platform::Utils::RomanNumbers::To(upgrade)))
-        name->SetText(*replaced);
+    Detail::ItemViewOps::UpdateLevelMark(Name.get(), _data ? _data->MaxUpgrade : 0, upgrade);
 }
 
 // ---- RelicUpdater ----
