@@ -62,6 +62,19 @@ std::shared_ptr<Engine::Sprite> EntitiesDatabase::GetCardTypeSprite(Raid::Resour
     return found == CardTypeSprites.end() ? nullptr : found->second;
 }
 
+Sys::Color EntitiesDatabase::GetRarityColoByUpgrade(std::int32_t upgrade) const
+{
+    static const ERarity byUpgrade[] = {ERarity::Common, ERarity::Uncommon, ERarity::Rare, ERarity::Epic};
+    return upgrade >= 0 && upgrade < 4 ? GetRarityColor(byUpgrade[upgrade]) : DefaultColor;
+}
+
+const EntitiesDatabase::RelicRarityInfo* EntitiesDatabase::GetRelicRarityInfo(ERarity rarity) const
+{
+    const auto found = std::find_if(RelicRarities.begin(), RelicRarities.end(),
+                                    [rarity](const RelicRarityInfo& info) { return info.Rarity == rarity; });
+    return found == RelicRarities.end() ? nullptr : &*found;
+}
+
 const CardStatusInfo& CardStatusFlow::GetStatus(Raid::EBattleCardFlag flag) const
 {
     if (Items) {

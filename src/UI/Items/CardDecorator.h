@@ -69,10 +69,19 @@ public:
     std::map<Raid::Resources::ECardType, std::shared_ptr<Engine::Sprite>> CardTypeSprites;
     std::vector<CardFrameVisual> CardVisuals;
     std::shared_ptr<Engine::Sprite> DummyPotion;
+    struct RelicRarityInfo {
+        Common::Resources::ERarity Rarity{};
+        Sys::Color TextColor{1.0f, 1.0f, 1.0f, 1.0f};
+    };
+    std::vector<RelicRarityInfo> RelicRarities;
 
     // Common, Uncommon, Rare and Epic have their colours; anything else the default.
     Sys::Color GetRarityColor(Common::Resources::ERarity rarity) const;
     std::shared_ptr<Engine::Sprite> GetCardTypeSprite(Raid::Resources::ECardType type) const;
+    // Upgrades 0 to 3 have the Common to Epic colours; others the default.
+    Sys::Color GetRarityColoByUpgrade(std::int32_t upgrade) const;
+    // The first entry of that rarity, or none.
+    const RelicRarityInfo* GetRelicRarityInfo(Common::Resources::ERarity rarity) const;
 };
 
 // The sounds of a card's moves.

@@ -18,6 +18,7 @@
 #include "UI/Items/CardDecorator.h"
 #include "UI/Items/PotionDecorator.h"
 #include "UI/Items/RelicDecorator.h"
+#include "UI/Items/RelicDecoratorFull.h"
 #include "UI/Items/ItemDecorator.h"
 #include "UI/Rewards/ShardsViews.h"
 #include "UI/Stats/StatDecorators.h"
@@ -40,7 +41,7 @@ TEST_F(ViewsRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
         &Sys::TypeOf<Raid::UI::ButtonAd>(),                     &Sys::TypeOf<UI::ShardsRarityDecorator>(),
         &Sys::TypeOf<UI::CardDecorator>(),                      &Sys::TypeOf<UI::CardStatusDecorator>(),
         &Sys::TypeOf<UI::DragCard>(),                           &Sys::TypeOf<UI::RelicDecorator>(),
-        &Sys::TypeOf<UI::PotionDecorator>(),
+        &Sys::TypeOf<UI::PotionDecorator>(),                    &Sys::TypeOf<UI::RelicDecoratorFull>(),
     };
     auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();
     for (const Sys::TypeInfo* type : views) {
