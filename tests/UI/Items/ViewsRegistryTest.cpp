@@ -16,6 +16,7 @@
 #include "UI/Items/ActionItemDecorator.h"
 #include "UI/Items/AnimatedItemDecorator.h"
 #include "UI/Items/CardDecorator.h"
+#include "UI/Items/ContentEditors.h"
 #include "UI/Items/PotionDecorator.h"
 #include "UI/Items/RelicDecorator.h"
 #include "UI/Items/RelicDecoratorFull.h"
@@ -42,6 +43,8 @@ TEST_F(ViewsRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
         &Sys::TypeOf<UI::CardDecorator>(),                      &Sys::TypeOf<UI::CardStatusDecorator>(),
         &Sys::TypeOf<UI::DragCard>(),                           &Sys::TypeOf<UI::RelicDecorator>(),
         &Sys::TypeOf<UI::PotionDecorator>(),                    &Sys::TypeOf<UI::RelicDecoratorFull>(),
+        &Sys::TypeOf<UI::CardEditor>(),                         &Sys::TypeOf<UI::PotionEditor>(),
+        &Sys::TypeOf<UI::RelicEditor>(),
     };
     auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();
     for (const Sys::TypeInfo* type : views) {
