@@ -228,17 +228,8 @@ Sys::Task<bool> CardDecorator::RunSetup(Engine::Ref<CardDecorator> self, std::sh
 
 Sys::Task<> CardDecorator::SetData(std::shared_ptr<Raid::Resources::Card> data)
 {
-    if (data == _data)
-        co_return;
-    _asset = nullptr;
-    _data = data;
-    if (!data)
-        co_return;
-    const Engine::Ref<CardDecorator> self(this);
-    Sys::Task<Platform::Addressables::AssetReferencePtr> load = Detail::LoadItemVisual(*this, data);
-    Platform::Addressables::AssetReferencePtr asset = co_await load;
-    if (self && self->_data == data)
-        self->_asset = std::move(asset);
+    return Detail::BindItemData(Engine::Ref<CardDecorator>(this), &CardDecorator::_data, &CardDecorator::_asset,
+                                std::move(data));
 }
 
 CardFrameVisual CardDecorator::GetCardVisual(const Raid::Resources::Card& data,
@@ -576,18 +567,6 @@ void CardDecorator::BlinkCard(std::function<void()> onComplete, bool showBlink, 
         },
         0.2f);
 }
-
-void CardDecorator::Forward(const PointerEventDataHandler& handler, Engine::PointerEventData& data)
-{
-    if (!_isFrozen)
-        Handle(handler, &data);
-}
-
-void CardDecorator::OnPointerClick(Engine::PointerEventData& data) { Forward(OnPointerClickEvt, data); }
-void CardDecorator::OnPointerDown(Engine::PointerEventData& data) { Forward(OnPointerDownEvt, data); }
-void CardDecorator::OnPointerUp(Engine::PointerEventData& data) { Forward(OnPointerUpEvt, data); }
-void CardDecorator::OnPointerEnter(Engine::PointerEventData& data) { Forward(OnPointerEnterEvt, data); }
-void CardDecorator::OnPointerExit(Engine::PointerEventData& data) { Forward(OnPointerExitEvt, data); }
 
 } // namespace UI
 

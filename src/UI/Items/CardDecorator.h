@@ -153,14 +153,7 @@ public:
     PointerEventDataHandler OnBeginDragEvt, OnDragEvt, OnEndDragEvt;
 };
 
-class CardDecorator final : public ItemDecorator<CardDecorator>,
-                            public IItemDecorator,
-                            public IEngineObject,
-                            public Engine::IPointerClickHandler,
-                            public Engine::IPointerDownHandler,
-                            public Engine::IPointerUpHandler,
-                            public Engine::IPointerEnterHandler,
-                            public Engine::IPointerExitHandler {
+class CardDecorator final : public ForwardingItemDecorator<CardDecorator>, public IItemDecorator, public IEngineObject {
     SYS_OBJECT(CardDecorator)
 
 public:
@@ -217,12 +210,6 @@ public:
     Engine::SceneObject* ViewObject() const override { return sceneObject(); }
     Engine::Transform* ViewTransform() const override { return transform(); }
 
-    void OnPointerClick(Engine::PointerEventData& data) override;
-    void OnPointerDown(Engine::PointerEventData& data) override;
-    void OnPointerUp(Engine::PointerEventData& data) override;
-    void OnPointerEnter(Engine::PointerEventData& data) override;
-    void OnPointerExit(Engine::PointerEventData& data) override;
-
     const std::shared_ptr<ICard>& Source() const noexcept { return _source; }
     const std::shared_ptr<Raid::Resources::Card>& CardData() const noexcept { return _data; }
     std::string CardDescription() const;
@@ -247,17 +234,15 @@ public:
     Engine::Ref<Engine::ParticleEffect> blinkVFX;
     Engine::Ref<Engine::CanvasGroup> _rootGroup;
 
-    PointerEventDataHandler OnPointerClickEvt, OnPointerDownEvt, OnPointerUpEvt, OnPointerEnterEvt, OnPointerExitEvt;
-
 protected:
     void OnDestroy() override;
+    bool EventsFrozen() const noexcept override { return _isFrozen; }
 
 private:
     static Sys::Task<bool> RunSetup(Engine::Ref<CardDecorator> self, std::shared_ptr<const EntitiesDatabase> entities,
                                     std::shared_ptr<ICard> source, std::shared_ptr<const CardFlowSounds> sounds,
                                     std::shared_ptr<const CardStatusFlow> statusFlow, bool draggable, int generation);
     void PlayFlowSound(const Platform::Utils::EventReference CardFlowSounds::*sound) const;
-    void Forward(const PointerEventDataHandler& handler, Engine::PointerEventData& data);
 
     Sys::Color _cardTypeColorInitial, _cardImageColorInitial, _cardBackColorInitial;
     Sys::Color _cardNameColorInitial, _cardNameColor;

@@ -157,4 +157,35 @@ protected:
     Engine::Component& LinkedView() override { return *this; }
 };
 
+// A glowing view whose five pointer events go to handlers typed on the view, unless it is frozen.
+template <class T>
+class ForwardingItemDecorator : public ItemDecorator<T>,
+                                public Engine::IPointerClickHandler,
+                                public Engine::IPointerDownHandler,
+                                public Engine::IPointerUpHandler,
+                                public Engine::IPointerEnterHandler,
+                                public Engine::IPointerExitHandler {
+public:
+    using Handler = typename ItemEventProxy<T>::PointerEventDataHandler;
+
+    void OnPointerClick(Engine::PointerEventData& data) override { Forward(OnPointerClickEvt, data); }
+    void OnPointerDown(Engine::PointerEventData& data) override { Forward(OnPointerDownEvt, data); }
+    void OnPointerUp(Engine::PointerEventData& data) override { Forward(OnPointerUpEvt, data); }
+    void OnPointerEnter(Engine::PointerEventData& data) override { Forward(OnPointerEnterEvt, data); }
+    void OnPointerExit(Engine::PointerEventData& data) override { Forward(OnPointerExitEvt, data); }
+
+    Handler OnPointerClickEvt, OnPointerDownEvt, OnPointerUpEvt, OnPointerEnterEvt, OnPointerExitEvt;
+
+protected:
+    ForwardingItemDecorator() = default;
+    virtual bool EventsFrozen() const noexcept { return false; }
+
+private:
+    void Forward(const Handler& handler, Engine::PointerEventData& data)
+    {
+        if (!EventsFrozen())
+            this->Handle(handler, &data);
+    }
+};
+
 } // namespace UI

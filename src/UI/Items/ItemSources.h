@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Engine/Core/Object.h"
 #include "Platform/Localization/LString.h"
 #include "Shared/Base/Sys/Tasks/Task.h"
 
@@ -145,6 +146,26 @@ namespace Detail {
 // view goes; a failed load is a Sys::InvalidOperationException naming the item.
 Sys::Task<std::shared_ptr<Platform::Addressables::AssetReference>> LoadItemVisual(
     const Engine::Component& view, std::shared_ptr<Platform::Logic::Resources::Resource> data);
+
+// Binds `data` to a view's data field and loads its visual into the view's asset field; nothing
+// for the data already bound. A later binding that started meanwhile keeps its own visual.
+template <class View, class Data>
+Sys::Task<> BindItemData(Engine::Ref<View> self, std::shared_ptr<Data> View::*field,
+                         std::shared_ptr<Platform::Addressables::AssetReference> View::*asset,
+                         std::shared_ptr<Data> data)
+{
+    View& view = *self;
+    if (data == view.*field)
+        co_return;
+    view.*asset = nullptr;
+    view.*field = data;
+    if (!data)
+        co_return;
+    Sys::Task<std::shared_ptr<Platform::Addressables::AssetReference>> load = LoadItemVisual(view, data);
+    std::shared_ptr<Platform::Addressables::AssetReference> loaded = co_await load;
+    if (self && (*self).*field == data)
+        (*self).*asset = std::move(loaded);
+}
 } // namespace Detail
 
 // The label key of a card type.

@@ -39,12 +39,7 @@ namespace UI {
 
 class EntitiesDatabase;
 
-class PotionDecorator final : public ItemDecorator<PotionDecorator>,
-                              public Engine::IPointerClickHandler,
-                              public Engine::IPointerDownHandler,
-                              public Engine::IPointerUpHandler,
-                              public Engine::IPointerEnterHandler,
-                              public Engine::IPointerExitHandler {
+class PotionDecorator final : public ForwardingItemDecorator<PotionDecorator> {
     SYS_OBJECT(PotionDecorator)
 
 public:
@@ -75,18 +70,12 @@ public:
     void UpdateUpgrade(std::int32_t upgrade);
     void Disappear(std::function<void(PotionDecorator&)> disappearFunc);
 
-    void OnPointerClick(Engine::PointerEventData& data) override { Handle(OnPointerClickEvt, &data); }
-    void OnPointerDown(Engine::PointerEventData& data) override { Handle(OnPointerDownEvt, &data); }
-    void OnPointerUp(Engine::PointerEventData& data) override { Handle(OnPointerUpEvt, &data); }
-    void OnPointerEnter(Engine::PointerEventData& data) override { Handle(OnPointerEnterEvt, &data); }
-    void OnPointerExit(Engine::PointerEventData& data) override { Handle(OnPointerExitEvt, &data); }
 
     // Parts of the view template.
     Engine::Ref<Engine::Image> Item;
     Engine::Ref<Engine::Label> Description, Name;
     std::shared_ptr<const Engine::SceneObject> _useFx;
 
-    PointerEventDataHandler OnPointerUpEvt, OnPointerDownEvt, OnPointerEnterEvt, OnPointerExitEvt, OnPointerClickEvt;
 
 protected:
     void OnDestroy() override;

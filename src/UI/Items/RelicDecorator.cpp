@@ -174,17 +174,8 @@ Sys::Task<bool> RelicDecorator::RunSetup(Engine::Ref<RelicDecorator> self, std::
 
 Sys::Task<> RelicDecorator::SetData(std::shared_ptr<Raid::Resources::Relic> data)
 {
-    if (data == _data)
-        co_return;
-    _asset = nullptr;
-    _data = data;
-    if (!data)
-        co_return;
-    const Engine::Ref<RelicDecorator> self(this);
-    Sys::Task<Platform::Addressables::AssetReferencePtr> load = Detail::LoadItemVisual(*this, data);
-    Platform::Addressables::AssetReferencePtr asset = co_await load;
-    if (self && self->_data == data)
-        self->_asset = std::move(asset);
+    return Detail::BindItemData(Engine::Ref<RelicDecorator>(this), &RelicDecorator::_data, &RelicDecorator::_asset,
+                                std::move(data));
 }
 
 void RelicDecorator::SetValue(std::int32_t value, bool)

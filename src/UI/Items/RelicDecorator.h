@@ -107,12 +107,7 @@ struct ItemEffects {
                                                      const Platform::Localization::Items::ShakeEffectVisual& shakeEffect);
 };
 
-class RelicDecorator final : public ItemDecorator<RelicDecorator>,
-                             public Engine::IPointerClickHandler,
-                             public Engine::IPointerDownHandler,
-                             public Engine::IPointerUpHandler,
-                             public Engine::IPointerEnterHandler,
-                             public Engine::IPointerExitHandler {
+class RelicDecorator final : public ForwardingItemDecorator<RelicDecorator> {
     SYS_OBJECT(RelicDecorator)
 
 public:
@@ -135,11 +130,6 @@ public:
     Engine::Transform* Center() const;
     std::shared_ptr<Platform::Localization::Items::RelicVisual> Visual() const;
 
-    void OnPointerClick(Engine::PointerEventData& data) override { Handle(OnPointerClickEvt, &data); }
-    void OnPointerDown(Engine::PointerEventData& data) override { Handle(OnPointerDownEvt, &data); }
-    void OnPointerUp(Engine::PointerEventData& data) override { Handle(OnPointerUpEvt, &data); }
-    void OnPointerEnter(Engine::PointerEventData& data) override { Handle(OnPointerEnterEvt, &data); }
-    void OnPointerExit(Engine::PointerEventData& data) override { Handle(OnPointerExitEvt, &data); }
 
     // Parts of the view template.
     Engine::Ref<Engine::Image> Item;
@@ -148,7 +138,6 @@ public:
     Engine::Ref<Platform::UI::RemoteTooltip> RemoteTooltip;
 
     std::shared_ptr<Raid::Relic> Relic;
-    PointerEventDataHandler OnPointerClickEvt, OnPointerUpEvt, OnPointerDownEvt, OnPointerEnterEvt, OnPointerExitEvt;
 
 protected:
     void OnDestroy() override;

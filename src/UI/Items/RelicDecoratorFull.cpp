@@ -66,17 +66,8 @@ std::shared_ptr<Items::RelicVisual> RelicDecoratorFull::Visual() const
 
 Sys::Task<> RelicDecoratorFull::SetData(std::shared_ptr<Raid::Resources::Relic> data)
 {
-    if (data == _data)
-        co_return;
-    _asset = nullptr;
-    _data = data;
-    if (!data)
-        co_return;
-    const Engine::Ref<RelicDecoratorFull> self(this);
-    Sys::Task<Platform::Addressables::AssetReferencePtr> load = Detail::LoadItemVisual(*this, data);
-    Platform::Addressables::AssetReferencePtr asset = co_await load;
-    if (self && self->_data == data)
-        self->_asset = std::move(asset);
+    using Full = RelicDecoratorFull;
+    return Detail::BindItemData(Engine::Ref<Full>(this), &Full::_data, &Full::_asset, std::move(data));
 }
 
 Sys::Task<> RelicDecoratorFull::Setup(std::shared_ptr<const EntitiesDatabase> entities, std::shared_ptr<IRelic> source,
