@@ -86,7 +86,7 @@ protected:
         view->NotEnoughEnergyColor = {1.0f, 0.0f, 0.0f, 1.0f};
         return view;
     }
-    bool SetUp(CardDecorator& view, std::shared_ptr<UI::ICard> source)
+    bool Bind(CardDecorator& view, std::shared_ptr<UI::ICard> source)
     {
         auto setup = view.Setup(entities, std::move(source), nullptr, statusFlow, false);
         Frames(3);
@@ -128,13 +128,13 @@ TEST_F(CardDecoratorTest, TheNewestSetupWinsAndTheFaceFollowsTheCard)
     EXPECT_EQ(view->Cost->text(), "2");
     // Bash is uncommon: name and glow in the uncommon colour. A common card glows uncommon too.
     EXPECT_EQ(view->Name->color(), UncommonColor);
-    ASSERT_TRUE(SetUp(*view, Source(strike)));
+    ASSERT_TRUE(Bind(*view, Source(strike)));
     EXPECT_EQ(view->Name->color(), CommonColor);
     EXPECT_EQ(view->_backGlowColor, UncommonColor);
     EXPECT_EQ(view->ItemGlowBackground()->color, UncommonColor);
 
     // Cost: variable energy shows X; a modified cost is green; dimmed, it takes the shortage colour.
-    ASSERT_TRUE(SetUp(*view, Source(strike, 0, false, "0")));
+    ASSERT_TRUE(Bind(*view, Source(strike, 0, false, "0")));
     EXPECT_EQ(view->Cost->text(), "0");
     EXPECT_EQ(view->Cost->color(), Green);
     view->ToggleAvailability(false, false, false);
@@ -143,7 +143,7 @@ TEST_F(CardDecoratorTest, TheNewestSetupWinsAndTheFaceFollowsTheCard)
     EXPECT_EQ(view->Cost->color(), Green);
     view->ToggleAvailability(true, false, false);
     strike->Flags = strike->Flags | Raid::Resources::ECardFlag::IsVariableEnergy;
-    ASSERT_TRUE(SetUp(*view, Source(strike)));
+    ASSERT_TRUE(Bind(*view, Source(strike)));
     EXPECT_EQ(view->Cost->text(), "X");
     EXPECT_EQ(view->Cost->color(), Sys::Color(1.0f, 1.0f, 1.0f, 1.0f));
 
@@ -161,7 +161,7 @@ TEST_F(CardDecoratorTest, TheNewestSetupWinsAndTheFaceFollowsTheCard)
         SCOPED_TRACE(c.unplayable * 2 + static_cast<int>(c.colour));
         strike->Flags = c.unplayable ? basic | Raid::Resources::ECardFlag::Unplayable : basic;
         strike->ColorType = c.colour;
-        ASSERT_TRUE(SetUp(*view, Source(strike)));
+        ASSERT_TRUE(Bind(*view, Source(strike)));
         EXPECT_EQ(view->Cost->enabled(), c.shown);
         EXPECT_EQ(view->cardCostImage->enabled(), c.shown);
     }
@@ -179,11 +179,11 @@ TEST_F(CardDecoratorTest, UpgradesBadgesFreezingHintAndBlink)
 
     // Upgraded: the upgraded cost badge, the level mark in the name (numerals already styled keep
     // their style), the changed number in green.
-    ASSERT_TRUE(SetUp(*view, Source(strike, 1, true)));
+    ASSERT_TRUE(Bind(*view, Source(strike, 1, true)));
     EXPECT_EQ(view->cardCostImage->sprite(), upgradedCostSprite);
     EXPECT_NE(view->Name->text().find("II</style>"), std::string::npos) << view->Name->text();
     EXPECT_NE(view->CardDescription().find("<style=\"green\">9</style>"), std::string::npos) << view->CardDescription();
-    ASSERT_TRUE(SetUp(*view, Source(strike)));
+    ASSERT_TRUE(Bind(*view, Source(strike)));
     EXPECT_EQ(view->cardCostImage->sprite(), costSprite);
     EXPECT_EQ(view->CardDescription().find("green"), std::string::npos);
 

@@ -35,7 +35,7 @@ protected:
         object->SetActive(true);
         return view;
     }
-    bool SetUp(PotionDecorator& view, const std::shared_ptr<Raid::Resources::Potion>& data, int upgrade)
+    bool Bind(PotionDecorator& view, const std::shared_ptr<Raid::Resources::Potion>& data, int upgrade)
     {
         auto setup = view.Setup(data, upgrade, entities, nullptr);
         Frames(3);
@@ -57,7 +57,7 @@ TEST_F(PotionDecoratorTest, EmptySlotsBoundPotionsAndTheUseEffect)
     auto* trigger = view->GetComponent<Platform::UI::Tooltips::TooltipTrigger>();
 
     // An empty slot: the dummy picture and the dummy texts in the default colour.
-    ASSERT_TRUE(SetUp(*view, nullptr, 0));
+    ASSERT_TRUE(Bind(*view, nullptr, 0));
     EXPECT_EQ(view->Item->sprite(), entities->DummyPotion);
     EXPECT_NE(trigger->Text("TitleText").find("POTION"), std::string::npos);
     EXPECT_NE(trigger->Text("BodyText").find("Find potions and concoctions to help in the Run."), std::string::npos);
@@ -65,7 +65,7 @@ TEST_F(PotionDecoratorTest, EmptySlotsBoundPotionsAndTheUseEffect)
 
     // A potion: its name, description and tooltip; a second SetData of it changes only the upgrade.
     const auto draught = Named<Raid::Resources::Potion>("HealingDraught");
-    ASSERT_TRUE(SetUp(*view, draught, 0));
+    ASSERT_TRUE(Bind(*view, draught, 0));
     ASSERT_NE(view->Visual(), nullptr);
     EXPECT_NE(view->Name->text().find("Healing Draught"), std::string::npos);
     EXPECT_NE(view->Description->text().find("25"), std::string::npos) << view->Description->text();
@@ -91,7 +91,7 @@ TEST_F(PotionDecoratorTest, EmptySlotsBoundPotionsAndTheUseEffect)
     Frame();
     EXPECT_LT(view->transform()->localScale().x, 1.0f);
     view->Item->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
-    ASSERT_TRUE(SetUp(*view, draught, 0));
+    ASSERT_TRUE(Bind(*view, draught, 0));
     EXPECT_EQ(used, view);
     EXPECT_EQ(view->Item->transform()->localScale().x, 2.0f);
 

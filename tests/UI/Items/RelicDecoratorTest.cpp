@@ -49,7 +49,7 @@ protected:
         view->shakeEffect = shake;
         return view;
     }
-    bool SetUp(RelicDecorator& view, const std::shared_ptr<Raid::Resources::Relic>& data, int upgrade, int value)
+    bool Bind(RelicDecorator& view, const std::shared_ptr<Raid::Resources::Relic>& data, int upgrade, int value)
     {
         auto setup = view.Setup(data, upgrade, value, entities, nullptr);
         Frames(3);
@@ -67,7 +67,7 @@ TEST_F(RelicDecoratorTest, CounterColoursLevelMarkAndALiveRelic)
     const auto whetstone = Named<Raid::Resources::Relic>("Whetstone");
     ASSERT_NE(whetstone, nullptr);
     RelicDecorator* view = MakeView();
-    ASSERT_TRUE(SetUp(*view, whetstone, 0, 5));
+    ASSERT_TRUE(Bind(*view, whetstone, 0, 5));
     ASSERT_NE(view->Visual(), nullptr);
     EXPECT_NE(view->Description->text().find("3"), std::string::npos) << view->Description->text();
 
@@ -83,7 +83,7 @@ TEST_F(RelicDecoratorTest, CounterColoursLevelMarkAndALiveRelic)
 
     // A common relic glows uncommon and names itself in the common colour.
     whetstone->Rarity = ERarity::Common;
-    ASSERT_TRUE(SetUp(*view, whetstone, 0, 0));
+    ASSERT_TRUE(Bind(*view, whetstone, 0, 0));
     EXPECT_EQ(view->_backGlowColor, UncommonColor);
     EXPECT_EQ(view->Name->color(), CommonColor);
 
@@ -99,7 +99,7 @@ TEST_F(RelicDecoratorTest, CounterColoursLevelMarkAndALiveRelic)
     // A live relic: each counter change once, a trigger shakes, removal disappears then calls back.
     auto world = std::make_shared<Tidewell::WorldWrapper>(0.0f, Tidewell::EWorldFlags::FullMask);
     auto relic = Tidewell::MakeObject<Raid::Relic>(*world, 2, whetstone, nullptr, nullptr, 0, false);
-    ASSERT_TRUE(SetUp(*view, whetstone, 0, relic->Value()));
+    ASSERT_TRUE(Bind(*view, whetstone, 0, relic->Value()));
     RelicDecorator* shown = nullptr;
     UI::RelicUpdater updater(*view, relic, [&](RelicDecorator& gone) { shown = &gone; });
     EXPECT_TRUE(updater.Update());
