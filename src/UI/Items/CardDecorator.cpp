@@ -193,7 +193,9 @@ Sys::Task<bool> CardDecorator::RunSetup(Engine::Ref<CardDecorator> self, std::sh
                                         std::shared_ptr<const CardStatusFlow> statusFlow, bool draggable,
                                         int generation)
 {
-    auto card = source ? std::dynamic_pointer_cast<Raid::Resources::Card>(source->Data()) : nullptr;
+    if (!source)
+        throw Sys::ArgumentNullException("source");
+    auto card = std::dynamic_pointer_cast<Raid::Resources::Card>(source->Data());
     Sys::Task<> load = self->SetData(std::move(card));
     co_await load;
     int expected = generation;

@@ -166,6 +166,7 @@ TEST_F(CardDecoratorTest, TheNewestSetupWinsAndTheFaceFollowsTheCard)
         EXPECT_EQ(view->cardCostImage->enabled(), c.shown);
     }
     EXPECT_FALSE(Logged(Core::ELogLevel::Error, ""));
+    EXPECT_FALSE(log.Contains("xception"));
 }
 
 TEST_F(CardDecoratorTest, UpgradesBadgesFreezingHintAndBlink)

@@ -103,6 +103,7 @@ TEST_F(PotionDecoratorTest, EmptySlotsBoundPotionsAndTheUseEffect)
     Frame();
     EXPECT_NE(used, nullptr);
     EXPECT_FALSE(Logged(Core::ELogLevel::Error, ""));
+    EXPECT_FALSE(log.Contains("xception"));
 }
 
 } // namespace

@@ -103,6 +103,7 @@ TEST_F(RelicDecoratorFullTest, NameColoursHighlightAndSelection)
     Engine::Destroy(object);
     Frame();
     EXPECT_FALSE(Logged(Core::ELogLevel::Error, ""));
+    EXPECT_FALSE(log.Contains("xception"));
 }
 
 } // namespace

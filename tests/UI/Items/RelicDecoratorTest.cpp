@@ -124,6 +124,8 @@ TEST_F(RelicDecoratorTest, CounterColoursLevelMarkAndALiveRelic)
     relic.reset();
     Engine::Destroy(view->sceneObject());
     Frame();
+    EXPECT_FALSE(Logged(Core::ELogLevel::Error, ""));
+    EXPECT_FALSE(log.Contains("xception"));
 }
 
 } // namespace

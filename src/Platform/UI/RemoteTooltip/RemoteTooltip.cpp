@@ -1,6 +1,7 @@
 #include "Platform/UI/RemoteTooltip/RemoteTooltip.h"
 
 #include "Engine/Core/Debug.h"
+#include "Engine/Input/InputSystem.h"
 #include "Engine/Runtime/Time.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Platform/Localization/LocaleLanguage.h"
@@ -143,7 +144,9 @@ void RemoteTooltip::OnPointerUp(Engine::PointerEventData&)
 void RemoteTooltip::Update()
 {
     Tooltips::TooltipTrigger* trigger = Trigger();
-    if (InputUtils::WasClick() && trigger && trigger->IsShowing() &&
+    // Without an input system (a view shown by code only) nothing is ever clicked.
+    const bool clicked = Engine::InputSystem::Current() && InputUtils::WasClick();
+    if (clicked && trigger && trigger->IsShowing() &&
         !Tooltips::TooltipManager::HasPointerFocusOnTrigger()) {
         Engine::SceneObject* button = trigger->ButtonObject();
         if (!button || Tooltips::TooltipManager::SelectedObject() != button)

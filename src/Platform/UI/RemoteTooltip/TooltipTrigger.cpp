@@ -80,8 +80,9 @@ void TooltipTrigger::Close()
 {
     _remaining = -1.0f;
     _button = nullptr;
+    // Queued: a trigger may close while its own object is being torn down.
     if (Engine::SceneObject* window = _window.get())
-        Engine::DestroyImmediate(window);
+        Engine::Destroy(window);
     _window = nullptr;
 }
 
