@@ -11,6 +11,7 @@
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/UI/Canvas.h"
 #include "Platform/UI/Buttons/Buttons.h"
+#include "Platform/UI/Effects/ViewEffects.h"
 #include "Platform/UI/Layout/ProgressAndLayout.h"
 #include "Platform/UI/Notifications/NotificationsPersistence.h"
 #include "Platform/UI/SafeArea/SafeArea.h"
@@ -45,6 +46,10 @@ TEST_F(ViewRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
         &Sys::TypeOf<Utils::UI::SmartScrollList>(),  &Sys::TypeOf<Common::Client::UI::CommonTooltipContent>(),
         &Sys::TypeOf<Common::Client::UI::ConfirmPopup>(),  &Sys::TypeOf<Common::Client::UI::FrameRateDecorator>(),
         &Sys::TypeOf<Common::Client::UI::SettingsPanel>(),
+        &Sys::TypeOf<Platform::UI::LoadingAnimation>(),  &Sys::TypeOf<Platform::UI::GlareAnimation>(),
+        &Sys::TypeOf<Platform::UI::SimpleGlare>(),       &Sys::TypeOf<Platform::UI::ChangeAnimation>(),
+        &Sys::TypeOf<Platform::UI::UIDissolver>(),       &Sys::TypeOf<Platform::UI::RefreshTarget>(),
+        &Sys::TypeOf<Platform::UI::WebGlParticleReducer>(),
     };
     auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();
     for (const Sys::TypeInfo* type : views) {

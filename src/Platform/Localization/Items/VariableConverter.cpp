@@ -80,7 +80,8 @@ StaticKeyClass CurrencyLocalization::StaticKeys()
                 {"EnergyPvpArenaKey", EnergyPvpArenaKey.get()},
                 {"EnergyPvpArenaDescriptionKey", EnergyPvpArenaDescriptionKey.get()},
                 {"TokensKey", TokensKey.get()},
-                {"TokensDescriptionKey", TokensDescriptionKey.get()}};
+                {"TokensDescriptionKey", TokensDescriptionKey.get()},
+                {"UnknownKey", UnknownKey.get()}};
     return t;
 }
 

@@ -69,6 +69,8 @@ struct CurrencyLocalization {
     static inline const LKeyPtr EnergyPvpArenaDescriptionKey = LKey::FromPlaceholder("Arena energy description");
     static inline const LKeyPtr TokensKey = LKey::FromPlaceholder("Shards");
     static inline const LKeyPtr TokensDescriptionKey = LKey::FromPlaceholder("Shards description");
+    // What views show for a kind they have no key of.
+    static inline const LKeyPtr UnknownKey = LKey::FromPlaceholder("Unknown");
     static StaticKeyClass StaticKeys();
 };
 
