@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "Meta/Logic/Offers/OfferData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Resources/StaticDataRoot.h"
 #include "Meta/Logic/Root/MetaRegistry.h"
@@ -32,7 +33,7 @@ const std::map<std::string, Fields>& Expected()
           "_actTutorial", "_metaRaidInfo",
           "_hall", "_tower", "_forge",
           "_laboratory", "_merchant", "_wallet", "_villageRelationships", "_energyParams",
-          "_hero", "_tickTmDailyOffersLast", "_tickTmDungeonTokensLast", "_dragonPower", "_flags", "_tickTm",
+          "_hero", "_tickTmDailyOffersLast", "_tickTmDungeonTokensLast", "_offers", "_dragonPower", "_flags", "_tickTm",
           "_threeStarsTutorialCompleted", "_playerPrefs"}},
         {"Vorlenmark.Meta.EnergyParams", {"Value", "Max", "TickTmLast"}},
         {"Vorlenmark.Meta.MetaEvent", {}},
@@ -143,6 +144,17 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.Resources.VillageSkinCustomizationItemData", {"PrefabAsset"}},
         {"Vorlenmark.Meta.Conversions", {"_tokensByRarity", "GoldForMaxLevel"}},
         {"Vorlenmark.Meta.Conversions+TokensByRarity", {"Rarity", "Tokens"}},
+        {"Vorlenmark.Meta.Offers",
+         {"_dailyOffers", "_purchasedItems", "_lastRefreshTime", "_todayRefreshCount", "_todayFreeRefreshCount",
+          "_refreshCounter"}},
+        {"Vorlenmark.Meta.Offer",
+         {"_creationTime", "_data", "_isPurchased", "_predefinedRewards", "_isActive", "_extraDiscount", "_finalPrice"}},
+        {"Vorlenmark.Meta.OffersRefreshedEvent", {}},
+        {"Vorlenmark.Meta.DailyOffersRefreshedEvent", {}},
+        {"Vorlenmark.Meta.SpecialOfferRefreshedEvent", {"Data"}},
+        {"Vorlenmark.Meta.RefreshDailyOffersCommand", {"Free"}},
+        {"Vorlenmark.Meta.Resources.DailyOfferData", {"Packs"}},
+        {"Vorlenmark.Meta.Resources.OffersPackWeight", {"Weight", "Item"}},
     };
     return types;
 }
@@ -154,6 +166,7 @@ TEST(MetaTypes, RegisteredTypesAndTheirFields)
     // Name the roots so their tables are linked in.
     ASSERT_EQ(Sys::TypeOf<StaticDataRoot>().FullName(), "Vorlenmark.StaticDataRoot");
     ASSERT_EQ(Sys::TypeOf<Meta::Resources::DataRoot>().FullName(), "Vorlenmark.Meta.Resources.DataRoot");
+    ASSERT_EQ(Sys::TypeOf<Meta::Resources::DailyOfferData>().FullName(), "Vorlenmark.Meta.Resources.DailyOfferData");
 
     std::map<std::string, Fields> registered;
     for (const auto* type : Sys::TypeCatalog::ModuleTypes("Meta.Logic")) {
@@ -198,7 +211,7 @@ TEST(MetaTypes, CommandsInTheirRegisteredOrder)
                          "Vorlenmark.Meta.TickCommand", "Vorlenmark.Meta.SelectCustomizationItemCommand",
                          "Vorlenmark.Meta.StartRaidCommand", "Vorlenmark.Meta.FinishRaidCommand",
                          "Vorlenmark.Meta.UpdateRaidWalletCommand", "Vorlenmark.Meta.UpdateRaidStatsCommand",
-                         "Vorlenmark.Meta.IncreaseRaidRewardCommand"}));
+                         "Vorlenmark.Meta.IncreaseRaidRewardCommand", "Vorlenmark.Meta.RefreshDailyOffersCommand"}));
 }
 
 TEST(MetaTypes, EnumerationValues)

@@ -109,6 +109,12 @@ SYS_DEFINE_TYPE(Meta::IncreaseRaidRewardCommand, "Vorlenmark.Meta.IncreaseRaidRe
     t.Field("Coeff", &Meta::IncreaseRaidRewardCommand::Coeff);
 }
 
+SYS_DEFINE_TYPE(Meta::RefreshDailyOffersCommand, "Vorlenmark.Meta.RefreshDailyOffersCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("Free", &Meta::RefreshDailyOffersCommand::Free);
+}
+
 namespace Meta {
 
 // The raid's entry types are complete only here.
@@ -155,6 +161,7 @@ void Root::RegisterCommands()
     Handle<UpdateRaidWalletCommand>(*this, &Root::OnUpdateRaidWallet);
     Handle<UpdateRaidStatsCommand>(*this, &Root::OnUpdateRaidStats);
     Handle<IncreaseRaidRewardCommand>(*this, &Root::OnIncreaseRaidReward);
+    Handle<RefreshDailyOffersCommand>(*this, &Root::OnRefreshDailyOffers);
 }
 
 } // namespace Meta

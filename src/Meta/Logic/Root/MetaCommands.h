@@ -200,4 +200,16 @@ public:
     float Coeff = 0;
 };
 
+// The player's refresh of the daily offers, free or for gold.
+class RefreshDailyOffersCommand final : public Tidewell::WorldCommand {
+    SYS_OBJECT(RefreshDailyOffersCommand)
+
+public:
+    RefreshDailyOffersCommand() = default;
+    explicit RefreshDailyOffersCommand(Sys::Blank b) noexcept : WorldCommand(b), Free(false) {}
+    explicit RefreshDailyOffersCommand(bool free) : Free(free) {}
+
+    bool Free = false;
+};
+
 } // namespace Meta

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Common/Logic/Currencies/Wallet.h"
+#include "Meta/Logic/Offers/Offers.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaRoot.h"
@@ -174,10 +175,14 @@ bool Root::OnTick(const TickCommand& cmd)
     for (const auto type : kPools)
         TickEnergy(type, cmd.Time);
     if (_mdata && _mdata->PurchasingRoot) {
-        // The daily offers refresh themselves here once the offers exist.
-        if (Raid::TickUtils::Refresh("Daily offers", cmd.Time, _tickTmDailyOffersLast, kDay))
+        if (Raid::TickUtils::Refresh("Daily offers", cmd.Time, _tickTmDailyOffersLast, kDay)) {
             IsDirty(true);
+            if (_offers)
+                _offers->RefreshOffers();
+        }
     }
+    if (_offers)
+        _offers->CheckOffersState();
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "Common/Logic/Currencies/Wallet.h"
 #include "Common/Logic/Rewards/Customization.h"
 #include "Common/Logic/Rewards/ShopData.h"
+#include "Meta/Logic/Offers/Offers.h"
 #include "Meta/Logic/Resources/ChestRewardData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Rewards/RewardGenerator.h"
@@ -24,6 +25,7 @@
 #include "Platform/Logic/Resources/ProtectedVariableData.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Random/IRandom.h"
 
 namespace Meta {
@@ -67,9 +69,6 @@ std::int32_t TokensByRarity(const Conversions& conversions, Common::Resources::E
 bool Root::ApplyPurchases(std::span<const PriceEntry> entries, std::string_view location,
                           const std::shared_ptr<Common::Resources::PurchasableItemData>& data, bool throughPurchase)
 {
-    // The first-purchase bonus belongs to the offers, which this profile does not hold yet.
-    static_cast<void>(data);
-    static_cast<void>(throughPurchase);
     std::int32_t failures = 0;
     std::vector<PriceEntry> kept;
     for (const PriceEntry& entry : entries) {
@@ -116,7 +115,10 @@ bool Root::ApplyPurchases(std::span<const PriceEntry> entries, std::string_view 
                     });
             }
         } else if (_wallet) {
-            _wallet->Add(entry.Currency, entry.Amount, location);
+            std::int32_t bonus = 0;
+            if (throughPurchase && _offers)
+                _offers->CheckFirstPurchaseBonus(data, entry.Amount, bonus);
+            _wallet->Add(entry.Currency, Sys::WrappingAdd(entry.Amount, bonus), location);
         }
     }
     return failures == 0;

@@ -12,6 +12,9 @@
 #include "Meta/Logic/Root/Village.h"
 #include "Meta/Logic/Root/MetaEvents.h"
 #include "Meta/Logic/Root/MetaRaidInfo.h"
+#include "Meta/Logic/Offers/Offer.h"
+#include "Meta/Logic/Offers/Offers.h"
+#include "Meta/Logic/Offers/ParsersHost.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
 #include "Shared/Base/Runtime/Log/Log.h"
@@ -58,6 +61,7 @@ SYS_DEFINE_TYPE(Meta::Root, "Vorlenmark.Meta.Root")
     t.Field("_hero", &R::_hero).NonPublic().SerializeField();
     t.Field("_tickTmDailyOffersLast", &R::_tickTmDailyOffersLast).NonPublic().SerializeField();
     t.Field("_tickTmDungeonTokensLast", &R::_tickTmDungeonTokensLast).NonPublic().SerializeField();
+    t.Field("_offers", &R::_offers).NonPublic().SerializeField();
     t.Field("_dragonPower", &R::_dragonPower).NonPublic().SerializeField();
     t.Field("_flags", &R::_flags).NonPublic().SerializeField();
     t.Field("_tickTm", &R::_tickTm).NonPublic().SerializeField();
@@ -147,6 +151,7 @@ void Root::Construct(std::string userId, std::int32_t seed, std::shared_ptr<Reso
     EnsureDragonPower();
     EnsureRelationships();
     EnsureCustomization();
+    _offers = Tidewell::MakeObject<Meta::Offers>(*World(), _host, accessor);
     EnsureInitialDungeonTokens();
     IsDirty(true);
 }
@@ -157,7 +162,11 @@ void Root::ConstructNoGenerate(std::shared_ptr<Resources::DataRoot> mdata)
     Subscribe(&Root::OnStep, 0);
 }
 
-void Root::Initialize() { _random = std::make_shared<Sys::Random>(PseudoSeed()); }
+void Root::Initialize()
+{
+    _random = std::make_shared<Sys::Random>(PseudoSeed());
+    _host = std::make_shared<Meta::ParsersHost>(_mdata, _random);
+}
 
 void Root::Initialize(Tidewell::WorldObject& obj)
 {
@@ -188,6 +197,8 @@ void Root::Initialize(Tidewell::WorldObject& obj)
         laboratory->Initialize(Accessor(), data(&Resources::DataRoot::Laboratory));
     } else if (auto* forge = dynamic_cast<Meta::Forge*>(&obj)) {
         forge->Initialize(Accessor(), data(&Resources::DataRoot::Forge));
+    } else if (auto* offers = dynamic_cast<Meta::Offers*>(&obj)) {
+        offers->Initialize(_host, Accessor());
     } else if (auto* wallet = dynamic_cast<Common::Wallet*>(&obj)) {
         // Weak: a wallet that outlives its profile reports nowhere.
         const std::weak_ptr<Root> self = std::static_pointer_cast<Root>(SharedFromThis());

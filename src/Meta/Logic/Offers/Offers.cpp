@@ -1,0 +1,345 @@
+#include "Meta/Logic/Offers/Offers.h"
+
+#include <string>
+
+#include "Common/Logic/Rewards/RewardData.h"
+#include "Common/Logic/Scripts/RandomUtils.h"
+#include "Meta/Logic/Base/MetaDataAccessor.h"
+#include "Meta/Logic/Offers/Offer.h"
+#include "Meta/Logic/Offers/OfferData.h"
+#include "Meta/Logic/Offers/OffersEvents.h"
+#include "Meta/Logic/Offers/ParsersHost.h"
+#include "Meta/Logic/Resources/DataRoot.h"
+#include "Meta/Logic/Rewards/RewardGenerator.h"
+#include "Platform/Tidewell/World/IWorld.h"
+#include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Sys/Core/Number.h"
+#include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Tasks/Stopwatch.h"
+#include "Shared/Base/Sys/Types/CollectionTypes.h"
+#include "Shared/Base/Sys/Types/TimeTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+
+SYS_DEFINE_TYPE(Meta::Offers, "Vorlenmark.Meta.Offers")
+{
+    using O = Meta::Offers;
+    t.Module("Meta.Logic").Base<Tidewell::WorldObject>();
+    t.Field("_dailyOffers", &O::_dailyOffers).NonPublic().SerializeField();
+    t.Field("_purchasedItems", &O::_purchasedItems).NonPublic().SerializeField();
+    t.Field("_lastRefreshTime", &O::_lastRefreshTime).NonPublic().SerializeField();
+    t.Field("_todayRefreshCount", &O::_todayRefreshCount).NonPublic().SerializeField();
+    t.Field("_todayFreeRefreshCount", &O::_todayFreeRefreshCount).NonPublic().SerializeField();
+    t.Field("_refreshCounter", &O::_refreshCounter).NonPublic().SerializeField();
+}
+
+namespace Meta {
+
+using Common::Resources::CurrencyReward;
+using Common::Resources::ECurrency;
+using Common::Resources::ERarity;
+using Common::Resources::PurchasableItemData;
+using Common::Resources::PurchasableItemType;
+
+namespace {
+
+// The weights of the entries, in order, for one weighted draw.
+template <class List, class Weight>
+std::vector<float> WeightsOf(const List& list, Weight weight)
+{
+    std::vector<float> weights;
+    weights.reserve(list.size());
+    for (const auto& entry : list)
+        weights.push_back(weight(entry));
+    return weights;
+}
+
+std::string NameOf(const Platform::Logic::Resources::Resource* resource)
+{
+    return resource ? resource->Name() : std::string();
+}
+
+} // namespace
+
+Offers::Offers(Sys::Blank b) noexcept : WorldObject(b), _todayRefreshCount(0), _todayFreeRefreshCount(0), _refreshCounter(0) {}
+
+Offers::Offers(Tidewell::IWorld& world, std::shared_ptr<ParsersHost> host, std::weak_ptr<IMetaDataAccessor> accessor)
+    : WorldObject(world)
+{
+    Initialize(std::move(host), std::move(accessor));
+}
+
+Offers::~Offers() = default;
+
+void Offers::Initialize(std::shared_ptr<ParsersHost> host, std::weak_ptr<IMetaDataAccessor> accessor)
+{
+    _host = std::move(host);
+    _metaDataAccessor = std::move(accessor);
+    // A container that never drew its daily offers (a new profile, or one made while the data had
+    // no shop) draws them now.
+    if (_dailyOffers.Count() == 0 && _lastRefreshTime.Ticks() == 0)
+        RefreshOffers();
+}
+
+void Offers::CheckItems(bool tutorialIsComplete)
+{
+    static_cast<void>(tutorialIsComplete);
+    CheckOffersState();
+}
+
+std::shared_ptr<Common::Resources::PurchasingRoot> Offers::Purchasing() const
+{
+    const auto& data = _host ? _host->Data() : nullptr;
+    return data ? data->PurchasingRoot : nullptr;
+}
+
+std::shared_ptr<Common::Resources::PurchasingRoot> Offers::RefreshData() const
+{
+    auto purchasing = Purchasing();
+    if (!purchasing || purchasing->DailyOfferSlots.size() == 0 || !World() || !World()->IsWritable())
+        return nullptr;
+    return purchasing;
+}
+
+Sys::DateTime Offers::Now() const
+{
+    const auto accessor = _metaDataAccessor.lock();
+    return accessor ? accessor->ServerTime() : Sys::DateTime::UtcNow();
+}
+
+void Offers::SendEvent(std::shared_ptr<MetaEvent> evt)
+{
+    evt->Target = SharedFromThis();
+    World()->SendEvent(std::move(evt));
+}
+
+void Offers::RefreshOffers()
+{
+    if (!RefreshData())
+        return;
+    const auto watch = Sys::Stopwatch::StartNew();
+    _lastRefreshTime = Now();
+    IsDirty(true);
+    _todayRefreshCount = 0;
+    _todayFreeRefreshCount = 0;
+    const std::int32_t count = RefreshDailyOffers();
+    SendEvent(Sys::MakeShared<DailyOffersRefreshedEvent>());
+    Core::Log::Message(Sys::Format("Refreshed daily offers (count={0} time={1}ms)", count, watch.ElapsedMilliseconds()));
+    CheckOffersState();
+}
+
+std::int32_t Offers::RefreshDailyOffers()
+{
+    const auto purchasing = RefreshData();
+    if (!purchasing)
+        return 0;
+    ++_refreshCounter;
+    _dailyOffers.Clear();
+    IsDirty(true);
+    auto& random = _host->Random();
+
+    // Draw 1: the rarity whose random-shard offer gets today's extra discount (None: no discount).
+    ERarity discountRarity = ERarity::None;
+    const auto& probabilities = purchasing->ExtraDiscountProbability;
+    const auto discountIndex = Common::RandomUtils::ChooseWeighted(
+        random, WeightsOf(probabilities, [](const auto& entry) { return entry.Weight; }));
+    if (discountIndex >= 0)
+        discountRarity = probabilities[static_cast<std::size_t>(discountIndex)].Rarity;
+
+    // Draw 2: the new item of the day, among those of another rarity than the discount's.
+    std::vector<std::shared_ptr<Common::Resources::NewItemWeight>> newItems;
+    for (const auto& entry : purchasing->DailyOfferNewItems)
+        if (entry && entry->Rarity != discountRarity)
+            newItems.push_back(entry);
+    std::shared_ptr<Common::Resources::NewItemWeight> newItem;
+    const auto newIndex =
+        Common::RandomUtils::ChooseWeighted(random, WeightsOf(newItems, [](const auto& entry) { return entry->Weight; }));
+    if (newIndex >= 0)
+        newItem = newItems[static_cast<std::size_t>(newIndex)];
+    else
+        Core::Log::Warning(Sys::Format("No new item for the daily offers (rarity={0})", Sys::EnumToString(discountRarity)));
+
+    std::int32_t count = 0;
+    const auto& slots = purchasing->DailyOfferSlots;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const bool replaced = newItem && newItem->replaceSlotIndex >= 0 &&
+                              static_cast<std::size_t>(newItem->replaceSlotIndex) == i;
+        auto generated = replaced ? GenerateNewItemForDailyOffer(newItem->DailyOfferData) : GenerateDailyOffer(slots[i]);
+        if (!generated)
+            continue;
+        auto& [item, rewards] = *generated;
+        // The map is keyed by item: a second offer of the same item would hide the first.
+        if (_dailyOffers.ContainsKey(item)) {
+            Core::Log::Warning(Sys::Format("Daily offer drawn twice (name='{0}' slot={1})", NameOf(item.get()), i));
+            continue;
+        }
+        _dailyOffers.Add(item, Tidewell::MakeObject<Offer>(*World(), item, std::move(rewards), _metaDataAccessor));
+        ++count;
+    }
+
+    if (discountRarity != ERarity::None) {
+        for (const auto& [item, offer] : _dailyOffers) {
+            const ECurrency currency = item->Price.Currency.Type;
+            if (currency == ECurrency::None || currency == ECurrency::Ad)
+                continue;
+            const auto* shard = dynamic_cast<const Common::Resources::RandomShardRewardData*>(item->Reward.get());
+            if (shard && shard->Rarity == discountRarity) {
+                offer->SetExtraDiscount(purchasing->ExtraDiscountValue);
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+std::optional<std::pair<Offers::ItemPtr, Offers::Rewards>> Offers::GenerateDailyOffer(
+    const Common::Resources::DailyOfferSlot& slot)
+{
+    auto& random = _host->Random();
+    const auto index = Common::RandomUtils::ChooseWeighted(
+        random, WeightsOf(slot.Offers, [](const auto& entry) { return entry.Weight; }));
+    const auto daily = index >= 0
+                           ? std::dynamic_pointer_cast<Resources::DailyOfferData>(slot.Offers[static_cast<std::size_t>(index)].DailyOfferData)
+                           : nullptr;
+    if (!daily) {
+        Core::Log::Warning("Daily offer slot without a daily offer to draw");
+        return std::nullopt;
+    }
+    std::vector<Resources::OffersPackWeight> packs(daily->Packs.begin(), daily->Packs.end());
+    ItemPtr item;
+    Rewards rewards;
+    while (!packs.empty()) {
+        const auto pick =
+            Common::RandomUtils::ChooseWeighted(random, WeightsOf(packs, [](const auto& entry) { return entry.Weight; }));
+        if (pick < 0) {
+            // Nothing left with a positive weight: no later draw could pick a pack either.
+            Core::Log::Warning(Sys::Format("Daily offer packs without a weight to draw by (name='{0}')", daily->Name()));
+            break;
+        }
+        item = packs[static_cast<std::size_t>(pick)].Item;
+        if (TryPredefineRewards(item, rewards))
+            break;
+        packs.erase(packs.begin() + pick);
+    }
+    if (!item || (item->Type == PurchasableItemType::RandomShard && rewards.empty()))
+        return std::nullopt;
+    return std::make_pair(std::move(item), std::move(rewards));
+}
+
+std::optional<std::pair<Offers::ItemPtr, Offers::Rewards>> Offers::GenerateNewItemForDailyOffer(const ItemPtr& item)
+{
+    Rewards rewards;
+    if (!TryPredefineRewards(item, rewards))
+        return std::nullopt;
+    return std::make_pair(item, std::move(rewards));
+}
+
+bool Offers::TryPredefineRewards(const ItemPtr& item, Rewards& rewards)
+{
+    rewards.clear();
+    if (!item || item->Type != PurchasableItemType::RandomShard)
+        return false;
+    const auto* data = dynamic_cast<const Common::Resources::RandomShardRewardData*>(item->Reward.get());
+    const auto accessor = _metaDataAccessor.lock();
+    if (!data || !accessor)
+        return false;
+    const auto allowable = accessor->GetAllowableShardsForReward(false, true, false);
+    CurrencyReward shard;
+    if (!RewardGenerator::TryGenerateRandomShard(_host->Random(), *data, &allowable, shard))
+        return false;
+    rewards.push_back(std::move(shard));
+    return true;
+}
+
+void Offers::PlayerRefreshOffers(bool free)
+{
+    if (free)
+        ++_todayFreeRefreshCount;
+    else
+        ++_todayRefreshCount;
+    IsDirty(true);
+    RefreshDailyOffers();
+    SendEvent(Sys::MakeShared<OffersRefreshedEvent>());
+}
+
+std::int32_t Offers::RefreshCost() const
+{
+    const auto purchasing = Purchasing();
+    if (!purchasing)
+        return 0;
+    return Sys::WrappingAdd(purchasing->DailyOffersRefreshCostStart,
+                            Sys::WrappingMul(purchasing->DailyOffersRefreshCostIncrement, _todayRefreshCount));
+}
+
+bool Offers::AvailableFreeRefresh() const
+{
+    const auto purchasing = Purchasing();
+    return purchasing && _todayFreeRefreshCount < purchasing->DailyOffersRefreshFreeCount;
+}
+
+std::int64_t Offers::TimeLeft() const
+{
+    return CeilSeconds(_lastRefreshTime + Sys::TimeSpan::FromTicks(DaySeconds * Sys::TimeSpan::TicksPerSecond) - Now());
+}
+
+void Offers::CheckOffersState() {}
+
+void Offers::ForceRefreshCounter()
+{
+    ++_refreshCounter;
+    IsDirty(true);
+}
+
+std::shared_ptr<Offer> Offers::GetOffer(const ItemPtr& item) const
+{
+    if (const auto* found = _dailyOffers.Find(item))
+        return *found;
+    return nullptr;
+}
+
+std::shared_ptr<Offer> Offers::GetBoundDailyOffer(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource) const
+{
+    for (const auto& [item, offer] : _dailyOffers) {
+        if (offer->IsPurchased())
+            continue;
+        for (const CurrencyReward& reward : offer->PredefinedRewards())
+            if (reward.Item.Bind == resource)
+                return offer;
+    }
+    return nullptr;
+}
+
+bool Offers::PurchaseOffer(Offer& offer)
+{
+    offer.SetPurchased(true);
+    return true;
+}
+
+void Offers::CheckFirstPurchaseBonus(const ItemPtr& item, std::int32_t amount, std::int32_t& added)
+{
+    if (!item || !item->HasFirstPurchaseBonus())
+        return;
+    if (auto* count = _purchasedItems.Find(item)) {
+        *count = Sys::WrappingAdd(*count, 1);
+    } else {
+        // Single precision, then truncated toward zero.
+        const float bonus = item->FirstPurchaseBonus * static_cast<float>(amount);
+        added = Sys::WrappingAdd(added, Sys::SaturatingCast<std::int32_t>(static_cast<double>(bonus)));
+        _purchasedItems.Add(item, 1);
+    }
+    IsDirty(true);
+}
+
+bool Offers::PurchasableItemHasFirstPurchaseBonus(const ItemPtr& item) const
+{
+    return item && item->HasFirstPurchaseBonus() && !_purchasedItems.ContainsKey(item);
+}
+
+std::int64_t Offers::DebugSetOffersRefreshTime(std::int64_t t)
+{
+    const std::int64_t last = t - DaySeconds;
+    _lastRefreshTime = Sys::DateTime::FromUnixTimeSeconds(last);
+    IsDirty(true);
+    return last;
+}
+
+} // namespace Meta

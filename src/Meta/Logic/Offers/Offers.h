@@ -1,0 +1,136 @@
+#pragma once
+// `Offers`: everything the shop offers the player personally, one world object per profile, owned
+// by the meta root: today's daily offers, the counters of the daily and the player's refreshes,
+// and the record of first purchases.
+//
+// The daily offers are drawn with the offers generator (the parsers host's, the root's generator
+// reseeded at every initialization); the draws come in a fixed order (the discount rarity, the new
+// item of the day, then each slot in slot order), so a profile's refresh is reproducible.
+// Data that breaks the refresh's expectations (no weight to draw by, a slot with nothing to offer,
+// an item drawn twice) leaves that slot empty for the day with a Warning line.
+//
+// Stored: the fields below in their registered order. The parsers host and the data accessor are
+// run-time bindings, given back by Initialize after every load. Registered "Vorlenmark.Meta.Offers".
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "Common/Logic/Rewards/ShopData.h"
+#include "Platform/Tidewell/World/WorldObject.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Time/DateTime.h"
+
+namespace Raid::Resources {
+enum class EDungeonKind : std::int32_t;
+}
+
+namespace Meta {
+
+class IMetaDataAccessor;
+class MetaEvent;
+class Offer;
+class ParsersHost;
+
+class Offers final : public Tidewell::WorldObject {
+    SYS_OBJECT(Offers)
+
+public:
+    using DailyOffersMap = Sys::Dictionary<std::shared_ptr<Common::Resources::PurchasableItemData>, std::shared_ptr<Offer>>;
+    // The source of the gold a paid refresh spends.
+    static constexpr std::string_view RefreshLocation = "refresh_daily_offers";
+    static constexpr std::int64_t DaySeconds = 86400;
+
+    explicit Offers(Sys::Blank b) noexcept;
+    // A new profile's container; it draws its first daily offers at once when the data allows.
+    Offers(Tidewell::IWorld& world, std::shared_ptr<ParsersHost> host, std::weak_ptr<IMetaDataAccessor> accessor);
+    ~Offers() override;
+
+    // Binds the run-time references; a container that never refreshed runs its daily refresh.
+    void Initialize(std::shared_ptr<ParsersHost> host, std::weak_ptr<IMetaDataAccessor> accessor);
+    // The after-load check.
+    void CheckItems(bool tutorialIsComplete);
+
+    // ---- Daily offers ----
+
+    // The daily refresh: resets the day's counters, draws the daily offers, sends
+    // DailyOffersRefreshedEvent. Nothing without purchasing data or daily slots, or on a world
+    // that cannot be written.
+    void RefreshOffers();
+    // Draws today's daily offers in place of the old ones; answers how many were made.
+    std::int32_t RefreshDailyOffers();
+    // A refresh the player asked for (the command handler checks and pays first): raises the day's
+    // free or paid count, draws again, sends OffersRefreshedEvent. The day's clock stays.
+    void PlayerRefreshOffers(bool free);
+    // The gold the next paid refresh costs.
+    std::int32_t RefreshCost() const;
+    bool AvailableFreeRefresh() const;
+    // Whole seconds, rounded up, until the next daily refresh is due; negative once it is late.
+    std::int64_t TimeLeft() const;
+    const DailyOffersMap& DailyOffers() const noexcept { return _dailyOffers; }
+
+    // The state check of every offer kind, run by every tick and after item unlocks.
+    void CheckOffersState();
+    void ForceRefreshCounter();
+
+    // ---- Lookups ----
+
+    // The daily offer of that item; none otherwise.
+    std::shared_ptr<Offer> GetOffer(const std::shared_ptr<Common::Resources::PurchasableItemData>& item) const;
+    // The first daily offer not yet bought whose predefined rewards hold a currency bound to the
+    // resource (the lack-of-shards panel's offer for a missing shard).
+    std::shared_ptr<Offer> GetBoundDailyOffer(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource) const;
+    // Always true.
+    bool PurchaseOffer(Offer& offer);
+
+    // ---- First purchases ----
+
+    // For a purchase of `amount` of a plain currency through `item`: the first purchase of an item
+    // with a bonus adds FirstPurchaseBonus x amount (truncated) to `added`; later ones only count.
+    void CheckFirstPurchaseBonus(const std::shared_ptr<Common::Resources::PurchasableItemData>& item, std::int32_t amount,
+                                 std::int32_t& added);
+    // The item has a first-purchase bonus and was never bought.
+    bool PurchasableItemHasFirstPurchaseBonus(const std::shared_ptr<Common::Resources::PurchasableItemData>& item) const;
+    const Sys::Dictionary<std::shared_ptr<Common::Resources::PurchasableItemData>, std::int32_t>& PurchasedItems() const noexcept
+    {
+        return _purchasedItems;
+    }
+
+    // The debug timer shift: the last daily refresh becomes one day before unix second t. Answers
+    // t - 86400, the root's new daily-offers timer.
+    std::int64_t DebugSetOffersRefreshTime(std::int64_t t);
+
+    Sys::DateTime LastRefreshTime() const noexcept { return _lastRefreshTime; }
+    std::int32_t TodayRefreshCount() const noexcept { return _todayRefreshCount; }
+    std::int32_t TodayFreeRefreshCount() const noexcept { return _todayFreeRefreshCount; }
+    std::uint32_t RefreshCounter() const noexcept { return _refreshCounter; }
+
+private:
+    using ItemPtr = std::shared_ptr<Common::Resources::PurchasableItemData>;
+    using Rewards = std::vector<Common::Resources::CurrencyReward>;
+
+    std::shared_ptr<Common::Resources::PurchasingRoot> Purchasing() const;
+    // The purchasing data when a refresh may run: slots present, the world writable.
+    std::shared_ptr<Common::Resources::PurchasingRoot> RefreshData() const;
+    Sys::DateTime Now() const;
+    // The item and rewards a slot offers today; none for an empty slot.
+    std::optional<std::pair<ItemPtr, Rewards>> GenerateDailyOffer(const Common::Resources::DailyOfferSlot& slot);
+    std::optional<std::pair<ItemPtr, Rewards>> GenerateNewItemForDailyOffer(const ItemPtr& item);
+    // Only a random-shard item is predefined: one shard the profile may be given.
+    bool TryPredefineRewards(const ItemPtr& item, Rewards& rewards);
+    void SendEvent(std::shared_ptr<MetaEvent> evt);
+
+    DailyOffersMap _dailyOffers;
+    Sys::Dictionary<ItemPtr, std::int32_t> _purchasedItems;
+    Sys::DateTime _lastRefreshTime;
+    std::int32_t _todayRefreshCount = 0;
+    std::int32_t _todayFreeRefreshCount = 0;
+    std::uint32_t _refreshCounter = 0;
+
+    std::shared_ptr<ParsersHost> _host;
+    std::weak_ptr<IMetaDataAccessor> _metaDataAccessor;
+};
+
+} // namespace Meta

@@ -1,0 +1,20 @@
+#include "Meta/Logic/Offers/OffersEvents.h"
+
+#include "Common/Logic/Rewards/ShopData.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
+
+SYS_DEFINE_TYPE(Meta::OffersRefreshedEvent, "Vorlenmark.Meta.OffersRefreshedEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::MetaEvent>();
+}
+
+SYS_DEFINE_TYPE(Meta::DailyOffersRefreshedEvent, "Vorlenmark.Meta.DailyOffersRefreshedEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::OffersRefreshedEvent>();
+}
+
+SYS_DEFINE_TYPE(Meta::SpecialOfferRefreshedEvent, "Vorlenmark.Meta.SpecialOfferRefreshedEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::OffersRefreshedEvent>();
+    t.Field("Data", &Meta::SpecialOfferRefreshedEvent::Data);
+}

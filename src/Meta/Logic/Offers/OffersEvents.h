@@ -1,0 +1,44 @@
+#pragma once
+// The events of the offers container; each names the container as its target. Registered
+// "Vorlenmark.Meta.<Class>".
+
+#include <memory>
+
+#include "Meta/Logic/Base/MetaEvent.h"
+
+namespace Common::Resources {
+class PurchasableItemData;
+}
+
+namespace Meta {
+
+// A refresh of the daily offers the player asked for; the base of the other offer events.
+class OffersRefreshedEvent : public MetaEvent {
+    SYS_OBJECT(OffersRefreshedEvent)
+
+public:
+    OffersRefreshedEvent() = default;
+    explicit OffersRefreshedEvent(Sys::Blank b) noexcept : MetaEvent(b) {}
+};
+
+// The timed daily refresh.
+class DailyOffersRefreshedEvent final : public OffersRefreshedEvent {
+    SYS_OBJECT(DailyOffersRefreshedEvent)
+
+public:
+    DailyOffersRefreshedEvent() = default;
+    explicit DailyOffersRefreshedEvent(Sys::Blank b) noexcept : OffersRefreshedEvent(b) {}
+};
+
+// A special offer appeared, ended or changed.
+class SpecialOfferRefreshedEvent final : public OffersRefreshedEvent {
+    SYS_OBJECT(SpecialOfferRefreshedEvent)
+
+public:
+    SpecialOfferRefreshedEvent() = default;
+    explicit SpecialOfferRefreshedEvent(Sys::Blank b) noexcept : OffersRefreshedEvent(b) {}
+
+    std::shared_ptr<Common::Resources::PurchasableItemData> Data;
+};
+
+} // namespace Meta
