@@ -145,7 +145,7 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.Conversions", {"_tokensByRarity", "GoldForMaxLevel"}},
         {"Vorlenmark.Meta.Conversions+TokensByRarity", {"Rarity", "Tokens"}},
         {"Vorlenmark.Meta.Offers",
-         {"_dailyOffers", "_purchasedItems", "_lastRefreshTime", "_todayRefreshCount", "_todayFreeRefreshCount",
+         {"_dailyOffers", "_specialOffers", "_purchasedItems", "_lastRefreshTime", "_todayRefreshCount", "_todayFreeRefreshCount",
           "_refreshCounter"}},
         {"Vorlenmark.Meta.Offer",
          {"_creationTime", "_data", "_isPurchased", "_predefinedRewards", "_isActive", "_extraDiscount", "_finalPrice"}},
@@ -155,6 +155,14 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.RefreshDailyOffersCommand", {"Free"}},
         {"Vorlenmark.Meta.Resources.DailyOfferData", {"Packs"}},
         {"Vorlenmark.Meta.Resources.OffersPackWeight", {"Weight", "Item"}},
+        {"Vorlenmark.Meta.Resources.ChestData", {}},
+        {"Vorlenmark.Meta.Resources.SpecialOfferData",
+         {"ExtraRewards", "HideAfterPurchase", "ConditionOfExistence", "IsOnlyShop", "IsOneBuckOffer", "Chest",
+          "ShowOnHomePanelTime", "LifeTimeInSeconds", "ExtraLifeTimeInSeconds", "HasLastChance", "IsRepeatable",
+          "RepeatTimeInSecond", "CheckContent", "SortOrder"}},
+        {"Vorlenmark.Meta.Resources.SpecialOfferRewardData", {"Offer"}},
+        {"Vorlenmark.Meta.SpecialOffer", {"_startDateTime", "_lifeTime", "_extraLifeTime", "_haveLastChance"}},
+        {"Vorlenmark.Meta.SkipSpecialOfferCommand", {"Offer"}},
     };
     return types;
 }
@@ -211,7 +219,8 @@ TEST(MetaTypes, CommandsInTheirRegisteredOrder)
                          "Vorlenmark.Meta.TickCommand", "Vorlenmark.Meta.SelectCustomizationItemCommand",
                          "Vorlenmark.Meta.StartRaidCommand", "Vorlenmark.Meta.FinishRaidCommand",
                          "Vorlenmark.Meta.UpdateRaidWalletCommand", "Vorlenmark.Meta.UpdateRaidStatsCommand",
-                         "Vorlenmark.Meta.IncreaseRaidRewardCommand", "Vorlenmark.Meta.RefreshDailyOffersCommand"}));
+                         "Vorlenmark.Meta.IncreaseRaidRewardCommand", "Vorlenmark.Meta.RefreshDailyOffersCommand",
+                         "Vorlenmark.Meta.SkipSpecialOfferCommand"}));
 }
 
 TEST(MetaTypes, EnumerationValues)

@@ -1,8 +1,11 @@
 #pragma once
 // The meta game data of the offers: the daily-offer item, whose packs name the purchasable items a
-// daily slot may show. Registered under "Vorlenmark.Meta.Resources".
+// daily slot may show; the special-offer item and the reward that unlocks it; the chest item.
+// Registered under "Vorlenmark.Meta.Resources".
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Common/Logic/Rewards/ShopData.h"
 #include "Shared/Base/Sys/Collections/Array.h"
@@ -32,6 +35,68 @@ public:
     bool HideAsset() const override { return true; }
 
     Sys::Array<OffersPackWeight> Packs;
+};
+
+// A purchasable chest: its reward is a ChestRewardData.
+class ChestData : public Common::Resources::PurchasableItemData {
+    SYS_OBJECT(ChestData)
+
+public:
+    ChestData() = default;
+    explicit ChestData(Sys::Blank b) : PurchasableItemData(b) {}
+};
+
+// An offer a reward or a quest unlocks for one player; it then lives by its condition.
+class SpecialOfferData : public Common::Resources::PurchasableItemData {
+    SYS_OBJECT(SpecialOfferData)
+
+public:
+    enum class EConditionOfExistence : std::int32_t { Time = 0, Permanent = 1, DragonHeart = 2 };
+    friend SYS_TYPE_OF(EConditionOfExistence);
+
+    SpecialOfferData() = default;
+    explicit SpecialOfferData(Sys::Blank b)
+        : PurchasableItemData(b), ShowOnHomePanelTime(0), LifeTimeInSeconds(0), ExtraLifeTimeInSeconds(0),
+          HasLastChance(false)
+    {
+    }
+
+    bool IsShowableOnMainPanel() const noexcept { return !IsOnlyShop; }
+    bool IsHaveTime() const override { return ConditionOfExistence == EConditionOfExistence::Time; }
+    bool HideReward() const override { return true; }
+    bool HideIsDiscount() const override { return true; }
+    bool HideDiscountPrice() const override { return false; }
+
+    std::vector<std::shared_ptr<Common::Resources::PurchasableItemData>> ExtraRewards;
+    bool HideAfterPurchase = false;
+    EConditionOfExistence ConditionOfExistence = EConditionOfExistence::Time;
+    // Shown in the shop only, never on the home panel.
+    bool IsOnlyShop = false;
+    // Restarted by every daily refresh; never unlocked by a reward.
+    bool IsOneBuckOffer = false;
+    std::shared_ptr<ChestData> Chest;
+    // Seconds after its start during which an offer that is not timed shows on the home panel.
+    std::int32_t ShowOnHomePanelTime = 604800;
+    std::int32_t LifeTimeInSeconds = 300;
+    std::int32_t ExtraLifeTimeInSeconds = 120;
+    bool HasLastChance = true;
+    bool IsRepeatable = false;
+    // The pause after the extra time before a repeatable offer runs again.
+    std::int32_t RepeatTimeInSecond = 0;
+    // Research items; the offer is inactive as soon as any of them is unlocked.
+    std::vector<std::shared_ptr<Platform::Logic::Resources::Resource>> CheckContent;
+    std::int32_t SortOrder = 0;
+};
+
+// Unlocks its special offer and credits nothing else.
+class SpecialOfferRewardData : public Common::Resources::BaseRewardData {
+    SYS_OBJECT(SpecialOfferRewardData)
+
+public:
+    SpecialOfferRewardData() = default;
+    explicit SpecialOfferRewardData(Sys::Blank b) : BaseRewardData(b) {}
+
+    std::shared_ptr<SpecialOfferData> Offer;
 };
 
 } // namespace Meta::Resources

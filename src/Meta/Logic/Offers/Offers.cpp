@@ -1,5 +1,7 @@
 #include "Meta/Logic/Offers/Offers.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "Common/Logic/Rewards/RewardData.h"
@@ -9,6 +11,8 @@
 #include "Meta/Logic/Offers/OfferData.h"
 #include "Meta/Logic/Offers/OffersEvents.h"
 #include "Meta/Logic/Offers/ParsersHost.h"
+#include "Meta/Logic/Offers/SpecialOffer.h"
+#include "Meta/Logic/Resources/ChestRewardData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Rewards/RewardGenerator.h"
 #include "Platform/Tidewell/World/IWorld.h"
@@ -25,6 +29,7 @@ SYS_DEFINE_TYPE(Meta::Offers, "Vorlenmark.Meta.Offers")
     using O = Meta::Offers;
     t.Module("Meta.Logic").Base<Tidewell::WorldObject>();
     t.Field("_dailyOffers", &O::_dailyOffers).NonPublic().SerializeField();
+    t.Field("_specialOffers", &O::_specialOffers).NonPublic().SerializeField();
     t.Field("_purchasedItems", &O::_purchasedItems).NonPublic().SerializeField();
     t.Field("_lastRefreshTime", &O::_lastRefreshTime).NonPublic().SerializeField();
     t.Field("_todayRefreshCount", &O::_todayRefreshCount).NonPublic().SerializeField();
@@ -83,6 +88,12 @@ void Offers::Initialize(std::shared_ptr<ParsersHost> host, std::weak_ptr<IMetaDa
 void Offers::CheckItems(bool tutorialIsComplete)
 {
     static_cast<void>(tutorialIsComplete);
+    std::vector<std::shared_ptr<Resources::SpecialOfferData>> broken;
+    for (const auto& [data, offer] : _specialOffers)
+        if (!offer)
+            broken.push_back(data);
+    if (!broken.empty())
+        RemoveSpecialOffers(broken);
     CheckOffersState();
 }
 
@@ -121,7 +132,8 @@ void Offers::RefreshOffers()
     IsDirty(true);
     _todayRefreshCount = 0;
     _todayFreeRefreshCount = 0;
-    const std::int32_t count = RefreshDailyOffers();
+    std::int32_t count = RefreshDailyOffers();
+    RestartOneBuckOffers(count);
     SendEvent(Sys::MakeShared<DailyOffersRefreshedEvent>());
     Core::Log::Message(Sys::Format("Refreshed daily offers (count={0} time={1}ms)", count, watch.ElapsedMilliseconds()));
     CheckOffersState();
@@ -281,7 +293,46 @@ std::int64_t Offers::TimeLeft() const
     return CeilSeconds(_lastRefreshTime + Sys::TimeSpan::FromTicks(DaySeconds * Sys::TimeSpan::TicksPerSecond) - Now());
 }
 
-void Offers::CheckOffersState() {}
+void Offers::RestartOneBuckOffers(std::int32_t& count)
+{
+    const auto purchasing = Purchasing();
+    for (const auto& item : purchasing->SpecialOffers) {
+        const auto data = std::dynamic_pointer_cast<Resources::SpecialOfferData>(item);
+        if (!data || !data->IsOneBuckOffer)
+            continue;
+        if (const auto* held = _specialOffers.Find(data); held && *held) {
+            (*held)->SetPurchased(false);
+            (*held)->StartDateTime(Now());
+        } else {
+            Rewards rewards;
+            TryPredefineRewards(data, rewards);
+            auto offer = CreateOffer(data, static_cast<std::int32_t>(DaySeconds), 0, std::move(rewards));
+            // An entry whose offer went missing is replaced, not added twice.
+            _specialOffers.Remove(data);
+            _specialOffers.Add(data, std::move(offer));
+        }
+        SendSpecialOfferRefreshed(data);
+        ++count;
+    }
+}
+
+void Offers::SendSpecialOfferRefreshed(const ItemPtr& data)
+{
+    auto evt = Sys::MakeShared<SpecialOfferRefreshedEvent>();
+    evt->Data = data;
+    SendEvent(std::move(evt));
+}
+
+void Offers::CheckOffersState()
+{
+    for (const auto& [data, offer] : _specialOffers) {
+        if (!offer || !offer->CheckState())
+            continue;
+        ++_refreshCounter;
+        IsDirty(true);
+        SendSpecialOfferRefreshed(offer->ItemData());
+    }
+}
 
 void Offers::ForceRefreshCounter()
 {
@@ -292,6 +343,8 @@ void Offers::ForceRefreshCounter()
 std::shared_ptr<Offer> Offers::GetOffer(const ItemPtr& item) const
 {
     if (const auto* found = _dailyOffers.Find(item))
+        return *found;
+    if (const auto* found = _specialOffers.Find(std::dynamic_pointer_cast<Resources::SpecialOfferData>(item)))
         return *found;
     return nullptr;
 }
@@ -312,6 +365,149 @@ bool Offers::PurchaseOffer(Offer& offer)
 {
     offer.SetPurchased(true);
     return true;
+}
+
+std::vector<Offers::ItemPtr> Offers::GetAvailableLoseRaidOffers(Raid::Resources::EDungeonKind kind) const
+{
+    static_cast<void>(kind);
+    std::vector<ItemPtr> items;
+    for (const auto& [data, offer] : _specialOffers)
+        if (offer && offer->IsActive() && !offer->IsPurchased() && data->ShowType != Common::Resources::EShowType::Customization)
+            items.push_back(data);
+    return items;
+}
+
+std::vector<std::shared_ptr<SpecialOffer>> Offers::SpecialOffers() const
+{
+    std::vector<std::shared_ptr<SpecialOffer>> offers;
+    for (const auto& [data, offer] : _specialOffers)
+        if (offer && offer->IsActive())
+            offers.push_back(offer);
+    return offers;
+}
+
+std::vector<std::shared_ptr<SpecialOffer>> Offers::AllSpecialOffers() const
+{
+    std::vector<std::shared_ptr<SpecialOffer>> offers;
+    for (const auto& [data, offer] : _specialOffers)
+        if (offer)
+            offers.push_back(offer);
+    return offers;
+}
+
+std::vector<std::shared_ptr<Offer>> Offers::SpecialOffersShowable() const
+{
+    const Sys::DateTime now = Now();
+    std::vector<std::shared_ptr<Offer>> offers;
+    for (const auto& offer : SpecialOffers()) {
+        const auto data = offer->SpecialOfferData();
+        if (!data || !data->IsShowableOnMainPanel() || offer->IsPurchased())
+            continue;
+        if (data->ConditionOfExistence == Resources::SpecialOfferData::EConditionOfExistence::Time ||
+            CeilSeconds(now - offer->StartDateTime()) <= data->ShowOnHomePanelTime)
+            offers.push_back(offer);
+    }
+    return offers;
+}
+
+std::vector<std::shared_ptr<Offer>> Offers::OffersInVillage() const { return SpecialOffersShowable(); }
+
+std::int64_t Offers::TickTmSpecialOffers() const
+{
+    std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
+    for (const auto& [data, offer] : _specialOffers)
+        if (offer && offer->TimeLeft() > 0)
+            earliest = std::min(earliest, offer->EndTime());
+    return earliest;
+}
+
+bool Offers::TryUnlockSpecialOffer(const std::shared_ptr<Resources::SpecialOfferData>& data)
+{
+    if (!data || data->IsOneBuckOffer || _specialOffers.ContainsKey(data))
+        return false;
+    Rewards rewards;
+    TryPredefineRewards(data, rewards);
+    _specialOffers.Add(data, CreateOffer(data, data->LifeTimeInSeconds, data->ExtraLifeTimeInSeconds, std::move(rewards)));
+    IsDirty(true);
+    SendSpecialOfferRefreshed(data);
+    Core::Log::Message(data->Name());
+    return true;
+}
+
+std::shared_ptr<SpecialOffer> Offers::CreateOffer(const std::shared_ptr<Resources::SpecialOfferData>& data, std::int32_t lifeTime,
+                                                  std::int32_t extraLifeTime, Rewards predefinedRewards)
+{
+    return Tidewell::MakeObject<SpecialOffer>(*World(), data, lifeTime, extraLifeTime, std::move(predefinedRewards),
+                                              _metaDataAccessor);
+}
+
+void Offers::RemoveSpecialOffers(const std::vector<std::shared_ptr<Resources::SpecialOfferData>>& keys)
+{
+    std::int32_t removed = 0;
+    for (const auto& key : keys) {
+        const auto* entry = _specialOffers.Find(key);
+        if (!entry)
+            continue;
+        if (*entry)
+            (*entry)->Destroy();
+        _specialOffers.Remove(key);
+        SendSpecialOfferRefreshed(key);
+        ++removed;
+    }
+    if (removed > 0)
+        IsDirty(true);
+}
+
+bool Offers::OnSkipSpecialOffer(const std::shared_ptr<Resources::SpecialOfferData>& data)
+{
+    std::shared_ptr<SpecialOffer> found;
+    for (const auto& offer : SpecialOffers())
+        if (offer->ItemData() == data) {
+            found = offer;
+            break;
+        }
+    if (!found || found->IsPurchased() || !found->HaveLastChance() || !found->IsActive() || !found->TimeIsOver() ||
+        data->ConditionOfExistence != Resources::SpecialOfferData::EConditionOfExistence::Time)
+        return false;
+    found->HaveLastChance(false);
+    CheckOffersState();
+    IsDirty(true);
+    return true;
+}
+
+namespace {
+
+// The chest may give a shard bound to the resource at that rarity.
+bool ChestGives(const Common::Resources::PurchasableItemData* chest, const Platform::Logic::Resources::Resource* resource,
+                ERarity rarity)
+{
+    const auto* reward = chest ? dynamic_cast<const Resources::ChestRewardData*>(chest->Reward.get()) : nullptr;
+    if (!reward || reward->Rarity != rarity)
+        return false;
+    for (const auto& shard : reward->ShardsData.ShardsReward.PossibleShards)
+        if (shard.Bind.get() == resource)
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::shared_ptr<SpecialOffer> Offers::GetBoundSpecialOffer(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource,
+                                                           ERarity rarity) const
+{
+    for (const auto& [data, offer] : _specialOffers) {
+        if (!offer || offer->IsPurchased())
+            continue;
+        if (data->Chest) {
+            if (ChestGives(data->Chest.get(), resource.get(), rarity))
+                return offer;
+            continue;
+        }
+        for (const auto& extra : data->ExtraRewards)
+            if (extra && extra->Type == PurchasableItemType::Chest && ChestGives(extra.get(), resource.get(), rarity))
+                return offer;
+    }
+    return nullptr;
 }
 
 void Offers::CheckFirstPurchaseBonus(const ItemPtr& item, std::int32_t amount, std::int32_t& added)

@@ -1,7 +1,7 @@
 #pragma once
 // `Offers`: everything the shop offers the player personally, one world object per profile, owned
-// by the meta root: today's daily offers, the counters of the daily and the player's refreshes,
-// and the record of first purchases.
+// by the meta root: today's daily offers, the special offers, the counters of the daily and the
+// player's refreshes, and the record of first purchases.
 //
 // The daily offers are drawn with the offers generator (the parsers host's, the root's generator
 // reseeded at every initialization); the draws come in a fixed order (the discount rarity, the new
@@ -26,6 +26,9 @@
 namespace Raid::Resources {
 enum class EDungeonKind : std::int32_t;
 }
+namespace Meta::Resources {
+class SpecialOfferData;
+}
 
 namespace Meta {
 
@@ -33,12 +36,14 @@ class IMetaDataAccessor;
 class MetaEvent;
 class Offer;
 class ParsersHost;
+class SpecialOffer;
 
 class Offers final : public Tidewell::WorldObject {
     SYS_OBJECT(Offers)
 
 public:
     using DailyOffersMap = Sys::Dictionary<std::shared_ptr<Common::Resources::PurchasableItemData>, std::shared_ptr<Offer>>;
+    using SpecialOffersMap = Sys::Dictionary<std::shared_ptr<Resources::SpecialOfferData>, std::shared_ptr<SpecialOffer>>;
     // The source of the gold a paid refresh spends.
     static constexpr std::string_view RefreshLocation = "refresh_daily_offers";
     static constexpr std::int64_t DaySeconds = 86400;
@@ -50,12 +55,14 @@ public:
 
     // Binds the run-time references; a container that never refreshed runs its daily refresh.
     void Initialize(std::shared_ptr<ParsersHost> host, std::weak_ptr<IMetaDataAccessor> accessor);
-    // The after-load check.
+    // The after-load check: special-offer entries whose offer is missing are removed, then every
+    // offer's state is checked.
     void CheckItems(bool tutorialIsComplete);
 
     // ---- Daily offers ----
 
-    // The daily refresh: resets the day's counters, draws the daily offers, sends
+    // The daily refresh: resets the day's counters, draws the daily offers, restarts the one-buck
+    // special offers (a new one runs for a day, whatever its data says), sends
     // DailyOffersRefreshedEvent. Nothing without purchasing data or daily slots, or on a world
     // that cannot be written.
     void RefreshOffers();
@@ -77,13 +84,43 @@ public:
 
     // ---- Lookups ----
 
-    // The daily offer of that item; none otherwise.
+    // The daily offer of that item, else its special offer; none otherwise.
     std::shared_ptr<Offer> GetOffer(const std::shared_ptr<Common::Resources::PurchasableItemData>& item) const;
     // The first daily offer not yet bought whose predefined rewards hold a currency bound to the
     // resource (the lack-of-shards panel's offer for a missing shard).
     std::shared_ptr<Offer> GetBoundDailyOffer(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource) const;
     // Always true.
     bool PurchaseOffer(Offer& offer);
+    // What the panel after a lost raid offers, in order: the special offers that are active, not
+    // bought and not customization items.
+    std::vector<std::shared_ptr<Common::Resources::PurchasableItemData>> GetAvailableLoseRaidOffers(
+        Raid::Resources::EDungeonKind kind) const;
+
+    // ---- Special offers ----
+
+    const SpecialOffersMap& AllSpecialOffersMap() const noexcept { return _specialOffers; }
+    // The active ones, in map order.
+    std::vector<std::shared_ptr<SpecialOffer>> SpecialOffers() const;
+    std::vector<std::shared_ptr<SpecialOffer>> AllSpecialOffers() const;
+    // The home panel's: shown on the main panel, active, not bought, and timed or started at most
+    // ShowOnHomePanelTime seconds ago (server time read once).
+    std::vector<std::shared_ptr<Offer>> SpecialOffersShowable() const;
+    // What the village shows.
+    std::vector<std::shared_ptr<Offer>> OffersInVillage() const;
+    // The earliest end of a special offer with time left; the largest int64 when none has.
+    std::int64_t TickTmSpecialOffers() const;
+    // At most once per profile; refused for none, a one-buck offer or one already held.
+    bool TryUnlockSpecialOffer(const std::shared_ptr<Resources::SpecialOfferData>& data);
+    std::shared_ptr<SpecialOffer> CreateOffer(const std::shared_ptr<Resources::SpecialOfferData>& data, std::int32_t lifeTime,
+                                              std::int32_t extraLifeTime,
+                                              std::vector<Common::Resources::CurrencyReward> predefinedRewards);
+    void RemoveSpecialOffers(const std::vector<std::shared_ptr<Resources::SpecialOfferData>>& keys);
+    // Ends the last chance of an active timed offer whose time is over; false changes nothing.
+    bool OnSkipSpecialOffer(const std::shared_ptr<Resources::SpecialOfferData>& data);
+    // The first special offer not bought whose chest (its own, else one among its extra rewards)
+    // may give a shard bound to the resource at that rarity.
+    std::shared_ptr<SpecialOffer> GetBoundSpecialOffer(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource,
+                                                       Common::Resources::ERarity rarity) const;
 
     // ---- First purchases ----
 
@@ -121,8 +158,11 @@ private:
     // Only a random-shard item is predefined: one shard the profile may be given.
     bool TryPredefineRewards(const ItemPtr& item, Rewards& rewards);
     void SendEvent(std::shared_ptr<MetaEvent> evt);
+    void SendSpecialOfferRefreshed(const std::shared_ptr<Common::Resources::PurchasableItemData>& data);
+    void RestartOneBuckOffers(std::int32_t& count);
 
     DailyOffersMap _dailyOffers;
+    SpecialOffersMap _specialOffers;
     Sys::Dictionary<ItemPtr, std::int32_t> _purchasedItems;
     Sys::DateTime _lastRefreshTime;
     std::int32_t _todayRefreshCount = 0;

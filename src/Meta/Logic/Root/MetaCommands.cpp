@@ -2,6 +2,7 @@
 // order the world registers them (the order is part of the replicated form). Handlers answer
 // whether the command took effect; the player id and delay are not used by the meta world.
 
+#include "Meta/Logic/Offers/OfferData.h"
 #include "Meta/Logic/Root/Buildings.h"
 #include "Meta/Logic/Root/Customization.h"
 #include "Meta/Logic/Root/MetaCommands.h"
@@ -115,6 +116,12 @@ SYS_DEFINE_TYPE(Meta::RefreshDailyOffersCommand, "Vorlenmark.Meta.RefreshDailyOf
     t.Field("Free", &Meta::RefreshDailyOffersCommand::Free);
 }
 
+SYS_DEFINE_TYPE(Meta::SkipSpecialOfferCommand, "Vorlenmark.Meta.SkipSpecialOfferCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("Offer", &Meta::SkipSpecialOfferCommand::Offer);
+}
+
 namespace Meta {
 
 // The raid's entry types are complete only here.
@@ -162,6 +169,7 @@ void Root::RegisterCommands()
     Handle<UpdateRaidStatsCommand>(*this, &Root::OnUpdateRaidStats);
     Handle<IncreaseRaidRewardCommand>(*this, &Root::OnIncreaseRaidReward);
     Handle<RefreshDailyOffersCommand>(*this, &Root::OnRefreshDailyOffers);
+    Handle<SkipSpecialOfferCommand>(*this, &Root::OnSkipSpecialOffer);
 }
 
 } // namespace Meta

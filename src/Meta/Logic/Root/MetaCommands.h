@@ -25,6 +25,7 @@ class PlayerRelicEntry;
 } // namespace Raid
 namespace Meta::Resources {
 class Dungeon;
+class SpecialOfferData;
 }
 
 namespace Meta {
@@ -210,6 +211,18 @@ public:
     explicit RefreshDailyOffersCommand(bool free) : Free(free) {}
 
     bool Free = false;
+};
+
+// Ends the last chance of a timed special offer.
+class SkipSpecialOfferCommand final : public Tidewell::WorldCommand {
+    SYS_OBJECT(SkipSpecialOfferCommand)
+
+public:
+    SkipSpecialOfferCommand() = default;
+    explicit SkipSpecialOfferCommand(Sys::Blank b) noexcept : WorldCommand(b) {}
+    explicit SkipSpecialOfferCommand(std::shared_ptr<Resources::SpecialOfferData> offer) : Offer(std::move(offer)) {}
+
+    std::shared_ptr<Resources::SpecialOfferData> Offer;
 };
 
 } // namespace Meta

@@ -145,6 +145,8 @@ void Root::ResetEnergyMax()
 std::int64_t Root::TickTmInternal() const
 {
     std::int64_t earliest = TickTmOffers();
+    if (_offers)
+        earliest = std::min(earliest, _offers->TickTmSpecialOffers());
     for (const auto type : kPools)
         if (_energyParams.ContainsKey(type))
             earliest = std::min(earliest, TickTmEnergy(type));

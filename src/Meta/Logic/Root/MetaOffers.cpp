@@ -32,4 +32,6 @@ bool Root::OnRefreshDailyOffers(const RefreshDailyOffersCommand& cmd)
     return true;
 }
 
+bool Root::OnSkipSpecialOffer(const SkipSpecialOfferCommand& cmd) { return _offers && _offers->OnSkipSpecialOffer(cmd.Offer); }
+
 } // namespace Meta

@@ -12,6 +12,7 @@
 #include "Common/Logic/Currencies/Wallet.h"
 #include "Common/Logic/Rewards/Customization.h"
 #include "Common/Logic/Rewards/ShopData.h"
+#include "Meta/Logic/Offers/OfferData.h"
 #include "Meta/Logic/Offers/Offers.h"
 #include "Meta/Logic/Resources/ChestRewardData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
@@ -128,6 +129,11 @@ bool Root::ApplyReward(const std::shared_ptr<Common::Resources::BaseRewardData>&
 {
     if (!rewardData)
         return true;
+    if (const auto* special = dynamic_cast<const Resources::SpecialOfferRewardData*>(rewardData.get())) {
+        if (special->Offer && _offers)
+            _offers->TryUnlockSpecialOffer(special->Offer);
+        return true;
+    }
     std::vector<PriceEntry> entries;
     for (const CurrencyReward& reward : rewardData->FlatRewards())
         entries.push_back({reward.Item, FirstAmount(reward), {}});

@@ -15,6 +15,7 @@
 #include "Meta/Logic/Offers/Offer.h"
 #include "Meta/Logic/Offers/Offers.h"
 #include "Meta/Logic/Offers/ParsersHost.h"
+#include "Meta/Logic/Offers/SpecialOffer.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
 #include "Shared/Base/Runtime/Log/Log.h"
@@ -199,6 +200,8 @@ void Root::Initialize(Tidewell::WorldObject& obj)
         forge->Initialize(Accessor(), data(&Resources::DataRoot::Forge));
     } else if (auto* offers = dynamic_cast<Meta::Offers*>(&obj)) {
         offers->Initialize(_host, Accessor());
+    } else if (auto* special = dynamic_cast<Meta::SpecialOffer*>(&obj)) {
+        special->Initialize(Accessor());
     } else if (auto* wallet = dynamic_cast<Common::Wallet*>(&obj)) {
         // Weak: a wallet that outlives its profile reports nowhere.
         const std::weak_ptr<Root> self = std::static_pointer_cast<Root>(SharedFromThis());

@@ -108,6 +108,7 @@ class IncreaseRaidRewardCommand;
 class Offers;
 class ParsersHost;
 class RefreshDailyOffersCommand;
+class SkipSpecialOfferCommand;
 
 // Stages below 255 form the main tutorial; the *Finished stages are never stored.
 enum class ETutorialStage : std::int32_t {
@@ -481,6 +482,8 @@ public:
     // A free refresh needs one left; a paid one spends RefreshCost gold first. A false answer
     // changes nothing.
     bool OnRefreshDailyOffers(const RefreshDailyOffersCommand& cmd);
+    // The offers container's answer.
+    bool OnSkipSpecialOffer(const SkipSpecialOfferCommand& cmd);
 
 private:
     // The root as its objects keep it: weakly, as a child keeps its parent.
