@@ -146,7 +146,7 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.Conversions+TokensByRarity", {"Rarity", "Tokens"}},
         {"Vorlenmark.Meta.Offers",
          {"_dailyOffers", "_specialOffers", "_purchasedItems", "_lastRefreshTime", "_todayRefreshCount", "_todayFreeRefreshCount",
-          "_refreshCounter"}},
+          "_refreshCounter", "_premiumPass"}},
         {"Vorlenmark.Meta.Offer",
          {"_creationTime", "_data", "_isPurchased", "_predefinedRewards", "_isActive", "_extraDiscount", "_finalPrice"}},
         {"Vorlenmark.Meta.OffersRefreshedEvent", {}},
@@ -163,6 +163,8 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.Resources.SpecialOfferRewardData", {"Offer"}},
         {"Vorlenmark.Meta.SpecialOffer", {"_startDateTime", "_lifeTime", "_extraLifeTime", "_haveLastChance"}},
         {"Vorlenmark.Meta.SkipSpecialOfferCommand", {"Offer"}},
+        {"Vorlenmark.Meta.PremiumPass", {"_startDateTime", "_currentItem", "_activateDateTime"}},
+        {"Vorlenmark.Meta.PremiumPassStatusRefreshed", {"IsEnabled", "IsAdvanced"}},
     };
     return types;
 }

@@ -3,6 +3,7 @@
 // buildings, offers, passes, modes, dragon power). It sits below the root so that the folders of
 // those objects need not include the root itself; the root implements it.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
     virtual std::vector<Common::Resources::CurrencyEntry> GetAllowableShardsForReward(bool includeLockedItems,
                                                                                       bool includeRaidShards,
                                                                                       bool includeLiveOpsItems) const = 0;
+    // The dragon power's current level; 0 while the profile has none.
+    virtual std::int32_t DragonPowerLevel() const = 0;
 };
 
 } // namespace Meta

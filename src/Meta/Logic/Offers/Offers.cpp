@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "Common/Logic/Currencies/Wallet.h"
 #include "Common/Logic/Rewards/RewardData.h"
 #include "Common/Logic/Scripts/RandomUtils.h"
 #include "Meta/Logic/Base/MetaDataAccessor.h"
@@ -11,6 +12,7 @@
 #include "Meta/Logic/Offers/OfferData.h"
 #include "Meta/Logic/Offers/OffersEvents.h"
 #include "Meta/Logic/Offers/ParsersHost.h"
+#include "Meta/Logic/Offers/PremiumPass.h"
 #include "Meta/Logic/Offers/SpecialOffer.h"
 #include "Meta/Logic/Resources/ChestRewardData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
@@ -35,6 +37,7 @@ SYS_DEFINE_TYPE(Meta::Offers, "Vorlenmark.Meta.Offers")
     t.Field("_todayRefreshCount", &O::_todayRefreshCount).NonPublic().SerializeField();
     t.Field("_todayFreeRefreshCount", &O::_todayFreeRefreshCount).NonPublic().SerializeField();
     t.Field("_refreshCounter", &O::_refreshCounter).NonPublic().SerializeField();
+    t.Field("_premiumPass", &O::_premiumPass).NonPublic().SerializeField();
 }
 
 namespace Meta {
@@ -95,6 +98,35 @@ void Offers::CheckItems(bool tutorialIsComplete)
     if (!broken.empty())
         RemoveSpecialOffers(broken);
     CheckOffersState();
+    CheckPremiumPass(tutorialIsComplete);
+}
+
+bool Offers::IsPremiumPassPurchased() const { return _premiumPass && _premiumPass->IsPurchased(); }
+
+void Offers::CheckPremiumPass(bool tutorialIsComplete)
+{
+    const auto purchasing = Purchasing();
+    if (purchasing && purchasing->PremiumPassData && !_premiumPass) {
+        _premiumPass = Tidewell::MakeObject<Meta::PremiumPass>(*World(), purchasing->PremiumPassData, _metaDataAccessor);
+        IsDirty(true);
+        Core::Log::Message("Premium pass data initialized, disabled");
+    }
+    if (tutorialIsComplete && _premiumPass)
+        _premiumPass->SetActive(true);
+}
+
+bool Offers::PurchasePremiumOffer(const std::shared_ptr<Common::Resources::PremiumPassItemData>& item)
+{
+    if (!_premiumPass)
+        return false;
+    if (item && item->IsUpgrade && item->Duration > 0) {
+        const auto accessor = _metaDataAccessor.lock();
+        if (const auto wallet = accessor ? accessor->Wallet() : nullptr)
+            wallet->Add(ECurrency::Gold, _premiumPass->GetUpgradeBonusGold(), Meta::PremiumPass::UpgradeLocation);
+    }
+    _premiumPass->SetPurchased(true);
+    _premiumPass->FinishPurchase(item);
+    return true;
 }
 
 std::shared_ptr<Common::Resources::PurchasingRoot> Offers::Purchasing() const
@@ -374,6 +406,8 @@ std::vector<Offers::ItemPtr> Offers::GetAvailableLoseRaidOffers(Raid::Resources:
     for (const auto& [data, offer] : _specialOffers)
         if (offer && offer->IsActive() && !offer->IsPurchased() && data->ShowType != Common::Resources::EShowType::Customization)
             items.push_back(data);
+    if (_premiumPass && _premiumPass->IsActive() && !_premiumPass->IsPurchased())
+        items.push_back(_premiumPass->ItemData());
     return items;
 }
 
@@ -410,7 +444,13 @@ std::vector<std::shared_ptr<Offer>> Offers::SpecialOffersShowable() const
     return offers;
 }
 
-std::vector<std::shared_ptr<Offer>> Offers::OffersInVillage() const { return SpecialOffersShowable(); }
+std::vector<std::shared_ptr<Offer>> Offers::OffersInVillage() const
+{
+    auto offers = SpecialOffersShowable();
+    if (_premiumPass && _premiumPass->IsActive() && _premiumPass->CanShowInVillage() && _premiumPass->CanShowOffer())
+        offers.push_back(_premiumPass);
+    return offers;
+}
 
 std::int64_t Offers::TickTmSpecialOffers() const
 {

@@ -1,6 +1,6 @@
 #pragma once
 // `Offers`: everything the shop offers the player personally, one world object per profile, owned
-// by the meta root: today's daily offers, the special offers, the counters of the daily and the
+// by the meta root: today's daily offers, the special offers, the premium pass, the counters of the daily and the
 // player's refreshes, and the record of first purchases.
 //
 // The daily offers are drawn with the offers generator (the parsers host's, the root's generator
@@ -36,6 +36,7 @@ class IMetaDataAccessor;
 class MetaEvent;
 class Offer;
 class ParsersHost;
+class PremiumPass;
 class SpecialOffer;
 
 class Offers final : public Tidewell::WorldObject {
@@ -92,7 +93,7 @@ public:
     // Always true.
     bool PurchaseOffer(Offer& offer);
     // What the panel after a lost raid offers, in order: the special offers that are active, not
-    // bought and not customization items.
+    // bought and not customization items, then the premium pass while it is active and not bought.
     std::vector<std::shared_ptr<Common::Resources::PurchasableItemData>> GetAvailableLoseRaidOffers(
         Raid::Resources::EDungeonKind kind) const;
 
@@ -105,7 +106,8 @@ public:
     // The home panel's: shown on the main panel, active, not bought, and timed or started at most
     // ShowOnHomePanelTime seconds ago (server time read once).
     std::vector<std::shared_ptr<Offer>> SpecialOffersShowable() const;
-    // What the village shows.
+    // What the village shows: the showable special offers, then the premium pass when it is
+    // active, may be shown in the village and as an offer.
     std::vector<std::shared_ptr<Offer>> OffersInVillage() const;
     // The earliest end of a special offer with time left; the largest int64 when none has.
     std::int64_t TickTmSpecialOffers() const;
@@ -121,6 +123,17 @@ public:
     // may give a shard bound to the resource at that rarity.
     std::shared_ptr<SpecialOffer> GetBoundSpecialOffer(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource,
                                                        Common::Resources::ERarity rarity) const;
+
+    // ---- Premium pass ----
+
+    const std::shared_ptr<Meta::PremiumPass>& PremiumPass() const noexcept { return _premiumPass; }
+    bool IsPremiumPassPurchased() const;
+    // Makes the pass (inactive) when the data defines one and the profile has none; activates it
+    // once the main tutorial is complete.
+    void CheckPremiumPass(bool tutorialIsComplete);
+    // A timed upgrade first pays the gold bonus of the days left. Always true; the root checks
+    // beforehand that the product may be bought.
+    bool PurchasePremiumOffer(const std::shared_ptr<Common::Resources::PremiumPassItemData>& item);
 
     // ---- First purchases ----
 
@@ -168,6 +181,7 @@ private:
     std::int32_t _todayRefreshCount = 0;
     std::int32_t _todayFreeRefreshCount = 0;
     std::uint32_t _refreshCounter = 0;
+    std::shared_ptr<Meta::PremiumPass> _premiumPass;
 
     std::shared_ptr<ParsersHost> _host;
     std::weak_ptr<IMetaDataAccessor> _metaDataAccessor;

@@ -13,6 +13,13 @@ SYS_DEFINE_TYPE(Meta::DailyOffersRefreshedEvent, "Vorlenmark.Meta.DailyOffersRef
     t.Module("Meta.Logic").Base<Meta::OffersRefreshedEvent>();
 }
 
+SYS_DEFINE_TYPE(Meta::PremiumPassStatusRefreshed, "Vorlenmark.Meta.PremiumPassStatusRefreshed")
+{
+    t.Module("Meta.Logic").Base<Meta::MetaEvent>();
+    t.Field("IsEnabled", &Meta::PremiumPassStatusRefreshed::IsEnabled);
+    t.Field("IsAdvanced", &Meta::PremiumPassStatusRefreshed::IsAdvanced);
+}
+
 SYS_DEFINE_TYPE(Meta::SpecialOfferRefreshedEvent, "Vorlenmark.Meta.SpecialOfferRefreshedEvent")
 {
     t.Module("Meta.Logic").Base<Meta::OffersRefreshedEvent>();

@@ -41,4 +41,16 @@ public:
     std::shared_ptr<Common::Resources::PurchasableItemData> Data;
 };
 
+// The premium pass was bought, upgraded or ran out.
+class PremiumPassStatusRefreshed final : public MetaEvent {
+    SYS_OBJECT(PremiumPassStatusRefreshed)
+
+public:
+    PremiumPassStatusRefreshed() = default;
+    explicit PremiumPassStatusRefreshed(Sys::Blank b) noexcept : MetaEvent(b), IsEnabled(false), IsAdvanced(false) {}
+
+    bool IsEnabled = false;
+    bool IsAdvanced = false;
+};
+
 } // namespace Meta

@@ -6,7 +6,12 @@
 #include <limits>
 
 #include "Common/Logic/Currencies/Wallet.h"
+#include "Common/Logic/Scripts/VariableHosts.h"
 #include "Meta/Logic/Offers/Offers.h"
+#include "Meta/Logic/Offers/OffersEvents.h"
+#include "Meta/Logic/Offers/PremiumPass.h"
+#include "Meta/Logic/Root/MetaRaidInfo.h"
+#include "Platform/Tidewell/World/IWorld.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaRoot.h"
@@ -78,8 +83,13 @@ std::int32_t Root::EnergyReplenishPeriodsInSeconds(ECurrency type) const
 
 std::int32_t Root::CheckPremiumBooster(std::int32_t value) const
 {
-    // A purchased premium pass divides the period by its booster once the offers exist.
-    return value;
+    const auto& pass = _offers ? _offers->PremiumPass() : nullptr;
+    if (!pass || !pass->IsPurchased())
+        return value;
+    const auto root = pass->PremiumRoot();
+    const std::int32_t booster = root ? root->EnergyReplenishBooster : 1;
+    // A booster of 0 gives 0, as the data asks, rather than a division by zero.
+    return booster == 0 ? 0 : (booster == -1 ? Sys::WrappingMul(value, -1) : value / booster);
 }
 
 std::int32_t Root::GetEnergyRestoreInfo(ECurrency type) const
@@ -182,10 +192,36 @@ bool Root::OnTick(const TickCommand& cmd)
             if (_offers)
                 _offers->RefreshOffers();
         }
+        const auto& pass = _offers ? _offers->PremiumPass() : nullptr;
+        const bool inRaid = _metaRaidInfo && _metaRaidInfo->WasRaid();
+        if (!inRaid && pass && pass->IsActive() && pass->IsPurchased()) {
+            const auto& item = pass->CurrentItem();
+            if (item && (item->IsAdvanced || item->IsOldPremium) &&
+                Raid::TickUtils::Refresh("Dungeon tokens by advanced premium pass", cmd.Time, _tickTmDungeonTokensLast, kDay)) {
+                pass->GiveDungeonTokens();
+                IsDirty(true);
+            }
+            if (!pass->IsInfinite() && pass->TimeLeft() < 1)
+                DisablePremiumPass();
+        }
     }
     if (_offers)
         _offers->CheckOffersState();
     return true;
+}
+
+void Root::DisablePremiumPass()
+{
+    const auto& pass = _offers ? _offers->PremiumPass() : nullptr;
+    if (!pass)
+        return;
+    pass->SetPurchased(false);
+    if (const auto prefs = PlayerPrefs())
+        prefs->SetInt(PremiumPass::PremiumPassExpiredKey, 1);
+    ResetEnergyMax();
+    auto evt = Sys::MakeShared<PremiumPassStatusRefreshed>();
+    evt->Target = SharedFromThis();
+    World()->SendEvent(evt);
 }
 
 bool Root::OnSpendResource(const SpendResourceCommand& cmd)

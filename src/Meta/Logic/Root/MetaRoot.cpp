@@ -15,6 +15,7 @@
 #include "Meta/Logic/Offers/Offer.h"
 #include "Meta/Logic/Offers/Offers.h"
 #include "Meta/Logic/Offers/ParsersHost.h"
+#include "Meta/Logic/Offers/PremiumPass.h"
 #include "Meta/Logic/Offers/SpecialOffer.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
@@ -202,6 +203,8 @@ void Root::Initialize(Tidewell::WorldObject& obj)
         offers->Initialize(_host, Accessor());
     } else if (auto* special = dynamic_cast<Meta::SpecialOffer*>(&obj)) {
         special->Initialize(Accessor());
+    } else if (auto* pass = dynamic_cast<Meta::PremiumPass*>(&obj)) {
+        pass->Initialize(Accessor());
     } else if (auto* wallet = dynamic_cast<Common::Wallet*>(&obj)) {
         // Weak: a wallet that outlives its profile reports nowhere.
         const std::weak_ptr<Root> self = std::static_pointer_cast<Root>(SharedFromThis());
@@ -303,7 +306,13 @@ void Root::SetTutorialStage(ETutorialStage stage)
         return;
     _tutorialStage = stage;
     IsDirty(true);
+    // The end of the first tutorial shows the premium pass.
+    if (static_cast<std::int32_t>(stage) >= static_cast<std::int32_t>(ETutorialStage::FinishedRelease1) && _offers &&
+        _offers->PremiumPass())
+        _offers->PremiumPass()->SetActive(true);
 }
+
+std::int32_t Root::DragonPowerLevel() const { return _dragonPower ? _dragonPower->CurrentLevel() : 0; }
 
 void Root::EnsureCustomization()
 {

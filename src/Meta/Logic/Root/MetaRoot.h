@@ -315,6 +315,8 @@ public:
     std::int32_t EnergyReplenishPeriodsInSeconds(Common::Resources::ECurrency type) const;
     // The period the premium pass's booster gives; unchanged without a purchased pass.
     std::int32_t CheckPremiumBooster(std::int32_t value) const;
+    // An expired pass: not bought, its popup due, the energy maxima back to their start.
+    void DisablePremiumPass();
     // Points refilled per hour: 3600 / period, 0 for a period of 0.
     std::int32_t GetEnergyRestoreInfo(Common::Resources::ECurrency type) const;
     // When the pool will be full; 0 when it is, or when that time has passed.
@@ -457,6 +459,7 @@ public:
     const std::shared_ptr<Sys::IRandom>& Random() const noexcept { return _random; }
 
     std::shared_ptr<Resources::DataRoot> Data() const override { return _mdata; }
+    std::int32_t DragonPowerLevel() const override;
     std::shared_ptr<Resources::Hero> Hero() const override { return _hero; }
     std::shared_ptr<Common::Wallet> Wallet() const override { return _wallet; }
     std::shared_ptr<Common::IPlayerPrefs> PlayerPrefs() const override;
