@@ -145,7 +145,7 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.Conversions", {"_tokensByRarity", "GoldForMaxLevel"}},
         {"Vorlenmark.Meta.Conversions+TokensByRarity", {"Rarity", "Tokens"}},
         {"Vorlenmark.Meta.Offers",
-         {"_dailyOffers", "_specialOffers", "_purchasedItems", "_lastRefreshTime", "_todayRefreshCount", "_todayFreeRefreshCount",
+         {"_dailyOffers", "_specialOffers", "_steppedOffers", "_fortuneCalendarOffers", "_packsOffers", "_purchasedItems", "_lastRefreshTime", "_todayRefreshCount", "_todayFreeRefreshCount",
           "_refreshCounter", "_premiumPass"}},
         {"Vorlenmark.Meta.Offer",
          {"_creationTime", "_data", "_isPurchased", "_predefinedRewards", "_isActive", "_extraDiscount", "_finalPrice"}},
@@ -165,6 +165,25 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.SkipSpecialOfferCommand", {"Offer"}},
         {"Vorlenmark.Meta.PremiumPass", {"_startDateTime", "_currentItem", "_activateDateTime"}},
         {"Vorlenmark.Meta.PremiumPassStatusRefreshed", {"IsEnabled", "IsAdvanced"}},
+        {"Vorlenmark.Meta.BaseUniqueOffer", {"_startDateTime", "_resets", "_data"}},
+        {"Vorlenmark.Meta.SteppedOffer", {"_currentStep"}},
+        {"Vorlenmark.Meta.FortunesCalendarOffer",
+         {"_rewardsReceived", "_currentTickets", "_ticketsPurchased", "_nextReward", "_wasActive", "_freeTicketReceived"}},
+        {"Vorlenmark.Meta.PacksOffer", {"_packs", "_refreshCounter", "_completed"}},
+        {"Vorlenmark.Meta.ByDaysOffer", {"_rewardsTakenByIndex", "_buyTime", "_isPurchased", "_data"}},
+        {"Vorlenmark.Meta.FortunesCalendarOfferUpdateEvent", {"Offer"}},
+        {"Vorlenmark.Meta.ApplyFortunesCalendarRewardEvent", {"RewardId"}},
+        {"Vorlenmark.Meta.ApplyByDaysOfferRewardEvent", {}},
+        {"Vorlenmark.Meta.GiveFortunesCalendarRewardCommand", {"OfferData"}},
+        {"Vorlenmark.Meta.ClaimPackOfferRewardCommand", {"Pack", "Day"}},
+        {"Vorlenmark.Meta.Resources.BaseUniqueOfferData", {"LifeTimeInSeconds", "RepeatTimeInSecond", "RepeatCount"}},
+        {"Vorlenmark.Meta.Resources.SteppedOfferData", {"Steps"}},
+        {"Vorlenmark.Meta.Resources.FortunesCalendarOfferData", {"Rewards", "Steps", "TicketPurchasableItems", "TicketQuest"}},
+        {"Vorlenmark.Meta.Resources.FortunesCalendarOfferData+FortuneReward", {"Type", "Reward"}},
+        {"Vorlenmark.Meta.Resources.ByDaysOfferData", {"RewardsByDay"}},
+        {"Vorlenmark.Meta.Resources.ByDaysOfferData+DayRewards", {"Rewards"}},
+        {"Vorlenmark.Meta.Resources.PacksOfferData", {"Packs"}},
+        {"Vorlenmark.Meta.Resources.UniqueOfferRewardData", {"Offer", "Complete"}},
     };
     return types;
 }
@@ -222,7 +241,8 @@ TEST(MetaTypes, CommandsInTheirRegisteredOrder)
                          "Vorlenmark.Meta.StartRaidCommand", "Vorlenmark.Meta.FinishRaidCommand",
                          "Vorlenmark.Meta.UpdateRaidWalletCommand", "Vorlenmark.Meta.UpdateRaidStatsCommand",
                          "Vorlenmark.Meta.IncreaseRaidRewardCommand", "Vorlenmark.Meta.RefreshDailyOffersCommand",
-                         "Vorlenmark.Meta.SkipSpecialOfferCommand"}));
+                         "Vorlenmark.Meta.SkipSpecialOfferCommand", "Vorlenmark.Meta.GiveFortunesCalendarRewardCommand",
+                         "Vorlenmark.Meta.ClaimPackOfferRewardCommand"}));
 }
 
 TEST(MetaTypes, EnumerationValues)

@@ -47,6 +47,65 @@ SYS_DEFINE_TYPE(Meta::Resources::SpecialOfferRewardData, "Vorlenmark.Meta.Resour
     t.Field("Offer", &Meta::Resources::SpecialOfferRewardData::Offer);
 }
 
+SYS_DEFINE_TYPE(Meta::Resources::BaseUniqueOfferData, "Vorlenmark.Meta.Resources.BaseUniqueOfferData")
+{
+    using B = Meta::Resources::BaseUniqueOfferData;
+    t.Module("Meta.Logic").Base<Common::Resources::PurchasableItemData>();
+    t.Field("LifeTimeInSeconds", &B::LifeTimeInSeconds);
+    t.Field("RepeatTimeInSecond", &B::RepeatTimeInSecond);
+    t.Field("RepeatCount", &B::RepeatCount);
+}
+
+SYS_DEFINE_TYPE(Meta::Resources::SteppedOfferData, "Vorlenmark.Meta.Resources.SteppedOfferData")
+{
+    t.Module("Meta.Logic").Base<Meta::Resources::BaseUniqueOfferData>();
+    t.Field("Steps", &Meta::Resources::SteppedOfferData::Steps);
+}
+
+SYS_DEFINE_TYPE(Meta::Resources::FortunesCalendarOfferData::FortuneReward,
+                "Vorlenmark.Meta.Resources.FortunesCalendarOfferData+FortuneReward")
+{
+    using R = Meta::Resources::FortunesCalendarOfferData::FortuneReward;
+    t.Module("Meta.Logic").Serializable().DeclaringType<Meta::Resources::FortunesCalendarOfferData>();
+    t.Field("Type", &R::Type);
+    t.Field("Reward", &R::Reward);
+}
+
+SYS_DEFINE_TYPE(Meta::Resources::FortunesCalendarOfferData, "Vorlenmark.Meta.Resources.FortunesCalendarOfferData")
+{
+    using F = Meta::Resources::FortunesCalendarOfferData;
+    t.Module("Meta.Logic").Base<Meta::Resources::BaseUniqueOfferData>();
+    t.Field("Rewards", &F::Rewards);
+    t.Field("Steps", &F::Steps);
+    t.Field("TicketPurchasableItems", &F::TicketPurchasableItems);
+    t.Field("TicketQuest", &F::TicketQuest);
+}
+
+SYS_DEFINE_TYPE(Meta::Resources::ByDaysOfferData::DayRewards, "Vorlenmark.Meta.Resources.ByDaysOfferData+DayRewards")
+{
+    t.Module("Meta.Logic").Serializable().DeclaringType<Meta::Resources::ByDaysOfferData>();
+    t.Field("Rewards", &Meta::Resources::ByDaysOfferData::DayRewards::Rewards);
+}
+
+SYS_DEFINE_TYPE(Meta::Resources::ByDaysOfferData, "Vorlenmark.Meta.Resources.ByDaysOfferData")
+{
+    t.Module("Meta.Logic").Base<Common::Resources::PurchasableItemData>();
+    t.Field("RewardsByDay", &Meta::Resources::ByDaysOfferData::RewardsByDay);
+}
+
+SYS_DEFINE_TYPE(Meta::Resources::PacksOfferData, "Vorlenmark.Meta.Resources.PacksOfferData")
+{
+    t.Module("Meta.Logic").Base<Meta::Resources::BaseUniqueOfferData>();
+    t.Field("Packs", &Meta::Resources::PacksOfferData::Packs);
+}
+
+SYS_DEFINE_TYPE(Meta::Resources::UniqueOfferRewardData, "Vorlenmark.Meta.Resources.UniqueOfferRewardData")
+{
+    t.Module("Meta.Logic").Base<Common::Resources::BaseRewardData>();
+    t.Field("Offer", &Meta::Resources::UniqueOfferRewardData::Offer);
+    t.Field("Complete", &Meta::Resources::UniqueOfferRewardData::Complete);
+}
+
 namespace Meta::Resources {
 
 SYS_DEFINE_TYPE_OF(SpecialOfferData::EConditionOfExistence, "Vorlenmark.Meta.Resources.SpecialOfferData+EConditionOfExistence")
@@ -54,6 +113,13 @@ SYS_DEFINE_TYPE_OF(SpecialOfferData::EConditionOfExistence, "Vorlenmark.Meta.Res
     using E = SpecialOfferData::EConditionOfExistence;
     t.DeclaringType<SpecialOfferData>();
     t.Member("Time", E::Time).Member("Permanent", E::Permanent).Member("DragonHeart", E::DragonHeart);
+}
+
+SYS_DEFINE_TYPE_OF(FortunesCalendarOfferData::ERewardType, "Vorlenmark.Meta.Resources.FortunesCalendarOfferData+ERewardType")
+{
+    using E = FortunesCalendarOfferData::ERewardType;
+    t.DeclaringType<FortunesCalendarOfferData>();
+    t.Member("Small", E::Small).Member("Medium", E::Medium).Member("Big", E::Big).Member("VeryBig", E::VeryBig);
 }
 
 } // namespace Meta::Resources

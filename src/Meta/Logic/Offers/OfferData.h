@@ -1,6 +1,8 @@
 #pragma once
 // The meta game data of the offers: the daily-offer item, whose packs name the purchasable items a
-// daily slot may show; the special-offer item and the reward that unlocks it; the chest item.
+// daily slot may show; the special-offer item and the reward that unlocks it; the chest item; the
+// unique offers (stepped offers, the fortunes calendar, packs of by-days offers) and the reward
+// that unlocks or completes them.
 // Registered under "Vorlenmark.Meta.Resources".
 
 #include <cstdint>
@@ -97,6 +99,100 @@ public:
     explicit SpecialOfferRewardData(Sys::Blank b) : BaseRewardData(b) {}
 
     std::shared_ptr<SpecialOfferData> Offer;
+};
+
+// An offer a reward unlocks once per profile; it runs for a time, may repeat, and ends complete.
+class BaseUniqueOfferData : public Common::Resources::PurchasableItemData {
+    SYS_OBJECT(BaseUniqueOfferData)
+
+public:
+    BaseUniqueOfferData() = default;
+    explicit BaseUniqueOfferData(Sys::Blank b) : PurchasableItemData(b), LifeTimeInSeconds(0) {}
+
+    // One run; 0 or less: the offer never runs out.
+    std::int32_t LifeTimeInSeconds = 300;
+    // The pause after a run's end before the next.
+    std::int32_t RepeatTimeInSecond = 0;
+    // Runs at most, the first included.
+    std::int32_t RepeatCount = 0;
+};
+
+// Items sold one after the other, in this order.
+class SteppedOfferData : public BaseUniqueOfferData {
+    SYS_OBJECT(SteppedOfferData)
+
+public:
+    SteppedOfferData() = default;
+    explicit SteppedOfferData(Sys::Blank b) : BaseUniqueOfferData(b) {}
+
+    Sys::Array<std::shared_ptr<Common::Resources::PurchasableItemData>> Steps;
+};
+
+// One reward per ticket, the reward of each step drawn among the rewards of that step's size.
+class FortunesCalendarOfferData : public BaseUniqueOfferData {
+    SYS_OBJECT(FortunesCalendarOfferData)
+
+public:
+    enum class ERewardType : std::int32_t { Small = 0, Medium = 1, Big = 2, VeryBig = 3 };
+    friend SYS_TYPE_OF(ERewardType);
+
+    struct FortuneReward {
+        SYS_TYPE(FortuneReward)
+
+        ERewardType Type = ERewardType::Small;
+        std::shared_ptr<Common::Resources::BaseRewardData> Reward;
+    };
+
+    FortunesCalendarOfferData() = default;
+    explicit FortunesCalendarOfferData(Sys::Blank b) : BaseUniqueOfferData(b) {}
+
+    Sys::Array<FortuneReward> Rewards;
+    // The size of the reward at each step.
+    Sys::Array<ERewardType> Steps;
+    // Their count bounds the tickets that can be bought.
+    Sys::Array<std::shared_ptr<Common::Resources::PurchasableItemData>> TicketPurchasableItems;
+    // The quest of the free ticket.
+    std::shared_ptr<Platform::Logic::Resources::Resource> TicketQuest;
+};
+
+// A pack that pays out day by day: day i from 86400 x i seconds after the purchase.
+class ByDaysOfferData : public Common::Resources::PurchasableItemData {
+    SYS_OBJECT(ByDaysOfferData)
+
+public:
+    struct DayRewards {
+        SYS_TYPE(DayRewards)
+
+        // Reward assets or research items, credited together.
+        Sys::Array<std::shared_ptr<Platform::Logic::Resources::Resource>> Rewards;
+    };
+
+    ByDaysOfferData() = default;
+    explicit ByDaysOfferData(Sys::Blank b) : PurchasableItemData(b) {}
+
+    Sys::Array<DayRewards> RewardsByDay;
+};
+
+class PacksOfferData : public BaseUniqueOfferData {
+    SYS_OBJECT(PacksOfferData)
+
+public:
+    PacksOfferData() = default;
+    explicit PacksOfferData(Sys::Blank b) : BaseUniqueOfferData(b) {}
+
+    Sys::Array<std::shared_ptr<ByDaysOfferData>> Packs;
+};
+
+// Unlocks its unique offer, or completes it; credits nothing else.
+class UniqueOfferRewardData : public Common::Resources::BaseRewardData {
+    SYS_OBJECT(UniqueOfferRewardData)
+
+public:
+    UniqueOfferRewardData() = default;
+    explicit UniqueOfferRewardData(Sys::Blank b) : BaseRewardData(b), Complete(false) {}
+
+    std::shared_ptr<BaseUniqueOfferData> Offer;
+    bool Complete = false;
 };
 
 } // namespace Meta::Resources

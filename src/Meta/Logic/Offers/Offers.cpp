@@ -32,6 +32,9 @@ SYS_DEFINE_TYPE(Meta::Offers, "Vorlenmark.Meta.Offers")
     t.Module("Meta.Logic").Base<Tidewell::WorldObject>();
     t.Field("_dailyOffers", &O::_dailyOffers).NonPublic().SerializeField();
     t.Field("_specialOffers", &O::_specialOffers).NonPublic().SerializeField();
+    t.Field("_steppedOffers", &O::_steppedOffers).NonPublic().SerializeField();
+    t.Field("_fortuneCalendarOffers", &O::_fortuneCalendarOffers).NonPublic().SerializeField();
+    t.Field("_packsOffers", &O::_packsOffers).NonPublic().SerializeField();
     t.Field("_purchasedItems", &O::_purchasedItems).NonPublic().SerializeField();
     t.Field("_lastRefreshTime", &O::_lastRefreshTime).NonPublic().SerializeField();
     t.Field("_todayRefreshCount", &O::_todayRefreshCount).NonPublic().SerializeField();
@@ -364,6 +367,148 @@ void Offers::CheckOffersState()
         IsDirty(true);
         SendSpecialOfferRefreshed(offer->ItemData());
     }
+    const auto repeat = [this](BaseUniqueOffer& offer) {
+        if (!offer.CheckState())
+            return;
+        offer.ResetTime();
+        ++_refreshCounter;
+        IsDirty(true);
+    };
+    for (const auto& [data, offer] : _steppedOffers)
+        if (offer)
+            repeat(*offer);
+    for (const auto& [data, offer] : _packsOffers)
+        if (offer)
+            repeat(*offer);
+    for (const auto& [data, offer] : _fortuneCalendarOffers)
+        if (offer) {
+            repeat(*offer);
+            offer->UpdateActive();
+        }
+}
+
+namespace {
+
+template <class O, class Map>
+std::vector<std::shared_ptr<O>> ValuesOf(const Map& map, bool activeOnly)
+{
+    std::vector<std::shared_ptr<O>> offers;
+    for (const auto& [data, offer] : map)
+        if (offer && (!activeOnly || offer->IsActive()))
+            offers.push_back(offer);
+    return offers;
+}
+
+// A new offer of kind O under its data, unless the map holds it already.
+template <class O, class D, class Map>
+bool AddUnique(Map& map, const std::shared_ptr<D>& data, Tidewell::IWorld& world, const std::weak_ptr<IMetaDataAccessor>& accessor)
+{
+    if (map.ContainsKey(data))
+        return false;
+    map.Add(data, Tidewell::MakeObject<O>(world, data, accessor));
+    return true;
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<SteppedOffer>> Offers::SteppedOffers() const { return ValuesOf<SteppedOffer>(_steppedOffers, true); }
+std::vector<std::shared_ptr<SteppedOffer>> Offers::AllSteppedOffers() const { return ValuesOf<SteppedOffer>(_steppedOffers, false); }
+std::vector<std::shared_ptr<FortunesCalendarOffer>> Offers::FortuneCalendarOffers() const
+{
+    return ValuesOf<FortunesCalendarOffer>(_fortuneCalendarOffers, true);
+}
+std::vector<std::shared_ptr<FortunesCalendarOffer>> Offers::AllFortuneCalendarOffers() const
+{
+    return ValuesOf<FortunesCalendarOffer>(_fortuneCalendarOffers, false);
+}
+std::vector<std::shared_ptr<PacksOffer>> Offers::PacksOffers() const { return ValuesOf<PacksOffer>(_packsOffers, true); }
+
+std::shared_ptr<BaseUniqueOffer> Offers::GetUniqueOffer(const ItemPtr& item) const
+{
+    if (const auto* found = _fortuneCalendarOffers.Find(std::dynamic_pointer_cast<Resources::FortunesCalendarOfferData>(item)))
+        return *found;
+    if (const auto* found = _packsOffers.Find(std::dynamic_pointer_cast<Resources::PacksOfferData>(item)))
+        return *found;
+    return nullptr;
+}
+
+bool Offers::TryUnlockUniqueOffer(const std::shared_ptr<Resources::BaseUniqueOfferData>& data)
+{
+    if (!data)
+        return false;
+    if (auto stepped = std::dynamic_pointer_cast<Resources::SteppedOfferData>(data)) {
+        if (!AddUnique<SteppedOffer>(_steppedOffers, stepped, *World(), _metaDataAccessor))
+            return false;
+    } else if (auto calendar = std::dynamic_pointer_cast<Resources::FortunesCalendarOfferData>(data)) {
+        if (!AddUnique<FortunesCalendarOffer>(_fortuneCalendarOffers, calendar, *World(), _metaDataAccessor))
+            return false;
+    } else if (auto packs = std::dynamic_pointer_cast<Resources::PacksOfferData>(data)) {
+        if (!AddUnique<PacksOffer>(_packsOffers, packs, *World(), _metaDataAccessor))
+            return false;
+    }
+    IsDirty(true);
+    Core::Log::Message(data->Name());
+    return true;
+}
+
+bool Offers::TryCompleteUniqueOffer(const std::shared_ptr<Resources::BaseUniqueOfferData>& data)
+{
+    if (!data)
+        return false;
+    if (auto packs = std::dynamic_pointer_cast<Resources::PacksOfferData>(data)) {
+        const auto* found = _packsOffers.Find(packs);
+        if (!found || !*found)
+            return false;
+        (*found)->ForceComplete();
+    }
+    IsDirty(true);
+    Core::Log::Message(data->Name());
+    return true;
+}
+
+bool Offers::AddFortunesCalendarTickets(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource,
+                                        std::int32_t amount, bool throughPurchase)
+{
+    const auto* found = _fortuneCalendarOffers.Find(std::dynamic_pointer_cast<Resources::FortunesCalendarOfferData>(resource));
+    if (!found || !*found || !(*found)->IsActive())
+        return false;
+    (*found)->AddTickets(amount, throughPurchase);
+    return true;
+}
+
+bool Offers::GiveFortunesCalendarReward(const std::shared_ptr<Resources::FortunesCalendarOfferData>& data,
+                                        const FortunesCalendarOffer::Applier& applyReward)
+{
+    const auto* found = _fortuneCalendarOffers.Find(data);
+    return found && *found && (*found)->IsActive() && (*found)->GiveNextReward(applyReward);
+}
+
+bool Offers::PurchasePartSteppedOffer(const ItemPtr& item)
+{
+    for (const auto& offer : SteppedOffers()) {
+        const auto data = offer->SteppedData();
+        if (data && std::find(data->Steps.begin(), data->Steps.end(), item) != data->Steps.end())
+            return offer->OnRewardPurchased(item);
+    }
+    return false;
+}
+
+bool Offers::PurchaseOfferPack(const ItemPtr& item)
+{
+    const auto pack = std::dynamic_pointer_cast<Resources::ByDaysOfferData>(item);
+    for (const auto& [data, offer] : _packsOffers)
+        if (offer && std::find(data->Packs.begin(), data->Packs.end(), pack) != data->Packs.end())
+            return offer->UnlockPack(pack);
+    return false;
+}
+
+bool Offers::ClaimPackOfferRewarderPack(const std::shared_ptr<Resources::ByDaysOfferData>& pack, std::int32_t day,
+                                        const ByDaysOffer::Applier& applyReward)
+{
+    for (const auto& [data, offer] : _packsOffers)
+        if (offer && offer->ClaimPackOfferRewarderPack(pack, day, applyReward))
+            return true;
+    return false;
 }
 
 void Offers::ForceRefreshCounter()
@@ -408,6 +553,10 @@ std::vector<Offers::ItemPtr> Offers::GetAvailableLoseRaidOffers(Raid::Resources:
             items.push_back(data);
     if (_premiumPass && _premiumPass->IsActive() && !_premiumPass->IsPurchased())
         items.push_back(_premiumPass->ItemData());
+    for (const auto& offer : FortuneCalendarOffers())
+        items.push_back(offer->Data());
+    for (const auto& offer : PacksOffers())
+        items.push_back(offer->Data());
     return items;
 }
 

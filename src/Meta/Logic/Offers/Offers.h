@@ -1,6 +1,7 @@
 #pragma once
 // `Offers`: everything the shop offers the player personally, one world object per profile, owned
-// by the meta root: today's daily offers, the special offers, the premium pass, the counters of the daily and the
+// by the meta root: today's daily offers, the special offers, the unique offers (stepped offers,
+// fortunes calendars, packs), the premium pass, the counters of the daily and the
 // player's refreshes, and the record of first purchases.
 //
 // The daily offers are drawn with the offers generator (the parsers host's, the root's generator
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "Common/Logic/Rewards/ShopData.h"
+#include "Meta/Logic/Offers/UniqueOffers.h"
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
 #include "Shared/Base/Sys/Time/DateTime.h"
@@ -27,8 +29,13 @@ namespace Raid::Resources {
 enum class EDungeonKind : std::int32_t;
 }
 namespace Meta::Resources {
+class BaseUniqueOfferData;
+class ByDaysOfferData;
+class FortunesCalendarOfferData;
+class PacksOfferData;
 class SpecialOfferData;
-}
+class SteppedOfferData;
+} // namespace Meta::Resources
 
 namespace Meta {
 
@@ -45,6 +52,8 @@ class Offers final : public Tidewell::WorldObject {
 public:
     using DailyOffersMap = Sys::Dictionary<std::shared_ptr<Common::Resources::PurchasableItemData>, std::shared_ptr<Offer>>;
     using SpecialOffersMap = Sys::Dictionary<std::shared_ptr<Resources::SpecialOfferData>, std::shared_ptr<SpecialOffer>>;
+    template <class D, class O>
+    using UniqueMap = Sys::Dictionary<std::shared_ptr<D>, std::shared_ptr<O>>;
     // The source of the gold a paid refresh spends.
     static constexpr std::string_view RefreshLocation = "refresh_daily_offers";
     static constexpr std::int64_t DaySeconds = 86400;
@@ -93,7 +102,8 @@ public:
     // Always true.
     bool PurchaseOffer(Offer& offer);
     // What the panel after a lost raid offers, in order: the special offers that are active, not
-    // bought and not customization items, then the premium pass while it is active and not bought.
+    // bought and not customization items, the premium pass while it is active and not bought, then
+    // the active fortunes calendars and packs offers.
     std::vector<std::shared_ptr<Common::Resources::PurchasableItemData>> GetAvailableLoseRaidOffers(
         Raid::Resources::EDungeonKind kind) const;
 
@@ -123,6 +133,32 @@ public:
     // may give a shard bound to the resource at that rarity.
     std::shared_ptr<SpecialOffer> GetBoundSpecialOffer(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource,
                                                        Common::Resources::ERarity rarity) const;
+
+    // ---- Unique offers ----
+
+    // The active ones / all, in map order.
+    std::vector<std::shared_ptr<SteppedOffer>> SteppedOffers() const;
+    std::vector<std::shared_ptr<SteppedOffer>> AllSteppedOffers() const;
+    std::vector<std::shared_ptr<FortunesCalendarOffer>> FortuneCalendarOffers() const;
+    std::vector<std::shared_ptr<FortunesCalendarOffer>> AllFortuneCalendarOffers() const;
+    std::vector<std::shared_ptr<PacksOffer>> PacksOffers() const;
+    // The calendar of that data, else its packs offer; stepped offers are not searched.
+    std::shared_ptr<BaseUniqueOffer> GetUniqueOffer(const std::shared_ptr<Common::Resources::PurchasableItemData>& item) const;
+    // Once per data asset; false for none, a held one, or data of another kind.
+    bool TryUnlockUniqueOffer(const std::shared_ptr<Resources::BaseUniqueOfferData>& data);
+    // A packs offer's forced completion; other kinds change nothing.
+    bool TryCompleteUniqueOffer(const std::shared_ptr<Resources::BaseUniqueOfferData>& data);
+    // Tickets for an active calendar; false for anything else.
+    bool AddFortunesCalendarTickets(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource,
+                                    std::int32_t amount, bool throughPurchase);
+    bool GiveFortunesCalendarReward(const std::shared_ptr<Resources::FortunesCalendarOfferData>& data,
+                                    const FortunesCalendarOffer::Applier& applyReward);
+    // The first active stepped offer holding the item decides.
+    bool PurchasePartSteppedOffer(const std::shared_ptr<Common::Resources::PurchasableItemData>& item);
+    // The first packs offer holding the pack decides, active or not.
+    bool PurchaseOfferPack(const std::shared_ptr<Common::Resources::PurchasableItemData>& item);
+    bool ClaimPackOfferRewarderPack(const std::shared_ptr<Resources::ByDaysOfferData>& pack, std::int32_t day,
+                                    const ByDaysOffer::Applier& applyReward);
 
     // ---- Premium pass ----
 
@@ -176,6 +212,9 @@ private:
 
     DailyOffersMap _dailyOffers;
     SpecialOffersMap _specialOffers;
+    UniqueMap<Resources::SteppedOfferData, SteppedOffer> _steppedOffers;
+    UniqueMap<Resources::FortunesCalendarOfferData, FortunesCalendarOffer> _fortuneCalendarOffers;
+    UniqueMap<Resources::PacksOfferData, PacksOffer> _packsOffers;
     Sys::Dictionary<ItemPtr, std::int32_t> _purchasedItems;
     Sys::DateTime _lastRefreshTime;
     std::int32_t _todayRefreshCount = 0;

@@ -1,6 +1,7 @@
 #include "Meta/Logic/Offers/OffersEvents.h"
 
 #include "Common/Logic/Rewards/ShopData.h"
+#include "Meta/Logic/Offers/UniqueOffers.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 SYS_DEFINE_TYPE(Meta::OffersRefreshedEvent, "Vorlenmark.Meta.OffersRefreshedEvent")
@@ -18,6 +19,12 @@ SYS_DEFINE_TYPE(Meta::PremiumPassStatusRefreshed, "Vorlenmark.Meta.PremiumPassSt
     t.Module("Meta.Logic").Base<Meta::MetaEvent>();
     t.Field("IsEnabled", &Meta::PremiumPassStatusRefreshed::IsEnabled);
     t.Field("IsAdvanced", &Meta::PremiumPassStatusRefreshed::IsAdvanced);
+}
+
+SYS_DEFINE_TYPE(Meta::FortunesCalendarOfferUpdateEvent, "Vorlenmark.Meta.FortunesCalendarOfferUpdateEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::MetaEvent>();
+    t.Field("Offer", &Meta::FortunesCalendarOfferUpdateEvent::Offer);
 }
 
 SYS_DEFINE_TYPE(Meta::SpecialOfferRefreshedEvent, "Vorlenmark.Meta.SpecialOfferRefreshedEvent")

@@ -12,6 +12,8 @@ class PurchasableItemData;
 
 namespace Meta {
 
+class FortunesCalendarOffer;
+
 // A refresh of the daily offers the player asked for; the base of the other offer events.
 class OffersRefreshedEvent : public MetaEvent {
     SYS_OBJECT(OffersRefreshedEvent)
@@ -51,6 +53,17 @@ public:
 
     bool IsEnabled = false;
     bool IsAdvanced = false;
+};
+
+// A fortunes calendar turned active or inactive, or received its free ticket.
+class FortunesCalendarOfferUpdateEvent final : public MetaEvent {
+    SYS_OBJECT(FortunesCalendarOfferUpdateEvent)
+
+public:
+    FortunesCalendarOfferUpdateEvent() = default;
+    explicit FortunesCalendarOfferUpdateEvent(Sys::Blank b) noexcept : MetaEvent(b) {}
+
+    std::shared_ptr<FortunesCalendarOffer> Offer;
 };
 
 } // namespace Meta

@@ -122,6 +122,19 @@ SYS_DEFINE_TYPE(Meta::SkipSpecialOfferCommand, "Vorlenmark.Meta.SkipSpecialOffer
     t.Field("Offer", &Meta::SkipSpecialOfferCommand::Offer);
 }
 
+SYS_DEFINE_TYPE(Meta::GiveFortunesCalendarRewardCommand, "Vorlenmark.Meta.GiveFortunesCalendarRewardCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("OfferData", &Meta::GiveFortunesCalendarRewardCommand::OfferData);
+}
+
+SYS_DEFINE_TYPE(Meta::ClaimPackOfferRewardCommand, "Vorlenmark.Meta.ClaimPackOfferRewardCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("Pack", &Meta::ClaimPackOfferRewardCommand::Pack);
+    t.Field("Day", &Meta::ClaimPackOfferRewardCommand::Day);
+}
+
 namespace Meta {
 
 // The raid's entry types are complete only here.
@@ -170,6 +183,8 @@ void Root::RegisterCommands()
     Handle<IncreaseRaidRewardCommand>(*this, &Root::OnIncreaseRaidReward);
     Handle<RefreshDailyOffersCommand>(*this, &Root::OnRefreshDailyOffers);
     Handle<SkipSpecialOfferCommand>(*this, &Root::OnSkipSpecialOffer);
+    Handle<GiveFortunesCalendarRewardCommand>(*this, &Root::OnGiveFortunesCalendarReward);
+    Handle<ClaimPackOfferRewardCommand>(*this, &Root::OnClaimPackOfferReward);
 }
 
 } // namespace Meta

@@ -26,6 +26,8 @@ class PlayerRelicEntry;
 namespace Meta::Resources {
 class Dungeon;
 class SpecialOfferData;
+class FortunesCalendarOfferData;
+class ByDaysOfferData;
 }
 
 namespace Meta {
@@ -223,6 +225,37 @@ public:
     explicit SkipSpecialOfferCommand(std::shared_ptr<Resources::SpecialOfferData> offer) : Offer(std::move(offer)) {}
 
     std::shared_ptr<Resources::SpecialOfferData> Offer;
+};
+
+// Spends a ticket of a fortunes calendar on its next reward.
+class GiveFortunesCalendarRewardCommand final : public Tidewell::WorldCommand {
+    SYS_OBJECT(GiveFortunesCalendarRewardCommand)
+
+public:
+    GiveFortunesCalendarRewardCommand() = default;
+    explicit GiveFortunesCalendarRewardCommand(Sys::Blank b) noexcept : WorldCommand(b) {}
+    explicit GiveFortunesCalendarRewardCommand(std::shared_ptr<Resources::FortunesCalendarOfferData> offerData)
+        : OfferData(std::move(offerData))
+    {
+    }
+
+    std::shared_ptr<Resources::FortunesCalendarOfferData> OfferData;
+};
+
+// Claims one day of a bought by-days pack.
+class ClaimPackOfferRewardCommand final : public Tidewell::WorldCommand {
+    SYS_OBJECT(ClaimPackOfferRewardCommand)
+
+public:
+    ClaimPackOfferRewardCommand() = default;
+    explicit ClaimPackOfferRewardCommand(Sys::Blank b) noexcept : WorldCommand(b), Day(0) {}
+    ClaimPackOfferRewardCommand(std::shared_ptr<Resources::ByDaysOfferData> pack, std::int32_t day)
+        : Pack(std::move(pack)), Day(day)
+    {
+    }
+
+    std::shared_ptr<Resources::ByDaysOfferData> Pack;
+    std::int32_t Day = 0;
 };
 
 } // namespace Meta

@@ -75,6 +75,17 @@ SYS_DEFINE_TYPE(Meta::ApplyFinishedRaidRewardEvent, "Vorlenmark.Meta.ApplyFinish
     t.Module("Meta.Logic").Base<Meta::ApplyRewardEvent>();
 }
 
+SYS_DEFINE_TYPE(Meta::ApplyFortunesCalendarRewardEvent, "Vorlenmark.Meta.ApplyFortunesCalendarRewardEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::ApplyRewardEvent>();
+    t.Field("RewardId", &Meta::ApplyFortunesCalendarRewardEvent::RewardId);
+}
+
+SYS_DEFINE_TYPE(Meta::ApplyByDaysOfferRewardEvent, "Vorlenmark.Meta.ApplyByDaysOfferRewardEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::ApplyRewardEvent>();
+}
+
 SYS_DEFINE_TYPE(Meta::DungeonFinishedEvent, "Vorlenmark.Meta.DungeonFinishedEvent")
 {
     t.Module("Meta.Logic").Base<Meta::MetaEvent>();

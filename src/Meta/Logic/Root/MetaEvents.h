@@ -165,4 +165,25 @@ public:
     explicit ApplyFinishedRaidRewardEvent(Sys::Blank b) noexcept : ApplyRewardEvent(b) {}
 };
 
+// One spin of a fortunes calendar.
+class ApplyFortunesCalendarRewardEvent final : public ApplyRewardEvent {
+    SYS_OBJECT(ApplyFortunesCalendarRewardEvent)
+
+public:
+    ApplyFortunesCalendarRewardEvent() = default;
+    explicit ApplyFortunesCalendarRewardEvent(Sys::Blank b) noexcept : ApplyRewardEvent(b), RewardId(0) {}
+
+    // The index of the reward given among the calendar's rewards.
+    std::int32_t RewardId = 0;
+};
+
+// One day of a by-days pack.
+class ApplyByDaysOfferRewardEvent final : public ApplyRewardEvent {
+    SYS_OBJECT(ApplyByDaysOfferRewardEvent)
+
+public:
+    ApplyByDaysOfferRewardEvent() = default;
+    explicit ApplyByDaysOfferRewardEvent(Sys::Blank b) noexcept : ApplyRewardEvent(b) {}
+};
+
 } // namespace Meta

@@ -134,6 +134,15 @@ bool Root::ApplyReward(const std::shared_ptr<Common::Resources::BaseRewardData>&
             _offers->TryUnlockSpecialOffer(special->Offer);
         return true;
     }
+    if (const auto* unique = dynamic_cast<const Resources::UniqueOfferRewardData*>(rewardData.get())) {
+        if (unique->Offer && _offers) {
+            if (unique->Complete)
+                _offers->TryCompleteUniqueOffer(unique->Offer);
+            else
+                _offers->TryUnlockUniqueOffer(unique->Offer);
+        }
+        return true;
+    }
     std::vector<PriceEntry> entries;
     for (const CurrencyReward& reward : rewardData->FlatRewards())
         entries.push_back({reward.Item, FirstAmount(reward), {}});

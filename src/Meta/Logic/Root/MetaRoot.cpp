@@ -205,6 +205,10 @@ void Root::Initialize(Tidewell::WorldObject& obj)
         special->Initialize(Accessor());
     } else if (auto* pass = dynamic_cast<Meta::PremiumPass*>(&obj)) {
         pass->Initialize(Accessor());
+    } else if (auto* unique = dynamic_cast<Meta::BaseUniqueOffer*>(&obj)) {
+        unique->Initialize(Accessor());
+    } else if (auto* pack = dynamic_cast<Meta::ByDaysOffer*>(&obj)) {
+        pack->Initialize(Accessor());
     } else if (auto* wallet = dynamic_cast<Common::Wallet*>(&obj)) {
         // Weak: a wallet that outlives its profile reports nowhere.
         const std::weak_ptr<Root> self = std::static_pointer_cast<Root>(SharedFromThis());

@@ -109,6 +109,8 @@ class Offers;
 class ParsersHost;
 class RefreshDailyOffersCommand;
 class SkipSpecialOfferCommand;
+class GiveFortunesCalendarRewardCommand;
+class ClaimPackOfferRewardCommand;
 
 // Stages below 255 form the main tutorial; the *Finished stages are never stored.
 enum class ETutorialStage : std::int32_t {
@@ -487,6 +489,11 @@ public:
     bool OnRefreshDailyOffers(const RefreshDailyOffersCommand& cmd);
     // The offers container's answer.
     bool OnSkipSpecialOffer(const SkipSpecialOfferCommand& cmd);
+    // The calendar's next reward, credited into one ApplyFortunesCalendarRewardEvent at the
+    // calendar's name.
+    bool OnGiveFortunesCalendarReward(const GiveFortunesCalendarRewardCommand& cmd);
+    // One day of a pack, credited into one ApplyByDaysOfferRewardEvent at the pack's name.
+    bool OnClaimPackOfferReward(const ClaimPackOfferRewardCommand& cmd);
 
 private:
     // The root as its objects keep it: weakly, as a child keeps its parent.
