@@ -145,7 +145,7 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.Conversions", {"_tokensByRarity", "GoldForMaxLevel"}},
         {"Vorlenmark.Meta.Conversions+TokensByRarity", {"Rarity", "Tokens"}},
         {"Vorlenmark.Meta.Offers",
-         {"_dailyOffers", "_specialOffers", "_steppedOffers", "_fortuneCalendarOffers", "_packsOffers", "_purchasedItems", "_lastRefreshTime", "_todayRefreshCount", "_todayFreeRefreshCount",
+         {"_bundleOffers", "_dailyOffers", "_specialOffers", "_steppedOffers", "_fortuneCalendarOffers", "_packsOffers", "_purchasedItems", "_lastRefreshTime", "_todayRefreshCount", "_todayFreeRefreshCount",
           "_refreshCounter", "_premiumPass"}},
         {"Vorlenmark.Meta.Offer",
          {"_creationTime", "_data", "_isPurchased", "_predefinedRewards", "_isActive", "_extraDiscount", "_finalPrice"}},
@@ -184,6 +184,13 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.Resources.ByDaysOfferData+DayRewards", {"Rewards"}},
         {"Vorlenmark.Meta.Resources.PacksOfferData", {"Packs"}},
         {"Vorlenmark.Meta.Resources.UniqueOfferRewardData", {"Offer", "Complete"}},
+        {"Vorlenmark.Meta.BundleOffers", {"_bundles", "_refreshDateTime"}},
+        {"Vorlenmark.Meta.BundleOffer", {"_data", "_purchasesAmount", "_refreshType"}},
+        {"Vorlenmark.Meta.BundleOffersRefreshedEvent", {"Types"}},
+        {"Vorlenmark.Meta.Resources.BundleOfferRewardData",
+         {"RandomShards", "UniqueShards", "Currencies", "GoldGeneratorPrice", "SilverGeneratorPrice"}},
+        {"Vorlenmark.Meta.Resources.BundleOfferRandomShardReward", {"Currency", "Rarity", "TypesPerReward", "GeneratorPrice"}},
+        {"Vorlenmark.Meta.Resources.BundleOfferCurrencyReward", {"Currency", "GeneratorPrice"}},
     };
     return types;
 }

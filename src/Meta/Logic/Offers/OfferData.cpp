@@ -1,6 +1,7 @@
 #include "Meta/Logic/Offers/OfferData.h"
 
 #include "Shared/Base/Sys/Types/CollectionTypes.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 SYS_DEFINE_TYPE(Meta::Resources::OffersPackWeight, "Vorlenmark.Meta.Resources.OffersPackWeight")
@@ -106,7 +107,47 @@ SYS_DEFINE_TYPE(Meta::Resources::UniqueOfferRewardData, "Vorlenmark.Meta.Resourc
     t.Field("Complete", &Meta::Resources::UniqueOfferRewardData::Complete);
 }
 
+SYS_DEFINE_TYPE(Meta::Resources::BundleOfferRandomShardReward, "Vorlenmark.Meta.Resources.BundleOfferRandomShardReward")
+{
+    using R = Meta::Resources::BundleOfferRandomShardReward;
+    t.Module("Meta.Logic").Serializable();
+    t.Field("Currency", &R::Currency);
+    t.Field("Rarity", &R::Rarity);
+    t.Field("TypesPerReward", &R::TypesPerReward);
+    t.Field("GeneratorPrice", &R::GeneratorPrice);
+}
+
+SYS_DEFINE_TYPE(Meta::Resources::BundleOfferCurrencyReward, "Vorlenmark.Meta.Resources.BundleOfferCurrencyReward")
+{
+    t.Module("Meta.Logic").Serializable();
+    t.Field("Currency", &Meta::Resources::BundleOfferCurrencyReward::Currency);
+    t.Field("GeneratorPrice", &Meta::Resources::BundleOfferCurrencyReward::GeneratorPrice);
+}
+
+SYS_DEFINE_TYPE(Meta::Resources::BundleOfferRewardData, "Vorlenmark.Meta.Resources.BundleOfferRewardData")
+{
+    using B = Meta::Resources::BundleOfferRewardData;
+    t.Module("Meta.Logic").Base<Common::Resources::BaseRewardData>();
+    t.Field("RandomShards", &B::RandomShards);
+    t.Field("UniqueShards", &B::UniqueShards);
+    t.Field("Currencies", &B::Currencies);
+    t.Field("GoldGeneratorPrice", &B::GoldGeneratorPrice);
+    t.Field("SilverGeneratorPrice", &B::SilverGeneratorPrice);
+}
+
 namespace Meta::Resources {
+
+std::int64_t BundleOfferRewardData::GetGeneratorPrice() const
+{
+    std::int64_t total = std::int64_t{GoldGeneratorPrice} + SilverGeneratorPrice;
+    for (const auto& slot : RandomShards)
+        total += slot.GeneratorPrice;
+    for (const auto& slot : UniqueShards)
+        total += slot.GeneratorPrice;
+    for (const auto& slot : Currencies)
+        total += slot.GeneratorPrice;
+    return total;
+}
 
 SYS_DEFINE_TYPE_OF(SpecialOfferData::EConditionOfExistence, "Vorlenmark.Meta.Resources.SpecialOfferData+EConditionOfExistence")
 {

@@ -2,7 +2,7 @@
 // The meta game data of the offers: the daily-offer item, whose packs name the purchasable items a
 // daily slot may show; the special-offer item and the reward that unlocks it; the chest item; the
 // unique offers (stepped offers, the fortunes calendar, packs of by-days offers) and the reward
-// that unlocks or completes them.
+// that unlocks or completes them; the contents of a bundle.
 // Registered under "Vorlenmark.Meta.Resources".
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "Common/Logic/Rewards/ShopData.h"
 #include "Shared/Base/Sys/Collections/Array.h"
+#include "Shared/Base/Sys/Math/VectorInt.h"
 
 namespace Meta::Resources {
 
@@ -193,6 +194,44 @@ public:
 
     std::shared_ptr<BaseUniqueOfferData> Offer;
     bool Complete = false;
+};
+
+// A bundle's slot of random shards: of a kind (None: any) and rarity (None: any), split into
+// TypesPerReward different shards, worth GeneratorPrice.
+struct BundleOfferRandomShardReward {
+    SYS_TYPE(BundleOfferRandomShardReward)
+
+    Common::Resources::CurrencyEntry Currency;
+    Common::Resources::ERarity Rarity = Common::Resources::ERarity::None;
+    Sys::Vector2Int TypesPerReward;
+    std::int32_t GeneratorPrice = 0;
+};
+
+// A bundle's slot of one currency (a plain currency, or the shards of one named item).
+struct BundleOfferCurrencyReward {
+    SYS_TYPE(BundleOfferCurrencyReward)
+
+    Common::Resources::CurrencyEntry Currency;
+    std::int32_t GeneratorPrice = 0;
+};
+
+// What a bundle gives, as value budgets: each slot's amount is its budget over the currency's
+// unit generator price.
+class BundleOfferRewardData : public Common::Resources::BaseRewardData {
+    SYS_OBJECT(BundleOfferRewardData)
+
+public:
+    BundleOfferRewardData() = default;
+    explicit BundleOfferRewardData(Sys::Blank b) : BaseRewardData(b) {}
+
+    // The sum of every slot's budget.
+    std::int64_t GetGeneratorPrice() const;
+
+    std::vector<BundleOfferRandomShardReward> RandomShards;
+    std::vector<BundleOfferCurrencyReward> UniqueShards;
+    std::vector<BundleOfferCurrencyReward> Currencies;
+    std::int32_t GoldGeneratorPrice = 0;
+    std::int32_t SilverGeneratorPrice = 0;
 };
 
 } // namespace Meta::Resources

@@ -8,6 +8,7 @@
 #include "Common/Logic/Rewards/RewardData.h"
 #include "Common/Logic/Scripts/RandomUtils.h"
 #include "Meta/Logic/Base/MetaDataAccessor.h"
+#include "Meta/Logic/Offers/BundleOffers.h"
 #include "Meta/Logic/Offers/Offer.h"
 #include "Meta/Logic/Offers/OfferData.h"
 #include "Meta/Logic/Offers/OffersEvents.h"
@@ -30,6 +31,7 @@ SYS_DEFINE_TYPE(Meta::Offers, "Vorlenmark.Meta.Offers")
 {
     using O = Meta::Offers;
     t.Module("Meta.Logic").Base<Tidewell::WorldObject>();
+    t.Field("_bundleOffers", &O::_bundleOffers).NonPublic().SerializeField();
     t.Field("_dailyOffers", &O::_dailyOffers).NonPublic().SerializeField();
     t.Field("_specialOffers", &O::_specialOffers).NonPublic().SerializeField();
     t.Field("_steppedOffers", &O::_steppedOffers).NonPublic().SerializeField();
@@ -385,6 +387,42 @@ void Offers::CheckOffersState()
             repeat(*offer);
             offer->UpdateActive();
         }
+    if (_bundleOffers) {
+        const auto purchasing = Purchasing();
+        const std::size_t slots = purchasing ? purchasing->BundleOfferSlots.size() : 0;
+        // New shop data with another slot list, or a slot that found no bundle: draw all again.
+        if (_bundleOffers->Bundles().size() != slots) {
+            _bundleOffers->RecreateBundles();
+        } else {
+            std::uint32_t refreshed = 0;
+            for (const auto type : {Common::Resources::EBundleOfferRefreshType::Day, Common::Resources::EBundleOfferRefreshType::Week,
+                                    Common::Resources::EBundleOfferRefreshType::Month})
+                refreshed += _bundleOffers->TryRefresh(type);
+            _refreshCounter += refreshed;
+        }
+        IsDirty(true);
+    }
+}
+
+void Offers::CreateBundleOffers()
+{
+    if (_bundleOffers)
+        return;
+    _bundleOffers = Tidewell::MakeObject<Meta::BundleOffers>(*World(), _metaDataAccessor, _host);
+    IsDirty(true);
+}
+
+std::shared_ptr<BundleOffer> Offers::GetBundleOffer(const ItemPtr& item) const
+{
+    return _bundleOffers ? _bundleOffers->GetBundleOffer(item) : nullptr;
+}
+
+bool Offers::PurchaseBundleOffer(const ItemPtr& item) { return _bundleOffers && _bundleOffers->PurchaseBundleOffer(item); }
+
+float Offers::GetResourceGeneratorPrice(const Common::Resources::CurrencyEntry& currency, ERarity rarity) const
+{
+    const auto purchasing = Purchasing();
+    return purchasing ? purchasing->GetResourceGeneratorPrice(currency, rarity) : 0;
 }
 
 namespace {
@@ -551,6 +589,10 @@ std::vector<Offers::ItemPtr> Offers::GetAvailableLoseRaidOffers(Raid::Resources:
     for (const auto& [data, offer] : _specialOffers)
         if (offer && offer->IsActive() && !offer->IsPurchased() && data->ShowType != Common::Resources::EShowType::Customization)
             items.push_back(data);
+    if (_bundleOffers)
+        for (const auto& bundle : _bundleOffers->Bundles())
+            if (bundle && bundle->AvailableToPurchase())
+                items.push_back(bundle->Data());
     if (_premiumPass && _premiumPass->IsActive() && !_premiumPass->IsPurchased())
         items.push_back(_premiumPass->ItemData());
     for (const auto& offer : FortuneCalendarOffers())

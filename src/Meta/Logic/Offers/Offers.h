@@ -1,6 +1,6 @@
 #pragma once
 // `Offers`: everything the shop offers the player personally, one world object per profile, owned
-// by the meta root: today's daily offers, the special offers, the unique offers (stepped offers,
+// by the meta root: the bundle offers, today's daily offers, the special offers, the unique offers (stepped offers,
 // fortunes calendars, packs), the premium pass, the counters of the daily and the
 // player's refreshes, and the record of first purchases.
 //
@@ -41,6 +41,8 @@ namespace Meta {
 
 class IMetaDataAccessor;
 class MetaEvent;
+class BundleOffer;
+class BundleOffers;
 class Offer;
 class ParsersHost;
 class PremiumPass;
@@ -102,8 +104,8 @@ public:
     // Always true.
     bool PurchaseOffer(Offer& offer);
     // What the panel after a lost raid offers, in order: the special offers that are active, not
-    // bought and not customization items, the premium pass while it is active and not bought, then
-    // the active fortunes calendars and packs offers.
+    // bought and not customization items, the bundles that may be bought, the premium pass while it
+    // is active and not bought, then the active fortunes calendars and packs offers.
     std::vector<std::shared_ptr<Common::Resources::PurchasableItemData>> GetAvailableLoseRaidOffers(
         Raid::Resources::EDungeonKind kind) const;
 
@@ -160,6 +162,16 @@ public:
     bool ClaimPackOfferRewarderPack(const std::shared_ptr<Resources::ByDaysOfferData>& pack, std::int32_t day,
                                     const ByDaysOffer::Applier& applyReward);
 
+    // ---- Bundle offers ----
+
+    const std::shared_ptr<Meta::BundleOffers>& BundleOffers() const noexcept { return _bundleOffers; }
+    // Makes the container, with its first draw, when the profile has none.
+    void CreateBundleOffers();
+    std::shared_ptr<BundleOffer> GetBundleOffer(const std::shared_ptr<Common::Resources::PurchasableItemData>& item) const;
+    bool PurchaseBundleOffer(const std::shared_ptr<Common::Resources::PurchasableItemData>& item);
+    // The unit generator price of the shop data; 0 without one.
+    float GetResourceGeneratorPrice(const Common::Resources::CurrencyEntry& currency, Common::Resources::ERarity rarity) const;
+
     // ---- Premium pass ----
 
     const std::shared_ptr<Meta::PremiumPass>& PremiumPass() const noexcept { return _premiumPass; }
@@ -210,6 +222,7 @@ private:
     void SendSpecialOfferRefreshed(const std::shared_ptr<Common::Resources::PurchasableItemData>& data);
     void RestartOneBuckOffers(std::int32_t& count);
 
+    std::shared_ptr<Meta::BundleOffers> _bundleOffers;
     DailyOffersMap _dailyOffers;
     SpecialOffersMap _specialOffers;
     UniqueMap<Resources::SteppedOfferData, SteppedOffer> _steppedOffers;

@@ -2,6 +2,7 @@
 
 #include "Common/Logic/Rewards/ShopData.h"
 #include "Meta/Logic/Offers/UniqueOffers.h"
+#include "Shared/Base/Sys/Types/CollectionTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 SYS_DEFINE_TYPE(Meta::OffersRefreshedEvent, "Vorlenmark.Meta.OffersRefreshedEvent")
@@ -19,6 +20,12 @@ SYS_DEFINE_TYPE(Meta::PremiumPassStatusRefreshed, "Vorlenmark.Meta.PremiumPassSt
     t.Module("Meta.Logic").Base<Meta::MetaEvent>();
     t.Field("IsEnabled", &Meta::PremiumPassStatusRefreshed::IsEnabled);
     t.Field("IsAdvanced", &Meta::PremiumPassStatusRefreshed::IsAdvanced);
+}
+
+SYS_DEFINE_TYPE(Meta::BundleOffersRefreshedEvent, "Vorlenmark.Meta.BundleOffersRefreshedEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::MetaEvent>();
+    t.Field("Types", &Meta::BundleOffersRefreshedEvent::Types);
 }
 
 SYS_DEFINE_TYPE(Meta::FortunesCalendarOfferUpdateEvent, "Vorlenmark.Meta.FortunesCalendarOfferUpdateEvent")

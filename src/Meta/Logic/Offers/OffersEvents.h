@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include "Common/Logic/Rewards/ShopData.h"
 #include "Meta/Logic/Base/MetaEvent.h"
+#include "Shared/Base/Sys/Collections/Array.h"
 
 namespace Common::Resources {
 class PurchasableItemData;
@@ -53,6 +55,17 @@ public:
 
     bool IsEnabled = false;
     bool IsAdvanced = false;
+};
+
+// The bundles of these refresh types were drawn again.
+class BundleOffersRefreshedEvent final : public MetaEvent {
+    SYS_OBJECT(BundleOffersRefreshedEvent)
+
+public:
+    BundleOffersRefreshedEvent() = default;
+    explicit BundleOffersRefreshedEvent(Sys::Blank b) noexcept : MetaEvent(b) {}
+
+    Sys::Array<Common::Resources::EBundleOfferRefreshType> Types;
 };
 
 // A fortunes calendar turned active or inactive, or received its free ticket.

@@ -8,7 +8,7 @@
 #include "Meta/Logic/Offers/OffersEvents.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Log/Log.h"
-#include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
+#include "Meta/Logic/Offers/SharedRange.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Types/CollectionTypes.h"
 #include "Shared/Base/Sys/Types/TimeTypes.h"
@@ -70,10 +70,6 @@ Sys::DateTime NowOf(const std::shared_ptr<IMetaDataAccessor>& accessor)
 {
     return accessor ? accessor->ServerTime() : Sys::DateTime::UtcNow();
 }
-
-std::int32_t SharedRange(std::int32_t min, std::int32_t max) { return Platform::MathUtils::RandomExtensions::Range(min, max); }
-
-FortunesCalendarOffer::RangeFunc g_range = &SharedRange;
 
 } // namespace
 
@@ -168,13 +164,6 @@ bool SteppedOffer::OnRewardPurchased(const std::shared_ptr<Common::Resources::Pu
 
 // ---- FortunesCalendarOffer ----
 
-FortunesCalendarOffer::RangeFunc FortunesCalendarOffer::SetRange(RangeFunc range) noexcept
-{
-    const RangeFunc previous = g_range;
-    g_range = range ? range : &SharedRange;
-    return previous;
-}
-
 FortunesCalendarOffer::FortunesCalendarOffer(Sys::Blank b) noexcept
     : BaseUniqueOffer(b), _currentTickets(0), _ticketsPurchased(0), _nextReward(0), _wasActive(false),
       _freeTicketReceived(false)
@@ -235,7 +224,7 @@ void FortunesCalendarOffer::SelectNextReward()
         Core::Log::Warning(Sys::Format("Fortunes calendar without a reward for its step (name='{0}' step={1})", data->Name(), step));
         return;
     }
-    _nextReward = candidates[static_cast<std::size_t>(g_range(0, static_cast<std::int32_t>(candidates.size())))];
+    _nextReward = candidates[static_cast<std::size_t>(SharedRange(0, static_cast<std::int32_t>(candidates.size())))];
 }
 
 void FortunesCalendarOffer::SendUpdate()

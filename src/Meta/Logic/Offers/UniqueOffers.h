@@ -96,10 +96,6 @@ class FortunesCalendarOffer final : public BaseUniqueOffer {
 public:
     // Gives one reward: the reward and the index being given.
     using Applier = std::function<void(const std::shared_ptr<Common::Resources::BaseRewardData>& reward, std::int32_t rewardId)>;
-    // min + a draw below max - min. The calendar draws from the process-wide clock-seeded
-    // generator, so its draws are not reproducible from the profile; tests put their own here.
-    using RangeFunc = std::int32_t (*)(std::int32_t min, std::int32_t max);
-    static RangeFunc SetRange(RangeFunc range) noexcept;
 
     explicit FortunesCalendarOffer(Sys::Blank b) noexcept;
     FortunesCalendarOffer(Tidewell::IWorld& world, std::shared_ptr<Resources::FortunesCalendarOfferData> data,
@@ -117,7 +113,8 @@ public:
     bool FreeTicketReceived() const noexcept { return _freeTicketReceived; }
     // The free ticket's quest is to run.
     bool NeedShowQuest() const { return !_freeTicketReceived && IsActive(); }
-    // Draws the next step's reward among the unreceived ones of its size.
+    // Draws the next step's reward among the unreceived ones of its size, with the process-wide
+    // generator (SharedRange.h).
     void SelectNextReward();
     // Announces a change of the active state once.
     void UpdateActive();

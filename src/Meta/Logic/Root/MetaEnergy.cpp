@@ -204,6 +204,8 @@ bool Root::OnTick(const TickCommand& cmd)
             if (!pass->IsInfinite() && pass->TimeLeft() < 1)
                 DisablePremiumPass();
         }
+        if (_offers && _mdata->PurchasingRoot->BundleOfferSlots.size() > 0 && !_offers->BundleOffers())
+            _offers->CreateBundleOffers();
     }
     if (_offers)
         _offers->CheckOffersState();

@@ -12,6 +12,7 @@
 #include "Meta/Logic/Root/Village.h"
 #include "Meta/Logic/Root/MetaEvents.h"
 #include "Meta/Logic/Root/MetaRaidInfo.h"
+#include "Meta/Logic/Offers/BundleOffers.h"
 #include "Meta/Logic/Offers/Offer.h"
 #include "Meta/Logic/Offers/Offers.h"
 #include "Meta/Logic/Offers/ParsersHost.h"
@@ -205,6 +206,10 @@ void Root::Initialize(Tidewell::WorldObject& obj)
         special->Initialize(Accessor());
     } else if (auto* pass = dynamic_cast<Meta::PremiumPass*>(&obj)) {
         pass->Initialize(Accessor());
+    } else if (auto* bundles = dynamic_cast<Meta::BundleOffers*>(&obj)) {
+        bundles->Initialize(Accessor(), _host);
+    } else if (auto* bundle = dynamic_cast<Meta::BundleOffer*>(&obj)) {
+        bundle->Initialize(Accessor());
     } else if (auto* unique = dynamic_cast<Meta::BaseUniqueOffer*>(&obj)) {
         unique->Initialize(Accessor());
     } else if (auto* pack = dynamic_cast<Meta::ByDaysOffer*>(&obj)) {

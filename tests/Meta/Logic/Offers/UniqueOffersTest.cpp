@@ -6,6 +6,7 @@
 #include "Common/Logic/Currencies/Wallet.h"
 #include "Meta/Logic/Offers/OffersEvents.h"
 #include "Meta/Logic/Offers/OffersFixture.h"
+#include "Meta/Logic/Offers/SharedRange.h"
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Platform/Logic/Resources/ProtectedVariableData.h"
 
@@ -49,9 +50,9 @@ std::int32_t Scripted(std::int32_t min, std::int32_t max)
 }
 
 struct ScriptedCalendar {
-    ScriptedCalendar() : saved(Meta::FortunesCalendarOffer::SetRange(&Scripted)) {}
-    ~ScriptedCalendar() { Meta::FortunesCalendarOffer::SetRange(saved); }
-    Meta::FortunesCalendarOffer::RangeFunc saved;
+    ScriptedCalendar() : saved(Meta::SetSharedRange(&Scripted)) {}
+    ~ScriptedCalendar() { Meta::SetSharedRange(saved); }
+    Meta::SharedRangeFunc saved;
 };
 
 std::shared_ptr<Common::Resources::CurrenciesRewardData> Silver(MetaTest::MetaContentBuilder& b, const std::string& name,
