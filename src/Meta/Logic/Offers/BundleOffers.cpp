@@ -187,6 +187,48 @@ std::vector<CurrencyReward> BundleOffer::UniqueShards() const
     return rewards;
 }
 
+Sys::Dictionary<ERarity, std::vector<CurrencyReward>> BundleOffer::RandomShardsWithoutType() const
+{
+    Sys::Dictionary<ERarity, std::vector<CurrencyReward>> shards;
+    const auto reward = RewardData();
+    if (!reward)
+        return shards;
+    for (const auto& slot : reward->RandomShards) {
+        if (slot.Currency.Type != ECurrency::None)
+            continue;
+        const std::int32_t amount = GetRewardAmount(slot.Currency, slot.Rarity, slot.GeneratorPrice);
+        if (amount == 0)
+            continue;
+        if (!shards.ContainsKey(slot.Rarity))
+            shards.Add(slot.Rarity, {});
+        shards[slot.Rarity].push_back(RewardOf(slot.Currency, amount));
+    }
+    return shards;
+}
+
+Sys::Dictionary<ECurrency, std::vector<std::pair<ERarity, std::int32_t>>> BundleOffer::RandomShardsWithType() const
+{
+    Sys::Dictionary<ECurrency, std::vector<std::pair<ERarity, std::int32_t>>> shards;
+    const auto reward = RewardData();
+    if (!reward)
+        return shards;
+    for (const auto& slot : reward->RandomShards) {
+        const ECurrency kind = slot.Currency.Type;
+        if (kind == ECurrency::None)
+            continue;
+        const ERarity rarity = kind == ECurrency::TokenBuilding    ? ERarity::Common
+                               : kind == ECurrency::TokenEquipment ? ERarity::Rare
+                                                                   : slot.Rarity;
+        const std::int32_t amount = GetRewardAmount(slot.Currency, rarity, slot.GeneratorPrice);
+        if (amount == 0)
+            continue;
+        if (!shards.ContainsKey(kind))
+            shards.Add(kind, {});
+        shards[kind].emplace_back(rarity, amount);
+    }
+    return shards;
+}
+
 std::vector<CurrencyReward> BundleOffer::GenerateUnknownShards(const Resources::BundleOfferRandomShardReward& slot,
                                                                std::int32_t amount) const
 {
@@ -406,6 +448,23 @@ std::shared_ptr<BundleOffer> BundleOffers::GetBundleOffer(const std::shared_ptr<
     for (const auto& bundle : _bundles)
         if (bundle && bundle->Data() == item)
             return bundle;
+    return nullptr;
+}
+
+std::shared_ptr<BundleOffer> BundleOffers::GetBoundBundleOffer(ECurrency currency, ERarity rarity) const
+{
+    for (const auto& bundle : _bundles) {
+        if (!bundle || !bundle->AvailableToPurchase())
+            continue;
+        const auto withType = bundle->RandomShardsWithType();
+        if (const auto* pairs = withType.Find(currency))
+            for (const auto& [at, amount] : *pairs)
+                if (at == rarity || at == ERarity::None)
+                    return bundle;
+        const auto withoutType = bundle->RandomShardsWithoutType();
+        if (withoutType.ContainsKey(rarity) || withoutType.ContainsKey(ERarity::None))
+            return bundle;
+    }
     return nullptr;
 }
 

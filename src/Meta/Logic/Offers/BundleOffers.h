@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Common/Logic/Rewards/ShopData.h"
@@ -54,6 +55,11 @@ public:
     // Gold, silver, then the currency slots; a gold or silver amount of 0 ends the list.
     std::vector<Common::Resources::CurrencyReward> Currencies() const;
     std::vector<Common::Resources::CurrencyReward> UniqueShards() const;
+    // What the shop shows of the random-shard slots: those of any kind by rarity, and those of one
+    // kind by kind (buildings' tokens count as Common, equipment's as Rare).
+    Sys::Dictionary<Common::Resources::ERarity, std::vector<Common::Resources::CurrencyReward>> RandomShardsWithoutType() const;
+    Sys::Dictionary<Common::Resources::ECurrency, std::vector<std::pair<Common::Resources::ERarity, std::int32_t>>>
+    RandomShardsWithType() const;
     // The rewards of one purchase, merged by currency.
     std::vector<Common::Resources::CurrencyReward> GenerateRewards() const;
 
@@ -93,6 +99,8 @@ public:
     std::vector<std::shared_ptr<Common::Resources::BundleOfferData>> GetPossibleBundles(Sys::Vector2Int range) const;
     bool PurchaseBundleOffer(const std::shared_ptr<Common::Resources::PurchasableItemData>& item);
     std::shared_ptr<BundleOffer> GetBundleOffer(const std::shared_ptr<Common::Resources::PurchasableItemData>& item) const;
+    // The first bundle that may be bought and whose random shards may be of that kind and rarity.
+    std::shared_ptr<BundleOffer> GetBoundBundleOffer(Common::Resources::ECurrency currency, Common::Resources::ERarity rarity) const;
     void DebugSetBundlesRefreshTime(std::int64_t seconds);
 
 protected:

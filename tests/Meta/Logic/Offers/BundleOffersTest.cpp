@@ -213,3 +213,46 @@ TEST(BundleOffers, RandomShardsSplitTheBudget)
     EXPECT_TRUE(offer->GenerateRewards().empty());
     EXPECT_EQ(MetaTest::ProblemLines().size(), 1u);
 }
+
+TEST(BundleOffers, ShardSlotsShownByKindAndRarityFindTheBoundBundle)
+{
+    const FakeClock clock;
+    BundleShop shop;
+    auto& prices = shop.purchasing->GeneratorPriceSettings.RandomShards;
+    prices.push_back({ECurrency::None, ERarity::Rare, 2});
+    prices.push_back({ECurrency::TokenCard, ERarity::Rare, 3});
+    prices.push_back({ECurrency::TokenBuilding, ERarity::Common, 1});
+    auto bundle = shop.Bundle("Shards", 0, 0, 1);
+    Meta::Resources::BundleOfferRandomShardReward anyRare{CurrencyEntry(ECurrency::None), ERarity::Rare, {1, 1}, 10};
+    Meta::Resources::BundleOfferRandomShardReward buildings{CurrencyEntry(ECurrency::TokenBuilding), ERarity::Epic, {1, 1}, 5};
+    Meta::Resources::BundleOfferRandomShardReward cards{CurrencyEntry(ECurrency::TokenCard), ERarity::Rare, {1, 1}, 6};
+    BundleShop::Reward(bundle).RandomShards = {anyRare, buildings, cards};
+    shop.purchasing->BundleOfferSlots =
+        ArrayOf<Common::Resources::BundleOfferSlot>({{{0, 0}, bundle, EBundleOfferRefreshType::Day}});
+    Village village(shop);
+    village.Offers().CreateBundleOffers();
+    const auto& bundles = *village.Offers().BundleOffers();
+    const auto& offer = *bundles.Bundles()[0];
+
+    const auto without = offer.RandomShardsWithoutType();
+    ASSERT_EQ(without.Count(), 1);
+    EXPECT_EQ(Of(without[ERarity::Rare]), (std::vector<std::pair<std::string, std::string>>{{"None", "5"}}));
+    const auto with = offer.RandomShardsWithType();
+    ASSERT_EQ(with.Count(), 2);
+    // A building token counts as Common, whatever the slot says.
+    EXPECT_EQ(with[ECurrency::TokenBuilding], (std::vector<std::pair<ERarity, std::int32_t>>{{ERarity::Common, 5}}));
+    EXPECT_EQ(with[ECurrency::TokenCard], (std::vector<std::pair<ERarity, std::int32_t>>{{ERarity::Rare, 2}}));
+
+    const struct {
+        ECurrency kind;
+        ERarity rarity;
+        bool found;
+    } cases[] = {{ECurrency::TokenCard, ERarity::Rare, true},
+                 {ECurrency::TokenBuilding, ERarity::Common, true},
+                 {ECurrency::TokenRelic, ERarity::Rare, true},  // through the slot of any kind
+                 {ECurrency::TokenRelic, ERarity::Epic, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(bundles.GetBoundBundleOffer(c.kind, c.rarity) != nullptr, c.found) << static_cast<int>(c.kind);
+    ASSERT_TRUE(village.Offers().PurchaseBundleOffer(bundle));
+    EXPECT_EQ(bundles.GetBoundBundleOffer(ECurrency::TokenCard, ERarity::Rare), nullptr); // none left to buy
+}
