@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "Meta/Logic/Offers/OfferData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Resources/StaticDataRoot.h"
 #include "Meta/Logic/Root/MetaRegistry.h"
@@ -32,7 +33,7 @@ const std::map<std::string, Fields>& Expected()
           "_actTutorial", "_metaRaidInfo",
           "_hall", "_tower", "_forge",
           "_laboratory", "_merchant", "_wallet", "_villageRelationships", "_energyParams",
-          "_hero", "_tickTmDailyOffersLast", "_tickTmDungeonTokensLast", "_quests", "_dragonPower", "_flags", "_tickTm",
+          "_hero", "_tickTmDailyOffersLast", "_tickTmDungeonTokensLast", "_quests", "_offers", "_dragonPower", "_flags", "_tickTm",
           "_threeStarsTutorialCompleted", "_playerPrefs"}},
         {"Vorlenmark.Meta.EnergyParams", {"Value", "Max", "TickTmLast"}},
         {"Vorlenmark.Meta.MetaEvent", {}},
@@ -180,6 +181,53 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.OnBuildingUpgrade", {}},
         {"Vorlenmark.Meta.OnDragonPowerLevel", {}},
         {"Vorlenmark.Meta.OnQuestFinished", {}},
+        {"Vorlenmark.Meta.Offers",
+         {"_bundleOffers", "_dailyOffers", "_specialOffers", "_steppedOffers", "_fortuneCalendarOffers", "_packsOffers", "_purchasedItems", "_lastRefreshTime", "_todayRefreshCount", "_todayFreeRefreshCount",
+          "_refreshCounter", "_premiumPass"}},
+        {"Vorlenmark.Meta.Offer",
+         {"_creationTime", "_data", "_isPurchased", "_predefinedRewards", "_isActive", "_extraDiscount", "_finalPrice"}},
+        {"Vorlenmark.Meta.OffersRefreshedEvent", {}},
+        {"Vorlenmark.Meta.DailyOffersRefreshedEvent", {}},
+        {"Vorlenmark.Meta.SpecialOfferRefreshedEvent", {"Data"}},
+        {"Vorlenmark.Meta.RefreshDailyOffersCommand", {"Free"}},
+        {"Vorlenmark.Meta.Resources.DailyOfferData", {"Packs"}},
+        {"Vorlenmark.Meta.Resources.OffersPackWeight", {"Weight", "Item"}},
+        {"Vorlenmark.Meta.Resources.ChestData", {}},
+        {"Vorlenmark.Meta.Resources.SpecialOfferData",
+         {"ExtraRewards", "HideAfterPurchase", "ConditionOfExistence", "IsOnlyShop", "IsOneBuckOffer", "Chest",
+          "ShowOnHomePanelTime", "LifeTimeInSeconds", "ExtraLifeTimeInSeconds", "HasLastChance", "IsRepeatable",
+          "RepeatTimeInSecond", "CheckContent", "SortOrder"}},
+        {"Vorlenmark.Meta.Resources.SpecialOfferRewardData", {"Offer"}},
+        {"Vorlenmark.Meta.SpecialOffer", {"_startDateTime", "_lifeTime", "_extraLifeTime", "_haveLastChance"}},
+        {"Vorlenmark.Meta.SkipSpecialOfferCommand", {"Offer"}},
+        {"Vorlenmark.Meta.PremiumPass", {"_startDateTime", "_currentItem", "_activateDateTime"}},
+        {"Vorlenmark.Meta.PremiumPassStatusRefreshed", {"IsEnabled", "IsAdvanced"}},
+        {"Vorlenmark.Meta.BaseUniqueOffer", {"_startDateTime", "_resets", "_data"}},
+        {"Vorlenmark.Meta.SteppedOffer", {"_currentStep"}},
+        {"Vorlenmark.Meta.FortunesCalendarOffer",
+         {"_rewardsReceived", "_currentTickets", "_ticketsPurchased", "_nextReward", "_wasActive", "_freeTicketReceived"}},
+        {"Vorlenmark.Meta.PacksOffer", {"_packs", "_refreshCounter", "_completed"}},
+        {"Vorlenmark.Meta.ByDaysOffer", {"_rewardsTakenByIndex", "_buyTime", "_isPurchased", "_data"}},
+        {"Vorlenmark.Meta.FortunesCalendarOfferUpdateEvent", {"Offer"}},
+        {"Vorlenmark.Meta.ApplyFortunesCalendarRewardEvent", {"RewardId"}},
+        {"Vorlenmark.Meta.ApplyByDaysOfferRewardEvent", {}},
+        {"Vorlenmark.Meta.GiveFortunesCalendarRewardCommand", {"OfferData"}},
+        {"Vorlenmark.Meta.ClaimPackOfferRewardCommand", {"Pack", "Day"}},
+        {"Vorlenmark.Meta.Resources.BaseUniqueOfferData", {"LifeTimeInSeconds", "RepeatTimeInSecond", "RepeatCount"}},
+        {"Vorlenmark.Meta.Resources.SteppedOfferData", {"Steps"}},
+        {"Vorlenmark.Meta.Resources.FortunesCalendarOfferData", {"Rewards", "Steps", "TicketPurchasableItems", "TicketQuest"}},
+        {"Vorlenmark.Meta.Resources.FortunesCalendarOfferData+FortuneReward", {"Type", "Reward"}},
+        {"Vorlenmark.Meta.Resources.ByDaysOfferData", {"RewardsByDay"}},
+        {"Vorlenmark.Meta.Resources.ByDaysOfferData+DayRewards", {"Rewards"}},
+        {"Vorlenmark.Meta.Resources.PacksOfferData", {"Packs"}},
+        {"Vorlenmark.Meta.Resources.UniqueOfferRewardData", {"Offer", "Complete"}},
+        {"Vorlenmark.Meta.BundleOffers", {"_bundles", "_refreshDateTime"}},
+        {"Vorlenmark.Meta.BundleOffer", {"_data", "_purchasesAmount", "_refreshType"}},
+        {"Vorlenmark.Meta.BundleOffersRefreshedEvent", {"Types"}},
+        {"Vorlenmark.Meta.Resources.BundleOfferRewardData",
+         {"RandomShards", "UniqueShards", "Currencies", "GoldGeneratorPrice", "SilverGeneratorPrice"}},
+        {"Vorlenmark.Meta.Resources.BundleOfferRandomShardReward", {"Currency", "Rarity", "TypesPerReward", "GeneratorPrice"}},
+        {"Vorlenmark.Meta.Resources.BundleOfferCurrencyReward", {"Currency", "GeneratorPrice"}},
     };
     return types;
 }
@@ -191,6 +239,7 @@ TEST(MetaTypes, RegisteredTypesAndTheirFields)
     // Name the roots so their tables are linked in.
     ASSERT_EQ(Sys::TypeOf<StaticDataRoot>().FullName(), "Vorlenmark.StaticDataRoot");
     ASSERT_EQ(Sys::TypeOf<Meta::Resources::DataRoot>().FullName(), "Vorlenmark.Meta.Resources.DataRoot");
+    ASSERT_EQ(Sys::TypeOf<Meta::Resources::DailyOfferData>().FullName(), "Vorlenmark.Meta.Resources.DailyOfferData");
 
     std::map<std::string, Fields> registered;
     for (const auto* type : Sys::TypeCatalog::ModuleTypes("Meta.Logic")) {
@@ -237,7 +286,9 @@ TEST(MetaTypes, CommandsInTheirRegisteredOrder)
                          "Vorlenmark.Meta.UpdateRaidWalletCommand", "Vorlenmark.Meta.UpdateRaidStatsCommand",
                          "Vorlenmark.Meta.IncreaseRaidRewardCommand", "Vorlenmark.Common.SetPlayerPrefsVarCommand",
                          "Vorlenmark.Meta.SetTutorialStageCommand",
-                         "Vorlenmark.Meta.ClaimQuestRewardCommand"}));
+                         "Vorlenmark.Meta.ClaimQuestRewardCommand", "Vorlenmark.Meta.RefreshDailyOffersCommand",
+                         "Vorlenmark.Meta.SkipSpecialOfferCommand", "Vorlenmark.Meta.GiveFortunesCalendarRewardCommand",
+                         "Vorlenmark.Meta.ClaimPackOfferRewardCommand"}));
 }
 
 TEST(MetaTypes, EnumerationValues)

@@ -2,6 +2,7 @@
 // order the world registers them (the order is part of the replicated form). Handlers answer
 // whether the command took effect; the player id and delay are not used by the meta world.
 
+#include "Meta/Logic/Offers/OfferData.h"
 #include "Meta/Logic/Root/Buildings.h"
 #include "Meta/Logic/Root/Customization.h"
 #include "Meta/Logic/Root/MetaCommands.h"
@@ -123,6 +124,31 @@ SYS_DEFINE_TYPE(Meta::IncreaseRaidRewardCommand, "Vorlenmark.Meta.IncreaseRaidRe
     t.Field("Coeff", &Meta::IncreaseRaidRewardCommand::Coeff);
 }
 
+SYS_DEFINE_TYPE(Meta::RefreshDailyOffersCommand, "Vorlenmark.Meta.RefreshDailyOffersCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("Free", &Meta::RefreshDailyOffersCommand::Free);
+}
+
+SYS_DEFINE_TYPE(Meta::SkipSpecialOfferCommand, "Vorlenmark.Meta.SkipSpecialOfferCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("Offer", &Meta::SkipSpecialOfferCommand::Offer);
+}
+
+SYS_DEFINE_TYPE(Meta::GiveFortunesCalendarRewardCommand, "Vorlenmark.Meta.GiveFortunesCalendarRewardCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("OfferData", &Meta::GiveFortunesCalendarRewardCommand::OfferData);
+}
+
+SYS_DEFINE_TYPE(Meta::ClaimPackOfferRewardCommand, "Vorlenmark.Meta.ClaimPackOfferRewardCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("Pack", &Meta::ClaimPackOfferRewardCommand::Pack);
+    t.Field("Day", &Meta::ClaimPackOfferRewardCommand::Day);
+}
+
 namespace Meta {
 
 // The raid's entry types are complete only here.
@@ -172,6 +198,10 @@ void Root::RegisterCommands()
     Handle<Common::SetPlayerPrefsVarCommand>(*this, &Root::OnSetPlayerPrefsVar);
     Handle<SetTutorialStageCommand>(*this, &Root::OnSetTutorialStage);
     Handle<ClaimQuestRewardCommand>(*this, &Root::OnClaimQuestReward);
+    Handle<RefreshDailyOffersCommand>(*this, &Root::OnRefreshDailyOffers);
+    Handle<SkipSpecialOfferCommand>(*this, &Root::OnSkipSpecialOffer);
+    Handle<GiveFortunesCalendarRewardCommand>(*this, &Root::OnGiveFortunesCalendarReward);
+    Handle<ClaimPackOfferRewardCommand>(*this, &Root::OnClaimPackOfferReward);
 }
 
 } // namespace Meta

@@ -25,6 +25,9 @@ class PlayerRelicEntry;
 } // namespace Raid
 namespace Meta::Resources {
 class Dungeon;
+class SpecialOfferData;
+class FortunesCalendarOfferData;
+class ByDaysOfferData;
 }
 
 namespace Meta {
@@ -225,6 +228,61 @@ public:
     explicit ClaimQuestRewardCommand(std::shared_ptr<Meta::Quest> quest) : Quest(std::move(quest)) {}
 
     std::shared_ptr<Meta::Quest> Quest;
+};
+
+// The player's refresh of the daily offers, free or for gold.
+class RefreshDailyOffersCommand final : public Tidewell::WorldCommand {
+    SYS_OBJECT(RefreshDailyOffersCommand)
+
+public:
+    RefreshDailyOffersCommand() = default;
+    explicit RefreshDailyOffersCommand(Sys::Blank b) noexcept : WorldCommand(b), Free(false) {}
+    explicit RefreshDailyOffersCommand(bool free) : Free(free) {}
+
+    bool Free = false;
+};
+
+// Ends the last chance of a timed special offer.
+class SkipSpecialOfferCommand final : public Tidewell::WorldCommand {
+    SYS_OBJECT(SkipSpecialOfferCommand)
+
+public:
+    SkipSpecialOfferCommand() = default;
+    explicit SkipSpecialOfferCommand(Sys::Blank b) noexcept : WorldCommand(b) {}
+    explicit SkipSpecialOfferCommand(std::shared_ptr<Resources::SpecialOfferData> offer) : Offer(std::move(offer)) {}
+
+    std::shared_ptr<Resources::SpecialOfferData> Offer;
+};
+
+// Spends a ticket of a fortunes calendar on its next reward.
+class GiveFortunesCalendarRewardCommand final : public Tidewell::WorldCommand {
+    SYS_OBJECT(GiveFortunesCalendarRewardCommand)
+
+public:
+    GiveFortunesCalendarRewardCommand() = default;
+    explicit GiveFortunesCalendarRewardCommand(Sys::Blank b) noexcept : WorldCommand(b) {}
+    explicit GiveFortunesCalendarRewardCommand(std::shared_ptr<Resources::FortunesCalendarOfferData> offerData)
+        : OfferData(std::move(offerData))
+    {
+    }
+
+    std::shared_ptr<Resources::FortunesCalendarOfferData> OfferData;
+};
+
+// Claims one day of a bought by-days pack.
+class ClaimPackOfferRewardCommand final : public Tidewell::WorldCommand {
+    SYS_OBJECT(ClaimPackOfferRewardCommand)
+
+public:
+    ClaimPackOfferRewardCommand() = default;
+    explicit ClaimPackOfferRewardCommand(Sys::Blank b) noexcept : WorldCommand(b), Day(0) {}
+    ClaimPackOfferRewardCommand(std::shared_ptr<Resources::ByDaysOfferData> pack, std::int32_t day)
+        : Pack(std::move(pack)), Day(day)
+    {
+    }
+
+    std::shared_ptr<Resources::ByDaysOfferData> Pack;
+    std::int32_t Day = 0;
 };
 
 } // namespace Meta

@@ -6,6 +6,12 @@
 #include <limits>
 
 #include "Common/Logic/Currencies/Wallet.h"
+#include "Common/Logic/Scripts/VariableHosts.h"
+#include "Meta/Logic/Offers/Offers.h"
+#include "Meta/Logic/Offers/OffersEvents.h"
+#include "Meta/Logic/Offers/PremiumPass.h"
+#include "Meta/Logic/Root/MetaRaidInfo.h"
+#include "Platform/Tidewell/World/IWorld.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaRoot.h"
@@ -77,8 +83,13 @@ std::int32_t Root::EnergyReplenishPeriodsInSeconds(ECurrency type) const
 
 std::int32_t Root::CheckPremiumBooster(std::int32_t value) const
 {
-    // A purchased premium pass divides the period by its booster once the offers exist.
-    return value;
+    const auto& pass = _offers ? _offers->PremiumPass() : nullptr;
+    if (!pass || !pass->IsPurchased())
+        return value;
+    const auto root = pass->PremiumRoot();
+    const std::int32_t booster = root ? root->EnergyReplenishBooster : 1;
+    // A booster of 0 gives 0, as the data asks, rather than a division by zero.
+    return booster == 0 ? 0 : (booster == -1 ? Sys::WrappingMul(value, -1) : value / booster);
 }
 
 std::int32_t Root::GetEnergyRestoreInfo(ECurrency type) const
@@ -144,6 +155,8 @@ void Root::ResetEnergyMax()
 std::int64_t Root::TickTmInternal() const
 {
     std::int64_t earliest = TickTmOffers();
+    if (_offers)
+        earliest = std::min(earliest, _offers->TickTmSpecialOffers());
     for (const auto type : kPools)
         if (_energyParams.ContainsKey(type))
             earliest = std::min(earliest, TickTmEnergy(type));
@@ -174,11 +187,43 @@ bool Root::OnTick(const TickCommand& cmd)
     for (const auto type : kPools)
         TickEnergy(type, cmd.Time);
     if (_mdata && _mdata->PurchasingRoot) {
-        // The daily offers refresh themselves here once the offers exist.
-        if (Raid::TickUtils::Refresh("Daily offers", cmd.Time, _tickTmDailyOffersLast, kDay))
+        if (Raid::TickUtils::Refresh("Daily offers", cmd.Time, _tickTmDailyOffersLast, kDay)) {
             IsDirty(true);
+            if (_offers)
+                _offers->RefreshOffers();
+        }
+        const auto& pass = _offers ? _offers->PremiumPass() : nullptr;
+        const bool inRaid = _metaRaidInfo && _metaRaidInfo->WasRaid();
+        if (!inRaid && pass && pass->IsActive() && pass->IsPurchased()) {
+            const auto& item = pass->CurrentItem();
+            if (item && (item->IsAdvanced || item->IsOldPremium) &&
+                Raid::TickUtils::Refresh("Dungeon tokens by advanced premium pass", cmd.Time, _tickTmDungeonTokensLast, kDay)) {
+                pass->GiveDungeonTokens();
+                IsDirty(true);
+            }
+            if (!pass->IsInfinite() && pass->TimeLeft() < 1)
+                DisablePremiumPass();
+        }
+        if (_offers && _mdata->PurchasingRoot->BundleOfferSlots.size() > 0 && !_offers->BundleOffers())
+            _offers->CreateBundleOffers();
     }
+    if (_offers)
+        _offers->CheckOffersState();
     return true;
+}
+
+void Root::DisablePremiumPass()
+{
+    const auto& pass = _offers ? _offers->PremiumPass() : nullptr;
+    if (!pass)
+        return;
+    pass->SetPurchased(false);
+    if (const auto prefs = PlayerPrefs())
+        prefs->SetInt(PremiumPass::PremiumPassExpiredKey, 1);
+    ResetEnergyMax();
+    auto evt = Sys::MakeShared<PremiumPassStatusRefreshed>();
+    evt->Target = SharedFromThis();
+    World()->SendEvent(evt);
 }
 
 bool Root::OnSpendResource(const SpendResourceCommand& cmd)

@@ -7,8 +7,6 @@
 #include "Shared/Base/Sys/Types/CollectionTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
-SYS_DEFINE_TYPE(Meta::MetaEvent, "Vorlenmark.Meta.MetaEvent") { t.Module("Meta.Logic").Base<Tidewell::WorldEvent>(); }
-
 SYS_DEFINE_TYPE(Meta::WalletChangedEvent, "Vorlenmark.Meta.WalletChangedEvent")
 {
     t.Module("Meta.Logic").Base<Meta::MetaEvent>();
@@ -76,6 +74,17 @@ SYS_DEFINE_TYPE(Meta::ApplyRewardEvent, "Vorlenmark.Meta.ApplyRewardEvent")
 }
 
 SYS_DEFINE_TYPE(Meta::ApplyFinishedRaidRewardEvent, "Vorlenmark.Meta.ApplyFinishedRaidRewardEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::ApplyRewardEvent>();
+}
+
+SYS_DEFINE_TYPE(Meta::ApplyFortunesCalendarRewardEvent, "Vorlenmark.Meta.ApplyFortunesCalendarRewardEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::ApplyRewardEvent>();
+    t.Field("RewardId", &Meta::ApplyFortunesCalendarRewardEvent::RewardId);
+}
+
+SYS_DEFINE_TYPE(Meta::ApplyByDaysOfferRewardEvent, "Vorlenmark.Meta.ApplyByDaysOfferRewardEvent")
 {
     t.Module("Meta.Logic").Base<Meta::ApplyRewardEvent>();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
+#include "Meta/Logic/Base/MetaEvent.h"
 #include "Meta/Logic/Resources/ResearchItems.h"
 #include "Platform/Tidewell/World/WorldCommand.h"
 #include "Raid/Logic/Player/PlayerParts.h"
@@ -23,15 +24,6 @@ class Dungeon;
 } // namespace Meta::Resources
 
 namespace Meta {
-
-class MetaEvent : public Tidewell::WorldEvent {
-    SYS_OBJECT(MetaEvent)
-
-public:
-    MetaEvent() noexcept = default;
-    explicit MetaEvent(Sys::Blank b) noexcept : WorldEvent(b) {}
-    explicit MetaEvent(std::shared_ptr<Tidewell::WorldObject> target) noexcept : WorldEvent(std::move(target)) {}
-};
 
 // One change per changed currency, its amount the signed difference; no target.
 class WalletChangedEvent final : public MetaEvent {
@@ -191,6 +183,27 @@ public:
     QuestFinishedEvent() = default;
     explicit QuestFinishedEvent(Sys::Blank b) noexcept : MetaEvent(b) {}
     using MetaEvent::MetaEvent;
+};
+
+// One spin of a fortunes calendar.
+class ApplyFortunesCalendarRewardEvent final : public ApplyRewardEvent {
+    SYS_OBJECT(ApplyFortunesCalendarRewardEvent)
+
+public:
+    ApplyFortunesCalendarRewardEvent() = default;
+    explicit ApplyFortunesCalendarRewardEvent(Sys::Blank b) noexcept : ApplyRewardEvent(b), RewardId(0) {}
+
+    // The index of the reward given among the calendar's rewards.
+    std::int32_t RewardId = 0;
+};
+
+// One day of a by-days pack.
+class ApplyByDaysOfferRewardEvent final : public ApplyRewardEvent {
+    SYS_OBJECT(ApplyByDaysOfferRewardEvent)
+
+public:
+    ApplyByDaysOfferRewardEvent() = default;
+    explicit ApplyByDaysOfferRewardEvent(Sys::Blank b) noexcept : ApplyRewardEvent(b) {}
 };
 
 } // namespace Meta

@@ -4,6 +4,7 @@
 // wallet in a dry run included, before its first change, so a false answer changes nothing.
 
 #include "Common/Logic/Currencies/Wallet.h"
+#include "Meta/Logic/Offers/Offers.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Root/Buildings.h"
 #include "Meta/Logic/Root/Customization.h"
@@ -319,7 +320,8 @@ void Root::SendUpgradeEvent(const std::shared_ptr<Resources::ResearchItemBase>& 
 
 void Root::CompleteUnlockItem(const std::shared_ptr<Resources::ResearchItemBase>& item)
 {
-    // The offers recheck their states here once the offers exist.
+    if (_offers)
+        _offers->CheckOffersState();
     auto evt = Sys::MakeShared<ItemUnlockEvent>();
     evt->Target = SharedFromThis();
     evt->Item = item;

@@ -12,6 +12,8 @@
 #include "Common/Logic/Currencies/Wallet.h"
 #include "Common/Logic/Rewards/Customization.h"
 #include "Common/Logic/Rewards/ShopData.h"
+#include "Meta/Logic/Offers/OfferData.h"
+#include "Meta/Logic/Offers/Offers.h"
 #include "Meta/Logic/Resources/ChestRewardData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Rewards/RewardGenerator.h"
@@ -24,6 +26,7 @@
 #include "Platform/Logic/Resources/ProtectedVariableData.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Random/IRandom.h"
 
 namespace Meta {
@@ -67,9 +70,6 @@ std::int32_t TokensByRarity(const Conversions& conversions, Common::Resources::E
 bool Root::ApplyPurchases(std::span<const PriceEntry> entries, std::string_view location,
                           const std::shared_ptr<Common::Resources::PurchasableItemData>& data, bool throughPurchase)
 {
-    // The first-purchase bonus belongs to the offers, which this profile does not hold yet.
-    static_cast<void>(data);
-    static_cast<void>(throughPurchase);
     std::int32_t failures = 0;
     std::vector<PriceEntry> kept;
     for (const PriceEntry& entry : entries) {
@@ -116,7 +116,10 @@ bool Root::ApplyPurchases(std::span<const PriceEntry> entries, std::string_view 
                     });
             }
         } else if (_wallet) {
-            _wallet->Add(entry.Currency, entry.Amount, location);
+            std::int32_t bonus = 0;
+            if (throughPurchase && _offers)
+                _offers->CheckFirstPurchaseBonus(data, entry.Amount, bonus);
+            _wallet->Add(entry.Currency, Sys::WrappingAdd(entry.Amount, bonus), location);
         }
     }
     return failures == 0;
@@ -126,6 +129,20 @@ bool Root::ApplyReward(const std::shared_ptr<Common::Resources::BaseRewardData>&
 {
     if (!rewardData)
         return true;
+    if (const auto* special = dynamic_cast<const Resources::SpecialOfferRewardData*>(rewardData.get())) {
+        if (special->Offer && _offers)
+            _offers->TryUnlockSpecialOffer(special->Offer);
+        return true;
+    }
+    if (const auto* unique = dynamic_cast<const Resources::UniqueOfferRewardData*>(rewardData.get())) {
+        if (unique->Offer && _offers) {
+            if (unique->Complete)
+                _offers->TryCompleteUniqueOffer(unique->Offer);
+            else
+                _offers->TryUnlockUniqueOffer(unique->Offer);
+        }
+        return true;
+    }
     std::vector<PriceEntry> entries;
     for (const CurrencyReward& reward : rewardData->FlatRewards())
         entries.push_back({reward.Item, FirstAmount(reward), {}});

@@ -16,6 +16,12 @@
 #include "Meta/Logic/Root/Quests.h"
 #include "Meta/Logic/Root/RootContext.h"
 #include "Common/Logic/Scripts/Contexts.h"
+#include "Meta/Logic/Offers/BundleOffers.h"
+#include "Meta/Logic/Offers/Offer.h"
+#include "Meta/Logic/Offers/Offers.h"
+#include "Meta/Logic/Offers/ParsersHost.h"
+#include "Meta/Logic/Offers/PremiumPass.h"
+#include "Meta/Logic/Offers/SpecialOffer.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
 #include "Shared/Base/Runtime/Log/Log.h"
@@ -63,6 +69,7 @@ SYS_DEFINE_TYPE(Meta::Root, "Vorlenmark.Meta.Root")
     t.Field("_tickTmDailyOffersLast", &R::_tickTmDailyOffersLast).NonPublic().SerializeField();
     t.Field("_tickTmDungeonTokensLast", &R::_tickTmDungeonTokensLast).NonPublic().SerializeField();
     t.Field("_quests", &R::_quests).NonPublic().SerializeField();
+    t.Field("_offers", &R::_offers).NonPublic().SerializeField();
     t.Field("_dragonPower", &R::_dragonPower).NonPublic().SerializeField();
     t.Field("_flags", &R::_flags).NonPublic().SerializeField();
     t.Field("_tickTm", &R::_tickTm).NonPublic().SerializeField();
@@ -153,6 +160,7 @@ void Root::Construct(std::string userId, std::int32_t seed, std::shared_ptr<Reso
     EnsureRelationships();
     EnsureCustomization();
     _quests = Tidewell::MakeObject<Meta::Quests>(*World(), _env, _random);
+    _offers = Tidewell::MakeObject<Meta::Offers>(*World(), _host, accessor);
     EnsureInitialDungeonTokens();
     IsDirty(true);
 }
@@ -167,7 +175,9 @@ void Root::Initialize()
 {
     _random = std::make_shared<Sys::Random>(PseudoSeed());
     const auto self = std::static_pointer_cast<Root>(SharedFromThis());
-    _context = std::make_shared<RootContext>(self, std::make_shared<Common::GlobalContext>(_random));
+    _host = std::make_shared<Meta::ParsersHost>(_mdata, _random);
+    // Quest formulas see the names of the root over the offers' expression host's globals.
+    _context = std::make_shared<RootContext>(self, _host->GlobalContext());
     _env = MakeVillageEnvironment(self, _context);
 }
 
@@ -204,6 +214,20 @@ void Root::Initialize(Tidewell::WorldObject& obj)
         laboratory->Initialize(Accessor(), data(&Resources::DataRoot::Laboratory));
     } else if (auto* forge = dynamic_cast<Meta::Forge*>(&obj)) {
         forge->Initialize(Accessor(), data(&Resources::DataRoot::Forge));
+    } else if (auto* offers = dynamic_cast<Meta::Offers*>(&obj)) {
+        offers->Initialize(_host, Accessor());
+    } else if (auto* special = dynamic_cast<Meta::SpecialOffer*>(&obj)) {
+        special->Initialize(Accessor());
+    } else if (auto* pass = dynamic_cast<Meta::PremiumPass*>(&obj)) {
+        pass->Initialize(Accessor());
+    } else if (auto* bundles = dynamic_cast<Meta::BundleOffers*>(&obj)) {
+        bundles->Initialize(Accessor(), _host);
+    } else if (auto* bundle = dynamic_cast<Meta::BundleOffer*>(&obj)) {
+        bundle->Initialize(Accessor());
+    } else if (auto* unique = dynamic_cast<Meta::BaseUniqueOffer*>(&obj)) {
+        unique->Initialize(Accessor());
+    } else if (auto* pack = dynamic_cast<Meta::ByDaysOffer*>(&obj)) {
+        pack->Initialize(Accessor());
     } else if (auto* wallet = dynamic_cast<Common::Wallet*>(&obj)) {
         // Weak: a wallet that outlives its profile reports nowhere.
         const std::weak_ptr<Root> self = std::static_pointer_cast<Root>(SharedFromThis());
@@ -310,6 +334,8 @@ void Root::EnsureDragonPower()
             _wallet->Add(entry, 1, "DragonPowerCheckLostItem");
     }
 }
+
+std::int32_t Root::DragonPowerLevel() const { return _dragonPower ? _dragonPower->CurrentLevel() : 0; }
 
 void Root::EnsureCustomization()
 {

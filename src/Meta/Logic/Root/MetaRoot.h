@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
+#include "Meta/Logic/Base/MetaDataAccessor.h"
 #include "Platform/Tidewell/World/WorldRootObject.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
 #include "Shared/Base/Sys/Core/FlagEnum.h"
@@ -112,6 +113,12 @@ class Quest;
 class IVillageEnvironment;
 class Quests;
 class RootContext;
+class Offers;
+class ParsersHost;
+class RefreshDailyOffersCommand;
+class SkipSpecialOfferCommand;
+class GiveFortunesCalendarRewardCommand;
+class ClaimPackOfferRewardCommand;
 
 // Stages below 255 form the main tutorial; the *Finished stages are never stored.
 enum class ETutorialStage : std::int32_t {
@@ -161,23 +168,6 @@ struct EnergyParams {
     std::int32_t Max = 0;
     // Unix seconds of the last refill tick; 0 before the first.
     std::int64_t TickTmLast = 0;
-};
-
-// The narrow view of the root that the profile's objects keep.
-class IMetaDataAccessor {
-public:
-    virtual ~IMetaDataAccessor() = default;
-
-    // The current UTC time (Sys::DateTime::UtcNow, which tests replace).
-    virtual Sys::DateTime ServerTime() const { return Sys::DateTime::UtcNow(); }
-    virtual std::shared_ptr<Resources::DataRoot> Data() const = 0;
-    virtual std::shared_ptr<Resources::Hero> Hero() const = 0;
-    virtual std::shared_ptr<Common::Wallet> Wallet() const = 0;
-    virtual std::shared_ptr<Common::IPlayerPrefs> PlayerPrefs() const = 0;
-    // After an item unlock or upgrade, a building upgrade and similar progress.
-    virtual void OnUpdateProgress() = 0;
-    // Whether the research item is unlocked in its building.
-    virtual bool IsItemUnlocked(const std::shared_ptr<Platform::Logic::Resources::Resource>& item) const = 0;
 };
 
 // The price and the blockers a village screen shows before it offers an unlock or upgrade button.
@@ -343,6 +333,8 @@ public:
     std::int32_t EnergyReplenishPeriodsInSeconds(Common::Resources::ECurrency type) const;
     // The period the premium pass's booster gives; unchanged without a purchased pass.
     std::int32_t CheckPremiumBooster(std::int32_t value) const;
+    // An expired pass: not bought, its popup due, the energy maxima back to their start.
+    void DisablePremiumPass();
     // Points refilled per hour: 3600 / period, 0 for a period of 0.
     std::int32_t GetEnergyRestoreInfo(Common::Resources::ECurrency type) const;
     // When the pool will be full; 0 when it is, or when that time has passed.
@@ -400,7 +392,7 @@ public:
     // buildings, then every other positive wallet entry.
     std::vector<Common::Resources::CurrencyEntry> GetAllowableShardsForReward(bool includeLockedItems,
                                                                               bool includeRaidShards,
-                                                                              bool includeLiveOpsItems) const;
+                                                                              bool includeLiveOpsItems) const override;
     // The reward generator's shard filter. The daily dungeon's filter allows everything while the
     // profile holds no daily-dungeon state, as a profile without live-ops modes never does.
     bool FilterShards(const Common::Resources::CurrencyEntry& currencyEntry,
@@ -519,6 +511,7 @@ public:
     const std::shared_ptr<IVillageEnvironment>& Environment() const noexcept { return _env; }
 
     std::shared_ptr<Resources::DataRoot> Data() const override { return _mdata; }
+    std::int32_t DragonPowerLevel() const override;
     std::shared_ptr<Resources::Hero> Hero() const override { return _hero; }
     std::shared_ptr<Common::Wallet> Wallet() const override { return _wallet; }
     std::shared_ptr<Common::IPlayerPrefs> PlayerPrefs() const override;
@@ -536,6 +529,22 @@ public:
     const std::shared_ptr<Meta::Forge>& Forge() const noexcept { return _forge; }
     const std::shared_ptr<Meta::Laboratory>& Laboratory() const noexcept { return _laboratory; }
     const std::shared_ptr<Meta::Merchant>& Merchant() const noexcept { return _merchant; }
+    const std::shared_ptr<Meta::Offers>& Offers() const noexcept { return _offers; }
+    // The expression host over the game data and the profile's generator; rebuilt by Initialize().
+    const std::shared_ptr<Meta::ParsersHost>& Host() const noexcept { return _host; }
+
+    // ---- Offers ----
+
+    // A free refresh needs one left; a paid one spends RefreshCost gold first. A false answer
+    // changes nothing.
+    bool OnRefreshDailyOffers(const RefreshDailyOffersCommand& cmd);
+    // The offers container's answer.
+    bool OnSkipSpecialOffer(const SkipSpecialOfferCommand& cmd);
+    // The calendar's next reward, credited into one ApplyFortunesCalendarRewardEvent at the
+    // calendar's name.
+    bool OnGiveFortunesCalendarReward(const GiveFortunesCalendarRewardCommand& cmd);
+    // One day of a pack, credited into one ApplyByDaysOfferRewardEvent at the pack's name.
+    bool OnClaimPackOfferReward(const ClaimPackOfferRewardCommand& cmd);
 
 private:
     // The root as its objects keep it: weakly, as a child keeps its parent.
@@ -586,6 +595,7 @@ private:
     std::int64_t _tickTmDailyOffersLast = 0;
     std::int64_t _tickTmDungeonTokensLast = 0;
     std::shared_ptr<Meta::Quests> _quests;
+    std::shared_ptr<Meta::Offers> _offers;
     std::shared_ptr<Meta::DragonPower> _dragonPower;
     ERootFlags _flags = ERootFlags::None;
     std::int64_t _tickTm = 0;
@@ -596,6 +606,7 @@ private:
     std::shared_ptr<Sys::IRandom> _random;
     std::shared_ptr<Meta::RootContext> _context;
     std::shared_ptr<IVillageEnvironment> _env;
+    std::shared_ptr<Meta::ParsersHost> _host;
 };
 
 // The village environment over the root and its context. Defined with the environment

@@ -8,6 +8,8 @@
 #include "Meta/Logic/Root/DragonPower.h"
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaRoot.h"
+#include "Meta/Logic/Offers/Offers.h"
+#include "Meta/Logic/Offers/PremiumPass.h"
 
 namespace Meta {
 
@@ -34,6 +36,10 @@ void Root::SetTutorialStage(ETutorialStage stage)
         break;
     default: break;
     }
+    // From the end of the first release on, the premium pass is active.
+    if (static_cast<std::int32_t>(stage) >= static_cast<std::int32_t>(S::FinishedRelease1) && _offers &&
+        _offers->PremiumPass())
+        _offers->PremiumPass()->SetActive(true);
     _tutorialStage = stage;
     IsDirty(true);
     if (stage == S::DragonPower && _dragonPower)

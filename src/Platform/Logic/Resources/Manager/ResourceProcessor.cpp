@@ -39,7 +39,16 @@ struct Value {
     const Sys::TypeInfo* type = nullptr;
     void* address = nullptr; // the instance of exactly `type`
     Sys::Box box;             // set for class instances
-    const void* Identity() const noexcept { return address; }
+    // A record shares its address with its first field, so the address alone would take a
+    // record's first array or record for the record itself and never enter it.
+    std::pair<const void*, const Sys::TypeInfo*> Identity() const noexcept { return {address, type}; }
+};
+
+struct IdentityHash {
+    std::size_t operator()(const std::pair<const void*, const Sys::TypeInfo*>& identity) const noexcept
+    {
+        return std::hash<const void*>{}(identity.first) * 31 + std::hash<const void*>{}(identity.second);
+    }
 };
 
 } // namespace
@@ -49,7 +58,7 @@ struct ResourceProcessor::Walk {
 
     ResourceProcessor& self;
     // Instances by identity; values by their storage, which is where the walk met them.
-    std::unordered_set<const void*> processed;
+    std::unordered_set<std::pair<const void*, const Sys::TypeInfo*>, IdentityHash> processed;
     std::unordered_map<const Resource*, std::unordered_set<const Resource*>> applied;
     std::unordered_map<const Sys::TypeInfo*, Handler> handlers;
     std::unordered_map<const Sys::TypeInfo*, std::vector<const Sys::FieldInfo*>> typeFields;

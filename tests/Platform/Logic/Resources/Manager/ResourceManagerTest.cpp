@@ -28,6 +28,12 @@ struct Slot {
     std::shared_ptr<Resource> Target;
 };
 
+// A value record whose first field is an array: both share one address.
+struct Shelf {
+    SYS_TYPE(Shelf)
+    Sys::Array<std::shared_ptr<Resource>> Entries;
+};
+
 // A non-resource data asset whose fields the walk enters.
 class Bundle : public MyStructResource {
     SYS_OBJECT(Bundle)
@@ -54,6 +60,7 @@ public:
     std::vector<std::shared_ptr<Resource>> Listed;      // lists are not entered
     Slot Place;
     std::shared_ptr<Bundle> Pack;
+    Shelf Row;
 };
 
 class SpecialItem : public Item {
@@ -80,6 +87,12 @@ SYS_DEFINE_TYPE(ResourcesTest::Slot, "ResourcesTest.Slot")
     t.Field("Target", &Slot::Target);
 }
 
+SYS_DEFINE_TYPE(ResourcesTest::Shelf, "ResourcesTest.Shelf")
+{
+    t.Module("ResourcesTest").Serializable();
+    t.Field("Entries", &Shelf::Entries);
+}
+
 SYS_DEFINE_TYPE(ResourcesTest::Bundle, "ResourcesTest.Bundle")
 {
     t.Module("ResourcesTest").Base<MyStructResource>();
@@ -100,6 +113,7 @@ SYS_DEFINE_TYPE(ResourcesTest::Item, "ResourcesTest.Item")
     t.Field("Listed", &Item::Listed);
     t.Field("Place", &Item::Place);
     t.Field("Pack", &Item::Pack);
+    t.Field("Row", &Item::Row);
 }
 
 SYS_DEFINE_TYPE(ResourcesTest::SpecialItem, "ResourcesTest.SpecialItem")
@@ -150,12 +164,14 @@ TEST(ResourceManager, IndexesTheGraphByGuidAndName)
     auto inSlot = Make("InSlot");
     auto inPack = Make("InPack");
     auto listed = Make("Listed");
+    auto onShelf = Make("OnShelf");
     auto pack = Sys::MakeShared<Bundle>();
     pack->Entries = Links(inPack);
     root->Links = Links(first, second, other);
     root->Place.Target = inSlot;
     root->Pack = pack;
     root->Listed = {listed};
+    root->Row.Entries = Links(onShelf);
 
     ResourceManagerOf<Item> manager(root);
     EXPECT_EQ(manager.Root(), root);
@@ -164,6 +180,7 @@ TEST(ResourceManager, IndexesTheGraphByGuidAndName)
     EXPECT_EQ(manager.GetResource<Other>(first->Guid()), nullptr);
     EXPECT_EQ(manager.GetResource<Item>(inSlot->Guid()), inSlot);
     EXPECT_EQ(manager.GetResource<Item>(inPack->Guid()), inPack);
+    EXPECT_EQ(manager.GetResource<Item>(onShelf->Guid()), onShelf);
     EXPECT_EQ(manager.GetResource<Item>(listed->Guid()), nullptr);
     EXPECT_EQ(manager.GetResource<Item>(Sys::Guid::Empty), nullptr);
 

@@ -1,0 +1,50 @@
+#pragma once
+// `IMetaDataAccessor`: the narrow view of the meta root that the profile's objects keep (research
+// buildings, offers, passes, modes, dragon power). It sits below the root so that the folders of
+// those objects need not include the root itself; the root implements it.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Common/Logic/Currencies/CurrencyTypes.h"
+#include "Shared/Base/Sys/Time/DateTime.h"
+
+namespace Common {
+class IPlayerPrefs;
+class Wallet;
+} // namespace Common
+namespace Platform::Logic::Resources {
+class Resource;
+}
+namespace Meta::Resources {
+class DataRoot;
+class Hero;
+} // namespace Meta::Resources
+
+namespace Meta {
+
+class IMetaDataAccessor {
+public:
+    virtual ~IMetaDataAccessor() = default;
+
+    // The current UTC time (Sys::DateTime::UtcNow, which tests replace).
+    virtual Sys::DateTime ServerTime() const { return Sys::DateTime::UtcNow(); }
+    virtual std::shared_ptr<Resources::DataRoot> Data() const = 0;
+    virtual std::shared_ptr<Resources::Hero> Hero() const = 0;
+    virtual std::shared_ptr<Common::Wallet> Wallet() const = 0;
+    virtual std::shared_ptr<Common::IPlayerPrefs> PlayerPrefs() const = 0;
+    // After an item unlock or upgrade, a building upgrade and similar progress.
+    virtual void OnUpdateProgress() = 0;
+    // Whether the research item is unlocked in its building.
+    virtual bool IsItemUnlocked(const std::shared_ptr<Platform::Logic::Resources::Resource>& item) const = 0;
+    // The tokens rewards may hold: of unlocked items (and of locked ones when asked), of the five
+    // buildings, then every other positive wallet entry.
+    virtual std::vector<Common::Resources::CurrencyEntry> GetAllowableShardsForReward(bool includeLockedItems,
+                                                                                      bool includeRaidShards,
+                                                                                      bool includeLiveOpsItems) const = 0;
+    // The dragon power's current level; 0 while the profile has none.
+    virtual std::int32_t DragonPowerLevel() const = 0;
+};
+
+} // namespace Meta
