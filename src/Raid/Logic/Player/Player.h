@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
-#include "Common/Logic/Scripts/VariableHosts.h"
 #include "Common/Logic/Currencies/Wallet.h"
+#include "Common/Logic/Scripts/VariableHosts.h"
 #include "Raid/Logic/Player/PlayerItems.h"
 #include "Raid/Logic/Player/PlayerParts.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/World/BattleObjects.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
 
 namespace Raid::Resources {

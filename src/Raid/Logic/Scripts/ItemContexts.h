@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "Common/Logic/Scripts/Contexts.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/World/BattleObjects.h"
 
 namespace Raid {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "Platform/Tidewell/World/WorldPost.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/World/BattleObjects.h"
 #include "Shared/Base/Runtime/Expressions/DynamicValue.h"
 
 namespace Sys {

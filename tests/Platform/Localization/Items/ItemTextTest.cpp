@@ -14,9 +14,9 @@
 #include "Platform/Localization/StaticKeys.h"
 #include "Platform/Logic/Resources/AssetReference.h"
 #include "Raid/Logic/Battle/BattleBuff.h"
-#include "Raid/Logic/Events/Event.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"
+#include "Raid/Logic/World/Event.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Support/LogCapture.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "Raid/Logic/Events/EventsUser.h"
+#include "Raid/Logic/World/EventsUser.h"
 #include "Shared/Base/Runtime/Expressions/DynamicValue.h"
 
 namespace Raid::Resources {
