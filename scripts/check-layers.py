@@ -36,17 +36,10 @@ SUFFIXES = ('.h', '.hpp', '.cpp', '.cc')
 
 # Folder cycles allowed, each with its reason. An entry names the folders of one cycle (a
 # strongly connected set); a cycle that reaches beyond its entry fails, and so does an entry whose
-# folders exist but no longer form a cycle, so the list only shrinks.
-ALLOWED_FOLDER_CYCLES = [
-    # The raid world is one component by design: its objects form one graph walked in both
-    # directions (the root holds levels and players, a player stands in an activity and owns the
-    # items scripts see, a battle is an activity whose fighters change their raid players, a
-    # looting activity owns loot results that hand items to players, every object reaches its
-    # root), so these folders group the code of one library rather than layers of it. The entry
-    # fixes the component's extent: a folder outside it that joins the circle fails the check.
-    {'Raid/Logic/Activities', 'Raid/Logic/Battle', 'Raid/Logic/Events', 'Raid/Logic/Level', 'Raid/Logic/Player',
-     'Raid/Logic/Root', 'Raid/Logic/Scripts', 'Raid/Logic/Scripts/Interfaces', 'Raid/Logic/Loot'},
-]
+# folders exist but no longer form a cycle, so the list only shrinks. It is empty: every folder,
+# the raid world's included, is a layer of its own (docs/architecture.md gives the raid world's
+# order).
+ALLOWED_FOLDER_CYCLES = []
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 

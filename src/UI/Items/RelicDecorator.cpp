@@ -11,7 +11,7 @@
 #include "Platform/Localization/Items/LocalizationHelpers.h"
 #include "Platform/UI/Base/CatalogScope.h"
 #include "Platform/UI/RemoteTooltip/RemoteTooltip.h"
-#include "Raid/Logic/Events/RaidEvents.h"
+#include "Raid/Logic/World/RaidEvents.h"
 #include "Raid/Logic/Player/PlayerItems.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"

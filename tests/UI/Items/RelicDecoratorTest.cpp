@@ -12,7 +12,7 @@
 #include "Engine/UI/Widgets/Label.h"
 #include "Platform/Localization/Items/ItemVisuals.h"
 #include "Platform/Tidewell/World/World.h"
-#include "Raid/Logic/Events/RaidEvents.h"
+#include "Raid/Logic/World/RaidEvents.h"
 #include "Raid/Logic/Player/PlayerItems.h"
 #include "Raid/UI/ItemViewFixture.h"
 #include "UI/Items/CardDecorator.h"

@@ -1,7 +1,7 @@
-#include "Raid/Logic/Activities/Activity.h"
-#include "Raid/Logic/Battle/BattleStarters.h"
 #include "Raid/Logic/Activities/ActivityObjects.h"
 #include "Raid/Logic/Activities/RoomActivities.h"
+#include "Raid/Logic/Battle/BattleStarters.h"
+#include "Raid/Logic/World/Activity.h"
 
 #include "Raid/Logic/Level/Level.h"
 #include "Raid/Logic/Player/Player.h"

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "Raid/Logic/Events/Event.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
+#include "Raid/Logic/World/Event.h"
 #include "Shared/Base/Sys/Types/CollectionTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // The two activities of a dungeon event room. Every player who joins gets a private event
-// (Raid/Logic/Events/Event.h), owned here; the player's choices reach it through the raid root.
+// (Raid/Logic/World/Event.h, defined in Raid/Logic/Events), owned here; the player's choices reach
+// it through the raid root.
 //
 // `EventActivity`: an ordinary event. A player's entry is emptied once the event finished and was
 // destroyed, and stays so: the room cannot be replayed. Finished once every entry is emptied.
@@ -17,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "Raid/Logic/Activities/Activity.h"
+#include "Raid/Logic/World/Activity.h"
 
 namespace Raid::Resources {
 class Event;

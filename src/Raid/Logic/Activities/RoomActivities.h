@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Raid/Logic/Activities/Activity.h"
+#include "Raid/Logic/World/Activity.h"
 
 namespace Raid {
 
@@ -86,6 +86,8 @@ public:
 
     Resources::ELocation LocationType() const override { return _type; }
     bool IsFinished() const override { return false; }
+    // The passage of type Unknown leads out of the dungeon.
+    bool EndsRaid() const override { return _type == Resources::ELocation::Unknown; }
     const std::shared_ptr<Level>& LevelTarget() const noexcept { return _levelTarget; }
     const std::shared_ptr<Raid::Location>& LocationTarget() const noexcept { return _locationTarget; }
     bool IsAllowed(const std::shared_ptr<Player>& player) const { return _players.ContainsKey(player); }

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Level/Level.h"
 #include "Raid/Logic/Loot/LootGenerator.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Resources/DataRoot.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
+#include "Raid/Logic/World/RaidEvents.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Types/CollectionTypes.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "Raid/Logic/Activities/Activity.h"
 #include "Raid/Logic/Resources/LootDropOptions.h"
+#include "Raid/Logic/World/Activity.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 
 namespace Raid {

@@ -11,6 +11,7 @@
 #include "Raid/Logic/Resources/DataRoot.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
+#include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Random/Random.h"
 #include "Shared/Base/Sys/Types/CollectionTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -270,6 +271,31 @@ bool DungeonDebuffActivity::ReRollLoot(const std::shared_ptr<Player>& player, co
 Common::Resources::PriceEntry DungeonDebuffActivity::GetReRollPrice(const std::shared_ptr<Player>& player) const
 {
     return player ? player->HexReRollPrice() : LootingActivity::GetReRollPrice(player);
+}
+
+// A member of Player (Player/Player.h), defined beside the looting activities it re-rolls.
+bool Player::ReRollLoot(bool isFree)
+{
+    const auto activity = std::dynamic_pointer_cast<LootingActivity>(_activity);
+    if (!activity)
+        return false;
+    const auto self = SharedFromThisAs<Player>();
+    const Common::Resources::PriceEntry price = activity->GetReRollPrice(self);
+    if (!isFree && (Item(price.Currency) < price.Amount || !Pay(price, nullptr)))
+        return false;
+    activity->ReRollLoot(self, _bcontext);
+    if (std::dynamic_pointer_cast<DungeonBuffActivity>(activity)) {
+        if (isFree)
+            _status->FreeEnchantmentsReRolls(Sys::WrappingAdd(_status->FreeEnchantmentsReRolls(), 1));
+        else
+            _status->EnchantmentsReRolls(Sys::WrappingAdd(_status->EnchantmentsReRolls(), 1));
+    } else if (std::dynamic_pointer_cast<DungeonDebuffActivity>(activity)) {
+        if (isFree)
+            _status->FreeHexReRolls(Sys::WrappingAdd(_status->FreeHexReRolls(), 1));
+        else
+            _status->HexReRolls(Sys::WrappingAdd(_status->HexReRolls(), 1));
+    }
+    return true;
 }
 
 } // namespace Raid

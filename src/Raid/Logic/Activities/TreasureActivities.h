@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
-#include "Raid/Logic/Activities/Activity.h"
 #include "Raid/Logic/Resources/LootDropOptions.h"
+#include "Raid/Logic/World/Activity.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 
 namespace Sys {

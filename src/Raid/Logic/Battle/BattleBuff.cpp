@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
+#include "Raid/Logic/World/RaidEvents.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 

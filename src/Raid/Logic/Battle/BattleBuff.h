@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Raid/Logic/Events/EventsUser.h"
 #include "Raid/Logic/Resources/RaidEnums.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/World/BattleObjects.h"
+#include "Raid/Logic/World/EventsUser.h"
 
 namespace Raid {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "Raid/Logic/Events/EventsUser.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/World/BattleObjects.h"
+#include "Raid/Logic/World/EventsUser.h"
 #include "Shared/Base/Runtime/Expressions/DynamicValue.h"
 
 namespace Raid {

@@ -3,8 +3,8 @@
 // raid. Each is sent once through the world (recorded in the step's changes, so the replica sees it,
 // and delivered to the subscribers of its exact type) and not kept. Fields are public and in their
 // registered order; events that offer variables to formulas answer them through ResolveVariable.
-// The turn and battle toggles sit with the script seam (Interfaces/BattleObjects.h), the damage,
-// death and leave records with the raid events (Events/RaidEvents.h).
+// The turn and battle toggles sit with the script seam (World/BattleObjects.h), the damage,
+// death and leave records with the raid events (World/RaidEvents.h).
 // Registered names: "Vorlenmark.Raid.<Class>".
 
 #include <cstdint>
@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Resources/RaidEnums.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/World/BattleObjects.h"
+#include "Raid/Logic/World/RaidEvents.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 
 namespace Raid {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "Raid/Logic/Battle/Side.h"
-#include "Raid/Logic/Root/RaidRoot.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
+#include "Raid/Logic/World/IContentGenerator.h"
 #include "Shared/Base/Sys/Types/CollectionTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 

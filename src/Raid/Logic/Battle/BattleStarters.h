@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "Raid/Logic/Activities/Activity.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/World/Activity.h"
+#include "Raid/Logic/World/BattleObjects.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 
 namespace Raid {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "Platform/Tidewell/World/WorldObject.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleEnums.h"
+#include "Raid/Logic/World/BattleEnums.h"
 
 namespace Raid {
 

@@ -10,7 +10,7 @@
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Raid/Logic/Battle/BattleBuff.h"
 #include "Raid/Logic/Resources/RaidEnums.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/World/BattleObjects.h"
 #include "Shared/Base/Runtime/Containers/CachedBuffer.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
 

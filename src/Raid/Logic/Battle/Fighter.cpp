@@ -1,19 +1,20 @@
 #include <algorithm>
 #include <limits>
 
+#include "Platform/Tidewell/World/WorldPost.h"
 #include "Raid/Logic/Battle/BattleAbility.h"
 #include "Raid/Logic/Battle/BattleBuff.h"
 #include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Battle/BattleEvents.h"
 #include "Raid/Logic/Battle/Buffs.h"
-#include "Raid/Logic/Battle/StatUtils.h"
-#include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Player/Player.h"
+#include "Raid/Logic/Player/PlayerItems.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
-#include "Platform/Tidewell/World/WorldPost.h"
+#include "Raid/Logic/World/BattleObjects.h"
+#include "Raid/Logic/World/RaidEvents.h"
+#include "Raid/Logic/World/StatUtils.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -90,6 +91,32 @@ void Fighter::OnDestroy()
 }
 
 // ---- state ----
+
+EKind Fighter::GetKind(const WorldObjectPtr& source, const WorldObjectPtr& weapon)
+{
+    if (source && source == weapon)
+        return EKind::Self;
+    return GetKindStatic(weapon.get());
+}
+
+EKind Fighter::GetKindStatic(const Tidewell::WorldObject* tool)
+{
+    if (tool == nullptr)
+        return EKind::Rules;
+    if (dynamic_cast<const BattleBuff*>(tool) != nullptr)
+        return EKind::Buff;
+    if (dynamic_cast<const Relic*>(tool) != nullptr)
+        return EKind::Relic;
+    if (dynamic_cast<const BattleCard*>(tool) != nullptr || dynamic_cast<const BattleAbility*>(tool) != nullptr)
+        return EKind::Card;
+    return EKind::Rules;
+}
+
+std::shared_ptr<Resources::RarityItem> Fighter::CardData(const Tidewell::WorldObject* tool)
+{
+    const auto* card = dynamic_cast<const BattleCard*>(tool);
+    return card ? card->Data() : nullptr;
+}
 
 EKind Fighter::GetKind(const WorldObjectPtr& tool) const
 {

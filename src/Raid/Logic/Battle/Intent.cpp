@@ -2,8 +2,8 @@
 
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Raid/Logic/Battle/BattleEvents.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"
+#include "Raid/Logic/World/BattleObjects.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Number.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Platform/Tidewell/World/WorldObject.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/World/BattleObjects.h"
 
 namespace Raid {
 

@@ -1,11 +1,12 @@
-#include "Raid/Logic/Events/Event.h"
+#include "Raid/Logic/World/Event.h"
 
-#include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Scripts/ContextSupport.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
+#include "Raid/Logic/World/RaidEvents.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
@@ -113,6 +114,34 @@ void Event::OnDestroy()
     }
     _callbackBattle = nullptr;
 }
+
+// The dungeon event's script context, declared with the framework (Scripts/ItemContexts.h).
+
+using ContextSupport::ContextOf;
+using ContextSupport::VariableOf;
+
+EventContext::EventContext(const std::shared_ptr<Raid::Event>& evt)
+    : BaseContext(evt ? ContextOf(evt->Owner()) : nullptr), _evt(evt)
+{
+}
+
+std::shared_ptr<Common::ScriptVar> EventContext::GetScriptVariable(std::string_view name)
+{
+    const auto evt = Event();
+    return evt ? VariableOf(evt->Data().get(), name) : nullptr;
+}
+
+std::shared_ptr<Common::IVariableHost> EventContext::GetVariableHost(std::string_view name)
+{
+    if (name == "owner") {
+        const auto evt = Event();
+        return evt ? evt->Owner() : nullptr;
+    }
+    if (name == "event")
+        return Event();
+    return BaseContext::GetVariableHost(name);
+}
+
 
 } // namespace Raid
 

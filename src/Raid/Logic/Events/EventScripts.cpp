@@ -1,6 +1,5 @@
 #include "Raid/Logic/Events/EventScripts.h"
 
-#include "Raid/Logic/Events/Event.h"
 #include "Raid/Logic/Loot/LootGenerator.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Player/PlayerParts.h"
@@ -10,6 +9,7 @@
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/Scripts/ScriptContexts.h"
+#include "Raid/Logic/World/Event.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Random/IRandom.h"

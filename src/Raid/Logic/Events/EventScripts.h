@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "Raid/Logic/Events/EventScriptList.h"
 #include "Raid/Logic/Resources/RaidEnums.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
+#include "Raid/Logic/Scripts/ScriptCatalogues.h"
+#include "Raid/Logic/World/BattleObjects.h"
 
 namespace Platform::Logic::Resources {
 class Resource;

@@ -1,8 +1,8 @@
-#include "Raid/Logic/Events/RaidEvents.h"
+#include "Raid/Logic/World/RaidEvents.h"
 
-#include "Raid/Logic/Activities/Activity.h"
 #include "Raid/Logic/Level/Level.h"
 #include "Raid/Logic/Player/Player.h"
+#include "Raid/Logic/World/Activity.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "Raid/Logic/Root/RaidRoot.h"
+#include "Raid/Logic/World/IContentGenerator.h"
 
 namespace Raid {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "Raid/Logic/Activities/Activity.h"
 #include "Raid/Logic/Level/Pathfinder.h"
-#include "Raid/Logic/Resources/TokenRewards.h"
 #include "Raid/Logic/Player/Player.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/Resources/TokenRewards.h"
+#include "Raid/Logic/World/Activity.h"
+#include "Raid/Logic/World/BattleObjects.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Raid {

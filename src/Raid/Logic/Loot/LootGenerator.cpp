@@ -5,8 +5,8 @@
 #include "Common/Logic/Scripts/ScriptTypes.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Resources/DataRoot.h"
-#include "Raid/Logic/Root/DungeonInfo.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
+#include "Raid/Logic/World/DungeonInfo.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 

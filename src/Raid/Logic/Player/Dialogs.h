@@ -11,7 +11,7 @@
 
 #include "Platform/Tidewell/World/WorldCommand.h"
 #include "Platform/Tidewell/World/WorldObject.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/World/BattleObjects.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 
 namespace Raid {

@@ -1,6 +1,7 @@
-// The raid player: construction, location and activity, paths, death, resurrection, leaving, the
+// The raid player: construction, activity, death, resurrection, leaving, the
 // step and the tick, embedded variables, drop bookkeeping and dialogs. Items are in PlayerDeck.cpp,
-// stats, wallet and prices in PlayerWallet.cpp.
+// stats, wallet and prices in PlayerWallet.cpp; its place on its level and its paths beside the
+// level (Level/PlayerOnLevel.cpp), the loot re-roll beside the looting activities.
 
 #include "Raid/Logic/Player/Player.h"
 
@@ -8,15 +9,12 @@
 #include <cmath>
 #include <limits>
 
-#include "Raid/Logic/Activities/RoomActivities.h"
-#include "Raid/Logic/Events/RaidEvents.h"
-#include "Raid/Logic/Level/Level.h"
-#include "Raid/Logic/Level/Pathfinder.h"
 #include "Raid/Logic/Player/Dialogs.h"
 #include "Raid/Logic/Resources/DataRoot.h"
-#include "Raid/Logic/Root/DungeonInfo.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
+#include "Raid/Logic/World/DungeonInfo.h"
+#include "Raid/Logic/World/RaidEvents.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 #include "Shared/Base/Sys/Core/Number.h"
@@ -189,24 +187,6 @@ std::int32_t Player::MaxDepth() const
 
 std::shared_ptr<Resources::DataRoot> Player::DataRoot() const { return _bcontext ? _bcontext->Data() : nullptr; }
 
-std::int32_t Player::EnterRoomCost() const
-{
-    const auto level = Level();
-    return level && level->Data() ? level->Data()->EnterCostRoom : 0;
-}
-
-bool Player::CanLeaveLevel() const
-{
-    const auto level = Level();
-    return level && EnergyMeta() >= level->LeaveCost();
-}
-
-std::int32_t Player::RoomsOnLevelTotal() const
-{
-    const auto level = Level();
-    return level ? static_cast<std::int32_t>(level->Locations().size()) : 0;
-}
-
 std::int32_t Player::EncounterCounter() const noexcept { return _stats ? _stats->EncounterCounter() : 0; }
 
 void Player::EncounterCounter(std::int32_t value)
@@ -215,51 +195,9 @@ void Player::EncounterCounter(std::int32_t value)
     IsDirty(true);
 }
 
-std::int32_t Player::PercentPassed() const
-{
-    const auto level = Level();
-    const std::int32_t depth = level ? level->Depth() : 0;
-    const float percent = static_cast<float>(Sys::WrappingAdd(depth, 1)) * 100.0f / static_cast<float>(MaxDepth());
-    return Sys::SaturatingCast<std::int32_t>(Sys::RoundHalfEven(percent));
-}
-
 std::string Player::ResourcesLocation() const
 {
     return _activity ? Sys::EnumToString(_activity->LocationType()) : std::string("Battle");
-}
-
-void Player::SetLocation(const std::shared_ptr<Raid::Location>& location)
-{
-    const auto self = SharedFromThisAs<Player>();
-    if (const auto old = Location())
-        old->Leave(self);
-    _location = location;
-    IsDirty(true);
-    if (location && location->Enter(self)) {
-        _stats->RoomsExplored(_stats->RoomsExplored() + 1);
-        ++_roomsOnLevelExplored;
-    }
-}
-
-void Player::Level(const std::shared_ptr<Raid::Level>& value)
-{
-    const auto old = Level();
-    if (old == value)
-        return;
-    if (old)
-        old->Visitors(old->Visitors() - 1);
-    SetLocation(nullptr);
-    _level = value;
-    IsDirty(true);
-    if (!value)
-        return;
-    EncounterCounter(0);
-    const auto rooms = static_cast<std::uint32_t>(value->Locations().size());
-    _stats->LevelMaxReached(std::max(_stats->LevelMaxReached(), static_cast<std::uint32_t>(value->Depth()) + 1u));
-    _stats->TotalRoomsInDungeon(_stats->TotalRoomsInDungeon() + rooms);
-    _roomsOnLevelExplored = 0;
-    value->Visitors(value->Visitors() + 1);
-    Set("location_rooms_count", Sys::Box::From(static_cast<std::int32_t>(rooms)));
 }
 
 bool Player::SetActivity(const std::shared_ptr<Raid::Activity>& activity, bool forced)
@@ -291,31 +229,6 @@ bool Player::SetActivity(const std::shared_ptr<Raid::Activity>& activity, bool f
 bool Player::CanExecute(Resources::ELocation action) const
 {
     return _activity && _activity->LocationType() == action;
-}
-
-bool Player::CheckPassability(const Raid::Location& location) const
-{
-    return location.IsVisited(PlayerId()) || location.CanReach(Location().get(), PlayerId());
-}
-
-bool Player::CanReach(const Raid::Location& destination) const
-{
-    const auto level = Level();
-    const auto location = Location();
-    if (!level || !location || !level->Pathfinder())
-        return false;
-    return level->Pathfinder()->EstimatePath(*location, destination,
-                                             [this](const Raid::Location& room) { return CheckPassability(room); }) > 0;
-}
-
-std::vector<std::shared_ptr<Raid::Location>> Player::FindPath(const Raid::Location& destination) const
-{
-    const auto level = Level();
-    const auto location = Location();
-    if (!level || !location || !level->Pathfinder())
-        return {};
-    return level->Pathfinder()->FindPath(*location, destination,
-                                         [this](const Raid::Location& room) { return CheckPassability(room); });
 }
 
 // ---- Death, resurrection and leaving ----
@@ -416,8 +329,7 @@ void Player::OnStep(float)
     CheckDeath();
     if (Health() < 1)
         return;
-    const auto* passage = dynamic_cast<const PassageRoomActivity*>(_activity.get());
-    if (passage && passage->LocationType() == Resources::ELocation::Unknown)
+    if (_activity && _activity->EndsRaid())
         if (const auto env = Env())
             env->LeavePlayer(*this, "FinishRaid");
 }
@@ -543,28 +455,3 @@ bool Player::OnApplyCardDialog(const DialogCommand& cmd)
 std::shared_ptr<Dialog> Player::CurrentDialog() const { return _dialogs.empty() ? nullptr : _dialogs.front(); }
 
 } // namespace Raid
-
-using namespace Raid;
-
-SYS_DEFINE_TYPE(Raid::Player, "Vorlenmark.Raid.Player")
-{
-    t.Module("Raid.Logic").Base<Common::WorldVariableHost>().Implements<IOwner>().Implements<Common::ICurrencyContainer>();
-    t.Field("_data", &Player::_data).NonPublic().SerializeField();
-    t.Field("_wallet", &Player::_wallet).NonPublic().SerializeField();
-    t.Field("_deck", &Player::_deck).NonPublic().SerializeField();
-    t.Field("_relics", &Player::_relics).NonPublic().SerializeField();
-    t.Field("_equipments", &Player::_equipments).NonPublic().SerializeField();
-    t.Field("_potions", &Player::_potions).NonPublic().SerializeField();
-    t.Field("_location", &Player::_location).NonPublic().SerializeField();
-    t.Field("_activity", &Player::_activity).NonPublic().SerializeField();
-    t.Field("_level", &Player::_level).NonPublic().SerializeField();
-    t.Field("_dropChances", &Player::_dropChances).NonPublic().SerializeField();
-    t.Field("_dialogs", &Player::_dialogs).NonPublic().SerializeField();
-    t.Field("_cardRemovePrice", &Player::_cardRemovePrice).NonPublic().SerializeField();
-    t.Field("_stats", &Player::_stats).NonPublic().SerializeField();
-    t.Field("_tickTmActiveLast", &Player::_tickTmActiveLast).NonPublic().SerializeField();
-    t.Field("_potionsUsed", &Player::_potionsUsed).NonPublic().SerializeField();
-    t.Field("_status", &Player::_status).NonPublic().SerializeField();
-    t.Field("_state", &Player::_state).NonPublic().SerializeField();
-    t.Field("_roomsOnLevelExplored", &Player::_roomsOnLevelExplored).NonPublic().SerializeField();
-}

@@ -11,6 +11,10 @@
 // Ownership: the player owns its companions, items and dialogs; it names its level and room weakly
 // (the root and the level own them) and its activity strongly, so an activity the root destroyed
 // while the player still names it stays a valid, destroyed object. Registered "Vorlenmark.Raid.Player".
+//
+// Members that walk the level (rooms, levels, paths) and the type table, whose fields name the
+// level and the room, are defined beside the level (Raid/Logic/Level/PlayerOnLevel.cpp); the loot
+// re-roll beside the looting activities (Raid/Logic/Activities/TreasureActivities.cpp).
 
 #include <cstdint>
 #include <memory>
@@ -19,11 +23,11 @@
 #include <vector>
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
-#include "Common/Logic/Scripts/VariableHosts.h"
 #include "Common/Logic/Currencies/Wallet.h"
+#include "Common/Logic/Scripts/VariableHosts.h"
 #include "Raid/Logic/Player/PlayerItems.h"
 #include "Raid/Logic/Player/PlayerParts.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/World/BattleObjects.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
 
 namespace Raid::Resources {

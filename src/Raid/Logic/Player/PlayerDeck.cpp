@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
+#include "Raid/Logic/World/RaidEvents.h"
 
 namespace Raid {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "Raid/Logic/Battle/ModifiableParam.h"
-#include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
+#include "Raid/Logic/World/ModifiableParam.h"
+#include "Raid/Logic/World/RaidEvents.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Raid {

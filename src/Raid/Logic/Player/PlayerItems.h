@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "Raid/Logic/Events/EventsUser.h"
 #include "Raid/Logic/Resources/LootDropOptions.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/World/BattleObjects.h"
+#include "Raid/Logic/World/EventsUser.h"
 #include "Shared/Base/Runtime/Expressions/DynamicValue.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "Common/Logic/Rewards/VillageData.h"
-#include "Raid/Logic/Battle/StatUtils.h"
 #include "Raid/Logic/Player/PlayerItems.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/World/BattleObjects.h"
+#include "Raid/Logic/World/StatUtils.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Core/Text.h"

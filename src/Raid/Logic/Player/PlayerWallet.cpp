@@ -7,14 +7,12 @@
 #include <limits>
 #include <optional>
 
-#include "Raid/Logic/Activities/ActivityObjects.h"
-#include "Raid/Logic/Battle/BattleCard.h"
-#include "Raid/Logic/Battle/StatUtils.h"
-#include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Resources/DataRoot.h"
-#include "Raid/Logic/Root/DungeonInfo.h"
-#include "Raid/Logic/Root/MetaProxy.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
+#include "Raid/Logic/World/DungeonInfo.h"
+#include "Raid/Logic/World/MetaProxy.h"
+#include "Raid/Logic/World/RaidEvents.h"
+#include "Raid/Logic/World/StatUtils.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Core/Text.h"
@@ -35,8 +33,8 @@ constexpr std::int32_t IntMax = std::numeric_limits<std::int32_t>::max();
 // The data asset a healing item counts under.
 std::shared_ptr<Resources::RarityItem> HealingItem(const WorldObjectPtr& weapon)
 {
-    if (const auto card = std::dynamic_pointer_cast<BattleCard>(weapon))
-        return card->Data();
+    if (auto data = Fighter::CardData(weapon.get()))
+        return data;
     if (const auto potion = std::dynamic_pointer_cast<Potion>(weapon))
         return potion->Data();
     if (const auto relic = std::dynamic_pointer_cast<Relic>(weapon))
@@ -346,30 +344,6 @@ bool Player::CanResurrect() const
 {
     const PriceEntry price = ResurrectPrice();
     return Item(price.Currency) >= price.Amount;
-}
-
-bool Player::ReRollLoot(bool isFree)
-{
-    const auto activity = std::dynamic_pointer_cast<LootingActivity>(_activity);
-    if (!activity)
-        return false;
-    const auto self = SharedFromThisAs<Player>();
-    const PriceEntry price = activity->GetReRollPrice(self);
-    if (!isFree && (Item(price.Currency) < price.Amount || !Pay(price, nullptr)))
-        return false;
-    activity->ReRollLoot(self, _bcontext);
-    if (std::dynamic_pointer_cast<DungeonBuffActivity>(activity)) {
-        if (isFree)
-            _status->FreeEnchantmentsReRolls(Sys::WrappingAdd(_status->FreeEnchantmentsReRolls(), 1));
-        else
-            _status->EnchantmentsReRolls(Sys::WrappingAdd(_status->EnchantmentsReRolls(), 1));
-    } else if (std::dynamic_pointer_cast<DungeonDebuffActivity>(activity)) {
-        if (isFree)
-            _status->FreeHexReRolls(Sys::WrappingAdd(_status->FreeHexReRolls(), 1));
-        else
-            _status->HexReRolls(Sys::WrappingAdd(_status->HexReRolls(), 1));
-    }
-    return true;
 }
 
 bool Player::RestoreEnergy(bool isForced)

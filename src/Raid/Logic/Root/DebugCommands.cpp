@@ -20,7 +20,7 @@
 #include "Raid/Logic/Player/PlayerItems.h"
 #include "Raid/Logic/Player/PlayerParts.h"
 #include "Raid/Logic/Resources/DataRoot.h"
-#include "Raid/Logic/Root/DungeonInfo.h"
+#include "Raid/Logic/World/DungeonInfo.h"
 #include "Raid/Logic/Root/RaidCommands.h"
 #include "Raid/Logic/Root/RaidRoot.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"

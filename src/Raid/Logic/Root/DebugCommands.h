@@ -14,8 +14,8 @@
 #include "Platform/Tidewell/World/WorldCommand.h"
 #include "Raid/Logic/Resources/LootDropOptions.h"
 #include "Raid/Logic/Resources/RaidEnums.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleEnums.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/World/BattleEnums.h"
+#include "Raid/Logic/World/BattleObjects.h"
 
 namespace Raid::Resources {
 class Buff;

@@ -18,8 +18,9 @@
 
 #include "Platform/Tidewell/World/WorldRootObject.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Raid/Logic/Scripts/RaidScriptsHost.h"
+#include "Raid/Logic/World/BattleObjects.h"
+#include "Raid/Logic/World/IContentGenerator.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 
 namespace Sys {
@@ -48,25 +49,6 @@ struct PlayerCreationData;
 
 enum class ERaidState : std::int32_t { Starting = 0, Running = 1, Ended = 2 };
 SYS_TYPE_OF(ERaidState);
-
-// The generator of a raid kind's levels and enemies, handed to the root at construction.
-class IContentGenerator {
-public:
-    virtual ~IContentGenerator() = default;
-
-    // The number of levels of the dungeon.
-    virtual std::int32_t DepthMax() const = 0;
-    // A new level with rooms, corridors and content; draws only from `random`.
-    virtual std::shared_ptr<Level> GenerateLevel(Sys::IRandom& random, Tidewell::IWorld& world,
-                                                 const std::shared_ptr<Resources::LevelGenerationOptions>& data,
-                                                 std::int32_t encounter) = 0;
-    // The battle kind, creatures and rewards of an encounter; draws only from `random`.
-    virtual Resources::EncounterCreaturesInfo GenerateEnemies(
-        Sys::IRandom& random, const std::shared_ptr<Resources::EncounterGenerationOptions>& encounters,
-        const EncounterInfo& info, std::int32_t encounter) = 0;
-    // The set-up of a depth (0-based); none beyond the last level.
-    virtual std::shared_ptr<Resources::LevelGenerationOptions> GetLevel(std::int32_t depth) const = 0;
-};
 
 // The generator of a battle a script starts with given creatures; it makes nothing else.
 class PredefinedContentGenerator final : public IContentGenerator {

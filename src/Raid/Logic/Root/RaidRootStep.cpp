@@ -9,7 +9,7 @@
 #include "Raid/Logic/Activities/RoomActivities.h"
 #include "Raid/Logic/Level/Level.h"
 #include "Raid/Logic/Player/Player.h"
-#include "Raid/Logic/Root/DungeonInfo.h"
+#include "Raid/Logic/World/DungeonInfo.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
 namespace Raid {

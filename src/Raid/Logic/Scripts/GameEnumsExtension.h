@@ -2,7 +2,7 @@
 // The raid's flag tests.
 
 #include "Raid/Logic/Resources/RaidEnums.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/World/BattleObjects.h"
 
 namespace Raid {
 

@@ -1,252 +1,36 @@
+// The item contexts of the script framework itself; the contexts of the battle's objects are
+// defined beside them (Battle/BattleContexts.cpp), those of the player and its items beside the
+// player (Player/PlayerContexts.cpp), the dungeon event's beside the event (Events/Event.cpp).
+
 #include "Raid/Logic/Scripts/ItemContexts.h"
 
 #include <utility>
 
-#include "Raid/Logic/Battle/Buffs.h"
-#include "Raid/Logic/Battle/BattleAbility.h"
-#include "Raid/Logic/Battle/BattleBuff.h"
-#include "Raid/Logic/Battle/BattleCard.h"
-#include "Raid/Logic/Player/Player.h"
-#include "Raid/Logic/Resources/RaidAssets.h"
-#include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Common/Logic/Scripts/ScriptVars.h"
+#include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Scripts/ContextSupport.h"
+#include "Raid/Logic/Scripts/RaidContexts.h"
+#include "Shared/Base/Runtime/Expressions/ReflectionContext.h"
 #include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
-#include "Shared/Base/Runtime/Expressions/ReflectionContext.h"
 
 namespace Raid {
 
 using Common::BaseContext;
 using Common::IVariableHost;
 using Common::ScriptVar;
+using ContextSupport::ContextOf;
+using ContextSupport::VariableOf;
 using HostPtr = std::shared_ptr<IVariableHost>;
 
-namespace {
-
-// The context of the player, or none.
-std::shared_ptr<BaseContext> ContextOf(const std::shared_ptr<Player>& player)
-{
-    return player ? std::shared_ptr<BaseContext>(player->Context()) : nullptr;
-}
-
-std::shared_ptr<BaseContext> ContextOf(const FighterPtr& fighter)
+std::shared_ptr<BaseContext> ContextSupport::ContextOf(const FighterPtr& fighter)
 {
     return fighter ? std::shared_ptr<BaseContext>(fighter->Context()) : nullptr;
 }
 
-std::shared_ptr<ScriptVar> VariableOf(const Resources::EffectsHost* data, std::string_view name)
+std::shared_ptr<ScriptVar> ContextSupport::VariableOf(const Resources::EffectsHost* data, std::string_view name)
 {
     return data ? data->Item(name) : nullptr;
-}
-
-// A card's formulas read the deck card's data when it was dealt from one, else its own.
-std::shared_ptr<Resources::Card> CardData(const BattleCard& card)
-{
-    if (const auto deckCard = card.DeckCard())
-        return deckCard->Data();
-    return card.Data();
-}
-
-std::shared_ptr<ScriptVar> CardVariable(const std::shared_ptr<BattleCard>& card, std::string_view name)
-{
-    return card ? VariableOf(CardData(*card).get(), name) : nullptr;
-}
-
-} // namespace
-
-// ---- PlayerContext ----
-
-PlayerContext::PlayerContext(const BattleContext& battle, const std::shared_ptr<Raid::Player>& player)
-    : BaseContext(battle.Host()->GlobalContext()), _player(player)
-{
-}
-
-HostPtr PlayerContext::GetVariableHost(std::string_view name)
-{
-    if (name == "player")
-        return Player();
-    return BaseContext::GetVariableHost(name);
-}
-
-// ---- FighterContext ----
-
-namespace {
-
-std::shared_ptr<BaseContext> FighterParent(const BattleContext& battle, const FighterPtr& owner)
-{
-    if (const auto player = std::dynamic_pointer_cast<PlayerFighter>(owner))
-        if (auto context = ContextOf(player->Owner()))
-            return context;
-    return battle.Host()->GlobalContext();
-}
-
-} // namespace
-
-FighterContext::FighterContext(const BattleContext& battle, const FighterPtr& owner)
-    : BaseContext(FighterParent(battle, owner)), _owner(owner)
-{
-}
-
-std::int32_t FighterContext::GetBuffedDamage(std::int32_t amount)
-{
-    const auto owner = Owner();
-    if (owner == nullptr)
-        return amount;
-    Damage damage(amount, true, 1.5f);
-    owner->Buffs().ModifyOutcomeDamage(nullptr, damage, nullptr, EDamageModifier::Standard);
-    return damage.Amount;
-}
-
-std::int32_t FighterContext::GetBuffValue(Resources::EBuff type) const
-{
-    const auto owner = Owner();
-    std::shared_ptr<BattleBuff> buff;
-    if (owner == nullptr || !owner->GetBuff(type, buff) || buff == nullptr)
-        return 0;
-    return buff->Value();
-}
-
-HostPtr FighterContext::GetVariableHost(std::string_view name)
-{
-    if (name == "owner")
-        return Owner();
-    return BaseContext::GetVariableHost(name);
-}
-
-FighterContext::FunctionRoutine FighterContext::GetFunction(std::string_view path)
-{
-    if (path == "bdamage")
-        return Platform::Expressions::ReflectionContext::CreateRoutine(*this, "GetBuffedDamage");
-    if (path == "rdamage")
-        return Platform::Expressions::ReflectionContext::CreateRoutine(*this, "GetRawDamage");
-    return BaseContext::GetFunction(path);
-}
-
-// ---- BuffContext ----
-
-BuffContext::BuffContext(const std::shared_ptr<BattleBuff>& buff)
-    : BaseContext(buff ? ContextOf(buff->Fighter()) : nullptr), _buff(buff)
-{
-}
-
-std::shared_ptr<ScriptVar> BuffContext::GetScriptVariable(std::string_view name)
-{
-    const auto buff = Buff();
-    return buff ? VariableOf(buff->Data().get(), name) : nullptr;
-}
-
-HostPtr BuffContext::GetVariableHost(std::string_view name)
-{
-    if (name == "buff")
-        return Buff();
-    return BaseContext::GetVariableHost(name);
-}
-
-// ---- BattleCardContext ----
-
-BattleCardContext::BattleCardContext(const std::shared_ptr<BattleCard>& card)
-    : BaseContext(card ? ContextOf(card->Fighter()) : nullptr), card_(card)
-{
-}
-
-FighterPtr BattleCardContext::Owner() const
-{
-    const auto card = Card();
-    return card ? card->Fighter() : nullptr;
-}
-
-std::shared_ptr<ScriptVar> BattleCardContext::GetScriptVariable(std::string_view name)
-{
-    return CardVariable(Card(), name);
-}
-
-HostPtr BattleCardContext::GetVariableHost(std::string_view name)
-{
-    if (name == "owner")
-        return Owner();
-    if (name == "card")
-        return Card();
-    if (name == "deckcard") {
-        const auto card = Card();
-        return card ? card->DeckCard() : nullptr;
-    }
-    return BaseContext::GetVariableHost(name);
-}
-
-// ---- DeckCardContext ----
-
-DeckCardContext::DeckCardContext(const std::shared_ptr<Raid::DeckCard>& card)
-    : BaseContext(card ? ContextOf(card->Player()) : nullptr), _card(card)
-{
-}
-
-std::shared_ptr<Raid::Player> DeckCardContext::Owner() const
-{
-    const auto card = Card();
-    return card ? card->Player() : nullptr;
-}
-
-std::shared_ptr<ScriptVar> DeckCardContext::GetScriptVariable(std::string_view name)
-{
-    const auto card = Card();
-    return card ? VariableOf(card->Data().get(), name) : nullptr;
-}
-
-HostPtr DeckCardContext::GetVariableHost(std::string_view name)
-{
-    if (name == "owner")
-        return Owner();
-    if (name == "card" || name == "deckcard")
-        return Card();
-    return BaseContext::GetVariableHost(name);
-}
-
-// ---- EventContext ----
-
-EventContext::EventContext(const std::shared_ptr<Raid::Event>& evt)
-    : BaseContext(evt ? ContextOf(evt->Owner()) : nullptr), _evt(evt)
-{
-}
-
-std::shared_ptr<ScriptVar> EventContext::GetScriptVariable(std::string_view name)
-{
-    const auto evt = Event();
-    return evt ? VariableOf(evt->Data().get(), name) : nullptr;
-}
-
-HostPtr EventContext::GetVariableHost(std::string_view name)
-{
-    if (name == "owner") {
-        const auto evt = Event();
-        return evt ? evt->Owner() : nullptr;
-    }
-    if (name == "event")
-        return Event();
-    return BaseContext::GetVariableHost(name);
-}
-
-// ---- RelicContext ----
-
-RelicContext::RelicContext(const std::shared_ptr<Raid::Relic>& relic)
-    : BaseContext(relic ? ContextOf(relic->Owner()) : nullptr), _relic(relic)
-{
-}
-
-std::shared_ptr<ScriptVar> RelicContext::GetScriptVariable(std::string_view name)
-{
-    const auto relic = Relic();
-    return relic ? VariableOf(relic->Data().get(), name) : nullptr;
-}
-
-HostPtr RelicContext::GetVariableHost(std::string_view name)
-{
-    if (name == "owner") {
-        const auto relic = Relic();
-        return relic ? relic->Owner() : nullptr;
-    }
-    if (name == "relic")
-        return Relic();
-    return BaseContext::GetVariableHost(name);
 }
 
 // ---- ApplyItemContext ----
@@ -285,58 +69,6 @@ HostPtr ApplyItemContext::GetVariableHost(std::string_view name)
     if (name == "target")
         return GetTarget(0);
     return BaseContext::GetVariableHost(name);
-}
-
-// ---- ApplyCardContext ----
-
-ApplyCardContext::ApplyCardContext(const std::shared_ptr<BattleCard>& card, const FighterPtr& target)
-    : ApplyItemContext(card ? card->Fighter() : nullptr, {target}), _card(card)
-{
-}
-
-std::shared_ptr<ScriptVar> ApplyCardContext::GetScriptVariable(std::string_view name)
-{
-    return CardVariable(Card(), name);
-}
-
-HostPtr ApplyCardContext::GetVariableHost(std::string_view name)
-{
-    if (name == "card")
-        return Card();
-    if (name == "deckcard") {
-        const auto card = Card();
-        return card ? card->DeckCard() : nullptr;
-    }
-    return ApplyItemContext::GetVariableHost(name);
-}
-
-// ---- ApplyAbilityContext ----
-
-ApplyAbilityContext::ApplyAbilityContext(const std::shared_ptr<BattleAbility>& ability)
-    : ApplyItemContext(ability ? ability->Fighter() : nullptr, {}), _ability(ability)
-{
-}
-
-std::shared_ptr<ScriptVar> ApplyAbilityContext::GetScriptVariable(std::string_view name)
-{
-    const auto ability = Ability();
-    const auto entry = ability ? ability->Data() : nullptr;
-    if (entry == nullptr)
-        return nullptr;
-    for (const auto& apply : entry->Apply) {
-        if (apply == nullptr)
-            continue;
-        if (auto variable = apply->Item(name))
-            return variable;
-    }
-    return nullptr;
-}
-
-HostPtr ApplyAbilityContext::GetVariableHost(std::string_view name)
-{
-    if (name == "card" || name == "ability")
-        return Ability();
-    return ApplyItemContext::GetVariableHost(name);
 }
 
 // ---- BaseItemContext ----
@@ -402,38 +134,6 @@ bool SimpleItemContext::Get(std::string_view name, Sys::Box& value) const
 std::shared_ptr<ScriptVar> SimpleItemContext::GetScriptVariable(std::string_view name)
 {
     return VariableOf(_item.get(), name);
-}
-
-// ---- ApplyPotionContext ----
-
-ApplyPotionContext::ApplyPotionContext(std::shared_ptr<BattleContext> battle, const std::shared_ptr<Raid::Potion>& potion)
-    : SimpleItemContext(potion ? ContextOf(potion->Owner()) : nullptr, "potion", potion ? potion->Data() : nullptr,
-                        potion ? potion->Upgrade() : 0),
-      _battle(std::move(battle)), _potion(potion), _player(potion ? potion->Owner() : nullptr)
-{
-    SYS_ASSERT(_battle != nullptr, "a potion's context needs the raid's battle context");
-}
-
-FighterPtr ApplyPotionContext::Fighter() const
-{
-    const auto player = Player();
-    return player ? _battle->FindFighter(*player) : nullptr;
-}
-
-void ApplyPotionContext::RefreshTargets(const std::vector<FighterPtr>& targets)
-{
-    _target = targets.empty() ? nullptr : targets.front();
-}
-
-HostPtr ApplyPotionContext::GetVariableHost(std::string_view name)
-{
-    if (name == "owner" || name == "fighter")
-        return Fighter();
-    if (name == "target")
-        return Target();
-    if (name == "player")
-        return Player();
-    return SimpleItemContext::GetVariableHost(name);
 }
 
 } // namespace Raid

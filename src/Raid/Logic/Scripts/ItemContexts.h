@@ -9,6 +9,10 @@
 // The objects own their contexts, so every context refers to its object weakly; a context whose
 // object is gone answers no host for it. Host names are compared exactly.
 //
+// Each context is defined beside the object it reads: the battle's in Raid/Logic/Battle
+// (BattleContexts.cpp), the player's and its items' in Raid/Logic/Player (PlayerContexts.cpp), the
+// dungeon event's in Raid/Logic/Events (Event.cpp), the rest in ItemContexts.cpp.
+//
 // Registered names: "Vorlenmark.Raid.<Class>" for every context of this file.
 
 #include <cstdint>
@@ -18,7 +22,7 @@
 #include <vector>
 
 #include "Common/Logic/Scripts/Contexts.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/World/BattleObjects.h"
 
 namespace Raid {
 

@@ -2,16 +2,14 @@
 
 #include <algorithm>
 
-#include "Raid/Logic/Battle/BattleCard.h"
-#include "Raid/Logic/Player/Player.h"
+#include "Common/Logic/Scripts/Contexts.h"
+#include "Common/Logic/Scripts/ScriptTypes.h"
+#include "Common/Logic/Scripts/ScriptVars.h"
 #include "Platform/Logic/Resources/IResourceManager.h"
 #include "Raid/Logic/Resources/DataRoot.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
-#include "Common/Logic/Scripts/Contexts.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Raid/Logic/Scripts/RaidScriptsRegistry.h"
-#include "Common/Logic/Scripts/ScriptTypes.h"
-#include "Common/Logic/Scripts/ScriptVars.h"
+#include "Raid/Logic/World/BattleObjects.h"
 #include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Types/Box.h"

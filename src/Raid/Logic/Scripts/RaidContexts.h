@@ -31,7 +31,7 @@ class Relic;
 
 namespace Raid {
 
-// The battle's objects (Interfaces/BattleObjects.h).
+// The battle's objects (World/BattleObjects.h).
 class BattleCard;
 class Fighter;
 class FighterSequence;

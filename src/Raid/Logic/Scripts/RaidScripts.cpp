@@ -3,12 +3,12 @@
 #include <exception>
 #include <vector>
 
-#include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Resources/RaidEnums.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Raid/Logic/Scripts/ScriptContexts.h"
-#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Raid/Logic/World/BattleObjects.h"
+#include "Raid/Logic/World/Event.h"
 #include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
@@ -76,16 +76,6 @@ bool EventScript::OnChoiceProcess(const std::string& codename)
 }
 
 StatChangePotion::StatChangePotion() : Stat(Resources::EStat::None) {}
-
-void StatChangePotion::OnApply()
-{
-    IPotionContext& ctx = Ctx();
-    const std::int32_t amount = ctx.Eval(Value).Int32();
-    std::vector<WorldObjectPtr> targets;
-    for (const FighterPtr& target : ctx.Targets())
-        targets.push_back(target);
-    ctx.ChangeStat(targets, Stat, amount, ctx.Fighter(), ctx.Potion());
-}
 
 } // namespace Raid
 

@@ -250,6 +250,7 @@ class StatChangePotion : public PotionScript {
 
 public:
     StatChangePotion();
+    // Defined beside the potion it applies (Raid/Logic/Player/PlayerContexts.cpp).
     void OnApply() override;
 
     Resources::EStat Stat;

@@ -1,11 +1,11 @@
 #include "Raid/Logic/Scripts/RaidScriptsHost.h"
 
+#include "Common/Logic/Scripts/Contexts.h"
+#include "Common/Logic/Scripts/ScriptVars.h"
 #include "Platform/Logic/Resources/IResourceManager.h"
 #include "Raid/Logic/Resources/DataRoot.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
-#include "Common/Logic/Scripts/Contexts.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleEnums.h"
-#include "Common/Logic/Scripts/ScriptVars.h"
+#include "Raid/Logic/World/BattleEnums.h"
 
 namespace Raid {
 

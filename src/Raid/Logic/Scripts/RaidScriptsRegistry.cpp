@@ -2,13 +2,12 @@
 
 #include <chrono>
 
-#include "Raid/Logic/Events/EventScriptList.h"
-#include "Raid/Logic/Scripts/ScriptCatalogues.h"
+#include "Common/Logic/Scripts/ScriptTypes.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
-#include "Common/Logic/Scripts/ScriptTypes.h"
-#include "Shared/Base/Sys/Core/Text.h"
+#include "Raid/Logic/Scripts/ScriptCatalogues.h"
 #include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Sys/Core/Text.h"
 
 namespace Raid {
 

@@ -1,7 +1,8 @@
 #pragma once
 // The script catalogues the registry files, each declared here and defined in its own folder
-// (Scripts/<Family>), so that the registry reaches them without including them. A catalogue that
-// is declared but not built fails the link, so none is forgotten.
+// (Scripts/<Family>; the dungeon event scripts in Events), so that the registry reaches them
+// without including them. A catalogue that is declared but not built fails the link, so none is
+// forgotten.
 
 #include <vector>
 
@@ -27,3 +28,8 @@ std::vector<const Sys::TypeInfo*> BuffScriptTypes();
 namespace Raid::Scripts::Relics {
 std::vector<const Sys::TypeInfo*> RelicScriptTypes();
 } // namespace Raid::Scripts::Relics
+
+namespace Raid::Scripts::Events {
+// The concrete dungeon event scripts, in registration order.
+std::vector<const Sys::TypeInfo*> EventScriptTypes();
+} // namespace Raid::Scripts::Events

@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
-#include "Raid/Logic/Battle/BattleAbility.h"
-#include "Raid/Logic/Battle/BattleBuff.h"
-#include "Raid/Logic/Battle/BattleCard.h"
-#include "Raid/Logic/Player/Player.h"
+#include "Common/Logic/Scripts/Contexts.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Raid/Logic/Resources/DataRoot.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"
-#include "Common/Logic/Scripts/Contexts.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
+#include "Raid/Logic/World/Event.h"
 #include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -152,13 +149,6 @@ void IScriptContext::ChangeStat(const std::vector<WorldObjectPtr>& targets, Reso
         env->ChangeStat(targets, stat, amount, source, tool);
 }
 
-void IScriptContext::ChangeStat(const std::shared_ptr<Raid::Player>& player, Resources::EStat stat,
-                                std::int32_t amount, const WorldObjectPtr& source, const WorldObjectPtr& tool)
-{
-    if (const auto env = _battle->Env())
-        env->ChangeStat(WorldObjectPtr(player), stat, amount, source, tool);
-}
-
 void IScriptContext::ChangeStat(const FighterPtr& target, Resources::EStat stat, std::int32_t amount,
                                 const WorldObjectPtr& source, const WorldObjectPtr& tool)
 {
@@ -244,21 +234,6 @@ FighterSequence IScriptContext::EnumTargets(const FighterPtr& owner, const Fight
     return _battle->EnumTargets(owner, target, mode, allVariants);
 }
 
-FighterPtr IScriptContext::GetCaster(const WorldObjectPtr& source)
-{
-    if (source == nullptr)
-        return nullptr;
-    if (auto fighter = std::dynamic_pointer_cast<Raid::Fighter>(source))
-        return fighter;
-    if (const auto buff = std::dynamic_pointer_cast<BattleBuff>(source))
-        return buff->Fighter();
-    if (const auto card = std::dynamic_pointer_cast<BattleCard>(source))
-        return card->Fighter();
-    if (const auto ability = std::dynamic_pointer_cast<BattleAbility>(source))
-        return ability->Fighter();
-    return nullptr;
-}
-
 Sys::Box IScriptContext::Get(const std::string& path)
 {
     const auto context = RequireContext(*this, path);
@@ -283,13 +258,8 @@ Sys::Box IScriptContext::Get(const std::string& path, Sys::Box valueDefault)
     return valueDefault;
 }
 
-// ---- The family's worlds ----
+// ---- The family's worlds (the battle's and the player's items beside them) ----
 
-Tidewell::IWorld* ICardContext::World() const { return WorldOf(Card().get()); }
-Tidewell::IWorld* IPotionContext::World() const { return WorldOf(Potion().get()); }
-Tidewell::IWorld* IRelicContext::World() const { return WorldOf(Relic().get()); }
-Tidewell::IWorld* IAbilityContext::World() const { return WorldOf(Ability().get()); }
-Tidewell::IWorld* IBuffContext::World() const { return WorldOf(Buff().get()); }
 Tidewell::IWorld* IEventContext::World() const { return WorldOf(Event().get()); }
 
 // ---- IEventContext ----

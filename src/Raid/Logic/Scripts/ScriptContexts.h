@@ -9,6 +9,10 @@
 // UnsubscribeAll removes exactly those. A subscription's callback runs only while its context
 // exists, so a dropped wrapper is never called back.
 //
+// The members that reach into a concrete battle object or the player (the caster of a tool, the
+// families' worlds, a player's stat change) are defined beside those objects, in
+// Raid/Logic/Battle/BattleContexts.cpp and Raid/Logic/Player/PlayerContexts.cpp.
+//
 // Registered names: "Vorlenmark.Raid.IScriptContext" and the family classes under the same prefix.
 
 #include <cstdint>
@@ -19,7 +23,7 @@
 #include <vector>
 
 #include "Platform/Tidewell/World/WorldPost.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/World/BattleObjects.h"
 #include "Shared/Base/Runtime/Expressions/DynamicValue.h"
 
 namespace Sys {

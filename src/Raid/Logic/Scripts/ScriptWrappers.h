@@ -10,6 +10,10 @@
 // which removes every world-event subscription the wrapper or its script made; card-choice
 // callbacks handed to the player run only while the wrapper exists.
 //
+// Each wrapper is defined beside the object it runs a script for: Raid/Logic/Battle
+// (BattleWrappers.cpp: card, ability, buff), Raid/Logic/Player (PlayerWrappers.cpp: potion,
+// relic), Raid/Logic/Events (EventWrapper.cpp); what they share is in WrapperSupport.h.
+//
 // Scripts exist only in the writable raid world: the Make* functions at the end build a wrapper
 // for an owner the way the owners' initialisation does, and give none in a read-only replica.
 

@@ -17,9 +17,10 @@
 #include "Platform/Logic/Resources/AssetReference.h"
 #include "Raid/Logic/Battle/BattleBuff.h"
 #include "Raid/Logic/Battle/BattleCard.h"
-#include "Raid/Logic/Events/Event.h"
+#include "Raid/Logic/World/Event.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"
+#include "Raid/Logic/World/Event.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Support/LogCapture.h"
 

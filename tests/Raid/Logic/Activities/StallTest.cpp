@@ -3,9 +3,9 @@
 #include <set>
 
 #include "Raid/Logic/Activities/Stall.h"
-#include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Player/PlayerFixture.h"
 #include "Raid/Logic/Resources/DataRoot.h"
+#include "Raid/Logic/World/RaidEvents.h"
 #include "Shared/Base/Sys/Random/Random.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "../Scripts/BattleDoubles.h"
 #include "Raid/Logic/Battle/BattleEvents.h"
-#include "Raid/Logic/Battle/ModifiableParam.h"
 #include "Raid/Logic/Player/PlayerItems.h"
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
+#include "Raid/Logic/World/ModifiableParam.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace BattleCardTest {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Tidewell/World/WorldPost.h"
 #include "Raid/Logic/Battle/BattleEvents.h"
-#include "Raid/Logic/Battle/StatUtils.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Resources/RaidFixtures.h"
 #include "Raid/Logic/Scripts/BattleDoubles.h"
-#include "Platform/Tidewell/World/WorldPost.h"
+#include "Raid/Logic/World/StatUtils.h"
 
 namespace FighterTest {
 

@@ -6,12 +6,12 @@
 
 #include "Common/Logic/Scripts/ScriptTypes.h"
 #include "Raid/Logic/Activities/EventActivity.h"
-#include "Raid/Logic/Events/Event.h"
 #include "Raid/Logic/Root/RaidWorldFixture.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
 #include "Raid/Logic/Scripts/RaidScriptsRegistry.h"
 #include "Raid/Logic/Scripts/ScriptContexts.h"
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
+#include "Raid/Logic/World/Event.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace EventTests {

@@ -11,12 +11,12 @@
 #include "Platform/Tidewell/Json/WorldSerializerHelpersJson.h"
 #include "Platform/Tidewell/Json/WorldSerializerJson.h"
 #include "Raid/Logic/Activities/EventActivity.h"
-#include "Raid/Logic/Events/Event.h"
 #include "Raid/Logic/Player/Dialogs.h"
 #include "Raid/Logic/Root/RaidRegistry.h"
 #include "Raid/Logic/Root/RaidWorldFixture.h"
 #include "Raid/Logic/Scripts/BattleDoubles.h"
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
+#include "Raid/Logic/World/Event.h"
 
 namespace EventRoomTest {
 namespace {

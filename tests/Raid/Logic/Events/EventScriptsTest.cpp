@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "Common/Logic/Scripts/ScriptVars.h"
-#include "Raid/Logic/Events/Event.h"
 #include "Raid/Logic/Events/EventScripts.h"
 #include "Raid/Logic/Player/Dialogs.h"
 #include "Raid/Logic/Resources/LootDropOptions.h"
 #include "Raid/Logic/Root/RaidWorldFixture.h"
 #include "Raid/Logic/Scripts/BattleDoubles.h"
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
+#include "Raid/Logic/World/Event.h"
 #include "Shared/Base/Sys/Random/Random.h"
 
 namespace EventScriptsTest {

@@ -10,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Raid/Logic/Level/LevelBuilder.h"
 #include "Raid/Logic/Player/CreationRecord.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Resources/RaidFixtures.h"
-#include "Raid/Logic/Root/DungeonInfo.h"
-#include "Raid/Logic/Level/LevelBuilder.h"
 #include "Raid/Logic/Root/MetaProxyDoubles.h"
 #include "Raid/Logic/Scripts/BattleDoubles.h"
+#include "Raid/Logic/World/DungeonInfo.h"
 
 namespace PlayerTest {
 

@@ -9,10 +9,10 @@
 #include "Common/Logic/Scripts/ScriptTypes.h"
 #include "Common/Logic/Scripts/ScriptVars.h"
 #include "PlayerFixture.h"
-#include "Raid/Logic/Battle/ModifiableParam.h"
-#include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
+#include "Raid/Logic/World/ModifiableParam.h"
+#include "Raid/Logic/World/RaidEvents.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace PlayerTest {

@@ -10,10 +10,10 @@
 
 #include "PlayerFixture.h"
 #include "Raid/Logic/Activities/RoomActivities.h"
-#include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Level/Level.h"
-#include "Raid/Logic/Resources/LootDropOptions.h"
 #include "Raid/Logic/Player/Dialogs.h"
+#include "Raid/Logic/Resources/LootDropOptions.h"
+#include "Raid/Logic/World/RaidEvents.h"
 #include "Support/LogCapture.h"
 
 namespace PlayerTest {

@@ -7,7 +7,7 @@
 
 #include "PlayerFixture.h"
 #include "Raid/Logic/Activities/ActivityObjects.h"
-#include "Raid/Logic/Events/RaidEvents.h"
+#include "Raid/Logic/World/RaidEvents.h"
 #include "Support/LogCapture.h"
 
 namespace PlayerTest {

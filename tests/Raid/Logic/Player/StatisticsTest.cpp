@@ -7,11 +7,11 @@
 
 #include "Platform/Logic/PInt.h"
 #include "Platform/Tidewell/World/World.h"
-#include "Raid/Logic/Battle/ModifiableParam.h"
 #include "Raid/Logic/Player/PlayerItems.h"
 #include "Raid/Logic/Resources/RaidFixtures.h"
-#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Raid/Logic/Scripts/BattleDoubles.h"
+#include "Raid/Logic/World/ModifiableParam.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
-#include "Raid/Logic/Root/MetaProxy.h"
+#include "Raid/Logic/World/MetaProxy.h"
 
 namespace RaidWorld {
 

@@ -1,10 +1,10 @@
 #include "Raid/Logic/Battle/BattleBuff.h"
 #include "Raid/Logic/Battle/Buffs.h"
-#include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/Buffs/BuffKit.h"
 #include "Raid/Logic/Scripts/Buffs/BuffScripts.h"
 #include "Raid/Logic/Scripts/ScriptContexts.h"
+#include "Raid/Logic/World/RaidEvents.h"
 
 namespace Raid::Scripts::Buffs {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Raid/Logic/Resources/RaidEnums.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Raid/Logic/Scripts/ScriptContexts.h"
+#include "Raid/Logic/World/BattleObjects.h"
 
 namespace Raid {
 class BattleBuff;

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "Raid/Logic/Resources/RaidEnums.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
+#include "Raid/Logic/World/BattleObjects.h"
 
 namespace Raid::Resources {
 class Buff;

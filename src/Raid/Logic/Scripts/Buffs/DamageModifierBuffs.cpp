@@ -2,11 +2,11 @@
 
 #include "Raid/Logic/Battle/BattleBuff.h"
 #include "Raid/Logic/Battle/BattleEvents.h"
-#include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/Buffs/BuffKit.h"
 #include "Raid/Logic/Scripts/Buffs/BuffScripts.h"
 #include "Raid/Logic/Scripts/ScriptContexts.h"
+#include "Raid/Logic/World/RaidEvents.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Random/IRandom.h"

@@ -1,11 +1,11 @@
 #include "Raid/Logic/Scripts/Cards/BuffStarterCards.h"
 
 #include "Raid/Logic/Battle/BattleCard.h"
-#include "Raid/Logic/Battle/ModifiableParam.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/Cards/CardRegistration.h"
 #include "Raid/Logic/Scripts/ScriptContexts.h"
+#include "Raid/Logic/World/ModifiableParam.h"
 #include "Shared/Base/Sys/Core/Number.h"
 
 namespace Raid::Scripts::Cards {

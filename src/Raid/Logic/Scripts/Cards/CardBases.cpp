@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "Raid/Logic/Battle/BattleCard.h"
-#include "Raid/Logic/Battle/ModifiableParam.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
-#include "Raid/Logic/Scripts/ScriptContexts.h"
 #include "Raid/Logic/Scripts/Cards/CardRegistration.h"
+#include "Raid/Logic/Scripts/ScriptContexts.h"
+#include "Raid/Logic/World/ModifiableParam.h"
 
 namespace Raid::Scripts::Cards {
 

@@ -4,10 +4,10 @@
 
 #include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Battle/BattleEvents.h"
-#include "Raid/Logic/Battle/ModifiableParam.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/Cards/CardRegistration.h"
 #include "Raid/Logic/Scripts/ScriptContexts.h"
+#include "Raid/Logic/World/ModifiableParam.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Random/IRandom.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
+#include "Raid/Logic/World/BattleObjects.h"
 #include "Shared/Base/Sys/Types/TypeFwd.h"
 
 namespace Raid::Resources {

@@ -5,13 +5,13 @@
 
 #include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Battle/BattleEvents.h"
-#include "Raid/Logic/Battle/ModifiableParam.h"
-#include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Player/PlayerItems.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/Relics/RelicHelpers.h"
 #include "Raid/Logic/Scripts/ScriptContexts.h"
+#include "Raid/Logic/World/ModifiableParam.h"
+#include "Raid/Logic/World/RaidEvents.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 

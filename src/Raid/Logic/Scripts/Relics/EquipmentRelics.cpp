@@ -10,7 +10,7 @@
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/Relics/RelicHelpers.h"
 #include "Raid/Logic/Scripts/ScriptContexts.h"
-#include "Raid/Logic/Battle/ModifiableParam.h"
+#include "Raid/Logic/World/ModifiableParam.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 

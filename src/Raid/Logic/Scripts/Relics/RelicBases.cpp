@@ -1,12 +1,12 @@
 #include "Raid/Logic/Scripts/Relics/RelicBases.h"
 
 #include "Raid/Logic/Battle/BattleEvents.h"
-#include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Player/PlayerItems.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/Relics/RelicHelpers.h"
 #include "Raid/Logic/Scripts/ScriptContexts.h"
+#include "Raid/Logic/World/RaidEvents.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 

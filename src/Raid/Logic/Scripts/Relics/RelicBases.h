@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "Raid/Logic/Resources/RaidEnums.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
+#include "Raid/Logic/World/BattleObjects.h"
 
 namespace Common::Resources {
 enum class ERarity : std::int32_t;

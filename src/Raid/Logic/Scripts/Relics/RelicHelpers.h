@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Raid/Logic/Resources/RaidEnums.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/World/BattleObjects.h"
 
 namespace Raid::Resources {
 class Buff;

@@ -4,18 +4,18 @@
 #include <memory>
 #include <vector>
 
-#include "Raid/Logic/Activities/Activity.h"
-#include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Loot/LootGenerator.h"
 #include "Raid/Logic/Loot/LootResults.h"
-#include "Raid/Logic/Resources/LootDropOptions.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Player/PlayerItems.h"
 #include "Raid/Logic/Player/PlayerParts.h"
+#include "Raid/Logic/Resources/LootDropOptions.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/Scripts/Relics/RelicHelpers.h"
 #include "Raid/Logic/Scripts/ScriptContexts.h"
+#include "Raid/Logic/World/Activity.h"
+#include "Raid/Logic/World/RaidEvents.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"

@@ -13,11 +13,11 @@
 #include "Common/Logic/Scripts/ScriptVars.h"
 #include "Raid/Logic/Battle/BattleEvents.h"
 #include "Raid/Logic/Battle/Buffs.h"
-#include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Resources/RaidFixtures.h"
 #include "Raid/Logic/Scripts/BattleDoubles.h"
 #include "Raid/Logic/Scripts/Buffs/BuffScripts.h"
+#include "Raid/Logic/World/RaidEvents.h"
 
 namespace BuffScriptsTest {
 

@@ -6,20 +6,20 @@
 #include <vector>
 
 #include "../BattleDoubles.h"
-#include "Raid/Logic/Resources/RaidFixtures.h"
+#include "Common/Logic/Scripts/ScriptTypes.h"
+#include "Common/Logic/Scripts/ScriptVars.h"
 #include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Battle/BattleEvents.h"
-#include "Raid/Logic/Battle/ModifiableParam.h"
-#include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Player/Dialogs.h"
+#include "Raid/Logic/Resources/RaidFixtures.h"
 #include "Raid/Logic/Scripts/Cards/CardBases.h"
 #include "Raid/Logic/Scripts/Cards/OwnEffectCards.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/Scripts/RaidScriptsRegistry.h"
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
-#include "Common/Logic/Scripts/ScriptTypes.h"
-#include "Common/Logic/Scripts/ScriptVars.h"
+#include "Raid/Logic/World/ModifiableParam.h"
+#include "Raid/Logic/World/RaidEvents.h"
 #include "Support/LogCapture.h"
 
 namespace CardScriptsTest {

@@ -17,10 +17,10 @@
 
 #include "Common/Logic/Scripts/ScriptVars.h"
 #include "Raid/Logic/Battle/BattleEvents.h"
-#include "Raid/Logic/Events/RaidEvents.h"
 #include "Raid/Logic/Scripts/BattleDoubles.h"
 #include "Raid/Logic/Scripts/Relics/RelicBases.h"
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
+#include "Raid/Logic/World/RaidEvents.h"
 #include "Shared/Base/Sys/Core/Text.h"
 
 namespace RelicsTest {

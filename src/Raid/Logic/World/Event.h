@@ -9,6 +9,9 @@
 // Run-time bindings rebuilt by Initialize after a load: the wrapper (only in the writable world),
 // the expression context and the battle callback (only on the starting player's event of a
 // battle-event room, whose Initialize sets it again). Registered "Vorlenmark.Raid.Event".
+//
+// Declared at the bottom of the raid world, where the scripts see it; defined in
+// Raid/Logic/Events/Event.cpp.
 
 #include <cstdint>
 #include <functional>
@@ -17,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "Raid/Logic/Events/EventsUser.h"
+#include "Raid/Logic/World/EventsUser.h"
 #include "Shared/Base/Runtime/Expressions/DynamicValue.h"
 
 namespace Raid::Resources {

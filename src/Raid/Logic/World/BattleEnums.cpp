@@ -1,4 +1,4 @@
-#include "Raid/Logic/Scripts/Interfaces/BattleEnums.h"
+#include "Raid/Logic/World/BattleEnums.h"
 
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 

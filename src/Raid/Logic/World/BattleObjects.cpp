@@ -1,9 +1,5 @@
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/World/BattleObjects.h"
 
-#include "Raid/Logic/Battle/BattleAbility.h"
-#include "Raid/Logic/Battle/BattleBuff.h"
-#include "Raid/Logic/Battle/BattleCard.h"
-#include "Raid/Logic/Player/PlayerItems.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -77,26 +73,6 @@ Sys::Box RaidEvent::ResolveVariable(std::string_view name) const
 std::int32_t RaidEvent::GetId(const Tidewell::WorldObject* obj) noexcept
 {
     return obj ? static_cast<std::int32_t>(obj->Id()) : -1;
-}
-
-EKind Fighter::GetKind(const WorldObjectPtr& source, const WorldObjectPtr& weapon)
-{
-    if (source && source == weapon)
-        return EKind::Self;
-    return GetKindStatic(weapon.get());
-}
-
-EKind Fighter::GetKindStatic(const Tidewell::WorldObject* tool)
-{
-    if (tool == nullptr)
-        return EKind::Rules;
-    if (dynamic_cast<const BattleBuff*>(tool) != nullptr)
-        return EKind::Buff;
-    if (dynamic_cast<const Relic*>(tool) != nullptr)
-        return EKind::Relic;
-    if (dynamic_cast<const BattleCard*>(tool) != nullptr || dynamic_cast<const BattleAbility*>(tool) != nullptr)
-        return EKind::Card;
-    return EKind::Rules;
 }
 
 std::shared_ptr<Raid::Battle> ToggleBattleEvent::Battle() const

@@ -1,4 +1,4 @@
-#include "Raid/Logic/Battle/ModifiableParam.h"
+#include "Raid/Logic/World/ModifiableParam.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Raid/Logic/Root/DungeonInfo.h"
+#include "Raid/Logic/World/DungeonInfo.h"
 
 #include "Raid/Logic/Resources/LootDropOptions.h"
 #include "Raid/Logic/Resources/RaidAssets.h"

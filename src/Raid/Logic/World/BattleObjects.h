@@ -10,13 +10,13 @@
 // through std::shared_ptr; an object's expression context refers back to it weakly, so the
 // object -> context -> object loop holds no cycle.
 //
-// The raid player and its items (Player, DeckCard, Relic, Potion) are complete classes of their own
-// headers (Raid/Logic/Player), the dungeon event (Event) of Raid/Logic/Events/Event.h, included at
-// the end of this file; the activities a battle shares with the rooms are in
-// Raid/Logic/Activities; the battle cards, buffs, abilities, the buff collection and the battle
-// statistics are complete in Raid/Logic/Battle, and the fighters make them directly. The other
-// objects here are completed in place by the steps that build them, so each keeps its registered
-// name.
+// This folder is the bottom of the raid world: it includes no other raid folder, and every other
+// one builds on it. The classes here are completed above it: the raid player and its items
+// (Player, DeckCard, Relic, Potion) in Raid/Logic/Player, the dungeon event (Event) in
+// Raid/Logic/Events, the battle cards, buffs, abilities, the buff collection, the battle statistics
+// and the members of the fighters and the battle in Raid/Logic/Battle. Code that needs one of
+// them complete includes its header there. The other objects here are completed in place by the
+// steps that build them, so each keeps its registered name.
 //
 // Registered names: "Vorlenmark.Raid.<Class>" for every class of this file.
 
@@ -27,11 +27,11 @@
 #include <string>
 #include <vector>
 
-#include "Raid/Logic/Activities/Activity.h"
-#include "Raid/Logic/Resources/RaidEnums.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleEnums.h"
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Common/Logic/Scripts/VariableHosts.h"
+#include "Raid/Logic/Resources/RaidEnums.h"
+#include "Raid/Logic/World/Activity.h"
+#include "Raid/Logic/World/BattleEnums.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
 #include "Shared/Base/Sys/Types/Box.h"
@@ -357,6 +357,8 @@ public:
     // No tool: Rules; a buff: Buff; a relic: Relic; a card or a creature ability: Card; anything
     // else (a potion too): Rules.
     static EKind GetKindStatic(const Tidewell::WorldObject* tool);
+    // The data asset of a battle card (its deck card's when dealt); none for any other tool.
+    static std::shared_ptr<Resources::RarityItem> CardData(const Tidewell::WorldObject* tool);
     // Self when the tool is this fighter, else the static kind.
     EKind GetKind(const WorldObjectPtr& tool) const;
 
@@ -949,5 +951,3 @@ public:
 };
 
 } // namespace Raid
-
-#include "Raid/Logic/Events/Event.h"

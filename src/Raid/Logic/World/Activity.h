@@ -36,6 +36,8 @@ public:
     // The kind of room the activity stands for.
     virtual Resources::ELocation LocationType() const = 0;
     virtual bool IsFinished() const = 0;
+    // A way out of the dungeon: a player standing in it has finished the raid.
+    virtual bool EndsRaid() const { return false; }
 
 private:
     std::weak_ptr<Raid::Location> _location;

@@ -3,13 +3,16 @@
 // once through the world (recorded in the step's changes, delivered to subscribers) and not kept.
 // Fields are public and in their registered order; events that offer variables to formulas answer
 // them through ResolveVariable. Registered names: "Vorlenmark.Raid.<Class>".
+//
+// Declared at the bottom of the raid world, so that every folder can send and hear them; their
+// members and tables, which name the player and the level, are in Raid/Logic/Events/RaidEvents.cpp.
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "Raid/Logic/Resources/RaidEnums.h"
-#include "Raid/Logic/Scripts/Interfaces/BattleObjects.h"
+#include "Raid/Logic/World/BattleObjects.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 
 namespace Raid {
