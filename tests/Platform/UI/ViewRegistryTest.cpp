@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/Client/UI/Ads/DummyRewardedVideoView.h"
 #include "Common/Client/UI/CommonPanels.h"
 #include "Common/Client/UI/FrameRateDecorator.h"
 #include "Common/Client/UI/SettingsPanel.h"
@@ -45,7 +46,7 @@ TEST_F(ViewRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
         &Sys::TypeOf<Utils::UI::SimpleUiNotification>(), &Sys::TypeOf<Utils::UI::TitleProgressbar>(),
         &Sys::TypeOf<Utils::UI::SmartScrollList>(),  &Sys::TypeOf<Common::Client::UI::CommonTooltipContent>(),
         &Sys::TypeOf<Common::Client::UI::ConfirmPopup>(),  &Sys::TypeOf<Common::Client::UI::FrameRateDecorator>(),
-        &Sys::TypeOf<Common::Client::UI::SettingsPanel>(),
+        &Sys::TypeOf<Common::Client::UI::SettingsPanel>(), &Sys::TypeOf<Common::Client::UI::DummyRewardedVideoView>(),
         &Sys::TypeOf<Platform::UI::LoadingAnimation>(),  &Sys::TypeOf<Platform::UI::GlareAnimation>(),
         &Sys::TypeOf<Platform::UI::SimpleGlare>(),       &Sys::TypeOf<Platform::UI::ChangeAnimation>(),
         &Sys::TypeOf<Platform::UI::UIDissolver>(),       &Sys::TypeOf<Platform::UI::RefreshTarget>(),
