@@ -58,7 +58,6 @@ struct RunLog {
     std::vector<std::int32_t> amounts;
     Bytes resync;
     std::vector<Bytes> replica;
-    friend bool operator==(const RunLog&, const RunLog&) = default;
 };
 
 std::shared_ptr<Tidewell::WorldCommand> NextCommand(Sys::Random& random, const Board& board, std::int32_t step,
