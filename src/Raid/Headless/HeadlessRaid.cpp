@@ -246,6 +246,14 @@ public:
         _view = View();
     }
 
+    ~Session()
+    {
+        if (_world && root() && root()->State() != ERaidState::Ended)
+            root()->DropActivities();
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
     RaidSummary Play(const std::function<void(const StepRecord&)>& onStep)
     {
         _onStep = &onStep;
@@ -400,6 +408,7 @@ private:
         _lines.push_back(std::string("saved and loaded again (") + (_options.Reload == SaveForm::Json ? "JSON" : "binary") +
                          ", " + std::to_string(size) + " bytes, world checksum " + Hex(after) + ")");
         _out.reset();
+        root()->DropActivities();
         _world = std::move(loaded);
         if (_replica)
             Replicate(_steps);
@@ -432,8 +441,6 @@ private:
             Send(_steps);
         else
             _changes.Clear();
-        if (_steps == _options.ReloadAtStep)
-            Reload();
         if (after)
             after(accepted);
         if (command)
@@ -450,6 +457,9 @@ private:
         Observe(record.Lines);
         if (*_onStep)
             (*_onStep)(record);
+        // The step is over, as the caller saw it; a host restarting from its save does so here.
+        if (_steps == _options.ReloadAtStep)
+            Reload();
         return accepted;
     }
 

@@ -313,14 +313,19 @@ TEST(HeadlessRaid, ARaidSavedAndLoadedMidwayPlaysOnAlikeInBothForms)
     ASSERT_NE(firstPlay, whole.end()) << "the raid has a battle with a card played";
     const std::int32_t battle = std::stoi(firstPlay->substr(5));
     ASSERT_GT(battle, 2);
-    // The lines after the reload, without the one that names the form and its size.
+    // Where the step after the reload begins (the reload's line is among that step's lines), and
+    // the lines from there on without the one that names the form and its size.
     const auto after = [](const std::vector<std::string>& account) {
         const auto saved = std::find_if(account.begin(), account.end(), [](const std::string& line) {
             return line.rfind("saved and loaded again (", 0) == 0;
         });
         EXPECT_NE(saved, account.end());
-        return std::pair(static_cast<std::size_t>(saved - account.begin()),
-                         std::vector<std::string>(saved == account.end() ? saved : saved + 1, account.end()));
+        auto step = saved;
+        while (step != account.begin() && step->rfind("step ", 0) != 0)
+            --step;
+        std::vector<std::string> rest(step, account.end());
+        std::erase_if(rest, [](const std::string& line) { return line.rfind("saved and loaded again (", 0) == 0; });
+        return std::pair(static_cast<std::size_t>(step - account.begin()), rest);
     };
     for (const std::int32_t at : {battle - 2, battle, battle + 6}) {
         SCOPED_TRACE("at step " + std::to_string(at));

@@ -302,6 +302,26 @@ void Root::ToggleActivity(const std::shared_ptr<Location>& location, const std::
     CheckLocation(location);
 }
 
+void Root::DropActivities()
+{
+    for (const auto& player : _players)
+        if (player)
+            player->ReleaseLinks();
+    for (const auto& level : _levels) {
+        if (!level)
+            continue;
+        for (const auto& location : level->Locations()) {
+            if (!location)
+                continue;
+            // Copy: a destroyed activity leaves its room's list.
+            const std::vector<std::shared_ptr<Activity>> activities = location->Activities();
+            for (const auto& activity : activities)
+                if (activity && !activity->IsDestroyed())
+                    activity->Destroy();
+        }
+    }
+}
+
 void Root::CheckLocation(const std::shared_ptr<Location>& location)
 {
     const auto found = std::find(_locationsActive.begin(), _locationsActive.end(), location);

@@ -160,6 +160,11 @@ public:
     std::shared_ptr<Player> FindPlayer(std::uint32_t playerId, bool isDebug = false) const;
     std::shared_ptr<Player> FindPlayer(const std::string& playerUid) const;
     std::shared_ptr<Level> GetLevelByLocation(const Location& location) const;
+    // For a raid dropped before its end: ends every activity still running and lets the players go
+    // of theirs. An activity in the middle of its work (a battle, a looting room) holds its fighters,
+    // cards, buffs and loot through links the world's cycle collector does not follow, so only its
+    // own teardown lets them go. The world is not stepped again afterwards.
+    void DropActivities();
     void ToggleActivity(const std::shared_ptr<Location>& location, const std::shared_ptr<Activity>& activity,
                         bool active);
     void CheckLocation(const std::shared_ptr<Location>& location);
