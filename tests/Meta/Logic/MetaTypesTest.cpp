@@ -144,6 +144,21 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.Conversions", {"_tokensByRarity", "GoldForMaxLevel"}},
         {"Vorlenmark.Meta.Conversions+TokensByRarity", {"Rarity", "Tokens"}},
         {"Vorlenmark.Meta.RootContext", {}},
+        // Live-ops modes and their states.
+        {"Vorlenmark.Meta.LiveOpsMode", {"_seasonInfo", "_tutorialShowed"}},
+        {"Vorlenmark.Meta.LiveOpsMode+SeasonInfoBrief", {"State", "EndTime", "Current", "RotationTime", "Seed", "Version"}},
+        {"Vorlenmark.Meta.LiveOpsMode+DeckItem", {"Guid", "Upgrade"}},
+        {"Vorlenmark.Meta.LiveOpsModeUpdatedEvent", {"Kind", "Reason", "SeasonIdx"}},
+        {"Vorlenmark.Meta.LiveOpsSeasonUpdatedEvent", {"Kind"}},
+        {"Vorlenmark.Meta.StandaloneDungeon", {"_data"}},
+        {"Vorlenmark.Meta.LiveOpsStateBase", {"_groupUid"}},
+        {"Vorlenmark.Meta.LiveOpsState", {"_dungeon", "_seedDungeon"}},
+        {"Vorlenmark.Meta.LiveOpsStateParticipants", {"_participants"}},
+        {"Vorlenmark.Meta.LiveOpsState+ParticipantInfoBase", {"Nickname", "Level", "Flags", "Customization"}},
+        {"Vorlenmark.Meta.LiveOpsState+ParticipantInfoDeckable", {"Deck"}},
+        {"Vorlenmark.Meta.LiveOpsState+ParticipantInfoScored", {"TimeSpent", "Score"}},
+        {"Vorlenmark.Meta.LiveOpsState+ParticipantInfoScoredWithDeck", {"Deck"}},
+        {"Vorlenmark.Meta.LiveOpsState+ParticipantInfo", {"IsFinished", "Rooms"}},
     };
     return types;
 }
