@@ -159,6 +159,26 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.LiveOpsState+ParticipantInfoScored", {"TimeSpent", "Score"}},
         {"Vorlenmark.Meta.LiveOpsState+ParticipantInfoScoredWithDeck", {"Deck"}},
         {"Vorlenmark.Meta.LiveOpsState+ParticipantInfo", {"IsFinished", "Rooms"}},
+        // Battle passes.
+        {"Vorlenmark.Meta.Resources.BaseBattlePass",
+         {"Levels", "PremiumRewards", "EventVersion", "PremiumPurchasableItem", "Asset", "OffersHubAsset"}},
+        {"Vorlenmark.Meta.Resources.BaseBattlePass+Level",
+         {"Id", "PointsForOpen", "SimpleReward", "IsSimpleSpecial", "IsSimpleMystery", "PremiumReward", "IsPremiumSpecial",
+          "IsPremiumMystery"}},
+        {"Vorlenmark.Meta.Resources.BaseBattlePass+PremiumReward", {"ViewDataId", "Reward"}},
+        {"Vorlenmark.Meta.Resources.HorrorPass", {"PremiumPointsFactor"}},
+        {"Vorlenmark.Meta.Resources.PvpArenaPass", {}},
+        {"Vorlenmark.Meta.Resources.ShardHuntPass", {"PremiumPointsFactor", "Currency", "Rewards"}},
+        {"Vorlenmark.Meta.Resources.HuntRewardData", {"Places", "Reward"}},
+        {"Vorlenmark.Meta.BaseBattlePass",
+         {"_creationTime", "_data", "_isPremiumPurchased", "_collectedSimpleRewardsById", "_collectedPremiumRewardsById"}},
+        {"Vorlenmark.Meta.HorrorPass", {"_currentPoints", "_eventVersion"}},
+        {"Vorlenmark.Meta.ShardHuntPass", {"_currentPoints", "_eventVersion"}},
+        {"Vorlenmark.Meta.PvpArenaPass",
+         {"_currentPoints", "_eventVersion", "_lastBattleLogItemTime", "_maxAvailablePoints", "_maxLeague"}},
+        {"Vorlenmark.Meta.BattlePassUpdatedEvent", {"Data"}},
+        {"Vorlenmark.Meta.BattlePassPremiumBoughtEvent", {"Data"}},
+        {"Vorlenmark.Meta.ApplyBattlePassRewardEvent", {"LevelId", "RewardType", "Data"}},
     };
     return types;
 }
