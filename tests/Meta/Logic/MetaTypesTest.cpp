@@ -130,7 +130,16 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.Resources.Relic", {"PreviousRelic"}},
         {"Vorlenmark.Meta.Resources.Equipment", {"EquipmentType", "Asset"}},
         {"Vorlenmark.Meta.Resources.Building", {"Asset"}},
-        {"Vorlenmark.Meta.Resources.DailyDungeon", {"EnergyReplenishPeriodsInSeconds", "EnergyInitial", "EnergyRestorePrice"}},
+        {"Vorlenmark.Meta.Resources.DailyDungeon",
+         {"DragonPowerLevelForOpen", "ParticipantsMax", "UpParticipants", "DownParticipants", "ExtraCardsCount", "Leagues",
+          "Dungeon", "Drop", "Potions", "Relics", "Cards", "PermanentStartCards", "AdditionalCardsList",
+          "EnergyReplenishPeriodsInSeconds", "EnergyInitial", "EnergyRestorePrice", "IgnoreHeroStartingRelicAndPotions",
+          "HorrorPasses", "CardsUnlockPriceByRarity", "RelicUnlockPriceByRarity", "PotionUnlockPriceByRarity"}},
+        {"Vorlenmark.Meta.Resources.DailyDungeon+LeagueData",
+         {"League", "UpReward", "StayReward", "DownReward", "ResurrectPriceMod", "EnchantmentRerollPriceMod",
+          "HexRerollPriceMod", "Asset"}},
+        {"Vorlenmark.Meta.Resources.DailyDungeon+AdditionalCards", {"Count", "Cards"}},
+        {"Vorlenmark.Meta.Resources.DailyDungeon+PriceByRarity", {"Rarity", "Price"}},
         {"Vorlenmark.Meta.Resources.DragonHeart", {}},
         {"Vorlenmark.Meta.Resources.PvpArena", {"EnergyReplenishPeriodsInSeconds", "EnergyInitial", "EnergyRestorePrice"}},
         {"Vorlenmark.Meta.Resources.UpgradeConfig", {"Rarity", "Upgrades"}},
@@ -179,6 +188,12 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.BattlePassUpdatedEvent", {"Data"}},
         {"Vorlenmark.Meta.BattlePassPremiumBoughtEvent", {"Data"}},
         {"Vorlenmark.Meta.ApplyBattlePassRewardEvent", {"LevelId", "RewardType", "Data"}},
+        // The daily dungeon.
+        {"Vorlenmark.Meta.LiveOpsModeTyped`1[Vorlenmark.Meta.Resources.DailyDungeon]", {"_data"}},
+        {"Vorlenmark.Meta.DailyDungeon", {"_statePrev", "_state", "_horrorPass"}},
+        {"Vorlenmark.Meta.DailyDungeonState", {"_potion", "_relic", "_cards", "_data", "_groupState"}},
+        {"Vorlenmark.Meta.DailyDungeonState+GroupState", {"SeasonIdx", "LeagueIdx", "Seed"}},
+        {"Vorlenmark.Meta.ApplyDailyDungeonRewardEvent", {"League"}},
     };
     return types;
 }

@@ -242,6 +242,7 @@ public:
 
     const std::shared_ptr<T>& Data() const noexcept { return _data; }
     std::shared_ptr<IMetaDataAccessor> MetaDataAccessor() const { return _metaDataAccessor.lock(); }
+    const std::weak_ptr<IMetaDataAccessor>& MetaDataAccessorWeak() const noexcept { return _metaDataAccessor; }
 
 protected:
     LiveOpsModeTyped(Tidewell::IWorld& world, std::shared_ptr<IVillageEnvironment> env,

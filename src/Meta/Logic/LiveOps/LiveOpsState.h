@@ -56,6 +56,9 @@ public:
     // A mode's fingerprint without a current state.
     static constexpr std::uint64_t NoStateFingerPrint = 0xFFFFFFFFFFFFFFFFull;
 
+protected:
+    void SetGroupUid(std::string groupUid) { _groupUid = std::move(groupUid); }
+
 private:
     std::string _groupUid;
 };
