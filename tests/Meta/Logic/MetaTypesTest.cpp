@@ -32,7 +32,7 @@ const std::map<std::string, Fields>& Expected()
           "_actTutorial", "_metaRaidInfo",
           "_hall", "_tower", "_forge",
           "_laboratory", "_merchant", "_wallet", "_villageRelationships", "_energyParams",
-          "_hero", "_tickTmDailyOffersLast", "_tickTmDungeonTokensLast", "_dragonPower", "_flags", "_tickTm",
+          "_hero", "_tickTmDailyOffersLast", "_tickTmDungeonTokensLast", "_dragonPower", "_dailyDungeon", "_flags", "_tickTm",
           "_threeStarsTutorialCompleted", "_playerPrefs"}},
         {"Vorlenmark.Meta.EnergyParams", {"Value", "Max", "TickTmLast"}},
         {"Vorlenmark.Meta.MetaEvent", {}},
@@ -194,6 +194,11 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.DailyDungeonState", {"_potion", "_relic", "_cards", "_data", "_groupState"}},
         {"Vorlenmark.Meta.DailyDungeonState+GroupState", {"SeasonIdx", "LeagueIdx", "Seed"}},
         {"Vorlenmark.Meta.ApplyDailyDungeonRewardEvent", {"League"}},
+        {"Vorlenmark.Meta.RefreshLiveOpsStateCommand`2[Vorlenmark.Meta.DailyDungeonState+GroupState,Vorlenmark.Meta.LiveOpsState+ParticipantInfo]",
+         {"GroupUid", "State", "Participants", "IsFinished"}},
+        {"Vorlenmark.Meta.RefreshDailyDungeonStateCommand", {}},
+        {"Vorlenmark.Meta.ClaimDailyDungeonRewardCommand", {}},
+        {"Vorlenmark.Meta.ToggleLiveOpsCommand", {"Kind", "Info"}},
     };
     return types;
 }
@@ -249,7 +254,9 @@ TEST(MetaTypes, CommandsInTheirRegisteredOrder)
                          "Vorlenmark.Meta.TickCommand", "Vorlenmark.Meta.SelectCustomizationItemCommand",
                          "Vorlenmark.Meta.StartRaidCommand", "Vorlenmark.Meta.FinishRaidCommand",
                          "Vorlenmark.Meta.UpdateRaidWalletCommand", "Vorlenmark.Meta.UpdateRaidStatsCommand",
-                         "Vorlenmark.Meta.IncreaseRaidRewardCommand"}));
+                         "Vorlenmark.Meta.IncreaseRaidRewardCommand",
+                         "Vorlenmark.Meta.RefreshDailyDungeonStateCommand", "Vorlenmark.Meta.ClaimDailyDungeonRewardCommand",
+                         "Vorlenmark.Meta.ToggleLiveOpsCommand"}));
 }
 
 TEST(MetaTypes, EnumerationValues)

@@ -155,6 +155,7 @@ void Root::RegisterCommands()
     Handle<UpdateRaidWalletCommand>(*this, &Root::OnUpdateRaidWallet);
     Handle<UpdateRaidStatsCommand>(*this, &Root::OnUpdateRaidStats);
     Handle<IncreaseRaidRewardCommand>(*this, &Root::OnIncreaseRaidReward);
+    RegisterLiveOpsCommands();
 }
 
 } // namespace Meta

@@ -61,6 +61,7 @@ SYS_DEFINE_TYPE(Meta::Root, "Vorlenmark.Meta.Root")
     t.Field("_tickTmDailyOffersLast", &R::_tickTmDailyOffersLast).NonPublic().SerializeField();
     t.Field("_tickTmDungeonTokensLast", &R::_tickTmDungeonTokensLast).NonPublic().SerializeField();
     t.Field("_dragonPower", &R::_dragonPower).NonPublic().SerializeField();
+    t.Field("_dailyDungeon", &R::_dailyDungeon).NonPublic().SerializeField();
     t.Field("_flags", &R::_flags).NonPublic().SerializeField();
     t.Field("_tickTm", &R::_tickTm).NonPublic().SerializeField();
     t.Field("_threeStarsTutorialCompleted", &R::_threeStarsTutorialCompleted).NonPublic().SerializeField();
@@ -150,6 +151,7 @@ void Root::Construct(std::string userId, std::int32_t seed, std::shared_ptr<Reso
     EnsureRelationships();
     EnsureCustomization();
     EnsureInitialDungeonTokens();
+    EnsureLiveOps();
     IsDirty(true);
 }
 
@@ -203,6 +205,8 @@ void Root::Initialize(Tidewell::WorldObject& obj)
             if (const auto root = self.lock())
                 root->OnWalletChange(source, changes);
         });
+    } else {
+        InitializeLiveOps(obj);
     }
 }
 

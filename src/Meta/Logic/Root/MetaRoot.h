@@ -107,6 +107,11 @@ class UpdateRaidStatsCommand;
 class IncreaseRaidRewardCommand;
 class IVillageEnvironment;
 class RootContext;
+class DailyDungeon;
+class LiveOpsMode;
+class RefreshDailyDungeonStateCommand;
+class ClaimDailyDungeonRewardCommand;
+class ToggleLiveOpsCommand;
 
 // Stages below 255 form the main tutorial; the *Finished stages are never stored.
 enum class ETutorialStage : std::int32_t {
@@ -494,7 +499,27 @@ public:
     const std::shared_ptr<Meta::Laboratory>& Laboratory() const noexcept { return _laboratory; }
     const std::shared_ptr<Meta::Merchant>& Merchant() const noexcept { return _merchant; }
 
+    // ---- Live-ops modes (Meta/Logic/LiveOps/RootLiveOps.cpp, above the root) ----
+
+    std::shared_ptr<Meta::DailyDungeon> DailyDungeon() const;
+    // The mode of a live-ops kind (4 to 8); none for any other kind or a mode the profile lacks.
+    std::shared_ptr<LiveOpsMode> GetMode(Raid::Resources::EDungeonKind kind) const;
+    // Creates the modes the profile lacks (at construction and at every load check); a mode once
+    // made lives as long as the profile.
+    void EnsureLiveOps();
+    void EnsureDailyDungeon();
+    bool OnRefreshDailyDungeonState(const RefreshDailyDungeonStateCommand& cmd);
+    bool OnClaimDailyDungeonReward(const ClaimDailyDungeonRewardCommand& cmd);
+    // False for a kind that is no mode or a mode the profile lacks.
+    bool OnToggleLiveOps(const ToggleLiveOpsCommand& cmd);
+    // The world types of the modes, which the root's fields name only as world objects: the type
+    // registry takes them in by this list.
+    static std::vector<const Sys::TypeInfo*> LiveOpsTypes();
+
 private:
+    void RegisterLiveOpsCommands();
+    // Binds a loaded mode, group state or pass; false for any other object.
+    bool InitializeLiveOps(Tidewell::WorldObject& obj);
     // The root as its objects keep it: weakly, as a child keeps its parent.
     std::weak_ptr<IMetaDataAccessor> Accessor();
     template <class B, class DM>
@@ -543,6 +568,8 @@ private:
     std::int64_t _tickTmDailyOffersLast = 0;
     std::int64_t _tickTmDungeonTokensLast = 0;
     std::shared_ptr<Meta::DragonPower> _dragonPower;
+    // Held as world objects: the modes' classes sit above the root.
+    std::shared_ptr<Tidewell::WorldObject> _dailyDungeon;
     ERootFlags _flags = ERootFlags::None;
     std::int64_t _tickTm = 0;
     bool _threeStarsTutorialCompleted = false;
