@@ -32,7 +32,7 @@ const std::map<std::string, Fields>& Expected()
           "_actTutorial", "_metaRaidInfo",
           "_hall", "_tower", "_forge",
           "_laboratory", "_merchant", "_wallet", "_villageRelationships", "_energyParams",
-          "_hero", "_tickTmDailyOffersLast", "_tickTmDungeonTokensLast", "_dragonPower", "_dailyDungeon", "_flags", "_tickTm",
+          "_hero", "_tickTmDailyOffersLast", "_tickTmDungeonTokensLast", "_dragonPower", "_dailyDungeon", "_shardHunt", "_flags", "_tickTm",
           "_threeStarsTutorialCompleted", "_playerPrefs"}},
         {"Vorlenmark.Meta.EnergyParams", {"Value", "Max", "TickTmLast"}},
         {"Vorlenmark.Meta.MetaEvent", {}},
@@ -117,7 +117,7 @@ const std::map<std::string, Fields>& Expected()
           "TutorialSeeds", "ThreeStarsTutorialDungeon", "ThreeStarsTutorialAct", "EnergyInitial", "RateUsDungeon",
           "BuildingsUpgradeInitial", "DungeonTokensInitial", "RaidLootAdsMultiplier", "TownHall",
           "Laboratory", "MagicTower", "Forge", "Merchant", "DailyDungeon", "DragonHeart", "PvpArena",
-          "DragonPower", "VillageRelationships", "InitialCards", "InitialPotions", "InitialRelics", "InitialEquipments",
+          "ShardHunt", "DragonPower", "VillageRelationships", "InitialCards", "InitialPotions", "InitialRelics", "InitialEquipments",
           "EnergyReplenishPeriodsInSeconds", "EnergyRestorePrice", "CardsDefaultConfigs", "RelicsDefaultConfigs",
           "PotionsDefaultConfigs", "EquipmentsDefaultConfigs", "PurchasingRoot", "Customization", "Conversions"}},
         {"Vorlenmark.Meta.Resources.ResearchItemBase", {"UpgradeConfig", "UnlockInfo"}},
@@ -199,6 +199,17 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.RefreshDailyDungeonStateCommand", {}},
         {"Vorlenmark.Meta.ClaimDailyDungeonRewardCommand", {}},
         {"Vorlenmark.Meta.ToggleLiveOpsCommand", {"Kind", "Info"}},
+        // The shard hunt.
+        {"Vorlenmark.Meta.Resources.ShardHunt", {"ParticipantsMax", "Passes"}},
+        {"Vorlenmark.Meta.LiveOpsModeTyped`1[Vorlenmark.Meta.Resources.ShardHunt]", {"_data"}},
+        {"Vorlenmark.Meta.ShardHunt", {"_statePrev", "_state", "_passes"}},
+        {"Vorlenmark.Meta.ShardHuntState", {"_groupState", "_data"}},
+        {"Vorlenmark.Meta.ShardHuntState+GroupState", {"SeasonIdx"}},
+        {"Vorlenmark.Meta.ApplyShardHuntRewardEvent", {}},
+        {"Vorlenmark.Meta.RefreshLiveOpsStateCommand`2[Vorlenmark.Meta.ShardHuntState+GroupState,Vorlenmark.Meta.LiveOpsState+ParticipantInfo]",
+         {"GroupUid", "State", "Participants", "IsFinished"}},
+        {"Vorlenmark.Meta.RefreshShardHuntStateCommand", {}},
+        {"Vorlenmark.Meta.ClaimShardHuntRewardCommand", {}},
     };
     return types;
 }
@@ -256,7 +267,8 @@ TEST(MetaTypes, CommandsInTheirRegisteredOrder)
                          "Vorlenmark.Meta.UpdateRaidWalletCommand", "Vorlenmark.Meta.UpdateRaidStatsCommand",
                          "Vorlenmark.Meta.IncreaseRaidRewardCommand",
                          "Vorlenmark.Meta.RefreshDailyDungeonStateCommand", "Vorlenmark.Meta.ClaimDailyDungeonRewardCommand",
-                         "Vorlenmark.Meta.ToggleLiveOpsCommand"}));
+                         "Vorlenmark.Meta.ToggleLiveOpsCommand", "Vorlenmark.Meta.RefreshShardHuntStateCommand",
+                         "Vorlenmark.Meta.ClaimShardHuntRewardCommand"}));
 }
 
 TEST(MetaTypes, EnumerationValues)

@@ -11,6 +11,7 @@
 #include "Meta/Logic/LiveOps/DailyDungeon.h"
 #include "Meta/Logic/LiveOps/LiveOpsMode.h"
 #include "Meta/Logic/LiveOps/LiveOpsState.h"
+#include "Meta/Logic/LiveOps/ShardHunt.h"
 #include "Platform/Tidewell/World/WorldCommand.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
 #include "Shared/Base/Sys/Types/CollectionTypes.h"
@@ -67,6 +68,23 @@ class ClaimDailyDungeonRewardCommand final : public Tidewell::WorldCommand {
 public:
     ClaimDailyDungeonRewardCommand() = default;
     explicit ClaimDailyDungeonRewardCommand(Sys::Blank b) noexcept : WorldCommand(b) {}
+};
+
+class RefreshShardHuntStateCommand final
+    : public RefreshLiveOpsStateCommand<ShardHuntState::GroupState, LiveOpsState::ParticipantInfo> {
+    SYS_OBJECT(RefreshShardHuntStateCommand)
+
+public:
+    RefreshShardHuntStateCommand() = default;
+    explicit RefreshShardHuntStateCommand(Sys::Blank b) noexcept : RefreshLiveOpsStateCommand(b) {}
+};
+
+class ClaimShardHuntRewardCommand final : public Tidewell::WorldCommand {
+    SYS_OBJECT(ClaimShardHuntRewardCommand)
+
+public:
+    ClaimShardHuntRewardCommand() = default;
+    explicit ClaimShardHuntRewardCommand(Sys::Blank b) noexcept : WorldCommand(b) {}
 };
 
 // Sets a mode's season information.

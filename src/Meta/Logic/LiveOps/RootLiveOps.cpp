@@ -7,6 +7,8 @@
 #include "Meta/Logic/LiveOps/BattlePass.h"
 #include "Meta/Logic/LiveOps/DailyDungeon.h"
 #include "Meta/Logic/LiveOps/LiveOpsCommands.h"
+#include "Meta/Logic/LiveOps/ShardHunt.h"
+#include "Meta/Logic/Resources/BattlePassData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Root/MetaRoot.h"
 #include "Platform/Tidewell/World/IWorld.h"
@@ -19,6 +21,17 @@ SYS_DEFINE_TYPE(Meta::RefreshDailyDungeonStateCommand, "Vorlenmark.Meta.RefreshD
 }
 
 SYS_DEFINE_TYPE(Meta::ClaimDailyDungeonRewardCommand, "Vorlenmark.Meta.ClaimDailyDungeonRewardCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+}
+
+SYS_DEFINE_TYPE(Meta::RefreshShardHuntStateCommand, "Vorlenmark.Meta.RefreshShardHuntStateCommand")
+{
+    t.Module("Meta.Logic").Base<Meta::RefreshLiveOpsStateCommand<Meta::ShardHuntState::GroupState,
+                                                                  Meta::LiveOpsState::ParticipantInfo>>();
+}
+
+SYS_DEFINE_TYPE(Meta::ClaimShardHuntRewardCommand, "Vorlenmark.Meta.ClaimShardHuntRewardCommand")
 {
     t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
 }
@@ -61,7 +74,7 @@ const LiveOpsStateParticipants::Participants* ParticipantsOf(const C& cmd)
 
 std::vector<const Sys::TypeInfo*> Root::LiveOpsTypes()
 {
-    return {&Sys::TypeOf<Meta::DailyDungeon>()};
+    return {&Sys::TypeOf<Meta::DailyDungeon>(), &Sys::TypeOf<Meta::ShardHunt>()};
 }
 
 void Root::RegisterLiveOpsCommands()
@@ -69,6 +82,8 @@ void Root::RegisterLiveOpsCommands()
     Handle<RefreshDailyDungeonStateCommand>(*this, &Root::OnRefreshDailyDungeonState);
     Handle<ClaimDailyDungeonRewardCommand>(*this, &Root::OnClaimDailyDungeonReward);
     Handle<ToggleLiveOpsCommand>(*this, &Root::OnToggleLiveOps);
+    Handle<RefreshShardHuntStateCommand>(*this, &Root::OnRefreshShardHuntState);
+    Handle<ClaimShardHuntRewardCommand>(*this, &Root::OnClaimShardHuntReward);
 }
 
 std::shared_ptr<Meta::DailyDungeon> Root::DailyDungeon() const
@@ -76,11 +91,18 @@ std::shared_ptr<Meta::DailyDungeon> Root::DailyDungeon() const
     return std::dynamic_pointer_cast<Meta::DailyDungeon>(_dailyDungeon);
 }
 
+std::shared_ptr<Meta::ShardHunt> Root::ShardHunt() const
+{
+    return std::dynamic_pointer_cast<Meta::ShardHunt>(_shardHunt);
+}
+
 std::shared_ptr<LiveOpsMode> Root::GetMode(EDungeonKind kind) const
 {
     switch (kind) {
     case EDungeonKind::DailyDungeon:
         return DailyDungeon();
+    case EDungeonKind::ShardHunt:
+        return ShardHunt();
     default:
         return nullptr;
     }
@@ -89,6 +111,7 @@ std::shared_ptr<LiveOpsMode> Root::GetMode(EDungeonKind kind) const
 void Root::EnsureLiveOps()
 {
     EnsureDailyDungeon();
+    EnsureShardHunt();
     if (!_energyParams.ContainsKey(Common::Resources::ECurrency::EnergyPvpArena)) {
         const auto initial = _mdata && _mdata->PvpArena ? _mdata->PvpArena->EnergyInitial : 0;
         _energyParams.Add(Common::Resources::ECurrency::EnergyPvpArena, EnergyParams{initial, initial, 0});
@@ -104,6 +127,27 @@ void Root::EnsureDailyDungeon()
         IsDirty(true);
     }
     DailyDungeon()->EnsureHorrorPass();
+}
+
+void Root::EnsureShardHunt()
+{
+    if (ShardHunt())
+        return;
+    _shardHunt = Tidewell::MakeObject<Meta::ShardHunt>(*World(), _mdata ? _mdata->ShardHunt : nullptr, _env, Accessor());
+    IsDirty(true);
+}
+
+bool Root::OnRefreshShardHuntState(const RefreshShardHuntStateCommand& cmd)
+{
+    Core::Log::Message("groupUid='" + cmd.GroupUid + "' finished=" + (cmd.IsFinished ? "True" : "False"));
+    const auto mode = ShardHunt();
+    return mode && mode->Refresh(cmd.GroupUid, cmd.State, ParticipantsOf(cmd), cmd.IsFinished);
+}
+
+bool Root::OnClaimShardHuntReward(const ClaimShardHuntRewardCommand&)
+{
+    const auto mode = ShardHunt();
+    return mode && mode->OnClaimReward();
 }
 
 bool Root::OnRefreshDailyDungeonState(const RefreshDailyDungeonStateCommand& cmd)
@@ -132,6 +176,14 @@ bool Root::InitializeLiveOps(Tidewell::WorldObject& obj)
 {
     if (auto* daily = dynamic_cast<Meta::DailyDungeon*>(&obj)) {
         daily->Initialize(_env, Accessor(), _mdata ? _mdata->DailyDungeon : nullptr);
+        return true;
+    }
+    if (auto* hunt = dynamic_cast<Meta::ShardHunt*>(&obj)) {
+        hunt->Initialize(_env, Accessor(), _mdata ? _mdata->ShardHunt : nullptr);
+        return true;
+    }
+    if (auto* state = dynamic_cast<ShardHuntState*>(&obj)) {
+        state->Initialize(_env);
         return true;
     }
     if (auto* pass = dynamic_cast<BaseBattlePass*>(&obj)) {

@@ -76,3 +76,22 @@ SYS_DEFINE_TYPE_OF(BaseBattlePass::ERewardType, "Vorlenmark.Meta.Resources.BaseB
 
 } // namespace Meta::Resources
 
+
+SYS_DEFINE_TYPE(Meta::Resources::ShardHunt, "Vorlenmark.Meta.Resources.ShardHunt")
+{
+    t.Module("Meta.Logic").Base<Platform::Logic::Resources::Resource>();
+    t.Field("ParticipantsMax", &Meta::Resources::ShardHunt::ParticipantsMax);
+    t.Field("Passes", &Meta::Resources::ShardHunt::Passes);
+}
+
+namespace Meta::Resources {
+
+std::shared_ptr<ShardHuntPass> ShardHunt::GetPass(std::int32_t version) const
+{
+    for (const auto& pass : Passes)
+        if (pass && pass->EventVersion == version)
+            return pass;
+    return nullptr;
+}
+
+} // namespace Meta::Resources

@@ -108,3 +108,23 @@ public:
 
 } // namespace Meta::Resources
 
+
+namespace Meta::Resources {
+
+// The shard hunt's settings: one pass per season version.
+class ShardHunt final : public Platform::Logic::Resources::Resource {
+    SYS_OBJECT(ShardHunt)
+
+public:
+    ShardHunt() = default;
+    explicit ShardHunt(Sys::Blank b) : Resource(b), ParticipantsMax(0) {}
+
+    // The first pass of exactly that version; none otherwise.
+    std::shared_ptr<ShardHuntPass> GetPass(std::int32_t version) const;
+
+    // The group size (the offline backend's).
+    std::int32_t ParticipantsMax = 0;
+    Sys::Array<std::shared_ptr<ShardHuntPass>> Passes;
+};
+
+} // namespace Meta::Resources

@@ -35,6 +35,7 @@ namespace Meta::Resources {
 class Act;
 class ActDungeon;
 class DragonPower;
+class ShardHunt;
 class Dungeon;
 
 template <class DR, class DM>
@@ -159,6 +160,7 @@ public:
     std::shared_ptr<::Meta::Resources::DailyDungeon> DailyDungeon;
     std::shared_ptr<::Meta::Resources::DragonHeart> DragonHeart;
     std::shared_ptr<::Meta::Resources::PvpArena> PvpArena;
+    std::shared_ptr<::Meta::Resources::ShardHunt> ShardHunt;
     std::shared_ptr<::Meta::Resources::DragonPower> DragonPower;
     std::shared_ptr<Common::Resources::VillageRelationships> VillageRelationships;
     Sys::Array<MetaCardEntry> InitialCards;

@@ -109,6 +109,9 @@ class IVillageEnvironment;
 class RootContext;
 class DailyDungeon;
 class LiveOpsMode;
+class ShardHunt;
+class RefreshShardHuntStateCommand;
+class ClaimShardHuntRewardCommand;
 class RefreshDailyDungeonStateCommand;
 class ClaimDailyDungeonRewardCommand;
 class ToggleLiveOpsCommand;
@@ -502,14 +505,18 @@ public:
     // ---- Live-ops modes (Meta/Logic/LiveOps/RootLiveOps.cpp, above the root) ----
 
     std::shared_ptr<Meta::DailyDungeon> DailyDungeon() const;
+    std::shared_ptr<Meta::ShardHunt> ShardHunt() const;
     // The mode of a live-ops kind (4 to 8); none for any other kind or a mode the profile lacks.
     std::shared_ptr<LiveOpsMode> GetMode(Raid::Resources::EDungeonKind kind) const;
     // Creates the modes the profile lacks (at construction and at every load check); a mode once
     // made lives as long as the profile.
     void EnsureLiveOps();
     void EnsureDailyDungeon();
+    void EnsureShardHunt();
     bool OnRefreshDailyDungeonState(const RefreshDailyDungeonStateCommand& cmd);
     bool OnClaimDailyDungeonReward(const ClaimDailyDungeonRewardCommand& cmd);
+    bool OnRefreshShardHuntState(const RefreshShardHuntStateCommand& cmd);
+    bool OnClaimShardHuntReward(const ClaimShardHuntRewardCommand& cmd);
     // False for a kind that is no mode or a mode the profile lacks.
     bool OnToggleLiveOps(const ToggleLiveOpsCommand& cmd);
     // The world types of the modes, which the root's fields name only as world objects: the type
@@ -570,6 +577,7 @@ private:
     std::shared_ptr<Meta::DragonPower> _dragonPower;
     // Held as world objects: the modes' classes sit above the root.
     std::shared_ptr<Tidewell::WorldObject> _dailyDungeon;
+    std::shared_ptr<Tidewell::WorldObject> _shardHunt;
     ERootFlags _flags = ERootFlags::None;
     std::int64_t _tickTm = 0;
     bool _threeStarsTutorialCompleted = false;

@@ -69,6 +69,12 @@ std::shared_ptr<Meta::DailyDungeon> VillageEnvironment::DailyDungeon() const
     return root ? root->DailyDungeon() : nullptr;
 }
 
+std::shared_ptr<Meta::ShardHunt> VillageEnvironment::ShardHunt() const
+{
+    const auto root = Lock();
+    return root ? root->ShardHunt() : nullptr;
+}
+
 std::shared_ptr<TownHall> VillageEnvironment::Hall() const
 {
     return Lock()->TownHall();
