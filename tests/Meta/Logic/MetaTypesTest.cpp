@@ -32,7 +32,7 @@ const std::map<std::string, Fields>& Expected()
           "_actTutorial", "_metaRaidInfo",
           "_hall", "_tower", "_forge",
           "_laboratory", "_merchant", "_wallet", "_villageRelationships", "_energyParams",
-          "_hero", "_tickTmDailyOffersLast", "_tickTmDungeonTokensLast", "_dragonPower", "_dailyDungeon", "_shardHunt", "_flags", "_tickTm",
+          "_hero", "_tickTmDailyOffersLast", "_tickTmDungeonTokensLast", "_dragonPower", "_dailyDungeon", "_critterClash", "_shardHunt", "_flags", "_tickTm",
           "_threeStarsTutorialCompleted", "_playerPrefs"}},
         {"Vorlenmark.Meta.EnergyParams", {"Value", "Max", "TickTmLast"}},
         {"Vorlenmark.Meta.MetaEvent", {}},
@@ -117,7 +117,7 @@ const std::map<std::string, Fields>& Expected()
           "TutorialSeeds", "ThreeStarsTutorialDungeon", "ThreeStarsTutorialAct", "EnergyInitial", "RateUsDungeon",
           "BuildingsUpgradeInitial", "DungeonTokensInitial", "RaidLootAdsMultiplier", "TownHall",
           "Laboratory", "MagicTower", "Forge", "Merchant", "DailyDungeon", "DragonHeart", "PvpArena",
-          "ShardHunt", "DragonPower", "VillageRelationships", "InitialCards", "InitialPotions", "InitialRelics", "InitialEquipments",
+          "Critterclash", "ShardHunt", "DragonPower", "VillageRelationships", "InitialCards", "InitialPotions", "InitialRelics", "InitialEquipments",
           "EnergyReplenishPeriodsInSeconds", "EnergyRestorePrice", "CardsDefaultConfigs", "RelicsDefaultConfigs",
           "PotionsDefaultConfigs", "EquipmentsDefaultConfigs", "PurchasingRoot", "Customization", "Conversions"}},
         {"Vorlenmark.Meta.Resources.ResearchItemBase", {"UpgradeConfig", "UnlockInfo"}},
@@ -210,6 +210,17 @@ const std::map<std::string, Fields>& Expected()
          {"GroupUid", "State", "Participants", "IsFinished"}},
         {"Vorlenmark.Meta.RefreshShardHuntStateCommand", {}},
         {"Vorlenmark.Meta.ClaimShardHuntRewardCommand", {}},
+        // The cross-promotion mode.
+        {"Vorlenmark.Meta.Resources.Critterclash", {"DungeonTriesByIndex"}},
+        {"Vorlenmark.Meta.LiveOpsModeTyped`1[Vorlenmark.Meta.Resources.Critterclash]", {"_data"}},
+        {"Vorlenmark.Meta.Critterclash", {"_statePrev", "_state", "_wasRefuse"}},
+        {"Vorlenmark.Meta.CritterclashState", {"_groupState"}},
+        {"Vorlenmark.Meta.CritterclashState+GroupState",
+         {"SeasonIdx", "EventsCurrent", "EventsTotal", "PromoCodesCurrent", "PromoCodesTotal", "HasCode"}},
+        {"Vorlenmark.Meta.RefreshLiveOpsStateCommand`2[Vorlenmark.Meta.CritterclashState+GroupState,Vorlenmark.Meta.LiveOpsState+ParticipantInfo]",
+         {"GroupUid", "State", "Participants", "IsFinished"}},
+        {"Vorlenmark.Meta.RefreshCritterclashStateCommand", {}},
+        {"Vorlenmark.Meta.RefuseCritterclashCommand", {}},
     };
     return types;
 }
@@ -268,7 +279,8 @@ TEST(MetaTypes, CommandsInTheirRegisteredOrder)
                          "Vorlenmark.Meta.IncreaseRaidRewardCommand",
                          "Vorlenmark.Meta.RefreshDailyDungeonStateCommand", "Vorlenmark.Meta.ClaimDailyDungeonRewardCommand",
                          "Vorlenmark.Meta.ToggleLiveOpsCommand", "Vorlenmark.Meta.RefreshShardHuntStateCommand",
-                         "Vorlenmark.Meta.ClaimShardHuntRewardCommand"}));
+                         "Vorlenmark.Meta.ClaimShardHuntRewardCommand", "Vorlenmark.Meta.RefreshCritterclashStateCommand",
+                         "Vorlenmark.Meta.RefuseCritterclashCommand"}));
 }
 
 TEST(MetaTypes, EnumerationValues)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Meta/Logic/LiveOps/Critterclash.h"
 #include "Meta/Logic/LiveOps/DailyDungeon.h"
 #include "Meta/Logic/LiveOps/LiveOpsMode.h"
 #include "Meta/Logic/LiveOps/LiveOpsState.h"
@@ -85,6 +86,24 @@ class ClaimShardHuntRewardCommand final : public Tidewell::WorldCommand {
 public:
     ClaimShardHuntRewardCommand() = default;
     explicit ClaimShardHuntRewardCommand(Sys::Blank b) noexcept : WorldCommand(b) {}
+};
+
+// The participants it may carry are not used: the mode mirrors only the player's counters.
+class RefreshCritterclashStateCommand final
+    : public RefreshLiveOpsStateCommand<CritterclashState::GroupState, LiveOpsState::ParticipantInfo> {
+    SYS_OBJECT(RefreshCritterclashStateCommand)
+
+public:
+    RefreshCritterclashStateCommand() = default;
+    explicit RefreshCritterclashStateCommand(Sys::Blank b) noexcept : RefreshLiveOpsStateCommand(b) {}
+};
+
+class RefuseCritterclashCommand final : public Tidewell::WorldCommand {
+    SYS_OBJECT(RefuseCritterclashCommand)
+
+public:
+    RefuseCritterclashCommand() = default;
+    explicit RefuseCritterclashCommand(Sys::Blank b) noexcept : WorldCommand(b) {}
 };
 
 // Sets a mode's season information.

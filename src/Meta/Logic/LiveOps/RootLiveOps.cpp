@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Meta/Logic/LiveOps/BattlePass.h"
+#include "Meta/Logic/LiveOps/Critterclash.h"
 #include "Meta/Logic/LiveOps/DailyDungeon.h"
 #include "Meta/Logic/LiveOps/LiveOpsCommands.h"
 #include "Meta/Logic/LiveOps/ShardHunt.h"
@@ -21,6 +22,17 @@ SYS_DEFINE_TYPE(Meta::RefreshDailyDungeonStateCommand, "Vorlenmark.Meta.RefreshD
 }
 
 SYS_DEFINE_TYPE(Meta::ClaimDailyDungeonRewardCommand, "Vorlenmark.Meta.ClaimDailyDungeonRewardCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+}
+
+SYS_DEFINE_TYPE(Meta::RefreshCritterclashStateCommand, "Vorlenmark.Meta.RefreshCritterclashStateCommand")
+{
+    t.Module("Meta.Logic").Base<Meta::RefreshLiveOpsStateCommand<Meta::CritterclashState::GroupState,
+                                                                  Meta::LiveOpsState::ParticipantInfo>>();
+}
+
+SYS_DEFINE_TYPE(Meta::RefuseCritterclashCommand, "Vorlenmark.Meta.RefuseCritterclashCommand")
 {
     t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
 }
@@ -74,7 +86,7 @@ const LiveOpsStateParticipants::Participants* ParticipantsOf(const C& cmd)
 
 std::vector<const Sys::TypeInfo*> Root::LiveOpsTypes()
 {
-    return {&Sys::TypeOf<Meta::DailyDungeon>(), &Sys::TypeOf<Meta::ShardHunt>()};
+    return {&Sys::TypeOf<Meta::DailyDungeon>(), &Sys::TypeOf<Meta::Critterclash>(), &Sys::TypeOf<Meta::ShardHunt>()};
 }
 
 void Root::RegisterLiveOpsCommands()
@@ -84,11 +96,18 @@ void Root::RegisterLiveOpsCommands()
     Handle<ToggleLiveOpsCommand>(*this, &Root::OnToggleLiveOps);
     Handle<RefreshShardHuntStateCommand>(*this, &Root::OnRefreshShardHuntState);
     Handle<ClaimShardHuntRewardCommand>(*this, &Root::OnClaimShardHuntReward);
+    Handle<RefreshCritterclashStateCommand>(*this, &Root::OnRefreshCritterclashState);
+    Handle<RefuseCritterclashCommand>(*this, &Root::OnRefuseCritterclash);
 }
 
 std::shared_ptr<Meta::DailyDungeon> Root::DailyDungeon() const
 {
     return std::dynamic_pointer_cast<Meta::DailyDungeon>(_dailyDungeon);
+}
+
+std::shared_ptr<Meta::Critterclash> Root::Critterclash() const
+{
+    return std::dynamic_pointer_cast<Meta::Critterclash>(_critterClash);
 }
 
 std::shared_ptr<Meta::ShardHunt> Root::ShardHunt() const
@@ -101,6 +120,8 @@ std::shared_ptr<LiveOpsMode> Root::GetMode(EDungeonKind kind) const
     switch (kind) {
     case EDungeonKind::DailyDungeon:
         return DailyDungeon();
+    case EDungeonKind::Critterclash:
+        return Critterclash();
     case EDungeonKind::ShardHunt:
         return ShardHunt();
     default:
@@ -111,6 +132,7 @@ std::shared_ptr<LiveOpsMode> Root::GetMode(EDungeonKind kind) const
 void Root::EnsureLiveOps()
 {
     EnsureDailyDungeon();
+    EnsureCritterclash();
     EnsureShardHunt();
     if (!_energyParams.ContainsKey(Common::Resources::ECurrency::EnergyPvpArena)) {
         const auto initial = _mdata && _mdata->PvpArena ? _mdata->PvpArena->EnergyInitial : 0;
@@ -127,6 +149,28 @@ void Root::EnsureDailyDungeon()
         IsDirty(true);
     }
     DailyDungeon()->EnsureHorrorPass();
+}
+
+void Root::EnsureCritterclash()
+{
+    if (Critterclash())
+        return;
+    _critterClash =
+        Tidewell::MakeObject<Meta::Critterclash>(*World(), _mdata ? _mdata->Critterclash : nullptr, _env, Accessor());
+    IsDirty(true);
+}
+
+bool Root::OnRefreshCritterclashState(const RefreshCritterclashStateCommand& cmd)
+{
+    Core::Log::Message("groupUid='" + cmd.GroupUid + "' finished=" + (cmd.IsFinished ? "True" : "False"));
+    const auto mode = Critterclash();
+    return mode && mode->Refresh(cmd.GroupUid, cmd.State, cmd.IsFinished);
+}
+
+bool Root::OnRefuseCritterclash(const RefuseCritterclashCommand&)
+{
+    const auto mode = Critterclash();
+    return mode && mode->OnRefuse();
 }
 
 void Root::EnsureShardHunt()
@@ -176,6 +220,10 @@ bool Root::InitializeLiveOps(Tidewell::WorldObject& obj)
 {
     if (auto* daily = dynamic_cast<Meta::DailyDungeon*>(&obj)) {
         daily->Initialize(_env, Accessor(), _mdata ? _mdata->DailyDungeon : nullptr);
+        return true;
+    }
+    if (auto* critterclash = dynamic_cast<Meta::Critterclash*>(&obj)) {
+        critterclash->Initialize(_env, Accessor(), _mdata ? _mdata->Critterclash : nullptr);
         return true;
     }
     if (auto* hunt = dynamic_cast<Meta::ShardHunt*>(&obj)) {

@@ -95,3 +95,9 @@ std::shared_ptr<ShardHuntPass> ShardHunt::GetPass(std::int32_t version) const
 }
 
 } // namespace Meta::Resources
+
+SYS_DEFINE_TYPE(Meta::Resources::Critterclash, "Vorlenmark.Meta.Resources.Critterclash")
+{
+    t.Module("Meta.Logic").Base<Platform::Logic::Resources::Resource>();
+    t.Field("DungeonTriesByIndex", &Meta::Resources::Critterclash::DungeonTriesByIndex);
+}

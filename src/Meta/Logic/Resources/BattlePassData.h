@@ -1,9 +1,11 @@
 #pragma once
 // The battle-pass tracks as game data: levels opened by points with a free and a premium reward
 // each, the premium offer, and the season version a pass belongs to. The live-ops modes select
-// their pass by that version.
+// their pass by that version. Also the settings of the two modes that are no village buildings
+// (the shard hunt and the cross-promotion mode).
 // Registered "Vorlenmark.Meta.Resources.BaseBattlePass" (with "+Level", "+PremiumReward",
-// "+ERewardType"), "...HorrorPass", "...PvpArenaPass", "...ShardHuntPass" and "...HuntRewardData".
+// "+ERewardType"), "...HorrorPass", "...PvpArenaPass", "...ShardHuntPass", "...HuntRewardData",
+// "...ShardHunt" and "...Critterclash".
 
 #include <cstdint>
 #include <memory>
@@ -125,6 +127,22 @@ public:
     // The group size (the offline backend's).
     std::int32_t ParticipantsMax = 0;
     Sys::Array<std::shared_ptr<ShardHuntPass>> Passes;
+};
+
+} // namespace Meta::Resources
+
+namespace Meta::Resources {
+
+// The cross-promotion mode's settings.
+class Critterclash final : public Platform::Logic::Resources::Resource {
+    SYS_OBJECT(Critterclash)
+
+public:
+    Critterclash() = default;
+    explicit Critterclash(Sys::Blank b) : Resource(b) {}
+
+    // For the first act's dungeons by their index in the act: the tries that may still send events.
+    Sys::Array<std::int32_t> DungeonTriesByIndex;
 };
 
 } // namespace Meta::Resources

@@ -45,6 +45,7 @@ SYS_DEFINE_TYPE(Meta::Resources::DataRoot, "Vorlenmark.Meta.Resources.DataRoot")
     t.Field("DailyDungeon", &D::DailyDungeon);
     t.Field("DragonHeart", &D::DragonHeart);
     t.Field("PvpArena", &D::PvpArena);
+    t.Field("Critterclash", &D::Critterclash);
     t.Field("ShardHunt", &D::ShardHunt);
     t.Field("DragonPower", &D::DragonPower);
     t.Field("VillageRelationships", &D::VillageRelationships);

@@ -36,6 +36,7 @@ class Act;
 class ActDungeon;
 class DragonPower;
 class ShardHunt;
+class Critterclash;
 class Dungeon;
 
 template <class DR, class DM>
@@ -160,6 +161,7 @@ public:
     std::shared_ptr<::Meta::Resources::DailyDungeon> DailyDungeon;
     std::shared_ptr<::Meta::Resources::DragonHeart> DragonHeart;
     std::shared_ptr<::Meta::Resources::PvpArena> PvpArena;
+    std::shared_ptr<::Meta::Resources::Critterclash> Critterclash;
     std::shared_ptr<::Meta::Resources::ShardHunt> ShardHunt;
     std::shared_ptr<::Meta::Resources::DragonPower> DragonPower;
     std::shared_ptr<Common::Resources::VillageRelationships> VillageRelationships;

@@ -62,6 +62,7 @@ SYS_DEFINE_TYPE(Meta::Root, "Vorlenmark.Meta.Root")
     t.Field("_tickTmDungeonTokensLast", &R::_tickTmDungeonTokensLast).NonPublic().SerializeField();
     t.Field("_dragonPower", &R::_dragonPower).NonPublic().SerializeField();
     t.Field("_dailyDungeon", &R::_dailyDungeon).NonPublic().SerializeField();
+    t.Field("_critterClash", &R::_critterClash).NonPublic().SerializeField();
     t.Field("_shardHunt", &R::_shardHunt).NonPublic().SerializeField();
     t.Field("_flags", &R::_flags).NonPublic().SerializeField();
     t.Field("_tickTm", &R::_tickTm).NonPublic().SerializeField();

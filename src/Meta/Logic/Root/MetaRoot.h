@@ -110,6 +110,9 @@ class RootContext;
 class DailyDungeon;
 class LiveOpsMode;
 class ShardHunt;
+class Critterclash;
+class RefreshCritterclashStateCommand;
+class RefuseCritterclashCommand;
 class RefreshShardHuntStateCommand;
 class ClaimShardHuntRewardCommand;
 class RefreshDailyDungeonStateCommand;
@@ -505,6 +508,7 @@ public:
     // ---- Live-ops modes (Meta/Logic/LiveOps/RootLiveOps.cpp, above the root) ----
 
     std::shared_ptr<Meta::DailyDungeon> DailyDungeon() const;
+    std::shared_ptr<Meta::Critterclash> Critterclash() const;
     std::shared_ptr<Meta::ShardHunt> ShardHunt() const;
     // The mode of a live-ops kind (4 to 8); none for any other kind or a mode the profile lacks.
     std::shared_ptr<LiveOpsMode> GetMode(Raid::Resources::EDungeonKind kind) const;
@@ -512,9 +516,12 @@ public:
     // made lives as long as the profile.
     void EnsureLiveOps();
     void EnsureDailyDungeon();
+    void EnsureCritterclash();
     void EnsureShardHunt();
     bool OnRefreshDailyDungeonState(const RefreshDailyDungeonStateCommand& cmd);
     bool OnClaimDailyDungeonReward(const ClaimDailyDungeonRewardCommand& cmd);
+    bool OnRefreshCritterclashState(const RefreshCritterclashStateCommand& cmd);
+    bool OnRefuseCritterclash(const RefuseCritterclashCommand& cmd);
     bool OnRefreshShardHuntState(const RefreshShardHuntStateCommand& cmd);
     bool OnClaimShardHuntReward(const ClaimShardHuntRewardCommand& cmd);
     // False for a kind that is no mode or a mode the profile lacks.
@@ -577,6 +584,7 @@ private:
     std::shared_ptr<Meta::DragonPower> _dragonPower;
     // Held as world objects: the modes' classes sit above the root.
     std::shared_ptr<Tidewell::WorldObject> _dailyDungeon;
+    std::shared_ptr<Tidewell::WorldObject> _critterClash;
     std::shared_ptr<Tidewell::WorldObject> _shardHunt;
     ERootFlags _flags = ERootFlags::None;
     std::int64_t _tickTm = 0;
