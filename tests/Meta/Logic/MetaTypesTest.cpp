@@ -221,6 +221,7 @@ const std::map<std::string, Fields>& Expected()
          {"GroupUid", "State", "Participants", "IsFinished"}},
         {"Vorlenmark.Meta.RefreshCritterclashStateCommand", {}},
         {"Vorlenmark.Meta.RefuseCritterclashCommand", {}},
+        {"Vorlenmark.Meta.GiveBattlePassRewardCommand", {"Id", "Type", "Data"}},
     };
     return types;
 }
@@ -280,7 +281,7 @@ TEST(MetaTypes, CommandsInTheirRegisteredOrder)
                          "Vorlenmark.Meta.RefreshDailyDungeonStateCommand", "Vorlenmark.Meta.ClaimDailyDungeonRewardCommand",
                          "Vorlenmark.Meta.ToggleLiveOpsCommand", "Vorlenmark.Meta.RefreshShardHuntStateCommand",
                          "Vorlenmark.Meta.ClaimShardHuntRewardCommand", "Vorlenmark.Meta.RefreshCritterclashStateCommand",
-                         "Vorlenmark.Meta.RefuseCritterclashCommand"}));
+                         "Vorlenmark.Meta.RefuseCritterclashCommand", "Vorlenmark.Meta.GiveBattlePassRewardCommand"}));
 }
 
 TEST(MetaTypes, EnumerationValues)

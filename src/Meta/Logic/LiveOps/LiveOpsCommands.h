@@ -106,6 +106,22 @@ public:
     explicit RefuseCritterclashCommand(Sys::Blank b) noexcept : WorldCommand(b) {}
 };
 
+// One battle-pass level reward, handed to the mode whose pass the data is.
+class GiveBattlePassRewardCommand final : public Tidewell::WorldCommand {
+    SYS_OBJECT(GiveBattlePassRewardCommand)
+
+public:
+    GiveBattlePassRewardCommand() = default;
+    explicit GiveBattlePassRewardCommand(Sys::Blank b) noexcept
+        : WorldCommand(b), Id(0), Type(Resources::BaseBattlePass::ERewardType::Simple)
+    {
+    }
+
+    std::int32_t Id = 0;
+    Resources::BaseBattlePass::ERewardType Type = Resources::BaseBattlePass::ERewardType::Simple;
+    std::shared_ptr<Resources::BaseBattlePass> Data;
+};
+
 // Sets a mode's season information.
 class ToggleLiveOpsCommand final : public Tidewell::WorldCommand {
     SYS_OBJECT(ToggleLiveOpsCommand)

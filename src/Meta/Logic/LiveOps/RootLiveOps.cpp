@@ -48,6 +48,15 @@ SYS_DEFINE_TYPE(Meta::ClaimShardHuntRewardCommand, "Vorlenmark.Meta.ClaimShardHu
     t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
 }
 
+SYS_DEFINE_TYPE(Meta::GiveBattlePassRewardCommand, "Vorlenmark.Meta.GiveBattlePassRewardCommand")
+{
+    using C = Meta::GiveBattlePassRewardCommand;
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("Id", &C::Id);
+    t.Field("Type", &C::Type);
+    t.Field("Data", &C::Data);
+}
+
 SYS_DEFINE_TYPE(Meta::ToggleLiveOpsCommand, "Vorlenmark.Meta.ToggleLiveOpsCommand")
 {
     t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
@@ -98,6 +107,7 @@ void Root::RegisterLiveOpsCommands()
     Handle<ClaimShardHuntRewardCommand>(*this, &Root::OnClaimShardHuntReward);
     Handle<RefreshCritterclashStateCommand>(*this, &Root::OnRefreshCritterclashState);
     Handle<RefuseCritterclashCommand>(*this, &Root::OnRefuseCritterclash);
+    Handle<GiveBattlePassRewardCommand>(*this, &Root::OnGiveBattlePassReward);
 }
 
 std::shared_ptr<Meta::DailyDungeon> Root::DailyDungeon() const
@@ -214,6 +224,19 @@ bool Root::OnToggleLiveOps(const ToggleLiveOpsCommand& cmd)
         return false;
     mode->ToggleSeasonInfo(cmd.Info);
     return true;
+}
+
+bool Root::OnGiveBattlePassReward(const GiveBattlePassRewardCommand& cmd)
+{
+    if (std::dynamic_pointer_cast<Resources::HorrorPass>(cmd.Data)) {
+        const auto mode = DailyDungeon();
+        return mode && mode->OnGiveReward(cmd.Data, cmd.Id, cmd.Type);
+    }
+    if (std::dynamic_pointer_cast<Resources::ShardHuntPass>(cmd.Data)) {
+        const auto mode = ShardHunt();
+        return mode && mode->OnGiveReward(cmd.Data, cmd.Id, cmd.Type);
+    }
+    return false;
 }
 
 bool Root::InitializeLiveOps(Tidewell::WorldObject& obj)

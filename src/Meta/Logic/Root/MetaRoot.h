@@ -118,6 +118,7 @@ class ClaimShardHuntRewardCommand;
 class RefreshDailyDungeonStateCommand;
 class ClaimDailyDungeonRewardCommand;
 class ToggleLiveOpsCommand;
+class GiveBattlePassRewardCommand;
 
 // Stages below 255 form the main tutorial; the *Finished stages are never stored.
 enum class ETutorialStage : std::int32_t {
@@ -526,6 +527,9 @@ public:
     bool OnClaimShardHuntReward(const ClaimShardHuntRewardCommand& cmd);
     // False for a kind that is no mode or a mode the profile lacks.
     bool OnToggleLiveOps(const ToggleLiveOpsCommand& cmd);
+    // By the class of the pass data: the horror pass to the daily dungeon, a shard hunt pass to the
+    // shard hunt; other data answers false.
+    bool OnGiveBattlePassReward(const GiveBattlePassRewardCommand& cmd);
     // The world types of the modes, which the root's fields name only as world objects: the type
     // registry takes them in by this list.
     static std::vector<const Sys::TypeInfo*> LiveOpsTypes();

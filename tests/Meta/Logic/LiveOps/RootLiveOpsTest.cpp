@@ -87,6 +87,30 @@ TEST(RootLiveOps, CommandsReachTheMode)
     }
 }
 
+TEST(RootLiveOps, PassRewardsGoToTheModeOwningThePass)
+{
+    auto content = VillageWithHorrorPass();
+    auto& pass = content.MetaRoot->DailyDungeon->HorrorPasses[0];
+    Meta::Resources::BaseBattlePass::Level level;
+    level.Id = 5;
+    level.SimpleReward = content.MetaRoot->AllCards[0];
+    pass->Levels = {level};
+    MetaTest::MetaWorld village(1.0f, 7, std::move(content));
+    const auto horror = village.Root().DailyDungeon()->HorrorPass();
+    ASSERT_NE(horror, nullptr);
+
+    auto give = Sys::MakeShared<Meta::GiveBattlePassRewardCommand>();
+    give->Id = 5;
+    give->Data = Sys::MakeShared<Meta::Resources::PvpArenaPass>(); // no arena in this profile
+    EXPECT_FALSE(village.Send(give));
+    give->Data = Sys::MakeShared<Meta::Resources::ShardHuntPass>(); // a pass the hunt does not keep
+    EXPECT_FALSE(village.Send(give));
+    give->Data = horror->Data();
+    EXPECT_TRUE(village.Send(give));
+    EXPECT_TRUE(horror->IsLevelCollected(5, Meta::Resources::BaseBattlePass::ERewardType::Simple));
+    EXPECT_FALSE(village.Send(give));
+}
+
 TEST(RootLiveOps, ASavedProfileKeepsItsModeBound)
 {
     MetaTest::MetaWorld village(1.0f, 7, VillageWithHorrorPass());
