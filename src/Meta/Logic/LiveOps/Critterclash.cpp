@@ -54,30 +54,11 @@ Critterclash::Critterclash(Tidewell::IWorld& world, std::shared_ptr<Resources::C
 {
 }
 
-namespace {
-
-class CritterclashGroup final : public LiveOpsMode::IGroupState<CritterclashState> {
-public:
-    CritterclashGroup(Critterclash& mode, const std::string& groupUid, const CritterclashState::GroupState& groupState)
-        : _mode(mode), _groupUid(groupUid), _groupState(groupState)
-    {
-    }
-    std::shared_ptr<CritterclashState> CreateState() override { return _mode.CreateState(_groupUid, _groupState); }
-    void RefreshState(CritterclashState& state) override { state.Refresh(_groupState); }
-    std::int32_t SeasonIdx() const override { return _groupState.SeasonIdx; }
-    const std::string& GroupUid() const override { return _groupUid; }
-
-private:
-    Critterclash& _mode;
-    const std::string& _groupUid;
-    const CritterclashState::GroupState& _groupState;
-};
-
-} // namespace
-
 bool Critterclash::Refresh(const std::string& groupUid, const CritterclashState::GroupState& groupState, bool isFinished)
 {
-    CritterclashGroup group(*this, groupUid, groupState);
+    GroupWrapper<CritterclashState, CritterclashState::GroupState> group(
+        groupUid, groupState, [this](const auto& uid, const auto& record) { return CreateState(uid, record); },
+        [&](CritterclashState& state) { state.Refresh(groupState); });
     return RefreshInternal<CritterclashState>(_state, _statePrev, isFinished, group);
 }
 

@@ -201,33 +201,12 @@ void DailyDungeon::Initialize(std::shared_ptr<IVillageEnvironment> env, std::wea
         _horrorPass->Initialize(std::move(env), std::move(metaDataAccessor));
 }
 
-namespace {
-
-class DailyDungeonGroup final : public LiveOpsMode::IGroupState<DailyDungeonState> {
-public:
-    DailyDungeonGroup(DailyDungeon& mode, const std::string& groupUid, const DailyDungeonState::GroupState& groupState,
-                      const LiveOpsStateParticipants::Participants* participants)
-        : _mode(mode), _groupUid(groupUid), _groupState(groupState), _participants(participants)
-    {
-    }
-    std::shared_ptr<DailyDungeonState> CreateState() override { return _mode.CreateState(_groupUid, _groupState); }
-    void RefreshState(DailyDungeonState& state) override { state.Refresh(_groupState, _participants); }
-    std::int32_t SeasonIdx() const override { return _groupState.SeasonIdx; }
-    const std::string& GroupUid() const override { return _groupUid; }
-
-private:
-    DailyDungeon& _mode;
-    const std::string& _groupUid;
-    const DailyDungeonState::GroupState& _groupState;
-    const LiveOpsStateParticipants::Participants* _participants;
-};
-
-} // namespace
-
 bool DailyDungeon::Refresh(const std::string& groupUid, const DailyDungeonState::GroupState& groupState,
                            const LiveOpsStateParticipants::Participants* participants, bool isFinished)
 {
-    DailyDungeonGroup group(*this, groupUid, groupState, participants);
+    GroupWrapper<DailyDungeonState, DailyDungeonState::GroupState> group(
+        groupUid, groupState, [this](const auto& uid, const auto& record) { return CreateState(uid, record); },
+        [&](DailyDungeonState& state) { state.Refresh(groupState, participants); });
     return RefreshInternal<DailyDungeonState>(_state, _statePrev, isFinished, group);
 }
 

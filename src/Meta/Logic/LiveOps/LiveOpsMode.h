@@ -269,6 +269,30 @@ void LiveOpsModeTyped<T>::SysDescribe(Sys::TypeBuilder<LiveOpsModeTyped>& t)
     t.Field("_data", &LiveOpsModeTyped::_data).NonPublic().SerializeField();
 }
 
+// One backend refresh as a mode hands it to RefreshInternal: the group's uid and state record (any
+// record with a SeasonIdx), and what creating and refreshing a state mean for that mode.
+template <class T, class G>
+class GroupWrapper final : public LiveOpsMode::IGroupState<T> {
+public:
+    using CreateFunc = std::function<std::shared_ptr<T>(const std::string& groupUid, const G& groupState)>;
+    using RefreshFunc = std::function<void(T& state)>;
+
+    GroupWrapper(const std::string& groupUid, const G& groupState, CreateFunc create, RefreshFunc refresh)
+        : _groupUid(groupUid), _groupState(groupState), _create(std::move(create)), _refresh(std::move(refresh))
+    {
+    }
+    std::shared_ptr<T> CreateState() override { return _create(_groupUid, _groupState); }
+    void RefreshState(T& state) override { _refresh(state); }
+    std::int32_t SeasonIdx() const override { return _groupState.SeasonIdx; }
+    const std::string& GroupUid() const override { return _groupUid; }
+
+private:
+    const std::string& _groupUid;
+    const G& _groupState;
+    CreateFunc _create;
+    RefreshFunc _refresh;
+};
+
 // A mode's group-state refresh.
 class LiveOpsModeUpdatedEvent final : public MetaEvent {
     SYS_OBJECT(LiveOpsModeUpdatedEvent)

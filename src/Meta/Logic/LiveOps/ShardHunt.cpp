@@ -141,36 +141,12 @@ Common::Resources::ECurrency ShardHunt::CurrencyCurrent() const
     return pass ? pass->Currency : Common::Resources::ECurrency::None;
 }
 
-namespace {
-
-class ShardHuntGroup final : public LiveOpsMode::IGroupState<ShardHuntState> {
-public:
-    ShardHuntGroup(ShardHunt& mode, const std::string& groupUid, const ShardHuntState::GroupState& groupState,
-                   const LiveOpsStateParticipants::Participants* participants)
-        : _mode(mode), _groupUid(groupUid), _groupState(groupState), _participants(participants)
-    {
-    }
-    std::shared_ptr<ShardHuntState> CreateState() override { return _mode.CreateState(_groupUid, _groupState); }
-    void RefreshState(ShardHuntState& state) override
-    {
-        state.Refresh(_groupState, _participants, _mode.EnsurePass(state.DataPass()).get());
-    }
-    std::int32_t SeasonIdx() const override { return _groupState.SeasonIdx; }
-    const std::string& GroupUid() const override { return _groupUid; }
-
-private:
-    ShardHunt& _mode;
-    const std::string& _groupUid;
-    const ShardHuntState::GroupState& _groupState;
-    const LiveOpsStateParticipants::Participants* _participants;
-};
-
-} // namespace
-
 bool ShardHunt::Refresh(const std::string& groupUid, const ShardHuntState::GroupState& groupState,
                         const LiveOpsStateParticipants::Participants* participants, bool isFinished)
 {
-    ShardHuntGroup group(*this, groupUid, groupState, participants);
+    GroupWrapper<ShardHuntState, ShardHuntState::GroupState> group(
+        groupUid, groupState, [this](const auto& uid, const auto& record) { return CreateState(uid, record); },
+        [&](ShardHuntState& state) { state.Refresh(groupState, participants, EnsurePass(state.DataPass()).get()); });
     return RefreshInternal<ShardHuntState>(_state, _statePrev, isFinished, group);
 }
 
