@@ -8,7 +8,6 @@
 #include "Meta/Logic/Village/IVillageEnvironment.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Log/Log.h"
-#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Types/TimeTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
@@ -154,9 +153,12 @@ bool BaseBattlePass::OnGiveReward(std::int32_t idLevel, ERewardType rewardType)
     if (!CollectedList(rewardType) || IsLevelCollected(idLevel, rewardType))
         return false;
     const auto level = std::find_if(_sortLevels.begin(), _sortLevels.end(), [&](const Level& l) { return l.Id == idLevel; });
-    if (level == _sortLevels.end())
-        throw Sys::ArgumentException("Battle pass has no level (id=" + std::to_string(idLevel) +
-                                     " pass=" + (_data ? _data->Name() : std::string()) + ")");
+    if (level == _sortLevels.end()) {
+        // The id comes with a command: a stale or forged one is refused, not thrown inside the step.
+        Core::Log::Error("Battle pass has no level (id=" + std::to_string(idLevel) +
+                         " pass=" + (_data ? _data->Name() : std::string()) + ")");
+        return false;
+    }
     if (CurrentPoints() < level->PointsForOpen)
         return false;
     const auto& reward = RewardOf(*level, rewardType);

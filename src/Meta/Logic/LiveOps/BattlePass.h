@@ -55,7 +55,7 @@ public:
     // False when already bought.
     bool BuyPremium();
     // One level's reward of one type, when reached, present and not collected yet. The premium
-    // flag is the caller's test.
+    // flag is the caller's test. An id the pass lacks is refused with an Error line.
     bool OnGiveReward(std::int32_t idLevel, ERewardType rewardType);
     bool IsLevelCollected(std::int32_t idLevel, ERewardType rewardType) const;
     // The id of the highest reached level whose reward of that type is present and not

@@ -11,6 +11,7 @@
 #include "Meta/Logic/LiveOps/ShardHunt.h"
 #include "Meta/Logic/Resources/BattlePassData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
+#include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaRoot.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Log/Log.h"
@@ -237,6 +238,30 @@ bool Root::OnGiveBattlePassReward(const GiveBattlePassRewardCommand& cmd)
         return mode && mode->OnGiveReward(cmd.Data, cmd.Id, cmd.Type);
     }
     return false;
+}
+
+std::shared_ptr<DungeonBase> Root::LiveOpsDungeon(EDungeonKind kind) const
+{
+    if (kind != EDungeonKind::DailyDungeon)
+        return nullptr;
+    const auto mode = DailyDungeon();
+    return mode && mode->State() ? mode->State()->Dungeon() : nullptr;
+}
+
+void Root::AddHorrorPassRaidPoints(std::int32_t amount)
+{
+    const auto mode = DailyDungeon();
+    if (mode && mode->HorrorPass() && amount > 0)
+        mode->HorrorPass()->AddPoints(static_cast<std::uint32_t>(amount), true);
+}
+
+void Root::SettleLiveOpsRaid(const FinishRaidCommand& cmd)
+{
+    if (cmd.Kind != EDungeonKind::DailyDungeon)
+        return;
+    const auto mode = DailyDungeon();
+    if (mode && mode->FingerPrint() == cmd.FingerPrint)
+        mode->OnFinishRaid(cmd.Leave);
 }
 
 bool Root::InitializeLiveOps(Tidewell::WorldObject& obj)

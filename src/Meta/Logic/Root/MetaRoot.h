@@ -536,6 +536,12 @@ public:
 
 private:
     void RegisterLiveOpsCommands();
+    // The dungeon a live-ops raid of that kind runs in: its mode's current state's; none without.
+    std::shared_ptr<DungeonBase> LiveOpsDungeon(Raid::Resources::EDungeonKind kind) const;
+    // A finished raid's horror-pass points, as raid points of the daily dungeon's pass.
+    void AddHorrorPassRaidPoints(std::int32_t amount);
+    // Hands a finished live-ops raid to its mode when the raid's fingerprint is the mode's.
+    void SettleLiveOpsRaid(const FinishRaidCommand& cmd);
     // Binds a loaded mode, group state or pass; false for any other object.
     bool InitializeLiveOps(Tidewell::WorldObject& obj);
     // The root as its objects keep it: weakly, as a child keeps its parent.

@@ -91,6 +91,9 @@ TEST_F(BattlePassFixture, RewardsAreGivenOnceWhenReachedAndPresent)
     const auto before = wallet.Item(token);
 
     EXPECT_FALSE(pass->OnGiveReward(20, RewardType::Simple)); // level 20 is not reached
+    TestSupport::LogCapture::Instance().Clear();
+    EXPECT_FALSE(pass->OnGiveReward(99, RewardType::Simple)); // no such level
+    EXPECT_EQ(MetaTest::ProblemLines(), (std::vector<std::string>{"Battle pass has no level (id=99 pass=)"}));
     pass->AddPoints(10, true);
     village.Step();
     EXPECT_EQ(village.Events<Meta::BattlePassUpdatedEvent>().size(), 1u);

@@ -8,6 +8,7 @@
 #include "Meta/Logic/LiveOps/DailyDungeon.h"
 #include "Meta/Logic/LiveOps/LiveOpsCommands.h"
 #include "Meta/Logic/MetaWorldFixture.h"
+#include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Resources/BattlePassData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Village/IVillageEnvironment.h"
@@ -109,6 +110,40 @@ TEST(RootLiveOps, PassRewardsGoToTheModeOwningThePass)
     EXPECT_TRUE(village.Send(give));
     EXPECT_TRUE(horror->IsLevelCollected(5, Meta::Resources::BaseBattlePass::ERewardType::Simple));
     EXPECT_FALSE(village.Send(give));
+}
+
+TEST(RootLiveOps, ADailyDungeonRaidIsSettledWhenItsFingerprintIsTheGroups)
+{
+    MetaTest::MetaWorld village(1.0f, 7, VillageWithHorrorPass());
+    auto& root = village.Root();
+    const auto mode = root.DailyDungeon();
+    auto refresh = Sys::MakeShared<Meta::RefreshDailyDungeonStateCommand>();
+    refresh->GroupUid = "g1";
+    ASSERT_TRUE(village.Send(refresh));
+    const auto dungeon = mode->State()->Dungeon();
+
+    const auto run = [&](std::uint64_t fingerPrint) {
+        auto start = Sys::MakeShared<Meta::StartRaidCommand>();
+        start->RaidId = "raid";
+        start->RaidFingerPrint = fingerPrint;
+        start->Dungeon = village.data.MetaRoot->DailyDungeon->Dungeon;
+        start->Kind = EDungeonKind::DailyDungeon;
+        EXPECT_TRUE(village.Send(start));
+        auto finish = Sys::MakeShared<Meta::FinishRaidCommand>();
+        finish->FingerPrint = fingerPrint;
+        finish->Kind = EDungeonKind::DailyDungeon;
+        finish->Leave = Raid::ELeave::Full;
+        finish->Loot.Add(Common::Resources::CurrencyEntry(Common::Resources::ECurrency::HorrorPassPoints), 5);
+        EXPECT_TRUE(village.Send(finish));
+    };
+    run(mode->FingerPrint());
+    EXPECT_EQ(dungeon->Wins(), 1);
+    EXPECT_EQ(mode->HorrorPass()->CurrentPoints(), 5u);
+
+    // Another group's raid still brings its points home, but the group's dungeon does not count it.
+    run(12345);
+    EXPECT_EQ(dungeon->Retries(), 1);
+    EXPECT_EQ(mode->HorrorPass()->CurrentPoints(), 10u);
 }
 
 TEST(RootLiveOps, ASavedProfileKeepsItsModeBound)
