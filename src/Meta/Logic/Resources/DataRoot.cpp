@@ -3,6 +3,7 @@
 
 #include "Common/Logic/Rewards/Customization.h"
 #include "Meta/Logic/Resources/ActData.h"
+#include "Meta/Logic/Resources/BattlePassData.h"
 #include "Meta/Logic/Resources/DragonPowerData.h"
 #include "Common/Logic/Rewards/ShopData.h"
 #include "Common/Logic/Rewards/VillageData.h"
@@ -46,6 +47,8 @@ SYS_DEFINE_TYPE(Meta::Resources::DataRoot, "Vorlenmark.Meta.Resources.DataRoot")
     t.Field("DailyDungeon", &D::DailyDungeon);
     t.Field("DragonHeart", &D::DragonHeart);
     t.Field("PvpArena", &D::PvpArena);
+    t.Field("Critterclash", &D::Critterclash);
+    t.Field("ShardHunt", &D::ShardHunt);
     t.Field("DragonPower", &D::DragonPower);
     t.Field("VillageRelationships", &D::VillageRelationships);
     t.Field("InitialCards", &D::InitialCards);

@@ -35,6 +35,8 @@ namespace Meta::Resources {
 class Act;
 class ActDungeon;
 class DragonPower;
+class ShardHunt;
+class Critterclash;
 class Dungeon;
 class Quest;
 
@@ -161,6 +163,8 @@ public:
     std::shared_ptr<::Meta::Resources::DailyDungeon> DailyDungeon;
     std::shared_ptr<::Meta::Resources::DragonHeart> DragonHeart;
     std::shared_ptr<::Meta::Resources::PvpArena> PvpArena;
+    std::shared_ptr<::Meta::Resources::Critterclash> Critterclash;
+    std::shared_ptr<::Meta::Resources::ShardHunt> ShardHunt;
     std::shared_ptr<::Meta::Resources::DragonPower> DragonPower;
     std::shared_ptr<Common::Resources::VillageRelationships> VillageRelationships;
     Sys::Array<MetaCardEntry> InitialCards;

@@ -129,13 +129,6 @@ SYS_DEFINE_TYPE(Meta::Resources::Building, "Vorlenmark.Meta.Resources.Building")
     t.Field("Asset", &Building::Asset).WithAttribute(Mask(ResourceAssetMask::MetaBuilding));
 }
 
-SYS_DEFINE_TYPE(Meta::Resources::DailyDungeon, "Vorlenmark.Meta.Resources.DailyDungeon")
-{
-    t.Module("Meta.Logic").Base<Building>();
-    t.Field("EnergyReplenishPeriodsInSeconds", &DailyDungeon::EnergyReplenishPeriodsInSeconds);
-    t.Field("EnergyInitial", &DailyDungeon::EnergyInitial);
-    t.Field("EnergyRestorePrice", &DailyDungeon::EnergyRestorePrice);
-}
 
 SYS_DEFINE_TYPE(Meta::Resources::DragonHeart, "Vorlenmark.Meta.Resources.DragonHeart")
 {

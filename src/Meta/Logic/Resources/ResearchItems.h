@@ -8,14 +8,23 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Common/Logic/Rewards/Customization.h"
 #include "Common/Logic/Rewards/RewardData.h"
+#include "Common/Logic/Rewards/ShopData.h"
 #include "Platform/Logic/Resources/AssetReference.h"
 #include "Platform/Logic/Resources/Resource.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Resources/RaidEnums.h"
 #include "Shared/Base/Sys/Collections/Array.h"
+
+namespace Raid::Resources {
+class LootDropOptions;
+}
+namespace Sys {
+class IRandom;
+}
 
 namespace Meta::Resources {
 
@@ -165,20 +174,104 @@ public:
 // The settings of the three live-ops modes that are buildings of the village. Only what the
 // building side and the energy pools need is here; each mode's own settings join its class with
 // the mode.
+class HorrorPass;
+class Dungeon;
+
+// The daily dungeon: a league competition over one dungeon per group, every member playing the
+// same setup drawn from the group's seed.
 class DailyDungeon final : public Building {
     SYS_OBJECT(DailyDungeon)
 
 public:
-    DailyDungeon() = default;
-    explicit DailyDungeon(Sys::Blank b)
-        : Building(b), EnergyReplenishPeriodsInSeconds(0), EnergyInitial(0), EnergyRestorePrice(0)
-    {
-    }
+    // 22 leagues from the lowest.
+    enum class ELeague : std::int32_t {
+        Novice3, Novice2, Novice1, Iron3, Iron2, Iron1, Steel3, Steel2, Steel1, Silver3, Silver2,
+        Silver1, Gold3, Gold2, Gold1, Platinum3, Platinum2, Platinum1, Eternal3, Eternal2, Eternal1, EternalPlus,
+    };
+    friend SYS_TYPE_OF(ELeague);
 
+    struct LeagueData {
+        SYS_TYPE(LeagueData)
+
+        LeagueData() = default;
+        explicit LeagueData(Sys::Blank) noexcept : ResurrectPriceMod(0), EnchantmentRerollPriceMod(0), HexRerollPriceMod(0) {}
+
+        ELeague League = ELeague::Novice3;
+        std::shared_ptr<Common::Resources::BaseRewardData> UpReward;
+        std::shared_ptr<Common::Resources::BaseRewardData> StayReward;
+        std::shared_ptr<Common::Resources::BaseRewardData> DownReward;
+        // Price factors the raid applies in this league.
+        float ResurrectPriceMod = 1;
+        float EnchantmentRerollPriceMod = 1;
+        float HexRerollPriceMod = 1;
+        AssetRef Asset;
+    };
+
+    // A pool from which Count cards are drawn.
+    struct AdditionalCards {
+        SYS_TYPE(AdditionalCards)
+
+        std::int32_t Count = 0;
+        Sys::Array<std::shared_ptr<Card>> Cards;
+    };
+
+    // The unlock price of an item of that rarity in the mode's item offers.
+    struct PriceByRarity {
+        SYS_TYPE(PriceByRarity)
+
+        Common::Resources::ERarity Rarity{};
+        Common::Resources::PurchasingPriceEntry Price;
+    };
+
+    DailyDungeon() = default;
+    explicit DailyDungeon(Sys::Blank b);
+
+    // A group's setup: the extra cards, the potion and the relic every member plays with.
+    struct GroupInfo {
+        std::vector<std::shared_ptr<::Meta::Resources::Card>> Cards;
+        std::shared_ptr<::Meta::Resources::Potion> Potion;
+        std::shared_ptr<::Meta::Resources::Relic> Relic;
+    };
+
+    // The first pass of that version, else the last; none without passes.
+    std::shared_ptr<HorrorPass> GetPass(std::int32_t version) const;
+    // Draws, in this order: each additional pool's Count cards, the rest of ExtraCardsCount from
+    // the main pool, then the potion and the relic. A pool too small for its draws gives what it
+    // holds and additional counts beyond ExtraCardsCount leave no main draws, each with an Error
+    // line.
+    GroupInfo GenerateGroupInfo(Sys::IRandom& random) const;
+
+    // The dragon-power level that opens the mode.
+    std::uint32_t DragonPowerLevelForOpen = 15;
+    // The group size (the offline backend's).
+    std::uint32_t ParticipantsMax = 20;
+    // Promotion and demotion quotas.
+    std::uint32_t UpParticipants = 5;
+    std::uint32_t DownParticipants = 5;
+    // Cards drawn for a group setup.
+    std::uint32_t ExtraCardsCount = 6;
+    // By the group's league index.
+    Sys::Array<LeagueData> Leagues;
+    // Its EnergyType is the mode's energy.
+    std::shared_ptr<::Meta::Resources::Dungeon> Dungeon;
+    std::shared_ptr<Raid::Resources::LootDropOptions> Drop;
+    Sys::Array<std::shared_ptr<Potion>> Potions;
+    Sys::Array<std::shared_ptr<Relic>> Relics;
+    Sys::Array<std::shared_ptr<Card>> Cards;
+    // Every raid of the mode starts with them.
+    Sys::Array<std::shared_ptr<Card>> PermanentStartCards;
+    // Drawn before the main card pool.
+    Sys::Array<AdditionalCards> AdditionalCardsList;
     // The mode's energy pool.
     std::int32_t EnergyReplenishPeriodsInSeconds = 0;
     std::int32_t EnergyInitial = 0;
     std::int32_t EnergyRestorePrice = 0;
+    bool IgnoreHeroStartingRelicAndPotions = false;
+    // One per season version.
+    Sys::Array<std::shared_ptr<HorrorPass>> HorrorPasses;
+    Sys::Array<PriceByRarity> CardsUnlockPriceByRarity;
+    Sys::Array<PriceByRarity> RelicUnlockPriceByRarity;
+    Sys::Array<PriceByRarity> PotionUnlockPriceByRarity;
 };
 
 class DragonHeart final : public Building {

@@ -202,6 +202,7 @@ void Root::RegisterCommands()
     Handle<SkipSpecialOfferCommand>(*this, &Root::OnSkipSpecialOffer);
     Handle<GiveFortunesCalendarRewardCommand>(*this, &Root::OnGiveFortunesCalendarReward);
     Handle<ClaimPackOfferRewardCommand>(*this, &Root::OnClaimPackOfferReward);
+    RegisterLiveOpsCommands();
 }
 
 } // namespace Meta

@@ -49,7 +49,7 @@ std::shared_ptr<DungeonBase> Root::FindDungeon(const std::shared_ptr<Resources::
     // The live-ops kinds play the dungeon of their mode's current state; a profile without the
     // modes has none.
     if (!IsActKind(kind))
-        return nullptr;
+        return LiveOpsDungeon(kind);
     const auto actDungeon = std::dynamic_pointer_cast<Resources::ActDungeon>(dungeonData);
     if (!actDungeon)
         return nullptr;
@@ -159,8 +159,10 @@ bool Root::OnFinishRaid(const FinishRaidCommand& cmd)
                                          amount));
             continue;
         }
-        if (entry.Type == ECurrency::HorrorPassPoints)
-            continue; // the daily dungeon's horror pass takes them; a profile without it has none
+        if (entry.Type == ECurrency::HorrorPassPoints) {
+            AddHorrorPassRaidPoints(amount);
+            continue;
+        }
         CurrencyEntry converted;
         if (!_mdata || !_mdata->TryConvertCurrencyEntry(entry, converted))
             continue;
@@ -209,6 +211,7 @@ bool Root::OnFinishRaid(const FinishRaidCommand& cmd)
     if (cmd.Kind == EDungeonKind::Regular)
         MoveTutorialAfterRaid();
 
+    SettleLiveOpsRaid(cmd);
     if (_villageRelationships)
         _villageRelationships->OnFinishRaid(cmd.Stats.LastShowedDialogs);
     _metaRaidInfo->OnFinishRaid();

@@ -18,8 +18,12 @@ const Tidewell::Json::WorldSerializerJson::Options& Registry::Options()
 
 const std::shared_ptr<Tidewell::Binary::TypeRegistry>& Registry::Instance()
 {
-    static const std::shared_ptr<Tidewell::Binary::TypeRegistry> registry =
-        Tidewell::Binary::TypeRegistry::Create<Root>({}, false);
+    static const std::shared_ptr<Tidewell::Binary::TypeRegistry> registry = [] {
+        auto made = Tidewell::Binary::TypeRegistry::Create<Root>({}, false);
+        for (const auto* type : Root::LiveOpsTypes())
+            made->RegisterComplexType(*type);
+        return made;
+    }();
     return registry;
 }
 

@@ -71,6 +71,9 @@ SYS_DEFINE_TYPE(Meta::Root, "Vorlenmark.Meta.Root")
     t.Field("_quests", &R::_quests).NonPublic().SerializeField();
     t.Field("_offers", &R::_offers).NonPublic().SerializeField();
     t.Field("_dragonPower", &R::_dragonPower).NonPublic().SerializeField();
+    t.Field("_dailyDungeon", &R::_dailyDungeon).NonPublic().SerializeField();
+    t.Field("_critterClash", &R::_critterClash).NonPublic().SerializeField();
+    t.Field("_shardHunt", &R::_shardHunt).NonPublic().SerializeField();
     t.Field("_flags", &R::_flags).NonPublic().SerializeField();
     t.Field("_tickTm", &R::_tickTm).NonPublic().SerializeField();
     t.Field("_threeStarsTutorialCompleted", &R::_threeStarsTutorialCompleted).NonPublic().SerializeField();
@@ -162,6 +165,7 @@ void Root::Construct(std::string userId, std::int32_t seed, std::shared_ptr<Reso
     _quests = Tidewell::MakeObject<Meta::Quests>(*World(), _env, _random);
     _offers = Tidewell::MakeObject<Meta::Offers>(*World(), _host, accessor);
     EnsureInitialDungeonTokens();
+    EnsureLiveOps();
     IsDirty(true);
 }
 
@@ -235,6 +239,8 @@ void Root::Initialize(Tidewell::WorldObject& obj)
             if (const auto root = self.lock())
                 root->OnWalletChange(source, changes);
         });
+    } else {
+        InitializeLiveOps(obj);
     }
 }
 

@@ -119,6 +119,18 @@ class RefreshDailyOffersCommand;
 class SkipSpecialOfferCommand;
 class GiveFortunesCalendarRewardCommand;
 class ClaimPackOfferRewardCommand;
+class DailyDungeon;
+class LiveOpsMode;
+class ShardHunt;
+class Critterclash;
+class RefreshCritterclashStateCommand;
+class RefuseCritterclashCommand;
+class RefreshShardHuntStateCommand;
+class ClaimShardHuntRewardCommand;
+class RefreshDailyDungeonStateCommand;
+class ClaimDailyDungeonRewardCommand;
+class ToggleLiveOpsCommand;
+class GiveBattlePassRewardCommand;
 
 // Stages below 255 form the main tutorial; the *Finished stages are never stored.
 enum class ETutorialStage : std::int32_t {
@@ -546,7 +558,44 @@ public:
     // One day of a pack, credited into one ApplyByDaysOfferRewardEvent at the pack's name.
     bool OnClaimPackOfferReward(const ClaimPackOfferRewardCommand& cmd);
 
+    // ---- Live-ops modes (Meta/Logic/LiveOps/RootLiveOps.cpp, above the root) ----
+
+    std::shared_ptr<Meta::DailyDungeon> DailyDungeon() const;
+    std::shared_ptr<Meta::Critterclash> Critterclash() const;
+    std::shared_ptr<Meta::ShardHunt> ShardHunt() const;
+    // The mode of a live-ops kind (4 to 8); none for any other kind or a mode the profile lacks.
+    std::shared_ptr<LiveOpsMode> GetMode(Raid::Resources::EDungeonKind kind) const;
+    // Creates the modes the profile lacks (at construction and at every load check); a mode once
+    // made lives as long as the profile.
+    void EnsureLiveOps();
+    void EnsureDailyDungeon();
+    void EnsureCritterclash();
+    void EnsureShardHunt();
+    bool OnRefreshDailyDungeonState(const RefreshDailyDungeonStateCommand& cmd);
+    bool OnClaimDailyDungeonReward(const ClaimDailyDungeonRewardCommand& cmd);
+    bool OnRefreshCritterclashState(const RefreshCritterclashStateCommand& cmd);
+    bool OnRefuseCritterclash(const RefuseCritterclashCommand& cmd);
+    bool OnRefreshShardHuntState(const RefreshShardHuntStateCommand& cmd);
+    bool OnClaimShardHuntReward(const ClaimShardHuntRewardCommand& cmd);
+    // False for a kind that is no mode or a mode the profile lacks.
+    bool OnToggleLiveOps(const ToggleLiveOpsCommand& cmd);
+    // By the class of the pass data: the horror pass to the daily dungeon, a shard hunt pass to the
+    // shard hunt; other data answers false.
+    bool OnGiveBattlePassReward(const GiveBattlePassRewardCommand& cmd);
+    // The world types of the modes, which the root's fields name only as world objects: the type
+    // registry takes them in by this list.
+    static std::vector<const Sys::TypeInfo*> LiveOpsTypes();
+
 private:
+    void RegisterLiveOpsCommands();
+    // The dungeon a live-ops raid of that kind runs in: its mode's current state's; none without.
+    std::shared_ptr<DungeonBase> LiveOpsDungeon(Raid::Resources::EDungeonKind kind) const;
+    // A finished raid's horror-pass points, as raid points of the daily dungeon's pass.
+    void AddHorrorPassRaidPoints(std::int32_t amount);
+    // Hands a finished live-ops raid to its mode when the raid's fingerprint is the mode's.
+    void SettleLiveOpsRaid(const FinishRaidCommand& cmd);
+    // Binds a loaded mode, group state or pass; false for any other object.
+    bool InitializeLiveOps(Tidewell::WorldObject& obj);
     // The root as its objects keep it: weakly, as a child keeps its parent.
     std::weak_ptr<IMetaDataAccessor> Accessor();
     template <class B, class DM>
@@ -597,6 +646,10 @@ private:
     std::shared_ptr<Meta::Quests> _quests;
     std::shared_ptr<Meta::Offers> _offers;
     std::shared_ptr<Meta::DragonPower> _dragonPower;
+    // Held as world objects: the modes' classes sit above the root.
+    std::shared_ptr<Tidewell::WorldObject> _dailyDungeon;
+    std::shared_ptr<Tidewell::WorldObject> _critterClash;
+    std::shared_ptr<Tidewell::WorldObject> _shardHunt;
     ERootFlags _flags = ERootFlags::None;
     std::int64_t _tickTm = 0;
     bool _threeStarsTutorialCompleted = false;

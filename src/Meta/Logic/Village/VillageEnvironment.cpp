@@ -63,6 +63,18 @@ VillageEnvironment::VillageEnvironment(const std::shared_ptr<Root>& root, std::s
 {
 }
 
+std::shared_ptr<Meta::DailyDungeon> VillageEnvironment::DailyDungeon() const
+{
+    const auto root = Lock();
+    return root ? root->DailyDungeon() : nullptr;
+}
+
+std::shared_ptr<Meta::ShardHunt> VillageEnvironment::ShardHunt() const
+{
+    const auto root = Lock();
+    return root ? root->ShardHunt() : nullptr;
+}
+
 std::shared_ptr<TownHall> VillageEnvironment::Hall() const
 {
     return Lock()->TownHall();

@@ -24,9 +24,9 @@ public:
     std::shared_ptr<Meta::Forge> Forge() const override;
     std::shared_ptr<Meta::Laboratory> Laboratory() const override;
     std::shared_ptr<Meta::Merchant> Merchant() const override;
-    std::shared_ptr<Meta::DailyDungeon> DailyDungeon() const override { return nullptr; }
+    std::shared_ptr<Meta::DailyDungeon> DailyDungeon() const override;
     std::shared_ptr<Meta::DragonHeart> DragonHeart() const override { return nullptr; }
-    std::shared_ptr<Meta::ShardHunt> ShardHunt() const override { return nullptr; }
+    std::shared_ptr<Meta::ShardHunt> ShardHunt() const override;
     std::shared_ptr<Meta::Offers> Offers() const override { return nullptr; }
     std::shared_ptr<Meta::VillageRelationships> VillageRelationships() const override;
     std::shared_ptr<Common::BaseContext> RootContext() const override { return _context; }

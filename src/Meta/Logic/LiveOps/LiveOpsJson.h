@@ -1,0 +1,23 @@
+#pragma once
+// The live-ops exchange records in the backends' JSON: season records, deck items and the
+// participant chain, under the field names the servers use. Reading is lenient about absent
+// members (they keep their defaults) and strict about types: a member of the wrong type is a
+// Sys::FormatException naming the member.
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "Meta/Logic/LiveOps/LiveOpsState.h"
+
+namespace Meta::LiveOpsJson {
+
+nlohmann::json ToJson(const LiveOpsMode::SeasonInfoBrief& info);
+nlohmann::json ToJson(const LiveOpsMode::DeckItem& item);
+// Every member of the record's class chain, base members first.
+nlohmann::json ToJson(const LiveOpsState::ParticipantInfoBase& info);
+
+LiveOpsMode::SeasonInfoBrief SeasonInfoFromJson(const nlohmann::json& json);
+LiveOpsMode::DeckItem DeckItemFromJson(const nlohmann::json& json);
+// Fills the members of the record's own class chain.
+void FromJson(const nlohmann::json& json, LiveOpsState::ParticipantInfoBase& info);
+
+} // namespace Meta::LiveOpsJson

@@ -1,0 +1,292 @@
+// The meta root's side of the live-ops modes: it owns one object per mode, hands each backend
+// refresh and season toggle to its mode and binds the modes again after a load. These members of
+// the root are defined here, with the modes, because the modes' classes sit above the root.
+
+#include <string>
+
+#include "Meta/Logic/LiveOps/BattlePass.h"
+#include "Meta/Logic/LiveOps/Critterclash.h"
+#include "Meta/Logic/LiveOps/DailyDungeon.h"
+#include "Meta/Logic/LiveOps/LiveOpsCommands.h"
+#include "Meta/Logic/LiveOps/ShardHunt.h"
+#include "Meta/Logic/Resources/BattlePassData.h"
+#include "Meta/Logic/Resources/DataRoot.h"
+#include "Meta/Logic/Root/MetaCommands.h"
+#include "Meta/Logic/Root/MetaRoot.h"
+#include "Platform/Tidewell/World/IWorld.h"
+#include "Shared/Base/Runtime/Log/Log.h"
+
+SYS_DEFINE_TYPE(Meta::RefreshDailyDungeonStateCommand, "Vorlenmark.Meta.RefreshDailyDungeonStateCommand")
+{
+    t.Module("Meta.Logic").Base<Meta::RefreshLiveOpsStateCommand<Meta::DailyDungeonState::GroupState,
+                                                                  Meta::LiveOpsState::ParticipantInfo>>();
+}
+
+SYS_DEFINE_TYPE(Meta::ClaimDailyDungeonRewardCommand, "Vorlenmark.Meta.ClaimDailyDungeonRewardCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+}
+
+SYS_DEFINE_TYPE(Meta::RefreshCritterclashStateCommand, "Vorlenmark.Meta.RefreshCritterclashStateCommand")
+{
+    t.Module("Meta.Logic").Base<Meta::RefreshLiveOpsStateCommand<Meta::CritterclashState::GroupState,
+                                                                  Meta::LiveOpsState::ParticipantInfo>>();
+}
+
+SYS_DEFINE_TYPE(Meta::RefuseCritterclashCommand, "Vorlenmark.Meta.RefuseCritterclashCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+}
+
+SYS_DEFINE_TYPE(Meta::RefreshShardHuntStateCommand, "Vorlenmark.Meta.RefreshShardHuntStateCommand")
+{
+    t.Module("Meta.Logic").Base<Meta::RefreshLiveOpsStateCommand<Meta::ShardHuntState::GroupState,
+                                                                  Meta::LiveOpsState::ParticipantInfo>>();
+}
+
+SYS_DEFINE_TYPE(Meta::ClaimShardHuntRewardCommand, "Vorlenmark.Meta.ClaimShardHuntRewardCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+}
+
+SYS_DEFINE_TYPE(Meta::GiveBattlePassRewardCommand, "Vorlenmark.Meta.GiveBattlePassRewardCommand")
+{
+    using C = Meta::GiveBattlePassRewardCommand;
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("Id", &C::Id);
+    t.Field("Type", &C::Type);
+    t.Field("Data", &C::Data);
+}
+
+SYS_DEFINE_TYPE(Meta::ToggleLiveOpsCommand, "Vorlenmark.Meta.ToggleLiveOpsCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("Kind", &Meta::ToggleLiveOpsCommand::Kind);
+    t.Field("Info", &Meta::ToggleLiveOpsCommand::Info);
+}
+
+namespace Meta {
+
+using Raid::Resources::EDungeonKind;
+
+namespace {
+
+template <class C>
+void Handle(Root& root, bool (Root::*handler)(const C&))
+{
+    root.World()->RegisterCommand<C>(
+        [&root, handler](std::uint32_t, std::uint32_t, const std::shared_ptr<C>& cmd) { return (root.*handler)(*cmd); });
+}
+
+template <class C>
+std::string RefreshLine(const C& cmd)
+{
+    return "groupUid='" + cmd.GroupUid + "' count=" + std::to_string(cmd.Participants.Count()) +
+           " finished=" + (cmd.IsFinished ? "True" : "False");
+}
+
+// An empty dictionary stands for participants the backend did not send.
+template <class C>
+const LiveOpsStateParticipants::Participants* ParticipantsOf(const C& cmd)
+{
+    return cmd.Participants.Count() > 0 ? &cmd.Participants : nullptr;
+}
+
+} // namespace
+
+std::vector<const Sys::TypeInfo*> Root::LiveOpsTypes()
+{
+    return {&Sys::TypeOf<Meta::DailyDungeon>(), &Sys::TypeOf<Meta::Critterclash>(), &Sys::TypeOf<Meta::ShardHunt>()};
+}
+
+void Root::RegisterLiveOpsCommands()
+{
+    Handle<RefreshDailyDungeonStateCommand>(*this, &Root::OnRefreshDailyDungeonState);
+    Handle<ClaimDailyDungeonRewardCommand>(*this, &Root::OnClaimDailyDungeonReward);
+    Handle<ToggleLiveOpsCommand>(*this, &Root::OnToggleLiveOps);
+    Handle<RefreshShardHuntStateCommand>(*this, &Root::OnRefreshShardHuntState);
+    Handle<ClaimShardHuntRewardCommand>(*this, &Root::OnClaimShardHuntReward);
+    Handle<RefreshCritterclashStateCommand>(*this, &Root::OnRefreshCritterclashState);
+    Handle<RefuseCritterclashCommand>(*this, &Root::OnRefuseCritterclash);
+    Handle<GiveBattlePassRewardCommand>(*this, &Root::OnGiveBattlePassReward);
+}
+
+std::shared_ptr<Meta::DailyDungeon> Root::DailyDungeon() const
+{
+    return std::dynamic_pointer_cast<Meta::DailyDungeon>(_dailyDungeon);
+}
+
+std::shared_ptr<Meta::Critterclash> Root::Critterclash() const
+{
+    return std::dynamic_pointer_cast<Meta::Critterclash>(_critterClash);
+}
+
+std::shared_ptr<Meta::ShardHunt> Root::ShardHunt() const
+{
+    return std::dynamic_pointer_cast<Meta::ShardHunt>(_shardHunt);
+}
+
+std::shared_ptr<LiveOpsMode> Root::GetMode(EDungeonKind kind) const
+{
+    switch (kind) {
+    case EDungeonKind::DailyDungeon:
+        return DailyDungeon();
+    case EDungeonKind::Critterclash:
+        return Critterclash();
+    case EDungeonKind::ShardHunt:
+        return ShardHunt();
+    default:
+        return nullptr;
+    }
+}
+
+void Root::EnsureLiveOps()
+{
+    EnsureDailyDungeon();
+    EnsureCritterclash();
+    EnsureShardHunt();
+    if (!_energyParams.ContainsKey(Common::Resources::ECurrency::EnergyPvpArena)) {
+        const auto initial = _mdata && _mdata->PvpArena ? _mdata->PvpArena->EnergyInitial : 0;
+        _energyParams.Add(Common::Resources::ECurrency::EnergyPvpArena, EnergyParams{initial, initial, 0});
+        IsDirty(true);
+    }
+}
+
+void Root::EnsureDailyDungeon()
+{
+    if (!DailyDungeon()) {
+        _dailyDungeon = Tidewell::MakeObject<Meta::DailyDungeon>(*World(), _mdata ? _mdata->DailyDungeon : nullptr, _env,
+                                                                  Accessor());
+        IsDirty(true);
+    }
+    DailyDungeon()->EnsureHorrorPass();
+}
+
+void Root::EnsureCritterclash()
+{
+    if (Critterclash())
+        return;
+    _critterClash =
+        Tidewell::MakeObject<Meta::Critterclash>(*World(), _mdata ? _mdata->Critterclash : nullptr, _env, Accessor());
+    IsDirty(true);
+}
+
+bool Root::OnRefreshCritterclashState(const RefreshCritterclashStateCommand& cmd)
+{
+    Core::Log::Message("groupUid='" + cmd.GroupUid + "' finished=" + (cmd.IsFinished ? "True" : "False"));
+    const auto mode = Critterclash();
+    return mode && mode->Refresh(cmd.GroupUid, cmd.State, cmd.IsFinished);
+}
+
+bool Root::OnRefuseCritterclash(const RefuseCritterclashCommand&)
+{
+    const auto mode = Critterclash();
+    return mode && mode->OnRefuse();
+}
+
+void Root::EnsureShardHunt()
+{
+    if (ShardHunt())
+        return;
+    _shardHunt = Tidewell::MakeObject<Meta::ShardHunt>(*World(), _mdata ? _mdata->ShardHunt : nullptr, _env, Accessor());
+    IsDirty(true);
+}
+
+bool Root::OnRefreshShardHuntState(const RefreshShardHuntStateCommand& cmd)
+{
+    Core::Log::Message("groupUid='" + cmd.GroupUid + "' finished=" + (cmd.IsFinished ? "True" : "False"));
+    const auto mode = ShardHunt();
+    return mode && mode->Refresh(cmd.GroupUid, cmd.State, ParticipantsOf(cmd), cmd.IsFinished);
+}
+
+bool Root::OnClaimShardHuntReward(const ClaimShardHuntRewardCommand&)
+{
+    const auto mode = ShardHunt();
+    return mode && mode->OnClaimReward();
+}
+
+bool Root::OnRefreshDailyDungeonState(const RefreshDailyDungeonStateCommand& cmd)
+{
+    Core::Log::Message(RefreshLine(cmd));
+    const auto mode = DailyDungeon();
+    return mode && mode->Refresh(cmd.GroupUid, cmd.State, ParticipantsOf(cmd), cmd.IsFinished);
+}
+
+bool Root::OnClaimDailyDungeonReward(const ClaimDailyDungeonRewardCommand&)
+{
+    const auto mode = DailyDungeon();
+    return mode && mode->OnClaimReward();
+}
+
+bool Root::OnToggleLiveOps(const ToggleLiveOpsCommand& cmd)
+{
+    const auto mode = GetMode(cmd.Kind);
+    if (!mode)
+        return false;
+    mode->ToggleSeasonInfo(cmd.Info);
+    return true;
+}
+
+bool Root::OnGiveBattlePassReward(const GiveBattlePassRewardCommand& cmd)
+{
+    if (std::dynamic_pointer_cast<Resources::HorrorPass>(cmd.Data)) {
+        const auto mode = DailyDungeon();
+        return mode && mode->OnGiveReward(cmd.Data, cmd.Id, cmd.Type);
+    }
+    if (std::dynamic_pointer_cast<Resources::ShardHuntPass>(cmd.Data)) {
+        const auto mode = ShardHunt();
+        return mode && mode->OnGiveReward(cmd.Data, cmd.Id, cmd.Type);
+    }
+    return false;
+}
+
+std::shared_ptr<DungeonBase> Root::LiveOpsDungeon(EDungeonKind kind) const
+{
+    if (kind != EDungeonKind::DailyDungeon)
+        return nullptr;
+    const auto mode = DailyDungeon();
+    return mode && mode->State() ? mode->State()->Dungeon() : nullptr;
+}
+
+void Root::AddHorrorPassRaidPoints(std::int32_t amount)
+{
+    const auto mode = DailyDungeon();
+    if (mode && mode->HorrorPass() && amount > 0)
+        mode->HorrorPass()->AddPoints(static_cast<std::uint32_t>(amount), true);
+}
+
+void Root::SettleLiveOpsRaid(const FinishRaidCommand& cmd)
+{
+    if (cmd.Kind != EDungeonKind::DailyDungeon)
+        return;
+    const auto mode = DailyDungeon();
+    if (mode && mode->FingerPrint() == cmd.FingerPrint)
+        mode->OnFinishRaid(cmd.Leave);
+}
+
+bool Root::InitializeLiveOps(Tidewell::WorldObject& obj)
+{
+    if (auto* daily = dynamic_cast<Meta::DailyDungeon*>(&obj)) {
+        daily->Initialize(_env, Accessor(), _mdata ? _mdata->DailyDungeon : nullptr);
+        return true;
+    }
+    if (auto* critterclash = dynamic_cast<Meta::Critterclash*>(&obj)) {
+        critterclash->Initialize(_env, Accessor(), _mdata ? _mdata->Critterclash : nullptr);
+        return true;
+    }
+    if (auto* hunt = dynamic_cast<Meta::ShardHunt*>(&obj)) {
+        hunt->Initialize(_env, Accessor(), _mdata ? _mdata->ShardHunt : nullptr);
+        return true;
+    }
+    if (auto* state = dynamic_cast<ShardHuntState*>(&obj)) {
+        state->Initialize(_env);
+        return true;
+    }
+    if (auto* pass = dynamic_cast<BaseBattlePass*>(&obj)) {
+        pass->Initialize(_env, Accessor());
+        return true;
+    }
+    return false;
+}
+
+} // namespace Meta

@@ -1,0 +1,190 @@
+// The meta root's live-ops side over the standard small village: the modes a profile holds, the
+// refresh, toggle and claim commands, and a saved profile's modes after a load.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "Meta/Logic/LiveOps/DailyDungeon.h"
+#include "Meta/Logic/LiveOps/LiveOpsCommands.h"
+#include "Meta/Logic/MetaWorldFixture.h"
+#include "Meta/Logic/Root/MetaCommands.h"
+#include "Meta/Logic/Resources/BattlePassData.h"
+#include "Meta/Logic/Resources/DataRoot.h"
+#include "Meta/Logic/Village/IVillageEnvironment.h"
+
+namespace {
+
+using Raid::Resources::EDungeonKind;
+
+bool Logged(const std::string& text)
+{
+    for (const auto& line : TestSupport::LogCapture::Instance().Lines())
+        if (line.level == Core::ELogLevel::Message && line.content == text)
+            return true;
+    return false;
+}
+
+MetaTest::MetaContentBuilder VillageWithHorrorPass()
+{
+    auto content = MetaTest::MetaContentBuilder::Village();
+    auto pass = content.Add<Meta::Resources::HorrorPass>("Horror");
+    content.MetaRoot->DailyDungeon->HorrorPasses = {pass};
+    content.MetaRoot->DailyDungeon->Dungeon = content.Add<Meta::Resources::Dungeon>("DailyRooms");
+    return content;
+}
+
+TEST(RootLiveOps, ANewProfileHoldsTheDailyDungeonWithItsPass)
+{
+    MetaTest::MetaWorld village(1.0f, 7, VillageWithHorrorPass());
+    auto& root = village.Root();
+    const auto mode = root.DailyDungeon();
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->Data(), village.data.MetaRoot->DailyDungeon);
+    EXPECT_EQ(mode->Environment(), root.Environment());
+    EXPECT_EQ(root.Environment()->DailyDungeon(), mode);
+    ASSERT_NE(mode->HorrorPass(), nullptr);
+    EXPECT_EQ(mode->FingerPrint(), Meta::LiveOpsStateBase::NoStateFingerPrint);
+
+    EXPECT_EQ(root.GetMode(EDungeonKind::DailyDungeon), mode);
+    for (const auto kind : {EDungeonKind::FortunesCalendar, EDungeonKind::Regular, EDungeonKind::None})
+        EXPECT_EQ(root.GetMode(kind), nullptr) << static_cast<int>(kind);
+}
+
+TEST(RootLiveOps, CommandsReachTheMode)
+{
+    MetaTest::MetaWorld village;
+    const auto mode = village.Root().DailyDungeon();
+    TestSupport::LogCapture::Instance().Clear();
+
+    auto refresh = Sys::MakeShared<Meta::RefreshDailyDungeonStateCommand>();
+    refresh->GroupUid = "g1";
+    refresh->State = {2, 0, 11};
+    EXPECT_TRUE(village.Send(refresh));
+    EXPECT_TRUE(Logged("groupUid='g1' count=0 finished=False"));
+    ASSERT_NE(mode->State(), nullptr);
+    EXPECT_EQ(mode->State()->State().SeasonIdx, 2);
+
+    auto claim = Sys::MakeShared<Meta::ClaimDailyDungeonRewardCommand>();
+    EXPECT_FALSE(village.Send(claim)); // nothing finished yet
+
+    refresh->IsFinished = true;
+    refresh->Participants.Add("user", Sys::MakeShared<Meta::LiveOpsState::ParticipantInfo>());
+    EXPECT_TRUE(village.Send(refresh));
+    EXPECT_TRUE(Logged("groupUid='g1' count=1 finished=True"));
+    EXPECT_NE(mode->StatePrev(), nullptr);
+    EXPECT_TRUE(village.Send(claim));
+    EXPECT_EQ(mode->StatePrev(), nullptr);
+
+    auto toggle = Sys::MakeShared<Meta::ToggleLiveOpsCommand>();
+    toggle->Kind = EDungeonKind::DailyDungeon;
+    toggle->Info.State = Meta::LiveOpsMode::ESeasonState::Active;
+    toggle->Info.Version = 4;
+    EXPECT_TRUE(village.Send(toggle));
+    EXPECT_EQ(mode->SeasonInfo(), toggle->Info);
+    for (const auto kind : {EDungeonKind::DragonHeart, EDungeonKind::PvpArena, EDungeonKind::Regular}) {
+        toggle->Kind = kind;
+        EXPECT_FALSE(village.Send(toggle)) << static_cast<int>(kind);
+    }
+}
+
+TEST(RootLiveOps, PassRewardsGoToTheModeOwningThePass)
+{
+    auto content = VillageWithHorrorPass();
+    auto& pass = content.MetaRoot->DailyDungeon->HorrorPasses[0];
+    Meta::Resources::BaseBattlePass::Level level;
+    level.Id = 5;
+    level.SimpleReward = content.MetaRoot->AllCards[0];
+    pass->Levels = {level};
+    MetaTest::MetaWorld village(1.0f, 7, std::move(content));
+    const auto horror = village.Root().DailyDungeon()->HorrorPass();
+    ASSERT_NE(horror, nullptr);
+
+    auto give = Sys::MakeShared<Meta::GiveBattlePassRewardCommand>();
+    give->Id = 5;
+    give->Data = Sys::MakeShared<Meta::Resources::PvpArenaPass>(); // no arena in this profile
+    EXPECT_FALSE(village.Send(give));
+    give->Data = Sys::MakeShared<Meta::Resources::ShardHuntPass>(); // a pass the hunt does not keep
+    EXPECT_FALSE(village.Send(give));
+    give->Data = horror->Data();
+    EXPECT_TRUE(village.Send(give));
+    EXPECT_TRUE(horror->IsLevelCollected(5, Meta::Resources::BaseBattlePass::ERewardType::Simple));
+    EXPECT_FALSE(village.Send(give));
+}
+
+TEST(RootLiveOps, ADailyDungeonRaidIsSettledWhenItsFingerprintIsTheGroups)
+{
+    MetaTest::MetaWorld village(1.0f, 7, VillageWithHorrorPass());
+    auto& root = village.Root();
+    const auto mode = root.DailyDungeon();
+    auto refresh = Sys::MakeShared<Meta::RefreshDailyDungeonStateCommand>();
+    refresh->GroupUid = "g1";
+    ASSERT_TRUE(village.Send(refresh));
+    const auto dungeon = mode->State()->Dungeon();
+
+    const auto run = [&](std::uint64_t fingerPrint) {
+        auto start = Sys::MakeShared<Meta::StartRaidCommand>();
+        start->RaidId = "raid";
+        start->RaidFingerPrint = fingerPrint;
+        start->Dungeon = village.data.MetaRoot->DailyDungeon->Dungeon;
+        start->Kind = EDungeonKind::DailyDungeon;
+        EXPECT_TRUE(village.Send(start));
+        auto finish = Sys::MakeShared<Meta::FinishRaidCommand>();
+        finish->FingerPrint = fingerPrint;
+        finish->Kind = EDungeonKind::DailyDungeon;
+        finish->Leave = Raid::ELeave::Full;
+        finish->Loot.Add(Common::Resources::CurrencyEntry(Common::Resources::ECurrency::HorrorPassPoints), 5);
+        EXPECT_TRUE(village.Send(finish));
+    };
+    run(mode->FingerPrint());
+    EXPECT_EQ(dungeon->Wins(), 1);
+    EXPECT_EQ(mode->HorrorPass()->CurrentPoints(), 5u);
+
+    // Another group's raid still brings its points home, but the group's dungeon does not count it.
+    run(12345);
+    EXPECT_EQ(dungeon->Retries(), 1);
+    EXPECT_EQ(mode->HorrorPass()->CurrentPoints(), 10u);
+}
+
+TEST(RootLiveOps, ASavedProfileKeepsItsModeBound)
+{
+    MetaTest::MetaWorld village(1.0f, 7, VillageWithHorrorPass());
+    auto refresh = Sys::MakeShared<Meta::RefreshDailyDungeonStateCommand>();
+    refresh->GroupUid = "g1";
+    refresh->State = {2, 0, 11};
+    refresh->Participants.Add("user", Sys::MakeShared<Meta::LiveOpsState::ParticipantInfo>());
+    refresh->Participants.Add("rival", Sys::MakeShared<Meta::LiveOpsState::ParticipantInfo>());
+    ASSERT_TRUE(village.Send(refresh));
+    village.Root().DailyDungeon()->HorrorPass()->AddPoints(7, false);
+    village.Step();
+
+    // The PvP pool is taken out of the stored profile: the next ensure adds it full.
+    const auto loaded = village.Reload([](std::string& text) {
+        const std::regex pool(R"(,\[14,\{[^}]*\}\])");
+        ASSERT_TRUE(std::regex_search(text, pool));
+        text = std::regex_replace(text, pool, "");
+    });
+    ASSERT_NE(loaded, nullptr);
+    auto& root = *loaded->Root();
+    const auto mode = root.DailyDungeon();
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->Data(), village.data.MetaRoot->DailyDungeon);
+    EXPECT_NE(mode->Environment(), nullptr);
+    ASSERT_NE(mode->State(), nullptr);
+    EXPECT_EQ(mode->State()->GroupUid(), "g1");
+    EXPECT_EQ(mode->State()->GetParticipants().Count(), 2);
+    EXPECT_EQ(mode->State()->Cards(), village.Root().DailyDungeon()->State()->Cards());
+    ASSERT_NE(mode->HorrorPass(), nullptr);
+    EXPECT_EQ(mode->HorrorPass()->CurrentPoints(), 7u);
+    EXPECT_EQ(mode->HorrorPass()->SortLevels().size(), mode->HorrorPass()->Data()->Levels.size());
+
+    ASSERT_FALSE(root.EnergyPools().ContainsKey(Common::Resources::ECurrency::EnergyPvpArena));
+    root.EnsureLiveOps();
+    const auto pool = root.EnergyPools().GetValueOrDefault(Common::Resources::ECurrency::EnergyPvpArena);
+    const auto initial = village.data.MetaRoot->PvpArena ? village.data.MetaRoot->PvpArena->EnergyInitial : 0;
+    EXPECT_EQ(pool.Value, initial);
+    EXPECT_EQ(pool.Max, initial);
+    EXPECT_EQ(root.DailyDungeon(), mode); // a mode once made stays
+}
+
+} // namespace
