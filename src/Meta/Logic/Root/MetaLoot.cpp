@@ -8,6 +8,8 @@
 #include "Meta/Logic/Root/Buildings.h"
 #include "Meta/Logic/Root/DragonPower.h"
 #include "Meta/Logic/Root/MetaRoot.h"
+#include "Meta/Logic/Root/Quests.h"
+#include "Meta/Logic/Offers/Offers.h"
 #include "Meta/Logic/Root/TownHall.h"
 #include "Meta/Logic/Root/Village.h"
 #include "Raid/Logic/Resources/PlayerCreationData.h"
@@ -151,8 +153,13 @@ void Root::CheckItems(const std::string& userId, const std::string& storeName, b
 
     EnsureItems();
     EnsureDragonPower();
+    EnsureLiveOps();
     EnsureRelationships();
     EnsureCustomization();
+    if (_offers)
+        _offers->CheckItems(static_cast<std::int32_t>(_tutorialStage) > 254);
+    if (_quests)
+        _quests->CheckItems();
     if (_villageRelationships)
         _villageRelationships->Ensure();
     EnsureInitialDungeonTokens();
