@@ -739,7 +739,9 @@ private:
             }
             const auto first = threatened ? Resources::ECardType::Skill : Resources::ECardType::Attack;
             for (const bool preferred : {true, false}) {
-                for (const auto& card : fighter->Active()) {
+                // A copy: playing a card can draw others into the hand while the step runs.
+                const auto hand = fighter->Active();
+                for (const auto& card : hand) {
                     if (!card || !card->Data() || !fighter->IsCardUsable(*card, true))
                         continue;
                     if ((card->Data()->Type == first) != preferred)

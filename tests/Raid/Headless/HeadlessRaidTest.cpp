@@ -386,6 +386,21 @@ TEST(HeadlessRaid, FixedSeedsPlayAsTheCheckedInListSays)
     }
 }
 
+// Many seeds, without the replica (the policy and the raid, not the replication, are what varies):
+// every raid plays to its end. A card that draws cards while it is played once invalidated the
+// policy's view of the hand (seed 40).
+TEST(HeadlessRaid, SixtyFourSeedsPlayToTheirEnd)
+{
+    const auto pack = Raid::Headless::LoadPack(Content);
+    Raid::Headless::RaidOptions options;
+    options.Replicate = false;
+    for (std::int32_t seed = 1; seed <= 64; ++seed) {
+        SCOPED_TRACE(seed);
+        options.Seed = seed;
+        EXPECT_TRUE(Raid::Headless::PlayRaid(pack, options).Ended);
+    }
+}
+
 TEST(HeadlessRaid, AStepBoundStopsARaidThatDoesNotEnd)
 {
     const auto pack = Raid::Headless::LoadPack(Content);
