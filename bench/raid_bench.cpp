@@ -8,53 +8,57 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "Raid/Headless/HeadlessRaid.h"
 
 namespace {
 
-void PlayRaids(benchmark::State& state, bool replicate)
+// Plays raids of the sample pack until the benchmark has its time, and reports each named sum of
+// the raids' summaries as a rate.
+using SummaryCount = std::int64_t (*)(const Raid::Headless::RaidSummary&);
+void PlayAndCount(benchmark::State& state, Raid::Headless::RaidOptions options,
+                  std::initializer_list<std::pair<const char*, SummaryCount>> counts)
 {
     const auto pack = Raid::Headless::LoadPack(VM_CONTENT_DIR);
-    Raid::Headless::RaidOptions options;
-    options.Replicate = replicate;
-    std::int64_t raids = 0;
-    std::int64_t rooms = 0;
-    std::int64_t steps = 0;
+    std::vector<std::int64_t> sums(counts.size());
+    std::int64_t runs = 0;
     for (auto _ : state) {
         // A different raid each time, and different ones on different threads.
-        options.Seed = static_cast<std::int32_t>(1 + raids % 64 + 1000 * state.thread_index());
-        const auto summary = Raid::Headless::PlayRaid(pack, options);
-        benchmark::DoNotOptimize(summary.Checksum);
-        ++raids;
-        rooms += summary.RoomsEntered;
-        steps += summary.Steps;
-    }
-    state.counters["raids_per_s"] = benchmark::Counter(static_cast<double>(raids), benchmark::Counter::kIsRate);
-    state.counters["rooms_per_s"] = benchmark::Counter(static_cast<double>(rooms), benchmark::Counter::kIsRate);
-    state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
-}
-
-void PlayBattles(benchmark::State& state, bool replicate)
-{
-    const auto pack = Raid::Headless::LoadPack(VM_CONTENT_DIR);
-    Raid::Headless::RaidOptions options;
-    options.Replicate = replicate;
-    options.StopAfterBattles = 1;
-    std::int64_t runs = 0;
-    std::int64_t battles = 0;
-    std::int64_t steps = 0;
-    for (auto _ : state) {
         options.Seed = static_cast<std::int32_t>(1 + runs % 64 + 1000 * state.thread_index());
         const auto summary = Raid::Headless::PlayRaid(pack, options);
         benchmark::DoNotOptimize(summary.Checksum);
         ++runs;
-        battles += summary.Battles;
-        steps += summary.BattleSteps;
+        std::size_t i = 0;
+        for (const auto& count : counts)
+            sums[i++] += count.second(summary);
     }
-    state.counters["battles_per_s"] = benchmark::Counter(static_cast<double>(battles), benchmark::Counter::kIsRate);
-    state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+    std::size_t i = 0;
+    for (const auto& count : counts)
+        state.counters[count.first] = benchmark::Counter(static_cast<double>(sums[i++]), benchmark::Counter::kIsRate);
+}
+
+void PlayRaids(benchmark::State& state, bool replicate)
+{
+    Raid::Headless::RaidOptions options;
+    options.Replicate = replicate;
+    PlayAndCount(state, options,
+                 {{"raids_per_s", [](const Raid::Headless::RaidSummary&) -> std::int64_t { return 1; }},
+                  {"rooms_per_s", [](const Raid::Headless::RaidSummary& s) -> std::int64_t { return s.RoomsEntered; }},
+                  {"steps_per_s", [](const Raid::Headless::RaidSummary& s) -> std::int64_t { return s.Steps; }}});
+}
+
+void PlayBattles(benchmark::State& state, bool replicate)
+{
+    Raid::Headless::RaidOptions options;
+    options.Replicate = replicate;
+    options.StopAfterBattles = 1;
+    PlayAndCount(state, options,
+                 {{"battles_per_s", [](const Raid::Headless::RaidSummary& s) -> std::int64_t { return s.Battles; }},
+                  {"steps_per_s", [](const Raid::Headless::RaidSummary& s) -> std::int64_t { return s.BattleSteps; }}});
 }
 
 void BM_Raid(benchmark::State& state) { PlayRaids(state, false); }
