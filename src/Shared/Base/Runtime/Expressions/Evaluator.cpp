@@ -96,20 +96,6 @@ struct Number {
     TypeCode Code;
 };
 
-constexpr bool IsNumberCode(TypeCode code) noexcept
-{
-    switch (code) {
-    case TypeCode::Boolean:
-    case TypeCode::Int32:
-    case TypeCode::UInt32:
-    case TypeCode::Int64:
-    case TypeCode::UInt64:
-    case TypeCode::Single:
-    case TypeCode::Double: return true;
-    default: return false;
-    }
-}
-
 // The kinds read from variables and constants: those whose every value is exact as a double
 // (64-bit integers come only out of operations, where they are whole doubles already).
 inline bool ToNumber(const DynamicValue& value, Number& out) noexcept
