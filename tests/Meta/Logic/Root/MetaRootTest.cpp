@@ -237,6 +237,25 @@ TEST(MetaRoot, APreferenceCommandTravelsInTheCommandFormAndIsStored)
 // The load check takes the signed-in user (naming the player after the old and the new id when
 // asked), the store and the live-ops admin flag; a check with nothing new leaves the profile as it
 // was, unchanged for the save.
+// A stored profile without its daily dungeon (one from before the live-ops modes): the load check
+// makes it, as construction does.
+TEST(MetaRoot, TheLoadCheckEnsuresTheLiveOpsModes)
+{
+    MetaWorld village;
+    auto loaded = village.Reload([](std::string& text) {
+        const std::size_t at = text.find("\"_dailyDungeon\":");
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t end = text.find_first_of(",}", at);
+        text.replace(at, end - at, "\"_dailyDungeon\":0");
+    });
+    ASSERT_NE(loaded, nullptr);
+    loaded->Sync();
+    Meta::Root& root = *loaded->Root();
+    EXPECT_EQ(root.DailyDungeon(), nullptr);
+    root.CheckItems("user", root.StoreName(), false, false);
+    EXPECT_NE(root.DailyDungeon(), nullptr);
+}
+
 TEST(MetaRoot, TheLoadCheckTakesTheUserTheStoreAndTheAdminFlag)
 {
     struct Case {
