@@ -14,7 +14,7 @@
 #include "Meta/Logic/Offers/OffersEvents.h"
 #include "Meta/Logic/Offers/ParsersHost.h"
 #include "Meta/Logic/Offers/PremiumPass.h"
-#include "Meta/Logic/Offers/SpecialOffer.h"
+#include "Meta/Logic/Offers/TimedOffers.h"
 #include "Meta/Logic/Resources/ChestRewardData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Rewards/RewardGenerator.h"

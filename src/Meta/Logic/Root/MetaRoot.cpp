@@ -21,7 +21,7 @@
 #include "Meta/Logic/Offers/Offers.h"
 #include "Meta/Logic/Offers/ParsersHost.h"
 #include "Meta/Logic/Offers/PremiumPass.h"
-#include "Meta/Logic/Offers/SpecialOffer.h"
+#include "Meta/Logic/Offers/TimedOffers.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
 #include "Shared/Base/Runtime/Log/Log.h"

@@ -1,4 +1,4 @@
-#include "Meta/Logic/Offers/SpecialOffer.h"
+#include "Meta/Logic/Offers/TimedOffers.h"
 
 #include <exception>
 

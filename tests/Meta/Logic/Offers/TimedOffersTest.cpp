@@ -7,7 +7,7 @@
 #include "Common/Logic/Currencies/Wallet.h"
 #include "Meta/Logic/Offers/OffersEvents.h"
 #include "Meta/Logic/Offers/OffersFixture.h"
-#include "Meta/Logic/Offers/SpecialOffer.h"
+#include "Meta/Logic/Offers/TimedOffers.h"
 #include "Meta/Logic/Resources/ChestRewardData.h"
 #include "Meta/Logic/Root/Buildings.h"
 #include "Meta/Logic/Root/MetaCommands.h"
