@@ -140,6 +140,14 @@ std::shared_ptr<LiveOpsMode> Root::GetMode(EDungeonKind kind) const
     }
 }
 
+std::vector<std::shared_ptr<DungeonBase>> Root::LiveOpsDungeons() const
+{
+    std::vector<std::shared_ptr<DungeonBase>> dungeons;
+    if (const auto daily = DailyDungeon(); daily && daily->State() && daily->State()->Dungeon())
+        dungeons.push_back(daily->State()->Dungeon());
+    return dungeons;
+}
+
 void Root::EnsureLiveOps()
 {
     EnsureDailyDungeon();

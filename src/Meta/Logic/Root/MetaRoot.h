@@ -561,6 +561,9 @@ public:
     // ---- Live-ops modes (Meta/Logic/LiveOps/RootLiveOps.cpp, above the root) ----
 
     std::shared_ptr<Meta::DailyDungeon> DailyDungeon() const;
+    // The dungeons of the modes' current states: the daily dungeon's (the profile holds no
+    // dragon-heart or PvP arena mode).
+    std::vector<std::shared_ptr<DungeonBase>> LiveOpsDungeons() const;
     std::shared_ptr<Meta::Critterclash> Critterclash() const;
     std::shared_ptr<Meta::ShardHunt> ShardHunt() const;
     // The mode of a live-ops kind (4 to 8); none for any other kind or a mode the profile lacks.

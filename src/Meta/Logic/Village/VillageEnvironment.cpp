@@ -1,5 +1,7 @@
 #include "Meta/Logic/Village/VillageEnvironment.h"
 
+#include "Meta/Logic/Offers/Offers.h"
+#include "Meta/Logic/Offers/PremiumPass.h"
 #include "Meta/Logic/Resources/ResearchItems.h"
 #include "Meta/Logic/Root/Acts.h"
 #include "Meta/Logic/Root/Buildings.h"
@@ -73,6 +75,19 @@ std::shared_ptr<Meta::ShardHunt> VillageEnvironment::ShardHunt() const
 {
     const auto root = Lock();
     return root ? root->ShardHunt() : nullptr;
+}
+
+std::shared_ptr<Meta::Offers> VillageEnvironment::Offers() const { return Lock()->Offers(); }
+
+std::vector<std::shared_ptr<DungeonBase>> VillageEnvironment::LiveOpsDungeons() const
+{
+    return Lock()->LiveOpsDungeons();
+}
+
+bool VillageEnvironment::TryUnlockSpecialOffer(const std::shared_ptr<Resources::SpecialOfferData>& data)
+{
+    const auto offers = Offers();
+    return offers && offers->TryUnlockSpecialOffer(data);
 }
 
 std::shared_ptr<TownHall> VillageEnvironment::Hall() const
@@ -175,6 +190,14 @@ UserInfo VillageEnvironment::UserInfo() const
     info.Level = root->DragonPower() ? root->DragonPower()->CurrentLevel() : 0;
     if (root->Customization())
         info.Customization = root->Customization()->GetShortFormatCurrentCustomization();
+    if (const auto offers = root->Offers(); offers && offers->PremiumPass() && offers->PremiumPass()->IsPurchased()) {
+        // The bits of the live-ops states' flags (UserInfo::Flags): Premium 1, PremiumAdvanced 8.
+        constexpr std::int32_t premium = 1;
+        constexpr std::int32_t premiumAdvanced = 8;
+        info.Flags |= premium;
+        if (offers->PremiumPass()->IsPurchasedAdvanced())
+            info.Flags |= premiumAdvanced;
+    }
     return info;
 }
 

@@ -4,9 +4,8 @@
 // need it; it keeps the root weakly, as the root's objects do (a call after the root is gone is an
 // Sys::InvalidOperationException).
 //
-// The offers container and the live-ops modes join the root with their features; while the root
-// holds none, their accessors answer none, LiveOpsDungeons is empty, TryUnlockSpecialOffer is
-// false and UserInfo carries no premium flags.
+// The root holds no dragon-heart or PvP arena mode: DragonHeart answers none, LiveOpsDungeons
+// holds the daily dungeon's only, and UserInfo never carries the PvP pass's premium flag.
 
 #include "Meta/Logic/Village/IVillageEnvironment.h"
 
@@ -27,12 +26,12 @@ public:
     std::shared_ptr<Meta::DailyDungeon> DailyDungeon() const override;
     std::shared_ptr<Meta::DragonHeart> DragonHeart() const override { return nullptr; }
     std::shared_ptr<Meta::ShardHunt> ShardHunt() const override;
-    std::shared_ptr<Meta::Offers> Offers() const override { return nullptr; }
+    std::shared_ptr<Meta::Offers> Offers() const override;
     std::shared_ptr<Meta::VillageRelationships> VillageRelationships() const override;
     std::shared_ptr<Common::BaseContext> RootContext() const override { return _context; }
     std::vector<std::shared_ptr<DungeonBase>> ActiveDungeons() const override;
     std::vector<std::shared_ptr<DungeonBase>> ClearedDungeons() const override;
-    std::vector<std::shared_ptr<DungeonBase>> LiveOpsDungeons() const override { return {}; }
+    std::vector<std::shared_ptr<DungeonBase>> LiveOpsDungeons() const override;
     ItemLevels<Resources::Relic> Relics() const override;
     ItemLevels<Resources::Card> Cards() const override;
     ItemLevels<Resources::Potion> Potions() const override;
@@ -45,7 +44,7 @@ public:
     bool ApplyReward(const std::shared_ptr<Common::Resources::BaseRewardData>& reward, std::string_view location) override;
     void ApplyReward(const std::shared_ptr<Platform::Logic::Resources::Resource>& rewardResource,
                      const ApplyRewardEventFactory& createApplyRewardEvent, std::string_view location) override;
-    bool TryUnlockSpecialOffer(const std::shared_ptr<Resources::SpecialOfferData>&) override { return false; }
+    bool TryUnlockSpecialOffer(const std::shared_ptr<Resources::SpecialOfferData>& data) override;
     bool IsItemUpgradedOnMax(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource) const override;
     std::int32_t GetEnergyMax(Common::Resources::ECurrency type) const override;
     bool AddEnergyMax(Common::Resources::ECurrency type, std::int32_t addValue) override;

@@ -101,6 +101,10 @@ TEST(VillageEnvironment, ActionsReachTheRoot)
     EXPECT_EQ(env->Laboratory(), root.Laboratory());
     EXPECT_EQ(env->Merchant(), root.Merchant());
     EXPECT_EQ(env->VillageRelationships(), root.VillageRelationships());
+    ASSERT_NE(root.Offers(), nullptr);
+    EXPECT_EQ(env->Offers(), root.Offers());
+    EXPECT_EQ(env->DailyDungeon(), root.DailyDungeon());
+    EXPECT_FALSE(env->TryUnlockSpecialOffer(nullptr)) << "the container refuses an offer without data";
     EXPECT_EQ(env->Data(), village.data.MetaRoot);
     EXPECT_EQ(env->UserId(), "user");
     EXPECT_FALSE(env->IsLiveOpsAdmin());
