@@ -2,6 +2,11 @@
 
 #include <cstdio>
 
+#include "Common/Logic/Rewards/ShopData.h"
+#include "Shared/Base/Sys/Core/NumberFormat.h"
+#include "UI/Prices/PurchasingPriceDecorator.h"
+#include "UI/Prices/PurchasingStore.h"
+
 namespace UI {
 
 namespace {
@@ -43,6 +48,57 @@ Platform::Localization::LStringPtr PriceUtils::PreparePrice(std::int64_t amount)
         }
     }
     return (**key)(GroupDigits(amount));
+}
+
+std::string PriceUtils::PrepareRealPrice(const Common::Resources::PurchasableItemData& item,
+                                         const Common::Resources::PurchasingPriceEntry& price,
+                                         bool showPriceBeforeDiscount)
+{
+    const std::shared_ptr<IPurchasingStore> store = PurchasingStore::Current();
+    if (!store)
+        return Sys::ToString(showPriceBeforeDiscount ? item.OldPrice.Amount : price.Amount) + "$";
+    const std::string itemProduct = store->ProductId(item);
+    const std::string& product = showPriceBeforeDiscount ? item.OldPricePackage : itemProduct;
+    std::string text = store->LocalizedPriceText(product);
+    if (text.empty() || store->Price(product) <= 0)
+        text = Sys::ToString(price.Amount, "0.##") + " " + store->CurrencyCode(itemProduct);
+    return text;
+}
+
+float PriceUtils::GetRealPrice(const Common::Resources::PurchasableItemData& item)
+{
+    const std::shared_ptr<IPurchasingStore> store = PurchasingStore::Current();
+    if (store && item.Price.Currency.IsRealMoney())
+        return static_cast<float>(store->Price(store->ProductId(item)));
+    return item.Price.Amount;
+}
+
+bool PriceUtils::CanShowDiscount(const Common::Resources::PurchasableItemData& item, bool isPurchased)
+{
+    if (!item.IsDiscount)
+        return false;
+    if (const std::shared_ptr<IPurchasingStore> store = PurchasingStore::Current()) {
+        const double oldPrice = store->Price(item.OldPricePackage);
+        if (oldPrice <= 0.01 || oldPrice <= store->Price(store->ProductId(item)))
+            return false;
+    }
+    return !isPurchased;
+}
+
+bool PriceUtils::PreparePrices(const Common::Resources::PurchasableItemData& item, PurchasingPriceDecorator& price,
+                               PurchasingPriceDecorator* oldPrice, bool isPurchased, BasePanelContext* context,
+                               bool setupColor)
+{
+    price.Setup(item.Price, item, false, false, context, setupColor);
+    if (!oldPrice)
+        return false;
+    if (!CanShowDiscount(item, isPurchased)) {
+        oldPrice->SetShown(false);
+        return false;
+    }
+    oldPrice->SetShown(true);
+    oldPrice->Setup(item.Price, item, false, true, context, true);
+    return true;
 }
 
 Platform::Localization::StaticKeyClass PriceUtils::StaticKeys()

@@ -1,6 +1,8 @@
 #pragma once
 // Amounts on price tags and reward counts: thousands grouped with a comma in every language, and
-// large amounts shortened to K, M, B and T. Also the colour tag around a text.
+// large amounts shortened to K, M, B and T; real-money price texts of shop items from the installed
+// store (PurchasingStore), with the crossed-out price before a discount. Also the colour tag around
+// a text.
 
 #include <cstdint>
 #include <string>
@@ -11,8 +13,15 @@
 namespace Sys {
 struct Color;
 }
+namespace Common::Resources {
+struct PurchasingPriceEntry;
+class PurchasableItemData;
+} // namespace Common::Resources
 
 namespace UI {
+
+class BasePanelContext;
+class PurchasingPriceDecorator;
 
 class PriceUtils {
 public:
@@ -27,6 +36,21 @@ public:
     static Platform::Localization::LStringPtr PreparePrice(std::int64_t amount);
     // The amount's digits grouped by three with commas; negative amounts as they are.
     static std::string GroupDigits(std::int64_t amount);
+
+    // The store's text of the item's product (of OldPricePackage for the price before the
+    // discount); when the store has no text or no positive price, the entry's amount with at most
+    // two decimals and the store's currency code. Without a store, the amount followed by "$".
+    static std::string PrepareRealPrice(const Common::Resources::PurchasableItemData& item,
+                                        const Common::Resources::PurchasingPriceEntry& price,
+                                        bool showPriceBeforeDiscount);
+    // The store's price of an item sold for real money, else the amount of its price.
+    static float GetRealPrice(const Common::Resources::PurchasableItemData& item);
+    // A discounted item not yet bought whose old product the store prices above the new one.
+    static bool CanShowDiscount(const Common::Resources::PurchasableItemData& item, bool isPurchased);
+    // Sets up the price tag and, when the discount shows, the old price tag; gives whether it shows.
+    static bool PreparePrices(const Common::Resources::PurchasableItemData& item, PurchasingPriceDecorator& price,
+                              PurchasingPriceDecorator* oldPrice, bool isPurchased, BasePanelContext* context,
+                              bool setupColor);
 
     static Platform::Localization::StaticKeyClass StaticKeys();
     // Adds the keys to the key registry (before its naming runs).
