@@ -75,6 +75,13 @@ const EntitiesDatabase::RelicRarityInfo* EntitiesDatabase::GetRelicRarityInfo(ER
     return found == RelicRarities.end() ? nullptr : &*found;
 }
 
+const EntitiesDatabase::ShardRarityInfo* EntitiesDatabase::GetShardRarityInfo(ERarity rarity) const
+{
+    const auto found = std::find_if(ShardRarities.begin(), ShardRarities.end(),
+                                    [rarity](const ShardRarityInfo& info) { return info.Rarity == rarity; });
+    return found == ShardRarities.end() ? nullptr : &*found;
+}
+
 const CardStatusInfo& CardStatusFlow::GetStatus(Raid::EBattleCardFlag flag) const
 {
     if (Items) {

@@ -74,6 +74,13 @@ public:
         Sys::Color TextColor{1.0f, 1.0f, 1.0f, 1.0f};
     };
     std::vector<RelicRarityInfo> RelicRarities;
+    // The two frame pictures of shard icons of a rarity.
+    struct ShardRarityInfo {
+        Common::Resources::ERarity Rarity{};
+        std::shared_ptr<Engine::Sprite> BigIcon;
+        std::shared_ptr<Engine::Sprite> BigIcon2;
+    };
+    std::vector<ShardRarityInfo> ShardRarities;
 
     // Common, Uncommon, Rare and Epic have their colours; anything else the default.
     Sys::Color GetRarityColor(Common::Resources::ERarity rarity) const;
@@ -82,6 +89,7 @@ public:
     Sys::Color GetRarityColoByUpgrade(std::int32_t upgrade) const;
     // The first entry of that rarity, or none.
     const RelicRarityInfo* GetRelicRarityInfo(Common::Resources::ERarity rarity) const;
+    const ShardRarityInfo* GetShardRarityInfo(Common::Resources::ERarity rarity) const;
 };
 
 // The sounds of a card's moves.
