@@ -52,6 +52,13 @@ struct ShadowMaterial {
 };
 
 namespace Detail {
+// The village tiles' configuration records (ItemTileConfigs.h).
+struct TileColors;
+template <class TC>
+class ShadowConfigOf;
+struct ShardsPanelConfig;
+struct UpPanelConfig;
+
 // What the typed bases share, compiled once.
 struct ItemViewOps {
     static void SendUpwards(Engine::Component& view, const std::string& methodName, Engine::PointerEventData& data);
@@ -139,6 +146,13 @@ protected:
 template <class T>
 class ItemDecorator : public ItemEventProxy<T>, public Detail::ItemDecoratorParts {
 public:
+    // What the village's research-building tiles embed (ItemTileConfigs.h).
+    using Colors = Detail::TileColors;
+    template <class TC>
+    using ShadowConfig = Detail::ShadowConfigOf<TC>;
+    using ShardsPanelConfig = Detail::ShardsPanelConfig;
+    using UpPanelConfig = Detail::UpPanelConfig;
+
     virtual void ToggleHighlight(bool active, bool activeGlowAnimation, bool enoughEnergy, float highlightPower)
     {
         HighlightOn(active, activeGlowAnimation, enoughEnergy, highlightPower);

@@ -21,6 +21,7 @@
 #include "UI/Items/RelicDecorator.h"
 #include "UI/Items/RelicDecoratorFull.h"
 #include "UI/Items/ItemDecorator.h"
+#include "UI/Items/ItemTileConfigs.h"
 #include "UI/Rewards/ShardDecorator.h"
 #include "UI/Rewards/ShardsViews.h"
 #include "UI/Stats/StatDecorators.h"
@@ -47,6 +48,7 @@ TEST_F(ViewsRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
         &Sys::TypeOf<UI::CardEditor>(),                         &Sys::TypeOf<UI::PotionEditor>(),
         &Sys::TypeOf<UI::RelicEditor>(),
         &Sys::TypeOf<UI::ShardDecorator>(),
+        &Sys::TypeOf<UI::UpgradeAnimation>(),
     };
     auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();
     for (const Sys::TypeInfo* type : views) {
