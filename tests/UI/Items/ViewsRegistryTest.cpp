@@ -15,6 +15,7 @@
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "UI/Items/ActionItemDecorator.h"
 #include "UI/Items/AnimatedItemDecorator.h"
+#include "UI/Items/BuffEditor.h"
 #include "UI/Items/CardDecorator.h"
 #include "UI/Items/ContentEditors.h"
 #include "UI/Items/PotionDecorator.h"
@@ -49,6 +50,7 @@ TEST_F(ViewsRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
         &Sys::TypeOf<UI::RelicEditor>(),
         &Sys::TypeOf<UI::ShardDecorator>(),
         &Sys::TypeOf<UI::UpgradeAnimation>(),
+        &Sys::TypeOf<UI::BuffEditor>(),
     };
     auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();
     for (const Sys::TypeInfo* type : views) {
