@@ -1,6 +1,7 @@
 #include "UI/Stats/StatDecorators.h"
 
 #include "Engine/Runtime/Time.h"
+#include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/RectTransform.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/UI/Layout.h"
@@ -54,6 +55,12 @@ void GameShopPanels::SetBuyItem(Platform::Addressables::AssetReferencePtr refere
 }
 
 // ---- TimerDecorator ----
+
+void TimerDecorator::OnCloneFrom(const Engine::Component& source, Engine::CloneContext& context)
+{
+    Component::OnCloneFrom(source, context);
+    _labelTimer = Engine::Ref<Engine::Label>(context.Remap(static_cast<const TimerDecorator&>(source)._labelTimer.get()));
+}
 
 void TimerDecorator::UpdateTimer(std::int64_t timeLeft, bool force)
 {

@@ -43,6 +43,10 @@ public:
 
     Engine::Ref<Engine::Label> _labelTimer;
 
+protected:
+    // A copy of a panel template counts down on its own label.
+    void OnCloneFrom(const Engine::Component& source, Engine::CloneContext& context) override;
+
 private:
     float _timeCheck = 0.0f;
     std::int64_t _timeLeft = std::numeric_limits<std::int64_t>::min();

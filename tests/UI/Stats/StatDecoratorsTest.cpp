@@ -110,6 +110,15 @@ TEST_F(StatDecoratorsTest, ACountdownWritesAtMostOnceASecondAndOnlyChanges)
         timer->UpdateTimer(step.timeLeft, step.force);
         EXPECT_EQ(label->text(), step.writes ? text(step.shown) : "mark");
     }
+
+    // A copy of a template counts down on its own label, not on the template's.
+    Engine::SceneObject* copy = Engine::Instantiate(*timer->sceneObject(), canvas->rectTransform());
+    auto* copied = copy->GetComponent<UI::TimerDecorator>();
+    ASSERT_NE(copied->_labelTimer.get(), nullptr);
+    EXPECT_NE(copied->_labelTimer.get(), label);
+    copied->UpdateTimer(75, true);
+    EXPECT_EQ(copied->_labelTimer->text(), text(75));
+    EXPECT_EQ(label->text(), "mark");
 }
 
 TEST_F(StatDecoratorsTest, AStatShakesExplainsItselfAndOffersTheLatestCurrency)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Common/Client/UI/PremiumPassViews.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Tweens/Tweens.h"
 #include "Engine/UI/CanvasGroup.h"
@@ -14,7 +15,9 @@
 #include "Platform/Localization/LParamString.h"
 #include "Platform/Localization/StaticKeys.h"
 #include "Platform/Localization/UI/LText.h"
+#include "Platform/UI/Base/ViewLifetime.h"
 #include "Platform/UI/Panels/PanelInterfaces.h"
+#include "Platform/UI/Panels/PanelStack.h"
 #include "Platform/UI/Transitions/ScreenFader.h"
 #include "Raid/Logic/Root/RaidRoot.h"
 #include "Shared/Base/Runtime/App/AppUtils.h"
@@ -22,6 +25,7 @@
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "UI/Popup/PopupPanel.h"
+#include "UI/Stats/StatDecorators.h"
 
 namespace Common::Client::UI {
 
@@ -303,6 +307,80 @@ void SettingsPanel::Setup(ISupport* support, ::UI::IPopup* popup, bool fromRaid)
         group->SetAlpha(fromRaid ? 0.6f : 1.0f);
         group->SetInteractable(!fromRaid);
     }
+    SetupPremium();
+}
+
+IPremiumPassInfo* SettingsPanel::PremiumPassInfo() const
+{
+    const Platform::UI::IPanelController* controller = Controller();
+    const auto* context = controller ? controller->Context<IPremiumPassContext>() : nullptr;
+    return context ? context->PremiumPass() : nullptr;
+}
+
+void SettingsPanel::SetupPremium()
+{
+    const IPremiumPassInfo* pass = PremiumPassInfo();
+    // Without a pass on sale the block stays as the template has it.
+    if (!pass || !pass->IsActive())
+        return;
+    const bool bought = pass->IsPurchased();
+    ShowComponent(_premiumTimer, bought && !pass->IsInfinite());
+    ShowObject(_premiumOn, bought);
+    ShowComponent(_premiumOff, !bought);
+    if (Engine::Button* button = Engine::Live(_premiumOff); button && !bought) {
+        Engine::Ref<SettingsPanel> self(this);
+        button->onClick.AddListener([self] {
+            if (self)
+                Core::TaskExtensions::FireAndForget(self->PremiumHandler());
+        });
+    }
+}
+
+void SettingsPanel::Update()
+{
+    CloseablePanel::Update();
+    const IPremiumPassInfo* pass = PremiumPassInfo();
+    ::UI::TimerDecorator* timer = Engine::Live(_premiumTimer);
+    if (pass && timer && pass->IsPurchased() && timer->sceneObject()->activeSelf())
+        timer->UpdateTimer(pass->TimeLeft(), false);
+}
+
+Sys::Task<> SettingsPanel::PremiumHandler()
+{
+    const IPremiumPassInfo* pass = PremiumPassInfo();
+    ::UI::BasePanelContext* context = BaseContext();
+    if (!pass || !context || !context->Stack())
+        co_return;
+    Engine::Ref<SettingsPanel> self(this);
+    SetInteractable(false);
+    Platform::Addressables::AssetReferencePtr reference = pass->OfferVisual();
+    Sys::Task<Platform::Addressables::AssetReferencePtr> load =
+        Platform::Addressables::AssetHolder::Load(reference, Platform::UI::ViewLifetime::TokenOf(*this));
+    Platform::Addressables::AssetReferencePtr loaded = co_await load;
+    if (!self)
+        co_return;
+    self->_premiumVisual.SetValue(loaded);
+    const auto visual = Platform::Addressables::AssetHolder::Get<PremiumPassOfferVisual>(loaded);
+    Engine::Ref<PremiumPassPanel> offer;
+    if (visual && visual->PremiumPassPanel) {
+        context = self->BaseContext();
+        Platform::UI::PanelStack* stack = context ? context->Stack() : nullptr;
+        if (stack) {
+            Sys::Task<Engine::Ref<PremiumPassPanel>> creation =
+                stack->CreatePanelFromPrefab<PremiumPassPanel>(visual->PremiumPassPanel, 0, 100);
+            offer = co_await creation;
+        }
+    }
+    if (!self)
+        co_return;
+    if (!offer) {
+        // Nothing opened: the panel must not stay frozen.
+        Core::Log::Error("SettingsPanel: the premium-pass offer could not be opened");
+        self->SetInteractable(true);
+        co_return;
+    }
+    offer->Setup(self->BaseContext(), nullptr, "SettingsPanel", true);
+    self->Cleanup();
 }
 
 void SettingsPanel::OnSoundsChanged(float value)
@@ -505,4 +583,16 @@ SYS_DEFINE_TYPE(Common::Client::UI::SettingsPanel, "Common.Client.UI.SettingsPan
     t.Field("_txtBuild", &S::_txtBuild);
     t.Field("_languageDropdown", &S::_languageDropdown);
     t.Field("_languageCanvas", &S::_languageCanvas);
+    t.Field("_premiumOn", &S::_premiumOn);
+    t.Field("_premiumOff", &S::_premiumOff);
+    t.Field("_premiumTimer", &S::_premiumTimer);
+}
+
+SYS_DEFINE_TYPE(Common::Client::UI::PremiumPassOfferVisual, "Common.Client.UI.PremiumPassOfferVisual")
+{
+    t.Base<Engine::Asset>().Module("Common");
+}
+SYS_DEFINE_TYPE(Common::Client::UI::PremiumPassPanel, "Common.Client.UI.PremiumPassPanel")
+{
+    t.Base<Platform::UI::Panel>().Module("Common").Abstract();
 }

@@ -2,7 +2,7 @@
 // The player's settings popup: music and sound volumes, frame rate, vibration and language (all
 // stored at once, so closing saves nothing); the user id and build versions, copied to the
 // clipboard on request; signing in with the platform's game account; log upload and the support
-// and player chat channels. The premium-pass block is left as the template has it.
+// and player chat channels; the premium pass with its countdown, or the button that opens its offer.
 
 #include <cstdint>
 #include <exception>
@@ -13,6 +13,7 @@
 
 #include "Platform/Localization/LString.h"
 #include "Platform/Localization/LocaleLanguage.h"
+#include "Platform/UI/Addressables/AssetHolders.h"
 #include "Platform/UI/Utils/TweenContainer.h"
 #include "Shared/Base/Sys/Tasks/Task.h"
 #include "UI/Panels/CloseablePanels.h"
@@ -38,7 +39,8 @@ class LText;
 
 namespace UI {
 class IPopup;
-}
+class TimerDecorator;
+} // namespace UI
 
 namespace Common::Client::UI {
 
@@ -71,6 +73,30 @@ public:
 
 protected:
     ~ILanguageSwitchContext() = default;
+};
+
+// The premium pass of the context's rewards, as the settings panel reads it.
+class IPremiumPassInfo {
+public:
+    virtual ~IPremiumPassInfo() = default;
+    // The offer is on sale.
+    virtual bool IsActive() const = 0;
+    virtual bool IsPurchased() const = 0;
+    // A lifetime pass.
+    virtual bool IsInfinite() const = 0;
+    // Whole seconds to the end of the term.
+    virtual std::int64_t TimeLeft() const = 0;
+    // The offer's visual (a PremiumPassOfferVisual).
+    virtual Platform::Addressables::AssetReferencePtr OfferVisual() const = 0;
+};
+
+// A panel context whose rewards have a premium pass; null when they have none.
+class IPremiumPassContext {
+public:
+    virtual IPremiumPassInfo* PremiumPass() const = 0;
+
+protected:
+    ~IPremiumPassContext() = default;
 };
 
 // The platform's facilities the panel reaches outside the game: the backend's sign-in, the system
@@ -124,6 +150,8 @@ public:
     Sys::Task<> SendLogsHandler();
     Sys::Task<> AuthHandler();
     void RefreshAuth();
+    // Opens the premium-pass offer in place of this panel.
+    Sys::Task<> PremiumHandler();
 
     const std::vector<std::int32_t>& FrameRatesValues() const noexcept { return _frameRatesValues; }
 
@@ -161,8 +189,12 @@ public:
     std::vector<LanguageParams> _languagesParams;
     std::weak_ptr<Engine::Dropdown> _languageDropdown;
     std::weak_ptr<Engine::CanvasGroup> _languageCanvas;
+    std::weak_ptr<Engine::SceneObject> _premiumOn;
+    std::weak_ptr<Engine::Button> _premiumOff;
+    std::weak_ptr<::UI::TimerDecorator> _premiumTimer;
 
 protected:
+    void Update() override;
     void OnDestroy() override;
     // The language list and the chat text hold keys, which the type table does not carry.
     void OnCloneFrom(const Engine::Component& source, Engine::CloneContext& context) override;
@@ -172,6 +204,8 @@ private:
     void ShowVolume(float value, const std::weak_ptr<Engine::Label>& label,
                     const std::weak_ptr<Engine::SceneObject>& handle);
     void SetInteractable(bool value);
+    void SetupPremium();
+    IPremiumPassInfo* PremiumPassInfo() const;
 
     std::string _userId;
     Meta::Client::GlobalOptions* _options = nullptr;
@@ -179,6 +213,8 @@ private:
     ::UI::IPopup* _popup = nullptr;
     std::vector<std::int32_t> _frameRatesValues;
     Platform::Utils::TweenContainer _anims;
+    // The premium-pass visual, released with the panel (the offer panel is a copy of its template).
+    Platform::Addressables::AssetHolder _premiumVisual;
 };
 
 } // namespace Common::Client::UI

@@ -8,17 +8,21 @@
 #include <vector>
 
 #include "Common/Client/UI/PanelTest.h"
+#include "Common/Client/UI/PremiumPassViews.h"
 #include "Common/Client/UI/SettingsPanel.h"
 #include "Engine/Runtime/Screen.h"
 #include "Engine/UI/Widgets/Label.h"
 #include "Meta/Client/Options/GlobalOptions.h"
+#include "Platform/Localization/DurationFormatter.h"
 #include "Platform/Localization/StaticKeys.h"
 #include "Platform/Localization/UI/LText.h"
 #include "Platform/UI/Transitions/ScreenFader.h"
 #include "Platform/Utils/Storage/PreferencesStore.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Tasks/TaskCompletionSource.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "UI/Popup/PopupPanel.h"
+#include "UI/Stats/StatDecorators.h"
 #include "Utils/UI/Toast.h"
 
 namespace {
@@ -78,13 +82,46 @@ struct FakePreferences final : Platform::Localization::ILanguagePreferences {
     std::map<std::string, std::string> values;
 };
 
-class MetaContext final : public UI::BasePanelContext, public Common::Client::UI::ILanguageSwitchContext {
+struct FakePremiumPass final : Common::Client::UI::IPremiumPassInfo {
+    bool IsActive() const override { return active; }
+    bool IsPurchased() const override { return purchased; }
+    bool IsInfinite() const override { return infinite; }
+    std::int64_t TimeLeft() const override { return timeLeft; }
+    Platform::Addressables::AssetReferencePtr OfferVisual() const override { return visual; }
+    bool active = true, purchased = false, infinite = false;
+    std::int64_t timeLeft = 0;
+    Platform::Addressables::AssetReferencePtr visual;
+};
+
+// The shop's premium-pass offer panel, recording how its opener set it up.
+class OfferPanel final : public Common::Client::UI::PremiumPassPanel {
+    SYS_OBJECT(OfferPanel)
+public:
+    void Setup(UI::BasePanelContext* context, std::function<void()> onPurchase, const std::string& location,
+               bool isClick) override
+    {
+        setups.push_back({context, static_cast<bool>(onPurchase), location, isClick});
+    }
+    struct Call {
+        UI::BasePanelContext* context;
+        bool withPurchase;
+        std::string location;
+        bool isClick;
+    };
+    static inline std::vector<Call> setups;
+};
+
+class MetaContext final : public UI::BasePanelContext,
+                          public Common::Client::UI::ILanguageSwitchContext,
+                          public Common::Client::UI::IPremiumPassContext {
 public:
     explicit MetaContext(Platform::UI::PanelStack* stack) : _stack(stack) {}
     void OnFade(std::function<bool()>) override {}
     Platform::UI::PanelStack* Stack() const override { return _stack; }
     void CloseAllPanels(Platform::UI::IPanelItem* current) override { kept.push_back(current); }
+    Common::Client::UI::IPremiumPassInfo* PremiumPass() const override { return premium; }
     std::vector<Platform::UI::IPanelItem*> kept;
+    Common::Client::UI::IPremiumPassInfo* premium = nullptr;
 
 private:
     Platform::UI::PanelStack* _stack;
@@ -146,12 +183,18 @@ protected:
                                    {DeviceLanguage::German, Platform::Localization::LKey::FromPlaceholder("Deutsch")}};
         panel->_languageDropdown = Engine::WeakOf(object("Language")->AddComponent<Engine::Dropdown>());
         panel->_languageCanvas = Engine::WeakOf(object("LanguageBlock")->AddComponent<Engine::CanvasGroup>());
+        panel->_premiumOn = Engine::WeakOf(object("PremiumOn"));
+        panel->_premiumOff = AddButton(*view, "PremiumOff");
+        Engine::SceneObject* timer = object("PremiumTimer");
+        panel->_premiumTimer = Engine::WeakOf(timer->AddComponent<UI::TimerDecorator>());
+        panel->_premiumTimer.lock()->_labelTimer = timer->AddComponent<Engine::Label>();
     }
     ~SettingsPanelTest() override
     {
         SettingsServices::Backend.reset();
         SettingsServices::Clipboard = {};
         LocaleLanguage::Reset();
+        OfferPanel::setups.clear();
     }
     Engine::Ref<SettingsPanel> Open(bool fromRaid, bool withSupport = true)
     {
@@ -296,7 +339,74 @@ TEST_F(SettingsPanelTest, SignInAndLogUploadHoldInputUntilTheyEnd)
     EXPECT_TRUE(bare->Controller()->IsInteractable());
 }
 
+TEST_F(SettingsPanelTest, ThePremiumBlockShowsThePassOrOpensItsOffer)
+{
+    FakePremiumPass pass;
+    // Without a pass on sale the block stays as the template has it.
+    Engine::Ref<SettingsPanel> none = Open(false);
+    EXPECT_TRUE(none->_premiumOn.lock()->activeSelf());
+    EXPECT_TRUE(none->_premiumOff.lock()->sceneObject()->activeSelf());
+    context.premium = &pass;
+    pass.active = false;
+    Engine::Ref<SettingsPanel> inactive = Open(false);
+    EXPECT_TRUE(inactive->_premiumTimer.lock()->sceneObject()->activeSelf());
+
+    struct Case {
+        bool purchased, infinite, timer;
+    };
+    for (const Case c : {Case{true, false, true}, Case{true, true, false}, Case{false, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.purchased) + std::to_string(c.infinite));
+        pass = FakePremiumPass{};
+        pass.purchased = c.purchased;
+        pass.infinite = c.infinite;
+        pass.timeLeft = 3725;
+        Engine::Ref<SettingsPanel> panel = Open(false);
+        EXPECT_EQ(panel->_premiumOn.lock()->activeSelf(), c.purchased);
+        EXPECT_EQ(panel->_premiumOff.lock()->sceneObject()->activeSelf(), !c.purchased);
+        EXPECT_EQ(panel->_premiumTimer.lock()->sceneObject()->activeSelf(), c.timer);
+        Frame();
+        const std::string shown = panel->_premiumTimer.lock()->_labelTimer->text();
+        EXPECT_EQ(shown, c.timer ? Platform::Localization::DurationFormatter::FormatTimeSmart(3725) : "");
+    }
+
+    // The offer opens in place of the settings panel; its visual is released with the panel.
+    auto offerView = Engine::SceneObject::CreateTemplate("PremiumPassPanel", Engine::TransformKind::Rect);
+    offerView->AddComponent<OfferPanel>();
+    auto visual = std::make_shared<Common::Client::UI::PremiumPassOfferVisual>("PremiumVisual");
+    visual->PremiumPassPanel = offerView;
+    catalog.Register("PremiumVisual", [visual](const Engine::AssetKey&) { return visual; });
+    pass = FakePremiumPass{};
+    pass.visual = Platform::Addressables::AssetReference::Make(Engine::AssetKey("PremiumVisual"));
+    Engine::Ref<SettingsPanel> panel = Open(false);
+    panel->_premiumOff.lock()->Press();
+    EXPECT_FALSE(panel->Controller()->IsInteractable());
+    Frames(3);
+    ASSERT_EQ(OfferPanel::setups.size(), 1u);
+    EXPECT_EQ(OfferPanel::setups[0].context, &context);
+    EXPECT_FALSE(OfferPanel::setups[0].withPurchase);
+    EXPECT_EQ(OfferPanel::setups[0].location, "SettingsPanel");
+    EXPECT_TRUE(OfferPanel::setups[0].isClick);
+    EXPECT_NE(stack->GetPanel<OfferPanel>(), nullptr);
+    Frame();
+    EXPECT_FALSE(panel);
+    EXPECT_EQ(catalog.ReferenceCount(Engine::AssetKey("PremiumVisual")), 0);
+
+    // A visual that fails to load gives the panel its input back.
+    pass.visual = Platform::Addressables::AssetReference::Make(Engine::AssetKey("Missing"));
+    Engine::Ref<SettingsPanel> failing = Open(false);
+    failing->_premiumOff.lock()->Press();
+    Frames(3);
+    EXPECT_TRUE(failing);
+    EXPECT_TRUE(failing->Controller()->IsInteractable());
+    EXPECT_EQ(OfferPanel::setups.size(), 1u);
+}
+
 } // namespace
+
+SYS_DEFINE_TYPE(OfferPanel, "Tests.Common.OfferPanel")
+{
+    t.Base<Common::Client::UI::PremiumPassPanel>().Module("Tests");
+}
 
 namespace {
 
