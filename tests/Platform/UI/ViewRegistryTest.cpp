@@ -6,6 +6,7 @@
 
 #include "Common/Client/UI/Ads/DummyRewardedVideoView.h"
 #include "Common/Client/UI/CommonPanels.h"
+#include "Common/Client/UI/DialogPanel.h"
 #include "Common/Client/UI/FrameRateDecorator.h"
 #include "Common/Client/UI/SettingsPanel.h"
 #include "Engine/Scene/Instantiate.h"
@@ -51,6 +52,7 @@ TEST_F(ViewRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
         &Sys::TypeOf<Platform::UI::SimpleGlare>(),       &Sys::TypeOf<Platform::UI::ChangeAnimation>(),
         &Sys::TypeOf<Platform::UI::UIDissolver>(),       &Sys::TypeOf<Platform::UI::RefreshTarget>(),
         &Sys::TypeOf<Platform::UI::WebGlParticleReducer>(),
+        &Sys::TypeOf<Common::Client::UI::DialogPanel>(),
     };
     auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();
     for (const Sys::TypeInfo* type : views) {

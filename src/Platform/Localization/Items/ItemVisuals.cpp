@@ -231,14 +231,7 @@ CatalogHolder& Holder()
 template <class V, class Item>
 std::shared_ptr<V> VisualOf(const Item* item)
 {
-    if (!item || !item->Asset || item->Asset->IsKeyEmpty())
-        return nullptr;
-    std::shared_ptr<const VisualCatalog> catalog;
-    {
-        std::lock_guard guard(Holder().lock);
-        catalog = Holder().catalog;
-    }
-    return catalog ? std::dynamic_pointer_cast<V>(catalog->Find(item->Asset->AssetKey())) : nullptr;
+    return item ? std::dynamic_pointer_cast<V>(RaidVisualExtensions::Find(item->Asset.get())) : nullptr;
 }
 
 } // namespace
@@ -340,5 +333,17 @@ std::shared_ptr<BuildingVisual> RaidVisualExtensions::GetVisual(const Raid::Reso
 std::shared_ptr<FighterVisual> RaidVisualExtensions::GetVisual(const Raid::Resources::Creature* i) { return VisualOf<FighterVisual>(i); }
 std::shared_ptr<FighterVisual> RaidVisualExtensions::GetVisual(const Raid::Resources::Hero* i) { return VisualOf<FighterVisual>(i); }
 std::shared_ptr<EventVisual> RaidVisualExtensions::GetVisual(const Raid::Resources::Event* i) { return VisualOf<EventVisual>(i); }
+
+std::shared_ptr<Visual> RaidVisualExtensions::Find(const Platform::Logic::Resources::AssetReference* reference)
+{
+    if (!reference || reference->IsKeyEmpty())
+        return nullptr;
+    std::shared_ptr<const VisualCatalog> catalog;
+    {
+        std::lock_guard guard(Holder().lock);
+        catalog = Holder().catalog;
+    }
+    return catalog ? catalog->Find(reference->AssetKey()) : nullptr;
+}
 
 } // namespace Platform::Localization::Items

@@ -24,6 +24,10 @@ class Hero;
 class Event;
 } // namespace Raid::Resources
 
+namespace Platform::Logic::Resources {
+class AssetReference;
+}
+
 namespace Platform::Localization::Items {
 
 class Visual {
@@ -195,6 +199,8 @@ public:
     static std::shared_ptr<FighterVisual> GetVisual(const Raid::Resources::Creature* item);
     static std::shared_ptr<FighterVisual> GetVisual(const Raid::Resources::Hero* item);
     static std::shared_ptr<EventVisual> GetVisual(const Raid::Resources::Event* item);
+    // The loaded record of any reference (the village characters' looks among them).
+    static std::shared_ptr<Visual> Find(const Platform::Logic::Resources::AssetReference* reference);
 };
 
 } // namespace Platform::Localization::Items
