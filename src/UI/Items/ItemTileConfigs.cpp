@@ -98,10 +98,9 @@ void ShadowConfigBase::AnimateShadow(Engine::LoopType loops)
 void ShadowConfigBase::StopAnimation()
 {
     _animTween->Kill();
-    if (!_shadow && !_view)
+    if (!_shadow)
         return;
-    if (_shadow)
-        _shadow->transform()->SetLocalScale(Sys::Vector3::zero);
+    _shadow->transform()->SetLocalScale(Sys::Vector3::zero);
     if (cardUpgradeAnimation)
         cardUpgradeAnimation->Stop();
     if (_view) {

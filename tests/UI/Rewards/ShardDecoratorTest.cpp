@@ -142,6 +142,7 @@ TEST_F(ShardDecoratorTest, CardsTakeTheBackgroundSlotAndResearchItemsTheSingleOn
     Engine::Destroy(gone->sceneObject());
     Frames(6);
     EXPECT_TRUE(dropped.IsCompleted());
+    EXPECT_FALSE(dropped.IsFaulted());
     Engine::Destroy(view->sceneObject());
     Frame();
 }
