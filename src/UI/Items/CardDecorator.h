@@ -46,7 +46,8 @@ enum class ECardColorType : std::int32_t;
 } // namespace Raid::Resources
 namespace Common::Resources {
 enum class ERarity : std::int32_t;
-}
+enum class ECustomizationType : std::uint8_t;
+} // namespace Common::Resources
 
 namespace UI {
 
@@ -82,6 +83,21 @@ public:
     Sys::Color GetRarityColoByUpgrade(std::int32_t upgrade) const;
     // The first entry of that rarity, or none.
     const RelicRarityInfo* GetRelicRarityInfo(Common::Resources::ERarity rarity) const;
+
+    // The profile and reward views' part (defined with them, in UI/Rewards).
+    Sys::Color NicknameDefaultColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Sys::Color NicknamePremiumColor{1.0f, 1.0f, 1.0f, 1.0f};
+    struct CustomizationTypeInfo {
+        Common::Resources::ECustomizationType Type{};
+        Platform::Localization::LKeyPtr Name;
+        Platform::Localization::LKeyPtr Description;
+    };
+    std::vector<CustomizationTypeInfo> CustomizationTypes;
+    // The template of the common reward tile.
+    std::shared_ptr<const Engine::SceneObject> CommonReward;
+    Sys::Color GetNicknameColor(bool isAdvancedPremium) const;
+    // The first entry of that kind, or none.
+    const CustomizationTypeInfo* GetCustomizationTypeInfo(Common::Resources::ECustomizationType type) const;
 };
 
 // The sounds of a card's moves.
