@@ -46,6 +46,7 @@ enum class ECardColorType : std::int32_t;
 } // namespace Raid::Resources
 namespace Common::Resources {
 enum class ERarity : std::int32_t;
+enum class ECurrency : std::int32_t;
 enum class ECustomizationType : std::uint8_t;
 } // namespace Common::Resources
 
@@ -93,8 +94,17 @@ public:
         Platform::Localization::LKeyPtr Description;
     };
     std::vector<CustomizationTypeInfo> CustomizationTypes;
-    // The template of the common reward tile.
+    // The display record of one currency.
+    struct CurrencyUiData {
+        Common::Resources::ECurrency Currency{};
+        std::shared_ptr<Engine::Sprite> Icon;
+    };
+    std::vector<CurrencyUiData> CurrenciesUiData;
+    // The templates of the common reward tile and of the new-item views.
     std::shared_ptr<const Engine::SceneObject> CommonReward;
+    std::shared_ptr<const Engine::SceneObject> NewCard;
+    std::shared_ptr<const Engine::SceneObject> NewRelic;
+    std::shared_ptr<const Engine::SceneObject> NewPotion;
     Sys::Color GetNicknameColor(bool isAdvancedPremium) const;
     // The first entry of that kind, or none.
     const CustomizationTypeInfo* GetCustomizationTypeInfo(Common::Resources::ECustomizationType type) const;

@@ -21,6 +21,8 @@
 #include "UI/Items/RelicDecorator.h"
 #include "UI/Items/RelicDecoratorFull.h"
 #include "UI/Items/ItemDecorator.h"
+#include "UI/Rewards/ProfileDecorator.h"
+#include "UI/Rewards/RewardTooltipContent.h"
 #include "UI/Rewards/ShardsViews.h"
 #include "UI/Stats/StatDecorators.h"
 
@@ -45,6 +47,8 @@ TEST_F(ViewsRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
         &Sys::TypeOf<UI::PotionDecorator>(),                    &Sys::TypeOf<UI::RelicDecoratorFull>(),
         &Sys::TypeOf<UI::CardEditor>(),                         &Sys::TypeOf<UI::PotionEditor>(),
         &Sys::TypeOf<UI::RelicEditor>(),
+        &Sys::TypeOf<UI::ProfileDecorator>(),                   &Sys::TypeOf<UI::RewardTagDecorator>(),
+        &Sys::TypeOf<UI::RewardTooltipContent>(),
     };
     auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();
     for (const Sys::TypeInfo* type : views) {

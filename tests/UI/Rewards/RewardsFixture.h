@@ -28,6 +28,14 @@ using Common::Resources::ECustomizationType;
 
 class Rewards final : public UI::IRewards {
 public:
+    std::vector<Common::Resources::CurrencyReward> GetRewards(
+        const std::shared_ptr<Common::Resources::PurchasableItemData>&, std::int32_t amount) const override
+    {
+        amounts.push_back(amount);
+        return given;
+    }
+    std::vector<Common::Resources::CurrencyReward> given;
+    mutable std::vector<std::int32_t> amounts;
     bool IsPremiumPassPurchased() const override { return premium; }
     bool IsPremiumPassPurchasedAdvanced() const override { return advanced; }
     bool IsHorrorPassPremiumPurchased() const override { return horrorPremium; }
