@@ -22,6 +22,7 @@
 #include "UI/Items/RelicDecoratorFull.h"
 #include "UI/Items/ItemDecorator.h"
 #include "UI/Rewards/ProfileDecorator.h"
+#include "UI/Rewards/RewardDecorators.h"
 #include "UI/Rewards/RewardTooltipContent.h"
 #include "UI/Rewards/ShardsViews.h"
 #include "UI/Stats/StatDecorators.h"
@@ -48,7 +49,8 @@ TEST_F(ViewsRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
         &Sys::TypeOf<UI::CardEditor>(),                         &Sys::TypeOf<UI::PotionEditor>(),
         &Sys::TypeOf<UI::RelicEditor>(),
         &Sys::TypeOf<UI::ProfileDecorator>(),                   &Sys::TypeOf<UI::RewardTagDecorator>(),
-        &Sys::TypeOf<UI::RewardTooltipContent>(),
+        &Sys::TypeOf<UI::RewardTooltipContent>(),                &Sys::TypeOf<UI::CommonRewardDecorator>(),
+        &Sys::TypeOf<UI::YourRewardsPanel>(),                    &Sys::TypeOf<UI::CustomizationRewardDecorator>(),
     };
     auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();
     for (const Sys::TypeInfo* type : views) {

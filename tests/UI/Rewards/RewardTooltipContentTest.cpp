@@ -30,29 +30,6 @@ using Common::Resources::ERarity;
 using Platform::Localization::Items::CurrencyLocalization;
 using UI::RewardTooltipContent;
 
-// The shard icon's calls, in order.
-class ShardIconProbe final : public Engine::Component, public UI::IShardIcon {
-    SYS_OBJECT(ShardIconProbe)
-
-public:
-    Sys::Task<> Setup(std::shared_ptr<Platform::Logic::Resources::Resource> item,
-                      std::shared_ptr<const UI::EntitiesDatabase>) override
-    {
-        calls.push_back("item " + (item ? item->Name() : std::string("none")));
-        return Sys::Task<>::CompletedTask();
-    }
-    void SetupCommonItem(ECurrency currency, ERarity rarity, UI::BasePanelContext*) override
-    {
-        calls.push_back("common " + std::to_string(static_cast<int>(currency)) + " " +
-                        std::to_string(static_cast<int>(rarity)));
-    }
-    void SetUnknownState(const UI::EntitiesDatabase&, ERarity rarity) override
-    {
-        calls.push_back("unknown " + std::to_string(static_cast<int>(rarity)));
-    }
-    std::vector<std::string> calls;
-};
-
 // A new-item view that counts its set-ups across copies.
 class NewItemProbe final : public Engine::Component, public UI::INewItemView {
     SYS_OBJECT(NewItemProbe)
@@ -70,10 +47,6 @@ public:
 
 } // namespace
 
-SYS_DEFINE_TYPE(ShardIconProbe, "Tests.UI.ShardIconProbe")
-{
-    t.Base<Engine::Component>().Module("Tests");
-}
 SYS_DEFINE_TYPE(NewItemProbe, "Tests.UI.NewItemProbe")
 {
     t.Base<Engine::Component>().Module("Tests");
@@ -127,7 +100,7 @@ protected:
         content->AdditionalIcon = Part<Engine::Image>(*object, "Additional");
         content->Name = Part<Engine::Label>(*object, "Name");
         content->Description = Part<Engine::Label>(*object, "Description");
-        content->ShardDecorator = Part<ShardIconProbe>(*object, "Shards");
+        content->ShardDecorator = Part<RewardsTest::ShardIconProbe>(*object, "Shards");
         content->PreviewButton = Part<Engine::Button>(*object, "Preview");
         for (int i = 0; i < 4; ++i) {
             Engine::SceneObject* chip = Child(*object, "Tag");
@@ -169,7 +142,7 @@ protected:
         return shown;
     }
     bool Shown(const Engine::Component* part) const { return part->sceneObject()->activeSelf(); }
-    std::vector<std::string>& ShardCalls() const { return static_cast<ShardIconProbe*>(body->ShardDecorator.get())->calls; }
+    std::vector<std::string>& ShardCalls() const { return static_cast<RewardsTest::ShardIconProbe*>(body->ShardDecorator.get())->calls; }
 
     // Runs a set-up to its end.
     void Finish(Sys::Task<> setup)

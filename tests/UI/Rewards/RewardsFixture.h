@@ -17,6 +17,7 @@
 #include "Platform/Logic/Resources/AssetReference.h"
 #include "Platform/UI/UiFrameworkTest.h"
 #include "Raid/UI/PlayerItemsUiHelper.h"
+#include "Shared/Base/Sys/Tasks/TaskCompletionSource.h"
 #include "UI/Items/CardDecorator.h"
 #include "UI/Rewards/RewardsContext.h"
 
@@ -25,6 +26,24 @@ namespace RewardsTest {
 using Common::Resources::CustomizationData;
 using Common::Resources::CustomizationItemData;
 using Common::Resources::ECustomizationType;
+
+// The shard icon's calls, in order; while `hold` is set its item set-ups wait for Release.
+class ShardIconProbe final : public Engine::Component, public UI::IShardIcon {
+    SYS_OBJECT(ShardIconProbe)
+
+public:
+    Sys::Task<> Setup(std::shared_ptr<Platform::Logic::Resources::Resource> item,
+                      std::shared_ptr<const UI::EntitiesDatabase> entities) override;
+    void SetupCommonItem(Common::Resources::ECurrency currency, Common::Resources::ERarity rarity,
+                         UI::BasePanelContext* context) override;
+    void SetUnknownState(const UI::EntitiesDatabase& entities, Common::Resources::ERarity rarity) override;
+    // Ends every held set-up.
+    static void Release();
+
+    std::vector<std::string> calls;
+    static inline bool hold = false;
+    static inline std::vector<Sys::TaskCompletionSource<>> pending;
+};
 
 class Rewards final : public UI::IRewards {
 public:
@@ -62,7 +81,12 @@ public:
 
 class Fixture : public UiFrameworkTest::Fixture {
 protected:
-    ~Fixture() override { Raid::UI::PlayerItemsUiHelper::Forget(); }
+    Fixture() { ShardIconProbe::hold = false; }
+    ~Fixture() override
+    {
+        ShardIconProbe::Release();
+        Raid::UI::PlayerItemsUiHelper::Forget();
+    }
 
     // An item whose visual lives at `address` (served by the catalogue).
     std::shared_ptr<CustomizationItemData> Item(const std::string& address, std::int32_t id = 0,
@@ -92,6 +116,12 @@ protected:
         groups.push_back(std::move(group));
         context.data->Items = Sys::Array<CustomizationData::ItemsByType>(groups.size());
         std::copy(groups.begin(), groups.end(), context.data->Items.begin());
+    }
+    // Runs a set-up to its end.
+    void Finish(Sys::Task<> setup)
+    {
+        Frames(3);
+        ASSERT_TRUE(setup.IsCompletedSuccessfully());
     }
     int References(const std::string& address) const { return catalog.ReferenceCount(Engine::AssetKey(address)); }
     static std::string SpriteName(const Engine::Image& image) { return image.sprite() ? image.sprite()->name() : ""; }
