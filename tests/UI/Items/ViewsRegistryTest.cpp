@@ -21,6 +21,7 @@
 #include "UI/Items/RelicDecorator.h"
 #include "UI/Items/RelicDecoratorFull.h"
 #include "UI/Items/ItemDecorator.h"
+#include "UI/Rewards/CharacterRelicDecorator.h"
 #include "UI/Rewards/ProfileDecorator.h"
 #include "UI/Rewards/RewardDecorators.h"
 #include "UI/Rewards/RewardTooltipContent.h"
@@ -51,6 +52,7 @@ TEST_F(ViewsRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
         &Sys::TypeOf<UI::ProfileDecorator>(),                   &Sys::TypeOf<UI::RewardTagDecorator>(),
         &Sys::TypeOf<UI::RewardTooltipContent>(),                &Sys::TypeOf<UI::CommonRewardDecorator>(),
         &Sys::TypeOf<UI::YourRewardsPanel>(),                    &Sys::TypeOf<UI::CustomizationRewardDecorator>(),
+        &Sys::TypeOf<UI::RewardDecorator>(),                     &Sys::TypeOf<UI::CharacterRelicDecorator>(),
     };
     auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();
     for (const Sys::TypeInfo* type : views) {
