@@ -55,10 +55,13 @@ Sys::Task<> ProfileDecorator::Setup(RewardsContext* context, std::string nicknam
                                     bool isPremium, bool isAdvancedPremium, std::function<void()> onClick)
 {
     _context = context;
-    if (Engine::Button* button = _button.get(); button && onClick) {
+    if (Engine::Button* button = _button.get()) {
+        // Only the newest set-up's callback answers the tap.
         if (_clickListener)
             button->onClick.RemoveListener(*_clickListener);
-        _clickListener = button->onClick.AddListener([onClick = std::move(onClick)] { onClick(); });
+        _clickListener.reset();
+        if (onClick)
+            _clickListener = button->onClick.AddListener([onClick = std::move(onClick)] { onClick(); });
     }
     ShowLoading(true);
     UpdateNickname(nickname);
