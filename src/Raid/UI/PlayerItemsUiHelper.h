@@ -103,8 +103,10 @@ public:
     // Forgets the reference objects (a new catalogue, or the end of a test).
     static void Forget();
 
-private:
+    // The addressable reference of a data asset's visual reference; none for none or an empty key.
     static AssetReferencePtr ReferenceOf(const std::shared_ptr<Platform::Logic::Resources::AssetReference>& data);
+
+private:
     static Sys::Task<AssetReferencePtr> LoadVisited(const ResourcePtr& item, Sys::CancellationToken cancellation,
                                                     Visited visited);
 };

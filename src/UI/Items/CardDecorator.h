@@ -46,7 +46,9 @@ enum class ECardColorType : std::int32_t;
 } // namespace Raid::Resources
 namespace Common::Resources {
 enum class ERarity : std::int32_t;
-}
+enum class ECurrency : std::int32_t;
+enum class ECustomizationType : std::uint8_t;
+} // namespace Common::Resources
 
 namespace UI {
 
@@ -90,6 +92,30 @@ public:
     // The first entry of that rarity, or none.
     const RelicRarityInfo* GetRelicRarityInfo(Common::Resources::ERarity rarity) const;
     const ShardRarityInfo* GetShardRarityInfo(Common::Resources::ERarity rarity) const;
+
+    // The profile and reward views' part (defined with them, in UI/Rewards).
+    Sys::Color NicknameDefaultColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Sys::Color NicknamePremiumColor{1.0f, 1.0f, 1.0f, 1.0f};
+    struct CustomizationTypeInfo {
+        Common::Resources::ECustomizationType Type{};
+        Platform::Localization::LKeyPtr Name;
+        Platform::Localization::LKeyPtr Description;
+    };
+    std::vector<CustomizationTypeInfo> CustomizationTypes;
+    // The display record of one currency.
+    struct CurrencyUiData {
+        Common::Resources::ECurrency Currency{};
+        std::shared_ptr<Engine::Sprite> Icon;
+    };
+    std::vector<CurrencyUiData> CurrenciesUiData;
+    // The templates of the common reward tile and of the new-item views.
+    std::shared_ptr<const Engine::SceneObject> CommonReward;
+    std::shared_ptr<const Engine::SceneObject> NewCard;
+    std::shared_ptr<const Engine::SceneObject> NewRelic;
+    std::shared_ptr<const Engine::SceneObject> NewPotion;
+    Sys::Color GetNicknameColor(bool isAdvancedPremium) const;
+    // The first entry of that kind, or none.
+    const CustomizationTypeInfo* GetCustomizationTypeInfo(Common::Resources::ECustomizationType type) const;
 };
 
 // The sounds of a card's moves.

@@ -134,17 +134,12 @@ void RelicDecoratorFull::ToggleHighlight(bool active, bool, bool, float)
         DisableHighlight();
 }
 
-void RelicDecoratorFull::EnableHighlight(Sys::Color color)
+Engine::TweenPtr Detail::PulseShadowGlow(GlowShadow& shadow, Sys::Color color, const Engine::Component& link)
 {
-    GlowShadow* shadow = Shadow.get();
-    if (!shadow)
-        return;
     if (color.r == 0.0f && color.g == 0.0f && color.b == 0.0f && color.a == 1.0f)
-        color = shadow->color;
+        color = shadow.color;
     color.a = 1.0f;
-    if (_anim)
-        _anim->Kill(false);
-    const Engine::Ref<GlowShadow> held = shadow;
+    const Engine::Ref<GlowShadow> held = &shadow;
     Engine::TweenPtr tint = Engine::Tweens::To(
         [held] { return held ? held->color : Sys::Color{}; },
         [held](const Sys::Color& value) {
@@ -161,8 +156,34 @@ void RelicDecoratorFull::EnableHighlight(Sys::Color color)
     Engine::SequencePtr sequence = Engine::Tweens::NewSequence();
     sequence->Append(tint);
     sequence->Append(pulse);
-    sequence->SetLink(*this);
-    _anim = sequence;
+    sequence->SetLink(link);
+    return sequence;
+}
+
+Engine::TweenPtr Detail::FadeShadowGlow(GlowShadow& shadow, const Engine::Component& link)
+{
+    Sys::Color clear = shadow.color;
+    clear.a = 0.0f;
+    const Engine::Ref<GlowShadow> held = &shadow;
+    Engine::TweenPtr fade = Engine::Tweens::To(
+        [held] { return held ? held->color : Sys::Color{}; },
+        [held](const Sys::Color& value) {
+            if (held)
+                held->color = value;
+        },
+        clear, 0.2f);
+    fade->SetEase(Engine::Ease::OutSine).SetLink(link);
+    return fade;
+}
+
+void RelicDecoratorFull::EnableHighlight(Sys::Color color)
+{
+    GlowShadow* shadow = Shadow.get();
+    if (!shadow)
+        return;
+    if (_anim)
+        _anim->Kill(false);
+    _anim = Detail::PulseShadowGlow(*shadow, color, *this);
     _selected = true;
 }
 
@@ -173,17 +194,7 @@ void RelicDecoratorFull::DisableHighlight()
         return;
     if (_anim)
         _anim->Kill(false);
-    Sys::Color clear = shadow->color;
-    clear.a = 0.0f;
-    const Engine::Ref<GlowShadow> held = shadow;
-    _anim = Engine::Tweens::To(
-        [held] { return held ? held->color : Sys::Color{}; },
-        [held](const Sys::Color& value) {
-            if (held)
-                held->color = value;
-        },
-        clear, 0.2f);
-    _anim->SetEase(Engine::Ease::OutSine).SetLink(*this);
+    _anim = Detail::FadeShadowGlow(*shadow, *this);
     ForceCloseTooltip();
     _selected = false;
 }

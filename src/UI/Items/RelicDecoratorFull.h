@@ -38,6 +38,14 @@ class EntitiesDatabase;
 class IRelic;
 struct CardFlowSounds;
 
+namespace Detail {
+// The selection glow of a view's shadow: a tint to the colour (opaque black keeps the shadow's
+// own), then the spread pulsing for ever; tied to `link`.
+Engine::TweenPtr PulseShadowGlow(GlowShadow& shadow, Sys::Color color, const Engine::Component& link);
+// The glow fading out.
+Engine::TweenPtr FadeShadowGlow(GlowShadow& shadow, const Engine::Component& link);
+} // namespace Detail
+
 class IRelicDecorator {
 public:
     virtual ~IRelicDecorator() = default;

@@ -20,6 +20,7 @@
 #include "Platform/UI/UiFrameworkTest.h"
 #include "Platform/UI/Utils/TextStyles.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "Utils/UI/CharacterTooltip.h"
 #include "Utils/UI/OutlinedTooltip.h"
 #include "Utils/UI/ScrollTools.h"
 #include "Utils/UI/Tabs.h"
@@ -53,6 +54,7 @@ TEST_F(ViewRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
         &Sys::TypeOf<Platform::UI::UIDissolver>(),       &Sys::TypeOf<Platform::UI::RefreshTarget>(),
         &Sys::TypeOf<Platform::UI::WebGlParticleReducer>(),
         &Sys::TypeOf<Common::Client::UI::DialogPanel>(),
+        &Sys::TypeOf<Utils::UI::CharacterTooltip>(),
     };
     auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();
     for (const Sys::TypeInfo* type : views) {

@@ -24,6 +24,10 @@
 #include "UI/Items/ItemDecorator.h"
 #include "UI/Items/ItemTileConfigs.h"
 #include "UI/Rewards/ShardDecorator.h"
+#include "UI/Rewards/CharacterRelicDecorator.h"
+#include "UI/Rewards/ProfileDecorator.h"
+#include "UI/Rewards/RewardDecorators.h"
+#include "UI/Rewards/RewardTooltipContent.h"
 #include "UI/Rewards/ShardsViews.h"
 #include "UI/Stats/StatDecorators.h"
 
@@ -51,6 +55,10 @@ TEST_F(ViewsRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
         &Sys::TypeOf<UI::ShardDecorator>(),
         &Sys::TypeOf<UI::UpgradeAnimation>(),
         &Sys::TypeOf<UI::BuffEditor>(),
+        &Sys::TypeOf<UI::ProfileDecorator>(),                   &Sys::TypeOf<UI::RewardTagDecorator>(),
+        &Sys::TypeOf<UI::RewardTooltipContent>(),                &Sys::TypeOf<UI::CommonRewardDecorator>(),
+        &Sys::TypeOf<UI::YourRewardsPanel>(),                    &Sys::TypeOf<UI::CustomizationRewardDecorator>(),
+        &Sys::TypeOf<UI::RewardDecorator>(),                     &Sys::TypeOf<UI::CharacterRelicDecorator>(),
     };
     auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();
     for (const Sys::TypeInfo* type : views) {

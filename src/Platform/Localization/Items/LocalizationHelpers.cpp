@@ -632,6 +632,7 @@ void LocalizationHelpers::RegisterStaticKeys()
     StaticKeyRegistry::Add(&Stats::StaticKeys);
     StaticKeyRegistry::Add(&Flags::StaticKeys);
     StaticKeyRegistry::Add(&CurrencyLocalization::StaticKeys);
+    StaticKeyRegistry::Add(&RarityLocalization::StaticKeys);
     StaticKeyRegistry::Add([] {
         StaticKeyClass t{"Platform.Localization.Items", "", "LocalizationHelpers", std::nullopt, false, {}};
         t.Fields = {{"DrinkKey", DrinkKey.get()}, {"ThrowKey", ThrowKey.get()}};

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Platform/Localization/LStrings.h"
 
 #include "Raid/Logic/Resources/RaidAssets.h"
@@ -81,7 +82,49 @@ StaticKeyClass CurrencyLocalization::StaticKeys()
                 {"EnergyPvpArenaDescriptionKey", EnergyPvpArenaDescriptionKey.get()},
                 {"TokensKey", TokensKey.get()},
                 {"TokensDescriptionKey", TokensDescriptionKey.get()},
-                {"UnknownKey", UnknownKey.get()}};
+                {"UnknownKey", UnknownKey.get()},
+                {"TokenKey", TokenKey.get()},
+                {"RewardTokensKey", RewardTokensKey.get()},
+                {"RewardTokensDescriptionKey", RewardTokensDescriptionKey.get()},
+                {"DistributedShardsDescriptionKey", DistributedShardsDescriptionKey.get()},
+                {"MysteryCardKey", MysteryCardKey.get()},
+                {"MysteryCardDescriptionKey", MysteryCardDescriptionKey.get()},
+                {"MysteryRelicKey", MysteryRelicKey.get()},
+                {"MysteryRelicDescriptionKey", MysteryRelicDescriptionKey.get()},
+                {"MysteryPotionKey", MysteryPotionKey.get()},
+                {"MysteryPotionDescriptionKey", MysteryPotionDescriptionKey.get()},
+                {"MysteryRewardKey", MysteryRewardKey.get()},
+                {"MysteryRewardDescriptionKey", MysteryRewardDescriptionKey.get()},
+                {"BuildingKey", BuildingKey.get()},
+                {"RelicKey", RelicKey.get()},
+                {"PotionKey", PotionKey.get()},
+                {"CardKey", CardKey.get()},
+                {"EquipmentKey", EquipmentKey.get()}};
+    return t;
+}
+
+const LKeyPtr& RarityLocalization::GetKey(Common::Resources::ERarity rarity)
+{
+    using Common::Resources::ERarity;
+    switch (rarity) {
+    case ERarity::Uncommon:
+        return UncommonKey;
+    case ERarity::Rare:
+        return RareKey;
+    case ERarity::Epic:
+        return EpicKey;
+    default:
+        return CommonKey;
+    }
+}
+
+StaticKeyClass RarityLocalization::StaticKeys()
+{
+    StaticKeyClass t{"Common", "", "RarityLocalization", std::nullopt, false, {}};
+    t.Fields = {{"CommonKey", CommonKey.get()},
+                {"UncommonKey", UncommonKey.get()},
+                {"RareKey", RareKey.get()},
+                {"EpicKey", EpicKey.get()}};
     return t;
 }
 

@@ -6,12 +6,16 @@
 #include <optional>
 #include <string>
 
+#include "Platform/Localization/LParamString.h"
 #include "Platform/Localization/LString.h"
 #include "Platform/Localization/StaticKeys.h"
 #include "Shared/Base/Runtime/Expressions/DynamicValue.h"
 
 namespace Sys {
 class TypeInfo;
+}
+namespace Common::Resources {
+enum class ERarity : std::int32_t;
 }
 
 namespace Platform::Localization::Items {
@@ -71,6 +75,38 @@ struct CurrencyLocalization {
     static inline const LKeyPtr TokensDescriptionKey = LKey::FromPlaceholder("Shards description");
     // What views show for a kind they have no key of.
     static inline const LKeyPtr UnknownKey = LKey::FromPlaceholder("Unknown");
+    // The reward views' words.
+    static inline const LKeyWithPtr<std::string, std::int32_t> TokenKey =
+        LKeyWith<std::string, std::int32_t>::FromPlaceholder("[0] Shard");
+    static inline const LKeyWithPtr<std::string> RewardTokensKey =
+        LKeyWith<std::string>::FromPlaceholder("[0] shards");
+    static inline const LKeyPtr RewardTokensDescriptionKey = LKey::FromPlaceholder("Reward shards description");
+    static inline const LKeyWithPtr<std::string> DistributedShardsDescriptionKey =
+        LKeyWith<std::string>::FromPlaceholder("Shards of [0] items");
+    static inline const LKeyPtr MysteryCardKey = LKey::FromPlaceholder("Mystery card");
+    static inline const LKeyPtr MysteryCardDescriptionKey = LKey::FromPlaceholder("Mystery card description");
+    static inline const LKeyPtr MysteryRelicKey = LKey::FromPlaceholder("Mystery artifact");
+    static inline const LKeyPtr MysteryRelicDescriptionKey = LKey::FromPlaceholder("Mystery artifact description");
+    static inline const LKeyPtr MysteryPotionKey = LKey::FromPlaceholder("Mystery potion");
+    static inline const LKeyPtr MysteryPotionDescriptionKey = LKey::FromPlaceholder("Mystery potion description");
+    static inline const LKeyPtr MysteryRewardKey = LKey::FromPlaceholder("Mystery reward");
+    static inline const LKeyPtr MysteryRewardDescriptionKey = LKey::FromPlaceholder("Mystery reward description");
+    static inline const LKeyPtr BuildingKey = LKey::FromPlaceholder("Building");
+    static inline const LKeyPtr RelicKey = LKey::FromPlaceholder("Artifact");
+    static inline const LKeyPtr PotionKey = LKey::FromPlaceholder("Potion");
+    static inline const LKeyPtr CardKey = LKey::FromPlaceholder("Card");
+    static inline const LKeyPtr EquipmentKey = LKey::FromPlaceholder("Equipment");
+    static StaticKeyClass StaticKeys();
+};
+
+// The names of the rarities.
+struct RarityLocalization {
+    static inline const LKeyPtr CommonKey = LKey::FromPlaceholder("Common");
+    static inline const LKeyPtr UncommonKey = LKey::FromPlaceholder("Uncommon");
+    static inline const LKeyPtr RareKey = LKey::FromPlaceholder("Rare");
+    static inline const LKeyPtr EpicKey = LKey::FromPlaceholder("Epic");
+    // Any other rarity has the first key.
+    static const LKeyPtr& GetKey(Common::Resources::ERarity rarity);
     static StaticKeyClass StaticKeys();
 };
 

@@ -74,6 +74,13 @@ void TooltipTrigger::Open(std::function<void()> action)
             button->onClick.AddListener(std::move(action));
         _button = buttonObject;
     }
+    if (tooltipStyle && tooltipStyle->content)
+        Engine::Instantiate(*tooltipStyle->content, &window->transform());
+    if (contentUpdate) {
+        // The callback may replace itself.
+        const auto update = contentUpdate;
+        update(*window);
+    }
 }
 
 void TooltipTrigger::Close()

@@ -34,6 +34,8 @@ struct TooltipStyle {
     std::string name;
     // The window carries an action button.
     bool hasButton = false;
+    // A body made from this template goes into every window (none: the text fields only).
+    std::shared_ptr<const Engine::SceneObject> content;
 };
 
 class TooltipTrigger final : public Engine::Component {
@@ -62,6 +64,8 @@ public:
     Engine::SceneObject* WindowObject() const noexcept { return _window.get(); }
 
     std::shared_ptr<TooltipStyle> tooltipStyle;
+    // Runs with the window's root each time a window opens; a view's content body is filled here.
+    std::function<void(Engine::SceneObject& tooltipRoot)> contentUpdate;
     // Opened by code only, never by the pointer hovering the view.
     bool isRemotelyActivated = false;
     bool staysOpen = false;
