@@ -10,6 +10,7 @@
 #include "Platform/UI/Base/CatalogScope.h"
 #include "Platform/UI/Base/ViewLifetime.h"
 #include "Platform/UI/RemoteTooltip/RemoteTooltip.h"
+#include "UI/Rewards/RewardTooltipContent.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/UI/PlayerItemsUiHelper.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -24,12 +25,6 @@ using Common::Resources::ERarity;
 
 namespace {
 
-ShardDecorator::CommonTokensTooltip& CommonTokensFill()
-{
-    static ShardDecorator::CommonTokensTooltip fill;
-    return fill;
-}
-
 void ShowParent(Engine::Image* image, bool shown)
 {
     if (Engine::SceneObject* object = image ? image->sceneObject() : nullptr; object && object->parent())
@@ -43,11 +38,6 @@ void SetSprite(Engine::Image* image, std::shared_ptr<Engine::Sprite> sprite)
 }
 
 } // namespace
-
-void ShardDecorator::SetCommonTokensTooltip(CommonTokensTooltip fill)
-{
-    CommonTokensFill() = std::move(fill);
-}
 
 void ShardDecorator::ShowSlot(bool withBackground)
 {
@@ -129,8 +119,8 @@ void ShardDecorator::SetupCommonItem(ECurrency kind, ERarity rarity, BasePanelCo
         break;
     }
     SetSprite(_singleIcon.get(), *picture);
-    if (const CommonTokensTooltip& fill = CommonTokensFill())
-        fill(_tooltipRemote.get(), context, kind, rarity);
+    if (Platform::UI::Tooltips::TooltipTrigger* trigger = _tooltipRemote ? _tooltipRemote->Trigger() : nullptr)
+        RewardTooltipContent::PrepareTooltipCommonTokens(*trigger, dynamic_cast<RewardsContext*>(context), kind, rarity);
 }
 
 void ShardDecorator::SetUnknownState(const EntitiesDatabase* entities, ERarity rarity)

@@ -5,12 +5,12 @@
 // the single-icon slot. Exactly one of the two slots' parents shows after a set-up that shows a
 // picture.
 
-#include <functional>
 #include <memory>
 
 #include "Engine/Core/Object.h"
 #include "Engine/Scene/Component.h"
 #include "Shared/Base/Sys/Tasks/Task.h"
+#include "UI/Rewards/RewardsContext.h"
 
 namespace Engine {
 class Image;
@@ -32,28 +32,28 @@ namespace UI {
 class BasePanelContext;
 class EntitiesDatabase;
 
-class ShardDecorator final : public Engine::Component {
+class ShardDecorator final : public Engine::Component, public IShardIcon {
     SYS_OBJECT(ShardDecorator)
 
 public:
     using ResourcePtr = std::shared_ptr<Platform::Logic::Resources::Resource>;
-    // Fills a tooltip trigger for shards of a kind and rarity: the reward tooltip content installs
-    // its common-tokens fill here, which sits above the shard icons it also shows.
-    using CommonTokensTooltip = std::function<void(Platform::UI::RemoteTooltip*, BasePanelContext*,
-                                                   Common::Resources::ECurrency, Common::Resources::ERarity)>;
-    static void SetCommonTokensTooltip(CommonTokensTooltip fill);
 
     ShardDecorator() { SkipPerFrameCallbacks(); }
 
     // Shows one item's shards. A null resource does nothing; a decorator destroyed while the
     // item's visual loads stops after the load. A failed load still sets frame and tooltip.
-    Sys::Task<> Setup(ResourcePtr resource, std::shared_ptr<const EntitiesDatabase> entities);
+    Sys::Task<> Setup(ResourcePtr resource, std::shared_ptr<const EntitiesDatabase> entities) override;
     // Both frames of a rarity; a rarity the database does not list leaves the frames as they are.
     void SetupRarity(const EntitiesDatabase* entities, Common::Resources::ERarity rarity);
-    // Generic tokens of a currency kind, framed with the context's entities database.
+    // Generic tokens of a currency kind, framed with the context's entities database; the tooltip
+    // shows the reward tooltip's common-tokens body.
     void SetupCommonItem(Common::Resources::ECurrency kind, Common::Resources::ERarity rarity,
-                         BasePanelContext* context);
+                         BasePanelContext* context) override;
     void SetUnknownState(const EntitiesDatabase* entities, Common::Resources::ERarity rarity);
+    void SetUnknownState(const EntitiesDatabase& entities, Common::Resources::ERarity rarity) override
+    {
+        SetUnknownState(&entities, rarity);
+    }
     // The item's name and level-0 description as the tooltip's plain texts.
     void InitTooltip(const ResourcePtr& resource);
 

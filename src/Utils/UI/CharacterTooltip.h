@@ -9,7 +9,18 @@
 
 namespace Utils::UI {
 
-class CharacterTooltip final : public OutlinedTooltip {
+// The speech bubble's character part as the dialog panel drives it: its name and the
+// tap-to-continue line. The character tooltip implements it.
+class ICharacterBubble {
+public:
+    virtual void Show(Engine::Button* buttonClose, const Platform::Localization::LStringPtr& characterName,
+                      bool enableContinueTap, const Platform::Localization::LKeyPtr& tapToContinueKey) = 0;
+
+protected:
+    ~ICharacterBubble() = default;
+};
+
+class CharacterTooltip final : public OutlinedTooltip, public ICharacterBubble {
     SYS_OBJECT(CharacterTooltip)
 
 public:
@@ -23,7 +34,7 @@ public:
               const Platform::Localization::LKeyPtr& tapToContinueKey);
     // Shows the bubble first.
     void Show(Engine::Button* buttonClose, const Platform::Localization::LStringPtr& characterName,
-              bool enableContinueTap, const Platform::Localization::LKeyPtr& tapToContinueKey);
+              bool enableContinueTap, const Platform::Localization::LKeyPtr& tapToContinueKey) override;
 
     // Settings of the view template.
     std::weak_ptr<Platform::Localization::UI::LText> CharacterName;

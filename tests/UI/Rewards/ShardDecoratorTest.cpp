@@ -49,7 +49,6 @@ protected:
         for (ERarity rarity : {ERarity::Common, ERarity::Uncommon, ERarity::Rare, ERarity::Epic})
             entities->ShardRarities.push_back({rarity, MakeSprite("Big"), MakeSprite("Big2")});
     }
-    ~ShardDecoratorTest() override { ShardDecorator::SetCommonTokensTooltip(nullptr); }
 
     ShardDecorator* MakeView()
     {
@@ -151,13 +150,8 @@ TEST_F(ShardDecoratorTest, GenericTokensAndTheUnknownState)
 {
     ShardDecorator* view = MakeView();
     Context context(entities);
-    std::vector<ECurrency> tooltips;
-    ShardDecorator::SetCommonTokensTooltip(
-        [&](Platform::UI::RemoteTooltip* trigger, UI::BasePanelContext* ctx, ECurrency kind, ERarity) {
-            EXPECT_EQ(trigger, view->_tooltipRemote.get());
-            EXPECT_EQ(ctx, &context);
-            tooltips.push_back(kind);
-        });
+    Platform::UI::Tooltips::TooltipTrigger* trigger = view->_tooltipRemote->Trigger();
+    ASSERT_NE(trigger, nullptr);
     struct Case {
         ECurrency kind;
         const char* picture;
@@ -171,14 +165,16 @@ TEST_F(ShardDecoratorTest, GenericTokensAndTheUnknownState)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
         view->SetUnknownState(entities.get(), ERarity::Rare);
+        trigger->contentUpdate = nullptr;
         view->SetupCommonItem(c.kind, ERarity::Epic, &context);
+        // The reward tooltip's common-tokens body fills the window when it opens.
+        EXPECT_TRUE(trigger->contentUpdate);
         EXPECT_FALSE(Shows(view->_iconWithBackground));
         EXPECT_TRUE(Shows(view->_singleIcon));
         ASSERT_NE(view->_singleIcon->sprite(), nullptr);
         EXPECT_EQ(view->_singleIcon->sprite()->name(), c.picture);
         EXPECT_EQ(view->_iconRarity->sprite(), entities->GetShardRarityInfo(ERarity::Epic)->BigIcon);
     }
-    EXPECT_EQ(tooltips.size(), std::size(cases));
 
     view->SetUnknownState(entities.get(), ERarity::Uncommon);
     EXPECT_TRUE(Shows(view->_iconWithBackground));

@@ -147,7 +147,7 @@ void DialogPanel::ShowText(const LKeyPtr& text)
     bubble->SetPosition(transform(), DialogOffset, false);
     bubble->SetText(text);
     const LKeyPtr name = _visual && _visual->Name ? _visual->Name : std::make_shared<Platform::Localization::LKey>();
-    if (auto* character = dynamic_cast<ICharacterBubble*>(bubble))
+    if (auto* character = dynamic_cast<Utils::UI::ICharacterBubble*>(bubble))
         character->Show(Engine::Live(_btnClose), name, true, nullptr);
     else
         bubble->Show(Engine::Live(_btnClose));

@@ -16,6 +16,7 @@
 #include "Shared/Base/Sys/Math/Vector.h"
 #include "Shared/Base/Sys/Tasks/Task.h"
 #include "UI/Panels/CloseablePanels.h"
+#include "Utils/UI/CharacterTooltip.h"
 
 namespace Engine {
 class Button;
@@ -53,17 +54,6 @@ public:
 
     // Line `textIndex` of dialog `dialogIndex`, both from 0; null for dialog -1 or a missing line.
     Platform::Localization::LKeyPtr GetText(std::int32_t dialogIndex, std::int32_t textIndex) const;
-};
-
-// The speech bubble's character part: its name and the tap-to-continue line. The character
-// tooltip, an outlined tooltip, implements it.
-class ICharacterBubble {
-public:
-    virtual void Show(Engine::Button* buttonClose, const Platform::Localization::LKeyPtr& characterName,
-                      bool enableContinueTap, const Platform::Localization::LKeyPtr& tapToContinueKey) = 0;
-
-protected:
-    ~ICharacterBubble() = default;
 };
 
 // The raid context as the dialog panel sees it: the panel's template, and the raid client's

@@ -30,10 +30,10 @@ using Platform::Localization::LKey;
 using Platform::Localization::LKeyPtr;
 
 // The character bubble as the dialog panel drives it.
-class Bubble final : public Utils::UI::OutlinedTooltip, public Common::Client::UI::ICharacterBubble {
+class Bubble final : public Utils::UI::OutlinedTooltip, public Utils::UI::ICharacterBubble {
     SYS_OBJECT(Bubble)
 public:
-    void Show(Engine::Button* buttonClose, const LKeyPtr& characterName, bool enableContinueTap,
+    void Show(Engine::Button* buttonClose, const Platform::Localization::LStringPtr& characterName, bool enableContinueTap,
               const LKeyPtr& tapToContinueKey) override
     {
         OutlinedTooltip::Show(buttonClose);
