@@ -2,6 +2,7 @@
 // refresh and season toggle to its mode and binds the modes again after a load. These members of
 // the root are defined here, with the modes, because the modes' classes sit above the root.
 
+#include <algorithm>
 #include <string>
 
 #include "Meta/Logic/LiveOps/BattlePass.h"
@@ -12,6 +13,7 @@
 #include "Meta/Logic/LiveOps/ShardHunt.h"
 #include "Meta/Logic/Resources/BattlePassData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
+#include "Meta/Logic/Resources/StartingEquipData.h"
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaRoot.h"
 #include "Meta/Logic/StartingEquip/StartingEquip.h"
@@ -262,12 +264,40 @@ void Root::SetLiveOpsTutorialShowed(EDungeonKind kind)
         mode->SetTutorialShowed();
 }
 
+std::vector<Root::StartingEquipSet> Root::StartingEquipSets() const
+{
+    std::vector<StartingEquipSet> sets;
+    if (const auto heart = DragonHeart())
+        sets.emplace_back(heart->StartingEquip(), heart->Data() ? heart->Data()->StartingEquip : nullptr);
+    return sets;
+}
+
 std::shared_ptr<Meta::StartingEquip> Root::FindStartingEquip(const std::shared_ptr<Resources::StartingEquip>& config) const
 {
-    const auto heart = DragonHeart();
-    if (config && heart && heart->Data() && heart->Data()->StartingEquip == config)
-        return heart->StartingEquip();
+    if (!config)
+        return nullptr;
+    for (const auto& [set, setConfig] : StartingEquipSets())
+        if (setConfig == config)
+            return set;
     return nullptr;
+}
+
+bool Root::OnPurchaseStartingEquipSlot(const std::shared_ptr<Common::Resources::PurchasableItemData>& data)
+{
+    if (!data)
+        return false;
+    for (const auto& [set, config] : StartingEquipSets()) {
+        if (!set || !config)
+            continue;
+        for (const auto& group : config->Slots) {
+            if (std::find(group.BuyItems.begin(), group.BuyItems.end(), data) != group.BuyItems.end())
+                return true;
+            for (std::size_t index = 0; index < group.Slots.size(); ++index)
+                if (group.Slots[index].price == data)
+                    return set->BuySlot(group.Type, static_cast<std::int32_t>(index));
+        }
+    }
+    return false;
 }
 
 void Root::EnsureCritterclash()

@@ -599,9 +599,16 @@ public:
     bool NeedShowDragonHeartTutorial() const;
     // The mode's introduction counts as shown; nothing for a kind the profile holds no mode of.
     void SetLiveOpsTutorialShowed(Raid::Resources::EDungeonKind kind);
-    // The set of starting equipment whose configuration is `config`: the dragon heart's; none for
-    // another configuration or a profile without the mode.
+    using StartingEquipSet = std::pair<std::shared_ptr<Meta::StartingEquip>, std::shared_ptr<Resources::StartingEquip>>;
+    // The modes' sets of starting equipment with their configurations, in the order they are
+    // searched: the dragon heart's. A mode the profile lacks gives no entry.
+    std::vector<StartingEquipSet> StartingEquipSets() const;
+    // The set whose configuration is `config`; none for another configuration.
     std::shared_ptr<Meta::StartingEquip> FindStartingEquip(const std::shared_ptr<Resources::StartingEquip>& config) const;
+    // A shop item of a set's slots was bought: a bulk item answers true and changes nothing (its
+    // slots come as slot currencies through its reward); a single slot's item buys that slot.
+    // False when no set's configuration sells the item.
+    bool OnPurchaseStartingEquipSlot(const std::shared_ptr<Common::Resources::PurchasableItemData>& data);
     // False for a kind that is no mode or a mode the profile lacks.
     bool OnToggleLiveOps(const ToggleLiveOpsCommand& cmd);
     // By the class of the pass data: the horror pass to the daily dungeon, a shard hunt pass to the

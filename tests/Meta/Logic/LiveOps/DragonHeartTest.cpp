@@ -81,6 +81,7 @@ MetaTest::MetaContentBuilder DragonHeartVillage()
         (*offer)->ConditionOfExistence = Meta::Resources::SpecialOfferData::EConditionOfExistence::DragonHeart;
     }
     data.DragonPowerLevelForOpen = 1;
+    m.DailyDungeon->Dungeon = b.Add<Meta::Resources::Dungeon>("DailyRooms");
     return b;
 }
 
@@ -361,6 +362,11 @@ TEST_F(DragonHeartFixture, TheRootHandsCommandsAndRaidsToTheMode)
         return false;
     }());
     EXPECT_EQ(root.LiveOpsDungeons(), (std::vector<std::shared_ptr<Meta::DungeonBase>>{mode->State()->Dungeon()}));
+    auto daily = Sys::MakeShared<Meta::RefreshDailyDungeonStateCommand>();
+    daily->GroupUid = "d1";
+    ASSERT_TRUE(village.Send(daily));
+    EXPECT_EQ(root.LiveOpsDungeons(), (std::vector<std::shared_ptr<Meta::DungeonBase>>{
+                                          root.DailyDungeon()->State()->Dungeon(), mode->State()->Dungeon()}));
     EXPECT_EQ(mode->LevelCurrent(), data.SeasonedLevels[1]);
     EXPECT_EQ(root.GetEnterCost(data.Dungeon, EDungeonKind::DragonHeart), 4);
 
@@ -441,6 +447,26 @@ TEST_F(DragonHeartFixture, SlotRewardsReachTheModesSet)
     EXPECT_EQ(*mode->StartingEquip()->PurchasedSlots().Find(SlotType::Card), (std::vector<std::int32_t>{3, 2}));
     EXPECT_EQ(root.FindStartingEquip(data.StartingEquip), mode->StartingEquip());
     EXPECT_EQ(root.FindStartingEquip(village.data.Add<Meta::Resources::StartingEquip>("Other")), nullptr);
+
+    // Shop items of the set: a bulk item changes nothing, a slot's own item buys that slot once.
+    auto& group = data.StartingEquip->Slots[0];
+    const auto bulk = village.data.Add<Common::Resources::PurchasableItemData>("SlotsBulk");
+    const auto single = village.data.Add<Common::Resources::PurchasableItemData>("SlotOne");
+    group.BuyItems = {bulk};
+    group.Slots[1].price = single;
+    struct Case {
+        std::shared_ptr<Common::Resources::PurchasableItemData> item;
+        bool answer;
+        std::vector<std::int32_t> bought;
+    };
+    for (const auto& c : {Case{bulk, true, {3, 2}}, Case{single, true, {3, 2, 1}}, Case{single, false, {3, 2, 1}},
+                          Case{village.data.Add<Common::Resources::PurchasableItemData>("Stranger"), false, {3, 2, 1}},
+                          Case{nullptr, false, {3, 2, 1}}}) {
+        EXPECT_EQ(root.OnPurchaseStartingEquipSlot(c.item), c.answer) << (c.item ? c.item->Name() : "none");
+        EXPECT_EQ(*mode->StartingEquip()->PurchasedSlots().Find(SlotType::Card), c.bought);
+    }
+    group.BuyItems = {};
+    group.Slots[1].price = nullptr;
 }
 
 TEST_F(DragonHeartFixture, ASavedProfileKeepsTheModeWithItsRun)
