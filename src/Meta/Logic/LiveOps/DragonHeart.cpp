@@ -254,10 +254,12 @@ void DragonHeart::OnFinishRaid(Raid::ELeave leave, const Raid::Statistics& stats
     _state->OnFinishRaid(leave, stats, raidScore, cards, relics, potions);
     if (leave == Raid::ELeave::ToVillage || _offersCreated)
         return;
-    if (const auto env = Environment(); env && Data()) {
-        env->TryUnlockSpecialOffer(Data()->SmallOffer);
-        env->TryUnlockSpecialOffer(Data()->BigOffer);
-    }
+    // Without the village view nothing could be unlocked: a later run tries again.
+    const auto env = Environment();
+    if (!env || !Data())
+        return;
+    env->TryUnlockSpecialOffer(Data()->SmallOffer);
+    env->TryUnlockSpecialOffer(Data()->BigOffer);
     _offersCreated = true;
     IsDirty(true);
 }
@@ -279,8 +281,7 @@ bool DragonHeart::OnClaimReward(std::int32_t seasonId, std::uint32_t roomId, con
         return false;
     const auto taken = [&](const std::shared_ptr<Resource>& reward) { return CheckRewardTaken(reward, state.get()); };
     // Data with fewer rooms than the deepest run: the rooms beyond have nothing to give.
-    const auto rooms = std::min<std::uint64_t>(static_cast<std::uint64_t>(std::max<std::int64_t>(state->RoomsExploredMax(), 0)),
-                                               season->Rooms.size());
+    const auto rooms = std::min<std::uint64_t>(state->RoomsExploredMax(), season->Rooms.size());
     const auto event = [seasonId, roomId] {
         auto evt = Sys::MakeShared<ApplyDragonHeartRewardEvent>();
         evt->SeasonIdx = seasonId;
