@@ -496,6 +496,23 @@ TEST_F(DragonHeartFixture, ASavedProfileKeepsTheModeWithItsRun)
     EXPECT_EQ(heart->GetType().FullName(), "Vorlenmark.Meta.DragonHeart");
 }
 
+TEST_F(DragonHeartFixture, SeasonsPickTheirLevelAndRoomsByIndex)
+{
+    struct Case {
+        std::int32_t season;
+        std::size_t level;
+    };
+    for (const auto& c : {Case{0, 0}, Case{1, 1}, Case{4, 0}, Case{7, 1}, Case{-1, 1}}) {
+        EXPECT_EQ(data.SelectLevel(c.season), data.SeasonedLevels[c.level]) << c.season;
+        EXPECT_EQ(data.GetSeasonParams(c.season), &data.Seasons[0]) << c.season;
+    }
+    Meta::Resources::DragonHeart empty;
+    EXPECT_EQ(empty.SelectLevel(3), nullptr);
+    EXPECT_EQ(empty.GetSeasonParams(3), nullptr);
+    EXPECT_EQ(MetaTest::ProblemLines(), (std::vector<std::string>{"Dragon heart has no levels (season=3)",
+                                                                  "Dragon heart has no seasons (season=3)"}));
+}
+
 TEST(DragonHeartJson, TheGroupStateReadsTheServersNames)
 {
     const auto json = nlohmann::json::parse(R"({"SeasonIdx":6,"Seed":-3})");
