@@ -181,6 +181,9 @@ TEST_F(DragonHeartFixture, ARunLeftToTheVillageKeepsItsDeckUntilAnotherEnd)
     EXPECT_EQ(state->EncounterCounter(), 7);
     EXPECT_EQ(state->RoomsExploredMax(), 7u);
     EXPECT_EQ(state->BestScore(), 900u);
+    // Seven rooms reached, four in the season's data: the rooms beyond give nothing.
+    EXPECT_EQ(state->CountUnclaimedRewards(data), 3);
+    EXPECT_EQ(Claim(5), 0);
     EXPECT_FALSE(mode->OffersCreated()); // a run left to the village unlocks nothing
     EXPECT_EQ(village.Root().Offers()->AllSpecialOffersMap().Count(), 0);
 
