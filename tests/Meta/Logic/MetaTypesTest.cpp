@@ -33,7 +33,7 @@ const std::map<std::string, Fields>& Expected()
           "_actTutorial", "_metaRaidInfo",
           "_hall", "_tower", "_forge",
           "_laboratory", "_merchant", "_wallet", "_villageRelationships", "_energyParams",
-          "_hero", "_tickTmDailyOffersLast", "_tickTmDungeonTokensLast", "_quests", "_offers", "_dragonPower", "_dailyDungeon", "_critterClash", "_shardHunt", "_flags", "_tickTm",
+          "_hero", "_tickTmDailyOffersLast", "_tickTmDungeonTokensLast", "_quests", "_offers", "_dragonPower", "_dailyDungeon", "_dragonHeart", "_critterClash", "_shardHunt", "_flags", "_tickTm",
           "_threeStarsTutorialCompleted", "_playerPrefs"}},
         {"Vorlenmark.Meta.EnergyParams", {"Value", "Max", "TickTmLast"}},
         {"Vorlenmark.Meta.MetaEvent", {}},
@@ -142,7 +142,12 @@ const std::map<std::string, Fields>& Expected()
           "HexRerollPriceMod", "Asset"}},
         {"Vorlenmark.Meta.Resources.DailyDungeon+AdditionalCards", {"Count", "Cards"}},
         {"Vorlenmark.Meta.Resources.DailyDungeon+PriceByRarity", {"Rarity", "Price"}},
-        {"Vorlenmark.Meta.Resources.DragonHeart", {}},
+        {"Vorlenmark.Meta.Resources.DragonHeart",
+         {"DragonPowerLevelForOpen", "SeasonedLevels", "Dungeon", "ParticipantsMax", "StartingEquip", "Seasons",
+          "BannedCardsCount", "BannedCards", "SpawnRelic", "Resurrect", "Drop", "SmallOffer", "BigOffer", "SmallOfferSlots",
+          "BigOfferSlots", "ReplaceCardSlotRewardBound"}},
+        {"Vorlenmark.Meta.Resources.DragonHeart+RoomParams", {"Reward", "RewardAlternate", "RewardIsMystery", "RewardIsSpecial"}},
+        {"Vorlenmark.Meta.Resources.DragonHeart+SeasonParams", {"Season", "Rooms"}},
         {"Vorlenmark.Meta.Resources.PvpArena", {"EnergyReplenishPeriodsInSeconds", "EnergyInitial", "EnergyRestorePrice"}},
         {"Vorlenmark.Meta.Resources.UpgradeConfig", {"Rarity", "Upgrades"}},
         {"Vorlenmark.Meta.Resources.DefaultUpgradeConfigEntry", {"Rarity", "DefaultConfig"}},
@@ -306,6 +311,19 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.RefreshCritterclashStateCommand", {}},
         {"Vorlenmark.Meta.RefuseCritterclashCommand", {}},
         {"Vorlenmark.Meta.GiveBattlePassRewardCommand", {"Id", "Type", "Data"}},
+        // The dragon heart.
+        {"Vorlenmark.Meta.LiveOpsModeTyped`1[Vorlenmark.Meta.Resources.DragonHeart]", {"_data"}},
+        {"Vorlenmark.Meta.DragonHeart", {"_statePrev", "_state", "_startingEquip", "_offersCreated", "_bigOfferIsBought"}},
+        {"Vorlenmark.Meta.DragonHeartState",
+         {"_roomsMax", "_takenRewards", "_cards", "_relics", "_potions", "_encounterCounter", "_bestScore",
+          "_cardsSlotsUnlocked", "_groupState"}},
+        {"Vorlenmark.Meta.DragonHeartState+GroupState", {"SeasonIdx", "Seed"}},
+        {"Vorlenmark.Meta.ApplyDragonHeartRewardEvent", {"SeasonIdx", "RoomId"}},
+        {"Vorlenmark.Meta.RefreshLiveOpsStateCommand`2[Vorlenmark.Meta.DragonHeartState+GroupState,Vorlenmark.Meta.LiveOpsState+ParticipantInfo]",
+         {"GroupUid", "State", "Participants", "IsFinished"}},
+        {"Vorlenmark.Meta.RefreshDragonHeartStateCommand", {}},
+        {"Vorlenmark.Meta.ClaimDragonHeartReward", {"SeasonId", "RoomId"}},
+        {"Vorlenmark.Meta.ClearDragonHeartPrevStateCommand", {"SeasonId"}},
     };
     return types;
 }
@@ -370,7 +388,9 @@ TEST(MetaTypes, CommandsInTheirRegisteredOrder)
                          "Vorlenmark.Meta.RefreshDailyDungeonStateCommand", "Vorlenmark.Meta.ClaimDailyDungeonRewardCommand",
                          "Vorlenmark.Meta.ToggleLiveOpsCommand", "Vorlenmark.Meta.RefreshShardHuntStateCommand",
                          "Vorlenmark.Meta.ClaimShardHuntRewardCommand", "Vorlenmark.Meta.RefreshCritterclashStateCommand",
-                         "Vorlenmark.Meta.RefuseCritterclashCommand", "Vorlenmark.Meta.GiveBattlePassRewardCommand"}));
+                         "Vorlenmark.Meta.RefuseCritterclashCommand", "Vorlenmark.Meta.GiveBattlePassRewardCommand",
+                         "Vorlenmark.Meta.RefreshDragonHeartStateCommand", "Vorlenmark.Meta.ClaimDragonHeartReward",
+                         "Vorlenmark.Meta.ClearDragonHeartPrevStateCommand"}));
 }
 
 TEST(MetaTypes, EnumerationValues)

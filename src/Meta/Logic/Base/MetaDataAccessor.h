@@ -20,9 +20,21 @@ class Resource;
 namespace Meta::Resources {
 class DataRoot;
 class Hero;
+class SpecialOfferData;
 } // namespace Meta::Resources
 
 namespace Meta {
+
+// What the special offers that live by the dragon heart's season ask of that mode (the mode sits
+// above the offers).
+class IDragonHeartOffers {
+public:
+    virtual ~IDragonHeartOffers() = default;
+    // Whether an offer of the mode is active now.
+    virtual bool CheckActiveOffer(const std::shared_ptr<Resources::SpecialOfferData>& offerData) const = 0;
+    // An offer of the mode was bought.
+    virtual void OnOfferPurchased(const std::shared_ptr<Resources::SpecialOfferData>& offerData) = 0;
+};
 
 class IMetaDataAccessor {
 public:
@@ -45,6 +57,8 @@ public:
                                                                                       bool includeLiveOpsItems) const = 0;
     // The dragon power's current level; 0 while the profile has none.
     virtual std::int32_t DragonPowerLevel() const = 0;
+    // The dragon-heart mode as its season's offers see it; none while the profile has none.
+    virtual std::shared_ptr<IDragonHeartOffers> DragonHeartOffers() const { return nullptr; }
 };
 
 } // namespace Meta

@@ -10,6 +10,7 @@
 
 #include "Meta/Logic/LiveOps/Critterclash.h"
 #include "Meta/Logic/LiveOps/DailyDungeon.h"
+#include "Meta/Logic/LiveOps/DragonHeart.h"
 #include "Meta/Logic/LiveOps/LiveOpsMode.h"
 #include "Meta/Logic/LiveOps/LiveOpsState.h"
 #include "Meta/Logic/LiveOps/ShardHunt.h"
@@ -69,6 +70,38 @@ class ClaimDailyDungeonRewardCommand final : public Tidewell::WorldCommand {
 public:
     ClaimDailyDungeonRewardCommand() = default;
     explicit ClaimDailyDungeonRewardCommand(Sys::Blank b) noexcept : WorldCommand(b) {}
+};
+
+class RefreshDragonHeartStateCommand final
+    : public RefreshLiveOpsStateCommand<DragonHeartState::GroupState, LiveOpsState::ParticipantInfo> {
+    SYS_OBJECT(RefreshDragonHeartStateCommand)
+
+public:
+    RefreshDragonHeartStateCommand() = default;
+    explicit RefreshDragonHeartStateCommand(Sys::Blank b) noexcept : RefreshLiveOpsStateCommand(b) {}
+};
+
+// One dragon-heart room's reward, or every open room's with RoomId all ones.
+class ClaimDragonHeartReward final : public Tidewell::WorldCommand {
+    SYS_OBJECT(ClaimDragonHeartReward)
+
+public:
+    ClaimDragonHeartReward() = default;
+    explicit ClaimDragonHeartReward(Sys::Blank b) noexcept : WorldCommand(b), SeasonId(0), RoomId(0) {}
+
+    std::int32_t SeasonId = 0;
+    std::uint32_t RoomId = 0;
+};
+
+// Forgets the dragon heart's previous season state once it has been seen.
+class ClearDragonHeartPrevStateCommand final : public Tidewell::WorldCommand {
+    SYS_OBJECT(ClearDragonHeartPrevStateCommand)
+
+public:
+    ClearDragonHeartPrevStateCommand() = default;
+    explicit ClearDragonHeartPrevStateCommand(Sys::Blank b) noexcept : WorldCommand(b), SeasonId(0) {}
+
+    std::int32_t SeasonId = 0;
 };
 
 class RefreshShardHuntStateCommand final

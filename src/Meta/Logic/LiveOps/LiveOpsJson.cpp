@@ -129,4 +129,17 @@ void FromJson(const Json& json, LiveOpsState::ParticipantInfoBase& info)
     }
 }
 
+Json ToJson(const DragonHeartState::GroupState& state)
+{
+    return Json{{"SeasonIdx", state.SeasonIdx}, {"Seed", state.Seed}};
+}
+
+DragonHeartState::GroupState DragonHeartGroupStateFromJson(const Json& json)
+{
+    DragonHeartState::GroupState state;
+    Read(json, "SeasonIdx", state.SeasonIdx);
+    Read(json, "Seed", state.Seed);
+    return state;
+}
+
 } // namespace Meta::LiveOpsJson

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "Meta/Logic/LiveOps/DragonHeart.h"
 #include "Meta/Logic/LiveOps/LiveOpsState.h"
 
 namespace Meta::LiveOpsJson {
@@ -19,5 +20,8 @@ LiveOpsMode::SeasonInfoBrief SeasonInfoFromJson(const nlohmann::json& json);
 LiveOpsMode::DeckItem DeckItemFromJson(const nlohmann::json& json);
 // Fills the members of the record's own class chain.
 void FromJson(const nlohmann::json& json, LiveOpsState::ParticipantInfoBase& info);
+
+nlohmann::json ToJson(const DragonHeartState::GroupState& state);
+DragonHeartState::GroupState DragonHeartGroupStateFromJson(const nlohmann::json& json);
 
 } // namespace Meta::LiveOpsJson

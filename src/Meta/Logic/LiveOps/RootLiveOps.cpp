@@ -2,17 +2,21 @@
 // refresh and season toggle to its mode and binds the modes again after a load. These members of
 // the root are defined here, with the modes, because the modes' classes sit above the root.
 
+#include <algorithm>
 #include <string>
 
 #include "Meta/Logic/LiveOps/BattlePass.h"
 #include "Meta/Logic/LiveOps/Critterclash.h"
 #include "Meta/Logic/LiveOps/DailyDungeon.h"
+#include "Meta/Logic/LiveOps/DragonHeart.h"
 #include "Meta/Logic/LiveOps/LiveOpsCommands.h"
 #include "Meta/Logic/LiveOps/ShardHunt.h"
 #include "Meta/Logic/Resources/BattlePassData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
+#include "Meta/Logic/Resources/StartingEquipData.h"
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaRoot.h"
+#include "Meta/Logic/StartingEquip/StartingEquip.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
@@ -25,6 +29,25 @@ SYS_DEFINE_TYPE(Meta::RefreshDailyDungeonStateCommand, "Vorlenmark.Meta.RefreshD
 SYS_DEFINE_TYPE(Meta::ClaimDailyDungeonRewardCommand, "Vorlenmark.Meta.ClaimDailyDungeonRewardCommand")
 {
     t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+}
+
+SYS_DEFINE_TYPE(Meta::RefreshDragonHeartStateCommand, "Vorlenmark.Meta.RefreshDragonHeartStateCommand")
+{
+    t.Module("Meta.Logic").Base<Meta::RefreshLiveOpsStateCommand<Meta::DragonHeartState::GroupState,
+                                                                  Meta::LiveOpsState::ParticipantInfo>>();
+}
+
+SYS_DEFINE_TYPE(Meta::ClaimDragonHeartReward, "Vorlenmark.Meta.ClaimDragonHeartReward")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("SeasonId", &Meta::ClaimDragonHeartReward::SeasonId);
+    t.Field("RoomId", &Meta::ClaimDragonHeartReward::RoomId);
+}
+
+SYS_DEFINE_TYPE(Meta::ClearDragonHeartPrevStateCommand, "Vorlenmark.Meta.ClearDragonHeartPrevStateCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("SeasonId", &Meta::ClearDragonHeartPrevStateCommand::SeasonId);
 }
 
 SYS_DEFINE_TYPE(Meta::RefreshCritterclashStateCommand, "Vorlenmark.Meta.RefreshCritterclashStateCommand")
@@ -96,7 +119,8 @@ const LiveOpsStateParticipants::Participants* ParticipantsOf(const C& cmd)
 
 std::vector<const Sys::TypeInfo*> Root::LiveOpsTypes()
 {
-    return {&Sys::TypeOf<Meta::DailyDungeon>(), &Sys::TypeOf<Meta::Critterclash>(), &Sys::TypeOf<Meta::ShardHunt>()};
+    return {&Sys::TypeOf<Meta::DailyDungeon>(), &Sys::TypeOf<Meta::Critterclash>(), &Sys::TypeOf<Meta::ShardHunt>(),
+            &Sys::TypeOf<Meta::DragonHeart>()};
 }
 
 void Root::RegisterLiveOpsCommands()
@@ -109,11 +133,24 @@ void Root::RegisterLiveOpsCommands()
     Handle<RefreshCritterclashStateCommand>(*this, &Root::OnRefreshCritterclashState);
     Handle<RefuseCritterclashCommand>(*this, &Root::OnRefuseCritterclash);
     Handle<GiveBattlePassRewardCommand>(*this, &Root::OnGiveBattlePassReward);
+    Handle<RefreshDragonHeartStateCommand>(*this, &Root::OnRefreshDragonHeartState);
+    Handle<ClaimDragonHeartReward>(*this, &Root::OnClaimDragonHeartReward);
+    Handle<ClearDragonHeartPrevStateCommand>(*this, &Root::OnClearDragonHeartPrevState);
 }
 
 std::shared_ptr<Meta::DailyDungeon> Root::DailyDungeon() const
 {
     return std::dynamic_pointer_cast<Meta::DailyDungeon>(_dailyDungeon);
+}
+
+std::shared_ptr<Meta::DragonHeart> Root::DragonHeart() const
+{
+    return std::dynamic_pointer_cast<Meta::DragonHeart>(_dragonHeart);
+}
+
+std::shared_ptr<IDragonHeartOffers> Root::DragonHeartOffers() const
+{
+    return DragonHeart();
 }
 
 std::shared_ptr<Meta::Critterclash> Root::Critterclash() const
@@ -131,6 +168,8 @@ std::shared_ptr<LiveOpsMode> Root::GetMode(EDungeonKind kind) const
     switch (kind) {
     case EDungeonKind::DailyDungeon:
         return DailyDungeon();
+    case EDungeonKind::DragonHeart:
+        return DragonHeart();
     case EDungeonKind::Critterclash:
         return Critterclash();
     case EDungeonKind::ShardHunt:
@@ -145,12 +184,15 @@ std::vector<std::shared_ptr<DungeonBase>> Root::LiveOpsDungeons() const
     std::vector<std::shared_ptr<DungeonBase>> dungeons;
     if (const auto daily = DailyDungeon(); daily && daily->State() && daily->State()->Dungeon())
         dungeons.push_back(daily->State()->Dungeon());
+    if (const auto heart = DragonHeart(); heart && heart->State() && heart->State()->Dungeon())
+        dungeons.push_back(heart->State()->Dungeon());
     return dungeons;
 }
 
 void Root::EnsureLiveOps()
 {
     EnsureDailyDungeon();
+    EnsureDragonHeart();
     EnsureCritterclash();
     EnsureShardHunt();
     if (!_energyParams.ContainsKey(Common::Resources::ECurrency::EnergyPvpArena)) {
@@ -168,6 +210,94 @@ void Root::EnsureDailyDungeon()
         IsDirty(true);
     }
     DailyDungeon()->EnsureHorrorPass();
+}
+
+void Root::EnsureDragonHeart()
+{
+    if (DragonHeart())
+        return;
+    _dragonHeart = Tidewell::MakeObject<Meta::DragonHeart>(*World(), _mdata ? _mdata->DragonHeart : nullptr, _env, Accessor());
+    IsDirty(true);
+}
+
+bool Root::OnRefreshDragonHeartState(const RefreshDragonHeartStateCommand& cmd)
+{
+    Core::Log::Message(RefreshLine(cmd));
+    const auto mode = DragonHeart();
+    return mode && mode->Refresh(cmd.GroupUid, cmd.State, ParticipantsOf(cmd), cmd.IsFinished);
+}
+
+bool Root::OnClaimDragonHeartReward(const ClaimDragonHeartReward& cmd)
+{
+    const auto mode = DragonHeart();
+    if (!mode)
+        return false;
+    // ApplyRewards gives one reward drawn from its list: every room a claim of all rooms marks
+    // taken is paid instead, or the others would be lost.
+    const auto payout = [this](std::span<const std::shared_ptr<Platform::Logic::Resources::Resource>> rewards,
+                               const ApplyRewardEventFactory& createEvent, std::string_view location) {
+        if (rewards.size() == 1)
+            return ApplyRewards(rewards, createEvent, location);
+        ApplyAllRewards(rewards, createEvent, location);
+        return static_cast<std::int32_t>(rewards.size());
+    };
+    return mode->OnClaimReward(cmd.SeasonId, cmd.RoomId, payout);
+}
+
+bool Root::OnClearDragonHeartPrevState(const ClearDragonHeartPrevStateCommand& cmd)
+{
+    const auto mode = DragonHeart();
+    return mode && mode->OnClearPrevState(cmd.SeasonId);
+}
+
+bool Root::NeedShowDragonHeartTutorial() const
+{
+    const auto mode = DragonHeart();
+    return mode && mode->Data() && _tutorialStage == ETutorialStage::FinishedMainPart && !mode->TutorialShowed() &&
+           DragonPowerLevel() >= 0 && static_cast<std::uint32_t>(DragonPowerLevel()) >= mode->Data()->DragonPowerLevelForOpen &&
+           mode->SeasonInfo().CanJoin(IsLiveOpsAdmin());
+}
+
+void Root::SetLiveOpsTutorialShowed(EDungeonKind kind)
+{
+    if (const auto mode = GetMode(kind))
+        mode->SetTutorialShowed();
+}
+
+std::vector<Root::StartingEquipSet> Root::StartingEquipSets() const
+{
+    std::vector<StartingEquipSet> sets;
+    if (const auto heart = DragonHeart())
+        sets.emplace_back(heart->StartingEquip(), heart->Data() ? heart->Data()->StartingEquip : nullptr);
+    return sets;
+}
+
+std::shared_ptr<Meta::StartingEquip> Root::FindStartingEquip(const std::shared_ptr<Resources::StartingEquip>& config) const
+{
+    if (!config)
+        return nullptr;
+    for (const auto& [set, setConfig] : StartingEquipSets())
+        if (setConfig == config)
+            return set;
+    return nullptr;
+}
+
+bool Root::OnPurchaseStartingEquipSlot(const std::shared_ptr<Common::Resources::PurchasableItemData>& data)
+{
+    if (!data)
+        return false;
+    for (const auto& [set, config] : StartingEquipSets()) {
+        if (!set || !config)
+            continue;
+        for (const auto& group : config->Slots) {
+            if (std::find(group.BuyItems.begin(), group.BuyItems.end(), data) != group.BuyItems.end())
+                return true;
+            for (std::size_t index = 0; index < group.Slots.size(); ++index)
+                if (group.Slots[index].price == data)
+                    return set->BuySlot(group.Type, static_cast<std::int32_t>(index));
+        }
+    }
+    return false;
 }
 
 void Root::EnsureCritterclash()
@@ -250,10 +380,22 @@ bool Root::OnGiveBattlePassReward(const GiveBattlePassRewardCommand& cmd)
 
 std::shared_ptr<DungeonBase> Root::LiveOpsDungeon(EDungeonKind kind) const
 {
+    if (kind == EDungeonKind::DragonHeart) {
+        const auto mode = DragonHeart();
+        return mode && mode->State() ? mode->State()->Dungeon() : nullptr;
+    }
     if (kind != EDungeonKind::DailyDungeon)
         return nullptr;
     const auto mode = DailyDungeon();
     return mode && mode->State() ? mode->State()->Dungeon() : nullptr;
+}
+
+std::shared_ptr<Raid::Resources::LevelGenerationOptions> Root::LiveOpsLevel(EDungeonKind kind) const
+{
+    if (kind != EDungeonKind::DragonHeart)
+        return nullptr;
+    const auto mode = DragonHeart();
+    return mode ? mode->LevelCurrent() : nullptr;
 }
 
 void Root::AddHorrorPassRaidPoints(std::int32_t amount)
@@ -265,6 +407,14 @@ void Root::AddHorrorPassRaidPoints(std::int32_t amount)
 
 void Root::SettleLiveOpsRaid(const FinishRaidCommand& cmd)
 {
+    if (cmd.Kind == EDungeonKind::DragonHeart) {
+        // A mode without a current state has the all-ones fingerprint a raid may carry too: the
+        // state is required, so such a finish is not settled.
+        const auto mode = DragonHeart();
+        if (mode && mode->State() && mode->FingerPrint() == cmd.FingerPrint)
+            mode->OnFinishRaid(cmd.Leave, cmd.Stats, cmd.RaidScore, cmd.Cards, cmd.Relics, cmd.Potions);
+        return;
+    }
     if (cmd.Kind != EDungeonKind::DailyDungeon)
         return;
     const auto mode = DailyDungeon();
@@ -276,6 +426,10 @@ bool Root::InitializeLiveOps(Tidewell::WorldObject& obj)
 {
     if (auto* daily = dynamic_cast<Meta::DailyDungeon*>(&obj)) {
         daily->Initialize(_env, Accessor(), _mdata ? _mdata->DailyDungeon : nullptr);
+        return true;
+    }
+    if (auto* heart = dynamic_cast<Meta::DragonHeart*>(&obj)) {
+        heart->Initialize(_env, Accessor(), _mdata ? _mdata->DragonHeart : nullptr);
         return true;
     }
     if (auto* critterclash = dynamic_cast<Meta::Critterclash*>(&obj)) {

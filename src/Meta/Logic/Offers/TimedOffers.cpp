@@ -127,9 +127,24 @@ bool SpecialOffer::IsActiveInternal()
     case ECondition::Permanent: return true;
     // The dragon-heart mode decides while its season runs; a profile that holds no such mode has
     // no season that could keep the offer.
-    case ECondition::DragonHeart: return false;
+    case ECondition::DragonHeart: {
+        const auto accessor = Accessor();
+        const auto mode = accessor ? accessor->DragonHeartOffers() : nullptr;
+        return mode && mode->CheckActiveOffer(data);
+    }
     }
     throw Sys::NotImplementedException("Condition of existence " + std::to_string(static_cast<std::int32_t>(condition)));
+}
+
+void SpecialOffer::SetPurchased(bool value)
+{
+    Offer::SetPurchased(value);
+    const auto data = SpecialOfferData();
+    if (!value || !data || data->ConditionOfExistence != ECondition::DragonHeart)
+        return;
+    const auto accessor = Accessor();
+    if (const auto mode = accessor ? accessor->DragonHeartOffers() : nullptr)
+        mode->OnOfferPurchased(data);
 }
 
 bool SpecialOffer::CheckState()

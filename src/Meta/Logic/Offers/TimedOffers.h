@@ -37,6 +37,8 @@ public:
     // Whole seconds, rounded up, to the end of the main time while it is ahead, else to the end of
     // the extra time; 0 once that has passed.
     std::int64_t TimeLeft() const override;
+    // An offer that lives by the dragon heart's season also tells the mode it was bought.
+    void SetPurchased(bool value) override;
     bool TimeIsOver() const;
     bool HaveLastChance() const noexcept { return _haveLastChance; }
     void HaveLastChance(bool value);

@@ -130,11 +130,6 @@ SYS_DEFINE_TYPE(Meta::Resources::Building, "Vorlenmark.Meta.Resources.Building")
 }
 
 
-SYS_DEFINE_TYPE(Meta::Resources::DragonHeart, "Vorlenmark.Meta.Resources.DragonHeart")
-{
-    t.Module("Meta.Logic").Base<Building>();
-}
-
 SYS_DEFINE_TYPE(Meta::Resources::PvpArena, "Vorlenmark.Meta.Resources.PvpArena")
 {
     t.Module("Meta.Logic").Base<Building>();

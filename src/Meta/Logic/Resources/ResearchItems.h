@@ -7,6 +7,7 @@
 // "Meta.Logic".
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,8 +21,10 @@
 #include "Shared/Base/Sys/Collections/Array.h"
 
 namespace Raid::Resources {
+class LevelGenerationOptions;
 class LootDropOptions;
-}
+class ResurrectOptions;
+} // namespace Raid::Resources
 namespace Sys {
 class IRandom;
 }
@@ -274,12 +277,77 @@ public:
     Sys::Array<PriceByRarity> PotionUnlockPriceByRarity;
 };
 
+class SpecialOfferData;
+class StartingEquip;
+
+// The dragon heart: a seasonal endurance dungeon played with a deck of starting equipment, each
+// room reached for the first time opening that room's reward. Its table sits with the mode
+// (LiveOps/DragonHeartData.cpp), above the special offers it names.
 class DragonHeart final : public Building {
     SYS_OBJECT(DragonHeart)
 
 public:
+    struct RoomParams {
+        SYS_TYPE(RoomParams)
+
+        // Whether the reward counts as taken already.
+        using CheckRewardTakenCallback = std::function<bool(const std::shared_ptr<Platform::Logic::Resources::Resource>& reward)>;
+
+        RoomParams() = default;
+        explicit RoomParams(Sys::Blank) noexcept : RewardIsMystery(false), RewardIsSpecial(false) {}
+
+        bool HasReward() const noexcept { return Reward || RewardAlternate; }
+        // RewardAlternate when the callback counts Reward as taken, else Reward.
+        std::shared_ptr<Platform::Logic::Resources::Resource> GetReward(const CheckRewardTakenCallback& callback) const;
+
+        std::shared_ptr<Platform::Logic::Resources::Resource> Reward;
+        // Given instead once Reward counts as taken.
+        std::shared_ptr<Platform::Logic::Resources::Resource> RewardAlternate;
+        // Display only.
+        bool RewardIsMystery = false;
+        bool RewardIsSpecial = false;
+    };
+
+    struct SeasonParams {
+        SYS_TYPE(SeasonParams)
+
+        std::int32_t Season = 0;
+        // One per room depth, from room 0.
+        Sys::Array<RoomParams> Rooms;
+    };
+
     DragonHeart() = default;
-    explicit DragonHeart(Sys::Blank b) : Building(b) {}
+    explicit DragonHeart(Sys::Blank b);
+    ~DragonHeart() override;
+
+    // The entry at the season index modulo the count; none (with a Warning) without entries.
+    std::shared_ptr<Raid::Resources::LevelGenerationOptions> SelectLevel(std::int32_t seasonIdx) const;
+    const SeasonParams* GetSeasonParams(std::int32_t seasonIdx) const;
+
+    // The dragon-power level that opens the mode.
+    std::uint32_t DragonPowerLevelForOpen = 15;
+    Sys::Array<std::shared_ptr<Raid::Resources::LevelGenerationOptions>> SeasonedLevels;
+    std::shared_ptr<::Meta::Resources::Dungeon> Dungeon;
+    // The group size (the offline backend's).
+    std::int32_t ParticipantsMax = 20;
+    // The slots of the mode's deck.
+    std::shared_ptr<::Meta::Resources::StartingEquip> StartingEquip;
+    // Room rewards by season.
+    Sys::Array<SeasonParams> Seasons;
+    // Cards banned per group, drawn from BannedCards.
+    std::int32_t BannedCardsCount = 0;
+    Sys::Array<std::shared_ptr<Card>> BannedCards;
+    // The companion creature's relic; its health counts in the score.
+    std::shared_ptr<Raid::Resources::Relic> SpawnRelic;
+    std::shared_ptr<Raid::Resources::ResurrectOptions> Resurrect;
+    std::shared_ptr<Raid::Resources::LootDropOptions> Drop;
+    // The season's two special offers and the slots they add.
+    std::shared_ptr<SpecialOfferData> SmallOffer;
+    std::shared_ptr<SpecialOfferData> BigOffer;
+    std::int32_t SmallOfferSlots = 0;
+    std::int32_t BigOfferSlots = 0;
+    // Card slots at which a card-slot room reward counts as taken.
+    std::int32_t ReplaceCardSlotRewardBound = 3;
 };
 
 class PvpArena final : public Building {

@@ -63,9 +63,14 @@ std::shared_ptr<DungeonBase> Root::FindDungeon(const std::shared_ptr<Resources::
 std::vector<std::shared_ptr<Raid::Resources::LevelGenerationOptions>> Root::GetDungeonLevels(
     const std::shared_ptr<Resources::Dungeon>& dungeon, EDungeonKind kind) const
 {
-    // The arena and dragon heart play their mode's current level: none without the mode, which
-    // makes the entry free, as a mode with no current state does.
-    if (kind == EDungeonKind::PvpArena || kind == EDungeonKind::DragonHeart || !dungeon)
+    // The arena and dragon heart play their mode's current level: none without the mode or its
+    // current state, which makes the entry free.
+    if (kind == EDungeonKind::PvpArena || kind == EDungeonKind::DragonHeart) {
+        if (auto level = LiveOpsLevel(kind))
+            return {std::move(level)};
+        return {};
+    }
+    if (!dungeon)
         return {};
     return {dungeon->Levels.begin(), dungeon->Levels.end()};
 }

@@ -16,6 +16,7 @@
 #include "Meta/Logic/Offers/Offers.h"
 #include "Meta/Logic/Resources/ChestRewardData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
+#include "Meta/Logic/Resources/StartingEquipData.h"
 #include "Meta/Logic/Rewards/RewardGenerator.h"
 #include "Meta/Logic/Root/Buildings.h"
 #include "Meta/Logic/Root/Customization.h"
@@ -23,6 +24,7 @@
 #include "Meta/Logic/Root/MetaEvents.h"
 #include "Meta/Logic/Root/MetaRoot.h"
 #include "Meta/Logic/Root/Village.h"
+#include "Meta/Logic/StartingEquip/StartingEquip.h"
 #include "Platform/Logic/Resources/ProtectedVariableData.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Log/Log.h"
@@ -284,12 +286,21 @@ void Root::ApplyReward(const std::shared_ptr<Resource>& rewardResource, ApplyRew
 
 bool Root::UnlockStartingEquipSlot(const CurrencyEntry& currencyEntry, std::int32_t amount)
 {
-    // The sets of starting equipment belong to the dragon heart and the PvP arena, which this
-    // profile does not hold: the slot has no owner. Logged instead of thrown, so that the rest of
-    // the reward is still credited.
-    static_cast<void>(amount);
-    Core::Log::Error("Starting Equip not found " + (currencyEntry.Bind ? currencyEntry.Bind->Name() : std::string()));
-    return false;
+    // A slot whose set has no owner is logged instead of thrown, so that the rest of the reward is
+    // still credited.
+    const auto config = std::dynamic_pointer_cast<Resources::StartingEquip>(currencyEntry.Bind);
+    const auto set = FindStartingEquip(config);
+    if (!set) {
+        Core::Log::Error("Starting Equip not found " + (currencyEntry.Bind ? currencyEntry.Bind->Name() : std::string()));
+        return false;
+    }
+    using SlotType = Resources::StartingEquip::SlotType;
+    const auto kind = static_cast<std::int32_t>(currencyEntry.Type);
+    const auto slotType = currencyEntry.Type >= ECurrency::RelicSlot && currencyEntry.Type <= ECurrency::EquipmentSlot
+                              ? static_cast<SlotType>(kind - static_cast<std::int32_t>(ECurrency::CardSlot))
+                              : SlotType::Card;
+    set->UnlockSlots(*config, slotType, amount);
+    return true;
 }
 
 std::vector<CurrencyEntry> Root::GetAllowableShardsForReward(bool includeLockedItems, bool includeRaidShards,

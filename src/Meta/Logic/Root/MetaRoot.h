@@ -72,6 +72,7 @@ class Potion;
 class Relic;
 class ResearchItemBase;
 class Building;
+class StartingEquip;
 } // namespace Meta::Resources
 
 namespace Meta {
@@ -131,6 +132,11 @@ class RefreshDailyDungeonStateCommand;
 class ClaimDailyDungeonRewardCommand;
 class ToggleLiveOpsCommand;
 class GiveBattlePassRewardCommand;
+class DragonHeart;
+class RefreshDragonHeartStateCommand;
+class ClaimDragonHeartReward;
+class ClearDragonHeartPrevStateCommand;
+class StartingEquip;
 
 // Stages below 255 form the main tutorial; the *Finished stages are never stored.
 enum class ETutorialStage : std::int32_t {
@@ -580,6 +586,29 @@ public:
     bool OnRefuseCritterclash(const RefuseCritterclashCommand& cmd);
     bool OnRefreshShardHuntState(const RefreshShardHuntStateCommand& cmd);
     bool OnClaimShardHuntReward(const ClaimShardHuntRewardCommand& cmd);
+    std::shared_ptr<Meta::DragonHeart> DragonHeart() const;
+    std::shared_ptr<IDragonHeartOffers> DragonHeartOffers() const override;
+    void EnsureDragonHeart();
+    bool OnRefreshDragonHeartState(const RefreshDragonHeartStateCommand& cmd);
+    // Several rooms claimed at once are all paid, into one event; a single room's reward goes
+    // through ApplyRewards.
+    bool OnClaimDragonHeartReward(const ClaimDragonHeartReward& cmd);
+    bool OnClearDragonHeartPrevState(const ClearDragonHeartPrevStateCommand& cmd);
+    // The tutorial stage is FinishedMainPart, the introduction was not shown, dragon power has
+    // reached the mode's opening level and the season can be joined.
+    bool NeedShowDragonHeartTutorial() const;
+    // The mode's introduction counts as shown; nothing for a kind the profile holds no mode of.
+    void SetLiveOpsTutorialShowed(Raid::Resources::EDungeonKind kind);
+    using StartingEquipSet = std::pair<std::shared_ptr<Meta::StartingEquip>, std::shared_ptr<Resources::StartingEquip>>;
+    // The modes' sets of starting equipment with their configurations, in the order they are
+    // searched: the dragon heart's. A mode the profile lacks gives no entry.
+    std::vector<StartingEquipSet> StartingEquipSets() const;
+    // The set whose configuration is `config`; none for another configuration.
+    std::shared_ptr<Meta::StartingEquip> FindStartingEquip(const std::shared_ptr<Resources::StartingEquip>& config) const;
+    // A shop item of a set's slots was bought: a bulk item answers true and changes nothing (its
+    // slots come as slot currencies through its reward); a single slot's item buys that slot.
+    // False when no set's configuration sells the item.
+    bool OnPurchaseStartingEquipSlot(const std::shared_ptr<Common::Resources::PurchasableItemData>& data);
     // False for a kind that is no mode or a mode the profile lacks.
     bool OnToggleLiveOps(const ToggleLiveOpsCommand& cmd);
     // By the class of the pass data: the horror pass to the daily dungeon, a shard hunt pass to the
@@ -593,6 +622,9 @@ private:
     void RegisterLiveOpsCommands();
     // The dungeon a live-ops raid of that kind runs in: its mode's current state's; none without.
     std::shared_ptr<DungeonBase> LiveOpsDungeon(Raid::Resources::EDungeonKind kind) const;
+    // The one level a raid of that kind plays: the dragon heart's current level; none for the
+    // other kinds or without a current state.
+    std::shared_ptr<Raid::Resources::LevelGenerationOptions> LiveOpsLevel(Raid::Resources::EDungeonKind kind) const;
     // A finished raid's horror-pass points, as raid points of the daily dungeon's pass.
     void AddHorrorPassRaidPoints(std::int32_t amount);
     // Hands a finished live-ops raid to its mode when the raid's fingerprint is the mode's.
@@ -651,6 +683,7 @@ private:
     std::shared_ptr<Meta::DragonPower> _dragonPower;
     // Held as world objects: the modes' classes sit above the root.
     std::shared_ptr<Tidewell::WorldObject> _dailyDungeon;
+    std::shared_ptr<Tidewell::WorldObject> _dragonHeart;
     std::shared_ptr<Tidewell::WorldObject> _critterClash;
     std::shared_ptr<Tidewell::WorldObject> _shardHunt;
     ERootFlags _flags = ERootFlags::None;

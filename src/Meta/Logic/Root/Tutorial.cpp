@@ -18,8 +18,11 @@ using S = ETutorialStage;
 void Root::SetTutorialStage(ETutorialStage stage)
 {
     switch (stage) {
-    case S::DailyDungeonFinished:
     case S::DragonHeartFinished:
+        SetLiveOpsTutorialShowed(Raid::Resources::EDungeonKind::DragonHeart);
+        stage = S::FinishedMainPart;
+        break;
+    case S::DailyDungeonFinished:
     case S::PvpArenaFinished:
         // The modes' introductions are recorded by the modes a profile holds.
         stage = S::FinishedMainPart;
@@ -28,6 +31,11 @@ void Root::SetTutorialStage(ETutorialStage stage)
         _threeStarsTutorialCompleted = true;
         IsDirty(true);
         stage = S::FinishedMainPart;
+        break;
+    case S::Disabled:
+        for (const auto kind : {Raid::Resources::EDungeonKind::DailyDungeon, Raid::Resources::EDungeonKind::DragonHeart,
+                                Raid::Resources::EDungeonKind::PvpArena})
+            SetLiveOpsTutorialShowed(kind);
         break;
     case S::NewActFinished:
         if (const auto act = GetTutorialNewAct())

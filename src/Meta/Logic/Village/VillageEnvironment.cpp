@@ -71,6 +71,12 @@ std::shared_ptr<Meta::DailyDungeon> VillageEnvironment::DailyDungeon() const
     return root ? root->DailyDungeon() : nullptr;
 }
 
+std::shared_ptr<Meta::DragonHeart> VillageEnvironment::DragonHeart() const
+{
+    const auto root = Lock();
+    return root ? root->DragonHeart() : nullptr;
+}
+
 std::shared_ptr<Meta::ShardHunt> VillageEnvironment::ShardHunt() const
 {
     const auto root = Lock();

@@ -4,8 +4,8 @@
 // need it; it keeps the root weakly, as the root's objects do (a call after the root is gone is an
 // Sys::InvalidOperationException).
 //
-// The root holds no dragon-heart or PvP arena mode: DragonHeart answers none, LiveOpsDungeons
-// holds the daily dungeon's only, and UserInfo never carries the PvP pass's premium flag.
+// The root holds no PvP arena mode: LiveOpsDungeons holds the daily dungeon's and the dragon
+// heart's only, and UserInfo never carries the PvP pass's premium flag.
 
 #include "Meta/Logic/Village/IVillageEnvironment.h"
 
@@ -24,7 +24,7 @@ public:
     std::shared_ptr<Meta::Laboratory> Laboratory() const override;
     std::shared_ptr<Meta::Merchant> Merchant() const override;
     std::shared_ptr<Meta::DailyDungeon> DailyDungeon() const override;
-    std::shared_ptr<Meta::DragonHeart> DragonHeart() const override { return nullptr; }
+    std::shared_ptr<Meta::DragonHeart> DragonHeart() const override;
     std::shared_ptr<Meta::ShardHunt> ShardHunt() const override;
     std::shared_ptr<Meta::Offers> Offers() const override;
     std::shared_ptr<Meta::VillageRelationships> VillageRelationships() const override;

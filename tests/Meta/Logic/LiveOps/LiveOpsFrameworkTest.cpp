@@ -362,6 +362,7 @@ TEST(LiveOpsJson, ExchangeRecordsUseTheServersNames)
     for (const auto& c : {Case{Meta::LiveOpsJson::ToJson(LiveOpsMode::SeasonInfoBrief{}),
                                {"Current", "EndTime", "RotationTime", "Seed", "State", "Version"}},
                           Case{Meta::LiveOpsJson::ToJson(DeckItem{}), {"Guid", "Upgrade"}},
+                          Case{Meta::LiveOpsJson::ToJson(Meta::DragonHeartState::GroupState{}), {"SeasonIdx", "Seed"}},
                           Case{Meta::LiveOpsJson::ToJson(base), baseNames},
                           Case{Meta::LiveOpsJson::ToJson(deckable), with({"Deck"})},
                           Case{Meta::LiveOpsJson::ToJson(scored), with({"Score", "TimeSpent"})},

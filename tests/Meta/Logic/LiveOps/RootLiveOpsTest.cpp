@@ -82,7 +82,7 @@ TEST(RootLiveOps, CommandsReachTheMode)
     toggle->Info.Version = 4;
     EXPECT_TRUE(village.Send(toggle));
     EXPECT_EQ(mode->SeasonInfo(), toggle->Info);
-    for (const auto kind : {EDungeonKind::DragonHeart, EDungeonKind::PvpArena, EDungeonKind::Regular}) {
+    for (const auto kind : {EDungeonKind::PvpArena, EDungeonKind::Regular}) {
         toggle->Kind = kind;
         EXPECT_FALSE(village.Send(toggle)) << static_cast<int>(kind);
     }
