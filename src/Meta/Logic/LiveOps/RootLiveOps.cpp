@@ -8,6 +8,7 @@
 #include "Meta/Logic/LiveOps/Critterclash.h"
 #include "Meta/Logic/LiveOps/DailyDungeon.h"
 #include "Meta/Logic/LiveOps/LiveOpsCommands.h"
+#include "Meta/Logic/LiveOps/PvpArena.h"
 #include "Meta/Logic/LiveOps/ShardHunt.h"
 #include "Meta/Logic/Resources/BattlePassData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
@@ -96,7 +97,8 @@ const LiveOpsStateParticipants::Participants* ParticipantsOf(const C& cmd)
 
 std::vector<const Sys::TypeInfo*> Root::LiveOpsTypes()
 {
-    return {&Sys::TypeOf<Meta::DailyDungeon>(), &Sys::TypeOf<Meta::Critterclash>(), &Sys::TypeOf<Meta::ShardHunt>()};
+    return {&Sys::TypeOf<Meta::DailyDungeon>(), &Sys::TypeOf<Meta::Critterclash>(), &Sys::TypeOf<Meta::ShardHunt>(),
+            &Sys::TypeOf<Meta::PvpArena>()};
 }
 
 void Root::RegisterLiveOpsCommands()
@@ -109,6 +111,7 @@ void Root::RegisterLiveOpsCommands()
     Handle<RefreshCritterclashStateCommand>(*this, &Root::OnRefreshCritterclashState);
     Handle<RefuseCritterclashCommand>(*this, &Root::OnRefuseCritterclash);
     Handle<GiveBattlePassRewardCommand>(*this, &Root::OnGiveBattlePassReward);
+    RegisterPvpArenaCommands();
 }
 
 std::shared_ptr<Meta::DailyDungeon> Root::DailyDungeon() const
@@ -135,6 +138,8 @@ std::shared_ptr<LiveOpsMode> Root::GetMode(EDungeonKind kind) const
         return Critterclash();
     case EDungeonKind::ShardHunt:
         return ShardHunt();
+    case EDungeonKind::PvpArena:
+        return PvpArena();
     default:
         return nullptr;
     }
@@ -145,19 +150,17 @@ std::vector<std::shared_ptr<DungeonBase>> Root::LiveOpsDungeons() const
     std::vector<std::shared_ptr<DungeonBase>> dungeons;
     if (const auto daily = DailyDungeon(); daily && daily->State() && daily->State()->Dungeon())
         dungeons.push_back(daily->State()->Dungeon());
+    if (const auto arena = PvpArena(); arena && arena->State() && arena->State()->Dungeon())
+        dungeons.push_back(arena->State()->Dungeon());
     return dungeons;
 }
 
 void Root::EnsureLiveOps()
 {
     EnsureDailyDungeon();
+    EnsurePvpArena();
     EnsureCritterclash();
     EnsureShardHunt();
-    if (!_energyParams.ContainsKey(Common::Resources::ECurrency::EnergyPvpArena)) {
-        const auto initial = _mdata && _mdata->PvpArena ? _mdata->PvpArena->EnergyInitial : 0;
-        _energyParams.Add(Common::Resources::ECurrency::EnergyPvpArena, EnergyParams{initial, initial, 0});
-        IsDirty(true);
-    }
 }
 
 void Root::EnsureDailyDungeon()
@@ -245,11 +248,19 @@ bool Root::OnGiveBattlePassReward(const GiveBattlePassRewardCommand& cmd)
         const auto mode = ShardHunt();
         return mode && mode->OnGiveReward(cmd.Data, cmd.Id, cmd.Type);
     }
+    if (std::dynamic_pointer_cast<Resources::PvpArenaPass>(cmd.Data)) {
+        const auto mode = PvpArena();
+        return mode && mode->OnGiveReward(cmd.Id, cmd.Type);
+    }
     return false;
 }
 
 std::shared_ptr<DungeonBase> Root::LiveOpsDungeon(EDungeonKind kind) const
 {
+    if (kind == EDungeonKind::PvpArena) {
+        const auto arena = PvpArena();
+        return arena && arena->State() ? arena->State()->Dungeon() : nullptr;
+    }
     if (kind != EDungeonKind::DailyDungeon)
         return nullptr;
     const auto mode = DailyDungeon();
@@ -265,6 +276,14 @@ void Root::AddHorrorPassRaidPoints(std::int32_t amount)
 
 void Root::SettleLiveOpsRaid(const FinishRaidCommand& cmd)
 {
+    if (cmd.Kind == EDungeonKind::PvpArena) {
+        // A mode without a season group has the all-ones fingerprint too: only a current group
+        // settles a fight.
+        const auto arena = PvpArena();
+        if (arena && arena->State() && arena->FingerPrint() == cmd.FingerPrint)
+            arena->OnFinishRaid(cmd.Leave);
+        return;
+    }
     if (cmd.Kind != EDungeonKind::DailyDungeon)
         return;
     const auto mode = DailyDungeon();
@@ -280,6 +299,10 @@ bool Root::InitializeLiveOps(Tidewell::WorldObject& obj)
     }
     if (auto* critterclash = dynamic_cast<Meta::Critterclash*>(&obj)) {
         critterclash->Initialize(_env, Accessor(), _mdata ? _mdata->Critterclash : nullptr);
+        return true;
+    }
+    if (auto* arena = dynamic_cast<Meta::PvpArena*>(&obj)) {
+        arena->Initialize(_env, Accessor(), _mdata ? _mdata->PvpArena : nullptr);
         return true;
     }
     if (auto* hunt = dynamic_cast<Meta::ShardHunt*>(&obj)) {

@@ -65,6 +65,8 @@ std::vector<std::shared_ptr<Raid::Resources::LevelGenerationOptions>> Root::GetD
 {
     // The arena and dragon heart play their mode's current level: none without the mode, which
     // makes the entry free, as a mode with no current state does.
+    if (kind == EDungeonKind::PvpArena)
+        return PvpArenaLevels();
     if (kind == EDungeonKind::PvpArena || kind == EDungeonKind::DragonHeart || !dungeon)
         return {};
     return {dungeon->Levels.begin(), dungeon->Levels.end()};
@@ -99,6 +101,8 @@ bool Root::OnStartRaid(const StartRaidCommand& cmd)
         if (GetEnergy(energyType) < cost)
             return false;
     }
+    if (cmd.Kind == EDungeonKind::PvpArena)
+        StartPvpArenaRaid(cmd.EnemyInfo);
     std::shared_ptr<Resources::Act> actData;
     if (owner) {
         if (!owner->StartDungeon(found->Data()))
