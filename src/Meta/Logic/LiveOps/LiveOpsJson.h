@@ -7,6 +7,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "Meta/Logic/LiveOps/LiveOpsState.h"
+#include "Meta/Logic/LiveOps/PvpArenaState.h"
 
 namespace Meta::LiveOpsJson {
 
@@ -19,5 +20,15 @@ LiveOpsMode::SeasonInfoBrief SeasonInfoFromJson(const nlohmann::json& json);
 LiveOpsMode::DeckItem DeckItemFromJson(const nlohmann::json& json);
 // Fills the members of the record's own class chain.
 void FromJson(const nlohmann::json& json, LiveOpsState::ParticipantInfoBase& info);
+
+// The PvP arena's records. A battle log entry's enemy is read as a ParticipantInfoPvp.
+nlohmann::json ToJson(const PvpArenaState::BattleLogItem& item);
+nlohmann::json ToJson(const PvpArenaState::ParticipantInfoCopy& info);
+nlohmann::json ToJson(const PvpArenaState::GroupState& state);
+nlohmann::json ToJson(const PvpArenaState::GroupStateTotal& state);
+PvpArenaState::BattleLogItem BattleLogItemFromJson(const nlohmann::json& json);
+PvpArenaState::ParticipantInfoCopy ParticipantInfoCopyFromJson(const nlohmann::json& json);
+PvpArenaState::GroupState PvpGroupStateFromJson(const nlohmann::json& json);
+PvpArenaState::GroupStateTotal PvpGroupStateTotalFromJson(const nlohmann::json& json);
 
 } // namespace Meta::LiveOpsJson

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "Common/Logic/Currencies/Wallet.h"
 #include "Common/Logic/Rewards/RewardData.h"
+#include "Meta/Logic/LiveOps/LiveOpsJson.h"
 #include "Meta/Logic/LiveOps/PvpArena.h"
 #include "Meta/Logic/LiveOps/PvpArenaCommands.h"
 #include "Meta/Logic/MetaWorldFixture.h"
@@ -209,6 +212,54 @@ TEST(PvpArenaScore, RaidIdsSplitIntoExactlyTwoParts)
                                       std::pair{std::string(""), Decoded{}}, std::pair{std::string("a_b_c"), Decoded{}},
                                       std::pair{std::string("nounderscore"), Decoded{}}, std::pair{std::string("_x"), Decoded{"", "x"}}})
         EXPECT_EQ(PvpArenaState::DecodeRaidId(id), decoded) << id;
+}
+
+TEST(PvpArenaJson, RecordsUseTheServersNames)
+{
+    using nlohmann::json;
+    using Names = std::vector<std::string>;
+    const auto keys = [](const json& j) {
+        Names names;
+        for (const auto& [key, value] : j.items())
+            names.push_back(key);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const Names pvpNames{"AttackDeckId", "BattlesGroup", "Customization", "DayUid", "DeckId", "DefensesAvailable", "Flags",
+                         "LeagueIdx", "Level", "Nickname", "Score", "ScoreGroup", "TimeSpent"};
+    Names replyNames = pvpNames;
+    replyNames.push_back("UserUid");
+    std::sort(replyNames.begin(), replyNames.end());
+    struct Case {
+        json record;
+        Names names;
+    };
+    for (const auto& c : {Case{Meta::LiveOpsJson::ToJson(PvpArenaState::ParticipantInfoPvp{}), pvpNames},
+                          Case{Meta::LiveOpsJson::ToJson(PvpArenaState::FindEnemyReply{}), replyNames},
+                          Case{Meta::LiveOpsJson::ToJson(PvpArenaState::BattleLogItem{}), {"DeckId", "Enemy", "ScoreDelta", "Time"}},
+                          Case{Meta::LiveOpsJson::ToJson(PvpArenaState::ParticipantInfoCopy{}),
+                               {"DayUid", "DefensesAvailable", "LeagueIdx", "Score", "ScoreGroup"}},
+                          Case{Meta::LiveOpsJson::ToJson(PvpArenaState::GroupState{}),
+                               {"BattleLogItems", "DefenseBattlesCount", "DefenseWinsCount", "KeysAvailable", "Participant",
+                                "SeasonIdx", "Seed"}},
+                          Case{Meta::LiveOpsJson::ToJson(PvpArenaState::GroupStateTotal{}), {"DayIdx", "SeasonIdx", "Seed"}}})
+        EXPECT_EQ(keys(c.record), c.names) << c.record.dump();
+
+    const auto read = json::parse(R"({"SeasonIdx":2,"Seed":9,"KeysAvailable":4,"DefenseBattlesCount":3,"DefenseWinsCount":1,
+        "BattleLogItems":{"b1":{"Time":50,"Enemy":{"Nickname":"Rex","Level":7,"Flags":2,"Customization":[],"TimeSpent":0,
+        "Score":30,"ScoreGroup":6,"BattlesGroup":2,"DeckId":11,"AttackDeckId":12,"LeagueIdx":1,"DayUid":"d1",
+        "DefensesAvailable":3},"ScoreDelta":-9,"DeckId":11}},
+        "Participant":{"LeagueIdx":1,"DefensesAvailable":2,"ScoreGroup":5,"Score":40,"DayUid":"d1"}})");
+    const auto group = Meta::LiveOpsJson::PvpGroupStateFromJson(read);
+    EXPECT_EQ(Meta::LiveOpsJson::ToJson(group), read);
+    ASSERT_NE(group.BattleLogItems.GetValueOrDefault("b1"), nullptr);
+    EXPECT_TRUE(group.BattleLogItems.GetValueOrDefault("b1")->Enemy->IsPvpBattlePassPremium());
+    try {
+        Meta::LiveOpsJson::PvpGroupStateFromJson(json::parse(R"({"BattleLogItems":[1]})"));
+        ADD_FAILURE() << "a list of log items was read";
+    } catch (const Sys::FormatException& e) {
+        EXPECT_NE(std::string(e.what()).find("'BattleLogItems'"), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(PvpArenaFixture, DayGroupPlacementOrdersTiesAndKeepsTheLadderEnds)
