@@ -142,6 +142,43 @@ void Root::StartPvpArenaRaid(const EnemyInfo& enemyInfo)
         mode->OnStartRaid(enemyInfo);
 }
 
+std::shared_ptr<StartingEquip> Root::PvpArenaStartingEquip(const Resources::StartingEquip& config) const
+{
+    const auto mode = PvpArena();
+    const auto data = mode ? mode->Data() : nullptr;
+    if (!data)
+        return nullptr;
+    if (data->AttackStartingEquip.get() == &config)
+        return mode->AttackStartingEquip();
+    if (data->DefenseStartingEquip.get() == &config)
+        return mode->DefenseStartingEquip();
+    return nullptr;
+}
+
+bool Root::AddPvpArenaChestKeys(const Common::Resources::CurrencyEntry& keys, std::int32_t amount)
+{
+    const auto league = std::dynamic_pointer_cast<Resources::PvpArenaLeagueData>(keys.Bind);
+    const auto mode = PvpArena();
+    if (!league || !mode || !mode->State())
+        return false;
+    // Keys are counted unsigned: a negative amount would wrap into a heap of chests.
+    if (amount < 1) {
+        Core::Log::Warning("PvP arena keys of " + std::to_string(amount) + " for league " + league->GetName() + " ignored");
+        return false;
+    }
+    mode->State()->AddChestKey(*league, static_cast<std::uint32_t>(amount));
+    return true;
+}
+
+bool Root::BuyPvpArenaPassPremium(const std::shared_ptr<Platform::Logic::Resources::Resource>& bind, bool throughArena)
+{
+    const auto mode = PvpArena();
+    const auto pass = mode ? mode->BattlePass() : nullptr;
+    if (!pass || !bind || pass->Data() != bind)
+        return false;
+    return throughArena ? mode->BuyBattlePassPremium() : pass->BuyPremium();
+}
+
 bool Root::OnRefreshPvpArenaState(const RefreshPvpArenaStateCommand& cmd)
 {
     Core::Log::Message("groupUid='" + cmd.GroupUid + "' count=" + std::to_string(cmd.Participants.Count()) +

@@ -23,6 +23,7 @@
 #include "Meta/Logic/Root/MetaEvents.h"
 #include "Meta/Logic/Root/MetaRoot.h"
 #include "Meta/Logic/Root/Village.h"
+#include "Meta/Logic/StartingEquip/StartingEquip.h"
 #include "Platform/Logic/Resources/ProtectedVariableData.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Log/Log.h"
@@ -102,6 +103,8 @@ bool Root::ApplyPurchases(std::span<const PriceEntry> entries, std::string_view 
         } else if (IsSlot(type)) {
             if (!UnlockStartingEquipSlot(entry.Currency, entry.Amount))
                 ++failures;
+        } else if (type == ECurrency::BattlePassPremium && BuyPvpArenaPassPremium(entry.Currency.Bind, true)) {
+            // The arena's pass; the other passes buy theirs with their modes.
         } else if (type == ECurrency::HorrorPassPoints || type == ECurrency::FortunesCalendarTicket ||
                    type == ECurrency::BattlePassPremium) {
             // Credited by the horror pass, the fortunes calendar and the battle passes; a profile
@@ -260,6 +263,8 @@ void Root::ApplyReward(const std::shared_ptr<Resource>& rewardResource, ApplyRew
                     continue;
             } else if (IsEnergy(type)) {
                 ChangeEnergy(amount, type);
+            } else if (type == ECurrency::PvpArenaKeys) {
+                AddPvpArenaChestKeys(flatReward.Item, amount);
             }
             // Horror-pass points, calendar tickets and arena keys also feed their modes, when the
             // profile has them; the wallet records them either way.
@@ -284,12 +289,21 @@ void Root::ApplyReward(const std::shared_ptr<Resource>& rewardResource, ApplyRew
 
 bool Root::UnlockStartingEquipSlot(const CurrencyEntry& currencyEntry, std::int32_t amount)
 {
-    // The sets of starting equipment belong to the dragon heart and the PvP arena, which this
-    // profile does not hold: the slot has no owner. Logged instead of thrown, so that the rest of
-    // the reward is still credited.
-    static_cast<void>(amount);
-    Core::Log::Error("Starting Equip not found " + (currencyEntry.Bind ? currencyEntry.Bind->Name() : std::string()));
-    return false;
+    // The sets of starting equipment belong to the live-ops modes (this profile holds the PvP
+    // arena's). A slot without an owner is logged instead of thrown, so that the rest of the
+    // reward is still credited.
+    const auto config = std::dynamic_pointer_cast<Resources::StartingEquip>(currencyEntry.Bind);
+    const auto equip = config ? PvpArenaStartingEquip(*config) : nullptr;
+    if (!equip) {
+        Core::Log::Error("Starting Equip not found " + (currencyEntry.Bind ? currencyEntry.Bind->Name() : std::string()));
+        return false;
+    }
+    const auto type = currencyEntry.Type;
+    const auto slotType = type >= ECurrency::RelicSlot && type <= ECurrency::EquipmentSlot
+                              ? static_cast<Resources::StartingEquip::SlotType>(static_cast<std::int32_t>(type) - 200)
+                              : Resources::StartingEquip::SlotType::Card;
+    equip->UnlockSlots(*config, slotType, amount);
+    return true;
 }
 
 std::vector<CurrencyEntry> Root::GetAllowableShardsForReward(bool includeLockedItems, bool includeRaidShards,

@@ -72,6 +72,7 @@ class Potion;
 class Relic;
 class ResearchItemBase;
 class Building;
+class StartingEquip;
 } // namespace Meta::Resources
 
 namespace Meta {
@@ -138,6 +139,7 @@ class ClaimPvpArenaDailyRewardCommand;
 class ClaimPvpArenaChestCommand;
 class DebugSetPvpArenaPassPointsCommand;
 class ClearPvpArenaResultsCommand;
+class StartingEquip;
 class GiveBattlePassRewardCommand;
 
 // Stages below 255 form the main tutorial; the *Finished stages are never stored.
@@ -617,6 +619,16 @@ public:
     bool OnClaimPvpArenaChestReward(const ClaimPvpArenaChestCommand& cmd);
     bool OnDebugSetPvpArenaPassPoints(const DebugSetPvpArenaPassPointsCommand& cmd);
     bool OnClearPvpArenaResultsCommand(const ClearPvpArenaResultsCommand& cmd);
+    // The arena's set paired with that configuration: its attack set, then its defense set; none
+    // for another configuration or without the arena.
+    std::shared_ptr<Meta::StartingEquip> PvpArenaStartingEquip(const Resources::StartingEquip& config) const;
+    // Keys bound to a league of the arena's ladder go to the current season group, when there is
+    // one; false otherwise (the wallet records them either way).
+    bool AddPvpArenaChestKeys(const Common::Resources::CurrencyEntry& keys, std::int32_t amount);
+    // When the bound resource is the arena pass's data: its premium is bought, through the arena
+    // (which also raises the arena's energy maximum) or on the pass alone. False otherwise or when
+    // bought already.
+    bool BuyPvpArenaPassPremium(const std::shared_ptr<Platform::Logic::Resources::Resource>& bind, bool throughArena);
 
 private:
     void RegisterPvpArenaCommands();

@@ -21,6 +21,7 @@
 #include "Meta/Logic/Resources/StartingEquipData.h"
 #include "Meta/Logic/Root/DragonPower.h"
 #include "Meta/Logic/Village/IVillageEnvironment.h"
+#include "Platform/Logic/Resources/ProtectedVariableData.h"
 #include "Raid/Logic/Player/PlayerParts.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"
 
@@ -514,6 +515,40 @@ TEST_F(PvpArenaFixture, TheRootHoldsTheArenaAcrossALoad)
         EXPECT_EQ(equip->CurrentItems().size(), starting.size() - 1);
         EXPECT_EQ(std::find(equip->CurrentItems().begin(), equip->CurrentItems().end(), starting[0]), equip->CurrentItems().end());
     }
+}
+
+TEST_F(PvpArenaFixture, RewardsAndPurchasesReachTheArena)
+{
+    auto& root = village.Root();
+    const auto reward = [&](ECurrency type, const std::shared_ptr<Platform::Logic::Resources::Resource>& bind,
+                            const std::string& amount) {
+        auto data = village.data.Add<Common::Resources::CurrencyRewardData>("Reward" + amount);
+        data->Currency = {Common::Resources::CurrencyEntry(type, bind), Sys::MakeShared<Platform::Logic::Resources::PStringData>(amount)};
+        Meta::ApplyRewardEvent evt;
+        root.ApplyReward(data, evt, "Test");
+    };
+    const auto league = data().Leagues[1].Data;
+    reward(ECurrency::PvpArenaKeys, league, "4"); // no season group yet: the wallet only
+    ASSERT_TRUE(Refresh(Group("d1")));
+    reward(ECurrency::PvpArenaKeys, league, "6");
+    EXPECT_EQ(arena->State()->KeysByLeagueIndex().GetValueOrDefault(ELeague::ApprenticeOfMagic), 6u);
+
+    // A slot currency finds the arena's set of its configuration; a foreign one has no owner.
+    TestSupport::LogCapture::Instance().Clear();
+    reward(ECurrency::RelicSlot, data().DefenseStartingEquip, "1");
+    EXPECT_FALSE(Logged(Core::ELogLevel::Error, "Starting Equip not found"));
+    reward(ECurrency::RelicSlot, village.data.Add<Meta::Resources::StartingEquip>("Foreign"), "1");
+    EXPECT_TRUE(Logged(Core::ELogLevel::Error, "Starting Equip not found Foreign"));
+    TestSupport::LogCapture::Instance().Clear();
+
+    // Buying the arena pass's premium through a purchase raises the arena's energy maximum too.
+    const Common::Resources::PriceEntry other{Common::Resources::CurrencyEntry(ECurrency::BattlePassPremium, data().BattlePasses[1]), 1, {}};
+    EXPECT_TRUE(root.ApplyPurchases(std::span(&other, 1), "Shop", nullptr, true));
+    EXPECT_FALSE(arena->BattlePass()->IsPremiumPurchased());
+    const Common::Resources::PriceEntry premium{Common::Resources::CurrencyEntry(ECurrency::BattlePassPremium, data().BattlePasses[0]), 1, {}};
+    EXPECT_TRUE(root.ApplyPurchases(std::span(&premium, 1), "Shop", nullptr, true));
+    EXPECT_TRUE(arena->BattlePass()->IsPremiumPurchased());
+    EXPECT_EQ(root.GetEnergyMax(ECurrency::EnergyPvpArena), 8);
 }
 
 TEST_F(PvpArenaFixture, TheTutorialWaitsForAJoinableSeason)
