@@ -9,6 +9,7 @@
 #include "Meta/Logic/LiveOps/DailyDungeon.h"
 #include "Meta/Logic/LiveOps/LiveOpsCommands.h"
 #include "Meta/Logic/LiveOps/PvpArena.h"
+#include "Meta/Logic/LiveOps/PvpArenaCommands.h"
 #include "Meta/Logic/LiveOps/ShardHunt.h"
 #include "Meta/Logic/Resources/BattlePassData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
@@ -111,7 +112,12 @@ void Root::RegisterLiveOpsCommands()
     Handle<RefreshCritterclashStateCommand>(*this, &Root::OnRefreshCritterclashState);
     Handle<RefuseCritterclashCommand>(*this, &Root::OnRefuseCritterclash);
     Handle<GiveBattlePassRewardCommand>(*this, &Root::OnGiveBattlePassReward);
-    RegisterPvpArenaCommands();
+    Handle<RefreshPvpArenaStateCommand>(*this, &Root::OnRefreshPvpArenaState);
+    Handle<RefreshPvpArenaTopCommand>(*this, &Root::OnRefreshPvpArenaTop);
+    Handle<ClaimPvpArenaDailyRewardCommand>(*this, &Root::OnClaimPvpArenaDailyReward);
+    Handle<ClaimPvpArenaChestCommand>(*this, &Root::OnClaimPvpArenaChestReward);
+    Handle<DebugSetPvpArenaPassPointsCommand>(*this, &Root::OnDebugSetPvpArenaPassPoints);
+    Handle<ClearPvpArenaResultsCommand>(*this, &Root::OnClearPvpArenaResultsCommand);
 }
 
 std::shared_ptr<Meta::DailyDungeon> Root::DailyDungeon() const

@@ -60,13 +60,6 @@ using Raid::Resources::EDungeonKind;
 
 namespace {
 
-template <class C>
-void HandlePvp(Root& root, bool (Root::*handler)(const C&))
-{
-    root.World()->RegisterCommand<C>(
-        [&root, handler](std::uint32_t, std::uint32_t, const std::shared_ptr<C>& cmd) { return (root.*handler)(*cmd); });
-}
-
 // An empty dictionary stands for participants the backend did not send.
 const PvpArenaState::Participants* Sent(const PvpArenaState::Participants& participants)
 {
@@ -74,16 +67,6 @@ const PvpArenaState::Participants* Sent(const PvpArenaState::Participants& parti
 }
 
 } // namespace
-
-void Root::RegisterPvpArenaCommands()
-{
-    HandlePvp<RefreshPvpArenaStateCommand>(*this, &Root::OnRefreshPvpArenaState);
-    HandlePvp<RefreshPvpArenaTopCommand>(*this, &Root::OnRefreshPvpArenaTop);
-    HandlePvp<ClaimPvpArenaDailyRewardCommand>(*this, &Root::OnClaimPvpArenaDailyReward);
-    HandlePvp<ClaimPvpArenaChestCommand>(*this, &Root::OnClaimPvpArenaChestReward);
-    HandlePvp<DebugSetPvpArenaPassPointsCommand>(*this, &Root::OnDebugSetPvpArenaPassPoints);
-    HandlePvp<ClearPvpArenaResultsCommand>(*this, &Root::OnClearPvpArenaResultsCommand);
-}
 
 std::shared_ptr<Meta::PvpArena> Root::PvpArena() const
 {

@@ -631,7 +631,6 @@ public:
     bool BuyPvpArenaPassPremium(const std::shared_ptr<Platform::Logic::Resources::Resource>& bind, bool throughArena);
 
 private:
-    void RegisterPvpArenaCommands();
     // An arena fight begins against the opponent the backend found.
     void StartPvpArenaRaid(const EnemyInfo& enemyInfo);
     void RegisterLiveOpsCommands();

@@ -263,6 +263,18 @@ TEST(PvpArenaJson, RecordsUseTheServersNames)
     }
 }
 
+TEST_F(PvpArenaFixture, DeckItemsFilterByKindWithTheLastUpgrade)
+{
+    const auto card = village.data.RaidRoot->AllHeroes[0]->StartingCards[0].Card;
+    const Meta::ILiveOpsMode::RaidDeck deck{{card, 2}, {nullptr, 1}, {card, 5}};
+    const auto cards = Meta::PvpArena::FilterDeckItems<Raid::Resources::Card>(deck);
+    ASSERT_TRUE(cards.has_value());
+    EXPECT_EQ(cards->Count(), 1);
+    EXPECT_EQ(cards->GetValueOrDefault(card), 5u);
+    EXPECT_FALSE(Meta::PvpArena::FilterDeckItems<Raid::Resources::Relic>(deck).has_value());
+    EXPECT_FALSE(Meta::PvpArena::FilterDeckItems<Raid::Resources::Card>(deck, [](const auto&) { return false; }).has_value());
+}
+
 TEST_F(PvpArenaFixture, DayGroupPlacementOrdersTiesAndKeepsTheLadderEnds)
 {
     ASSERT_TRUE(Refresh(Group("d1")));
@@ -495,6 +507,8 @@ TEST_F(PvpArenaFixture, TheRootHoldsTheArenaAcrossALoad)
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(user->LeagueIdx, 1);
     EXPECT_EQ(user->ScoreGroup, 0u);
+    arena->State()->AddChestKey(*data().Leagues[2].Data, 3);
+    Fight(ELeave::Full);
     village.Step();
 
     // A banned item leaves both decks at the load check.
@@ -508,6 +522,11 @@ TEST_F(PvpArenaFixture, TheRootHoldsTheArenaAcrossALoad)
     ASSERT_NE(mode->State(), nullptr);
     ASSERT_NE(mode->State()->DayCurrent(), nullptr);
     EXPECT_EQ(mode->State()->DayCurrent()->GetParticipants().Count(), 1);
+    EXPECT_EQ(mode->State()->KeysByLeagueIndex().GetValueOrDefault(ELeague::GoblinKicker), 3u);
+    EXPECT_EQ(mode->State()->KeysByLeagueIndex().GetValueOrDefault(ELeague::ApprenticeOfMagic), 1u);
+    EXPECT_TRUE(mode->HasRaidResults());
+    EXPECT_EQ(mode->CurrentRaidState().DeltaScore, 11);
+    EXPECT_EQ(mode->CurrentRaidState().BattleId, "req_rival");
     ASSERT_NE(mode->BattlePass(), nullptr);
     EXPECT_EQ(mode->BattlePass()->SortLevels().size(), 4u);
     reloaded.CheckItems("user", "", false, false);
