@@ -24,6 +24,7 @@
 #include "Platform/Logic/Resources/ProtectedVariableData.h"
 #include "Raid/Logic/Player/PlayerParts.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"
+#include "Shared/Base/Sys/Random/Random.h"
 
 namespace {
 
@@ -246,6 +247,14 @@ TEST(PvpArenaJson, RecordsUseTheServersNames)
                           Case{Meta::LiveOpsJson::ToJson(PvpArenaState::GroupStateTotal{}), {"DayIdx", "SeasonIdx", "Seed"}}})
         EXPECT_EQ(keys(c.record), c.names) << c.record.dump();
 
+    auto text = Pvp(5);
+    text->DayUid = "d1";
+    text->DeckId = 7;
+    text->AttackDeckId = 8;
+    text->DefensesAvailable = 2;
+    EXPECT_EQ(text->ToString(), "level=1 flags=None customization=0 time=0 score=0 league=1 group=d1 deck=7 adeck=8 score_group=5 "
+                                "defences=2");
+
     const auto read = json::parse(R"({"SeasonIdx":2,"Seed":9,"KeysAvailable":4,"DefenseBattlesCount":3,"DefenseWinsCount":1,
         "BattleLogItems":{"b1":{"Time":50,"Enemy":{"Nickname":"Rex","Level":7,"Flags":2,"Customization":[],"TimeSpent":0,
         "Score":30,"ScoreGroup":6,"BattlesGroup":2,"DeckId":11,"AttackDeckId":12,"LeagueIdx":1,"DayUid":"d1",
@@ -311,6 +320,10 @@ TEST_F(PvpArenaFixture, RefreshesMergeParticipantsAndRollTheDay)
     group.DefenseWinsCount = 1;
     ASSERT_TRUE(Refresh(group, Participants{{"user", Pvp(5)}, {"rival", Pvp(3)}}, true));
     const auto state = arena->State();
+    // The group's own dungeon, seeded with the first draw of the group seed.
+    ASSERT_NE(state->Dungeon(), nullptr);
+    EXPECT_EQ(state->Dungeon()->Data(), data().Dungeon);
+    EXPECT_EQ(state->DungeonSeed(), Sys::Random(21).Next());
     const auto day = state->DayCurrent();
     ASSERT_NE(day, nullptr);
     EXPECT_EQ(day->GroupUid(), "d1");
