@@ -67,7 +67,7 @@ std::vector<std::shared_ptr<Raid::Resources::LevelGenerationOptions>> Root::GetD
     // makes the entry free, as a mode with no current state does.
     if (kind == EDungeonKind::PvpArena)
         return PvpArenaLevels();
-    if (kind == EDungeonKind::PvpArena || kind == EDungeonKind::DragonHeart || !dungeon)
+    if (kind == EDungeonKind::DragonHeart || !dungeon)
         return {};
     return {dungeon->Levels.begin(), dungeon->Levels.end()};
 }
