@@ -83,6 +83,17 @@ Json ToJson(const LiveOpsState::ParticipantInfoBase& info)
         json["IsFinished"] = full->IsFinished;
         json["Rooms"] = full->Rooms;
     }
+    if (const auto* pvp = dynamic_cast<const PvpArenaState::ParticipantInfoPvp*>(&info)) {
+        json["ScoreGroup"] = pvp->ScoreGroup;
+        json["BattlesGroup"] = pvp->BattlesGroup;
+        json["DeckId"] = pvp->DeckId;
+        json["AttackDeckId"] = pvp->AttackDeckId;
+        json["LeagueIdx"] = pvp->LeagueIdx;
+        json["DayUid"] = pvp->DayUid;
+        json["DefensesAvailable"] = pvp->DefensesAvailable;
+    }
+    if (const auto* reply = dynamic_cast<const PvpArenaState::FindEnemyReply*>(&info))
+        json["UserUid"] = reply->UserUid;
     return json;
 }
 
@@ -127,6 +138,108 @@ void FromJson(const Json& json, LiveOpsState::ParticipantInfoBase& info)
         Read(json, "IsFinished", full->IsFinished);
         Read(json, "Rooms", full->Rooms);
     }
+    if (auto* pvp = dynamic_cast<PvpArenaState::ParticipantInfoPvp*>(&info)) {
+        Read(json, "ScoreGroup", pvp->ScoreGroup);
+        Read(json, "BattlesGroup", pvp->BattlesGroup);
+        Read(json, "DeckId", pvp->DeckId);
+        Read(json, "AttackDeckId", pvp->AttackDeckId);
+        Read(json, "LeagueIdx", pvp->LeagueIdx);
+        Read(json, "DayUid", pvp->DayUid);
+        Read(json, "DefensesAvailable", pvp->DefensesAvailable);
+    }
+    if (auto* reply = dynamic_cast<PvpArenaState::FindEnemyReply*>(&info))
+        Read(json, "UserUid", reply->UserUid);
+}
+
+Json ToJson(const PvpArenaState::BattleLogItem& item)
+{
+    return Json{{"Time", item.Time},
+                {"Enemy", item.Enemy ? ToJson(*item.Enemy) : Json()},
+                {"ScoreDelta", item.ScoreDelta},
+                {"DeckId", item.DeckId}};
+}
+
+Json ToJson(const PvpArenaState::ParticipantInfoCopy& info)
+{
+    return Json{{"LeagueIdx", info.LeagueIdx},
+                {"DefensesAvailable", info.DefensesAvailable},
+                {"ScoreGroup", info.ScoreGroup},
+                {"Score", info.Score},
+                {"DayUid", info.DayUid}};
+}
+
+Json ToJson(const PvpArenaState::GroupState& state)
+{
+    auto log = Json::object();
+    for (const auto& [id, item] : state.BattleLogItems)
+        log[std::string(id)] = item ? ToJson(*item) : Json();
+    return Json{{"SeasonIdx", state.SeasonIdx},
+                {"Seed", state.Seed},
+                {"KeysAvailable", state.KeysAvailable},
+                {"DefenseBattlesCount", state.DefenseBattlesCount},
+                {"DefenseWinsCount", state.DefenseWinsCount},
+                {"BattleLogItems", std::move(log)},
+                {"Participant", ToJson(state.Participant)}};
+}
+
+Json ToJson(const PvpArenaState::GroupStateTotal& state)
+{
+    return Json{{"SeasonIdx", state.SeasonIdx}, {"Seed", state.Seed}, {"DayIdx", state.DayIdx}};
+}
+
+PvpArenaState::BattleLogItem BattleLogItemFromJson(const Json& json)
+{
+    PvpArenaState::BattleLogItem item;
+    Read(json, "Time", item.Time);
+    if (const auto enemy = json.find("Enemy"); enemy != json.end() && !enemy->is_null()) {
+        if (!enemy->is_object())
+            throw Sys::FormatException("Live-ops record member 'Enemy' has the wrong type");
+        item.Enemy = Sys::MakeShared<PvpArenaState::ParticipantInfoPvp>();
+        FromJson(*enemy, *item.Enemy);
+    }
+    Read(json, "ScoreDelta", item.ScoreDelta);
+    Read(json, "DeckId", item.DeckId);
+    return item;
+}
+
+PvpArenaState::ParticipantInfoCopy ParticipantInfoCopyFromJson(const Json& json)
+{
+    PvpArenaState::ParticipantInfoCopy info;
+    Read(json, "LeagueIdx", info.LeagueIdx);
+    Read(json, "DefensesAvailable", info.DefensesAvailable);
+    Read(json, "ScoreGroup", info.ScoreGroup);
+    Read(json, "Score", info.Score);
+    Read(json, "DayUid", info.DayUid);
+    return info;
+}
+
+PvpArenaState::GroupState PvpGroupStateFromJson(const Json& json)
+{
+    PvpArenaState::GroupState state;
+    Read(json, "SeasonIdx", state.SeasonIdx);
+    Read(json, "Seed", state.Seed);
+    Read(json, "KeysAvailable", state.KeysAvailable);
+    Read(json, "DefenseBattlesCount", state.DefenseBattlesCount);
+    Read(json, "DefenseWinsCount", state.DefenseWinsCount);
+    if (const auto log = json.find("BattleLogItems"); log != json.end() && !log->is_null()) {
+        if (!log->is_object())
+            throw Sys::FormatException("Live-ops record member 'BattleLogItems' has the wrong type");
+        for (const auto& [id, item] : log->items())
+            state.BattleLogItems.Set(id, item.is_null() ? nullptr
+                                                        : Sys::MakeShared<PvpArenaState::BattleLogItem>(BattleLogItemFromJson(item)));
+    }
+    if (const auto participant = json.find("Participant"); participant != json.end() && !participant->is_null())
+        state.Participant = ParticipantInfoCopyFromJson(*participant);
+    return state;
+}
+
+PvpArenaState::GroupStateTotal PvpGroupStateTotalFromJson(const Json& json)
+{
+    PvpArenaState::GroupStateTotal state;
+    Read(json, "SeasonIdx", state.SeasonIdx);
+    Read(json, "Seed", state.Seed);
+    Read(json, "DayIdx", state.DayIdx);
+    return state;
 }
 
 Json ToJson(const DragonHeartState::GroupState& state)

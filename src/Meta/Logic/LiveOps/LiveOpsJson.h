@@ -8,6 +8,7 @@
 
 #include "Meta/Logic/LiveOps/DragonHeart.h"
 #include "Meta/Logic/LiveOps/LiveOpsState.h"
+#include "Meta/Logic/LiveOps/PvpArenaState.h"
 
 namespace Meta::LiveOpsJson {
 
@@ -23,5 +24,14 @@ void FromJson(const nlohmann::json& json, LiveOpsState::ParticipantInfoBase& inf
 
 nlohmann::json ToJson(const DragonHeartState::GroupState& state);
 DragonHeartState::GroupState DragonHeartGroupStateFromJson(const nlohmann::json& json);
+// The PvP arena's records. A battle log entry's enemy is read as a ParticipantInfoPvp.
+nlohmann::json ToJson(const PvpArenaState::BattleLogItem& item);
+nlohmann::json ToJson(const PvpArenaState::ParticipantInfoCopy& info);
+nlohmann::json ToJson(const PvpArenaState::GroupState& state);
+nlohmann::json ToJson(const PvpArenaState::GroupStateTotal& state);
+PvpArenaState::BattleLogItem BattleLogItemFromJson(const nlohmann::json& json);
+PvpArenaState::ParticipantInfoCopy ParticipantInfoCopyFromJson(const nlohmann::json& json);
+PvpArenaState::GroupState PvpGroupStateFromJson(const nlohmann::json& json);
+PvpArenaState::GroupStateTotal PvpGroupStateTotalFromJson(const nlohmann::json& json);
 
 } // namespace Meta::LiveOpsJson

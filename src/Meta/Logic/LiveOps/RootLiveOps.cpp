@@ -10,6 +10,8 @@
 #include "Meta/Logic/LiveOps/DailyDungeon.h"
 #include "Meta/Logic/LiveOps/DragonHeart.h"
 #include "Meta/Logic/LiveOps/LiveOpsCommands.h"
+#include "Meta/Logic/LiveOps/PvpArena.h"
+#include "Meta/Logic/LiveOps/PvpArenaCommands.h"
 #include "Meta/Logic/LiveOps/ShardHunt.h"
 #include "Meta/Logic/Resources/BattlePassData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
@@ -120,7 +122,8 @@ const LiveOpsStateParticipants::Participants* ParticipantsOf(const C& cmd)
 std::vector<const Sys::TypeInfo*> Root::LiveOpsTypes()
 {
     return {&Sys::TypeOf<Meta::DailyDungeon>(), &Sys::TypeOf<Meta::Critterclash>(), &Sys::TypeOf<Meta::ShardHunt>(),
-            &Sys::TypeOf<Meta::DragonHeart>()};
+            &Sys::TypeOf<Meta::DragonHeart>(),
+            &Sys::TypeOf<Meta::PvpArena>()};
 }
 
 void Root::RegisterLiveOpsCommands()
@@ -136,6 +139,12 @@ void Root::RegisterLiveOpsCommands()
     Handle<RefreshDragonHeartStateCommand>(*this, &Root::OnRefreshDragonHeartState);
     Handle<ClaimDragonHeartReward>(*this, &Root::OnClaimDragonHeartReward);
     Handle<ClearDragonHeartPrevStateCommand>(*this, &Root::OnClearDragonHeartPrevState);
+    Handle<RefreshPvpArenaStateCommand>(*this, &Root::OnRefreshPvpArenaState);
+    Handle<RefreshPvpArenaTopCommand>(*this, &Root::OnRefreshPvpArenaTop);
+    Handle<ClaimPvpArenaDailyRewardCommand>(*this, &Root::OnClaimPvpArenaDailyReward);
+    Handle<ClaimPvpArenaChestCommand>(*this, &Root::OnClaimPvpArenaChestReward);
+    Handle<DebugSetPvpArenaPassPointsCommand>(*this, &Root::OnDebugSetPvpArenaPassPoints);
+    Handle<ClearPvpArenaResultsCommand>(*this, &Root::OnClearPvpArenaResultsCommand);
 }
 
 std::shared_ptr<Meta::DailyDungeon> Root::DailyDungeon() const
@@ -174,6 +183,8 @@ std::shared_ptr<LiveOpsMode> Root::GetMode(EDungeonKind kind) const
         return Critterclash();
     case EDungeonKind::ShardHunt:
         return ShardHunt();
+    case EDungeonKind::PvpArena:
+        return PvpArena();
     default:
         return nullptr;
     }
@@ -186,6 +197,8 @@ std::vector<std::shared_ptr<DungeonBase>> Root::LiveOpsDungeons() const
         dungeons.push_back(daily->State()->Dungeon());
     if (const auto heart = DragonHeart(); heart && heart->State() && heart->State()->Dungeon())
         dungeons.push_back(heart->State()->Dungeon());
+    if (const auto arena = PvpArena(); arena && arena->State() && arena->State()->Dungeon())
+        dungeons.push_back(arena->State()->Dungeon());
     return dungeons;
 }
 
@@ -193,13 +206,9 @@ void Root::EnsureLiveOps()
 {
     EnsureDailyDungeon();
     EnsureDragonHeart();
+    EnsurePvpArena();
     EnsureCritterclash();
     EnsureShardHunt();
-    if (!_energyParams.ContainsKey(Common::Resources::ECurrency::EnergyPvpArena)) {
-        const auto initial = _mdata && _mdata->PvpArena ? _mdata->PvpArena->EnergyInitial : 0;
-        _energyParams.Add(Common::Resources::ECurrency::EnergyPvpArena, EnergyParams{initial, initial, 0});
-        IsDirty(true);
-    }
 }
 
 void Root::EnsureDailyDungeon()
@@ -269,6 +278,10 @@ std::vector<Root::StartingEquipSet> Root::StartingEquipSets() const
     std::vector<StartingEquipSet> sets;
     if (const auto heart = DragonHeart())
         sets.emplace_back(heart->StartingEquip(), heart->Data() ? heart->Data()->StartingEquip : nullptr);
+    if (const auto arena = PvpArena(); arena && arena->Data()) {
+        sets.emplace_back(arena->AttackStartingEquip(), arena->Data()->AttackStartingEquip);
+        sets.emplace_back(arena->DefenseStartingEquip(), arena->Data()->DefenseStartingEquip);
+    }
     return sets;
 }
 
@@ -375,6 +388,10 @@ bool Root::OnGiveBattlePassReward(const GiveBattlePassRewardCommand& cmd)
         const auto mode = ShardHunt();
         return mode && mode->OnGiveReward(cmd.Data, cmd.Id, cmd.Type);
     }
+    if (std::dynamic_pointer_cast<Resources::PvpArenaPass>(cmd.Data)) {
+        const auto mode = PvpArena();
+        return mode && mode->OnGiveReward(cmd.Id, cmd.Type);
+    }
     return false;
 }
 
@@ -384,6 +401,10 @@ std::shared_ptr<DungeonBase> Root::LiveOpsDungeon(EDungeonKind kind) const
         const auto mode = DragonHeart();
         return mode && mode->State() ? mode->State()->Dungeon() : nullptr;
     }
+    if (kind == EDungeonKind::PvpArena) {
+        const auto arena = PvpArena();
+        return arena && arena->State() ? arena->State()->Dungeon() : nullptr;
+    }
     if (kind != EDungeonKind::DailyDungeon)
         return nullptr;
     const auto mode = DailyDungeon();
@@ -392,6 +413,10 @@ std::shared_ptr<DungeonBase> Root::LiveOpsDungeon(EDungeonKind kind) const
 
 std::shared_ptr<Raid::Resources::LevelGenerationOptions> Root::LiveOpsLevel(EDungeonKind kind) const
 {
+    if (kind == EDungeonKind::PvpArena) {
+        const auto arena = PvpArena();
+        return arena ? arena->LevelCurrent() : nullptr;
+    }
     if (kind != EDungeonKind::DragonHeart)
         return nullptr;
     const auto mode = DragonHeart();
@@ -415,6 +440,14 @@ void Root::SettleLiveOpsRaid(const FinishRaidCommand& cmd)
             mode->OnFinishRaid(cmd.Leave, cmd.Stats, cmd.RaidScore, cmd.Cards, cmd.Relics, cmd.Potions);
         return;
     }
+    if (cmd.Kind == EDungeonKind::PvpArena) {
+        // A mode without a season group has the all-ones fingerprint too: only a current group
+        // settles a fight.
+        const auto arena = PvpArena();
+        if (arena && arena->State() && arena->FingerPrint() == cmd.FingerPrint)
+            arena->OnFinishRaid(cmd.Leave);
+        return;
+    }
     if (cmd.Kind != EDungeonKind::DailyDungeon)
         return;
     const auto mode = DailyDungeon();
@@ -434,6 +467,10 @@ bool Root::InitializeLiveOps(Tidewell::WorldObject& obj)
     }
     if (auto* critterclash = dynamic_cast<Meta::Critterclash*>(&obj)) {
         critterclash->Initialize(_env, Accessor(), _mdata ? _mdata->Critterclash : nullptr);
+        return true;
+    }
+    if (auto* arena = dynamic_cast<Meta::PvpArena*>(&obj)) {
+        arena->Initialize(_env, Accessor(), _mdata ? _mdata->PvpArena : nullptr);
         return true;
     }
     if (auto* hunt = dynamic_cast<Meta::ShardHunt*>(&obj)) {

@@ -130,14 +130,6 @@ SYS_DEFINE_TYPE(Meta::Resources::Building, "Vorlenmark.Meta.Resources.Building")
 }
 
 
-SYS_DEFINE_TYPE(Meta::Resources::PvpArena, "Vorlenmark.Meta.Resources.PvpArena")
-{
-    t.Module("Meta.Logic").Base<Building>();
-    t.Field("EnergyReplenishPeriodsInSeconds", &PvpArena::EnergyReplenishPeriodsInSeconds);
-    t.Field("EnergyInitial", &PvpArena::EnergyInitial);
-    t.Field("EnergyRestorePrice", &PvpArena::EnergyRestorePrice);
-}
-
 SYS_DEFINE_TYPE(Meta::Resources::Hero, "Vorlenmark.Meta.Resources.Hero")
 {
     t.Module("Meta.Logic").Base<Resource>();

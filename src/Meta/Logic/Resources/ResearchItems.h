@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/Logic/Rewards/Customization.h"
@@ -23,8 +25,12 @@
 namespace Raid::Resources {
 class LevelGenerationOptions;
 class LootDropOptions;
+class RarityItem;
 class ResurrectOptions;
 } // namespace Raid::Resources
+namespace Raid {
+enum class ELeave : std::int32_t;
+}
 namespace Sys {
 class IRandom;
 }
@@ -350,20 +356,112 @@ public:
     std::int32_t ReplaceCardSlotRewardBound = 3;
 };
 
+class ChestRewardData;
+class PvpArenaLeagueData;
+class PvpArenaPass;
+class StartingEquip;
+
+// The PvP arena: fights against other players' stored decks, a ladder of leagues climbed by score,
+// day groups with promotion and demotion, keys that open league chests, and the arena's pass.
 class PvpArena final : public Building {
     SYS_OBJECT(PvpArena)
 
 public:
-    PvpArena() = default;
-    explicit PvpArena(Sys::Blank b)
-        : Building(b), EnergyReplenishPeriodsInSeconds(0), EnergyInitial(0), EnergyRestorePrice(0)
-    {
-    }
+    enum class ELeague : std::int32_t {
+        Newbie = 0, ApprenticeOfMagic = 1, GoblinKicker = 2, SlugCharmer = 3, MoonShadowMage = 4, EnemyCurser = 5,
+        AbyssalWizard = 6, DragonArchimage = 7, MistCharmer = 8, LordOfDarkness = 9, Count = 10,
+    };
+    friend SYS_TYPE_OF(ELeague);
 
+    // One step of the ladder: the total score it starts from and its league division.
+    struct LeagueData {
+        SYS_TYPE(LeagueData)
+
+        std::uint32_t Points = 0;
+        std::shared_ptr<PvpArenaLeagueData> Data;
+    };
+
+    PvpArena() = default;
+    explicit PvpArena(Sys::Blank b);
+
+    // The ladder entry clamped into the ladder; an empty entry for an empty ladder.
+    LeagueData GetLeague(std::int32_t idx) const;
+    // (points, league data) clamped from above only; (0, none) outside the ladder.
+    std::pair<std::uint32_t, std::shared_ptr<PvpArenaLeagueData>> GetLeagueByIndex(std::int32_t index) const;
+    // The first and last ladder index of the newbie range, or of the range above it.
+    std::pair<std::int32_t, std::int32_t> GetLeaguesLimits(bool isNewbie) const;
+    std::pair<std::int32_t, std::int32_t> GetLeaguesMinMax(std::int32_t leagueIdx) const
+    {
+        return GetLeaguesLimits(leagueIdx < NewbieLeaguesAmount);
+    }
+    // None (with a Warning) without seasoned levels.
+    std::shared_ptr<Raid::Resources::LevelGenerationOptions> SelectLevel(std::int32_t seasonIdx) const;
+    // The score change of a fight; Full counts as a win.
+    std::int32_t CalculateRaidScore(Raid::ELeave leaveType, std::int32_t playerLeagueIdx, std::int32_t enemyLeagueIdx,
+                                    bool isAttackDeck) const;
+
+    Sys::Array<LeagueData> Leagues;
+    std::uint32_t DragonPowerLevelForOpen = 15;
+    std::shared_ptr<::Meta::Resources::Dungeon> Dungeon;
+    std::shared_ptr<Raid::Resources::LootDropOptions> Drop;
+    Sys::Array<std::shared_ptr<Raid::Resources::LevelGenerationOptions>> SeasonedLevels;
+    std::shared_ptr<StartingEquip> AttackStartingEquip;
+    std::shared_ptr<StartingEquip> DefenseStartingEquip;
+    Sys::Array<std::shared_ptr<PvpArenaPass>> BattlePasses;
+    Sys::Array<std::shared_ptr<Raid::Resources::RarityItem>> BannedItems;
+    std::uint32_t KeysToWin = 1;
+    std::uint32_t KeysToOpenChest = 10;
+    // Applied by the offline backend; shown by the panels.
+    std::uint32_t MaxKeysPerDay = 50;
+    // The offline backend's settings.
+    std::int32_t DefensesAvailableDefault = 3;
+    std::uint32_t TopPlayersLimit = 30;
+    std::uint32_t GroupPlayersLimit = 20;
+    std::int32_t BattleLogLimit = 10;
+    // Promotion and demotion quotas of a day group.
+    std::uint32_t UpParticipants = 5;
+    std::uint32_t DownParticipants = 5;
+    std::int32_t NewbieLevelMax = 40;
+    // Ladder entries that form the newbie range.
+    std::int32_t NewbieLeaguesAmount = 3;
+    AssetRef LeaguesAsset;
+    // The fight score's factors.
+    std::uint32_t BParamPoints = 10;
+    float KAttPoints = 1.1f;
+    float KDefPoints = 0.9f;
+    float DiffCoefficientPoints = 0.1f;
+    float MinKDiff = 0.5f;
+    Common::Resources::ECurrency EnergyType = Common::Resources::ECurrency::None;
     // The arena's energy pool.
     std::int32_t EnergyReplenishPeriodsInSeconds = 0;
     std::int32_t EnergyInitial = 0;
     std::int32_t EnergyRestorePrice = 0;
+    // Extra energy maximum while the arena pass's premium is bought.
+    std::int32_t PremiumPassEnergyAdd = 0;
+};
+
+// One league division of the arena's ladder.
+class PvpArenaLeagueData final : public Platform::Logic::Resources::Resource {
+    SYS_OBJECT(PvpArenaLeagueData)
+
+public:
+    PvpArenaLeagueData() = default;
+    explicit PvpArenaLeagueData(Sys::Blank b);
+
+    // "{league}_{division}".
+    std::string GetName() const;
+
+    PvpArena::ELeague League = PvpArena::ELeague::Newbie;
+    std::uint32_t Division = 0;
+    // What a chest of this league holds.
+    std::shared_ptr<ChestRewardData> Chest;
+    float KLossPoints = 1;
+    float KWinPoints = 1;
+    // The day rewards for promotion, staying and demotion.
+    std::shared_ptr<Common::Resources::BaseRewardData> UpReward;
+    std::shared_ptr<Common::Resources::BaseRewardData> StayReward;
+    std::shared_ptr<Common::Resources::BaseRewardData> DownReward;
+    AssetRef Asset;
 };
 
 // Registered as "Vorlenmark.Meta.Resources.MetaItemEntry`1[T]" for the four research item kinds.

@@ -257,7 +257,7 @@ bool Root::OnBuyResources(const BuyResourcesCommand& cmd)
         if (IsPool(type))
             ChangeEnergy(entry.Amount, type);
         else if (type == ECurrency::BattlePassPremium)
-            continue; // the bound pass buys its premium once the battle passes exist
+            BuyPvpArenaPassPremium(entry.Currency.Bind, false); // the other passes buy theirs with their modes
         else if (type == ECurrency::UpgradeLevel)
             UpgradeItemToLevel(entry);
         else

@@ -162,6 +162,7 @@ void Root::CheckItems(const std::string& userId, const std::string& storeName, b
         _quests->CheckItems();
     if (_villageRelationships)
         _villageRelationships->Ensure();
+    CheckPvpArenaItems();
     EnsureInitialDungeonTokens();
 }
 

@@ -104,6 +104,8 @@ bool Root::OnStartRaid(const StartRaidCommand& cmd)
         if (GetEnergy(energyType) < cost)
             return false;
     }
+    if (cmd.Kind == EDungeonKind::PvpArena)
+        StartPvpArenaRaid(cmd.EnemyInfo);
     std::shared_ptr<Resources::Act> actData;
     if (owner) {
         if (!owner->StartDungeon(found->Data()))

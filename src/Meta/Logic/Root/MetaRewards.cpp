@@ -104,6 +104,8 @@ bool Root::ApplyPurchases(std::span<const PriceEntry> entries, std::string_view 
         } else if (IsSlot(type)) {
             if (!UnlockStartingEquipSlot(entry.Currency, entry.Amount))
                 ++failures;
+        } else if (type == ECurrency::BattlePassPremium && BuyPvpArenaPassPremium(entry.Currency.Bind, true)) {
+            // The arena's pass; the other passes buy theirs with their modes.
         } else if (type == ECurrency::HorrorPassPoints || type == ECurrency::FortunesCalendarTicket ||
                    type == ECurrency::BattlePassPremium) {
             // Credited by the horror pass, the fortunes calendar and the battle passes; a profile
@@ -262,6 +264,8 @@ void Root::ApplyReward(const std::shared_ptr<Resource>& rewardResource, ApplyRew
                     continue;
             } else if (IsEnergy(type)) {
                 ChangeEnergy(amount, type);
+            } else if (type == ECurrency::PvpArenaKeys) {
+                AddPvpArenaChestKeys(flatReward.Item, amount);
             }
             // Horror-pass points, calendar tickets and arena keys also feed their modes, when the
             // profile has them; the wallet records them either way.

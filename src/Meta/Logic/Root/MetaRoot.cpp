@@ -73,6 +73,7 @@ SYS_DEFINE_TYPE(Meta::Root, "Vorlenmark.Meta.Root")
     t.Field("_dragonPower", &R::_dragonPower).NonPublic().SerializeField();
     t.Field("_dailyDungeon", &R::_dailyDungeon).NonPublic().SerializeField();
     t.Field("_dragonHeart", &R::_dragonHeart).NonPublic().SerializeField();
+    t.Field("_pvpArena", &R::_pvpArena).NonPublic().SerializeField();
     t.Field("_critterClash", &R::_critterClash).NonPublic().SerializeField();
     t.Field("_shardHunt", &R::_shardHunt).NonPublic().SerializeField();
     t.Field("_flags", &R::_flags).NonPublic().SerializeField();

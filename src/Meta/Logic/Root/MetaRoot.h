@@ -106,6 +106,7 @@ class DungeonBase;
 class MetaRaidInfo;
 class StartRaidCommand;
 class FinishRaidCommand;
+struct EnemyInfo;
 class UpdateRaidWalletCommand;
 class UpdateRaidStatsCommand;
 class IncreaseRaidRewardCommand;
@@ -131,6 +132,14 @@ class ClaimShardHuntRewardCommand;
 class RefreshDailyDungeonStateCommand;
 class ClaimDailyDungeonRewardCommand;
 class ToggleLiveOpsCommand;
+class PvpArena;
+class RefreshPvpArenaStateCommand;
+class RefreshPvpArenaTopCommand;
+class ClaimPvpArenaDailyRewardCommand;
+class ClaimPvpArenaChestCommand;
+class DebugSetPvpArenaPassPointsCommand;
+class ClearPvpArenaResultsCommand;
+class StartingEquip;
 class GiveBattlePassRewardCommand;
 class DragonHeart;
 class RefreshDragonHeartStateCommand;
@@ -567,8 +576,8 @@ public:
     // ---- Live-ops modes (Meta/Logic/LiveOps/RootLiveOps.cpp, above the root) ----
 
     std::shared_ptr<Meta::DailyDungeon> DailyDungeon() const;
-    // The dungeons of the modes' current states: the daily dungeon's (the profile holds no
-    // dragon-heart or PvP arena mode).
+    // The dungeons of the modes' current states: the daily dungeon's, then the PvP arena's (the
+    // profile holds no dragon-heart mode).
     std::vector<std::shared_ptr<DungeonBase>> LiveOpsDungeons() const;
     std::shared_ptr<Meta::Critterclash> Critterclash() const;
     std::shared_ptr<Meta::ShardHunt> ShardHunt() const;
@@ -618,7 +627,35 @@ public:
     // registry takes them in by this list.
     static std::vector<const Sys::TypeInfo*> LiveOpsTypes();
 
+    // ---- The PvP arena (Meta/Logic/LiveOps/RootPvpArena.cpp) ----
+
+    std::shared_ptr<Meta::PvpArena> PvpArena() const;
+    // Creates the arena when the profile lacks it, ensures its state, and adds its energy pool,
+    // full, to a profile that lacks one.
+    void EnsurePvpArena();
+    // The after-load check of the arena's decks.
+    void CheckPvpArenaItems();
+    // At FinishedMainPart, not shown yet, dragon power high enough and the season joinable.
+    bool NeedShowPvpArenaTutorial() const;
+    // The arena pass's premium is bought (the PremiumPvpBattlePass bit of the user's flags).
+    bool IsPvpArenaPassPremiumPurchased() const;
+    bool OnRefreshPvpArenaState(const RefreshPvpArenaStateCommand& cmd);
+    bool OnRefreshPvpArenaTop(const RefreshPvpArenaTopCommand& cmd);
+    bool OnClaimPvpArenaDailyReward(const ClaimPvpArenaDailyRewardCommand& cmd);
+    bool OnClaimPvpArenaChestReward(const ClaimPvpArenaChestCommand& cmd);
+    bool OnDebugSetPvpArenaPassPoints(const DebugSetPvpArenaPassPointsCommand& cmd);
+    bool OnClearPvpArenaResultsCommand(const ClearPvpArenaResultsCommand& cmd);
+    // Keys bound to a league of the arena's ladder go to the current season group, when there is
+    // one; false otherwise (the wallet records them either way).
+    bool AddPvpArenaChestKeys(const Common::Resources::CurrencyEntry& keys, std::int32_t amount);
+    // When the bound resource is the arena pass's data: its premium is bought, through the arena
+    // (which also raises the arena's energy maximum) or on the pass alone. False otherwise or when
+    // bought already.
+    bool BuyPvpArenaPassPremium(const std::shared_ptr<Platform::Logic::Resources::Resource>& bind, bool throughArena);
+
 private:
+    // An arena fight begins against the opponent the backend found.
+    void StartPvpArenaRaid(const EnemyInfo& enemyInfo);
     void RegisterLiveOpsCommands();
     // The dungeon a live-ops raid of that kind runs in: its mode's current state's; none without.
     std::shared_ptr<DungeonBase> LiveOpsDungeon(Raid::Resources::EDungeonKind kind) const;
@@ -684,6 +721,7 @@ private:
     // Held as world objects: the modes' classes sit above the root.
     std::shared_ptr<Tidewell::WorldObject> _dailyDungeon;
     std::shared_ptr<Tidewell::WorldObject> _dragonHeart;
+    std::shared_ptr<Tidewell::WorldObject> _pvpArena;
     std::shared_ptr<Tidewell::WorldObject> _critterClash;
     std::shared_ptr<Tidewell::WorldObject> _shardHunt;
     ERootFlags _flags = ERootFlags::None;

@@ -204,6 +204,9 @@ UserInfo VillageEnvironment::UserInfo() const
         if (offers->PremiumPass()->IsPurchasedAdvanced())
             info.Flags |= premiumAdvanced;
     }
+    constexpr std::int32_t premiumPvpBattlePass = 2;
+    if (root->IsPvpArenaPassPremiumPurchased())
+        info.Flags |= premiumPvpBattlePass;
     return info;
 }
 

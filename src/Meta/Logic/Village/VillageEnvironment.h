@@ -3,9 +3,6 @@
 // IVillageEnvironment. The root makes one at every initialization and hands it to the objects that
 // need it; it keeps the root weakly, as the root's objects do (a call after the root is gone is an
 // Sys::InvalidOperationException).
-//
-// The root holds no PvP arena mode: LiveOpsDungeons holds the daily dungeon's and the dragon
-// heart's only, and UserInfo never carries the PvP pass's premium flag.
 
 #include "Meta/Logic/Village/IVillageEnvironment.h"
 

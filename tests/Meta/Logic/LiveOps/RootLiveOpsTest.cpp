@@ -82,7 +82,7 @@ TEST(RootLiveOps, CommandsReachTheMode)
     toggle->Info.Version = 4;
     EXPECT_TRUE(village.Send(toggle));
     EXPECT_EQ(mode->SeasonInfo(), toggle->Info);
-    for (const auto kind : {EDungeonKind::PvpArena, EDungeonKind::Regular}) {
+    for (const auto kind : {EDungeonKind::Regular}) {
         toggle->Kind = kind;
         EXPECT_FALSE(village.Send(toggle)) << static_cast<int>(kind);
     }
@@ -102,7 +102,7 @@ TEST(RootLiveOps, PassRewardsGoToTheModeOwningThePass)
 
     auto give = Sys::MakeShared<Meta::GiveBattlePassRewardCommand>();
     give->Id = 5;
-    give->Data = Sys::MakeShared<Meta::Resources::PvpArenaPass>(); // no arena in this profile
+    give->Data = Sys::MakeShared<Meta::Resources::PvpArenaPass>(); // the arena holds no pass here
     EXPECT_FALSE(village.Send(give));
     give->Data = Sys::MakeShared<Meta::Resources::ShardHuntPass>(); // a pass the hunt does not keep
     EXPECT_FALSE(village.Send(give));
