@@ -306,6 +306,20 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.RefreshCritterclashStateCommand", {}},
         {"Vorlenmark.Meta.RefuseCritterclashCommand", {}},
         {"Vorlenmark.Meta.GiveBattlePassRewardCommand", {"Id", "Type", "Data"}},
+        {"Vorlenmark.Meta.ApplyPurchaseCommand", {"Entries", "Data", "Location"}},
+        {"Vorlenmark.Meta.PurchaseSpecialContentCommand", {"PurchasableItemData"}},
+        {"Vorlenmark.Meta.SetNicknameCommand", {"Nickname"}},
+        {"Vorlenmark.Meta.ChangeStartingEquip", {"StartingEquip", "Items", "Slots"}},
+        {"Vorlenmark.Meta.DebugGiveResourcesCommand", {"Location", "Items"}},
+        {"Vorlenmark.Meta.DebugAddDragonPowerCommand", {"Amount"}},
+        {"Vorlenmark.Meta.DebugAddHorrorPassPoints", {"Amount"}},
+        {"Vorlenmark.Meta.DebugAddShardHuntPassPointsCommand", {"Amount"}},
+        {"Vorlenmark.Meta.DebugTimeCommand", {"DebugCommand", "Time"}},
+        {"Vorlenmark.Meta.DebugShowPremiumPassCommand", {}},
+        {"Vorlenmark.Meta.DebugOpenNextDungeonCommand", {"DungeonsCount"}},
+        {"Vorlenmark.Meta.DebugRandomVillageRelationshipsCommand", {}},
+        {"Vorlenmark.Meta.DebugChangeQuestCommand", {"Command", "Name"}},
+        {"Vorlenmark.Meta.NicknameChangedEvent", {}},
     };
     return types;
 }
@@ -370,7 +384,14 @@ TEST(MetaTypes, CommandsInTheirRegisteredOrder)
                          "Vorlenmark.Meta.RefreshDailyDungeonStateCommand", "Vorlenmark.Meta.ClaimDailyDungeonRewardCommand",
                          "Vorlenmark.Meta.ToggleLiveOpsCommand", "Vorlenmark.Meta.RefreshShardHuntStateCommand",
                          "Vorlenmark.Meta.ClaimShardHuntRewardCommand", "Vorlenmark.Meta.RefreshCritterclashStateCommand",
-                         "Vorlenmark.Meta.RefuseCritterclashCommand", "Vorlenmark.Meta.GiveBattlePassRewardCommand"}));
+                         "Vorlenmark.Meta.RefuseCritterclashCommand", "Vorlenmark.Meta.GiveBattlePassRewardCommand",
+                         "Vorlenmark.Meta.ApplyPurchaseCommand", "Vorlenmark.Meta.PurchaseSpecialContentCommand",
+                         "Vorlenmark.Meta.DebugGiveResourcesCommand", "Vorlenmark.Meta.SetNicknameCommand",
+                         "Vorlenmark.Meta.DebugAddDragonPowerCommand", "Vorlenmark.Meta.DebugTimeCommand",
+                         "Vorlenmark.Meta.DebugShowPremiumPassCommand", "Vorlenmark.Meta.DebugOpenNextDungeonCommand",
+                         "Vorlenmark.Meta.DebugRandomVillageRelationshipsCommand",
+                         "Vorlenmark.Meta.DebugChangeQuestCommand", "Vorlenmark.Meta.DebugAddHorrorPassPoints",
+                         "Vorlenmark.Meta.DebugAddShardHuntPassPointsCommand", "Vorlenmark.Meta.ChangeStartingEquip"}));
 }
 
 TEST(MetaTypes, EnumerationValues)

@@ -203,6 +203,7 @@ void Root::RegisterCommands()
     Handle<GiveFortunesCalendarRewardCommand>(*this, &Root::OnGiveFortunesCalendarReward);
     Handle<ClaimPackOfferRewardCommand>(*this, &Root::OnClaimPackOfferReward);
     RegisterLiveOpsCommands();
+    RegisterClientCommands();
 }
 
 } // namespace Meta

@@ -21,8 +21,11 @@ void Root::SetTutorialStage(ETutorialStage stage)
     case S::DailyDungeonFinished:
     case S::DragonHeartFinished:
     case S::PvpArenaFinished:
-        // The modes' introductions are recorded by the modes a profile holds.
+        RecordModeTutorials(stage);
         stage = S::FinishedMainPart;
+        break;
+    case S::Disabled:
+        RecordModeTutorials(stage);
         break;
     case S::ThreeStarsFinished:
         _threeStarsTutorialCompleted = true;
@@ -46,6 +49,9 @@ void Root::SetTutorialStage(ETutorialStage stage)
         _dragonPower->Recalculate();
     else if (stage == S::Dungeon1)
         StartTutorial();
+    // A nested call starts no second introduction: the checks ask for FinishedMainPart.
+    if (stage >= S::DragonPower && stage < S::Disabled)
+        CheckLiveOpsModeTutorials();
 }
 
 bool Root::OnSetTutorialStage(const SetTutorialStageCommand& cmd)

@@ -4,8 +4,8 @@
 // need it; it keeps the root weakly, as the root's objects do (a call after the root is gone is an
 // Sys::InvalidOperationException).
 //
-// The root holds no dragon-heart or PvP arena mode: DragonHeart answers none, LiveOpsDungeons
-// holds the daily dungeon's only, and UserInfo never carries the PvP pass's premium flag.
+// The root holds no dragon-heart or PvP arena mode: DragonHeart answers none and LiveOpsDungeons
+// holds the daily dungeon's only. UserInfo is the root's.
 
 #include "Meta/Logic/Village/IVillageEnvironment.h"
 

@@ -1,0 +1,173 @@
+// The root's client operations and debug commands that reach into the live-ops modes: the public
+// user information, the modes' introductions, the battle-pass premium purchase check, the modes'
+// starting-equipment sets and the passes' debug points. Defined here, with the modes, because the
+// modes' classes sit above the root.
+
+#include <algorithm>
+
+#include "Common/Logic/Rewards/RewardData.h"
+#include "Common/Logic/Rewards/ShopData.h"
+#include "Meta/Logic/LiveOps/BattlePass.h"
+#include "Meta/Logic/LiveOps/DailyDungeon.h"
+#include "Meta/Logic/LiveOps/ShardHunt.h"
+#include "Meta/Logic/Offers/Offers.h"
+#include "Meta/Logic/Offers/PremiumPass.h"
+#include "Meta/Logic/Resources/BattlePassData.h"
+#include "Meta/Logic/Resources/StartingEquipData.h"
+#include "Meta/Logic/Root/ClientCommands.h"
+#include "Meta/Logic/Root/Customization.h"
+#include "Meta/Logic/Root/DragonPower.h"
+#include "Meta/Logic/Root/MetaRoot.h"
+#include "Meta/Logic/StartingEquip/StartingEquip.h"
+#include "Meta/Logic/Village/IVillageEnvironment.h"
+#include "Platform/Tidewell/World/IWorld.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+
+namespace Meta {
+
+namespace {
+
+template <class C>
+void Handle(Root& root, bool (Root::*handler)(const C&))
+{
+    root.World()->RegisterCommand<C>(
+        [&root, handler](std::uint32_t, std::uint32_t, const std::shared_ptr<C>& cmd) { return (root.*handler)(*cmd); });
+}
+
+// The `LiveOpsState.EFlags` bits of UserInfo::Flags.
+constexpr std::int32_t FlagPremium = 1;
+constexpr std::int32_t FlagPremiumAdvanced = 8;
+
+// The stage is the resting one, the introduction not shown, the dragon power high enough and the
+// season open to the player.
+bool NeedShowModeTutorial(const Root& root, const LiveOpsMode* mode, std::int64_t levelForOpen)
+{
+    return root.TutorialStage() == ETutorialStage::FinishedMainPart && mode && !mode->TutorialShowed() &&
+           root.DragonPowerLevel() >= levelForOpen && mode->SeasonInfo().CanJoin(root.IsLiveOpsAdmin());
+}
+
+} // namespace
+
+void Root::RegisterClientModeCommands()
+{
+    Handle<DebugAddHorrorPassPoints>(*this, &Root::OnDebugAddHorrorPassPoints);
+    Handle<DebugAddShardHuntPassPointsCommand>(*this, &Root::OnDebugAddShardHuntPassPoints);
+    Handle<ChangeStartingEquip>(*this, &Root::OnChangeStartingEquip);
+}
+
+Meta::UserInfo Root::UserInfo() const
+{
+    Meta::UserInfo info;
+    info.Nickname = _nickname;
+    info.Level = _dragonPower ? _dragonPower->CurrentLevel() : 0;
+    if (IsPremium()) {
+        info.Flags |= FlagPremium;
+        if (_offers->PremiumPass()->IsPurchasedAdvanced())
+            info.Flags |= FlagPremiumAdvanced;
+    }
+    // The PvP arena's pass premium (2) joins here with the arena.
+    if (_customization)
+        info.Customization = _customization->GetShortFormatCurrentCustomization();
+    return info;
+}
+
+void Root::RecordModeTutorials(ETutorialStage stage)
+{
+    const bool all = stage == ETutorialStage::Disabled;
+    if (all || stage == ETutorialStage::DailyDungeonFinished)
+        if (const auto daily = DailyDungeon())
+            daily->SetTutorialShowed();
+    // The dragon heart's and the PvP arena's introductions join here with their modes.
+}
+
+bool Root::NeedShowDailyDungeonTutorial() const
+{
+    const auto daily = DailyDungeon();
+    return daily && daily->Data() && NeedShowModeTutorial(*this, daily.get(), daily->Data()->DragonPowerLevelForOpen);
+}
+
+void Root::CheckLiveOpsModeTutorials()
+{
+    if (NeedShowDailyDungeonTutorial())
+        SetTutorialStage(ETutorialStage::DailyDungeon);
+    // The dragon heart's and then the PvP arena's introductions join here, in that order.
+}
+
+bool Root::CanApplyBattlePassPremium(const Common::Resources::PurchasableItemData& data) const
+{
+    if (!data.Reward)
+        return false;
+    const auto rewards = data.Reward->FlatRewards();
+    if (rewards.empty())
+        return false;
+    const auto& bound = rewards.front().Item.Bind;
+    const bool admin = IsLiveOpsAdmin();
+    const auto daily = DailyDungeon();
+    if (daily && daily->HorrorPass() && bound && daily->HorrorPass()->Data() == bound &&
+        daily->SeasonInfo().CanJoin(admin))
+        return !daily->HorrorPass()->IsPremiumPurchased();
+    const auto hunt = ShardHunt();
+    if (const auto pass = std::dynamic_pointer_cast<Resources::ShardHuntPass>(bound);
+        pass && hunt && hunt->SeasonInfo().CanJoin(admin))
+        return !hunt->IsPremiumPurchased(pass);
+    // The PvP arena's pass joins here with the arena. A mode the profile lacks has an empty
+    // season, which cannot be joined.
+    return false;
+}
+
+std::vector<std::pair<std::shared_ptr<Resources::StartingEquip>, std::shared_ptr<Meta::StartingEquip>>>
+Root::StartingEquipSets() const
+{
+    // The dragon heart's set, then the PvP arena's attack and defense sets join here with their
+    // modes, in that order.
+    return {};
+}
+
+bool Root::OnChangeStartingEquip(const ChangeStartingEquip& cmd)
+{
+    for (const auto& [data, set] : StartingEquipSets()) {
+        if (!data || data != cmd.StartingEquip)
+            continue;
+        if (!set)
+            break;
+        set->ChangeCurrentItemsAmdSlots(cmd.Items, cmd.Slots);
+        return true;
+    }
+    throw Sys::ArgumentException("Starting Equip not found " + (cmd.StartingEquip ? cmd.StartingEquip->Name() : std::string()));
+}
+
+bool Root::OnPurchaseStartingEquipSlot(const std::shared_ptr<Common::Resources::PurchasableItemData>& data)
+{
+    if (!data)
+        return false;
+    for (const auto& [config, set] : StartingEquipSets()) {
+        if (!config || !set)
+            continue;
+        for (const auto& group : config->Slots) {
+            // A bulk item's slots arrive as slot currencies through its reward.
+            if (std::find(group.BuyItems.begin(), group.BuyItems.end(), data) != group.BuyItems.end())
+                return true;
+            for (std::size_t i = 0; i < group.Slots.size(); ++i)
+                if (group.Slots[i].price == data)
+                    return set->BuySlot(group.Type, static_cast<std::int32_t>(i));
+        }
+    }
+    return false;
+}
+
+bool Root::OnDebugAddHorrorPassPoints(const DebugAddHorrorPassPoints& cmd)
+{
+    const auto daily = DailyDungeon();
+    const auto pass = daily ? daily->HorrorPass() : nullptr;
+    // A negative amount would wrap to a huge count of points.
+    return pass && cmd.Amount >= 0 && pass->AddPoints(static_cast<std::uint32_t>(cmd.Amount), false);
+}
+
+bool Root::OnDebugAddShardHuntPassPoints(const DebugAddShardHuntPassPointsCommand& cmd)
+{
+    const auto hunt = ShardHunt();
+    const auto pass = hunt ? hunt->ShardHuntPassCurrent() : nullptr;
+    return pass && cmd.Amount >= 0 && pass->AddPoints(static_cast<std::uint32_t>(cmd.Amount), false);
+}
+
+} // namespace Meta
