@@ -20,19 +20,11 @@
 #include "Meta/Logic/Root/MetaRoot.h"
 #include "Meta/Logic/StartingEquip/StartingEquip.h"
 #include "Meta/Logic/Village/IVillageEnvironment.h"
-#include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Meta {
 
 namespace {
-
-template <class C>
-void Handle(Root& root, bool (Root::*handler)(const C&))
-{
-    root.World()->RegisterCommand<C>(
-        [&root, handler](std::uint32_t, std::uint32_t, const std::shared_ptr<C>& cmd) { return (root.*handler)(*cmd); });
-}
 
 // The `LiveOpsState.EFlags` bits of UserInfo::Flags.
 constexpr std::int32_t FlagPremium = 1;
@@ -47,13 +39,6 @@ bool NeedShowModeTutorial(const Root& root, const LiveOpsMode* mode, std::int64_
 }
 
 } // namespace
-
-void Root::RegisterClientModeCommands()
-{
-    Handle<DebugAddHorrorPassPoints>(*this, &Root::OnDebugAddHorrorPassPoints);
-    Handle<DebugAddShardHuntPassPointsCommand>(*this, &Root::OnDebugAddShardHuntPassPoints);
-    Handle<ChangeStartingEquip>(*this, &Root::OnChangeStartingEquip);
-}
 
 Meta::UserInfo Root::UserInfo() const
 {

@@ -27,33 +27,11 @@ using Common::Resources::PremiumPassItemData;
 
 namespace {
 
-template <class C>
-void Handle(Root& root, bool (Root::*handler)(const C&))
-{
-    root.World()->RegisterCommand<C>(
-        [&root, handler](std::uint32_t, std::uint32_t, const std::shared_ptr<C>& cmd) { return (root.*handler)(*cmd); });
-}
-
 // C0 controls, DEL and C1 controls; also what a malformed sequence decodes to, so that bytes that
 // are no text never reach the profile or the backends.
 bool IsNicknameControl(char32_t c) noexcept { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xFFFD; }
 
 } // namespace
-
-void Root::RegisterClientCommands()
-{
-    Handle<ApplyPurchaseCommand>(*this, &Root::OnApplyPurchase);
-    Handle<PurchaseSpecialContentCommand>(*this, &Root::OnPurchaseSpecialContent);
-    Handle<DebugGiveResourcesCommand>(*this, &Root::OnDebugGiveResources);
-    Handle<SetNicknameCommand>(*this, &Root::OnSetNickname);
-    Handle<DebugAddDragonPowerCommand>(*this, &Root::OnDebugAddDragonPower);
-    Handle<DebugTimeCommand>(*this, &Root::OnDebugTime);
-    Handle<DebugShowPremiumPassCommand>(*this, &Root::DebugShowPremiumPass);
-    Handle<DebugOpenNextDungeonCommand>(*this, &Root::OnDebugOpenNextDungeon);
-    Handle<DebugRandomVillageRelationshipsCommand>(*this, &Root::OnDebugRandomVillageRelationshipsCommand);
-    Handle<DebugChangeQuestCommand>(*this, &Root::OnDebugChangeQuestCommand);
-    RegisterClientModeCommands();
-}
 
 bool Root::IsPremium() const { return _offers && _offers->PremiumPass() && _offers->PremiumPass()->IsPurchased(); }
 

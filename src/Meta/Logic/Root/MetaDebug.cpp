@@ -51,26 +51,25 @@ bool Root::OnDebugTime(const DebugTimeCommand& cmd)
 {
     IsDirty(true);
     const std::int64_t time = cmd.Time;
+    // Each offer of the list shifted, then the offers recheck their states.
+    const auto shiftEach = [this](const auto& offers, const auto& shift) {
+        for (const auto& offer : offers)
+            if (offer)
+                shift(*offer);
+        _offers->CheckOffersState();
+    };
     switch (cmd.DebugCommand) {
     case EDebugCommand::RefreshDailyOffers:
         if (_offers)
             _tickTmDailyOffersLast = _offers->DebugSetOffersRefreshTime(time);
         return true;
     case EDebugCommand::RefreshSpecialOffers:
-        if (_offers) {
-            for (const auto& offer : _offers->AllSpecialOffers())
-                if (offer)
-                    offer->DebugSetOfferRefreshTime(time);
-            _offers->CheckOffersState();
-        }
+        if (_offers)
+            shiftEach(_offers->AllSpecialOffers(), [time](auto& offer) { offer.DebugSetOfferRefreshTime(time); });
         return true;
     case EDebugCommand::RefreshSteppedOffers:
-        if (_offers) {
-            for (const auto& offer : _offers->AllSteppedOffers())
-                if (offer)
-                    offer->DebugSetOfferRefreshTime(time);
-            _offers->CheckOffersState();
-        }
+        if (_offers)
+            shiftEach(_offers->AllSteppedOffers(), [time](auto& offer) { offer.DebugSetOfferRefreshTime(time); });
         return true;
     case EDebugCommand::RefreshPremiumPass:
         if (_offers && _offers->PremiumPass())
@@ -92,12 +91,8 @@ bool Root::OnDebugTime(const DebugTimeCommand& cmd)
         }
         return true;
     case EDebugCommand::RefreshPacksOffers:
-        if (_offers) {
-            for (const auto& offer : _offers->AllPacksOffers())
-                if (offer)
-                    offer->DebugSetPacksRefreshTime(time);
-            _offers->CheckOffersState();
-        }
+        if (_offers)
+            shiftEach(_offers->AllPacksOffers(), [time](auto& offer) { offer.DebugSetPacksRefreshTime(time); });
         return true;
     case EDebugCommand::RefreshBundleOffers:
         if (_offers) {

@@ -663,8 +663,6 @@ public:
     static void SetDebugRandomSeed(std::optional<std::int32_t> seed) noexcept;
 
 private:
-    void RegisterClientCommands();
-    void RegisterClientModeCommands();
     // The modes' introductions a completion stage (or Disabled) records.
     void RecordModeTutorials(ETutorialStage stage);
     // The battle-pass premium branch of CanApplyPurchase: the pass the item names, while its
