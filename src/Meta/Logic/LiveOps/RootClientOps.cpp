@@ -86,7 +86,9 @@ bool Root::CanApplyBattlePassPremium(const Common::Resources::PurchasableItemDat
     if (rewards.empty())
         return false;
     const auto& bound = rewards.front().Item.Bind;
-    const bool admin = IsLiveOpsAdmin();
+    // The live-ops administrator right only decides what the client shows: a grant is never
+    // opened by it, so a testing season sells nothing.
+    constexpr bool admin = false;
     const auto daily = DailyDungeon();
     if (daily && daily->HorrorPass() && bound && daily->HorrorPass()->Data() == bound &&
         daily->SeasonInfo().CanJoin(admin))

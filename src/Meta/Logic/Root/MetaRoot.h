@@ -666,7 +666,8 @@ private:
     // The modes' introductions a completion stage (or Disabled) records.
     void RecordModeTutorials(ETutorialStage stage);
     // The battle-pass premium branch of CanApplyPurchase: the pass the item names, while its
-    // mode's season can be joined and its premium is not bought.
+    // mode's season can be joined (the live-ops administrator right not counted) and its premium
+    // is not bought.
     bool CanApplyBattlePassPremium(const Common::Resources::PurchasableItemData& data) const;
     // The starting-equipment sets of the modes, in the order purchases and changes look them up:
     // each mode's data with its set (none while the mode lacks it).

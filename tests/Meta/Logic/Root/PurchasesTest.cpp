@@ -178,6 +178,11 @@ TEST(MetaPurchases, BattlePassPremiumWhileTheSeasonCanBeJoined)
     const auto item = village.PassPremium("HorrorPremium", horror->Data());
 
     EXPECT_FALSE(root.CanApplyPurchase(item));
+    // A testing season sells nothing, also to a live-ops administrator.
+    root.CheckItems(root.UserId(), root.StoreName(), false, true);
+    ASSERT_TRUE(root.IsLiveOpsAdmin());
+    village.Season(State::Testing);
+    EXPECT_FALSE(root.CanApplyPurchase(item));
     village.Season(State::Active);
     EXPECT_TRUE(root.CanApplyPurchase(item));
     ASSERT_TRUE(horror->BuyPremium());
@@ -242,6 +247,7 @@ TEST(MetaClientOperations, NicknamesAreStrippedOfControlsAndCut)
 
 TEST(MetaClientOperations, UserInfoForTheBackends)
 {
+    EXPECT_FALSE(MetaTest::MetaWorld().Root().IsPremium()) << "offers without a premium pass";
     const FakeClock clock;
     ShopVillage village;
     auto& root = village.Root();
