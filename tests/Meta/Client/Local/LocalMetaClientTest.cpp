@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Common/Logic/Scripts/VariableHosts.h"
+#include "Meta/Logic/LiveOps/Critterclash.h"
 #include "Meta/Logic/LiveOps/DailyDungeon.h"
 #include "Meta/Logic/Resources/StartingEquipData.h"
 #include "Meta/Logic/Root/Acts.h"
@@ -104,6 +105,26 @@ TEST(LocalMetaClient, OperationsRunTheirCommandsAndTheReplicaFollows)
          },
          true, [&] { EXPECT_EQ(c.Replica().DailyDungeon()->SeasonInfo().State, Meta::LiveOpsMode::ESeasonState::Active); }},
         {"nothing to claim", [&] { return client.ShardHunt().ClaimShardHuntReward(); }, false, [] {}},
+        {"group refresh",
+         [&] {
+             Meta::Client::IDailyDungeonClient::Participants participants;
+             participants.Add("user", Sys::MakeShared<Meta::LiveOpsState::ParticipantInfo>());
+             return client.DailyDungeon().RefreshState("g1", {2, 0, 11}, participants, false);
+         },
+         true,
+         [&] {
+             const auto state = c.Replica().DailyDungeon()->State();
+             ASSERT_NE(state, nullptr);
+             EXPECT_EQ(state->State().SeasonIdx, 2);
+         }},
+        {"cross-promotion toggle",
+         [&] {
+             Meta::LiveOpsMode::SeasonInfoBrief season;
+             season.State = Meta::LiveOpsMode::ESeasonState::Inactive;
+             return client.Critterclash().Toggle(season);
+         },
+         true,
+         [&] { EXPECT_EQ(c.Replica().Critterclash()->SeasonInfo().State, Meta::LiveOpsMode::ESeasonState::Inactive); }},
         {"raid wallet without a raid", [&] { return client.UpdateRaidWallet({}); }, true, [] {}},
     };
     for (const auto& row : cases) {
