@@ -189,7 +189,8 @@ bool LocalMetaClient::Update()
 {
     if (CurrentTime() < WorldMeta().Root()->TickTm())
         return false;
-    static_cast<void>(Tick());
+    // The tick runs at once; a step the replica could not take is the caller's to hear of.
+    Tick().GetResult();
     return true;
 }
 

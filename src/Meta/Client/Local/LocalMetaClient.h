@@ -55,7 +55,8 @@ public:
     Tidewell::World<Meta::Root>& WorldBackend() const;
     // The replica's; what the live-ops backends send with their requests.
     Meta::UserInfo UserInfo() const;
-    // Ticks when the clock has reached the root's next tick time; answers whether it did.
+    // Ticks when the clock has reached the root's next tick time; answers whether it did. The
+    // runner's errors are thrown.
     bool Update();
 
     IDailyDungeonClient& DailyDungeon() noexcept;
