@@ -364,6 +364,20 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.ClaimPvpArenaChestCommand", {"LeagueIndex"}},
         {"Vorlenmark.Meta.DebugSetPvpArenaPassPointsCommand", {"Amount"}},
         {"Vorlenmark.Meta.ClearPvpArenaResultsCommand", {}},
+        {"Vorlenmark.Meta.ApplyPurchaseCommand", {"Entries", "Data", "Location"}},
+        {"Vorlenmark.Meta.PurchaseSpecialContentCommand", {"PurchasableItemData"}},
+        {"Vorlenmark.Meta.SetNicknameCommand", {"Nickname"}},
+        {"Vorlenmark.Meta.ChangeStartingEquip", {"StartingEquip", "Items", "Slots"}},
+        {"Vorlenmark.Meta.DebugGiveResourcesCommand", {"Location", "Items"}},
+        {"Vorlenmark.Meta.DebugAddDragonPowerCommand", {"Amount"}},
+        {"Vorlenmark.Meta.DebugAddHorrorPassPoints", {"Amount"}},
+        {"Vorlenmark.Meta.DebugAddShardHuntPassPointsCommand", {"Amount"}},
+        {"Vorlenmark.Meta.DebugTimeCommand", {"DebugCommand", "Time"}},
+        {"Vorlenmark.Meta.DebugShowPremiumPassCommand", {}},
+        {"Vorlenmark.Meta.DebugOpenNextDungeonCommand", {"DungeonsCount"}},
+        {"Vorlenmark.Meta.DebugRandomVillageRelationshipsCommand", {}},
+        {"Vorlenmark.Meta.DebugChangeQuestCommand", {"Command", "Name"}},
+        {"Vorlenmark.Meta.NicknameChangedEvent", {}},
     };
     return types;
 }
@@ -433,7 +447,14 @@ TEST(MetaTypes, CommandsInTheirRegisteredOrder)
                          "Vorlenmark.Meta.ClearDragonHeartPrevStateCommand",
                          "Vorlenmark.Meta.RefreshPvpArenaStateCommand", "Vorlenmark.Meta.RefreshPvpArenaTopCommand",
                          "Vorlenmark.Meta.ClaimPvpArenaDailyRewardCommand", "Vorlenmark.Meta.ClaimPvpArenaChestCommand",
-                         "Vorlenmark.Meta.DebugSetPvpArenaPassPointsCommand", "Vorlenmark.Meta.ClearPvpArenaResultsCommand"}));
+                         "Vorlenmark.Meta.DebugSetPvpArenaPassPointsCommand", "Vorlenmark.Meta.ClearPvpArenaResultsCommand",
+                         "Vorlenmark.Meta.ApplyPurchaseCommand", "Vorlenmark.Meta.PurchaseSpecialContentCommand",
+                         "Vorlenmark.Meta.DebugGiveResourcesCommand", "Vorlenmark.Meta.SetNicknameCommand",
+                         "Vorlenmark.Meta.DebugAddDragonPowerCommand", "Vorlenmark.Meta.DebugTimeCommand",
+                         "Vorlenmark.Meta.DebugShowPremiumPassCommand", "Vorlenmark.Meta.DebugOpenNextDungeonCommand",
+                         "Vorlenmark.Meta.DebugRandomVillageRelationshipsCommand",
+                         "Vorlenmark.Meta.DebugChangeQuestCommand", "Vorlenmark.Meta.DebugAddHorrorPassPoints",
+                         "Vorlenmark.Meta.DebugAddShardHuntPassPointsCommand", "Vorlenmark.Meta.ChangeStartingEquip"}));
 }
 
 TEST(MetaTypes, EnumerationValues)

@@ -82,7 +82,7 @@ public:
     // The server scores the daily dungeon.
     std::uint32_t CalculateRaidScore(std::int32_t, Raid::ELeave, const Raid::Statistics&,
                                      std::span<const std::shared_ptr<Raid::PlayerCardEntry>>,
-                                     std::span<const std::shared_ptr<Raid::PlayerRelicEntry>>,
+                                     std::span<const RelicValues>,
                                      std::span<const std::shared_ptr<Raid::PlayerPotionEntry>>) const override
     {
         return 0;

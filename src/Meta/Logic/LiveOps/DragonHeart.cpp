@@ -180,17 +180,8 @@ DragonHeart::~DragonHeart() = default;
 
 std::uint32_t DragonHeart::CalculateRaidScore(std::int32_t healthPlayer, Raid::ELeave, const Raid::Statistics& stats,
                                               std::span<const std::shared_ptr<Raid::PlayerCardEntry>>,
-                                              std::span<const std::shared_ptr<Raid::PlayerRelicEntry>> relics,
+                                              std::span<const RelicValues> relics,
                                               std::span<const std::shared_ptr<Raid::PlayerPotionEntry>>) const
-{
-    std::vector<RelicValues> values;
-    for (const auto& relic : relics)
-        values.emplace_back(relic, NamedValues());
-    return CalculateRaidScore(healthPlayer, stats, values);
-}
-
-std::uint32_t DragonHeart::CalculateRaidScore(std::int32_t healthPlayer, const Raid::Statistics& stats,
-                                              std::span<const RelicValues> relics) const
 {
     float companion = 0;
     const auto spawn = Data() ? Data()->SpawnRelic : nullptr;

@@ -92,9 +92,6 @@ public:
     // The root's payout: (rewards, event creator, location) -> a count.
     using ApplyRewardFunc = std::function<std::int32_t(std::span<const std::shared_ptr<Platform::Logic::Resources::Resource>>,
                                                        const ApplyRewardEventFactory&, std::string_view)>;
-    // A finished raid's relic with the values its script left.
-    using NamedValues = Sys::Dictionary<std::string, Sys::Box>;
-    using RelicValues = std::pair<std::shared_ptr<Raid::PlayerRelicEntry>, NamedValues>;
 
     static constexpr std::uint32_t AllRooms = 0xFFFFFFFFu;
     static constexpr std::string_view RewardLocation = "DragonHeart";
@@ -106,16 +103,12 @@ public:
 
     Raid::Resources::EDungeonKind Kind() const override { return Raid::Resources::EDungeonKind::DragonHeart; }
     std::string GroupUid() const override { return _state ? _state->GroupUid() : std::string(); }
-    // The relic entries of this interface carry no script values, so the companion counts 0 here;
-    // the overload below takes the relics with their values.
-    std::uint32_t CalculateRaidScore(std::int32_t healthPlayer, Raid::ELeave leaveType, const Raid::Statistics& stats,
-                                     std::span<const std::shared_ptr<Raid::PlayerCardEntry>> cards,
-                                     std::span<const std::shared_ptr<Raid::PlayerRelicEntry>> relics,
-                                     std::span<const std::shared_ptr<Raid::PlayerPotionEntry>> potions) const override;
     // Each explored room is worth 500 points, a fifth of the hero's remaining health and half of
     // the companion's ("pet_health" of the first SpawnRelic), in 32-bit floats, truncated.
-    std::uint32_t CalculateRaidScore(std::int32_t healthPlayer, const Raid::Statistics& stats,
-                                     std::span<const RelicValues> relics) const;
+    std::uint32_t CalculateRaidScore(std::int32_t healthPlayer, Raid::ELeave leaveType, const Raid::Statistics& stats,
+                                     std::span<const std::shared_ptr<Raid::PlayerCardEntry>> cards,
+                                     std::span<const RelicValues> relics,
+                                     std::span<const std::shared_ptr<Raid::PlayerPotionEntry>> potions) const override;
     // The starting equipment's items with their research levels.
     ILiveOpsMode::RaidDeck Deck() const override;
     ILiveOpsMode::RaidDeck DefenseDeck() const { return Deck(); }

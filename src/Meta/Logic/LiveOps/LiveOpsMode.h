@@ -25,6 +25,7 @@
 #include "Raid/Logic/Resources/RaidEnums.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Types/Box.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Raid {
@@ -52,6 +53,9 @@ class Offers;
 class ILiveOpsMode {
 public:
     using RaidDeck = std::vector<std::pair<std::shared_ptr<Raid::Resources::RarityItem>, std::uint32_t>>;
+    // A finished raid's relic with the values its script left (a companion's "pet_health").
+    using NamedValues = Sys::Dictionary<std::string, Sys::Box>;
+    using RelicValues = std::pair<std::shared_ptr<Raid::PlayerRelicEntry>, NamedValues>;
 
     virtual ~ILiveOpsMode() = default;
     virtual Raid::Resources::EDungeonKind Kind() const = 0;
@@ -59,7 +63,7 @@ public:
     virtual std::string GroupUid() const = 0;
     virtual std::uint32_t CalculateRaidScore(std::int32_t healthPlayer, Raid::ELeave leaveType, const Raid::Statistics& stats,
                                              std::span<const std::shared_ptr<Raid::PlayerCardEntry>> cards,
-                                             std::span<const std::shared_ptr<Raid::PlayerRelicEntry>> relics,
+                                             std::span<const RelicValues> relics,
                                              std::span<const std::shared_ptr<Raid::PlayerPotionEntry>> potions) const = 0;
     // Empty when the mode imposes no deck.
     virtual RaidDeck Deck() const = 0;

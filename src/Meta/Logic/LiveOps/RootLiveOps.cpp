@@ -259,14 +259,6 @@ bool Root::OnClearDragonHeartPrevState(const ClearDragonHeartPrevStateCommand& c
     return mode && mode->OnClearPrevState(cmd.SeasonId);
 }
 
-bool Root::NeedShowDragonHeartTutorial() const
-{
-    const auto mode = DragonHeart();
-    return mode && mode->Data() && _tutorialStage == ETutorialStage::FinishedMainPart && !mode->TutorialShowed() &&
-           DragonPowerLevel() >= 0 && static_cast<std::uint32_t>(DragonPowerLevel()) >= mode->Data()->DragonPowerLevelForOpen &&
-           mode->SeasonInfo().CanJoin(IsLiveOpsAdmin());
-}
-
 void Root::SetLiveOpsTutorialShowed(EDungeonKind kind)
 {
     if (const auto mode = GetMode(kind))

@@ -94,15 +94,6 @@ void Root::CheckPvpArenaItems()
         mode->CheckItems();
 }
 
-bool Root::NeedShowPvpArenaTutorial() const
-{
-    const auto mode = PvpArena();
-    if (_tutorialStage != ETutorialStage::FinishedMainPart || !mode || mode->TutorialShowed() || !mode->Data())
-        return false;
-    const auto level = _dragonPower ? _dragonPower->CurrentLevel() : 0;
-    return level >= static_cast<std::int64_t>(mode->Data()->DragonPowerLevelForOpen) && mode->SeasonInfo().CanJoin(IsLiveOpsAdmin());
-}
-
 bool Root::IsPvpArenaPassPremiumPurchased() const
 {
     const auto mode = PvpArena();

@@ -460,6 +460,7 @@ std::vector<std::shared_ptr<FortunesCalendarOffer>> Offers::AllFortuneCalendarOf
     return ValuesOf<FortunesCalendarOffer>(_fortuneCalendarOffers, false);
 }
 std::vector<std::shared_ptr<PacksOffer>> Offers::PacksOffers() const { return ValuesOf<PacksOffer>(_packsOffers, true); }
+std::vector<std::shared_ptr<PacksOffer>> Offers::AllPacksOffers() const { return ValuesOf<PacksOffer>(_packsOffers, false); }
 
 std::shared_ptr<BaseUniqueOffer> Offers::GetUniqueOffer(const ItemPtr& item) const
 {

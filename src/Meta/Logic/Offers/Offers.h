@@ -144,6 +144,7 @@ public:
     std::vector<std::shared_ptr<FortunesCalendarOffer>> FortuneCalendarOffers() const;
     std::vector<std::shared_ptr<FortunesCalendarOffer>> AllFortuneCalendarOffers() const;
     std::vector<std::shared_ptr<PacksOffer>> PacksOffers() const;
+    std::vector<std::shared_ptr<PacksOffer>> AllPacksOffers() const;
     // The calendar of that data, else its packs offer; stepped offers are not searched.
     std::shared_ptr<BaseUniqueOffer> GetUniqueOffer(const std::shared_ptr<Common::Resources::PurchasableItemData>& item) const;
     // Once per data asset; false for none, a held one, or data of another kind.

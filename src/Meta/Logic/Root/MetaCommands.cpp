@@ -4,6 +4,7 @@
 
 #include "Meta/Logic/Offers/OfferData.h"
 #include "Meta/Logic/Root/Buildings.h"
+#include "Meta/Logic/Root/ClientCommands.h"
 #include "Meta/Logic/Root/Customization.h"
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaRoot.h"
@@ -203,6 +204,19 @@ void Root::RegisterCommands()
     Handle<GiveFortunesCalendarRewardCommand>(*this, &Root::OnGiveFortunesCalendarReward);
     Handle<ClaimPackOfferRewardCommand>(*this, &Root::OnClaimPackOfferReward);
     RegisterLiveOpsCommands();
+    Handle<ApplyPurchaseCommand>(*this, &Root::OnApplyPurchase);
+    Handle<PurchaseSpecialContentCommand>(*this, &Root::OnPurchaseSpecialContent);
+    Handle<DebugGiveResourcesCommand>(*this, &Root::OnDebugGiveResources);
+    Handle<SetNicknameCommand>(*this, &Root::OnSetNickname);
+    Handle<DebugAddDragonPowerCommand>(*this, &Root::OnDebugAddDragonPower);
+    Handle<DebugTimeCommand>(*this, &Root::OnDebugTime);
+    Handle<DebugShowPremiumPassCommand>(*this, &Root::DebugShowPremiumPass);
+    Handle<DebugOpenNextDungeonCommand>(*this, &Root::OnDebugOpenNextDungeon);
+    Handle<DebugRandomVillageRelationshipsCommand>(*this, &Root::OnDebugRandomVillageRelationshipsCommand);
+    Handle<DebugChangeQuestCommand>(*this, &Root::OnDebugChangeQuestCommand);
+    Handle<DebugAddHorrorPassPoints>(*this, &Root::OnDebugAddHorrorPassPoints);
+    Handle<DebugAddShardHuntPassPointsCommand>(*this, &Root::OnDebugAddShardHuntPassPoints);
+    Handle<ChangeStartingEquip>(*this, &Root::OnChangeStartingEquip);
 }
 
 } // namespace Meta

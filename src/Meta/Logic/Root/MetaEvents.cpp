@@ -98,6 +98,8 @@ SYS_DEFINE_TYPE(Meta::DungeonFinishedEvent, "Vorlenmark.Meta.DungeonFinishedEven
     t.Field("Stats", &Meta::DungeonFinishedEvent::Stats);
 }
 
+SYS_DEFINE_TYPE(Meta::NicknameChangedEvent, "Vorlenmark.Meta.NicknameChangedEvent") { t.Module("Meta.Logic").Base<Meta::MetaEvent>(); }
+
 namespace Meta {
 
 // The statistics' element types are complete only here.

@@ -206,4 +206,13 @@ public:
     explicit ApplyByDaysOfferRewardEvent(Sys::Blank b) noexcept : ApplyRewardEvent(b) {}
 };
 
+// The player's nickname changed; no target.
+class NicknameChangedEvent final : public MetaEvent {
+    SYS_OBJECT(NicknameChangedEvent)
+
+public:
+    NicknameChangedEvent() = default;
+    explicit NicknameChangedEvent(Sys::Blank b) noexcept : MetaEvent(b) {}
+};
+
 } // namespace Meta

@@ -332,7 +332,7 @@ void Root::OnUpdateProgress()
 {
     if (_tutorialStage > ETutorialStage::FinishedRelease1 && _dragonPower)
         _dragonPower->Recalculate();
-    // The live-ops tutorials check the progress here once the modes exist.
+    CheckLiveOpsModeTutorials();
 }
 
 template <class B, class DM>

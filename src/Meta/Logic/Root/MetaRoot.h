@@ -10,6 +10,7 @@
 // customization, village characters) join its fields with their features.
 // Registered "Vorlenmark.Meta.Root".
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -146,6 +147,20 @@ class RefreshDragonHeartStateCommand;
 class ClaimDragonHeartReward;
 class ClearDragonHeartPrevStateCommand;
 class StartingEquip;
+class ApplyPurchaseCommand;
+class PurchaseSpecialContentCommand;
+class SetNicknameCommand;
+class ChangeStartingEquip;
+class DebugGiveResourcesCommand;
+class DebugAddDragonPowerCommand;
+class DebugAddHorrorPassPoints;
+class DebugAddShardHuntPassPointsCommand;
+class DebugTimeCommand;
+class DebugShowPremiumPassCommand;
+class DebugOpenNextDungeonCommand;
+class DebugRandomVillageRelationshipsCommand;
+class DebugChangeQuestCommand;
+struct UserInfo;
 
 // Stages below 255 form the main tutorial; the *Finished stages are never stored.
 enum class ETutorialStage : std::int32_t {
@@ -653,9 +668,66 @@ public:
     // bought already.
     bool BuyPvpArenaPassPremium(const std::shared_ptr<Platform::Logic::Resources::Resource>& bind, bool throughArena);
 
+    // ---- Client operations (MetaClientOps.cpp; what touches the modes in LiveOps/RootClientOps.cpp) ----
+
+    // What the live-ops backends send about the player (nickname, dragon power level, premium
+    // flags, short customization).
+    Meta::UserInfo UserInfo() const;
+    // The offers hold a premium pass and it is bought.
+    bool IsPremium() const;
+    // The longest nickname stored, in code points; longer ones are cut there.
+    static constexpr std::size_t NicknameMaxLength = 32;
+    // The nickname as stored: control characters (C0, DEL, C1) removed, then cut to
+    // NicknameMaxLength code points. Empty stays empty.
+    static std::string SanitizeNickname(std::string_view nickname);
+    // Stores the sanitized nickname and sends NicknameChangedEvent; always true.
+    bool OnSetNickname(const SetNicknameCommand& cmd);
+    // The set whose data the command names gets the items and slots; data that no mode owns, or a
+    // mode without its set, is a Sys::ArgumentException "Starting Equip not found <name>".
+    bool OnChangeStartingEquip(const ChangeStartingEquip& cmd);
+
+    // ---- Purchase entries and special content (MetaClientOps.cpp) ----
+
+    // The entries credited as a purchase (first-purchase bonus, bought calendar tickets).
+    bool OnApplyPurchase(const ApplyPurchaseCommand& cmd);
+    // By purchase type: the object selling the item marks it bought; other types answer false.
+    bool OnPurchaseSpecialContent(const PurchaseSpecialContentCommand& cmd);
+    // Whether the shop may grant the item now.
+    bool CanApplyPurchase(const std::shared_ptr<Common::Resources::PurchasableItemData>& data) const;
+    // A premium-pass product: recorded by the offers; a new pass (not an upgrade) raises the main
+    // and daily-dungeon energy maxima by the data's ExtraMaxEnergy.
+    bool OnPurchasePremiumPass(const std::shared_ptr<Common::Resources::PurchasableItemData>& data);
+
+    // ---- Live-ops introductions (LiveOps/RootClientOps.cpp) ----
+
+    // The first due introduction of a mode becomes the stage.
+    void CheckLiveOpsModeTutorials();
+    bool NeedShowDailyDungeonTutorial() const;
+
+    // ---- Debug commands (MetaDebug.cpp; the passes' in LiveOps/RootClientOps.cpp) ----
+
+    bool OnDebugGiveResources(const DebugGiveResourcesCommand& cmd);
+    bool OnDebugAddDragonPower(const DebugAddDragonPowerCommand& cmd);
+    bool OnDebugAddHorrorPassPoints(const DebugAddHorrorPassPoints& cmd);
+    bool OnDebugAddShardHuntPassPoints(const DebugAddShardHuntPassPointsCommand& cmd);
+    // False for a value outside EDebugCommand (the root is marked changed either way).
+    bool OnDebugTime(const DebugTimeCommand& cmd);
+    bool DebugShowPremiumPass(const DebugShowPremiumPassCommand& cmd);
+    // False when the count runs past the current act's dungeons; what was finished stays finished.
+    bool OnDebugOpenNextDungeon(const DebugOpenNextDungeonCommand& cmd);
+    bool OnDebugRandomVillageRelationshipsCommand(const DebugRandomVillageRelationshipsCommand& cmd);
+    bool OnDebugChangeQuestCommand(const DebugChangeQuestCommand& cmd);
+    // The debug reputation draw uses a fresh generator, not the profile's: by default seeded from
+    // the system's entropy; a seed set here makes it reproducible (none restores the default).
+    static void SetDebugRandomSeed(std::optional<std::int32_t> seed) noexcept;
+
 private:
     // An arena fight begins against the opponent the backend found.
     void StartPvpArenaRaid(const EnemyInfo& enemyInfo);
+    // The battle-pass premium branch of CanApplyPurchase: the pass the item names, while its
+    // mode's season can be joined (the live-ops administrator right not counted) and its premium
+    // is not bought.
+    bool CanApplyBattlePassPremium(const Common::Resources::PurchasableItemData& data) const;
     void RegisterLiveOpsCommands();
     // The dungeon a live-ops raid of that kind runs in: its mode's current state's; none without.
     std::shared_ptr<DungeonBase> LiveOpsDungeon(Raid::Resources::EDungeonKind kind) const;

@@ -23,8 +23,11 @@ void Root::SetTutorialStage(ETutorialStage stage)
         stage = S::FinishedMainPart;
         break;
     case S::DailyDungeonFinished:
+        SetLiveOpsTutorialShowed(Raid::Resources::EDungeonKind::DailyDungeon);
+        stage = S::FinishedMainPart;
+        break;
     case S::PvpArenaFinished:
-        // The modes' introductions are recorded by the modes a profile holds.
+        SetLiveOpsTutorialShowed(Raid::Resources::EDungeonKind::PvpArena);
         stage = S::FinishedMainPart;
         break;
     case S::ThreeStarsFinished:
@@ -54,6 +57,9 @@ void Root::SetTutorialStage(ETutorialStage stage)
         _dragonPower->Recalculate();
     else if (stage == S::Dungeon1)
         StartTutorial();
+    // A nested call starts no second introduction: the checks ask for FinishedMainPart.
+    if (stage >= S::DragonPower && stage < S::Disabled)
+        CheckLiveOpsModeTutorials();
 }
 
 bool Root::OnSetTutorialStage(const SetTutorialStageCommand& cmd)

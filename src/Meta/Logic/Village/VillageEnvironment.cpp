@@ -188,27 +188,7 @@ std::string VillageEnvironment::UserId() const
     return Lock()->UserId();
 }
 
-UserInfo VillageEnvironment::UserInfo() const
-{
-    const auto root = Lock();
-    Meta::UserInfo info;
-    info.Nickname = root->Nickname();
-    info.Level = root->DragonPower() ? root->DragonPower()->CurrentLevel() : 0;
-    if (root->Customization())
-        info.Customization = root->Customization()->GetShortFormatCurrentCustomization();
-    if (const auto offers = root->Offers(); offers && offers->PremiumPass() && offers->PremiumPass()->IsPurchased()) {
-        // The bits of the live-ops states' flags (UserInfo::Flags): Premium 1, PremiumAdvanced 8.
-        constexpr std::int32_t premium = 1;
-        constexpr std::int32_t premiumAdvanced = 8;
-        info.Flags |= premium;
-        if (offers->PremiumPass()->IsPurchasedAdvanced())
-            info.Flags |= premiumAdvanced;
-    }
-    constexpr std::int32_t premiumPvpBattlePass = 2;
-    if (root->IsPvpArenaPassPremiumPurchased())
-        info.Flags |= premiumPvpBattlePass;
-    return info;
-}
+UserInfo VillageEnvironment::UserInfo() const { return Lock()->UserInfo(); }
 
 bool VillageEnvironment::ApplyReward(const std::shared_ptr<Common::Resources::BaseRewardData>& reward,
                                      std::string_view location)

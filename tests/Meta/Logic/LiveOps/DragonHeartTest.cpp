@@ -159,13 +159,14 @@ TEST_F(DragonHeartFixture, ARunScoresRoomsHealthAndTheFirstCompanion)
     for (const auto& c : cases) {
         Raid::Statistics stats;
         stats.EncounterCounter = c.rooms;
-        EXPECT_EQ(mode->CalculateRaidScore(c.health, stats, c.relics), c.score) << c.health << " " << c.rooms;
+        EXPECT_EQ(mode->CalculateRaidScore(c.health, Raid::ELeave::Full, stats, {}, c.relics, {}), c.score) << c.health << " " << c.rooms;
     }
+    // The meta client reaches the score through the modes' interface, the companion's value included.
     Raid::Statistics stats;
     stats.EncounterCounter = 10;
-    const std::vector relics{Sys::MakeShared<Raid::PlayerRelicEntry>(spawn, 0)};
+    const std::vector relics{relic(spawn, Sys::Box::From(std::int32_t{40}))};
     EXPECT_EQ(static_cast<const Meta::ILiveOpsMode&>(*mode).CalculateRaidScore(120, Raid::ELeave::Full, stats, {}, relics, {}),
-              5240u);
+              5440u);
 }
 
 TEST_F(DragonHeartFixture, ARunLeftToTheVillageKeepsItsDeckUntilAnotherEnd)

@@ -10,10 +10,12 @@
 
 #include "Common/Logic/Currencies/Wallet.h"
 #include "Common/Logic/Rewards/RewardData.h"
+#include "Common/Logic/Rewards/ShopData.h"
 #include "Meta/Logic/LiveOps/LiveOpsJson.h"
 #include "Meta/Logic/LiveOps/PvpArena.h"
 #include "Meta/Logic/LiveOps/PvpArenaCommands.h"
 #include "Meta/Logic/MetaWorldFixture.h"
+#include "Meta/Logic/Root/ClientCommands.h"
 #include "Meta/Logic/Resources/ActData.h"
 #include "Meta/Logic/Resources/BattlePassData.h"
 #include "Meta/Logic/Resources/ChestRewardData.h"
@@ -604,6 +606,50 @@ TEST_F(PvpArenaFixture, TheTutorialWaitsForAJoinableSeason)
     }
     arena->SetTutorialShowed();
     EXPECT_FALSE(root.NeedShowPvpArenaTutorial());
+}
+
+
+TEST_F(PvpArenaFixture, TheClientOperationsReachTheArena)
+{
+    auto& root = village.Root();
+    using State = Meta::LiveOpsMode::ESeasonState;
+    const auto season = [&](State state) {
+        Meta::LiveOpsMode::SeasonInfoBrief info;
+        info.State = state;
+        arena->ToggleSeasonInfo(info);
+    };
+
+    // The arena pass's premium sells only while its season can be joined, and only once.
+    auto item = village.data.Add<Common::Resources::PurchasableItemData>("ArenaPremium");
+    item->PurchaseType = Common::Resources::EPurchaseType::BattlePassPremium;
+    auto reward = village.data.Add<Common::Resources::CurrencyRewardData>("ArenaPremiumReward");
+    reward->Currency.Item = Common::Resources::CurrencyEntry(ECurrency::BattlePassPremium, arena->BattlePass()->Data());
+    item->Reward = reward;
+    season(State::Testing);
+    root.CheckItems("user", "", false, true);
+    EXPECT_FALSE(root.CanApplyPurchase(item));
+    season(State::Active);
+    EXPECT_TRUE(root.CanApplyPurchase(item));
+    EXPECT_TRUE(arena->BuyBattlePassPremium());
+    EXPECT_FALSE(root.CanApplyPurchase(item));
+
+    // A starting-equipment change finds the arena's defense set by its data.
+    auto change = Sys::MakeShared<Meta::ChangeStartingEquip>();
+    change->StartingEquip = data().DefenseStartingEquip;
+    const auto attackBefore = arena->AttackStartingEquip()->CurrentItems();
+    change->Items = {attackBefore.front()};
+    change->Slots = {0};
+    EXPECT_TRUE(village.Send(change));
+    EXPECT_EQ(arena->DefenseStartingEquip()->CurrentItems().size(), 1u);
+    EXPECT_EQ(arena->AttackStartingEquip()->CurrentItems(), attackBefore);
+
+    // The introduction check starts the arena's once it is due.
+    data().DragonPowerLevelForOpen = 0;
+    root.SetTutorialStage(Meta::ETutorialStage::FinishedMainPart);
+    EXPECT_EQ(root.TutorialStage(), Meta::ETutorialStage::PvpArena);
+    root.SetTutorialStage(Meta::ETutorialStage::PvpArenaFinished);
+    EXPECT_TRUE(arena->TutorialShowed());
+    EXPECT_EQ(root.TutorialStage(), Meta::ETutorialStage::FinishedMainPart);
 }
 
 } // namespace

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Meta/Logic/LiveOps/DailyDungeon.h"
 #include "Meta/Logic/MetaWorldFixture.h"
 #include "Meta/Logic/Resources/ActData.h"
 #include "Meta/Logic/Resources/DragonPowerData.h"
 #include "Meta/Logic/Root/Acts.h"
+#include "Meta/Logic/Root/ClientCommands.h"
+#include "Meta/Logic/Root/DragonPower.h"
 #include "Meta/Logic/Root/MetaCommands.h"
 
 using Meta::ETutorialStage;
@@ -131,4 +134,97 @@ TEST(MetaTutorial, IntroductionsThatAreDue)
     EXPECT_TRUE(root.NeedShowThreeStarsTutorial());
     root.SetTutorialStage(S::ThreeStarsFinished);
     EXPECT_FALSE(root.NeedShowThreeStarsTutorial());
+}
+
+namespace {
+
+// A village whose daily dungeon opens at dragon power level 2 (100 power), with its season as
+// given; the dragon power and the season are set directly, so no check runs before the test's own.
+struct DailyIntroVillage : MetaTest::MetaWorld {
+    explicit DailyIntroVillage(Meta::LiveOpsMode::ESeasonState state = Meta::LiveOpsMode::ESeasonState::Active,
+                               bool admin = false)
+        : MetaWorld(1.0f, 7, Content())
+    {
+        auto& root = Root();
+        root.CheckItems(root.UserId(), root.StoreName(), false, admin);
+        Meta::LiveOpsMode::SeasonInfoBrief season;
+        season.State = state;
+        root.DailyDungeon()->ToggleSeasonInfo(season);
+    }
+    static MetaTest::MetaContentBuilder Content()
+    {
+        auto content = MetaTest::MetaContentBuilder::Village();
+        content.MetaRoot->DailyDungeon->DragonPowerLevelForOpen = 2;
+        return content;
+    }
+    void Power(std::int32_t amount) { Root().DragonPower()->DebugAddPower(amount); }
+};
+
+} // namespace
+
+TEST(MetaTutorial, TheDailyDungeonIntroductionIsDueWhenEveryConditionHolds)
+{
+    using State = Meta::LiveOpsMode::ESeasonState;
+    const struct {
+        const char* what;
+        S stage;
+        State season;
+        bool admin;
+        std::int32_t power;
+        bool shown;
+        bool due;
+    } cases[] = {
+        {"every condition", S::FinishedMainPart, State::Active, false, 100, false, true},
+        {"another stage", S::Nickname, State::Active, false, 100, false, false},
+        {"below the level", S::FinishedMainPart, State::Active, false, 0, false, false},
+        {"shown before", S::FinishedMainPart, State::Active, false, 100, true, false},
+        {"season inactive", S::FinishedMainPart, State::Inactive, false, 100, false, false},
+        {"testing season, player", S::FinishedMainPart, State::Testing, false, 100, false, false},
+        {"testing season, administrator", S::FinishedMainPart, State::Testing, true, 100, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DailyIntroVillage village(State::Disabled, c.admin);
+        auto& root = village.Root();
+        root.SetTutorialStage(c.stage);
+        ASSERT_EQ(root.TutorialStage(), c.stage);
+        Meta::LiveOpsMode::SeasonInfoBrief season;
+        season.State = c.season;
+        root.DailyDungeon()->ToggleSeasonInfo(season);
+        village.Power(c.power);
+        if (c.shown)
+            root.DailyDungeon()->SetTutorialShowed();
+        EXPECT_EQ(root.NeedShowDailyDungeonTutorial(), c.due);
+        // Every progress report runs the check.
+        root.OnUpdateProgress();
+        EXPECT_EQ(root.TutorialStage(), c.due ? S::DailyDungeon : c.stage);
+    }
+}
+
+TEST(MetaTutorial, TheStageSetterAndDebugPowerRunTheIntroductionCheck)
+{
+    {
+        // Reaching the resting stage while the introduction is due starts it at once.
+        DailyIntroVillage village;
+        village.Power(100);
+        village.Root().SetTutorialStage(S::FinishedMainPart);
+        EXPECT_EQ(village.Root().TutorialStage(), S::DailyDungeon);
+        // Its completion is recorded in the mode and does not start it again.
+        village.Root().SetTutorialStage(S::DailyDungeonFinished);
+        EXPECT_TRUE(village.Root().DailyDungeon()->TutorialShowed());
+        EXPECT_EQ(village.Root().TutorialStage(), S::FinishedMainPart);
+    }
+    {
+        DailyIntroVillage village;
+        village.Root().SetTutorialStage(S::FinishedMainPart);
+        EXPECT_TRUE(village.Send(Sys::MakeShared<Meta::DebugAddDragonPowerCommand>(100)));
+        EXPECT_EQ(village.Root().TutorialStage(), S::DailyDungeon);
+    }
+    {
+        // Switching the tutorial off marks the introductions shown.
+        DailyIntroVillage village;
+        village.Root().SetTutorialStage(S::Disabled);
+        EXPECT_TRUE(village.Root().DailyDungeon()->TutorialShowed());
+        EXPECT_EQ(village.Root().TutorialStage(), S::Disabled);
+    }
 }

@@ -1,0 +1,457 @@
+#include "Meta/Client/Local/LocalMetaClient.h"
+
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "Meta/Logic/Resources/DataRoot.h"
+#include "Meta/Logic/Root/Customization.h"
+#include "Meta/Logic/Root/MetaCommands.h"
+#include "Meta/Logic/Root/MetaRegistry.h"
+#include "Meta/Logic/Village/IVillageEnvironment.h"
+#include "Platform/Tidewell/Json/WorldSerializerHelpersJson.h"
+#include "Platform/Tidewell/World/WorldChanges.h"
+#include "Raid/Logic/Player/PlayerItems.h"
+#include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Core/NumberParse.h"
+#include "Shared/Base/Sys/Core/Text.h"
+
+namespace Meta::Client {
+
+using Raid::Resources::EDungeonKind;
+
+namespace {
+
+template <class C, class... A>
+std::shared_ptr<C> Make(A&&... args)
+{
+    return Sys::MakeShared<C>(std::forward<A>(args)...);
+}
+
+// Only a command the world handled says true; a void operation waits for its step all the same.
+Sys::Task<> Done(const Sys::Task<bool>& step)
+{
+    if (step.IsFaulted()) {
+        try {
+            static_cast<void>(step.GetResult());
+        } catch (...) {
+            return Sys::Task<>::FromException(std::current_exception());
+        }
+    }
+    return Sys::Task<>::CompletedTask();
+}
+
+} // namespace
+
+// The commands of one mode's backend; Kind names the mode for its season toggle.
+template <class C, class Base>
+class LocalMetaClient::ModeClient : public Base {
+public:
+    ModeClient(LocalMetaClient& client, EDungeonKind kind) : _client(client), _kind(kind) {}
+
+    Sys::Task<bool> RefreshState(std::string groupUid, typename Base::GroupState state,
+                                 const typename Base::Participants& participants, bool isFinished) override
+    {
+        auto cmd = Make<C>();
+        cmd->GroupUid = std::move(groupUid);
+        cmd->State = std::move(state);
+        for (const auto& [userId, participant] : participants)
+            cmd->Participants.Add(userId, participant);
+        cmd->IsFinished = isFinished;
+        return _client.Send(cmd);
+    }
+    Sys::Task<bool> Toggle(Meta::LiveOpsMode::SeasonInfoBrief info) override
+    {
+        auto cmd = Make<Meta::ToggleLiveOpsCommand>();
+        cmd->Kind = _kind;
+        cmd->Info = info;
+        return _client.Send(cmd);
+    }
+
+protected:
+    LocalMetaClient& _client;
+
+private:
+    EDungeonKind _kind;
+};
+
+class LocalMetaClient::DailyDungeonClientImpl final
+    : public ModeClient<Meta::RefreshDailyDungeonStateCommand, IDailyDungeonClient> {
+public:
+    explicit DailyDungeonClientImpl(LocalMetaClient& client) : ModeClient(client, EDungeonKind::DailyDungeon) {}
+    Sys::Task<bool> ClaimDailyDungeonReward() override { return _client.Send(Make<Meta::ClaimDailyDungeonRewardCommand>()); }
+};
+
+class LocalMetaClient::ShardHuntClientImpl final : public ModeClient<Meta::RefreshShardHuntStateCommand, IShardHuntClient> {
+public:
+    explicit ShardHuntClientImpl(LocalMetaClient& client) : ModeClient(client, EDungeonKind::ShardHunt) {}
+    Sys::Task<bool> ClaimShardHuntReward() override { return _client.Send(Make<Meta::ClaimShardHuntRewardCommand>()); }
+    Sys::Task<bool> DebugAddShardHuntPassPoints(std::int32_t amount) override
+    {
+        return _client.SendDebug(Make<Meta::DebugAddShardHuntPassPointsCommand>(amount));
+    }
+};
+
+class LocalMetaClient::CritterclashClientImpl final
+    : public ModeClient<Meta::RefreshCritterclashStateCommand, ICritterclashClient> {
+public:
+    explicit CritterclashClientImpl(LocalMetaClient& client) : ModeClient(client, EDungeonKind::Critterclash) {}
+};
+
+std::shared_ptr<Tidewell::World<Meta::Root>> LocalMetaClient::CreateProfile(const std::string& userId, std::int32_t seed,
+                                                                            const Meta::Resources::StaticDataManagers& managers)
+{
+    const auto data = managers.Meta ? managers.Meta->Root() : nullptr;
+    if (!data || data->AllHeroes.size() == 0)
+        throw Sys::ArgumentException("The meta data holds no hero to start a profile with", "managers");
+    auto world = std::make_shared<Tidewell::World<Meta::Root>>(0.0f, Tidewell::EWorldFlags::FullMask);
+    world->Root()->Construct(userId, seed, data, data->AllHeroes[0], 1.0f);
+    world->Root()->CheckItems(userId, world->Root()->StoreName(), false, false);
+    return world;
+}
+
+LocalMetaClient::LocalMetaClient(std::shared_ptr<Tidewell::World<Meta::Root>> world,
+                                 Meta::Resources::StaticDataManagers managers, bool isNewUser,
+                                 LocalMetaClientSettings settings)
+    : _settings(std::move(settings)), _managers(std::move(managers)), _isNewUser(isNewUser)
+{
+    if (!world || !world->Root())
+        throw Sys::ArgumentNullException("world");
+    const auto data = world->Root()->Data();
+    _runner = std::make_unique<Platform::Meta::LocalMetaClientBase<Meta::Root>>(
+        std::move(world), Meta::Registry::Instance(), Tidewell::Json::WorldSerializerHelpersJson::ResourcesOf(_managers.All.get()),
+        [data](const std::shared_ptr<Tidewell::WorldRootObject>& root) {
+            std::static_pointer_cast<Meta::Root>(root)->ConstructNoGenerate(data);
+        });
+    _dailyDungeon = std::make_unique<DailyDungeonClientImpl>(*this);
+    _shardHunt = std::make_unique<ShardHuntClientImpl>(*this);
+    _critterclash = std::make_unique<CritterclashClientImpl>(*this);
+}
+
+LocalMetaClient::~LocalMetaClient() = default;
+
+Tidewell::World<Meta::Root>& LocalMetaClient::WorldBackend() const { return _runner->WorldBackend(); }
+Tidewell::World<Meta::Root>& LocalMetaClient::WorldMeta() const { return _runner->World(); }
+Meta::UserInfo LocalMetaClient::UserInfo() const { return WorldMeta().Root()->UserInfo(); }
+IDailyDungeonClient& LocalMetaClient::DailyDungeon() noexcept { return *_dailyDungeon; }
+IShardHuntClient& LocalMetaClient::ShardHunt() noexcept { return *_shardHunt; }
+ICritterclashClient& LocalMetaClient::Critterclash() noexcept { return *_critterclash; }
+
+Sys::DateTime LocalMetaClient::ServerTime() const { return _settings.Clock ? _settings.Clock() : Sys::DateTime::UtcNow(); }
+std::int64_t LocalMetaClient::CurrentTime() const { return ServerTime().ToUnixTimeSeconds(); }
+const std::string& LocalMetaClient::UserId() const { return WorldMeta().Root()->UserId(); }
+
+std::shared_ptr<Platform::Logic::Resources::IResourceManagerOf<Meta::Resources::DataRoot>> LocalMetaClient::MetaData() const
+{
+    return _managers.Meta;
+}
+
+std::shared_ptr<Platform::Logic::Resources::IResourceManagerOf<Raid::Resources::DataRoot>> LocalMetaClient::RaidData() const
+{
+    return _managers.Raid;
+}
+
+IMetaRoot::HandlerId LocalMetaClient::SubscribeMetaChanges(PushChangesHandler handler)
+{
+    const HandlerId id = _nextHandler++;
+    _handlers.emplace(id, std::move(handler));
+    return id;
+}
+
+void LocalMetaClient::UnsubscribeMetaChanges(HandlerId id) { _handlers.erase(id); }
+
+Sys::Task<bool> LocalMetaClient::Send(const std::shared_ptr<Tidewell::WorldCommand>& cmd)
+{
+    try {
+        const auto result = _runner->ApplyCommand(*cmd);
+        // A handler may unsubscribe itself.
+        const auto handlers = _handlers;
+        for (const auto& [id, handler] : handlers)
+            if (handler)
+                handler(*result.Changes, 0.0f);
+        return Sys::Task<bool>::FromResult(result.Handled);
+    } catch (...) {
+        return Sys::Task<bool>::FromException(std::current_exception());
+    }
+}
+
+Sys::Task<bool> LocalMetaClient::SendDebug(const std::shared_ptr<Tidewell::WorldCommand>& cmd)
+{
+    if (!_settings.Debug) {
+        Core::Log::Warning(Sys::Format("Debug command refused: debugging is switched off (type='{0}')", cmd->GetType().Name()));
+        return Sys::Task<bool>::FromResult(false);
+    }
+    return Send(cmd);
+}
+
+bool LocalMetaClient::Update()
+{
+    if (CurrentTime() < WorldMeta().Root()->TickTm())
+        return false;
+    // The tick runs at once; a step the replica could not take is the caller's to hear of.
+    Tick().GetResult();
+    return true;
+}
+
+Sys::Task<bool> LocalMetaClient::UpgradeBuilding(std::shared_ptr<Meta::Building> building)
+{
+    return Send(Make<Meta::UpgradeBuildingCommand>(std::move(building)));
+}
+Sys::Task<bool> LocalMetaClient::UpgradeCard(std::shared_ptr<Meta::Resources::Card> card)
+{
+    return Send(Make<Meta::UpgradeCardCommand>(std::move(card)));
+}
+Sys::Task<bool> LocalMetaClient::UnlockCard(std::shared_ptr<Meta::Resources::Card> card)
+{
+    return Send(Make<Meta::UnlockCardCommand>(std::move(card)));
+}
+Sys::Task<bool> LocalMetaClient::UnlockPotion(std::shared_ptr<Meta::Resources::Potion> potion)
+{
+    return Send(Make<Meta::UnlockPotionCommand>(std::move(potion)));
+}
+Sys::Task<bool> LocalMetaClient::UpgradePotion(std::shared_ptr<Meta::Resources::Potion> potion)
+{
+    return Send(Make<Meta::UpgradePotionCommand>(std::move(potion)));
+}
+Sys::Task<bool> LocalMetaClient::UnlockRelic(std::shared_ptr<Meta::Resources::Relic> relic)
+{
+    return Send(Make<Meta::UnlockRelicCommand>(std::move(relic)));
+}
+Sys::Task<bool> LocalMetaClient::UpgradeRelic(std::shared_ptr<Meta::Resources::Relic> relic)
+{
+    return Send(Make<Meta::UpgradeRelicCommand>(std::move(relic)));
+}
+Sys::Task<bool> LocalMetaClient::UnlockEquipment(std::shared_ptr<Meta::Resources::Equipment> equipment)
+{
+    return Send(Make<Meta::UnlockEquipmentCommand>(std::move(equipment)));
+}
+Sys::Task<bool> LocalMetaClient::UpgradeEquipment(std::shared_ptr<Meta::Resources::Equipment> equipment)
+{
+    return Send(Make<Meta::UpgradeEquipmentCommand>(std::move(equipment)));
+}
+
+Sys::Task<bool> LocalMetaClient::ApplyPurchase(PriceEntries entries, std::shared_ptr<Common::Resources::PurchasableItemData> item,
+                                               std::string location)
+{
+    auto cmd = Make<Meta::ApplyPurchaseCommand>();
+    cmd->Entries = std::move(entries);
+    cmd->Data = std::move(item);
+    cmd->Location = std::move(location);
+    return Send(cmd);
+}
+
+Sys::Task<bool> LocalMetaClient::BuyResources(Common::Resources::CurrencyEntry toSpend, std::uint32_t amount,
+                                              PriceEntries entries, std::string location)
+{
+    auto cmd = Make<Meta::BuyResourcesCommand>();
+    cmd->ToSpend = std::move(toSpend);
+    // Modular: an amount above the largest int32 arrives negative, which the handler refuses.
+    cmd->Amount = static_cast<std::int32_t>(amount);
+    cmd->Entries = std::move(entries);
+    cmd->Location = std::move(location);
+    return Send(cmd);
+}
+
+Sys::Task<> LocalMetaClient::SetTutorialStage(Meta::ETutorialStage stage)
+{
+    return Done(Send(Make<Meta::SetTutorialStageCommand>(stage)));
+}
+
+Sys::Task<> LocalMetaClient::Tick() { return Done(Send(Make<Meta::TickCommand>(CurrentTime()))); }
+
+Sys::Task<bool> LocalMetaClient::SpendResource(Common::Resources::CurrencyEntry currency, std::uint32_t amount,
+                                               std::string location)
+{
+    auto cmd = Make<Meta::SpendResourceCommand>();
+    cmd->Currency = std::move(currency);
+    cmd->Amount = static_cast<std::int32_t>(amount);
+    cmd->Location = std::move(location);
+    return Send(cmd);
+}
+
+Sys::Task<bool> LocalMetaClient::ClaimQuestReward(std::shared_ptr<Meta::Quest> quest)
+{
+    return Send(Make<Meta::ClaimQuestRewardCommand>(std::move(quest)));
+}
+
+Sys::Task<bool> LocalMetaClient::PurchaseSpecialContent(std::shared_ptr<Common::Resources::PurchasableItemData> item)
+{
+    return Send(Make<Meta::PurchaseSpecialContentCommand>(std::move(item)));
+}
+
+Sys::Task<bool> LocalMetaClient::ClaimPackOfferReward(std::shared_ptr<Meta::Resources::ByDaysOfferData> pack, std::int32_t day)
+{
+    return Send(Make<Meta::ClaimPackOfferRewardCommand>(std::move(pack), day));
+}
+
+Sys::Task<bool> LocalMetaClient::SkipSpecialOffer(std::shared_ptr<Meta::Resources::SpecialOfferData> offer)
+{
+    return Send(Make<Meta::SkipSpecialOfferCommand>(std::move(offer)));
+}
+
+Sys::Task<bool> LocalMetaClient::SetNickname(std::string nickname)
+{
+    return Send(Make<Meta::SetNicknameCommand>(std::move(nickname)));
+}
+
+Sys::Task<bool> LocalMetaClient::ChangeStartingEquip(std::vector<std::shared_ptr<Raid::Resources::RarityItem>> items,
+                                                     std::vector<std::int32_t> slots,
+                                                     std::shared_ptr<Meta::Resources::StartingEquip> data)
+{
+    auto cmd = Make<Meta::ChangeStartingEquip>();
+    cmd->StartingEquip = std::move(data);
+    cmd->Items = std::move(items);
+    cmd->Slots = std::move(slots);
+    return Send(cmd);
+}
+
+Sys::Task<bool> LocalMetaClient::RefreshDailyOffers(bool free) { return Send(Make<Meta::RefreshDailyOffersCommand>(free)); }
+
+Sys::Task<bool> LocalMetaClient::GiveBattlePassReward(std::int32_t levelId, Meta::Resources::BaseBattlePass::ERewardType type,
+                                                      std::shared_ptr<Meta::Resources::BaseBattlePass> pass)
+{
+    auto cmd = Make<Meta::GiveBattlePassRewardCommand>();
+    cmd->Id = levelId;
+    cmd->Type = type;
+    cmd->Data = std::move(pass);
+    return Send(cmd);
+}
+
+Sys::Task<bool> LocalMetaClient::GiveFortunesCalendarRewardCommand(std::shared_ptr<Meta::Resources::FortunesCalendarOfferData> data)
+{
+    return Send(Make<Meta::GiveFortunesCalendarRewardCommand>(std::move(data)));
+}
+
+Sys::Task<bool> LocalMetaClient::SelectCustomizationItem(std::shared_ptr<Common::Resources::CustomizationItemData> data)
+{
+    return Send(Make<Meta::SelectCustomizationItemCommand>(std::move(data)));
+}
+
+Sys::Task<bool> LocalMetaClient::FinishRaid(EDungeonKind kind, Raid::ELeave leave, std::int32_t playerHealth,
+                                            std::uint64_t fingerPrint, std::string raidId, Raid::Statistics stats, Loot loot,
+                                            Sys::Array<std::shared_ptr<Raid::PlayerCardEntry>> cards,
+                                            Sys::Array<Meta::ILiveOpsMode::RelicValues> relics,
+                                            Sys::Array<std::shared_ptr<Raid::PlayerPotionEntry>> potions)
+{
+    // The raid id names the raid in the mode backend's report, which this client does not send.
+    static_cast<void>(raidId);
+    auto cmd = Make<Meta::FinishRaidCommand>();
+    cmd->FingerPrint = fingerPrint;
+    cmd->Loot = std::move(loot);
+    cmd->Kind = kind;
+    cmd->Leave = leave;
+    if (const auto mode = std::dynamic_pointer_cast<Meta::ILiveOpsMode>(WorldMeta().Root()->GetMode(kind)))
+        cmd->RaidScore = mode->CalculateRaidScore(playerHealth, leave, stats, cards, relics, potions);
+    cmd->Stats = std::move(stats);
+    cmd->Cards = std::move(cards);
+    // The command carries the entries; their values only feed the mode's score.
+    Sys::Array<std::shared_ptr<Raid::PlayerRelicEntry>> entries(relics.size());
+    for (std::size_t i = 0; i < relics.size(); ++i)
+        entries[i] = relics[i].first;
+    cmd->Relics = std::move(entries);
+    cmd->Potions = std::move(potions);
+    return Send(cmd);
+}
+
+Sys::Task<bool> LocalMetaClient::FinishAutoRaid(EDungeonKind kind, std::string raidId, std::uint64_t fingerPrint, Loot loot)
+{
+    static_cast<void>(raidId);
+    auto cmd = Make<Meta::FinishRaidCommand>();
+    cmd->FingerPrint = fingerPrint;
+    cmd->Loot = std::move(loot);
+    cmd->Kind = kind;
+    cmd->IsAuto = true;
+    return Send(cmd);
+}
+
+Sys::Task<bool> LocalMetaClient::ClearRaid()
+{
+    return FinishRaid(EDungeonKind::None, Raid::ELeave::Escaped, 0, 0, {}, {}, {}, {}, {}, {});
+}
+
+Sys::Task<bool> LocalMetaClient::DebugGiveResources(PriceEntries items, std::string location)
+{
+    auto cmd = Make<Meta::DebugGiveResourcesCommand>();
+    cmd->Location = std::move(location);
+    cmd->Items = std::move(items);
+    return SendDebug(cmd);
+}
+
+std::int64_t LocalMetaClient::ParseDebugTime(std::string_view text)
+{
+    constexpr std::int64_t units[] = {86400, 3600, 60, 1};
+    std::int64_t seconds = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t end = i < 3 ? text.find(':', start) : text.size();
+        std::int32_t value = 0;
+        if (end == std::string_view::npos || (i == 3 && text.find(':', start) != std::string_view::npos) ||
+            !Sys::TryParse(text.substr(start, end - start), value))
+            throw Sys::FormatException(Sys::Format("Wrong debug time '{0}' (expected d:h:m:s)", text));
+        seconds += value * units[i];
+        start = end + 1;
+    }
+    return seconds;
+}
+
+Sys::Task<bool> LocalMetaClient::DebugTimeCommand(Meta::EDebugCommand command, std::string time)
+{
+    std::int64_t seconds = 0;
+    try {
+        seconds = ParseDebugTime(time);
+    } catch (...) {
+        return Sys::Task<bool>::FromException(std::current_exception());
+    }
+    return SendDebug(Make<Meta::DebugTimeCommand>(command, seconds));
+}
+
+Sys::Task<bool> LocalMetaClient::DebugShowPremiumPass() { return SendDebug(Make<Meta::DebugShowPremiumPassCommand>()); }
+Sys::Task<bool> LocalMetaClient::DebugOpenNextDungeon(std::int32_t count)
+{
+    return SendDebug(Make<Meta::DebugOpenNextDungeonCommand>(count));
+}
+Sys::Task<bool> LocalMetaClient::DebugRandomVillageRelationships()
+{
+    return SendDebug(Make<Meta::DebugRandomVillageRelationshipsCommand>());
+}
+Sys::Task<bool> LocalMetaClient::RefuseCritterclash() { return Send(Make<Meta::RefuseCritterclashCommand>()); }
+Sys::Task<bool> LocalMetaClient::DebugChangeQuest(Meta::EDebugQuestCommand command, std::string name)
+{
+    return SendDebug(Make<Meta::DebugChangeQuestCommand>(command, std::move(name)));
+}
+Sys::Task<bool> LocalMetaClient::IncreaseRaidReward(float factor) { return Send(Make<Meta::IncreaseRaidRewardCommand>(factor)); }
+
+Sys::Task<bool> LocalMetaClient::UpdateRaidWallet(const Loot& items)
+{
+    auto cmd = Make<Meta::UpdateRaidWalletCommand>();
+    cmd->Items = items;
+    return Send(cmd);
+}
+
+Sys::Task<bool> LocalMetaClient::UpdateRaidStats(const Raid::Statistics& stats)
+{
+    auto cmd = Make<Meta::UpdateRaidStatsCommand>();
+    cmd->Stats = stats;
+    return Send(cmd);
+}
+
+Sys::Task<bool> LocalMetaClient::DebugAddDragonPower(std::int32_t amount)
+{
+    return SendDebug(Make<Meta::DebugAddDragonPowerCommand>(amount));
+}
+
+Sys::Task<bool> LocalMetaClient::DebugAddHorrorPassPoints(std::int32_t amount)
+{
+    return SendDebug(Make<Meta::DebugAddHorrorPassPoints>(amount));
+}
+
+Sys::Task<> LocalMetaClient::SetInt(std::string key, std::int32_t value)
+{
+    auto cmd = Make<Common::SetPlayerPrefsVarCommand>();
+    cmd->Name = std::move(key);
+    cmd->Value = Sys::Box::From(std::int32_t{value});
+    return Done(Send(cmd));
+}
+
+} // namespace Meta::Client

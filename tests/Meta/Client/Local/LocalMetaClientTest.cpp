@@ -1,0 +1,240 @@
+// The meta client over a profile of the standard small village: each operation runs its command in
+// one step of the local runner, the replica follows, the change handlers hear of every step, and
+// the debug operations reach the world only with debugging switched on.
+
+#include "Meta/Client/Local/LocalMetaClient.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/Logic/Scripts/VariableHosts.h"
+#include "Meta/Logic/LiveOps/Critterclash.h"
+#include "Meta/Logic/LiveOps/DailyDungeon.h"
+#include "Meta/Logic/Resources/StartingEquipData.h"
+#include "Meta/Logic/Root/Acts.h"
+#include "Meta/Logic/MetaContentBuilder.h"
+#include "Meta/Logic/Village/IVillageEnvironment.h"
+#include "Platform/Tidewell/World/WorldChanges.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Support/LogCapture.h"
+
+namespace {
+
+using Common::Resources::CurrencyEntry;
+using Common::Resources::ECurrency;
+using Meta::Client::LocalMetaClient;
+using Meta::Client::LocalMetaClientSettings;
+
+constexpr std::int64_t Now = 1'700'000'000;
+
+struct Client {
+    explicit Client(bool debug = false)
+        : managers(Meta::Resources::StaticDataManagers::Create(data.StaticRoot)),
+          world(LocalMetaClient::CreateProfile("user", 7, managers)),
+          client(world, managers, true, Settings(debug))
+    {
+    }
+    static LocalMetaClientSettings Settings(bool debug)
+    {
+        LocalMetaClientSettings settings;
+        settings.Debug = debug;
+        settings.Clock = [] { return Sys::DateTime::FromUnixTimeSeconds(clock); };
+        return settings;
+    }
+    // The replica, as the panels see it.
+    Meta::Root& Replica() const { return *client.WorldMeta().Root(); }
+    Meta::Client::PriceEntries Gold(std::int32_t amount) const
+    {
+        return MetaTest::ArrayOf<Common::Resources::PriceEntry>({{CurrencyEntry(ECurrency::Gold), amount, {}}});
+    }
+
+    static inline std::int64_t clock = Now;
+    MetaTest::MetaContentBuilder data = MetaTest::MetaContentBuilder::Village();
+    Meta::Resources::StaticDataManagers managers;
+    std::shared_ptr<Tidewell::World<Meta::Root>> world;
+    LocalMetaClient client;
+};
+
+bool Answer(const Sys::Task<bool>& task)
+{
+    EXPECT_TRUE(task.IsCompleted());
+    return task.GetResult();
+}
+
+} // namespace
+
+TEST(LocalMetaClient, OperationsRunTheirCommandsAndTheReplicaFollows)
+{
+    Client c(true);
+    auto& client = c.client;
+    const auto gold = c.Replica().Gold();
+    const struct {
+        const char* what;
+        std::function<Sys::Task<bool>()> operation;
+        bool answer;
+        std::function<void()> check;
+    } cases[] = {
+        {"nickname", [&] { return client.SetNickname("Hero\n"); }, true,
+         [&] {
+             EXPECT_EQ(c.Replica().Nickname(), "Hero");
+             EXPECT_EQ(client.UserInfo().Nickname, "Hero");
+         }},
+        {"debug grant", [&] { return client.DebugGiveResources(c.Gold(70), "debug_console"); }, true,
+         [&] { EXPECT_EQ(c.Replica().Gold(), gold + 70); }},
+        {"spend", [&] { return client.SpendResource(CurrencyEntry(ECurrency::Gold), 20, "test"); }, true,
+         [&] { EXPECT_EQ(c.Replica().Gold(), gold + 50); }},
+        // Above the largest int32 the amount arrives negative and is refused.
+        {"spend too much", [&] { return client.SpendResource(CurrencyEntry(ECurrency::Gold), 1u + INT_MAX, "test"); }, false,
+         [&] { EXPECT_EQ(c.Replica().Gold(), gold + 50); }},
+        {"buy too much",
+         [&] { return client.BuyResources(CurrencyEntry(ECurrency::Gold), 1u + INT_MAX, c.Gold(1), "test"); }, false,
+         [&] { EXPECT_EQ(c.Replica().Gold(), gold + 50); }},
+        {"unlock without tokens", [&] { return client.UnlockCard(c.data.MetaRoot->AllCards[0]); }, false, [] {}},
+        {"no raid to clear", [&] { return client.ClearRaid(); }, false, [] {}},
+        {"season toggle",
+         [&] {
+             Meta::LiveOpsMode::SeasonInfoBrief season;
+             season.State = Meta::LiveOpsMode::ESeasonState::Active;
+             return client.DailyDungeon().Toggle(season);
+         },
+         true, [&] { EXPECT_EQ(c.Replica().DailyDungeon()->SeasonInfo().State, Meta::LiveOpsMode::ESeasonState::Active); }},
+        {"nothing to claim", [&] { return client.ShardHunt().ClaimShardHuntReward(); }, false, [] {}},
+        {"group refresh",
+         [&] {
+             Meta::Client::IDailyDungeonClient::Participants participants;
+             participants.Add("user", Sys::MakeShared<Meta::LiveOpsState::ParticipantInfo>());
+             return client.DailyDungeon().RefreshState("g1", {2, 0, 11}, participants, false);
+         },
+         true,
+         [&] {
+             const auto state = c.Replica().DailyDungeon()->State();
+             ASSERT_NE(state, nullptr);
+             EXPECT_EQ(state->State().SeasonIdx, 2);
+         }},
+        {"cross-promotion toggle",
+         [&] {
+             Meta::LiveOpsMode::SeasonInfoBrief season;
+             season.State = Meta::LiveOpsMode::ESeasonState::Inactive;
+             return client.Critterclash().Toggle(season);
+         },
+         true,
+         [&] { EXPECT_EQ(c.Replica().Critterclash()->SeasonInfo().State, Meta::LiveOpsMode::ESeasonState::Inactive); }},
+        {"raid wallet without a raid", [&] { return client.UpdateRaidWallet({}); }, true, [] {}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(Answer(row.operation()), row.answer);
+        row.check();
+    }
+
+    // The preferences writer stores a boxed int32.
+    EXPECT_TRUE(client.SetInt("IsThreeDaysLeftWatched", 1).IsCompletedSuccessfully());
+    EXPECT_EQ(c.Replica().PlayerPrefs()->GetInt("IsThreeDaysLeftWatched", -1), 1);
+    // A handler's error faults the task.
+    const auto change = client.ChangeStartingEquip({}, {}, c.data.Add<Meta::Resources::StartingEquip>("ArenaDefense"));
+    ASSERT_TRUE(change.IsFaulted());
+    EXPECT_THROW(static_cast<void>(change.GetResult()), Sys::ArgumentException);
+}
+
+TEST(LocalMetaClient, EveryCommandRaisesTheStepsChanges)
+{
+    Client c(true);
+    auto& client = c.client;
+    std::vector<std::size_t> updated;
+    const auto id = client.SubscribeMetaChanges([&](const Tidewell::WorldChanges& changes, float progress) {
+        EXPECT_EQ(progress, 0.0f);
+        for (const auto& obj : changes.Updated())
+            EXPECT_EQ(client.WorldMeta().Objects().Find(obj->Id())->lock(), obj) << "a replica object";
+        updated.push_back(static_cast<std::size_t>(changes.Updated().Count()));
+    });
+    EXPECT_TRUE(Answer(client.SetNickname("Hero")));
+    EXPECT_FALSE(Answer(client.ClearRaid()));
+    ASSERT_EQ(updated.size(), 2u);
+    EXPECT_GT(updated[0], 0u);
+    client.UnsubscribeMetaChanges(id);
+    EXPECT_TRUE(Answer(client.SetNickname("Other")));
+    EXPECT_EQ(updated.size(), 2u);
+}
+
+TEST(LocalMetaClient, DebugOperationsNeedDebuggingSwitchedOn)
+{
+    TestSupport::LogCapture::Instance().Clear();
+    Client c;
+    auto& client = c.client;
+    EXPECT_FALSE(client.Settings().Debug);
+    const auto gold = c.Replica().Gold();
+    const std::function<Sys::Task<bool>()> debug[] = {
+        [&] { return client.DebugGiveResources(c.Gold(70), "debug_console"); },
+        [&] { return client.DebugTimeCommand(Meta::EDebugCommand::RefreshEnergy, "0:1:0:0"); },
+        [&] { return client.DebugShowPremiumPass(); },
+        [&] { return client.DebugOpenNextDungeon(1); },
+        [&] { return client.DebugRandomVillageRelationships(); },
+        [&] { return client.DebugChangeQuest(Meta::EDebugQuestCommand::Spawn, "Any"); },
+        [&] { return client.DebugAddDragonPower(100); },
+        [&] { return client.DebugAddHorrorPassPoints(10); },
+        [&] { return client.ShardHunt().DebugAddShardHuntPassPoints(10); },
+    };
+    const auto step = c.world->Step();
+    for (const auto& operation : debug)
+        EXPECT_FALSE(Answer(operation()));
+    // Nothing reached the world.
+    EXPECT_EQ(c.world->Step(), step);
+    EXPECT_EQ(c.Replica().Gold(), gold);
+    EXPECT_TRUE(c.Replica().AllActs()[0]->ActiveDungeons().size() == 1);
+    std::size_t refused = 0;
+    for (const auto& line : TestSupport::LogCapture::Instance().Lines())
+        if (line.level == Core::ELogLevel::Warning && line.content.starts_with("Debug command refused"))
+            ++refused;
+    EXPECT_EQ(refused, std::size(debug));
+    EXPECT_NE(std::find_if(TestSupport::LogCapture::Instance().Lines().begin(), TestSupport::LogCapture::Instance().Lines().end(),
+                           [](const auto& line) {
+                               return line.content ==
+                                      "Debug command refused: debugging is switched off (type='DebugOpenNextDungeonCommand')";
+                           }),
+              TestSupport::LogCapture::Instance().Lines().end());
+}
+
+TEST(LocalMetaClient, DebugTimeText)
+{
+    const struct {
+        const char* text;
+        std::int64_t seconds;  // -1: refused
+    } cases[] = {
+        {"1:2:3:4", 93784}, {"0:0:0:30", 30}, {"0:1:0:0", 3600}, {"1:2:3", -1}, {"1:2:3:4:5", -1},
+        {"a:0:0:0", -1},    {"", -1},         {"0::0:0", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.seconds < 0)
+            EXPECT_THROW(LocalMetaClient::ParseDebugTime(c.text), Sys::FormatException);
+        else
+            EXPECT_EQ(LocalMetaClient::ParseDebugTime(c.text), c.seconds);
+    }
+    Client client(true);
+    EXPECT_TRUE(client.client.DebugTimeCommand(Meta::EDebugCommand::RefreshEnergy, "1:2").IsFaulted());
+    EXPECT_TRUE(Answer(client.client.DebugTimeCommand(Meta::EDebugCommand::RefreshEnergy, "0:1:0:0")));
+}
+
+TEST(LocalMetaClient, TheClockDrivesTheTick)
+{
+    Client c;
+    auto& client = c.client;
+    EXPECT_EQ(client.CurrentTime(), Now);
+    EXPECT_EQ(client.ServerTime(), Sys::DateTime::FromUnixTimeSeconds(Now));
+    std::size_t steps = 0;
+    client.SubscribeMetaChanges([&](const Tidewell::WorldChanges&, float) { ++steps; });
+    const auto due = c.Replica().TickTm();
+    Client::clock = due - 1;
+    EXPECT_FALSE(client.Update());
+    EXPECT_EQ(steps, 0u);
+    Client::clock = due;
+    EXPECT_TRUE(client.Update());
+    EXPECT_EQ(steps, 1u);
+    Client::clock = Now;
+}
