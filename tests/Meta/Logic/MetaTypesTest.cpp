@@ -177,6 +177,7 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.OnRaidCardUpgraded", {}},
         {"Vorlenmark.Meta.OnBuffApplied", {"Target"}},
         {"Vorlenmark.Meta.OnRelicFound", {"Relic"}},
+        {"Vorlenmark.Meta.OnDailyDungeonRank", {"League"}},
         {"Vorlenmark.Meta.OnSpend", {"Type"}},
         {"Vorlenmark.Meta.OnActFirstFail", {"Act"}},
         {"Vorlenmark.Meta.OnDungeonAutoRuns", {"_dungeon"}},
