@@ -248,6 +248,20 @@ bool Root::OnGiveBattlePassReward(const GiveBattlePassRewardCommand& cmd)
     return false;
 }
 
+std::vector<std::shared_ptr<Common::Resources::PurchasableItemData>> Root::LoseRaidPassOffers(EDungeonKind kind) const
+{
+    std::vector<std::shared_ptr<Common::Resources::PurchasableItemData>> items;
+    const auto offer = [&](const BaseBattlePass* pass) {
+        if (pass && !pass->IsPremiumPurchased() && pass->Data() && pass->Data()->PremiumPurchasableItem)
+            items.push_back(pass->Data()->PremiumPurchasableItem);
+    };
+    if (const auto daily = DailyDungeon(); daily && kind == EDungeonKind::DailyDungeon)
+        offer(daily->HorrorPass().get());
+    if (const auto hunt = ShardHunt(); hunt && hunt->SeasonInfo().CanJoin(IsLiveOpsAdmin()))
+        offer(hunt->ShardHuntPassCurrent().get());
+    return items;
+}
+
 std::shared_ptr<DungeonBase> Root::LiveOpsDungeon(EDungeonKind kind) const
 {
     if (kind != EDungeonKind::DailyDungeon)
