@@ -9,6 +9,7 @@
 #include "Meta/Logic/LiveOps/DailyDungeon.h"
 #include "Meta/Logic/LiveOps/LiveOpsCommands.h"
 #include "Meta/Logic/LiveOps/ShardHunt.h"
+#include "Meta/Logic/Offers/Offers.h"
 #include "Meta/Logic/Resources/BattlePassData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Root/MetaCommands.h"
@@ -232,6 +233,9 @@ bool Root::OnToggleLiveOps(const ToggleLiveOpsCommand& cmd)
     if (!mode)
         return false;
     mode->ToggleSeasonInfo(cmd.Info);
+    // Offers bound to a season appear or end at once, not at the next tick.
+    if (_offers)
+        _offers->CheckOffersState();
     return true;
 }
 

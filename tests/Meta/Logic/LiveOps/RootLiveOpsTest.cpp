@@ -8,7 +8,10 @@
 #include "Meta/Logic/LiveOps/DailyDungeon.h"
 #include "Meta/Logic/LiveOps/LiveOpsCommands.h"
 #include "Meta/Logic/LiveOps/ShardHunt.h"
+#include "Meta/Logic/Offers/OfferData.h"
 #include "Meta/Logic/Offers/Offers.h"
+#include "Meta/Logic/Offers/TimedOffers.h"
+#include "Meta/Logic/Root/Buildings.h"
 #include "Meta/Logic/MetaWorldFixture.h"
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Resources/BattlePassData.h"
@@ -248,4 +251,23 @@ TEST(RootLiveOps, PassesLeadTheLoseRaidOffersAndMoveTheOffersCounter)
     EXPECT_EQ(counted([&] { toggle(EDungeonKind::DailyDungeon, 3); }), 0u);
     ASSERT_TRUE(root.ShardHunt()->BuyPremium(huntPass));
     EXPECT_EQ(lose(EDungeonKind::Regular), std::vector<Item>{});
+}
+
+TEST(RootLiveOps, ASeasonToggleChecksTheOffersAtOnce)
+{
+    MetaTest::MetaWorld village;
+    auto& root = village.Root();
+    const auto card = village.data.MetaRoot->AllCards[0];
+    auto data = village.data.Add<Meta::Resources::SpecialOfferData>("ForStrike");
+    data->ConditionOfExistence = Meta::Resources::SpecialOfferData::EConditionOfExistence::Permanent;
+    data->CheckContent = {card};
+    ASSERT_TRUE(root.Offers()->TryUnlockSpecialOffer(data));
+    const auto offer = root.Offers()->AllSpecialOffers().at(0);
+    root.MagicTower()->UnlockItemNoCheck(card, 0);
+    ASSERT_TRUE(offer->IsActive()); // nobody looked yet
+
+    auto toggle = Sys::MakeShared<Meta::ToggleLiveOpsCommand>();
+    toggle->Kind = EDungeonKind::DailyDungeon;
+    ASSERT_TRUE(village.Send(toggle));
+    EXPECT_FALSE(offer->IsActive());
 }
