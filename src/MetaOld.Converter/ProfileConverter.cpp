@@ -1,7 +1,11 @@
 #include "MetaOld.Converter/ProfileConverter.h"
 
 #include <exception>
+#include <set>
+#include <string>
 #include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "MetaOld.Converter/OldWorld.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
@@ -210,10 +214,46 @@ const Meta22::TypeOverrideTable& ProfileConverter::TypeOverrides()
     return table;
 }
 
+namespace {
+
+// Major 22 stored every dungeon under the one dungeon type id it had, the name a live-ops mode's
+// dungeon carries today. The dungeons its acts hold are act dungeons: an act reads nothing else,
+// and the upgrade to major 59 turns their cleared flag into wins. So they leave the conversion
+// under the act dungeon's name; the binary ids the old bytes are read by stay as they are.
+std::vector<std::uint8_t> RetypeActDungeons(const std::vector<std::uint8_t>& json)
+{
+    using Tidewell::Binary::TypeUtils;
+    auto document = nlohmann::ordered_json::parse(json.begin(), json.end());
+    const std::uint32_t act = TypeUtils::ComputeTypeCrc(std::string_view("Vorlenmark.Meta.Act"));
+    const std::uint32_t standalone = TypeUtils::ComputeTypeCrc(std::string_view("Vorlenmark.Meta.StandaloneDungeon"));
+    const std::uint32_t dungeon = TypeUtils::ComputeTypeCrc(std::string_view("Vorlenmark.Meta.Dungeon"));
+    auto& entries = document.at("c");
+    std::set<std::uint32_t> held;
+    for (auto& entry : entries) {
+        if (!entry.is_object() || entry.value("__crc", 0u) != act)
+            continue;
+        const auto list = entry.find("_dungeons");
+        if (list == entry.end() || !list->is_object())
+            continue;
+        if (list->value("__crc", 0u) == standalone)
+            (*list)["__crc"] = dungeon;
+        for (const auto& id : list->value("v", nlohmann::ordered_json::array()))
+            if (id.is_number_unsigned())
+                held.insert(id.get<std::uint32_t>());
+    }
+    for (auto& entry : entries)
+        if (entry.is_object() && entry.value("__crc", 0u) == standalone && held.contains(entry.value("__id", 0u)))
+            entry["__crc"] = dungeon;
+    const std::string text = document.dump();
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+} // namespace
+
 std::vector<std::uint8_t> ProfileConverter::Convert(std::span<const std::uint8_t> content)
 {
     Meta22::ProfileConverter::Init(TypeOverrides());
-    return Meta22::ProfileConverter::Do(content);
+    return RetypeActDungeons(Meta22::ProfileConverter::Do(content));
 }
 
 } // namespace Meta

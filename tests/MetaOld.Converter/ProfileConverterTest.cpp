@@ -214,8 +214,12 @@ TEST(OldProfileConverter, AMajor22ProfileBecomesJsonUnderTheCurrentTypeNames)
     EXPECT_EQ(root.at("_tutorialStage"), 4);
     EXPECT_TRUE(root.contains("_temple") && root.contains("_raid"));
 
-    const auto dungeons = EntriesOf(document, "Vorlenmark.Meta.StandaloneDungeon");
+    // The act's dungeons are act dungeons, the only kind an act reads (the old bytes name them by
+    // the live-ops dungeon's type id).
+    const auto dungeons = EntriesOf(document, "Vorlenmark.Meta.Dungeon");
     ASSERT_EQ(dungeons.size(), 2u);
+    EXPECT_TRUE(EntriesOf(document, "Vorlenmark.Meta.StandaloneDungeon").empty());
+    EXPECT_EQ(EntriesOf(document, "Vorlenmark.Meta.Act").at(0).at("_dungeons").at("__crc"), Crc("Vorlenmark.Meta.Dungeon"));
     EXPECT_EQ(dungeons[0].at("_isCleared"), true);
     EXPECT_EQ(dungeons[0].at("_retries"), 2);
     EXPECT_EQ(dungeons[0].at("_data"), "00000000000000000000000000000003");

@@ -17,6 +17,12 @@ class Wallet;
 namespace Platform::Logic::Resources {
 class Resource;
 }
+namespace Common::Resources {
+class PurchasableItemData;
+} // namespace Common::Resources
+namespace Raid::Resources {
+enum class EDungeonKind : std::int32_t;
+} // namespace Raid::Resources
 namespace Meta::Resources {
 class DataRoot;
 class Hero;
@@ -59,6 +65,14 @@ public:
     virtual std::int32_t DragonPowerLevel() const = 0;
     // The dragon-heart mode as its season's offers see it; none while the profile has none.
     virtual std::shared_ptr<IDragonHeartOffers> DragonHeartOffers() const { return nullptr; }
+    // The premium items of the live-ops passes that the panel after a lost raid of that kind
+    // offers first (the passes live in the modes, above the offers). None unless the root has
+    // modes.
+    virtual std::vector<std::shared_ptr<Common::Resources::PurchasableItemData>> LoseRaidPassOffers(
+        Raid::Resources::EDungeonKind /*kind*/) const
+    {
+        return {};
+    }
 };
 
 } // namespace Meta

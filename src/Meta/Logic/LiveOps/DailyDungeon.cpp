@@ -266,6 +266,7 @@ void DailyDungeon::CreateHorrorPass()
         _horrorPass->Destroy();
     _horrorPass = Tidewell::MakeObject<Meta::HorrorPass>(*World(), data, SeasonInfo().Version, Environment(), MetaDataAccessorWeak());
     IsDirty(true);
+    ForceOffersRefreshCounter();
 }
 
 } // namespace Meta

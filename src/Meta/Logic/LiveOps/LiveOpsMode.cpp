@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Meta/Logic/Offers/Offers.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Resources/ResearchItems.h"
 #include "Meta/Logic/Root/Buildings.h"
@@ -105,6 +106,13 @@ void LiveOpsMode::SetTutorialShowed()
 {
     _tutorialShowed = true;
     IsDirty(true);
+    ForceOffersRefreshCounter();
+}
+
+void LiveOpsMode::ForceOffersRefreshCounter() const
+{
+    if (const auto offers = _env ? _env->Offers() : nullptr)
+        offers->ForceRefreshCounter();
 }
 
 void LiveOpsMode::SendUpdated(EUpdateReason reason, std::int32_t seasonIdx)

@@ -172,6 +172,9 @@ protected:
     explicit LiveOpsMode(Tidewell::IWorld& world) : WorldObject(world) {}
 
     void BindEnvironment(std::shared_ptr<IVillageEnvironment> env) { _env = std::move(env); }
+    // The offers' change counter moves, so the views that show offers (passes among them) look
+    // again; nothing without an environment or offers.
+    void ForceOffersRefreshCounter() const;
 
     // The refresh machine: makes the refreshed group's state current or previous, sends one
     // LiveOpsModeUpdatedEvent and answers true. A replaced previous state is only dropped from

@@ -13,6 +13,7 @@
 #include "Meta/Logic/LiveOps/PvpArena.h"
 #include "Meta/Logic/LiveOps/PvpArenaCommands.h"
 #include "Meta/Logic/LiveOps/ShardHunt.h"
+#include "Meta/Logic/Offers/Offers.h"
 #include "Meta/Logic/Resources/BattlePassData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Resources/StartingEquipData.h"
@@ -367,6 +368,9 @@ bool Root::OnToggleLiveOps(const ToggleLiveOpsCommand& cmd)
     if (!mode)
         return false;
     mode->ToggleSeasonInfo(cmd.Info);
+    // Offers bound to a season appear or end at once, not at the next tick.
+    if (_offers)
+        _offers->CheckOffersState();
     return true;
 }
 
@@ -385,6 +389,20 @@ bool Root::OnGiveBattlePassReward(const GiveBattlePassRewardCommand& cmd)
         return mode && mode->OnGiveReward(cmd.Id, cmd.Type);
     }
     return false;
+}
+
+std::vector<std::shared_ptr<Common::Resources::PurchasableItemData>> Root::LoseRaidPassOffers(EDungeonKind kind) const
+{
+    std::vector<std::shared_ptr<Common::Resources::PurchasableItemData>> items;
+    const auto offer = [&](const BaseBattlePass* pass) {
+        if (pass && !pass->IsPremiumPurchased() && pass->Data() && pass->Data()->PremiumPurchasableItem)
+            items.push_back(pass->Data()->PremiumPurchasableItem);
+    };
+    if (const auto daily = DailyDungeon(); daily && kind == EDungeonKind::DailyDungeon)
+        offer(daily->HorrorPass().get());
+    if (const auto hunt = ShardHunt(); hunt && hunt->SeasonInfo().CanJoin(IsLiveOpsAdmin()))
+        offer(hunt->ShardHuntPassCurrent().get());
+    return items;
 }
 
 std::shared_ptr<DungeonBase> Root::LiveOpsDungeon(EDungeonKind kind) const

@@ -167,6 +167,7 @@ std::shared_ptr<ShardHuntPass> ShardHunt::EnsurePass(const std::shared_ptr<Resou
     auto pass = Tidewell::MakeObject<ShardHuntPass>(*World(), dataPass, SeasonInfo().Version, Environment(), MetaDataAccessorWeak());
     _passes.Add(dataPass, pass);
     IsDirty(true);
+    ForceOffersRefreshCounter();
     return pass;
 }
 

@@ -17,11 +17,6 @@ SYS_DEFINE_TYPE(Meta::Resources::DailyOfferData, "Vorlenmark.Meta.Resources.Dail
     t.Field("Packs", &Meta::Resources::DailyOfferData::Packs);
 }
 
-SYS_DEFINE_TYPE(Meta::Resources::ChestData, "Vorlenmark.Meta.Resources.ChestData")
-{
-    t.Module("Meta.Logic").Base<Common::Resources::PurchasableItemData>();
-}
-
 SYS_DEFINE_TYPE(Meta::Resources::SpecialOfferData, "Vorlenmark.Meta.Resources.SpecialOfferData")
 {
     using S = Meta::Resources::SpecialOfferData;

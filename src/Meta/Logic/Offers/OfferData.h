@@ -1,6 +1,6 @@
 #pragma once
 // The meta game data of the offers: the daily-offer item, whose packs name the purchasable items a
-// daily slot may show; the special-offer item and the reward that unlocks it; the chest item; the
+// daily slot may show; the special-offer item and the reward that unlocks it; the
 // unique offers (stepped offers, the fortunes calendar, packs of by-days offers) and the reward
 // that unlocks or completes them; the contents of a bundle.
 // Registered under "Vorlenmark.Meta.Resources".
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Common/Logic/Rewards/ShopData.h"
+#include "Meta/Logic/Resources/ChestRewardData.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Math/VectorInt.h"
 
@@ -38,15 +39,6 @@ public:
     bool HideAsset() const override { return true; }
 
     Sys::Array<OffersPackWeight> Packs;
-};
-
-// A purchasable chest: its reward is a ChestRewardData.
-class ChestData : public Common::Resources::PurchasableItemData {
-    SYS_OBJECT(ChestData)
-
-public:
-    ChestData() = default;
-    explicit ChestData(Sys::Blank b) : PurchasableItemData(b) {}
 };
 
 // An offer a reward or a quest unlocks for one player; it then lives by its condition.

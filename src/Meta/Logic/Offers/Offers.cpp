@@ -585,8 +585,8 @@ bool Offers::PurchaseOffer(Offer& offer)
 
 std::vector<Offers::ItemPtr> Offers::GetAvailableLoseRaidOffers(Raid::Resources::EDungeonKind kind) const
 {
-    static_cast<void>(kind);
-    std::vector<ItemPtr> items;
+    const auto accessor = _metaDataAccessor.lock();
+    std::vector<ItemPtr> items = accessor ? accessor->LoseRaidPassOffers(kind) : std::vector<ItemPtr>{};
     for (const auto& [data, offer] : _specialOffers)
         if (offer && offer->IsActive() && !offer->IsPurchased() && data->ShowType != Common::Resources::EShowType::Customization)
             items.push_back(data);

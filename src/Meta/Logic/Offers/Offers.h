@@ -103,8 +103,9 @@ public:
     std::shared_ptr<Offer> GetBoundDailyOffer(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource) const;
     // Always true.
     bool PurchaseOffer(Offer& offer);
-    // What the panel after a lost raid offers, in order: the special offers that are active, not
-    // bought and not customization items, the bundles that may be bought, the premium pass while it
+    // What the panel after a lost raid offers, in order: the live-ops passes' premium items (the
+    // horror pass's after a daily-dungeon raid, the shard hunt's while its season can be joined),
+    // the special offers that are active, not bought and not customization items, the bundles that may be bought, the premium pass while it
     // is active and not bought, then the active fortunes calendars and packs offers.
     std::vector<std::shared_ptr<Common::Resources::PurchasableItemData>> GetAvailableLoseRaidOffers(
         Raid::Resources::EDungeonKind kind) const;

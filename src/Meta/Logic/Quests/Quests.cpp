@@ -4,12 +4,18 @@
 #include <numeric>
 
 #include "Common/Logic/Scripts/ScriptTypes.h"
+#include "Meta/Logic/LiveOps/DailyDungeon.h"
+#include "Meta/Logic/LiveOps/LiveOpsMode.h"
+#include "Meta/Logic/Offers/OfferData.h"
+#include "Meta/Logic/Offers/Offers.h"
+#include "Meta/Logic/Offers/OffersEvents.h"
 #include "Meta/Logic/Quests/QuestScript.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Resources/QuestData.h"
 #include "Meta/Logic/Root/MetaEvents.h"
 #include "Meta/Logic/Village/IVillageEnvironment.h"
 #include "Platform/Tidewell/World/IWorld.h"
+#include "Platform/Tidewell/World/WorldPost.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Number.h"
@@ -123,6 +129,22 @@ void Quests::Initialize(std::shared_ptr<IVillageEnvironment> env, std::shared_pt
     _questsFinished.Clear();
     DestroyAllWrappers();
     Subscribe(&Quests::CheckQuests, 0);
+    SubscribeEvents();
+}
+
+void Quests::SubscribeEvents()
+{
+    auto* world = World();
+    auto* post = world && world->CanSubscribe() ? world->Post() : nullptr;
+    if (!post)
+        return;
+    const auto id = static_cast<std::int32_t>(Id());
+    // A second Initialize of the same container must not hear every event twice.
+    post->UnsubscribeAll(id);
+    const auto self = std::static_pointer_cast<Quests>(SharedFromThis());
+    post->Subscribe<LiveOpsModeUpdatedEvent>(id, Tidewell::BindWeak(self, &Quests::OnLiveOpsModeUpdated));
+    post->Subscribe<LiveOpsSeasonUpdatedEvent>(id, Tidewell::BindWeak(self, &Quests::OnLiveOpsSeasonUpdated));
+    post->Subscribe<FortunesCalendarOfferUpdateEvent>(id, Tidewell::BindWeak(self, &Quests::OnFortunesCalendarOfferUpdate));
 }
 
 void Quests::InitQuests()
@@ -136,6 +158,95 @@ void Quests::InitQuests()
             regular.push_back(data);
     const std::int32_t count = InitQuests(regular);
     Core::Log::Message(Sys::Format("Quests initialized (count={0} time={1}ms)", count, ElapsedMs(started)));
+    const auto daily = _env->DailyDungeon();
+    if (daily && daily->SeasonInfo().CanJoin(_env->IsLiveOpsAdmin()))
+        InitDailyDungeonQuests();
+    if (const auto offers = _env->Offers())
+        for (const auto& offer : offers->AllFortuneCalendarOffers())
+            CheckFortunesCalendarQuests(offer);
+}
+
+void Quests::InitDailyDungeonQuests()
+{
+    const auto mode = _env ? _env->DailyDungeon() : nullptr;
+    if (!mode || !mode->TutorialShowed() || _dailyDungeonQuestsInitialized || !_mdata)
+        return;
+    _dailyDungeonQuestsInitialized = true;
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<std::shared_ptr<Resources::Quest>> daily;
+    for (const auto& data : _mdata->AllQuests)
+        if (data && data->Mode == Resources::EQuestKind::DailyDungeon)
+            daily.push_back(data);
+    const std::int32_t count = InitQuests(daily);
+    Core::Log::Message(Sys::Format("Daily dungeon quests initialized (count={0} success={1} time={2}ms)", count, true,
+                                   ElapsedMs(started)));
+}
+
+template <class Map>
+bool Quests::DropQuest(Map& quests, const std::shared_ptr<Resources::Quest>& data)
+{
+    if (!quests.ContainsKey(data))
+        return false;
+    DeinitializeQuest(data);
+    quests.Remove(data);
+    IsDirty(true);
+    return true;
+}
+
+void Quests::RemoveDailyDungeonQuests()
+{
+    const auto ofDailyDungeon = [](const auto& map) {
+        std::vector<std::shared_ptr<Resources::Quest>> found;
+        for (const auto& entry : map)
+            if (entry.Key && entry.Key->Mode == Resources::EQuestKind::DailyDungeon)
+                found.push_back(entry.Key);
+        return found;
+    };
+    for (const auto& data : ofDailyDungeon(_questsActive))
+        DropQuest(_questsActive, data);
+    for (const auto& data : ofDailyDungeon(_questsDone))
+        DropQuest(_questsDone, data);
+    IsDirty(true);
+}
+
+void Quests::CheckFortunesCalendarQuests(const std::shared_ptr<FortunesCalendarOffer>& offer)
+{
+    const auto data = offer ? offer->CalendarData() : nullptr;
+    const auto ticket = data ? std::dynamic_pointer_cast<Resources::Quest>(data->TicketQuest) : nullptr;
+    if (!ticket)
+        return;
+    if (offer->NeedShowQuest()) {
+        if (_quests.ContainsKey(ticket))
+            return;
+        const auto started = std::chrono::steady_clock::now();
+        const std::shared_ptr<Resources::Quest> one[] = {ticket};
+        const std::int32_t count = InitQuests(one);
+        Core::Log::Message(Sys::Format("Fortunes calendar quests initialized (count={0} success={1} time={2}ms)", count,
+                                       true, ElapsedMs(started)));
+        return;
+    }
+    DropQuest(_questsActive, ticket);
+    DropQuest(_questsDone, ticket);
+}
+
+void Quests::OnLiveOpsModeUpdated(const std::shared_ptr<LiveOpsModeUpdatedEvent>& evt)
+{
+    if (evt->Kind == Raid::Resources::EDungeonKind::DailyDungeon && evt->Reason == LiveOpsMode::EUpdateReason::Started)
+        InitDailyDungeonQuests();
+}
+
+void Quests::OnLiveOpsSeasonUpdated(const std::shared_ptr<LiveOpsSeasonUpdatedEvent>& evt)
+{
+    if (evt->Kind != Raid::Resources::EDungeonKind::DailyDungeon || !_env)
+        return;
+    const auto mode = _env->DailyDungeon();
+    if (!mode || !mode->SeasonInfo().CanJoin(_env->IsLiveOpsAdmin()))
+        RemoveDailyDungeonQuests();
+}
+
+void Quests::OnFortunesCalendarOfferUpdate(const std::shared_ptr<FortunesCalendarOfferUpdateEvent>& evt)
+{
+    CheckFortunesCalendarQuests(evt->Offer);
 }
 
 std::int32_t Quests::InitQuests(std::span<const std::shared_ptr<Resources::Quest>> source)
@@ -383,6 +494,8 @@ void Quests::OnDestroy()
 {
     WorldObject::OnDestroy();
     DestroyAllWrappers();
+    if (auto* world = World(); world && world->Post())
+        world->Post()->UnsubscribeAll(static_cast<std::int32_t>(Id()));
 }
 
 } // namespace Meta

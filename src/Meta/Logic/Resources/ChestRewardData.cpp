@@ -14,6 +14,11 @@ SYS_DEFINE_TYPE(Meta::Resources::ChestRewardData, "Vorlenmark.Meta.Resources.Che
     t.Field("Asset", &ChestRewardData::Asset);
 }
 
+SYS_DEFINE_TYPE(Meta::Resources::ChestData, "Vorlenmark.Meta.Resources.ChestData")
+{
+    t.Module("Meta.Logic").Base<Common::Resources::PurchasableItemData>();
+}
+
 namespace Meta::Resources {
 
 bool ChestRewardData::HasDungeonTokensReward() const

@@ -1,5 +1,6 @@
 #include "Meta/Logic/Resources/ActData.h"
 #include "Meta/Logic/Resources/BattlePassData.h"
+#include "Meta/Logic/Resources/ChestRewardData.h"
 #include "Meta/Logic/Resources/ResearchItems.h"
 #include "Raid/Logic/Resources/LootDropOptions.h"
 #include "Shared/Base/Runtime/Log/Log.h"
@@ -33,6 +34,7 @@ SYS_DEFINE_TYPE(Meta::Resources::DailyDungeon, "Vorlenmark.Meta.Resources.DailyD
     t.Field("CardsUnlockPriceByRarity", &D::CardsUnlockPriceByRarity);
     t.Field("RelicUnlockPriceByRarity", &D::RelicUnlockPriceByRarity);
     t.Field("PotionUnlockPriceByRarity", &D::PotionUnlockPriceByRarity);
+    t.Field("EquipChest", &D::EquipChest);
 }
 
 SYS_DEFINE_TYPE(Meta::Resources::DailyDungeon::LeagueData, "Vorlenmark.Meta.Resources.DailyDungeon+LeagueData")

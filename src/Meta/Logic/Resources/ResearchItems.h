@@ -183,6 +183,7 @@ public:
 // The settings of the three live-ops modes that are buildings of the village. Only what the
 // building side and the energy pools need is here; each mode's own settings join its class with
 // the mode.
+class ChestData;
 class HorrorPass;
 class Dungeon;
 
@@ -281,6 +282,8 @@ public:
     Sys::Array<PriceByRarity> CardsUnlockPriceByRarity;
     Sys::Array<PriceByRarity> RelicUnlockPriceByRarity;
     Sys::Array<PriceByRarity> PotionUnlockPriceByRarity;
+    // The chest the mode's panels sell for starting equipment.
+    std::shared_ptr<ChestData> EquipChest;
 };
 
 class SpecialOfferData;

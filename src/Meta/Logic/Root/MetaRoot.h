@@ -638,6 +638,10 @@ public:
     // By the class of the pass data: the horror pass to the daily dungeon, a shard hunt pass to the
     // shard hunt; other data answers false.
     bool OnGiveBattlePassReward(const GiveBattlePassRewardCommand& cmd);
+    // The horror pass's premium item after a daily-dungeon raid, then the shard hunt's current
+    // pass's while its season can be joined; each while its premium is not bought.
+    std::vector<std::shared_ptr<Common::Resources::PurchasableItemData>> LoseRaidPassOffers(
+        Raid::Resources::EDungeonKind kind) const override;
     // The world types of the modes, which the root's fields name only as world objects: the type
     // registry takes them in by this list.
     static std::vector<const Sys::TypeInfo*> LiveOpsTypes();

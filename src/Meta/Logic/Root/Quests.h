@@ -31,7 +31,11 @@ class Quest;
 
 namespace Meta {
 
+class FortunesCalendarOffer;
+class FortunesCalendarOfferUpdateEvent;
 class IVillageEnvironment;
+class LiveOpsModeUpdatedEvent;
+class LiveOpsSeasonUpdatedEvent;
 class QuestWrapper;
 class Root;
 
@@ -88,8 +92,17 @@ public:
     void Initialize(std::shared_ptr<IVillageEnvironment> env, std::shared_ptr<Sys::IRandom> random);
     // Sets up every quest that can still run: not hidden, not done, not active and finished. A
     // quest that cannot be set up (an unknown script name: "Missed script type (name='...')") is
-    // logged at Error and left out; the others still run.
+    // logged at Error and left out; the others still run. The daily-dungeon quests join while
+    // that season can be joined; each fortunes calendar's ticket quest while it waits for its
+    // free ticket.
     void InitQuests();
+    // Once per load, after the mode's tutorial was shown: the quests of the daily-dungeon mode.
+    void InitDailyDungeonQuests();
+    // The active and done daily-dungeon quests go; they come back only after the next load.
+    void RemoveDailyDungeonQuests();
+    // An active calendar without its free ticket keeps its ticket quest set up; otherwise the
+    // ticket quest leaves the active and done quests, so it can run for the next free ticket.
+    void CheckFortunesCalendarQuests(const std::shared_ptr<FortunesCalendarOffer>& offer);
     // The per-step check: starts waiting quests, then finishes waiting ones, until a pass does
     // nothing. Always true.
     bool CheckQuests(float delta);
@@ -129,6 +142,13 @@ private:
     std::int32_t InitIndexTarget(const std::shared_ptr<Resources::Quest>& data, const QuestWrapper& success);
     void DeinitializeQuest(const std::shared_ptr<Resources::Quest>& data);
     void DestroyAllWrappers();
+    void SubscribeEvents();
+    void OnLiveOpsModeUpdated(const std::shared_ptr<LiveOpsModeUpdatedEvent>& evt);
+    void OnLiveOpsSeasonUpdated(const std::shared_ptr<LiveOpsSeasonUpdatedEvent>& evt);
+    void OnFortunesCalendarOfferUpdate(const std::shared_ptr<FortunesCalendarOfferUpdateEvent>& evt);
+    // Tears the quest down and drops it from `quests` when it is there.
+    template <class Map>
+    bool DropQuest(Map& quests, const std::shared_ptr<Resources::Quest>& data);
     void QuestStartedHandler(const std::shared_ptr<Resources::Quest>& data);
     void QuestFinishedHandler(const std::shared_ptr<Resources::Quest>& data);
     bool CanStartQuest(const std::shared_ptr<Resources::Quest>& data) const;
@@ -145,6 +165,7 @@ private:
     Sys::Dictionary<std::shared_ptr<Resources::Quest>, Wrappers> _quests;
     Sys::HashSet<std::shared_ptr<Resources::Quest>> _questsStarted;
     Sys::HashSet<std::shared_ptr<Resources::Quest>> _questsFinished;
+    bool _dailyDungeonQuestsInitialized = false;
 };
 
 } // namespace Meta

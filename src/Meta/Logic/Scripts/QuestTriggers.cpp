@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Common/Logic/Scripts/ScriptTypes.h"
+#include "Meta/Logic/LiveOps/DailyDungeon.h"
 #include "Meta/Logic/Resources/ActData.h"
 #include "Meta/Logic/Resources/QuestData.h"
 #include "Meta/Logic/Resources/ResearchItems.h"
@@ -41,6 +42,7 @@ META_QUEST_SCRIPT_TYPE(OnHealed, OnFinishDungeonKindBase)
 META_QUEST_SCRIPT_TYPE(OnRaidCardUpgraded, OnFinishDungeonKindBase)
 META_QUEST_SCRIPT_TYPE_WITH(OnBuffApplied, OnFinishDungeonKindBase, Target)
 META_QUEST_SCRIPT_TYPE_WITH(OnRelicFound, QuestScript, Relic)
+META_QUEST_SCRIPT_TYPE_WITH(OnDailyDungeonRank, QuestScript, League)
 META_QUEST_SCRIPT_TYPE_WITH(OnSpend, QuestScript, Type)
 META_QUEST_SCRIPT_TYPE_WITH(OnActFirstFail, Conditionable, Act)
 META_QUEST_SCRIPT_TYPE_WITH(OnDungeonAutoRuns, Conditionable, _dungeon)
@@ -204,6 +206,26 @@ void OnSpend::OnInit(IQuestContext& ctx)
     ctx.Subscribe<DungeonFinishedEvent>([this](const std::shared_ptr<DungeonFinishedEvent>& evt) {
         CountLive(*_ctx, static_cast<std::int32_t>(evt->Stats.Spends.GetValueOrDefault(Type, 0u)));
     });
+}
+
+void OnDailyDungeonRank::OnInit(IQuestContext& ctx)
+{
+    QuestScript::OnInit(ctx);
+    ctx.Subscribe<ApplyDailyDungeonRewardEvent>([this](const std::shared_ptr<ApplyDailyDungeonRewardEvent>& evt) {
+        if (evt->League == League)
+            Check();
+    });
+}
+
+void OnDailyDungeonRank::Check()
+{
+    if (!_ctx->IsLive())
+        return;
+    const auto mode = _ctx->Env()->DailyDungeon();
+    const auto& state = mode ? mode->State() : nullptr;
+    const auto* league = state ? state->LeagueData() : nullptr;
+    if (league && league->League >= League)
+        _ctx->MarkReady();
 }
 
 void OnActFirstFail::OnInit(IQuestContext& ctx)
@@ -372,7 +394,8 @@ std::vector<const Sys::TypeInfo*> ScriptTypes::AllTypes()
     return {&Sys::TypeOf<OnDungeonFinished>(),  &Sys::TypeOf<OnBuildingUpgrade>(),  &Sys::TypeOf<OnItemUpgrade>(),
             &Sys::TypeOf<OnQuestFinished>(),    &Sys::TypeOf<OnDungeonOpened>(),    &Sys::TypeOf<OnDungeonTried>(),
             &Sys::TypeOf<OnItemUnlock>(),       &Sys::TypeOf<OnPotionUsed>(),       &Sys::TypeOf<OnRelicFound>(),
-            &Sys::TypeOf<OnSpend>(),            &Sys::TypeOf<OnMonsterKilled>(),    &Sys::TypeOf<OnHealed>(),
+            &Sys::TypeOf<OnDailyDungeonRank>(), &Sys::TypeOf<OnSpend>(),            &Sys::TypeOf<OnMonsterKilled>(),
+            &Sys::TypeOf<OnHealed>(),
             &Sys::TypeOf<OnRaidCardUpgraded>(), &Sys::TypeOf<OnCardUsed>(),         &Sys::TypeOf<OnBuffApplied>(),
             &Sys::TypeOf<OnActFirstFail>(),     &Sys::TypeOf<OnDragonPowerLevel>(), &Sys::TypeOf<OnBossesKilled>(),
             &Sys::TypeOf<OnVillageCharacterLevelUp>(), &Sys::TypeOf<OnDungeonAutoRuns>()};

@@ -11,6 +11,7 @@
 #include "Shared/Base/Sys/Collections/Array.h"
 
 #include "Meta/Logic/Quests/QuestScript.h"
+#include "Meta/Logic/Resources/ResearchItems.h"
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Raid/Logic/Resources/RaidEnums.h"
 #include "Raid/Logic/Resources/RaidResourcesFwd.h"
@@ -122,6 +123,20 @@ public:
     void OnInit(IQuestContext& ctx) override;
 
     Common::Resources::ECurrency Type = Common::Resources::ECurrency::None;
+};
+
+// Ready once the daily dungeon's current group plays in `League` or a higher one; a reward of
+// `League` makes it look again.
+class OnDailyDungeonRank final : public QuestScript {
+    SYS_OBJECT(OnDailyDungeonRank)
+
+public:
+    OnDailyDungeonRank() = default;
+    explicit OnDailyDungeonRank(Sys::Blank b) noexcept : QuestScript(b), League(Resources::DailyDungeon::ELeague::Novice3) {}
+    void OnInit(IQuestContext& ctx) override;
+    void Check() override;
+
+    Resources::DailyDungeon::ELeague League = Resources::DailyDungeon::ELeague::Novice3;
 };
 
 // Raids lost (any leave but Full) while live, in a dungeon of `Act` (any act when absent; dungeons

@@ -7,6 +7,11 @@
 
 #include "Meta/Logic/LiveOps/DailyDungeon.h"
 #include "Meta/Logic/LiveOps/LiveOpsCommands.h"
+#include "Meta/Logic/LiveOps/ShardHunt.h"
+#include "Meta/Logic/Offers/OfferData.h"
+#include "Meta/Logic/Offers/Offers.h"
+#include "Meta/Logic/Offers/TimedOffers.h"
+#include "Meta/Logic/Root/Buildings.h"
 #include "Meta/Logic/MetaWorldFixture.h"
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Resources/BattlePassData.h"
@@ -188,3 +193,81 @@ TEST(RootLiveOps, ASavedProfileKeepsItsModeBound)
 }
 
 } // namespace
+
+// The passes' premium items lead the offers after a lost raid while their premium is not bought:
+// the horror pass's after a daily-dungeon raid only, the shard hunt's while its season can be
+// joined. A new pass and a shown tutorial move the offers' change counter.
+TEST(RootLiveOps, PassesLeadTheLoseRaidOffersAndMoveTheOffersCounter)
+{
+    using Item = std::shared_ptr<Common::Resources::PurchasableItemData>;
+    auto content = VillageWithHorrorPass();
+    const auto horrorPremium = content.Add<Common::Resources::PurchasableItemData>("HorrorPremium");
+    content.MetaRoot->DailyDungeon->HorrorPasses[0]->PremiumPurchasableItem = horrorPremium;
+    auto hunt = content.Add<Meta::Resources::ShardHunt>("Hunt");
+    auto huntPass = content.Add<Meta::Resources::ShardHuntPass>("HuntPass");
+    huntPass->Currency = Common::Resources::ECurrency::ShardHuntSoul;
+    const auto huntPremium = content.Add<Common::Resources::PurchasableItemData>("HuntPremium");
+    huntPass->PremiumPurchasableItem = huntPremium;
+    hunt->Passes = {huntPass};
+    content.MetaRoot->ShardHunt = hunt;
+    MetaTest::MetaWorld village(1.0f, 7, std::move(content));
+    auto& root = village.Root();
+    auto& offers = *root.Offers();
+    const auto lose = [&](EDungeonKind kind) { return offers.GetAvailableLoseRaidOffers(kind); };
+    const auto counted = [&](const auto& action) {
+        const auto before = offers.RefreshCounter();
+        action();
+        return offers.RefreshCounter() - before;
+    };
+    const auto toggle = [&](EDungeonKind kind, std::int32_t version) {
+        auto cmd = Sys::MakeShared<Meta::ToggleLiveOpsCommand>();
+        cmd->Kind = kind;
+        cmd->Info.State = Meta::LiveOpsMode::ESeasonState::Active;
+        cmd->Info.Version = version;
+        EXPECT_TRUE(village.Send(cmd));
+    };
+
+    EXPECT_EQ(lose(EDungeonKind::DailyDungeon), std::vector<Item>{horrorPremium});
+    EXPECT_EQ(lose(EDungeonKind::Regular), std::vector<Item>{});
+    EXPECT_EQ(counted([&] { root.DailyDungeon()->SetTutorialShowed(); }), 1u);
+
+    // The shard hunt's pass comes with its first group of a joinable season.
+    toggle(EDungeonKind::ShardHunt, 0);
+    EXPECT_EQ(lose(EDungeonKind::Regular), std::vector<Item>{}); // no pass yet
+    EXPECT_EQ(counted([&] {
+                  auto refresh = Sys::MakeShared<Meta::RefreshShardHuntStateCommand>();
+                  refresh->GroupUid = "h1";
+                  EXPECT_TRUE(village.Send(refresh));
+              }),
+              1u);
+    EXPECT_EQ(lose(EDungeonKind::Regular), std::vector<Item>{huntPremium});
+    EXPECT_EQ(lose(EDungeonKind::DailyDungeon), (std::vector<Item>{horrorPremium, huntPremium}));
+
+    ASSERT_TRUE(root.DailyDungeon()->HorrorPass()->BuyPremium());
+    EXPECT_EQ(lose(EDungeonKind::DailyDungeon), std::vector<Item>{huntPremium});
+    // Another season version makes a new horror pass, without premium.
+    EXPECT_EQ(counted([&] { toggle(EDungeonKind::DailyDungeon, 3); }), 1u);
+    EXPECT_EQ(lose(EDungeonKind::DailyDungeon), (std::vector<Item>{horrorPremium, huntPremium}));
+    EXPECT_EQ(counted([&] { toggle(EDungeonKind::DailyDungeon, 3); }), 0u);
+    ASSERT_TRUE(root.ShardHunt()->BuyPremium(huntPass));
+    EXPECT_EQ(lose(EDungeonKind::Regular), std::vector<Item>{});
+}
+
+TEST(RootLiveOps, ASeasonToggleChecksTheOffersAtOnce)
+{
+    MetaTest::MetaWorld village;
+    auto& root = village.Root();
+    const auto card = village.data.MetaRoot->AllCards[0];
+    auto data = village.data.Add<Meta::Resources::SpecialOfferData>("ForStrike");
+    data->ConditionOfExistence = Meta::Resources::SpecialOfferData::EConditionOfExistence::Permanent;
+    data->CheckContent = {card};
+    ASSERT_TRUE(root.Offers()->TryUnlockSpecialOffer(data));
+    const auto offer = root.Offers()->AllSpecialOffers().at(0);
+    root.MagicTower()->UnlockItemNoCheck(card, 0);
+    ASSERT_TRUE(offer->IsActive()); // nobody looked yet
+
+    auto toggle = Sys::MakeShared<Meta::ToggleLiveOpsCommand>();
+    toggle->Kind = EDungeonKind::DailyDungeon;
+    ASSERT_TRUE(village.Send(toggle));
+    EXPECT_FALSE(offer->IsActive());
+}

@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "Common/Logic/Currencies/Wallet.h"
+#include "Meta/Logic/LiveOps/DailyDungeon.h"
+#include "Meta/Logic/LiveOps/LiveOpsCommands.h"
+#include "Meta/Logic/Offers/OfferData.h"
+#include "Meta/Logic/Offers/Offers.h"
+#include "Meta/Logic/Resources/ResearchItems.h"
 #include "Meta/Logic/Quests/QuestsFixture.h"
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Raid/Logic/Player/Statistics.h"
@@ -218,4 +223,107 @@ TEST(MetaQuests, DebugSpawnSkipsPrerequisitesAndDebugFinishFinishes)
     EXPECT_NE(village.Active(second), nullptr);
     EXPECT_TRUE(village.IsDone(first));
     EXPECT_FALSE(village.IsDone(second));
+}
+
+// The daily-dungeon quests join when a group of a joinable season starts after the mode's tutorial
+// was shown, once per load; a season that closes takes the active and done ones away.
+TEST(MetaQuests, DailyDungeonQuestsFollowTheSeason)
+{
+    using ESeasonState = LiveOpsMode::ESeasonState;
+    MetaQuestTest::QuestData data;
+    data.content.MetaRoot->DailyDungeon->Dungeon = data.content.Add<Resources::Dungeon>("DailyRooms");
+    auto bosses = data.Quest("DailyBosses", {}, Script("OnBossesKilled"), "5");
+    auto instant = data.Quest("DailyInstant", {}, Script("OnBuildingUpgrade"));
+    for (const auto& quest : {bosses, instant})
+        quest->Mode = Resources::EQuestKind::DailyDungeon;
+    auto regular = data.Quest("Regular", {}, Script("OnBossesKilled"), "5");
+    MetaQuestTest::Village village(std::move(data));
+    ASSERT_NE(village.Active(regular), nullptr);
+    const auto mode = village.Root().DailyDungeon();
+    ASSERT_NE(mode, nullptr);
+
+    const auto season = [&](ESeasonState state) {
+        auto toggle = Sys::MakeShared<ToggleLiveOpsCommand>();
+        toggle->Kind = EDungeonKind::DailyDungeon;
+        toggle->Info.State = state;
+        ASSERT_TRUE(village.Send(toggle));
+        village.Step();
+    };
+    const auto group = [&](const char* uid) {
+        auto refresh = Sys::MakeShared<RefreshDailyDungeonStateCommand>();
+        refresh->GroupUid = uid;
+        ASSERT_TRUE(village.Send(refresh));
+        village.Step();
+    };
+    season(ESeasonState::Active);
+    group("g1"); // the tutorial is not shown yet
+    EXPECT_FALSE(village.Quests().IsSetUp(bosses));
+
+    mode->SetTutorialShowed();
+    TestSupport::LogCapture::Instance().Clear();
+    group("g2");
+    ASSERT_NE(village.Active(bosses), nullptr);
+    EXPECT_TRUE(village.IsDone(instant));
+    std::size_t logged = 0;
+    for (const auto& line : TestSupport::LogCapture::Instance().Lines())
+        logged += line.content.starts_with("Daily dungeon quests initialized (count=2 success=True time=") ? 1 : 0;
+    EXPECT_EQ(logged, 1u);
+
+    season(ESeasonState::Inactive);
+    EXPECT_EQ(village.Active(bosses), nullptr);
+    EXPECT_FALSE(village.IsDone(instant));
+    EXPECT_FALSE(village.Quests().Active().ContainsKey(instant));
+    EXPECT_NE(village.Active(regular), nullptr);
+    // Killing bosses now counts for nobody but the regular quest.
+    village.FinishRaid(EDungeonKind::Regular, [](auto& s) { Kills(s, 0, 5); });
+    EXPECT_TRUE(village.IsDone(regular));
+    EXPECT_FALSE(village.IsDone(bosses));
+
+    // A new season before the next load sets nothing up again.
+    season(ESeasonState::Active);
+    group("g3");
+    EXPECT_EQ(village.Active(bosses), nullptr);
+    EXPECT_FALSE(village.IsDone(instant));
+}
+
+// A calendar waiting for its free ticket runs its ticket quest, also after a load; the free ticket
+// takes the quest out of the active and done quests.
+TEST(MetaQuests, ACalendarRunsItsTicketQuestUntilTheFreeTicket)
+{
+    MetaQuestTest::QuestData data;
+    auto ticket = data.Quest("Ticket", {}, Script("OnBossesKilled"), "1");
+    ticket->Mode = Resources::EQuestKind::FortunesCalendar;
+    auto calendar = data.content.Add<Resources::FortunesCalendarOfferData>("Calendar");
+    calendar->LifeTimeInSeconds = 0;
+    calendar->TicketQuest = ticket;
+    // One reward to win, so the calendar is not complete.
+    using ERewardType = Resources::FortunesCalendarOfferData::ERewardType;
+    calendar->Rewards = MetaTest::ArrayOf<Resources::FortunesCalendarOfferData::FortuneReward>(
+        {{ERewardType::Small, data.Silver("Spin", "10")}});
+    calendar->Steps = MetaTest::ArrayOf<ERewardType>({ERewardType::Small});
+    // Listed in the shop, so a saved profile's calendar finds its data again.
+    auto shop = data.content.Add<Common::Resources::PurchasingRoot>("Shop");
+    shop->AllItems = MetaTest::ArrayOf<std::shared_ptr<Common::Resources::PurchasableItemData>>({calendar});
+    data.content.MetaRoot->PurchasingRoot = shop;
+    MetaQuestTest::Village village(std::move(data));
+    EXPECT_FALSE(village.Quests().IsSetUp(ticket)); // no calendar yet
+
+    auto& offers = *village.Root().Offers();
+    ASSERT_TRUE(offers.TryUnlockUniqueOffer(calendar));
+    village.Step();
+    ASSERT_NE(village.Active(ticket), nullptr);
+
+    const auto loaded = village.Reload();
+    auto& quests = *loaded->Root()->Quests();
+    EXPECT_FALSE(quests.IsSetUp(ticket));
+    quests.CheckItems();
+    EXPECT_TRUE(quests.IsSetUp(ticket));
+
+    village.FinishRaid(EDungeonKind::Regular, [](auto& s) { Kills(s, 0, 1); });
+    ASSERT_TRUE(village.IsDone(ticket));
+    ASSERT_TRUE(offers.AddFortunesCalendarTickets(calendar, 1, false));
+    village.Step();
+    EXPECT_FALSE(village.IsDone(ticket));
+    EXPECT_EQ(village.Active(ticket), nullptr);
+    EXPECT_FALSE(village.Quests().IsSetUp(ticket));
 }

@@ -4,7 +4,9 @@
 #include <thread>
 
 #include "Common/Logic/Rewards/Customization.h"
+#include "Meta/Logic/Resources/ChestRewardData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
+#include "Meta/Logic/Resources/ResearchItems.h"
 #include "Meta/Logic/Resources/StaticDataRoot.h"
 #include "Meta/Logic/MetaContentBuilder.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
@@ -333,6 +335,28 @@ TEST(MetaStaticData, ManagersShareOneIndexAndTheAssetMasks)
     EXPECT_EQ(meta.Conversions._tokensByRarity.size(), 4u);
     EXPECT_EQ(meta.Conversions.GoldForMaxLevel, 10);
     EXPECT_EQ(meta.AllHeroes[0]->Proto, loaded->Root->Raid->AllHeroes[0]);
+}
+
+// The daily dungeon's chest for starting equipment is a shop item whose reward is the chest.
+TEST(MetaStaticData, TheDailyDungeonsEquipmentChestReadsBack)
+{
+    auto b = MetaContentBuilder::Village();
+    auto reward = b.Add<Meta::Resources::ChestRewardData>("EquipChestReward");
+    reward->Rarity = ERarity::Rare;
+    auto chest = b.Add<Meta::Resources::ChestData>("EquipChest");
+    chest->Type = Common::Resources::PurchasableItemType::Chest;
+    chest->Reward = reward;
+    b.MetaRoot->DailyDungeon->EquipChest = chest;
+
+    const auto loaded = b.RoundTrip();
+    const auto& read = loaded->Meta().DailyDungeon->EquipChest;
+    ASSERT_NE(read, nullptr);
+    EXPECT_NE(read, chest);
+    EXPECT_EQ(read->Name(), "EquipChest");
+    EXPECT_EQ(read->Type, Common::Resources::PurchasableItemType::Chest);
+    const auto readReward = std::dynamic_pointer_cast<Meta::Resources::ChestRewardData>(read->Reward);
+    ASSERT_NE(readReward, nullptr);
+    EXPECT_EQ(readReward->Rarity, ERarity::Rare);
 }
 
 TEST(MetaStaticData, ManagersRefuseHalfARoot)

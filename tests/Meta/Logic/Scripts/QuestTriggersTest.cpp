@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "Common/Logic/Scripts/ScriptTypes.h"
+#include "Meta/Logic/LiveOps/DailyDungeon.h"
+#include "Meta/Logic/LiveOps/LiveOpsCommands.h"
 #include "Meta/Logic/Quests/QuestScript.h"
 #include "Meta/Logic/Quests/QuestsFixture.h"
 #include "Meta/Logic/Resources/ActData.h"
@@ -42,8 +44,8 @@ TEST(MetaQuestTriggers, EveryScriptIsRegisteredUnderItsName)
     // In registration order.
     const std::vector<std::string> names{
         "OnDungeonFinished", "OnBuildingUpgrade", "OnItemUpgrade",   "OnQuestFinished",  "OnDungeonOpened",
-        "OnDungeonTried",    "OnItemUnlock",      "OnPotionUsed",    "OnRelicFound",     "OnSpend",
-        "OnMonsterKilled",   "OnHealed",          "OnRaidCardUpgraded", "OnCardUsed",    "OnBuffApplied",
+        "OnDungeonTried",    "OnItemUnlock",      "OnPotionUsed",    "OnRelicFound",     "OnDailyDungeonRank",
+        "OnSpend",           "OnMonsterKilled",   "OnHealed",          "OnRaidCardUpgraded", "OnCardUsed",    "OnBuffApplied",
         "OnActFirstFail",    "OnDragonPowerLevel", "OnBossesKilled", "OnVillageCharacterLevelUp", "OnDungeonAutoRuns"};
     ScriptTypes::Instantiate();
     std::vector<std::string> registered;
@@ -61,11 +63,10 @@ TEST(MetaQuestTriggers, EveryScriptIsRegisteredUnderItsName)
     }
     EXPECT_EQ(Common::ScriptTypes::GetScriptTypeGeneric<Resources::Quest>("None"), nullptr);
 
-    // Every name offered to data authors but "None" is registered, except the daily-dungeon rank,
-    // which waits for the daily-dungeon mode.
+    // Every name offered to data authors but "None" is registered.
     std::vector<std::string> offered;
     for (const auto name : Resources::QuestScriptInfo::SupportedScriptTypes)
-        if (name != "None" && name != "OnDailyDungeonRank")
+        if (name != "None")
             offered.emplace_back(name);
     auto sorted = names;
     std::sort(sorted.begin(), sorted.end());
@@ -298,4 +299,60 @@ TEST(MetaQuestTriggers, TheFrameReadsTheQuestAndDropsItsSubscriptions)
     village.FinishRaid(EDungeonKind::Regular, [](Raid::Statistics& s) { s.EnemiesNormalKilled = 1; });
     // Only the container's own script counted the kill.
     EXPECT_EQ(kill->ValueCurrent(), "6");
+}
+
+// The rank looks at the current group's league when a reward of its own league is paid, and at
+// every check; rewards of other leagues pass it by.
+TEST(MetaQuestTriggers, DailyDungeonRankReadsTheCurrentLeague)
+{
+    using ELeague = Resources::DailyDungeon::ELeague;
+    MetaQuestTest::QuestData data;
+    auto& daily = *data.content.MetaRoot->DailyDungeon;
+    daily.Dungeon = data.content.Add<Resources::Dungeon>("DailyRooms");
+    for (const auto league : {ELeague::Novice3, ELeague::Iron2, ELeague::Gold1}) {
+        Resources::DailyDungeon::LeagueData entry;
+        entry.League = league;
+        MetaTest::Append(daily.Leagues, entry);
+    }
+    const auto rank = [&](const char* name, ELeague league) {
+        return data.Quest(name, {}, Script("OnDailyDungeonRank", {ScriptVar::MakeInt("League", static_cast<std::int32_t>(league))}));
+    };
+    auto novice = rank("Novice", ELeague::Novice2);
+    auto iron = rank("Iron", ELeague::Iron2);
+    auto gold = rank("Gold", ELeague::Gold1);
+    MetaQuestTest::Village village(std::move(data));
+    // No group yet: nothing to read.
+    for (const auto& quest : {novice, iron, gold})
+        ASSERT_NE(village.Active(quest), nullptr) << quest->Name();
+
+    auto refresh = Sys::MakeShared<RefreshDailyDungeonStateCommand>();
+    refresh->GroupUid = "g1";
+    refresh->State = {1, 1, 5}; // Iron2
+    ASSERT_TRUE(village.Send(refresh));
+    const auto reward = [&](ELeague league) {
+        auto evt = Sys::MakeShared<ApplyDailyDungeonRewardEvent>();
+        evt->League = league;
+        village.Post(evt);
+    };
+    const struct {
+        ELeague paid;
+        bool novice, iron, gold;
+    } steps[] = {
+        {ELeague::Novice3, false, false, false}, // nobody's league
+        {ELeague::Gold1, false, false, false},   // Gold's, but the group plays Iron2
+        {ELeague::Iron2, false, true, false},
+    };
+    for (const auto& step : steps) {
+        reward(step.paid);
+        EXPECT_EQ(village.IsDone(novice), step.novice) << static_cast<int>(step.paid);
+        EXPECT_EQ(village.IsDone(iron), step.iron) << static_cast<int>(step.paid);
+        EXPECT_EQ(village.IsDone(gold), step.gold) << static_cast<int>(step.paid);
+    }
+
+    // The next check (the set-up after a load) finds Iron2 above Novice2.
+    const auto loaded = village.Reload();
+    auto& quests = *loaded->Root()->Quests();
+    quests.CheckItems();
+    EXPECT_TRUE(quests.Done().ContainsKey(novice));
+    EXPECT_FALSE(quests.Done().ContainsKey(gold));
 }
