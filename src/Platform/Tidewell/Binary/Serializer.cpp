@@ -255,14 +255,20 @@ void Serializer::ElementTypeOf(const Sys::TypeInfo* type, TypeInfoCode& code, st
         SerializationUtils::GetElementType(type, _getCrcByTypeFunc, code, crc);
         return;
     }
-    const auto found = _elementTypes.find(type);
-    if (found != _elementTypes.end()) {
-        code = found->second.Code;
-        crc = found->second.Crc;
-        return;
+    ElementTypeSlot& slot =
+        _elementTypeSlots[(reinterpret_cast<std::uintptr_t>(type) >> 4) % ElementTypeSlots];
+    if (slot.Type != type) {
+        const auto found = _elementTypes.find(type);
+        if (found != _elementTypes.end()) {
+            slot = {type, found->second};
+        } else {
+            SerializationUtils::GetElementType(type, _getCrcByTypeFunc, code, crc);
+            slot = {type, ElementTypeEntry{code, crc}};
+            _elementTypes.emplace(type, slot.Entry);
+        }
     }
-    SerializationUtils::GetElementType(type, _getCrcByTypeFunc, code, crc);
-    _elementTypes.emplace(type, ElementTypeEntry{code, crc});
+    code = slot.Entry.Code;
+    crc = slot.Entry.Crc;
 }
 
 TypeInfoCode Serializer::WriteElementType(const Sys::TypeInfo* type)

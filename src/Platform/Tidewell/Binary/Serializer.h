@@ -149,7 +149,14 @@ private:
         TypeInfoCode Code;
         std::uint32_t Crc;
     };
+    // In front of the map, the latest descriptors by a hash of their type: most lookups end here.
+    struct ElementTypeSlot {
+        const Sys::TypeInfo* Type = nullptr;
+        ElementTypeEntry Entry{};
+    };
+    static constexpr std::size_t ElementTypeSlots = 64;
     std::vector<std::uint8_t> _buffer;
+    std::array<ElementTypeSlot, ElementTypeSlots> _elementTypeSlots{};
     std::unordered_map<const Sys::TypeInfo*, ElementTypeEntry> _elementTypes;
     bool _supportDefaultReferenceValues;
     std::int32_t _position = 0;
