@@ -21,7 +21,7 @@
 
 namespace Tidewell::Binary {
 
-class Serializer : public ISerializer {
+class Serializer final : public ISerializer {
 public:
     // The 16 bytes written for no data asset.
     static constexpr std::array<std::uint8_t, 16> GuidBufferNull{};
