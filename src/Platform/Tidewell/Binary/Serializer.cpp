@@ -24,13 +24,10 @@ using Platform::Serialization::FastBitConverter;
 
 namespace {
 
-// The scalar kind a value of `type` is written as (an enumeration as its underlying integer);
-// Empty for types that are not scalars.
-TypeInfoCode ScalarKindOf(const Sys::TypeInfo& type) noexcept
+// The scalar kind a value of `type` is written as (an enumeration as its underlying integer), from
+// the type's descriptor code; Empty for types that are not scalars.
+TypeInfoCode ScalarKindOf(const Sys::TypeInfo& type, TypeInfoCode code) noexcept
 {
-    TypeInfoCode code;
-    std::uint32_t crc;
-    SerializationUtils::GetElementType(&type, nullptr, code, crc);
     const TypeInfoCode kind = KindOf(code);
     if (type.IsEnum() || FlagsOf(code) == TypeInfoCode::Empty)
         return kind;
@@ -404,7 +401,10 @@ void Serializer::WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const 
             ThrowUnsupportedCode(TypeInfoCodeName(KindOf(code)).empty() ? code : KindOf(code));
         if (!type || !value)
             throw Sys::ArgumentNullException("value");
-        if (ScalarKindOf(*type) != KindOf(code))
+        TypeInfoCode own;
+        std::uint32_t crc;
+        ElementTypeOf(type, own, crc);
+        if (ScalarKindOf(*type, own) != KindOf(code))
             throw Sys::InvalidCastException("Unable to cast object of type '" + type->FullName() + "' to type '" +
                                            std::string(TypeInfoCodeName(KindOf(code))) + "'.");
         WriteScalarValue(code, value, useFullPrecision);
@@ -485,7 +485,7 @@ void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, b
     const Sys::TypeInfo& element = c.ElementType();
     TypeInfoCode code;
     std::uint32_t crc;
-    SerializationUtils::GetElementType(&element, nullptr, code, crc);
+    ElementTypeOf(&element, code, crc);
     if (code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && !Detail::IsWorldObjectType(element) &&
         Detail::ProtectedKindOf(element) == Detail::ProtectedKind::None)
         throw Sys::NotImplementedException("Arrays of this element type are not supported (type=" +
