@@ -1,6 +1,7 @@
 #include "Platform/Tidewell/Binary/Serializer.h"
 
 #include <bit>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -89,7 +90,13 @@ void Serializer::WriteBuffer(std::span<const std::uint8_t> bytes, std::int32_t o
 
 void Serializer::WriteBytesRaw(std::span<const std::uint8_t> bytes)
 {
-    _position += FastBitConverter::WriteBytes(_buffer, _position, bytes);
+    // One block copy, with the bounds of every other write: past the end nothing is written.
+    const auto at = static_cast<std::size_t>(_position);
+    if (bytes.size() > _buffer.size() || at > _buffer.size() - bytes.size())
+        throw Sys::IndexOutOfRangeException();
+    if (!bytes.empty())
+        std::memmove(_buffer.data() + at, bytes.data(), bytes.size());
+    _position += static_cast<std::int32_t>(bytes.size());
 }
 
 std::int32_t Serializer::WriteBytes(std::span<std::uint8_t> buffer, std::int32_t start, double value)
