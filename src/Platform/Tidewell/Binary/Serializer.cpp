@@ -275,15 +275,32 @@ void Serializer::ElementTypeOf(const Sys::TypeInfo* type, TypeInfoCode& code, st
     crc = slot.Entry.Crc;
 }
 
+const FieldsInfo* Serializer::FieldsOf(const Sys::TypeInfo& type)
+{
+    FieldsSlot& slot = _fieldsSlots[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % ElementTypeSlots];
+    if (slot.Type == &type)
+        return slot.Fields;
+    const FieldsInfo* info = _getFieldsFunc ? _getFieldsFunc(type) : nullptr;
+    // A type without a table may still get one: only tables are remembered.
+    if (info)
+        slot = {&type, info};
+    return info;
+}
+
 TypeInfoCode Serializer::WriteElementType(const Sys::TypeInfo* type)
 {
     TypeInfoCode code;
     std::uint32_t crc;
     ElementTypeOf(type, code, crc);
+    WriteDescriptor(code, crc);
+    return code;
+}
+
+void Serializer::WriteDescriptor(TypeInfoCode code, std::uint32_t crc)
+{
     Write(ToByte(code));
     if (crc != 0 && SerializationUtils::CarriesCrc(code))
         Write(crc);
-    return code;
 }
 
 void Serializer::WriteSerializable(const Sys::TypeInfo* type, const void* value, bool useFullPrecision)
@@ -364,7 +381,7 @@ void Serializer::WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const 
             if (own == TypeInfoCode::Object)
                 throw Sys::NotSupportedException("Type can't be serialized as a polymorphic value (type=" +
                                                 type->FullName() + ")");
-            WriteElementType(type);
+            WriteDescriptor(own, crc);
             WriteValue(own, type, value, useFullPrecision, false);
         }
         return;
@@ -377,7 +394,7 @@ void Serializer::WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const 
                     "An absent serializable value can't be written without default reference values in containers");
             return;
         }
-        const FieldsInfo* info = _getFieldsFunc ? _getFieldsFunc(*type) : nullptr;
+        const FieldsInfo* info = FieldsOf(*type);
         if (!info)
             throw Sys::Exception("Get fields for serializable type returns null. Is type registered? (type=" +
                                 type->FullName() + ")");
