@@ -401,8 +401,17 @@ bool Deserializer::ReadType(TypeInfoCode& code, const Sys::TypeInfo*& type)
         return false;
     // The code decides how the value is stored, the type where: a code that is not the type's
     // own (a flipped bit, a forged packet) would store one kind of value in another's place.
-    SerializationUtils::CheckDescribes(code, *type);
+    if (code != OwnCodeOf(*type))
+        SerializationUtils::CheckDescribes(code, *type);
     return true;
+}
+
+TypeInfoCode Deserializer::OwnCodeOf(const Sys::TypeInfo& type)
+{
+    CodeSlot& slot = _codeSlots[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % CodeSlots];
+    if (slot.Type != &type)
+        slot = {&type, SerializationUtils::CodeOf(type)};
+    return slot.Code;
 }
 
 // The data names the value's type; the caller's expectation is checked where the value is stored.

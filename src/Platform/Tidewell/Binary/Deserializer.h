@@ -12,6 +12,7 @@
 // none, the read succeeds, and a warning ("Object not found ...") or an error ("Resource not
 // found ...") is logged.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -120,7 +121,16 @@ private:
     bool ReadScalarInto(TypeInfoCode code, void* destination, bool useFullPrecision);
     bool StoreElement(const Sys::ContainerInfo& c, void* container, std::size_t index, const Sys::Box& value);
     bool ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision);
+    // The descriptor code of a type's own values, remembered per type in a small direct-mapped
+    // table: a world's packets name the same few types over and over.
+    TypeInfoCode OwnCodeOf(const Sys::TypeInfo& type);
 
+    struct CodeSlot {
+        const Sys::TypeInfo* Type = nullptr;
+        TypeInfoCode Code{};
+    };
+    static constexpr std::size_t CodeSlots = 64;
+    std::array<CodeSlot, CodeSlots> _codeSlots{};
     std::span<const std::uint8_t> _buffer;
     std::vector<std::uint8_t> _own;
     std::int32_t _limit = 0;

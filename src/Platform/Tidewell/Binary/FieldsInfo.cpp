@@ -368,12 +368,12 @@ FieldsInfo::FieldsInfo(std::uint32_t crc, const Sys::TypeInfo& type, std::span<c
 
 const void* FieldsInfo::OwnerOf(const void* instance, const FieldMetaInfo& field) const
 {
-    return _type->CastTo(const_cast<void*>(instance), field.Field->DeclaringType());
+    return Detail::CastExact(*_type, instance, field.Field->DeclaringType());
 }
 
 void* FieldsInfo::OwnerOf(void* instance, const FieldMetaInfo& field) const
 {
-    return _type->CastTo(instance, field.Field->DeclaringType());
+    return Detail::CastExact(*_type, instance, field.Field->DeclaringType());
 }
 
 std::string FieldsInfo::GetErrorsText(const std::vector<TypeError>* errors)

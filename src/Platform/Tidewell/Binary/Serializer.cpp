@@ -1,6 +1,7 @@
 #include "Platform/Tidewell/Binary/Serializer.h"
 
 #include <bit>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -24,13 +25,10 @@ using Platform::Serialization::FastBitConverter;
 
 namespace {
 
-// The scalar kind a value of `type` is written as (an enumeration as its underlying integer);
-// Empty for types that are not scalars.
-TypeInfoCode ScalarKindOf(const Sys::TypeInfo& type) noexcept
+// The scalar kind a value of `type` is written as (an enumeration as its underlying integer), from
+// the type's descriptor code; Empty for types that are not scalars.
+TypeInfoCode ScalarKindOf(const Sys::TypeInfo& type, TypeInfoCode code) noexcept
 {
-    TypeInfoCode code;
-    std::uint32_t crc;
-    SerializationUtils::GetElementType(&type, nullptr, code, crc);
     const TypeInfoCode kind = KindOf(code);
     if (type.IsEnum() || FlagsOf(code) == TypeInfoCode::Empty)
         return kind;
@@ -92,7 +90,13 @@ void Serializer::WriteBuffer(std::span<const std::uint8_t> bytes, std::int32_t o
 
 void Serializer::WriteBytesRaw(std::span<const std::uint8_t> bytes)
 {
-    _position += FastBitConverter::WriteBytes(_buffer, _position, bytes);
+    // One block copy, with the bounds of every other write: past the end nothing is written.
+    const auto at = static_cast<std::size_t>(_position);
+    if (bytes.size() > _buffer.size() || at > _buffer.size() - bytes.size())
+        throw Sys::IndexOutOfRangeException();
+    if (!bytes.empty())
+        std::memmove(_buffer.data() + at, bytes.data(), bytes.size());
+    _position += static_cast<std::int32_t>(bytes.size());
 }
 
 std::int32_t Serializer::WriteBytes(std::span<std::uint8_t> buffer, std::int32_t start, double value)
@@ -255,14 +259,32 @@ void Serializer::ElementTypeOf(const Sys::TypeInfo* type, TypeInfoCode& code, st
         SerializationUtils::GetElementType(type, _getCrcByTypeFunc, code, crc);
         return;
     }
-    const auto found = _elementTypes.find(type);
-    if (found != _elementTypes.end()) {
-        code = found->second.Code;
-        crc = found->second.Crc;
-        return;
+    ElementTypeSlot& slot =
+        _elementTypeSlots[(reinterpret_cast<std::uintptr_t>(type) >> 4) % ElementTypeSlots];
+    if (slot.Type != type) {
+        const auto found = _elementTypes.find(type);
+        if (found != _elementTypes.end()) {
+            slot = {type, found->second};
+        } else {
+            SerializationUtils::GetElementType(type, _getCrcByTypeFunc, code, crc);
+            slot = {type, ElementTypeEntry{code, crc}};
+            _elementTypes.emplace(type, slot.Entry);
+        }
     }
-    SerializationUtils::GetElementType(type, _getCrcByTypeFunc, code, crc);
-    _elementTypes.emplace(type, ElementTypeEntry{code, crc});
+    code = slot.Entry.Code;
+    crc = slot.Entry.Crc;
+}
+
+const FieldsInfo* Serializer::FieldsOf(const Sys::TypeInfo& type)
+{
+    FieldsSlot& slot = _fieldsSlots[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % ElementTypeSlots];
+    if (slot.Type == &type)
+        return slot.Fields;
+    const FieldsInfo* info = _getFieldsFunc ? _getFieldsFunc(type) : nullptr;
+    // A type without a table may still get one: only tables are remembered.
+    if (info)
+        slot = {&type, info};
+    return info;
 }
 
 TypeInfoCode Serializer::WriteElementType(const Sys::TypeInfo* type)
@@ -270,10 +292,15 @@ TypeInfoCode Serializer::WriteElementType(const Sys::TypeInfo* type)
     TypeInfoCode code;
     std::uint32_t crc;
     ElementTypeOf(type, code, crc);
+    WriteDescriptor(code, crc);
+    return code;
+}
+
+void Serializer::WriteDescriptor(TypeInfoCode code, std::uint32_t crc)
+{
     Write(ToByte(code));
     if (crc != 0 && SerializationUtils::CarriesCrc(code))
         Write(crc);
-    return code;
 }
 
 void Serializer::WriteSerializable(const Sys::TypeInfo* type, const void* value, bool useFullPrecision)
@@ -354,7 +381,7 @@ void Serializer::WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const 
             if (own == TypeInfoCode::Object)
                 throw Sys::NotSupportedException("Type can't be serialized as a polymorphic value (type=" +
                                                 type->FullName() + ")");
-            WriteElementType(type);
+            WriteDescriptor(own, crc);
             WriteValue(own, type, value, useFullPrecision, false);
         }
         return;
@@ -367,7 +394,7 @@ void Serializer::WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const 
                     "An absent serializable value can't be written without default reference values in containers");
             return;
         }
-        const FieldsInfo* info = _getFieldsFunc ? _getFieldsFunc(*type) : nullptr;
+        const FieldsInfo* info = FieldsOf(*type);
         if (!info)
             throw Sys::Exception("Get fields for serializable type returns null. Is type registered? (type=" +
                                 type->FullName() + ")");
@@ -398,7 +425,10 @@ void Serializer::WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const 
             ThrowUnsupportedCode(TypeInfoCodeName(KindOf(code)).empty() ? code : KindOf(code));
         if (!type || !value)
             throw Sys::ArgumentNullException("value");
-        if (ScalarKindOf(*type) != KindOf(code))
+        TypeInfoCode own;
+        std::uint32_t crc;
+        ElementTypeOf(type, own, crc);
+        if (ScalarKindOf(*type, own) != KindOf(code))
             throw Sys::InvalidCastException("Unable to cast object of type '" + type->FullName() + "' to type '" +
                                            std::string(TypeInfoCodeName(KindOf(code))) + "'.");
         WriteScalarValue(code, value, useFullPrecision);
@@ -479,7 +509,7 @@ void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, b
     const Sys::TypeInfo& element = c.ElementType();
     TypeInfoCode code;
     std::uint32_t crc;
-    SerializationUtils::GetElementType(&element, nullptr, code, crc);
+    ElementTypeOf(&element, code, crc);
     if (code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && !Detail::IsWorldObjectType(element) &&
         Detail::ProtectedKindOf(element) == Detail::ProtectedKind::None)
         throw Sys::NotImplementedException("Arrays of this element type are not supported (type=" +

@@ -21,7 +21,7 @@
 
 namespace Tidewell::Binary {
 
-class Serializer : public ISerializer {
+class Serializer final : public ISerializer {
 public:
     // The 16 bytes written for no data asset.
     static constexpr std::array<std::uint8_t, 16> GuidBufferNull{};
@@ -144,12 +144,29 @@ private:
     // SerializationUtils::GetElementType with this writer's type ids, remembered per type: a type's
     // descriptor never changes, and a world writes the same few types over and over.
     void ElementTypeOf(const Sys::TypeInfo* type, TypeInfoCode& code, std::uint32_t& crc);
+    // A type descriptor from its parts (ElementTypeOf's answer).
+    void WriteDescriptor(TypeInfoCode code, std::uint32_t crc);
+    // The registry's field table of a serializable type, remembered per type.
+    const FieldsInfo* FieldsOf(const Sys::TypeInfo& type);
 
     struct ElementTypeEntry {
         TypeInfoCode Code;
         std::uint32_t Crc;
     };
+    // In front of the map, the latest descriptors by a hash of their type: most lookups end here.
+    struct ElementTypeSlot {
+        const Sys::TypeInfo* Type = nullptr;
+        ElementTypeEntry Entry{};
+    };
+    static constexpr std::size_t ElementTypeSlots = 64;
     std::vector<std::uint8_t> _buffer;
+    std::array<ElementTypeSlot, ElementTypeSlots> _elementTypeSlots{};
+    // The field tables of serializable values, likewise (a table, once there, stays).
+    struct FieldsSlot {
+        const Sys::TypeInfo* Type = nullptr;
+        const FieldsInfo* Fields = nullptr;
+    };
+    std::array<FieldsSlot, ElementTypeSlots> _fieldsSlots{};
     std::unordered_map<const Sys::TypeInfo*, ElementTypeEntry> _elementTypes;
     bool _supportDefaultReferenceValues;
     std::int32_t _position = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
@@ -72,6 +73,17 @@ decltype(auto) GrowOnOverflow(Serializer& writer, F&& write)
             writer.EnsureCapacity(static_cast<std::int32_t>(std::min(std::max<std::int64_t>(2 * size, 4096), MaxWriterSize)));
         }
     }
+}
+
+// A record read from a packet as an event, or null when it is none. The record's type is its
+// instance's exact type, so the remembered cast of that type stands in for a dynamic_cast.
+std::shared_ptr<WorldEvent> EventOf(const TypeSerializer::Record& record)
+{
+    if (!record.Instance || !record.Type)
+        return nullptr;
+    void* instance = record.Type->FromObject(record.Instance.get());
+    auto* evt = static_cast<WorldEvent*>(Detail::CastExact(*record.Type, instance, Sys::TypeOf<WorldEvent>()));
+    return evt ? std::shared_ptr<WorldEvent>(record.Instance, evt) : nullptr;
 }
 
 std::string Base64(std::span<const std::uint8_t> bytes)
@@ -875,7 +887,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
         case EChange::Event: {
             const std::int32_t start = _reader.Position();
             const TypeSerializer::Record record = _commands.Deserialize(_reader);
-            std::shared_ptr<WorldEvent> evt = std::dynamic_pointer_cast<WorldEvent>(record.Instance);
+            std::shared_ptr<WorldEvent> evt = EventOf(record);
             if (!evt) {
                 Core::Log::Error(Sys::Format("Failed to deserialize event (evt={0}/{1} crc={2} type='{3}')", packetStep,
                                             i, record.Id, record.Type ? record.Type->Name() : std::string("null")));

@@ -1,9 +1,11 @@
 #include "Platform/Tidewell/World/WorldCycles.h"
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 #include "Platform/Tidewell/World/WorldObject.h"
+#include "Shared/Base/Sys/Collections/Dictionary.h"
 #include "Shared/Base/Sys/Types/Box.h"
 #include "Shared/Base/Sys/Types/FunctionRef.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
@@ -14,9 +16,15 @@ namespace {
 
 using Visit = Sys::FunctionRef<void(std::shared_ptr<Sys::Object>)>;
 
+// Whether a value of a type (held inline) can contain a strong reference anywhere inside.
+using MayHoldTable = std::unordered_map<const Sys::TypeInfo*, bool>;
+
 // The strong references an instance holds in its registered fields, through the type metadata.
 class ReferenceWalker {
 public:
+    // `mayHold` may come from earlier walks: a type's answer never changes.
+    explicit ReferenceWalker(MayHoldTable& mayHold) : _mayHold(mayHold) {}
+
     // Every strong reference of `object`, once per place that holds one.
     void References(Sys::Object& object, Visit visit)
     {
@@ -139,7 +147,7 @@ private:
         return holds;
     }
 
-    std::unordered_map<const Sys::TypeInfo*, bool> _mayHold;
+    MayHoldTable& _mayHold;
 };
 
 struct Node {
@@ -159,6 +167,41 @@ bool SameOwner(const std::shared_ptr<Sys::Object>& a, const std::shared_ptr<Sys:
     return !a.owner_before(b) && !b.owner_before(a);
 }
 
+// The lists of a run, kept from run to run on each thread: a world looks for circles after every
+// step and every applied packet. A run that starts while another is under way (an object's end of
+// life may end a world of its own) takes fresh lists.
+struct Scratch {
+    std::vector<Node> nodes;
+    std::vector<std::size_t> edges;
+    std::vector<std::size_t> pending;
+    Sys::Dictionary<const Sys::Object*, std::size_t> index;
+    MayHoldTable mayHold;
+    bool busy = false;
+};
+thread_local Scratch threadScratch;
+
+// Takes a thread's lists for one run and leaves them empty, whatever way the run ends, so that
+// they keep no object alive.
+class ScratchLease {
+public:
+    ScratchLease() : _scratch(threadScratch.busy ? _own.emplace() : threadScratch) { _scratch.busy = true; }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+    ~ScratchLease()
+    {
+        _scratch.nodes.clear();
+        _scratch.edges.clear();
+        _scratch.pending.clear();
+        _scratch.index.Clear();
+        _scratch.busy = false;
+    }
+    Scratch& operator*() noexcept { return _scratch; }
+
+private:
+    std::optional<Scratch> _own;
+    Scratch& _scratch;
+};
+
 } // namespace
 
 std::size_t FreeUnreachableCycles(std::vector<std::weak_ptr<WorldObject>>& candidates)
@@ -169,22 +212,26 @@ std::size_t FreeUnreachableCycles(std::vector<std::weak_ptr<WorldObject>>& candi
 
     // Every candidate and everything it reaches, each held once by this list and by nothing else of
     // this function while the owners are counted.
-    std::vector<Node> nodes;
-    std::vector<std::size_t> edges;
-    std::unordered_map<const Sys::Object*, std::size_t> index;
+    ScratchLease lease;
+    Scratch& scratch = *lease;
+    std::vector<Node>& nodes = scratch.nodes;
+    std::vector<std::size_t>& edges = scratch.edges;
     auto indexOf = [&](std::shared_ptr<Sys::Object> object) {
-        const auto [it, fresh] = index.try_emplace(object.get(), nodes.size());
-        if (fresh)
-            nodes.push_back(Node{std::move(object)});
-        else if (!SameOwner(nodes[it->second].object, object))
-            nodes[it->second].foreign = true;
-        return it->second;
+        if (const std::size_t* known = scratch.index.Find(object.get())) {
+            if (!SameOwner(nodes[*known].object, object))
+                nodes[*known].foreign = true;
+            return *known;
+        }
+        const std::size_t at = nodes.size();
+        scratch.index.Set(object.get(), at);
+        nodes.push_back(Node{std::move(object)});
+        return at;
     };
     for (const std::weak_ptr<WorldObject>& entry : candidates) {
         if (std::shared_ptr<WorldObject> object = entry.lock())
             indexOf(std::shared_ptr<Sys::Object>(std::move(object)));
     }
-    ReferenceWalker walker;
+    ReferenceWalker walker(scratch.mayHold);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         Sys::Object& object = *nodes[i].object; // stays put while the list grows
         nodes[i].edgesBegin = edges.size();
@@ -198,7 +245,7 @@ std::size_t FreeUnreachableCycles(std::vector<std::weak_ptr<WorldObject>>& candi
         --nodes[target].outside;
     // What is held from outside stays, and so does everything it reaches. A count below zero means
     // the references were not what they seemed: nothing it touches is freed either.
-    std::vector<std::size_t> pending;
+    std::vector<std::size_t>& pending = scratch.pending;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (nodes[i].outside != 0 || nodes[i].foreign) {
             nodes[i].kept = true;

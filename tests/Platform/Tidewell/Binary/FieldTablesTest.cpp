@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "BinaryTestSupport.h"
+#include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 
@@ -231,4 +234,31 @@ TEST(BinaryFieldTables, WritesThatWouldCorruptTheStreamFail)
     } catch (const Sys::InvalidCastException& e) {
         EXPECT_STREQ(e.what(), "Can't cast to WorldObject (type='IThing')");
     }
+}
+
+// Casts are remembered per pair of types: every answer, the first and the remembered ones, on
+// another instance and on another thread, is the type's own walk, bases at an offset included.
+TEST(BinaryFieldTables, RememberedCastsAgreeWithTheTypesOwnWalk)
+{
+    using Tidewell::Binary::Detail::CastExact;
+    const std::vector<std::pair<const Sys::TypeInfo*, const Sys::TypeInfo*>> pairs = {
+        {&TypeOf<Hero>(), &TypeOf<Unit>()},           {&TypeOf<Hero>(), &TypeOf<Tidewell::WorldObject>()},
+        {&TypeOf<Thing>(), &TypeOf<IThing>()},         {&TypeOf<ThingUnit>(), &TypeOf<IThing>()},
+        {&TypeOf<ThingUnit>(), &TypeOf<Tidewell::WorldObject>()}, {&TypeOf<Thing>(), &TypeOf<Tidewell::WorldObject>()},
+        {&TypeOf<LongNote>(), &TypeOf<Note>()},        {&TypeOf<Note>(), &TypeOf<LongNote>()},
+        {&TypeOf<Unit>(), &TypeOf<Unit>()},
+    };
+    const auto check = [&] {
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& [from, to] : pairs) {
+                Sys::Box instance = from->CreateBlank();
+                void* data = instance.Data();
+                EXPECT_EQ(CastExact(*from, data, *to), from->CastTo(data, *to)) << from->Name() << " to " << to->Name();
+            }
+        }
+    };
+    check();
+    std::thread other(check);
+    other.join();
+    EXPECT_EQ(CastExact(TypeOf<Hero>(), static_cast<void*>(nullptr), TypeOf<Unit>()), nullptr);
 }

@@ -333,6 +333,11 @@ TEST_F(WorldSerializerTest, MalformedPacketsFailByResultAndChangeNothing)
         bytes[at] = value;
         return bytes;
     };
+    auto withWord = [](Bytes bytes, std::size_t at, std::uint32_t value) {
+        for (std::size_t k = 0; k < 4; ++k)
+            bytes[at + k] = static_cast<std::uint8_t>(value >> (8 * k));
+        return bytes;
+    };
     struct Case {
         const char* name;
         Bytes packet;
@@ -348,6 +353,9 @@ TEST_F(WorldSerializerTest, MalformedPacketsFailByResultAndChangeNothing)
         {"added id known", delta, Result::AddHeader},
         {"added data cut", without(whole, 1), Result::AddDeserialize},
         {"event type id unknown", with(delta, 12, 0xEE), Result::EventsDeserialize},
+        // A command of the same field layout reads whole, but is no event.
+        {"a command where an event belongs", withWord(delta, 12, Crc(Sys::TypeOf<HitCommand>())),
+         Result::EventsDeserialize},
         {"update data cut", without(delta, 1), Result::UpdateDeserialize},
         {"update header cut", Cat({B({{1, 0, 0, 0}, {1, 0}, {8}, {1}}), U32(2), B({{5}})}), Result::UpdateHeader0},
         {"unknown object's data cut", Cat({B({{1, 0, 0, 0}, {1, 0}, {8}, {1}}), U32(99), B({{10, 0x80}, {0, 0}})}),

@@ -55,6 +55,16 @@ public:
     explicit Pouch(Tidewell::IWorld& world) : Bag(world) {}
 };
 
+// Owns a world of its own, through a member the metadata does not list.
+class Nest : public Bag {
+    SYS_OBJECT(Nest)
+public:
+    explicit Nest(Sys::Blank b) noexcept : Bag(b) {}
+    explicit Nest(Tidewell::IWorld& world) : Bag(world) {}
+
+    std::unique_ptr<Tidewell::World<WorldTest::Root>> inner;
+};
+
 } // namespace CycleTest
 
 SYS_DEFINE_TYPE(CycleTest::Slot, "CycleTest.Slot")
@@ -82,6 +92,11 @@ SYS_DEFINE_TYPE(CycleTest::Bag, "CycleTest.Bag")
 }
 
 SYS_DEFINE_TYPE(CycleTest::Pouch, "CycleTest.Pouch")
+{
+    t.Module("CycleTest").Base<Bag>();
+}
+
+SYS_DEFINE_TYPE(CycleTest::Nest, "CycleTest.Nest")
 {
     t.Module("CycleTest").Base<Bag>();
 }
@@ -182,6 +197,27 @@ TEST(WorldCycles, WorldEndFreesCirclesNothingElseHolds)
             EXPECT_TRUE(AllExpired(watched)) << c.name << (flags == EWorldFlags::None ? " (replica)" : "");
         }
     }
+}
+
+// Freeing a circle that owns a world ends that world, which frees its own circles while the first
+// run is still under way; both runs finish their work.
+TEST(WorldCycles, ACircleThatOwnsAWorldFreesThatWorldsCirclesToo)
+{
+    Watched watched;
+    {
+        World<Root> world(0, EWorldFlags::FullMask);
+        auto outer = MakeObject<CycleTest::Nest>(world.Stub());
+        outer->items = {outer, NewBag(world)};
+        std::static_pointer_cast<Bag>(outer->items[1])->items = {outer->items[1]};
+        outer->inner = std::make_unique<World<Root>>(0, EWorldFlags::FullMask);
+        auto inner = NewBag(*outer->inner);
+        inner->items = {inner};
+        auto innerPair = NewBag(*outer->inner);
+        innerPair->named.Set("self", innerPair);
+        watched = {outer, outer->items[1], inner, innerPair};
+        world.Sync();
+    }
+    EXPECT_TRUE(AllExpired(watched));
 }
 
 TEST(WorldCycles, WhatIsHeldElsewhereIsLeftWhole)

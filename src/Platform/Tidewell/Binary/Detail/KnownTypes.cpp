@@ -1,6 +1,7 @@
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "Platform/Logic/IProtected.h"
@@ -49,18 +50,45 @@ Sys::Box MakePInt(std::int32_t value) { return Sys::Box::From(PInt(value)); }
 Sys::Box MakePFloat(float value) { return Sys::Box::From(PFloat(value)); }
 Sys::Box MakePLong(std::int64_t value) { return Sys::Box::From(PLong(value)); }
 
+namespace {
+
+// One remembered cast: where `to` lies inside an object of exactly `from`, or that it is none of
+// its bases. Direct-mapped by the pair; a collision only costs the walk again. Per thread, since
+// the types are shared by every thread and each thread's worlds cast the same pairs.
+struct CastEntry {
+    const Sys::TypeInfo* from = nullptr;
+    const Sys::TypeInfo* to = nullptr;
+    std::uintptr_t offset = 0;
+    bool found = false;
+};
+constexpr std::size_t CastSlots = 256;
+thread_local std::array<CastEntry, CastSlots> castCache{};
+
+} // namespace
+
+void* CastExact(const Sys::TypeInfo& type, void* instance, const Sys::TypeInfo& target)
+{
+    if (!instance || &type == &target)
+        return instance;
+    const auto from = reinterpret_cast<std::uintptr_t>(&type);
+    const auto to = reinterpret_cast<std::uintptr_t>(&target);
+    CastEntry& entry = castCache[((from >> 4) * 31 + (to >> 4)) % CastSlots];
+    const auto at = reinterpret_cast<std::uintptr_t>(instance);
+    if (entry.from == &type && entry.to == &target)
+        return entry.found ? reinterpret_cast<void*>(at + entry.offset) : nullptr;
+    void* cast = type.CastTo(instance, target);
+    entry = {&type, &target, cast ? reinterpret_cast<std::uintptr_t>(cast) - at : 0, cast != nullptr};
+    return cast;
+}
+
 const WorldObject* AsWorldObject(const Sys::TypeInfo& type, const void* instance)
 {
-    if (!instance)
-        return nullptr;
-    return static_cast<const WorldObject*>(type.CastTo(const_cast<void*>(instance), WorldObjectType()));
+    return static_cast<const WorldObject*>(CastExact(type, instance, WorldObjectType()));
 }
 
 const Resource* AsResource(const Sys::TypeInfo& type, const void* instance)
 {
-    if (!instance)
-        return nullptr;
-    return static_cast<const Resource*>(type.CastTo(const_cast<void*>(instance), ResourceType()));
+    return static_cast<const Resource*>(CastExact(type, instance, ResourceType()));
 }
 
 std::uint32_t IdOf(const WorldObject& object) { return object.Id(); }

@@ -33,6 +33,15 @@ Sys::Box MakePInt(std::int32_t value);
 Sys::Box MakePFloat(float value);
 Sys::Box MakePLong(std::int64_t value);
 
+// The instance (of exactly `type`) as an instance of `target`, one of its bases or itself; null when
+// `target` is none of these. Remembered per pair of types: the place of a base inside an object of
+// a given class never changes, and writing a world casts the same few pairs over and over.
+void* CastExact(const Sys::TypeInfo& type, void* instance, const Sys::TypeInfo& target);
+inline const void* CastExact(const Sys::TypeInfo& type, const void* instance, const Sys::TypeInfo& target)
+{
+    return CastExact(type, const_cast<void*>(instance), target);
+}
+
 // The instance (of exactly `type`) as a world object or a data asset; null when it is not one.
 const WorldObject* AsWorldObject(const Sys::TypeInfo& type, const void* instance);
 const Resource* AsResource(const Sys::TypeInfo& type, const void* instance);
