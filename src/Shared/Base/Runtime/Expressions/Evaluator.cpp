@@ -13,6 +13,7 @@
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Runtime/Expressions/DynamicValueAccess.h"
+#include "Shared/Base/Runtime/Expressions/NumberStack.h"
 #include "Shared/Base/Runtime/Expressions/OperatorRules.h"
 
 namespace Platform::Expressions {
@@ -91,25 +92,7 @@ inline bool QuickBinary(OperatorType type, double a, double b, DynamicValue& lef
 
 // A formula value of a kind the number stack carries, as the double its operators read
 // (ToDouble); a flag is 0 or 1. Every such value converts back exactly.
-struct Number {
-    double Value;
-    TypeCode Code;
-};
-
-// The kinds read from variables and constants: those whose every value is exact as a double
-// (64-bit integers come only out of operations, where they are whole doubles already).
-inline bool ToNumber(const DynamicValue& value, Number& out) noexcept
-{
-    const ValueContainer& content = DynamicValueAccess::Content(value);
-    switch (value.TypeCode()) {
-    case TypeCode::Int32: out = {static_cast<double>(content._i), TypeCode::Int32}; return true;
-    case TypeCode::UInt32: out = {static_cast<double>(content._ui), TypeCode::UInt32}; return true;
-    case TypeCode::Single: out = {static_cast<double>(content._f), TypeCode::Single}; return true;
-    case TypeCode::Double: out = {content._d, TypeCode::Double}; return true;
-    case TypeCode::Boolean: out = {content._bool ? 1.0 : 0.0, TypeCode::Boolean}; return true;
-    default: return false;
-    }
-}
+using Number = FormulaNumber;
 
 DynamicValue FromNumber(const Number& number)
 {
@@ -308,7 +291,7 @@ DynamicValue Evaluator::Eval(IContext& context, const FormulaProgram& program, s
     return result;
 }
 
-bool Evaluator::LookUp(const FormulaProgram& program, const std::int32_t* bound, const FormulaStep& step,
+inline bool Evaluator::LookUp(const FormulaProgram& program, const std::int32_t* bound, const FormulaStep& step,
                        DynamicValue& value)
 {
     return bound && bound[step.Index] >= 0 ? _context->GetBoundVariable(bound[step.Index], value)
@@ -343,11 +326,11 @@ size_t Evaluator::RunNumbers(const FormulaProgram& program, const std::int32_t* 
 {
     constexpr size_t kInlineNumbers = 32;
     std::array<Number, kInlineNumbers> inlineNumbers; // left uninitialised: written before read
-    std::vector<Number> heapNumbers;
+    std::unique_ptr<Number[]> heapNumbers;
     Number* numbers = inlineNumbers.data();
     if (_capacity > kInlineNumbers) {
-        heapNumbers.resize(_capacity);
-        numbers = heapNumbers.data();
+        heapNumbers = std::make_unique<Number[]>(_capacity);
+        numbers = heapNumbers.get();
     }
     size_t count = 0;
     // Moves the operands onto the full values' stack, then `extra` (a value already read).
@@ -358,18 +341,36 @@ size_t Evaluator::RunNumbers(const FormulaProgram& program, const std::int32_t* 
             Push(std::move(*extra));
     };
 
+    // One operator step with its operator fixed, so that the operator's own switch folds away.
+    const auto unary = [&]<OperatorType type>() {
+        if (count < 1)
+            ThrowStackEmpty();
+        return NumberUnary(type, numbers[count - 1]);
+    };
+    const auto binary = [&]<OperatorType type>() {
+        if (count < 2)
+            ThrowStackEmpty();
+        if (!NumberBinary(type, numbers[count - 2], numbers[count - 1]))
+            return false;
+        --count;
+        return true;
+    };
+    using Op = OperatorType;
+    constexpr auto code = [](Op type) { return static_cast<std::uint8_t>(type); };
+
     const std::span<const FormulaStep> steps = program.Steps();
     for (size_t i = 0; i < steps.size(); ++i) {
         const FormulaStep& step = steps[i];
-        switch (step.StepKind) {
-        case FormulaStep::Kind::Constant:
-            if (!ToNumber(program.Constant(step.Index), numbers[count])) {
-                spill(nullptr);
-                return i;
-            }
-            ++count;
+        bool done = true;
+        switch (step.Code) {
+        case FormulaStep::kConstantCode: {
+            const Number& constant = program.ConstantNumber(step.Index);
+            done = constant.Code != TypeCode::Empty;
+            if (done)
+                numbers[count++] = constant;
             break;
-        case FormulaStep::Kind::Field: {
+        }
+        case FormulaStep::kFieldCode: {
             DynamicValue value;
             if (!LookUp(program, bound, step, value))
                 ThrowVariableNotFound(program.Name(step.Index));
@@ -380,7 +381,7 @@ size_t Evaluator::RunNumbers(const FormulaProgram& program, const std::int32_t* 
             ++count;
             break;
         }
-        case FormulaStep::Kind::Function: {
+        case FormulaStep::kFunctionCode: {
             // The routine sees full values; its result comes back onto the numbers when it can.
             const std::string_view name = program.Name(step.Index);
             FunctionRoutine routine = _context->GetFunction(name);
@@ -403,24 +404,32 @@ size_t Evaluator::RunNumbers(const FormulaProgram& program, const std::int32_t* 
             ++count;
             break;
         }
-        case FormulaStep::Kind::Operator: {
-            const OperatorType type = step.Operator;
-            if (type == OperatorType::UnaryPlus)
-                break;
-            const int arity = OperatorArity(type);
-            if (arity == 0)
-                ThrowUnsupportedOperator(type);
-            if (count < static_cast<size_t>(arity))
-                ThrowStackEmpty();
-            const bool done = arity == 1 ? NumberUnary(type, numbers[count - 1])
-                                         : NumberBinary(type, numbers[count - 2], numbers[count - 1]);
-            if (!done) {
-                spill(nullptr);
-                return i;
-            }
-            count -= static_cast<size_t>(arity) - 1;
-            break;
+        // A unary plus changes nothing, and asks for no operand either.
+        case code(Op::UnaryPlus): break;
+        case code(Op::PreIncrement): done = unary.template operator()<Op::PreIncrement>(); break;
+        case code(Op::PreDecrement): done = unary.template operator()<Op::PreDecrement>(); break;
+        case code(Op::UnaryMinus): done = unary.template operator()<Op::UnaryMinus>(); break;
+        case code(Op::LogicalNegation): done = unary.template operator()<Op::LogicalNegation>(); break;
+        case code(Op::Multiplication): done = binary.template operator()<Op::Multiplication>(); break;
+        case code(Op::Division): done = binary.template operator()<Op::Division>(); break;
+        case code(Op::Modulus): done = binary.template operator()<Op::Modulus>(); break;
+        case code(Op::Addition): done = binary.template operator()<Op::Addition>(); break;
+        case code(Op::Subtraction): done = binary.template operator()<Op::Subtraction>(); break;
+        case code(Op::LessThan): done = binary.template operator()<Op::LessThan>(); break;
+        case code(Op::LessThanOrEqual): done = binary.template operator()<Op::LessThanOrEqual>(); break;
+        case code(Op::GreaterThan): done = binary.template operator()<Op::GreaterThan>(); break;
+        case code(Op::GreaterThanOrEqual): done = binary.template operator()<Op::GreaterThanOrEqual>(); break;
+        case code(Op::Equal): done = binary.template operator()<Op::Equal>(); break;
+        case code(Op::NotEqual): done = binary.template operator()<Op::NotEqual>(); break;
+        case code(Op::BitwiseAnd): done = binary.template operator()<Op::BitwiseAnd>(); break;
+        case code(Op::BitwiseOr): done = binary.template operator()<Op::BitwiseOr>(); break;
+        case code(Op::LogicalAnd): done = binary.template operator()<Op::LogicalAnd>(); break;
+        case code(Op::LogicalOr): done = binary.template operator()<Op::LogicalOr>(); break;
+        default: ThrowUnsupportedOperator(step.Operator);
         }
+        if (!done) {
+            spill(nullptr);
+            return i;
         }
     }
     if (count == 1) {
@@ -540,6 +549,9 @@ DynamicValue ParseHost::Eval(const std::string& formula, IContext& context)
 {
     RecentFormula& recent = FindTokens(formula);
     const InputTokens& tokens = *recent.Tokens;
+    // A formula that is (or folded into) one constant asks the context nothing.
+    if (const DynamicValue* constant = tokens.Program().SingleConstant())
+        return *constant;
     Evaluator evaluator;
     const std::vector<std::int32_t>* slots = Bind(recent, tokens, context);
     if (!slots)
