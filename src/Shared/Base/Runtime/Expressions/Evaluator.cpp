@@ -230,6 +230,37 @@ inline bool NumberBinary(OperatorType type, Number& left, const Number& right) n
     }
 }
 
+// The arguments of a call made from the number stack, as the full values a routine reads. Calls
+// with few arguments build them in place and allocate nothing.
+class NumberArguments {
+public:
+    NumberArguments(const Number* numbers, size_t count) : _count(count)
+    {
+        if (count > kInline) {
+            _heap = std::make_unique<std::byte[]>(count * sizeof(DynamicValue));
+            _values = reinterpret_cast<DynamicValue*>(_heap.get());
+        }
+        for (size_t k = 0; k < count; ++k)
+            std::construct_at(&_values[k], FromNumber(numbers[k]));
+    }
+    NumberArguments(const NumberArguments&) = delete;
+    NumberArguments& operator=(const NumberArguments&) = delete;
+    ~NumberArguments()
+    {
+        for (size_t k = 0; k < _count; ++k)
+            std::destroy_at(&_values[k]);
+    }
+
+    std::span<const DynamicValue> Values() const noexcept { return {_values, _count}; }
+
+private:
+    static constexpr size_t kInline = 8;
+    alignas(DynamicValue) std::byte _inline[kInline * sizeof(DynamicValue)];
+    std::unique_ptr<std::byte[]> _heap;
+    DynamicValue* _values = reinterpret_cast<DynamicValue*>(_inline);
+    size_t _count;
+};
+
 } // namespace
 
 Evaluator::~Evaluator()
@@ -259,10 +290,19 @@ DynamicValue Evaluator::Eval(IContext& context, const InputTokens* tokens, const
 DynamicValue Evaluator::Eval(IContext& context, const FormulaProgram& program, std::string_view input,
                              const std::int32_t* bound)
 {
+    if (_numbersFirst)
+        return Run(context, program, input, bound);
     // A formula that is (or folded into) one constant needs no stack.
     const std::span<const FormulaStep> steps = program.Steps();
     if (steps.size() == 1 && steps[0].StepKind == FormulaStep::Kind::Constant)
         return program.Constant(steps[0].Index);
+    Start(context, program);
+    RunValues(program, bound, 0);
+    return Finish(input);
+}
+
+void Evaluator::Start(IContext& context, const FormulaProgram& program)
+{
     Reset();
     _context = &context;
     const size_t needed = program.StackSize();
@@ -274,16 +314,10 @@ DynamicValue Evaluator::Eval(IContext& context, const FormulaProgram& program, s
         _stack = reinterpret_cast<DynamicValue*>(_heap.get());
     }
     _capacity = needed;
+}
 
-    if (_numbersFirst) {
-        DynamicValue result;
-        const size_t from = RunNumbers(program, bound, result);
-        if (from == SIZE_MAX)
-            return result;
-        RunValues(program, bound, from);
-    } else {
-        RunValues(program, bound, 0);
-    }
+DynamicValue Evaluator::Finish(std::string_view input)
+{
     if (_count != 1)
         throw Sys::NotSupportedException(Sys::Format("Unbalanced expression (input='{0}')", input));
     DynamicValue result = std::move(_stack[0]);
@@ -291,11 +325,25 @@ DynamicValue Evaluator::Eval(IContext& context, const FormulaProgram& program, s
     return result;
 }
 
-inline bool Evaluator::LookUp(const FormulaProgram& program, const std::int32_t* bound, const FormulaStep& step,
-                       DynamicValue& value)
+DynamicValue Evaluator::Resume(IContext& context, const FormulaProgram& program, std::string_view input,
+                               const std::int32_t* bound, const FormulaNumber* numbers, size_t count,
+                               DynamicValue* extra, size_t from)
 {
-    return bound && bound[step.Index] >= 0 ? _context->GetBoundVariable(bound[step.Index], value)
-                                           : _context->GetVariable(program.Name(step.Index), value);
+    Evaluator evaluator;
+    evaluator.Start(context, program);
+    for (size_t k = 0; k < count; ++k)
+        evaluator.Push(FromNumber(numbers[k]));
+    if (extra)
+        evaluator.Push(std::move(*extra));
+    evaluator.RunValues(program, bound, from);
+    return evaluator.Finish(input);
+}
+
+inline bool Evaluator::LookUp(IContext& context, const FormulaProgram& program, const std::int32_t* bound,
+                              const FormulaStep& step, DynamicValue& value)
+{
+    return bound && bound[step.Index] >= 0 ? context.GetBoundVariable(bound[step.Index], value)
+                                           : context.GetVariable(program.Name(step.Index), value);
 }
 
 void Evaluator::RunValues(const FormulaProgram& program, const std::int32_t* bound, size_t from)
@@ -312,7 +360,7 @@ void Evaluator::RunValues(const FormulaProgram& program, const std::int32_t* bou
             break;
         case FormulaStep::Kind::Field:
             // The value read belongs to this evaluation only; the cached program is never written.
-            if (!LookUp(program, bound, step, PushEmpty()))
+            if (!LookUp(*_context, program, bound, step, PushEmpty()))
                 ThrowVariableNotFound(program.Name(step.Index));
             break;
         case FormulaStep::Kind::Constant:
@@ -322,24 +370,22 @@ void Evaluator::RunValues(const FormulaProgram& program, const std::int32_t* bou
     }
 }
 
-size_t Evaluator::RunNumbers(const FormulaProgram& program, const std::int32_t* bound, DynamicValue& result)
+DynamicValue Evaluator::Run(IContext& context, const FormulaProgram& program, std::string_view input,
+                            const std::int32_t* bound)
 {
+    const std::span<const FormulaStep> steps = program.Steps();
+    // A formula that is (or folded into) one constant needs no stack.
+    if (steps.size() == 1 && steps[0].StepKind == FormulaStep::Kind::Constant)
+        return program.Constant(steps[0].Index);
     constexpr size_t kInlineNumbers = 32;
     std::array<Number, kInlineNumbers> inlineNumbers; // left uninitialised: written before read
     std::unique_ptr<Number[]> heapNumbers;
     Number* numbers = inlineNumbers.data();
-    if (_capacity > kInlineNumbers) {
-        heapNumbers = std::make_unique<Number[]>(_capacity);
+    if (program.StackSize() > kInlineNumbers) {
+        heapNumbers = std::make_unique<Number[]>(program.StackSize());
         numbers = heapNumbers.get();
     }
     size_t count = 0;
-    // Moves the operands onto the full values' stack, then `extra` (a value already read).
-    const auto spill = [&](DynamicValue* extra) {
-        for (size_t k = 0; k < count; ++k)
-            Push(FromNumber(numbers[k]));
-        if (extra)
-            Push(std::move(*extra));
-    };
 
     // One operator step with its operator fixed, so that the operator's own switch folds away.
     const auto unary = [&]<OperatorType type>() {
@@ -358,7 +404,6 @@ size_t Evaluator::RunNumbers(const FormulaProgram& program, const std::int32_t* 
     using Op = OperatorType;
     constexpr auto code = [](Op type) { return static_cast<std::uint8_t>(type); };
 
-    const std::span<const FormulaStep> steps = program.Steps();
     for (size_t i = 0; i < steps.size(); ++i) {
         const FormulaStep& step = steps[i];
         bool done = true;
@@ -372,35 +417,26 @@ size_t Evaluator::RunNumbers(const FormulaProgram& program, const std::int32_t* 
         }
         case FormulaStep::kFieldCode: {
             DynamicValue value;
-            if (!LookUp(program, bound, step, value))
+            if (!LookUp(context, program, bound, step, value))
                 ThrowVariableNotFound(program.Name(step.Index));
-            if (!ToNumber(value, numbers[count])) {
-                spill(&value);
-                return i + 1;
-            }
+            if (!ToNumber(value, numbers[count]))
+                return Resume(context, program, input, bound, numbers, count, &value, i + 1);
             ++count;
             break;
         }
         case FormulaStep::kFunctionCode: {
             // The routine sees full values; its result comes back onto the numbers when it can.
             const std::string_view name = program.Name(step.Index);
-            FunctionRoutine routine = _context->GetFunction(name);
+            FunctionRoutine routine = context.GetFunction(name);
             if (!routine)
                 throw Sys::InvalidOperationException(Sys::Format("Null routine (name='{0}')", name));
             const auto argc = static_cast<size_t>(step.Param > 0 ? step.Param : 0);
             if (argc > count)
                 ThrowStackEmpty();
-            // The arguments are made on the stack of full values, which is empty while the
-            // numbers run.
-            for (size_t k = 0; k < argc; ++k)
-                Push(FromNumber(numbers[count - argc + k]));
-            DynamicValue answer = routine(std::span<const DynamicValue>(_stack, argc));
-            Reset();
             count -= argc;
-            if (!ToNumber(answer, numbers[count])) {
-                spill(&answer);
-                return i + 1;
-            }
+            DynamicValue answer = routine(NumberArguments(numbers + count, argc).Values());
+            if (!ToNumber(answer, numbers[count]))
+                return Resume(context, program, input, bound, numbers, count, &answer, i + 1);
             ++count;
             break;
         }
@@ -427,17 +463,12 @@ size_t Evaluator::RunNumbers(const FormulaProgram& program, const std::int32_t* 
         case code(Op::LogicalOr): done = binary.template operator()<Op::LogicalOr>(); break;
         default: ThrowUnsupportedOperator(step.Operator);
         }
-        if (!done) {
-            spill(nullptr);
-            return i;
-        }
+        if (!done)
+            return Resume(context, program, input, bound, numbers, count, nullptr, i);
     }
-    if (count == 1) {
-        result = FromNumber(numbers[0]);
-        return SIZE_MAX;
-    }
-    spill(nullptr);
-    return steps.size();
+    if (count == 1)
+        return FromNumber(numbers[0]);
+    return Resume(context, program, input, bound, numbers, count, nullptr, steps.size());
 }
 
 void Evaluator::Operate(OperatorType type)
@@ -549,23 +580,25 @@ DynamicValue ParseHost::Eval(const std::string& formula, IContext& context)
 {
     RecentFormula& recent = FindTokens(formula);
     const InputTokens& tokens = *recent.Tokens;
+    const FormulaProgram& program = tokens.Program();
     // A formula that is (or folded into) one constant asks the context nothing.
-    if (const DynamicValue* constant = tokens.Program().SingleConstant())
+    if (const DynamicValue* constant = program.SingleConstant())
         return *constant;
-    Evaluator evaluator;
+    if (tokens.Items().empty())
+        return DynamicValue();
     const std::vector<std::int32_t>* slots = Bind(recent, tokens, context);
     if (!slots)
-        return evaluator.Eval(context, &tokens);
+        return Evaluator::Run(context, program, tokens.Input(), nullptr);
     // The evaluation may evaluate other formulas, which may take this thread's entry for
     // themselves, so it runs on its own copy of the slots.
     constexpr size_t kInlineSlots = 16;
     if (slots->size() <= kInlineSlots) {
         std::array<std::int32_t, kInlineSlots> bound;
         std::copy(slots->begin(), slots->end(), bound.begin());
-        return evaluator.Eval(context, &tokens, bound.data());
+        return Evaluator::Run(context, program, tokens.Input(), bound.data());
     }
     const std::vector<std::int32_t> bound = *slots;
-    return evaluator.Eval(context, &tokens, bound.data());
+    return Evaluator::Run(context, program, tokens.Input(), bound.data());
 }
 
 DynamicValue ParseHost::Eval(const std::string& formula)
