@@ -12,6 +12,11 @@ namespace Platform::Expressions {
 inline bool ToNumber(const DynamicValue& value, FormulaNumber& out) noexcept
 {
     const ValueContainer& content = DynamicValueAccess::Content(value);
+    // The kind most values have, ahead of the others.
+    if (value.TypeCode() == TypeCode::Int32) {
+        out = {static_cast<double>(content._i), TypeCode::Int32};
+        return true;
+    }
     switch (value.TypeCode()) {
     case TypeCode::Int32: out = {static_cast<double>(content._i), TypeCode::Int32}; return true;
     case TypeCode::UInt32: out = {static_cast<double>(content._ui), TypeCode::UInt32}; return true;
