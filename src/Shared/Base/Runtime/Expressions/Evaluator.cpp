@@ -94,7 +94,7 @@ inline bool QuickBinary(OperatorType type, double a, double b, DynamicValue& lef
 // (ToDouble); a flag is 0 or 1. Every such value converts back exactly.
 using Number = FormulaNumber;
 
-DynamicValue FromNumber(const Number& number)
+DynamicValue FromOtherNumber(const Number& number)
 {
     constexpr double two63 = 9223372036854775808.0;
     constexpr double two64 = 18446744073709551616.0;
@@ -111,6 +111,14 @@ DynamicValue FromNumber(const Number& number)
     case TypeCode::Single: return DynamicValue(static_cast<float>(number.Value));
     default: return DynamicValue(number.Value);
     }
+}
+
+// A number back as its value; the most frequent kind, a 32-bit integer, inline.
+inline DynamicValue FromNumber(const Number& number)
+{
+    if (number.Code == TypeCode::Int32)
+        return DynamicValue(static_cast<std::int32_t>(number.Value));
+    return FromOtherNumber(number);
 }
 
 // DynamicValue::Parse(double): the smallest kind that holds the value, with the value that kind
