@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <vector>
@@ -535,10 +536,13 @@ Cache& Parsers()
 // never lets go of a program, so the thread's plain pointers stay valid.
 struct RecentFormula {
     const InputTokens* Tokens = nullptr;
-    // The binding key the slots were made for, and the slot of each name of the program.
+    // The binding key the slots were made for, and the slot of each name of the program; never
+    // fewer than kInlineSlots (the unused ones -1), so that an evaluation copies them as one block.
     const void* BindingKey = nullptr;
     std::vector<std::int32_t> Bound;
 };
+
+constexpr size_t kInlineSlots = 16;
 
 RecentFormula& FindTokens(const std::string& formula)
 {
@@ -564,7 +568,7 @@ const std::vector<std::int32_t>* Bind(RecentFormula& recent, const InputTokens& 
         return nullptr;
     if (recent.Tokens != &tokens || recent.BindingKey != key) {
         const FormulaProgram& program = tokens.Program();
-        std::vector<std::int32_t> bound(program.NameCount(), -1);
+        std::vector<std::int32_t> bound(std::max(program.NameCount(), kInlineSlots), -1);
         for (const FormulaStep& step : program.Steps())
             if (step.StepKind == FormulaStep::Kind::Field)
                 bound[step.Index] = context.BindVariable(program.Name(step.Index));
@@ -599,10 +603,9 @@ DynamicValue ParseHost::Eval(const std::string& formula, IContext& context)
         return Evaluator::Run(context, program, tokens.Input(), nullptr);
     // The evaluation may evaluate other formulas, which may take this thread's entry for
     // themselves, so it runs on its own copy of the slots.
-    constexpr size_t kInlineSlots = 16;
-    if (slots->size() <= kInlineSlots) {
+    if (slots->size() == kInlineSlots) {
         std::array<std::int32_t, kInlineSlots> bound;
-        std::copy(slots->begin(), slots->end(), bound.begin());
+        std::memcpy(bound.data(), slots->data(), sizeof bound);
         return Evaluator::Run(context, program, tokens.Input(), bound.data());
     }
     const std::vector<std::int32_t> bound = *slots;
