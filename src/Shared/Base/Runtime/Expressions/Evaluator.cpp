@@ -131,6 +131,8 @@ inline Number Narrow(double value) noexcept
         const auto small = static_cast<std::int32_t>(value);
         if (static_cast<double>(small) == value)
             return {static_cast<double>(small), TypeCode::Int32};
+        // Within that range and not whole: a fraction, which a Single holds.
+        return {static_cast<double>(static_cast<float>(value)), TypeCode::Single};
     }
     double whole = std::trunc(value);
     if (value - whole == 0) {
