@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Runtime/Expressions/DynamicValueAccess.h"
+#include "Shared/Base/Runtime/Expressions/NumberStack.h"
 #include "Shared/Base/Runtime/Expressions/OperatorRules.h"
 
 namespace Platform::Expressions {
@@ -91,27 +93,9 @@ inline bool QuickBinary(OperatorType type, double a, double b, DynamicValue& lef
 
 // A formula value of a kind the number stack carries, as the double its operators read
 // (ToDouble); a flag is 0 or 1. Every such value converts back exactly.
-struct Number {
-    double Value;
-    TypeCode Code;
-};
+using Number = FormulaNumber;
 
-// The kinds read from variables and constants: those whose every value is exact as a double
-// (64-bit integers come only out of operations, where they are whole doubles already).
-inline bool ToNumber(const DynamicValue& value, Number& out) noexcept
-{
-    const ValueContainer& content = DynamicValueAccess::Content(value);
-    switch (value.TypeCode()) {
-    case TypeCode::Int32: out = {static_cast<double>(content._i), TypeCode::Int32}; return true;
-    case TypeCode::UInt32: out = {static_cast<double>(content._ui), TypeCode::UInt32}; return true;
-    case TypeCode::Single: out = {static_cast<double>(content._f), TypeCode::Single}; return true;
-    case TypeCode::Double: out = {content._d, TypeCode::Double}; return true;
-    case TypeCode::Boolean: out = {content._bool ? 1.0 : 0.0, TypeCode::Boolean}; return true;
-    default: return false;
-    }
-}
-
-DynamicValue FromNumber(const Number& number)
+DynamicValue FromOtherNumber(const Number& number)
 {
     constexpr double two63 = 9223372036854775808.0;
     constexpr double two64 = 18446744073709551616.0;
@@ -130,6 +114,14 @@ DynamicValue FromNumber(const Number& number)
     }
 }
 
+// A number back as its value; the most frequent kind, a 32-bit integer, inline.
+inline DynamicValue FromNumber(const Number& number)
+{
+    if (number.Code == TypeCode::Int32)
+        return DynamicValue(static_cast<std::int32_t>(number.Value));
+    return FromOtherNumber(number);
+}
+
 // DynamicValue::Parse(double): the smallest kind that holds the value, with the value that kind
 // reads back as.
 inline Number Narrow(double value) noexcept
@@ -139,6 +131,8 @@ inline Number Narrow(double value) noexcept
         const auto small = static_cast<std::int32_t>(value);
         if (static_cast<double>(small) == value)
             return {static_cast<double>(small), TypeCode::Int32};
+        // Within that range and not whole: a fraction, which a Single holds.
+        return {static_cast<double>(static_cast<float>(value)), TypeCode::Single};
     }
     double whole = std::trunc(value);
     if (value - whole == 0) {
@@ -247,6 +241,37 @@ inline bool NumberBinary(OperatorType type, Number& left, const Number& right) n
     }
 }
 
+// The arguments of a call made from the number stack, as the full values a routine reads. Calls
+// with few arguments build them in place and allocate nothing.
+class NumberArguments {
+public:
+    NumberArguments(const Number* numbers, size_t count) : _count(count)
+    {
+        if (count > kInline) {
+            _heap = std::make_unique<std::byte[]>(count * sizeof(DynamicValue));
+            _values = reinterpret_cast<DynamicValue*>(_heap.get());
+        }
+        for (size_t k = 0; k < count; ++k)
+            std::construct_at(&_values[k], FromNumber(numbers[k]));
+    }
+    NumberArguments(const NumberArguments&) = delete;
+    NumberArguments& operator=(const NumberArguments&) = delete;
+    ~NumberArguments()
+    {
+        for (size_t k = 0; k < _count; ++k)
+            std::destroy_at(&_values[k]);
+    }
+
+    std::span<const DynamicValue> Values() const noexcept { return {_values, _count}; }
+
+private:
+    static constexpr size_t kInline = 8;
+    alignas(DynamicValue) std::byte _inline[kInline * sizeof(DynamicValue)];
+    std::unique_ptr<std::byte[]> _heap;
+    DynamicValue* _values = reinterpret_cast<DynamicValue*>(_inline);
+    size_t _count;
+};
+
 } // namespace
 
 Evaluator::~Evaluator()
@@ -276,10 +301,19 @@ DynamicValue Evaluator::Eval(IContext& context, const InputTokens* tokens, const
 DynamicValue Evaluator::Eval(IContext& context, const FormulaProgram& program, std::string_view input,
                              const std::int32_t* bound)
 {
+    if (_numbersFirst)
+        return Run(context, program, input, bound);
     // A formula that is (or folded into) one constant needs no stack.
     const std::span<const FormulaStep> steps = program.Steps();
     if (steps.size() == 1 && steps[0].StepKind == FormulaStep::Kind::Constant)
         return program.Constant(steps[0].Index);
+    Start(context, program);
+    RunValues(program, bound, 0);
+    return Finish(input);
+}
+
+void Evaluator::Start(IContext& context, const FormulaProgram& program)
+{
     Reset();
     _context = &context;
     const size_t needed = program.StackSize();
@@ -291,16 +325,10 @@ DynamicValue Evaluator::Eval(IContext& context, const FormulaProgram& program, s
         _stack = reinterpret_cast<DynamicValue*>(_heap.get());
     }
     _capacity = needed;
+}
 
-    if (_numbersFirst) {
-        DynamicValue result;
-        const size_t from = RunNumbers(program, bound, result);
-        if (from == SIZE_MAX)
-            return result;
-        RunValues(program, bound, from);
-    } else {
-        RunValues(program, bound, 0);
-    }
+DynamicValue Evaluator::Finish(std::string_view input)
+{
     if (_count != 1)
         throw Sys::NotSupportedException(Sys::Format("Unbalanced expression (input='{0}')", input));
     DynamicValue result = std::move(_stack[0]);
@@ -308,11 +336,25 @@ DynamicValue Evaluator::Eval(IContext& context, const FormulaProgram& program, s
     return result;
 }
 
-bool Evaluator::LookUp(const FormulaProgram& program, const std::int32_t* bound, const FormulaStep& step,
-                       DynamicValue& value)
+DynamicValue Evaluator::Resume(IContext& context, const FormulaProgram& program, std::string_view input,
+                               const std::int32_t* bound, const FormulaNumber* numbers, size_t count,
+                               DynamicValue* extra, size_t from)
 {
-    return bound && bound[step.Index] >= 0 ? _context->GetBoundVariable(bound[step.Index], value)
-                                           : _context->GetVariable(program.Name(step.Index), value);
+    Evaluator evaluator;
+    evaluator.Start(context, program);
+    for (size_t k = 0; k < count; ++k)
+        evaluator.Push(FromNumber(numbers[k]));
+    if (extra)
+        evaluator.Push(std::move(*extra));
+    evaluator.RunValues(program, bound, from);
+    return evaluator.Finish(input);
+}
+
+inline bool Evaluator::LookUp(IContext& context, const FormulaProgram& program, const std::int32_t* bound,
+                              const FormulaStep& step, DynamicValue& value)
+{
+    return bound && bound[step.Index] >= 0 ? context.GetBoundVariable(bound[step.Index], value)
+                                           : context.GetVariable(program.Name(step.Index), value);
 }
 
 void Evaluator::RunValues(const FormulaProgram& program, const std::int32_t* bound, size_t from)
@@ -329,7 +371,7 @@ void Evaluator::RunValues(const FormulaProgram& program, const std::int32_t* bou
             break;
         case FormulaStep::Kind::Field:
             // The value read belongs to this evaluation only; the cached program is never written.
-            if (!LookUp(program, bound, step, PushEmpty()))
+            if (!LookUp(*_context, program, bound, step, PushEmpty()))
                 ThrowVariableNotFound(program.Name(step.Index));
             break;
         case FormulaStep::Kind::Constant:
@@ -339,96 +381,105 @@ void Evaluator::RunValues(const FormulaProgram& program, const std::int32_t* bou
     }
 }
 
-size_t Evaluator::RunNumbers(const FormulaProgram& program, const std::int32_t* bound, DynamicValue& result)
+DynamicValue Evaluator::Run(IContext& context, const FormulaProgram& program, std::string_view input,
+                            const std::int32_t* bound)
 {
+    const std::span<const FormulaStep> steps = program.Steps();
+    // A formula that is (or folded into) one constant needs no stack.
+    if (steps.size() == 1 && steps[0].StepKind == FormulaStep::Kind::Constant)
+        return program.Constant(steps[0].Index);
     constexpr size_t kInlineNumbers = 32;
     std::array<Number, kInlineNumbers> inlineNumbers; // left uninitialised: written before read
-    std::vector<Number> heapNumbers;
+    std::unique_ptr<Number[]> heapNumbers;
     Number* numbers = inlineNumbers.data();
-    if (_capacity > kInlineNumbers) {
-        heapNumbers.resize(_capacity);
-        numbers = heapNumbers.data();
+    if (program.StackSize() > kInlineNumbers) {
+        heapNumbers = std::make_unique<Number[]>(program.StackSize());
+        numbers = heapNumbers.get();
     }
     size_t count = 0;
-    // Moves the operands onto the full values' stack, then `extra` (a value already read).
-    const auto spill = [&](DynamicValue* extra) {
-        for (size_t k = 0; k < count; ++k)
-            Push(FromNumber(numbers[k]));
-        if (extra)
-            Push(std::move(*extra));
-    };
 
-    const std::span<const FormulaStep> steps = program.Steps();
+    // One operator step with its operator fixed, so that the operator's own switch folds away.
+    const auto unary = [&]<OperatorType type>() {
+        if (count < 1)
+            ThrowStackEmpty();
+        return NumberUnary(type, numbers[count - 1]);
+    };
+    const auto binary = [&]<OperatorType type>() {
+        if (count < 2)
+            ThrowStackEmpty();
+        if (!NumberBinary(type, numbers[count - 2], numbers[count - 1]))
+            return false;
+        --count;
+        return true;
+    };
+    using Op = OperatorType;
+    constexpr auto code = [](Op type) { return static_cast<std::uint8_t>(type); };
+
     for (size_t i = 0; i < steps.size(); ++i) {
         const FormulaStep& step = steps[i];
-        switch (step.StepKind) {
-        case FormulaStep::Kind::Constant:
-            if (!ToNumber(program.Constant(step.Index), numbers[count])) {
-                spill(nullptr);
-                return i;
-            }
-            ++count;
+        bool done = true;
+        switch (step.Code) {
+        case FormulaStep::kConstantCode: {
+            const Number& constant = program.ConstantNumber(step.Index);
+            done = constant.Code != TypeCode::Empty;
+            if (done)
+                numbers[count++] = constant;
             break;
-        case FormulaStep::Kind::Field: {
+        }
+        case FormulaStep::kFieldCode: {
             DynamicValue value;
-            if (!LookUp(program, bound, step, value))
+            if (!LookUp(context, program, bound, step, value))
                 ThrowVariableNotFound(program.Name(step.Index));
-            if (!ToNumber(value, numbers[count])) {
-                spill(&value);
-                return i + 1;
-            }
+            if (!ToNumber(value, numbers[count]))
+                return Resume(context, program, input, bound, numbers, count, &value, i + 1);
             ++count;
             break;
         }
-        case FormulaStep::Kind::Function: {
+        case FormulaStep::kFunctionCode: {
             // The routine sees full values; its result comes back onto the numbers when it can.
             const std::string_view name = program.Name(step.Index);
-            FunctionRoutine routine = _context->GetFunction(name);
+            FunctionRoutine routine = context.GetFunction(name);
             if (!routine)
                 throw Sys::InvalidOperationException(Sys::Format("Null routine (name='{0}')", name));
             const auto argc = static_cast<size_t>(step.Param > 0 ? step.Param : 0);
             if (argc > count)
                 ThrowStackEmpty();
-            // The arguments are made on the stack of full values, which is empty while the
-            // numbers run.
-            for (size_t k = 0; k < argc; ++k)
-                Push(FromNumber(numbers[count - argc + k]));
-            DynamicValue answer = routine(std::span<const DynamicValue>(_stack, argc));
-            Reset();
             count -= argc;
-            if (!ToNumber(answer, numbers[count])) {
-                spill(&answer);
-                return i + 1;
-            }
+            DynamicValue answer = routine(NumberArguments(numbers + count, argc).Values());
+            if (!ToNumber(answer, numbers[count]))
+                return Resume(context, program, input, bound, numbers, count, &answer, i + 1);
             ++count;
             break;
         }
-        case FormulaStep::Kind::Operator: {
-            const OperatorType type = step.Operator;
-            if (type == OperatorType::UnaryPlus)
-                break;
-            const int arity = OperatorArity(type);
-            if (arity == 0)
-                ThrowUnsupportedOperator(type);
-            if (count < static_cast<size_t>(arity))
-                ThrowStackEmpty();
-            const bool done = arity == 1 ? NumberUnary(type, numbers[count - 1])
-                                         : NumberBinary(type, numbers[count - 2], numbers[count - 1]);
-            if (!done) {
-                spill(nullptr);
-                return i;
-            }
-            count -= static_cast<size_t>(arity) - 1;
-            break;
+        // A unary plus changes nothing, and asks for no operand either.
+        case code(Op::UnaryPlus): break;
+        case code(Op::PreIncrement): done = unary.template operator()<Op::PreIncrement>(); break;
+        case code(Op::PreDecrement): done = unary.template operator()<Op::PreDecrement>(); break;
+        case code(Op::UnaryMinus): done = unary.template operator()<Op::UnaryMinus>(); break;
+        case code(Op::LogicalNegation): done = unary.template operator()<Op::LogicalNegation>(); break;
+        case code(Op::Multiplication): done = binary.template operator()<Op::Multiplication>(); break;
+        case code(Op::Division): done = binary.template operator()<Op::Division>(); break;
+        case code(Op::Modulus): done = binary.template operator()<Op::Modulus>(); break;
+        case code(Op::Addition): done = binary.template operator()<Op::Addition>(); break;
+        case code(Op::Subtraction): done = binary.template operator()<Op::Subtraction>(); break;
+        case code(Op::LessThan): done = binary.template operator()<Op::LessThan>(); break;
+        case code(Op::LessThanOrEqual): done = binary.template operator()<Op::LessThanOrEqual>(); break;
+        case code(Op::GreaterThan): done = binary.template operator()<Op::GreaterThan>(); break;
+        case code(Op::GreaterThanOrEqual): done = binary.template operator()<Op::GreaterThanOrEqual>(); break;
+        case code(Op::Equal): done = binary.template operator()<Op::Equal>(); break;
+        case code(Op::NotEqual): done = binary.template operator()<Op::NotEqual>(); break;
+        case code(Op::BitwiseAnd): done = binary.template operator()<Op::BitwiseAnd>(); break;
+        case code(Op::BitwiseOr): done = binary.template operator()<Op::BitwiseOr>(); break;
+        case code(Op::LogicalAnd): done = binary.template operator()<Op::LogicalAnd>(); break;
+        case code(Op::LogicalOr): done = binary.template operator()<Op::LogicalOr>(); break;
+        default: ThrowUnsupportedOperator(step.Operator);
         }
-        }
+        if (!done)
+            return Resume(context, program, input, bound, numbers, count, nullptr, i);
     }
-    if (count == 1) {
-        result = FromNumber(numbers[0]);
-        return SIZE_MAX;
-    }
-    spill(nullptr);
-    return steps.size();
+    if (count == 1)
+        return FromNumber(numbers[0]);
+    return Resume(context, program, input, bound, numbers, count, nullptr, steps.size());
 }
 
 void Evaluator::Operate(OperatorType type)
@@ -487,10 +538,13 @@ Cache& Parsers()
 // never lets go of a program, so the thread's plain pointers stay valid.
 struct RecentFormula {
     const InputTokens* Tokens = nullptr;
-    // The binding key the slots were made for, and the slot of each name of the program.
+    // The binding key the slots were made for, and the slot of each name of the program; never
+    // fewer than kInlineSlots (the unused ones -1), so that an evaluation copies them as one block.
     const void* BindingKey = nullptr;
     std::vector<std::int32_t> Bound;
 };
+
+constexpr size_t kInlineSlots = 16;
 
 RecentFormula& FindTokens(const std::string& formula)
 {
@@ -516,7 +570,7 @@ const std::vector<std::int32_t>* Bind(RecentFormula& recent, const InputTokens& 
         return nullptr;
     if (recent.Tokens != &tokens || recent.BindingKey != key) {
         const FormulaProgram& program = tokens.Program();
-        std::vector<std::int32_t> bound(program.NameCount(), -1);
+        std::vector<std::int32_t> bound(std::max(program.NameCount(), kInlineSlots), -1);
         for (const FormulaStep& step : program.Steps())
             if (step.StepKind == FormulaStep::Kind::Field)
                 bound[step.Index] = context.BindVariable(program.Name(step.Index));
@@ -540,20 +594,24 @@ DynamicValue ParseHost::Eval(const std::string& formula, IContext& context)
 {
     RecentFormula& recent = FindTokens(formula);
     const InputTokens& tokens = *recent.Tokens;
-    Evaluator evaluator;
+    const FormulaProgram& program = tokens.Program();
+    // A formula that is (or folded into) one constant asks the context nothing.
+    if (const DynamicValue* constant = program.SingleConstant())
+        return *constant;
+    if (tokens.Items().empty())
+        return DynamicValue();
     const std::vector<std::int32_t>* slots = Bind(recent, tokens, context);
     if (!slots)
-        return evaluator.Eval(context, &tokens);
+        return Evaluator::Run(context, program, tokens.Input(), nullptr);
     // The evaluation may evaluate other formulas, which may take this thread's entry for
     // themselves, so it runs on its own copy of the slots.
-    constexpr size_t kInlineSlots = 16;
-    if (slots->size() <= kInlineSlots) {
+    if (slots->size() == kInlineSlots) {
         std::array<std::int32_t, kInlineSlots> bound;
-        std::copy(slots->begin(), slots->end(), bound.begin());
-        return evaluator.Eval(context, &tokens, bound.data());
+        std::memcpy(bound.data(), slots->data(), sizeof bound);
+        return Evaluator::Run(context, program, tokens.Input(), bound.data());
     }
     const std::vector<std::int32_t> bound = *slots;
-    return evaluator.Eval(context, &tokens, bound.data());
+    return Evaluator::Run(context, program, tokens.Input(), bound.data());
 }
 
 DynamicValue ParseHost::Eval(const std::string& formula)

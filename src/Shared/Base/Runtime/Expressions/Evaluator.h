@@ -40,6 +40,11 @@ public:
     DynamicValue Eval(IContext& context, const FormulaProgram& program, std::string_view input,
                       const std::int32_t* bound = nullptr);
 
+    // The value of a program, run on the number stack first; an evaluator object is made only
+    // when the full values take over.
+    static DynamicValue Run(IContext& context, const FormulaProgram& program, std::string_view input,
+                            const std::int32_t* bound);
+
 private:
     void Push(const DynamicValue& value)
     {
@@ -78,12 +83,16 @@ private:
     void Call(std::string_view name, std::int32_t param);
     // The steps from `from` on, on the full values.
     void RunValues(const FormulaProgram& program, const std::int32_t* bound, size_t from);
-    // The steps on the number stack as far as they go: the index of the first step left to the
-    // full values (the operands moved there), the step count when all ran but did not leave one
-    // operand, or SIZE_MAX with `result` set when they left exactly one.
-    size_t RunNumbers(const FormulaProgram& program, const std::int32_t* bound, DynamicValue& result);
-    bool LookUp(const FormulaProgram& program, const std::int32_t* bound, const FormulaStep& step,
-                DynamicValue& value);
+    // Where the number stack hands over: its `count` operands, then `extra` (a value already
+    // read) move onto the full values, which run the steps from `from` on.
+    static DynamicValue Resume(IContext& context, const FormulaProgram& program, std::string_view input,
+                               const std::int32_t* bound, const FormulaNumber* numbers, size_t count,
+                               DynamicValue* extra, size_t from);
+    void Start(IContext& context, const FormulaProgram& program);
+    // The one operand left, or the unbalanced-expression error.
+    DynamicValue Finish(std::string_view input);
+    static bool LookUp(IContext& context, const FormulaProgram& program, const std::int32_t* bound,
+                       const FormulaStep& step, DynamicValue& value);
     void Reset() noexcept;
 
     // The operand stack never grows beyond the number of steps, so it is sized once per

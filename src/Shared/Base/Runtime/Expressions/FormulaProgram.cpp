@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Shared/Base/Runtime/Expressions/ExpressionToken.h"
+#include "Shared/Base/Runtime/Expressions/NumberStack.h"
 #include "Shared/Base/Runtime/Expressions/OperatorRules.h"
 
 namespace Platform::Expressions {
@@ -18,12 +19,12 @@ FormulaProgram::FormulaProgram(const std::vector<ExpressionToken>& tokens, bool 
     bool folding = fold;
 
     const auto emitConstant = [&](DynamicValue value) {
-        _steps.push_back({Kind::Constant, OperatorType::None, 0, static_cast<std::uint32_t>(_constants.size())});
+        _steps.push_back({Kind::Constant, FormulaStep::kConstantCode, OperatorType::None, 0, static_cast<std::uint32_t>(_constants.size())});
         _constants.push_back(std::move(value));
         operands.push_back(true);
     };
     const auto emitName = [&](Kind kind, std::string_view name, std::int32_t param) {
-        _steps.push_back({kind, OperatorType::None, param, static_cast<std::uint32_t>(_names.size())});
+        _steps.push_back({kind, FormulaStep::CodeOf(kind, OperatorType::None), OperatorType::None, param, static_cast<std::uint32_t>(_names.size())});
         _names.emplace_back(name);
     };
     const auto allConstant = [&](std::size_t count) {
@@ -80,7 +81,7 @@ FormulaProgram::FormulaProgram(const std::vector<ExpressionToken>& tokens, bool 
             const int arity = OperatorArity(type);
             if (folding && arity > 0 && allConstant(static_cast<std::size_t>(arity)) && foldOperation(type, arity))
                 break;
-            _steps.push_back({Kind::Operator, type, 0, 0});
+            _steps.push_back({Kind::Operator, FormulaStep::CodeOf(Kind::Operator, type), type, 0, 0});
             if (arity == 0 || operands.size() < static_cast<std::size_t>(arity)) {
                 folding = false;
                 break;
@@ -94,6 +95,12 @@ FormulaProgram::FormulaProgram(const std::vector<ExpressionToken>& tokens, bool 
         }
     }
     _stackSize = _steps.size();
+    _numbers.resize(_constants.size());
+    for (std::size_t i = 0; i < _constants.size(); ++i)
+        if (!ToNumber(_constants[i], _numbers[i]))
+            _numbers[i] = {0, TypeCode::Empty};
+    if (_steps.size() == 1 && _steps[0].StepKind == Kind::Constant)
+        _single = true;
 }
 
 } // namespace Platform::Expressions

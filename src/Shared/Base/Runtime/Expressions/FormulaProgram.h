@@ -16,15 +16,42 @@
 
 #include "Shared/Base/Runtime/Expressions/DynamicValue.h"
 #include "Shared/Base/Runtime/Expressions/KnownOperators.h"
+#include "Shared/Base/Runtime/Expressions/TypeCode.h"
 
 namespace Platform::Expressions {
 
 class ExpressionToken;
 
+// A value as the evaluator's number stack holds it: the double its operators read (a flag is 0 or
+// 1) and the kind the value has. A constant the number stack cannot hold has the kind Empty.
+// No member initialisers: the evaluator leaves its stack of them unwritten until it pushes.
+struct FormulaNumber {
+    double Value;
+    TypeCode Code;
+};
+
 struct FormulaStep {
     enum class Kind : std::uint8_t { Constant, Field, Function, Operator };
 
+    // One code for the kind and the operator together, so that the evaluator dispatches each
+    // step once: an operator's own number, or one of the codes below for the other kinds.
+    static constexpr std::uint8_t kConstantCode = 29;
+    static constexpr std::uint8_t kFieldCode = 30;
+    static constexpr std::uint8_t kFunctionCode = 31;
+    static constexpr std::uint8_t CodeOf(Kind kind, OperatorType type) noexcept
+    {
+        switch (kind) {
+        case Kind::Constant: return kConstantCode;
+        case Kind::Field: return kFieldCode;
+        case Kind::Function: return kFunctionCode;
+        default:
+            return type >= OperatorType::None && type < OperatorType::Assignment ? static_cast<std::uint8_t>(type)
+                                                                                : std::uint8_t{0};
+        }
+    }
+
     Kind StepKind = Kind::Constant;
+    std::uint8_t Code = kConstantCode;
     OperatorType Operator = OperatorType::None;
     // A function's argument count as the parser counted it.
     std::int32_t Param = 0;
@@ -40,6 +67,12 @@ public:
 
     std::span<const FormulaStep> Steps() const noexcept { return _steps; }
     const DynamicValue& Constant(std::uint32_t index) const noexcept { return _constants[index]; }
+    const FormulaNumber& ConstantNumber(std::uint32_t index) const noexcept { return _numbers[index]; }
+    // The value of a program that is one constant; none otherwise.
+    const DynamicValue* SingleConstant() const noexcept
+    {
+        return _single ? &_constants[_steps[0].Index] : nullptr;
+    }
     std::string_view Name(std::uint32_t index) const noexcept { return _names[index]; }
     std::size_t NameCount() const noexcept { return _names.size(); }
     // An upper bound of the operand stack's depth.
@@ -48,6 +81,8 @@ public:
 private:
     std::vector<FormulaStep> _steps;
     std::vector<DynamicValue> _constants;
+    std::vector<FormulaNumber> _numbers;
+    bool _single = false;
     std::vector<std::string> _names;
     std::size_t _stackSize = 0;
 };

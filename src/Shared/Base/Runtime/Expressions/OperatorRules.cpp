@@ -14,15 +14,6 @@ const DynamicValue& Flag(bool value) noexcept
 
 } // namespace
 
-int OperatorArity(OperatorType type) noexcept
-{
-    if (IsPrefixUnary(type))
-        return 1;
-    if (type >= OperatorType::Multiplication && type <= OperatorType::LogicalOr)
-        return 2;
-    return 0;
-}
-
 void ThrowUnsupportedOperator(OperatorType type)
 {
     throw Sys::NotSupportedException(

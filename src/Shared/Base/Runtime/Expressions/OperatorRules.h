@@ -10,7 +10,14 @@ namespace Platform::Expressions {
 
 // 1 for the prefix operators, 2 for the binary ones the evaluator knows, 0 for the rest (which
 // fail when evaluated).
-int OperatorArity(OperatorType type) noexcept;
+constexpr int OperatorArity(OperatorType type) noexcept
+{
+    if (IsPrefixUnary(type))
+        return 1;
+    if (type >= OperatorType::Multiplication && type <= OperatorType::LogicalOr)
+        return 2;
+    return 0;
+}
 
 // Replaces the operand with the result of a unary operator.
 void ApplyUnary(OperatorType type, DynamicValue& operand);

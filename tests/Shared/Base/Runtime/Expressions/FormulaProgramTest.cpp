@@ -238,6 +238,10 @@ TEST(FormulaProgram, EdgesOfKindsAndNumbers)
         "count(1, 2, 3) * 2", "i % -3", "-7 % 3", "d * d", "-(nz)", "t == true", "t != 1", "t & n",
         "t | n", "i & 3", "by + 1", "-by", "s + 's'", "s == 's'", "1 +", "+", "i i", "missing * 0",
         "nofunc(1)", "first()", "count()",
+        // More arguments, names and operands than the evaluator keeps inline.
+        "count(1, 2, 3, 4, 5, 6, 7, 8, 9, 10) * 2", "first(f, 2, 3, 4, 5, 6, 7, 8, 9) + 1",
+        "i + i + i + i + i + i + i + i + i + i + i + i + i + i + i + i + i + f",
+        "1+(1+(1+(1+(1+(1+(1+(1+(1+(1+(1+(1+(1+(1+(1+(1+(1+(1+(1+(1+(1+(1+(1+(1+(1+(1+(1+(1+(1+(1+(1+(1+(1+i))))))))))))))))))))))))))))))))",
     };
     int values = 0;
     for (const char* formula : formulas)
