@@ -209,16 +209,40 @@ Sys::Task<> PlayerItemsUiHelper::ProcessRaidAsset(ResourcePtr item, KeysFunc enu
     if (!visited)
         visited = NewVisit(item.get());
     // Started in the set's order, awaited together.
+    AssetLoads sequence(std::vector<ResourcePtr>(named->begin(), named->end()), cancellation, visited);
     std::vector<Sys::Task<AssetReferencePtr>> loads;
-    for (const ResourcePtr& entry : *named) {
-        if (!GetItemAsset(entry) || !visited->insert(entry.get()).second)
-            continue;
-        loads.push_back(LoadVisited(entry, cancellation, visited));
-    }
+    while (std::optional<Sys::Task<AssetReferencePtr>> load = sequence.Next())
+        loads.push_back(std::move(*load));
     if (loads.empty())
         co_return;
     Sys::Task<std::vector<AssetReferencePtr>> all = Sys::WhenAll(std::move(loads));
     co_await all;
+}
+
+PlayerItemsUiHelper::AssetLoads::AssetLoads(std::vector<ResourcePtr> entries, Sys::CancellationToken cancellation,
+                                            Visited visited)
+    : _entries(std::move(entries)), _cancellation(std::move(cancellation)), _visited(std::move(visited))
+{
+}
+
+std::optional<Sys::Task<PlayerItemsUiHelper::AssetReferencePtr>> PlayerItemsUiHelper::AssetLoads::Next()
+{
+    while (_next < _entries.size()) {
+        const ResourcePtr& entry = _entries[_next++];
+        if (!GetItemAsset(entry))
+            continue;
+        if (!_visited)
+            return LoadRaidItem(entry, _cancellation);
+        if (_visited->insert(entry.get()).second)
+            return LoadVisited(entry, _cancellation, _visited);
+    }
+    return std::nullopt;
+}
+
+PlayerItemsUiHelper::AssetLoads PlayerItemsUiHelper::EnumAssets(const std::set<ResourcePtr>& resources,
+                                                                Sys::CancellationToken cancellation)
+{
+    return AssetLoads(std::vector<ResourcePtr>(resources.begin(), resources.end()), std::move(cancellation), nullptr);
 }
 
 std::string PlayerItemsUiHelper::GetMainSprite(const Items::Visual* visual)

@@ -61,6 +61,24 @@ public:
     // load each item once.
     using Visited = std::shared_ptr<std::set<const Platform::Logic::Resources::Resource*>>;
 
+    // The loads of a set's items, each started only when the walk reaches it; an entry without a
+    // visual is passed over. One pass: the sequence cannot start over.
+    class AssetLoads {
+    public:
+        // The next load, started now; none at the end.
+        std::optional<Sys::Task<AssetReferencePtr>> Next();
+
+    private:
+        friend class PlayerItemsUiHelper;
+        AssetLoads(std::vector<ResourcePtr> entries, Sys::CancellationToken cancellation, Visited visited);
+
+        std::vector<ResourcePtr> _entries;
+        std::size_t _next = 0;
+        Sys::CancellationToken _cancellation;
+        // Within one top-level load, the items it has reached already are passed over too.
+        Visited _visited;
+    };
+
     PlayerItemsUiHelper() = delete;
 
     static Sys::Task<AssetReferencePtr> LoadRaidItem(std::shared_ptr<Raid::Resources::Event> item,
@@ -88,6 +106,8 @@ public:
                                                            Visited visited = {});
     static Sys::Task<> ProcessRaidAsset(ResourcePtr item, KeysFunc enumFunc, Sys::CancellationToken cancellation,
                                         Visited visited = {});
+
+    static AssetLoads EnumAssets(const std::set<ResourcePtr>& resources, Sys::CancellationToken cancellation = {});
 
     // The sprite key of a visual record; empty for another object.
     static std::string GetMainSprite(const Platform::Localization::Items::Visual* visual);

@@ -267,6 +267,9 @@ public:
     Engine::Ref<Engine::Transform> _cardRoot;
     Engine::Ref<Engine::ParticleEffect> blinkVFX;
     Engine::Ref<Engine::CanvasGroup> _rootGroup;
+    // Template layers that effects elsewhere animate; this view only keeps them.
+    Engine::Ref<Engine::ParticleEffect> trailVFX;
+    Engine::Ref<Engine::Image> CardForeground;
 
 protected:
     void OnDestroy() override;

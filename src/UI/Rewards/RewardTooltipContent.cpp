@@ -60,39 +60,6 @@ std::string TextOf(const LKeyPtr& key)
     return key ? key->ToString() : std::string();
 }
 
-// The kind word of a raid item; none for another kind.
-LKeyPtr ItemNameKey(const Platform::Logic::Resources::Resource* item)
-{
-    if (dynamic_cast<const Raid::Resources::Building*>(item))
-        return CurrencyLocalization::BuildingKey;
-    if (dynamic_cast<const Raid::Resources::Card*>(item))
-        return CurrencyLocalization::CardKey;
-    if (dynamic_cast<const Raid::Resources::Potion*>(item))
-        return CurrencyLocalization::PotionKey;
-    if (dynamic_cast<const Raid::Resources::Relic*>(item))
-        return CurrencyLocalization::RelicKey;
-    return nullptr;
-}
-
-// The kind word of a token currency; none for another currency.
-LKeyPtr ItemNameKey(ECurrency currency)
-{
-    switch (currency) {
-    case ECurrency::TokenCard:
-        return CurrencyLocalization::CardKey;
-    case ECurrency::TokenPotion:
-        return CurrencyLocalization::PotionKey;
-    case ECurrency::TokenRelic:
-        return CurrencyLocalization::RelicKey;
-    case ECurrency::TokenBuilding:
-        return CurrencyLocalization::BuildingKey;
-    case ECurrency::TokenEquipment:
-        return CurrencyLocalization::EquipmentKey;
-    default:
-        return nullptr;
-    }
-}
-
 std::shared_ptr<const EntitiesDatabase> EntitiesOf(const RewardsContext* context)
 {
     static const auto none = std::make_shared<const EntitiesDatabase>();
@@ -340,7 +307,7 @@ Sys::Task<> RewardTooltipContent::FillToken(Self self, ResourcePtr item)
                     content.RarityColor(rarityItem ? rarityItem->Rarity : ERarity::None));
     std::size_t tag = 0;
     // A kind without a word (none is known for it) shows the tokens word alone.
-    if (const LKeyPtr kind = ItemNameKey(raidItem.get()))
+    if (const LKeyPtr kind = CurrencyLocalization::GetItemNameKey(raidItem.get()))
         content.SetTag(tag++, TextOf(kind), White, content.SimpleTagColor);
     content.SetTag(tag, TextOf(CurrencyLocalization::TokensKey), White, content.TokensTagColor);
     if (dynamic_cast<const Raid::Resources::Building*>(raidItem.get()))
@@ -494,7 +461,7 @@ void RewardTooltipContent::FillCommonTokens(ECurrency currency, ERarity rarity)
     }
     const std::string rarityName = TextOf(Items::RarityLocalization::GetKey(rarity));
     SetName((*CurrencyLocalization::RewardTokensKey)(rarityName)->ToString(), RarityColor(rarity));
-    if (const LKeyPtr kind = ItemNameKey(currency))
+    if (const LKeyPtr kind = CurrencyLocalization::GetItemNameKey(currency))
         SetTag(0, TextOf(kind), White, SimpleTagColor);
     ShowDescription(TextOf(CurrencyLocalization::RewardTokensDescriptionKey));
 }

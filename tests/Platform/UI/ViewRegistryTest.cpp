@@ -8,6 +8,7 @@
 #include "Common/Client/UI/CommonPanels.h"
 #include "Common/Client/UI/DialogPanel.h"
 #include "Common/Client/UI/FrameRateDecorator.h"
+#include "Common/Client/UI/LanguageFlag.h"
 #include "Common/Client/UI/SettingsPanel.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/RectTransform.h"
@@ -55,6 +56,7 @@ TEST_F(ViewRegistryTest, EveryViewIsMadeRunAndDestroyedCleanly)
         &Sys::TypeOf<Platform::UI::WebGlParticleReducer>(),
         &Sys::TypeOf<Common::Client::UI::DialogPanel>(),
         &Sys::TypeOf<Utils::UI::CharacterTooltip>(),
+        &Sys::TypeOf<Common::Client::UI::LanguageFlag>(),
     };
     auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();
     for (const Sys::TypeInfo* type : views) {

@@ -85,6 +85,27 @@ TEST_F(PlayerItemsUiHelperTest, AVisualLoadsWithTheItemsItsTextsNameEachOnce)
     EXPECT_EQ(PlayerItemsUiHelper::GetItemIcon(Named("Rat")), "");
 }
 
+TEST_F(PlayerItemsUiHelperTest, EnumAssetsStartsEachLoadWhenItReachesItAndPassesOverItemsWithoutVisuals)
+{
+    // The data root has no visual; each card's load starts only with its own step.
+    auto loads = PlayerItemsUiHelper::EnumAssets({Named("Strike"), Named("Bash"), assets.front()});
+    Frames(2);
+    EXPECT_EQ(References("Strike") + References("Bash"), 0);
+    auto first = loads.Next();
+    ASSERT_TRUE(first);
+    Frames(2);
+    EXPECT_EQ(References("Strike") + References("Bash"), 1);
+    auto second = loads.Next();
+    ASSERT_TRUE(second);
+    Frames(2);
+    EXPECT_EQ(References("Strike"), 1);
+    EXPECT_EQ(References("Bash"), 1);
+    EXPECT_FALSE(loads.Next());
+    EXPECT_FALSE(loads.Next()) << "the walk does not start over";
+    ASSERT_TRUE(first->IsCompleted() && second->IsCompleted());
+    EXPECT_NE(first->GetResult(), second->GetResult());
+}
+
 TEST_F(PlayerItemsUiHelperTest, RarityEffectsAndTheRewardFlight)
 {
     auto* canvas = Engine::SceneObject::CreateUI("Canvas")->AddComponent<Engine::Canvas>();

@@ -25,17 +25,6 @@ namespace Common::Client::UI {
 
 using Platform::Localization::LKeyPtr;
 
-LKeyPtr VillageCharacterUiData::GetText(std::int32_t dialogIndex, std::int32_t textIndex) const
-{
-    if (dialogIndex == -1)
-        return nullptr;
-    for (const DialogsByLevel& entry : DialogsIndexes) {
-        if (entry.DialogIndex == dialogIndex + 1 && entry.TextIndex == textIndex + 1)
-            return entry.Text;
-    }
-    return nullptr;
-}
-
 void DialogPanel::ShowDialog(std::shared_ptr<Common::Resources::VillageCharacter> character,
                              std::shared_ptr<Raid::Player> player, Platform::UI::IPanelController* controller)
 {

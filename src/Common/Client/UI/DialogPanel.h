@@ -36,25 +36,8 @@ class OutlinedTooltip;
 
 namespace Common::Client::UI {
 
-// A village character's look: name, pictures and dialog lines, counted from 1 in the data.
-class VillageCharacterUiData final : public Platform::Localization::Items::Visual {
-public:
-    struct DialogsByLevel {
-        std::int32_t DialogIndex = 0;
-        std::int32_t TextIndex = 0;
-        Platform::Localization::LKeyPtr Text;
-    };
-
-    Platform::Localization::LKeyPtr Name;
-    // Sprite names, as the visual records hold them.
-    std::string BigSprite;
-    std::string Icon;
-    std::vector<DialogsByLevel> DialogsIndexes;
-    Platform::Localization::LKeyPtr DefaultDialog;
-
-    // Line `textIndex` of dialog `dialogIndex`, both from 0; null for dialog -1 or a missing line.
-    Platform::Localization::LKeyPtr GetText(std::int32_t dialogIndex, std::int32_t textIndex) const;
-};
+// The look lives with the other visual records, so that content catalogues declare it.
+using VillageCharacterUiData = Platform::Localization::Items::VillageCharacterUiData;
 
 // The raid context as the dialog panel sees it: the panel's template, and the raid client's
 // command that records a dialog as told (true when it ran for the player).

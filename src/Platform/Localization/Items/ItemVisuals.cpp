@@ -209,6 +209,20 @@ std::shared_ptr<Visual> ReadVisual(const std::string& type, const Json& v, const
                   {"ShakeLoops", r.Int(x->ShakeLoops)},
                   {"ScaleEndValue", r.Float(x->ScaleEndValue)},
                   {"ScaleDuration", r.Float(x->ScaleDuration)}};
+    } else if (type == "VillageCharacterUiData") {
+        auto x = make(std::make_shared<VillageCharacterUiData>());
+        fields = {{"Name", r.Key(x->Name)},
+                  {"BigSprite", r.String(x->BigSprite)},
+                  {"Icon", r.String(x->Icon)},
+                  {"DialogsIndexes", r.Array([&r, x](const Json& n, const std::string& p) {
+                       VillageCharacterUiData::DialogsByLevel line;
+                       ReadFields(n, r.source, p,
+                                  {{"DialogIndex", r.Int(line.DialogIndex)},
+                                   {"TextIndex", r.Int(line.TextIndex)},
+                                   {"Text", r.Key(line.Text)}});
+                       x->DialogsIndexes.push_back(std::move(line));
+                   })},
+                  {"DefaultDialog", r.Key(x->DefaultDialog)}};
     } else {
         return nullptr;
     }
@@ -250,6 +264,17 @@ const EventChoiceBlock* EventVisual::GetBlock(std::int32_t id) const
     for (const EventChoiceBlock& block : Blocks)
         if (block.Id == id)
             return &block;
+    return nullptr;
+}
+
+LKeyPtr VillageCharacterUiData::GetText(std::int32_t dialogIndex, std::int32_t textIndex) const
+{
+    if (dialogIndex == -1)
+        return nullptr;
+    for (const DialogsByLevel& entry : DialogsIndexes) {
+        if (entry.DialogIndex == dialogIndex + 1 && entry.TextIndex == textIndex + 1)
+            return entry.Text;
+    }
     return nullptr;
 }
 

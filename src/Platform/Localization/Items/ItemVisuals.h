@@ -165,6 +165,26 @@ public:
     float ScaleDuration = 0.5f;
 };
 
+// A village character's look: name, pictures and dialog lines, counted from 1 in the data.
+class VillageCharacterUiData final : public Visual {
+public:
+    struct DialogsByLevel {
+        std::int32_t DialogIndex = 0;
+        std::int32_t TextIndex = 0;
+        LKeyPtr Text;
+    };
+
+    LKeyPtr Name;
+    // Sprite names, as the visual records hold them.
+    std::string BigSprite;
+    std::string Icon;
+    std::vector<DialogsByLevel> DialogsIndexes;
+    LKeyPtr DefaultDialog;
+
+    // Line `textIndex` of dialog `dialogIndex`, both from 0; null for dialog -1 or a missing line.
+    LKeyPtr GetText(std::int32_t dialogIndex, std::int32_t textIndex) const;
+};
+
 // The keys whose texts an item shows, in the order the item views read them.
 std::vector<LKeyPtr> TextsLocalized(const CardVisual& v);
 std::vector<LKeyPtr> TextsLocalized(const PotionVisual& v);

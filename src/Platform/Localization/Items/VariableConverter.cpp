@@ -63,6 +63,37 @@ StaticKeyClass Flags::StaticKeys()
     return t;
 }
 
+LKeyPtr CurrencyLocalization::GetItemNameKey(const Platform::Logic::Resources::Resource* item)
+{
+    if (dynamic_cast<const Raid::Resources::Building*>(item))
+        return BuildingKey;
+    if (dynamic_cast<const Raid::Resources::Card*>(item))
+        return CardKey;
+    if (dynamic_cast<const Raid::Resources::Potion*>(item))
+        return PotionKey;
+    if (dynamic_cast<const Raid::Resources::Relic*>(item))
+        return RelicKey;
+    return nullptr;
+}
+
+LKeyPtr CurrencyLocalization::GetItemNameKey(Common::Resources::ECurrency currency)
+{
+    switch (currency) {
+    case Common::Resources::ECurrency::TokenCard:
+        return CardKey;
+    case Common::Resources::ECurrency::TokenPotion:
+        return PotionKey;
+    case Common::Resources::ECurrency::TokenRelic:
+        return RelicKey;
+    case Common::Resources::ECurrency::TokenBuilding:
+        return BuildingKey;
+    case Common::Resources::ECurrency::TokenEquipment:
+        return EquipmentKey;
+    default:
+        return nullptr;
+    }
+}
+
 StaticKeyClass CurrencyLocalization::StaticKeys()
 {
     StaticKeyClass t{"Common.Currencies", "", "CurrencyLocalization", std::nullopt, false, {}};

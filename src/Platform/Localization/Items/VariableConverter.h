@@ -15,7 +15,11 @@ namespace Sys {
 class TypeInfo;
 }
 namespace Common::Resources {
+enum class ECurrency : std::int32_t;
 enum class ERarity : std::int32_t;
+} // namespace Common::Resources
+namespace Platform::Logic::Resources {
+class Resource;
 }
 
 namespace Platform::Localization::Items {
@@ -96,6 +100,10 @@ struct CurrencyLocalization {
     static inline const LKeyPtr PotionKey = LKey::FromPlaceholder("Potion");
     static inline const LKeyPtr CardKey = LKey::FromPlaceholder("Card");
     static inline const LKeyPtr EquipmentKey = LKey::FromPlaceholder("Equipment");
+    // The kind word of a token currency (card, potion, relic, building, equipment); none otherwise.
+    static LKeyPtr GetItemNameKey(Common::Resources::ECurrency currency);
+    // The kind word of a raid building, card, potion or relic; none for another item.
+    static LKeyPtr GetItemNameKey(const Platform::Logic::Resources::Resource* item);
     static StaticKeyClass StaticKeys();
 };
 

@@ -44,6 +44,7 @@ public:
     static void UnloadAssets(const AssetReferences& references, bool log = false) { UnloadAssets(&references, log); }
     // Releases the reference's own load once; false for a null reference or an invalid handle.
     static bool ReleaseAsset(const AssetReferencePtr& reference);
+    static bool UnloadAsset(const AssetReferencePtr& reference) { return ReleaseAsset(reference); }
     static bool Release(OpHandle& handle) { return handle.Release(); }
 
 private:

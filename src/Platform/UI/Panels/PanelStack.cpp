@@ -323,19 +323,21 @@ void PanelStack::Fade(float fadeOutTime, float fadeInTime, Callback callback)
 
 void PanelStack::Fade(float fadeOutTime, float fadeInTime, AsyncCallback callback)
 {
-    auto decoratorActive = std::make_shared<bool>(fadeOutTime >= 0.0f);
+    auto decorator = std::make_shared<FadeDecorator>();
+    if (fadeOutTime < 0.0f)
+        decorator->OnComplete();
     if (_context)
-        _context->OnFade([decoratorActive] { return *decoratorActive; });
+        _context->OnFade([decorator] { return decorator->IsActive(); });
     std::weak_ptr<bool> alive = _alive;
     ScreenFader::Fade(fadeOutTime, fadeInTime,
-                      ScreenFader::FadeCallbackAsync([this, alive, callback = std::move(callback), decoratorActive] {
+                      ScreenFader::FadeCallbackAsync([this, alive, callback = std::move(callback), decorator] {
                           if (alive.expired())
                               return Sys::Task<>::CompletedTask();
-                          return Invoke(callback, decoratorActive);
+                          return Invoke(callback, decorator);
                       }));
 }
 
-Sys::Task<> PanelStack::Invoke(AsyncCallback callback, std::shared_ptr<bool> decoratorActive)
+Sys::Task<> PanelStack::Invoke(AsyncCallback callback, std::shared_ptr<FadeDecorator> decorator)
 {
     std::weak_ptr<bool> alive = _alive;
     if (callback) {
@@ -346,7 +348,7 @@ Sys::Task<> PanelStack::Invoke(AsyncCallback callback, std::shared_ptr<bool> dec
             Core::Log::Error(std::current_exception(), "FadePanel");
         }
     }
-    *decoratorActive = false;
+    decorator->OnComplete();
     if (!alive.expired() && _context)
         _context->OnFade({});
 }

@@ -38,6 +38,17 @@ protected:
 
 class PanelStack {
 public:
+    // One per stack fade: the context holds world updates back while it reports active, that is
+    // until the fade's callback has ended (or from the start, for a fade without a fade-out).
+    class FadeDecorator {
+    public:
+        bool IsActive() const noexcept { return _isActive; }
+        void OnComplete() noexcept { _isActive = false; }
+
+    private:
+        bool _isActive = true;
+    };
+
     struct PanelEntry {
         Engine::Ref<PanelController> Controller;
         Engine::Ref<Engine::SceneObject> Object;
@@ -131,7 +142,7 @@ public:
 private:
     static void BindDecorator(Engine::Component* found);
     static Sys::Task<> SetupHidden(Engine::Ref<Engine::Component> panel, SetupCallback setup, bool hidden);
-    Sys::Task<> Invoke(AsyncCallback callback, std::shared_ptr<bool> decoratorActive);
+    Sys::Task<> Invoke(AsyncCallback callback, std::shared_ptr<FadeDecorator> decorator);
     PanelEntry* CreatePanelInternal(const Engine::SceneObject& prefab, std::int32_t layer, std::int32_t slot);
 
     Engine::Ref<Engine::Canvas> _canvas;

@@ -54,7 +54,7 @@ Engine::RoutineHandle ViewExtensions::Poll(Engine::Component& view, std::functio
     return view.StartRoutine(PollRoutine(std::move(callback)), "Poll");
 }
 
-Engine::Routine ViewExtensions::AsRoutine(Sys::Task<> task)
+Engine::Routine EngineTaskExtensions::AsRoutine(Sys::Task<> task)
 {
     while (!task.IsCompleted())
         co_await Engine::NextFrame();

@@ -1,5 +1,6 @@
 #pragma once
-// Delayed actions and polling for views, and tasks as frame-stepped routines.
+// Delayed actions and polling for views (ViewExtensions), and tasks as frame-stepped routines
+// (EngineTaskExtensions).
 
 #include <functional>
 #include <string>
@@ -20,12 +21,18 @@ public:
     // Calls `callback` with the seconds since its previous call (about 0 the first time) every
     // 0.025 s of game time while it gives true; the routine is hosted by `view`.
     static Engine::RoutineHandle Poll(Engine::Component& view, std::function<bool(float)> callback);
-    // Ends once the task has completed; rethrows its failure (a cancelled task just ends).
-    static Engine::Routine AsRoutine(Sys::Task<> task);
 
     // The routine behind InvokeDelayed: it names the host's type when the host is gone by then.
     static Engine::Routine DelayedAction(const Engine::Component* host, std::string caption,
                                          std::function<void()> action, float delay);
+};
+
+class EngineTaskExtensions {
+public:
+    EngineTaskExtensions() = delete;
+
+    // Ends once the task has completed; rethrows its failure (a cancelled task just ends).
+    static Engine::Routine AsRoutine(Sys::Task<> task);
 };
 
 } // namespace Platform::Utils

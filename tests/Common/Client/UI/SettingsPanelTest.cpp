@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "Common/Client/UI/LanguageFlag.h"
 #include "Common/Client/UI/PanelTest.h"
 #include "Common/Client/UI/PremiumPassViews.h"
 #include "Common/Client/UI/SettingsPanel.h"
 #include "Engine/Runtime/Screen.h"
+#include "Engine/Scene/Instantiate.h"
 #include "Engine/UI/Widgets/Label.h"
 #include "Meta/Client/Options/GlobalOptions.h"
 #include "Platform/Localization/DurationFormatter.h"
@@ -420,6 +422,49 @@ TEST(SettingsStaticKeysTest, ThePanelsKeysAreNamedAtStartUp)
     EXPECT_EQ(Utils::UI::SimpleUiNotification::AdsNotAvailable()->key(), "UI.SimpleUiNotification.AdsNotAvailable");
     // A named key that no table knows shows its missing form, with the parameter filled.
     EXPECT_EQ(SettingsPanel::LogsSent("u-1")->ToString(), "!Thanks!\nuid=u-1");
+}
+
+} // namespace
+
+namespace {
+
+using Common::Client::UI::ELanguage;
+using Common::Client::UI::LanguageFlag;
+
+class LanguageFlagTest : public CommonUiTest::Fixture {};
+
+TEST_F(LanguageFlagTest, ShowsItsFlagAndAnswersTapsFromItsFirstFrameOn)
+{
+    Engine::SceneObject* object = Engine::SceneObject::CreateUI("German");
+    auto* flag = object->AddComponent<LanguageFlag>();
+    const auto action = AddButton(*object, "Action");
+    flag->Action = action;
+    Engine::SceneObject* image = Engine::SceneObject::CreateUI("Flag", &object->transform());
+    flag->Flag = Engine::WeakOf(image->AddComponent<Engine::Image>());
+    Engine::SceneObject* check = Engine::SceneObject::CreateUI("Check", &object->transform());
+    flag->Check = Engine::WeakOf(check);
+
+    std::vector<std::pair<LanguageFlag*, ELanguage>> picked;
+    const auto sprite = std::make_shared<Engine::Sprite>("flag_de", Sys::Vector2{32, 24});
+    flag->Setup(ELanguage::German, sprite, [&](LanguageFlag& f) { picked.emplace_back(&f, f.Language()); });
+    EXPECT_EQ(flag->Flag.lock()->sprite(), sprite);
+    EXPECT_EQ(flag->Language(), ELanguage::German);
+
+    action->Press();
+    EXPECT_TRUE(picked.empty()) << "a tap before the first frame goes unheard";
+    Frame();
+    action->Press();
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked[0], std::make_pair(flag, ELanguage::German));
+
+    flag->SetIsChecked(false);
+    EXPECT_FALSE(check->activeSelf());
+    EXPECT_FALSE(flag->IsChecked());
+    flag->SetIsChecked(true);
+    EXPECT_TRUE(flag->IsChecked());
+    Engine::DestroyImmediate(check);
+    EXPECT_FALSE(flag->IsChecked()) << "without its check mark the flag reads unchecked";
+    Engine::DestroyImmediate(object);
 }
 
 } // namespace

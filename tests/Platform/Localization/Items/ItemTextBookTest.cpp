@@ -143,6 +143,31 @@ TEST(CurrencyKeys, NamesAndDescriptions)
     EXPECT_EQ(LocalizationHelpers::GetCurrencyDescription(C::Gold), CurrencyLocalization::GoldDescriptionKey);
     EXPECT_EQ(LocalizationHelpers::GetCurrencyName(C::Real)->placeholder(), "");
     EXPECT_EQ(LocalizationHelpers::GetCurrencyName(C::CardSlot)->placeholder(), "");
+
+    const std::pair<C, LKeyPtr> kinds[] = {{C::TokenCard, CurrencyLocalization::CardKey},
+                                           {C::TokenPotion, CurrencyLocalization::PotionKey},
+                                           {C::TokenRelic, CurrencyLocalization::RelicKey},
+                                           {C::TokenBuilding, CurrencyLocalization::BuildingKey},
+                                           {C::TokenEquipment, CurrencyLocalization::EquipmentKey},
+                                           {C::TokenEquipmentContext, nullptr},
+                                           {C::Gold, nullptr}};
+    for (const auto& [currency, key] : kinds)
+        EXPECT_EQ(CurrencyLocalization::GetItemNameKey(currency), key) << static_cast<int>(currency);
+}
+
+TEST_F(ItemTextBookTest, TheKindWordOfARaidItem)
+{
+    const std::pair<const char*, LKeyPtr> kinds[] = {{"Strike", CurrencyLocalization::CardKey},
+                                                     {"Whetstone", CurrencyLocalization::RelicKey},
+                                                     {"HealingDraught", CurrencyLocalization::PotionKey},
+                                                     {"Vulnerable", nullptr}};
+    for (const auto& [item, key] : kinds) {
+        ASSERT_TRUE(Named(item)) << item;
+        EXPECT_EQ(CurrencyLocalization::GetItemNameKey(Named(item).get()), key) << item;
+    }
+    const Raid::Resources::Building building{Sys::Blank{}};
+    EXPECT_EQ(CurrencyLocalization::GetItemNameKey(&building), CurrencyLocalization::BuildingKey);
+    EXPECT_EQ(CurrencyLocalization::GetItemNameKey(static_cast<const Resource*>(nullptr)), nullptr);
 }
 
 TEST_F(ItemTextBookTest, UnknownLanguageListsTheAvailableOnes)

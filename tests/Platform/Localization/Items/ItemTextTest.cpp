@@ -373,7 +373,11 @@ TEST(VisualCatalogTest, ReadsEveryKindAndRefusesBadPlacesWhole)
         {"$type": "DungeonEnvironmentVisual", "$asset": "Env/Cave", "TracksBattle": ["a", "b"], "AmbientName": "drip"},
         {"$type": "EventVisual", "$asset": "Events/Well", "Blocks": [
             {"Id": 1, "Choices": [{"CodeName": "drink", "Name": {"key": "Event.Well.drink.Name"}}]},
-            {"Id": 1}]}]})",
+            {"Id": 1}]},
+        {"$type": "VillageCharacterUiData", "$asset": "Characters/Smith", "Name": {"key": "Smith.Name"},
+         "BigSprite": "smith_big", "Icon": "smith_icon", "DefaultDialog": {"key": "Smith.Default"},
+         "DialogsIndexes": [{"DialogIndex": 1, "TextIndex": 2, "Text": {"key": "Smith.1.2"}},
+                            {"DialogIndex": 2, "TextIndex": 1, "Text": {"key": "Smith.2.1"}}]}]})",
                         "a.json");
     auto thrown = std::dynamic_pointer_cast<ItemApplyVisual>(catalog.Find("Fx/Throw"));
     ASSERT_TRUE(thrown);
@@ -392,6 +396,18 @@ TEST(VisualCatalogTest, ReadsEveryKindAndRefusesBadPlacesWhole)
     ASSERT_TRUE(well);
     ASSERT_EQ(well->GetBlock(1), &well->Blocks[0]) << "the first of two blocks with one id";
     EXPECT_EQ(well->Blocks[0].Choices.at(0).Name->key(), "Event.Well.drink.Name");
+    auto smith = std::dynamic_pointer_cast<VillageCharacterUiData>(catalog.Find("Characters/Smith"));
+    ASSERT_TRUE(smith);
+    EXPECT_EQ(smith->Name->key(), "Smith.Name");
+    EXPECT_EQ(smith->BigSprite, "smith_big");
+    EXPECT_EQ(smith->Icon, "smith_icon");
+    EXPECT_EQ(smith->DefaultDialog->key(), "Smith.Default");
+    // The data counts dialogs and lines from 1, the callers from 0.
+    ASSERT_TRUE(smith->GetText(0, 1));
+    EXPECT_EQ(smith->GetText(0, 1)->key(), "Smith.1.2");
+    EXPECT_EQ(smith->GetText(1, 0)->key(), "Smith.2.1");
+    EXPECT_FALSE(smith->GetText(0, 0));
+    EXPECT_FALSE(smith->GetText(-1, 1));
 
     const std::pair<const char*, const char*> bad[] = {
         {R"({"$type": "EventVisual", "$asset": "E", "Blocks": [{"Id": 1, "Choices": {"x": 1}}]})",
@@ -407,6 +423,10 @@ TEST(VisualCatalogTest, ReadsEveryKindAndRefusesBadPlacesWhole)
         {R"({"$type": "ShakeEffectVisual", "$asset": "E", "ShakeStrength": "hard"})",
          "b.json: visuals[1].ShakeStrength: expected a number"},
         {R"({"$type": "CardVisual", "$asset": "E", "Blocks": []})", "b.json: visuals[1].Blocks: unknown field"},
+        {R"({"$type": "VillageCharacterUiData", "$asset": "E", "DialogsIndexes": [{"DialogIndex": "one"}]})",
+         "b.json: visuals[1].DialogsIndexes[0].DialogIndex: expected a 32-bit integer"},
+        {R"({"$type": "VillageCharacterUiData", "$asset": "E", "DialogsIndexes": [{"Line": 1}]})",
+         "b.json: visuals[1].DialogsIndexes[0].Line: unknown field"},
     };
     for (const auto& [record, message] : bad) {
         const std::string doc = std::string(R"({"visuals": [{"$type": "FighterVisual", "$asset": "F"}, )") + record + "]}";

@@ -205,4 +205,18 @@ TEST_F(AssetLoadingTest, ViewLoadRunsToItsEndAndLeavesItsReferenceToTheCaller)
     EXPECT_FALSE(catalog.IsLoaded("a"));
 }
 
+TEST_F(AssetLoadingTest, ReleasingAReferenceGivesBackItsOwnLoadOnce)
+{
+    for (bool (*release)(const AssetReferencePtr&) : {&AddressableUtils::ReleaseAsset, &AddressableUtils::UnloadAsset}) {
+        EXPECT_FALSE(release(nullptr));
+        auto a = Ref("a");
+        EXPECT_FALSE(release(a)) << "nothing loaded through it yet";
+        auto load = AddressableUtils::LoadAsset(a);
+        Frame();
+        ASSERT_TRUE(load.GetResult());
+        EXPECT_TRUE(release(a));
+        EXPECT_FALSE(catalog.IsLoaded("a"));
+    }
+}
+
 } // namespace

@@ -17,6 +17,7 @@ using namespace std::chrono_literals;
 using Core::ELogLevel;
 using Platform::Utils::EngineThread;
 using Platform::Utils::ViewExtensions;
+using Platform::Utils::EngineTaskExtensions;
 
 class DispatcherTest : public UiFrameworkTest::Fixture {
 protected:
@@ -95,18 +96,18 @@ TEST_F(DispatcherTest, PollPassesElapsedSecondsUntilTheCallbackStops)
 TEST_F(DispatcherTest, TaskAsRoutineEndsWithTheTaskAndRethrowsItsFailure)
 {
     Sys::TaskCompletionSource<void> done;
-    auto routine = app.StartRoutine(ViewExtensions::AsRoutine(done.Task()), "wait");
+    auto routine = app.StartRoutine(EngineTaskExtensions::AsRoutine(done.Task()), "wait");
     Frame();
     EXPECT_TRUE(routine.IsRunning());
     done.SetResult();
     Frame();
     EXPECT_FALSE(routine.IsRunning());
 
-    auto completed = app.StartRoutine(ViewExtensions::AsRoutine(Sys::Task<>::CompletedTask()), "done");
+    auto completed = app.StartRoutine(EngineTaskExtensions::AsRoutine(Sys::Task<>::CompletedTask()), "done");
     EXPECT_FALSE(completed.IsRunning());
 
     Sys::TaskCompletionSource<void> failing;
-    app.StartRoutine(ViewExtensions::AsRoutine(failing.Task()), "failing");
+    app.StartRoutine(EngineTaskExtensions::AsRoutine(failing.Task()), "failing");
     failing.SetException(std::make_exception_ptr(Sys::InvalidOperationException("broken")));
     Frame();
     EXPECT_TRUE(log.Contains("routine 'failing'"));
