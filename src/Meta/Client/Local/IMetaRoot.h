@@ -133,7 +133,8 @@ public:
                                                  std::shared_ptr<Meta::Resources::BaseBattlePass> pass) = 0;
     virtual Sys::Task<bool> GiveFortunesCalendarRewardCommand(std::shared_ptr<Meta::Resources::FortunesCalendarOfferData> data) = 0;
     virtual Sys::Task<bool> SelectCustomizationItem(std::shared_ptr<Common::Resources::CustomizationItemData> data) = 0;
-    // 37, 38, 41. A live-ops raid's score is its mode's; the backend report is the mode client's.
+    // 37, 38, 41. A live-ops raid's score is its mode's, and the mode's backend in Events() hears
+    // of the finished raid with that score (its failure is logged, the world's answer stands).
     virtual Sys::Task<bool> FinishRaid(Raid::Resources::EDungeonKind kind, Raid::ELeave leave, std::int32_t playerHealth,
                                        std::uint64_t fingerPrint, std::string raidId, Raid::Statistics stats, Loot loot,
                                        Sys::Array<std::shared_ptr<Raid::PlayerCardEntry>> cards,

@@ -13,6 +13,7 @@
 #include "Platform/Utils/Storage/Progress/BaseProgressStorage.h"
 #include "Platform/Tidewell/World/WorldChanges.h"
 #include "Raid/Logic/Player/PlayerItems.h"
+#include "Shared/Base/Runtime/App/AppUtils.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/NumberParse.h"
@@ -41,6 +42,23 @@ Sys::Task<> Done(const Sys::Task<bool>& step)
         }
     }
     return Sys::Task<>::CompletedTask();
+}
+
+// The backend of the mode that plays raids of that kind (the cross-promotion mode plays none).
+std::shared_ptr<LiveOps::ILiveOpsModeBackend> BackendOf(const LiveOps::Events& events, EDungeonKind kind)
+{
+    switch (kind) {
+    case EDungeonKind::DailyDungeon:
+        return events.DailyDungeon;
+    case EDungeonKind::DragonHeart:
+        return events.DragonHeart;
+    case EDungeonKind::PvpArena:
+        return events.PvpArena;
+    case EDungeonKind::ShardHunt:
+        return events.ShardHunt;
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -434,15 +452,19 @@ Sys::Task<bool> LocalMetaClient::FinishRaid(EDungeonKind kind, Raid::ELeave leav
                                             Sys::Array<Meta::ILiveOpsMode::RelicValues> relics,
                                             Sys::Array<std::shared_ptr<Raid::PlayerPotionEntry>> potions)
 {
-    // The raid id names the raid in the mode backend's report, which this client does not send.
-    static_cast<void>(raidId);
     auto cmd = Make<Meta::FinishRaidCommand>();
     cmd->FingerPrint = fingerPrint;
     cmd->Loot = std::move(loot);
     cmd->Kind = kind;
     cmd->Leave = leave;
-    if (const auto mode = std::dynamic_pointer_cast<Meta::ILiveOpsMode>(WorldMeta().Root()->GetMode(kind)))
+    if (const auto mode = std::dynamic_pointer_cast<Meta::ILiveOpsMode>(WorldMeta().Root()->GetMode(kind))) {
         cmd->RaidScore = mode->CalculateRaidScore(playerHealth, leave, stats, cards, relics, potions);
+        // The mode's backend hears of the raid with the same score; its answer is the backend's
+        // own business and a failure of it is logged, never the meta world's.
+        if (const auto backend = BackendOf(_events, kind))
+            Core::TaskExtensions::FireAndForget(
+                backend->FinishRaid(leave, std::move(raidId), stats, cmd->RaidScore, mode->Deck(), cmd->Loot));
+    }
     cmd->Stats = std::move(stats);
     cmd->Cards = std::move(cards);
     // The command carries the entries; their values only feed the mode's score.

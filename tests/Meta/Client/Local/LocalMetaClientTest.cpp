@@ -390,3 +390,49 @@ TEST(LocalMetaClient, AStoredProfileIsUpgradedLoadedAndChecked)
     // A major older than any upgrade is refused before anything is read.
     EXPECT_THROW(LocalMetaClient::LoadProfile(10, stored, managers, upgrader, {}), Meta::MetaUpgradeException);
 }
+
+TEST(LocalMetaClient, ALiveOpsRaidIsReportedToItsModesBackend)
+{
+    // Hears the finished raids; answers with a failure when told to.
+    class Backend final : public Meta::LiveOps::IDailyDungeonBackend {
+    public:
+        Sys::Task<bool> Join() override { return Sys::Task<bool>::FromResult(true); }
+        Sys::Task<bool> FinishRaid(Raid::ELeave leave, std::string raidId, Raid::Statistics, std::uint32_t,
+                                   Meta::ILiveOpsMode::RaidDeck, Loot loot) override
+        {
+            raids.push_back(raidId + (leave == Raid::ELeave::Escaped ? " escaped" : " other") + " loot " +
+                            std::to_string(loot.Count()));
+            if (fails)
+                return Sys::Task<bool>::FromException(std::make_exception_ptr(std::runtime_error("backend offline")));
+            return Sys::Task<bool>::FromResult(true);
+        }
+        void Dispose() override {}
+        std::vector<std::string> raids;
+        bool fails = false;
+    };
+    Client c;
+    auto& client = c.client;
+    const auto backend = std::make_shared<Backend>();
+    client.Events().DailyDungeon = backend;
+    Meta::Client::Loot loot;
+    loot.Add(CurrencyEntry(ECurrency::Silver), 5);
+    const auto finish = [&](Raid::Resources::EDungeonKind kind, const char* raidId) {
+        return client.FinishRaid(kind, Raid::ELeave::Escaped, 10, 0, raidId, {}, loot, {}, {}, {});
+    };
+
+    // No raid is in progress, so the world refuses; the backend hears of it all the same.
+    EXPECT_FALSE(Answer(finish(Raid::Resources::EDungeonKind::DailyDungeon, "r1")));
+    EXPECT_FALSE(Answer(finish(Raid::Resources::EDungeonKind::Regular, "r2")));
+    EXPECT_EQ(backend->raids, std::vector<std::string>{"r1 escaped loot 1"});
+
+    // A backend that fails is logged; the meta world's answer stands.
+    backend->fails = true;
+    TestSupport::LogCapture::Instance().Clear();
+    EXPECT_FALSE(Answer(finish(Raid::Resources::EDungeonKind::DailyDungeon, "r3")));
+    EXPECT_EQ(backend->raids.size(), 2u);
+    std::size_t errors = 0;
+    for (const auto& line : TestSupport::LogCapture::Instance().Lines())
+        if (line.level == Core::ELogLevel::Error && line.content.find("backend offline") != std::string::npos)
+            ++errors;
+    EXPECT_EQ(errors, 1u);
+}
