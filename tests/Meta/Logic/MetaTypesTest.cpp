@@ -91,6 +91,7 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.IncreaseRaidRewardCommand", {"Coeff"}},
         {"Vorlenmark.Meta.ApplyRewardEvent", {"Rewards", "NewItems", "Chest", "ChestRewards"}},
         {"Vorlenmark.Meta.ApplyFinishedRaidRewardEvent", {}},
+        {"Vorlenmark.Meta.ApplyDragonPowerRewardEvent", {"LevelId"}},
         {"Vorlenmark.Meta.Resources.ChestRewardData",
          {"Rarity", "SilverReward", "DungeonTokensProbability", "DungeonTokensReward", "ShardsData", "Asset"}},
         {"Vorlenmark.Meta.BuildingUpgradedEvent", {"Building", "Level"}},
@@ -372,6 +373,7 @@ const std::map<std::string, Fields>& Expected()
         {"Vorlenmark.Meta.ChangeStartingEquip", {"StartingEquip", "Items", "Slots"}},
         {"Vorlenmark.Meta.DebugGiveResourcesCommand", {"Location", "Items"}},
         {"Vorlenmark.Meta.DebugAddDragonPowerCommand", {"Amount"}},
+        {"Vorlenmark.Meta.GiveDragonPowerRewardCommand", {"Id"}},
         {"Vorlenmark.Meta.DebugAddHorrorPassPoints", {"Amount"}},
         {"Vorlenmark.Meta.DebugAddShardHuntPassPointsCommand", {"Amount"}},
         {"Vorlenmark.Meta.DebugTimeCommand", {"DebugCommand", "Time"}},
@@ -456,7 +458,8 @@ TEST(MetaTypes, CommandsInTheirRegisteredOrder)
                          "Vorlenmark.Meta.DebugShowPremiumPassCommand", "Vorlenmark.Meta.DebugOpenNextDungeonCommand",
                          "Vorlenmark.Meta.DebugRandomVillageRelationshipsCommand",
                          "Vorlenmark.Meta.DebugChangeQuestCommand", "Vorlenmark.Meta.DebugAddHorrorPassPoints",
-                         "Vorlenmark.Meta.DebugAddShardHuntPassPointsCommand", "Vorlenmark.Meta.ChangeStartingEquip"}));
+                         "Vorlenmark.Meta.DebugAddShardHuntPassPointsCommand", "Vorlenmark.Meta.ChangeStartingEquip",
+                         "Vorlenmark.Meta.GiveDragonPowerRewardCommand"}));
 }
 
 TEST(MetaTypes, EnumerationValues)

@@ -5,8 +5,8 @@
 // handler's answer (an error the handler raises faults the task).
 //
 // `IMetaRoot` lists its operations in slot order. Slots that need what this client does not run
-// yet are not declared: the raid world (6, 7 `WorldRaid`, 39 `StartRaid`, 40 `SimulateAutoRaid`),
-// the live-ops events bundle (10 `Events`) and the stored progress (47 `Reset`).
+// yet are not declared: the raid launch (39 `StartRaid`, 40 `SimulateAutoRaid`). The raid world in
+// progress (6, 7 `WorldRaid`) is held for whoever launches and ends raids.
 //
 // The debug operations (42 to 46, 49, and the debug points of the mode clients) reach the world
 // only when debugging is switched on in the client's settings; otherwise they answer false.
@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
+#include "Meta/Client/Local/LiveOpsEvents.h"
 #include "Meta/Logic/LiveOps/LiveOpsCommands.h"
+#include "Meta/Logic/LiveOps/PvpArenaCommands.h"
 #include "Meta/Logic/Resources/BattlePassData.h"
 #include "Meta/Logic/Root/ClientCommands.h"
 #include "Meta/Logic/Root/MetaRoot.h"
@@ -36,6 +38,7 @@ class CustomizationItemData;
 class PurchasableItemData;
 } // namespace Common::Resources
 namespace Raid {
+class Root;
 class PlayerCardEntry;
 class PlayerPotionEntry;
 class PlayerRelicEntry;
@@ -75,7 +78,7 @@ public:
 
     virtual ~IMetaRoot() = default;
 
-    // 0-5, 8, 9: what the client answers by itself.
+    // 0-10: what the client answers by itself.
     virtual Sys::DateTime ServerTime() const = 0;
     virtual const std::string& UserId() const = 0;
     // The profile was created in this start.
@@ -84,9 +87,14 @@ public:
     virtual std::shared_ptr<Platform::Logic::Resources::IResourceManagerOf<Raid::Resources::DataRoot>> RaidData() const = 0;
     // The read-only copy the panels read.
     virtual Tidewell::World<Meta::Root>& WorldMeta() const = 0;
+    // 6, 7: the raid world in progress; none between raids.
+    virtual std::shared_ptr<Tidewell::World<Raid::Root>> WorldRaid() const = 0;
+    virtual void WorldRaid(std::shared_ptr<Tidewell::World<Raid::Root>> world) = 0;
     // ServerTime in Unix seconds.
     virtual std::int64_t CurrentTime() const = 0;
     virtual IRaidToMetaProxy& Proxy() = 0;
+    // 10: the live-ops backends, as the client started them.
+    virtual LiveOps::Events& Events() = 0;
     // 11, 12: raised after every command.
     virtual HandlerId SubscribeMetaChanges(PushChangesHandler handler) = 0;
     virtual void UnsubscribeMetaChanges(HandlerId id) = 0;
@@ -125,7 +133,8 @@ public:
                                                  std::shared_ptr<Meta::Resources::BaseBattlePass> pass) = 0;
     virtual Sys::Task<bool> GiveFortunesCalendarRewardCommand(std::shared_ptr<Meta::Resources::FortunesCalendarOfferData> data) = 0;
     virtual Sys::Task<bool> SelectCustomizationItem(std::shared_ptr<Common::Resources::CustomizationItemData> data) = 0;
-    // 37, 38, 41. A live-ops raid's score is its mode's; the backend report is the mode client's.
+    // 37, 38, 41. A live-ops raid's score is its mode's, and the mode's backend in Events() hears
+    // of the finished raid with that score (its failure is logged, the world's answer stands).
     virtual Sys::Task<bool> FinishRaid(Raid::Resources::EDungeonKind kind, Raid::ELeave leave, std::int32_t playerHealth,
                                        std::uint64_t fingerPrint, std::string raidId, Raid::Statistics stats, Loot loot,
                                        Sys::Array<std::shared_ptr<Raid::PlayerCardEntry>> cards,
@@ -141,6 +150,8 @@ public:
     virtual Sys::Task<bool> DebugShowPremiumPass() = 0;
     virtual Sys::Task<bool> DebugOpenNextDungeon(std::int32_t count) = 0;
     virtual Sys::Task<bool> DebugRandomVillageRelationships() = 0;
+    // 47: deletes the stored raid and meta progress; the running world is left as it is.
+    virtual Sys::Task<> Reset() = 0;
     // 48-50
     virtual Sys::Task<bool> RefuseCritterclash() = 0;
     virtual Sys::Task<bool> DebugChangeQuest(Meta::EDebugQuestCommand command, std::string name) = 0;
@@ -151,6 +162,8 @@ class IDragonPowerClient {
 public:
     virtual ~IDragonPowerClient() = default;
     virtual Sys::Task<bool> DebugAddDragonPower(std::int32_t amount) = 0;
+    // The reward of a reached level, once.
+    virtual Sys::Task<bool> GiveDragonPowerReward(std::int32_t id) = 0;
 };
 
 // A live-ops mode's client, as its backend drives it: group refreshes and season toggles. C is the
@@ -180,5 +193,27 @@ public:
 };
 
 using ICritterclashClient = ILiveOpsModeClient<Meta::RefreshCritterclashStateCommand>;
+
+class IDragonHeartClient : public ILiveOpsModeClient<Meta::RefreshDragonHeartStateCommand> {
+public:
+    // One room's reward; RoomId all ones claims every open room.
+    virtual Sys::Task<bool> ClaimDragonHeartReward(std::int32_t seasonId, std::uint32_t roomId) = 0;
+    virtual Sys::Task<bool> ClearDragonHeartPrevState(std::int32_t seasonId) = 0;
+};
+
+// The arena's backend reports its participants and top list whole (isFull) or as changes; the
+// refresh without the flag reports changes.
+class IPvpArenaClient : public ILiveOpsModeClient<Meta::RefreshPvpArenaStateCommand> {
+public:
+    using ILiveOpsModeClient::RefreshState;
+    virtual Sys::Task<bool> RefreshState(std::string groupUid, GroupState state, const Participants& participants,
+                                         bool isFinished, bool isFull) = 0;
+    virtual Sys::Task<bool> RefreshTop(std::string groupUid, const Participants& participantsTop, bool isFull) = 0;
+    virtual Sys::Task<bool> ClaimPvpArenaChest(std::int32_t leagueIndex) = 0;
+    virtual Sys::Task<bool> ClaimPvpArenaDailyReward() = 0;
+    virtual Sys::Task<bool> DebugSetPvpArenaPassPoints(std::int32_t amount) = 0;
+    // Once the result of a fight has been shown.
+    virtual Sys::Task<bool> ClearPvpArenaRaidResults() = 0;
+};
 
 } // namespace Meta::Client

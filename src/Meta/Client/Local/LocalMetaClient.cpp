@@ -10,8 +10,10 @@
 #include "Meta/Logic/Root/MetaRegistry.h"
 #include "Meta/Logic/Village/IVillageEnvironment.h"
 #include "Platform/Tidewell/Json/WorldSerializerHelpersJson.h"
+#include "Platform/Utils/Storage/Progress/BaseProgressStorage.h"
 #include "Platform/Tidewell/World/WorldChanges.h"
 #include "Raid/Logic/Player/PlayerItems.h"
+#include "Shared/Base/Runtime/App/AppUtils.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/NumberParse.h"
@@ -42,6 +44,23 @@ Sys::Task<> Done(const Sys::Task<bool>& step)
     return Sys::Task<>::CompletedTask();
 }
 
+// The backend of the mode that plays raids of that kind (the cross-promotion mode plays none).
+std::shared_ptr<LiveOps::ILiveOpsModeBackend> BackendOf(const LiveOps::Events& events, EDungeonKind kind)
+{
+    switch (kind) {
+    case EDungeonKind::DailyDungeon:
+        return events.DailyDungeon;
+    case EDungeonKind::DragonHeart:
+        return events.DragonHeart;
+    case EDungeonKind::PvpArena:
+        return events.PvpArena;
+    case EDungeonKind::ShardHunt:
+        return events.ShardHunt;
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 // The commands of one mode's backend; Kind names the mode for its season toggle.
@@ -53,13 +72,7 @@ public:
     Sys::Task<bool> RefreshState(std::string groupUid, typename Base::GroupState state,
                                  const typename Base::Participants& participants, bool isFinished) override
     {
-        auto cmd = Make<C>();
-        cmd->GroupUid = std::move(groupUid);
-        cmd->State = std::move(state);
-        for (const auto& [userId, participant] : participants)
-            cmd->Participants.Add(userId, participant);
-        cmd->IsFinished = isFinished;
-        return _client.Send(cmd);
+        return _client.Send(MakeRefresh(std::move(groupUid), std::move(state), participants, isFinished));
     }
     Sys::Task<bool> Toggle(Meta::LiveOpsMode::SeasonInfoBrief info) override
     {
@@ -70,6 +83,19 @@ public:
     }
 
 protected:
+    // The participants are a fresh copy: the backend keeps its own.
+    static std::shared_ptr<C> MakeRefresh(std::string groupUid, typename Base::GroupState state,
+                                          const typename Base::Participants& participants, bool isFinished)
+    {
+        auto cmd = Make<C>();
+        cmd->GroupUid = std::move(groupUid);
+        cmd->State = std::move(state);
+        for (const auto& [userId, participant] : participants)
+            cmd->Participants.Add(userId, participant);
+        cmd->IsFinished = isFinished;
+        return cmd;
+    }
+
     LocalMetaClient& _client;
 
 private:
@@ -99,6 +125,61 @@ public:
     explicit CritterclashClientImpl(LocalMetaClient& client) : ModeClient(client, EDungeonKind::Critterclash) {}
 };
 
+class LocalMetaClient::DragonHeartClientImpl final
+    : public ModeClient<Meta::RefreshDragonHeartStateCommand, IDragonHeartClient> {
+public:
+    explicit DragonHeartClientImpl(LocalMetaClient& client) : ModeClient(client, EDungeonKind::DragonHeart) {}
+    Sys::Task<bool> ClaimDragonHeartReward(std::int32_t seasonId, std::uint32_t roomId) override
+    {
+        auto cmd = Make<Meta::ClaimDragonHeartReward>();
+        cmd->SeasonId = seasonId;
+        cmd->RoomId = roomId;
+        return _client.Send(cmd);
+    }
+    Sys::Task<bool> ClearDragonHeartPrevState(std::int32_t seasonId) override
+    {
+        auto cmd = Make<Meta::ClearDragonHeartPrevStateCommand>();
+        cmd->SeasonId = seasonId;
+        return _client.Send(cmd);
+    }
+};
+
+class LocalMetaClient::PvpArenaClientImpl final : public ModeClient<Meta::RefreshPvpArenaStateCommand, IPvpArenaClient> {
+public:
+    explicit PvpArenaClientImpl(LocalMetaClient& client) : ModeClient(client, EDungeonKind::PvpArena) {}
+    using ModeClient::RefreshState;
+    Sys::Task<bool> RefreshState(std::string groupUid, GroupState state, const Participants& participants, bool isFinished,
+                                 bool isFull) override
+    {
+        auto cmd = MakeRefresh(std::move(groupUid), std::move(state), participants, isFinished);
+        cmd->IsFull = isFull;
+        return _client.Send(cmd);
+    }
+    Sys::Task<bool> RefreshTop(std::string groupUid, const Participants& participantsTop, bool isFull) override
+    {
+        auto cmd = Make<Meta::RefreshPvpArenaTopCommand>();
+        cmd->GroupUid = std::move(groupUid);
+        for (const auto& [userId, participant] : participantsTop)
+            cmd->ParticipantsTop.Add(userId, participant);
+        cmd->IsFull = isFull;
+        return _client.Send(cmd);
+    }
+    Sys::Task<bool> ClaimPvpArenaChest(std::int32_t leagueIndex) override
+    {
+        auto cmd = Make<Meta::ClaimPvpArenaChestCommand>();
+        cmd->LeagueIndex = leagueIndex;
+        return _client.Send(cmd);
+    }
+    Sys::Task<bool> ClaimPvpArenaDailyReward() override { return _client.Send(Make<Meta::ClaimPvpArenaDailyRewardCommand>()); }
+    Sys::Task<bool> DebugSetPvpArenaPassPoints(std::int32_t amount) override
+    {
+        auto cmd = Make<Meta::DebugSetPvpArenaPassPointsCommand>();
+        cmd->Amount = amount;
+        return _client.SendDebug(cmd);
+    }
+    Sys::Task<bool> ClearPvpArenaRaidResults() override { return _client.Send(Make<Meta::ClearPvpArenaResultsCommand>()); }
+};
+
 std::shared_ptr<Tidewell::World<Meta::Root>> LocalMetaClient::CreateProfile(const std::string& userId, std::int32_t seed,
                                                                             const Meta::Resources::StaticDataManagers& managers)
 {
@@ -108,6 +189,39 @@ std::shared_ptr<Tidewell::World<Meta::Root>> LocalMetaClient::CreateProfile(cons
     auto world = std::make_shared<Tidewell::World<Meta::Root>>(0.0f, Tidewell::EWorldFlags::FullMask);
     world->Root()->Construct(userId, seed, data, data->AllHeroes[0], 1.0f);
     world->Root()->CheckItems(userId, world->Root()->StoreName(), false, false);
+    return world;
+}
+
+std::shared_ptr<Tidewell::World<Meta::Root>> LocalMetaClient::LoadProfile(std::int32_t storedMajor,
+                                                                          std::span<const std::uint8_t> content,
+                                                                          const Meta::Resources::StaticDataManagers& managers,
+                                                                          const Meta::ProfileUpgrader& upgrader,
+                                                                          const Meta::ConvertOldestProfile& convertOldest)
+{
+    constexpr std::int32_t current = Meta::Root::Version.Major;
+    const auto document = Meta::UpgradeStoredProfile(storedMajor, content, upgrader, convertOldest);
+    const auto data = managers.Meta ? managers.Meta->Root() : nullptr;
+    std::shared_ptr<Tidewell::World<Meta::Root>> world;
+    try {
+        world = Tidewell::Json::WorldSerializerHelpersJson::LoadRoot<Meta::Root>(
+            Meta::Registry::Instance(), managers.All.get(), document,
+            [data](const std::shared_ptr<Tidewell::WorldRootObject>& root) {
+                const auto meta = std::static_pointer_cast<Meta::Root>(root);
+                meta->ConstructNoGenerate(data);
+                meta->RegisterCommands();
+            },
+            Meta::Registry::Options(), false);
+    } catch (...) {
+        throw Meta::MetaLoadException("Meta load", storedMajor, current, std::current_exception());
+    }
+    if (!world || !world->Root())
+        throw Meta::MetaLoadException("Meta load", storedMajor, current);
+    try {
+        const auto& root = *world->Root();
+        world->Root()->CheckItems(root.UserId(), root.StoreName(), false, false);
+    } catch (...) {
+        throw Meta::MetaLoadException("Check items", storedMajor, current, std::current_exception());
+    }
     return world;
 }
 
@@ -127,6 +241,8 @@ LocalMetaClient::LocalMetaClient(std::shared_ptr<Tidewell::World<Meta::Root>> wo
     _dailyDungeon = std::make_unique<DailyDungeonClientImpl>(*this);
     _shardHunt = std::make_unique<ShardHuntClientImpl>(*this);
     _critterclash = std::make_unique<CritterclashClientImpl>(*this);
+    _dragonHeart = std::make_unique<DragonHeartClientImpl>(*this);
+    _pvpArena = std::make_unique<PvpArenaClientImpl>(*this);
 }
 
 LocalMetaClient::~LocalMetaClient() = default;
@@ -137,6 +253,8 @@ Meta::UserInfo LocalMetaClient::UserInfo() const { return WorldMeta().Root()->Us
 IDailyDungeonClient& LocalMetaClient::DailyDungeon() noexcept { return *_dailyDungeon; }
 IShardHuntClient& LocalMetaClient::ShardHunt() noexcept { return *_shardHunt; }
 ICritterclashClient& LocalMetaClient::Critterclash() noexcept { return *_critterclash; }
+IDragonHeartClient& LocalMetaClient::DragonHeart() noexcept { return *_dragonHeart; }
+IPvpArenaClient& LocalMetaClient::PvpArena() noexcept { return *_pvpArena; }
 
 Sys::DateTime LocalMetaClient::ServerTime() const { return _settings.Clock ? _settings.Clock() : Sys::DateTime::UtcNow(); }
 std::int64_t LocalMetaClient::CurrentTime() const { return ServerTime().ToUnixTimeSeconds(); }
@@ -334,15 +452,19 @@ Sys::Task<bool> LocalMetaClient::FinishRaid(EDungeonKind kind, Raid::ELeave leav
                                             Sys::Array<Meta::ILiveOpsMode::RelicValues> relics,
                                             Sys::Array<std::shared_ptr<Raid::PlayerPotionEntry>> potions)
 {
-    // The raid id names the raid in the mode backend's report, which this client does not send.
-    static_cast<void>(raidId);
     auto cmd = Make<Meta::FinishRaidCommand>();
     cmd->FingerPrint = fingerPrint;
     cmd->Loot = std::move(loot);
     cmd->Kind = kind;
     cmd->Leave = leave;
-    if (const auto mode = std::dynamic_pointer_cast<Meta::ILiveOpsMode>(WorldMeta().Root()->GetMode(kind)))
+    if (const auto mode = std::dynamic_pointer_cast<Meta::ILiveOpsMode>(WorldMeta().Root()->GetMode(kind))) {
         cmd->RaidScore = mode->CalculateRaidScore(playerHealth, leave, stats, cards, relics, potions);
+        // The mode's backend hears of the raid with the same score; its answer is the backend's
+        // own business and a failure of it is logged, never the meta world's.
+        if (const auto backend = BackendOf(_events, kind))
+            Core::TaskExtensions::FireAndForget(
+                backend->FinishRaid(leave, std::move(raidId), stats, cmd->RaidScore, mode->Deck(), cmd->Loot));
+    }
     cmd->Stats = std::move(stats);
     cmd->Cards = std::move(cards);
     // The command carries the entries; their values only feed the mode's score.
@@ -415,6 +537,17 @@ Sys::Task<bool> LocalMetaClient::DebugRandomVillageRelationships()
 {
     return SendDebug(Make<Meta::DebugRandomVillageRelationshipsCommand>());
 }
+Sys::Task<> LocalMetaClient::Reset()
+{
+    // The call holds the storages: the client may be gone before the deletes end.
+    const auto raid = _settings.RaidProgress;
+    const auto meta = _settings.MetaProgress;
+    if (raid)
+        co_await raid->Clear();
+    if (meta)
+        co_await meta->Clear();
+}
+
 Sys::Task<bool> LocalMetaClient::RefuseCritterclash() { return Send(Make<Meta::RefuseCritterclashCommand>()); }
 Sys::Task<bool> LocalMetaClient::DebugChangeQuest(Meta::EDebugQuestCommand command, std::string name)
 {
@@ -439,6 +572,10 @@ Sys::Task<bool> LocalMetaClient::UpdateRaidStats(const Raid::Statistics& stats)
 Sys::Task<bool> LocalMetaClient::DebugAddDragonPower(std::int32_t amount)
 {
     return SendDebug(Make<Meta::DebugAddDragonPowerCommand>(amount));
+}
+Sys::Task<bool> LocalMetaClient::GiveDragonPowerReward(std::int32_t id)
+{
+    return Send(Make<Meta::GiveDragonPowerRewardCommand>(id));
 }
 
 Sys::Task<bool> LocalMetaClient::DebugAddHorrorPassPoints(std::int32_t amount)

@@ -15,16 +15,21 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "Common/Logic/Scripts/VariableHosts.h"
 #include "Meta/Client/Local/IMetaRoot.h"
 #include "Meta/Logic/Resources/StaticDataRoot.h"
+#include "Meta/Logic/Upgrades/ProfileVersions.h"
 #include "Platform/Meta/LocalMetaClientBase.h"
 
 namespace Meta {
 struct UserInfo;
+}
+namespace Platform::Meta {
+class BaseProgressStorage;
 }
 
 namespace Meta::Client {
@@ -35,6 +40,9 @@ struct LocalMetaClientSettings {
     bool Debug = false;
     // The server time; none: the current UTC time.
     std::function<Sys::DateTime()> Clock;
+    // Where the progress is stored, for Reset; either may be absent (nothing stored there).
+    std::shared_ptr<Platform::Meta::BaseProgressStorage> RaidProgress;
+    std::shared_ptr<Platform::Meta::BaseProgressStorage> MetaProgress;
 };
 
 class LocalMetaClient final : public IMetaRoot, public IRaidToMetaProxy, public IDragonPowerClient,
@@ -44,6 +52,16 @@ public:
     // first hero and an energy coefficient of 1, then checked.
     static std::shared_ptr<Tidewell::World<Meta::Root>> CreateProfile(const std::string& userId, std::int32_t seed,
                                                                       const Meta::Resources::StaticDataManagers& managers);
+
+    // A stored profile, in the JSON form of `storedMajor`, as its world: upgraded to the current
+    // major (MetaUpgradeException when it cannot be), loaded into a world bound to the data, then
+    // checked as every load is. A load or check that fails throws MetaLoadException naming the
+    // step ("Meta load", "Check items") with the failure as its inner error.
+    static std::shared_ptr<Tidewell::World<Meta::Root>> LoadProfile(std::int32_t storedMajor,
+                                                                    std::span<const std::uint8_t> content,
+                                                                    const Meta::Resources::StaticDataManagers& managers,
+                                                                    const Meta::ProfileUpgrader& upgrader,
+                                                                    const Meta::ConvertOldestProfile& convertOldest);
 
     // `world`: the loaded or new profile's world, which runs the commands (shared with the caller).
     LocalMetaClient(std::shared_ptr<Tidewell::World<Meta::Root>> world, Meta::Resources::StaticDataManagers managers,
@@ -62,6 +80,8 @@ public:
     IDailyDungeonClient& DailyDungeon() noexcept;
     IShardHuntClient& ShardHunt() noexcept;
     ICritterclashClient& Critterclash() noexcept;
+    IDragonHeartClient& DragonHeart() noexcept;
+    IPvpArenaClient& PvpArena() noexcept;
     Sys::Task<bool> DebugAddHorrorPassPoints(std::int32_t amount);
 
     // ---- IMetaRoot ----
@@ -71,8 +91,11 @@ public:
     std::shared_ptr<Platform::Logic::Resources::IResourceManagerOf<Meta::Resources::DataRoot>> MetaData() const override;
     std::shared_ptr<Platform::Logic::Resources::IResourceManagerOf<Raid::Resources::DataRoot>> RaidData() const override;
     Tidewell::World<Meta::Root>& WorldMeta() const override;
+    std::shared_ptr<Tidewell::World<Raid::Root>> WorldRaid() const override { return _worldRaid; }
+    void WorldRaid(std::shared_ptr<Tidewell::World<Raid::Root>> world) override { _worldRaid = std::move(world); }
     std::int64_t CurrentTime() const override;
     IRaidToMetaProxy& Proxy() override { return *this; }
+    LiveOps::Events& Events() override { return _events; }
     HandlerId SubscribeMetaChanges(PushChangesHandler handler) override;
     void UnsubscribeMetaChanges(HandlerId id) override;
 
@@ -118,6 +141,7 @@ public:
     Sys::Task<bool> DebugShowPremiumPass() override;
     Sys::Task<bool> DebugOpenNextDungeon(std::int32_t count) override;
     Sys::Task<bool> DebugRandomVillageRelationships() override;
+    Sys::Task<> Reset() override;
     Sys::Task<bool> RefuseCritterclash() override;
     Sys::Task<bool> DebugChangeQuest(Meta::EDebugQuestCommand command, std::string name) override;
     Sys::Task<bool> IncreaseRaidReward(float factor) override;
@@ -128,6 +152,7 @@ public:
 
     // ---- IDragonPowerClient ----
     Sys::Task<bool> DebugAddDragonPower(std::int32_t amount) override;
+    Sys::Task<bool> GiveDragonPowerReward(std::int32_t id) override;
 
     // ---- The preferences writer: SetPlayerPrefsVarCommand with the value as a boxed int32 ----
     Sys::Task<> SetInt(std::string key, std::int32_t value) override;
@@ -146,6 +171,8 @@ private:
     class DailyDungeonClientImpl;
     class ShardHuntClientImpl;
     class CritterclashClientImpl;
+    class DragonHeartClientImpl;
+    class PvpArenaClientImpl;
 
     LocalMetaClientSettings _settings;
     Meta::Resources::StaticDataManagers _managers;
@@ -156,6 +183,10 @@ private:
     std::unique_ptr<DailyDungeonClientImpl> _dailyDungeon;
     std::unique_ptr<ShardHuntClientImpl> _shardHunt;
     std::unique_ptr<CritterclashClientImpl> _critterclash;
+    std::unique_ptr<DragonHeartClientImpl> _dragonHeart;
+    std::unique_ptr<PvpArenaClientImpl> _pvpArena;
+    LiveOps::Events _events;
+    std::shared_ptr<Tidewell::World<Raid::Root>> _worldRaid;
 };
 
 } // namespace Meta::Client

@@ -1,7 +1,11 @@
 #include "Meta/Logic/Root/DragonPower.h"
 
+#include <algorithm>
+#include <string>
+
 #include "Meta/Logic/Resources/DragonPowerData.h"
 #include "Meta/Logic/Root/Buildings.h"
+#include "Meta/Logic/Root/MetaCommands.h"
 #include "Meta/Logic/Root/MetaEvents.h"
 #include "Meta/Logic/Root/MetaRoot.h"
 #include "Platform/Tidewell/World/IWorld.h"
@@ -95,6 +99,34 @@ std::int32_t DragonPower::GetLevelRewardId(std::int32_t idLevel) const
     return reward;
 }
 
+bool DragonPower::OnGiveDragonPowerReward(std::int32_t id, const ApplyRewardFunc& applyReward)
+{
+    if (IsLevelCollected(id))
+        return false;
+    const Resources::DragonPower::Level* level = nullptr;
+    if (_data) {
+        const auto& levels = _data->LevelsSorted();
+        const auto found = std::find_if(levels.begin(), levels.end(), [id](const auto& l) { return l.Id == id; });
+        level = found == levels.end() ? nullptr : &*found;
+    }
+    if (!level) {
+        // The id comes with a command: a stale or forged one is refused, not thrown inside the step.
+        Core::Log::Error("Dragon power has no level (id=" + std::to_string(id) +
+                         " name='" + (_data ? _data->Name() : std::string()) + "')");
+        return false;
+    }
+    if (_currentPower < level->Power)
+        return false;
+    const auto chosen = applyReward(level->Rewards, [id] {
+        auto evt = Sys::MakeShared<ApplyDragonPowerRewardEvent>();
+        evt->LevelId = id;
+        return std::shared_ptr<ApplyRewardEvent>(std::move(evt));
+    });
+    _collectedLevelsWithRewardId.Set(id, chosen);
+    IsDirty(true);
+    return true;
+}
+
 bool DragonPower::DebugAddPower(std::int32_t amount)
 {
     _forcePower = Sys::WrappingAdd(_forcePower, amount);
@@ -110,6 +142,18 @@ bool DragonPower::GetEmbeddedVariable(std::string_view name, Sys::Box& value) co
         return true;
     }
     return WorldVariableHost::GetEmbeddedVariable(name, value);
+}
+
+// The root's handler lives with the object it drives.
+bool Root::OnGiveDragonPowerReward(const GiveDragonPowerRewardCommand& cmd)
+{
+    if (!_dragonPower)
+        return false;
+    return _dragonPower->OnGiveDragonPowerReward(
+        cmd.Id, [this](std::span<const std::shared_ptr<Platform::Logic::Resources::Resource>> rewards,
+                       const DragonPower::ApplyRewardEventFactory& createEvent) {
+            return ApplyRewards(rewards, createEvent, GiveDragonPowerRewardCommand::Location);
+        });
 }
 
 } // namespace Meta

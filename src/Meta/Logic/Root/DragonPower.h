@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 
 #include "Common/Logic/Scripts/VariableHosts.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
@@ -14,10 +16,14 @@
 namespace Meta::Resources {
 class DragonPower;
 }
+namespace Platform::Logic::Resources {
+class Resource;
+}
 
 namespace Meta {
 
 class Root;
+class ApplyRewardEvent;
 
 class DragonPower final : public Common::WorldVariableHost {
     SYS_OBJECT(DragonPower)
@@ -25,6 +31,11 @@ class DragonPower final : public Common::WorldVariableHost {
 public:
     // Last reached level index, next level index, the power shown, reached levels not collected.
     using ProgressStatus = std::array<std::int32_t, 4>;
+    using ApplyRewardEventFactory = std::function<std::shared_ptr<ApplyRewardEvent>()>;
+    // The root's payout: grants one of the level's rewards into an event of the factory and
+    // answers the index of the one granted.
+    using ApplyRewardFunc = std::function<std::int32_t(
+        std::span<const std::shared_ptr<Platform::Logic::Resources::Resource>>, const ApplyRewardEventFactory&)>;
 
     explicit DragonPower(Sys::Blank b) noexcept : WorldVariableHost(b), _currentPower(0), _currentLevel(0), _forcePower(0) {}
     DragonPower(Tidewell::IWorld& world, const std::shared_ptr<Root>& root, std::shared_ptr<Resources::DragonPower> data);
@@ -49,6 +60,9 @@ public:
     // The reward index stored for the level; 0 when not collected.
     std::int32_t GetLevelRewardId(std::int32_t idLevel) const;
     bool IsLevelComplete(std::int32_t levelPower) const noexcept { return _currentPower >= levelPower; }
+    // Collects a reached level's reward once, storing the index the payout granted. A level id no
+    // level has is refused with an Error line before anything changes.
+    bool OnGiveDragonPowerReward(std::int32_t id, const ApplyRewardFunc& applyReward);
     // Debug: extra power for every recalculation.
     bool DebugAddPower(std::int32_t amount);
     // "level": the current level; other names as the variable host answers them.

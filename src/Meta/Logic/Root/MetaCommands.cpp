@@ -42,6 +42,12 @@ SYS_DEFINE_TYPE(Meta::BuyResourcesCommand, "Vorlenmark.Meta.BuyResourcesCommand"
     t.Field("Location", &Meta::BuyResourcesCommand::Location);
 }
 
+SYS_DEFINE_TYPE(Meta::GiveDragonPowerRewardCommand, "Vorlenmark.Meta.GiveDragonPowerRewardCommand")
+{
+    t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
+    t.Field("Id", &Meta::GiveDragonPowerRewardCommand::Id);
+}
+
 SYS_DEFINE_TYPE(Meta::ClaimQuestRewardCommand, "Vorlenmark.Meta.ClaimQuestRewardCommand")
 {
     t.Module("Meta.Logic").Base<Tidewell::WorldCommand>();
@@ -217,6 +223,7 @@ void Root::RegisterCommands()
     Handle<DebugAddHorrorPassPoints>(*this, &Root::OnDebugAddHorrorPassPoints);
     Handle<DebugAddShardHuntPassPointsCommand>(*this, &Root::OnDebugAddShardHuntPassPoints);
     Handle<ChangeStartingEquip>(*this, &Root::OnChangeStartingEquip);
+    Handle<GiveDragonPowerRewardCommand>(*this, &Root::OnGiveDragonPowerReward);
 }
 
 } // namespace Meta

@@ -285,4 +285,18 @@ public:
     std::int32_t Day = 0;
 };
 
+// Collects the reward of a reached dragon power level.
+class GiveDragonPowerRewardCommand final : public Tidewell::WorldCommand {
+    SYS_OBJECT(GiveDragonPowerRewardCommand)
+
+public:
+    static constexpr std::string_view Location = "DragonPowerReward";
+
+    GiveDragonPowerRewardCommand() = default;
+    explicit GiveDragonPowerRewardCommand(Sys::Blank b) noexcept : WorldCommand(b), Id(0) {}
+    explicit GiveDragonPowerRewardCommand(std::int32_t id) : Id(id) {}
+
+    std::int32_t Id = 0;
+};
+
 } // namespace Meta

@@ -78,6 +78,12 @@ SYS_DEFINE_TYPE(Meta::ApplyFinishedRaidRewardEvent, "Vorlenmark.Meta.ApplyFinish
     t.Module("Meta.Logic").Base<Meta::ApplyRewardEvent>();
 }
 
+SYS_DEFINE_TYPE(Meta::ApplyDragonPowerRewardEvent, "Vorlenmark.Meta.ApplyDragonPowerRewardEvent")
+{
+    t.Module("Meta.Logic").Base<Meta::ApplyRewardEvent>();
+    t.Field("LevelId", &Meta::ApplyDragonPowerRewardEvent::LevelId);
+}
+
 SYS_DEFINE_TYPE(Meta::ApplyFortunesCalendarRewardEvent, "Vorlenmark.Meta.ApplyFortunesCalendarRewardEvent")
 {
     t.Module("Meta.Logic").Base<Meta::ApplyRewardEvent>();

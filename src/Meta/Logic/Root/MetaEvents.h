@@ -165,6 +165,17 @@ public:
     explicit ApplyFinishedRaidRewardEvent(Sys::Blank b) noexcept : ApplyRewardEvent(b) {}
 };
 
+// A collected dragon power level's reward.
+class ApplyDragonPowerRewardEvent final : public ApplyRewardEvent {
+    SYS_OBJECT(ApplyDragonPowerRewardEvent)
+
+public:
+    ApplyDragonPowerRewardEvent() = default;
+    explicit ApplyDragonPowerRewardEvent(Sys::Blank b) noexcept : ApplyRewardEvent(b), LevelId(0) {}
+
+    std::int32_t LevelId = 0;
+};
+
 // A quest became active; the quests container is the target.
 class QuestSpawnedEvent final : public MetaEvent {
     SYS_OBJECT(QuestSpawnedEvent)

@@ -153,6 +153,7 @@ class SetNicknameCommand;
 class ChangeStartingEquip;
 class DebugGiveResourcesCommand;
 class DebugAddDragonPowerCommand;
+class GiveDragonPowerRewardCommand;
 class DebugAddHorrorPassPoints;
 class DebugAddShardHuntPassPointsCommand;
 class DebugTimeCommand;
@@ -441,6 +442,8 @@ public:
                       Common::Resources::EFilterShards filterShards) const;
     // The wallet balance of exactly that entry; 0 when absent.
     std::int32_t GetCurrencyEntryAmount(const Common::Resources::CurrencyEntry& currencyEntry) const;
+    // One reward of a reached dragon power level, drawn by ApplyRewards (DragonPower.cpp).
+    bool OnGiveDragonPowerReward(const GiveDragonPowerRewardCommand& cmd);
 
     // ---- Raid start and finish (MetaRaid.cpp) ----
 

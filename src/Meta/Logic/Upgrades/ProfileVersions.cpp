@@ -15,6 +15,12 @@ MetaUpgradeException::MetaUpgradeException(std::int32_t majorSource, std::int32_
 {
 }
 
+MetaLoadException::MetaLoadException(std::string step, std::int32_t majorSource, std::int32_t majorTarget,
+                                     std::exception_ptr inner)
+    : Sys::Exception(std::move(step), std::move(inner)), MajorSource(majorSource), MajorTarget(majorTarget)
+{
+}
+
 std::vector<std::uint8_t> UpgradeStoredProfile(std::int32_t majorStored, std::span<const std::uint8_t> content,
                                                const ProfileUpgrader& upgrader,
                                                const ConvertOldestProfile& convertOldest)

@@ -11,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "Shared/Base/Sys/Core/Exceptions.h"
@@ -26,6 +27,18 @@ public:
     MetaUpgradeException(std::int32_t majorSource, std::int32_t majorTarget, std::exception_ptr inner = nullptr);
 
     std::string_view TypeName() const noexcept override { return "Vorlenmark.Meta.MetaUpgradeException"; }
+
+    std::int32_t MajorSource;
+    std::int32_t MajorTarget;
+};
+
+// A stored profile that could not be taken into use: the message names the step that failed
+// ("Meta load", "Check items" or "Clear"), the inner error says why.
+class MetaLoadException : public Sys::Exception {
+public:
+    MetaLoadException(std::string step, std::int32_t majorSource, std::int32_t majorTarget, std::exception_ptr inner = nullptr);
+
+    std::string_view TypeName() const noexcept override { return "Vorlenmark.Meta.MetaLoadException"; }
 
     std::int32_t MajorSource;
     std::int32_t MajorTarget;

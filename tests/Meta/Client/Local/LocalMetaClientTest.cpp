@@ -10,17 +10,29 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "Common/Logic/Currencies/Wallet.h"
 #include "Common/Logic/Scripts/VariableHosts.h"
 #include "Meta/Logic/LiveOps/Critterclash.h"
 #include "Meta/Logic/LiveOps/DailyDungeon.h"
+#include "Meta/Logic/LiveOps/DragonHeart.h"
+#include "Meta/Logic/LiveOps/PvpArena.h"
+#include "Meta/Logic/Resources/DragonPowerData.h"
+#include "Meta/Logic/Root/DragonPower.h"
 #include "Meta/Logic/Resources/StartingEquipData.h"
 #include "Meta/Logic/Root/Acts.h"
+#include "Meta/Logic/Root/MetaRegistry.h"
+#include "Meta/Logic/Upgrades/ProfileUpgrader.h"
 #include "Meta/Logic/MetaContentBuilder.h"
 #include "Meta/Logic/Village/IVillageEnvironment.h"
+#include "Platform/Tidewell/Json/WorldSerializerHelpersJson.h"
 #include "Platform/Tidewell/World/WorldChanges.h"
+#include "Platform/Utils/Storage/IStorage.h"
+#include "Platform/Utils/Storage/Progress/BaseProgressStorage.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Support/LogCapture.h"
 
@@ -74,6 +86,8 @@ TEST(LocalMetaClient, OperationsRunTheirCommandsAndTheReplicaFollows)
     Client c(true);
     auto& client = c.client;
     const auto gold = c.Replica().Gold();
+    c.data.MetaRoot->DragonPower->Levels[0].Rewards =
+        MetaTest::ArrayOf<std::shared_ptr<Platform::Logic::Resources::Resource>>({c.data.MetaRoot->AllCards[1]});
     const struct {
         const char* what;
         std::function<Sys::Task<bool>()> operation;
@@ -126,6 +140,53 @@ TEST(LocalMetaClient, OperationsRunTheirCommandsAndTheReplicaFollows)
          true,
          [&] { EXPECT_EQ(c.Replica().Critterclash()->SeasonInfo().State, Meta::LiveOpsMode::ESeasonState::Inactive); }},
         {"raid wallet without a raid", [&] { return client.UpdateRaidWallet({}); }, true, [] {}},
+        {"dragon power level not reached", [&] { return client.GiveDragonPowerReward(2); }, false,
+         [&] { EXPECT_FALSE(c.Replica().DragonPower()->IsLevelCollected(2)); }},
+        {"dragon power reward", [&] { return client.GiveDragonPowerReward(1); }, true,
+         [&] {
+             EXPECT_TRUE(c.Replica().DragonPower()->IsLevelCollected(1));
+             EXPECT_EQ(c.Replica().Wallet()->Item(CurrencyEntry(ECurrency::TokenCard, c.data.MetaRoot->AllCards[1])), 1);
+         }},
+        {"dragon heart toggle",
+         [&] {
+             Meta::LiveOpsMode::SeasonInfoBrief season;
+             season.State = Meta::LiveOpsMode::ESeasonState::Active;
+             return client.DragonHeart().Toggle(season);
+         },
+         true, [&] { EXPECT_EQ(c.Replica().DragonHeart()->SeasonInfo().State, Meta::LiveOpsMode::ESeasonState::Active); }},
+        {"no dragon heart room to claim", [&] { return client.DragonHeart().ClaimDragonHeartReward(1, 0xFFFFFFFFu); }, false, [] {}},
+        {"no previous dragon heart season", [&] { return client.DragonHeart().ClearDragonHeartPrevState(1); }, false, [] {}},
+        {"arena full refresh",
+         [&] {
+             Meta::Client::IPvpArenaClient::Participants participants;
+             for (const char* user : {"user", "rival"})
+                 participants.Add(user, Sys::MakeShared<Meta::PvpArenaState::ParticipantInfoPvp>());
+             Meta::PvpArenaState::GroupState state;
+             state.SeasonIdx = 3;
+             state.Participant.DayUid = "d1";
+             return client.PvpArena().RefreshState("a1", state, participants, false, true);
+         },
+         true,
+         [&] {
+             const auto state = c.Replica().PvpArena()->State();
+             ASSERT_NE(state, nullptr);
+             EXPECT_EQ(state->GroupUid(), "a1");
+             EXPECT_EQ(state->State().SeasonIdx, 3);
+             ASSERT_NE(state->DayCurrent(), nullptr);
+             EXPECT_EQ(state->DayCurrent()->GetParticipants().Count(), 2);
+         }},
+        {"arena top of its group",
+         [&] {
+             Meta::Client::IPvpArenaClient::Participants top;
+             top.Add("champion", Sys::MakeShared<Meta::PvpArenaState::ParticipantInfoPvp>());
+             return client.PvpArena().RefreshTop("a1", top, true);
+         },
+         true, [&] { EXPECT_EQ(c.Replica().PvpArena()->State()->ParticipantsTotal().Count(), 1); }},
+        {"arena top of another group", [&] { return client.PvpArena().RefreshTop("other", {}, true); }, false, [] {}},
+        {"no arena chest key", [&] { return client.PvpArena().ClaimPvpArenaChest(0); }, false, [] {}},
+        {"no arena day result", [&] { return client.PvpArena().ClaimPvpArenaDailyReward(); }, false, [] {}},
+        {"arena fight result shown", [&] { return client.PvpArena().ClearPvpArenaRaidResults(); }, true,
+         [&] { EXPECT_FALSE(c.Replica().PvpArena()->CurrentRaidState().HasResult); }},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
@@ -179,6 +240,7 @@ TEST(LocalMetaClient, DebugOperationsNeedDebuggingSwitchedOn)
         [&] { return client.DebugAddDragonPower(100); },
         [&] { return client.DebugAddHorrorPassPoints(10); },
         [&] { return client.ShardHunt().DebugAddShardHuntPassPoints(10); },
+        [&] { return client.PvpArena().DebugSetPvpArenaPassPoints(10); },
     };
     const auto step = c.world->Step();
     for (const auto& operation : debug)
@@ -237,4 +299,140 @@ TEST(LocalMetaClient, TheClockDrivesTheTick)
     EXPECT_TRUE(client.Update());
     EXPECT_EQ(steps, 1u);
     Client::clock = Now;
+}
+
+TEST(LocalMetaClient, ResetDeletesTheStoredRaidThenMetaProgress)
+{
+    using Platform::Utils::Storage::EStorageType;
+    using Platform::Utils::Storage::RevisionedBytes;
+    // Records the deletes; a delete of "fails" fails.
+    class Storage final : public Platform::Utils::Storage::IStorage {
+    public:
+        Sys::Task<RevisionedBytes> Retrieve(const std::string&, EStorageType) override
+        {
+            return Sys::Task<RevisionedBytes>::FromResult({});
+        }
+        Sys::Task<std::int32_t> Store(const std::string&, std::int32_t, std::uint32_t, std::span<const std::uint8_t>, bool,
+                                     EStorageType) override
+        {
+            return Sys::Task<std::int32_t>::FromResult(0);
+        }
+        Sys::Task<> Delete(const std::string& key) override
+        {
+            deletes.push_back(key);
+            if (key == "fails")
+                return Sys::Task<>::FromException(std::make_exception_ptr(std::runtime_error("storage gone")));
+            return Sys::Task<>::CompletedTask();
+        }
+        void Flush() override {}
+        std::vector<std::string> deletes;
+    };
+    const auto storage = std::make_shared<Storage>();
+    const auto progress = [&](const char* key) {
+        return std::make_shared<Platform::Meta::BaseProgressStorage>(storage, key, 1);
+    };
+    const auto data = MetaTest::MetaContentBuilder::Village();
+    const auto managers = Meta::Resources::StaticDataManagers::Create(data.StaticRoot);
+    const auto run = [&](LocalMetaClientSettings settings) {
+        LocalMetaClient client(LocalMetaClient::CreateProfile("user", 7, managers), managers, true, std::move(settings));
+        return client.Reset();
+    };
+
+    // Nothing stored anywhere: nothing to delete.
+    EXPECT_TRUE(run({}).IsCompletedSuccessfully());
+    EXPECT_TRUE(storage->deletes.empty());
+
+    LocalMetaClientSettings both;
+    both.MetaProgress = progress("meta");
+    both.RaidProgress = progress("raid");
+    EXPECT_TRUE(run(both).IsCompletedSuccessfully());
+    EXPECT_EQ(storage->deletes, (std::vector<std::string>{"raid", "meta"}));
+
+    // A failed delete faults the task and the meta progress stays.
+    storage->deletes.clear();
+    both.RaidProgress = progress("fails");
+    const auto failed = run(both);
+    ASSERT_TRUE(failed.IsFaulted());
+    EXPECT_EQ(storage->deletes, std::vector<std::string>{"fails"});
+}
+
+TEST(LocalMetaClient, AStoredProfileIsUpgradedLoadedAndChecked)
+{
+    const auto data = MetaTest::MetaContentBuilder::Village();
+    const auto managers = Meta::Resources::StaticDataManagers::Create(data.StaticRoot);
+    const Meta::ProfileUpgrader upgrader(managers.Meta);
+    const auto made = LocalMetaClient::CreateProfile("user", 7, managers);
+    const auto stored = Tidewell::Json::WorldSerializerHelpersJson::SerializeRoot(*made, Meta::Registry::Instance(),
+                                                                                 managers.All.get(), nullptr);
+    constexpr std::int32_t current = Meta::Root::Version.Major;
+
+    const auto loaded = LocalMetaClient::LoadProfile(current, stored, managers, upgrader, {});
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Root()->UserId(), "user");
+    EXPECT_EQ(loaded->Root()->Gold(), made->Root()->Gold());
+    EXPECT_NE(loaded->Root()->DragonPower(), nullptr);
+    // The loaded world runs commands.
+    LocalMetaClient client(loaded, managers, false, {});
+    EXPECT_TRUE(client.SetNickname("Other").GetResult());
+
+    // What cannot be read names the step, with the versions and the failure.
+    const std::string garbage = "not a profile";
+    try {
+        LocalMetaClient::LoadProfile(current, std::span(reinterpret_cast<const std::uint8_t*>(garbage.data()), garbage.size()),
+                                     managers, upgrader, {});
+        ADD_FAILURE() << "loaded";
+    } catch (const Meta::MetaLoadException& e) {
+        EXPECT_EQ(e.Message(), "Meta load");
+        EXPECT_EQ(e.MajorSource, current);
+        EXPECT_EQ(e.MajorTarget, current);
+        EXPECT_NE(e.InnerException(), nullptr);
+    }
+    // A major older than any upgrade is refused before anything is read.
+    EXPECT_THROW(LocalMetaClient::LoadProfile(10, stored, managers, upgrader, {}), Meta::MetaUpgradeException);
+}
+
+TEST(LocalMetaClient, ALiveOpsRaidIsReportedToItsModesBackend)
+{
+    // Hears the finished raids; answers with a failure when told to.
+    class Backend final : public Meta::LiveOps::IDailyDungeonBackend {
+    public:
+        Sys::Task<bool> Join() override { return Sys::Task<bool>::FromResult(true); }
+        Sys::Task<bool> FinishRaid(Raid::ELeave leave, std::string raidId, Raid::Statistics, std::uint32_t,
+                                   Meta::ILiveOpsMode::RaidDeck, Loot loot) override
+        {
+            raids.push_back(raidId + (leave == Raid::ELeave::Escaped ? " escaped" : " other") + " loot " +
+                            std::to_string(loot.Count()));
+            if (fails)
+                return Sys::Task<bool>::FromException(std::make_exception_ptr(std::runtime_error("backend offline")));
+            return Sys::Task<bool>::FromResult(true);
+        }
+        void Dispose() override {}
+        std::vector<std::string> raids;
+        bool fails = false;
+    };
+    Client c;
+    auto& client = c.client;
+    const auto backend = std::make_shared<Backend>();
+    client.Events().DailyDungeon = backend;
+    Meta::Client::Loot loot;
+    loot.Add(CurrencyEntry(ECurrency::Silver), 5);
+    const auto finish = [&](Raid::Resources::EDungeonKind kind, const char* raidId) {
+        return client.FinishRaid(kind, Raid::ELeave::Escaped, 10, 0, raidId, {}, loot, {}, {}, {});
+    };
+
+    // No raid is in progress, so the world refuses; the backend hears of it all the same.
+    EXPECT_FALSE(Answer(finish(Raid::Resources::EDungeonKind::DailyDungeon, "r1")));
+    EXPECT_FALSE(Answer(finish(Raid::Resources::EDungeonKind::Regular, "r2")));
+    EXPECT_EQ(backend->raids, std::vector<std::string>{"r1 escaped loot 1"});
+
+    // A backend that fails is logged; the meta world's answer stands.
+    backend->fails = true;
+    TestSupport::LogCapture::Instance().Clear();
+    EXPECT_FALSE(Answer(finish(Raid::Resources::EDungeonKind::DailyDungeon, "r3")));
+    EXPECT_EQ(backend->raids.size(), 2u);
+    std::size_t errors = 0;
+    for (const auto& line : TestSupport::LogCapture::Instance().Lines())
+        if (line.level == Core::ELogLevel::Error && line.content.find("backend offline") != std::string::npos)
+            ++errors;
+    EXPECT_EQ(errors, 1u);
 }

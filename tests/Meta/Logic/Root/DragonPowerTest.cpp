@@ -8,6 +8,7 @@
 #include "Meta/Logic/Resources/DragonPowerData.h"
 #include "Meta/Logic/Root/Buildings.h"
 #include "Meta/Logic/Root/DragonPower.h"
+#include "Meta/Logic/Root/MetaCommands.h"
 #include "Support/LogCapture.h"
 
 using Common::Resources::CurrencyEntry;
@@ -157,4 +158,52 @@ TEST(MetaDragonPower, EnsureItemsKnowsInitialAndStartingItems)
     root.EnsureItems();
     ASSERT_TRUE(tower.GetUpgrade(m.AllCards[0], upgrade));
     EXPECT_EQ(upgrade, 1);
+}
+
+TEST(MetaDragonPower, ALevelRewardIsCollectedOnceWhenReached)
+{
+    MetaTest::MetaWorld village;
+    auto& root = village.Root();
+    const auto& cards = village.data.MetaRoot->AllCards;
+    auto& levels = village.data.MetaRoot->DragonPower->Levels;
+    // Level 1 offers two cards (one is drawn), level 2 one card; the power reaches level 1 only.
+    levels[0].Rewards = MetaTest::ArrayOf<std::shared_ptr<Platform::Logic::Resources::Resource>>({cards[1], cards[2]});
+    levels[1].Rewards = MetaTest::ArrayOf<std::shared_ptr<Platform::Logic::Resources::Resource>>({cards[2]});
+    ASSERT_TRUE(root.DragonPower()->DebugAddPower(50));
+    village.Step();
+    const auto give = [&](std::int32_t id) { return village.Send(Sys::MakeShared<GiveDragonPowerRewardCommand>(id)); };
+    const auto wallet = [&](std::size_t card) { return root.Wallet()->Item(CurrencyEntry(ECurrency::TokenCard, cards[card])); };
+
+    auto& log = TestSupport::LogCapture::Instance();
+    log.Clear();
+    EXPECT_FALSE(give(2)); // not reached
+    EXPECT_FALSE(give(9)); // no such level
+    EXPECT_EQ(ProblemLines(), std::vector<std::string>{"Dragon power has no level (id=9 name='DragonPower')"});
+    village.Step();
+    EXPECT_TRUE(village.Events<ApplyRewardEvent>().empty());
+    EXPECT_EQ(wallet(2), 0);
+    EXPECT_FALSE(root.DragonPower()->IsLevelCollected(2));
+
+    ASSERT_TRUE(give(1));
+    village.Step();
+    ASSERT_TRUE(root.DragonPower()->IsLevelCollected(1));
+    const auto index = root.DragonPower()->GetLevelRewardId(1);
+    ASSERT_TRUE(index == 0 || index == 1) << index;
+    const auto granted = static_cast<std::size_t>(index) + 1;
+    EXPECT_EQ(wallet(granted), 1);
+    EXPECT_EQ(wallet(granted == 1 ? 2 : 1), 0);
+    const auto events = village.Events<ApplyDragonPowerRewardEvent>();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]->LevelId, 1);
+    ASSERT_EQ(events[0]->Rewards.size(), 1u);
+    EXPECT_EQ(events[0]->Rewards[0].Item, CurrencyEntry(ECurrency::TokenCard, cards[granted]));
+    const auto changed = village.Events<WalletChangedEvent>();
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0]->Location, "DragonPowerReward");
+
+    // Once collected, a second claim changes nothing.
+    EXPECT_FALSE(give(1));
+    village.Step();
+    EXPECT_EQ(wallet(granted), 1);
+    EXPECT_TRUE(village.Events<ApplyRewardEvent>().empty());
 }
