@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "Common/Logic/Currencies/Wallet.h"
 #include "Meta/Logic/LiveOps/DailyDungeon.h"
 #include "Meta/Logic/LiveOps/LiveOpsCommands.h"
@@ -191,6 +193,50 @@ TEST(MetaQuests, TargetIndexDrawsFromTheProfileGenerator)
     EXPECT_GE(index, 0);
     EXPECT_LE(index, 4);
     EXPECT_EQ(run(5).second, index);
+}
+
+// The success script picks the one target list a quest reads, for its values and for the editor.
+TEST(MetaQuests, TheSuccessScriptPicksTheTargetList)
+{
+    MetaQuestTest::QuestData data;
+    auto& content = data.content;
+    auto quest = data.Quest("Target", {}, Script("OnBossesKilled"), "1");
+    const auto creature = content.Add<Raid::Resources::Creature>("Beast");
+    const auto potion = content.Add<Raid::Resources::Potion>("Tonic");
+    const auto buff = content.Add<Raid::Resources::Buff>("Rage");
+    const auto card = content.Add<Raid::Resources::Card>("Strike");
+    const auto healer = content.Add<Raid::Resources::Card>("Mend");
+    quest->Creatures = MetaTest::ArrayOf<std::shared_ptr<Raid::Resources::Creature>>({creature});
+    quest->Potions = MetaTest::ArrayOf<std::shared_ptr<Raid::Resources::Potion>>({potion});
+    quest->Buffs = MetaTest::ArrayOf<std::shared_ptr<Raid::Resources::Buff>>({buff});
+    quest->Cards = MetaTest::ArrayOf<std::shared_ptr<Raid::Resources::Card>>({card});
+    quest->RarityItems = MetaTest::ArrayOf<std::shared_ptr<Raid::Resources::RarityItem>>({healer});
+    using Shown = std::array<bool, 5>; // creatures, potions, buffs, cards, rarity items
+    const struct {
+        const char* script;
+        std::shared_ptr<Platform::Logic::Resources::Resource> first;
+        Shown shown;
+        bool upgraded;
+    } cases[] = {
+        {"OnMonsterKilled", creature, {true, false, false, false, false}, false},
+        {"OnPotionUsed", potion, {false, true, false, false, false}, false},
+        {"OnBuffApplied", buff, {false, false, true, false, false}, false},
+        {"OnCardUsed", card, {false, false, false, true, false}, false},
+        {"OnRaidCardUpgraded", card, {false, false, false, true, false}, true},
+        {"OnHealed", healer, {false, false, false, false, true}, false},
+        {"OnBossesKilled", nullptr, {false, false, false, false, false}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        quest->Success.ScriptType = c.script;
+        EXPECT_EQ(quest->GetValue(0), c.first);
+        EXPECT_EQ(quest->GetValue(1), nullptr);
+        EXPECT_EQ(quest->GetValue(-1), nullptr);
+        EXPECT_EQ((Shown{quest->IsShowCreaturesList(), quest->IsShowPotionsList(), quest->IsShowBuffsList(),
+                         quest->IsShowCardsList(), quest->IsShowRarityItemsList()}),
+                  c.shown);
+        EXPECT_EQ(quest->IsRaidItemUpgradedType(), c.upgraded);
+    }
 }
 
 TEST(MetaQuests, DebugSpawnSkipsPrerequisitesAndDebugFinishFinishes)
