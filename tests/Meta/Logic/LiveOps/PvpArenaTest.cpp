@@ -633,6 +633,12 @@ TEST_F(PvpArenaFixture, TheClientOperationsReachTheArena)
     EXPECT_FALSE(root.CanApplyPurchase(item));
     season(State::Active);
     EXPECT_TRUE(root.CanApplyPurchase(item));
+    // The arena's pass is sold in the arena, never after a lost raid.
+    arena->BattlePass()->Data()->PremiumPurchasableItem = item;
+    for (const auto kind : {EDungeonKind::PvpArena, EDungeonKind::Regular}) {
+        const auto lose = root.Offers()->GetAvailableLoseRaidOffers(kind);
+        EXPECT_EQ(std::find(lose.begin(), lose.end(), item), lose.end()) << static_cast<int>(kind);
+    }
     EXPECT_TRUE(arena->BuyBattlePassPremium());
     EXPECT_FALSE(root.CanApplyPurchase(item));
 
