@@ -441,7 +441,13 @@ bool Root::BuyBattlePassPremium(const std::shared_ptr<Platform::Logic::Resources
         return daily->HorrorPass()->BuyPremium();
     if (const auto huntPass = std::dynamic_pointer_cast<Resources::ShardHuntPass>(bind); huntPass && throughPurchase) {
         const auto hunt = ShardHunt();
-        return hunt && hunt->BuyPremium(huntPass);
+        if (!hunt)
+            return false;
+        // The current season's pass comes with its first group; a premium paid before that would
+        // be lost, so the purchase makes the pass.
+        if (hunt->Data() && hunt->Data()->GetPass(hunt->SeasonInfo().Version) == huntPass)
+            hunt->EnsurePass(huntPass);
+        return hunt->BuyPremium(huntPass);
     }
     return BuyPvpArenaPassPremium(bind, throughPurchase);
 }

@@ -672,7 +672,8 @@ public:
     // bought already.
     bool BuyPvpArenaPassPremium(const std::shared_ptr<Platform::Logic::Resources::Resource>& bind, bool throughArena);
     // A purchased premium of the pass the bound resource is the data of: the daily dungeon's horror
-    // pass, a shard-hunt pass (only through a purchase, bought by the shard hunt) or the arena's
+    // pass, a shard-hunt pass (only through a purchase, bought by the shard hunt, which makes the
+    // current season's pass when its first group has not come yet) or the arena's
     // pass (through the arena with a purchase, on the pass alone otherwise). False when no pass
     // matches or its premium is bought already.
     bool BuyBattlePassPremium(const std::shared_ptr<Platform::Logic::Resources::Resource>& bind, bool throughPurchase);

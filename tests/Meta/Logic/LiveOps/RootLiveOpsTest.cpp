@@ -277,7 +277,8 @@ TEST(RootLiveOps, ASeasonToggleChecksTheOffersAtOnce)
 }
 
 // A bought premium reaches the pass its entry is bound to, whichever mode holds it: a purchase
-// reaches the horror pass and a shard-hunt pass, bought resources the horror pass only. Horror-pass
+// reaches the horror pass and a shard-hunt pass (the current season's is made when the season's
+// first group has not come yet), bought resources the horror pass only. Horror-pass
 // points from a purchase or a reward earn without the raid factor; below 1 they earn nothing.
 TEST(RootLiveOps, PurchasesAndRewardsReachTheModesPasses)
 {
@@ -291,9 +292,11 @@ TEST(RootLiveOps, PurchasesAndRewardsReachTheModesPasses)
         Via via;
         bool horrorBought;
         bool huntBought;
+        bool huntPassMade = true; // else the purchase comes before the season's first group
     };
     for (const Case& c : {Case{"horror purchase", false, Via::Purchase, true, false},
                           Case{"hunt purchase", true, Via::Purchase, false, true},
+                          Case{"hunt purchase before the pass", true, Via::Purchase, false, true, false},
                           Case{"horror resources", false, Via::BuyResources, true, false},
                           Case{"hunt resources", true, Via::BuyResources, false, false}}) {
         auto content = VillageWithHorrorPass();
@@ -305,8 +308,9 @@ TEST(RootLiveOps, PurchasesAndRewardsReachTheModesPasses)
         MetaTest::MetaWorld village(1.0f, 7, std::move(content));
         auto& root = village.Root();
         const auto horror = root.DailyDungeon()->HorrorPass();
-        const auto huntPass = root.ShardHunt()->EnsurePass(huntPassData);
-        ASSERT_NE(huntPass, nullptr) << c.name;
+        if (c.huntPassMade) {
+            ASSERT_NE(root.ShardHunt()->EnsurePass(huntPassData), nullptr) << c.name;
+        }
 
         const PriceEntry premium{CurrencyEntry(ECurrency::BattlePassPremium, c.hunt ? std::shared_ptr<Meta::Resources::BaseBattlePass>(huntPassData) : horror->Data()), 1, {}};
         if (c.via == Via::Purchase) {
@@ -319,7 +323,7 @@ TEST(RootLiveOps, PurchasesAndRewardsReachTheModesPasses)
             EXPECT_TRUE(village.Send(buy)) << c.name;
         }
         EXPECT_EQ(horror->IsPremiumPurchased(), c.horrorBought) << c.name;
-        EXPECT_EQ(huntPass->IsPremiumPurchased(), c.huntBought) << c.name;
+        EXPECT_EQ(root.ShardHunt()->IsPremiumPurchased(huntPassData), c.huntBought) << c.name;
         EXPECT_EQ(root.Wallet()->Item(premium.Currency), 0) << c.name;
     }
 
