@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Meta/Logic/Base/MetaDataAccessor.h"
-#include "Meta/Logic/Offers/Offers.h"
 #include "Meta/Logic/Resources/BattlePassData.h"
 #include "Meta/Logic/Resources/StartingEquipData.h"
 #include "Meta/Logic/Village/IVillageEnvironment.h"
@@ -242,9 +241,7 @@ void PvpArena::CreateBattlePass()
     // The old pass object is only let go: panels may still show it.
     _battlePass = Tidewell::MakeObject<PvpArenaPass>(*World(), passData, version, Environment(), MetaDataAccessorWeak());
     IsDirty(true);
-    if (const auto env = Environment())
-        if (const auto offers = env->Offers())
-            offers->ForceRefreshCounter();
+    ForceOffersRefreshCounter();
 }
 
 void PvpArena::EnsureState()

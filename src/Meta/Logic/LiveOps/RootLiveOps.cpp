@@ -433,11 +433,32 @@ std::shared_ptr<Raid::Resources::LevelGenerationOptions> Root::LiveOpsLevel(EDun
     return mode ? mode->LevelCurrent() : nullptr;
 }
 
-void Root::AddHorrorPassRaidPoints(std::int32_t amount)
+bool Root::BuyBattlePassPremium(const std::shared_ptr<Platform::Logic::Resources::Resource>& bind, bool throughPurchase)
+{
+    if (!bind)
+        return false;
+    if (const auto daily = DailyDungeon(); daily && daily->HorrorPass() && daily->HorrorPass()->Data() == bind)
+        return daily->HorrorPass()->BuyPremium();
+    if (const auto huntPass = std::dynamic_pointer_cast<Resources::ShardHuntPass>(bind); huntPass && throughPurchase) {
+        const auto hunt = ShardHunt();
+        if (!hunt)
+            return false;
+        // The current season's pass comes with its first group; a premium paid before that would
+        // be lost, so the purchase makes the pass.
+        if (hunt->Data() && hunt->Data()->GetPass(hunt->SeasonInfo().Version) == huntPass)
+            hunt->EnsurePass(huntPass);
+        return hunt->BuyPremium(huntPass);
+    }
+    return BuyPvpArenaPassPremium(bind, throughPurchase);
+}
+
+void Root::AddHorrorPassRaidPoints(std::int32_t amount) { AddHorrorPassPoints(amount, true); }
+
+void Root::AddHorrorPassPoints(std::int32_t amount, bool fromRaid)
 {
     const auto mode = DailyDungeon();
     if (mode && mode->HorrorPass() && amount > 0)
-        mode->HorrorPass()->AddPoints(static_cast<std::uint32_t>(amount), true);
+        mode->HorrorPass()->AddPoints(static_cast<std::uint32_t>(amount), fromRaid);
 }
 
 void Root::SettleLiveOpsRaid(const FinishRaidCommand& cmd)

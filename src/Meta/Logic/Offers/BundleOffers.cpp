@@ -54,10 +54,9 @@ CurrencyReward RewardOf(const CurrencyEntry& entry, std::int32_t amount)
 }
 
 // The rarity of the raid item behind a research item; None for anything else.
-ERarity ResearchRarity(const Platform::Logic::Resources::Resource* resource)
+ERarity ResearchRarity(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource)
 {
-    const auto* research = dynamic_cast<const Resources::ResearchItemBase*>(resource);
-    const auto raid = research ? std::dynamic_pointer_cast<Raid::Resources::RarityItem>(research->RaidItem()) : nullptr;
+    const auto raid = BundleOffer::GetRaidItemFromMetaItem(resource);
     return raid ? raid->Rarity : ERarity::None;
 }
 
@@ -69,11 +68,11 @@ std::vector<CurrencyEntry> PossibleShards(const Resources::BundleOfferRandomShar
     for (const CurrencyEntry& entry : allowed) {
         bool take = false;
         if (kind == ECurrency::None)
-            take = slot.Rarity == ERarity::None || ResearchRarity(entry.Bind.get()) == slot.Rarity;
+            take = slot.Rarity == ERarity::None || ResearchRarity(entry.Bind) == slot.Rarity;
         else if (kind == ECurrency::TokenBuilding || kind == ECurrency::TokenEquipment || slot.Rarity == ERarity::None)
             take = entry.Type == kind;
         else
-            take = entry.Type == kind && ResearchRarity(entry.Bind.get()) == slot.Rarity;
+            take = entry.Type == kind && ResearchRarity(entry.Bind) == slot.Rarity;
         if (take)
             shards.push_back(entry);
     }
@@ -180,7 +179,7 @@ std::vector<CurrencyReward> BundleOffer::UniqueShards() const
     if (!reward)
         return rewards;
     for (const auto& slot : reward->UniqueShards) {
-        const std::int32_t amount = GetRewardAmount(slot.Currency, ResearchRarity(slot.Currency.Bind.get()), slot.GeneratorPrice);
+        const std::int32_t amount = GetRewardAmount(slot.Currency, ResearchRarity(slot.Currency.Bind), slot.GeneratorPrice);
         if (amount != 0)
             rewards.push_back(RewardOf(slot.Currency, amount));
     }
@@ -264,6 +263,13 @@ std::vector<CurrencyReward> BundleOffer::GenerateUnknownShards(const Resources::
         rewards.push_back(RewardOf(shard, per + rest));
     }
     return rewards;
+}
+
+std::shared_ptr<Raid::Resources::RarityItem>
+BundleOffer::GetRaidItemFromMetaItem(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource)
+{
+    const auto* research = dynamic_cast<const Resources::ResearchItemBase*>(resource.get());
+    return research ? std::dynamic_pointer_cast<Raid::Resources::RarityItem>(research->RaidItem()) : nullptr;
 }
 
 std::vector<CurrencyReward> BundleOffer::GenerateRewards() const
@@ -411,6 +417,15 @@ void BundleOffers::RecreateBundles()
     Core::Log::Message(Sys::Format("count={0} time={1}ms", _bundles.size(), watch.ElapsedMilliseconds()));
 }
 
+void BundleOffers::RefreshBundles(std::size_t slotIndex, const std::shared_ptr<BundleOffer>& bundle)
+{
+    if (!bundle)
+        return;
+    if (auto data = GenerateBundleDataForBundleOffer(slotIndex))
+        bundle->Refresh(std::move(data));
+    IsDirty(true);
+}
+
 std::uint32_t BundleOffers::TryRefresh(RefreshType type)
 {
     const auto* at = _refreshDateTime.Find(type);
@@ -422,10 +437,7 @@ std::uint32_t BundleOffers::TryRefresh(RefreshType type)
         const auto& bundle = _bundles[i];
         if (!bundle || bundle->RefreshType() != type)
             continue;
-        // A slot that finds no bundle this time keeps the one it had.
-        if (auto data = GenerateBundleDataForBundleOffer(i))
-            bundle->Refresh(std::move(data));
-        IsDirty(true);
+        RefreshBundles(i, bundle);
         ++count;
     }
     _refreshDateTime.Remove(type);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Common/Logic/Rewards/ShopData.h"
+#include "Raid/Logic/Resources/RaidResourcesFwd.h"
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
@@ -62,6 +63,10 @@ public:
     RandomShardsWithType() const;
     // The rewards of one purchase, merged by currency.
     std::vector<Common::Resources::CurrencyReward> GenerateRewards() const;
+    // The raid item behind a research item (card, potion, relic, equipment, building), whose
+    // rarity prices its shards; none for anything else.
+    static std::shared_ptr<Raid::Resources::RarityItem>
+    GetRaidItemFromMetaItem(const std::shared_ptr<Platform::Logic::Resources::Resource>& resource);
 
 private:
     std::vector<Common::Resources::CurrencyReward> GenerateUnknownShards(const Resources::BundleOfferRandomShardReward& slot,
@@ -95,6 +100,9 @@ public:
     static std::int64_t Period(RefreshType type) noexcept;
     Sys::DateTime GetRefreshTime(RefreshType type) const;
     std::shared_ptr<Common::Resources::BundleOfferData> GenerateBundleDataForBundleOffer(std::size_t slotIndex);
+    // Slot `slotIndex` drawn again into `bundle`, its purchases back to 0; a slot that finds no
+    // bundle this time keeps the one it had.
+    void RefreshBundles(std::size_t slotIndex, const std::shared_ptr<BundleOffer>& bundle);
     // The shop's bundles whose total value lies in the range, both ends included.
     std::vector<std::shared_ptr<Common::Resources::BundleOfferData>> GetPossibleBundles(Sys::Vector2Int range) const;
     bool PurchaseBundleOffer(const std::shared_ptr<Common::Resources::PurchasableItemData>& item);

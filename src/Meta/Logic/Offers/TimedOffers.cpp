@@ -4,6 +4,7 @@
 
 #include "Meta/Logic/Base/MetaDataAccessor.h"
 #include "Meta/Logic/Offers/OfferData.h"
+#include "Meta/Logic/Rewards/RewardGenerator.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Types/TimeTypes.h"
@@ -171,6 +172,39 @@ void SpecialOffer::DebugSetOfferRefreshTime(std::int64_t seconds)
 {
     _startDateTime = _startDateTime - Seconds(seconds);
     IsDirty(true);
+}
+
+std::vector<Common::Resources::CurrencyReward>
+RewardGenerator::GetRewards(const std::shared_ptr<Common::Resources::PurchasableItemData>& data, std::int32_t amount,
+                            std::span<const Common::Resources::CurrencyEntry> allowableTokens, const FilterFunc& onFilter,
+                            Sys::IRandom* random)
+{
+    if (!data)
+        return {};
+    if (const auto* special = dynamic_cast<const Resources::SpecialOfferData*>(data.get()))
+        return GetSpecialOfferRewards(*special, allowableTokens, onFilter, random);
+    return FlatRewards(data->Reward, amount, allowableTokens, onFilter, random);
+}
+
+std::vector<Common::Resources::CurrencyReward>
+RewardGenerator::GetSpecialOfferRewards(const Resources::SpecialOfferData& specialOfferData,
+                                        std::span<const Common::Resources::CurrencyEntry> allowableTokens,
+                                        const FilterFunc& onFilter, Sys::IRandom* random)
+{
+    std::vector<Common::Resources::CurrencyReward> rewards;
+    const auto add = [&](const std::shared_ptr<Common::Resources::BaseRewardData>& reward) {
+        if (!reward)
+            return;
+        const auto flat = FlatRewards(reward, specialOfferData.RewardsAmount, allowableTokens, onFilter, random);
+        rewards.insert(rewards.end(), flat.begin(), flat.end());
+    };
+    add(specialOfferData.Reward);
+    for (const auto& extra : specialOfferData.ExtraRewards)
+        if (extra)
+            add(extra->Reward);
+    if (!specialOfferData.IsOneBuckOffer && specialOfferData.Chest)
+        add(specialOfferData.Chest->Reward);
+    return CombineRewards(rewards);
 }
 
 } // namespace Meta

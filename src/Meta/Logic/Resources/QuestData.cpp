@@ -114,4 +114,23 @@ std::size_t Quest::TargetCount() const
     return type == EValueType::None ? 0 : static_cast<std::size_t>(GetTargetIndexMax(type) + 1);
 }
 
+std::shared_ptr<Platform::Logic::Resources::Resource> Quest::GetValue(std::int32_t index) const
+{
+    switch (GetValueType(Success.ScriptType)) {
+    case EValueType::Creatures:
+        return GetBoundedValue(Creatures, index);
+    case EValueType::Potions:
+        return GetBoundedValue(Potions, index);
+    case EValueType::Buffs:
+        return GetBoundedValue(Buffs, index);
+    case EValueType::Cards:
+        return GetBoundedValue(Cards, index);
+    case EValueType::RarityItems:
+        return GetBoundedValue(RarityItems, index);
+    case EValueType::None:
+        break;
+    }
+    return nullptr;
+}
+
 } // namespace Meta::Resources

@@ -84,6 +84,21 @@ public:
     std::int32_t TargetIndexMax() const { return GetTargetIndexMax(GetValueType(Success.ScriptType)); }
     // The length of the success script's list; 0 for None.
     std::size_t TargetCount() const;
+    // The element at that index of the success script's target list; none for None or an index
+    // outside the list.
+    std::shared_ptr<Platform::Logic::Resources::Resource> GetValue(std::int32_t index) const;
+    template <class T>
+    static std::shared_ptr<T> GetBoundedValue(const Sys::Array<std::shared_ptr<T>>& items, std::int32_t index)
+    {
+        return index >= 0 && static_cast<std::size_t>(index) < items.size() ? items[static_cast<std::size_t>(index)] : nullptr;
+    }
+    // What the data editor asks: which one target list the success script reads.
+    bool IsRaidItemUpgradedType() const { return Success.ScriptType == "OnRaidCardUpgraded"; }
+    bool IsShowCreaturesList() const { return GetValueType(Success.ScriptType) == EValueType::Creatures; }
+    bool IsShowPotionsList() const { return GetValueType(Success.ScriptType) == EValueType::Potions; }
+    bool IsShowBuffsList() const { return GetValueType(Success.ScriptType) == EValueType::Buffs; }
+    bool IsShowCardsList() const { return GetValueType(Success.ScriptType) == EValueType::Cards; }
+    bool IsShowRarityItemsList() const { return GetValueType(Success.ScriptType) == EValueType::RarityItems; }
 
     EBuilding Source = EBuilding::None;
     EQuestFlag Flags = EQuestFlag::None;

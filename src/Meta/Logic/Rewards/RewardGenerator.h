@@ -18,7 +18,15 @@ namespace Sys {
 class IRandom;
 }
 
+namespace Common::Resources {
+class PurchasableItemData;
+}
+
 namespace Meta {
+
+namespace Resources {
+class SpecialOfferData;
+}
 
 class RewardGenerator {
 public:
@@ -34,6 +42,19 @@ public:
         const std::shared_ptr<Common::Resources::BaseRewardData>& reward, std::int32_t shopItemsAmount,
         std::span<const Common::Resources::CurrencyEntry> allowableTokens, const FilterFunc& onFilter,
         Sys::IRandom* random = nullptr);
+
+    // What a shop item gives: a special offer's rewards (`amount` unused), else `amount`
+    // repetitions of the item's reward. No item: an empty list.
+    static std::vector<Common::Resources::CurrencyReward> GetRewards(
+        const std::shared_ptr<Common::Resources::PurchasableItemData>& data, std::int32_t amount,
+        std::span<const Common::Resources::CurrencyEntry> allowableTokens, const FilterFunc& onFilter,
+        Sys::IRandom* random = nullptr);
+    // The offer's reward, each extra item's reward and, unless it is a one-buck offer, its chest's
+    // reward, each `RewardsAmount` times of the offer's own count, merged. These two live with
+    // the special offers (Offers/TimedOffers.cpp), whose data this folder does not see.
+    static std::vector<Common::Resources::CurrencyReward> GetSpecialOfferRewards(
+        const Resources::SpecialOfferData& specialOfferData, std::span<const Common::Resources::CurrencyEntry> allowableTokens,
+        const FilterFunc& onFilter, Sys::IRandom* random = nullptr);
 
     // Equal entries summed (first amount of each), in order of first occurrence; silver moved to
     // the front when at least two entries remain.

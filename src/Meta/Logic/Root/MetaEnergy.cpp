@@ -257,7 +257,7 @@ bool Root::OnBuyResources(const BuyResourcesCommand& cmd)
         if (IsPool(type))
             ChangeEnergy(entry.Amount, type);
         else if (type == ECurrency::BattlePassPremium)
-            BuyPvpArenaPassPremium(entry.Currency.Bind, false); // the other passes buy theirs with their modes
+            BuyBattlePassPremium(entry.Currency.Bind, false);
         else if (type == ECurrency::UpgradeLevel)
             UpgradeItemToLevel(entry);
         else

@@ -104,12 +104,13 @@ bool Root::ApplyPurchases(std::span<const PriceEntry> entries, std::string_view 
         } else if (IsSlot(type)) {
             if (!UnlockStartingEquipSlot(entry.Currency, entry.Amount))
                 ++failures;
-        } else if (type == ECurrency::BattlePassPremium && BuyPvpArenaPassPremium(entry.Currency.Bind, true)) {
-            // The arena's pass; the other passes buy theirs with their modes.
-        } else if (type == ECurrency::HorrorPassPoints || type == ECurrency::FortunesCalendarTicket ||
-                   type == ECurrency::BattlePassPremium) {
-            // Credited by the horror pass, the fortunes calendar and the battle passes; a profile
-            // without them gains nothing, as a mode without its pass does.
+        } else if (type == ECurrency::HorrorPassPoints) {
+            AddHorrorPassPoints(entry.Amount, false);
+        } else if (type == ECurrency::FortunesCalendarTicket) {
+            if (_offers)
+                _offers->AddFortunesCalendarTickets(entry.Currency.Bind, entry.Amount, throughPurchase);
+        } else if (type == ECurrency::BattlePassPremium) {
+            BuyBattlePassPremium(entry.Currency.Bind, true);
         } else if (type == ECurrency::Customization) {
             if (_customization) {
                 ApplyRewardEvent compensation;
@@ -266,6 +267,10 @@ void Root::ApplyReward(const std::shared_ptr<Resource>& rewardResource, ApplyRew
                 ChangeEnergy(amount, type);
             } else if (type == ECurrency::PvpArenaKeys) {
                 AddPvpArenaChestKeys(flatReward.Item, amount);
+            } else if (type == ECurrency::HorrorPassPoints) {
+                AddHorrorPassPoints(amount, false);
+            } else if (type == ECurrency::FortunesCalendarTicket && _offers) {
+                _offers->AddFortunesCalendarTickets(flatReward.Item.Bind, amount, false);
             }
             // Horror-pass points, calendar tickets and arena keys also feed their modes, when the
             // profile has them; the wallet records them either way.

@@ -674,6 +674,12 @@ public:
     // (which also raises the arena's energy maximum) or on the pass alone. False otherwise or when
     // bought already.
     bool BuyPvpArenaPassPremium(const std::shared_ptr<Platform::Logic::Resources::Resource>& bind, bool throughArena);
+    // A purchased premium of the pass the bound resource is the data of: the daily dungeon's horror
+    // pass, a shard-hunt pass (only through a purchase, bought by the shard hunt, which makes the
+    // current season's pass when its first group has not come yet) or the arena's
+    // pass (through the arena with a purchase, on the pass alone otherwise). False when no pass
+    // matches or its premium is bought already.
+    bool BuyBattlePassPremium(const std::shared_ptr<Platform::Logic::Resources::Resource>& bind, bool throughPurchase);
 
     // ---- Client operations (MetaClientOps.cpp; what touches the modes in LiveOps/RootClientOps.cpp) ----
 
@@ -743,6 +749,9 @@ private:
     std::shared_ptr<Raid::Resources::LevelGenerationOptions> LiveOpsLevel(Raid::Resources::EDungeonKind kind) const;
     // A finished raid's horror-pass points, as raid points of the daily dungeon's pass.
     void AddHorrorPassRaidPoints(std::int32_t amount);
+    // Points of the daily dungeon's horror pass, when the mode has one; an amount below 1 adds
+    // nothing (the pass counts unsigned).
+    void AddHorrorPassPoints(std::int32_t amount, bool fromRaid);
     // Hands a finished live-ops raid to its mode when the raid's fingerprint is the mode's.
     void SettleLiveOpsRaid(const FinishRaidCommand& cmd);
     // Binds a loaded mode, group state or pass; false for any other object.

@@ -419,6 +419,17 @@ void ScriptTypes::Instantiate()
     (void)registered;
 }
 
+const Common::ScriptType* ScriptTypes::GetScriptType(const Resources::QuestScriptInfo& info)
+{
+    return GetScriptType(info.ScriptType, nullptr);
+}
+
+const Common::ScriptType* ScriptTypes::GetScriptType(std::string_view name, const Resources::Quest* /*quest*/)
+{
+    Instantiate();
+    return Common::ScriptTypes::GetScriptTypeGeneric<Resources::Quest>(name);
+}
+
 void RegisterQuestScripts() { ScriptTypes::Instantiate(); }
 
 } // namespace Meta

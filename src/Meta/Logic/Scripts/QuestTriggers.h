@@ -6,16 +6,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "Shared/Base/Sys/Collections/Array.h"
 
 #include "Meta/Logic/Quests/QuestScript.h"
+#include "Meta/Logic/Resources/QuestData.h"
 #include "Meta/Logic/Resources/ResearchItems.h"
 #include "Common/Logic/Currencies/CurrencyTypes.h"
 #include "Raid/Logic/Resources/RaidEnums.h"
 #include "Raid/Logic/Resources/RaidResourcesFwd.h"
 
+namespace Common {
+class ScriptType;
+} // namespace Common
 namespace Common::Resources {
 class VillageCharacter;
 } // namespace Common::Resources
@@ -277,6 +282,9 @@ public:
     static std::vector<const Sys::TypeInfo*> AllTypes();
     // Registers the family and its classes once.
     static void Instantiate();
+    // The registered quest script class of the info's or that name; none when not registered.
+    static const Common::ScriptType* GetScriptType(const Resources::QuestScriptInfo& info);
+    static const Common::ScriptType* GetScriptType(std::string_view name, const Resources::Quest* quest);
 };
 
 } // namespace Meta

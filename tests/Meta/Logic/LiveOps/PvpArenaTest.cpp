@@ -15,6 +15,7 @@
 #include "Meta/Logic/LiveOps/PvpArena.h"
 #include "Meta/Logic/LiveOps/PvpArenaCommands.h"
 #include "Meta/Logic/MetaWorldFixture.h"
+#include "Meta/Logic/Offers/Offers.h"
 #include "Meta/Logic/Root/ClientCommands.h"
 #include "Meta/Logic/Resources/ActData.h"
 #include "Meta/Logic/Resources/BattlePassData.h"
@@ -480,10 +481,12 @@ TEST_F(PvpArenaFixture, ThePassFollowsTheSeasonAndItsPremiumTheEnergy)
     toggle->Info.Version = 2;
     toggle->Info.Current = 4;
     const auto old = arena->BattlePass();
+    const auto counter = village.Root().Offers()->RefreshCounter();
     ASSERT_TRUE(village.Send(toggle));
     EXPECT_EQ(arena->BattlePass()->Data(), data().BattlePasses[1]);
     EXPECT_NE(arena->BattlePass(), old);
     EXPECT_EQ(arena->LastSeason(), 4);
+    EXPECT_EQ(village.Root().Offers()->RefreshCounter(), counter + 1); // the new pass is a new offer
 
     auto& root = village.Root();
     EXPECT_EQ(root.Environment()->UserInfo().Flags & 2, 0);
@@ -630,6 +633,12 @@ TEST_F(PvpArenaFixture, TheClientOperationsReachTheArena)
     EXPECT_FALSE(root.CanApplyPurchase(item));
     season(State::Active);
     EXPECT_TRUE(root.CanApplyPurchase(item));
+    // The arena's pass is sold in the arena, never after a lost raid.
+    arena->BattlePass()->Data()->PremiumPurchasableItem = item;
+    for (const auto kind : {EDungeonKind::PvpArena, EDungeonKind::Regular}) {
+        const auto lose = root.Offers()->GetAvailableLoseRaidOffers(kind);
+        EXPECT_EQ(std::find(lose.begin(), lose.end(), item), lose.end()) << static_cast<int>(kind);
+    }
     EXPECT_TRUE(arena->BuyBattlePassPremium());
     EXPECT_FALSE(root.CanApplyPurchase(item));
 

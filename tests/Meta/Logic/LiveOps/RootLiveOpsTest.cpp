@@ -5,6 +5,8 @@
 
 #include <regex>
 
+#include "Common/Logic/Currencies/Wallet.h"
+#include "Common/Logic/Rewards/RewardData.h"
 #include "Meta/Logic/LiveOps/DailyDungeon.h"
 #include "Meta/Logic/LiveOps/LiveOpsCommands.h"
 #include "Meta/Logic/LiveOps/ShardHunt.h"
@@ -14,9 +16,11 @@
 #include "Meta/Logic/Root/Buildings.h"
 #include "Meta/Logic/MetaWorldFixture.h"
 #include "Meta/Logic/Root/MetaCommands.h"
+#include "Meta/Logic/Root/MetaEvents.h"
 #include "Meta/Logic/Resources/BattlePassData.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Village/IVillageEnvironment.h"
+#include "Platform/Logic/Resources/ProtectedVariableData.h"
 
 namespace {
 
@@ -270,4 +274,72 @@ TEST(RootLiveOps, ASeasonToggleChecksTheOffersAtOnce)
     toggle->Kind = EDungeonKind::DailyDungeon;
     ASSERT_TRUE(village.Send(toggle));
     EXPECT_FALSE(offer->IsActive());
+}
+
+// A bought premium reaches the pass its entry is bound to, whichever mode holds it: a purchase
+// reaches the horror pass and a shard-hunt pass (the current season's is made when the season's
+// first group has not come yet), bought resources the horror pass only. Horror-pass
+// points from a purchase or a reward earn without the raid factor; below 1 they earn nothing.
+TEST(RootLiveOps, PurchasesAndRewardsReachTheModesPasses)
+{
+    using Common::Resources::CurrencyEntry;
+    using Common::Resources::ECurrency;
+    using Common::Resources::PriceEntry;
+    enum class Via { Purchase, BuyResources };
+    struct Case {
+        const char* name;
+        bool hunt; // the entry names the shard-hunt pass, else the horror pass
+        Via via;
+        bool horrorBought;
+        bool huntBought;
+        bool huntPassMade = true; // else the purchase comes before the season's first group
+    };
+    for (const Case& c : {Case{"horror purchase", false, Via::Purchase, true, false},
+                          Case{"hunt purchase", true, Via::Purchase, false, true},
+                          Case{"hunt purchase before the pass", true, Via::Purchase, false, true, false},
+                          Case{"horror resources", false, Via::BuyResources, true, false},
+                          Case{"hunt resources", true, Via::BuyResources, false, false}}) {
+        auto content = VillageWithHorrorPass();
+        auto hunt = content.Add<Meta::Resources::ShardHunt>("Hunt");
+        auto huntPassData = content.Add<Meta::Resources::ShardHuntPass>("HuntPass");
+        huntPassData->Currency = ECurrency::ShardHuntSoul;
+        hunt->Passes = {huntPassData};
+        content.MetaRoot->ShardHunt = hunt;
+        MetaTest::MetaWorld village(1.0f, 7, std::move(content));
+        auto& root = village.Root();
+        const auto horror = root.DailyDungeon()->HorrorPass();
+        if (c.huntPassMade) {
+            ASSERT_NE(root.ShardHunt()->EnsurePass(huntPassData), nullptr) << c.name;
+        }
+
+        const PriceEntry premium{CurrencyEntry(ECurrency::BattlePassPremium, c.hunt ? std::shared_ptr<Meta::Resources::BaseBattlePass>(huntPassData) : horror->Data()), 1, {}};
+        if (c.via == Via::Purchase) {
+            EXPECT_TRUE(root.ApplyPurchases(std::span(&premium, 1), "Shop", nullptr, true)) << c.name;
+        } else {
+            auto buy = Sys::MakeShared<Meta::BuyResourcesCommand>();
+            buy->ToSpend = CurrencyEntry(ECurrency::Gold);
+            buy->Location = "Shop";
+            buy->Entries = MetaTest::ArrayOf<PriceEntry>({premium});
+            EXPECT_TRUE(village.Send(buy)) << c.name;
+        }
+        EXPECT_EQ(horror->IsPremiumPurchased(), c.horrorBought) << c.name;
+        EXPECT_EQ(root.ShardHunt()->IsPremiumPurchased(huntPassData), c.huntBought) << c.name;
+        EXPECT_EQ(root.Wallet()->Item(premium.Currency), 0) << c.name;
+    }
+
+    MetaTest::MetaWorld village(1.0f, 7, VillageWithHorrorPass());
+    auto& root = village.Root();
+    const auto horror = root.DailyDungeon()->HorrorPass();
+    ASSERT_TRUE(horror->BuyPremium()); // factor 2 for raid points only
+    const CurrencyEntry points(ECurrency::HorrorPassPoints);
+    const std::vector<PriceEntry> bought{{points, 10, {}}, {points, -5, {}}};
+    EXPECT_TRUE(root.ApplyPurchases(bought, "Shop", nullptr, true));
+    EXPECT_EQ(horror->CurrentPoints(), 10u);
+    EXPECT_EQ(root.Wallet()->Item(points), 0);
+    auto reward = village.data.Add<Common::Resources::CurrencyRewardData>("Points");
+    reward->Currency = {points, Sys::MakeShared<Platform::Logic::Resources::PStringData>("7")};
+    Meta::ApplyRewardEvent evt;
+    root.ApplyReward(reward, evt, "Quest");
+    EXPECT_EQ(horror->CurrentPoints(), 17u);
+    EXPECT_EQ(root.Wallet()->Item(points), 7);
 }

@@ -256,3 +256,18 @@ TEST(BundleOffers, ShardSlotsShownByKindAndRarityFindTheBoundBundle)
     ASSERT_TRUE(village.Offers().PurchaseBundleOffer(bundle));
     EXPECT_EQ(bundles.GetBoundBundleOffer(ECurrency::TokenCard, ERarity::Rare), nullptr); // none left to buy
 }
+
+// A shard's rarity is that of the raid item behind the research item it is bound to.
+TEST(BundleOffers, ARaidItemStandsBehindEveryResearchItem)
+{
+    Shop shop;
+    const auto& m = *shop.B().MetaRoot;
+    ASSERT_FALSE(m.AllCards.empty());
+    ASSERT_FALSE(m.AllRelics.empty());
+    const auto card = m.AllCards[0];
+    const auto relic = m.AllRelics[0];
+    const std::pair<std::shared_ptr<Platform::Logic::Resources::Resource>, std::shared_ptr<Platform::Logic::Resources::Resource>>
+        cases[] = {{m.Forge, m.Forge->Item}, {card, card->Item}, {relic, relic->Item}, {card->Item, nullptr}, {nullptr, nullptr}};
+    for (const auto& [meta, raid] : cases)
+        EXPECT_EQ(Meta::BundleOffer::GetRaidItemFromMetaItem(meta), raid) << (meta ? meta->Name() : "none");
+}

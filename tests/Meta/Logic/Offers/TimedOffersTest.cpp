@@ -9,6 +9,7 @@
 #include "Meta/Logic/Offers/OffersFixture.h"
 #include "Meta/Logic/Offers/TimedOffers.h"
 #include "Meta/Logic/Resources/ChestRewardData.h"
+#include "Meta/Logic/Rewards/RewardGenerator.h"
 #include "Meta/Logic/Root/Buildings.h"
 #include "Meta/Logic/Root/MetaCommands.h"
 #include "Raid/Logic/Resources/RaidEnums.h"
@@ -286,4 +287,42 @@ TEST(SpecialOffers, BoundChestOfferAndSavedState)
     EXPECT_EQ(first.StartDateTime(), offers.AllSpecialOffers().at(0)->StartDateTime());
     EXPECT_TRUE(reloaded.AllSpecialOffers().at(1)->IsPurchased());
     EXPECT_EQ(first.TimeLeft(), 300); // rebound to the accessor's clock
+}
+
+// A special offer gives its reward, every extra item's and its chest's (not for a one-buck offer),
+// each as often as the offer's own count says, merged; another item gives its
+// reward as often as asked.
+TEST(SpecialOffers, RewardsOfAnOfferCountTheOffersAmount)
+{
+    Shop shop;
+    auto& b = shop.content;
+    const auto reward = [&](const std::string& name, ECurrency currency, const char* amount) {
+        auto data = b.Add<Common::Resources::CurrenciesRewardData>(name);
+        data->Items = ArrayOf<Common::Resources::CurrencyReward>(
+            {{CurrencyEntry(currency), Sys::MakeShared<Platform::Logic::Resources::PStringData>(amount)}});
+        return data;
+    };
+    auto gold = shop.Gold("Gold");
+    gold->Reward = reward("Gold5", ECurrency::Gold, "5");
+    gold->RewardsAmount = 7; // an extra item's own count is not used
+    auto chest = b.Add<Meta::Resources::ChestData>("Chest");
+    chest->Reward = reward("Silver3", ECurrency::Silver, "3");
+    auto offer = Special(shop, "Offer");
+    offer->Reward = reward("Silver10", ECurrency::Silver, "10");
+    offer->RewardsAmount = 2;
+    offer->ExtraRewards = {gold, nullptr};
+    offer->Chest = chest;
+
+    const auto given = [&](const std::shared_ptr<PurchasableItemData>& item, std::int32_t amount) {
+        std::vector<std::pair<ECurrency, std::string>> result;
+        for (const auto& r : Meta::RewardGenerator::GetRewards(item, amount, {}, nullptr))
+            result.emplace_back(r.Item.Type, r.PAmount ? r.PAmount->Value() : std::string());
+        return result;
+    };
+    using Given = std::vector<std::pair<ECurrency, std::string>>;
+    EXPECT_EQ(given(offer, 5), (Given{{ECurrency::Silver, "26"}, {ECurrency::Gold, "10"}}));
+    offer->IsOneBuckOffer = true;
+    EXPECT_EQ(given(offer, 5), (Given{{ECurrency::Silver, "20"}, {ECurrency::Gold, "10"}}));
+    EXPECT_EQ(given(gold, 3), (Given{{ECurrency::Gold, "15"}}));
+    EXPECT_EQ(given(nullptr, 3), Given{});
 }

@@ -8,6 +8,7 @@
 #include "Meta/Logic/Offers/OffersFixture.h"
 #include "Meta/Logic/Offers/SharedRange.h"
 #include "Meta/Logic/Root/MetaCommands.h"
+#include "Meta/Logic/Root/MetaEvents.h"
 #include "Platform/Logic/Resources/ProtectedVariableData.h"
 
 using namespace OffersTest;
@@ -209,6 +210,47 @@ TEST(UniqueOffers, TicketsToBuyAreBoundedByRewardsAndTicketItems)
     calendar->AddTickets(2, false);
     // 8 rewards left - 3 tickets held = 5; 4 ticket items - 1 bought = 3.
     EXPECT_EQ(calendar->AvailableTicketsToBuy(), 3);
+}
+
+// Tickets bound to a calendar reach it from a purchase entry (counted as bought) and from a
+// reward (a free ticket).
+TEST(UniqueOffers, TicketsOfPurchasesAndRewardsReachTheCalendar)
+{
+    const FakeClock clock;
+    const ScriptedCalendar scripted;
+    Shop shop;
+    auto& b = shop.content;
+    auto data = b.Add<FortunesCalendarOfferData>("Calendar");
+    data->LifeTimeInSeconds = 0;
+    data->Rewards = ArrayOf<FortunesCalendarOfferData::FortuneReward>({{ERewardType::Small, Silver(b, "S0", "10")}});
+    data->Steps = ArrayOf<ERewardType>({ERewardType::Small});
+    const CurrencyEntry tickets(ECurrency::FortunesCalendarTicket, data);
+    auto reward = b.Add<Common::Resources::CurrencyRewardData>("Ticket");
+    reward->Currency = {tickets, Sys::MakeShared<Platform::Logic::Resources::PStringData>("1")};
+    Village village(std::move(shop.content));
+    auto& root = village.Root();
+    g_draws = {0};
+    ASSERT_TRUE(village.Offers().TryUnlockUniqueOffer(data));
+    const auto calendar = village.Offers().AllFortuneCalendarOffers().at(0);
+
+    const Common::Resources::PriceEntry bought{tickets, 2, {}};
+    EXPECT_TRUE(root.ApplyPurchases(std::span(&bought, 1), "Shop", nullptr, true));
+    EXPECT_EQ(calendar->CurrentTickets(), 2);
+    EXPECT_EQ(calendar->TicketsPurchased(), 2);
+    EXPECT_FALSE(calendar->FreeTicketReceived());
+    EXPECT_EQ(root.Wallet()->Item(tickets), 0);
+
+    // The quests' path credits like a purchase entry; the event path keeps the wallet's count too.
+    EXPECT_TRUE(root.ApplyReward(reward, "Quest"));
+    EXPECT_EQ(calendar->CurrentTickets(), 3);
+    EXPECT_EQ(calendar->TicketsPurchased(), 2);
+    EXPECT_TRUE(calendar->FreeTicketReceived());
+    EXPECT_EQ(root.Wallet()->Item(tickets), 0);
+    Meta::ApplyRewardEvent evt;
+    root.ApplyReward(reward, evt, "Quest");
+    EXPECT_EQ(calendar->CurrentTickets(), 4);
+    EXPECT_EQ(calendar->TicketsPurchased(), 2);
+    EXPECT_EQ(root.Wallet()->Item(tickets), 1);
 }
 
 TEST(UniqueOffers, PacksPayOutDayByDay)

@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "Common/Logic/Currencies/Wallet.h"
 #include "Meta/Logic/LiveOps/DailyDungeon.h"
 #include "Meta/Logic/LiveOps/LiveOpsCommands.h"
 #include "Meta/Logic/Offers/OfferData.h"
 #include "Meta/Logic/Offers/Offers.h"
+#include "Meta/Logic/Offers/UniqueOffers.h"
 #include "Meta/Logic/Resources/ResearchItems.h"
 #include "Meta/Logic/Quests/QuestsFixture.h"
 #include "Meta/Logic/Root/MetaCommands.h"
+#include "Platform/Logic/Resources/ProtectedVariableData.h"
 #include "Raid/Logic/Player/Statistics.h"
 #include "Support/LogCapture.h"
 
@@ -193,6 +197,50 @@ TEST(MetaQuests, TargetIndexDrawsFromTheProfileGenerator)
     EXPECT_EQ(run(5).second, index);
 }
 
+// The success script picks the one target list a quest reads, for its values and for the editor.
+TEST(MetaQuests, TheSuccessScriptPicksTheTargetList)
+{
+    MetaQuestTest::QuestData data;
+    auto& content = data.content;
+    auto quest = data.Quest("Target", {}, Script("OnBossesKilled"), "1");
+    const auto creature = content.Add<Raid::Resources::Creature>("Beast");
+    const auto potion = content.Add<Raid::Resources::Potion>("Tonic");
+    const auto buff = content.Add<Raid::Resources::Buff>("Rage");
+    const auto card = content.Add<Raid::Resources::Card>("Strike");
+    const auto healer = content.Add<Raid::Resources::Card>("Mend");
+    quest->Creatures = MetaTest::ArrayOf<std::shared_ptr<Raid::Resources::Creature>>({creature});
+    quest->Potions = MetaTest::ArrayOf<std::shared_ptr<Raid::Resources::Potion>>({potion});
+    quest->Buffs = MetaTest::ArrayOf<std::shared_ptr<Raid::Resources::Buff>>({buff});
+    quest->Cards = MetaTest::ArrayOf<std::shared_ptr<Raid::Resources::Card>>({card});
+    quest->RarityItems = MetaTest::ArrayOf<std::shared_ptr<Raid::Resources::RarityItem>>({healer});
+    using Shown = std::array<bool, 5>; // creatures, potions, buffs, cards, rarity items
+    const struct {
+        const char* script;
+        std::shared_ptr<Platform::Logic::Resources::Resource> first;
+        Shown shown;
+        bool upgraded;
+    } cases[] = {
+        {"OnMonsterKilled", creature, {true, false, false, false, false}, false},
+        {"OnPotionUsed", potion, {false, true, false, false, false}, false},
+        {"OnBuffApplied", buff, {false, false, true, false, false}, false},
+        {"OnCardUsed", card, {false, false, false, true, false}, false},
+        {"OnRaidCardUpgraded", card, {false, false, false, true, false}, true},
+        {"OnHealed", healer, {false, false, false, false, true}, false},
+        {"OnBossesKilled", nullptr, {false, false, false, false, false}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        quest->Success.ScriptType = c.script;
+        EXPECT_EQ(quest->GetValue(0), c.first);
+        EXPECT_EQ(quest->GetValue(1), nullptr);
+        EXPECT_EQ(quest->GetValue(-1), nullptr);
+        EXPECT_EQ((Shown{quest->IsShowCreaturesList(), quest->IsShowPotionsList(), quest->IsShowBuffsList(),
+                         quest->IsShowCardsList(), quest->IsShowRarityItemsList()}),
+                  c.shown);
+        EXPECT_EQ(quest->IsRaidItemUpgradedType(), c.upgraded);
+    }
+}
+
 TEST(MetaQuests, DebugSpawnSkipsPrerequisitesAndDebugFinishFinishes)
 {
     MetaQuestTest::QuestData data;
@@ -286,17 +334,17 @@ TEST(MetaQuests, DailyDungeonQuestsFollowTheSeason)
     EXPECT_FALSE(village.IsDone(instant));
 }
 
-// A calendar waiting for its free ticket runs its ticket quest, also after a load; the free ticket
-// takes the quest out of the active and done quests.
-TEST(MetaQuests, ACalendarRunsItsTicketQuestUntilTheFreeTicket)
+namespace {
+
+// A calendar with one reward to win (so it is not complete) and a ticket quest of one boss kill.
+std::pair<std::shared_ptr<Resources::Quest>, std::shared_ptr<Resources::FortunesCalendarOfferData>>
+TicketCalendar(MetaQuestTest::QuestData& data)
 {
-    MetaQuestTest::QuestData data;
     auto ticket = data.Quest("Ticket", {}, Script("OnBossesKilled"), "1");
     ticket->Mode = Resources::EQuestKind::FortunesCalendar;
     auto calendar = data.content.Add<Resources::FortunesCalendarOfferData>("Calendar");
     calendar->LifeTimeInSeconds = 0;
     calendar->TicketQuest = ticket;
-    // One reward to win, so the calendar is not complete.
     using ERewardType = Resources::FortunesCalendarOfferData::ERewardType;
     calendar->Rewards = MetaTest::ArrayOf<Resources::FortunesCalendarOfferData::FortuneReward>(
         {{ERewardType::Small, data.Silver("Spin", "10")}});
@@ -305,6 +353,17 @@ TEST(MetaQuests, ACalendarRunsItsTicketQuestUntilTheFreeTicket)
     auto shop = data.content.Add<Common::Resources::PurchasingRoot>("Shop");
     shop->AllItems = MetaTest::ArrayOf<std::shared_ptr<Common::Resources::PurchasableItemData>>({calendar});
     data.content.MetaRoot->PurchasingRoot = shop;
+    return {ticket, calendar};
+}
+
+} // namespace
+
+// A calendar waiting for its free ticket runs its ticket quest, also after a load; the free ticket
+// takes the quest out of the active and done quests.
+TEST(MetaQuests, ACalendarRunsItsTicketQuestUntilTheFreeTicket)
+{
+    MetaQuestTest::QuestData data;
+    const auto [ticket, calendar] = TicketCalendar(data);
     MetaQuestTest::Village village(std::move(data));
     EXPECT_FALSE(village.Quests().IsSetUp(ticket)); // no calendar yet
 
@@ -325,5 +384,31 @@ TEST(MetaQuests, ACalendarRunsItsTicketQuestUntilTheFreeTicket)
     village.Step();
     EXPECT_FALSE(village.IsDone(ticket));
     EXPECT_EQ(village.Active(ticket), nullptr);
+    EXPECT_FALSE(village.Quests().IsSetUp(ticket));
+}
+
+// The ticket quest's reward is the calendar's free ticket: claiming it reaches the calendar, which
+// then needs the quest no more.
+TEST(MetaQuests, TheTicketQuestsRewardIsTheCalendarsFreeTicket)
+{
+    MetaQuestTest::QuestData data;
+    const auto [ticket, calendar] = TicketCalendar(data);
+    auto reward = data.content.Add<Common::Resources::CurrencyRewardData>("FreeTicket");
+    reward->Currency = {Common::Resources::CurrencyEntry(Common::Resources::ECurrency::FortunesCalendarTicket, calendar),
+                        Sys::MakeShared<Platform::Logic::Resources::PStringData>("1")};
+    ticket->Reward = reward;
+    MetaQuestTest::Village village(std::move(data));
+    ASSERT_TRUE(village.Root().Offers()->TryUnlockUniqueOffer(calendar));
+    village.Step();
+    village.FinishRaid(EDungeonKind::Regular, [](auto& s) { Kills(s, 0, 1); });
+    const auto quest = village.Active(ticket);
+    ASSERT_NE(quest, nullptr);
+    ASSERT_TRUE(quest->IsFinished());
+
+    EXPECT_TRUE(village.Send(Sys::MakeShared<ClaimQuestRewardCommand>(quest)));
+    village.Step();
+    const auto offer = village.Root().Offers()->AllFortuneCalendarOffers().at(0);
+    EXPECT_EQ(offer->CurrentTickets(), 1);
+    EXPECT_TRUE(offer->FreeTicketReceived());
     EXPECT_FALSE(village.Quests().IsSetUp(ticket));
 }

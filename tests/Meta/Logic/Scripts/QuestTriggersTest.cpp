@@ -62,6 +62,11 @@ TEST(MetaQuestTriggers, EveryScriptIsRegisteredUnderItsName)
         EXPECT_TRUE(type->Instantiate<QuestScript>(nullptr) != nullptr) << name;
     }
     EXPECT_EQ(Common::ScriptTypes::GetScriptTypeGeneric<Resources::Quest>("None"), nullptr);
+    Resources::QuestScriptInfo info;
+    info.ScriptType = "OnSpend";
+    EXPECT_EQ(ScriptTypes::GetScriptType(info), Common::ScriptTypes::GetScriptTypeGeneric<Resources::Quest>("OnSpend"));
+    EXPECT_NE(ScriptTypes::GetScriptType(info), nullptr);
+    EXPECT_EQ(ScriptTypes::GetScriptType("OnNothing", nullptr), nullptr);
 
     // Every name offered to data authors but "None" is registered.
     std::vector<std::string> offered;
