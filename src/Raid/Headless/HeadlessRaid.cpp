@@ -57,7 +57,29 @@ std::string Hex(std::uint32_t value)
     return text;
 }
 
+std::shared_ptr<PackResources> IndexResources(const Pack& pack)
+{
+    auto manager = std::make_shared<PackResources>(pack.Root);
+    for (const auto& asset : pack.Assets)
+        manager->AddResource(asset);
+    return manager;
+}
+
 } // namespace
+
+// What an index was made from, held strongly so that a later pack cannot reuse the addresses.
+struct PackIndex {
+    std::shared_ptr<Res::DataRoot> Root;
+    std::vector<std::shared_ptr<Platform::Logic::Resources::Resource>> Assets;
+    std::shared_ptr<PackResources> Manager;
+};
+
+std::shared_ptr<PackResources> ResourcesOf(const Pack& pack)
+{
+    if (pack.Index && pack.Index->Root == pack.Root && pack.Index->Assets == pack.Assets)
+        return pack.Index->Manager;
+    return IndexResources(pack);
+}
 
 Pack LoadPack(const std::string& folder)
 {
@@ -105,6 +127,7 @@ Pack LoadPack(const std::string& folder)
         throw ContentError("content folder " + Quote(folder) + " has no level options");
     if (pack.Root->AllHeroes.empty() || !pack.Root->AllHeroes[0])
         throw ContentError("content file " + Quote(config.string()) + " has no hero");
+    pack.Index = std::make_shared<const PackIndex>(PackIndex{pack.Root, pack.Assets, IndexResources(pack)});
     return pack;
 }
 
@@ -196,12 +219,10 @@ class Session {
 public:
     Session(const Pack& pack, const RaidOptions& options)
         : _options(options),
-          _manager(std::make_shared<Platform::Logic::Resources::ResourceManagerOf<Res::DataRoot>>(pack.Root)),
-          _proxies(std::make_shared<PayingProxies>()), _dungeon(Sys::MakeShared<DungeonInfo>()),
+          _manager(ResourcesOf(pack)), _proxies(std::make_shared<PayingProxies>()),
+          _dungeon(Sys::MakeShared<DungeonInfo>()),
           _generator(ContentGeneratorFactory::Create(Res::EDungeonKind::Regular, pack.Levels))
     {
-        for (const auto& asset : pack.Assets)
-            _manager->AddResource(asset);
         _dungeon->Name = "Headless";
         _dungeon->MaxDepth = _generator->DepthMax();
         root()->Construct(options.Seed, static_cast<std::uint64_t>(static_cast<std::uint32_t>(options.Seed)),
@@ -981,7 +1002,7 @@ private:
     }
 
     RaidOptions _options;
-    std::shared_ptr<Platform::Logic::Resources::ResourceManagerOf<Res::DataRoot>> _manager;
+    std::shared_ptr<PackResources> _manager;
     std::shared_ptr<PayingProxies> _proxies;
     std::shared_ptr<DungeonInfo> _dungeon;
     std::shared_ptr<IContentGenerator> _generator;
