@@ -62,10 +62,12 @@ void Send(Tidewell::IWorld* world, const std::shared_ptr<Tidewell::WorldEvent>& 
         world->SendEvent(evt);
 }
 
+// Calls `f` with each fighter of a list taken before the first call, so that what `f` does to
+// the side does not change the walk.
 template <class F>
-void ForEach(const FighterSequence& sequence, F&& f)
+void ForEach(const std::vector<FighterPtr>& fighters, F&& f)
 {
-    for (const auto& fighter : sequence.ToVector())
+    for (const auto& fighter : fighters)
         if (fighter)
             f(fighter);
 }
@@ -168,7 +170,7 @@ std::vector<std::shared_ptr<PlayerFighter>> Battle::PlayerFighters() const
     std::vector<std::shared_ptr<PlayerFighter>> players;
     for (const auto& side : _sides)
         if (side)
-            ForEach(side->AllParticipants(), [&](const FighterPtr& fighter) {
+            ForEach(side->AllParticipantsNow(), [&](const FighterPtr& fighter) {
                 if (auto player = std::dynamic_pointer_cast<PlayerFighter>(fighter))
                     players.push_back(std::move(player));
             });
@@ -372,7 +374,7 @@ void Battle::StepSides()
 {
     for (const auto& side : _sides)
         if (side)
-            ForEach(side->ActivePresent(), [](const FighterPtr& fighter) { fighter->OnBeforeStep(); });
+            ForEach(side->ActivePresentNow(), [](const FighterPtr& fighter) { fighter->OnBeforeStep(); });
 }
 
 bool Battle::CalcStatus(std::uint8_t& winners) const
@@ -382,7 +384,7 @@ bool Battle::CalcStatus(std::uint8_t& winners) const
     for (const auto& side : _sides) {
         std::uint8_t present = 0;
         if (side)
-            ForEach(side->AllPresent(), [&](const FighterPtr& fighter) {
+            side->ForEachPresent([&](const FighterPtr& fighter) {
                 if (dynamic_cast<const PlayerFighter*>(fighter.get()) != nullptr)
                     present |= MemberPlayers;
                 else if (dynamic_cast<const CreatureFighter*>(fighter.get()) != nullptr)
@@ -423,7 +425,7 @@ void Battle::CheckTurns()
     while (Status() == EBattleStatus::Pending || Status() == EBattleStatus::Stopping) {
         const auto side = SideAt(_sideCurrent);
         const auto previous = SideAt(GetPreviousSideIndex(_sideCurrent));
-        if (!side || !previous || side->Count() == 0 || side->AllPresent().ToVector().empty())
+        if (!side || !previous || side->Count() == 0 || !side->HasPresent())
             return;
         if (!_sideStarted) {
             OnStartTurn(*side, *previous);
@@ -445,9 +447,9 @@ bool Battle::CheckSideEnded(Raid::Side& side)
 {
     for (const auto& each : _sides)
         if (each)
-            ForEach(each->AllPresent(), [](const FighterPtr& fighter) { fighter->OnAfterStep(); });
+            ForEach(each->AllPresentNow(), [](const FighterPtr& fighter) { fighter->OnAfterStep(); });
     bool ended = true;
-    ForEach(side.AllParticipants(), [&](const FighterPtr& fighter) {
+    ForEach(side.AllParticipantsNow(), [&](const FighterPtr& fighter) {
         if (!fighter->IsDormant() && !fighter->IsTurnEnded())
             ended = false;
     });
@@ -543,7 +545,7 @@ void Battle::OnResurrect(const std::shared_ptr<ResurrectEvent>& evt)
     if (fighter->Side() == _sideCurrent)
         return;
     if (const auto side = SideAt(_sideCurrent)) {
-        ForEach(side->AllPresentAlive(), [](const FighterPtr& each) { each->EndTurn(); });
+        ForEach(side->AllPresentAliveNow(), [](const FighterPtr& each) { each->EndTurn(); });
         _sideStarted = true;
         IsDirty(true);
     }
