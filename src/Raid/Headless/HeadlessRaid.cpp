@@ -197,6 +197,9 @@ struct PlayerView {
 // The items of `now` not in `before` (each occurrence counted), in order.
 std::vector<std::string> Added(const std::vector<std::string>& before, const std::vector<std::string>& now)
 {
+    // Most steps change none of the player's items.
+    if (before == now)
+        return {};
     std::map<std::string, std::int32_t> left;
     for (const auto& name : before)
         ++left[name];
