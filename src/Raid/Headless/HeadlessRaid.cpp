@@ -181,25 +181,30 @@ std::shared_ptr<CreatureFighter> FirstEnemy(const Raid::Battle& battle)
 }
 
 
-// What the account follows of the player from step to step.
+// A card, relic or potion of the player as the account names it: its data at its level.
+struct HeldItem {
+    std::shared_ptr<Platform::Logic::Resources::Resource> Data;
+    std::int32_t Upgrade = 0;
+    bool operator==(const HeldItem&) const = default;
+};
+
+// What the account follows of the player from step to step. The items are named only when a
+// list changed, since the same data at the same level always has the same name.
 struct PlayerView {
     std::int32_t Depth = -1;
     std::int32_t Room = -1;
     std::int32_t Health = 0;
     std::int32_t Silver = 0;
     std::int32_t Energy = 0;
-    std::vector<std::string> Deck;
-    std::vector<std::string> Relics;
-    std::vector<std::string> Potions;
+    std::vector<HeldItem> Deck;
+    std::vector<HeldItem> Relics;
+    std::vector<HeldItem> Potions;
     const void* Activity = nullptr;
 };
 
 // The items of `now` not in `before` (each occurrence counted), in order.
 std::vector<std::string> Added(const std::vector<std::string>& before, const std::vector<std::string>& now)
 {
-    // Most steps change none of the player's items.
-    if (before == now)
-        return {};
     std::map<std::string, std::int32_t> left;
     for (const auto& name : before)
         ++left[name];
@@ -531,6 +536,15 @@ private:
         return text.empty() ? std::string("none") : text;
     }
 
+    std::vector<std::string> Names(const std::vector<HeldItem>& items) const
+    {
+        std::vector<std::string> names;
+        names.reserve(items.size());
+        for (const auto& item : items)
+            names.push_back(Name(item.Data, item.Upgrade));
+        return names;
+    }
+
     PlayerView View() const
     {
         PlayerView view;
@@ -542,12 +556,14 @@ private:
         view.Health = _player->Health();
         view.Silver = _player->Silver();
         view.Energy = _player->EnergyMeta();
-        for (const auto& card : _player->Cards())
-            view.Deck.push_back(Name(card->Data(), card->Upgrade()));
-        for (const auto& relic : _player->Relics())
-            view.Relics.push_back(Name(relic->Data(), relic->Upgrade()));
-        for (const auto& potion : _player->Potions())
-            view.Potions.push_back(Name(potion->Data(), potion->Upgrade()));
+        const auto held = [](const auto& items, std::vector<HeldItem>& into) {
+            into.reserve(items.size());
+            for (const auto& item : items)
+                into.push_back(HeldItem{item->Data(), item->Upgrade()});
+        };
+        held(_player->Cards(), view.Deck);
+        held(_player->Relics(), view.Relics);
+        held(_player->Potions(), view.Potions);
         view.Activity = _player->Activity().get();
         return view;
     }
@@ -599,8 +615,12 @@ private:
         change("health", _view.Health, now.Health);
         change("silver", _view.Silver, now.Silver);
         change("energy", _view.Energy, now.Energy);
-        const auto items = [&lines](const char* what, const std::vector<std::string>& before,
-                                    const std::vector<std::string>& after) {
+        const auto items = [&lines, this](const char* what, const std::vector<HeldItem>& beforeItems,
+                                          const std::vector<HeldItem>& afterItems) {
+            if (beforeItems == afterItems)
+                return;
+            const auto before = Names(beforeItems);
+            const auto after = Names(afterItems);
             if (const auto gained = Added(before, after); !gained.empty())
                 lines.push_back(std::string("gains ") + what + ": " + Join(gained));
             if (const auto lost = Added(after, before); !lost.empty())
