@@ -57,7 +57,29 @@ std::string Hex(std::uint32_t value)
     return text;
 }
 
+std::shared_ptr<PackResources> IndexResources(const Pack& pack)
+{
+    auto manager = std::make_shared<PackResources>(pack.Root);
+    for (const auto& asset : pack.Assets)
+        manager->AddResource(asset);
+    return manager;
+}
+
 } // namespace
+
+// What an index was made from, held strongly so that a later pack cannot reuse the addresses.
+struct PackIndex {
+    std::shared_ptr<Res::DataRoot> Root;
+    std::vector<std::shared_ptr<Platform::Logic::Resources::Resource>> Assets;
+    std::shared_ptr<PackResources> Manager;
+};
+
+std::shared_ptr<PackResources> ResourcesOf(const Pack& pack)
+{
+    if (pack.Index && pack.Index->Root == pack.Root && pack.Index->Assets == pack.Assets)
+        return pack.Index->Manager;
+    return IndexResources(pack);
+}
 
 Pack LoadPack(const std::string& folder)
 {
@@ -105,6 +127,7 @@ Pack LoadPack(const std::string& folder)
         throw ContentError("content folder " + Quote(folder) + " has no level options");
     if (pack.Root->AllHeroes.empty() || !pack.Root->AllHeroes[0])
         throw ContentError("content file " + Quote(config.string()) + " has no hero");
+    pack.Index = std::make_shared<const PackIndex>(PackIndex{pack.Root, pack.Assets, IndexResources(pack)});
     return pack;
 }
 
@@ -158,16 +181,24 @@ std::shared_ptr<CreatureFighter> FirstEnemy(const Raid::Battle& battle)
 }
 
 
-// What the account follows of the player from step to step.
+// A card, relic or potion of the player as the account names it: its data at its level.
+struct HeldItem {
+    std::shared_ptr<Platform::Logic::Resources::Resource> Data;
+    std::int32_t Upgrade = 0;
+    bool operator==(const HeldItem&) const = default;
+};
+
+// What the account follows of the player from step to step. The items are named only when a
+// list changed, since the same data at the same level always has the same name.
 struct PlayerView {
     std::int32_t Depth = -1;
     std::int32_t Room = -1;
     std::int32_t Health = 0;
     std::int32_t Silver = 0;
     std::int32_t Energy = 0;
-    std::vector<std::string> Deck;
-    std::vector<std::string> Relics;
-    std::vector<std::string> Potions;
+    std::vector<HeldItem> Deck;
+    std::vector<HeldItem> Relics;
+    std::vector<HeldItem> Potions;
     const void* Activity = nullptr;
 };
 
@@ -196,12 +227,10 @@ class Session {
 public:
     Session(const Pack& pack, const RaidOptions& options)
         : _options(options),
-          _manager(std::make_shared<Platform::Logic::Resources::ResourceManagerOf<Res::DataRoot>>(pack.Root)),
-          _proxies(std::make_shared<PayingProxies>()), _dungeon(Sys::MakeShared<DungeonInfo>()),
+          _manager(ResourcesOf(pack)), _proxies(std::make_shared<PayingProxies>()),
+          _dungeon(Sys::MakeShared<DungeonInfo>()),
           _generator(ContentGeneratorFactory::Create(Res::EDungeonKind::Regular, pack.Levels))
     {
-        for (const auto& asset : pack.Assets)
-            _manager->AddResource(asset);
         _dungeon->Name = "Headless";
         _dungeon->MaxDepth = _generator->DepthMax();
         root()->Construct(options.Seed, static_cast<std::uint64_t>(static_cast<std::uint32_t>(options.Seed)),
@@ -507,6 +536,15 @@ private:
         return text.empty() ? std::string("none") : text;
     }
 
+    std::vector<std::string> Names(const std::vector<HeldItem>& items) const
+    {
+        std::vector<std::string> names;
+        names.reserve(items.size());
+        for (const auto& item : items)
+            names.push_back(Name(item.Data, item.Upgrade));
+        return names;
+    }
+
     PlayerView View() const
     {
         PlayerView view;
@@ -518,12 +556,14 @@ private:
         view.Health = _player->Health();
         view.Silver = _player->Silver();
         view.Energy = _player->EnergyMeta();
-        for (const auto& card : _player->Cards())
-            view.Deck.push_back(Name(card->Data(), card->Upgrade()));
-        for (const auto& relic : _player->Relics())
-            view.Relics.push_back(Name(relic->Data(), relic->Upgrade()));
-        for (const auto& potion : _player->Potions())
-            view.Potions.push_back(Name(potion->Data(), potion->Upgrade()));
+        const auto held = [](const auto& items, std::vector<HeldItem>& into) {
+            into.reserve(items.size());
+            for (const auto& item : items)
+                into.push_back(HeldItem{item->Data(), item->Upgrade()});
+        };
+        held(_player->Cards(), view.Deck);
+        held(_player->Relics(), view.Relics);
+        held(_player->Potions(), view.Potions);
         view.Activity = _player->Activity().get();
         return view;
     }
@@ -575,8 +615,12 @@ private:
         change("health", _view.Health, now.Health);
         change("silver", _view.Silver, now.Silver);
         change("energy", _view.Energy, now.Energy);
-        const auto items = [&lines](const char* what, const std::vector<std::string>& before,
-                                    const std::vector<std::string>& after) {
+        const auto items = [&lines, this](const char* what, const std::vector<HeldItem>& beforeItems,
+                                          const std::vector<HeldItem>& afterItems) {
+            if (beforeItems == afterItems)
+                return;
+            const auto before = Names(beforeItems);
+            const auto after = Names(afterItems);
             if (const auto gained = Added(before, after); !gained.empty())
                 lines.push_back(std::string("gains ") + what + ": " + Join(gained));
             if (const auto lost = Added(after, before); !lost.empty())
@@ -981,7 +1025,7 @@ private:
     }
 
     RaidOptions _options;
-    std::shared_ptr<Platform::Logic::Resources::ResourceManagerOf<Res::DataRoot>> _manager;
+    std::shared_ptr<PackResources> _manager;
     std::shared_ptr<PayingProxies> _proxies;
     std::shared_ptr<DungeonInfo> _dungeon;
     std::shared_ptr<IContentGenerator> _generator;

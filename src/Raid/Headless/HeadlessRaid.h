@@ -19,6 +19,8 @@
 
 namespace Platform::Logic::Resources {
 class Resource;
+template <class T>
+class ResourceManagerOf;
 } // namespace Platform::Logic::Resources
 
 namespace Raid::Resources {
@@ -42,16 +44,29 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+struct PackIndex;
+using PackResources = Platform::Logic::Resources::ResourceManagerOf<Resources::DataRoot>;
+
 // The raid's data: every asset of the folder's Raid/*.asset documents, the data root and the
-// levels of the dungeon (the level options in document order).
+// levels of the dungeon (the level options in document order). The assets are data: no raid
+// changes them, and their owner leaves them as they are while raids play from them.
 struct Pack {
     std::vector<std::shared_ptr<Platform::Logic::Resources::Resource>> Assets;
     std::shared_ptr<Resources::DataRoot> Root;
     std::vector<std::shared_ptr<Resources::LevelGenerationOptions>> Levels;
+    // The resource index of Root and Assets, made once by LoadPack and shared by every raid
+    // played from the pack, since raids only look resources up in it. Walking the data graph
+    // costs more than a short raid, so it is not made again per raid.
+    std::shared_ptr<const PackIndex> Index;
 };
 
 // Reads the content folder (Raid/Config.asset first, then the other documents in name order).
 Pack LoadPack(const std::string& folder);
+
+// The resource index of the pack's root and assets: the pack's own when it was made from exactly
+// the root and assets the pack holds now, otherwise a new one (a pack put together by hand, or
+// one whose root or asset list changed after loading).
+std::shared_ptr<PackResources> ResourcesOf(const Pack& pack);
 
 // The forms a raid is saved in: the binary one of saved raids, the JSON one of tools.
 enum class SaveForm { Binary, Json };

@@ -39,11 +39,8 @@ std::string PlainText(std::string_view text)
 
 ItemNamer TextNames(const Pack& pack, const std::string& contentFolder, std::string_view language)
 {
-    // The book looks the items that texts name up by name, in a manager of its own over the
-    // pack's assets (the raid's manager lives inside the raid).
-    auto manager = std::make_shared<Platform::Logic::Resources::ResourceManagerOf<Resources::DataRoot>>(pack.Root);
-    for (const auto& asset : pack.Assets)
-        manager->AddResource(asset);
+    // The book looks the items that texts name up by name in the pack's index.
+    const auto manager = ResourcesOf(pack);
     std::shared_ptr<const Platform::Localization::Items::ItemTextBook> book;
     try {
         book = std::make_shared<const Platform::Localization::Items::ItemTextBook>(contentFolder, manager, language);

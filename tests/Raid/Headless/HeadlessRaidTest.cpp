@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/Logic/Resources/Manager/ResourceManager.h"
 #include "Raid/Headless/HeadlessRaid.h"
 #include "Raid/Headless/RaidTexts.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
@@ -68,10 +69,10 @@ std::vector<std::string> LinesOf(const std::string& text)
 
 // A whole raid as its account: every step's lines with the step's number and checksum, then
 // the summary.
-std::vector<std::string> Account(std::int32_t seed, bool replicate = true, std::int32_t reloadAt = 0,
-                                 Raid::Headless::SaveForm form = Raid::Headless::SaveForm::Binary)
+std::vector<std::string> AccountOn(const Raid::Headless::Pack& pack, std::int32_t seed, bool replicate = true,
+                                   std::int32_t reloadAt = 0,
+                                   Raid::Headless::SaveForm form = Raid::Headless::SaveForm::Binary)
 {
-    const auto pack = Raid::Headless::LoadPack(Content);
     Raid::Headless::RaidOptions options;
     options.Seed = seed;
     options.Replicate = replicate;
@@ -86,6 +87,13 @@ std::vector<std::string> Account(std::int32_t seed, bool replicate = true, std::
     const auto described = Raid::Headless::Describe(summary);
     lines.insert(lines.end(), described.begin(), described.end());
     return lines;
+}
+
+// The account of a raid on a pack of its own.
+std::vector<std::string> Account(std::int32_t seed, bool replicate = true, std::int32_t reloadAt = 0,
+                                 Raid::Headless::SaveForm form = Raid::Headless::SaveForm::Binary)
+{
+    return AccountOn(Raid::Headless::LoadPack(Content), seed, replicate, reloadAt, form);
 }
 
 TEST(HeadlessRaid, TheProgramPrintsTheSameAccountTwiceAndTheRaidFinishes)
@@ -353,6 +361,43 @@ TEST(HeadlessRaid, ARaidStopsAfterItsFirstBattleWhenAsked)
     EXPECT_EQ(summary.Battles, 1);
     EXPECT_GT(summary.BattleSteps, 2);
     EXPECT_LT(summary.BattleSteps, summary.Steps);
+}
+
+// A pack's raids share its resource index; none may leave a trace in it that a later raid sees.
+TEST(HeadlessRaid, RaidsSharingAPackPlayAsRaidsOnPacksOfTheirOwn)
+{
+    const auto pack = Raid::Headless::LoadPack(Content);
+    for (const std::int32_t seed : {7, 3, 7}) {
+        SCOPED_TRACE(seed);
+        EXPECT_EQ(AccountOn(pack, seed, false), Account(seed, false));
+    }
+}
+
+// The shared index serves only the root and assets it was made from: a pack given other data
+// after loading (as a reload into the same pack would) or put together by hand gets an index of
+// its own, which finds the pack's present assets.
+TEST(HeadlessRaid, APackIsIndexedAfreshWhenItsDataIsNotWhatItsIndexWasMadeFrom)
+{
+    auto pack = Raid::Headless::LoadPack(Content);
+    const auto loaded = Raid::Headless::ResourcesOf(pack);
+    EXPECT_EQ(Raid::Headless::ResourcesOf(pack), loaded);
+    const auto copy = pack;
+    EXPECT_EQ(Raid::Headless::ResourcesOf(copy), loaded);
+
+    const auto reloaded = Raid::Headless::LoadPack(Content);
+    Raid::Headless::Pack byHand{reloaded.Assets, reloaded.Root, reloaded.Levels, nullptr};
+    pack.Root = reloaded.Root;
+    pack.Assets = reloaded.Assets;
+    for (const auto* changed : {&pack, &byHand}) {
+        const auto index = Raid::Headless::ResourcesOf(*changed);
+        EXPECT_NE(index, loaded);
+        EXPECT_EQ(index->Root(), reloaded.Root);
+        for (const auto& asset : reloaded.Assets)
+            ASSERT_EQ(index->GetResource(asset->Guid(), asset->GetType()), asset) << asset->Name();
+    }
+    auto appended = copy;
+    appended.Assets.push_back(reloaded.Assets.back());
+    EXPECT_NE(Raid::Headless::ResourcesOf(appended), loaded);
 }
 
 // Fixed seeds played to the end: each raid's summary, its final world checksum and a hash of its

@@ -62,10 +62,12 @@ void Send(Tidewell::IWorld* world, const std::shared_ptr<Tidewell::WorldEvent>& 
         world->SendEvent(evt);
 }
 
+// Calls `f` with each fighter of a list taken before the first call, so that what `f` does to
+// the side does not change the walk.
 template <class F>
-void ForEach(const FighterSequence& sequence, F&& f)
+void ForEach(const std::vector<FighterPtr>& fighters, F&& f)
 {
-    for (const auto& fighter : sequence.ToVector())
+    for (const auto& fighter : fighters)
         if (fighter)
             f(fighter);
 }
@@ -152,35 +154,68 @@ void Battle::SetStatus(EBattleStatus status)
         _status->Value(status);
 }
 
+namespace {
+
+// Calls `f` with each fighter of the sides' members (and, with `newbies`, each side's newcomers
+// after its members) that is a T, in side order; `f` answers true to stop. Answers whether it
+// stopped.
+template <class T, class F>
+bool ForEachOf(const Sys::Array<std::shared_ptr<Side>>& sides, bool newbies, F&& f)
+{
+    for (const auto& side : sides) {
+        if (!side)
+            continue;
+        for (const auto* list : {&side->Members(), &side->Newbies()}) {
+            if (list == &side->Newbies() && !newbies)
+                break;
+            for (const auto& fighter : *list)
+                if (auto* of = dynamic_cast<T*>(fighter.get()); of && f(std::shared_ptr<T>(fighter, of)))
+                    return true;
+        }
+    }
+    return false;
+}
+
+std::size_t MemberCount(const Sys::Array<std::shared_ptr<Side>>& sides)
+{
+    std::size_t count = 0;
+    for (const auto& side : sides)
+        if (side)
+            count += side->Members().size();
+    return count;
+}
+
+} // namespace
+
 std::vector<FighterPtr> Battle::AllFighters() const
 {
     std::vector<FighterPtr> all;
-    for (const auto& side : _sides)
-        if (side)
-            for (const auto& fighter : side->Members())
-                if (fighter)
-                    all.push_back(fighter);
+    all.reserve(MemberCount(_sides));
+    ForEachOf<Fighter>(_sides, false, [&](FighterPtr fighter) {
+        all.push_back(std::move(fighter));
+        return false;
+    });
     return all;
 }
 
 std::vector<std::shared_ptr<PlayerFighter>> Battle::PlayerFighters() const
 {
     std::vector<std::shared_ptr<PlayerFighter>> players;
-    for (const auto& side : _sides)
-        if (side)
-            ForEach(side->AllParticipants(), [&](const FighterPtr& fighter) {
-                if (auto player = std::dynamic_pointer_cast<PlayerFighter>(fighter))
-                    players.push_back(std::move(player));
-            });
+    ForEachOf<PlayerFighter>(_sides, true, [&](std::shared_ptr<PlayerFighter> player) {
+        players.push_back(std::move(player));
+        return false;
+    });
     return players;
 }
 
 std::vector<std::shared_ptr<CreatureFighter>> Battle::CreatureFighters() const
 {
     std::vector<std::shared_ptr<CreatureFighter>> creatures;
-    for (const auto& fighter : AllFighters())
-        if (auto creature = std::dynamic_pointer_cast<CreatureFighter>(fighter))
-            creatures.push_back(std::move(creature));
+    creatures.reserve(MemberCount(_sides));
+    ForEachOf<CreatureFighter>(_sides, false, [&](std::shared_ptr<CreatureFighter> creature) {
+        creatures.push_back(std::move(creature));
+        return false;
+    });
     return creatures;
 }
 
@@ -372,7 +407,7 @@ void Battle::StepSides()
 {
     for (const auto& side : _sides)
         if (side)
-            ForEach(side->ActivePresent(), [](const FighterPtr& fighter) { fighter->OnBeforeStep(); });
+            ForEach(side->ActivePresentNow(), [](const FighterPtr& fighter) { fighter->OnBeforeStep(); });
 }
 
 bool Battle::CalcStatus(std::uint8_t& winners) const
@@ -382,7 +417,7 @@ bool Battle::CalcStatus(std::uint8_t& winners) const
     for (const auto& side : _sides) {
         std::uint8_t present = 0;
         if (side)
-            ForEach(side->AllPresent(), [&](const FighterPtr& fighter) {
+            side->ForEachPresent([&](const FighterPtr& fighter) {
                 if (dynamic_cast<const PlayerFighter*>(fighter.get()) != nullptr)
                     present |= MemberPlayers;
                 else if (dynamic_cast<const CreatureFighter*>(fighter.get()) != nullptr)
@@ -423,7 +458,7 @@ void Battle::CheckTurns()
     while (Status() == EBattleStatus::Pending || Status() == EBattleStatus::Stopping) {
         const auto side = SideAt(_sideCurrent);
         const auto previous = SideAt(GetPreviousSideIndex(_sideCurrent));
-        if (!side || !previous || side->Count() == 0 || side->AllPresent().ToVector().empty())
+        if (!side || !previous || side->Count() == 0 || !side->HasPresent())
             return;
         if (!_sideStarted) {
             OnStartTurn(*side, *previous);
@@ -445,9 +480,9 @@ bool Battle::CheckSideEnded(Raid::Side& side)
 {
     for (const auto& each : _sides)
         if (each)
-            ForEach(each->AllPresent(), [](const FighterPtr& fighter) { fighter->OnAfterStep(); });
+            ForEach(each->AllPresentNow(), [](const FighterPtr& fighter) { fighter->OnAfterStep(); });
     bool ended = true;
-    ForEach(side.AllParticipants(), [&](const FighterPtr& fighter) {
+    ForEach(side.AllParticipantsNow(), [&](const FighterPtr& fighter) {
         if (!fighter->IsDormant() && !fighter->IsTurnEnded())
             ended = false;
     });
@@ -543,7 +578,7 @@ void Battle::OnResurrect(const std::shared_ptr<ResurrectEvent>& evt)
     if (fighter->Side() == _sideCurrent)
         return;
     if (const auto side = SideAt(_sideCurrent)) {
-        ForEach(side->AllPresentAlive(), [](const FighterPtr& each) { each->EndTurn(); });
+        ForEach(side->AllPresentAliveNow(), [](const FighterPtr& each) { each->EndTurn(); });
         _sideStarted = true;
         IsDirty(true);
     }
@@ -972,20 +1007,29 @@ std::shared_ptr<Raid::Side> Battle::GetSide(std::uint32_t index, bool sideOwn) c
     return SideAt(sideOwn ? index : GetNextSideIndex(index));
 }
 
+// Both search PlayerFighters() in its order, without making the list.
 std::shared_ptr<PlayerFighter> Battle::FindPlayer(std::uint32_t playerId) const
 {
-    for (const auto& fighter : PlayerFighters())
-        if (fighter->PlayerId() == playerId)
-            return fighter;
-    return nullptr;
+    std::shared_ptr<PlayerFighter> found;
+    ForEachOf<PlayerFighter>(_sides, true, [&](std::shared_ptr<PlayerFighter> fighter) {
+        if (fighter->PlayerId() != playerId)
+            return false;
+        found = std::move(fighter);
+        return true;
+    });
+    return found;
 }
 
 FighterPtr Battle::FindFighter(const Player& owner) const
 {
-    for (const auto& fighter : PlayerFighters())
-        if (fighter->Owner().get() == &owner)
-            return fighter;
-    return nullptr;
+    FighterPtr found;
+    ForEachOf<PlayerFighter>(_sides, true, [&](std::shared_ptr<PlayerFighter> fighter) {
+        if (fighter->Owner().get() != &owner)
+            return false;
+        found = std::move(fighter);
+        return true;
+    });
+    return found;
 }
 
 } // namespace Raid

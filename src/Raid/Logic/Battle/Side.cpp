@@ -1,5 +1,7 @@
 #include "Raid/Logic/Battle/Side.h"
 
+#include <algorithm>
+
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
@@ -55,6 +57,32 @@ FighterSequence Side::ActivePresentAlive() const { return Select(false, &Present
 FighterSequence Side::AllParticipants() const { return Select(true, &Everyone); }
 FighterSequence Side::AllPresent() const { return Select(true, &Present); }
 FighterSequence Side::AllPresentAlive() const { return Select(true, &PresentAlive); }
+
+Side::List Side::Collect(bool newbies, bool (*keep)(const Fighter&)) const
+{
+    List fighters;
+    fighters.reserve(_members.size() + (newbies ? _newbies.size() : 0));
+    for (const List* list : {&_members, &_newbies}) {
+        if (list == &_newbies && !newbies)
+            break;
+        for (const auto& fighter : *list)
+            if (fighter && keep(*fighter))
+                fighters.push_back(fighter);
+    }
+    return fighters;
+}
+
+Side::List Side::ActivePresentNow() const { return Collect(false, &Present); }
+Side::List Side::AllParticipantsNow() const { return Collect(true, &Everyone); }
+Side::List Side::AllPresentNow() const { return Collect(true, &Present); }
+Side::List Side::AllPresentAliveNow() const { return Collect(true, &PresentAlive); }
+
+bool Side::HasPresent() const
+{
+    const auto present = [](const FighterPtr& fighter) { return fighter && Present(*fighter); };
+    return std::any_of(_members.begin(), _members.end(), present) ||
+           std::any_of(_newbies.begin(), _newbies.end(), present);
+}
 
 std::int32_t Side::MembersCountMax() const
 {

@@ -36,6 +36,23 @@ public:
     FighterSequence AllParticipants() const;
     FighterSequence AllPresent() const;
     FighterSequence AllPresentAlive() const;
+    // What the lazy sets give when walked at once, as lists: the same fighters in the same order,
+    // without the sequence's machinery (the turn machine asks these several times a step).
+    List ActivePresentNow() const;
+    List AllParticipantsNow() const;
+    List AllPresentNow() const;
+    List AllPresentAliveNow() const;
+    // Whether AllPresent() gives any fighter.
+    bool HasPresent() const;
+    // Calls `f` with each fighter AllPresent() gives; `f` must leave the side's lists as they are.
+    template <class F>
+    void ForEachPresent(F&& f) const
+    {
+        for (const List* list : {&_members, &_newbies})
+            for (const auto& fighter : *list)
+                if (fighter && !fighter->IsLeaved())
+                    f(fighter);
+    }
     // The places the members may need on screen: a creature counts its data's MaxMinions, plus 1
     // unless it disappears after summoning; any other fighter 1.
     std::int32_t MembersCountMax() const;
@@ -64,6 +81,8 @@ protected:
 private:
     // The members (and, with `newbies`, the newcomers after them) that pass `keep`.
     FighterSequence Select(bool newbies, bool (*keep)(const Fighter&)) const;
+    // What Select gives walked at once.
+    List Collect(bool newbies, bool (*keep)(const Fighter&)) const;
 
     List _members;
     List _newbies;

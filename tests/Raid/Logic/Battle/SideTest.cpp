@@ -67,6 +67,46 @@ TEST_F(SideTest, DeadAndLeftFightersFallOutOfTheirSets)
     EXPECT_EQ(side->CalcMembers(notLeft), Raid::Side::ESideMember::None);
 }
 
+// The lists the turn machine takes in place of walking the lazy sets must hold what the walk gives,
+// for members and newcomers, dead and departed alike.
+TEST_F(SideTest, TheListsOfNowHoldWhatTheLazySetsGive)
+{
+    const auto check = [&](const char* state) {
+        SCOPED_TRACE(state);
+        EXPECT_EQ(side->ActivePresentNow(), All(side->ActivePresent()));
+        EXPECT_EQ(side->AllParticipantsNow(), All(side->AllParticipants()));
+        EXPECT_EQ(side->AllPresentNow(), All(side->AllPresent()));
+        EXPECT_EQ(side->AllPresentAliveNow(), All(side->AllPresentAlive()));
+        EXPECT_EQ(side->HasPresent(), !All(side->AllPresent()).empty());
+        std::vector<FighterPtr> visited;
+        side->ForEachPresent([&](const FighterPtr& f) { visited.push_back(f); });
+        EXPECT_EQ(visited, All(side->AllPresent()));
+    };
+    check("empty");
+    auto dead = Rat();
+    auto gone = Rat();
+    auto alive = Rat();
+    auto deadNewbie = Rat();
+    auto goneNewbie = Rat();
+    auto newbie = Rat();
+    for (const auto& f : {dead, gone, alive})
+        side->AddInternal(f);
+    for (const auto& f : {deadNewbie, goneNewbie, newbie})
+        side->Add(f);
+    check("all alive");
+    for (const auto& f : {dead, deadNewbie})
+        f->Suicide(nullptr);
+    for (const auto& f : {gone, goneNewbie})
+        f->Leave(Res::ELeaveKind::Escape, Raid::EKind::Rules);
+    check("some dead, some gone");
+    for (const auto& f : {alive, newbie})
+        f->Leave(Res::ELeaveKind::Escape, Raid::EKind::Rules);
+    check("only the dead present");
+    for (const auto& f : {dead, deadNewbie})
+        f->Leave(Res::ELeaveKind::Death, Raid::EKind::Self);
+    check("everyone gone");
+}
+
 TEST_F(SideTest, FilterSplitsPlayersFromCreaturesAndRemoveLeavedScansFromTheEnd)
 {
     auto hero = Hero();
