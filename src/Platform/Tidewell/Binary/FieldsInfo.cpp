@@ -156,8 +156,18 @@ bool ReadProtectedField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
     return StoreBox(f, owner, value);
 }
 
+bool IsReference(const Sys::FieldInfo& field)
+{
+    return field.Storage() == Sys::FieldStorage::Shared || field.Storage() == Sys::FieldStorage::Weak;
+}
+
 void WriteWorldObjectField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
 {
+    if (IsReference(*f.Field)) {
+        std::shared_ptr<Sys::Object> keep;
+        w.Write(Detail::WorldObjectIn(f.Field->Ops(), f.Field->Address(owner), keep));
+        return;
+    }
     const Detail::HeldValue value = HeldOf(f, owner);
     w.Write(value.Type ? Detail::AsWorldObject(*value.Type, value.Data) : nullptr);
 }
@@ -183,6 +193,11 @@ bool ReadWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
 
 void WriteResourceField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
 {
+    if (IsReference(*f.Field)) {
+        std::shared_ptr<Sys::Object> keep;
+        w.Write(Detail::ResourceIn(f.Field->Ops(), f.Field->Address(owner), keep));
+        return;
+    }
     const Detail::HeldValue value = HeldOf(f, owner);
     w.Write(value.Type ? Detail::AsResource(*value.Type, value.Data) : nullptr);
 }
