@@ -499,16 +499,14 @@ private:
         const std::string at = "step " + std::to_string(step);
         if (!whole && !_out->Sync(_changes))
             throw RaidError(at + ": the step's changes could not be written");
-        std::vector<std::uint8_t> packet;
-        packet.resize(static_cast<std::size_t>(
-            _out->SaveChanges(packet, _changes, Tidewell::ETrackChange::All, WorldSerializer::AllChannels)));
+        _packet.resize(static_cast<std::size_t>(
+            _out->SaveChanges(_packet, _changes, Tidewell::ETrackChange::All, WorldSerializer::AllChannels)));
         _changes.Clear();
-        Tidewell::WorldChanges applied;
         const auto bind = [this](const std::shared_ptr<Tidewell::WorldRootObject>& replicaRoot) {
             if (const auto raidRoot = std::dynamic_pointer_cast<Root>(replicaRoot))
                 raidRoot->ConstructNoGenerate(_manager, nullptr, nullptr);
         };
-        if (!_in->ApplyChanges(packet, &applied, nullptr, Tidewell::EApplyFlag::None, bind))
+        if (!_in->ApplyChanges(_packet, &_applied, nullptr, Tidewell::EApplyFlag::None, bind))
             throw RaidError(at + ": the replica refused the packet (" +
                             std::string(WorldSerializer::ToString(_in->LastResult())) + ")");
         _checksum = _out->SnapshotCrc();
@@ -516,6 +514,8 @@ private:
         if (replica != _checksum)
             throw RaidError(at + ": the replica's world checksum " + Hex(replica) + " differs from the raid's " +
                             Hex(_checksum));
+        // The replica's objects are let go of at the end of the step, as with a change set of its own.
+        _applied.Clear();
     }
 
     // ---- The account ----
@@ -1038,6 +1038,9 @@ private:
     std::unique_ptr<RaidWorld> _replica;
     std::unique_ptr<WorldSerializer> _out;
     std::unique_ptr<WorldSerializer> _in;
+    // Each step's packet and the replica's change set, kept to reuse their memory.
+    std::vector<std::uint8_t> _packet;
+    Tidewell::WorldChanges _applied;
     std::uint32_t _checksum = 0;
 
     const std::function<void(const StepRecord&)>* _onStep = nullptr;

@@ -105,14 +105,21 @@ bool StoreBox(const FieldMetaInfo& f, void* owner, const Sys::Box& value)
 
 // The value of a field held as a reference (strong, weak or boxed).
 Sys::Box ReferenceOf(const FieldMetaInfo& f, const void* owner) { return f.Field->GetValue(owner); }
+// The same, read in place.
+Detail::HeldValue HeldOf(const FieldMetaInfo& f, const void* owner)
+{
+    Detail::HeldValue value;
+    Detail::ReadHeld(f.Field->Ops(), f.Field->Address(owner), value);
+    return value;
+}
 
 void WriteSerializableField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
 {
     if (f.Field->Storage() == Sys::FieldStorage::Value) {
         w.WriteSerializable(&f.Field->FieldType(), f.Field->Address(owner), f.UseFullPrecision);
     } else {
-        const Sys::Box value = ReferenceOf(f, owner);
-        w.WriteSerializable(value, f.UseFullPrecision);
+        const Detail::HeldValue value = HeldOf(f, owner);
+        w.WriteSerializable(value.Type, value.Data, f.UseFullPrecision);
     }
 }
 bool ReadSerializableField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
@@ -149,18 +156,28 @@ bool ReadProtectedField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
     return StoreBox(f, owner, value);
 }
 
+bool IsReference(const Sys::FieldInfo& field)
+{
+    return field.Storage() == Sys::FieldStorage::Shared || field.Storage() == Sys::FieldStorage::Weak;
+}
+
 void WriteWorldObjectField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
 {
-    const Sys::Box value = ReferenceOf(f, owner);
-    w.Write(value ? Detail::AsWorldObject(*value.Type(), value.Data()) : nullptr);
+    if (IsReference(*f.Field)) {
+        std::shared_ptr<Sys::Object> keep;
+        w.Write(Detail::WorldObjectIn(f.Field->Ops(), f.Field->Address(owner), keep));
+        return;
+    }
+    const Detail::HeldValue value = HeldOf(f, owner);
+    w.Write(value.Type ? Detail::AsWorldObject(*value.Type, value.Data) : nullptr);
 }
 // An interface field holds world objects only.
 void WriteInterfaceField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
 {
-    const Sys::Box value = ReferenceOf(f, owner);
+    const Detail::HeldValue value = HeldOf(f, owner);
     const WorldObject* object = nullptr;
-    if (value) {
-        object = Detail::AsWorldObject(*value.Type(), value.Data());
+    if (value.Type) {
+        object = Detail::AsWorldObject(*value.Type, value.Data);
         if (!object)
             throw Sys::InvalidCastException("Can't cast to WorldObject (type='" + f.Field->FieldType().Name() + "')");
     }
@@ -176,8 +193,13 @@ bool ReadWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
 
 void WriteResourceField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
 {
-    const Sys::Box value = ReferenceOf(f, owner);
-    w.Write(value ? Detail::AsResource(*value.Type(), value.Data()) : nullptr);
+    if (IsReference(*f.Field)) {
+        std::shared_ptr<Sys::Object> keep;
+        w.Write(Detail::ResourceIn(f.Field->Ops(), f.Field->Address(owner), keep));
+        return;
+    }
+    const Detail::HeldValue value = HeldOf(f, owner);
+    w.Write(value.Type ? Detail::AsResource(*value.Type, value.Data) : nullptr);
 }
 bool ReadResourceField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
 {

@@ -459,6 +459,18 @@ void Serializer::WriteScalarValue(TypeInfoCode code, const void* value, bool use
 
 // ---- containers ----
 
+void Serializer::WriteHeld(TypeInfoCode code, const Sys::StorageOps& ops, const void* element, bool useFullPrecision)
+{
+    if (ops.storage == Sys::FieldStorage::Value) {
+        WriteValue(code, &ops.type(), element, useFullPrecision, true);
+        return;
+    }
+    Detail::HeldValue value;
+    Detail::ReadHeld(ops, element, value);
+    SerializationUtils::CheckRecordOfElementType(code, value.Type, ops.type());
+    WriteValue(code, value.Type, value.Data, useFullPrecision, true);
+}
+
 void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* container, TypeInfoCode code,
                                bool useFullPrecision)
 {
@@ -472,15 +484,7 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
     default: ThrowUnsupportedCode(code);
     }
     const Sys::StorageOps& ops = c.Element();
-    c.ForEach(container, [&](const void* element) {
-        if (ops.storage == Sys::FieldStorage::Value) {
-            WriteValue(code, &ops.type(), element, useFullPrecision, true);
-        } else {
-            const Sys::Box value = ops.get(element);
-            SerializationUtils::CheckRecordOfElementType(code, value.Type(), ops.type());
-            WriteValue(code, value.Type(), value.Data(), useFullPrecision, true);
-        }
-    });
+    c.ForEach(container, [&](const void* element) { WriteHeld(code, ops, element, useFullPrecision); });
 }
 
 // Scalar elements are written straight from their storage, one typed loop per container.
@@ -529,18 +533,9 @@ void Serializer::WriteDictionary(const void* dictionary, const Sys::TypeInfo& di
     const TypeInfoCode valueCode = WriteElementType(&c.ValueType());
     const Sys::StorageOps& keyOps = c.Key();
     const Sys::StorageOps& valueOps = c.Value();
-    auto write = [&](TypeInfoCode code, const Sys::StorageOps& ops, const void* item) {
-        if (ops.storage == Sys::FieldStorage::Value) {
-            WriteValue(code, &ops.type(), item, useFullPrecision, true);
-        } else {
-            const Sys::Box value = ops.get(item);
-            SerializationUtils::CheckRecordOfElementType(code, value.Type(), ops.type());
-            WriteValue(code, value.Type(), value.Data(), useFullPrecision, true);
-        }
-    };
     c.ForEachEntry(dictionary, [&](const void* key, const void* value) {
-        write(keyCode, keyOps, key);
-        write(valueCode, valueOps, value);
+        WriteHeld(keyCode, keyOps, key, useFullPrecision);
+        WriteHeld(valueCode, valueOps, value, useFullPrecision);
     });
 }
 

@@ -19,6 +19,10 @@
 #include "Platform/Tidewell/Binary/ISerializer.h"
 #include "Platform/Tidewell/Binary/TypeInfoCode.h"
 
+namespace Sys {
+struct StorageOps;
+} // namespace Sys
+
 namespace Tidewell::Binary {
 
 class Serializer final : public ISerializer {
@@ -133,6 +137,8 @@ private:
     template <class T>
     void WriteLittleEndian(T value);
     void WriteElements(const Sys::ContainerInfo& c, const void* container, TypeInfoCode code, bool useFullPrecision);
+    // One element, key or value of a container, of the given storage, in the form of `code`.
+    void WriteHeld(TypeInfoCode code, const Sys::StorageOps& ops, const void* element, bool useFullPrecision);
     bool WriteScalarElements(const Sys::ContainerInfo& c, const void* container, TypeInfoCode code, bool useFullPrecision);
     void WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const void* value, bool useFullPrecision,
                     bool positionHasType);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 #include "Platform/Logic/Resources/IResourceManager.h"
 #include "Raid/Logic/Activities/ActivityObjects.h"
@@ -111,44 +112,85 @@ void Root::ConstructNoGenerate(std::shared_ptr<RaidResourceManager> rmanager,
     Subscribe(&Root::OnStepLate, 1);
 }
 
+namespace {
+
+// What Initialize binds, by kind; an object is of the first kind in this order that it is an
+// instance of.
+enum class EInitializeKind : std::uint8_t {
+    None, Relic, Potion, Event, Player, Battle, EventStarter, AutoStarter, ArenaStarter, Fighter, Buff, Card,
+    Ability, Level, PlayerData, OneTime, Stall, EventActivity, Inventory,
+};
+
+template <class T>
+bool IsA(Tidewell::WorldObject& obj)
+{
+    return dynamic_cast<T*>(&obj) != nullptr;
+}
+
+EInitializeKind FindInitializeKind(Tidewell::WorldObject& obj)
+{
+    using K = EInitializeKind;
+    if (IsA<Relic>(obj)) return K::Relic;
+    if (IsA<Potion>(obj)) return K::Potion;
+    if (IsA<Event>(obj)) return K::Event;
+    if (IsA<Player>(obj)) return K::Player;
+    if (IsA<Raid::Battle>(obj)) return K::Battle;
+    if (IsA<BattleEventStarter>(obj)) return K::EventStarter;
+    if (IsA<BattleAutoStarter>(obj)) return K::AutoStarter;
+    if (IsA<BattleArenaStarter>(obj)) return K::ArenaStarter;
+    if (IsA<Fighter>(obj)) return K::Fighter;
+    if (IsA<BattleBuff>(obj)) return K::Buff;
+    if (IsA<BattleCard>(obj)) return K::Card;
+    if (IsA<BattleAbility>(obj)) return K::Ability;
+    if (IsA<Level>(obj)) return K::Level;
+    if (IsA<PlayerData>(obj)) return K::PlayerData;
+    if (IsA<OneTimeActivity>(obj)) return K::OneTime;
+    if (IsA<DungeonStallActivity>(obj)) return K::Stall;
+    if (IsA<EventActivity>(obj)) return K::EventActivity;
+    if (IsA<DungeonStallInventory>(obj)) return K::Inventory;
+    return K::None;
+}
+
+// The kind depends on the exact type alone, and a replica initializes every object it receives,
+// so each type's chain of casts is run once per thread.
+EInitializeKind InitializeKindOf(Tidewell::WorldObject& obj)
+{
+    thread_local std::unordered_map<const Sys::TypeInfo*, EInitializeKind> kinds;
+    const Sys::TypeInfo* type = &obj.GetType();
+    const auto found = kinds.find(type);
+    if (found != kinds.end())
+        return found->second;
+    const EInitializeKind kind = FindInitializeKind(obj);
+    kinds.emplace(type, kind);
+    return kind;
+}
+
+} // namespace
+
 void Root::Initialize(Tidewell::WorldObject& obj)
 {
-    if (auto* relic = dynamic_cast<Relic*>(&obj))
-        relic->Initialize(_bcontext);
-    else if (auto* potion = dynamic_cast<Potion*>(&obj))
-        potion->Initialize(_bcontext);
-    else if (auto* evt = dynamic_cast<Event*>(&obj))
-        evt->Initialize(_bcontext);
-    else if (auto* player = dynamic_cast<Player*>(&obj))
-        player->Initialize(_bcontext, _metaProxies);
-    else if (auto* battle = dynamic_cast<Raid::Battle*>(&obj))
-        battle->Initialize(_bcontext);
-    else if (auto* eventStarter = dynamic_cast<BattleEventStarter*>(&obj))
-        eventStarter->Initialize(_bcontext);
-    else if (auto* autoStarter = dynamic_cast<BattleAutoStarter*>(&obj))
-        autoStarter->Initialize(_bcontext);
-    else if (auto* arenaStarter = dynamic_cast<BattleArenaStarter*>(&obj))
-        arenaStarter->Initialize(_bcontext);
-    else if (auto* fighter = dynamic_cast<Fighter*>(&obj))
-        fighter->Initialize(_bcontext);
-    else if (auto* buff = dynamic_cast<BattleBuff*>(&obj))
-        buff->Initialize(_bcontext);
-    else if (auto* card = dynamic_cast<BattleCard*>(&obj))
-        card->Initialize(_bcontext);
-    else if (auto* ability = dynamic_cast<BattleAbility*>(&obj))
-        ability->Initialize(_bcontext);
-    else if (auto* level = dynamic_cast<Level*>(&obj))
-        level->Initialize();
-    else if (auto* data = dynamic_cast<PlayerData*>(&obj))
-        data->Initialize();
-    else if (auto* oneTime = dynamic_cast<OneTimeActivity*>(&obj))
-        oneTime->Initialize(_bcontext);
-    else if (auto* stall = dynamic_cast<DungeonStallActivity*>(&obj))
-        stall->Initialize(_bcontext);
-    else if (auto* eventActivity = dynamic_cast<EventActivity*>(&obj))
-        eventActivity->Initialize(_bcontext);
-    else if (auto* inventory = dynamic_cast<DungeonStallInventory*>(&obj))
-        inventory->Initialize(_bcontext);
+    using K = EInitializeKind;
+    switch (InitializeKindOf(obj)) {
+    case K::None: return;
+    case K::Relic: static_cast<Relic&>(obj).Initialize(_bcontext); return;
+    case K::Potion: static_cast<Potion&>(obj).Initialize(_bcontext); return;
+    case K::Event: static_cast<Event&>(obj).Initialize(_bcontext); return;
+    case K::Player: static_cast<Player&>(obj).Initialize(_bcontext, _metaProxies); return;
+    case K::Battle: static_cast<Raid::Battle&>(obj).Initialize(_bcontext); return;
+    case K::EventStarter: static_cast<BattleEventStarter&>(obj).Initialize(_bcontext); return;
+    case K::AutoStarter: static_cast<BattleAutoStarter&>(obj).Initialize(_bcontext); return;
+    case K::ArenaStarter: static_cast<BattleArenaStarter&>(obj).Initialize(_bcontext); return;
+    case K::Fighter: static_cast<Fighter&>(obj).Initialize(_bcontext); return;
+    case K::Buff: static_cast<BattleBuff&>(obj).Initialize(_bcontext); return;
+    case K::Card: static_cast<BattleCard&>(obj).Initialize(_bcontext); return;
+    case K::Ability: static_cast<BattleAbility&>(obj).Initialize(_bcontext); return;
+    case K::Level: static_cast<Level&>(obj).Initialize(); return;
+    case K::PlayerData: static_cast<PlayerData&>(obj).Initialize(); return;
+    case K::OneTime: static_cast<OneTimeActivity&>(obj).Initialize(_bcontext); return;
+    case K::Stall: static_cast<DungeonStallActivity&>(obj).Initialize(_bcontext); return;
+    case K::EventActivity: static_cast<EventActivity&>(obj).Initialize(_bcontext); return;
+    case K::Inventory: static_cast<DungeonStallInventory&>(obj).Initialize(_bcontext); return;
+    }
 }
 
 const Sys::TypeInfo* Root::EventsParentType() const { return &Sys::TypeOf<RaidEvent>(); }

@@ -93,6 +93,42 @@ const Resource* AsResource(const Sys::TypeInfo& type, const void* instance)
 
 std::uint32_t IdOf(const WorldObject& object) { return object.Id(); }
 
+void ReadHeld(const Sys::StorageOps& ops, const void* storage, HeldValue& value)
+{
+    switch (ops.storage) {
+    case Sys::FieldStorage::Value:
+        value.Type = &ops.type();
+        value.Data = storage;
+        return;
+    case Sys::FieldStorage::Boxed: {
+        const auto& box = *static_cast<const Sys::Box*>(storage);
+        value.Type = box.Type();
+        value.Data = box.Data();
+        return;
+    }
+    case Sys::FieldStorage::Shared:
+    case Sys::FieldStorage::Weak: break;
+    }
+    Sys::Object* object = ops.peek(storage, value.Keep);
+    if (!object) {
+        value.Type = nullptr;
+        value.Data = nullptr;
+        return;
+    }
+    value.Type = &object->GetType();
+    value.Data = value.Type->FromObject(object);
+}
+
+const WorldObject* WorldObjectIn(const Sys::StorageOps& ops, const void* storage, std::shared_ptr<Sys::Object>& keep)
+{
+    return static_cast<const WorldObject*>(ops.peek(storage, keep));
+}
+
+const Resource* ResourceIn(const Sys::StorageOps& ops, const void* storage, std::shared_ptr<Sys::Object>& keep)
+{
+    return static_cast<const Resource*>(ops.peek(storage, keep));
+}
+
 void GuidBytesOf(const Resource& resource, std::uint8_t (&bytes)[16])
 {
     if (!Platform::Logic::Resources::IsAlive(&resource)) {

@@ -4,9 +4,14 @@
 // needs none of their headers.
 
 #include <cstdint>
+#include <memory>
 
 #include "Platform/Tidewell/Binary/BinaryFwd.h"
 #include "Shared/Base/Sys/Types/Box.h"
+
+namespace Sys {
+struct StorageOps;
+} // namespace Sys
 
 namespace Tidewell::Binary::Detail {
 
@@ -51,5 +56,22 @@ void GuidBytesOf(const Resource& resource, std::uint8_t (&bytes)[16]);
 // A box referring to the object or asset (the null box for null).
 Sys::Box BoxOf(const std::shared_ptr<WorldObject>& object);
 Sys::Box BoxOf(const std::shared_ptr<Resource>& resource);
+
+// The value a field or element storage holds, with the type and data a box of it would have, read
+// without making the box: writing a world reads every reference of every object, and a box of a
+// reference counts it up and down and a box of a boxed value copies the value.
+struct HeldValue {
+    // The exact type, null for no value.
+    const Sys::TypeInfo* Type = nullptr;
+    const void* Data = nullptr;
+    // What a weak reference was locked into.
+    std::shared_ptr<Sys::Object> Keep;
+};
+void ReadHeld(const Sys::StorageOps& ops, const void* storage, HeldValue& value);
+// The instance a reference (strong or weak) of a declared world object or data asset class holds:
+// every such instance is one, so no look-up of its exact type is needed. `keep` holds a locked
+// weak reference.
+const WorldObject* WorldObjectIn(const Sys::StorageOps& ops, const void* storage, std::shared_ptr<Sys::Object>& keep);
+const Resource* ResourceIn(const Sys::StorageOps& ops, const void* storage, std::shared_ptr<Sys::Object>& keep);
 
 } // namespace Tidewell::Binary::Detail

@@ -176,7 +176,25 @@ struct StorageTraits {
             target = value.Get<M>();
     }
     static bool IsZero(const void* p) { return ValueIsZero<M>(p); }
+    static Object* Peek(const void*, std::shared_ptr<Object>&) noexcept { return nullptr; }
 };
+
+// The root object of a class instance (an interface's implementation is an Sys::Object).
+template <class C>
+Object* ObjectOf(C* instance)
+{
+    if (!instance)
+        return nullptr;
+    using M = std::remove_cv_t<C>;
+    if constexpr (std::is_base_of_v<Object, M>) {
+        return const_cast<M*>(instance);
+    } else {
+        Object* object = dynamic_cast<Object*>(const_cast<M*>(instance));
+        if (!object)
+            ThrowNotAnObject(typeid(M));
+        return object;
+    }
+}
 
 template <class C>
 struct StorageTraits<std::shared_ptr<C>> {
@@ -184,6 +202,10 @@ struct StorageTraits<std::shared_ptr<C>> {
     static Box Get(const void* p) { return Box::From(*static_cast<const std::shared_ptr<C>*>(p)); }
     static void Set(void* p, const Box& value) { *static_cast<std::shared_ptr<C>*>(p) = value.GetShared<C>(); }
     static bool IsZero(const void* p) { return !*static_cast<const std::shared_ptr<C>*>(p); }
+    static Object* Peek(const void* p, std::shared_ptr<Object>&)
+    {
+        return ObjectOf(static_cast<const std::shared_ptr<C>*>(p)->get());
+    }
 };
 
 template <class C>
@@ -198,6 +220,13 @@ struct StorageTraits<std::weak_ptr<C>> {
         const std::weak_ptr<C> empty;
         return !w.owner_before(empty) && !empty.owner_before(w);
     }
+    static Object* Peek(const void* p, std::shared_ptr<Object>& keep)
+    {
+        const std::shared_ptr<C> locked = static_cast<const std::weak_ptr<C>*>(p)->lock();
+        Object* object = ObjectOf(locked.get());
+        keep = std::shared_ptr<Object>(locked, object);
+        return object;
+    }
 };
 
 template <>
@@ -206,11 +235,13 @@ struct StorageTraits<Box> {
     static Box Get(const void* p) { return *static_cast<const Box*>(p); }
     static void Set(void* p, const Box& value) { *static_cast<Box*>(p) = value; }
     static bool IsZero(const void* p) { return static_cast<const Box*>(p)->IsNull(); }
+    static Object* Peek(const void*, std::shared_ptr<Object>&) noexcept { return nullptr; }
 };
 
 template <class M>
-inline constexpr StorageOps kStorageOps{StorageTraits<M>::kKind, &TypeOf<M>, &StorageTraits<M>::Get,
-                                        &StorageTraits<M>::Set, &StorageTraits<M>::IsZero};
+inline constexpr StorageOps kStorageOps{StorageTraits<M>::kKind,  &TypeOf<M>,
+                                        &StorageTraits<M>::Get,   &StorageTraits<M>::Set,
+                                        &StorageTraits<M>::IsZero, &StorageTraits<M>::Peek};
 
 // ---- arguments of methods and constructors ----
 

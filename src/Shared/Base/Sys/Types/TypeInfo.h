@@ -49,6 +49,10 @@ struct StorageOps {
     // A box of another type is an InvalidCastException; the null box stores the zero value.
     void (*set)(void* storage, const Box& value);
     bool (*isZero)(const void* storage);
+    // The instance a reference holds, as the root object type, without a box of its own: a strong
+    // reference is read in place, a weak one is locked into `keep`. Null for no instance and for
+    // value and boxed storage.
+    Object* (*peek)(const void* storage, std::shared_ptr<Object>& keep);
 };
 
 namespace Detail {

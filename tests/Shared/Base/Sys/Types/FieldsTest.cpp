@@ -116,6 +116,19 @@ TEST(TypeFields, StorageKindsAndBoxedAccess)
     EXPECT_EQ(child->GetValue(self).Type(), &unit);
     EXPECT_EQ(parent->GetValue(self).GetShared<Unit>(), other);
 
+    // Peeking reads a reference in place: the instance as the root object type, a weak one locked
+    // into the keeper; values and boxes give none.
+    {
+        std::shared_ptr<Sys::Object> keep;
+        const auto peek = [&](const Sys::FieldInfo* field) { return field->Ops().peek(field->Address(self), keep); };
+        EXPECT_EQ(peek(child), static_cast<Sys::Object*>(other.get()));
+        EXPECT_EQ(keep, nullptr);
+        EXPECT_EQ(peek(parent), static_cast<Sys::Object*>(other.get()));
+        EXPECT_EQ(keep.get(), static_cast<Sys::Object*>(other.get()));
+        EXPECT_EQ(peek(hp), nullptr);
+        EXPECT_EQ(peek(tag), nullptr);
+    }
+
     // A value of another type is refused; the null box stores the zero value.
     EXPECT_THROW(hp->SetValue(self, Box::From(std::int64_t{12})), Sys::InvalidCastException);
     EXPECT_THROW(child->SetValue(self, Box::From(Sys::MakeShared<Calc>())), Sys::InvalidCastException);
@@ -128,6 +141,9 @@ TEST(TypeFields, StorageKindsAndBoxedAccess)
     other.reset();
     EXPECT_TRUE(parent->GetValue(self).IsNull());
     EXPECT_FALSE(parent->IsZero(self));
+    std::shared_ptr<Sys::Object> keep;
+    EXPECT_EQ(parent->Ops().peek(parent->Address(self), keep), nullptr);
+    EXPECT_EQ(child->Ops().peek(child->Address(self), keep), nullptr);
 
     // Static fields ignore the instance.
     const auto* version = &TypeOf<Marked>().Fields()[4];
