@@ -1,5 +1,9 @@
 #include "Meta/Client/Local/LocalMetaClient.h"
 
+#include "Meta/Client/Local/RaidLauncher.h"
+#include "Raid/Logic/Root/RaidRoot.h"
+#include "Raid/Logic/World/MetaProxy.h"
+
 #include <exception>
 #include <utility>
 #include <vector>
@@ -180,6 +184,28 @@ public:
     Sys::Task<bool> ClearPvpArenaRaidResults() override { return _client.Send(Make<Meta::ClearPvpArenaResultsCommand>()); }
 };
 
+// The raid player spends the meta world's gold and energy as the client's SpendResource; the one
+// player of a local raid has the one proxy.
+class LocalMetaClient::RaidProxies final : public Raid::IMetaProxyFactory, public Raid::IMetaProxy,
+                                           public std::enable_shared_from_this<RaidProxies> {
+public:
+    explicit RaidProxies(LocalMetaClient& client) : _client(client) {}
+    bool SpendResource(const Common::Resources::CurrencyEntry& currency, std::uint32_t amount,
+                       const std::string& location) override
+    {
+        return _client.SpendResource(currency, amount, location).GetResult();
+    }
+    void Start(const std::shared_ptr<Raid::IRaidRoot>&) override {}
+    bool TryGetValue(std::uint32_t, std::shared_ptr<Raid::IMetaProxy>& proxy) const override
+    {
+        proxy = std::const_pointer_cast<RaidProxies>(shared_from_this());
+        return true;
+    }
+
+private:
+    LocalMetaClient& _client;
+};
+
 std::shared_ptr<Tidewell::World<Meta::Root>> LocalMetaClient::CreateProfile(const std::string& userId, std::int32_t seed,
                                                                             const Meta::Resources::StaticDataManagers& managers)
 {
@@ -243,6 +269,7 @@ LocalMetaClient::LocalMetaClient(std::shared_ptr<Tidewell::World<Meta::Root>> wo
     _critterclash = std::make_unique<CritterclashClientImpl>(*this);
     _dragonHeart = std::make_unique<DragonHeartClientImpl>(*this);
     _pvpArena = std::make_unique<PvpArenaClientImpl>(*this);
+    _raidProxies = std::make_shared<RaidProxies>(*this);
 }
 
 LocalMetaClient::~LocalMetaClient() = default;
@@ -485,6 +512,32 @@ Sys::Task<bool> LocalMetaClient::FinishAutoRaid(EDungeonKind kind, std::string r
     cmd->Kind = kind;
     cmd->IsAuto = true;
     return Send(cmd);
+}
+
+Sys::Task<IMetaRoot::EStartRaid> LocalMetaClient::StartRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon,
+                                                             Meta::CreateRaidParams params)
+{
+    std::shared_ptr<Tidewell::World<Raid::Root>> world;
+    try {
+        world = RaidLauncher::Create(*WorldMeta().Root(), _managers.Raid, _raidProxies, dungeon, params);
+    } catch (const std::exception& e) {
+        Core::Log::Error(Sys::Format("Raid start failed: {0}", e.what()));
+        return Sys::Task<EStartRaid>::FromResult(EStartRaid::StartFailed);
+    }
+    auto cmd = Make<Meta::StartRaidCommand>();
+    cmd->RaidId = world->Root()->RaidId();
+    cmd->RaidFingerPrint = params.FingerPrint;
+    cmd->Dungeon = std::move(dungeon);
+    cmd->Kind = params.DungeonKind;
+    cmd->IsAutoRaid = params.IsAutoRaid;
+    const auto started = Send(cmd);
+    if (started.IsFaulted())
+        return Sys::Task<EStartRaid>::FromException(started.Exception());
+    // A refused start leaves the raid world unheld: nothing of it is kept.
+    if (!started.GetResult())
+        return Sys::Task<EStartRaid>::FromResult(EStartRaid::StartFailed);
+    _worldRaid = std::move(world);
+    return Sys::Task<EStartRaid>::FromResult(EStartRaid::Ok);
 }
 
 Sys::Task<bool> LocalMetaClient::ClearRaid()

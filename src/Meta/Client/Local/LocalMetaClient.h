@@ -135,6 +135,7 @@ public:
                                Sys::Array<std::shared_ptr<Raid::PlayerPotionEntry>> potions) override;
     Sys::Task<bool> FinishAutoRaid(Raid::Resources::EDungeonKind kind, std::string raidId, std::uint64_t fingerPrint,
                                    Loot loot) override;
+    Sys::Task<EStartRaid> StartRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon, Meta::CreateRaidParams params) override;
     Sys::Task<bool> ClearRaid() override;
     Sys::Task<bool> DebugGiveResources(PriceEntries items, std::string location) override;
     Sys::Task<bool> DebugTimeCommand(Meta::EDebugCommand command, std::string time) override;
@@ -173,6 +174,7 @@ private:
     class CritterclashClientImpl;
     class DragonHeartClientImpl;
     class PvpArenaClientImpl;
+    class RaidProxies;
 
     LocalMetaClientSettings _settings;
     Meta::Resources::StaticDataManagers _managers;
@@ -187,6 +189,8 @@ private:
     std::unique_ptr<PvpArenaClientImpl> _pvpArena;
     LiveOps::Events _events;
     std::shared_ptr<Tidewell::World<Raid::Root>> _worldRaid;
+    // The raid player's payments reach the meta world through this client.
+    std::shared_ptr<RaidProxies> _raidProxies;
 };
 
 } // namespace Meta::Client

@@ -1,0 +1,77 @@
+#include "Meta/Client/Local/RaidLauncher.h"
+
+#include <utility>
+#include <vector>
+
+#include "Meta/Logic/Resources/ActData.h"
+#include "Meta/Logic/Resources/ResearchItems.h"
+#include "Meta/Logic/Root/MetaRoot.h"
+#include "Raid/Logic/Level/FinalContentGenerator.h"
+#include "Raid/Logic/Player/Player.h"
+#include "Raid/Logic/Resources/DataRoot.h"
+#include "Raid/Logic/World/DungeonInfo.h"
+#include "Raid/Logic/World/MetaProxy.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+
+namespace Meta::Client {
+
+std::shared_ptr<Tidewell::World<Raid::Root>> RaidLauncher::Create(
+    const Meta::Root& meta, std::shared_ptr<Platform::Logic::Resources::IResourceManagerOf<Raid::Resources::DataRoot>> data,
+    std::shared_ptr<Raid::IMetaProxyFactory> proxies, const std::shared_ptr<Meta::Resources::Dungeon>& dungeon,
+    const Meta::CreateRaidParams& params, std::string raidId)
+{
+    if (!dungeon)
+        throw Sys::ArgumentNullException("dungeon");
+    if (!params.Hero || !params.Hero->Proto)
+        throw Sys::ArgumentException("The raid parameters name no hero", "params.Hero");
+    const auto raidData = data ? data->Root() : nullptr;
+    if (!raidData)
+        throw Sys::ArgumentNullException("data");
+    auto levels = meta.GetDungeonLevels(dungeon, params.DungeonKind);
+    if (levels.empty())
+        throw Sys::ArgumentException("The dungeon '" + dungeon->Name() + "' has no level to play", "dungeon");
+
+    auto info = Sys::MakeShared<Raid::DungeonInfo>();
+    info->Name = dungeon->Name();
+    info->Kind = params.DungeonKind;
+    info->Silver = dungeon->Silver;
+    info->EnergyType = dungeon->EnergyType;
+    // The two enumerations share their values.
+    info->EncounterCounterType = static_cast<Raid::Resources::EEncounterCounterType>(dungeon->EncounterCounterType);
+    info->ConversionEvent = dungeon->ConversionEvent;
+    info->Resurrect = params.Resurrect;
+    info->Drop = params.Drop;
+    info->IsAutoRaid = params.IsAutoRaid;
+    auto generator = Raid::ContentGeneratorFactory::Create(params.DungeonKind, std::move(levels));
+    info->MaxDepth = generator->DepthMax();
+
+    auto world = std::make_shared<Tidewell::World<Raid::Root>>(0.5f, Tidewell::EWorldFlags::FullMask);
+    const auto root = world->Root();
+    root->Construct(params.Seed, params.FingerPrint, std::move(raidId), data, std::move(proxies), info, generator);
+
+    // What the village lets the raid know and drop, as the meta world holds it now.
+    const auto cardsKnown = meta.GetKnownCards();
+    const auto cardsLoot = meta.GetCardsLoot();
+    const auto potionsKnown = meta.GetKnownPotions();
+    const auto potionsLoot = meta.GetPotionsLoot();
+    const auto relicsKnown = meta.GetKnownRelics();
+    const auto relicsLoot = meta.GetRelicsLoot();
+    const auto equipments = meta.GetKnownEquipments();
+    const auto tokens = meta.GetAllowableShardsForReward(false, true, false);
+    const auto characters = meta.GetVillageCharacters();
+    auto creation = raidData->CreatePlayerData(
+        meta.UserId(), params.Hero->Proto, meta.Nickname(), nullptr, &cardsKnown, &cardsLoot, &potionsKnown, &potionsLoot,
+        &relicsKnown, &relicsLoot, &equipments, meta.GetEnergy(dungeon->EnergyType), 1, &tokens, &characters,
+        params.StartingCards.empty() ? nullptr : &params.StartingCards, &params.ExtraRelics, &params.ExtraPotions, nullptr,
+        meta.MaxDropPriority(), params.Flags());
+    creation.ShardHuntCurrency = params.ShardHuntCurrency;
+    creation.ResurrectPriceMod = dungeon->ResurrectPriceMod;
+    creation.EnchantmentRerollPriceMod = dungeon->EnchantmentRerollPriceMod;
+    creation.HexRerollPriceMod = dungeon->HexRerollPriceMod;
+    root->CreatePlayer(0, Raid::EPlayerFlags::None, creation, 0, meta.Gold(), meta.GetEnergy(dungeon->EnergyType),
+                       params.EncounterCounter);
+    world->Sync(nullptr);
+    return world;
+}
+
+} // namespace Meta::Client

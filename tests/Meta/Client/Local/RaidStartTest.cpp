@@ -1,0 +1,147 @@
+// The meta client launches a raid: the raid world is made from the parameters and held in
+// WorldRaid, the meta world records the start and takes the entry energy; a start the meta world
+// refuses, or a world that cannot be made, answers StartFailed and changes nothing. While the raid
+// runs, its wallet mirror reaches the meta world.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Meta/Client/Local/LocalMetaClient.h"
+#include "Meta/Logic/MetaContentBuilder.h"
+#include "Meta/Logic/Resources/ActData.h"
+#include "Meta/Logic/Resources/ResearchItems.h"
+#include "Meta/Logic/Root/MetaRaidInfo.h"
+#include "Raid/Logic/Player/Player.h"
+#include "Raid/Logic/Root/RaidRoot.h"
+#include "Support/LogCapture.h"
+
+namespace {
+
+using Common::Resources::CurrencyEntry;
+using Common::Resources::ECurrency;
+using Meta::Client::IMetaRoot;
+using Meta::Client::LocalMetaClient;
+using Raid::Resources::EDungeonKind;
+
+struct Launch {
+    // `energy`: the main pool's amount when the client starts.
+    explicit Launch(std::int32_t energy)
+        : managers(Meta::Resources::StaticDataManagers::Create(data.StaticRoot)),
+          world(WithEnergy(LocalMetaClient::CreateProfile("user", 7, managers), energy)),
+          client(world, managers, true, {})
+    {
+    }
+    static std::shared_ptr<Tidewell::World<Meta::Root>> WithEnergy(std::shared_ptr<Tidewell::World<Meta::Root>> world,
+                                                                   std::int32_t energy)
+    {
+        auto& root = *world->Root();
+        root.ChangeEnergy(energy - root.Energy(), ECurrency::Energy);
+        return world;
+    }
+    Meta::Root& Replica() const { return *client.WorldMeta().Root(); }
+    std::shared_ptr<Meta::Resources::Dungeon> One() const { return data.MetaRoot->AllActs[0]->Entry; }
+    std::shared_ptr<Raid::Resources::Card> Strike() const
+    {
+        return std::dynamic_pointer_cast<Raid::Resources::Card>(data.MetaRoot->AllCards[0]->Item);
+    }
+    Meta::CreateRaidParams Params() const
+    {
+        Meta::CreateRaidParams params;
+        params.Seed = 4242;
+        params.FingerPrint = 99;
+        params.Hero = data.MetaRoot->AllHeroes[0];
+        params.StartingCards = {Strike(), Strike()};
+        return params;
+    }
+    IMetaRoot::EStartRaid Start(std::shared_ptr<Meta::Resources::Dungeon> dungeon, Meta::CreateRaidParams params)
+    {
+        const auto task = client.StartRaid(std::move(dungeon), std::move(params));
+        EXPECT_TRUE(task.IsCompleted());
+        return task.GetResult();
+    }
+
+    MetaTest::MetaContentBuilder data = MetaTest::MetaContentBuilder::Village();
+    Meta::Resources::StaticDataManagers managers;
+    std::shared_ptr<Tidewell::World<Meta::Root>> world;
+    LocalMetaClient client;
+};
+
+} // namespace
+
+TEST(LocalMetaClientRaid, AStartedRaidHasTheParametersSeedAndDeckAndIsRecorded)
+{
+    Launch launch(7);
+    ASSERT_EQ(launch.Start(launch.One(), launch.Params()), IMetaRoot::EStartRaid::Ok);
+
+    const auto raid = launch.client.WorldRaid();
+    ASSERT_NE(raid, nullptr);
+    const auto& root = *raid->Root();
+    EXPECT_EQ(root.SeedCurrent(), 4242);
+    EXPECT_EQ(root.FingerPrint(), 99u);
+    ASSERT_EQ(root.PlayersAll().size(), 1u);
+    const auto& cards = root.PlayersAll()[0]->Cards();
+    ASSERT_EQ(cards.size(), 2u);
+    for (const auto& card : cards)
+        EXPECT_EQ(card->Data(), launch.Strike());
+
+    const auto& info = *launch.Replica().RaidInfo();
+    EXPECT_TRUE(info.WasRaid());
+    EXPECT_EQ(info.RaidPending(), launch.One());
+    EXPECT_EQ(info.RaidPendingKind(), EDungeonKind::Regular);
+    EXPECT_EQ(info.RaidId(), root.RaidId());
+    EXPECT_FALSE(info.RaidId().empty());
+    EXPECT_EQ(info.RaidFingerPrint(), 99u);
+    EXPECT_EQ(launch.Replica().Energy(), 2);
+}
+
+TEST(LocalMetaClientRaid, AFailedStartAnswersStartFailedAndChangesNothing)
+{
+    const struct {
+        const char* name;
+        std::int32_t energy;
+        bool noDungeon;
+        bool noHero;
+    } cases[] = {
+        {"too little energy", 4, false, false},
+        {"no dungeon", 7, true, false},
+        {"no hero", 7, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Launch launch(c.energy);
+        auto& log = TestSupport::LogCapture::Instance();
+        log.Clear();
+        auto params = launch.Params();
+        if (c.noHero)
+            params.Hero = nullptr;
+        std::int32_t steps = 0;
+        launch.client.SubscribeMetaChanges([&](const Tidewell::WorldChanges&, float) { ++steps; });
+        EXPECT_EQ(launch.Start(c.noDungeon ? nullptr : launch.One(), params), IMetaRoot::EStartRaid::StartFailed);
+        EXPECT_EQ(launch.client.WorldRaid(), nullptr);
+        EXPECT_FALSE(launch.Replica().RaidInfo()->WasRaid());
+        EXPECT_EQ(launch.Replica().Energy(), c.energy);
+        // A world that cannot be made never reaches the meta world, and the log says why.
+        const bool unmade = c.noDungeon || c.noHero;
+        EXPECT_EQ(steps, unmade ? 0 : 1);
+        const auto lines = log.Lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const auto& line) { return line.content.starts_with("Raid start failed: "); }),
+                  unmade ? 1 : 0);
+    }
+}
+
+TEST(LocalMetaClientRaid, TheRaidsWalletMirrorReachesTheMetaWorld)
+{
+    Launch launch(7);
+    ASSERT_EQ(launch.Start(launch.One(), launch.Params()), IMetaRoot::EStartRaid::Ok);
+    Meta::Client::Loot items;
+    items.Add(CurrencyEntry(ECurrency::Silver), 12);
+    EXPECT_TRUE(launch.client.Proxy().UpdateRaidWallet(items).GetResult());
+    const auto& mirrored = launch.Replica().RaidInfo()->RaidItems();
+    ASSERT_EQ(mirrored.Count(), 1);
+    EXPECT_EQ(mirrored[CurrencyEntry(ECurrency::Silver)], 12);
+}
