@@ -185,15 +185,17 @@ public:
 };
 
 // The raid player spends the meta world's gold and energy as the client's SpendResource; the one
-// player of a local raid has the one proxy.
+// player of a local raid has the one proxy. A raid world may outlive its client: from then on the
+// proxy pays nothing.
 class LocalMetaClient::RaidProxies final : public Raid::IMetaProxyFactory, public Raid::IMetaProxy,
                                            public std::enable_shared_from_this<RaidProxies> {
 public:
-    explicit RaidProxies(LocalMetaClient& client) : _client(client) {}
+    explicit RaidProxies(LocalMetaClient& client) : _client(&client) {}
+    void Detach() noexcept { _client = nullptr; }
     bool SpendResource(const Common::Resources::CurrencyEntry& currency, std::uint32_t amount,
                        const std::string& location) override
     {
-        return _client.SpendResource(currency, amount, location).GetResult();
+        return _client && _client->SpendResource(currency, amount, location).GetResult();
     }
     void Start(const std::shared_ptr<Raid::IRaidRoot>&) override {}
     bool TryGetValue(std::uint32_t, std::shared_ptr<Raid::IMetaProxy>& proxy) const override
@@ -203,7 +205,7 @@ public:
     }
 
 private:
-    LocalMetaClient& _client;
+    LocalMetaClient* _client;
 };
 
 std::shared_ptr<Tidewell::World<Meta::Root>> LocalMetaClient::CreateProfile(const std::string& userId, std::int32_t seed,
@@ -272,7 +274,11 @@ LocalMetaClient::LocalMetaClient(std::shared_ptr<Tidewell::World<Meta::Root>> wo
     _raidProxies = std::make_shared<RaidProxies>(*this);
 }
 
-LocalMetaClient::~LocalMetaClient() = default;
+LocalMetaClient::~LocalMetaClient()
+{
+    if (_raidProxies)
+        _raidProxies->Detach();
+}
 
 Tidewell::World<Meta::Root>& LocalMetaClient::WorldBackend() const { return _runner->WorldBackend(); }
 Tidewell::World<Meta::Root>& LocalMetaClient::WorldMeta() const { return _runner->World(); }

@@ -17,6 +17,7 @@
 #include "Meta/Logic/Root/MetaRaidInfo.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Root/RaidRoot.h"
+#include "Raid/Logic/World/MetaProxy.h"
 #include "Support/LogCapture.h"
 
 namespace {
@@ -144,4 +145,20 @@ TEST(LocalMetaClientRaid, TheRaidsWalletMirrorReachesTheMetaWorld)
     const auto& mirrored = launch.Replica().RaidInfo()->RaidItems();
     ASSERT_EQ(mirrored.Count(), 1);
     EXPECT_EQ(mirrored[CurrencyEntry(ECurrency::Silver)], 12);
+}
+
+TEST(LocalMetaClientRaid, TheRaidPlayerPaysFromTheMetaWorldWhileItsClientLives)
+{
+    auto launch = std::make_unique<Launch>(7);
+    ASSERT_EQ(launch->Start(launch->One(), launch->Params()), IMetaRoot::EStartRaid::Ok);
+    const auto raid = launch->client.WorldRaid();
+    std::shared_ptr<Raid::IMetaProxy> proxy;
+    ASSERT_TRUE(raid->Root()->PlayersAll()[0]->GetMetaProxy(proxy));
+    const CurrencyEntry energy(ECurrency::Energy);
+    EXPECT_TRUE(proxy->SpendResource(energy, 1, "Raid"));
+    EXPECT_EQ(launch->Replica().Energy(), 1);
+    EXPECT_FALSE(proxy->SpendResource(energy, 5, "Raid"));
+    EXPECT_EQ(launch->Replica().Energy(), 1);
+    launch.reset();
+    EXPECT_FALSE(proxy->SpendResource(energy, 1, "Raid"));
 }
