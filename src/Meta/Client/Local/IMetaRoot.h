@@ -145,6 +145,7 @@ public:
                                            Loot loot) = 0;
     // 39: makes the raid world, then records the start in the meta world (StartRaidCommand); a world
     // that cannot be made or a start the meta world refuses answers StartFailed and changes nothing.
+    // A live-ops raid plays its mode's imposed deck, when the mode imposes one.
     virtual Sys::Task<EStartRaid> StartRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon,
                                             Meta::CreateRaidParams params) = 0;
     // FinishRaid with kind None, leave Escaped, health 0, fingerprint 0 and nothing else.
@@ -214,6 +215,9 @@ public:
     virtual Sys::Task<bool> RefreshState(std::string groupUid, GroupState state, const Participants& participants,
                                          bool isFinished, bool isFull) = 0;
     virtual Sys::Task<bool> RefreshTop(std::string groupUid, const Participants& participantsTop, bool isFull) = 0;
+    // StartRaid of a fight against that opponent, whom the arena records at the start.
+    virtual Sys::Task<IMetaRoot::EStartRaid> StartRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon,
+                                                       Meta::CreateRaidParams params, Meta::EnemyInfo enemy) = 0;
     virtual Sys::Task<bool> ClaimPvpArenaChest(std::int32_t leagueIndex) = 0;
     virtual Sys::Task<bool> ClaimPvpArenaDailyReward() = 0;
     virtual Sys::Task<bool> DebugSetPvpArenaPassPoints(std::int32_t amount) = 0;

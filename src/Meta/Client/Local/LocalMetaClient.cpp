@@ -168,6 +168,11 @@ public:
         cmd->IsFull = isFull;
         return _client.Send(cmd);
     }
+    Sys::Task<IMetaRoot::EStartRaid> StartRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon, Meta::CreateRaidParams params,
+                                               Meta::EnemyInfo enemy) override
+    {
+        return _client.StartRaid(std::move(dungeon), std::move(params), std::move(enemy));
+    }
     Sys::Task<bool> ClaimPvpArenaChest(std::int32_t leagueIndex) override
     {
         auto cmd = Make<Meta::ClaimPvpArenaChestCommand>();
@@ -523,9 +528,17 @@ Sys::Task<bool> LocalMetaClient::FinishAutoRaid(EDungeonKind kind, std::string r
 Sys::Task<IMetaRoot::EStartRaid> LocalMetaClient::StartRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon,
                                                              Meta::CreateRaidParams params)
 {
+    return StartRaid(std::move(dungeon), std::move(params), {});
+}
+
+Sys::Task<IMetaRoot::EStartRaid> LocalMetaClient::StartRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon,
+                                                             Meta::CreateRaidParams params, Meta::EnemyInfo enemy)
+{
     std::shared_ptr<Tidewell::World<Raid::Root>> world;
     try {
-        world = RaidLauncher::Create(*WorldMeta().Root(), _managers.Raid, _raidProxies, dungeon, params);
+        const auto& meta = *WorldMeta().Root();
+        const auto mode = std::dynamic_pointer_cast<Meta::ILiveOpsMode>(meta.GetMode(params.DungeonKind));
+        world = RaidLauncher::Create(meta, _managers.Raid, _raidProxies, dungeon, params, mode ? mode->Deck() : Meta::ILiveOpsMode::RaidDeck{});
     } catch (const std::exception& e) {
         Core::Log::Error(Sys::Format("Raid start failed: {0}", e.what()));
         return Sys::Task<EStartRaid>::FromResult(EStartRaid::StartFailed);
@@ -535,6 +548,7 @@ Sys::Task<IMetaRoot::EStartRaid> LocalMetaClient::StartRaid(std::shared_ptr<Meta
     cmd->RaidFingerPrint = params.FingerPrint;
     cmd->Dungeon = std::move(dungeon);
     cmd->Kind = params.DungeonKind;
+    cmd->EnemyInfo = std::move(enemy);
     cmd->IsAutoRaid = params.IsAutoRaid;
     const auto started = Send(cmd);
     if (started.IsFaulted())

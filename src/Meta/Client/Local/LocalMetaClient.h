@@ -176,6 +176,9 @@ private:
     class PvpArenaClientImpl;
     class RaidProxies;
 
+    Sys::Task<EStartRaid> StartRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon, Meta::CreateRaidParams params,
+                                    Meta::EnemyInfo enemy);
+
     LocalMetaClientSettings _settings;
     Meta::Resources::StaticDataManagers _managers;
     bool _isNewUser = false;

@@ -1,8 +1,10 @@
 #include "Meta/Client/Local/RaidLauncher.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
+#include "Meta/Logic/LiveOps/PvpArena.h"
 #include "Meta/Logic/Resources/ActData.h"
 #include "Meta/Logic/Resources/ResearchItems.h"
 #include "Meta/Logic/Root/MetaRoot.h"
@@ -15,10 +17,33 @@
 
 namespace Meta::Client {
 
+namespace {
+
+// The deck's items of one kind, in deck order; each is known to the raid at the deck's upgrade.
+template <class T, class Known>
+std::vector<std::shared_ptr<T>> Impose(const Meta::ILiveOpsMode::RaidDeck& deck, Known& known,
+                                       const std::function<bool(const T&)>& filter = {})
+{
+    std::vector<std::shared_ptr<T>> items;
+    if (const auto part = Meta::PvpArena::FilterDeckItems<T>(deck, filter))
+        for (const auto& [item, upgrade] : *part) {
+            known.Set(item, static_cast<std::int32_t>(upgrade));
+            items.push_back(item);
+        }
+    return items;
+}
+
+bool IsEquipment(const Raid::Resources::Relic& relic)
+{
+    return (relic.Flags & Raid::Resources::ERelicFlag::Equipment) != Raid::Resources::ERelicFlag::None;
+}
+
+} // namespace
+
 std::shared_ptr<Tidewell::World<Raid::Root>> RaidLauncher::Create(
     const Meta::Root& meta, std::shared_ptr<Platform::Logic::Resources::IResourceManagerOf<Raid::Resources::DataRoot>> data,
     std::shared_ptr<Raid::IMetaProxyFactory> proxies, const std::shared_ptr<Meta::Resources::Dungeon>& dungeon,
-    const Meta::CreateRaidParams& params, std::string raidId)
+    const Meta::CreateRaidParams& params, const Meta::ILiveOpsMode::RaidDeck& deck, std::string raidId)
 {
     if (!dungeon)
         throw Sys::ArgumentNullException("dungeon");
@@ -50,19 +75,32 @@ std::shared_ptr<Tidewell::World<Raid::Root>> RaidLauncher::Create(
     root->Construct(params.Seed, params.FingerPrint, std::move(raidId), data, std::move(proxies), info, generator);
 
     // What the village lets the raid know and drop, as the meta world holds it now.
-    const auto cardsKnown = meta.GetKnownCards();
+    auto cardsKnown = meta.GetKnownCards();
     const auto cardsLoot = meta.GetCardsLoot();
-    const auto potionsKnown = meta.GetKnownPotions();
+    auto potionsKnown = meta.GetKnownPotions();
     const auto potionsLoot = meta.GetPotionsLoot();
-    const auto relicsKnown = meta.GetKnownRelics();
+    auto relicsKnown = meta.GetKnownRelics();
     const auto relicsLoot = meta.GetRelicsLoot();
-    const auto equipments = meta.GetKnownEquipments();
+    auto equipments = meta.GetKnownEquipments();
+    auto startingCards = params.StartingCards;
+    auto extraRelics = params.ExtraRelics;
+    auto extraPotions = params.ExtraPotions;
+    std::vector<std::shared_ptr<Raid::Resources::Relic>> extraEquipments;
+    if (!deck.empty()) {
+        startingCards = Impose<Raid::Resources::Card>(deck, cardsKnown);
+        const auto relics = Impose<Raid::Resources::Relic>(deck, relicsKnown, [](const auto& r) { return !IsEquipment(r); });
+        extraRelics.insert(extraRelics.end(), relics.begin(), relics.end());
+        const auto potions = Impose<Raid::Resources::Potion>(deck, potionsKnown);
+        extraPotions.insert(extraPotions.end(), potions.begin(), potions.end());
+        extraEquipments = Impose<Raid::Resources::Relic>(deck, equipments, IsEquipment);
+    }
     const auto tokens = meta.GetAllowableShardsForReward(false, true, false);
     const auto characters = meta.GetVillageCharacters();
     auto creation = raidData->CreatePlayerData(
         meta.UserId(), params.Hero->Proto, meta.Nickname(), nullptr, &cardsKnown, &cardsLoot, &potionsKnown, &potionsLoot,
         &relicsKnown, &relicsLoot, &equipments, meta.GetEnergy(dungeon->EnergyType), 1, &tokens, &characters,
-        params.StartingCards.empty() ? nullptr : &params.StartingCards, &params.ExtraRelics, &params.ExtraPotions, nullptr,
+        startingCards.empty() ? nullptr : &startingCards, &extraRelics, &extraPotions,
+        extraEquipments.empty() ? nullptr : &extraEquipments,
         meta.MaxDropPriority(), params.Flags());
     creation.ShardHuntCurrency = params.ShardHuntCurrency;
     creation.ResurrectPriceMod = dungeon->ResurrectPriceMod;

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Meta/Client/Local/LocalMetaClient.h"
+#include "Meta/Logic/LiveOps/PvpArena.h"
 #include "Meta/Logic/MetaContentBuilder.h"
+#include "Meta/Logic/Resources/StartingEquipData.h"
 #include "Meta/Logic/Resources/ActData.h"
 #include "Meta/Logic/Resources/ResearchItems.h"
 #include "Meta/Logic/Root/MetaRaidInfo.h"
@@ -30,11 +33,24 @@ using Raid::Resources::EDungeonKind;
 
 struct Launch {
     // `energy`: the main pool's amount when the client starts.
-    explicit Launch(std::int32_t energy)
-        : managers(Meta::Resources::StaticDataManagers::Create(data.StaticRoot)),
+    explicit Launch(std::int32_t energy, const std::function<void(MetaTest::MetaContentBuilder&)>& content = {})
+        : data(Content(content)), managers(Meta::Resources::StaticDataManagers::Create(data.StaticRoot)),
           world(WithEnergy(LocalMetaClient::CreateProfile("user", 7, managers), energy)),
-          client(world, managers, true, {})
+          client(world, managers, true, Debugging())
     {
+    }
+    static Meta::Client::LocalMetaClientSettings Debugging()
+    {
+        Meta::Client::LocalMetaClientSettings settings;
+        settings.Debug = true;
+        return settings;
+    }
+    static MetaTest::MetaContentBuilder Content(const std::function<void(MetaTest::MetaContentBuilder&)>& change)
+    {
+        auto content = MetaTest::MetaContentBuilder::Village();
+        if (change)
+            change(content);
+        return content;
     }
     static std::shared_ptr<Tidewell::World<Meta::Root>> WithEnergy(std::shared_ptr<Tidewell::World<Meta::Root>> world,
                                                                    std::int32_t energy)
@@ -65,7 +81,7 @@ struct Launch {
         return task.GetResult();
     }
 
-    MetaTest::MetaContentBuilder data = MetaTest::MetaContentBuilder::Village();
+    MetaTest::MetaContentBuilder data;
     Meta::Resources::StaticDataManagers managers;
     std::shared_ptr<Tidewell::World<Meta::Root>> world;
     LocalMetaClient client;
@@ -161,4 +177,54 @@ TEST(LocalMetaClientRaid, TheRaidPlayerPaysFromTheMetaWorldWhileItsClientLives)
     EXPECT_EQ(launch->Replica().Energy(), 1);
     launch.reset();
     EXPECT_FALSE(proxy->SpendResource(energy, 1, "Raid"));
+}
+
+// The arena imposes its attack deck over the parameters' cards and records the opponent the start
+// names.
+TEST(LocalMetaClientRaid, AnArenaFightPlaysTheArenasDeckAndRecordsTheOpponent)
+{
+    Launch launch(7, [](MetaTest::MetaContentBuilder& content) {
+        auto& arena = *content.MetaRoot->PvpArena;
+        arena.Dungeon = content.Add<Meta::Resources::Dungeon>("ArenaRooms");
+        arena.Dungeon->EnergyType = ECurrency::EnergyPvpArena;
+        auto level = content.Add<Raid::Resources::LevelGenerationOptions>("ArenaLevel");
+        level->EnterCost = 1;
+        arena.SeasonedLevels = MetaTest::ArrayOf<std::shared_ptr<Raid::Resources::LevelGenerationOptions>>({level});
+        arena.AttackStartingEquip = content.Add<Meta::Resources::StartingEquip>("Attack");
+        arena.DefenseStartingEquip = content.Add<Meta::Resources::StartingEquip>("Defense");
+        arena.EnergyType = ECurrency::EnergyPvpArena;
+        arena.EnergyInitial = 5;
+    });
+    // The arena's deck holds researched items only: Strike is unlocked and made the attack deck.
+    const auto strike = launch.data.MetaRoot->AllCards[0];
+    const CurrencyEntry tokens(Meta::Resources::DataRoot::GetCurrencyByResource(strike.get()), strike);
+    ASSERT_TRUE(launch.client
+                    .DebugGiveResources(MetaTest::ArrayOf<Common::Resources::PriceEntry>(
+                                            {{tokens, 10, {}}, {CurrencyEntry(ECurrency::Silver), 500, {}}}),
+                                        "test")
+                    .GetResult());
+    ASSERT_TRUE(launch.client.UnlockCard(strike).GetResult());
+    ASSERT_TRUE(launch.client
+                    .ChangeStartingEquip({launch.Strike()}, {0}, launch.data.MetaRoot->PvpArena->AttackStartingEquip)
+                    .GetResult());
+    Meta::PvpArenaState::GroupState group;
+    group.Participant.DayUid = "d1";
+    ASSERT_TRUE(launch.client.PvpArena().RefreshState("s1", group, {}, false).GetResult());
+    const auto& arena = *launch.Replica().PvpArena();
+    ASSERT_FALSE(arena.Deck().empty());
+
+    auto params = launch.Params();
+    params.DungeonKind = EDungeonKind::PvpArena;
+    params.StartingCards = {launch.Strike(), launch.Strike(), launch.Strike()};
+    Meta::EnemyInfo rival;
+    rival.RaidId = "rival";
+    rival.LeagueIdx = 1;
+    const auto dungeon = launch.data.MetaRoot->PvpArena->Dungeon;
+    ASSERT_EQ(launch.client.PvpArena().StartRaid(dungeon, params, rival).GetResult(), IMetaRoot::EStartRaid::Ok);
+
+    EXPECT_EQ(arena.CurrentRaidState().EnemyInfo.RaidId, "rival");
+    EXPECT_EQ(launch.Replica().RaidInfo()->RaidPendingKind(), EDungeonKind::PvpArena);
+    const auto& cards = launch.client.WorldRaid()->Root()->PlayersAll()[0]->Cards();
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0]->Data(), launch.Strike());
 }
