@@ -21,6 +21,7 @@
 #include "Meta/Client/Local/LiveOpsEvents.h"
 #include "Meta/Logic/LiveOps/LiveOpsCommands.h"
 #include "Meta/Logic/LiveOps/PvpArenaCommands.h"
+#include "Meta/Logic/LiveOps/ShardHunt.h"
 #include "Meta/Logic/Resources/BattlePassData.h"
 #include "Meta/Logic/Root/ClientCommands.h"
 #include "Meta/Logic/Root/MetaRaidInfo.h"
@@ -68,6 +69,10 @@ public:
     // The items are copied into the command.
     virtual Sys::Task<bool> UpdateRaidWallet(const Loot& items) = 0;
     virtual Sys::Task<bool> UpdateRaidStats(const Raid::Statistics& stats) = 0;
+    // The shard-hunt pass as the raid shows it with `addedPoints` collected; false without a pass.
+    virtual bool GetShardHuntInfoForRaid(std::uint32_t addedPoints, Meta::ShardHunt::RaidInfo& info) const = 0;
+    // Whether the raid in progress may send cross-promotion events; false without a raid or mode.
+    virtual bool CanSendEvents() const = 0;
 };
 
 class IMetaRoot {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Meta/Logic/LiveOps/Critterclash.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Root/Customization.h"
 #include "Meta/Logic/Root/MetaCommands.h"
@@ -640,6 +641,27 @@ Sys::Task<bool> LocalMetaClient::UpdateRaidStats(const Raid::Statistics& stats)
     auto cmd = Make<Meta::UpdateRaidStatsCommand>();
     cmd->Stats = stats;
     return Send(cmd);
+}
+
+bool LocalMetaClient::GetShardHuntInfoForRaid(std::uint32_t addedPoints, Meta::ShardHunt::RaidInfo& info) const
+{
+    const auto mode = WorldMeta().Root()->ShardHunt();
+    if (!mode) {
+        info = {};
+        return false;
+    }
+    return mode->GetShardHuntInfoForRaid(addedPoints, info);
+}
+
+bool LocalMetaClient::CanSendEvents() const
+{
+    const auto& root = *WorldMeta().Root();
+    const auto mode = root.Critterclash();
+    const auto raid = root.RaidInfo();
+    if (!mode || !raid || !raid->WasRaid())
+        return false;
+    const auto kind = raid->RaidPendingKind();
+    return mode->CanSendEvents(root, root.FindDungeon(raid->RaidPending(), kind), kind);
 }
 
 Sys::Task<bool> LocalMetaClient::DebugAddDragonPower(std::int32_t amount)

@@ -150,6 +150,8 @@ public:
     // ---- IRaidToMetaProxy ----
     Sys::Task<bool> UpdateRaidWallet(const Loot& items) override;
     Sys::Task<bool> UpdateRaidStats(const Raid::Statistics& stats) override;
+    bool GetShardHuntInfoForRaid(std::uint32_t addedPoints, Meta::ShardHunt::RaidInfo& info) const override;
+    bool CanSendEvents() const override;
 
     // ---- IDragonPowerClient ----
     Sys::Task<bool> DebugAddDragonPower(std::int32_t amount) override;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Meta/Client/Local/LocalMetaClient.h"
+#include "Meta/Logic/LiveOps/Critterclash.h"
 #include "Meta/Logic/LiveOps/PvpArena.h"
 #include "Meta/Logic/MetaContentBuilder.h"
 #include "Meta/Logic/Resources/StartingEquipData.h"
@@ -227,4 +228,28 @@ TEST(LocalMetaClientRaid, AnArenaFightPlaysTheArenasDeckAndRecordsTheOpponent)
     const auto& cards = launch.client.WorldRaid()->Root()->PlayersAll()[0]->Cards();
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_EQ(cards[0]->Data(), launch.Strike());
+}
+
+// The raid's questions to the meta world: cross-promotion events only from a raid in progress that
+// the running mode lets send; the shard-hunt pass only where there is one.
+TEST(LocalMetaClientRaid, TheRaidAsksTheMetaWorldAboutCrossPromotionAndShardHunt)
+{
+    Launch launch(7, [](MetaTest::MetaContentBuilder& content) {
+        content.MetaRoot->Critterclash = content.Add<Meta::Resources::Critterclash>("Critterclash");
+        content.MetaRoot->Critterclash->DungeonTriesByIndex = {3, 1};
+    });
+    auto& proxy = launch.client.Proxy();
+    Meta::LiveOpsMode::SeasonInfoBrief season;
+    season.State = Meta::LiveOpsMode::ESeasonState::Active;
+    ASSERT_TRUE(launch.client.Critterclash().Toggle(season).GetResult());
+    ASSERT_TRUE(launch.client.Critterclash().RefreshState("g1", {1, 0, 5, 0, 2, false}, {}, false).GetResult());
+    EXPECT_FALSE(proxy.CanSendEvents());
+    ASSERT_EQ(launch.Start(launch.One(), launch.Params()), IMetaRoot::EStartRaid::Ok);
+    EXPECT_TRUE(proxy.CanSendEvents());
+    ASSERT_TRUE(launch.client.ClearRaid().GetResult());
+    EXPECT_FALSE(proxy.CanSendEvents());
+
+    Meta::ShardHunt::RaidInfo info{1, 2, 3};
+    EXPECT_FALSE(proxy.GetShardHuntInfoForRaid(10, info));
+    EXPECT_EQ(info, Meta::ShardHunt::RaidInfo{});
 }
