@@ -98,7 +98,7 @@ std::shared_ptr<Tidewell::World<Raid::Root>> RaidLauncher::Create(
     const auto characters = meta.GetVillageCharacters();
     auto creation = raidData->CreatePlayerData(
         meta.UserId(), params.Hero->Proto, meta.Nickname(), nullptr, &cardsKnown, &cardsLoot, &potionsKnown, &potionsLoot,
-        &relicsKnown, &relicsLoot, &equipments, meta.GetEnergy(dungeon->EnergyType), 1, &tokens, &characters,
+        &relicsKnown, &relicsLoot, &equipments, meta.GetEnergyMax(dungeon->EnergyType), 1, &tokens, &characters,
         startingCards.empty() ? nullptr : &startingCards, &extraRelics, &extraPotions,
         extraEquipments.empty() ? nullptr : &extraEquipments,
         meta.MaxDropPriority(), params.Flags());
@@ -106,8 +106,12 @@ std::shared_ptr<Tidewell::World<Raid::Root>> RaidLauncher::Create(
     creation.ResurrectPriceMod = dungeon->ResurrectPriceMod;
     creation.EnchantmentRerollPriceMod = dungeon->EnchantmentRerollPriceMod;
     creation.HexRerollPriceMod = dungeon->HexRerollPriceMod;
-    root->CreatePlayer(0, Raid::EPlayerFlags::None, creation, 0, meta.Gold(), meta.GetEnergy(dungeon->EnergyType),
-                       params.EncounterCounter);
+    // The world is made before the meta world takes the entry cost: the mirror starts from what the
+    // pool holds once it has.
+    auto energy = meta.GetEnergy(dungeon->EnergyType);
+    if (!params.IsAutoRaid && dungeon->EnergyType != Common::Resources::ECurrency::None)
+        energy -= meta.GetEnterCost(dungeon, params.DungeonKind);
+    root->CreatePlayer(0, Raid::EPlayerFlags::None, creation, 0, meta.Gold(), energy, params.EncounterCounter);
     world->Sync(nullptr);
     return world;
 }

@@ -114,6 +114,8 @@ TEST(LocalMetaClientRaid, AStartedRaidHasTheParametersSeedAndDeckAndIsRecorded)
     EXPECT_FALSE(info.RaidId().empty());
     EXPECT_EQ(info.RaidFingerPrint(), 99u);
     EXPECT_EQ(launch.Replica().Energy(), 2);
+    // The raid player's mirror holds the pool as the start left it.
+    EXPECT_EQ(root.PlayersAll()[0]->Energy(), 2);
 }
 
 TEST(LocalMetaClientRaid, AFailedStartAnswersStartFailedAndChangesNothing)
