@@ -4,9 +4,9 @@
 // becomes exactly one meta world command, run in one world step; its task completes with the
 // handler's answer (an error the handler raises faults the task).
 //
-// `IMetaRoot` lists its operations in slot order. Slots that need what this client does not run
-// yet are not declared: the raid launch (39 `StartRaid`, 40 `SimulateAutoRaid`). The raid world in
-// progress (6, 7 `WorldRaid`) is held for whoever launches and ends raids.
+// `IMetaRoot` lists its operations in slot order. Slot 40 (`SimulateAutoRaid`) is not declared: this
+// client simulates no raid yet. `StartRaid` makes the raid world and holds it in `WorldRaid` (6, 7)
+// for whoever ends the raid.
 //
 // The debug operations (42 to 46, 49, and the debug points of the mode clients) reach the world
 // only when debugging is switched on in the client's settings; otherwise they answer false.
@@ -21,8 +21,10 @@
 #include "Meta/Client/Local/LiveOpsEvents.h"
 #include "Meta/Logic/LiveOps/LiveOpsCommands.h"
 #include "Meta/Logic/LiveOps/PvpArenaCommands.h"
+#include "Meta/Logic/LiveOps/ShardHunt.h"
 #include "Meta/Logic/Resources/BattlePassData.h"
 #include "Meta/Logic/Root/ClientCommands.h"
+#include "Meta/Logic/Root/MetaRaidInfo.h"
 #include "Meta/Logic/Root/MetaRoot.h"
 #include "Platform/Logic/Resources/Manager/SubResourceManager.h"
 #include "Platform/Tidewell/World/World.h"
@@ -67,6 +69,10 @@ public:
     // The items are copied into the command.
     virtual Sys::Task<bool> UpdateRaidWallet(const Loot& items) = 0;
     virtual Sys::Task<bool> UpdateRaidStats(const Raid::Statistics& stats) = 0;
+    // The shard-hunt pass as the raid shows it with `addedPoints` collected; false without a pass.
+    virtual bool GetShardHuntInfoForRaid(std::uint32_t addedPoints, Meta::ShardHunt::RaidInfo& info) const = 0;
+    // Whether the raid in progress may send cross-promotion events; false without a raid or mode.
+    virtual bool CanSendEvents() const = 0;
 };
 
 class IMetaRoot {
@@ -142,6 +148,11 @@ public:
                                        Sys::Array<std::shared_ptr<Raid::PlayerPotionEntry>> potions) = 0;
     virtual Sys::Task<bool> FinishAutoRaid(Raid::Resources::EDungeonKind kind, std::string raidId, std::uint64_t fingerPrint,
                                            Loot loot) = 0;
+    // 39: makes the raid world, then records the start in the meta world (StartRaidCommand); a world
+    // that cannot be made or a start the meta world refuses answers StartFailed and changes nothing.
+    // A live-ops raid plays its mode's imposed deck, when the mode imposes one.
+    virtual Sys::Task<EStartRaid> StartRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon,
+                                            Meta::CreateRaidParams params) = 0;
     // FinishRaid with kind None, leave Escaped, health 0, fingerprint 0 and nothing else.
     virtual Sys::Task<bool> ClearRaid() = 0;
     // 42-46. The time text is "d:h:m:s", four integers; other text faults the task.
@@ -209,6 +220,9 @@ public:
     virtual Sys::Task<bool> RefreshState(std::string groupUid, GroupState state, const Participants& participants,
                                          bool isFinished, bool isFull) = 0;
     virtual Sys::Task<bool> RefreshTop(std::string groupUid, const Participants& participantsTop, bool isFull) = 0;
+    // StartRaid of a fight against that opponent, whom the arena records at the start.
+    virtual Sys::Task<IMetaRoot::EStartRaid> StartRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon,
+                                                       Meta::CreateRaidParams params, Meta::EnemyInfo enemy) = 0;
     virtual Sys::Task<bool> ClaimPvpArenaChest(std::int32_t leagueIndex) = 0;
     virtual Sys::Task<bool> ClaimPvpArenaDailyReward() = 0;
     virtual Sys::Task<bool> DebugSetPvpArenaPassPoints(std::int32_t amount) = 0;

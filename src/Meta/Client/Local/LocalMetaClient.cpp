@@ -1,9 +1,14 @@
 #include "Meta/Client/Local/LocalMetaClient.h"
 
+#include "Meta/Client/Local/RaidLauncher.h"
+#include "Raid/Logic/Root/RaidRoot.h"
+#include "Raid/Logic/World/MetaProxy.h"
+
 #include <exception>
 #include <utility>
 #include <vector>
 
+#include "Meta/Logic/LiveOps/Critterclash.h"
 #include "Meta/Logic/Resources/DataRoot.h"
 #include "Meta/Logic/Root/Customization.h"
 #include "Meta/Logic/Root/MetaCommands.h"
@@ -164,6 +169,11 @@ public:
         cmd->IsFull = isFull;
         return _client.Send(cmd);
     }
+    Sys::Task<IMetaRoot::EStartRaid> StartRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon, Meta::CreateRaidParams params,
+                                               Meta::EnemyInfo enemy) override
+    {
+        return _client.StartRaid(std::move(dungeon), std::move(params), std::move(enemy));
+    }
     Sys::Task<bool> ClaimPvpArenaChest(std::int32_t leagueIndex) override
     {
         auto cmd = Make<Meta::ClaimPvpArenaChestCommand>();
@@ -178,6 +188,30 @@ public:
         return _client.SendDebug(cmd);
     }
     Sys::Task<bool> ClearPvpArenaRaidResults() override { return _client.Send(Make<Meta::ClearPvpArenaResultsCommand>()); }
+};
+
+// The raid player spends the meta world's gold and energy as the client's SpendResource; the one
+// player of a local raid has the one proxy. A raid world may outlive its client: from then on the
+// proxy pays nothing.
+class LocalMetaClient::RaidProxies final : public Raid::IMetaProxyFactory, public Raid::IMetaProxy,
+                                           public std::enable_shared_from_this<RaidProxies> {
+public:
+    explicit RaidProxies(LocalMetaClient& client) : _client(&client) {}
+    void Detach() noexcept { _client = nullptr; }
+    bool SpendResource(const Common::Resources::CurrencyEntry& currency, std::uint32_t amount,
+                       const std::string& location) override
+    {
+        return _client && _client->SpendResource(currency, amount, location).GetResult();
+    }
+    void Start(const std::shared_ptr<Raid::IRaidRoot>&) override {}
+    bool TryGetValue(std::uint32_t, std::shared_ptr<Raid::IMetaProxy>& proxy) const override
+    {
+        proxy = std::const_pointer_cast<RaidProxies>(shared_from_this());
+        return true;
+    }
+
+private:
+    LocalMetaClient* _client;
 };
 
 std::shared_ptr<Tidewell::World<Meta::Root>> LocalMetaClient::CreateProfile(const std::string& userId, std::int32_t seed,
@@ -243,9 +277,14 @@ LocalMetaClient::LocalMetaClient(std::shared_ptr<Tidewell::World<Meta::Root>> wo
     _critterclash = std::make_unique<CritterclashClientImpl>(*this);
     _dragonHeart = std::make_unique<DragonHeartClientImpl>(*this);
     _pvpArena = std::make_unique<PvpArenaClientImpl>(*this);
+    _raidProxies = std::make_shared<RaidProxies>(*this);
 }
 
-LocalMetaClient::~LocalMetaClient() = default;
+LocalMetaClient::~LocalMetaClient()
+{
+    if (_raidProxies)
+        _raidProxies->Detach();
+}
 
 Tidewell::World<Meta::Root>& LocalMetaClient::WorldBackend() const { return _runner->WorldBackend(); }
 Tidewell::World<Meta::Root>& LocalMetaClient::WorldMeta() const { return _runner->World(); }
@@ -487,6 +526,41 @@ Sys::Task<bool> LocalMetaClient::FinishAutoRaid(EDungeonKind kind, std::string r
     return Send(cmd);
 }
 
+Sys::Task<IMetaRoot::EStartRaid> LocalMetaClient::StartRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon,
+                                                             Meta::CreateRaidParams params)
+{
+    return StartRaid(std::move(dungeon), std::move(params), {});
+}
+
+Sys::Task<IMetaRoot::EStartRaid> LocalMetaClient::StartRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon,
+                                                             Meta::CreateRaidParams params, Meta::EnemyInfo enemy)
+{
+    std::shared_ptr<Tidewell::World<Raid::Root>> world;
+    try {
+        const auto& meta = *WorldMeta().Root();
+        const auto mode = std::dynamic_pointer_cast<Meta::ILiveOpsMode>(meta.GetMode(params.DungeonKind));
+        world = RaidLauncher::Create(meta, _managers.Raid, _raidProxies, dungeon, params, mode ? mode->Deck() : Meta::ILiveOpsMode::RaidDeck{});
+    } catch (const std::exception& e) {
+        Core::Log::Error(Sys::Format("Raid start failed: {0}", e.what()));
+        return Sys::Task<EStartRaid>::FromResult(EStartRaid::StartFailed);
+    }
+    auto cmd = Make<Meta::StartRaidCommand>();
+    cmd->RaidId = world->Root()->RaidId();
+    cmd->RaidFingerPrint = params.FingerPrint;
+    cmd->Dungeon = std::move(dungeon);
+    cmd->Kind = params.DungeonKind;
+    cmd->EnemyInfo = std::move(enemy);
+    cmd->IsAutoRaid = params.IsAutoRaid;
+    const auto started = Send(cmd);
+    if (started.IsFaulted())
+        return Sys::Task<EStartRaid>::FromException(started.Exception());
+    // A refused start leaves the raid world unheld: nothing of it is kept.
+    if (!started.GetResult())
+        return Sys::Task<EStartRaid>::FromResult(EStartRaid::StartFailed);
+    _worldRaid = std::move(world);
+    return Sys::Task<EStartRaid>::FromResult(EStartRaid::Ok);
+}
+
 Sys::Task<bool> LocalMetaClient::ClearRaid()
 {
     return FinishRaid(EDungeonKind::None, Raid::ELeave::Escaped, 0, 0, {}, {}, {}, {}, {}, {});
@@ -567,6 +641,27 @@ Sys::Task<bool> LocalMetaClient::UpdateRaidStats(const Raid::Statistics& stats)
     auto cmd = Make<Meta::UpdateRaidStatsCommand>();
     cmd->Stats = stats;
     return Send(cmd);
+}
+
+bool LocalMetaClient::GetShardHuntInfoForRaid(std::uint32_t addedPoints, Meta::ShardHunt::RaidInfo& info) const
+{
+    const auto mode = WorldMeta().Root()->ShardHunt();
+    if (!mode) {
+        info = {};
+        return false;
+    }
+    return mode->GetShardHuntInfoForRaid(addedPoints, info);
+}
+
+bool LocalMetaClient::CanSendEvents() const
+{
+    const auto& root = *WorldMeta().Root();
+    const auto mode = root.Critterclash();
+    const auto raid = root.RaidInfo();
+    if (!mode || !raid || !raid->WasRaid())
+        return false;
+    const auto kind = raid->RaidPendingKind();
+    return mode->CanSendEvents(root, root.FindDungeon(raid->RaidPending(), kind), kind);
 }
 
 Sys::Task<bool> LocalMetaClient::DebugAddDragonPower(std::int32_t amount)

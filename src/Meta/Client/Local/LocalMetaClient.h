@@ -135,6 +135,7 @@ public:
                                Sys::Array<std::shared_ptr<Raid::PlayerPotionEntry>> potions) override;
     Sys::Task<bool> FinishAutoRaid(Raid::Resources::EDungeonKind kind, std::string raidId, std::uint64_t fingerPrint,
                                    Loot loot) override;
+    Sys::Task<EStartRaid> StartRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon, Meta::CreateRaidParams params) override;
     Sys::Task<bool> ClearRaid() override;
     Sys::Task<bool> DebugGiveResources(PriceEntries items, std::string location) override;
     Sys::Task<bool> DebugTimeCommand(Meta::EDebugCommand command, std::string time) override;
@@ -149,6 +150,8 @@ public:
     // ---- IRaidToMetaProxy ----
     Sys::Task<bool> UpdateRaidWallet(const Loot& items) override;
     Sys::Task<bool> UpdateRaidStats(const Raid::Statistics& stats) override;
+    bool GetShardHuntInfoForRaid(std::uint32_t addedPoints, Meta::ShardHunt::RaidInfo& info) const override;
+    bool CanSendEvents() const override;
 
     // ---- IDragonPowerClient ----
     Sys::Task<bool> DebugAddDragonPower(std::int32_t amount) override;
@@ -173,6 +176,10 @@ private:
     class CritterclashClientImpl;
     class DragonHeartClientImpl;
     class PvpArenaClientImpl;
+    class RaidProxies;
+
+    Sys::Task<EStartRaid> StartRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon, Meta::CreateRaidParams params,
+                                    Meta::EnemyInfo enemy);
 
     LocalMetaClientSettings _settings;
     Meta::Resources::StaticDataManagers _managers;
@@ -187,6 +194,8 @@ private:
     std::unique_ptr<PvpArenaClientImpl> _pvpArena;
     LiveOps::Events _events;
     std::shared_ptr<Tidewell::World<Raid::Root>> _worldRaid;
+    // The raid player's payments reach the meta world through this client.
+    std::shared_ptr<RaidProxies> _raidProxies;
 };
 
 } // namespace Meta::Client
