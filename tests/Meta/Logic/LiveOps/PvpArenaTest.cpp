@@ -633,11 +633,13 @@ TEST_F(PvpArenaFixture, TheClientOperationsReachTheArena)
     EXPECT_FALSE(root.CanApplyPurchase(item));
     season(State::Active);
     EXPECT_TRUE(root.CanApplyPurchase(item));
-    // The arena's pass is sold in the arena, never after a lost raid.
-    arena->BattlePass()->Data()->PremiumPurchasableItem = item;
+    // The arena's pass is sold in the arena, never after a lost raid (a plain item stands for its
+    // premium: the priced one binds the pass, which would make the static data own itself).
+    const auto premium = village.data.Add<Common::Resources::PurchasableItemData>("ArenaPremiumListed");
+    arena->BattlePass()->Data()->PremiumPurchasableItem = premium;
     for (const auto kind : {EDungeonKind::PvpArena, EDungeonKind::Regular}) {
         const auto lose = root.Offers()->GetAvailableLoseRaidOffers(kind);
-        EXPECT_EQ(std::find(lose.begin(), lose.end(), item), lose.end()) << static_cast<int>(kind);
+        EXPECT_EQ(std::find(lose.begin(), lose.end(), premium), lose.end()) << static_cast<int>(kind);
     }
     EXPECT_TRUE(arena->BuyBattlePassPremium());
     EXPECT_FALSE(root.CanApplyPurchase(item));

@@ -411,4 +411,7 @@ TEST(MetaQuests, TheTicketQuestsRewardIsTheCalendarsFreeTicket)
     EXPECT_EQ(offer->CurrentTickets(), 1);
     EXPECT_TRUE(offer->FreeTicketReceived());
     EXPECT_FALSE(village.Quests().IsSetUp(ticket));
+    // The reward binds the calendar that holds the quest: static data lives as long as the
+    // program, so the test cuts the circle it made.
+    ticket->Reward = nullptr;
 }
