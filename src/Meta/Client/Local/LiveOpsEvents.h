@@ -69,7 +69,7 @@ struct Events {
     // The present backends: daily dungeon, dragon heart, PvP arena, cross-promotion, shard hunt.
     std::vector<std::shared_ptr<ILiveOpsModeBackend>> ActiveModes() const;
     // Destroys the features and disposes of every active backend in order, then clears the six
-    // fields. An error of a backend ends the loop and is passed on; the fields stay as they were.
+    // fields; the first error of any of them is passed on after that.
     void Dispose();
 };
 

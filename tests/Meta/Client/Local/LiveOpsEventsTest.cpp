@@ -80,15 +80,20 @@ TEST(LiveOpsEvents, ActiveModesInTheirOrderAndDisposal)
     EXPECT_EQ(lines.front().content, ".");
 }
 
-TEST(LiveOpsEvents, ABackendThatFailsToStopKeepsTheBundle)
+TEST(LiveOpsEvents, ABackendThatFailsToStopStillLetsTheOthersStop)
 {
     calls.clear();
     Events events;
     events.DragonHeart = std::make_shared<FakeBackend<IDragonHeartBackend>>("dragon heart", true);
+    events.PvpArena = std::make_shared<FakeBackend<IPvpArenaBackend>>("arena", true);
     events.Critterclash = std::make_shared<FakeBackend<ICritterclashBackend>>("cross-promotion");
-    EXPECT_THROW(events.Dispose(), std::runtime_error);
-    // The loop ended at the failing backend and nothing was forgotten.
-    EXPECT_EQ(calls, std::vector<std::string>{"dragon heart"});
-    EXPECT_NE(events.DragonHeart, nullptr);
-    EXPECT_NE(events.Critterclash, nullptr);
+    try {
+        events.Dispose();
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "backend dragon heart failed to stop"); // the first one
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"dragon heart", "arena", "cross-promotion"}));
+    EXPECT_EQ(events.DragonHeart, nullptr);
+    EXPECT_TRUE(events.ActiveModes().empty());
 }
