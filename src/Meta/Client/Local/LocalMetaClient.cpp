@@ -74,6 +74,8 @@ class LocalMetaClient::ModeClient : public Base {
 public:
     ModeClient(LocalMetaClient& client, EDungeonKind kind) : _client(client), _kind(kind) {}
 
+    // The arena's client adds a refresh with the whole-list flag; it stays visible here.
+    using Base::RefreshState;
     Sys::Task<bool> RefreshState(std::string groupUid, typename Base::GroupState state,
                                  const typename Base::Participants& participants, bool isFinished) override
     {
