@@ -143,9 +143,9 @@ public:
     // of the finished raid with that score (its failure is logged, the world's answer stands).
     virtual Sys::Task<bool> FinishRaid(Raid::Resources::EDungeonKind kind, Raid::ELeave leave, std::int32_t playerHealth,
                                        std::uint64_t fingerPrint, std::string raidId, Raid::Statistics stats, Loot loot,
-                                       Sys::Array<std::shared_ptr<Raid::PlayerCardEntry>> cards,
+                                       Sys::Array<Meta::ILiveOpsMode::CardValues> cards,
                                        Sys::Array<Meta::ILiveOpsMode::RelicValues> relics,
-                                       Sys::Array<std::shared_ptr<Raid::PlayerPotionEntry>> potions) = 0;
+                                       Sys::Array<Meta::ILiveOpsMode::PotionValues> potions) = 0;
     virtual Sys::Task<bool> FinishAutoRaid(Raid::Resources::EDungeonKind kind, std::string raidId, std::uint64_t fingerPrint,
                                            Loot loot) = 0;
     // 39: makes the raid world, then records the start in the meta world (StartRaidCommand); a world

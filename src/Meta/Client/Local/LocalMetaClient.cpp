@@ -66,6 +66,15 @@ std::shared_ptr<LiveOps::ILiveOpsModeBackend> BackendOf(const LiveOps::Events& e
     }
 }
 
+template <class Entry>
+Sys::Array<std::shared_ptr<Entry>> EntriesOf(const Sys::Array<Meta::ILiveOpsMode::WithValues<Entry>>& items)
+{
+    Sys::Array<std::shared_ptr<Entry>> entries(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        entries[i] = items[i].first;
+    return entries;
+}
+
 } // namespace
 
 // The commands of one mode's backend; Kind names the mode for its season toggle.
@@ -489,9 +498,9 @@ Sys::Task<bool> LocalMetaClient::SelectCustomizationItem(std::shared_ptr<Common:
 
 Sys::Task<bool> LocalMetaClient::FinishRaid(EDungeonKind kind, Raid::ELeave leave, std::int32_t playerHealth,
                                             std::uint64_t fingerPrint, std::string raidId, Raid::Statistics stats, Loot loot,
-                                            Sys::Array<std::shared_ptr<Raid::PlayerCardEntry>> cards,
+                                            Sys::Array<Meta::ILiveOpsMode::CardValues> cards,
                                             Sys::Array<Meta::ILiveOpsMode::RelicValues> relics,
-                                            Sys::Array<std::shared_ptr<Raid::PlayerPotionEntry>> potions)
+                                            Sys::Array<Meta::ILiveOpsMode::PotionValues> potions)
 {
     auto cmd = Make<Meta::FinishRaidCommand>();
     cmd->FingerPrint = fingerPrint;
@@ -507,13 +516,10 @@ Sys::Task<bool> LocalMetaClient::FinishRaid(EDungeonKind kind, Raid::ELeave leav
                 backend->FinishRaid(leave, std::move(raidId), stats, cmd->RaidScore, mode->Deck(), cmd->Loot));
     }
     cmd->Stats = std::move(stats);
-    cmd->Cards = std::move(cards);
     // The command carries the entries; their values only feed the mode's score.
-    Sys::Array<std::shared_ptr<Raid::PlayerRelicEntry>> entries(relics.size());
-    for (std::size_t i = 0; i < relics.size(); ++i)
-        entries[i] = relics[i].first;
-    cmd->Relics = std::move(entries);
-    cmd->Potions = std::move(potions);
+    cmd->Cards = EntriesOf(cards);
+    cmd->Relics = EntriesOf(relics);
+    cmd->Potions = EntriesOf(potions);
     return Send(cmd);
 }
 

@@ -130,9 +130,9 @@ public:
     Sys::Task<bool> SelectCustomizationItem(std::shared_ptr<Common::Resources::CustomizationItemData> data) override;
     Sys::Task<bool> FinishRaid(Raid::Resources::EDungeonKind kind, Raid::ELeave leave, std::int32_t playerHealth,
                                std::uint64_t fingerPrint, std::string raidId, Raid::Statistics stats, Loot loot,
-                               Sys::Array<std::shared_ptr<Raid::PlayerCardEntry>> cards,
+                               Sys::Array<Meta::ILiveOpsMode::CardValues> cards,
                                Sys::Array<Meta::ILiveOpsMode::RelicValues> relics,
-                               Sys::Array<std::shared_ptr<Raid::PlayerPotionEntry>> potions) override;
+                               Sys::Array<Meta::ILiveOpsMode::PotionValues> potions) override;
     Sys::Task<bool> FinishAutoRaid(Raid::Resources::EDungeonKind kind, std::string raidId, std::uint64_t fingerPrint,
                                    Loot loot) override;
     Sys::Task<EStartRaid> StartRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon, Meta::CreateRaidParams params) override;

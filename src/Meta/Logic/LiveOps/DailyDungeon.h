@@ -81,9 +81,9 @@ public:
     std::string GroupUid() const override { return _state ? _state->GroupUid() : std::string(); }
     // The server scores the daily dungeon.
     std::uint32_t CalculateRaidScore(std::int32_t, Raid::ELeave, const Raid::Statistics&,
-                                     std::span<const std::shared_ptr<Raid::PlayerCardEntry>>,
+                                     std::span<const CardValues>,
                                      std::span<const RelicValues>,
-                                     std::span<const std::shared_ptr<Raid::PlayerPotionEntry>>) const override
+                                     std::span<const PotionValues>) const override
     {
         return 0;
     }

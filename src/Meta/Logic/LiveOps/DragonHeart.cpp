@@ -179,9 +179,9 @@ DragonHeart::DragonHeart(Tidewell::IWorld& world, std::shared_ptr<Resources::Dra
 DragonHeart::~DragonHeart() = default;
 
 std::uint32_t DragonHeart::CalculateRaidScore(std::int32_t healthPlayer, Raid::ELeave, const Raid::Statistics& stats,
-                                              std::span<const std::shared_ptr<Raid::PlayerCardEntry>>,
+                                              std::span<const CardValues>,
                                               std::span<const RelicValues> relics,
-                                              std::span<const std::shared_ptr<Raid::PlayerPotionEntry>>) const
+                                              std::span<const PotionValues>) const
 {
     float companion = 0;
     const auto spawn = Data() ? Data()->SpawnRelic : nullptr;

@@ -106,9 +106,9 @@ public:
     // Each explored room is worth 500 points, a fifth of the hero's remaining health and half of
     // the companion's ("pet_health" of the first SpawnRelic), in 32-bit floats, truncated.
     std::uint32_t CalculateRaidScore(std::int32_t healthPlayer, Raid::ELeave leaveType, const Raid::Statistics& stats,
-                                     std::span<const std::shared_ptr<Raid::PlayerCardEntry>> cards,
+                                     std::span<const CardValues> cards,
                                      std::span<const RelicValues> relics,
-                                     std::span<const std::shared_ptr<Raid::PlayerPotionEntry>> potions) const override;
+                                     std::span<const PotionValues> potions) const override;
     // The starting equipment's items with their research levels.
     ILiveOpsMode::RaidDeck Deck() const override;
     ILiveOpsMode::RaidDeck DefenseDeck() const { return Deck(); }

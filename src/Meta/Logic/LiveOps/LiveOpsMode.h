@@ -53,18 +53,23 @@ class Offers;
 class ILiveOpsMode {
 public:
     using RaidDeck = std::vector<std::pair<std::shared_ptr<Raid::Resources::RarityItem>, std::uint32_t>>;
-    // A finished raid's relic with the values its script left (a companion's "pet_health").
+    // A finished raid's card, relic or potion with the values its script left (a companion
+    // relic's "pet_health").
     using NamedValues = Sys::Dictionary<std::string, Sys::Box>;
-    using RelicValues = std::pair<std::shared_ptr<Raid::PlayerRelicEntry>, NamedValues>;
+    template <class Entry>
+    using WithValues = std::pair<std::shared_ptr<Entry>, NamedValues>;
+    using CardValues = WithValues<Raid::PlayerCardEntry>;
+    using RelicValues = WithValues<Raid::PlayerRelicEntry>;
+    using PotionValues = WithValues<Raid::PlayerPotionEntry>;
 
     virtual ~ILiveOpsMode() = default;
     virtual Raid::Resources::EDungeonKind Kind() const = 0;
     // Empty without a current state.
     virtual std::string GroupUid() const = 0;
     virtual std::uint32_t CalculateRaidScore(std::int32_t healthPlayer, Raid::ELeave leaveType, const Raid::Statistics& stats,
-                                             std::span<const std::shared_ptr<Raid::PlayerCardEntry>> cards,
+                                             std::span<const CardValues> cards,
                                              std::span<const RelicValues> relics,
-                                             std::span<const std::shared_ptr<Raid::PlayerPotionEntry>> potions) const = 0;
+                                             std::span<const PotionValues> potions) const = 0;
     // Empty when the mode imposes no deck.
     virtual RaidDeck Deck() const = 0;
 };

@@ -102,9 +102,9 @@ void PvpArena::Initialize(std::shared_ptr<IVillageEnvironment> env, std::weak_pt
 }
 
 std::uint32_t PvpArena::CalculateRaidScore(std::int32_t, Raid::ELeave leaveType, const Raid::Statistics&,
-                                           std::span<const std::shared_ptr<Raid::PlayerCardEntry>>,
+                                           std::span<const CardValues>,
                                            std::span<const RelicValues>,
-                                           std::span<const std::shared_ptr<Raid::PlayerPotionEntry>>) const
+                                           std::span<const PotionValues>) const
 {
     return leaveType == Raid::ELeave::Full ? 1u : 0u;
 }

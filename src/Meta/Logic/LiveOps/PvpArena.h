@@ -57,9 +57,9 @@ public:
     std::string GroupUid() const override { return _state ? _state->GroupUid() : std::string(); }
     // What the local meta client reports with a finished fight: 1 for a win, else 0.
     std::uint32_t CalculateRaidScore(std::int32_t healthPlayer, Raid::ELeave leaveType, const Raid::Statistics& stats,
-                                     std::span<const std::shared_ptr<Raid::PlayerCardEntry>> cards,
+                                     std::span<const CardValues> cards,
                                      std::span<const RelicValues> relics,
-                                     std::span<const std::shared_ptr<Raid::PlayerPotionEntry>> potions) const override;
+                                     std::span<const PotionValues> potions) const override;
     // The attack deck.
     ILiveOpsMode::RaidDeck Deck() const override;
     ILiveOpsMode::RaidDeck DefenseDeck() const;
