@@ -4,9 +4,9 @@
 // becomes exactly one meta world command, run in one world step; its task completes with the
 // handler's answer (an error the handler raises faults the task).
 //
-// `IMetaRoot` lists its operations in slot order. Slot 40 (`SimulateAutoRaid`) is not declared: this
-// client simulates no raid yet. `StartRaid` makes the raid world and holds it in `WorldRaid` (6, 7)
-// for whoever ends the raid.
+// `IMetaRoot` lists its operations in slot order. `StartRaid` makes the raid world and holds it in
+// `WorldRaid` (6, 7) until the raid is finished; `SimulateAutoRaid` plays its raids on worlds it
+// never holds.
 //
 // The debug operations (42 to 46, 49, and the debug points of the mode clients) reach the world
 // only when debugging is switched on in the client's settings; otherwise they answer false.
@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,9 +151,19 @@ public:
                                            Loot loot) = 0;
     // 39: makes the raid world, then records the start in the meta world (StartRaidCommand); a world
     // that cannot be made or a start the meta world refuses answers StartFailed and changes nothing.
+    // While a raid is held (WorldRaid), Pending and nothing sent; an accepted finish lets it go.
     // A live-ops raid plays its mode's imposed deck, when the mode imposes one.
     virtual Sys::Task<EStartRaid> StartRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon,
                                             Meta::CreateRaidParams params) = 0;
+    // 40: `count` automatic raids of the dungeon, simulated on the device. The meta world records
+    // one start (StartRaidCommand, which takes no entry energy from an automatic raid); each raid,
+    // seeded with the tick count plus its index, has every level swept and taken down to the last,
+    // and the raids' wallets summed are the loot. Then `count` dungeon tokens and the dungeon's
+    // most energy per raid are spent at "AutoRaid" and the raid wallet mirror takes the loot.
+    // `params.Seed` is left at the last raid's seed. None when the start is refused or a raid
+    // world cannot be made (nothing is spent then); a negative count faults the task.
+    virtual Sys::Task<std::optional<Loot>> SimulateAutoRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon,
+                                                           Meta::CreateRaidParams& params, std::int32_t count) = 0;
     // FinishRaid with kind None, leave Escaped, health 0, fingerprint 0 and nothing else.
     virtual Sys::Task<bool> ClearRaid() = 0;
     // 42-46. The time text is "d:h:m:s", four integers; other text faults the task.

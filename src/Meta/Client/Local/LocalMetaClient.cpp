@@ -1,10 +1,17 @@
 #include "Meta/Client/Local/LocalMetaClient.h"
 
 #include "Meta/Client/Local/RaidLauncher.h"
+#include "Raid/Logic/Level/Level.h"
+#include "Raid/Logic/Player/Player.h"
+#include "Raid/Logic/Root/DebugCommands.h"
+#include "Raid/Logic/Root/RaidCommands.h"
 #include "Raid/Logic/Root/RaidRoot.h"
 #include "Raid/Logic/World/MetaProxy.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -23,6 +30,7 @@
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/NumberParse.h"
 #include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Time/Guid.h"
 
 namespace Meta::Client {
 
@@ -520,18 +528,27 @@ Sys::Task<bool> LocalMetaClient::FinishRaid(EDungeonKind kind, Raid::ELeave leav
     cmd->Cards = EntriesOf(cards);
     cmd->Relics = EntriesOf(relics);
     cmd->Potions = EntriesOf(potions);
-    return Send(cmd);
+    auto done = Send(cmd);
+    // The finished raid is let go of; a refused finish keeps it for another try.
+    if (done.IsCompletedSuccessfully() && done.GetResult())
+        _worldRaid = nullptr;
+    return done;
 }
 
 Sys::Task<bool> LocalMetaClient::FinishAutoRaid(EDungeonKind kind, std::string raidId, std::uint64_t fingerPrint, Loot loot)
 {
-    static_cast<void>(raidId);
     auto cmd = Make<Meta::FinishRaidCommand>();
     cmd->FingerPrint = fingerPrint;
     cmd->Loot = std::move(loot);
     cmd->Kind = kind;
+    cmd->Leave = Raid::ELeave::Full;
     cmd->IsAuto = true;
-    return Send(cmd);
+    auto done = Send(cmd);
+    // Of the modes' backends only the shard hunt counts automatic raids.
+    if (_events.ShardHunt)
+        Core::TaskExtensions::FireAndForget(
+            _events.ShardHunt->FinishRaid(Raid::ELeave::Full, std::move(raidId), {}, 0, {}, cmd->Loot));
+    return done;
 }
 
 Sys::Task<IMetaRoot::EStartRaid> LocalMetaClient::StartRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon,
@@ -540,18 +557,30 @@ Sys::Task<IMetaRoot::EStartRaid> LocalMetaClient::StartRaid(std::shared_ptr<Meta
     return StartRaid(std::move(dungeon), std::move(params), {});
 }
 
-Sys::Task<IMetaRoot::EStartRaid> LocalMetaClient::StartRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon,
-                                                             Meta::CreateRaidParams params, Meta::EnemyInfo enemy)
+std::shared_ptr<Tidewell::World<Raid::Root>> LocalMetaClient::SpawnRaid(const std::shared_ptr<Meta::Resources::Dungeon>& dungeon,
+                                                                        const Meta::CreateRaidParams& params,
+                                                                        std::string raidId)
 {
-    std::shared_ptr<Tidewell::World<Raid::Root>> world;
     try {
         const auto& meta = *WorldMeta().Root();
         const auto mode = std::dynamic_pointer_cast<Meta::ILiveOpsMode>(meta.GetMode(params.DungeonKind));
-        world = RaidLauncher::Create(meta, _managers.Raid, _raidProxies, dungeon, params, mode ? mode->Deck() : Meta::ILiveOpsMode::RaidDeck{});
+        return RaidLauncher::Create(meta, _managers.Raid, _raidProxies, dungeon, params,
+                                    mode ? mode->Deck() : Meta::ILiveOpsMode::RaidDeck{}, std::move(raidId));
     } catch (const std::exception& e) {
         Core::Log::Error(Sys::Format("Raid start failed: {0}", e.what()));
-        return Sys::Task<EStartRaid>::FromResult(EStartRaid::StartFailed);
+        return nullptr;
     }
+}
+
+Sys::Task<IMetaRoot::EStartRaid> LocalMetaClient::StartRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon,
+                                                             Meta::CreateRaidParams params, Meta::EnemyInfo enemy)
+{
+    // One raid at a time: the held raid is finished (or cleared) before the next starts.
+    if (_worldRaid)
+        return Sys::Task<EStartRaid>::FromResult(EStartRaid::Pending);
+    auto world = SpawnRaid(dungeon, params);
+    if (!world)
+        return Sys::Task<EStartRaid>::FromResult(EStartRaid::StartFailed);
     auto cmd = Make<Meta::StartRaidCommand>();
     cmd->RaidId = world->Root()->RaidId();
     cmd->RaidFingerPrint = params.FingerPrint;
@@ -567,6 +596,144 @@ Sys::Task<IMetaRoot::EStartRaid> LocalMetaClient::StartRaid(std::shared_ptr<Meta
         return Sys::Task<EStartRaid>::FromResult(EStartRaid::StartFailed);
     _worldRaid = std::move(world);
     return Sys::Task<EStartRaid>::FromResult(EStartRaid::Ok);
+}
+
+// The automatic raids' commands run on their world at once, each followed by one step whose
+// changes nobody collects: the world is never replicated or stored.
+class LocalMetaClient::GenericWorldServerAuto {
+public:
+    explicit GenericWorldServerAuto(std::shared_ptr<Tidewell::World<Raid::Root>> world) : _world(std::move(world)) {}
+
+    bool Process(const std::shared_ptr<Tidewell::WorldCommand>& cmd)
+    {
+        const bool done = _world->Process(LocalPlayer, 0, cmd);
+        _world->DoStep(nullptr);
+        return done;
+    }
+    // The level sweep is a debug command. The simulation sends it as the raid's host, so the
+    // player needs no debug right (which would open every debug command to a played raid).
+    bool ProcessAsHost(const std::shared_ptr<Tidewell::WorldCommand>& cmd)
+    {
+        const bool done = _world->Root()->ProcessHostCommand(LocalPlayer, cmd);
+        _world->DoStep(nullptr);
+        return done;
+    }
+    Raid::Root& Root() const { return *_world->Root(); }
+
+    static constexpr std::uint32_t LocalPlayer = 0;
+
+private:
+    std::shared_ptr<Tidewell::World<Raid::Root>> _world;
+};
+
+namespace {
+
+std::uint32_t SystemTickCount()
+{
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    return static_cast<std::uint32_t>(ms.count());
+}
+
+// Amounts past the range of the loot's int32 stop at its end instead of wrapping.
+std::int32_t SaturatedSum(std::int32_t a, std::int64_t b)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(a + b, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+} // namespace
+
+Sys::Task<std::optional<Loot>> LocalMetaClient::SimulateAutoRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon,
+                                                                 Meta::CreateRaidParams& params, std::int32_t count)
+{
+    using Result = std::optional<Loot>;
+    if (count < 0)
+        return Sys::Task<Result>::FromException(std::make_exception_ptr(Sys::ArgumentOutOfRangeException(
+            "count", Sys::Format("An automatic raid is played zero or more times, not {0}", count))));
+    const std::uint32_t seedInitial = _settings.TickCount ? static_cast<std::uint32_t>(_settings.TickCount())
+                                                          : SystemTickCount();
+    const auto seedOf = [&](std::int32_t i) { return static_cast<std::int32_t>(seedInitial + static_cast<std::uint32_t>(i)); };
+    const std::string raidId = Sys::Guid::NewGuid().ToString("N");
+    // The first world is made before the start is recorded: a dungeon whose raid cannot be made
+    // leaves the profile as it was.
+    std::shared_ptr<Tidewell::World<Raid::Root>> world;
+    if (count > 0) {
+        params.Seed = seedOf(0);
+        if (!(world = SpawnRaid(dungeon, params, raidId)))
+            return Sys::Task<Result>::FromResult(std::nullopt);
+    }
+    auto start = Make<Meta::StartRaidCommand>();
+    start->RaidId = raidId;
+    start->RaidFingerPrint = params.FingerPrint;
+    start->Dungeon = dungeon;
+    start->Kind = params.DungeonKind;
+    start->IsAutoRaid = params.IsAutoRaid;
+    const auto started = Send(start);
+    if (started.IsFaulted())
+        return Sys::Task<Result>::FromException(started.Exception());
+    if (!started.GetResult()) {
+        Core::Log::Error("Failed to start");
+        return Sys::Task<Result>::FromResult(std::nullopt);
+    }
+
+    Loot loot;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (i > 0) {
+            params.Seed = seedOf(i);
+            if (!(world = SpawnRaid(dungeon, params, raidId)))
+                return Sys::Task<Result>::FromResult(std::nullopt);
+        }
+        GenericWorldServerAuto server(std::move(world));
+        auto& root = server.Root();
+        for (const auto& player : root.PlayersAll()) {
+            if (player->IsJoined())
+                continue;
+            auto join = Make<Raid::JoinCommand>();
+            // The local player joins as the sender itself.
+            if (player->PlayerId() != GenericWorldServerAuto::LocalPlayer)
+                join->Player = player;
+            server.Process(join);
+        }
+        const auto player = root.FindPlayer(GenericWorldServerAuto::LocalPlayer);
+        if (!player) {
+            Core::Log::Error(Sys::Format("Raid start failed: the automatic raid of '{0}' has no player", dungeon->Name()));
+            return Sys::Task<Result>::FromResult(std::nullopt);
+        }
+        for (;;) {
+            auto sweep = Make<Raid::DebugClearStageCommand>();
+            sweep->Player = player;
+            server.ProcessAsHost(sweep);
+            const auto level = player->Level();
+            if (!level || level->IsFinal())
+                break;
+            auto down = Make<Raid::ExecuteActionCommand>();
+            down->Action = Raid::Resources::ELocation::PassageDown;
+            // A level the player cannot leave would hold the simulation for ever: its raid ends there.
+            if (!server.Process(down) || player->Level() == level) {
+                Core::Log::Warning(Sys::Format("Automatic raid ended on a level it could not leave (dungeon='{0}' seed={1})",
+                                               dungeon->Name(), params.Seed));
+                break;
+            }
+        }
+        if (const auto& wallet = player->Wallet())
+            for (const auto& [entry, amount] : wallet->Items()) {
+                std::int32_t sum = 0;
+                loot.TryGetValue(entry, sum);
+                loot.Set(entry, SaturatedSum(sum, amount.Value()));
+            }
+    }
+
+    const auto times = static_cast<std::uint32_t>(count);
+    static_cast<void>(SpendResource(Common::Resources::CurrencyEntry::DungeonToken, times, "AutoRaid"));
+    const std::int64_t energy = static_cast<std::int64_t>(dungeon->EnergyCostMax) * count;
+    if (energy >= 1 && dungeon->EnergyType != Common::Resources::ECurrency::None)
+        static_cast<void>(SpendResource(Common::Resources::CurrencyEntry(dungeon->EnergyType),
+                           static_cast<std::uint32_t>(std::min<std::int64_t>(energy, std::numeric_limits<std::uint32_t>::max())),
+                           "AutoRaid"));
+    const auto mirrored = UpdateRaidWallet(loot);
+    if (mirrored.IsFaulted())
+        return Sys::Task<Result>::FromException(mirrored.Exception());
+    return Sys::Task<Result>::FromResult(std::move(loot));
 }
 
 Sys::Task<bool> LocalMetaClient::ClearRaid()

@@ -40,6 +40,8 @@ struct LocalMetaClientSettings {
     bool Debug = false;
     // The server time; none: the current UTC time.
     std::function<Sys::DateTime()> Clock;
+    // Milliseconds of a steady clock, the automatic raids' first seed; none: the system's.
+    std::function<std::int32_t()> TickCount;
     // Where the progress is stored, for Reset; either may be absent (nothing stored there).
     std::shared_ptr<Platform::Meta::BaseProgressStorage> RaidProgress;
     std::shared_ptr<Platform::Meta::BaseProgressStorage> MetaProgress;
@@ -136,6 +138,8 @@ public:
     Sys::Task<bool> FinishAutoRaid(Raid::Resources::EDungeonKind kind, std::string raidId, std::uint64_t fingerPrint,
                                    Loot loot) override;
     Sys::Task<EStartRaid> StartRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon, Meta::CreateRaidParams params) override;
+    Sys::Task<std::optional<Loot>> SimulateAutoRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon,
+                                                   Meta::CreateRaidParams& params, std::int32_t count) override;
     Sys::Task<bool> ClearRaid() override;
     Sys::Task<bool> DebugGiveResources(PriceEntries items, std::string location) override;
     Sys::Task<bool> DebugTimeCommand(Meta::EDebugCommand command, std::string time) override;
@@ -177,7 +181,12 @@ private:
     class DragonHeartClientImpl;
     class PvpArenaClientImpl;
     class RaidProxies;
+    class GenericWorldServerAuto;
 
+    // A raid world for the parameters, or none with the Error "Raid start failed: ..." logged.
+    std::shared_ptr<Tidewell::World<Raid::Root>> SpawnRaid(const std::shared_ptr<Meta::Resources::Dungeon>& dungeon,
+                                                          const Meta::CreateRaidParams& params,
+                                                          std::string raidId = {});
     Sys::Task<EStartRaid> StartRaid(std::shared_ptr<Meta::Resources::Dungeon> dungeon, Meta::CreateRaidParams params,
                                     Meta::EnemyInfo enemy);
 

@@ -76,12 +76,12 @@ SYS_DEFINE_TYPE_OF(LiveOpsMode::EUpdateReason, "Vorlenmark.Meta.LiveOpsMode+EUpd
     t.Member("None", E::None).Member("Started", E::Started).Member("Finished", E::Finished).Member("Updated", E::Updated);
 }
 
-std::int64_t LiveOpsMode::SeasonInfoBrief::RotationTimeLeft() const
+std::int64_t LiveOpsSeasonInfoBrief::RotationTimeLeft() const
 {
     return RotationTime - Sys::DateTime::UtcNow().ToUnixTimeSeconds();
 }
 
-std::int64_t LiveOpsMode::SeasonInfoBrief::EndTimeLeft() const
+std::int64_t LiveOpsSeasonInfoBrief::EndTimeLeft() const
 {
     return EndTime - Sys::DateTime::UtcNow().ToUnixTimeSeconds();
 }

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "Meta/Logic/Base/LiveOpsSeason.h"
 #include "Meta/Logic/Root/MetaEvents.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Platform/Tidewell/World/WorldObject.h"
@@ -78,36 +79,12 @@ class LiveOpsMode : public Tidewell::WorldObject {
     SYS_OBJECT(LiveOpsMode)
 
 public:
-    enum class ESeasonState : std::int32_t { Disabled = 0, Inactive = 1, Active = 2, Testing = 3 };
-    friend SYS_TYPE_OF(ESeasonState);
+    using ESeasonState = ELiveOpsSeasonState;
     enum class EUpdateReason : std::int32_t { None = 0, Started = 1, Finished = 2, Updated = 3 };
     friend SYS_TYPE_OF(EUpdateReason);
 
     // The season as the backend reports it; copied whole.
-    struct SeasonInfoBrief {
-        SYS_TYPE(SeasonInfoBrief)
-
-        ESeasonState State = ESeasonState::Disabled;
-        // UTC Unix seconds.
-        std::int64_t EndTime = 0;
-        std::int32_t Current = 0;
-        // The next day or group change, UTC Unix seconds.
-        std::int64_t RotationTime = 0;
-        std::int32_t Seed = 0;
-        // The modes select their pass data by it.
-        std::int32_t Version = 0;
-
-        // Active, or Testing for a live-ops administrator (who may only see it: the servers
-        // decide whether a Testing season may really be joined).
-        bool CanJoin(bool isAdmin) const noexcept
-        {
-            return State == ESeasonState::Active || (State == ESeasonState::Testing && isAdmin);
-        }
-        // Against the current UTC time; negative once passed.
-        std::int64_t RotationTimeLeft() const;
-        std::int64_t EndTimeLeft() const;
-        bool operator==(const SeasonInfoBrief&) const = default;
-    };
+    using SeasonInfoBrief = LiveOpsSeasonInfoBrief;
 
     // One item of a deck the servers keep: the research item's GUID in lowercase "N" form and its
     // upgrade level.

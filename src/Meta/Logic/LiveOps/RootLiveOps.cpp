@@ -191,6 +191,21 @@ std::shared_ptr<LiveOpsMode> Root::GetMode(EDungeonKind kind) const
     }
 }
 
+namespace {
+
+LiveOpsMode::SeasonInfoBrief SeasonOf(const std::shared_ptr<LiveOpsMode>& mode)
+{
+    return mode ? mode->SeasonInfo() : LiveOpsMode::SeasonInfoBrief{};
+}
+
+} // namespace
+
+LiveOpsMode::SeasonInfoBrief Root::DailyDungeonSeasonInfo() const { return SeasonOf(DailyDungeon()); }
+LiveOpsMode::SeasonInfoBrief Root::DragonHeartSeasonInfo() const { return SeasonOf(DragonHeart()); }
+LiveOpsMode::SeasonInfoBrief Root::PvpArenaSeasonInfo() const { return SeasonOf(PvpArena()); }
+LiveOpsMode::SeasonInfoBrief Root::CritterclashSeasonInfo() const { return SeasonOf(Critterclash()); }
+LiveOpsMode::SeasonInfoBrief Root::ShardHuntSeasonInfo() const { return SeasonOf(ShardHunt()); }
+
 std::vector<std::shared_ptr<DungeonBase>> Root::LiveOpsDungeons() const
 {
     std::vector<std::shared_ptr<DungeonBase>> dungeons;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Common/Logic/Currencies/CurrencyTypes.h"
+#include "Meta/Logic/Base/LiveOpsSeason.h"
 #include "Meta/Logic/Base/MetaDataAccessor.h"
 #include "Platform/Tidewell/World/WorldRootObject.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
@@ -601,6 +602,13 @@ public:
     std::shared_ptr<Meta::ShardHunt> ShardHunt() const;
     // The mode of a live-ops kind (4 to 8); none for any other kind or a mode the profile lacks.
     std::shared_ptr<LiveOpsMode> GetMode(Raid::Resources::EDungeonKind kind) const;
+    // Copies of the modes' season information; the all-zero record (Disabled) for a mode the
+    // profile lacks.
+    LiveOpsSeasonInfoBrief DailyDungeonSeasonInfo() const;
+    LiveOpsSeasonInfoBrief DragonHeartSeasonInfo() const;
+    LiveOpsSeasonInfoBrief PvpArenaSeasonInfo() const;
+    LiveOpsSeasonInfoBrief CritterclashSeasonInfo() const;
+    LiveOpsSeasonInfoBrief ShardHuntSeasonInfo() const;
     // Creates the modes the profile lacks (at construction and at every load check); a mode once
     // made lives as long as the profile.
     void EnsureLiveOps();

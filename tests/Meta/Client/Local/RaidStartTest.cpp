@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,9 +20,11 @@
 #include "Meta/Logic/Resources/ActData.h"
 #include "Meta/Logic/Resources/ResearchItems.h"
 #include "Meta/Logic/Root/MetaRaidInfo.h"
+#include "Platform/Configs/DataAssetFormat.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Root/RaidRoot.h"
 #include "Raid/Logic/World/MetaProxy.h"
+#include "Shared/Base/Sys/IO/File.h"
 #include "Support/LogCapture.h"
 
 namespace {
@@ -44,6 +47,7 @@ struct Launch {
     {
         Meta::Client::LocalMetaClientSettings settings;
         settings.Debug = true;
+        settings.TickCount = [] { return 1000; };
         return settings;
     }
     static MetaTest::MetaContentBuilder Content(const std::function<void(MetaTest::MetaContentBuilder&)>& change)
@@ -88,6 +92,14 @@ struct Launch {
     LocalMetaClient client;
 };
 
+std::map<std::string, std::int32_t> AsMap(const Meta::Client::Loot& loot)
+{
+    std::map<std::string, std::int32_t> items;
+    for (const auto& [entry, amount] : loot)
+        items[entry.ToString()] = amount;
+    return items;
+}
+
 } // namespace
 
 TEST(LocalMetaClientRaid, AStartedRaidHasTheParametersSeedAndDeckAndIsRecorded)
@@ -116,6 +128,27 @@ TEST(LocalMetaClientRaid, AStartedRaidHasTheParametersSeedAndDeckAndIsRecorded)
     EXPECT_EQ(launch.Replica().Energy(), 2);
     // The raid player's mirror holds the pool as the start left it.
     EXPECT_EQ(root.PlayersAll()[0]->Energy(), 2);
+}
+
+// One raid at a time: a start while a raid is held answers Pending and reaches no world; the
+// finished raid is let go of and the next one starts.
+TEST(LocalMetaClientRaid, ARaidStartsOnlyOnceTheHeldRaidIsFinished)
+{
+    Launch launch(12);
+    ASSERT_EQ(launch.Start(launch.One(), launch.Params()), IMetaRoot::EStartRaid::Ok);
+    const auto held = launch.client.WorldRaid();
+    std::int32_t steps = 0;
+    launch.client.SubscribeMetaChanges([&](const Tidewell::WorldChanges&, float) { ++steps; });
+    EXPECT_EQ(launch.Start(launch.One(), launch.Params()), IMetaRoot::EStartRaid::Pending);
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(launch.client.WorldRaid(), held);
+    EXPECT_EQ(launch.Replica().Energy(), 7);
+
+    ASSERT_TRUE(launch.client.ClearRaid().GetResult());
+    EXPECT_EQ(launch.client.WorldRaid(), nullptr);
+    EXPECT_EQ(launch.Start(launch.One(), launch.Params()), IMetaRoot::EStartRaid::Ok);
+    EXPECT_NE(launch.client.WorldRaid(), held);
+    EXPECT_EQ(launch.Replica().Energy(), 2);
 }
 
 TEST(LocalMetaClientRaid, AFailedStartAnswersStartFailedAndChangesNothing)
@@ -254,4 +287,91 @@ TEST(LocalMetaClientRaid, TheRaidAsksTheMetaWorldAboutCrossPromotionAndShardHunt
     Meta::ShardHunt::RaidInfo info{1, 2, 3};
     EXPECT_FALSE(proxy.GetShardHuntInfoForRaid(10, info));
     EXPECT_EQ(info, Meta::ShardHunt::RaidInfo{});
+}
+
+// Automatic raids play on worlds the client never holds: the meta world records one start and
+// takes no entry energy, every level is swept down to the last, the raids' wallets summed are the
+// loot, and the tokens and the dungeon's energy are paid at "AutoRaid" afterwards.
+TEST(LocalMetaClientRaid, AutomaticRaidsAreSimulatedAndTheirWalletsSummed)
+{
+    const auto simulate = [](Launch& launch, std::int32_t count) {
+        auto params = launch.Params();
+        params.IsAutoRaid = true;
+        TestSupport::LogCapture::Instance().Clear();
+        const auto task = launch.client.SimulateAutoRaid(launch.One(), params, count);
+        EXPECT_TRUE(task.IsCompleted());
+        EXPECT_EQ(params.Seed, count > 0 ? 1000 + count - 1 : 4242);
+        return task.GetResult();
+    };
+    for (const std::int32_t count : {0, 2}) {
+        SCOPED_TRACE(count);
+        Launch launch(7);
+        const auto loot = simulate(launch, count);
+        ASSERT_TRUE(loot.has_value());
+        EXPECT_EQ(launch.client.WorldRaid(), nullptr);
+        const auto& info = *launch.Replica().RaidInfo();
+        EXPECT_TRUE(info.WasRaid());
+        EXPECT_EQ(info.RaidPending(), launch.One());
+        EXPECT_EQ(AsMap(info.RaidItems()), AsMap(*loot));
+        // The dungeon's most energy per raid, paid once the raids are over.
+        EXPECT_EQ(launch.Replica().Energy(), 7 - launch.One()->EnergyCostMax * count);
+        for (const auto& line : TestSupport::LogCapture::Instance().Lines())
+            EXPECT_GT(line.level, Core::ELogLevel::Warning) << line.content;
+        if (count == 0) {
+            EXPECT_EQ(loot->Count(), 0);
+        }
+        // The same first seed plays the same raids.
+        Launch again(7);
+        const auto replay = simulate(again, count);
+        ASSERT_TRUE(replay.has_value());
+        EXPECT_EQ(AsMap(*replay), AsMap(*loot));
+    }
+
+    Launch poor(4);
+    EXPECT_FALSE(simulate(poor, 1).has_value());
+    EXPECT_EQ(poor.Replica().Energy(), 4);
+    EXPECT_FALSE(poor.Replica().RaidInfo()->WasRaid());
+
+    auto params = poor.Params();
+    EXPECT_TRUE(poor.client.SimulateAutoRaid(poor.One(), params, -1).IsFaulted());
+}
+
+// Over the sample content pack the sweep meets real rooms: the raids bring loot home, and the
+// finish of the automatic raid credits it to the village.
+TEST(LocalMetaClientRaid, AutomaticRaidsOfTheSampleContentBringTheirLootHome)
+{
+    Platform::Configs::DataAssetReader reader;
+    for (const char* file : {"Raid/Config.asset", "Meta/Config.asset"})
+        reader.AddDocument(Sys::File::ReadAllText(std::string(VM_SOURCE_DIR) + "/content/" + file), file);
+    std::shared_ptr<StaticDataRoot> data;
+    for (const auto& asset : reader.Load())
+        if (auto found = std::dynamic_pointer_cast<StaticDataRoot>(asset))
+            data = found;
+    ASSERT_NE(data, nullptr);
+    const auto managers = Meta::Resources::StaticDataManagers::Create(data);
+    const auto& meta = *managers.Meta->Root();
+    ASSERT_FALSE(meta.AllActs.empty());
+    const auto dungeon = meta.AllActs[0]->Entry;
+    auto world = LocalMetaClient::CreateProfile("user", 7, managers);
+    Launch::WithEnergy(world, 50);
+    LocalMetaClient client(world, managers, true, Launch::Debugging());
+
+    Meta::CreateRaidParams params;
+    params.Hero = meta.AllHeroes[0];
+    params.IsAutoRaid = true;
+    TestSupport::LogCapture::Instance().Clear();
+    const auto loot = client.SimulateAutoRaid(dungeon, params, 3).GetResult();
+    ASSERT_TRUE(loot.has_value());
+    for (const auto& line : TestSupport::LogCapture::Instance().Lines())
+        EXPECT_GT(line.level, Core::ELogLevel::Warning) << line.content;
+    std::int32_t silver = 0;
+    ASSERT_TRUE(loot->TryGetValue(CurrencyEntry(ECurrency::Silver), silver)) << ::testing::PrintToString(AsMap(*loot));
+    EXPECT_GT(silver, 0);
+
+    const auto& root = *client.WorldMeta().Root();
+    const std::int32_t before = root.Silver();
+    ASSERT_TRUE(client.FinishAutoRaid(EDungeonKind::Regular, root.RaidInfo()->RaidId(), 0, *loot).GetResult());
+    // A finished automatic raid is a full run: the act dungeon's stars pay on top of the loot.
+    EXPECT_GT(root.Silver(), before + silver);
+    EXPECT_EQ(client.WorldRaid(), nullptr);
 }

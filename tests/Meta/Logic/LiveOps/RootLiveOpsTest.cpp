@@ -91,6 +91,10 @@ TEST(RootLiveOps, CommandsReachTheMode)
     toggle->Info.Version = 4;
     EXPECT_TRUE(village.Send(toggle));
     EXPECT_EQ(mode->SeasonInfo(), toggle->Info);
+    // The root's views are copies, one per mode: the other modes keep their own seasons.
+    EXPECT_EQ(village.Root().DailyDungeonSeasonInfo(), toggle->Info);
+    EXPECT_EQ(village.Root().ShardHuntSeasonInfo(), Meta::LiveOpsMode::SeasonInfoBrief{});
+    EXPECT_EQ(village.Root().PvpArenaSeasonInfo().State, Meta::LiveOpsMode::ESeasonState::Disabled);
     for (const auto kind : {EDungeonKind::Regular}) {
         toggle->Kind = kind;
         EXPECT_FALSE(village.Send(toggle)) << static_cast<int>(kind);
