@@ -348,6 +348,8 @@ TEST(LocalMetaClientRaid, AutomaticRaidsOfTheSampleContentBringTheirLootHome)
         if (auto found = std::dynamic_pointer_cast<StaticDataRoot>(asset))
             data = found;
     ASSERT_NE(data, nullptr);
+    // Cuts the circles of the pack's prices when the test ends.
+    const MetaTest::LoadedData loaded(data);
     const auto managers = Meta::Resources::StaticDataManagers::Create(data);
     const auto& meta = *managers.Meta->Root();
     ASSERT_FALSE(meta.AllActs.empty());
