@@ -253,11 +253,12 @@ void Serializer::WriteProtected(const Sys::TypeInfo* type, const void* value, bo
 
 // ---- descriptors and value forms ----
 
-void Serializer::ElementTypeOf(const Sys::TypeInfo* type, TypeInfoCode& code, std::uint32_t& crc)
+Serializer::ElementTypeEntry Serializer::ElementTypeOf(const Sys::TypeInfo* type)
 {
+    ElementTypeEntry entry{TypeInfoCode::Empty, 0, ReferenceForm::None};
     if (!type) {
-        SerializationUtils::GetElementType(type, _getCrcByTypeFunc, code, crc);
-        return;
+        SerializationUtils::GetElementType(type, _getCrcByTypeFunc, entry.Code, entry.Crc);
+        return entry;
     }
     ElementTypeSlot& slot =
         _elementTypeSlots[(reinterpret_cast<std::uintptr_t>(type) >> 4) % ElementTypeSlots];
@@ -266,13 +267,23 @@ void Serializer::ElementTypeOf(const Sys::TypeInfo* type, TypeInfoCode& code, st
         if (found != _elementTypes.end()) {
             slot = {type, found->second};
         } else {
-            SerializationUtils::GetElementType(type, _getCrcByTypeFunc, code, crc);
-            slot = {type, ElementTypeEntry{code, crc}};
-            _elementTypes.emplace(type, slot.Entry);
+            SerializationUtils::GetElementType(type, _getCrcByTypeFunc, entry.Code, entry.Crc);
+            if (entry.Code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && Detail::IsWorldObjectType(*type))
+                entry.Form = ReferenceForm::WorldObject;
+            else if (KindOf(entry.Code) == TypeInfoCode::Resource || KindOf(entry.Code) == TypeInfoCode::ResourceSuccessor)
+                entry.Form = ReferenceForm::Resource;
+            slot = {type, entry};
+            _elementTypes.emplace(type, entry);
         }
     }
-    code = slot.Entry.Code;
-    crc = slot.Entry.Crc;
+    return slot.Entry;
+}
+
+void Serializer::ElementTypeOf(const Sys::TypeInfo* type, TypeInfoCode& code, std::uint32_t& crc)
+{
+    const ElementTypeEntry entry = ElementTypeOf(type);
+    code = entry.Code;
+    crc = entry.Crc;
 }
 
 const FieldsInfo* Serializer::FieldsOf(const Sys::TypeInfo& type)
@@ -287,13 +298,13 @@ const FieldsInfo* Serializer::FieldsOf(const Sys::TypeInfo& type)
     return info;
 }
 
-TypeInfoCode Serializer::WriteElementType(const Sys::TypeInfo* type)
+TypeInfoCode Serializer::WriteElementType(const Sys::TypeInfo* type) { return WriteElementTypeEntry(type).Code; }
+
+Serializer::ElementTypeEntry Serializer::WriteElementTypeEntry(const Sys::TypeInfo* type)
 {
-    TypeInfoCode code;
-    std::uint32_t crc;
-    ElementTypeOf(type, code, crc);
-    WriteDescriptor(code, crc);
-    return code;
+    const ElementTypeEntry entry = ElementTypeOf(type);
+    WriteDescriptor(entry.Code, entry.Crc);
+    return entry;
 }
 
 void Serializer::WriteDescriptor(TypeInfoCode code, std::uint32_t crc)
@@ -459,21 +470,39 @@ void Serializer::WriteScalarValue(TypeInfoCode code, const void* value, bool use
 
 // ---- containers ----
 
-void Serializer::WriteHeld(TypeInfoCode code, const Sys::StorageOps& ops, const void* element, bool useFullPrecision)
+bool Serializer::WriteHeldReference(ReferenceForm form, const Sys::StorageOps& ops, const void* storage,
+                                    std::shared_ptr<Sys::Object>& keep)
+{
+    // The value's own form would count one more level of nesting.
+    if (_depth >= MaxNestingDepth)
+        return false;
+    if (form == ReferenceForm::WorldObject)
+        Write(Detail::WorldObjectIn(ops, storage, keep));
+    else
+        Write(Detail::ResourceIn(ops, storage, keep));
+    return true;
+}
+
+void Serializer::WriteHeld(const ElementTypeEntry& element, const Sys::StorageOps& ops, const void* storage,
+                           bool useFullPrecision)
 {
     if (ops.storage == Sys::FieldStorage::Value) {
-        WriteValue(code, &ops.type(), element, useFullPrecision, true);
+        WriteValue(element.Code, &ops.type(), storage, useFullPrecision, true);
         return;
     }
     Detail::HeldValue value;
-    Detail::ReadHeld(ops, element, value);
-    SerializationUtils::CheckRecordOfElementType(code, value.Type, ops.type());
-    WriteValue(code, value.Type, value.Data, useFullPrecision, true);
+    if (element.Form != ReferenceForm::None && ops.storage != Sys::FieldStorage::Boxed &&
+        WriteHeldReference(element.Form, ops, storage, value.Keep))
+        return;
+    Detail::ReadHeld(ops, storage, value);
+    SerializationUtils::CheckRecordOfElementType(element.Code, value.Type, ops.type());
+    WriteValue(element.Code, value.Type, value.Data, useFullPrecision, true);
 }
 
-void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* container, TypeInfoCode code,
+void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* container, const ElementTypeEntry& element,
                                bool useFullPrecision)
 {
+    const TypeInfoCode code = element.Code;
     if (WriteScalarElements(c, container, code, useFullPrecision))
         return;
     switch (KindOf(code)) {
@@ -484,7 +513,13 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
     default: ThrowUnsupportedCode(code);
     }
     const Sys::StorageOps& ops = c.Element();
-    c.ForEach(container, [&](const void* element) { WriteHeld(code, ops, element, useFullPrecision); });
+    if (element.Form != ReferenceForm::None && _depth < MaxNestingDepth &&
+        (ops.storage == Sys::FieldStorage::Shared || ops.storage == Sys::FieldStorage::Weak)) {
+        std::shared_ptr<Sys::Object> keep;
+        c.ForEach(container, [&](const void* e) { WriteHeldReference(element.Form, ops, e, keep); });
+        return;
+    }
+    c.ForEach(container, [&](const void* e) { WriteHeld(element, ops, e, useFullPrecision); });
 }
 
 // Scalar elements are written straight from their storage, one typed loop per container.
@@ -502,40 +537,38 @@ void Serializer::WriteList(const void* list, const Sys::TypeInfo& listType, bool
     const Sys::ContainerInfo& c = ContainerOf(listType, Sys::ContainerKind::List);
     const std::int32_t count = c.Count(list);
     Write(count);
-    const TypeInfoCode code = WriteElementType(&c.ElementType());
+    const ElementTypeEntry element = WriteElementTypeEntry(&c.ElementType());
     if (count != 0)
-        WriteElements(c, list, code, useFullPrecision);
+        WriteElements(c, list, element, useFullPrecision);
 }
 
 void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)
 {
     const Sys::ContainerInfo& c = ContainerOf(arrayType, Sys::ContainerKind::Array);
-    const Sys::TypeInfo& element = c.ElementType();
-    TypeInfoCode code;
-    std::uint32_t crc;
-    ElementTypeOf(&element, code, crc);
-    if (code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && !Detail::IsWorldObjectType(element) &&
-        Detail::ProtectedKindOf(element) == Detail::ProtectedKind::None)
+    const Sys::TypeInfo& type = c.ElementType();
+    const ElementTypeEntry element = ElementTypeOf(&type);
+    if (element.Code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) &&
+        element.Form != ReferenceForm::WorldObject && Detail::ProtectedKindOf(type) == Detail::ProtectedKind::None)
         throw Sys::NotImplementedException("Arrays of this element type are not supported (type=" +
-                                          element.FullName() + ")");
+                                          type.FullName() + ")");
     const std::int32_t count = c.Count(array);
     Write(count);
-    WriteElementType(&element);
+    WriteDescriptor(element.Code, element.Crc);
     if (count != 0)
-        WriteElements(c, array, code, useFullPrecision);
+        WriteElements(c, array, element, useFullPrecision);
 }
 
 void Serializer::WriteDictionary(const void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision)
 {
     const Sys::ContainerInfo& c = ContainerOf(dictionaryType, Sys::ContainerKind::Dictionary);
     Write(c.Count(dictionary));
-    const TypeInfoCode keyCode = WriteElementType(&c.KeyType());
-    const TypeInfoCode valueCode = WriteElementType(&c.ValueType());
+    const ElementTypeEntry keyElement = WriteElementTypeEntry(&c.KeyType());
+    const ElementTypeEntry valueElement = WriteElementTypeEntry(&c.ValueType());
     const Sys::StorageOps& keyOps = c.Key();
     const Sys::StorageOps& valueOps = c.Value();
     c.ForEachEntry(dictionary, [&](const void* key, const void* value) {
-        WriteHeld(keyCode, keyOps, key, useFullPrecision);
-        WriteHeld(valueCode, valueOps, value, useFullPrecision);
+        WriteHeld(keyElement, keyOps, key, useFullPrecision);
+        WriteHeld(valueElement, valueOps, value, useFullPrecision);
     });
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -134,11 +135,27 @@ public:
     void WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision) override;
 
 private:
+    // What a reference to a type is written as when every instance of the type is a world object
+    // (its id) or a data asset (its GUID): then an element held by reference is read in place,
+    // without looking up its exact type.
+    enum class ReferenceForm : std::uint8_t { None, WorldObject, Resource };
+    struct ElementTypeEntry {
+        TypeInfoCode Code;
+        std::uint32_t Crc;
+        ReferenceForm Form;
+    };
+
     template <class T>
     void WriteLittleEndian(T value);
-    void WriteElements(const Sys::ContainerInfo& c, const void* container, TypeInfoCode code, bool useFullPrecision);
-    // One element, key or value of a container, of the given storage, in the form of `code`.
-    void WriteHeld(TypeInfoCode code, const Sys::StorageOps& ops, const void* element, bool useFullPrecision);
+    void WriteElements(const Sys::ContainerInfo& c, const void* container, const ElementTypeEntry& element,
+                       bool useFullPrecision);
+    // One element, key or value of a container, of the given storage, in the form of `element`.
+    void WriteHeld(const ElementTypeEntry& element, const Sys::StorageOps& ops, const void* storage,
+                   bool useFullPrecision);
+    // The same for a reference of a type of a reference form, when the form may stand in for the
+    // value's own (not nested too deeply); false, nothing written, when it may not.
+    bool WriteHeldReference(ReferenceForm form, const Sys::StorageOps& ops, const void* storage,
+                            std::shared_ptr<Sys::Object>& keep);
     bool WriteScalarElements(const Sys::ContainerInfo& c, const void* container, TypeInfoCode code, bool useFullPrecision);
     void WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const void* value, bool useFullPrecision,
                     bool positionHasType);
@@ -149,16 +166,15 @@ private:
     void WriteScalar(const T& value, bool useFullPrecision);
     // SerializationUtils::GetElementType with this writer's type ids, remembered per type: a type's
     // descriptor never changes, and a world writes the same few types over and over.
+    ElementTypeEntry ElementTypeOf(const Sys::TypeInfo* type);
     void ElementTypeOf(const Sys::TypeInfo* type, TypeInfoCode& code, std::uint32_t& crc);
+    // WriteElementType, answering the whole entry.
+    ElementTypeEntry WriteElementTypeEntry(const Sys::TypeInfo* type);
     // A type descriptor from its parts (ElementTypeOf's answer).
     void WriteDescriptor(TypeInfoCode code, std::uint32_t crc);
     // The registry's field table of a serializable type, remembered per type.
     const FieldsInfo* FieldsOf(const Sys::TypeInfo& type);
 
-    struct ElementTypeEntry {
-        TypeInfoCode Code;
-        std::uint32_t Crc;
-    };
     // In front of the map, the latest descriptors by a hash of their type: most lookups end here.
     struct ElementTypeSlot {
         const Sys::TypeInfo* Type = nullptr;
