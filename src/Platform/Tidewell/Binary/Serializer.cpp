@@ -253,30 +253,27 @@ void Serializer::WriteProtected(const Sys::TypeInfo* type, const void* value, bo
 
 // ---- descriptors and value forms ----
 
-Serializer::ElementTypeEntry Serializer::ElementTypeOf(const Sys::TypeInfo* type)
+Serializer::ElementTypeEntry Serializer::ElementTypeMiss(const Sys::TypeInfo* type)
 {
     ElementTypeEntry entry{TypeInfoCode::Empty, 0, ReferenceForm::None};
     if (!type) {
         SerializationUtils::GetElementType(type, _getCrcByTypeFunc, entry.Code, entry.Crc);
         return entry;
     }
-    ElementTypeSlot& slot =
-        _elementTypeSlots[(reinterpret_cast<std::uintptr_t>(type) >> 4) % ElementTypeSlots];
-    if (slot.Type != type) {
-        const auto found = _elementTypes.find(type);
-        if (found != _elementTypes.end()) {
-            slot = {type, found->second};
-        } else {
-            SerializationUtils::GetElementType(type, _getCrcByTypeFunc, entry.Code, entry.Crc);
-            if (entry.Code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && Detail::IsWorldObjectType(*type))
-                entry.Form = ReferenceForm::WorldObject;
-            else if (KindOf(entry.Code) == TypeInfoCode::Resource || KindOf(entry.Code) == TypeInfoCode::ResourceSuccessor)
-                entry.Form = ReferenceForm::Resource;
-            slot = {type, entry};
-            _elementTypes.emplace(type, entry);
-        }
+    ElementTypeSlot& slot = _elementTypeSlots[SlotOf(type)];
+    const auto found = _elementTypes.find(type);
+    if (found != _elementTypes.end()) {
+        slot = {type, found->second};
+        return slot.Entry;
     }
-    return slot.Entry;
+    SerializationUtils::GetElementType(type, _getCrcByTypeFunc, entry.Code, entry.Crc);
+    if (entry.Code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && Detail::IsWorldObjectType(*type))
+        entry.Form = ReferenceForm::WorldObject;
+    else if (KindOf(entry.Code) == TypeInfoCode::Resource || KindOf(entry.Code) == TypeInfoCode::ResourceSuccessor)
+        entry.Form = ReferenceForm::Resource;
+    slot = {type, entry};
+    _elementTypes.emplace(type, entry);
+    return entry;
 }
 
 void Serializer::ElementTypeOf(const Sys::TypeInfo* type, TypeInfoCode& code, std::uint32_t& crc)
@@ -286,15 +283,12 @@ void Serializer::ElementTypeOf(const Sys::TypeInfo* type, TypeInfoCode& code, st
     crc = entry.Crc;
 }
 
-const FieldsInfo* Serializer::FieldsOf(const Sys::TypeInfo& type)
+const FieldsInfo* Serializer::FieldsMiss(const Sys::TypeInfo& type)
 {
-    FieldsSlot& slot = _fieldsSlots[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % ElementTypeSlots];
-    if (slot.Type == &type)
-        return slot.Fields;
     const FieldsInfo* info = _getFieldsFunc ? _getFieldsFunc(type) : nullptr;
     // A type without a table may still get one: only tables are remembered.
     if (info)
-        slot = {&type, info};
+        _fieldsSlots[SlotOf(&type)] = {&type, info};
     return info;
 }
 

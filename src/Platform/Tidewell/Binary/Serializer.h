@@ -166,14 +166,29 @@ private:
     void WriteScalar(const T& value, bool useFullPrecision);
     // SerializationUtils::GetElementType with this writer's type ids, remembered per type: a type's
     // descriptor never changes, and a world writes the same few types over and over.
-    ElementTypeEntry ElementTypeOf(const Sys::TypeInfo* type);
+    ElementTypeEntry ElementTypeOf(const Sys::TypeInfo* type)
+    {
+        const ElementTypeSlot& slot = _elementTypeSlots[SlotOf(type)];
+        return type && slot.Type == type ? slot.Entry : ElementTypeMiss(type);
+    }
+    // ElementTypeOf for a type its slot does not hold (or no type).
+    ElementTypeEntry ElementTypeMiss(const Sys::TypeInfo* type);
     void ElementTypeOf(const Sys::TypeInfo* type, TypeInfoCode& code, std::uint32_t& crc);
     // WriteElementType, answering the whole entry.
     ElementTypeEntry WriteElementTypeEntry(const Sys::TypeInfo* type);
     // A type descriptor from its parts (ElementTypeOf's answer).
     void WriteDescriptor(TypeInfoCode code, std::uint32_t crc);
     // The registry's field table of a serializable type, remembered per type.
-    const FieldsInfo* FieldsOf(const Sys::TypeInfo& type);
+    const FieldsInfo* FieldsOf(const Sys::TypeInfo& type)
+    {
+        const FieldsSlot& slot = _fieldsSlots[SlotOf(&type)];
+        return slot.Type == &type ? slot.Fields : FieldsMiss(type);
+    }
+    const FieldsInfo* FieldsMiss(const Sys::TypeInfo& type);
+    static std::size_t SlotOf(const Sys::TypeInfo* type) noexcept
+    {
+        return (reinterpret_cast<std::uintptr_t>(type) >> 4) % ElementTypeSlots;
+    }
 
     // In front of the map, the latest descriptors by a hash of their type: most lookups end here.
     struct ElementTypeSlot {
