@@ -207,13 +207,17 @@ void Serializer::Write(const Sys::Guid& value) { WriteBytesRaw(value.ToByteArray
 
 void Serializer::Write(const Resource* value)
 {
-    if (!value) {
-        WriteBytesRaw(GuidBufferNull);
-        return;
-    }
-    std::uint8_t bytes[16];
-    Detail::GuidBytesOf(*value, bytes);
-    WriteBytesRaw(bytes);
+    // Assets are named on every write of every object that refers to one: the GUID goes straight
+    // into the buffer, past its end nothing is written.
+    constexpr std::size_t size = GuidBufferNull.size();
+    const auto at = static_cast<std::size_t>(_position);
+    if (_buffer.size() < size || at > _buffer.size() - size)
+        throw Sys::IndexOutOfRangeException();
+    std::uint8_t bytes[size] = {};
+    if (value)
+        Detail::GuidBytesOf(*value, bytes);
+    std::memcpy(_buffer.data() + at, bytes, size);
+    _position += static_cast<std::int32_t>(size);
 }
 
 void Serializer::Write(const Sys::DateTime& value)
