@@ -115,7 +115,7 @@ std::int32_t Serializer::WriteBytesAsHalf(std::span<std::uint8_t> buffer, std::i
 }
 
 template <class T>
-void Serializer::WriteLittleEndian(T value)
+inline void Serializer::WriteLittleEndian(T value)
 {
     _position += FastBitConverter::WriteBytes(_buffer, _position, value);
 }
