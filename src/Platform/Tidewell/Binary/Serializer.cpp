@@ -319,7 +319,36 @@ void Serializer::WriteSerializable(const Sys::TypeInfo* type, const void* value,
         WriteValue(TypeInfoCode::Serializable, nullptr, nullptr, useFullPrecision, false);
         return;
     }
-    WriteBoxed(TypeInfoCode::Object, type, value, useFullPrecision);
+    // A present value of a serializable type is its descriptor, its presence byte and its fields:
+    // written here without the two generic levels (polymorphic value, then serializable value)
+    // that it passes through otherwise, and which it still counts for the nesting limit.
+    const ElementTypeEntry own = ElementTypeOf(type);
+    const FieldsInfo* info = value && KindOf(own.Code) == TypeInfoCode::Serializable &&
+                                     _depth + 2 <= MaxNestingDepth
+                                 ? FieldsOf(*type)
+                                 : nullptr;
+    if (!info) {
+        WriteBoxed(TypeInfoCode::Object, type, value, useFullPrecision);
+        return;
+    }
+    WriteDescriptor(own.Code, own.Crc);
+    struct Nesting {
+        std::int32_t& depth;
+        explicit Nesting(std::int32_t& d) : depth(d += 2) {}
+        ~Nesting() { depth -= 2; }
+    } nesting(_depth);
+    WritePresence(*info);
+    FieldsInfoBinaryExtensions::Serialize(*info, value, *this);
+}
+
+void Serializer::WritePresence(const FieldsInfo& info)
+{
+    if (!_supportDefaultReferenceValues)
+        return;
+    // Readers take 0 for no value, so a present value whose count ends in eight zero bits still
+    // needs a nonzero byte.
+    const auto presence = static_cast<std::uint8_t>(info.FieldsCount() & 0xFF);
+    Write(presence != 0 ? presence : std::uint8_t{0xFF});
 }
 
 void Serializer::WriteBoxed(TypeInfoCode code, const Sys::TypeInfo* type, const void* value, bool useFullPrecision)
@@ -407,12 +436,7 @@ void Serializer::WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const 
         if (!info)
             throw Sys::Exception("Get fields for serializable type returns null. Is type registered? (type=" +
                                 type->FullName() + ")");
-        if (_supportDefaultReferenceValues) {
-            // Readers take 0 for no value, so a present value whose count ends in eight zero bits
-            // still needs a nonzero byte.
-            const auto presence = static_cast<std::uint8_t>(info->FieldsCount() & 0xFF);
-            Write(presence != 0 ? presence : std::uint8_t{0xFF});
-        }
+        WritePresence(*info);
         FieldsInfoBinaryExtensions::Serialize(*info, value, *this);
         return;
     }

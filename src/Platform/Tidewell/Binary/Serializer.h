@@ -160,6 +160,8 @@ private:
     void WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const void* value, bool useFullPrecision,
                     bool positionHasType);
     void WriteScalarValue(TypeInfoCode code, const void* value, bool useFullPrecision);
+    // The byte in front of a present serializable value's fields, when absent values are carried.
+    void WritePresence(const FieldsInfo& info);
     // One value of a type of the kinds table: floats and the types made of them in the given
     // precision.
     template <class T>

@@ -373,3 +373,46 @@ TEST(BinarySerializableValues, CraftedNestingIsRefused)
         EXPECT_EQ(r.ReadSerializable(value, nullptr, true), levels < Deserializer::MaxNestingDepth) << levels;
     }
 }
+
+TEST(BinarySerializableValues, WritingCountsEveryLevelOfNesting)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Chain>());
+    auto chainOf = [](int links) {
+        std::shared_ptr<Chain> head;
+        for (int i = 0; i < links; ++i) {
+            auto link = Sys::MakeShared<Chain>();
+            link->Next = std::move(head);
+            head = std::move(link);
+        }
+        return head;
+    };
+    // Each link is a polymorphic value and a serializable value (two levels), and the end of the
+    // chain one more: 127 links fit the limit of 256, 128 do not.
+    ASSERT_EQ(Serializer::MaxNestingDepth, 256);
+    for (const int links : {1, 127, 128}) {
+        Serializer w = f.Writer();
+        w.EnsureCapacity(4096);
+        const auto head = chainOf(links);
+        if (links == 128) {
+            EXPECT_THROW(w.WriteSerializable(Sys::Box::From(head), true), Sys::InvalidOperationException);
+            continue;
+        }
+        w.WriteSerializable(Sys::Box::From(head), true);
+        Bytes expected;
+        for (int i = 0; i < links; ++i) {
+            const Bytes level = B({{0x02}, {0x28, 0x44, 0xa0, 0xbf}, {0x01}});
+            expected.insert(expected.end(), level.begin(), level.end());
+        }
+        expected.push_back(0x00); // no type
+        expected.push_back(0x00); // no value
+        EXPECT_EQ(Written(w), expected) << links;
+    }
+    // A chain that leads back to itself fails the write instead of the stack.
+    auto loop = Sys::MakeShared<Chain>();
+    loop->Next = loop;
+    Serializer w = f.Writer();
+    w.EnsureCapacity(4096);
+    EXPECT_THROW(w.WriteSerializable(Sys::Box::From(loop), true), Sys::InvalidOperationException);
+    loop->Next.reset();
+}
