@@ -41,11 +41,16 @@ TypeInfoCode ScalarKindOf(const Sys::TypeInfo& type, TypeInfoCode code) noexcept
     throw Sys::NotSupportedException(name.empty() ? std::to_string(static_cast<std::int32_t>(code)) : std::string(name));
 }
 
-const Sys::ContainerInfo& ContainerOf(const Sys::TypeInfo& type, Sys::ContainerKind kind)
+[[noreturn]] void ThrowNotContainer(const Sys::TypeInfo& type)
+{
+    throw Sys::InvalidCastException("Unable to cast object of type '" + type.FullName() + "' to a container.");
+}
+
+inline const Sys::ContainerInfo& ContainerOf(const Sys::TypeInfo& type, Sys::ContainerKind kind)
 {
     const Sys::ContainerInfo* c = type.Container();
     if (!c || c->Kind() != kind)
-        throw Sys::InvalidCastException("Unable to cast object of type '" + type.FullName() + "' to a container.");
+        ThrowNotContainer(type);
     return *c;
 }
 
@@ -259,9 +264,10 @@ void Serializer::WriteProtected(const Sys::TypeInfo* type, const void* value, bo
 
 Serializer::ElementTypeEntry Serializer::ElementTypeMiss(const Sys::TypeInfo* type)
 {
-    ElementTypeEntry entry{TypeInfoCode::Empty, 0, ReferenceForm::None};
+    ElementTypeEntry entry{};
     if (!type) {
         SerializationUtils::GetElementType(type, _getCrcByTypeFunc, entry.Code, entry.Crc);
+        EncodeDescriptor(entry);
         return entry;
     }
     ElementTypeSlot& slot = _elementTypeSlots[SlotOf(type)];
@@ -275,6 +281,7 @@ Serializer::ElementTypeEntry Serializer::ElementTypeMiss(const Sys::TypeInfo* ty
         entry.Form = ReferenceForm::WorldObject;
     else if (KindOf(entry.Code) == TypeInfoCode::Resource || KindOf(entry.Code) == TypeInfoCode::ResourceSuccessor)
         entry.Form = ReferenceForm::Resource;
+    EncodeDescriptor(entry);
     slot = {type, entry};
     _elementTypes.emplace(type, entry);
     return entry;
@@ -301,8 +308,16 @@ TypeInfoCode Serializer::WriteElementType(const Sys::TypeInfo* type) { return Wr
 Serializer::ElementTypeEntry Serializer::WriteElementTypeEntry(const Sys::TypeInfo* type)
 {
     const ElementTypeEntry entry = ElementTypeOf(type);
-    WriteDescriptor(entry.Code, entry.Crc);
+    WriteDescriptor(entry);
     return entry;
+}
+
+void Serializer::EncodeDescriptor(ElementTypeEntry& entry) noexcept
+{
+    entry.Descriptor[0] = ToByte(entry.Code);
+    entry.DescriptorSize = 1;
+    if (entry.Crc != 0 && SerializationUtils::CarriesCrc(entry.Code))
+        entry.DescriptorSize += static_cast<std::uint8_t>(FastBitConverter::WriteBytes(entry.Descriptor, 1, entry.Crc));
 }
 
 void Serializer::WriteDescriptor(TypeInfoCode code, std::uint32_t crc)
@@ -331,7 +346,7 @@ void Serializer::WriteSerializable(const Sys::TypeInfo* type, const void* value,
         WriteBoxed(TypeInfoCode::Object, type, value, useFullPrecision);
         return;
     }
-    WriteDescriptor(own.Code, own.Crc);
+    WriteDescriptor(own);
     struct Nesting {
         std::int32_t& depth;
         explicit Nesting(std::int32_t& d) : depth(d += 2) {}
@@ -411,16 +426,14 @@ void Serializer::WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const 
             return;
         }
         {
-            TypeInfoCode own;
-            std::uint32_t crc;
-            ElementTypeOf(type, own, crc);
+            const ElementTypeEntry own = ElementTypeOf(type);
             // The reader would take a plain Object descriptor for the root object type and find no
             // form for the value.
-            if (own == TypeInfoCode::Object)
+            if (own.Code == TypeInfoCode::Object)
                 throw Sys::NotSupportedException("Type can't be serialized as a polymorphic value (type=" +
                                                 type->FullName() + ")");
-            WriteDescriptor(own, crc);
-            WriteValue(own, type, value, useFullPrecision, false);
+            WriteDescriptor(own);
+            WriteValue(own.Code, type, value, useFullPrecision, false);
         }
         return;
     case TypeInfoCode::Serializable: {
@@ -575,7 +588,7 @@ void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, b
                                           type.FullName() + ")");
     const std::int32_t count = c.Count(array);
     Write(count);
-    WriteDescriptor(element.Code, element.Crc);
+    WriteDescriptor(element);
     if (count != 0)
         WriteElements(c, array, element, useFullPrecision);
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -140,9 +141,12 @@ private:
     // without looking up its exact type.
     enum class ReferenceForm : std::uint8_t { None, WorldObject, Resource };
     struct ElementTypeEntry {
-        TypeInfoCode Code;
-        std::uint32_t Crc;
-        ReferenceForm Form;
+        TypeInfoCode Code = TypeInfoCode::Empty;
+        std::uint32_t Crc = 0;
+        ReferenceForm Form = ReferenceForm::None;
+        // The descriptor's bytes: the code and, when it carries one, the type id.
+        std::uint8_t DescriptorSize = 0;
+        std::array<std::uint8_t, 5> Descriptor{};
     };
 
     template <class T>
@@ -180,6 +184,18 @@ private:
     ElementTypeEntry WriteElementTypeEntry(const Sys::TypeInfo* type);
     // A type descriptor from its parts (ElementTypeOf's answer).
     void WriteDescriptor(TypeInfoCode code, std::uint32_t crc);
+    // The same from its bytes; where they do not fit, from its parts, which fail as they do.
+    void WriteDescriptor(const ElementTypeEntry& entry)
+    {
+        const auto at = static_cast<std::size_t>(_position);
+        if (at > _buffer.size() || _buffer.size() - at < entry.DescriptorSize) {
+            WriteDescriptor(entry.Code, entry.Crc);
+            return;
+        }
+        std::memcpy(_buffer.data() + at, entry.Descriptor.data(), entry.DescriptorSize);
+        _position += entry.DescriptorSize;
+    }
+    static void EncodeDescriptor(ElementTypeEntry& entry) noexcept;
     // The registry's field table of a serializable type, remembered per type.
     const FieldsInfo* FieldsOf(const Sys::TypeInfo& type)
     {
