@@ -203,9 +203,12 @@ private:
         return slot.Type == &type ? slot.Fields : FieldsMiss(type);
     }
     const FieldsInfo* FieldsMiss(const Sys::TypeInfo& type);
+    // Type records are heap blocks of one size, so their addresses step by a stride that a plain
+    // modulo folds onto few slots; a multiplicative hash spreads them.
     static std::size_t SlotOf(const Sys::TypeInfo* type) noexcept
     {
-        return (reinterpret_cast<std::uintptr_t>(type) >> 4) % ElementTypeSlots;
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type));
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 40) % ElementTypeSlots;
     }
 
     // In front of the map, the latest descriptors by a hash of their type: most lookups end here.
@@ -213,7 +216,7 @@ private:
         const Sys::TypeInfo* Type = nullptr;
         ElementTypeEntry Entry{};
     };
-    static constexpr std::size_t ElementTypeSlots = 64;
+    static constexpr std::size_t ElementTypeSlots = 256;
     std::vector<std::uint8_t> _buffer;
     std::array<ElementTypeSlot, ElementTypeSlots> _elementTypeSlots{};
     // The field tables of serializable values, likewise (a table, once there, stays).
