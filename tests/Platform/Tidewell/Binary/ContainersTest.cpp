@@ -416,3 +416,92 @@ TEST(BinarySerializableValues, WritingCountsEveryLevelOfNesting)
     EXPECT_THROW(w.WriteSerializable(Sys::Box::From(loop), true), Sys::InvalidOperationException);
     loop->Next.reset();
 }
+
+// Every element of a container of references is written as the reference alone would be: the
+// object's id (0 for none, for an expired weak reference and for one the writer's filter refuses)
+// or the asset's GUID (zeros for none and for a destroyed asset), after the count and descriptor
+// of the element type.
+TEST(BinaryContainers, ReferenceElementsAreWrittenAsTheReferenceItself)
+{
+    Fixture f;
+    auto unit = f.Object<Unit>(7);
+    auto other = f.Object<Unit>(9);
+    std::weak_ptr<Unit> expired;
+    expired = Tidewell::MakeObject<Unit>(Sys::Blank{});
+    auto card = f.Asset(Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff"));
+    auto destroyed = f.Asset(Sys::Guid::Parse("ffffffff-4455-6677-8899-aabbccddeeff"));
+    destroyed->Destroy();
+    const Platform::Logic::Resources::Resource* noAsset = nullptr;
+    const Tidewell::WorldObject* noObject = nullptr;
+
+    // What the writer writes for the references one by one, after what it writes for no elements.
+    auto expect = [&](const auto& empty, const Sys::TypeInfo& type, auto write) {
+        Serializer w = f.Writer();
+        if (type.Container()->Kind() == Sys::ContainerKind::Array)
+            w.WriteArray(&empty, type, true);
+        else
+            w.WriteList(&empty, type, true);
+        Bytes bytes = Written(w);
+        w.Reset();
+        write(w);
+        const Bytes elements = Written(w);
+        bytes.insert(bytes.end(), elements.begin(), elements.end());
+        return bytes;
+    };
+    auto written = [&](const auto& container, bool refuseOther = false) {
+        using C = std::decay_t<decltype(container)>;
+        Serializer w = f.Writer();
+        if (refuseOther)
+            w.SetReferenceFilter([&](const Tidewell::WorldObject& obj) { return &obj != other.get(); });
+        if (TypeOf<C>().Container()->Kind() == Sys::ContainerKind::Array)
+            w.WriteArray(&container, TypeOf<C>(), true);
+        else
+            w.WriteList(&container, TypeOf<C>(), true);
+        return Written(w);
+    };
+    auto withCount = [](Bytes bytes, std::uint8_t count) {
+        bytes[0] = count;
+        return bytes;
+    };
+
+    const std::vector<std::weak_ptr<Unit>> weak{unit, expired, std::weak_ptr<Unit>()};
+    EXPECT_EQ(written(weak), withCount(expect(std::vector<std::weak_ptr<Unit>>{}, TypeOf<std::vector<std::weak_ptr<Unit>>>(),
+                                              [&](Serializer& w) {
+                                                  w.Write(unit.get());
+                                                  w.Write(noObject);
+                                                  w.Write(noObject);
+                                              }),
+                                       3));
+    const Sys::Array<std::shared_ptr<Unit>> strong{other, unit};
+    const Bytes strongBytes = written(strong, true);
+    EXPECT_EQ(strongBytes, withCount(expect(Sys::Array<std::shared_ptr<Unit>>{}, TypeOf<Sys::Array<std::shared_ptr<Unit>>>(),
+                                            [&](Serializer& w) {
+                                                w.Write(noObject); // refused by the filter
+                                                w.Write(unit.get());
+                                            }),
+                                     2));
+    const std::vector<std::shared_ptr<Card>> assets{card, destroyed, nullptr};
+    EXPECT_EQ(written(assets), withCount(expect(std::vector<std::shared_ptr<Card>>{}, TypeOf<std::vector<std::shared_ptr<Card>>>(),
+                                                [&](Serializer& w) {
+                                                    w.Write(card.get());
+                                                    w.Write(noAsset);
+                                                    w.Write(noAsset);
+                                                }),
+                                         3));
+
+    // A dictionary's keys and values the same way.
+    Sys::Dictionary<std::int32_t, std::shared_ptr<Card>> byRank;
+    byRank.Add(1, card);
+    byRank.Add(2, nullptr);
+    Serializer w = f.Writer();
+    w.WriteDictionary(&byRank, TypeOf<decltype(byRank)>(), true);
+    Serializer one = f.Writer();
+    one.Write(std::int32_t{1});
+    one.Write(card.get());
+    one.Write(std::int32_t{2});
+    one.Write(noAsset);
+    const Bytes entries = Written(one);
+    const Bytes all = Written(w);
+    ASSERT_GT(all.size(), entries.size());
+    EXPECT_EQ(Bytes(all.end() - static_cast<std::ptrdiff_t>(entries.size()), all.end()), entries);
+}
