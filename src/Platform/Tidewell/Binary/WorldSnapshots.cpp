@@ -30,7 +30,11 @@ WorldObjectSnapshot& WorldSnapshots::Add(std::uint32_t objId, const FieldsInfo* 
     }
     WorldObjectSnapshot& entry = _pool[index];
     entry.Set(objId, info, index);
-    _active.insert(_active.begin() + static_cast<std::ptrdiff_t>(LowerBound(objId)), index);
+    // Ids are handed out in ascending order, so a new entry nearly always goes last.
+    if (_active.empty() || _pool[_active.back()].Id() < objId)
+        _active.push_back(index);
+    else
+        _active.insert(_active.begin() + static_cast<std::ptrdiff_t>(LowerBound(objId)), index);
     return entry;
 }
 
