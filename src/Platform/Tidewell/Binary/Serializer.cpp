@@ -41,6 +41,19 @@ TypeInfoCode ScalarKindOf(const Sys::TypeInfo& type, TypeInfoCode code) noexcept
     throw Sys::NotSupportedException(name.empty() ? std::to_string(static_cast<std::int32_t>(code)) : std::string(name));
 }
 
+// Counts levels of nesting for as long as a value is being written.
+class Nesting {
+public:
+    Nesting(std::int32_t& depth, std::int32_t levels) : _depth(depth), _levels(levels) { _depth += levels; }
+    ~Nesting() { _depth -= _levels; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+private:
+    std::int32_t& _depth;
+    std::int32_t _levels;
+};
+
 [[noreturn]] void ThrowNotContainer(const Sys::TypeInfo& type)
 {
     throw Sys::InvalidCastException("Unable to cast object of type '" + type.FullName() + "' to a container.");
@@ -347,11 +360,7 @@ void Serializer::WriteSerializable(const Sys::TypeInfo* type, const void* value,
         return;
     }
     WriteDescriptor(own);
-    struct Nesting {
-        std::int32_t& depth;
-        explicit Nesting(std::int32_t& d) : depth(d += 2) {}
-        ~Nesting() { depth -= 2; }
-    } nesting(_depth);
+    const Nesting nesting(_depth, 2);
     WritePresence(*info);
     FieldsInfoBinaryExtensions::Serialize(*info, value, *this);
 }
@@ -376,11 +385,7 @@ void Serializer::WriteBoxed(TypeInfoCode code, const Sys::TypeInfo* type, const 
 void Serializer::WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const void* value, bool useFullPrecision,
                             bool positionHasType)
 {
-    struct Nesting {
-        std::int32_t& depth;
-        explicit Nesting(std::int32_t& d) : depth(++d) {}
-        ~Nesting() { --depth; }
-    } nesting(_depth);
+    const Nesting nesting(_depth, 1);
     if (_depth > MaxNestingDepth)
         throw Sys::InvalidOperationException("Values nest too deeply to be serialized (type=" +
                                             (type ? type->FullName() : std::string()) + ")");
@@ -548,13 +553,42 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
     default: ThrowUnsupportedCode(code);
     }
     const Sys::StorageOps& ops = c.Element();
-    if (element.Form != ReferenceForm::None && _depth < MaxNestingDepth &&
-        (ops.storage == Sys::FieldStorage::Shared || ops.storage == Sys::FieldStorage::Weak)) {
+    const bool isReference = ops.storage == Sys::FieldStorage::Shared || ops.storage == Sys::FieldStorage::Weak;
+    if (element.Form != ReferenceForm::None && _depth < MaxNestingDepth && isReference) {
         std::shared_ptr<Sys::Object> keep;
         c.ForEach(container, [&](const void* e) { WriteHeldReference(element.Form, ops, e, keep); });
         return;
     }
+    // Values of the declared serializable type itself: their presence byte and fields, one level
+    // deeper. Anything else (no value, another type, a boxed value) takes the generic path.
+    const FieldsInfo* info = KindOf(code) == TypeInfoCode::Serializable && _depth < MaxNestingDepth &&
+                                     (isReference || ops.storage == Sys::FieldStorage::Value)
+                                 ? FieldsOf(ops.type())
+                                 : nullptr;
+    if (info && !isReference) {
+        c.ForEach(container, [&](const void* e) { WriteSerializableElement(*info, e); });
+        return;
+    }
+    if (info) {
+        const Sys::TypeInfo& declared = ops.type();
+        std::shared_ptr<Sys::Object> keep;
+        c.ForEach(container, [&](const void* e) {
+            Sys::Object* object = ops.peek(e, keep);
+            if (object && &object->GetType() == &declared)
+                WriteSerializableElement(*info, declared.FromObject(object));
+            else
+                WriteHeld(element, ops, e, useFullPrecision);
+        });
+        return;
+    }
     c.ForEach(container, [&](const void* e) { WriteHeld(element, ops, e, useFullPrecision); });
+}
+
+void Serializer::WriteSerializableElement(const FieldsInfo& info, const void* value)
+{
+    const Nesting nesting(_depth, 1);
+    WritePresence(info);
+    FieldsInfoBinaryExtensions::Serialize(info, value, *this);
 }
 
 // Scalar elements are written straight from their storage, one typed loop per container.

@@ -166,6 +166,9 @@ private:
     void WriteScalarValue(TypeInfoCode code, const void* value, bool useFullPrecision);
     // The byte in front of a present serializable value's fields, when absent values are carried.
     void WritePresence(const FieldsInfo& info);
+    // A present container element of exactly the type of `info`, one level deeper than the
+    // container (the caller has checked the nesting limit).
+    void WriteSerializableElement(const FieldsInfo& info, const void* value);
     // One value of a type of the kinds table: floats and the types made of them in the given
     // precision.
     template <class T>

@@ -505,3 +505,25 @@ TEST(BinaryContainers, ReferenceElementsAreWrittenAsTheReferenceItself)
     ASSERT_GT(all.size(), entries.size());
     EXPECT_EQ(Bytes(all.end() - static_cast<std::ptrdiff_t>(entries.size()), all.end()), entries);
 }
+
+// An element of a serializable type is its presence byte and fields, whether it is held by value
+// or by reference; a reference to a subclass has no form as such an element.
+TEST(BinaryContainers, SerializableElementsOfTheDeclaredTypeOnly)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Note>());
+    f.registry->RegisterSimpleType(TypeOf<LongNote>());
+    f.registry->RegisterSimpleType(TypeOf<Point>());
+    auto note = Sys::MakeShared<Note>();
+    note->Text = "hi";
+    note->Level = 3;
+    const std::initializer_list<int> kNote = {0x1c, 0x2a, 0x69, 0xb6}; // "BinaryTest.Note"
+    EXPECT_EQ(WriteList(f, std::vector<std::shared_ptr<Note>>{note, nullptr, note}),
+              B({{3, 0, 0, 0}, {0x02}, kNote, {0x02, 2, 0, 0x68, 0x69, 3, 0, 0, 0}, {0x00},
+                 {0x02, 2, 0, 0x68, 0x69, 3, 0, 0, 0}}));
+    EXPECT_EQ(WriteList(f, std::vector<Point>{Point{4, 1.0f}}, false),
+              B({{1, 0, 0, 0}, {0x02}, kPoint, {0x02, 4, 0, 0, 0, 0x00, 0x3C}}));
+
+    auto longNote = Sys::MakeShared<LongNote>();
+    EXPECT_THROW(WriteList(f, std::vector<std::shared_ptr<Note>>{note, longNote}), Sys::NotSupportedException);
+}
