@@ -434,60 +434,47 @@ TEST(BinaryContainers, ReferenceElementsAreWrittenAsTheReferenceItself)
     const Platform::Logic::Resources::Resource* noAsset = nullptr;
     const Tidewell::WorldObject* noObject = nullptr;
 
-    // What the writer writes for the references one by one, after what it writes for no elements.
-    auto expect = [&](const auto& empty, const Sys::TypeInfo& type, auto write) {
-        Serializer w = f.Writer();
+    auto writeContainer = [](Serializer& w, const auto& container) {
+        const Sys::TypeInfo& type = TypeOf<std::decay_t<decltype(container)>>();
         if (type.Container()->Kind() == Sys::ContainerKind::Array)
-            w.WriteArray(&empty, type, true);
+            w.WriteArray(&container, type, true);
         else
-            w.WriteList(&empty, type, true);
-        Bytes bytes = Written(w);
-        w.Reset();
-        write(w);
-        const Bytes elements = Written(w);
-        bytes.insert(bytes.end(), elements.begin(), elements.end());
-        return bytes;
+            w.WriteList(&container, type, true);
     };
-    auto written = [&](const auto& container, bool refuseOther = false) {
-        using C = std::decay_t<decltype(container)>;
+    // The container's bytes against the count and descriptor of an empty one of its type followed
+    // by what `write` writes for its references one by one.
+    auto check = [&](const auto& container, std::uint8_t count, auto write, bool refuseOther = false) {
         Serializer w = f.Writer();
         if (refuseOther)
             w.SetReferenceFilter([&](const Tidewell::WorldObject& obj) { return &obj != other.get(); });
-        if (TypeOf<C>().Container()->Kind() == Sys::ContainerKind::Array)
-            w.WriteArray(&container, TypeOf<C>(), true);
-        else
-            w.WriteList(&container, TypeOf<C>(), true);
-        return Written(w);
-    };
-    auto withCount = [](Bytes bytes, std::uint8_t count) {
-        bytes[0] = count;
-        return bytes;
+        writeContainer(w, std::decay_t<decltype(container)>{});
+        Bytes expected = Written(w);
+        expected[0] = count;
+        w.Reset();
+        write(w);
+        const Bytes elements = Written(w);
+        expected.insert(expected.end(), elements.begin(), elements.end());
+        w.Reset();
+        writeContainer(w, container);
+        EXPECT_EQ(Written(w), expected) << TypeOf<std::decay_t<decltype(container)>>().FullName();
     };
 
-    const std::vector<std::weak_ptr<Unit>> weak{unit, expired, std::weak_ptr<Unit>()};
-    EXPECT_EQ(written(weak), withCount(expect(std::vector<std::weak_ptr<Unit>>{}, TypeOf<std::vector<std::weak_ptr<Unit>>>(),
-                                              [&](Serializer& w) {
-                                                  w.Write(unit.get());
-                                                  w.Write(noObject);
-                                                  w.Write(noObject);
-                                              }),
-                                       3));
-    const Sys::Array<std::shared_ptr<Unit>> strong{other, unit};
-    const Bytes strongBytes = written(strong, true);
-    EXPECT_EQ(strongBytes, withCount(expect(Sys::Array<std::shared_ptr<Unit>>{}, TypeOf<Sys::Array<std::shared_ptr<Unit>>>(),
-                                            [&](Serializer& w) {
-                                                w.Write(noObject); // refused by the filter
-                                                w.Write(unit.get());
-                                            }),
-                                     2));
-    const std::vector<std::shared_ptr<Card>> assets{card, destroyed, nullptr};
-    EXPECT_EQ(written(assets), withCount(expect(std::vector<std::shared_ptr<Card>>{}, TypeOf<std::vector<std::shared_ptr<Card>>>(),
-                                                [&](Serializer& w) {
-                                                    w.Write(card.get());
-                                                    w.Write(noAsset);
-                                                    w.Write(noAsset);
-                                                }),
-                                         3));
+    check(std::vector<std::weak_ptr<Unit>>{unit, expired, std::weak_ptr<Unit>()}, 3, [&](Serializer& w) {
+        w.Write(unit.get());
+        w.Write(noObject);
+        w.Write(noObject);
+    });
+    check(Sys::Array<std::shared_ptr<Unit>>{other, unit}, 2,
+          [&](Serializer& w) {
+              w.Write(other.get()); // refused by the filter
+              w.Write(unit.get());
+          },
+          true);
+    check(std::vector<std::shared_ptr<Card>>{card, destroyed, nullptr}, 3, [&](Serializer& w) {
+        w.Write(card.get());
+        w.Write(noAsset);
+        w.Write(noAsset);
+    });
 
     // A dictionary's keys and values the same way.
     Sys::Dictionary<std::int32_t, std::shared_ptr<Card>> byRank;
