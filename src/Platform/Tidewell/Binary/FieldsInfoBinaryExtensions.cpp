@@ -20,7 +20,8 @@ public:
         const Sys::TypeInfo* level = &field.Field->DeclaringType();
         if (level != _level) {
             _level = level;
-            _owner = _info.OwnerOf(_instance, field);
+            // Most fields are declared by the type itself, which needs no cast.
+            _owner = level == &_info.Type() ? _instance : _info.OwnerOf(_instance, field);
             SYS_ASSERT(_owner, "a field table's instance is an instance of its type");
         }
         return _owner;

@@ -41,11 +41,29 @@ TypeInfoCode ScalarKindOf(const Sys::TypeInfo& type, TypeInfoCode code) noexcept
     throw Sys::NotSupportedException(name.empty() ? std::to_string(static_cast<std::int32_t>(code)) : std::string(name));
 }
 
-const Sys::ContainerInfo& ContainerOf(const Sys::TypeInfo& type, Sys::ContainerKind kind)
+// Counts levels of nesting for as long as a value is being written.
+class Nesting {
+public:
+    Nesting(std::int32_t& depth, std::int32_t levels) : _depth(depth), _levels(levels) { _depth += levels; }
+    ~Nesting() { _depth -= _levels; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+private:
+    std::int32_t& _depth;
+    std::int32_t _levels;
+};
+
+[[noreturn]] void ThrowNotContainer(const Sys::TypeInfo& type)
+{
+    throw Sys::InvalidCastException("Unable to cast object of type '" + type.FullName() + "' to a container.");
+}
+
+inline const Sys::ContainerInfo& ContainerOf(const Sys::TypeInfo& type, Sys::ContainerKind kind)
 {
     const Sys::ContainerInfo* c = type.Container();
     if (!c || c->Kind() != kind)
-        throw Sys::InvalidCastException("Unable to cast object of type '" + type.FullName() + "' to a container.");
+        ThrowNotContainer(type);
     return *c;
 }
 
@@ -115,7 +133,7 @@ std::int32_t Serializer::WriteBytesAsHalf(std::span<std::uint8_t> buffer, std::i
 }
 
 template <class T>
-void Serializer::WriteLittleEndian(T value)
+inline void Serializer::WriteLittleEndian(T value)
 {
     _position += FastBitConverter::WriteBytes(_buffer, _position, value);
 }
@@ -207,13 +225,17 @@ void Serializer::Write(const Sys::Guid& value) { WriteBytesRaw(value.ToByteArray
 
 void Serializer::Write(const Resource* value)
 {
-    if (!value) {
-        WriteBytesRaw(GuidBufferNull);
-        return;
-    }
-    std::uint8_t bytes[16];
-    Detail::GuidBytesOf(*value, bytes);
-    WriteBytesRaw(bytes);
+    // Assets are named on every write of every object that refers to one: the GUID goes straight
+    // into the buffer, past its end nothing is written.
+    constexpr std::size_t size = GuidBufferNull.size();
+    const auto at = static_cast<std::size_t>(_position);
+    if (_buffer.size() < size || at > _buffer.size() - size)
+        throw Sys::IndexOutOfRangeException();
+    std::uint8_t bytes[size] = {};
+    if (value)
+        Detail::GuidBytesOf(*value, bytes);
+    std::memcpy(_buffer.data() + at, bytes, size);
+    _position += static_cast<std::int32_t>(size);
 }
 
 void Serializer::Write(const Sys::DateTime& value)
@@ -253,47 +275,62 @@ void Serializer::WriteProtected(const Sys::TypeInfo* type, const void* value, bo
 
 // ---- descriptors and value forms ----
 
-void Serializer::ElementTypeOf(const Sys::TypeInfo* type, TypeInfoCode& code, std::uint32_t& crc)
+Serializer::ElementTypeEntry Serializer::ElementTypeMiss(const Sys::TypeInfo* type)
 {
+    ElementTypeEntry entry{};
     if (!type) {
-        SerializationUtils::GetElementType(type, _getCrcByTypeFunc, code, crc);
-        return;
+        SerializationUtils::GetElementType(type, _getCrcByTypeFunc, entry.Code, entry.Crc);
+        EncodeDescriptor(entry);
+        return entry;
     }
-    ElementTypeSlot& slot =
-        _elementTypeSlots[(reinterpret_cast<std::uintptr_t>(type) >> 4) % ElementTypeSlots];
-    if (slot.Type != type) {
-        const auto found = _elementTypes.find(type);
-        if (found != _elementTypes.end()) {
-            slot = {type, found->second};
-        } else {
-            SerializationUtils::GetElementType(type, _getCrcByTypeFunc, code, crc);
-            slot = {type, ElementTypeEntry{code, crc}};
-            _elementTypes.emplace(type, slot.Entry);
-        }
+    ElementTypeSlot& slot = _elementTypeSlots[SlotOf(type)];
+    const auto found = _elementTypes.find(type);
+    if (found != _elementTypes.end()) {
+        slot = {type, found->second};
+        return slot.Entry;
     }
-    code = slot.Entry.Code;
-    crc = slot.Entry.Crc;
+    SerializationUtils::GetElementType(type, _getCrcByTypeFunc, entry.Code, entry.Crc);
+    if (entry.Code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && Detail::IsWorldObjectType(*type))
+        entry.Form = ReferenceForm::WorldObject;
+    else if (KindOf(entry.Code) == TypeInfoCode::Resource || KindOf(entry.Code) == TypeInfoCode::ResourceSuccessor)
+        entry.Form = ReferenceForm::Resource;
+    EncodeDescriptor(entry);
+    slot = {type, entry};
+    _elementTypes.emplace(type, entry);
+    return entry;
 }
 
-const FieldsInfo* Serializer::FieldsOf(const Sys::TypeInfo& type)
+void Serializer::ElementTypeOf(const Sys::TypeInfo* type, TypeInfoCode& code, std::uint32_t& crc)
 {
-    FieldsSlot& slot = _fieldsSlots[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % ElementTypeSlots];
-    if (slot.Type == &type)
-        return slot.Fields;
+    const ElementTypeEntry entry = ElementTypeOf(type);
+    code = entry.Code;
+    crc = entry.Crc;
+}
+
+const FieldsInfo* Serializer::FieldsMiss(const Sys::TypeInfo& type)
+{
     const FieldsInfo* info = _getFieldsFunc ? _getFieldsFunc(type) : nullptr;
     // A type without a table may still get one: only tables are remembered.
     if (info)
-        slot = {&type, info};
+        _fieldsSlots[SlotOf(&type)] = {&type, info};
     return info;
 }
 
-TypeInfoCode Serializer::WriteElementType(const Sys::TypeInfo* type)
+TypeInfoCode Serializer::WriteElementType(const Sys::TypeInfo* type) { return WriteElementTypeEntry(type).Code; }
+
+Serializer::ElementTypeEntry Serializer::WriteElementTypeEntry(const Sys::TypeInfo* type)
 {
-    TypeInfoCode code;
-    std::uint32_t crc;
-    ElementTypeOf(type, code, crc);
-    WriteDescriptor(code, crc);
-    return code;
+    const ElementTypeEntry entry = ElementTypeOf(type);
+    WriteDescriptor(entry);
+    return entry;
+}
+
+void Serializer::EncodeDescriptor(ElementTypeEntry& entry) noexcept
+{
+    entry.Descriptor[0] = ToByte(entry.Code);
+    entry.DescriptorSize = 1;
+    if (entry.Crc != 0 && SerializationUtils::CarriesCrc(entry.Code))
+        entry.DescriptorSize += static_cast<std::uint8_t>(FastBitConverter::WriteBytes(entry.Descriptor, 1, entry.Crc));
 }
 
 void Serializer::WriteDescriptor(TypeInfoCode code, std::uint32_t crc)
@@ -310,7 +347,32 @@ void Serializer::WriteSerializable(const Sys::TypeInfo* type, const void* value,
         WriteValue(TypeInfoCode::Serializable, nullptr, nullptr, useFullPrecision, false);
         return;
     }
-    WriteBoxed(TypeInfoCode::Object, type, value, useFullPrecision);
+    // A present value of a serializable type is its descriptor, its presence byte and its fields:
+    // written here without the two generic levels (polymorphic value, then serializable value)
+    // that it passes through otherwise, and which it still counts for the nesting limit.
+    const ElementTypeEntry own = ElementTypeOf(type);
+    const FieldsInfo* info = value && KindOf(own.Code) == TypeInfoCode::Serializable &&
+                                     _depth + 2 <= MaxNestingDepth
+                                 ? FieldsOf(*type)
+                                 : nullptr;
+    if (!info) {
+        WriteBoxed(TypeInfoCode::Object, type, value, useFullPrecision);
+        return;
+    }
+    WriteDescriptor(own);
+    const Nesting nesting(_depth, 2);
+    WritePresence(*info);
+    FieldsInfoBinaryExtensions::Serialize(*info, value, *this);
+}
+
+void Serializer::WritePresence(const FieldsInfo& info)
+{
+    if (!_supportDefaultReferenceValues)
+        return;
+    // Readers take 0 for no value, so a present value whose count ends in eight zero bits still
+    // needs a nonzero byte.
+    const auto presence = static_cast<std::uint8_t>(info.FieldsCount() & 0xFF);
+    Write(presence != 0 ? presence : std::uint8_t{0xFF});
 }
 
 void Serializer::WriteBoxed(TypeInfoCode code, const Sys::TypeInfo* type, const void* value, bool useFullPrecision)
@@ -323,11 +385,7 @@ void Serializer::WriteBoxed(TypeInfoCode code, const Sys::TypeInfo* type, const 
 void Serializer::WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const void* value, bool useFullPrecision,
                             bool positionHasType)
 {
-    struct Nesting {
-        std::int32_t& depth;
-        explicit Nesting(std::int32_t& d) : depth(++d) {}
-        ~Nesting() { --depth; }
-    } nesting(_depth);
+    const Nesting nesting(_depth, 1);
     if (_depth > MaxNestingDepth)
         throw Sys::InvalidOperationException("Values nest too deeply to be serialized (type=" +
                                             (type ? type->FullName() : std::string()) + ")");
@@ -373,16 +431,14 @@ void Serializer::WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const 
             return;
         }
         {
-            TypeInfoCode own;
-            std::uint32_t crc;
-            ElementTypeOf(type, own, crc);
+            const ElementTypeEntry own = ElementTypeOf(type);
             // The reader would take a plain Object descriptor for the root object type and find no
             // form for the value.
-            if (own == TypeInfoCode::Object)
+            if (own.Code == TypeInfoCode::Object)
                 throw Sys::NotSupportedException("Type can't be serialized as a polymorphic value (type=" +
                                                 type->FullName() + ")");
-            WriteDescriptor(own, crc);
-            WriteValue(own, type, value, useFullPrecision, false);
+            WriteDescriptor(own);
+            WriteValue(own.Code, type, value, useFullPrecision, false);
         }
         return;
     case TypeInfoCode::Serializable: {
@@ -398,12 +454,7 @@ void Serializer::WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const 
         if (!info)
             throw Sys::Exception("Get fields for serializable type returns null. Is type registered? (type=" +
                                 type->FullName() + ")");
-        if (_supportDefaultReferenceValues) {
-            // Readers take 0 for no value, so a present value whose count ends in eight zero bits
-            // still needs a nonzero byte.
-            const auto presence = static_cast<std::uint8_t>(info->FieldsCount() & 0xFF);
-            Write(presence != 0 ? presence : std::uint8_t{0xFF});
-        }
+        WritePresence(*info);
         FieldsInfoBinaryExtensions::Serialize(*info, value, *this);
         return;
     }
@@ -459,21 +510,39 @@ void Serializer::WriteScalarValue(TypeInfoCode code, const void* value, bool use
 
 // ---- containers ----
 
-void Serializer::WriteHeld(TypeInfoCode code, const Sys::StorageOps& ops, const void* element, bool useFullPrecision)
+bool Serializer::WriteHeldReference(ReferenceForm form, const Sys::StorageOps& ops, const void* storage,
+                                    std::shared_ptr<Sys::Object>& keep)
+{
+    // The value's own form would count one more level of nesting.
+    if (_depth >= MaxNestingDepth)
+        return false;
+    if (form == ReferenceForm::WorldObject)
+        Write(Detail::WorldObjectIn(ops, storage, keep));
+    else
+        Write(Detail::ResourceIn(ops, storage, keep));
+    return true;
+}
+
+void Serializer::WriteHeld(const ElementTypeEntry& element, const Sys::StorageOps& ops, const void* storage,
+                           bool useFullPrecision)
 {
     if (ops.storage == Sys::FieldStorage::Value) {
-        WriteValue(code, &ops.type(), element, useFullPrecision, true);
+        WriteValue(element.Code, &ops.type(), storage, useFullPrecision, true);
         return;
     }
     Detail::HeldValue value;
-    Detail::ReadHeld(ops, element, value);
-    SerializationUtils::CheckRecordOfElementType(code, value.Type, ops.type());
-    WriteValue(code, value.Type, value.Data, useFullPrecision, true);
+    if (element.Form != ReferenceForm::None && ops.storage != Sys::FieldStorage::Boxed &&
+        WriteHeldReference(element.Form, ops, storage, value.Keep))
+        return;
+    Detail::ReadHeld(ops, storage, value);
+    SerializationUtils::CheckRecordOfElementType(element.Code, value.Type, ops.type());
+    WriteValue(element.Code, value.Type, value.Data, useFullPrecision, true);
 }
 
-void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* container, TypeInfoCode code,
+void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* container, const ElementTypeEntry& element,
                                bool useFullPrecision)
 {
+    const TypeInfoCode code = element.Code;
     if (WriteScalarElements(c, container, code, useFullPrecision))
         return;
     switch (KindOf(code)) {
@@ -484,7 +553,42 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
     default: ThrowUnsupportedCode(code);
     }
     const Sys::StorageOps& ops = c.Element();
-    c.ForEach(container, [&](const void* element) { WriteHeld(code, ops, element, useFullPrecision); });
+    const bool isReference = ops.storage == Sys::FieldStorage::Shared || ops.storage == Sys::FieldStorage::Weak;
+    if (element.Form != ReferenceForm::None && _depth < MaxNestingDepth && isReference) {
+        std::shared_ptr<Sys::Object> keep;
+        c.ForEach(container, [&](const void* e) { WriteHeldReference(element.Form, ops, e, keep); });
+        return;
+    }
+    // Values of the declared serializable type itself: their presence byte and fields, one level
+    // deeper. Anything else (no value, another type, a boxed value) takes the generic path.
+    const FieldsInfo* info = KindOf(code) == TypeInfoCode::Serializable && _depth < MaxNestingDepth &&
+                                     (isReference || ops.storage == Sys::FieldStorage::Value)
+                                 ? FieldsOf(ops.type())
+                                 : nullptr;
+    if (info && !isReference) {
+        c.ForEach(container, [&](const void* e) { WriteSerializableElement(*info, e); });
+        return;
+    }
+    if (info) {
+        const Sys::TypeInfo& declared = ops.type();
+        std::shared_ptr<Sys::Object> keep;
+        c.ForEach(container, [&](const void* e) {
+            Sys::Object* object = ops.peek(e, keep);
+            if (object && &object->GetType() == &declared)
+                WriteSerializableElement(*info, declared.FromObject(object));
+            else
+                WriteHeld(element, ops, e, useFullPrecision);
+        });
+        return;
+    }
+    c.ForEach(container, [&](const void* e) { WriteHeld(element, ops, e, useFullPrecision); });
+}
+
+void Serializer::WriteSerializableElement(const FieldsInfo& info, const void* value)
+{
+    const Nesting nesting(_depth, 1);
+    WritePresence(info);
+    FieldsInfoBinaryExtensions::Serialize(info, value, *this);
 }
 
 // Scalar elements are written straight from their storage, one typed loop per container.
@@ -502,40 +606,38 @@ void Serializer::WriteList(const void* list, const Sys::TypeInfo& listType, bool
     const Sys::ContainerInfo& c = ContainerOf(listType, Sys::ContainerKind::List);
     const std::int32_t count = c.Count(list);
     Write(count);
-    const TypeInfoCode code = WriteElementType(&c.ElementType());
+    const ElementTypeEntry element = WriteElementTypeEntry(&c.ElementType());
     if (count != 0)
-        WriteElements(c, list, code, useFullPrecision);
+        WriteElements(c, list, element, useFullPrecision);
 }
 
 void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)
 {
     const Sys::ContainerInfo& c = ContainerOf(arrayType, Sys::ContainerKind::Array);
-    const Sys::TypeInfo& element = c.ElementType();
-    TypeInfoCode code;
-    std::uint32_t crc;
-    ElementTypeOf(&element, code, crc);
-    if (code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && !Detail::IsWorldObjectType(element) &&
-        Detail::ProtectedKindOf(element) == Detail::ProtectedKind::None)
+    const Sys::TypeInfo& type = c.ElementType();
+    const ElementTypeEntry element = ElementTypeOf(&type);
+    if (element.Code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) &&
+        element.Form != ReferenceForm::WorldObject && Detail::ProtectedKindOf(type) == Detail::ProtectedKind::None)
         throw Sys::NotImplementedException("Arrays of this element type are not supported (type=" +
-                                          element.FullName() + ")");
+                                          type.FullName() + ")");
     const std::int32_t count = c.Count(array);
     Write(count);
-    WriteElementType(&element);
+    WriteDescriptor(element);
     if (count != 0)
-        WriteElements(c, array, code, useFullPrecision);
+        WriteElements(c, array, element, useFullPrecision);
 }
 
 void Serializer::WriteDictionary(const void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision)
 {
     const Sys::ContainerInfo& c = ContainerOf(dictionaryType, Sys::ContainerKind::Dictionary);
     Write(c.Count(dictionary));
-    const TypeInfoCode keyCode = WriteElementType(&c.KeyType());
-    const TypeInfoCode valueCode = WriteElementType(&c.ValueType());
+    const ElementTypeEntry keyElement = WriteElementTypeEntry(&c.KeyType());
+    const ElementTypeEntry valueElement = WriteElementTypeEntry(&c.ValueType());
     const Sys::StorageOps& keyOps = c.Key();
     const Sys::StorageOps& valueOps = c.Value();
     c.ForEachEntry(dictionary, [&](const void* key, const void* value) {
-        WriteHeld(keyCode, keyOps, key, useFullPrecision);
-        WriteHeld(valueCode, valueOps, value, useFullPrecision);
+        WriteHeld(keyElement, keyOps, key, useFullPrecision);
+        WriteHeld(valueElement, valueOps, value, useFullPrecision);
     });
 }
 

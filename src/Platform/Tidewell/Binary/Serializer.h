@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -134,37 +136,90 @@ public:
     void WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision) override;
 
 private:
+    // What a reference to a type is written as when every instance of the type is a world object
+    // (its id) or a data asset (its GUID): then an element held by reference is read in place,
+    // without looking up its exact type.
+    enum class ReferenceForm : std::uint8_t { None, WorldObject, Resource };
+    struct ElementTypeEntry {
+        TypeInfoCode Code = TypeInfoCode::Empty;
+        std::uint32_t Crc = 0;
+        ReferenceForm Form = ReferenceForm::None;
+        // The descriptor's bytes: the code and, when it carries one, the type id.
+        std::uint8_t DescriptorSize = 0;
+        std::array<std::uint8_t, 5> Descriptor{};
+    };
+
     template <class T>
     void WriteLittleEndian(T value);
-    void WriteElements(const Sys::ContainerInfo& c, const void* container, TypeInfoCode code, bool useFullPrecision);
-    // One element, key or value of a container, of the given storage, in the form of `code`.
-    void WriteHeld(TypeInfoCode code, const Sys::StorageOps& ops, const void* element, bool useFullPrecision);
+    void WriteElements(const Sys::ContainerInfo& c, const void* container, const ElementTypeEntry& element,
+                       bool useFullPrecision);
+    // One element, key or value of a container, of the given storage, in the form of `element`.
+    void WriteHeld(const ElementTypeEntry& element, const Sys::StorageOps& ops, const void* storage,
+                   bool useFullPrecision);
+    // The same for a reference of a type of a reference form, when the form may stand in for the
+    // value's own (not nested too deeply); false, nothing written, when it may not.
+    bool WriteHeldReference(ReferenceForm form, const Sys::StorageOps& ops, const void* storage,
+                            std::shared_ptr<Sys::Object>& keep);
     bool WriteScalarElements(const Sys::ContainerInfo& c, const void* container, TypeInfoCode code, bool useFullPrecision);
     void WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const void* value, bool useFullPrecision,
                     bool positionHasType);
     void WriteScalarValue(TypeInfoCode code, const void* value, bool useFullPrecision);
+    // The byte in front of a present serializable value's fields, when absent values are carried.
+    void WritePresence(const FieldsInfo& info);
+    // A present container element of exactly the type of `info`, one level deeper than the
+    // container (the caller has checked the nesting limit).
+    void WriteSerializableElement(const FieldsInfo& info, const void* value);
     // One value of a type of the kinds table: floats and the types made of them in the given
     // precision.
     template <class T>
     void WriteScalar(const T& value, bool useFullPrecision);
     // SerializationUtils::GetElementType with this writer's type ids, remembered per type: a type's
     // descriptor never changes, and a world writes the same few types over and over.
+    ElementTypeEntry ElementTypeOf(const Sys::TypeInfo* type)
+    {
+        const ElementTypeSlot& slot = _elementTypeSlots[SlotOf(type)];
+        return type && slot.Type == type ? slot.Entry : ElementTypeMiss(type);
+    }
+    // ElementTypeOf for a type its slot does not hold (or no type).
+    ElementTypeEntry ElementTypeMiss(const Sys::TypeInfo* type);
     void ElementTypeOf(const Sys::TypeInfo* type, TypeInfoCode& code, std::uint32_t& crc);
+    // WriteElementType, answering the whole entry.
+    ElementTypeEntry WriteElementTypeEntry(const Sys::TypeInfo* type);
     // A type descriptor from its parts (ElementTypeOf's answer).
     void WriteDescriptor(TypeInfoCode code, std::uint32_t crc);
+    // The same from its bytes; where they do not fit, from its parts, which fail as they do.
+    void WriteDescriptor(const ElementTypeEntry& entry)
+    {
+        const auto at = static_cast<std::size_t>(_position);
+        if (at > _buffer.size() || _buffer.size() - at < entry.DescriptorSize) {
+            WriteDescriptor(entry.Code, entry.Crc);
+            return;
+        }
+        std::memcpy(_buffer.data() + at, entry.Descriptor.data(), entry.DescriptorSize);
+        _position += entry.DescriptorSize;
+    }
+    static void EncodeDescriptor(ElementTypeEntry& entry) noexcept;
     // The registry's field table of a serializable type, remembered per type.
-    const FieldsInfo* FieldsOf(const Sys::TypeInfo& type);
+    const FieldsInfo* FieldsOf(const Sys::TypeInfo& type)
+    {
+        const FieldsSlot& slot = _fieldsSlots[SlotOf(&type)];
+        return slot.Type == &type ? slot.Fields : FieldsMiss(type);
+    }
+    const FieldsInfo* FieldsMiss(const Sys::TypeInfo& type);
+    // Type records are heap blocks of one size, so their addresses step by a stride that a plain
+    // modulo folds onto few slots; a multiplicative hash spreads them.
+    static std::size_t SlotOf(const Sys::TypeInfo* type) noexcept
+    {
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type));
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 40) % ElementTypeSlots;
+    }
 
-    struct ElementTypeEntry {
-        TypeInfoCode Code;
-        std::uint32_t Crc;
-    };
     // In front of the map, the latest descriptors by a hash of their type: most lookups end here.
     struct ElementTypeSlot {
         const Sys::TypeInfo* Type = nullptr;
         ElementTypeEntry Entry{};
     };
-    static constexpr std::size_t ElementTypeSlots = 64;
+    static constexpr std::size_t ElementTypeSlots = 256;
     std::vector<std::uint8_t> _buffer;
     std::array<ElementTypeSlot, ElementTypeSlots> _elementTypeSlots{};
     // The field tables of serializable values, likewise (a table, once there, stays).

@@ -56,7 +56,7 @@ void WorldObjectSnapshot::Serialize(std::uint32_t step, const WorldObject& obj, 
     for (const FieldMetaInfo& field : info.Fields()) {
         if (&field.Field->DeclaringType() != level) {
             level = &field.Field->DeclaringType();
-            owner = info.OwnerOf(instance, field);
+            owner = level == &info.Type() ? instance : info.OwnerOf(instance, field);
         }
         writer.Field = field.Field;
         field.Write(field, owner, writer);

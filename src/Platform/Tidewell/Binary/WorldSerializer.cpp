@@ -506,10 +506,11 @@ bool WorldSerializer::SyncSet(const WorldChanges& set)
 void WorldSerializer::CheckIsDirty(std::uint32_t step)
 {
     bool retaken = false;
+    const ObjectMap& objects = _world->Objects();
     for (WorldObjectSnapshot& snapshot : _snapshots->Active()) {
         if (snapshot.StepUpdated() == step || snapshot.Info() == nullptr)
             continue;
-        const std::weak_ptr<WorldObject>* entry = _world->Objects().Find(snapshot.Id());
+        const std::weak_ptr<WorldObject>* entry = objects.Find(snapshot.Id());
         const std::shared_ptr<WorldObject> obj = entry ? entry->lock() : nullptr;
         if (!obj)
             continue;

@@ -15,35 +15,39 @@ WorldSnapshots::WorldSnapshots(const ObjectMap& objects)
 std::size_t WorldSnapshots::LowerBound(std::uint32_t id) const
 {
     const auto it = std::lower_bound(_active.begin(), _active.end(), id,
-                                     [this](std::int32_t index, std::uint32_t key) { return _pool[index].Id() < key; });
+                                     [](const WorldObjectSnapshot* entry, std::uint32_t key) { return entry->Id() < key; });
     return static_cast<std::size_t>(it - _active.begin());
 }
 
 WorldObjectSnapshot& WorldSnapshots::Add(std::uint32_t objId, const FieldsInfo* info)
 {
     const std::int32_t index = _pool.Acquire();
+    WorldObjectSnapshot& entry = _pool[index];
     try {
-        _index.Add(objId, index);
+        _index.Add(objId, &entry);
     } catch (...) {
         _pool.Release(index);
         throw;
     }
-    WorldObjectSnapshot& entry = _pool[index];
     entry.Set(objId, info, index);
-    _active.insert(_active.begin() + static_cast<std::ptrdiff_t>(LowerBound(objId)), index);
+    // Ids are handed out in ascending order, so a new entry nearly always goes last.
+    if (_active.empty() || _active.back()->Id() < objId)
+        _active.push_back(&entry);
+    else
+        _active.insert(_active.begin() + static_cast<std::ptrdiff_t>(LowerBound(objId)), &entry);
     return entry;
 }
 
 WorldObjectSnapshot* WorldSnapshots::GetSnapshot(std::uint32_t id)
 {
-    const std::int32_t* index = _index.Find(id);
-    return index ? &_pool[*index] : nullptr;
+    WorldObjectSnapshot* const* entry = _index.Find(id);
+    return entry ? *entry : nullptr;
 }
 
 const WorldObjectSnapshot* WorldSnapshots::GetSnapshot(std::uint32_t id) const
 {
-    const std::int32_t* index = _index.Find(id);
-    return index ? &_pool[*index] : nullptr;
+    const WorldObjectSnapshot* const* entry = _index.Find(id);
+    return entry ? *entry : nullptr;
 }
 
 void WorldSnapshots::MarkAsRemoved(std::uint32_t id)
@@ -54,21 +58,21 @@ void WorldSnapshots::MarkAsRemoved(std::uint32_t id)
 
 void WorldSnapshots::Remove(std::uint32_t id)
 {
-    std::int32_t index = 0;
-    if (!_index.Remove(id, index))
+    WorldObjectSnapshot* entry = nullptr;
+    if (!_index.Remove(id, entry))
         return;
-    _pool[index].Unbind();
-    _pool.Release(index);
+    entry->Unbind();
+    _pool.Release(entry->Index());
     const std::size_t pos = LowerBound(id);
-    if (pos < _active.size() && _active[pos] == index)
+    if (pos < _active.size() && _active[pos] == entry)
         _active.erase(_active.begin() + static_cast<std::ptrdiff_t>(pos));
 }
 
 void WorldSnapshots::Reset()
 {
-    for (std::int32_t index : _active) {
-        _pool[index].Unbind();
-        _pool.Release(index);
+    for (WorldObjectSnapshot* entry : _active) {
+        entry->Unbind();
+        _pool.Release(entry->Index());
     }
     _active.clear();
     _index.Clear();
@@ -94,8 +98,8 @@ std::uint32_t WorldSnapshots::UpdateCrc()
     // for the next Sync while a replica drops them at once, and both must agree on the checksum.
     std::int32_t position = 4;
     std::int32_t live = 0;
-    for (std::int32_t index : _active) {
-        WorldObjectSnapshot& entry = _pool[index];
+    for (WorldObjectSnapshot* active : _active) {
+        WorldObjectSnapshot& entry = *active;
         if (entry.IsRemoved())
             continue;
         if (entry.IsDirty())

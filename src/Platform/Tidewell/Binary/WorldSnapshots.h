@@ -92,18 +92,17 @@ public:
     const ObjectMap& Objects() const noexcept { return *_objects; }
 
 private:
-    WorldObjectSnapshot& EntryAt(std::size_t pos) const
-    {
-        return const_cast<Platform::Containers::Pool<WorldObjectSnapshot>&>(_pool)[_active[pos]];
-    }
+    WorldObjectSnapshot& EntryAt(std::size_t pos) const { return *_active[pos]; }
     // The position of `id` in _active (ordered by the entries' ids), or where it would go.
     std::size_t LowerBound(std::uint32_t id) const;
 
     const ObjectMap* _objects;
     std::uint32_t _crcTotal = 0;
     Platform::Containers::Pool<WorldObjectSnapshot> _pool;
-    std::vector<std::int32_t> _active;
-    Sys::Dictionary<std::uint32_t, std::int32_t> _index;
+    // The entries in use, by address: the pool never moves its elements, and the store walks and
+    // finds its entries on every step.
+    std::vector<WorldObjectSnapshot*> _active;
+    Sys::Dictionary<std::uint32_t, WorldObjectSnapshot*> _index;
     std::vector<std::uint8_t> crcCache_;
 };
 

@@ -373,3 +373,144 @@ TEST(BinarySerializableValues, CraftedNestingIsRefused)
         EXPECT_EQ(r.ReadSerializable(value, nullptr, true), levels < Deserializer::MaxNestingDepth) << levels;
     }
 }
+
+TEST(BinarySerializableValues, WritingCountsEveryLevelOfNesting)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Chain>());
+    auto chainOf = [](int links) {
+        std::shared_ptr<Chain> head;
+        for (int i = 0; i < links; ++i) {
+            auto link = Sys::MakeShared<Chain>();
+            link->Next = std::move(head);
+            head = std::move(link);
+        }
+        return head;
+    };
+    // Each link is a polymorphic value and a serializable value (two levels), and the end of the
+    // chain one more: 127 links fit the limit of 256, 128 do not.
+    ASSERT_EQ(Serializer::MaxNestingDepth, 256);
+    for (const int links : {1, 127, 128}) {
+        Serializer w = f.Writer();
+        w.EnsureCapacity(4096);
+        const auto head = chainOf(links);
+        if (links == 128) {
+            EXPECT_THROW(w.WriteSerializable(Sys::Box::From(head), true), Sys::InvalidOperationException);
+            continue;
+        }
+        w.WriteSerializable(Sys::Box::From(head), true);
+        Bytes expected;
+        for (int i = 0; i < links; ++i) {
+            const Bytes level = B({{0x02}, {0x28, 0x44, 0xa0, 0xbf}, {0x01}});
+            expected.insert(expected.end(), level.begin(), level.end());
+        }
+        expected.push_back(0x00); // no type
+        expected.push_back(0x00); // no value
+        EXPECT_EQ(Written(w), expected) << links;
+    }
+    // A chain that leads back to itself fails the write instead of the stack.
+    auto loop = Sys::MakeShared<Chain>();
+    loop->Next = loop;
+    Serializer w = f.Writer();
+    w.EnsureCapacity(4096);
+    EXPECT_THROW(w.WriteSerializable(Sys::Box::From(loop), true), Sys::InvalidOperationException);
+    loop->Next.reset();
+}
+
+// Every element of a container of references is written as the reference alone would be: the
+// object's id (0 for none, for an expired weak reference and for one the writer's filter refuses)
+// or the asset's GUID (zeros for none and for a destroyed asset), after the count and descriptor
+// of the element type.
+TEST(BinaryContainers, ReferenceElementsAreWrittenAsTheReferenceItself)
+{
+    Fixture f;
+    auto unit = f.Object<Unit>(7);
+    auto other = f.Object<Unit>(9);
+    std::weak_ptr<Unit> expired;
+    expired = Tidewell::MakeObject<Unit>(Sys::Blank{});
+    auto card = f.Asset(Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff"));
+    auto destroyed = f.Asset(Sys::Guid::Parse("ffffffff-4455-6677-8899-aabbccddeeff"));
+    destroyed->Destroy();
+    const Platform::Logic::Resources::Resource* noAsset = nullptr;
+    const Tidewell::WorldObject* noObject = nullptr;
+
+    auto writeContainer = [](Serializer& w, const auto& container) {
+        const Sys::TypeInfo& type = TypeOf<std::decay_t<decltype(container)>>();
+        if (type.Container()->Kind() == Sys::ContainerKind::Array)
+            w.WriteArray(&container, type, true);
+        else
+            w.WriteList(&container, type, true);
+    };
+    // The container's bytes against the count and descriptor of an empty one of its type followed
+    // by what `write` writes for its references one by one.
+    auto check = [&](const auto& container, std::uint8_t count, auto write, bool refuseOther = false) {
+        Serializer w = f.Writer();
+        if (refuseOther)
+            w.SetReferenceFilter([&](const Tidewell::WorldObject& obj) { return &obj != other.get(); });
+        writeContainer(w, std::decay_t<decltype(container)>{});
+        Bytes expected = Written(w);
+        expected[0] = count;
+        w.Reset();
+        write(w);
+        const Bytes elements = Written(w);
+        expected.insert(expected.end(), elements.begin(), elements.end());
+        w.Reset();
+        writeContainer(w, container);
+        EXPECT_EQ(Written(w), expected) << TypeOf<std::decay_t<decltype(container)>>().FullName();
+    };
+
+    check(std::vector<std::weak_ptr<Unit>>{unit, expired, std::weak_ptr<Unit>()}, 3, [&](Serializer& w) {
+        w.Write(unit.get());
+        w.Write(noObject);
+        w.Write(noObject);
+    });
+    check(Sys::Array<std::shared_ptr<Unit>>{other, unit}, 2,
+          [&](Serializer& w) {
+              w.Write(other.get()); // refused by the filter
+              w.Write(unit.get());
+          },
+          true);
+    check(std::vector<std::shared_ptr<Card>>{card, destroyed, nullptr}, 3, [&](Serializer& w) {
+        w.Write(card.get());
+        w.Write(noAsset);
+        w.Write(noAsset);
+    });
+
+    // A dictionary's keys and values the same way.
+    Sys::Dictionary<std::int32_t, std::shared_ptr<Card>> byRank;
+    byRank.Add(1, card);
+    byRank.Add(2, nullptr);
+    Serializer w = f.Writer();
+    w.WriteDictionary(&byRank, TypeOf<decltype(byRank)>(), true);
+    Serializer one = f.Writer();
+    one.Write(std::int32_t{1});
+    one.Write(card.get());
+    one.Write(std::int32_t{2});
+    one.Write(noAsset);
+    const Bytes entries = Written(one);
+    const Bytes all = Written(w);
+    ASSERT_GT(all.size(), entries.size());
+    EXPECT_EQ(Bytes(all.end() - static_cast<std::ptrdiff_t>(entries.size()), all.end()), entries);
+}
+
+// An element of a serializable type is its presence byte and fields, whether it is held by value
+// or by reference; a reference to a subclass has no form as such an element.
+TEST(BinaryContainers, SerializableElementsOfTheDeclaredTypeOnly)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Note>());
+    f.registry->RegisterSimpleType(TypeOf<LongNote>());
+    f.registry->RegisterSimpleType(TypeOf<Point>());
+    auto note = Sys::MakeShared<Note>();
+    note->Text = "hi";
+    note->Level = 3;
+    const std::initializer_list<int> kNote = {0x1c, 0x2a, 0x69, 0xb6}; // "BinaryTest.Note"
+    EXPECT_EQ(WriteList(f, std::vector<std::shared_ptr<Note>>{note, nullptr, note}),
+              B({{3, 0, 0, 0}, {0x02}, kNote, {0x02, 2, 0, 0x68, 0x69, 3, 0, 0, 0}, {0x00},
+                 {0x02, 2, 0, 0x68, 0x69, 3, 0, 0, 0}}));
+    EXPECT_EQ(WriteList(f, std::vector<Point>{Point{4, 1.0f}}, false),
+              B({{1, 0, 0, 0}, {0x02}, kPoint, {0x02, 4, 0, 0, 0, 0x00, 0x3C}}));
+
+    auto longNote = Sys::MakeShared<LongNote>();
+    EXPECT_THROW(WriteList(f, std::vector<std::shared_ptr<Note>>{note, longNote}), Sys::NotSupportedException);
+}
