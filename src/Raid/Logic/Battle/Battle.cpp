@@ -886,7 +886,7 @@ void Battle::ProcessQueue()
             continue;
         const auto data = entry.Card->Data();
         const ETarget mode = data ? data->Target : ETarget::Inherit;
-        if (EnumTargets(entry.Player, entry.Target, mode, true).ToVector().empty())
+        if (EnumTargets(entry.Player, entry.Target, mode, true).IsEmpty())
             return;
         const EDeck from = entry.Player->Take(entry.Card);
         if (from == EDeck::None)
