@@ -32,6 +32,7 @@
 #include "Raid/Logic/Resources/RaidEnums.h"
 #include "Raid/Logic/World/Activity.h"
 #include "Raid/Logic/World/BattleEnums.h"
+#include "Raid/Logic/World/InlineFunction.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
 #include "Shared/Base/Sys/Types/Box.h"
@@ -159,9 +160,9 @@ struct DamageTotals {
 class FighterSequence {
 public:
     // Fills `next` and answers true while there are fighters.
-    using Step = std::function<bool(FighterPtr& next)>;
+    using Step = Detail::InlineFunction<bool(FighterPtr& next), 80>;
     // Called when an enumeration takes its first step.
-    using Factory = std::function<Step()>;
+    using Factory = Detail::InlineFunction<Step(), 80>;
 
     FighterSequence() = default;
     explicit FighterSequence(Factory factory)
