@@ -16,14 +16,30 @@ namespace {
 
 using Visit = Sys::FunctionRef<void(std::shared_ptr<Sys::Object>)>;
 
-// Whether a value of a type (held inline) can contain a strong reference anywhere inside.
+// What the walk reads of one type, worked out once per type: a type's answer never changes.
+struct TypePlan {
+    struct Level {
+        const Sys::TypeInfo* type = nullptr;
+        // The level's own fields that may hold a strong reference.
+        std::vector<const Sys::FieldInfo*> fields;
+    };
+    // Whether a value of the type (held inline) can contain a strong reference anywhere inside.
+    bool mayHold = false;
+    // The class levels from the type itself towards its roots, up to the first one an instance
+    // cannot be cast to; levels without such fields are left out once the casts are known.
+    std::vector<Level> levels;
+    bool castsKnown = false;
+};
+
+// Both tables are keyed by the type metadata, which lives as long as the program.
 using MayHoldTable = std::unordered_map<const Sys::TypeInfo*, bool>;
+using PlanTable = std::unordered_map<const Sys::TypeInfo*, TypePlan>;
 
 // The strong references an instance holds in its registered fields, through the type metadata.
 class ReferenceWalker {
 public:
-    // `mayHold` may come from earlier walks: a type's answer never changes.
-    explicit ReferenceWalker(MayHoldTable& mayHold) : _mayHold(mayHold) {}
+    // The tables may come from earlier walks.
+    ReferenceWalker(MayHoldTable& mayHold, PlanTable& plans) : _mayHold(mayHold), _plans(plans) {}
 
     // Every strong reference of `object`, once per place that holds one.
     void References(Sys::Object& object, Visit visit)
@@ -38,7 +54,7 @@ public:
     {
         const Sys::TypeInfo& type = object.GetType();
         if (void* instance = type.FromObject(&object)) {
-            ForEachField(type, instance, [&](const Sys::FieldInfo& field, void* owner) {
+            ForEachField(type, PlanOf(type), instance, [&](const Sys::FieldInfo& field, void* owner) {
                 field.Ops().set(field.Address(owner), Sys::Box());
             });
         }
@@ -46,23 +62,45 @@ public:
 
 private:
     template <class F>
-    void ForEachField(const Sys::TypeInfo& type, void* instance, F&& onField)
+    void ForEachField(const Sys::TypeInfo& type, TypePlan& plan, void* instance, F&& onField)
     {
-        for (const Sys::TypeInfo* level = &type; level && level->Storage() != Sys::TypeStorage::None;
-             level = level->BaseType()) {
-            void* owner = type.CastTo(instance, *level);
+        if (!plan.castsKnown)
+            LearnCasts(type, plan, instance);
+        for (const TypePlan::Level& level : plan.levels) {
+            void* owner = type.CastTo(instance, *level.type);
             if (!owner)
                 break;
-            for (const Sys::FieldInfo& field : level->Fields()) {
-                if (!field.IsStatic() && MayHold(field.Ops()))
-                    onField(field, owner);
-            }
+            for (const Sys::FieldInfo* field : level.fields)
+                onField(*field, owner);
         }
+    }
+
+    // Which levels an instance reaches is a fact of its type; a level whose cast fails ends the
+    // walk, so it stays in the plan (and what lies beyond goes), while the other levels without
+    // fields are no longer cast to.
+    void LearnCasts(const Sys::TypeInfo& type, TypePlan& plan, void* instance)
+    {
+        std::vector<TypePlan::Level> kept;
+        for (TypePlan::Level& level : plan.levels) {
+            if (!type.CastTo(instance, *level.type)) {
+                kept.push_back(std::move(level));
+                break;
+            }
+            if (!level.fields.empty())
+                kept.push_back(std::move(level));
+        }
+        plan.levels = std::move(kept);
+        plan.castsKnown = true;
     }
 
     void Members(const Sys::TypeInfo& type, void* instance, Visit visit)
     {
-        ForEachField(type, instance,
+        Members(type, PlanOf(type), instance, visit);
+    }
+
+    void Members(const Sys::TypeInfo& type, TypePlan& plan, void* instance, Visit visit)
+    {
+        ForEachField(type, plan, instance,
                      [&](const Sys::FieldInfo& field, void* owner) { Stored(field.Ops(), field.Address(owner), visit); });
     }
 
@@ -70,6 +108,9 @@ private:
     {
         switch (ops.storage) {
         case Sys::FieldStorage::Shared:
+            // An empty reference needs no box.
+            if (ops.isZero(at))
+                break;
             if (std::shared_ptr<Sys::Object> target = ops.get(at).GetObject())
                 visit(std::move(target));
             break;
@@ -93,7 +134,10 @@ private:
 
     void Value(const Sys::TypeInfo& type, const void* at, Visit visit)
     {
-        if (!MayHold(type))
+        if (type.IsPrimitive() || type.IsEnum())
+            return;
+        TypePlan& plan = PlanOf(type);
+        if (!plan.mayHold)
             return;
         if (const Sys::ContainerInfo* container = type.Container()) {
             if (container->Kind() == Sys::ContainerKind::Dictionary) {
@@ -106,7 +150,26 @@ private:
             }
             return;
         }
-        Members(type, const_cast<void*>(at), visit);
+        Members(type, plan, const_cast<void*>(at), visit);
+    }
+
+    TypePlan& PlanOf(const Sys::TypeInfo& type)
+    {
+        const auto [it, fresh] = _plans.try_emplace(&type);
+        TypePlan& plan = it->second;
+        if (!fresh)
+            return plan;
+        plan.mayHold = MayHold(type);
+        for (const Sys::TypeInfo* level = &type; level && level->Storage() != Sys::TypeStorage::None;
+             level = level->BaseType()) {
+            TypePlan::Level entry{level, {}};
+            for (const Sys::FieldInfo& field : level->Fields()) {
+                if (!field.IsStatic() && MayHold(field.Ops()))
+                    entry.fields.push_back(&field);
+            }
+            plan.levels.push_back(std::move(entry));
+        }
+        return plan;
     }
 
     bool MayHold(const Sys::StorageOps& ops)
@@ -148,6 +211,7 @@ private:
     }
 
     MayHoldTable& _mayHold;
+    PlanTable& _plans;
 };
 
 struct Node {
@@ -176,6 +240,7 @@ struct Scratch {
     std::vector<std::size_t> pending;
     Sys::Dictionary<const Sys::Object*, std::size_t> index;
     MayHoldTable mayHold;
+    PlanTable plans;
     bool busy = false;
 };
 thread_local Scratch threadScratch;
@@ -231,7 +296,7 @@ std::size_t FreeUnreachableCycles(std::vector<std::weak_ptr<WorldObject>>& candi
         if (std::shared_ptr<WorldObject> object = entry.lock())
             indexOf(std::shared_ptr<Sys::Object>(std::move(object)));
     }
-    ReferenceWalker walker(scratch.mayHold);
+    ReferenceWalker walker(scratch.mayHold, scratch.plans);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         Sys::Object& object = *nodes[i].object; // stays put while the list grows
         nodes[i].edgesBegin = edges.size();

@@ -718,22 +718,6 @@ void Battle::RerollCards(const std::shared_ptr<Player>& player)
 
 namespace {
 
-// The fighters of `source` that `keep` admits, tested as the enumeration reaches them.
-FighterSequence Where(FighterSequence source, std::function<bool(const FighterPtr&)> keep)
-{
-    return FighterSequence([source = std::move(source), keep = std::move(keep)]() -> FighterSequence::Step {
-        auto inner = std::make_shared<FighterSequence::Enumerator>(source.Enumerate());
-        return [inner, keep](FighterPtr& next) {
-            while (inner->MoveNext())
-                if (inner->Current() && keep(inner->Current())) {
-                    next = inner->Current();
-                    return true;
-                }
-            return false;
-        };
-    });
-}
-
 // One fighter made when the enumeration reaches it (a random pick draws only then).
 FighterSequence Deferred(std::function<FighterPtr()> make)
 {
@@ -830,7 +814,7 @@ FighterSequence Battle::EnumSide(std::uint32_t side, const FighterPtr& owner, co
             return FighterSequence::Of({owner});
         return FighterSequence::Of({});
     }
-    return Where(sideObj->AllPresentAlive(), [owner, includeSelf, allVariants, side](const FighterPtr& fighter) {
+    return sideObj->AllPresentAlive([owner, includeSelf, allVariants, side](const FighterPtr& fighter) {
         return (includeSelf || fighter != owner) &&
                (allVariants || fighter->GetBuffValue(Resources::EBuff::AoeResist) == 0) &&
                !ShieldedOnOwnSide(*fighter, side);
@@ -886,7 +870,7 @@ void Battle::ProcessQueue()
             continue;
         const auto data = entry.Card->Data();
         const ETarget mode = data ? data->Target : ETarget::Inherit;
-        if (EnumTargets(entry.Player, entry.Target, mode, true).ToVector().empty())
+        if (EnumTargets(entry.Player, entry.Target, mode, true).IsEmpty())
             return;
         const EDeck from = entry.Player->Take(entry.Card);
         if (from == EDeck::None)

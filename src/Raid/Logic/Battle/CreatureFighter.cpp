@@ -262,7 +262,7 @@ void CreatureFighter::RefreshIntent()
         return;
     const std::string name = _intent->GetAbilityName(id);
     Core::Log::Message(Sys::Format("creature='{0}' health={1} ability='{2}'", ToString(), Health(), name));
-    if (EnumTargets(id, true).ToVector().empty())
+    if (EnumTargets(id, true).IsEmpty())
         Core::Log::Warning(Sys::Format("Creature didn't find any targets to use on them (creature='{0}' ability='{1}')",
                                        ToString(), name));
     _intent->Set(id);

@@ -1,6 +1,7 @@
 #include "Raid/Logic/Level/Pathfinder.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "Raid/Logic/Level/Level.h"
 #include "Shared/Base/Sys/Core/Assert.h"

@@ -4,10 +4,9 @@
 // entered, found by a small A* whose choices are fixed (unit steps, a constant estimate, first in
 // first out among equal priorities) so that every replay walks the same way.
 
+#include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -55,25 +54,44 @@ private:
     double _totalCost = 0;
 };
 
-// Ascending priorities, each a first-in first-out queue.
+// Ascending priorities, first in first out among equal ones. A heap ordered by priority and then
+// by arrival, which keeps that order without a list per priority.
 template <class P, class V>
 class PriorityQueue {
 public:
-    void Enqueue(const P& priority, V value) { _items[priority].push_back(std::move(value)); }
+    void Enqueue(const P& priority, V value)
+    {
+        _items.push_back(Item{priority, _arrivals++, std::move(value)});
+        std::push_heap(_items.begin(), _items.end(), &ComesLater);
+    }
     // Requires a non-empty queue.
     V Dequeue()
     {
-        auto first = _items.begin();
-        V value = std::move(first->second.front());
-        first->second.pop_front();
-        if (first->second.empty())
-            _items.erase(first);
+        std::pop_heap(_items.begin(), _items.end(), &ComesLater);
+        V value = std::move(_items.back().value);
+        _items.pop_back();
         return value;
     }
     bool IsEmpty() const noexcept { return _items.empty(); }
 
 private:
-    std::map<P, std::deque<V>> _items;
+    struct Item {
+        P priority;
+        std::uint64_t arrival;
+        V value;
+    };
+    // The heap's top is the item no other comes before.
+    static bool ComesLater(const Item& a, const Item& b)
+    {
+        if (b.priority < a.priority)
+            return true;
+        if (a.priority < b.priority)
+            return false;
+        return a.arrival > b.arrival;
+    }
+
+    std::vector<Item> _items;
+    std::uint64_t _arrivals = 0;
 };
 
 // The cheapest path from start to destination; none when there is none. `neighbours(node)` gives

@@ -229,6 +229,7 @@ std::shared_ptr<Resources::DataRoot> Root::Data() const { return _rmanager ? _rm
 std::vector<std::shared_ptr<Player>> Root::PlayersAll() const
 {
     std::vector<std::shared_ptr<Player>> players;
+    players.reserve(_players.size());
     for (const auto& player : _players)
         if (player)
             players.push_back(player);
@@ -259,7 +260,11 @@ std::vector<std::shared_ptr<Player>> Root::PlayersNotJoined() const
 
 std::vector<std::shared_ptr<Activity>> Root::Activities() const
 {
+    std::size_t count = 0;
+    for (const auto& location : _locationsActive)
+        count += location->Activities().size();
     std::vector<std::shared_ptr<Activity>> activities;
+    activities.reserve(count);
     for (const auto& location : _locationsActive)
         activities.insert(activities.end(), location->Activities().begin(), location->Activities().end());
     return activities;
@@ -531,9 +536,11 @@ std::shared_ptr<Raid::Battle> Root::FindBattleByFighter(const Fighter& fighter) 
         const auto owner = playerFighter->Owner();
         return owner ? owner->Battle() : nullptr;
     }
-    for (const auto& battle : Battles())
-        if (battle->HaveFighter(fighter))
-            return battle;
+    // Read in place: the look-up changes no list.
+    for (const auto& location : _locationsActive)
+        for (const auto& activity : location->Activities())
+            if (const auto* battle = dynamic_cast<const Raid::Battle*>(activity.get()); battle && battle->HaveFighter(fighter))
+                return std::dynamic_pointer_cast<Raid::Battle>(activity);
     return nullptr;
 }
 

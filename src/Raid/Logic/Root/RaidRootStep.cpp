@@ -3,8 +3,8 @@
 
 #include "Raid/Logic/Root/RaidRoot.h"
 
-#include <deque>
 #include <limits>
+#include <vector>
 
 #include "Raid/Logic/Activities/RoomActivities.h"
 #include "Raid/Logic/Level/Level.h"
@@ -17,12 +17,9 @@ namespace Raid {
 bool Root::OnStep(float delta)
 {
     // Activities made during the walk join the queue, so they get their check in this step.
-    std::deque<std::shared_ptr<Activity>> queue;
-    for (const auto& activity : Activities())
-        queue.push_back(activity);
-    while (!queue.empty()) {
-        const std::shared_ptr<Activity> activity = queue.front();
-        queue.pop_front();
+    std::vector<std::shared_ptr<Activity>> queue = Activities();
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        const std::shared_ptr<Activity> activity = std::move(queue[next]);
         if (auto* checkable = dynamic_cast<ICheckable*>(activity.get()))
             checkable->CheckStatus();
         if (!activity->IsFinished())

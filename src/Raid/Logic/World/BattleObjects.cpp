@@ -8,21 +8,24 @@ namespace Raid {
 
 FighterSequence FighterSequence::Of(std::vector<FighterPtr> fighters)
 {
-    auto list = std::make_shared<const std::vector<FighterPtr>>(std::move(fighters));
-    return FighterSequence([list]() -> Step {
-        return [list, index = std::size_t{0}](FighterPtr& next) mutable {
-            if (index >= list->size())
-                return false;
-            next = (*list)[index++];
-            return true;
-        };
-    });
+    FighterSequence sequence;
+    sequence._list = std::make_shared<const Enumerator::List>(std::move(fighters));
+    return sequence;
 }
 
 bool FighterSequence::Enumerator::MoveNext()
 {
     if (_done)
         return false;
+    if (_list != nullptr) {
+        if (_at < _list->size()) {
+            _current = (*_list)[_at++];
+            return true;
+        }
+        _done = true;
+        _current.reset();
+        return false;
+    }
     if (!_started) {
         _started = true;
         if (_factory != nullptr)
@@ -44,11 +47,21 @@ void FighterSequence::Enumerator::Reset()
 
 std::vector<FighterPtr> FighterSequence::ToVector() const
 {
+    if (_list != nullptr)
+        return *_list;
     std::vector<FighterPtr> result;
     Enumerator e = Enumerate();
     while (e.MoveNext())
         result.push_back(e.Current());
     return result;
+}
+
+bool FighterSequence::IsEmpty() const
+{
+    if (_list != nullptr)
+        return _list->empty();
+    Enumerator e = Enumerate();
+    return !e.MoveNext();
 }
 
 bool RaidEvent::Get(std::string_view name, Sys::Box& value) const

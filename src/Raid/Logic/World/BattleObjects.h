@@ -32,6 +32,7 @@
 #include "Raid/Logic/Resources/RaidEnums.h"
 #include "Raid/Logic/World/Activity.h"
 #include "Raid/Logic/World/BattleEnums.h"
+#include "Raid/Logic/World/InlineFunction.h"
 #include "Shared/Base/Sys/Collections/Array.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
 #include "Shared/Base/Sys/Types/Box.h"
@@ -159,9 +160,9 @@ struct DamageTotals {
 class FighterSequence {
 public:
     // Fills `next` and answers true while there are fighters.
-    using Step = std::function<bool(FighterPtr& next)>;
+    using Step = Detail::InlineFunction<bool(FighterPtr& next), 80>;
     // Called when an enumeration takes its first step.
-    using Factory = std::function<Step()>;
+    using Factory = Detail::InlineFunction<Step(), 80>;
 
     FighterSequence() = default;
     explicit FighterSequence(Factory factory)
@@ -171,8 +172,8 @@ public:
     // A sequence over a fixed list.
     static FighterSequence Of(std::vector<FighterPtr> fighters);
 
-    // Shares the factory with its sequence, so an enumerator taken from a temporary sequence
-    // (`ctx.Targets().Enumerate()`) stays valid after the sequence is gone.
+    // Shares the factory (or the fixed list) with its sequence, so an enumerator taken from a
+    // temporary sequence (`ctx.Targets().Enumerate()`) stays valid after the sequence is gone.
     class Enumerator {
     public:
         explicit Enumerator(std::shared_ptr<const Factory> factory) : _factory(std::move(factory)) {}
@@ -181,7 +182,14 @@ public:
         [[noreturn]] void Reset();
 
     private:
+        friend class FighterSequence;
+        using List = std::vector<FighterPtr>;
+        explicit Enumerator(std::shared_ptr<const List> list) : _list(std::move(list)) {}
+
         std::shared_ptr<const Factory> _factory;
+        // A fixed list is walked in place: no step function to make.
+        std::shared_ptr<const List> _list;
+        std::size_t _at = 0;
         Step _step;
         FighterPtr _current;
         bool _started = false;
@@ -189,9 +197,12 @@ public:
     };
 
     // An absent sequence (no factory) is empty.
-    Enumerator Enumerate() const { return Enumerator(_factory); }
-    bool HasValue() const noexcept { return static_cast<bool>(_factory); }
+    Enumerator Enumerate() const { return _list ? Enumerator(_list) : Enumerator(_factory); }
+    bool HasValue() const noexcept { return _factory != nullptr || _list != nullptr; }
     std::vector<FighterPtr> ToVector() const;
+    // Whether an enumeration would meet no fighter: it takes only the first step, so it suits
+    // sequences whose steps draw nothing (a random pick draws as it is reached).
+    bool IsEmpty() const;
 
     class iterator {
     public:
@@ -221,6 +232,7 @@ public:
 
 private:
     std::shared_ptr<const Factory> _factory;
+    std::shared_ptr<const Enumerator::List> _list;
 };
 
 // ---- Battle events ----

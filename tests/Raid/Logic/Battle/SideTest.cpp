@@ -78,6 +78,8 @@ TEST_F(SideTest, TheListsOfNowHoldWhatTheLazySetsGive)
         EXPECT_EQ(side->AllPresentNow(), All(side->AllPresent()));
         EXPECT_EQ(side->AllPresentAliveNow(), All(side->AllPresentAlive()));
         EXPECT_EQ(side->HasPresent(), !All(side->AllPresent()).empty());
+        EXPECT_EQ(side->AllPresentAlive().IsEmpty(), All(side->AllPresentAlive()).empty());
+        EXPECT_EQ(side->AllParticipants().IsEmpty(), All(side->AllParticipants()).empty());
         std::vector<FighterPtr> visited;
         side->ForEachPresent([&](const FighterPtr& f) { visited.push_back(f); });
         EXPECT_EQ(visited, All(side->AllPresent()));
@@ -105,6 +107,61 @@ TEST_F(SideTest, TheListsOfNowHoldWhatTheLazySetsGive)
     for (const auto& f : {dead, deadNewbie})
         f->Leave(Res::ELeaveKind::Death, Raid::EKind::Self);
     check("everyone gone");
+}
+
+// The test sees each present, living fighter once, members before newcomers, when the walk reaches it,
+// and what it refuses is left out.
+TEST_F(SideTest, ATestedSetAsksItsTestAsTheWalkGoes)
+{
+    auto dead = Rat();
+    auto kept = Rat();
+    auto refused = Rat();
+    auto newbie = Rat();
+    for (const auto& f : {dead, kept, refused})
+        side->AddInternal(f);
+    side->Add(newbie);
+    dead->Suicide(nullptr);
+    std::vector<FighterPtr> asked;
+    const auto tested = side->AllPresentAlive([&](const FighterPtr& f) {
+        asked.push_back(f);
+        return f != refused;
+    });
+    EXPECT_TRUE(asked.empty()) << "nothing is tested before the walk";
+    EXPECT_EQ(All(tested), (std::vector<FighterPtr>{kept, newbie}));
+    EXPECT_EQ(asked, (std::vector<FighterPtr>{kept, refused, newbie}));
+    asked.clear();
+    EXPECT_FALSE(tested.IsEmpty());
+    EXPECT_EQ(asked, (std::vector<FighterPtr>{kept})) << "an emptiness check stops at the first fighter";
+    EXPECT_EQ(All(side->AllPresentAlive([](const FighterPtr&) { return true; })), All(side->AllPresentAlive()));
+}
+
+// A fixed list keeps its order and its empty places, on every enumeration, also through an
+// enumerator that outlives its sequence.
+TEST_F(SideTest, AFixedSequenceGivesItsWholeListOnEveryEnumeration)
+{
+    const auto a = Rat();
+    const auto b = Rat();
+    for (const std::vector<FighterPtr>& list :
+         {std::vector<FighterPtr>{}, std::vector<FighterPtr>{a}, std::vector<FighterPtr>{b, nullptr, a}}) {
+        const Raid::FighterSequence sequence = Raid::FighterSequence::Of(list);
+        EXPECT_TRUE(sequence.HasValue());
+        EXPECT_EQ(sequence.IsEmpty(), list.empty());
+        EXPECT_EQ(All(sequence), list);
+        EXPECT_EQ(All(sequence), list) << "a second enumeration starts afresh";
+        std::vector<FighterPtr> walked;
+        for (const FighterPtr& f : sequence)
+            walked.push_back(f);
+        EXPECT_EQ(walked, list);
+        auto enumerator = Raid::FighterSequence::Of(list).Enumerate();
+        walked.clear();
+        while (enumerator.MoveNext())
+            walked.push_back(enumerator.Current());
+        EXPECT_EQ(walked, list);
+        EXPECT_FALSE(enumerator.MoveNext()) << "an ended enumeration stays ended";
+        EXPECT_EQ(enumerator.Current(), nullptr);
+    }
+    EXPECT_FALSE(Raid::FighterSequence().HasValue());
+    EXPECT_TRUE(Raid::FighterSequence().IsEmpty());
 }
 
 TEST_F(SideTest, FilterSplitsPlayersFromCreaturesAndRemoveLeavedScansFromTheEnd)

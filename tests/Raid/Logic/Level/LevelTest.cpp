@@ -252,4 +252,25 @@ TEST_F(Pathfinder, AmongEqualWaysTheFirstLinkedIsTaken)
     EXPECT_EQ(ring.Paths().FindPath(*ring.rooms[0], *ring.rooms[3], nullptr).size(), 3u);
 }
 
+// The search's queue hands out the lowest priority first and, among equal ones, what came first,
+// however the entries arrive and leave.
+TEST(PathQueue, LowestPriorityFirstAndArrivalOrderAmongEquals)
+{
+    Raid::AStar::PriorityQueue<double, int> queue;
+    EXPECT_TRUE(queue.IsEmpty());
+    for (const auto& [priority, value] : std::vector<std::pair<double, int>>{
+             {2.0, 20}, {1.0, 10}, {2.0, 21}, {0.5, 5}, {1.0, 11}, {2.0, 22}, {1.0, 12}})
+        queue.Enqueue(priority, value);
+    std::vector<int> out;
+    for (int i = 0; i < 4; ++i)
+        out.push_back(queue.Dequeue());
+    // Later arrivals slot in by priority, behind the equal ones already waiting.
+    queue.Enqueue(2.0, 23);
+    queue.Enqueue(0.0, 0);
+    queue.Enqueue(1.0, 13);
+    while (!queue.IsEmpty())
+        out.push_back(queue.Dequeue());
+    EXPECT_EQ(out, (std::vector<int>{5, 10, 11, 12, 0, 13, 20, 21, 22, 23}));
+}
+
 } // namespace
