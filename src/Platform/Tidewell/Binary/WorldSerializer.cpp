@@ -232,6 +232,7 @@ void WorldSerializer::ClearScratch() noexcept
     _records.clear();
     _staged.clear();
     _stagedFields.clear();
+    _diffSpans.clear();
     if (!_stepOverlay.empty())
         _stepOverlay.clear();
 }
@@ -1146,11 +1147,19 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged)
         std::int32_t count = 0;
         if (!_reader.ReadByte(count))
             return false;
+        staged.SpansBegin = static_cast<std::int32_t>(_diffSpans.size());
         for (std::int32_t i = 0; i < count; ++i) {
             std::int32_t index = 0;
-            if (!_reader.ReadByte(index) || index >= info.FieldsCount() || !readField(index))
+            if (!_reader.ReadByte(index) || index >= info.FieldsCount())
                 return false;
+            const std::int32_t begin = _reader.Position();
+            if (!readField(index))
+                return false;
+            if (i > 0 && index <= _diffSpans.back().Index)
+                staged.SpansAscending = false;
+            _diffSpans.push_back(FieldSpan{index, begin, _reader.Position()});
         }
+        staged.SpansEnd = static_cast<std::int32_t>(_diffSpans.size());
     } else {
         for (std::int32_t index = 0; index < info.FieldsCount(); ++index) {
             if (!readField(index))
@@ -1181,13 +1190,44 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
 
     if (_snapshots) {
         if (WorldObjectSnapshot* snapshot = _snapshots->GetSnapshot(staged.Id)) {
-            if (staged.IsDiff)
-                TakeSnapshot(*snapshot, staged.Step, *staged.Target);
-            else
+            if (!staged.IsDiff)
                 snapshot->Update(staged.Step, staged.Memory, staged.Start, staged.Length);
+            else if (!SpliceSnapshot(*snapshot, staged))
+                TakeSnapshot(*snapshot, staged.Step, *staged.Target);
             snapshotChanged = true;
         }
     }
+}
+
+// A full form received is stored as the bytes that came; a diff's fields are too, and the fields
+// it leaves out keep the bytes they had: the form the sender's own snapshot holds, put together
+// without writing the object out again.
+bool WorldSerializer::SpliceSnapshot(WorldObjectSnapshot& snapshot, const StagedUpdate& staged)
+{
+    const std::span<const std::int32_t> ends = snapshot.FieldEndsPrevious();
+    const std::span<const std::uint8_t> content = snapshot.ContentPrevious();
+    if (!staged.SpansAscending || ends.empty() || ends.back() != static_cast<std::int32_t>(content.size()))
+        return false;
+    const auto spans = std::span<const FieldSpan>(_diffSpans).subspan(
+        static_cast<std::size_t>(staged.SpansBegin), static_cast<std::size_t>(staged.SpansEnd - staged.SpansBegin));
+    _spliced.clear();
+    _splicedEnds.resize(ends.size());
+    std::size_t next = 0;
+    std::int32_t begin = 0;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        const std::uint8_t* from = content.data() + begin;
+        std::int32_t length = ends[i] - begin;
+        if (next < spans.size() && spans[next].Index == static_cast<std::int32_t>(i)) {
+            from = staged.Memory.data() + spans[next].Begin;
+            length = spans[next].End - spans[next].Begin;
+            ++next;
+        }
+        _spliced.insert(_spliced.end(), from, from + length);
+        _splicedEnds[i] = static_cast<std::int32_t>(_spliced.size());
+        begin = ends[i];
+    }
+    snapshot.Update(staged.Step, _spliced, 0, static_cast<std::int32_t>(_spliced.size()), _splicedEnds);
+    return true;
 }
 
 bool WorldSerializer::ApplyUpdates(WorldChanges* changes, UnappliedUpdates& unapplied, EApplyFlag flags)

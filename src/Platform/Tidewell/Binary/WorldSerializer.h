@@ -251,6 +251,17 @@ private:
         // The fields read, as a range of _stagedFields.
         std::int32_t FieldsBegin = 0;
         std::int32_t FieldsEnd = 0;
+        // A diff's fields with their bytes, as a range of _diffSpans, and whether their indices
+        // ascend (each field at most once).
+        std::int32_t SpansBegin = 0;
+        std::int32_t SpansEnd = 0;
+        bool SpansAscending = true;
+    };
+    // Where the bytes of one field of a diff lie in its packet.
+    struct FieldSpan {
+        std::int32_t Index = 0;
+        std::int32_t Begin = 0;
+        std::int32_t End = 0;
     };
     // A field of a trivially copyable scalar kind is read straight into its object; this keeps
     // the bytes it held, so that a packet refused later takes it back.
@@ -285,6 +296,10 @@ private:
     std::int32_t WritePacket(std::vector<std::uint8_t>& payload, const WorldChanges& changes, ETrackChange filter,
                              std::uint32_t channel);
     void TakeSnapshot(WorldObjectSnapshot& snapshot, std::uint32_t step, const WorldObject& obj);
+    // The object's new snapshot from the fields of its last one and the diff's bytes; false when
+    // the snapshot does not know where its fields lie or the diff names a field twice or out of
+    // order.
+    bool SpliceSnapshot(WorldObjectSnapshot& snapshot, const StagedUpdate& staged);
     void TakeBack(const WorldChanges& set);
     void OnWriteFailed(const WorldChanges& set);
     void SetBasis(const WorldChanges* basis, EBasis kind);
@@ -330,6 +345,10 @@ private:
     std::vector<PacketRecord> _records;
     std::vector<StagedUpdate> _staged;
     std::vector<std::int32_t> _stagedFields;
+    std::vector<FieldSpan> _diffSpans;
+    // The full form SpliceSnapshot puts together, and where its fields end.
+    std::vector<std::uint8_t> _spliced;
+    std::vector<std::int32_t> _splicedEnds;
     // Fields read straight into their objects by the packet being applied, and their former bytes.
     std::vector<DirectRead> _directReads;
     std::vector<std::uint8_t> _directBytes;

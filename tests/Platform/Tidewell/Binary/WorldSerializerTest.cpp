@@ -560,6 +560,73 @@ TEST_F(WorldSerializerTest, ChecksumsAgreeAfterEveryStepWhateverWasMadeAndDestro
     step({});
 }
 
+// The bytes a serializer's snapshot holds for the object of `id` (empty without one).
+Bytes SnapshotOf(const WorldSerializer& serializer, std::uint32_t id)
+{
+    const Tidewell::Binary::WorldObjectSnapshot* snapshot = serializer.Shapshots()->GetSnapshot(id);
+    if (!snapshot)
+        return {};
+    const auto content = snapshot->ContentPrevious();
+    return Bytes(content.begin(), content.end());
+}
+
+TEST_F(WorldSerializerTest, ReplicaSnapshotsHoldTheSendersFormsThroughDiffsInARow)
+{
+    Match m;
+    Mirror mirror;
+    ASSERT_TRUE(mirror.in.ApplyChanges(m.Resync(), nullptr, nullptr, EApplyFlag::None));
+    const auto expectSameSnapshots = [&](const std::string& what) {
+        for (const auto& [id, entry] : m.server.Objects()) {
+            const auto obj = mirror.world.Objects().Find(id);
+            ASSERT_NE(obj, nullptr) << what << ", id " << id;
+            EXPECT_EQ(SnapshotOf(mirror.in, id), SnapshotOf(m.out, id)) << what << ", id " << id;
+            EXPECT_EQ(SnapshotOf(mirror.in, id), FullForm(*obj->lock())) << what << ", id " << id;
+        }
+        EXPECT_EQ(mirror.in.SnapshotCrc(), m.out.SnapshotCrc()) << what;
+    };
+    const std::shared_ptr<Piece> piece = m.Root()->pieces[0];
+    // Each step changes other fields of the same piece, so each diff meets a snapshot the one
+    // before left, fields growing and shrinking around the ones it keeps.
+    const struct {
+        const char* what;
+        std::function<void(Piece&)> change;
+        std::uint32_t channel;
+    } steps[] = {
+        {"first field", [](Piece& p) { p.hp = 3; }, All},
+        {"a middle field grows", [](Piece& p) { p.name = "a longer name"; }, All},
+        {"two fields apart", [](Piece& p) { p.speed = 1.5f; p.marks = {4, 5, 6}; }, All},
+        {"a middle field shrinks", [](Piece& p) { p.name = "b"; }, All},
+        {"a reference", [&m](Piece& p) { p.child = m.Root()->pieces[1]; }, All},
+        {"a field of its own channel", [](Piece& p) { p.exact = 4.25f; }, 2},
+        {"every field", [](Piece& p) { p.hp = 1; p.speed = 0.5f; p.exact = 1.0f; p.name = "c"; p.marks.clear(); p.child = nullptr; }, All},
+    };
+    for (const auto& step : steps) {
+        step.change(*piece);
+        piece->MakeDirty();
+        ASSERT_TRUE(mirror.in.ApplyChanges(m.Step(step.channel), nullptr, nullptr, EApplyFlag::None)) << step.what;
+        expectSameSnapshots(step.what);
+    }
+
+    // A diff no writer makes: a field twice, fields out of order. The replica's snapshot is the
+    // form of the object as the packet left it.
+    const struct {
+        const char* what;
+        Bytes diff;
+        std::int32_t hp;
+    } forged[] = {
+        {"a field twice", B({{2}, {0, 21, 0, 0, 0}, {0, 22, 0, 0, 0}}), 22},
+        {"out of order", B({{2}, {4, 1, 0, 0, 0, 9, 7, 0, 0, 0}, {0, 23, 0, 0, 0}}), 23},
+    };
+    for (const auto& c : forged) {
+        const Bytes packet = Cat({B({{200, 0, 0, 0}, {1, 0}, {8}, {1}}), U32(piece->Id()),
+                                  B({{static_cast<int>(c.diff.size()), 0x80}}), c.diff});
+        ASSERT_TRUE(mirror.in.ApplyChanges(packet, nullptr, nullptr, EApplyFlag::None)) << c.what;
+        const auto copy = std::static_pointer_cast<Piece>(mirror.world.Objects().Find(piece->Id())->lock());
+        EXPECT_EQ(copy->hp, c.hp) << c.what;
+        EXPECT_EQ(SnapshotOf(mirror.in, piece->Id()), FullForm(*copy)) << c.what;
+    }
+}
+
 TEST_F(WorldSerializerTest, ObjectMovedBetweenHoldersSurvivesOnAReplicaWithoutStrongReferences)
 {
     // Piece 4 holds child 5; within one step the child moves to piece 2, both holders marked and

@@ -134,6 +134,40 @@ TEST_F(SnapshotTest, ReceivedContentIsStoredAsBytesAndWrittenWhole)
     EXPECT_FALSE(snapshot.IsDirty());
 }
 
+TEST_F(SnapshotTest, ContentStoredWithItsFieldEndsIsDiffedLikeATakenOne)
+{
+    snapshot.Serialize(1, *piece, writer);
+    piece->name = "abcd";
+    const Bytes after = FullForm(*piece);
+    std::vector<std::int32_t> ends;
+    for (int i = 0; i < info->FieldsCount(); ++i)
+        ends.push_back((ends.empty() ? 0 : ends.back()) + static_cast<std::int32_t>(FieldBytes(i).size()));
+    ASSERT_EQ(ends.back(), static_cast<std::int32_t>(after.size()));
+    const auto length = static_cast<std::int32_t>(after.size());
+
+    // Offsets that do not describe the bytes are refused before anything is stored.
+    std::vector<std::int32_t> descending = ends;
+    std::swap(descending[1], descending[2]);
+    const std::vector<std::int32_t> shortEnd(ends.begin(), ends.end() - 1);
+    std::vector<std::int32_t> pastEnd = ends;
+    pastEnd.back() += 1;
+    for (const auto& bad : {descending, shortEnd, pastEnd})
+        EXPECT_THROW(snapshot.Update(2, after, 0, length, bad), Sys::ArgumentException);
+    EXPECT_EQ(snapshot.StepUpdated(), 1u);
+
+    snapshot.Update(2, after, 0, length, ends);
+    EXPECT_EQ(std::vector<std::int32_t>(snapshot.FieldEndsPrevious().begin(), snapshot.FieldEndsPrevious().end()), ends);
+    std::uint32_t mask = 0;
+    Bytes expected{1, Name};
+    const Bytes name = FieldBytes(Name);
+    expected.insert(expected.end(), name.begin(), name.end());
+    EXPECT_EQ(Written(All, mask), (std::pair<Bytes, std::int32_t>{expected, 1}));
+    EXPECT_EQ(mask, 1u << Name);
+    // Received bytes without offsets have none.
+    snapshot.Update(3, after, 0, length);
+    EXPECT_TRUE(snapshot.FieldEndsPrevious().empty());
+}
+
 // The checksum input: the count of entries, then the CRC of each listed content.
 std::uint32_t Checksum(std::int32_t count, const std::vector<std::uint32_t>& crcs)
 {
