@@ -700,19 +700,49 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     if (count > Remaining())
         return false;
     c->Clear(dictionary);
+    if (count == 0)
+        return true;
+    // Keys and values of a scalar kind are read into one box each, made once for the dictionary
+    // (the entry copies them); the others into a box of their own.
+    Sys::Box keyScratch = ScratchFor(keyCode, keyType);
+    Sys::Box valueScratch = ScratchFor(valueCode, valueType);
+    const auto readPart = [&](TypeInfoCode code, const Sys::TypeInfo* type, Sys::Box& scratch,
+                              Sys::Box& own) -> const Sys::Box* {
+        if (scratch)
+            return ReadScalarInto(code, scratch.Data(), useFullPrecision) ? &scratch : nullptr;
+        return ReadBoxed(code, own, type, useFullPrecision) ? &own : nullptr;
+    };
     for (std::int32_t i = 0; i < count; ++i) {
-        Sys::Box key, value;
-        if (!ReadBoxed(keyCode, key, keyType, useFullPrecision) || !ReadBoxed(valueCode, value, valueType, useFullPrecision))
+        Sys::Box ownKey, ownValue;
+        const Sys::Box* key = readPart(keyCode, keyType, keyScratch, ownKey);
+        if (!key)
             return false;
-        if (!key) {
+        const Sys::Box* value = readPart(valueCode, valueType, valueScratch, ownValue);
+        if (!value)
+            return false;
+        if (!*key) {
             Core::Log::Error("Skipped dict item (path=" + dictionaryType.Name() + ")");
             continue;
         }
         // A repeated key is damaged data.
-        if (!Fits(c->Key(), key) || !Fits(c->Value(), value) || !c->TryAddValues(dictionary, key, value))
+        if (!Fits(c->Key(), *key) || !Fits(c->Value(), *value) || !c->TryAddValues(dictionary, *key, *value))
             return false;
     }
     return true;
+}
+
+Sys::Box Deserializer::ScratchFor(TypeInfoCode code, const Sys::TypeInfo* type)
+{
+    // Exactly the values ReadValueOf reads as scalars of `type`: its own kind, or an enumeration
+    // over it; anything else goes the general way and fails there.
+    const TypeInfoCode kind = KindOf(code);
+    if (!type || !IsScalarKind(kind))
+        return {};
+    const Sys::TypeInfo* scalar = SerializationUtils::FindTypeOfCode(kind);
+    const bool fits = EnumExtension::IsAnySet(code, TypeInfoCode::SingleInstance)
+                          ? type->IsEnum() && type->EnumUnderlyingType() == scalar
+                          : type == scalar;
+    return fits ? type->Create() : Sys::Box();
 }
 
 bool Deserializer::ReadHashSet(void* set, const Sys::TypeInfo& setType, bool useFullPrecision)

@@ -121,6 +121,9 @@ private:
     bool ReadScalarInto(TypeInfoCode code, void* destination, bool useFullPrecision);
     bool StoreElement(const Sys::ContainerInfo& c, void* container, std::size_t index, const Sys::Box& value);
     bool ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision);
+    // A value of `type` to read scalars of `code` into, or none when such values are not read as
+    // scalars of that type.
+    static Sys::Box ScratchFor(TypeInfoCode code, const Sys::TypeInfo* type);
     // The descriptor code of a type's own values, remembered per type in a small direct-mapped
     // table: a world's packets name the same few types over and over.
     TypeInfoCode OwnCodeOf(const Sys::TypeInfo& type);
