@@ -1212,20 +1212,27 @@ bool WorldSerializer::SpliceSnapshot(WorldObjectSnapshot& snapshot, const Staged
         static_cast<std::size_t>(staged.SpansBegin), static_cast<std::size_t>(staged.SpansEnd - staged.SpansBegin));
     _spliced.clear();
     _splicedEnds.resize(ends.size());
-    std::size_t next = 0;
-    std::int32_t begin = 0;
-    for (std::size_t i = 0; i < ends.size(); ++i) {
-        const std::uint8_t* from = content.data() + begin;
-        std::int32_t length = ends[i] - begin;
-        if (next < spans.size() && spans[next].Index == static_cast<std::int32_t>(i)) {
-            from = staged.Memory.data() + spans[next].Begin;
-            length = spans[next].End - spans[next].Begin;
-            ++next;
-        }
-        _spliced.insert(_spliced.end(), from, from + length);
-        _splicedEnds[i] = static_cast<std::int32_t>(_spliced.size());
-        begin = ends[i];
+    // Runs of fields the diff leaves out are copied whole, their ends moved by what the diff's
+    // fields before them grew or shrank.
+    std::int32_t shift = 0;
+    std::size_t field = 0;
+    const auto keepUpTo = [&](std::size_t stop) {
+        if (field >= stop)
+            return;
+        const std::int32_t begin = field == 0 ? 0 : ends[field - 1];
+        _spliced.insert(_spliced.end(), content.begin() + begin, content.begin() + ends[stop - 1]);
+        for (; field < stop; ++field)
+            _splicedEnds[field] = ends[field] + shift;
+    };
+    for (const FieldSpan& span : spans) {
+        const auto index = static_cast<std::size_t>(span.Index);
+        keepUpTo(index);
+        _spliced.insert(_spliced.end(), staged.Memory.begin() + span.Begin, staged.Memory.begin() + span.End);
+        _splicedEnds[index] = static_cast<std::int32_t>(_spliced.size());
+        shift = _splicedEnds[index] - ends[index];
+        field = index + 1;
     }
+    keepUpTo(ends.size());
     snapshot.Update(staged.Step, _spliced, 0, static_cast<std::int32_t>(_spliced.size()), _splicedEnds);
     return true;
 }
