@@ -24,6 +24,7 @@
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeCodes.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Tidewell::Binary {
@@ -232,6 +233,7 @@ void WorldSerializer::ClearScratch() noexcept
     _records.clear();
     _staged.clear();
     _stagedFields.clear();
+    _stagedValues.clear();
     _diffSpans.clear();
     if (!_stepOverlay.empty())
         _stepOverlay.clear();
@@ -1111,11 +1113,39 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
     return EPacketResult::Ok;
 }
 
+// A field held by value whose value the reader makes in a box of its own (a container, a
+// serializable record): the box is kept and stored into the object on commit, so the value is
+// copied once, not into a blank copy of the object and from there through another box. Reads
+// as the field's own read function does; false when the field is not such a one.
+bool WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, Sys::Box& value, bool& read)
+{
+    if (field.Move || field.Field->Storage() != Sys::FieldStorage::Value)
+        return false;
+    const Sys::TypeInfo& type = field.Field->FieldType();
+    if (const Sys::ContainerInfo* c = type.Container()) {
+        value = type.Create();
+        switch (c->Kind()) {
+        case Sys::ContainerKind::List: read = _reader.ReadList(value.Data(), type, field.UseFullPrecision); return true;
+        case Sys::ContainerKind::Dictionary: read = _reader.ReadDictionary(value.Data(), type, field.UseFullPrecision); return true;
+        case Sys::ContainerKind::HashSet: read = _reader.ReadHashSet(value.Data(), type, field.UseFullPrecision); return true;
+        case Sys::ContainerKind::Array: read = _reader.ReadArray(value.Data(), type, field.UseFullPrecision); return true;
+        default: value = Sys::Box(); return false;
+        }
+    }
+    if (Sys::ValueKindCodeOf(type) != 0 || !type.IsValueType() || !type.IsSerializable() ||
+        &type == &Detail::ByteSpanType())
+        return false;
+    // A value of another type than the field's is invalid data.
+    read = _reader.ReadSerializable(value, &type, field.UseFullPrecision) && (!value || value.Type() == &type);
+    return true;
+}
+
 bool WorldSerializer::ReadStaged(StagedUpdate& staged)
 {
     const FieldsInfo& info = *staged.Info;
     // Plain values go straight into the object (their former bytes are kept to take them back);
-    // the rest is read into a blank copy, made only when needed, and moved over on commit.
+    // containers and records into boxes of their own; the rest into a blank copy, made only when
+    // needed. Both are moved over on commit.
     void* copy = nullptr;
     void* target = info.Type().FromObject(staged.Target.get());
     const auto fields = info.Fields();
@@ -1132,6 +1162,15 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged)
             _directReads.push_back(DirectRead{staged.Target, address, offset, field.TrivialSize});
             return field.Read(field, owner, _reader);
         }
+        Sys::Box value;
+        bool read = false;
+        if (ReadIntoBox(field, value, read)) {
+            if (!read)
+                return false;
+            _stagedFields.push_back(StagedField{index, static_cast<std::int32_t>(_stagedValues.size())});
+            _stagedValues.push_back(std::move(value));
+            return true;
+        }
         if (copy == nullptr) {
             staged.Copy = info.Type().CreateBlankAs<WorldObject>();
             if (!staged.Copy)
@@ -1140,7 +1179,7 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged)
         }
         if (!field.Read(field, info.OwnerOf(copy, field), _reader))
             return false;
-        _stagedFields.push_back(index);
+        _stagedFields.push_back(StagedField{index, -1});
         return true;
     };
     if (staged.IsDiff) {
@@ -1178,8 +1217,11 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
     const auto fields = info.Fields();
     // The copy is dropped once the packet is applied, so its values may be taken rather than copied.
     for (std::int32_t i = staged.FieldsBegin; i < staged.FieldsEnd; ++i) {
-        const FieldMetaInfo& field = fields[static_cast<std::size_t>(_stagedFields[static_cast<std::size_t>(i)])];
-        if (field.Move)
+        const StagedField& read = _stagedFields[static_cast<std::size_t>(i)];
+        const FieldMetaInfo& field = fields[static_cast<std::size_t>(read.Index)];
+        if (read.Value >= 0)
+            field.Field->SetValue(info.OwnerOf(to, field), _stagedValues[static_cast<std::size_t>(read.Value)]);
+        else if (field.Move)
             field.Move(field, info.OwnerOf(to, field), info.OwnerOf(from, field));
         else
             field.Field->SetValue(info.OwnerOf(to, field), field.Field->GetValue(info.OwnerOf(from, field)));

@@ -257,6 +257,11 @@ private:
         std::int32_t SpansEnd = 0;
         bool SpansAscending = true;
     };
+    // A field read for a staged update: from the blank copy (Value -1) or from _stagedValues.
+    struct StagedField {
+        std::int32_t Index = 0;
+        std::int32_t Value = -1;
+    };
     // Where the bytes of one field of a diff lie in its packet.
     struct FieldSpan {
         std::int32_t Index = 0;
@@ -287,6 +292,7 @@ private:
              const std::shared_ptr<const void>& owner);
     EPacketResult StageUpdate(std::uint32_t id, std::uint32_t step, bool checkStep, bool refreshStep, bool rootSeen);
     bool ReadStaged(StagedUpdate& staged);
+    bool ReadIntoBox(const FieldMetaInfo& field, Sys::Box& value, bool& read);
     void CommitUpdate(const StagedUpdate& staged, bool& snapshotChanged);
     std::shared_ptr<WorldObject> ResolveForRead(std::uint32_t id) const;
     const std::uint32_t* RecordedStep(std::uint32_t id, bool rootSeen) const;
@@ -344,7 +350,8 @@ private:
     std::vector<std::pair<std::int32_t, std::int32_t>> _addedSpans;
     std::vector<PacketRecord> _records;
     std::vector<StagedUpdate> _staged;
-    std::vector<std::int32_t> _stagedFields;
+    std::vector<StagedField> _stagedFields;
+    std::vector<Sys::Box> _stagedValues;
     std::vector<FieldSpan> _diffSpans;
     // The full form SpliceSnapshot puts together, and where its fields end.
     std::vector<std::uint8_t> _spliced;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -14,6 +15,7 @@
 #include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Support/LogCapture.h"
+#include "Support/Tidewell/BinaryTestTypes.h"
 #include "WorldSerializerTestSupport.h"
 
 namespace SerializerTest {
@@ -625,6 +627,88 @@ TEST_F(WorldSerializerTest, ReplicaSnapshotsHoldTheSendersFormsThroughDiffsInARo
         EXPECT_EQ(copy->hp, c.hp) << c.what;
         EXPECT_EQ(SnapshotOf(mirror.in, piece->Id()), FullForm(*copy)) << c.what;
     }
+}
+
+// A record, a list and a dictionary changed in one update: each is stored into the replica's
+// object only once the whole packet has been read and checked.
+TEST_F(WorldSerializerTest, UpdatedRecordsAndContainersWaitForTheWholePacket)
+{
+    const auto registry = Tidewell::Binary::TypeRegistry::Create<Board>();
+    registry->RegisterComplexType(Sys::TypeOf<BinaryTest::Unit>());
+    ASSERT_NE(registry->RegisterSimpleType(Sys::TypeOf<BinaryTest::Twin1>()), nullptr);
+    Tidewell::World<Board> server(0.5f, Tidewell::EWorldFlags::FullMask);
+    const auto unit = Tidewell::MakeObject<BinaryTest::Unit>(server.Stub());
+    unit->_spot = BinaryTest::Point{1, 0.5f, 0};
+    unit->_marks = {1};
+    Tidewell::WorldChanges changes;
+    server.Sync(&changes);
+    changes.Clear();
+    WorldSerializer::Options serverOptions;
+    WorldSerializer out(server, registry, {}, &serverOptions);
+    WorldSerializer::Options replicaOptions = Match::ClientOptions();
+    replicaOptions.EnableSnaphots = true;
+    Tidewell::World<Board> replica(0.0f, Tidewell::EWorldFlags::None);
+    WorldSerializer in(replica, registry, {}, &replicaOptions);
+    ASSERT_TRUE(out.Resync(&changes));
+    Bytes packet;
+    packet.resize(static_cast<std::size_t>(out.SaveChanges(packet, changes, ETrackChange::All, All)));
+    changes.Clear();
+    ASSERT_TRUE(in.ApplyChanges(packet, nullptr, nullptr, EApplyFlag::None));
+
+    unit->_spot = BinaryTest::Point{7, 2.5f, 0};
+    unit->_marks = {4, 5, 6};
+    unit->_tags.Add(3, "three");
+    unit->MakeDirty();
+    server.DoStep(changes);
+    ASSERT_TRUE(out.Sync(changes));
+    packet.resize(static_cast<std::size_t>(out.SaveChanges(packet, changes, ETrackChange::All, All)));
+    changes.Clear();
+    // The record's descriptor names its type. Another record type in its place, its data the
+    // length of that type's (X alone, as Twin1's A; the update's length two bytes less), is forged.
+    ASSERT_EQ(packet[4], 1); // one change: the unit's update, its header at 12
+    const Bytes pointCrc = U32(registry->GetCrcByType(Sys::TypeOf<BinaryTest::Point>()));
+    const auto at = static_cast<std::size_t>(std::search(packet.begin(), packet.end(), pointCrc.begin(), pointCrc.end()) -
+                                             packet.begin());
+    ASSERT_LT(at, packet.size());
+    Bytes otherRecord = packet;
+    const Bytes twinCrc = U32(registry->GetCrcByType(Sys::TypeOf<BinaryTest::Twin1>()));
+    std::copy(twinCrc.begin(), twinCrc.end(), otherRecord.begin() + static_cast<std::ptrdiff_t>(at));
+    // Descriptor code, CRC, presence byte, X (4 bytes), then Y's 2 bytes go.
+    const auto y = static_cast<std::ptrdiff_t>(at + 4 + 1 + 4);
+    otherRecord.erase(otherRecord.begin() + y, otherRecord.begin() + y + 2);
+    otherRecord[12] = static_cast<std::uint8_t>(otherRecord[12] - 2);
+
+    // Every live object's full form by id, through this test's registry.
+    const auto formsOf = [&](const Tidewell::ISerializableWorld& world) {
+        std::map<std::uint32_t, Bytes> forms;
+        for (const auto& [id, entry] : world.Objects()) {
+            const auto obj = entry.lock();
+            if (!obj)
+                continue;
+            Tidewell::Binary::Serializer writer(registry->FieldsFunc(), registry->CrcFunc(), 1 << 16);
+            Tidewell::Binary::FieldsInfoBinaryExtensions::Serialize(*registry->GetFieldsByType(obj->GetType()), *obj, writer);
+            forms[id] = Bytes(writer.Written().begin(), writer.Written().end());
+        }
+        return forms;
+    };
+    const auto before = formsOf(replica);
+    const struct {
+        const char* what;
+        Bytes packet;
+        Result result;
+    } refused[] = {
+        {"a trailing byte", Cat({packet, B({{0}})}), Result::FailRemaining},
+        {"another record type", otherRecord, Result::UpdateDeserialize},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(in.ApplyChanges(c.packet, nullptr, nullptr, EApplyFlag::None)) << c.what;
+        EXPECT_EQ(in.LastResult(), c.result) << c.what;
+        EXPECT_EQ(formsOf(replica), before) << c.what;
+    }
+    ASSERT_TRUE(in.ApplyChanges(packet, nullptr, nullptr, EApplyFlag::None));
+    EXPECT_NE(formsOf(replica), before);
+    EXPECT_EQ(formsOf(replica), formsOf(server));
+    EXPECT_EQ(in.SnapshotCrc(), out.SnapshotCrc());
 }
 
 TEST_F(WorldSerializerTest, ObjectMovedBetweenHoldersSurvivesOnAReplicaWithoutStrongReferences)
