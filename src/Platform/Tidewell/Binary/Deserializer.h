@@ -71,6 +71,11 @@ public:
     // descriptor's type, or a container's declared element type).
     bool ReadBoxed(TypeInfoCode code, Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision);
 
+    // Reads every field of `info` (the full form) into `instance`, an instance of exactly
+    // info.Type() that nothing else holds yet, a new object or value: its containers are filled
+    // in place, as a failed read drops the whole instance.
+    bool ReadNew(const FieldsInfo& info, void* instance);
+
     using IDeserializer::Read;
     bool Read(bool& value) override;
     bool ReadByte(std::int32_t& value) override;

@@ -927,7 +927,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
         const std::int32_t start = _reader.Position();
         bool read = false;
         try {
-            read = FieldsInfoBinaryExtensions::Deserialize(*entry.Info, *entry.Obj, _reader, false);
+            read = _reader.ReadNew(*entry.Info, entry.Info->Type().FromObject(entry.Obj.get()));
         } catch (const Sys::Exception& e) {
             Core::Log::Error(Sys::Format("Object read failed (type='{0}' id={1}): {2}", entry.Info->Type().Name(),
                                         entry.Id, e.Message()));
@@ -1122,15 +1122,17 @@ bool WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, Sys::Box& value, b
     if (field.Move || field.Field->Storage() != Sys::FieldStorage::Value)
         return false;
     const Sys::TypeInfo& type = field.Field->FieldType();
+    // Sets are left to the field's own read: a set's copy compacts a sparse one, so the number of
+    // copies made on the way could show.
     if (const Sys::ContainerInfo* c = type.Container()) {
+        const Sys::ContainerKind kind = c->Kind();
+        if (kind != Sys::ContainerKind::List && kind != Sys::ContainerKind::Dictionary && kind != Sys::ContainerKind::Array)
+            return false;
         value = type.Create();
-        switch (c->Kind()) {
-        case Sys::ContainerKind::List: read = _reader.ReadList(value.Data(), type, field.UseFullPrecision); return true;
-        case Sys::ContainerKind::Dictionary: read = _reader.ReadDictionary(value.Data(), type, field.UseFullPrecision); return true;
-        case Sys::ContainerKind::HashSet: read = _reader.ReadHashSet(value.Data(), type, field.UseFullPrecision); return true;
-        case Sys::ContainerKind::Array: read = _reader.ReadArray(value.Data(), type, field.UseFullPrecision); return true;
-        default: value = Sys::Box(); return false;
-        }
+        read = kind == Sys::ContainerKind::List         ? _reader.ReadList(value.Data(), type, field.UseFullPrecision)
+               : kind == Sys::ContainerKind::Dictionary ? _reader.ReadDictionary(value.Data(), type, field.UseFullPrecision)
+                                                        : _reader.ReadArray(value.Data(), type, field.UseFullPrecision);
+        return true;
     }
     if (Sys::ValueKindCodeOf(type) != 0 || !type.IsValueType() || !type.IsSerializable() ||
         &type == &Detail::ByteSpanType())
