@@ -8,7 +8,6 @@
 
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
-#include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
 #include "Platform/Tidewell/Binary/HalfFloat.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/Binary/SerializationUtils.h"
@@ -511,7 +510,7 @@ bool Deserializer::ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::Ty
             instance = declaredType->CreateBlank();
         else
             return false;
-        if (!FieldsInfoBinaryExtensions::Deserialize(*info, instance.Data(), *this, false))
+        if (!ReadNew(*info, instance.Data()))
             return false;
         value = std::move(instance);
         return true;
@@ -553,6 +552,40 @@ bool Deserializer::ReadScalarInto(TypeInfoCode code, void* d, bool useFullPrecis
         else
             return Read(value);
     });
+}
+
+bool Deserializer::ReadNew(const FieldsInfo& info, void* instance)
+{
+    // The cast to a field's class level is made once per run of fields of that level.
+    const Sys::TypeInfo* level = nullptr;
+    void* owner = nullptr;
+    for (const FieldMetaInfo& field : info.Fields()) {
+        if (&field.Field->DeclaringType() != level) {
+            level = &field.Field->DeclaringType();
+            owner = info.OwnerOf(instance, field);
+        }
+        Field = field.Field;
+        // An empty container is what the field's own read starts from (a new one, assigned when
+        // complete), and lists, arrays and dictionaries come out of an assignment as they went in.
+        // Sets may not (a copy compacts a sparse one), and a container its constructor filled is
+        // not empty: those go the field's own way.
+        const Sys::TypeInfo& type = field.Field->FieldType();
+        const Sys::ContainerInfo* c =
+            field.Move || field.Field->Storage() != Sys::FieldStorage::Value ? nullptr : type.Container();
+        void* address = c ? field.Field->Address(owner) : nullptr;
+        if (c && c->Count(address) != 0)
+            c = nullptr;
+        bool read;
+        switch (c ? c->Kind() : Sys::ContainerKind::None) {
+        case Sys::ContainerKind::List: read = ReadList(address, type, field.UseFullPrecision); break;
+        case Sys::ContainerKind::Dictionary: read = ReadDictionary(address, type, field.UseFullPrecision); break;
+        case Sys::ContainerKind::Array: read = ReadArray(address, type, field.UseFullPrecision); break;
+        default: read = field.Read(field, owner, *this); break;
+        }
+        if (!read)
+            return false;
+    }
+    return true;
 }
 
 // ---- containers ----
@@ -700,19 +733,49 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     if (count > Remaining())
         return false;
     c->Clear(dictionary);
+    if (count == 0)
+        return true;
+    // Keys and values of a scalar kind are read into one box each, made once for the dictionary
+    // (the entry copies them); the others into a box of their own.
+    Sys::Box keyScratch = ScratchFor(keyCode, keyType);
+    Sys::Box valueScratch = ScratchFor(valueCode, valueType);
+    const auto readPart = [&](TypeInfoCode code, const Sys::TypeInfo* type, Sys::Box& scratch,
+                              Sys::Box& own) -> const Sys::Box* {
+        if (scratch)
+            return ReadScalarInto(code, scratch.Data(), useFullPrecision) ? &scratch : nullptr;
+        return ReadBoxed(code, own, type, useFullPrecision) ? &own : nullptr;
+    };
     for (std::int32_t i = 0; i < count; ++i) {
-        Sys::Box key, value;
-        if (!ReadBoxed(keyCode, key, keyType, useFullPrecision) || !ReadBoxed(valueCode, value, valueType, useFullPrecision))
+        Sys::Box ownKey, ownValue;
+        const Sys::Box* key = readPart(keyCode, keyType, keyScratch, ownKey);
+        if (!key)
             return false;
-        if (!key) {
+        const Sys::Box* value = readPart(valueCode, valueType, valueScratch, ownValue);
+        if (!value)
+            return false;
+        if (!*key) {
             Core::Log::Error("Skipped dict item (path=" + dictionaryType.Name() + ")");
             continue;
         }
         // A repeated key is damaged data.
-        if (!Fits(c->Key(), key) || !Fits(c->Value(), value) || !c->TryAddValues(dictionary, key, value))
+        if (!Fits(c->Key(), *key) || !Fits(c->Value(), *value) || !c->TryAddValues(dictionary, *key, *value))
             return false;
     }
     return true;
+}
+
+Sys::Box Deserializer::ScratchFor(TypeInfoCode code, const Sys::TypeInfo* type)
+{
+    // Exactly the values ReadValueOf reads as scalars of `type`: its own kind, or an enumeration
+    // over it; anything else goes the general way and fails there.
+    const TypeInfoCode kind = KindOf(code);
+    if (!type || !IsScalarKind(kind))
+        return {};
+    const Sys::TypeInfo* scalar = SerializationUtils::FindTypeOfCode(kind);
+    const bool fits = EnumExtension::IsAnySet(code, TypeInfoCode::SingleInstance)
+                          ? type->IsEnum() && type->EnumUnderlyingType() == scalar
+                          : type == scalar;
+    return fits ? type->Create() : Sys::Box();
 }
 
 bool Deserializer::ReadHashSet(void* set, const Sys::TypeInfo& setType, bool useFullPrecision)

@@ -71,6 +71,11 @@ public:
     // descriptor's type, or a container's declared element type).
     bool ReadBoxed(TypeInfoCode code, Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision);
 
+    // Reads every field of `info` (the full form) into `instance`, an instance of exactly
+    // info.Type() that nothing else holds yet, a new object or value: its containers are filled
+    // in place, as a failed read drops the whole instance.
+    bool ReadNew(const FieldsInfo& info, void* instance);
+
     using IDeserializer::Read;
     bool Read(bool& value) override;
     bool ReadByte(std::int32_t& value) override;
@@ -121,6 +126,9 @@ private:
     bool ReadScalarInto(TypeInfoCode code, void* destination, bool useFullPrecision);
     bool StoreElement(const Sys::ContainerInfo& c, void* container, std::size_t index, const Sys::Box& value);
     bool ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision);
+    // A value of `type` to read scalars of `code` into, or none when such values are not read as
+    // scalars of that type.
+    static Sys::Box ScratchFor(TypeInfoCode code, const Sys::TypeInfo* type);
     // The descriptor code of a type's own values, remembered per type in a small direct-mapped
     // table: a world's packets name the same few types over and over.
     TypeInfoCode OwnCodeOf(const Sys::TypeInfo& type);

@@ -74,6 +74,21 @@ void WorldObjectSnapshot::Update(std::uint32_t step, std::span<const std::uint8_
     Store(step, data, offset, length, false);
 }
 
+void WorldObjectSnapshot::Update(std::uint32_t step, std::span<const std::uint8_t> data, std::int32_t offset,
+                                 std::int32_t length, std::span<const std::int32_t> fieldEnds)
+{
+    if (offset < 0 || length < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(length) > data.size())
+        throw Sys::ArgumentOutOfRangeException("length");
+    const auto fields = static_cast<std::size_t>(_info ? _info->FieldsCount() : 0);
+    bool described = fieldEnds.size() == fields && (fields == 0 ? length == 0 : fieldEnds.back() == length);
+    for (std::size_t i = 0; described && i < fields; ++i)
+        described = fieldEnds[i] >= (i == 0 ? 0 : fieldEnds[i - 1]);
+    if (!described)
+        throw Sys::ArgumentException("The field offsets do not describe the content", "fieldEnds");
+    std::copy(fieldEnds.begin(), fieldEnds.end(), _offsets[static_cast<std::size_t>(_selector)].begin());
+    Store(step, data, offset, length, true);
+}
+
 void WorldObjectSnapshot::Store(std::uint32_t step, std::span<const std::uint8_t> data, std::int32_t offset,
                                 std::int32_t length, bool hasOffsets)
 {
@@ -166,6 +181,14 @@ std::span<const std::uint8_t> WorldObjectSnapshot::ContentPrevious() const noexc
     if (_sizes[slot] < 0)
         return {};
     return std::span<const std::uint8_t>(_contents[slot].data(), static_cast<std::size_t>(_sizes[slot]));
+}
+
+std::span<const std::int32_t> WorldObjectSnapshot::FieldEndsPrevious() const noexcept
+{
+    const auto slot = static_cast<std::size_t>(Latest());
+    if (_sizes[slot] < 0 || !_hasOffsets[slot] || !_info)
+        return {};
+    return std::span<const std::int32_t>(_offsets[slot]).first(static_cast<std::size_t>(_info->FieldsCount()));
 }
 
 } // namespace Tidewell::Binary

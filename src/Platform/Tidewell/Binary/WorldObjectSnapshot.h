@@ -34,6 +34,11 @@ public:
     // Stores bytes received as the latest content. No field offsets are recorded: a receiving
     // serializer never writes diffs from such an entry.
     void Update(std::uint32_t step, std::span<const std::uint8_t> data, std::int32_t offset, std::int32_t length);
+    // The same with the end offset of every field of the bytes (ascending, the last one `length`),
+    // as Serialize records them: for bytes put together from the fields of earlier contents.
+    // Sys::ArgumentException when the offsets do not describe the bytes.
+    void Update(std::uint32_t step, std::span<const std::uint8_t> data, std::int32_t offset, std::int32_t length,
+                std::span<const std::int32_t> fieldEnds);
     // Writes the object for a packet: the whole latest content (-1) when there is no previous one
     // and all channels are asked for, else a field diff whose count is returned. Bit i mod 32 of
     // `writtenFieldsMask` is set for each field i written.
@@ -47,6 +52,9 @@ public:
 
     // The latest content (empty when there is none).
     std::span<const std::uint8_t> ContentPrevious() const noexcept;
+    // Where each field of the latest content ends, or empty when that is not known (no content,
+    // or bytes received without field boundaries).
+    std::span<const std::int32_t> FieldEndsPrevious() const noexcept;
 
     std::uint32_t Id() const noexcept { return _id; }
     std::int32_t Index() const noexcept { return _index; }

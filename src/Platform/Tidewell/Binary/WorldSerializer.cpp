@@ -24,6 +24,7 @@
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
+#include "Shared/Base/Sys/Types/TypeCodes.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Tidewell::Binary {
@@ -232,6 +233,8 @@ void WorldSerializer::ClearScratch() noexcept
     _records.clear();
     _staged.clear();
     _stagedFields.clear();
+    _stagedValues.clear();
+    _diffSpans.clear();
     if (!_stepOverlay.empty())
         _stepOverlay.clear();
 }
@@ -925,7 +928,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
         const std::int32_t start = _reader.Position();
         bool read = false;
         try {
-            read = FieldsInfoBinaryExtensions::Deserialize(*entry.Info, *entry.Obj, _reader, false);
+            read = _reader.ReadNew(*entry.Info, entry.Info->Type().FromObject(entry.Obj.get()));
         } catch (const Sys::Exception& e) {
             Core::Log::Error(Sys::Format("Object read failed (type='{0}' id={1}): {2}", entry.Info->Type().Name(),
                                         entry.Id, e.Message()));
@@ -1111,11 +1114,41 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
     return EPacketResult::Ok;
 }
 
+// A field held by value whose value the reader makes in a box of its own (a container, a
+// serializable record): the box is kept and stored into the object on commit, so the value is
+// copied once, not into a blank copy of the object and from there through another box. Reads
+// as the field's own read function does; false when the field is not such a one.
+bool WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, Sys::Box& value, bool& read)
+{
+    if (field.Move || field.Field->Storage() != Sys::FieldStorage::Value)
+        return false;
+    const Sys::TypeInfo& type = field.Field->FieldType();
+    // Sets are left to the field's own read: a set's copy compacts a sparse one, so the number of
+    // copies made on the way could show.
+    if (const Sys::ContainerInfo* c = type.Container()) {
+        const Sys::ContainerKind kind = c->Kind();
+        if (kind != Sys::ContainerKind::List && kind != Sys::ContainerKind::Dictionary && kind != Sys::ContainerKind::Array)
+            return false;
+        value = type.Create();
+        read = kind == Sys::ContainerKind::List         ? _reader.ReadList(value.Data(), type, field.UseFullPrecision)
+               : kind == Sys::ContainerKind::Dictionary ? _reader.ReadDictionary(value.Data(), type, field.UseFullPrecision)
+                                                        : _reader.ReadArray(value.Data(), type, field.UseFullPrecision);
+        return true;
+    }
+    if (Sys::ValueKindCodeOf(type) != 0 || !type.IsValueType() || !type.IsSerializable() ||
+        &type == &Detail::ByteSpanType())
+        return false;
+    // A value of another type than the field's is invalid data.
+    read = _reader.ReadSerializable(value, &type, field.UseFullPrecision) && (!value || value.Type() == &type);
+    return true;
+}
+
 bool WorldSerializer::ReadStaged(StagedUpdate& staged)
 {
     const FieldsInfo& info = *staged.Info;
     // Plain values go straight into the object (their former bytes are kept to take them back);
-    // the rest is read into a blank copy, made only when needed, and moved over on commit.
+    // containers and records into boxes of their own; the rest into a blank copy, made only when
+    // needed. Both are moved over on commit.
     void* copy = nullptr;
     void* target = info.Type().FromObject(staged.Target.get());
     const auto fields = info.Fields();
@@ -1132,6 +1165,15 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged)
             _directReads.push_back(DirectRead{staged.Target, address, offset, field.TrivialSize});
             return field.Read(field, owner, _reader);
         }
+        Sys::Box value;
+        bool read = false;
+        if (ReadIntoBox(field, value, read)) {
+            if (!read)
+                return false;
+            _stagedFields.push_back(StagedField{index, static_cast<std::int32_t>(_stagedValues.size())});
+            _stagedValues.push_back(std::move(value));
+            return true;
+        }
         if (copy == nullptr) {
             staged.Copy = info.Type().CreateBlankAs<WorldObject>();
             if (!staged.Copy)
@@ -1140,18 +1182,26 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged)
         }
         if (!field.Read(field, info.OwnerOf(copy, field), _reader))
             return false;
-        _stagedFields.push_back(index);
+        _stagedFields.push_back(StagedField{index, -1});
         return true;
     };
     if (staged.IsDiff) {
         std::int32_t count = 0;
         if (!_reader.ReadByte(count))
             return false;
+        staged.SpansBegin = static_cast<std::int32_t>(_diffSpans.size());
         for (std::int32_t i = 0; i < count; ++i) {
             std::int32_t index = 0;
-            if (!_reader.ReadByte(index) || index >= info.FieldsCount() || !readField(index))
+            if (!_reader.ReadByte(index) || index >= info.FieldsCount())
                 return false;
+            const std::int32_t begin = _reader.Position();
+            if (!readField(index))
+                return false;
+            if (i > 0 && index <= _diffSpans.back().Index)
+                staged.SpansAscending = false;
+            _diffSpans.push_back(FieldSpan{index, begin, _reader.Position()});
         }
+        staged.SpansEnd = static_cast<std::int32_t>(_diffSpans.size());
     } else {
         for (std::int32_t index = 0; index < info.FieldsCount(); ++index) {
             if (!readField(index))
@@ -1170,8 +1220,11 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
     const auto fields = info.Fields();
     // The copy is dropped once the packet is applied, so its values may be taken rather than copied.
     for (std::int32_t i = staged.FieldsBegin; i < staged.FieldsEnd; ++i) {
-        const FieldMetaInfo& field = fields[static_cast<std::size_t>(_stagedFields[static_cast<std::size_t>(i)])];
-        if (field.Move)
+        const StagedField& read = _stagedFields[static_cast<std::size_t>(i)];
+        const FieldMetaInfo& field = fields[static_cast<std::size_t>(read.Index)];
+        if (read.Value >= 0)
+            field.Field->SetValue(info.OwnerOf(to, field), _stagedValues[static_cast<std::size_t>(read.Value)]);
+        else if (field.Move)
             field.Move(field, info.OwnerOf(to, field), info.OwnerOf(from, field));
         else
             field.Field->SetValue(info.OwnerOf(to, field), field.Field->GetValue(info.OwnerOf(from, field)));
@@ -1182,13 +1235,51 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
 
     if (_snapshots) {
         if (WorldObjectSnapshot* snapshot = _snapshots->GetSnapshot(staged.Id)) {
-            if (staged.IsDiff)
-                TakeSnapshot(*snapshot, staged.Step, *staged.Target);
-            else
+            if (!staged.IsDiff)
                 snapshot->Update(staged.Step, staged.Memory, staged.Start, staged.Length);
+            else if (!SpliceSnapshot(*snapshot, staged))
+                TakeSnapshot(*snapshot, staged.Step, *staged.Target);
             snapshotChanged = true;
         }
     }
+}
+
+// A full form received is stored as the bytes that came; a diff's fields are too, and the fields
+// it leaves out keep the bytes they had: the form the sender's own snapshot holds, put together
+// without writing the object out again.
+bool WorldSerializer::SpliceSnapshot(WorldObjectSnapshot& snapshot, const StagedUpdate& staged)
+{
+    const std::span<const std::int32_t> ends = snapshot.FieldEndsPrevious();
+    const std::span<const std::uint8_t> content = snapshot.ContentPrevious();
+    if (!staged.SpansAscending || ends.empty() || ends.back() != static_cast<std::int32_t>(content.size()))
+        return false;
+    const auto spans = std::span<const FieldSpan>(_diffSpans).subspan(
+        static_cast<std::size_t>(staged.SpansBegin), static_cast<std::size_t>(staged.SpansEnd - staged.SpansBegin));
+    _spliced.clear();
+    _splicedEnds.resize(ends.size());
+    // Runs of fields the diff leaves out are copied whole, their ends moved by what the diff's
+    // fields before them grew or shrank.
+    std::int32_t shift = 0;
+    std::size_t field = 0;
+    const auto keepUpTo = [&](std::size_t stop) {
+        if (field >= stop)
+            return;
+        const std::int32_t begin = field == 0 ? 0 : ends[field - 1];
+        _spliced.insert(_spliced.end(), content.begin() + begin, content.begin() + ends[stop - 1]);
+        for (; field < stop; ++field)
+            _splicedEnds[field] = ends[field] + shift;
+    };
+    for (const FieldSpan& span : spans) {
+        const auto index = static_cast<std::size_t>(span.Index);
+        keepUpTo(index);
+        _spliced.insert(_spliced.end(), staged.Memory.begin() + span.Begin, staged.Memory.begin() + span.End);
+        _splicedEnds[index] = static_cast<std::int32_t>(_spliced.size());
+        shift = _splicedEnds[index] - ends[index];
+        field = index + 1;
+    }
+    keepUpTo(ends.size());
+    snapshot.Update(staged.Step, _spliced, 0, static_cast<std::int32_t>(_spliced.size()), _splicedEnds);
+    return true;
 }
 
 bool WorldSerializer::ApplyUpdates(WorldChanges* changes, UnappliedUpdates& unapplied, EApplyFlag flags)

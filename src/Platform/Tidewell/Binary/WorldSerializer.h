@@ -251,6 +251,22 @@ private:
         // The fields read, as a range of _stagedFields.
         std::int32_t FieldsBegin = 0;
         std::int32_t FieldsEnd = 0;
+        // A diff's fields with their bytes, as a range of _diffSpans, and whether their indices
+        // ascend (each field at most once).
+        std::int32_t SpansBegin = 0;
+        std::int32_t SpansEnd = 0;
+        bool SpansAscending = true;
+    };
+    // A field read for a staged update: from the blank copy (Value -1) or from _stagedValues.
+    struct StagedField {
+        std::int32_t Index = 0;
+        std::int32_t Value = -1;
+    };
+    // Where the bytes of one field of a diff lie in its packet.
+    struct FieldSpan {
+        std::int32_t Index = 0;
+        std::int32_t Begin = 0;
+        std::int32_t End = 0;
     };
     // A field of a trivially copyable scalar kind is read straight into its object; this keeps
     // the bytes it held, so that a packet refused later takes it back.
@@ -276,6 +292,7 @@ private:
              const std::shared_ptr<const void>& owner);
     EPacketResult StageUpdate(std::uint32_t id, std::uint32_t step, bool checkStep, bool refreshStep, bool rootSeen);
     bool ReadStaged(StagedUpdate& staged);
+    bool ReadIntoBox(const FieldMetaInfo& field, Sys::Box& value, bool& read);
     void CommitUpdate(const StagedUpdate& staged, bool& snapshotChanged);
     std::shared_ptr<WorldObject> ResolveForRead(std::uint32_t id) const;
     const std::uint32_t* RecordedStep(std::uint32_t id, bool rootSeen) const;
@@ -285,6 +302,10 @@ private:
     std::int32_t WritePacket(std::vector<std::uint8_t>& payload, const WorldChanges& changes, ETrackChange filter,
                              std::uint32_t channel);
     void TakeSnapshot(WorldObjectSnapshot& snapshot, std::uint32_t step, const WorldObject& obj);
+    // The object's new snapshot from the fields of its last one and the diff's bytes; false when
+    // the snapshot does not know where its fields lie or the diff names a field twice or out of
+    // order.
+    bool SpliceSnapshot(WorldObjectSnapshot& snapshot, const StagedUpdate& staged);
     void TakeBack(const WorldChanges& set);
     void OnWriteFailed(const WorldChanges& set);
     void SetBasis(const WorldChanges* basis, EBasis kind);
@@ -329,7 +350,12 @@ private:
     std::vector<std::pair<std::int32_t, std::int32_t>> _addedSpans;
     std::vector<PacketRecord> _records;
     std::vector<StagedUpdate> _staged;
-    std::vector<std::int32_t> _stagedFields;
+    std::vector<StagedField> _stagedFields;
+    std::vector<Sys::Box> _stagedValues;
+    std::vector<FieldSpan> _diffSpans;
+    // The full form SpliceSnapshot puts together, and where its fields end.
+    std::vector<std::uint8_t> _spliced;
+    std::vector<std::int32_t> _splicedEnds;
     // Fields read straight into their objects by the packet being applied, and their former bytes.
     std::vector<DirectRead> _directReads;
     std::vector<std::uint8_t> _directBytes;

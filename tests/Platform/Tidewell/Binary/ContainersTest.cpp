@@ -235,6 +235,26 @@ TEST(BinaryDictionaries, KeyAndValueDescriptorsThenEntries)
     EXPECT_EQ(lines[1].level, Core::ELogLevel::Error);
     EXPECT_EQ(lines[1].content, "Skipped dict item (path=Dictionary`2)");
 
+    // Enumeration keys and number values, each entry its own (the reader reuses one value for
+    // every key and every value it reads as a number).
+    Sys::Dictionary<EColor, std::int32_t> counts;
+    counts.Add(EColor::Blue, 7);
+    counts.Add(EColor::Red, -7);
+    counts.Add(EColor::Green, 0);
+    Serializer cw = f.Writer();
+    cw.WriteDictionary(&counts, TypeOf<decltype(counts)>(), true);
+    const Bytes countsBytes = Written(cw);
+    EXPECT_EQ(Bytes(countsBytes.begin(), countsBytes.begin() + 10), B({{3, 0, 0, 0}, {0x29}, kEColor, {0x09}}));
+    Sys::Dictionary<EColor, std::int32_t> countsBack;
+    ASSERT_TRUE(ReadInto(f, countsBytes, countsBack));
+    EXPECT_EQ(countsBack.Count(), 3);
+    EXPECT_EQ(countsBack[EColor::Blue], 7);
+    EXPECT_EQ(countsBack[EColor::Red], -7);
+    EXPECT_EQ(countsBack[EColor::Green], 0);
+    // Cut inside the last value: the read fails.
+    Sys::Dictionary<EColor, std::int32_t> cut;
+    EXPECT_FALSE(ReadInto(f, Bytes(countsBytes.begin(), countsBytes.end() - 1), cut));
+
     // A repeated key is damaged data.
     Sys::Dictionary<std::int32_t, std::string> twice;
     EXPECT_FALSE(ReadInto(f, B({{2, 0, 0, 0}, {0x09}, {0x12}, {1, 0, 0, 0}, {0, 0}, {1, 0, 0, 0}, {0, 0}}), twice));

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -14,6 +15,7 @@
 #include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Support/LogCapture.h"
+#include "Support/Tidewell/BinaryTestTypes.h"
 #include "WorldSerializerTestSupport.h"
 
 namespace SerializerTest {
@@ -558,6 +560,155 @@ TEST_F(WorldSerializerTest, ChecksumsAgreeAfterEveryStepWhateverWasMadeAndDestro
     step({});                                                                       // its snapshot goes
     step({Sys::MakeShared<SpawnCommand>(1, false), Sys::MakeShared<HitCommand>(1, 1), Sys::MakeShared<DropCommand>(0)});
     step({});
+}
+
+// The bytes a serializer's snapshot holds for the object of `id` (empty without one).
+Bytes SnapshotOf(const WorldSerializer& serializer, std::uint32_t id)
+{
+    const Tidewell::Binary::WorldObjectSnapshot* snapshot = serializer.Shapshots()->GetSnapshot(id);
+    if (!snapshot)
+        return {};
+    const auto content = snapshot->ContentPrevious();
+    return Bytes(content.begin(), content.end());
+}
+
+TEST_F(WorldSerializerTest, ReplicaSnapshotsHoldTheSendersFormsThroughDiffsInARow)
+{
+    Match m;
+    Mirror mirror;
+    ASSERT_TRUE(mirror.in.ApplyChanges(m.Resync(), nullptr, nullptr, EApplyFlag::None));
+    const auto expectSameSnapshots = [&](const std::string& what) {
+        for (const auto& [id, entry] : m.server.Objects()) {
+            const auto obj = mirror.world.Objects().Find(id);
+            ASSERT_NE(obj, nullptr) << what << ", id " << id;
+            EXPECT_EQ(SnapshotOf(mirror.in, id), SnapshotOf(m.out, id)) << what << ", id " << id;
+            EXPECT_EQ(SnapshotOf(mirror.in, id), FullForm(*obj->lock())) << what << ", id " << id;
+        }
+        EXPECT_EQ(mirror.in.SnapshotCrc(), m.out.SnapshotCrc()) << what;
+    };
+    const std::shared_ptr<Piece> piece = m.Root()->pieces[0];
+    // Each step changes other fields of the same piece, so each diff meets a snapshot the one
+    // before left, fields growing and shrinking around the ones it keeps.
+    const struct {
+        const char* what;
+        std::function<void(Piece&)> change;
+        std::uint32_t channel;
+    } steps[] = {
+        {"first field", [](Piece& p) { p.hp = 3; }, All},
+        {"a middle field grows", [](Piece& p) { p.name = "a longer name"; }, All},
+        {"two fields apart", [](Piece& p) { p.speed = 1.5f; p.marks = {4, 5, 6}; }, All},
+        {"a middle field shrinks", [](Piece& p) { p.name = "b"; }, All},
+        {"a reference", [&m](Piece& p) { p.child = m.Root()->pieces[1]; }, All},
+        {"a field of its own channel", [](Piece& p) { p.exact = 4.25f; }, 2},
+        {"every field", [](Piece& p) { p.hp = 1; p.speed = 0.5f; p.exact = 1.0f; p.name = "c"; p.marks.clear(); p.child = nullptr; }, All},
+    };
+    for (const auto& step : steps) {
+        step.change(*piece);
+        piece->MakeDirty();
+        ASSERT_TRUE(mirror.in.ApplyChanges(m.Step(step.channel), nullptr, nullptr, EApplyFlag::None)) << step.what;
+        expectSameSnapshots(step.what);
+    }
+
+    // A diff no writer makes: a field twice, fields out of order. The replica's snapshot is the
+    // form of the object as the packet left it.
+    const struct {
+        const char* what;
+        Bytes diff;
+        std::int32_t hp;
+    } forged[] = {
+        {"a field twice", B({{2}, {0, 21, 0, 0, 0}, {0, 22, 0, 0, 0}}), 22},
+        {"out of order", B({{2}, {4, 1, 0, 0, 0, 9, 7, 0, 0, 0}, {0, 23, 0, 0, 0}}), 23},
+    };
+    for (const auto& c : forged) {
+        const Bytes packet = Cat({B({{200, 0, 0, 0}, {1, 0}, {8}, {1}}), U32(piece->Id()),
+                                  B({{static_cast<int>(c.diff.size()), 0x80}}), c.diff});
+        ASSERT_TRUE(mirror.in.ApplyChanges(packet, nullptr, nullptr, EApplyFlag::None)) << c.what;
+        const auto copy = std::static_pointer_cast<Piece>(mirror.world.Objects().Find(piece->Id())->lock());
+        EXPECT_EQ(copy->hp, c.hp) << c.what;
+        EXPECT_EQ(SnapshotOf(mirror.in, piece->Id()), FullForm(*copy)) << c.what;
+    }
+}
+
+// A record, a list and a dictionary changed in one update: each is stored into the replica's
+// object only once the whole packet has been read and checked.
+TEST_F(WorldSerializerTest, UpdatedRecordsAndContainersWaitForTheWholePacket)
+{
+    const auto registry = Tidewell::Binary::TypeRegistry::Create<Board>();
+    registry->RegisterComplexType(Sys::TypeOf<BinaryTest::Unit>());
+    ASSERT_NE(registry->RegisterSimpleType(Sys::TypeOf<BinaryTest::Twin1>()), nullptr);
+    Tidewell::World<Board> server(0.5f, Tidewell::EWorldFlags::FullMask);
+    const auto unit = Tidewell::MakeObject<BinaryTest::Unit>(server.Stub());
+    unit->_spot = BinaryTest::Point{1, 0.5f, 0};
+    unit->_marks = {1};
+    Tidewell::WorldChanges changes;
+    server.Sync(&changes);
+    changes.Clear();
+    WorldSerializer::Options serverOptions;
+    WorldSerializer out(server, registry, {}, &serverOptions);
+    WorldSerializer::Options replicaOptions = Match::ClientOptions();
+    replicaOptions.EnableSnaphots = true;
+    Tidewell::World<Board> replica(0.0f, Tidewell::EWorldFlags::None);
+    WorldSerializer in(replica, registry, {}, &replicaOptions);
+    ASSERT_TRUE(out.Resync(&changes));
+    Bytes packet;
+    packet.resize(static_cast<std::size_t>(out.SaveChanges(packet, changes, ETrackChange::All, All)));
+    changes.Clear();
+    ASSERT_TRUE(in.ApplyChanges(packet, nullptr, nullptr, EApplyFlag::None));
+
+    unit->_spot = BinaryTest::Point{7, 2.5f, 0};
+    unit->_marks = {4, 5, 6};
+    unit->_tags.Add(3, "three");
+    unit->MakeDirty();
+    server.DoStep(changes);
+    ASSERT_TRUE(out.Sync(changes));
+    packet.resize(static_cast<std::size_t>(out.SaveChanges(packet, changes, ETrackChange::All, All)));
+    changes.Clear();
+    // The record's descriptor names its type. Another record type in its place, its data the
+    // length of that type's (X alone, as Twin1's A; the update's length two bytes less), is forged.
+    ASSERT_EQ(packet[4], 1); // one change: the unit's update, its header at 12
+    const Bytes pointCrc = U32(registry->GetCrcByType(Sys::TypeOf<BinaryTest::Point>()));
+    const auto at = static_cast<std::size_t>(std::search(packet.begin(), packet.end(), pointCrc.begin(), pointCrc.end()) -
+                                             packet.begin());
+    ASSERT_LT(at, packet.size());
+    Bytes otherRecord = packet;
+    const Bytes twinCrc = U32(registry->GetCrcByType(Sys::TypeOf<BinaryTest::Twin1>()));
+    std::copy(twinCrc.begin(), twinCrc.end(), otherRecord.begin() + static_cast<std::ptrdiff_t>(at));
+    // Descriptor code, CRC, presence byte, X (4 bytes), then Y's 2 bytes go.
+    const auto y = static_cast<std::ptrdiff_t>(at + 4 + 1 + 4);
+    otherRecord.erase(otherRecord.begin() + y, otherRecord.begin() + y + 2);
+    otherRecord[12] = static_cast<std::uint8_t>(otherRecord[12] - 2);
+
+    // Every live object's full form by id, through this test's registry.
+    const auto formsOf = [&](const Tidewell::ISerializableWorld& world) {
+        std::map<std::uint32_t, Bytes> forms;
+        for (const auto& [id, entry] : world.Objects()) {
+            const auto obj = entry.lock();
+            if (!obj)
+                continue;
+            Tidewell::Binary::Serializer writer(registry->FieldsFunc(), registry->CrcFunc(), 1 << 16);
+            Tidewell::Binary::FieldsInfoBinaryExtensions::Serialize(*registry->GetFieldsByType(obj->GetType()), *obj, writer);
+            forms[id] = Bytes(writer.Written().begin(), writer.Written().end());
+        }
+        return forms;
+    };
+    const auto before = formsOf(replica);
+    const struct {
+        const char* what;
+        Bytes packet;
+        Result result;
+    } refused[] = {
+        {"a trailing byte", Cat({packet, B({{0}})}), Result::FailRemaining},
+        {"another record type", otherRecord, Result::UpdateDeserialize},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(in.ApplyChanges(c.packet, nullptr, nullptr, EApplyFlag::None)) << c.what;
+        EXPECT_EQ(in.LastResult(), c.result) << c.what;
+        EXPECT_EQ(formsOf(replica), before) << c.what;
+    }
+    ASSERT_TRUE(in.ApplyChanges(packet, nullptr, nullptr, EApplyFlag::None));
+    EXPECT_NE(formsOf(replica), before);
+    EXPECT_EQ(formsOf(replica), formsOf(server));
+    EXPECT_EQ(in.SnapshotCrc(), out.SnapshotCrc());
 }
 
 TEST_F(WorldSerializerTest, ObjectMovedBetweenHoldersSurvivesOnAReplicaWithoutStrongReferences)

@@ -55,6 +55,16 @@ protected:
         std::uint32_t mask = 0;
         return Written(channel, mask);
     }
+    // The latest content is written for all channels as a diff of the name alone.
+    void ExpectOnlyTheNameWritten()
+    {
+        std::uint32_t mask = 0;
+        Bytes expected{1, Name};
+        const Bytes name = FieldBytes(Name);
+        expected.insert(expected.end(), name.begin(), name.end());
+        EXPECT_EQ(Written(All, mask), (std::pair<Bytes, std::int32_t>{expected, 1}));
+        EXPECT_EQ(mask, 1u << Name);
+    }
     // The bytes of one field of the piece as it is now.
     Bytes FieldBytes(int index)
     {
@@ -102,12 +112,7 @@ TEST_F(SnapshotTest, DiffCarriesOnlyChangedFieldsOfTheAskedChannel)
     // A longer name moves every later field; only the name differs.
     piece->name = "abcd";
     snapshot.Serialize(3, *piece, writer);
-    std::uint32_t mask = 0;
-    Bytes expected{1, Name};
-    const Bytes name = FieldBytes(Name);
-    expected.insert(expected.end(), name.begin(), name.end());
-    EXPECT_EQ(Written(All, mask), (std::pair<Bytes, std::int32_t>{expected, 1}));
-    EXPECT_EQ(mask, 1u << Name);
+    ExpectOnlyTheNameWritten();
 
     piece->exact = 1.5f;
     piece->speed = 2.0f;
@@ -115,6 +120,7 @@ TEST_F(SnapshotTest, DiffCarriesOnlyChangedFieldsOfTheAskedChannel)
     snapshot.Serialize(4, *piece, writer);
     EXPECT_EQ(Written(2).second, 1);
     EXPECT_EQ(Written(2).first[1], Exact);
+    std::uint32_t mask = 0;
     const auto [channel0, count0] = Written(0, mask);
     EXPECT_EQ(count0, 2);
     EXPECT_EQ(mask, (1u << Speed) | (1u << Marks));
@@ -132,6 +138,35 @@ TEST_F(SnapshotTest, ReceivedContentIsStoredAsBytesAndWrittenWhole)
     snapshot.UpdateCrc();
     EXPECT_EQ(snapshot.Crc(), Platform::Security::Cryptography::Crc32::Compute(received));
     EXPECT_FALSE(snapshot.IsDirty());
+}
+
+TEST_F(SnapshotTest, ContentStoredWithItsFieldEndsIsDiffedLikeATakenOne)
+{
+    snapshot.Serialize(1, *piece, writer);
+    piece->name = "abcd";
+    const Bytes after = FullForm(*piece);
+    std::vector<std::int32_t> ends;
+    for (int i = 0; i < info->FieldsCount(); ++i)
+        ends.push_back((ends.empty() ? 0 : ends.back()) + static_cast<std::int32_t>(FieldBytes(i).size()));
+    ASSERT_EQ(ends.back(), static_cast<std::int32_t>(after.size()));
+    const auto length = static_cast<std::int32_t>(after.size());
+
+    // Offsets that do not describe the bytes are refused before anything is stored.
+    std::vector<std::int32_t> descending = ends;
+    std::swap(descending[1], descending[2]);
+    const std::vector<std::int32_t> shortEnd(ends.begin(), ends.end() - 1);
+    std::vector<std::int32_t> pastEnd = ends;
+    pastEnd.back() += 1;
+    for (const auto& bad : {descending, shortEnd, pastEnd})
+        EXPECT_THROW(snapshot.Update(2, after, 0, length, bad), Sys::ArgumentException);
+    EXPECT_EQ(snapshot.StepUpdated(), 1u);
+
+    snapshot.Update(2, after, 0, length, ends);
+    EXPECT_EQ(std::vector<std::int32_t>(snapshot.FieldEndsPrevious().begin(), snapshot.FieldEndsPrevious().end()), ends);
+    ExpectOnlyTheNameWritten();
+    // Received bytes without offsets have none.
+    snapshot.Update(3, after, 0, length);
+    EXPECT_TRUE(snapshot.FieldEndsPrevious().empty());
 }
 
 // The checksum input: the count of entries, then the CRC of each listed content.
