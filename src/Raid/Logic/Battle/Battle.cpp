@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -71,6 +72,47 @@ void ForEach(const std::vector<FighterPtr>& fighters, F&& f)
         if (fighter)
             f(fighter);
 }
+
+// A side's present fighters as a list taken before the walk, so that what the walk does to the
+// side does not change it. The lists are kept on each thread, as the turn machine takes several a
+// step: a walk that starts inside another (a fighter's step may act on the battle) takes the next
+// one, and a walk nested deeper than the pool takes a list of its own.
+class PresentSnapshot {
+public:
+    PresentSnapshot() : _list(_pool.used < _pool.lists.size() ? _pool.lists[_pool.used++] : _own.emplace()) {}
+    PresentSnapshot(const PresentSnapshot&) = delete;
+    PresentSnapshot& operator=(const PresentSnapshot&) = delete;
+    ~PresentSnapshot()
+    {
+        _list.clear();
+        if (!_own)
+            --_pool.used;
+    }
+
+    // The side's fighters ActivePresent() gives, or with `newbies` AllPresent().
+    const std::vector<FighterPtr>& Of(const Raid::Side& side, bool newbies)
+    {
+        _list.clear();
+        if (newbies) {
+            side.ForEachPresent([&](const FighterPtr& fighter) { _list.push_back(fighter); });
+        } else {
+            for (const auto& fighter : side.Members())
+                if (fighter && !fighter->IsLeaved())
+                    _list.push_back(fighter);
+        }
+        return _list;
+    }
+
+private:
+    struct Pool {
+        std::array<std::vector<FighterPtr>, 4> lists;
+        std::size_t used = 0;
+    };
+    static thread_local Pool _pool;
+    std::optional<std::vector<FighterPtr>> _own;
+    std::vector<FighterPtr>& _list;
+};
+thread_local PresentSnapshot::Pool PresentSnapshot::_pool;
 
 // A fighter of the side that it may not lose to a random pick or an All mode.
 bool ShieldedOnOwnSide(const Fighter& fighter, std::uint32_t side)
@@ -405,9 +447,10 @@ void Battle::CheckStatus()
 
 void Battle::StepSides()
 {
+    PresentSnapshot snapshot;
     for (const auto& side : _sides)
         if (side)
-            ForEach(side->ActivePresentNow(), [](const FighterPtr& fighter) { fighter->OnBeforeStep(); });
+            ForEach(snapshot.Of(*side, false), [](const FighterPtr& fighter) { fighter->OnBeforeStep(); });
 }
 
 bool Battle::CalcStatus(std::uint8_t& winners) const
@@ -478,15 +521,18 @@ void Battle::CheckTurns()
 
 bool Battle::CheckSideEnded(Raid::Side& side)
 {
-    for (const auto& each : _sides)
-        if (each)
-            ForEach(each->AllPresentNow(), [](const FighterPtr& fighter) { fighter->OnAfterStep(); });
-    bool ended = true;
-    ForEach(side.AllParticipantsNow(), [&](const FighterPtr& fighter) {
-        if (!fighter->IsDormant() && !fighter->IsTurnEnded())
-            ended = false;
-    });
-    if (!ended)
+    {
+        PresentSnapshot snapshot;
+        for (const auto& each : _sides)
+            if (each)
+                ForEach(snapshot.Of(*each, true), [](const FighterPtr& fighter) { fighter->OnAfterStep(); });
+    }
+    // Only read, so the lists are walked in place.
+    const auto playing = [](const FighterPtr& fighter) {
+        return fighter && !fighter->IsDormant() && !fighter->IsTurnEnded();
+    };
+    if (std::any_of(side.Members().begin(), side.Members().end(), playing) ||
+        std::any_of(side.Newbies().begin(), side.Newbies().end(), playing))
         return false;
     if (const auto gone = side.RemoveLeaved()) {
         for (const auto& fighter : *gone) {
