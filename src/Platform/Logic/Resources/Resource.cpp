@@ -41,10 +41,8 @@ void LogGuidError(const std::string& text, std::source_location loc = std::sourc
 
 } // namespace
 
-const Sys::Guid& Resource::Guid() const
+const Sys::Guid& Resource::ParseGuid() const
 {
-    if (_guidParsed != Sys::Guid::Empty)
-        return _guidParsed;
     if (_guid.empty()) {
         LogGuidError("Empty guid (name='" + Name() + "')");
         return Sys::Guid::Empty;
@@ -52,6 +50,7 @@ const Sys::Guid& Resource::Guid() const
     Sys::Guid parsed;
     if (Sys::Guid::TryParse(_guid, parsed)) {
         _guidParsed = parsed;
+        _guidCached = true;
         return _guidParsed;
     }
     LogGuidError("Wrong guid (name='" + Name() + "' value='" + _guid + "')");
@@ -62,12 +61,14 @@ void Resource::SetGuid(std::string text)
 {
     _guid = std::move(text);
     _guidParsed = Sys::Guid::Empty;
+    _guidCached = false;
 }
 
 void Resource::SetGuid(const Sys::Guid& guid)
 {
     _guid = guid.ToString("N");
     _guidParsed = guid;
+    _guidCached = true;
 }
 
 void Resource::LogCreateFailure(const std::exception_ptr& error) noexcept

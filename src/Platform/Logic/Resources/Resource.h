@@ -27,7 +27,7 @@ public:
     // (name='...' value='...')") on every read and reads as the empty GUID. The cache is filled on
     // the indexing thread (a manager reads every GUID when it indexes), so later reads from other
     // threads only read it.
-    const Sys::Guid& Guid() const;
+    const Sys::Guid& Guid() const { return _guidCached ? _guidParsed : ParseGuid(); }
     // The stored text.
     const std::string& GuidStr() const noexcept { return _guid; }
     // Stores the text; the next read of Guid() parses it again.
@@ -56,9 +56,14 @@ public:
 
 private:
     static void LogCreateFailure(const std::exception_ptr& error) noexcept;
+    // Fills the cache from the text, or logs why it cannot.
+    const Sys::Guid& ParseGuid() const;
 
     std::string _guid;
     mutable Sys::Guid _guidParsed;
+    // Set with _guidParsed: the value alone cannot tell a cached GUID from none, since short GUIDs
+    // begin with zero bytes and the all-zero GUID is a valid text.
+    mutable bool _guidCached = false;
 };
 
 } // namespace Platform::Logic::Resources

@@ -31,24 +31,6 @@ std::string Change::ToString() const
 
 namespace {
 
-template <class T>
-const T& FieldOf(const Change& change);
-template <>
-const std::shared_ptr<WorldObject>& FieldOf(const Change& change)
-{
-    return change.Object;
-}
-template <>
-const std::uint32_t& FieldOf(const Change& change)
-{
-    return change.Id;
-}
-template <>
-const std::shared_ptr<WorldEvent>& FieldOf(const Change& change)
-{
-    return change.Event;
-}
-
 void Fill(Change& record, Change::EType type, const std::shared_ptr<WorldObject>& value)
 {
     record.Type = type;
@@ -79,26 +61,18 @@ void Fill(Change& record, Change::EType type, const std::shared_ptr<WorldEvent>&
 } // namespace
 
 template <class T>
-const T& WorldChanges::MyList<T>::Field(std::int32_t index) const
+void WorldChanges::MyList<T>::Add(Change& record, Change::EType type, const T& value)
 {
-    return FieldOf<T>((*_pool)[index]);
-}
-
-template <class T>
-std::int32_t WorldChanges::MyList<T>::Add(Change::EType type, const T& value)
-{
-    const std::int32_t index = _pool->Acquire();
-    Fill((*_pool)[index], type, value);
-    _indices.push_back(index);
+    Fill(record, type, value);
+    _records.push_back(&record);
     ++_version;
-    return index;
 }
 
 template <class T>
 WorldChanges::UntypedList WorldChanges::MyList<T>::AsList() const noexcept
 {
     return UntypedList(
-        this, _pool, [](const void* view, std::int32_t index) { return Sys::Box::From((*static_cast<const MyList*>(view))[index]); },
+        this, _store, [](const void* view, std::int32_t index) { return Sys::Box::From((*static_cast<const MyList*>(view))[index]); },
         [](const void* view) { return static_cast<const MyList*>(view)->Count(); });
 }
 
@@ -129,41 +103,41 @@ void WorldChanges::UntypedList::CopyTo(std::span<Sys::Box>, std::int32_t) const 
 // ---- the set ----
 
 WorldChanges::WorldChanges()
-    : _pool(std::make_unique<ChangePool>(DefaultCapacity)),
-      _updated(std::make_unique<ChangeObjectList>(*_pool)),
-      _added(std::make_unique<ChangeObjectList>(*_pool)),
-      _destroyed(std::make_unique<ChangeIdList>(*_pool)),
-      _finalized(std::make_unique<ChangeIdList>(*_pool)),
-      _events(std::make_unique<ChangeEventList>(*_pool))
+    : _store(static_cast<std::size_t>(DefaultCapacity)),
+      _updated(std::make_unique<ChangeObjectList>(&_store)),
+      _added(std::make_unique<ChangeObjectList>(&_store)),
+      _destroyed(std::make_unique<ChangeIdList>(&_store)),
+      _finalized(std::make_unique<ChangeIdList>(&_store)),
+      _events(std::make_unique<ChangeEventList>(&_store))
 {
-    _indices.reserve(DefaultCapacity);
+    _records.reserve(DefaultCapacity);
 }
 
 WorldChanges::~WorldChanges() = default;
 
 void WorldChanges::AddAdded(const std::shared_ptr<WorldObject>& obj)
 {
-    Append(_added->Add(Change::EType::Added, obj));
+    _added->Add(Take(), Change::EType::Added, obj);
 }
 
 void WorldChanges::AddUpdated(const std::shared_ptr<WorldObject>& obj)
 {
-    Append(_updated->Add(Change::EType::Updated, obj));
+    _updated->Add(Take(), Change::EType::Updated, obj);
 }
 
 void WorldChanges::AddDestroyed(std::uint32_t id)
 {
-    Append(_destroyed->Add(Change::EType::Destroyed, id));
+    _destroyed->Add(Take(), Change::EType::Destroyed, id);
 }
 
 void WorldChanges::AddFinalized(std::uint32_t id)
 {
-    Append(_finalized->Add(Change::EType::Finalized, id));
+    _finalized->Add(Take(), Change::EType::Finalized, id);
 }
 
 void WorldChanges::AddEvent(const std::shared_ptr<WorldEvent>& evt)
 {
-    Append(_events->Add(Change::EType::Event, evt));
+    _events->Add(Take(), Change::EType::Event, evt);
 }
 
 void WorldChanges::AddUpdated(std::span<const std::shared_ptr<WorldObject>> objs)
@@ -188,7 +162,7 @@ const Change& WorldChanges::operator[](std::int32_t index) const
 {
     if (index < 0 || index >= Count())
         ThrowIndex(index);
-    return (*_pool)[_indices[static_cast<std::size_t>(index)]];
+    return *_records[static_cast<std::size_t>(index)];
 }
 
 WorldChanges::iterator& WorldChanges::iterator::operator++()
@@ -211,11 +185,9 @@ void WorldChanges::Clear()
     _destroyed->Clear();
     _finalized->Clear();
     _events->Clear();
-    for (const std::int32_t index : _indices) {
-        (*_pool)[index].Clear();
-        _pool->Release(index);
-    }
-    _indices.clear();
+    for (Change* record : _records)
+        record->Clear();
+    _records.clear();
     ++_version;
 }
 

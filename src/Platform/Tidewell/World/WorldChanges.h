@@ -2,17 +2,18 @@
 // The change set of a world: what happened in one step (or one applied packet) as an ordered list
 // of records (added, updated, destroyed, finalized, event), plus one read-only view per kind over
 // the same records. A set is made once by its owner and cleared and refilled every step; records
-// are pooled, so a set allocates nothing once it has seen its largest step.
+// are kept for reuse, so a set allocates nothing once it has seen its largest step.
 
 #include <cstdint>
+#include <deque>
 #include <iterator>
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Platform/Tidewell/World/WorldFwd.h"
-#include "Shared/Base/Runtime/Containers/Pool.h"
 
 namespace Sys {
 class Box;
@@ -61,7 +62,6 @@ std::string ToString(Change::EType type);
 class WorldChanges {
 public:
     static constexpr std::int32_t DefaultCapacity = 32;
-    using ChangePool = Platform::Containers::Pool<Change>;
 
     template <class T>
     class MyList;
@@ -74,7 +74,7 @@ public:
         bool IsFixedSize() const noexcept { return true; }
         bool IsReadOnly() const noexcept { return true; }
         bool IsSynchronized() const noexcept { return true; }
-        // The shared pool of the set.
+        // The shared record store of the set.
         const void* SyncRoot() const noexcept { return _syncRoot; }
         Sys::Box Get(std::int32_t index) const;
         [[noreturn]] void Set(std::int32_t index, const Sys::Box& value);
@@ -101,7 +101,7 @@ public:
         std::int32_t (*_count)(const void*);
     };
 
-    // The shared base of the views: its own list of pool indices, in the order added.
+    // The shared base of the views: its own list of the set's records, in the order added.
     template <class T>
     class MyList {
     public:
@@ -113,7 +113,7 @@ public:
             using iterator_category = std::input_iterator_tag;
 
             iterator() = default;
-            reference operator*() const { return _list->Field(_list->_indices[_pos]); }
+            reference operator*() const { return Field(*_list->_records[_pos]); }
             iterator& operator++()
             {
                 _list->CheckVersion(_version);
@@ -134,55 +134,63 @@ public:
         MyList(const MyList&) = delete;
         MyList& operator=(const MyList&) = delete;
 
-        std::int32_t Count() const noexcept { return static_cast<std::int32_t>(_indices.size()); }
+        std::int32_t Count() const noexcept { return static_cast<std::int32_t>(_records.size()); }
         // The element at `index` of the view; Sys::ArgumentOutOfRangeException outside 0..Count-1.
         const T& operator[](std::int32_t index) const
         {
             if (index < 0 || index >= Count())
                 ThrowIndex(index);
-            return Field(_indices[static_cast<std::size_t>(index)]);
+            return Field(*_records[static_cast<std::size_t>(index)]);
         }
         iterator begin() const noexcept { return iterator(this, 0); }
-        iterator end() const noexcept { return iterator(this, _indices.size()); }
+        iterator end() const noexcept { return iterator(this, _records.size()); }
 
-        // Used by the set only: takes a record, fills it, returns its pool index.
-        std::int32_t Add(Change::EType type, const T& value);
-        // Empties the view's own list; the set returns the records to the pool.
+        // Used by the set only: fills a record of this kind and lists it.
+        void Add(Change& record, Change::EType type, const T& value);
+        // Empties the view's own list; the set keeps the records for reuse.
         void Clear() noexcept
         {
-            _indices.clear();
+            _records.clear();
             ++_version;
         }
         UntypedList AsList() const noexcept;
 
     protected:
-        explicit MyList(ChangePool& pool) : _pool(&pool) {}
+        explicit MyList(const void* store) : _store(store) {}
 
     private:
         friend class WorldChanges;
-        const T& Field(std::int32_t index) const;
+        static const T& Field(const Change& record) noexcept
+        {
+            if constexpr (std::is_same_v<T, std::uint32_t>)
+                return record.Id;
+            else if constexpr (std::is_same_v<T, std::shared_ptr<WorldEvent>>)
+                return record.Event;
+            else
+                return record.Object;
+        }
         void CheckVersion(std::uint32_t version) const
         {
             if (version != _version)
                 ThrowModified();
         }
 
-        ChangePool* _pool;
-        std::vector<std::int32_t> _indices;
+        const void* _store;
+        std::vector<const Change*> _records;
         std::uint32_t _version = 0;
     };
 
     class ChangeObjectList final : public MyList<std::shared_ptr<WorldObject>> {
     public:
-        explicit ChangeObjectList(ChangePool& pool) : MyList(pool) {}
+        explicit ChangeObjectList(const void* store) : MyList(store) {}
     };
     class ChangeIdList final : public MyList<std::uint32_t> {
     public:
-        explicit ChangeIdList(ChangePool& pool) : MyList(pool) {}
+        explicit ChangeIdList(const void* store) : MyList(store) {}
     };
     class ChangeEventList final : public MyList<std::shared_ptr<WorldEvent>> {
     public:
-        explicit ChangeEventList(ChangePool& pool) : MyList(pool) {}
+        explicit ChangeEventList(const void* store) : MyList(store) {}
     };
 
     // Every record in overall order.
@@ -194,7 +202,7 @@ public:
         using iterator_category = std::input_iterator_tag;
 
         iterator() = default;
-        reference operator*() const { return (*_set->_pool)[_set->_indices[_pos]]; }
+        reference operator*() const { return *_set->_records[_pos]; }
         const Change* operator->() const { return &**this; }
         iterator& operator++();
         void operator++(int) { ++*this; }
@@ -225,13 +233,13 @@ public:
     void AddDestroyed(std::span<const std::uint32_t> ids);
     void AddEvents(std::span<const std::shared_ptr<WorldEvent>> events);
 
-    std::int32_t Count() const noexcept { return static_cast<std::int32_t>(_indices.size()); }
+    std::int32_t Count() const noexcept { return static_cast<std::int32_t>(_records.size()); }
     // The record at `index` in overall order, in place; Sys::ArgumentOutOfRangeException outside
     // 0..Count-1. Valid until the next Clear().
     const Change& operator[](std::int32_t index) const;
     const Change& Item(std::int32_t index) const { return (*this)[index]; }
     iterator begin() const noexcept { return iterator(this, 0); }
-    iterator end() const noexcept { return iterator(this, _indices.size()); }
+    iterator end() const noexcept { return iterator(this, _records.size()); }
     const WorldChanges& Items() const noexcept { return *this; }
 
     const ChangeObjectList& Added() const noexcept { return *_added; }
@@ -244,23 +252,28 @@ public:
     bool HaveChanges() const noexcept;
     bool HaveEvents() const noexcept { return _events->Count() > 0; }
 
-    // Empties the views and the set; every record goes back to the pool. Step keeps its value.
+    // Empties the views and the set; every record is kept for reuse. Step keeps its value.
     void Clear();
 
-    // Records currently taken from the pool.
-    std::int32_t Acquired() const noexcept { return _pool->Acquired(); }
+    // Records currently in use.
+    std::int32_t Acquired() const noexcept { return static_cast<std::int32_t>(_records.size()); }
 
 private:
     [[noreturn]] static void ThrowIndex(std::int32_t index);
     [[noreturn]] static void ThrowModified();
-    void Append(std::int32_t index)
+    // The next free record, listed in overall order: the first Count() records of the store are in
+    // use, and the store never moves a record.
+    Change& Take()
     {
-        _indices.push_back(index);
+        const std::size_t used = _records.size();
+        Change& record = used < _store.size() ? _store[used] : _store.emplace_back();
+        _records.push_back(&record);
         ++_version;
+        return record;
     }
 
-    std::unique_ptr<ChangePool> _pool;
-    std::vector<std::int32_t> _indices;
+    std::deque<Change> _store;
+    std::vector<Change*> _records;
     std::unique_ptr<ChangeObjectList> _updated;
     std::unique_ptr<ChangeObjectList> _added;
     std::unique_ptr<ChangeIdList> _destroyed;

@@ -1,6 +1,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -398,6 +399,19 @@ TEST(Resource, GuidIsParsedOnceAndBadTextLogsOnEveryRead)
     EXPECT_EQ(item->Guid().ToString("N"), "0123456789abcdef0123456789abcdef");
     item->SetGuid(std::string("(01234567-89ab-cdef-0123-456789abcdef)"));
     EXPECT_EQ(item->Guid().ToString("N"), "0123456789abcdef0123456789abcdef");
+    // Each new text is read again, whatever was cached: short GUIDs with leading zero bytes and the
+    // all-zero GUID included, and a GUID set as a value gives way to a later text.
+    item->SetGuid(Sys::Guid::Parse("00000000000000000000000000000abc"));
+    EXPECT_EQ(item->Guid().ToString("N"), "00000000000000000000000000000abc");
+    for (const auto& [text, n] : {std::pair{"00000000-0000-0000-0000-000000000012", "00000000000000000000000000000012"},
+                                  std::pair{"00000000000000000000000000000000", "00000000000000000000000000000000"},
+                                  std::pair{"fedcba98-7654-3210-fedc-ba9876543210", "fedcba9876543210fedcba9876543210"},
+                                  std::pair{"00000000-0000-0000-0000-000000000012", "00000000000000000000000000000012"}}) {
+        item->SetGuid(std::string(text));
+        EXPECT_EQ(item->Guid().ToString("N"), n) << text;
+        EXPECT_EQ(item->Guid().ToString("N"), n) << text << " (cached)";
+        EXPECT_EQ(item->GuidStr(), text);
+    }
 
     log.Clear();
     item->SetGuid(std::string("not-a-guid"));
