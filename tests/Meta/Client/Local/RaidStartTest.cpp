@@ -16,15 +16,14 @@
 #include "Meta/Logic/LiveOps/Critterclash.h"
 #include "Meta/Logic/LiveOps/PvpArena.h"
 #include "Meta/Logic/MetaContentBuilder.h"
+#include "Meta/Logic/SampleContent.h"
 #include "Meta/Logic/Resources/StartingEquipData.h"
 #include "Meta/Logic/Resources/ActData.h"
 #include "Meta/Logic/Resources/ResearchItems.h"
 #include "Meta/Logic/Root/MetaRaidInfo.h"
-#include "Platform/Configs/DataAssetFormat.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Root/RaidRoot.h"
 #include "Raid/Logic/World/MetaProxy.h"
-#include "Shared/Base/Sys/IO/File.h"
 #include "Support/LogCapture.h"
 
 namespace {
@@ -320,11 +319,6 @@ TEST(LocalMetaClientRaid, AutomaticRaidsAreSimulatedAndTheirWalletsSummed)
         if (count == 0) {
             EXPECT_EQ(loot->Count(), 0);
         }
-        // The same first seed plays the same raids.
-        Launch again(7);
-        const auto replay = simulate(again, count);
-        ASSERT_TRUE(replay.has_value());
-        EXPECT_EQ(AsMap(*replay), AsMap(*loot));
     }
 
     Launch poor(4);
@@ -336,44 +330,46 @@ TEST(LocalMetaClientRaid, AutomaticRaidsAreSimulatedAndTheirWalletsSummed)
     EXPECT_TRUE(poor.client.SimulateAutoRaid(poor.One(), params, -1).IsFaulted());
 }
 
-// Over the sample content pack the sweep meets real rooms: the raids bring loot home, and the
-// finish of the automatic raid credits it to the village.
+// Over the sample content pack the sweep meets real rooms: the raids bring loot home, the same
+// first seed plays the same raids, and the finish of the automatic raid credits the loot to the
+// village.
 TEST(LocalMetaClientRaid, AutomaticRaidsOfTheSampleContentBringTheirLootHome)
 {
-    Platform::Configs::DataAssetReader reader;
-    for (const char* file : {"Raid/Config.asset", "Meta/Config.asset"})
-        reader.AddDocument(Sys::File::ReadAllText(std::string(VM_SOURCE_DIR) + "/content/" + file), file);
-    std::shared_ptr<StaticDataRoot> data;
-    for (const auto& asset : reader.Load())
-        if (auto found = std::dynamic_pointer_cast<StaticDataRoot>(asset))
-            data = found;
-    ASSERT_NE(data, nullptr);
-    // Cuts the circles of the pack's prices when the test ends.
-    const MetaTest::LoadedData loaded(data);
-    const auto managers = Meta::Resources::StaticDataManagers::Create(data);
+    const auto loaded = MetaTest::LoadSampleContent();
+    ASSERT_NE(loaded.Root, nullptr);
+    const auto managers = Meta::Resources::StaticDataManagers::Create(loaded.Root);
     const auto& meta = *managers.Meta->Root();
     ASSERT_FALSE(meta.AllActs.empty());
     const auto dungeon = meta.AllActs[0]->Entry;
-    auto world = LocalMetaClient::CreateProfile("user", 7, managers);
-    Launch::WithEnergy(world, 50);
-    LocalMetaClient client(world, managers, true, Launch::Debugging());
+    const auto newClient = [&] {
+        auto world = LocalMetaClient::CreateProfile("user", 7, managers);
+        Launch::WithEnergy(world, 50);
+        return std::make_unique<LocalMetaClient>(world, managers, true, Launch::Debugging());
+    };
+    const auto simulate = [&](LocalMetaClient& client) {
+        Meta::CreateRaidParams params;
+        params.Hero = meta.AllHeroes[0];
+        params.IsAutoRaid = true;
+        return client.SimulateAutoRaid(dungeon, params, 3).GetResult();
+    };
 
-    Meta::CreateRaidParams params;
-    params.Hero = meta.AllHeroes[0];
-    params.IsAutoRaid = true;
+    const auto client = newClient();
     TestSupport::LogCapture::Instance().Clear();
-    const auto loot = client.SimulateAutoRaid(dungeon, params, 3).GetResult();
+    const auto loot = simulate(*client);
     ASSERT_TRUE(loot.has_value());
     for (const auto& line : TestSupport::LogCapture::Instance().Lines())
         EXPECT_GT(line.level, Core::ELogLevel::Warning) << line.content;
     std::int32_t silver = 0;
     ASSERT_TRUE(loot->TryGetValue(CurrencyEntry(ECurrency::Silver), silver)) << ::testing::PrintToString(AsMap(*loot));
     EXPECT_GT(silver, 0);
+    const auto replay = simulate(*newClient());
+    ASSERT_TRUE(replay.has_value());
+    EXPECT_EQ(AsMap(*replay), AsMap(*loot));
 
-    const auto& root = *client.WorldMeta().Root();
+    const auto& root = *client->WorldMeta().Root();
     const std::int32_t before = root.Silver();
-    ASSERT_TRUE(client.FinishAutoRaid(EDungeonKind::Regular, root.RaidInfo()->RaidId(), 0, *loot).GetResult());
+    ASSERT_TRUE(client->FinishAutoRaid(EDungeonKind::Regular, root.RaidInfo()->RaidId(), 0, *loot).GetResult());
     // A finished automatic raid is a full run: the act dungeon's stars pay on top of the loot.
     EXPECT_GT(root.Silver(), before + silver);
-    EXPECT_EQ(client.WorldRaid(), nullptr);
+    EXPECT_EQ(client->WorldRaid(), nullptr);
 }

@@ -5,32 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "Meta/Logic/Resources/ActData.h"
-#include "Meta/Logic/MetaContentBuilder.h"
-#include "Platform/Configs/DataAssetFormat.h"
-#include "Shared/Base/Sys/IO/File.h"
+#include "Meta/Logic/SampleContent.h"
 
 using namespace Meta::Resources;
 using Platform::Logic::Resources::Resource;
 
-namespace {
-
-MetaTest::LoadedData LoadContent()
-{
-    Platform::Configs::DataAssetReader reader;
-    for (const char* file : {"Raid/Config.asset", "Meta/Config.asset"})
-        reader.AddDocument(Sys::File::ReadAllText(std::string(VM_SOURCE_DIR) + "/content/" + file), file);
-    std::shared_ptr<StaticDataRoot> root;
-    for (const auto& asset : reader.Load())
-        if (auto found = std::dynamic_pointer_cast<StaticDataRoot>(asset))
-            root = found;
-    return MetaTest::LoadedData(root);
-}
-
-} // namespace
-
 TEST(MetaContentPack, LoadsOverTheRaidPack)
 {
-    const auto loaded = LoadContent();
+    const auto loaded = MetaTest::LoadSampleContent();
     ASSERT_NE(loaded.Root, nullptr);
     const auto managers = StaticDataManagers::Create(loaded.Root);
     const auto& meta = *managers.Meta->Root();
