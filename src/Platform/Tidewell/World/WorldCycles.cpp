@@ -108,10 +108,7 @@ private:
     {
         switch (ops.storage) {
         case Sys::FieldStorage::Shared:
-            // An empty reference needs no box.
-            if (ops.isZero(at))
-                break;
-            if (std::shared_ptr<Sys::Object> target = ops.get(at).GetObject())
+            if (std::shared_ptr<Sys::Object> target = ops.share(at))
                 visit(std::move(target));
             break;
         case Sys::FieldStorage::Boxed: {

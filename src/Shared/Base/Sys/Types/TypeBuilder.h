@@ -177,6 +177,7 @@ struct StorageTraits {
     }
     static bool IsZero(const void* p) { return ValueIsZero<M>(p); }
     static Object* Peek(const void*, std::shared_ptr<Object>&) noexcept { return nullptr; }
+    static std::shared_ptr<Object> Share(const void*) noexcept { return nullptr; }
 };
 
 // The root object of a class instance (an interface's implementation is an Sys::Object).
@@ -206,6 +207,11 @@ struct StorageTraits<std::shared_ptr<C>> {
     {
         return ObjectOf(static_cast<const std::shared_ptr<C>*>(p)->get());
     }
+    static std::shared_ptr<Object> Share(const void* p)
+    {
+        const auto& held = *static_cast<const std::shared_ptr<C>*>(p);
+        return std::shared_ptr<Object>(held, ObjectOf(held.get()));
+    }
 };
 
 template <class C>
@@ -227,6 +233,7 @@ struct StorageTraits<std::weak_ptr<C>> {
         keep = std::shared_ptr<Object>(locked, object);
         return object;
     }
+    static std::shared_ptr<Object> Share(const void*) noexcept { return nullptr; }
 };
 
 template <>
@@ -236,12 +243,14 @@ struct StorageTraits<Box> {
     static void Set(void* p, const Box& value) { *static_cast<Box*>(p) = value; }
     static bool IsZero(const void* p) { return static_cast<const Box*>(p)->IsNull(); }
     static Object* Peek(const void*, std::shared_ptr<Object>&) noexcept { return nullptr; }
+    static std::shared_ptr<Object> Share(const void*) noexcept { return nullptr; }
 };
 
 template <class M>
 inline constexpr StorageOps kStorageOps{StorageTraits<M>::kKind,  &TypeOf<M>,
                                         &StorageTraits<M>::Get,   &StorageTraits<M>::Set,
-                                        &StorageTraits<M>::IsZero, &StorageTraits<M>::Peek};
+                                        &StorageTraits<M>::IsZero, &StorageTraits<M>::Peek,
+                                        &StorageTraits<M>::Share};
 
 // ---- arguments of methods and constructors ----
 

@@ -53,6 +53,9 @@ struct StorageOps {
     // reference is read in place, a weak one is locked into `keep`. Null for no instance and for
     // value and boxed storage.
     Object* (*peek)(const void* storage, std::shared_ptr<Object>& keep);
+    // A strong reference's instance as the root object type, sharing the reference's owner,
+    // without a box: null for no instance and for weak, value and boxed storage.
+    std::shared_ptr<Object> (*share)(const void* storage);
 };
 
 namespace Detail {

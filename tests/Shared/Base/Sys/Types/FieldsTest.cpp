@@ -127,6 +127,13 @@ TEST(TypeFields, StorageKindsAndBoxedAccess)
         EXPECT_EQ(keep.get(), static_cast<Sys::Object*>(other.get()));
         EXPECT_EQ(peek(hp), nullptr);
         EXPECT_EQ(peek(tag), nullptr);
+        // Sharing gives a strong reference's instance with its owner; nothing else shares.
+        const auto share = [&](const Sys::FieldInfo* field) { return field->Ops().share(field->Address(self)); };
+        const std::shared_ptr<Sys::Object> shared = share(child);
+        EXPECT_EQ(shared.get(), static_cast<Sys::Object*>(other.get()));
+        EXPECT_FALSE(shared.owner_before(other) || other.owner_before(shared));
+        for (const Sys::FieldInfo* none : {parent, hp, tag})
+            EXPECT_EQ(share(none), nullptr);
     }
 
     // A value of another type is refused; the null box stores the zero value.
