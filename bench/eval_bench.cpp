@@ -3,7 +3,8 @@
 //
 // Three runs per formula, side by side:
 //   Evaluate      the context answers every name by looking it up (a scan of its table);
-//   EvaluateBound the same table, with the names bound to slots once (IContext::BindingKey);
+//   EvaluateBound the same table, with the names bound to slots once (IContext::BindingKey) and
+//                 the values read in place (IContext::BoundValues);
 //   MuParser      a well-known C++ expression library on the same formula and values, as the
 //                 yardstick (numbers only: its flags are doubles, and its `!` is defined here).
 
@@ -15,7 +16,6 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "Shared/Base/Runtime/Expressions/Evaluator.h"
 
@@ -23,21 +23,13 @@ using namespace Platform::Expressions;
 
 namespace {
 
-using Table = std::array<std::pair<std::string_view, DynamicValue>, 9>;
+constexpr std::array<std::string_view, 9> kNames = {"hp", "x", "a", "b", "c", "dmg", "bonus", "stunned", "name"};
+using Values = std::array<DynamicValue, kNames.size()>;
 
-Table MakeTable()
+Values MakeValues()
 {
-    return {{
-        {"hp", DynamicValue(7)},
-        {"x", DynamicValue(2)},
-        {"a", DynamicValue(3)},
-        {"b", DynamicValue(4)},
-        {"c", DynamicValue(5)},
-        {"dmg", DynamicValue(6)},
-        {"bonus", DynamicValue(0.5f)},
-        {"stunned", DynamicValue(false)},
-        {"name", DynamicValue("knight")},
-    }};
+    return {DynamicValue(7),    DynamicValue(2),    DynamicValue(3),     DynamicValue(4),       DynamicValue(5),
+            DynamicValue(6),    DynamicValue(0.5f), DynamicValue(false), DynamicValue("knight")};
 }
 
 class NamedContext : public IContext {
@@ -46,9 +38,9 @@ public:
 
     bool GetVariable(std::string_view path, DynamicValue& value) override
     {
-        for (const auto& [name, v] : _variables) {
-            if (name == path) {
-                value = v;
+        for (size_t i = 0; i < kNames.size(); ++i) {
+            if (kNames[i] == path) {
+                value = _values[i];
                 return true;
             }
         }
@@ -65,9 +57,10 @@ public:
     }
 
 protected:
-    Table _variables = MakeTable();
+    Values _values = MakeValues();
 };
 
+// Its names are slots of its array of values, which it hands over whole.
 class BoundContext final : public NamedContext {
 public:
     const void* BindingKey() const noexcept override
@@ -77,16 +70,17 @@ public:
     }
     std::int32_t BindVariable(std::string_view path) override
     {
-        for (size_t i = 0; i < _variables.size(); ++i)
-            if (_variables[i].first == path)
+        for (size_t i = 0; i < kNames.size(); ++i)
+            if (kNames[i] == path)
                 return static_cast<std::int32_t>(i);
         return -1;
     }
     bool GetBoundVariable(std::int32_t slot, DynamicValue& value) override
     {
-        value = _variables[static_cast<size_t>(slot)].second;
+        value = _values[static_cast<size_t>(slot)];
         return true;
     }
+    const DynamicValue* BoundValues() noexcept override { return _values.data(); }
 };
 
 template <class Context>

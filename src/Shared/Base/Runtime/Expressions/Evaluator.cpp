@@ -397,6 +397,8 @@ DynamicValue Evaluator::Run(IContext& context, const FormulaProgram& program, st
         numbers = heapNumbers.get();
     }
     size_t count = 0;
+    // The context's array of bound values, when it keeps one: asked again after every call.
+    const DynamicValue* values = bound ? context.BoundValues() : nullptr;
 
     // One operator step with its operator fixed, so that the operator's own switch folds away.
     const auto unary = [&]<OperatorType type>() {
@@ -427,6 +429,15 @@ DynamicValue Evaluator::Run(IContext& context, const FormulaProgram& program, st
             break;
         }
         case FormulaStep::kFieldCode: {
+            if (values && bound[step.Index] >= 0) {
+                const DynamicValue& held = values[bound[step.Index]];
+                if (ToNumber(held, numbers[count])) {
+                    ++count;
+                    break;
+                }
+                DynamicValue value = held;
+                return Resume(context, program, input, bound, numbers, count, &value, i + 1);
+            }
             DynamicValue value;
             if (!LookUp(context, program, bound, step, value))
                 ThrowVariableNotFound(program.Name(step.Index));
@@ -446,6 +457,8 @@ DynamicValue Evaluator::Run(IContext& context, const FormulaProgram& program, st
                 ThrowStackEmpty();
             count -= argc;
             DynamicValue answer = routine(NumberArguments(numbers + count, argc).Values());
+            if (values)
+                values = context.BoundValues();
             if (!ToNumber(answer, numbers[count]))
                 return Resume(context, program, input, bound, numbers, count, &answer, i + 1);
             ++count;

@@ -46,6 +46,13 @@ public:
     virtual const void* BindingKey() const noexcept { return nullptr; }
     virtual std::int32_t BindVariable(std::string_view /*path*/) { return -1; }
     virtual bool GetBoundVariable(std::int32_t /*slot*/, DynamicValue& /*value*/) { return false; }
+    // A context that holds the values of its slots in one array may hand it over, indexed by
+    // slot, each entry exactly what GetBoundVariable answers for that slot (which it must still
+    // answer). The evaluator then reads bound numbers in place, without a call or a copy. It asks
+    // at the start of an evaluation and again after every function call (a routine may change
+    // the context), so the array needs to stay valid only while no other code of the context
+    // runs. None (the default): every slot is asked for with GetBoundVariable.
+    virtual const DynamicValue* BoundValues() noexcept { return nullptr; }
 };
 
 } // namespace Platform::Expressions

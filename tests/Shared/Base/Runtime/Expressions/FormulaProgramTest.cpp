@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -25,12 +26,13 @@ using namespace Platform::Expressions;
 namespace {
 
 // Variables of every kind the evaluator treats apart, functions that answer several kinds, and
-// a record of every name asked for. With `bind`, its names are bound to slots.
+// a record of every name asked for. With `bind`, its names are bound to slots; with `table` as
+// well, it hands over its array of values (whose reads it cannot record).
 class RecordingContext final : public IContext {
 public:
     using IContext::GetVariable;
 
-    explicit RecordingContext(bool bind) : _bind(bind)
+    explicit RecordingContext(bool bind, bool table = false) : _bind(bind), _table(table)
     {
         const auto add = [this](const char* name, DynamicValue value) {
             _names.emplace_back(name);
@@ -83,6 +85,7 @@ public:
         value = _values[k];
         return true;
     }
+    const DynamicValue* BoundValues() noexcept override { return _table ? _values.data() : nullptr; }
 
     FunctionRoutine GetFunction(std::string_view name) override
     {
@@ -102,6 +105,7 @@ public:
 
 private:
     bool _bind;
+    bool _table;
     std::vector<std::string> _names;
     std::vector<DynamicValue> _values;
 };
@@ -183,11 +187,30 @@ private:
     bool _numeric;
 };
 
+// The record without the reads of known names, which a context with a table of values does not
+// see; the reads of unknown names and the calls stay.
+std::string WithoutKnownReads(const std::string& log)
+{
+    static const std::vector<std::string> known = {"i", "imin", "u", "l", "f", "nan", "nz",
+                                                   "d", "inf", "t", "n",    "s", "by", "z"};
+    std::string kept;
+    for (size_t start = 0; start < log.size();) {
+        const size_t end = log.find(';', start) + 1;
+        const std::string entry = log.substr(start, end - start);
+        const bool knownRead = entry.rfind("v:", 0) == 0 &&
+                               std::find(known.begin(), known.end(), entry.substr(2, entry.size() - 3)) != known.end();
+        if (!knownRead)
+            kept += entry;
+        start = end;
+    }
+    return kept;
+}
+
 } // namespace
 
 namespace {
 
-// Evaluates the formula the plain way and the three compiled ways and compares outcomes and
+// Evaluates the formula the plain way and the four compiled ways and compares outcomes and
 // lookups; false (with a test failure) on a difference. Formulas that do not parse are skipped.
 bool SameEverywhere(const std::string& formula, int& values)
 {
@@ -211,6 +234,8 @@ bool SameEverywhere(const std::string& formula, int& values)
     const std::string numbersOutcome = Outcome([&] { return Evaluator(true).Eval(numbers, tokens.get()); });
     RecordingContext bound(true);
     const std::string boundOutcome = Outcome([&] { return ParseHost::Eval(formula, bound); });
+    RecordingContext table(true, true);
+    const std::string tableOutcome = Outcome([&] { return ParseHost::Eval(formula, table); });
 
     EXPECT_EQ(foldedOutcome, expected) << formula;
     EXPECT_EQ(numbersOutcome, expected) << formula;
@@ -218,8 +243,11 @@ bool SameEverywhere(const std::string& formula, int& values)
     EXPECT_EQ(folded.log, plain.log) << formula;
     EXPECT_EQ(numbers.log, plain.log) << formula;
     EXPECT_EQ(bound.log, plain.log) << formula;
+    EXPECT_EQ(tableOutcome, expected) << formula;
+    EXPECT_EQ(WithoutKnownReads(table.log), WithoutKnownReads(plain.log)) << formula;
     return foldedOutcome == expected && numbersOutcome == expected && boundOutcome == expected &&
-           folded.log == plain.log && numbers.log == plain.log && bound.log == plain.log;
+           tableOutcome == expected && folded.log == plain.log && numbers.log == plain.log &&
+           bound.log == plain.log && WithoutKnownReads(table.log) == WithoutKnownReads(plain.log);
 }
 
 } // namespace
@@ -313,5 +341,58 @@ TEST(FormulaProgram, BoundNamesFollowTheContextsKey)
     for (int round = 0; round < 3; ++round) {
         EXPECT_EQ(ParseHost::Eval(formula, a).ToInt32(), 20);
         EXPECT_EQ(ParseHost::Eval(formula, b).ToInt32(), 40);
+    }
+}
+
+TEST(FormulaProgram, ARoutineMayMoveTheTableOfBoundValues)
+{
+    // "grow" changes hp and moves the array its values live in: the reads after the call see the
+    // new array, the read before it the old value.
+    class GrowingContext final : public IContext {
+    public:
+        using IContext::GetVariable;
+        bool GetVariable(std::string_view, DynamicValue&) override { return false; }
+        FunctionRoutine GetFunction(std::string_view name) override
+        {
+            if (name != "grow")
+                return {};
+            return [this](std::span<const DynamicValue>) {
+                std::vector<DynamicValue> moved(_values.size() + 1000, DynamicValue(0));
+                moved[0] = DynamicValue(8);
+                moved[1] = _values[1];
+                _values = std::move(moved);
+                return DynamicValue(0);
+            };
+        }
+        const void* BindingKey() const noexcept override
+        {
+            static const char key = 0;
+            return &key;
+        }
+        std::int32_t BindVariable(std::string_view path) override { return path == "hp" ? 0 : path == "name" ? 1 : -1; }
+        bool GetBoundVariable(std::int32_t slot, DynamicValue& value) override
+        {
+            value = _values[static_cast<size_t>(slot)];
+            return true;
+        }
+        const DynamicValue* BoundValues() noexcept override { return _values.data(); }
+
+    private:
+        std::vector<DynamicValue> _values{DynamicValue(7), DynamicValue("knight")};
+    };
+    struct Case {
+        const char* formula;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"hp + grow() + hp", "9:15"},
+        {"grow() + hp * 2", "9:16"},
+        // The text hands over to the full values, after the call and before it.
+        {"grow() == 0 && name == 'knight' && hp == 8", "3:True"},
+        {"name == 'knight' && grow() == 0 && hp == 8", "3:True"},
+    };
+    for (const Case& c : cases) {
+        GrowingContext context;
+        EXPECT_EQ(Outcome([&] { return ParseHost::Eval(c.formula, context); }), c.outcome) << c.formula;
     }
 }
