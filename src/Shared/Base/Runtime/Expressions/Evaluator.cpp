@@ -122,18 +122,9 @@ inline DynamicValue FromNumber(const Number& number)
     return FromOtherNumber(number);
 }
 
-// DynamicValue::Parse(double): the smallest kind that holds the value, with the value that kind
-// reads back as.
-inline Number Narrow(double value) noexcept
+// Narrow beyond the 32-bit range, and for NaN.
+Number NarrowWide(double value) noexcept
 {
-    // The common case first: a 32-bit integer (whose zero has no sign).
-    if (value >= -2147483648.0 && value <= 2147483647.0) {
-        const auto small = static_cast<std::int32_t>(value);
-        if (static_cast<double>(small) == value)
-            return {static_cast<double>(small), TypeCode::Int32};
-        // Within that range and not whole: a fraction, which a Single holds.
-        return {static_cast<double>(static_cast<float>(value)), TypeCode::Single};
-    }
     double whole = std::trunc(value);
     if (value - whole == 0) {
         if (whole == 0)
@@ -151,6 +142,21 @@ inline Number Narrow(double value) noexcept
     if (value >= -maxSingle && value <= maxSingle)
         return {static_cast<double>(static_cast<float>(value)), TypeCode::Single};
     return {value, TypeCode::Double};
+}
+
+// DynamicValue::Parse(double): the smallest kind that holds the value, with the value that kind
+// reads back as.
+inline Number Narrow(double value) noexcept
+{
+    // The common case first: a 32-bit integer (whose zero has no sign).
+    if (value >= -2147483648.0 && value <= 2147483647.0) {
+        const auto small = static_cast<std::int32_t>(value);
+        if (static_cast<double>(small) == value)
+            return {static_cast<double>(small), TypeCode::Int32};
+        // Within that range and not whole: a fraction, which a Single holds.
+        return {static_cast<double>(static_cast<float>(value)), TypeCode::Single};
+    }
+    return NarrowWide(value);
 }
 
 constexpr Number NumberFlag(bool value) noexcept
@@ -384,10 +390,18 @@ void Evaluator::RunValues(const FormulaProgram& program, const std::int32_t* bou
 DynamicValue Evaluator::Run(IContext& context, const FormulaProgram& program, std::string_view input,
                             const std::int32_t* bound)
 {
-    const std::span<const FormulaStep> steps = program.Steps();
     // A formula that is (or folded into) one constant needs no stack.
-    if (steps.size() == 1 && steps[0].StepKind == FormulaStep::Kind::Constant)
-        return program.Constant(steps[0].Index);
+    if (const DynamicValue* constant = program.SingleConstant())
+        return *constant;
+    if (!program.Fused().empty())
+        return RunFused(context, program, input, bound);
+    return RunSteps(context, program, input, bound);
+}
+
+DynamicValue Evaluator::RunSteps(IContext& context, const FormulaProgram& program, std::string_view input,
+                                 const std::int32_t* bound)
+{
+    const std::span<const FormulaStep> steps = program.Steps();
     constexpr size_t kInlineNumbers = 32;
     std::array<Number, kInlineNumbers> inlineNumbers; // left uninitialised: written before read
     std::unique_ptr<Number[]> heapNumbers;
@@ -493,6 +507,149 @@ DynamicValue Evaluator::Run(IContext& context, const FormulaProgram& program, st
     if (count == 1)
         return FromNumber(numbers[0]);
     return Resume(context, program, input, bound, numbers, count, nullptr, steps.size());
+}
+
+namespace {
+
+// Where a fused run hands over to the full values: the registers below `Count`, then `Extra`
+// when `HasExtra`, from the step `From` on.
+struct Handover {
+    size_t Count = 0;
+    size_t From = 0;
+    bool HasExtra = false;
+    DynamicValue Extra;
+};
+
+// An operand read into its register, for the cases the inline read leaves (a constant the
+// registers cannot hold, a variable asked for by call); false where the full values take over.
+bool ReadOther(IContext& context, const FormulaProgram& program, const std::int32_t* bound,
+               const DynamicValue* values, const FusedOperand& operand, Number& out, size_t below, Handover& handover)
+{
+    handover.Count = below;
+    if (operand.From == FusedOperand::Source::Constant) {
+        out = program.ConstantNumber(operand.Index);
+        if (out.Code != TypeCode::Empty)
+            return true;
+        handover.From = operand.Step;
+        return false;
+    }
+    const std::int32_t slot = bound ? bound[operand.Index] : -1;
+    if (values && slot >= 0) {
+        handover.Extra = values[slot];
+    } else {
+        const bool found = slot >= 0 ? context.GetBoundVariable(slot, handover.Extra)
+                                     : context.GetVariable(program.Name(operand.Index), handover.Extra);
+        if (!found)
+            ThrowVariableNotFound(program.Name(operand.Index));
+    }
+    if (ToNumber(handover.Extra, out))
+        return true;
+    handover.HasExtra = true;
+    handover.From = operand.Step + 1;
+    return false;
+}
+
+} // namespace
+
+DynamicValue Evaluator::RunFused(IContext& context, const FormulaProgram& program, std::string_view input,
+                                 const std::int32_t* bound)
+{
+    constexpr size_t kInlineNumbers = 32;
+    std::array<Number, kInlineNumbers> inlineNumbers; // left uninitialised: written before read
+    std::unique_ptr<Number[]> heapNumbers;
+    Number* numbers = inlineNumbers.data();
+    if (program.StackSize() > kInlineNumbers) {
+        heapNumbers = std::make_unique<Number[]>(program.StackSize());
+        numbers = heapNumbers.get();
+    }
+    const DynamicValue* values = bound ? context.BoundValues() : nullptr;
+    Handover handover;
+
+    // The usual operands, a numeric constant and a number from the context's array, inline.
+    const auto read = [&](const FusedOperand& operand, Number& out, size_t below) {
+        if (operand.From == FusedOperand::Source::Constant) {
+            out = program.ConstantNumber(operand.Index);
+            if (out.Code != TypeCode::Empty)
+                return true;
+        } else if (values) {
+            const std::int32_t slot = bound[operand.Index];
+            if (slot >= 0 && ToNumber(values[slot], out))
+                return true;
+        }
+        return ReadOther(context, program, bound, values, operand, out, below, handover);
+    };
+    // One operator step with its operator fixed, so that the operator's own switch folds away.
+    const auto unary = [&]<OperatorType type>(const FusedStep& step) {
+        if (NumberUnary(type, numbers[step.Position]))
+            return true;
+        handover.Count = step.Position + 1;
+        handover.From = step.Step;
+        return false;
+    };
+    const auto binary = [&]<OperatorType type>(const FusedStep& step) {
+        if (NumberBinary(type, numbers[step.Position], numbers[step.Position + 1]))
+            return true;
+        handover.Count = step.Position + 2;
+        handover.From = step.Step;
+        return false;
+    };
+    using Op = OperatorType;
+    constexpr auto code = [](Op type) { return static_cast<std::uint8_t>(type); };
+
+    for (const FusedStep& step : program.Fused()) {
+        // The operands the step reads itself first, in written order; then what it does.
+        bool done = (step.Operands[0].From == FusedOperand::Source::Register ||
+                     read(step.Operands[0], numbers[step.Position], step.Position)) &&
+                    (step.Operands[1].From == FusedOperand::Source::Register ||
+                     read(step.Operands[1], numbers[step.Position + 1], step.Position + 1));
+        if (done) {
+            switch (step.Code) {
+            case FusedStep::kLoadCode: break;
+            case FormulaStep::kFunctionCode: {
+                // The routine sees full values; its result comes back onto the numbers when it can.
+                const std::string_view name = program.Name(step.Index);
+                FunctionRoutine routine = context.GetFunction(name);
+                if (!routine)
+                    throw Sys::InvalidOperationException(Sys::Format("Null routine (name='{0}')", name));
+                const auto argc = static_cast<size_t>(step.Param > 0 ? step.Param : 0);
+                handover.Extra = routine(NumberArguments(numbers + step.Position, argc).Values());
+                if (values)
+                    values = context.BoundValues();
+                done = ToNumber(handover.Extra, numbers[step.Position]);
+                if (!done) {
+                    handover.HasExtra = true;
+                    handover.Count = step.Position;
+                    handover.From = step.Step + 1;
+                }
+                break;
+            }
+            case code(Op::PreIncrement): done = unary.template operator()<Op::PreIncrement>(step); break;
+            case code(Op::PreDecrement): done = unary.template operator()<Op::PreDecrement>(step); break;
+            case code(Op::UnaryMinus): done = unary.template operator()<Op::UnaryMinus>(step); break;
+            case code(Op::LogicalNegation): done = unary.template operator()<Op::LogicalNegation>(step); break;
+            case code(Op::Multiplication): done = binary.template operator()<Op::Multiplication>(step); break;
+            case code(Op::Division): done = binary.template operator()<Op::Division>(step); break;
+            case code(Op::Modulus): done = binary.template operator()<Op::Modulus>(step); break;
+            case code(Op::Addition): done = binary.template operator()<Op::Addition>(step); break;
+            case code(Op::Subtraction): done = binary.template operator()<Op::Subtraction>(step); break;
+            case code(Op::LessThan): done = binary.template operator()<Op::LessThan>(step); break;
+            case code(Op::LessThanOrEqual): done = binary.template operator()<Op::LessThanOrEqual>(step); break;
+            case code(Op::GreaterThan): done = binary.template operator()<Op::GreaterThan>(step); break;
+            case code(Op::GreaterThanOrEqual): done = binary.template operator()<Op::GreaterThanOrEqual>(step); break;
+            case code(Op::Equal): done = binary.template operator()<Op::Equal>(step); break;
+            case code(Op::NotEqual): done = binary.template operator()<Op::NotEqual>(step); break;
+            case code(Op::BitwiseAnd): done = binary.template operator()<Op::BitwiseAnd>(step); break;
+            case code(Op::BitwiseOr): done = binary.template operator()<Op::BitwiseOr>(step); break;
+            case code(Op::LogicalAnd): done = binary.template operator()<Op::LogicalAnd>(step); break;
+            case code(Op::LogicalOr): done = binary.template operator()<Op::LogicalOr>(step); break;
+            default: SYS_ASSERT(false, "a fused program holds only the operators it runs"); break;
+            }
+        }
+        if (!done)
+            return Resume(context, program, input, bound, numbers, handover.Count,
+                          handover.HasExtra ? &handover.Extra : nullptr, handover.From);
+    }
+    return FromNumber(numbers[0]);
 }
 
 void Evaluator::Operate(OperatorType type)

@@ -88,6 +88,11 @@ private:
     static DynamicValue Resume(IContext& context, const FormulaProgram& program, std::string_view input,
                                const std::int32_t* bound, const FormulaNumber* numbers, size_t count,
                                DynamicValue* extra, size_t from);
+    // Run for a program with a fused form, and for one without (whose evaluation fails somewhere).
+    static DynamicValue RunFused(IContext& context, const FormulaProgram& program, std::string_view input,
+                                 const std::int32_t* bound);
+    static DynamicValue RunSteps(IContext& context, const FormulaProgram& program, std::string_view input,
+                                 const std::int32_t* bound);
     void Start(IContext& context, const FormulaProgram& program);
     // The one operand left, or the unbalanced-expression error.
     DynamicValue Finish(std::string_view input);

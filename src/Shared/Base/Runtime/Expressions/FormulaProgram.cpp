@@ -1,5 +1,7 @@
 #include "Shared/Base/Runtime/Expressions/FormulaProgram.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <utility>
 
@@ -101,6 +103,82 @@ FormulaProgram::FormulaProgram(const std::vector<ExpressionToken>& tokens, bool 
             _numbers[i] = {0, TypeCode::Empty};
     if (_steps.size() == 1 && _steps[0].StepKind == Kind::Constant)
         _single = true;
+    else
+        Fuse();
+}
+
+void FormulaProgram::Fuse()
+{
+    using Source = FusedOperand::Source;
+    // The constants and variables of the steps right before, not read yet. An operator reads
+    // the ones it takes itself; every other step has them read first, in written order, so the
+    // context is asked in the order it always was.
+    std::vector<FusedOperand> pending;
+    std::uint32_t depth = 0;
+    std::vector<FusedStep> fused;
+    const auto load = [&](std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) {
+            FusedStep step;
+            step.Code = FusedStep::kLoadCode;
+            step.Position = depth++;
+            step.Step = pending[k].Step;
+            step.Operands[0] = pending[k];
+            fused.push_back(step);
+        }
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(count));
+    };
+    for (std::uint32_t i = 0; i < _steps.size(); ++i) {
+        const FormulaStep& step = _steps[i];
+        switch (step.StepKind) {
+        case FormulaStep::Kind::Constant:
+        case FormulaStep::Kind::Field:
+            if (pending.size() == 2)
+                load(1);
+            pending.push_back({step.StepKind == FormulaStep::Kind::Constant ? Source::Constant : Source::Field,
+                               step.Index, i});
+            break;
+        case FormulaStep::Kind::Function: {
+            load(pending.size());
+            const auto argc = static_cast<std::uint32_t>(step.Param > 0 ? step.Param : 0);
+            if (argc > depth)
+                return;
+            depth -= argc;
+            FusedStep call;
+            call.Code = FormulaStep::kFunctionCode;
+            call.Position = depth++;
+            call.Param = step.Param;
+            call.Index = step.Index;
+            call.Step = i;
+            fused.push_back(call);
+            break;
+        }
+        case FormulaStep::Kind::Operator: {
+            // A unary plus changes nothing and asks for no operand.
+            if (step.Operator == OperatorType::UnaryPlus)
+                break;
+            const auto arity = static_cast<std::uint32_t>(OperatorArity(step.Operator));
+            if (arity == 0)
+                return;
+            const auto taken = std::min<std::uint32_t>(arity, static_cast<std::uint32_t>(pending.size()));
+            load(pending.size() - taken);
+            if (depth + taken < arity)
+                return;
+            FusedStep operation;
+            operation.Code = step.Code;
+            operation.Position = depth + taken - arity;
+            operation.Step = i;
+            for (std::uint32_t k = 0; k < taken; ++k)
+                operation.Operands[arity - taken + k] = pending[k];
+            pending.clear();
+            depth = operation.Position + 1;
+            fused.push_back(operation);
+            break;
+        }
+        }
+    }
+    load(pending.size());
+    if (depth == 1)
+        _fused = std::move(fused);
 }
 
 } // namespace Platform::Expressions

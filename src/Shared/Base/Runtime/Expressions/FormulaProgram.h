@@ -59,6 +59,37 @@ struct FormulaStep {
     std::uint32_t Index = 0;
 };
 
+// An operand of a fused step: in its register already, or a constant or variable the step reads
+// into its register itself.
+struct FusedOperand {
+    enum class Source : std::uint8_t { Register, Constant, Field };
+
+    Source From = Source::Register;
+    // The constant's or the name's index.
+    std::uint32_t Index = 0;
+    // The step of the program that pushes it.
+    std::uint32_t Step = 0;
+};
+
+// A step of the fused form of a program (FormulaProgram::Fused): an operator together with the
+// constants and variables pushed right before it, a call, or a lone read. The operands live in
+// registers numbered by the stack depth the program has at that point, so that no step counts
+// its operands at run time.
+struct FusedStep {
+    // An operator's code, FormulaStep::kFunctionCode for a call, kLoadCode for a lone read.
+    static constexpr std::uint8_t kLoadCode = FormulaStep::kFieldCode;
+
+    std::uint8_t Code = kLoadCode;
+    // The register of the first operand, which takes the result.
+    std::uint32_t Position = 0;
+    // A call's argument count and name index.
+    std::int32_t Param = 0;
+    std::uint32_t Index = 0;
+    // The step of the program this one stands for (the operator's or the call's).
+    std::uint32_t Step = 0;
+    FusedOperand Operands[2];
+};
+
 class FormulaProgram {
 public:
     FormulaProgram() = default;
@@ -77,8 +108,14 @@ public:
     std::size_t NameCount() const noexcept { return _names.size(); }
     // An upper bound of the operand stack's depth.
     std::size_t StackSize() const noexcept { return _stackSize; }
+    // The steps fused, for a program whose every step finds the operands it needs and which
+    // leaves one value; empty for every other program, whose evaluation fails somewhere.
+    std::span<const FusedStep> Fused() const noexcept { return _fused; }
 
 private:
+    void Fuse();
+
+    std::vector<FusedStep> _fused;
     std::vector<FormulaStep> _steps;
     std::vector<DynamicValue> _constants;
     std::vector<FormulaNumber> _numbers;
