@@ -114,12 +114,16 @@ DynamicValue FromOtherNumber(const Number& number)
     }
 }
 
-// A number back as its value; the most frequent kind, a 32-bit integer, inline.
+// A number back as its value; the most frequent kinds (a 32-bit integer, a fraction, a flag)
+// inline.
 inline DynamicValue FromNumber(const Number& number)
 {
-    if (number.Code == TypeCode::Int32)
-        return DynamicValue(static_cast<std::int32_t>(number.Value));
-    return FromOtherNumber(number);
+    switch (number.Code) {
+    case TypeCode::Int32: return DynamicValue(static_cast<std::int32_t>(number.Value));
+    case TypeCode::Single: return DynamicValue(static_cast<float>(number.Value));
+    case TypeCode::Boolean: return DynamicValue(number.Value != 0);
+    default: return FromOtherNumber(number);
+    }
 }
 
 // Narrow beyond the 32-bit range, and for NaN.
@@ -199,38 +203,39 @@ inline bool NumberUnary(OperatorType type, Number& operand) noexcept
 // must decide.
 inline bool NumberBinary(OperatorType type, Number& left, const Number& right) noexcept
 {
-    const bool flags = left.Code == TypeCode::Boolean && right.Code == TypeCode::Boolean;
-    const bool numbers = left.Code != TypeCode::Boolean && right.Code != TypeCode::Boolean;
+    // Asked only by the operators that need them.
+    const auto flags = [&] { return left.Code == TypeCode::Boolean && right.Code == TypeCode::Boolean; };
+    const auto numbers = [&] { return left.Code != TypeCode::Boolean && right.Code != TypeCode::Boolean; };
     const double a = left.Value;
     const double b = right.Value;
     switch (type) {
-    case OperatorType::Multiplication: if (!numbers) return false; left = Narrow(a * b); return true;
-    case OperatorType::Division: if (!numbers) return false; left = Narrow(a / b); return true;
-    case OperatorType::Modulus: if (!numbers) return false; left = Narrow(std::fmod(a, b)); return true;
-    case OperatorType::Addition: if (!numbers) return false; left = Narrow(a + b); return true;
-    case OperatorType::Subtraction: if (!numbers) return false; left = Narrow(a - b); return true;
-    case OperatorType::LessThan: if (!numbers) return false; left = NumberFlag(a < b); return true;
-    case OperatorType::LessThanOrEqual: if (!numbers) return false; left = NumberFlag(a <= b); return true;
-    case OperatorType::GreaterThan: if (!numbers) return false; left = NumberFlag(a > b); return true;
-    case OperatorType::GreaterThanOrEqual: if (!numbers) return false; left = NumberFlag(a >= b); return true;
+    case OperatorType::Multiplication: if (!numbers()) return false; left = Narrow(a * b); return true;
+    case OperatorType::Division: if (!numbers()) return false; left = Narrow(a / b); return true;
+    case OperatorType::Modulus: if (!numbers()) return false; left = Narrow(std::fmod(a, b)); return true;
+    case OperatorType::Addition: if (!numbers()) return false; left = Narrow(a + b); return true;
+    case OperatorType::Subtraction: if (!numbers()) return false; left = Narrow(a - b); return true;
+    case OperatorType::LessThan: if (!numbers()) return false; left = NumberFlag(a < b); return true;
+    case OperatorType::LessThanOrEqual: if (!numbers()) return false; left = NumberFlag(a <= b); return true;
+    case OperatorType::GreaterThan: if (!numbers()) return false; left = NumberFlag(a > b); return true;
+    case OperatorType::GreaterThanOrEqual: if (!numbers()) return false; left = NumberFlag(a >= b); return true;
     case OperatorType::Equal:
     case OperatorType::NotEqual: {
-        if (!flags && !numbers)
+        if (!flags() && !numbers())
             return false;
         // Values of different kinds are never equal; two NaNs are.
         const bool equal = left.Code == right.Code && (a == b || (std::isnan(a) && std::isnan(b)));
         left = NumberFlag(type == OperatorType::Equal ? equal : !equal);
         return true;
     }
-    case OperatorType::BitwiseAnd: if (!flags) return false; left = NumberFlag(a != 0 && b != 0); return true;
-    case OperatorType::BitwiseOr: if (!flags) return false; left = NumberFlag(a != 0 || b != 0); return true;
+    case OperatorType::BitwiseAnd: if (!flags()) return false; left = NumberFlag(a != 0 && b != 0); return true;
+    case OperatorType::BitwiseOr: if (!flags()) return false; left = NumberFlag(a != 0 || b != 0); return true;
     case OperatorType::LogicalAnd:
         // A false left side decides without looking at the right one.
         if (a == 0) {
             left = NumberFlag(false);
             return true;
         }
-        if (!flags)
+        if (!flags())
             return false;
         left = NumberFlag(b != 0);
         return true;
@@ -239,7 +244,7 @@ inline bool NumberBinary(OperatorType type, Number& left, const Number& right) n
             return false;
         if (a != 0)
             return true;
-        if (!flags)
+        if (!flags())
             return false;
         left = NumberFlag(b != 0);
         return true;
@@ -385,17 +390,6 @@ void Evaluator::RunValues(const FormulaProgram& program, const std::int32_t* bou
             break;
         }
     }
-}
-
-DynamicValue Evaluator::Run(IContext& context, const FormulaProgram& program, std::string_view input,
-                            const std::int32_t* bound)
-{
-    // A formula that is (or folded into) one constant needs no stack.
-    if (const DynamicValue* constant = program.SingleConstant())
-        return *constant;
-    if (!program.Fused().empty())
-        return RunFused(context, program, input, bound);
-    return RunSteps(context, program, input, bound);
 }
 
 DynamicValue Evaluator::RunSteps(IContext& context, const FormulaProgram& program, std::string_view input,
@@ -716,18 +710,45 @@ struct RecentFormula {
 
 constexpr size_t kInlineSlots = 16;
 
-RecentFormula& FindTokens(const std::string& formula)
+// Two texts alike. Formulas are short, so they are compared a word at a time without a call.
+inline bool SameText(const std::string& a, const std::string& b) noexcept
 {
-    thread_local std::array<RecentFormula, 256> recent;
-    const auto address = reinterpret_cast<std::uintptr_t>(formula.data());
-    RecentFormula& slot = recent[((address >> 3) ^ (address >> 11) ^ formula.size()) & (recent.size() - 1)];
-    if (slot.Tokens && slot.Tokens->Input() == formula)
-        return slot;
+    const size_t size = a.size();
+    if (size != b.size())
+        return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (size < 8 || size > 64)
+        return std::memcmp(p, q, size) == 0;
+    const auto word = [](const char* at) {
+        std::uint64_t value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    };
+    // Whole words, then the last word (which may overlap the one before).
+    for (size_t i = 0; i + 8 < size; i += 8)
+        if (word(p + i) != word(q + i))
+            return false;
+    return word(p + size - 8) == word(q + size - 8);
+}
+
+RecentFormula& Refill(RecentFormula& slot, const std::string& formula)
+{
     const auto tokens = ParseHost::GetTokens(formula);
     slot.Tokens = tokens.get();
     slot.BindingKey = nullptr;
     slot.Bound.clear();
     return slot;
+}
+
+inline RecentFormula& FindTokens(const std::string& formula)
+{
+    thread_local std::array<RecentFormula, 256> recent;
+    const auto address = reinterpret_cast<std::uintptr_t>(formula.data());
+    RecentFormula& slot = recent[((address >> 3) ^ (address >> 11) ^ formula.size()) & (recent.size() - 1)];
+    if (slot.Tokens && SameText(slot.Tokens->Input(), formula))
+        return slot;
+    return Refill(slot, formula);
 }
 
 // The slots of the program's names for this context, bound again when the context's key is not
@@ -760,14 +781,12 @@ std::shared_ptr<const InputTokens> ParseHost::GetTokens(const std::string& formu
     });
 }
 
-DynamicValue ParseHost::Eval(const std::string& formula, IContext& context)
+namespace {
+
+DynamicValue EvalRecent(RecentFormula& recent, IContext& context)
 {
-    RecentFormula& recent = FindTokens(formula);
     const InputTokens& tokens = *recent.Tokens;
     const FormulaProgram& program = tokens.Program();
-    // A formula that is (or folded into) one constant asks the context nothing.
-    if (const DynamicValue* constant = program.SingleConstant())
-        return *constant;
     if (tokens.Items().empty())
         return DynamicValue();
     const std::vector<std::int32_t>* slots = Bind(recent, tokens, context);
@@ -782,6 +801,17 @@ DynamicValue ParseHost::Eval(const std::string& formula, IContext& context)
     }
     const std::vector<std::int32_t> bound = *slots;
     return Evaluator::Run(context, program, tokens.Input(), bound.data());
+}
+
+} // namespace
+
+DynamicValue ParseHost::Eval(const std::string& formula, IContext& context)
+{
+    RecentFormula& recent = FindTokens(formula);
+    // A formula that is (or folded into) one constant asks the context nothing.
+    if (const DynamicValue* constant = recent.Tokens->Program().SingleConstant())
+        return *constant;
+    return EvalRecent(recent, context);
 }
 
 DynamicValue ParseHost::Eval(const std::string& formula)

@@ -43,7 +43,15 @@ public:
     // The value of a program, run on the number stack first; an evaluator object is made only
     // when the full values take over.
     static DynamicValue Run(IContext& context, const FormulaProgram& program, std::string_view input,
-                            const std::int32_t* bound);
+                            const std::int32_t* bound)
+    {
+        // A formula that is (or folded into) one constant needs no stack.
+        if (const DynamicValue* constant = program.SingleConstant())
+            return *constant;
+        if (!program.Fused().empty())
+            return RunFused(context, program, input, bound);
+        return RunSteps(context, program, input, bound);
+    }
 
 private:
     void Push(const DynamicValue& value)
