@@ -548,14 +548,9 @@ bool ReadOther(IContext& context, const FormulaProgram& program, const std::int3
 DynamicValue Evaluator::RunFused(IContext& context, const FormulaProgram& program, std::string_view input,
                                  const std::int32_t* bound)
 {
-    constexpr size_t kInlineNumbers = 32;
-    std::array<Number, kInlineNumbers> inlineNumbers; // left uninitialised: written before read
-    std::unique_ptr<Number[]> heapNumbers;
-    Number* numbers = inlineNumbers.data();
-    if (program.StackSize() > kInlineNumbers) {
-        heapNumbers = std::make_unique<Number[]>(program.StackSize());
-        numbers = heapNumbers.get();
-    }
+    // The registers, left uninitialised: each is written before it is read.
+    std::array<Number, FormulaProgram::kFusedRegisters> registers;
+    Number* const numbers = registers.data();
     const DynamicValue* values = bound ? context.BoundValues() : nullptr;
     Handover handover;
 
@@ -606,11 +601,12 @@ DynamicValue Evaluator::RunFused(IContext& context, const FormulaProgram& progra
                 if (!routine)
                     throw Sys::InvalidOperationException(Sys::Format("Null routine (name='{0}')", name));
                 const auto argc = static_cast<size_t>(step.Param > 0 ? step.Param : 0);
-                handover.Extra = routine(NumberArguments(numbers + step.Position, argc).Values());
+                DynamicValue answer = routine(NumberArguments(numbers + step.Position, argc).Values());
                 if (values)
                     values = context.BoundValues();
-                done = ToNumber(handover.Extra, numbers[step.Position]);
+                done = ToNumber(answer, numbers[step.Position]);
                 if (!done) {
+                    handover.Extra = std::move(answer);
                     handover.HasExtra = true;
                     handover.Count = step.Position;
                     handover.From = step.Step + 1;

@@ -103,7 +103,7 @@ FormulaProgram::FormulaProgram(const std::vector<ExpressionToken>& tokens, bool 
             _numbers[i] = {0, TypeCode::Empty};
     if (_steps.size() == 1 && _steps[0].StepKind == Kind::Constant)
         _single = true;
-    else
+    else if (_steps.size() <= kFusedRegisters)
         Fuse();
 }
 

@@ -108,8 +108,10 @@ public:
     std::size_t NameCount() const noexcept { return _names.size(); }
     // An upper bound of the operand stack's depth.
     std::size_t StackSize() const noexcept { return _stackSize; }
-    // The steps fused, for a program whose every step finds the operands it needs and which
-    // leaves one value; empty for every other program, whose evaluation fails somewhere.
+    // The steps fused, for a program of at most kFusedRegisters steps whose every step finds the
+    // operands it needs and which leaves one value; empty for every other program (longer ones,
+    // and those whose evaluation fails somewhere).
+    static constexpr std::size_t kFusedRegisters = 32;
     std::span<const FusedStep> Fused() const noexcept { return _fused; }
 
 private:
