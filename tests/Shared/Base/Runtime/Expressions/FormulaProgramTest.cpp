@@ -52,6 +52,7 @@ public:
         add("s", DynamicValue("knight"));
         add("by", DynamicValue(std::uint8_t{200}));
         add("z", DynamicValue(0));
+        add("e", DynamicValue());
     }
 
     bool GetVariable(std::string_view path, DynamicValue& value) override
@@ -192,7 +193,7 @@ private:
 std::string WithoutKnownReads(const std::string& log)
 {
     static const std::vector<std::string> known = {"i", "imin", "u", "l", "f", "nan", "nz",
-                                                   "d", "inf", "t", "n",    "s", "by", "z"};
+                                                   "d", "inf", "t", "n",    "s", "by", "z", "e"};
     std::string kept;
     for (size_t start = 0; start < log.size();) {
         const size_t end = log.find(';', start) + 1;
@@ -274,6 +275,36 @@ TEST(FormulaProgram, EdgesOfKindsAndNumbers)
     int values = 0;
     for (const char* formula : formulas)
         SameEverywhere(formula, values);
+}
+
+TEST(FormulaProgram, EveryPairOfKindsThroughEveryOperandSource)
+{
+    // Each operator on each pair of kinds, with the operands read by the operator step itself
+    // (variables and constants) and taken from registers (a call's results), against the plain
+    // evaluation.
+    const char* operands[] = {"i", "imin", "u", "l", "f", "nan", "nz", "d",  "inf",    "t",    "n",
+                              "s", "by",   "z", "e", "7", "2.5", "1e40", "'txt'", "true", "missing"};
+    const char* binary[] = {"+", "-", "*", "/", "%", "<", "<=", ">", ">=", "==", "!=", "&", "|", "&&", "||"};
+    const char* unary[] = {"-", "!", "+", "++", "--"};
+    int values = 0;
+    for (const char* left : operands) {
+        for (const char* op : unary) {
+            SameEverywhere(std::string(op) + left, values);
+            SameEverywhere(std::string(op) + "first(" + left + ")", values);
+        }
+        for (const char* right : operands) {
+            for (const char* op : binary) {
+                const std::string l = left;
+                const std::string r = right;
+                const std::string o = std::string(" ") + op + " ";
+                SameEverywhere(l + o + r, values);
+                SameEverywhere("first(" + l + ")" + o + r, values);
+                SameEverywhere("first(" + l + ")" + o + "first(" + r + ")", values);
+                SameEverywhere("i * (" + l + o + r + ") + 1", values);
+            }
+        }
+    }
+    EXPECT_GT(values, 5000);
 }
 
 TEST(FormulaProgram, FoldingAndTheNumberStackChangeNoOutcome)
