@@ -283,6 +283,15 @@ private:
     size_t _count;
 };
 
+// A call made from the number stack: the routine of the name on the arguments as full values.
+DynamicValue CallRoutine(IContext& context, std::string_view name, const Number* args, size_t count)
+{
+    FunctionRoutine routine = context.GetFunction(name);
+    if (!routine)
+        throw Sys::InvalidOperationException(Sys::Format("Null routine (name='{0}')", name));
+    return routine(NumberArguments(args, count).Values());
+}
+
 } // namespace
 
 Evaluator::~Evaluator()
@@ -456,15 +465,11 @@ DynamicValue Evaluator::RunSteps(IContext& context, const FormulaProgram& progra
         }
         case FormulaStep::kFunctionCode: {
             // The routine sees full values; its result comes back onto the numbers when it can.
-            const std::string_view name = program.Name(step.Index);
-            FunctionRoutine routine = context.GetFunction(name);
-            if (!routine)
-                throw Sys::InvalidOperationException(Sys::Format("Null routine (name='{0}')", name));
             const auto argc = static_cast<size_t>(step.Param > 0 ? step.Param : 0);
             if (argc > count)
                 ThrowStackEmpty();
             count -= argc;
-            DynamicValue answer = routine(NumberArguments(numbers + count, argc).Values());
+            DynamicValue answer = CallRoutine(context, program.Name(step.Index), numbers + count, argc);
             if (values)
                 values = context.BoundValues();
             if (!ToNumber(answer, numbers[count]))
@@ -596,12 +601,8 @@ DynamicValue Evaluator::RunFused(IContext& context, const FormulaProgram& progra
             case FusedStep::kLoadCode: break;
             case FormulaStep::kFunctionCode: {
                 // The routine sees full values; its result comes back onto the numbers when it can.
-                const std::string_view name = program.Name(step.Index);
-                FunctionRoutine routine = context.GetFunction(name);
-                if (!routine)
-                    throw Sys::InvalidOperationException(Sys::Format("Null routine (name='{0}')", name));
                 const auto argc = static_cast<size_t>(step.Param > 0 ? step.Param : 0);
-                DynamicValue answer = routine(NumberArguments(numbers + step.Position, argc).Values());
+                DynamicValue answer = CallRoutine(context, program.Name(step.Index), numbers + step.Position, argc);
                 if (values)
                     values = context.BoundValues();
                 done = ToNumber(answer, numbers[step.Position]);
