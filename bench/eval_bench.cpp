@@ -16,6 +16,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "Shared/Base/Runtime/Expressions/Evaluator.h"
 
@@ -23,13 +24,21 @@ using namespace Platform::Expressions;
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kNames = {"hp", "x", "a", "b", "c", "dmg", "bonus", "stunned", "name"};
-using Values = std::array<DynamicValue, kNames.size()>;
+using Table = std::array<std::pair<std::string_view, DynamicValue>, 9>;
 
-Values MakeValues()
+Table MakeTable()
 {
-    return {DynamicValue(7),    DynamicValue(2),    DynamicValue(3),     DynamicValue(4),       DynamicValue(5),
-            DynamicValue(6),    DynamicValue(0.5f), DynamicValue(false), DynamicValue("knight")};
+    return {{
+        {"hp", DynamicValue(7)},
+        {"x", DynamicValue(2)},
+        {"a", DynamicValue(3)},
+        {"b", DynamicValue(4)},
+        {"c", DynamicValue(5)},
+        {"dmg", DynamicValue(6)},
+        {"bonus", DynamicValue(0.5f)},
+        {"stunned", DynamicValue(false)},
+        {"name", DynamicValue("knight")},
+    }};
 }
 
 class NamedContext : public IContext {
@@ -38,9 +47,9 @@ public:
 
     bool GetVariable(std::string_view path, DynamicValue& value) override
     {
-        for (size_t i = 0; i < kNames.size(); ++i) {
-            if (kNames[i] == path) {
-                value = _values[i];
+        for (const auto& [name, v] : _variables) {
+            if (name == path) {
+                value = v;
                 return true;
             }
         }
@@ -57,12 +66,18 @@ public:
     }
 
 protected:
-    Values _values = MakeValues();
+    Table _variables = MakeTable();
 };
 
-// Its names are slots of its array of values, which it hands over whole.
+// Its names are slots of an array of the same values, which it hands over whole.
 class BoundContext final : public NamedContext {
 public:
+    BoundContext()
+    {
+        for (size_t i = 0; i < _variables.size(); ++i)
+            _slots[i] = _variables[i].second;
+    }
+
     const void* BindingKey() const noexcept override
     {
         static const char key = 0;
@@ -70,17 +85,20 @@ public:
     }
     std::int32_t BindVariable(std::string_view path) override
     {
-        for (size_t i = 0; i < kNames.size(); ++i)
-            if (kNames[i] == path)
+        for (size_t i = 0; i < _variables.size(); ++i)
+            if (_variables[i].first == path)
                 return static_cast<std::int32_t>(i);
         return -1;
     }
     bool GetBoundVariable(std::int32_t slot, DynamicValue& value) override
     {
-        value = _values[static_cast<size_t>(slot)];
+        value = _slots[static_cast<size_t>(slot)];
         return true;
     }
-    const DynamicValue* BoundValues() noexcept override { return _values.data(); }
+    const DynamicValue* BoundValues() noexcept override { return _slots.data(); }
+
+private:
+    std::array<DynamicValue, std::tuple_size_v<Table>> _slots;
 };
 
 template <class Context>

@@ -401,8 +401,22 @@ void Evaluator::RunValues(const FormulaProgram& program, const std::int32_t* bou
     }
 }
 
+DynamicValue Evaluator::Run(IContext& context, const FormulaProgram& program, std::string_view input,
+                            const std::int32_t* bound)
+{
+    // A formula that is (or folded into) one constant needs no stack.
+    if (const DynamicValue* constant = program.SingleConstant())
+        return *constant;
+    // The fused steps read variables from the context's array of bound values; a context asked
+    // by call is served as well by the steps as written.
+    const DynamicValue* values = bound ? context.BoundValues() : nullptr;
+    if (values && !program.Fused().empty())
+        return RunFused(context, program, input, bound, values);
+    return RunSteps(context, program, input, bound, values);
+}
+
 DynamicValue Evaluator::RunSteps(IContext& context, const FormulaProgram& program, std::string_view input,
-                                 const std::int32_t* bound)
+                                 const std::int32_t* bound, const DynamicValue* values)
 {
     const std::span<const FormulaStep> steps = program.Steps();
     constexpr size_t kInlineNumbers = 32;
@@ -414,8 +428,6 @@ DynamicValue Evaluator::RunSteps(IContext& context, const FormulaProgram& progra
         numbers = heapNumbers.get();
     }
     size_t count = 0;
-    // The context's array of bound values, when it keeps one: asked again after every call.
-    const DynamicValue* values = bound ? context.BoundValues() : nullptr;
 
     // One operator step with its operator fixed, so that the operator's own switch folds away.
     const auto unary = [&]<OperatorType type>() {
@@ -551,12 +563,11 @@ bool ReadOther(IContext& context, const FormulaProgram& program, const std::int3
 } // namespace
 
 DynamicValue Evaluator::RunFused(IContext& context, const FormulaProgram& program, std::string_view input,
-                                 const std::int32_t* bound)
+                                 const std::int32_t* bound, const DynamicValue* values)
 {
     // The registers, left uninitialised: each is written before it is read.
     std::array<Number, FormulaProgram::kFusedRegisters> registers;
     Number* const numbers = registers.data();
-    const DynamicValue* values = bound ? context.BoundValues() : nullptr;
     Handover handover;
 
     // The usual operands, a numeric constant and a number from the context's array, inline.

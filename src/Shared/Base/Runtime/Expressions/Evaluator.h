@@ -43,15 +43,7 @@ public:
     // The value of a program, run on the number stack first; an evaluator object is made only
     // when the full values take over.
     static DynamicValue Run(IContext& context, const FormulaProgram& program, std::string_view input,
-                            const std::int32_t* bound)
-    {
-        // A formula that is (or folded into) one constant needs no stack.
-        if (const DynamicValue* constant = program.SingleConstant())
-            return *constant;
-        if (!program.Fused().empty())
-            return RunFused(context, program, input, bound);
-        return RunSteps(context, program, input, bound);
-    }
+                            const std::int32_t* bound);
 
 private:
     void Push(const DynamicValue& value)
@@ -96,11 +88,12 @@ private:
     static DynamicValue Resume(IContext& context, const FormulaProgram& program, std::string_view input,
                                const std::int32_t* bound, const FormulaNumber* numbers, size_t count,
                                DynamicValue* extra, size_t from);
-    // Run for a program with a fused form, and for one without (whose evaluation fails somewhere).
+    // Run for a program with a fused form, and for every other; `values` is the context's array
+    // of bound values, when it has one.
     static DynamicValue RunFused(IContext& context, const FormulaProgram& program, std::string_view input,
-                                 const std::int32_t* bound);
+                                 const std::int32_t* bound, const DynamicValue* values);
     static DynamicValue RunSteps(IContext& context, const FormulaProgram& program, std::string_view input,
-                                 const std::int32_t* bound);
+                                 const std::int32_t* bound, const DynamicValue* values);
     void Start(IContext& context, const FormulaProgram& program);
     // The one operand left, or the unbalanced-expression error.
     DynamicValue Finish(std::string_view input);
