@@ -8,12 +8,43 @@
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
-#include "Shared/Base/Runtime/MathUtils/UnsafeUtility.h"
 #include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Tidewell::Binary {
+
+namespace {
+
+// Most fields are a few bytes: those compare as two overlapping words (or three single bytes),
+// not through a library call.
+bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length) noexcept
+{
+    const auto n = static_cast<std::size_t>(length);
+    if (length <= 0)
+        return true;
+    if (length < 4)
+        return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
+    if (length <= 8) {
+        std::uint32_t x[2], y[2];
+        std::memcpy(&x[0], a, 4);
+        std::memcpy(&y[0], b, 4);
+        std::memcpy(&x[1], a + n - 4, 4);
+        std::memcpy(&y[1], b + n - 4, 4);
+        return x[0] == y[0] && x[1] == y[1];
+    }
+    if (length <= 16) {
+        std::uint64_t x[2], y[2];
+        std::memcpy(&x[0], a, 8);
+        std::memcpy(&y[0], b, 8);
+        std::memcpy(&x[1], a + n - 8, 8);
+        std::memcpy(&y[1], b + n - 8, 8);
+        return x[0] == y[0] && x[1] == y[1];
+    }
+    return std::memcmp(a, b, n) == 0;
+}
+
+} // namespace
 
 void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int32_t index)
 {
@@ -139,25 +170,29 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
 
     const std::uint8_t* latestBytes = _contents[latestSlot].data();
     const std::uint8_t* previousBytes = _contents[previousSlot].data();
+    const std::int32_t* latestEnds = _offsets[latestSlot].data();
+    const std::int32_t* previousEnds = _offsets[previousSlot].data();
     const std::int32_t countPosition = writer.Position();
     writer.Write(static_cast<std::uint8_t>(0));
     std::int32_t count = 0;
     const auto fields = _info->Fields();
+    // Each field's begin is the end of the one before it, carried along the walk.
+    std::int32_t begin = 0;
+    std::int32_t previousBegin = 0;
     for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::int32_t fieldBegin = begin;
+        const std::int32_t length = latestEnds[i] - fieldBegin;
+        const std::int32_t previousFieldBegin = previousBegin;
+        begin = latestEnds[i];
+        previousBegin = previousEnds[i];
         if (!allChannels && fields[i].Channel != channel)
             continue;
-        const std::int32_t begin = FieldBegin(latest, i);
-        const std::int32_t length = _offsets[latestSlot][i] - begin;
-        if (compare) {
-            const std::int32_t previousBegin = FieldBegin(previous, i);
-            const std::int32_t previousLength = _offsets[previousSlot][i] - previousBegin;
-            if (Platform::MathUtils::UnsafeUtility::AreBuffersEqual(latestBytes, begin, length, previousBytes,
-                                                                    previousBegin, previousLength))
-                continue;
-        }
+        if (compare && length == previousBegin - previousFieldBegin &&
+            SameBytes(latestBytes + fieldBegin, previousBytes + previousFieldBegin, length))
+            continue;
         writtenFieldsMask |= 1u << (i % 32);
         writer.Write(static_cast<std::uint8_t>(i));
-        writer.WriteBuffer(_contents[latestSlot], begin, length);
+        writer.WriteBuffer(_contents[latestSlot], fieldBegin, length);
         ++count;
     }
     if (count > 0)
