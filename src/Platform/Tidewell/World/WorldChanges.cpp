@@ -111,9 +111,19 @@ WorldChanges::WorldChanges()
       _events(std::make_unique<ChangeEventList>(&_store))
 {
     _records.reserve(DefaultCapacity);
+    _kept.reserve(DefaultCapacity);
+    for (Change& record : _store)
+        _kept.push_back(&record);
 }
 
 WorldChanges::~WorldChanges() = default;
+
+Change* WorldChanges::Grow()
+{
+    _kept.reserve(_kept.size() + 1);
+    _kept.push_back(&_store.emplace_back());
+    return _kept.back();
+}
 
 void WorldChanges::AddAdded(const std::shared_ptr<WorldObject>& obj)
 {

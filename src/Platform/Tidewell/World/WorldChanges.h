@@ -266,13 +266,18 @@ private:
     Change& Take()
     {
         const std::size_t used = _records.size();
-        Change& record = used < _store.size() ? _store[used] : _store.emplace_back();
-        _records.push_back(&record);
+        Change* record = used < _kept.size() ? _kept[used] : Grow();
+        _records.push_back(record);
         ++_version;
-        return record;
+        return *record;
     }
+    // A new record at the end of the store.
+    Change* Grow();
 
     std::deque<Change> _store;
+    // Every record of the store by address, in store order: finding the next free one is then one
+    // index, not a walk of the store's blocks.
+    std::vector<Change*> _kept;
     std::vector<Change*> _records;
     std::unique_ptr<ChangeObjectList> _updated;
     std::unique_ptr<ChangeObjectList> _added;
