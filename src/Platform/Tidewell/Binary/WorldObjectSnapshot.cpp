@@ -44,6 +44,37 @@ bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length
     return std::memcmp(a, b, n) == 0;
 }
 
+// The same for copies: a field of a few bytes is two overlapping words.
+void CopyBytes(std::uint8_t* to, const std::uint8_t* from, std::int32_t length) noexcept
+{
+    const auto n = static_cast<std::size_t>(length);
+    if (length <= 0)
+        return;
+    if (length < 4) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+        return;
+    }
+    if (length <= 8) {
+        std::uint32_t x[2];
+        std::memcpy(&x[0], from, 4);
+        std::memcpy(&x[1], from + n - 4, 4);
+        std::memcpy(to, &x[0], 4);
+        std::memcpy(to + n - 4, &x[1], 4);
+        return;
+    }
+    if (length <= 16) {
+        std::uint64_t x[2];
+        std::memcpy(&x[0], from, 8);
+        std::memcpy(&x[1], from + n - 8, 8);
+        std::memcpy(to, &x[0], 8);
+        std::memcpy(to + n - 8, &x[1], 8);
+        return;
+    }
+    std::memcpy(to, from, n);
+}
+
 } // namespace
 
 void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int32_t index)
@@ -173,9 +204,16 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
     const std::int32_t* latestEnds = _offsets[latestSlot].data();
     const std::int32_t* previousEnds = _offsets[previousSlot].data();
     const std::int32_t countPosition = writer.Position();
-    writer.Write(static_cast<std::uint8_t>(0));
-    std::int32_t count = 0;
     const auto fields = _info->Fields();
+    // With room for the largest diff (the count, an index per field and every byte) the diff is
+    // written in place; without, through the checked writes, which fail where the buffer ends.
+    const std::span<std::uint8_t> buffer = writer.Data();
+    const bool inPlace = buffer.size() - static_cast<std::size_t>(countPosition) >=
+                         1 + fields.size() + static_cast<std::size_t>(latestSize);
+    std::uint8_t* out = inPlace ? buffer.data() + countPosition + 1 : nullptr;
+    if (!inPlace)
+        writer.Write(static_cast<std::uint8_t>(0));
+    std::int32_t count = 0;
     // Each field's begin is the end of the one before it, carried along the walk.
     std::int32_t begin = 0;
     std::int32_t previousBegin = 0;
@@ -191,12 +229,22 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
             SameBytes(latestBytes + fieldBegin, previousBytes + previousFieldBegin, length))
             continue;
         writtenFieldsMask |= 1u << (i % 32);
-        writer.Write(static_cast<std::uint8_t>(i));
-        writer.WriteBuffer(_contents[latestSlot], fieldBegin, length);
         ++count;
+        if (inPlace) {
+            *out++ = static_cast<std::uint8_t>(i);
+            CopyBytes(out, latestBytes + fieldBegin, length);
+            out += length;
+        } else {
+            writer.Write(static_cast<std::uint8_t>(i));
+            writer.WriteBuffer(_contents[latestSlot], fieldBegin, length);
+        }
     }
-    if (count > 0)
-        writer.Data()[static_cast<std::size_t>(countPosition)] = static_cast<std::uint8_t>(count);
+    if (inPlace) {
+        buffer[static_cast<std::size_t>(countPosition)] = static_cast<std::uint8_t>(count);
+        writer.Shift(static_cast<std::int32_t>(out - (buffer.data() + countPosition)));
+    } else if (count > 0) {
+        buffer[static_cast<std::size_t>(countPosition)] = static_cast<std::uint8_t>(count);
+    }
     return count;
 }
 
