@@ -2,6 +2,7 @@
 
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/ISerializer.h"
+#include "Platform/Tidewell/Binary/Serializer.h"
 #include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
@@ -52,6 +53,20 @@ void Serialize(const FieldsInfo& info, const void* instance, ISerializer& writer
 }
 
 void Serialize(const FieldsInfo& info, const Sys::Object& instance, ISerializer& writer)
+{
+    Serialize(info, static_cast<const void*>(InstanceOf(info, instance)), writer);
+}
+
+void Serialize(const FieldsInfo& info, const void* instance, Serializer& writer)
+{
+    Owners<const void*> owners(info, instance);
+    for (const FieldMetaInfo& field : info.Fields()) {
+        writer.Field = field.Field;
+        field.WriteTo(field, owners.Of(field), writer);
+    }
+}
+
+void Serialize(const FieldsInfo& info, const Sys::Object& instance, Serializer& writer)
 {
     Serialize(info, static_cast<const void*>(InstanceOf(info, instance)), writer);
 }

@@ -132,24 +132,9 @@ std::int32_t Serializer::WriteBytesAsHalf(std::span<std::uint8_t> buffer, std::i
     return FastBitConverter::WriteBytes(buffer, start, HalfFloat::FromSingle(value));
 }
 
-template <class T>
-inline void Serializer::WriteLittleEndian(T value)
-{
-    _position += FastBitConverter::WriteBytes(_buffer, _position, value);
-}
-
 // ---- scalars ----
 
-void Serializer::Write(bool value) { WriteLittleEndian(value); }
-void Serializer::Write(std::uint8_t value) { WriteLittleEndian(value); }
-void Serializer::Write(char16_t value) { WriteLittleEndian(value); }
-void Serializer::Write(std::int32_t value) { WriteLittleEndian(value); }
-void Serializer::Write(std::uint32_t value) { WriteLittleEndian(value); }
-void Serializer::Write(std::int64_t value) { WriteLittleEndian(value); }
-void Serializer::Write(std::uint64_t value) { WriteLittleEndian(value); }
 void Serializer::Write(double value) { WriteLittleEndian(std::bit_cast<std::uint64_t>(value)); }
-void Serializer::Write(std::int16_t value) { WriteLittleEndian(value); }
-void Serializer::Write(std::uint16_t value) { WriteLittleEndian(value); }
 
 void Serializer::Write(std::string_view value)
 {
@@ -161,8 +146,6 @@ void Serializer::Write(std::string_view value)
     WriteBytesRaw(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(value.data()), value.size()));
 }
 
-void Serializer::WriteAsSingle(float value) { WriteLittleEndian(std::bit_cast<std::uint32_t>(value)); }
-void Serializer::WriteAsHalf(float value) { WriteLittleEndian(HalfFloat::FromSingle(value)); }
 
 void Serializer::WriteAsSingle(const Sys::Vector4& value)
 {

@@ -8,6 +8,7 @@
 // serializable value and the type id of the types that descriptors name.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -18,8 +19,10 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Tidewell/Binary/HalfFloat.h"
 #include "Platform/Tidewell/Binary/ISerializer.h"
 #include "Platform/Tidewell/Binary/TypeInfoCode.h"
+#include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
 
 namespace Sys {
 struct StorageOps;
@@ -95,20 +98,22 @@ public:
 
     using ISerializer::Write;
     using ISerializer::WriteSerializable;
-    void Write(bool value) override;
-    void Write(std::uint8_t value) override;
-    void Write(char16_t value) override;
-    void Write(std::int32_t value) override;
-    void Write(std::uint32_t value) override;
-    void Write(std::int64_t value) override;
-    void Write(std::uint64_t value) override;
+    // The plain numbers are written here, in the header, so that a field table's writers for this
+    // writer (FieldMetaInfo::WriteTo) store them in place.
+    void Write(bool value) override { WriteLittleEndian(value); }
+    void Write(std::uint8_t value) override { WriteLittleEndian(value); }
+    void Write(char16_t value) override { WriteLittleEndian(value); }
+    void Write(std::int32_t value) override { WriteLittleEndian(value); }
+    void Write(std::uint32_t value) override { WriteLittleEndian(value); }
+    void Write(std::int64_t value) override { WriteLittleEndian(value); }
+    void Write(std::uint64_t value) override { WriteLittleEndian(value); }
     void Write(double value) override;
-    void Write(std::int16_t value) override;
-    void Write(std::uint16_t value) override;
+    void Write(std::int16_t value) override { WriteLittleEndian(value); }
+    void Write(std::uint16_t value) override { WriteLittleEndian(value); }
     // Sys::ArgumentOutOfRangeException for more than MaxStringBytes bytes, before anything is written.
     void Write(std::string_view value) override;
-    void WriteAsSingle(float value) override;
-    void WriteAsHalf(float value) override;
+    void WriteAsSingle(float value) override { WriteLittleEndian(std::bit_cast<std::uint32_t>(value)); }
+    void WriteAsHalf(float value) override { WriteLittleEndian(HalfFloat::FromSingle(value)); }
     void WriteAsSingle(const Sys::Vector4& value) override;
     void WriteAsHalf(const Sys::Vector4& value) override;
     void WriteAsSingle(const Sys::Vector3& value) override;
@@ -150,7 +155,10 @@ private:
     };
 
     template <class T>
-    void WriteLittleEndian(T value);
+    void WriteLittleEndian(T value)
+    {
+        _position += Platform::Serialization::FastBitConverter::WriteBytes(_buffer, _position, value);
+    }
     void WriteElements(const Sys::ContainerInfo& c, const void* container, const ElementTypeEntry& element,
                        bool useFullPrecision);
     // One element, key or value of a container, of the given storage, in the form of `element`.

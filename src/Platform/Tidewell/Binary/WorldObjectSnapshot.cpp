@@ -121,7 +121,7 @@ void WorldObjectSnapshot::Serialize(std::uint32_t step, const WorldObject& obj, 
             owner = level == &info.Type() ? instance : info.OwnerOf(instance, field);
         }
         writer.Field = field.Field;
-        field.Write(field, owner, writer);
+        field.WriteTo(field, owner, writer);
         offsets[i++] = writer.Position();
     }
     writer.Field = nullptr;
