@@ -3,7 +3,9 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
@@ -584,14 +586,45 @@ bool Serializer::WriteScalarElements(const Sys::ContainerInfo& c, const void* co
     });
 }
 
+template <class T>
+void Serializer::WriteVectorElements(Serializer& writer, const void* list, bool useFullPrecision)
+{
+    for (const auto& element : *static_cast<const std::vector<T>*>(list))
+        writer.WriteScalar(static_cast<const T&>(element), useFullPrecision);
+}
+
+const Serializer::ListSlot& Serializer::ListMiss(const Sys::TypeInfo& listType)
+{
+    ListSlot slot;
+    slot.Type = &listType;
+    slot.Container = &ContainerOf(listType, Sys::ContainerKind::List);
+    slot.Element = ElementTypeOf(&slot.Container->ElementType());
+    // The C++ type is compared, not the element kind alone: an enumeration's list has the kind of
+    // its underlying integer but is no vector of it.
+    VisitScalarKind(KindOf(slot.Element.Code), false, [&]<class K>(K) {
+        using T = typename K::Type;
+        if (listType.CppType() && *listType.CppType() == typeid(std::vector<T>))
+            slot.Elements = &WriteVectorElements<T>;
+        return true;
+    });
+    ListSlot& kept = _listSlots[SlotOf(&listType)];
+    kept = slot;
+    return kept;
+}
+
 void Serializer::WriteList(const void* list, const Sys::TypeInfo& listType, bool useFullPrecision)
 {
-    const Sys::ContainerInfo& c = ContainerOf(listType, Sys::ContainerKind::List);
+    const ListSlot& slot = ListOf(listType);
+    const Sys::ContainerInfo& c = *slot.Container;
     const std::int32_t count = c.Count(list);
     Write(count);
-    const ElementTypeEntry element = WriteElementTypeEntry(&c.ElementType());
-    if (count != 0)
-        WriteElements(c, list, element, useFullPrecision);
+    WriteDescriptor(slot.Element);
+    if (count == 0)
+        return;
+    if (slot.Elements)
+        slot.Elements(*this, list, useFullPrecision);
+    else
+        WriteElements(c, list, slot.Element, useFullPrecision);
 }
 
 void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)

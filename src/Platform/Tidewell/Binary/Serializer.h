@@ -222,6 +222,25 @@ private:
         return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 40) % ElementTypeSlots;
     }
 
+    // What a list's write needs of its type, remembered per type: its container, its element's
+    // descriptor and, when the list is a std::vector of the element kind's own C++ type, the loop
+    // that writes its elements straight from the vector.
+    using VectorElementsFunc = void (*)(Serializer& writer, const void* list, bool useFullPrecision);
+    struct ListSlot {
+        const Sys::TypeInfo* Type = nullptr;
+        const Sys::ContainerInfo* Container = nullptr;
+        ElementTypeEntry Element{};
+        VectorElementsFunc Elements = nullptr;
+    };
+    const ListSlot& ListOf(const Sys::TypeInfo& listType)
+    {
+        const ListSlot& slot = _listSlots[SlotOf(&listType)];
+        return slot.Type == &listType ? slot : ListMiss(listType);
+    }
+    const ListSlot& ListMiss(const Sys::TypeInfo& listType);
+    template <class T>
+    static void WriteVectorElements(Serializer& writer, const void* list, bool useFullPrecision);
+
     // In front of the map, the latest descriptors by a hash of their type: most lookups end here.
     struct ElementTypeSlot {
         const Sys::TypeInfo* Type = nullptr;
@@ -236,6 +255,7 @@ private:
         const FieldsInfo* Fields = nullptr;
     };
     std::array<FieldsSlot, ElementTypeSlots> _fieldsSlots{};
+    std::array<ListSlot, ElementTypeSlots> _listSlots{};
     std::unordered_map<const Sys::TypeInfo*, ElementTypeEntry> _elementTypes;
     bool _supportDefaultReferenceValues;
     std::int32_t _position = 0;

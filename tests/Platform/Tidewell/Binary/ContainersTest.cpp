@@ -64,6 +64,34 @@ TEST(BinaryLists, CountDescriptorThenElements)
               B({{1, 0, 0, 0}, {0x81}, kInt32, {1, 0, 0, 0}, {0x09}, {5, 0, 0, 0}}));
 }
 
+TEST(BinaryLists, OneWriterWritesEachListTypeAlikeEveryTime)
+{
+    // A writer remembers how it writes each list type: the same list type again, in the other
+    // precision, and list types that share an element kind write as they did the first time.
+    Fixture f;
+    Serializer w = f.Writer();
+    const std::vector<float> floats{1.0f, -2.5f};
+    const std::vector<EColor> colors{EColor::Blue, EColor::Green};
+    const std::vector<std::int32_t> ints{7};
+    Bytes expected;
+    auto write = [&](const auto& list, bool precision) {
+        using C = std::decay_t<decltype(list)>;
+        w.WriteList(&list, TypeOf<C>(), precision);
+        const Bytes alone = WriteList(f, list, precision);
+        expected.insert(expected.end(), alone.begin(), alone.end());
+    };
+    for (int round = 0; round < 2; ++round) {
+        write(floats, true);
+        write(floats, false);
+        write(colors, true);
+        write(ints, true);
+        write(std::vector<std::int32_t>{}, true);
+        write(std::vector<bool>{false, true, true}, true);
+    }
+    EXPECT_EQ(Written(w), expected);
+    EXPECT_EQ(WriteList(f, floats, true), B({{2, 0, 0, 0}, {0x0D}, {0x00, 0x00, 0x80, 0x3F}, {0x00, 0x00, 0x20, 0xC0}}));
+}
+
 TEST(BinaryLists, RoundTripsAndReaderFailures)
 {
     Fixture f;
