@@ -593,28 +593,41 @@ void Serializer::WriteVectorElements(Serializer& writer, const void* list, bool 
         writer.WriteScalar(static_cast<const T&>(element), useFullPrecision);
 }
 
-const Serializer::ListSlot& Serializer::ListMiss(const Sys::TypeInfo& listType)
+const Serializer::ContainerSlot& Serializer::ContainerSlotOf(const Sys::TypeInfo& type, Sys::ContainerKind kind)
 {
-    ListSlot slot;
-    slot.Type = &listType;
-    slot.Container = &ContainerOf(listType, Sys::ContainerKind::List);
-    slot.Element = ElementTypeOf(&slot.Container->ElementType());
+    const ContainerSlot& slot = _containerSlots[SlotOf(&type)];
+    return slot.Type == &type && slot.Container->Kind() == kind ? slot : ContainerMiss(type, kind);
+}
+
+const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& type, Sys::ContainerKind kind)
+{
+    ContainerSlot slot;
+    slot.Type = &type;
+    slot.Container = &ContainerOf(type, kind);
+    if (kind == Sys::ContainerKind::Dictionary) {
+        slot.Element = ElementTypeOf(&slot.Container->KeyType());
+        slot.Value = ElementTypeOf(&slot.Container->ValueType());
+    } else {
+        slot.Element = ElementTypeOf(&slot.Container->ElementType());
+    }
     // The C++ type is compared, not the element kind alone: an enumeration's list has the kind of
     // its underlying integer but is no vector of it.
-    VisitScalarKind(KindOf(slot.Element.Code), false, [&]<class K>(K) {
-        using T = typename K::Type;
-        if (listType.CppType() && *listType.CppType() == typeid(std::vector<T>))
-            slot.Elements = &WriteVectorElements<T>;
-        return true;
-    });
-    ListSlot& kept = _listSlots[SlotOf(&listType)];
+    if (kind == Sys::ContainerKind::List) {
+        VisitScalarKind(KindOf(slot.Element.Code), false, [&]<class K>(K) {
+            using T = typename K::Type;
+            if (type.CppType() && *type.CppType() == typeid(std::vector<T>))
+                slot.Elements = &WriteVectorElements<T>;
+            return true;
+        });
+    }
+    ContainerSlot& kept = _containerSlots[SlotOf(&type)];
     kept = slot;
     return kept;
 }
 
 void Serializer::WriteList(const void* list, const Sys::TypeInfo& listType, bool useFullPrecision)
 {
-    const ListSlot& slot = ListOf(listType);
+    const ContainerSlot& slot = ContainerSlotOf(listType, Sys::ContainerKind::List);
     const Sys::ContainerInfo& c = *slot.Container;
     const std::int32_t count = c.Count(list);
     Write(count);
@@ -629,9 +642,10 @@ void Serializer::WriteList(const void* list, const Sys::TypeInfo& listType, bool
 
 void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)
 {
-    const Sys::ContainerInfo& c = ContainerOf(arrayType, Sys::ContainerKind::Array);
+    const ContainerSlot& slot = ContainerSlotOf(arrayType, Sys::ContainerKind::Array);
+    const Sys::ContainerInfo& c = *slot.Container;
+    const ElementTypeEntry& element = slot.Element;
     const Sys::TypeInfo& type = c.ElementType();
-    const ElementTypeEntry element = ElementTypeOf(&type);
     if (element.Code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) &&
         element.Form != ReferenceForm::WorldObject && Detail::ProtectedKindOf(type) == Detail::ProtectedKind::None)
         throw Sys::NotImplementedException("Arrays of this element type are not supported (type=" +
@@ -645,10 +659,13 @@ void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, b
 
 void Serializer::WriteDictionary(const void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision)
 {
-    const Sys::ContainerInfo& c = ContainerOf(dictionaryType, Sys::ContainerKind::Dictionary);
+    const ContainerSlot& slot = ContainerSlotOf(dictionaryType, Sys::ContainerKind::Dictionary);
+    const Sys::ContainerInfo& c = *slot.Container;
     Write(c.Count(dictionary));
-    const ElementTypeEntry keyElement = WriteElementTypeEntry(&c.KeyType());
-    const ElementTypeEntry valueElement = WriteElementTypeEntry(&c.ValueType());
+    const ElementTypeEntry& keyElement = slot.Element;
+    const ElementTypeEntry& valueElement = slot.Value;
+    WriteDescriptor(keyElement);
+    WriteDescriptor(valueElement);
     const Sys::StorageOps& keyOps = c.Key();
     const Sys::StorageOps& valueOps = c.Value();
     c.ForEachEntry(dictionary, [&](const void* key, const void* value) {

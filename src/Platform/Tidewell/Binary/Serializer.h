@@ -26,6 +26,7 @@
 
 namespace Sys {
 struct StorageOps;
+enum class ContainerKind : std::uint8_t;
 } // namespace Sys
 
 namespace Tidewell::Binary {
@@ -222,22 +223,21 @@ private:
         return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 40) % ElementTypeSlots;
     }
 
-    // What a list's write needs of its type, remembered per type: its container, its element's
-    // descriptor and, when the list is a std::vector of the element kind's own C++ type, the loop
-    // that writes its elements straight from the vector.
+    // What a container's write needs of its type, remembered per type: its container, the
+    // descriptors of its elements (a dictionary's keys and values) and, for a list that is a
+    // std::vector of its element kind's own C++ type, the loop that writes the elements straight
+    // from the vector.
     using VectorElementsFunc = void (*)(Serializer& writer, const void* list, bool useFullPrecision);
-    struct ListSlot {
+    struct ContainerSlot {
         const Sys::TypeInfo* Type = nullptr;
         const Sys::ContainerInfo* Container = nullptr;
         ElementTypeEntry Element{};
+        ElementTypeEntry Value{};
         VectorElementsFunc Elements = nullptr;
     };
-    const ListSlot& ListOf(const Sys::TypeInfo& listType)
-    {
-        const ListSlot& slot = _listSlots[SlotOf(&listType)];
-        return slot.Type == &listType ? slot : ListMiss(listType);
-    }
-    const ListSlot& ListMiss(const Sys::TypeInfo& listType);
+    // Sys::InvalidCastException (as ContainerOf) when the type is no container of that kind.
+    const ContainerSlot& ContainerSlotOf(const Sys::TypeInfo& type, Sys::ContainerKind kind);
+    const ContainerSlot& ContainerMiss(const Sys::TypeInfo& type, Sys::ContainerKind kind);
     template <class T>
     static void WriteVectorElements(Serializer& writer, const void* list, bool useFullPrecision);
 
@@ -255,7 +255,7 @@ private:
         const FieldsInfo* Fields = nullptr;
     };
     std::array<FieldsSlot, ElementTypeSlots> _fieldsSlots{};
-    std::array<ListSlot, ElementTypeSlots> _listSlots{};
+    std::array<ContainerSlot, ElementTypeSlots> _containerSlots{};
     std::unordered_map<const Sys::TypeInfo*, ElementTypeEntry> _elementTypes;
     bool _supportDefaultReferenceValues;
     std::int32_t _position = 0;
