@@ -18,17 +18,16 @@ WorldObjects::~WorldObjects() = default;
 
 Change& WorldObjects::Take()
 {
-    _pending.reserve(_pending.size() + 1);
-    Change* record;
     if (_free.empty()) {
-        record = &_store.emplace_back();
-        // Room for it once it is released.
+        _store.emplace_back();
+        // Every record fits the free list, so that letting go of records never allocates.
         _free.reserve(_store.size());
-    } else {
-        record = _free.back();
-        _free.pop_back();
+        _free.push_back(&_store.back());
     }
+    Change* record = _free.back();
+    // Should the list fail to grow, the record stays free.
     _pending.push_back(record);
+    _free.pop_back();
     return *record;
 }
 
