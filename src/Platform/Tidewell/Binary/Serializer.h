@@ -204,7 +204,11 @@ private:
             WriteDescriptor(entry.Code, entry.Crc);
             return;
         }
-        std::memcpy(_buffer.data() + at, entry.Descriptor.data(), entry.DescriptorSize);
+        // Most descriptors are a code alone.
+        if (entry.DescriptorSize == 1)
+            _buffer[at] = entry.Descriptor[0];
+        else
+            std::memcpy(_buffer.data() + at, entry.Descriptor.data(), entry.DescriptorSize);
         _position += entry.DescriptorSize;
     }
     static void EncodeDescriptor(ElementTypeEntry& entry) noexcept;
