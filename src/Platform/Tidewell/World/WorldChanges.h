@@ -147,6 +147,7 @@ public:
 
         // Used by the set only: fills a record of this kind and lists it.
         void Add(Change& record, Change::EType type, const T& value);
+        void Add(Change& record, Change::EType type, T&& value);
         // Empties the view's own list; the set keeps the records for reuse.
         void Clear() noexcept
         {
@@ -229,6 +230,10 @@ public:
     void AddDestroyed(std::uint32_t id);
     void AddFinalized(std::uint32_t id);
     void AddEvent(const std::shared_ptr<WorldEvent>& evt);
+    // The same, taking over the caller's reference.
+    void AddAdded(std::shared_ptr<WorldObject>&& obj);
+    void AddUpdated(std::shared_ptr<WorldObject>&& obj);
+    void AddEvent(std::shared_ptr<WorldEvent>&& evt);
     void AddUpdated(std::span<const std::shared_ptr<WorldObject>> objs);
     void AddDestroyed(std::span<const std::uint32_t> ids);
     void AddEvents(std::span<const std::shared_ptr<WorldEvent>> events);

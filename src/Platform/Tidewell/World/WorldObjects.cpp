@@ -1,5 +1,7 @@
 #include "Platform/Tidewell/World/WorldObjects.h"
 
+#include <utility>
+
 #include "Platform/Tidewell/World/WorldCycles.h"
 #include "Platform/Tidewell/World/WorldObject.h"
 
@@ -100,7 +102,8 @@ bool WorldObjects::TryGetObject(std::uint32_t objId, std::shared_ptr<WorldObject
 void WorldObjects::Sync(WorldChanges* changes)
 {
     // Hooks run here (OnDispose) may record new changes; they belong to the next synchronisation,
-    // so only the records that were pending when the walk began are visited.
+    // so only the records that were pending when the walk began are visited. A record that goes
+    // into the change set hands its reference over: the set holds the object past the walk anyway.
     const std::size_t pending = _pending.size();
     for (std::size_t i = 0; i < pending; ++i) {
         Change& record = *_pending[i];
@@ -110,13 +113,13 @@ void WorldObjects::Sync(WorldChanges* changes)
             if (obj->IsAdded()) {
                 obj->ClearFlag(ESystemFlags::Added | ESystemFlags::Updated);
                 if (changes != nullptr)
-                    changes->AddAdded(record.Object);
+                    changes->AddAdded(std::move(record.Object));
             }
             break;
         case Change::EType::Updated:
             if (obj->IsDirty()) {
                 if (changes != nullptr)
-                    changes->AddUpdated(record.Object);
+                    changes->AddUpdated(std::move(record.Object));
                 obj->ClearFlag(ESystemFlags::Updated);
             }
             break;
@@ -132,7 +135,7 @@ void WorldObjects::Sync(WorldChanges* changes)
             break;
         case Change::EType::Event:
             if (changes != nullptr)
-                changes->AddEvent(record.Event);
+                changes->AddEvent(std::move(record.Event));
             break;
         default:
             // A record of an object whose constructor failed.
