@@ -595,7 +595,9 @@ void Serializer::WriteVectorElements(Serializer& writer, const void* list, bool 
 
 const Serializer::ContainerSlot& Serializer::ContainerSlotOf(const Sys::TypeInfo& type, Sys::ContainerKind kind)
 {
-    const ContainerSlot& slot = _containerSlots[SlotOf(&type)];
+    if (_containerSlots.empty())
+        return ContainerMiss(type, kind);
+    const ContainerSlot& slot = _containerSlots[SlotOf(&type) % ContainerSlots];
     return slot.Type == &type && slot.Container->Kind() == kind ? slot : ContainerMiss(type, kind);
 }
 
@@ -620,7 +622,9 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
             return true;
         });
     }
-    ContainerSlot& kept = _containerSlots[SlotOf(&type)];
+    if (_containerSlots.empty())
+        _containerSlots.resize(ContainerSlots);
+    ContainerSlot& kept = _containerSlots[SlotOf(&type) % ContainerSlots];
     kept = slot;
     return kept;
 }

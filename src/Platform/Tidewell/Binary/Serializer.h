@@ -259,7 +259,9 @@ private:
         const FieldsInfo* Fields = nullptr;
     };
     std::array<FieldsSlot, ElementTypeSlots> _fieldsSlots{};
-    std::array<ContainerSlot, ElementTypeSlots> _containerSlots{};
+    // Made on the first container written: the packet header's writer never needs them.
+    static constexpr std::size_t ContainerSlots = 128;
+    std::vector<ContainerSlot> _containerSlots;
     std::unordered_map<const Sys::TypeInfo*, ElementTypeEntry> _elementTypes;
     bool _supportDefaultReferenceValues;
     std::int32_t _position = 0;
