@@ -131,26 +131,22 @@ void WorldChanges::UntypedList::CopyTo(std::span<Sys::Box>, std::int32_t) const 
 // ---- the set ----
 
 WorldChanges::WorldChanges()
-    : _store(static_cast<std::size_t>(DefaultCapacity)),
-      _updated(std::make_unique<ChangeObjectList>(&_store)),
-      _added(std::make_unique<ChangeObjectList>(&_store)),
-      _destroyed(std::make_unique<ChangeIdList>(&_store)),
-      _finalized(std::make_unique<ChangeIdList>(&_store)),
-      _events(std::make_unique<ChangeEventList>(&_store))
+    : _updated(std::make_unique<ChangeObjectList>(&_chunks)),
+      _added(std::make_unique<ChangeObjectList>(&_chunks)),
+      _destroyed(std::make_unique<ChangeIdList>(&_chunks)),
+      _finalized(std::make_unique<ChangeIdList>(&_chunks)),
+      _events(std::make_unique<ChangeEventList>(&_chunks))
 {
+    Grow();
     _records.reserve(DefaultCapacity);
-    _kept.reserve(DefaultCapacity);
-    for (Change& record : _store)
-        _kept.push_back(&record);
 }
 
 WorldChanges::~WorldChanges() = default;
 
-Change* WorldChanges::Grow()
+void WorldChanges::Grow()
 {
-    _kept.reserve(_kept.size() + 1);
-    _kept.push_back(&_store.emplace_back());
-    return _kept.back();
+    auto chunk = std::make_unique<Change[]>(ChunkSize);
+    _chunks.push_back(std::move(chunk));
 }
 
 void WorldChanges::AddAdded(const std::shared_ptr<WorldObject>& obj)

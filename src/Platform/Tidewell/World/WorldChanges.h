@@ -5,7 +5,6 @@
 // are kept for reuse, so a set allocates nothing once it has seen its largest step.
 
 #include <cstdint>
-#include <deque>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -271,18 +270,20 @@ private:
     Change& Take()
     {
         const std::size_t used = _records.size();
-        Change* record = used < _kept.size() ? _kept[used] : Grow();
+        if (used == _chunks.size() * ChunkSize)
+            Grow();
+        Change* record = &_chunks[used / ChunkSize][used % ChunkSize];
         _records.push_back(record);
         ++_version;
         return *record;
     }
-    // A new record at the end of the store.
-    Change* Grow();
+    // One more block of records at the end of the store.
+    void Grow();
 
-    std::deque<Change> _store;
-    // Every record of the store by address, in store order: finding the next free one is then one
-    // index, not a walk of the store's blocks.
-    std::vector<Change*> _kept;
+    // The record store: blocks of a fixed number of records, so that the next free one is found by
+    // one division, and a block never moves.
+    static constexpr std::size_t ChunkSize = static_cast<std::size_t>(DefaultCapacity);
+    std::vector<std::unique_ptr<Change[]>> _chunks;
     std::vector<Change*> _records;
     std::unique_ptr<ChangeObjectList> _updated;
     std::unique_ptr<ChangeObjectList> _added;
