@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -589,7 +590,21 @@ bool Serializer::WriteScalarElements(const Sys::ContainerInfo& c, const void* co
 template <class T>
 void Serializer::WriteVectorElements(Serializer& writer, const void* list, bool useFullPrecision)
 {
-    for (const auto& element : *static_cast<const std::vector<T>*>(list))
+    const auto& elements = *static_cast<const std::vector<T>*>(list);
+    // Integers are their own little-endian bytes on a little-endian machine: the vector's storage is
+    // then the elements' form, copied at once when it fits (else element by element, which fails
+    // where the buffer ends).
+    if constexpr (std::endian::native == std::endian::little && std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+                  !std::is_same_v<T, char16_t> && !std::is_same_v<T, char>) {
+        const std::size_t bytes = elements.size() * sizeof(T);
+        const auto at = static_cast<std::size_t>(writer._position);
+        if (at <= writer._buffer.size() && writer._buffer.size() - at >= bytes) {
+            std::memcpy(writer._buffer.data() + at, elements.data(), bytes);
+            writer._position += static_cast<std::int32_t>(bytes);
+            return;
+        }
+    }
+    for (const auto& element : elements)
         writer.WriteScalar(static_cast<const T&>(element), useFullPrecision);
 }
 

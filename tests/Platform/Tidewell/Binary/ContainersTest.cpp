@@ -64,6 +64,31 @@ TEST(BinaryLists, CountDescriptorThenElements)
               B({{1, 0, 0, 0}, {0x81}, kInt32, {1, 0, 0, 0}, {0x09}, {5, 0, 0, 0}}));
 }
 
+TEST(BinaryLists, IntegerListsAreTheirElementsWrittenOneByOne)
+{
+    Fixture f;
+    auto check = [&](const auto& list) {
+        using C = std::decay_t<decltype(list)>;
+        Serializer one = f.Writer();
+        one.Write(static_cast<std::int32_t>(list.size()));
+        one.WriteElementType(&TypeOf<typename C::value_type>());
+        for (const auto& element : list)
+            one.Write(element);
+        const Bytes expected = Written(one);
+        EXPECT_EQ(WriteList(f, list), expected) << TypeOf<C>().FullName();
+        // A buffer that ends inside the elements fails there, as an element written alone does.
+        Serializer tight = f.Writer(true, static_cast<std::uint32_t>(expected.size() - 1));
+        EXPECT_THROW(tight.WriteList(&list, TypeOf<C>(), true), Sys::IndexOutOfRangeException) << TypeOf<C>().FullName();
+    };
+    check(std::vector<std::uint8_t>{1, 0xFE});
+    check(std::vector<std::int16_t>{-2, 0x1234});
+    check(std::vector<std::uint16_t>{0xFFFE, 7});
+    check(std::vector<std::int32_t>{-1, 0x01020304});
+    check(std::vector<std::uint32_t>{0x80000000u});
+    check(std::vector<std::int64_t>{-3, 0x0102030405060708});
+    check(std::vector<std::uint64_t>{0xFFFFFFFFFFFFFFFFull, 9});
+}
+
 TEST(BinaryLists, OneWriterWritesEachContainerTypeAlikeEveryTime)
 {
     // A writer remembers how it writes each container type: the same type again, in the other
