@@ -260,7 +260,7 @@ private:
     };
     std::array<FieldsSlot, ElementTypeSlots> _fieldsSlots{};
     // Made on the first container written: the packet header's writer never needs them.
-    static constexpr std::size_t ContainerSlots = 128;
+    static constexpr std::size_t ContainerSlots = ElementTypeSlots;
     std::vector<ContainerSlot> _containerSlots;
     std::unordered_map<const Sys::TypeInfo*, ElementTypeEntry> _elementTypes;
     bool _supportDefaultReferenceValues;

@@ -16,8 +16,35 @@ namespace Tidewell::Binary {
 
 namespace {
 
-// Most fields are a few bytes: those compare as two overlapping words (or three single bytes),
-// not through a library call.
+// The first and the last word of `n` bytes (sizeof(W) <= n <= 2 * sizeof(W)), which together
+// cover every byte.
+template <class W>
+void Ends(const std::uint8_t* bytes, std::size_t n, W (&ends)[2]) noexcept
+{
+    std::memcpy(&ends[0], bytes, sizeof(W));
+    std::memcpy(&ends[1], bytes + n - sizeof(W), sizeof(W));
+}
+
+template <class W>
+bool SameEnds(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) noexcept
+{
+    W x[2], y[2];
+    Ends(a, n, x);
+    Ends(b, n, y);
+    return x[0] == y[0] && x[1] == y[1];
+}
+
+template <class W>
+void CopyEnds(std::uint8_t* to, const std::uint8_t* from, std::size_t n) noexcept
+{
+    W x[2];
+    Ends(from, n, x);
+    std::memcpy(to, &x[0], sizeof(W));
+    std::memcpy(to + n - sizeof(W), &x[1], sizeof(W));
+}
+
+// Most fields are a few bytes: those compare and copy as two overlapping words (or three single
+// bytes), not through a library call.
 bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length) noexcept
 {
     const auto n = static_cast<std::size_t>(length);
@@ -25,26 +52,13 @@ bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length
         return true;
     if (length < 4)
         return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
-    if (length <= 8) {
-        std::uint32_t x[2], y[2];
-        std::memcpy(&x[0], a, 4);
-        std::memcpy(&y[0], b, 4);
-        std::memcpy(&x[1], a + n - 4, 4);
-        std::memcpy(&y[1], b + n - 4, 4);
-        return x[0] == y[0] && x[1] == y[1];
-    }
-    if (length <= 16) {
-        std::uint64_t x[2], y[2];
-        std::memcpy(&x[0], a, 8);
-        std::memcpy(&y[0], b, 8);
-        std::memcpy(&x[1], a + n - 8, 8);
-        std::memcpy(&y[1], b + n - 8, 8);
-        return x[0] == y[0] && x[1] == y[1];
-    }
+    if (length <= 8)
+        return SameEnds<std::uint32_t>(a, b, n);
+    if (length <= 16)
+        return SameEnds<std::uint64_t>(a, b, n);
     return std::memcmp(a, b, n) == 0;
 }
 
-// The same for copies: a field of a few bytes is two overlapping words.
 void CopyBytes(std::uint8_t* to, const std::uint8_t* from, std::int32_t length) noexcept
 {
     const auto n = static_cast<std::size_t>(length);
@@ -54,25 +68,13 @@ void CopyBytes(std::uint8_t* to, const std::uint8_t* from, std::int32_t length) 
         to[0] = from[0];
         to[n / 2] = from[n / 2];
         to[n - 1] = from[n - 1];
-        return;
+    } else if (length <= 8) {
+        CopyEnds<std::uint32_t>(to, from, n);
+    } else if (length <= 16) {
+        CopyEnds<std::uint64_t>(to, from, n);
+    } else {
+        std::memcpy(to, from, n);
     }
-    if (length <= 8) {
-        std::uint32_t x[2];
-        std::memcpy(&x[0], from, 4);
-        std::memcpy(&x[1], from + n - 4, 4);
-        std::memcpy(to, &x[0], 4);
-        std::memcpy(to + n - 4, &x[1], 4);
-        return;
-    }
-    if (length <= 16) {
-        std::uint64_t x[2];
-        std::memcpy(&x[0], from, 8);
-        std::memcpy(&x[1], from + n - 8, 8);
-        std::memcpy(to, &x[0], 8);
-        std::memcpy(to + n - 8, &x[1], 8);
-        return;
-    }
-    std::memcpy(to, from, n);
 }
 
 } // namespace
