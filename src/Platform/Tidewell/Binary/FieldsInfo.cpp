@@ -8,6 +8,7 @@
 #include "Platform/Tidewell/Binary/ISerializer.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/Binary/SerializationUtils.h"
+#include "Platform/Tidewell/Binary/Serializer.h"
 #include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Text.h"
@@ -34,8 +35,8 @@ T& ValueAt(const FieldMetaInfo& f, void* owner)
 }
 
 // Scalars (and enumerations, which are stored as their underlying integer).
-template <class T>
-void WriteScalar(const FieldMetaInfo& f, const void* owner, ISerializer& w)
+template <class T, class W = ISerializer>
+void WriteScalar(const FieldMetaInfo& f, const void* owner, W& w)
 {
     w.Write(ValueAt<T>(f, owner));
 }
@@ -56,8 +57,8 @@ void MoveValue(const FieldMetaInfo& f, void* to, void* from)
     ValueAt<T>(f, to) = std::move(ValueAt<T>(f, from));
 }
 
-template <class T>
-void WriteFloats(const FieldMetaInfo& f, const void* owner, ISerializer& w)
+template <class T, class W = ISerializer>
+void WriteFloats(const FieldMetaInfo& f, const void* owner, W& w)
 {
     if (f.UseFullPrecision)
         w.WriteAsSingle(ValueAt<T>(f, owner));
@@ -74,7 +75,8 @@ bool ReadFloats(const FieldMetaInfo& f, void* owner, IDeserializer& r)
     return true;
 }
 
-void WriteByteSpan(const FieldMetaInfo& f, const void* owner, ISerializer& w)
+template <class W>
+void WriteByteSpan(const FieldMetaInfo& f, const void* owner, W& w)
 {
     w.Write(ValueAt<SerializableByteSpan>(f, owner));
 }
@@ -113,7 +115,8 @@ Detail::HeldValue HeldOf(const FieldMetaInfo& f, const void* owner)
     return value;
 }
 
-void WriteSerializableField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
+template <class W>
+void WriteSerializableField(const FieldMetaInfo& f, const void* owner, W& w)
 {
     if (f.Field->Storage() == Sys::FieldStorage::Value) {
         w.WriteSerializable(&f.Field->FieldType(), f.Field->Address(owner), f.UseFullPrecision);
@@ -131,7 +134,8 @@ bool ReadSerializableField(const FieldMetaInfo& f, void* owner, IDeserializer& r
 }
 
 // An untyped field: whatever value it holds, with that value's type.
-void WriteObjectField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
+template <class W>
+void WriteObjectField(const FieldMetaInfo& f, const void* owner, W& w)
 {
     w.WriteObject(ReferenceOf(f, owner), f.UseFullPrecision);
 }
@@ -144,7 +148,8 @@ bool ReadObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
     return true;
 }
 
-void WriteProtectedField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
+template <class W>
+void WriteProtectedField(const FieldMetaInfo& f, const void* owner, W& w)
 {
     w.WriteProtected(&f.Field->FieldType(), f.Field->Address(owner), f.UseFullPrecision);
 }
@@ -161,7 +166,8 @@ bool IsReference(const Sys::FieldInfo& field)
     return field.Storage() == Sys::FieldStorage::Shared || field.Storage() == Sys::FieldStorage::Weak;
 }
 
-void WriteWorldObjectField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
+template <class W>
+void WriteWorldObjectField(const FieldMetaInfo& f, const void* owner, W& w)
 {
     if (IsReference(*f.Field)) {
         std::shared_ptr<Sys::Object> keep;
@@ -172,7 +178,8 @@ void WriteWorldObjectField(const FieldMetaInfo& f, const void* owner, ISerialize
     w.Write(value.Type ? Detail::AsWorldObject(*value.Type, value.Data) : nullptr);
 }
 // An interface field holds world objects only.
-void WriteInterfaceField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
+template <class W>
+void WriteInterfaceField(const FieldMetaInfo& f, const void* owner, W& w)
 {
     const Detail::HeldValue value = HeldOf(f, owner);
     const WorldObject* object = nullptr;
@@ -191,7 +198,8 @@ bool ReadWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
     return StoreBox(f, owner, Detail::BoxOf(value));
 }
 
-void WriteResourceField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
+template <class W>
+void WriteResourceField(const FieldMetaInfo& f, const void* owner, W& w)
 {
     if (IsReference(*f.Field)) {
         std::shared_ptr<Sys::Object> keep;
@@ -213,8 +221,8 @@ bool ReadResourceField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
 // when every element was read.
 enum class ContainerOp { List, Dictionary, HashSet, Array };
 
-template <ContainerOp Op>
-void WriteContainerField(const FieldMetaInfo& f, const void* owner, ISerializer& w)
+template <ContainerOp Op, class W = ISerializer>
+void WriteContainerField(const FieldMetaInfo& f, const void* owner, W& w)
 {
     const void* c = f.Field->Address(owner);
     const Sys::TypeInfo& type = f.Field->FieldType();
@@ -250,6 +258,7 @@ bool ReadContainerField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
 
 struct FieldFuncs {
     WriteFieldFunc write = nullptr;
+    WriteFieldToFunc writeTo = nullptr;
     ReadFieldFunc read = nullptr;
     MoveFieldFunc move = nullptr;
     std::uint8_t trivialSize = 0;
@@ -267,12 +276,20 @@ constexpr std::uint8_t TrivialSizeOf()
 template <class T>
 constexpr FieldFuncs Scalar()
 {
-    return {&WriteScalar<T>, &ReadScalar<T>, &MoveValue<T>, TrivialSizeOf<T>()};
+    return {&WriteScalar<T, ISerializer>, &WriteScalar<T, Serializer>,
+            &ReadScalar<T>, &MoveValue<T>, TrivialSizeOf<T>()};
 }
 template <class T>
 constexpr FieldFuncs Floats()
 {
-    return {&WriteFloats<T>, &ReadFloats<T>, &MoveValue<T>, TrivialSizeOf<T>()};
+    return {&WriteFloats<T, ISerializer>, &WriteFloats<T, Serializer>,
+            &ReadFloats<T>, &MoveValue<T>, TrivialSizeOf<T>()};
+}
+
+template <ContainerOp Op>
+constexpr FieldFuncs Container()
+{
+    return {&WriteContainerField<Op, ISerializer>, &WriteContainerField<Op, Serializer>, &ReadContainerField<Op>};
 }
 
 // The functions of a row of the kinds table (an enumeration passes its underlying integer's):
@@ -303,26 +320,28 @@ FieldFuncs FieldKindOf(const Sys::TypeInfo& type, const FieldsInfo::EnqueueTypeF
         return KindFuncs(kind);
     if (type.IsValueType()) {
         if (&type == &Detail::ByteSpanType())
-            return {&WriteByteSpan, &ReadByteSpan, &MoveValue<SerializableByteSpan>};
+            return {&WriteByteSpan<ISerializer>, &WriteByteSpan<Serializer>,
+                    &ReadByteSpan, &MoveValue<SerializableByteSpan>};
         if (type.IsSerializable()) {
             hand({&type});
-            return {&WriteSerializableField, &ReadSerializableField};
+            return {&WriteSerializableField<ISerializer>, &WriteSerializableField<Serializer>,
+                    &ReadSerializableField};
         }
         if (Detail::ProtectedKindOf(type) != Detail::ProtectedKind::None)
-            return {&WriteProtectedField, &ReadProtectedField};
+            return {&WriteProtectedField<ISerializer>, &WriteProtectedField<Serializer>, &ReadProtectedField};
         return {};
     }
     if (type.IsInterface())
-        return {&WriteInterfaceField, &ReadWorldObjectField};
+        return {&WriteInterfaceField<ISerializer>, &WriteInterfaceField<Serializer>, &ReadWorldObjectField};
     if (&type == &Detail::ObjectType())
-        return {&WriteObjectField, &ReadObjectField};
+        return {&WriteObjectField<ISerializer>, &WriteObjectField<Serializer>, &ReadObjectField};
     if (Detail::IsWorldObjectType(type)) {
         hand({&type});
-        return {&WriteWorldObjectField, &ReadWorldObjectField};
+        return {&WriteWorldObjectField<ISerializer>, &WriteWorldObjectField<Serializer>, &ReadWorldObjectField};
     }
     if (Detail::IsResourceType(type)) {
         hand({&type});
-        return {&WriteResourceField, &ReadResourceField};
+        return {&WriteResourceField<ISerializer>, &WriteResourceField<Serializer>, &ReadResourceField};
     }
     if (const Sys::ContainerInfo* c = type.Container()) {
         using SerializationUtils::IsElementCarried;
@@ -331,20 +350,20 @@ FieldFuncs FieldKindOf(const Sys::TypeInfo& type, const FieldsInfo::EnqueueTypeF
             if (!IsElementCarried(c->ElementType()))
                 return {};
             hand({&c->ElementType()});
-            return {&WriteContainerField<ContainerOp::List>, &ReadContainerField<ContainerOp::List>};
+            return Container<ContainerOp::List>();
         case Sys::ContainerKind::Dictionary:
             if (!IsElementCarried(c->KeyType()) || !IsElementCarried(c->ValueType()))
                 return {};
             hand({&c->KeyType(), &c->ValueType()});
-            return {&WriteContainerField<ContainerOp::Dictionary>, &ReadContainerField<ContainerOp::Dictionary>};
+            return Container<ContainerOp::Dictionary>();
         case Sys::ContainerKind::HashSet:
             hand({&c->ElementType()});
-            return {&WriteContainerField<ContainerOp::HashSet>, &ReadContainerField<ContainerOp::HashSet>};
+            return Container<ContainerOp::HashSet>();
         case Sys::ContainerKind::Array:
             if (!IsElementCarried(c->ElementType()))
                 return {};
             hand({&c->ElementType()});
-            return {&WriteContainerField<ContainerOp::Array>, &ReadContainerField<ContainerOp::Array>};
+            return Container<ContainerOp::Array>();
         default: return {};
         }
     }
@@ -352,7 +371,7 @@ FieldFuncs FieldKindOf(const Sys::TypeInfo& type, const FieldsInfo::EnqueueTypeF
         return {};
     if (type.IsSerializable()) {
         hand({&type});
-        return {&WriteSerializableField, &ReadSerializableField};
+        return {&WriteSerializableField<ISerializer>, &WriteSerializableField<Serializer>, &ReadSerializableField};
     }
     return {};
 }
@@ -381,6 +400,7 @@ FieldsInfo::FieldsInfo(std::uint32_t crc, const Sys::TypeInfo& type, std::span<c
         entry.UseFullPrecision = field->IsFullPrecision() || !funcs.HalfFloatPrecision;
         entry.Channel = field->HasChannel() ? field->Channel() : 0;
         entry.Write = kind.write;
+        entry.WriteTo = kind.writeTo;
         entry.Read = kind.read;
         entry.Move = kind.move;
         entry.TrivialSize = kind.trivialSize;

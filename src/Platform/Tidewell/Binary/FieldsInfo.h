@@ -15,6 +15,9 @@
 
 namespace Tidewell::Binary {
 
+struct FieldMetaInfo;
+using WriteFieldToFunc = void (*)(const FieldMetaInfo& field, const void* owner, Serializer& writer);
+
 // One entry of a field table.
 struct FieldMetaInfo {
     const Sys::FieldInfo* Field = nullptr;
@@ -25,6 +28,9 @@ struct FieldMetaInfo {
     bool UseFullPrecision = false;
     std::uint32_t Channel = 0;
     WriteFieldFunc Write = nullptr;
+    // The same write for the binary writer itself, whose calls are then direct (and the plain
+    // numbers' stores in place): the snapshots and the dirty check write every field this way.
+    WriteFieldToFunc WriteTo = nullptr;
     ReadFieldFunc Read = nullptr;
     // Set for fields of a scalar kind; other fields go through their boxed value.
     MoveFieldFunc Move = nullptr;

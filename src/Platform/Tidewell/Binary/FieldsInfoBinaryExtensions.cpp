@@ -2,6 +2,7 @@
 
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/ISerializer.h"
+#include "Platform/Tidewell/Binary/Serializer.h"
 #include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
@@ -40,18 +41,35 @@ void* InstanceOf(const FieldsInfo& info, const Sys::Object& object)
     return info.Type().FromObject(const_cast<Sys::Object*>(&object));
 }
 
-} // namespace
-
-void Serialize(const FieldsInfo& info, const void* instance, ISerializer& writer)
+// Every field in table order through the table's write function for the writer's kind.
+template <class W, class Func>
+void WriteFields(const FieldsInfo& info, const void* instance, W& writer, Func FieldMetaInfo::*write)
 {
     Owners<const void*> owners(info, instance);
     for (const FieldMetaInfo& field : info.Fields()) {
         writer.Field = field.Field;
-        field.Write(field, owners.Of(field), writer);
+        (field.*write)(field, owners.Of(field), writer);
     }
 }
 
+} // namespace
+
+void Serialize(const FieldsInfo& info, const void* instance, ISerializer& writer)
+{
+    WriteFields(info, instance, writer, &FieldMetaInfo::Write);
+}
+
 void Serialize(const FieldsInfo& info, const Sys::Object& instance, ISerializer& writer)
+{
+    Serialize(info, static_cast<const void*>(InstanceOf(info, instance)), writer);
+}
+
+void Serialize(const FieldsInfo& info, const void* instance, Serializer& writer)
+{
+    WriteFields(info, instance, writer, &FieldMetaInfo::WriteTo);
+}
+
+void Serialize(const FieldsInfo& info, const Sys::Object& instance, Serializer& writer)
 {
     Serialize(info, static_cast<const void*>(InstanceOf(info, instance)), writer);
 }

@@ -11,6 +11,10 @@ namespace Tidewell::Binary::FieldsInfoBinaryExtensions {
 void Serialize(const FieldsInfo& info, const void* instance, ISerializer& writer);
 // The same for a class instance.
 void Serialize(const FieldsInfo& info, const Sys::Object& instance, ISerializer& writer);
+// The same through the binary writer's own field writers (the same bytes, without the calls
+// through the writer interface).
+void Serialize(const FieldsInfo& info, const void* instance, Serializer& writer);
+void Serialize(const FieldsInfo& info, const Sys::Object& instance, Serializer& writer);
 
 // Reads the full form (setting the reader's Field before each field) or the diff form into
 // `instance`; false at the first field that fails, or for a diff index beyond the table.

@@ -3,7 +3,10 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
@@ -132,24 +135,9 @@ std::int32_t Serializer::WriteBytesAsHalf(std::span<std::uint8_t> buffer, std::i
     return FastBitConverter::WriteBytes(buffer, start, HalfFloat::FromSingle(value));
 }
 
-template <class T>
-inline void Serializer::WriteLittleEndian(T value)
-{
-    _position += FastBitConverter::WriteBytes(_buffer, _position, value);
-}
-
 // ---- scalars ----
 
-void Serializer::Write(bool value) { WriteLittleEndian(value); }
-void Serializer::Write(std::uint8_t value) { WriteLittleEndian(value); }
-void Serializer::Write(char16_t value) { WriteLittleEndian(value); }
-void Serializer::Write(std::int32_t value) { WriteLittleEndian(value); }
-void Serializer::Write(std::uint32_t value) { WriteLittleEndian(value); }
-void Serializer::Write(std::int64_t value) { WriteLittleEndian(value); }
-void Serializer::Write(std::uint64_t value) { WriteLittleEndian(value); }
 void Serializer::Write(double value) { WriteLittleEndian(std::bit_cast<std::uint64_t>(value)); }
-void Serializer::Write(std::int16_t value) { WriteLittleEndian(value); }
-void Serializer::Write(std::uint16_t value) { WriteLittleEndian(value); }
 
 void Serializer::Write(std::string_view value)
 {
@@ -161,8 +149,6 @@ void Serializer::Write(std::string_view value)
     WriteBytesRaw(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(value.data()), value.size()));
 }
 
-void Serializer::WriteAsSingle(float value) { WriteLittleEndian(std::bit_cast<std::uint32_t>(value)); }
-void Serializer::WriteAsHalf(float value) { WriteLittleEndian(HalfFloat::FromSingle(value)); }
 
 void Serializer::WriteAsSingle(const Sys::Vector4& value)
 {
@@ -601,21 +587,84 @@ bool Serializer::WriteScalarElements(const Sys::ContainerInfo& c, const void* co
     });
 }
 
+template <class T>
+void Serializer::WriteVectorElements(Serializer& writer, const void* list, bool useFullPrecision)
+{
+    const auto& elements = *static_cast<const std::vector<T>*>(list);
+    // Integers are their own little-endian bytes on a little-endian machine: the vector's storage is
+    // then the elements' form, copied at once when it fits (else element by element, which fails
+    // where the buffer ends).
+    if constexpr (std::endian::native == std::endian::little && std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+                  !std::is_same_v<T, char16_t> && !std::is_same_v<T, char>) {
+        const std::size_t bytes = elements.size() * sizeof(T);
+        const auto at = static_cast<std::size_t>(writer._position);
+        if (at <= writer._buffer.size() && writer._buffer.size() - at >= bytes) {
+            std::memcpy(writer._buffer.data() + at, elements.data(), bytes);
+            writer._position += static_cast<std::int32_t>(bytes);
+            return;
+        }
+    }
+    for (const auto& element : elements)
+        writer.WriteScalar(static_cast<const T&>(element), useFullPrecision);
+}
+
+const Serializer::ContainerSlot& Serializer::ContainerSlotOf(const Sys::TypeInfo& type, Sys::ContainerKind kind)
+{
+    if (_containerSlots.empty())
+        return ContainerMiss(type, kind);
+    const ContainerSlot& slot = _containerSlots[SlotOf(&type) % ContainerSlots];
+    return slot.Type == &type && slot.Container->Kind() == kind ? slot : ContainerMiss(type, kind);
+}
+
+const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& type, Sys::ContainerKind kind)
+{
+    ContainerSlot slot;
+    slot.Type = &type;
+    slot.Container = &ContainerOf(type, kind);
+    if (kind == Sys::ContainerKind::Dictionary) {
+        slot.Element = ElementTypeOf(&slot.Container->KeyType());
+        slot.Value = ElementTypeOf(&slot.Container->ValueType());
+    } else {
+        slot.Element = ElementTypeOf(&slot.Container->ElementType());
+    }
+    // The C++ type is compared, not the element kind alone: an enumeration's list has the kind of
+    // its underlying integer but is no vector of it.
+    if (kind == Sys::ContainerKind::List) {
+        VisitScalarKind(KindOf(slot.Element.Code), false, [&]<class K>(K) {
+            using T = typename K::Type;
+            if (type.CppType() && *type.CppType() == typeid(std::vector<T>))
+                slot.Elements = &WriteVectorElements<T>;
+            return true;
+        });
+    }
+    if (_containerSlots.empty())
+        _containerSlots.resize(ContainerSlots);
+    ContainerSlot& kept = _containerSlots[SlotOf(&type) % ContainerSlots];
+    kept = slot;
+    return kept;
+}
+
 void Serializer::WriteList(const void* list, const Sys::TypeInfo& listType, bool useFullPrecision)
 {
-    const Sys::ContainerInfo& c = ContainerOf(listType, Sys::ContainerKind::List);
+    const ContainerSlot& slot = ContainerSlotOf(listType, Sys::ContainerKind::List);
+    const Sys::ContainerInfo& c = *slot.Container;
     const std::int32_t count = c.Count(list);
     Write(count);
-    const ElementTypeEntry element = WriteElementTypeEntry(&c.ElementType());
-    if (count != 0)
-        WriteElements(c, list, element, useFullPrecision);
+    WriteDescriptor(slot.Element);
+    if (count == 0)
+        return;
+    if (slot.Elements)
+        slot.Elements(*this, list, useFullPrecision);
+    else
+        WriteElements(c, list, slot.Element, useFullPrecision);
 }
 
 void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)
 {
-    const Sys::ContainerInfo& c = ContainerOf(arrayType, Sys::ContainerKind::Array);
+    const ContainerSlot& slot = ContainerSlotOf(arrayType, Sys::ContainerKind::Array);
+    const Sys::ContainerInfo& c = *slot.Container;
+    const ElementTypeEntry& element = slot.Element;
     const Sys::TypeInfo& type = c.ElementType();
-    const ElementTypeEntry element = ElementTypeOf(&type);
     if (element.Code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) &&
         element.Form != ReferenceForm::WorldObject && Detail::ProtectedKindOf(type) == Detail::ProtectedKind::None)
         throw Sys::NotImplementedException("Arrays of this element type are not supported (type=" +
@@ -629,10 +678,13 @@ void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, b
 
 void Serializer::WriteDictionary(const void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision)
 {
-    const Sys::ContainerInfo& c = ContainerOf(dictionaryType, Sys::ContainerKind::Dictionary);
+    const ContainerSlot& slot = ContainerSlotOf(dictionaryType, Sys::ContainerKind::Dictionary);
+    const Sys::ContainerInfo& c = *slot.Container;
     Write(c.Count(dictionary));
-    const ElementTypeEntry keyElement = WriteElementTypeEntry(&c.KeyType());
-    const ElementTypeEntry valueElement = WriteElementTypeEntry(&c.ValueType());
+    const ElementTypeEntry& keyElement = slot.Element;
+    const ElementTypeEntry& valueElement = slot.Value;
+    WriteDescriptor(keyElement);
+    WriteDescriptor(valueElement);
     const Sys::StorageOps& keyOps = c.Key();
     const Sys::StorageOps& valueOps = c.Value();
     c.ForEachEntry(dictionary, [&](const void* key, const void* value) {

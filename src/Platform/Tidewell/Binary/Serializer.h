@@ -8,6 +8,7 @@
 // serializable value and the type id of the types that descriptors name.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -18,11 +19,14 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Tidewell/Binary/HalfFloat.h"
 #include "Platform/Tidewell/Binary/ISerializer.h"
 #include "Platform/Tidewell/Binary/TypeInfoCode.h"
+#include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
 
 namespace Sys {
 struct StorageOps;
+enum class ContainerKind : std::uint8_t;
 } // namespace Sys
 
 namespace Tidewell::Binary {
@@ -95,20 +99,22 @@ public:
 
     using ISerializer::Write;
     using ISerializer::WriteSerializable;
-    void Write(bool value) override;
-    void Write(std::uint8_t value) override;
-    void Write(char16_t value) override;
-    void Write(std::int32_t value) override;
-    void Write(std::uint32_t value) override;
-    void Write(std::int64_t value) override;
-    void Write(std::uint64_t value) override;
+    // The plain numbers are written here, in the header, so that a field table's writers for this
+    // writer (FieldMetaInfo::WriteTo) store them in place.
+    void Write(bool value) override { WriteLittleEndian(value); }
+    void Write(std::uint8_t value) override { WriteLittleEndian(value); }
+    void Write(char16_t value) override { WriteLittleEndian(value); }
+    void Write(std::int32_t value) override { WriteLittleEndian(value); }
+    void Write(std::uint32_t value) override { WriteLittleEndian(value); }
+    void Write(std::int64_t value) override { WriteLittleEndian(value); }
+    void Write(std::uint64_t value) override { WriteLittleEndian(value); }
     void Write(double value) override;
-    void Write(std::int16_t value) override;
-    void Write(std::uint16_t value) override;
+    void Write(std::int16_t value) override { WriteLittleEndian(value); }
+    void Write(std::uint16_t value) override { WriteLittleEndian(value); }
     // Sys::ArgumentOutOfRangeException for more than MaxStringBytes bytes, before anything is written.
     void Write(std::string_view value) override;
-    void WriteAsSingle(float value) override;
-    void WriteAsHalf(float value) override;
+    void WriteAsSingle(float value) override { WriteLittleEndian(std::bit_cast<std::uint32_t>(value)); }
+    void WriteAsHalf(float value) override { WriteLittleEndian(HalfFloat::FromSingle(value)); }
     void WriteAsSingle(const Sys::Vector4& value) override;
     void WriteAsHalf(const Sys::Vector4& value) override;
     void WriteAsSingle(const Sys::Vector3& value) override;
@@ -150,7 +156,10 @@ private:
     };
 
     template <class T>
-    void WriteLittleEndian(T value);
+    void WriteLittleEndian(T value)
+    {
+        _position += Platform::Serialization::FastBitConverter::WriteBytes(_buffer, _position, value);
+    }
     void WriteElements(const Sys::ContainerInfo& c, const void* container, const ElementTypeEntry& element,
                        bool useFullPrecision);
     // One element, key or value of a container, of the given storage, in the form of `element`.
@@ -195,7 +204,11 @@ private:
             WriteDescriptor(entry.Code, entry.Crc);
             return;
         }
-        std::memcpy(_buffer.data() + at, entry.Descriptor.data(), entry.DescriptorSize);
+        // Most descriptors are a code alone.
+        if (entry.DescriptorSize == 1)
+            _buffer[at] = entry.Descriptor[0];
+        else
+            std::memcpy(_buffer.data() + at, entry.Descriptor.data(), entry.DescriptorSize);
         _position += entry.DescriptorSize;
     }
     static void EncodeDescriptor(ElementTypeEntry& entry) noexcept;
@@ -214,6 +227,24 @@ private:
         return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 40) % ElementTypeSlots;
     }
 
+    // What a container's write needs of its type, remembered per type: its container, the
+    // descriptors of its elements (a dictionary's keys and values) and, for a list that is a
+    // std::vector of its element kind's own C++ type, the loop that writes the elements straight
+    // from the vector.
+    using VectorElementsFunc = void (*)(Serializer& writer, const void* list, bool useFullPrecision);
+    struct ContainerSlot {
+        const Sys::TypeInfo* Type = nullptr;
+        const Sys::ContainerInfo* Container = nullptr;
+        ElementTypeEntry Element{};
+        ElementTypeEntry Value{};
+        VectorElementsFunc Elements = nullptr;
+    };
+    // Sys::InvalidCastException (as ContainerOf) when the type is no container of that kind.
+    const ContainerSlot& ContainerSlotOf(const Sys::TypeInfo& type, Sys::ContainerKind kind);
+    const ContainerSlot& ContainerMiss(const Sys::TypeInfo& type, Sys::ContainerKind kind);
+    template <class T>
+    static void WriteVectorElements(Serializer& writer, const void* list, bool useFullPrecision);
+
     // In front of the map, the latest descriptors by a hash of their type: most lookups end here.
     struct ElementTypeSlot {
         const Sys::TypeInfo* Type = nullptr;
@@ -228,6 +259,9 @@ private:
         const FieldsInfo* Fields = nullptr;
     };
     std::array<FieldsSlot, ElementTypeSlots> _fieldsSlots{};
+    // Made on the first container written: the packet header's writer never needs them.
+    static constexpr std::size_t ContainerSlots = ElementTypeSlots;
+    std::vector<ContainerSlot> _containerSlots;
     std::unordered_map<const Sys::TypeInfo*, ElementTypeEntry> _elementTypes;
     bool _supportDefaultReferenceValues;
     std::int32_t _position = 0;

@@ -8,12 +8,76 @@
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
-#include "Shared/Base/Runtime/MathUtils/UnsafeUtility.h"
 #include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Tidewell::Binary {
+
+namespace {
+
+// The first and the last word of `n` bytes (sizeof(W) <= n <= 2 * sizeof(W)), which together
+// cover every byte.
+template <class W>
+void Ends(const std::uint8_t* bytes, std::size_t n, W (&ends)[2]) noexcept
+{
+    std::memcpy(&ends[0], bytes, sizeof(W));
+    std::memcpy(&ends[1], bytes + n - sizeof(W), sizeof(W));
+}
+
+template <class W>
+bool SameEnds(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) noexcept
+{
+    W x[2], y[2];
+    Ends(a, n, x);
+    Ends(b, n, y);
+    return x[0] == y[0] && x[1] == y[1];
+}
+
+template <class W>
+void CopyEnds(std::uint8_t* to, const std::uint8_t* from, std::size_t n) noexcept
+{
+    W x[2];
+    Ends(from, n, x);
+    std::memcpy(to, &x[0], sizeof(W));
+    std::memcpy(to + n - sizeof(W), &x[1], sizeof(W));
+}
+
+// Most fields are a few bytes: those compare and copy as two overlapping words (or three single
+// bytes), not through a library call.
+bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length) noexcept
+{
+    const auto n = static_cast<std::size_t>(length);
+    if (length <= 0)
+        return true;
+    if (length < 4)
+        return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
+    if (length <= 8)
+        return SameEnds<std::uint32_t>(a, b, n);
+    if (length <= 16)
+        return SameEnds<std::uint64_t>(a, b, n);
+    return std::memcmp(a, b, n) == 0;
+}
+
+void CopyBytes(std::uint8_t* to, const std::uint8_t* from, std::int32_t length) noexcept
+{
+    const auto n = static_cast<std::size_t>(length);
+    if (length <= 0)
+        return;
+    if (length < 4) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    } else if (length <= 8) {
+        CopyEnds<std::uint32_t>(to, from, n);
+    } else if (length <= 16) {
+        CopyEnds<std::uint64_t>(to, from, n);
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
+} // namespace
 
 void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int32_t index)
 {
@@ -59,7 +123,7 @@ void WorldObjectSnapshot::Serialize(std::uint32_t step, const WorldObject& obj, 
             owner = level == &info.Type() ? instance : info.OwnerOf(instance, field);
         }
         writer.Field = field.Field;
-        field.Write(field, owner, writer);
+        field.WriteTo(field, owner, writer);
         offsets[i++] = writer.Position();
     }
     writer.Field = nullptr;
@@ -139,29 +203,50 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
 
     const std::uint8_t* latestBytes = _contents[latestSlot].data();
     const std::uint8_t* previousBytes = _contents[previousSlot].data();
+    const std::int32_t* latestEnds = _offsets[latestSlot].data();
+    const std::int32_t* previousEnds = _offsets[previousSlot].data();
     const std::int32_t countPosition = writer.Position();
-    writer.Write(static_cast<std::uint8_t>(0));
-    std::int32_t count = 0;
     const auto fields = _info->Fields();
+    // With room for the largest diff (the count, an index per field and every byte) the diff is
+    // written in place; without, through the checked writes, which fail where the buffer ends.
+    const std::span<std::uint8_t> buffer = writer.Data();
+    const bool inPlace = buffer.size() - static_cast<std::size_t>(countPosition) >=
+                         1 + fields.size() + static_cast<std::size_t>(latestSize);
+    std::uint8_t* out = inPlace ? buffer.data() + countPosition + 1 : nullptr;
+    if (!inPlace)
+        writer.Write(static_cast<std::uint8_t>(0));
+    std::int32_t count = 0;
+    // Each field's begin is the end of the one before it, carried along the walk.
+    std::int32_t begin = 0;
+    std::int32_t previousBegin = 0;
     for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::int32_t fieldBegin = begin;
+        const std::int32_t length = latestEnds[i] - fieldBegin;
+        const std::int32_t previousFieldBegin = previousBegin;
+        begin = latestEnds[i];
+        previousBegin = previousEnds[i];
         if (!allChannels && fields[i].Channel != channel)
             continue;
-        const std::int32_t begin = FieldBegin(latest, i);
-        const std::int32_t length = _offsets[latestSlot][i] - begin;
-        if (compare) {
-            const std::int32_t previousBegin = FieldBegin(previous, i);
-            const std::int32_t previousLength = _offsets[previousSlot][i] - previousBegin;
-            if (Platform::MathUtils::UnsafeUtility::AreBuffersEqual(latestBytes, begin, length, previousBytes,
-                                                                    previousBegin, previousLength))
-                continue;
-        }
+        if (compare && length == previousBegin - previousFieldBegin &&
+            SameBytes(latestBytes + fieldBegin, previousBytes + previousFieldBegin, length))
+            continue;
         writtenFieldsMask |= 1u << (i % 32);
-        writer.Write(static_cast<std::uint8_t>(i));
-        writer.WriteBuffer(_contents[latestSlot], begin, length);
         ++count;
+        if (inPlace) {
+            *out++ = static_cast<std::uint8_t>(i);
+            CopyBytes(out, latestBytes + fieldBegin, length);
+            out += length;
+        } else {
+            writer.Write(static_cast<std::uint8_t>(i));
+            writer.WriteBuffer(_contents[latestSlot], fieldBegin, length);
+        }
     }
-    if (count > 0)
-        writer.Data()[static_cast<std::size_t>(countPosition)] = static_cast<std::uint8_t>(count);
+    if (inPlace) {
+        buffer[static_cast<std::size_t>(countPosition)] = static_cast<std::uint8_t>(count);
+        writer.Shift(static_cast<std::int32_t>(out - (buffer.data() + countPosition)));
+    } else if (count > 0) {
+        buffer[static_cast<std::size_t>(countPosition)] = static_cast<std::uint8_t>(count);
+    }
     return count;
 }
 

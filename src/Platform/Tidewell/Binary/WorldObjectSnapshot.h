@@ -74,11 +74,6 @@ private:
     std::int32_t Latest() const noexcept { return _selector ^ 1; }
     void Store(std::uint32_t step, std::span<const std::uint8_t> data, std::int32_t offset, std::int32_t length,
                bool hasOffsets);
-    // Bytes [begin, end) of field i in slot s.
-    std::int32_t FieldBegin(std::int32_t slot, std::size_t i) const noexcept
-    {
-        return i == 0 ? 0 : _offsets[static_cast<std::size_t>(slot)][i - 1];
-    }
 
     std::uint32_t _crc = 0;
     std::uint32_t _id = 0;

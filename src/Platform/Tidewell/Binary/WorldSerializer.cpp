@@ -452,6 +452,7 @@ bool WorldSerializer::Sync(WorldChanges& changes)
 bool WorldSerializer::SyncSet(const WorldChanges& set)
 {
     const std::uint32_t step = set.Step;
+    bool taken = false;
     for (const std::shared_ptr<WorldObject>& obj : set.Added()) {
         const FieldsInfo* info = FieldsOf(*obj);
         if (info == nullptr) {
@@ -461,28 +462,32 @@ bool WorldSerializer::SyncSet(const WorldChanges& set)
         if (_snapshots) {
             _snapshotsCache.push_back(&_snapshots->Add(obj->Id(), info));
             _undo.push_back({SyncUndo::EKind::Added, obj->Id()});
-            _objectsUpdated.push_back(obj);
         }
         if (_objReferences)
             _objReferences->Set(obj->Id(), obj);
     }
-    const std::size_t addedCount = _snapshotsCache.size();
     if (_snapshots) {
+        // An updated object without a snapshot keeps its place in the list as a null entry, so that
+        // the list and the set's views stay side by side; the set holds the objects meanwhile.
         for (const std::shared_ptr<WorldObject>& obj : set.Updated()) {
-            if (WorldObjectSnapshot* snapshot = _snapshots->GetSnapshot(obj->Id())) {
-                _snapshotsCache.push_back(snapshot);
-                _objectsUpdated.push_back(obj);
-            } else {
+            WorldObjectSnapshot* snapshot = _snapshots->GetSnapshot(obj->Id());
+            if (snapshot == nullptr)
                 Core::Log::Error(Sys::Format("No snapshot {0}", obj->Id()));
+            _snapshotsCache.push_back(snapshot);
+        }
+        std::size_t i = 0;
+        for (const std::shared_ptr<WorldObject>& obj : set.Added()) {
+            TakeSnapshot(*_snapshotsCache[i++], step, *obj);
+            taken = true;
+        }
+        for (const std::shared_ptr<WorldObject>& obj : set.Updated()) {
+            if (WorldObjectSnapshot* snapshot = _snapshotsCache[i++]) {
+                TakeSnapshot(*snapshot, step, *obj);
+                _undo.push_back({SyncUndo::EKind::Taken, snapshot->Id()});
+                taken = true;
             }
         }
     }
-    for (std::size_t i = 0; i < _snapshotsCache.size(); ++i) {
-        TakeSnapshot(*_snapshotsCache[i], step, *_objectsUpdated[i]);
-        if (i >= addedCount)
-            _undo.push_back({SyncUndo::EKind::Taken, _snapshotsCache[i]->Id()});
-    }
-    const bool taken = !_snapshotsCache.empty();
 
     const auto& destroyed = set.Destroyed();
     for (const std::uint32_t id : destroyed) {

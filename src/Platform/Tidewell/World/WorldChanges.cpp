@@ -1,5 +1,8 @@
 #include "Platform/Tidewell/World/WorldChanges.h"
 
+#include <type_traits>
+#include <utility>
+
 #include "Platform/Tidewell/World/WorldCommand.h"
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
@@ -52,6 +55,20 @@ void Fill(Change& record, Change::EType type, const std::shared_ptr<WorldEvent>&
     record.Id = 0;
     record.Event = value;
 }
+void Fill(Change& record, Change::EType type, std::shared_ptr<WorldObject>&& value)
+{
+    record.Type = type;
+    record.Object = std::move(value);
+    record.Id = 0;
+    record.Event.reset();
+}
+void Fill(Change& record, Change::EType type, std::shared_ptr<WorldEvent>&& value)
+{
+    record.Type = type;
+    record.Object.reset();
+    record.Id = 0;
+    record.Event = std::move(value);
+}
 
 [[noreturn]] void NotImplemented()
 {
@@ -64,6 +81,17 @@ template <class T>
 void WorldChanges::MyList<T>::Add(Change& record, Change::EType type, const T& value)
 {
     Fill(record, type, value);
+    _records.push_back(&record);
+    ++_version;
+}
+
+template <class T>
+void WorldChanges::MyList<T>::Add(Change& record, Change::EType type, T&& value)
+{
+    if constexpr (std::is_same_v<T, std::uint32_t>)
+        Fill(record, type, value);
+    else
+        Fill(record, type, std::move(value));
     _records.push_back(&record);
     ++_version;
 }
@@ -103,17 +131,23 @@ void WorldChanges::UntypedList::CopyTo(std::span<Sys::Box>, std::int32_t) const 
 // ---- the set ----
 
 WorldChanges::WorldChanges()
-    : _store(static_cast<std::size_t>(DefaultCapacity)),
-      _updated(std::make_unique<ChangeObjectList>(&_store)),
-      _added(std::make_unique<ChangeObjectList>(&_store)),
-      _destroyed(std::make_unique<ChangeIdList>(&_store)),
-      _finalized(std::make_unique<ChangeIdList>(&_store)),
-      _events(std::make_unique<ChangeEventList>(&_store))
+    : _updated(std::make_unique<ChangeObjectList>(&_chunks)),
+      _added(std::make_unique<ChangeObjectList>(&_chunks)),
+      _destroyed(std::make_unique<ChangeIdList>(&_chunks)),
+      _finalized(std::make_unique<ChangeIdList>(&_chunks)),
+      _events(std::make_unique<ChangeEventList>(&_chunks))
 {
+    Grow();
     _records.reserve(DefaultCapacity);
 }
 
 WorldChanges::~WorldChanges() = default;
+
+void WorldChanges::Grow()
+{
+    auto chunk = std::make_unique<Change[]>(ChunkSize);
+    _chunks.push_back(std::move(chunk));
+}
 
 void WorldChanges::AddAdded(const std::shared_ptr<WorldObject>& obj)
 {
@@ -123,6 +157,21 @@ void WorldChanges::AddAdded(const std::shared_ptr<WorldObject>& obj)
 void WorldChanges::AddUpdated(const std::shared_ptr<WorldObject>& obj)
 {
     _updated->Add(Take(), Change::EType::Updated, obj);
+}
+
+void WorldChanges::AddAdded(std::shared_ptr<WorldObject>&& obj)
+{
+    _added->Add(Take(), Change::EType::Added, std::move(obj));
+}
+
+void WorldChanges::AddUpdated(std::shared_ptr<WorldObject>&& obj)
+{
+    _updated->Add(Take(), Change::EType::Updated, std::move(obj));
+}
+
+void WorldChanges::AddEvent(std::shared_ptr<WorldEvent>&& evt)
+{
+    _events->Add(Take(), Change::EType::Event, std::move(evt));
 }
 
 void WorldChanges::AddDestroyed(std::uint32_t id)

@@ -5,7 +5,6 @@
 // are kept for reuse, so a set allocates nothing once it has seen its largest step.
 
 #include <cstdint>
-#include <deque>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -147,6 +146,7 @@ public:
 
         // Used by the set only: fills a record of this kind and lists it.
         void Add(Change& record, Change::EType type, const T& value);
+        void Add(Change& record, Change::EType type, T&& value);
         // Empties the view's own list; the set keeps the records for reuse.
         void Clear() noexcept
         {
@@ -229,6 +229,10 @@ public:
     void AddDestroyed(std::uint32_t id);
     void AddFinalized(std::uint32_t id);
     void AddEvent(const std::shared_ptr<WorldEvent>& evt);
+    // The same, taking over the caller's reference.
+    void AddAdded(std::shared_ptr<WorldObject>&& obj);
+    void AddUpdated(std::shared_ptr<WorldObject>&& obj);
+    void AddEvent(std::shared_ptr<WorldEvent>&& evt);
     void AddUpdated(std::span<const std::shared_ptr<WorldObject>> objs);
     void AddDestroyed(std::span<const std::uint32_t> ids);
     void AddEvents(std::span<const std::shared_ptr<WorldEvent>> events);
@@ -266,13 +270,20 @@ private:
     Change& Take()
     {
         const std::size_t used = _records.size();
-        Change& record = used < _store.size() ? _store[used] : _store.emplace_back();
-        _records.push_back(&record);
+        if (used == _chunks.size() * ChunkSize)
+            Grow();
+        Change* record = &_chunks[used / ChunkSize][used % ChunkSize];
+        _records.push_back(record);
         ++_version;
-        return record;
+        return *record;
     }
+    // One more block of records at the end of the store.
+    void Grow();
 
-    std::deque<Change> _store;
+    // The record store: blocks of a fixed number of records, so that the next free one is found by
+    // one division, and a block never moves.
+    static constexpr std::size_t ChunkSize = static_cast<std::size_t>(DefaultCapacity);
+    std::vector<std::unique_ptr<Change[]>> _chunks;
     std::vector<Change*> _records;
     std::unique_ptr<ChangeObjectList> _updated;
     std::unique_ptr<ChangeObjectList> _added;

@@ -1,25 +1,58 @@
 #include "Platform/Tidewell/World/WorldObjects.h"
 
+#include <utility>
+
 #include "Platform/Tidewell/World/WorldCycles.h"
 #include "Platform/Tidewell/World/WorldObject.h"
 
 namespace Tidewell {
 
-WorldObjects::WorldObjects() : _pool(DefaultChangesCapacity)
+WorldObjects::WorldObjects() : _store(static_cast<std::size_t>(DefaultChangesCapacity))
 {
-    _indices.reserve(DefaultChangesCapacity);
+    _pending.reserve(DefaultChangesCapacity);
+    _free.reserve(DefaultChangesCapacity);
+    // Taken from the back: the first records of the store go out first.
+    for (auto it = _store.rbegin(); it != _store.rend(); ++it)
+        _free.push_back(&*it);
 }
 
 WorldObjects::~WorldObjects() = default;
 
+Change& WorldObjects::Take()
+{
+    if (_free.empty()) {
+        _store.emplace_back();
+        // Every record fits the free list, so that letting go of records never allocates.
+        _free.reserve(_store.size());
+        _free.push_back(&_store.back());
+    }
+    Change* record = _free.back();
+    // Should the list fail to grow, the record stays free.
+    _pending.push_back(record);
+    _free.pop_back();
+    return *record;
+}
+
 void WorldObjects::Record(Change::EType type, const std::shared_ptr<WorldObject>& obj)
 {
-    const std::int32_t index = _pool.Acquire();
-    Change& record = _pool[index];
+    Change& record = Take();
     record.Type = type;
     record.Object = obj;
     record.Event.reset();
-    _indices.push_back(index);
+}
+
+void WorldObjects::Release(std::size_t count)
+{
+    // The records let go of their objects in order; an object's end of life may record more, which
+    // go after the pending ones and stay.
+    for (std::size_t i = 0; i < count; ++i) {
+        Change& record = *_pending[i];
+        record.Type = Change::EType::None;
+        record.Clear();
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        _free.push_back(_pending[i]);
+    _pending.erase(_pending.begin(), _pending.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void WorldObjects::OnAdd(const std::shared_ptr<WorldObject>& obj)
@@ -39,12 +72,10 @@ void WorldObjects::OnDestroy(const std::shared_ptr<WorldObject>& obj)
 
 void WorldObjects::OnEvent(const std::shared_ptr<WorldEvent>& evt)
 {
-    const std::int32_t index = _pool.Acquire();
-    Change& record = _pool[index];
+    Change& record = Take();
     record.Type = Change::EType::Event;
     record.Object.reset();
     record.Event = evt;
-    _indices.push_back(index);
 }
 
 void WorldObjects::Add(std::uint32_t id, const std::shared_ptr<WorldObject>& obj)
@@ -71,24 +102,24 @@ bool WorldObjects::TryGetObject(std::uint32_t objId, std::shared_ptr<WorldObject
 void WorldObjects::Sync(WorldChanges* changes)
 {
     // Hooks run here (OnDispose) may record new changes; they belong to the next synchronisation,
-    // so only the records that were pending when the walk began are visited.
-    const std::size_t pending = _indices.size();
+    // so only the records that were pending when the walk began are visited. A record that goes
+    // into the change set hands its reference over: the set holds the object past the walk anyway.
+    const std::size_t pending = _pending.size();
     for (std::size_t i = 0; i < pending; ++i) {
-        const std::int32_t index = _indices[i];
-        Change& record = _pool[index];
+        Change& record = *_pending[i];
         WorldObject* obj = record.Object.get();
         switch (record.Type) {
         case Change::EType::Added:
             if (obj->IsAdded()) {
                 obj->ClearFlag(ESystemFlags::Added | ESystemFlags::Updated);
                 if (changes != nullptr)
-                    changes->AddAdded(record.Object);
+                    changes->AddAdded(std::move(record.Object));
             }
             break;
         case Change::EType::Updated:
             if (obj->IsDirty()) {
                 if (changes != nullptr)
-                    changes->AddUpdated(record.Object);
+                    changes->AddUpdated(std::move(record.Object));
                 obj->ClearFlag(ESystemFlags::Updated);
             }
             break;
@@ -104,7 +135,7 @@ void WorldObjects::Sync(WorldChanges* changes)
             break;
         case Change::EType::Event:
             if (changes != nullptr)
-                changes->AddEvent(record.Event);
+                changes->AddEvent(std::move(record.Event));
             break;
         default:
             // A record of an object whose constructor failed.
@@ -113,14 +144,7 @@ void WorldObjects::Sync(WorldChanges* changes)
     }
     // The records let go of their objects only after the walk, so an object whose last owner was
     // a record ends its life here, with its flags settled.
-    for (std::size_t i = 0; i < pending; ++i) {
-        const std::int32_t index = _indices[i];
-        Change& record = _pool[index];
-        record.Type = Change::EType::None;
-        record.Clear();
-        _pool.Release(index);
-    }
-    _indices.erase(_indices.begin(), _indices.begin() + static_cast<std::ptrdiff_t>(pending));
+    Release(pending);
 }
 
 void WorldObjects::OnDestroy(std::span<const std::uint32_t> ids, bool isWritable)
@@ -154,17 +178,7 @@ void WorldObjects::Clear()
     // Records let go of their objects after the map is empty, so an object that ends its life now
     // already carries Finalized. Such an end of life may run game code that records new changes;
     // those stay pending.
-    std::vector<std::int32_t> indices;
-    indices.swap(_indices);
-    for (const std::int32_t index : indices) {
-        Change& record = _pool[index];
-        record.Type = Change::EType::None;
-        record.Clear();
-        _pool.Release(index);
-    }
-    indices.clear();
-    if (_indices.empty())
-        _indices.swap(indices);
+    Release(_pending.size());
 }
 
 void WorldObjects::CollectCycles()
@@ -193,11 +207,12 @@ std::vector<std::weak_ptr<WorldObject>> WorldObjects::TakeKnown()
 void WorldObjects::Abandon(std::uint32_t id, const void* object) noexcept
 {
     _objects.Remove(id);
-    for (const std::int32_t index : _indices) {
-        Change& record = _pool[index];
-        if (record.Object.get() == object) {
-            record.Type = Change::EType::None;
-            record.Object.reset();
+    // By index: letting go of a record's object may record more.
+    for (std::size_t i = 0; i < _pending.size(); ++i) {
+        Change* record = _pending[i];
+        if (record->Object.get() == object) {
+            record->Type = Change::EType::None;
+            record->Object.reset();
         }
     }
 }

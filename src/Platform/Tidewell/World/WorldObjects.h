@@ -8,13 +8,13 @@
 // still be found and broken (WorldCycles.h): otherwise nothing would know of it any more.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Platform/Tidewell/World/WorldChanges.h"
-#include "Shared/Base/Runtime/Containers/Pool.h"
 
 namespace Tidewell {
 
@@ -28,8 +28,8 @@ public:
     ~WorldObjects();
 
     const ObjectMap& Objects() const noexcept { return _objects; }
-    // Change records taken from the pool (zero when nothing is pending).
-    std::int32_t Acquired() const noexcept { return _pool.Acquired(); }
+    // Change records in use (zero when nothing is pending).
+    std::int32_t Acquired() const noexcept { return static_cast<std::int32_t>(_pending.size()); }
 
     // Pending records; each holds its object or event alive until the synchronisation.
     void OnAdd(const std::shared_ptr<WorldObject>& obj);
@@ -77,12 +77,19 @@ public:
     void Abandon(std::uint32_t id, const void* object) noexcept;
 
 private:
+    Change& Take();
     void Record(Change::EType type, const std::shared_ptr<WorldObject>& obj);
+    // Empties the first `count` pending records (their objects and events let go of in order) and
+    // keeps them for reuse.
+    void Release(std::size_t count);
 
     ObjectMap _objects;
     std::vector<std::weak_ptr<WorldObject>> _letGo;
-    Platform::Containers::Pool<Change> _pool;
-    std::vector<std::int32_t> _indices;
+    // Records are kept for reuse (the store never moves one): the pending ones in the order they
+    // happened, and the free ones.
+    std::deque<Change> _store;
+    std::vector<Change*> _pending;
+    std::vector<Change*> _free;
 };
 
 } // namespace Tidewell

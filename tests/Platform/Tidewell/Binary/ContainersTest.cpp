@@ -64,6 +64,71 @@ TEST(BinaryLists, CountDescriptorThenElements)
               B({{1, 0, 0, 0}, {0x81}, kInt32, {1, 0, 0, 0}, {0x09}, {5, 0, 0, 0}}));
 }
 
+TEST(BinaryLists, IntegerListsAreTheirElementsWrittenOneByOne)
+{
+    Fixture f;
+    auto check = [&](const auto& list) {
+        using C = std::decay_t<decltype(list)>;
+        Serializer one = f.Writer();
+        one.Write(static_cast<std::int32_t>(list.size()));
+        one.WriteElementType(&TypeOf<typename C::value_type>());
+        for (const auto& element : list)
+            one.Write(element);
+        const Bytes expected = Written(one);
+        EXPECT_EQ(WriteList(f, list), expected) << TypeOf<C>().FullName();
+        // A buffer that ends inside the elements fails there, as an element written alone does.
+        Serializer tight = f.Writer(true, static_cast<std::uint32_t>(expected.size() - 1));
+        EXPECT_THROW(tight.WriteList(&list, TypeOf<C>(), true), Sys::IndexOutOfRangeException) << TypeOf<C>().FullName();
+    };
+    check(std::vector<std::uint8_t>{1, 0xFE});
+    check(std::vector<std::int16_t>{-2, 0x1234});
+    check(std::vector<std::uint16_t>{0xFFFE, 7});
+    check(std::vector<std::int32_t>{-1, 0x01020304});
+    check(std::vector<std::uint32_t>{0x80000000u});
+    check(std::vector<std::int64_t>{-3, 0x0102030405060708});
+    check(std::vector<std::uint64_t>{0xFFFFFFFFFFFFFFFFull, 9});
+}
+
+TEST(BinaryLists, OneWriterWritesEachContainerTypeAlikeEveryTime)
+{
+    // A writer remembers how it writes each container type: the same type again, in the other
+    // precision, and list types that share an element kind write as they did the first time.
+    Fixture f;
+    Serializer w = f.Writer();
+    const std::vector<float> floats{1.0f, -2.5f};
+    const std::vector<EColor> colors{EColor::Blue, EColor::Green};
+    const std::vector<std::int32_t> ints{7};
+    Sys::Dictionary<std::int32_t, std::string> map;
+    map.Add(3, "c");
+    const Sys::Array<std::int32_t> array{4, 5};
+    Bytes expected;
+    auto write = [&](const auto& list, bool precision) {
+        using C = std::decay_t<decltype(list)>;
+        w.WriteList(&list, TypeOf<C>(), precision);
+        const Bytes alone = WriteList(f, list, precision);
+        expected.insert(expected.end(), alone.begin(), alone.end());
+    };
+    for (int round = 0; round < 2; ++round) {
+        write(floats, true);
+        write(floats, false);
+        write(colors, true);
+        write(ints, true);
+        write(std::vector<std::int32_t>{}, true);
+        write(std::vector<bool>{false, true, true}, true);
+        w.WriteDictionary(&map, TypeOf<Sys::Dictionary<std::int32_t, std::string>>(), true);
+        const Bytes mapBytes = B({{1, 0, 0, 0}, {0x09}, {0x12}, {3, 0, 0, 0}, {1, 0, 0x63}});
+        expected.insert(expected.end(), mapBytes.begin(), mapBytes.end());
+        w.WriteArray(&array, TypeOf<Sys::Array<std::int32_t>>(), true);
+        const Bytes arrayBytes = B({{2, 0, 0, 0}, {0x09}, {4, 0, 0, 0}, {5, 0, 0, 0}});
+        expected.insert(expected.end(), arrayBytes.begin(), arrayBytes.end());
+    }
+    EXPECT_EQ(Written(w), expected);
+    EXPECT_EQ(WriteList(f, floats, true), B({{2, 0, 0, 0}, {0x0D}, {0x00, 0x00, 0x80, 0x3F}, {0x00, 0x00, 0x20, 0xC0}}));
+    // A type the writer knows as a list is still no array or dictionary.
+    EXPECT_THROW(w.WriteArray(&ints, TypeOf<std::vector<std::int32_t>>(), true), Sys::InvalidCastException);
+    EXPECT_THROW(w.WriteDictionary(&ints, TypeOf<std::vector<std::int32_t>>(), true), Sys::InvalidCastException);
+}
+
 TEST(BinaryLists, RoundTripsAndReaderFailures)
 {
     Fixture f;

@@ -169,6 +169,57 @@ TEST_F(SnapshotTest, ContentStoredWithItsFieldEndsIsDiffedLikeATakenOne)
     EXPECT_TRUE(snapshot.FieldEndsPrevious().empty());
 }
 
+TEST_F(SnapshotTest, DiffSeesAChangeInAnyByteOfAFieldOfAnyLength)
+{
+    // The name's bytes are its two length bytes and its text: 2 to 22 bytes, across every way
+    // the diff compares and copies a field.
+    for (std::size_t length = 0; length <= 20; ++length) {
+        piece->name.assign(length, 'a');
+        snapshot.Serialize(1, *piece, writer);
+        snapshot.Serialize(2, *piece, writer);
+        EXPECT_EQ(Written(All), (std::pair<Bytes, std::int32_t>{{0}, 0})) << "length " << length;
+        for (std::size_t at = 0; at < length; ++at) {
+            piece->name[at] = 'b';
+            snapshot.Serialize(3, *piece, writer);
+            SCOPED_TRACE(testing::Message() << "length " << length << ", byte " << at);
+            ExpectOnlyTheNameWritten();
+            piece->name[at] = 'a';
+            snapshot.Serialize(4, *piece, writer);
+            ExpectOnlyTheNameWritten();
+        }
+    }
+}
+
+TEST_F(SnapshotTest, DiffIntoAShortBufferIsTheSameDiffOrFailsAtTheBufferEnd)
+{
+    snapshot.Serialize(1, *piece, writer);
+    piece->hp = 8;
+    piece->name = "a longer name than before";
+    snapshot.Serialize(2, *piece, writer);
+    std::uint32_t mask = 0;
+    const auto [expected, count] = Written(All, mask);
+    ASSERT_EQ(count, 2);
+
+    // Past a few bytes ahead of the diff: a buffer that holds it, but not the largest diff.
+    const std::size_t offset = 3;
+    const std::size_t largest = offset + 1 + static_cast<std::size_t>(info->FieldsCount()) +
+                                snapshot.ContentPrevious().size();
+    for (std::size_t capacity = offset; capacity <= largest + 1; ++capacity) {
+        SCOPED_TRACE(testing::Message() << "capacity " << capacity);
+        Serializer tight(Registry()->FieldsFunc(), Registry()->CrcFunc(), static_cast<std::uint32_t>(capacity));
+        tight.Shift(static_cast<std::int32_t>(offset));
+        std::uint32_t tightMask = 0;
+        if (capacity < offset + expected.size()) {
+            EXPECT_THROW(snapshot.Write(tight, All, tightMask), Sys::IndexOutOfRangeException);
+            continue;
+        }
+        EXPECT_EQ(snapshot.Write(tight, All, tightMask), count);
+        EXPECT_EQ(tightMask, mask);
+        const auto written = tight.Written().subspan(offset);
+        EXPECT_EQ(Bytes(written.begin(), written.end()), expected);
+    }
+}
+
 // The checksum input: the count of entries, then the CRC of each listed content.
 std::uint32_t Checksum(std::int32_t count, const std::vector<std::uint32_t>& crcs)
 {
