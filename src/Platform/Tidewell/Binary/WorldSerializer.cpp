@@ -116,8 +116,13 @@ WorldSerializer::WorldSerializer(ISerializableWorld& world, std::shared_ptr<Type
     StatsEnabled(_options.EnableStats);
     if (_options.StoreUpdateSteps)
         _updateSteps.emplace();
-    if (_options.HoldStrongReferences)
+    if (_options.HoldStrongReferences) {
         _objReferences.emplace();
+        world.HeldReferences([this](const WorldObject& obj) {
+            const std::shared_ptr<WorldObject>* held = _objReferences->Find(obj.Id());
+            return held != nullptr && held->get() == &obj;
+        });
+    }
     if (_options.OmitUnregisteredReferences) {
         _writer.SetReferenceFilter([this](const WorldObject& obj) {
             const std::weak_ptr<WorldObject>* entry = _world->Objects().Find(obj.Id());
@@ -128,7 +133,11 @@ WorldSerializer::WorldSerializer(ISerializableWorld& world, std::shared_ptr<Type
     _merged = std::make_unique<WorldChanges>();
 }
 
-WorldSerializer::~WorldSerializer() = default;
+WorldSerializer::~WorldSerializer()
+{
+    if (_objReferences)
+        _world->HeldReferences({});
+}
 
 // ---- Lookups and properties ----
 

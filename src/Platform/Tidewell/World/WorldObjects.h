@@ -8,6 +8,7 @@
 // still be found and broken (WorldCycles.h): otherwise nothing would know of it any more.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -67,6 +68,9 @@ public:
     // FreeUnreachableCycles); those still held elsewhere are looked at again at the next call,
     // until they end their life.
     void CollectCycles();
+    // Objects for which `held` answers true are passed over by CollectCycles (they stay for a
+    // later call): a holder outside the world keeps them alive, and all they reach.
+    void HeldReferences(std::function<bool(const WorldObject&)> held) { _held = std::move(held); }
     // Every live object the map lists or the registry let go of, weakly; the world's end hands
     // them to FreeUnreachableCycles once its own owners are gone.
     std::vector<std::weak_ptr<WorldObject>> TakeKnown();
@@ -81,6 +85,9 @@ private:
 
     ObjectMap _objects;
     std::vector<std::weak_ptr<WorldObject>> _letGo;
+    std::function<bool(const WorldObject&)> _held;
+    // CollectCycles' candidates that were passed over, between two uses.
+    std::vector<std::weak_ptr<WorldObject>> _passedOver;
     Platform::Containers::Pool<Change> _pool;
     std::vector<std::int32_t> _indices;
 };
