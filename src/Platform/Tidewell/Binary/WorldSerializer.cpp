@@ -787,7 +787,7 @@ void WorldSerializer::StartOver()
 std::shared_ptr<WorldObject> WorldSerializer::ResolveForRead(std::uint32_t id) const
 {
     if (_staging) {
-        if (const auto it = _addedIds.find(id); it != _addedIds.end())
+        if (const auto it = _addedIds.empty() ? _addedIds.end() : _addedIds.find(id); it != _addedIds.end())
             return _addedCache[it->second].Obj;
         // The world is replaced by the packet: none of its objects is named any more.
         if (_stagingRoot)
@@ -1073,7 +1073,8 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
     staged.Memory = _reader.Memory();
 
     // The object as the world will hold it once the packet's new objects are in.
-    if (const auto added = _addedIds.find(id); added != _addedIds.end()) {
+    const auto added = _addedIds.empty() ? _addedIds.end() : _addedIds.find(id);
+    if (added != _addedIds.end()) {
         staged.Target = _addedCache[added->second].Obj;
         staged.Info = _addedCache[added->second].Info;
     } else {
