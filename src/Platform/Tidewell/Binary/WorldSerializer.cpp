@@ -26,6 +26,7 @@
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Sys/Types/TypeCodes.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Types/ValueMove.h"
 
 namespace Tidewell::Binary {
 
@@ -1232,9 +1233,17 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
     for (std::int32_t i = staged.FieldsBegin; i < staged.FieldsEnd; ++i) {
         const StagedField& read = _stagedFields[static_cast<std::size_t>(i)];
         const FieldMetaInfo& field = fields[static_cast<std::size_t>(read.Index)];
-        if (read.Value >= 0)
-            field.Field->SetValue(info.OwnerOf(to, field), _stagedValues[static_cast<std::size_t>(read.Value)]);
-        else if (field.Move)
+        if (read.Value >= 0) {
+            Sys::Box& value = _stagedValues[static_cast<std::size_t>(read.Value)];
+            void* owner = info.OwnerOf(to, field);
+            // A staged container or record is the box's own: it changes hands rather than being
+            // copied (the box is dropped with the packet's scratch).
+            if (value && !value.IsReference() && field.Field->Storage() == Sys::FieldStorage::Value &&
+                value.Type() == &field.Field->FieldType())
+                Sys::MoveValueInto(*value.Type(), field.Field->Address(owner), value.Data());
+            else
+                field.Field->SetValue(owner, value);
+        } else if (field.Move)
             field.Move(field, info.OwnerOf(to, field), info.OwnerOf(from, field));
         else
             field.Field->SetValue(info.OwnerOf(to, field), field.Field->GetValue(info.OwnerOf(from, field)));
