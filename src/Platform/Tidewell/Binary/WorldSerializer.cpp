@@ -241,6 +241,7 @@ void WorldSerializer::ClearScratch() noexcept
         _addedIds.clear();
     _addedSpans.clear();
     _records.clear();
+    _updatedRecords.clear();
     _staged.clear();
     _stagedFields.clear();
     _stagedValues.clear();
@@ -891,10 +892,12 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
             std::uint32_t id = 0;
             if (!_reader.Read(id))
                 return EPacketResult::AddHeader;
+            // Looked up once, for the change set and for the update's read: nothing registers an
+            // object while a packet is read, and the record keeps what it found alive.
             std::shared_ptr<WorldObject> obj;
-            if (changes)
-                FindWorldObject(id, obj);
-            _records.push_back(PacketRecord{EChange::Updated, id, std::move(obj), nullptr, 0});
+            const bool registered = FindWorldObject(id, obj);
+            _updatedRecords.push_back(static_cast<std::int32_t>(_records.size()));
+            _records.push_back(PacketRecord{EChange::Updated, id, std::move(obj), nullptr, 0, registered});
             _updatedCache.push_back(id);
             break;
         }
@@ -949,8 +952,9 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     }
 
     const bool checkStep = HasAnyFlag(flags, EApplyFlag::CheckUpdateStep);
-    for (const std::uint32_t id : _updatedCache) {
-        const EPacketResult result = StageUpdate(id, packetStep, checkStep, refreshStep, rootSeen);
+    for (std::size_t u = 0; u < _updatedCache.size(); ++u) {
+        const PacketRecord& record = _records[static_cast<std::size_t>(_updatedRecords[u])];
+        const EPacketResult result = StageUpdate(_updatedCache[u], packetStep, checkStep, refreshStep, rootSeen, &record);
         if (result != EPacketResult::Ok && result != EPacketResult::CantApply && result != EPacketResult::TooOld &&
             result != EPacketResult::ZeroUpdate)
             return result;
@@ -1060,7 +1064,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
 }
 
 EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step, bool checkStep, bool refreshStep,
-                                           bool rootSeen)
+                                           bool rootSeen, const PacketRecord* record)
 {
     StagedUpdate staged;
     staged.Id = id;
@@ -1079,8 +1083,8 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
         staged.Target = _addedCache[added->second].Obj;
         staged.Info = _addedCache[added->second].Info;
     } else {
-        const std::weak_ptr<WorldObject>* entry = rootSeen ? nullptr : _world->Objects().Find(id);
-        if (entry == nullptr) {
+        const bool registered = rootSeen ? false : record ? record->Registered : FindWorldObject(id, staged.Target);
+        if (!registered) {
             staged.Start = _reader.Position();
             if (!_reader.Shift(staged.Length))
                 return EPacketResult::UpdateHeader2;
@@ -1088,7 +1092,8 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
             _staged.push_back(std::move(staged));
             return EPacketResult::CantApply;
         }
-        staged.Target = entry->lock();
+        if (record)
+            staged.Target = record->Obj;
         if (!staged.Target) {
             Core::Log::Error(Sys::Format("Tried accessing gc-freed world object (id={0})", id));
             return EPacketResult::UpdateHeader3;
