@@ -378,10 +378,17 @@ bool Deserializer::ReadType(TypeInfoCode& code, const Sys::TypeInfo*& type)
     type = nullptr;
     if (code == TypeInfoCode::Empty)
         return true;
+    DescriptorSlot* slot = nullptr;
+    const Sys::TypeInfo** known = nullptr;
+    std::uint32_t crc = 0;
     if (SerializationUtils::CarriesCrc(code)) {
-        std::uint32_t crc;
         if (!Read(crc))
             return false;
+        slot = &_descriptorSlots[(crc ^ (crc >> 11) ^ (crc >> 23) ^ byte) % DescriptorSlots];
+        if (slot->Type != nullptr && slot->Crc == crc && slot->Code == byte) {
+            type = slot->Type;
+            return true;
+        }
         const Sys::TypeInfo* named = _typesFunc ? _typesFunc(crc) : nullptr;
         if (!named)
             return false;
@@ -392,6 +399,11 @@ bool Deserializer::ReadType(TypeInfoCode& code, const Sys::TypeInfo*& type)
         else
             type = Sys::TypeCatalog::ListOf(*named);
     } else {
+        known = &_codeTypes[byte];
+        if (*known != nullptr) {
+            type = *known;
+            return true;
+        }
         // Signed bytes have no form (no writer emits them), so their code is refused like an
         // unknown one.
         type = SerializationUtils::FindTypeOfCode(code);
@@ -402,6 +414,11 @@ bool Deserializer::ReadType(TypeInfoCode& code, const Sys::TypeInfo*& type)
     // own (a flipped bit, a forged packet) would store one kind of value in another's place.
     if (code != OwnCodeOf(*type))
         SerializationUtils::CheckDescribes(code, *type);
+    // Remembered only once checked: a descriptor that fails is looked at, and refused, every time.
+    if (slot)
+        *slot = {crc, byte, type};
+    else
+        *known = type;
     return true;
 }
 

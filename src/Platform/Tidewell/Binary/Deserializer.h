@@ -139,6 +139,17 @@ private:
     };
     static constexpr std::size_t CodeSlots = 64;
     std::array<CodeSlot, CodeSlots> _codeSlots{};
+    // Type descriptors read and checked before: a descriptor names the same type every time (the
+    // registry only grows), so its look-ups and checks are made once. Those that carry a type id
+    // by code and id, in a small direct-mapped table; the others by their code alone.
+    struct DescriptorSlot {
+        std::uint32_t Crc = 0;
+        std::uint8_t Code = 0;
+        const Sys::TypeInfo* Type = nullptr;
+    };
+    static constexpr std::size_t DescriptorSlots = 64;
+    std::array<DescriptorSlot, DescriptorSlots> _descriptorSlots{};
+    std::array<const Sys::TypeInfo*, 256> _codeTypes{};
     std::span<const std::uint8_t> _buffer;
     std::vector<std::uint8_t> _own;
     std::int32_t _limit = 0;

@@ -26,6 +26,7 @@
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Sys/Types/TypeCodes.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
+#include "Shared/Base/Sys/Types/ValueMove.h"
 
 namespace Tidewell::Binary {
 
@@ -116,8 +117,13 @@ WorldSerializer::WorldSerializer(ISerializableWorld& world, std::shared_ptr<Type
     StatsEnabled(_options.EnableStats);
     if (_options.StoreUpdateSteps)
         _updateSteps.emplace();
-    if (_options.HoldStrongReferences)
+    if (_options.HoldStrongReferences) {
         _objReferences.emplace();
+        world.HeldReferences([this](const WorldObject& obj) {
+            const std::shared_ptr<WorldObject>* held = _objReferences->Find(obj.Id());
+            return held != nullptr && held->get() == &obj;
+        });
+    }
     if (_options.OmitUnregisteredReferences) {
         _writer.SetReferenceFilter([this](const WorldObject& obj) {
             const std::weak_ptr<WorldObject>* entry = _world->Objects().Find(obj.Id());
@@ -128,7 +134,11 @@ WorldSerializer::WorldSerializer(ISerializableWorld& world, std::shared_ptr<Type
     _merged = std::make_unique<WorldChanges>();
 }
 
-WorldSerializer::~WorldSerializer() = default;
+WorldSerializer::~WorldSerializer()
+{
+    if (_objReferences)
+        _world->HeldReferences({});
+}
 
 // ---- Lookups and properties ----
 
@@ -231,6 +241,7 @@ void WorldSerializer::ClearScratch() noexcept
         _addedIds.clear();
     _addedSpans.clear();
     _records.clear();
+    _updatedRecords.clear();
     _staged.clear();
     _stagedFields.clear();
     _stagedValues.clear();
@@ -783,7 +794,7 @@ void WorldSerializer::StartOver()
 std::shared_ptr<WorldObject> WorldSerializer::ResolveForRead(std::uint32_t id) const
 {
     if (_staging) {
-        if (const auto it = _addedIds.find(id); it != _addedIds.end())
+        if (const auto it = _addedIds.empty() ? _addedIds.end() : _addedIds.find(id); it != _addedIds.end())
             return _addedCache[it->second].Obj;
         // The world is replaced by the packet: none of its objects is named any more.
         if (_stagingRoot)
@@ -886,10 +897,12 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
             std::uint32_t id = 0;
             if (!_reader.Read(id))
                 return EPacketResult::AddHeader;
+            // Looked up once, for the change set and for the update's read: nothing registers an
+            // object while a packet is read, and the record keeps what it found alive.
             std::shared_ptr<WorldObject> obj;
-            if (changes)
-                FindWorldObject(id, obj);
-            _records.push_back(PacketRecord{EChange::Updated, id, std::move(obj), nullptr, 0});
+            const bool registered = FindWorldObject(id, obj);
+            _updatedRecords.push_back(static_cast<std::int32_t>(_records.size()));
+            _records.push_back(PacketRecord{EChange::Updated, id, std::move(obj), nullptr, 0, registered});
             _updatedCache.push_back(id);
             break;
         }
@@ -944,8 +957,9 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     }
 
     const bool checkStep = HasAnyFlag(flags, EApplyFlag::CheckUpdateStep);
-    for (const std::uint32_t id : _updatedCache) {
-        const EPacketResult result = StageUpdate(id, packetStep, checkStep, refreshStep, rootSeen);
+    for (std::size_t u = 0; u < _updatedCache.size(); ++u) {
+        const PacketRecord& record = _records[static_cast<std::size_t>(_updatedRecords[u])];
+        const EPacketResult result = StageUpdate(_updatedCache[u], packetStep, checkStep, refreshStep, rootSeen, &record);
         if (result != EPacketResult::Ok && result != EPacketResult::CantApply && result != EPacketResult::TooOld &&
             result != EPacketResult::ZeroUpdate)
             return result;
@@ -1055,7 +1069,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
 }
 
 EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step, bool checkStep, bool refreshStep,
-                                           bool rootSeen)
+                                           bool rootSeen, const PacketRecord* record)
 {
     StagedUpdate staged;
     staged.Id = id;
@@ -1069,12 +1083,13 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
     staged.Memory = _reader.Memory();
 
     // The object as the world will hold it once the packet's new objects are in.
-    if (const auto added = _addedIds.find(id); added != _addedIds.end()) {
+    const auto added = _addedIds.empty() ? _addedIds.end() : _addedIds.find(id);
+    if (added != _addedIds.end()) {
         staged.Target = _addedCache[added->second].Obj;
         staged.Info = _addedCache[added->second].Info;
     } else {
-        const std::weak_ptr<WorldObject>* entry = rootSeen ? nullptr : _world->Objects().Find(id);
-        if (entry == nullptr) {
+        const bool registered = rootSeen ? false : record ? record->Registered : FindWorldObject(id, staged.Target);
+        if (!registered) {
             staged.Start = _reader.Position();
             if (!_reader.Shift(staged.Length))
                 return EPacketResult::UpdateHeader2;
@@ -1082,7 +1097,8 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
             _staged.push_back(std::move(staged));
             return EPacketResult::CantApply;
         }
-        staged.Target = entry->lock();
+        if (record)
+            staged.Target = record->Obj;
         if (!staged.Target) {
             Core::Log::Error(Sys::Format("Tried accessing gc-freed world object (id={0})", id));
             return EPacketResult::UpdateHeader3;
@@ -1227,9 +1243,17 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
     for (std::int32_t i = staged.FieldsBegin; i < staged.FieldsEnd; ++i) {
         const StagedField& read = _stagedFields[static_cast<std::size_t>(i)];
         const FieldMetaInfo& field = fields[static_cast<std::size_t>(read.Index)];
-        if (read.Value >= 0)
-            field.Field->SetValue(info.OwnerOf(to, field), _stagedValues[static_cast<std::size_t>(read.Value)]);
-        else if (field.Move)
+        if (read.Value >= 0) {
+            Sys::Box& value = _stagedValues[static_cast<std::size_t>(read.Value)];
+            void* owner = info.OwnerOf(to, field);
+            // A staged container or record is the box's own: it changes hands rather than being
+            // copied (the box is dropped with the packet's scratch).
+            if (value && !value.IsReference() && field.Field->Storage() == Sys::FieldStorage::Value &&
+                value.Type() == &field.Field->FieldType())
+                Sys::MoveValueInto(*value.Type(), field.Field->Address(owner), value.Data());
+            else
+                field.Field->SetValue(owner, value);
+        } else if (field.Move)
             field.Move(field, info.OwnerOf(to, field), info.OwnerOf(from, field));
         else
             field.Field->SetValue(info.OwnerOf(to, field), field.Field->GetValue(info.OwnerOf(from, field)));

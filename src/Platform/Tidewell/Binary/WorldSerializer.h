@@ -233,6 +233,8 @@ private:
         std::shared_ptr<WorldObject> Obj;
         std::shared_ptr<WorldEvent> Event;
         std::int32_t Size = 0;
+        // Updated: whether the world's map had the id.
+        bool Registered = false;
     };
     // One update of a packet, read into a blank copy of its object's type: the object itself is
     // changed only once the whole packet has been read.
@@ -290,7 +292,9 @@ private:
     bool Run(std::span<const std::uint8_t> array, std::int32_t offset, std::int32_t size, WorldChanges* changes,
              UnappliedUpdates* unapplied, EApplyFlag flags, const OnLoadFunc& onLoadFunc,
              const std::shared_ptr<const void>& owner);
-    EPacketResult StageUpdate(std::uint32_t id, std::uint32_t step, bool checkStep, bool refreshStep, bool rootSeen);
+    // `record`, when given, is the update's record, which has looked the id up in the world.
+    EPacketResult StageUpdate(std::uint32_t id, std::uint32_t step, bool checkStep, bool refreshStep, bool rootSeen,
+                              const PacketRecord* record = nullptr);
     bool ReadStaged(StagedUpdate& staged);
     bool ReadIntoBox(const FieldMetaInfo& field, Sys::Box& value, bool& read);
     void CommitUpdate(const StagedUpdate& staged, bool& snapshotChanged);
@@ -349,6 +353,8 @@ private:
     std::unordered_map<std::uint32_t, std::int32_t> _addedIds;
     std::vector<std::pair<std::int32_t, std::int32_t>> _addedSpans;
     std::vector<PacketRecord> _records;
+    // The records of a packet's updates, in order (indices into _records).
+    std::vector<std::int32_t> _updatedRecords;
     std::vector<StagedUpdate> _staged;
     std::vector<StagedField> _stagedFields;
     std::vector<Sys::Box> _stagedValues;

@@ -57,6 +57,11 @@ public:
     virtual void OnChange(std::uint32_t step, std::span<const std::shared_ptr<WorldObject>> added,
                           std::span<const std::shared_ptr<WorldObject>> updated,
                           std::span<const std::uint32_t> destroyed) = 0;
+    // A serializer that keeps strong references to objects tells, through `held`, whether it holds
+    // an object right now: what it holds cannot be freed, nor anything it reaches, so the search
+    // for circles of references passes over it until it is let go. An empty function: nothing is
+    // held. The serializer clears it before it goes away.
+    virtual void HeldReferences(std::function<bool(const WorldObject&)> held) = 0;
 };
 
 namespace Detail {

@@ -226,4 +226,9 @@ void WorldBase::OnChange(std::uint32_t step, std::span<const std::shared_ptr<Wor
     wrapper_->OnChange(step, added, destroyed);
 }
 
+void WorldBase::HeldReferences(std::function<bool(const WorldObject&)> held)
+{
+    wrapper_->Registry().HeldReferences(std::move(held));
+}
+
 } // namespace Tidewell

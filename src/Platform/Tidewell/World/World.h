@@ -106,6 +106,7 @@ public:
     void OnChange(std::uint32_t step, std::span<const std::shared_ptr<WorldObject>> added,
                   std::span<const std::shared_ptr<WorldObject>> updated,
                   std::span<const std::uint32_t> destroyed) override;
+    void HeldReferences(std::function<bool(const WorldObject&)> held) override;
 
 protected:
     WorldBase(const Sys::TypeInfo& rootType, float stepTime, EWorldFlags flags);

@@ -188,7 +188,28 @@ void WorldObjects::CollectCycles()
     // Objects ending their life here may run code that lets go of more; those join afterwards.
     std::vector<std::weak_ptr<WorldObject>> candidates;
     candidates.swap(_letGo);
-    FreeUnreachableCycles(candidates);
+    // Walking what a holder outside the world still keeps would only find it kept again, with
+    // everything it reaches; leaving it out of the walk frees exactly the same objects, because
+    // a reference from outside the walked set counts as an owner. It waits for a later call.
+    std::vector<std::weak_ptr<WorldObject>> passedOver;
+    passedOver.swap(_passedOver);
+    passedOver.clear();
+    if (_held) {
+        std::erase_if(candidates, [&](const std::weak_ptr<WorldObject>& entry) {
+            const std::shared_ptr<WorldObject> obj = entry.lock();
+            if (!obj)
+                return true;
+            if (!_held(*obj))
+                return false;
+            passedOver.push_back(entry);
+            return true;
+        });
+    }
+    if (!candidates.empty())
+        FreeUnreachableCycles(candidates);
+    candidates.insert(candidates.end(), passedOver.begin(), passedOver.end());
+    passedOver.clear();
+    _passedOver.swap(passedOver);
     candidates.insert(candidates.end(), _letGo.begin(), _letGo.end());
     _letGo.swap(candidates);
 }

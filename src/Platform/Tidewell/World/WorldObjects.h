@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -67,6 +68,9 @@ public:
     // FreeUnreachableCycles); those still held elsewhere are looked at again at the next call,
     // until they end their life.
     void CollectCycles();
+    // Objects for which `held` answers true are passed over by CollectCycles (they stay for a
+    // later call): a holder outside the world keeps them alive, and all they reach.
+    void HeldReferences(std::function<bool(const WorldObject&)> held) { _held = std::move(held); }
     // Every live object the map lists or the registry let go of, weakly; the world's end hands
     // them to FreeUnreachableCycles once its own owners are gone.
     std::vector<std::weak_ptr<WorldObject>> TakeKnown();
@@ -85,6 +89,9 @@ private:
 
     ObjectMap _objects;
     std::vector<std::weak_ptr<WorldObject>> _letGo;
+    std::function<bool(const WorldObject&)> _held;
+    // CollectCycles' candidates that were passed over, between two uses.
+    std::vector<std::weak_ptr<WorldObject>> _passedOver;
     // Records are kept for reuse (the store never moves one): the pending ones in the order they
     // happened, and the free ones.
     std::deque<Change> _store;

@@ -157,6 +157,19 @@ TEST(BinaryForgedData, ACommandWithAForgedElementCodeIsRefusedWithItsReason)
     EXPECT_EQ(refused.Type, &TypeOf<MarkCommand>());
     EXPECT_TRUE(LogHas("Record read failed (type=MarkCommand id=" + std::to_string(refused.Id) +
                        "): Value code 50 does not describe type 'System.Int32' (its code is 9)"));
+
+    // The reader remembers the descriptors it has checked: taking turns, the sound bytes still
+    // read and the forged ones are still refused.
+    for (const bool isForged : {false, true, false, true}) {
+        log.Clear();
+        const Bytes& bytes = isForged ? forged : sound;
+        reader.Fill(bytes, 0, static_cast<std::int32_t>(bytes.size()));
+        const auto again = commands.Deserialize(reader);
+        EXPECT_EQ(again.Instance == nullptr, isForged);
+        EXPECT_EQ(LogHas("Record read failed (type=MarkCommand id=" + std::to_string(refused.Id) +
+                         "): Value code 50 does not describe type 'System.Int32' (its code is 9)"),
+                  isForged);
+    }
 }
 
 // One flipped bit turns the descriptor of a list of world objects (33) into one of 32-bit

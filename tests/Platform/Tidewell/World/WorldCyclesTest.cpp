@@ -292,4 +292,37 @@ TEST(WorldCycles, ReplicaFreesTheCirclesOfWhatAPacketDestroysOrReplaces)
     EXPECT_TRUE(AllExpired(old)) << "replaced by a new root";
 }
 
+TEST(WorldCycles, ReplicaPassesOverWhatAHolderKeepsUntilItLetsGo)
+{
+    // A serializer that holds objects answers for them; what it holds, and what that reaches,
+    // stays until it lets go, and is freed at the next packet after that.
+    for (const bool clearHolder : {false, true}) {
+        SCOPED_TRACE(clearHolder ? "holder cleared" : "holder lets go");
+        World<Root> replica(0, EWorldFlags::None);
+        auto held = Sys::TypeOf<Card>().CreateBlankAs<Card>();
+        auto partner = Sys::TypeOf<Card>().CreateBlankAs<Card>();
+        held->child = partner;
+        partner->child = held;
+        const Watched circle{held, partner};
+        const WorldObject* heldObject = held.get();
+        replica.HeldReferences([&](const WorldObject& obj) { return &obj == heldObject; });
+        replica.OnAdd(std::vector<AddedObject>{{9, held, nullptr}, {10, partner, nullptr}}, 2);
+        partner.reset();
+        const std::uint32_t destroyed[] = {9, 10};
+        replica.OnChange(1, {}, {}, destroyed);
+        ASSERT_FALSE(circle[1].expired()) << "reached from what the holder keeps";
+        EXPECT_EQ(held->child, circle[1].lock());
+        replica.OnChange(2, {}, {}, {});
+        ASSERT_FALSE(circle[1].expired()) << "still held";
+
+        held.reset();
+        if (clearHolder)
+            replica.HeldReferences({});
+        else
+            heldObject = nullptr;
+        replica.OnChange(3, {}, {}, {});
+        EXPECT_TRUE(AllExpired(circle)) << "looked at again once let go";
+    }
+}
+
 } // namespace

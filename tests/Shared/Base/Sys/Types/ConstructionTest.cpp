@@ -2,9 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/CollectionTypes.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
+#include "Shared/Base/Sys/Types/ValueMove.h"
 #include "TestTypes.h"
 
 using namespace TypesTest;
@@ -111,4 +114,26 @@ TEST(TypeConstruction, FinalizeRunsOnceWhenTheLastOwnerLetsGo)
     { auto made = Sys::MakeShared<Tracked>(); }
     // The hook sees the whole object, so its exact type.
     EXPECT_EQ(Tracked::finalized, (std::vector<std::string>{"Tracked", "Tracked"}));
+}
+
+TEST(TypeConstruction, AValueMovedByItsTypeReplacesTheOldOneWithoutACopy)
+{
+    // The elements' storage changes hands: the destination ends up with the very buffer the
+    // source had, and the source with nothing.
+    std::vector<std::string> from{"a", "b", std::string(40, 'c')};
+    std::vector<std::string> to{"old"};
+    const std::string* buffer = from.data();
+    Sys::MoveValueInto(TypeOf<std::vector<std::string>>(), &to, &from);
+    EXPECT_EQ(to, (std::vector<std::string>{"a", "b", std::string(40, 'c')}));
+    EXPECT_EQ(to.data(), buffer);
+    EXPECT_TRUE(from.empty());
+
+    Sys::MoveValueInto(TypeOf<std::vector<std::string>>(), &to, &to);
+    EXPECT_EQ(to.size(), 3u) << "onto itself: nothing changes";
+
+    Point point{3, 4};
+    Point target{};
+    Sys::MoveValueInto(TypeOf<Point>(), &target, &point);
+    EXPECT_EQ(target.x, 3);
+    EXPECT_EQ(target.y, 4);
 }

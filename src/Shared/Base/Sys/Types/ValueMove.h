@@ -1,0 +1,15 @@
+#pragma once
+// Handing a value of a registered value type over by its type and address alone, without a copy:
+// code that staged a value in a box of its own moves it to its destination.
+
+namespace Sys {
+
+class TypeInfo;
+
+// Replaces the value at `to` by the value at `from`, moved: both are values of exactly the value
+// type `type`, and `from` is left as its move leaves it. The value at `to` ends first and the new
+// one is made in its place, so `type`'s move constructor should not throw; if it does, `to` holds
+// the zero value and the exception goes on.
+void MoveValueInto(const TypeInfo& type, void* to, void* from);
+
+} // namespace Sys
