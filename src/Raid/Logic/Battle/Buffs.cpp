@@ -2,6 +2,8 @@
 #include "Raid/Logic/Battle/MakerSlot.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -212,15 +214,22 @@ void Buffs::RefreshCrc()
         _crcCache.AddChecked(buff->Id());
         _crcCache.AddChecked(static_cast<std::uint32_t>(buff->Value()));
     }
-    // Little-endian on every machine, so the checksum is the same wherever the raid runs.
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(_crcCache.Count()) * 4);
+    // Little-endian on every machine, so the checksum is the same wherever the raid runs. The
+    // bytes go through a buffer on the stack a part at a time, each part continuing the CRC of
+    // those before it.
+    using Platform::Security::Cryptography::Crc32;
+    std::array<std::uint8_t, 256> bytes{};
+    std::size_t filled = 0;
+    std::uint32_t crc = Crc32::Compute(std::span<const std::uint8_t>());
     for (std::int32_t i = 0; i < _crcCache.Count(); ++i) {
         const std::uint32_t entry = _crcCache[i];
         for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back(static_cast<std::uint8_t>(entry >> shift));
+            bytes[filled++] = static_cast<std::uint8_t>(entry >> shift);
+        if (filled == bytes.size() || i + 1 == _crcCache.Count()) {
+            crc = Crc32::Compute(~crc, std::span<const std::uint8_t>(bytes.data(), filled));
+            filled = 0;
+        }
     }
-    const std::uint32_t crc = Platform::Security::Cryptography::Crc32::Compute(bytes);
     if (crc == _crc)
         return;
     _crc = crc;

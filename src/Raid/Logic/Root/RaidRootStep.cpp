@@ -77,8 +77,9 @@ void Root::CheckRaidState()
 {
     std::int32_t teams[2] = {-1, -1};
     std::int32_t joined = 0;
-    for (const auto& player : PlayersAll()) {
-        if (!player->IsJoined())
+    // Only read, so the list is walked in place.
+    for (const auto& player : _players) {
+        if (!player || !player->IsJoined())
             continue;
         ++joined;
         const std::uint32_t team = player->Team();
