@@ -18,6 +18,7 @@
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Shared/Base/Sys/Types/CollectionTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -103,7 +104,7 @@ bool Buffs::CanApply(const std::shared_ptr<Resources::Buff>& data)
 {
     if (data == nullptr)
         return false;
-    if (const auto* base = dynamic_cast<const Resources::BaseBuff*>(data.get())) {
+    if (const auto* base = Sys::CachedCast<const Resources::BaseBuff*>(data.get())) {
         std::shared_ptr<BattleBuff> guard;
         if (base->Type == EBuff::Frail && GetBuff(EBuff::NoFrail, guard))
             return false;
@@ -154,9 +155,9 @@ void Buffs::Apply(const FighterPtr& owner, const std::shared_ptr<Common::BaseCon
         _items.Add(data, buff);
     }
     IsDirty(true);
-    if (const auto* attacker = dynamic_cast<const PlayerFighter*>(source.get()))
+    if (const auto* attacker = Sys::CachedCast<const PlayerFighter*>(source.get()))
         if (const auto player = attacker->Owner())
-            player->Stats()->AddBuffApplied(data, dynamic_cast<const PlayerFighter*>(owner.get()) == nullptr);
+            player->Stats()->AddBuffApplied(data, Sys::CachedCast<const PlayerFighter*>(owner.get()) == nullptr);
 
     auto evt = Sys::MakeShared<BuffToggledEvent>(buff->Fighter());
     evt->Buff = buff;
