@@ -70,7 +70,8 @@ To CachedCast(From* from) noexcept
         memo.type = type;
         memo.from = offset;
         memo.found = answer != nullptr;
-        memo.to = answer ? reinterpret_cast<const unsigned char*>(answer) - reinterpret_cast<const unsigned char*>(from) : 0;
+        memo.to = answer ? reinterpret_cast<const unsigned char*>(answer) - reinterpret_cast<const unsigned char*>(from)
+                         : 0;
         return answer;
     }
     return memo.found ? static_cast<To>(static_cast<Detail::CastVoid<From>*>(at + memo.to)) : nullptr;
