@@ -1,11 +1,12 @@
 #include "Platform/Tidewell/World/WorldCycles.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <unordered_map>
 
 #include "Platform/Tidewell/World/WorldObject.h"
-#include "Shared/Base/Sys/Collections/Dictionary.h"
 #include "Shared/Base/Sys/Types/Box.h"
 #include "Shared/Base/Sys/Types/FunctionRef.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
@@ -35,11 +36,88 @@ struct TypePlan {
 using MayHoldTable = std::unordered_map<const Sys::TypeInfo*, bool>;
 using PlanTable = std::unordered_map<const Sys::TypeInfo*, TypePlan>;
 
+// Hashes an address: heap blocks of one size step by a stride that the low bits alone would fold
+// onto few places.
+std::size_t AddressHash(const void* address) noexcept
+{
+    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address));
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+// In front of the plan table, the latest plans by a hash of their type: a walk meets few types,
+// each many times. The table's nodes never move, so the addresses stay good.
+struct PlanSlot {
+    const Sys::TypeInfo* type = nullptr;
+    TypePlan* plan = nullptr;
+};
+constexpr std::size_t PlanSlots = 64;
+using PlanSlotTable = std::array<PlanSlot, PlanSlots>;
+
+// Where each object of a run stands in the node list: one probe finds or adds it. The places used
+// are listed, so a run clears only those.
+class NodeIndex {
+public:
+    // The index of `key`, or `fresh` stored for it when it is new (and true with it).
+    std::pair<std::size_t, bool> FindOrAdd(const Sys::Object* key, std::size_t fresh)
+    {
+        if (2 * (_used.size() + 1) > _entries.size())
+            Grow();
+        const std::size_t mask = _entries.size() - 1;
+        for (std::size_t at = AddressHash(key) & mask;; at = (at + 1) & mask) {
+            Entry& entry = _entries[at];
+            if (entry.key == key)
+                return {entry.value, false};
+            if (entry.key == nullptr) {
+                entry = Entry{key, fresh};
+                _used.push_back(at);
+                return {fresh, true};
+            }
+        }
+    }
+
+    void Clear() noexcept
+    {
+        for (const std::size_t at : _used)
+            _entries[at] = Entry{};
+        _used.clear();
+    }
+
+private:
+    struct Entry {
+        const Sys::Object* key = nullptr;
+        std::size_t value = 0;
+    };
+
+    void Grow()
+    {
+        std::vector<Entry> old;
+        old.swap(_entries);
+        _entries.assign(old.empty() ? 64 : 2 * old.size(), Entry{});
+        const std::size_t mask = _entries.size() - 1;
+        _used.clear();
+        for (const Entry& entry : old) {
+            if (entry.key == nullptr)
+                continue;
+            std::size_t at = AddressHash(entry.key) & mask;
+            while (_entries[at].key != nullptr)
+                at = (at + 1) & mask;
+            _entries[at] = entry;
+            _used.push_back(at);
+        }
+    }
+
+    std::vector<Entry> _entries;
+    std::vector<std::size_t> _used;
+};
+
 // The strong references an instance holds in its registered fields, through the type metadata.
 class ReferenceWalker {
 public:
     // The tables may come from earlier walks.
-    ReferenceWalker(MayHoldTable& mayHold, PlanTable& plans) : _mayHold(mayHold), _plans(plans) {}
+    ReferenceWalker(MayHoldTable& mayHold, PlanTable& plans, PlanSlotTable& planSlots)
+        : _mayHold(mayHold), _plans(plans), _planSlots(planSlots)
+    {
+    }
 
     // Every strong reference of `object`, once per place that holds one.
     void References(Sys::Object& object, Visit visit)
@@ -152,6 +230,14 @@ private:
 
     TypePlan& PlanOf(const Sys::TypeInfo& type)
     {
+        PlanSlot& slot = _planSlots[AddressHash(&type) % PlanSlots];
+        if (slot.type != &type)
+            slot = PlanSlot{&type, &PlanOfNew(type)};
+        return *slot.plan;
+    }
+
+    TypePlan& PlanOfNew(const Sys::TypeInfo& type)
+    {
         const auto [it, fresh] = _plans.try_emplace(&type);
         TypePlan& plan = it->second;
         if (!fresh)
@@ -209,6 +295,7 @@ private:
 
     MayHoldTable& _mayHold;
     PlanTable& _plans;
+    PlanSlotTable& _planSlots;
 };
 
 struct Node {
@@ -235,9 +322,10 @@ struct Scratch {
     std::vector<Node> nodes;
     std::vector<std::size_t> edges;
     std::vector<std::size_t> pending;
-    Sys::Dictionary<const Sys::Object*, std::size_t> index;
+    NodeIndex index;
     MayHoldTable mayHold;
     PlanTable plans;
+    PlanSlotTable planSlots{};
     bool busy = false;
 };
 thread_local Scratch threadScratch;
@@ -279,21 +367,18 @@ std::size_t FreeUnreachableCycles(std::vector<std::weak_ptr<WorldObject>>& candi
     std::vector<Node>& nodes = scratch.nodes;
     std::vector<std::size_t>& edges = scratch.edges;
     auto indexOf = [&](std::shared_ptr<Sys::Object> object) {
-        if (const std::size_t* known = scratch.index.Find(object.get())) {
-            if (!SameOwner(nodes[*known].object, object))
-                nodes[*known].foreign = true;
-            return *known;
-        }
-        const std::size_t at = nodes.size();
-        scratch.index.Set(object.get(), at);
-        nodes.push_back(Node{std::move(object)});
+        const auto [at, fresh] = scratch.index.FindOrAdd(object.get(), nodes.size());
+        if (fresh)
+            nodes.push_back(Node{std::move(object)});
+        else if (!SameOwner(nodes[at].object, object))
+            nodes[at].foreign = true;
         return at;
     };
     for (const std::weak_ptr<WorldObject>& entry : candidates) {
         if (std::shared_ptr<WorldObject> object = entry.lock())
             indexOf(std::shared_ptr<Sys::Object>(std::move(object)));
     }
-    ReferenceWalker walker(scratch.mayHold, scratch.plans);
+    ReferenceWalker walker(scratch.mayHold, scratch.plans, scratch.planSlots);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         Sys::Object& object = *nodes[i].object; // stays put while the list grows
         nodes[i].edgesBegin = edges.size();

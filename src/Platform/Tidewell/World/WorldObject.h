@@ -19,6 +19,7 @@
 
 #include "Platform/Tidewell/World/UpdateHandler.h"
 #include "Platform/Tidewell/World/WorldFwd.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 #include "Shared/Base/Sys/Types/Object.h"
 
 namespace Tidewell {
@@ -103,7 +104,7 @@ public:
     template <class T>
     std::shared_ptr<T> SharedFromThisAs() const noexcept
     {
-        return std::dynamic_pointer_cast<T>(self_.lock());
+        return Sys::CachedPointerCast<T>(self_.lock());
     }
 
 protected:

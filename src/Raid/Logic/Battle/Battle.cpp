@@ -31,6 +31,7 @@
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Random/Random.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Raid {
@@ -211,7 +212,7 @@ bool ForEachOf(const Sys::Array<std::shared_ptr<Side>>& sides, bool newbies, F&&
             if (list == &side->Newbies() && !newbies)
                 break;
             for (const auto& fighter : *list)
-                if (auto* of = dynamic_cast<T*>(fighter.get()); of && f(std::shared_ptr<T>(fighter, of)))
+                if (auto* of = Sys::CachedCast<T*>(fighter.get()); of && f(std::shared_ptr<T>(fighter, of)))
                     return true;
         }
     }
@@ -461,9 +462,9 @@ bool Battle::CalcStatus(std::uint8_t& winners) const
         std::uint8_t present = 0;
         if (side)
             side->ForEachPresent([&](const FighterPtr& fighter) {
-                if (dynamic_cast<const PlayerFighter*>(fighter.get()) != nullptr)
+                if (Sys::CachedCast<const PlayerFighter*>(fighter.get()) != nullptr)
                     present |= MemberPlayers;
-                else if (dynamic_cast<const CreatureFighter*>(fighter.get()) != nullptr)
+                else if (Sys::CachedCast<const CreatureFighter*>(fighter.get()) != nullptr)
                     present |= MemberCreatures;
             });
         winners |= present;
@@ -608,7 +609,7 @@ bool Battle::DoCreatureTurn(const std::shared_ptr<CreatureFighter>& creature)
 void Battle::OnDeath(const std::shared_ptr<DeathEvent>& evt)
 {
     // Only this battle's players: a raid may hold other battles whose deaths are theirs.
-    const auto* fighter = dynamic_cast<const PlayerFighter*>(evt->Target.get());
+    const auto* fighter = Sys::CachedCast<const PlayerFighter*>(evt->Target.get());
     if (fighter == nullptr || !HaveFighter(*fighter))
         return;
     if (Fighter::GetKind(evt->Attacker, evt->Weapon) != EKind::Self)
@@ -617,7 +618,7 @@ void Battle::OnDeath(const std::shared_ptr<DeathEvent>& evt)
 
 void Battle::OnResurrect(const std::shared_ptr<ResurrectEvent>& evt)
 {
-    const auto fighter = std::dynamic_pointer_cast<PlayerFighter>(evt->Target);
+    const auto fighter = Sys::CachedPointerCast<PlayerFighter>(evt->Target);
     if (!fighter || !HaveFighter(*fighter))
         return;
     SetStatus(EBattleStatus::Pending);
@@ -709,10 +710,10 @@ bool Battle::FilterLootCategory(const Resources::CategoryDropOptions* options, c
     if (location && std::any_of(location->Content().begin(), location->Content().end(), [](const auto& obj) {
             return obj && obj->Type() == Resources::ELocation::EncounterBuff;
         }))
-        return dynamic_cast<const Resources::SilverDropOptions*>(options) != nullptr;
+        return Sys::CachedCast<const Resources::SilverDropOptions*>(options) != nullptr;
     if (!options)
         return true;
-    if (!dynamic_cast<const Resources::CardsDropOptions*>(options))
+    if (!Sys::CachedCast<const Resources::CardsDropOptions*>(options))
         return true;
     // The last level's encounters are over: a card would come too late to be played.
     const auto level = player.Level();

@@ -16,6 +16,7 @@
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/Scripts/ScriptContexts.h"
 #include "Shared/Base/Runtime/Expressions/ReflectionContext.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 
 namespace Raid {
 
@@ -49,7 +50,7 @@ namespace {
 
 std::shared_ptr<BaseContext> FighterParent(const BattleContext& battle, const FighterPtr& owner)
 {
-    if (const auto player = std::dynamic_pointer_cast<PlayerFighter>(owner))
+    if (const auto player = Sys::CachedPointerCast<PlayerFighter>(owner))
         if (auto context = ContextOf(player->Owner()))
             return context;
     return battle.Host()->GlobalContext();
@@ -206,13 +207,13 @@ FighterPtr IScriptContext::GetCaster(const WorldObjectPtr& source)
 {
     if (source == nullptr)
         return nullptr;
-    if (auto fighter = std::dynamic_pointer_cast<Raid::Fighter>(source))
+    if (auto fighter = Sys::CachedPointerCast<Raid::Fighter>(source))
         return fighter;
-    if (const auto buff = std::dynamic_pointer_cast<BattleBuff>(source))
+    if (const auto buff = Sys::CachedPointerCast<BattleBuff>(source))
         return buff->Fighter();
-    if (const auto card = std::dynamic_pointer_cast<BattleCard>(source))
+    if (const auto card = Sys::CachedPointerCast<BattleCard>(source))
         return card->Fighter();
-    if (const auto ability = std::dynamic_pointer_cast<BattleAbility>(source))
+    if (const auto ability = Sys::CachedPointerCast<BattleAbility>(source))
         return ability->Fighter();
     return nullptr;
 }

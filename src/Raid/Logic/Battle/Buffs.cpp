@@ -2,6 +2,8 @@
 #include "Raid/Logic/Battle/MakerSlot.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 #include "Shared/Base/Sys/Types/CollectionTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -101,7 +104,7 @@ bool Buffs::CanApply(const std::shared_ptr<Resources::Buff>& data)
 {
     if (data == nullptr)
         return false;
-    if (const auto* base = dynamic_cast<const Resources::BaseBuff*>(data.get())) {
+    if (const auto* base = Sys::CachedCast<const Resources::BaseBuff*>(data.get())) {
         std::shared_ptr<BattleBuff> guard;
         if (base->Type == EBuff::Frail && GetBuff(EBuff::NoFrail, guard))
             return false;
@@ -152,9 +155,9 @@ void Buffs::Apply(const FighterPtr& owner, const std::shared_ptr<Common::BaseCon
         _items.Add(data, buff);
     }
     IsDirty(true);
-    if (const auto* attacker = dynamic_cast<const PlayerFighter*>(source.get()))
+    if (const auto* attacker = Sys::CachedCast<const PlayerFighter*>(source.get()))
         if (const auto player = attacker->Owner())
-            player->Stats()->AddBuffApplied(data, dynamic_cast<const PlayerFighter*>(owner.get()) == nullptr);
+            player->Stats()->AddBuffApplied(data, Sys::CachedCast<const PlayerFighter*>(owner.get()) == nullptr);
 
     auto evt = Sys::MakeShared<BuffToggledEvent>(buff->Fighter());
     evt->Buff = buff;
@@ -212,15 +215,22 @@ void Buffs::RefreshCrc()
         _crcCache.AddChecked(buff->Id());
         _crcCache.AddChecked(static_cast<std::uint32_t>(buff->Value()));
     }
-    // Little-endian on every machine, so the checksum is the same wherever the raid runs.
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(_crcCache.Count()) * 4);
+    // Little-endian on every machine, so the checksum is the same wherever the raid runs. The
+    // bytes go through a buffer on the stack a part at a time, each part continuing the CRC of
+    // those before it.
+    using Platform::Security::Cryptography::Crc32;
+    std::array<std::uint8_t, 256> bytes{};
+    std::size_t filled = 0;
+    std::uint32_t crc = Crc32::Compute(std::span<const std::uint8_t>());
     for (std::int32_t i = 0; i < _crcCache.Count(); ++i) {
         const std::uint32_t entry = _crcCache[i];
         for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back(static_cast<std::uint8_t>(entry >> shift));
+            bytes[filled++] = static_cast<std::uint8_t>(entry >> shift);
+        if (filled == bytes.size() || i + 1 == _crcCache.Count()) {
+            crc = Crc32::Compute(~crc, std::span<const std::uint8_t>(bytes.data(), filled));
+            filled = 0;
+        }
     }
-    const std::uint32_t crc = Platform::Security::Cryptography::Crc32::Compute(bytes);
     if (crc == _crc)
         return;
     _crc = crc;

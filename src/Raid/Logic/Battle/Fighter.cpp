@@ -17,6 +17,7 @@
 #include "Raid/Logic/World/StatUtils.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Number.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Raid {
@@ -35,14 +36,14 @@ void Send(Tidewell::IWorld* world, const std::shared_ptr<Tidewell::WorldEvent>& 
 // A battle card of type Attack.
 bool IsAttackCard(const WorldObjectPtr& weapon)
 {
-    const auto* card = dynamic_cast<const BattleCard*>(weapon.get());
+    const auto* card = Sys::CachedCast<const BattleCard*>(weapon.get());
     if (card == nullptr)
         return false;
     const auto data = card->Data();
     return data && data->Type == Resources::ECardType::Attack;
 }
 
-bool IsAbility(const WorldObjectPtr& weapon) { return dynamic_cast<const BattleAbility*>(weapon.get()) != nullptr; }
+bool IsAbility(const WorldObjectPtr& weapon) { return Sys::CachedCast<const BattleAbility*>(weapon.get()) != nullptr; }
 
 // A float product truncated toward zero as the runtime converts it (saturating where it cannot).
 std::int32_t Truncate(float value) noexcept { return Sys::SaturatingCast<std::int32_t>(static_cast<double>(value)); }
@@ -103,18 +104,18 @@ EKind Fighter::GetKindStatic(const Tidewell::WorldObject* tool)
 {
     if (tool == nullptr)
         return EKind::Rules;
-    if (dynamic_cast<const BattleBuff*>(tool) != nullptr)
+    if (Sys::CachedCast<const BattleBuff*>(tool) != nullptr)
         return EKind::Buff;
-    if (dynamic_cast<const Relic*>(tool) != nullptr)
+    if (Sys::CachedCast<const Relic*>(tool) != nullptr)
         return EKind::Relic;
-    if (dynamic_cast<const BattleCard*>(tool) != nullptr || dynamic_cast<const BattleAbility*>(tool) != nullptr)
+    if (Sys::CachedCast<const BattleCard*>(tool) != nullptr || Sys::CachedCast<const BattleAbility*>(tool) != nullptr)
         return EKind::Card;
     return EKind::Rules;
 }
 
 std::shared_ptr<Resources::RarityItem> Fighter::CardData(const Tidewell::WorldObject* tool)
 {
-    const auto* card = dynamic_cast<const BattleCard*>(tool);
+    const auto* card = Sys::CachedCast<const BattleCard*>(tool);
     return card ? card->Data() : nullptr;
 }
 
@@ -351,7 +352,7 @@ std::int32_t Fighter::ChangeStatInternal(EStat type, std::int32_t change, const 
         return 0;
     if (type != EStat::Block)
         return change;
-    const bool selfInflicted = dynamic_cast<const Fighter*>(source.get()) != nullptr && weapon == source;
+    const bool selfInflicted = Sys::CachedCast<const Fighter*>(source.get()) != nullptr && weapon == source;
     if (!selfInflicted && GetKindStatic(weapon.get()) == EKind::Card) {
         change = Sys::WrappingAdd(change, GetBuffValue(EBuff::ShieldMastery));
         change = Sys::WrappingAdd(change, GetBuffValue(EBuff::Dexterity));
@@ -373,7 +374,7 @@ void Fighter::CheckDeath(const WorldObjectPtr& source, const WorldObjectPtr& wea
 {
     if (Health() > 0 || IsDead() || IsUndead())
         return;
-    const auto attacker = std::dynamic_pointer_cast<Fighter>(source);
+    const auto attacker = Sys::CachedPointerCast<Fighter>(source);
     const EKind kind = attacker && weapon == source ? EKind::Self : GetKindStatic(weapon.get());
     const auto self = SharedFromThisAs<Fighter>();
 

@@ -18,6 +18,7 @@
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Number.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Raid {
@@ -717,14 +718,14 @@ void PlayerFighter::OnDamageApplied(const std::shared_ptr<DamageAppliedEvent>& e
         return;
     if (evt->Attacker.get() == this && info.Victim.get() != this && evt->Weapon)
         _stats->AddDamageDealt(evt->Weapon.get(), info.Actual);
-    if (dynamic_cast<const Raid::Player*>(info.Victim.get()) != nullptr ||
-        dynamic_cast<const PlayerFighter*>(info.Victim.get()) != nullptr)
+    if (Sys::CachedCast<const Raid::Player*>(info.Victim.get()) != nullptr ||
+        Sys::CachedCast<const PlayerFighter*>(info.Victim.get()) != nullptr)
         _stats->AddDamageReceived(info.Actual, info.Passed());
 }
 
 void PlayerFighter::OnUseItem(const std::shared_ptr<ItemAppliedEvent>& evt)
 {
-    const auto* potion = dynamic_cast<const Raid::Potion*>(evt->Target.get());
+    const auto* potion = Sys::CachedCast<const Raid::Potion*>(evt->Target.get());
     if (potion == nullptr || evt->Owner.get() != this || !_stats)
         return;
     _stats->AddPotionUsed(potion->Data());

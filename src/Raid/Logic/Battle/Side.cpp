@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Raid/Logic/Resources/RaidAssets.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Raid {
@@ -92,7 +93,7 @@ std::int32_t Side::MembersCountMax() const
 {
     std::int32_t count = 0;
     for (const auto& fighter : _members) {
-        const auto* creature = dynamic_cast<const CreatureFighter*>(fighter.get());
+        const auto* creature = Sys::CachedCast<const CreatureFighter*>(fighter.get());
         const auto data = creature ? creature->Data() : nullptr;
         if (data)
             count += data->MaxMinions + (data->IsDisappearAfterSummon ? 0 : 1);
@@ -136,9 +137,9 @@ void Side::Filter(const List& source, const Side::FighterFilter& filter, std::sh
         if (!fighter || (filter && !filter(*fighter)))
             continue;
         std::shared_ptr<List>* into = nullptr;
-        if (dynamic_cast<const PlayerFighter*>(fighter.get()) != nullptr)
+        if (Sys::CachedCast<const PlayerFighter*>(fighter.get()) != nullptr)
             into = &players;
-        else if (dynamic_cast<const CreatureFighter*>(fighter.get()) != nullptr)
+        else if (Sys::CachedCast<const CreatureFighter*>(fighter.get()) != nullptr)
             into = &creatures;
         if (into == nullptr)
             continue;

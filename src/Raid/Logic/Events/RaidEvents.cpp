@@ -4,6 +4,7 @@
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/World/Activity.h"
 #include "Shared/Base/Sys/Core/Number.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Raid {
@@ -12,7 +13,7 @@ std::int32_t DamageInfo::Passed() const noexcept { return Sys::WrappingSub(Actua
 
 std::uint32_t BattleEvent::Side() const
 {
-    const auto* fighter = dynamic_cast<const Fighter*>(Target.get());
+    const auto* fighter = Sys::CachedCast<const Fighter*>(Target.get());
     return fighter ? fighter->Side() : NoSide;
 }
 
@@ -29,7 +30,7 @@ Sys::Box DamageAppliedEvent::ResolveVariable(std::string_view name) const
     if (name == "is_fatal")
         return Sys::Box::From(Damage.IsFatal);
     if (name == "kind") {
-        const WorldObjectPtr source = std::dynamic_pointer_cast<Fighter>(Attacker) ? Attacker : nullptr;
+        const WorldObjectPtr source = Sys::CachedPointerCast<Fighter>(Attacker) ? Attacker : nullptr;
         return Sys::Box::From(static_cast<std::int32_t>(Fighter::GetKind(source, Weapon)));
     }
     if (name == "source.Id")

@@ -14,6 +14,7 @@
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Random/IRandom.h"
 #include "Shared/Base/Sys/Tasks/Stopwatch.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 
 namespace Raid {
 
@@ -182,7 +183,7 @@ Rooms OrderEncounters(const std::shared_ptr<Location>& start)
         if (!visit.room || !entered.insert(visit.room.get()).second)
             continue;
         for (const auto& obj : visit.room->Content()) {
-            const auto encounter = std::dynamic_pointer_cast<Encounter>(obj);
+            const auto encounter = Sys::CachedPointerCast<Encounter>(obj);
             if (!encounter)
                 continue;
             encounter->EncountersBefore(visit.before++);

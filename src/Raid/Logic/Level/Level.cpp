@@ -7,6 +7,7 @@
 #include "Raid/Logic/Resources/TokenRewards.h"
 #include "Raid/Logic/World/Activity.h"
 #include "Raid/Logic/World/BattleObjects.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Raid {
@@ -113,7 +114,7 @@ std::shared_ptr<Activity> Location::LastActivity() const
 std::shared_ptr<Raid::Battle> Location::Battle() const
 {
     for (const auto& activity : _activities)
-        if (auto battle = std::dynamic_pointer_cast<Raid::Battle>(activity))
+        if (auto battle = Sys::CachedPointerCast<Raid::Battle>(activity))
             return battle;
     return nullptr;
 }
@@ -140,7 +141,7 @@ void Location::RemoveContentAt(std::size_t index)
 std::shared_ptr<Passage> Location::GetPassage(bool isDown) const
 {
     for (const auto& obj : _content)
-        if (auto passage = std::dynamic_pointer_cast<Passage>(obj))
+        if (auto passage = Sys::CachedPointerCast<Passage>(obj))
             if (passage->IsDown() == isDown)
                 return passage;
     return nullptr;

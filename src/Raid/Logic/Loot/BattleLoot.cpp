@@ -16,6 +16,7 @@
 #include "Raid/Logic/Scripts/RaidScriptsHost.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Sys/Core/Number.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Raid {
@@ -176,19 +177,19 @@ std::shared_ptr<LootResult> BattleLootGenerator::GenerateLoot(const std::shared_
             if (filter && !filter(*category, *player))
                 continue;
             std::int32_t count = 0;
-            if (const auto cards = std::dynamic_pointer_cast<Resources::CardsDropOptions>(category))
+            if (const auto cards = Sys::CachedPointerCast<Resources::CardsDropOptions>(category))
                 count = GenerateLootCards(*player, generator, *cards, loot.Cards);
-            else if (const auto tokens = std::dynamic_pointer_cast<Resources::TokensDropOptions>(category))
+            else if (const auto tokens = Sys::CachedPointerCast<Resources::TokensDropOptions>(category))
                 count = GenerateLootTokens(*player, generator, *tokens, loot);
-            else if (const auto silver = std::dynamic_pointer_cast<Resources::SilverDropOptions>(category))
+            else if (const auto silver = Sys::CachedPointerCast<Resources::SilverDropOptions>(category))
                 count = GenerateLootSilver(*player, *silver, silverAddon, loot);
-            else if (const auto potions = std::dynamic_pointer_cast<Resources::PotionsDropOptions>(category))
+            else if (const auto potions = Sys::CachedPointerCast<Resources::PotionsDropOptions>(category))
                 count = GenerateLootPotions(*player, generator, potions, loot);
-            else if (const auto relics = std::dynamic_pointer_cast<Resources::RelicsDropOptions>(category))
+            else if (const auto relics = Sys::CachedPointerCast<Resources::RelicsDropOptions>(category))
                 count = GenerateLootRelics(player, generator, *relics, loot);
-            else if (const auto more = std::dynamic_pointer_cast<Resources::AdditionalCurrenciesDropOptions>(category))
+            else if (const auto more = Sys::CachedPointerCast<Resources::AdditionalCurrenciesDropOptions>(category))
                 count = GenerateLootAdditionalCurrencies(*player, *more, loot);
-            else if (const auto exact = std::dynamic_pointer_cast<Resources::ExactItemsDropOptions>(category))
+            else if (const auto exact = Sys::CachedPointerCast<Resources::ExactItemsDropOptions>(category))
                 count = GenerateItems(*player, exact, loot);
             if (count > 0)
                 ++produced;
@@ -524,7 +525,7 @@ std::int32_t BattleLootGenerator::GenerateItems(Player& player,
     std::vector<std::shared_ptr<Resources::RarityItem>> items(options->Items.begin(), options->Items.end());
     if (options->CheckRepeat)
         std::erase_if(items, [&player](const std::shared_ptr<Resources::RarityItem>& item) {
-            if (const auto* relic = dynamic_cast<const Resources::Relic*>(item.get())) {
+            if (const auto* relic = Sys::CachedCast<const Resources::Relic*>(item.get())) {
                 if (player.HaveRelic(*relic))
                     return true;
                 for (const auto& worn : player.Equipments())
@@ -545,11 +546,11 @@ std::int32_t BattleLootGenerator::GenerateItems(Player& player,
     if (taken.empty())
         return 0;
     for (const auto& item : taken) {
-        if (auto card = std::dynamic_pointer_cast<Resources::Card>(item))
+        if (auto card = Sys::CachedPointerCast<Resources::Card>(item))
             loot.Cards.push_back(Sys::MakeShared<LootCard>(std::move(card), 0, Resources::ECardPriority::Innate));
-        else if (auto potion = std::dynamic_pointer_cast<Resources::Potion>(item))
+        else if (auto potion = Sys::CachedPointerCast<Resources::Potion>(item))
             loot.Potions.push_back(Sys::MakeShared<LootPotion>(std::move(potion), 0));
-        else if (const auto relic = std::dynamic_pointer_cast<Resources::Relic>(item))
+        else if (const auto relic = Sys::CachedPointerCast<Resources::Relic>(item))
             loot.Relics.push_back(GenerateLootEnchantment(player, relic));
     }
     return 1;

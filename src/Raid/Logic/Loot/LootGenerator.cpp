@@ -8,6 +8,7 @@
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/World/DungeonInfo.h"
 #include "Shared/Base/Sys/Core/Number.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Raid {
@@ -139,7 +140,7 @@ std::vector<LootTokenPtr> LootGenerator::GenerateTokensInternal(const Sys::Array
     float running = 0;
     for (const auto& reward : allowedRewards) {
         const auto count = RandomExtensions::Range(*random_, reward.Amount.x, reward.Amount.y);
-        const auto* item = dynamic_cast<const Resources::RarityItem*>(reward.Currency.Bind.get());
+        const auto* item = Sys::CachedCast<const Resources::RarityItem*>(reward.Currency.Bind.get());
         // A token without a bound item has no rarity to weigh it by.
         const float weight = reward.Probability * (item ? RateWeightOf(rates, item->Rarity) : 0.0f);
         running += weight;
@@ -336,7 +337,7 @@ bool LootGenerator::CheckLootCard(const Player& player, Resources::EBattleKind b
                                   const ResourcePtr& resource, bool checkRegularRestrictions,
                                   const std::vector<std::shared_ptr<Resources::Card>>* exclude) const
 {
-    const auto card = std::dynamic_pointer_cast<Resources::Card>(resource);
+    const auto card = Sys::CachedPointerCast<Resources::Card>(resource);
     if (!card)
         return false;
     if (const auto& hero = player.HData())
@@ -371,7 +372,7 @@ bool LootGenerator::IsCardDropAmountMaxReached(const Player& player, const std::
 const LootGenerator::ResourceFilterFunc& LootGenerator::IsRelicSuitable()
 {
     static const ResourceFilterFunc filter = [](const ResourcePtr& resource) {
-        const auto* relic = dynamic_cast<const Resources::Relic*>(resource.get());
+        const auto* relic = Sys::CachedCast<const Resources::Relic*>(resource.get());
         return relic != nullptr && !HasAnyFlag(relic->Flags, Resources::ERelicFlag::Special);
     };
     return filter;

@@ -19,6 +19,7 @@
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 #include "Shared/Base/Sys/Types/CollectionTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
@@ -171,7 +172,7 @@ const PlayerCreationData& Player::Data() const noexcept
 
 // ---- Where the player is ----
 
-std::shared_ptr<Raid::Battle> Player::Battle() const { return std::dynamic_pointer_cast<Raid::Battle>(_activity); }
+std::shared_ptr<Raid::Battle> Player::Battle() const { return Sys::CachedPointerCast<Raid::Battle>(_activity); }
 
 std::shared_ptr<Raid::DungeonInfo> Player::DungeonInfo() const
 {
@@ -205,12 +206,12 @@ bool Player::SetActivity(const std::shared_ptr<Raid::Activity>& activity, bool f
     if (activity == _activity)
         return true;
     const auto self = SharedFromThisAs<Player>();
-    if (auto* joinable = dynamic_cast<IJoinableActivity*>(_activity.get()))
+    if (auto* joinable = Sys::CachedCast<IJoinableActivity*>(_activity.get()))
         if (!joinable->Leave(self, forced))
             return false;
     _activity = activity;
     IsDirty(true);
-    if (auto* joinable = dynamic_cast<IJoinableActivity*>(activity.get()))
+    if (auto* joinable = Sys::CachedCast<IJoinableActivity*>(activity.get()))
         if (!joinable->Join(self))
             return false;
     if (activity && activity->Location()) {
@@ -241,13 +242,13 @@ void Player::CheckDeath()
 
 void Player::OnDeath(const std::shared_ptr<DeathEvent>& evt)
 {
-    const auto* killer = dynamic_cast<const PlayerFighter*>(evt->Attacker.get());
-    const auto* creature = dynamic_cast<const CreatureFighter*>(evt->Target.get());
+    const auto* killer = Sys::CachedCast<const PlayerFighter*>(evt->Attacker.get());
+    const auto* creature = Sys::CachedCast<const CreatureFighter*>(evt->Target.get());
     if (killer && creature && killer->Owner().get() == this) {
         _stats->AddCreatureKill(*creature);
         return;
     }
-    if (const auto* victim = dynamic_cast<const PlayerFighter*>(evt->Target.get()); victim && victim->Owner().get() == this)
+    if (const auto* victim = Sys::CachedCast<const PlayerFighter*>(evt->Target.get()); victim && victim->Owner().get() == this)
         _stats->AddOwnDeath();
 }
 
@@ -255,7 +256,7 @@ void Player::OnLeave(const std::shared_ptr<LeaveEvent>& evt)
 {
     if (evt->LeaveKind != Resources::ELeaveKind::Disappear)
         return;
-    if (const auto* creature = dynamic_cast<const CreatureFighter*>(evt->Target.get()))
+    if (const auto* creature = Sys::CachedCast<const CreatureFighter*>(evt->Target.get()))
         _stats->AddCreatureKill(*creature);
 }
 
@@ -437,7 +438,7 @@ void Player::RestoreCardDialog(const WorldObjectPtr& source, CardDialogCallback 
 {
     if (!source)
         return;
-    if (const auto dialog = std::dynamic_pointer_cast<CardDialog>(FindDialog(*source)))
+    if (const auto dialog = Sys::CachedPointerCast<CardDialog>(FindDialog(*source)))
         dialog->Attach(std::move(callback));
 }
 

@@ -26,6 +26,7 @@
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Random/IRandom.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 #include "Shared/Base/Sys/Types/CollectionTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
@@ -52,7 +53,7 @@ public:
     }
     static bool MayActFor(const PlayerPtr& sender, const Fighter& fighter)
     {
-        const auto* playerFighter = dynamic_cast<const PlayerFighter*>(&fighter);
+        const auto* playerFighter = Sys::CachedCast<const PlayerFighter*>(&fighter);
         return playerFighter && MayActFor(sender, playerFighter->Owner());
     }
 
@@ -110,7 +111,7 @@ public:
         const LocationPtr arrival = choose(*level);
         if (const auto drop = _root.DropOptions())
             for (const auto& category : drop->Categories)
-                if (const auto chanced = std::dynamic_pointer_cast<Resources::ChancedDropOptions>(category.Options))
+                if (const auto chanced = Sys::CachedPointerCast<Resources::ChancedDropOptions>(category.Options))
                     player->SetDropChance(chanced, chanced->Chances ? chanced->Chances->ChanceInitial : 0.0f);
         if (!arrival)
             return false;
@@ -263,11 +264,11 @@ public:
             return false;
         ELootResult result = ELootResult::Failed;
         const auto& activity = player->Activity();
-        if (const auto battle = std::dynamic_pointer_cast<Raid::Battle>(activity)) {
+        if (const auto battle = Sys::CachedPointerCast<Raid::Battle>(activity)) {
             if (battle->Status() == EBattleStatus::Looting)
                 result = battle->ClaimLoot(player, cmd.Location, cmd.CardIndices, cmd.PotionIndices, cmd.RelicIndices,
                                            cmd.TokenIndices, cmd.CurrencyIndices);
-        } else if (const auto looting = std::dynamic_pointer_cast<LootingActivity>(activity)) {
+        } else if (const auto looting = Sys::CachedPointerCast<LootingActivity>(activity)) {
             result = looting->ClaimLoot(player, cmd.Location, cmd.CardIndices, cmd.PotionIndices, cmd.RelicIndices,
                                         cmd.TokenIndices, cmd.CurrencyIndices);
         }
@@ -285,7 +286,7 @@ public:
 
     std::shared_ptr<DungeonStallInventory> StallInventory(const PlayerPtr& player) const
     {
-        const auto stall = player ? std::dynamic_pointer_cast<DungeonStallActivity>(player->Activity()) : nullptr;
+        const auto stall = player ? Sys::CachedPointerCast<DungeonStallActivity>(player->Activity()) : nullptr;
         return stall ? stall->GetInventory(*player) : nullptr;
     }
 
@@ -297,7 +298,7 @@ public:
         SendAction(player, cmd.Action);
         if (cmd.Action != ELocation::PassageDown)
             return false;
-        const auto passage = std::dynamic_pointer_cast<PassageRoomActivity>(player->Activity());
+        const auto passage = Sys::CachedPointerCast<PassageRoomActivity>(player->Activity());
         if (!passage || passage->LocationType() != ELocation::PassageDown || !player->CanLeaveLevel() ||
             !player->SetActivity(nullptr, true))
             return false;
@@ -339,7 +340,7 @@ public:
         const PlayerPtr player = Sender(playerId);
         if (!player || !cmd.Card)
             return false;
-        if (std::dynamic_pointer_cast<DungeonStallActivity>(player->Activity())) {
+        if (Sys::CachedPointerCast<DungeonStallActivity>(player->Activity())) {
             const auto inventory = StallInventory(player);
             return inventory && inventory->RemoveCard(cmd.Card);
         }
@@ -349,7 +350,7 @@ public:
     bool UpgradeCard(std::uint32_t playerId, const UpgradeCardCommand& cmd)
     {
         const PlayerPtr player = Sender(playerId);
-        const auto activity = player ? std::dynamic_pointer_cast<UpgradeActivity>(player->Activity()) : nullptr;
+        const auto activity = player ? Sys::CachedPointerCast<UpgradeActivity>(player->Activity()) : nullptr;
         if (!activity || activity->UpgradesLeft() < 1)
             return false;
         bool result = false;
@@ -371,11 +372,11 @@ public:
             return false;
         const EResurrect type = cmd.IsFree ? EResurrect::Free : EResurrect::Paid;
         const auto& activity = player->Activity();
-        if (const auto battle = std::dynamic_pointer_cast<Raid::Battle>(activity)) {
+        if (const auto battle = Sys::CachedPointerCast<Raid::Battle>(activity)) {
             const FighterPtr fighter = battle->IsActive() ? battle->FindFighter(*player) : nullptr;
             return fighter && fighter->Resurrect(1.0f, type, cmd.Tool);
         }
-        if (std::dynamic_pointer_cast<EventActivity>(activity))
+        if (Sys::CachedPointerCast<EventActivity>(activity))
             return player->Resurrect(type, 1.0f, player);
         return false;
     }
@@ -386,9 +387,9 @@ public:
         if (!player)
             return false;
         std::shared_ptr<Raid::Event> current;
-        if (const auto activity = std::dynamic_pointer_cast<EventActivity>(player->Activity()))
+        if (const auto activity = Sys::CachedPointerCast<EventActivity>(player->Activity()))
             current = activity->GetEvent(*player);
-        else if (const auto starter = std::dynamic_pointer_cast<BattleEventStarter>(player->Activity()))
+        else if (const auto starter = Sys::CachedPointerCast<BattleEventStarter>(player->Activity()))
             current = starter->GetEvent(*player);
         if (!current || current != cmd.Event)
             return false;
@@ -402,7 +403,7 @@ public:
         if (!player || player->Battle() || !player->Activity() || player->Activity()->LocationType() != ELocation::Rest ||
             !player->CanRest())
             return false;
-        const auto camp = std::dynamic_pointer_cast<RestRoomActivity>(player->Activity());
+        const auto camp = Sys::CachedPointerCast<RestRoomActivity>(player->Activity());
         if (!camp)
             return false;
         SendAction(player, ELocation::Rest);
@@ -462,7 +463,7 @@ void Root::RegisterCommands()
     });
     Handle<ReRollLootCommand>(*this, [](RootCommands& c, std::uint32_t id, const ReRollLootCommand& cmd) {
         const PlayerPtr player = c.Sender(id);
-        return player && std::dynamic_pointer_cast<LootingActivity>(player->Activity()) && player->ReRollLoot(cmd.IsFree);
+        return player && Sys::CachedPointerCast<LootingActivity>(player->Activity()) && player->ReRollLoot(cmd.IsFree);
     });
     Handle<ReRollStallInventoryCommand>(*this, 
         [](RootCommands& c, std::uint32_t id, const ReRollStallInventoryCommand&) { return c.ReRollStallInventory(id); });

@@ -30,6 +30,7 @@
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Random/Random.h"
 #include "Shared/Base/Sys/Time/Guid.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 #include "Shared/Base/Sys/Types/CollectionTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
@@ -124,7 +125,7 @@ enum class EInitializeKind : std::uint8_t {
 template <class T>
 bool IsA(Tidewell::WorldObject& obj)
 {
-    return dynamic_cast<T*>(&obj) != nullptr;
+    return Sys::CachedCast<T*>(&obj) != nullptr;
 }
 
 EInitializeKind FindInitializeKind(Tidewell::WorldObject& obj)
@@ -274,7 +275,7 @@ std::vector<std::shared_ptr<Raid::Battle>> Root::Battles() const
 {
     std::vector<std::shared_ptr<Raid::Battle>> battles;
     for (const auto& activity : Activities())
-        if (auto battle = std::dynamic_pointer_cast<Raid::Battle>(activity))
+        if (auto battle = Sys::CachedPointerCast<Raid::Battle>(activity))
             battles.push_back(std::move(battle));
     return battles;
 }
@@ -409,7 +410,7 @@ std::optional<std::vector<std::shared_ptr<Activity>>> Root::CreateLocationActivi
         Core::Log::Error("Location activity not supported type=" + obj->GetType().Name());
         return std::nullopt;
     };
-    if (const auto passage = std::dynamic_pointer_cast<Passage>(obj)) {
+    if (const auto passage = Sys::CachedPointerCast<Passage>(obj)) {
         switch (passage->TypeRaw()) {
         case Passage::EType::Up:
             return std::nullopt;
@@ -421,18 +422,18 @@ std::optional<std::vector<std::shared_ptr<Activity>>> Root::CreateLocationActivi
         return unsupported();
     }
     // A battle room: the starter stands before its battle, so its check starts the battle first.
-    if (const auto encounter = std::dynamic_pointer_cast<Encounter>(obj)) {
+    if (const auto encounter = Sys::CachedPointerCast<Encounter>(obj)) {
         const auto battle =
             Tidewell::MakeObject<Raid::Battle>(world, location, _bcontext, location->Seed(), encounter->EncountersBefore());
         return Activities{Tidewell::MakeObject<BattleAutoStarter>(world, location, battle, encounter->Info(),
                                                                   encounter->Creatures(), _bcontext),
                           battle};
     }
-    if (std::dynamic_pointer_cast<Arena>(obj)) {
+    if (Sys::CachedPointerCast<Arena>(obj)) {
         const auto battle = Tidewell::MakeObject<Raid::Battle>(world, location, _bcontext, location->Seed(), 0);
         return Activities{Tidewell::MakeObject<BattleArenaStarter>(world, location, battle, _bcontext), battle};
     }
-    if (!std::dynamic_pointer_cast<TypedLocationObject>(obj))
+    if (!Sys::CachedPointerCast<TypedLocationObject>(obj))
         return unsupported();
     switch (obj->Type()) {
     case ELocation::Rest:
@@ -503,7 +504,7 @@ void Root::CheckPlayerActivity(const std::shared_ptr<Player>& player)
     if (!location)
         return;
     for (const auto& activity : location->Activities())
-        if (dynamic_cast<IJoinableActivity*>(activity.get())) {
+        if (Sys::CachedCast<IJoinableActivity*>(activity.get())) {
             player->SetActivity(activity, false);
             return;
         }
@@ -511,7 +512,7 @@ void Root::CheckPlayerActivity(const std::shared_ptr<Player>& player)
         return;
     for (const auto& activity : CreateLocationActivity(player->Level(), location)) {
         ToggleActivity(location, activity, true);
-        if (!dynamic_cast<IJoinableActivity*>(activity.get()))
+        if (!Sys::CachedCast<IJoinableActivity*>(activity.get()))
             continue;
         if (!player->Activity())
             player->SetActivity(activity, false);
@@ -532,15 +533,15 @@ std::shared_ptr<Raid::Battle> Root::FindBattleByPlayer(const Player& player) con
 
 std::shared_ptr<Raid::Battle> Root::FindBattleByFighter(const Fighter& fighter) const
 {
-    if (const auto* playerFighter = dynamic_cast<const PlayerFighter*>(&fighter)) {
+    if (const auto* playerFighter = Sys::CachedCast<const PlayerFighter*>(&fighter)) {
         const auto owner = playerFighter->Owner();
         return owner ? owner->Battle() : nullptr;
     }
     // Read in place: the look-up changes no list.
     for (const auto& location : _locationsActive)
         for (const auto& activity : location->Activities())
-            if (const auto* battle = dynamic_cast<const Raid::Battle*>(activity.get()); battle && battle->HaveFighter(fighter))
-                return std::dynamic_pointer_cast<Raid::Battle>(activity);
+            if (const auto* battle = Sys::CachedCast<const Raid::Battle*>(activity.get()); battle && battle->HaveFighter(fighter))
+                return Sys::CachedPointerCast<Raid::Battle>(activity);
     return nullptr;
 }
 
@@ -551,10 +552,10 @@ DamageTotals Root::DealDamage(const std::vector<WorldObjectPtr>& targets, std::i
 {
     DamageTotals totals;
     std::vector<DamageInfo> damages;
-    const auto attackerFighter = std::dynamic_pointer_cast<Fighter>(attacker);
-    const auto attackerPlayer = std::dynamic_pointer_cast<PlayerFighter>(attacker);
+    const auto attackerFighter = Sys::CachedPointerCast<Fighter>(attacker);
+    const auto attackerPlayer = Sys::CachedPointerCast<PlayerFighter>(attacker);
     for (const auto& target : targets) {
-        const auto victim = std::dynamic_pointer_cast<Fighter>(target);
+        const auto victim = Sys::CachedPointerCast<Fighter>(target);
         if (!victim)
             continue;
         Damage damage(amount, modify != EDamageModifier::Piercing, 1.5f);
@@ -565,7 +566,7 @@ DamageTotals Root::DealDamage(const std::vector<WorldObjectPtr>& targets, std::i
         }
         victim->Buffs().ModifyIncomeDamage(weapon, damage, modify);
         if (attackerFighter)
-            if (const auto* victimPlayer = dynamic_cast<const PlayerFighter*>(victim.get()))
+            if (const auto* victimPlayer = Sys::CachedCast<const PlayerFighter*>(victim.get()))
                 if (const auto owner = victimPlayer->Owner())
                     owner->ModifyIncomeDamage(weapon, damage, attackerFighter, modify);
         const DamageResult result = victim->DealDamage(damage, attacker, weapon);
@@ -594,16 +595,16 @@ void Root::ChangeStat(const std::vector<WorldObjectPtr>& targets, Resources::ESt
                       const WorldObjectPtr& source, const WorldObjectPtr& tool)
 {
     const bool anyPlayer = std::any_of(targets.begin(), targets.end(), [](const auto& target) {
-        return std::dynamic_pointer_cast<Player>(target) != nullptr;
+        return Sys::CachedPointerCast<Player>(target) != nullptr;
     });
     if (stat == Resources::EStat::Health && !anyPlayer) {
         DealDamage(targets, Sys::WrappingNeg(amount), source, tool, EDamageModifier::Piercing);
         return;
     }
     for (const auto& target : targets) {
-        if (const auto fighter = std::dynamic_pointer_cast<Fighter>(target))
+        if (const auto fighter = Sys::CachedPointerCast<Fighter>(target))
             fighter->ChangeStat(stat, amount, source, tool);
-        else if (const auto player = std::dynamic_pointer_cast<Player>(target))
+        else if (const auto player = Sys::CachedPointerCast<Player>(target))
             player->ChangeStatDirect(stat, amount, source, tool, true);
     }
 }

@@ -11,6 +11,7 @@
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/World/DungeonInfo.h"
 #include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 
 namespace Raid {
 
@@ -20,14 +21,14 @@ bool Root::OnStep(float delta)
     std::vector<std::shared_ptr<Activity>> queue = Activities();
     for (std::size_t next = 0; next < queue.size(); ++next) {
         const std::shared_ptr<Activity> activity = std::move(queue[next]);
-        if (auto* checkable = dynamic_cast<ICheckable*>(activity.get()))
+        if (auto* checkable = Sys::CachedCast<ICheckable*>(activity.get()))
             checkable->CheckStatus();
         if (!activity->IsFinished())
             continue;
         const auto location = activity->Location();
         if (location)
             ToggleActivity(location, activity, false);
-        if (location && dynamic_cast<IJoinableActivity*>(activity.get())) {
+        if (location && Sys::CachedCast<IJoinableActivity*>(activity.get())) {
             for (const auto& player : std::vector(location->Players()))
                 if (player->Activity() == activity && !player->SetActivity(nullptr, false))
                     Core::Log::Error("Failed to remove activity");
@@ -36,7 +37,7 @@ bool Root::OnStep(float delta)
                 for (const auto& next : CreateLocationActivity(level, location)) {
                     ToggleActivity(location, next, true);
                     queue.push_back(next);
-                    if (!dynamic_cast<IJoinableActivity*>(next.get()))
+                    if (!Sys::CachedCast<IJoinableActivity*>(next.get()))
                         continue;
                     for (const auto& player : std::vector(location->Players())) {
                         if (player->Activity())
@@ -76,8 +77,9 @@ void Root::CheckRaidState()
 {
     std::int32_t teams[2] = {-1, -1};
     std::int32_t joined = 0;
-    for (const auto& player : PlayersAll()) {
-        if (!player->IsJoined())
+    // Only read, so the list is walked in place.
+    for (const auto& player : _players) {
+        if (!player || !player->IsJoined())
             continue;
         ++joined;
         const std::uint32_t team = player->Team();
@@ -107,7 +109,7 @@ void Root::LeavePlayer(const std::shared_ptr<Player>& player, const std::string&
     if (player->Health() < 1) {
         kind = ELeave::Dead;
     } else if (const auto& activity = player->Activity()) {
-        if (dynamic_cast<const PassageRoomActivity*>(activity.get())) {
+        if (Sys::CachedCast<const PassageRoomActivity*>(activity.get())) {
             const auto level = player->Level();
             kind = level && level->LeaveCost() == LeaveCostFinal ? ELeave::Full : ELeave::Half;
         }

@@ -333,6 +333,23 @@ TEST_F(BuffsFixture, TheChecksumFollowsIdsAndValuesLittleEndianInInsertionOrder)
     EXPECT_EQ(buffs->Items().Count(), 0);
 }
 
+// Enough buffs that their bytes pass the checksum's buffer more than once, the last part partly
+// filled: the checksum is still the one CRC of all the bytes in order.
+TEST_F(BuffsFixture, TheChecksumOfManyBuffsIsOneCrcOfAllTheirBytes)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::int32_t i = 0; i < 70; ++i) {
+        const auto data = Own(EStackOp::Add, EAliveOp::Always);
+        Apply(data, i + 1);
+        for (const std::uint32_t word : {buffs->Item(data)->Id(), static_cast<std::uint32_t>(i + 1)})
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.push_back(static_cast<std::uint8_t>(word >> shift));
+    }
+    buffs->RefreshCrc();
+    ASSERT_GT(bytes.size(), 512u);
+    EXPECT_EQ(buffs->Crc(), Platform::Security::Cryptography::Crc32::Compute(bytes));
+}
+
 } // namespace BuffsTest
 
 RAID_DOUBLE_TYPE(BuffsTest::DoublingBuff, "BuffsTest.DoublingBuff", Raid::BuffScript)

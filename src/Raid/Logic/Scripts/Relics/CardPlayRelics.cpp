@@ -13,6 +13,7 @@
 #include "Raid/Logic/World/ModifiableParam.h"
 #include "Raid/Logic/World/RaidEvents.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Raid::Scripts::Relics {
@@ -31,7 +32,7 @@ ECardType TypeOf(const std::shared_ptr<BattleCard>& card)
 
 bool IsAttackCard(const WorldObjectPtr& object)
 {
-    return TypeOf(std::dynamic_pointer_cast<BattleCard>(object)) == ECardType::Attack;
+    return TypeOf(Sys::CachedPointerCast<BattleCard>(object)) == ECardType::Attack;
 }
 
 // Cards for the fighter, from the draw pile and, when short, the reshuffled discard pile.
@@ -62,7 +63,7 @@ void DragonScepter::OnCardPlay(const CardAppliedEvent& evt)
     if (TypeOf(evt.Card) != ECardType::Power || !Touch())
         return;
     IRelicContext& ctx = Ctx();
-    const auto fighter = std::dynamic_pointer_cast<PlayerFighter>(ctx.Fighter());
+    const auto fighter = Sys::CachedPointerCast<PlayerFighter>(ctx.Fighter());
     if (fighter == nullptr)
         return;
     std::vector<std::shared_ptr<BattleCard>> cards;
@@ -216,7 +217,7 @@ void YellowBook::MakeBattleSubscriptions()
 
 void YellowBook::OnCardMoved(const CardMovedEvent& evt)
 {
-    const auto fighter = std::dynamic_pointer_cast<PlayerFighter>(_fighter);
+    const auto fighter = Sys::CachedPointerCast<PlayerFighter>(_fighter);
     if (evt.From != Resources::EDeck::Active || fighter == nullptr || fighter->IsTurnEnded())
         return;
     for (const auto& card : fighter->Active())
@@ -246,7 +247,7 @@ void XBalm::SetBonus(BattleCard& card, bool enable)
 
 void XBalm::SetHandBonus(bool enable)
 {
-    if (const auto fighter = std::dynamic_pointer_cast<PlayerFighter>(Ctx().Fighter()))
+    if (const auto fighter = Sys::CachedPointerCast<PlayerFighter>(Ctx().Fighter()))
         for (const auto& card : fighter->Active())
             SetBonus(*card, enable);
 }
@@ -299,7 +300,7 @@ void RunicInsight::MakeBattleSubscriptions()
     });
     ctx.Subscribe<DamageAppliedEvent>([this](const std::shared_ptr<DamageAppliedEvent>& evt) {
         const FighterPtr fighter = Ctx().Fighter();
-        const auto hit = std::dynamic_pointer_cast<Fighter>(evt->Target);
+        const auto hit = Sys::CachedPointerCast<Fighter>(evt->Target);
         if (fighter && hit && hit->Side() != fighter->Side() && IsAttackCard(evt->Weapon))
             fighter->Set(AttackBonusVar, Sys::Box::From(std::int32_t{0}));
     });
@@ -317,7 +318,7 @@ void DruidsRing::OnStatChanged(const StatChangedEvent& evt)
 {
     // Any fighter's block counts, and so does a card hit that lowers a block without emptying it.
     if (Counter(*this) >= 1 && evt.Type == EStat::Block && evt.Value >= 1 &&
-        std::dynamic_pointer_cast<BattleCard>(evt.Weapon) != nullptr)
+        Sys::CachedPointerCast<BattleCard>(evt.Weapon) != nullptr)
         Counter(*this, Counter(*this) - 1);
 }
 

@@ -17,6 +17,7 @@
 #include "Raid/Logic/World/RaidEvents.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 #include "Shared/Base/Sys/Collections/Array.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Raid::Scripts::Relics {
@@ -28,17 +29,17 @@ namespace {
 
 bool IsAttackCard(const WorldObjectPtr& object)
 {
-    const auto card = std::dynamic_pointer_cast<BattleCard>(object);
+    const auto card = Sys::CachedPointerCast<BattleCard>(object);
     const auto data = card ? card->Data() : nullptr;
     return data && data->Type == Resources::ECardType::Attack;
 }
 
-bool IsCard(const WorldObjectPtr& object) { return std::dynamic_pointer_cast<BattleCard>(object) != nullptr; }
+bool IsCard(const WorldObjectPtr& object) { return Sys::CachedPointerCast<BattleCard>(object) != nullptr; }
 
 // A fighter on another side than the owner's fighter; false without either.
 bool IsOtherSide(const WorldObjectPtr& object, const FighterPtr& fighter)
 {
-    const auto other = std::dynamic_pointer_cast<Fighter>(object);
+    const auto other = Sys::CachedPointerCast<Fighter>(object);
     return other && fighter && other->Side() != fighter->Side();
 }
 
@@ -115,10 +116,10 @@ void PoisonAttack::OnDamage(const DamageAppliedEvent& evt)
 {
     IRelicContext& ctx = Ctx();
     const FighterPtr fighter = ctx.Fighter();
-    const auto creature = std::dynamic_pointer_cast<CreatureFighter>(evt.Attacker);
+    const auto creature = Sys::CachedPointerCast<CreatureFighter>(evt.Attacker);
     const auto relic = ctx.Relic();
     if (fighter == nullptr || relic == nullptr || evt.Target != fighter || creature == nullptr ||
-        creature == fighter || std::dynamic_pointer_cast<BattleAbility>(evt.Weapon) == nullptr)
+        creature == fighter || Sys::CachedPointerCast<BattleAbility>(evt.Weapon) == nullptr)
         return;
     Sys::Box stored;
     Fighters monsters;
@@ -164,9 +165,9 @@ void EmberCore::OnToggled(const BuffToggledEvent& evt)
 {
     // Its own bonus sigil must not earn another bonus.
     const auto relic = Ctx().Relic();
-    if (const auto tool = std::dynamic_pointer_cast<Raid::Relic>(evt.Tool); tool && relic && tool->Data() == relic->Data())
+    if (const auto tool = Sys::CachedPointerCast<Raid::Relic>(evt.Tool); tool && relic && tool->Data() == relic->Data())
         return;
-    const auto target = std::dynamic_pointer_cast<Fighter>(evt.Target);
+    const auto target = Sys::CachedPointerCast<Fighter>(evt.Target);
     if (BurningSigilData == nullptr || evt.Buff == nullptr || evt.Buff->Data() != BurningSigilData ||
         evt.Action != EBuffAction::Applied || target == nullptr)
         return;
@@ -176,7 +177,7 @@ void EmberCore::OnToggled(const BuffToggledEvent& evt)
 
 void EmberCore::OnDamage(const DamageAppliedEvent& evt)
 {
-    const auto buff = std::dynamic_pointer_cast<BattleBuff>(evt.Weapon);
+    const auto buff = Sys::CachedPointerCast<BattleBuff>(evt.Weapon);
     if (BurningSigilData == nullptr || buff == nullptr || buff->Data() != BurningSigilData)
         return;
     Activate(*this, nullptr);
@@ -190,8 +191,8 @@ void Needle::MakeBattleSubscriptions()
     Listen<BuffToggledEvent>(*this, [](Needle& self, const BuffToggledEvent& evt) {
         IRelicContext& ctx = self.Ctx();
         const FighterPtr fighter = ctx.Fighter();
-        const auto base = std::dynamic_pointer_cast<Resources::BaseBuff>(evt.Buff ? evt.Buff->Data() : nullptr);
-        const auto target = std::dynamic_pointer_cast<Fighter>(evt.Target);
+        const auto base = Sys::CachedPointerCast<Resources::BaseBuff>(evt.Buff ? evt.Buff->Data() : nullptr);
+        const auto target = Sys::CachedPointerCast<Fighter>(evt.Target);
         if (fighter == nullptr || base == nullptr || base->Type != Resources::EBuff::Vulnerable ||
             IScriptContext::GetCaster(evt.Source) != fighter || target == nullptr)
             return;
@@ -272,7 +273,7 @@ void CunningEvasion::MakeBattleSubscriptions()
     StartRelic::MakeBattleSubscriptions();
     Listen<StatChangedEvent>(*this, [](CunningEvasion& self, const StatChangedEvent& evt) {
         const FighterPtr fighter = self.Ctx().Fighter();
-        const auto target = std::dynamic_pointer_cast<Fighter>(evt.Target);
+        const auto target = Sys::CachedPointerCast<Fighter>(evt.Target);
         if (evt.Type != EStat::Block || !IsCard(evt.Weapon) || evt.Change < 1 || fighter == nullptr ||
             target == nullptr || evt.Side() != fighter->Side())
             return;
@@ -290,9 +291,9 @@ void HealingProficiency::MakeBattleSubscriptions()
             Passed(evt) >= 0)
             return;
         const std::int32_t amount = EvalInt(self, self.Amount);
-        if (const auto target = std::dynamic_pointer_cast<Fighter>(evt.Target))
+        if (const auto target = Sys::CachedPointerCast<Fighter>(evt.Target))
             self.Ctx().ChangeStat(target, EStat::Health, amount, target, Tool(self));
-        else if (const auto player = std::dynamic_pointer_cast<Player>(evt.Target))
+        else if (const auto player = Sys::CachedPointerCast<Player>(evt.Target))
             self.Ctx().ChangeStat(player, EStat::Health, amount, player, Tool(self));
     });
 }
