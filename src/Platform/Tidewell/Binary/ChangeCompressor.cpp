@@ -6,26 +6,11 @@
 
 namespace Tidewell::Binary {
 
-void ChangeCompressor::Add(EChange type)
+void ChangeCompressor::ThrowIndexOutOfRange()
 {
-    const std::int32_t byteIndex = _count / ChangesPerByte;
-    if (byteIndex >= static_cast<std::int32_t>(_items.size()))
-        _items.push_back(0);
-    const int shift = BitsPerChange * (_count % ChangesPerByte);
-    _items[static_cast<std::size_t>(byteIndex)] |=
-        static_cast<std::uint8_t>((static_cast<std::uint8_t>(type) & static_cast<std::uint8_t>(EChange::FullMask)) << shift);
-    ++_count;
-}
-
-EChange ChangeCompressor::Item(std::int32_t index) const
-{
-    if (index < 0 || index >= _count)
-        throw Sys::ArgumentOutOfRangeException("index",
-                                              "Index was out of range. Must be non-negative and less than the size "
-                                              "of the collection.");
-    const int shift = BitsPerChange * (index % ChangesPerByte);
-    const std::uint8_t packed = _items[static_cast<std::size_t>(index / ChangesPerByte)];
-    return static_cast<EChange>((packed >> shift) & static_cast<std::uint8_t>(EChange::FullMask));
+    throw Sys::ArgumentOutOfRangeException("index",
+                                          "Index was out of range. Must be non-negative and less than the size "
+                                          "of the collection.");
 }
 
 std::int32_t ChangeCompressor::Parse(std::span<const std::uint8_t> memory, std::int32_t offset, std::int32_t count)

@@ -25,10 +25,27 @@ public:
 
     ChangeCompressor() { _items.reserve(64); }
 
-    // Appends a kind.
-    void Add(EChange type);
+    // Appends a kind. Inline: the packet writer calls it once per listed change.
+    void Add(EChange type)
+    {
+        const auto bits = static_cast<std::uint8_t>(static_cast<std::uint8_t>(type) &
+                                                    static_cast<std::uint8_t>(EChange::FullMask));
+        const int slot = _count % ChangesPerByte;
+        if (slot == 0)
+            _items.push_back(bits);
+        else
+            _items.back() = static_cast<std::uint8_t>(_items.back() | (bits << (BitsPerChange * slot)));
+        ++_count;
+    }
     // The kind of the change at `index`; Sys::ArgumentOutOfRangeException outside [0, Count).
-    EChange Item(std::int32_t index) const;
+    EChange Item(std::int32_t index) const
+    {
+        if (index < 0 || index >= _count)
+            ThrowIndexOutOfRange();
+        const int shift = BitsPerChange * (index % ChangesPerByte);
+        const std::uint8_t packed = _items[static_cast<std::size_t>(index / ChangesPerByte)];
+        return static_cast<EChange>((packed >> shift) & static_cast<std::uint8_t>(EChange::FullMask));
+    }
     EChange operator[](std::int32_t index) const { return Item(index); }
     std::int32_t Count() const noexcept { return _count; }
     // The packed kinds: CalculateSize(Count()) bytes.
@@ -53,6 +70,8 @@ public:
     std::int32_t Parse(std::span<const std::uint8_t> memory, std::int32_t offset, std::int32_t count);
 
 private:
+    [[noreturn]] static void ThrowIndexOutOfRange();
+
     std::vector<std::uint8_t> _items;
     std::int32_t _count = 0;
 };
