@@ -982,23 +982,25 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     // ---- Apply ----
     if (rootSeen)
         StartOver();
-    for (const PacketRecord& record : _records) {
+    // The records are done with after this walk (ClearScratch drops them): their objects and
+    // events move into the change set.
+    for (PacketRecord& record : _records) {
         switch (record.Kind) {
         case EChange::Added:
             if (_objReferences)
                 _objReferences->Set(record.Id, record.Obj);
             if (changes)
-                changes->AddAdded(record.Obj);
+                changes->AddAdded(std::move(record.Obj));
             break;
         case EChange::Updated:
             if (changes && record.Obj)
-                changes->AddUpdated(record.Obj);
+                changes->AddUpdated(std::move(record.Obj));
             break;
         case EChange::Event:
             if (_statsDeserialization)
                 _statsDeserialization->OnEvent(record.Event->GetType(), record.Size);
             if (changes)
-                changes->AddEvent(record.Event);
+                changes->AddEvent(std::move(record.Event));
             break;
         case EChange::Destroyed:
             if (changes)
@@ -1340,14 +1342,15 @@ bool WorldSerializer::ApplyUpdates(WorldChanges* changes, UnappliedUpdates& unap
     }
     bool snapshotChanged = false;
     KeepDirectReads();
-    for (const StagedUpdate& staged : _staged) {
+    for (StagedUpdate& staged : _staged) {
         if (staged.Result != EPacketResult::Ok)
             continue;
         CommitUpdate(staged, snapshotChanged);
         if (_updateSteps && refreshStep)
             _updateSteps->Set(staged.Id, staged.Step);
+        // Committed: the staged entry is dropped with the scratch.
         if (changes)
-            changes->AddUpdated(staged.Target);
+            changes->AddUpdated(std::move(staged.Target));
     }
     if (_snapshots && snapshotChanged)
         _snapshots->ResetCrc();
