@@ -9,10 +9,12 @@
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/Binary/SerializationUtils.h"
 #include "Platform/Tidewell/Binary/Serializer.h"
+#include "Platform/Tidewell/World/WorldObject.h"
 #include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Types/TimeTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Tidewell::Binary {
@@ -196,6 +198,22 @@ bool ReadWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
     if (!r.Read(value, f.Field->Name(), f.Field->FieldType()))
         return false;
     return StoreBox(f, owner, Detail::BoxOf(value));
+}
+// A field held as exactly std::shared_ptr<WorldObject> takes the object as read, without the box
+// StoreBox goes through; the type check is StoreBox's.
+bool ReadSharedWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
+{
+    std::shared_ptr<WorldObject> value;
+    if (!r.Read(value, f.Field->Name(), f.Field->FieldType()))
+        return false;
+    if (value && !value->GetType().IsAssignableTo(f.Field->FieldType()))
+        return false;
+    *static_cast<std::shared_ptr<WorldObject>*>(f.Field->Address(owner)) = std::move(value);
+    return true;
+}
+bool IsSharedWorldObjectStorage(const Sys::FieldInfo& field)
+{
+    return field.Ops().set == &Sys::Detail::StorageTraits<std::shared_ptr<WorldObject>>::Set;
 }
 
 template <class W>
@@ -401,7 +419,9 @@ FieldsInfo::FieldsInfo(std::uint32_t crc, const Sys::TypeInfo& type, std::span<c
         entry.Channel = field->HasChannel() ? field->Channel() : 0;
         entry.Write = kind.write;
         entry.WriteTo = kind.writeTo;
-        entry.Read = kind.read;
+        entry.Read = kind.read == &ReadWorldObjectField && IsSharedWorldObjectStorage(*field)
+                         ? &ReadSharedWorldObjectField
+                         : kind.read;
         entry.Move = kind.move;
         entry.TrivialSize = kind.trivialSize;
         _fields.push_back(entry);

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Logic/PInt.h"
+#include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
 #include "Platform/Tidewell/Binary/TypeSerializer.h"
 #include "Platform/Tidewell/World/WorldCommand.h"
+#include "Platform/Tidewell/World/WorldObject.h"
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Support/LogCapture.h"
@@ -50,6 +52,22 @@ public:
     std::int32_t Value = 0;
 };
 
+// An event: its one field is the world's own reference to an object (Target).
+class Struck : public Tidewell::WorldEvent {
+    SYS_OBJECT(Struck)
+
+public:
+    Struck() = default;
+    explicit Struck(Sys::Blank b) : WorldEvent(b) {}
+};
+
+class Dummy : public Tidewell::WorldObject {
+    SYS_OBJECT(Dummy)
+
+public:
+    explicit Dummy(Sys::Blank b) : WorldObject(b) {}
+};
+
 class Broken : public Tidewell::WorldCommand {
     SYS_OBJECT(Broken)
 
@@ -81,6 +99,16 @@ SYS_DEFINE_TYPE(TypeSerializerTest::Late, "TypeSerializerTest.Late")
 {
     t.Module("TypeSerializerTest").Base<Tidewell::WorldCommand>();
     t.Field("Value", &Late::Value);
+}
+
+SYS_DEFINE_TYPE(TypeSerializerTest::Struck, "TypeSerializerTest.Struck")
+{
+    t.Module("TypeSerializerTest").Base<Tidewell::WorldEvent>();
+}
+
+SYS_DEFINE_TYPE(TypeSerializerTest::Dummy, "TypeSerializerTest.Dummy")
+{
+    t.Module("TypeSerializerTest").Base<Tidewell::WorldObject>();
 }
 
 SYS_DEFINE_TYPE(TypeSerializerTest::Broken, "TypeSerializerTest.Broken")
@@ -187,6 +215,39 @@ TEST(TypeSerializer, RecordsFollowEachOtherWithoutFraming)
     EXPECT_EQ(end.Instance, nullptr);
     EXPECT_EQ(end.Id, 0u);
     EXPECT_EQ(end.Type, nullptr);
+}
+
+TEST(TypeSerializer, AnEventsTargetIsTheObjectItsIdNamesOrNone)
+{
+    const Sys::TypeInfo* types[] = {&Sys::TypeOf<Struck>()};
+    auto serializer = TypeSerializer::Create(types, {}, {}, true);
+    const auto known = Tidewell::MakeObject<Dummy>(Sys::Blank{});
+    known->SetWorld(7, nullptr);
+    const auto unknown = Tidewell::MakeObject<Dummy>(Sys::Blank{});
+    unknown->SetWorld(9, nullptr);
+    const auto earlier = Tidewell::MakeObject<Dummy>(Sys::Blank{});
+    earlier->SetWorld(3, nullptr);
+    const Tidewell::Binary::FieldsInfo& table = *serializer.GetFieldsByType(Sys::TypeOf<Struck>());
+
+    const struct {
+        std::shared_ptr<Tidewell::WorldObject> sent;
+        std::shared_ptr<Tidewell::WorldObject> read;
+    } cases[] = {{known, known}, {nullptr, nullptr}, {unknown, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent ? c.sent->Id() : 0u);
+        Struck sent;
+        sent.Target = c.sent;
+        const auto bytes = Write(serializer, sent);
+        Deserializer reader = serializer.CreateDeserializer(
+            [&](std::uint32_t id) { return id == 7 ? std::shared_ptr<Tidewell::WorldObject>(known) : nullptr; });
+        // Past the type id, into an event that already has a target: the read one replaces it.
+        reader.Fill(bytes, 4, static_cast<std::int32_t>(bytes.size()) - 4);
+        Struck into;
+        into.Target = earlier;
+        ASSERT_TRUE(Tidewell::Binary::FieldsInfoBinaryExtensions::Deserialize(table, into, reader, false));
+        EXPECT_EQ(reader.Remaining(), 0);
+        EXPECT_EQ(into.Target, c.read);
+    }
 }
 
 TEST(TypeSerializer, ReadOutcomesTellTheFailuresApart)
