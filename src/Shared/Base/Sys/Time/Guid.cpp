@@ -378,13 +378,15 @@ int Guid::CompareTo(const Guid& other) const noexcept
 
 int Guid::GetHashCode() const noexcept
 {
-    // The XOR of the value's four 32-bit words in memory order.
-    const auto bytes = ToByteArray();
-    std::uint32_t hash = 0;
-    for (std::size_t i = 0; i < 16; i += 4)
-        hash ^= static_cast<std::uint32_t>(bytes[i]) | static_cast<std::uint32_t>(bytes[i + 1]) << 8 |
-                static_cast<std::uint32_t>(bytes[i + 2]) << 16 | static_cast<std::uint32_t>(bytes[i + 3]) << 24;
-    return static_cast<int>(hash);
+    // The XOR of the value's four 32-bit words in memory order (those of ToByteArray), taken from
+    // the fields: asset look-ups hash a GUID each.
+    const auto word = [this](std::size_t i) {
+        return static_cast<std::uint32_t>(_d[i]) | static_cast<std::uint32_t>(_d[i + 1]) << 8 |
+               static_cast<std::uint32_t>(_d[i + 2]) << 16 | static_cast<std::uint32_t>(_d[i + 3]) << 24;
+    };
+    const std::uint32_t bc = static_cast<std::uint32_t>(static_cast<std::uint16_t>(_b)) |
+                             static_cast<std::uint32_t>(static_cast<std::uint16_t>(_c)) << 16;
+    return static_cast<int>(static_cast<std::uint32_t>(_a) ^ bc ^ word(0) ^ word(4));
 }
 
 } // namespace Sys

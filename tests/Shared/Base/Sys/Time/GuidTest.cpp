@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <unordered_set>
 #include <vector>
 
@@ -136,6 +137,20 @@ TEST(Guid, HashIsTheRuntimes)
               -1704795550);
     const std::unordered_set<Guid> set = {kSample, Guid::Empty, kSample};
     EXPECT_EQ(set.size(), 2u);
+}
+
+TEST(Guid, HashIsTheXorOfTheByteFormsWords)
+{
+    for (const char* text : {"00000000-0000-0000-0000-000000000001", "ffffffff-ffff-ffff-ffff-ffffffffffff",
+                             "80112233-c455-e677-0102-0304050607f8", "01234567-89ab-cdef-fedc-ba9876543210"}) {
+        SCOPED_TRACE(text);
+        const Guid guid = Guid::Parse(text);
+        const auto bytes = guid.ToByteArray();
+        std::uint32_t hash = 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            hash ^= static_cast<std::uint32_t>(bytes[i]) << (8 * (i % 4));
+        EXPECT_EQ(static_cast<std::uint32_t>(guid.GetHashCode()), hash);
+    }
 }
 
 TEST(Guid, NewGuidIsRandomVersionFour)
