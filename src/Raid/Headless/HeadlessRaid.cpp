@@ -38,6 +38,7 @@
 #include "Raid/Logic/World/Event.h"
 #include "Raid/Logic/World/MetaProxy.h"
 #include "Shared/Base/Sys/IO/File.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 
 namespace Raid::Headless {
 
@@ -652,7 +653,7 @@ private:
         }
         // A question of a card, potion, relic or event is answered before anything else, as its
         // screen stays in front until then.
-        if (const auto dialog = std::dynamic_pointer_cast<CardDialog>(_player->CurrentDialog()))
+        if (const auto dialog = Sys::CachedPointerCast<CardDialog>(_player->CurrentDialog()))
             if (Answer(*dialog))
                 return;
         const auto& activity = _player->Activity();
@@ -661,7 +662,7 @@ private:
             _tried.clear();
             _bought = false;
         }
-        if (const auto battle = std::dynamic_pointer_cast<Raid::Battle>(activity)) {
+        if (const auto battle = Sys::CachedPointerCast<Raid::Battle>(activity)) {
             // By id: a finished battle's memory may hold the next one.
             if (battle->Id() != _battleSeen) {
                 _battleSeen = battle->Id();
@@ -676,18 +677,18 @@ private:
                 return Fight(battle);
         }
         if (activity && !activity->IsFinished()) {
-            if (const auto looting = std::dynamic_pointer_cast<LootingActivity>(activity);
+            if (const auto looting = Sys::CachedPointerCast<LootingActivity>(activity);
                 looting && looting->Results())
                 return Claim(looting->Results()->Get(_player));
-            if (const auto stall = std::dynamic_pointer_cast<DungeonStallActivity>(activity); stall && !_bought) {
+            if (const auto stall = Sys::CachedPointerCast<DungeonStallActivity>(activity); stall && !_bought) {
                 _bought = true;
                 if (BuyFirstAffordable(*stall))
                     return;
             }
-            if (const auto event = std::dynamic_pointer_cast<EventActivity>(activity))
+            if (const auto event = Sys::CachedPointerCast<EventActivity>(activity))
                 if (Choose(event->GetEvent(*_player)))
                     return;
-            if (const auto upgrade = std::dynamic_pointer_cast<UpgradeActivity>(activity))
+            if (const auto upgrade = Sys::CachedPointerCast<UpgradeActivity>(activity))
                 if (UpgradeFirst(*upgrade))
                     return;
         }
