@@ -546,7 +546,8 @@ private:
         return names;
     }
 
-    PlayerView View() const
+    // The view without its item lists.
+    PlayerView Glance() const
     {
         PlayerView view;
         if (const auto level = _player->Level()) {
@@ -557,15 +558,38 @@ private:
         view.Health = _player->Health();
         view.Silver = _player->Silver();
         view.Energy = _player->EnergyMeta();
-        const auto held = [](const auto& items, std::vector<HeldItem>& into) {
-            into.reserve(items.size());
-            for (const auto& item : items)
-                into.push_back(HeldItem{item->Data(), item->Upgrade()});
-        };
-        held(_player->Cards(), view.Deck);
-        held(_player->Relics(), view.Relics);
-        held(_player->Potions(), view.Potions);
         view.Activity = _player->Activity().get();
+        return view;
+    }
+
+    template <class Items>
+    static std::vector<HeldItem> HeldOf(const Items& items)
+    {
+        std::vector<HeldItem> held;
+        held.reserve(items.size());
+        for (const auto& item : items)
+            held.push_back(HeldItem{item->Data(), item->Upgrade()});
+        return held;
+    }
+
+    // True when `items` still holds what `seen` recorded, item for item.
+    template <class Items>
+    static bool Holds(const std::vector<HeldItem>& seen, const Items& items)
+    {
+        if (seen.size() != items.size())
+            return false;
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            if (seen[i].Data != items[i]->Data() || seen[i].Upgrade != items[i]->Upgrade())
+                return false;
+        return true;
+    }
+
+    PlayerView View() const
+    {
+        PlayerView view = Glance();
+        view.Deck = HeldOf(_player->Cards());
+        view.Relics = HeldOf(_player->Relics());
+        view.Potions = HeldOf(_player->Potions());
         return view;
     }
 
@@ -597,7 +621,8 @@ private:
     // What changed for the player in the step, after the step's own lines.
     void Observe(std::vector<std::string>& lines)
     {
-        const PlayerView now = View();
+        // Most steps leave the items as they were: they are copied only when they changed.
+        PlayerView now = Glance();
         if (now.Depth != _view.Depth && now.Depth >= 0) {
             const auto level = _player->Level();
             _depthsSeen.insert(now.Depth);
@@ -616,25 +641,29 @@ private:
         change("health", _view.Health, now.Health);
         change("silver", _view.Silver, now.Silver);
         change("energy", _view.Energy, now.Energy);
-        const auto items = [&lines, this](const char* what, const std::vector<HeldItem>& beforeItems,
-                                          const std::vector<HeldItem>& afterItems) {
-            if (beforeItems == afterItems)
+        const auto items = [&lines, this](const char* what, std::vector<HeldItem>& seen, const auto& live) {
+            if (Holds(seen, live))
                 return;
-            const auto before = Names(beforeItems);
+            std::vector<HeldItem> afterItems = HeldOf(live);
+            const auto before = Names(seen);
             const auto after = Names(afterItems);
             if (const auto gained = Added(before, after); !gained.empty())
                 lines.push_back(std::string("gains ") + what + ": " + Join(gained));
             if (const auto lost = Added(after, before); !lost.empty())
                 lines.push_back(std::string("loses ") + what + ": " + Join(lost));
+            seen = std::move(afterItems);
         };
-        items("cards", _view.Deck, now.Deck);
-        items("relics", _view.Relics, now.Relics);
-        items("potions", _view.Potions, now.Potions);
+        items("cards", _view.Deck, _player->Cards());
+        items("relics", _view.Relics, _player->Relics());
+        items("potions", _view.Potions, _player->Potions());
         if (now.Activity != _view.Activity) {
             if (const auto& activity = _player->Activity())
                 lines.push_back("joins the " + Sys::EnumToString(activity->LocationType()) + " activity");
         }
-        _view = now;
+        now.Deck = std::move(_view.Deck);
+        now.Relics = std::move(_view.Relics);
+        now.Potions = std::move(_view.Potions);
+        _view = std::move(now);
     }
 
     // ---- The policy ----
