@@ -446,7 +446,13 @@ private:
             _changes.Clear();
     }
 
-    std::shared_ptr<Root> root() const { return _world->Root(); }
+    // Read at every step: the cast's answer is remembered; Root() reports a root of another type.
+    std::shared_ptr<Root> root() const
+    {
+        if (auto root = Sys::CachedPointerCast<Root>(_world->RootObj()))
+            return root;
+        return _world->Root();
+    }
 
     bool InActiveBattle() const
     {
