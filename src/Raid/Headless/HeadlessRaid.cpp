@@ -173,9 +173,9 @@ std::string NameOf(const std::shared_ptr<Platform::Logic::Resources::Resource>& 
 }
 
 // The first creature of the battle that still fights.
-std::shared_ptr<CreatureFighter> FirstEnemy(const Raid::Battle& battle)
+std::shared_ptr<CreatureFighter> FirstEnemy(const std::vector<std::shared_ptr<CreatureFighter>>& creatures)
 {
-    for (const auto& creature : battle.CreatureFighters())
+    for (const auto& creature : creatures)
         if (creature && !creature->IsDormant())
             return creature;
     return nullptr;
@@ -766,9 +766,11 @@ private:
     {
         Raid::Battle& battle = *shared;
         const auto fighter = battle.FindPlayer(_player->PlayerId());
+        // Read once: nothing below changes the battle before the step's one command.
+        const auto creatures = battle.CreatureFighters();
         if (!fighter || fighter->IsTurnEnded()) {
             // The creatures act when told, one command each, as the client drives their turns.
-            for (const auto& creature : battle.CreatureFighters()) {
+            for (const auto& creature : creatures) {
                 if (!creature || creature->IsDormant() || creature->IsTurnEnded())
                     continue;
                 const std::string key = "creature " + std::to_string(creature->Id()) + " turn " +
@@ -795,7 +797,7 @@ private:
             _lines.push_back("turn " + std::to_string(fighter->Turn()) + ": health " +
                              std::to_string(fighter->Health()) + "/" + std::to_string(fighter->HealthMax()) +
                              ", energy " + std::to_string(fighter->Energy()) + ", buffs " + BuffsOf(*fighter));
-            for (const auto& creature : battle.CreatureFighters()) {
+            for (const auto& creature : creatures) {
                 if (!creature || creature->IsDormant())
                     continue;
                 const auto entry = creature->Intent() ? creature->Intent()->AbilityEntry() : nullptr;
@@ -805,13 +807,13 @@ private:
                                  BuffsOf(*creature));
             }
         }
-        const auto enemy = FirstEnemy(battle);
-        if (enemy && DrinkPotion(battle, fighter, enemy))
+        const auto enemy = FirstEnemy(creatures);
+        if (enemy && DrinkPotion(creatures, fighter, enemy))
             return;
         if (enemy) {
             // Skills first when a creature means to attack (its block holds), else attacks first.
             bool threatened = false;
-            for (const auto& creature : battle.CreatureFighters()) {
+            for (const auto& creature : creatures) {
                 const auto entry = creature && !creature->IsDormant() && creature->Intent()
                                        ? creature->Intent()->AbilityEntry()
                                        : nullptr;
@@ -858,12 +860,12 @@ private:
 
     // A potion for the hero when the hero is down to half its health or less; any other on the
     // first enemy then, or in a battle with an elite creature. Each potion is tried once a turn.
-    bool DrinkPotion(const Raid::Battle& battle, const std::shared_ptr<PlayerFighter>& fighter,
-                     const std::shared_ptr<CreatureFighter>& enemy)
+    bool DrinkPotion(const std::vector<std::shared_ptr<CreatureFighter>>& creatures,
+                     const std::shared_ptr<PlayerFighter>& fighter, const std::shared_ptr<CreatureFighter>& enemy)
     {
         const bool hurt = fighter->Health() * 2 <= fighter->HealthMax();
         bool elite = false;
-        for (const auto& creature : battle.CreatureFighters())
+        for (const auto& creature : creatures)
             elite = elite || (creature && !creature->IsDormant() && creature->Data() &&
                               creature->Data()->Kind == Resources::EBattleKind::Elite);
         for (const auto& potion : _player->Potions()) {
