@@ -543,12 +543,13 @@ private:
         return text.empty() ? std::string("none") : text;
     }
 
-    std::vector<std::string> Names(const std::vector<HeldItem>& items) const
+    // The names of the items from index `from` on.
+    std::vector<std::string> Names(const std::vector<HeldItem>& items, std::size_t from) const
     {
         std::vector<std::string> names;
-        names.reserve(items.size());
-        for (const auto& item : items)
-            names.push_back(Name(item.Data, item.Upgrade));
+        names.reserve(items.size() - from);
+        for (std::size_t i = from; i < items.size(); ++i)
+            names.push_back(Name(items[i].Data, items[i].Upgrade));
         return names;
     }
 
@@ -651,8 +652,13 @@ private:
             if (Holds(seen, live))
                 return;
             std::vector<HeldItem> afterItems = HeldOf(live);
-            const auto before = Names(seen);
-            const auto after = Names(afterItems);
+            // A lead both lists share changes neither what was gained nor what was lost, nor
+            // their order: only the rest is named and compared.
+            std::size_t shared = 0;
+            while (shared < seen.size() && shared < afterItems.size() && seen[shared] == afterItems[shared])
+                ++shared;
+            const auto before = Names(seen, shared);
+            const auto after = Names(afterItems, shared);
             if (const auto gained = Added(before, after); !gained.empty())
                 lines.push_back(std::string("gains ") + what + ": " + Join(gained));
             if (const auto lost = Added(after, before); !lost.empty())
