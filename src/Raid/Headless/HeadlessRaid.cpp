@@ -830,9 +830,10 @@ private:
                 // A copy: playing a card can draw others into the hand while the step runs.
                 const auto hand = fighter->Active();
                 for (const auto& card : hand) {
-                    if (!card || !card->Data() || !fighter->IsCardUsable(*card, true))
+                    // The type first: a card of the other pass need not be asked whether it is usable.
+                    if (!card || !card->Data() || (card->Data()->Type == first) != preferred)
                         continue;
-                    if ((card->Data()->Type == first) != preferred)
+                    if (!fighter->IsCardUsable(*card, true))
                         continue;
                     const std::string key = "card " + std::to_string(card->Id());
                     if (_tried.contains(key))
