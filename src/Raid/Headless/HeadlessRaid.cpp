@@ -38,6 +38,7 @@
 #include "Raid/Logic/World/Event.h"
 #include "Raid/Logic/World/MetaProxy.h"
 #include "Shared/Base/Sys/IO/File.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 
 namespace Raid::Headless {
 
@@ -172,9 +173,9 @@ std::string NameOf(const std::shared_ptr<Platform::Logic::Resources::Resource>& 
 }
 
 // The first creature of the battle that still fights.
-std::shared_ptr<CreatureFighter> FirstEnemy(const Raid::Battle& battle)
+std::shared_ptr<CreatureFighter> FirstEnemy(const std::vector<std::shared_ptr<CreatureFighter>>& creatures)
 {
-    for (const auto& creature : battle.CreatureFighters())
+    for (const auto& creature : creatures)
         if (creature && !creature->IsDormant())
             return creature;
     return nullptr;
@@ -445,7 +446,13 @@ private:
             _changes.Clear();
     }
 
-    std::shared_ptr<Root> root() const { return _world->Root(); }
+    // Read at every step: the cast's answer is remembered; Root() reports a root of another type.
+    std::shared_ptr<Root> root() const
+    {
+        if (auto root = Sys::CachedPointerCast<Root>(_world->RootObj()))
+            return root;
+        return _world->Root();
+    }
 
     bool InActiveBattle() const
     {
@@ -536,16 +543,18 @@ private:
         return text.empty() ? std::string("none") : text;
     }
 
-    std::vector<std::string> Names(const std::vector<HeldItem>& items) const
+    // The names of the items from index `from` on.
+    std::vector<std::string> Names(const std::vector<HeldItem>& items, std::size_t from) const
     {
         std::vector<std::string> names;
-        names.reserve(items.size());
-        for (const auto& item : items)
-            names.push_back(Name(item.Data, item.Upgrade));
+        names.reserve(items.size() - from);
+        for (std::size_t i = from; i < items.size(); ++i)
+            names.push_back(Name(items[i].Data, items[i].Upgrade));
         return names;
     }
 
-    PlayerView View() const
+    // The view without its item lists.
+    PlayerView Glance() const
     {
         PlayerView view;
         if (const auto level = _player->Level()) {
@@ -556,15 +565,38 @@ private:
         view.Health = _player->Health();
         view.Silver = _player->Silver();
         view.Energy = _player->EnergyMeta();
-        const auto held = [](const auto& items, std::vector<HeldItem>& into) {
-            into.reserve(items.size());
-            for (const auto& item : items)
-                into.push_back(HeldItem{item->Data(), item->Upgrade()});
-        };
-        held(_player->Cards(), view.Deck);
-        held(_player->Relics(), view.Relics);
-        held(_player->Potions(), view.Potions);
         view.Activity = _player->Activity().get();
+        return view;
+    }
+
+    template <class Items>
+    static std::vector<HeldItem> HeldOf(const Items& items)
+    {
+        std::vector<HeldItem> held;
+        held.reserve(items.size());
+        for (const auto& item : items)
+            held.push_back(HeldItem{item->Data(), item->Upgrade()});
+        return held;
+    }
+
+    // True when `items` still holds what `seen` recorded, item for item.
+    template <class Items>
+    static bool Holds(const std::vector<HeldItem>& seen, const Items& items)
+    {
+        if (seen.size() != items.size())
+            return false;
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            if (seen[i].Data != items[i]->Data() || seen[i].Upgrade != items[i]->Upgrade())
+                return false;
+        return true;
+    }
+
+    PlayerView View() const
+    {
+        PlayerView view = Glance();
+        view.Deck = HeldOf(_player->Cards());
+        view.Relics = HeldOf(_player->Relics());
+        view.Potions = HeldOf(_player->Potions());
         return view;
     }
 
@@ -596,7 +628,8 @@ private:
     // What changed for the player in the step, after the step's own lines.
     void Observe(std::vector<std::string>& lines)
     {
-        const PlayerView now = View();
+        // Most steps leave the items as they were: they are copied only when they changed.
+        PlayerView now = Glance();
         if (now.Depth != _view.Depth && now.Depth >= 0) {
             const auto level = _player->Level();
             _depthsSeen.insert(now.Depth);
@@ -615,25 +648,34 @@ private:
         change("health", _view.Health, now.Health);
         change("silver", _view.Silver, now.Silver);
         change("energy", _view.Energy, now.Energy);
-        const auto items = [&lines, this](const char* what, const std::vector<HeldItem>& beforeItems,
-                                          const std::vector<HeldItem>& afterItems) {
-            if (beforeItems == afterItems)
+        const auto items = [&lines, this](const char* what, std::vector<HeldItem>& seen, const auto& live) {
+            if (Holds(seen, live))
                 return;
-            const auto before = Names(beforeItems);
-            const auto after = Names(afterItems);
+            std::vector<HeldItem> afterItems = HeldOf(live);
+            // A lead both lists share changes neither what was gained nor what was lost, nor
+            // their order: only the rest is named and compared.
+            std::size_t shared = 0;
+            while (shared < seen.size() && shared < afterItems.size() && seen[shared] == afterItems[shared])
+                ++shared;
+            const auto before = Names(seen, shared);
+            const auto after = Names(afterItems, shared);
             if (const auto gained = Added(before, after); !gained.empty())
                 lines.push_back(std::string("gains ") + what + ": " + Join(gained));
             if (const auto lost = Added(after, before); !lost.empty())
                 lines.push_back(std::string("loses ") + what + ": " + Join(lost));
+            seen = std::move(afterItems);
         };
-        items("cards", _view.Deck, now.Deck);
-        items("relics", _view.Relics, now.Relics);
-        items("potions", _view.Potions, now.Potions);
+        items("cards", _view.Deck, _player->Cards());
+        items("relics", _view.Relics, _player->Relics());
+        items("potions", _view.Potions, _player->Potions());
         if (now.Activity != _view.Activity) {
             if (const auto& activity = _player->Activity())
                 lines.push_back("joins the " + Sys::EnumToString(activity->LocationType()) + " activity");
         }
-        _view = now;
+        now.Deck = std::move(_view.Deck);
+        now.Relics = std::move(_view.Relics);
+        now.Potions = std::move(_view.Potions);
+        _view = std::move(now);
     }
 
     // ---- The policy ----
@@ -652,7 +694,7 @@ private:
         }
         // A question of a card, potion, relic or event is answered before anything else, as its
         // screen stays in front until then.
-        if (const auto dialog = std::dynamic_pointer_cast<CardDialog>(_player->CurrentDialog()))
+        if (const auto dialog = Sys::CachedPointerCast<CardDialog>(_player->CurrentDialog()))
             if (Answer(*dialog))
                 return;
         const auto& activity = _player->Activity();
@@ -661,7 +703,7 @@ private:
             _tried.clear();
             _bought = false;
         }
-        if (const auto battle = std::dynamic_pointer_cast<Raid::Battle>(activity)) {
+        if (const auto battle = Sys::CachedPointerCast<Raid::Battle>(activity)) {
             // By id: a finished battle's memory may hold the next one.
             if (battle->Id() != _battleSeen) {
                 _battleSeen = battle->Id();
@@ -676,18 +718,18 @@ private:
                 return Fight(battle);
         }
         if (activity && !activity->IsFinished()) {
-            if (const auto looting = std::dynamic_pointer_cast<LootingActivity>(activity);
+            if (const auto looting = Sys::CachedPointerCast<LootingActivity>(activity);
                 looting && looting->Results())
                 return Claim(looting->Results()->Get(_player));
-            if (const auto stall = std::dynamic_pointer_cast<DungeonStallActivity>(activity); stall && !_bought) {
+            if (const auto stall = Sys::CachedPointerCast<DungeonStallActivity>(activity); stall && !_bought) {
                 _bought = true;
                 if (BuyFirstAffordable(*stall))
                     return;
             }
-            if (const auto event = std::dynamic_pointer_cast<EventActivity>(activity))
+            if (const auto event = Sys::CachedPointerCast<EventActivity>(activity))
                 if (Choose(event->GetEvent(*_player)))
                     return;
-            if (const auto upgrade = std::dynamic_pointer_cast<UpgradeActivity>(activity))
+            if (const auto upgrade = Sys::CachedPointerCast<UpgradeActivity>(activity))
                 if (UpgradeFirst(*upgrade))
                     return;
         }
@@ -730,9 +772,11 @@ private:
     {
         Raid::Battle& battle = *shared;
         const auto fighter = battle.FindPlayer(_player->PlayerId());
+        // Read once: nothing below changes the battle before the step's one command.
+        const auto creatures = battle.CreatureFighters();
         if (!fighter || fighter->IsTurnEnded()) {
             // The creatures act when told, one command each, as the client drives their turns.
-            for (const auto& creature : battle.CreatureFighters()) {
+            for (const auto& creature : creatures) {
                 if (!creature || creature->IsDormant() || creature->IsTurnEnded())
                     continue;
                 const std::string key = "creature " + std::to_string(creature->Id()) + " turn " +
@@ -759,7 +803,7 @@ private:
             _lines.push_back("turn " + std::to_string(fighter->Turn()) + ": health " +
                              std::to_string(fighter->Health()) + "/" + std::to_string(fighter->HealthMax()) +
                              ", energy " + std::to_string(fighter->Energy()) + ", buffs " + BuffsOf(*fighter));
-            for (const auto& creature : battle.CreatureFighters()) {
+            for (const auto& creature : creatures) {
                 if (!creature || creature->IsDormant())
                     continue;
                 const auto entry = creature->Intent() ? creature->Intent()->AbilityEntry() : nullptr;
@@ -769,13 +813,13 @@ private:
                                  BuffsOf(*creature));
             }
         }
-        const auto enemy = FirstEnemy(battle);
-        if (enemy && DrinkPotion(battle, fighter, enemy))
+        const auto enemy = FirstEnemy(creatures);
+        if (enemy && DrinkPotion(creatures, fighter, enemy))
             return;
         if (enemy) {
             // Skills first when a creature means to attack (its block holds), else attacks first.
             bool threatened = false;
-            for (const auto& creature : battle.CreatureFighters()) {
+            for (const auto& creature : creatures) {
                 const auto entry = creature && !creature->IsDormant() && creature->Intent()
                                        ? creature->Intent()->AbilityEntry()
                                        : nullptr;
@@ -786,9 +830,10 @@ private:
                 // A copy: playing a card can draw others into the hand while the step runs.
                 const auto hand = fighter->Active();
                 for (const auto& card : hand) {
-                    if (!card || !card->Data() || !fighter->IsCardUsable(*card, true))
+                    // The type first: a card of the other pass need not be asked whether it is usable.
+                    if (!card || !card->Data() || (card->Data()->Type == first) != preferred)
                         continue;
-                    if ((card->Data()->Type == first) != preferred)
+                    if (!fighter->IsCardUsable(*card, true))
                         continue;
                     const std::string key = "card " + std::to_string(card->Id());
                     if (_tried.contains(key))
@@ -822,12 +867,12 @@ private:
 
     // A potion for the hero when the hero is down to half its health or less; any other on the
     // first enemy then, or in a battle with an elite creature. Each potion is tried once a turn.
-    bool DrinkPotion(const Raid::Battle& battle, const std::shared_ptr<PlayerFighter>& fighter,
-                     const std::shared_ptr<CreatureFighter>& enemy)
+    bool DrinkPotion(const std::vector<std::shared_ptr<CreatureFighter>>& creatures,
+                     const std::shared_ptr<PlayerFighter>& fighter, const std::shared_ptr<CreatureFighter>& enemy)
     {
         const bool hurt = fighter->Health() * 2 <= fighter->HealthMax();
         bool elite = false;
-        for (const auto& creature : battle.CreatureFighters())
+        for (const auto& creature : creatures)
             elite = elite || (creature && !creature->IsDormant() && creature->Data() &&
                               creature->Data()->Kind == Resources::EBattleKind::Elite);
         for (const auto& potion : _player->Potions()) {

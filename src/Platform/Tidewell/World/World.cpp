@@ -68,6 +68,13 @@ void WorldWrapper::RegisterCommand(const Sys::TypeInfo& type, std::shared_ptr<IW
         *existing = std::move(invoker);
         return;
     }
+    if (commandTypes_.empty()) {
+        // The handlers come in one burst as the root is made, some sixty of them for a raid:
+        // room for them at the first spares the tables their growth steps.
+        constexpr std::int32_t Expected = 64;
+        invokers_.EnsureCapacity(Expected);
+        commandTypes_.reserve(Expected);
+    }
     invokers_.Add(&type, std::move(invoker));
     commandTypes_.push_back(&type);
 }

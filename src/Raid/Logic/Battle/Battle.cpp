@@ -835,13 +835,15 @@ FighterSequence Battle::EnumSide(std::uint32_t side, const FighterPtr& owner, co
     if (allVariants)
         mode = With(With(mode, ETarget::Random, false), ETarget::All, true);
     const FighterPtr skip = includeSelf ? nullptr : owner;
-    const std::weak_ptr<Battle> self = SharedFromThisAs<Battle>();
-    const auto pick = [self, side, skip] {
-        const auto battle = self.lock();
-        return battle ? battle->SelectRandomly(side, skip) : nullptr;
+    // Only a random pick holds the battle (weakly): made in the branches that draw one.
+    const auto picker = [this, side, &skip] {
+        return [self = std::weak_ptr<Battle>(SharedFromThisAs<Battle>()), side, skip] {
+            const auto battle = self.lock();
+            return battle ? battle->SelectRandomly(side, skip) : nullptr;
+        };
     };
     if (Has(mode, ETarget::Random))
-        return Deferred(pick);
+        return Deferred(picker());
     if (!Has(mode, ETarget::All)) {
         if (target) {
             if (target->IsDormant() || target->IsInvulnerable() || target->Side() != side)
@@ -849,7 +851,7 @@ FighterSequence Battle::EnumSide(std::uint32_t side, const FighterPtr& owner, co
             return FighterSequence::Of({target});
         }
         if (Has(mode, ETarget::Ally) || Has(mode, ETarget::Enemy))
-            return Deferred([pick, owner, mode] {
+            return Deferred([pick = picker(), owner, mode] {
                 auto found = pick();
                 if (!found)
                     Core::Log::Warning(Sys::Format("No targets (owner={0} target={1} mode={2})",
