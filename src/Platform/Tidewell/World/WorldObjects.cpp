@@ -7,13 +7,12 @@
 
 namespace Tidewell {
 
-WorldObjects::WorldObjects() : _store(static_cast<std::size_t>(DefaultChangesCapacity))
+WorldObjects::WorldObjects()
 {
+    // Records are made when first needed: a world that is only loaded, checked or thrown away
+    // never pays for a full store. The lists are sized up front all the same.
     _pending.reserve(DefaultChangesCapacity);
     _free.reserve(DefaultChangesCapacity);
-    // Taken from the back: the first records of the store go out first.
-    for (auto it = _store.rbegin(); it != _store.rend(); ++it)
-        _free.push_back(&*it);
 }
 
 WorldObjects::~WorldObjects() = default;
