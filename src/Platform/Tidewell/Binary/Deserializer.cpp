@@ -756,6 +756,27 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     // (the entry copies them); the others into a box of their own.
     Sys::Box keyScratch = ScratchFor(keyCode, keyType);
     Sys::Box valueScratch = ScratchFor(valueCode, valueType);
+    if (keyScratch && valueScratch && c->Key().storage == Sys::FieldStorage::Value &&
+        c->Value().storage == Sys::FieldStorage::Value) {
+        // Both scratch values are of exactly the entry's types, in their storage form: the entry
+        // is made from them directly.
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (!ReadScalarInto(keyCode, keyScratch.Data(), useFullPrecision) ||
+                !ReadScalarInto(valueCode, valueScratch.Data(), useFullPrecision) ||
+                !c->TryAdd(dictionary, keyScratch.Data(), valueScratch.Data()))
+                return false;
+        }
+        return true;
+    }
+    // An asset key is its GUID alone, read one level deeper than the dictionary, as a general
+    // value would be; that depth is the same for every key, so it is checked once.
+    const TypeInfoCode keyKind = KindOf(keyCode);
+    const bool assetKeys = keyKind == TypeInfoCode::Resource || keyKind == TypeInfoCode::ResourceSuccessor;
+    bool keysTooDeep = false;
+    if (assetKeys) {
+        const Nesting nesting(*this);
+        keysTooDeep = nesting.TooDeep();
+    }
     const auto readPart = [&](TypeInfoCode code, const Sys::TypeInfo* type, Sys::Box& scratch,
                               Sys::Box& own) -> const Sys::Box* {
         if (scratch)
@@ -764,9 +785,17 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     };
     for (std::int32_t i = 0; i < count; ++i) {
         Sys::Box ownKey, ownValue;
-        const Sys::Box* key = readPart(keyCode, keyType, keyScratch, ownKey);
-        if (!key)
-            return false;
+        const Sys::Box* key = &ownKey;
+        if (assetKeys) {
+            std::shared_ptr<Resource> asset;
+            if (keysTooDeep || !Read(asset, *keyType))
+                return false;
+            ownKey = Detail::BoxOf(asset);
+        } else {
+            key = readPart(keyCode, keyType, keyScratch, ownKey);
+            if (!key)
+                return false;
+        }
         const Sys::Box* value = readPart(valueCode, valueType, valueScratch, ownValue);
         if (!value)
             return false;
