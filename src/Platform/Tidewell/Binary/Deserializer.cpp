@@ -783,19 +783,19 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
             return ReadScalarInto(code, scratch.Data(), useFullPrecision) ? &scratch : nullptr;
         return ReadBoxed(code, own, type, useFullPrecision) ? &own : nullptr;
     };
+    // The asset key's box is made where it is kept.
+    const auto readAsset = [&](bool& read) -> Sys::Box {
+        std::shared_ptr<Resource> asset;
+        read = !keysTooDeep && Read(asset, *keyType);
+        return read ? Detail::BoxOf(asset) : Sys::Box();
+    };
     for (std::int32_t i = 0; i < count; ++i) {
-        Sys::Box ownKey, ownValue;
-        const Sys::Box* key = &ownKey;
-        if (assetKeys) {
-            std::shared_ptr<Resource> asset;
-            if (keysTooDeep || !Read(asset, *keyType))
-                return false;
-            ownKey = Detail::BoxOf(asset);
-        } else {
-            key = readPart(keyCode, keyType, keyScratch, ownKey);
-            if (!key)
-                return false;
-        }
+        bool keyRead = true;
+        Sys::Box ownKey = assetKeys ? readAsset(keyRead) : Sys::Box();
+        Sys::Box ownValue;
+        const Sys::Box* key = assetKeys ? &ownKey : readPart(keyCode, keyType, keyScratch, ownKey);
+        if (!keyRead || !key)
+            return false;
         const Sys::Box* value = readPart(valueCode, valueType, valueScratch, ownValue);
         if (!value)
             return false;
