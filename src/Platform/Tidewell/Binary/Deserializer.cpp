@@ -803,8 +803,9 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
             Core::Log::Error("Skipped dict item (path=" + dictionaryType.Name() + ")");
             continue;
         }
-        // A repeated key is damaged data.
-        if (!Fits(c->Key(), *key) || !Fits(c->Value(), *value) || !c->TryAddValues(dictionary, *key, *value))
+        // A repeated key is damaged data. The scratch value is of exactly the entry's value type.
+        if (!Fits(c->Key(), *key) || (value != &valueScratch && !Fits(c->Value(), *value)) ||
+            !c->TryAddValues(dictionary, *key, *value))
             return false;
     }
     return true;
