@@ -756,16 +756,45 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     // (the entry copies them); the others into a box of their own.
     Sys::Box keyScratch = ScratchFor(keyCode, keyType);
     Sys::Box valueScratch = ScratchFor(valueCode, valueType);
+    if (keyScratch && valueScratch && c->Key().storage == Sys::FieldStorage::Value &&
+        c->Value().storage == Sys::FieldStorage::Value) {
+        // Both scratch values are of exactly the entry's types, in their storage form: the entry
+        // is made from them directly.
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (!ReadScalarInto(keyCode, keyScratch.Data(), useFullPrecision) ||
+                !ReadScalarInto(valueCode, valueScratch.Data(), useFullPrecision) ||
+                !c->TryAdd(dictionary, keyScratch.Data(), valueScratch.Data()))
+                return false;
+        }
+        return true;
+    }
+    // An asset key is its GUID alone, read one level deeper than the dictionary, as a general
+    // value would be; that depth is the same for every key, so it is checked once.
+    const TypeInfoCode keyKind = KindOf(keyCode);
+    const bool assetKeys = keyKind == TypeInfoCode::Resource || keyKind == TypeInfoCode::ResourceSuccessor;
+    bool keysTooDeep = false;
+    if (assetKeys) {
+        const Nesting nesting(*this);
+        keysTooDeep = nesting.TooDeep();
+    }
     const auto readPart = [&](TypeInfoCode code, const Sys::TypeInfo* type, Sys::Box& scratch,
                               Sys::Box& own) -> const Sys::Box* {
         if (scratch)
             return ReadScalarInto(code, scratch.Data(), useFullPrecision) ? &scratch : nullptr;
         return ReadBoxed(code, own, type, useFullPrecision) ? &own : nullptr;
     };
+    // The asset key's box is made where it is kept.
+    const auto readAsset = [&](bool& read) -> Sys::Box {
+        std::shared_ptr<Resource> asset;
+        read = !keysTooDeep && Read(asset, *keyType);
+        return read ? Detail::BoxOf(asset) : Sys::Box();
+    };
     for (std::int32_t i = 0; i < count; ++i) {
-        Sys::Box ownKey, ownValue;
-        const Sys::Box* key = readPart(keyCode, keyType, keyScratch, ownKey);
-        if (!key)
+        bool keyRead = true;
+        Sys::Box ownKey = assetKeys ? readAsset(keyRead) : Sys::Box();
+        Sys::Box ownValue;
+        const Sys::Box* key = assetKeys ? &ownKey : readPart(keyCode, keyType, keyScratch, ownKey);
+        if (!keyRead || !key)
             return false;
         const Sys::Box* value = readPart(valueCode, valueType, valueScratch, ownValue);
         if (!value)
@@ -774,8 +803,9 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
             Core::Log::Error("Skipped dict item (path=" + dictionaryType.Name() + ")");
             continue;
         }
-        // A repeated key is damaged data.
-        if (!Fits(c->Key(), *key) || !Fits(c->Value(), *value) || !c->TryAddValues(dictionary, *key, *value))
+        // A repeated key is damaged data. The scratch value is of exactly the entry's value type.
+        if (!Fits(c->Key(), *key) || (value != &valueScratch && !Fits(c->Value(), *value)) ||
+            !c->TryAddValues(dictionary, *key, *value))
             return false;
     }
     return true;

@@ -325,6 +325,62 @@ TEST(BinaryDictionaries, KeyAndValueDescriptorsThenEntries)
     EXPECT_FALSE(ReadInto(f, B({{2, 0, 0, 0}, {0x09}, {0x12}, {1, 0, 0, 0}, {0, 0}, {1, 0, 0, 0}, {0, 0}}), twice));
 }
 
+// Asset keys resolve through the reader's assets: an unknown GUID drops its entry with both logs,
+// and two keys naming one asset are a repeated key; so is a repeated number key.
+TEST(BinaryDictionaries, AssetAndNumberKeysResolveAndRefuseRepeats)
+{
+    auto& log = TestSupport::LogCapture::Instance();
+    Fixture f;
+    auto first = f.Asset(Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff"));
+    auto second = f.Asset(Sys::Guid::Parse("10112233-4455-6677-8899-aabbccddeeff"));
+    auto unknown = Sys::MakeShared<Card>();
+    unknown->SetGuid(Sys::Guid::Parse("99999999-4455-6677-8899-aabbccddeeff"));
+    auto sameAsFirst = Sys::MakeShared<Card>();
+    sameAsFirst->SetGuid(first->Guid());
+    using Uses = Sys::Dictionary<std::shared_ptr<Card>, std::int32_t>;
+    auto write = [&](const auto& map) {
+        Serializer w = f.Writer();
+        w.WriteDictionary(&map, TypeOf<std::decay_t<decltype(map)>>(), true);
+        return Written(w);
+    };
+
+    Uses uses;
+    uses.Add(second, 3);
+    uses.Add(unknown, 5);
+    uses.Add(first, -1);
+    log.Clear();
+    Uses back;
+    ASSERT_TRUE(ReadInto(f, write(uses), back));
+    ASSERT_EQ(back.Count(), 2);
+    EXPECT_EQ(back.Keys().ToVector(), (std::vector<std::shared_ptr<Card>>{second, first}));
+    EXPECT_EQ(back[second], 3);
+    EXPECT_EQ(back[first], -1);
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].content, "Resource not found (guid='99999999-4455-6677-8899-aabbccddeeff')");
+    EXPECT_EQ(lines[1].content, "Skipped dict item (path=Dictionary`2)");
+
+    Uses twice;
+    twice.Add(first, 1);
+    twice.Add(sameAsFirst, 2);
+    Uses twiceBack;
+    EXPECT_FALSE(ReadInto(f, write(twice), twiceBack));
+
+    // The same entry written twice over, by hand: the count says two.
+    Sys::Dictionary<EColor, std::int32_t> one;
+    one.Add(EColor::Red, 4);
+    Bytes repeated = write(one);
+    repeated[0] = 2;
+    const Bytes entry(repeated.end() - 8, repeated.end()); // the key and value, 4 bytes each
+    repeated.insert(repeated.end(), entry.begin(), entry.end());
+    Sys::Dictionary<EColor, std::int32_t> repeatedBack;
+    EXPECT_FALSE(ReadInto(f, repeated, repeatedBack));
+    repeated[0] = 1;
+    repeated.resize(repeated.size() - 8);
+    ASSERT_TRUE(ReadInto(f, repeated, repeatedBack));
+    EXPECT_EQ(repeatedBack[EColor::Red], 4);
+}
+
 TEST(BinarySets, ScalarElementsOnly)
 {
     Fixture f;
