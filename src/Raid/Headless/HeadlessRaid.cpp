@@ -446,13 +446,7 @@ private:
             _changes.Clear();
     }
 
-    // Read at every step: the cast's answer is remembered; Root() reports a root of another type.
-    std::shared_ptr<Root> root() const
-    {
-        if (auto root = Sys::CachedPointerCast<Root>(_world->RootObj()))
-            return root;
-        return _world->Root();
-    }
+    std::shared_ptr<Root> root() const { return _world->Root(); }
 
     bool InActiveBattle() const
     {

@@ -17,6 +17,7 @@
 
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Platform/Tidewell/World/WorldRootObject.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 
 namespace Tidewell {
 
@@ -138,11 +139,12 @@ public:
     }
 
     // The root as a T; null without a root; Sys::InvalidCastException when it is of another type.
+    // Callers read it at every step, so the cast's answer is remembered per root type.
     std::shared_ptr<T> Root() const
     {
         if (!root_)
             return nullptr;
-        std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(root_);
+        std::shared_ptr<T> typed = Sys::CachedPointerCast<T>(root_);
         if (!typed)
             ThrowRootCast();
         return typed;
