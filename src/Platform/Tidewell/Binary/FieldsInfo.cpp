@@ -1,5 +1,6 @@
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -10,6 +11,7 @@
 #include "Platform/Tidewell/Binary/SerializationUtils.h"
 #include "Platform/Tidewell/Binary/Serializer.h"
 #include "Platform/Tidewell/World/WorldObject.h"
+#include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Text.h"
@@ -394,7 +396,154 @@ FieldFuncs FieldKindOf(const Sys::TypeInfo& type, const FieldsInfo::EnqueueTypeF
     return {};
 }
 
+// ---- the write plan ----
+// Writing an object walks its table for every snapshot and every dirty check. The plan resolves,
+// once per type, what each field's generic writer works out on every call: where the field lies
+// inside an instance (the cast to its declaring level and the member's place within it, both fixed
+// for an instance of exactly the table's type) and which of the writer's own functions its kind
+// ends in. Fields of a kind the plan does not know keep their entry's WriteTo.
+
+enum class StepKind : std::uint8_t {
+    Generic,
+    Bool,
+    Byte,
+    Int16,
+    UInt16,
+    Int32,
+    UInt32,
+    Int64,
+    UInt64,
+    Double,
+    Single,
+    Half,
+    String,
+    Record,
+    List,
+    Dictionary,
+    Array,
+    WorldObjectReference,
+    SharedWorldObject,
+    ResourceReference,
+};
+
+struct WriteStep {
+    StepKind Kind = StepKind::Generic;
+    bool UseFullPrecision = false;
+    // From the instance to the field's declaring object (Generic) or to the field's storage.
+    std::uintptr_t Offset = 0;
+    const FieldMetaInfo* Meta = nullptr;
+    // The declared type, for records and containers; the storage's operations, for references.
+    const Sys::TypeInfo* Type = nullptr;
+    const Sys::StorageOps* Ops = nullptr;
+};
+
+StepKind ScalarStepOf(WriteFieldToFunc write, bool useFullPrecision)
+{
+    struct Known {
+        WriteFieldToFunc Write;
+        StepKind Kind;
+    };
+    static const Known known[] = {
+        {&WriteScalar<bool, Serializer>, StepKind::Bool},
+        {&WriteScalar<std::uint8_t, Serializer>, StepKind::Byte},
+        {&WriteScalar<std::int16_t, Serializer>, StepKind::Int16},
+        {&WriteScalar<std::uint16_t, Serializer>, StepKind::UInt16},
+        {&WriteScalar<std::int32_t, Serializer>, StepKind::Int32},
+        {&WriteScalar<std::uint32_t, Serializer>, StepKind::UInt32},
+        {&WriteScalar<std::int64_t, Serializer>, StepKind::Int64},
+        {&WriteScalar<std::uint64_t, Serializer>, StepKind::UInt64},
+        {&WriteScalar<double, Serializer>, StepKind::Double},
+        {&WriteScalar<std::string, Serializer>, StepKind::String},
+        {&WriteContainerField<ContainerOp::List, Serializer>, StepKind::List},
+        {&WriteContainerField<ContainerOp::Dictionary, Serializer>, StepKind::Dictionary},
+        {&WriteContainerField<ContainerOp::Array, Serializer>, StepKind::Array},
+    };
+    if (write == &WriteFloats<float, Serializer>)
+        return useFullPrecision ? StepKind::Single : StepKind::Half;
+    for (const Known& k : known) {
+        if (k.Write == write)
+            return k.Kind;
+    }
+    return StepKind::Generic;
+}
+
+// The kind of step for an entry; references and records by their storage as well.
+StepKind StepKindOf(const FieldMetaInfo& f)
+{
+    const Sys::FieldInfo& field = *f.Field;
+    // A static field lies at one place whatever the instance: only its own writer finds it.
+    if (field.IsStatic())
+        return StepKind::Generic;
+    if (f.WriteTo == &WriteSerializableField<Serializer>)
+        return field.Storage() == Sys::FieldStorage::Value ? StepKind::Record : StepKind::Generic;
+    if (f.WriteTo == &WriteWorldObjectField<Serializer>) {
+        if (!IsReference(field))
+            return StepKind::Generic;
+        return IsSharedWorldObjectStorage(field) ? StepKind::SharedWorldObject : StepKind::WorldObjectReference;
+    }
+    if (f.WriteTo == &WriteResourceField<Serializer>)
+        return IsReference(field) ? StepKind::ResourceReference : StepKind::Generic;
+    return ScalarStepOf(f.WriteTo, f.UseFullPrecision);
+}
+
+template <class T>
+T Load(std::uintptr_t at) noexcept
+{
+    T value;
+    std::memcpy(&value, reinterpret_cast<const void*>(at), sizeof(T));
+    return value;
+}
+
+template <class T>
+const T& StorageAt(std::uintptr_t at) noexcept
+{
+    return *reinterpret_cast<const T*>(at);
+}
+
+void WriteStepTo(const WriteStep& step, std::uintptr_t instance, Serializer& w)
+{
+    const std::uintptr_t at = instance + step.Offset;
+    switch (step.Kind) {
+    case StepKind::Generic: step.Meta->WriteTo(*step.Meta, reinterpret_cast<const void*>(at), w); return;
+    case StepKind::Bool: w.Write(Load<bool>(at)); return;
+    case StepKind::Byte: w.Write(Load<std::uint8_t>(at)); return;
+    case StepKind::Int16: w.Write(Load<std::int16_t>(at)); return;
+    case StepKind::UInt16: w.Write(Load<std::uint16_t>(at)); return;
+    case StepKind::Int32: w.Write(Load<std::int32_t>(at)); return;
+    case StepKind::UInt32: w.Write(Load<std::uint32_t>(at)); return;
+    case StepKind::Int64: w.Write(Load<std::int64_t>(at)); return;
+    case StepKind::UInt64: w.Write(Load<std::uint64_t>(at)); return;
+    case StepKind::Double: w.Write(Load<double>(at)); return;
+    case StepKind::Single: w.WriteAsSingle(Load<float>(at)); return;
+    case StepKind::Half: w.WriteAsHalf(Load<float>(at)); return;
+    case StepKind::String: w.Write(std::string_view(StorageAt<std::string>(at))); return;
+    case StepKind::Record:
+        w.WriteSerializable(step.Type, reinterpret_cast<const void*>(at), step.UseFullPrecision);
+        return;
+    case StepKind::List: w.WriteList(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision); return;
+    case StepKind::Dictionary:
+        w.WriteDictionary(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision);
+        return;
+    case StepKind::Array: w.WriteArray(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision); return;
+    case StepKind::SharedWorldObject: w.Write(StorageAt<std::shared_ptr<WorldObject>>(at).get()); return;
+    case StepKind::WorldObjectReference: {
+        std::shared_ptr<Sys::Object> keep;
+        w.Write(Detail::WorldObjectIn(*step.Ops, reinterpret_cast<const void*>(at), keep));
+        return;
+    }
+    case StepKind::ResourceReference: {
+        std::shared_ptr<Sys::Object> keep;
+        w.Write(Detail::ResourceIn(*step.Ops, reinterpret_cast<const void*>(at), keep));
+        return;
+    }
+    }
+}
+
 } // namespace
+
+struct FieldsInfo::WritePlan {
+    std::vector<WriteStep> Steps;
+};
 
 FieldsInfo::FieldsInfo(std::uint32_t crc, const Sys::TypeInfo& type, std::span<const Sys::FieldInfo* const> fields,
                        const SerializerFuncs& funcs, const EnqueueTypeFunc& enqueue)
@@ -425,6 +574,47 @@ FieldsInfo::FieldsInfo(std::uint32_t crc, const Sys::TypeInfo& type, std::span<c
         entry.Move = kind.move;
         entry.TrivialSize = kind.trivialSize;
         _fields.push_back(entry);
+    }
+}
+
+FieldsInfo::~FieldsInfo() { delete _writePlan.load(std::memory_order_acquire); }
+
+const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) const
+{
+    auto made = std::make_unique<WritePlan>();
+    made->Steps.reserve(_fields.size());
+    const auto base = reinterpret_cast<std::uintptr_t>(instance);
+    for (const FieldMetaInfo& field : _fields) {
+        const void* owner = &field.Field->DeclaringType() == _type ? instance : OwnerOf(instance, field);
+        SYS_ASSERT(owner, "a field table's instance is an instance of its type");
+        WriteStep step;
+        step.Kind = StepKindOf(field);
+        step.UseFullPrecision = field.UseFullPrecision;
+        step.Meta = &field;
+        step.Offset = (step.Kind == StepKind::Generic ? reinterpret_cast<std::uintptr_t>(owner)
+                                                       : reinterpret_cast<std::uintptr_t>(field.Field->Address(owner))) -
+                      base;
+        step.Type = &field.Field->FieldType();
+        step.Ops = &field.Field->Ops();
+        made->Steps.push_back(step);
+    }
+    // Two threads may make the plan at once: both are alike, the first one stored stays.
+    const WritePlan* expected = nullptr;
+    if (_writePlan.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel, std::memory_order_acquire))
+        return *made.release();
+    return *expected;
+}
+
+void FieldsInfo::WriteFields(const void* instance, Serializer& writer, std::int32_t* fieldEnds) const
+{
+    SYS_ASSERT(instance, "a field table writes an instance");
+    const WritePlan& plan = WritePlanOf(instance);
+    const auto base = reinterpret_cast<std::uintptr_t>(instance);
+    for (const WriteStep& step : plan.Steps) {
+        writer.Field = step.Meta->Field;
+        WriteStepTo(step, base, writer);
+        if (fieldEnds)
+            *fieldEnds++ = writer.Position();
     }
 }
 

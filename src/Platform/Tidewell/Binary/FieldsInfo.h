@@ -4,6 +4,7 @@
 // replication channel. Tables are built once per type by the type registry and hold direct
 // functions, so serializing an object is one pass over an array of entries.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -72,6 +73,7 @@ public:
                const SerializerFuncs& funcs, const EnqueueTypeFunc& enqueue);
     FieldsInfo(const FieldsInfo&) = delete;
     FieldsInfo& operator=(const FieldsInfo&) = delete;
+    ~FieldsInfo();
 
     std::span<const FieldMetaInfo> Fields() const noexcept { return _fields; }
     std::int32_t FieldsCount() const noexcept { return static_cast<std::int32_t>(_fields.size()); }
@@ -84,6 +86,12 @@ public:
     const void* OwnerOf(const void* instance, const FieldMetaInfo& field) const;
     void* OwnerOf(void* instance, const FieldMetaInfo& field) const;
 
+    // Writes every field of `instance` (an instance of exactly Type()) in table order through the
+    // binary writer, setting the writer's Field before each: the bytes of the entries' WriteTo
+    // functions called one by one. With `fieldEnds` (room for FieldsCount() values), the writer's
+    // position after each field is stored there.
+    void WriteFields(const void* instance, Serializer& writer, std::int32_t* fieldEnds = nullptr) const;
+
     // One line per error, each ended by a newline: with a field "{type}: {field type} {field}
     // {reason}", without "{type}: {reason}" (full type names). Empty for none.
     static std::string GetErrorsText(const std::vector<TypeError>* errors);
@@ -91,10 +99,21 @@ public:
     static void FetchErrors(std::span<const FieldsInfo* const> tables, std::vector<TypeError>& list);
 
 private:
+    struct WritePlan;
+    const WritePlan& WritePlanOf(const void* instance) const
+    {
+        const WritePlan* plan = _writePlan.load(std::memory_order_acquire);
+        return plan ? *plan : MakeWritePlan(instance);
+    }
+    const WritePlan& MakeWritePlan(const void* instance) const;
+
     std::vector<FieldMetaInfo> _fields;
     std::vector<TypeError> _errors;
     std::uint32_t _crc;
     const Sys::TypeInfo* _type;
+    // Made at the first write (it needs an instance to measure) and shared by every thread that
+    // writes the type.
+    mutable std::atomic<const WritePlan*> _writePlan{nullptr};
 };
 
 } // namespace Tidewell::Binary

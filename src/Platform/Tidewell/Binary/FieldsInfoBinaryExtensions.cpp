@@ -1,5 +1,6 @@
 #include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
 
+#include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/ISerializer.h"
 #include "Platform/Tidewell/Binary/Serializer.h"
@@ -37,26 +38,20 @@ private:
 
 void* InstanceOf(const FieldsInfo& info, const Sys::Object& object)
 {
-    SYS_ASSERT(&object.GetType() == &info.Type(), "an object is written with the table of its exact type");
+    SYS_ASSERT(Detail::IsExactInstance(object, info.Type()), "an object is written with the table of its exact type");
     return info.Type().FromObject(const_cast<Sys::Object*>(&object));
 }
 
-// Every field in table order through the table's write function for the writer's kind.
-template <class W, class Func>
-void WriteFields(const FieldsInfo& info, const void* instance, W& writer, Func FieldMetaInfo::*write)
-{
-    Owners<const void*> owners(info, instance);
-    for (const FieldMetaInfo& field : info.Fields()) {
-        writer.Field = field.Field;
-        (field.*write)(field, owners.Of(field), writer);
-    }
-}
 
 } // namespace
 
 void Serialize(const FieldsInfo& info, const void* instance, ISerializer& writer)
 {
-    WriteFields(info, instance, writer, &FieldMetaInfo::Write);
+    Owners<const void*> owners(info, instance);
+    for (const FieldMetaInfo& field : info.Fields()) {
+        writer.Field = field.Field;
+        field.Write(field, owners.Of(field), writer);
+    }
 }
 
 void Serialize(const FieldsInfo& info, const Sys::Object& instance, ISerializer& writer)
@@ -66,7 +61,7 @@ void Serialize(const FieldsInfo& info, const Sys::Object& instance, ISerializer&
 
 void Serialize(const FieldsInfo& info, const void* instance, Serializer& writer)
 {
-    WriteFields(info, instance, writer, &FieldMetaInfo::WriteTo);
+    info.WriteFields(instance, writer);
 }
 
 void Serialize(const FieldsInfo& info, const Sys::Object& instance, Serializer& writer)

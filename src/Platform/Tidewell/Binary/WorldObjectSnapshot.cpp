@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/Serializer.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
@@ -104,7 +105,7 @@ void WorldObjectSnapshot::Serialize(std::uint32_t step, const WorldObject& obj, 
 {
     SYS_ASSERT(_info != nullptr, "a snapshot is bound before it is taken");
     const FieldsInfo& info = *_info;
-    SYS_ASSERT(&obj.GetType() == &info.Type(), "an object is written with the table of its exact type");
+    SYS_ASSERT(Detail::IsExactInstance(obj, info.Type()), "an object is written with the table of its exact type");
     const void* instance = info.Type().FromObject(const_cast<WorldObject*>(&obj));
     std::vector<std::int32_t>& offsets = _offsets[static_cast<std::size_t>(_selector)];
     // The offsets are overwritten from here on; should the write fail half-way, the slot's old
@@ -112,20 +113,7 @@ void WorldObjectSnapshot::Serialize(std::uint32_t step, const WorldObject& obj, 
     _hasOffsets[static_cast<std::size_t>(_selector)] = false;
 
     writer.Reset();
-    // An object's fields are declared on several levels of its class; the cast to a level is made
-    // once per run of fields of that level.
-    const Sys::TypeInfo* level = nullptr;
-    const void* owner = nullptr;
-    std::size_t i = 0;
-    for (const FieldMetaInfo& field : info.Fields()) {
-        if (&field.Field->DeclaringType() != level) {
-            level = &field.Field->DeclaringType();
-            owner = level == &info.Type() ? instance : info.OwnerOf(instance, field);
-        }
-        writer.Field = field.Field;
-        field.WriteTo(field, owner, writer);
-        offsets[i++] = writer.Position();
-    }
+    info.WriteFields(instance, writer, offsets.data());
     writer.Field = nullptr;
     Store(step, writer.Data(), 0, writer.Position(), true);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <utility>
@@ -261,4 +262,80 @@ TEST(BinaryFieldTables, RememberedCastsAgreeWithTheTypesOwnWalk)
     std::thread other(check);
     other.join();
     EXPECT_EQ(CastExact(TypeOf<Hero>(), static_cast<void*>(nullptr), TypeOf<Unit>()), nullptr);
+}
+
+// The binary writer walks a table through a plan measured on the first instance it writes; every
+// instance after it (objects elsewhere in memory, references absent, expired or to destroyed
+// objects, containers empty or filled) gets the bytes of the entries' generic writers.
+TEST(BinaryFieldTables, PlannedWritesMatchTheGenericWriters)
+{
+    UnitFixture f;
+    f.registry->RegisterComplexType(TypeOf<Holder>());
+    const auto generic = [&](const Sys::Object& object) {
+        Serializer w = f.Writer();
+        Fields::Serialize(f.Table(object.GetType()), object, static_cast<Tidewell::Binary::ISerializer&>(w));
+        return Written(w);
+    };
+
+    auto leader = f.MakeUnit();
+    auto gone = f.MakeUnit();
+    auto destroyed = f.Object<Unit>(30);
+    destroyed->Destroy();
+
+    auto full = f.Object<Hero>(9);
+    full->_hp = -7;
+    full->_speed = 3.25f;
+    full->_exact = -0.125f;
+    full->_name = "hero";
+    full->_color = EColor::Green;
+    full->_marks = {1, 2, 3};
+    full->_target = destroyed;
+    full->_gold = Platform::Logic::PInt(12);
+    full->_spot = Point{4, 8.5f};
+    full->_note = Sys::MakeShared<Note>();
+    full->_note->Text = "n";
+    full->_card = f.card;
+    full->_tags.Add(1, "one");
+    full->_level = 3;
+    full->_leader = leader;
+    auto expired = f.Object<Hero>(10);
+    expired->_leader = gone;
+    gone.reset();
+    auto blank = f.Object<Hero>(12);
+
+    auto bag = f.Object<Bag>(11);
+    bag->_colors = {EColor::Blue};
+    bag->_weights = {0.5f, -2.0f};
+    bag->_labels = {"", "ab"};
+    bag->_anything = {Sys::Box::From(std::int32_t{1}), Sys::Box::From(Point{2, 0.5f}), Sys::Box()};
+    bag->_units = {leader, nullptr, destroyed};
+    bag->_points = {Point{1, 1.0f}};
+    bag->_nested = {{1, 2}, {}};
+    bag->_flags = {true, false};
+    bag->_unitArray = Sys::Array<std::shared_ptr<Unit>>{leader, nullptr};
+    bag->_golds = Sys::Array<Platform::Logic::PInt>{Platform::Logic::PInt(-3)};
+    bag->_rows = Sys::Array<std::vector<std::int32_t>>{std::vector<std::int32_t>{}};
+    bag->_ids.Add(5);
+    bag->_names.Add("a");
+    bag->_scores.Add(leader, 3);
+    bag->_path = {Sys::Vector3(0.1f, 0.2f, 0.3f)};
+    auto emptyBag = f.Object<Bag>(13);
+
+    auto holder = f.Object<Holder>(14);
+    holder->_thing = f.Object<ThingUnit>(15);
+    auto emptyHolder = f.Object<Holder>(16);
+
+    const std::vector<std::shared_ptr<Tidewell::WorldObject>> objects = {full, expired, blank, leader, destroyed,
+                                                                        bag, emptyBag, holder, emptyHolder};
+    for (const auto& object : objects) {
+        const Bytes expected = generic(*object);
+        EXPECT_EQ(f.Full(*object), expected) << object->GetType().Name() << " " << object->Id();
+        // The diff's field boundaries come from the same walk.
+        Serializer w = f.Writer();
+        std::vector<std::int32_t> ends(static_cast<std::size_t>(f.Table(object->GetType()).FieldsCount()));
+        f.Table(object->GetType()).WriteFields(object->GetType().FromObject(object.get()), w, ends.data());
+        EXPECT_EQ(Written(w), expected);
+        EXPECT_TRUE(std::is_sorted(ends.begin(), ends.end()));
+        EXPECT_EQ(ends.empty() ? 0 : ends.back(), static_cast<std::int32_t>(expected.size()));
+    }
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 
 #include "Platform/Logic/IProtected.h"
 #include "Platform/Logic/PFloat.h"
@@ -33,6 +34,13 @@ const Sys::TypeInfo& PLongType() { return Sys::TypeOf<PLong>(); }
 bool IsWorldObjectType(const Sys::TypeInfo& type) { return type.IsAssignableTo(WorldObjectType()); }
 
 bool IsResourceType(const Sys::TypeInfo& type) { return type.IsAssignableTo(ResourceType()); }
+
+bool IsExactInstance(const Sys::Object& object, const Sys::TypeInfo& type)
+{
+    if (const std::type_info* cpp = type.CppType())
+        return typeid(object) == *cpp;
+    return &object.GetType() == &type;
+}
 
 ProtectedKind ProtectedKindOf(const Sys::TypeInfo& type) noexcept
 {

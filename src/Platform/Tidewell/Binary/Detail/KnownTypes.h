@@ -24,6 +24,9 @@ const Sys::TypeInfo& PFloatType();
 const Sys::TypeInfo& PLongType();
 
 bool IsWorldObjectType(const Sys::TypeInfo& type);
+// Whether `object` is an instance of exactly `type` (what `&object.GetType() == &type` answers),
+// from the C++ type alone where the registration names it: every write of an object checks this.
+bool IsExactInstance(const Sys::Object& object, const Sys::TypeInfo& type);
 // `Resource` itself or a type derived from it.
 bool IsResourceType(const Sys::TypeInfo& type);
 
