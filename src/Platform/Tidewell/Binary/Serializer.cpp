@@ -10,7 +10,6 @@
 
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
-#include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
 #include "Platform/Tidewell/Binary/HalfFloat.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/Binary/SerializationUtils.h"
@@ -280,6 +279,7 @@ Serializer::ElementTypeEntry Serializer::ElementTypeMiss(const Sys::TypeInfo* ty
         entry.Form = ReferenceForm::WorldObject;
     else if (KindOf(entry.Code) == TypeInfoCode::Resource || KindOf(entry.Code) == TypeInfoCode::ResourceSuccessor)
         entry.Form = ReferenceForm::Resource;
+    entry.Scalar = IsScalarKind(KindOf(entry.Code)) && ScalarKindOf(*type, entry.Code) == KindOf(entry.Code);
     EncodeDescriptor(entry);
     slot = {type, entry};
     _elementTypes.emplace(type, entry);
@@ -348,7 +348,7 @@ void Serializer::WriteSerializable(const Sys::TypeInfo* type, const void* value,
     WriteDescriptor(own);
     const Nesting nesting(_depth, 2);
     WritePresence(*info);
-    FieldsInfoBinaryExtensions::Serialize(*info, value, *this);
+    info->WriteFields(value, *this);
 }
 
 void Serializer::WritePresence(const FieldsInfo& info)
@@ -441,7 +441,7 @@ void Serializer::WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const 
             throw Sys::Exception("Get fields for serializable type returns null. Is type registered? (type=" +
                                 type->FullName() + ")");
         WritePresence(*info);
-        FieldsInfoBinaryExtensions::Serialize(*info, value, *this);
+        info->WriteFields(value, *this);
         return;
     }
     case TypeInfoCode::Resource:
@@ -513,7 +513,11 @@ void Serializer::WriteHeld(const ElementTypeEntry& element, const Sys::StorageOp
                            bool useFullPrecision)
 {
     if (ops.storage == Sys::FieldStorage::Value) {
-        WriteValue(element.Code, &ops.type(), storage, useFullPrecision, true);
+        // What WriteValue ends in for a scalar (short of the nesting limit, where it fails).
+        if (element.Scalar && _depth < MaxNestingDepth)
+            WriteScalarValue(element.Code, storage, useFullPrecision);
+        else
+            WriteValue(element.Code, &ops.type(), storage, useFullPrecision, true);
         return;
     }
     Detail::HeldValue value;
@@ -560,7 +564,7 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
         std::shared_ptr<Sys::Object> keep;
         c.ForEach(container, [&](const void* e) {
             Sys::Object* object = ops.peek(e, keep);
-            if (object && &object->GetType() == &declared)
+            if (object && Detail::IsExactInstance(*object, declared))
                 WriteSerializableElement(*info, declared.FromObject(object));
             else
                 WriteHeld(element, ops, e, useFullPrecision);
@@ -574,7 +578,7 @@ void Serializer::WriteSerializableElement(const FieldsInfo& info, const void* va
 {
     const Nesting nesting(_depth, 1);
     WritePresence(info);
-    FieldsInfoBinaryExtensions::Serialize(info, value, *this);
+    info.WriteFields(value, *this);
 }
 
 // Scalar elements are written straight from their storage, one typed loop per container.

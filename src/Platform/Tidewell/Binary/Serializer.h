@@ -150,6 +150,9 @@ private:
         TypeInfoCode Code = TypeInfoCode::Empty;
         std::uint32_t Crc = 0;
         ReferenceForm Form = ReferenceForm::None;
+        // A value stored as the type itself is a scalar of the code's kind (an enumeration as its
+        // underlying integer): its form is the scalar's bytes, with nothing to look up.
+        bool Scalar = false;
         // The descriptor's bytes: the code and, when it carries one, the type id.
         std::uint8_t DescriptorSize = 0;
         std::array<std::uint8_t, 5> Descriptor{};

@@ -325,6 +325,48 @@ TEST(BinaryDictionaries, KeyAndValueDescriptorsThenEntries)
     EXPECT_FALSE(ReadInto(f, B({{2, 0, 0, 0}, {0x09}, {0x12}, {1, 0, 0, 0}, {0, 0}, {1, 0, 0, 0}, {0, 0}}), twice));
 }
 
+// Scalar keys and values are written straight from their storage: the bytes of each one written
+// as a value of its declared type, in both precisions, enumerations of either width included.
+TEST(BinaryDictionaries, ScalarEntriesAreTheirValuesWrittenOneByOne)
+{
+    Fixture f;
+    const auto check = [&](const auto& map) {
+        using M = std::decay_t<decltype(map)>;
+        const Sys::TypeInfo& type = TypeOf<M>();
+        const Sys::ContainerInfo& c = *type.Container();
+        for (const bool precision : {true, false}) {
+            Serializer w = f.Writer();
+            w.WriteDictionary(&map, type, precision);
+            Serializer one = f.Writer();
+            one.Write(c.Count(&map));
+            const TypeInfoCode key = one.WriteElementType(&c.KeyType());
+            const TypeInfoCode value = one.WriteElementType(&c.ValueType());
+            c.ForEachEntry(&map, [&](const void* k, const void* v) {
+                one.WriteBoxed(key, &c.KeyType(), k, precision);
+                one.WriteBoxed(value, &c.ValueType(), v, precision);
+            });
+            EXPECT_EQ(Written(w), Written(one)) << type.FullName() << " " << precision;
+        }
+    };
+    Sys::Dictionary<EColor, ESmall> colors;
+    colors.Add(EColor::Blue, ESmall::Big);
+    colors.Add(EColor::Red, ESmall::Zero);
+    check(colors);
+    Sys::Dictionary<std::int64_t, double> wide;
+    wide.Add(-5, 0.25);
+    wide.Add(std::int64_t{1} << 40, -1e300);
+    check(wide);
+    Sys::Dictionary<std::string, bool> flags;
+    flags.Add("", true);
+    flags.Add("x", false);
+    check(flags);
+    Sys::Dictionary<std::uint16_t, float> halves;
+    halves.Add(65535, 1.5f);
+    halves.Add(0, -0.1f);
+    check(halves);
+    check(Sys::Dictionary<std::int32_t, std::uint32_t>{});
+}
+
 // Asset keys resolve through the reader's assets: an unknown GUID drops its entry with both logs,
 // and two keys naming one asset are a repeated key; so is a repeated number key.
 TEST(BinaryDictionaries, AssetAndNumberKeysResolveAndRefuseRepeats)
