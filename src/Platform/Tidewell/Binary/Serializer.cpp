@@ -650,7 +650,7 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
 
 void Serializer::WriteList(const void* list, const Sys::TypeInfo& listType, bool useFullPrecision)
 {
-    const ContainerSlot& slot = ContainerSlotOf(listType, Sys::ContainerKind::List);
+    const ContainerSlot slot = ContainerSlotOf(listType, Sys::ContainerKind::List);
     const Sys::ContainerInfo& c = *slot.Container;
     const std::int32_t count = c.Count(list);
     Write(count);
@@ -665,7 +665,7 @@ void Serializer::WriteList(const void* list, const Sys::TypeInfo& listType, bool
 
 void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)
 {
-    const ContainerSlot& slot = ContainerSlotOf(arrayType, Sys::ContainerKind::Array);
+    const ContainerSlot slot = ContainerSlotOf(arrayType, Sys::ContainerKind::Array);
     const Sys::ContainerInfo& c = *slot.Container;
     const ElementTypeEntry& element = slot.Element;
     const Sys::TypeInfo& type = c.ElementType();
@@ -682,7 +682,7 @@ void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, b
 
 void Serializer::WriteDictionary(const void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision)
 {
-    const ContainerSlot& slot = ContainerSlotOf(dictionaryType, Sys::ContainerKind::Dictionary);
+    const ContainerSlot slot = ContainerSlotOf(dictionaryType, Sys::ContainerKind::Dictionary);
     const Sys::ContainerInfo& c = *slot.Container;
     Write(c.Count(dictionary));
     const ElementTypeEntry& keyElement = slot.Element;

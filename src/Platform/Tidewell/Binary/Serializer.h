@@ -242,7 +242,9 @@ private:
         ElementTypeEntry Value{};
         VectorElementsFunc Elements = nullptr;
     };
-    // Sys::InvalidCastException (as ContainerOf) when the type is no container of that kind.
+    // Sys::InvalidCastException (as ContainerOf) when the type is no container of that kind. The
+    // slot is the table's: a container's write copies it, since the writes of its elements (inner
+    // containers) may put another type in its place.
     const ContainerSlot& ContainerSlotOf(const Sys::TypeInfo& type, Sys::ContainerKind kind);
     const ContainerSlot& ContainerMiss(const Sys::TypeInfo& type, Sys::ContainerKind kind);
     template <class T>

@@ -129,6 +129,58 @@ TEST(BinaryLists, OneWriterWritesEachContainerTypeAlikeEveryTime)
     EXPECT_THROW(w.WriteDictionary(&ints, TypeOf<std::vector<std::int32_t>>(), true), Sys::InvalidCastException);
 }
 
+// Containers of containers: the inner container's type, written between two elements of the
+// outer one, may take the place the writer remembers the outer type in; the outer elements after
+// it are still written in the outer element's form. Every write equals a fresh writer's.
+TEST(BinaryLists, NestedContainersKeepTheirOwnElementForm)
+{
+    Fixture f;
+    const std::vector<std::vector<std::int32_t>> rows{{1, 2}, {}, {3}};
+    const std::vector<std::vector<EColor>> colorRows{{EColor::Blue}, {EColor::Red, EColor::Green}};
+    const std::vector<std::vector<std::string>> labelRows{{"a"}, {"b", ""}};
+    const Sys::Array<std::vector<std::int32_t>> arrayRows{std::vector<std::int32_t>{7}, std::vector<std::int32_t>{8, 9}};
+    Sys::Dictionary<std::string, std::vector<Sys::Array<double>>> curves;
+    curves.Add("x", {Sys::Array<double>{0.5}, Sys::Array<double>{}});
+    curves.Add("y", {Sys::Array<double>{1.5, 2.5}});
+    Sys::Dictionary<std::int32_t, std::vector<float>> weights;
+    weights.Add(1, {1.0f});
+    weights.Add(2, {2.0f, 3.0f});
+    std::vector<Bytes> alone;
+    Serializer w = f.Writer();
+    const auto each = [&](auto&& write) {
+        write(rows);
+        write(colorRows);
+        write(labelRows);
+        write(arrayRows);
+        write(curves);
+        write(weights);
+    };
+    const auto into = [](Serializer& writer, const auto& value) {
+        using C = std::decay_t<decltype(value)>;
+        const Sys::TypeInfo& type = TypeOf<C>();
+        if (type.Container()->Kind() == Sys::ContainerKind::Array)
+            writer.WriteArray(&value, type, true);
+        else if (type.Container()->Kind() == Sys::ContainerKind::Dictionary)
+            writer.WriteDictionary(&value, type, true);
+        else
+            writer.WriteList(&value, type, true);
+    };
+    each([&](const auto& value) {
+        Serializer fresh = f.Writer();
+        into(fresh, value);
+        alone.push_back(Written(fresh));
+    });
+    for (int round = 0; round < 3; ++round) {
+        std::size_t i = 0;
+        each([&](const auto& value) {
+            w.Reset();
+            into(w, value);
+            EXPECT_EQ(Written(w), alone[i]) << round << " " << i;
+            ++i;
+        });
+    }
+}
+
 TEST(BinaryLists, RoundTripsAndReaderFailures)
 {
     Fixture f;
