@@ -431,6 +431,7 @@ struct WriteStep {
     bool UseFullPrecision = false;
     // From the instance to the field's declaring object (Generic) or to the field's storage.
     std::uintptr_t Offset = 0;
+    const Sys::FieldInfo* Field = nullptr;
     const FieldMetaInfo* Meta = nullptr;
     // The declared type, for records and containers; the storage's operations, for references.
     const Sys::TypeInfo* Type = nullptr;
@@ -543,6 +544,10 @@ void WriteStepTo(const WriteStep& step, std::uintptr_t instance, Serializer& w)
 
 struct FieldsInfo::WritePlan {
     std::vector<WriteStep> Steps;
+    // Where the instance lies from its root object, for a class of the root object type: fixed
+    // for an object of exactly the table's type, so that writing an object needs no cast.
+    bool FromObject = false;
+    std::uintptr_t ObjectOffset = 0;
 };
 
 FieldsInfo::FieldsInfo(std::uint32_t crc, const Sys::TypeInfo& type, std::span<const Sys::FieldInfo* const> fields,
@@ -590,6 +595,7 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
         WriteStep step;
         step.Kind = StepKindOf(field);
         step.UseFullPrecision = field.UseFullPrecision;
+        step.Field = field.Field;
         step.Meta = &field;
         step.Offset = (step.Kind == StepKind::Generic ? reinterpret_cast<std::uintptr_t>(owner)
                                                        : reinterpret_cast<std::uintptr_t>(field.Field->Address(owner))) -
@@ -597,6 +603,10 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
         step.Type = &field.Field->FieldType();
         step.Ops = &field.Field->Ops();
         made->Steps.push_back(step);
+    }
+    if (const Sys::Object* object = _type->ToObject(const_cast<void*>(instance))) {
+        made->FromObject = true;
+        made->ObjectOffset = base - reinterpret_cast<std::uintptr_t>(object);
     }
     // Two threads may make the plan at once: both are alike, the first one stored stays.
     const WritePlan* expected = nullptr;
@@ -608,14 +618,23 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
 void FieldsInfo::WriteFields(const void* instance, Serializer& writer, std::int32_t* fieldEnds) const
 {
     SYS_ASSERT(instance, "a field table writes an instance");
-    const WritePlan& plan = WritePlanOf(instance);
     const auto base = reinterpret_cast<std::uintptr_t>(instance);
-    for (const WriteStep& step : plan.Steps) {
-        writer.Field = step.Meta->Field;
+    for (const WriteStep& step : WritePlanOf(instance).Steps) {
+        writer.Field = step.Field;
         WriteStepTo(step, base, writer);
         if (fieldEnds)
             *fieldEnds++ = writer.Position();
     }
+}
+
+void FieldsInfo::WriteFields(const Sys::Object& object, Serializer& writer, std::int32_t* fieldEnds) const
+{
+    const WritePlan* plan = _writePlan.load(std::memory_order_acquire);
+    const void* instance =
+        plan && plan->FromObject
+            ? reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(&object) + plan->ObjectOffset)
+            : _type->FromObject(const_cast<Sys::Object*>(&object));
+    WriteFields(instance, writer, fieldEnds);
 }
 
 const void* FieldsInfo::OwnerOf(const void* instance, const FieldMetaInfo& field) const

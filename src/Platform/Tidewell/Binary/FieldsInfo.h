@@ -91,6 +91,8 @@ public:
     // functions called one by one. With `fieldEnds` (room for FieldsCount() values), the writer's
     // position after each field is stored there.
     void WriteFields(const void* instance, Serializer& writer, std::int32_t* fieldEnds = nullptr) const;
+    // The same for an object whose class is exactly Type().
+    void WriteFields(const Sys::Object& object, Serializer& writer, std::int32_t* fieldEnds = nullptr) const;
 
     // One line per error, each ended by a newline: with a field "{type}: {field type} {field}
     // {reason}", without "{type}: {reason}" (full type names). Empty for none.

@@ -66,7 +66,8 @@ void Serialize(const FieldsInfo& info, const void* instance, Serializer& writer)
 
 void Serialize(const FieldsInfo& info, const Sys::Object& instance, Serializer& writer)
 {
-    Serialize(info, static_cast<const void*>(InstanceOf(info, instance)), writer);
+    SYS_ASSERT(Detail::IsExactInstance(instance, info.Type()), "an object is written with the table of its exact type");
+    info.WriteFields(instance, writer);
 }
 
 bool Deserialize(const FieldsInfo& info, void* instance, IDeserializer& reader, bool isDiff)

@@ -106,14 +106,13 @@ void WorldObjectSnapshot::Serialize(std::uint32_t step, const WorldObject& obj, 
     SYS_ASSERT(_info != nullptr, "a snapshot is bound before it is taken");
     const FieldsInfo& info = *_info;
     SYS_ASSERT(Detail::IsExactInstance(obj, info.Type()), "an object is written with the table of its exact type");
-    const void* instance = info.Type().FromObject(const_cast<WorldObject*>(&obj));
     std::vector<std::int32_t>& offsets = _offsets[static_cast<std::size_t>(_selector)];
     // The offsets are overwritten from here on; should the write fail half-way, the slot's old
     // content must not be compared through them.
     _hasOffsets[static_cast<std::size_t>(_selector)] = false;
 
     writer.Reset();
-    info.WriteFields(instance, writer, offsets.data());
+    info.WriteFields(static_cast<const Sys::Object&>(obj), writer, offsets.data());
     writer.Field = nullptr;
     Store(step, writer.Data(), 0, writer.Position(), true);
 }
