@@ -144,6 +144,18 @@ void Serializer::Write(std::string_view value)
     if (value.size() > static_cast<std::size_t>(MaxStringBytes))
         throw Sys::ArgumentOutOfRangeException(
             "value", Sys::Format("Too large string (length={0} limit={1})", value.size(), MaxStringBytes));
+    const auto at = static_cast<std::size_t>(_position);
+    const std::size_t size = 2 + value.size();
+    // Most texts are short: the length and the bytes go straight into the buffer when they fit.
+    if (at <= _buffer.size() && _buffer.size() - at >= size) {
+        std::uint8_t* out = _buffer.data() + at;
+        out[0] = static_cast<std::uint8_t>(value.size() & 0xFF);
+        out[1] = static_cast<std::uint8_t>(value.size() >> 8);
+        if (!value.empty())
+            std::memcpy(out + 2, value.data(), value.size());
+        _position += static_cast<std::int32_t>(size);
+        return;
+    }
     Write(static_cast<std::uint16_t>(value.size()));
     WriteBytesRaw(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(value.data()), value.size()));
 }
@@ -684,11 +696,14 @@ void Serializer::WriteDictionary(const void* dictionary, const Sys::TypeInfo& di
 {
     const ContainerSlot slot = ContainerSlotOf(dictionaryType, Sys::ContainerKind::Dictionary);
     const Sys::ContainerInfo& c = *slot.Container;
-    Write(c.Count(dictionary));
+    const std::int32_t count = c.Count(dictionary);
+    Write(count);
     const ElementTypeEntry& keyElement = slot.Element;
     const ElementTypeEntry& valueElement = slot.Value;
     WriteDescriptor(keyElement);
     WriteDescriptor(valueElement);
+    if (count == 0)
+        return;
     const Sys::StorageOps& keyOps = c.Key();
     const Sys::StorageOps& valueOps = c.Value();
     c.ForEachEntry(dictionary, [&](const void* key, const void* value) {

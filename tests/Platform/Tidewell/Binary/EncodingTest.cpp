@@ -208,6 +208,41 @@ TEST(BinaryScalars, WriterBufferIsFixedUntilEnsured)
     EXPECT_EQ(w.Data()[2], 0x77);
 }
 
+// A text is its 16-bit length and its bytes; at the buffer's end it fails where its parts stop
+// fitting (the length may be stored, the bytes never in part).
+TEST(BinaryScalars, TextsAtTheBufferEnd)
+{
+    Fixture f;
+    const struct {
+        std::string_view text;
+        std::uint32_t capacity;
+        bool fits;
+        std::int32_t length; // after the write or the failure
+    } cases[] = {
+        {"abc", 5, true, 5}, {"abc", 4, false, 2}, {"abc", 1, false, 0},
+        {"", 2, true, 2},    {"", 1, false, 0},    {std::string_view("a\0b", 3), 6, true, 5},
+    };
+    for (const auto& c : cases) {
+        Serializer w = f.Writer(true, c.capacity);
+        if (c.fits) {
+            w.Write(c.text);
+            Bytes expected{static_cast<std::uint8_t>(c.text.size()), 0};
+            for (const char ch : c.text)
+                expected.push_back(static_cast<std::uint8_t>(ch));
+            EXPECT_EQ(Written(w), expected) << c.text << " " << c.capacity;
+        } else {
+            EXPECT_THROW(w.Write(c.text), Sys::IndexOutOfRangeException) << c.text << " " << c.capacity;
+        }
+        EXPECT_EQ(w.Length(), c.length) << c.text << " " << c.capacity;
+    }
+    // A long text's length takes both bytes.
+    Serializer w = f.Writer(true, 400);
+    w.Write(std::string(300, 'x'));
+    EXPECT_EQ(w.Length(), 302);
+    EXPECT_EQ(w.Data()[0], 300 & 0xFF);
+    EXPECT_EQ(w.Data()[1], 300 >> 8);
+}
+
 // The table-driven conversion truncates the mantissa; the nearest half is not what it gives.
 TEST(BinaryHalfFloat, TruncatesAndSaturates)
 {
