@@ -8,11 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Logic/Resources/Resource.h"
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/HalfFloat.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/Binary/SerializationUtils.h"
+#include "Platform/Tidewell/World/WorldObject.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Types/MathTypes.h"
@@ -257,7 +259,7 @@ void Serializer::Write(const SerializableByteSpan& value)
 void Serializer::Write(const WorldObject* value)
 {
     const bool named = value && (!_referenceFilter || _referenceFilter(*value));
-    Write(named ? Detail::IdOf(*value) : std::uint32_t{0});
+    Write(named ? value->Id() : std::uint32_t{0});
 }
 
 void Serializer::WriteProtected(const Sys::TypeInfo* type, const void* value, bool)
@@ -515,9 +517,9 @@ bool Serializer::WriteHeldReference(ReferenceForm form, const Sys::StorageOps& o
     if (_depth >= MaxNestingDepth)
         return false;
     if (form == ReferenceForm::WorldObject)
-        Write(Detail::WorldObjectIn(ops, storage, keep));
+        Write(static_cast<const WorldObject*>(ops.peek(storage, keep)));
     else
-        Write(Detail::ResourceIn(ops, storage, keep));
+        Write(static_cast<const Resource*>(ops.peek(storage, keep)));
     return true;
 }
 
@@ -557,8 +559,12 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
     const Sys::StorageOps& ops = c.Element();
     const bool isReference = ops.storage == Sys::FieldStorage::Shared || ops.storage == Sys::FieldStorage::Weak;
     if (element.Form != ReferenceForm::None && _depth < MaxNestingDepth && isReference) {
+        // Every instance of the declared class is one of the form's: the reference is the value.
         std::shared_ptr<Sys::Object> keep;
-        c.ForEach(container, [&](const void* e) { WriteHeldReference(element.Form, ops, e, keep); });
+        if (element.Form == ReferenceForm::WorldObject)
+            c.ForEach(container, [&](const void* e) { Write(static_cast<const WorldObject*>(ops.peek(e, keep))); });
+        else
+            c.ForEach(container, [&](const void* e) { Write(static_cast<const Resource*>(ops.peek(e, keep))); });
         return;
     }
     // Values of the declared serializable type itself: their presence byte and fields, one level
