@@ -634,8 +634,10 @@ const Serializer::ContainerSlot& Serializer::ContainerSlotOf(const Sys::TypeInfo
 {
     if (_containerSlots.empty())
         return ContainerMiss(type, kind);
-    const ContainerSlot& slot = _containerSlots[SlotOf(&type) % ContainerSlots];
-    return slot.Type == &type && slot.Container->Kind() == kind ? slot : ContainerMiss(type, kind);
+    const ContainerSlot* slot = &_containerSlots[ContainerSetOf(type)];
+    if (slot->Type != &type && (++slot)->Type != &type)
+        return ContainerMiss(type, kind);
+    return slot->Container->Kind() == kind ? *slot : ContainerMiss(type, kind);
 }
 
 const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& type, Sys::ContainerKind kind)
@@ -661,7 +663,10 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
     }
     if (_containerSlots.empty())
         _containerSlots.resize(ContainerSlots);
-    ContainerSlot& kept = _containerSlots[SlotOf(&type) % ContainerSlots];
+    // The newest type of a set comes first; the one it displaces moves to the other way.
+    const std::size_t set = ContainerSetOf(type);
+    ContainerSlot& kept = _containerSlots[set];
+    _containerSlots[set + 1] = kept;
     kept = slot;
     return kept;
 }

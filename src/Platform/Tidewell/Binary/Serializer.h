@@ -264,8 +264,14 @@ private:
         const FieldsInfo* Fields = nullptr;
     };
     std::array<FieldsSlot, ElementTypeSlots> _fieldsSlots{};
-    // Made on the first container written: the packet header's writer never needs them.
+    // Made on the first container written: the packet header's writer never needs them. Two ways
+    // per set: a world writes a few dozen container types, enough for some to share a set, and
+    // two that share one are often written by the same object.
     static constexpr std::size_t ContainerSlots = ElementTypeSlots;
+    static std::size_t ContainerSetOf(const Sys::TypeInfo& type) noexcept
+    {
+        return SlotOf(&type) % (ContainerSlots / 2) * 2;
+    }
     std::vector<ContainerSlot> _containerSlots;
     std::unordered_map<const Sys::TypeInfo*, ElementTypeEntry> _elementTypes;
     bool _supportDefaultReferenceValues;
