@@ -1141,7 +1141,7 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
 // serializable record): the box is kept and stored into the object on commit, so the value is
 // copied once, not into a blank copy of the object and from there through another box. Reads
 // as the field's own read function does; false when the field is not such a one.
-bool WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, Sys::Box& value, bool& read)
+bool WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void* prior, Sys::Box& value, bool& read)
 {
     if (field.Move || field.Field->Storage() != Sys::FieldStorage::Value)
         return false;
@@ -1153,16 +1153,17 @@ bool WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, Sys::Box& value, b
         if (kind != Sys::ContainerKind::List && kind != Sys::ContainerKind::Dictionary && kind != Sys::ContainerKind::Array)
             return false;
         value = type.Create();
-        read = kind == Sys::ContainerKind::List         ? _reader.ReadList(value.Data(), type, field.UseFullPrecision)
-               : kind == Sys::ContainerKind::Dictionary ? _reader.ReadDictionary(value.Data(), type, field.UseFullPrecision)
-                                                        : _reader.ReadArray(value.Data(), type, field.UseFullPrecision);
+        read = kind == Sys::ContainerKind::List ? _reader.ReadList(value.Data(), type, field.UseFullPrecision, prior)
+               : kind == Sys::ContainerKind::Dictionary
+                   ? _reader.ReadDictionary(value.Data(), type, field.UseFullPrecision, prior)
+                   : _reader.ReadArray(value.Data(), type, field.UseFullPrecision);
         return true;
     }
     if (Sys::ValueKindCodeOf(type) != 0 || !type.IsValueType() || !type.IsSerializable() ||
         &type == &Detail::ByteSpanType())
         return false;
     // A value of another type than the field's is invalid data.
-    read = _reader.ReadSerializable(value, &type, field.UseFullPrecision) && (!value || value.Type() == &type);
+    read = _reader.ReadSerializable(value, type, field.UseFullPrecision, prior) && (!value || value.Type() == &type);
     return true;
 }
 
@@ -1190,7 +1191,8 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged)
         }
         Sys::Box value;
         bool read = false;
-        if (ReadIntoBox(field, value, read)) {
+        // What the object holds now is what the update is read against.
+        if (ReadIntoBox(field, field.Field->Address(info.OwnerOf(static_cast<const void*>(target), field)), value, read)) {
             if (!read)
                 return false;
             _stagedFields.push_back(StagedField{index, static_cast<std::int32_t>(_stagedValues.size())});

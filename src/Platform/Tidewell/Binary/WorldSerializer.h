@@ -296,7 +296,8 @@ private:
     EPacketResult StageUpdate(std::uint32_t id, std::uint32_t step, bool checkStep, bool refreshStep, bool rootSeen,
                               const PacketRecord* record = nullptr);
     bool ReadStaged(StagedUpdate& staged);
-    bool ReadIntoBox(const FieldMetaInfo& field, Sys::Box& value, bool& read);
+    // `prior` is the field's address in the object being updated.
+    bool ReadIntoBox(const FieldMetaInfo& field, const void* prior, Sys::Box& value, bool& read);
     void CommitUpdate(const StagedUpdate& staged, bool& snapshotChanged);
     std::shared_ptr<WorldObject> ResolveForRead(std::uint32_t id) const;
     const std::uint32_t* RecordedStep(std::uint32_t id, bool rootSeen) const;
