@@ -150,8 +150,13 @@ bool Deserializer::ReadLittleEndian(T& value) noexcept
         return false;
     const std::uint8_t* p = _buffer.data() + _position;
     T v = 0;
-    for (std::size_t k = 0; k < sizeof(T); ++k)
-        v = static_cast<T>(v | static_cast<T>(static_cast<T>(p[k]) << (8 * k)));
+    // Every number goes through here: on a little-endian machine the bytes are the value.
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, p, sizeof(T));
+    } else {
+        for (std::size_t k = 0; k < sizeof(T); ++k)
+            v = static_cast<T>(v | static_cast<T>(static_cast<T>(p[k]) << (8 * k)));
+    }
     value = v;
     _position += static_cast<std::int32_t>(sizeof(T));
     return true;
