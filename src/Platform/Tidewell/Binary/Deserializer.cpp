@@ -459,17 +459,20 @@ bool Deserializer::ReadSerializable(Sys::Box& value, const Sys::TypeInfo& declar
     const Sys::TypeInfo* type;
     if (!ReadType(code, type))
         return false;
+    Sys::Box into = std::move(value);
+    value = Sys::Box();
     if (code == TypeInfoCode::Empty)
         return ReadBoxed(TypeInfoCode::Serializable, value, nullptr, useFullPrecision);
     if (code == TypeInfoCode::Object)
         return false;
-    // The prior is of the declared type: a record of another type is read without it.
-    if (!prior || type != &declaredType || KindOf(code) != TypeInfoCode::Serializable)
+    // The prior and the value to read into are of the declared type: a record of another type is
+    // read without them.
+    if (type != &declaredType || KindOf(code) != TypeInfoCode::Serializable)
         return ReadBoxed(code, value, type, useFullPrecision);
     const Nesting nesting(*this);
     if (nesting.TooDeep())
         return false;
-    return ReadValueOf(code, value, type, useFullPrecision, prior);
+    return ReadValueOf(code, value, type, useFullPrecision, prior, &into);
 }
 
 bool Deserializer::ReadBoxed(TypeInfoCode code, Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision)
@@ -481,7 +484,7 @@ bool Deserializer::ReadBoxed(TypeInfoCode code, Sys::Box& value, const Sys::Type
 }
 
 bool Deserializer::ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision,
-                               const void* prior)
+                               const void* prior, Sys::Box* into)
 {
     const TypeInfoCode kind = KindOf(code);
     switch (kind) {
@@ -549,7 +552,9 @@ bool Deserializer::ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::Ty
         if (!info)
             return false;
         Sys::Box instance;
-        if (declaredType->CanCreate())
+        if (into && into->Type() == declaredType && !into->IsReference())
+            instance = std::move(*into);
+        else if (declaredType->CanCreate())
             instance = declaredType->Create();
         else if (declaredType->CanCreateBlank())
             instance = declaredType->CreateBlank();

@@ -115,7 +115,9 @@ public:
     // that is the very world object or asset the prior holds at the same index is copied from
     // the prior, typed, instead of going through a box: an update mostly sends again what the
     // replica holds. What is read, stored and logged is exactly what the reads without it give;
-    // a null prior is no prior.
+    // a null prior is no prior. A record is read into `value` when it holds, on entry, a value of
+    // exactly the declared type whose containers are empty (one read before, emptied): its
+    // containers keep their room; every field the record's table names is read.
     bool ReadList(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior);
     bool ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision,
                         const void* prior);
@@ -148,8 +150,9 @@ private:
                        Sys::Box& value, bool& same);
     bool ReadScalarInto(TypeInfoCode code, void* destination, bool useFullPrecision);
     bool StoreElement(const Sys::ContainerInfo& c, void* container, std::size_t index, const Sys::Box& value);
+    // `into`: a value of exactly the declared record type to read a record into.
     bool ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision,
-                     const void* prior = nullptr);
+                     const void* prior = nullptr, Sys::Box* into = nullptr);
     // A value of `type` to read scalars of `code` into, or none when such values are not read as
     // scalars of that type.
     static Sys::Box ScratchFor(TypeInfoCode code, const Sys::TypeInfo* type);

@@ -754,6 +754,25 @@ TEST(BinaryContainers, ReadsAgainstAPriorGiveWhatPlainReadsGive)
         EXPECT_EQ(prior.Uses.Keys().ToVector(), before.Uses.Keys().ToVector()) << name;
     }
 
+    // A record read into one of its type whose containers were emptied (the room of one read
+    // before) is the same record.
+    Tally emptied = priors[3].second;
+    emptied.Total = 99;
+    emptied.Cards.clear();
+    emptied.Units.clear();
+    emptied.Uses.Clear();
+    emptied.Scores.Clear();
+    Sys::Box into = Sys::Box::From(std::move(emptied));
+    const auto intoRead = read(into, &priors[1].second);
+    ASSERT_TRUE(intoRead.first);
+    EXPECT_EQ(intoRead.second, plainRead.second);
+    ASSERT_TRUE(into.Is<Tally>());
+    EXPECT_EQ(into.Get<Tally>().Total, 5);
+    EXPECT_EQ(into.Get<Tally>().Cards, expected.Cards);
+    EXPECT_EQ(units(into.Get<Tally>()), units(expected));
+    EXPECT_EQ(into.Get<Tally>().Uses.Keys().ToVector(), expected.Uses.Keys().ToVector());
+    EXPECT_EQ(into.Get<Tally>().Scores.Values().ToVector(), expected.Scores.Values().ToVector());
+
     // The list and dictionary reads on their own, and a repeated key still refused against a
     // prior holding it.
     const Tally& same = priors[1].second;
