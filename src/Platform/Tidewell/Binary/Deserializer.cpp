@@ -615,8 +615,10 @@ bool Deserializer::ReadNew(const FieldsInfo& info, void* instance, const void* p
     for (const FieldMetaInfo& field : info.Fields()) {
         if (&field.Field->DeclaringType() != level) {
             level = &field.Field->DeclaringType();
-            owner = info.OwnerOf(instance, field);
-            priorOwner = prior ? info.OwnerOf(prior, field) : nullptr;
+            // Most fields are declared by the type itself, which needs no cast.
+            const bool own = level == &info.Type();
+            owner = own ? instance : info.OwnerOf(instance, field);
+            priorOwner = !prior ? nullptr : own ? prior : info.OwnerOf(prior, field);
         }
         Field = field.Field;
         // An empty container is what the field's own read starts from (a new one, assigned when
