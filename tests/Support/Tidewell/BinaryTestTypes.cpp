@@ -253,3 +253,13 @@ SYS_DEFINE_TYPE(BinaryTest::Twin2, "BinaryTest.Twin2")
     t.Module("BinaryTest").Serializable();
     t.Field("B", &Twin2::B);
 }
+
+SYS_DEFINE_TYPE(BinaryTest::Tally, "BinaryTest.Tally")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("Total", &Tally::Total);
+    t.Field("Cards", &Tally::Cards);
+    t.Field("Units", &Tally::Units);
+    t.Field("Uses", &Tally::Uses);
+    t.Field("Scores", &Tally::Scores);
+}

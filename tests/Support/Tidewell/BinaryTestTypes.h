@@ -328,4 +328,14 @@ struct Twin2 {
     std::int32_t B = 0;
 };
 
+// A serializable record of containers of references, as an updated object holds them.
+struct Tally {
+    SYS_TYPE(Tally)
+    std::int32_t Total = 0;
+    std::vector<std::shared_ptr<Card>> Cards;
+    std::vector<std::weak_ptr<Unit>> Units;
+    Sys::Dictionary<std::shared_ptr<Card>, std::int32_t> Uses;
+    Sys::Dictionary<std::shared_ptr<Unit>, std::int32_t> Scores;
+};
+
 } // namespace BinaryTest

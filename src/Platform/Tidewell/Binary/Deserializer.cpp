@@ -11,6 +11,8 @@
 #include "Platform/Tidewell/Binary/HalfFloat.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/Binary/SerializationUtils.h"
+#include "Platform/Tidewell/World/WorldObject.h"
+#include "Platform/Logic/Resources/Resource.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/IO/Stream.h"
@@ -148,8 +150,13 @@ bool Deserializer::ReadLittleEndian(T& value) noexcept
         return false;
     const std::uint8_t* p = _buffer.data() + _position;
     T v = 0;
-    for (std::size_t k = 0; k < sizeof(T); ++k)
-        v = static_cast<T>(v | static_cast<T>(static_cast<T>(p[k]) << (8 * k)));
+    // Every number goes through here: on a little-endian machine the bytes are the value.
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, p, sizeof(T));
+    } else {
+        for (std::size_t k = 0; k < sizeof(T); ++k)
+            v = static_cast<T>(v | static_cast<T>(static_cast<T>(p[k]) << (8 * k)));
+    }
     value = v;
     _position += static_cast<std::int32_t>(sizeof(T));
     return true;
@@ -445,6 +452,29 @@ bool Deserializer::ReadSerializable(Sys::Box& value, const Sys::TypeInfo*, bool 
     return ReadBoxed(code, value, type, useFullPrecision);
 }
 
+bool Deserializer::ReadSerializable(Sys::Box& value, const Sys::TypeInfo& declaredType, bool useFullPrecision,
+                                    const void* prior)
+{
+    TypeInfoCode code;
+    const Sys::TypeInfo* type;
+    if (!ReadType(code, type))
+        return false;
+    Sys::Box into = std::move(value);
+    value = Sys::Box();
+    if (code == TypeInfoCode::Empty)
+        return ReadBoxed(TypeInfoCode::Serializable, value, nullptr, useFullPrecision);
+    if (code == TypeInfoCode::Object)
+        return false;
+    // The prior and the value to read into are of the declared type: a record of another type is
+    // read without them.
+    if (type != &declaredType || KindOf(code) != TypeInfoCode::Serializable)
+        return ReadBoxed(code, value, type, useFullPrecision);
+    const Nesting nesting(*this);
+    if (nesting.TooDeep())
+        return false;
+    return ReadValueOf(code, value, type, useFullPrecision, prior, &into);
+}
+
 bool Deserializer::ReadBoxed(TypeInfoCode code, Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision)
 {
     const Nesting nesting(*this);
@@ -453,7 +483,8 @@ bool Deserializer::ReadBoxed(TypeInfoCode code, Sys::Box& value, const Sys::Type
     return ReadValueOf(code, value, declaredType, useFullPrecision);
 }
 
-bool Deserializer::ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision)
+bool Deserializer::ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision,
+                               const void* prior, Sys::Box* into)
 {
     const TypeInfoCode kind = KindOf(code);
     switch (kind) {
@@ -521,13 +552,15 @@ bool Deserializer::ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::Ty
         if (!info)
             return false;
         Sys::Box instance;
-        if (declaredType->CanCreate())
+        if (into && into->Type() == declaredType && !into->IsReference())
+            instance = std::move(*into);
+        else if (declaredType->CanCreate())
             instance = declaredType->Create();
         else if (declaredType->CanCreateBlank())
             instance = declaredType->CreateBlank();
         else
             return false;
-        if (!ReadNew(*info, instance.Data()))
+        if (!ReadNew(*info, instance.Data(), prior))
             return false;
         value = std::move(instance);
         return true;
@@ -571,15 +604,21 @@ bool Deserializer::ReadScalarInto(TypeInfoCode code, void* d, bool useFullPrecis
     });
 }
 
-bool Deserializer::ReadNew(const FieldsInfo& info, void* instance)
+bool Deserializer::ReadNew(const FieldsInfo& info, void* instance) { return ReadNew(info, instance, nullptr); }
+
+bool Deserializer::ReadNew(const FieldsInfo& info, void* instance, const void* prior)
 {
     // The cast to a field's class level is made once per run of fields of that level.
     const Sys::TypeInfo* level = nullptr;
     void* owner = nullptr;
+    const void* priorOwner = nullptr;
     for (const FieldMetaInfo& field : info.Fields()) {
         if (&field.Field->DeclaringType() != level) {
             level = &field.Field->DeclaringType();
-            owner = info.OwnerOf(instance, field);
+            // Most fields are declared by the type itself, which needs no cast.
+            const bool own = level == &info.Type();
+            owner = own ? instance : info.OwnerOf(instance, field);
+            priorOwner = !prior ? nullptr : own ? prior : info.OwnerOf(prior, field);
         }
         Field = field.Field;
         // An empty container is what the field's own read starts from (a new one, assigned when
@@ -593,9 +632,12 @@ bool Deserializer::ReadNew(const FieldsInfo& info, void* instance)
         if (c && c->Count(address) != 0)
             c = nullptr;
         bool read;
+        const void* priorAddress = c && priorOwner ? field.Field->Address(priorOwner) : nullptr;
         switch (c ? c->Kind() : Sys::ContainerKind::None) {
-        case Sys::ContainerKind::List: read = ReadList(address, type, field.UseFullPrecision); break;
-        case Sys::ContainerKind::Dictionary: read = ReadDictionary(address, type, field.UseFullPrecision); break;
+        case Sys::ContainerKind::List: read = ReadList(address, type, field.UseFullPrecision, priorAddress); break;
+        case Sys::ContainerKind::Dictionary:
+            read = ReadDictionary(address, type, field.UseFullPrecision, priorAddress);
+            break;
         case Sys::ContainerKind::Array: read = ReadArray(address, type, field.UseFullPrecision); break;
         default: read = field.Read(field, owner, *this); break;
         }
@@ -616,9 +658,50 @@ bool Deserializer::StoreElement(const Sys::ContainerInfo& c, void* container, st
     return true;
 }
 
+Deserializer::Reference Deserializer::ReferenceOf(TypeInfoCode code, const Sys::StorageOps& ops,
+                                                 const Sys::TypeInfo& declaredType)
+{
+    // Only strong and weak references can be looked at in place.
+    if (ops.storage != Sys::FieldStorage::Shared && ops.storage != Sys::FieldStorage::Weak)
+        return Reference::None;
+    const TypeInfoCode kind = KindOf(code);
+    if (kind == TypeInfoCode::Resource || kind == TypeInfoCode::ResourceSuccessor)
+        return Reference::Asset;
+    // As ReadValueOf tells a world object from a protected number.
+    if (kind == TypeInfoCode::Object && EnumExtension::IsAnySet(code, TypeInfoCode::SingleInstance) &&
+        Detail::ProtectedKindOf(declaredType) == Detail::ProtectedKind::None)
+        return Reference::WorldObject;
+    return Reference::None;
+}
+
+bool Deserializer::ReadReference(Reference kind, const Sys::TypeInfo& declaredType, const Sys::StorageOps& ops,
+                                 const void* held, Sys::Box& value, bool& same)
+{
+    const Nesting nesting(*this);
+    if (nesting.TooDeep())
+        return false;
+    const Sys::Object* read = nullptr;
+    std::shared_ptr<WorldObject> object;
+    std::shared_ptr<Resource> asset;
+    if (kind == Reference::WorldObject) {
+        if (!Read(object, {}, declaredType))
+            return false;
+        read = object.get();
+    } else {
+        if (!Read(asset, declaredType))
+            return false;
+        read = asset.get();
+    }
+    std::shared_ptr<Sys::Object> keep;
+    same = read != nullptr && held != nullptr && read == ops.peek(held, keep);
+    if (!same)
+        value = kind == Reference::WorldObject ? Detail::BoxOf(object) : Detail::BoxOf(asset);
+    return true;
+}
+
 // Fills the elements [start, start + count), which the container already holds.
 bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, std::size_t start, std::int32_t count,
-                                TypeInfoCode code, bool useFullPrecision)
+                                TypeInfoCode code, bool useFullPrecision, const void* prior)
 {
     const TypeInfoCode kind = KindOf(code);
     const std::size_t end = start + static_cast<std::size_t>(count);
@@ -641,7 +724,22 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
     const bool nestedContainer = kind == TypeInfoCode::Object && c.Element().storage == Sys::FieldStorage::Value &&
                                  (EnumExtension::IsAnySet(code, TypeInfoCode::List) ||
                                   EnumExtension::IsAnySet(code, TypeInfoCode::Array));
+    const Reference reference = prior ? ReferenceOf(code, c.Element(), element) : Reference::None;
+    const std::size_t priorEnd =
+        reference != Reference::None ? start + static_cast<std::size_t>(c.Count(prior)) : start;
     for (std::size_t i = start; i < end; ++i) {
+        if (i < priorEnd) {
+            void* held = c.At(const_cast<void*>(prior), i - start);
+            Sys::Box value;
+            bool same = false;
+            if (!ReadReference(reference, element, c.Element(), held, value, same))
+                return false;
+            if (same)
+                c.Set(container, i, held);
+            else if (!StoreElement(c, container, i, value))
+                return false;
+            continue;
+        }
         if (nestedContainer) {
             // Lists and arrays inside containers are filled in place.
             const Nesting nesting(*this);
@@ -666,13 +764,19 @@ bool Deserializer::ReadList(void* list, const Sys::TypeInfo& listType, bool useF
     return ReadListInternal(list, listType, useFullPrecision, false);
 }
 
+bool Deserializer::ReadList(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior)
+{
+    return ReadListInternal(list, listType, useFullPrecision, false, prior);
+}
+
 bool Deserializer::ReadListAppend(void* list, const Sys::TypeInfo& listType, bool useFullPrecision)
 {
     return ReadListInternal(list, listType, useFullPrecision, true);
 }
 
 // Counts are bounded by the bytes left, so a damaged count cannot make a huge allocation.
-bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, bool append)
+bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, bool append,
+                                    const void* prior)
 {
     const Sys::ContainerInfo* c = ContainerOf(listType, Sys::ContainerKind::List);
     if (!c)
@@ -698,7 +802,7 @@ bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, b
     c->Resize(list, start + static_cast<std::size_t>(count));
     if (code == TypeInfoCode::Empty)
         return true;
-    return ReadElements(*c, list, start, count, code, useFullPrecision);
+    return ReadElements(*c, list, start, count, code, useFullPrecision, prior);
 }
 
 bool Deserializer::ReadArray(void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)
@@ -729,6 +833,12 @@ bool Deserializer::ReadArray(void* array, const Sys::TypeInfo& arrayType, bool u
 }
 
 bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision)
+{
+    return ReadDictionary(dictionary, dictionaryType, useFullPrecision, nullptr);
+}
+
+bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision,
+                                  const void* prior)
 {
     const Sys::ContainerInfo* c = ContainerOf(dictionaryType, Sys::ContainerKind::Dictionary);
     if (!c)
@@ -767,6 +877,38 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
                 return false;
         }
         return true;
+    }
+    // Keys of objects or assets against a prior: a key that is the prior's key at the same index
+    // is that key, with the value read as a scalar, and the entry is made from the two directly.
+    const Reference priorKeys = prior && valueScratch && c->Value().storage == Sys::FieldStorage::Value
+                                    ? ReferenceOf(keyCode, c->Key(), *keyType)
+                                    : Reference::None;
+    if (priorKeys != Reference::None) {
+        const std::size_t base = _priorKeys.size();
+        c->ForEachEntry(prior, [&](const void* key, const void*) { _priorKeys.push_back(key); });
+        const std::size_t held = _priorKeys.size() - base;
+        bool read = true;
+        for (std::int32_t i = 0; read && i < count; ++i) {
+            const auto index = static_cast<std::size_t>(i);
+            Sys::Box key;
+            bool same = false;
+            read = ReadReference(priorKeys, *keyType, c->Key(), index < held ? _priorKeys[base + index] : nullptr,
+                                 key, same) &&
+                   ReadScalarInto(valueCode, valueScratch.Data(), useFullPrecision);
+            if (!read)
+                break;
+            if (same) {
+                read = c->TryAdd(dictionary, _priorKeys[base + index], valueScratch.Data());
+                continue;
+            }
+            if (!key) {
+                Core::Log::Error("Skipped dict item (path=" + dictionaryType.Name() + ")");
+                continue;
+            }
+            read = Fits(c->Key(), key) && c->TryAddValues(dictionary, key, valueScratch);
+        }
+        _priorKeys.resize(base);
+        return read;
     }
     // An asset key is its GUID alone, read one level deeper than the dictionary, as a general
     // value would be; that depth is the same for every key, so it is checked once.

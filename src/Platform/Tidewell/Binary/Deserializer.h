@@ -23,6 +23,7 @@
 
 namespace Sys {
 class Stream;
+struct StorageOps;
 } // namespace Sys
 
 namespace Tidewell::Binary {
@@ -108,6 +109,19 @@ public:
     bool ReadList(void* list, const Sys::TypeInfo& listType, bool useFullPrecision) override;
     bool ReadListAppend(void* list, const Sys::TypeInfo& listType, bool useFullPrecision) override;
     bool ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision) override;
+
+    // The same reads with `prior`: a list, a dictionary or a record of the same type that holds
+    // what the place being read held before (an updated object's field). An element or key read
+    // that is the very world object or asset the prior holds at the same index is copied from
+    // the prior, typed, instead of going through a box: an update mostly sends again what the
+    // replica holds. What is read, stored and logged is exactly what the reads without it give;
+    // a null prior is no prior. A record is read into `value` when it holds, on entry, a value of
+    // exactly the declared type whose containers are empty (one read before, emptied): its
+    // containers keep their room; every field the record's table names is read.
+    bool ReadList(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior);
+    bool ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision,
+                        const void* prior);
+    bool ReadSerializable(Sys::Box& value, const Sys::TypeInfo& declaredType, bool useFullPrecision, const void* prior);
     bool ReadHashSet(void* set, const Sys::TypeInfo& setType, bool useFullPrecision) override;
     bool ReadArray(void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision) override;
     bool Read(std::shared_ptr<Resource>& value, const Sys::TypeInfo& declaredType) override;
@@ -120,12 +134,25 @@ private:
 
     template <class T>
     bool ReadLittleEndian(T& value) noexcept;
-    bool ReadListInternal(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, bool append);
+    bool ReadListInternal(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, bool append,
+                          const void* prior = nullptr);
     bool ReadElements(const Sys::ContainerInfo& c, void* container, std::size_t start, std::int32_t count,
-                      TypeInfoCode code, bool useFullPrecision);
+                      TypeInfoCode code, bool useFullPrecision, const void* prior = nullptr);
+    bool ReadNew(const FieldsInfo& info, void* instance, const void* prior);
+    // Which values of `code` the read of a reference resolves (the others: None), for storage of
+    // the form `ops` whose held instance can be compared with what was read.
+    enum class Reference : std::uint8_t { None, WorldObject, Asset };
+    static Reference ReferenceOf(TypeInfoCode code, const Sys::StorageOps& ops, const Sys::TypeInfo& declaredType);
+    // Reads a reference one level deeper, as ReadBoxed does, and tells whether it is the instance
+    // `held` (storage of the form `ops`, or null for none) refers to; when it is not, `value` is
+    // its box.
+    bool ReadReference(Reference kind, const Sys::TypeInfo& declaredType, const Sys::StorageOps& ops, const void* held,
+                       Sys::Box& value, bool& same);
     bool ReadScalarInto(TypeInfoCode code, void* destination, bool useFullPrecision);
     bool StoreElement(const Sys::ContainerInfo& c, void* container, std::size_t index, const Sys::Box& value);
-    bool ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision);
+    // `into`: a value of exactly the declared record type to read a record into.
+    bool ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision,
+                     const void* prior = nullptr, Sys::Box* into = nullptr);
     // A value of `type` to read scalars of `code` into, or none when such values are not read as
     // scalars of that type.
     static Sys::Box ScratchFor(TypeInfoCode code, const Sys::TypeInfo* type);
@@ -150,6 +177,9 @@ private:
     static constexpr std::size_t DescriptorSlots = 64;
     std::array<DescriptorSlot, DescriptorSlots> _descriptorSlots{};
     std::array<const Sys::TypeInfo*, 256> _codeTypes{};
+    // The keys of the prior dictionaries being read against, in enumeration order (a stack: each
+    // read takes back what it added).
+    std::vector<const void*> _priorKeys;
     std::span<const std::uint8_t> _buffer;
     std::vector<std::uint8_t> _own;
     std::int32_t _limit = 0;

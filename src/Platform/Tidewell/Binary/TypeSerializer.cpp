@@ -86,7 +86,8 @@ TypeSerializer::Record TypeSerializer::Deserialize(Deserializer& reader) const
         Sys::Box created = type.Create();
         std::shared_ptr<Sys::Object> instance = created.GetObject();
         // Ids of value records have tables too; a packet naming one as a command or event is broken.
-        if (!instance || !FieldsInfoBinaryExtensions::Deserialize(*info, *instance, reader, false))
+        // The record is new and nobody else's yet: its containers are filled in place.
+        if (!instance || !reader.ReadNew(*info, type.FromObject(instance.get())))
             return {nullptr, id, &type};
         return {std::move(instance), id, &type};
     } catch (const Sys::Exception& e) {

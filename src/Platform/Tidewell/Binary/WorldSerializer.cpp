@@ -34,6 +34,61 @@ namespace {
 
 using EPacketResult = WorldSerializer::EPacketResult;
 
+// The containers an update reads in place of a field's (sets are read the field's own way).
+bool IsReadAsAWhole(const Sys::ContainerInfo& c) noexcept
+{
+    const Sys::ContainerKind kind = c.Kind();
+    return kind == Sys::ContainerKind::List || kind == Sys::ContainerKind::Dictionary ||
+           kind == Sys::ContainerKind::Array;
+}
+
+// Values that, once their containers are emptied, are what a new value of their type is when the
+// reader has read into it: lists, dictionaries and arrays, and records whose field table holds
+// every field the type registers, each a trivially copyable number or such a container (a read
+// stores all of them). Nothing else is kept: a kept value must hold no reference, or objects
+// would live on through it.
+bool KeepsValues(const Sys::TypeInfo& type, const FieldsInfo* info)
+{
+    if (const Sys::ContainerInfo* c = type.Container())
+        return IsReadAsAWhole(*c);
+    if (!info || type.IsClass())
+        return false;
+    for (const Sys::TypeInfo* base = type.BaseType(); base; base = base->BaseType()) {
+        if (!base->IsBaseLibrary() || !base->Fields().empty())
+            return false;
+    }
+    std::int32_t instanceFields = 0;
+    for (const Sys::FieldInfo& field : type.Fields())
+        instanceFields += field.IsStatic() ? 0 : 1;
+    if (instanceFields != info->FieldsCount())
+        return false;
+    for (const FieldMetaInfo& field : info->Fields()) {
+        if (&field.Field->DeclaringType() != &type)
+            return false;
+        if (field.TrivialSize != 0)
+            continue;
+        const Sys::ContainerInfo* c = field.Field->FieldType().Container();
+        if (field.Move || field.Field->Storage() != Sys::FieldStorage::Value || !c || !IsReadAsAWhole(*c))
+            return false;
+    }
+    return true;
+}
+
+// Empties a kept value's containers, last field first, as its destructor would have let go of
+// them.
+void EmptyKept(const Sys::TypeInfo& type, const FieldsInfo* info, void* value)
+{
+    if (const Sys::ContainerInfo* c = type.Container()) {
+        c->Clear(value);
+        return;
+    }
+    const auto fields = info->Fields();
+    for (auto field = fields.rbegin(); field != fields.rend(); ++field) {
+        if (field->TrivialSize == 0)
+            field->Field->FieldType().Container()->Clear(field->Field->Address(value));
+    }
+}
+
 constexpr bool Has(ETrackChange filter, ETrackChange kind) noexcept
 {
     return (static_cast<std::uint8_t>(filter) & static_cast<std::uint8_t>(kind)) != 0;
@@ -1141,7 +1196,7 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
 // serializable record): the box is kept and stored into the object on commit, so the value is
 // copied once, not into a blank copy of the object and from there through another box. Reads
 // as the field's own read function does; false when the field is not such a one.
-bool WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, Sys::Box& value, bool& read)
+bool WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void* prior, Sys::Box& value, bool& read)
 {
     if (field.Move || field.Field->Storage() != Sys::FieldStorage::Value)
         return false;
@@ -1152,17 +1207,19 @@ bool WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, Sys::Box& value, b
         const Sys::ContainerKind kind = c->Kind();
         if (kind != Sys::ContainerKind::List && kind != Sys::ContainerKind::Dictionary && kind != Sys::ContainerKind::Array)
             return false;
-        value = type.Create();
-        read = kind == Sys::ContainerKind::List         ? _reader.ReadList(value.Data(), type, field.UseFullPrecision)
-               : kind == Sys::ContainerKind::Dictionary ? _reader.ReadDictionary(value.Data(), type, field.UseFullPrecision)
-                                                        : _reader.ReadArray(value.Data(), type, field.UseFullPrecision);
+        value = TakeSpare(type);
+        read = kind == Sys::ContainerKind::List ? _reader.ReadList(value.Data(), type, field.UseFullPrecision, prior)
+               : kind == Sys::ContainerKind::Dictionary
+                   ? _reader.ReadDictionary(value.Data(), type, field.UseFullPrecision, prior)
+                   : _reader.ReadArray(value.Data(), type, field.UseFullPrecision);
         return true;
     }
     if (Sys::ValueKindCodeOf(type) != 0 || !type.IsValueType() || !type.IsSerializable() ||
         &type == &Detail::ByteSpanType())
         return false;
-    // A value of another type than the field's is invalid data.
-    read = _reader.ReadSerializable(value, &type, field.UseFullPrecision) && (!value || value.Type() == &type);
+    // A value of another type than the field's is invalid data. A spare record is read into.
+    value = std::move(SpareOf(type).Value);
+    read = _reader.ReadSerializable(value, type, field.UseFullPrecision, prior) && (!value || value.Type() == &type);
     return true;
 }
 
@@ -1190,7 +1247,8 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged)
         }
         Sys::Box value;
         bool read = false;
-        if (ReadIntoBox(field, value, read)) {
+        // What the object holds now is what the update is read against.
+        if (ReadIntoBox(field, field.Field->Address(info.OwnerOf(static_cast<const void*>(target), field)), value, read)) {
             if (!read)
                 return false;
             _stagedFields.push_back(StagedField{index, static_cast<std::int32_t>(_stagedValues.size())});
@@ -1252,7 +1310,7 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
             // copied (the box is dropped with the packet's scratch).
             if (value && !value.IsReference() && field.Field->Storage() == Sys::FieldStorage::Value &&
                 value.Type() == &field.Field->FieldType())
-                Sys::MoveValueInto(*value.Type(), field.Field->Address(owner), value.Data());
+                CommitValue(value, field.Field->Address(owner));
             else
                 field.Field->SetValue(owner, value);
         } else if (field.Move)
@@ -1273,6 +1331,43 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
             snapshotChanged = true;
         }
     }
+}
+
+WorldSerializer::SpareValue& WorldSerializer::SpareOf(const Sys::TypeInfo& type)
+{
+    for (SpareValue& spare : _spareValues) {
+        if (spare.Type == &type)
+            return spare;
+    }
+    SpareValue& spare = _spareValues.emplace_back();
+    spare.Type = &type;
+    return spare;
+}
+
+Sys::Box WorldSerializer::TakeSpare(const Sys::TypeInfo& type)
+{
+    SpareValue& spare = SpareOf(type);
+    return spare.Value ? std::move(spare.Value) : type.Create();
+}
+
+void WorldSerializer::CommitValue(Sys::Box& value, void* to)
+{
+    const Sys::TypeInfo& type = *value.Type();
+    SpareValue& spare = SpareOf(type);
+    // Told once a value of the type was read, when its table is sure to be there.
+    if (!spare.Checked) {
+        spare.Info = type.Container() ? nullptr : _typeRegistry->GetFieldsByType(type);
+        spare.Keeps = KeepsValues(type, spare.Info);
+        spare.Checked = true;
+    }
+    if (!spare.Keeps || spare.Value) {
+        Sys::MoveValueInto(type, to, value.Data());
+        return;
+    }
+    // What the field held ends here as it would have, but its containers' room stays.
+    Sys::SwapValues(type, to, value.Data());
+    EmptyKept(type, spare.Info, value.Data());
+    spare.Value = std::move(value);
 }
 
 // A full form received is stored as the bytes that came; a diff's fields are too, and the fields

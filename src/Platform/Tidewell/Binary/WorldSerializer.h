@@ -259,6 +259,16 @@ private:
         std::int32_t SpansEnd = 0;
         bool SpansAscending = true;
     };
+    // A value of a container or record type that an update replaced, emptied at once and kept for
+    // the next update of its type to be read into, so that its containers keep their room; one per
+    // type. `Keeps`: the type's values can be emptied that way (see KeepsValues).
+    struct SpareValue {
+        const Sys::TypeInfo* Type = nullptr;
+        const FieldsInfo* Info = nullptr;
+        bool Checked = false;
+        bool Keeps = false;
+        Sys::Box Value;
+    };
     // A field read for a staged update: from the blank copy (Value -1) or from _stagedValues.
     struct StagedField {
         std::int32_t Index = 0;
@@ -296,8 +306,15 @@ private:
     EPacketResult StageUpdate(std::uint32_t id, std::uint32_t step, bool checkStep, bool refreshStep, bool rootSeen,
                               const PacketRecord* record = nullptr);
     bool ReadStaged(StagedUpdate& staged);
-    bool ReadIntoBox(const FieldMetaInfo& field, Sys::Box& value, bool& read);
+    // `prior` is the field's address in the object being updated.
+    bool ReadIntoBox(const FieldMetaInfo& field, const void* prior, Sys::Box& value, bool& read);
     void CommitUpdate(const StagedUpdate& staged, bool& snapshotChanged);
+    SpareValue& SpareOf(const Sys::TypeInfo& type);
+    // The spare value of `type`, or a new value of it.
+    Sys::Box TakeSpare(const Sys::TypeInfo& type);
+    // Puts the staged `value` in place at `to` (a field of exactly its type), keeping what was
+    // there, emptied, as the spare of the type when it can be.
+    void CommitValue(Sys::Box& value, void* to);
     std::shared_ptr<WorldObject> ResolveForRead(std::uint32_t id) const;
     const std::uint32_t* RecordedStep(std::uint32_t id, bool rootSeen) const;
     EPacketResult CheckAdded(std::uint32_t id, bool rootSeen);
@@ -359,6 +376,7 @@ private:
     std::vector<StagedField> _stagedFields;
     std::vector<Sys::Box> _stagedValues;
     std::vector<FieldSpan> _diffSpans;
+    std::vector<SpareValue> _spareValues;
     // The full form SpliceSnapshot puts together, and where its fields end.
     std::vector<std::uint8_t> _spliced;
     std::vector<std::int32_t> _splicedEnds;

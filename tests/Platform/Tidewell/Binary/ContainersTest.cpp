@@ -749,3 +749,152 @@ TEST(BinaryContainers, SerializableElementsOfTheDeclaredTypeOnly)
     auto longNote = Sys::MakeShared<LongNote>();
     EXPECT_THROW(WriteList(f, std::vector<std::shared_ptr<Note>>{note, longNote}), Sys::NotSupportedException);
 }
+
+// A read against a prior (what the updated place held) gives what the read without one gives,
+// with the same log lines, whatever the prior holds: the objects and assets read at the same
+// indices, others, more or fewer of them, or nothing; and the prior is left as it was.
+TEST(BinaryContainers, ReadsAgainstAPriorGiveWhatPlainReadsGive)
+{
+    auto& log = TestSupport::LogCapture::Instance();
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Tally>());
+    auto a = f.Asset(Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff"));
+    auto b = f.Asset(Sys::Guid::Parse("10112233-4455-6677-8899-aabbccddeeff"));
+    auto c = f.Asset(Sys::Guid::Parse("20112233-4455-6677-8899-aabbccddeeff"));
+    auto unknown = Sys::MakeShared<Card>();
+    unknown->SetGuid(Sys::Guid::Parse("99999999-4455-6677-8899-aabbccddeeff"));
+    auto u7 = f.Object<Unit>(7);
+    auto u9 = f.Object<Unit>(9);
+    auto stray = Tidewell::MakeObject<Unit>(Sys::Blank{});
+    stray->SetWorld(11, nullptr); // an id the reader cannot resolve
+
+    Tally sent;
+    sent.Total = 5;
+    sent.Cards = {a, unknown, b, nullptr, c};
+    sent.Units = {u7, stray, u9};
+    sent.Uses.Add(b, 1);
+    sent.Uses.Add(a, 2);
+    sent.Uses.Add(unknown, 3);
+    sent.Uses.Add(c, 4);
+    sent.Scores.Add(u9, 1);
+    sent.Scores.Add(stray, 2);
+    sent.Scores.Add(u7, 3);
+    Serializer w = f.Writer();
+    w.WriteSerializable(Sys::Box::From(sent), true);
+    const Bytes bytes = Written(w);
+
+    auto tally = [](std::vector<std::shared_ptr<Card>> cards, std::vector<std::shared_ptr<Unit>> units,
+                    std::vector<std::pair<std::shared_ptr<Card>, std::int32_t>> uses,
+                    std::vector<std::pair<std::shared_ptr<Unit>, std::int32_t>> scores) {
+        Tally t;
+        t.Cards = std::move(cards);
+        t.Units.assign(units.begin(), units.end());
+        for (const auto& [key, value] : uses)
+            t.Uses.Add(key, value);
+        for (const auto& [key, value] : scores)
+            t.Scores.Add(key, value);
+        return t;
+    };
+    const std::vector<std::pair<const char*, Tally>> priors = {
+        {"empty", Tally{}},
+        {"what is read", tally({a, nullptr, b, nullptr, c}, {u7, nullptr, u9}, {{b, 7}, {a, 2}, {c, 4}}, {{u9, 1}, {u7, 3}})},
+        {"shifted", tally({b, a, nullptr}, {u9, u7}, {{a, 1}, {b, 1}}, {{u7, 1}, {u9, 1}})},
+        {"longer", tally({a, b, c, a, b, c, a}, {u7, u9, u7, u9}, {{b, 1}, {a, 1}, {c, 1}, {unknown, 1}, {nullptr, 0}},
+                         {{u9, 1}, {u7, 1}, {stray, 1}, {nullptr, 1}})},
+        {"others", tally({c, c, c, c, c}, {u9, u9, u7}, {{c, 1}}, {{u7, 1}})},
+    };
+    auto read = [&](Sys::Box& value, const Tally* prior) {
+        Deserializer r = f.Reader();
+        r.Fill(bytes, 0, static_cast<std::int32_t>(bytes.size()));
+        log.Clear();
+        const bool done = prior ? r.ReadSerializable(value, TypeOf<Tally>(), true, prior)
+                                : r.ReadSerializable(value, &TypeOf<Tally>(), true);
+        EXPECT_EQ(r.Remaining(), 0);
+        std::vector<std::string> lines;
+        for (const auto& line : log.Lines())
+            lines.push_back(line.content);
+        return std::make_pair(done, lines);
+    };
+    auto units = [](const Tally& t) {
+        std::vector<std::shared_ptr<Unit>> locked;
+        for (const auto& unit : t.Units)
+            locked.push_back(unit.lock());
+        return locked;
+    };
+
+    Sys::Box plain;
+    const auto plainRead = read(plain, nullptr);
+    ASSERT_TRUE(plainRead.first);
+    ASSERT_EQ(plainRead.second.size(), 6u); // the unknown asset twice, the stray id twice, two skips
+    const Tally& expected = plain.Get<Tally>();
+    EXPECT_EQ(expected.Cards, (std::vector<std::shared_ptr<Card>>{a, nullptr, b, nullptr, c}));
+    for (const auto& [name, prior] : priors) {
+        const Tally before = prior;
+        Sys::Box value;
+        const auto withPrior = read(value, &prior);
+        ASSERT_TRUE(withPrior.first) << name;
+        EXPECT_EQ(withPrior.second, plainRead.second) << name;
+        ASSERT_TRUE(value.Is<Tally>()) << name;
+        const Tally& got = value.Get<Tally>();
+        EXPECT_EQ(got.Total, 5) << name;
+        EXPECT_EQ(got.Cards, expected.Cards) << name;
+        EXPECT_EQ(units(got), units(expected)) << name;
+        EXPECT_EQ(got.Uses.Keys().ToVector(), expected.Uses.Keys().ToVector()) << name;
+        EXPECT_EQ(got.Uses.Values().ToVector(), expected.Uses.Values().ToVector()) << name;
+        EXPECT_EQ(got.Scores.Keys().ToVector(), expected.Scores.Keys().ToVector()) << name;
+        EXPECT_EQ(got.Scores.Values().ToVector(), expected.Scores.Values().ToVector()) << name;
+        // The prior is only looked at.
+        EXPECT_EQ(prior.Cards, before.Cards) << name;
+        EXPECT_EQ(prior.Uses.Keys().ToVector(), before.Uses.Keys().ToVector()) << name;
+    }
+
+    // A record read into one of its type whose containers were emptied (the room of one read
+    // before) is the same record.
+    Tally emptied = priors[3].second;
+    emptied.Total = 99;
+    emptied.Cards.clear();
+    emptied.Units.clear();
+    emptied.Uses.Clear();
+    emptied.Scores.Clear();
+    Sys::Box into = Sys::Box::From(std::move(emptied));
+    const auto intoRead = read(into, &priors[1].second);
+    ASSERT_TRUE(intoRead.first);
+    EXPECT_EQ(intoRead.second, plainRead.second);
+    ASSERT_TRUE(into.Is<Tally>());
+    EXPECT_EQ(into.Get<Tally>().Total, 5);
+    EXPECT_EQ(into.Get<Tally>().Cards, expected.Cards);
+    EXPECT_EQ(units(into.Get<Tally>()), units(expected));
+    EXPECT_EQ(into.Get<Tally>().Uses.Keys().ToVector(), expected.Uses.Keys().ToVector());
+    EXPECT_EQ(into.Get<Tally>().Scores.Values().ToVector(), expected.Scores.Values().ToVector());
+
+    // The list and dictionary reads on their own, and a repeated key still refused against a
+    // prior holding it.
+    const Tally& same = priors[1].second;
+    Serializer lists = f.Writer();
+    lists.WriteList(&sent.Cards, TypeOf<decltype(sent.Cards)>(), true);
+    lists.WriteDictionary(&sent.Uses, TypeOf<decltype(sent.Uses)>(), true);
+    Deserializer r = f.Reader();
+    r.Fill(lists.Data(), 0, lists.Length());
+    std::vector<std::shared_ptr<Card>> cards{b};
+    decltype(sent.Uses) uses;
+    uses.Add(c, 1);
+    ASSERT_TRUE(r.ReadList(&cards, TypeOf<decltype(cards)>(), true, &same.Cards));
+    ASSERT_TRUE(r.ReadDictionary(&uses, TypeOf<decltype(uses)>(), true, &same.Uses));
+    EXPECT_EQ(cards, expected.Cards);
+    EXPECT_EQ(uses.Keys().ToVector(), expected.Uses.Keys().ToVector());
+    EXPECT_EQ(uses.Values().ToVector(), expected.Uses.Values().ToVector());
+
+    auto sameAsA = Sys::MakeShared<Card>();
+    sameAsA->SetGuid(a->Guid());
+    decltype(sent.Uses) twice;
+    twice.Add(a, 1);
+    twice.Add(sameAsA, 2);
+    Serializer twiceWriter = f.Writer();
+    twiceWriter.WriteDictionary(&twice, TypeOf<decltype(twice)>(), true);
+    for (const Tally* prior : {&same, &priors[0].second}) {
+        Deserializer again = f.Reader();
+        again.Fill(twiceWriter.Data(), 0, twiceWriter.Length());
+        decltype(sent.Uses) back;
+        EXPECT_FALSE(again.ReadDictionary(&back, TypeOf<decltype(back)>(), true, &prior->Uses));
+    }
+}

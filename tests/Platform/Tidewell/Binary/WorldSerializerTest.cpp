@@ -766,6 +766,28 @@ TEST_F(WorldSerializerTest, PieceAPacketMadeItsOwnChildIsFreedOnceNothingElseHol
     }
 }
 
+// A list an update replaces on a replica lets go of what it held once the update is applied,
+// though the list's room is kept for the next update of its type: pieces dropped one step after
+// another are freed step by step, and the lists read into the kept room are the server's.
+TEST_F(WorldSerializerTest, ReplacedListsLetGoOfTheirObjectsWhenTheUpdateIsApplied)
+{
+    WorldSerializer::Options options = Match::ClientOptions();
+    options.HoldStrongReferences = false;
+    Match m(Match::ServerOptions(), options);
+    for (std::int32_t i = 0; i < 4; ++i)
+        m.Process(Sys::MakeShared<SpawnCommand>(10 + i, false));
+    m.Step();
+    ASSERT_TRUE(m.Apply(m.Resync()));
+    for (std::size_t left = m.Root()->pieces.size(); left > 1; --left) {
+        const std::weak_ptr<Piece> dropped = m.ClientRoot()->pieces[0];
+        m.Process(Sys::MakeShared<DropCommand>(0));
+        ASSERT_TRUE(m.Apply(m.Step()));
+        EXPECT_TRUE(dropped.expired()) << left;
+        ASSERT_EQ(m.ClientRoot()->pieces.size(), left - 1);
+        ExpectSameObjects(m.server, m.client);
+    }
+}
+
 TEST_F(WorldSerializerTest, RefusedPacketLeavesNoneOfItsNewObjectsBehind)
 {
     Match m;

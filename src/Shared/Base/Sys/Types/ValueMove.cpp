@@ -1,5 +1,8 @@
 #include "Shared/Base/Sys/Types/ValueMove.h"
 
+#include <cstddef>
+#include <new>
+
 #include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
@@ -19,6 +22,26 @@ void MoveValueInto(const TypeInfo& type, void* to, void* from)
         ops->construct(to);
         throw;
     }
+}
+
+void SwapValues(const TypeInfo& type, void* a, void* b)
+{
+    const Detail::ValueOps* ops = Detail::MetadataAccess::Values(type);
+    SYS_ASSERT(ops != nullptr, "a value swap takes a value type");
+    if (a == b)
+        return;
+    // Most values fit the stack; a larger or over-aligned one gets a temporary of its own.
+    alignas(std::max_align_t) unsigned char local[1024];
+    const bool onStack = ops->size <= sizeof(local) && ops->align <= alignof(std::max_align_t);
+    void* temp = onStack ? static_cast<void*>(local) : ::operator new(ops->size, std::align_val_t(ops->align));
+    ops->move(temp, a);
+    ops->destroy(a);
+    ops->move(a, b);
+    ops->destroy(b);
+    ops->move(b, temp);
+    ops->destroy(temp);
+    if (!onStack)
+        ::operator delete(temp, std::align_val_t(ops->align));
 }
 
 } // namespace Sys

@@ -137,3 +137,26 @@ TEST(TypeConstruction, AValueMovedByItsTypeReplacesTheOldOneWithoutACopy)
     EXPECT_EQ(target.x, 3);
     EXPECT_EQ(target.y, 4);
 }
+
+TEST(TypeConstruction, ValuesSwappedByTheirTypeKeepTheirBuffers)
+{
+    std::vector<std::string> a{"a", std::string(40, 'a')};
+    std::vector<std::string> b{"b"};
+    b.reserve(100);
+    const std::string* aBuffer = a.data();
+    const std::string* bBuffer = b.data();
+    Sys::SwapValues(TypeOf<std::vector<std::string>>(), &a, &b);
+    EXPECT_EQ(a, (std::vector<std::string>{"b"}));
+    EXPECT_EQ(b, (std::vector<std::string>{"a", std::string(40, 'a')}));
+    EXPECT_EQ(a.data(), bBuffer);
+    EXPECT_EQ(a.capacity(), 100u);
+    EXPECT_EQ(b.data(), aBuffer);
+    Sys::SwapValues(TypeOf<std::vector<std::string>>(), &a, &a);
+    EXPECT_EQ(a, (std::vector<std::string>{"b"})) << "with itself: nothing changes";
+
+    Point p{1, 2};
+    Point q{3, 4};
+    Sys::SwapValues(TypeOf<Point>(), &p, &q);
+    EXPECT_EQ(p.x, 3);
+    EXPECT_EQ(q.y, 2);
+}
