@@ -15,8 +15,6 @@ namespace Tidewell {
 
 namespace {
 
-using Visit = Sys::FunctionRef<void(std::shared_ptr<Sys::Object>)>;
-
 // What the walk reads of one type, worked out once per type: a type's answer never changes.
 struct TypePlan {
     struct Level {
@@ -119,8 +117,11 @@ public:
     {
     }
 
-    // Every strong reference of `object`, once per place that holds one.
-    void References(Sys::Object& object, Visit visit)
+    // Every strong reference of `object`, once per place that holds one. The visitor is a template
+    // parameter so that the per-reference call is inlined: the walk meets every reference of every
+    // object it reaches.
+    template <class Visit>
+    void References(Sys::Object& object, Visit& visit)
     {
         const Sys::TypeInfo& type = object.GetType();
         if (void* instance = type.FromObject(&object))
@@ -171,18 +172,21 @@ private:
         plan.castsKnown = true;
     }
 
-    void Members(const Sys::TypeInfo& type, void* instance, Visit visit)
+    template <class Visit>
+    void Members(const Sys::TypeInfo& type, void* instance, Visit& visit)
     {
         Members(type, PlanOf(type), instance, visit);
     }
 
-    void Members(const Sys::TypeInfo& type, TypePlan& plan, void* instance, Visit visit)
+    template <class Visit>
+    void Members(const Sys::TypeInfo& type, TypePlan& plan, void* instance, Visit& visit)
     {
         ForEachField(type, plan, instance,
                      [&](const Sys::FieldInfo& field, void* owner) { Stored(field.Ops(), field.Address(owner), visit); });
     }
 
-    void Stored(const Sys::StorageOps& ops, const void* at, Visit visit)
+    template <class Visit>
+    void Stored(const Sys::StorageOps& ops, const void* at, Visit& visit)
     {
         switch (ops.storage) {
         case Sys::FieldStorage::Shared:
@@ -207,7 +211,8 @@ private:
         }
     }
 
-    void Value(const Sys::TypeInfo& type, const void* at, Visit visit)
+    template <class Visit>
+    void Value(const Sys::TypeInfo& type, const void* at, Visit& visit)
     {
         if (type.IsPrimitive() || type.IsEnum())
             return;
@@ -243,14 +248,20 @@ private:
         if (!fresh)
             return plan;
         plan.mayHold = MayHold(type);
+        // A thread's first walks build a plan for every type they meet; sized once, the lists do
+        // not regrow.
+        std::size_t depth = 0;
+        for (const Sys::TypeInfo* level = &type; level && level->Storage() != Sys::TypeStorage::None;
+             level = level->BaseType())
+            ++depth;
+        plan.levels.reserve(depth);
         for (const Sys::TypeInfo* level = &type; level && level->Storage() != Sys::TypeStorage::None;
              level = level->BaseType()) {
-            TypePlan::Level entry{level, {}};
+            TypePlan::Level& entry = plan.levels.emplace_back(TypePlan::Level{level, {}});
             for (const Sys::FieldInfo& field : level->Fields()) {
                 if (!field.IsStatic() && MayHold(field.Ops()))
                     entry.fields.push_back(&field);
             }
-            plan.levels.push_back(std::move(entry));
         }
         return plan;
     }
@@ -274,6 +285,8 @@ private:
         const auto [it, fresh] = _mayHold.try_emplace(&type, true);
         if (!fresh)
             return it->second; // a type met inside itself counts as holding: walking it is merely slower
+        // The entry stays put while the inner calls add theirs (only iterators move on a rehash).
+        bool& answer = it->second;
         bool holds = false;
         if (const Sys::ContainerInfo* container = type.Container()) {
             holds = container->Kind() == Sys::ContainerKind::Dictionary
@@ -289,7 +302,7 @@ private:
                 }
             }
         }
-        _mayHold[&type] = holds;
+        answer = holds;
         return holds;
     }
 
@@ -382,7 +395,8 @@ std::size_t FreeUnreachableCycles(std::vector<std::weak_ptr<WorldObject>>& candi
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         Sys::Object& object = *nodes[i].object; // stays put while the list grows
         nodes[i].edgesBegin = edges.size();
-        walker.References(object, [&](std::shared_ptr<Sys::Object> target) { edges.push_back(indexOf(std::move(target))); });
+        auto addEdge = [&](std::shared_ptr<Sys::Object> target) { edges.push_back(indexOf(std::move(target))); };
+        walker.References(object, addEdge);
         nodes[i].edgesEnd = edges.size();
     }
 
