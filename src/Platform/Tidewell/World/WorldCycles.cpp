@@ -159,16 +159,20 @@ private:
     // fields are no longer cast to.
     void LearnCasts(const Sys::TypeInfo& type, TypePlan& plan, void* instance)
     {
-        std::vector<TypePlan::Level> kept;
-        for (TypePlan::Level& level : plan.levels) {
-            if (!type.CastTo(instance, *level.type)) {
-                kept.push_back(std::move(level));
-                break;
+        // Compacted in place: the levels kept keep their order, and no second list is made.
+        std::vector<TypePlan::Level>& levels = plan.levels;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            const bool reached = type.CastTo(instance, *levels[i].type) != nullptr;
+            if (!reached || !levels[i].fields.empty()) {
+                if (kept != i)
+                    levels[kept] = std::move(levels[i]);
+                ++kept;
             }
-            if (!level.fields.empty())
-                kept.push_back(std::move(level));
+            if (!reached)
+                break;
         }
-        plan.levels = std::move(kept);
+        levels.erase(levels.begin() + static_cast<std::ptrdiff_t>(kept), levels.end());
         plan.castsKnown = true;
     }
 
