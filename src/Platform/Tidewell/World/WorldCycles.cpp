@@ -1,21 +1,25 @@
 #include "Platform/Tidewell/World/WorldCycles.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <optional>
-#include <utility>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Shared/Base/Sys/Types/Box.h"
 #include "Shared/Base/Sys/Types/FunctionRef.h"
+#include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Tidewell {
 
 namespace {
-
-using Visit = Sys::FunctionRef<void(std::shared_ptr<Sys::Object>)>;
 
 // What the walk reads of one type, worked out once per type: a type's answer never changes.
 struct TypePlan {
@@ -30,6 +34,10 @@ struct TypePlan {
     // cannot be cast to; levels without such fields are left out once the casts are known.
     std::vector<Level> levels;
     bool castsKnown = false;
+    // For the search for a circle: the fields of each level that may lead to a world object, as
+    // the reach table of that generation tells (0: none yet).
+    std::vector<std::vector<const Sys::FieldInfo*>> leadingFields;
+    std::uint64_t leadingGeneration = 0;
 };
 
 // Both tables are keyed by the type metadata, which lives as long as the program.
@@ -110,6 +118,241 @@ private:
     std::vector<std::size_t> _used;
 };
 
+// Which classes may lead, through strong references in registered fields, to a world object,
+// worked out from the type metadata. Every circle that frees anything passes through a world object
+// the registry let go of (see FreeUnreachableCycles), so the part of a walk that cannot lead back
+// to a world object has no say in what is freed.
+//
+// A class leads when it is a world object, when a field may hold an untyped value, or when a field
+// may hold an instance of a class that leads: a reference declared as a base or an interface may
+// hold any class below it. The classes of a generic definition may have instances no one has
+// registered yet, with any fields: whatever is above a generic class counts as holding a class
+// that leads.
+class ReachBuilder {
+public:
+    struct Answers {
+        std::unordered_set<const Sys::TypeInfo*> leads;
+        // The reference types that may hold an instance that leads.
+        std::unordered_set<const Sys::TypeInfo*> declared;
+        // Whether a value type (held inline) may hold what leads, for the value types met.
+        std::unordered_map<const Sys::TypeInfo*, bool> values;
+    };
+
+    Answers Work(const std::vector<const Sys::TypeInfo*>& all)
+    {
+        const Sys::TypeInfo& world = Sys::TypeOf<WorldObject>();
+        std::vector<const Sys::TypeInfo*> generic;
+        Holds holds;
+        for (const Sys::TypeInfo* type : all) {
+            if (type->IsGenericType())
+                generic.push_back(type);
+            if (type->IsGenericTypeDefinition() || type->Storage() != Sys::TypeStorage::Shared)
+                continue;
+            holds.references.clear();
+            holds.untyped = false;
+            Fields(*type, holds);
+            if (holds.untyped || type == &world || type->IsSubclassOf(world)) {
+                Lead(*type);
+                continue;
+            }
+            for (const Sys::TypeInfo* declared : holds.references) {
+                _holders.emplace_back(declared, type);
+                _interfacesDeclared = _interfacesDeclared || declared->IsInterface();
+            }
+        }
+        std::sort(_holders.begin(), _holders.end(), [](const Holder& a, const Holder& b) {
+            return std::less<const Sys::TypeInfo*>()(a.first, b.first);
+        });
+        // What lies above a generic class may hold its unregistered siblings; the class itself is
+        // judged by its fields like any other.
+        for (const Sys::TypeInfo* type : generic)
+            DeclareAbove(*type);
+        while (!_leading.empty()) {
+            const Sys::TypeInfo* type = _leading.back();
+            _leading.pop_back();
+            Declare(*type);
+            DeclareAbove(*type);
+        }
+        Answers answers;
+        answers.values.reserve(_values.size());
+        for (const auto& [type, inner] : _values) {
+            bool leads = inner == nullptr || inner->untyped;
+            for (std::size_t i = 0; !leads && i < inner->references.size(); ++i)
+                leads = _declared.contains(inner->references[i]);
+            answers.values.emplace(type, leads);
+        }
+        answers.leads = std::move(_leads);
+        answers.declared = std::move(_declared);
+        return answers;
+    }
+
+private:
+    struct Holds {
+        std::vector<const Sys::TypeInfo*> references;
+        bool untyped = false;
+    };
+    // A reference type some class declares, and that class.
+    using Holder = std::pair<const Sys::TypeInfo*, const Sys::TypeInfo*>;
+
+    void Fields(const Sys::TypeInfo& type, Holds& holds)
+    {
+        for (const Sys::TypeInfo* level = &type; level && level->Storage() != Sys::TypeStorage::None;
+             level = level->BaseType()) {
+            for (const Sys::FieldInfo& field : level->Fields()) {
+                if (!field.IsStatic())
+                    Collect(field.Ops(), holds);
+            }
+        }
+    }
+
+    void Collect(const Sys::StorageOps& ops, Holds& holds)
+    {
+        switch (ops.storage) {
+        case Sys::FieldStorage::Boxed: holds.untyped = true; return;
+        case Sys::FieldStorage::Weak: return;
+        case Sys::FieldStorage::Shared: holds.references.push_back(&ops.type()); return;
+        case Sys::FieldStorage::Value: break;
+        }
+        const Holds& inner = Value(ops.type());
+        holds.untyped = holds.untyped || inner.untyped;
+        holds.references.insert(holds.references.end(), inner.references.begin(), inner.references.end());
+    }
+
+    // What a value held inline may hold. A value type met inside itself (its answer not complete
+    // yet) counts as holding an untyped value.
+    const Holds& Value(const Sys::TypeInfo& type)
+    {
+        static const Holds none;
+        static const Holds untyped{{}, true};
+        if (type.IsPrimitive() || type.IsEnum())
+            return none;
+        const auto [it, fresh] = _values.try_emplace(&type);
+        if (!fresh)
+            return it->second ? *it->second : untyped;
+        Holds holds;
+        if (const Sys::ContainerInfo* container = type.Container()) {
+            if (container->Kind() == Sys::ContainerKind::Dictionary) {
+                Collect(container->Key(), holds);
+                Collect(container->Value(), holds);
+            } else {
+                Collect(container->Element(), holds);
+            }
+        } else {
+            Fields(type, holds);
+        }
+        // The entry stays put while the inner calls add theirs (only iterators move on a rehash).
+        it->second = std::make_unique<Holds>(std::move(holds));
+        return *it->second;
+    }
+
+    void Lead(const Sys::TypeInfo& type)
+    {
+        if (_leads.insert(&type).second)
+            _leading.push_back(&type);
+    }
+
+    // A field declared as `type` may hold an instance that leads: the classes declaring it lead.
+    void Declare(const Sys::TypeInfo& type)
+    {
+        if (!_declared.insert(&type).second)
+            return;
+        const auto first = std::lower_bound(_holders.begin(), _holders.end(), &type, [](const Holder& h, const Sys::TypeInfo* t) {
+            return std::less<const Sys::TypeInfo*>()(h.first, t);
+        });
+        for (auto it = first; it != _holders.end() && it->first == &type; ++it)
+            Lead(*it->second);
+    }
+
+    // The same for the bases and interfaces of `type`.
+    void DeclareAbove(const Sys::TypeInfo& type)
+    {
+        for (const Sys::TypeInfo* level = type.BaseType(); level; level = level->BaseType())
+            Declare(*level);
+        if (_interfacesDeclared) {
+            for (const Sys::TypeInfo* implemented : type.Interfaces())
+                Declare(*implemented);
+        }
+    }
+
+    std::unordered_map<const Sys::TypeInfo*, std::unique_ptr<Holds>> _values;
+    std::vector<Holder> _holders;
+    bool _interfacesDeclared = false;
+    std::unordered_set<const Sys::TypeInfo*> _leads;
+    std::unordered_set<const Sys::TypeInfo*> _declared;
+    std::vector<const Sys::TypeInfo*> _leading;
+};
+
+// The answers for the types registered when it was made. A type that joins the catalog later is
+// not known to it: a table is trusted only while the catalog holds no more types than it knows
+// (see TypeCount), and a new one is made when it does.
+class ReachTable {
+public:
+    ReachTable()
+    {
+        static std::atomic<std::uint64_t> generations{0};
+        _generation = ++generations;
+        // Types only join the catalog, so the list is the first TypeCount() of them.
+        const std::vector<const Sys::TypeInfo*> all = Sys::TypeCatalog::Registered();
+        _typeCount = all.size();
+        _answers = ReachBuilder().Work(all);
+    }
+
+    std::size_t TypeCount() const noexcept { return _typeCount; }
+    // Tells tables apart for the plans that remember an answer per table.
+    std::uint64_t Generation() const noexcept { return _generation; }
+
+    // Whether an object of exactly this class may lead to a world object.
+    bool Leads(const Sys::TypeInfo& type) const { return _answers.leads.contains(&type); }
+
+    // Whether what a field or element in this storage holds may lead to a world object.
+    bool MayLead(const Sys::StorageOps& ops) const
+    {
+        switch (ops.storage) {
+        case Sys::FieldStorage::Boxed: return true;
+        case Sys::FieldStorage::Weak: return false;
+        case Sys::FieldStorage::Shared: return _answers.declared.contains(&ops.type());
+        case Sys::FieldStorage::Value: break;
+        }
+        return ValueMayLead(ops.type());
+    }
+
+    bool ValueMayLead(const Sys::TypeInfo& type) const
+    {
+        if (type.IsPrimitive() || type.IsEnum())
+            return false;
+        const auto it = _answers.values.find(&type);
+        return it == _answers.values.end() || it->second;
+    }
+
+    // The table for the catalog as it is now; shared by every thread, made again when types join.
+    static std::shared_ptr<const ReachTable> Current()
+    {
+        struct Shared {
+            std::mutex lock;
+            std::shared_ptr<const ReachTable> current;
+        };
+        // Never destroyed: worlds may end, and look for circles, in static destructors.
+        static Shared* const shared = new Shared();
+        const std::size_t count = Sys::TypeCatalog::Count();
+        const std::lock_guard<std::mutex> guard(shared->lock);
+        if (!shared->current || shared->current->TypeCount() != count)
+            shared->current = std::make_shared<const ReachTable>();
+        return shared->current;
+    }
+
+private:
+    std::uint64_t _generation = 0;
+    std::size_t _typeCount = 0;
+    ReachBuilder::Answers _answers;
+};
+
+// The walk that follows every strong reference (a ReachTable follows those that may lead to a
+// world object).
+struct AllReferences {
+    bool MayLead(const Sys::StorageOps&) const noexcept { return true; }
+    bool ValueMayLead(const Sys::TypeInfo&) const noexcept { return true; }
+};
+
 // The strong references an instance holds in its registered fields, through the type metadata.
 class ReferenceWalker {
 public:
@@ -119,12 +362,16 @@ public:
     {
     }
 
-    // Every strong reference of `object`, once per place that holds one.
-    void References(Sys::Object& object, Visit visit)
+    // The strong references of `object` that `follow` lets through (AllReferences: every one,
+    // once per place that holds one); what it passes over is not looked into. The visitor is a
+    // template parameter so that the per-reference call is inlined: the walk meets every reference
+    // of every object it reaches.
+    template <class Follow, class Visit>
+    void References(Sys::Object& object, const Follow& follow, Visit& visit)
     {
         const Sys::TypeInfo& type = object.GetType();
         if (void* instance = type.FromObject(&object))
-            Members(type, instance, visit);
+            Members(type, PlanOf(type), instance, follow, visit);
     }
 
     // Resets every field of `object` that may hold a strong reference.
@@ -158,31 +405,68 @@ private:
     // fields are no longer cast to.
     void LearnCasts(const Sys::TypeInfo& type, TypePlan& plan, void* instance)
     {
-        std::vector<TypePlan::Level> kept;
-        for (TypePlan::Level& level : plan.levels) {
-            if (!type.CastTo(instance, *level.type)) {
-                kept.push_back(std::move(level));
-                break;
+        // Compacted in place: the levels kept keep their order, and no second list is made.
+        std::vector<TypePlan::Level>& levels = plan.levels;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            const bool reached = type.CastTo(instance, *levels[i].type) != nullptr;
+            if (!reached || !levels[i].fields.empty()) {
+                if (kept != i)
+                    levels[kept] = std::move(levels[i]);
+                ++kept;
             }
-            if (!level.fields.empty())
-                kept.push_back(std::move(level));
+            if (!reached)
+                break;
         }
-        plan.levels = std::move(kept);
+        levels.erase(levels.begin() + static_cast<std::ptrdiff_t>(kept), levels.end());
         plan.castsKnown = true;
     }
 
-    void Members(const Sys::TypeInfo& type, void* instance, Visit visit)
+    // The fields of each level that `follow` lets through: all that may hold a strong reference,
+    // or those that may lead to a world object by the reach table the plan last met.
+    static const std::vector<const Sys::FieldInfo*>& LevelFields(TypePlan& plan, std::size_t level, const AllReferences&)
     {
-        Members(type, PlanOf(type), instance, visit);
+        return plan.levels[level].fields;
     }
 
-    void Members(const Sys::TypeInfo& type, TypePlan& plan, void* instance, Visit visit)
+    static const std::vector<const Sys::FieldInfo*>& LevelFields(TypePlan& plan, std::size_t level, const ReachTable& reach)
     {
-        ForEachField(type, plan, instance,
-                     [&](const Sys::FieldInfo& field, void* owner) { Stored(field.Ops(), field.Address(owner), visit); });
+        if (plan.leadingGeneration != reach.Generation()) {
+            plan.leadingFields.resize(plan.levels.size());
+            for (std::size_t i = 0; i < plan.levels.size(); ++i) {
+                std::vector<const Sys::FieldInfo*>& leading = plan.leadingFields[i];
+                leading.clear();
+                for (const Sys::FieldInfo* field : plan.levels[i].fields) {
+                    if (reach.MayLead(field->Ops()))
+                        leading.push_back(field);
+                }
+            }
+            plan.leadingGeneration = reach.Generation();
+        }
+        return plan.leadingFields[level];
     }
 
-    void Stored(const Sys::StorageOps& ops, const void* at, Visit visit)
+    template <class Follow, class Visit>
+    void Members(const Sys::TypeInfo& type, TypePlan& plan, void* instance, const Follow& follow, Visit& visit)
+    {
+        if (!plan.castsKnown)
+            LearnCasts(type, plan, instance);
+        for (std::size_t i = 0; i < plan.levels.size(); ++i) {
+            // Only the last level may fail its cast (LearnCasts), so a level with nothing to read
+            // need not be cast to.
+            const std::vector<const Sys::FieldInfo*>& fields = LevelFields(plan, i, follow);
+            if (fields.empty())
+                continue;
+            void* owner = type.CastTo(instance, *plan.levels[i].type);
+            if (!owner)
+                break;
+            for (const Sys::FieldInfo* field : fields)
+                Stored(field->Ops(), field->Address(owner), follow, visit);
+        }
+    }
+
+    template <class Follow, class Visit>
+    void Stored(const Sys::StorageOps& ops, const void* at, const Follow& follow, Visit& visit)
     {
         switch (ops.storage) {
         case Sys::FieldStorage::Shared:
@@ -194,20 +478,21 @@ private:
             if (box.IsReference()) {
                 if (std::shared_ptr<Sys::Object> target = box.GetObject())
                     visit(std::move(target));
-            } else if (box.Type() != nullptr) {
-                Value(*box.Type(), box.Data(), visit);
+            } else if (box.Type() != nullptr && follow.ValueMayLead(*box.Type())) {
+                Value(*box.Type(), box.Data(), follow, visit);
             }
             break;
         }
         case Sys::FieldStorage::Value:
-            Value(ops.type(), at, visit);
+            Value(ops.type(), at, follow, visit);
             break;
         case Sys::FieldStorage::Weak:
             break;
         }
     }
 
-    void Value(const Sys::TypeInfo& type, const void* at, Visit visit)
+    template <class Follow, class Visit>
+    void Value(const Sys::TypeInfo& type, const void* at, const Follow& follow, Visit& visit)
     {
         if (type.IsPrimitive() || type.IsEnum())
             return;
@@ -216,16 +501,22 @@ private:
             return;
         if (const Sys::ContainerInfo* container = type.Container()) {
             if (container->Kind() == Sys::ContainerKind::Dictionary) {
+                const bool keys = follow.MayLead(container->Key());
+                const bool values = follow.MayLead(container->Value());
+                if (!keys && !values)
+                    return;
                 container->ForEachEntry(at, [&](const void* key, const void* value) {
-                    Stored(container->Key(), key, visit);
-                    Stored(container->Value(), value, visit);
+                    if (keys)
+                        Stored(container->Key(), key, follow, visit);
+                    if (values)
+                        Stored(container->Value(), value, follow, visit);
                 });
-            } else {
-                container->ForEach(at, [&](const void* element) { Stored(container->Element(), element, visit); });
+            } else if (follow.MayLead(container->Element())) {
+                container->ForEach(at, [&](const void* element) { Stored(container->Element(), element, follow, visit); });
             }
             return;
         }
-        Members(type, plan, const_cast<void*>(at), visit);
+        Members(type, plan, const_cast<void*>(at), follow, visit);
     }
 
     TypePlan& PlanOf(const Sys::TypeInfo& type)
@@ -243,14 +534,20 @@ private:
         if (!fresh)
             return plan;
         plan.mayHold = MayHold(type);
+        // A thread's first walks build a plan for every type they meet; sized once, the lists do
+        // not regrow.
+        std::size_t depth = 0;
+        for (const Sys::TypeInfo* level = &type; level && level->Storage() != Sys::TypeStorage::None;
+             level = level->BaseType())
+            ++depth;
+        plan.levels.reserve(depth);
         for (const Sys::TypeInfo* level = &type; level && level->Storage() != Sys::TypeStorage::None;
              level = level->BaseType()) {
-            TypePlan::Level entry{level, {}};
+            TypePlan::Level& entry = plan.levels.emplace_back(TypePlan::Level{level, {}});
             for (const Sys::FieldInfo& field : level->Fields()) {
                 if (!field.IsStatic() && MayHold(field.Ops()))
                     entry.fields.push_back(&field);
             }
-            plan.levels.push_back(std::move(entry));
         }
         return plan;
     }
@@ -274,6 +571,8 @@ private:
         const auto [it, fresh] = _mayHold.try_emplace(&type, true);
         if (!fresh)
             return it->second; // a type met inside itself counts as holding: walking it is merely slower
+        // The entry stays put while the inner calls add theirs (only iterators move on a rehash).
+        bool& answer = it->second;
         bool holds = false;
         if (const Sys::ContainerInfo* container = type.Container()) {
             holds = container->Kind() == Sys::ContainerKind::Dictionary
@@ -289,7 +588,7 @@ private:
                 }
             }
         }
-        _mayHold[&type] = holds;
+        answer = holds;
         return holds;
     }
 
@@ -315,6 +614,13 @@ bool SameOwner(const std::shared_ptr<Sys::Object>& a, const std::shared_ptr<Sys:
     return !a.owner_before(b) && !b.owner_before(a);
 }
 
+// In front of the reach table, the latest answers by a hash of their type.
+struct LeadSlot {
+    const Sys::TypeInfo* type = nullptr;
+    bool leads = true;
+};
+constexpr std::size_t LeadSlots = 64;
+
 // The lists of a run, kept from run to run on each thread: a world looks for circles after every
 // step and every applied packet. A run that starts while another is under way (an object's end of
 // life may end a world of its own) takes fresh lists.
@@ -326,7 +632,38 @@ struct Scratch {
     MayHoldTable mayHold;
     PlanTable plans;
     PlanSlotTable planSlots{};
+    std::shared_ptr<const ReachTable> reach;
+    std::array<LeadSlot, LeadSlots> leadSlots{};
     bool busy = false;
+
+    // The reach table for the catalog as it is now, with this thread's answers in front of it.
+    const ReachTable& Reach()
+    {
+        std::shared_ptr<const ReachTable> current = ReachTable::Current();
+        if (reach != current) {
+            reach = std::move(current);
+            leadSlots = {};
+        }
+        return *reach;
+    }
+
+    bool Leads(const Sys::Object& object)
+    {
+        const Sys::TypeInfo& type = object.GetType();
+        LeadSlot& slot = leadSlots[AddressHash(&type) % LeadSlots];
+        if (slot.type != &type)
+            slot = LeadSlot{&type, reach->Leads(type)};
+        return slot.leads;
+    }
+
+    // Empties the lists of a run (not the tables).
+    void Reset() noexcept
+    {
+        nodes.clear();
+        edges.clear();
+        pending.clear();
+        index.Clear();
+    }
 };
 thread_local Scratch threadScratch;
 
@@ -339,10 +676,7 @@ public:
     ScratchLease& operator=(const ScratchLease&) = delete;
     ~ScratchLease()
     {
-        _scratch.nodes.clear();
-        _scratch.edges.clear();
-        _scratch.pending.clear();
-        _scratch.index.Clear();
+        _scratch.Reset();
         _scratch.busy = false;
     }
     Scratch& operator*() noexcept { return _scratch; }
@@ -352,18 +686,12 @@ private:
     Scratch& _scratch;
 };
 
-} // namespace
-
-std::size_t FreeUnreachableCycles(std::vector<std::weak_ptr<WorldObject>>& candidates)
+// Lists every live candidate and what it reaches by `walk` (each object once, held by the list),
+// counts the owners each has outside the list and marks what they keep; returns how many are left
+// unmarked, which only references among themselves keep alive.
+template <class Walk>
+std::size_t MarkKept(const std::vector<std::weak_ptr<WorldObject>>& candidates, Scratch& scratch, Walk&& walk)
 {
-    std::erase_if(candidates, [](const std::weak_ptr<WorldObject>& entry) { return entry.expired(); });
-    if (candidates.empty())
-        return 0;
-
-    // Every candidate and everything it reaches, each held once by this list and by nothing else of
-    // this function while the owners are counted.
-    ScratchLease lease;
-    Scratch& scratch = *lease;
     std::vector<Node>& nodes = scratch.nodes;
     std::vector<std::size_t>& edges = scratch.edges;
     auto indexOf = [&](std::shared_ptr<Sys::Object> object) {
@@ -378,11 +706,11 @@ std::size_t FreeUnreachableCycles(std::vector<std::weak_ptr<WorldObject>>& candi
         if (std::shared_ptr<WorldObject> object = entry.lock())
             indexOf(std::shared_ptr<Sys::Object>(std::move(object)));
     }
-    ReferenceWalker walker(scratch.mayHold, scratch.plans, scratch.planSlots);
+    auto addEdge = [&](std::shared_ptr<Sys::Object> target) { edges.push_back(indexOf(std::move(target))); };
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         Sys::Object& object = *nodes[i].object; // stays put while the list grows
         nodes[i].edgesBegin = edges.size();
-        walker.References(object, [&](std::shared_ptr<Sys::Object> target) { edges.push_back(indexOf(std::move(target))); });
+        walk(object, addEdge);
         nodes[i].edgesEnd = edges.size();
     }
 
@@ -393,9 +721,11 @@ std::size_t FreeUnreachableCycles(std::vector<std::weak_ptr<WorldObject>>& candi
     // What is held from outside stays, and so does everything it reaches. A count below zero means
     // the references were not what they seemed: nothing it touches is freed either.
     std::vector<std::size_t>& pending = scratch.pending;
+    std::size_t left = nodes.size();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (nodes[i].outside != 0 || nodes[i].foreign) {
             nodes[i].kept = true;
+            --left;
             pending.push_back(i);
         }
     }
@@ -406,12 +736,54 @@ std::size_t FreeUnreachableCycles(std::vector<std::weak_ptr<WorldObject>>& candi
             Node& target = nodes[edges[e]];
             if (!target.kept) {
                 target.kept = true;
+                --left;
                 pending.push_back(edges[e]);
             }
         }
     }
+    return left;
+}
+
+} // namespace
+
+std::size_t FreeUnreachableCycles(std::vector<std::weak_ptr<WorldObject>>& candidates)
+{
+    std::erase_if(candidates, [](const std::weak_ptr<WorldObject>& entry) { return entry.expired(); });
+    if (candidates.empty())
+        return 0;
+
+    ScratchLease lease;
+    Scratch& scratch = *lease;
+    ReferenceWalker walker(scratch.mayHold, scratch.plans, scratch.planSlots);
+
+    // First over what may lead back to a world object only. Everything else owns nothing that
+    // does, so each object of this part has the same owners inside the part as in the whole, and
+    // is marked alike; and every circle that frees anything runs through a candidate (a world
+    // object) and objects leading back to it, all of this part. When this part is all kept,
+    // nothing is freed, and the walk through everything else (static data, mostly, which world
+    // objects refer to at every turn) is left out.
+    const ReachTable& reach = scratch.Reach();
+    const std::size_t leadingLeft = MarkKept(candidates, scratch, [&](Sys::Object& object, auto& addEdge) {
+        auto addLeading = [&](std::shared_ptr<Sys::Object> target) {
+            if (scratch.Leads(*target))
+                addEdge(std::move(target));
+        };
+        walker.References(object, reach, addLeading);
+    });
+    // No object ends its life here: each listed one has an owner besides the list. A type that
+    // joined the catalog during the walk (a first use) is not known to the table: the answer
+    // stands only when none did.
+    scratch.Reset();
+    if (leadingLeft == 0 && Sys::TypeCatalog::Count() == reach.TypeCount())
+        return 0;
+
+    // Every candidate and everything it reaches, each held once by the list and by nothing else of
+    // this function while the owners are counted.
+    MarkKept(candidates, scratch,
+             [&](Sys::Object& object, auto& addEdge) { walker.References(object, AllReferences{}, addEdge); });
 
     // The list still holds every node, so nothing ends its life before all circles are cut.
+    std::vector<Node>& nodes = scratch.nodes;
     std::size_t freed = 0;
     for (Node& node : nodes) {
         if (!node.kept) {

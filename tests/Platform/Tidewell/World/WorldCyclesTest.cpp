@@ -65,7 +65,82 @@ public:
     std::unique_ptr<Tidewell::World<WorldTest::Root>> inner;
 };
 
+// A note refers to nothing; a pin, a kind of note, refers to a world object. A reference declared
+// as a note may so lead back to a world object.
+class Note : public Sys::Object {
+    SYS_OBJECT(Note)
+public:
+    Note() = default;
+    explicit Note(Sys::Blank b) : Object(b) {}
+    std::string text;
+};
+
+class Pin : public Note {
+    SYS_OBJECT(Pin)
+public:
+    Pin() = default;
+    explicit Pin(Sys::Blank b) : Note(b) {}
+    std::shared_ptr<Tidewell::WorldObject> about;
+};
+
+struct Page {
+    SYS_TYPE(Page)
+    std::vector<std::shared_ptr<Note>> notes;
+};
+
+// Notes in each declared form: a reference, and records in a list.
+class Board : public Sys::Object {
+    SYS_OBJECT(Board)
+public:
+    Board() = default;
+    explicit Board(Sys::Blank b) : Object(b) {}
+    std::shared_ptr<Note> note;
+    std::vector<Page> pages;
+};
+
+class Shelf : public Tidewell::WorldObject {
+    SYS_OBJECT(Shelf)
+public:
+    explicit Shelf(Sys::Blank b) noexcept : WorldObject(b) {}
+    explicit Shelf(Tidewell::IWorld& world) : WorldObject(world) {}
+
+    std::shared_ptr<Note> label;
+    std::shared_ptr<Board> board;
+};
+
 } // namespace CycleTest
+
+SYS_DEFINE_TYPE(CycleTest::Note, "CycleTest.Note")
+{
+    t.Module("CycleTest");
+    t.Field("text", &Note::text);
+}
+
+SYS_DEFINE_TYPE(CycleTest::Pin, "CycleTest.Pin")
+{
+    t.Module("CycleTest").Base<Note>();
+    t.Field("about", &Pin::about);
+}
+
+SYS_DEFINE_TYPE(CycleTest::Page, "CycleTest.Page")
+{
+    t.Module("CycleTest");
+    t.Field("notes", &Page::notes);
+}
+
+SYS_DEFINE_TYPE(CycleTest::Board, "CycleTest.Board")
+{
+    t.Module("CycleTest");
+    t.Field("note", &Board::note);
+    t.Field("pages", &Board::pages);
+}
+
+SYS_DEFINE_TYPE(CycleTest::Shelf, "CycleTest.Shelf")
+{
+    t.Module("CycleTest").Base<Tidewell::WorldObject>();
+    t.Field("label", &Shelf::label);
+    t.Field("board", &Shelf::board);
+}
 
 SYS_DEFINE_TYPE(CycleTest::Slot, "CycleTest.Slot")
 {
@@ -268,6 +343,67 @@ TEST(WorldCycles, DestroyedCircleIsFreedOnceNothingElseHoldsIt)
     held.reset();
     world.Sync();
     EXPECT_TRUE(second.expired()) << "looked at again at the next synchronisation";
+}
+
+// The search passes over what cannot lead back to a world object; a reference declared as a class
+// without references of its own may still hold a subclass that does.
+TEST(WorldCycles, DestroyedCircleThroughObjectsOfNoWorldIsFreed)
+{
+    using CycleTest::Board;
+    using CycleTest::Note;
+    using CycleTest::Page;
+    using CycleTest::Pin;
+    using CycleTest::Shelf;
+    auto pinTo = [](const std::shared_ptr<Shelf>& shelf) {
+        auto pin = Sys::MakeShared<Pin>();
+        pin->about = shelf;
+        return pin;
+    };
+    struct Case {
+        const char* name;
+        // Builds the circle through `shelf`; the objects it lists are owned by the circle alone.
+        std::function<Watched(const std::shared_ptr<Shelf>&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"a note that is a pin",
+         [&](const std::shared_ptr<Shelf>& shelf) {
+             shelf->label = pinTo(shelf);
+             return Watched{shelf->label};
+         }},
+        {"a board's note that is a pin",
+         [&](const std::shared_ptr<Shelf>& shelf) {
+             shelf->board = Sys::MakeShared<Board>();
+             shelf->board->note = pinTo(shelf);
+             return Watched{shelf->board, shelf->board->note};
+         }},
+        {"a pin on a board's page, beside a plain note",
+         [&](const std::shared_ptr<Shelf>& shelf) {
+             auto plain = Sys::MakeShared<Note>();
+             auto pin = pinTo(shelf);
+             shelf->board = Sys::MakeShared<Board>();
+             shelf->board->pages = {Page{}, Page{{plain, pin}}};
+             shelf->label = plain;
+             return Watched{shelf->board, plain, pin};
+         }},
+    };
+    for (const Case& c : cases) {
+        World<Root> world(0, EWorldFlags::FullMask);
+        world.Sync();
+        auto shelf = MakeObject<Shelf>(world.Stub());
+        Watched watched = c.make(shelf);
+        watched.push_back(shelf);
+        // A note the world holds elsewhere stays, though the circle refers to it too.
+        auto kept = Sys::MakeShared<Note>();
+        if (!shelf->label)
+            shelf->label = kept;
+        world.Sync();
+        shelf->Destroy();
+        shelf.reset();
+        world.Sync();
+        EXPECT_TRUE(AllExpired(watched)) << c.name;
+        EXPECT_EQ(kept.use_count(), 1) << c.name;
+        EXPECT_NE(world.Root(), nullptr) << c.name;
+    }
 }
 
 TEST(WorldCycles, ReplicaFreesTheCirclesOfWhatAPacketDestroysOrReplaces)

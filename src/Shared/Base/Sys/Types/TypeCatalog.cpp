@@ -319,6 +319,21 @@ const TypeInfo* TypeCatalog::FindByCppType(const std::type_info& type)
 
 std::vector<const TypeInfo*> TypeCatalog::All() { return SortedTypes(); }
 
+std::vector<const TypeInfo*> TypeCatalog::Registered()
+{
+    ResolveAll();
+    auto& c = Catalog();
+    std::shared_lock lock(c.mutex);
+    return c.types;
+}
+
+std::size_t TypeCatalog::Count()
+{
+    auto& c = Catalog();
+    std::shared_lock lock(c.mutex);
+    return c.types.size();
+}
+
 std::vector<const TypeInfo*> TypeCatalog::ModuleTypes(std::string_view module)
 {
     auto all = SortedTypes();

@@ -8,6 +8,7 @@
 // (fields, bases, elements, parameters) so that every type reachable from a registration is known,
 // then looks again. So "the list of Card" is found as soon as some registered type mentions it.
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +30,12 @@ public:
     static const TypeInfo* FindByCppType(const std::type_info& type);
     // Every registered type (generic definitions included), ordered by full name.
     static std::vector<const TypeInfo*> All();
+    // Every registered type as All() gives them, in the order they joined instead of by name (for
+    // walks that need no order: no sort).
+    static std::vector<const TypeInfo*> Registered();
+    // How many types are registered so far, without completing the catalog: a cheap way for a
+    // table worked out from Registered() to tell that types have joined since.
+    static std::size_t Count();
     // The types of one module, ordered by full name: this is the module's type order.
     static std::vector<const TypeInfo*> ModuleTypes(std::string_view module);
     // The classes of `parent`'s module that are not generic, not abstract and derive (directly or
