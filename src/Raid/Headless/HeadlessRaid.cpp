@@ -582,15 +582,19 @@ private:
         return held;
     }
 
-    // True when `items` still holds what `seen` recorded, item for item.
+    // True when `items` still holds what `seen` recorded, item for item. Read through each item's
+    // entry (what Data() and Upgrade() answer from), so no data reference is copied per step.
     template <class Items>
     static bool Holds(const std::vector<HeldItem>& seen, const Items& items)
     {
         if (seen.size() != items.size())
             return false;
-        for (std::size_t i = 0; i < seen.size(); ++i)
-            if (seen[i].Data != items[i]->Data() || seen[i].Upgrade != items[i]->Upgrade())
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            const auto& entry = items[i]->Entry();
+            if (seen[i].Data.get() != (entry ? entry->Item.get() : nullptr) ||
+                seen[i].Upgrade != (entry ? entry->Upgrade : 0))
                 return false;
+        }
         return true;
     }
 
