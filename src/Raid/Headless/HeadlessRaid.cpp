@@ -189,18 +189,23 @@ struct HeldItem {
     bool operator==(const HeldItem&) const = default;
 };
 
-// What the account follows of the player from step to step. The items are named only when a
-// list changed, since the same data at the same level always has the same name.
-struct PlayerView {
+// What the account follows of the player from step to step, without the item lists (read anew
+// at every step; the lists only when they changed).
+struct PlayerGlance {
     std::int32_t Depth = -1;
     std::int32_t Room = -1;
     std::int32_t Health = 0;
     std::int32_t Silver = 0;
     std::int32_t Energy = 0;
+    const void* Activity = nullptr;
+};
+
+// With the item lists. The items are named only when a list changed, since the same data at the
+// same level always has the same name.
+struct PlayerView : PlayerGlance {
     std::vector<HeldItem> Deck;
     std::vector<HeldItem> Relics;
     std::vector<HeldItem> Potions;
-    const void* Activity = nullptr;
 };
 
 // The items of `now` not in `before` (each occurrence counted), in order.
@@ -556,10 +561,9 @@ private:
         return names;
     }
 
-    // The view without its item lists.
-    PlayerView Glance() const
+    PlayerGlance Glance() const
     {
-        PlayerView view;
+        PlayerGlance view;
         if (const auto level = _player->Level()) {
             view.Depth = level->Depth();
             if (const auto room = _player->Location())
@@ -600,7 +604,8 @@ private:
 
     PlayerView View() const
     {
-        PlayerView view = Glance();
+        PlayerView view;
+        static_cast<PlayerGlance&>(view) = Glance();
         view.Deck = HeldOf(_player->Cards());
         view.Relics = HeldOf(_player->Relics());
         view.Potions = HeldOf(_player->Potions());
@@ -637,7 +642,7 @@ private:
     void Observe(std::vector<std::string>* lines)
     {
         // Most steps leave the items as they were: they are copied only when they changed.
-        PlayerView now = Glance();
+        const PlayerGlance now = Glance();
         if (now.Depth != _view.Depth && now.Depth >= 0) {
             const auto level = _player->Level();
             _depthsSeen.insert(now.Depth);
@@ -686,10 +691,8 @@ private:
             if (const auto& activity = _player->Activity())
                 lines->push_back("joins the " + Sys::EnumToString(activity->LocationType()) + " activity");
         }
-        now.Deck = std::move(_view.Deck);
-        now.Relics = std::move(_view.Relics);
-        now.Potions = std::move(_view.Potions);
-        _view = std::move(now);
+        // The item lists were brought up to date above, in place.
+        static_cast<PlayerGlance&>(_view) = now;
     }
 
     // ---- The policy ----
