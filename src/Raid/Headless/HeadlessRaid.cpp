@@ -189,18 +189,23 @@ struct HeldItem {
     bool operator==(const HeldItem&) const = default;
 };
 
-// What the account follows of the player from step to step. The items are named only when a
-// list changed, since the same data at the same level always has the same name.
-struct PlayerView {
+// What the account follows of the player from step to step, without the item lists (read anew
+// at every step; the lists only when they changed).
+struct PlayerGlance {
     std::int32_t Depth = -1;
     std::int32_t Room = -1;
     std::int32_t Health = 0;
     std::int32_t Silver = 0;
     std::int32_t Energy = 0;
+    const void* Activity = nullptr;
+};
+
+// With the item lists. The items are named only when a list changed, since the same data at the
+// same level always has the same name.
+struct PlayerView : PlayerGlance {
     std::vector<HeldItem> Deck;
     std::vector<HeldItem> Relics;
     std::vector<HeldItem> Potions;
-    const void* Activity = nullptr;
 };
 
 // The items of `now` not in `before` (each occurrence counted), in order.
@@ -287,6 +292,7 @@ public:
     RaidSummary Play(const std::function<void(const StepRecord&)>& onStep)
     {
         _onStep = &onStep;
+        _telling = static_cast<bool>(onStep);
         Do(Make<JoinCommand>(), "join");
         while (root()->State() != ERaidState::Ended) {
             if (_steps >= _options.MaxSteps)
@@ -475,6 +481,15 @@ private:
             after(accepted);
         if (command)
             _refusedInARow = accepted ? 0 : _refusedInARow + 1;
+        if (!_telling) {
+            // The policy's counters still follow the player; the step's text has no reader (the
+            // few lines made on rare paths all the same are let go of here).
+            _lines.clear();
+            Observe(nullptr);
+            if (_steps == _options.ReloadAtStep)
+                Reload();
+            return accepted;
+        }
         StepRecord record;
         record.Index = _steps;
         record.Command = what;
@@ -484,9 +499,8 @@ private:
         _lines.clear();
         if (command)
             record.Lines.insert(record.Lines.begin(), what + (accepted ? "" : " (refused)"));
-        Observe(record.Lines);
-        if (*_onStep)
-            (*_onStep)(record);
+        Observe(&record.Lines);
+        (*_onStep)(record);
         // The step is over, as the caller saw it; a host restarting from its save does so here.
         if (_steps == _options.ReloadAtStep)
             Reload();
@@ -547,10 +561,9 @@ private:
         return names;
     }
 
-    // The view without its item lists.
-    PlayerView Glance() const
+    PlayerGlance Glance() const
     {
-        PlayerView view;
+        PlayerGlance view;
         if (const auto level = _player->Level()) {
             view.Depth = level->Depth();
             if (const auto room = _player->Location())
@@ -573,21 +586,26 @@ private:
         return held;
     }
 
-    // True when `items` still holds what `seen` recorded, item for item.
+    // True when `items` still holds what `seen` recorded, item for item. Read through each item's
+    // entry (what Data() and Upgrade() answer from), so no data reference is copied per step.
     template <class Items>
     static bool Holds(const std::vector<HeldItem>& seen, const Items& items)
     {
         if (seen.size() != items.size())
             return false;
-        for (std::size_t i = 0; i < seen.size(); ++i)
-            if (seen[i].Data != items[i]->Data() || seen[i].Upgrade != items[i]->Upgrade())
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            const auto& entry = items[i]->Entry();
+            if (seen[i].Data.get() != (entry ? entry->Item.get() : nullptr) ||
+                seen[i].Upgrade != (entry ? entry->Upgrade : 0))
                 return false;
+        }
         return true;
     }
 
     PlayerView View() const
     {
-        PlayerView view = Glance();
+        PlayerView view;
+        static_cast<PlayerGlance&>(view) = Glance();
         view.Deck = HeldOf(_player->Cards());
         view.Relics = HeldOf(_player->Relics());
         view.Potions = HeldOf(_player->Potions());
@@ -619,33 +637,40 @@ private:
         return "room " + std::to_string(index) + " (" + (kinds.empty() ? std::string("empty") : kinds) + ")";
     }
 
-    // What changed for the player in the step, after the step's own lines.
-    void Observe(std::vector<std::string>& lines)
+    // What changed for the player in the step, after the step's own lines (`lines` null: the
+    // step has no reader, so only the counters and the view follow).
+    void Observe(std::vector<std::string>* lines)
     {
         // Most steps leave the items as they were: they are copied only when they changed.
-        PlayerView now = Glance();
+        const PlayerGlance now = Glance();
         if (now.Depth != _view.Depth && now.Depth >= 0) {
             const auto level = _player->Level();
             _depthsSeen.insert(now.Depth);
-            lines.push_back("level " + std::to_string(now.Depth + 1) + ": " +
-                            std::to_string(level->Locations().size()) + " rooms" +
-                            (level->IsFinal() ? ", the last level" : ""));
+            if (lines)
+                lines->push_back("level " + std::to_string(now.Depth + 1) + ": " +
+                                 std::to_string(level->Locations().size()) + " rooms" +
+                                 (level->IsFinal() ? ", the last level" : ""));
         }
         if ((now.Room != _view.Room || now.Depth != _view.Depth) && now.Room >= 0) {
             ++_roomsEntered;
-            lines.push_back("enters " + RoomText(*_player->Location(), now.Room));
+            if (lines)
+                lines->push_back("enters " + RoomText(*_player->Location(), now.Room));
         }
-        const auto change = [&lines](const char* what, std::int32_t before, std::int32_t after) {
-            if (before != after)
-                lines.push_back(std::string(what) + " " + std::to_string(before) + " -> " + std::to_string(after));
+        const auto change = [lines](const char* what, std::int32_t before, std::int32_t after) {
+            if (lines && before != after)
+                lines->push_back(std::string(what) + " " + std::to_string(before) + " -> " + std::to_string(after));
         };
         change("health", _view.Health, now.Health);
         change("silver", _view.Silver, now.Silver);
         change("energy", _view.Energy, now.Energy);
-        const auto items = [&lines, this](const char* what, std::vector<HeldItem>& seen, const auto& live) {
+        const auto items = [lines, this](const char* what, std::vector<HeldItem>& seen, const auto& live) {
             if (Holds(seen, live))
                 return;
             std::vector<HeldItem> afterItems = HeldOf(live);
+            if (!lines) {
+                seen = std::move(afterItems);
+                return;
+            }
             // A lead both lists share changes neither what was gained nor what was lost, nor
             // their order: only the rest is named and compared.
             std::size_t shared = 0;
@@ -654,22 +679,20 @@ private:
             const auto before = Names(seen, shared);
             const auto after = Names(afterItems, shared);
             if (const auto gained = Added(before, after); !gained.empty())
-                lines.push_back(std::string("gains ") + what + ": " + Join(gained));
+                lines->push_back(std::string("gains ") + what + ": " + Join(gained));
             if (const auto lost = Added(after, before); !lost.empty())
-                lines.push_back(std::string("loses ") + what + ": " + Join(lost));
+                lines->push_back(std::string("loses ") + what + ": " + Join(lost));
             seen = std::move(afterItems);
         };
         items("cards", _view.Deck, _player->Cards());
         items("relics", _view.Relics, _player->Relics());
         items("potions", _view.Potions, _player->Potions());
-        if (now.Activity != _view.Activity) {
+        if (lines && now.Activity != _view.Activity) {
             if (const auto& activity = _player->Activity())
-                lines.push_back("joins the " + Sys::EnumToString(activity->LocationType()) + " activity");
+                lines->push_back("joins the " + Sys::EnumToString(activity->LocationType()) + " activity");
         }
-        now.Deck = std::move(_view.Deck);
-        now.Relics = std::move(_view.Relics);
-        now.Potions = std::move(_view.Potions);
-        _view = std::move(now);
+        // The item lists were brought up to date above, in place.
+        static_cast<PlayerGlance&>(_view) = now;
     }
 
     // ---- The policy ----
@@ -783,7 +806,7 @@ private:
                 cmd->Fighter = creature;
                 cmd->Battle = shared;
                 Do(cmd, Name(creature->Data()) + " acts", [&](bool accepted) {
-                    if (accepted && fighter && fighter->Health() != health)
+                    if (_telling && accepted && fighter && fighter->Health() != health)
                         _lines.push_back("  the hero takes " + std::to_string(health - fighter->Health()));
                 });
                 return;
@@ -794,17 +817,19 @@ private:
         if (fighter->Turn() != _turnSeen) {
             _turnSeen = fighter->Turn();
             _tried.clear();
-            _lines.push_back("turn " + std::to_string(fighter->Turn()) + ": health " +
-                             std::to_string(fighter->Health()) + "/" + std::to_string(fighter->HealthMax()) +
-                             ", energy " + std::to_string(fighter->Energy()) + ", buffs " + BuffsOf(*fighter));
-            for (const auto& creature : creatures) {
-                if (!creature || creature->IsDormant())
-                    continue;
-                const auto entry = creature->Intent() ? creature->Intent()->AbilityEntry() : nullptr;
-                _lines.push_back("  " + Name(creature->Data()) + " " + std::to_string(creature->Health()) + "/" +
-                                 std::to_string(creature->HealthMax()) + ", intends " +
-                                 (entry ? Sys::EnumToString(entry->Intent) : std::string("nothing")) + ", buffs " +
-                                 BuffsOf(*creature));
+            if (_telling) {
+                _lines.push_back("turn " + std::to_string(fighter->Turn()) + ": health " +
+                                 std::to_string(fighter->Health()) + "/" + std::to_string(fighter->HealthMax()) +
+                                 ", energy " + std::to_string(fighter->Energy()) + ", buffs " + BuffsOf(*fighter));
+                for (const auto& creature : creatures) {
+                    if (!creature || creature->IsDormant())
+                        continue;
+                    const auto entry = creature->Intent() ? creature->Intent()->AbilityEntry() : nullptr;
+                    _lines.push_back("  " + Name(creature->Data()) + " " + std::to_string(creature->Health()) +
+                                     "/" + std::to_string(creature->HealthMax()) + ", intends " +
+                                     (entry ? Sys::EnumToString(entry->Intent) : std::string("nothing")) +
+                                     ", buffs " + BuffsOf(*creature));
+                }
             }
         }
         const auto enemy = FirstEnemy(creatures);
@@ -895,7 +920,7 @@ private:
     // What an accepted play did to the enemy's health.
     void TellDamage(bool accepted, const CreatureFighter& enemy, std::int32_t before)
     {
-        if (accepted && enemy.Health() != before)
+        if (_telling && accepted && enemy.Health() != before)
             _lines.push_back("  " + Name(enemy.Data()) + " takes " + std::to_string(before - enemy.Health()));
     }
 
@@ -927,19 +952,21 @@ private:
         if (!inventory)
             return false;
         const std::int32_t silver = _player->Silver();
-        std::string offers;
-        const auto list = [this, &offers](const auto& items) {
-            for (const auto& item : items)
-                if (item && item->Proto)
-                    offers += (offers.empty() ? "" : ", ") + Name(item->Proto->Item) + " " +
-                              std::to_string(item->FinalPrice);
-        };
-        list(inventory->CardsColored());
-        list(inventory->CardsColorless());
-        list(inventory->Relics());
-        list(inventory->Potions());
-        _lines.push_back("the stall offers " + (offers.empty() ? std::string("nothing") : offers) + " (silver " +
-                         std::to_string(silver) + ")");
+        if (_telling) {
+            std::string offers;
+            const auto list = [this, &offers](const auto& items) {
+                for (const auto& item : items)
+                    if (item && item->Proto)
+                        offers += (offers.empty() ? "" : ", ") + Name(item->Proto->Item) + " " +
+                                  std::to_string(item->FinalPrice);
+            };
+            list(inventory->CardsColored());
+            list(inventory->CardsColorless());
+            list(inventory->Relics());
+            list(inventory->Potions());
+            _lines.push_back("the stall offers " + (offers.empty() ? std::string("nothing") : offers) +
+                             " (silver " + std::to_string(silver) + ")");
+        }
         const auto offer = [&](const auto& items, auto set) {
             for (const auto& item : items)
                 if (item && item->Proto && item->FinalPrice <= silver) {
@@ -1083,6 +1110,8 @@ private:
     std::uint32_t _checksum = 0;
 
     const std::function<void(const StepRecord&)>* _onStep = nullptr;
+    // Someone hears the steps: without a listener (balance runs) no step's text is built.
+    bool _telling = true;
     std::vector<std::string> _lines;
     PlayerView _view;
     std::int32_t _steps = 0;

@@ -305,6 +305,42 @@ TEST(HeadlessRaid, WithoutAReplicaTheRaidPlaysTheSame)
     EXPECT_LT(withoutChecksums(replicated).size(), replicated.size());
 }
 
+// Without a listener the steps' text is not built at all; the policy must still choose alike and
+// count alike (rooms, levels, battles, the items played and held), also across a reload.
+TEST(HeadlessRaid, ARaidNobodyListensToPlaysAsAHeardOne)
+{
+    const auto pack = Raid::Headless::LoadPack(Content);
+    const auto facts = [](const Raid::Headless::RaidSummary& summary) {
+        auto lines = Raid::Headless::Describe(summary);
+        lines.push_back("battle steps " + std::to_string(summary.BattleSteps));
+        for (const auto* counts : {&summary.CardsPlayed, &summary.CardsHeld, &summary.PotionsUsed,
+                                   &summary.RelicsInBattle}) {
+            lines.emplace_back("--");
+            for (const auto& [name, count] : *counts)
+                lines.push_back(name + " " + std::to_string(count));
+        }
+        return lines;
+    };
+    struct Case {
+        std::int32_t Seed;
+        bool Replicate;
+        std::int32_t ReloadAt;
+    };
+    for (const Case c : {Case{1, false, 0}, Case{3, false, 0}, Case{40, false, 0}, Case{5, true, 40}}) {
+        SCOPED_TRACE(c.Seed);
+        Raid::Headless::RaidOptions options;
+        options.Seed = c.Seed;
+        options.Replicate = c.Replicate;
+        options.ReloadAtStep = c.ReloadAt;
+        std::size_t heard = 0;
+        const auto listened = Raid::Headless::PlayRaid(pack, options, [&heard](const Raid::Headless::StepRecord& step) {
+            heard += step.Lines.size();
+        });
+        ASSERT_GT(heard, 0u);
+        EXPECT_EQ(facts(Raid::Headless::PlayRaid(pack, options)), facts(listened));
+    }
+}
+
 // Saved whole and loaded into a new world in the middle of a raid (before a battle, inside one,
 // after it), the raid plays on to its end with the replica following. The loaded world equals the
 // saved one (the reload compares whole-world checksums and stops the raid otherwise), the binary

@@ -284,17 +284,20 @@ std::shared_ptr<PlayerFighter> Battle::CreatePlayerFighter(const std::shared_ptr
             groups[static_cast<std::uint32_t>(card->Priority())].push_back(card);
 
     std::vector<std::shared_ptr<DeckCard>> starting;
-    std::string line = Sys::Format("battle={0} player={1}/{2}/{3} ", Id(), player->PlayerId(), player->Id(),
-                                   player->PlayerUId());
+    // Appended piece by piece: a format per card cost more than the rest of the card's set-up.
+    std::string line = "battle=" + std::to_string(Id()) + " player=" + std::to_string(player->PlayerId()) + "/" +
+                       std::to_string(player->Id()) + "/" + player->PlayerUId() + " ";
     for (auto& [priority, cards] : groups) {
         if (_bcontext && _bcontext->Random())
             RandomExtensions::Shuffle(*_bcontext->Random(), cards);
-        line += Sys::Format("{0}({1}) [", Sys::EnumToString(static_cast<Resources::ECardPriority>(priority)),
-                            cards.size());
+        line += Sys::EnumToString(static_cast<Resources::ECardPriority>(priority));
+        line += "(" + std::to_string(cards.size()) + ") [";
         for (std::size_t i = 0; i < cards.size(); ++i) {
-            const auto data = cards[i]->Data();
-            line += Sys::Format(i == 0 ? "{0}:{1}" : ", {0}:{1}", data ? data->Name() : std::string(),
-                                cards[i]->Upgrade());
+            if (i != 0)
+                line += ", ";
+            if (const auto data = cards[i]->Data())
+                line += data->Name();
+            line += ":" + std::to_string(cards[i]->Upgrade());
         }
         line += "]";
         starting.insert(starting.end(), cards.begin(), cards.end());
@@ -389,7 +392,8 @@ void Battle::StartBattle()
     std::vector<std::string> names;
     for (const auto& creature : CreatureFighters()) {
         const auto data = creature->Data();
-        names.push_back(Sys::Format("{0}_{1}", data ? data->Name() : std::string(), Sys::WrappingAdd(creature->Upgrade(), 1)));
+        names.push_back((data ? data->Name() : std::string()) + "_" +
+                        std::to_string(Sys::WrappingAdd(creature->Upgrade(), 1)));
     }
     std::sort(names.begin(), names.end());
     std::string joinedNames;

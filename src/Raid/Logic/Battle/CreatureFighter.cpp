@@ -155,7 +155,9 @@ std::int32_t CreatureFighter::TeamSize() const
 std::string CreatureFighter::ToString() const
 {
     const auto data = Data();
-    return Sys::Format("{0}[{1}]_{2}", data ? data->Name() : std::string(), Sys::WrappingAdd(_upgrade, 1), Id());
+    // Built by hand: it heads every intent's log line.
+    return (data ? data->Name() : std::string()) + "[" + std::to_string(Sys::WrappingAdd(_upgrade, 1)) + "]_" +
+           std::to_string(Id());
 }
 
 // ---- health ----
@@ -261,7 +263,7 @@ void CreatureFighter::RefreshIntent()
     if (id == Intent::NullAbility)
         return;
     const std::string name = _intent->GetAbilityName(id);
-    Core::Log::Message(Sys::Format("creature='{0}' health={1} ability='{2}'", ToString(), Health(), name));
+    Core::Log::Message("creature='" + ToString() + "' health=" + std::to_string(Health()) + " ability='" + name + "'");
     if (EnumTargets(id, true).IsEmpty())
         Core::Log::Warning(Sys::Format("Creature didn't find any targets to use on them (creature='{0}' ability='{1}')",
                                        ToString(), name));

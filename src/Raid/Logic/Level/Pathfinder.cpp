@@ -70,34 +70,59 @@ std::int32_t Pathfinder::PathLength(const Location& src, const Location& dst) co
     return _shortestPaths[static_cast<std::size_t>(IndexOf(src))][static_cast<std::size_t>(IndexOf(dst))];
 }
 
-std::shared_ptr<const AStar::Path<std::int32_t>> Pathfinder::FindPathInternal(const Location& src, const Location& dst,
-                                                                               const Passability& passability) const
+bool Pathfinder::FindNodes(const Location& src, const Location& dst, const Passability& passability,
+                           std::vector<std::int32_t>& nodes) const
 {
-    return AStar::FindPath<std::int32_t>(
-        IndexOf(src), IndexOf(dst),
-        [this](std::int32_t node) -> const std::vector<std::int32_t>& {
-            return _map[static_cast<std::size_t>(node)].neighbours;
-        },
-        [this, &passability](std::int32_t, std::int32_t next) {
-            return !passability || passability(*_map[static_cast<std::size_t>(next)].location) ? 1.0 : -1.0;
-        },
-        [](std::int32_t) { return 1.0; });
+    // The walk of AStar::FindPath with unit steps and a constant estimate: every priority is the
+    // step count plus one and a step is queued one above the path it extends, so the queue's order
+    // (priority, then arrival) is the order of arrival. The same rooms are tried in the same order,
+    // the rule asked about the same rooms, and the same way is found; each queued step is one entry
+    // of a flat list naming the entry it extends, in place of a shared path and a heap.
+    struct Entry {
+        std::int32_t node;
+        std::int32_t from;
+    };
+    const std::int32_t destination = IndexOf(dst);
+    std::vector<Entry> queue;
+    queue.reserve(_map.size());
+    queue.push_back({IndexOf(src), -1});
+    std::vector<bool> closed(_map.size(), false);
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const std::int32_t last = queue[head].node;
+        if (closed[static_cast<std::size_t>(last)])
+            continue;
+        if (last == destination) {
+            nodes.clear();
+            for (auto at = static_cast<std::int32_t>(head); at >= 0; at = queue[static_cast<std::size_t>(at)].from)
+                nodes.push_back(queue[static_cast<std::size_t>(at)].node);
+            return true;
+        }
+        closed[static_cast<std::size_t>(last)] = true;
+        for (const std::int32_t next : _map[static_cast<std::size_t>(last)].neighbours)
+            if (!passability || passability(*_map[static_cast<std::size_t>(next)].location))
+                queue.push_back({next, static_cast<std::int32_t>(head)});
+    }
+    return false;
 }
 
 std::vector<std::shared_ptr<Location>> Pathfinder::FindPath(const Location& src, const Location& dst,
                                                             const Passability& passability) const
 {
     std::vector<std::shared_ptr<Location>> rooms;
-    if (const auto path = FindPathInternal(src, dst, passability))
-        for (const std::int32_t node : path->Nodes())
+    std::vector<std::int32_t> nodes;
+    if (FindNodes(src, dst, passability, nodes)) {
+        rooms.reserve(nodes.size());
+        for (const std::int32_t node : nodes)
             rooms.push_back(_map[static_cast<std::size_t>(node)].location);
+    }
     return rooms;
 }
 
 float Pathfinder::EstimatePath(const Location& src, const Location& dst, const Passability& passability) const
 {
-    const auto path = FindPathInternal(src, dst, passability);
-    return path ? static_cast<float>(path->TotalCost()) : 0.0f;
+    // The cost of unit steps: one per corridor of the way.
+    std::vector<std::int32_t> nodes;
+    return FindNodes(src, dst, passability, nodes) ? static_cast<float>(nodes.size() - 1) : 0.0f;
 }
 
 } // namespace Raid

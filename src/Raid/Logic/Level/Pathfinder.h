@@ -152,8 +152,9 @@ private:
     };
 
     std::int32_t IndexOf(const Location& location) const;
-    std::shared_ptr<const AStar::Path<std::int32_t>> FindPathInternal(const Location& src, const Location& dst,
-                                                                       const Passability& passability) const;
+    // The rooms of the way by index, from dst back to src; false when there is none.
+    bool FindNodes(const Location& src, const Location& dst, const Passability& passability,
+                   std::vector<std::int32_t>& nodes) const;
     void FillShortestPaths();
 
     std::vector<Node> _map;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Raid/Logic/Player/Player.h"
+#include "Raid/Logic/Scripts/ContextSupport.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
@@ -150,7 +151,23 @@ std::shared_ptr<DeckCardContext> DeckCard::EvalContext() const
     return Sys::MakeShared<DeckCardContext>(SharedFromThisAs<DeckCard>());
 }
 
-DynamicValue DeckCard::Eval(const std::string& formula) const { return EvalIn(EvalContext(), formula); }
+DynamicValue DeckCard::Eval(const std::string& formula) const
+{
+    // A card's cost, innate and exhaust formulas are read several times a battle: a context made
+    // for each would cost more than most of the formulas. One made before the card had its shared
+    // owner (no card to name) is not kept.
+    if (!_evalContext || _evalContext->Parent() != ContextSupport::ContextOf(Player()) ||
+        _evalContext->Card().get() != this) {
+        auto fresh = EvalContext();
+        if (fresh->Card().get() != this)
+            return EvalIn(fresh, formula);
+        _evalContext = std::move(fresh);
+    }
+    // A copy: an evaluation reading "cost" evaluates again, and a changed owner replaces the
+    // context while the outer evaluation still uses it.
+    const std::shared_ptr<Common::BaseContext> context = _evalContext;
+    return EvalIn(context, formula);
+}
 
 bool DeckCard::EvalVariable(std::string_view name, DynamicValue& value) const
 {

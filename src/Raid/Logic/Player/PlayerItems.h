@@ -140,6 +140,9 @@ private:
     Resources::ECardPriority _priority = Resources::ECardPriority::NotSet;
     std::shared_ptr<ModifiableParam> _energyCostParam;
     bool _isUpgraded = false;
+    // The context Eval reuses while it still sits below the owner's current context (not state:
+    // a context keeps nothing an evaluation changes).
+    mutable std::shared_ptr<DeckCardContext> _evalContext;
 };
 
 enum class ERelicStatusFlags : std::int32_t { None = 0, Depleted = 1 };

@@ -12,6 +12,7 @@
 #include "Raid/Logic/Battle/Side.h"
 #include "Raid/Logic/Level/Level.h"
 #include "Raid/Logic/Resources/LootDropOptions.h"
+#include "Support/LogCapture.h"
 
 namespace FighterTest {
 
@@ -113,6 +114,37 @@ TEST_F(BattleTest, TurnsPassBetweenTheSidesAsTheirFightersEndTheirTurns)
     EXPECT_EQ(battle->SideTurn(), 1);
     EXPECT_EQ(statuses, (std::vector<EBattleStatus>{EBattleStatus::Pending}));
     EXPECT_FALSE(battle->Leave(player, false)) << "no unforced leave while the battle runs";
+}
+
+// The log line of a joining hero names the starting cards by priority group (innate first), each
+// at its level; a creature names itself by data, level and id.
+TEST_F(BattleTest, TheLogNamesAJoiningHerosCardsAndACreature)
+{
+    auto& capture = TestSupport::LogCapture::Instance();
+    const auto battle = NewBattle();
+    player = scene.MakePlayer(RaidWorld::HeroCreation(hero, "uid-7", 20), nullptr);
+    const auto card = [this](const char* name, const char* innate) {
+        auto data = scene.Item<Res::Card>(name);
+        data->Innate = innate;
+        return data;
+    };
+    (void)player->Give(card("Strike", "0"), 1, Res::ECardPriority::NotSet, false);
+    (void)player->Give(card("Opening", "1"), 0, Res::ECardPriority::NotSet, false);
+    capture.Clear();
+    ASSERT_TRUE(battle->Join(player));
+    std::vector<std::string> lines;
+    for (const auto& line : capture.Lines())
+        if (line.content.rfind("battle=", 0) == 0)
+            lines.push_back(line.content);
+    EXPECT_EQ(lines, (std::vector<std::string>{"battle=" + std::to_string(battle->Id()) + " player=" +
+                                               std::to_string(player->PlayerId()) + "/" +
+                                               std::to_string(player->Id()) +
+                                               "/uid-7 Innate(1) [Opening:0]Default(1) [Strike:1]"}));
+
+    auto data = scene.Item<Res::Creature>("Rat");
+    const auto rat = Creature(data);
+    EXPECT_EQ(rat->ToString(), "Rat[1]_" + std::to_string(rat->Id()));
+    EXPECT_EQ(Creature(nullptr)->ToString().rfind("[1]_", 0), 0u);
 }
 
 // A raid may hold several battles: each reacts only to the deaths of its own fighters, and a

@@ -4,6 +4,7 @@
 #include "Raid/Logic/Battle/BattleEvents.h"
 #include "Raid/Logic/Battle/Intent.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Support/LogCapture.h"
 
 namespace FighterTest {
 namespace {
@@ -208,6 +209,23 @@ TEST_F(CreatureTest, AppearAbilitiesPlayOnJoiningAndSharedOnesWhenGiven)
     EXPECT_EQ(rat->Intent()->FindAbility("Howl"), Intent::MakeId(EUsageType::DefaultShared, 0, 0));
     EXPECT_EQ(rat->Intent()->GetAbilityName(Intent::MakeId(EUsageType::Appear, 1)), "Appear_1");
     EXPECT_EQ(rat->AbilitiesMap().Count(), 5);
+}
+
+TEST_F(CreatureTest, AChosenIntentIsLoggedWithTheCreatureItsHealthAndTheAbility)
+{
+    auto& capture = TestSupport::LogCapture::Instance();
+    auto rat = Creature(Data({Usage("Bite", "1")}), 15);
+    rng->raw = {0};
+    capture.Clear();
+    rat->RefreshIntent();
+    const std::string ability = rat->Intent()->GetAbilityName(rat->AbilityIdCurrent());
+    ASSERT_FALSE(ability.empty());
+    std::vector<std::string> lines;
+    for (const auto& line : capture.Lines())
+        if (line.level == Core::ELogLevel::Message)
+            lines.push_back(line.content);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"creature='" + rat->ToString() + "' health=15 ability='" + ability + "'"}));
 }
 
 TEST_F(CreatureTest, DeathClearsTheIntentLeavingFollowsAndResurrectionTakesAShare)

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "Raid/Logic/Activities/RoomActivities.h"
@@ -250,6 +252,64 @@ TEST_F(Pathfinder, AmongEqualWaysTheFirstLinkedIsTaken)
     const Graph ring(world(), 5, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 0}});
     EXPECT_EQ(ring.Paths().PathLength(*ring.rooms[0], *ring.rooms[3]), 2);
     EXPECT_EQ(ring.Paths().FindPath(*ring.rooms[0], *ring.rooms[3], nullptr).size(), 3u);
+}
+
+// The level's search walks as the general A* does with unit steps and a constant estimate: on
+// random levels and rules, the same way (or none) between every two rooms, with the rule asked
+// about the same rooms in the same order.
+TEST_F(Pathfinder, TheWayIsTheGeneralSearchsOnRandomLevels)
+{
+    std::mt19937 random(18);
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        const std::size_t count = 2 + random() % 9;
+        std::vector<std::pair<std::size_t, std::size_t>> corridors;
+        for (std::size_t i = 0, n = random() % (2 * count + 1); i < n; ++i)
+            corridors.emplace_back(random() % count, random() % count);
+        const Graph graph(world(), count, corridors);
+        std::vector<bool> open(count);
+        for (std::size_t i = 0; i < count; ++i)
+            open[i] = random() % 4 != 0;
+        const auto indexOf = [&graph](const Raid::Location& room) {
+            const auto at = std::find_if(graph.rooms.begin(), graph.rooms.end(),
+                                         [&room](const auto& r) { return r.get() == &room; });
+            return static_cast<std::size_t>(at - graph.rooms.begin());
+        };
+        std::vector<std::vector<std::int32_t>> neighbours(count);
+        for (std::size_t i = 0; i < count; ++i)
+            for (const auto& linked : graph.rooms[i]->LinkedLocations())
+                neighbours[i].push_back(static_cast<std::int32_t>(indexOf(*linked)));
+        for (std::size_t src = 0; src < count; ++src)
+            for (std::size_t dst = 0; dst < count; ++dst) {
+                std::vector<std::size_t> asked;
+                const auto rule = [&](const Raid::Location& room) {
+                    asked.push_back(indexOf(room));
+                    return static_cast<bool>(open[asked.back()]);
+                };
+                const auto found = graph.Paths().FindPath(*graph.rooms[src], *graph.rooms[dst], rule);
+                const float estimate = graph.Paths().EstimatePath(*graph.rooms[src], *graph.rooms[dst], rule);
+                const auto askedByLevel = asked;
+                asked.clear();
+                const auto reference = Raid::AStar::FindPath<std::int32_t>(
+                    static_cast<std::int32_t>(src), static_cast<std::int32_t>(dst),
+                    [&](std::int32_t node) -> const std::vector<std::int32_t>& {
+                        return neighbours[static_cast<std::size_t>(node)];
+                    },
+                    [&](std::int32_t, std::int32_t next) {
+                        return rule(*graph.rooms[static_cast<std::size_t>(next)]) ? 1.0 : -1.0;
+                    },
+                    [](std::int32_t) { return 1.0; });
+                std::vector<LocationPtr> expected;
+                if (reference)
+                    for (const std::int32_t node : reference->Nodes())
+                        expected.push_back(graph.rooms[static_cast<std::size_t>(node)]);
+                EXPECT_EQ(found, expected) << src << " to " << dst;
+                EXPECT_EQ(estimate, reference ? static_cast<float>(reference->TotalCost()) : 0.0f);
+                // The level's search ran twice (the way, then the estimate).
+                ASSERT_EQ(askedByLevel.size(), 2 * asked.size());
+                EXPECT_EQ(std::vector<std::size_t>(askedByLevel.begin(), askedByLevel.begin() + asked.size()), asked);
+            }
+    }
 }
 
 // The search's queue hands out the lowest priority first and, among equal ones, what came first,

@@ -204,6 +204,25 @@ TEST_F(ItemsFixture, DeckCardUpgradesPrioritiesAndCosts)
     EXPECT_FALSE(burning->Eval("card.innate").ToBoolean());
 }
 
+// A card evaluates below its owner's context of the moment: one rebuilt (as after a load) or
+// gone is what the next formula sees, though the card keeps its context between evaluations.
+TEST_F(ItemsFixture, ADeckCardEvaluatesBelowItsOwnersCurrentContext)
+{
+    const auto player = Make();
+    const auto card = player->Give(Card("Strike", 1, "player.health - 18"), 0, ECardPriority::NotSet, false);
+    const auto bcontext = player->BContext();
+    ASSERT_TRUE(bcontext);
+    EXPECT_EQ(card->EnergyCost(), 2);
+    EXPECT_EQ(card->Eval("player.health + card.cost").ToInt32(), 22);
+
+    player->Initialize(nullptr, nullptr); // no battle context: no player context either
+    EXPECT_ANY_THROW((void)card->Eval("player.health"));
+    EXPECT_EQ(card->Eval("card.upgrade + 3").ToInt32(), 3);
+
+    player->Initialize(bcontext, nullptr);
+    EXPECT_EQ(card->Eval("player.health + card.cost").ToInt32(), 22);
+}
+
 TEST_F(ItemsFixture, RemovingAndUpgradingDeckCards)
 {
     const auto player = Make();

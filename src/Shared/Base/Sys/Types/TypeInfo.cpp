@@ -1,6 +1,7 @@
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -325,6 +326,42 @@ std::string TypeInfo::FormatEnum(std::uint64_t bits) const
         return IntegerText(bits, _enumSize, _enumSigned);
     }
     // The runtime's flags text: members by ascending value, taken greedily from the largest.
+    // Up to 64 members (every enumeration so far) are ordered in a small array on the stack and
+    // the members taken kept in one mask, so a text costs no allocation.
+    if (_members.size() <= 64) {
+        std::array<std::uint8_t, 64> order; // member indices by ascending value, stable
+        const std::size_t count = _members.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            std::size_t at = i;
+            for (; at > 0 && _members[order[at - 1]].Value > _members[i].Value; --at)
+                order[at] = order[at - 1];
+            order[at] = static_cast<std::uint8_t>(i);
+        }
+        const auto member = [&](std::size_t rank) -> const EnumMember& { return _members[order[rank]]; };
+        if (bits == 0)
+            return count != 0 && member(0).Value == 0 ? member(0).Name : "0";
+        std::uint64_t rest = bits;
+        std::uint64_t taken = 0; // by rank
+        for (std::size_t rank = count; rank-- > 0;) {
+            const std::uint64_t v = member(rank).Value;
+            if (rank == 0 && v == 0)
+                break;
+            if ((rest & v) == v) {
+                rest -= v;
+                taken |= std::uint64_t{1} << rank;
+            }
+        }
+        if (rest != 0)
+            return IntegerText(bits, _enumSize, _enumSigned);
+        std::string text;
+        for (std::size_t rank = 0; rank < count; ++rank)
+            if ((taken >> rank & 1u) != 0) {
+                if (!text.empty())
+                    text += ", ";
+                text += member(rank).Name;
+            }
+        return text;
+    }
     std::vector<const EnumMember*> sorted;
     sorted.reserve(_members.size());
     for (const auto& m : _members)

@@ -1,11 +1,41 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "TestTypes.h"
 
 using namespace TypesTest;
 using Sys::TypeOf;
+
+namespace EnumsTest {
+
+// EFlags' members declared out of value order, one of them twice under another name.
+enum class EShuffled : std::uint8_t { Big = 64, AC = 5, C = 4, None = 0, B = 2, A = 1, AlsoC = 4 };
+SYS_TYPE_OF(EShuffled);
+
+SYS_DEFINE_TYPE_OF(EShuffled, "EnumsTest.EShuffled")
+{
+    t.Module("EnumsTest").Flags();
+    t.Member("Big", EShuffled::Big).Member("AC", EShuffled::AC).Member("C", EShuffled::C);
+    t.Member("None", EShuffled::None).Member("B", EShuffled::B).Member("A", EShuffled::A);
+    t.Member("AlsoC", EShuffled::AlsoC);
+}
+
+// More members than a text orders on the stack: 0 and each of the 64 bits, declared from the top.
+enum class EWide : std::uint64_t { None = 0 };
+SYS_TYPE_OF(EWide);
+
+SYS_DEFINE_TYPE_OF(EWide, "EnumsTest.EWide")
+{
+    t.Module("EnumsTest").Flags();
+    for (int bit = 63; bit >= 0; --bit)
+        t.Member("M" + std::to_string(bit), static_cast<EWide>(std::uint64_t{1} << bit));
+    t.Member("None", EWide::None);
+}
+
+} // namespace EnumsTest
 
 namespace {
 
@@ -54,6 +84,35 @@ TEST(TypeEnums, InvariantTextAsTheRuntimePrintsIt)
     EXPECT_EQ(Text(ENoZero(3)), "A, B");
     EXPECT_EQ(Text(ENoZero(4)), "4");
     EXPECT_EQ(Text(EColor::Green), "Green");
+}
+
+// The members are ordered by value for the text, whatever their declaration order (a value of two
+// equal members takes the later one), however many members there are.
+TEST(TypeEnums, FlagsTextDoesNotDependOnTheDeclarationOrder)
+{
+    const auto& sorted = TypeOf<EFlags>();
+    const auto& shuffled = TypeOf<EnumsTest::EShuffled>();
+    for (std::uint64_t bits = 0; bits < 256; ++bits) {
+        SCOPED_TRACE(bits);
+        // The same names, with C's value named by its later member.
+        const std::string text = sorted.FormatEnum(bits);
+        std::string expected;
+        for (std::size_t start = 0; start <= text.size();) {
+            const std::size_t end = std::min(text.find(", ", start), text.size());
+            const std::string name = text.substr(start, end - start);
+            expected += (start == 0 ? "" : ", ") + (name == "C" ? std::string("AlsoC") : name);
+            start = end + 2;
+        }
+        EXPECT_EQ(shuffled.FormatEnum(bits), expected);
+    }
+    EXPECT_EQ(shuffled.FormatEnum(7), "B, AC");
+    EXPECT_EQ(shuffled.FormatEnum(70), "B, AlsoC, Big");
+
+    const auto& wide = TypeOf<EnumsTest::EWide>();
+    ASSERT_EQ(wide.EnumMembers().size(), 65u);
+    EXPECT_EQ(wide.FormatEnum(0), "None");
+    EXPECT_EQ(wide.FormatEnum(5), "M0, M2");
+    EXPECT_EQ(wide.FormatEnum((std::uint64_t{1} << 63) | 2), "M1, M63");
 }
 
 TEST(TypeEnums, ParsesNamesListsAndNumbers)
