@@ -704,7 +704,7 @@ private:
 // How many objects the full walks of the process have met, and how many make the reach table
 // worth its making.
 std::atomic<std::size_t> fullyWalked{0};
-constexpr std::size_t ReachTableAfter = 2048;
+constexpr std::size_t ReachTableAfter = 4096;
 
 // Lists every live candidate and what it reaches by `walk` (each object once, held by the list),
 // counts the owners each has outside the list and marks what they keep; returns how many are left
@@ -782,7 +782,9 @@ std::size_t FreeUnreachableCycles(std::vector<std::weak_ptr<WorldObject>>& candi
     // object) and objects leading back to it, all of this part. When this part is all kept,
     // nothing is freed, and the walk through everything else (static data, mostly, which world
     // objects refer to at every turn) is left out. The table costs about as much as a full walk of
-    // a thousand objects, once: a process starts using it when its full walks have met more.
+    // a thousand objects, once, and saves about two thirds of every later walk: a process starts
+    // using it when its full walks have met a few thousand objects (a few raids' worth), so that a
+    // process that looks for circles only briefly never pays for it.
     if (fullyWalked.load(std::memory_order_relaxed) >= ReachTableAfter) {
         const ReachTable& reach = scratch.Reach();
         const std::size_t leadingLeft = MarkKept(candidates, scratch, [&](Sys::Object& object, auto& addEdge) {
