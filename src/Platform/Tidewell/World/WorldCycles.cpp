@@ -130,16 +130,33 @@ private:
 // that leads.
 class ReachBuilder {
 public:
+    struct Holds {
+        std::vector<const Sys::TypeInfo*> references;
+        bool untyped = false;
+    };
+    // A value type: what it holds while the build runs (complete once `done`), then whether that
+    // may lead.
+    struct ValueEntry {
+        Holds holds;
+        bool done = false;
+        bool leads = true;
+    };
     struct Answers {
+        // The classes that lead.
         std::unordered_set<const Sys::TypeInfo*> leads;
         // The reference types that may hold an instance that leads.
         std::unordered_set<const Sys::TypeInfo*> declared;
         // Whether a value type (held inline) may hold what leads, for the value types met.
-        std::unordered_map<const Sys::TypeInfo*, bool> values;
+        std::unordered_map<const Sys::TypeInfo*, ValueEntry> values;
     };
 
     Answers Work(const std::vector<const Sys::TypeInfo*>& all)
     {
+        // Sized up front, so that the tables do not regrow while they fill.
+        _values.reserve(all.size() / 4);
+        _holders.reserve(all.size());
+        _leads.reserve(all.size() / 4);
+        _declared.reserve(all.size() / 4);
         const Sys::TypeInfo& world = Sys::TypeOf<WorldObject>();
         std::vector<const Sys::TypeInfo*> generic;
         Holds holds;
@@ -174,23 +191,20 @@ public:
             DeclareAbove(*type);
         }
         Answers answers;
-        answers.values.reserve(_values.size());
-        for (const auto& [type, inner] : _values) {
-            bool leads = inner == nullptr || inner->untyped;
-            for (std::size_t i = 0; !leads && i < inner->references.size(); ++i)
-                leads = _declared.contains(inner->references[i]);
-            answers.values.emplace(type, leads);
+        for (auto& [type, entry] : _values) {
+            bool leads = entry.holds.untyped;
+            for (std::size_t i = 0; !leads && i < entry.holds.references.size(); ++i)
+                leads = _declared.contains(entry.holds.references[i]);
+            entry.leads = leads;
+            entry.holds.references = {};
         }
+        answers.values = std::move(_values);
         answers.leads = std::move(_leads);
         answers.declared = std::move(_declared);
         return answers;
     }
 
 private:
-    struct Holds {
-        std::vector<const Sys::TypeInfo*> references;
-        bool untyped = false;
-    };
     // A reference type some class declares, and that class.
     using Holder = std::pair<const Sys::TypeInfo*, const Sys::TypeInfo*>;
 
@@ -228,7 +242,7 @@ private:
             return none;
         const auto [it, fresh] = _values.try_emplace(&type);
         if (!fresh)
-            return it->second ? *it->second : untyped;
+            return it->second.done ? it->second.holds : untyped;
         Holds holds;
         if (const Sys::ContainerInfo* container = type.Container()) {
             if (container->Kind() == Sys::ContainerKind::Dictionary) {
@@ -241,8 +255,9 @@ private:
             Fields(type, holds);
         }
         // The entry stays put while the inner calls add theirs (only iterators move on a rehash).
-        it->second = std::make_unique<Holds>(std::move(holds));
-        return *it->second;
+        it->second.holds = std::move(holds);
+        it->second.done = true;
+        return it->second.holds;
     }
 
     void Lead(const Sys::TypeInfo& type)
@@ -274,7 +289,7 @@ private:
         }
     }
 
-    std::unordered_map<const Sys::TypeInfo*, std::unique_ptr<Holds>> _values;
+    std::unordered_map<const Sys::TypeInfo*, ValueEntry> _values;
     std::vector<Holder> _holders;
     bool _interfacesDeclared = false;
     std::unordered_set<const Sys::TypeInfo*> _leads;
@@ -321,7 +336,7 @@ public:
         if (type.IsPrimitive() || type.IsEnum())
             return false;
         const auto it = _answers.values.find(&type);
-        return it == _answers.values.end() || it->second;
+        return it == _answers.values.end() || it->second.leads;
     }
 
     // The table for the catalog as it is now; shared by every thread, made again when types join.
@@ -686,6 +701,11 @@ private:
     Scratch& _scratch;
 };
 
+// How many objects the full walks of the process have met, and how many make the reach table
+// worth its making.
+std::atomic<std::size_t> fullyWalked{0};
+constexpr std::size_t ReachTableAfter = 4096;
+
 // Lists every live candidate and what it reaches by `walk` (each object once, held by the list),
 // counts the owners each has outside the list and marks what they keep; returns how many are left
 // unmarked, which only references among themselves keep alive.
@@ -761,26 +781,32 @@ std::size_t FreeUnreachableCycles(std::vector<std::weak_ptr<WorldObject>>& candi
     // is marked alike; and every circle that frees anything runs through a candidate (a world
     // object) and objects leading back to it, all of this part. When this part is all kept,
     // nothing is freed, and the walk through everything else (static data, mostly, which world
-    // objects refer to at every turn) is left out.
-    const ReachTable& reach = scratch.Reach();
-    const std::size_t leadingLeft = MarkKept(candidates, scratch, [&](Sys::Object& object, auto& addEdge) {
-        auto addLeading = [&](std::shared_ptr<Sys::Object> target) {
-            if (scratch.Leads(*target))
-                addEdge(std::move(target));
-        };
-        walker.References(object, reach, addLeading);
-    });
-    // No object ends its life here: each listed one has an owner besides the list. A type that
-    // joined the catalog during the walk (a first use) is not known to the table: the answer
-    // stands only when none did.
-    scratch.Reset();
-    if (leadingLeft == 0 && Sys::TypeCatalog::Count() == reach.TypeCount())
-        return 0;
+    // objects refer to at every turn) is left out. The table costs about as much as a full walk of
+    // a thousand objects, once, and saves about two thirds of every later walk: a process starts
+    // using it when its full walks have met a few thousand objects (a few raids' worth), so that a
+    // process that looks for circles only briefly never pays for it.
+    if (fullyWalked.load(std::memory_order_relaxed) >= ReachTableAfter) {
+        const ReachTable& reach = scratch.Reach();
+        const std::size_t leadingLeft = MarkKept(candidates, scratch, [&](Sys::Object& object, auto& addEdge) {
+            auto addLeading = [&](std::shared_ptr<Sys::Object> target) {
+                if (scratch.Leads(*target))
+                    addEdge(std::move(target));
+            };
+            walker.References(object, reach, addLeading);
+        });
+        // No object ends its life here: each listed one has an owner besides the list. A type
+        // that joined the catalog during the walk (a first use) is not known to the table: the
+        // answer stands only when none did.
+        scratch.Reset();
+        if (leadingLeft == 0 && Sys::TypeCatalog::Count() == reach.TypeCount())
+            return 0;
+    }
 
     // Every candidate and everything it reaches, each held once by the list and by nothing else of
     // this function while the owners are counted.
     MarkKept(candidates, scratch,
              [&](Sys::Object& object, auto& addEdge) { walker.References(object, AllReferences{}, addEdge); });
+    fullyWalked.fetch_add(scratch.nodes.size(), std::memory_order_relaxed);
 
     // The list still holds every node, so nothing ends its life before all circles are cut.
     std::vector<Node>& nodes = scratch.nodes;

@@ -345,10 +345,26 @@ TEST(WorldCycles, DestroyedCircleIsFreedOnceNothingElseHoldsIt)
     EXPECT_TRUE(second.expired()) << "looked at again at the next synchronisation";
 }
 
+// A process whose searches have walked this many objects in full starts passing over what cannot
+// lead back to a world object (well past the point where that pays).
+void WalkManyObjects()
+{
+    World<Root> world(0, EWorldFlags::FullMask);
+    world.Sync();
+    std::vector<std::shared_ptr<Bag>> held;
+    for (int i = 0; i < 5000; ++i)
+        held.push_back(NewBag(world));
+    world.Sync();
+    for (const auto& bag : held)
+        bag->Destroy();
+    world.Sync();
+}
+
 // The search passes over what cannot lead back to a world object; a reference declared as a class
 // without references of its own may still hold a subclass that does.
 TEST(WorldCycles, DestroyedCircleThroughObjectsOfNoWorldIsFreed)
 {
+    WalkManyObjects();
     using CycleTest::Board;
     using CycleTest::Note;
     using CycleTest::Page;
