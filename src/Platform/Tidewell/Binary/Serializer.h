@@ -243,8 +243,8 @@ private:
         VectorElementsFunc Elements = nullptr;
     };
     // Sys::InvalidCastException (as ContainerOf) when the type is no container of that kind. The
-    // slot is the table's: a container's write copies it, since the writes of its elements (inner
-    // containers) may put another type in its place.
+    // slot is the table's: a container's write copies what its element loop reads of it, since the
+    // writes of its elements (inner containers) may put another type in its place.
     const ContainerSlot& ContainerSlotOf(const Sys::TypeInfo& type, Sys::ContainerKind kind);
     const ContainerSlot& ContainerMiss(const Sys::TypeInfo& type, Sys::ContainerKind kind);
     template <class T>
