@@ -671,26 +671,31 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
     return kept;
 }
 
+// The writes of a container's elements (inner containers) may put another type in the
+// container's slot: what the element loop reads of the slot is copied before it starts.
+
 void Serializer::WriteList(const void* list, const Sys::TypeInfo& listType, bool useFullPrecision)
 {
-    const ContainerSlot slot = ContainerSlotOf(listType, Sys::ContainerKind::List);
+    const ContainerSlot& slot = ContainerSlotOf(listType, Sys::ContainerKind::List);
     const Sys::ContainerInfo& c = *slot.Container;
     const std::int32_t count = c.Count(list);
     Write(count);
     WriteDescriptor(slot.Element);
     if (count == 0)
         return;
-    if (slot.Elements)
-        slot.Elements(*this, list, useFullPrecision);
-    else
-        WriteElements(c, list, slot.Element, useFullPrecision);
+    if (const VectorElementsFunc elements = slot.Elements) {
+        elements(*this, list, useFullPrecision);
+        return;
+    }
+    const ElementTypeEntry element = slot.Element;
+    WriteElements(c, list, element, useFullPrecision);
 }
 
 void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)
 {
-    const ContainerSlot slot = ContainerSlotOf(arrayType, Sys::ContainerKind::Array);
+    const ContainerSlot& slot = ContainerSlotOf(arrayType, Sys::ContainerKind::Array);
     const Sys::ContainerInfo& c = *slot.Container;
-    const ElementTypeEntry& element = slot.Element;
+    const ElementTypeEntry element = slot.Element;
     const Sys::TypeInfo& type = c.ElementType();
     if (element.Code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) &&
         element.Form != ReferenceForm::WorldObject && Detail::ProtectedKindOf(type) == Detail::ProtectedKind::None)
@@ -705,16 +710,16 @@ void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, b
 
 void Serializer::WriteDictionary(const void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision)
 {
-    const ContainerSlot slot = ContainerSlotOf(dictionaryType, Sys::ContainerKind::Dictionary);
+    const ContainerSlot& slot = ContainerSlotOf(dictionaryType, Sys::ContainerKind::Dictionary);
     const Sys::ContainerInfo& c = *slot.Container;
     const std::int32_t count = c.Count(dictionary);
     Write(count);
-    const ElementTypeEntry& keyElement = slot.Element;
-    const ElementTypeEntry& valueElement = slot.Value;
-    WriteDescriptor(keyElement);
-    WriteDescriptor(valueElement);
+    WriteDescriptor(slot.Element);
+    WriteDescriptor(slot.Value);
     if (count == 0)
         return;
+    const ElementTypeEntry keyElement = slot.Element;
+    const ElementTypeEntry valueElement = slot.Value;
     const Sys::StorageOps& keyOps = c.Key();
     const Sys::StorageOps& valueOps = c.Value();
     c.ForEachEntry(dictionary, [&](const void* key, const void* value) {

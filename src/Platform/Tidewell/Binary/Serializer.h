@@ -15,6 +15,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -161,6 +162,18 @@ private:
     template <class T>
     void WriteLittleEndian(T value)
     {
+        // An integer's bytes are its little-endian form on a little-endian machine; the position
+        // never passes the buffer's end (every write and move checks it), so the room left is one
+        // subtraction. Booleans and characters have forms of their own.
+        if constexpr (std::endian::native == std::endian::little && std::is_integral_v<T> &&
+                      !std::is_same_v<T, bool> && !std::is_same_v<T, char16_t>) {
+            const auto at = static_cast<std::size_t>(_position);
+            if (_buffer.size() - at >= sizeof(T)) {
+                std::memcpy(_buffer.data() + at, &value, sizeof(T));
+                _position += static_cast<std::int32_t>(sizeof(T));
+                return;
+            }
+        }
         _position += Platform::Serialization::FastBitConverter::WriteBytes(_buffer, _position, value);
     }
     void WriteElements(const Sys::ContainerInfo& c, const void* container, const ElementTypeEntry& element,
@@ -243,8 +256,8 @@ private:
         VectorElementsFunc Elements = nullptr;
     };
     // Sys::InvalidCastException (as ContainerOf) when the type is no container of that kind. The
-    // slot is the table's: a container's write copies it, since the writes of its elements (inner
-    // containers) may put another type in its place.
+    // slot is the table's: a container's write copies what its element loop reads of it, since the
+    // writes of its elements (inner containers) may put another type in its place.
     const ContainerSlot& ContainerSlotOf(const Sys::TypeInfo& type, Sys::ContainerKind kind);
     const ContainerSlot& ContainerMiss(const Sys::TypeInfo& type, Sys::ContainerKind kind);
     template <class T>

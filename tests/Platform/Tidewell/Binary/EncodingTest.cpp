@@ -208,6 +208,33 @@ TEST(BinaryScalars, WriterBufferIsFixedUntilEnsured)
     EXPECT_EQ(w.Data()[2], 0x77);
 }
 
+// Each integer width is its little-endian bytes; one byte short of room it fails with nothing
+// written and the position where it was.
+TEST(BinaryScalars, IntegersAtTheBufferEnd)
+{
+    Fixture f;
+    const auto check = [&](auto value, const Bytes& form) {
+        const auto size = static_cast<std::uint32_t>(form.size());
+        Serializer w = f.Writer(true, size + 1);
+        w.Shift(1);
+        w.Write(value);
+        EXPECT_EQ(Bytes(w.Data().begin() + 1, w.Data().end()), form) << form.size();
+        Serializer shortOne = f.Writer(true, size);
+        shortOne.Shift(1);
+        EXPECT_THROW(shortOne.Write(value), Sys::IndexOutOfRangeException) << form.size();
+        EXPECT_EQ(shortOne.Length(), 1);
+    };
+    check(std::uint8_t{0xA1}, B({{0xA1}}));
+    check(std::int16_t{-2}, B({{0xFE, 0xFF}}));
+    check(std::uint16_t{0x1234}, B({{0x34, 0x12}}));
+    check(std::int32_t{-0x12345678}, B({{0x88, 0xA9, 0xCB, 0xED}}));
+    check(std::uint32_t{0x89ABCDEF}, B({{0xEF, 0xCD, 0xAB, 0x89}}));
+    check(std::int64_t{-1}, B({{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}));
+    check(std::uint64_t{0x0102030405060708}, B({{8, 7, 6, 5, 4, 3, 2, 1}}));
+    check(true, B({{1}}));
+    check(char16_t{0x1FF}, B({{0xFF}}));
+}
+
 // A text is its 16-bit length and its bytes; at the buffer's end it fails where its parts stop
 // fitting (the length may be stored, the bytes never in part).
 TEST(BinaryScalars, TextsAtTheBufferEnd)
