@@ -1381,8 +1381,21 @@ bool WorldSerializer::SpliceSnapshot(WorldObjectSnapshot& snapshot, const Staged
         return false;
     const auto spans = std::span<const FieldSpan>(_diffSpans).subspan(
         static_cast<std::size_t>(staged.SpansBegin), static_cast<std::size_t>(staged.SpansEnd - staged.SpansBegin));
-    _spliced.clear();
     _splicedEnds.resize(ends.size());
+    // The spliced form's size is known before a byte is copied: it is made in one piece.
+    std::int64_t size = static_cast<std::int64_t>(content.size());
+    for (const FieldSpan& span : spans) {
+        const auto index = static_cast<std::size_t>(span.Index);
+        size += (span.End - span.Begin) - (ends[index] - (index == 0 ? 0 : ends[index - 1]));
+    }
+    if (_spliced.size() < static_cast<std::size_t>(size))
+        _spliced.resize(static_cast<std::size_t>(size));
+    std::size_t at = 0;
+    const auto append = [&](const std::uint8_t* bytes, std::int32_t length) {
+        if (length > 0)
+            std::memcpy(_spliced.data() + at, bytes, static_cast<std::size_t>(length));
+        at += static_cast<std::size_t>(length);
+    };
     // Runs of fields the diff leaves out are copied whole, their ends moved by what the diff's
     // fields before them grew or shrank.
     std::int32_t shift = 0;
@@ -1391,20 +1404,20 @@ bool WorldSerializer::SpliceSnapshot(WorldObjectSnapshot& snapshot, const Staged
         if (field >= stop)
             return;
         const std::int32_t begin = field == 0 ? 0 : ends[field - 1];
-        _spliced.insert(_spliced.end(), content.begin() + begin, content.begin() + ends[stop - 1]);
+        append(content.data() + begin, ends[stop - 1] - begin);
         for (; field < stop; ++field)
             _splicedEnds[field] = ends[field] + shift;
     };
     for (const FieldSpan& span : spans) {
         const auto index = static_cast<std::size_t>(span.Index);
         keepUpTo(index);
-        _spliced.insert(_spliced.end(), staged.Memory.begin() + span.Begin, staged.Memory.begin() + span.End);
-        _splicedEnds[index] = static_cast<std::int32_t>(_spliced.size());
+        append(staged.Memory.data() + span.Begin, span.End - span.Begin);
+        _splicedEnds[index] = static_cast<std::int32_t>(at);
         shift = _splicedEnds[index] - ends[index];
         field = index + 1;
     }
     keepUpTo(ends.size());
-    snapshot.Update(staged.Step, _spliced, 0, static_cast<std::int32_t>(_spliced.size()), _splicedEnds);
+    snapshot.Update(staged.Step, _spliced, 0, static_cast<std::int32_t>(at), _splicedEnds);
     return true;
 }
 
