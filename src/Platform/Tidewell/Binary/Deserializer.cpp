@@ -625,20 +625,22 @@ bool Deserializer::ReadNew(const FieldsInfo& info, void* instance, const void* p
         // complete), and lists, arrays and dictionaries come out of an assignment as they went in.
         // Sets may not (a copy compacts a sparse one), and a container its constructor filled is
         // not empty: those go the field's own way.
-        const Sys::TypeInfo& type = field.Field->FieldType();
-        const Sys::ContainerInfo* c =
-            field.Move || field.Field->Storage() != Sys::FieldStorage::Value ? nullptr : type.Container();
+        // Numbers (they have a move of their own) are never containers: their type is not asked.
+        const Sys::TypeInfo* type = field.Move || field.Field->Storage() != Sys::FieldStorage::Value
+                                        ? nullptr
+                                        : &field.Field->FieldType();
+        const Sys::ContainerInfo* c = type ? type->Container() : nullptr;
         void* address = c ? field.Field->Address(owner) : nullptr;
         if (c && c->Count(address) != 0)
             c = nullptr;
         bool read;
         const void* priorAddress = c && priorOwner ? field.Field->Address(priorOwner) : nullptr;
         switch (c ? c->Kind() : Sys::ContainerKind::None) {
-        case Sys::ContainerKind::List: read = ReadList(address, type, field.UseFullPrecision, priorAddress); break;
+        case Sys::ContainerKind::List: read = ReadList(address, *type, field.UseFullPrecision, priorAddress); break;
         case Sys::ContainerKind::Dictionary:
-            read = ReadDictionary(address, type, field.UseFullPrecision, priorAddress);
+            read = ReadDictionary(address, *type, field.UseFullPrecision, priorAddress);
             break;
-        case Sys::ContainerKind::Array: read = ReadArray(address, type, field.UseFullPrecision); break;
+        case Sys::ContainerKind::Array: read = ReadArray(address, *type, field.UseFullPrecision); break;
         default: read = field.Read(field, owner, *this); break;
         }
         if (!read)
