@@ -1335,12 +1335,19 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
 
 WorldSerializer::SpareValue& WorldSerializer::SpareOf(const Sys::TypeInfo& type)
 {
-    for (SpareValue& spare : _spareValues) {
-        if (spare.Type == &type)
-            return spare;
+    // Found by a direct-mapped table of positions first: every staged value asks twice.
+    std::int32_t& slot = _spareSlots[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % _spareSlots.size()];
+    if (slot > 0 && _spareValues[static_cast<std::size_t>(slot - 1)].Type == &type)
+        return _spareValues[static_cast<std::size_t>(slot - 1)];
+    for (std::size_t i = 0; i < _spareValues.size(); ++i) {
+        if (_spareValues[i].Type == &type) {
+            slot = static_cast<std::int32_t>(i + 1);
+            return _spareValues[i];
+        }
     }
     SpareValue& spare = _spareValues.emplace_back();
     spare.Type = &type;
+    slot = static_cast<std::int32_t>(_spareValues.size());
     return spare;
 }
 
