@@ -726,12 +726,13 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
     const bool nestedContainer = kind == TypeInfoCode::Object && c.Element().storage == Sys::FieldStorage::Value &&
                                  (EnumExtension::IsAnySet(code, TypeInfoCode::List) ||
                                   EnumExtension::IsAnySet(code, TypeInfoCode::Array));
-    const Reference reference = prior ? ReferenceOf(code, c.Element(), element) : Reference::None;
+    // References are told apart from other values once for the container, not per element.
+    const Reference reference = ReferenceOf(code, c.Element(), element);
     const std::size_t priorEnd =
-        reference != Reference::None ? start + static_cast<std::size_t>(c.Count(prior)) : start;
+        reference != Reference::None && prior ? start + static_cast<std::size_t>(c.Count(prior)) : start;
     for (std::size_t i = start; i < end; ++i) {
-        if (i < priorEnd) {
-            void* held = c.At(const_cast<void*>(prior), i - start);
+        if (reference != Reference::None) {
+            void* held = i < priorEnd ? c.At(const_cast<void*>(prior), i - start) : nullptr;
             Sys::Box value;
             bool same = false;
             if (!ReadReference(reference, element, c.Element(), held, value, same))
