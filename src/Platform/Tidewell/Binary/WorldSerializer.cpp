@@ -42,11 +42,35 @@ bool IsReadAsAWhole(const Sys::ContainerInfo& c) noexcept
            kind == Sys::ContainerKind::Array;
 }
 
+// Whether the fields of the table make up the whole of a record, in their order: each where the
+// one before it ends (aligned), the last where the record ends. A member the type does not
+// register would hold state a new record does not have, and be let go of last.
+bool IsMadeOfItsFields(const Sys::TypeInfo& type, const FieldsInfo& info)
+{
+    const Sys::Detail::ValueOps* ops = Sys::Detail::MetadataAccess::Values(type);
+    if (!ops || !type.CanCreate())
+        return false;
+    const Sys::Box probe = type.Create();
+    const auto* base = static_cast<const std::uint8_t*>(probe.Data());
+    const auto alignUp = [](std::size_t at, std::size_t align) { return (at + align - 1) / align * align; };
+    std::size_t at = 0;
+    for (const FieldMetaInfo& field : info.Fields()) {
+        const Sys::Detail::ValueOps* fieldOps = Sys::Detail::MetadataAccess::Values(field.Field->FieldType());
+        if (!fieldOps)
+            return false;
+        const auto offset =
+            static_cast<std::size_t>(static_cast<const std::uint8_t*>(field.Field->Address(probe.Data())) - base);
+        if (offset != alignUp(at, fieldOps->align))
+            return false;
+        at = offset + fieldOps->size;
+    }
+    return alignUp(at, ops->align) == ops->size;
+}
+
 // Values that, once their containers are emptied, are what a new value of their type is when the
-// reader has read into it: lists, dictionaries and arrays, and records whose field table holds
-// every field the type registers, each a trivially copyable number or such a container (a read
-// stores all of them). Nothing else is kept: a kept value must hold no reference, or objects
-// would live on through it.
+// reader has read into it: lists, dictionaries and arrays, and records made of the fields of their
+// table alone, each a trivially copyable number or such a container (a read stores all of them).
+// Nothing else is kept: a kept value must hold no reference, or objects would live on through it.
 bool KeepsValues(const Sys::TypeInfo& type, const FieldsInfo* info)
 {
     if (const Sys::ContainerInfo* c = type.Container())
@@ -71,11 +95,11 @@ bool KeepsValues(const Sys::TypeInfo& type, const FieldsInfo* info)
         if (field.Move || field.Field->Storage() != Sys::FieldStorage::Value || !c || !IsReadAsAWhole(*c))
             return false;
     }
-    return true;
+    return IsMadeOfItsFields(type, *info);
 }
 
 // Empties a kept value's containers, last field first, as its destructor would have let go of
-// them.
+// them (the fields are the record's members in their order).
 void EmptyKept(const Sys::TypeInfo& type, const FieldsInfo* info, void* value)
 {
     if (const Sys::ContainerInfo* c = type.Container()) {

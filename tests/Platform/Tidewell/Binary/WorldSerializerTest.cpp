@@ -788,6 +788,47 @@ TEST_F(WorldSerializerTest, ReplacedListsLetGoOfTheirObjectsWhenTheUpdateIsAppli
     }
 }
 
+// An updated record is a new record of its type: what it holds outside its table (a field that
+// is not serialized) starts from zero every time, though records of other types keep their
+// containers' room from one update to the next.
+TEST_F(WorldSerializerTest, UpdatedRecordsStartFromANewRecordEveryTime)
+{
+    const auto registry = Tidewell::Binary::TypeRegistry::Create<Board>();
+    registry->RegisterComplexType(Sys::TypeOf<BinaryTest::Unit>());
+    Tidewell::World<Board> server(0.5f, Tidewell::EWorldFlags::FullMask);
+    const auto unit = Tidewell::MakeObject<BinaryTest::Unit>(server.Stub());
+    Tidewell::WorldChanges changes;
+    server.Sync(&changes);
+    changes.Clear();
+    WorldSerializer::Options serverOptions;
+    WorldSerializer out(server, registry, {}, &serverOptions);
+    WorldSerializer::Options replicaOptions = Match::ClientOptions();
+    Tidewell::World<Board> replica(0.0f, Tidewell::EWorldFlags::None);
+    WorldSerializer in(replica, registry, {}, &replicaOptions);
+    ASSERT_TRUE(out.Resync(&changes));
+    Bytes packet;
+    packet.resize(static_cast<std::size_t>(out.SaveChanges(packet, changes, ETrackChange::All, All)));
+    changes.Clear();
+    ASSERT_TRUE(in.ApplyChanges(packet, nullptr, nullptr, EApplyFlag::None));
+    const auto copy = std::dynamic_pointer_cast<BinaryTest::Unit>(replica.Objects().Find(unit->Id())->lock());
+    ASSERT_NE(copy, nullptr);
+
+    for (std::int32_t step = 1; step <= 3; ++step) {
+        unit->_spot = BinaryTest::Point{step, 0.5f * static_cast<float>(step), 0};
+        unit->_marks.assign(static_cast<std::size_t>(step), step);
+        unit->MakeDirty();
+        server.DoStep(changes);
+        ASSERT_TRUE(out.Sync(changes));
+        packet.resize(static_cast<std::size_t>(out.SaveChanges(packet, changes, ETrackChange::All, All)));
+        changes.Clear();
+        copy->_spot.Cache = 9;
+        ASSERT_TRUE(in.ApplyChanges(packet, nullptr, nullptr, EApplyFlag::None)) << step;
+        EXPECT_EQ(copy->_spot.X, step);
+        EXPECT_EQ(copy->_spot.Cache, 0) << step;
+        EXPECT_EQ(copy->_marks, unit->_marks) << step;
+    }
+}
+
 TEST_F(WorldSerializerTest, RefusedPacketLeavesNoneOfItsNewObjectsBehind)
 {
     Match m;
