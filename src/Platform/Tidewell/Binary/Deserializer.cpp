@@ -625,20 +625,22 @@ bool Deserializer::ReadNew(const FieldsInfo& info, void* instance, const void* p
         // complete), and lists, arrays and dictionaries come out of an assignment as they went in.
         // Sets may not (a copy compacts a sparse one), and a container its constructor filled is
         // not empty: those go the field's own way.
-        const Sys::TypeInfo& type = field.Field->FieldType();
-        const Sys::ContainerInfo* c =
-            field.Move || field.Field->Storage() != Sys::FieldStorage::Value ? nullptr : type.Container();
+        // Numbers (they have a move of their own) are never containers: their type is not asked.
+        const Sys::TypeInfo* type = field.Move || field.Field->Storage() != Sys::FieldStorage::Value
+                                        ? nullptr
+                                        : &field.Field->FieldType();
+        const Sys::ContainerInfo* c = type ? type->Container() : nullptr;
         void* address = c ? field.Field->Address(owner) : nullptr;
         if (c && c->Count(address) != 0)
             c = nullptr;
         bool read;
         const void* priorAddress = c && priorOwner ? field.Field->Address(priorOwner) : nullptr;
         switch (c ? c->Kind() : Sys::ContainerKind::None) {
-        case Sys::ContainerKind::List: read = ReadList(address, type, field.UseFullPrecision, priorAddress); break;
+        case Sys::ContainerKind::List: read = ReadList(address, *type, field.UseFullPrecision, priorAddress); break;
         case Sys::ContainerKind::Dictionary:
-            read = ReadDictionary(address, type, field.UseFullPrecision, priorAddress);
+            read = ReadDictionary(address, *type, field.UseFullPrecision, priorAddress);
             break;
-        case Sys::ContainerKind::Array: read = ReadArray(address, type, field.UseFullPrecision); break;
+        case Sys::ContainerKind::Array: read = ReadArray(address, *type, field.UseFullPrecision); break;
         default: read = field.Read(field, owner, *this); break;
         }
         if (!read)
@@ -724,12 +726,13 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
     const bool nestedContainer = kind == TypeInfoCode::Object && c.Element().storage == Sys::FieldStorage::Value &&
                                  (EnumExtension::IsAnySet(code, TypeInfoCode::List) ||
                                   EnumExtension::IsAnySet(code, TypeInfoCode::Array));
-    const Reference reference = prior ? ReferenceOf(code, c.Element(), element) : Reference::None;
+    // References are told apart from other values once for the container, not per element.
+    const Reference reference = ReferenceOf(code, c.Element(), element);
     const std::size_t priorEnd =
-        reference != Reference::None ? start + static_cast<std::size_t>(c.Count(prior)) : start;
+        reference != Reference::None && prior ? start + static_cast<std::size_t>(c.Count(prior)) : start;
     for (std::size_t i = start; i < end; ++i) {
-        if (i < priorEnd) {
-            void* held = c.At(const_cast<void*>(prior), i - start);
+        if (reference != Reference::None) {
+            void* held = i < priorEnd ? c.At(const_cast<void*>(prior), i - start) : nullptr;
             Sys::Box value;
             bool same = false;
             if (!ReadReference(reference, element, c.Element(), held, value, same))

@@ -1,5 +1,7 @@
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -94,6 +96,27 @@ bool ReadByteSpan(const FieldMetaInfo& f, void* owner, IDeserializer& r)
     return true;
 }
 
+// Whether a value of exactly `type` may be held where `declared` is declared. Every reference
+// read asks it, for the same few pairs of types, whose relation never changes: the answers are
+// remembered per thread in a small direct-mapped table.
+bool IsAssignable(const Sys::TypeInfo& type, const Sys::TypeInfo& declared)
+{
+    if (&type == &declared)
+        return true;
+    struct Slot {
+        const Sys::TypeInfo* Type;
+        const Sys::TypeInfo* Declared;
+        bool Answer;
+    };
+    constexpr std::size_t Slots = 64;
+    thread_local std::array<Slot, Slots> slots{};
+    const auto key = (reinterpret_cast<std::uintptr_t>(&type) >> 4) ^ (reinterpret_cast<std::uintptr_t>(&declared) >> 7);
+    Slot& slot = slots[key % Slots];
+    if (slot.Type != &type || slot.Declared != &declared)
+        slot = Slot{&type, &declared, type.IsAssignableTo(declared)};
+    return slot.Answer;
+}
+
 // Stores a value read as a box into the field, when it fits the field's declared type; a value of
 // another type is invalid data.
 bool StoreBox(const FieldMetaInfo& f, void* owner, const Sys::Box& value)
@@ -102,7 +125,7 @@ bool StoreBox(const FieldMetaInfo& f, void* owner, const Sys::Box& value)
     if (value) {
         const Sys::TypeInfo& declared = field.FieldType();
         const bool fits = field.Storage() == Sys::FieldStorage::Value ? value.Type() == &declared
-                                                                      : value.Type()->IsAssignableTo(declared);
+                                                                      : IsAssignable(*value.Type(), declared);
         if (!fits)
             return false;
     }
@@ -209,7 +232,7 @@ bool ReadSharedWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializ
     std::shared_ptr<WorldObject> value;
     if (!r.Read(value, f.Field->Name(), f.Field->FieldType()))
         return false;
-    if (value && !value->GetType().IsAssignableTo(f.Field->FieldType()))
+    if (value && !IsAssignable(value->GetType(), f.Field->FieldType()))
         return false;
     *static_cast<std::shared_ptr<WorldObject>*>(f.Field->Address(owner)) = std::move(value);
     return true;

@@ -42,11 +42,35 @@ bool IsReadAsAWhole(const Sys::ContainerInfo& c) noexcept
            kind == Sys::ContainerKind::Array;
 }
 
+// Whether the fields of the table make up the whole of a record, in their order: each where the
+// one before it ends (aligned), the last where the record ends. A member the type does not
+// register would hold state a new record does not have, and be let go of last.
+bool IsMadeOfItsFields(const Sys::TypeInfo& type, const FieldsInfo& info)
+{
+    const Sys::Detail::ValueOps* ops = Sys::Detail::MetadataAccess::Values(type);
+    if (!ops || !type.CanCreate())
+        return false;
+    const Sys::Box probe = type.Create();
+    const auto* base = static_cast<const std::uint8_t*>(probe.Data());
+    const auto alignUp = [](std::size_t at, std::size_t align) { return (at + align - 1) / align * align; };
+    std::size_t at = 0;
+    for (const FieldMetaInfo& field : info.Fields()) {
+        const Sys::Detail::ValueOps* fieldOps = Sys::Detail::MetadataAccess::Values(field.Field->FieldType());
+        if (!fieldOps)
+            return false;
+        const auto offset =
+            static_cast<std::size_t>(static_cast<const std::uint8_t*>(field.Field->Address(probe.Data())) - base);
+        if (offset != alignUp(at, fieldOps->align))
+            return false;
+        at = offset + fieldOps->size;
+    }
+    return alignUp(at, ops->align) == ops->size;
+}
+
 // Values that, once their containers are emptied, are what a new value of their type is when the
-// reader has read into it: lists, dictionaries and arrays, and records whose field table holds
-// every field the type registers, each a trivially copyable number or such a container (a read
-// stores all of them). Nothing else is kept: a kept value must hold no reference, or objects
-// would live on through it.
+// reader has read into it: lists, dictionaries and arrays, and records made of the fields of their
+// table alone, each a trivially copyable number or such a container (a read stores all of them).
+// Nothing else is kept: a kept value must hold no reference, or objects would live on through it.
 bool KeepsValues(const Sys::TypeInfo& type, const FieldsInfo* info)
 {
     if (const Sys::ContainerInfo* c = type.Container())
@@ -71,11 +95,11 @@ bool KeepsValues(const Sys::TypeInfo& type, const FieldsInfo* info)
         if (field.Move || field.Field->Storage() != Sys::FieldStorage::Value || !c || !IsReadAsAWhole(*c))
             return false;
     }
-    return true;
+    return IsMadeOfItsFields(type, *info);
 }
 
 // Empties a kept value's containers, last field first, as its destructor would have let go of
-// them.
+// them (the fields are the record's members in their order).
 void EmptyKept(const Sys::TypeInfo& type, const FieldsInfo* info, void* value)
 {
     if (const Sys::ContainerInfo* c = type.Container()) {
@@ -1335,12 +1359,19 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
 
 WorldSerializer::SpareValue& WorldSerializer::SpareOf(const Sys::TypeInfo& type)
 {
-    for (SpareValue& spare : _spareValues) {
-        if (spare.Type == &type)
-            return spare;
+    // Found by a direct-mapped table of positions first: every staged value asks twice.
+    std::int32_t& slot = _spareSlots[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % _spareSlots.size()];
+    if (slot > 0 && _spareValues[static_cast<std::size_t>(slot - 1)].Type == &type)
+        return _spareValues[static_cast<std::size_t>(slot - 1)];
+    for (std::size_t i = 0; i < _spareValues.size(); ++i) {
+        if (_spareValues[i].Type == &type) {
+            slot = static_cast<std::int32_t>(i + 1);
+            return _spareValues[i];
+        }
     }
     SpareValue& spare = _spareValues.emplace_back();
     spare.Type = &type;
+    slot = static_cast<std::int32_t>(_spareValues.size());
     return spare;
 }
 
@@ -1381,8 +1412,21 @@ bool WorldSerializer::SpliceSnapshot(WorldObjectSnapshot& snapshot, const Staged
         return false;
     const auto spans = std::span<const FieldSpan>(_diffSpans).subspan(
         static_cast<std::size_t>(staged.SpansBegin), static_cast<std::size_t>(staged.SpansEnd - staged.SpansBegin));
-    _spliced.clear();
     _splicedEnds.resize(ends.size());
+    // The spliced form's size is known before a byte is copied: it is made in one piece.
+    std::int64_t size = static_cast<std::int64_t>(content.size());
+    for (const FieldSpan& span : spans) {
+        const auto index = static_cast<std::size_t>(span.Index);
+        size += (span.End - span.Begin) - (ends[index] - (index == 0 ? 0 : ends[index - 1]));
+    }
+    if (_spliced.size() < static_cast<std::size_t>(size))
+        _spliced.resize(static_cast<std::size_t>(size));
+    std::size_t at = 0;
+    const auto append = [&](const std::uint8_t* bytes, std::int32_t length) {
+        if (length > 0)
+            std::memcpy(_spliced.data() + at, bytes, static_cast<std::size_t>(length));
+        at += static_cast<std::size_t>(length);
+    };
     // Runs of fields the diff leaves out are copied whole, their ends moved by what the diff's
     // fields before them grew or shrank.
     std::int32_t shift = 0;
@@ -1391,20 +1435,20 @@ bool WorldSerializer::SpliceSnapshot(WorldObjectSnapshot& snapshot, const Staged
         if (field >= stop)
             return;
         const std::int32_t begin = field == 0 ? 0 : ends[field - 1];
-        _spliced.insert(_spliced.end(), content.begin() + begin, content.begin() + ends[stop - 1]);
+        append(content.data() + begin, ends[stop - 1] - begin);
         for (; field < stop; ++field)
             _splicedEnds[field] = ends[field] + shift;
     };
     for (const FieldSpan& span : spans) {
         const auto index = static_cast<std::size_t>(span.Index);
         keepUpTo(index);
-        _spliced.insert(_spliced.end(), staged.Memory.begin() + span.Begin, staged.Memory.begin() + span.End);
-        _splicedEnds[index] = static_cast<std::int32_t>(_spliced.size());
+        append(staged.Memory.data() + span.Begin, span.End - span.Begin);
+        _splicedEnds[index] = static_cast<std::int32_t>(at);
         shift = _splicedEnds[index] - ends[index];
         field = index + 1;
     }
     keepUpTo(ends.size());
-    snapshot.Update(staged.Step, _spliced, 0, static_cast<std::int32_t>(_spliced.size()), _splicedEnds);
+    snapshot.Update(staged.Step, _spliced, 0, static_cast<std::int32_t>(at), _splicedEnds);
     return true;
 }
 

@@ -31,6 +31,7 @@
 // the serializer needs a Resync: until then Sync and SaveChanges throw
 // Sys::InvalidOperationException, and ResyncNeeded() says so.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -377,6 +378,8 @@ private:
     std::vector<Sys::Box> _stagedValues;
     std::vector<FieldSpan> _diffSpans;
     std::vector<SpareValue> _spareValues;
+    // Positions in _spareValues plus one (0: none) by type, direct-mapped.
+    std::array<std::int32_t, 64> _spareSlots{};
     // The full form SpliceSnapshot puts together, and where its fields end.
     std::vector<std::uint8_t> _spliced;
     std::vector<std::int32_t> _splicedEnds;

@@ -138,6 +138,17 @@ TEST(BinaryFieldTables, AFailedFieldKeepsItsValueAndStopsTheRead)
     f.Object<Bag>(12);
     EXPECT_FALSE(f.Read(B({{0x01}, {0x06}, {12, 0, 0, 0}}), *unit, true));
     EXPECT_EQ(unit->_target, f.target);
+    // Whether a class fits is remembered per pair of types: asked again, in turn with the
+    // classes that fit (a subclass, the class itself), the answers stay.
+    auto hero = f.Object<Hero>(13);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(f.Read(B({{0x01}, {0x06}, {13, 0, 0, 0}}), *unit, true));
+        EXPECT_EQ(unit->_target, hero);
+        EXPECT_FALSE(f.Read(B({{0x01}, {0x06}, {12, 0, 0, 0}}), *unit, true));
+        EXPECT_EQ(unit->_target, hero);
+        EXPECT_TRUE(f.Read(B({{0x01}, {0x06}, {7, 0, 0, 0}}), *unit, true));
+        EXPECT_EQ(unit->_target, f.target);
+    }
 }
 
 TEST(BinaryFieldTables, ObjectsRoundTripWithEveryContainerKind)

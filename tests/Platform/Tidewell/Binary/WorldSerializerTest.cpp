@@ -87,6 +87,15 @@ std::string Render(const Tidewell::WorldChanges& changes)
     return text;
 }
 
+// The changes as a packet of every channel; the change set is emptied.
+Bytes Save(WorldSerializer& out, Tidewell::WorldChanges& changes)
+{
+    Bytes packet;
+    packet.resize(static_cast<std::size_t>(out.SaveChanges(packet, changes, ETrackChange::All, All)));
+    changes.Clear();
+    return packet;
+}
+
 class WorldSerializerTest : public ::testing::Test {
 protected:
     void SetUp() override { TestSupport::LogCapture::Instance().Clear(); }
@@ -650,9 +659,7 @@ TEST_F(WorldSerializerTest, UpdatedRecordsAndContainersWaitForTheWholePacket)
     Tidewell::World<Board> replica(0.0f, Tidewell::EWorldFlags::None);
     WorldSerializer in(replica, registry, {}, &replicaOptions);
     ASSERT_TRUE(out.Resync(&changes));
-    Bytes packet;
-    packet.resize(static_cast<std::size_t>(out.SaveChanges(packet, changes, ETrackChange::All, All)));
-    changes.Clear();
+    Bytes packet = Save(out, changes);
     ASSERT_TRUE(in.ApplyChanges(packet, nullptr, nullptr, EApplyFlag::None));
 
     unit->_spot = BinaryTest::Point{7, 2.5f, 0};
@@ -661,8 +668,7 @@ TEST_F(WorldSerializerTest, UpdatedRecordsAndContainersWaitForTheWholePacket)
     unit->MakeDirty();
     server.DoStep(changes);
     ASSERT_TRUE(out.Sync(changes));
-    packet.resize(static_cast<std::size_t>(out.SaveChanges(packet, changes, ETrackChange::All, All)));
-    changes.Clear();
+    packet = Save(out, changes);
     // The record's descriptor names its type. Another record type in its place, its data the
     // length of that type's (X alone, as Twin1's A; the update's length two bytes less), is forged.
     ASSERT_EQ(packet[4], 1); // one change: the unit's update, its header at 12
@@ -785,6 +791,44 @@ TEST_F(WorldSerializerTest, ReplacedListsLetGoOfTheirObjectsWhenTheUpdateIsAppli
         EXPECT_TRUE(dropped.expired()) << left;
         ASSERT_EQ(m.ClientRoot()->pieces.size(), left - 1);
         ExpectSameObjects(m.server, m.client);
+    }
+}
+
+// An updated record is a new record of its type: what it holds outside its table (a field that
+// is not serialized) starts from zero every time, though records of other types keep their
+// containers' room from one update to the next.
+TEST_F(WorldSerializerTest, UpdatedRecordsStartFromANewRecordEveryTime)
+{
+    const auto registry = Tidewell::Binary::TypeRegistry::Create<Board>();
+    registry->RegisterComplexType(Sys::TypeOf<BinaryTest::Unit>());
+    Tidewell::World<Board> server(0.5f, Tidewell::EWorldFlags::FullMask);
+    const auto unit = Tidewell::MakeObject<BinaryTest::Unit>(server.Stub());
+    Tidewell::WorldChanges changes;
+    server.Sync(&changes);
+    changes.Clear();
+    WorldSerializer::Options serverOptions;
+    WorldSerializer out(server, registry, {}, &serverOptions);
+    WorldSerializer::Options replicaOptions = Match::ClientOptions();
+    Tidewell::World<Board> replica(0.0f, Tidewell::EWorldFlags::None);
+    WorldSerializer in(replica, registry, {}, &replicaOptions);
+    ASSERT_TRUE(out.Resync(&changes));
+    Bytes packet = Save(out, changes);
+    ASSERT_TRUE(in.ApplyChanges(packet, nullptr, nullptr, EApplyFlag::None));
+    const auto copy = std::dynamic_pointer_cast<BinaryTest::Unit>(replica.Objects().Find(unit->Id())->lock());
+    ASSERT_NE(copy, nullptr);
+
+    for (std::int32_t step = 1; step <= 3; ++step) {
+        unit->_spot = BinaryTest::Point{step, 0.5f * static_cast<float>(step), 0};
+        unit->_marks.assign(static_cast<std::size_t>(step), step);
+        unit->MakeDirty();
+        server.DoStep(changes);
+        ASSERT_TRUE(out.Sync(changes));
+        packet = Save(out, changes);
+        copy->_spot.Cache = 9;
+        ASSERT_TRUE(in.ApplyChanges(packet, nullptr, nullptr, EApplyFlag::None)) << step;
+        EXPECT_EQ(copy->_spot.X, step);
+        EXPECT_EQ(copy->_spot.Cache, 0) << step;
+        EXPECT_EQ(copy->_marks, unit->_marks) << step;
     }
 }
 
