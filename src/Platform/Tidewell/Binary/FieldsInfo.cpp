@@ -525,6 +525,15 @@ const T& StorageAt(std::uintptr_t at) noexcept
     return *reinterpret_cast<const T*>(at);
 }
 
+// A reference as its object's id, stored here when the writer has no filter to ask.
+void WriteReference(const WorldObject* object, Serializer& w)
+{
+    if (w.FiltersReferences())
+        w.Write(object);
+    else
+        w.Write(object ? object->Id() : std::uint32_t{0});
+}
+
 void WriteStepTo(const WriteStep& step, std::uintptr_t instance, Serializer& w)
 {
     const std::uintptr_t at = instance + step.Offset;
@@ -550,10 +559,10 @@ void WriteStepTo(const WriteStep& step, std::uintptr_t instance, Serializer& w)
         w.WriteDictionary(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision);
         return;
     case StepKind::Array: w.WriteArray(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision); return;
-    case StepKind::SharedWorldObject: w.Write(StorageAt<std::shared_ptr<WorldObject>>(at).get()); return;
+    case StepKind::SharedWorldObject: WriteReference(StorageAt<std::shared_ptr<WorldObject>>(at).get(), w); return;
     case StepKind::WorldObjectReference: {
         std::shared_ptr<Sys::Object> keep;
-        w.Write(static_cast<const WorldObject*>(step.Ops->peek(reinterpret_cast<const void*>(at), keep)));
+        WriteReference(static_cast<const WorldObject*>(step.Ops->peek(reinterpret_cast<const void*>(at), keep)), w);
         return;
     }
     case StepKind::ResourceReference: {

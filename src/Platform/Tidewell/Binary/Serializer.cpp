@@ -630,21 +630,13 @@ void Serializer::WriteVectorElements(Serializer& writer, const void* list, bool 
         writer.WriteScalar(static_cast<const T&>(element), useFullPrecision);
 }
 
-const Serializer::ContainerSlot& Serializer::ContainerSlotOf(const Sys::TypeInfo& type, Sys::ContainerKind kind)
-{
-    if (_containerSlots.empty())
-        return ContainerMiss(type, kind);
-    const ContainerSlot* slot = &_containerSlots[ContainerSetOf(type)];
-    if (slot->Type != &type && (++slot)->Type != &type)
-        return ContainerMiss(type, kind);
-    return slot->Container->Kind() == kind ? *slot : ContainerMiss(type, kind);
-}
 
 const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& type, Sys::ContainerKind kind)
 {
     ContainerSlot slot;
     slot.Type = &type;
     slot.Container = &ContainerOf(type, kind);
+    slot.Kind = kind;
     if (kind == Sys::ContainerKind::Dictionary) {
         slot.Element = ElementTypeOf(&slot.Container->KeyType());
         slot.Value = ElementTypeOf(&slot.Container->ValueType());

@@ -63,6 +63,9 @@ public:
     // Without a filter every reference is written as its object's id.
     using ReferenceFilter = std::function<bool(const WorldObject&)>;
     void SetReferenceFilter(ReferenceFilter filter) { _referenceFilter = std::move(filter); }
+    // Without a filter a reference is its object's id (0 for none): a field table's writer then
+    // stores the id itself, without the call that asks the filter.
+    bool FiltersReferences() const noexcept { return static_cast<bool>(_referenceFilter); }
 
     // Starts over at position 0, keeping the buffer and its old bytes.
     void Reset() noexcept { _position = 0; }
@@ -251,6 +254,8 @@ private:
     struct ContainerSlot {
         const Sys::TypeInfo* Type = nullptr;
         const Sys::ContainerInfo* Container = nullptr;
+        // The container's kind, kept beside it so that a hit reads no further.
+        Sys::ContainerKind Kind{};
         ElementTypeEntry Element{};
         ElementTypeEntry Value{};
         VectorElementsFunc Elements = nullptr;
@@ -258,7 +263,16 @@ private:
     // Sys::InvalidCastException (as ContainerOf) when the type is no container of that kind. The
     // slot is the table's: a container's write copies what its element loop reads of it, since the
     // writes of its elements (inner containers) may put another type in its place.
-    const ContainerSlot& ContainerSlotOf(const Sys::TypeInfo& type, Sys::ContainerKind kind);
+    const ContainerSlot& ContainerSlotOf(const Sys::TypeInfo& type, Sys::ContainerKind kind)
+    {
+        // Every container field of every object asks: the hit stays in the caller.
+        if (_containerSlots.empty())
+            return ContainerMiss(type, kind);
+        const ContainerSlot* slot = &_containerSlots[ContainerSetOf(type)];
+        if (slot->Type != &type && (++slot)->Type != &type)
+            return ContainerMiss(type, kind);
+        return slot->Kind == kind ? *slot : ContainerMiss(type, kind);
+    }
     const ContainerSlot& ContainerMiss(const Sys::TypeInfo& type, Sys::ContainerKind kind);
     template <class T>
     static void WriteVectorElements(Serializer& writer, const void* list, bool useFullPrecision);
