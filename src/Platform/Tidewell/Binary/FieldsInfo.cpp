@@ -442,6 +442,7 @@ enum class StepKind : std::uint8_t {
     Half,
     String,
     Record,
+    HeldRecord,
     List,
     Dictionary,
     Array,
@@ -499,8 +500,11 @@ StepKind StepKindOf(const FieldMetaInfo& f)
     // A static field lies at one place whatever the instance: only its own writer finds it.
     if (field.IsStatic())
         return StepKind::Generic;
-    if (f.WriteTo == &WriteSerializableField<Serializer>)
-        return field.Storage() == Sys::FieldStorage::Value ? StepKind::Record : StepKind::Generic;
+    if (f.WriteTo == &WriteSerializableField<Serializer>) {
+        if (field.Storage() == Sys::FieldStorage::Value)
+            return StepKind::Record;
+        return IsReference(field) ? StepKind::HeldRecord : StepKind::Generic;
+    }
     if (f.WriteTo == &WriteWorldObjectField<Serializer>) {
         if (!IsReference(field))
             return StepKind::Generic;
@@ -554,6 +558,14 @@ void WriteStepTo(const WriteStep& step, std::uintptr_t instance, Serializer& w)
     case StepKind::Record:
         w.WriteSerializable(step.Type, reinterpret_cast<const void*>(at), step.UseFullPrecision);
         return;
+    case StepKind::HeldRecord: {
+        // The instance held, with its own (most derived) type: what HeldOf reads, in place.
+        std::shared_ptr<Sys::Object> keep;
+        Sys::Object* object = step.Ops->peek(reinterpret_cast<const void*>(at), keep);
+        const Sys::TypeInfo* type = object ? &object->GetType() : nullptr;
+        w.WriteSerializable(type, type ? type->FromObject(object) : nullptr, step.UseFullPrecision);
+        return;
+    }
     case StepKind::List: w.WriteList(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision); return;
     case StepKind::Dictionary:
         w.WriteDictionary(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision);

@@ -282,6 +282,7 @@ TEST(BinaryFieldTables, PlannedWritesMatchTheGenericWriters)
 {
     UnitFixture f;
     f.registry->RegisterComplexType(TypeOf<Holder>());
+    f.registry->RegisterComplexType(TypeOf<LongNote>());
     const auto generic = [&](const Sys::Object& object) {
         Serializer w = f.Writer();
         Fields::Serialize(f.Table(object.GetType()), object, static_cast<Tidewell::Binary::ISerializer&>(w));
@@ -311,6 +312,11 @@ TEST(BinaryFieldTables, PlannedWritesMatchTheGenericWriters)
     full->_leader = leader;
     auto expired = f.Object<Hero>(10);
     expired->_leader = gone;
+    // A record held by reference is written with its own type, a derived one here.
+    auto longNote = Sys::MakeShared<LongNote>();
+    longNote->Text = "long";
+    longNote->Pages = {4, 5};
+    expired->_note = longNote;
     gone.reset();
     auto blank = f.Object<Hero>(12);
 
