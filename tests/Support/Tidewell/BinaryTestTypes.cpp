@@ -170,6 +170,27 @@ SYS_DEFINE_TYPE(BinaryTest::Holder, "BinaryTest.Holder")
     t.Field("_thing", &Holder::_thing).NonPublic().SerializeField();
 }
 
+SYS_DEFINE_TYPE(BinaryTest::Counters, "BinaryTest.Counters")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_a", &Counters::_a).NonPublic().SerializeField();
+    t.Field("_b", &Counters::_b).NonPublic().SerializeField();
+    t.Field("_c", &Counters::_c).NonPublic().SerializeField();
+    t.Field("_d", &Counters::_d).NonPublic().SerializeField();
+    t.Field("_e", &Counters::_e).NonPublic().SerializeField();
+    t.Field("_f", &Counters::_f).NonPublic().SerializeField();
+    t.Field("_g", &Counters::_g).NonPublic().SerializeField();
+    t.Field("_h", &Counters::_h).NonPublic().SerializeField();
+    t.Field("_i", &Counters::_i).NonPublic().SerializeField();
+    t.Field("_half", &Counters::_half).NonPublic().SerializeField();
+    t.Field("_full", &Counters::_full).NonPublic().SerializeField().FullPrecision();
+    t.Field("_fuller", &Counters::_fuller).NonPublic().SerializeField().FullPrecision();
+    t.Field("_j", &Counters::_j).NonPublic().SerializeField();
+    t.Field("_k", &Counters::_k).NonPublic().SerializeField();
+    t.Field("_l", &Counters::_l).NonPublic().SerializeField();
+    t.Field("_m", &Counters::_m).NonPublic().SerializeField();
+}
+
 SYS_DEFINE_TYPE(BinaryTest::BaseCommand, "BinaryTest.BaseCommand")
 {
     t.Module("BinaryTest").Base<Tidewell::WorldCommand>();

@@ -202,6 +202,30 @@ public:
     std::shared_ptr<IThing> _thing;
 };
 
+// Numbers side by side in memory, in runs that padding, a half-precision float or a field of
+// another kind ends: the writer may copy a run's storage at once.
+class Counters : public Tidewell::WorldObject {
+    SYS_OBJECT(Counters)
+public:
+    explicit Counters(Sys::Blank b) : WorldObject(b) {}
+    std::int32_t _a = 0;
+    std::uint32_t _b = 0;
+    std::int64_t _c = 0;
+    double _d = 0;
+    std::uint8_t _e = 0;
+    std::int16_t _f = 0; // after a byte of padding
+    std::uint16_t _g = 0;
+    ESmall _h = ESmall::Zero;
+    std::uint8_t _i = 0;
+    float _half = 0;
+    float _full = 0;
+    float _fuller = 0;
+    std::uint64_t _j = 0;
+    bool _k = false;
+    std::string _l;
+    std::int32_t _m = 0;
+};
+
 // A command: every public field, own first, then the base's.
 class BaseCommand : public Tidewell::WorldCommand {
     SYS_OBJECT(BaseCommand)

@@ -1,6 +1,7 @@
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -449,6 +450,8 @@ enum class StepKind : std::uint8_t {
     WorldObjectReference,
     SharedWorldObject,
     ResourceReference,
+    // Neighbouring fields whose storage is their written form, copied at once.
+    Stored,
 };
 
 struct WriteStep {
@@ -461,7 +464,29 @@ struct WriteStep {
     // The declared type, for records and containers; the storage's operations, for references.
     const Sys::TypeInfo* Type = nullptr;
     const Sys::StorageOps* Ops = nullptr;
+    // The bytes of a Stored step.
+    std::uint32_t Size = 0;
 };
+
+// The size of a field's storage where its written form is that storage: integers and floats in
+// full precision, on a little-endian machine; 0 for every other step.
+std::uint32_t StoredSizeOf(StepKind kind) noexcept
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return 0;
+    switch (kind) {
+    case StepKind::Byte: return 1;
+    case StepKind::Int16:
+    case StepKind::UInt16: return 2;
+    case StepKind::Int32:
+    case StepKind::UInt32:
+    case StepKind::Single: return 4;
+    case StepKind::Int64:
+    case StepKind::UInt64:
+    case StepKind::Double: return 8;
+    default: return 0;
+    }
+}
 
 StepKind ScalarStepOf(WriteFieldToFunc write, bool useFullPrecision)
 {
@@ -582,13 +607,19 @@ void WriteStepTo(const WriteStep& step, std::uintptr_t instance, Serializer& w)
         w.Write(static_cast<const Resource*>(step.Ops->peek(reinterpret_cast<const void*>(at), keep)));
         return;
     }
+    case StepKind::Stored:
+        w.WriteBytesRaw(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(at), step.Size));
+        return;
     }
 }
 
 } // namespace
 
 struct FieldsInfo::WritePlan {
+    // One step per field, for walks that note where each field ends.
     std::vector<WriteStep> Steps;
+    // The same with neighbouring stored fields joined into one step, for walks that do not.
+    std::vector<WriteStep> Joined;
     // Where the instance lies from its root object, for a class of the root object type: fixed
     // for an object of exactly the table's type, so that writing an object needs no cast.
     bool FromObject = false;
@@ -649,6 +680,30 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
         step.Ops = &field.Field->Ops();
         made->Steps.push_back(step);
     }
+    // A copy of a few bytes costs about what their fields' own writes do: runs of three fields
+    // and more are joined.
+    constexpr std::size_t JoinedFields = 3;
+    const std::vector<WriteStep>& steps = made->Steps;
+    made->Joined.reserve(steps.size());
+    for (std::size_t first = 0; first < steps.size();) {
+        std::size_t end = first + 1;
+        std::uint32_t size = StoredSizeOf(steps[first].Kind);
+        while (size != 0 && end < steps.size() && StoredSizeOf(steps[end].Kind) != 0 &&
+               steps[first].Offset + size == steps[end].Offset)
+            size += StoredSizeOf(steps[end++].Kind);
+        if (end - first < JoinedFields) {
+            made->Joined.insert(made->Joined.end(), steps.begin() + static_cast<std::ptrdiff_t>(first),
+                                steps.begin() + static_cast<std::ptrdiff_t>(end));
+        } else {
+            // The joined step names the last of its fields, as the walk field by field leaves it.
+            WriteStep joined = steps[end - 1];
+            joined.Kind = StepKind::Stored;
+            joined.Offset = steps[first].Offset;
+            joined.Size = size;
+            made->Joined.push_back(joined);
+        }
+        first = end;
+    }
     if (const Sys::Object* object = _type->ToObject(const_cast<void*>(instance))) {
         made->FromObject = true;
         made->ObjectOffset = base - reinterpret_cast<std::uintptr_t>(object);
@@ -664,7 +719,8 @@ void FieldsInfo::WriteFields(const void* instance, Serializer& writer, std::int3
 {
     SYS_ASSERT(instance, "a field table writes an instance");
     const auto base = reinterpret_cast<std::uintptr_t>(instance);
-    for (const WriteStep& step : WritePlanOf(instance).Steps) {
+    const WritePlan& plan = WritePlanOf(instance);
+    for (const WriteStep& step : fieldEnds ? plan.Steps : plan.Joined) {
         writer.Field = step.Field;
         WriteStepTo(step, base, writer);
         if (fieldEnds)

@@ -283,6 +283,7 @@ TEST(BinaryFieldTables, PlannedWritesMatchTheGenericWriters)
     UnitFixture f;
     f.registry->RegisterComplexType(TypeOf<Holder>());
     f.registry->RegisterComplexType(TypeOf<LongNote>());
+    f.registry->RegisterComplexType(TypeOf<Counters>());
     const auto generic = [&](const Sys::Object& object) {
         Serializer w = f.Writer();
         Fields::Serialize(f.Table(object.GetType()), object, static_cast<Tidewell::Binary::ISerializer&>(w));
@@ -342,8 +343,28 @@ TEST(BinaryFieldTables, PlannedWritesMatchTheGenericWriters)
     holder->_thing = f.Object<ThingUnit>(15);
     auto emptyHolder = f.Object<Holder>(16);
 
+    auto counters = f.Object<Counters>(17);
+    counters->_a = -2;
+    counters->_b = 0x80000001u;
+    counters->_c = -0x123456789ll;
+    counters->_d = -1.5;
+    counters->_e = 0xAB;
+    counters->_f = -300;
+    counters->_g = 0xFEDC;
+    counters->_h = ESmall::Big;
+    counters->_i = 7;
+    counters->_half = 0.3f;
+    counters->_full = -0.1f;
+    counters->_fuller = 1e-30f;
+    counters->_j = 0xFFFFFFFF00000001ull;
+    counters->_k = true;
+    counters->_l = "l";
+    counters->_m = 9;
+    auto zeroCounters = f.Object<Counters>(18);
+
     const std::vector<std::shared_ptr<Tidewell::WorldObject>> objects = {full, expired, blank, leader, destroyed,
-                                                                        bag, emptyBag, holder, emptyHolder};
+                                                                        bag, emptyBag, holder, emptyHolder,
+                                                                        counters, zeroCounters};
     for (const auto& object : objects) {
         const Bytes expected = generic(*object);
         EXPECT_EQ(f.Full(*object), expected) << object->GetType().Name() << " " << object->Id();
