@@ -319,6 +319,7 @@ void WorldSerializer::ClearScratch() noexcept
     if (!_addedIds.empty())
         _addedIds.clear();
     _addedSpans.clear();
+    _addedEnds.clear();
     _records.clear();
     _updatedRecords.clear();
     _staged.clear();
@@ -1025,7 +1026,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
         const std::int32_t start = _reader.Position();
         bool read = false;
         try {
-            read = _reader.ReadNew(*entry.Info, entry.Info->Type().FromObject(entry.Obj.get()));
+            read = _reader.ReadNew(*entry.Info, entry.Info->Type().FromObject(entry.Obj.get()), _addedEnds);
         } catch (const Sys::Exception& e) {
             Core::Log::Error(Sys::Format("Object read failed (type='{0}' id={1}): {2}", entry.Info->Type().Name(),
                                         entry.Id, e.Message()));
@@ -1100,14 +1101,17 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     bool rootInstalled = false;
     if (_addedCache.Count() > 0) {
         rootInstalled = _world->OnAdd(_addedCache.Items(), _addedCache.Count());
+        std::size_t endsAt = 0;
         for (std::int32_t i = 0; i < _addedCache.Count(); ++i) {
             const AddedObject& entry = _addedCache[i];
             const auto [start, length] = _addedSpans[static_cast<std::size_t>(i)];
+            const auto ends = std::span<const std::int32_t>(_addedEnds).subspan(endsAt, entry.Info->Fields().size());
+            endsAt += ends.size();
             if (_statsDeserialization)
                 _statsDeserialization->OnAdd(entry.Info->Type(), length);
             _objectsAdded.push_back(entry.Obj);
             if (_snapshots) {
-                _snapshots->Add(entry.Id, entry.Info).Update(packetStep, _reader.Memory(), start, length);
+                _snapshots->Add(entry.Id, entry.Info).Update(packetStep, _reader.Memory(), start, length, ends);
                 snapshotChanged = true;
             }
         }
