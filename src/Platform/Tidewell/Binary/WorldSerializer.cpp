@@ -316,8 +316,8 @@ void WorldSerializer::ClearScratch() noexcept
     for (std::int32_t i = 0; i < _addedCache.Count(); ++i)
         items[static_cast<std::size_t>(i)].Obj.reset();
     _addedCache.Clear();
-    if (!_addedIds.empty())
-        _addedIds.clear();
+    if (_addedIds.Count() != 0)
+        _addedIds.Clear();
     _addedSpans.clear();
     _addedEnds.clear();
     _records.clear();
@@ -874,8 +874,8 @@ void WorldSerializer::StartOver()
 std::shared_ptr<WorldObject> WorldSerializer::ResolveForRead(std::uint32_t id) const
 {
     if (_staging) {
-        if (const auto it = _addedIds.empty() ? _addedIds.end() : _addedIds.find(id); it != _addedIds.end())
-            return _addedCache[it->second].Obj;
+        if (const std::int32_t* added = _addedIds.Count() == 0 ? nullptr : _addedIds.Find(id))
+            return _addedCache[*added].Obj;
         // The world is replaced by the packet: none of its objects is named any more.
         if (_stagingRoot)
             return nullptr;
@@ -893,7 +893,7 @@ const std::uint32_t* WorldSerializer::RecordedStep(std::uint32_t id, bool rootSe
 EPacketResult WorldSerializer::CheckAdded(std::uint32_t id, bool rootSeen)
 {
     // 0 is the wire form of "no object" and NullId is never handed out: neither names an object.
-    if (id == 0 || id == NullId || _addedIds.contains(id))
+    if (id == 0 || id == NullId || _addedIds.ContainsKey(id))
         return EPacketResult::AddHeader;
     // Once a root arrived, the world and what is held for it are emptied before these objects are
     // registered.
@@ -966,7 +966,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
             }
             if (!obj)
                 return EPacketResult::AddCreate;
-            _addedIds.emplace(id, _addedCache.Count());
+            _addedIds.Add(id, _addedCache.Count());
             _addedCache.AddChecked(AddedObject{id, obj, info});
             if (_updateSteps)
                 _stepOverlay[id] = packetStep;
@@ -1168,10 +1168,9 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
     staged.Memory = _reader.Memory();
 
     // The object as the world will hold it once the packet's new objects are in.
-    const auto added = _addedIds.empty() ? _addedIds.end() : _addedIds.find(id);
-    if (added != _addedIds.end()) {
-        staged.Target = _addedCache[added->second].Obj;
-        staged.Info = _addedCache[added->second].Info;
+    if (const std::int32_t* added = _addedIds.Count() == 0 ? nullptr : _addedIds.Find(id)) {
+        staged.Target = _addedCache[*added].Obj;
+        staged.Info = _addedCache[*added].Info;
     } else {
         const bool registered = rootSeen ? false : record ? record->Registered : FindWorldObject(id, staged.Target);
         if (!registered) {

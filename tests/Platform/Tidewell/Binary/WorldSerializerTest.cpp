@@ -350,12 +350,25 @@ TEST_F(WorldSerializerTest, MalformedPacketsFailByResultAndChangeNothing)
             bytes[at + k] = static_cast<std::uint8_t>(value >> (8 * k));
         return bytes;
     };
+    // Two new pieces, each with its full form: refused only when both have the same id.
+    const Bytes pieceForm = FullForm(*source.Root()->pieces[0]);
+    auto twoAdded = [&](std::uint32_t first, std::uint32_t second) {
+        return Cat({B({{1, 0, 0, 0}, {2, 0}, {4}, {0}}), U32(first), U32(Crc(Sys::TypeOf<Piece>())), U32(second),
+                    U32(Crc(Sys::TypeOf<Piece>())), pieceForm, pieceForm});
+    };
+    {
+        Match m;
+        ASSERT_TRUE(m.Apply(whole));
+        ASSERT_TRUE(m.Apply(twoAdded(90, 91))) << WorldSerializer::ToString(m.in.LastResult());
+        EXPECT_NE(m.client.Objects().Find(91), nullptr);
+    }
     struct Case {
         const char* name;
         Bytes packet;
         Result result;
     };
     const std::vector<Case> cases = {
+        {"one id added twice", twoAdded(90, 90), Result::AddHeader},
         {"trailing byte", Cat({delta, B({{0}})}), Result::FailRemaining},
         {"no flags", Bytes(delta.begin(), delta.begin() + 6), Result::Header},
         // 300 changes announced, the kinds list ends with the packet.
