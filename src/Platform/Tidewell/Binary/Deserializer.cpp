@@ -606,8 +606,15 @@ bool Deserializer::ReadScalarInto(TypeInfoCode code, void* d, bool useFullPrecis
 
 bool Deserializer::ReadNew(const FieldsInfo& info, void* instance) { return ReadNew(info, instance, nullptr); }
 
-bool Deserializer::ReadNew(const FieldsInfo& info, void* instance, const void* prior)
+bool Deserializer::ReadNew(const FieldsInfo& info, void* instance, std::vector<std::int32_t>& fieldEnds)
 {
+    return ReadNew(info, instance, nullptr, &fieldEnds);
+}
+
+bool Deserializer::ReadNew(const FieldsInfo& info, void* instance, const void* prior,
+                           std::vector<std::int32_t>* fieldEnds)
+{
+    const std::int32_t start = Position();
     // The cast to a field's class level is made once per run of fields of that level.
     const Sys::TypeInfo* level = nullptr;
     void* owner = nullptr;
@@ -645,6 +652,8 @@ bool Deserializer::ReadNew(const FieldsInfo& info, void* instance, const void* p
         }
         if (!read)
             return false;
+        if (fieldEnds)
+            fieldEnds->push_back(Position() - start);
     }
     return true;
 }

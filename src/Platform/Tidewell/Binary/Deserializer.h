@@ -76,6 +76,9 @@ public:
     // info.Type() that nothing else holds yet, a new object or value: its containers are filled
     // in place, as a failed read drops the whole instance.
     bool ReadNew(const FieldsInfo& info, void* instance);
+    // The same, appending where each field ends, counted from where the first one starts: what a
+    // snapshot of the bytes read needs to take in a later diff of some of the fields.
+    bool ReadNew(const FieldsInfo& info, void* instance, std::vector<std::int32_t>& fieldEnds);
 
     using IDeserializer::Read;
     bool Read(bool& value) override;
@@ -138,7 +141,8 @@ private:
                           const void* prior = nullptr);
     bool ReadElements(const Sys::ContainerInfo& c, void* container, std::size_t start, std::int32_t count,
                       TypeInfoCode code, bool useFullPrecision, const void* prior = nullptr);
-    bool ReadNew(const FieldsInfo& info, void* instance, const void* prior);
+    bool ReadNew(const FieldsInfo& info, void* instance, const void* prior,
+                 std::vector<std::int32_t>* fieldEnds = nullptr);
     // Which values of `code` the read of a reference resolves (the others: None), for storage of
     // the form `ops` whose held instance can be compared with what was read.
     enum class Reference : std::uint8_t { None, WorldObject, Asset };

@@ -224,7 +224,8 @@ bool ReadWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
     std::shared_ptr<WorldObject> value;
     if (!r.Read(value, f.Field->Name(), f.Field->FieldType()))
         return false;
-    return StoreBox(f, owner, Detail::BoxOf(value));
+    // The reference read is the box's own: it is handed over rather than counted up and down.
+    return StoreBox(f, owner, Sys::Box::OfObject(std::move(value)));
 }
 // A field held as exactly std::shared_ptr<WorldObject> takes the object as read, without the box
 // StoreBox goes through; the type check is StoreBox's.

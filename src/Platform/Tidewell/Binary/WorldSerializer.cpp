@@ -316,9 +316,10 @@ void WorldSerializer::ClearScratch() noexcept
     for (std::int32_t i = 0; i < _addedCache.Count(); ++i)
         items[static_cast<std::size_t>(i)].Obj.reset();
     _addedCache.Clear();
-    if (!_addedIds.empty())
-        _addedIds.clear();
+    if (_addedIds.Count() != 0)
+        _addedIds.Clear();
     _addedSpans.clear();
+    _addedEnds.clear();
     _records.clear();
     _updatedRecords.clear();
     _staged.clear();
@@ -873,8 +874,8 @@ void WorldSerializer::StartOver()
 std::shared_ptr<WorldObject> WorldSerializer::ResolveForRead(std::uint32_t id) const
 {
     if (_staging) {
-        if (const auto it = _addedIds.empty() ? _addedIds.end() : _addedIds.find(id); it != _addedIds.end())
-            return _addedCache[it->second].Obj;
+        if (const std::int32_t* added = _addedIds.Count() == 0 ? nullptr : _addedIds.Find(id))
+            return _addedCache[*added].Obj;
         // The world is replaced by the packet: none of its objects is named any more.
         if (_stagingRoot)
             return nullptr;
@@ -892,7 +893,7 @@ const std::uint32_t* WorldSerializer::RecordedStep(std::uint32_t id, bool rootSe
 EPacketResult WorldSerializer::CheckAdded(std::uint32_t id, bool rootSeen)
 {
     // 0 is the wire form of "no object" and NullId is never handed out: neither names an object.
-    if (id == 0 || id == NullId || _addedIds.contains(id))
+    if (id == 0 || id == NullId || _addedIds.ContainsKey(id))
         return EPacketResult::AddHeader;
     // Once a root arrived, the world and what is held for it are emptied before these objects are
     // registered.
@@ -965,7 +966,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
             }
             if (!obj)
                 return EPacketResult::AddCreate;
-            _addedIds.emplace(id, _addedCache.Count());
+            _addedIds.Add(id, _addedCache.Count());
             _addedCache.AddChecked(AddedObject{id, obj, info});
             if (_updateSteps)
                 _stepOverlay[id] = packetStep;
@@ -1025,7 +1026,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
         const std::int32_t start = _reader.Position();
         bool read = false;
         try {
-            read = _reader.ReadNew(*entry.Info, entry.Info->Type().FromObject(entry.Obj.get()));
+            read = _reader.ReadNew(*entry.Info, entry.Info->Type().FromObject(entry.Obj.get()), _addedEnds);
         } catch (const Sys::Exception& e) {
             Core::Log::Error(Sys::Format("Object read failed (type='{0}' id={1}): {2}", entry.Info->Type().Name(),
                                         entry.Id, e.Message()));
@@ -1100,14 +1101,17 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     bool rootInstalled = false;
     if (_addedCache.Count() > 0) {
         rootInstalled = _world->OnAdd(_addedCache.Items(), _addedCache.Count());
+        std::size_t endsAt = 0;
         for (std::int32_t i = 0; i < _addedCache.Count(); ++i) {
             const AddedObject& entry = _addedCache[i];
             const auto [start, length] = _addedSpans[static_cast<std::size_t>(i)];
+            const auto ends = std::span<const std::int32_t>(_addedEnds).subspan(endsAt, entry.Info->Fields().size());
+            endsAt += ends.size();
             if (_statsDeserialization)
                 _statsDeserialization->OnAdd(entry.Info->Type(), length);
             _objectsAdded.push_back(entry.Obj);
             if (_snapshots) {
-                _snapshots->Add(entry.Id, entry.Info).Update(packetStep, _reader.Memory(), start, length);
+                _snapshots->Add(entry.Id, entry.Info).Update(packetStep, _reader.Memory(), start, length, ends);
                 snapshotChanged = true;
             }
         }
@@ -1164,10 +1168,9 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
     staged.Memory = _reader.Memory();
 
     // The object as the world will hold it once the packet's new objects are in.
-    const auto added = _addedIds.empty() ? _addedIds.end() : _addedIds.find(id);
-    if (added != _addedIds.end()) {
-        staged.Target = _addedCache[added->second].Obj;
-        staged.Info = _addedCache[added->second].Info;
+    if (const std::int32_t* added = _addedIds.Count() == 0 ? nullptr : _addedIds.Find(id)) {
+        staged.Target = _addedCache[*added].Obj;
+        staged.Info = _addedCache[*added].Info;
     } else {
         const bool registered = rootSeen ? false : record ? record->Registered : FindWorldObject(id, staged.Target);
         if (!registered) {

@@ -368,8 +368,12 @@ private:
     Platform::Containers::CachedBuffer<AddedObject> _addedCache;
     // Ids added by the packet being applied (a packet that adds one id twice is refused), with
     // their entries in _addedCache, and where each one's data lies.
-    std::unordered_map<std::uint32_t, std::int32_t> _addedIds;
+    // Its room is kept from one packet to the next: no entry is allocated on its own.
+    Sys::Dictionary<std::uint32_t, std::int32_t> _addedIds;
     std::vector<std::pair<std::int32_t, std::int32_t>> _addedSpans;
+    // Where each field of each added object ends in its data, the objects one after the other: a
+    // snapshot of the bytes received takes in the object's next diff without a write of its own.
+    std::vector<std::int32_t> _addedEnds;
     std::vector<PacketRecord> _records;
     // The records of a packet's updates, in order (indices into _records).
     std::vector<std::int32_t> _updatedRecords;

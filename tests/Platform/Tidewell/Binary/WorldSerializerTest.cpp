@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -349,12 +350,25 @@ TEST_F(WorldSerializerTest, MalformedPacketsFailByResultAndChangeNothing)
             bytes[at + k] = static_cast<std::uint8_t>(value >> (8 * k));
         return bytes;
     };
+    // Two new pieces, each with its full form: refused only when both have the same id.
+    const Bytes pieceForm = FullForm(*source.Root()->pieces[0]);
+    auto twoAdded = [&](std::uint32_t first, std::uint32_t second) {
+        return Cat({B({{1, 0, 0, 0}, {2, 0}, {4}, {0}}), U32(first), U32(Crc(Sys::TypeOf<Piece>())), U32(second),
+                    U32(Crc(Sys::TypeOf<Piece>())), pieceForm, pieceForm});
+    };
+    {
+        Match m;
+        ASSERT_TRUE(m.Apply(whole));
+        ASSERT_TRUE(m.Apply(twoAdded(90, 91))) << WorldSerializer::ToString(m.in.LastResult());
+        EXPECT_NE(m.client.Objects().Find(91), nullptr);
+    }
     struct Case {
         const char* name;
         Bytes packet;
         Result result;
     };
     const std::vector<Case> cases = {
+        {"one id added twice", twoAdded(90, 90), Result::AddHeader},
         {"trailing byte", Cat({delta, B({{0}})}), Result::FailRemaining},
         {"no flags", Bytes(delta.begin(), delta.begin() + 6), Result::Header},
         // 300 changes announced, the kinds list ends with the packet.
@@ -635,6 +649,49 @@ TEST_F(WorldSerializerTest, ReplicaSnapshotsHoldTheSendersFormsThroughDiffsInARo
         const auto copy = std::static_pointer_cast<Piece>(mirror.world.Objects().Find(piece->Id())->lock());
         EXPECT_EQ(copy->hp, c.hp) << c.what;
         EXPECT_EQ(SnapshotOf(mirror.in, piece->Id()), FullForm(*copy)) << c.what;
+    }
+}
+
+// A snapshot of an object a delta packet made knows where its fields end from the read, as the
+// sender's does from its write: the object's first diff, whichever fields it carries, leaves the
+// replica holding the sender's form.
+TEST_F(WorldSerializerTest, NewObjectsSnapshotTakesItsFirstDiffAsTheSenderHoldsIt)
+{
+    const std::span<const std::int32_t> none;
+    const auto endsOf = [&](const WorldSerializer& serializer, std::uint32_t id) {
+        const Tidewell::Binary::WorldObjectSnapshot* snapshot = serializer.Shapshots()->GetSnapshot(id);
+        const auto ends = snapshot ? snapshot->FieldEndsPrevious() : none;
+        return std::vector<std::int32_t>(ends.begin(), ends.end());
+    };
+    const struct {
+        const char* what;
+        std::function<void(Piece&)> change;
+    } cases[] = {
+        {"first field", [](Piece& p) { p.hp = 7; }},
+        {"a middle field grows", [](Piece& p) { p.name = "a name longer than before"; }},
+        {"a list shrinks after one that grows", [](Piece& p) { p.name = "n"; p.marks = {1, 2, 3}; }},
+        {"a reference let go", [](Piece& p) { p.child = nullptr; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Match m;
+        Mirror mirror;
+        ASSERT_TRUE(mirror.in.ApplyChanges(m.Resync(), nullptr, nullptr, EApplyFlag::None));
+        m.Process(Sys::MakeShared<SpawnCommand>(5, true));
+        ASSERT_TRUE(mirror.in.ApplyChanges(m.Step(), nullptr, nullptr, EApplyFlag::None));
+        const std::shared_ptr<Piece> made = m.Root()->pieces.back();
+        ASSERT_NE(mirror.world.Objects().Find(made->Id()), nullptr);
+        EXPECT_FALSE(endsOf(mirror.in, made->Id()).empty());
+        EXPECT_EQ(endsOf(mirror.in, made->Id()), endsOf(m.out, made->Id()));
+
+        c.change(*made);
+        made->MakeDirty();
+        ASSERT_TRUE(mirror.in.ApplyChanges(m.Step(), nullptr, nullptr, EApplyFlag::None));
+        const auto copy = std::static_pointer_cast<Piece>(mirror.world.Objects().Find(made->Id())->lock());
+        EXPECT_EQ(SnapshotOf(mirror.in, made->Id()), SnapshotOf(m.out, made->Id()));
+        EXPECT_EQ(SnapshotOf(mirror.in, made->Id()), FullForm(*copy));
+        EXPECT_EQ(endsOf(mirror.in, made->Id()), endsOf(m.out, made->Id()));
+        EXPECT_EQ(mirror.in.SnapshotCrc(), m.out.SnapshotCrc());
     }
 }
 
