@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "Platform/Logic/Resources/Resource.h"
+#include "Platform/Tidewell/Binary/Detail/HeldReferences.h"
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/ISerializer.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
@@ -600,12 +601,12 @@ void WriteStepTo(const WriteStep& step, std::uintptr_t instance, Serializer& w)
     case StepKind::SharedWorldObject: WriteReference(StorageAt<std::shared_ptr<WorldObject>>(at).get(), w); return;
     case StepKind::WorldObjectReference: {
         std::shared_ptr<Sys::Object> keep;
-        WriteReference(static_cast<const WorldObject*>(step.Ops->peek(reinterpret_cast<const void*>(at), keep)), w);
+        WriteReference(Detail::WorldObjectIn(*step.Ops, reinterpret_cast<const void*>(at), keep), w);
         return;
     }
     case StepKind::ResourceReference: {
         std::shared_ptr<Sys::Object> keep;
-        w.Write(static_cast<const Resource*>(step.Ops->peek(reinterpret_cast<const void*>(at), keep)));
+        w.Write(Detail::ResourceIn(*step.Ops, reinterpret_cast<const void*>(at), keep));
         return;
     }
     case StepKind::Stored:

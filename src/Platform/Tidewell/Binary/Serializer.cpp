@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Logic/Resources/Resource.h"
+#include "Platform/Tidewell/Binary/Detail/HeldReferences.h"
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/HalfFloat.h"
@@ -517,9 +518,9 @@ bool Serializer::WriteHeldReference(ReferenceForm form, const Sys::StorageOps& o
     if (_depth >= MaxNestingDepth)
         return false;
     if (form == ReferenceForm::WorldObject)
-        Write(static_cast<const WorldObject*>(ops.peek(storage, keep)));
+        Write(Detail::WorldObjectIn(ops, storage, keep));
     else
-        Write(static_cast<const Resource*>(ops.peek(storage, keep)));
+        Write(Detail::ResourceIn(ops, storage, keep));
     return true;
 }
 
@@ -562,9 +563,9 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
         // Every instance of the declared class is one of the form's: the reference is the value.
         std::shared_ptr<Sys::Object> keep;
         if (element.Form == ReferenceForm::WorldObject)
-            c.ForEach(container, [&](const void* e) { Write(static_cast<const WorldObject*>(ops.peek(e, keep))); });
+            c.ForEach(container, [&](const void* e) { Write(Detail::WorldObjectIn(ops, e, keep)); });
         else
-            c.ForEach(container, [&](const void* e) { Write(static_cast<const Resource*>(ops.peek(e, keep))); });
+            c.ForEach(container, [&](const void* e) { Write(Detail::ResourceIn(ops, e, keep)); });
         return;
     }
     // Values of the declared serializable type itself: their presence byte and fields, one level

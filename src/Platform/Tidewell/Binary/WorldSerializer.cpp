@@ -1231,9 +1231,9 @@ bool WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void* prior,
     // Sets are left to the field's own read: a set's copy compacts a sparse one, so the number of
     // copies made on the way could show.
     if (const Sys::ContainerInfo* c = type.Container()) {
-        const Sys::ContainerKind kind = c->Kind();
-        if (kind != Sys::ContainerKind::List && kind != Sys::ContainerKind::Dictionary && kind != Sys::ContainerKind::Array)
+        if (!IsReadAsAWhole(*c))
             return false;
+        const Sys::ContainerKind kind = c->Kind();
         value = TakeSpare(type);
         read = kind == Sys::ContainerKind::List ? _reader.ReadList(value.Data(), type, field.UseFullPrecision, prior)
                : kind == Sys::ContainerKind::Dictionary

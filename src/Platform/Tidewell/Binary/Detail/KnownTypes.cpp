@@ -158,16 +158,6 @@ void ReadHeld(const Sys::StorageOps& ops, const void* storage, HeldValue& value)
     value.Data = value.Type->FromObject(object);
 }
 
-const WorldObject* WorldObjectIn(const Sys::StorageOps& ops, const void* storage, std::shared_ptr<Sys::Object>& keep)
-{
-    return static_cast<const WorldObject*>(ops.peek(storage, keep));
-}
-
-const Resource* ResourceIn(const Sys::StorageOps& ops, const void* storage, std::shared_ptr<Sys::Object>& keep)
-{
-    return static_cast<const Resource*>(ops.peek(storage, keep));
-}
-
 void GuidBytesOf(const Resource& resource, std::uint8_t (&bytes)[16])
 {
     if (!Platform::Logic::Resources::IsAlive(&resource)) {

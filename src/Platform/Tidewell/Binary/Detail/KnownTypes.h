@@ -71,10 +71,5 @@ struct HeldValue {
     std::shared_ptr<Sys::Object> Keep;
 };
 void ReadHeld(const Sys::StorageOps& ops, const void* storage, HeldValue& value);
-// The instance a reference (strong or weak) of a declared world object or data asset class holds:
-// every such instance is one, so no look-up of its exact type is needed. `keep` holds a locked
-// weak reference.
-const WorldObject* WorldObjectIn(const Sys::StorageOps& ops, const void* storage, std::shared_ptr<Sys::Object>& keep);
-const Resource* ResourceIn(const Sys::StorageOps& ops, const void* storage, std::shared_ptr<Sys::Object>& keep);
 
 } // namespace Tidewell::Binary::Detail
