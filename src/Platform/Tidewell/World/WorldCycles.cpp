@@ -172,10 +172,8 @@ public:
                 Lead(*type);
                 continue;
             }
-            for (const Sys::TypeInfo* declared : holds.references) {
+            for (const Sys::TypeInfo* declared : holds.references)
                 _holders.emplace_back(declared, type);
-                _interfacesDeclared = _interfacesDeclared || declared->IsInterface();
-            }
         }
         std::sort(_holders.begin(), _holders.end(), [](const Holder& a, const Holder& b) {
             return std::less<const Sys::TypeInfo*>()(a.first, b.first);
@@ -278,20 +276,19 @@ private:
             Lead(*it->second);
     }
 
-    // The same for the bases and interfaces of `type`.
+    // The same for the bases and interfaces of `type`: a reference declared as an interface may be
+    // a field of a world object or of a value, whose references are not listed as holders, so the
+    // interfaces are declared whoever declares them.
     void DeclareAbove(const Sys::TypeInfo& type)
     {
         for (const Sys::TypeInfo* level = type.BaseType(); level; level = level->BaseType())
             Declare(*level);
-        if (_interfacesDeclared) {
-            for (const Sys::TypeInfo* implemented : type.Interfaces())
-                Declare(*implemented);
-        }
+        for (const Sys::TypeInfo* implemented : type.Interfaces())
+            Declare(*implemented);
     }
 
     std::unordered_map<const Sys::TypeInfo*, ValueEntry> _values;
     std::vector<Holder> _holders;
-    bool _interfacesDeclared = false;
     std::unordered_set<const Sys::TypeInfo*> _leads;
     std::unordered_set<const Sys::TypeInfo*> _declared;
     std::vector<const Sys::TypeInfo*> _leading;

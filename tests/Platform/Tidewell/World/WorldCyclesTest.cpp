@@ -98,14 +98,24 @@ public:
     std::vector<Page> pages;
 };
 
-class Shelf : public Tidewell::WorldObject {
+// An interface world objects carry; a reference declared as it holds a world object.
+class IShelved {
+public:
+    SYS_TYPE(IShelved)
+    virtual ~IShelved() = default;
+    virtual bool OnShelf() const = 0;
+};
+
+class Shelf : public Tidewell::WorldObject, public IShelved {
     SYS_OBJECT(Shelf)
 public:
     explicit Shelf(Sys::Blank b) noexcept : WorldObject(b) {}
     explicit Shelf(Tidewell::IWorld& world) : WorldObject(world) {}
+    bool OnShelf() const override { return true; }
 
     std::shared_ptr<Note> label;
     std::shared_ptr<Board> board;
+    std::shared_ptr<IShelved> beside;
 };
 
 } // namespace CycleTest
@@ -135,11 +145,17 @@ SYS_DEFINE_TYPE(CycleTest::Board, "CycleTest.Board")
     t.Field("pages", &Board::pages);
 }
 
+SYS_DEFINE_TYPE(CycleTest::IShelved, "CycleTest.IShelved")
+{
+    t.Module("CycleTest");
+}
+
 SYS_DEFINE_TYPE(CycleTest::Shelf, "CycleTest.Shelf")
 {
-    t.Module("CycleTest").Base<Tidewell::WorldObject>();
+    t.Module("CycleTest").Base<Tidewell::WorldObject>().Implements<IShelved>();
     t.Field("label", &Shelf::label);
     t.Field("board", &Shelf::board);
+    t.Field("beside", &Shelf::beside);
 }
 
 SYS_DEFINE_TYPE(CycleTest::Slot, "CycleTest.Slot")
@@ -400,6 +416,13 @@ TEST(WorldCycles, DestroyedCircleThroughObjectsOfNoWorldIsFreed)
              shelf->board->pages = {Page{}, Page{{plain, pin}}};
              shelf->label = plain;
              return Watched{shelf->board, plain, pin};
+         }},
+        {"another shelf, held as the interface, holding this one the same way",
+         [&](const std::shared_ptr<Shelf>& shelf) {
+             auto other = MakeObject<Shelf>(*shelf->World());
+             other->beside = shelf;
+             shelf->beside = other;
+             return Watched{other};
          }},
     };
     for (const Case& c : cases) {
