@@ -196,13 +196,8 @@ WorldSerializer::WorldSerializer(ISerializableWorld& world, std::shared_ptr<Type
     StatsEnabled(_options.EnableStats);
     if (_options.StoreUpdateSteps)
         _updateSteps.emplace();
-    if (_options.HoldStrongReferences) {
+    if (_options.HoldStrongReferences)
         _objReferences.emplace();
-        world.HeldReferences([this](const WorldObject& obj) {
-            const std::shared_ptr<WorldObject>* held = _objReferences->Find(obj.Id());
-            return held != nullptr && held->get() == &obj;
-        });
-    }
     if (_options.OmitUnregisteredReferences) {
         _writer.SetReferenceFilter([this](const WorldObject& obj) {
             const std::weak_ptr<WorldObject>* entry = _world->Objects().Find(obj.Id());
@@ -211,6 +206,14 @@ WorldSerializer::WorldSerializer(ISerializableWorld& world, std::shared_ptr<Type
     }
     _carried = std::make_unique<WorldChanges>();
     _merged = std::make_unique<WorldChanges>();
+    // Last, once nothing else can throw: the world keeps this callback until the destructor takes
+    // it back, which a constructor that threw would never run.
+    if (_objReferences) {
+        world.HeldReferences([this](const WorldObject& obj) {
+            const std::shared_ptr<WorldObject>* held = _objReferences->Find(obj.Id());
+            return held != nullptr && held->get() == &obj;
+        });
+    }
 }
 
 WorldSerializer::~WorldSerializer()
