@@ -69,8 +69,8 @@ void WorldWrapper::RegisterCommand(const Sys::TypeInfo& type, std::shared_ptr<IW
         return;
     }
     if (commandTypes_.empty()) {
-        // The handlers come in one burst as the root is made, some sixty of them for a raid:
-        // room for them at the first spares the tables their growth steps.
+        // A root registers its handlers in one burst as it is made, often dozens of them: room
+        // for a few dozen at the first spares the tables their growth steps.
         constexpr std::int32_t Expected = 64;
         invokers_.EnsureCapacity(Expected);
         commandTypes_.reserve(Expected);

@@ -1,8 +1,10 @@
 #pragma once
 // Ways through the rooms of a level: corridor counts between every pair of rooms, filled once when
 // the level is built or loaded, and the way a player walks under a rule of which rooms may be
-// entered, found by a small A* whose choices are fixed (unit steps, a constant estimate, first in
-// first out among equal priorities) so that every replay walks the same way.
+// entered. The way is the one the generic A* below finds with its choices fixed (unit steps, a
+// constant estimate, first in first out among equal priorities), so that every replay walks the
+// same way; the level finds it through that search's flat breadth-first form (Pathfinder's
+// FindNodes, the same rooms tried in the same order), which needs no shared paths or heap.
 
 #include <algorithm>
 #include <cstdint>
