@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Platform/Tidewell/World/WorldChanges.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Types/Box.h"
@@ -114,6 +116,44 @@ TEST(WorldChanges, ClearKeepsStepAndReusesRecords)
     set.AddFinalized(6);
     EXPECT_TRUE(&set[0] == first || &set[1] == first);
     EXPECT_EQ(set[0].Object, nullptr);
+}
+
+// Records come in blocks: a set of several blocks keeps its early records in place while it
+// grows, lists every record in order, and lets go of them all when cleared.
+TEST(WorldChanges, RecordsOfManyBlocksStayInPlaceAndInOrder)
+{
+    constexpr std::int32_t Records = 3 * WorldChanges::DefaultCapacity + 5;
+    WorldChanges set;
+    std::vector<std::shared_ptr<Card>> objects;
+    for (std::int32_t round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first fill" : "after a clear");
+        set.AddDestroyed(1000);
+        const Change* first = &set[0];
+        for (std::int32_t i = 1; i < Records; ++i) {
+            if (i % 2 == 0) {
+                objects.push_back(Detached());
+                set.AddAdded(objects.back());
+            } else {
+                set.AddDestroyed(static_cast<std::uint32_t>(1000 + i));
+            }
+        }
+        ASSERT_EQ(set.Count(), Records);
+        EXPECT_EQ(&set[0], first);
+        std::size_t added = 0;
+        for (std::int32_t i = 0; i < Records; ++i) {
+            if (i % 2 == 0 && i > 0) {
+                EXPECT_EQ(set[i].Object, objects[objects.size() - Records / 2 + added]) << i;
+                ++added;
+            } else {
+                EXPECT_EQ(set[i].Id, static_cast<std::uint32_t>(1000 + i)) << i;
+            }
+        }
+        EXPECT_EQ(set.Added().Count(), static_cast<std::int32_t>(added));
+        set.Clear();
+        EXPECT_EQ(set.Count(), 0);
+        for (const auto& object : objects)
+            EXPECT_EQ(object.use_count(), 1) << "a cleared record lets go of its object";
+    }
 }
 
 TEST(WorldChanges, OutOfRangeAndModifiedDuringEnumeration)
