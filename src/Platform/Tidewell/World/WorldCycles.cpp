@@ -651,6 +651,10 @@ struct Scratch {
     // The reach table for the catalog as it is now, with this thread's answers in front of it.
     const ReachTable& Reach()
     {
+        // The thread's table stands while the catalog has not grown: the shared one (behind a
+        // process-wide lock) is asked for only when it may have been made again.
+        if (reach && reach->TypeCount() == Sys::TypeCatalog::Count())
+            return *reach;
         std::shared_ptr<const ReachTable> current = ReachTable::Current();
         if (reach != current) {
             reach = std::move(current);
@@ -803,7 +807,10 @@ std::size_t FreeUnreachableCycles(std::vector<std::weak_ptr<WorldObject>>& candi
     // this function while the owners are counted.
     MarkKept(candidates, scratch,
              [&](Sys::Object& object, auto& addEdge) { walker.References(object, AllReferences{}, addEdge); });
-    fullyWalked.fetch_add(scratch.nodes.size(), std::memory_order_relaxed);
+    // Counted only until the table is worth making: the threads need not share the counter's line
+    // after that.
+    if (fullyWalked.load(std::memory_order_relaxed) < ReachTableAfter)
+        fullyWalked.fetch_add(scratch.nodes.size(), std::memory_order_relaxed);
 
     // The list still holds every node, so nothing ends its life before all circles are cut.
     std::vector<Node>& nodes = scratch.nodes;
