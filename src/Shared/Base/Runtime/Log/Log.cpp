@@ -58,6 +58,17 @@ const RefModule& KeyCtxModule()
     return module;
 }
 
+// Until a sink is installed nothing reads an item, so none is built: balance runs log a few
+// thousand lines a second into the stub. A thread still draws its id when it first logs, so the ids
+// a later sink sees are those it would have seen anyway.
+bool IsStub(const Log::ILogger* logger)
+{
+    if (logger != &StubLogger::Instance())
+        return false;
+    static_cast<void>(Log::CurrentThreadId());
+    return true;
+}
+
 } // namespace
 
 const std::array<std::string_view, 8> Log::PrettyFormattedLevelName = {
@@ -162,6 +173,8 @@ void Log::Write(ELogLevel level, std::string_view content, const RefModule& modu
 {
     auto& s = S();
     Log::ILogger* logger = s.logger.load(std::memory_order_acquire);
+    if (IsStub(logger))
+        return;
     if (s.logLevel >= level) {
         Item item;
         item.Level = level;
@@ -184,6 +197,8 @@ void Log::Write(ELogLevel level, std::string_view content, std::source_location 
     // A filtered-out write must not build the module from the path.
     auto& s = S();
     if (s.logLevel < level && s.flushLevel < level)
+        return;
+    if (IsStub(s.logger.load(std::memory_order_acquire)))
         return;
     const RefModule module = RefModule::FromPath(loc.file_name());
     Write(level, content, module, MemberName(loc), static_cast<std::int32_t>(loc.line()));
