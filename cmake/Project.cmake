@@ -41,6 +41,22 @@ if(VM_FUZZ)
   target_compile_options(vm_flags INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
+# The process allocator of every program (docs/quality-builds.md). A raid allocates and frees small
+# blocks at a high rate (events, change records, containers, shared owners), and glibc's malloc
+# spends about a tenth of a raid on them; mimalloc replaces malloc and free for the whole process,
+# so the C++ operators and the C libraries share it. It is linked even where no symbol of it is
+# named, which is what makes it the process's malloc. A sanitizer build keeps the sanitizer's own
+# allocator: that is the one that checks the memory.
+add_library(vm_allocator INTERFACE)
+if(NOT VM_SANITIZE AND NOT VM_FUZZ)
+  find_package(mimalloc 2 REQUIRED)
+  set(CMAKE_LINK_LIBRARY_USING_VM_NO_AS_NEEDED "LINKER:--push-state,--no-as-needed" "<LINK_ITEM>" "LINKER:--pop-state")
+  set(CMAKE_LINK_LIBRARY_USING_VM_NO_AS_NEEDED_SUPPORTED TRUE)
+  target_link_libraries(vm_allocator INTERFACE "$<LINK_LIBRARY:VM_NO_AS_NEEDED,mimalloc>")
+endif()
+# Named as the outside library it stands for; the layering check's table holds only the project's.
+add_library(vm::allocator ALIAS vm_allocator)
+
 # vm_library(<target> <folder under src>... [WHOLE] [DEPS <targets...>])
 # Sources are the .cpp files of the folders and their subfolders, except a subfolder that holds a
 # library of its own: that library is declared first, and its folder is left out of the later
@@ -119,7 +135,7 @@ function(vm_tests target folders claimed)
     return()
   endif()
   add_executable(${target}_tests ${tests})
-  target_link_libraries(${target}_tests PRIVATE ${target} vm_test_support GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${target}_tests PRIVATE ${target} vm_test_support GTest::gtest GTest::gtest_main GTest::gmock vm::allocator)
   target_compile_definitions(${target}_tests PRIVATE VM_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
