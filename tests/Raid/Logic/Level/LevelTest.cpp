@@ -308,6 +308,12 @@ TEST_F(Pathfinder, TheWayIsTheGeneralSearchsOnRandomLevels)
                 // The level's search ran twice (the way, then the estimate).
                 ASSERT_EQ(askedByLevel.size(), 2 * asked.size());
                 EXPECT_EQ(std::vector<std::size_t>(askedByLevel.begin(), askedByLevel.begin() + asked.size()), asked);
+                // The corridor counts filled when the level was made are those of the ways with
+                // every room open (corridors join both ways).
+                const auto unruled = graph.Paths().FindPath(*graph.rooms[src], *graph.rooms[dst], nullptr);
+                EXPECT_EQ(graph.Paths().PathLength(*graph.rooms[src], *graph.rooms[dst]),
+                          unruled.empty() ? Raid::Pathfinder::Unreachable : static_cast<std::int32_t>(unruled.size() - 1))
+                    << src << " to " << dst;
             }
     }
 }
