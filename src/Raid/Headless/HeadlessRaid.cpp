@@ -30,6 +30,7 @@
 #include "Raid/Logic/Battle/Intent.h"
 #include "Raid/Logic/Level/FinalContentGenerator.h"
 #include "Raid/Logic/Level/Level.h"
+#include "Raid/Logic/Level/Pathfinder.h"
 #include "Raid/Logic/Loot/LootResults.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Player/PlayerItems.h"
@@ -1113,21 +1114,30 @@ private:
             _down = downs.empty() ? nullptr : downs.front();
         }
         const LocationPtr down = _down;
+        // The player's ways to every room, under the player's rule, as one walk: each the room
+        // count of the way the player's own search finds (0: none).
+        const Pathfinder* ways = level->Pathfinder();
+        if (ways)
+            ways->WayLengths(*here, [this](const Location& room) { return _player->CheckPassability(room); },
+                             _wayLengths);
+        const auto wayTo = [ways, this](const Location& room) -> std::size_t {
+            const std::int32_t at = ways ? ways->Find(room) : -1;
+            return at < 0 ? 0 : static_cast<std::size_t>(_wayLengths[static_cast<std::size_t>(at)]);
+        };
         for (const auto& room : level->Locations()) {
             if (!room || room == here || room == down)
                 continue;
             if (room->IsVisited(*_player) || _tried.Contains(Tried::EKind::Move, room->Id()))
                 continue;
-            const auto path = _player->FindPath(*room);
-            if (path.empty())
+            const std::size_t length = wayTo(*room);
+            if (length == 0)
                 continue;
-            if (!target || path.size() < best) {
+            if (!target || length < best) {
                 target = room;
-                best = path.size();
+                best = length;
             }
         }
-        if (!target && down && down != here && !_tried.Contains(Tried::EKind::Move, down->Id()) &&
-            !_player->FindPath(*down).empty())
+        if (!target && down && down != here && !_tried.Contains(Tried::EKind::Move, down->Id()) && wayTo(*down) != 0)
             target = down;
         if (target) {
             _tried.Insert(Tried::EKind::Move, target->Id());
@@ -1200,6 +1210,8 @@ private:
     const void* _downLevel = nullptr;
     LocationPtr _down;
     std::int32_t _turnSeen = -1;
+    // The walk's way lengths, kept for their memory.
+    std::vector<std::int32_t> _wayLengths;
 };
 
 } // namespace

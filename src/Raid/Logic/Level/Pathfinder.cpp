@@ -140,6 +140,31 @@ std::vector<std::shared_ptr<Location>> Pathfinder::FindPath(const Location& src,
     return rooms;
 }
 
+void Pathfinder::WayLengths(const Location& src, const Passability& passability,
+                            std::vector<std::int32_t>& lengths) const
+{
+    // FindNodes's walk, not stopped at a destination: up to a room's first turn it is the very walk
+    // FindNodes makes for that room, which ends there with the way the room's entry closes.
+    struct Entry {
+        std::int32_t node;
+        std::int32_t rooms;
+    };
+    lengths.assign(_rooms.size(), 0);
+    std::vector<Entry> queue;
+    queue.reserve(_rooms.size());
+    queue.push_back({IndexOf(src), 1});
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const Entry entry = queue[head];
+        std::int32_t& length = lengths[static_cast<std::size_t>(entry.node)];
+        if (length != 0)
+            continue;
+        length = entry.rooms;
+        for (const std::int32_t next : Neighbours(static_cast<std::size_t>(entry.node)))
+            if (!passability || passability(*_rooms[static_cast<std::size_t>(next)]))
+                queue.push_back({next, entry.rooms + 1});
+    }
+}
+
 float Pathfinder::EstimatePath(const Location& src, const Location& dst, const Passability& passability) const
 {
     // The cost of unit steps: one per corridor of the way.

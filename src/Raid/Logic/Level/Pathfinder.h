@@ -146,10 +146,13 @@ public:
     // The cost of that way (its corridor count when every room is passable); 0 without a way, and
     // from a room to itself.
     float EstimatePath(const Location& src, const Location& dst, const Passability& passability) const;
-
-private:
+    // The room count of the way FindPath finds from src to every room at once, by the room's index
+    // (Find); 0 where there is none. The rule is asked about the rooms the walk reaches.
+    void WayLengths(const Location& src, const Passability& passability, std::vector<std::int32_t>& lengths) const;
     // The room's index; -1 for a room of another level.
     std::int32_t Find(const Location& location) const;
+
+private:
     std::int32_t IndexOf(const Location& location) const;
     // The rooms linked to a room, by index, in the order of its corridors.
     std::span<const std::int32_t> Neighbours(std::size_t node) const
