@@ -272,6 +272,35 @@ private:
     std::vector<Key> _objects;
 };
 
+// Counts by data asset while the raid plays, by name at its end: an asset's name does not change,
+// and assets that share a name add up as they would counted by name.
+class AssetCounts {
+public:
+    using AssetPtr = std::shared_ptr<Platform::Logic::Resources::Resource>;
+
+    void Add(const AssetPtr& asset)
+    {
+        for (auto& [known, count] : _counts)
+            if (known == asset) {
+                ++count;
+                return;
+            }
+        _counts.emplace_back(asset, 1);
+    }
+
+    std::map<std::string, std::int32_t> ByName() const
+    {
+        std::map<std::string, std::int32_t> named;
+        for (const auto& [asset, count] : _counts)
+            named[asset->Name()] += count;
+        return named;
+    }
+
+private:
+    // A few dozen kinds at most: a linear search beats a tree of texts.
+    std::vector<std::pair<AssetPtr, std::int32_t>> _counts;
+};
+
 class Session {
 public:
     Session(const Pack& pack, const RaidOptions& options)
@@ -360,10 +389,10 @@ public:
         summary.Silver = _player->Silver();
         summary.DeckSize = static_cast<std::int32_t>(_player->Cards().size());
         summary.Checksum = _checksum;
-        summary.CardsPlayed = _cardsPlayed;
-        summary.CardsHeld = _cardsHeld;
-        summary.PotionsUsed = _potionsUsed;
-        summary.RelicsInBattle = _relicsInBattle;
+        summary.CardsPlayed = _cardsPlayed.ByName();
+        summary.CardsHeld = _cardsHeld.ByName();
+        summary.PotionsUsed = _potionsUsed.ByName();
+        summary.RelicsInBattle = _relicsInBattle.ByName();
         return summary;
     }
 
@@ -785,7 +814,7 @@ private:
                 ++_battles;
                 for (const auto& relic : _player->Relics())
                     if (relic && relic->Data())
-                        ++_relicsInBattle[relic->Data()->Name()];
+                        _relicsInBattle.Add(relic->Data());
             }
             if (battle->Status() == EBattleStatus::Looting)
                 return Claim(battle->GetLoot(_player));
@@ -929,20 +958,21 @@ private:
                     };
                     Do(cmd, what, [&](bool accepted) {
                         if (accepted)
-                            ++_cardsPlayed[played->Data()->Name()];
+                            _cardsPlayed.Add(played->Data());
                         TellDamage(accepted, *enemy, before);
                     });
                     return;
                 }
             }
         }
-        std::vector<std::string> held;
+        _held.clear();
         for (const auto& card : fighter->Active())
-            if (card && card->Data())
-                held.push_back(card->Data()->Name());
+            if (auto data = card ? card->Data() : nullptr)
+                _held.push_back(std::move(data));
         if (Do(Make<EndOfTurnCommand>(), "ends the turn"))
-            for (const auto& name : held)
-                ++_cardsHeld[name];
+            for (const auto& data : _held)
+                _cardsHeld.Add(data);
+        _held.clear();
     }
 
     // A potion for the hero when the hero is down to half its health or less; any other on the
@@ -974,7 +1004,7 @@ private:
             };
             Do(cmd, what, [&](bool accepted) {
                 if (accepted)
-                    ++_potionsUsed[data->Name()];
+                    _potionsUsed.Add(data);
                 TellDamage(accepted, *enemy, before);
             });
             return true;
@@ -1197,10 +1227,12 @@ private:
     std::string _lastCommand;
     std::set<std::int32_t> _depthsSeen;
     bool _finished = false;
-    std::map<std::string, std::int32_t> _cardsPlayed;
-    std::map<std::string, std::int32_t> _cardsHeld;
-    std::map<std::string, std::int32_t> _potionsUsed;
-    std::map<std::string, std::int32_t> _relicsInBattle;
+    AssetCounts _cardsPlayed;
+    AssetCounts _cardsHeld;
+    AssetCounts _potionsUsed;
+    AssetCounts _relicsInBattle;
+    // The hand at the end of a turn, kept for its memory.
+    std::vector<std::shared_ptr<Resources::Card>> _held;
 
     // The policy's memory of the current activity: what it tried there.
     std::shared_ptr<Activity> _current;
