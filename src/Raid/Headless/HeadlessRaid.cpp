@@ -1,11 +1,15 @@
 #include "Raid/Headless/HeadlessRaid.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "Platform/Configs/DataAssetFormat.h"
 #include "Platform/Logic/Resources/Manager/ResourceManager.h"
@@ -26,6 +30,7 @@
 #include "Raid/Logic/Battle/Intent.h"
 #include "Raid/Logic/Level/FinalContentGenerator.h"
 #include "Raid/Logic/Level/Level.h"
+#include "Raid/Logic/Level/Pathfinder.h"
 #include "Raid/Logic/Loot/LootResults.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Player/PlayerItems.h"
@@ -39,6 +44,7 @@
 #include "Raid/Logic/World/MetaProxy.h"
 #include "Shared/Base/Sys/IO/File.h"
 #include "Shared/Base/Sys/Types/CachedCast.h"
+#include "Shared/Base/Sys/Types/FunctionRef.h"
 
 namespace Raid::Headless {
 
@@ -229,6 +235,72 @@ std::string Join(const std::vector<std::string>& names)
     return text;
 }
 
+// What the policy tried in the current activity or turn: steps by name, and the objects most
+// steps ask about (cards, creatures' turns, potions, rooms) by kind and id, with no text made.
+class Tried {
+public:
+    enum class EKind : std::uint8_t { Card, Creature, Potion, Move };
+
+    bool Contains(std::string_view name) const { return _named.find(name) != _named.end(); }
+    void Insert(std::string_view name) { _named.emplace(name); }
+
+    bool Contains(EKind kind, std::uint32_t id, std::int32_t turn = 0) const
+    {
+        return std::find(_objects.begin(), _objects.end(), Key{kind, id, turn}) != _objects.end();
+    }
+    void Insert(EKind kind, std::uint32_t id, std::int32_t turn = 0)
+    {
+        if (!Contains(kind, id, turn))
+            _objects.push_back(Key{kind, id, turn});
+    }
+
+    void Clear()
+    {
+        _named.clear();
+        _objects.clear();
+    }
+
+private:
+    struct Key {
+        EKind Kind;
+        std::uint32_t Id;
+        std::int32_t Turn;
+        bool operator==(const Key&) const = default;
+    };
+    std::set<std::string, std::less<>> _named;
+    // A few dozen at most: a turn's hand, a level's rooms.
+    std::vector<Key> _objects;
+};
+
+// Counts by data asset while the raid plays, by name at its end: an asset's name does not change,
+// and assets that share a name add up as they would counted by name.
+class AssetCounts {
+public:
+    using AssetPtr = std::shared_ptr<Platform::Logic::Resources::Resource>;
+
+    void Add(const AssetPtr& asset)
+    {
+        for (auto& [known, count] : _counts)
+            if (known == asset) {
+                ++count;
+                return;
+            }
+        _counts.emplace_back(asset, 1);
+    }
+
+    std::map<std::string, std::int32_t> ByName() const
+    {
+        std::map<std::string, std::int32_t> named;
+        for (const auto& [asset, count] : _counts)
+            named[asset->Name()] += count;
+        return named;
+    }
+
+private:
+    // A few dozen kinds at most: a linear search beats a tree of texts.
+    std::vector<std::pair<AssetPtr, std::int32_t>> _counts;
+};
+
 class Session {
 public:
     Session(const Pack& pack, const RaidOptions& options)
@@ -317,10 +389,10 @@ public:
         summary.Silver = _player->Silver();
         summary.DeckSize = static_cast<std::int32_t>(_player->Cards().size());
         summary.Checksum = _checksum;
-        summary.CardsPlayed = _cardsPlayed;
-        summary.CardsHeld = _cardsHeld;
-        summary.PotionsUsed = _potionsUsed;
-        summary.RelicsInBattle = _relicsInBattle;
+        summary.CardsPlayed = _cardsPlayed.ByName();
+        summary.CardsHeld = _cardsHeld.ByName();
+        summary.PotionsUsed = _potionsUsed.ByName();
+        summary.RelicsInBattle = _relicsInBattle.ByName();
         return summary;
     }
 
@@ -463,11 +535,22 @@ private:
 
     // ---- Steps ----
 
+    // A command's text, made only when something reads it. It names assets read before the step
+    // (an asset's name does not change), so it reads the same made before the step or after it.
+    using Text = Sys::FunctionRef<std::string()>;
+
+    bool Do(const CommandPtr& command, const std::string& what)
+    {
+        return Do(command, Text([&what] { return what; }));
+    }
+
     // Sends the command as the player, steps the world once and reports the step.
     // `after` adds what the step did to the step's own lines.
-    bool Do(const CommandPtr& command, const std::string& what, const std::function<void(bool)>& after = {})
+    template <class After = std::nullptr_t>
+    bool Do(const CommandPtr& command, Text what, const After& after = nullptr)
     {
-        _lastCommand = what;
+        if (_telling)
+            _lastCommand = what();
         if (InActiveBattle())
             ++_battleSteps;
         const bool accepted = command ? _world->Process(_player->PlayerId(), 0, command) : false;
@@ -477,11 +560,15 @@ private:
             Send(_steps);
         else
             _changes.Clear();
-        if (after)
+        if constexpr (!std::is_same_v<After, std::nullptr_t>)
             after(accepted);
         if (command)
             _refusedInARow = accepted ? 0 : _refusedInARow + 1;
         if (!_telling) {
+            // Without a listener the text is read only by the error of a policy whose commands
+            // keep being refused, and only while a refusal is the latest word.
+            if (_refusedInARow > 0)
+                _lastCommand = what();
             // The policy's counters still follow the player; the step's text has no reader (the
             // few lines made on rare paths all the same are let go of here).
             _lines.clear();
@@ -492,13 +579,13 @@ private:
         }
         StepRecord record;
         record.Index = _steps;
-        record.Command = what;
+        record.Command = _lastCommand;
         record.Accepted = accepted;
         record.Checksum = _checksum;
         record.Lines = std::move(_lines);
         _lines.clear();
         if (command)
-            record.Lines.insert(record.Lines.begin(), what + (accepted ? "" : " (refused)"));
+            record.Lines.insert(record.Lines.begin(), _lastCommand + (accepted ? "" : " (refused)"));
         Observe(&record.Lines);
         (*_onStep)(record);
         // The step is over, as the caller saw it; a host restarting from its save does so here.
@@ -700,8 +787,8 @@ private:
     void Act()
     {
         // A fallen hero leaves the raid, as the player does from the defeat screen.
-        if (_player->IsDead() && !_player->IsLeaved() && !_tried.contains("finish")) {
-            _tried.insert("finish");
+        if (_player->IsDead() && !_player->IsLeaved() && !_tried.Contains("finish")) {
+            _tried.Insert("finish");
             Do(Make<FinishRaidCommand>(), "leaves the raid, defeated");
             return;
         }
@@ -717,7 +804,7 @@ private:
         const auto& activity = _player->Activity();
         if (activity != _current) {
             _current = activity;
-            _tried.clear();
+            _tried.Clear();
             _bought = false;
         }
         if (const auto battle = Sys::CachedPointerCast<Raid::Battle>(activity)) {
@@ -727,7 +814,7 @@ private:
                 ++_battles;
                 for (const auto& relic : _player->Relics())
                     if (relic && relic->Data())
-                        ++_relicsInBattle[relic->Data()->Name()];
+                        _relicsInBattle.Add(relic->Data());
             }
             if (battle->Status() == EBattleStatus::Looting)
                 return Claim(battle->GetLoot(_player));
@@ -758,7 +845,7 @@ private:
     {
         auto cmd = Make<ClaimLootCommand>();
         cmd->Location = "Loot";
-        if (loot && !_tried.contains("claim")) {
+        if (loot && !_tried.Contains("claim")) {
             const auto first = [](std::size_t size, std::int32_t allowed) {
                 const std::size_t count = std::min(size, static_cast<std::size_t>(std::max(allowed, 0)));
                 Sys::Array<std::int32_t> indices(count);
@@ -772,13 +859,13 @@ private:
             cmd->TokenIndices = first(loot->Tokens().size(), static_cast<std::int32_t>(loot->Tokens().size()));
             cmd->CurrencyIndices =
                 first(loot->Currencies().size(), static_cast<std::int32_t>(loot->Currencies().size()));
-            _tried.insert("claim");
+            _tried.Insert("claim");
             if (Do(cmd, "claims the loot"))
                 return;
         }
         // A claim the loot refuses: take nothing and go on.
-        if (!_tried.contains("claim nothing")) {
-            _tried.insert("claim nothing");
+        if (!_tried.Contains("claim nothing")) {
+            _tried.Insert("claim nothing");
             if (Do(Make<ClaimLootCommand>(), "leaves the loot"))
                 return;
         }
@@ -796,16 +883,16 @@ private:
             for (const auto& creature : creatures) {
                 if (!creature || creature->IsDormant() || creature->IsTurnEnded())
                     continue;
-                const std::string key = "creature " + std::to_string(creature->Id()) + " turn " +
-                                        std::to_string(creature->Turn());
-                if (_tried.contains(key))
+                if (_tried.Contains(Tried::EKind::Creature, creature->Id(), creature->Turn()))
                     continue;
-                _tried.insert(key);
+                _tried.Insert(Tried::EKind::Creature, creature->Id(), creature->Turn());
                 const std::int32_t health = fighter ? fighter->Health() : 0;
                 auto cmd = Make<CreatureTurnCommand>();
                 cmd->Fighter = creature;
                 cmd->Battle = shared;
-                Do(cmd, Name(creature->Data()) + " acts", [&](bool accepted) {
+                const auto data = creature->Data();
+                const auto what = [this, &data] { return Name(data) + " acts"; };
+                Do(cmd, what, [&](bool accepted) {
                     if (_telling && accepted && fighter && fighter->Health() != health)
                         _lines.push_back("  the hero takes " + std::to_string(health - fighter->Health()));
                 });
@@ -816,7 +903,7 @@ private:
         }
         if (fighter->Turn() != _turnSeen) {
             _turnSeen = fighter->Turn();
-            _tried.clear();
+            _tried.Clear();
             if (_telling) {
                 _lines.push_back("turn " + std::to_string(fighter->Turn()) + ": health " +
                                  std::to_string(fighter->Health()) + "/" + std::to_string(fighter->HealthMax()) +
@@ -846,42 +933,46 @@ private:
             }
             const auto first = threatened ? Resources::ECardType::Skill : Resources::ECardType::Attack;
             for (const bool preferred : {true, false}) {
-                // A copy: playing a card can draw others into the hand while the step runs.
-                const auto hand = fighter->Active();
-                for (const auto& card : hand) {
+                // The hand is only read until the one card is chosen.
+                for (const auto& card : fighter->Active()) {
                     // The type first: a card of the other pass need not be asked whether it is usable.
-                    if (!card || !card->Data() || (card->Data()->Type == first) != preferred)
+                    const auto data = card ? card->Data() : nullptr;
+                    if (!data || (data->Type == first) != preferred)
                         continue;
                     if (!fighter->IsCardUsable(*card, true))
                         continue;
-                    const std::string key = "card " + std::to_string(card->Id());
-                    if (_tried.contains(key))
+                    if (_tried.Contains(Tried::EKind::Card, card->Id()))
                         continue;
-                    _tried.insert(key);
+                    _tried.Insert(Tried::EKind::Card, card->Id());
+                    // Held past the step: playing a card can draw others into the hand while it runs.
+                    const auto played = card;
                     const std::int32_t before = enemy->Health();
                     // A card for its own fighter is played on the hero, every other on the enemy.
-                    const bool own = card->Data()->Target == Resources::ETarget::Self;
+                    const bool own = data->Target == Resources::ETarget::Self;
                     auto cmd = Make<UseCardCommand>();
-                    cmd->Card = card;
+                    cmd->Card = played;
                     cmd->Target = own ? FighterPtr(fighter) : FighterPtr(enemy);
-                    const std::string what = "plays " + Name(card->Data()) + " on " +
-                                             (own ? std::string("the hero") : Name(enemy->Data()));
+                    const auto target = own ? nullptr : enemy->Data();
+                    const auto what = [this, &data, own, &target] {
+                        return "plays " + Name(data) + " on " + (own ? std::string("the hero") : Name(target));
+                    };
                     Do(cmd, what, [&](bool accepted) {
                         if (accepted)
-                            ++_cardsPlayed[card->Data()->Name()];
+                            _cardsPlayed.Add(played->Data());
                         TellDamage(accepted, *enemy, before);
                     });
                     return;
                 }
             }
         }
-        std::vector<std::string> held;
+        _held.clear();
         for (const auto& card : fighter->Active())
-            if (card && card->Data())
-                held.push_back(card->Data()->Name());
+            if (auto data = card ? card->Data() : nullptr)
+                _held.push_back(std::move(data));
         if (Do(Make<EndOfTurnCommand>(), "ends the turn"))
-            for (const auto& name : held)
-                ++_cardsHeld[name];
+            for (const auto& data : _held)
+                _cardsHeld.Add(data);
+        _held.clear();
     }
 
     // A potion for the hero when the hero is down to half its health or less; any other on the
@@ -896,20 +987,24 @@ private:
                               creature->Data()->Kind == Resources::EBattleKind::Elite);
         for (const auto& potion : _player->Potions()) {
             const auto data = potion ? potion->Data() : nullptr;
-            if (!data || _tried.contains("potion " + std::to_string(potion->Id())))
+            if (!data || _tried.Contains(Tried::EKind::Potion, potion->Id()))
                 continue;
             const bool own = data->Target == Resources::ETarget::Self;
             if (!hurt && (own || !elite))
                 continue;
-            _tried.insert("potion " + std::to_string(potion->Id()));
+            _tried.Insert(Tried::EKind::Potion, potion->Id());
             auto cmd = Make<UsePotionCommand>();
             cmd->Potion = potion;
             cmd->Target = own ? FighterPtr(fighter) : FighterPtr(enemy);
             const std::int32_t before = enemy->Health();
-            const std::string on = own ? std::string("the hero") : Name(enemy->Data());
-            Do(cmd, "uses " + Name(data, potion->Upgrade()) + " on " + on, [&](bool accepted) {
+            const std::int32_t upgrade = potion->Upgrade();
+            const auto target = own ? nullptr : enemy->Data();
+            const auto what = [this, &data, upgrade, own, &target] {
+                return "uses " + Name(data, upgrade) + " on " + (own ? std::string("the hero") : Name(target));
+            };
+            Do(cmd, what, [&](bool accepted) {
                 if (accepted)
-                    ++_potionsUsed[data->Name()];
+                    _potionsUsed.Add(data);
                 TellDamage(accepted, *enemy, before);
             });
             return true;
@@ -928,9 +1023,9 @@ private:
     bool Answer(const CardDialog& dialog)
     {
         const std::string key = "dialog " + std::to_string(dialog.Id());
-        if (_tried.contains(key))
+        if (_tried.Contains(key))
             return false;
-        _tried.insert(key);
+        _tried.Insert(key);
         const auto& candidates = dialog.Candidates();
         const std::int32_t wanted = std::max({dialog.AmountMax(), dialog.AmountMin(), 0});
         const std::size_t count = std::min(candidates.size(), static_cast<std::size_t>(wanted));
@@ -1003,9 +1098,9 @@ private:
             choices.emplace_back(leave);
         for (const auto& choice : choices) {
             const std::string key = "choice " + std::to_string(event->ChoicesBlockId()) + " " + choice;
-            if (_tried.contains(key) || !event->IsChoiceAllowed(choice))
+            if (_tried.Contains(key) || !event->IsChoiceAllowed(choice))
                 continue;
-            _tried.insert(key);
+            _tried.Insert(key);
             auto cmd = Make<EventChoiceCommand>();
             cmd->Event = event;
             cmd->Codename = choice;
@@ -1049,33 +1144,43 @@ private:
             _down = downs.empty() ? nullptr : downs.front();
         }
         const LocationPtr down = _down;
+        // The player's ways to every room, under the player's rule, as one walk: each the room
+        // count of the way the player's own search finds (0: none).
+        const Pathfinder* ways = level->Pathfinder();
+        if (ways)
+            ways->WayLengths(*here, [this](const Location& room) { return _player->CheckPassability(room); },
+                             _wayLengths);
+        const auto wayTo = [ways, this](const Location& room) -> std::size_t {
+            const std::int32_t at = ways ? ways->Find(room) : -1;
+            return at < 0 ? 0 : static_cast<std::size_t>(_wayLengths[static_cast<std::size_t>(at)]);
+        };
         for (const auto& room : level->Locations()) {
             if (!room || room == here || room == down)
                 continue;
-            if (room->IsVisited(*_player) || _tried.contains("move " + std::to_string(room->Id())))
+            if (room->IsVisited(*_player) || _tried.Contains(Tried::EKind::Move, room->Id()))
                 continue;
-            const auto path = _player->FindPath(*room);
-            if (path.empty())
+            const std::size_t length = wayTo(*room);
+            if (length == 0)
                 continue;
-            if (!target || path.size() < best) {
+            if (!target || length < best) {
                 target = room;
-                best = path.size();
+                best = length;
             }
         }
-        if (!target && down && down != here && !_tried.contains("move " + std::to_string(down->Id())) &&
-            !_player->FindPath(*down).empty())
+        if (!target && down && down != here && !_tried.Contains(Tried::EKind::Move, down->Id()) && wayTo(*down) != 0)
             target = down;
         if (target) {
-            _tried.insert("move " + std::to_string(target->Id()));
+            _tried.Insert(Tried::EKind::Move, target->Id());
             auto cmd = Make<MoveCommand>();
             cmd->Where = target;
-            Do(cmd, "moves to room " + std::to_string(IndexOf(*level, *target)));
+            const std::int32_t index = IndexOf(*level, *target);
+            Do(cmd, [index] { return "moves to room " + std::to_string(index); });
             return;
         }
         const auto& activity = _player->Activity();
         if (!level->IsFinal() && activity &&
-            activity->LocationType() == ELocation::PassageDown && !_tried.contains("down")) {
-            _tried.insert("down");
+            activity->LocationType() == ELocation::PassageDown && !_tried.Contains("down")) {
+            _tried.Insert("down");
             auto cmd = Make<ExecuteActionCommand>();
             cmd->Action = ELocation::PassageDown;
             if (Do(cmd, "takes the way down"))
@@ -1122,19 +1227,23 @@ private:
     std::string _lastCommand;
     std::set<std::int32_t> _depthsSeen;
     bool _finished = false;
-    std::map<std::string, std::int32_t> _cardsPlayed;
-    std::map<std::string, std::int32_t> _cardsHeld;
-    std::map<std::string, std::int32_t> _potionsUsed;
-    std::map<std::string, std::int32_t> _relicsInBattle;
+    AssetCounts _cardsPlayed;
+    AssetCounts _cardsHeld;
+    AssetCounts _potionsUsed;
+    AssetCounts _relicsInBattle;
+    // The hand at the end of a turn, kept for its memory.
+    std::vector<std::shared_ptr<Resources::Card>> _held;
 
     // The policy's memory of the current activity: what it tried there.
     std::shared_ptr<Activity> _current;
-    std::set<std::string> _tried;
+    Tried _tried;
     bool _bought = false;
     std::uint32_t _battleSeen = 0;
     const void* _downLevel = nullptr;
     LocationPtr _down;
     std::int32_t _turnSeen = -1;
+    // The walk's way lengths, kept for their memory.
+    std::vector<std::int32_t> _wayLengths;
 };
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "Raid/Logic/Level/Pathfinder.h"
 
 #include <algorithm>
-#include <deque>
 
 #include "Raid/Logic/Level/Level.h"
 #include "Shared/Base/Sys/Core/Assert.h"
@@ -10,55 +9,78 @@ namespace Raid {
 
 Pathfinder::Pathfinder(const Sys::Array<std::shared_ptr<Location>>& locations)
 {
+    _rooms.reserve(locations.size());
+    _index.reserve(locations.size());
     for (const auto& location : locations) {
-        if (!location || _index.count(location.get()) != 0)
+        if (!location)
             continue;
-        _index.emplace(location.get(), static_cast<std::int32_t>(_map.size()));
-        _map.push_back({location, {}});
+        const auto at = std::lower_bound(_index.begin(), _index.end(), location.get(),
+                                         [](const auto& entry, const Location* room) { return entry.first < room; });
+        if (at != _index.end() && at->first == location.get())
+            continue;
+        _index.insert(at, {location.get(), static_cast<std::int32_t>(_rooms.size())});
+        _rooms.push_back(location);
     }
-    for (Node& node : _map)
-        for (const auto& linked : node.location->LinkedLocations())
-            if (linked) {
-                const auto found = _index.find(linked.get());
-                if (found != _index.end())
-                    node.neighbours.push_back(found->second);
-            }
+    _linksStart.reserve(_rooms.size() + 1);
+    _linksStart.push_back(0);
+    for (const auto& room : _rooms) {
+        for (const auto& linked : room->LinkedLocations())
+            if (linked)
+                if (const std::int32_t found = Find(*linked); found >= 0)
+                    _links.push_back(found);
+        _linksStart.push_back(static_cast<std::int32_t>(_links.size()));
+    }
     FillShortestPaths();
+}
+
+std::int32_t Pathfinder::Find(const Location& location) const
+{
+    const auto at = std::lower_bound(_index.begin(), _index.end(), &location,
+                                     [](const auto& entry, const Location* room) { return entry.first < room; });
+    return at != _index.end() && at->first == &location ? at->second : -1;
 }
 
 std::int32_t Pathfinder::IndexOf(const Location& location) const
 {
-    const auto found = _index.find(&location);
-    SYS_ASSERT(found != _index.end(), "the room belongs to another level");
-    return found->second;
+    const std::int32_t found = Find(location);
+    SYS_ASSERT(found >= 0, "the room belongs to another level");
+    return found;
 }
 
 void Pathfinder::FillShortestPaths()
 {
-    const std::size_t count = _map.size();
-    _shortestPaths.assign(count, std::vector<std::int32_t>(count, Unreachable));
+    // A breadth-first walk from every room. A corridor walked sets both its rooms one apart, and a
+    // room reached sets its distance both ways, the lower of what it held and one past the room it
+    // was reached from.
+    const std::size_t count = _rooms.size();
+    const auto at = [this, count](std::size_t a, std::size_t b) -> std::int32_t& {
+        return _shortestPaths[a * count + b];
+    };
+    _shortestPaths.assign(count * count, Unreachable);
     for (std::size_t v = 0; v < count; ++v)
-        _shortestPaths[v][v] = 0;
+        at(v, v) = 0;
+    std::vector<bool> seen(count);
+    std::vector<std::int32_t> queue;
+    queue.reserve(count);
     for (std::size_t r = 0; r < count; ++r) {
-        std::vector<bool> seen(count, false);
-        std::deque<std::int32_t> queue;
+        seen.assign(count, false);
+        queue.clear();
         seen[r] = true;
         queue.push_back(static_cast<std::int32_t>(r));
-        while (!queue.empty()) {
-            const auto u = static_cast<std::size_t>(queue.front());
-            queue.pop_front();
-            for (const std::int32_t neighbour : _map[u].neighbours) {
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            const auto u = static_cast<std::size_t>(queue[head]);
+            for (const std::int32_t neighbour : Neighbours(u)) {
                 const auto w = static_cast<std::size_t>(neighbour);
                 if (u != w) {
-                    _shortestPaths[u][w] = 1;
-                    _shortestPaths[w][u] = 1;
+                    at(u, w) = 1;
+                    at(w, u) = 1;
                 }
                 if (seen[w])
                     continue;
                 seen[w] = true;
-                const std::int32_t distance = std::min(_shortestPaths[r][w], _shortestPaths[r][u] + 1);
-                _shortestPaths[r][w] = distance;
-                _shortestPaths[w][r] = distance;
+                const std::int32_t distance = std::min(at(r, w), at(r, u) + 1);
+                at(r, w) = distance;
+                at(w, r) = distance;
                 queue.push_back(neighbour);
             }
         }
@@ -67,7 +89,7 @@ void Pathfinder::FillShortestPaths()
 
 std::int32_t Pathfinder::PathLength(const Location& src, const Location& dst) const
 {
-    return _shortestPaths[static_cast<std::size_t>(IndexOf(src))][static_cast<std::size_t>(IndexOf(dst))];
+    return _shortestPaths[static_cast<std::size_t>(IndexOf(src)) * _rooms.size() + static_cast<std::size_t>(IndexOf(dst))];
 }
 
 bool Pathfinder::FindNodes(const Location& src, const Location& dst, const Passability& passability,
@@ -84,9 +106,9 @@ bool Pathfinder::FindNodes(const Location& src, const Location& dst, const Passa
     };
     const std::int32_t destination = IndexOf(dst);
     std::vector<Entry> queue;
-    queue.reserve(_map.size());
+    queue.reserve(_rooms.size());
     queue.push_back({IndexOf(src), -1});
-    std::vector<bool> closed(_map.size(), false);
+    std::vector<bool> closed(_rooms.size(), false);
     for (std::size_t head = 0; head < queue.size(); ++head) {
         const std::int32_t last = queue[head].node;
         if (closed[static_cast<std::size_t>(last)])
@@ -98,8 +120,8 @@ bool Pathfinder::FindNodes(const Location& src, const Location& dst, const Passa
             return true;
         }
         closed[static_cast<std::size_t>(last)] = true;
-        for (const std::int32_t next : _map[static_cast<std::size_t>(last)].neighbours)
-            if (!passability || passability(*_map[static_cast<std::size_t>(next)].location))
+        for (const std::int32_t next : Neighbours(static_cast<std::size_t>(last)))
+            if (!passability || passability(*_rooms[static_cast<std::size_t>(next)]))
                 queue.push_back({next, static_cast<std::int32_t>(head)});
     }
     return false;
@@ -113,9 +135,34 @@ std::vector<std::shared_ptr<Location>> Pathfinder::FindPath(const Location& src,
     if (FindNodes(src, dst, passability, nodes)) {
         rooms.reserve(nodes.size());
         for (const std::int32_t node : nodes)
-            rooms.push_back(_map[static_cast<std::size_t>(node)].location);
+            rooms.push_back(_rooms[static_cast<std::size_t>(node)]);
     }
     return rooms;
+}
+
+void Pathfinder::WayLengths(const Location& src, const Passability& passability,
+                            std::vector<std::int32_t>& lengths) const
+{
+    // FindNodes's walk, not stopped at a destination: up to a room's first turn it is the very walk
+    // FindNodes makes for that room, which ends there with the way the room's entry closes.
+    struct Entry {
+        std::int32_t node;
+        std::int32_t rooms;
+    };
+    lengths.assign(_rooms.size(), 0);
+    std::vector<Entry> queue;
+    queue.reserve(_rooms.size());
+    queue.push_back({IndexOf(src), 1});
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const Entry entry = queue[head];
+        std::int32_t& length = lengths[static_cast<std::size_t>(entry.node)];
+        if (length != 0)
+            continue;
+        length = entry.rooms;
+        for (const std::int32_t next : Neighbours(static_cast<std::size_t>(entry.node)))
+            if (!passability || passability(*_rooms[static_cast<std::size_t>(next)]))
+                queue.push_back({next, entry.rooms + 1});
+    }
 }
 
 float Pathfinder::EstimatePath(const Location& src, const Location& dst, const Passability& passability) const

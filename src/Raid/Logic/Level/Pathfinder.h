@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 #include <set>
-#include <unordered_map>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -146,23 +146,33 @@ public:
     // The cost of that way (its corridor count when every room is passable); 0 without a way, and
     // from a room to itself.
     float EstimatePath(const Location& src, const Location& dst, const Passability& passability) const;
+    // The room count of the way FindPath finds from src to every room at once, by the room's index
+    // (Find); 0 where there is none. The rule is asked about the rooms the walk reaches.
+    void WayLengths(const Location& src, const Passability& passability, std::vector<std::int32_t>& lengths) const;
+    // The room's index; -1 for a room of another level.
+    std::int32_t Find(const Location& location) const;
 
 private:
-    struct Node {
-        std::shared_ptr<Location> location;
-        std::vector<std::int32_t> neighbours;
-    };
-
     std::int32_t IndexOf(const Location& location) const;
+    // The rooms linked to a room, by index, in the order of its corridors.
+    std::span<const std::int32_t> Neighbours(std::size_t node) const
+    {
+        return {_links.data() + _linksStart[node], _links.data() + _linksStart[node + 1]};
+    }
     // The rooms of the way by index, from dst back to src; false when there is none.
     bool FindNodes(const Location& src, const Location& dst, const Passability& passability,
                    std::vector<std::int32_t>& nodes) const;
     void FillShortestPaths();
 
-    std::vector<Node> _map;
-    std::unordered_map<const Location*, std::int32_t> _index;
-    // _shortestPaths[a][b], by room index.
-    std::vector<std::vector<std::int32_t>> _shortestPaths;
+    // The rooms by index, in the level's order, each once.
+    std::vector<std::shared_ptr<Location>> _rooms;
+    // Room n's neighbours are _links[_linksStart[n]] up to _links[_linksStart[n + 1]].
+    std::vector<std::int32_t> _linksStart;
+    std::vector<std::int32_t> _links;
+    // Each room's index, ordered by the room's address.
+    std::vector<std::pair<const Location*, std::int32_t>> _index;
+    // The corridor count from room a to room b at [a * rooms + b].
+    std::vector<std::int32_t> _shortestPaths;
 };
 
 } // namespace Raid

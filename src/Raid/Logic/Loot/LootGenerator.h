@@ -8,6 +8,7 @@
 // the number and order of the draws below is part of the raid's behaviour.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,26 +72,40 @@ public:
 
     // ---- The generic core ----
 
-    // A rarity named twice in the rates is invalid data: the duplicate-key exception.
+    // One bucket per rate, in the rate table's order, handed to `take(rarity, weight, items)` as
+    // it is made: each candidate at most once, in insertion order, the empty buckets left out. A
+    // rarity named twice in the rates is invalid data: the duplicate-key exception, thrown once the
+    // second one's bucket is made (a dictionary's Add).
+    template <class T, class Take>
+    static void TakeRarities(const CandidateMap<T>& candidates, const Sys::Array<Resources::ItemDropRate>& rates,
+                             const ResourceFilterFunc& filter, Take&& take)
+    {
+        for (std::size_t i = 0; i < rates.Length(); ++i) {
+            const auto& rate = rates[i];
+            std::vector<std::shared_ptr<T>> items;
+            if (const auto* list = candidates.Find(rate.Rarity))
+                for (const auto& candidate : *list)
+                    if (candidate && (!filter || filter(candidate->Item)) &&
+                        std::find(items.begin(), items.end(), candidate) == items.end())
+                        items.push_back(candidate);
+            for (std::size_t j = 0; j < i; ++j)
+                if (rates[j].Rarity == rate.Rarity)
+                    Sys::Detail::ThrowDuplicateKeyOf(rate.Rarity);
+            if (!items.empty())
+                take(rate.Rarity, rate.Weight, std::move(items));
+        }
+    }
+
     template <class T>
     static Sys::Dictionary<ERarity, LootEntry<T>> PrepareRarities(const CandidateMap<T>& candidates,
                                                                   const Sys::Array<Resources::ItemDropRate>& rates,
                                                                   const ResourceFilterFunc& filter)
     {
-        Sys::Dictionary<ERarity, LootEntry<T>> all;
-        for (const auto& rate : rates) {
-            LootEntry<T> bucket{rate.Weight, {}};
-            if (const auto* list = candidates.Find(rate.Rarity))
-                for (const auto& candidate : *list)
-                    if (candidate && (!filter || filter(candidate->Item)) &&
-                        std::find(bucket.Items.begin(), bucket.Items.end(), candidate) == bucket.Items.end())
-                        bucket.Items.push_back(candidate);
-            all.Add(rate.Rarity, std::move(bucket));
-        }
         Sys::Dictionary<ERarity, LootEntry<T>> kept;
-        for (auto&& [rarity, bucket] : all)
-            if (!bucket.Items.empty())
-                kept.Add(rarity, std::move(bucket));
+        TakeRarities<T>(candidates, rates, filter,
+                        [&kept](ERarity rarity, float weight, std::vector<std::shared_ptr<T>>&& items) {
+                            kept.Add(rarity, LootEntry<T>{weight, std::move(items)});
+                        });
         return kept;
     }
 
@@ -102,8 +117,10 @@ public:
         WeightedList<T> list;
         if (candidates.Count() == 0 || rates.Length() == 0)
             return list;
-        for (auto&& [rarity, bucket] : PrepareRarities(candidates, rates, filter))
-            list.emplace_back(bucket.Weight, std::move(bucket.Items));
+        TakeRarities<T>(candidates, rates, filter,
+                        [&list](ERarity, float weight, std::vector<std::shared_ptr<T>>&& items) {
+                            list.emplace_back(weight, std::move(items));
+                        });
         return list;
     }
 
@@ -118,20 +135,21 @@ public:
         WeightedList<T> list;
         if (candidates.Count() == 0 || rates.Length() == 0)
             return list;
-        for (auto&& [rarity, bucket] : PrepareRarities(candidates, rates, filter)) {
+        TakeRarities<T>(candidates, rates, filter, [&list, types](ERarity, float weight,
+                                                                  std::vector<std::shared_ptr<T>>&& items) {
             if (types == nullptr) {
-                list.emplace_back(bucket.Weight, std::move(bucket.Items));
-                continue;
+                list.emplace_back(weight, std::move(items));
+                return;
             }
             for (const auto& type : *types) {
                 std::vector<std::shared_ptr<T>> matching;
-                for (const auto& card : bucket.Items)
+                for (const auto& card : items)
                     if (card->Item && card->Item->Type == type.CardType)
                         matching.push_back(card);
                 if (!matching.empty())
-                    list.emplace_back(bucket.Weight + type.Weight, std::move(matching));
+                    list.emplace_back(weight + type.Weight, std::move(matching));
             }
-        }
+        });
         return list;
     }
 

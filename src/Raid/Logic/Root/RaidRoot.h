@@ -232,6 +232,9 @@ private:
     std::shared_ptr<BattleContext> _bcontext;
     bool _debugAllowed = false;
     bool _hostCommand = false;
+    // The step's own lists, kept only for their memory: empty between steps, and never saved.
+    std::vector<std::shared_ptr<Activity>> _stepActivities;
+    std::vector<std::shared_ptr<Player>> _stepPlayers;
 };
 
 } // namespace Raid

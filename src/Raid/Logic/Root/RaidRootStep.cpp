@@ -17,8 +17,12 @@ namespace Raid {
 
 bool Root::OnStep(float delta)
 {
-    // Activities made during the walk join the queue, so they get their check in this step.
-    std::vector<std::shared_ptr<Activity>> queue = Activities();
+    // Activities made during the walk join the queue, so they get their check in this step. Each
+    // entry is let go of as it is walked, as from a list of the step's own.
+    std::vector<std::shared_ptr<Activity>>& queue = _stepActivities;
+    queue.clear();
+    for (const auto& location : _locationsActive)
+        queue.insert(queue.end(), location->Activities().begin(), location->Activities().end());
     for (std::size_t next = 0; next < queue.size(); ++next) {
         const std::shared_ptr<Activity> activity = std::move(queue[next]);
         if (auto* checkable = Sys::CachedCast<ICheckable*>(activity.get()))
@@ -50,6 +54,7 @@ bool Root::OnStep(float delta)
         }
         activity->Destroy();
     }
+    queue.clear();
 
     for (std::size_t i = _levels.size(); i-- > 0;) {
         const std::shared_ptr<Level> level = _levels[i];
@@ -62,8 +67,14 @@ bool Root::OnStep(float delta)
         IsDirty(true);
     }
 
-    for (const auto& player : PlayersJoined())
+    // The players joined when the step began, each stepped even if another's step changes that.
+    _stepPlayers.clear();
+    for (const auto& player : _players)
+        if (player && player->IsJoined())
+            _stepPlayers.push_back(player);
+    for (const auto& player : _stepPlayers)
         player->OnStep(delta);
+    _stepPlayers.clear();
     return true;
 }
 

@@ -279,7 +279,13 @@ TEST_F(Pathfinder, TheWayIsTheGeneralSearchsOnRandomLevels)
         for (std::size_t i = 0; i < count; ++i)
             for (const auto& linked : graph.rooms[i]->LinkedLocations())
                 neighbours[i].push_back(static_cast<std::int32_t>(indexOf(*linked)));
-        for (std::size_t src = 0; src < count; ++src)
+        for (std::size_t src = 0; src < count; ++src) {
+            // Every way from the room at once: the room counts of the ways found one by one.
+            std::vector<std::int32_t> lengths;
+            graph.Paths().WayLengths(*graph.rooms[src], [&open, &indexOf](const Raid::Location& room) {
+                return static_cast<bool>(open[indexOf(room)]);
+            }, lengths);
+            ASSERT_EQ(lengths.size(), count);
             for (std::size_t dst = 0; dst < count; ++dst) {
                 std::vector<std::size_t> asked;
                 const auto rule = [&](const Raid::Location& room) {
@@ -308,7 +314,17 @@ TEST_F(Pathfinder, TheWayIsTheGeneralSearchsOnRandomLevels)
                 // The level's search ran twice (the way, then the estimate).
                 ASSERT_EQ(askedByLevel.size(), 2 * asked.size());
                 EXPECT_EQ(std::vector<std::size_t>(askedByLevel.begin(), askedByLevel.begin() + asked.size()), asked);
+                // The corridor counts filled when the level was made are those of the ways with
+                // every room open (corridors join both ways).
+                const auto unruled = graph.Paths().FindPath(*graph.rooms[src], *graph.rooms[dst], nullptr);
+                EXPECT_EQ(graph.Paths().PathLength(*graph.rooms[src], *graph.rooms[dst]),
+                          unruled.empty() ? Raid::Pathfinder::Unreachable : static_cast<std::int32_t>(unruled.size() - 1))
+                    << src << " to " << dst;
+                EXPECT_EQ(lengths[static_cast<std::size_t>(graph.Paths().Find(*graph.rooms[dst]))],
+                          static_cast<std::int32_t>(found.size()))
+                    << src << " to " << dst;
             }
+        }
     }
 }
 

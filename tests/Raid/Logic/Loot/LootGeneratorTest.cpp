@@ -77,6 +77,10 @@ TEST_F(LootGeneratorTest, BucketsFollowTheRateTableAndTypeRatesAddTheirWeight)
     EXPECT_EQ(filtered[0].second[0]->Item, s);
     EXPECT_THROW((void)LootGenerator::PrepareDropItems(map, Rates({{ERarity::Rare, 1}, {ERarity::Rare, 2}}), {}),
                  Sys::ArgumentException);
+    // Named twice without candidates is as invalid, and so is a repeat after other rarities.
+    EXPECT_THROW((void)LootGenerator::PrepareDropItems(
+                     map, Rates({{ERarity::Uncommon, 1}, {ERarity::Rare, 1}, {ERarity::Uncommon, 2}}), {}),
+                 Sys::ArgumentException);
     EXPECT_TRUE(LootGenerator::PrepareDropItems(map, {}, {}).empty());
 }
 
