@@ -358,8 +358,20 @@ bool Deserializer::Read(std::shared_ptr<WorldObject>& value, std::string_view fi
     }
     value = _worldObjFunc(id);
     if (!value)
-        Core::Log::Warning(Sys::Format("Object not found (id={0} name='{1}' type='{2}')", id, fieldName, declaredType.Name()));
+        LogObjectNotFound(id, fieldName, declaredType);
     return true;
+}
+
+// The logs of references that resolve to nothing stay out of the reads' own code, which every
+// reference goes through.
+void Deserializer::LogObjectNotFound(std::uint32_t id, std::string_view fieldName, const Sys::TypeInfo& declaredType)
+{
+    Core::Log::Warning(Sys::Format("Object not found (id={0} name='{1}' type='{2}')", id, fieldName, declaredType.Name()));
+}
+
+void Deserializer::LogResourceNotFound(const Sys::Guid& guid)
+{
+    Core::Log::Error("Resource not found (guid='" + guid.ToString() + "')");
 }
 
 bool Deserializer::Read(std::shared_ptr<Resource>& value, const Sys::TypeInfo& declaredType)
@@ -371,7 +383,7 @@ bool Deserializer::Read(std::shared_ptr<Resource>& value, const Sys::TypeInfo& d
         return true;
     value = _resourcesFunc(guid, declaredType);
     if (!value)
-        Core::Log::Error("Resource not found (guid='" + guid.ToString() + "')");
+        LogResourceNotFound(guid);
     return true;
 }
 
@@ -414,17 +426,35 @@ bool Deserializer::ReadType(TypeInfoCode& code, const Sys::TypeInfo*& type)
     type = nullptr;
     if (code == TypeInfoCode::Empty)
         return true;
-    DescriptorSlot* slot = nullptr;
-    const Sys::TypeInfo** known = nullptr;
-    std::uint32_t crc = 0;
     if (SerializationUtils::CarriesCrc(code)) {
+        std::uint32_t crc = 0;
         if (!Read(crc))
             return false;
-        slot = &_descriptorSlots[(crc ^ (crc >> 11) ^ (crc >> 23) ^ byte) % DescriptorSlots];
-        if (slot->Type != nullptr && slot->Crc == crc && slot->Code == byte) {
-            type = slot->Type;
+        const DescriptorSlot& slot = _descriptorSlots[DescriptorSlotOf(crc, byte)];
+        if (slot.Type != nullptr && slot.Crc == crc && slot.Code == byte) {
+            type = slot.Type;
             return true;
         }
+        return LearnType(code, crc, type);
+    }
+    if (const Sys::TypeInfo* known = _codeTypes[byte]) {
+        type = known;
+        return true;
+    }
+    return LearnType(code, 0, type);
+}
+
+std::size_t Deserializer::DescriptorSlotOf(std::uint32_t crc, std::uint8_t byte) noexcept
+{
+    return (crc ^ (crc >> 11) ^ (crc >> 23) ^ byte) % DescriptorSlots;
+}
+
+// A descriptor not remembered yet (out of ReadType, which every value's descriptor goes through).
+bool Deserializer::LearnType(TypeInfoCode code, std::uint32_t crc, const Sys::TypeInfo*& type)
+{
+    const auto byte = static_cast<std::uint8_t>(code);
+    const bool carriesCrc = SerializationUtils::CarriesCrc(code);
+    if (carriesCrc) {
         const Sys::TypeInfo* named = _typesFunc ? _typesFunc(crc) : nullptr;
         if (!named)
             return false;
@@ -435,11 +465,6 @@ bool Deserializer::ReadType(TypeInfoCode& code, const Sys::TypeInfo*& type)
         else
             type = Sys::TypeCatalog::ListOf(*named);
     } else {
-        known = &_codeTypes[byte];
-        if (*known != nullptr) {
-            type = *known;
-            return true;
-        }
         // Signed bytes have no form (no writer emits them), so their code is refused like an
         // unknown one.
         type = SerializationUtils::FindTypeOfCode(code);
@@ -451,10 +476,10 @@ bool Deserializer::ReadType(TypeInfoCode& code, const Sys::TypeInfo*& type)
     if (code != OwnCodeOf(*type))
         SerializationUtils::CheckDescribes(code, *type);
     // Remembered only once checked: a descriptor that fails is looked at, and refused, every time.
-    if (slot)
-        *slot = {crc, byte, type};
+    if (carriesCrc)
+        _descriptorSlots[DescriptorSlotOf(crc, byte)] = {crc, byte, type};
     else
-        *known = type;
+        _codeTypes[byte] = type;
     return true;
 }
 
