@@ -156,6 +156,20 @@ decltype(auto) GrowOnOverflow(Serializer& writer, F&& write)
     }
 }
 
+// A new object of a packet as TypeInfo::CreateBlankAs makes one (the same allocations, the same
+// deleter), without the box CreateBlank hands it over in; null when the type makes no world
+// object.
+std::shared_ptr<WorldObject> NewBlankObject(const Sys::TypeInfo& type)
+{
+    const Sys::Detail::ObjectOps* ops = Sys::Detail::MetadataAccess::Objects(type);
+    if (!ops || Sys::Detail::MetadataAccess::Values(type) || !type.CanCreateBlank())
+        return type.CreateBlankAs<WorldObject>();
+    std::shared_ptr<Sys::Object> made(ops->newBlank(), Sys::ObjectDeleter{});
+    auto* obj = static_cast<WorldObject*>(
+        Detail::CastExact(type, type.FromObject(made.get()), Sys::TypeOf<WorldObject>()));
+    return obj ? std::shared_ptr<WorldObject>(std::move(made), obj) : nullptr;
+}
+
 // A record read from a packet as an event, or null when it is none. The record's type is its
 // instance's exact type, so the remembered cast of that type stands in for a dynamic_cast.
 std::shared_ptr<WorldEvent> EventOf(const TypeSerializer::Record& record)
@@ -963,7 +977,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
                 return check;
             std::shared_ptr<WorldObject> obj;
             try {
-                obj = info->Type().CreateBlankAs<WorldObject>();
+                obj = NewBlankObject(info->Type());
             } catch (const Sys::Exception&) {
                 // A type without a blank constructor yields no object.
             }
