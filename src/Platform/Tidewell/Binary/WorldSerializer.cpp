@@ -1173,7 +1173,17 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
 EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step, bool checkStep, bool refreshStep,
                                            bool rootSeen, const PacketRecord* record)
 {
-    StagedUpdate staged;
+    // Made in place; taken back unless the update is kept (read, or for an object not there yet).
+    StagedUpdate& staged = _staged.emplace_back();
+    struct Keep {
+        std::vector<StagedUpdate>& staged;
+        bool kept = false;
+        ~Keep()
+        {
+            if (!kept)
+                staged.pop_back();
+        }
+    } keep{_staged};
     staged.Id = id;
     staged.Step = step;
     staged.HeaderPosition = _reader.Position();
@@ -1195,7 +1205,7 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
             if (!_reader.Shift(staged.Length))
                 return EPacketResult::UpdateHeader2;
             staged.Result = EPacketResult::CantApply;
-            _staged.push_back(std::move(staged));
+            keep.kept = true;
             return EPacketResult::CantApply;
         }
         if (record)
@@ -1232,7 +1242,7 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
         return EPacketResult::UpdateDeserialize;
     if (_updateSteps && refreshStep)
         _stepOverlay[id] = step;
-    _staged.push_back(std::move(staged));
+    keep.kept = true;
     return EPacketResult::Ok;
 }
 
@@ -1432,7 +1442,10 @@ bool WorldSerializer::SpliceSnapshot(WorldObjectSnapshot& snapshot, const Staged
         return false;
     const auto spans = std::span<const FieldSpan>(_diffSpans).subspan(
         static_cast<std::size_t>(staged.SpansBegin), static_cast<std::size_t>(staged.SpansEnd - staged.SpansBegin));
-    _splicedEnds.resize(ends.size());
+    // Grown only: a shorter object's splice uses the front, so a longer one's reuses the room.
+    if (_splicedEnds.size() < ends.size())
+        _splicedEnds.resize(ends.size());
+    const std::span<std::int32_t> splicedEnds = std::span<std::int32_t>(_splicedEnds).first(ends.size());
     // The spliced form's size is known before a byte is copied: it is made in one piece.
     std::int64_t size = static_cast<std::int64_t>(content.size());
     for (const FieldSpan& span : spans) {
@@ -1457,18 +1470,18 @@ bool WorldSerializer::SpliceSnapshot(WorldObjectSnapshot& snapshot, const Staged
         const std::int32_t begin = field == 0 ? 0 : ends[field - 1];
         append(content.data() + begin, ends[stop - 1] - begin);
         for (; field < stop; ++field)
-            _splicedEnds[field] = ends[field] + shift;
+            splicedEnds[field] = ends[field] + shift;
     };
     for (const FieldSpan& span : spans) {
         const auto index = static_cast<std::size_t>(span.Index);
         keepUpTo(index);
         append(staged.Memory.data() + span.Begin, span.End - span.Begin);
-        _splicedEnds[index] = static_cast<std::int32_t>(at);
-        shift = _splicedEnds[index] - ends[index];
+        splicedEnds[index] = static_cast<std::int32_t>(at);
+        shift = splicedEnds[index] - ends[index];
         field = index + 1;
     }
     keepUpTo(ends.size());
-    snapshot.Update(staged.Step, _spliced, 0, static_cast<std::int32_t>(at), _splicedEnds);
+    snapshot.Update(staged.Step, _spliced, 0, static_cast<std::int32_t>(at), splicedEnds);
     return true;
 }
 
