@@ -172,13 +172,14 @@ std::shared_ptr<WorldObject> NewBlankObject(const Sys::TypeInfo& type)
 
 // A record read from a packet as an event, or null when it is none. The record's type is its
 // instance's exact type, so the remembered cast of that type stands in for a dynamic_cast.
-std::shared_ptr<WorldEvent> EventOf(const TypeSerializer::Record& record)
+std::shared_ptr<WorldEvent> EventOf(TypeSerializer::Record& record)
 {
     if (!record.Instance || !record.Type)
         return nullptr;
     void* instance = record.Type->FromObject(record.Instance.get());
     auto* evt = static_cast<WorldEvent*>(Detail::CastExact(*record.Type, instance, Sys::TypeOf<WorldEvent>()));
-    return evt ? std::shared_ptr<WorldEvent>(record.Instance, evt) : nullptr;
+    // An event's owner passes to it; a record that is none stays the record's.
+    return evt ? std::shared_ptr<WorldEvent>(std::move(record.Instance), evt) : nullptr;
 }
 
 std::string Base64(std::span<const std::uint8_t> bytes)
@@ -1005,7 +1006,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
         }
         case EChange::Event: {
             const std::int32_t start = _reader.Position();
-            const TypeSerializer::Record record = _commands.Deserialize(_reader);
+            TypeSerializer::Record record = _commands.Deserialize(_reader);
             std::shared_ptr<WorldEvent> evt = EventOf(record);
             if (!evt) {
                 Core::Log::Error(Sys::Format("Failed to deserialize event (evt={0}/{1} crc={2} type='{3}')", packetStep,
@@ -1287,6 +1288,7 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged)
     void* target = info.Type().FromObject(staged.Target.get());
     const auto fields = info.Fields();
     staged.FieldsBegin = static_cast<std::int32_t>(_stagedFields.size());
+    bool held = false;
     auto readField = [&](std::int32_t index) {
         const FieldMetaInfo& field = fields[static_cast<std::size_t>(index)];
         _reader.Field = field.Field;
@@ -1296,7 +1298,10 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged)
             const auto offset = static_cast<std::uint32_t>(_directBytes.size());
             const auto* bytes = static_cast<const std::uint8_t*>(address);
             _directBytes.insert(_directBytes.end(), bytes, bytes + field.TrivialSize);
-            _directReads.push_back(DirectRead{staged.Target, address, offset, field.TrivialSize});
+            // The update's first direct read keeps the object alive for all of them: they are
+            // taken back, or forgotten, together.
+            _directReads.push_back(DirectRead{held ? nullptr : staged.Target, address, offset, field.TrivialSize});
+            held = true;
             return field.Read(field, owner, _reader);
         }
         Sys::Box value;
