@@ -45,6 +45,35 @@ const Sys::ContainerInfo* ContainerOf(const Sys::TypeInfo& type, Sys::ContainerK
     return c && c->Kind() == kind ? c : nullptr;
 }
 
+// Reads one value of a scalar kind into a value of its C++ type. A container's elements are all
+// of one kind, so its reader is chosen once, not per element.
+using ScalarReader = bool (*)(Deserializer& reader, void* destination, bool useFullPrecision);
+
+template <class K>
+bool ReadScalarAs(Deserializer& reader, void* destination, bool useFullPrecision)
+{
+    auto& value = *static_cast<typename K::Type*>(destination);
+    if constexpr (K::Has(Sys::ValueKind::Half))
+        return useFullPrecision ? reader.ReadAsSingle(value) : reader.ReadAsHalf(value);
+    else
+        return reader.Read(value);
+}
+
+// By kind (the code without its flags, five bits); null for the kinds without a scalar form.
+constexpr std::array<ScalarReader, 32> ScalarReaders = [] {
+    std::array<ScalarReader, 32> readers{};
+    for (std::size_t kind = 0; kind < readers.size(); ++kind)
+        readers[kind] = VisitScalarKind(static_cast<TypeInfoCode>(kind), ScalarReader{nullptr},
+                                        []<class K>(K) -> ScalarReader { return &ReadScalarAs<K>; });
+    return readers;
+}();
+
+ScalarReader ScalarReaderOf(TypeInfoCode code) noexcept
+{
+    const auto kind = static_cast<std::size_t>(KindOf(code));
+    return kind < ScalarReaders.size() ? ScalarReaders[kind] : nullptr;
+}
+
 } // namespace
 
 // Counts how deep values nest inside values while a read runs.
@@ -329,8 +358,20 @@ bool Deserializer::Read(std::shared_ptr<WorldObject>& value, std::string_view fi
     }
     value = _worldObjFunc(id);
     if (!value)
-        Core::Log::Warning(Sys::Format("Object not found (id={0} name='{1}' type='{2}')", id, fieldName, declaredType.Name()));
+        LogObjectNotFound(id, fieldName, declaredType);
     return true;
+}
+
+// The logs of references that resolve to nothing stay out of the reads' own code, which every
+// reference goes through.
+void Deserializer::LogObjectNotFound(std::uint32_t id, std::string_view fieldName, const Sys::TypeInfo& declaredType)
+{
+    Core::Log::Warning(Sys::Format("Object not found (id={0} name='{1}' type='{2}')", id, fieldName, declaredType.Name()));
+}
+
+void Deserializer::LogResourceNotFound(const Sys::Guid& guid)
+{
+    Core::Log::Error("Resource not found (guid='" + guid.ToString() + "')");
 }
 
 bool Deserializer::Read(std::shared_ptr<Resource>& value, const Sys::TypeInfo& declaredType)
@@ -342,7 +383,7 @@ bool Deserializer::Read(std::shared_ptr<Resource>& value, const Sys::TypeInfo& d
         return true;
     value = _resourcesFunc(guid, declaredType);
     if (!value)
-        Core::Log::Error("Resource not found (guid='" + guid.ToString() + "')");
+        LogResourceNotFound(guid);
     return true;
 }
 
@@ -385,17 +426,35 @@ bool Deserializer::ReadType(TypeInfoCode& code, const Sys::TypeInfo*& type)
     type = nullptr;
     if (code == TypeInfoCode::Empty)
         return true;
-    DescriptorSlot* slot = nullptr;
-    const Sys::TypeInfo** known = nullptr;
-    std::uint32_t crc = 0;
     if (SerializationUtils::CarriesCrc(code)) {
+        std::uint32_t crc = 0;
         if (!Read(crc))
             return false;
-        slot = &_descriptorSlots[(crc ^ (crc >> 11) ^ (crc >> 23) ^ byte) % DescriptorSlots];
-        if (slot->Type != nullptr && slot->Crc == crc && slot->Code == byte) {
-            type = slot->Type;
+        const DescriptorSlot& slot = _descriptorSlots[DescriptorSlotOf(crc, byte)];
+        if (slot.Type != nullptr && slot.Crc == crc && slot.Code == byte) {
+            type = slot.Type;
             return true;
         }
+        return LearnType(code, crc, type);
+    }
+    if (const Sys::TypeInfo* known = _codeTypes[byte]) {
+        type = known;
+        return true;
+    }
+    return LearnType(code, 0, type);
+}
+
+std::size_t Deserializer::DescriptorSlotOf(std::uint32_t crc, std::uint8_t byte) noexcept
+{
+    return (crc ^ (crc >> 11) ^ (crc >> 23) ^ byte) % DescriptorSlots;
+}
+
+// A descriptor not remembered yet (out of ReadType, which every value's descriptor goes through).
+bool Deserializer::LearnType(TypeInfoCode code, std::uint32_t crc, const Sys::TypeInfo*& type)
+{
+    const auto byte = static_cast<std::uint8_t>(code);
+    const bool carriesCrc = SerializationUtils::CarriesCrc(code);
+    if (carriesCrc) {
         const Sys::TypeInfo* named = _typesFunc ? _typesFunc(crc) : nullptr;
         if (!named)
             return false;
@@ -406,11 +465,6 @@ bool Deserializer::ReadType(TypeInfoCode& code, const Sys::TypeInfo*& type)
         else
             type = Sys::TypeCatalog::ListOf(*named);
     } else {
-        known = &_codeTypes[byte];
-        if (*known != nullptr) {
-            type = *known;
-            return true;
-        }
         // Signed bytes have no form (no writer emits them), so their code is refused like an
         // unknown one.
         type = SerializationUtils::FindTypeOfCode(code);
@@ -422,10 +476,10 @@ bool Deserializer::ReadType(TypeInfoCode& code, const Sys::TypeInfo*& type)
     if (code != OwnCodeOf(*type))
         SerializationUtils::CheckDescribes(code, *type);
     // Remembered only once checked: a descriptor that fails is looked at, and refused, every time.
-    if (slot)
-        *slot = {crc, byte, type};
+    if (carriesCrc)
+        _descriptorSlots[DescriptorSlotOf(crc, byte)] = {crc, byte, type};
     else
-        *known = type;
+        _codeTypes[byte] = type;
     return true;
 }
 
@@ -595,13 +649,8 @@ bool Deserializer::ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::Ty
 
 bool Deserializer::ReadScalarInto(TypeInfoCode code, void* d, bool useFullPrecision)
 {
-    return VisitScalarKind(KindOf(code), false, [&]<class K>(K) {
-        auto& value = *static_cast<typename K::Type*>(d);
-        if constexpr (K::Has(Sys::ValueKind::Half))
-            return useFullPrecision ? ReadAsSingle(value) : ReadAsHalf(value);
-        else
-            return Read(value);
-    });
+    const ScalarReader read = ScalarReaderOf(code);
+    return read != nullptr && read(*this, d, useFullPrecision);
 }
 
 bool Deserializer::ReadNew(const FieldsInfo& info, void* instance) { return ReadNew(info, instance, nullptr); }
@@ -716,10 +765,10 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
 {
     const TypeInfoCode kind = KindOf(code);
     const std::size_t end = start + static_cast<std::size_t>(count);
-    if (IsScalarKind(kind)) {
+    if (const ScalarReader read = ScalarReaderOf(kind)) {
         for (std::size_t i = start; i < end; ++i) {
             if (void* element = c.At(container, i)) {
-                if (!ReadScalarInto(kind, element, useFullPrecision))
+                if (!read(*this, element, useFullPrecision))
                     return false;
             } else {
                 // Packed booleans have no address.
@@ -882,10 +931,13 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
         c->Value().storage == Sys::FieldStorage::Value) {
         // Both scratch values are of exactly the entry's types, in their storage form: the entry
         // is made from them directly.
+        const ScalarReader readKey = ScalarReaderOf(keyCode);
+        const ScalarReader readValue = ScalarReaderOf(valueCode);
+        void* key = keyScratch.Data();
+        void* value = valueScratch.Data();
         for (std::int32_t i = 0; i < count; ++i) {
-            if (!ReadScalarInto(keyCode, keyScratch.Data(), useFullPrecision) ||
-                !ReadScalarInto(valueCode, valueScratch.Data(), useFullPrecision) ||
-                !c->TryAdd(dictionary, keyScratch.Data(), valueScratch.Data()))
+            if (!readKey(*this, key, useFullPrecision) || !readValue(*this, value, useFullPrecision) ||
+                !c->TryAdd(dictionary, key, value))
                 return false;
         }
         return true;
@@ -899,6 +951,8 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
         const std::size_t base = _priorKeys.size();
         c->ForEachEntry(prior, [&](const void* key, const void*) { _priorKeys.push_back(key); });
         const std::size_t held = _priorKeys.size() - base;
+        const ScalarReader readValue = ScalarReaderOf(valueCode);
+        void* value = valueScratch.Data();
         bool read = true;
         for (std::int32_t i = 0; read && i < count; ++i) {
             const auto index = static_cast<std::size_t>(i);
@@ -906,11 +960,11 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
             bool same = false;
             read = ReadReference(priorKeys, *keyType, c->Key(), index < held ? _priorKeys[base + index] : nullptr,
                                  key, same) &&
-                   ReadScalarInto(valueCode, valueScratch.Data(), useFullPrecision);
+                   readValue(*this, value, useFullPrecision);
             if (!read)
                 break;
             if (same) {
-                read = c->TryAdd(dictionary, _priorKeys[base + index], valueScratch.Data());
+                read = c->TryAdd(dictionary, _priorKeys[base + index], value);
                 continue;
             }
             if (!key) {
@@ -1001,8 +1055,9 @@ bool Deserializer::ReadHashSet(void* set, const Sys::TypeInfo& setType, bool use
         return false;
     c->Clear(set);
     Sys::Box item = element->Create();
+    const ScalarReader read = ScalarReaderOf(code);
     for (std::int32_t i = 0; i < count; ++i) {
-        if (!ReadScalarInto(code, item.Data(), useFullPrecision))
+        if (read == nullptr || !read(*this, item.Data(), useFullPrecision))
             return false;
         c->Add(set, item.Data());
     }

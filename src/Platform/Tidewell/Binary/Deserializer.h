@@ -22,6 +22,7 @@
 #include "Platform/Tidewell/Binary/TypeInfoCode.h"
 
 namespace Sys {
+class Guid;
 class Stream;
 struct StorageOps;
 } // namespace Sys
@@ -163,6 +164,12 @@ private:
     // The descriptor code of a type's own values, remembered per type in a small direct-mapped
     // table: a world's packets name the same few types over and over.
     TypeInfoCode OwnCodeOf(const Sys::TypeInfo& type);
+    // The type of a descriptor (its code, and its type id when it carries one) not remembered
+    // yet, checked and then remembered; as ReadType.
+    bool LearnType(TypeInfoCode code, std::uint32_t crc, const Sys::TypeInfo*& type);
+    static std::size_t DescriptorSlotOf(std::uint32_t crc, std::uint8_t byte) noexcept;
+    static void LogObjectNotFound(std::uint32_t id, std::string_view fieldName, const Sys::TypeInfo& declaredType);
+    static void LogResourceNotFound(const Sys::Guid& guid);
 
     struct CodeSlot {
         const Sys::TypeInfo* Type = nullptr;

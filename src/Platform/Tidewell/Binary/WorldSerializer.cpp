@@ -156,15 +156,30 @@ decltype(auto) GrowOnOverflow(Serializer& writer, F&& write)
     }
 }
 
+// A new object of a packet as TypeInfo::CreateBlankAs makes one (the same allocations, the same
+// deleter), without the box CreateBlank hands it over in; null when the type makes no world
+// object.
+std::shared_ptr<WorldObject> NewBlankObject(const Sys::TypeInfo& type)
+{
+    const Sys::Detail::ObjectOps* ops = Sys::Detail::MetadataAccess::Objects(type);
+    if (!ops || Sys::Detail::MetadataAccess::Values(type) || !type.CanCreateBlank())
+        return type.CreateBlankAs<WorldObject>();
+    std::shared_ptr<Sys::Object> made(ops->newBlank(), Sys::ObjectDeleter{});
+    auto* obj = static_cast<WorldObject*>(
+        Detail::CastExact(type, type.FromObject(made.get()), Sys::TypeOf<WorldObject>()));
+    return obj ? std::shared_ptr<WorldObject>(std::move(made), obj) : nullptr;
+}
+
 // A record read from a packet as an event, or null when it is none. The record's type is its
 // instance's exact type, so the remembered cast of that type stands in for a dynamic_cast.
-std::shared_ptr<WorldEvent> EventOf(const TypeSerializer::Record& record)
+std::shared_ptr<WorldEvent> EventOf(TypeSerializer::Record& record)
 {
     if (!record.Instance || !record.Type)
         return nullptr;
     void* instance = record.Type->FromObject(record.Instance.get());
     auto* evt = static_cast<WorldEvent*>(Detail::CastExact(*record.Type, instance, Sys::TypeOf<WorldEvent>()));
-    return evt ? std::shared_ptr<WorldEvent>(record.Instance, evt) : nullptr;
+    // An event's owner passes to it; a record that is none stays the record's.
+    return evt ? std::shared_ptr<WorldEvent>(std::move(record.Instance), evt) : nullptr;
 }
 
 std::string Base64(std::span<const std::uint8_t> bytes)
@@ -963,7 +978,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
                 return check;
             std::shared_ptr<WorldObject> obj;
             try {
-                obj = info->Type().CreateBlankAs<WorldObject>();
+                obj = NewBlankObject(info->Type());
             } catch (const Sys::Exception&) {
                 // A type without a blank constructor yields no object.
             }
@@ -991,7 +1006,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
         }
         case EChange::Event: {
             const std::int32_t start = _reader.Position();
-            const TypeSerializer::Record record = _commands.Deserialize(_reader);
+            TypeSerializer::Record record = _commands.Deserialize(_reader);
             std::shared_ptr<WorldEvent> evt = EventOf(record);
             if (!evt) {
                 Core::Log::Error(Sys::Format("Failed to deserialize event (evt={0}/{1} crc={2} type='{3}')", packetStep,
@@ -1159,7 +1174,17 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
 EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step, bool checkStep, bool refreshStep,
                                            bool rootSeen, const PacketRecord* record)
 {
-    StagedUpdate staged;
+    // Made in place; taken back unless the update is kept (read, or for an object not there yet).
+    StagedUpdate& staged = _staged.emplace_back();
+    struct Keep {
+        std::vector<StagedUpdate>& staged;
+        bool kept = false;
+        ~Keep()
+        {
+            if (!kept)
+                staged.pop_back();
+        }
+    } keep{_staged};
     staged.Id = id;
     staged.Step = step;
     staged.HeaderPosition = _reader.Position();
@@ -1181,7 +1206,7 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
             if (!_reader.Shift(staged.Length))
                 return EPacketResult::UpdateHeader2;
             staged.Result = EPacketResult::CantApply;
-            _staged.push_back(std::move(staged));
+            keep.kept = true;
             return EPacketResult::CantApply;
         }
         if (record)
@@ -1218,7 +1243,7 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
         return EPacketResult::UpdateDeserialize;
     if (_updateSteps && refreshStep)
         _stepOverlay[id] = step;
-    _staged.push_back(std::move(staged));
+    keep.kept = true;
     return EPacketResult::Ok;
 }
 
@@ -1263,6 +1288,7 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged)
     void* target = info.Type().FromObject(staged.Target.get());
     const auto fields = info.Fields();
     staged.FieldsBegin = static_cast<std::int32_t>(_stagedFields.size());
+    bool held = false;
     auto readField = [&](std::int32_t index) {
         const FieldMetaInfo& field = fields[static_cast<std::size_t>(index)];
         _reader.Field = field.Field;
@@ -1272,7 +1298,10 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged)
             const auto offset = static_cast<std::uint32_t>(_directBytes.size());
             const auto* bytes = static_cast<const std::uint8_t*>(address);
             _directBytes.insert(_directBytes.end(), bytes, bytes + field.TrivialSize);
-            _directReads.push_back(DirectRead{staged.Target, address, offset, field.TrivialSize});
+            // The update's first direct read keeps the object alive for all of them: they are
+            // taken back, or forgotten, together.
+            _directReads.push_back(DirectRead{held ? nullptr : staged.Target, address, offset, field.TrivialSize});
+            held = true;
             return field.Read(field, owner, _reader);
         }
         Sys::Box value;
@@ -1418,7 +1447,10 @@ bool WorldSerializer::SpliceSnapshot(WorldObjectSnapshot& snapshot, const Staged
         return false;
     const auto spans = std::span<const FieldSpan>(_diffSpans).subspan(
         static_cast<std::size_t>(staged.SpansBegin), static_cast<std::size_t>(staged.SpansEnd - staged.SpansBegin));
-    _splicedEnds.resize(ends.size());
+    // Grown only: a shorter object's splice uses the front, so a longer one's reuses the room.
+    if (_splicedEnds.size() < ends.size())
+        _splicedEnds.resize(ends.size());
+    const std::span<std::int32_t> splicedEnds = std::span<std::int32_t>(_splicedEnds).first(ends.size());
     // The spliced form's size is known before a byte is copied: it is made in one piece.
     std::int64_t size = static_cast<std::int64_t>(content.size());
     for (const FieldSpan& span : spans) {
@@ -1443,18 +1475,18 @@ bool WorldSerializer::SpliceSnapshot(WorldObjectSnapshot& snapshot, const Staged
         const std::int32_t begin = field == 0 ? 0 : ends[field - 1];
         append(content.data() + begin, ends[stop - 1] - begin);
         for (; field < stop; ++field)
-            _splicedEnds[field] = ends[field] + shift;
+            splicedEnds[field] = ends[field] + shift;
     };
     for (const FieldSpan& span : spans) {
         const auto index = static_cast<std::size_t>(span.Index);
         keepUpTo(index);
         append(staged.Memory.data() + span.Begin, span.End - span.Begin);
-        _splicedEnds[index] = static_cast<std::int32_t>(at);
-        shift = _splicedEnds[index] - ends[index];
+        splicedEnds[index] = static_cast<std::int32_t>(at);
+        shift = splicedEnds[index] - ends[index];
         field = index + 1;
     }
     keepUpTo(ends.size());
-    snapshot.Update(staged.Step, _spliced, 0, static_cast<std::int32_t>(at), _splicedEnds);
+    snapshot.Update(staged.Step, _spliced, 0, static_cast<std::int32_t>(at), splicedEnds);
     return true;
 }
 

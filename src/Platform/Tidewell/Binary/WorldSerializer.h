@@ -282,7 +282,8 @@ private:
         std::int32_t End = 0;
     };
     // A field of a trivially copyable scalar kind is read straight into its object; this keeps
-    // the bytes it held, so that a packet refused later takes it back.
+    // the bytes it held, so that a packet refused later takes it back. `Target` is held by the
+    // first of an update's direct reads only.
     struct DirectRead {
         std::shared_ptr<WorldObject> Target;
         void* Address = nullptr;

@@ -77,6 +77,40 @@ public:
     std::int8_t Tiny = 0; // no binary form
 };
 
+// Tells which constructor made it, and counts its ends.
+class Counted : public Tidewell::WorldCommand {
+    SYS_OBJECT(Counted)
+
+public:
+    Counted() = default;
+    explicit Counted(Sys::Blank b) : WorldCommand(b), MadeBlank(true) {}
+    static inline int Ends = 0;
+    bool MadeBlank = false;
+    std::int32_t Value = 0;
+
+protected:
+    void Finalize() noexcept override
+    {
+        ++Ends;
+        WorldCommand::Finalize();
+    }
+};
+
+// Only a blank constructor.
+class BlankOnly : public Tidewell::WorldCommand {
+    SYS_OBJECT(BlankOnly)
+
+public:
+    explicit BlankOnly(Sys::Blank b) : WorldCommand(b) {}
+    std::int32_t Value = 0;
+};
+
+// A value record: it has a table, but no record of a packet is one.
+struct Reading {
+    SYS_TYPE(Reading)
+    std::int32_t Value = 0;
+};
+
 } // namespace TypeSerializerTest
 
 SYS_DEFINE_TYPE(TypeSerializerTest::Ping, "TypeSerializerTest.Ping")
@@ -115,6 +149,24 @@ SYS_DEFINE_TYPE(TypeSerializerTest::Broken, "TypeSerializerTest.Broken")
 {
     t.Module("TypeSerializerTest").Base<Tidewell::WorldCommand>();
     t.Field("Tiny", &Broken::Tiny);
+}
+
+SYS_DEFINE_TYPE(TypeSerializerTest::Counted, "TypeSerializerTest.Counted")
+{
+    t.Module("TypeSerializerTest").Base<Tidewell::WorldCommand>();
+    t.Field("Value", &Counted::Value);
+}
+
+SYS_DEFINE_TYPE(TypeSerializerTest::BlankOnly, "TypeSerializerTest.BlankOnly")
+{
+    t.Module("TypeSerializerTest").Base<Tidewell::WorldCommand>();
+    t.Field("Value", &BlankOnly::Value);
+}
+
+SYS_DEFINE_TYPE(TypeSerializerTest::Reading, "TypeSerializerTest.Reading")
+{
+    t.Module("TypeSerializerTest");
+    t.Field("Value", &Reading::Value);
 }
 
 namespace TypeSerializerTest {
@@ -293,6 +345,50 @@ TEST(TypeSerializer, AnUnregisteredTypeIsLoggedRegisteredAndWritten)
     const auto record = Read(serializer, bytes, bytes.size());
     ASSERT_NE(record.Instance, nullptr);
     EXPECT_EQ(static_cast<const Late&>(*record.Instance).Value, 77);
+}
+
+// A record read is made as TypeInfo::Create makes one: by the parameterless constructor, owned so
+// that its end-of-life hook runs once when the last owner lets go. A type Create cannot make, or
+// one whose values are no records, yields no record.
+TEST(TypeSerializer, ARecordReadIsMadeAsTheTypeMakesOne)
+{
+    const Sys::TypeInfo* types[] = {&Sys::TypeOf<Counted>(), &Sys::TypeOf<BlankOnly>(), &Sys::TypeOf<Reading>()};
+    auto serializer = TypeSerializer::Create(types);
+    const auto idBytes = [](const char* name) {
+        const std::uint32_t id = IdOf(name);
+        return Bytes{static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8),
+                     static_cast<std::uint8_t>(id >> 16), static_cast<std::uint8_t>(id >> 24), 42, 0, 0, 0};
+    };
+
+    Counted::Ends = 0;
+    {
+        const auto bytes = idBytes("TypeSerializerTest.Counted");
+        auto record = Read(serializer, bytes, bytes.size());
+        ASSERT_NE(record.Instance, nullptr);
+        EXPECT_EQ(&record.Instance->GetType(), &Sys::TypeOf<Counted>());
+        const auto& counted = static_cast<const Counted&>(*record.Instance);
+        EXPECT_FALSE(counted.MadeBlank);
+        EXPECT_EQ(counted.Value, 42);
+        const std::shared_ptr<Sys::Object> other = record.Instance;
+        record.Instance.reset();
+        EXPECT_EQ(Counted::Ends, 0);
+    }
+    EXPECT_EQ(Counted::Ends, 1);
+
+    auto& log = TestSupport::LogCapture::Instance();
+    log.Clear();
+    const auto blankOnly = idBytes("TypeSerializerTest.BlankOnly");
+    const auto noConstructor = Read(serializer, blankOnly, blankOnly.size());
+    EXPECT_EQ(noConstructor.Instance, nullptr);
+    EXPECT_EQ(noConstructor.Type, &Sys::TypeOf<BlankOnly>());
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].content.rfind("Record read failed (type=BlankOnly id=", 0), 0u) << lines[0].content;
+
+    const auto reading = idBytes("TypeSerializerTest.Reading");
+    const auto value = Read(serializer, reading, reading.size());
+    EXPECT_EQ(value.Instance, nullptr);
+    EXPECT_EQ(value.Type, &Sys::TypeOf<Reading>());
 }
 
 TEST(TypeSerializer, ErrorsAreThoseOfTheFieldTables)

@@ -375,6 +375,9 @@ TEST_F(WorldSerializerTest, MalformedPacketsFailByResultAndChangeNothing)
         {"kinds beyond the end", B({{1, 0, 0, 0}, {0x2C, 0x01}, {0}, {0, 0}}), Result::Header},
         // Records: Updated 2 at 8, the event at 12, Added 4 at 24 (its type id at 28), Updated 1 at 32.
         {"unknown type id", with(delta, 28, 0xEE), Result::AddHeader},
+        // A type of the registry that makes no world object.
+        {"a command where a new object belongs", withWord(delta, 28, Crc(Sys::TypeOf<HitCommand>())),
+         Result::AddCreate},
         {"added id known", delta, Result::AddHeader},
         {"added data cut", without(whole, 1), Result::AddDeserialize},
         {"event type id unknown", with(delta, 12, 0xEE), Result::EventsDeserialize},
