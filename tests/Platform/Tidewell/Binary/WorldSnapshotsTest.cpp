@@ -220,6 +220,48 @@ TEST_F(SnapshotTest, DiffIntoAShortBufferIsTheSameDiffOrFailsAtTheBufferEnd)
     }
 }
 
+TEST_F(SnapshotTest, ChecksumFollowsTheLatestContentWhenTheSameBytesAreStoredAgain)
+{
+    const Bytes a{1, 2, 3, 4, 5};
+    const Bytes b{1, 2, 3, 4, 6};
+    const Bytes shorter{1, 2, 3, 4};
+    const Bytes empty;
+    struct Case {
+        const char* name;
+        std::vector<const Bytes*> stores; // the checksum is brought up to date after the first
+        bool revert;                      // the last store is taken back
+        bool dirty;                       // the checksum must be recomputed
+    };
+    const Case cases[] = {
+        {"same bytes again", {&a, &a}, false, false},
+        {"same bytes twice more", {&a, &a, &a}, false, false},
+        {"one byte differs", {&a, &b}, false, true},
+        {"a prefix of them", {&a, &shorter}, false, true},
+        {"longer than them", {&shorter, &a}, false, true},
+        {"changed, then changed back before the checksum", {&a, &b, &a}, false, true},
+        {"empty again", {&empty, &empty}, false, false},
+        {"same bytes taken back", {&a, &a}, true, true},
+        {"changed bytes taken back", {&a, &b}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorldObjectSnapshot entry;
+        entry.Set(4, info, 0);
+        std::uint32_t step = 1;
+        for (const Bytes* bytes : c.stores) {
+            entry.Update(step, *bytes, 0, static_cast<std::int32_t>(bytes->size()));
+            if (step++ == 1)
+                entry.UpdateCrc();
+        }
+        if (c.revert)
+            entry.Revert();
+        EXPECT_EQ(entry.IsDirty(), c.dirty);
+        entry.UpdateCrc();
+        const auto content = entry.ContentPrevious();
+        EXPECT_EQ(entry.Crc(), content.empty() ? 0u : Platform::Security::Cryptography::Crc32::Compute(content));
+    }
+}
+
 // The checksum input: the count of entries, then the CRC of each listed content.
 std::uint32_t Checksum(std::int32_t count, const std::vector<std::uint32_t>& crcs)
 {
