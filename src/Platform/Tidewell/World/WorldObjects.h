@@ -30,7 +30,7 @@ public:
 
     const ObjectMap& Objects() const noexcept { return _objects; }
     // Change records in use (zero when nothing is pending).
-    std::int32_t Acquired() const noexcept { return static_cast<std::int32_t>(_pending.size()); }
+    std::int32_t Acquired() const noexcept { return static_cast<std::int32_t>(_pendingCount); }
 
     // Pending records; each holds its object or event alive until the synchronisation.
     void OnAdd(const std::shared_ptr<WorldObject>& obj);
@@ -82,6 +82,8 @@ public:
 
 private:
     Change& Take();
+    // One more free record, out of line so that taking a record is two loads and two stores.
+    void AddRecord();
     void Record(Change::EType type, const std::shared_ptr<WorldObject>& obj);
     // Empties the first `count` pending records (their objects and events let go of in order) and
     // keeps them for reuse.
@@ -93,10 +95,13 @@ private:
     // CollectCycles' candidates that were passed over, between two uses.
     std::vector<std::weak_ptr<WorldObject>> _passedOver;
     // Records are kept for reuse (the store never moves one): the pending ones in the order they
-    // happened, and the free ones.
+    // happened, and the free ones, the last freed first. Each list has room for every record; the
+    // counts say how much of it is in use.
     std::deque<Change> _store;
     std::vector<Change*> _pending;
     std::vector<Change*> _free;
+    std::size_t _pendingCount = 0;
+    std::size_t _freeCount = 0;
 };
 
 } // namespace Tidewell
