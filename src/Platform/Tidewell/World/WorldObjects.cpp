@@ -40,11 +40,11 @@ void WorldObjects::AddRecord()
     _free[_freeCount++] = &_store.back();
 }
 
-void WorldObjects::Record(Change::EType type, const std::shared_ptr<WorldObject>& obj)
+void WorldObjects::Record(Change::EType type, std::shared_ptr<WorldObject> obj)
 {
     Change& record = Take();
     record.Type = type;
-    record.Object = obj;
+    record.Object = std::move(obj);
     record.Event.reset();
 }
 
@@ -77,6 +77,16 @@ void WorldObjects::OnUpdate(const std::shared_ptr<WorldObject>& obj)
 void WorldObjects::OnDestroy(const std::shared_ptr<WorldObject>& obj)
 {
     Record(Change::EType::Destroyed, obj);
+}
+
+void WorldObjects::OnUpdate(std::shared_ptr<WorldObject>&& obj)
+{
+    Record(Change::EType::Updated, std::move(obj));
+}
+
+void WorldObjects::OnDestroy(std::shared_ptr<WorldObject>&& obj)
+{
+    Record(Change::EType::Destroyed, std::move(obj));
 }
 
 void WorldObjects::OnEvent(const std::shared_ptr<WorldEvent>& evt)

@@ -36,6 +36,9 @@ public:
     void OnAdd(const std::shared_ptr<WorldObject>& obj);
     void OnUpdate(const std::shared_ptr<WorldObject>& obj);
     void OnDestroy(const std::shared_ptr<WorldObject>& obj);
+    // The same, taking over the caller's reference.
+    void OnUpdate(std::shared_ptr<WorldObject>&& obj);
+    void OnDestroy(std::shared_ptr<WorldObject>&& obj);
     void OnEvent(const std::shared_ptr<WorldEvent>& evt);
 
     // Enters `obj` under `id`; an id already present is refused (Sys::ArgumentException of the map).
@@ -84,7 +87,7 @@ private:
     Change& Take();
     // One more free record, out of line so that taking a record is two loads and two stores.
     void AddRecord();
-    void Record(Change::EType type, const std::shared_ptr<WorldObject>& obj);
+    void Record(Change::EType type, std::shared_ptr<WorldObject> obj);
     // Empties the first `count` pending records (their objects and events let go of in order) and
     // keeps them for reuse.
     void Release(std::size_t count);
