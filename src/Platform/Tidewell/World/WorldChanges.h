@@ -38,11 +38,12 @@ struct Change {
     std::uint32_t Id = 0;
     std::shared_ptr<WorldEvent> Event;
 
-    // Lets go of the object and the event.
+    // Lets go of the object and the event. Most records hold one of them, or none once the change
+    // set has taken it over: an empty owner is passed over rather than swapped with another.
     void Clear() noexcept
     {
-        Object.reset();
-        Event.reset();
+        ResetOwning(Object);
+        ResetOwning(Event);
     }
 
     // Objects and events compare by identity.
@@ -53,6 +54,15 @@ struct Change {
 
     // "Change { Type = Added, Object = Ns.Card, Id = 0, Event =  }"
     std::string ToString() const;
+
+private:
+    // By ownership, not by the pointer: an owner may hold a null pointer.
+    template <class P>
+    static void ResetOwning(P& owner) noexcept
+    {
+        if (P{}.owner_before(owner))
+            owner.reset();
+    }
 };
 
 // The member name of a kind ("Added"), or the number when it is no member.
