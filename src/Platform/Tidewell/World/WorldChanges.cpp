@@ -1,7 +1,6 @@
 #include "Platform/Tidewell/World/WorldChanges.h"
 
 #include <algorithm>
-#include <type_traits>
 #include <utility>
 
 #include "Platform/Tidewell/World/WorldCommand.h"
@@ -35,40 +34,24 @@ std::string Change::ToString() const
 
 namespace {
 
-void Fill(Change& record, Change::EType type, const std::shared_ptr<WorldObject>& value)
-{
-    record.Type = type;
-    record.Object = value;
-    record.Id = 0;
-    record.Event.reset();
-}
+// A record comes from Take with no owners (Clear lets go of those of every record in use, and a
+// new block's records have none), so filling it only puts the value in.
 void Fill(Change& record, Change::EType type, std::uint32_t value)
 {
     record.Type = type;
-    record.Object.reset();
     record.Id = value;
-    record.Event.reset();
 }
-void Fill(Change& record, Change::EType type, const std::shared_ptr<WorldEvent>& value)
+void Fill(Change& record, Change::EType type, std::shared_ptr<WorldObject> value)
 {
     record.Type = type;
-    record.Object.reset();
     record.Id = 0;
-    record.Event = value;
+    record.Object.swap(value);
 }
-void Fill(Change& record, Change::EType type, std::shared_ptr<WorldObject>&& value)
+void Fill(Change& record, Change::EType type, std::shared_ptr<WorldEvent> value)
 {
     record.Type = type;
-    record.Object = std::move(value);
     record.Id = 0;
-    record.Event.reset();
-}
-void Fill(Change& record, Change::EType type, std::shared_ptr<WorldEvent>&& value)
-{
-    record.Type = type;
-    record.Object.reset();
-    record.Id = 0;
-    record.Event = std::move(value);
+    record.Event.swap(value);
 }
 
 [[noreturn]] void NotImplemented()
@@ -88,10 +71,7 @@ void WorldChanges::MyList<T>::Add(Change& record, Change::EType type, const T& v
 template <class T>
 void WorldChanges::MyList<T>::Add(Change& record, Change::EType type, T&& value)
 {
-    if constexpr (std::is_same_v<T, std::uint32_t>)
-        Fill(record, type, value);
-    else
-        Fill(record, type, std::move(value));
+    Fill(record, type, std::move(value));
     Append(record);
 }
 
