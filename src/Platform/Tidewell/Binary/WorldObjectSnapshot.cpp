@@ -144,6 +144,12 @@ void WorldObjectSnapshot::Store(std::uint32_t step, std::span<const std::uint8_t
                                 std::int32_t length, bool hasOffsets)
 {
     const auto slot = static_cast<std::size_t>(_selector);
+    // An object taken again without a change (it was marked updated, or its change was undone)
+    // keeps the checksum of its latest content: the same bytes have the same CRC.
+    const auto latest = static_cast<std::size_t>(Latest());
+    const bool same = (_flags & DirtyFlag) == 0 && _sizes[latest] == length &&
+                      (length == 0 || std::memcmp(_contents[latest].data(), data.data() + offset,
+                                                  static_cast<std::size_t>(length)) == 0);
     std::vector<std::uint8_t>& content = _contents[slot];
     if (content.size() < static_cast<std::size_t>(length))
         content.resize(static_cast<std::size_t>(length));
@@ -154,7 +160,8 @@ void WorldObjectSnapshot::Store(std::uint32_t step, std::span<const std::uint8_t
     _selector ^= 1;
     _stepBefore = _stepLast;
     _stepLast = step;
-    _flags |= DirtyFlag;
+    if (!same)
+        _flags |= DirtyFlag;
 }
 
 void WorldObjectSnapshot::Revert() noexcept

@@ -17,7 +17,8 @@ namespace Tidewell::Binary {
 
 class WorldObjectSnapshot {
 public:
-    // `_crc` must be recomputed.
+    // `_crc` must be recomputed. Content stored with the very bytes of the latest one leaves the
+    // flag as it was.
     static constexpr std::uint32_t DirtyFlag = 1;
     // The object was destroyed; the entry waits for its removal.
     static constexpr std::uint32_t RemovedFlag = 2;

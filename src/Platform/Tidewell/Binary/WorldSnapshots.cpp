@@ -3,9 +3,21 @@
 #include <algorithm>
 
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
-#include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
 
 namespace Tidewell::Binary {
+
+namespace {
+
+// Byte by byte, so the order is the same on every machine; compilers make it one store.
+void PutLittleEndian(std::uint8_t* to, std::uint32_t value) noexcept
+{
+    to[0] = static_cast<std::uint8_t>(value);
+    to[1] = static_cast<std::uint8_t>(value >> 8);
+    to[2] = static_cast<std::uint8_t>(value >> 16);
+    to[3] = static_cast<std::uint8_t>(value >> 24);
+}
+
+} // namespace
 
 WorldSnapshots::WorldSnapshots(const ObjectMap& objects)
     : _objects(&objects), _pool(std::max(objects.Count(), MinCapacity))
@@ -88,7 +100,6 @@ std::uint32_t WorldSnapshots::Crc()
 
 std::uint32_t WorldSnapshots::UpdateCrc()
 {
-    using Platform::Serialization::FastBitConverter;
     if (_crcTotal != 0)
         return _crcTotal;
     const std::size_t need = 4 * _active.size() + 4;
@@ -96,20 +107,21 @@ std::uint32_t WorldSnapshots::UpdateCrc()
         crcCache_.resize(need);
     // The count goes first but is known only after the walk: destroyed objects wait in the store
     // for the next Sync while a replica drops them at once, and both must agree on the checksum.
-    std::int32_t position = 4;
-    std::int32_t live = 0;
+    // The buffer is sized for every entry above, so the walk writes without a check per entry.
+    std::uint8_t* const begin = crcCache_.data();
+    std::uint8_t* out = begin + 4;
     for (WorldObjectSnapshot* active : _active) {
         WorldObjectSnapshot& entry = *active;
         if (entry.IsRemoved())
             continue;
         if (entry.IsDirty())
             entry.UpdateCrc();
-        position += FastBitConverter::WriteBytes(crcCache_, position, entry.Crc());
-        ++live;
+        PutLittleEndian(out, entry.Crc());
+        out += 4;
     }
-    FastBitConverter::WriteBytes(crcCache_, 0, live);
-    _crcTotal = Platform::Security::Cryptography::Crc32::Compute(
-        std::span<const std::uint8_t>(crcCache_.data(), static_cast<std::size_t>(position)));
+    const auto position = static_cast<std::size_t>(out - begin);
+    PutLittleEndian(begin, static_cast<std::uint32_t>(position / 4 - 1));
+    _crcTotal = Platform::Security::Cryptography::Crc32::Compute(std::span<const std::uint8_t>(begin, position));
     return _crcTotal;
 }
 

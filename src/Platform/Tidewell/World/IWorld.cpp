@@ -99,8 +99,9 @@ void IWorld::Unsubscribe(std::uint32_t id, const UpdateHandler& func)
 
 void IWorld::OnDestroy(WorldObject& obj)
 {
-    if (const std::shared_ptr<WorldObject> self = obj.SharedFromThis())
-        _objs->OnDestroy(self);
+    // The record takes the owner over: it holds the object until the next Sync either way.
+    if (std::shared_ptr<WorldObject> self = obj.SharedFromThis())
+        _objs->OnDestroy(std::move(self));
     _updater->UnsubscribeAll(obj.Id());
 }
 
@@ -115,8 +116,8 @@ void IWorld::AddDirty(WorldObject& obj, bool force)
     if (!HasAnyFlag(_flags, EWorldFlags::CanUpdate) && !force)
         throw Sys::InvalidOperationException("World is readonly");
     // An object in the middle of its end of life has no owner left to record.
-    if (const std::shared_ptr<WorldObject> self = obj.SharedFromThis())
-        _objs->OnUpdate(self);
+    if (std::shared_ptr<WorldObject> self = obj.SharedFromThis())
+        _objs->OnUpdate(std::move(self));
 }
 
 bool IWorld::TryGetObject(std::uint32_t objId, std::shared_ptr<WorldObject>& result) const

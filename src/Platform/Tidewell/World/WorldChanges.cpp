@@ -1,6 +1,6 @@
 #include "Platform/Tidewell/World/WorldChanges.h"
 
-#include <type_traits>
+#include <algorithm>
 #include <utility>
 
 #include "Platform/Tidewell/World/WorldCommand.h"
@@ -34,40 +34,24 @@ std::string Change::ToString() const
 
 namespace {
 
-void Fill(Change& record, Change::EType type, const std::shared_ptr<WorldObject>& value)
-{
-    record.Type = type;
-    record.Object = value;
-    record.Id = 0;
-    record.Event.reset();
-}
+// A record comes from Take with no owners (Clear lets go of those of every record in use, and a
+// new block's records have none), so filling it only puts the value in.
 void Fill(Change& record, Change::EType type, std::uint32_t value)
 {
     record.Type = type;
-    record.Object.reset();
     record.Id = value;
-    record.Event.reset();
 }
-void Fill(Change& record, Change::EType type, const std::shared_ptr<WorldEvent>& value)
+void Fill(Change& record, Change::EType type, std::shared_ptr<WorldObject> value)
 {
     record.Type = type;
-    record.Object.reset();
     record.Id = 0;
-    record.Event = value;
+    record.Object.swap(value);
 }
-void Fill(Change& record, Change::EType type, std::shared_ptr<WorldObject>&& value)
+void Fill(Change& record, Change::EType type, std::shared_ptr<WorldEvent> value)
 {
     record.Type = type;
-    record.Object = std::move(value);
     record.Id = 0;
-    record.Event.reset();
-}
-void Fill(Change& record, Change::EType type, std::shared_ptr<WorldEvent>&& value)
-{
-    record.Type = type;
-    record.Object.reset();
-    record.Id = 0;
-    record.Event = std::move(value);
+    record.Event.swap(value);
 }
 
 [[noreturn]] void NotImplemented()
@@ -81,19 +65,20 @@ template <class T>
 void WorldChanges::MyList<T>::Add(Change& record, Change::EType type, const T& value)
 {
     Fill(record, type, value);
-    _records.push_back(&record);
-    ++_version;
+    Append(record);
 }
 
 template <class T>
 void WorldChanges::MyList<T>::Add(Change& record, Change::EType type, T&& value)
 {
-    if constexpr (std::is_same_v<T, std::uint32_t>)
-        Fill(record, type, value);
-    else
-        Fill(record, type, std::move(value));
-    _records.push_back(&record);
-    ++_version;
+    Fill(record, type, std::move(value));
+    Append(record);
+}
+
+template <class T>
+void WorldChanges::MyList<T>::GrowList()
+{
+    _records.resize(std::max<std::size_t>(2 * _records.size(), ChunkSize));
 }
 
 template <class T>
@@ -138,7 +123,6 @@ WorldChanges::WorldChanges()
       _events(std::make_unique<ChangeEventList>(&_chunks))
 {
     Grow();
-    _records.reserve(DefaultCapacity);
 }
 
 WorldChanges::~WorldChanges() = default;
@@ -147,6 +131,7 @@ void WorldChanges::Grow()
 {
     auto chunk = std::make_unique<Change[]>(ChunkSize);
     _chunks.push_back(std::move(chunk));
+    _capacity += ChunkSize;
 }
 
 void WorldChanges::AddAdded(const std::shared_ptr<WorldObject>& obj)
@@ -211,7 +196,7 @@ const Change& WorldChanges::operator[](std::int32_t index) const
 {
     if (index < 0 || index >= Count())
         ThrowIndex(index);
-    return *_records[static_cast<std::size_t>(index)];
+    return RecordAt(static_cast<std::size_t>(index));
 }
 
 WorldChanges::iterator& WorldChanges::iterator::operator++()
@@ -234,9 +219,14 @@ void WorldChanges::Clear()
     _destroyed->Clear();
     _finalized->Clear();
     _events->Clear();
-    for (Change* record : _records)
-        record->Clear();
-    _records.clear();
+    // Block by block, in the order the records were taken.
+    for (std::size_t begin = 0; begin < _used; begin += ChunkSize) {
+        Change* const chunk = _chunks[begin / ChunkSize].get();
+        const std::size_t count = std::min(ChunkSize, _used - begin);
+        for (std::size_t i = 0; i < count; ++i)
+            chunk[i].Clear();
+    }
+    _used = 0;
     ++_version;
 }
 

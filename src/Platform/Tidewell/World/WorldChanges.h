@@ -38,11 +38,12 @@ struct Change {
     std::uint32_t Id = 0;
     std::shared_ptr<WorldEvent> Event;
 
-    // Lets go of the object and the event.
+    // Lets go of the object and the event. Most records hold one of them, or none once the change
+    // set has taken it over: an empty owner is passed over rather than swapped with another.
     void Clear() noexcept
     {
-        Object.reset();
-        Event.reset();
+        ResetOwning(Object);
+        ResetOwning(Event);
     }
 
     // Objects and events compare by identity.
@@ -53,6 +54,15 @@ struct Change {
 
     // "Change { Type = Added, Object = Ns.Card, Id = 0, Event =  }"
     std::string ToString() const;
+
+private:
+    // By ownership, not by the pointer: an owner may hold a null pointer.
+    template <class P>
+    static void ResetOwning(P& owner) noexcept
+    {
+        if (P{}.owner_before(owner))
+            owner.reset();
+    }
 };
 
 // The member name of a kind ("Added"), or the number when it is no member.
@@ -133,7 +143,7 @@ public:
         MyList(const MyList&) = delete;
         MyList& operator=(const MyList&) = delete;
 
-        std::int32_t Count() const noexcept { return static_cast<std::int32_t>(_records.size()); }
+        std::int32_t Count() const noexcept { return static_cast<std::int32_t>(_count); }
         // The element at `index` of the view; Sys::ArgumentOutOfRangeException outside 0..Count-1.
         const T& operator[](std::int32_t index) const
         {
@@ -142,7 +152,7 @@ public:
             return Field(*_records[static_cast<std::size_t>(index)]);
         }
         iterator begin() const noexcept { return iterator(this, 0); }
-        iterator end() const noexcept { return iterator(this, _records.size()); }
+        iterator end() const noexcept { return iterator(this, _count); }
 
         // Used by the set only: fills a record of this kind and lists it.
         void Add(Change& record, Change::EType type, const T& value);
@@ -150,7 +160,7 @@ public:
         // Empties the view's own list; the set keeps the records for reuse.
         void Clear() noexcept
         {
-            _records.clear();
+            _count = 0;
             ++_version;
         }
         UntypedList AsList() const noexcept;
@@ -175,8 +185,20 @@ public:
                 ThrowModified();
         }
 
+        void Append(const Change& record)
+        {
+            if (_count == _records.size())
+                GrowList();
+            _records[_count++] = &record;
+            ++_version;
+        }
+        // Room for more records, out of line so that an append is a store and a count.
+        void GrowList();
+
         const void* _store;
+        // The first `_count` are the view's; the rest is room kept from earlier steps.
         std::vector<const Change*> _records;
+        std::size_t _count = 0;
         std::uint32_t _version = 0;
     };
 
@@ -202,7 +224,7 @@ public:
         using iterator_category = std::input_iterator_tag;
 
         iterator() = default;
-        reference operator*() const { return *_set->_records[_pos]; }
+        reference operator*() const { return _set->RecordAt(_pos); }
         const Change* operator->() const { return &**this; }
         iterator& operator++();
         void operator++(int) { ++*this; }
@@ -237,13 +259,13 @@ public:
     void AddDestroyed(std::span<const std::uint32_t> ids);
     void AddEvents(std::span<const std::shared_ptr<WorldEvent>> events);
 
-    std::int32_t Count() const noexcept { return static_cast<std::int32_t>(_records.size()); }
+    std::int32_t Count() const noexcept { return static_cast<std::int32_t>(_used); }
     // The record at `index` in overall order, in place; Sys::ArgumentOutOfRangeException outside
     // 0..Count-1. Valid until the next Clear().
     const Change& operator[](std::int32_t index) const;
     const Change& Item(std::int32_t index) const { return (*this)[index]; }
     iterator begin() const noexcept { return iterator(this, 0); }
-    iterator end() const noexcept { return iterator(this, _records.size()); }
+    iterator end() const noexcept { return iterator(this, _used); }
     const WorldChanges& Items() const noexcept { return *this; }
 
     const ChangeObjectList& Added() const noexcept { return *_added; }
@@ -260,23 +282,23 @@ public:
     void Clear();
 
     // Records currently in use.
-    std::int32_t Acquired() const noexcept { return static_cast<std::int32_t>(_records.size()); }
+    std::int32_t Acquired() const noexcept { return static_cast<std::int32_t>(_used); }
 
 private:
     [[noreturn]] static void ThrowIndex(std::int32_t index);
     [[noreturn]] static void ThrowModified();
     // The next free record, listed in overall order: the first Count() records of the store are in
-    // use, and the store never moves a record.
+    // use, in the order taken, and the store never moves a record.
     Change& Take()
     {
-        const std::size_t used = _records.size();
-        if (used == _chunks.size() * ChunkSize)
+        if (_used == _capacity)
             Grow();
-        Change* record = &_chunks[used / ChunkSize][used % ChunkSize];
-        _records.push_back(record);
+        Change& record = RecordAt(_used);
+        ++_used;
         ++_version;
-        return *record;
+        return record;
     }
+    Change& RecordAt(std::size_t pos) const noexcept { return _chunks[pos / ChunkSize][pos % ChunkSize]; }
     // One more block of records at the end of the store.
     void Grow();
 
@@ -284,7 +306,9 @@ private:
     // one division, and a block never moves.
     static constexpr std::size_t ChunkSize = static_cast<std::size_t>(DefaultCapacity);
     std::vector<std::unique_ptr<Change[]>> _chunks;
-    std::vector<Change*> _records;
+    // Records in use, and records in the store.
+    std::size_t _used = 0;
+    std::size_t _capacity = 0;
     std::unique_ptr<ChangeObjectList> _updated;
     std::unique_ptr<ChangeObjectList> _added;
     std::unique_ptr<ChangeIdList> _destroyed;

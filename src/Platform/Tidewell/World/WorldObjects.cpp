@@ -1,5 +1,6 @@
 #include "Platform/Tidewell/World/WorldObjects.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Platform/Tidewell/World/WorldCycles.h"
@@ -19,24 +20,31 @@ WorldObjects::~WorldObjects() = default;
 
 Change& WorldObjects::Take()
 {
-    if (_free.empty()) {
-        _store.emplace_back();
-        // Every record fits the free list, so that letting go of records never allocates.
-        _free.reserve(_store.size());
-        _free.push_back(&_store.back());
-    }
-    Change* record = _free.back();
-    // Should the list fail to grow, the record stays free.
-    _pending.push_back(record);
-    _free.pop_back();
+    if (_freeCount == 0)
+        AddRecord();
+    Change* record = _free[--_freeCount];
+    _pending[_pendingCount++] = record;
     return *record;
 }
 
-void WorldObjects::Record(Change::EType type, const std::shared_ptr<WorldObject>& obj)
+void WorldObjects::AddRecord()
+{
+    // Both lists have room for every record first, so that taking and letting go of records never
+    // allocates, and a record is never made that a list could not hold.
+    const std::size_t size = _store.size() + 1;
+    for (std::vector<Change*>* list : {&_pending, &_free}) {
+        if (list->size() < size)
+            list->resize(std::max(size, 2 * list->size()));
+    }
+    _store.emplace_back();
+    _free[_freeCount++] = &_store.back();
+}
+
+void WorldObjects::Record(Change::EType type, std::shared_ptr<WorldObject> obj)
 {
     Change& record = Take();
     record.Type = type;
-    record.Object = obj;
+    record.Object = std::move(obj);
     record.Event.reset();
 }
 
@@ -50,8 +58,10 @@ void WorldObjects::Release(std::size_t count)
         record.Clear();
     }
     for (std::size_t i = 0; i < count; ++i)
-        _free.push_back(_pending[i]);
-    _pending.erase(_pending.begin(), _pending.begin() + static_cast<std::ptrdiff_t>(count));
+        _free[_freeCount++] = _pending[i];
+    const auto begin = _pending.begin();
+    std::copy(begin + static_cast<std::ptrdiff_t>(count), begin + static_cast<std::ptrdiff_t>(_pendingCount), begin);
+    _pendingCount -= count;
 }
 
 void WorldObjects::OnAdd(const std::shared_ptr<WorldObject>& obj)
@@ -67,6 +77,16 @@ void WorldObjects::OnUpdate(const std::shared_ptr<WorldObject>& obj)
 void WorldObjects::OnDestroy(const std::shared_ptr<WorldObject>& obj)
 {
     Record(Change::EType::Destroyed, obj);
+}
+
+void WorldObjects::OnUpdate(std::shared_ptr<WorldObject>&& obj)
+{
+    Record(Change::EType::Updated, std::move(obj));
+}
+
+void WorldObjects::OnDestroy(std::shared_ptr<WorldObject>&& obj)
+{
+    Record(Change::EType::Destroyed, std::move(obj));
 }
 
 void WorldObjects::OnEvent(const std::shared_ptr<WorldEvent>& evt)
@@ -103,7 +123,7 @@ void WorldObjects::Sync(WorldChanges* changes)
     // Hooks run here (OnDispose) may record new changes; they belong to the next synchronisation,
     // so only the records that were pending when the walk began are visited. A record that goes
     // into the change set hands its reference over: the set holds the object past the walk anyway.
-    const std::size_t pending = _pending.size();
+    const std::size_t pending = _pendingCount;
     for (std::size_t i = 0; i < pending; ++i) {
         Change& record = *_pending[i];
         WorldObject* obj = record.Object.get();
@@ -177,7 +197,7 @@ void WorldObjects::Clear()
     // Records let go of their objects after the map is empty, so an object that ends its life now
     // already carries Finalized. Such an end of life may run game code that records new changes;
     // those stay pending.
-    Release(_pending.size());
+    Release(_pendingCount);
 }
 
 void WorldObjects::CollectCycles()
@@ -228,7 +248,7 @@ void WorldObjects::Abandon(std::uint32_t id, const void* object) noexcept
 {
     _objects.Remove(id);
     // By index: letting go of a record's object may record more.
-    for (std::size_t i = 0; i < _pending.size(); ++i) {
+    for (std::size_t i = 0; i < _pendingCount; ++i) {
         Change* record = _pending[i];
         if (record->Object.get() == object) {
             record->Type = Change::EType::None;

@@ -30,12 +30,15 @@ public:
 
     const ObjectMap& Objects() const noexcept { return _objects; }
     // Change records in use (zero when nothing is pending).
-    std::int32_t Acquired() const noexcept { return static_cast<std::int32_t>(_pending.size()); }
+    std::int32_t Acquired() const noexcept { return static_cast<std::int32_t>(_pendingCount); }
 
     // Pending records; each holds its object or event alive until the synchronisation.
     void OnAdd(const std::shared_ptr<WorldObject>& obj);
     void OnUpdate(const std::shared_ptr<WorldObject>& obj);
     void OnDestroy(const std::shared_ptr<WorldObject>& obj);
+    // The same, taking over the caller's reference.
+    void OnUpdate(std::shared_ptr<WorldObject>&& obj);
+    void OnDestroy(std::shared_ptr<WorldObject>&& obj);
     void OnEvent(const std::shared_ptr<WorldEvent>& evt);
 
     // Enters `obj` under `id`; an id already present is refused (Sys::ArgumentException of the map).
@@ -82,7 +85,9 @@ public:
 
 private:
     Change& Take();
-    void Record(Change::EType type, const std::shared_ptr<WorldObject>& obj);
+    // One more free record, out of line so that taking a record is two loads and two stores.
+    void AddRecord();
+    void Record(Change::EType type, std::shared_ptr<WorldObject> obj);
     // Empties the first `count` pending records (their objects and events let go of in order) and
     // keeps them for reuse.
     void Release(std::size_t count);
@@ -93,10 +98,13 @@ private:
     // CollectCycles' candidates that were passed over, between two uses.
     std::vector<std::weak_ptr<WorldObject>> _passedOver;
     // Records are kept for reuse (the store never moves one): the pending ones in the order they
-    // happened, and the free ones.
+    // happened, and the free ones, the last freed first. Each list has room for every record; the
+    // counts say how much of it is in use.
     std::deque<Change> _store;
     std::vector<Change*> _pending;
     std::vector<Change*> _free;
+    std::size_t _pendingCount = 0;
+    std::size_t _freeCount = 0;
 };
 
 } // namespace Tidewell

@@ -1,6 +1,9 @@
 #include "Platform/Tidewell/World/WorldPost.h"
 
+#include <array>
+#include <cstdint>
 #include <exception>
+#include <typeinfo>
 
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
@@ -14,6 +17,26 @@ const Core::RefModule& PostModule()
 {
     static const Core::RefModule module("WorldPost", __FILE__);
     return module;
+}
+
+// The registered type of an event, found through its C++ class: GetType answers the same for
+// every instance of a class (or stops the process, and then nothing is remembered), and the
+// class's id is one load where GetType is a virtual call and a check. What a class maps to is the
+// process's, so one table per thread serves every world on it.
+const Sys::TypeInfo& TypeOfEvent(const WorldEvent& evt)
+{
+    struct Known {
+        const std::type_info* id = nullptr;
+        const Sys::TypeInfo* type = nullptr;
+    };
+    thread_local std::array<Known, 64> known{};
+    const std::type_info& id = typeid(evt);
+    Known& slot = known[(reinterpret_cast<std::uintptr_t>(&id) >> 4) % known.size()];
+    if (slot.id != &id) {
+        slot.type = &evt.GetType();
+        slot.id = &id;
+    }
+    return *slot.type;
 }
 
 } // namespace
@@ -109,7 +132,7 @@ void WorldPost::ApplyChanges()
 
 void WorldPost::Send(const std::shared_ptr<WorldEvent>& evt)
 {
-    const Sys::HashSet<std::int32_t>* subscribers = _subscriptions.Find(&evt->GetType());
+    const Sys::HashSet<std::int32_t>* subscribers = _subscriptions.Find(&TypeOfEvent(*evt));
     if (subscribers == nullptr)
         return;
     const WorldObject* target = evt->Target.get();

@@ -220,6 +220,58 @@ TEST_F(SnapshotTest, DiffIntoAShortBufferIsTheSameDiffOrFailsAtTheBufferEnd)
     }
 }
 
+TEST_F(SnapshotTest, ChecksumIsOfTheLatestBytesWhateverChangedAndWhereverSinceTheLastOne)
+{
+    // Contents of 0 to 70 bytes, changed at the front, inside or at the edge of an 8-byte word,
+    // or in the tail; stored again the same, shortened, lengthened, taken back; checksummed after
+    // every change or only after several.
+    const auto bytes = [](std::size_t n, std::size_t changedAt = SIZE_MAX, std::uint8_t to = 0xEE) {
+        Bytes b(n);
+        for (std::size_t i = 0; i < n; ++i)
+            b[i] = static_cast<std::uint8_t>(i * 7 + 1);
+        if (changedAt < n)
+            b[changedAt] = to;
+        return b;
+    };
+    const Bytes base = bytes(70);
+    const std::vector<Bytes> steps[] = {
+        {base, base, base},
+        {base, bytes(70, 0), bytes(70, 0, 1), base},
+        {base, bytes(70, 7), bytes(70, 8), bytes(70, 15), bytes(70, 16), bytes(70, 69), bytes(70, 3)},
+        {base, bytes(70, 40), bytes(70, 41), bytes(70, 40), bytes(70, 2), bytes(70, 40)},
+        {base, bytes(64), bytes(71), bytes(5), bytes(0), bytes(8), bytes(9, 8)},
+        {bytes(3), bytes(3, 2), bytes(3, 0), bytes(3)},
+    };
+    // Bit i of a pattern: take the checksum after store i; the last store is always checked.
+    for (const std::uint32_t pattern : {0xFFFFFFFFu, 0x55555555u, 0xAAAAAAAAu, 0u}) {
+        for (const auto& contents : steps) {
+            for (const bool revertLast : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "pattern " << pattern << ", " << contents.size()
+                                                << " stores, first of " << contents[0].size() << " bytes"
+                                                << (revertLast ? ", the last taken back" : ""));
+                WorldObjectSnapshot entry;
+                entry.Set(4, info, 0);
+                for (std::size_t i = 0; i < contents.size(); ++i) {
+                    entry.Update(static_cast<std::uint32_t>(i + 1), contents[i], 0,
+                                 static_cast<std::int32_t>(contents[i].size()));
+                    const bool last = i + 1 == contents.size();
+                    if (last && revertLast)
+                        entry.Revert();
+                    if (!last && (pattern >> (i % 32) & 1u) == 0)
+                        continue;
+                    // As the store asks: a clean entry's checksum stands for its latest bytes.
+                    if (entry.IsDirty())
+                        entry.UpdateCrc();
+                    const auto content = entry.ContentPrevious();
+                    EXPECT_EQ(entry.Crc(),
+                              content.empty() ? 0u : Platform::Security::Cryptography::Crc32::Compute(content))
+                        << "after store " << i;
+                }
+            }
+        }
+    }
+}
+
 // The checksum input: the count of entries, then the CRC of each listed content.
 std::uint32_t Checksum(std::int32_t count, const std::vector<std::uint32_t>& crcs)
 {
