@@ -144,11 +144,9 @@ void WorldObjectSnapshot::Store(std::uint32_t step, std::span<const std::uint8_t
                                 std::int32_t length, bool hasOffsets)
 {
     const auto slot = static_cast<std::size_t>(_selector);
-    std::vector<std::uint8_t>& content = _contents[slot];
-    if (content.size() < static_cast<std::size_t>(length))
-        content.resize(static_cast<std::size_t>(length));
-    if (length > 0)
-        std::memcpy(content.data(), data.data() + offset, static_cast<std::size_t>(length));
+    // Assigned, not resized and then copied over: a resize first zeroes the bytes it adds.
+    const std::uint8_t* from = data.data() + offset;
+    _contents[slot].assign(from, from + length);
     _sizes[slot] = length;
     _hasOffsets[slot] = hasOffsets;
     _selector ^= 1;
