@@ -79,6 +79,28 @@ public:
     // Raw bytes.
     void WriteBuffer(std::span<const std::uint8_t> bytes, std::int32_t offset, std::int32_t length);
     void WriteBytesRaw(std::span<const std::uint8_t> bytes);
+    // The same for a few bytes copied from a value's storage (a field table's run of neighbouring
+    // numbers): a run is mostly 2 to 16 bytes, which go in as two overlapping words rather than
+    // through a library call.
+    void WriteStorageBytes(const std::uint8_t* bytes, std::size_t size)
+    {
+        const auto at = static_cast<std::size_t>(_position);
+        if (size < 2 || size > 16 || at > _buffer.size() || _buffer.size() - at < size) {
+            WriteBytesRaw(std::span<const std::uint8_t>(bytes, size));
+            return;
+        }
+        std::uint8_t* out = _buffer.data() + at;
+        if (size < 4) {
+            out[0] = bytes[0];
+            out[1] = bytes[1];
+            out[size - 1] = bytes[size - 1];
+        } else if (size <= 8) {
+            CopyEnds<std::uint32_t>(out, bytes, size);
+        } else {
+            CopyEnds<std::uint64_t>(out, bytes, size);
+        }
+        _position += static_cast<std::int32_t>(size);
+    }
 
     // A value into any buffer at an offset; the number of bytes written (8, 4 or 2).
     static std::int32_t WriteBytes(std::span<std::uint8_t> buffer, std::int32_t start, double value);
@@ -162,6 +184,18 @@ private:
         std::array<std::uint8_t, 5> Descriptor{};
     };
 
+    // The first and the last word of `size` bytes (sizeof(W) <= size <= 2 * sizeof(W)), which
+    // together cover all of them.
+    template <class W>
+    static void CopyEnds(std::uint8_t* to, const std::uint8_t* from, std::size_t size) noexcept
+    {
+        W first;
+        W last;
+        std::memcpy(&first, from, sizeof(W));
+        std::memcpy(&last, from + size - sizeof(W), sizeof(W));
+        std::memcpy(to, &first, sizeof(W));
+        std::memcpy(to + size - sizeof(W), &last, sizeof(W));
+    }
     template <class T>
     void WriteLittleEndian(T value)
     {

@@ -235,6 +235,28 @@ TEST(BinaryScalars, IntegersAtTheBufferEnd)
     check(char16_t{0x1FF}, B({{0xFF}}));
 }
 
+// A run of bytes copied from storage, of every length the copy treats apart (one byte, two or
+// three, up to a word, up to two, longer): the same bytes; one byte short of room it fails with
+// nothing written and the position where it was.
+TEST(BinaryScalars, StorageBytesAtTheBufferEnd)
+{
+    Fixture f;
+    for (std::uint32_t size = 1; size <= 20; ++size) {
+        Bytes run;
+        for (std::uint32_t i = 0; i < size; ++i)
+            run.push_back(static_cast<std::uint8_t>(0xA0 + i));
+        Serializer w = f.Writer(true, size + 1);
+        w.Shift(1);
+        w.WriteStorageBytes(run.data(), run.size());
+        EXPECT_EQ(Bytes(w.Data().begin() + 1, w.Data().end()), run) << size;
+        Serializer shortOne = f.Writer(true, size);
+        shortOne.Shift(1);
+        EXPECT_THROW(shortOne.WriteStorageBytes(run.data(), run.size()), Sys::IndexOutOfRangeException) << size;
+        EXPECT_EQ(shortOne.Length(), 1) << size;
+        EXPECT_EQ(shortOne.Data()[size - 1], 0) << size;
+    }
+}
+
 // A text is its 16-bit length and its bytes; at the buffer's end it fails where its parts stop
 // fitting (the length may be stored, the bytes never in part).
 TEST(BinaryScalars, TextsAtTheBufferEnd)
