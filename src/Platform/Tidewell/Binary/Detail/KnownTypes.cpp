@@ -35,13 +35,6 @@ bool IsWorldObjectType(const Sys::TypeInfo& type) { return type.IsAssignableTo(W
 
 bool IsResourceType(const Sys::TypeInfo& type) { return type.IsAssignableTo(ResourceType()); }
 
-bool IsExactInstance(const Sys::Object& object, const Sys::TypeInfo& type)
-{
-    if (const std::type_info* cpp = type.CppType())
-        return typeid(object) == *cpp;
-    return &object.GetType() == &type;
-}
-
 ProtectedKind ProtectedKindOf(const Sys::TypeInfo& type) noexcept
 {
     switch (Platform::Logic::ProtectedKindOf(type)) {

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 
 #include "Platform/Tidewell/Binary/BinaryFwd.h"
 #include "Shared/Base/Sys/Types/Box.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Sys {
 struct StorageOps;
@@ -26,7 +28,12 @@ const Sys::TypeInfo& PLongType();
 bool IsWorldObjectType(const Sys::TypeInfo& type);
 // Whether `object` is an instance of exactly `type` (what `&object.GetType() == &type` answers),
 // from the C++ type alone where the registration names it: every write of an object checks this.
-bool IsExactInstance(const Sys::Object& object, const Sys::TypeInfo& type);
+inline bool IsExactInstance(const Sys::Object& object, const Sys::TypeInfo& type)
+{
+    if (const std::type_info* cpp = type.CppType())
+        return typeid(object) == *cpp;
+    return &object.GetType() == &type;
+}
 // `Resource` itself or a type derived from it.
 bool IsResourceType(const Sys::TypeInfo& type);
 
