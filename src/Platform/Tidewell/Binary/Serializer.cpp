@@ -295,6 +295,12 @@ Serializer::ElementTypeEntry Serializer::ElementTypeMiss(const Sys::TypeInfo* ty
     else if (KindOf(entry.Code) == TypeInfoCode::Resource || KindOf(entry.Code) == TypeInfoCode::ResourceSuccessor)
         entry.Form = ReferenceForm::Resource;
     entry.Scalar = IsScalarKind(KindOf(entry.Code)) && ScalarKindOf(*type, entry.Code) == KindOf(entry.Code);
+    if (entry.Scalar) {
+        VisitScalarKind(KindOf(entry.Code), false, [&]<class K>(K) {
+            entry.WriteScalar = &WriteScalarAt<typename K::Type>;
+            return true;
+        });
+    }
     EncodeDescriptor(entry);
     slot = {type, entry};
     _elementTypes.emplace(type, entry);
@@ -530,7 +536,7 @@ void Serializer::WriteHeld(const ElementTypeEntry& element, const Sys::StorageOp
     if (ops.storage == Sys::FieldStorage::Value) {
         // What WriteValue ends in for a scalar (short of the nesting limit, where it fails).
         if (element.Scalar && _depth < MaxNestingDepth)
-            WriteScalarValue(element.Code, storage, useFullPrecision);
+            element.WriteScalar(*this, storage, useFullPrecision);
         else
             WriteValue(element.Code, &ops.type(), storage, useFullPrecision, true);
         return;
@@ -562,7 +568,13 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
     if (element.Form != ReferenceForm::None && _depth < MaxNestingDepth && isReference) {
         // Every instance of the declared class is one of the form's: the reference is the value.
         std::shared_ptr<Sys::Object> keep;
-        if (element.Form == ReferenceForm::WorldObject)
+        if (element.Form == ReferenceForm::WorldObject && !_referenceFilter) {
+            // Without a filter each reference is its object's id, stored here.
+            c.ForEach(container, [&](const void* e) {
+                const WorldObject* object = Detail::WorldObjectIn(ops, e, keep);
+                Write(object ? object->Id() : std::uint32_t{0});
+            });
+        } else if (element.Form == ReferenceForm::WorldObject)
             c.ForEach(container, [&](const void* e) { Write(Detail::WorldObjectIn(ops, e, keep)); });
         else
             c.ForEach(container, [&](const void* e) { Write(Detail::ResourceIn(ops, e, keep)); });

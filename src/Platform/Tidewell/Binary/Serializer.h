@@ -179,6 +179,8 @@ private:
         // A value stored as the type itself is a scalar of the code's kind (an enumeration as its
         // underlying integer): its form is the scalar's bytes, with nothing to look up.
         bool Scalar = false;
+        // For a scalar, the write of its kind, chosen once rather than per value.
+        void (*WriteScalar)(Serializer& writer, const void* value, bool useFullPrecision) = nullptr;
         // The descriptor's bytes: the code and, when it carries one, the type id.
         std::uint8_t DescriptorSize = 0;
         std::array<std::uint8_t, 5> Descriptor{};
@@ -235,6 +237,11 @@ private:
     // precision.
     template <class T>
     void WriteScalar(const T& value, bool useFullPrecision);
+    template <class T>
+    static void WriteScalarAt(Serializer& writer, const void* value, bool useFullPrecision)
+    {
+        writer.WriteScalar(*static_cast<const T*>(value), useFullPrecision);
+    }
     // SerializationUtils::GetElementType with this writer's type ids, remembered per type: a type's
     // descriptor never changes, and a world writes the same few types over and over.
     ElementTypeEntry ElementTypeOf(const Sys::TypeInfo* type)
