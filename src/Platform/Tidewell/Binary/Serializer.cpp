@@ -727,9 +727,24 @@ void Serializer::WriteDictionary(const void* dictionary, const Sys::TypeInfo& di
     const ElementTypeEntry valueElement = slot.Value;
     const Sys::StorageOps& keyOps = c.Key();
     const Sys::StorageOps& valueOps = c.Value();
+    // Most keys and values are numbers, or references of a reference form: those are written here
+    // as WriteHeld writes them, without its call and its held value; the others go through it.
+    std::shared_ptr<Sys::Object> keep;
+    const auto write = [&](const ElementTypeEntry& element, const Sys::StorageOps& ops, const void* storage) {
+        if (_depth < MaxNestingDepth) {
+            if (ops.storage == Sys::FieldStorage::Value && element.Scalar) {
+                element.WriteScalar(*this, storage, useFullPrecision);
+                return;
+            }
+            if (ops.storage != Sys::FieldStorage::Value && ops.storage != Sys::FieldStorage::Boxed &&
+                element.Form != ReferenceForm::None && WriteHeldReference(element.Form, ops, storage, keep))
+                return;
+        }
+        WriteHeld(element, ops, storage, useFullPrecision);
+    };
     c.ForEachEntry(dictionary, [&](const void* key, const void* value) {
-        WriteHeld(keyElement, keyOps, key, useFullPrecision);
-        WriteHeld(valueElement, valueOps, value, useFullPrecision);
+        write(keyElement, keyOps, key);
+        write(valueElement, valueOps, value);
     });
 }
 
