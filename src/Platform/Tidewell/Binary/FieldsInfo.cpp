@@ -581,7 +581,7 @@ void WriteStepTo(const WriteStep& step, std::uintptr_t instance, Serializer& w)
     case StepKind::Double: w.Write(Load<double>(at)); return;
     case StepKind::Single: w.WriteAsSingle(Load<float>(at)); return;
     case StepKind::Half: w.WriteAsHalf(Load<float>(at)); return;
-    case StepKind::String: w.Write(std::string_view(StorageAt<std::string>(at))); return;
+    case StepKind::String: w.WriteText(StorageAt<std::string>(at)); return;
     case StepKind::Record:
         w.WriteSerializable(step.Type, reinterpret_cast<const void*>(at), step.UseFullPrecision);
         return;

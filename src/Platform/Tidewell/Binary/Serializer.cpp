@@ -147,18 +147,9 @@ void Serializer::Write(std::string_view value)
     if (value.size() > static_cast<std::size_t>(MaxStringBytes))
         throw Sys::ArgumentOutOfRangeException(
             "value", Sys::Format("Too large string (length={0} limit={1})", value.size(), MaxStringBytes));
-    const auto at = static_cast<std::size_t>(_position);
-    const std::size_t size = 2 + value.size();
     // Most texts are short: the length and the bytes go straight into the buffer when they fit.
-    if (at <= _buffer.size() && _buffer.size() - at >= size) {
-        std::uint8_t* out = _buffer.data() + at;
-        out[0] = static_cast<std::uint8_t>(value.size() & 0xFF);
-        out[1] = static_cast<std::uint8_t>(value.size() >> 8);
-        if (!value.empty())
-            std::memcpy(out + 2, value.data(), value.size());
-        _position += static_cast<std::int32_t>(size);
+    if (TryWriteTextInPlace(value))
         return;
-    }
     Write(static_cast<std::uint16_t>(value.size()));
     WriteBytesRaw(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(value.data()), value.size()));
 }

@@ -139,6 +139,12 @@ public:
     void Write(std::uint16_t value) override { WriteLittleEndian(value); }
     // Sys::ArgumentOutOfRangeException for more than MaxStringBytes bytes, before anything is written.
     void Write(std::string_view value) override;
+    // The same, with the common case inline: a text that fits, its length and bytes in place.
+    void WriteText(std::string_view value)
+    {
+        if (!TryWriteTextInPlace(value))
+            Write(value);
+    }
     void WriteAsSingle(float value) override { WriteLittleEndian(std::bit_cast<std::uint32_t>(value)); }
     void WriteAsHalf(float value) override { WriteLittleEndian(HalfFloat::FromSingle(value)); }
     void WriteAsSingle(const Sys::Vector4& value) override;
@@ -188,6 +194,23 @@ private:
 
     // The first and the last word of `size` bytes (sizeof(W) <= size <= 2 * sizeof(W)), which
     // together cover all of them.
+    // A text of at most MaxStringBytes bytes whose length and bytes fit the buffer, stored; false,
+    // nothing written, for any other.
+    bool TryWriteTextInPlace(std::string_view value) noexcept
+    {
+        const auto at = static_cast<std::size_t>(_position);
+        const std::size_t size = 2 + value.size();
+        if (value.size() > static_cast<std::size_t>(MaxStringBytes) || at > _buffer.size() ||
+            _buffer.size() - at < size)
+            return false;
+        std::uint8_t* out = _buffer.data() + at;
+        out[0] = static_cast<std::uint8_t>(value.size() & 0xFF);
+        out[1] = static_cast<std::uint8_t>(value.size() >> 8);
+        if (!value.empty())
+            std::memcpy(out + 2, value.data(), value.size());
+        _position += static_cast<std::int32_t>(size);
+        return true;
+    }
     template <class W>
     static void CopyEnds(std::uint8_t* to, const std::uint8_t* from, std::size_t size) noexcept
     {
