@@ -61,8 +61,6 @@ inline const void* CastExact(const Sys::TypeInfo& type, const void* instance, co
 const WorldObject* AsWorldObject(const Sys::TypeInfo& type, const void* instance);
 const Resource* AsResource(const Sys::TypeInfo& type, const void* instance);
 std::uint32_t IdOf(const WorldObject& object);
-// The asset's GUID; the all-zero GUID for an asset that was destroyed.
-void GuidBytesOf(const Resource& resource, std::uint8_t (&bytes)[16]);
 // A box referring to the object or asset (the null box for null).
 Sys::Box BoxOf(const std::shared_ptr<WorldObject>& object);
 Sys::Box BoxOf(const std::shared_ptr<Resource>& resource);
