@@ -573,16 +573,17 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
     }
     // Values of the declared serializable type itself: their presence byte and fields, one level
     // deeper. Anything else (no value, another type, a boxed value) takes the generic path.
-    const FieldsInfo* info = KindOf(code) == TypeInfoCode::Serializable && _depth < MaxNestingDepth &&
-                                     (isReference || ops.storage == Sys::FieldStorage::Value)
-                                 ? FieldsOf(ops.type())
-                                 : nullptr;
+    const Sys::TypeInfo* declaredType = KindOf(code) == TypeInfoCode::Serializable && _depth < MaxNestingDepth &&
+                                                (isReference || ops.storage == Sys::FieldStorage::Value)
+                                            ? &ops.type()
+                                            : nullptr;
+    const FieldsInfo* info = declaredType ? FieldsOf(*declaredType) : nullptr;
     if (info && !isReference) {
         c.ForEach(container, [&](const void* e) { WriteSerializableElement(*info, e); });
         return;
     }
     if (info) {
-        const Sys::TypeInfo& declared = ops.type();
+        const Sys::TypeInfo& declared = *declaredType;
         std::shared_ptr<Sys::Object> keep;
         c.ForEach(container, [&](const void* e) {
             Sys::Object* object = ops.peek(e, keep);
@@ -692,11 +693,11 @@ void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, b
     const ContainerSlot& slot = ContainerSlotOf(arrayType, Sys::ContainerKind::Array);
     const Sys::ContainerInfo& c = *slot.Container;
     const ElementTypeEntry element = slot.Element;
-    const Sys::TypeInfo& type = c.ElementType();
     if (element.Code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) &&
-        element.Form != ReferenceForm::WorldObject && Detail::ProtectedKindOf(type) == Detail::ProtectedKind::None)
+        element.Form != ReferenceForm::WorldObject &&
+        Detail::ProtectedKindOf(c.ElementType()) == Detail::ProtectedKind::None)
         throw Sys::NotImplementedException("Arrays of this element type are not supported (type=" +
-                                          type.FullName() + ")");
+                                          c.ElementType().FullName() + ")");
     const std::int32_t count = c.Count(array);
     Write(count);
     WriteDescriptor(element);
