@@ -245,14 +245,6 @@ void WorldObjectSnapshot::UpdateCrc()
     _flags &= ~DirtyFlag;
 }
 
-std::span<const std::uint8_t> WorldObjectSnapshot::ContentPrevious() const noexcept
-{
-    const auto slot = static_cast<std::size_t>(Latest());
-    if (_sizes[slot] < 0)
-        return {};
-    return std::span<const std::uint8_t>(_contents[slot].data(), static_cast<std::size_t>(_sizes[slot]));
-}
-
 std::span<const std::int32_t> WorldObjectSnapshot::FieldEndsPrevious() const noexcept
 {
     const auto slot = static_cast<std::size_t>(Latest());
