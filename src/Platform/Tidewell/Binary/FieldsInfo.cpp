@@ -606,7 +606,7 @@ void WriteStepTo(const WriteStep& step, std::uintptr_t instance, Serializer& w)
     }
     case StepKind::ResourceReference: {
         std::shared_ptr<Sys::Object> keep;
-        w.Write(Detail::ResourceIn(*step.Ops, reinterpret_cast<const void*>(at), keep));
+        Detail::WriteAsset(w, Detail::ResourceIn(*step.Ops, reinterpret_cast<const void*>(at), keep));
         return;
     }
     case StepKind::Stored:

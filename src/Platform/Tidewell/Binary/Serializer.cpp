@@ -214,20 +214,7 @@ void Serializer::Write(const Sys::Vector2Int& value)
 
 void Serializer::Write(const Sys::Guid& value) { WriteBytesRaw(value.ToByteArray()); }
 
-void Serializer::Write(const Resource* value)
-{
-    // Assets are named on every write of every object that refers to one: the GUID goes straight
-    // into the buffer, past its end nothing is written.
-    constexpr std::size_t size = GuidBufferNull.size();
-    const auto at = static_cast<std::size_t>(_position);
-    if (_buffer.size() < size || at > _buffer.size() - size)
-        throw Sys::IndexOutOfRangeException();
-    std::uint8_t bytes[size] = {};
-    if (value)
-        Detail::GuidBytesOf(*value, bytes);
-    std::memcpy(_buffer.data() + at, bytes, size);
-    _position += static_cast<std::int32_t>(size);
-}
+void Serializer::Write(const Resource* value) { Detail::WriteAsset(*this, value); }
 
 void Serializer::Write(const Sys::DateTime& value)
 {
@@ -517,7 +504,7 @@ bool Serializer::WriteHeldReference(ReferenceForm form, const Sys::StorageOps& o
     if (form == ReferenceForm::WorldObject)
         Write(Detail::WorldObjectIn(ops, storage, keep));
     else
-        Write(Detail::ResourceIn(ops, storage, keep));
+        Detail::WriteAsset(*this, Detail::ResourceIn(ops, storage, keep));
     return true;
 }
 
@@ -568,7 +555,7 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
         } else if (element.Form == ReferenceForm::WorldObject)
             c.ForEach(container, [&](const void* e) { Write(Detail::WorldObjectIn(ops, e, keep)); });
         else
-            c.ForEach(container, [&](const void* e) { Write(Detail::ResourceIn(ops, e, keep)); });
+            c.ForEach(container, [&](const void* e) { Detail::WriteAsset(*this, Detail::ResourceIn(ops, e, keep)); });
         return;
     }
     // Values of the declared serializable type itself: their presence byte and fields, one level

@@ -79,6 +79,18 @@ public:
     // Raw bytes.
     void WriteBuffer(std::span<const std::uint8_t> bytes, std::int32_t offset, std::int32_t length);
     void WriteBytesRaw(std::span<const std::uint8_t> bytes);
+    // An asset's 16 bytes (its GUID's written form, zeros for no asset) in place when they fit;
+    // past the end, WriteBytesRaw fails without writing.
+    void WriteGuidBytes(const std::uint8_t (&bytes)[16])
+    {
+        const auto at = static_cast<std::size_t>(_position);
+        if (at > _buffer.size() || _buffer.size() - at < sizeof(bytes)) {
+            WriteBytesRaw(bytes);
+            return;
+        }
+        std::memcpy(_buffer.data() + at, bytes, sizeof(bytes));
+        _position += static_cast<std::int32_t>(sizeof(bytes));
+    }
     // The same for a few bytes copied from a value's storage (a field table's run of neighbouring
     // numbers): a run is mostly 2 to 16 bytes, which go in as two overlapping words rather than
     // through a library call.

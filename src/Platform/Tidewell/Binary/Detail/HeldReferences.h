@@ -12,6 +12,7 @@
 #include "Platform/Logic/Resources/Resource.h"
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Platform/Tidewell/Binary/BinaryFwd.h"
+#include "Platform/Tidewell/Binary/Serializer.h"
 #include "Shared/Base/Sys/Time/Guid.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
@@ -59,6 +60,16 @@ inline void GuidBytesOf(const Resource& resource, std::uint8_t (&bytes)[16])
         const auto form = resource.Guid().ToByteArray();
         std::memcpy(bytes, form.data(), sizeof(bytes));
     }
+}
+
+// What the writer writes for a reference to the asset (null: none), in line: every reference to
+// an asset of every object written goes through here.
+inline void WriteAsset(Serializer& writer, const Resource* asset)
+{
+    std::uint8_t bytes[16] = {};
+    if (asset)
+        GuidBytesOf(*asset, bytes);
+    writer.WriteGuidBytes(bytes);
 }
 
 } // namespace Tidewell::Binary::Detail
