@@ -581,7 +581,7 @@ void WriteStepTo(const WriteStep& step, std::uintptr_t instance, Serializer& w)
     case StepKind::Double: w.Write(Load<double>(at)); return;
     case StepKind::Single: w.WriteAsSingle(Load<float>(at)); return;
     case StepKind::Half: w.WriteAsHalf(Load<float>(at)); return;
-    case StepKind::String: w.Write(std::string_view(StorageAt<std::string>(at))); return;
+    case StepKind::String: w.WriteText(StorageAt<std::string>(at)); return;
     case StepKind::Record:
         w.WriteSerializable(step.Type, reinterpret_cast<const void*>(at), step.UseFullPrecision);
         return;
@@ -606,11 +606,11 @@ void WriteStepTo(const WriteStep& step, std::uintptr_t instance, Serializer& w)
     }
     case StepKind::ResourceReference: {
         std::shared_ptr<Sys::Object> keep;
-        w.Write(Detail::ResourceIn(*step.Ops, reinterpret_cast<const void*>(at), keep));
+        Detail::WriteAsset(w, Detail::ResourceIn(*step.Ops, reinterpret_cast<const void*>(at), keep));
         return;
     }
     case StepKind::Stored:
-        w.WriteBytesRaw(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(at), step.Size));
+        w.WriteStorageBytes(reinterpret_cast<const std::uint8_t*>(at), step.Size);
         return;
     }
 }
@@ -682,9 +682,9 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
         step.Ops = &field.Field->Ops();
         made->Steps.push_back(step);
     }
-    // A copy of a few bytes costs about what their fields' own writes do: runs of three fields
-    // and more are joined.
-    constexpr std::size_t JoinedFields = 3;
+    // A run's bytes go in as one or two words: two neighbouring fields already cost less so than
+    // through their own writes.
+    constexpr std::size_t JoinedFields = 2;
     const std::vector<WriteStep>& steps = made->Steps;
     made->Joined.reserve(steps.size());
     for (std::size_t first = 0; first < steps.size();) {

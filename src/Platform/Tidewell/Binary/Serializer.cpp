@@ -147,18 +147,9 @@ void Serializer::Write(std::string_view value)
     if (value.size() > static_cast<std::size_t>(MaxStringBytes))
         throw Sys::ArgumentOutOfRangeException(
             "value", Sys::Format("Too large string (length={0} limit={1})", value.size(), MaxStringBytes));
-    const auto at = static_cast<std::size_t>(_position);
-    const std::size_t size = 2 + value.size();
     // Most texts are short: the length and the bytes go straight into the buffer when they fit.
-    if (at <= _buffer.size() && _buffer.size() - at >= size) {
-        std::uint8_t* out = _buffer.data() + at;
-        out[0] = static_cast<std::uint8_t>(value.size() & 0xFF);
-        out[1] = static_cast<std::uint8_t>(value.size() >> 8);
-        if (!value.empty())
-            std::memcpy(out + 2, value.data(), value.size());
-        _position += static_cast<std::int32_t>(size);
+    if (TryWriteTextInPlace(value))
         return;
-    }
     Write(static_cast<std::uint16_t>(value.size()));
     WriteBytesRaw(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(value.data()), value.size()));
 }
@@ -223,20 +214,7 @@ void Serializer::Write(const Sys::Vector2Int& value)
 
 void Serializer::Write(const Sys::Guid& value) { WriteBytesRaw(value.ToByteArray()); }
 
-void Serializer::Write(const Resource* value)
-{
-    // Assets are named on every write of every object that refers to one: the GUID goes straight
-    // into the buffer, past its end nothing is written.
-    constexpr std::size_t size = GuidBufferNull.size();
-    const auto at = static_cast<std::size_t>(_position);
-    if (_buffer.size() < size || at > _buffer.size() - size)
-        throw Sys::IndexOutOfRangeException();
-    std::uint8_t bytes[size] = {};
-    if (value)
-        Detail::GuidBytesOf(*value, bytes);
-    std::memcpy(_buffer.data() + at, bytes, size);
-    _position += static_cast<std::int32_t>(size);
-}
+void Serializer::Write(const Resource* value) { Detail::WriteAsset(*this, value); }
 
 void Serializer::Write(const Sys::DateTime& value)
 {
@@ -295,6 +273,12 @@ Serializer::ElementTypeEntry Serializer::ElementTypeMiss(const Sys::TypeInfo* ty
     else if (KindOf(entry.Code) == TypeInfoCode::Resource || KindOf(entry.Code) == TypeInfoCode::ResourceSuccessor)
         entry.Form = ReferenceForm::Resource;
     entry.Scalar = IsScalarKind(KindOf(entry.Code)) && ScalarKindOf(*type, entry.Code) == KindOf(entry.Code);
+    if (entry.Scalar) {
+        VisitScalarKind(KindOf(entry.Code), false, [&]<class K>(K) {
+            entry.WriteScalar = &WriteScalarAt<typename K::Type>;
+            return true;
+        });
+    }
     EncodeDescriptor(entry);
     slot = {type, entry};
     _elementTypes.emplace(type, entry);
@@ -520,7 +504,7 @@ bool Serializer::WriteHeldReference(ReferenceForm form, const Sys::StorageOps& o
     if (form == ReferenceForm::WorldObject)
         Write(Detail::WorldObjectIn(ops, storage, keep));
     else
-        Write(Detail::ResourceIn(ops, storage, keep));
+        Detail::WriteAsset(*this, Detail::ResourceIn(ops, storage, keep));
     return true;
 }
 
@@ -530,7 +514,7 @@ void Serializer::WriteHeld(const ElementTypeEntry& element, const Sys::StorageOp
     if (ops.storage == Sys::FieldStorage::Value) {
         // What WriteValue ends in for a scalar (short of the nesting limit, where it fails).
         if (element.Scalar && _depth < MaxNestingDepth)
-            WriteScalarValue(element.Code, storage, useFullPrecision);
+            element.WriteScalar(*this, storage, useFullPrecision);
         else
             WriteValue(element.Code, &ops.type(), storage, useFullPrecision, true);
         return;
@@ -562,24 +546,31 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
     if (element.Form != ReferenceForm::None && _depth < MaxNestingDepth && isReference) {
         // Every instance of the declared class is one of the form's: the reference is the value.
         std::shared_ptr<Sys::Object> keep;
-        if (element.Form == ReferenceForm::WorldObject)
+        if (element.Form == ReferenceForm::WorldObject && !_referenceFilter) {
+            // Without a filter each reference is its object's id, stored here.
+            c.ForEach(container, [&](const void* e) {
+                const WorldObject* object = Detail::WorldObjectIn(ops, e, keep);
+                Write(object ? object->Id() : std::uint32_t{0});
+            });
+        } else if (element.Form == ReferenceForm::WorldObject)
             c.ForEach(container, [&](const void* e) { Write(Detail::WorldObjectIn(ops, e, keep)); });
         else
-            c.ForEach(container, [&](const void* e) { Write(Detail::ResourceIn(ops, e, keep)); });
+            c.ForEach(container, [&](const void* e) { Detail::WriteAsset(*this, Detail::ResourceIn(ops, e, keep)); });
         return;
     }
     // Values of the declared serializable type itself: their presence byte and fields, one level
     // deeper. Anything else (no value, another type, a boxed value) takes the generic path.
-    const FieldsInfo* info = KindOf(code) == TypeInfoCode::Serializable && _depth < MaxNestingDepth &&
-                                     (isReference || ops.storage == Sys::FieldStorage::Value)
-                                 ? FieldsOf(ops.type())
-                                 : nullptr;
+    const Sys::TypeInfo* declaredType = KindOf(code) == TypeInfoCode::Serializable && _depth < MaxNestingDepth &&
+                                                (isReference || ops.storage == Sys::FieldStorage::Value)
+                                            ? &ops.type()
+                                            : nullptr;
+    const FieldsInfo* info = declaredType ? FieldsOf(*declaredType) : nullptr;
     if (info && !isReference) {
         c.ForEach(container, [&](const void* e) { WriteSerializableElement(*info, e); });
         return;
     }
     if (info) {
-        const Sys::TypeInfo& declared = ops.type();
+        const Sys::TypeInfo& declared = *declaredType;
         std::shared_ptr<Sys::Object> keep;
         c.ForEach(container, [&](const void* e) {
             Sys::Object* object = ops.peek(e, keep);
@@ -689,11 +680,11 @@ void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, b
     const ContainerSlot& slot = ContainerSlotOf(arrayType, Sys::ContainerKind::Array);
     const Sys::ContainerInfo& c = *slot.Container;
     const ElementTypeEntry element = slot.Element;
-    const Sys::TypeInfo& type = c.ElementType();
     if (element.Code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) &&
-        element.Form != ReferenceForm::WorldObject && Detail::ProtectedKindOf(type) == Detail::ProtectedKind::None)
+        element.Form != ReferenceForm::WorldObject &&
+        Detail::ProtectedKindOf(c.ElementType()) == Detail::ProtectedKind::None)
         throw Sys::NotImplementedException("Arrays of this element type are not supported (type=" +
-                                          type.FullName() + ")");
+                                          c.ElementType().FullName() + ")");
     const std::int32_t count = c.Count(array);
     Write(count);
     WriteDescriptor(element);
@@ -715,9 +706,24 @@ void Serializer::WriteDictionary(const void* dictionary, const Sys::TypeInfo& di
     const ElementTypeEntry valueElement = slot.Value;
     const Sys::StorageOps& keyOps = c.Key();
     const Sys::StorageOps& valueOps = c.Value();
+    // Most keys and values are numbers, or references of a reference form: those are written here
+    // as WriteHeld writes them, without its call and its held value; the others go through it.
+    std::shared_ptr<Sys::Object> keep;
+    const auto write = [&](const ElementTypeEntry& element, const Sys::StorageOps& ops, const void* storage) {
+        if (_depth < MaxNestingDepth) {
+            if (ops.storage == Sys::FieldStorage::Value && element.Scalar) {
+                element.WriteScalar(*this, storage, useFullPrecision);
+                return;
+            }
+            if (ops.storage != Sys::FieldStorage::Value && ops.storage != Sys::FieldStorage::Boxed &&
+                element.Form != ReferenceForm::None && WriteHeldReference(element.Form, ops, storage, keep))
+                return;
+        }
+        WriteHeld(element, ops, storage, useFullPrecision);
+    };
     c.ForEachEntry(dictionary, [&](const void* key, const void* value) {
-        WriteHeld(keyElement, keyOps, key, useFullPrecision);
-        WriteHeld(valueElement, valueOps, value, useFullPrecision);
+        write(keyElement, keyOps, key);
+        write(valueElement, valueOps, value);
     });
 }
 

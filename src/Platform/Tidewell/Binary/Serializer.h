@@ -79,6 +79,40 @@ public:
     // Raw bytes.
     void WriteBuffer(std::span<const std::uint8_t> bytes, std::int32_t offset, std::int32_t length);
     void WriteBytesRaw(std::span<const std::uint8_t> bytes);
+    // An asset's 16 bytes (its GUID's written form, zeros for no asset) in place when they fit;
+    // past the end, WriteBytesRaw fails without writing.
+    void WriteGuidBytes(const std::uint8_t (&bytes)[16])
+    {
+        const auto at = static_cast<std::size_t>(_position);
+        if (at > _buffer.size() || _buffer.size() - at < sizeof(bytes)) {
+            WriteBytesRaw(bytes);
+            return;
+        }
+        std::memcpy(_buffer.data() + at, bytes, sizeof(bytes));
+        _position += static_cast<std::int32_t>(sizeof(bytes));
+    }
+    // The same for a few bytes copied from a value's storage (a field table's run of neighbouring
+    // numbers): a run is mostly 2 to 16 bytes, which go in as two overlapping words rather than
+    // through a library call.
+    void WriteStorageBytes(const std::uint8_t* bytes, std::size_t size)
+    {
+        const auto at = static_cast<std::size_t>(_position);
+        if (size < 2 || size > 16 || at > _buffer.size() || _buffer.size() - at < size) {
+            WriteBytesRaw(std::span<const std::uint8_t>(bytes, size));
+            return;
+        }
+        std::uint8_t* out = _buffer.data() + at;
+        if (size < 4) {
+            out[0] = bytes[0];
+            out[1] = bytes[1];
+            out[size - 1] = bytes[size - 1];
+        } else if (size <= 8) {
+            CopyEnds<std::uint32_t>(out, bytes, size);
+        } else {
+            CopyEnds<std::uint64_t>(out, bytes, size);
+        }
+        _position += static_cast<std::int32_t>(size);
+    }
 
     // A value into any buffer at an offset; the number of bytes written (8, 4 or 2).
     static std::int32_t WriteBytes(std::span<std::uint8_t> buffer, std::int32_t start, double value);
@@ -117,6 +151,12 @@ public:
     void Write(std::uint16_t value) override { WriteLittleEndian(value); }
     // Sys::ArgumentOutOfRangeException for more than MaxStringBytes bytes, before anything is written.
     void Write(std::string_view value) override;
+    // The same, with the common case inline: a text that fits, its length and bytes in place.
+    void WriteText(std::string_view value)
+    {
+        if (!TryWriteTextInPlace(value))
+            Write(value);
+    }
     void WriteAsSingle(float value) override { WriteLittleEndian(std::bit_cast<std::uint32_t>(value)); }
     void WriteAsHalf(float value) override { WriteLittleEndian(HalfFloat::FromSingle(value)); }
     void WriteAsSingle(const Sys::Vector4& value) override;
@@ -157,11 +197,42 @@ private:
         // A value stored as the type itself is a scalar of the code's kind (an enumeration as its
         // underlying integer): its form is the scalar's bytes, with nothing to look up.
         bool Scalar = false;
+        // For a scalar, the write of its kind, chosen once rather than per value.
+        void (*WriteScalar)(Serializer& writer, const void* value, bool useFullPrecision) = nullptr;
         // The descriptor's bytes: the code and, when it carries one, the type id.
         std::uint8_t DescriptorSize = 0;
         std::array<std::uint8_t, 5> Descriptor{};
     };
 
+    // The first and the last word of `size` bytes (sizeof(W) <= size <= 2 * sizeof(W)), which
+    // together cover all of them.
+    // A text of at most MaxStringBytes bytes whose length and bytes fit the buffer, stored; false,
+    // nothing written, for any other.
+    bool TryWriteTextInPlace(std::string_view value) noexcept
+    {
+        const auto at = static_cast<std::size_t>(_position);
+        const std::size_t size = 2 + value.size();
+        if (value.size() > static_cast<std::size_t>(MaxStringBytes) || at > _buffer.size() ||
+            _buffer.size() - at < size)
+            return false;
+        std::uint8_t* out = _buffer.data() + at;
+        out[0] = static_cast<std::uint8_t>(value.size() & 0xFF);
+        out[1] = static_cast<std::uint8_t>(value.size() >> 8);
+        if (!value.empty())
+            std::memcpy(out + 2, value.data(), value.size());
+        _position += static_cast<std::int32_t>(size);
+        return true;
+    }
+    template <class W>
+    static void CopyEnds(std::uint8_t* to, const std::uint8_t* from, std::size_t size) noexcept
+    {
+        W first;
+        W last;
+        std::memcpy(&first, from, sizeof(W));
+        std::memcpy(&last, from + size - sizeof(W), sizeof(W));
+        std::memcpy(to, &first, sizeof(W));
+        std::memcpy(to + size - sizeof(W), &last, sizeof(W));
+    }
     template <class T>
     void WriteLittleEndian(T value)
     {
@@ -201,6 +272,11 @@ private:
     // precision.
     template <class T>
     void WriteScalar(const T& value, bool useFullPrecision);
+    template <class T>
+    static void WriteScalarAt(Serializer& writer, const void* value, bool useFullPrecision)
+    {
+        writer.WriteScalar(*static_cast<const T*>(value), useFullPrecision);
+    }
     // SerializationUtils::GetElementType with this writer's type ids, remembered per type: a type's
     // descriptor never changes, and a world writes the same few types over and over.
     ElementTypeEntry ElementTypeOf(const Sys::TypeInfo* type)

@@ -150,11 +150,9 @@ void WorldObjectSnapshot::Store(std::uint32_t step, std::span<const std::uint8_t
     const bool same = (_flags & DirtyFlag) == 0 && _sizes[latest] == length &&
                       (length == 0 || std::memcmp(_contents[latest].data(), data.data() + offset,
                                                   static_cast<std::size_t>(length)) == 0);
-    std::vector<std::uint8_t>& content = _contents[slot];
-    if (content.size() < static_cast<std::size_t>(length))
-        content.resize(static_cast<std::size_t>(length));
-    if (length > 0)
-        std::memcpy(content.data(), data.data() + offset, static_cast<std::size_t>(length));
+    // Assigned, not resized and then copied over: a resize first zeroes the bytes it adds.
+    const std::uint8_t* from = data.data() + offset;
+    _contents[slot].assign(from, from + length);
     _sizes[slot] = length;
     _hasOffsets[slot] = hasOffsets;
     _selector ^= 1;
@@ -252,14 +250,6 @@ void WorldObjectSnapshot::UpdateCrc()
                     : Platform::Security::Cryptography::Crc32::Compute(
                           std::span<const std::uint8_t>(_contents[slot].data(), static_cast<std::size_t>(size)));
     _flags &= ~DirtyFlag;
-}
-
-std::span<const std::uint8_t> WorldObjectSnapshot::ContentPrevious() const noexcept
-{
-    const auto slot = static_cast<std::size_t>(Latest());
-    if (_sizes[slot] < 0)
-        return {};
-    return std::span<const std::uint8_t>(_contents[slot].data(), static_cast<std::size_t>(_sizes[slot]));
 }
 
 std::span<const std::int32_t> WorldObjectSnapshot::FieldEndsPrevious() const noexcept

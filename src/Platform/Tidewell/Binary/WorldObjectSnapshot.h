@@ -52,7 +52,13 @@ public:
     void Revert() noexcept;
 
     // The latest content (empty when there is none).
-    std::span<const std::uint8_t> ContentPrevious() const noexcept;
+    std::span<const std::uint8_t> ContentPrevious() const noexcept
+    {
+        const auto slot = static_cast<std::size_t>(Latest());
+        if (_sizes[slot] < 0)
+            return {};
+        return std::span<const std::uint8_t>(_contents[slot].data(), static_cast<std::size_t>(_sizes[slot]));
+    }
     // Where each field of the latest content ends, or empty when that is not known (no content,
     // or bytes received without field boundaries).
     std::span<const std::int32_t> FieldEndsPrevious() const noexcept;

@@ -9,7 +9,6 @@
 
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
-#include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
 #include "Platform/Tidewell/Binary/WorldObjectSnapshot.h"
 #include "Platform/Tidewell/Binary/WorldSnapshots.h"
@@ -19,7 +18,7 @@
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Platform/Tidewell/World/WorldRootObject.h"
 #include "Shared/Base/Runtime/Log/Log.h"
-#include "Shared/Base/Runtime/MathUtils/UnsafeUtility.h"
+#include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Text.h"
@@ -631,11 +630,16 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
         const std::shared_ptr<WorldObject> obj = entry ? entry->lock() : nullptr;
         if (!obj)
             continue;
+        const FieldsInfo& info = *snapshot.Info();
+        SYS_ASSERT(Detail::IsExactInstance(*obj, info.Type()), "an object is written with the table of its exact type");
         GrowOnOverflow(_writer, [&] {
             _writer.Reset();
-            FieldsInfoBinaryExtensions::Serialize(*snapshot.Info(), *obj, _writer);
+            info.WriteFields(static_cast<const Sys::Object&>(*obj), _writer);
         });
-        if (Platform::MathUtils::UnsafeUtility::AreBuffersEqual(_writer.Written(), snapshot.ContentPrevious()))
+        const std::span<const std::uint8_t> written = _writer.Written();
+        const std::span<const std::uint8_t> previous = snapshot.ContentPrevious();
+        if (written.size() == previous.size() &&
+            (written.empty() || std::memcmp(written.data(), previous.data(), written.size()) == 0))
             continue;
         Core::Log::Error("Object updated but not dirty (type='" + obj->GetType().Name() + "')");
         TakeSnapshot(snapshot, step, *obj);

@@ -235,6 +235,40 @@ TEST(BinaryScalars, IntegersAtTheBufferEnd)
     check(char16_t{0x1FF}, B({{0xFF}}));
 }
 
+// A run of bytes copied from storage, of every length the copy treats apart (one byte, two or
+// three, up to a word, up to two, longer), and an asset reference: the same bytes; one byte short
+// of room it fails with nothing written and the position where it was.
+TEST(BinaryScalars, StorageBytesAndAssetsAtTheBufferEnd)
+{
+    Fixture f;
+    for (std::uint32_t size = 1; size <= 20; ++size) {
+        Bytes run;
+        for (std::uint32_t i = 0; i < size; ++i)
+            run.push_back(static_cast<std::uint8_t>(0xA0 + i));
+        Serializer w = f.Writer(true, size + 1);
+        w.Shift(1);
+        w.WriteStorageBytes(run.data(), run.size());
+        EXPECT_EQ(Bytes(w.Data().begin() + 1, w.Data().end()), run) << size;
+        Serializer shortOne = f.Writer(true, size);
+        shortOne.Shift(1);
+        EXPECT_THROW(shortOne.WriteStorageBytes(run.data(), run.size()), Sys::IndexOutOfRangeException) << size;
+        EXPECT_EQ(shortOne.Length(), 1) << size;
+        EXPECT_EQ(shortOne.Data()[size - 1], 0) << size;
+    }
+    // An asset reference likewise: its 16 bytes, or nothing at all.
+    const auto card = f.Asset(Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff"));
+    Serializer w = f.Writer(true, 17);
+    w.Shift(1);
+    w.Write(card.get());
+    EXPECT_EQ(Bytes(w.Data().begin() + 1, w.Data().end()),
+              B({{0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}}));
+    Serializer shortOne = f.Writer(true, 16);
+    shortOne.Shift(1);
+    EXPECT_THROW(shortOne.Write(card.get()), Sys::IndexOutOfRangeException);
+    EXPECT_EQ(shortOne.Length(), 1);
+    EXPECT_EQ(shortOne.Data()[15], 0);
+}
+
 // A text is its 16-bit length and its bytes; at the buffer's end it fails where its parts stop
 // fitting (the length may be stored, the bytes never in part).
 TEST(BinaryScalars, TextsAtTheBufferEnd)

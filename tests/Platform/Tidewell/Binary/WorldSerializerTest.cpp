@@ -520,6 +520,15 @@ TEST_F(WorldSerializerTest, DirtyCheckRetakesAnObjectChangedWithoutMarking)
     // The snapshot now holds the change: marking the piece sends an empty diff.
     m.Root()->pieces[1]->MakeDirty();
     EXPECT_EQ(m.Step(), Cat({B({{3, 0, 0, 0}, {1, 0}, {8}, {1}}), U32(3), B({{1, 0x80}, {0}})}));
+
+    // A change that makes the object's form longer is caught the same way.
+    TestSupport::LogCapture::Instance().Clear();
+    m.Root()->pieces[0]->marks.push_back(7);
+    m.Step();
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Object updated but not dirty (type='Piece')"});
+    TestSupport::LogCapture::Instance().Clear();
+    m.Step();
+    EXPECT_TRUE(ErrorLines().empty());
 }
 
 TEST_F(WorldSerializerTest, StatisticsCountWhatTravels)

@@ -1,7 +1,6 @@
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -34,13 +33,6 @@ const Sys::TypeInfo& PLongType() { return Sys::TypeOf<PLong>(); }
 bool IsWorldObjectType(const Sys::TypeInfo& type) { return type.IsAssignableTo(WorldObjectType()); }
 
 bool IsResourceType(const Sys::TypeInfo& type) { return type.IsAssignableTo(ResourceType()); }
-
-bool IsExactInstance(const Sys::Object& object, const Sys::TypeInfo& type)
-{
-    if (const std::type_info* cpp = type.CppType())
-        return typeid(object) == *cpp;
-    return &object.GetType() == &type;
-}
 
 ProtectedKind ProtectedKindOf(const Sys::TypeInfo& type) noexcept
 {
@@ -101,34 +93,6 @@ const Resource* AsResource(const Sys::TypeInfo& type, const void* instance)
     return static_cast<const Resource*>(CastExact(type, instance, ResourceType()));
 }
 
-namespace {
-
-using GuidBytes = std::array<std::uint8_t, 16>;
-
-// Where a GUID's representation is its 16-byte form (the fields little-endian, then the eight
-// bytes, without padding), that form is a plain copy: every reference to an asset is written this
-// way, over and over. The check is made on a known value at compile time.
-constexpr bool GuidIsItsForm()
-{
-    if constexpr (std::endian::native != std::endian::little || sizeof(Sys::Guid) != 16) {
-        return false;
-    } else {
-        constexpr Sys::Guid probe(0x00112233, 0x4455, 0x6677, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff);
-        constexpr GuidBytes form{0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66,
-                                 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff};
-        return std::bit_cast<GuidBytes>(probe) == form;
-    }
-}
-
-GuidBytes GuidForm(const Sys::Guid& guid) noexcept
-{
-    if constexpr (GuidIsItsForm())
-        return std::bit_cast<GuidBytes>(guid);
-    else
-        return guid.ToByteArray();
-}
-
-} // namespace
 
 std::uint32_t IdOf(const WorldObject& object) { return object.Id(); }
 
@@ -156,17 +120,6 @@ void ReadHeld(const Sys::StorageOps& ops, const void* storage, HeldValue& value)
     }
     value.Type = &object->GetType();
     value.Data = value.Type->FromObject(object);
-}
-
-void GuidBytesOf(const Resource& resource, std::uint8_t (&bytes)[16])
-{
-    if (!Platform::Logic::Resources::IsAlive(&resource)) {
-        for (auto& b : bytes)
-            b = 0;
-        return;
-    }
-    const std::array<std::uint8_t, 16> form = GuidForm(resource.Guid());
-    std::memcpy(bytes, form.data(), form.size());
 }
 
 Sys::Box BoxOf(const std::shared_ptr<WorldObject>& object) { return Sys::Box::From(object); }

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 
 #include "Platform/Tidewell/Binary/BinaryFwd.h"
 #include "Shared/Base/Sys/Types/Box.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Sys {
 struct StorageOps;
@@ -26,7 +28,12 @@ const Sys::TypeInfo& PLongType();
 bool IsWorldObjectType(const Sys::TypeInfo& type);
 // Whether `object` is an instance of exactly `type` (what `&object.GetType() == &type` answers),
 // from the C++ type alone where the registration names it: every write of an object checks this.
-bool IsExactInstance(const Sys::Object& object, const Sys::TypeInfo& type);
+inline bool IsExactInstance(const Sys::Object& object, const Sys::TypeInfo& type)
+{
+    if (const std::type_info* cpp = type.CppType())
+        return typeid(object) == *cpp;
+    return &object.GetType() == &type;
+}
 // `Resource` itself or a type derived from it.
 bool IsResourceType(const Sys::TypeInfo& type);
 
@@ -54,8 +61,6 @@ inline const void* CastExact(const Sys::TypeInfo& type, const void* instance, co
 const WorldObject* AsWorldObject(const Sys::TypeInfo& type, const void* instance);
 const Resource* AsResource(const Sys::TypeInfo& type, const void* instance);
 std::uint32_t IdOf(const WorldObject& object);
-// The asset's GUID; the all-zero GUID for an asset that was destroyed.
-void GuidBytesOf(const Resource& resource, std::uint8_t (&bytes)[16]);
 // A box referring to the object or asset (the null box for null).
 Sys::Box BoxOf(const std::shared_ptr<WorldObject>& object);
 Sys::Box BoxOf(const std::shared_ptr<Resource>& resource);
