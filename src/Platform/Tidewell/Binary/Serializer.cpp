@@ -253,6 +253,21 @@ void Serializer::WriteProtected(const Sys::TypeInfo* type, const void* value, bo
 
 // ---- descriptors and value forms ----
 
+// Ahead of the element types' table, which takes the address of a writer calling it: clang leaves
+// the instantiations unmade when the definition comes later in the file.
+template <class T>
+void Serializer::WriteScalar(const T& value, bool useFullPrecision)
+{
+    if constexpr (Sys::ValueKindOf<T>::Kind::Has(Sys::ValueKind::Half)) {
+        if (useFullPrecision)
+            WriteAsSingle(value);
+        else
+            WriteAsHalf(value);
+    } else {
+        Write(value);
+    }
+}
+
 Serializer::ElementTypeEntry Serializer::ElementTypeMiss(const Sys::TypeInfo* type)
 {
     ElementTypeEntry entry{};
@@ -469,19 +484,6 @@ void Serializer::WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const 
                                            std::string(TypeInfoCodeName(KindOf(code))) + "'.");
         WriteScalarValue(code, value, useFullPrecision);
         return;
-    }
-}
-
-template <class T>
-void Serializer::WriteScalar(const T& value, bool useFullPrecision)
-{
-    if constexpr (Sys::ValueKindOf<T>::Kind::Has(Sys::ValueKind::Half)) {
-        if (useFullPrecision)
-            WriteAsSingle(value);
-        else
-            WriteAsHalf(value);
-    } else {
-        Write(value);
     }
 }
 
