@@ -10,25 +10,9 @@
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Types/Object.h"
-#include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Tidewell::Binary {
-
-namespace {
-
-// A new record of a class as TypeInfo::Create makes it (the same allocations, the same deleter),
-// without the box Create hands it over in: every event of a packet is one. Other types (value
-// records, classes without a parameterless constructor) go through Create.
-std::shared_ptr<Sys::Object> NewRecord(const Sys::TypeInfo& type)
-{
-    const Sys::Detail::ObjectOps* ops = Sys::Detail::MetadataAccess::Objects(type);
-    if (ops && !Sys::Detail::MetadataAccess::Values(type) && type.CanCreate())
-        return std::shared_ptr<Sys::Object>(ops->newDefault(), Sys::ObjectDeleter{});
-    return type.Create().GetObject();
-}
-
-} // namespace
 
 TypeSerializer TypeSerializer::Create(std::span<const Sys::TypeInfo* const> types, ResourceFunc resourceFunc,
                                       std::function<std::int32_t(const Sys::FieldInfo&)> offsetFunc,
@@ -99,7 +83,7 @@ TypeSerializer::Record TypeSerializer::Deserialize(Deserializer& reader) const
         return {nullptr, id, nullptr};
     const Sys::TypeInfo& type = info->Type();
     try {
-        std::shared_ptr<Sys::Object> instance = NewRecord(type);
+        std::shared_ptr<Sys::Object> instance = type.CreateObject();
         // Ids of value records have tables too; a packet naming one as a command or event is broken.
         // The record is new and nobody else's yet: its containers are filled in place.
         if (!instance || !reader.ReadNew(*info, type.FromObject(instance.get())))

@@ -155,15 +155,13 @@ decltype(auto) GrowOnOverflow(Serializer& writer, F&& write)
     }
 }
 
-// A new object of a packet as TypeInfo::CreateBlankAs makes one (the same allocations, the same
-// deleter), without the box CreateBlank hands it over in; null when the type makes no world
-// object.
+// A new object of a packet as TypeInfo::CreateBlankAs makes one, without the box CreateBlank hands
+// it over in; null when the type makes no world object.
 std::shared_ptr<WorldObject> NewBlankObject(const Sys::TypeInfo& type)
 {
-    const Sys::Detail::ObjectOps* ops = Sys::Detail::MetadataAccess::Objects(type);
-    if (!ops || Sys::Detail::MetadataAccess::Values(type) || !type.CanCreateBlank())
-        return type.CreateBlankAs<WorldObject>();
-    std::shared_ptr<Sys::Object> made(ops->newBlank(), Sys::ObjectDeleter{});
+    std::shared_ptr<Sys::Object> made = type.CreateBlankObject();
+    if (!made)
+        return nullptr;
     auto* obj = static_cast<WorldObject*>(
         Detail::CastExact(type, type.FromObject(made.get()), Sys::TypeOf<WorldObject>()));
     return obj ? std::shared_ptr<WorldObject>(std::move(made), obj) : nullptr;

@@ -461,18 +461,32 @@ Box TypeInfo::Create() const
 {
     if (_valueOps)
         return Box::Make(*this, false);
-    if (!CanCreate())
-        ThrowNoConstructor(*this, "parameterless");
-    return Box::OfObject(std::shared_ptr<Object>(_objectOps->newDefault(), ObjectDeleter{}));
+    return Box::OfObject(CreateObject());
 }
 
 Box TypeInfo::CreateBlank() const
 {
     if (_valueOps)
         return Box::Make(*this, true);
+    return Box::OfObject(CreateBlankObject());
+}
+
+std::shared_ptr<Object> TypeInfo::CreateObject() const
+{
+    if (_valueOps)
+        return nullptr;
+    if (!CanCreate())
+        ThrowNoConstructor(*this, "parameterless");
+    return std::shared_ptr<Object>(_objectOps->newDefault(), ObjectDeleter{});
+}
+
+std::shared_ptr<Object> TypeInfo::CreateBlankObject() const
+{
+    if (_valueOps)
+        return nullptr;
     if (!CanCreateBlank())
         ThrowNoConstructor(*this, "blank");
-    return Box::OfObject(std::shared_ptr<Object>(_objectOps->newBlank(), ObjectDeleter{}));
+    return std::shared_ptr<Object>(_objectOps->newBlank(), ObjectDeleter{});
 }
 
 void TypeInfo::ConstructAt(void* storage) const

@@ -443,6 +443,10 @@ public:
     Box Create() const;
     // A new blank instance; NotSupportedException when the type has no blank constructor.
     Box CreateBlank() const;
+    // Create() and CreateBlank() of a class, handed over as the shared owner its box would hold,
+    // without the box; null for a value type. They throw where Create() and CreateBlank() throw.
+    std::shared_ptr<Object> CreateObject() const;
+    std::shared_ptr<Object> CreateBlankObject() const;
     // A new blank instance as a C (e.g. WorldObject); null when it is not one.
     template <class C>
     std::shared_ptr<C> CreateBlankAs() const
