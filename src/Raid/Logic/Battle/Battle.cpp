@@ -767,24 +767,6 @@ void Battle::RerollCards(const std::shared_ptr<Player>& player)
 
 // ---- targets ----
 
-namespace {
-
-// One fighter made when the enumeration reaches it (a random pick draws only then).
-FighterSequence Deferred(std::function<FighterPtr()> make)
-{
-    return FighterSequence([make = std::move(make)]() -> FighterSequence::Step {
-        return [make, done = false](FighterPtr& next) mutable {
-            if (done)
-                return false;
-            done = true;
-            next = make();
-            return next != nullptr;
-        };
-    });
-}
-
-} // namespace
-
 FighterSequence Battle::EnumTargets(const FighterPtr& owner, const FighterPtr& target, ETarget mode, bool allVariants)
 {
     // Weak, so a stored sequence keeps neither the battle nor a fighter alive; the sides are read
@@ -927,51 +909,6 @@ FighterSequence Battle::EnumTargets(const FighterPtr& owner, const FighterPtr& t
                 }
             }
         };
-    });
-}
-
-FighterSequence Battle::EnumSide(std::uint32_t side, const FighterPtr& owner, const FighterPtr& target, ETarget mode,
-                                 bool allVariants)
-{
-    const auto sideObj = SideAt(side);
-    if (!sideObj)
-        return FighterSequence::Of({});
-    const bool includeSelf = Has(mode, ETarget::Self);
-    if (allVariants)
-        mode = With(With(mode, ETarget::Random, false), ETarget::All, true);
-    const FighterPtr skip = includeSelf ? nullptr : owner;
-    // Only a random pick holds the battle (weakly): made in the branches that draw one.
-    const auto picker = [this, side, &skip] {
-        return [self = std::weak_ptr<Battle>(SharedFromThisAs<Battle>()), side, skip] {
-            const auto battle = self.lock();
-            return battle ? battle->SelectRandomly(side, skip) : nullptr;
-        };
-    };
-    if (Has(mode, ETarget::Random))
-        return Deferred(picker());
-    if (!Has(mode, ETarget::All)) {
-        if (target) {
-            if (target->IsDormant() || target->IsInvulnerable() || target->Side() != side)
-                return FighterSequence::Of({});
-            return FighterSequence::Of({target});
-        }
-        if (Has(mode, ETarget::Ally) || Has(mode, ETarget::Enemy))
-            return Deferred([pick = picker(), owner, mode] {
-                auto found = pick();
-                if (!found)
-                    Core::Log::Warning(Sys::Format("No targets (owner={0} target={1} mode={2})",
-                                                   owner ? owner->ToString() : std::string("null"), std::string("null"),
-                                                   static_cast<std::uint32_t>(mode)));
-                return found;
-            });
-        if (owner && !owner->IsDormant())
-            return FighterSequence::Of({owner});
-        return FighterSequence::Of({});
-    }
-    return sideObj->AllPresentAlive([owner, includeSelf, allVariants, side](const FighterPtr& fighter) {
-        return (includeSelf || fighter != owner) &&
-               (allVariants || fighter->GetBuffValue(Resources::EBuff::AoeResist) == 0) &&
-               !ShieldedOnOwnSide(*fighter, side);
     });
 }
 
