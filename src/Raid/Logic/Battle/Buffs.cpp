@@ -84,8 +84,21 @@ std::shared_ptr<Resources::Buff> Buffs::FindBuff(EBuff type) const
 
 bool Buffs::GetBuff(EBuff type, std::shared_ptr<BattleBuff>& buff) const
 {
-    buff = Item(type);
-    return buff != nullptr;
+    // Read in place, without counting the data or the buff twice: every damage and card test
+    // asks. Data the raid lacks goes the way that logs it.
+    const ParsersHost* host = _bcontext ? _bcontext->Host().get() : nullptr;
+    const std::shared_ptr<Resources::Buff>* data = host ? &host->BuffOf(type) : nullptr;
+    if (data == nullptr || *data == nullptr) {
+        buff = Item(type);
+        return buff != nullptr;
+    }
+    const std::shared_ptr<BattleBuff>* found = _items.Find(*data);
+    if (found != nullptr && *found != nullptr) {
+        buff = *found;
+        return true;
+    }
+    buff.reset();
+    return false;
 }
 
 bool Buffs::GetBuff(const std::shared_ptr<Resources::Buff>& data, std::shared_ptr<BattleBuff>& buff) const
