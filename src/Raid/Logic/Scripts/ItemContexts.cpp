@@ -33,6 +33,16 @@ std::shared_ptr<ScriptVar> ContextSupport::VariableOf(const Resources::EffectsHo
     return data ? data->Item(name) : nullptr;
 }
 
+std::vector<WorldObjectPtr> ContextSupport::ObjectsOf(const FighterSequence& fighters)
+{
+    // An enumerator of its own: a range-for's iterator would allocate one.
+    std::vector<WorldObjectPtr> objects;
+    auto each = fighters.Enumerate();
+    while (each.MoveNext())
+        objects.push_back(each.Current());
+    return objects;
+}
+
 // ---- ApplyItemContext ----
 
 ApplyItemContext::ApplyItemContext(const FighterPtr& owner, const std::vector<FighterPtr>& targets)
