@@ -45,10 +45,9 @@ std::vector<WorldObjectPtr> ContextSupport::ObjectsOf(const FighterSequence& fig
 
 // ---- ApplyItemContext ----
 
-ApplyItemContext::ApplyItemContext(const FighterPtr& owner, const std::vector<FighterPtr>& targets)
-    : BaseContext(ContextOf(owner)), _owner(owner)
+ApplyItemContext::ApplyItemContext(const FighterPtr& owner, std::span<const FighterPtr> targets)
+    : BaseContext(ContextOf(owner)), _owner(owner), _targets(targets.begin(), targets.end())
 {
-    Targets(targets);
 }
 
 std::vector<FighterPtr> ApplyItemContext::Targets() const
