@@ -1,5 +1,7 @@
 #include "Common/Logic/Scripts/ScriptTypes.h"
 
+#include <string>
+
 #include "Platform/Logic/Resources/Resource.h"
 #include "Common/Logic/Scripts/ScriptVars.h"
 #include "Shared/Base/Sys/Core/Assert.h"
@@ -154,7 +156,11 @@ void ScriptType::ApplyVars(const Sys::Box& instance, const ScriptVars* variables
                 ThrowUnsuited("System.Int32", info);
             break;
         case ScriptVar::CodeFormula:
-            if (field->Kind == EVarKind::String || untyped)
+            if (field->Kind == EVarKind::String && info.Storage() == Sys::FieldStorage::Value &&
+                &info.FieldType() == &Sys::TypeOf<std::string>())
+                // A plain text field takes the formula as it is, without a box around a copy.
+                *static_cast<std::string*>(info.Address(declaring)) = var->String;
+            else if (field->Kind == EVarKind::String || untyped)
                 info.SetValue(declaring, Sys::Box::From(var->String));
             else
                 ThrowUnsuited("System.String", info);

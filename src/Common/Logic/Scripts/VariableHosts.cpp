@@ -9,6 +9,11 @@ namespace {
 
 bool Read(const VariableMap& vars, std::string_view name, Sys::Box& value)
 {
+    // Most hosts hold nothing: no key to make (a name past the short-string size allocates).
+    if (vars.Count() == 0) {
+        value = Sys::Box();
+        return false;
+    }
     if (const Sys::Box* found = vars.Find(std::string(name))) {
         value = *found;
         return true;

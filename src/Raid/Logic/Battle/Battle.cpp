@@ -767,24 +767,6 @@ void Battle::RerollCards(const std::shared_ptr<Player>& player)
 
 // ---- targets ----
 
-namespace {
-
-// One fighter made when the enumeration reaches it (a random pick draws only then).
-FighterSequence Deferred(std::function<FighterPtr()> make)
-{
-    return FighterSequence([make = std::move(make)]() -> FighterSequence::Step {
-        return [make, done = false](FighterPtr& next) mutable {
-            if (done)
-                return false;
-            done = true;
-            next = make();
-            return next != nullptr;
-        };
-    });
-}
-
-} // namespace
-
 FighterSequence Battle::EnumTargets(const FighterPtr& owner, const FighterPtr& target, ETarget mode, bool allVariants)
 {
     // Weak, so a stored sequence keeps neither the battle nor a fighter alive; the sides are read
@@ -793,9 +775,113 @@ FighterSequence Battle::EnumTargets(const FighterPtr& owner, const FighterPtr& t
     return FighterSequence([self, ownerRef = std::weak_ptr<Fighter>(owner), targetRef = std::weak_ptr<Fighter>(target),
                             hasOwner = owner != nullptr, hasTarget = target != nullptr, mode,
                             allVariants]() -> FighterSequence::Step {
+        // The enemy side, then the owner's, each walked in place: the rules of a side are settled
+        // when the walk reaches it, as the side's own sequence would settle them, and a side in
+        // the All mode reads its lists at each step. `held` keeps what a side's own sequence held
+        // for as long as it walked: its owner, or the one target it offered.
         struct Walk {
+            enum class Kind : std::uint8_t { None, One, Members };
             int part = 0;
-            std::optional<FighterSequence::Enumerator> current;
+            Kind kind = Kind::None;
+            bool includeSelf = false;
+            bool newbies = false;
+            std::uint32_t side = 0;
+            std::size_t at = 0;
+            FighterPtr one;
+            FighterPtr held;
+            std::weak_ptr<const Raid::Side> members;
+
+            bool Next(FighterPtr& next, bool variants)
+            {
+                if (kind == Kind::One) {
+                    kind = Kind::None;
+                    if (!one)
+                        return false;
+                    next = one;
+                    return true;
+                }
+                if (kind != Kind::Members)
+                    return false;
+                const auto sideNow = members.lock();
+                if (!sideNow)
+                    return false;
+                for (;;) {
+                    const Raid::Side::List& list = newbies ? sideNow->Newbies() : sideNow->Members();
+                    if (at >= list.size()) {
+                        if (newbies)
+                            return false;
+                        newbies = true;
+                        at = 0;
+                        continue;
+                    }
+                    const FighterPtr& fighter = list[at++];
+                    if (fighter && !fighter->IsLeaved() && !fighter->IsDead() && (includeSelf || fighter != held) &&
+                        (variants || fighter->GetBuffValue(Resources::EBuff::AoeResist) == 0) &&
+                        !ShieldedOnOwnSide(*fighter, side)) {
+                        next = fighter;
+                        return true;
+                    }
+                }
+            }
+
+            // The side's rules for `owner` and `target` under `sideMode`; a pick is drawn here.
+            void Start(Battle& battle, std::uint32_t index, const FighterPtr& owner, const FighterPtr& target,
+                       ETarget sideMode, bool variants)
+            {
+                const auto sideObj = battle.SideAt(index);
+                if (!sideObj)
+                    return;
+                side = index;
+                includeSelf = Has(sideMode, ETarget::Self);
+                if (variants)
+                    sideMode = With(With(sideMode, ETarget::Random, false), ETarget::All, true);
+                const FighterPtr skip = includeSelf ? nullptr : owner;
+                if (Has(sideMode, ETarget::Random)) {
+                    held = skip;
+                    kind = Kind::One;
+                    one = battle.SelectRandomly(index, skip);
+                    return;
+                }
+                if (!Has(sideMode, ETarget::All)) {
+                    if (target) {
+                        if (target->IsDormant() || target->IsInvulnerable() || target->Side() != index)
+                            return;
+                        held = target;
+                        kind = Kind::One;
+                        one = target;
+                        return;
+                    }
+                    if (Has(sideMode, ETarget::Ally) || Has(sideMode, ETarget::Enemy)) {
+                        held = owner;
+                        kind = Kind::One;
+                        one = battle.SelectRandomly(index, skip);
+                        if (!one)
+                            Core::Log::Warning(Sys::Format("No targets (owner={0} target={1} mode={2})",
+                                                           owner ? owner->ToString() : std::string("null"),
+                                                           std::string("null"), static_cast<std::uint32_t>(sideMode)));
+                        return;
+                    }
+                    if (owner && !owner->IsDormant()) {
+                        held = owner;
+                        kind = Kind::One;
+                        one = owner;
+                    }
+                    return;
+                }
+                held = owner;
+                kind = Kind::Members;
+                members = sideObj;
+            }
+
+            void Finish()
+            {
+                kind = Kind::None;
+                newbies = false;
+                at = 0;
+                one.reset();
+                held.reset();
+                members.reset();
+            }
         };
         auto walk = std::make_shared<Walk>();
         return [=](FighterPtr& next) {
@@ -805,72 +891,24 @@ FighterSequence Battle::EnumTargets(const FighterPtr& owner, const FighterPtr& t
             if (!battle || (hasOwner && !ownerNow) || (hasTarget && !targetNow))
                 return false;
             for (;;) {
-                if (walk->current && walk->current->MoveNext()) {
-                    next = walk->current->Current();
+                if (walk->Next(next, allVariants))
                     return true;
-                }
-                walk->current.reset();
+                walk->Finish();
                 const std::uint32_t own = ownerNow ? ownerNow->Side() : NoSide;
                 if (walk->part == 0) {
                     walk->part = 1;
                     if (Has(mode, ETarget::Enemy) && own != NoSide)
-                        walk->current = battle->EnumSide(GetNextSideIndex(own), nullptr, targetNow,
-                                                         With(mode, ETarget::Self, false), allVariants)
-                                            .Enumerate();
+                        walk->Start(*battle, GetNextSideIndex(own), nullptr, targetNow, With(mode, ETarget::Self, false),
+                                    allVariants);
                 } else if (walk->part == 1) {
                     walk->part = 2;
                     if (Has(mode, ETarget::Self) || Has(mode, ETarget::Ally))
-                        walk->current = battle->EnumSide(own, ownerNow, targetNow, mode, allVariants).Enumerate();
+                        walk->Start(*battle, own, ownerNow, targetNow, mode, allVariants);
                 } else {
                     return false;
                 }
             }
         };
-    });
-}
-
-FighterSequence Battle::EnumSide(std::uint32_t side, const FighterPtr& owner, const FighterPtr& target, ETarget mode,
-                                 bool allVariants)
-{
-    const auto sideObj = SideAt(side);
-    if (!sideObj)
-        return FighterSequence::Of({});
-    const bool includeSelf = Has(mode, ETarget::Self);
-    if (allVariants)
-        mode = With(With(mode, ETarget::Random, false), ETarget::All, true);
-    const FighterPtr skip = includeSelf ? nullptr : owner;
-    // Only a random pick holds the battle (weakly): made in the branches that draw one.
-    const auto picker = [this, side, &skip] {
-        return [self = std::weak_ptr<Battle>(SharedFromThisAs<Battle>()), side, skip] {
-            const auto battle = self.lock();
-            return battle ? battle->SelectRandomly(side, skip) : nullptr;
-        };
-    };
-    if (Has(mode, ETarget::Random))
-        return Deferred(picker());
-    if (!Has(mode, ETarget::All)) {
-        if (target) {
-            if (target->IsDormant() || target->IsInvulnerable() || target->Side() != side)
-                return FighterSequence::Of({});
-            return FighterSequence::Of({target});
-        }
-        if (Has(mode, ETarget::Ally) || Has(mode, ETarget::Enemy))
-            return Deferred([pick = picker(), owner, mode] {
-                auto found = pick();
-                if (!found)
-                    Core::Log::Warning(Sys::Format("No targets (owner={0} target={1} mode={2})",
-                                                   owner ? owner->ToString() : std::string("null"), std::string("null"),
-                                                   static_cast<std::uint32_t>(mode)));
-                return found;
-            });
-        if (owner && !owner->IsDormant())
-            return FighterSequence::Of({owner});
-        return FighterSequence::Of({});
-    }
-    return sideObj->AllPresentAlive([owner, includeSelf, allVariants, side](const FighterPtr& fighter) {
-        return (includeSelf || fighter != owner) &&
-               (allVariants || fighter->GetBuffValue(Resources::EBuff::AoeResist) == 0) &&
-               !ShieldedOnOwnSide(*fighter, side);
     });
 }
 

@@ -152,7 +152,7 @@ HostPtr BattleCardContext::GetVariableHost(std::string_view name)
 // ---- ApplyCardContext ----
 
 ApplyCardContext::ApplyCardContext(const std::shared_ptr<BattleCard>& card, const FighterPtr& target)
-    : ApplyItemContext(card ? card->Fighter() : nullptr, {target}), _card(card)
+    : ApplyItemContext(card ? card->Fighter() : nullptr, std::span<const FighterPtr>(&target, 1)), _card(card)
 {
 }
 

@@ -61,7 +61,6 @@ Buffs::~Buffs() = default;
 void Buffs::Initialize(std::shared_ptr<BattleContext> bcontext)
 {
     _bcontext = std::move(bcontext);
-    _crcCache = Platform::Containers::CachedBuffer<std::uint32_t>();
 }
 
 std::shared_ptr<BattleBuff> Buffs::Item(const std::shared_ptr<Resources::Buff>& data) const
@@ -84,8 +83,21 @@ std::shared_ptr<Resources::Buff> Buffs::FindBuff(EBuff type) const
 
 bool Buffs::GetBuff(EBuff type, std::shared_ptr<BattleBuff>& buff) const
 {
-    buff = Item(type);
-    return buff != nullptr;
+    // Read in place, without counting the data or the buff twice: every damage and card test
+    // asks. Data the raid lacks goes the way that logs it.
+    const ParsersHost* host = _bcontext ? _bcontext->Host().get() : nullptr;
+    const std::shared_ptr<Resources::Buff>* data = host ? &host->BuffOf(type) : nullptr;
+    if (data == nullptr || *data == nullptr) {
+        buff = Item(type);
+        return buff != nullptr;
+    }
+    const std::shared_ptr<BattleBuff>* found = _items.Find(*data);
+    if (found != nullptr && *found != nullptr) {
+        buff = *found;
+        return true;
+    }
+    buff.reset();
+    return false;
 }
 
 bool Buffs::GetBuff(const std::shared_ptr<Resources::Buff>& data, std::shared_ptr<BattleBuff>& buff) const
@@ -209,28 +221,27 @@ void Buffs::CheckBuffs()
 
 void Buffs::RefreshCrc()
 {
-    _crcCache.Clear();
-    _crcCache.Ensure(_items.Count() * 2);
-    for (const auto& [data, buff] : _items) {
-        _crcCache.AddChecked(buff->Id());
-        _crcCache.AddChecked(static_cast<std::uint32_t>(buff->Value()));
-    }
-    // Little-endian on every machine, so the checksum is the same wherever the raid runs. The
-    // bytes go through a buffer on the stack a part at a time, each part continuing the CRC of
-    // those before it.
+    // Each buff's id and value, little-endian on every machine, so the checksum is the same
+    // wherever the raid runs. The bytes go through a buffer on the stack a part at a time, each
+    // part continuing the CRC of those before it.
     using Platform::Security::Cryptography::Crc32;
-    std::array<std::uint8_t, 256> bytes{};
+    std::array<std::uint8_t, 256> bytes;
     std::size_t filled = 0;
     std::uint32_t crc = Crc32::Compute(std::span<const std::uint8_t>());
-    for (std::int32_t i = 0; i < _crcCache.Count(); ++i) {
-        const std::uint32_t entry = _crcCache[i];
+    const auto put = [&](std::uint32_t entry) {
         for (int shift = 0; shift < 32; shift += 8)
             bytes[filled++] = static_cast<std::uint8_t>(entry >> shift);
-        if (filled == bytes.size() || i + 1 == _crcCache.Count()) {
+        if (filled == bytes.size()) {
             crc = Crc32::Compute(~crc, std::span<const std::uint8_t>(bytes.data(), filled));
             filled = 0;
         }
+    };
+    for (const auto& [data, buff] : _items) {
+        put(buff->Id());
+        put(static_cast<std::uint32_t>(buff->Value()));
     }
+    if (filled != 0)
+        crc = Crc32::Compute(~crc, std::span<const std::uint8_t>(bytes.data(), filled));
     if (crc == _crc)
         return;
     _crc = crc;

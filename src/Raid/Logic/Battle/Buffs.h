@@ -11,7 +11,6 @@
 #include "Raid/Logic/Battle/BattleBuff.h"
 #include "Raid/Logic/Resources/RaidEnums.h"
 #include "Raid/Logic/World/BattleObjects.h"
-#include "Shared/Base/Runtime/Containers/CachedBuffer.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
 
 namespace Common {
@@ -83,7 +82,6 @@ private:
     Items_t _items;
     std::uint32_t _crc = 0;
     std::shared_ptr<BattleContext> _bcontext;
-    Platform::Containers::CachedBuffer<std::uint32_t> _crcCache;
 };
 
 } // namespace Raid

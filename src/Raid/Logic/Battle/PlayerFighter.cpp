@@ -551,8 +551,8 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
     if (n >= 0) {
         const std::int32_t passes = std::max(n, 1);
         for (std::int32_t i = 0; i < passes && !IsTurnEnded(); ++i) {
-            const auto targets = BContext() ? BContext()->EnumTargets(self, target, data ? data->Target : Resources::ETarget::Inherit, false).ToVector()
-                                            : std::vector<FighterPtr>{};
+            auto targets = BContext() ? BContext()->EnumTargets(self, target, data ? data->Target : Resources::ETarget::Inherit, false).ToVector()
+                                      : std::vector<FighterPtr>{};
             if (n != 0) {
                 auto used = action(Sys::MakeShared<CardUsedEvent>(self));
                 used->Targets = Sys::Array<FighterPtr>(targets.size());
@@ -570,7 +570,7 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
                 }
             }
             if (n != 0)
-                held->Apply(FighterSequence::Of(targets));
+                held->Apply(FighterSequence::Of(std::move(targets)));
             if (i == 0) {
                 moveAfterUse();
                 moved = true;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "Raid/Logic/World/BattleObjects.h"
 
@@ -25,5 +26,7 @@ std::shared_ptr<Common::BaseContext> ContextOf(const FighterPtr& fighter);
 std::shared_ptr<Common::BaseContext> ContextOf(const std::shared_ptr<Player>& player);
 // The variable of an item's data, or none (Scripts/ItemContexts.cpp).
 std::shared_ptr<Common::ScriptVar> VariableOf(const Resources::EffectsHost* data, std::string_view name);
+// The fighters of one enumeration of the sequence, as world objects (Scripts/ItemContexts.cpp).
+std::vector<WorldObjectPtr> ObjectsOf(const FighterSequence& fighters);
 
 } // namespace Raid::ContextSupport

@@ -33,12 +33,21 @@ std::shared_ptr<ScriptVar> ContextSupport::VariableOf(const Resources::EffectsHo
     return data ? data->Item(name) : nullptr;
 }
 
+std::vector<WorldObjectPtr> ContextSupport::ObjectsOf(const FighterSequence& fighters)
+{
+    // An enumerator of its own: a range-for's iterator would allocate one.
+    std::vector<WorldObjectPtr> objects;
+    auto each = fighters.Enumerate();
+    while (each.MoveNext())
+        objects.push_back(each.Current());
+    return objects;
+}
+
 // ---- ApplyItemContext ----
 
-ApplyItemContext::ApplyItemContext(const FighterPtr& owner, const std::vector<FighterPtr>& targets)
-    : BaseContext(ContextOf(owner)), _owner(owner)
+ApplyItemContext::ApplyItemContext(const FighterPtr& owner, std::span<const FighterPtr> targets)
+    : BaseContext(ContextOf(owner)), _owner(owner), _targets(targets.begin(), targets.end())
 {
-    Targets(targets);
 }
 
 std::vector<FighterPtr> ApplyItemContext::Targets() const

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -176,7 +177,7 @@ public:
     std::shared_ptr<Common::IVariableHost> GetVariableHost(std::string_view name) override;
 
 protected:
-    ApplyItemContext(const FighterPtr& owner, const std::vector<FighterPtr>& targets);
+    ApplyItemContext(const FighterPtr& owner, std::span<const FighterPtr> targets);
 
 private:
     std::weak_ptr<Fighter> _owner;

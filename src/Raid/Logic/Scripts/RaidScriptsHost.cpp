@@ -43,11 +43,12 @@ const std::shared_ptr<Resources::DataRoot>& ParsersHost::Data() const
     return _rmanager != nullptr ? _rmanager->Root() : none;
 }
 
-std::shared_ptr<Resources::Buff> ParsersHost::operator[](Resources::EBuff type) const
+const std::shared_ptr<Resources::Buff>& ParsersHost::BuffOf(Resources::EBuff type) const noexcept
 {
+    static const std::shared_ptr<Resources::Buff> none;
     const auto index = static_cast<std::int32_t>(type);
     if (index < 0 || static_cast<std::size_t>(index) >= BuffCount)
-        return nullptr;
+        return none;
     return _buffs[static_cast<std::size_t>(index)];
 }
 

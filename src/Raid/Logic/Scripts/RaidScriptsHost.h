@@ -51,7 +51,10 @@ public:
     const std::shared_ptr<RaidResourceManager>& ResourcesHost() const noexcept { return _rmanager; }
 
     // The base buff filed under `type`; none for a type above 254 (Custom) or one the data lacks.
-    std::shared_ptr<Resources::Buff> operator[](Resources::EBuff type) const;
+    std::shared_ptr<Resources::Buff> operator[](Resources::EBuff type) const { return BuffOf(type); }
+    // The same, read in place (a null pointer for none): buffs are looked up at every damage and
+    // card test of a battle.
+    const std::shared_ptr<Resources::Buff>& BuffOf(Resources::EBuff type) const noexcept;
 
     static constexpr std::size_t BuffCount = 255;
 

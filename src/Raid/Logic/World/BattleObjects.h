@@ -902,8 +902,6 @@ private:
     void ProcessNewbies();
     void GenerateLoot();
     void SetStatus(EBattleStatus status);
-    FighterSequence EnumSide(std::uint32_t side, const FighterPtr& owner, const FighterPtr& target,
-                             Resources::ETarget mode, bool allVariants);
     FighterPtr SelectRandomly(std::uint32_t side, const FighterPtr& skip);
     static bool FilterLootCategoryOf(const Resources::CategoryDropOptions& options, const Player& player);
     void OnDeath(const std::shared_ptr<DeathEvent>& evt);

@@ -277,6 +277,22 @@ TEST_F(BattleTest, TargetSequencesAreLazy)
     EXPECT_EQ(rng->calls.size(), 1u) << "one pick, one draw";
 }
 
+// A side in an All mode is read at each step: a fighter that leaves before the walk reaches it is
+// passed by, and the owner's side follows in the same walk.
+TEST_F(BattleTest, AnAllModeWalkReadsItsSideAtEachStep)
+{
+    using Res::ETarget;
+    const auto [battle, heroFighter, me, rat, bat] = HeroAgainstTwo();
+    auto walk = battle->EnumTargets(me, nullptr, ETarget::AllParticipants, false).Enumerate();
+    ASSERT_TRUE(walk.MoveNext());
+    EXPECT_EQ(walk.Current(), rat);
+    bat->SetFlag(Raid::EFighterFlag::IsLeaved, true);
+    ASSERT_TRUE(walk.MoveNext());
+    EXPECT_EQ(walk.Current(), me) << "the bat left before the walk reached it";
+    EXPECT_FALSE(walk.MoveNext());
+    EXPECT_FALSE(walk.MoveNext()) << "an ended walk stays ended";
+}
+
 TEST_F(BattleTest, AnItemAppliesIndirectlyToItsOnlyCandidateOrBySpreadingOrChance)
 {
     using Res::ETarget;

@@ -9,6 +9,7 @@
 #include "Raid/Logic/Battle/Buffs.h"
 #include "Raid/Logic/Resources/EncounterGeneration.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Scripts/ContextSupport.h"
 #include "Raid/Logic/Scripts/ScriptContexts.h"
 #include "Raid/Logic/World/RaidEvents.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
@@ -20,25 +21,18 @@ namespace Raid::Scripts::Abilities {
 
 namespace {
 
+using ContextSupport::ObjectsOf;
 using Resources::EStat;
 using Resources::ETarget;
 
 std::int32_t Int(IAbilityContext& ctx, const std::string& formula) { return ctx.Eval(formula).Int32(); }
 
-std::vector<WorldObjectPtr> ListOf(const FighterSequence& sequence)
-{
-    std::vector<WorldObjectPtr> targets;
-    for (const FighterPtr& target : sequence)
-        targets.push_back(target);
-    return targets;
-}
-
 // The entry's targets for Inherit, else a fresh enumeration from the creature.
 std::vector<WorldObjectPtr> TargetsOf(IAbilityContext& ctx, ETarget mode)
 {
     if (mode == ETarget::Inherit)
-        return ListOf(ctx.Targets());
-    return ListOf(ctx.EnumTargets(ctx.Fighter(), nullptr, mode, false));
+        return ObjectsOf(ctx.Targets());
+    return ObjectsOf(ctx.EnumTargets(ctx.Fighter(), nullptr, mode, false));
 }
 
 void ChangeTargets(IAbilityContext& ctx, EStat stat, const std::string& value, ETarget mode)
@@ -85,7 +79,7 @@ void BaseStrike::OnApply()
 DamageTotals BaseStrike::HitEntryTargets()
 {
     IAbilityContext& ctx = Ctx();
-    return ctx.DealDamage(ListOf(ctx.Targets()), CalculatedDamage, ctx.Fighter(), ctx.Ability(),
+    return ctx.DealDamage(ObjectsOf(ctx.Targets()), CalculatedDamage, ctx.Fighter(), ctx.Ability(),
                           EDamageModifier::Standard);
 }
 
@@ -106,7 +100,7 @@ void PainfulStab::OnApply()
     IAbilityContext& ctx = Ctx();
     if (HitEntryTargets().Passed < 1 || !Card)
         return;
-    ctx.SpawnCard(ListOf(ctx.Targets()), Card, 0, Resources::EDestination::DiscardRandom, 1, false, false);
+    ctx.SpawnCard(ObjectsOf(ctx.Targets()), Card, 0, Resources::EDestination::DiscardRandom, 1, false, false);
 }
 
 void Suck::OnApply()
@@ -139,7 +133,7 @@ void ConstantStrike::OnApply()
     IAbilityContext& ctx = Ctx();
     const Sys::Box stored = ctx.Get(DamageVar, Sys::Box());
     const auto* damage = stored.TryGet<std::int32_t>();
-    ctx.DealDamage(ListOf(ctx.Targets()), damage ? *damage : 0, ctx.Fighter(), ctx.Ability(),
+    ctx.DealDamage(ObjectsOf(ctx.Targets()), damage ? *damage : 0, ctx.Fighter(), ctx.Ability(),
                    EDamageModifier::Standard);
 }
 
@@ -225,7 +219,7 @@ void ShuffleCards::OnApply()
     const std::int32_t upgrade = Int(ctx, ShuffleUpgrade);
     const std::int32_t amount = Int(ctx, ShuffleAmount);
     if (ShuffleCard)
-        ctx.SpawnCard(ListOf(ctx.Targets()), ShuffleCard, upgrade, ShuffleDest, amount, false, false);
+        ctx.SpawnCard(ObjectsOf(ctx.Targets()), ShuffleCard, upgrade, ShuffleDest, amount, false, false);
 }
 
 void UpgradeCards::OnApply()

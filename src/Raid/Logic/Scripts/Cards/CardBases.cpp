@@ -5,6 +5,7 @@
 #include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Scripts/Cards/CardRegistration.h"
+#include "Raid/Logic/Scripts/ContextSupport.h"
 #include "Raid/Logic/Scripts/ScriptContexts.h"
 #include "Raid/Logic/World/ModifiableParam.h"
 
@@ -14,13 +15,7 @@ CardSteps::CardSteps(ICardContext& ctx) : _ctx(&ctx), _owner(ctx.Fighter()), _ca
 
 std::shared_ptr<PlayerFighter> CardSteps::Hero() const { return std::dynamic_pointer_cast<PlayerFighter>(_owner); }
 
-std::vector<WorldObjectPtr> CardSteps::Targets() const
-{
-    std::vector<WorldObjectPtr> targets;
-    for (const FighterPtr& target : _ctx->Targets())
-        targets.push_back(target);
-    return targets;
-}
+std::vector<WorldObjectPtr> CardSteps::Targets() const { return ContextSupport::ObjectsOf(_ctx->Targets()); }
 
 std::int32_t CardSteps::Int(const std::string& formula) const { return _ctx->Eval(formula).Int32(); }
 
