@@ -85,6 +85,8 @@ void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int
     _id = id;
     _info = info;
     _index = index;
+    _object.reset();
+    _objectAddress = nullptr;
     const auto fields = static_cast<std::size_t>(info ? info->FieldsCount() : 0);
     for (auto& offsets : _offsets) {
         if (offsets.size() < fields)

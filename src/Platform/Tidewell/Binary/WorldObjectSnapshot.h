@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -73,8 +74,30 @@ public:
     void IsDirty(bool value) noexcept { SetFlag(DirtyFlag, value); }
     bool IsRemoved() const noexcept { return (_flags & RemovedFlag) != 0; }
     void IsRemoved(bool value) noexcept { SetFlag(RemovedFlag, value); }
-    // Lets go of the table (the entry is back in the pool).
-    void Unbind() noexcept { _info = nullptr; }
+    // Lets go of the table and the object (the entry is back in the pool).
+    void Unbind() noexcept
+    {
+        _info = nullptr;
+        _object.reset();
+        _objectAddress = nullptr;
+    }
+    // Remembers the object the entry is taken from, without owning it.
+    void BindObject(const std::shared_ptr<WorldObject>& obj) noexcept
+    {
+        _object = obj;
+        _objectAddress = obj.get();
+    }
+    // The remembered object when `entry` (the world's reference of the id) is alive and refers to
+    // it, else null (no object remembered, the object gone, or another one under the id). No owner
+    // is taken: the caller must not let go of the world's objects while it uses the result. A world
+    // object has an owner of its own (MakeObject), so a reference with the same owner is the same
+    // object.
+    const WorldObject* BoundObject(const std::weak_ptr<WorldObject>& entry) const noexcept
+    {
+        if (entry.expired() || _object.owner_before(entry) || entry.owner_before(_object))
+            return nullptr;
+        return _objectAddress;
+    }
 
 private:
     void SetFlag(std::uint32_t flag, bool value) noexcept { _flags = value ? (_flags | flag) : (_flags & ~flag); }
@@ -96,6 +119,10 @@ private:
     std::uint32_t _stepLast = 4294967295u;
     // `_stepLast` before the latest content, for Revert.
     std::uint32_t _stepBefore = 4294967295u;
+    // The object bound by BindObject: the reference says whether the world's entry is still that
+    // object, the address reaches it without locking.
+    std::weak_ptr<WorldObject> _object;
+    const WorldObject* _objectAddress = nullptr;
 };
 
 } // namespace Tidewell::Binary

@@ -406,7 +406,9 @@ bool WorldSerializer::Resync(WorldChanges* changes)
                 return false;
             }
             if (_snapshots) {
-                TakeSnapshot(_snapshots->Add(obj->Id(), info), step, *obj);
+                WorldObjectSnapshot& snapshot = _snapshots->Add(obj->Id(), info);
+                snapshot.BindObject(obj);
+                TakeSnapshot(snapshot, step, *obj);
                 taken = true;
             }
             if (changes)
@@ -566,7 +568,9 @@ bool WorldSerializer::SyncSet(const WorldChanges& set)
             return false;
         }
         if (_snapshots) {
-            _snapshotsCache.push_back(&_snapshots->Add(obj->Id(), info));
+            WorldObjectSnapshot& snapshot = _snapshots->Add(obj->Id(), info);
+            snapshot.BindObject(obj);
+            _snapshotsCache.push_back(&snapshot);
             _undo.push_back({SyncUndo::EKind::Added, obj->Id()});
         }
         if (_objReferences)
@@ -625,11 +629,21 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
         if (snapshot.StepUpdated() == step || snapshot.Info() == nullptr)
             continue;
         const std::weak_ptr<WorldObject>* entry = objects.Find(snapshot.Id());
-        const std::shared_ptr<WorldObject> obj = entry ? entry->lock() : nullptr;
-        if (!obj)
+        if (entry == nullptr)
             continue;
+        // Writing only reads the object, and nothing lets go of the world's objects meanwhile, so
+        // the object the snapshot was taken from needs no owner for the comparison. Its type was
+        // checked against the table when its first content was taken.
+        std::shared_ptr<WorldObject> held;
         const FieldsInfo& info = *snapshot.Info();
-        SYS_ASSERT(Detail::IsExactInstance(*obj, info.Type()), "an object is written with the table of its exact type");
+        const WorldObject* obj = snapshot.BoundObject(*entry);
+        if (obj == nullptr) {
+            held = entry->lock();
+            if (!held)
+                continue;
+            obj = held.get();
+            SYS_ASSERT(Detail::IsExactInstance(*obj, info.Type()), "an object is written with the table of its exact type");
+        }
         GrowOnOverflow(_writer, [&] {
             _writer.Reset();
             info.WriteFields(static_cast<const Sys::Object&>(*obj), _writer);
@@ -639,6 +653,9 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
         if (written.size() == previous.size() &&
             (written.empty() || std::memcmp(written.data(), previous.data(), written.size()) == 0))
             continue;
+        // The log's sinks run outside code: the retake holds the object.
+        if (!held)
+            held = entry->lock();
         Core::Log::Error("Object updated but not dirty (type='" + obj->GetType().Name() + "')");
         TakeSnapshot(snapshot, step, *obj);
         _undo.push_back({SyncUndo::EKind::Taken, snapshot.Id()});

@@ -529,6 +529,15 @@ TEST_F(WorldSerializerTest, DirtyCheckRetakesAnObjectChangedWithoutMarking)
     TestSupport::LogCapture::Instance().Clear();
     m.Step();
     EXPECT_TRUE(ErrorLines().empty());
+
+    // An object added by a step, not by the whole-world packet, is watched the same way.
+    m.Root()->pieces.push_back(Tidewell::MakeObject<Piece>(m.server.Stub()));
+    m.Root()->MakeDirty();
+    m.Step();
+    EXPECT_TRUE(ErrorLines().empty());
+    m.Root()->pieces.back()->hp = 41;
+    m.Step();
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Object updated but not dirty (type='Piece')"});
 }
 
 TEST_F(WorldSerializerTest, StatisticsCountWhatTravels)

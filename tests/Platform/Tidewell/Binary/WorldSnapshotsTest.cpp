@@ -282,6 +282,35 @@ std::uint32_t Checksum(std::int32_t count, const std::vector<std::uint32_t>& crc
     return Platform::Security::Cryptography::Crc32::Compute(bytes);
 }
 
+TEST_F(SnapshotTest, BoundObjectIsReachedOnlyWhileTheWorldsReferenceIsThatLiveObject)
+{
+    const std::shared_ptr<Tidewell::WorldObject> bound = piece;
+    const std::weak_ptr<Tidewell::WorldObject> same = bound;
+    EXPECT_EQ(snapshot.BoundObject(same), nullptr) << "nothing bound";
+
+    snapshot.BindObject(bound);
+    std::shared_ptr<Tidewell::WorldObject> other = Tidewell::MakeObject<Piece>(Sys::Blank{});
+    const std::weak_ptr<Tidewell::WorldObject> otherRef = other;
+    EXPECT_EQ(snapshot.BoundObject(same), bound.get());
+    EXPECT_EQ(snapshot.BoundObject(otherRef), nullptr) << "another object under the id";
+    EXPECT_EQ(snapshot.BoundObject(std::weak_ptr<Tidewell::WorldObject>()), nullptr) << "an empty reference";
+
+    // Bound to an object that is gone: its reference no longer reaches it.
+    snapshot.BindObject(other);
+    other.reset();
+    EXPECT_EQ(snapshot.BoundObject(otherRef), nullptr);
+
+    // An entry handed out again, or back in the pool, forgets its object.
+    for (const bool unbind : {false, true}) {
+        snapshot.BindObject(bound);
+        if (unbind)
+            snapshot.Unbind();
+        else
+            snapshot.Set(2, info, 0);
+        EXPECT_EQ(snapshot.BoundObject(same), nullptr) << (unbind ? "unbound" : "set again");
+    }
+}
+
 TEST_F(SnapshotTest, StoreKeepsIdOrderAndComputesTheWorldChecksum)
 {
     Tidewell::ObjectMap objects;
