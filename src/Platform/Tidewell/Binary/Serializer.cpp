@@ -574,11 +574,25 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
     if (info) {
         const Sys::TypeInfo& declared = *declaredType;
         std::shared_ptr<Sys::Object> keep;
+        // Where an instance of exactly the declared class lies from its root object is the same
+        // for every such element: the first one asks the type, the others add.
+        bool placed = false;
+        std::uintptr_t offset = 0;
         c.ForEach(container, [&](const void* e) {
             Sys::Object* object = ops.peek(e, keep);
-            if (object && Detail::IsExactInstance(*object, declared))
-                WriteSerializableElement(*info, declared.FromObject(object));
-            else
+            if (object && Detail::IsExactInstance(*object, declared)) {
+                const auto root = reinterpret_cast<std::uintptr_t>(object);
+                if (placed) {
+                    WriteSerializableElement(*info, reinterpret_cast<const void*>(root + offset));
+                    return;
+                }
+                const void* value = declared.FromObject(object);
+                if (value != nullptr) {
+                    offset = reinterpret_cast<std::uintptr_t>(value) - root;
+                    placed = true;
+                }
+                WriteSerializableElement(*info, value);
+            } else
                 WriteHeld(element, ops, e, useFullPrecision);
         });
         return;

@@ -743,6 +743,13 @@ TEST(BinaryContainers, SerializableElementsOfTheDeclaredTypeOnly)
     EXPECT_EQ(WriteList(f, std::vector<std::shared_ptr<Note>>{note, nullptr, note}),
               B({{3, 0, 0, 0}, {0x02}, kNote, {0x02, 2, 0, 0x68, 0x69, 3, 0, 0, 0}, {0x00},
                  {0x02, 2, 0, 0x68, 0x69, 3, 0, 0, 0}}));
+    // Each element is written from its own instance.
+    auto other = Sys::MakeShared<Note>();
+    other->Text = "yo";
+    other->Level = 5;
+    EXPECT_EQ(WriteList(f, std::vector<std::shared_ptr<Note>>{note, other}),
+              B({{2, 0, 0, 0}, {0x02}, kNote, {0x02, 2, 0, 0x68, 0x69, 3, 0, 0, 0},
+                 {0x02, 2, 0, 0x79, 0x6f, 5, 0, 0, 0}}));
     EXPECT_EQ(WriteList(f, std::vector<Point>{Point{4, 1.0f}}, false),
               B({{1, 0, 0, 0}, {0x02}, kPoint, {0x02, 4, 0, 0, 0, 0x00, 0x3C}}));
 
