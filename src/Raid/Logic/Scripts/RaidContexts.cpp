@@ -83,17 +83,6 @@ DrawnCards BattleContext::DrawCards(const std::vector<WorldObjectPtr>& targets, 
     return drawn;
 }
 
-namespace {
-
-// One enumeration over the battle's own sequence, shared by the copies of the step function.
-struct BattleTargets {
-    explicit BattleTargets(const FighterSequence& targets) : enumerator(targets.Enumerate()) {}
-
-    FighterSequence::Enumerator enumerator;
-};
-
-} // namespace
-
 FighterSequence BattleContext::EnumTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
                                            bool allVariants) const
 {
@@ -109,13 +98,7 @@ FighterSequence BattleContext::EnumTargets(const FighterPtr& owner, const Fighte
         const auto battle = environment->FindBattleByFighter(*ownerNow);
         if (battle == nullptr)
             return {};
-        auto state = std::make_shared<BattleTargets>(battle->EnumTargets(ownerNow, targetNow, mode, allVariants));
-        return [state](FighterPtr& next) {
-            if (!state->enumerator.MoveNext())
-                return false;
-            next = state->enumerator.Current();
-            return true;
-        };
+        return battle->EnumTargets(ownerNow, targetNow, mode, allVariants).Steps();
     });
 }
 

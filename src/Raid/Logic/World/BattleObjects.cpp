@@ -56,6 +56,21 @@ std::vector<FighterPtr> FighterSequence::ToVector() const
     return result;
 }
 
+FighterSequence::Step FighterSequence::Steps() const
+{
+    if (_factory != nullptr)
+        return (*_factory)();
+    if (_list == nullptr)
+        return {};
+    // Copies of the step share their place in the list, as copies of a factory's step share theirs.
+    return [list = _list, at = std::make_shared<std::size_t>(0)](FighterPtr& next) {
+        if (*at >= list->size())
+            return false;
+        next = (*list)[(*at)++];
+        return true;
+    };
+}
+
 bool FighterSequence::IsEmpty() const
 {
     if (_list != nullptr)

@@ -24,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -203,13 +204,23 @@ public:
     // Whether an enumeration would meet no fighter: it takes only the first step, so it suits
     // sequences whose steps draw nothing (a random pick draws as it is reached).
     bool IsEmpty() const;
+    // The step function of a fresh enumeration, made now: what an enumerator's first step would
+    // make. A sequence that forwards another one returns this from its own factory, so it walks
+    // the other's steps without an enumerator of its own.
+    Step Steps() const;
 
+    // Holds its enumerator in place, so a range-for allocates nothing of its own. An input
+    // iterator: it moves but does not copy, since two copies could not share one enumeration.
     class iterator {
     public:
         using value_type = FighterPtr;
         using difference_type = std::ptrdiff_t;
         iterator() = default;
-        explicit iterator(Enumerator e) : _e(std::make_shared<Enumerator>(std::move(e))) { Advance(); }
+        explicit iterator(Enumerator e) : _e(std::move(e)) { Advance(); }
+        iterator(iterator&&) noexcept = default;
+        iterator& operator=(iterator&&) noexcept = default;
+        iterator(const iterator&) = delete;
+        iterator& operator=(const iterator&) = delete;
         const FighterPtr& operator*() const { return _e->Current(); }
         iterator& operator++()
         {
@@ -217,7 +228,11 @@ public:
             return *this;
         }
         void operator++(int) { Advance(); }
-        bool operator==(const iterator& other) const { return _e == other._e; }
+        // Ended iterators are equal; a live one equals only itself.
+        bool operator==(const iterator& other) const
+        {
+            return _e.has_value() == other._e.has_value() && (!_e.has_value() || this == &other);
+        }
 
     private:
         void Advance()
@@ -225,7 +240,7 @@ public:
             if (_e && !_e->MoveNext())
                 _e.reset();
         }
-        std::shared_ptr<Enumerator> _e;
+        std::optional<Enumerator> _e;
     };
     iterator begin() const { return iterator(Enumerate()); }
     iterator end() const { return iterator(); }

@@ -346,6 +346,45 @@ TEST_F(ScriptContextFixture, TargetsAreLookedUpOnTheFirstStepOfEachEnumeration)
     EXPECT_FALSE(listed.MoveNext());
 }
 
+TEST_F(ScriptContextFixture, ASequenceHandsOverItsStepsWithTheirPlace)
+{
+    const Raid::FighterSequence listed = Raid::FighterSequence::Of({rat, hero, rat});
+    auto step = listed.Steps();
+    const auto copy = step;
+    FighterPtr next;
+    // Copies of a step share one walk, as copies of a factory's step do.
+    ASSERT_TRUE(step(next));
+    EXPECT_EQ(next, rat);
+    ASSERT_TRUE(copy(next));
+    EXPECT_EQ(next, hero);
+    ASSERT_TRUE(step(next));
+    EXPECT_EQ(next, rat);
+    EXPECT_FALSE(copy(next));
+    EXPECT_FALSE(Raid::FighterSequence().Steps());
+
+    // A range-for walks its own enumeration; ended iterators compare equal.
+    int made = 0;
+    const Raid::FighterSequence counted([this, &made, at = 0]() mutable {
+        ++made;
+        at = 0;
+        return Raid::FighterSequence::Step([&at, this](FighterPtr& out) {
+            if (at++ == 2)
+                return false;
+            out = hero;
+            return true;
+        });
+    });
+    for (int round = 1; round <= 2; ++round) {
+        std::vector<FighterPtr> seen;
+        for (const FighterPtr& fighter : counted)
+            seen.push_back(fighter);
+        EXPECT_EQ(seen, (std::vector<FighterPtr>{hero, hero}));
+        EXPECT_EQ(made, round);
+    }
+    EXPECT_TRUE(counted.end() == counted.end());
+    EXPECT_FALSE(counted.begin() == counted.end());
+}
+
 TEST_F(ScriptContextFixture, CasterOfASource)
 {
     auto buff = scene.Make<RaidDoubles::BattleBuff>();
