@@ -1,5 +1,8 @@
 #include "Platform/Logic/Resources/Manager/ResourceManager.h"
 
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
@@ -99,12 +102,78 @@ private:
     std::uint32_t _mask;
 };
 
+struct GuidHalves {
+    std::uint64_t Low;
+    std::uint64_t High;
+};
+
+static_assert(sizeof(Sys::Guid) == sizeof(GuidHalves) && std::is_trivially_copyable_v<Sys::Guid> &&
+                  std::has_unique_object_representations_v<Sys::Guid>,
+              "a GUID's bytes are its value");
+
+GuidHalves HalvesOf(const Sys::Guid& guid) noexcept
+{
+    GuidHalves halves;
+    std::memcpy(&halves, &guid, sizeof(halves));
+    return halves;
+}
+
+// Content GUIDs often differ only in their last bytes, the top of the high half: each fold brings
+// the top bits down before the low ones are taken.
+std::size_t SlotOf(const GuidHalves& halves, std::size_t mask) noexcept
+{
+    std::uint64_t mix = halves.Low ^ (halves.High * 0xC2B2AE3D27D4EB4Full);
+    mix ^= mix >> 32;
+    mix *= 0x9E3779B97F4A7C15ull;
+    mix ^= mix >> 32;
+    return static_cast<std::size_t>(mix) & mask;
+}
+
 } // namespace
 
 std::shared_ptr<Resource> ResourceManager::GetResource(const Sys::Guid& guid, const Sys::TypeInfo&) const
 {
-    const ResourceEntry* entry = _resources.Find(guid);
-    return entry ? entry->Item : nullptr;
+    if (_byGuid.empty())
+        return nullptr;
+    const GuidHalves key = HalvesOf(guid);
+    const std::size_t mask = _byGuid.size() - 1;
+    for (std::size_t i = SlotOf(key, mask);; i = (i + 1) & mask) {
+        const GuidSlot& slot = _byGuid[i];
+        if (!slot.Item)
+            return nullptr;
+        if (slot.Low == key.Low && slot.High == key.High)
+            return slot.Item;
+    }
+}
+
+void ResourceManager::IndexResource(const Sys::Guid& guid, const std::shared_ptr<Resource>& resource)
+{
+    if (!resource)
+        return;
+    if ((_byGuidCount + 1) * 2 > _byGuid.size())
+        GrowIndex();
+    const GuidHalves key = HalvesOf(guid);
+    const std::size_t mask = _byGuid.size() - 1;
+    std::size_t i = SlotOf(key, mask);
+    while (_byGuid[i].Item)
+        i = (i + 1) & mask;
+    _byGuid[i] = GuidSlot{key.Low, key.High, resource};
+    ++_byGuidCount;
+}
+
+void ResourceManager::GrowIndex()
+{
+    std::vector<GuidSlot> old(std::max<std::size_t>(16, _byGuid.size() * 2));
+    old.swap(_byGuid);
+    const std::size_t mask = _byGuid.size() - 1;
+    for (GuidSlot& slot : old) {
+        if (!slot.Item)
+            continue;
+        std::size_t i = SlotOf(GuidHalves{slot.Low, slot.High}, mask);
+        while (_byGuid[i].Item)
+            i = (i + 1) & mask;
+        _byGuid[i] = std::move(slot);
+    }
 }
 
 std::optional<std::string> ResourceManager::GetResourceName(const Sys::Guid& guid) const
@@ -165,6 +234,7 @@ void ResourceManager::AddResource(const Sys::Guid& guid, const std::shared_ptr<R
 {
     const std::string key = name ? *name : guid.ToString("D");
     _resources.Add(guid, ResourceEntry{resource, std::move(name)});
+    IndexResource(guid, resource);
     RegisterName(key, resource);
 }
 
@@ -188,8 +258,10 @@ void ResourceManager::Build(const std::shared_ptr<Resource>& root)
 {
     auto walker = AddResourceInternal(root);
     _resources = std::move(walker->Resources());
-    for (const auto& [guid, entry] : _resources)
+    for (const auto& [guid, entry] : _resources) {
+        IndexResource(guid, entry.Item);
         RegisterName(entry.Name ? *entry.Name : guid.ToString("D"), entry.Item);
+    }
     _assetReferences = std::move(walker->AssetReferences());
 }
 
