@@ -129,6 +129,17 @@ std::size_t SlotOf(const GuidHalves& halves, std::size_t mask) noexcept
     return static_cast<std::size_t>(mix) & mask;
 }
 
+// The first free slot of the key's probe; the table always has one.
+template <class Slots>
+auto& FreeSlotFor(Slots& slots, const GuidHalves& key) noexcept
+{
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = SlotOf(key, mask);
+    while (slots[i].Item)
+        i = (i + 1) & mask;
+    return slots[i];
+}
+
 } // namespace
 
 std::shared_ptr<Resource> ResourceManager::GetResource(const Sys::Guid& guid, const Sys::TypeInfo&) const
@@ -146,18 +157,18 @@ std::shared_ptr<Resource> ResourceManager::GetResource(const Sys::Guid& guid, co
     }
 }
 
-void ResourceManager::IndexResource(const Sys::Guid& guid, const std::shared_ptr<Resource>& resource)
+void ResourceManager::MakeIndexRoom()
+{
+    if ((_byGuidCount + 1) * 2 > _byGuid.size())
+        GrowIndex();
+}
+
+void ResourceManager::IndexResource(const Sys::Guid& guid, const std::shared_ptr<Resource>& resource) noexcept
 {
     if (!resource)
         return;
-    if ((_byGuidCount + 1) * 2 > _byGuid.size())
-        GrowIndex();
     const GuidHalves key = HalvesOf(guid);
-    const std::size_t mask = _byGuid.size() - 1;
-    std::size_t i = SlotOf(key, mask);
-    while (_byGuid[i].Item)
-        i = (i + 1) & mask;
-    _byGuid[i] = GuidSlot{key.Low, key.High, resource};
+    FreeSlotFor(_byGuid, key) = GuidSlot{key.Low, key.High, resource};
     ++_byGuidCount;
 }
 
@@ -165,14 +176,9 @@ void ResourceManager::GrowIndex()
 {
     std::vector<GuidSlot> old(std::max<std::size_t>(16, _byGuid.size() * 2));
     old.swap(_byGuid);
-    const std::size_t mask = _byGuid.size() - 1;
     for (GuidSlot& slot : old) {
-        if (!slot.Item)
-            continue;
-        std::size_t i = SlotOf(GuidHalves{slot.Low, slot.High}, mask);
-        while (_byGuid[i].Item)
-            i = (i + 1) & mask;
-        _byGuid[i] = std::move(slot);
+        if (slot.Item)
+            FreeSlotFor(_byGuid, GuidHalves{slot.Low, slot.High}) = std::move(slot);
     }
 }
 
@@ -233,6 +239,8 @@ void ResourceManager::AddResource(const Sys::Guid& guid, const std::shared_ptr<R
                                   std::optional<std::string> name)
 {
     const std::string key = name ? *name : guid.ToString("D");
+    // The index's room is made first: once the dictionary holds the GUID, indexing cannot fail.
+    MakeIndexRoom();
     _resources.Add(guid, ResourceEntry{resource, std::move(name)});
     IndexResource(guid, resource);
     RegisterName(key, resource);
@@ -259,6 +267,7 @@ void ResourceManager::Build(const std::shared_ptr<Resource>& root)
     auto walker = AddResourceInternal(root);
     _resources = std::move(walker->Resources());
     for (const auto& [guid, entry] : _resources) {
+        MakeIndexRoom();
         IndexResource(guid, entry.Item);
         RegisterName(entry.Name ? *entry.Name : guid.ToString("D"), entry.Item);
     }

@@ -67,7 +67,9 @@ private:
         std::uint64_t High = 0;
         std::shared_ptr<Resource> Item; // null: a free slot
     };
-    void IndexResource(const Sys::Guid& guid, const std::shared_ptr<Resource>& resource);
+    // Room for one more resource in the index, then its entry (which needs no allocation).
+    void MakeIndexRoom();
+    void IndexResource(const Sys::Guid& guid, const std::shared_ptr<Resource>& resource) noexcept;
     void GrowIndex();
 
     Sys::Dictionary<Sys::Guid, ResourceEntry> _resources;
