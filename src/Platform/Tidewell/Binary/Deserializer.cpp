@@ -3,7 +3,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
@@ -369,6 +371,22 @@ void Deserializer::LogObjectNotFound(std::uint32_t id, std::string_view fieldNam
     Core::Log::Warning(Sys::Format("Object not found (id={0} name='{1}' type='{2}')", id, fieldName, declaredType.Name()));
 }
 
+namespace {
+
+// Asked of the value's bytes as two words: content GUIDs start with zeros, and the GUID's own
+// comparison goes through its tail byte by byte.
+bool IsEmptyGuid(const Sys::Guid& guid) noexcept
+{
+    static_assert(sizeof(Sys::Guid) == 16 && std::is_trivially_copyable_v<Sys::Guid> &&
+                      std::has_unique_object_representations_v<Sys::Guid>,
+                  "the empty GUID is the one of all zero bytes");
+    std::uint64_t halves[2];
+    std::memcpy(halves, &guid, sizeof(halves));
+    return (halves[0] | halves[1]) == 0;
+}
+
+} // namespace
+
 void Deserializer::LogResourceNotFound(const Sys::Guid& guid)
 {
     Core::Log::Error("Resource not found (guid='" + guid.ToString() + "')");
@@ -379,7 +397,7 @@ bool Deserializer::Read(std::shared_ptr<Resource>& value, const Sys::TypeInfo& d
     Sys::Guid guid;
     if (!Read(guid))
         return false;
-    if (guid == Sys::Guid::Empty || !_resourcesFunc)
+    if (IsEmptyGuid(guid) || !_resourcesFunc)
         return true;
     value = _resourcesFunc(guid, declaredType);
     if (!value)

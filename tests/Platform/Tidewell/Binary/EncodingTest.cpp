@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "BinaryTestSupport.h"
 #include "Platform/Tidewell/Binary/HalfFloat.h"
@@ -485,6 +488,26 @@ TEST(BinaryReferences, ObjectsAndAssetsResolveOrReadAsNone)
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].level, Core::ELogLevel::Error);
     EXPECT_EQ(log.Lines()[0].content, "Resource not found (guid='99999999-4455-6677-8899-aabbccddeeff')");
+
+    // Only the all-zero GUID is none: one set byte anywhere, the tail's last included, is asked for.
+    Serializer single = f.Writer();
+    std::vector<Sys::Guid> singles;
+    for (std::size_t at = 0; at < 16; ++at) {
+        std::array<std::uint8_t, 16> bytes{};
+        bytes[at] = 0x80;
+        singles.emplace_back(bytes);
+        single.Write(singles.back());
+    }
+    log.Clear();
+    Deserializer singleReader = f.Reader();
+    singleReader.Fill(single.Data(), 0, single.Length());
+    for (const Sys::Guid& one : singles) {
+        std::shared_ptr<Platform::Logic::Resources::Resource> read = card;
+        ASSERT_TRUE(singleReader.Read(read, Sys::TypeOf<Card>()));
+        EXPECT_EQ(read, nullptr) << one.ToString();
+    }
+    ASSERT_EQ(log.Lines().size(), singles.size());
+    EXPECT_EQ(log.Lines().back().content, "Resource not found (guid='" + singles.back().ToString() + "')");
 
     // Without a resolver the reader gives none and says nothing.
     log.Clear();

@@ -1,5 +1,8 @@
 #include "Platform/Logic/Resources/Manager/ResourceManager.h"
 
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
@@ -99,12 +102,84 @@ private:
     std::uint32_t _mask;
 };
 
+struct GuidHalves {
+    std::uint64_t Low;
+    std::uint64_t High;
+};
+
+static_assert(sizeof(Sys::Guid) == sizeof(GuidHalves) && std::is_trivially_copyable_v<Sys::Guid> &&
+                  std::has_unique_object_representations_v<Sys::Guid>,
+              "a GUID's bytes are its value");
+
+GuidHalves HalvesOf(const Sys::Guid& guid) noexcept
+{
+    GuidHalves halves;
+    std::memcpy(&halves, &guid, sizeof(halves));
+    return halves;
+}
+
+// Content GUIDs often differ only in their last bytes, the top of the high half: each fold brings
+// the top bits down before the low ones are taken.
+std::size_t SlotOf(const GuidHalves& halves, std::size_t mask) noexcept
+{
+    std::uint64_t mix = halves.Low ^ (halves.High * 0xC2B2AE3D27D4EB4Full);
+    mix ^= mix >> 32;
+    mix *= 0x9E3779B97F4A7C15ull;
+    mix ^= mix >> 32;
+    return static_cast<std::size_t>(mix) & mask;
+}
+
+// The first free slot of the key's probe; the table always has one.
+template <class Slots>
+auto& FreeSlotFor(Slots& slots, const GuidHalves& key) noexcept
+{
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = SlotOf(key, mask);
+    while (slots[i].Item)
+        i = (i + 1) & mask;
+    return slots[i];
+}
+
 } // namespace
 
 std::shared_ptr<Resource> ResourceManager::GetResource(const Sys::Guid& guid, const Sys::TypeInfo&) const
 {
-    const ResourceEntry* entry = _resources.Find(guid);
-    return entry ? entry->Item : nullptr;
+    if (_byGuid.empty())
+        return nullptr;
+    const GuidHalves key = HalvesOf(guid);
+    const std::size_t mask = _byGuid.size() - 1;
+    for (std::size_t i = SlotOf(key, mask);; i = (i + 1) & mask) {
+        const GuidSlot& slot = _byGuid[i];
+        if (!slot.Item)
+            return nullptr;
+        if (slot.Low == key.Low && slot.High == key.High)
+            return slot.Item;
+    }
+}
+
+void ResourceManager::MakeIndexRoom()
+{
+    if ((_byGuidCount + 1) * 2 > _byGuid.size())
+        GrowIndex();
+}
+
+void ResourceManager::IndexResource(const Sys::Guid& guid, const std::shared_ptr<Resource>& resource) noexcept
+{
+    if (!resource)
+        return;
+    const GuidHalves key = HalvesOf(guid);
+    FreeSlotFor(_byGuid, key) = GuidSlot{key.Low, key.High, resource};
+    ++_byGuidCount;
+}
+
+void ResourceManager::GrowIndex()
+{
+    std::vector<GuidSlot> old(std::max<std::size_t>(16, _byGuid.size() * 2));
+    old.swap(_byGuid);
+    for (GuidSlot& slot : old) {
+        if (slot.Item)
+            FreeSlotFor(_byGuid, GuidHalves{slot.Low, slot.High}) = std::move(slot);
+    }
 }
 
 std::optional<std::string> ResourceManager::GetResourceName(const Sys::Guid& guid) const
@@ -164,7 +239,10 @@ void ResourceManager::AddResource(const Sys::Guid& guid, const std::shared_ptr<R
                                   std::optional<std::string> name)
 {
     const std::string key = name ? *name : guid.ToString("D");
+    // The index's room is made first: once the dictionary holds the GUID, indexing cannot fail.
+    MakeIndexRoom();
     _resources.Add(guid, ResourceEntry{resource, std::move(name)});
+    IndexResource(guid, resource);
     RegisterName(key, resource);
 }
 
@@ -188,8 +266,11 @@ void ResourceManager::Build(const std::shared_ptr<Resource>& root)
 {
     auto walker = AddResourceInternal(root);
     _resources = std::move(walker->Resources());
-    for (const auto& [guid, entry] : _resources)
+    for (const auto& [guid, entry] : _resources) {
+        MakeIndexRoom();
+        IndexResource(guid, entry.Item);
         RegisterName(entry.Name ? *entry.Name : guid.ToString("D"), entry.Item);
+    }
     _assetReferences = std::move(walker->AssetReferences());
 }
 

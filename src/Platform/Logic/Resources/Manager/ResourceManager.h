@@ -11,6 +11,8 @@
 // Built and extended on one thread; lookups from other threads (the battle predictor's worker)
 // must not overlap with AddResource. No operation takes a lock.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,7 +59,22 @@ protected:
 private:
     using ResourceEntry = ResourceProcessor::ResourceEntry;
 
+    // A GUID's resource by its two 64-bit halves, open addressed: every asset read of a replica
+    // asks once, and the table's own probe compares a GUID field by field. Holds what _resources
+    // holds, minus null resources (which answer null either way).
+    struct GuidSlot {
+        std::uint64_t Low = 0;
+        std::uint64_t High = 0;
+        std::shared_ptr<Resource> Item; // null: a free slot
+    };
+    // Room for one more resource in the index, then its entry (which needs no allocation).
+    void MakeIndexRoom();
+    void IndexResource(const Sys::Guid& guid, const std::shared_ptr<Resource>& resource) noexcept;
+    void GrowIndex();
+
     Sys::Dictionary<Sys::Guid, ResourceEntry> _resources;
+    std::vector<GuidSlot> _byGuid; // empty or a power of two long, at most half used
+    std::size_t _byGuidCount = 0;
     Sys::Dictionary<std::string, std::vector<std::shared_ptr<Resource>>> _resourcesByName;
     Sys::Dictionary<std::shared_ptr<Resource>, AssetReferenceList> _assetReferences;
 };

@@ -63,8 +63,18 @@ struct CastEntry {
     std::uintptr_t offset = 0;
     bool found = false;
 };
-constexpr std::size_t CastSlots = 256;
+constexpr std::size_t CastSlotBits = 8;
+constexpr std::size_t CastSlots = std::size_t{1} << CastSlotBits;
 thread_local std::array<CastEntry, CastSlots> castCache{};
+
+// Type records lie in a few regular strides, so the low bits of their addresses repeat: each
+// address is multiplied by its own odd constant and the pair's slot is the top bits of the mix.
+std::size_t CastSlotOf(const Sys::TypeInfo* from, const Sys::TypeInfo* to) noexcept
+{
+    const auto mix = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(from)) * 0x9E3779B97F4A7C15ull ^
+                     static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(to)) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<std::size_t>(mix >> (64 - CastSlotBits));
+}
 
 } // namespace
 
@@ -72,9 +82,7 @@ void* CastExact(const Sys::TypeInfo& type, void* instance, const Sys::TypeInfo& 
 {
     if (!instance || &type == &target)
         return instance;
-    const auto from = reinterpret_cast<std::uintptr_t>(&type);
-    const auto to = reinterpret_cast<std::uintptr_t>(&target);
-    CastEntry& entry = castCache[((from >> 4) * 31 + (to >> 4)) % CastSlots];
+    CastEntry& entry = castCache[CastSlotOf(&type, &target)];
     const auto at = reinterpret_cast<std::uintptr_t>(instance);
     if (entry.from == &type && entry.to == &target)
         return entry.found ? reinterpret_cast<void*>(at + entry.offset) : nullptr;

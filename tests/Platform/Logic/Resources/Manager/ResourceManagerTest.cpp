@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -368,6 +371,39 @@ TEST(ResourceManager, DirectRegistration)
     manager.AddResource(nameless->Guid(), nameless, std::nullopt);
     EXPECT_EQ(manager.GetResourceName(nameless->Guid()), std::nullopt);
     EXPECT_EQ(manager.GetResourceByName<Item>(nameless->Guid().ToString("D")), nameless);
+}
+
+// GUIDs that differ in one byte only, at either end or in the middle, and enough of them that the
+// index grows several times while they are registered: each finds its own resource, and a GUID
+// with the same bytes in another order finds none.
+TEST(ResourceManager, GuidsDifferingInOneByteAreEachFound)
+{
+    ResourceManagerOf<Item> manager(Make("Root"));
+    const auto guidWith = [](std::size_t at, std::uint8_t value, std::uint8_t filler) {
+        std::array<std::uint8_t, 16> bytes{};
+        bytes.fill(filler);
+        bytes[at] = value;
+        return Sys::Guid(bytes);
+    };
+    std::vector<std::pair<Sys::Guid, std::shared_ptr<Item>>> registered;
+    for (const std::size_t at : {std::size_t{15}, std::size_t{0}, std::size_t{7}, std::size_t{8}}) {
+        for (int value = 1; value < 100; ++value) {
+            const Sys::Guid guid = guidWith(at, static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(0x40 + at));
+            auto item = Resource::CreateFakeInstance<Item>(guid, "Item" + guid.ToString("N"));
+            manager.Register(item);
+            registered.emplace_back(guid, item);
+        }
+    }
+    for (const auto& [guid, item] : registered) {
+        ASSERT_EQ(manager.GetResource<Item>(guid), item) << guid.ToString();
+        auto bytes = guid.ToByteArray();
+        std::reverse(bytes.begin(), bytes.end());
+        if (Sys::Guid(bytes) != guid) {
+            EXPECT_EQ(manager.GetResource<Item>(Sys::Guid(bytes)), nullptr) << guid.ToString();
+        }
+    }
+    EXPECT_EQ(manager.GetResource<Item>(guidWith(15, 100, 0x40 + 15)), nullptr);
+    EXPECT_EQ(manager.GetResource<Item>(Sys::Guid::Empty), nullptr);
 }
 
 TEST(ResourceManager, SubManagerForwardsToItsParent)
