@@ -266,6 +266,9 @@ void ResourceManager::Build(const std::shared_ptr<Resource>& root)
 {
     auto walker = AddResourceInternal(root);
     _resources = std::move(walker->Resources());
+    // The index holds what the dictionary holds, so what it held before goes with the old tables.
+    _byGuid.clear();
+    _byGuidCount = 0;
     for (const auto& [guid, entry] : _resources) {
         MakeIndexRoom();
         IndexResource(guid, entry.Item);
