@@ -23,16 +23,13 @@ FighterPtr Side::operator[](std::int32_t index) const
     return _members[static_cast<std::size_t>(index)];
 }
 
-FighterSequence Side::Select(bool newbies, bool (*keep)(const Fighter&), Admit admit) const
+FighterSequence Side::Select(bool newbies, bool (*keep)(const Fighter&)) const
 {
     // The lists are read at each step, so a fighter that joins while the sequence is walked is
     // still met; the side itself is held weakly.
     std::weak_ptr<const Side> weak = std::static_pointer_cast<const Side>(SharedFromThis());
-    return FighterSequence([weak, newbies, keep, admit = std::move(admit)]() -> FighterSequence::Step {
-        // The step reads the factory's own test: the enumerator that holds the step holds the
-        // factory too, and a copy of the test per enumeration would cost an allocation.
-        const Admit* test = admit ? &admit : nullptr;
-        return [weak, newbies, keep, test, list = 0, at = std::size_t{0}](FighterPtr& next) mutable {
+    return FighterSequence([weak, newbies, keep]() -> FighterSequence::Step {
+        return [weak, newbies, keep, list = 0, at = std::size_t{0}](FighterPtr& next) mutable {
             const auto side = weak.lock();
             if (!side)
                 return false;
@@ -46,7 +43,7 @@ FighterSequence Side::Select(bool newbies, bool (*keep)(const Fighter&), Admit a
                     continue;
                 }
                 const FighterPtr& fighter = current[at++];
-                if (fighter && keep(*fighter) && (test == nullptr || (*test)(fighter))) {
+                if (fighter && keep(*fighter)) {
                     next = fighter;
                     return true;
                 }
@@ -61,7 +58,6 @@ FighterSequence Side::ActivePresentAlive() const { return Select(false, &Present
 FighterSequence Side::AllParticipants() const { return Select(true, &Everyone); }
 FighterSequence Side::AllPresent() const { return Select(true, &Present); }
 FighterSequence Side::AllPresentAlive() const { return Select(true, &PresentAlive); }
-FighterSequence Side::AllPresentAlive(Admit admit) const { return Select(true, &PresentAlive, std::move(admit)); }
 
 Side::List Side::Collect(bool newbies, bool (*keep)(const Fighter&)) const
 {

@@ -36,10 +36,6 @@ public:
     FighterSequence AllParticipants() const;
     FighterSequence AllPresent() const;
     FighterSequence AllPresentAlive() const;
-    // The fighters AllPresentAlive() gives that `admit` lets through, each tested when the
-    // enumeration reaches it.
-    using Admit = std::function<bool(const FighterPtr&)>;
-    FighterSequence AllPresentAlive(Admit admit) const;
     // What the lazy sets give when walked at once, as lists: the same fighters in the same order,
     // without the sequence's machinery (the turn machine asks these several times a step).
     List ActivePresentNow() const;
@@ -83,9 +79,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    // The members (and, with `newbies`, the newcomers after them) that pass `keep` (and `admit`,
-    // when it is set).
-    FighterSequence Select(bool newbies, bool (*keep)(const Fighter&), Admit admit = {}) const;
+    // The members (and, with `newbies`, the newcomers after them) that pass `keep`.
+    FighterSequence Select(bool newbies, bool (*keep)(const Fighter&)) const;
     // What Select gives walked at once.
     List Collect(bool newbies, bool (*keep)(const Fighter&)) const;
 

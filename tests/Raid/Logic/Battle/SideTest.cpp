@@ -109,32 +109,6 @@ TEST_F(SideTest, TheListsOfNowHoldWhatTheLazySetsGive)
     check("everyone gone");
 }
 
-// The test sees each present, living fighter once, members before newcomers, when the walk reaches it,
-// and what it refuses is left out.
-TEST_F(SideTest, ATestedSetAsksItsTestAsTheWalkGoes)
-{
-    auto dead = Rat();
-    auto kept = Rat();
-    auto refused = Rat();
-    auto newbie = Rat();
-    for (const auto& f : {dead, kept, refused})
-        side->AddInternal(f);
-    side->Add(newbie);
-    dead->Suicide(nullptr);
-    std::vector<FighterPtr> asked;
-    const auto tested = side->AllPresentAlive([&](const FighterPtr& f) {
-        asked.push_back(f);
-        return f != refused;
-    });
-    EXPECT_TRUE(asked.empty()) << "nothing is tested before the walk";
-    EXPECT_EQ(All(tested), (std::vector<FighterPtr>{kept, newbie}));
-    EXPECT_EQ(asked, (std::vector<FighterPtr>{kept, refused, newbie}));
-    asked.clear();
-    EXPECT_FALSE(tested.IsEmpty());
-    EXPECT_EQ(asked, (std::vector<FighterPtr>{kept})) << "an emptiness check stops at the first fighter";
-    EXPECT_EQ(All(side->AllPresentAlive([](const FighterPtr&) { return true; })), All(side->AllPresentAlive()));
-}
-
 // A fixed list keeps its order and its empty places, on every enumeration, also through an
 // enumerator that outlives its sequence.
 TEST_F(SideTest, AFixedSequenceGivesItsWholeListOnEveryEnumeration)
