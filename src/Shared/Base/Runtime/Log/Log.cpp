@@ -58,14 +58,20 @@ const RefModule& KeyCtxModule()
     return module;
 }
 
-// Until a sink is installed nothing reads an item, so none is built: balance runs log a few
-// thousand lines a second into the stub. A thread still draws its id when it first logs, so the ids
-// a later sink sees are those it would have seen anyway.
-bool IsStub(const Log::ILogger* logger)
+// Whether a line of `level` has nothing to do: filtered out, or written while no sink is installed.
+// Until a sink is installed nothing reads an item, so none is built, nor the module and member
+// names it would carry: balance runs log a few thousand lines a second into the stub. A thread
+// still draws its id when it first logs a line that passes the level, so the ids a later sink sees
+// are those it would have seen anyway.
+bool Idle(ELogLevel level)
 {
-    if (logger != &StubLogger::Instance())
+    auto& s = S();
+    if (s.logLevel < level && s.flushLevel < level)
+        return true;
+    if (s.logger.load(std::memory_order_acquire) != &StubLogger::Instance())
         return false;
-    static_cast<void>(Log::CurrentThreadId());
+    if (s.logLevel >= level)
+        static_cast<void>(Log::CurrentThreadId());
     return true;
 }
 
@@ -151,16 +157,22 @@ Log::Zone::Zone(std::string_view name, std::string_view filePath)
 
 void Log::Zone::Log(std::string_view content, std::source_location loc) const
 {
+    if (Idle(ELogLevel::Message))
+        return;
     Log::Write(ELogLevel::Message, content, _module, MemberName(loc), static_cast<std::int32_t>(loc.line()));
 }
 
 void Log::Zone::Message(std::string_view content, std::source_location loc) const
 {
+    if (Idle(ELogLevel::Message))
+        return;
     Log::Write(ELogLevel::Message, content, _module, MemberName(loc), static_cast<std::int32_t>(loc.line()));
 }
 
 void Log::Zone::Error(std::string_view content, std::source_location loc) const
 {
+    if (Idle(ELogLevel::Error))
+        return;
     Log::Write(ELogLevel::Error, content, _module, MemberName(loc), static_cast<std::int32_t>(loc.line()));
 }
 
@@ -173,7 +185,7 @@ void Log::Write(ELogLevel level, std::string_view content, const RefModule& modu
 {
     auto& s = S();
     Log::ILogger* logger = s.logger.load(std::memory_order_acquire);
-    if (IsStub(logger))
+    if (Idle(level))
         return;
     if (s.logLevel >= level) {
         Item item;
@@ -194,11 +206,8 @@ void Log::Write(ELogLevel level, std::string_view content, const RefModule& modu
 
 void Log::Write(ELogLevel level, std::string_view content, std::source_location loc)
 {
-    // A filtered-out write must not build the module from the path.
-    auto& s = S();
-    if (s.logLevel < level && s.flushLevel < level)
-        return;
-    if (IsStub(s.logger.load(std::memory_order_acquire)))
+    // A line with nothing to do must not build the module from the path.
+    if (Idle(level))
         return;
     const RefModule module = RefModule::FromPath(loc.file_name());
     Write(level, content, module, MemberName(loc), static_cast<std::int32_t>(loc.line()));
@@ -212,6 +221,8 @@ void Log::Debug(std::string_view content, std::source_location loc) { Write(ELog
 
 void Log::Error(const std::exception_ptr& exception, std::string_view additionalMessage, std::source_location loc)
 {
+    if (Idle(ELogLevel::Error))
+        return;
     std::string content = Sys::ExceptionFullText(exception);
     if (!additionalMessage.empty())
         content = std::string(additionalMessage) + ": " + content;
