@@ -1,4 +1,4 @@
-// CRC-32 throughput over 1 MiB: the system's CRC (zlib's for the default polynomial), the
+// CRC-32 throughput over 1 MiB: the system's CRC (ISA-L's for the default polynomial), the
 // byte-wise table it uses for any other polynomial, and zlib's crc32 called directly, which is
 // the yardstick for the first.
 

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config python3 clang-16 libclang-rt-16-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
-  libmimalloc-dev zlib1g-dev libbrotli-dev libssl-dev libicu-dev
+  libmimalloc-dev libisal-dev zlib1g-dev libbrotli-dev libssl-dev libicu-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libzip-dev zipcmp zipmerge ziptool libpcre2-dev libsqlite3-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libimgui-dev fonts-dejavu-core xvfb xauth
 )

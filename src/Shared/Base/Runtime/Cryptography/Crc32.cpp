@@ -1,6 +1,6 @@
 #include "Shared/Base/Runtime/Cryptography/Crc32.h"
 
-#include <zlib.h>
+#include <isa-l/crc.h>
 
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Runtime/Cryptography/CrcTables.h"
@@ -9,14 +9,14 @@ namespace Platform::Security::Cryptography {
 
 namespace {
 
-// The register after the buffer under the default polynomial. zlib takes and returns the
-// complemented register; for a null buffer (an empty span may have one) it answers its own start
-// value instead, so an empty buffer never reaches it.
+// The register after the buffer under the default polynomial. ISA-L takes and returns the
+// complemented register, as zlib does, and gives zlib's values; an empty buffer (its span may hold
+// a null pointer) never reaches it.
 uint32_t UpdateDefault(uint32_t hash, std::span<const uint8_t> buffer) noexcept
 {
     if (buffer.empty())
         return hash;
-    return ~static_cast<uint32_t>(crc32_z(static_cast<uLong>(~hash), buffer.data(), buffer.size()));
+    return ~crc32_gzip_refl(~hash, buffer.data(), buffer.size());
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #pragma once
 // CRC-32/ISO-HDLC (reflected polynomial 0xEDB88320, register start 0xFFFFFFFF, complemented
 // result). Type ids and snapshot checksums are CRCs that are stored and compared across builds, so
-// these parameters are fixed for good. They are zlib's CRC, so the default polynomial is computed
-// by zlib; any other polynomial goes a byte at a time through a table of its own.
+// these parameters are fixed for good. They are zlib's CRC; the default polynomial is computed by
+// ISA-L, which gives the same values in far fewer instructions, and any other polynomial goes a
+// byte at a time through a table of its own.
 //
 // A seed is the raw register value, not complemented: to continue a CRC from an earlier result r,
 // pass ~r as the seed.
@@ -44,7 +45,7 @@ public:
     std::array<uint8_t, 4> HashFinal() const noexcept;
 
 private:
-    // Absent for the default polynomial, which zlib computes.
+    // Absent for the default polynomial, which ISA-L computes.
     std::shared_ptr<const TableType> _table;
     uint32_t _seed;
     uint32_t _hash;

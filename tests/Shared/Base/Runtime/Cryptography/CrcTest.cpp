@@ -67,14 +67,14 @@ TEST(Crc32, CheckValues)
 
 TEST(Crc32, DefaultPolynomialEqualsTheByteWiseTableOnEveryLengthAndOffset)
 {
-    // The default polynomial runs through the compression library, any other through a table:
-    // both must be the same CRC, from any seed.
+    // The default polynomial runs through a folding library with paths by length, any other
+    // through a table: both must be the same CRC, from any seed.
     const Bytes data = RandomBytes(4200, 7);
     const Crc32::TableType table = Crc32::BuildTable(Crc32::DefaultPolynomial);
     std::vector<size_t> lengths;
     for (size_t n = 0; n <= 70; ++n)
         lengths.push_back(n);
-    lengths.insert(lengths.end(), {127, 128, 129, 1023, 4099});
+    lengths.insert(lengths.end(), {127, 128, 129, 255, 256, 257, 511, 512, 513, 1023, 1024, 4099});
     for (size_t start : {0, 1, 3, 5, 8, 13, 16, 17}) {
         for (size_t n : lengths) {
             SCOPED_TRACE(testing::Message() << "start " << start << " length " << n);
