@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "Platform/Tidewell/Binary/Detail/HeldReferences.h"
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/HalfFloat.h"
@@ -752,6 +753,25 @@ Deserializer::Reference Deserializer::ReferenceOf(TypeInfoCode code, const Sys::
     return Reference::None;
 }
 
+namespace {
+
+// The held asset is alive and has the GUID of the 16 bytes in its written form (never the empty
+// GUID, which reads as no asset).
+bool HoldsAssetOf(const Sys::StorageOps& ops, const void* held, const std::uint8_t* guid)
+{
+    std::shared_ptr<Sys::Object> keep;
+    const Resource* asset = Detail::ResourceIn(ops, held, keep);
+    if (!asset)
+        return false;
+    std::uint8_t bytes[16];
+    Detail::GuidBytesOf(*asset, bytes);
+    std::uint64_t halves[2];
+    std::memcpy(halves, bytes, sizeof(halves));
+    return (halves[0] | halves[1]) != 0 && std::memcmp(bytes, guid, sizeof(bytes)) == 0;
+}
+
+} // namespace
+
 bool Deserializer::ReadReference(Reference kind, const Sys::TypeInfo& declaredType, const Sys::StorageOps& ops,
                                  const void* held, Sys::Box& value, bool& same)
 {
@@ -761,6 +781,13 @@ bool Deserializer::ReadReference(Reference kind, const Sys::TypeInfo& declaredTy
     const Sys::Object* read = nullptr;
     std::shared_ptr<WorldObject> object;
     std::shared_ptr<Resource> asset;
+    if (kind == Reference::Asset && held && _resourcesFunc && Remaining() >= 16 &&
+        HoldsAssetOf(ops, held, _buffer.data() + _position)) {
+        // The GUID the held asset was resolved from: the resolver would answer it again.
+        _position += 16;
+        same = true;
+        return true;
+    }
     if (kind == Reference::WorldObject) {
         if (!Read(object, {}, declaredType))
             return false;

@@ -118,8 +118,11 @@ public:
     // what the place being read held before (an updated object's field). An element or key read
     // that is the very world object or asset the prior holds at the same index is copied from
     // the prior, typed, instead of going through a box: an update mostly sends again what the
-    // replica holds. What is read, stored and logged is exactly what the reads without it give;
-    // a null prior is no prior. A record is read into `value` when it holds, on entry, a value of
+    // replica holds. An asset read whose GUID is that of the live asset the prior holds there is
+    // that asset, without asking the resolver: the prior's assets are what the resolver answered
+    // for their GUIDs, and it answers a GUID with the same asset for the reader's life (as a
+    // resource manager does). What is read, stored and logged is exactly what the reads without
+    // it give; a null prior is no prior. A record is read into `value` when it holds, on entry, a value of
     // exactly the declared type whose containers are empty (one read before, emptied): its
     // containers keep their room; every field the record's table names is read.
     bool ReadList(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "BinaryTestSupport.h"
@@ -903,5 +905,70 @@ TEST(BinaryContainers, ReadsAgainstAPriorGiveWhatPlainReadsGive)
         again.Fill(twiceWriter.Data(), 0, twiceWriter.Length());
         decltype(sent.Uses) back;
         EXPECT_FALSE(again.ReadDictionary(&back, TypeOf<decltype(back)>(), true, &prior->Uses));
+    }
+}
+
+// An asset the prior holds at the index read stands for the read only when it is alive and its
+// GUID is the one read, byte for byte; otherwise the read is the resolver's answer, in a list as
+// in a dictionary's keys. A GUID cut short fails the read either way.
+TEST(BinaryContainers, APriorAssetStandsForItsOwnGuidOnly)
+{
+    Fixture f;
+    auto a = f.Asset(Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff"));
+    auto withForm = [](std::array<std::uint8_t, 16> form, std::size_t flip) {
+        if (flip < form.size())
+            form[flip] ^= 0x01;
+        auto card = Sys::MakeShared<Card>();
+        card->SetGuid(Sys::Guid(form));
+        return card;
+    };
+    const auto formOfA = a->Guid().ToByteArray();
+    auto destroyedTwin = withForm(formOfA, 16);
+    destroyedTwin->Destroy();
+    auto empty = Sys::MakeShared<Card>();
+    empty->SetGuid(Sys::Guid());
+    using Cards = std::vector<std::shared_ptr<Card>>;
+    using Uses = Sys::Dictionary<std::shared_ptr<Card>, std::int32_t>;
+    const std::vector<std::tuple<const char*, std::shared_ptr<Card>, std::shared_ptr<Card>, std::shared_ptr<Card>>>
+        cases = {
+            // name, sent, held at the same index, read
+            {"the same asset", a, a, a},
+            {"a destroyed asset of that GUID", a, destroyedTwin, a},
+            {"first byte apart", a, withForm(formOfA, 0), a},
+            {"last byte apart", a, withForm(formOfA, 15), a},
+            {"both empty", nullptr, empty, nullptr},
+        };
+    for (const auto& [name, sent, held, expected] : cases) {
+        Cards list{sent};
+        Uses uses;
+        uses.Add(sent ? sent : a, 3);
+        Serializer listWriter = f.Writer();
+        listWriter.WriteList(&list, TypeOf<Cards>(), true);
+        const auto listLength = static_cast<std::int32_t>(listWriter.Length());
+        Serializer w = f.Writer();
+        w.WriteList(&list, TypeOf<Cards>(), true);
+        w.WriteDictionary(&uses, TypeOf<Uses>(), true);
+        const Bytes bytes = Written(w);
+        const Cards priorList{held};
+        Uses priorUses;
+        priorUses.Add(held, 1);
+        for (std::size_t cut : {std::size_t{0}, std::size_t{1}}) {
+            Deserializer r = f.Reader();
+            Cards gotList;
+            // Cut: the list's GUID lacks its last byte.
+            const auto length = cut ? listLength - 1 : static_cast<std::int32_t>(bytes.size());
+            r.Fill(bytes, 0, length);
+            const bool listRead = r.ReadList(&gotList, TypeOf<Cards>(), true, &priorList);
+            if (cut) {
+                EXPECT_FALSE(listRead) << name;
+                continue;
+            }
+            ASSERT_TRUE(listRead) << name;
+            EXPECT_EQ(gotList, Cards{expected}) << name;
+            Uses gotUses;
+            ASSERT_TRUE(r.ReadDictionary(&gotUses, TypeOf<Uses>(), true, &priorUses)) << name;
+            EXPECT_EQ(gotUses.Keys().ToVector(), Cards{sent ? sent : a}) << name;
+            EXPECT_EQ(r.Remaining(), 0) << name;
+        }
     }
 }
