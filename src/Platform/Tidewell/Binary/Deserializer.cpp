@@ -770,6 +770,15 @@ bool HoldsAssetOf(const Sys::StorageOps& ops, const void* held, const std::uint8
     return (halves[0] | halves[1]) != 0 && std::memcmp(bytes, guid, sizeof(bytes)) == 0;
 }
 
+// An asset reference read against `held` (not null) that is the GUID the held asset was resolved
+// from, skipped: the resolver would answer it with that asset again. Asked in the containers'
+// loops, ahead of the general reference read, which is then left out.
+bool SkipHeldAsset(Deserializer& reader, const Sys::StorageOps& ops, const void* held)
+{
+    return reader.Remaining() >= 16 && HoldsAssetOf(ops, held, reader.Memory().data() + reader.Position()) &&
+           reader.Shift(16);
+}
+
 } // namespace
 
 bool Deserializer::ReadReference(Reference kind, const Sys::TypeInfo& declaredType, const Sys::StorageOps& ops,
@@ -781,13 +790,6 @@ bool Deserializer::ReadReference(Reference kind, const Sys::TypeInfo& declaredTy
     const Sys::Object* read = nullptr;
     std::shared_ptr<WorldObject> object;
     std::shared_ptr<Resource> asset;
-    if (kind == Reference::Asset && held && _resourcesFunc && Remaining() >= 16 &&
-        HoldsAssetOf(ops, held, _buffer.data() + _position)) {
-        // The GUID the held asset was resolved from: the resolver would answer it again.
-        _position += 16;
-        same = true;
-        return true;
-    }
     if (kind == Reference::WorldObject) {
         if (!Read(object, {}, declaredType))
             return false;
@@ -833,9 +835,15 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
     const Reference reference = ReferenceOf(code, c.Element(), element);
     const std::size_t priorEnd =
         reference != Reference::None && prior ? start + static_cast<std::size_t>(c.Count(prior)) : start;
+    // An asset read one level deeper than the container, as ReadReference reads it.
+    const bool skipHeld = reference == Reference::Asset && _resourcesFunc && _depth < MaxNestingDepth;
     for (std::size_t i = start; i < end; ++i) {
         if (reference != Reference::None) {
             void* held = i < priorEnd ? c.At(const_cast<void*>(prior), i - start) : nullptr;
+            if (skipHeld && held && SkipHeldAsset(*this, c.Element(), held)) {
+                c.Set(container, i, held);
+                continue;
+            }
             Sys::Box value;
             bool same = false;
             if (!ReadReference(reference, element, c.Element(), held, value, same))
@@ -998,13 +1006,18 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
         const std::size_t held = _priorKeys.size() - base;
         const ScalarReader readValue = ScalarReaderOf(valueCode);
         void* value = valueScratch.Data();
+        const bool skipHeld = priorKeys == Reference::Asset && _resourcesFunc && _depth < MaxNestingDepth;
         bool read = true;
         for (std::int32_t i = 0; read && i < count; ++i) {
             const auto index = static_cast<std::size_t>(i);
+            const void* heldKey = index < held ? _priorKeys[base + index] : nullptr;
+            if (skipHeld && heldKey && SkipHeldAsset(*this, c->Key(), heldKey)) {
+                read = readValue(*this, value, useFullPrecision) && c->TryAdd(dictionary, heldKey, value);
+                continue;
+            }
             Sys::Box key;
             bool same = false;
-            read = ReadReference(priorKeys, *keyType, c->Key(), index < held ? _priorKeys[base + index] : nullptr,
-                                 key, same) &&
+            read = ReadReference(priorKeys, *keyType, c->Key(), heldKey, key, same) &&
                    readValue(*this, value, useFullPrecision);
             if (!read)
                 break;
