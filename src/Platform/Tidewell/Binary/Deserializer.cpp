@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -976,18 +977,31 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     c->Clear(dictionary);
     if (count == 0)
         return true;
-    // Keys and values of a scalar kind are read into one box each, made once for the dictionary
-    // (the entry copies them); the others into a box of their own.
-    Sys::Box keyScratch = ScratchFor(keyCode, keyType);
-    Sys::Box valueScratch = ScratchFor(valueCode, valueType);
+    // Keys and values of a scalar kind are read into one box each, lent for the dictionary (the
+    // entry copies them); the others into a box of their own.
+    std::optional<ScratchPair> own;
+    ScratchPair* scratch = LendScratch(dictionaryType, keyCode, keyType, valueCode, valueType);
+    if (!scratch) {
+        own.emplace();
+        own->Key = ScratchFor(keyCode, keyType);
+        own->Value = ScratchFor(valueCode, valueType);
+        scratch = &*own;
+    }
+    // Given back however the read ends.
+    const struct GiveBack {
+        ScratchPair& pair;
+        ~GiveBack() { pair.Lent = false; }
+    } giveBack{*scratch};
+    Sys::Box* const keyScratch = scratch->Key ? &scratch->Key : nullptr;
+    Sys::Box* const valueScratch = scratch->Value ? &scratch->Value : nullptr;
     if (keyScratch && valueScratch && c->Key().storage == Sys::FieldStorage::Value &&
         c->Value().storage == Sys::FieldStorage::Value) {
         // Both scratch values are of exactly the entry's types, in their storage form: the entry
         // is made from them directly.
         const ScalarReader readKey = ScalarReaderOf(keyCode);
         const ScalarReader readValue = ScalarReaderOf(valueCode);
-        void* key = keyScratch.Data();
-        void* value = valueScratch.Data();
+        void* key = keyScratch->Data();
+        void* value = valueScratch->Data();
         for (std::int32_t i = 0; i < count; ++i) {
             if (!readKey(*this, key, useFullPrecision) || !readValue(*this, value, useFullPrecision) ||
                 !c->TryAdd(dictionary, key, value))
@@ -1005,7 +1019,7 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
         c->ForEachEntry(prior, [&](const void* key, const void*) { _priorKeys.push_back(key); });
         const std::size_t held = _priorKeys.size() - base;
         const ScalarReader readValue = ScalarReaderOf(valueCode);
-        void* value = valueScratch.Data();
+        void* value = valueScratch->Data();
         const bool skipHeld = priorKeys == Reference::Asset && _resourcesFunc && _depth < MaxNestingDepth;
         bool read = true;
         for (std::int32_t i = 0; read && i < count; ++i) {
@@ -1029,7 +1043,7 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
                 Core::Log::Error("Skipped dict item (path=" + dictionaryType.Name() + ")");
                 continue;
             }
-            read = Fits(c->Key(), key) && c->TryAddValues(dictionary, key, valueScratch);
+            read = Fits(c->Key(), key) && c->TryAddValues(dictionary, key, *valueScratch);
         }
         _priorKeys.resize(base);
         return read;
@@ -1043,10 +1057,10 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
         const Nesting nesting(*this);
         keysTooDeep = nesting.TooDeep();
     }
-    const auto readPart = [&](TypeInfoCode code, const Sys::TypeInfo* type, Sys::Box& scratch,
+    const auto readPart = [&](TypeInfoCode code, const Sys::TypeInfo* type, Sys::Box* scratch,
                               Sys::Box& own) -> const Sys::Box* {
         if (scratch)
-            return ReadScalarInto(code, scratch.Data(), useFullPrecision) ? &scratch : nullptr;
+            return ReadScalarInto(code, scratch->Data(), useFullPrecision) ? scratch : nullptr;
         return ReadBoxed(code, own, type, useFullPrecision) ? &own : nullptr;
     };
     // The asset key's box is made where it is kept.
@@ -1070,7 +1084,7 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
             continue;
         }
         // A repeated key is damaged data. The scratch value is of exactly the entry's value type.
-        if (!Fits(c->Key(), *key) || (value != &valueScratch && !Fits(c->Value(), *value)) ||
+        if (!Fits(c->Key(), *key) || (value != valueScratch && !Fits(c->Value(), *value)) ||
             !c->TryAddValues(dictionary, *key, *value))
             return false;
     }
@@ -1089,6 +1103,26 @@ Sys::Box Deserializer::ScratchFor(TypeInfoCode code, const Sys::TypeInfo* type)
                           ? type->IsEnum() && type->EnumUnderlyingType() == scalar
                           : type == scalar;
     return fits ? type->Create() : Sys::Box();
+}
+
+Deserializer::ScratchPair* Deserializer::LendScratch(const Sys::TypeInfo& dictionaryType, TypeInfoCode keyCode,
+                                                    const Sys::TypeInfo* keyType, TypeInfoCode valueCode,
+                                                    const Sys::TypeInfo* valueType)
+{
+    const std::uint64_t mixed = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&dictionaryType)) *
+                                0x9E3779B97F4A7C15ull;
+    ScratchPair& pair = _scratchPairs[static_cast<std::size_t>(mixed >> 60) % ScratchSlots];
+    if (pair.Lent)
+        return nullptr;
+    if (pair.Dictionary != &dictionaryType || pair.KeyCode != keyCode || pair.ValueCode != valueCode) {
+        pair.Key = ScratchFor(keyCode, keyType);
+        pair.Value = ScratchFor(valueCode, valueType);
+        pair.Dictionary = &dictionaryType;
+        pair.KeyCode = keyCode;
+        pair.ValueCode = valueCode;
+    }
+    pair.Lent = true;
+    return &pair;
 }
 
 bool Deserializer::ReadHashSet(void* set, const Sys::TypeInfo& setType, bool useFullPrecision)

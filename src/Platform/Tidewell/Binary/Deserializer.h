@@ -164,6 +164,21 @@ private:
     // A value of `type` to read scalars of `code` into, or none when such values are not read as
     // scalars of that type.
     static Sys::Box ScratchFor(TypeInfoCode code, const Sys::TypeInfo* type);
+    // The scratch key and value of a dictionary type (each none when it is not read as a scalar),
+    // made once and kept in a small direct-mapped table by dictionary type: a world's dictionaries
+    // are of a few types, read over and over. Lent to one read at a time.
+    struct ScratchPair {
+        const Sys::TypeInfo* Dictionary = nullptr;
+        TypeInfoCode KeyCode{};
+        TypeInfoCode ValueCode{};
+        bool Lent = false;
+        Sys::Box Key;
+        Sys::Box Value;
+    };
+    // The table's pair for the dictionary type and codes, lent; null while it is lent out (a
+    // dictionary read inside one of the same type).
+    ScratchPair* LendScratch(const Sys::TypeInfo& dictionaryType, TypeInfoCode keyCode, const Sys::TypeInfo* keyType,
+                             TypeInfoCode valueCode, const Sys::TypeInfo* valueType);
     // The descriptor code of a type's own values, remembered per type in a small direct-mapped
     // table: a world's packets name the same few types over and over.
     TypeInfoCode OwnCodeOf(const Sys::TypeInfo& type);
@@ -191,6 +206,8 @@ private:
     static constexpr std::size_t DescriptorSlots = 64;
     std::array<DescriptorSlot, DescriptorSlots> _descriptorSlots{};
     std::array<const Sys::TypeInfo*, 256> _codeTypes{};
+    static constexpr std::size_t ScratchSlots = 16;
+    std::array<ScratchPair, ScratchSlots> _scratchPairs{};
     // The keys of the prior dictionaries being read against, in enumeration order (a stack: each
     // read takes back what it added).
     std::vector<const void*> _priorKeys;

@@ -972,3 +972,50 @@ TEST(BinaryContainers, APriorAssetStandsForItsOwnGuidOnly)
         }
     }
 }
+
+// A dictionary read inside a dictionary of its own type keeps its keys apart from the enclosing
+// one's, as does a read that failed inside one before it; and so do the reads that follow.
+TEST(BinaryContainers, DictionariesInsideTheirOwnTypeKeepTheirKeys)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Branch>());
+    using Twigs = decltype(Branch::Twigs);
+    auto branch = [](std::initializer_list<std::pair<std::int32_t, std::shared_ptr<Branch>>> twigs) {
+        auto made = Sys::MakeShared<Branch>();
+        for (const auto& [key, twig] : twigs)
+            made->Twigs.Add(key, twig);
+        return made;
+    };
+    Twigs tree;
+    tree.Add(1, branch({{7, branch({{9, branch({})}})}, {8, nullptr}}));
+    tree.Add(2, branch({}));
+    tree.Add(3, branch({{4, branch({})}}));
+    Serializer w = f.Writer();
+    w.WriteDictionary(&tree, TypeOf<Twigs>(), true);
+    const Bytes bytes = Written(w);
+    // The keys, depth first: each dictionary's own, then the twigs' under each.
+    auto keys = [](const Twigs& twigs) {
+        std::vector<std::int32_t> out;
+        auto walk = [&out](const auto& self, const Twigs& level) -> void {
+            for (const auto& [key, twig] : level) {
+                out.push_back(key);
+                if (twig)
+                    self(self, twig->Twigs);
+            }
+        };
+        walk(walk, twigs);
+        return out;
+    };
+    const std::vector<std::int32_t> expected{1, 7, 9, 8, 2, 3, 4};
+    ASSERT_EQ(keys(tree), expected);
+    Deserializer r = f.Reader();
+    for (const auto length : {static_cast<std::int32_t>(bytes.size()) - 1, static_cast<std::int32_t>(bytes.size())}) {
+        r.Fill(bytes, 0, length);
+        Twigs back;
+        const bool read = r.ReadDictionary(&back, TypeOf<Twigs>(), true);
+        ASSERT_EQ(read, length == static_cast<std::int32_t>(bytes.size()));
+        if (read) {
+            EXPECT_EQ(keys(back), expected);
+        }
+    }
+}
