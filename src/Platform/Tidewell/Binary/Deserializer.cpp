@@ -766,9 +766,10 @@ bool HoldsAssetOf(const Sys::StorageOps& ops, const void* held, const std::uint8
         return false;
     std::uint8_t bytes[16];
     Detail::GuidBytesOf(*asset, bytes);
-    std::uint64_t halves[2];
-    std::memcpy(halves, bytes, sizeof(halves));
-    return (halves[0] | halves[1]) != 0 && std::memcmp(bytes, guid, sizeof(bytes)) == 0;
+    std::uint64_t own[2], read[2];
+    std::memcpy(own, bytes, sizeof(own));
+    std::memcpy(read, guid, sizeof(read));
+    return (own[0] | own[1]) != 0 && own[0] == read[0] && own[1] == read[1];
 }
 
 // An asset reference read against `held` (not null) that is the GUID the held asset was resolved
