@@ -808,7 +808,8 @@ bool Deserializer::ReadReference(Reference kind, const Sys::TypeInfo& declaredTy
     return true;
 }
 
-// Fills the elements [start, start + count), which the container already holds.
+// Fills the elements [start, start + count), which the container already holds, new (made by its
+// resize).
 bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, std::size_t start, std::int32_t count,
                                 TypeInfoCode code, bool useFullPrecision, const void* prior)
 {
@@ -835,6 +836,11 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
                                   EnumExtension::IsAnySet(code, TypeInfoCode::Array));
     // References are told apart from other values once for the container, not per element.
     const Reference reference = ReferenceOf(code, c.Element(), element);
+    // Records held by value are read into their elements, which are new (made by the parameterless
+    // constructor, as ReadValueOf makes a record), rather than into a box copied over them.
+    const bool records = kind == TypeInfoCode::Serializable && c.Element().storage == Sys::FieldStorage::Value &&
+                         element.IsValueType();
+    const FieldsInfo* recordFields = nullptr;
     const std::size_t priorEnd =
         reference != Reference::None && prior ? start + static_cast<std::size_t>(c.Count(prior)) : start;
     // An asset read one level deeper than the container, as ReadReference reads it.
@@ -865,6 +871,24 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
             const bool read = EnumExtension::IsAnySet(code, TypeInfoCode::List) ? ReadList(slot, element, useFullPrecision)
                                                                                 : ReadArray(slot, element, useFullPrecision);
             if (!read)
+                return false;
+            continue;
+        }
+        if (records) {
+            const Nesting nesting(*this);
+            if (nesting.TooDeep())
+                return false;
+            std::uint8_t presence = 1;
+            if (_supportDefaultReferenceValues && !Read(presence))
+                return false;
+            if (presence == 0) {
+                if (!StoreElement(c, container, i, Sys::Box()))
+                    return false;
+                continue;
+            }
+            if (!recordFields && !(recordFields = _fieldsFunc ? _fieldsFunc(element) : nullptr))
+                return false;
+            if (!ReadNew(*recordFields, c.At(container, i)))
                 return false;
             continue;
         }

@@ -1019,3 +1019,36 @@ TEST(BinaryContainers, DictionariesInsideTheirOwnTypeKeepTheirKeys)
         }
     }
 }
+
+// Records held by value read as the general value read makes them: an absent one is the zero
+// value, a present one has its unnamed fields as its constructor leaves them; appended elements
+// leave those before them alone, and a record cut short fails the read.
+TEST(BinaryContainers, RecordElementsReadAsTheirOwnValues)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Point>());
+    // Two records, the first absent, the second X = 7, Y = 1 (half precision).
+    const Bytes bytes = B({{2, 0, 0, 0}, {0x02}, kPoint, {0x00}, {0x02, 7, 0, 0, 0, 0x00, 0x3C}});
+    auto same = [](const Point& a, const Point& b) { return a.X == b.X && a.Y == b.Y && a.Cache == b.Cache; };
+    for (const bool cut : {false, true}) {
+        Deserializer r = f.Reader();
+        r.Fill(bytes, 0, static_cast<std::int32_t>(bytes.size()) - (cut ? 1 : 0));
+        std::vector<Point> points{Point{1, 2.0f, 5}};
+        const bool read = r.ReadListAppend(&points, TypeOf<std::vector<Point>>(), false);
+        EXPECT_EQ(read, !cut);
+        if (cut)
+            continue;
+        ASSERT_EQ(points.size(), 3u);
+        EXPECT_TRUE(same(points[0], Point{1, 2.0f, 5}));
+        EXPECT_TRUE(same(points[1], Point{}));
+        EXPECT_TRUE(same(points[2], Point{7, 1.0f, 0}));
+        // An array of them the same way.
+        Deserializer again = f.Reader();
+        again.Fill(bytes, 0, static_cast<std::int32_t>(bytes.size()));
+        Sys::Array<Point> array;
+        ASSERT_TRUE(again.ReadArray(&array, TypeOf<Sys::Array<Point>>(), false));
+        ASSERT_EQ(array.Length(), 2u);
+        EXPECT_TRUE(same(array[0], Point{}));
+        EXPECT_TRUE(same(array[1], Point{7, 1.0f, 0}));
+    }
+}
