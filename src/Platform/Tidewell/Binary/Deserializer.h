@@ -122,9 +122,9 @@ public:
     // that asset, without asking the resolver: the prior's assets are what the resolver answered
     // for their GUIDs, and it answers a GUID with the same asset for the reader's life (as a
     // resource manager does). What is read, stored and logged is exactly what the reads without
-    // it give; a null prior is no prior. A record is read into `value` when it holds, on entry, a value of
-    // exactly the declared type whose containers are empty (one read before, emptied): its
-    // containers keep their room; every field the record's table names is read.
+    // it give; a null prior is no prior. A record is read into `value` when it holds, on entry, a
+    // value of exactly the declared type whose containers are empty (one read before, emptied):
+    // its containers keep their room; every field the record's table names is read.
     bool ReadList(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior);
     bool ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision,
                         const void* prior);
