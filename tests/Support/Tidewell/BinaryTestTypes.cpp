@@ -72,6 +72,12 @@ SYS_DEFINE_TYPE(BinaryTest::Chain, "BinaryTest.Chain")
     t.Field("Next", &Chain::Next);
 }
 
+SYS_DEFINE_TYPE(BinaryTest::Branch, "BinaryTest.Branch")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("Twigs", &Branch::Twigs);
+}
+
 SYS_DEFINE_TYPE(BinaryTest::Card, "BinaryTest.Card")
 {
     t.Module("BinaryTest").Base<Platform::Logic::Resources::Resource>();

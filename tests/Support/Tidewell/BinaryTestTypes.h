@@ -75,6 +75,16 @@ public:
     std::shared_ptr<Chain> Next;
 };
 
+// A serializable class whose dictionary holds others of its kind: a dictionary read inside one of
+// the same type.
+class Branch : public Sys::Object {
+    SYS_OBJECT(Branch)
+public:
+    Branch() = default;
+    explicit Branch(Sys::Blank b) : Object(b) {}
+    Sys::Dictionary<std::int32_t, std::shared_ptr<Branch>> Twigs;
+};
+
 class Card : public Platform::Logic::Resources::Resource {
     SYS_OBJECT(Card)
 public:

@@ -4,10 +4,12 @@
 #include <bit>
 #include <cstring>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
 
+#include "Platform/Tidewell/Binary/Detail/HeldReferences.h"
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/HalfFloat.h"
@@ -752,6 +754,35 @@ Deserializer::Reference Deserializer::ReferenceOf(TypeInfoCode code, const Sys::
     return Reference::None;
 }
 
+namespace {
+
+// The held asset is alive and has the GUID of the 16 bytes in its written form (never the empty
+// GUID, which reads as no asset).
+bool HoldsAssetOf(const Sys::StorageOps& ops, const void* held, const std::uint8_t* guid)
+{
+    std::shared_ptr<Sys::Object> keep;
+    const Resource* asset = Detail::ResourceIn(ops, held, keep);
+    if (!asset)
+        return false;
+    std::uint8_t bytes[16];
+    Detail::GuidBytesOf(*asset, bytes);
+    std::uint64_t own[2], read[2];
+    std::memcpy(own, bytes, sizeof(own));
+    std::memcpy(read, guid, sizeof(read));
+    return (own[0] | own[1]) != 0 && own[0] == read[0] && own[1] == read[1];
+}
+
+// An asset reference read against `held` (not null) that is the GUID the held asset was resolved
+// from, skipped: the resolver would answer it with that asset again. Asked in the containers'
+// loops, ahead of the general reference read, which is then left out.
+bool SkipHeldAsset(Deserializer& reader, const Sys::StorageOps& ops, const void* held)
+{
+    return reader.Remaining() >= 16 && HoldsAssetOf(ops, held, reader.Memory().data() + reader.Position()) &&
+           reader.Shift(16);
+}
+
+} // namespace
+
 bool Deserializer::ReadReference(Reference kind, const Sys::TypeInfo& declaredType, const Sys::StorageOps& ops,
                                  const void* held, Sys::Box& value, bool& same)
 {
@@ -777,7 +808,8 @@ bool Deserializer::ReadReference(Reference kind, const Sys::TypeInfo& declaredTy
     return true;
 }
 
-// Fills the elements [start, start + count), which the container already holds.
+// Fills the elements [start, start + count), which the container already holds, new (made by its
+// resize).
 bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, std::size_t start, std::int32_t count,
                                 TypeInfoCode code, bool useFullPrecision, const void* prior)
 {
@@ -804,11 +836,22 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
                                   EnumExtension::IsAnySet(code, TypeInfoCode::Array));
     // References are told apart from other values once for the container, not per element.
     const Reference reference = ReferenceOf(code, c.Element(), element);
+    // Records held by value are read into their elements, which are new (made by the parameterless
+    // constructor, as ReadValueOf makes a record), rather than into a box copied over them.
+    const bool records = kind == TypeInfoCode::Serializable && c.Element().storage == Sys::FieldStorage::Value &&
+                         element.IsValueType();
+    const FieldsInfo* recordFields = nullptr;
     const std::size_t priorEnd =
         reference != Reference::None && prior ? start + static_cast<std::size_t>(c.Count(prior)) : start;
+    // An asset read one level deeper than the container, as ReadReference reads it.
+    const bool skipHeld = reference == Reference::Asset && _resourcesFunc && _depth < MaxNestingDepth;
     for (std::size_t i = start; i < end; ++i) {
         if (reference != Reference::None) {
             void* held = i < priorEnd ? c.At(const_cast<void*>(prior), i - start) : nullptr;
+            if (skipHeld && held && SkipHeldAsset(*this, c.Element(), held)) {
+                c.Set(container, i, held);
+                continue;
+            }
             Sys::Box value;
             bool same = false;
             if (!ReadReference(reference, element, c.Element(), held, value, same))
@@ -828,6 +871,24 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
             const bool read = EnumExtension::IsAnySet(code, TypeInfoCode::List) ? ReadList(slot, element, useFullPrecision)
                                                                                 : ReadArray(slot, element, useFullPrecision);
             if (!read)
+                return false;
+            continue;
+        }
+        if (records) {
+            const Nesting nesting(*this);
+            if (nesting.TooDeep())
+                return false;
+            std::uint8_t presence = 1;
+            if (_supportDefaultReferenceValues && !Read(presence))
+                return false;
+            if (presence == 0) {
+                if (!StoreElement(c, container, i, Sys::Box()))
+                    return false;
+                continue;
+            }
+            if (!recordFields && !(recordFields = _fieldsFunc ? _fieldsFunc(element) : nullptr))
+                return false;
+            if (!ReadNew(*recordFields, c.At(container, i)))
                 return false;
             continue;
         }
@@ -941,18 +1002,31 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     c->Clear(dictionary);
     if (count == 0)
         return true;
-    // Keys and values of a scalar kind are read into one box each, made once for the dictionary
-    // (the entry copies them); the others into a box of their own.
-    Sys::Box keyScratch = ScratchFor(keyCode, keyType);
-    Sys::Box valueScratch = ScratchFor(valueCode, valueType);
+    // Keys and values of a scalar kind are read into one box each, lent for the dictionary (the
+    // entry copies them); the others into a box of their own.
+    std::optional<ScratchPair> own;
+    ScratchPair* scratch = LendScratch(dictionaryType, keyCode, keyType, valueCode, valueType);
+    if (!scratch) {
+        own.emplace();
+        own->Key = ScratchFor(keyCode, keyType);
+        own->Value = ScratchFor(valueCode, valueType);
+        scratch = &*own;
+    }
+    // Given back however the read ends.
+    const struct GiveBack {
+        ScratchPair& pair;
+        ~GiveBack() { pair.Lent = false; }
+    } giveBack{*scratch};
+    Sys::Box* const keyScratch = scratch->Key ? &scratch->Key : nullptr;
+    Sys::Box* const valueScratch = scratch->Value ? &scratch->Value : nullptr;
     if (keyScratch && valueScratch && c->Key().storage == Sys::FieldStorage::Value &&
         c->Value().storage == Sys::FieldStorage::Value) {
         // Both scratch values are of exactly the entry's types, in their storage form: the entry
         // is made from them directly.
         const ScalarReader readKey = ScalarReaderOf(keyCode);
         const ScalarReader readValue = ScalarReaderOf(valueCode);
-        void* key = keyScratch.Data();
-        void* value = valueScratch.Data();
+        void* key = keyScratch->Data();
+        void* value = valueScratch->Data();
         for (std::int32_t i = 0; i < count; ++i) {
             if (!readKey(*this, key, useFullPrecision) || !readValue(*this, value, useFullPrecision) ||
                 !c->TryAdd(dictionary, key, value))
@@ -970,14 +1044,19 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
         c->ForEachEntry(prior, [&](const void* key, const void*) { _priorKeys.push_back(key); });
         const std::size_t held = _priorKeys.size() - base;
         const ScalarReader readValue = ScalarReaderOf(valueCode);
-        void* value = valueScratch.Data();
+        void* value = valueScratch->Data();
+        const bool skipHeld = priorKeys == Reference::Asset && _resourcesFunc && _depth < MaxNestingDepth;
         bool read = true;
         for (std::int32_t i = 0; read && i < count; ++i) {
             const auto index = static_cast<std::size_t>(i);
+            const void* heldKey = index < held ? _priorKeys[base + index] : nullptr;
+            if (skipHeld && heldKey && SkipHeldAsset(*this, c->Key(), heldKey)) {
+                read = readValue(*this, value, useFullPrecision) && c->TryAdd(dictionary, heldKey, value);
+                continue;
+            }
             Sys::Box key;
             bool same = false;
-            read = ReadReference(priorKeys, *keyType, c->Key(), index < held ? _priorKeys[base + index] : nullptr,
-                                 key, same) &&
+            read = ReadReference(priorKeys, *keyType, c->Key(), heldKey, key, same) &&
                    readValue(*this, value, useFullPrecision);
             if (!read)
                 break;
@@ -989,7 +1068,7 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
                 Core::Log::Error("Skipped dict item (path=" + dictionaryType.Name() + ")");
                 continue;
             }
-            read = Fits(c->Key(), key) && c->TryAddValues(dictionary, key, valueScratch);
+            read = Fits(c->Key(), key) && c->TryAddValues(dictionary, key, *valueScratch);
         }
         _priorKeys.resize(base);
         return read;
@@ -1003,10 +1082,10 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
         const Nesting nesting(*this);
         keysTooDeep = nesting.TooDeep();
     }
-    const auto readPart = [&](TypeInfoCode code, const Sys::TypeInfo* type, Sys::Box& scratch,
+    const auto readPart = [&](TypeInfoCode code, const Sys::TypeInfo* type, Sys::Box* scratch,
                               Sys::Box& own) -> const Sys::Box* {
         if (scratch)
-            return ReadScalarInto(code, scratch.Data(), useFullPrecision) ? &scratch : nullptr;
+            return ReadScalarInto(code, scratch->Data(), useFullPrecision) ? scratch : nullptr;
         return ReadBoxed(code, own, type, useFullPrecision) ? &own : nullptr;
     };
     // The asset key's box is made where it is kept.
@@ -1030,7 +1109,7 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
             continue;
         }
         // A repeated key is damaged data. The scratch value is of exactly the entry's value type.
-        if (!Fits(c->Key(), *key) || (value != &valueScratch && !Fits(c->Value(), *value)) ||
+        if (!Fits(c->Key(), *key) || (value != valueScratch && !Fits(c->Value(), *value)) ||
             !c->TryAddValues(dictionary, *key, *value))
             return false;
     }
@@ -1049,6 +1128,26 @@ Sys::Box Deserializer::ScratchFor(TypeInfoCode code, const Sys::TypeInfo* type)
                           ? type->IsEnum() && type->EnumUnderlyingType() == scalar
                           : type == scalar;
     return fits ? type->Create() : Sys::Box();
+}
+
+Deserializer::ScratchPair* Deserializer::LendScratch(const Sys::TypeInfo& dictionaryType, TypeInfoCode keyCode,
+                                                    const Sys::TypeInfo* keyType, TypeInfoCode valueCode,
+                                                    const Sys::TypeInfo* valueType)
+{
+    const std::uint64_t mixed = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&dictionaryType)) *
+                                0x9E3779B97F4A7C15ull;
+    ScratchPair& pair = _scratchPairs[static_cast<std::size_t>(mixed >> 60) % ScratchSlots];
+    if (pair.Lent)
+        return nullptr;
+    if (pair.Dictionary != &dictionaryType || pair.KeyCode != keyCode || pair.ValueCode != valueCode) {
+        pair.Key = ScratchFor(keyCode, keyType);
+        pair.Value = ScratchFor(valueCode, valueType);
+        pair.Dictionary = &dictionaryType;
+        pair.KeyCode = keyCode;
+        pair.ValueCode = valueCode;
+    }
+    pair.Lent = true;
+    return &pair;
 }
 
 bool Deserializer::ReadHashSet(void* set, const Sys::TypeInfo& setType, bool useFullPrecision)

@@ -118,10 +118,13 @@ public:
     // what the place being read held before (an updated object's field). An element or key read
     // that is the very world object or asset the prior holds at the same index is copied from
     // the prior, typed, instead of going through a box: an update mostly sends again what the
-    // replica holds. What is read, stored and logged is exactly what the reads without it give;
-    // a null prior is no prior. A record is read into `value` when it holds, on entry, a value of
-    // exactly the declared type whose containers are empty (one read before, emptied): its
-    // containers keep their room; every field the record's table names is read.
+    // replica holds. An asset read whose GUID is that of the live asset the prior holds there is
+    // that asset, without asking the resolver: the prior's assets are what the resolver answered
+    // for their GUIDs, and it answers a GUID with the same asset for the reader's life (as a
+    // resource manager does). What is read, stored and logged is exactly what the reads without
+    // it give; a null prior is no prior. A record is read into `value` when it holds, on entry, a
+    // value of exactly the declared type whose containers are empty (one read before, emptied):
+    // its containers keep their room; every field the record's table names is read.
     bool ReadList(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior);
     bool ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision,
                         const void* prior);
@@ -161,6 +164,21 @@ private:
     // A value of `type` to read scalars of `code` into, or none when such values are not read as
     // scalars of that type.
     static Sys::Box ScratchFor(TypeInfoCode code, const Sys::TypeInfo* type);
+    // The scratch key and value of a dictionary type (each none when it is not read as a scalar),
+    // made once and kept in a small direct-mapped table by dictionary type: a world's dictionaries
+    // are of a few types, read over and over. Lent to one read at a time.
+    struct ScratchPair {
+        const Sys::TypeInfo* Dictionary = nullptr;
+        TypeInfoCode KeyCode{};
+        TypeInfoCode ValueCode{};
+        bool Lent = false;
+        Sys::Box Key;
+        Sys::Box Value;
+    };
+    // The table's pair for the dictionary type and codes, lent; null while it is lent out (a
+    // dictionary read inside one of the same type).
+    ScratchPair* LendScratch(const Sys::TypeInfo& dictionaryType, TypeInfoCode keyCode, const Sys::TypeInfo* keyType,
+                             TypeInfoCode valueCode, const Sys::TypeInfo* valueType);
     // The descriptor code of a type's own values, remembered per type in a small direct-mapped
     // table: a world's packets name the same few types over and over.
     TypeInfoCode OwnCodeOf(const Sys::TypeInfo& type);
@@ -188,6 +206,8 @@ private:
     static constexpr std::size_t DescriptorSlots = 64;
     std::array<DescriptorSlot, DescriptorSlots> _descriptorSlots{};
     std::array<const Sys::TypeInfo*, 256> _codeTypes{};
+    static constexpr std::size_t ScratchSlots = 16;
+    std::array<ScratchPair, ScratchSlots> _scratchPairs{};
     // The keys of the prior dictionaries being read against, in enumeration order (a stack: each
     // read takes back what it added).
     std::vector<const void*> _priorKeys;

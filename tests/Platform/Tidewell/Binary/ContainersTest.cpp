@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "BinaryTestSupport.h"
@@ -903,5 +905,150 @@ TEST(BinaryContainers, ReadsAgainstAPriorGiveWhatPlainReadsGive)
         again.Fill(twiceWriter.Data(), 0, twiceWriter.Length());
         decltype(sent.Uses) back;
         EXPECT_FALSE(again.ReadDictionary(&back, TypeOf<decltype(back)>(), true, &prior->Uses));
+    }
+}
+
+// An asset the prior holds at the index read stands for the read only when it is alive and its
+// GUID is the one read, byte for byte; otherwise the read is the resolver's answer, in a list as
+// in a dictionary's keys. A GUID cut short fails the read either way.
+TEST(BinaryContainers, APriorAssetStandsForItsOwnGuidOnly)
+{
+    Fixture f;
+    auto a = f.Asset(Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff"));
+    auto withForm = [](std::array<std::uint8_t, 16> form, std::size_t flip) {
+        if (flip < form.size())
+            form[flip] ^= 0x01;
+        auto card = Sys::MakeShared<Card>();
+        card->SetGuid(Sys::Guid(form));
+        return card;
+    };
+    const auto formOfA = a->Guid().ToByteArray();
+    auto destroyedTwin = withForm(formOfA, 16);
+    destroyedTwin->Destroy();
+    auto empty = Sys::MakeShared<Card>();
+    empty->SetGuid(Sys::Guid());
+    using Cards = std::vector<std::shared_ptr<Card>>;
+    using Uses = Sys::Dictionary<std::shared_ptr<Card>, std::int32_t>;
+    const std::vector<std::tuple<const char*, std::shared_ptr<Card>, std::shared_ptr<Card>, std::shared_ptr<Card>>>
+        cases = {
+            // name, sent, held at the same index, read
+            {"the same asset", a, a, a},
+            {"a destroyed asset of that GUID", a, destroyedTwin, a},
+            {"first byte apart", a, withForm(formOfA, 0), a},
+            {"last byte apart", a, withForm(formOfA, 15), a},
+            {"both empty", nullptr, empty, nullptr},
+        };
+    for (const auto& [name, sent, held, expected] : cases) {
+        Cards list{sent};
+        Uses uses;
+        uses.Add(sent ? sent : a, 3);
+        Serializer listWriter = f.Writer();
+        listWriter.WriteList(&list, TypeOf<Cards>(), true);
+        const auto listLength = static_cast<std::int32_t>(listWriter.Length());
+        Serializer w = f.Writer();
+        w.WriteList(&list, TypeOf<Cards>(), true);
+        w.WriteDictionary(&uses, TypeOf<Uses>(), true);
+        const Bytes bytes = Written(w);
+        const Cards priorList{held};
+        Uses priorUses;
+        priorUses.Add(held, 1);
+        for (std::size_t cut : {std::size_t{0}, std::size_t{1}}) {
+            Deserializer r = f.Reader();
+            Cards gotList;
+            // Cut: the list's GUID lacks its last byte.
+            const auto length = cut ? listLength - 1 : static_cast<std::int32_t>(bytes.size());
+            r.Fill(bytes, 0, length);
+            const bool listRead = r.ReadList(&gotList, TypeOf<Cards>(), true, &priorList);
+            if (cut) {
+                EXPECT_FALSE(listRead) << name;
+                continue;
+            }
+            ASSERT_TRUE(listRead) << name;
+            EXPECT_EQ(gotList, Cards{expected}) << name;
+            Uses gotUses;
+            ASSERT_TRUE(r.ReadDictionary(&gotUses, TypeOf<Uses>(), true, &priorUses)) << name;
+            EXPECT_EQ(gotUses.Keys().ToVector(), Cards{sent ? sent : a}) << name;
+            EXPECT_EQ(r.Remaining(), 0) << name;
+        }
+    }
+}
+
+// A dictionary read inside a dictionary of its own type keeps its keys apart from the enclosing
+// one's, as does a read that failed inside one before it; and so do the reads that follow.
+TEST(BinaryContainers, DictionariesInsideTheirOwnTypeKeepTheirKeys)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Branch>());
+    using Twigs = decltype(Branch::Twigs);
+    auto branch = [](std::initializer_list<std::pair<std::int32_t, std::shared_ptr<Branch>>> twigs) {
+        auto made = Sys::MakeShared<Branch>();
+        for (const auto& [key, twig] : twigs)
+            made->Twigs.Add(key, twig);
+        return made;
+    };
+    Twigs tree;
+    tree.Add(1, branch({{7, branch({{9, branch({})}})}, {8, nullptr}}));
+    tree.Add(2, branch({}));
+    tree.Add(3, branch({{4, branch({})}}));
+    Serializer w = f.Writer();
+    w.WriteDictionary(&tree, TypeOf<Twigs>(), true);
+    const Bytes bytes = Written(w);
+    // The keys, depth first: each dictionary's own, then the twigs' under each.
+    auto keys = [](const Twigs& twigs) {
+        std::vector<std::int32_t> out;
+        auto walk = [&out](const auto& self, const Twigs& level) -> void {
+            for (const auto& [key, twig] : level) {
+                out.push_back(key);
+                if (twig)
+                    self(self, twig->Twigs);
+            }
+        };
+        walk(walk, twigs);
+        return out;
+    };
+    const std::vector<std::int32_t> expected{1, 7, 9, 8, 2, 3, 4};
+    ASSERT_EQ(keys(tree), expected);
+    Deserializer r = f.Reader();
+    for (const auto length : {static_cast<std::int32_t>(bytes.size()) - 1, static_cast<std::int32_t>(bytes.size())}) {
+        r.Fill(bytes, 0, length);
+        Twigs back;
+        const bool read = r.ReadDictionary(&back, TypeOf<Twigs>(), true);
+        ASSERT_EQ(read, length == static_cast<std::int32_t>(bytes.size()));
+        if (read) {
+            EXPECT_EQ(keys(back), expected);
+        }
+    }
+}
+
+// Records held by value read as the general value read makes them: an absent one is the zero
+// value, a present one has its unnamed fields as its constructor leaves them; appended elements
+// leave those before them alone, and a record cut short fails the read.
+TEST(BinaryContainers, RecordElementsReadAsTheirOwnValues)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Point>());
+    // Two records, the first absent, the second X = 7, Y = 1 (half precision).
+    const Bytes bytes = B({{2, 0, 0, 0}, {0x02}, kPoint, {0x00}, {0x02, 7, 0, 0, 0, 0x00, 0x3C}});
+    auto same = [](const Point& a, const Point& b) { return a.X == b.X && a.Y == b.Y && a.Cache == b.Cache; };
+    for (const bool cut : {false, true}) {
+        Deserializer r = f.Reader();
+        r.Fill(bytes, 0, static_cast<std::int32_t>(bytes.size()) - (cut ? 1 : 0));
+        std::vector<Point> points{Point{1, 2.0f, 5}};
+        const bool read = r.ReadListAppend(&points, TypeOf<std::vector<Point>>(), false);
+        EXPECT_EQ(read, !cut);
+        if (cut)
+            continue;
+        ASSERT_EQ(points.size(), 3u);
+        EXPECT_TRUE(same(points[0], Point{1, 2.0f, 5}));
+        EXPECT_TRUE(same(points[1], Point{}));
+        EXPECT_TRUE(same(points[2], Point{7, 1.0f, 0}));
+        // An array of them the same way.
+        Deserializer again = f.Reader();
+        again.Fill(bytes, 0, static_cast<std::int32_t>(bytes.size()));
+        Sys::Array<Point> array;
+        ASSERT_TRUE(again.ReadArray(&array, TypeOf<Sys::Array<Point>>(), false));
+        ASSERT_EQ(array.Length(), 2u);
+        EXPECT_TRUE(same(array[0], Point{}));
+        EXPECT_TRUE(same(array[1], Point{7, 1.0f, 0}));
     }
 }
