@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "Platform/Logic/Resources/Resource.h"
 #include "Platform/Tidewell/Binary/Detail/HeldReferences.h"
@@ -228,14 +229,35 @@ bool ReadWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
     // The reference read is the box's own: it is handed over rather than counted up and down.
     return StoreBox(f, owner, Sys::Box::OfObject(std::move(value)));
 }
+// IsAssignable for an object's registered type, found through its C++ class: GetType answers the
+// same for every instance of a class (or stops the process, and then nothing is remembered), and
+// the class's id is one load where GetType is a virtual call and a check.
+bool IsAssignableObject(const Sys::Object& object, const Sys::TypeInfo& declared)
+{
+    struct Slot {
+        const std::type_info* Class;
+        const Sys::TypeInfo* Declared;
+        bool Answer;
+    };
+    constexpr std::size_t Slots = 64;
+    thread_local std::array<Slot, Slots> slots{};
+    const std::type_info& cls = typeid(object);
+    const auto key = (reinterpret_cast<std::uintptr_t>(&cls) >> 4) ^ (reinterpret_cast<std::uintptr_t>(&declared) >> 7);
+    Slot& slot = slots[key % Slots];
+    if (slot.Class != &cls || slot.Declared != &declared)
+        slot = Slot{&cls, &declared, IsAssignable(object.GetType(), declared)};
+    return slot.Answer;
+}
+
 // A field held as exactly std::shared_ptr<WorldObject> takes the object as read, without the box
 // StoreBox goes through; the type check is StoreBox's.
 bool ReadSharedWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
 {
     std::shared_ptr<WorldObject> value;
-    if (!r.Read(value, f.Field->Name(), f.Field->FieldType()))
+    const Sys::TypeInfo& declared = f.Field->FieldType();
+    if (!r.Read(value, f.Field->Name(), declared))
         return false;
-    if (value && !IsAssignable(value->GetType(), f.Field->FieldType()))
+    if (value && !IsAssignableObject(*value, declared))
         return false;
     *static_cast<std::shared_ptr<WorldObject>*>(f.Field->Address(owner)) = std::move(value);
     return true;
