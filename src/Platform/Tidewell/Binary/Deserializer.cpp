@@ -101,7 +101,8 @@ Deserializer::Deserializer(GetFieldsByTypeFunc fieldsFunc, GetTypeByCrcFunc type
 Deserializer::Deserializer(const Deserializer& other)
     : _buffer(other._buffer), _own(other._own), _limit(other._limit), _position(other._position), _depth(0),
       _typesFunc(other._typesFunc), _fieldsFunc(other._fieldsFunc), _resourcesFunc(other._resourcesFunc),
-      _worldObjFunc(other._worldObjFunc), _supportDefaultReferenceValues(other._supportDefaultReferenceValues)
+      _worldObjFunc(other._worldObjFunc), _resolve(other._resolve), _resolveContext(other._resolveContext),
+      _supportDefaultReferenceValues(other._supportDefaultReferenceValues)
 {
     if (!other._own.empty() && other._buffer.data() == other._own.data())
         _buffer = std::span<const std::uint8_t>(_own).first(other._buffer.size());
@@ -354,11 +355,14 @@ bool Deserializer::Read(std::shared_ptr<WorldObject>& value, std::string_view fi
     std::uint32_t id;
     if (!Read(id))
         return false;
-    if (id == 0 || !_worldObjFunc) {
+    if (_resolve && id != 0) {
+        value.reset();
+        _resolve(_resolveContext, id, value);
+    } else if (id == 0 || !_worldObjFunc) {
         value = nullptr;
         return true;
-    }
-    value = _worldObjFunc(id);
+    } else
+        value = _worldObjFunc(id);
     if (!value)
         LogObjectNotFound(id, fieldName, declaredType);
     return true;

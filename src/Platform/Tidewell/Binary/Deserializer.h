@@ -57,7 +57,23 @@ public:
     std::span<const std::uint8_t> Memory() const noexcept { return _buffer; }
     const WorldObjectFunc& GetWorldObjectFunc() const noexcept { return _worldObjFunc; }
     // Resolves ids against another world from now on.
-    void SetWorldObjectFunc(WorldObjectFunc func) { _worldObjFunc = std::move(func); }
+    void SetWorldObjectFunc(WorldObjectFunc func)
+    {
+        _worldObjFunc = std::move(func);
+        _resolve = nullptr;
+        _resolveContext = nullptr;
+    }
+    // The same answers as the world-object function, called directly and stored straight into
+    // the reference being read (empty on entry): a reader owned by what answers its ids (a world
+    // serializer) skips the call through the function object and the moves of its result, which
+    // every reference read makes. The function stays what GetWorldObjectFunc hands out; the next
+    // SetWorldObjectFunc drops the resolver. `context` must outlive the reads.
+    using WorldObjectResolver = void (*)(const void* context, std::uint32_t id, std::shared_ptr<WorldObject>& object);
+    void SetWorldObjectResolver(WorldObjectResolver resolve, const void* context) noexcept
+    {
+        _resolve = resolve;
+        _resolveContext = context;
+    }
     bool SupportDefaultReferenceValuesInContainers() const noexcept { return _supportDefaultReferenceValues; }
 
     // Skips `count` bytes when that many remain; otherwise false, position unchanged.
@@ -200,6 +216,8 @@ private:
     GetFieldsByTypeFunc _fieldsFunc;
     ResourceFunc _resourcesFunc;
     WorldObjectFunc _worldObjFunc;
+    WorldObjectResolver _resolve = nullptr;
+    const void* _resolveContext = nullptr;
     bool _supportDefaultReferenceValues;
 };
 

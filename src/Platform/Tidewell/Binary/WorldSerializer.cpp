@@ -203,6 +203,12 @@ WorldSerializer::WorldSerializer(ISerializableWorld& world, std::shared_ptr<Type
               _options.SupportDefaultReferenceValuesInContainers),
       _addedCache(AddDefaultCapacity)
 {
+    // Every reference a packet names is resolved here: directly, not through the function.
+    _reader.SetWorldObjectResolver(
+        [](const void* self, std::uint32_t id, std::shared_ptr<WorldObject>& object) {
+            static_cast<const WorldSerializer*>(self)->ResolveInto(id, object);
+        },
+        this);
     if (_options.EnableSnaphots)
         _snapshots = std::make_unique<WorldSnapshots>(world.Objects());
     StatsEnabled(_options.EnableStats);
@@ -910,14 +916,31 @@ void WorldSerializer::StartOver()
 
 std::shared_ptr<WorldObject> WorldSerializer::ResolveForRead(std::uint32_t id) const
 {
+    std::shared_ptr<WorldObject> object;
+    ResolveInto(id, object);
+    return object;
+}
+
+void WorldSerializer::ResolveInto(std::uint32_t id, std::shared_ptr<WorldObject>& object) const
+{
+    // As GetWorldObjectById, copied into place rather than handed back through a temporary.
     if (_staging) {
-        if (const std::int32_t* added = _addedIds.Count() == 0 ? nullptr : _addedIds.Find(id))
-            return _addedCache[*added].Obj;
+        if (const std::int32_t* added = _addedIds.Count() == 0 ? nullptr : _addedIds.Find(id)) {
+            object = _addedCache[*added].Obj;
+            return;
+        }
         // The world is replaced by the packet: none of its objects is named any more.
         if (_stagingRoot)
-            return nullptr;
+            return;
     }
-    return GetWorldObjectById(id);
+    if (_objReferences) {
+        if (const std::shared_ptr<WorldObject>* held = _objReferences->Find(id)) {
+            object = *held;
+            return;
+        }
+    }
+    if (const std::weak_ptr<WorldObject>* entry = _world->Objects().Find(id))
+        object = entry->lock();
 }
 
 const std::uint32_t* WorldSerializer::RecordedStep(std::uint32_t id, bool rootSeen) const

@@ -318,6 +318,8 @@ private:
     // there, emptied, as the spare of the type when it can be.
     void CommitValue(Sys::Box& value, void* to);
     std::shared_ptr<WorldObject> ResolveForRead(std::uint32_t id) const;
+    // The same into `object`, which is empty on entry (the reader's resolver).
+    void ResolveInto(std::uint32_t id, std::shared_ptr<WorldObject>& object) const;
     const std::uint32_t* RecordedStep(std::uint32_t id, bool rootSeen) const;
     EPacketResult CheckAdded(std::uint32_t id, bool rootSeen);
     bool SyncSet(const WorldChanges& set);

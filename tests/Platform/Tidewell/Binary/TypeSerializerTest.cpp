@@ -302,6 +302,50 @@ TEST(TypeSerializer, AnEventsTargetIsTheObjectItsIdNamesOrNone)
     }
 }
 
+// A resolver answers in place of the function, into a reference that held another object, in
+// copies of the reader too, until a function is set again.
+TEST(TypeSerializer, AReaderResolverAnswersIdsUntilAFunctionIsSetAgain)
+{
+    const Sys::TypeInfo* types[] = {&Sys::TypeOf<Struck>()};
+    auto serializer = TypeSerializer::Create(types, {}, {}, true);
+    const auto known = Tidewell::MakeObject<Dummy>(Sys::Blank{});
+    known->SetWorld(7, nullptr);
+    const auto other = Tidewell::MakeObject<Dummy>(Sys::Blank{});
+    other->SetWorld(9, nullptr);
+    const Tidewell::Binary::FieldsInfo& table = *serializer.GetFieldsByType(Sys::TypeOf<Struck>());
+    const auto readTarget = [&](Deserializer& reader, const std::shared_ptr<Tidewell::WorldObject>& sent) {
+        Struck event;
+        event.Target = sent;
+        const auto bytes = Write(serializer, event);
+        reader.Fill(bytes, 4, static_cast<std::int32_t>(bytes.size()) - 4);
+        Struck into;
+        into.Target = other;
+        EXPECT_TRUE(Tidewell::Binary::FieldsInfoBinaryExtensions::Deserialize(table, into, reader, false));
+        return into.Target;
+    };
+    Deserializer reader = serializer.CreateDeserializer([](std::uint32_t) { return nullptr; });
+    const auto resolve = [](const void* context, std::uint32_t id, std::shared_ptr<Tidewell::WorldObject>& object) {
+        if (id == 7)
+            object = *static_cast<const std::shared_ptr<Dummy>*>(context);
+    };
+    reader.SetWorldObjectResolver(resolve, &known);
+    EXPECT_EQ(readTarget(reader, known), known);
+    EXPECT_EQ(readTarget(reader, other), nullptr);
+    EXPECT_EQ(readTarget(reader, nullptr), nullptr);
+    // A reference read straight into one that holds an object.
+    const std::uint8_t id9[] = {9, 0, 0, 0};
+    reader.Fill(id9, 0, 4);
+    std::shared_ptr<Tidewell::WorldObject> held = known;
+    ASSERT_TRUE(reader.Read(held, "Target", Sys::TypeOf<Tidewell::WorldObject>()));
+    EXPECT_EQ(held, nullptr);
+    Deserializer copy(reader);
+    EXPECT_EQ(readTarget(copy, known), known);
+    // The function handed out is still the one the reader was made with.
+    EXPECT_EQ(reader.GetWorldObjectFunc()(7), nullptr);
+    reader.SetWorldObjectFunc([&](std::uint32_t) { return std::shared_ptr<Tidewell::WorldObject>(other); });
+    EXPECT_EQ(readTarget(reader, known), other);
+}
+
 TEST(TypeSerializer, ReadOutcomesTellTheFailuresApart)
 {
     auto serializer = MakeSerializer();
