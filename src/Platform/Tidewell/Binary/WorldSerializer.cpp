@@ -307,7 +307,17 @@ std::string_view WorldSerializer::ToString(EPacketResult result) noexcept
 
 const FieldsInfo* WorldSerializer::FieldsOf(const WorldObject& obj) const
 {
-    return _typeRegistry->GetFieldsByType(obj.GetType());
+    // GetType answers the same for every instance of a class, and a registered table stays its
+    // type's: what the registry found is remembered by the class's id, one load where GetType is
+    // a virtual call and a check. A type without a table is asked again next time.
+    const std::type_info& cls = typeid(obj);
+    TableSlot& slot = _tableSlots[(reinterpret_cast<std::uintptr_t>(&cls) >> 4) % _tableSlots.size()];
+    if (slot.Class == &cls)
+        return slot.Info;
+    const FieldsInfo* info = _typeRegistry->GetFieldsByType(obj.GetType());
+    if (info)
+        slot = TableSlot{&cls, info};
+    return info;
 }
 
 void WorldSerializer::TakeBackDirectReads() noexcept
