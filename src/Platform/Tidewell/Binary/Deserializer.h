@@ -184,6 +184,10 @@ private:
     // yet, checked and then remembered; as ReadType.
     bool LearnType(TypeInfoCode code, std::uint32_t crc, const Sys::TypeInfo*& type);
     static std::size_t DescriptorSlotOf(std::uint32_t crc, std::uint8_t byte) noexcept;
+    // The place of a field's declaring class inside `instance`, an instance of exactly info.Type()
+    // (FieldsInfo::OwnerOf), remembered for the pair of types.
+    void* LearnLevel(const FieldsInfo& info, void* instance, const FieldMetaInfo& field);
+    static std::size_t LevelSlotOf(const Sys::TypeInfo* type, const Sys::TypeInfo* level) noexcept;
     static void LogObjectNotFound(std::uint32_t id, std::string_view fieldName, const Sys::TypeInfo& declaredType);
     static void LogResourceNotFound(const Sys::Guid& guid);
 
@@ -193,6 +197,16 @@ private:
     };
     static constexpr std::size_t CodeSlots = 64;
     std::array<CodeSlot, CodeSlots> _codeSlots{};
+    // Where a class level lies inside an instance of a type (a base's place in an object of a
+    // given class never changes), direct-mapped by the pair.
+    struct LevelSlot {
+        const Sys::TypeInfo* Type = nullptr;
+        const Sys::TypeInfo* Level = nullptr;
+        std::uintptr_t Offset = 0;
+    };
+    static constexpr std::size_t LevelSlotBits = 8;
+    static constexpr std::size_t LevelSlots = std::size_t{1} << LevelSlotBits;
+    std::array<LevelSlot, LevelSlots> _levelSlots{};
     // Type descriptors read and checked before: a descriptor names the same type every time (the
     // registry only grows), so its look-ups and checks are made once. Those that carry a type id
     // by code and id, in a small direct-mapped table; the others by their code alone.

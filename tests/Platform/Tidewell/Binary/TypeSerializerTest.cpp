@@ -61,6 +61,35 @@ public:
     explicit Struck(Sys::Blank b) : WorldEvent(b) {}
 };
 
+// A marker that comes first in an event's layout, so that the event's own bases lie past it.
+class IMarked {
+public:
+    SYS_TYPE(IMarked)
+    virtual ~IMarked() = default;
+    virtual int Mark() const = 0;
+};
+
+// Two events with fields on two levels, their own and the world event's (Target): in Marked the
+// world event lies past the marker, in Plain at the start.
+class Plain : public Tidewell::WorldEvent {
+    SYS_OBJECT(Plain)
+
+public:
+    Plain() = default;
+    explicit Plain(Sys::Blank b) : WorldEvent(b) {}
+    std::int32_t Value = 0;
+};
+
+class Marked : public IMarked, public Tidewell::WorldEvent {
+    SYS_OBJECT(Marked)
+
+public:
+    Marked() = default;
+    explicit Marked(Sys::Blank b) : WorldEvent(b) {}
+    int Mark() const override { return 5; }
+    std::int32_t Value = 0;
+};
+
 class Dummy : public Tidewell::WorldObject {
     SYS_OBJECT(Dummy)
 
@@ -138,6 +167,23 @@ SYS_DEFINE_TYPE(TypeSerializerTest::Late, "TypeSerializerTest.Late")
 SYS_DEFINE_TYPE(TypeSerializerTest::Struck, "TypeSerializerTest.Struck")
 {
     t.Module("TypeSerializerTest").Base<Tidewell::WorldEvent>();
+}
+
+SYS_DEFINE_TYPE(TypeSerializerTest::IMarked, "TypeSerializerTest.IMarked")
+{
+    t.Module("TypeSerializerTest");
+}
+
+SYS_DEFINE_TYPE(TypeSerializerTest::Plain, "TypeSerializerTest.Plain")
+{
+    t.Module("TypeSerializerTest").Base<Tidewell::WorldEvent>();
+    t.Field("Value", &Plain::Value);
+}
+
+SYS_DEFINE_TYPE(TypeSerializerTest::Marked, "TypeSerializerTest.Marked")
+{
+    t.Module("TypeSerializerTest").Base<Tidewell::WorldEvent>().Implements<IMarked>();
+    t.Field("Value", &Marked::Value);
 }
 
 SYS_DEFINE_TYPE(TypeSerializerTest::Dummy, "TypeSerializerTest.Dummy")
@@ -344,6 +390,54 @@ TEST(TypeSerializer, AReaderResolverAnswersIdsUntilAFunctionIsSetAgain)
     EXPECT_EQ(reader.GetWorldObjectFunc()(7), nullptr);
     reader.SetWorldObjectFunc([&](std::uint32_t) { return std::shared_ptr<Tidewell::WorldObject>(other); });
     EXPECT_EQ(readTarget(reader, known), other);
+}
+
+// Records of two types whose base level lies at different places, read in turns by one reader:
+// each base field lands in its own record.
+TEST(TypeSerializer, BaseFieldsOfRecordsReadInTurnsLandWhereEachRecordHoldsThem)
+{
+    const Sys::TypeInfo* types[] = {&Sys::TypeOf<Plain>(), &Sys::TypeOf<Marked>()};
+    auto serializer = TypeSerializer::Create(types, {}, {}, true);
+    std::vector<std::shared_ptr<Dummy>> objects;
+    for (std::uint32_t id = 1; id <= 4; ++id) {
+        objects.push_back(Tidewell::MakeObject<Dummy>(Sys::Blank{}));
+        objects.back()->SetWorld(id, nullptr);
+    }
+    Deserializer reader = serializer.CreateDeserializer([&](std::uint32_t id) {
+        return id >= 1 && id <= objects.size() ? std::shared_ptr<Tidewell::WorldObject>(objects[id - 1]) : nullptr;
+    });
+    for (std::int32_t round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const bool marked = round % 2 != 0;
+        const std::shared_ptr<Dummy>& target = objects[static_cast<std::size_t>(round)];
+        Bytes bytes;
+        if (marked) {
+            Marked sent;
+            sent.Target = target;
+            sent.Value = 100 + round;
+            bytes = Write(serializer, sent);
+        } else {
+            Plain sent;
+            sent.Target = target;
+            sent.Value = 100 + round;
+            bytes = Write(serializer, sent);
+        }
+        reader.Fill(bytes, 0, static_cast<std::int32_t>(bytes.size()));
+        const TypeSerializer::Record record = serializer.Deserialize(reader);
+        ASSERT_NE(record.Instance, nullptr);
+        if (marked) {
+            const auto* read = dynamic_cast<const Marked*>(record.Instance.get());
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->Target, target);
+            EXPECT_EQ(read->Value, 100 + round);
+            EXPECT_EQ(read->Mark(), 5);
+        } else {
+            const auto* read = dynamic_cast<const Plain*>(record.Instance.get());
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->Target, target);
+            EXPECT_EQ(read->Value, 100 + round);
+        }
+    }
 }
 
 TEST(TypeSerializer, ReadOutcomesTellTheFailuresApart)
