@@ -99,25 +99,32 @@ bool ReadByteSpan(const FieldMetaInfo& f, void* owner, IDeserializer& r)
     return true;
 }
 
-// Whether a value of exactly `type` may be held where `declared` is declared. Every reference
-// read asks it, for the same few pairs of types, whose relation never changes: the answers are
-// remembered per thread in a small direct-mapped table.
-bool IsAssignable(const Sys::TypeInfo& type, const Sys::TypeInfo& declared)
+// The answer `ask` gives for `of` (a type, or a C++ class) and a declared type, remembered per
+// thread in a small direct-mapped table (one per asking place): the relation never changes.
+template <class Of, class Ask>
+bool Remembered(const Of& of, const Sys::TypeInfo& declared, Ask ask)
 {
-    if (&type == &declared)
-        return true;
     struct Slot {
-        const Sys::TypeInfo* Type;
+        const Of* Key;
         const Sys::TypeInfo* Declared;
         bool Answer;
     };
     constexpr std::size_t Slots = 64;
     thread_local std::array<Slot, Slots> slots{};
-    const auto key = (reinterpret_cast<std::uintptr_t>(&type) >> 4) ^ (reinterpret_cast<std::uintptr_t>(&declared) >> 7);
+    const auto key = (reinterpret_cast<std::uintptr_t>(&of) >> 4) ^ (reinterpret_cast<std::uintptr_t>(&declared) >> 7);
     Slot& slot = slots[key % Slots];
-    if (slot.Type != &type || slot.Declared != &declared)
-        slot = Slot{&type, &declared, type.IsAssignableTo(declared)};
+    if (slot.Key != &of || slot.Declared != &declared)
+        slot = Slot{&of, &declared, ask()};
     return slot.Answer;
+}
+
+// Whether a value of exactly `type` may be held where `declared` is declared. Every reference
+// read asks it, for the same few pairs of types.
+bool IsAssignable(const Sys::TypeInfo& type, const Sys::TypeInfo& declared)
+{
+    if (&type == &declared)
+        return true;
+    return Remembered(type, declared, [&] { return type.IsAssignableTo(declared); });
 }
 
 // Stores a value read as a box into the field, when it fits the field's declared type; a value of
@@ -234,19 +241,7 @@ bool ReadWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
 // the class's id is one load where GetType is a virtual call and a check.
 bool IsAssignableObject(const Sys::Object& object, const Sys::TypeInfo& declared)
 {
-    struct Slot {
-        const std::type_info* Class;
-        const Sys::TypeInfo* Declared;
-        bool Answer;
-    };
-    constexpr std::size_t Slots = 64;
-    thread_local std::array<Slot, Slots> slots{};
-    const std::type_info& cls = typeid(object);
-    const auto key = (reinterpret_cast<std::uintptr_t>(&cls) >> 4) ^ (reinterpret_cast<std::uintptr_t>(&declared) >> 7);
-    Slot& slot = slots[key % Slots];
-    if (slot.Class != &cls || slot.Declared != &declared)
-        slot = Slot{&cls, &declared, IsAssignable(object.GetType(), declared)};
-    return slot.Answer;
+    return Remembered(typeid(object), declared, [&] { return IsAssignable(object.GetType(), declared); });
 }
 
 // A field held as exactly std::shared_ptr<WorldObject> takes the object as read, without the box

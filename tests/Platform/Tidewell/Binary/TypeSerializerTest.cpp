@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -406,37 +407,29 @@ TEST(TypeSerializer, BaseFieldsOfRecordsReadInTurnsLandWhereEachRecordHoldsThem)
     Deserializer reader = serializer.CreateDeserializer([&](std::uint32_t id) {
         return id >= 1 && id <= objects.size() ? std::shared_ptr<Tidewell::WorldObject>(objects[id - 1]) : nullptr;
     });
-    for (std::int32_t round = 0; round < 4; ++round) {
-        SCOPED_TRACE(round);
-        const bool marked = round % 2 != 0;
-        const std::shared_ptr<Dummy>& target = objects[static_cast<std::size_t>(round)];
-        Bytes bytes;
-        if (marked) {
-            Marked sent;
-            sent.Target = target;
-            sent.Value = 100 + round;
-            bytes = Write(serializer, sent);
-        } else {
-            Plain sent;
-            sent.Target = target;
-            sent.Value = 100 + round;
-            bytes = Write(serializer, sent);
-        }
+    // Writes a record of type E for the object and reads it back as one.
+    const auto roundTrip = [&]<class E>(E sent, const std::shared_ptr<Dummy>& target, std::int32_t value) {
+        sent.Target = target;
+        sent.Value = value;
+        const Bytes bytes = Write(serializer, sent);
         reader.Fill(bytes, 0, static_cast<std::int32_t>(bytes.size()));
         const TypeSerializer::Record record = serializer.Deserialize(reader);
-        ASSERT_NE(record.Instance, nullptr);
-        if (marked) {
-            const auto* read = dynamic_cast<const Marked*>(record.Instance.get());
-            ASSERT_NE(read, nullptr);
-            EXPECT_EQ(read->Target, target);
-            EXPECT_EQ(read->Value, 100 + round);
+        const auto* read = dynamic_cast<const E*>(record.Instance.get());
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->Target, target);
+        EXPECT_EQ(read->Value, value);
+        // The marker's part of the record is untouched.
+        if constexpr (std::is_same_v<E, Marked>) {
             EXPECT_EQ(read->Mark(), 5);
-        } else {
-            const auto* read = dynamic_cast<const Plain*>(record.Instance.get());
-            ASSERT_NE(read, nullptr);
-            EXPECT_EQ(read->Target, target);
-            EXPECT_EQ(read->Value, 100 + round);
         }
+    };
+    for (std::int32_t round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const std::shared_ptr<Dummy>& target = objects[static_cast<std::size_t>(round)];
+        if (round % 2 != 0)
+            roundTrip(Marked{}, target, 100 + round);
+        else
+            roundTrip(Plain{}, target, 100 + round);
     }
 }
 
