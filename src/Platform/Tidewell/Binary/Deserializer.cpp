@@ -103,7 +103,8 @@ Deserializer::Deserializer(GetFieldsByTypeFunc fieldsFunc, GetTypeByCrcFunc type
 Deserializer::Deserializer(const Deserializer& other)
     : _buffer(other._buffer), _own(other._own), _limit(other._limit), _position(other._position), _depth(0),
       _typesFunc(other._typesFunc), _fieldsFunc(other._fieldsFunc), _resourcesFunc(other._resourcesFunc),
-      _worldObjFunc(other._worldObjFunc), _supportDefaultReferenceValues(other._supportDefaultReferenceValues)
+      _worldObjFunc(other._worldObjFunc), _resolve(other._resolve), _resolveContext(other._resolveContext),
+      _supportDefaultReferenceValues(other._supportDefaultReferenceValues)
 {
     if (!other._own.empty() && other._buffer.data() == other._own.data())
         _buffer = std::span<const std::uint8_t>(_own).first(other._buffer.size());
@@ -356,11 +357,14 @@ bool Deserializer::Read(std::shared_ptr<WorldObject>& value, std::string_view fi
     std::uint32_t id;
     if (!Read(id))
         return false;
-    if (id == 0 || !_worldObjFunc) {
+    if (_resolve && id != 0) {
+        value.reset();
+        _resolve(_resolveContext, id, value);
+    } else if (id == 0 || !_worldObjFunc) {
         value = nullptr;
         return true;
-    }
-    value = _worldObjFunc(id);
+    } else
+        value = _worldObjFunc(id);
     if (!value)
         LogObjectNotFound(id, fieldName, declaredType);
     return true;
@@ -673,6 +677,26 @@ bool Deserializer::ReadScalarInto(TypeInfoCode code, void* d, bool useFullPrecis
     return read != nullptr && read(*this, d, useFullPrecision);
 }
 
+// Type records lie in a few regular strides: each address is multiplied by its own odd constant
+// and the slot is the top bits of the mix.
+std::size_t Deserializer::LevelSlotOf(const Sys::TypeInfo* type, const Sys::TypeInfo* level) noexcept
+{
+    const auto mix = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type)) * 0x9E3779B97F4A7C15ull ^
+                     static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(level)) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<std::size_t>(mix >> (64 - LevelSlotBits));
+}
+
+void* Deserializer::LearnLevel(const FieldsInfo& info, void* instance, const FieldMetaInfo& field)
+{
+    void* owner = info.OwnerOf(instance, field);
+    // A table names only levels of its own type, so the cast finds one.
+    if (owner)
+        _levelSlots[LevelSlotOf(&info.Type(), &field.Field->DeclaringType())] =
+            LevelSlot{&info.Type(), &field.Field->DeclaringType(),
+                      reinterpret_cast<std::uintptr_t>(owner) - reinterpret_cast<std::uintptr_t>(instance)};
+    return owner;
+}
+
 bool Deserializer::ReadNew(const FieldsInfo& info, void* instance) { return ReadNew(info, instance, nullptr); }
 
 bool Deserializer::ReadNew(const FieldsInfo& info, void* instance, std::vector<std::int32_t>& fieldEnds)
@@ -693,8 +717,21 @@ bool Deserializer::ReadNew(const FieldsInfo& info, void* instance, const void* p
             level = &field.Field->DeclaringType();
             // Most fields are declared by the type itself, which needs no cast.
             const bool own = level == &info.Type();
-            owner = own ? instance : info.OwnerOf(instance, field);
-            priorOwner = !prior ? nullptr : own ? prior : info.OwnerOf(prior, field);
+            if (own) {
+                owner = instance;
+            } else {
+                // Where the level lies in the last instance of the type read.
+                const LevelSlot& slot = _levelSlots[LevelSlotOf(&info.Type(), level)];
+                owner = slot.Type == &info.Type() && slot.Level == level
+                            ? reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(instance) + slot.Offset)
+                            : LearnLevel(info, instance, field);
+            }
+            // The prior is of the same type: its level lies at the same place.
+            priorOwner = !prior || !owner ? nullptr
+                         : own            ? prior
+                                : reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(prior) +
+                                                                (reinterpret_cast<std::uintptr_t>(owner) -
+                                                                 reinterpret_cast<std::uintptr_t>(instance)));
         }
         Field = field.Field;
         // An empty container is what the field's own read starts from (a new one, assigned when

@@ -57,7 +57,23 @@ public:
     std::span<const std::uint8_t> Memory() const noexcept { return _buffer; }
     const WorldObjectFunc& GetWorldObjectFunc() const noexcept { return _worldObjFunc; }
     // Resolves ids against another world from now on.
-    void SetWorldObjectFunc(WorldObjectFunc func) { _worldObjFunc = std::move(func); }
+    void SetWorldObjectFunc(WorldObjectFunc func)
+    {
+        _worldObjFunc = std::move(func);
+        _resolve = nullptr;
+        _resolveContext = nullptr;
+    }
+    // The same answers as the world-object function, called directly and stored straight into
+    // the reference being read (empty on entry): a reader owned by what answers its ids (a world
+    // serializer) skips the call through the function object and the moves of its result, which
+    // every reference read makes. The function stays what GetWorldObjectFunc hands out; the next
+    // SetWorldObjectFunc drops the resolver. `context` must outlive the reads.
+    using WorldObjectResolver = void (*)(const void* context, std::uint32_t id, std::shared_ptr<WorldObject>& object);
+    void SetWorldObjectResolver(WorldObjectResolver resolve, const void* context) noexcept
+    {
+        _resolve = resolve;
+        _resolveContext = context;
+    }
     bool SupportDefaultReferenceValuesInContainers() const noexcept { return _supportDefaultReferenceValues; }
 
     // Skips `count` bytes when that many remain; otherwise false, position unchanged.
@@ -186,6 +202,10 @@ private:
     // yet, checked and then remembered; as ReadType.
     bool LearnType(TypeInfoCode code, std::uint32_t crc, const Sys::TypeInfo*& type);
     static std::size_t DescriptorSlotOf(std::uint32_t crc, std::uint8_t byte) noexcept;
+    // The place of a field's declaring class inside `instance`, an instance of exactly info.Type()
+    // (FieldsInfo::OwnerOf), remembered for the pair of types.
+    void* LearnLevel(const FieldsInfo& info, void* instance, const FieldMetaInfo& field);
+    static std::size_t LevelSlotOf(const Sys::TypeInfo* type, const Sys::TypeInfo* level) noexcept;
     static void LogObjectNotFound(std::uint32_t id, std::string_view fieldName, const Sys::TypeInfo& declaredType);
     static void LogResourceNotFound(const Sys::Guid& guid);
 
@@ -195,6 +215,16 @@ private:
     };
     static constexpr std::size_t CodeSlots = 64;
     std::array<CodeSlot, CodeSlots> _codeSlots{};
+    // Where a class level lies inside an instance of a type (a base's place in an object of a
+    // given class never changes), direct-mapped by the pair.
+    struct LevelSlot {
+        const Sys::TypeInfo* Type = nullptr;
+        const Sys::TypeInfo* Level = nullptr;
+        std::uintptr_t Offset = 0;
+    };
+    static constexpr std::size_t LevelSlotBits = 8;
+    static constexpr std::size_t LevelSlots = std::size_t{1} << LevelSlotBits;
+    std::array<LevelSlot, LevelSlots> _levelSlots{};
     // Type descriptors read and checked before: a descriptor names the same type every time (the
     // registry only grows), so its look-ups and checks are made once. Those that carry a type id
     // by code and id, in a small direct-mapped table; the others by their code alone.
@@ -220,6 +250,8 @@ private:
     GetFieldsByTypeFunc _fieldsFunc;
     ResourceFunc _resourcesFunc;
     WorldObjectFunc _worldObjFunc;
+    WorldObjectResolver _resolve = nullptr;
+    const void* _resolveContext = nullptr;
     bool _supportDefaultReferenceValues;
 };
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "Platform/Logic/Resources/Resource.h"
 #include "Platform/Tidewell/Binary/Detail/HeldReferences.h"
@@ -98,25 +99,32 @@ bool ReadByteSpan(const FieldMetaInfo& f, void* owner, IDeserializer& r)
     return true;
 }
 
-// Whether a value of exactly `type` may be held where `declared` is declared. Every reference
-// read asks it, for the same few pairs of types, whose relation never changes: the answers are
-// remembered per thread in a small direct-mapped table.
-bool IsAssignable(const Sys::TypeInfo& type, const Sys::TypeInfo& declared)
+// The answer `ask` gives for `of` (a type, or a C++ class) and a declared type, remembered per
+// thread in a small direct-mapped table (one per asking place): the relation never changes.
+template <class Of, class Ask>
+bool Remembered(const Of& of, const Sys::TypeInfo& declared, Ask ask)
 {
-    if (&type == &declared)
-        return true;
     struct Slot {
-        const Sys::TypeInfo* Type;
+        const Of* Key;
         const Sys::TypeInfo* Declared;
         bool Answer;
     };
     constexpr std::size_t Slots = 64;
     thread_local std::array<Slot, Slots> slots{};
-    const auto key = (reinterpret_cast<std::uintptr_t>(&type) >> 4) ^ (reinterpret_cast<std::uintptr_t>(&declared) >> 7);
+    const auto key = (reinterpret_cast<std::uintptr_t>(&of) >> 4) ^ (reinterpret_cast<std::uintptr_t>(&declared) >> 7);
     Slot& slot = slots[key % Slots];
-    if (slot.Type != &type || slot.Declared != &declared)
-        slot = Slot{&type, &declared, type.IsAssignableTo(declared)};
+    if (slot.Key != &of || slot.Declared != &declared)
+        slot = Slot{&of, &declared, ask()};
     return slot.Answer;
+}
+
+// Whether a value of exactly `type` may be held where `declared` is declared. Every reference
+// read asks it, for the same few pairs of types.
+bool IsAssignable(const Sys::TypeInfo& type, const Sys::TypeInfo& declared)
+{
+    if (&type == &declared)
+        return true;
+    return Remembered(type, declared, [&] { return type.IsAssignableTo(declared); });
 }
 
 // Stores a value read as a box into the field, when it fits the field's declared type; a value of
@@ -228,14 +236,23 @@ bool ReadWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
     // The reference read is the box's own: it is handed over rather than counted up and down.
     return StoreBox(f, owner, Sys::Box::OfObject(std::move(value)));
 }
+// IsAssignable for an object's registered type, found through its C++ class: GetType answers the
+// same for every instance of a class (or stops the process, and then nothing is remembered), and
+// the class's id is one load where GetType is a virtual call and a check.
+bool IsAssignableObject(const Sys::Object& object, const Sys::TypeInfo& declared)
+{
+    return Remembered(typeid(object), declared, [&] { return IsAssignable(object.GetType(), declared); });
+}
+
 // A field held as exactly std::shared_ptr<WorldObject> takes the object as read, without the box
 // StoreBox goes through; the type check is StoreBox's.
 bool ReadSharedWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
 {
     std::shared_ptr<WorldObject> value;
-    if (!r.Read(value, f.Field->Name(), f.Field->FieldType()))
+    const Sys::TypeInfo& declared = f.Field->FieldType();
+    if (!r.Read(value, f.Field->Name(), declared))
         return false;
-    if (value && !IsAssignable(value->GetType(), f.Field->FieldType()))
+    if (value && !IsAssignableObject(*value, declared))
         return false;
     *static_cast<std::shared_ptr<WorldObject>*>(f.Field->Address(owner)) = std::move(value);
     return true;

@@ -155,6 +155,29 @@ decltype(auto) GrowOnOverflow(Serializer& writer, F&& write)
     }
 }
 
+// `object`, of exactly `type`, as a T (one of its bases), or null when it is none: the remembered
+// cast of the type, with where the base lies from the root object remembered too, per thread (the
+// types are the process's), direct-mapped by the type. Every new object and event of a packet
+// goes through here.
+template <class T>
+T* ExactAs(const Sys::TypeInfo& type, Sys::Object* object)
+{
+    struct Slot {
+        const Sys::TypeInfo* Type = nullptr;
+        std::uintptr_t Offset = 0;
+        bool Found = false;
+    };
+    thread_local std::array<Slot, 64> slots{};
+    Slot& slot = slots[static_cast<std::size_t>(
+        (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&type)) * 0x9E3779B97F4A7C15ull) >> 58)];
+    const auto at = reinterpret_cast<std::uintptr_t>(object);
+    if (slot.Type != &type) {
+        void* cast = Detail::CastExact(type, type.FromObject(object), Sys::TypeOf<T>());
+        slot = Slot{&type, cast ? reinterpret_cast<std::uintptr_t>(cast) - at : 0, cast != nullptr};
+    }
+    return slot.Found ? reinterpret_cast<T*>(at + slot.Offset) : nullptr;
+}
+
 // A new object of a packet as TypeInfo::CreateBlankAs makes one, without the box CreateBlank hands
 // it over in; null when the type makes no world object.
 std::shared_ptr<WorldObject> NewBlankObject(const Sys::TypeInfo& type)
@@ -162,8 +185,7 @@ std::shared_ptr<WorldObject> NewBlankObject(const Sys::TypeInfo& type)
     std::shared_ptr<Sys::Object> made = type.CreateBlankObject();
     if (!made)
         return nullptr;
-    auto* obj = static_cast<WorldObject*>(
-        Detail::CastExact(type, type.FromObject(made.get()), Sys::TypeOf<WorldObject>()));
+    auto* obj = ExactAs<WorldObject>(type, made.get());
     return obj ? std::shared_ptr<WorldObject>(std::move(made), obj) : nullptr;
 }
 
@@ -173,8 +195,7 @@ std::shared_ptr<WorldEvent> EventOf(TypeSerializer::Record& record)
 {
     if (!record.Instance || !record.Type)
         return nullptr;
-    void* instance = record.Type->FromObject(record.Instance.get());
-    auto* evt = static_cast<WorldEvent*>(Detail::CastExact(*record.Type, instance, Sys::TypeOf<WorldEvent>()));
+    auto* evt = ExactAs<WorldEvent>(*record.Type, record.Instance.get());
     // An event's owner passes to it; a record that is none stays the record's.
     return evt ? std::shared_ptr<WorldEvent>(std::move(record.Instance), evt) : nullptr;
 }
@@ -203,6 +224,12 @@ WorldSerializer::WorldSerializer(ISerializableWorld& world, std::shared_ptr<Type
               _options.SupportDefaultReferenceValuesInContainers),
       _addedCache(AddDefaultCapacity)
 {
+    // Every reference a packet names is resolved here: directly, not through the function.
+    _reader.SetWorldObjectResolver(
+        [](const void* self, std::uint32_t id, std::shared_ptr<WorldObject>& object) {
+            static_cast<const WorldSerializer*>(self)->ResolveInto(id, object);
+        },
+        this);
     if (_options.EnableSnaphots)
         _snapshots = std::make_unique<WorldSnapshots>(world.Objects());
     StatsEnabled(_options.EnableStats);
@@ -301,7 +328,17 @@ std::string_view WorldSerializer::ToString(EPacketResult result) noexcept
 
 const FieldsInfo* WorldSerializer::FieldsOf(const WorldObject& obj) const
 {
-    return _typeRegistry->GetFieldsByType(obj.GetType());
+    // GetType answers the same for every instance of a class, and a registered table stays its
+    // type's: what the registry found is remembered by the class's id, one load where GetType is
+    // a virtual call and a check. A type without a table is asked again next time.
+    const std::type_info& cls = typeid(obj);
+    TableSlot& slot = _tableSlots[(reinterpret_cast<std::uintptr_t>(&cls) >> 4) % _tableSlots.size()];
+    if (slot.Class == &cls)
+        return slot.Info;
+    const FieldsInfo* info = _typeRegistry->GetFieldsByType(obj.GetType());
+    if (info)
+        slot = TableSlot{&cls, info};
+    return info;
 }
 
 void WorldSerializer::TakeBackDirectReads() noexcept
@@ -910,14 +947,31 @@ void WorldSerializer::StartOver()
 
 std::shared_ptr<WorldObject> WorldSerializer::ResolveForRead(std::uint32_t id) const
 {
+    std::shared_ptr<WorldObject> object;
+    ResolveInto(id, object);
+    return object;
+}
+
+void WorldSerializer::ResolveInto(std::uint32_t id, std::shared_ptr<WorldObject>& object) const
+{
+    // As GetWorldObjectById, copied into place rather than handed back through a temporary.
     if (_staging) {
-        if (const std::int32_t* added = _addedIds.Count() == 0 ? nullptr : _addedIds.Find(id))
-            return _addedCache[*added].Obj;
+        if (const std::int32_t* added = _addedIds.Count() == 0 ? nullptr : _addedIds.Find(id)) {
+            object = _addedCache[*added].Obj;
+            return;
+        }
         // The world is replaced by the packet: none of its objects is named any more.
         if (_stagingRoot)
-            return nullptr;
+            return;
     }
-    return GetWorldObjectById(id);
+    if (_objReferences) {
+        if (const std::shared_ptr<WorldObject>* held = _objReferences->Find(id)) {
+            object = *held;
+            return;
+        }
+    }
+    if (const std::weak_ptr<WorldObject>* entry = _world->Objects().Find(id))
+        object = entry->lock();
 }
 
 const std::uint32_t* WorldSerializer::RecordedStep(std::uint32_t id, bool rootSeen) const
@@ -1007,7 +1061,10 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
             _addedCache.AddChecked(AddedObject{id, obj, info});
             if (_updateSteps)
                 _stepOverlay[id] = packetStep;
-            _records.push_back(PacketRecord{EChange::Added, id, std::move(obj), nullptr, 0});
+            PacketRecord& record = _records.emplace_back();
+            record.Kind = EChange::Added;
+            record.Id = id;
+            record.Obj = std::move(obj);
             break;
         }
         case EChange::Updated: {
@@ -1015,11 +1072,13 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
             if (!_reader.Read(id))
                 return EPacketResult::AddHeader;
             // Looked up once, for the change set and for the update's read: nothing registers an
-            // object while a packet is read, and the record keeps what it found alive.
-            std::shared_ptr<WorldObject> obj;
-            const bool registered = FindWorldObject(id, obj);
+            // object while a packet is read, and the record keeps what it found alive. Records
+            // are made in place: a packet has a record for each of its changes.
             _updatedRecords.push_back(static_cast<std::int32_t>(_records.size()));
-            _records.push_back(PacketRecord{EChange::Updated, id, std::move(obj), nullptr, 0, registered});
+            PacketRecord& record = _records.emplace_back();
+            record.Kind = EChange::Updated;
+            record.Id = id;
+            record.Registered = FindWorldObject(id, record.Obj);
             _updatedCache.push_back(id);
             break;
         }
@@ -1032,7 +1091,10 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
                                             i, record.Id, record.Type ? record.Type->Name() : std::string("null")));
                 return EPacketResult::EventsDeserialize;
             }
-            _records.push_back(PacketRecord{EChange::Event, 0, nullptr, std::move(evt), _reader.Position() - start});
+            PacketRecord& made = _records.emplace_back();
+            made.Kind = EChange::Event;
+            made.Event = std::move(evt);
+            made.Size = _reader.Position() - start;
             break;
         }
         case EChange::Destroyed: {
@@ -1041,7 +1103,9 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
                 return EPacketResult::Header;
             if (_updateSteps)
                 _stepOverlay[id] = std::nullopt;
-            _records.push_back(PacketRecord{EChange::Destroyed, id, nullptr, nullptr, 0});
+            PacketRecord& record = _records.emplace_back();
+            record.Kind = EChange::Destroyed;
+            record.Id = id;
             _destroyedCache.push_back(id);
             break;
         }

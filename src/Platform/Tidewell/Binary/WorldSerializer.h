@@ -38,6 +38,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -318,6 +319,8 @@ private:
     // there, emptied, as the spare of the type when it can be.
     void CommitValue(Sys::Box& value, void* to);
     std::shared_ptr<WorldObject> ResolveForRead(std::uint32_t id) const;
+    // The same into `object`, which is empty on entry (the reader's resolver).
+    void ResolveInto(std::uint32_t id, std::shared_ptr<WorldObject>& object) const;
     const std::uint32_t* RecordedStep(std::uint32_t id, bool rootSeen) const;
     EPacketResult CheckAdded(std::uint32_t id, bool rootSeen);
     bool SyncSet(const WorldChanges& set);
@@ -385,6 +388,12 @@ private:
     std::vector<SpareValue> _spareValues;
     // Positions in _spareValues plus one (0: none) by type, direct-mapped.
     std::array<std::int32_t, 64> _spareSlots{};
+    // The tables FieldsOf found, by the objects' C++ classes, direct-mapped.
+    struct TableSlot {
+        const std::type_info* Class = nullptr;
+        const FieldsInfo* Info = nullptr;
+    };
+    mutable std::array<TableSlot, 64> _tableSlots{};
     // The full form SpliceSnapshot puts together, and where its fields end.
     std::vector<std::uint8_t> _spliced;
     std::vector<std::int32_t> _splicedEnds;

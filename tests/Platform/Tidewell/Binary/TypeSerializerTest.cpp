@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -59,6 +60,35 @@ class Struck : public Tidewell::WorldEvent {
 public:
     Struck() = default;
     explicit Struck(Sys::Blank b) : WorldEvent(b) {}
+};
+
+// A marker that comes first in an event's layout, so that the event's own bases lie past it.
+class IMarked {
+public:
+    SYS_TYPE(IMarked)
+    virtual ~IMarked() = default;
+    virtual int Mark() const = 0;
+};
+
+// Two events with fields on two levels, their own and the world event's (Target): in Marked the
+// world event lies past the marker, in Plain at the start.
+class Plain : public Tidewell::WorldEvent {
+    SYS_OBJECT(Plain)
+
+public:
+    Plain() = default;
+    explicit Plain(Sys::Blank b) : WorldEvent(b) {}
+    std::int32_t Value = 0;
+};
+
+class Marked : public IMarked, public Tidewell::WorldEvent {
+    SYS_OBJECT(Marked)
+
+public:
+    Marked() = default;
+    explicit Marked(Sys::Blank b) : WorldEvent(b) {}
+    int Mark() const override { return 5; }
+    std::int32_t Value = 0;
 };
 
 class Dummy : public Tidewell::WorldObject {
@@ -138,6 +168,23 @@ SYS_DEFINE_TYPE(TypeSerializerTest::Late, "TypeSerializerTest.Late")
 SYS_DEFINE_TYPE(TypeSerializerTest::Struck, "TypeSerializerTest.Struck")
 {
     t.Module("TypeSerializerTest").Base<Tidewell::WorldEvent>();
+}
+
+SYS_DEFINE_TYPE(TypeSerializerTest::IMarked, "TypeSerializerTest.IMarked")
+{
+    t.Module("TypeSerializerTest");
+}
+
+SYS_DEFINE_TYPE(TypeSerializerTest::Plain, "TypeSerializerTest.Plain")
+{
+    t.Module("TypeSerializerTest").Base<Tidewell::WorldEvent>();
+    t.Field("Value", &Plain::Value);
+}
+
+SYS_DEFINE_TYPE(TypeSerializerTest::Marked, "TypeSerializerTest.Marked")
+{
+    t.Module("TypeSerializerTest").Base<Tidewell::WorldEvent>().Implements<IMarked>();
+    t.Field("Value", &Marked::Value);
 }
 
 SYS_DEFINE_TYPE(TypeSerializerTest::Dummy, "TypeSerializerTest.Dummy")
@@ -299,6 +346,90 @@ TEST(TypeSerializer, AnEventsTargetIsTheObjectItsIdNamesOrNone)
         ASSERT_TRUE(Tidewell::Binary::FieldsInfoBinaryExtensions::Deserialize(table, into, reader, false));
         EXPECT_EQ(reader.Remaining(), 0);
         EXPECT_EQ(into.Target, c.read);
+    }
+}
+
+// A resolver answers in place of the function, into a reference that held another object, in
+// copies of the reader too, until a function is set again.
+TEST(TypeSerializer, AReaderResolverAnswersIdsUntilAFunctionIsSetAgain)
+{
+    const Sys::TypeInfo* types[] = {&Sys::TypeOf<Struck>()};
+    auto serializer = TypeSerializer::Create(types, {}, {}, true);
+    const auto known = Tidewell::MakeObject<Dummy>(Sys::Blank{});
+    known->SetWorld(7, nullptr);
+    const auto other = Tidewell::MakeObject<Dummy>(Sys::Blank{});
+    other->SetWorld(9, nullptr);
+    const Tidewell::Binary::FieldsInfo& table = *serializer.GetFieldsByType(Sys::TypeOf<Struck>());
+    const auto readTarget = [&](Deserializer& reader, const std::shared_ptr<Tidewell::WorldObject>& sent) {
+        Struck event;
+        event.Target = sent;
+        const auto bytes = Write(serializer, event);
+        reader.Fill(bytes, 4, static_cast<std::int32_t>(bytes.size()) - 4);
+        Struck into;
+        into.Target = other;
+        EXPECT_TRUE(Tidewell::Binary::FieldsInfoBinaryExtensions::Deserialize(table, into, reader, false));
+        return into.Target;
+    };
+    Deserializer reader = serializer.CreateDeserializer([](std::uint32_t) { return nullptr; });
+    const auto resolve = [](const void* context, std::uint32_t id, std::shared_ptr<Tidewell::WorldObject>& object) {
+        if (id == 7)
+            object = *static_cast<const std::shared_ptr<Dummy>*>(context);
+    };
+    reader.SetWorldObjectResolver(resolve, &known);
+    EXPECT_EQ(readTarget(reader, known), known);
+    EXPECT_EQ(readTarget(reader, other), nullptr);
+    EXPECT_EQ(readTarget(reader, nullptr), nullptr);
+    // A reference read straight into one that holds an object.
+    const std::uint8_t id9[] = {9, 0, 0, 0};
+    reader.Fill(id9, 0, 4);
+    std::shared_ptr<Tidewell::WorldObject> held = known;
+    ASSERT_TRUE(reader.Read(held, "Target", Sys::TypeOf<Tidewell::WorldObject>()));
+    EXPECT_EQ(held, nullptr);
+    Deserializer copy(reader);
+    EXPECT_EQ(readTarget(copy, known), known);
+    // The function handed out is still the one the reader was made with.
+    EXPECT_EQ(reader.GetWorldObjectFunc()(7), nullptr);
+    reader.SetWorldObjectFunc([&](std::uint32_t) { return std::shared_ptr<Tidewell::WorldObject>(other); });
+    EXPECT_EQ(readTarget(reader, known), other);
+}
+
+// Records of two types whose base level lies at different places, read in turns by one reader:
+// each base field lands in its own record.
+TEST(TypeSerializer, BaseFieldsOfRecordsReadInTurnsLandWhereEachRecordHoldsThem)
+{
+    const Sys::TypeInfo* types[] = {&Sys::TypeOf<Plain>(), &Sys::TypeOf<Marked>()};
+    auto serializer = TypeSerializer::Create(types, {}, {}, true);
+    std::vector<std::shared_ptr<Dummy>> objects;
+    for (std::uint32_t id = 1; id <= 4; ++id) {
+        objects.push_back(Tidewell::MakeObject<Dummy>(Sys::Blank{}));
+        objects.back()->SetWorld(id, nullptr);
+    }
+    Deserializer reader = serializer.CreateDeserializer([&](std::uint32_t id) {
+        return id >= 1 && id <= objects.size() ? std::shared_ptr<Tidewell::WorldObject>(objects[id - 1]) : nullptr;
+    });
+    // Writes a record of type E for the object and reads it back as one.
+    const auto roundTrip = [&]<class E>(E sent, const std::shared_ptr<Dummy>& target, std::int32_t value) {
+        sent.Target = target;
+        sent.Value = value;
+        const Bytes bytes = Write(serializer, sent);
+        reader.Fill(bytes, 0, static_cast<std::int32_t>(bytes.size()));
+        const TypeSerializer::Record record = serializer.Deserialize(reader);
+        const auto* read = dynamic_cast<const E*>(record.Instance.get());
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->Target, target);
+        EXPECT_EQ(read->Value, value);
+        // The marker's part of the record is untouched.
+        if constexpr (std::is_same_v<E, Marked>) {
+            EXPECT_EQ(read->Mark(), 5);
+        }
+    };
+    for (std::int32_t round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const std::shared_ptr<Dummy>& target = objects[static_cast<std::size_t>(round)];
+        if (round % 2 != 0)
+            roundTrip(Marked{}, target, 100 + round);
+        else
+            roundTrip(Plain{}, target, 100 + round);
     }
 }
 
