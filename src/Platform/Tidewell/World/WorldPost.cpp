@@ -102,6 +102,7 @@ void WorldPost::ApplyChanges()
             if (subscribers == nullptr) {
                 _subscriptions.Add(slot.Type, {});
                 subscribers = _subscriptions.Find(slot.Type);
+                _known = {};
             }
             subscribers->Add(change);
             continue;
@@ -130,9 +131,23 @@ void WorldPost::ApplyChanges()
     _changes.clear();
 }
 
+const Sys::HashSet<std::int32_t>* WorldPost::LearnSubscribers(const WorldEvent& evt, KnownClass& known)
+{
+    known.subscribers = _subscriptions.Find(&TypeOfEvent(evt));
+    known.id = &typeid(evt);
+    return known.subscribers;
+}
+
 void WorldPost::Send(const std::shared_ptr<WorldEvent>& evt)
 {
-    const Sys::HashSet<std::int32_t>* subscribers = _subscriptions.Find(&TypeOfEvent(*evt));
+    // The ids of classes lie a few words apart: a multiplied mix spreads them over the table, whose
+    // 64 places its top six bits choose.
+    static_assert(KnownClasses == 64);
+    const std::type_info& id = typeid(*evt);
+    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&id));
+    KnownClass& known = _known[static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58)];
+    const Sys::HashSet<std::int32_t>* subscribers =
+        known.id == &id ? known.subscribers : LearnSubscribers(*evt, known);
     if (subscribers == nullptr)
         return;
     const WorldObject* target = evt->Target.get();
