@@ -178,6 +178,30 @@ TEST(WorldPost, EventOutlivesTheCallersOwner)
     EXPECT_EQ(calls, (Calls{"a:7", "b:7"}));
 }
 
+// An event class posted while nobody listens is heard once it has a subscriber, and the sets of
+// types that join later (the table of sets grows meanwhile) leave the earlier ones delivering.
+TEST(WorldPost, SubscriberSetsThatJoinLaterAreFound)
+{
+    using WorldTest::Card;
+    using WorldTest::PlayCommand;
+    using WorldTest::Root;
+    using WorldTest::SpawnCommand;
+    using WorldTest::TestEvent;
+    WorldPost post(64);
+    Calls calls;
+    post.Post(Hit(1));
+    post.Post(Sys::MakeShared<HealEvent>(nullptr, 1));
+    post.Subscribe<HitEvent>(1, Record(calls, "a"));
+    post.Post(Hit(2));
+    for (const Sys::TypeInfo* type : {&Sys::TypeOf<Card>(), &Sys::TypeOf<TestEvent>(), &Sys::TypeOf<PlayCommand>(),
+                                      &Sys::TypeOf<SpawnCommand>(), &Sys::TypeOf<Root>(), &Sys::TypeOf<std::int32_t>(),
+                                      &Sys::TypeOf<std::string>(), &Sys::TypeOf<HealEvent>()})
+        post.Subscribe(2, *type, [&](const std::shared_ptr<WorldEvent>&) { calls.push_back("x"); });
+    post.Post(Hit(3));
+    post.Post(Sys::MakeShared<HealEvent>(nullptr, 4));
+    EXPECT_EQ(calls, (Calls{"a:2", "a:3", "x"}));
+}
+
 TEST(WorldPost, TargetedSubscriptionHearsOnlyItsObject)
 {
     WorldPost post(64);
