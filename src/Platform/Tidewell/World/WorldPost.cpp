@@ -143,11 +143,12 @@ void WorldPost::Send(const std::shared_ptr<WorldEvent>& evt)
     // The ids of classes lie a few words apart: a multiplied mix spreads them over the table, whose
     // 64 places its top six bits choose.
     static_assert(KnownClasses == 64);
-    const std::type_info& id = typeid(*evt);
+    const WorldEvent& event = *evt;
+    const std::type_info& id = typeid(event);
     const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&id));
     KnownClass& known = _known[static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58)];
     const Sys::HashSet<std::int32_t>* subscribers =
-        known.id == &id ? known.subscribers : LearnSubscribers(*evt, known);
+        known.id == &id ? known.subscribers : LearnSubscribers(event, known);
     if (subscribers == nullptr)
         return;
     const WorldObject* target = evt->Target.get();
