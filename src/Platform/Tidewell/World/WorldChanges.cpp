@@ -69,13 +69,6 @@ void WorldChanges::MyList<T>::Add(Change& record, Change::EType type, const T& v
 }
 
 template <class T>
-void WorldChanges::MyList<T>::Add(Change& record, Change::EType type, T&& value)
-{
-    Fill(record, type, std::move(value));
-    Append(record);
-}
-
-template <class T>
 void WorldChanges::MyList<T>::GrowList()
 {
     _records.resize(std::max<std::size_t>(2 * _records.size(), ChunkSize));
@@ -142,21 +135,6 @@ void WorldChanges::AddAdded(const std::shared_ptr<WorldObject>& obj)
 void WorldChanges::AddUpdated(const std::shared_ptr<WorldObject>& obj)
 {
     _updated->Add(Take(), Change::EType::Updated, obj);
-}
-
-void WorldChanges::AddAdded(std::shared_ptr<WorldObject>&& obj)
-{
-    _added->Add(Take(), Change::EType::Added, std::move(obj));
-}
-
-void WorldChanges::AddUpdated(std::shared_ptr<WorldObject>&& obj)
-{
-    _updated->Add(Take(), Change::EType::Updated, std::move(obj));
-}
-
-void WorldChanges::AddEvent(std::shared_ptr<WorldEvent>&& evt)
-{
-    _events->Add(Take(), Change::EType::Event, std::move(evt));
 }
 
 void WorldChanges::AddDestroyed(std::uint32_t id)

@@ -156,7 +156,6 @@ public:
 
         // Used by the set only: fills a record of this kind and lists it.
         void Add(Change& record, Change::EType type, const T& value);
-        void Add(Change& record, Change::EType type, T&& value);
         // Empties the view's own list; the set keeps the records for reuse.
         void Clear() noexcept
         {
@@ -251,10 +250,20 @@ public:
     void AddDestroyed(std::uint32_t id);
     void AddFinalized(std::uint32_t id);
     void AddEvent(const std::shared_ptr<WorldEvent>& evt);
-    // The same, taking over the caller's reference.
-    void AddAdded(std::shared_ptr<WorldObject>&& obj);
-    void AddUpdated(std::shared_ptr<WorldObject>&& obj);
-    void AddEvent(std::shared_ptr<WorldEvent>&& evt);
+    // The same, taking over the caller's reference. In line: a world's synchronisation and a
+    // replica's apply hand over most of a step's records through them.
+    void AddAdded(std::shared_ptr<WorldObject>&& obj)
+    {
+        TakeOver(*_added, Change::EType::Added, &Change::Object, std::move(obj));
+    }
+    void AddUpdated(std::shared_ptr<WorldObject>&& obj)
+    {
+        TakeOver(*_updated, Change::EType::Updated, &Change::Object, std::move(obj));
+    }
+    void AddEvent(std::shared_ptr<WorldEvent>&& evt)
+    {
+        TakeOver(*_events, Change::EType::Event, &Change::Event, std::move(evt));
+    }
     void AddUpdated(std::span<const std::shared_ptr<WorldObject>> objs);
     void AddDestroyed(std::span<const std::uint32_t> ids);
     void AddEvents(std::span<const std::shared_ptr<WorldEvent>> events);
@@ -297,6 +306,17 @@ private:
         ++_used;
         ++_version;
         return record;
+    }
+    // Fills the next record (it has no owners, see Take) with `value` in its `field` and lists it
+    // in its kind's view.
+    template <class List, class P>
+    void TakeOver(List& list, Change::EType type, P Change::*field, P&& value)
+    {
+        Change& record = Take();
+        record.Type = type;
+        record.Id = 0;
+        record.*field = std::move(value);
+        list.Append(record);
     }
     Change& RecordAt(std::size_t pos) const noexcept { return _chunks[pos / ChunkSize][pos % ChunkSize]; }
     // One more block of records at the end of the store.

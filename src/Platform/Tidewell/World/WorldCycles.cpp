@@ -38,6 +38,11 @@ struct TypePlan {
     // the reach table of that generation tells (0: none yet).
     std::vector<std::vector<const Sys::FieldInfo*>> leadingFields;
     std::uint64_t leadingGeneration = 0;
+    // For a container: whether its keys and its values (a list's elements count as values) may
+    // lead to a world object, by the reach table of that generation (0: not asked yet).
+    bool keysLead = false;
+    bool valuesLead = false;
+    std::uint64_t containerGeneration = 0;
 };
 
 // Both tables are keyed by the type metadata, which lives as long as the program.
@@ -458,6 +463,25 @@ private:
         return plan.leadingFields[level];
     }
 
+    // Whether a container's keys and values may lead: every one for a walk of all references; for
+    // the search for a circle, as the plan's reach table of that generation answered.
+    static std::pair<bool, bool> ContainerLeads(TypePlan&, const Sys::ContainerInfo&, const AllReferences&)
+    {
+        return {true, true};
+    }
+
+    static std::pair<bool, bool> ContainerLeads(TypePlan& plan, const Sys::ContainerInfo& container,
+                                                const ReachTable& reach)
+    {
+        if (plan.containerGeneration != reach.Generation()) {
+            const bool dictionary = container.Kind() == Sys::ContainerKind::Dictionary;
+            plan.keysLead = dictionary && reach.MayLead(container.Key());
+            plan.valuesLead = reach.MayLead(dictionary ? container.Value() : container.Element());
+            plan.containerGeneration = reach.Generation();
+        }
+        return {plan.keysLead, plan.valuesLead};
+    }
+
     template <class Follow, class Visit>
     void Members(const Sys::TypeInfo& type, TypePlan& plan, void* instance, const Follow& follow, Visit& visit)
     {
@@ -512,9 +536,10 @@ private:
         if (!plan.mayHold)
             return;
         if (const Sys::ContainerInfo* container = type.Container()) {
+            const std::pair<bool, bool> leads = ContainerLeads(plan, *container, follow);
+            const bool keys = leads.first;
+            const bool values = leads.second;
             if (container->Kind() == Sys::ContainerKind::Dictionary) {
-                const bool keys = follow.MayLead(container->Key());
-                const bool values = follow.MayLead(container->Value());
                 if (!keys && !values)
                     return;
                 container->ForEachEntry(at, [&](const void* key, const void* value) {
@@ -523,7 +548,7 @@ private:
                     if (values)
                         Stored(container->Value(), value, follow, visit);
                 });
-            } else if (follow.MayLead(container->Element())) {
+            } else if (values) {
                 container->ForEach(at, [&](const void* element) { Stored(container->Element(), element, follow, visit); });
             }
             return;

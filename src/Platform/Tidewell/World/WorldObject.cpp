@@ -122,6 +122,18 @@ void WorldObject::SetWorld(std::uint32_t id, IWorld* value)
     ClearFlag(ESystemFlags::Updated);
 }
 
+// The error line of a destroyed object that changes, apart from IsDirty: building it needs a frame
+// that every mark would otherwise set up, also the many that find the object marked already.
+namespace Detail {
+void ReportDestroyedChange(const WorldObject& obj);
+void ReportDestroyedChange(const WorldObject& obj)
+{
+    Core::Log::Write(Core::ELogLevel::Error,
+                     Sys::Format("Object destroyed and changing (type={0} id={1})", obj.GetType().Name(), obj.Id()),
+                     ObjectModule(), "IsDirty", __LINE__);
+}
+} // namespace Detail
+
 void WorldObject::IsDirty(bool value)
 {
     if (!value) {
@@ -130,11 +142,8 @@ void WorldObject::IsDirty(bool value)
     }
     if (IsDirty())
         return;
-    if (IsDestroyed()) {
-        Core::Log::Write(Core::ELogLevel::Error,
-                         Sys::Format("Object destroyed and changing (type={0} id={1})", GetType().Name(), id_),
-                         ObjectModule(), "IsDirty", __LINE__);
-    }
+    if (IsDestroyed())
+        Detail::ReportDestroyedChange(*this);
     SetFlag(ESystemFlags::Updated);
     IWorld* world = World();
     if (world == nullptr)

@@ -18,15 +18,6 @@ WorldObjects::WorldObjects()
 
 WorldObjects::~WorldObjects() = default;
 
-Change& WorldObjects::Take()
-{
-    if (_freeCount == 0)
-        AddRecord();
-    Change* record = _free[--_freeCount];
-    _pending[_pendingCount++] = record;
-    return *record;
-}
-
 void WorldObjects::AddRecord()
 {
     // Both lists have room for every record first, so that taking and letting go of records never
@@ -38,14 +29,6 @@ void WorldObjects::AddRecord()
     }
     _store.emplace_back();
     _free[_freeCount++] = &_store.back();
-}
-
-void WorldObjects::Record(Change::EType type, std::shared_ptr<WorldObject> obj)
-{
-    Change& record = Take();
-    record.Type = type;
-    record.Object = std::move(obj);
-    record.Event.reset();
 }
 
 void WorldObjects::Release(std::size_t count)
@@ -66,35 +49,17 @@ void WorldObjects::Release(std::size_t count)
 
 void WorldObjects::OnAdd(const std::shared_ptr<WorldObject>& obj)
 {
-    Record(Change::EType::Added, obj);
+    Record(Change::EType::Added, std::shared_ptr<WorldObject>(obj));
 }
 
 void WorldObjects::OnUpdate(const std::shared_ptr<WorldObject>& obj)
 {
-    Record(Change::EType::Updated, obj);
+    Record(Change::EType::Updated, std::shared_ptr<WorldObject>(obj));
 }
 
 void WorldObjects::OnDestroy(const std::shared_ptr<WorldObject>& obj)
 {
-    Record(Change::EType::Destroyed, obj);
-}
-
-void WorldObjects::OnUpdate(std::shared_ptr<WorldObject>&& obj)
-{
-    Record(Change::EType::Updated, std::move(obj));
-}
-
-void WorldObjects::OnDestroy(std::shared_ptr<WorldObject>&& obj)
-{
-    Record(Change::EType::Destroyed, std::move(obj));
-}
-
-void WorldObjects::OnEvent(const std::shared_ptr<WorldEvent>& evt)
-{
-    Change& record = Take();
-    record.Type = Change::EType::Event;
-    record.Object.reset();
-    record.Event = evt;
+    Record(Change::EType::Destroyed, std::shared_ptr<WorldObject>(obj));
 }
 
 void WorldObjects::Add(std::uint32_t id, const std::shared_ptr<WorldObject>& obj)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "Platform/Tidewell/World/IWorld.h"
@@ -36,10 +37,17 @@ public:
     void OnAdd(const std::shared_ptr<WorldObject>& obj);
     void OnUpdate(const std::shared_ptr<WorldObject>& obj);
     void OnDestroy(const std::shared_ptr<WorldObject>& obj);
-    // The same, taking over the caller's reference.
-    void OnUpdate(std::shared_ptr<WorldObject>&& obj);
-    void OnDestroy(std::shared_ptr<WorldObject>&& obj);
-    void OnEvent(const std::shared_ptr<WorldEvent>& evt);
+    // The same, taking over the caller's reference. In line, as is the event's record: an object
+    // marked changed and an event sent record here, many times a step.
+    void OnUpdate(std::shared_ptr<WorldObject>&& obj) { Record(Change::EType::Updated, std::move(obj)); }
+    void OnDestroy(std::shared_ptr<WorldObject>&& obj) { Record(Change::EType::Destroyed, std::move(obj)); }
+    void OnEvent(const std::shared_ptr<WorldEvent>& evt)
+    {
+        Change& record = Take();
+        record.Type = Change::EType::Event;
+        record.Object.reset();
+        record.Event = evt;
+    }
 
     // Enters `obj` under `id`; an id already present is refused (Sys::ArgumentException of the map).
     void Add(std::uint32_t id, const std::shared_ptr<WorldObject>& obj);
@@ -84,10 +92,23 @@ public:
     void Abandon(std::uint32_t id, const void* object) noexcept;
 
 private:
-    Change& Take();
+    Change& Take()
+    {
+        if (_freeCount == 0)
+            AddRecord();
+        Change* record = _free[--_freeCount];
+        _pending[_pendingCount++] = record;
+        return *record;
+    }
     // One more free record, out of line so that taking a record is two loads and two stores.
     void AddRecord();
-    void Record(Change::EType type, std::shared_ptr<WorldObject> obj);
+    void Record(Change::EType type, std::shared_ptr<WorldObject>&& obj)
+    {
+        Change& record = Take();
+        record.Type = type;
+        record.Object = std::move(obj);
+        record.Event.reset();
+    }
     // Empties the first `count` pending records (their objects and events let go of in order) and
     // keeps them for reuse.
     void Release(std::size_t count);

@@ -102,6 +102,7 @@ void WorldPost::ApplyChanges()
             if (subscribers == nullptr) {
                 _subscriptions.Add(slot.Type, {});
                 subscribers = _subscriptions.Find(slot.Type);
+                _known = {};
             }
             subscribers->Add(change);
             continue;
@@ -130,14 +131,32 @@ void WorldPost::ApplyChanges()
     _changes.clear();
 }
 
+const Sys::HashSet<std::int32_t>* WorldPost::LearnSubscribers(const WorldEvent& evt, KnownClass& known)
+{
+    known.subscribers = _subscriptions.Find(&TypeOfEvent(evt));
+    known.id = &typeid(evt);
+    return known.subscribers;
+}
+
 void WorldPost::Send(const std::shared_ptr<WorldEvent>& evt)
 {
-    const Sys::HashSet<std::int32_t>* subscribers = _subscriptions.Find(&TypeOfEvent(*evt));
+    // The ids of classes lie a few words apart: a multiplied mix spreads them over the table, whose
+    // 64 places its top six bits choose.
+    static_assert(KnownClasses == 64);
+    const WorldEvent& event = *evt;
+    const std::type_info& id = typeid(event);
+    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&id));
+    KnownClass& known = _known[static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58)];
+    const Sys::HashSet<std::int32_t>* subscribers =
+        known.id == &id ? known.subscribers : LearnSubscribers(event, known);
     if (subscribers == nullptr)
         return;
     const WorldObject* target = evt->Target.get();
+    // Every index in a subscriber set is a slot the pool handed out, so it is read without the
+    // pool's range check.
+    const Platform::Containers::Pool<Slot>::Storage& slots = _pool.Items();
     for (const std::int32_t index : *subscribers) {
-        const Slot& slot = _pool[index];
+        const Slot& slot = slots[static_cast<std::size_t>(index)];
         // A target that is gone is never the event's target, even if its address was reused.
         if (slot.TargetPtr == nullptr || (slot.TargetPtr == target && !slot.Target.expired()))
             slot.Callback(evt);
@@ -150,22 +169,36 @@ void WorldPost::Post(const std::shared_ptr<WorldEvent>& evt)
         _events[_postIndex].push_back(evt);
         return;
     }
-    _postIndex = 0;
-    _events[0].push_back(evt);
-    do {
-        if (!_changes.empty())
-            ApplyChanges();
-        std::vector<std::shared_ptr<WorldEvent>>& batch = _events[_postIndex];
-        _postIndex = (_postIndex + 1) % 2;
+    // An error raised by a callback is logged and drops the rest of its batch.
+    const auto deliver = [](auto&& sendAll) {
         try {
-            for (const auto& posted : batch)
-                Send(posted);
+            sendAll();
         } catch (...) {
             Core::Log::Write(Core::ELogLevel::Error, Sys::ExceptionFullText(std::current_exception()), PostModule(),
                              "Post", __LINE__, std::current_exception());
         }
+    };
+    // The first batch is the event alone: it goes out from a reference of its own (the caller's may
+    // change under a callback) rather than through a list, and what its callbacks post meanwhile
+    // fills the list of the next batch.
+    _postIndex = 1;
+    if (!_changes.empty())
+        ApplyChanges();
+    {
+        const std::shared_ptr<WorldEvent> held = evt;
+        deliver([&] { Send(held); });
+    }
+    while (!_changes.empty() || !_events[_postIndex].empty()) {
+        if (!_changes.empty())
+            ApplyChanges();
+        std::vector<std::shared_ptr<WorldEvent>>& batch = _events[_postIndex];
+        _postIndex = (_postIndex + 1) % 2;
+        deliver([&] {
+            for (const auto& posted : batch)
+                Send(posted);
+        });
         batch.clear();
-    } while (!_changes.empty() || !_events[_postIndex].empty());
+    }
     _postIndex = -1;
 }
 

@@ -8,9 +8,12 @@
 // changes are queued and applied only between batches. Callbacks bound to world objects should be
 // weak (BindWeak): a dropped object is then never called.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -111,14 +114,27 @@ private:
         };
     }
 
+    // The subscriber set of an event's class (null: none), remembered by the class: most events
+    // posted have no subscriber, and the class's id is one load where the set is two look-ups.
+    struct KnownClass {
+        const std::type_info* id = nullptr;
+        const Sys::HashSet<std::int32_t>* subscribers = nullptr;
+    };
+    static constexpr std::size_t KnownClasses = 64;
+
     void ApplyChanges();
     void Send(const std::shared_ptr<WorldEvent>& evt);
+    // A class met for the first time since the table was last forgotten.
+    const Sys::HashSet<std::int32_t>* LearnSubscribers(const WorldEvent& evt, KnownClass& known);
 
     std::vector<std::int32_t> _changes;
     std::vector<std::shared_ptr<WorldEvent>> _events[2];
     Sys::Dictionary<const Sys::TypeInfo*, Sys::HashSet<std::int32_t>> _subscriptions;
     Sys::Dictionary<std::int32_t, Sys::HashSet<std::int32_t>> _users;
     Platform::Containers::Pool<Slot> _pool;
+    // Forgotten whenever a type gets its first subscriber: the new set may be a remembered
+    // class's, and adding it may move the others.
+    std::array<KnownClass, KnownClasses> _known{};
     std::int32_t _idLast = 0;
     std::int32_t _postIndex = -1;
 };

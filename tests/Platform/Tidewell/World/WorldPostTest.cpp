@@ -142,6 +142,66 @@ TEST(WorldPost, CallbackErrorDropsTheRestOfItsBatch)
     EXPECT_EQ(calls, (Calls{"a:5"})) << "the post works on after an error";
 }
 
+// The posted event alone makes the first batch: an error there drops the rest of it, and what was
+// posted before the error still goes out.
+TEST(WorldPost, CallbackErrorInTheFirstBatch)
+{
+    TestSupport::LogCapture::Instance().Clear();
+    WorldPost post(64);
+    Calls calls;
+    post.Subscribe<HitEvent>(1, [&](const std::shared_ptr<HitEvent>& e) {
+        calls.push_back("a:" + std::to_string(e->amount));
+        if (e->amount == 0) {
+            post.Post(Hit(1));
+            throw std::runtime_error("boom");
+        }
+    });
+    post.Subscribe<HitEvent>(2, Record(calls, "b"));
+    post.Post(Hit(0));
+    EXPECT_EQ(calls, (Calls{"a:0", "a:1", "b:1"}));
+    EXPECT_FALSE(post.IsPosting());
+    EXPECT_EQ(TestSupport::LogCapture::Instance().Lines().size(), 1u);
+}
+
+// The caller's owner of the event may be let go of by a callback: every subscriber still hears it.
+TEST(WorldPost, EventOutlivesTheCallersOwner)
+{
+    WorldPost post(64);
+    Calls calls;
+    std::shared_ptr<WorldEvent> posted = Hit(7);
+    post.Subscribe<HitEvent>(1, [&](const std::shared_ptr<HitEvent>& e) {
+        calls.push_back("a:" + std::to_string(e->amount));
+        posted.reset();
+    });
+    post.Subscribe<HitEvent>(2, Record(calls, "b"));
+    post.Post(posted);
+    EXPECT_EQ(calls, (Calls{"a:7", "b:7"}));
+}
+
+// An event class posted while nobody listens is heard once it has a subscriber, and the sets of
+// types that join later (the table of sets grows meanwhile) leave the earlier ones delivering.
+TEST(WorldPost, SubscriberSetsThatJoinLaterAreFound)
+{
+    using WorldTest::Card;
+    using WorldTest::PlayCommand;
+    using WorldTest::Root;
+    using WorldTest::SpawnCommand;
+    using WorldTest::TestEvent;
+    WorldPost post(64);
+    Calls calls;
+    post.Post(Hit(1));
+    post.Post(Sys::MakeShared<HealEvent>(nullptr, 1));
+    post.Subscribe<HitEvent>(1, Record(calls, "a"));
+    post.Post(Hit(2));
+    for (const Sys::TypeInfo* type : {&Sys::TypeOf<Card>(), &Sys::TypeOf<TestEvent>(), &Sys::TypeOf<PlayCommand>(),
+                                      &Sys::TypeOf<SpawnCommand>(), &Sys::TypeOf<Root>(), &Sys::TypeOf<std::int32_t>(),
+                                      &Sys::TypeOf<std::string>(), &Sys::TypeOf<HealEvent>()})
+        post.Subscribe(2, *type, [&](const std::shared_ptr<WorldEvent>&) { calls.push_back("x"); });
+    post.Post(Hit(3));
+    post.Post(Sys::MakeShared<HealEvent>(nullptr, 4));
+    EXPECT_EQ(calls, (Calls{"a:2", "a:3", "x"}));
+}
+
 TEST(WorldPost, TargetedSubscriptionHearsOnlyItsObject)
 {
     WorldPost post(64);

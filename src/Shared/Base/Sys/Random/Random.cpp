@@ -51,21 +51,32 @@ Random::Random(std::int32_t seed)
     std::int32_t mj = kMSeed - subtraction;
     _seedArray[55] = mj;
     std::int32_t mk = 1;
-    // Slot 0 is never used: Knuth's table runs from 1 to 55.
+    // Slot 0 is never used: Knuth's table runs from 1 to 55. The slot is 21 * i modulo 55, stepped
+    // rather than divided: logic makes a generator per battle and per room.
+    int ii = 0;
     for (int i = 1; i < 55; ++i) {
-        const int ii = (21 * i) % 55;
+        ii += 21;
+        if (ii >= 55)
+            ii -= 55;
         _seedArray[ii] = mk;
         mk = WrapSub(mj, mk);
         if (mk < 0)
             mk = WrapAdd(mk, kMBig);
         mj = _seedArray[ii];
     }
+    // Each slot i takes away slot 1 + (i + 30) % 55: i + 31 up to slot 24, i - 24 from slot 25 on,
+    // in the same order, so the later slots read the ones already changed in this round.
+    const auto mix = [this](int i, int j) {
+        std::int32_t value = WrapSub(_seedArray[i], _seedArray[j]);
+        if (value < 0)
+            value = WrapAdd(value, kMBig);
+        _seedArray[i] = value;
+    };
     for (int k = 1; k < 5; ++k) {
-        for (int i = 1; i < 56; ++i) {
-            _seedArray[i] = WrapSub(_seedArray[i], _seedArray[1 + (i + 30) % 55]);
-            if (_seedArray[i] < 0)
-                _seedArray[i] = WrapAdd(_seedArray[i], kMBig);
-        }
+        for (int i = 1; i < 25; ++i)
+            mix(i, i + 31);
+        for (int i = 25; i < 56; ++i)
+            mix(i, i - 24);
     }
     _inext = 0;
     _inextp = 21;
