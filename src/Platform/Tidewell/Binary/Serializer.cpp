@@ -72,6 +72,21 @@ inline const Sys::ContainerInfo& ContainerOf(const Sys::TypeInfo& type, Sys::Con
     return *c;
 }
 
+// Every element of a list, array or set, in order: side by side elements are walked here, in the
+// caller's own loop, the others through the container's call per element.
+template <class F>
+void EachElement(const Sys::ContainerInfo& c, const void* container, std::int32_t count, F&& visit)
+{
+    if (!c.IsContiguous()) {
+        c.ForEach(container, visit);
+        return;
+    }
+    const auto* at = static_cast<const std::uint8_t*>(c.Elements(container));
+    const std::size_t stride = c.ElementStride();
+    for (std::int32_t i = 0; i < count; ++i, at += stride)
+        visit(static_cast<const void*>(at));
+}
+
 } // namespace
 
 Serializer::Serializer(GetFieldsByTypeFunc getFieldsFunc, GetCrcByTypeFunc getCrcByTypeFunc, std::uint32_t capacity,
@@ -530,11 +545,11 @@ void Serializer::WriteHeld(const ElementTypeEntry& element, const Sys::StorageOp
     WriteValue(element.Code, value.Type, value.Data, useFullPrecision, true);
 }
 
-void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* container, const ElementTypeEntry& element,
-                               bool useFullPrecision)
+void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* container, std::int32_t count,
+                               const ElementTypeEntry& element, bool useFullPrecision)
 {
     const TypeInfoCode code = element.Code;
-    if (WriteScalarElements(c, container, code, useFullPrecision))
+    if (WriteScalarElements(c, container, count, code, useFullPrecision))
         return;
     switch (KindOf(code)) {
     case TypeInfoCode::Object:
@@ -550,14 +565,15 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
         std::shared_ptr<Sys::Object> keep;
         if (element.Form == ReferenceForm::WorldObject && !_referenceFilter) {
             // Without a filter each reference is its object's id, stored here.
-            c.ForEach(container, [&](const void* e) {
+            EachElement(c, container, count, [&](const void* e) {
                 const WorldObject* object = Detail::WorldObjectIn(ops, e, keep);
                 Write(object ? object->Id() : std::uint32_t{0});
             });
         } else if (element.Form == ReferenceForm::WorldObject)
-            c.ForEach(container, [&](const void* e) { Write(Detail::WorldObjectIn(ops, e, keep)); });
+            EachElement(c, container, count, [&](const void* e) { Write(Detail::WorldObjectIn(ops, e, keep)); });
         else
-            c.ForEach(container, [&](const void* e) { Detail::WriteAsset(*this, Detail::ResourceIn(ops, e, keep)); });
+            EachElement(c, container, count,
+                        [&](const void* e) { Detail::WriteAsset(*this, Detail::ResourceIn(ops, e, keep)); });
         return;
     }
     // Values of the declared serializable type itself: their presence byte and fields, one level
@@ -568,7 +584,7 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
                                             : nullptr;
     const FieldsInfo* info = declaredType ? FieldsOf(*declaredType) : nullptr;
     if (info && !isReference) {
-        c.ForEach(container, [&](const void* e) { WriteSerializableElement(*info, e); });
+        EachElement(c, container, count, [&](const void* e) { WriteSerializableElement(*info, e); });
         return;
     }
     if (info) {
@@ -578,7 +594,7 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
         // for every such element: the first one asks the type, the others add.
         bool placed = false;
         std::uintptr_t offset = 0;
-        c.ForEach(container, [&](const void* e) {
+        EachElement(c, container, count, [&](const void* e) {
             Sys::Object* object = ops.peek(e, keep);
             if (object && Detail::IsExactInstance(*object, declared)) {
                 const auto root = reinterpret_cast<std::uintptr_t>(object);
@@ -597,7 +613,7 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
         });
         return;
     }
-    c.ForEach(container, [&](const void* e) { WriteHeld(element, ops, e, useFullPrecision); });
+    EachElement(c, container, count, [&](const void* e) { WriteHeld(element, ops, e, useFullPrecision); });
 }
 
 void Serializer::WriteSerializableElement(const FieldsInfo& info, const void* value)
@@ -608,11 +624,12 @@ void Serializer::WriteSerializableElement(const FieldsInfo& info, const void* va
 }
 
 // Scalar elements are written straight from their storage, one typed loop per container.
-bool Serializer::WriteScalarElements(const Sys::ContainerInfo& c, const void* container, TypeInfoCode code,
-                                     bool useFullPrecision)
+bool Serializer::WriteScalarElements(const Sys::ContainerInfo& c, const void* container, std::int32_t count,
+                                     TypeInfoCode code, bool useFullPrecision)
 {
     return VisitScalarKind(KindOf(code), false, [&]<class K>(K) {
-        c.ForEach(container, [&](const void* e) { WriteScalar(*static_cast<const typename K::Type*>(e), useFullPrecision); });
+        EachElement(c, container, count,
+                    [&](const void* e) { WriteScalar(*static_cast<const typename K::Type*>(e), useFullPrecision); });
         return true;
     });
 }
@@ -688,7 +705,7 @@ void Serializer::WriteList(const void* list, const Sys::TypeInfo& listType, bool
         return;
     }
     const ElementTypeEntry element = slot.Element;
-    WriteElements(c, list, element, useFullPrecision);
+    WriteElements(c, list, count, element, useFullPrecision);
 }
 
 void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)
@@ -705,7 +722,7 @@ void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, b
     Write(count);
     WriteDescriptor(element);
     if (count != 0)
-        WriteElements(c, array, element, useFullPrecision);
+        WriteElements(c, array, count, element, useFullPrecision);
 }
 
 void Serializer::WriteDictionary(const void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision)

@@ -250,8 +250,9 @@ private:
         }
         _position += Platform::Serialization::FastBitConverter::WriteBytes(_buffer, _position, value);
     }
-    void WriteElements(const Sys::ContainerInfo& c, const void* container, const ElementTypeEntry& element,
-                       bool useFullPrecision);
+    // The `count` elements of a list or array.
+    void WriteElements(const Sys::ContainerInfo& c, const void* container, std::int32_t count,
+                       const ElementTypeEntry& element, bool useFullPrecision);
     // One element, key or value of a container, of the given storage, in the form of `element`.
     void WriteHeld(const ElementTypeEntry& element, const Sys::StorageOps& ops, const void* storage,
                    bool useFullPrecision);
@@ -259,7 +260,8 @@ private:
     // value's own (not nested too deeply); false, nothing written, when it may not.
     bool WriteHeldReference(ReferenceForm form, const Sys::StorageOps& ops, const void* storage,
                             std::shared_ptr<Sys::Object>& keep);
-    bool WriteScalarElements(const Sys::ContainerInfo& c, const void* container, TypeInfoCode code, bool useFullPrecision);
+    bool WriteScalarElements(const Sys::ContainerInfo& c, const void* container, std::int32_t count, TypeInfoCode code,
+                             bool useFullPrecision);
     void WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const void* value, bool useFullPrecision,
                     bool positionHasType);
     void WriteScalarValue(TypeInfoCode code, const void* value, bool useFullPrecision);
