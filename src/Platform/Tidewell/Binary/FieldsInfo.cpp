@@ -470,13 +470,26 @@ struct WriteStep {
     std::uint32_t Size = 0;
 };
 
-// The size of a field's storage where its written form is that storage: integers and floats in
-// full precision, on a little-endian machine; 0 for every other step.
+// A boolean is written as one byte, 1 or 0: where those are its storage's bytes, a boolean's
+// storage is its written form too.
+template <class B = bool>
+constexpr bool BoolIsItsFormOf()
+{
+    if constexpr (sizeof(B) != 1)
+        return false;
+    else
+        return std::bit_cast<std::uint8_t>(B{true}) == 1 && std::bit_cast<std::uint8_t>(B{false}) == 0;
+}
+constexpr bool BoolIsItsForm = BoolIsItsFormOf();
+
+// The size of a field's storage where its written form is that storage: integers, booleans and
+// floats in full precision, on a little-endian machine; 0 for every other step.
 std::uint32_t StoredSizeOf(StepKind kind) noexcept
 {
     if constexpr (std::endian::native != std::endian::little)
         return 0;
     switch (kind) {
+    case StepKind::Bool: return BoolIsItsForm ? 1 : 0;
     case StepKind::Byte: return 1;
     case StepKind::Int16:
     case StepKind::UInt16: return 2;

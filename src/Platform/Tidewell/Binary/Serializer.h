@@ -247,6 +247,14 @@ private:
                 _position += static_cast<std::int32_t>(sizeof(T));
                 return;
             }
+        } else if constexpr (std::is_same_v<T, bool>) {
+            // One byte, 1 or 0.
+            const auto at = static_cast<std::size_t>(_position);
+            if (_buffer.size() > at) {
+                _buffer[at] = value ? 1 : 0;
+                ++_position;
+                return;
+            }
         }
         _position += Platform::Serialization::FastBitConverter::WriteBytes(_buffer, _position, value);
     }
