@@ -599,10 +599,13 @@ void WriteStepTo(const WriteStep& step, std::uintptr_t instance, Serializer& w)
         w.WriteSerializable(step.Type, reinterpret_cast<const void*>(at), step.UseFullPrecision);
         return;
     case StepKind::HeldRecord: {
-        // The instance held, with its own (most derived) type: what HeldOf reads, in place.
+        // The instance held, with its own (most derived) type: what HeldOf reads, in place. Mostly
+        // it is of the declared class itself, whose type needs no call to the object.
         std::shared_ptr<Sys::Object> keep;
         Sys::Object* object = step.Ops->peek(reinterpret_cast<const void*>(at), keep);
-        const Sys::TypeInfo* type = object ? &object->GetType() : nullptr;
+        const Sys::TypeInfo* type = !object                                     ? nullptr
+                                    : Detail::IsExactInstance(*object, *step.Type) ? step.Type
+                                                                                   : &object->GetType();
         w.WriteSerializable(type, type ? type->FromObject(object) : nullptr, step.UseFullPrecision);
         return;
     }
