@@ -696,8 +696,7 @@ void Serializer::WriteList(const void* list, const Sys::TypeInfo& listType, bool
     const ContainerSlot& slot = ContainerSlotOf(listType, Sys::ContainerKind::List);
     const Sys::ContainerInfo& c = *slot.Container;
     const std::int32_t count = c.Count(list);
-    Write(count);
-    WriteDescriptor(slot.Element);
+    WriteContainerHeader(count, slot.Element, nullptr);
     if (count == 0)
         return;
     if (const VectorElementsFunc elements = slot.Elements) {
@@ -719,8 +718,7 @@ void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, b
         throw Sys::NotImplementedException("Arrays of this element type are not supported (type=" +
                                           c.ElementType().FullName() + ")");
     const std::int32_t count = c.Count(array);
-    Write(count);
-    WriteDescriptor(element);
+    WriteContainerHeader(count, element, nullptr);
     if (count != 0)
         WriteElements(c, array, count, element, useFullPrecision);
 }
@@ -730,9 +728,7 @@ void Serializer::WriteDictionary(const void* dictionary, const Sys::TypeInfo& di
     const ContainerSlot& slot = ContainerSlotOf(dictionaryType, Sys::ContainerKind::Dictionary);
     const Sys::ContainerInfo& c = *slot.Container;
     const std::int32_t count = c.Count(dictionary);
-    Write(count);
-    WriteDescriptor(slot.Element);
-    WriteDescriptor(slot.Value);
+    WriteContainerHeader(count, slot.Element, &slot.Value);
     if (count == 0)
         return;
     const ElementTypeEntry keyElement = slot.Element;

@@ -316,6 +316,36 @@ private:
             std::memcpy(_buffer.data() + at, entry.Descriptor.data(), entry.DescriptorSize);
         _position += entry.DescriptorSize;
     }
+    // A container's count and the descriptors of its elements (of a dictionary, its keys' and
+    // values'), in place when they fit; else one by one, which fail as they do.
+    void WriteContainerHeader(std::int32_t count, const ElementTypeEntry& first, const ElementTypeEntry* second)
+    {
+        const auto at = static_cast<std::size_t>(_position);
+        const std::size_t size = 4 + first.DescriptorSize + (second ? second->DescriptorSize : 0);
+        if (std::endian::native != std::endian::little || _buffer.size() - at < size) {
+            Write(count);
+            WriteDescriptor(first);
+            if (second)
+                WriteDescriptor(*second);
+            return;
+        }
+        std::uint8_t* out = _buffer.data() + at;
+        std::memcpy(out, &count, sizeof(count));
+        out = PutDescriptor(out + sizeof(count), first);
+        if (second)
+            PutDescriptor(out, *second);
+        _position += static_cast<std::int32_t>(size);
+    }
+    // A descriptor's bytes at `out`, which has room for them; the address past them. A descriptor
+    // is its code alone or the code and a 4-byte type id.
+    static std::uint8_t* PutDescriptor(std::uint8_t* out, const ElementTypeEntry& entry) noexcept
+    {
+        if (entry.DescriptorSize == 1)
+            out[0] = entry.Descriptor[0];
+        else
+            std::memcpy(out, entry.Descriptor.data(), entry.Descriptor.size());
+        return out + entry.DescriptorSize;
+    }
     static void EncodeDescriptor(ElementTypeEntry& entry) noexcept;
     // The registry's field table of a serializable type, remembered per type.
     const FieldsInfo* FieldsOf(const Sys::TypeInfo& type)

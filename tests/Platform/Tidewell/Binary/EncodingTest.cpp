@@ -272,6 +272,69 @@ TEST(BinaryScalars, StorageBytesAndAssetsAtTheBufferEnd)
     EXPECT_EQ(shortOne.Data()[15], 0);
 }
 
+// A container starts with its count and its elements' descriptors (a dictionary's keys' and
+// values'), a code alone or a code and a type id: at every room short of them the write fails
+// where its parts stop fitting (the count, each code, each id, whole or not at all).
+TEST(BinaryContainers, CountsAndDescriptorsAtTheBufferEnd)
+{
+    Fixture f;
+    const std::vector<std::int32_t> noInts;
+    const std::vector<Point> noPoints;
+    const Sys::Array<std::shared_ptr<Unit>> noUnits;
+    const Sys::Dictionary<std::shared_ptr<Unit>, std::int32_t> noScores;
+    const struct {
+        const char* name;
+        const void* container;
+        const Sys::TypeInfo& type;
+        std::vector<const Sys::TypeInfo*> described;
+    } cases[] = {
+        {"ints", &noInts, Sys::TypeOf<std::vector<std::int32_t>>(), {&Sys::TypeOf<std::int32_t>()}},
+        {"points", &noPoints, Sys::TypeOf<std::vector<Point>>(), {&Sys::TypeOf<Point>()}},
+        {"units", &noUnits, Sys::TypeOf<Sys::Array<std::shared_ptr<Unit>>>(), {&Sys::TypeOf<Unit>()}},
+        {"scores", &noScores, Sys::TypeOf<Sys::Dictionary<std::shared_ptr<Unit>, std::int32_t>>(),
+         {&Sys::TypeOf<Unit>(), &Sys::TypeOf<std::int32_t>()}},
+    };
+    const auto write = [](Serializer& w, const Sys::TypeInfo& type, const void* container) {
+        if (type.Container()->Kind() == Sys::ContainerKind::Dictionary)
+            w.WriteDictionary(container, type, false);
+        else if (type.IsArray())
+            w.WriteArray(container, type, false);
+        else
+            w.WriteList(container, type, false);
+    };
+    int withIds = 0;
+    for (const auto& c : cases) {
+        // The parts' ends: the count's, then each descriptor's as written on its own.
+        Bytes expected(4, 0);
+        std::vector<std::size_t> ends{4};
+        for (const Sys::TypeInfo* type : c.described) {
+            Serializer part = f.Writer();
+            part.WriteElementType(type);
+            expected.insert(expected.end(), part.Written().begin(), part.Written().end());
+            ends.push_back(ends.back() + 1);
+            if (expected.size() > ends.back())
+                ends.push_back(expected.size());
+        }
+        withIds += ends.size() > 1 + c.described.size() ? 1 : 0;
+        for (std::size_t room = 0; room <= expected.size() + 1; ++room) {
+            Serializer w = f.Writer(true, static_cast<std::uint32_t>(room));
+            if (room >= expected.size()) {
+                write(w, c.type, c.container);
+                EXPECT_EQ(Written(w), expected) << c.name << " " << room;
+                continue;
+            }
+            EXPECT_THROW(write(w, c.type, c.container), Sys::IndexOutOfRangeException) << c.name << " " << room;
+            std::size_t kept = 0;
+            for (const std::size_t end : ends)
+                kept = end <= room ? end : kept;
+            EXPECT_EQ(static_cast<std::size_t>(w.Length()), kept) << c.name << " " << room;
+            EXPECT_EQ(Written(w), Bytes(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(kept)))
+                << c.name << " " << room;
+        }
+    }
+    EXPECT_GE(withIds, 2) << "descriptors with a type id";
+}
+
 // A text is its 16-bit length and its bytes; at the buffer's end it fails where its parts stop
 // fitting (the length may be stored, the bytes never in part).
 TEST(BinaryScalars, TextsAtTheBufferEnd)
