@@ -365,7 +365,8 @@ void Serializer::WriteSerializable(const Sys::TypeInfo* type, const void* value,
     // A present value of a serializable type is its descriptor, its presence byte and its fields:
     // written here without the two generic levels (polymorphic value, then serializable value)
     // that it passes through otherwise, and which it still counts for the nesting limit.
-    const ElementTypeEntry own = ElementTypeOf(type);
+    // The entry is read in its slot: nothing else is looked up before the descriptor is written.
+    const ElementTypeEntry& own = ElementTypeAt(*type);
     const FieldsInfo* info = value && KindOf(own.Code) == TypeInfoCode::Serializable &&
                                      _depth + 2 <= MaxNestingDepth
                                  ? FieldsOf(*type)
@@ -374,20 +375,41 @@ void Serializer::WriteSerializable(const Sys::TypeInfo* type, const void* value,
         WriteBoxed(TypeInfoCode::Object, type, value, useFullPrecision);
         return;
     }
-    WriteDescriptor(own);
+    // The descriptor and the presence byte go in at once when they fit.
+    const auto at = static_cast<std::size_t>(_position);
+    const std::size_t size = own.DescriptorSize + (_supportDefaultReferenceValues ? 1 : 0);
+    if (_buffer.size() - at >= size) {
+        std::uint8_t* out = PutDescriptor(_buffer.data() + at, own);
+        if (_supportDefaultReferenceValues)
+            *out = PresenceOf(*info);
+        _position += static_cast<std::int32_t>(size);
+    } else {
+        WriteDescriptor(own);
+        WritePresence(*info);
+    }
     const Nesting nesting(_depth, 2);
-    WritePresence(*info);
     info->WriteFields(value, *this);
+}
+
+std::uint8_t Serializer::PresenceOf(const FieldsInfo& info) noexcept
+{
+    // Readers take 0 for no value, so a present value whose count ends in eight zero bits still
+    // needs a nonzero byte.
+    const auto presence = static_cast<std::uint8_t>(info.FieldsCount() & 0xFF);
+    return presence != 0 ? presence : std::uint8_t{0xFF};
 }
 
 void Serializer::WritePresence(const FieldsInfo& info)
 {
     if (!_supportDefaultReferenceValues)
         return;
-    // Readers take 0 for no value, so a present value whose count ends in eight zero bits still
-    // needs a nonzero byte.
-    const auto presence = static_cast<std::uint8_t>(info.FieldsCount() & 0xFF);
-    Write(presence != 0 ? presence : std::uint8_t{0xFF});
+    const auto at = static_cast<std::size_t>(_position);
+    if (_buffer.size() > at) {
+        _buffer[at] = PresenceOf(info);
+        ++_position;
+        return;
+    }
+    Write(PresenceOf(info));
 }
 
 void Serializer::WriteBoxed(TypeInfoCode code, const Sys::TypeInfo* type, const void* value, bool useFullPrecision)

@@ -275,6 +275,7 @@ private:
     void WriteScalarValue(TypeInfoCode code, const void* value, bool useFullPrecision);
     // The byte in front of a present serializable value's fields, when absent values are carried.
     void WritePresence(const FieldsInfo& info);
+    static std::uint8_t PresenceOf(const FieldsInfo& info) noexcept;
     // A present container element of exactly the type of `info`, one level deeper than the
     // container (the caller has checked the nesting limit).
     void WriteSerializableElement(const FieldsInfo& info, const void* value);
@@ -296,6 +297,15 @@ private:
     }
     // ElementTypeOf for a type its slot does not hold (or no type).
     ElementTypeEntry ElementTypeMiss(const Sys::TypeInfo* type);
+    // The same read in the type's slot (which a miss fills): valid until the next look-up of a
+    // type of the same slot.
+    const ElementTypeEntry& ElementTypeAt(const Sys::TypeInfo& type)
+    {
+        const ElementTypeSlot& slot = _elementTypeSlots[SlotOf(&type)];
+        if (slot.Type != &type)
+            ElementTypeMiss(&type);
+        return slot.Entry;
+    }
     void ElementTypeOf(const Sys::TypeInfo* type, TypeInfoCode& code, std::uint32_t& crc);
     // WriteElementType, answering the whole entry.
     ElementTypeEntry WriteElementTypeEntry(const Sys::TypeInfo* type);

@@ -274,7 +274,8 @@ TEST(BinaryScalars, StorageBytesAndAssetsAtTheBufferEnd)
 
 // A container starts with its count and its elements' descriptors (a dictionary's keys' and
 // values'), a code alone or a code and a type id: at every room short of them the write fails
-// where its parts stop fitting (the count, each code, each id, whole or not at all).
+// where its parts stop fitting (the count, each code, each id, whole or not at all). A record's
+// descriptor and presence byte likewise.
 TEST(BinaryContainers, CountsAndDescriptorsAtTheBufferEnd)
 {
     Fixture f;
@@ -333,6 +334,29 @@ TEST(BinaryContainers, CountsAndDescriptorsAtTheBufferEnd)
         }
     }
     EXPECT_GE(withIds, 2) << "descriptors with a type id";
+
+    // A record value likewise starts with its descriptor and then its presence byte.
+    const Point point{7, 0.5f, 0};
+    Serializer roomy = f.Writer();
+    roomy.WriteSerializable(&Sys::TypeOf<Point>(), &point, true);
+    const Bytes whole(roomy.Written().begin(), roomy.Written().end());
+    Serializer descriptor = f.Writer();
+    descriptor.WriteElementType(&Sys::TypeOf<Point>());
+    ASSERT_EQ(descriptor.Length(), 5);
+    const std::size_t ends[] = {1, 5, 6};
+    for (std::size_t room = 0; room < whole.size(); ++room) {
+        Serializer w = f.Writer(true, static_cast<std::uint32_t>(room));
+        EXPECT_THROW(w.WriteSerializable(&Sys::TypeOf<Point>(), &point, true), Sys::IndexOutOfRangeException) << room;
+        std::size_t kept = 0;
+        for (const std::size_t end : ends)
+            kept = end <= room ? end : kept;
+        if (room < 6) {
+            EXPECT_EQ(Written(w), Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(kept))) << room;
+        }
+    }
+    Serializer exact = f.Writer(true, static_cast<std::uint32_t>(whole.size()));
+    exact.WriteSerializable(&Sys::TypeOf<Point>(), &point, true);
+    EXPECT_EQ(Written(exact), whole);
 }
 
 // A text is its 16-bit length and its bytes; at the buffer's end it fails where its parts stop
