@@ -585,17 +585,43 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
     if (element.Form != ReferenceForm::None && _depth < MaxNestingDepth && isReference) {
         // Every instance of the declared class is one of the form's: the reference is the value.
         std::shared_ptr<Sys::Object> keep;
+        // With room for every element's form (an id, or an asset's 16 bytes) the forms are stored
+        // one after the other and the position moved once.
+        const auto at = static_cast<std::size_t>(_position);
+        const std::size_t room = _buffer.size() - at;
         if (element.Form == ReferenceForm::WorldObject && !_referenceFilter) {
             // Without a filter each reference is its object's id, stored here.
+            if (std::endian::native == std::endian::little && room / 4 >= static_cast<std::size_t>(count)) {
+                std::uint8_t* out = _buffer.data() + at;
+                EachElement(c, container, count, [&](const void* e) {
+                    const WorldObject* object = Detail::WorldObjectIn(ops, e, keep);
+                    const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
+                    std::memcpy(out, &id, sizeof(id));
+                    out += sizeof(id);
+                });
+                _position += 4 * count;
+                return;
+            }
             EachElement(c, container, count, [&](const void* e) {
                 const WorldObject* object = Detail::WorldObjectIn(ops, e, keep);
                 Write(object ? object->Id() : std::uint32_t{0});
             });
-        } else if (element.Form == ReferenceForm::WorldObject)
+        } else if (element.Form == ReferenceForm::WorldObject) {
             EachElement(c, container, count, [&](const void* e) { Write(Detail::WorldObjectIn(ops, e, keep)); });
-        else
+        } else if (room / 16 >= static_cast<std::size_t>(count)) {
+            std::uint8_t* out = _buffer.data() + at;
+            EachElement(c, container, count, [&](const void* e) {
+                std::uint8_t bytes[16] = {};
+                if (const Resource* asset = Detail::ResourceIn(ops, e, keep))
+                    Detail::GuidBytesOf(*asset, bytes);
+                std::memcpy(out, bytes, sizeof(bytes));
+                out += sizeof(bytes);
+            });
+            _position += 16 * count;
+        } else {
             EachElement(c, container, count,
                         [&](const void* e) { Detail::WriteAsset(*this, Detail::ResourceIn(ops, e, keep)); });
+        }
         return;
     }
     // Values of the declared serializable type itself: their presence byte and fields, one level
@@ -650,8 +676,21 @@ bool Serializer::WriteScalarElements(const Sys::ContainerInfo& c, const void* co
                                      TypeInfoCode code, bool useFullPrecision)
 {
     return VisitScalarKind(KindOf(code), false, [&]<class K>(K) {
-        EachElement(c, container, count,
-                    [&](const void* e) { WriteScalar(*static_cast<const typename K::Type*>(e), useFullPrecision); });
+        using T = typename K::Type;
+        // Side by side integers are their own little-endian bytes: copied at once when they fit
+        // (else element by element, which fails where the buffer ends).
+        if constexpr (std::endian::native == std::endian::little && std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+                      !std::is_same_v<T, char16_t> && !std::is_same_v<T, char>) {
+            const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(T);
+            const auto at = static_cast<std::size_t>(_position);
+            if (c.IsContiguous() && c.ElementStride() == sizeof(T) && _buffer.size() - at >= bytes) {
+                if (bytes != 0)
+                    std::memcpy(_buffer.data() + at, c.Elements(container), bytes);
+                _position += static_cast<std::int32_t>(bytes);
+                return true;
+            }
+        }
+        EachElement(c, container, count, [&](const void* e) { WriteScalar(*static_cast<const T*>(e), useFullPrecision); });
         return true;
     });
 }
