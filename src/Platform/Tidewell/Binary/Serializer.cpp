@@ -571,7 +571,8 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
                                const ElementTypeEntry& element, bool useFullPrecision)
 {
     const TypeInfoCode code = element.Code;
-    if (WriteScalarElements(c, container, count, code, useFullPrecision))
+    // Most containers hold records or references: only a scalar kind asks for the scalar loops.
+    if (IsScalarKind(KindOf(code)) && WriteScalarElements(c, container, count, code, useFullPrecision))
         return;
     switch (KindOf(code)) {
     case TypeInfoCode::Object:
