@@ -475,7 +475,12 @@ void Serializer::WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const 
                 throw Sys::NotSupportedException("Type can't be serialized as a polymorphic value (type=" +
                                                 type->FullName() + ")");
             WriteDescriptor(own);
-            WriteValue(own.Code, type, value, useFullPrecision, false);
+            // A scalar (a boxed number or text, mostly) is what the value's own form ends in, short
+            // of the nesting limit, where that fails.
+            if (own.Scalar && value && _depth < MaxNestingDepth)
+                own.WriteScalar(*this, value, useFullPrecision);
+            else
+                WriteValue(own.Code, type, value, useFullPrecision, false);
         }
         return;
     case TypeInfoCode::Serializable: {
