@@ -231,7 +231,7 @@ public:
     float _full = 0;
     float _fuller = 0;
     std::uint64_t _j = 0;
-    bool _k = false;
+    bool _k = false; // joins the run of _j
     std::string _l;
     std::int32_t _m = 0;
 };

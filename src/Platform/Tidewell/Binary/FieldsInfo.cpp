@@ -487,13 +487,26 @@ struct WriteStep {
     std::uint32_t Size = 0;
 };
 
-// The size of a field's storage where its written form is that storage: integers and floats in
-// full precision, on a little-endian machine; 0 for every other step.
+// A boolean is written as one byte, 1 or 0: where those are its storage's bytes, a boolean's
+// storage is its written form too.
+template <class B = bool>
+constexpr bool BoolIsItsFormOf()
+{
+    if constexpr (sizeof(B) != 1)
+        return false;
+    else
+        return std::bit_cast<std::uint8_t>(B{true}) == 1 && std::bit_cast<std::uint8_t>(B{false}) == 0;
+}
+constexpr bool BoolIsItsForm = BoolIsItsFormOf();
+
+// The size of a field's storage where its written form is that storage: integers, booleans and
+// floats in full precision, on a little-endian machine; 0 for every other step.
 std::uint32_t StoredSizeOf(StepKind kind) noexcept
 {
     if constexpr (std::endian::native != std::endian::little)
         return 0;
     switch (kind) {
+    case StepKind::Bool: return BoolIsItsForm ? 1 : 0;
     case StepKind::Byte: return 1;
     case StepKind::Int16:
     case StepKind::UInt16: return 2;
@@ -603,10 +616,13 @@ void WriteStepTo(const WriteStep& step, std::uintptr_t instance, Serializer& w)
         w.WriteSerializable(step.Type, reinterpret_cast<const void*>(at), step.UseFullPrecision);
         return;
     case StepKind::HeldRecord: {
-        // The instance held, with its own (most derived) type: what HeldOf reads, in place.
+        // The instance held, with its own (most derived) type: what HeldOf reads, in place. Mostly
+        // it is of the declared class itself, whose type needs no call to the object.
         std::shared_ptr<Sys::Object> keep;
         Sys::Object* object = step.Ops->peek(reinterpret_cast<const void*>(at), keep);
-        const Sys::TypeInfo* type = object ? &object->GetType() : nullptr;
+        const Sys::TypeInfo* type = !object                                     ? nullptr
+                                    : Detail::IsExactInstance(*object, *step.Type) ? step.Type
+                                                                                   : &object->GetType();
         w.WriteSerializable(type, type ? type->FromObject(object) : nullptr, step.UseFullPrecision);
         return;
     }

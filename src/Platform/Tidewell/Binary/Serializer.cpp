@@ -72,6 +72,21 @@ inline const Sys::ContainerInfo& ContainerOf(const Sys::TypeInfo& type, Sys::Con
     return *c;
 }
 
+// Every element of a list, array or set, in order: side by side elements are walked here, in the
+// caller's own loop, the others through the container's call per element.
+template <class F>
+void EachElement(const Sys::ContainerInfo& c, const void* container, std::int32_t count, F&& visit)
+{
+    if (!c.IsContiguous()) {
+        c.ForEach(container, visit);
+        return;
+    }
+    const auto* at = static_cast<const std::uint8_t*>(c.Elements(container));
+    const std::size_t stride = c.ElementStride();
+    for (std::int32_t i = 0; i < count; ++i, at += stride)
+        visit(static_cast<const void*>(at));
+}
+
 } // namespace
 
 Serializer::Serializer(GetFieldsByTypeFunc getFieldsFunc, GetCrcByTypeFunc getCrcByTypeFunc, std::uint32_t capacity,
@@ -350,7 +365,8 @@ void Serializer::WriteSerializable(const Sys::TypeInfo* type, const void* value,
     // A present value of a serializable type is its descriptor, its presence byte and its fields:
     // written here without the two generic levels (polymorphic value, then serializable value)
     // that it passes through otherwise, and which it still counts for the nesting limit.
-    const ElementTypeEntry own = ElementTypeOf(type);
+    // The entry is read in its slot: nothing else is looked up before the descriptor is written.
+    const ElementTypeEntry& own = ElementTypeAt(*type);
     const FieldsInfo* info = value && KindOf(own.Code) == TypeInfoCode::Serializable &&
                                      _depth + 2 <= MaxNestingDepth
                                  ? FieldsOf(*type)
@@ -359,20 +375,41 @@ void Serializer::WriteSerializable(const Sys::TypeInfo* type, const void* value,
         WriteBoxed(TypeInfoCode::Object, type, value, useFullPrecision);
         return;
     }
-    WriteDescriptor(own);
+    // The descriptor and the presence byte go in at once when they fit.
+    const auto at = static_cast<std::size_t>(_position);
+    const std::size_t size = own.DescriptorSize + (_supportDefaultReferenceValues ? 1 : 0);
+    if (_buffer.size() - at >= size) {
+        std::uint8_t* out = PutDescriptor(_buffer.data() + at, own);
+        if (_supportDefaultReferenceValues)
+            *out = PresenceOf(*info);
+        _position += static_cast<std::int32_t>(size);
+    } else {
+        WriteDescriptor(own);
+        WritePresence(*info);
+    }
     const Nesting nesting(_depth, 2);
-    WritePresence(*info);
     info->WriteFields(value, *this);
+}
+
+std::uint8_t Serializer::PresenceOf(const FieldsInfo& info) noexcept
+{
+    // Readers take 0 for no value, so a present value whose count ends in eight zero bits still
+    // needs a nonzero byte.
+    const auto presence = static_cast<std::uint8_t>(info.FieldsCount() & 0xFF);
+    return presence != 0 ? presence : std::uint8_t{0xFF};
 }
 
 void Serializer::WritePresence(const FieldsInfo& info)
 {
     if (!_supportDefaultReferenceValues)
         return;
-    // Readers take 0 for no value, so a present value whose count ends in eight zero bits still
-    // needs a nonzero byte.
-    const auto presence = static_cast<std::uint8_t>(info.FieldsCount() & 0xFF);
-    Write(presence != 0 ? presence : std::uint8_t{0xFF});
+    const auto at = static_cast<std::size_t>(_position);
+    if (_buffer.size() > at) {
+        _buffer[at] = PresenceOf(info);
+        ++_position;
+        return;
+    }
+    Write(PresenceOf(info));
 }
 
 void Serializer::WriteBoxed(TypeInfoCode code, const Sys::TypeInfo* type, const void* value, bool useFullPrecision)
@@ -438,7 +475,12 @@ void Serializer::WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const 
                 throw Sys::NotSupportedException("Type can't be serialized as a polymorphic value (type=" +
                                                 type->FullName() + ")");
             WriteDescriptor(own);
-            WriteValue(own.Code, type, value, useFullPrecision, false);
+            // A scalar (a boxed number or text, mostly) is what the value's own form ends in, short
+            // of the nesting limit, where that fails.
+            if (own.Scalar && value && _depth < MaxNestingDepth)
+                own.WriteScalar(*this, value, useFullPrecision);
+            else
+                WriteValue(own.Code, type, value, useFullPrecision, false);
         }
         return;
     case TypeInfoCode::Serializable: {
@@ -530,11 +572,12 @@ void Serializer::WriteHeld(const ElementTypeEntry& element, const Sys::StorageOp
     WriteValue(element.Code, value.Type, value.Data, useFullPrecision, true);
 }
 
-void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* container, const ElementTypeEntry& element,
-                               bool useFullPrecision)
+void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* container, std::int32_t count,
+                               const ElementTypeEntry& element, bool useFullPrecision)
 {
     const TypeInfoCode code = element.Code;
-    if (WriteScalarElements(c, container, code, useFullPrecision))
+    // Most containers hold records or references: only a scalar kind asks for the scalar loops.
+    if (IsScalarKind(KindOf(code)) && WriteScalarElements(c, container, count, code, useFullPrecision))
         return;
     switch (KindOf(code)) {
     case TypeInfoCode::Object:
@@ -548,16 +591,43 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
     if (element.Form != ReferenceForm::None && _depth < MaxNestingDepth && isReference) {
         // Every instance of the declared class is one of the form's: the reference is the value.
         std::shared_ptr<Sys::Object> keep;
+        // With room for every element's form (an id, or an asset's 16 bytes) the forms are stored
+        // one after the other and the position moved once.
+        const auto at = static_cast<std::size_t>(_position);
+        const std::size_t room = _buffer.size() - at;
         if (element.Form == ReferenceForm::WorldObject && !_referenceFilter) {
             // Without a filter each reference is its object's id, stored here.
-            c.ForEach(container, [&](const void* e) {
+            if (std::endian::native == std::endian::little && room / 4 >= static_cast<std::size_t>(count)) {
+                std::uint8_t* out = _buffer.data() + at;
+                EachElement(c, container, count, [&](const void* e) {
+                    const WorldObject* object = Detail::WorldObjectIn(ops, e, keep);
+                    const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
+                    std::memcpy(out, &id, sizeof(id));
+                    out += sizeof(id);
+                });
+                _position += 4 * count;
+                return;
+            }
+            EachElement(c, container, count, [&](const void* e) {
                 const WorldObject* object = Detail::WorldObjectIn(ops, e, keep);
                 Write(object ? object->Id() : std::uint32_t{0});
             });
-        } else if (element.Form == ReferenceForm::WorldObject)
-            c.ForEach(container, [&](const void* e) { Write(Detail::WorldObjectIn(ops, e, keep)); });
-        else
-            c.ForEach(container, [&](const void* e) { Detail::WriteAsset(*this, Detail::ResourceIn(ops, e, keep)); });
+        } else if (element.Form == ReferenceForm::WorldObject) {
+            EachElement(c, container, count, [&](const void* e) { Write(Detail::WorldObjectIn(ops, e, keep)); });
+        } else if (room / 16 >= static_cast<std::size_t>(count)) {
+            std::uint8_t* out = _buffer.data() + at;
+            EachElement(c, container, count, [&](const void* e) {
+                std::uint8_t bytes[16] = {};
+                if (const Resource* asset = Detail::ResourceIn(ops, e, keep))
+                    Detail::GuidBytesOf(*asset, bytes);
+                std::memcpy(out, bytes, sizeof(bytes));
+                out += sizeof(bytes);
+            });
+            _position += 16 * count;
+        } else {
+            EachElement(c, container, count,
+                        [&](const void* e) { Detail::WriteAsset(*this, Detail::ResourceIn(ops, e, keep)); });
+        }
         return;
     }
     // Values of the declared serializable type itself: their presence byte and fields, one level
@@ -568,7 +638,7 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
                                             : nullptr;
     const FieldsInfo* info = declaredType ? FieldsOf(*declaredType) : nullptr;
     if (info && !isReference) {
-        c.ForEach(container, [&](const void* e) { WriteSerializableElement(*info, e); });
+        EachElement(c, container, count, [&](const void* e) { WriteSerializableElement(*info, e); });
         return;
     }
     if (info) {
@@ -578,7 +648,7 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
         // for every such element: the first one asks the type, the others add.
         bool placed = false;
         std::uintptr_t offset = 0;
-        c.ForEach(container, [&](const void* e) {
+        EachElement(c, container, count, [&](const void* e) {
             Sys::Object* object = ops.peek(e, keep);
             if (object && Detail::IsExactInstance(*object, declared)) {
                 const auto root = reinterpret_cast<std::uintptr_t>(object);
@@ -597,7 +667,7 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
         });
         return;
     }
-    c.ForEach(container, [&](const void* e) { WriteHeld(element, ops, e, useFullPrecision); });
+    EachElement(c, container, count, [&](const void* e) { WriteHeld(element, ops, e, useFullPrecision); });
 }
 
 void Serializer::WriteSerializableElement(const FieldsInfo& info, const void* value)
@@ -608,11 +678,25 @@ void Serializer::WriteSerializableElement(const FieldsInfo& info, const void* va
 }
 
 // Scalar elements are written straight from their storage, one typed loop per container.
-bool Serializer::WriteScalarElements(const Sys::ContainerInfo& c, const void* container, TypeInfoCode code,
-                                     bool useFullPrecision)
+bool Serializer::WriteScalarElements(const Sys::ContainerInfo& c, const void* container, std::int32_t count,
+                                     TypeInfoCode code, bool useFullPrecision)
 {
     return VisitScalarKind(KindOf(code), false, [&]<class K>(K) {
-        c.ForEach(container, [&](const void* e) { WriteScalar(*static_cast<const typename K::Type*>(e), useFullPrecision); });
+        using T = typename K::Type;
+        // Side by side integers are their own little-endian bytes: copied at once when they fit
+        // (else element by element, which fails where the buffer ends).
+        if constexpr (std::endian::native == std::endian::little && std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+                      !std::is_same_v<T, char16_t> && !std::is_same_v<T, char>) {
+            const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(T);
+            const auto at = static_cast<std::size_t>(_position);
+            if (c.IsContiguous() && c.ElementStride() == sizeof(T) && _buffer.size() - at >= bytes) {
+                if (bytes != 0)
+                    std::memcpy(_buffer.data() + at, c.Elements(container), bytes);
+                _position += static_cast<std::int32_t>(bytes);
+                return true;
+            }
+        }
+        EachElement(c, container, count, [&](const void* e) { WriteScalar(*static_cast<const T*>(e), useFullPrecision); });
         return true;
     });
 }
@@ -679,8 +763,7 @@ void Serializer::WriteList(const void* list, const Sys::TypeInfo& listType, bool
     const ContainerSlot& slot = ContainerSlotOf(listType, Sys::ContainerKind::List);
     const Sys::ContainerInfo& c = *slot.Container;
     const std::int32_t count = c.Count(list);
-    Write(count);
-    WriteDescriptor(slot.Element);
+    WriteContainerHeader(count, slot.Element, nullptr);
     if (count == 0)
         return;
     if (const VectorElementsFunc elements = slot.Elements) {
@@ -688,7 +771,7 @@ void Serializer::WriteList(const void* list, const Sys::TypeInfo& listType, bool
         return;
     }
     const ElementTypeEntry element = slot.Element;
-    WriteElements(c, list, element, useFullPrecision);
+    WriteElements(c, list, count, element, useFullPrecision);
 }
 
 void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)
@@ -702,10 +785,9 @@ void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, b
         throw Sys::NotImplementedException("Arrays of this element type are not supported (type=" +
                                           c.ElementType().FullName() + ")");
     const std::int32_t count = c.Count(array);
-    Write(count);
-    WriteDescriptor(element);
+    WriteContainerHeader(count, element, nullptr);
     if (count != 0)
-        WriteElements(c, array, element, useFullPrecision);
+        WriteElements(c, array, count, element, useFullPrecision);
 }
 
 void Serializer::WriteDictionary(const void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision)
@@ -713,9 +795,7 @@ void Serializer::WriteDictionary(const void* dictionary, const Sys::TypeInfo& di
     const ContainerSlot& slot = ContainerSlotOf(dictionaryType, Sys::ContainerKind::Dictionary);
     const Sys::ContainerInfo& c = *slot.Container;
     const std::int32_t count = c.Count(dictionary);
-    Write(count);
-    WriteDescriptor(slot.Element);
-    WriteDescriptor(slot.Value);
+    WriteContainerHeader(count, slot.Element, &slot.Value);
     if (count == 0)
         return;
     const ElementTypeEntry keyElement = slot.Element;

@@ -247,11 +247,20 @@ private:
                 _position += static_cast<std::int32_t>(sizeof(T));
                 return;
             }
+        } else if constexpr (std::is_same_v<T, bool>) {
+            // One byte, 1 or 0.
+            const auto at = static_cast<std::size_t>(_position);
+            if (_buffer.size() > at) {
+                _buffer[at] = value ? 1 : 0;
+                ++_position;
+                return;
+            }
         }
         _position += Platform::Serialization::FastBitConverter::WriteBytes(_buffer, _position, value);
     }
-    void WriteElements(const Sys::ContainerInfo& c, const void* container, const ElementTypeEntry& element,
-                       bool useFullPrecision);
+    // The `count` elements of a list or array.
+    void WriteElements(const Sys::ContainerInfo& c, const void* container, std::int32_t count,
+                       const ElementTypeEntry& element, bool useFullPrecision);
     // One element, key or value of a container, of the given storage, in the form of `element`.
     void WriteHeld(const ElementTypeEntry& element, const Sys::StorageOps& ops, const void* storage,
                    bool useFullPrecision);
@@ -259,12 +268,14 @@ private:
     // value's own (not nested too deeply); false, nothing written, when it may not.
     bool WriteHeldReference(ReferenceForm form, const Sys::StorageOps& ops, const void* storage,
                             std::shared_ptr<Sys::Object>& keep);
-    bool WriteScalarElements(const Sys::ContainerInfo& c, const void* container, TypeInfoCode code, bool useFullPrecision);
+    bool WriteScalarElements(const Sys::ContainerInfo& c, const void* container, std::int32_t count, TypeInfoCode code,
+                             bool useFullPrecision);
     void WriteValue(TypeInfoCode code, const Sys::TypeInfo* type, const void* value, bool useFullPrecision,
                     bool positionHasType);
     void WriteScalarValue(TypeInfoCode code, const void* value, bool useFullPrecision);
     // The byte in front of a present serializable value's fields, when absent values are carried.
     void WritePresence(const FieldsInfo& info);
+    static std::uint8_t PresenceOf(const FieldsInfo& info) noexcept;
     // A present container element of exactly the type of `info`, one level deeper than the
     // container (the caller has checked the nesting limit).
     void WriteSerializableElement(const FieldsInfo& info, const void* value);
@@ -286,6 +297,15 @@ private:
     }
     // ElementTypeOf for a type its slot does not hold (or no type).
     ElementTypeEntry ElementTypeMiss(const Sys::TypeInfo* type);
+    // The same read in the type's slot (which a miss fills): valid until the next look-up of a
+    // type of the same slot.
+    const ElementTypeEntry& ElementTypeAt(const Sys::TypeInfo& type)
+    {
+        const ElementTypeSlot& slot = _elementTypeSlots[SlotOf(&type)];
+        if (slot.Type != &type)
+            ElementTypeMiss(&type);
+        return slot.Entry;
+    }
     void ElementTypeOf(const Sys::TypeInfo* type, TypeInfoCode& code, std::uint32_t& crc);
     // WriteElementType, answering the whole entry.
     ElementTypeEntry WriteElementTypeEntry(const Sys::TypeInfo* type);
@@ -305,6 +325,36 @@ private:
         else
             std::memcpy(_buffer.data() + at, entry.Descriptor.data(), entry.DescriptorSize);
         _position += entry.DescriptorSize;
+    }
+    // A container's count and the descriptors of its elements (of a dictionary, its keys' and
+    // values'), in place when they fit; else one by one, which fail as they do.
+    void WriteContainerHeader(std::int32_t count, const ElementTypeEntry& first, const ElementTypeEntry* second)
+    {
+        const auto at = static_cast<std::size_t>(_position);
+        const std::size_t size = 4 + first.DescriptorSize + (second ? second->DescriptorSize : 0);
+        if (std::endian::native != std::endian::little || _buffer.size() - at < size) {
+            Write(count);
+            WriteDescriptor(first);
+            if (second)
+                WriteDescriptor(*second);
+            return;
+        }
+        std::uint8_t* out = _buffer.data() + at;
+        std::memcpy(out, &count, sizeof(count));
+        out = PutDescriptor(out + sizeof(count), first);
+        if (second)
+            PutDescriptor(out, *second);
+        _position += static_cast<std::int32_t>(size);
+    }
+    // A descriptor's bytes at `out`, which has room for them; the address past them. A descriptor
+    // is its code alone or the code and a 4-byte type id.
+    static std::uint8_t* PutDescriptor(std::uint8_t* out, const ElementTypeEntry& entry) noexcept
+    {
+        if (entry.DescriptorSize == 1)
+            out[0] = entry.Descriptor[0];
+        else
+            std::memcpy(out, entry.Descriptor.data(), entry.Descriptor.size());
+        return out + entry.DescriptorSize;
     }
     static void EncodeDescriptor(ElementTypeEntry& entry) noexcept;
     // The registry's field table of a serializable type, remembered per type.

@@ -272,6 +272,154 @@ TEST(BinaryScalars, StorageBytesAndAssetsAtTheBufferEnd)
     EXPECT_EQ(shortOne.Data()[15], 0);
 }
 
+// A container starts with its count and its elements' descriptors (a dictionary's keys' and
+// values'), a code alone or a code and a type id: at every room short of them the write fails
+// where its parts stop fitting (the count, each code, each id, whole or not at all). A record's
+// descriptor and presence byte likewise.
+TEST(BinaryContainers, CountsAndDescriptorsAtTheBufferEnd)
+{
+    Fixture f;
+    const std::vector<std::int32_t> noInts;
+    const std::vector<Point> noPoints;
+    const Sys::Array<std::shared_ptr<Unit>> noUnits;
+    const Sys::Dictionary<std::shared_ptr<Unit>, std::int32_t> noScores;
+    const struct {
+        const char* name;
+        const void* container;
+        const Sys::TypeInfo& type;
+        std::vector<const Sys::TypeInfo*> described;
+    } cases[] = {
+        {"ints", &noInts, Sys::TypeOf<std::vector<std::int32_t>>(), {&Sys::TypeOf<std::int32_t>()}},
+        {"points", &noPoints, Sys::TypeOf<std::vector<Point>>(), {&Sys::TypeOf<Point>()}},
+        {"units", &noUnits, Sys::TypeOf<Sys::Array<std::shared_ptr<Unit>>>(), {&Sys::TypeOf<Unit>()}},
+        {"scores", &noScores, Sys::TypeOf<Sys::Dictionary<std::shared_ptr<Unit>, std::int32_t>>(),
+         {&Sys::TypeOf<Unit>(), &Sys::TypeOf<std::int32_t>()}},
+    };
+    const auto write = [](Serializer& w, const Sys::TypeInfo& type, const void* container) {
+        if (type.Container()->Kind() == Sys::ContainerKind::Dictionary)
+            w.WriteDictionary(container, type, false);
+        else if (type.IsArray())
+            w.WriteArray(container, type, false);
+        else
+            w.WriteList(container, type, false);
+    };
+    int withIds = 0;
+    for (const auto& c : cases) {
+        // The parts' ends: the count's, then each descriptor's as written on its own.
+        Bytes expected(4, 0);
+        std::vector<std::size_t> ends{4};
+        for (const Sys::TypeInfo* type : c.described) {
+            Serializer part = f.Writer();
+            part.WriteElementType(type);
+            expected.insert(expected.end(), part.Written().begin(), part.Written().end());
+            ends.push_back(ends.back() + 1);
+            if (expected.size() > ends.back())
+                ends.push_back(expected.size());
+        }
+        withIds += ends.size() > 1 + c.described.size() ? 1 : 0;
+        for (std::size_t room = 0; room <= expected.size() + 1; ++room) {
+            Serializer w = f.Writer(true, static_cast<std::uint32_t>(room));
+            if (room >= expected.size()) {
+                write(w, c.type, c.container);
+                EXPECT_EQ(Written(w), expected) << c.name << " " << room;
+                continue;
+            }
+            EXPECT_THROW(write(w, c.type, c.container), Sys::IndexOutOfRangeException) << c.name << " " << room;
+            std::size_t kept = 0;
+            for (const std::size_t end : ends)
+                kept = end <= room ? end : kept;
+            EXPECT_EQ(static_cast<std::size_t>(w.Length()), kept) << c.name << " " << room;
+            EXPECT_EQ(Written(w), Bytes(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(kept)))
+                << c.name << " " << room;
+        }
+    }
+    EXPECT_GE(withIds, 2) << "descriptors with a type id";
+
+    // A record value likewise starts with its descriptor and then its presence byte.
+    const Point point{7, 0.5f, 0};
+    Serializer roomy = f.Writer();
+    roomy.WriteSerializable(&Sys::TypeOf<Point>(), &point, true);
+    const Bytes whole(roomy.Written().begin(), roomy.Written().end());
+    Serializer descriptor = f.Writer();
+    descriptor.WriteElementType(&Sys::TypeOf<Point>());
+    ASSERT_EQ(descriptor.Length(), 5);
+    const std::size_t ends[] = {1, 5, 6};
+    for (std::size_t room = 0; room < whole.size(); ++room) {
+        Serializer w = f.Writer(true, static_cast<std::uint32_t>(room));
+        EXPECT_THROW(w.WriteSerializable(&Sys::TypeOf<Point>(), &point, true), Sys::IndexOutOfRangeException) << room;
+        std::size_t kept = 0;
+        for (const std::size_t end : ends)
+            kept = end <= room ? end : kept;
+        if (room < 6) {
+            EXPECT_EQ(Written(w), Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(kept))) << room;
+        }
+    }
+    Serializer exact = f.Writer(true, static_cast<std::uint32_t>(whole.size()));
+    exact.WriteSerializable(&Sys::TypeOf<Point>(), &point, true);
+    EXPECT_EQ(Written(exact), whole);
+}
+
+// The elements of a list or array of references (ids, assets' 16 bytes) and of side by side
+// integers: the same bytes whether or not they all fit; short of room the write fails after the
+// last whole element that fits.
+TEST(BinaryContainers, ElementsAtTheBufferEnd)
+{
+    Fixture f;
+    const auto near = f.Object<Unit>(3);
+    const auto far = f.Object<Unit>(0x01020304);
+    const std::vector<std::shared_ptr<Unit>> units{near, nullptr, far};
+    const std::vector<std::weak_ptr<Unit>> weakUnits{near, std::weak_ptr<Unit>(), far};
+    const auto card = f.Asset(Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff"));
+    const std::vector<std::shared_ptr<Card>> cards{card, nullptr, card};
+    const std::vector<EColor> colors{EColor::Blue, EColor::Green, EColor::Red};
+    const Sys::Array<std::int32_t> ints{-1, 2, 0x7F000000};
+    const std::vector<ESmall> smalls{ESmall::Big, ESmall::Zero};
+    const struct {
+        const char* name;
+        const void* container;
+        const Sys::TypeInfo& type;
+        std::size_t elementSize;
+    } cases[] = {
+        {"units", &units, Sys::TypeOf<std::vector<std::shared_ptr<Unit>>>(), 4},
+        {"weak units", &weakUnits, Sys::TypeOf<std::vector<std::weak_ptr<Unit>>>(), 4},
+        {"cards", &cards, Sys::TypeOf<std::vector<std::shared_ptr<Card>>>(), 16},
+        {"colors", &colors, Sys::TypeOf<std::vector<EColor>>(), 4},
+        {"ints", &ints, Sys::TypeOf<Sys::Array<std::int32_t>>(), 4},
+        {"smalls", &smalls, Sys::TypeOf<std::vector<ESmall>>(), 1},
+    };
+    const auto write = [](Serializer& w, const Sys::TypeInfo& type, const void* container) {
+        if (type.IsArray())
+            w.WriteArray(container, type, false);
+        else
+            w.WriteList(container, type, false);
+    };
+    for (const auto& c : cases) {
+        Serializer roomy = f.Writer();
+        write(roomy, c.type, c.container);
+        const Bytes whole(roomy.Written().begin(), roomy.Written().end());
+        const std::size_t count = static_cast<std::size_t>(c.type.Container()->Count(c.container));
+        ASSERT_GE(whole.size(), count * c.elementSize) << c.name;
+        const std::size_t header = whole.size() - count * c.elementSize;
+        for (std::size_t room = header; room <= whole.size(); ++room) {
+            Serializer w = f.Writer(true, static_cast<std::uint32_t>(room));
+            if (room == whole.size()) {
+                write(w, c.type, c.container);
+                EXPECT_EQ(Written(w), whole) << c.name;
+                continue;
+            }
+            EXPECT_THROW(write(w, c.type, c.container), Sys::IndexOutOfRangeException) << c.name << " " << room;
+            const std::size_t kept = header + (room - header) / c.elementSize * c.elementSize;
+            EXPECT_EQ(Written(w), Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(kept)))
+                << c.name << " " << room;
+        }
+    }
+    // The ids and the asset's bytes themselves.
+    Serializer w = f.Writer();
+    w.WriteList(&units, Sys::TypeOf<std::vector<std::shared_ptr<Unit>>>(), false);
+    const Bytes ids(w.Written().end() - 12, w.Written().end());
+    EXPECT_EQ(ids, B({{3, 0, 0, 0, 0, 0, 0, 0, 4, 3, 2, 1}}));
+}
+
 // A text is its 16-bit length and its bytes; at the buffer's end it fails where its parts stop
 // fitting (the length may be stored, the bytes never in part).
 TEST(BinaryScalars, TextsAtTheBufferEnd)

@@ -8,6 +8,7 @@
 // Members, by kind (all static; a member a kind does not list is left out):
 //   every kind:  Kind, Definition (the generic definition's full name; empty for arrays),
 //                Count(const C&) -> int32, ForEach(const C&, f)
+//   List, Array: Data(const C&) -> const Element* where the elements lie side by side
 //   List:        Element, Clear, At(C&, i) -> Element* (may be null), Set, AddDefault(C&) ->
 //                Element* (may be null), Add(C&, const Element&) -> bool, Insert, Resize
 //   Array:       Element, Clear, At, Set, Resize
@@ -56,6 +57,11 @@ struct ContainerTraits<std::vector<T>> {
             }
         }
     }
+    static const T* Data(const C& c) noexcept
+        requires(!kPacked)
+    {
+        return c.data();
+    }
     static T* At(C& c, std::size_t i) noexcept
     {
         if constexpr (kPacked)
@@ -97,6 +103,7 @@ struct ContainerTraits<Array<T>> {
         for (const T& e : c)
             visit(e);
     }
+    static const T* Data(const C& c) noexcept { return c.data(); }
     static T* At(C& c, std::size_t i) noexcept { return &c[i]; }
     static void Set(C& c, std::size_t i, const T& e) { c[i] = e; }
     static void Resize(C& c, std::size_t n) { c.Resize(n); }

@@ -833,6 +833,10 @@ struct MetadataAccess {
                 };
             if constexpr (requires(C& c) { Tr::Resize(c, std::size_t{}); })
                 ops.resize = [](void* c, std::size_t n) { Tr::Resize(*static_cast<C*>(c), n); };
+            if constexpr (requires(const C& c) { Tr::Data(c); }) {
+                ops.elements = [](const void* c) -> const void* { return Tr::Data(*static_cast<const C*>(c)); };
+                ops.stride = sizeof(E);
+            }
         }
         if constexpr (Tr::Kind == ContainerKind::Dictionary)
             AddKeyOps<C, typename Tr::Key>(ops);

@@ -103,6 +103,10 @@ struct ContainerOps {
     void* (*find)(void*, const void*);
     bool (*contains)(const void*, const void*);
     bool (*remove)(void*, const void*);
+    // Lists and arrays whose elements lie side by side: the first element's address and the
+    // distance between neighbours. Null and 0 for every other layout.
+    const void* (*elements)(const void*);
+    std::size_t stride;
 };
 } // namespace Detail
 
@@ -282,6 +286,12 @@ public:
     void ForEach(const void* c, FunctionRef<void(const void* element)> visit) const;
     // Every dictionary entry in enumeration order.
     void ForEachEntry(const void* c, FunctionRef<void(const void* key, const void* value)> visit) const;
+    // Whether the elements (of a list or array, not a list of bools) lie side by side, so that a
+    // walk needs no call per element: the first at Elements(c) (any address when there are none),
+    // each next one ElementStride() bytes further.
+    bool IsContiguous() const noexcept { return _ops.elements != nullptr; }
+    const void* Elements(const void* c) const { return _ops.elements(c); }
+    std::size_t ElementStride() const noexcept { return _ops.stride; }
     // The element at `index` (list, array, optional value at 0); null for a list of bools.
     void* At(void* c, std::size_t index) const;
     void Set(void* c, std::size_t index, const void* element) const;

@@ -142,3 +142,37 @@ TEST(TypeContainers, OptionalValuesAreNullable)
     c.Clear(&limit);
     EXPECT_FALSE(limit.has_value());
 }
+
+// A walk by address and stride reaches the same elements, in the same order, as ForEach; layouts
+// without elements side by side say so.
+TEST(TypeContainers, SideBySideElementsAreWalkedByAddress)
+{
+    const auto sameAsForEach = [](const Sys::TypeInfo& type, const void* container) {
+        const auto& c = *type.Container();
+        SCOPED_TRACE(type.FullName());
+        ASSERT_TRUE(c.IsContiguous());
+        std::vector<const void*> visited;
+        c.ForEach(container, [&](const void* e) { visited.push_back(e); });
+        ASSERT_EQ(static_cast<std::int32_t>(visited.size()), c.Count(container));
+        const auto* at = static_cast<const std::uint8_t*>(c.Elements(container));
+        for (const void* e : visited) {
+            EXPECT_EQ(e, static_cast<const void*>(at));
+            at += c.ElementStride();
+        }
+    };
+    std::vector<std::int32_t> ints{4, 5, 6};
+    sameAsForEach(TypeOf<std::vector<std::int32_t>>(), &ints);
+    EXPECT_EQ(TypeOf<std::vector<std::int32_t>>().Container()->ElementStride(), sizeof(std::int32_t));
+    std::vector<std::shared_ptr<Unit>> units{Sys::MakeShared<Hero>(), nullptr, Sys::MakeShared<Unit>()};
+    sameAsForEach(TypeOf<std::vector<std::shared_ptr<Unit>>>(), &units);
+    Sys::Array<std::string> names(3);
+    sameAsForEach(TypeOf<Sys::Array<std::string>>(), &names);
+    EXPECT_EQ(TypeOf<Sys::Array<std::string>>().Container()->ElementStride(), sizeof(std::string));
+    const std::vector<std::int32_t> none;
+    sameAsForEach(TypeOf<std::vector<std::int32_t>>(), &none);
+
+    EXPECT_FALSE(TypeOf<std::vector<bool>>().Container()->IsContiguous());
+    EXPECT_FALSE(TypeOf<std::optional<std::int32_t>>().Container()->IsContiguous());
+    EXPECT_FALSE((TypeOf<OrderedMap<std::string, std::int32_t>>().Container()->IsContiguous()));
+    EXPECT_FALSE(TypeOf<OrderedSet<std::shared_ptr<Outer::Inner>>>().Container()->IsContiguous());
+}
