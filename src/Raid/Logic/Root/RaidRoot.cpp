@@ -533,7 +533,7 @@ std::shared_ptr<Raid::Battle> Root::FindBattleByPlayer(const Player& player) con
 
 std::shared_ptr<Raid::Battle> Root::FindBattleByFighter(const Fighter& fighter) const
 {
-    if (const auto* playerFighter = Sys::CachedCast<const PlayerFighter*>(&fighter)) {
+    if (const auto* playerFighter = fighter.AsPlayerFighter()) {
         const auto owner = playerFighter->Owner();
         return owner ? owner->Battle() : nullptr;
     }

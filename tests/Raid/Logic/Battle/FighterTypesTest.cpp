@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Raid/Logic/World/BattleObjects.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
@@ -33,6 +34,20 @@ TEST(FighterTypes, TheBattlesObjectsCarryTheirStoredFieldsInDeclaredOrder)
                 own.push_back(field.Name());
         EXPECT_EQ(own, fields) << name;
     }
+}
+
+// The battle sorts its fighters by class without a cast: each answer must be the cast's, also for
+// a fighter made blank as a replica makes it.
+TEST(FighterTypes, AFighterNamesItsOwnClassAsACastWould)
+{
+    const Raid::PlayerFighter player{Sys::Blank()};
+    const Raid::CreatureFighter creature{Sys::Blank()};
+    for (const Raid::Fighter* fighter : {static_cast<const Raid::Fighter*>(&player), static_cast<const Raid::Fighter*>(&creature)}) {
+        EXPECT_EQ(fighter->AsPlayerFighter(), dynamic_cast<const Raid::PlayerFighter*>(fighter));
+        EXPECT_EQ(fighter->AsCreatureFighter(), dynamic_cast<const Raid::CreatureFighter*>(fighter));
+    }
+    EXPECT_EQ(static_cast<const Raid::Fighter&>(player).AsPlayerFighter(), &player);
+    EXPECT_EQ(static_cast<const Raid::Fighter&>(creature).AsCreatureFighter(), &creature);
 }
 
 } // namespace
