@@ -103,8 +103,11 @@ void Root::ConstructNoGenerate(std::shared_ptr<RaidResourceManager> rmanager,
                                std::shared_ptr<IContentGenerator> contentGenerator)
 {
     _rmanager = std::move(rmanager);
-    _random = std::make_shared<Sys::Random>(_seed);
-    _randomLevel = std::make_shared<Sys::Random>(_seed);
+    // Both generators start from the seed. The second is a copy of the first's fresh state, which
+    // is what seeding it again would make, without walking the seed table a second time.
+    auto random = std::make_shared<Sys::Random>(_seed);
+    _randomLevel = std::make_shared<Sys::Random>(*random);
+    _random = std::move(random);
     _metaProxies = std::move(metaProxies);
     _host = std::make_shared<ParsersHost>(_rmanager, _random);
     _contentGenerator = std::move(contentGenerator);
