@@ -543,8 +543,8 @@ std::shared_ptr<Raid::Battle> Root::FindBattleByFighter(const Fighter& fighter) 
     // Read in place: the look-up changes no list.
     for (const auto& location : _locationsActive)
         for (const auto& activity : location->Activities())
-            if (const auto* battle = Sys::CachedCast<const Raid::Battle*>(activity.get()); battle && battle->HaveFighter(fighter))
-                return Sys::CachedPointerCast<Raid::Battle>(activity);
+            if (const auto* battle = activity ? activity->AsBattle() : nullptr; battle && battle->HaveFighter(fighter))
+                return BattleOf(activity);
     return nullptr;
 }
 

@@ -797,6 +797,7 @@ public:
     ~Battle() override;
 
     Resources::ELocation LocationType() const override { return Resources::ELocation::Encounter; }
+    const Raid::Battle* AsBattle() const noexcept override { return this; }
     virtual EBattleStatus Status() const;
     const std::shared_ptr<BattleStatus>& StatusObj() const noexcept { return _status; }
     std::shared_ptr<LootResults> Results() const;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Raid/Logic/Activities/RoomActivities.h"
 #include "Raid/Logic/World/BattleObjects.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
@@ -48,6 +50,20 @@ TEST(FighterTypes, AFighterNamesItsOwnClassAsACastWould)
     }
     EXPECT_EQ(static_cast<const Raid::Fighter&>(player).AsPlayerFighter(), &player);
     EXPECT_EQ(static_cast<const Raid::Fighter&>(creature).AsCreatureFighter(), &creature);
+}
+
+// A player's battle is found the same way, and shares the activity's ownership.
+TEST(FighterTypes, AnActivityIsABattleExactlyWhenACastSaysSo)
+{
+    const std::vector<std::shared_ptr<Raid::Activity>> activities = {
+        std::make_shared<Raid::Battle>(Sys::Blank()), std::make_shared<Raid::RestRoomActivity>(Sys::Blank()), nullptr};
+    for (const auto& activity : activities) {
+        const auto battle = Raid::BattleOf(activity);
+        EXPECT_EQ(battle, std::dynamic_pointer_cast<Raid::Battle>(activity));
+        if (battle) {
+            EXPECT_EQ(battle.use_count(), activity.use_count());
+        }
+    }
 }
 
 } // namespace
