@@ -807,7 +807,7 @@ private:
             _tried.Clear();
             _bought = false;
         }
-        if (const auto battle = Sys::CachedPointerCast<Raid::Battle>(activity)) {
+        if (const auto battle = BattleOf(activity)) {
             // By id: a finished battle's memory may hold the next one.
             if (battle->Id() != _battleSeen) {
                 _battleSeen = battle->Id();

@@ -319,9 +319,15 @@ void GlobalContext::RegisterEnum(const Sys::TypeInfo& type, std::string_view pre
         members.push_back(&member);
     std::stable_sort(members.begin(), members.end(),
                      [](const Sys::EnumMember* a, const Sys::EnumMember* b) { return a->Value < b->Value; });
-    for (const Sys::EnumMember* member : members)
-        RegisterConstant(Sys::Format("{0}_{1}", prefix, member->Name),
-                         Sys::Box::From(static_cast<std::int32_t>(static_cast<std::uint32_t>(member->Value))));
+    // Every world root registers its enumerations, so the names are joined in one buffer rather
+    // than formatted.
+    std::string name(prefix);
+    name += '_';
+    for (const Sys::EnumMember* member : members) {
+        name.resize(prefix.size() + 1);
+        name += member->Name;
+        RegisterConstant(name, Sys::Box::From(static_cast<std::int32_t>(static_cast<std::uint32_t>(member->Value))));
+    }
 }
 
 // ---- FormulaMath ----

@@ -119,7 +119,8 @@ void ScriptType::ApplyVars(const Sys::Box& instance, const ScriptVars* variables
             Core::Log::Error(Sys::Format("Skipped empty var (src='{0}')", Name()));
             continue;
         }
-        const Field* field = FindField(var->Name);
+        // The name is a text already: looked up as it is, without the copy FindField makes.
+        const Field* field = fields_.Find(var->Name);
         if (!field) {
             Core::Log::Error(Sys::Format("Skipped var (src='{0}' name='{1}')", Name(), var->Name));
             continue;

@@ -199,6 +199,18 @@ void Battle::SetStatus(EBattleStatus status)
 
 namespace {
 
+// The fighter as a T, as a cast would answer.
+template <class T>
+T* FighterAs(Fighter* fighter) noexcept
+{
+    if constexpr (std::is_same_v<T, Fighter>)
+        return fighter;
+    else if constexpr (std::is_same_v<T, PlayerFighter>)
+        return fighter ? const_cast<PlayerFighter*>(fighter->AsPlayerFighter()) : nullptr;
+    else
+        return fighter ? const_cast<CreatureFighter*>(fighter->AsCreatureFighter()) : nullptr;
+}
+
 // Calls `f` with each fighter of the sides' members (and, with `newbies`, each side's newcomers
 // after its members) that is a T, in side order; `f` answers true to stop. Answers whether it
 // stopped.
@@ -212,7 +224,7 @@ bool ForEachOf(const Sys::Array<std::shared_ptr<Side>>& sides, bool newbies, F&&
             if (list == &side->Newbies() && !newbies)
                 break;
             for (const auto& fighter : *list)
-                if (auto* of = Sys::CachedCast<T*>(fighter.get()); of && f(std::shared_ptr<T>(fighter, of)))
+                if (auto* of = FighterAs<T>(fighter.get()); of && f(std::shared_ptr<T>(fighter, of)))
                     return true;
         }
     }
@@ -466,9 +478,9 @@ bool Battle::CalcStatus(std::uint8_t& winners) const
         std::uint8_t present = 0;
         if (side)
             side->ForEachPresent([&](const FighterPtr& fighter) {
-                if (Sys::CachedCast<const PlayerFighter*>(fighter.get()) != nullptr)
+                if (fighter->AsPlayerFighter() != nullptr)
                     present |= MemberPlayers;
-                else if (Sys::CachedCast<const CreatureFighter*>(fighter.get()) != nullptr)
+                else if (fighter->AsCreatureFighter() != nullptr)
                     present |= MemberCreatures;
             });
         winners |= present;

@@ -172,7 +172,7 @@ const PlayerCreationData& Player::Data() const noexcept
 
 // ---- Where the player is ----
 
-std::shared_ptr<Raid::Battle> Player::Battle() const { return Sys::CachedPointerCast<Raid::Battle>(_activity); }
+std::shared_ptr<Raid::Battle> Player::Battle() const { return BattleOf(_activity); }
 
 std::shared_ptr<Raid::DungeonInfo> Player::DungeonInfo() const
 {

@@ -103,8 +103,11 @@ void Root::ConstructNoGenerate(std::shared_ptr<RaidResourceManager> rmanager,
                                std::shared_ptr<IContentGenerator> contentGenerator)
 {
     _rmanager = std::move(rmanager);
-    _random = std::make_shared<Sys::Random>(_seed);
-    _randomLevel = std::make_shared<Sys::Random>(_seed);
+    // Both generators start from the seed. The second is a copy of the first's fresh state, which
+    // is what seeding it again would make, without walking the seed table a second time.
+    auto random = std::make_shared<Sys::Random>(_seed);
+    _randomLevel = std::make_shared<Sys::Random>(*random);
+    _random = std::move(random);
     _metaProxies = std::move(metaProxies);
     _host = std::make_shared<ParsersHost>(_rmanager, _random);
     _contentGenerator = std::move(contentGenerator);
@@ -533,15 +536,15 @@ std::shared_ptr<Raid::Battle> Root::FindBattleByPlayer(const Player& player) con
 
 std::shared_ptr<Raid::Battle> Root::FindBattleByFighter(const Fighter& fighter) const
 {
-    if (const auto* playerFighter = Sys::CachedCast<const PlayerFighter*>(&fighter)) {
+    if (const auto* playerFighter = fighter.AsPlayerFighter()) {
         const auto owner = playerFighter->Owner();
         return owner ? owner->Battle() : nullptr;
     }
     // Read in place: the look-up changes no list.
     for (const auto& location : _locationsActive)
         for (const auto& activity : location->Activities())
-            if (const auto* battle = Sys::CachedCast<const Raid::Battle*>(activity.get()); battle && battle->HaveFighter(fighter))
-                return Sys::CachedPointerCast<Raid::Battle>(activity);
+            if (const auto* battle = activity ? activity->AsBattle() : nullptr; battle && battle->HaveFighter(fighter))
+                return BattleOf(activity);
     return nullptr;
 }
 

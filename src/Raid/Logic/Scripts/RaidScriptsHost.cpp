@@ -43,15 +43,6 @@ const std::shared_ptr<Resources::DataRoot>& ParsersHost::Data() const
     return _rmanager != nullptr ? _rmanager->Root() : none;
 }
 
-const std::shared_ptr<Resources::Buff>& ParsersHost::BuffOf(Resources::EBuff type) const noexcept
-{
-    static const std::shared_ptr<Resources::Buff> none;
-    const auto index = static_cast<std::int32_t>(type);
-    if (index < 0 || static_cast<std::size_t>(index) >= BuffCount)
-        return none;
-    return _buffs[static_cast<std::size_t>(index)];
-}
-
 bool EffectsHostExtensions::EvalVariable(const Resources::EffectsHost& host, std::string_view varName,
                                          const EvalFunc& evalFunc, DynamicValue& value)
 {

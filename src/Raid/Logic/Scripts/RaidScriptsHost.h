@@ -4,6 +4,8 @@
 // root's built-in buffs by type so scripts can apply a base buff by its enumeration value.
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,12 +56,18 @@ public:
     std::shared_ptr<Resources::Buff> operator[](Resources::EBuff type) const { return BuffOf(type); }
     // The same, read in place (a null pointer for none): buffs are looked up at every damage and
     // card test of a battle.
-    const std::shared_ptr<Resources::Buff>& BuffOf(Resources::EBuff type) const noexcept;
+    const std::shared_ptr<Resources::Buff>& BuffOf(Resources::EBuff type) const noexcept
+    {
+        // A negative type wraps to a large index; every index out of range reads the empty slot.
+        const std::size_t index = static_cast<std::uint32_t>(static_cast<std::int32_t>(type));
+        return _buffs[index < BuffCount ? index : BuffCount];
+    }
 
     static constexpr std::size_t BuffCount = 255;
 
 private:
-    std::array<std::shared_ptr<Resources::Buff>, BuffCount> _buffs;
+    // One slot a type, and an empty one past them.
+    std::array<std::shared_ptr<Resources::Buff>, BuffCount + 1> _buffs;
     std::shared_ptr<Common::GlobalContext> _contextGlobal;
     std::shared_ptr<RaidResourceManager> _rmanager;
 };

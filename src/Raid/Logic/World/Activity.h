@@ -16,6 +16,7 @@
 
 namespace Raid {
 
+class Battle;
 class BattleContext;
 class Location;
 class Player;
@@ -38,10 +39,20 @@ public:
     virtual bool IsFinished() const = 0;
     // A way out of the dungeon: a player standing in it has finished the raid.
     virtual bool EndsRaid() const { return false; }
+    // This activity as a battle, or none: what a cast answers, without the cast's look-up (a
+    // player's battle is asked for many times a step).
+    virtual const Raid::Battle* AsBattle() const noexcept { return nullptr; }
 
 private:
     std::weak_ptr<Raid::Location> _location;
 };
+
+// The activity as a battle, sharing its ownership, or none.
+inline std::shared_ptr<Raid::Battle> BattleOf(const std::shared_ptr<Activity>& activity) noexcept
+{
+    const Raid::Battle* battle = activity ? activity->AsBattle() : nullptr;
+    return battle ? std::shared_ptr<Raid::Battle>(activity, const_cast<Raid::Battle*>(battle)) : nullptr;
+}
 
 class IJoinableActivity {
 public:

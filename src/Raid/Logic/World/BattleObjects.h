@@ -412,6 +412,10 @@ public:
     EKind DeathKind() const noexcept { return _deathKind; }
     EFighterFlag Flags() const noexcept { return _flags; }
     virtual std::shared_ptr<Raid::Player> Owner() const { return _owner.lock(); }
+    // This fighter as a player's or a creature's fighter, or none: what a cast to either class
+    // answers, without the cast's look-up (the battle sorts its sides' fighters at every step).
+    virtual const PlayerFighter* AsPlayerFighter() const noexcept { return nullptr; }
+    virtual const CreatureFighter* AsCreatureFighter() const noexcept { return nullptr; }
     const std::shared_ptr<BattleContext>& BContext() const noexcept { return _bcontext; }
     // Built when the fighter is initialised, also in the read-only replica.
     virtual std::shared_ptr<FighterContext> Context() const { return _context; }
@@ -537,6 +541,8 @@ public:
     PlayerFighter(Tidewell::IWorld& world, const std::shared_ptr<Raid::Player>& player,
                   const std::vector<std::shared_ptr<DeckCard>>& deck, std::shared_ptr<BattleContext> bcontext);
     ~PlayerFighter() override;
+
+    const PlayerFighter* AsPlayerFighter() const noexcept final { return this; }
 
     std::uint32_t PlayerId() const;
     const Pile& Drawable() const noexcept { return _drawable; }
@@ -677,6 +683,8 @@ public:
                     std::int32_t health, std::int32_t healthMax);
     ~CreatureFighter() override;
 
+    const CreatureFighter* AsCreatureFighter() const noexcept final { return this; }
+
     virtual std::shared_ptr<Resources::Creature> Data() const;
     const std::shared_ptr<Raid::Intent>& Intent() const noexcept { return _intent; }
     std::shared_ptr<Resources::CreatureAbilityEntry> IntentEntry() const;
@@ -789,6 +797,7 @@ public:
     ~Battle() override;
 
     Resources::ELocation LocationType() const override { return Resources::ELocation::Encounter; }
+    const Raid::Battle* AsBattle() const noexcept override { return this; }
     virtual EBattleStatus Status() const;
     const std::shared_ptr<BattleStatus>& StatusObj() const noexcept { return _status; }
     std::shared_ptr<LootResults> Results() const;

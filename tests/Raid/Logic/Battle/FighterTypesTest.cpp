@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Raid/Logic/Activities/RoomActivities.h"
+#include "Raid/Logic/World/BattleObjects.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
@@ -32,6 +35,34 @@ TEST(FighterTypes, TheBattlesObjectsCarryTheirStoredFieldsInDeclaredOrder)
             if (field.IsSerializeField())
                 own.push_back(field.Name());
         EXPECT_EQ(own, fields) << name;
+    }
+}
+
+// The battle sorts its fighters by class without a cast: each answer must be the cast's, also for
+// a fighter made blank as a replica makes it.
+TEST(FighterTypes, AFighterNamesItsOwnClassAsACastWould)
+{
+    const Raid::PlayerFighter player{Sys::Blank()};
+    const Raid::CreatureFighter creature{Sys::Blank()};
+    for (const Raid::Fighter* fighter : {static_cast<const Raid::Fighter*>(&player), static_cast<const Raid::Fighter*>(&creature)}) {
+        EXPECT_EQ(fighter->AsPlayerFighter(), dynamic_cast<const Raid::PlayerFighter*>(fighter));
+        EXPECT_EQ(fighter->AsCreatureFighter(), dynamic_cast<const Raid::CreatureFighter*>(fighter));
+    }
+    EXPECT_EQ(static_cast<const Raid::Fighter&>(player).AsPlayerFighter(), &player);
+    EXPECT_EQ(static_cast<const Raid::Fighter&>(creature).AsCreatureFighter(), &creature);
+}
+
+// A player's battle is found the same way, and shares the activity's ownership.
+TEST(FighterTypes, AnActivityIsABattleExactlyWhenACastSaysSo)
+{
+    const std::vector<std::shared_ptr<Raid::Activity>> activities = {
+        std::make_shared<Raid::Battle>(Sys::Blank()), std::make_shared<Raid::RestRoomActivity>(Sys::Blank()), nullptr};
+    for (const auto& activity : activities) {
+        const auto battle = Raid::BattleOf(activity);
+        EXPECT_EQ(battle, std::dynamic_pointer_cast<Raid::Battle>(activity));
+        if (battle) {
+            EXPECT_EQ(battle.use_count(), activity.use_count());
+        }
     }
 }
 

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Shared/Base/Sys/Collections/ConcurrentDictionary.h"
@@ -740,10 +742,22 @@ inline bool SameText(const std::string& a, const std::string& b) noexcept
     return word(p + size - 8) == word(q + size - 8);
 }
 
+// The program of a text this thread has met before, at any address: a battle's cards each hold
+// their own copy of a cost formula, so most texts the recent table misses are known ones. Found
+// here without the shared cache's lock; a new text is parsed (or found) there and remembered.
+const InputTokens* KnownTokens(const std::string& formula)
+{
+    thread_local std::unordered_map<std::string, const InputTokens*> known;
+    if (const auto found = known.find(formula); found != known.end())
+        return found->second;
+    const auto tokens = ParseHost::GetTokens(formula);
+    known.emplace(formula, tokens.get());
+    return tokens.get();
+}
+
 RecentFormula& Refill(RecentFormula& slot, const std::string& formula)
 {
-    const auto tokens = ParseHost::GetTokens(formula);
-    slot.Tokens = tokens.get();
+    slot.Tokens = KnownTokens(formula);
     slot.BindingKey = nullptr;
     slot.Bound.clear();
     return slot;

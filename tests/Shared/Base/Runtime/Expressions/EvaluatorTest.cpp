@@ -212,6 +212,29 @@ TEST(ParseHost, CachesTheParsedFormByText)
     EXPECT_THROW(ParseHost::GetTokens("(cache_probe"), Sys::NotSupportedException);
 }
 
+// The thread's memory of programs, by address and by text, answers for the text as it is now:
+// copies at new addresses (more than the memory by address holds), a text changed in place, and
+// a text that fails to parse, which fails each time.
+TEST(ParseHost, EachEvaluationRunsTheTextItIsGiven)
+{
+    MapContext context;
+    context.variables["memo_n"] = DynamicValue(1000);
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < 300; ++i)
+            texts.push_back("memo_n + " + std::to_string(i));
+        for (int i = 0; i < 300; ++i)
+            EXPECT_EQ(ParseHost::Eval(texts[static_cast<std::size_t>((i * 7 + round) % 300)], context).ToInt32(),
+                      1000 + (i * 7 + round) % 300);
+        std::string text = texts[5];
+        EXPECT_EQ(ParseHost::Eval(text, context).ToInt32(), 1005);
+        text.back() = '6';
+        EXPECT_EQ(ParseHost::Eval(text, context).ToInt32(), 1006) << "changed in place";
+    }
+    for (int i = 0; i < 2; ++i)
+        EXPECT_THROW(ParseHost::Eval(std::string("(memo_n"), context), Sys::NotSupportedException);
+}
+
 TEST(ParseHost, SameFormulaFromManyThreadsWithTheirOwnContexts)
 {
     constexpr int kThreads = 8;
