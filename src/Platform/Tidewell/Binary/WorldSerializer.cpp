@@ -1230,12 +1230,8 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     }
     // After the new objects' snapshots: an object made and destroyed in one step leaves none.
     if (_snapshots) {
-        for (const std::uint32_t id : _destroyedCache) {
-            if (_snapshots->GetSnapshot(id)) {
-                _snapshots->Remove(id);
-                snapshotChanged = true;
-            }
-        }
+        for (const std::uint32_t id : _destroyedCache)
+            snapshotChanged = _snapshots->Remove(id) || snapshotChanged;
     }
     if (_objReferences && (trafficFlags & Bit(ETrafficFlags::Finalized)) != 0) {
         for (const std::uint32_t id : _finalizedCache)

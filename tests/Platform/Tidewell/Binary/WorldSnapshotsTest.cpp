@@ -439,10 +439,13 @@ TEST_F(SnapshotTest, StoreKeepsIdOrderAndComputesTheWorldChecksum)
     const std::uint32_t without5 = Checksum(2, {crcOf(3), crcOf(7)});
     EXPECT_EQ(store.Count(), 3);
     EXPECT_EQ(store.Crc(), without5);
-    store.Remove(5);
+    EXPECT_TRUE(store.Remove(5));
     store.ResetCrc();
     EXPECT_EQ(store.Count(), 2);
     EXPECT_EQ(store.Crc(), without5);
+    // An id without an entry says so and changes nothing.
+    EXPECT_FALSE(store.Remove(5));
+    EXPECT_EQ(store.Count(), 2);
 
     // An id with an entry is refused and nothing changes.
     EXPECT_THROW(store.Add(3, info), Sys::ArgumentException);
