@@ -69,6 +69,21 @@ thread_local std::array<CastEntry, Slots> castCache{};
 void* Allocate(const ValueOps& ops) { return ::operator new(ops.size, std::align_val_t(ops.align)); }
 void Deallocate(const ValueOps& ops, void* p) noexcept { ::operator delete(p, std::align_val_t(ops.align)); }
 
+// What a box holds ends: the value it points to, or its share of an instance.
+void DestroyHeap(const TypeInfo& type, unsigned char* storage) noexcept
+{
+    void* p;
+    std::memcpy(&p, storage, sizeof p);
+    const auto& ops = *MetadataAccess::Values(type);
+    ops.destroy(p);
+    Deallocate(ops, p);
+}
+
+void DestroyShared(unsigned char* storage) noexcept
+{
+    std::launder(reinterpret_cast<std::shared_ptr<void>*>(storage))->~shared_ptr();
+}
+
 } // namespace
 
 namespace Detail {
@@ -102,26 +117,21 @@ Box& Box::operator=(Box&& other) noexcept
     return *this;
 }
 
-Box::~Box() { Reset(); }
+// Without Reset's clearing: nothing reads a box after it ends, and most boxes end here.
+Box::~Box()
+{
+    if (_mode == Mode::Shared)
+        DestroyShared(_storage);
+    else if (_mode == Mode::Heap)
+        DestroyHeap(*_type, _storage);
+}
 
 void Box::Reset() noexcept
 {
-    switch (_mode) {
-    case Mode::Heap: {
-        void* p;
-        std::memcpy(&p, _storage, sizeof p);
-        const auto& ops = *MetadataAccess::Values(*_type);
-        ops.destroy(p);
-        Deallocate(ops, p);
-        break;
-    }
-    case Mode::Shared:
-        std::launder(reinterpret_cast<std::shared_ptr<void>*>(_storage))->~shared_ptr();
-        break;
-    case Mode::Null:
-    case Mode::Inline:
-        break;
-    }
+    if (_mode == Mode::Shared)
+        DestroyShared(_storage);
+    else if (_mode == Mode::Heap)
+        DestroyHeap(*_type, _storage);
     _type = nullptr;
     _mode = Mode::Null;
 }
@@ -161,7 +171,10 @@ void Box::MoveFrom(Box& other) noexcept
             std::move(*std::launder(reinterpret_cast<std::shared_ptr<void>*>(other._storage))));
         _type = other._type;
         _mode = Mode::Shared;
-        other.Reset();
+        // The owner moved out: what is left is empty and ends without touching a count.
+        DestroyShared(other._storage);
+        other._type = nullptr;
+        other._mode = Mode::Null;
         return;
     }
     std::memcpy(_storage, other._storage, sizeof _storage);

@@ -106,6 +106,31 @@ TEST(TypeConstruction, BoxedInstancesCastAsTheirClassesDo)
     EXPECT_THROW((void)boxes[0].first.GetShared<Calc>(), Sys::InvalidCastException);
 }
 
+// A reference box holds exactly one share: a move hands it over and leaves the source null and
+// usable, an assignment or the box's end lets go of what it held.
+TEST(TypeConstruction, AReferenceBoxHoldsOneShareThroughMovesAndItsEnd)
+{
+    const std::shared_ptr<Hero> hero = Sys::MakeShared<Hero>();
+    {
+        Box first = Box::From(hero);
+        EXPECT_EQ(hero.use_count(), 2);
+        Box second = std::move(first);
+        EXPECT_TRUE(first.IsNull());
+        EXPECT_EQ(hero.use_count(), 2);
+        Box third = Box::From(std::int32_t{1});
+        third = std::move(second);
+        EXPECT_TRUE(second.IsNull());
+        EXPECT_EQ(third.GetShared<Hero>(), hero);
+        EXPECT_EQ(hero.use_count(), 2);
+        third = Box::From(std::string(64, 'x'));
+        EXPECT_EQ(hero.use_count(), 1);
+        first = Box::From(hero);
+        second = Box::From(hero);
+        EXPECT_EQ(hero.use_count(), 3);
+    }
+    EXPECT_EQ(hero.use_count(), 1);
+}
+
 TEST(TypeConstruction, TypesWithoutTheConstructorSaySo)
 {
     EXPECT_FALSE(TypeOf<Entity>().CanCreate()); // abstract
