@@ -1,7 +1,9 @@
 #include "Platform/Tidewell/Binary/WorldObjectSnapshot.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
@@ -260,6 +262,77 @@ std::span<const std::int32_t> WorldObjectSnapshot::FieldEndsPrevious() const noe
     if (_sizes[slot] < 0 || !_hasOffsets[slot] || !_info)
         return {};
     return std::span<const std::int32_t>(_offsets[slot]).first(static_cast<std::size_t>(_info->FieldsCount()));
+}
+
+bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_t> data,
+                                 std::span<const FieldBytes> fields)
+{
+    const std::span<const std::int32_t> ends = FieldEndsPrevious();
+    const auto latest = static_cast<std::size_t>(Latest());
+    if (ends.empty() || ends.back() != _sizes[latest])
+        return false;
+    // The spliced form's size is known before a byte is copied: its slot is sized once.
+    std::int64_t size = _sizes[latest];
+    std::int32_t lastIndex = -1;
+    for (const FieldBytes& field : fields) {
+        if (field.Index <= lastIndex || static_cast<std::size_t>(field.Index) >= ends.size() || field.Begin < 0 ||
+            field.End < field.Begin || static_cast<std::size_t>(field.End) > data.size())
+            return false;
+        lastIndex = field.Index;
+        const auto index = static_cast<std::size_t>(field.Index);
+        size += (field.End - field.Begin) - (ends[index] - (index == 0 ? 0 : ends[index - 1]));
+    }
+    if (size > std::numeric_limits<std::int32_t>::max())
+        return false;
+
+    const auto slot = static_cast<std::size_t>(_selector);
+    std::vector<std::uint8_t>& content = _contents[slot];
+    content.resize(static_cast<std::size_t>(size));
+    std::uint8_t* const out = content.data();
+    const std::uint8_t* const kept = _contents[latest].data();
+    std::int32_t* const splicedEnds = _offsets[slot].data();
+    // The same bytes as the latest content when every field received has its old bytes (the
+    // checksum then stays); a field that only moved a boundary costs a checksum, never a wrong one.
+    bool same = (_flags & DirtyFlag) == 0;
+    std::int32_t at = 0;
+    // Runs of fields left out are copied whole, their ends moved by what the received fields
+    // before them grew or shrank.
+    std::int32_t shift = 0;
+    std::size_t next = 0;
+    const auto keepUpTo = [&](std::size_t stop) {
+        if (next >= stop)
+            return;
+        const std::int32_t begin = next == 0 ? 0 : ends[next - 1];
+        const std::int32_t length = ends[stop - 1] - begin;
+        if (length > 0)
+            std::memcpy(out + at, kept + begin, static_cast<std::size_t>(length));
+        at += length;
+        for (; next < stop; ++next)
+            splicedEnds[next] = ends[next] + shift;
+    };
+    for (const FieldBytes& field : fields) {
+        const auto index = static_cast<std::size_t>(field.Index);
+        keepUpTo(index);
+        const std::int32_t length = field.End - field.Begin;
+        const std::int32_t oldBegin = index == 0 ? 0 : ends[index - 1];
+        if (same)
+            same = length == ends[index] - oldBegin && SameBytes(data.data() + field.Begin, kept + oldBegin, length);
+        CopyBytes(out + at, data.data() + field.Begin, length);
+        at += length;
+        splicedEnds[index] = at;
+        shift = at - ends[index];
+        next = index + 1;
+    }
+    keepUpTo(ends.size());
+
+    _sizes[slot] = at;
+    _hasOffsets[slot] = true;
+    _selector ^= 1;
+    _stepBefore = _stepLast;
+    _stepLast = step;
+    if (!same)
+        _flags |= DirtyFlag;
+    return true;
 }
 
 } // namespace Tidewell::Binary

@@ -99,6 +99,19 @@ public:
         return _objectAddress;
     }
 
+    // Where the bytes of one field lie in a buffer of received bytes.
+    struct FieldBytes {
+        std::int32_t Index = 0;
+        std::int32_t Begin = 0;
+        std::int32_t End = 0;
+    };
+    // Stores as the latest content the latest one with the fields of `fields` (ascending indices,
+    // each once) taken from `data`, and the others' bytes kept: a diff received, put together in
+    // the next slot itself. The field ends move by what the fields before them grew or shrank.
+    // False, with nothing changed, when the latest content's field ends are not known or `fields`
+    // does not fit them and `data`.
+    bool Splice(std::uint32_t step, std::span<const std::uint8_t> data, std::span<const FieldBytes> fields);
+
 private:
     void SetFlag(std::uint32_t flag, bool value) noexcept { _flags = value ? (_flags | flag) : (_flags & ~flag); }
     std::int32_t Latest() const noexcept { return _selector ^ 1; }

@@ -1230,12 +1230,8 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     }
     // After the new objects' snapshots: an object made and destroyed in one step leaves none.
     if (_snapshots) {
-        for (const std::uint32_t id : _destroyedCache) {
-            if (_snapshots->GetSnapshot(id)) {
-                _snapshots->Remove(id);
-                snapshotChanged = true;
-            }
-        }
+        for (const std::uint32_t id : _destroyedCache)
+            snapshotChanged = _snapshots->Remove(id) || snapshotChanged;
     }
     if (_objReferences && (trafficFlags & Bit(ETrafficFlags::Finalized)) != 0) {
         for (const std::uint32_t id : _finalizedCache)
@@ -1521,56 +1517,14 @@ void WorldSerializer::CommitValue(Sys::Box& value, void* to)
 
 // A full form received is stored as the bytes that came; a diff's fields are too, and the fields
 // it leaves out keep the bytes they had: the form the sender's own snapshot holds, put together
-// without writing the object out again.
+// in the snapshot without writing the object out again.
 bool WorldSerializer::SpliceSnapshot(WorldObjectSnapshot& snapshot, const StagedUpdate& staged)
 {
-    const std::span<const std::int32_t> ends = snapshot.FieldEndsPrevious();
-    const std::span<const std::uint8_t> content = snapshot.ContentPrevious();
-    if (!staged.SpansAscending || ends.empty() || ends.back() != static_cast<std::int32_t>(content.size()))
+    if (!staged.SpansAscending)
         return false;
     const auto spans = std::span<const FieldSpan>(_diffSpans).subspan(
         static_cast<std::size_t>(staged.SpansBegin), static_cast<std::size_t>(staged.SpansEnd - staged.SpansBegin));
-    // Grown only: a shorter object's splice uses the front, so a longer one's reuses the room.
-    if (_splicedEnds.size() < ends.size())
-        _splicedEnds.resize(ends.size());
-    const std::span<std::int32_t> splicedEnds = std::span<std::int32_t>(_splicedEnds).first(ends.size());
-    // The spliced form's size is known before a byte is copied: it is made in one piece.
-    std::int64_t size = static_cast<std::int64_t>(content.size());
-    for (const FieldSpan& span : spans) {
-        const auto index = static_cast<std::size_t>(span.Index);
-        size += (span.End - span.Begin) - (ends[index] - (index == 0 ? 0 : ends[index - 1]));
-    }
-    if (_spliced.size() < static_cast<std::size_t>(size))
-        _spliced.resize(static_cast<std::size_t>(size));
-    std::size_t at = 0;
-    const auto append = [&](const std::uint8_t* bytes, std::int32_t length) {
-        if (length > 0)
-            std::memcpy(_spliced.data() + at, bytes, static_cast<std::size_t>(length));
-        at += static_cast<std::size_t>(length);
-    };
-    // Runs of fields the diff leaves out are copied whole, their ends moved by what the diff's
-    // fields before them grew or shrank.
-    std::int32_t shift = 0;
-    std::size_t field = 0;
-    const auto keepUpTo = [&](std::size_t stop) {
-        if (field >= stop)
-            return;
-        const std::int32_t begin = field == 0 ? 0 : ends[field - 1];
-        append(content.data() + begin, ends[stop - 1] - begin);
-        for (; field < stop; ++field)
-            splicedEnds[field] = ends[field] + shift;
-    };
-    for (const FieldSpan& span : spans) {
-        const auto index = static_cast<std::size_t>(span.Index);
-        keepUpTo(index);
-        append(staged.Memory.data() + span.Begin, span.End - span.Begin);
-        splicedEnds[index] = static_cast<std::int32_t>(at);
-        shift = splicedEnds[index] - ends[index];
-        field = index + 1;
-    }
-    keepUpTo(ends.size());
-    snapshot.Update(staged.Step, _spliced, 0, static_cast<std::int32_t>(at), splicedEnds);
-    return true;
+    return snapshot.Splice(staged.Step, staged.Memory, spans);
 }
 
 bool WorldSerializer::ApplyUpdates(WorldChanges* changes, UnappliedUpdates& unapplied, EApplyFlag flags)

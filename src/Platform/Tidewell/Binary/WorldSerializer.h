@@ -50,6 +50,7 @@
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
 #include "Platform/Tidewell/Binary/Serializer.h"
 #include "Platform/Tidewell/Binary/TypeSerializer.h"
+#include "Platform/Tidewell/Binary/WorldObjectSnapshot.h"
 #include "Platform/Tidewell/Binary/WorldSerializerCommon.h"
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Containers/CachedBuffer.h"
@@ -276,12 +277,8 @@ private:
         std::int32_t Index = 0;
         std::int32_t Value = -1;
     };
-    // Where the bytes of one field of a diff lie in its packet.
-    struct FieldSpan {
-        std::int32_t Index = 0;
-        std::int32_t Begin = 0;
-        std::int32_t End = 0;
-    };
+    // Where the bytes of one field of a diff lie in its packet: what a snapshot splices.
+    using FieldSpan = WorldObjectSnapshot::FieldBytes;
     // A field of a trivially copyable scalar kind is read straight into its object; this keeps
     // the bytes it held, so that a packet refused later takes it back. `Target` is held by the
     // first of an update's direct reads only.
@@ -394,9 +391,6 @@ private:
         const FieldsInfo* Info = nullptr;
     };
     mutable std::array<TableSlot, 64> _tableSlots{};
-    // The full form SpliceSnapshot puts together, and where its fields end.
-    std::vector<std::uint8_t> _spliced;
-    std::vector<std::int32_t> _splicedEnds;
     // Fields read straight into their objects by the packet being applied, and their former bytes.
     std::vector<DirectRead> _directReads;
     std::vector<std::uint8_t> _directBytes;

@@ -68,16 +68,17 @@ void WorldSnapshots::MarkAsRemoved(std::uint32_t id)
         entry->IsRemoved(true);
 }
 
-void WorldSnapshots::Remove(std::uint32_t id)
+bool WorldSnapshots::Remove(std::uint32_t id)
 {
     WorldObjectSnapshot* entry = nullptr;
     if (!_index.Remove(id, entry))
-        return;
+        return false;
     entry->Unbind();
     _pool.Release(entry->Index());
     const std::size_t pos = LowerBound(id);
     if (pos < _active.size() && _active[pos] == entry)
         _active.erase(_active.begin() + static_cast<std::ptrdiff_t>(pos));
+    return true;
 }
 
 void WorldSnapshots::Reset()

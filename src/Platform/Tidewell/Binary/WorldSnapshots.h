@@ -76,8 +76,8 @@ public:
     // Flags the id's entry (if any) as removed: it leaves the checksum (it is kept for the packet
     // of its step) until Remove frees it.
     void MarkAsRemoved(std::uint32_t id);
-    // Frees the id's entry, if any.
-    void Remove(std::uint32_t id);
+    // Frees the id's entry, if any; whether there was one.
+    bool Remove(std::uint32_t id);
     // Frees every entry and forgets the checksum.
     void Reset();
     void ResetCrc() noexcept { _crcTotal = 0; }

@@ -169,6 +169,97 @@ TEST_F(SnapshotTest, ContentStoredWithItsFieldEndsIsDiffedLikeATakenOne)
     EXPECT_TRUE(snapshot.FieldEndsPrevious().empty());
 }
 
+// A diff received is spliced into the latest content: after each change of the piece, the fields
+// it names (packed behind other bytes, as in a packet) replace theirs, and the result must be the
+// piece's full form with its field ends, whatever grew, shrank or stayed.
+TEST_F(SnapshotTest, SplicedDiffIsTheFullFormOfTheChangedObject)
+{
+    using Field = WorldObjectSnapshot::FieldBytes;
+    const auto endsOfPiece = [&] {
+        std::vector<std::int32_t> ends;
+        for (int i = 0; i < info->FieldsCount(); ++i)
+            ends.push_back((ends.empty() ? 0 : ends.back()) + static_cast<std::int32_t>(FieldBytes(i).size()));
+        return ends;
+    };
+    const auto splice = [&](std::uint32_t step, const std::vector<int>& indices) {
+        Bytes packet{0xAA, 0xBB, 0xCC};
+        std::vector<Field> fields;
+        for (const int index : indices) {
+            const Bytes bytes = FieldBytes(index);
+            const auto begin = static_cast<std::int32_t>(packet.size());
+            packet.insert(packet.end(), bytes.begin(), bytes.end());
+            fields.push_back(Field{index, begin, static_cast<std::int32_t>(packet.size())});
+        }
+        return snapshot.Splice(step, packet, fields);
+    };
+    ASSERT_EQ(info->FieldsCount(), 7);
+    snapshot.Serialize(1, *piece, writer);
+    snapshot.UpdateCrc();
+
+    struct Change {
+        const char* what;
+        void (*apply)(Piece&);
+        std::vector<int> fields;
+        // The spliced bytes are the latest ones: the checksum stays.
+        bool same = false;
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [](Piece&) {}, {}, true},
+        {"the first field", [](Piece& p) { p.hp = 1234567; }, {0}},
+        {"a field grown", [](Piece& p) { p.name = "a much longer name"; }, {Name}},
+        {"a field shrunk and the last one grown", [](Piece& p) { p.name = ""; p.marks = {1, 2, 3, 4, 5}; },
+         {Name, Marks}},
+        {"fields apart, the last one shrunk", [](Piece& p) { p.speed = 2.5f; p.marks.clear(); }, {Speed, Marks}},
+        {"every field", [](Piece& p) { p.hp = 3; p.speed = 1; p.exact = 0.25f; p.name = "xyz"; p.marks = {9}; },
+         {0, Speed, Exact, Name, Marks, 5, 6}},
+        {"a field with its own bytes", [](Piece&) {}, {Name}, true},
+    };
+    std::uint32_t step = 1;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply(*piece);
+        ASSERT_TRUE(splice(++step, change.fields));
+        const auto content = snapshot.ContentPrevious();
+        EXPECT_EQ(Bytes(content.begin(), content.end()), FullForm(*piece));
+        const auto ends = snapshot.FieldEndsPrevious();
+        EXPECT_EQ(std::vector<std::int32_t>(ends.begin(), ends.end()), endsOfPiece());
+        EXPECT_EQ(snapshot.StepUpdated(), step);
+        EXPECT_EQ(snapshot.IsDirty(), !change.same);
+        if (snapshot.IsDirty())
+            snapshot.UpdateCrc();
+        EXPECT_EQ(snapshot.Crc(), Platform::Security::Cryptography::Crc32::Compute(content));
+    }
+    // The diff against the content before the splice names what changed.
+    piece->hp = 77;
+    ASSERT_TRUE(splice(++step, {0}));
+    std::uint32_t mask = 0;
+    EXPECT_EQ(Written(All, mask).second, 1);
+    EXPECT_EQ(mask, 1u);
+
+    // Refused, with nothing changed: fields out of order, repeated, past the table, or bytes that
+    // are not in the packet; and content whose field ends are not known.
+    const Bytes before = FullForm(*piece);
+    const Bytes packet{1, 2, 3, 4};
+    const std::vector<std::vector<Field>> refused = {
+        {{Name, 0, 1}, {Speed, 1, 2}},
+        {{Name, 0, 1}, {Name, 1, 2}},
+        {{info->FieldsCount(), 0, 1}},
+        {{-1, 0, 1}},
+        {{Name, 2, 5}},
+        {{Name, 3, 2}},
+        {{Name, -1, 2}},
+    };
+    for (const auto& fields : refused) {
+        EXPECT_FALSE(snapshot.Splice(step + 1, packet, fields));
+        const auto content = snapshot.ContentPrevious();
+        EXPECT_EQ(Bytes(content.begin(), content.end()), before);
+        EXPECT_EQ(snapshot.StepUpdated(), step);
+    }
+    snapshot.Update(++step, before, 0, static_cast<std::int32_t>(before.size()));
+    EXPECT_FALSE(snapshot.Splice(step + 1, packet, std::vector<Field>{{Name, 0, 1}}));
+    EXPECT_EQ(snapshot.StepUpdated(), step);
+}
+
 TEST_F(SnapshotTest, DiffSeesAChangeInAnyByteOfAFieldOfAnyLength)
 {
     // The name's bytes are its two length bytes and its text: 2 to 22 bytes, across every way
@@ -348,10 +439,13 @@ TEST_F(SnapshotTest, StoreKeepsIdOrderAndComputesTheWorldChecksum)
     const std::uint32_t without5 = Checksum(2, {crcOf(3), crcOf(7)});
     EXPECT_EQ(store.Count(), 3);
     EXPECT_EQ(store.Crc(), without5);
-    store.Remove(5);
+    EXPECT_TRUE(store.Remove(5));
     store.ResetCrc();
     EXPECT_EQ(store.Count(), 2);
     EXPECT_EQ(store.Crc(), without5);
+    // An id without an entry says so and changes nothing.
+    EXPECT_FALSE(store.Remove(5));
+    EXPECT_EQ(store.Count(), 2);
 
     // An id with an entry is refused and nothing changes.
     EXPECT_THROW(store.Add(3, info), Sys::ArgumentException);

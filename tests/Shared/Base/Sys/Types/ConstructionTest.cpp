@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Shared/Base/Sys/Core/Exceptions.h"
@@ -71,6 +72,63 @@ TEST(TypeConstruction, CastsToRegisteredBasesAndNothingElse)
     // One owner behind every view.
     const auto object = box.GetObject();
     EXPECT_FALSE(target.owner_before(object) || object.owner_before(target));
+}
+
+// Boxing and casting remember their answers per class: each view asked twice (the second reads
+// what the first left), from boxes of different classes in turn, must still be the C++ cast, and
+// the box's type the class's own.
+TEST(TypeConstruction, BoxedInstancesCastAsTheirClassesDo)
+{
+    const std::shared_ptr<Hero> hero = Sys::MakeShared<Hero>();
+    const std::shared_ptr<Unit> unit = Sys::MakeShared<Unit>();
+    const std::shared_ptr<Calc> calc = Sys::MakeShared<Calc>();
+    const std::vector<std::pair<Box, const Sys::Object*>> boxes = {
+        {Box::From(hero), hero.get()},
+        {Box::From(std::shared_ptr<ITarget>(unit)), unit.get()},
+        {Box::From(calc), calc.get()},
+        {Box::From(std::shared_ptr<Unit>(hero)), hero.get()},
+    };
+    const auto same = [](const auto& cast, const auto* expected) {
+        return static_cast<const void*>(cast.get()) == static_cast<const void*>(expected);
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [box, object] : boxes) {
+            SCOPED_TRACE(testing::Message() << round << ' ' << object->GetType().Name());
+            EXPECT_EQ(box.Type(), &object->GetType());
+            EXPECT_TRUE(same(box.TryGetShared<ITarget>(), dynamic_cast<const ITarget*>(object)));
+            EXPECT_TRUE(same(box.TryGetShared<Unit>(), dynamic_cast<const Unit*>(object)));
+            EXPECT_TRUE(same(box.TryGetShared<Entity>(), dynamic_cast<const Entity*>(object)));
+            EXPECT_TRUE(same(box.TryGetShared<Calc>(), dynamic_cast<const Calc*>(object)));
+            EXPECT_TRUE(same(box.TryGetShared<Sys::Object>(), object));
+            EXPECT_EQ(box.Is<Hero>(), dynamic_cast<const Hero*>(object) != nullptr);
+        }
+    }
+    EXPECT_THROW((void)boxes[0].first.GetShared<Calc>(), Sys::InvalidCastException);
+}
+
+// A reference box holds exactly one share: a move hands it over and leaves the source null and
+// usable, an assignment or the box's end lets go of what it held.
+TEST(TypeConstruction, AReferenceBoxHoldsOneShareThroughMovesAndItsEnd)
+{
+    const std::shared_ptr<Hero> hero = Sys::MakeShared<Hero>();
+    {
+        Box first = Box::From(hero);
+        EXPECT_EQ(hero.use_count(), 2);
+        Box second = std::move(first);
+        EXPECT_TRUE(first.IsNull());
+        EXPECT_EQ(hero.use_count(), 2);
+        Box third = Box::From(std::int32_t{1});
+        third = std::move(second);
+        EXPECT_TRUE(second.IsNull());
+        EXPECT_EQ(third.GetShared<Hero>(), hero);
+        EXPECT_EQ(hero.use_count(), 2);
+        third = Box::From(std::string(64, 'x'));
+        EXPECT_EQ(hero.use_count(), 1);
+        first = Box::From(hero);
+        second = Box::From(hero);
+        EXPECT_EQ(hero.use_count(), 3);
+    }
+    EXPECT_EQ(hero.use_count(), 1);
 }
 
 TEST(TypeConstruction, TypesWithoutTheConstructorSaySo)

@@ -76,4 +76,7 @@ TEST(TypeDispatchDeathTest, AClassWithoutItsOwnRegistrationStopsLoudly)
     auto unregistered = Sys::MakeShared<Unregistered>();
     const Sys::Object& object = *unregistered;
     EXPECT_DEATH((void)object.GetType(), "needs its own SYS_OBJECT");
+    // Its base's box, made first, leaves nothing for it to pass itself off with.
+    (void)Box::From(Sys::MakeShared<Hero>());
+    EXPECT_DEATH((void)Box::From(std::shared_ptr<Hero>(unregistered)), "needs its own SYS_OBJECT");
 }
