@@ -47,8 +47,9 @@ void CopyEnds(std::uint8_t* to, const std::uint8_t* from, std::size_t n) noexcep
 }
 
 // Most fields are a few bytes: those compare and copy as two overlapping words (or three single
-// bytes), not through a library call.
-bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length) noexcept
+// bytes), not through a library call. Declared inline so that the diff's loop and the splice's
+// each keep them in place: with two callers the compiler otherwise calls them.
+inline bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length) noexcept
 {
     const auto n = static_cast<std::size_t>(length);
     if (length <= 0)
@@ -62,7 +63,7 @@ bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::int32_t length
     return std::memcmp(a, b, n) == 0;
 }
 
-void CopyBytes(std::uint8_t* to, const std::uint8_t* from, std::int32_t length) noexcept
+inline void CopyBytes(std::uint8_t* to, const std::uint8_t* from, std::int32_t length) noexcept
 {
     const auto n = static_cast<std::size_t>(length);
     if (length <= 0)
