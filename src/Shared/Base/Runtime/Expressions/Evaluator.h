@@ -44,6 +44,8 @@ public:
     // when the full values take over.
     static DynamicValue Run(IContext& context, const FormulaProgram& program, std::string_view input,
                             const std::int32_t* bound);
+    // The same for a cached formula's tokens, with the context's slots for its names (or none).
+    static DynamicValue RunRecent(IContext& context, const InputTokens& tokens, const std::int32_t* bound);
 
 private:
     void Push(const DynamicValue& value)
