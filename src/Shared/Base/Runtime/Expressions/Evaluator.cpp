@@ -409,6 +409,12 @@ DynamicValue Evaluator::Run(IContext& context, const FormulaProgram& program, st
     // A formula that is (or folded into) one constant needs no stack.
     if (const DynamicValue* constant = program.SingleConstant())
         return *constant;
+    return RunVariable(context, program, input, bound);
+}
+
+inline DynamicValue Evaluator::RunVariable(IContext& context, const FormulaProgram& program, std::string_view input,
+                                           const std::int32_t* bound)
+{
     // The fused steps read variables from the context's array of bound values; a context asked
     // by call is served as well by the steps as written.
     const DynamicValue* values = bound ? context.BoundValues() : nullptr;
@@ -830,21 +836,6 @@ std::shared_ptr<const InputTokens> ParseHost::GetTokens(const std::string& formu
     });
 }
 
-DynamicValue Evaluator::RunRecent(IContext& context, const InputTokens& tokens, const std::int32_t* bound)
-{
-    const FormulaProgram& program = tokens.Program();
-    if (tokens.Items().empty())
-        return DynamicValue();
-    // The fused steps read variables from the context's array of bound values; a context asked
-    // by call is served as well by the steps as written.
-    const DynamicValue* values = bound ? context.BoundValues() : nullptr;
-    if (values && !program.Fused().empty())
-        return RunFused(context, program, tokens.Input(), bound, values);
-    if (const DynamicValue* constant = program.SingleConstant())
-        return *constant;
-    return RunSteps(context, program, tokens.Input(), bound, values);
-}
-
 DynamicValue ParseHost::Eval(const std::string& formula, IContext& context)
 {
     RecentFormula& recent = FindTokens(formula);
@@ -852,7 +843,10 @@ DynamicValue ParseHost::Eval(const std::string& formula, IContext& context)
     if (const DynamicValue* constant = recent.Tokens->Program().SingleConstant())
         return *constant;
     const InputTokens& tokens = *recent.Tokens;
-    return Evaluator::RunRecent(context, tokens, Bind(recent, tokens, context));
+    const FormulaProgram& program = tokens.Program();
+    if (tokens.Items().empty())
+        return DynamicValue();
+    return Evaluator::RunVariable(context, program, tokens.Input(), Bind(recent, tokens, context));
 }
 
 DynamicValue ParseHost::Eval(const std::string& formula)
