@@ -250,11 +250,9 @@ Sys::Box DynamicValue::Value() const
     }
 }
 
-bool DynamicValue::ToBoolean() const
+bool DynamicValue::OtherToBoolean() const
 {
     const Expressions::TypeCode code = _code;
-    if (code == TypeCode::Boolean)
-        return _value._bool;
     if (IsIntegerCode(code))
         return WithInteger<bool>(_value, code, [](auto n) { return n != 0; });
     switch (code) {
@@ -320,7 +318,7 @@ int8_t DynamicValue::ToSByte() const { return To<int8_t>(); }
 uint8_t DynamicValue::ToByte() const { return To<uint8_t>(); }
 int16_t DynamicValue::ToInt16() const { return To<int16_t>(); }
 uint16_t DynamicValue::ToUInt16() const { return To<uint16_t>(); }
-int32_t DynamicValue::ToInt32() const { return To<int32_t>(); }
+int32_t DynamicValue::OtherToInt32() const { return ToIntegerKind<int32_t>(*this, TypeCode::Int32); }
 uint32_t DynamicValue::ToUInt32() const { return To<uint32_t>(); }
 int64_t DynamicValue::ToInt64() const { return To<int64_t>(); }
 uint64_t DynamicValue::ToUInt64() const { return To<uint64_t>(); }

@@ -225,13 +225,14 @@ public:
 
     // The value's own kind gives its payload unchanged; any other kind is converted by the
     // runtime's general rules, failing with its overflow, format or invalid-cast errors.
-    bool ToBoolean() const;
+    // The two most frequent readers take their own kind inline.
+    bool ToBoolean() const { return _code == Expressions::TypeCode::Boolean ? _value._bool : OtherToBoolean(); }
     char16_t ToChar() const;
     int8_t ToSByte() const;
     uint8_t ToByte() const;
     int16_t ToInt16() const;
     uint16_t ToUInt16() const;
-    int32_t ToInt32() const;
+    int32_t ToInt32() const { return _code == Expressions::TypeCode::Int32 ? _value._i : OtherToInt32(); }
     uint32_t ToUInt32() const;
     int64_t ToInt64() const;
     uint64_t ToUInt64() const;
@@ -296,6 +297,10 @@ public:
     static DynamicValue Parse(std::string_view text);
 
 private:
+    // ToBoolean and ToInt32 for the other kinds.
+    bool OtherToBoolean() const;
+    int32_t OtherToInt32() const;
+
     // Every way of setting replaces kind, payload and reference together.
     template <class T>
     void SetPrimitive(T value) noexcept

@@ -409,6 +409,12 @@ DynamicValue Evaluator::Run(IContext& context, const FormulaProgram& program, st
     // A formula that is (or folded into) one constant needs no stack.
     if (const DynamicValue* constant = program.SingleConstant())
         return *constant;
+    return RunVariable(context, program, input, bound);
+}
+
+inline DynamicValue Evaluator::RunVariable(IContext& context, const FormulaProgram& program, std::string_view input,
+                                           const std::int32_t* bound)
+{
     // The fused steps read variables from the context's array of bound values; a context asked
     // by call is served as well by the steps as written.
     const DynamicValue* values = bound ? context.BoundValues() : nullptr;
@@ -712,13 +718,11 @@ Cache& Parsers()
 // never lets go of a program, so the thread's plain pointers stay valid.
 struct RecentFormula {
     const InputTokens* Tokens = nullptr;
-    // The binding key the slots were made for, and the slot of each name of the program; never
-    // fewer than kInlineSlots (the unused ones -1), so that an evaluation copies them as one block.
+    // The binding key the slots were made for, and the slot of each name of the program (see
+    // Bindings).
     const void* BindingKey = nullptr;
-    std::vector<std::int32_t> Bound;
+    const std::int32_t* Bound = nullptr;
 };
-
-constexpr size_t kInlineSlots = 16;
 
 // Two texts alike. Formulas are short, so they are compared a word at a time without a call.
 inline bool SameText(const std::string& a, const std::string& b) noexcept
@@ -759,7 +763,7 @@ RecentFormula& Refill(RecentFormula& slot, const std::string& formula)
 {
     slot.Tokens = KnownTokens(formula);
     slot.BindingKey = nullptr;
-    slot.Bound.clear();
+    slot.Bound = nullptr;
     return slot;
 }
 
@@ -773,25 +777,54 @@ inline RecentFormula& FindTokens(const std::string& formula)
     return Refill(slot, formula);
 }
 
+// The slots of a program's names for one binding key, made once per thread and kept for the
+// thread's life: programs live as long, and so an evaluation reads its slots in place, even when
+// the formulas it evaluates in turn take this thread's recent entry for themselves.
+struct BindingId {
+    const InputTokens* Tokens;
+    const void* Key;
+    bool operator==(const BindingId&) const = default;
+};
+
+struct BindingIdHash {
+    size_t operator()(const BindingId& id) const noexcept
+    {
+        return std::hash<const void*>()(id.Tokens) * 31 + std::hash<const void*>()(id.Key);
+    }
+};
+
+const std::int32_t* Bindings(const InputTokens& tokens, const void* key, IContext& context)
+{
+    thread_local std::unordered_map<BindingId, std::unique_ptr<std::int32_t[]>, BindingIdHash> made;
+    const BindingId id{&tokens, key};
+    if (const auto found = made.find(id); found != made.end())
+        return found->second.get();
+    // A binding may evaluate other formulas (which may bind in turn), so the slots are made aside.
+    const FormulaProgram& program = tokens.Program();
+    auto bound = std::make_unique<std::int32_t[]>(std::max<size_t>(program.NameCount(), 1));
+    std::fill_n(bound.get(), program.NameCount(), -1);
+    for (const FormulaStep& step : program.Steps())
+        if (step.StepKind == FormulaStep::Kind::Field)
+            bound[step.Index] = context.BindVariable(program.Name(step.Index));
+    return made.try_emplace(id, std::move(bound)).first->second.get();
+}
+
 // The slots of the program's names for this context, bound again when the context's key is not
-// the one they were made for. A binding may evaluate other formulas, so the slots are made aside
-// and stored with the program they belong to.
-const std::vector<std::int32_t>* Bind(RecentFormula& recent, const InputTokens& tokens, IContext& context)
+// the one they were made for; none for a context without a key.
+const std::int32_t* Bind(RecentFormula& recent, const InputTokens& tokens, IContext& context)
 {
     const void* key = context.BindingKey();
     if (!key)
         return nullptr;
-    if (recent.Tokens != &tokens || recent.BindingKey != key) {
-        const FormulaProgram& program = tokens.Program();
-        std::vector<std::int32_t> bound(std::max(program.NameCount(), kInlineSlots), -1);
-        for (const FormulaStep& step : program.Steps())
-            if (step.StepKind == FormulaStep::Kind::Field)
-                bound[step.Index] = context.BindVariable(program.Name(step.Index));
-        recent.Tokens = &tokens;
+    if (recent.Tokens == &tokens && recent.BindingKey == key)
+        return recent.Bound;
+    const std::int32_t* bound = Bindings(tokens, key, context);
+    // The binding may have evaluated other formulas, which may have taken the entry meanwhile.
+    if (recent.Tokens == &tokens) {
         recent.BindingKey = key;
-        recent.Bound = std::move(bound);
+        recent.Bound = bound;
     }
-    return &recent.Bound;
+    return bound;
 }
 
 } // namespace
@@ -803,37 +836,17 @@ std::shared_ptr<const InputTokens> ParseHost::GetTokens(const std::string& formu
     });
 }
 
-namespace {
-
-DynamicValue EvalRecent(RecentFormula& recent, IContext& context)
-{
-    const InputTokens& tokens = *recent.Tokens;
-    const FormulaProgram& program = tokens.Program();
-    if (tokens.Items().empty())
-        return DynamicValue();
-    const std::vector<std::int32_t>* slots = Bind(recent, tokens, context);
-    if (!slots)
-        return Evaluator::Run(context, program, tokens.Input(), nullptr);
-    // The evaluation may evaluate other formulas, which may take this thread's entry for
-    // themselves, so it runs on its own copy of the slots.
-    if (slots->size() == kInlineSlots) {
-        std::array<std::int32_t, kInlineSlots> bound;
-        std::memcpy(bound.data(), slots->data(), sizeof bound);
-        return Evaluator::Run(context, program, tokens.Input(), bound.data());
-    }
-    const std::vector<std::int32_t> bound = *slots;
-    return Evaluator::Run(context, program, tokens.Input(), bound.data());
-}
-
-} // namespace
-
 DynamicValue ParseHost::Eval(const std::string& formula, IContext& context)
 {
     RecentFormula& recent = FindTokens(formula);
     // A formula that is (or folded into) one constant asks the context nothing.
     if (const DynamicValue* constant = recent.Tokens->Program().SingleConstant())
         return *constant;
-    return EvalRecent(recent, context);
+    const InputTokens& tokens = *recent.Tokens;
+    const FormulaProgram& program = tokens.Program();
+    if (tokens.Items().empty())
+        return DynamicValue();
+    return Evaluator::RunVariable(context, program, tokens.Input(), Bind(recent, tokens, context));
 }
 
 DynamicValue ParseHost::Eval(const std::string& formula)

@@ -46,6 +46,12 @@ public:
                             const std::int32_t* bound);
 
 private:
+    // The cache's evaluation runs a program's fused form or steps itself.
+    friend class ParseHost;
+    // Run for a program that is not one constant.
+    static DynamicValue RunVariable(IContext& context, const FormulaProgram& program, std::string_view input,
+                                    const std::int32_t* bound);
+
     void Push(const DynamicValue& value)
     {
         SYS_ASSERT(_count < _capacity, "operand stack sized by the step count");

@@ -427,3 +427,57 @@ TEST(FormulaProgram, ARoutineMayMoveTheTableOfBoundValues)
         EXPECT_EQ(Outcome([&] { return ParseHost::Eval(c.formula, context); }), c.outcome) << c.formula;
     }
 }
+
+TEST(FormulaProgram, NestedEvaluationsKeepTheOuterBinding)
+{
+    // Binding a name and calling a routine both evaluate hundreds of other bound formulas, which
+    // take over this thread's recent entries (the outer formula's among them) and bind in turn:
+    // the outer evaluation still reads its own slots.
+    class NestingContext final : public IContext {
+    public:
+        using IContext::GetVariable;
+        bool GetVariable(std::string_view, DynamicValue&) override { return false; }
+        FunctionRoutine GetFunction(std::string_view name) override
+        {
+            if (name != "spin")
+                return {};
+            return [this](std::span<const DynamicValue>) { return DynamicValue(Spin()); };
+        }
+        const void* BindingKey() const noexcept override
+        {
+            static const char key = 0;
+            return &key;
+        }
+        std::int32_t BindVariable(std::string_view path) override
+        {
+            Spin();
+            return path == "b" ? 2 : path == "a" ? 1 : path == "c" ? 0 : -1;
+        }
+        bool GetBoundVariable(std::int32_t slot, DynamicValue& value) override
+        {
+            value = DynamicValue(_values[static_cast<size_t>(slot)]);
+            return true;
+        }
+
+    private:
+        int Spin()
+        {
+            if (_depth > 0)
+                return 0;
+            ++_depth;
+            int sum = 0;
+            for (int i = 0; i < 300; ++i)
+                sum += ParseHost::Eval("c + " + std::to_string(i), *this).ToInt32();
+            --_depth;
+            return sum - 300 * 5 - 299 * 150;
+        }
+        int _depth = 0;
+        int _values[3] = {5, 100, 7};
+    };
+    const std::string formulas[] = {"a - b + spin()", "spin() + a - b", "a * 2 - b"};
+    for (int round = 0; round < 2; ++round)
+        for (const std::string& formula : formulas) {
+            NestingContext context;
+            EXPECT_EQ(ParseHost::Eval(formula, context).ToInt32(), formula == "a * 2 - b" ? 193 : 93) << formula;
+        }
+}
