@@ -158,7 +158,13 @@ void WorldObjectSnapshot::Store(std::uint32_t step, std::span<const std::uint8_t
     // Assigned, not resized and then copied over: a resize first zeroes the bytes it adds.
     const std::uint8_t* from = data.data() + offset;
     _contents[slot].assign(from, from + length);
-    _sizes[slot] = length;
+    Commit(slot, length, hasOffsets, step, same);
+}
+
+void WorldObjectSnapshot::Commit(std::size_t slot, std::int32_t size, bool hasOffsets, std::uint32_t step,
+                                 bool same) noexcept
+{
+    _sizes[slot] = size;
     _hasOffsets[slot] = hasOffsets;
     _selector ^= 1;
     _stepBefore = _stepLast;
@@ -326,13 +332,7 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
     }
     keepUpTo(ends.size());
 
-    _sizes[slot] = at;
-    _hasOffsets[slot] = true;
-    _selector ^= 1;
-    _stepBefore = _stepLast;
-    _stepLast = step;
-    if (!same)
-        _flags |= DirtyFlag;
+    Commit(slot, at, true, step, same);
     return true;
 }
 

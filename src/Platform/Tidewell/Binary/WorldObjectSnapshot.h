@@ -7,6 +7,7 @@
 // their buffers from one object to the next.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -117,6 +118,9 @@ private:
     std::int32_t Latest() const noexcept { return _selector ^ 1; }
     void Store(std::uint32_t step, std::span<const std::uint8_t> data, std::int32_t offset, std::int32_t length,
                bool hasOffsets);
+    // Makes `slot`, just filled with `size` bytes, the latest content of `step`; `same`: the bytes
+    // are the former latest ones, whose checksum then still holds.
+    void Commit(std::size_t slot, std::int32_t size, bool hasOffsets, std::uint32_t step, bool same) noexcept;
 
     std::uint32_t _crc = 0;
     std::uint32_t _id = 0;
