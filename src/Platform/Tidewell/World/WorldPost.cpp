@@ -1,12 +1,12 @@
 #include "Platform/Tidewell/World/WorldPost.h"
 
-#include <array>
 #include <cstdint>
 #include <exception>
 #include <typeinfo>
 
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/ExactCast.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 
 namespace Tidewell {
@@ -19,24 +19,11 @@ const Core::RefModule& PostModule()
     return module;
 }
 
-// The registered type of an event, found through its C++ class: GetType answers the same for
-// every instance of a class (or stops the process, and then nothing is remembered), and the
-// class's id is one load where GetType is a virtual call and a check. What a class maps to is the
-// process's, so one table per thread serves every world on it.
+// The registered type of an event, found through its C++ class (remembered per thread): the
+// class's id is one load where GetType is a virtual call and a check.
 const Sys::TypeInfo& TypeOfEvent(const WorldEvent& evt)
 {
-    struct Known {
-        const std::type_info* id = nullptr;
-        const Sys::TypeInfo* type = nullptr;
-    };
-    thread_local std::array<Known, 64> known{};
-    const std::type_info& id = typeid(evt);
-    Known& slot = known[(reinterpret_cast<std::uintptr_t>(&id) >> 4) % known.size()];
-    if (slot.id != &id) {
-        slot.type = &evt.GetType();
-        slot.id = &id;
-    }
-    return *slot.type;
+    return *Sys::ExactFormOf(evt).Type;
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 
-#include <array>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -52,44 +51,6 @@ Sys::Box MakePInt(std::int32_t value) { return Sys::Box::From(PInt(value)); }
 Sys::Box MakePFloat(float value) { return Sys::Box::From(PFloat(value)); }
 Sys::Box MakePLong(std::int64_t value) { return Sys::Box::From(PLong(value)); }
 
-namespace {
-
-// One remembered cast: where `to` lies inside an object of exactly `from`, or that it is none of
-// its bases. Direct-mapped by the pair; a collision only costs the walk again. Per thread, since
-// the types are shared by every thread and each thread's worlds cast the same pairs.
-struct CastEntry {
-    const Sys::TypeInfo* from = nullptr;
-    const Sys::TypeInfo* to = nullptr;
-    std::uintptr_t offset = 0;
-    bool found = false;
-};
-constexpr std::size_t CastSlotBits = 8;
-constexpr std::size_t CastSlots = std::size_t{1} << CastSlotBits;
-thread_local std::array<CastEntry, CastSlots> castCache{};
-
-// Type records lie in a few regular strides, so the low bits of their addresses repeat: each
-// address is multiplied by its own odd constant and the pair's slot is the top bits of the mix.
-std::size_t CastSlotOf(const Sys::TypeInfo* from, const Sys::TypeInfo* to) noexcept
-{
-    const auto mix = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(from)) * 0x9E3779B97F4A7C15ull ^
-                     static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(to)) * 0xC2B2AE3D27D4EB4Full;
-    return static_cast<std::size_t>(mix >> (64 - CastSlotBits));
-}
-
-} // namespace
-
-void* CastExact(const Sys::TypeInfo& type, void* instance, const Sys::TypeInfo& target)
-{
-    if (!instance || &type == &target)
-        return instance;
-    CastEntry& entry = castCache[CastSlotOf(&type, &target)];
-    const auto at = reinterpret_cast<std::uintptr_t>(instance);
-    if (entry.from == &type && entry.to == &target)
-        return entry.found ? reinterpret_cast<void*>(at + entry.offset) : nullptr;
-    void* cast = type.CastTo(instance, target);
-    entry = {&type, &target, cast ? reinterpret_cast<std::uintptr_t>(cast) - at : 0, cast != nullptr};
-    return cast;
-}
 
 const WorldObject* AsWorldObject(const Sys::TypeInfo& type, const void* instance)
 {

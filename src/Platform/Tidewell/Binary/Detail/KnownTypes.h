@@ -9,6 +9,7 @@
 
 #include "Platform/Tidewell/Binary/BinaryFwd.h"
 #include "Shared/Base/Sys/Types/Box.h"
+#include "Shared/Base/Sys/Types/ExactCast.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Sys {
@@ -49,12 +50,12 @@ Sys::Box MakePFloat(float value);
 Sys::Box MakePLong(std::int64_t value);
 
 // The instance (of exactly `type`) as an instance of `target`, one of its bases or itself; null when
-// `target` is none of these. Remembered per pair of types: the place of a base inside an object of
-// a given class never changes, and writing a world casts the same few pairs over and over.
-void* CastExact(const Sys::TypeInfo& type, void* instance, const Sys::TypeInfo& target);
+// `target` is none of these. Remembered per pair of types: writing a world casts the same few pairs
+// over and over.
+using Sys::CastExact;
 inline const void* CastExact(const Sys::TypeInfo& type, const void* instance, const Sys::TypeInfo& target)
 {
-    return CastExact(type, const_cast<void*>(instance), target);
+    return Sys::CastExact(type, const_cast<void*>(instance), target);
 }
 
 // The instance (of exactly `type`) as a world object or a data asset; null when it is not one.

@@ -1,6 +1,5 @@
 #include "Shared/Base/Sys/Types/Box.h"
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -9,6 +8,7 @@
 
 #include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/ExactCast.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
@@ -29,42 +29,6 @@ const ValueOps& ValueOpsOf(const TypeInfo& type)
     SYS_ASSERT(ops != nullptr, "a value box needs a value type");
     return *ops;
 }
-
-// Remembered answers, per thread (the types are shared by every thread, the answers never change):
-// boxing an object and casting a box's instance are asked for each reference a world reads, and
-// both answers depend on types alone. Direct-mapped; a collision only costs the long way again.
-// Type records and type_info objects lie in a few regular strides, so the low bits of their
-// addresses repeat: each address is multiplied by its own odd constant and a slot is the top bits.
-constexpr std::size_t SlotBits = 8;
-constexpr std::size_t Slots = std::size_t{1} << SlotBits;
-
-std::size_t SlotOf(const void* a, const void* b) noexcept
-{
-    const auto mix = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(a)) * 0x9E3779B97F4A7C15ull ^
-                     static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(b)) * 0xC2B2AE3D27D4EB4Full;
-    return static_cast<std::size_t>(mix >> (64 - SlotBits));
-}
-
-// The registered exact type of a C++ class, and where its instance lies from its Sys::Object
-// base: GetType() is a virtual call with a check of its own, and the same for every object of a
-// class (a class without its own registration stops in that check on its first box).
-struct ExactEntry {
-    const std::type_info* cpp = nullptr;
-    const TypeInfo* type = nullptr;
-    std::uintptr_t offset = 0;
-};
-thread_local std::array<ExactEntry, Slots> exactCache{};
-
-// Where `to` lies inside an instance of exactly `from`, or that it is none of its bases: the place
-// of a base inside an object of a given class never changes, and the walk of the type links does
-// not stop early.
-struct CastEntry {
-    const TypeInfo* from = nullptr;
-    const TypeInfo* to = nullptr;
-    std::uintptr_t offset = 0;
-    bool found = false;
-};
-thread_local std::array<CastEntry, Slots> castCache{};
 
 void* Allocate(const ValueOps& ops) { return ::operator new(ops.size, std::align_val_t(ops.align)); }
 void Deallocate(const ValueOps& ops, void* p) noexcept { ::operator delete(p, std::align_val_t(ops.align)); }
@@ -251,20 +215,10 @@ Box Box::OfObject(std::shared_ptr<Object> object)
 {
     if (!object)
         return {};
-    Object* const base = object.get();
-    const std::type_info* const cpp = &typeid(*base);
-    ExactEntry& entry = exactCache[SlotOf(cpp, nullptr)];
-    const auto at = reinterpret_cast<std::uintptr_t>(base);
-    if (entry.cpp != cpp) {
-        const TypeInfo& exact = base->GetType();
-        void* instance = exact.FromObject(base);
-        // Only a class whose type reaches its instance is remembered; any other goes the long way.
-        if (!instance)
-            return SharedOf(exact, std::shared_ptr<void>(std::move(object), instance));
-        entry = {cpp, &exact, reinterpret_cast<std::uintptr_t>(instance) - at};
-    }
-    void* instance = reinterpret_cast<void*>(at + entry.offset);
-    return SharedOf(*entry.type, std::shared_ptr<void>(std::move(object), instance));
+    const ExactForm& form = ExactFormOf(*object);
+    void* instance =
+        form.Reachable ? reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(object.get()) + form.Offset) : nullptr;
+    return SharedOf(*form.Type, std::shared_ptr<void>(std::move(object), instance));
 }
 
 Box Box::SharedOf(const TypeInfo& exactType, std::shared_ptr<void> instance)
@@ -305,16 +259,7 @@ void* Box::CastInstance(const TypeInfo& target) const noexcept
 {
     if (_mode != Mode::Shared)
         return nullptr;
-    void* instance = Owner().get();
-    if (!instance || _type == &target)
-        return instance;
-    CastEntry& entry = castCache[SlotOf(_type, &target)];
-    const auto at = reinterpret_cast<std::uintptr_t>(instance);
-    if (entry.from == _type && entry.to == &target)
-        return entry.found ? reinterpret_cast<void*>(at + entry.offset) : nullptr;
-    void* cast = _type->CastTo(instance, target);
-    entry = {_type, &target, cast ? reinterpret_cast<std::uintptr_t>(cast) - at : 0, cast != nullptr};
-    return cast;
+    return CastExact(*_type, Owner().get(), target);
 }
 
 std::shared_ptr<Object> Box::GetObject() const noexcept
