@@ -587,7 +587,7 @@ const T& StorageAt(std::uintptr_t at) noexcept
 }
 
 // A reference as its object's id, stored here when the writer has no filter to ask.
-void WriteReference(const WorldObject* object, Serializer& w)
+[[gnu::always_inline]] inline void WriteReference(const WorldObject* object, Serializer& w)
 {
     if (w.FiltersReferences())
         w.Write(object);
@@ -595,11 +595,16 @@ void WriteReference(const WorldObject* object, Serializer& w)
         w.Write(object ? object->Id() : std::uint32_t{0});
 }
 
-void WriteStepTo(const WriteStep& step, std::uintptr_t instance, Serializer& w)
+// In line in each walk over the steps: a call per field costs about as much as most fields' writes.
+[[gnu::always_inline]] inline void WriteStepTo(const WriteStep& step, std::uintptr_t instance, Serializer& w)
 {
     const std::uintptr_t at = instance + step.Offset;
     switch (step.Kind) {
-    case StepKind::Generic: step.Meta->WriteTo(*step.Meta, reinterpret_cast<const void*>(at), w); return;
+    case StepKind::Generic:
+        // The binary writer names no values: only an entry's own writer is told its field.
+        w.Field = step.Field;
+        step.Meta->WriteTo(*step.Meta, reinterpret_cast<const void*>(at), w);
+        return;
     case StepKind::Bool: w.Write(Load<bool>(at)); return;
     case StepKind::Byte: w.Write(Load<std::uint8_t>(at)); return;
     case StepKind::Int16: w.Write(Load<std::int16_t>(at)); return;
@@ -755,11 +760,16 @@ void FieldsInfo::WriteFields(const void* instance, Serializer& writer, std::int3
     SYS_ASSERT(instance, "a field table writes an instance");
     const auto base = reinterpret_cast<std::uintptr_t>(instance);
     const WritePlan& plan = WritePlanOf(instance);
-    for (const WriteStep& step : fieldEnds ? plan.Steps : plan.Joined) {
-        writer.Field = step.Field;
-        WriteStepTo(step, base, writer);
-        if (fieldEnds)
+    // A walk of its own for each form keeps the test of `fieldEnds` out of the loop over the fields.
+    if (fieldEnds) {
+        for (const WriteStep& step : plan.Steps) {
+            WriteStepTo(step, base, writer);
             *fieldEnds++ = writer.Position();
+        }
+        return;
+    }
+    for (const WriteStep& step : plan.Joined) {
+        WriteStepTo(step, base, writer);
     }
 }
 

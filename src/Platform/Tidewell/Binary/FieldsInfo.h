@@ -87,8 +87,8 @@ public:
     void* OwnerOf(void* instance, const FieldMetaInfo& field) const;
 
     // Writes every field of `instance` (an instance of exactly Type()) in table order through the
-    // binary writer, setting the writer's Field before each: the bytes of the entries' WriteTo
-    // functions called one by one. With `fieldEnds` (room for FieldsCount() values), the writer's
+    // binary writer, setting the writer's Field before each field that goes through its entry's
+    // WriteTo: the bytes of the entries' WriteTo functions called one by one. With `fieldEnds` (room for FieldsCount() values), the writer's
     // position after each field is stored there.
     void WriteFields(const void* instance, Serializer& writer, std::int32_t* fieldEnds = nullptr) const;
     // The same for an object whose class is exactly Type().
