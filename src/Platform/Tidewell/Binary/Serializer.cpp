@@ -91,7 +91,7 @@ void EachElement(const Sys::ContainerInfo& c, const void* container, std::int32_
 
 Serializer::Serializer(GetFieldsByTypeFunc getFieldsFunc, GetCrcByTypeFunc getCrcByTypeFunc, std::uint32_t capacity,
                        bool supportDefaultReferenceValuesInContainers)
-    : _buffer(capacity), _supportDefaultReferenceValues(supportDefaultReferenceValuesInContainers),
+    : _buffer(capacity), _bufferSize(capacity), _supportDefaultReferenceValues(supportDefaultReferenceValuesInContainers),
       _getFieldsFunc(std::move(getFieldsFunc)), _getCrcByTypeFunc(std::move(getCrcByTypeFunc))
 {
 }
@@ -100,7 +100,7 @@ Serializer::Serializer(GetFieldsByTypeFunc getFieldsFunc, GetCrcByTypeFunc getCr
 
 void Serializer::Rewind(std::int32_t position)
 {
-    if (position < 0 || static_cast<std::size_t>(position) > _buffer.size())
+    if (position < 0 || static_cast<std::size_t>(position) > _bufferSize.Value)
         throw Sys::ArgumentOutOfRangeException("position");
     _position = position;
 }
@@ -108,15 +108,17 @@ void Serializer::Rewind(std::int32_t position)
 void Serializer::Shift(std::int32_t count)
 {
     const std::int64_t target = static_cast<std::int64_t>(_position) + count;
-    if (count < 0 || target > static_cast<std::int64_t>(_buffer.size()))
+    if (count < 0 || target > static_cast<std::int64_t>(_bufferSize.Value))
         throw Sys::ArgumentOutOfRangeException("count");
     _position = static_cast<std::int32_t>(target);
 }
 
 void Serializer::EnsureCapacity(std::int32_t size)
 {
-    if (size > 0 && _buffer.size() < static_cast<std::size_t>(size))
+    if (size > 0 && _bufferSize.Value < static_cast<std::size_t>(size)) {
         _buffer.resize(static_cast<std::size_t>(size));
+        _bufferSize = BufferSize(_buffer.size());
+    }
 }
 
 void Serializer::WriteBuffer(std::span<const std::uint8_t> bytes, std::int32_t offset, std::int32_t length)
@@ -130,7 +132,7 @@ void Serializer::WriteBytesRaw(std::span<const std::uint8_t> bytes)
 {
     // One block copy, with the bounds of every other write: past the end nothing is written.
     const auto at = static_cast<std::size_t>(_position);
-    if (bytes.size() > _buffer.size() || at > _buffer.size() - bytes.size())
+    if (bytes.size() > _bufferSize.Value || at > _bufferSize.Value - bytes.size())
         throw Sys::IndexOutOfRangeException();
     if (!bytes.empty())
         std::memmove(_buffer.data() + at, bytes.data(), bytes.size());
@@ -378,7 +380,7 @@ void Serializer::WriteSerializable(const Sys::TypeInfo* type, const void* value,
     // The descriptor and the presence byte go in at once when they fit.
     const auto at = static_cast<std::size_t>(_position);
     const std::size_t size = own.DescriptorSize + (_supportDefaultReferenceValues ? 1 : 0);
-    if (_buffer.size() - at >= size) {
+    if (_bufferSize.Value - at >= size) {
         std::uint8_t* out = PutDescriptor(_buffer.data() + at, own);
         if (_supportDefaultReferenceValues)
             *out = PresenceOf(*info);
@@ -404,7 +406,7 @@ void Serializer::WritePresence(const FieldsInfo& info)
     if (!_supportDefaultReferenceValues)
         return;
     const auto at = static_cast<std::size_t>(_position);
-    if (_buffer.size() > at) {
+    if (_bufferSize.Value > at) {
         _buffer[at] = PresenceOf(info);
         ++_position;
         return;
@@ -594,7 +596,7 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
         // With room for every element's form (an id, or an asset's 16 bytes) the forms are stored
         // one after the other and the position moved once.
         const auto at = static_cast<std::size_t>(_position);
-        const std::size_t room = _buffer.size() - at;
+        const std::size_t room = _bufferSize.Value - at;
         if (element.Form == ReferenceForm::WorldObject && !_referenceFilter) {
             // Without a filter each reference is its object's id, stored here.
             if (std::endian::native == std::endian::little && room / 4 >= static_cast<std::size_t>(count)) {
@@ -689,7 +691,7 @@ bool Serializer::WriteScalarElements(const Sys::ContainerInfo& c, const void* co
                       !std::is_same_v<T, char16_t> && !std::is_same_v<T, char>) {
             const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(T);
             const auto at = static_cast<std::size_t>(_position);
-            if (c.IsContiguous() && c.ElementStride() == sizeof(T) && _buffer.size() - at >= bytes) {
+            if (c.IsContiguous() && c.ElementStride() == sizeof(T) && _bufferSize.Value - at >= bytes) {
                 if (bytes != 0)
                     std::memcpy(_buffer.data() + at, c.Elements(container), bytes);
                 _position += static_cast<std::int32_t>(bytes);
@@ -712,7 +714,7 @@ void Serializer::WriteVectorElements(Serializer& writer, const void* list, bool 
                   !std::is_same_v<T, char16_t> && !std::is_same_v<T, char>) {
         const std::size_t bytes = elements.size() * sizeof(T);
         const auto at = static_cast<std::size_t>(writer._position);
-        if (at <= writer._buffer.size() && writer._buffer.size() - at >= bytes) {
+        if (at <= writer._bufferSize.Value && writer._bufferSize.Value - at >= bytes) {
             std::memcpy(writer._buffer.data() + at, elements.data(), bytes);
             writer._position += static_cast<std::int32_t>(bytes);
             return;

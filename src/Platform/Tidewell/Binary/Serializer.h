@@ -84,7 +84,7 @@ public:
     void WriteGuidBytes(const std::uint8_t (&bytes)[16])
     {
         const auto at = static_cast<std::size_t>(_position);
-        if (at > _buffer.size() || _buffer.size() - at < sizeof(bytes)) {
+        if (at > _bufferSize.Value || _bufferSize.Value - at < sizeof(bytes)) {
             WriteBytesRaw(bytes);
             return;
         }
@@ -97,7 +97,7 @@ public:
     void WriteStorageBytes(const std::uint8_t* bytes, std::size_t size)
     {
         const auto at = static_cast<std::size_t>(_position);
-        if (size < 2 || size > 16 || at > _buffer.size() || _buffer.size() - at < size) {
+        if (size < 2 || size > 16 || at > _bufferSize.Value || _bufferSize.Value - at < size) {
             WriteBytesRaw(std::span<const std::uint8_t>(bytes, size));
             return;
         }
@@ -212,8 +212,8 @@ private:
     {
         const auto at = static_cast<std::size_t>(_position);
         const std::size_t size = 2 + value.size();
-        if (value.size() > static_cast<std::size_t>(MaxStringBytes) || at > _buffer.size() ||
-            _buffer.size() - at < size)
+        if (value.size() > static_cast<std::size_t>(MaxStringBytes) || at > _bufferSize.Value ||
+            _bufferSize.Value - at < size)
             return false;
         std::uint8_t* out = _buffer.data() + at;
         out[0] = static_cast<std::uint8_t>(value.size() & 0xFF);
@@ -242,7 +242,7 @@ private:
         if constexpr (std::endian::native == std::endian::little && std::is_integral_v<T> &&
                       !std::is_same_v<T, bool> && !std::is_same_v<T, char16_t>) {
             const auto at = static_cast<std::size_t>(_position);
-            if (_buffer.size() - at >= sizeof(T)) {
+            if (_bufferSize.Value - at >= sizeof(T)) {
                 std::memcpy(_buffer.data() + at, &value, sizeof(T));
                 _position += static_cast<std::int32_t>(sizeof(T));
                 return;
@@ -250,7 +250,7 @@ private:
         } else if constexpr (std::is_same_v<T, bool>) {
             // One byte, 1 or 0.
             const auto at = static_cast<std::size_t>(_position);
-            if (_buffer.size() > at) {
+            if (_bufferSize.Value > at) {
                 _buffer[at] = value ? 1 : 0;
                 ++_position;
                 return;
@@ -315,7 +315,7 @@ private:
     void WriteDescriptor(const ElementTypeEntry& entry)
     {
         const auto at = static_cast<std::size_t>(_position);
-        if (at > _buffer.size() || _buffer.size() - at < entry.DescriptorSize) {
+        if (at > _bufferSize.Value || _bufferSize.Value - at < entry.DescriptorSize) {
             WriteDescriptor(entry.Code, entry.Crc);
             return;
         }
@@ -332,7 +332,7 @@ private:
     {
         const auto at = static_cast<std::size_t>(_position);
         const std::size_t size = 4 + first.DescriptorSize + (second ? second->DescriptorSize : 0);
-        if (std::endian::native != std::endian::little || _buffer.size() - at < size) {
+        if (std::endian::native != std::endian::little || _bufferSize.Value - at < size) {
             Write(count);
             WriteDescriptor(first);
             if (second)
@@ -410,6 +410,23 @@ private:
     };
     static constexpr std::size_t ElementTypeSlots = 256;
     std::vector<std::uint8_t> _buffer;
+    // The buffer's size, which every write asks for, kept beside it (one load rather than the
+    // vector's two and a subtraction): copied with the buffer, and taken along with its bytes when
+    // it is moved, so that a writer moved from has no room.
+    struct BufferSize {
+        std::size_t Value = 0;
+        BufferSize() = default;
+        explicit BufferSize(std::size_t value) noexcept : Value(value) {}
+        BufferSize(const BufferSize&) = default;
+        BufferSize& operator=(const BufferSize&) = default;
+        BufferSize(BufferSize&& other) noexcept : Value(std::exchange(other.Value, 0)) {}
+        BufferSize& operator=(BufferSize&& other) noexcept
+        {
+            Value = std::exchange(other.Value, 0);
+            return *this;
+        }
+    };
+    BufferSize _bufferSize;
     std::array<ElementTypeSlot, ElementTypeSlots> _elementTypeSlots{};
     // The field tables of serializable values, likewise (a table, once there, stays).
     struct FieldsSlot {
