@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BinaryTestSupport.h"
@@ -209,6 +210,40 @@ TEST(BinaryScalars, WriterBufferIsFixedUntilEnsured)
     w.Write(std::uint8_t{0x88});
     EXPECT_EQ(w.Data()[0], 0x88);
     EXPECT_EQ(w.Data()[2], 0x77);
+}
+
+// A copy of a writer has a buffer of its own, of the same size; a move takes the buffer along and
+// leaves a writer without room, whose writes fail rather than store anywhere.
+TEST(BinaryScalars, CopiedAndMovedWritersKeepTheirRoom)
+{
+    Fixture f;
+    Serializer w = f.Writer(true, 4);
+    w.EnsureCapacity(6);
+    w.Write(std::uint16_t{0x1122});
+    Serializer copy = w;
+    copy.Write(std::int32_t{0x33445566});
+    EXPECT_THROW(copy.Write(std::uint8_t{1}), Sys::IndexOutOfRangeException);
+    EXPECT_EQ(Written(copy), B({{0x22, 0x11}, {0x66, 0x55, 0x44, 0x33}}));
+    EXPECT_EQ(Written(w), B({{0x22, 0x11}}));
+
+    Serializer moved = std::move(w);
+    moved.Write(std::int32_t{0x778899AA});
+    EXPECT_THROW(moved.Write(std::uint8_t{1}), Sys::IndexOutOfRangeException);
+    EXPECT_EQ(Written(moved), B({{0x22, 0x11}, {0xAA, 0x99, 0x88, 0x77}}));
+    w.Reset();
+    EXPECT_THROW(w.Write(std::uint8_t{1}), Sys::IndexOutOfRangeException);
+    EXPECT_EQ(w.Length(), 0);
+
+    // Assigned over, each side as above.
+    Serializer target = f.Writer(true, 1);
+    target = copy;
+    target.Rewind(4);
+    target.Write(std::uint16_t{0xBBCC});
+    EXPECT_THROW(target.Write(std::uint8_t{1}), Sys::IndexOutOfRangeException);
+    target = std::move(moved);
+    EXPECT_EQ(target.Data().size(), 6u);
+    moved.Reset();
+    EXPECT_THROW(moved.Write(std::uint16_t{1}), Sys::IndexOutOfRangeException);
 }
 
 // Each integer width is its little-endian bytes; one byte short of room it fails with nothing
