@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -538,6 +539,51 @@ TEST_F(WorldSerializerTest, DirtyCheckRetakesAnObjectChangedWithoutMarking)
     m.Root()->pieces.back()->hp = 41;
     m.Step();
     EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Object updated but not dirty (type='Piece')"});
+}
+
+// Whichever field an unmarked change is in, however little of the object's form it changes, the
+// check finds it; a change that the form does not carry (below a half float's precision) is none.
+TEST_F(WorldSerializerTest, DirtyCheckFindsAnUnmarkedChangeInAnyField)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Board&)> change;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"a text of the same length", [](Board& b) { b.pieces[0]->name = "ac"; }, true},
+        {"an element inside a list", [](Board& b) { b.pieces[0]->marks[1] = 8; }, true},
+        {"a full-precision float", [](Board& b) { b.pieces[0]->exact = std::nextafter(0.5f, 1.0f); }, true},
+        {"a half float", [](Board& b) { b.pieces[0]->speed = 1.5f; }, true},
+        {"a half float within its precision", [](Board& b) { b.pieces[0]->speed = std::nextafter(1.0f, 2.0f); }, false},
+        {"a held object", [](Board& b) { b.pieces[0]->child = b.pieces[1]; }, true},
+        {"a weak reference, the last field", [](Board& b) { b.pieces[1]->parent = b.pieces[0]; }, true},
+        {"a field that is not replicated", [](Board& b) { b.pieces[0]->scratch = 5; }, false},
+    };
+    for (const Case& c : cases) {
+        TestSupport::LogCapture::Instance().Clear();
+        WorldSerializer::Options options = Match::ServerOptions();
+        options.EnableIsDirtyCheck = true;
+        Match m(options);
+        Piece& piece = *m.Root()->pieces[0];
+        piece.name = "ab";
+        piece.marks = {5, 7, 9};
+        piece.exact = 0.5f;
+        piece.speed = 1.0f;
+        m.Resync();
+        m.Step();
+        ASSERT_TRUE(ErrorLines().empty()) << c.name;
+
+        c.change(*m.Root());
+        m.Step();
+        EXPECT_EQ(ErrorLines(), c.found ? std::vector<std::string>{"Object updated but not dirty (type='Piece')"}
+                                        : std::vector<std::string>{})
+            << c.name;
+        // Taken again, the change is not found twice.
+        TestSupport::LogCapture::Instance().Clear();
+        m.Step();
+        EXPECT_TRUE(ErrorLines().empty()) << c.name;
+    }
 }
 
 TEST_F(WorldSerializerTest, StatisticsCountWhatTravels)
