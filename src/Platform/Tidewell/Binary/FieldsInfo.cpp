@@ -776,6 +776,14 @@ void FieldsInfo::WriteFields(const void* instance, Serializer& writer, std::int3
 void FieldsInfo::WriteFields(const Sys::Object& object, Serializer& writer, std::int32_t* fieldEnds) const
 {
     const WritePlan* plan = _writePlan.load(std::memory_order_acquire);
+    if (plan && plan->FromObject && !fieldEnds) {
+        // The dirty check writes every object of the world this way at every step: its walk is
+        // here, without a second look at the plan.
+        const auto base = reinterpret_cast<std::uintptr_t>(&object) + plan->ObjectOffset;
+        for (const WriteStep& step : plan->Joined)
+            WriteStepTo(step, base, writer);
+        return;
+    }
     const void* instance =
         plan && plan->FromObject
             ? reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(&object) + plan->ObjectOffset)
