@@ -88,8 +88,8 @@ public:
 
     // Writes every field of `instance` (an instance of exactly Type()) in table order through the
     // binary writer, setting the writer's Field before each field that goes through its entry's
-    // WriteTo: the bytes of the entries' WriteTo functions called one by one. With `fieldEnds` (room for FieldsCount() values), the writer's
-    // position after each field is stored there.
+    // WriteTo: the bytes of the entries' WriteTo functions called one by one. With `fieldEnds`
+    // (room for FieldsCount() values), the writer's position after each field is stored there.
     void WriteFields(const void* instance, Serializer& writer, std::int32_t* fieldEnds = nullptr) const;
     // The same for an object whose class is exactly Type().
     void WriteFields(const Sys::Object& object, Serializer& writer, std::int32_t* fieldEnds = nullptr) const;
