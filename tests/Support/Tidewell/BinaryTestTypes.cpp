@@ -281,6 +281,19 @@ SYS_DEFINE_TYPE(BinaryTest::Twin2, "BinaryTest.Twin2")
     t.Field("B", &Twin2::B);
 }
 
+SYS_DEFINE_TYPE(BinaryTest::PickBase, "BinaryTest.PickBase")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("Item", &PickBase::Item);
+    t.Field("Upgrade", &PickBase::Upgrade);
+    t.Field("Weight", &PickBase::Weight);
+}
+
+SYS_DEFINE_TYPE(BinaryTest::Pick, "BinaryTest.Pick")
+{
+    t.Module("BinaryTest").Base<PickBase>().Serializable();
+}
+
 SYS_DEFINE_TYPE(BinaryTest::Tally, "BinaryTest.Tally")
 {
     t.Module("BinaryTest").Serializable();

@@ -372,4 +372,23 @@ struct Tally {
     Sys::Dictionary<std::shared_ptr<Unit>, std::int32_t> Scores;
 };
 
+// An entry record compared by identity, as a dictionary's key: its fields are declared by its
+// base, a plain number, a float and an asset.
+class PickBase : public Sys::Object {
+    SYS_OBJECT(PickBase)
+public:
+    PickBase() = default;
+    explicit PickBase(Sys::Blank b) : Object(b) {}
+    std::shared_ptr<Card> Item;
+    std::int32_t Upgrade = 0;
+    float Weight = 0.0f;
+};
+
+class Pick final : public PickBase {
+    SYS_OBJECT(Pick)
+public:
+    Pick() = default;
+    explicit Pick(Sys::Blank b) : PickBase(b) {}
+};
+
 } // namespace BinaryTest

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "Platform/Tidewell/Binary/Detail/HeldReferences.h"
@@ -1110,6 +1111,22 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
         _priorKeys.resize(base);
         return read;
     }
+    // Keys that are records held by reference (entry records, keys by identity) against a prior:
+    // each is read into a scratch record as the general way reads it into a new one, one level
+    // deeper; one whose fields are those of the prior's key at the same index is that key, any
+    // other is the scratch record itself, and the next key gets a new one.
+    if (prior && valueScratch && c->Value().storage == Sys::FieldStorage::Value &&
+        keyCode == TypeInfoCode::Serializable && c->Key().storage == Sys::FieldStorage::Shared &&
+        keyType->CanCreate()) {
+        Sys::Box record = keyType->Create();
+        if (!scratch->KeyRecordChecked) {
+            scratch->KeyRecordsCompared = LearnRecordKeys(*c, *keyType, record, scratch->KeyRecord);
+            scratch->KeyRecordChecked = true;
+        }
+        if (scratch->KeyRecordsCompared)
+            return ReadRecordKeys(*c, dictionary, dictionaryType, *keyType, scratch->KeyRecord, std::move(record),
+                                  valueCode, *valueScratch, count, useFullPrecision, prior);
+    }
     // An asset key is its GUID alone, read one level deeper than the dictionary, as a general
     // value would be; that depth is the same for every key, so it is checked once.
     const TypeInfoCode keyKind = KindOf(keyCode);
@@ -1153,6 +1170,145 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     return true;
 }
 
+bool Deserializer::LearnRecordKeys(const Sys::ContainerInfo& c, const Sys::TypeInfo& keyType, Sys::Box& record,
+                                   RecordKeyLayout& layout) const
+{
+    // As the general way: a record of a type without a table, or that the key's place does not
+    // take, fails there.
+    const FieldsInfo* info = _fieldsFunc ? _fieldsFunc(keyType) : nullptr;
+    if (!info || !record.IsReference() || !Fits(c.Key(), record))
+        return false;
+    const auto fields = info->Fields();
+    // A registered field the table leaves out would be state a reused key keeps.
+    std::size_t registered = 0;
+    for (const Sys::TypeInfo* level = &keyType; level; level = level->BaseType()) {
+        for (const Sys::FieldInfo& field : level->Fields())
+            registered += field.IsStatic() ? 0 : 1;
+    }
+    if (fields.size() > RecordKeyLayout::MaxFields || registered != fields.size())
+        return false;
+    void* instance = record.Data();
+    const Sys::Object* object = keyType.ToObject(instance);
+    if (!object)
+        return false;
+    const auto base = reinterpret_cast<std::uintptr_t>(object);
+    layout.Count = 0;
+    for (const FieldMetaInfo& field : fields) {
+        const Sys::FieldInfo& f = *field.Field;
+        RecordKeyField entry;
+        if (field.TrivialSize != 0) {
+            entry.Size = field.TrivialSize;
+        } else {
+            // A strong reference to an asset, read as the field kinds tell assets apart.
+            const Sys::TypeInfo& type = f.FieldType();
+            if (f.Storage() != Sys::FieldStorage::Shared || type.IsValueType() || type.IsInterface() ||
+                &type == &Detail::ObjectType() || Detail::IsWorldObjectType(type) || !Detail::IsResourceType(type))
+                return false;
+            entry.Ops = &f.Ops();
+        }
+        void* owner = info->OwnerOf(instance, field);
+        if (!owner)
+            return false;
+        entry.Offset = reinterpret_cast<std::uintptr_t>(f.Address(owner)) - base;
+        entry.OwnerOffset = reinterpret_cast<std::uintptr_t>(owner) - base;
+        layout.Fields[layout.Count++] = entry;
+    }
+    layout.Info = info;
+    layout.Class = &typeid(*object);
+    layout.InstanceOffset = reinterpret_cast<std::uintptr_t>(instance) - base;
+    return true;
+}
+
+bool Deserializer::ReadRecordKeys(const Sys::ContainerInfo& c, void* dictionary, const Sys::TypeInfo& dictionaryType,
+                                  const Sys::TypeInfo& keyType, const RecordKeyLayout& layout, Sys::Box record,
+                                  TypeInfoCode valueCode, Sys::Box& value, std::int32_t count, bool useFullPrecision,
+                                  const void* prior)
+{
+    const std::size_t base = _priorKeys.size();
+    c.ForEachEntry(prior, [&](const void* key, const void*) { _priorKeys.push_back(key); });
+    // Taken back however the read ends.
+    const struct TakeBack {
+        std::vector<const void*>& keys;
+        std::size_t base;
+        ~TakeBack() { keys.resize(base); }
+    } takeBack{_priorKeys, base};
+    const std::size_t held = _priorKeys.size() - base;
+    const auto fields = layout.Info->Fields();
+    for (std::int32_t i = 0; i < count; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        const void* heldKey = index < held ? _priorKeys[base + index] : nullptr;
+        bool present = true;
+        // The prior's key is the one read while every field read so far is its own.
+        bool same = false;
+        {
+            const Nesting nesting(*this);
+            if (nesting.TooDeep())
+                return false;
+            if (_supportDefaultReferenceValues) {
+                std::uint8_t presence;
+                if (!Read(presence))
+                    return false;
+                present = presence != 0;
+            }
+            if (present) {
+                if (!record)
+                    record = keyType.Create();
+                auto* const read = reinterpret_cast<std::uint8_t*>(record.Data()) - layout.InstanceOffset;
+                std::shared_ptr<Sys::Object> keep;
+                const Sys::Object* heldRecord = heldKey ? c.Key().peek(heldKey, keep) : nullptr;
+                if (heldRecord && typeid(*heldRecord) == *layout.Class) {
+                    const auto* from = reinterpret_cast<const std::uint8_t*>(heldRecord);
+                    same = true;
+                    // Asset fields left to the prior's key, put into the record should it differ.
+                    std::uint32_t skipped = 0;
+                    for (std::size_t f = 0; f < layout.Count; ++f) {
+                        const RecordKeyField& field = layout.Fields[f];
+                        if (same && field.Size == 0 && SkipHeldAsset(*this, *field.Ops, from + field.Offset)) {
+                            skipped |= 1u << f;
+                            continue;
+                        }
+                        const FieldMetaInfo& meta = fields[f];
+                        Field = meta.Field;
+                        if (!meta.Read(meta, read + field.OwnerOffset, *this))
+                            return false;
+                        if (same) {
+                            std::shared_ptr<Sys::Object> keepRead, keepHeld;
+                            same = field.Size != 0
+                                       ? std::memcmp(read + field.Offset, from + field.Offset, field.Size) == 0
+                                       : field.Ops->peek(read + field.Offset, keepRead) ==
+                                             field.Ops->peek(from + field.Offset, keepHeld);
+                        }
+                    }
+                    if (!same) {
+                        for (std::size_t f = 0; f < layout.Count; ++f) {
+                            if ((skipped & (1u << f)) != 0)
+                                layout.Fields[f].Ops->set(read + layout.Fields[f].Offset,
+                                                          layout.Fields[f].Ops->get(from + layout.Fields[f].Offset));
+                        }
+                    }
+                } else if (!ReadNew(*layout.Info, record.Data())) {
+                    return false;
+                }
+            }
+        }
+        if (!ReadScalarInto(valueCode, value.Data(), useFullPrecision))
+            return false;
+        if (!present) {
+            Core::Log::Error("Skipped dict item (path=" + dictionaryType.Name() + ")");
+            continue;
+        }
+        if (same) {
+            if (!c.TryAdd(dictionary, heldKey, value.Data()))
+                return false;
+            continue;
+        }
+        if (!c.TryAddValues(dictionary, record, value))
+            return false;
+        record = Sys::Box();
+    }
+    return true;
+}
+
 Sys::Box Deserializer::ScratchFor(TypeInfoCode code, const Sys::TypeInfo* type)
 {
     // Exactly the values ReadValueOf reads as scalars of `type`: its own kind, or an enumeration
@@ -1182,6 +1338,8 @@ Deserializer::ScratchPair* Deserializer::LendScratch(const Sys::TypeInfo& dictio
         pair.Dictionary = &dictionaryType;
         pair.KeyCode = keyCode;
         pair.ValueCode = valueCode;
+        pair.KeyRecordChecked = false;
+        pair.KeyRecordsCompared = false;
     }
     pair.Lent = true;
     return &pair;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "Platform/Tidewell/Binary/ISerializer.h"
@@ -180,6 +181,37 @@ private:
     // A value of `type` to read scalars of `code` into, or none when such values are not read as
     // scalars of that type.
     static Sys::Box ScratchFor(TypeInfoCode code, const Sys::TypeInfo* type);
+    // Where the fields of a record key lie from its Sys::Object base, for records whose read
+    // stores each field whole: a plain number (its bytes, Size) or a strong asset reference
+    // (Size 0, compared by the asset it holds). A key read that equals the prior's key at the same
+    // index field by field is that key: such records are keys by identity, and the read would
+    // only have made another of the same fields. An asset field whose GUID is that of the asset
+    // the prior's key holds is that asset, as in the containers' reads against a prior.
+    struct RecordKeyField {
+        std::uintptr_t Offset = 0;
+        // Where the field's declaring class lies, which its read function takes.
+        std::uintptr_t OwnerOffset = 0;
+        std::uint8_t Size = 0;
+        const Sys::StorageOps* Ops = nullptr;
+    };
+    struct RecordKeyLayout {
+        static constexpr std::size_t MaxFields = 8;
+        const FieldsInfo* Info = nullptr;
+        const std::type_info* Class = nullptr;
+        std::uintptr_t InstanceOffset = 0;
+        std::size_t Count = 0;
+        std::array<RecordKeyField, MaxFields> Fields{};
+    };
+    // The layout of the record keys of `c` (keyType, as the descriptor names it) in `record`, a
+    // new one of that type; false when they are not compared in place.
+    bool LearnRecordKeys(const Sys::ContainerInfo& c, const Sys::TypeInfo& keyType, Sys::Box& record,
+                         RecordKeyLayout& layout) const;
+    // Reads the entries of a dictionary of such record keys and scalar values against `prior`;
+    // `record` is a new key record to read the first key into, `value` the value scratch.
+    bool ReadRecordKeys(const Sys::ContainerInfo& c, void* dictionary, const Sys::TypeInfo& dictionaryType,
+                        const Sys::TypeInfo& keyType, const RecordKeyLayout& layout, Sys::Box record,
+                        TypeInfoCode valueCode, Sys::Box& value, std::int32_t count, bool useFullPrecision,
+                        const void* prior);
     // The scratch key and value of a dictionary type (each none when it is not read as a scalar),
     // made once and kept in a small direct-mapped table by dictionary type: a world's dictionaries
     // are of a few types, read over and over. Lent to one read at a time.
@@ -190,6 +222,11 @@ private:
         bool Lent = false;
         Sys::Box Key;
         Sys::Box Value;
+        // Keys that are records held by reference, read against a prior: whether their fields
+        // can be told equal in place (KeyRecordFields), found once for the pair.
+        bool KeyRecordChecked = false;
+        bool KeyRecordsCompared = false;
+        RecordKeyLayout KeyRecord;
     };
     // The table's pair for the dictionary type and codes, lent; null while it is lent out (a
     // dictionary read inside one of the same type).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <tuple>
@@ -970,6 +971,134 @@ TEST(BinaryContainers, APriorAssetStandsForItsOwnGuidOnly)
             EXPECT_EQ(gotUses.Keys().ToVector(), Cards{sent ? sent : a}) << name;
             EXPECT_EQ(r.Remaining(), 0) << name;
         }
+    }
+}
+
+// Record keys (entry records, keys by identity) read against a prior give what the plain read
+// gives, keys, values, order and log lines, whatever the prior holds; a key whose fields are
+// those of the prior's key at the same index is that key, every other one a record of its own.
+// A read cut short fails where the plain read fails, and the same reader reads on as before.
+TEST(BinaryContainers, RecordKeysReadAgainstAPriorAreWhatIsRead)
+{
+    auto& log = TestSupport::LogCapture::Instance();
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Pick>());
+    using Picks = Sys::Dictionary<std::shared_ptr<Pick>, std::int32_t>;
+    auto a = f.Asset(Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff"));
+    auto b = f.Asset(Sys::Guid::Parse("10112233-4455-6677-8899-aabbccddeeff"));
+    auto unknown = Sys::MakeShared<Card>();
+    unknown->SetGuid(Sys::Guid::Parse("99999999-4455-6677-8899-aabbccddeeff"));
+    auto twinOfA = Sys::MakeShared<Card>();
+    twinOfA->SetGuid(a->Guid());
+    twinOfA->Destroy();
+    auto pick = [](std::shared_ptr<Card> item, std::int32_t upgrade, float weight) {
+        auto made = Sys::MakeShared<Pick>();
+        made->Item = std::move(item);
+        made->Upgrade = upgrade;
+        made->Weight = weight;
+        return made;
+    };
+    using Entry = std::tuple<std::shared_ptr<Card>, std::int32_t, float>;
+    auto picks = [&](std::initializer_list<std::pair<Entry, std::int32_t>> entries) {
+        Picks made;
+        for (const auto& [entry, value] : entries)
+            made.Add(std::get<0>(entry) || std::get<1>(entry) >= 0
+                         ? pick(std::get<0>(entry), std::get<1>(entry), std::get<2>(entry))
+                         : nullptr,
+                     value);
+        return made;
+    };
+    // Two keys of the same fields, one naming an unknown asset, one that is none (an upgrade
+    // below zero stands for no key).
+    const Picks sent = picks({{{a, 1, 0.5f}, 10}, {{b, 2, 0.0f}, 20}, {{a, 1, 0.5f}, 30}, {{unknown, 3, 1.0f}, 40},
+                              {{nullptr, -1, 0.0f}, 50}, {{b, 4, 2.0f}, 60}});
+    Serializer w = f.Writer();
+    w.WriteDictionary(&sent, TypeOf<Picks>(), false);
+    const Bytes bytes = Written(w);
+
+    struct Read {
+        bool Done = false;
+        std::int32_t Position = 0;
+        std::vector<Entry> Keys;
+        std::vector<std::int32_t> Values;
+        std::vector<std::string> Lines;
+        Picks Got;
+    };
+    auto read = [&](Deserializer& r, std::size_t length, const Picks* prior) {
+        r.Fill(bytes, 0, static_cast<std::int32_t>(length));
+        log.Clear();
+        Read out;
+        out.Done = prior ? r.ReadDictionary(&out.Got, TypeOf<Picks>(), false, prior)
+                         : r.ReadDictionary(&out.Got, TypeOf<Picks>(), false);
+        out.Position = r.Position();
+        for (const auto& [key, value] : out.Got) {
+            out.Keys.emplace_back(key->Item, key->Upgrade, key->Weight);
+            out.Values.push_back(value);
+        }
+        for (const auto& line : log.Lines())
+            out.Lines.push_back(line.content);
+        return out;
+    };
+    Deserializer plainReader = f.Reader();
+    const Read plain = read(plainReader, bytes.size(), nullptr);
+    ASSERT_TRUE(plain.Done);
+    ASSERT_EQ(plain.Keys.size(), 5u);
+    EXPECT_EQ(plain.Keys[3], Entry(nullptr, 3, 1.0f));
+    ASSERT_EQ(plain.Lines.size(), 2u); // the unknown asset, the skipped key
+
+    // name, prior, the keys read that are the prior's own: (index read, index in the prior); the
+    // key that is none still takes its index in the data.
+    using Held = std::vector<std::pair<std::size_t, std::size_t>>;
+    const std::vector<std::tuple<const char*, Picks, Held>> priors = {
+        {"empty", Picks{}, {}},
+        {"what is read",
+         picks({{{a, 1, 0.5f}, 1}, {{b, 2, 0.0f}, 2}, {{a, 1, 0.5f}, 3}, {{nullptr, 3, 1.0f}, 4}, {{b, 4, 2.0f}, 5}}),
+         {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+        {"an upgrade apart", picks({{{a, 1, 0.5f}, 1}, {{b, 7, 0.0f}, 2}, {{a, 1, 0.5f}, 3}}), {{0, 0}, {2, 2}}},
+        {"a weight apart", picks({{{a, 1, 0.25f}, 1}, {{b, 2, 0.0f}, 2}}), {{1, 1}}},
+        {"another asset", picks({{{b, 1, 0.5f}, 1}, {{a, 2, 0.0f}, 2}, {{nullptr, 1, 0.5f}, 3}}), {}},
+        {"a destroyed twin", picks({{{twinOfA, 1, 0.5f}, 1}, {{b, 2, 0.0f}, 2}}), {{1, 1}}},
+        {"shifted", picks({{{b, 2, 0.0f}, 1}, {{a, 1, 0.5f}, 2}, {{a, 1, 0.5f}, 3}}), {{2, 2}}},
+        {"longer",
+         picks({{{a, 1, 0.5f}, 1}, {{b, 2, 0.0f}, 2}, {{a, 1, 0.5f}, 3}, {{nullptr, 3, 1.0f}, 4}, {{b, 4, 2.0f}, 5},
+                {{b, 4, 2.0f}, 6}, {{b, 9, 9.0f}, 7}}),
+         {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 5}}},
+    };
+    for (const auto& [name, prior, held] : priors) {
+        std::vector<std::shared_ptr<Pick>> priorKeys;
+        std::vector<Entry> before;
+        for (const auto& [key, value] : prior) {
+            priorKeys.push_back(key);
+            before.emplace_back(key->Item, key->Upgrade, key->Weight);
+        }
+        Deserializer r = f.Reader();
+        // Every read cut short fails as the plain read fails; the reader is the one read with.
+        for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+            const Read withPrior = read(r, cut, &prior);
+            Deserializer plainCut = f.Reader();
+            const Read expected = read(plainCut, cut, nullptr);
+            ASSERT_EQ(withPrior.Done, expected.Done) << name << " cut at " << cut;
+            EXPECT_EQ(withPrior.Position, expected.Position) << name << " cut at " << cut;
+        }
+        const Read got = read(r, bytes.size(), &prior);
+        ASSERT_TRUE(got.Done) << name;
+        EXPECT_EQ(got.Keys, plain.Keys) << name;
+        EXPECT_EQ(got.Values, plain.Values) << name;
+        EXPECT_EQ(got.Lines, plain.Lines) << name;
+        std::size_t index = 0;
+        for (const auto& [key, value] : got.Got) {
+            const auto own = std::find_if(held.begin(), held.end(), [&](const auto& at) { return at.first == index; });
+            if (own != held.end())
+                EXPECT_EQ(key, priorKeys[own->second]) << name << " key " << index;
+            else
+                EXPECT_EQ(std::find(priorKeys.begin(), priorKeys.end(), key), priorKeys.end()) << name << " key " << index;
+            ++index;
+        }
+        // The prior is only looked at.
+        std::vector<Entry> after;
+        for (const auto& [key, value] : prior)
+            after.emplace_back(key->Item, key->Upgrade, key->Weight);
+        EXPECT_EQ(after, before) << name;
     }
 }
 
