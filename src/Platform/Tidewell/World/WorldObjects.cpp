@@ -184,8 +184,12 @@ bool WorldObjects::LeaveOutHeldBy(const WorldChanges& holder, const std::vector<
         return std::less<const WorldObject*>()(a.address, b.address);
     };
     std::sort(live.begin(), live.end(), before);
-    bool leftOut = false;
+    std::size_t held = 0;
     const auto mark = [&](const std::shared_ptr<WorldObject>& record) {
+        // What the registry lets go of is destroyed or dropped by a reset, so a record of an object
+        // neither destroyed nor finalized holds no candidate (most records of a step).
+        if (!record || !HasAnyFlag(record->SFlags(), ESystemFlags::Destroyed | ESystemFlags::Finalized))
+            return;
         const LiveCandidate key{record.get(), 0, false};
         // The same owner as well as the same address: only a record that shares the candidate's
         // own count is one of its owners.
@@ -194,14 +198,16 @@ bool WorldObjects::LeaveOutHeldBy(const WorldChanges& holder, const std::vector<
             const std::weak_ptr<WorldObject>& entry = candidates[at->index];
             if (!at->held && !record.owner_before(entry) && !entry.owner_before(record)) {
                 at->held = true;
-                leftOut = true;
+                ++held;
             }
         }
     };
-    for (const std::shared_ptr<WorldObject>& record : holder.Added())
-        mark(record);
-    for (const std::shared_ptr<WorldObject>& record : holder.Updated())
-        mark(record);
+    // Until every live candidate is found held (the common case ends early).
+    for (const WorldChanges::ChangeObjectList* list : {&holder.Updated(), &holder.Added()}) {
+        for (std::int32_t i = 0, count = list->Count(); i < count && held < live.size(); ++i)
+            mark((*list)[i]);
+    }
+    const bool leftOut = held > 0;
     if (leftOut) {
         // In the candidates' order.
         std::sort(live.begin(), live.end(), [](const LiveCandidate& a, const LiveCandidate& b) { return a.index < b.index; });
