@@ -151,8 +151,9 @@ void IWorld::Sync(WorldChanges* changes)
             changes->AddDestroyed(report.Id);
     }
     _objs->Sync(changes);
-    // After the records let go: what only a record still held has ended its life by now.
-    _objs->CollectCycles();
+    // After the records let go: what only a record still held has ended its life by now. What the
+    // change set holds waits for a later synchronisation.
+    _objs->CollectCycles(changes);
 }
 
 void IWorld::Step(std::uint32_t value) noexcept

@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Shared/Base/Sys/Types/Box.h"
+#include "Shared/Base/Sys/Types/ExactCast.h"
 #include "Shared/Base/Sys/Types/FunctionRef.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
@@ -27,6 +30,11 @@ struct TypePlan {
         const Sys::TypeInfo* type = nullptr;
         // The level's own fields that may hold a strong reference.
         std::vector<const Sys::FieldInfo*> fields;
+        // Once the casts are known: whether an instance reaches the level, and where the level
+        // lies from the instance (a fact of the exact type, as the runtime's remembered casts
+        // take it), so that the walk adds an offset where a cast would be a call per level.
+        bool reached = true;
+        std::ptrdiff_t offset = 0;
     };
     // Whether a value of the type (held inline) can contain a strong reference anywhere inside.
     bool mayHold = false;
@@ -370,6 +378,22 @@ struct AllReferences {
     bool ValueMayLead(const Sys::TypeInfo&) const noexcept { return true; }
 };
 
+// A visitor that may turn targets away (`bool Admits(const Sys::Object&)`) is asked before it is
+// handed an owner; one without takes every target.
+template <class Visit>
+concept Admitting = requires(Visit& visit, const Sys::Object& target) {
+    { visit.Admits(target) } -> std::convertible_to<bool>;
+};
+
+template <class Visit>
+bool Admitted(Visit& visit, const Sys::Object& target)
+{
+    if constexpr (Admitting<Visit>)
+        return visit.Admits(target);
+    else
+        return true;
+}
+
 // The strong references an instance holds in its registered fields, through the type metadata.
 class ReferenceWalker {
 public:
@@ -386,9 +410,13 @@ public:
     template <class Follow, class Visit>
     void References(Sys::Object& object, const Follow& follow, Visit& visit)
     {
-        const Sys::TypeInfo& type = object.GetType();
-        if (void* instance = type.FromObject(&object))
-            Members(type, PlanOf(type), instance, follow, visit);
+        // The exact type and where its instance lies, remembered per C++ class: every node of a
+        // walk asks, mostly of a few classes.
+        const Sys::ExactForm& form = Sys::ExactFormOf(object);
+        if (form.Reachable) {
+            void* instance = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(&object) + form.Offset);
+            Members(*form.Type, PlanOf(*form.Type), instance, follow, visit);
+        }
     }
 
     // Resets every field of `object` that may hold a strong reference.
@@ -409,9 +437,9 @@ private:
         if (!plan.castsKnown)
             LearnCasts(type, plan, instance);
         for (const TypePlan::Level& level : plan.levels) {
-            void* owner = type.CastTo(instance, *level.type);
-            if (!owner)
+            if (!level.reached)
                 break;
+            void* owner = static_cast<char*>(instance) + level.offset;
             for (const Sys::FieldInfo* field : level.fields)
                 onField(*field, owner);
         }
@@ -426,7 +454,10 @@ private:
         std::vector<TypePlan::Level>& levels = plan.levels;
         std::size_t kept = 0;
         for (std::size_t i = 0; i < levels.size(); ++i) {
-            const bool reached = type.CastTo(instance, *levels[i].type) != nullptr;
+            void* const cast = type.CastTo(instance, *levels[i].type);
+            const bool reached = cast != nullptr;
+            levels[i].reached = reached;
+            levels[i].offset = reached ? static_cast<char*>(cast) - static_cast<char*>(instance) : 0;
             if (!reached || !levels[i].fields.empty()) {
                 if (kept != i)
                     levels[kept] = std::move(levels[i]);
@@ -489,13 +520,14 @@ private:
             LearnCasts(type, plan, instance);
         for (std::size_t i = 0; i < plan.levels.size(); ++i) {
             // Only the last level may fail its cast (LearnCasts), so a level with nothing to read
-            // need not be cast to.
+            // is passed over whether it is reached or not.
             const std::vector<const Sys::FieldInfo*>& fields = LevelFields(plan, i, follow);
             if (fields.empty())
                 continue;
-            void* owner = type.CastTo(instance, *plan.levels[i].type);
-            if (!owner)
+            const TypePlan::Level& level = plan.levels[i];
+            if (!level.reached)
                 break;
+            void* owner = static_cast<char*>(instance) + level.offset;
             for (const Sys::FieldInfo* field : fields)
                 Stored(field->Ops(), field->Address(owner), follow, visit);
         }
@@ -506,6 +538,14 @@ private:
     {
         switch (ops.storage) {
         case Sys::FieldStorage::Shared:
+            if constexpr (Admitting<Visit>) {
+                // A strong reference is read in place: a target the visitor turns away costs no
+                // owner taken and let go of (two atomic operations).
+                std::shared_ptr<Sys::Object> unused;
+                const Sys::Object* target = ops.peek(at, unused);
+                if (target == nullptr || !visit.Admits(*target))
+                    break;
+            }
             if (std::shared_ptr<Sys::Object> target = ops.share(at))
                 visit(std::move(target));
             break;
@@ -513,7 +553,8 @@ private:
             const auto& box = *static_cast<const Sys::Box*>(at);
             if (box.IsReference()) {
                 if (std::shared_ptr<Sys::Object> target = box.GetObject())
-                    visit(std::move(target));
+                    if (Admitted(visit, *target))
+                        visit(std::move(target));
             } else if (box.Type() != nullptr && follow.ValueMayLead(*box.Type())) {
                 Value(*box.Type(), box.Data(), follow, visit);
             }
@@ -651,9 +692,11 @@ bool SameOwner(const std::shared_ptr<Sys::Object>& a, const std::shared_ptr<Sys:
     return !a.owner_before(b) && !b.owner_before(a);
 }
 
-// In front of the reach table, the latest answers by a hash of their type.
+// In front of the reach table, the latest answers by a hash of their C++ class (an object's
+// registered type is the same for every object of its class, and the class is one load away where
+// the type is a virtual call).
 struct LeadSlot {
-    const Sys::TypeInfo* type = nullptr;
+    const std::type_info* cpp = nullptr;
     bool leads = true;
 };
 constexpr std::size_t LeadSlots = 64;
@@ -690,10 +733,10 @@ struct Scratch {
 
     bool Leads(const Sys::Object& object)
     {
-        const Sys::TypeInfo& type = object.GetType();
-        LeadSlot& slot = leadSlots[AddressHash(&type) % LeadSlots];
-        if (slot.type != &type)
-            slot = LeadSlot{&type, reach->Leads(type)};
+        const std::type_info& cpp = typeid(object);
+        LeadSlot& slot = leadSlots[AddressHash(&cpp) % LeadSlots];
+        if (slot.cpp != &cpp)
+            slot = LeadSlot{&cpp, reach->Leads(object.GetType())};
         return slot.leads;
     }
 
@@ -814,10 +857,12 @@ std::size_t FreeUnreachableCycles(std::vector<std::weak_ptr<WorldObject>>& candi
     if (fullyWalked.load(std::memory_order_relaxed) >= ReachTableAfter) {
         const ReachTable& reach = scratch.Reach();
         const std::size_t leadingLeft = MarkKept(candidates, scratch, [&](Sys::Object& object, auto& addEdge) {
-            auto addLeading = [&](std::shared_ptr<Sys::Object> target) {
-                if (scratch.Leads(*target))
-                    addEdge(std::move(target));
-            };
+            struct AddLeading {
+                Scratch& scratch;
+                decltype(addEdge)& add;
+                bool Admits(const Sys::Object& target) { return scratch.Leads(target); }
+                void operator()(std::shared_ptr<Sys::Object> target) { add(std::move(target)); }
+            } addLeading{scratch, addEdge};
             walker.References(object, reach, addLeading);
         });
         // No object ends its life here: each listed one has an owner besides the list. A type

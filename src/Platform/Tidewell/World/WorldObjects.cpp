@@ -1,6 +1,7 @@
 #include "Platform/Tidewell/World/WorldObjects.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "Platform/Tidewell/World/WorldCycles.h"
@@ -165,7 +166,62 @@ void WorldObjects::Clear()
     Release(_pendingCount);
 }
 
-void WorldObjects::CollectCycles()
+bool WorldObjects::LeaveOutHeldBy(const WorldChanges& holder, const std::vector<std::weak_ptr<WorldObject>>& candidates)
+{
+    if (holder.Added().Count() == 0 && holder.Updated().Count() == 0)
+        return false;
+    // The live candidates by address (a few, mostly), each record looked up among them: one pass
+    // over the set's records.
+    std::vector<LiveCandidate>& live = _liveCandidates;
+    live.clear();
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (const std::shared_ptr<WorldObject> obj = candidates[i].lock())
+            live.push_back(LiveCandidate{obj.get(), i, false});
+    }
+    if (live.empty())
+        return false;
+    const auto before = [](const LiveCandidate& a, const LiveCandidate& b) {
+        return std::less<const WorldObject*>()(a.address, b.address);
+    };
+    std::sort(live.begin(), live.end(), before);
+    std::size_t held = 0;
+    const auto mark = [&](const std::shared_ptr<WorldObject>& record) {
+        // What the registry lets go of is destroyed or dropped by a reset, so a record of an object
+        // neither destroyed nor finalized holds no candidate (most records of a step).
+        if (!record || !HasAnyFlag(record->SFlags(), ESystemFlags::Destroyed | ESystemFlags::Finalized))
+            return;
+        const LiveCandidate key{record.get(), 0, false};
+        // The same owner as well as the same address: only a record that shares the candidate's
+        // own count is one of its owners.
+        for (auto at = std::lower_bound(live.begin(), live.end(), key, before);
+             at != live.end() && at->address == record.get(); ++at) {
+            const std::weak_ptr<WorldObject>& entry = candidates[at->index];
+            if (!at->held && !record.owner_before(entry) && !entry.owner_before(record)) {
+                at->held = true;
+                ++held;
+            }
+        }
+    };
+    // Until every live candidate is found held (the common case ends early).
+    for (const WorldChanges::ChangeObjectList* list : {&holder.Updated(), &holder.Added()}) {
+        for (std::int32_t i = 0, count = list->Count(); i < count && held < live.size(); ++i)
+            mark((*list)[i]);
+    }
+    const bool leftOut = held > 0;
+    if (leftOut) {
+        // In the candidates' order.
+        std::sort(live.begin(), live.end(), [](const LiveCandidate& a, const LiveCandidate& b) { return a.index < b.index; });
+        _walked.clear();
+        for (const LiveCandidate& candidate : live) {
+            if (!candidate.held)
+                _walked.push_back(candidates[candidate.index]);
+        }
+    }
+    live.clear();
+    return leftOut;
+}
+
+void WorldObjects::CollectCycles(const WorldChanges* holder)
 {
     if (_letGo.empty())
         return;
@@ -189,8 +245,23 @@ void WorldObjects::CollectCycles()
             return true;
         });
     }
-    if (!candidates.empty())
+    // The same holds for a change set's records (the set the synchronisation has just filled: the
+    // objects changed or made in the step that are destroyed in it, most of what is let go of).
+    // Those candidates keep their places in the list; only the walk leaves them out, and what it
+    // frees is the same, so the list then holds the live candidates in their order, as a walk of
+    // all of them would leave it.
+    if (!candidates.empty() && holder != nullptr && LeaveOutHeldBy(*holder, candidates)) {
+        // Taken out of the member for the walk, whatever the objects that end their life do.
+        std::vector<std::weak_ptr<WorldObject>> walked;
+        walked.swap(_walked);
+        if (!walked.empty())
+            FreeUnreachableCycles(walked);
+        walked.clear();
+        _walked.swap(walked);
+        std::erase_if(candidates, [](const std::weak_ptr<WorldObject>& entry) { return entry.expired(); });
+    } else if (!candidates.empty()) {
         FreeUnreachableCycles(candidates);
+    }
     candidates.insert(candidates.end(), passedOver.begin(), passedOver.end());
     passedOver.clear();
     _passedOver.swap(passedOver);

@@ -77,8 +77,9 @@ public:
 
     // Frees the objects let go of that only references among themselves keep alive (see
     // FreeUnreachableCycles); those still held elsewhere are looked at again at the next call,
-    // until they end their life.
-    void CollectCycles();
+    // until they end their life. `holder`, when given, is a change set whose records hold their
+    // objects right now (the one the synchronisation just filled): what it holds is passed over.
+    void CollectCycles(const WorldChanges* holder = nullptr);
     // Objects for which `held` answers true are passed over by CollectCycles (they stay for a
     // later call): a holder outside the world keeps them alive, and all they reach.
     void HeldReferences(std::function<bool(const WorldObject&)> held) { _held = std::move(held); }
@@ -109,6 +110,9 @@ private:
         record.Object = std::move(obj);
         record.Event.reset();
     }
+    // Lists in `_walked` the live candidates that no record of `holder` holds; true when it left
+    // any out.
+    bool LeaveOutHeldBy(const WorldChanges& holder, const std::vector<std::weak_ptr<WorldObject>>& candidates);
     // Empties the first `count` pending records (their objects and events let go of in order) and
     // keeps them for reuse.
     void Release(std::size_t count);
@@ -118,6 +122,14 @@ private:
     std::function<bool(const WorldObject&)> _held;
     // CollectCycles' candidates that were passed over, between two uses.
     std::vector<std::weak_ptr<WorldObject>> _passedOver;
+    // CollectCycles' scratch lists for the candidates a change set holds, between two uses.
+    struct LiveCandidate {
+        const WorldObject* address = nullptr;
+        std::size_t index = 0;
+        bool held = false;
+    };
+    std::vector<LiveCandidate> _liveCandidates;
+    std::vector<std::weak_ptr<WorldObject>> _walked;
     // Records are kept for reuse (the store never moves one): the pending ones in the order they
     // happened, and the free ones, the last freed first. Each list has room for every record; the
     // counts say how much of it is in use.

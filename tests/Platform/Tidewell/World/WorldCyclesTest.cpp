@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Tidewell/World/World.h"
+#include "Platform/Tidewell/World/WorldChanges.h"
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Shared/Base/Sys/Types/Box.h"
 #include "Shared/Base/Sys/Types/CollectionTypes.h"
@@ -359,6 +360,47 @@ TEST(WorldCycles, DestroyedCircleIsFreedOnceNothingElseHoldsIt)
     held.reset();
     world.Sync();
     EXPECT_TRUE(second.expired()) << "looked at again at the next synchronisation";
+}
+
+// A change set's records hold their objects until it is cleared: a circle through one of them
+// waits, whole, for a synchronisation after the set let go, while a circle nothing holds goes in
+// the same synchronisation.
+TEST(WorldCycles, WhatAChangeSetHoldsIsLookedAtOnceTheSetLetsGo)
+{
+    World<Root> world(0, EWorldFlags::FullMask);
+    world.Sync();
+    auto& cards = world.Root()->cards;
+    cards.push_back(MakeObject<Card>(world.Stub()));
+    world.Sync();
+    // 0 and 1 hold each other, and 0 is changed before it is destroyed (its record holds it);
+    // 2 holds itself.
+    cards[0]->child = cards[1];
+    cards[1]->child = cards[0];
+    cards[2]->child = cards[2];
+    cards[0]->MakeDirty();
+    const Watched held{cards[0], cards[1]};
+    const Watched alone{cards[2]};
+    for (const auto& card : cards)
+        card->Destroy();
+    cards.clear();
+
+    WorldChanges changes;
+    world.Sync(&changes);
+    EXPECT_TRUE(AllExpired(alone)) << "what nothing else holds is freed at once";
+    ASSERT_EQ(changes.Updated().Count(), 1);
+    std::shared_ptr<Tidewell::WorldObject> first = changes.Updated()[0];
+    ASSERT_EQ(first.get(), held[0].lock().get());
+    ASSERT_FALSE(held[1].expired()) << "held through the object the change set holds";
+    EXPECT_EQ(std::static_pointer_cast<Card>(first)->child.get(), held[1].lock().get()) << "left whole while held";
+
+    world.Sync(&changes);
+    EXPECT_FALSE(AllExpired(held)) << "the set has not let go yet";
+    changes.Clear();
+    world.Sync(&changes);
+    EXPECT_FALSE(AllExpired(held)) << "the test's own reference still holds it";
+    first.reset();
+    world.Sync(&changes);
+    EXPECT_TRUE(AllExpired(held)) << "looked at again once nothing but the circle holds it";
 }
 
 // A process whose searches have walked this many objects in full starts passing over what cannot

@@ -9,11 +9,15 @@
 // programmer error: the next step of the enumeration throws Sys::InvalidOperationException.
 // Assigning through the yielded value reference is fine.
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -41,6 +45,8 @@ class Dictionary {
         static const K& Get(const Entry& e) noexcept { return e.key; }
     };
     using Table = Detail::SlotTable<Entry, K, KeyOfEntry, Hash, Eq, false>;
+    static constexpr bool TextKeyed = std::is_same_v<K, std::string> && std::is_same_v<Hash, std::hash<std::string>> &&
+                                      std::is_same_v<Eq, std::equal_to<std::string>>;
 
 public:
     template <bool Const>
@@ -298,6 +304,31 @@ public:
         return i < 0 ? nullptr : &_table.At(i).value;
     }
 
+    // A text key's look-up straight from a std::string_view, in a dictionary of std::string keys
+    // with the standard hash and equality (the standard hashes a view as the string it shows), so
+    // a caller holding a view makes no string to look up. Only a std::string_view itself selects
+    // these: a literal or a std::string still takes the overloads above.
+    template <std::same_as<std::string_view> Text>
+        requires TextKeyed
+    V* Find(const Text& key)
+    {
+        const auto i = FindText(key);
+        return i < 0 ? nullptr : &_table.At(i).value;
+    }
+    template <std::same_as<std::string_view> Text>
+        requires TextKeyed
+    const V* Find(const Text& key) const
+    {
+        const auto i = FindText(key);
+        return i < 0 ? nullptr : &_table.At(i).value;
+    }
+    template <std::same_as<std::string_view> Text>
+        requires TextKeyed
+    bool ContainsKey(const Text& key) const
+    {
+        return FindText(key) >= 0;
+    }
+
     // Copies the value into `value` when present; leaves it untouched otherwise.
     bool TryGetValue(const K& key, V& value) const
     {
@@ -365,6 +396,11 @@ public:
     ConstValueCollection Values() const noexcept { return ConstValueCollection(this); }
 
 private:
+    std::int32_t FindText(std::string_view key) const
+    {
+        return _table.FindOther(key, std::hash<std::string_view>{}(key));
+    }
+
     Table _table;
 };
 

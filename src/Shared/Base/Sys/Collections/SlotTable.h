@@ -131,6 +131,21 @@ public:
         return -1;
     }
 
+    // The same search for a key of another type that hashes as the stored keys do (`hash` is its
+    // hash) and compares with them by ==: a text looked up without a copy into a std::string.
+    template <class Other>
+    std::int32_t FindOther(const Other& key, std::size_t hash) const
+    {
+        if (_buckets.empty())
+            return -1;
+        for (auto i = _buckets[BucketOf(hash)]; i >= 0; i = Slot(i).next) {
+            const auto& slot = Slot(i);
+            if (slot.hash == hash && KeyOf::Get(*slot.entry) == key)
+                return i;
+        }
+        return -1;
+    }
+
     // Stores a new entry whose key is known to be absent, in the most recently vacated slot or at
     // the end; returns the slot.
     template <class... Args>

@@ -228,9 +228,11 @@ struct StorageTraits<std::weak_ptr<C>> {
     }
     static Object* Peek(const void* p, std::shared_ptr<Object>& keep)
     {
-        const std::shared_ptr<C> locked = static_cast<const std::weak_ptr<C>*>(p)->lock();
+        // The lock's owner moves into `keep`: one count taken and one let go, where a copy would
+        // take and let go of two (each an atomic operation, in every weak field of every write).
+        std::shared_ptr<C> locked = static_cast<const std::weak_ptr<C>*>(p)->lock();
         Object* object = ObjectOf(locked.get());
-        keep = std::shared_ptr<Object>(locked, object);
+        keep = std::shared_ptr<Object>(std::move(locked), object);
         return object;
     }
     static std::shared_ptr<Object> Share(const void*) noexcept { return nullptr; }

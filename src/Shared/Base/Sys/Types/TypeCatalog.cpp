@@ -1,6 +1,7 @@
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -29,6 +30,10 @@ using NameMap = std::unordered_map<std::string, const TypeInfo*, NameHash, std::
 struct State {
     std::shared_mutex mutex;
     std::vector<const TypeInfo*> types;
+    // types.size(), stored under the lock as each type joins: the count is asked for on hot paths
+    // of many threads at once (whether a table made from the catalog still stands), where even a
+    // shared lock is a write to one line that every thread shares.
+    std::atomic<std::size_t> count{0};
     NameMap byName;
     NameMap byCanonicalName;
     NameMap definitions;
@@ -83,6 +88,7 @@ void Publish(const TypeInfo& t, std::vector<const TypeInfo*> genericKey)
     auto& c = Catalog();
     std::unique_lock lock(c.mutex);
     c.types.push_back(&t);
+    c.count.store(c.types.size(), std::memory_order_release);
     const auto [it, added] = c.byName.try_emplace(t.FullName(), &t);
     if (!added) {
         const auto cppName = [](const TypeInfo* x) { return x->CppType() ? x->CppType()->name() : "-"; };
@@ -329,9 +335,7 @@ std::vector<const TypeInfo*> TypeCatalog::Registered()
 
 std::size_t TypeCatalog::Count()
 {
-    auto& c = Catalog();
-    std::shared_lock lock(c.mutex);
-    return c.types.size();
+    return Catalog().count.load(std::memory_order_acquire);
 }
 
 std::vector<const TypeInfo*> TypeCatalog::ModuleTypes(std::string_view module)

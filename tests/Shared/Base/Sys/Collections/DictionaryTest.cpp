@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,17 @@ struct Guidish {
 };
 struct GuidishHash {
     std::size_t operator()(const Guidish& g) const { return std::hash<int>()(g.id); }
+};
+
+// A text key's hash of its own, which a view's standard hash would not match.
+struct LengthHash {
+    std::size_t operator()(const std::string& s) const { return s.size(); }
+};
+template <class D>
+constexpr bool FindsByView = requires(D& d, const D& c, std::string_view v) {
+    d.Find(v);
+    c.Find(v);
+    c.ContainsKey(v);
 };
 
 static_assert(std::forward_iterator<Dictionary<int, int>::iterator>);
@@ -277,6 +289,49 @@ TEST(Dictionary, AccessKeepsPositionsAndValues)
     EXPECT_EQ(value, 6);
     EXPECT_FALSE(d.Remove("b", value));
     EXPECT_EQ(d.Count(), 3);
+}
+
+// A view finds exactly what its text as a std::string finds, also a view into a longer text (no
+// terminator after it), the empty text, and keys gone or moved by removals and growth.
+TEST(Dictionary, TextViewLookUpAgreesWithTheString)
+{
+    Dictionary<std::string, int> d;
+    for (int i = 0; i < 300; ++i)
+        d.Add("key" + std::to_string(i), i);
+    d.Add("", -1);
+    for (int i = 0; i < 300; i += 3)
+        d.Remove("key" + std::to_string(i));
+    d.Set("key3", 3000);
+
+    const std::string text = "key17key18|key0|key299|key3|ke|key3000|";
+    std::vector<std::string_view> views{std::string_view(text).substr(0, 5), std::string_view(text).substr(5, 5),
+                                        std::string_view(text).substr(11, 4), std::string_view(text).substr(16, 6),
+                                        std::string_view(text).substr(23, 4), std::string_view(text).substr(28, 2),
+                                        std::string_view(text).substr(31, 7), std::string_view(text).substr(0, 0)};
+    std::vector<std::string> padded;
+    for (int i = 0; i < 310; ++i)
+        padded.push_back("key" + std::to_string(i) + "|");
+    for (const std::string& entry : padded)
+        views.push_back(std::string_view(entry).substr(0, entry.size() - 1));
+    const Dictionary<std::string, int>& constant = d;
+    for (const std::string_view view : views) {
+        const std::string copy(view);
+        SCOPED_TRACE(copy);
+        const int* byString = constant.Find(copy);
+        const int* byView = constant.Find(view);
+        EXPECT_EQ(byView, byString);
+        EXPECT_EQ(d.Find(view), d.Find(copy));
+        EXPECT_EQ(constant.ContainsKey(view), byString != nullptr);
+    }
+    EXPECT_EQ(*d.Find(std::string_view("key3")), 3000);
+    EXPECT_EQ(d.Find(std::string_view("key0")), nullptr);
+    *d.Find(std::string_view(text).substr(0, 5)) = 42;
+    EXPECT_EQ(d["key17"], 42);
+
+    // Only dictionaries whose keys hash as their views do offer the look-up.
+    static_assert(FindsByView<Dictionary<std::string, int>>);
+    static_assert(!FindsByView<Dictionary<std::string, int, LengthHash>>);
+    static_assert(!FindsByView<Dictionary<int, int>>);
 }
 
 TEST(Dictionary, HoldsMoveOnlyValues)
