@@ -648,7 +648,9 @@ private:
         return names;
     }
 
-    PlayerGlance Glance() const
+    // `told`: the step has a reader. Without one only the level and the room are read, which
+    // the raid's counters follow; the rest is read only to say what changed.
+    PlayerGlance Glance(bool told = true) const
     {
         PlayerGlance view;
         if (const auto level = _player->Level()) {
@@ -656,6 +658,8 @@ private:
             if (const auto room = _player->Location())
                 view.Room = IndexOf(*level, *room);
         }
+        if (!told)
+            return view;
         view.Health = _player->Health();
         view.Silver = _player->Silver();
         view.Energy = _player->EnergyMeta();
@@ -729,7 +733,7 @@ private:
     void Observe(std::vector<std::string>* lines)
     {
         // Most steps leave the items as they were: they are copied only when they changed.
-        const PlayerGlance now = Glance();
+        const PlayerGlance now = Glance(lines != nullptr);
         if (now.Depth != _view.Depth && now.Depth >= 0) {
             const auto level = _player->Level();
             _depthsSeen.insert(now.Depth);
