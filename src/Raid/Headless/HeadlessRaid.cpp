@@ -648,7 +648,9 @@ private:
         return names;
     }
 
-    PlayerGlance Glance() const
+    // `told`: the step has a reader. Without one only the level and the room are read, which
+    // the raid's counters follow; the rest is read only to say what changed.
+    PlayerGlance Glance(bool told = true) const
     {
         PlayerGlance view;
         if (const auto level = _player->Level()) {
@@ -656,6 +658,8 @@ private:
             if (const auto room = _player->Location())
                 view.Room = IndexOf(*level, *room);
         }
+        if (!told)
+            return view;
         view.Health = _player->Health();
         view.Silver = _player->Silver();
         view.Energy = _player->EnergyMeta();
@@ -725,11 +729,11 @@ private:
     }
 
     // What changed for the player in the step, after the step's own lines (`lines` null: the
-    // step has no reader, so only the counters and the view follow).
+    // step has no reader, so only the counters and the glance follow).
     void Observe(std::vector<std::string>* lines)
     {
         // Most steps leave the items as they were: they are copied only when they changed.
-        const PlayerGlance now = Glance();
+        const PlayerGlance now = Glance(lines != nullptr);
         if (now.Depth != _view.Depth && now.Depth >= 0) {
             const auto level = _player->Level();
             _depthsSeen.insert(now.Depth);
@@ -750,14 +754,12 @@ private:
         change("health", _view.Health, now.Health);
         change("silver", _view.Silver, now.Silver);
         change("energy", _view.Energy, now.Energy);
+        // The item lists are followed only to name what was gained and lost: a step without a
+        // reader (and so every step of a raid without a listener) leaves them as they were.
         const auto items = [lines, this](const char* what, std::vector<HeldItem>& seen, const auto& live) {
-            if (Holds(seen, live))
+            if (!lines || Holds(seen, live))
                 return;
             std::vector<HeldItem> afterItems = HeldOf(live);
-            if (!lines) {
-                seen = std::move(afterItems);
-                return;
-            }
             // A lead both lists share changes neither what was gained nor what was lost, nor
             // their order: only the rest is named and compared.
             std::size_t shared = 0;
@@ -778,7 +780,7 @@ private:
             if (const auto& activity = _player->Activity())
                 lines->push_back("joins the " + Sys::EnumToString(activity->LocationType()) + " activity");
         }
-        // The item lists were brought up to date above, in place.
+        // The item lists were brought up to date above, in place, where a reader names them.
         static_cast<PlayerGlance&>(_view) = now;
     }
 

@@ -27,6 +27,7 @@
 #include "Raid/Logic/World/DungeonInfo.h"
 #include "Raid/Logic/World/RaidEvents.h"
 #include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Runtime/Log/LogIdle.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Core/Text.h"
@@ -296,25 +297,32 @@ std::shared_ptr<PlayerFighter> Battle::CreatePlayerFighter(const std::shared_ptr
             groups[static_cast<std::uint32_t>(card->Priority())].push_back(card);
 
     std::vector<std::shared_ptr<DeckCard>> starting;
-    // Appended piece by piece: a format per card cost more than the rest of the card's set-up.
-    std::string line = "battle=" + std::to_string(Id()) + " player=" + std::to_string(player->PlayerId()) + "/" +
-                       std::to_string(player->Id()) + "/" + player->PlayerUId() + " ";
+    // Appended piece by piece: a format per card cost more than the rest of the card's set-up. Made
+    // only for a sink that reads it.
+    const bool logged = !Core::LogIsIdle(Core::ELogLevel::Message);
+    std::string line;
+    if (logged)
+        line = "battle=" + std::to_string(Id()) + " player=" + std::to_string(player->PlayerId()) + "/" +
+               std::to_string(player->Id()) + "/" + player->PlayerUId() + " ";
     for (auto& [priority, cards] : groups) {
         if (_bcontext && _bcontext->Random())
             RandomExtensions::Shuffle(*_bcontext->Random(), cards);
-        line += Sys::EnumToString(static_cast<Resources::ECardPriority>(priority));
-        line += "(" + std::to_string(cards.size()) + ") [";
-        for (std::size_t i = 0; i < cards.size(); ++i) {
-            if (i != 0)
-                line += ", ";
-            if (const auto data = cards[i]->Data())
-                line += data->Name();
-            line += ":" + std::to_string(cards[i]->Upgrade());
+        if (logged) {
+            line += Sys::EnumToString(static_cast<Resources::ECardPriority>(priority));
+            line += "(" + std::to_string(cards.size()) + ") [";
+            for (std::size_t i = 0; i < cards.size(); ++i) {
+                if (i != 0)
+                    line += ", ";
+                if (const auto data = cards[i]->Data())
+                    line += data->Name();
+                line += ":" + std::to_string(cards[i]->Upgrade());
+            }
+            line += "]";
         }
-        line += "]";
         starting.insert(starting.end(), cards.begin(), cards.end());
     }
-    Core::Log::Message(line);
+    if (logged)
+        Core::Log::Message(line);
     return Tidewell::MakeObject<PlayerFighter>(*World(), player, starting, _bcontext);
 }
 

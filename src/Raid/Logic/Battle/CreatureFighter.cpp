@@ -14,6 +14,7 @@
 #include "Raid/Logic/World/BattleObjects.h"
 #include "Raid/Logic/World/StatUtils.h"
 #include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Runtime/Log/LogIdle.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Number.h"
@@ -36,8 +37,9 @@ CreatureFighter::CreatureFighter(Tidewell::IWorld& world, const Resources::Creat
     InitializeOwn();
     _upgrade = info.Upgrade;
     _intent = Tidewell::MakeObject<Raid::Intent>(world, info.Data, info.Abilities);
-    Core::Log::Message(Sys::Format("name='{0}' level={1}", info.Data ? info.Data->Name() : std::string(),
-                                   Sys::WrappingAdd(_upgrade, 1)));
+    if (!Core::LogIsIdle(Core::ELogLevel::Message))
+        Core::Log::Message(Sys::Format("name='{0}' level={1}", info.Data ? info.Data->Name() : std::string(),
+                                       Sys::WrappingAdd(_upgrade, 1)));
     for (std::uint32_t id : _intent->AbilitiesAll())
         EnsureAbilityExists(id);
 }
@@ -263,7 +265,10 @@ void CreatureFighter::RefreshIntent()
     if (id == Intent::NullAbility)
         return;
     const std::string name = _intent->GetAbilityName(id);
-    Core::Log::Message("creature='" + ToString() + "' health=" + std::to_string(Health()) + " ability='" + name + "'");
+    // Each creature's turn: the text is made only for a sink that reads it.
+    if (!Core::LogIsIdle(Core::ELogLevel::Message))
+        Core::Log::Message("creature='" + ToString() + "' health=" + std::to_string(Health()) + " ability='" + name +
+                           "'");
     if (EnumTargets(id, true).IsEmpty())
         Core::Log::Warning(Sys::Format("Creature didn't find any targets to use on them (creature='{0}' ability='{1}')",
                                        ToString(), name));

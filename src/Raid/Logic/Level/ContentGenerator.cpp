@@ -9,6 +9,7 @@
 #include "Raid/Logic/Level/Pathfinder.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Runtime/Log/LogIdle.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Core/Text.h"
@@ -147,8 +148,9 @@ void PlaceCampsAndAltars(Tidewell::IWorld& world, Sys::IRandom& random, const Re
         RemoveFirst(empty, kept[i].room);
         RemoveFirst(candidates, kept[i].room);
     }
-    Core::Log::Message(Sys::Format("Camps generated (time={0}ms countMax={1})", watch.ElapsedMilliseconds(),
-                                   static_cast<std::int32_t>(candidates.size())));
+    if (!Core::LogIsIdle(Core::ELogLevel::Message))
+        Core::Log::Message(Sys::Format("Camps generated (time={0}ms countMax={1})", watch.ElapsedMilliseconds(),
+                                       static_cast<std::int32_t>(candidates.size())));
 
     if (empty.empty())
         return;

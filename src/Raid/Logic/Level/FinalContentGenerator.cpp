@@ -5,6 +5,7 @@
 #include "Raid/Logic/Level/LevelGeneration.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Runtime/Log/LogIdle.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Core/Text.h"
@@ -62,7 +63,8 @@ std::shared_ptr<Level> FinalContentGenerator::GenerateLevel(Sys::IRandom& random
     }
     auto level = LevelGenerator::Convert(random, world, map);
     ContentGeneratorFinal::Generate(*level, world, random, *data, encounter);
-    Core::Log::Message(Sys::Format("Level generated (time={0}ms)", watch.ElapsedMilliseconds()));
+    if (!Core::LogIsIdle(Core::ELogLevel::Message))
+        Core::Log::Message(Sys::Format("Level generated (time={0}ms)", watch.ElapsedMilliseconds()));
     return level;
 }
 

@@ -5,6 +5,7 @@
 #include "Common/Logic/Rewards/VillageData.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Runtime/Log/LogIdle.h"
 #include "Shared/Base/Sys/Types/CollectionTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
@@ -211,13 +212,16 @@ bool LootResults::Claim(const std::shared_ptr<Player>& player, const std::string
     std::vector<LootRelicPtr> relics;
     std::vector<LootTokenPtr> tokens;
     std::vector<LootCurrencyPtr> currencies;
+    // The claim's text, made only for a sink that reads it.
+    const bool logged = !Core::LogIsIdle(Core::ELogLevel::Message);
     std::string desc;
     if (result) {
-        desc = "cards=" + LootResult::GetDesc(result->Cards(), cardIndices) +
-               " potions=" + LootResult::GetDesc(result->Potions(), potionIndices) +
-               " relics=" + LootResult::GetDesc(result->Relics(), relicIndices) +
-               " tokens=" + LootResult::GetDesc(result->Tokens(), tokenIndices) +
-               " currencies=" + LootResult::GetDesc(result->Currencies(), currencyIndices);
+        if (logged)
+            desc = "cards=" + LootResult::GetDesc(result->Cards(), cardIndices) +
+                   " potions=" + LootResult::GetDesc(result->Potions(), potionIndices) +
+                   " relics=" + LootResult::GetDesc(result->Relics(), relicIndices) +
+                   " tokens=" + LootResult::GetDesc(result->Tokens(), tokenIndices) +
+                   " currencies=" + LootResult::GetDesc(result->Currencies(), currencyIndices);
         cards = result->ClaimCards(cardIndices);
         potions = result->ClaimPotions(potionIndices);
         relics = result->ClaimRelics(relicIndices);
@@ -243,8 +247,9 @@ bool LootResults::Claim(const std::shared_ptr<Player>& player, const std::string
         player->Give(token->Token, location);
     for (const auto& currency : currencies)
         player->Give(currency->Price.Currency, currency->Price.Amount, location);
-    Core::Log::Message("player=" + std::to_string(playerId) + " empty=" + (IsEmpty() ? "True" : "False") + " " +
-                       desc);
+    if (logged)
+        Core::Log::Message("player=" + std::to_string(playerId) + " empty=" + (IsEmpty() ? "True" : "False") + " " +
+                           desc);
     return true;
 }
 

@@ -25,6 +25,7 @@
 #include "Raid/Logic/World/MetaProxy.h"
 #include "Raid/Logic/World/RaidEvents.h"
 #include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Runtime/Log/LogIdle.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Core/Text.h"
@@ -214,11 +215,13 @@ std::shared_ptr<Player> Root::CreatePlayer(std::uint32_t team, EPlayerFlags flag
         Tidewell::MakeObject<Player>(*World(), id, team, flags, silver, gold, energy, _bcontext, cdata, _metaProxies);
     player->EncounterCounter(encounterCounter);
     const auto& hero = player->HData();
-    Core::Log::Message(Sys::Format(
-        "Creating player (nickname='{0}' team={1} model='{2}' resources={3}/{4}/{5} flags={6} deck={7} loot={8} other={9})",
-        player->Nickname(), player->Team(), hero ? hero->Name() : std::string(), silver, gold, energy,
-        Sys::EnumToString(player->Flags()), player->PData()->DeckStats(), player->PData()->LootStats(),
-        player->PData()->OtherStats()));
+    // The deck, loot and other statistics are put in words only for a sink that reads them.
+    if (!Core::LogIsIdle(Core::ELogLevel::Message))
+        Core::Log::Message(Sys::Format("Creating player (nickname='{0}' team={1} model='{2}' resources={3}/{4}/{5} "
+                                       "flags={6} deck={7} loot={8} other={9})",
+                                       player->Nickname(), player->Team(), hero ? hero->Name() : std::string(), silver,
+                                       gold, energy, Sys::EnumToString(player->Flags()), player->PData()->DeckStats(),
+                                       player->PData()->LootStats(), player->PData()->OtherStats()));
     if (_players.size() <= id)
         _players.Resize(static_cast<std::size_t>(id) + 1);
     _players[id] = player;

@@ -1,4 +1,5 @@
 #include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Runtime/Log/LogIdle.h"
 
 #include <mutex>
 #include <vector>
@@ -177,6 +178,7 @@ void Log::Zone::Error(std::string_view content, std::source_location loc) const
 }
 
 ELogLevel Log::LogLevel() noexcept { return S().logLevel; }
+bool LogIsIdle(ELogLevel level) { return Idle(level); }
 ELogLevel Log::FlushLevel() noexcept { return S().flushLevel; }
 Sys::DateTime Log::StartDateTime() noexcept { return S().startDateTime; }
 

@@ -6,6 +6,7 @@
 #include "Shared/Base/Sys/Tasks/Task.h"
 #include "Shared/Base/Sys/Tasks/TaskCompletionSource.h"
 #include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Runtime/Log/LogIdle.h"
 #include "Support/LogCapture.h"
 
 using namespace Core;
@@ -40,6 +41,10 @@ void WriteFromMember() { Log::Warning("from member"); }
 
 TEST_F(LogTest, ThresholdsDecideWriteAndFlush)
 {
+    // What a caller asks before making a line's text agrees with what the line then does.
+    EXPECT_TRUE(LogIsIdle(ELogLevel::Debug));
+    EXPECT_FALSE(LogIsIdle(ELogLevel::Message));
+    EXPECT_FALSE(LogIsIdle(ELogLevel::Off));
     Log::Debug("dropped");
     EXPECT_TRUE(sink.Events().empty());
     Log::Warning("kept");
