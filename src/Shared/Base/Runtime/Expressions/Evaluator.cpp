@@ -11,6 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Shared/Base/Sys/Collections/ConcurrentDictionary.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Number.h"
@@ -152,8 +156,20 @@ Number NarrowWide(double value) noexcept
 
 // DynamicValue::Parse(double): the smallest kind that holds the value, with the value that kind
 // reads back as.
-inline Number Narrow(double value) noexcept
+[[gnu::always_inline]] inline Number Narrow(double value) noexcept
 {
+#if defined(__SSE2__)
+    // The truncating conversion answers the integer indefinite (the most negative integer) for
+    // values beyond the range and NaN, so one conversion and compare find the common case, a
+    // 32-bit integer (whose zero has no sign), and tell the in-range fractions from the rest.
+    const std::int32_t small = _mm_cvttsd_si32(_mm_set_sd(value));
+    if (static_cast<double>(small) == value)
+        return {static_cast<double>(small), TypeCode::Int32};
+    // Not whole and within the range: a fraction, which a Single holds.
+    if (small != std::numeric_limits<std::int32_t>::min())
+        return {static_cast<double>(static_cast<float>(value)), TypeCode::Single};
+    return NarrowWide(value);
+#else
     // The common case first: a 32-bit integer (whose zero has no sign).
     if (value >= -2147483648.0 && value <= 2147483647.0) {
         const auto small = static_cast<std::int32_t>(value);
@@ -163,6 +179,7 @@ inline Number Narrow(double value) noexcept
         return {static_cast<double>(static_cast<float>(value)), TypeCode::Single};
     }
     return NarrowWide(value);
+#endif
 }
 
 constexpr Number NumberFlag(bool value) noexcept
@@ -172,7 +189,7 @@ constexpr Number NumberFlag(bool value) noexcept
 
 // The unary operators on the number stack; false where the full values must decide (they fail,
 // or a kind's own rule applies).
-inline bool NumberUnary(OperatorType type, Number& operand) noexcept
+[[gnu::always_inline]] inline bool NumberUnary(OperatorType type, Number& operand) noexcept
 {
     const bool numeric = operand.Code != TypeCode::Boolean;
     switch (type) {
@@ -203,7 +220,7 @@ inline bool NumberUnary(OperatorType type, Number& operand) noexcept
 
 // The binary operators on the number stack, the result in `left`; false where the full values
 // must decide.
-inline bool NumberBinary(OperatorType type, Number& left, const Number& right) noexcept
+[[gnu::always_inline]] inline bool NumberBinary(OperatorType type, Number& left, const Number& right) noexcept
 {
     // Asked only by the operators that need them.
     const auto flags = [&] { return left.Code == TypeCode::Boolean && right.Code == TypeCode::Boolean; };
@@ -568,6 +585,62 @@ bool ReadOther(IContext& context, const FormulaProgram& program, const std::int3
     return false;
 }
 
+// The steps of the usual shapes, each with its operator and operand sources fixed. They read
+// only what needs no call and compute on the registers, and change nothing until they succeed,
+// so the general path runs any step they cannot finish from its start. Forced inline: the
+// evaluator's one loop holds them all, and a call per step would cost more than the step.
+using Src = FusedOperand::Source;
+
+template <Src source>
+[[gnu::always_inline]] inline bool Fetch(const DynamicValue* values, const std::int32_t* bound,
+                                         const FusedOperand& operand, Number& out) noexcept
+{
+    if constexpr (source == Src::Constant) {
+        out = operand.Number;
+        return true;
+    } else {
+        if (!values)
+            return false;
+        const std::int32_t slot = bound[operand.Index];
+        return slot >= 0 && ToNumber(values[slot], out);
+    }
+}
+
+template <OperatorType type, Src source>
+[[gnu::always_inline]] inline bool FastUnary(Number* numbers, const DynamicValue* values, const std::int32_t* bound,
+                                             const FusedStep& step) noexcept
+{
+    Number operand;
+    if constexpr (source == Src::Register)
+        operand = numbers[step.Position];
+    else if (!Fetch<source>(values, bound, step.Operands[0], operand))
+        return false;
+    if (!NumberUnary(type, operand))
+        return false;
+    numbers[step.Position] = operand;
+    return true;
+}
+
+template <OperatorType type, Src first, Src second>
+[[gnu::always_inline]] inline bool FastBinary(Number* numbers, const DynamicValue* values, const std::int32_t* bound,
+                                              const FusedStep& step) noexcept
+{
+    Number left;
+    Number right;
+    if constexpr (first == Src::Register)
+        left = numbers[step.Position];
+    else if (!Fetch<first>(values, bound, step.Operands[0], left))
+        return false;
+    if constexpr (second == Src::Register)
+        right = numbers[step.Position + 1];
+    else if (!Fetch<second>(values, bound, step.Operands[1], right))
+        return false;
+    if (!NumberBinary(type, left, right))
+        return false;
+    numbers[step.Position] = left;
+    return true;
+}
+
 } // namespace
 
 DynamicValue Evaluator::RunFused(IContext& context, const FormulaProgram& program, std::string_view input,
@@ -609,7 +682,54 @@ DynamicValue Evaluator::RunFused(IContext& context, const FormulaProgram& progra
     using Op = OperatorType;
     constexpr auto code = [](Op type) { return static_cast<std::uint8_t>(type); };
 
+    using Src = FusedOperand::Source;
+#define VM_FUSED_UNARY_SOURCE(OP, SOURCE)                                                                       \
+    case FusedStep::UnaryShape(Op::OP, Src::SOURCE):                                                            \
+        if (FastUnary<Op::OP, Src::SOURCE>(numbers, values, bound, step))                                         \
+            continue;                                                                                           \
+        break;
+#define VM_FUSED_UNARY(OP)                                                                                      \
+    VM_FUSED_UNARY_SOURCE(OP, Register) VM_FUSED_UNARY_SOURCE(OP, Constant) VM_FUSED_UNARY_SOURCE(OP, Field)
+#define VM_FUSED_BINARY_SOURCES(OP, FIRST, SECOND)                                                              \
+    case FusedStep::BinaryShape(Op::OP, Src::FIRST, Src::SECOND):                                               \
+        if (FastBinary<Op::OP, Src::FIRST, Src::SECOND>(numbers, values, bound, step))                            \
+            continue;                                                                                           \
+        break;
+#define VM_FUSED_BINARY_SECOND(OP, FIRST)                                                                       \
+    VM_FUSED_BINARY_SOURCES(OP, FIRST, Register)                                                                \
+    VM_FUSED_BINARY_SOURCES(OP, FIRST, Constant) VM_FUSED_BINARY_SOURCES(OP, FIRST, Field)
+#define VM_FUSED_BINARY(OP)                                                                                     \
+    VM_FUSED_BINARY_SECOND(OP, Register) VM_FUSED_BINARY_SECOND(OP, Constant) VM_FUSED_BINARY_SECOND(OP, Field)
+
     for (const FusedStep& step : program.Fused()) {
+        switch (step.Shape) {
+        case FusedStep::kLoadConstant: numbers[step.Position] = step.Operands[0].Number; continue;
+        case FusedStep::kLoadField:
+            if (Fetch<Src::Field>(values, bound, step.Operands[0], numbers[step.Position]))
+                continue;
+            break;
+        VM_FUSED_UNARY(PreIncrement)
+        VM_FUSED_UNARY(PreDecrement)
+        VM_FUSED_UNARY(UnaryMinus)
+        VM_FUSED_UNARY(LogicalNegation)
+        VM_FUSED_BINARY(Multiplication)
+        VM_FUSED_BINARY(Division)
+        VM_FUSED_BINARY(Modulus)
+        VM_FUSED_BINARY(Addition)
+        VM_FUSED_BINARY(Subtraction)
+        VM_FUSED_BINARY(LessThan)
+        VM_FUSED_BINARY(LessThanOrEqual)
+        VM_FUSED_BINARY(GreaterThan)
+        VM_FUSED_BINARY(GreaterThanOrEqual)
+        VM_FUSED_BINARY(Equal)
+        VM_FUSED_BINARY(NotEqual)
+        VM_FUSED_BINARY(BitwiseAnd)
+        VM_FUSED_BINARY(BitwiseOr)
+        VM_FUSED_BINARY(LogicalAnd)
+        VM_FUSED_BINARY(LogicalOr)
+        default: break;
+        }
+
         // The operands the step reads itself first, in written order; then what it does.
         bool done = (step.Operands[0].From == FusedOperand::Source::Register ||
                      read(step.Operands[0], numbers[step.Position], step.Position)) &&
@@ -659,6 +779,11 @@ DynamicValue Evaluator::RunFused(IContext& context, const FormulaProgram& progra
             return Resume(context, program, input, bound, numbers, handover.Count,
                           handover.HasExtra ? &handover.Extra : nullptr, handover.From);
     }
+#undef VM_FUSED_BINARY
+#undef VM_FUSED_BINARY_SECOND
+#undef VM_FUSED_BINARY_SOURCES
+#undef VM_FUSED_UNARY
+#undef VM_FUSED_UNARY_SOURCE
     return FromNumber(numbers[0]);
 }
 

@@ -177,8 +177,29 @@ void FormulaProgram::Fuse()
         }
     }
     load(pending.size());
-    if (depth == 1)
-        _fused = std::move(fused);
+    if (depth != 1)
+        return;
+    for (FusedStep& step : fused) {
+        bool plain = true;
+        for (FusedOperand& operand : step.Operands) {
+            if (operand.From != Source::Constant)
+                continue;
+            operand.Number = _numbers[operand.Index];
+            plain = plain && operand.Number.Code != TypeCode::Empty;
+        }
+        if (!plain)
+            continue;
+        const Source first = step.Operands[0].From;
+        if (step.Code == FusedStep::kLoadCode)
+            step.Shape = first == Source::Constant ? FusedStep::kLoadConstant : FusedStep::kLoadField;
+        else if (step.Code == FormulaStep::kFunctionCode)
+            continue;
+        else if (const auto type = static_cast<OperatorType>(step.Code); FusedStep::UnaryIndex(type) >= 0)
+            step.Shape = FusedStep::UnaryShape(type, first);
+        else if (FusedStep::IsFusedBinary(type))
+            step.Shape = FusedStep::BinaryShape(type, first, step.Operands[1].From);
+    }
+    _fused = std::move(fused);
 }
 
 } // namespace Platform::Expressions
