@@ -286,11 +286,8 @@ public:
     }
     NumberArguments(const NumberArguments&) = delete;
     NumberArguments& operator=(const NumberArguments&) = delete;
-    ~NumberArguments()
-    {
-        for (size_t k = 0; k < _count; ++k)
-            std::destroy_at(&_values[k]);
-    }
+    // Numbers and flags hold no reference, so their values are left without a destructor run.
+    ~NumberArguments() = default;
 
     std::span<const DynamicValue> Values() const noexcept { return {_values, _count}; }
 
@@ -303,12 +300,21 @@ private:
 };
 
 // A call made from the number stack: the routine of the name on the arguments as full values.
-DynamicValue CallRoutine(IContext& context, std::string_view name, const Number* args, size_t count)
+// `kept`, when given, is where the routine of a context that keeps its routines stays between
+// evaluations; the context is asked only while it is empty.
+DynamicValue CallRoutine(IContext& context, std::string_view name, const Number* args, size_t count,
+                         FunctionRoutine* kept)
 {
+    if (kept && *kept)
+        return (*kept)(NumberArguments(args, count).Values());
     FunctionRoutine routine = context.GetFunction(name);
     if (!routine)
         throw Sys::InvalidOperationException(Sys::Format("Null routine (name='{0}')", name));
-    return routine(NumberArguments(args, count).Values());
+    if (!kept)
+        return routine(NumberArguments(args, count).Values());
+    // Kept before the call: a routine that evaluates this formula again finds it there.
+    *kept = std::move(routine);
+    return (*kept)(NumberArguments(args, count).Values());
 }
 
 } // namespace
@@ -430,18 +436,18 @@ DynamicValue Evaluator::Run(IContext& context, const FormulaProgram& program, st
 }
 
 inline DynamicValue Evaluator::RunVariable(IContext& context, const FormulaProgram& program, std::string_view input,
-                                           const std::int32_t* bound)
+                                           const std::int32_t* bound, FunctionRoutine* routines)
 {
     // The fused steps read variables from the context's array of bound values; a context asked
     // by call is served as well by the steps as written.
     const DynamicValue* values = bound ? context.BoundValues() : nullptr;
     if (values && !program.Fused().empty())
-        return RunFused(context, program, input, bound, values);
-    return RunSteps(context, program, input, bound, values);
+        return RunFused(context, program, input, bound, values, routines);
+    return RunSteps(context, program, input, bound, values, routines);
 }
 
 DynamicValue Evaluator::RunSteps(IContext& context, const FormulaProgram& program, std::string_view input,
-                                 const std::int32_t* bound, const DynamicValue* values)
+                                 const std::int32_t* bound, const DynamicValue* values, FunctionRoutine* routines)
 {
     const std::span<const FormulaStep> steps = program.Steps();
     constexpr size_t kInlineNumbers = 32;
@@ -506,7 +512,8 @@ DynamicValue Evaluator::RunSteps(IContext& context, const FormulaProgram& progra
             if (argc > count)
                 ThrowStackEmpty();
             count -= argc;
-            DynamicValue answer = CallRoutine(context, program.Name(step.Index), numbers + count, argc);
+            DynamicValue answer = CallRoutine(context, program.Name(step.Index), numbers + count, argc,
+                                              routines ? &routines[step.Index] : nullptr);
             if (values)
                 values = context.BoundValues();
             if (!ToNumber(answer, numbers[count]))
@@ -644,7 +651,7 @@ template <OperatorType type, Src first, Src second>
 } // namespace
 
 DynamicValue Evaluator::RunFused(IContext& context, const FormulaProgram& program, std::string_view input,
-                                 const std::int32_t* bound, const DynamicValue* values)
+                                 const std::int32_t* bound, const DynamicValue* values, FunctionRoutine* routines)
 {
     // The registers, left uninitialised: each is written before it is read.
     std::array<Number, FormulaProgram::kFusedRegisters> registers;
@@ -741,7 +748,8 @@ DynamicValue Evaluator::RunFused(IContext& context, const FormulaProgram& progra
             case FormulaStep::kFunctionCode: {
                 // The routine sees full values; its result comes back onto the numbers when it can.
                 const auto argc = static_cast<size_t>(step.Param > 0 ? step.Param : 0);
-                DynamicValue answer = CallRoutine(context, program.Name(step.Index), numbers + step.Position, argc);
+                DynamicValue answer = CallRoutine(context, program.Name(step.Index), numbers + step.Position, argc,
+                                                  routines ? &routines[step.Index] : nullptr);
                 if (values)
                     values = context.BoundValues();
                 done = ToNumber(answer, numbers[step.Position]);
@@ -841,12 +849,22 @@ Cache& Parsers()
 // assets hold their formulas for as long as they evaluate them) and confirmed by the text itself,
 // so a text changed in place or a new text at an old address is looked up again. The shared cache
 // never lets go of a program, so the thread's plain pointers stay valid.
+// The slots of a program's names for one binding key, and the routines kept for its calls when
+// the contexts of that key keep their routines (none otherwise).
+struct Binding {
+    std::unique_ptr<std::int32_t[]> Slots;
+    std::unique_ptr<FunctionRoutine[]> Routines;
+};
+
 struct RecentFormula {
     const InputTokens* Tokens = nullptr;
-    // The binding key the slots were made for, and the slot of each name of the program (see
+    // The value of a formula that is (or folded into) one constant, or none (Empty) for one
+    // without tokens: such a formula asks the context nothing.
+    const DynamicValue* Constant = nullptr;
+    // The binding key the slots were made for, and the slots of the program's names (see
     // Bindings).
     const void* BindingKey = nullptr;
-    const std::int32_t* Bound = nullptr;
+    const Binding* Bound = nullptr;
 };
 
 // Two texts alike. Formulas are short, so they are compared a word at a time without a call.
@@ -864,7 +882,9 @@ inline bool SameText(const std::string& a, const std::string& b) noexcept
         std::memcpy(&value, at, sizeof value);
         return value;
     };
-    // Whole words, then the last word (which may overlap the one before).
+    // Whole words, then the last word (which may overlap the one before); most texts take two.
+    if (size <= 16)
+        return word(p) == word(q) && word(p + size - 8) == word(q + size - 8);
     for (size_t i = 0; i + 8 < size; i += 8)
         if (word(p + i) != word(q + i))
             return false;
@@ -884,9 +904,13 @@ const InputTokens* KnownTokens(const std::string& formula)
     return tokens.get();
 }
 
-RecentFormula& Refill(RecentFormula& slot, const std::string& formula)
+// Out of line, as is the binding of a formula's names, so that the look-up of a recent formula
+// and the answer of a constant one stay a short path of their own.
+[[gnu::noinline]] RecentFormula& Refill(RecentFormula& slot, const std::string& formula)
 {
-    slot.Tokens = KnownTokens(formula);
+    const InputTokens* tokens = KnownTokens(formula);
+    slot.Tokens = tokens;
+    slot.Constant = tokens->Items().empty() ? &DynamicValue::None : tokens->Program().SingleConstant();
     slot.BindingKey = nullptr;
     slot.Bound = nullptr;
     return slot;
@@ -918,32 +942,40 @@ struct BindingIdHash {
     }
 };
 
-const std::int32_t* Bindings(const InputTokens& tokens, const void* key, IContext& context)
+[[gnu::noinline]] const Binding* Bindings(const InputTokens& tokens, const void* key, IContext& context)
 {
-    thread_local std::unordered_map<BindingId, std::unique_ptr<std::int32_t[]>, BindingIdHash> made;
+    // Nodes keep their place as the map grows, so a binding (and a routine kept in it) stays
+    // where it is while its evaluation makes others.
+    thread_local std::unordered_map<BindingId, Binding, BindingIdHash> made;
     const BindingId id{&tokens, key};
     if (const auto found = made.find(id); found != made.end())
-        return found->second.get();
+        return &found->second;
     // A binding may evaluate other formulas (which may bind in turn), so the slots are made aside.
     const FormulaProgram& program = tokens.Program();
-    auto bound = std::make_unique<std::int32_t[]>(std::max<size_t>(program.NameCount(), 1));
-    std::fill_n(bound.get(), program.NameCount(), -1);
-    for (const FormulaStep& step : program.Steps())
+    Binding binding;
+    binding.Slots = std::make_unique<std::int32_t[]>(std::max<size_t>(program.NameCount(), 1));
+    std::fill_n(binding.Slots.get(), program.NameCount(), -1);
+    bool calls = false;
+    for (const FormulaStep& step : program.Steps()) {
         if (step.StepKind == FormulaStep::Kind::Field)
-            bound[step.Index] = context.BindVariable(program.Name(step.Index));
-    return made.try_emplace(id, std::move(bound)).first->second.get();
+            binding.Slots[step.Index] = context.BindVariable(program.Name(step.Index));
+        calls = calls || step.StepKind == FormulaStep::Kind::Function;
+    }
+    if (calls && context.KeepsRoutines())
+        binding.Routines = std::make_unique<FunctionRoutine[]>(program.NameCount());
+    return &made.try_emplace(id, std::move(binding)).first->second;
 }
 
 // The slots of the program's names for this context, bound again when the context's key is not
 // the one they were made for; none for a context without a key.
-const std::int32_t* Bind(RecentFormula& recent, const InputTokens& tokens, IContext& context)
+const Binding* Bind(RecentFormula& recent, const InputTokens& tokens, IContext& context)
 {
     const void* key = context.BindingKey();
     if (!key)
         return nullptr;
     if (recent.Tokens == &tokens && recent.BindingKey == key)
         return recent.Bound;
-    const std::int32_t* bound = Bindings(tokens, key, context);
+    const Binding* bound = Bindings(tokens, key, context);
     // The binding may have evaluated other formulas, which may have taken the entry meanwhile.
     if (recent.Tokens == &tokens) {
         recent.BindingKey = key;
@@ -964,14 +996,13 @@ std::shared_ptr<const InputTokens> ParseHost::GetTokens(const std::string& formu
 DynamicValue ParseHost::Eval(const std::string& formula, IContext& context)
 {
     RecentFormula& recent = FindTokens(formula);
-    // A formula that is (or folded into) one constant asks the context nothing.
-    if (const DynamicValue* constant = recent.Tokens->Program().SingleConstant())
-        return *constant;
+    if (recent.Constant)
+        return *recent.Constant;
     const InputTokens& tokens = *recent.Tokens;
-    const FormulaProgram& program = tokens.Program();
-    if (tokens.Items().empty())
-        return DynamicValue();
-    return Evaluator::RunVariable(context, program, tokens.Input(), Bind(recent, tokens, context));
+    const Binding* bound = Bind(recent, tokens, context);
+    if (!bound)
+        return Evaluator::RunVariable(context, tokens.Program(), tokens.Input(), nullptr);
+    return Evaluator::RunVariable(context, tokens.Program(), tokens.Input(), bound->Slots.get(), bound->Routines.get());
 }
 
 DynamicValue ParseHost::Eval(const std::string& formula)
