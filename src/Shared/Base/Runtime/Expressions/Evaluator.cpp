@@ -299,14 +299,24 @@ private:
     size_t _count;
 };
 
+DynamicValue AskAndCall(IContext& context, std::string_view name, const Number* args, size_t count,
+                        FunctionRoutine* kept);
+
 // A call made from the number stack: the routine of the name on the arguments as full values.
 // `kept`, when given, is where the routine of a context that keeps its routines stays between
 // evaluations; the context is asked only while it is empty.
-DynamicValue CallRoutine(IContext& context, std::string_view name, const Number* args, size_t count,
-                         FunctionRoutine* kept)
+inline DynamicValue CallRoutine(IContext& context, std::string_view name, const Number* args, size_t count,
+                                FunctionRoutine* kept)
 {
     if (kept && *kept)
         return (*kept)(NumberArguments(args, count).Values());
+    return AskAndCall(context, name, args, count, kept);
+}
+
+// The call whose routine is asked for.
+DynamicValue AskAndCall(IContext& context, std::string_view name, const Number* args, size_t count,
+                        FunctionRoutine* kept)
+{
     FunctionRoutine routine = context.GetFunction(name);
     if (!routine)
         throw Sys::InvalidOperationException(Sys::Format("Null routine (name='{0}')", name));
@@ -613,6 +623,17 @@ template <Src source>
     }
 }
 
+// An operand of a step whose sources are not fixed by its shape (a call's).
+[[gnu::always_inline]] inline bool FetchAny(const DynamicValue* values, const std::int32_t* bound,
+                                            const FusedOperand& operand, Number& out) noexcept
+{
+    switch (operand.From) {
+    case Src::Register: return true;
+    case Src::Constant: return Fetch<Src::Constant>(values, bound, operand, out);
+    default: return Fetch<Src::Field>(values, bound, operand, out);
+    }
+}
+
 template <OperatorType type, Src source>
 [[gnu::always_inline]] inline bool FastUnary(Number* numbers, const DynamicValue* values, const std::int32_t* bound,
                                              const FusedStep& step) noexcept
@@ -711,6 +732,21 @@ DynamicValue Evaluator::RunFused(IContext& context, const FormulaProgram& progra
     for (const FusedStep& step : program.Fused()) {
         switch (step.Shape) {
         case FusedStep::kLoadConstant: numbers[step.Position] = step.Operands[0].Number; continue;
+        case FusedStep::kCall: {
+            if (!FetchAny(values, bound, step.Operands[0], numbers[step.Position]) ||
+                !FetchAny(values, bound, step.Operands[1], numbers[step.Position + 1]))
+                break;
+            // The routine sees full values; its result comes back onto the numbers when it can.
+            const auto argc = static_cast<size_t>(step.Param > 0 ? step.Param : 0);
+            DynamicValue answer = CallRoutine(context, program.Name(step.Index), numbers + step.Position, argc,
+                                              routines ? &routines[step.Index] : nullptr);
+            if (values)
+                values = context.BoundValues();
+            if (ToNumber(answer, numbers[step.Position]))
+                continue;
+            handover.Extra = std::move(answer);
+            return Resume(context, program, input, bound, numbers, step.Position, &handover.Extra, step.Step + 1);
+        }
         case FusedStep::kLoadField:
             if (Fetch<Src::Field>(values, bound, step.Operands[0], numbers[step.Position]))
                 continue;

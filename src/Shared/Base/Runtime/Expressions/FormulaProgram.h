@@ -83,11 +83,12 @@ struct FusedStep {
 
     // The shape of a step the evaluator runs on a path of its own, the operator and where each
     // operand comes from in one code, so that one dispatch selects code with nothing left to
-    // decide. kGeneral for every other step (calls, and constants the registers cannot hold).
+    // decide. kGeneral for every other step (those with constants the registers cannot hold).
     static constexpr std::uint8_t kGeneral = 0;
     static constexpr std::uint8_t kLoadConstant = 1;
     static constexpr std::uint8_t kLoadField = 2;
-    static constexpr std::uint8_t kFirstUnary = 3;
+    static constexpr std::uint8_t kCall = 3;
+    static constexpr std::uint8_t kFirstUnary = 4;
     static constexpr std::uint8_t kFirstBinary = kFirstUnary + 4 * 3;
     static constexpr int kSources = 3;
     // The four unary operators the registers compute, in the order of their shape codes; -1 for
