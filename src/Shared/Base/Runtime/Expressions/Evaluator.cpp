@@ -671,12 +671,90 @@ template <OperatorType type, Src first, Src second>
 
 } // namespace
 
+#define VM_FUSED_UNARY_SOURCE(OP, SOURCE)                                                                       \
+    case FusedStep::UnaryShape(Op::OP, Src::SOURCE):                                                            \
+        if (FastUnary<Op::OP, Src::SOURCE>(numbers, values, bound, step))                                         \
+            continue;                                                                                           \
+        break;
+#define VM_FUSED_UNARY(OP)                                                                                      \
+    VM_FUSED_UNARY_SOURCE(OP, Register) VM_FUSED_UNARY_SOURCE(OP, Constant) VM_FUSED_UNARY_SOURCE(OP, Field)
+#define VM_FUSED_BINARY_SOURCES(OP, FIRST, SECOND)                                                              \
+    case FusedStep::BinaryShape(Op::OP, Src::FIRST, Src::SECOND):                                               \
+        if (FastBinary<Op::OP, Src::FIRST, Src::SECOND>(numbers, values, bound, step))                            \
+            continue;                                                                                           \
+        break;
+#define VM_FUSED_BINARY_SECOND(OP, FIRST)                                                                       \
+    VM_FUSED_BINARY_SOURCES(OP, FIRST, Register)                                                                \
+    VM_FUSED_BINARY_SOURCES(OP, FIRST, Constant) VM_FUSED_BINARY_SOURCES(OP, FIRST, Field)
+#define VM_FUSED_BINARY(OP)                                                                                     \
+    VM_FUSED_BINARY_SECOND(OP, Register) VM_FUSED_BINARY_SECOND(OP, Constant) VM_FUSED_BINARY_SECOND(OP, Field)
+
+// The steps of the usual shapes; a call's routine sees full values, and its result comes back
+// onto the numbers when it can.
+#define VM_FUSED_FAST_CASES                                                                                     \
+        case FusedStep::kLoadConstant: numbers[step.Position] = step.Operands[0].Number; continue;                      \
+        case FusedStep::kCall: {                                                                                        \
+            if (!FetchAny(values, bound, step.Operands[0], numbers[step.Position]) ||                                   \
+                !FetchAny(values, bound, step.Operands[1], numbers[step.Position + 1]))                                 \
+                break;                                                                                                  \
+            const auto argc = static_cast<size_t>(step.Param > 0 ? step.Param : 0);                                     \
+            DynamicValue answer = CallRoutine(context, program.Name(step.Index), numbers + step.Position, argc,         \
+                                              routines ? &routines[step.Index] : nullptr);                              \
+            if (values)                                                                                                 \
+                values = context.BoundValues();                                                                         \
+            if (ToNumber(answer, numbers[step.Position]))                                                               \
+                continue;                                                                                               \
+            return Resume(context, program, input, bound, numbers, step.Position, &answer, step.Step + 1);              \
+        }                                                                                                               \
+        case FusedStep::kLoadField:                                                                                     \
+            if (Fetch<Src::Field>(values, bound, step.Operands[0], numbers[step.Position]))                             \
+                continue;                                                                                               \
+            break;                                                                                                      \
+        VM_FUSED_UNARY(PreIncrement)                                                                                    \
+        VM_FUSED_UNARY(PreDecrement)                                                                                    \
+        VM_FUSED_UNARY(UnaryMinus)                                                                                      \
+        VM_FUSED_UNARY(LogicalNegation)                                                                                 \
+        VM_FUSED_BINARY(Multiplication)                                                                                 \
+        VM_FUSED_BINARY(Division)                                                                                       \
+        VM_FUSED_BINARY(Modulus)                                                                                        \
+        VM_FUSED_BINARY(Addition)                                                                                       \
+        VM_FUSED_BINARY(Subtraction)                                                                                    \
+        VM_FUSED_BINARY(LessThan)                                                                                       \
+        VM_FUSED_BINARY(LessThanOrEqual)                                                                                \
+        VM_FUSED_BINARY(GreaterThan)                                                                                    \
+        VM_FUSED_BINARY(GreaterThanOrEqual)                                                                             \
+        VM_FUSED_BINARY(Equal)                                                                                          \
+        VM_FUSED_BINARY(NotEqual)                                                                                       \
+        VM_FUSED_BINARY(BitwiseAnd)                                                                                     \
+        VM_FUSED_BINARY(BitwiseOr)                                                                                      \
+        VM_FUSED_BINARY(LogicalAnd)                                                                                     \
+        VM_FUSED_BINARY(LogicalOr)                                                                                      \
+
 DynamicValue Evaluator::RunFused(IContext& context, const FormulaProgram& program, std::string_view input,
                                  const std::int32_t* bound, const DynamicValue* values, FunctionRoutine* routines)
 {
     // The registers, left uninitialised: each is written before it is read.
     std::array<Number, FormulaProgram::kFusedRegisters> registers;
     Number* const numbers = registers.data();
+    using Op = OperatorType;
+    // The steps of the usual shapes here; the first one of any other shape, or one that cannot
+    // finish on its own path, goes on out of line with everything the general path needs.
+    const std::span<const FusedStep> fused = program.Fused();
+    for (const FusedStep& step : fused) {
+        switch (step.Shape) {
+        VM_FUSED_FAST_CASES
+        default: break;
+        }
+        return RunFusedFrom(context, program, input, bound, values, routines, numbers,
+                            static_cast<size_t>(&step - fused.data()));
+    }
+    return FromNumber(numbers[0]);
+}
+
+DynamicValue Evaluator::RunFusedFrom(IContext& context, const FormulaProgram& program, std::string_view input,
+                                     const std::int32_t* bound, const DynamicValue* values,
+                                     FunctionRoutine* routines, Number* numbers, size_t first)
+{
     Handover handover;
 
     // The usual operands, a numeric constant and a number from the context's array, inline.
@@ -711,65 +789,9 @@ DynamicValue Evaluator::RunFused(IContext& context, const FormulaProgram& progra
     constexpr auto code = [](Op type) { return static_cast<std::uint8_t>(type); };
 
     using Src = FusedOperand::Source;
-#define VM_FUSED_UNARY_SOURCE(OP, SOURCE)                                                                       \
-    case FusedStep::UnaryShape(Op::OP, Src::SOURCE):                                                            \
-        if (FastUnary<Op::OP, Src::SOURCE>(numbers, values, bound, step))                                         \
-            continue;                                                                                           \
-        break;
-#define VM_FUSED_UNARY(OP)                                                                                      \
-    VM_FUSED_UNARY_SOURCE(OP, Register) VM_FUSED_UNARY_SOURCE(OP, Constant) VM_FUSED_UNARY_SOURCE(OP, Field)
-#define VM_FUSED_BINARY_SOURCES(OP, FIRST, SECOND)                                                              \
-    case FusedStep::BinaryShape(Op::OP, Src::FIRST, Src::SECOND):                                               \
-        if (FastBinary<Op::OP, Src::FIRST, Src::SECOND>(numbers, values, bound, step))                            \
-            continue;                                                                                           \
-        break;
-#define VM_FUSED_BINARY_SECOND(OP, FIRST)                                                                       \
-    VM_FUSED_BINARY_SOURCES(OP, FIRST, Register)                                                                \
-    VM_FUSED_BINARY_SOURCES(OP, FIRST, Constant) VM_FUSED_BINARY_SOURCES(OP, FIRST, Field)
-#define VM_FUSED_BINARY(OP)                                                                                     \
-    VM_FUSED_BINARY_SECOND(OP, Register) VM_FUSED_BINARY_SECOND(OP, Constant) VM_FUSED_BINARY_SECOND(OP, Field)
-
-    for (const FusedStep& step : program.Fused()) {
+    for (const FusedStep& step : program.Fused().subspan(first)) {
         switch (step.Shape) {
-        case FusedStep::kLoadConstant: numbers[step.Position] = step.Operands[0].Number; continue;
-        case FusedStep::kCall: {
-            if (!FetchAny(values, bound, step.Operands[0], numbers[step.Position]) ||
-                !FetchAny(values, bound, step.Operands[1], numbers[step.Position + 1]))
-                break;
-            // The routine sees full values; its result comes back onto the numbers when it can.
-            const auto argc = static_cast<size_t>(step.Param > 0 ? step.Param : 0);
-            DynamicValue answer = CallRoutine(context, program.Name(step.Index), numbers + step.Position, argc,
-                                              routines ? &routines[step.Index] : nullptr);
-            if (values)
-                values = context.BoundValues();
-            if (ToNumber(answer, numbers[step.Position]))
-                continue;
-            handover.Extra = std::move(answer);
-            return Resume(context, program, input, bound, numbers, step.Position, &handover.Extra, step.Step + 1);
-        }
-        case FusedStep::kLoadField:
-            if (Fetch<Src::Field>(values, bound, step.Operands[0], numbers[step.Position]))
-                continue;
-            break;
-        VM_FUSED_UNARY(PreIncrement)
-        VM_FUSED_UNARY(PreDecrement)
-        VM_FUSED_UNARY(UnaryMinus)
-        VM_FUSED_UNARY(LogicalNegation)
-        VM_FUSED_BINARY(Multiplication)
-        VM_FUSED_BINARY(Division)
-        VM_FUSED_BINARY(Modulus)
-        VM_FUSED_BINARY(Addition)
-        VM_FUSED_BINARY(Subtraction)
-        VM_FUSED_BINARY(LessThan)
-        VM_FUSED_BINARY(LessThanOrEqual)
-        VM_FUSED_BINARY(GreaterThan)
-        VM_FUSED_BINARY(GreaterThanOrEqual)
-        VM_FUSED_BINARY(Equal)
-        VM_FUSED_BINARY(NotEqual)
-        VM_FUSED_BINARY(BitwiseAnd)
-        VM_FUSED_BINARY(BitwiseOr)
-        VM_FUSED_BINARY(LogicalAnd)
-        VM_FUSED_BINARY(LogicalOr)
+        VM_FUSED_FAST_CASES
         default: break;
         }
 
@@ -823,13 +845,15 @@ DynamicValue Evaluator::RunFused(IContext& context, const FormulaProgram& progra
             return Resume(context, program, input, bound, numbers, handover.Count,
                           handover.HasExtra ? &handover.Extra : nullptr, handover.From);
     }
+    return FromNumber(numbers[0]);
+}
+
+#undef VM_FUSED_FAST_CASES
 #undef VM_FUSED_BINARY
 #undef VM_FUSED_BINARY_SECOND
 #undef VM_FUSED_BINARY_SOURCES
 #undef VM_FUSED_UNARY
 #undef VM_FUSED_UNARY_SOURCE
-    return FromNumber(numbers[0]);
-}
 
 void Evaluator::Operate(OperatorType type)
 {

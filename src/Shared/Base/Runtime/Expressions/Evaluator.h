@@ -100,6 +100,11 @@ private:
     // of bound values, when it has one.
     static DynamicValue RunFused(IContext& context, const FormulaProgram& program, std::string_view input,
                                  const std::int32_t* bound, const DynamicValue* values, FunctionRoutine* routines);
+    // The fused steps from `first` on, every shape, with the registers `numbers` as the steps
+    // before left them.
+    static DynamicValue RunFusedFrom(IContext& context, const FormulaProgram& program, std::string_view input,
+                                     const std::int32_t* bound, const DynamicValue* values,
+                                     FunctionRoutine* routines, FormulaNumber* numbers, size_t first);
     static DynamicValue RunSteps(IContext& context, const FormulaProgram& program, std::string_view input,
                                  const std::int32_t* bound, const DynamicValue* values, FunctionRoutine* routines);
     void Start(IContext& context, const FormulaProgram& program);
