@@ -305,8 +305,9 @@ DynamicValue AskAndCall(IContext& context, std::string_view name, const Number* 
 // A call made from the number stack: the routine of the name on the arguments as full values.
 // `kept`, when given, is where the routine of a context that keeps its routines stays between
 // evaluations; the context is asked only while it is empty.
-inline DynamicValue CallRoutine(IContext& context, std::string_view name, const Number* args, size_t count,
-                                FunctionRoutine* kept)
+// Inline, so that calling a kept routine costs no more than the routine and its arguments.
+[[gnu::always_inline]] inline DynamicValue CallRoutine(IContext& context, std::string_view name, const Number* args,
+                                                       size_t count, FunctionRoutine* kept)
 {
     if (kept && *kept)
         return (*kept)(NumberArguments(args, count).Values());
