@@ -917,7 +917,9 @@ struct Binding {
     std::unique_ptr<FunctionRoutine[]> Routines;
 };
 
-struct RecentFormula {
+} // namespace
+
+struct ParseHost::Recent {
     const InputTokens* Tokens = nullptr;
     // The value of a formula that is (or folded into) one constant, or none (Empty) for one
     // without tokens: such a formula asks the context nothing.
@@ -927,6 +929,10 @@ struct RecentFormula {
     const void* BindingKey = nullptr;
     const Binding* Bound = nullptr;
 };
+
+namespace {
+
+using RecentFormula = ParseHost::Recent;
 
 // Two texts alike. Formulas are short, so they are compared a word at a time without a call.
 inline bool SameText(const std::string& a, const std::string& b) noexcept
@@ -977,14 +983,30 @@ const InputTokens* KnownTokens(const std::string& formula)
     return slot;
 }
 
-inline RecentFormula& FindTokens(const std::string& formula)
+// The entry a formula text has in this thread's table, whatever it holds.
+inline RecentFormula& RecentSlot(const std::string& formula) noexcept
 {
     thread_local std::array<RecentFormula, 256> recent;
     const auto address = reinterpret_cast<std::uintptr_t>(formula.data());
-    RecentFormula& slot = recent[((address >> 3) ^ (address >> 11) ^ formula.size()) & (recent.size() - 1)];
-    if (slot.Tokens && SameText(slot.Tokens->Input(), formula))
-        return slot;
-    return Refill(slot, formula);
+    return recent[((address >> 3) ^ (address >> 11) ^ formula.size()) & (recent.size() - 1)];
+}
+
+// True when the entry holds the text and the text is of 8 to 16 characters: the test of a
+// constant formula's entry that calls nothing (the other sizes take the full test after it).
+inline bool HoldsShort(const RecentFormula& slot, const std::string& formula) noexcept
+{
+    const std::string& held = slot.Tokens->Input();
+    const size_t size = formula.size();
+    if (held.size() != size || size - 8 > 8)
+        return false;
+    const auto word = [](const char* at) {
+        std::uint64_t value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    };
+    const char* p = held.data();
+    const char* q = formula.data();
+    return word(p) == word(q) && word(p + size - 8) == word(q + size - 8);
 }
 
 // The slots of a program's names for one binding key, made once per thread and kept for the
@@ -1056,7 +1078,18 @@ std::shared_ptr<const InputTokens> ParseHost::GetTokens(const std::string& formu
 
 DynamicValue ParseHost::Eval(const std::string& formula, IContext& context)
 {
-    RecentFormula& recent = FindTokens(formula);
+    // Nothing is called on the way to a recent constant formula's value, so that way needs next
+    // to no frame.
+    RecentFormula& recent = RecentSlot(formula);
+    if (recent.Constant && HoldsShort(recent, formula))
+        return *recent.Constant;
+    return EvalRecent(recent, formula, context);
+}
+
+DynamicValue ParseHost::EvalRecent(Recent& recent, const std::string& formula, IContext& context)
+{
+    if (!recent.Tokens || !SameText(recent.Tokens->Input(), formula))
+        Refill(recent, formula);
     if (recent.Constant)
         return *recent.Constant;
     const InputTokens& tokens = *recent.Tokens;
