@@ -672,64 +672,64 @@ template <OperatorType type, Src first, Src second>
 
 } // namespace
 
-#define VM_FUSED_UNARY_SOURCE(OP, SOURCE)                                                                       \
-    case FusedStep::UnaryShape(Op::OP, Src::SOURCE):                                                            \
-        if (FastUnary<Op::OP, Src::SOURCE>(numbers, values, bound, step))                                         \
-            continue;                                                                                           \
+#define VM_FUSED_UNARY_SOURCE(OP, SOURCE)                                                                          \
+    case FusedStep::UnaryShape(Op::OP, Src::SOURCE):                                                               \
+        if (FastUnary<Op::OP, Src::SOURCE>(numbers, values, bound, step))                                          \
+            continue;                                                                                              \
         break;
-#define VM_FUSED_UNARY(OP)                                                                                      \
+#define VM_FUSED_UNARY(OP)                                                                                         \
     VM_FUSED_UNARY_SOURCE(OP, Register) VM_FUSED_UNARY_SOURCE(OP, Constant) VM_FUSED_UNARY_SOURCE(OP, Field)
-#define VM_FUSED_BINARY_SOURCES(OP, FIRST, SECOND)                                                              \
-    case FusedStep::BinaryShape(Op::OP, Src::FIRST, Src::SECOND):                                               \
-        if (FastBinary<Op::OP, Src::FIRST, Src::SECOND>(numbers, values, bound, step))                            \
-            continue;                                                                                           \
+#define VM_FUSED_BINARY_SOURCES(OP, FIRST, SECOND)                                                                 \
+    case FusedStep::BinaryShape(Op::OP, Src::FIRST, Src::SECOND):                                                  \
+        if (FastBinary<Op::OP, Src::FIRST, Src::SECOND>(numbers, values, bound, step))                             \
+            continue;                                                                                              \
         break;
-#define VM_FUSED_BINARY_SECOND(OP, FIRST)                                                                       \
-    VM_FUSED_BINARY_SOURCES(OP, FIRST, Register)                                                                \
+#define VM_FUSED_BINARY_SECOND(OP, FIRST)                                                                          \
+    VM_FUSED_BINARY_SOURCES(OP, FIRST, Register)                                                                   \
     VM_FUSED_BINARY_SOURCES(OP, FIRST, Constant) VM_FUSED_BINARY_SOURCES(OP, FIRST, Field)
-#define VM_FUSED_BINARY(OP)                                                                                     \
+#define VM_FUSED_BINARY(OP)                                                                                        \
     VM_FUSED_BINARY_SECOND(OP, Register) VM_FUSED_BINARY_SECOND(OP, Constant) VM_FUSED_BINARY_SECOND(OP, Field)
 
 // The steps of the usual shapes; a call's routine sees full values, and its result comes back
 // onto the numbers when it can.
-#define VM_FUSED_FAST_CASES                                                                                     \
-        case FusedStep::kLoadConstant: numbers[step.Position] = step.Operands[0].Number; continue;                      \
-        case FusedStep::kCall: {                                                                                        \
-            if (!FetchAny(values, bound, step.Operands[0], numbers[step.Position]) ||                                   \
-                !FetchAny(values, bound, step.Operands[1], numbers[step.Position + 1]))                                 \
-                break;                                                                                                  \
-            const auto argc = static_cast<size_t>(step.Param > 0 ? step.Param : 0);                                     \
-            DynamicValue answer = CallRoutine(context, program.Name(step.Index), numbers + step.Position, argc,         \
-                                              routines ? &routines[step.Index] : nullptr);                              \
-            if (values)                                                                                                 \
-                values = context.BoundValues();                                                                         \
-            if (ToNumber(answer, numbers[step.Position]))                                                               \
-                continue;                                                                                               \
-            return Resume(context, program, input, bound, numbers, step.Position, &answer, step.Step + 1);              \
-        }                                                                                                               \
-        case FusedStep::kLoadField:                                                                                     \
-            if (Fetch<Src::Field>(values, bound, step.Operands[0], numbers[step.Position]))                             \
-                continue;                                                                                               \
-            break;                                                                                                      \
-        VM_FUSED_UNARY(PreIncrement)                                                                                    \
-        VM_FUSED_UNARY(PreDecrement)                                                                                    \
-        VM_FUSED_UNARY(UnaryMinus)                                                                                      \
-        VM_FUSED_UNARY(LogicalNegation)                                                                                 \
-        VM_FUSED_BINARY(Multiplication)                                                                                 \
-        VM_FUSED_BINARY(Division)                                                                                       \
-        VM_FUSED_BINARY(Modulus)                                                                                        \
-        VM_FUSED_BINARY(Addition)                                                                                       \
-        VM_FUSED_BINARY(Subtraction)                                                                                    \
-        VM_FUSED_BINARY(LessThan)                                                                                       \
-        VM_FUSED_BINARY(LessThanOrEqual)                                                                                \
-        VM_FUSED_BINARY(GreaterThan)                                                                                    \
-        VM_FUSED_BINARY(GreaterThanOrEqual)                                                                             \
-        VM_FUSED_BINARY(Equal)                                                                                          \
-        VM_FUSED_BINARY(NotEqual)                                                                                       \
-        VM_FUSED_BINARY(BitwiseAnd)                                                                                     \
-        VM_FUSED_BINARY(BitwiseOr)                                                                                      \
-        VM_FUSED_BINARY(LogicalAnd)                                                                                     \
-        VM_FUSED_BINARY(LogicalOr)                                                                                      \
+#define VM_FUSED_FAST_CASES                                                                                        \
+    case FusedStep::kLoadConstant: numbers[step.Position] = step.Operands[0].Number; continue;                     \
+    case FusedStep::kCall: {                                                                                       \
+        if (!FetchAny(values, bound, step.Operands[0], numbers[step.Position]) ||                                  \
+            !FetchAny(values, bound, step.Operands[1], numbers[step.Position + 1]))                                \
+            break;                                                                                                 \
+        const auto argc = static_cast<size_t>(step.Param > 0 ? step.Param : 0);                                    \
+        DynamicValue answer = CallRoutine(context, program.Name(step.Index), numbers + step.Position, argc,        \
+                                          routines ? &routines[step.Index] : nullptr);                             \
+        if (values)                                                                                                \
+            values = context.BoundValues();                                                                        \
+        if (ToNumber(answer, numbers[step.Position]))                                                              \
+            continue;                                                                                              \
+        return Resume(context, program, input, bound, numbers, step.Position, &answer, step.Step + 1);             \
+    }                                                                                                              \
+    case FusedStep::kLoadField:                                                                                    \
+        if (Fetch<Src::Field>(values, bound, step.Operands[0], numbers[step.Position]))                            \
+            continue;                                                                                              \
+        break;                                                                                                     \
+    VM_FUSED_UNARY(PreIncrement)                                                                                   \
+    VM_FUSED_UNARY(PreDecrement)                                                                                   \
+    VM_FUSED_UNARY(UnaryMinus)                                                                                     \
+    VM_FUSED_UNARY(LogicalNegation)                                                                                \
+    VM_FUSED_BINARY(Multiplication)                                                                                \
+    VM_FUSED_BINARY(Division)                                                                                      \
+    VM_FUSED_BINARY(Modulus)                                                                                       \
+    VM_FUSED_BINARY(Addition)                                                                                      \
+    VM_FUSED_BINARY(Subtraction)                                                                                   \
+    VM_FUSED_BINARY(LessThan)                                                                                      \
+    VM_FUSED_BINARY(LessThanOrEqual)                                                                               \
+    VM_FUSED_BINARY(GreaterThan)                                                                                   \
+    VM_FUSED_BINARY(GreaterThanOrEqual)                                                                            \
+    VM_FUSED_BINARY(Equal)                                                                                         \
+    VM_FUSED_BINARY(NotEqual)                                                                                      \
+    VM_FUSED_BINARY(BitwiseAnd)                                                                                    \
+    VM_FUSED_BINARY(BitwiseOr)                                                                                     \
+    VM_FUSED_BINARY(LogicalAnd)                                                                                    \
+    VM_FUSED_BINARY(LogicalOr)                                                                                     \
 
 DynamicValue Evaluator::RunFused(IContext& context, const FormulaProgram& program, std::string_view input,
                                  const std::int32_t* bound, const DynamicValue* values, FunctionRoutine* routines)
@@ -906,10 +906,6 @@ Cache& Parsers()
     return parsers;
 }
 
-// Each thread keeps the programs it used last, found by the address of the formula text (data
-// assets hold their formulas for as long as they evaluate them) and confirmed by the text itself,
-// so a text changed in place or a new text at an old address is looked up again. The shared cache
-// never lets go of a program, so the thread's plain pointers stay valid.
 // The slots of a program's names for one binding key, and the routines kept for its calls when
 // the contexts of that key keep their routines (none otherwise).
 struct Binding {
@@ -919,6 +915,10 @@ struct Binding {
 
 } // namespace
 
+// Each thread keeps the programs it used last, found by the address of the formula text (data
+// assets hold their formulas for as long as they evaluate them) and confirmed by the text itself,
+// so a text changed in place or a new text at an old address is looked up again. The shared cache
+// never lets go of a program, so the thread's plain pointers stay valid.
 struct ParseHost::Recent {
     const InputTokens* Tokens = nullptr;
     // The value of a formula that is (or folded into) one constant, or none (Empty) for one
