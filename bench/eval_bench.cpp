@@ -3,8 +3,9 @@
 //
 // Three runs per formula, side by side:
 //   Evaluate      the context answers every name by looking it up (a scan of its table);
-//   EvaluateBound the same table, with the names bound to slots once (IContext::BindingKey) and
-//                 the values read in place (IContext::BoundValues);
+//   EvaluateBound the same table, with the names bound to slots once (IContext::BindingKey), the
+//                 values read in place (IContext::BoundValues) and the routines kept
+//                 (IContext::KeepsRoutines);
 //   MuParser      a well-known C++ expression library on the same formula and values, as the
 //                 yardstick (numbers only: its flags are doubles, and its `!` is defined here).
 
@@ -96,6 +97,8 @@ public:
         return true;
     }
     const DynamicValue* BoundValues() noexcept override { return _slots.data(); }
+    // Its one routine reads only its arguments.
+    bool KeepsRoutines() const noexcept override { return true; }
 
 private:
     std::array<DynamicValue, std::tuple_size_v<Table>> _slots;

@@ -11,6 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Shared/Base/Sys/Collections/ConcurrentDictionary.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Number.h"
@@ -152,8 +156,20 @@ Number NarrowWide(double value) noexcept
 
 // DynamicValue::Parse(double): the smallest kind that holds the value, with the value that kind
 // reads back as.
-inline Number Narrow(double value) noexcept
+[[gnu::always_inline]] inline Number Narrow(double value) noexcept
 {
+#if defined(__SSE2__)
+    // The truncating conversion answers the integer indefinite (the most negative integer) for
+    // values beyond the range and NaN, so one conversion and compare find the common case, a
+    // 32-bit integer (whose zero has no sign), and tell the in-range fractions from the rest.
+    const std::int32_t small = _mm_cvttsd_si32(_mm_set_sd(value));
+    if (static_cast<double>(small) == value)
+        return {static_cast<double>(small), TypeCode::Int32};
+    // Not whole and within the range: a fraction, which a Single holds.
+    if (small != std::numeric_limits<std::int32_t>::min())
+        return {static_cast<double>(static_cast<float>(value)), TypeCode::Single};
+    return NarrowWide(value);
+#else
     // The common case first: a 32-bit integer (whose zero has no sign).
     if (value >= -2147483648.0 && value <= 2147483647.0) {
         const auto small = static_cast<std::int32_t>(value);
@@ -163,6 +179,7 @@ inline Number Narrow(double value) noexcept
         return {static_cast<double>(static_cast<float>(value)), TypeCode::Single};
     }
     return NarrowWide(value);
+#endif
 }
 
 constexpr Number NumberFlag(bool value) noexcept
@@ -172,7 +189,7 @@ constexpr Number NumberFlag(bool value) noexcept
 
 // The unary operators on the number stack; false where the full values must decide (they fail,
 // or a kind's own rule applies).
-inline bool NumberUnary(OperatorType type, Number& operand) noexcept
+[[gnu::always_inline]] inline bool NumberUnary(OperatorType type, Number& operand) noexcept
 {
     const bool numeric = operand.Code != TypeCode::Boolean;
     switch (type) {
@@ -203,7 +220,7 @@ inline bool NumberUnary(OperatorType type, Number& operand) noexcept
 
 // The binary operators on the number stack, the result in `left`; false where the full values
 // must decide.
-inline bool NumberBinary(OperatorType type, Number& left, const Number& right) noexcept
+[[gnu::always_inline]] inline bool NumberBinary(OperatorType type, Number& left, const Number& right) noexcept
 {
     // Asked only by the operators that need them.
     const auto flags = [&] { return left.Code == TypeCode::Boolean && right.Code == TypeCode::Boolean; };
@@ -269,11 +286,8 @@ public:
     }
     NumberArguments(const NumberArguments&) = delete;
     NumberArguments& operator=(const NumberArguments&) = delete;
-    ~NumberArguments()
-    {
-        for (size_t k = 0; k < _count; ++k)
-            std::destroy_at(&_values[k]);
-    }
+    // Numbers and flags hold no reference, so their values are left without a destructor run.
+    ~NumberArguments() = default;
 
     std::span<const DynamicValue> Values() const noexcept { return {_values, _count}; }
 
@@ -285,13 +299,33 @@ private:
     size_t _count;
 };
 
+DynamicValue AskAndCall(IContext& context, std::string_view name, const Number* args, size_t count,
+                        FunctionRoutine* kept);
+
 // A call made from the number stack: the routine of the name on the arguments as full values.
-DynamicValue CallRoutine(IContext& context, std::string_view name, const Number* args, size_t count)
+// `kept`, when given, is where the routine of a context that keeps its routines stays between
+// evaluations; the context is asked only while it is empty.
+// Inline, so that calling a kept routine costs no more than the routine and its arguments.
+[[gnu::always_inline]] inline DynamicValue CallRoutine(IContext& context, std::string_view name, const Number* args,
+                                                       size_t count, FunctionRoutine* kept)
+{
+    if (kept && *kept)
+        return (*kept)(NumberArguments(args, count).Values());
+    return AskAndCall(context, name, args, count, kept);
+}
+
+// The call whose routine is asked for.
+DynamicValue AskAndCall(IContext& context, std::string_view name, const Number* args, size_t count,
+                        FunctionRoutine* kept)
 {
     FunctionRoutine routine = context.GetFunction(name);
     if (!routine)
         throw Sys::InvalidOperationException(Sys::Format("Null routine (name='{0}')", name));
-    return routine(NumberArguments(args, count).Values());
+    if (!kept)
+        return routine(NumberArguments(args, count).Values());
+    // Kept before the call: a routine that evaluates this formula again finds it there.
+    *kept = std::move(routine);
+    return (*kept)(NumberArguments(args, count).Values());
 }
 
 } // namespace
@@ -413,18 +447,18 @@ DynamicValue Evaluator::Run(IContext& context, const FormulaProgram& program, st
 }
 
 inline DynamicValue Evaluator::RunVariable(IContext& context, const FormulaProgram& program, std::string_view input,
-                                           const std::int32_t* bound)
+                                           const std::int32_t* bound, FunctionRoutine* routines)
 {
     // The fused steps read variables from the context's array of bound values; a context asked
     // by call is served as well by the steps as written.
     const DynamicValue* values = bound ? context.BoundValues() : nullptr;
     if (values && !program.Fused().empty())
-        return RunFused(context, program, input, bound, values);
-    return RunSteps(context, program, input, bound, values);
+        return RunFused(context, program, input, bound, values, routines);
+    return RunSteps(context, program, input, bound, values, routines);
 }
 
 DynamicValue Evaluator::RunSteps(IContext& context, const FormulaProgram& program, std::string_view input,
-                                 const std::int32_t* bound, const DynamicValue* values)
+                                 const std::int32_t* bound, const DynamicValue* values, FunctionRoutine* routines)
 {
     const std::span<const FormulaStep> steps = program.Steps();
     constexpr size_t kInlineNumbers = 32;
@@ -489,7 +523,8 @@ DynamicValue Evaluator::RunSteps(IContext& context, const FormulaProgram& progra
             if (argc > count)
                 ThrowStackEmpty();
             count -= argc;
-            DynamicValue answer = CallRoutine(context, program.Name(step.Index), numbers + count, argc);
+            DynamicValue answer = CallRoutine(context, program.Name(step.Index), numbers + count, argc,
+                                              routines ? &routines[step.Index] : nullptr);
             if (values)
                 values = context.BoundValues();
             if (!ToNumber(answer, numbers[count]))
@@ -568,14 +603,159 @@ bool ReadOther(IContext& context, const FormulaProgram& program, const std::int3
     return false;
 }
 
+// The steps of the usual shapes, each with its operator and operand sources fixed. They read
+// only what needs no call and compute on the registers, and change nothing until they succeed,
+// so the general path runs any step they cannot finish from its start. Forced inline: the
+// evaluator's one loop holds them all, and a call per step would cost more than the step.
+using Src = FusedOperand::Source;
+
+template <Src source>
+[[gnu::always_inline]] inline bool Fetch(const DynamicValue* values, const std::int32_t* bound,
+                                         const FusedOperand& operand, Number& out) noexcept
+{
+    if constexpr (source == Src::Constant) {
+        out = operand.Number;
+        return true;
+    } else {
+        if (!values)
+            return false;
+        const std::int32_t slot = bound[operand.Index];
+        return slot >= 0 && ToNumber(values[slot], out);
+    }
+}
+
+// An operand of a step whose sources are not fixed by its shape (a call's).
+[[gnu::always_inline]] inline bool FetchAny(const DynamicValue* values, const std::int32_t* bound,
+                                            const FusedOperand& operand, Number& out) noexcept
+{
+    switch (operand.From) {
+    case Src::Register: return true;
+    case Src::Constant: return Fetch<Src::Constant>(values, bound, operand, out);
+    default: return Fetch<Src::Field>(values, bound, operand, out);
+    }
+}
+
+template <OperatorType type, Src source>
+[[gnu::always_inline]] inline bool FastUnary(Number* numbers, const DynamicValue* values, const std::int32_t* bound,
+                                             const FusedStep& step) noexcept
+{
+    Number operand;
+    if constexpr (source == Src::Register)
+        operand = numbers[step.Position];
+    else if (!Fetch<source>(values, bound, step.Operands[0], operand))
+        return false;
+    if (!NumberUnary(type, operand))
+        return false;
+    numbers[step.Position] = operand;
+    return true;
+}
+
+template <OperatorType type, Src first, Src second>
+[[gnu::always_inline]] inline bool FastBinary(Number* numbers, const DynamicValue* values, const std::int32_t* bound,
+                                              const FusedStep& step) noexcept
+{
+    Number left;
+    Number right;
+    if constexpr (first == Src::Register)
+        left = numbers[step.Position];
+    else if (!Fetch<first>(values, bound, step.Operands[0], left))
+        return false;
+    if constexpr (second == Src::Register)
+        right = numbers[step.Position + 1];
+    else if (!Fetch<second>(values, bound, step.Operands[1], right))
+        return false;
+    if (!NumberBinary(type, left, right))
+        return false;
+    numbers[step.Position] = left;
+    return true;
+}
+
 } // namespace
 
+#define VM_FUSED_UNARY_SOURCE(OP, SOURCE)                                                                          \
+    case FusedStep::UnaryShape(Op::OP, Src::SOURCE):                                                               \
+        if (FastUnary<Op::OP, Src::SOURCE>(numbers, values, bound, step))                                          \
+            continue;                                                                                              \
+        break;
+#define VM_FUSED_UNARY(OP)                                                                                         \
+    VM_FUSED_UNARY_SOURCE(OP, Register) VM_FUSED_UNARY_SOURCE(OP, Constant) VM_FUSED_UNARY_SOURCE(OP, Field)
+#define VM_FUSED_BINARY_SOURCES(OP, FIRST, SECOND)                                                                 \
+    case FusedStep::BinaryShape(Op::OP, Src::FIRST, Src::SECOND):                                                  \
+        if (FastBinary<Op::OP, Src::FIRST, Src::SECOND>(numbers, values, bound, step))                             \
+            continue;                                                                                              \
+        break;
+#define VM_FUSED_BINARY_SECOND(OP, FIRST)                                                                          \
+    VM_FUSED_BINARY_SOURCES(OP, FIRST, Register)                                                                   \
+    VM_FUSED_BINARY_SOURCES(OP, FIRST, Constant) VM_FUSED_BINARY_SOURCES(OP, FIRST, Field)
+#define VM_FUSED_BINARY(OP)                                                                                        \
+    VM_FUSED_BINARY_SECOND(OP, Register) VM_FUSED_BINARY_SECOND(OP, Constant) VM_FUSED_BINARY_SECOND(OP, Field)
+
+// The steps of the usual shapes; a call's routine sees full values, and its result comes back
+// onto the numbers when it can.
+#define VM_FUSED_FAST_CASES                                                                                        \
+    case FusedStep::kLoadConstant: numbers[step.Position] = step.Operands[0].Number; continue;                     \
+    case FusedStep::kCall: {                                                                                       \
+        if (!FetchAny(values, bound, step.Operands[0], numbers[step.Position]) ||                                  \
+            !FetchAny(values, bound, step.Operands[1], numbers[step.Position + 1]))                                \
+            break;                                                                                                 \
+        const auto argc = static_cast<size_t>(step.Param > 0 ? step.Param : 0);                                    \
+        DynamicValue answer = CallRoutine(context, program.Name(step.Index), numbers + step.Position, argc,        \
+                                          routines ? &routines[step.Index] : nullptr);                             \
+        if (values)                                                                                                \
+            values = context.BoundValues();                                                                        \
+        if (ToNumber(answer, numbers[step.Position]))                                                              \
+            continue;                                                                                              \
+        return Resume(context, program, input, bound, numbers, step.Position, &answer, step.Step + 1);             \
+    }                                                                                                              \
+    case FusedStep::kLoadField:                                                                                    \
+        if (Fetch<Src::Field>(values, bound, step.Operands[0], numbers[step.Position]))                            \
+            continue;                                                                                              \
+        break;                                                                                                     \
+    VM_FUSED_UNARY(PreIncrement)                                                                                   \
+    VM_FUSED_UNARY(PreDecrement)                                                                                   \
+    VM_FUSED_UNARY(UnaryMinus)                                                                                     \
+    VM_FUSED_UNARY(LogicalNegation)                                                                                \
+    VM_FUSED_BINARY(Multiplication)                                                                                \
+    VM_FUSED_BINARY(Division)                                                                                      \
+    VM_FUSED_BINARY(Modulus)                                                                                       \
+    VM_FUSED_BINARY(Addition)                                                                                      \
+    VM_FUSED_BINARY(Subtraction)                                                                                   \
+    VM_FUSED_BINARY(LessThan)                                                                                      \
+    VM_FUSED_BINARY(LessThanOrEqual)                                                                               \
+    VM_FUSED_BINARY(GreaterThan)                                                                                   \
+    VM_FUSED_BINARY(GreaterThanOrEqual)                                                                            \
+    VM_FUSED_BINARY(Equal)                                                                                         \
+    VM_FUSED_BINARY(NotEqual)                                                                                      \
+    VM_FUSED_BINARY(BitwiseAnd)                                                                                    \
+    VM_FUSED_BINARY(BitwiseOr)                                                                                     \
+    VM_FUSED_BINARY(LogicalAnd)                                                                                    \
+    VM_FUSED_BINARY(LogicalOr)                                                                                     \
+
 DynamicValue Evaluator::RunFused(IContext& context, const FormulaProgram& program, std::string_view input,
-                                 const std::int32_t* bound, const DynamicValue* values)
+                                 const std::int32_t* bound, const DynamicValue* values, FunctionRoutine* routines)
 {
     // The registers, left uninitialised: each is written before it is read.
     std::array<Number, FormulaProgram::kFusedRegisters> registers;
     Number* const numbers = registers.data();
+    using Op = OperatorType;
+    // The steps of the usual shapes here; the first one of any other shape, or one that cannot
+    // finish on its own path, goes on out of line with everything the general path needs.
+    const std::span<const FusedStep> fused = program.Fused();
+    for (const FusedStep& step : fused) {
+        switch (step.Shape) {
+        VM_FUSED_FAST_CASES
+        default: break;
+        }
+        return RunFusedFrom(context, program, input, bound, values, routines, numbers,
+                            static_cast<size_t>(&step - fused.data()));
+    }
+    return FromNumber(numbers[0]);
+}
+
+DynamicValue Evaluator::RunFusedFrom(IContext& context, const FormulaProgram& program, std::string_view input,
+                                     const std::int32_t* bound, const DynamicValue* values,
+                                     FunctionRoutine* routines, Number* numbers, size_t first)
+{
     Handover handover;
 
     // The usual operands, a numeric constant and a number from the context's array, inline.
@@ -609,7 +789,13 @@ DynamicValue Evaluator::RunFused(IContext& context, const FormulaProgram& progra
     using Op = OperatorType;
     constexpr auto code = [](Op type) { return static_cast<std::uint8_t>(type); };
 
-    for (const FusedStep& step : program.Fused()) {
+    using Src = FusedOperand::Source;
+    for (const FusedStep& step : program.Fused().subspan(first)) {
+        switch (step.Shape) {
+        VM_FUSED_FAST_CASES
+        default: break;
+        }
+
         // The operands the step reads itself first, in written order; then what it does.
         bool done = (step.Operands[0].From == FusedOperand::Source::Register ||
                      read(step.Operands[0], numbers[step.Position], step.Position)) &&
@@ -621,7 +807,8 @@ DynamicValue Evaluator::RunFused(IContext& context, const FormulaProgram& progra
             case FormulaStep::kFunctionCode: {
                 // The routine sees full values; its result comes back onto the numbers when it can.
                 const auto argc = static_cast<size_t>(step.Param > 0 ? step.Param : 0);
-                DynamicValue answer = CallRoutine(context, program.Name(step.Index), numbers + step.Position, argc);
+                DynamicValue answer = CallRoutine(context, program.Name(step.Index), numbers + step.Position, argc,
+                                                  routines ? &routines[step.Index] : nullptr);
                 if (values)
                     values = context.BoundValues();
                 done = ToNumber(answer, numbers[step.Position]);
@@ -661,6 +848,13 @@ DynamicValue Evaluator::RunFused(IContext& context, const FormulaProgram& progra
     }
     return FromNumber(numbers[0]);
 }
+
+#undef VM_FUSED_FAST_CASES
+#undef VM_FUSED_BINARY
+#undef VM_FUSED_BINARY_SECOND
+#undef VM_FUSED_BINARY_SOURCES
+#undef VM_FUSED_UNARY
+#undef VM_FUSED_UNARY_SOURCE
 
 void Evaluator::Operate(OperatorType type)
 {
@@ -712,17 +906,33 @@ Cache& Parsers()
     return parsers;
 }
 
+// The slots of a program's names for one binding key, and the routines kept for its calls when
+// the contexts of that key keep their routines (none otherwise).
+struct Binding {
+    std::unique_ptr<std::int32_t[]> Slots;
+    std::unique_ptr<FunctionRoutine[]> Routines;
+};
+
+} // namespace
+
 // Each thread keeps the programs it used last, found by the address of the formula text (data
 // assets hold their formulas for as long as they evaluate them) and confirmed by the text itself,
 // so a text changed in place or a new text at an old address is looked up again. The shared cache
 // never lets go of a program, so the thread's plain pointers stay valid.
-struct RecentFormula {
+struct ParseHost::Recent {
     const InputTokens* Tokens = nullptr;
-    // The binding key the slots were made for, and the slot of each name of the program (see
+    // The value of a formula that is (or folded into) one constant, or none (Empty) for one
+    // without tokens: such a formula asks the context nothing.
+    const DynamicValue* Constant = nullptr;
+    // The binding key the slots were made for, and the slots of the program's names (see
     // Bindings).
     const void* BindingKey = nullptr;
-    const std::int32_t* Bound = nullptr;
+    const Binding* Bound = nullptr;
 };
+
+namespace {
+
+using RecentFormula = ParseHost::Recent;
 
 // Two texts alike. Formulas are short, so they are compared a word at a time without a call.
 inline bool SameText(const std::string& a, const std::string& b) noexcept
@@ -739,7 +949,9 @@ inline bool SameText(const std::string& a, const std::string& b) noexcept
         std::memcpy(&value, at, sizeof value);
         return value;
     };
-    // Whole words, then the last word (which may overlap the one before).
+    // Whole words, then the last word (which may overlap the one before); most texts take two.
+    if (size <= 16)
+        return word(p) == word(q) && word(p + size - 8) == word(q + size - 8);
     for (size_t i = 0; i + 8 < size; i += 8)
         if (word(p + i) != word(q + i))
             return false;
@@ -759,22 +971,42 @@ const InputTokens* KnownTokens(const std::string& formula)
     return tokens.get();
 }
 
-RecentFormula& Refill(RecentFormula& slot, const std::string& formula)
+// Out of line, as is the binding of a formula's names, so that the look-up of a recent formula
+// and the answer of a constant one stay a short path of their own.
+[[gnu::noinline]] RecentFormula& Refill(RecentFormula& slot, const std::string& formula)
 {
-    slot.Tokens = KnownTokens(formula);
+    const InputTokens* tokens = KnownTokens(formula);
+    slot.Tokens = tokens;
+    slot.Constant = tokens->Items().empty() ? &DynamicValue::None : tokens->Program().SingleConstant();
     slot.BindingKey = nullptr;
     slot.Bound = nullptr;
     return slot;
 }
 
-inline RecentFormula& FindTokens(const std::string& formula)
+// The entry a formula text has in this thread's table, whatever it holds.
+inline RecentFormula& RecentSlot(const std::string& formula) noexcept
 {
     thread_local std::array<RecentFormula, 256> recent;
     const auto address = reinterpret_cast<std::uintptr_t>(formula.data());
-    RecentFormula& slot = recent[((address >> 3) ^ (address >> 11) ^ formula.size()) & (recent.size() - 1)];
-    if (slot.Tokens && SameText(slot.Tokens->Input(), formula))
-        return slot;
-    return Refill(slot, formula);
+    return recent[((address >> 3) ^ (address >> 11) ^ formula.size()) & (recent.size() - 1)];
+}
+
+// True when the entry holds the text and the text is of 8 to 16 characters: the test of a
+// constant formula's entry that calls nothing (the other sizes take the full test after it).
+inline bool HoldsShort(const RecentFormula& slot, const std::string& formula) noexcept
+{
+    const std::string& held = slot.Tokens->Input();
+    const size_t size = formula.size();
+    if (held.size() != size || size - 8 > 8)
+        return false;
+    const auto word = [](const char* at) {
+        std::uint64_t value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    };
+    const char* p = held.data();
+    const char* q = formula.data();
+    return word(p) == word(q) && word(p + size - 8) == word(q + size - 8);
 }
 
 // The slots of a program's names for one binding key, made once per thread and kept for the
@@ -793,32 +1025,40 @@ struct BindingIdHash {
     }
 };
 
-const std::int32_t* Bindings(const InputTokens& tokens, const void* key, IContext& context)
+[[gnu::noinline]] const Binding* Bindings(const InputTokens& tokens, const void* key, IContext& context)
 {
-    thread_local std::unordered_map<BindingId, std::unique_ptr<std::int32_t[]>, BindingIdHash> made;
+    // Nodes keep their place as the map grows, so a binding (and a routine kept in it) stays
+    // where it is while its evaluation makes others.
+    thread_local std::unordered_map<BindingId, Binding, BindingIdHash> made;
     const BindingId id{&tokens, key};
     if (const auto found = made.find(id); found != made.end())
-        return found->second.get();
+        return &found->second;
     // A binding may evaluate other formulas (which may bind in turn), so the slots are made aside.
     const FormulaProgram& program = tokens.Program();
-    auto bound = std::make_unique<std::int32_t[]>(std::max<size_t>(program.NameCount(), 1));
-    std::fill_n(bound.get(), program.NameCount(), -1);
-    for (const FormulaStep& step : program.Steps())
+    Binding binding;
+    binding.Slots = std::make_unique<std::int32_t[]>(std::max<size_t>(program.NameCount(), 1));
+    std::fill_n(binding.Slots.get(), program.NameCount(), -1);
+    bool calls = false;
+    for (const FormulaStep& step : program.Steps()) {
         if (step.StepKind == FormulaStep::Kind::Field)
-            bound[step.Index] = context.BindVariable(program.Name(step.Index));
-    return made.try_emplace(id, std::move(bound)).first->second.get();
+            binding.Slots[step.Index] = context.BindVariable(program.Name(step.Index));
+        calls = calls || step.StepKind == FormulaStep::Kind::Function;
+    }
+    if (calls && context.KeepsRoutines())
+        binding.Routines = std::make_unique<FunctionRoutine[]>(program.NameCount());
+    return &made.try_emplace(id, std::move(binding)).first->second;
 }
 
 // The slots of the program's names for this context, bound again when the context's key is not
 // the one they were made for; none for a context without a key.
-const std::int32_t* Bind(RecentFormula& recent, const InputTokens& tokens, IContext& context)
+const Binding* Bind(RecentFormula& recent, const InputTokens& tokens, IContext& context)
 {
     const void* key = context.BindingKey();
     if (!key)
         return nullptr;
     if (recent.Tokens == &tokens && recent.BindingKey == key)
         return recent.Bound;
-    const std::int32_t* bound = Bindings(tokens, key, context);
+    const Binding* bound = Bindings(tokens, key, context);
     // The binding may have evaluated other formulas, which may have taken the entry meanwhile.
     if (recent.Tokens == &tokens) {
         recent.BindingKey = key;
@@ -838,15 +1078,25 @@ std::shared_ptr<const InputTokens> ParseHost::GetTokens(const std::string& formu
 
 DynamicValue ParseHost::Eval(const std::string& formula, IContext& context)
 {
-    RecentFormula& recent = FindTokens(formula);
-    // A formula that is (or folded into) one constant asks the context nothing.
-    if (const DynamicValue* constant = recent.Tokens->Program().SingleConstant())
-        return *constant;
+    // Nothing is called on the way to a recent constant formula's value, so that way needs next
+    // to no frame.
+    RecentFormula& recent = RecentSlot(formula);
+    if (recent.Constant && HoldsShort(recent, formula))
+        return *recent.Constant;
+    return EvalRecent(recent, formula, context);
+}
+
+DynamicValue ParseHost::EvalRecent(Recent& recent, const std::string& formula, IContext& context)
+{
+    if (!recent.Tokens || !SameText(recent.Tokens->Input(), formula))
+        Refill(recent, formula);
+    if (recent.Constant)
+        return *recent.Constant;
     const InputTokens& tokens = *recent.Tokens;
-    const FormulaProgram& program = tokens.Program();
-    if (tokens.Items().empty())
-        return DynamicValue();
-    return Evaluator::RunVariable(context, program, tokens.Input(), Bind(recent, tokens, context));
+    const Binding* bound = Bind(recent, tokens, context);
+    if (!bound)
+        return Evaluator::RunVariable(context, tokens.Program(), tokens.Input(), nullptr);
+    return Evaluator::RunVariable(context, tokens.Program(), tokens.Input(), bound->Slots.get(), bound->Routines.get());
 }
 
 DynamicValue ParseHost::Eval(const std::string& formula)

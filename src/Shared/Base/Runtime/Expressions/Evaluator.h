@@ -48,9 +48,11 @@ public:
 private:
     // The cache's evaluation runs a program's fused form or steps itself.
     friend class ParseHost;
-    // Run for a program that is not one constant.
+    // Run for a program that is not one constant. `routines`, when given, holds a kept routine
+    // (or an empty one) for each name of the program, filled in as the calls ask
+    // (IContext::KeepsRoutines).
     static DynamicValue RunVariable(IContext& context, const FormulaProgram& program, std::string_view input,
-                                    const std::int32_t* bound);
+                                    const std::int32_t* bound, FunctionRoutine* routines = nullptr);
 
     void Push(const DynamicValue& value)
     {
@@ -97,9 +99,14 @@ private:
     // Run for a program with a fused form, and for every other; `values` is the context's array
     // of bound values, when it has one.
     static DynamicValue RunFused(IContext& context, const FormulaProgram& program, std::string_view input,
-                                 const std::int32_t* bound, const DynamicValue* values);
+                                 const std::int32_t* bound, const DynamicValue* values, FunctionRoutine* routines);
+    // The fused steps from `first` on, every shape, with the registers `numbers` as the steps
+    // before left them.
+    static DynamicValue RunFusedFrom(IContext& context, const FormulaProgram& program, std::string_view input,
+                                     const std::int32_t* bound, const DynamicValue* values,
+                                     FunctionRoutine* routines, FormulaNumber* numbers, size_t first);
     static DynamicValue RunSteps(IContext& context, const FormulaProgram& program, std::string_view input,
-                                 const std::int32_t* bound, const DynamicValue* values);
+                                 const std::int32_t* bound, const DynamicValue* values, FunctionRoutine* routines);
     void Start(IContext& context, const FormulaProgram& program);
     // The one operand left, or the unbalanced-expression error.
     DynamicValue Finish(std::string_view input);

@@ -138,17 +138,23 @@ void FormulaProgram::Fuse()
                                step.Index, i});
             break;
         case FormulaStep::Kind::Function: {
-            load(pending.size());
+            // A call of one or two arguments reads those of them right before it itself, as an
+            // operator does.
             const auto argc = static_cast<std::uint32_t>(step.Param > 0 ? step.Param : 0);
-            if (argc > depth)
+            const auto taken = argc <= 2 ? std::min<std::uint32_t>(argc, static_cast<std::uint32_t>(pending.size())) : 0;
+            load(pending.size() - taken);
+            if (argc > depth + taken)
                 return;
-            depth -= argc;
             FusedStep call;
             call.Code = FormulaStep::kFunctionCode;
-            call.Position = depth++;
+            call.Position = depth + taken - argc;
             call.Param = step.Param;
             call.Index = step.Index;
             call.Step = i;
+            for (std::uint32_t k = 0; k < taken; ++k)
+                call.Operands[argc - taken + k] = pending[k];
+            pending.clear();
+            depth = call.Position + 1;
             fused.push_back(call);
             break;
         }
@@ -177,8 +183,29 @@ void FormulaProgram::Fuse()
         }
     }
     load(pending.size());
-    if (depth == 1)
-        _fused = std::move(fused);
+    if (depth != 1)
+        return;
+    for (FusedStep& step : fused) {
+        bool plain = true;
+        for (FusedOperand& operand : step.Operands) {
+            if (operand.From != Source::Constant)
+                continue;
+            operand.Number = _numbers[operand.Index];
+            plain = plain && operand.Number.Code != TypeCode::Empty;
+        }
+        if (!plain)
+            continue;
+        const Source first = step.Operands[0].From;
+        if (step.Code == FusedStep::kLoadCode)
+            step.Shape = first == Source::Constant ? FusedStep::kLoadConstant : FusedStep::kLoadField;
+        else if (step.Code == FormulaStep::kFunctionCode)
+            step.Shape = FusedStep::kCall;
+        else if (const auto type = static_cast<OperatorType>(step.Code); FusedStep::UnaryIndex(type) >= 0)
+            step.Shape = FusedStep::UnaryShape(type, first);
+        else if (FusedStep::IsFusedBinary(type))
+            step.Shape = FusedStep::BinaryShape(type, first, step.Operands[1].From);
+    }
+    _fused = std::move(fused);
 }
 
 } // namespace Platform::Expressions

@@ -69,6 +69,8 @@ struct FusedOperand {
     std::uint32_t Index = 0;
     // The step of the program that pushes it.
     std::uint32_t Step = 0;
+    // A constant as the registers hold it, kept here so that reading it follows no index.
+    FormulaNumber Number = {0, TypeCode::Empty};
 };
 
 // A step of the fused form of a program (FormulaProgram::Fused): an operator together with the
@@ -79,7 +81,47 @@ struct FusedStep {
     // An operator's code, FormulaStep::kFunctionCode for a call, kLoadCode for a lone read.
     static constexpr std::uint8_t kLoadCode = FormulaStep::kFieldCode;
 
+    // The shape of a step the evaluator runs on a path of its own, the operator and where each
+    // operand comes from in one code, so that one dispatch selects code with nothing left to
+    // decide. kGeneral for every other step (those with constants the registers cannot hold).
+    static constexpr std::uint8_t kGeneral = 0;
+    static constexpr std::uint8_t kLoadConstant = 1;
+    static constexpr std::uint8_t kLoadField = 2;
+    static constexpr std::uint8_t kCall = 3;
+    static constexpr std::uint8_t kFirstUnary = 4;
+    static constexpr std::uint8_t kFirstBinary = kFirstUnary + 4 * 3;
+    static constexpr int kSources = 3;
+    // The four unary operators the registers compute, in the order of their shape codes; -1 for
+    // the others.
+    static constexpr int UnaryIndex(OperatorType type) noexcept
+    {
+        switch (type) {
+        case OperatorType::PreIncrement: return 0;
+        case OperatorType::PreDecrement: return 1;
+        case OperatorType::UnaryMinus: return 2;
+        case OperatorType::LogicalNegation: return 3;
+        default: return -1;
+        }
+    }
+    static constexpr bool IsFusedBinary(OperatorType type) noexcept
+    {
+        return type >= OperatorType::Multiplication && type <= OperatorType::LogicalOr;
+    }
+    static constexpr std::uint8_t UnaryShape(OperatorType type, FusedOperand::Source operand) noexcept
+    {
+        return static_cast<std::uint8_t>(kFirstUnary + UnaryIndex(type) * kSources + static_cast<int>(operand));
+    }
+    static constexpr std::uint8_t BinaryShape(OperatorType type, FusedOperand::Source left,
+                                              FusedOperand::Source right) noexcept
+    {
+        return static_cast<std::uint8_t>(
+            kFirstBinary +
+            (static_cast<int>(type) - static_cast<int>(OperatorType::Multiplication)) * kSources * kSources +
+            static_cast<int>(left) * kSources + static_cast<int>(right));
+    }
+
     std::uint8_t Code = kLoadCode;
+    std::uint8_t Shape = kGeneral;
     // The register of the first operand, which takes the result.
     std::uint32_t Position = 0;
     // A call's argument count and name index.

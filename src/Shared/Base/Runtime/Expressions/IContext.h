@@ -53,6 +53,12 @@ public:
     // the context), so the array needs to stay valid only while no other code of the context
     // runs. None (the default): every slot is asked for with GetBoundVariable.
     virtual const DynamicValue* BoundValues() noexcept { return nullptr; }
+    // A context with a key may also promise that the routine it answers for a function name is
+    // the same for every context with that key and stays so (a routine that reads only its
+    // arguments, say). The evaluator then asks for a name's routine once per formula, key and
+    // thread and calls the one it kept; an empty routine is not kept, so such a name is asked for
+    // again. Contexts whose routines reach the context itself must answer false (the default).
+    virtual bool KeepsRoutines() const noexcept { return false; }
 };
 
 } // namespace Platform::Expressions

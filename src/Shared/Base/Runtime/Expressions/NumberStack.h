@@ -9,7 +9,7 @@ namespace Platform::Expressions {
 
 // The kinds read from variables and constants: those whose every value is exact as a double
 // (64-bit integers come only out of operations, where they are whole doubles already).
-inline bool ToNumber(const DynamicValue& value, FormulaNumber& out) noexcept
+[[gnu::always_inline]] inline bool ToNumber(const DynamicValue& value, FormulaNumber& out) noexcept
 {
     const ValueContainer& content = DynamicValueAccess::Content(value);
     // The kind most values have, ahead of the others.

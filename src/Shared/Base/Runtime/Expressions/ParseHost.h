@@ -23,6 +23,13 @@ public:
     // The parsed form, built on first use of the text. A formula that fails to parse is not
     // cached and fails again next time.
     static std::shared_ptr<const InputTokens> GetTokens(const std::string& formula);
+
+    // A thread's entry of a formula it evaluated lately; the evaluator's own business.
+    struct Recent;
+
+private:
+    // Eval past the answer of a recent constant formula, for the formula's entry.
+    static DynamicValue EvalRecent(Recent& recent, const std::string& formula, IContext& context);
 };
 
 } // namespace Platform::Expressions

@@ -481,3 +481,68 @@ TEST(FormulaProgram, NestedEvaluationsKeepTheOuterBinding)
             EXPECT_EQ(ParseHost::Eval(formula, context).ToInt32(), formula == "a * 2 - b" ? 193 : 93) << formula;
         }
 }
+
+TEST(FormulaProgram, KeptRoutinesFollowTheContextsKey)
+{
+    // Contexts that keep their routines are asked for a name's routine once per formula and key,
+    // each key's own routine serves its evaluations, and a name without a routine is asked for
+    // (and fails) every time; a context that does not keep them is asked on every call. Both on
+    // the steps that read the array of bound values and on those that ask by call.
+    class KeepingContext final : public IContext {
+    public:
+        using IContext::GetVariable;
+        KeepingContext(const void* key, int factor, bool keeps, bool table)
+            : _key(key), _factor(factor), _keeps(keeps), _table(table)
+        {
+        }
+        bool GetVariable(std::string_view, DynamicValue&) override { return false; }
+        FunctionRoutine GetFunction(std::string_view name) override
+        {
+            ++asks;
+            if (name != "scale")
+                return {};
+            return [factor = _factor](std::span<const DynamicValue> args) {
+                return DynamicValue(args[0].ToInt32() * factor);
+            };
+        }
+        const void* BindingKey() const noexcept override { return _key; }
+        std::int32_t BindVariable(std::string_view path) override { return path == "hp" ? 0 : -1; }
+        bool GetBoundVariable(std::int32_t, DynamicValue& value) override
+        {
+            value = _hp;
+            return true;
+        }
+        const DynamicValue* BoundValues() noexcept override { return _table ? &_hp : nullptr; }
+        bool KeepsRoutines() const noexcept override { return _keeps; }
+
+        int asks = 0;
+
+    private:
+        const void* _key;
+        int _factor;
+        bool _keeps;
+        bool _table;
+        DynamicValue _hp = DynamicValue(5);
+    };
+    static const char keys[2][4] = {};
+    for (const bool table : {true, false}) {
+        const std::string formula = table ? "scale(hp) + 1" : "scale(hp) + 2";
+        const std::string missing = table ? "none(hp) + 1" : "none(hp) + 2";
+        const int added = table ? 1 : 2;
+        KeepingContext a(&keys[table][0], 2, true, table);
+        KeepingContext b(&keys[table][1], 3, true, table);
+        KeepingContext asking(&keys[table][2], 4, false, table);
+        KeepingContext failing(&keys[table][3], 1, true, table);
+        for (int round = 0; round < 3; ++round) {
+            EXPECT_EQ(ParseHost::Eval(formula, a).ToInt32(), 10 + added);
+            EXPECT_EQ(ParseHost::Eval(formula, b).ToInt32(), 15 + added);
+            EXPECT_EQ(ParseHost::Eval(formula, asking).ToInt32(), 20 + added);
+            EXPECT_NE(Outcome([&] { return ParseHost::Eval(missing, failing); }).find("Null routine (name='none')"),
+                      std::string::npos);
+        }
+        EXPECT_EQ(a.asks, 1) << table;
+        EXPECT_EQ(b.asks, 1) << table;
+        EXPECT_EQ(asking.asks, 3) << table;
+        EXPECT_EQ(failing.asks, 3) << table;
+    }
+}
