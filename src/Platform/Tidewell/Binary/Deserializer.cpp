@@ -822,7 +822,7 @@ bool SkipHeldAsset(Deserializer& reader, const Sys::StorageOps& ops, const void*
 } // namespace
 
 bool Deserializer::ReadReference(Reference kind, const Sys::TypeInfo& declaredType, const Sys::StorageOps& ops,
-                                 const void* held, Sys::Box& value, bool& same)
+                                 const void* held, std::shared_ptr<Sys::Object>& value, bool& same)
 {
     const Nesting nesting(*this);
     if (nesting.TooDeep())
@@ -841,8 +841,12 @@ bool Deserializer::ReadReference(Reference kind, const Sys::TypeInfo& declaredTy
     }
     std::shared_ptr<Sys::Object> keep;
     same = read != nullptr && held != nullptr && read == ops.peek(held, keep);
-    if (!same)
-        value = kind == Reference::WorldObject ? Detail::BoxOf(object) : Detail::BoxOf(asset);
+    if (!same) {
+        if (kind == Reference::WorldObject)
+            value = std::move(object);
+        else
+            value = std::move(asset);
+    }
     return true;
 }
 
@@ -890,13 +894,13 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
                 c.Set(container, i, held);
                 continue;
             }
-            Sys::Box value;
+            std::shared_ptr<Sys::Object> value;
             bool same = false;
             if (!ReadReference(reference, element, c.Element(), held, value, same))
                 return false;
             if (same)
                 c.Set(container, i, held);
-            else if (!StoreElement(c, container, i, value))
+            else if (!Detail::StoreObject(c.Element(), c.At(container, i), std::move(value)))
                 return false;
             continue;
         }
@@ -1092,9 +1096,9 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
                 read = readValue(*this, value, useFullPrecision) && c->TryAdd(dictionary, heldKey, value);
                 continue;
             }
-            Sys::Box key;
+            std::shared_ptr<Sys::Object> keyObject;
             bool same = false;
-            read = ReadReference(priorKeys, *keyType, c->Key(), heldKey, key, same) &&
+            read = ReadReference(priorKeys, *keyType, c->Key(), heldKey, keyObject, same) &&
                    readValue(*this, value, useFullPrecision);
             if (!read)
                 break;
@@ -1102,6 +1106,7 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
                 read = c->TryAdd(dictionary, _priorKeys[base + index], value);
                 continue;
             }
+            const Sys::Box key = Sys::Box::OfObject(std::move(keyObject));
             if (!key) {
                 Core::Log::Error("Skipped dict item (path=" + dictionaryType.Name() + ")");
                 continue;
