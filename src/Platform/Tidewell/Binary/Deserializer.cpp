@@ -679,11 +679,14 @@ bool Deserializer::ReadScalarInto(TypeInfoCode code, void* d, bool useFullPrecis
 }
 
 // Type records lie in a few regular strides: each address is multiplied by its own odd constant
-// and the slot is the top bits of the mix.
+// and the slot is the top bits of the mix. A level not found here is cast through the remembered
+// casts (Sys::CastExact), whose table is as large and mixes the pair the other way round: with the
+// same mix, two pairs that take turns in one slot here would take turns there too, and each miss
+// would walk the type's bases.
 std::size_t Deserializer::LevelSlotOf(const Sys::TypeInfo* type, const Sys::TypeInfo* level) noexcept
 {
-    const auto mix = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type)) * 0x9E3779B97F4A7C15ull ^
-                     static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(level)) * 0xC2B2AE3D27D4EB4Full;
+    const auto mix = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type)) * 0xC2B2AE3D27D4EB4Full ^
+                     static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(level)) * 0x9E3779B97F4A7C15ull;
     return static_cast<std::size_t>(mix >> (64 - LevelSlotBits));
 }
 
