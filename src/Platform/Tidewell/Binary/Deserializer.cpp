@@ -853,6 +853,34 @@ bool Deserializer::ReadReference(Reference kind, const Sys::TypeInfo& declaredTy
     return true;
 }
 
+namespace {
+
+// The elements of a container, found by their stride where they lie side by side rather than
+// asked for one at a time (each ask counts the container to check the index). Indices are the
+// caller's to keep below the count (none for no container); nothing may resize the container
+// meanwhile.
+class ElementsOf {
+public:
+    ElementsOf(const Sys::ContainerInfo& c, const void* container) noexcept
+        : _c(c), _container(const_cast<void*>(container)), _stride(c.ElementStride()),
+          _first(_stride != 0 && container ? static_cast<std::uint8_t*>(const_cast<void*>(c.Elements(container)))
+                                           : nullptr)
+    {
+    }
+    void* operator[](std::size_t index) const
+    {
+        return _stride != 0 ? _first + index * _stride : _c.At(_container, index);
+    }
+
+private:
+    const Sys::ContainerInfo& _c;
+    void* _container;
+    std::size_t _stride;
+    std::uint8_t* _first;
+};
+
+} // namespace
+
 // Fills the elements [start, start + count), which the container already holds, new (made by its
 // resize).
 bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, std::size_t start, std::int32_t count,
@@ -860,9 +888,10 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
 {
     const TypeInfoCode kind = KindOf(code);
     const std::size_t end = start + static_cast<std::size_t>(count);
+    const ElementsOf elements(c, container);
     if (const ScalarReader read = ScalarReaderOf(kind)) {
         for (std::size_t i = start; i < end; ++i) {
-            if (void* element = c.At(container, i)) {
+            if (void* element = elements[i]) {
                 if (!read(*this, element, useFullPrecision))
                     return false;
             } else {
@@ -890,9 +919,10 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
         reference != Reference::None && prior ? start + static_cast<std::size_t>(c.Count(prior)) : start;
     // An asset read one level deeper than the container, as ReadReference reads it.
     const bool skipHeld = reference == Reference::Asset && _resourcesFunc && _depth < MaxNestingDepth;
+    const ElementsOf priorElements(c, prior);
     for (std::size_t i = start; i < end; ++i) {
         if (reference != Reference::None) {
-            void* held = i < priorEnd ? c.At(const_cast<void*>(prior), i - start) : nullptr;
+            void* held = i < priorEnd ? priorElements[i - start] : nullptr;
             if (skipHeld && held && SkipHeldAsset(*this, c.Element(), held)) {
                 c.Set(container, i, held);
                 continue;
@@ -903,7 +933,7 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
                 return false;
             if (same)
                 c.Set(container, i, held);
-            else if (!Detail::StoreObject(c.Element(), c.At(container, i), std::move(value)))
+            else if (!Detail::StoreObject(c.Element(), elements[i], std::move(value)))
                 return false;
             continue;
         }
