@@ -679,11 +679,14 @@ bool Deserializer::ReadScalarInto(TypeInfoCode code, void* d, bool useFullPrecis
 }
 
 // Type records lie in a few regular strides: each address is multiplied by its own odd constant
-// and the slot is the top bits of the mix.
+// and the slot is the top bits of the mix. A level not found here is cast through the remembered
+// casts (Sys::CastExact), whose table is as large and mixes the pair the other way round: with the
+// same mix, two pairs that take turns in one slot here would take turns there too, and each miss
+// would walk the type's bases.
 std::size_t Deserializer::LevelSlotOf(const Sys::TypeInfo* type, const Sys::TypeInfo* level) noexcept
 {
-    const auto mix = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type)) * 0x9E3779B97F4A7C15ull ^
-                     static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(level)) * 0xC2B2AE3D27D4EB4Full;
+    const auto mix = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type)) * 0xC2B2AE3D27D4EB4Full ^
+                     static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(level)) * 0x9E3779B97F4A7C15ull;
     return static_cast<std::size_t>(mix >> (64 - LevelSlotBits));
 }
 
@@ -822,7 +825,7 @@ bool SkipHeldAsset(Deserializer& reader, const Sys::StorageOps& ops, const void*
 } // namespace
 
 bool Deserializer::ReadReference(Reference kind, const Sys::TypeInfo& declaredType, const Sys::StorageOps& ops,
-                                 const void* held, Sys::Box& value, bool& same)
+                                 const void* held, std::shared_ptr<Sys::Object>& value, bool& same)
 {
     const Nesting nesting(*this);
     if (nesting.TooDeep())
@@ -841,10 +844,42 @@ bool Deserializer::ReadReference(Reference kind, const Sys::TypeInfo& declaredTy
     }
     std::shared_ptr<Sys::Object> keep;
     same = read != nullptr && held != nullptr && read == ops.peek(held, keep);
-    if (!same)
-        value = kind == Reference::WorldObject ? Detail::BoxOf(object) : Detail::BoxOf(asset);
+    if (!same) {
+        if (kind == Reference::WorldObject)
+            value = std::move(object);
+        else
+            value = std::move(asset);
+    }
     return true;
 }
+
+namespace {
+
+// The elements of a container, found by their stride where they lie side by side rather than
+// asked for one at a time (each ask counts the container to check the index). Indices are the
+// caller's to keep below the count (none for no container); nothing may resize the container
+// meanwhile.
+class ElementsOf {
+public:
+    ElementsOf(const Sys::ContainerInfo& c, const void* container) noexcept
+        : _c(c), _container(const_cast<void*>(container)), _stride(c.ElementStride()),
+          _first(_stride != 0 && container ? static_cast<std::uint8_t*>(const_cast<void*>(c.Elements(container)))
+                                           : nullptr)
+    {
+    }
+    void* operator[](std::size_t index) const
+    {
+        return _stride != 0 ? _first + index * _stride : _c.At(_container, index);
+    }
+
+private:
+    const Sys::ContainerInfo& _c;
+    void* _container;
+    std::size_t _stride;
+    std::uint8_t* _first;
+};
+
+} // namespace
 
 // Fills the elements [start, start + count), which the container already holds, new (made by its
 // resize).
@@ -853,9 +888,10 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
 {
     const TypeInfoCode kind = KindOf(code);
     const std::size_t end = start + static_cast<std::size_t>(count);
+    const ElementsOf elements(c, container);
     if (const ScalarReader read = ScalarReaderOf(kind)) {
         for (std::size_t i = start; i < end; ++i) {
-            if (void* element = c.At(container, i)) {
+            if (void* element = elements[i]) {
                 if (!read(*this, element, useFullPrecision))
                     return false;
             } else {
@@ -883,20 +919,21 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
         reference != Reference::None && prior ? start + static_cast<std::size_t>(c.Count(prior)) : start;
     // An asset read one level deeper than the container, as ReadReference reads it.
     const bool skipHeld = reference == Reference::Asset && _resourcesFunc && _depth < MaxNestingDepth;
+    const ElementsOf priorElements(c, prior);
     for (std::size_t i = start; i < end; ++i) {
         if (reference != Reference::None) {
-            void* held = i < priorEnd ? c.At(const_cast<void*>(prior), i - start) : nullptr;
+            void* held = i < priorEnd ? priorElements[i - start] : nullptr;
             if (skipHeld && held && SkipHeldAsset(*this, c.Element(), held)) {
                 c.Set(container, i, held);
                 continue;
             }
-            Sys::Box value;
+            std::shared_ptr<Sys::Object> value;
             bool same = false;
             if (!ReadReference(reference, element, c.Element(), held, value, same))
                 return false;
             if (same)
                 c.Set(container, i, held);
-            else if (!StoreElement(c, container, i, value))
+            else if (!Detail::StoreObject(c.Element(), elements[i], std::move(value)))
                 return false;
             continue;
         }
@@ -1092,9 +1129,9 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
                 read = readValue(*this, value, useFullPrecision) && c->TryAdd(dictionary, heldKey, value);
                 continue;
             }
-            Sys::Box key;
+            std::shared_ptr<Sys::Object> keyObject;
             bool same = false;
-            read = ReadReference(priorKeys, *keyType, c->Key(), heldKey, key, same) &&
+            read = ReadReference(priorKeys, *keyType, c->Key(), heldKey, keyObject, same) &&
                    readValue(*this, value, useFullPrecision);
             if (!read)
                 break;
@@ -1102,6 +1139,7 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
                 read = c->TryAdd(dictionary, _priorKeys[base + index], value);
                 continue;
             }
+            const Sys::Box key = Sys::Box::OfObject(std::move(keyObject));
             if (!key) {
                 Core::Log::Error("Skipped dict item (path=" + dictionaryType.Name() + ")");
                 continue;

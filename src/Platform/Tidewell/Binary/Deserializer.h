@@ -170,9 +170,9 @@ private:
     static Reference ReferenceOf(TypeInfoCode code, const Sys::StorageOps& ops, const Sys::TypeInfo& declaredType);
     // Reads a reference one level deeper, as ReadBoxed does, and tells whether it is the instance
     // `held` (storage of the form `ops`, or null for none) refers to; when it is not, `value` is
-    // its box.
+    // the instance read (null for none).
     bool ReadReference(Reference kind, const Sys::TypeInfo& declaredType, const Sys::StorageOps& ops, const void* held,
-                       Sys::Box& value, bool& same);
+                       std::shared_ptr<Sys::Object>& value, bool& same);
     bool ReadScalarInto(TypeInfoCode code, void* destination, bool useFullPrecision);
     bool StoreElement(const Sys::ContainerInfo& c, void* container, std::size_t index, const Sys::Box& value);
     // `into`: a value of exactly the declared record type to read a record into.

@@ -233,7 +233,9 @@ bool ReadWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
     std::shared_ptr<WorldObject> value;
     if (!r.Read(value, f.Field->Name(), f.Field->FieldType()))
         return false;
-    // The reference read is the box's own: it is handed over rather than counted up and down.
+    // The reference read is handed over rather than counted up and down.
+    if (IsReference(*f.Field))
+        return Detail::StoreObject(f.Field->Ops(), f.Field->Address(owner), std::move(value));
     return StoreBox(f, owner, Sys::Box::OfObject(std::move(value)));
 }
 // IsAssignable for an object's registered type, found through its C++ class: GetType answers the
@@ -278,6 +280,8 @@ bool ReadResourceField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
     std::shared_ptr<Resource> value;
     if (!r.Read(value, f.Field->FieldType()))
         return false;
+    if (IsReference(*f.Field))
+        return Detail::StoreObject(f.Field->Ops(), f.Field->Address(owner), std::move(value));
     return StoreBox(f, owner, Detail::BoxOf(value));
 }
 

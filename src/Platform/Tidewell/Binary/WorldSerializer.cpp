@@ -189,6 +189,14 @@ std::shared_ptr<WorldObject> NewBlankObject(const Sys::TypeInfo& type)
     return obj ? std::shared_ptr<WorldObject>(std::move(made), obj) : nullptr;
 }
 
+// FieldsInfo::OwnerOf, without the call into the remembered casts for a field the type declares
+// itself, as most are: every field of every update read and committed asks.
+template <class V>
+V* OwnerIn(const FieldsInfo& info, V* instance, const FieldMetaInfo& field)
+{
+    return &field.Field->DeclaringType() == &info.Type() ? instance : info.OwnerOf(instance, field);
+}
+
 // A record read from a packet as an event, or null when it is none. The record's type is its
 // instance's exact type, so the remembered cast of that type stands in for a dynamic_cast.
 std::shared_ptr<WorldEvent> EventOf(TypeSerializer::Record& record)
@@ -1372,7 +1380,7 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged)
         const FieldMetaInfo& field = fields[static_cast<std::size_t>(index)];
         _reader.Field = field.Field;
         if (field.TrivialSize != 0) {
-            void* owner = info.OwnerOf(target, field);
+            void* owner = OwnerIn(info, target, field);
             void* address = field.Field->Address(owner);
             const auto offset = static_cast<std::uint32_t>(_directBytes.size());
             const auto* bytes = static_cast<const std::uint8_t*>(address);
@@ -1386,7 +1394,7 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged)
         Sys::Box value;
         bool read = false;
         // What the object holds now is what the update is read against.
-        if (ReadIntoBox(field, field.Field->Address(info.OwnerOf(static_cast<const void*>(target), field)), value, read)) {
+        if (ReadIntoBox(field, field.Field->Address(OwnerIn(info, static_cast<const void*>(target), field)), value, read)) {
             if (!read)
                 return false;
             _stagedFields.push_back(StagedField{index, static_cast<std::int32_t>(_stagedValues.size())});
@@ -1399,7 +1407,7 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged)
                 return false;
             copy = info.Type().FromObject(staged.Copy.get());
         }
-        if (!field.Read(field, info.OwnerOf(copy, field), _reader))
+        if (!field.Read(field, OwnerIn(info, copy, field), _reader))
             return false;
         _stagedFields.push_back(StagedField{index, -1});
         return true;
@@ -1443,7 +1451,7 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
         const FieldMetaInfo& field = fields[static_cast<std::size_t>(read.Index)];
         if (read.Value >= 0) {
             Sys::Box& value = _stagedValues[static_cast<std::size_t>(read.Value)];
-            void* owner = info.OwnerOf(to, field);
+            void* owner = OwnerIn(info, to, field);
             // A staged container or record is the box's own: it changes hands rather than being
             // copied (the box is dropped with the packet's scratch).
             if (value && !value.IsReference() && field.Field->Storage() == Sys::FieldStorage::Value &&
@@ -1452,9 +1460,9 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
             else
                 field.Field->SetValue(owner, value);
         } else if (field.Move)
-            field.Move(field, info.OwnerOf(to, field), info.OwnerOf(from, field));
+            field.Move(field, OwnerIn(info, to, field), OwnerIn(info, from, field));
         else
-            field.Field->SetValue(info.OwnerOf(to, field), field.Field->GetValue(info.OwnerOf(from, field)));
+            field.Field->SetValue(OwnerIn(info, to, field), field.Field->GetValue(OwnerIn(info, from, field)));
     }
     if (_statsDeserialization)
         _statsDeserialization->OnUpdate(info.Type(), staged.Length);

@@ -151,6 +151,40 @@ TEST(BinaryFieldTables, AFailedFieldKeepsItsValueAndStopsTheRead)
     }
 }
 
+// A list element naming an object of another class is damaged data as a field is, whether or not
+// a prior holds an element at its place; the elements that fit keep their instance and owner.
+TEST(BinaryFieldTables, AListElementOfAnotherClassFailsTheRead)
+{
+    UnitFixture f;
+    using Units = std::vector<std::shared_ptr<Unit>>;
+    const auto hero = f.Object<Hero>(40);
+    f.Object<Bag>(41);
+    const Units units = {f.target, hero, nullptr};
+    Serializer w = f.Writer();
+    w.WriteList(&units, TypeOf<Units>(), true);
+    const Bytes sound = Written(w);
+    // The hero's id is the second of the three at the end.
+    Bytes forged = sound;
+    ASSERT_EQ(forged[forged.size() - 8], 40);
+    forged[forged.size() - 8] = 41;
+    const Units prior = units;
+    for (const Units* held : {static_cast<const Units*>(nullptr), &prior}) {
+        SCOPED_TRACE(held ? "against a prior" : "without a prior");
+        for (const bool isForged : {false, true, false}) {
+            Deserializer r = f.Reader();
+            const Bytes& data = isForged ? forged : sound;
+            r.Fill(data, 0, static_cast<std::int32_t>(data.size()));
+            Units back;
+            EXPECT_EQ(r.ReadList(&back, TypeOf<Units>(), true, held), !isForged);
+            if (!isForged) {
+                EXPECT_EQ(back, units);
+                // The element is the hero itself, not another owner of its address.
+                EXPECT_FALSE(back[1].owner_before(hero) || hero.owner_before(back[1]));
+            }
+        }
+    }
+}
+
 TEST(BinaryFieldTables, ObjectsRoundTripWithEveryContainerKind)
 {
     UnitFixture f;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 #include "Platform/Tidewell/Binary/BinaryFwd.h"
 #include "Shared/Base/Sys/Types/Box.h"
@@ -65,6 +66,26 @@ std::uint32_t IdOf(const WorldObject& object);
 // A box referring to the object or asset (the null box for null).
 Sys::Box BoxOf(const std::shared_ptr<WorldObject>& object);
 Sys::Box BoxOf(const std::shared_ptr<Resource>& resource);
+// Stores `object` (null for none) into strong or weak storage of the form `ops` as setting the box
+// of it (BoxOf) does, without the box: false, storing nothing, when it is no instance of the
+// declared class (the box would not fit); the box's InvalidCastException when its cast finds no
+// instance. The object's count is taken over. Every reference read is stored this way.
+inline bool StoreObject(const Sys::StorageOps& ops, void* storage, std::shared_ptr<Sys::Object>&& object)
+{
+    if (!object) {
+        ops.store(storage, nullptr, nullptr);
+        return true;
+    }
+    const Sys::TypeInfo& declared = ops.type();
+    const Sys::ObjectCast& cast = Sys::ObjectCastOf(*object, declared);
+    if (!cast.Assignable)
+        return false;
+    if (!cast.Found)
+        Sys::ThrowInvalidCast(*cast.Type, declared);
+    void* const instance = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(object.get()) + cast.Offset);
+    ops.store(storage, std::move(object), instance);
+    return true;
+}
 
 // The value a field or element storage holds, with the type and data a box of it would have, read
 // without making the box: writing a world reads every reference of every object, and a box of a

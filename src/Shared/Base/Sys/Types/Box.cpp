@@ -273,8 +273,7 @@ void Box::ThrowCast(const TypeInfo& target) const
 {
     if (!_type)
         throw InvalidCastException();
-    throw InvalidCastException("Unable to cast object of type '" + _type->FullName() + "' to type '" +
-                               target.FullName() + "'.");
+    ThrowInvalidCast(*_type, target);
 }
 
 } // namespace Sys

@@ -3,8 +3,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <typeinfo>
 
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Types/Object.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
@@ -41,6 +43,14 @@ struct FormEntry {
 };
 thread_local std::array<FormEntry, Slots> formCache{};
 
+// Objects seen as a target, direct-mapped by the pair of the object's type_info and the target.
+struct ObjectCastEntry {
+    const std::type_info* cpp = nullptr;
+    const TypeInfo* target = nullptr;
+    ObjectCast cast;
+};
+thread_local std::array<ObjectCastEntry, Slots> objectCastCache{};
+
 } // namespace
 
 void* CastExact(const TypeInfo& type, void* instance, const TypeInfo& target)
@@ -69,6 +79,29 @@ const ExactForm& ExactFormOf(const Object& object)
         entry.form = {&exact, instance ? reinterpret_cast<std::uintptr_t>(instance) - at : 0, instance != nullptr};
     }
     return entry.form;
+}
+
+const ObjectCast& ObjectCastOf(const Object& object, const TypeInfo& target)
+{
+    const std::type_info* const cpp = &typeid(object);
+    ObjectCastEntry& entry = objectCastCache[SlotOf(cpp, &target)];
+    if (entry.cpp != cpp || entry.target != &target) {
+        const ExactForm& form = ExactFormOf(object);
+        const auto at = reinterpret_cast<std::uintptr_t>(&object);
+        void* const instance = form.Reachable ? reinterpret_cast<void*>(at + form.Offset) : nullptr;
+        void* const cast = CastExact(*form.Type, instance, target);
+        entry.cpp = cpp;
+        entry.target = &target;
+        entry.cast = {form.Type, cast ? reinterpret_cast<std::uintptr_t>(cast) - at : 0,
+                      form.Type->IsAssignableTo(target), cast != nullptr};
+    }
+    return entry.cast;
+}
+
+void ThrowInvalidCast(const TypeInfo& type, const TypeInfo& target)
+{
+    throw InvalidCastException("Unable to cast object of type '" + type.FullName() + "' to type '" +
+                               target.FullName() + "'.");
 }
 
 } // namespace Sys

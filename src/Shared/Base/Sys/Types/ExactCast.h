@@ -24,4 +24,19 @@ struct ExactForm {
 };
 const ExactForm& ExactFormOf(const Object& object);
 
+// An object seen as `target`, as a box of it (Box::OfObject) is: its exact type, whether that
+// type is assignable to `target` (TypeInfo::IsAssignableTo), and, when the box's cast to `target`
+// finds the instance (GetShared), where it lies from the object's Sys::Object base. Remembered by
+// C++ class and target: readers store every reference they read this way.
+struct ObjectCast {
+    const TypeInfo* Type = nullptr;
+    std::uintptr_t Offset = 0;
+    bool Assignable = false;
+    bool Found = false;
+};
+const ObjectCast& ObjectCastOf(const Object& object, const TypeInfo& target);
+
+// The InvalidCastException of a box of `type` cast to `target`.
+[[noreturn]] void ThrowInvalidCast(const TypeInfo& type, const TypeInfo& target);
+
 } // namespace Sys

@@ -178,6 +178,7 @@ struct StorageTraits {
     static bool IsZero(const void* p) { return ValueIsZero<M>(p); }
     static Object* Peek(const void*, std::shared_ptr<Object>&) noexcept { return nullptr; }
     static std::shared_ptr<Object> Share(const void*) noexcept { return nullptr; }
+    static constexpr void (*kStore)(void*, std::shared_ptr<Object>&&, void*) = nullptr;
 };
 
 // The root object of a class instance (an interface's implementation is an Sys::Object).
@@ -212,6 +213,11 @@ struct StorageTraits<std::shared_ptr<C>> {
         const auto& held = *static_cast<const std::shared_ptr<C>*>(p);
         return std::shared_ptr<Object>(held, ObjectOf(held.get()));
     }
+    static void Store(void* p, std::shared_ptr<Object>&& object, void* instance)
+    {
+        *static_cast<std::shared_ptr<C>*>(p) = std::shared_ptr<C>(std::move(object), static_cast<C*>(instance));
+    }
+    static constexpr void (*kStore)(void*, std::shared_ptr<Object>&&, void*) = &Store;
 };
 
 template <class C>
@@ -236,6 +242,11 @@ struct StorageTraits<std::weak_ptr<C>> {
         return object;
     }
     static std::shared_ptr<Object> Share(const void*) noexcept { return nullptr; }
+    static void Store(void* p, std::shared_ptr<Object>&& object, void* instance)
+    {
+        *static_cast<std::weak_ptr<C>*>(p) = std::shared_ptr<C>(std::move(object), static_cast<C*>(instance));
+    }
+    static constexpr void (*kStore)(void*, std::shared_ptr<Object>&&, void*) = &Store;
 };
 
 template <>
@@ -246,13 +257,14 @@ struct StorageTraits<Box> {
     static bool IsZero(const void* p) { return static_cast<const Box*>(p)->IsNull(); }
     static Object* Peek(const void*, std::shared_ptr<Object>&) noexcept { return nullptr; }
     static std::shared_ptr<Object> Share(const void*) noexcept { return nullptr; }
+    static constexpr void (*kStore)(void*, std::shared_ptr<Object>&&, void*) = nullptr;
 };
 
 template <class M>
 inline constexpr StorageOps kStorageOps{StorageTraits<M>::kKind,  &TypeOf<M>,
                                         &StorageTraits<M>::Get,   &StorageTraits<M>::Set,
                                         &StorageTraits<M>::IsZero, &StorageTraits<M>::Peek,
-                                        &StorageTraits<M>::Share};
+                                        &StorageTraits<M>::Share,  StorageTraits<M>::kStore};
 
 // ---- arguments of methods and constructors ----
 

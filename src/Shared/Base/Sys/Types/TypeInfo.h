@@ -56,6 +56,10 @@ struct StorageOps {
     // A strong reference's instance as the root object type, sharing the reference's owner,
     // without a box: null for no instance and for weak, value and boxed storage.
     std::shared_ptr<Object> (*share)(const void* storage);
+    // For strong and weak storage, made to hold `object`, whose instance of the declared class the
+    // caller found as `instance` (null with no object): what setting the object's box does, less
+    // the box and its cast. The object's count is taken over. Null for value and boxed storage.
+    void (*store)(void* storage, std::shared_ptr<Object>&& object, void* instance);
 };
 
 namespace Detail {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/ExactCast.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "TestTypes.h"
 
@@ -155,6 +158,105 @@ TEST(TypeFields, StorageKindsAndBoxedAccess)
     // Static fields ignore the instance.
     const auto* version = &TypeOf<Marked>().Fields()[4];
     EXPECT_EQ(version->GetValue(nullptr).Get<std::int32_t>(), 3);
+}
+
+namespace {
+
+// What a reference storage holds after storing an object one way or the other.
+struct StoreOutcome {
+    const void* held = nullptr; // the instance as the declared class (null after a refusal)
+    bool sharesOwner = false;   // with the object stored (with the former one after a refusal)
+    std::string error;          // the cast's message, empty when it stored
+    bool operator==(const StoreOutcome&) const = default;
+};
+
+// Stores through the box (`throughBox`), or as a reader does: the object's remembered cast to the
+// declared class, then the storage's own store.
+template <class M>
+StoreOutcome StoreInto(const std::shared_ptr<Sys::Object>& object, bool throughBox)
+{
+    const Sys::StorageOps& ops = Sys::Detail::kStorageOps<M>;
+    // Filled beforehand, so that a refused cast shows it left the storage alone.
+    const auto before = Sys::MakeShared<Hero>();
+    M storage = before;
+    StoreOutcome outcome;
+    try {
+        if (throughBox) {
+            ops.set(&storage, Box::OfObject(object));
+        } else if (!object) {
+            ops.store(&storage, nullptr, nullptr);
+        } else {
+            const Sys::ObjectCast& cast = Sys::ObjectCastOf(*object, ops.type());
+            if (!cast.Found)
+                Sys::ThrowInvalidCast(*cast.Type, ops.type());
+            void* instance = reinterpret_cast<char*>(object.get()) + cast.Offset;
+            ops.store(&storage, std::shared_ptr<Sys::Object>(object), instance);
+        }
+    } catch (const Sys::InvalidCastException& e) {
+        outcome.error = e.what();
+    }
+    std::shared_ptr<typename M::element_type> held;
+    if constexpr (requires { storage.lock(); })
+        held = storage.lock();
+    else
+        held = storage;
+    const auto& owner = outcome.error.empty() ? object : std::shared_ptr<Sys::Object>(before);
+    outcome.sharesOwner = held ? !held.owner_before(owner) && !owner.owner_before(held) : !owner;
+    // The former instance is a new one each time: the owner shows it stayed.
+    outcome.held = outcome.error.empty() ? held.get() : nullptr;
+    return outcome;
+}
+
+} // namespace
+
+// Storing an object cast as remembered is setting the box of it: the same instance, at whatever
+// offset the declared class lies, the same owner, the same refusal. One object is cast to several
+// classes in turn, so a remembered cast taken for another class shows.
+TEST(TypeFields, StoringACastObjectIsSettingItsBox)
+{
+    const std::shared_ptr<Unit> unit = Sys::MakeShared<Unit>();
+    const std::shared_ptr<Hero> hero = Sys::MakeShared<Hero>();
+    const std::shared_ptr<Sys::Object> calc = Sys::MakeShared<Calc>();
+    struct Case {
+        const char* name;
+        StoreOutcome (*store)(const std::shared_ptr<Sys::Object>&, bool);
+        std::shared_ptr<Sys::Object> object;
+        const void* expected; // null for a refusal and for null
+        bool assignable;
+    };
+    const Case cases[] = {
+        {"exact class", &StoreInto<std::shared_ptr<Unit>>, unit, static_cast<Unit*>(unit.get()), true},
+        {"subclass", &StoreInto<std::shared_ptr<Unit>>, hero, static_cast<Unit*>(hero.get()), true},
+        {"interface", &StoreInto<std::shared_ptr<ITarget>>, hero, static_cast<ITarget*>(hero.get()), true},
+        {"root base", &StoreInto<std::shared_ptr<Entity>>, hero, static_cast<Entity*>(hero.get()), true},
+        {"unrelated class", &StoreInto<std::shared_ptr<Unit>>, calc, nullptr, false},
+        {"interface, unrelated class", &StoreInto<std::shared_ptr<ITarget>>, calc, nullptr, false},
+        {"null", &StoreInto<std::shared_ptr<Unit>>, nullptr, nullptr, true},
+        {"weak, exact class", &StoreInto<std::weak_ptr<Unit>>, unit, static_cast<Unit*>(unit.get()), true},
+        {"weak, interface", &StoreInto<std::weak_ptr<ITarget>>, unit, static_cast<ITarget*>(unit.get()), true},
+        {"weak, subclass", &StoreInto<std::weak_ptr<Unit>>, hero, static_cast<Unit*>(hero.get()), true},
+        {"weak, unrelated class", &StoreInto<std::weak_ptr<Hero>>, unit, nullptr, false},
+        {"weak, null", &StoreInto<std::weak_ptr<Unit>>, nullptr, nullptr, true},
+    };
+    // The interface lies past the class's first base, so a cast that forgot the offset shows.
+    ASSERT_NE(static_cast<const void*>(static_cast<ITarget*>(hero.get())), static_cast<const void*>(hero.get()));
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (round == 0 ? "" : ", remembered"));
+            const StoreOutcome stored = c.store(c.object, false);
+            EXPECT_EQ(stored, c.store(c.object, true));
+            EXPECT_EQ(stored.held, c.expected);
+            EXPECT_EQ(stored.error.empty(), c.assignable);
+            EXPECT_TRUE(stored.sharesOwner);
+        }
+    }
+    // Assignable is the types' own relation, asked of the declared class.
+    EXPECT_TRUE(Sys::ObjectCastOf(*hero, TypeOf<ITarget>()).Assignable);
+    EXPECT_FALSE(Sys::ObjectCastOf(*unit, TypeOf<Hero>()).Assignable);
+    EXPECT_EQ(Sys::ObjectCastOf(*calc, TypeOf<Unit>()).Type, &TypeOf<Calc>());
+    // Value and boxed storage have no object store.
+    EXPECT_EQ(Sys::Detail::kStorageOps<std::int32_t>.store, nullptr);
+    EXPECT_EQ(Sys::Detail::kStorageOps<Box>.store, nullptr);
 }
 
 TEST(TypeFields, LookupFindsOwnFieldsThenInheritedPublicOnes)
