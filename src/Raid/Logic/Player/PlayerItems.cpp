@@ -368,7 +368,7 @@ bool Potion::StartApply(const std::shared_ptr<Raid::Battle>& battle, const Fight
     const auto data = Data();
     std::vector<FighterPtr> targets;
     if (const FighterPtr fighter = Fighter(); fighter && battle)
-        targets = battle->EnumTargets(fighter, target, data->Target, false).ToVector();
+        targets = battle->CollectTargets(fighter, target, data->Target, false);
     _targets = ToArray(targets);
     IsDirty(true);
     if (_context)
