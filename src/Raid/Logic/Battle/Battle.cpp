@@ -948,8 +948,9 @@ std::vector<FighterPtr> Battle::CollectTargets(const FighterPtr& owner, const Fi
     std::vector<FighterPtr> found;
     TargetWalk walk;
     FighterPtr next;
+    // Each step assigns `next` afresh, so the one it found moves into the list.
     while (walk.Step(*this, owner, target, mode, allVariants, next))
-        found.push_back(next);
+        found.push_back(std::move(next));
     return found;
 }
 
