@@ -787,6 +787,139 @@ void Battle::RerollCards(const std::shared_ptr<Player>& player)
 
 // ---- targets ----
 
+// The enemy side, then the owner's, each walked in place: the rules of a side are settled when the
+// walk reaches it, as the side's own sequence would settle them, and a side in the All mode reads
+// its lists at each step. `held` keeps what a side's own sequence held for as long as it walked:
+// its owner, or the one target it offered.
+struct Battle::TargetWalk {
+    enum class Kind : std::uint8_t { None, One, Members };
+    int part = 0;
+    Kind kind = Kind::None;
+    bool includeSelf = false;
+    bool newbies = false;
+    std::uint32_t side = 0;
+    std::size_t at = 0;
+    FighterPtr one;
+    FighterPtr held;
+    std::weak_ptr<const Raid::Side> members;
+
+    // The next fighter of the walk for the owner and target of the moment; false once it ended.
+    bool Step(Battle& battle, const FighterPtr& ownerNow, const FighterPtr& targetNow, ETarget mode,
+              bool allVariants, FighterPtr& next)
+    {
+        for (;;) {
+            if (Next(next, allVariants))
+                return true;
+            Finish();
+            const std::uint32_t own = ownerNow ? ownerNow->Side() : NoSide;
+            if (part == 0) {
+                part = 1;
+                if (Has(mode, ETarget::Enemy) && own != NoSide)
+                    Start(battle, GetNextSideIndex(own), nullptr, targetNow, With(mode, ETarget::Self, false),
+                          allVariants);
+            } else if (part == 1) {
+                part = 2;
+                if (Has(mode, ETarget::Self) || Has(mode, ETarget::Ally))
+                    Start(battle, own, ownerNow, targetNow, mode, allVariants);
+            } else {
+                return false;
+            }
+        }
+    }
+
+    bool Next(FighterPtr& next, bool variants)
+    {
+        if (kind == Kind::One) {
+            kind = Kind::None;
+            if (!one)
+                return false;
+            next = one;
+            return true;
+        }
+        if (kind != Kind::Members)
+            return false;
+        const auto sideNow = members.lock();
+        if (!sideNow)
+            return false;
+        for (;;) {
+            const Raid::Side::List& list = newbies ? sideNow->Newbies() : sideNow->Members();
+            if (at >= list.size()) {
+                if (newbies)
+                    return false;
+                newbies = true;
+                at = 0;
+                continue;
+            }
+            const FighterPtr& fighter = list[at++];
+            if (fighter && !fighter->IsLeaved() && !fighter->IsDead() && (includeSelf || fighter != held) &&
+                (variants || fighter->GetBuffValue(Resources::EBuff::AoeResist) == 0) &&
+                !ShieldedOnOwnSide(*fighter, side)) {
+                next = fighter;
+                return true;
+            }
+        }
+    }
+
+    // The side's rules for `owner` and `target` under `sideMode`; a pick is drawn here.
+    void Start(Battle& battle, std::uint32_t index, const FighterPtr& owner, const FighterPtr& target,
+               ETarget sideMode, bool variants)
+    {
+        const auto sideObj = battle.SideAt(index);
+        if (!sideObj)
+            return;
+        side = index;
+        includeSelf = Has(sideMode, ETarget::Self);
+        if (variants)
+            sideMode = With(With(sideMode, ETarget::Random, false), ETarget::All, true);
+        const FighterPtr skip = includeSelf ? nullptr : owner;
+        if (Has(sideMode, ETarget::Random)) {
+            held = skip;
+            kind = Kind::One;
+            one = battle.SelectRandomly(index, skip);
+            return;
+        }
+        if (!Has(sideMode, ETarget::All)) {
+            if (target) {
+                if (target->IsDormant() || target->IsInvulnerable() || target->Side() != index)
+                    return;
+                held = target;
+                kind = Kind::One;
+                one = target;
+                return;
+            }
+            if (Has(sideMode, ETarget::Ally) || Has(sideMode, ETarget::Enemy)) {
+                held = owner;
+                kind = Kind::One;
+                one = battle.SelectRandomly(index, skip);
+                if (!one)
+                    Core::Log::Warning(Sys::Format("No targets (owner={0} target={1} mode={2})",
+                                                   owner ? owner->ToString() : std::string("null"),
+                                                   std::string("null"), static_cast<std::uint32_t>(sideMode)));
+                return;
+            }
+            if (owner && !owner->IsDormant()) {
+                held = owner;
+                kind = Kind::One;
+                one = owner;
+            }
+            return;
+        }
+        held = owner;
+        kind = Kind::Members;
+        members = sideObj;
+    }
+
+    void Finish()
+    {
+        kind = Kind::None;
+        newbies = false;
+        at = 0;
+        one.reset();
+        held.reset();
+        members.reset();
+    }
+};
+
 FighterSequence Battle::EnumTargets(const FighterPtr& owner, const FighterPtr& target, ETarget mode, bool allVariants)
 {
     // Weak, so a stored sequence keeps neither the battle nor a fighter alive; the sides are read
@@ -795,141 +928,37 @@ FighterSequence Battle::EnumTargets(const FighterPtr& owner, const FighterPtr& t
     return FighterSequence([self, ownerRef = std::weak_ptr<Fighter>(owner), targetRef = std::weak_ptr<Fighter>(target),
                             hasOwner = owner != nullptr, hasTarget = target != nullptr, mode,
                             allVariants]() -> FighterSequence::Step {
-        // The enemy side, then the owner's, each walked in place: the rules of a side are settled
-        // when the walk reaches it, as the side's own sequence would settle them, and a side in
-        // the All mode reads its lists at each step. `held` keeps what a side's own sequence held
-        // for as long as it walked: its owner, or the one target it offered.
-        struct Walk {
-            enum class Kind : std::uint8_t { None, One, Members };
-            int part = 0;
-            Kind kind = Kind::None;
-            bool includeSelf = false;
-            bool newbies = false;
-            std::uint32_t side = 0;
-            std::size_t at = 0;
-            FighterPtr one;
-            FighterPtr held;
-            std::weak_ptr<const Raid::Side> members;
-
-            bool Next(FighterPtr& next, bool variants)
-            {
-                if (kind == Kind::One) {
-                    kind = Kind::None;
-                    if (!one)
-                        return false;
-                    next = one;
-                    return true;
-                }
-                if (kind != Kind::Members)
-                    return false;
-                const auto sideNow = members.lock();
-                if (!sideNow)
-                    return false;
-                for (;;) {
-                    const Raid::Side::List& list = newbies ? sideNow->Newbies() : sideNow->Members();
-                    if (at >= list.size()) {
-                        if (newbies)
-                            return false;
-                        newbies = true;
-                        at = 0;
-                        continue;
-                    }
-                    const FighterPtr& fighter = list[at++];
-                    if (fighter && !fighter->IsLeaved() && !fighter->IsDead() && (includeSelf || fighter != held) &&
-                        (variants || fighter->GetBuffValue(Resources::EBuff::AoeResist) == 0) &&
-                        !ShieldedOnOwnSide(*fighter, side)) {
-                        next = fighter;
-                        return true;
-                    }
-                }
-            }
-
-            // The side's rules for `owner` and `target` under `sideMode`; a pick is drawn here.
-            void Start(Battle& battle, std::uint32_t index, const FighterPtr& owner, const FighterPtr& target,
-                       ETarget sideMode, bool variants)
-            {
-                const auto sideObj = battle.SideAt(index);
-                if (!sideObj)
-                    return;
-                side = index;
-                includeSelf = Has(sideMode, ETarget::Self);
-                if (variants)
-                    sideMode = With(With(sideMode, ETarget::Random, false), ETarget::All, true);
-                const FighterPtr skip = includeSelf ? nullptr : owner;
-                if (Has(sideMode, ETarget::Random)) {
-                    held = skip;
-                    kind = Kind::One;
-                    one = battle.SelectRandomly(index, skip);
-                    return;
-                }
-                if (!Has(sideMode, ETarget::All)) {
-                    if (target) {
-                        if (target->IsDormant() || target->IsInvulnerable() || target->Side() != index)
-                            return;
-                        held = target;
-                        kind = Kind::One;
-                        one = target;
-                        return;
-                    }
-                    if (Has(sideMode, ETarget::Ally) || Has(sideMode, ETarget::Enemy)) {
-                        held = owner;
-                        kind = Kind::One;
-                        one = battle.SelectRandomly(index, skip);
-                        if (!one)
-                            Core::Log::Warning(Sys::Format("No targets (owner={0} target={1} mode={2})",
-                                                           owner ? owner->ToString() : std::string("null"),
-                                                           std::string("null"), static_cast<std::uint32_t>(sideMode)));
-                        return;
-                    }
-                    if (owner && !owner->IsDormant()) {
-                        held = owner;
-                        kind = Kind::One;
-                        one = owner;
-                    }
-                    return;
-                }
-                held = owner;
-                kind = Kind::Members;
-                members = sideObj;
-            }
-
-            void Finish()
-            {
-                kind = Kind::None;
-                newbies = false;
-                at = 0;
-                one.reset();
-                held.reset();
-                members.reset();
-            }
-        };
-        auto walk = std::make_shared<Walk>();
+        auto walk = std::make_shared<TargetWalk>();
         return [=](FighterPtr& next) {
             const auto battle = self.lock();
             const auto ownerNow = ownerRef.lock();
             const auto targetNow = targetRef.lock();
             if (!battle || (hasOwner && !ownerNow) || (hasTarget && !targetNow))
                 return false;
-            for (;;) {
-                if (walk->Next(next, allVariants))
-                    return true;
-                walk->Finish();
-                const std::uint32_t own = ownerNow ? ownerNow->Side() : NoSide;
-                if (walk->part == 0) {
-                    walk->part = 1;
-                    if (Has(mode, ETarget::Enemy) && own != NoSide)
-                        walk->Start(*battle, GetNextSideIndex(own), nullptr, targetNow, With(mode, ETarget::Self, false),
-                                    allVariants);
-                } else if (walk->part == 1) {
-                    walk->part = 2;
-                    if (Has(mode, ETarget::Self) || Has(mode, ETarget::Ally))
-                        walk->Start(*battle, own, ownerNow, targetNow, mode, allVariants);
-                } else {
-                    return false;
-                }
-            }
+            return walk->Step(*battle, ownerNow, targetNow, mode, allVariants, next);
         };
     });
+}
+
+// The caller holds the owner and the target, so the walk meets them as a sequence's steps would
+// find them, and nothing runs between its steps that could change what they read.
+std::vector<FighterPtr> Battle::CollectTargets(const FighterPtr& owner, const FighterPtr& target, ETarget mode,
+                                               bool allVariants)
+{
+    std::vector<FighterPtr> found;
+    TargetWalk walk;
+    FighterPtr next;
+    // Each step assigns `next` afresh, so the one it found moves into the list.
+    while (walk.Step(*this, owner, target, mode, allVariants, next))
+        found.push_back(std::move(next));
+    return found;
+}
+
+bool Battle::HasTargets(const FighterPtr& owner, const FighterPtr& target, ETarget mode, bool allVariants)
+{
+    TargetWalk walk;
+    FighterPtr next;
+    return walk.Step(*this, owner, target, mode, allVariants, next);
 }
 
 FighterPtr Battle::SelectRandomly(std::uint32_t side, const FighterPtr& skip)
@@ -981,7 +1010,7 @@ void Battle::ProcessQueue()
             continue;
         const auto data = entry.Card->Data();
         const ETarget mode = data ? data->Target : ETarget::Inherit;
-        if (EnumTargets(entry.Player, entry.Target, mode, true).IsEmpty())
+        if (!HasTargets(entry.Player, entry.Target, mode, true))
             return;
         const EDeck from = entry.Player->Take(entry.Card);
         if (from == EDeck::None)

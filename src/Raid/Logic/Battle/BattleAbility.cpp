@@ -69,7 +69,7 @@ void BattleAbility::Apply(const FighterPtr& target)
     for (const auto& wrapper : _wrappers) {
         // Selected anew for each script, so a later one sees the fighters as the earlier left them.
         std::vector<FighterPtr> targets =
-            _bcontext ? _bcontext->EnumTargets(creature, target, mode, false).ToVector() : std::vector<FighterPtr>{};
+            _bcontext ? _bcontext->CollectTargets(creature, target, mode, false) : std::vector<FighterPtr>{};
         _context->Targets(targets);
         const std::int32_t count = wrapper->StartApply(_context, std::move(targets));
         for (std::int32_t i = 0; i < count; ++i)

@@ -150,7 +150,7 @@ std::int32_t CreatureFighter::TeamSize() const
         return 0;
     const auto self = std::const_pointer_cast<CreatureFighter>(SharedFromThisAs<const CreatureFighter>());
     // All allies together with the creature itself.
-    const auto team = BContext()->EnumTargets(self, nullptr, static_cast<Resources::ETarget>(37), true).ToVector();
+    const auto team = BContext()->CollectTargets(self, nullptr, static_cast<Resources::ETarget>(37), true);
     return static_cast<std::int32_t>(team.size());
 }
 
@@ -199,14 +199,35 @@ FighterSequence CreatureFighter::EnumTargets(std::uint32_t abilityId, bool allVa
 {
     if (abilityId == Intent::NullAbility || !BContext())
         return {};
-    const auto entry = _intent ? GetAbilityEntry(abilityId) : nullptr;
     const auto self = std::const_pointer_cast<CreatureFighter>(SharedFromThisAs<const CreatureFighter>());
-    return BContext()->EnumTargets(self, nullptr, entry ? entry->Target : Resources::ETarget::Inherit, allVariants);
+    return BContext()->EnumTargets(self, nullptr, TargetOf(abilityId), allVariants);
+}
+
+std::vector<FighterPtr> CreatureFighter::CollectTargets(std::uint32_t abilityId) const
+{
+    if (abilityId == Intent::NullAbility || !BContext())
+        return {};
+    const auto self = std::const_pointer_cast<CreatureFighter>(SharedFromThisAs<const CreatureFighter>());
+    return BContext()->CollectTargets(self, nullptr, TargetOf(abilityId), false);
+}
+
+bool CreatureFighter::HasTargets(std::uint32_t abilityId) const
+{
+    if (abilityId == Intent::NullAbility || !BContext())
+        return false;
+    const auto self = std::const_pointer_cast<CreatureFighter>(SharedFromThisAs<const CreatureFighter>());
+    return BContext()->HasTargets(self, nullptr, TargetOf(abilityId), true);
+}
+
+Resources::ETarget CreatureFighter::TargetOf(std::uint32_t abilityId) const
+{
+    const auto entry = _intent ? GetAbilityEntry(abilityId) : nullptr;
+    return entry ? entry->Target : Resources::ETarget::Inherit;
 }
 
 void CreatureFighter::ApplyAbility(std::uint32_t abilityId)
 {
-    const auto targets = EnumTargets(abilityId, false).ToVector();
+    const auto targets = CollectTargets(abilityId);
     const auto self = SharedFromThis();
     for (const auto& target : targets) {
         auto evt = Sys::MakeShared<CreatureCardUsedEvent>(self);
@@ -269,7 +290,7 @@ void CreatureFighter::RefreshIntent()
     if (!Core::LogIsIdle(Core::ELogLevel::Message))
         Core::Log::Message("creature='" + ToString() + "' health=" + std::to_string(Health()) + " ability='" + name +
                            "'");
-    if (EnumTargets(id, true).IsEmpty())
+    if (!HasTargets(id))
         Core::Log::Warning(Sys::Format("Creature didn't find any targets to use on them (creature='{0}' ability='{1}')",
                                        ToString(), name));
     _intent->Set(id);

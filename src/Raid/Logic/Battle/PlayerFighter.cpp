@@ -551,7 +551,7 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
     if (n >= 0) {
         const std::int32_t passes = std::max(n, 1);
         for (std::int32_t i = 0; i < passes && !IsTurnEnded(); ++i) {
-            auto targets = BContext() ? BContext()->EnumTargets(self, target, data ? data->Target : Resources::ETarget::Inherit, false).ToVector()
+            auto targets = BContext() ? BContext()->CollectTargets(self, target, data ? data->Target : Resources::ETarget::Inherit, false)
                                       : std::vector<FighterPtr>{};
             if (n != 0) {
                 auto used = action(Sys::MakeShared<CardUsedEvent>(self));

@@ -114,7 +114,13 @@ std::int32_t DeckCard::EnergyCostBase() const
     return data ? Eval(data->EnergyCost).Int32() : 0;
 }
 
-std::int32_t DeckCard::EnergyCost() const { return std::max(0, Eval(EnergyCostParam()).Int32()); }
+std::int32_t DeckCard::EnergyCost() const
+{
+    // The parameter's own text, not a copy: the evaluator knows a recent formula by where its text
+    // lives, and a copy on the stack would take the place of every other formula read there.
+    _energyCostParam->Initialize();
+    return std::max(0, Eval(_energyCostParam->Value()).Int32());
+}
 
 bool DeckCard::IsEnergyCostModified() const { return EnergyCost() != EnergyCostBase(); }
 
@@ -368,7 +374,7 @@ bool Potion::StartApply(const std::shared_ptr<Raid::Battle>& battle, const Fight
     const auto data = Data();
     std::vector<FighterPtr> targets;
     if (const FighterPtr fighter = Fighter(); fighter && battle)
-        targets = battle->EnumTargets(fighter, target, data->Target, false).ToVector();
+        targets = battle->CollectTargets(fighter, target, data->Target, false);
     _targets = ToArray(targets);
     IsDirty(true);
     if (_context)

@@ -102,6 +102,28 @@ FighterSequence BattleContext::EnumTargets(const FighterPtr& owner, const Fighte
     });
 }
 
+std::vector<FighterPtr> BattleContext::CollectTargets(const FighterPtr& owner, const FighterPtr& target,
+                                                      Resources::ETarget mode, bool allVariants) const
+{
+    const auto environment = _env.lock();
+    if (environment == nullptr || owner == nullptr)
+        return {};
+    const auto battle = environment->FindBattleByFighter(*owner);
+    if (battle == nullptr)
+        return {};
+    return battle->CollectTargets(owner, target, mode, allVariants);
+}
+
+bool BattleContext::HasTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
+                               bool allVariants) const
+{
+    const auto environment = _env.lock();
+    if (environment == nullptr || owner == nullptr)
+        return false;
+    const auto battle = environment->FindBattleByFighter(*owner);
+    return battle != nullptr && battle->HasTargets(owner, target, mode, allVariants);
+}
+
 FighterPtr BattleContext::FindFighter(const Player& player) const
 {
     const auto env = Env();

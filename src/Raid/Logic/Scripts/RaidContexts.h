@@ -85,6 +85,12 @@ public:
     // that is gone by then yields nothing.
     FighterSequence EnumTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
                                 bool allVariants) const;
+    // The same targets taken now (Battle::CollectTargets, Battle::HasTargets on the owner's
+    // battle): none, and false, without an owner or a battle.
+    std::vector<FighterPtr> CollectTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
+                                           bool allVariants) const;
+    bool HasTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
+                    bool allVariants) const;
     // The player's fighter in the battle the player is in; none outside a battle.
     FighterPtr FindFighter(const Player& player) const;
     // Battle::EnqueueCard on the battle of `player`; false when there is none.

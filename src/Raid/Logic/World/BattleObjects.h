@@ -750,6 +750,12 @@ private:
     CreatureFighter(Tidewell::IWorld& world, const Resources::CreatureInfo& info, std::shared_ptr<BattleContext> bcontext);
     void InitializeOwn();
 
+    // The targets EnumTargets would walk, taken now: all of them, or whether there is one.
+    std::vector<FighterPtr> CollectTargets(std::uint32_t abilityId) const;
+    bool HasTargets(std::uint32_t abilityId) const;
+    // The target mode of an ability (Inherit for one without an entry).
+    Resources::ETarget TargetOf(std::uint32_t abilityId) const;
+
     std::int32_t _health = 0;
     std::int32_t _healthMax = 0;
     std::int32_t _upgrade = 0;
@@ -866,6 +872,13 @@ public:
     // Enemies (the side after the owner's) first, then the owner's side; lazy.
     virtual FighterSequence EnumTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
                                         bool allVariants);
+    // The same walk taken now, for callers that read it at once: every fighter it meets (what
+    // ToVector of the sequence holds), or whether its first step meets one (the opposite of
+    // IsEmpty), without a sequence, a step function or a walk made on the heap.
+    virtual std::vector<FighterPtr> CollectTargets(const FighterPtr& owner, const FighterPtr& target,
+                                                   Resources::ETarget mode, bool allVariants);
+    virtual bool HasTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
+                            bool allVariants);
     // Queues a use of a card in the hand on a valid target.
     virtual bool OnUseCard(const std::shared_ptr<PlayerFighter>& fighter, const std::shared_ptr<BattleCard>& card,
                            const FighterPtr& target);
@@ -915,6 +928,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // One walk over the targets, as EnumTargets defines it (Battle.cpp).
+    struct TargetWalk;
+
     std::shared_ptr<Raid::Side> SideAt(std::uint32_t index) const;
     void CheckStatusInternal();
     // True when some side has nobody present; `winners` the kinds present over all sides.

@@ -218,6 +218,39 @@ TEST_F(BattleTest, TargetModesSelectEnemiesFirstThenTheOwnersSide)
         << "one candidate left: no draw";
 }
 
+// Targets taken at once are the ones their sequence walks, and a battle has targets exactly when
+// that walk's first step meets one, over modes, chosen targets, variants and a shielded fighter.
+// A random pick without variants draws, so those cases are left to the lazy tests.
+TEST_F(BattleTest, TargetsTakenAtOnceAreTheOnesTheirSequenceWalks)
+{
+    using Res::ETarget;
+    const auto [battle, heroFighter, me, rat, bat] = HeroAgainstTwo();
+    const ETarget modes[] = {ETarget::Inherit,     ETarget::Self,       ETarget::Ally,
+                             ETarget::Enemy,       ETarget::AllEnemies, ETarget::AllAllies,
+                             ETarget::RandomEnemy, ETarget::AllParticipants, static_cast<ETarget>(37)};
+    const Raid::FighterPtr targets[] = {nullptr, me, bat};
+    const auto has = [](ETarget mode, ETarget bit) { return (static_cast<int>(mode) & static_cast<int>(bit)) != 0; };
+    for (const bool invulnerable : {false, true}) {
+        bat->IsInvulnerable(invulnerable);
+        for (const ETarget mode : modes)
+            for (const auto& target : targets)
+                for (const bool variants : {false, true}) {
+                    const bool draws = has(mode, ETarget::Random) ||
+                                       (!target && has(mode, ETarget::Enemy) && !has(mode, ETarget::All));
+                    if (draws && !variants)
+                        continue;
+                    const auto sequence = battle->EnumTargets(me, target, mode, variants);
+                    const auto what = ::testing::Message() << "mode " << static_cast<int>(mode) << " target "
+                                                           << (target == bat ? "bat" : target ? "me" : "none")
+                                                           << " variants " << variants << " invulnerable "
+                                                           << invulnerable;
+                    EXPECT_EQ(battle->CollectTargets(me, target, mode, variants), sequence.ToVector()) << what;
+                    EXPECT_EQ(battle->HasTargets(me, target, mode, variants), !sequence.IsEmpty()) << what;
+                }
+    }
+    EXPECT_TRUE(rng->calls.empty());
+}
+
 // An arena waits for a second side with a player that is neither dead nor gone.
 TEST_F(BattleTest, AnArenaStartsOnceTwoSidesHoldAPlayer)
 {

@@ -429,6 +429,16 @@ public:
         enumCalls.push_back({owner, target, mode, allVariants});
         return Raid::FighterSequence::Of(targets);
     }
+    // Taken now, the targets are asked for (and recorded) as a sequence's would be.
+    std::vector<FighterPtr> CollectTargets(const FighterPtr& owner, const FighterPtr& target, Res::ETarget mode,
+                                           bool allVariants) override
+    {
+        return EnumTargets(owner, target, mode, allVariants).ToVector();
+    }
+    bool HasTargets(const FighterPtr& owner, const FighterPtr& target, Res::ETarget mode, bool allVariants) override
+    {
+        return !EnumTargets(owner, target, mode, allVariants).IsEmpty();
+    }
     FighterPtr FindFighter(const Raid::Player& player) const override
     {
         for (const auto& side : sides)
