@@ -600,13 +600,27 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
         if (element.Form == ReferenceForm::WorldObject && !_referenceFilter) {
             // Without a filter each reference is its object's id, stored here.
             if (std::endian::native == std::endian::little && room / 4 >= static_cast<std::size_t>(count)) {
-                std::uint8_t* out = _buffer.data() + at;
-                EachElement(c, container, count, [&](const void* e) {
-                    const WorldObject* object = Detail::WorldObjectIn(ops, e, keep);
-                    const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
-                    std::memcpy(out, &id, sizeof(id));
-                    out += sizeof(id);
-                });
+                if (c.IsContiguous()) {
+                    // Walked here rather than through EachElement: the loop's own locals stay in
+                    // registers across the call per element, which a visitor that may be handed on
+                    // to the container's walk cannot keep.
+                    std::uint8_t* out = _buffer.data() + at;
+                    const auto* e = static_cast<const std::uint8_t*>(c.Elements(container));
+                    const std::size_t stride = c.ElementStride();
+                    for (std::int32_t i = 0; i < count; ++i, e += stride, out += sizeof(std::uint32_t)) {
+                        const WorldObject* object = Detail::WorldObjectIn(ops, e, keep);
+                        const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
+                        std::memcpy(out, &id, sizeof(id));
+                    }
+                } else {
+                    std::uint8_t* out = _buffer.data() + at;
+                    EachElement(c, container, count, [&](const void* e) {
+                        const WorldObject* object = Detail::WorldObjectIn(ops, e, keep);
+                        const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
+                        std::memcpy(out, &id, sizeof(id));
+                        out += sizeof(id);
+                    });
+                }
                 _position += 4 * count;
                 return;
             }
