@@ -461,13 +461,17 @@ private:
         const FieldsInfo* Fields = nullptr;
     };
     std::array<FieldsSlot, ElementTypeSlots> _fieldsSlots{};
-    // Made on the first container written: the packet header's writer never needs them. Two ways
-    // per set: a world writes a few dozen container types, enough for some to share a set, and
-    // two that share one are often written by the same object.
+    // Made on the first container written: the packet header's writer never needs them. Four ways
+    // per set, of which a hit looks at the first two, the miss at the others: a world writes a
+    // few dozen container types, enough for some sets to get three or four, and two that share
+    // one are often written by the same object. Which types share a set follows the addresses of
+    // their records, so that with two ways a build's layout alone could make three of them
+    // displace one another at every object written.
     static constexpr std::size_t ContainerSlots = ElementTypeSlots;
+    static constexpr std::size_t ContainerWays = 4;
     static std::size_t ContainerSetOf(const Sys::TypeInfo& type) noexcept
     {
-        return SlotOf(&type) % (ContainerSlots / 2) * 2;
+        return SlotOf(&type) % (ContainerSlots / ContainerWays) * ContainerWays;
     }
     std::vector<ContainerSlot> _containerSlots;
     std::unordered_map<const Sys::TypeInfo*, ElementTypeEntry> _elementTypes;
