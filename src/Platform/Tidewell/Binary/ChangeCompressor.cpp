@@ -13,6 +13,8 @@ void ChangeCompressor::ThrowIndexOutOfRange()
                                           "of the collection.");
 }
 
+void ChangeCompressor::AddByte(std::uint8_t bits) { _items.push_back(bits); }
+
 std::int32_t ChangeCompressor::Parse(std::span<const std::uint8_t> memory, std::int32_t offset, std::int32_t count)
 {
     if (count < 0)

@@ -25,16 +25,22 @@ public:
 
     ChangeCompressor() { _items.reserve(64); }
 
-    // Appends a kind. Inline: the packet writer calls it once per listed change.
+    // Appends a kind. Inline: the packet writer calls it once per listed change. Three kinds in
+    // four go into the last byte; only a new byte takes a call, which keeps the list's growth out
+    // of here.
     void Add(EChange type)
     {
         const auto bits = static_cast<std::uint8_t>(static_cast<std::uint8_t>(type) &
                                                     static_cast<std::uint8_t>(EChange::FullMask));
-        const int slot = _count % ChangesPerByte;
-        if (slot == 0)
-            _items.push_back(bits);
-        else
-            _items.back() = static_cast<std::uint8_t>(_items.back() | (bits << (BitsPerChange * slot)));
+        // The count is never negative: its byte and its place in it are its high and low bits.
+        const auto at = static_cast<std::uint32_t>(_count);
+        const std::uint32_t slot = at % ChangesPerByte;
+        if (slot == 0) {
+            AddByte(bits);
+        } else {
+            std::uint8_t& last = _items[at / ChangesPerByte];
+            last = static_cast<std::uint8_t>(last | (bits << (BitsPerChange * slot)));
+        }
         ++_count;
     }
     // The kind of the change at `index`; Sys::ArgumentOutOfRangeException outside [0, Count).
@@ -71,6 +77,7 @@ public:
 
 private:
     [[noreturn]] static void ThrowIndexOutOfRange();
+    [[gnu::noinline]] void AddByte(std::uint8_t bits);
 
     std::vector<std::uint8_t> _items;
     std::int32_t _count = 0;

@@ -1,5 +1,6 @@
 #include "Platform/Tidewell/Binary/Serializer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -600,13 +601,27 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
         if (element.Form == ReferenceForm::WorldObject && !_referenceFilter) {
             // Without a filter each reference is its object's id, stored here.
             if (std::endian::native == std::endian::little && room / 4 >= static_cast<std::size_t>(count)) {
-                std::uint8_t* out = _buffer.data() + at;
-                EachElement(c, container, count, [&](const void* e) {
-                    const WorldObject* object = Detail::WorldObjectIn(ops, e, keep);
-                    const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
-                    std::memcpy(out, &id, sizeof(id));
-                    out += sizeof(id);
-                });
+                if (c.IsContiguous()) {
+                    // Walked here rather than through EachElement: the loop's own locals stay in
+                    // registers across the call per element, which a visitor that may be handed on
+                    // to the container's walk cannot keep.
+                    std::uint8_t* out = _buffer.data() + at;
+                    const auto* e = static_cast<const std::uint8_t*>(c.Elements(container));
+                    const std::size_t stride = c.ElementStride();
+                    for (std::int32_t i = 0; i < count; ++i, e += stride, out += sizeof(std::uint32_t)) {
+                        const WorldObject* object = Detail::WorldObjectIn(ops, e, keep);
+                        const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
+                        std::memcpy(out, &id, sizeof(id));
+                    }
+                } else {
+                    std::uint8_t* out = _buffer.data() + at;
+                    EachElement(c, container, count, [&](const void* e) {
+                        const WorldObject* object = Detail::WorldObjectIn(ops, e, keep);
+                        const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
+                        std::memcpy(out, &id, sizeof(id));
+                        out += sizeof(id);
+                    });
+                }
                 _position += 4 * count;
                 return;
             }
@@ -727,6 +742,18 @@ void Serializer::WriteVectorElements(Serializer& writer, const void* list, bool 
 
 const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& type, Sys::ContainerKind kind)
 {
+    if (!_containerSlots.empty()) {
+        // In a way the hit does not look at: the type moves to the front, those before it one back.
+        ContainerSlot* const set = &_containerSlots[ContainerSetOf(type)];
+        for (std::size_t way = 2; way < ContainerWays; ++way) {
+            if (set[way].Type == &type && set[way].Kind == kind) {
+                const ContainerSlot found = set[way];
+                std::copy_backward(set, set + way, set + way + 1);
+                set[0] = found;
+                return set[0];
+            }
+        }
+    }
     ContainerSlot slot;
     slot.Type = &type;
     slot.Container = &ContainerOf(type, kind);
@@ -749,12 +776,11 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
     }
     if (_containerSlots.empty())
         _containerSlots.resize(ContainerSlots);
-    // The newest type of a set comes first; the one it displaces moves to the other way.
-    const std::size_t set = ContainerSetOf(type);
-    ContainerSlot& kept = _containerSlots[set];
-    _containerSlots[set + 1] = kept;
-    kept = slot;
-    return kept;
+    // The newest type of a set comes first; the others move one way back, the last one out.
+    ContainerSlot* const set = &_containerSlots[ContainerSetOf(type)];
+    std::copy_backward(set, set + ContainerWays - 1, set + ContainerWays);
+    set[0] = slot;
+    return set[0];
 }
 
 // The writes of a container's elements (inner containers) may put another type in the

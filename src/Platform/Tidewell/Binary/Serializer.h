@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -47,7 +48,8 @@ public:
     Serializer(GetFieldsByTypeFunc getFieldsFunc, GetCrcByTypeFunc getCrcByTypeFunc, std::uint32_t capacity,
                bool supportDefaultReferenceValuesInContainers = true);
 
-    // The whole buffer; the written bytes are its first Length() bytes.
+    // The whole buffer; the written bytes are its first Length() bytes. Bytes never written hold
+    // no set value: the buffer is made and grown without being filled.
     std::span<std::uint8_t> Data() noexcept { return _buffer; }
     std::span<const std::uint8_t> Data() const noexcept { return _buffer; }
     // The bytes written since the last Reset.
@@ -409,7 +411,32 @@ private:
         ElementTypeEntry Entry{};
     };
     static constexpr std::size_t ElementTypeSlots = 256;
-    std::vector<std::uint8_t> _buffer;
+    // Makes bytes without zeroing them: every byte of a buffer is written before it is read, and a
+    // writer is made at its full capacity (128 KB for a world's body) for every world serializer.
+    template <class T>
+    struct UnfilledAllocator : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = UnfilledAllocator<U>;
+        };
+        UnfilledAllocator() = default;
+        template <class U>
+        UnfilledAllocator(const UnfilledAllocator<U>&) noexcept
+        {
+        }
+        // Default-initialised, which leaves a byte as it was; every other construction as usual.
+        template <class U>
+        void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>)
+        {
+            ::new (static_cast<void*>(at)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* at, Args&&... args)
+        {
+            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+        }
+    };
+    std::vector<std::uint8_t, UnfilledAllocator<std::uint8_t>> _buffer;
     // The buffer's size, which every write asks for, kept beside it (one load rather than the
     // vector's two and a subtraction): copied with the buffer, and taken along with its bytes when
     // it is moved, so that a writer moved from has no room.
@@ -434,13 +461,17 @@ private:
         const FieldsInfo* Fields = nullptr;
     };
     std::array<FieldsSlot, ElementTypeSlots> _fieldsSlots{};
-    // Made on the first container written: the packet header's writer never needs them. Two ways
-    // per set: a world writes a few dozen container types, enough for some to share a set, and
-    // two that share one are often written by the same object.
+    // Made on the first container written: the packet header's writer never needs them. Four ways
+    // per set, of which a hit looks at the first two, the miss at the others: a world writes a
+    // few dozen container types, enough for some sets to get three or four, and two that share
+    // one are often written by the same object. Which types share a set follows the addresses of
+    // their records, so that with two ways a build's layout alone could make three of them
+    // displace one another at every object written.
     static constexpr std::size_t ContainerSlots = ElementTypeSlots;
+    static constexpr std::size_t ContainerWays = 4;
     static std::size_t ContainerSetOf(const Sys::TypeInfo& type) noexcept
     {
-        return SlotOf(&type) % (ContainerSlots / 2) * 2;
+        return SlotOf(&type) % (ContainerSlots / ContainerWays) * ContainerWays;
     }
     std::vector<ContainerSlot> _containerSlots;
     std::unordered_map<const Sys::TypeInfo*, ElementTypeEntry> _elementTypes;

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "BinaryTestSupport.h"
@@ -48,6 +49,26 @@ bool ReadInto(Fixture& f, const Bytes& data, C& into, bool precision = true, boo
     default: return r.ReadHashSet(&into, type, precision);
     }
 }
+
+// Every list and array type of `inner`'s nested up to `depth` levels deep, each level a list of
+// two or an array of one, handed to `visit` with a value; the inner types come before the outer.
+template <int Depth, class T, class F>
+void EachNesting(const T& inner, F& visit)
+{
+    const std::vector<T> list{inner, inner};
+    const Sys::Array<T> array{inner};
+    visit(list);
+    visit(array);
+    if constexpr (Depth > 1) {
+        EachNesting<Depth - 1>(list, visit);
+        EachNesting<Depth - 1>(array, visit);
+    }
+}
+
+template <class T>
+struct IsArray : std::false_type {};
+template <class T>
+struct IsArray<Sys::Array<T>> : std::true_type {};
 
 } // namespace
 
@@ -130,6 +151,49 @@ TEST(BinaryLists, OneWriterWritesEachContainerTypeAlikeEveryTime)
     // A type the writer knows as a list is still no array or dictionary.
     EXPECT_THROW(w.WriteArray(&ints, TypeOf<std::vector<std::int32_t>>(), true), Sys::InvalidCastException);
     EXPECT_THROW(w.WriteDictionary(&ints, TypeOf<std::vector<std::int32_t>>(), true), Sys::InvalidCastException);
+}
+
+// A writer that meets a great many container types (enough for some sets of its table to get
+// more than their ways), each again after all the others and its inner types between its
+// elements: whichever of them come to share a place in the table, every one is written as a
+// fresh writer writes it.
+TEST(BinaryLists, ManyContainerTypesSharingTheWritersTableWriteAlike)
+{
+    Fixture f;
+    Serializer w = f.Writer();
+    Bytes expected;
+    int types = 0;
+    auto visit = [&](const auto& value) {
+        using C = std::decay_t<decltype(value)>;
+        const auto write = [&](Serializer& to) {
+            if constexpr (IsArray<C>::value)
+                to.WriteArray(&value, TypeOf<C>(), true);
+            else
+                to.WriteList(&value, TypeOf<C>(), true);
+        };
+        write(w);
+        Serializer fresh = f.Writer();
+        write(fresh);
+        const Bytes alone = Written(fresh);
+        expected.insert(expected.end(), alone.begin(), alone.end());
+        ++types;
+    };
+    for (int round = 0; round < 2; ++round) {
+        EachNesting<3>(std::int32_t{-7}, visit);
+        EachNesting<3>(std::uint32_t{7}, visit);
+        EachNesting<3>(std::int16_t{-2}, visit);
+        EachNesting<3>(std::uint16_t{2}, visit);
+        EachNesting<3>(std::int64_t{-9}, visit);
+        EachNesting<3>(std::uint64_t{9}, visit);
+        EachNesting<3>(std::uint8_t{0xAB}, visit);
+        EachNesting<3>(1.5f, visit);
+        EachNesting<3>(-0.25, visit);
+        EachNesting<3>(std::string("ab"), visit);
+        EachNesting<3>(EColor::Green, visit);
+        EachNesting<3>(true, visit);
+    }
+    ASSERT_EQ(types, 2 * 12 * 14);
+    EXPECT_EQ(Written(w), expected);
 }
 
 // Containers of containers: the inner container's type, written between two elements of the

@@ -38,6 +38,16 @@ Bytes WriteWith(const std::function<void(Serializer&)>& write)
     return Written(w);
 }
 
+// A writer's room holds no set value until written: a check that a failed write left a byte alone
+// first gives every byte a known one.
+void FillRoom(Serializer& w, std::uint8_t value)
+{
+    w.Reset();
+    for (std::size_t i = 0; i < w.Data().size(); ++i)
+        w.Write(value);
+    w.Reset();
+}
+
 } // namespace
 
 TEST(BinaryScalars, LittleEndianFixedWidthLayouts)
@@ -288,10 +298,11 @@ TEST(BinaryScalars, StorageBytesAndAssetsAtTheBufferEnd)
         w.WriteStorageBytes(run.data(), run.size());
         EXPECT_EQ(Bytes(w.Data().begin() + 1, w.Data().end()), run) << size;
         Serializer shortOne = f.Writer(true, size);
+        FillRoom(shortOne, 0x5A);
         shortOne.Shift(1);
         EXPECT_THROW(shortOne.WriteStorageBytes(run.data(), run.size()), Sys::IndexOutOfRangeException) << size;
         EXPECT_EQ(shortOne.Length(), 1) << size;
-        EXPECT_EQ(shortOne.Data()[size - 1], 0) << size;
+        EXPECT_EQ(shortOne.Data()[size - 1], 0x5A) << size;
     }
     // An asset reference likewise: its 16 bytes, or nothing at all.
     const auto card = f.Asset(Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff"));
@@ -301,10 +312,11 @@ TEST(BinaryScalars, StorageBytesAndAssetsAtTheBufferEnd)
     EXPECT_EQ(Bytes(w.Data().begin() + 1, w.Data().end()),
               B({{0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}}));
     Serializer shortOne = f.Writer(true, 16);
+    FillRoom(shortOne, 0x5A);
     shortOne.Shift(1);
     EXPECT_THROW(shortOne.Write(card.get()), Sys::IndexOutOfRangeException);
     EXPECT_EQ(shortOne.Length(), 1);
-    EXPECT_EQ(shortOne.Data()[15], 0);
+    EXPECT_EQ(shortOne.Data()[15], 0x5A);
 }
 
 // A container starts with its count and its elements' descriptors (a dictionary's keys' and

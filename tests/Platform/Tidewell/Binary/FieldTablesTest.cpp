@@ -325,7 +325,9 @@ TEST(BinaryFieldTables, PlannedWritesMatchTheGenericWriters)
     };
 
     auto leader = f.MakeUnit();
-    auto gone = f.MakeUnit();
+    // Of an id of its own, so that letting go of it (and of the fixture's hold) expires the
+    // references to it.
+    auto gone = f.Object<Unit>(31);
     auto destroyed = f.Object<Unit>(30);
     destroyed->Destroy();
 
@@ -353,6 +355,8 @@ TEST(BinaryFieldTables, PlannedWritesMatchTheGenericWriters)
     longNote->Pages = {4, 5};
     expired->_note = longNote;
     gone.reset();
+    f.objects.erase(31);
+    ASSERT_TRUE(expired->_leader.expired());
     auto blank = f.Object<Hero>(12);
 
     auto bag = f.Object<Bag>(11);
