@@ -308,14 +308,14 @@ private:
         return record;
     }
     // Fills the next record (it has no owners, see Take) with `value` in its `field` and lists it
-    // in its kind's view.
+    // in its kind's view. The empty owner goes back by a swap, with no owner to let go of.
     template <class List, class P>
     void TakeOver(List& list, Change::EType type, P Change::*field, P&& value)
     {
         Change& record = Take();
         record.Type = type;
         record.Id = 0;
-        record.*field = std::move(value);
+        (record.*field).swap(value);
         list.Append(record);
     }
     Change& RecordAt(std::size_t pos) const noexcept { return _chunks[pos / ChunkSize][pos % ChunkSize]; }

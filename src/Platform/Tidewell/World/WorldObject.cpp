@@ -134,14 +134,12 @@ void ReportDestroyedChange(const WorldObject& obj)
 }
 } // namespace Detail
 
-void WorldObject::IsDirty(bool value)
+void WorldObject::ChangeDirty(bool value)
 {
     if (!value) {
         ClearFlag(ESystemFlags::Updated);
         return;
     }
-    if (IsDirty())
-        return;
     if (IsDestroyed())
         Detail::ReportDestroyedChange(*this);
     SetFlag(ESystemFlags::Updated);

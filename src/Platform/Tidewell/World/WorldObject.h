@@ -59,7 +59,13 @@ public:
     // true: marks the object changed (recorded at most once between two synchronisations; in a
     // world without CanUpdate and without DirectUpdateEnabled it raises "World is readonly").
     // false: clears Updated and records nothing.
-    void IsDirty(bool value);
+    // In line: most marks find the object marked already, and only the others are recorded.
+    void IsDirty(bool value)
+    {
+        if (value && IsDirty())
+            return;
+        ChangeDirty(value);
+    }
     void MakeDirty() { IsDirty(true); }
 
     // Stores `value` into `target` (a field of this object), then marks the object changed. There is
@@ -123,6 +129,8 @@ private:
     friend struct Detail::ObjectAccess;
 
     void ClaimConstruction(bool registering) noexcept;
+    // IsDirty(value) of an object not marked yet, or clearing the mark.
+    void ChangeDirty(bool value);
     // Also usable from T's own constructor, where a dynamic cast would not see T yet.
     template <class T>
     std::shared_ptr<T> SelfAs() const noexcept

@@ -45,7 +45,6 @@ public:
     {
         Change& record = Take();
         record.Type = Change::EType::Event;
-        record.Object.reset();
         record.Event = evt;
     }
 
@@ -93,6 +92,8 @@ public:
     void Abandon(std::uint32_t id, const void* object) noexcept;
 
 private:
+    // A free record holds no owner (Release lets go of them before it frees a record, and a new
+    // one has none), so filling one only puts the value in.
     Change& Take()
     {
         if (_freeCount == 0)
@@ -108,7 +109,6 @@ private:
         Change& record = Take();
         record.Type = type;
         record.Object = std::move(obj);
-        record.Event.reset();
     }
     // Lists in `_walked` the live candidates that no record of `holder` holds; true when it left
     // any out.

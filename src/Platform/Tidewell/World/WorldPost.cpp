@@ -125,17 +125,20 @@ const Sys::HashSet<std::int32_t>* WorldPost::LearnSubscribers(const WorldEvent& 
     return known.subscribers;
 }
 
-void WorldPost::Send(const std::shared_ptr<WorldEvent>& evt)
+inline const Sys::HashSet<std::int32_t>* WorldPost::SubscribersOf(const WorldEvent& evt)
 {
     // The ids of classes lie a few words apart: a multiplied mix spreads them over the table, whose
     // 64 places its top six bits choose.
     static_assert(KnownClasses == 64);
-    const WorldEvent& event = *evt;
-    const std::type_info& id = typeid(event);
+    const std::type_info& id = typeid(evt);
     const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&id));
     KnownClass& known = _known[static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58)];
-    const Sys::HashSet<std::int32_t>* subscribers =
-        known.id == &id ? known.subscribers : LearnSubscribers(event, known);
+    return known.id == &id ? known.subscribers : LearnSubscribers(evt, known);
+}
+
+void WorldPost::Send(const std::shared_ptr<WorldEvent>& evt)
+{
+    const Sys::HashSet<std::int32_t>* subscribers = SubscribersOf(*evt);
     if (subscribers == nullptr)
         return;
     const WorldObject* target = evt->Target.get();
@@ -156,6 +159,10 @@ void WorldPost::Post(const std::shared_ptr<WorldEvent>& evt)
         _events[_postIndex].push_back(evt);
         return;
     }
+    // An event no one subscribes to, with no subscription waiting to be applied, calls no one and
+    // so posts nothing: there is no delivery to set up (most events of a step).
+    if (_changes.empty() && SubscribersOf(*evt) == nullptr)
+        return;
     // An error raised by a callback is logged and drops the rest of its batch.
     const auto deliver = [](auto&& sendAll) {
         try {

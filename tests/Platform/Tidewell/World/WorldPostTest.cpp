@@ -202,6 +202,22 @@ TEST(WorldPost, SubscriberSetsThatJoinLaterAreFound)
     EXPECT_EQ(calls, (Calls{"a:2", "a:3", "x"}));
 }
 
+// A post that calls no one still applies the subscription changes waiting for it.
+TEST(WorldPost, PostOfAClassNoOneHearsAppliesWaitingChanges)
+{
+    WorldPost post(64);
+    Calls calls;
+    const std::int32_t slot = post.Subscribe<HitEvent>(1, Record(calls, "a"));
+    post.Post(Sys::MakeShared<HealEvent>(nullptr, 1));
+    EXPECT_EQ(post.PendingChanges(), 0);
+    post.Unsubscribe(slot);
+    post.Post(Sys::MakeShared<HealEvent>(nullptr, 2));
+    EXPECT_EQ(post.PendingChanges(), 0);
+    post.Post(Hit(3));
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(post.Users().Count(), 0);
+}
+
 TEST(WorldPost, TargetedSubscriptionHearsOnlyItsObject)
 {
     WorldPost post(64);
