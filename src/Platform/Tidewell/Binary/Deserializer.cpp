@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -1066,12 +1066,27 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     TypeInfoCode keyCode, valueCode;
     const Sys::TypeInfo* keyType;
     const Sys::TypeInfo* valueType;
-    if (!ReadType(keyCode, keyType) || !ReadType(valueCode, valueType))
-        return false;
-    if (keyType != &c->KeyType())
-        SerializationUtils::ThrowUnfit(keyType, dictionaryType);
-    if (valueType != &c->ValueType())
-        SerializationUtils::ThrowUnfit(valueType, dictionaryType);
+    // Descriptors that repeat the pair's last ones name the types checked then.
+    ScratchPair* scratch = &ScratchSlotOf(dictionaryType);
+    const std::int32_t descriptors = _position;
+    const std::size_t size = scratch->DescriptorSize;
+    if (!scratch->Lent && scratch->Dictionary == &dictionaryType && size != 0 &&
+        Remaining() >= static_cast<std::int32_t>(size) &&
+        std::memcmp(_buffer.data() + _position, scratch->Descriptors.data(), size) == 0) {
+        _position += static_cast<std::int32_t>(size);
+        keyCode = scratch->KeyCode;
+        valueCode = scratch->ValueCode;
+        keyType = &c->KeyType();
+        valueType = &c->ValueType();
+    } else {
+        scratch = nullptr;
+        if (!ReadType(keyCode, keyType) || !ReadType(valueCode, valueType))
+            return false;
+        if (keyType != &c->KeyType())
+            SerializationUtils::ThrowUnfit(keyType, dictionaryType);
+        if (valueType != &c->ValueType())
+            SerializationUtils::ThrowUnfit(valueType, dictionaryType);
+    }
     if (count > Remaining())
         return false;
     c->Clear(dictionary);
@@ -1079,13 +1094,19 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
         return true;
     // Keys and values of a scalar kind are read into one box each, lent for the dictionary (the
     // entry copies them); the others into a box of their own.
-    std::optional<ScratchPair> own;
-    ScratchPair* scratch = LendScratch(dictionaryType, keyCode, keyType, valueCode, valueType);
-    if (!scratch) {
-        own.emplace();
+    std::unique_ptr<ScratchPair> own;
+    if (scratch) {
+        scratch->Lent = true;
+    } else if ((scratch = LendScratch(dictionaryType, keyCode, keyType, valueCode, valueType))) {
+        const auto read = static_cast<std::size_t>(_position - descriptors);
+        scratch->DescriptorSize = read <= scratch->Descriptors.size() ? static_cast<std::uint8_t>(read) : 0;
+        if (scratch->DescriptorSize != 0)
+            std::memcpy(scratch->Descriptors.data(), _buffer.data() + descriptors, read);
+    } else {
+        own = std::make_unique<ScratchPair>();
         own->Key = ScratchFor(keyCode, keyType);
         own->Value = ScratchFor(valueCode, valueType);
-        scratch = &*own;
+        scratch = own.get();
     }
     // Given back however the read ends.
     const struct GiveBack {
@@ -1361,13 +1382,18 @@ Sys::Box Deserializer::ScratchFor(TypeInfoCode code, const Sys::TypeInfo* type)
     return fits ? type->Create() : Sys::Box();
 }
 
+Deserializer::ScratchPair& Deserializer::ScratchSlotOf(const Sys::TypeInfo& dictionaryType) noexcept
+{
+    const std::uint64_t mixed = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&dictionaryType)) *
+                                0x9E3779B97F4A7C15ull;
+    return _scratchPairs[static_cast<std::size_t>(mixed >> 60) % ScratchSlots];
+}
+
 Deserializer::ScratchPair* Deserializer::LendScratch(const Sys::TypeInfo& dictionaryType, TypeInfoCode keyCode,
                                                     const Sys::TypeInfo* keyType, TypeInfoCode valueCode,
                                                     const Sys::TypeInfo* valueType)
 {
-    const std::uint64_t mixed = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&dictionaryType)) *
-                                0x9E3779B97F4A7C15ull;
-    ScratchPair& pair = _scratchPairs[static_cast<std::size_t>(mixed >> 60) % ScratchSlots];
+    ScratchPair& pair = ScratchSlotOf(dictionaryType);
     if (pair.Lent)
         return nullptr;
     if (pair.Dictionary != &dictionaryType || pair.KeyCode != keyCode || pair.ValueCode != valueCode) {

@@ -226,8 +226,14 @@ private:
         // can be told equal in place (KeyRecordFields), found once for the pair.
         bool KeyRecordChecked = false;
         bool KeyRecordsCompared = false;
+        // The bytes of the key and value descriptors last read for the pair: the same bytes name
+        // the same types, so a read that starts with them takes the codes without reading them.
+        std::uint8_t DescriptorSize = 0;
+        std::array<std::uint8_t, 10> Descriptors{};
         RecordKeyLayout KeyRecord;
     };
+    // The table's slot for a dictionary type.
+    ScratchPair& ScratchSlotOf(const Sys::TypeInfo& dictionaryType) noexcept;
     // The table's pair for the dictionary type and codes, lent; null while it is lent out (a
     // dictionary read inside one of the same type).
     ScratchPair* LendScratch(const Sys::TypeInfo& dictionaryType, TypeInfoCode keyCode, const Sys::TypeInfo* keyType,

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <type_traits>
 #include <vector>
 
@@ -540,6 +541,65 @@ TEST(BinaryDictionaries, AssetAndNumberKeysResolveAndRefuseRepeats)
     repeated.resize(repeated.size() - 8);
     ASSERT_TRUE(ReadInto(f, repeated, repeatedBack));
     EXPECT_EQ(repeatedBack[EColor::Red], 4);
+}
+
+// One reader reads a dictionary type over and over: each read's descriptors are its own bytes,
+// checked as the first read's were, whatever the reader read before.
+TEST(BinaryDictionaries, EachReadOfATypeChecksItsOwnDescriptors)
+{
+    Fixture f;
+    using Counts = Sys::Dictionary<EColor, std::int32_t>;
+    Counts counts;
+    counts.Add(EColor::Red, 4);
+    counts.Add(EColor::Blue, -2);
+    Serializer w = f.Writer();
+    w.WriteDictionary(&counts, TypeOf<Counts>(), true);
+    const Bytes good = Written(w);
+    ASSERT_EQ(Bytes(good.begin() + 4, good.begin() + 10), B({{0x29}, kEColor, {0x09}}));
+    const auto changed = [&](std::size_t at, std::uint8_t byte) {
+        Bytes bytes = good;
+        bytes[at] = byte;
+        return bytes;
+    };
+    enum class Outcome { Read, Refused, Throws };
+    const struct {
+        const char* name;
+        Bytes second;
+        Outcome outcome;
+    } cases[] = {
+        {"the same bytes", good, Outcome::Read},
+        {"a key type id no type has", changed(5, 0x00), Outcome::Refused},
+        {"a value of another type", changed(9, 0x12), Outcome::Throws},
+        {"cut inside the key descriptor", Bytes(good.begin(), good.begin() + 7), Outcome::Refused},
+        {"cut inside the value descriptor", Bytes(good.begin(), good.begin() + 9), Outcome::Refused},
+        {"cut after the descriptors", Bytes(good.begin(), good.begin() + 12), Outcome::Refused},
+    };
+    const auto entries = [](const Counts& read) {
+        std::vector<std::pair<EColor, std::int32_t>> all;
+        for (const auto& [key, value] : read)
+            all.emplace_back(key, value);
+        return all;
+    };
+    for (const auto& c : cases) {
+        Bytes data = good;
+        data.insert(data.end(), c.second.begin(), c.second.end());
+        Deserializer r = f.Reader(true);
+        r.Fill(data, 0, static_cast<std::int32_t>(data.size()));
+        Counts first, second;
+        ASSERT_TRUE(r.ReadDictionary(&first, TypeOf<Counts>(), true)) << c.name;
+        EXPECT_EQ(entries(first), entries(counts)) << c.name;
+        switch (c.outcome) {
+        case Outcome::Read:
+            ASSERT_TRUE(r.ReadDictionary(&second, TypeOf<Counts>(), true)) << c.name;
+            EXPECT_EQ(entries(second), entries(counts)) << c.name;
+            EXPECT_EQ(r.Remaining(), 0) << c.name;
+            break;
+        case Outcome::Refused: EXPECT_FALSE(r.ReadDictionary(&second, TypeOf<Counts>(), true)) << c.name; break;
+        case Outcome::Throws:
+            EXPECT_THROW(r.ReadDictionary(&second, TypeOf<Counts>(), true), Sys::InvalidDataException) << c.name;
+            break;
+        }
+    }
 }
 
 TEST(BinarySets, ScalarElementsOnly)
