@@ -599,25 +599,26 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
         const auto at = static_cast<std::size_t>(_position);
         const std::size_t room = _bufferSize.Value - at;
         if (element.Form == ReferenceForm::WorldObject && !_referenceFilter) {
-            // Without a filter each reference is its object's id, stored here.
+            // Without a filter each reference is its object's id (0 for none), stored here.
+            const auto idOf = [&](const void* e) {
+                const WorldObject* object = Detail::WorldObjectIn(ops, e, keep);
+                return object ? object->Id() : std::uint32_t{0};
+            };
             if (std::endian::native == std::endian::little && room / 4 >= static_cast<std::size_t>(count)) {
+                std::uint8_t* out = _buffer.data() + at;
                 if (c.IsContiguous()) {
                     // Walked here rather than through EachElement: the loop's own locals stay in
                     // registers across the call per element, which a visitor that may be handed on
                     // to the container's walk cannot keep.
-                    std::uint8_t* out = _buffer.data() + at;
                     const auto* e = static_cast<const std::uint8_t*>(c.Elements(container));
                     const std::size_t stride = c.ElementStride();
                     for (std::int32_t i = 0; i < count; ++i, e += stride, out += sizeof(std::uint32_t)) {
-                        const WorldObject* object = Detail::WorldObjectIn(ops, e, keep);
-                        const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
+                        const std::uint32_t id = idOf(e);
                         std::memcpy(out, &id, sizeof(id));
                     }
                 } else {
-                    std::uint8_t* out = _buffer.data() + at;
                     EachElement(c, container, count, [&](const void* e) {
-                        const WorldObject* object = Detail::WorldObjectIn(ops, e, keep);
-                        const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
+                        const std::uint32_t id = idOf(e);
                         std::memcpy(out, &id, sizeof(id));
                         out += sizeof(id);
                     });
@@ -626,8 +627,7 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
                 return;
             }
             EachElement(c, container, count, [&](const void* e) {
-                const WorldObject* object = Detail::WorldObjectIn(ops, e, keep);
-                Write(object ? object->Id() : std::uint32_t{0});
+                Write(idOf(e));
             });
         } else if (element.Form == ReferenceForm::WorldObject) {
             EachElement(c, container, count, [&](const void* e) { Write(Detail::WorldObjectIn(ops, e, keep)); });

@@ -138,14 +138,17 @@ inline const Sys::HashSet<std::int32_t>* WorldPost::SubscribersOf(const WorldEve
 
 void WorldPost::Send(const std::shared_ptr<WorldEvent>& evt)
 {
-    const Sys::HashSet<std::int32_t>* subscribers = SubscribersOf(*evt);
-    if (subscribers == nullptr)
-        return;
+    if (const Sys::HashSet<std::int32_t>* subscribers = SubscribersOf(*evt))
+        SendTo(evt, *subscribers);
+}
+
+void WorldPost::SendTo(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSet<std::int32_t>& subscribers)
+{
     const WorldObject* target = evt->Target.get();
     // Every index in a subscriber set is a slot the pool handed out, so it is read without the
     // pool's range check.
     const Platform::Containers::Pool<Slot>::Storage& slots = _pool.Items();
-    for (const std::int32_t index : *subscribers) {
+    for (const std::int32_t index : subscribers) {
         const Slot& slot = slots[static_cast<std::size_t>(index)];
         // A target that is gone is never the event's target, even if its address was reused.
         if (slot.TargetPtr == nullptr || (slot.TargetPtr == target && !slot.Target.expired()))
@@ -160,9 +163,14 @@ void WorldPost::Post(const std::shared_ptr<WorldEvent>& evt)
         return;
     }
     // An event no one subscribes to, with no subscription waiting to be applied, calls no one and
-    // so posts nothing: there is no delivery to set up (most events of a step).
-    if (_changes.empty() && SubscribersOf(*evt) == nullptr)
-        return;
+    // so posts nothing: there is no delivery to set up (most events of a step). With none waiting,
+    // the set found here is the one the first batch goes to.
+    const Sys::HashSet<std::int32_t>* first = nullptr;
+    if (_changes.empty()) {
+        first = SubscribersOf(*evt);
+        if (first == nullptr)
+            return;
+    }
     // An error raised by a callback is logged and drops the rest of its batch.
     const auto deliver = [](auto&& sendAll) {
         try {
@@ -180,7 +188,12 @@ void WorldPost::Post(const std::shared_ptr<WorldEvent>& evt)
         ApplyChanges();
     {
         const std::shared_ptr<WorldEvent> held = evt;
-        deliver([&] { Send(held); });
+        deliver([&] {
+            if (first != nullptr)
+                SendTo(held, *first);
+            else
+                Send(held);
+        });
     }
     while (!_changes.empty() || !_events[_postIndex].empty()) {
         if (!_changes.empty())

@@ -124,6 +124,8 @@ private:
 
     void ApplyChanges();
     void Send(const std::shared_ptr<WorldEvent>& evt);
+    // The event to each of `subscribers`, the set of its class.
+    void SendTo(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSet<std::int32_t>& subscribers);
     // The subscriber set of the event's class (null: none).
     const Sys::HashSet<std::int32_t>* SubscribersOf(const WorldEvent& evt);
     // A class met for the first time since the table was last forgotten.

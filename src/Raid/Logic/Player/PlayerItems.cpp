@@ -102,7 +102,7 @@ Resources::ECardPriority DeckCard::Priority() const
 
 void DeckCard::Priority(Resources::ECardPriority value) { WorldObject::Set(_priority, value); }
 
-std::string DeckCard::EnergyCostParam() const
+const std::string& DeckCard::EnergyCostParam() const
 {
     _energyCostParam->Initialize();
     return _energyCostParam->Value();
@@ -114,13 +114,7 @@ std::int32_t DeckCard::EnergyCostBase() const
     return data ? Eval(data->EnergyCost).Int32() : 0;
 }
 
-std::int32_t DeckCard::EnergyCost() const
-{
-    // The parameter's own text, not a copy: the evaluator knows a recent formula by where its text
-    // lives, and a copy on the stack would take the place of every other formula read there.
-    _energyCostParam->Initialize();
-    return std::max(0, Eval(_energyCostParam->Value()).Int32());
-}
+std::int32_t DeckCard::EnergyCost() const { return std::max(0, Eval(EnergyCostParam()).Int32()); }
 
 bool DeckCard::IsEnergyCostModified() const { return EnergyCost() != EnergyCostBase(); }
 

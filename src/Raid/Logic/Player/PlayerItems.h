@@ -110,8 +110,10 @@ public:
     Resources::ECardPriority Priority() const;
     void Priority(Resources::ECardPriority value);
 
-    // The built energy-cost text.
-    std::string EnergyCostParam() const;
+    // The built energy-cost text: the parameter's own, not a copy, because the evaluator knows a
+    // recent formula by where its text lives (a copy on the stack would take the place of every
+    // other formula read there). Valid while the card lives; the next call may rebuild it.
+    const std::string& EnergyCostParam() const;
     const std::shared_ptr<ModifiableParam>& EnergyCostParamObject() const noexcept { return _energyCostParam; }
     // The data's cost formula evaluated, not clamped.
     std::int32_t EnergyCostBase() const;

@@ -935,6 +935,20 @@ namespace {
 using RecentFormula = ParseHost::Recent;
 
 // Two texts alike. Formulas are short, so they are compared a word at a time without a call.
+inline std::uint64_t TextWord(const char* at) noexcept
+{
+    std::uint64_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// Two texts of one size of 8 to 16 characters alike: the first word and the last (which may
+// overlap it).
+inline bool SameShortText(const char* p, const char* q, size_t size) noexcept
+{
+    return TextWord(p) == TextWord(q) && TextWord(p + size - 8) == TextWord(q + size - 8);
+}
+
 inline bool SameText(const std::string& a, const std::string& b) noexcept
 {
     const size_t size = a.size();
@@ -944,18 +958,13 @@ inline bool SameText(const std::string& a, const std::string& b) noexcept
     const char* q = b.data();
     if (size < 8 || size > 64)
         return std::memcmp(p, q, size) == 0;
-    const auto word = [](const char* at) {
-        std::uint64_t value;
-        std::memcpy(&value, at, sizeof value);
-        return value;
-    };
     // Whole words, then the last word (which may overlap the one before); most texts take two.
     if (size <= 16)
-        return word(p) == word(q) && word(p + size - 8) == word(q + size - 8);
+        return SameShortText(p, q, size);
     for (size_t i = 0; i + 8 < size; i += 8)
-        if (word(p + i) != word(q + i))
+        if (TextWord(p + i) != TextWord(q + i))
             return false;
-    return word(p + size - 8) == word(q + size - 8);
+    return TextWord(p + size - 8) == TextWord(q + size - 8);
 }
 
 // The program of a text this thread has met before, at any address: a battle's cards each hold
@@ -997,16 +1006,7 @@ inline bool HoldsShort(const RecentFormula& slot, const std::string& formula) no
 {
     const std::string& held = slot.Tokens->Input();
     const size_t size = formula.size();
-    if (held.size() != size || size - 8 > 8)
-        return false;
-    const auto word = [](const char* at) {
-        std::uint64_t value;
-        std::memcpy(&value, at, sizeof value);
-        return value;
-    };
-    const char* p = held.data();
-    const char* q = formula.data();
-    return word(p) == word(q) && word(p + size - 8) == word(q + size - 8);
+    return held.size() == size && size - 8 <= 8 && SameShortText(held.data(), formula.data(), size);
 }
 
 // The slots of a program's names for one binding key, made once per thread and kept for the
