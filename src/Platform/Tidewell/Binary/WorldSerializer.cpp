@@ -137,9 +137,10 @@ void EnsureRoom(Serializer& writer, std::int64_t bytes)
 }
 
 // Runs `write` from the writer's current position, again with a larger buffer whenever it runs
-// out of room: for writes whose size is known only once done (a snapshot, an event).
+// out of room: for writes whose size is known only once done (a snapshot, an event). In line: the
+// dirty check runs one for every object at every step.
 template <class F>
-decltype(auto) GrowOnOverflow(Serializer& writer, F&& write)
+[[gnu::always_inline]] inline decltype(auto) GrowOnOverflow(Serializer& writer, F&& write)
 {
     const std::int32_t start = writer.Position();
     for (;;) {
@@ -153,6 +154,22 @@ decltype(auto) GrowOnOverflow(Serializer& writer, F&& write)
             writer.EnsureCapacity(static_cast<std::int32_t>(std::min(std::max<std::int64_t>(2 * size, 4096), MaxWriterSize)));
         }
     }
+}
+
+// Whether the object's full form, written through `writer`, is the snapshot's latest content. In
+// line in the dirty check's walk, which asks it of every object at every step.
+[[gnu::always_inline]] inline bool IsWrittenAsLatest(Serializer& writer, const WorldObjectSnapshot& snapshot,
+                                                     const WorldObject& obj)
+{
+    const FieldsInfo& info = *snapshot.Info();
+    GrowOnOverflow(writer, [&] {
+        writer.Reset();
+        info.WriteFields(static_cast<const Sys::Object&>(obj), writer);
+    });
+    const std::span<const std::uint8_t> written = writer.Written();
+    const std::span<const std::uint8_t> previous = snapshot.ContentPrevious();
+    return written.size() == previous.size() &&
+           (written.empty() || std::memcmp(written.data(), previous.data(), written.size()) == 0);
 }
 
 // `object`, of exactly `type`, as a T (one of its bases), or null when it is none: the remembered
@@ -670,45 +687,51 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
 {
     bool retaken = false;
     const ObjectMap& objects = _world->Objects();
-    for (WorldObjectSnapshot& snapshot : _snapshots->Active()) {
-        if (snapshot.StepUpdated() == step || snapshot.Info() == nullptr)
+    // Only a retake runs code that could reach the store (the log's sinks): the list is read again
+    // after one, and once per walk otherwise.
+    std::span<WorldObjectSnapshot* const> entries = _snapshots->Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        WorldObjectSnapshot& snapshot = *entries[i];
+        if (snapshot.IsRemoved() || snapshot.StepUpdated() == step || snapshot.Info() == nullptr)
             continue;
         const std::weak_ptr<WorldObject>* entry = objects.Find(snapshot.Id());
         if (entry == nullptr)
             continue;
         // Writing only reads the object, and nothing lets go of the world's objects meanwhile, so
-        // the object the snapshot was taken from needs no owner for the comparison. Its type was
-        // checked against the table when its first content was taken.
-        std::shared_ptr<WorldObject> held;
-        const FieldsInfo& info = *snapshot.Info();
+        // the object the snapshot was taken from needs no owner for the comparison.
         const WorldObject* obj = snapshot.BoundObject(*entry);
-        if (obj == nullptr) {
-            held = entry->lock();
-            if (!held)
-                continue;
-            obj = held.get();
-            SYS_ASSERT(Detail::IsExactInstance(*obj, info.Type()), "an object is written with the table of its exact type");
-        }
-        GrowOnOverflow(_writer, [&] {
-            _writer.Reset();
-            info.WriteFields(static_cast<const Sys::Object&>(*obj), _writer);
-        });
-        const std::span<const std::uint8_t> written = _writer.Written();
-        const std::span<const std::uint8_t> previous = snapshot.ContentPrevious();
-        if (written.size() == previous.size() &&
-            (written.empty() || std::memcmp(written.data(), previous.data(), written.size()) == 0))
+        if (obj != nullptr && IsWrittenAsLatest(_writer, snapshot, *obj))
             continue;
-        // The log's sinks run outside code: the retake holds the object.
-        if (!held)
-            held = entry->lock();
-        Core::Log::Error("Object updated but not dirty (type='" + obj->GetType().Name() + "')");
-        TakeSnapshot(snapshot, step, *obj);
-        _undo.push_back({SyncUndo::EKind::Taken, snapshot.Id()});
-        retaken = true;
+        if (RecheckDirty(snapshot, step, *entry, obj)) {
+            retaken = true;
+            entries = _snapshots->Entries();
+        }
     }
     // The checksum may already have been asked for since the reset of this Sync.
     if (retaken)
         _snapshots->ResetCrc();
+}
+
+bool WorldSerializer::RecheckDirty(WorldObjectSnapshot& snapshot, std::uint32_t step,
+                                   const std::weak_ptr<WorldObject>& entry, const WorldObject* compared)
+{
+    // The log's sinks run outside code: the retake holds the object.
+    const std::shared_ptr<WorldObject> held = entry.lock();
+    const WorldObject* obj = compared;
+    if (obj == nullptr) {
+        if (!held)
+            return false;
+        // Its type was checked against the table when the snapshot's first content was taken.
+        obj = held.get();
+        SYS_ASSERT(Detail::IsExactInstance(*obj, snapshot.Info()->Type()),
+                   "an object is written with the table of its exact type");
+        if (IsWrittenAsLatest(_writer, snapshot, *obj))
+            return false;
+    }
+    Core::Log::Error("Object updated but not dirty (type='" + obj->GetType().Name() + "')");
+    TakeSnapshot(snapshot, step, *obj);
+    _undo.push_back({SyncUndo::EKind::Taken, snapshot.Id()});
+    return true;
 }
 
 std::int32_t WorldSerializer::SaveChanges(std::vector<std::uint8_t>& payload, const WorldChanges& changes,

@@ -344,6 +344,11 @@ private:
     void DropUnapplied();
     void LogPacketFailed(EPacketResult result, std::uint32_t step, std::span<const std::uint8_t> packet) const;
     void CheckIsDirty(std::uint32_t step);
+    // The rest of the dirty check of one snapshot, out of the walk's way: `compared` is the object
+    // already found to differ, null when the snapshot's bound object is not the world's entry.
+    // Whether the snapshot was taken again.
+    bool RecheckDirty(WorldObjectSnapshot& snapshot, std::uint32_t step, const std::weak_ptr<WorldObject>& entry,
+                      const WorldObject* compared);
     const FieldsInfo* FieldsOf(const WorldObject& obj) const;
 
     Options _options;

@@ -9,6 +9,7 @@
 // has checksum 0; the value is cached until the serializer resets it after changing an entry.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "Platform/Tidewell/Binary/WorldObjectSnapshot.h"
@@ -85,6 +86,9 @@ public:
     // Entries in use, removed-marked ones included.
     std::int32_t Count() const noexcept { return static_cast<std::int32_t>(_active.size()); }
     ActiveRange Active() const { return ActiveRange(this); }
+    // Every entry in use in ascending id order, removed-marked ones included: for walks that test
+    // the flag along with others of their own.
+    std::span<WorldObjectSnapshot* const> Entries() const noexcept { return _active; }
     // The world checksum: the cached value, 0 for an empty store, else computed now.
     std::uint32_t Crc();
     std::uint32_t UpdateCrc();

@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -439,6 +440,15 @@ TEST_F(SnapshotTest, StoreKeepsIdOrderAndComputesTheWorldChecksum)
     const std::uint32_t without5 = Checksum(2, {crcOf(3), crcOf(7)});
     EXPECT_EQ(store.Count(), 3);
     EXPECT_EQ(store.Crc(), without5);
+    // The active walk leaves it out; the walk over every entry still meets it, flagged.
+    order.clear();
+    for (const WorldObjectSnapshot& entry : store.Active())
+        order.push_back(entry.Id());
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{3, 7}));
+    std::vector<std::pair<std::uint32_t, bool>> entries;
+    for (const WorldObjectSnapshot* entry : store.Entries())
+        entries.emplace_back(entry->Id(), entry->IsRemoved());
+    EXPECT_EQ(entries, (std::vector<std::pair<std::uint32_t, bool>>{{3, false}, {5, true}, {7, false}}));
     EXPECT_TRUE(store.Remove(5));
     store.ResetCrc();
     EXPECT_EQ(store.Count(), 2);
