@@ -635,11 +635,11 @@ const T& StorageAt(std::uintptr_t at) noexcept
         w.WriteSerializable(type, type ? type->FromObject(object) : nullptr, step.UseFullPrecision);
         return;
     }
-    case StepKind::List: w.WriteList(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision); return;
+    case StepKind::List: w.WriteListInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision); return;
     case StepKind::Dictionary:
-        w.WriteDictionary(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision);
+        w.WriteDictionaryInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision);
         return;
-    case StepKind::Array: w.WriteArray(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision); return;
+    case StepKind::Array: w.WriteArrayInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision); return;
     case StepKind::SharedWorldObject: WriteReference(StorageAt<std::shared_ptr<WorldObject>>(at).get(), w); return;
     case StepKind::WorldObjectReference: {
         std::shared_ptr<Sys::Object> keep;

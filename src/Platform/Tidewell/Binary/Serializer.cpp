@@ -764,6 +764,10 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
     } else {
         slot.Element = ElementTypeOf(&slot.Container->ElementType());
     }
+    slot.Unsupported = kind == Sys::ContainerKind::Array &&
+                       slot.Element.Code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) &&
+                       slot.Element.Form != ReferenceForm::WorldObject &&
+                       Detail::ProtectedKindOf(slot.Container->ElementType()) == Detail::ProtectedKind::None;
     // The C++ type is compared, not the element kind alone: an enumeration's list has the kind of
     // its underlying integer but is no vector of it.
     if (kind == Sys::ContainerKind::List) {
@@ -788,44 +792,48 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
 
 void Serializer::WriteList(const void* list, const Sys::TypeInfo& listType, bool useFullPrecision)
 {
-    const ContainerSlot& slot = ContainerSlotOf(listType, Sys::ContainerKind::List);
-    const Sys::ContainerInfo& c = *slot.Container;
-    const std::int32_t count = c.Count(list);
-    WriteContainerHeader(count, slot.Element, nullptr);
-    if (count == 0)
-        return;
+    WriteListInline(list, listType, useFullPrecision);
+}
+
+void Serializer::WriteListElements(const ContainerSlot& slot, const void* list, std::int32_t count,
+                                   bool useFullPrecision)
+{
     if (const VectorElementsFunc elements = slot.Elements) {
         elements(*this, list, useFullPrecision);
         return;
     }
+    const Sys::ContainerInfo& c = *slot.Container;
     const ElementTypeEntry element = slot.Element;
     WriteElements(c, list, count, element, useFullPrecision);
 }
 
 void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)
 {
-    const ContainerSlot& slot = ContainerSlotOf(arrayType, Sys::ContainerKind::Array);
+    WriteArrayInline(array, arrayType, useFullPrecision);
+}
+
+void Serializer::ThrowArrayUnsupported(const Sys::ContainerInfo& c)
+{
+    throw Sys::NotImplementedException("Arrays of this element type are not supported (type=" +
+                                       c.ElementType().FullName() + ")");
+}
+
+void Serializer::WriteArrayElements(const ContainerSlot& slot, const void* array, std::int32_t count,
+                                    bool useFullPrecision)
+{
     const Sys::ContainerInfo& c = *slot.Container;
     const ElementTypeEntry element = slot.Element;
-    if (element.Code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) &&
-        element.Form != ReferenceForm::WorldObject &&
-        Detail::ProtectedKindOf(c.ElementType()) == Detail::ProtectedKind::None)
-        throw Sys::NotImplementedException("Arrays of this element type are not supported (type=" +
-                                          c.ElementType().FullName() + ")");
-    const std::int32_t count = c.Count(array);
-    WriteContainerHeader(count, element, nullptr);
-    if (count != 0)
-        WriteElements(c, array, count, element, useFullPrecision);
+    WriteElements(c, array, count, element, useFullPrecision);
 }
 
 void Serializer::WriteDictionary(const void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision)
 {
-    const ContainerSlot& slot = ContainerSlotOf(dictionaryType, Sys::ContainerKind::Dictionary);
+    WriteDictionaryInline(dictionary, dictionaryType, useFullPrecision);
+}
+
+void Serializer::WriteDictionaryEntries(const ContainerSlot& slot, const void* dictionary, bool useFullPrecision)
+{
     const Sys::ContainerInfo& c = *slot.Container;
-    const std::int32_t count = c.Count(dictionary);
-    WriteContainerHeader(count, slot.Element, &slot.Value);
-    if (count == 0)
-        return;
     const ElementTypeEntry keyElement = slot.Element;
     const ElementTypeEntry valueElement = slot.Value;
     const Sys::StorageOps& keyOps = c.Key();

@@ -25,6 +25,7 @@
 #include "Platform/Tidewell/Binary/ISerializer.h"
 #include "Platform/Tidewell/Binary/TypeInfoCode.h"
 #include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Sys {
 struct StorageOps;
@@ -186,6 +187,35 @@ public:
     // strings; any other element type is an Sys::NotSupportedException naming the set's type.
     void WriteHashset(const void* set, const Sys::TypeInfo& setType, bool useFullPrecision) override;
     void WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision) override;
+    // The same three with the count and the descriptors written in line, and only the elements
+    // (when there are any) through a call: most containers of a world's objects are empty, and a
+    // field table writes every container field of every object this way.
+    [[gnu::always_inline]] void WriteListInline(const void* list, const Sys::TypeInfo& listType, bool useFullPrecision)
+    {
+        const ContainerSlot& slot = ContainerSlotOf(listType, Sys::ContainerKind::List);
+        const std::int32_t count = slot.Container->Count(list);
+        WriteContainerHeader(count, slot.Element, nullptr);
+        if (count != 0)
+            WriteListElements(slot, list, count, useFullPrecision);
+    }
+    [[gnu::always_inline]] void WriteDictionaryInline(const void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision)
+    {
+        const ContainerSlot& slot = ContainerSlotOf(dictionaryType, Sys::ContainerKind::Dictionary);
+        const std::int32_t count = slot.Container->Count(dictionary);
+        WriteContainerHeader(count, slot.Element, &slot.Value);
+        if (count != 0)
+            WriteDictionaryEntries(slot, dictionary, useFullPrecision);
+    }
+    [[gnu::always_inline]] void WriteArrayInline(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)
+    {
+        const ContainerSlot& slot = ContainerSlotOf(arrayType, Sys::ContainerKind::Array);
+        if (slot.Unsupported)
+            ThrowArrayUnsupported(*slot.Container);
+        const std::int32_t count = slot.Container->Count(array);
+        WriteContainerHeader(count, slot.Element, nullptr);
+        if (count != 0)
+            WriteArrayElements(slot, array, count, useFullPrecision);
+    }
 
 private:
     // What a reference to a type is written as when every instance of the type is a world object
@@ -330,7 +360,7 @@ private:
     }
     // A container's count and the descriptors of its elements (of a dictionary, its keys' and
     // values'), in place when they fit; else one by one, which fail as they do.
-    void WriteContainerHeader(std::int32_t count, const ElementTypeEntry& first, const ElementTypeEntry* second)
+    [[gnu::always_inline]] void WriteContainerHeader(std::int32_t count, const ElementTypeEntry& first, const ElementTypeEntry* second)
     {
         const auto at = static_cast<std::size_t>(_position);
         const std::size_t size = 4 + first.DescriptorSize + (second ? second->DescriptorSize : 0);
@@ -387,11 +417,14 @@ private:
         ElementTypeEntry Element{};
         ElementTypeEntry Value{};
         VectorElementsFunc Elements = nullptr;
+        // For an array: its elements are of a kind arrays do not carry, which its write refuses
+        // before writing anything.
+        bool Unsupported = false;
     };
     // Sys::InvalidCastException (as ContainerOf) when the type is no container of that kind. The
     // slot is the table's: a container's write copies what its element loop reads of it, since the
     // writes of its elements (inner containers) may put another type in its place.
-    const ContainerSlot& ContainerSlotOf(const Sys::TypeInfo& type, Sys::ContainerKind kind)
+    [[gnu::always_inline]] const ContainerSlot& ContainerSlotOf(const Sys::TypeInfo& type, Sys::ContainerKind kind)
     {
         // Every container field of every object asks: the hit stays in the caller.
         if (_containerSlots.empty())
@@ -402,6 +435,11 @@ private:
         return slot->Kind == kind ? *slot : ContainerMiss(type, kind);
     }
     const ContainerSlot& ContainerMiss(const Sys::TypeInfo& type, Sys::ContainerKind kind);
+    // The elements of a container whose count and descriptors are written, from its slot.
+    void WriteListElements(const ContainerSlot& slot, const void* list, std::int32_t count, bool useFullPrecision);
+    void WriteDictionaryEntries(const ContainerSlot& slot, const void* dictionary, bool useFullPrecision);
+    void WriteArrayElements(const ContainerSlot& slot, const void* array, std::int32_t count, bool useFullPrecision);
+    [[noreturn]] static void ThrowArrayUnsupported(const Sys::ContainerInfo& c);
     template <class T>
     static void WriteVectorElements(Serializer& writer, const void* list, bool useFullPrecision);
 

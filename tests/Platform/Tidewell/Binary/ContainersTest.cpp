@@ -382,6 +382,10 @@ TEST(BinaryArrays, ObjectsAndProtectedNumbersByValue)
     // Arrays of any other single-instance type have no form, on writing and on reading.
     Sys::Array<Plain> plains{Plain{}};
     EXPECT_THROW(w.WriteArray(&plains, TypeOf<Sys::Array<Plain>>(), true), Sys::NotImplementedException);
+    // Again once the writer remembers the type, and still before anything is written.
+    const std::int32_t before = w.Position();
+    EXPECT_THROW(w.WriteArray(&plains, TypeOf<Sys::Array<Plain>>(), true), Sys::NotImplementedException);
+    EXPECT_EQ(w.Position(), before);
     f.registry->RegisterBuiltinType(TypeOf<Plain>());
     const std::initializer_list<int> kPlain = {0x2d, 0x3e, 0x82, 0x17};
     Sys::Array<Plain> plainsBack;
