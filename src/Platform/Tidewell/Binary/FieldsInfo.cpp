@@ -475,6 +475,9 @@ enum class StepKind : std::uint8_t {
     ResourceReference,
     // Neighbouring fields whose storage is their written form, copied at once.
     Stored,
+    // The same for runs of 4 to 8 and of 9 to 16 bytes, the most common: two words each.
+    StoredWords4,
+    StoredWords8,
 };
 
 struct WriteStep {
@@ -654,6 +657,12 @@ const T& StorageAt(std::uintptr_t at) noexcept
     case StepKind::Stored:
         w.WriteStorageBytes(reinterpret_cast<const std::uint8_t*>(at), step.Size);
         return;
+    case StepKind::StoredWords4:
+        w.WriteStorageWords<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(at), step.Size);
+        return;
+    case StepKind::StoredWords8:
+        w.WriteStorageWords<std::uint64_t>(reinterpret_cast<const std::uint8_t*>(at), step.Size);
+        return;
     }
 }
 
@@ -741,7 +750,9 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
         } else {
             // The joined step names the last of its fields, as the walk field by field leaves it.
             WriteStep joined = steps[end - 1];
-            joined.Kind = StepKind::Stored;
+            joined.Kind = size >= 4 && size <= 8   ? StepKind::StoredWords4
+                          : size > 8 && size <= 16 ? StepKind::StoredWords8
+                                                   : StepKind::Stored;
             joined.Offset = steps[first].Offset;
             joined.Size = size;
             made->Joined.push_back(joined);

@@ -291,6 +291,7 @@ Serializer::ElementTypeEntry Serializer::ElementTypeMiss(const Sys::TypeInfo* ty
     ElementTypeEntry entry{};
     if (!type) {
         SerializationUtils::GetElementType(type, _getCrcByTypeFunc, entry.Code, entry.Crc);
+        entry.ScalarKind = IsScalarKind(KindOf(entry.Code));
         EncodeDescriptor(entry);
         return entry;
     }
@@ -305,7 +306,8 @@ Serializer::ElementTypeEntry Serializer::ElementTypeMiss(const Sys::TypeInfo* ty
         entry.Form = ReferenceForm::WorldObject;
     else if (KindOf(entry.Code) == TypeInfoCode::Resource || KindOf(entry.Code) == TypeInfoCode::ResourceSuccessor)
         entry.Form = ReferenceForm::Resource;
-    entry.Scalar = IsScalarKind(KindOf(entry.Code)) && ScalarKindOf(*type, entry.Code) == KindOf(entry.Code);
+    entry.ScalarKind = IsScalarKind(KindOf(entry.Code));
+    entry.Scalar = entry.ScalarKind && ScalarKindOf(*type, entry.Code) == KindOf(entry.Code);
     if (entry.Scalar) {
         VisitScalarKind(KindOf(entry.Code), false, [&]<class K>(K) {
             entry.WriteScalar = &WriteScalarAt<typename K::Type>;
@@ -580,7 +582,7 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
 {
     const TypeInfoCode code = element.Code;
     // Most containers hold records or references: only a scalar kind asks for the scalar loops.
-    if (IsScalarKind(KindOf(code)) && WriteScalarElements(c, container, count, code, useFullPrecision))
+    if (element.ScalarKind && WriteScalarElements(c, container, count, code, useFullPrecision))
         return;
     switch (KindOf(code)) {
     case TypeInfoCode::Object:

@@ -117,6 +117,19 @@ public:
         _position += static_cast<std::int32_t>(size);
     }
 
+    // The same for a run of sizeof(W) to 2 * sizeof(W) bytes, whose size class the caller knows.
+    template <class W>
+    void WriteStorageWords(const std::uint8_t* bytes, std::size_t size)
+    {
+        const auto at = static_cast<std::size_t>(_position);
+        if (_bufferSize.Value - at < size) {
+            WriteBytesRaw(std::span<const std::uint8_t>(bytes, size));
+            return;
+        }
+        CopyEnds<W>(_buffer.data() + at, bytes, size);
+        _position += static_cast<std::int32_t>(size);
+    }
+
     // A value into any buffer at an offset; the number of bytes written (8, 4 or 2).
     static std::int32_t WriteBytes(std::span<std::uint8_t> buffer, std::int32_t start, double value);
     static std::int32_t WriteBytesAsSingle(std::span<std::uint8_t> buffer, std::int32_t start, float value);
@@ -229,6 +242,9 @@ private:
         // A value stored as the type itself is a scalar of the code's kind (an enumeration as its
         // underlying integer): its form is the scalar's bytes, with nothing to look up.
         bool Scalar = false;
+        // The code's kind is one that containers carry in its scalar form (IsScalarKind), found
+        // once rather than at every container of the type written.
+        bool ScalarKind = false;
         // For a scalar, the write of its kind, chosen once rather than per value.
         void (*WriteScalar)(Serializer& writer, const void* value, bool useFullPrecision) = nullptr;
         // The descriptor's bytes: the code and, when it carries one, the type id.

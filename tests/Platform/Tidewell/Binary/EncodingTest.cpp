@@ -284,25 +284,41 @@ TEST(BinaryScalars, IntegersAtTheBufferEnd)
 }
 
 // A run of bytes copied from storage, of every length the copy treats apart (one byte, two or
-// three, up to a word, up to two, longer), and an asset reference: the same bytes; one byte short
-// of room it fails with nothing written and the position where it was.
+// three, up to a word, up to two, longer), through the copy of any size and through the copies of
+// a known size class, and an asset reference: the same bytes; one byte short of room it fails with
+// nothing written and the position where it was.
 TEST(BinaryScalars, StorageBytesAndAssetsAtTheBufferEnd)
 {
     Fixture f;
-    for (std::uint32_t size = 1; size <= 20; ++size) {
-        Bytes run;
-        for (std::uint32_t i = 0; i < size; ++i)
-            run.push_back(static_cast<std::uint8_t>(0xA0 + i));
-        Serializer w = f.Writer(true, size + 1);
-        w.Shift(1);
-        w.WriteStorageBytes(run.data(), run.size());
-        EXPECT_EQ(Bytes(w.Data().begin() + 1, w.Data().end()), run) << size;
-        Serializer shortOne = f.Writer(true, size);
-        FillRoom(shortOne, 0x5A);
-        shortOne.Shift(1);
-        EXPECT_THROW(shortOne.WriteStorageBytes(run.data(), run.size()), Sys::IndexOutOfRangeException) << size;
-        EXPECT_EQ(shortOne.Length(), 1) << size;
-        EXPECT_EQ(shortOne.Data()[size - 1], 0x5A) << size;
+    struct Copy {
+        const char* name;
+        std::uint32_t smallest;
+        std::uint32_t largest;
+        void (*write)(Serializer& w, const Bytes& run);
+    };
+    const Copy copies[] = {
+        {"any size", 1, 20, [](Serializer& w, const Bytes& run) { w.WriteStorageBytes(run.data(), run.size()); }},
+        {"4 to 8", 4, 8,
+         [](Serializer& w, const Bytes& run) { w.WriteStorageWords<std::uint32_t>(run.data(), run.size()); }},
+        {"9 to 16", 9, 16,
+         [](Serializer& w, const Bytes& run) { w.WriteStorageWords<std::uint64_t>(run.data(), run.size()); }},
+    };
+    for (const Copy& copy : copies) {
+        for (std::uint32_t size = copy.smallest; size <= copy.largest; ++size) {
+            Bytes run;
+            for (std::uint32_t i = 0; i < size; ++i)
+                run.push_back(static_cast<std::uint8_t>(0xA0 + i));
+            Serializer w = f.Writer(true, size + 1);
+            w.Shift(1);
+            copy.write(w, run);
+            EXPECT_EQ(Bytes(w.Data().begin() + 1, w.Data().end()), run) << copy.name << " " << size;
+            Serializer shortOne = f.Writer(true, size);
+            FillRoom(shortOne, 0x5A);
+            shortOne.Shift(1);
+            EXPECT_THROW(copy.write(shortOne, run), Sys::IndexOutOfRangeException) << copy.name << " " << size;
+            EXPECT_EQ(shortOne.Length(), 1) << copy.name << " " << size;
+            EXPECT_EQ(shortOne.Data()[size - 1], 0x5A) << copy.name << " " << size;
+        }
     }
     // An asset reference likewise: its 16 bytes, or nothing at all.
     const auto card = f.Asset(Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff"));
