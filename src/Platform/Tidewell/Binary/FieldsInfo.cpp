@@ -492,6 +492,8 @@ struct WriteStep {
     const Sys::StorageOps* Ops = nullptr;
     // The bytes of a Stored step.
     std::uint32_t Size = 0;
+    // Where a container step's type lies in a writer's container slots.
+    std::size_t ContainerSet = 0;
 };
 
 // A boolean is written as one byte, 1 or 0: where those are its storage's bytes, a boolean's
@@ -638,11 +640,11 @@ const T& StorageAt(std::uintptr_t at) noexcept
         w.WriteSerializable(type, type ? type->FromObject(object) : nullptr, step.UseFullPrecision);
         return;
     }
-    case StepKind::List: w.WriteListInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision); return;
+    case StepKind::List: w.WriteListInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet); return;
     case StepKind::Dictionary:
-        w.WriteDictionaryInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision);
+        w.WriteDictionaryInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet);
         return;
-    case StepKind::Array: w.WriteArrayInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision); return;
+    case StepKind::Array: w.WriteArrayInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet); return;
     case StepKind::SharedWorldObject: WriteReference(StorageAt<std::shared_ptr<WorldObject>>(at).get(), w); return;
     case StepKind::WorldObjectReference: {
         std::shared_ptr<Sys::Object> keep;
@@ -731,6 +733,8 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
                       base;
         step.Type = &field.Field->FieldType();
         step.Ops = &field.Field->Ops();
+        if (step.Kind == StepKind::List || step.Kind == StepKind::Dictionary || step.Kind == StepKind::Array)
+            step.ContainerSet = Serializer::ContainerSetOf(*step.Type);
         made->Steps.push_back(step);
     }
     // A run's bytes go in as one or two words: two neighbouring fields already cost less so than

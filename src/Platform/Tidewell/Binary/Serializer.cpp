@@ -794,7 +794,7 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
 
 void Serializer::WriteList(const void* list, const Sys::TypeInfo& listType, bool useFullPrecision)
 {
-    WriteListInline(list, listType, useFullPrecision);
+    WriteListInline(list, listType, useFullPrecision, ContainerSetOf(listType));
 }
 
 void Serializer::WriteListElements(const ContainerSlot& slot, const void* list, std::int32_t count,
@@ -811,7 +811,7 @@ void Serializer::WriteListElements(const ContainerSlot& slot, const void* list, 
 
 void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)
 {
-    WriteArrayInline(array, arrayType, useFullPrecision);
+    WriteArrayInline(array, arrayType, useFullPrecision, ContainerSetOf(arrayType));
 }
 
 void Serializer::ThrowArrayUnsupported(const Sys::ContainerInfo& c)
@@ -830,7 +830,7 @@ void Serializer::WriteArrayElements(const ContainerSlot& slot, const void* array
 
 void Serializer::WriteDictionary(const void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision)
 {
-    WriteDictionaryInline(dictionary, dictionaryType, useFullPrecision);
+    WriteDictionaryInline(dictionary, dictionaryType, useFullPrecision, ContainerSetOf(dictionaryType));
 }
 
 void Serializer::WriteDictionaryEntries(const ContainerSlot& slot, const void* dictionary, bool useFullPrecision)

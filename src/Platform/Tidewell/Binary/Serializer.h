@@ -117,6 +117,13 @@ public:
         _position += static_cast<std::int32_t>(size);
     }
 
+    // The first of the slots a container type may take in any writer: the same for every writer,
+    // so that a field table can keep it with the field.
+    static std::size_t ContainerSetOf(const Sys::TypeInfo& type) noexcept
+    {
+        return SlotOf(&type) % (ContainerSlots / ContainerWays) * ContainerWays;
+    }
+
     // The same for a run of sizeof(W) to 2 * sizeof(W) bytes, whose size class the caller knows.
     template <class W>
     void WriteStorageWords(const std::uint8_t* bytes, std::size_t size)
@@ -202,26 +209,30 @@ public:
     void WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision) override;
     // The same three with the count and the descriptors written in line, and only the elements
     // (when there are any) through a call: most containers of a world's objects are empty, and a
-    // field table writes every container field of every object this way.
-    [[gnu::always_inline]] void WriteListInline(const void* list, const Sys::TypeInfo& listType, bool useFullPrecision)
+    // field table writes every container field of every object this way. `set` is the type's
+    // ContainerSetOf, which a field table works out once per field.
+    [[gnu::always_inline]] void WriteListInline(const void* list, const Sys::TypeInfo& listType, bool useFullPrecision,
+                                                std::size_t set)
     {
-        const ContainerSlot& slot = ContainerSlotOf(listType, Sys::ContainerKind::List);
+        const ContainerSlot& slot = ContainerSlotOf(listType, Sys::ContainerKind::List, set);
         const std::int32_t count = slot.Container->Count(list);
         WriteContainerHeader(count, slot.Element, nullptr);
         if (count != 0)
             WriteListElements(slot, list, count, useFullPrecision);
     }
-    [[gnu::always_inline]] void WriteDictionaryInline(const void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision)
+    [[gnu::always_inline]] void WriteDictionaryInline(const void* dictionary, const Sys::TypeInfo& dictionaryType,
+                                                      bool useFullPrecision, std::size_t set)
     {
-        const ContainerSlot& slot = ContainerSlotOf(dictionaryType, Sys::ContainerKind::Dictionary);
+        const ContainerSlot& slot = ContainerSlotOf(dictionaryType, Sys::ContainerKind::Dictionary, set);
         const std::int32_t count = slot.Container->Count(dictionary);
         WriteContainerHeader(count, slot.Element, &slot.Value);
         if (count != 0)
             WriteDictionaryEntries(slot, dictionary, useFullPrecision);
     }
-    [[gnu::always_inline]] void WriteArrayInline(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)
+    [[gnu::always_inline]] void WriteArrayInline(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision,
+                                                 std::size_t set)
     {
-        const ContainerSlot& slot = ContainerSlotOf(arrayType, Sys::ContainerKind::Array);
+        const ContainerSlot& slot = ContainerSlotOf(arrayType, Sys::ContainerKind::Array, set);
         if (slot.Unsupported)
             ThrowArrayUnsupported(*slot.Container);
         const std::int32_t count = slot.Container->Count(array);
@@ -440,12 +451,13 @@ private:
     // Sys::InvalidCastException (as ContainerOf) when the type is no container of that kind. The
     // slot is the table's: a container's write copies what its element loop reads of it, since the
     // writes of its elements (inner containers) may put another type in its place.
-    [[gnu::always_inline]] const ContainerSlot& ContainerSlotOf(const Sys::TypeInfo& type, Sys::ContainerKind kind)
+    [[gnu::always_inline]] const ContainerSlot& ContainerSlotOf(const Sys::TypeInfo& type, Sys::ContainerKind kind,
+                                                                std::size_t set)
     {
         // Every container field of every object asks: the hit stays in the caller.
         if (_containerSlots.empty())
             return ContainerMiss(type, kind);
-        const ContainerSlot* slot = &_containerSlots[ContainerSetOf(type)];
+        const ContainerSlot* slot = &_containerSlots[set];
         if (slot->Type != &type && (++slot)->Type != &type)
             return ContainerMiss(type, kind);
         return slot->Kind == kind ? *slot : ContainerMiss(type, kind);
@@ -523,10 +535,6 @@ private:
     // displace one another at every object written.
     static constexpr std::size_t ContainerSlots = ElementTypeSlots;
     static constexpr std::size_t ContainerWays = 4;
-    static std::size_t ContainerSetOf(const Sys::TypeInfo& type) noexcept
-    {
-        return SlotOf(&type) % (ContainerSlots / ContainerWays) * ContainerWays;
-    }
     std::vector<ContainerSlot> _containerSlots;
     std::unordered_map<const Sys::TypeInfo*, ElementTypeEntry> _elementTypes;
     bool _supportDefaultReferenceValues;
