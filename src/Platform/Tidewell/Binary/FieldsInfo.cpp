@@ -640,11 +640,16 @@ const T& StorageAt(std::uintptr_t at) noexcept
         w.WriteSerializable(type, type ? type->FromObject(object) : nullptr, step.UseFullPrecision);
         return;
     }
-    case StepKind::List: w.WriteListInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet); return;
-    case StepKind::Dictionary:
-        w.WriteDictionaryInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet);
+    case StepKind::List:
+        w.WriteListInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet);
         return;
-    case StepKind::Array: w.WriteArrayInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet); return;
+    case StepKind::Dictionary:
+        w.WriteDictionaryInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision,
+                                step.ContainerSet);
+        return;
+    case StepKind::Array:
+        w.WriteArrayInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet);
+        return;
     case StepKind::SharedWorldObject: WriteReference(StorageAt<std::shared_ptr<WorldObject>>(at).get(), w); return;
     case StepKind::WorldObjectReference: {
         std::shared_ptr<Sys::Object> keep;

@@ -211,8 +211,8 @@ public:
     // (when there are any) through a call: most containers of a world's objects are empty, and a
     // field table writes every container field of every object this way. `set` is the type's
     // ContainerSetOf, which a field table works out once per field.
-    [[gnu::always_inline]] void WriteListInline(const void* list, const Sys::TypeInfo& listType, bool useFullPrecision,
-                                                std::size_t set)
+    [[gnu::always_inline]] void WriteListInline(const void* list, const Sys::TypeInfo& listType,
+                                                bool useFullPrecision, std::size_t set)
     {
         const ContainerSlot& slot = ContainerSlotOf(listType, Sys::ContainerKind::List, set);
         const std::int32_t count = slot.Container->Count(list);
@@ -229,8 +229,8 @@ public:
         if (count != 0)
             WriteDictionaryEntries(slot, dictionary, useFullPrecision);
     }
-    [[gnu::always_inline]] void WriteArrayInline(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision,
-                                                 std::size_t set)
+    [[gnu::always_inline]] void WriteArrayInline(const void* array, const Sys::TypeInfo& arrayType,
+                                                 bool useFullPrecision, std::size_t set)
     {
         const ContainerSlot& slot = ContainerSlotOf(arrayType, Sys::ContainerKind::Array, set);
         if (slot.Unsupported)
@@ -387,7 +387,8 @@ private:
     }
     // A container's count and the descriptors of its elements (of a dictionary, its keys' and
     // values'), in place when they fit; else one by one, which fail as they do.
-    [[gnu::always_inline]] void WriteContainerHeader(std::int32_t count, const ElementTypeEntry& first, const ElementTypeEntry* second)
+    [[gnu::always_inline]] void WriteContainerHeader(std::int32_t count, const ElementTypeEntry& first,
+                                                     const ElementTypeEntry* second)
     {
         const auto at = static_cast<std::size_t>(_position);
         const std::size_t size = 4 + first.DescriptorSize + (second ? second->DescriptorSize : 0);
