@@ -627,7 +627,7 @@ const T& StorageAt(std::uintptr_t at) noexcept
     case StepKind::Half: w.WriteAsHalf(Load<float>(at)); return;
     case StepKind::String: w.WriteText(StorageAt<std::string>(at)); return;
     case StepKind::Record:
-        w.WriteSerializable(step.Type, reinterpret_cast<const void*>(at), step.UseFullPrecision);
+        w.WriteSerializableInline(step.Type, reinterpret_cast<const void*>(at), step.UseFullPrecision);
         return;
     case StepKind::HeldRecord: {
         // The instance held, with its own (most derived) type: what HeldOf reads, in place. Mostly
@@ -637,7 +637,7 @@ const T& StorageAt(std::uintptr_t at) noexcept
         const Sys::TypeInfo* type = !object                                     ? nullptr
                                     : Detail::IsExactInstance(*object, *step.Type) ? step.Type
                                                                                    : &object->GetType();
-        w.WriteSerializable(type, type ? type->FromObject(object) : nullptr, step.UseFullPrecision);
+        w.WriteSerializableInline(type, type ? type->FromObject(object) : nullptr, step.UseFullPrecision);
         return;
     }
     case StepKind::List:

@@ -396,14 +396,6 @@ void Serializer::WriteSerializable(const Sys::TypeInfo* type, const void* value,
     info->WriteFields(value, *this);
 }
 
-std::uint8_t Serializer::PresenceOf(const FieldsInfo& info) noexcept
-{
-    // Readers take 0 for no value, so a present value whose count ends in eight zero bits still
-    // needs a nonzero byte.
-    const auto presence = static_cast<std::uint8_t>(info.FieldsCount() & 0xFF);
-    return presence != 0 ? presence : std::uint8_t{0xFF};
-}
-
 void Serializer::WritePresence(const FieldsInfo& info)
 {
     if (!_supportDefaultReferenceValues)

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/HalfFloat.h"
 #include "Platform/Tidewell/Binary/ISerializer.h"
 #include "Platform/Tidewell/Binary/TypeInfoCode.h"
@@ -207,6 +208,35 @@ public:
     // strings; any other element type is an Sys::NotSupportedException naming the set's type.
     void WriteHashset(const void* set, const Sys::TypeInfo& setType, bool useFullPrecision) override;
     void WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision) override;
+    // WriteSerializable for a present value of a type whose descriptor and table the writer holds,
+    // its descriptor and presence byte written in line up to the call for its fields: a field table
+    // writes every record field of every object this way. Any other value goes the full way.
+    [[gnu::always_inline]] void WriteSerializableInline(const Sys::TypeInfo* type, const void* value,
+                                                        bool useFullPrecision)
+    {
+        if (type && value && _supportDefaultReferenceValues && _depth + 2 <= MaxNestingDepth) {
+            const std::size_t index = SlotOf(type);
+            const ElementTypeSlot& own = _elementTypeSlots[index];
+            const FieldsSlot& fields = _fieldsSlots[index];
+            const auto at = static_cast<std::size_t>(_position);
+            const std::size_t size = own.Entry.DescriptorSize + std::size_t{1};
+            if (own.Type == type && fields.Type == type && KindOf(own.Entry.Code) == TypeInfoCode::Serializable &&
+                _bufferSize.Value - at >= size) {
+                *PutDescriptor(_buffer.data() + at, own.Entry) = PresenceOf(*fields.Fields);
+                _position += static_cast<std::int32_t>(size);
+                // Two levels, as WriteSerializable counts them; given back however the fields end.
+                struct Levels {
+                    std::int32_t& Depth;
+                    ~Levels() { Depth -= 2; }
+                };
+                _depth += 2;
+                const Levels levels{_depth};
+                fields.Fields->WriteFields(value, *this);
+                return;
+            }
+        }
+        WriteSerializable(type, value, useFullPrecision);
+    }
     // The same three with the count and the descriptors written in line, and only the elements
     // (when there are any) through a call: most containers of a world's objects are empty, and a
     // field table writes every container field of every object this way. `set` is the type's
@@ -334,7 +364,13 @@ private:
     void WriteScalarValue(TypeInfoCode code, const void* value, bool useFullPrecision);
     // The byte in front of a present serializable value's fields, when absent values are carried.
     void WritePresence(const FieldsInfo& info);
-    static std::uint8_t PresenceOf(const FieldsInfo& info) noexcept;
+    static std::uint8_t PresenceOf(const FieldsInfo& info) noexcept
+    {
+        // Readers take 0 for no value, so a present value whose count ends in eight zero bits still
+        // needs a nonzero byte.
+        const auto presence = static_cast<std::uint8_t>(info.FieldsCount() & 0xFF);
+        return presence != 0 ? presence : std::uint8_t{0xFF};
+    }
     // A present container element of exactly the type of `info`, one level deeper than the
     // container (the caller has checked the nesting limit).
     void WriteSerializableElement(const FieldsInfo& info, const void* value);
@@ -408,7 +444,7 @@ private:
     }
     // A descriptor's bytes at `out`, which has room for them; the address past them. A descriptor
     // is its code alone or the code and a 4-byte type id.
-    static std::uint8_t* PutDescriptor(std::uint8_t* out, const ElementTypeEntry& entry) noexcept
+    [[gnu::always_inline]] static std::uint8_t* PutDescriptor(std::uint8_t* out, const ElementTypeEntry& entry) noexcept
     {
         if (entry.DescriptorSize == 1)
             out[0] = entry.Descriptor[0];

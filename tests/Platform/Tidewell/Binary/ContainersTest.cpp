@@ -345,7 +345,15 @@ TEST(BinaryLists, ValuesWithoutAFormFailAtWriteTime)
     a->Next = Sys::MakeShared<Chain>();
     a->Next->Next = a;
     EXPECT_THROW(WriteList(f, std::vector<std::shared_ptr<Chain>>{a}), Sys::InvalidOperationException);
+    // The failed write leaves no levels behind: the same writer then writes the broken chain as a
+    // fresh one does.
+    Serializer w = f.Writer();
+    const std::vector<std::shared_ptr<Chain>> chain{a};
+    EXPECT_THROW(w.WriteList(&chain, TypeOf<decltype(chain)>(), true), Sys::InvalidOperationException);
     a->Next->Next = nullptr;
+    w.Reset();
+    w.WriteList(&chain, TypeOf<decltype(chain)>(), true);
+    EXPECT_EQ(Written(w), WriteList(f, chain));
 }
 
 TEST(BinaryArrays, ObjectsAndProtectedNumbersByValue)
