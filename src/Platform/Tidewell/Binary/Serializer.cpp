@@ -569,6 +569,42 @@ void Serializer::WriteHeld(const ElementTypeEntry& element, const Sys::StorageOp
     WriteValue(element.Code, value.Type, value.Data, useFullPrecision, true);
 }
 
+void Serializer::WriteObjectIds(const Sys::ContainerInfo& c, const void* container, std::int32_t count)
+{
+    const Sys::StorageOps& ops = c.Element();
+    std::shared_ptr<Sys::Object> keep;
+    const auto idOf = [&](const void* e) {
+        const WorldObject* object = Detail::WorldObjectIn(ops, e, keep);
+        return object ? object->Id() : std::uint32_t{0};
+    };
+    // With room for every id they are stored one after the other and the position moved once.
+    const auto at = static_cast<std::size_t>(_position);
+    const std::size_t room = _bufferSize.Value - at;
+    if (std::endian::native == std::endian::little && room / 4 >= static_cast<std::size_t>(count)) {
+        std::uint8_t* out = _buffer.data() + at;
+        if (c.IsContiguous()) {
+            // Walked here rather than through EachElement: the loop's own locals stay in registers
+            // across the call per element, which a visitor that may be handed on to the
+            // container's walk cannot keep.
+            const auto* e = static_cast<const std::uint8_t*>(c.Elements(container));
+            const std::size_t stride = c.ElementStride();
+            for (std::int32_t i = 0; i < count; ++i, e += stride, out += sizeof(std::uint32_t)) {
+                const std::uint32_t id = idOf(e);
+                std::memcpy(out, &id, sizeof(id));
+            }
+        } else {
+            EachElement(c, container, count, [&](const void* e) {
+                const std::uint32_t id = idOf(e);
+                std::memcpy(out, &id, sizeof(id));
+                out += sizeof(id);
+            });
+        }
+        _position += 4 * count;
+        return;
+    }
+    EachElement(c, container, count, [&](const void* e) { Write(idOf(e)); });
+}
+
 void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* container, std::int32_t count,
                                const ElementTypeEntry& element, bool useFullPrecision)
 {
@@ -587,43 +623,16 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
     const bool isReference = ops.storage == Sys::FieldStorage::Shared || ops.storage == Sys::FieldStorage::Weak;
     if (element.Form != ReferenceForm::None && _depth < MaxNestingDepth && isReference) {
         // Every instance of the declared class is one of the form's: the reference is the value.
+        if (element.Form == ReferenceForm::WorldObject && !_referenceFilter) {
+            WriteObjectIds(c, container, count);
+            return;
+        }
         std::shared_ptr<Sys::Object> keep;
-        // With room for every element's form (an id, or an asset's 16 bytes) the forms are stored
-        // one after the other and the position moved once.
+        // With room for every element's form (an asset's 16 bytes) the forms are stored one after
+        // the other and the position moved once.
         const auto at = static_cast<std::size_t>(_position);
         const std::size_t room = _bufferSize.Value - at;
-        if (element.Form == ReferenceForm::WorldObject && !_referenceFilter) {
-            // Without a filter each reference is its object's id (0 for none), stored here.
-            const auto idOf = [&](const void* e) {
-                const WorldObject* object = Detail::WorldObjectIn(ops, e, keep);
-                return object ? object->Id() : std::uint32_t{0};
-            };
-            if (std::endian::native == std::endian::little && room / 4 >= static_cast<std::size_t>(count)) {
-                std::uint8_t* out = _buffer.data() + at;
-                if (c.IsContiguous()) {
-                    // Walked here rather than through EachElement: the loop's own locals stay in
-                    // registers across the call per element, which a visitor that may be handed on
-                    // to the container's walk cannot keep.
-                    const auto* e = static_cast<const std::uint8_t*>(c.Elements(container));
-                    const std::size_t stride = c.ElementStride();
-                    for (std::int32_t i = 0; i < count; ++i, e += stride, out += sizeof(std::uint32_t)) {
-                        const std::uint32_t id = idOf(e);
-                        std::memcpy(out, &id, sizeof(id));
-                    }
-                } else {
-                    EachElement(c, container, count, [&](const void* e) {
-                        const std::uint32_t id = idOf(e);
-                        std::memcpy(out, &id, sizeof(id));
-                        out += sizeof(id);
-                    });
-                }
-                _position += 4 * count;
-                return;
-            }
-            EachElement(c, container, count, [&](const void* e) {
-                Write(idOf(e));
-            });
-        } else if (element.Form == ReferenceForm::WorldObject) {
+        if (element.Form == ReferenceForm::WorldObject) {
             EachElement(c, container, count, [&](const void* e) { Write(Detail::WorldObjectIn(ops, e, keep)); });
         } else if (room / 16 >= static_cast<std::size_t>(count)) {
             std::uint8_t* out = _buffer.data() + at;
@@ -758,6 +767,9 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
     } else {
         slot.Element = ElementTypeOf(&slot.Container->ElementType());
     }
+    const Sys::FieldStorage storage = slot.Container->Element().storage;
+    slot.ObjectIds = kind != Sys::ContainerKind::Dictionary && slot.Element.Form == ReferenceForm::WorldObject &&
+                     (storage == Sys::FieldStorage::Shared || storage == Sys::FieldStorage::Weak);
     slot.Unsupported = kind == Sys::ContainerKind::Array &&
                        slot.Element.Code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) &&
                        slot.Element.Form != ReferenceForm::WorldObject &&
@@ -796,6 +808,10 @@ void Serializer::WriteListElements(const ContainerSlot& slot, const void* list, 
         elements(*this, list, useFullPrecision);
         return;
     }
+    if (slot.ObjectIds && !_referenceFilter && _depth < MaxNestingDepth) {
+        WriteObjectIds(*slot.Container, list, count);
+        return;
+    }
     const Sys::ContainerInfo& c = *slot.Container;
     const ElementTypeEntry element = slot.Element;
     WriteElements(c, list, count, element, useFullPrecision);
@@ -815,6 +831,10 @@ void Serializer::ThrowArrayUnsupported(const Sys::ContainerInfo& c)
 void Serializer::WriteArrayElements(const ContainerSlot& slot, const void* array, std::int32_t count,
                                     bool useFullPrecision)
 {
+    if (slot.ObjectIds && !_referenceFilter && _depth < MaxNestingDepth) {
+        WriteObjectIds(*slot.Container, array, count);
+        return;
+    }
     const Sys::ContainerInfo& c = *slot.Container;
     const ElementTypeEntry element = slot.Element;
     WriteElements(c, array, count, element, useFullPrecision);

@@ -347,6 +347,9 @@ private:
         }
         _position += Platform::Serialization::FastBitConverter::WriteBytes(_buffer, _position, value);
     }
+    // The ids of a list's or array's references to world objects (0 for none), for a writer
+    // without a reference filter.
+    void WriteObjectIds(const Sys::ContainerInfo& c, const void* container, std::int32_t count);
     // The `count` elements of a list or array.
     void WriteElements(const Sys::ContainerInfo& c, const void* container, std::int32_t count,
                        const ElementTypeEntry& element, bool useFullPrecision);
@@ -484,6 +487,9 @@ private:
         // For an array: its elements are of a kind arrays do not carry, which its write refuses
         // before writing anything.
         bool Unsupported = false;
+        // A list or array of references to a world object type: short of the nesting limit and
+        // without a reference filter, its elements are their objects' ids.
+        bool ObjectIds = false;
     };
     // Sys::InvalidCastException (as ContainerOf) when the type is no container of that kind. The
     // slot is the table's: a container's write copies what its element loop reads of it, since the

@@ -844,6 +844,13 @@ TEST(BinaryContainers, ReferenceElementsAreWrittenAsTheReferenceItself)
               w.Write(unit.get());
           },
           true);
+    // The same references in the other container and the other way round as to the filter.
+    const auto otherThenUnit = [&](Serializer& w) {
+        w.Write(other.get());
+        w.Write(unit.get());
+    };
+    check(Sys::Array<std::shared_ptr<Unit>>{other, unit}, 2, otherThenUnit);
+    check(std::vector<std::weak_ptr<Unit>>{other, unit}, 2, otherThenUnit, true);
     check(std::vector<std::shared_ptr<Card>>{card, destroyed, nullptr}, 3, [&](Serializer& w) {
         w.Write(card.get());
         w.Write(noAsset);
