@@ -554,12 +554,11 @@ private:
         if (InActiveBattle())
             ++_battleSteps;
         const bool accepted = command ? _world->Process(_player->PlayerId(), 0, command) : false;
-        _world->DoStep(_changes);
+        // Without a replica nothing reads the step's changes: the registry settles them unreported.
+        _world->DoStep(_replica ? &_changes : nullptr);
         ++_steps;
         if (_replica)
             Send(_steps);
-        else
-            _changes.Clear();
         if constexpr (!std::is_same_v<After, std::nullptr_t>)
             after(accepted);
         if (command)

@@ -293,16 +293,31 @@ TEST(HeadlessRaid, TwoRaidsOnTwoThreadsPlayAsTheyDoAlone)
 
 TEST(HeadlessRaid, WithoutAReplicaTheRaidPlaysTheSame)
 {
-    // The same steps and lines; only the checksums (none without replication) differ.
+    // The same steps and lines; only the checksums (none without replication) differ. A world
+    // saved in the middle of the raid has the same checksum either way: without a replica the
+    // step's changes are settled unreported, and that leaves the world as reporting them does.
     const auto withoutChecksums = [](std::vector<std::string> lines) {
         std::erase_if(lines, [](const std::string& line) {
             return line.rfind("checksum ", 0) == 0 || line.rfind("world checksum ", 0) == 0;
         });
         return lines;
     };
-    const auto replicated = Account(5, true);
-    EXPECT_EQ(withoutChecksums(Account(5, false)), withoutChecksums(replicated));
-    EXPECT_LT(withoutChecksums(replicated).size(), replicated.size());
+    struct Case {
+        std::int32_t Seed;
+        std::int32_t ReloadAt;
+    };
+    for (const Case c : {Case{5, 0}, Case{2, 37}, Case{11, 90}}) {
+        SCOPED_TRACE(c.Seed);
+        const auto replicated = Account(c.Seed, true, c.ReloadAt);
+        EXPECT_EQ(withoutChecksums(Account(c.Seed, false, c.ReloadAt)), withoutChecksums(replicated));
+        EXPECT_LT(withoutChecksums(replicated).size(), replicated.size());
+        if (c.ReloadAt > 0) {
+            const auto saved = std::ranges::count_if(replicated, [](const std::string& line) {
+                return line.find("saved and loaded again") != std::string::npos;
+            });
+            EXPECT_EQ(saved, 1);
+        }
+    }
 }
 
 // Without a listener the steps' text is not built at all; the policy must still choose alike and

@@ -35,14 +35,19 @@ void WorldObjects::AddRecord()
 void WorldObjects::Release(std::size_t count)
 {
     // The records let go of their objects in order; an object's end of life may record more, which
-    // go after the pending ones and stay.
+    // go after the pending ones and stay. Each record is free again once empty, so such a record
+    // may be one let go of just before: it is taken from the end of the free list, and listed after
+    // the pending ones. A pending record holds the owner of its kind only (see Take).
     for (std::size_t i = 0; i < count; ++i) {
-        Change& record = *_pending[i];
-        record.Type = Change::EType::None;
-        record.Clear();
+        Change* const record = _pending[i];
+        const Change::EType type = record->Type;
+        record->Type = Change::EType::None;
+        if (type == Change::EType::Event)
+            ResetOwner(record->Event);
+        else
+            ResetOwner(record->Object);
+        _free[_freeCount++] = record;
     }
-    for (std::size_t i = 0; i < count; ++i)
-        _free[_freeCount++] = _pending[i];
     const auto begin = _pending.begin();
     std::copy(begin + static_cast<std::ptrdiff_t>(count), begin + static_cast<std::ptrdiff_t>(_pendingCount), begin);
     _pendingCount -= count;

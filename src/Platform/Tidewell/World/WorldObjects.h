@@ -116,6 +116,13 @@ private:
     // Empties the first `count` pending records (their objects and events let go of in order) and
     // keeps them for reuse.
     void Release(std::size_t count);
+    // Lets go of an owner; an empty one (an object a change set took over) is passed over.
+    template <class P>
+    static void ResetOwner(P& owner) noexcept
+    {
+        if (P{}.owner_before(owner))
+            P{}.swap(owner);
+    }
 
     ObjectMap _objects;
     std::vector<std::weak_ptr<WorldObject>> _letGo;

@@ -101,6 +101,37 @@ TEST(WorldObjects, OneRecordPerObjectAndKindInAStep)
     EXPECT_FALSE(s.world.IsDirty());
 }
 
+// The synchronisation lets go of the records once the step is settled; an end of life it causes
+// may mark an object changed, which is recorded for the next synchronisation, settled unreported
+// or reported alike.
+TEST(WorldObjects, AnEndOfLifeAtTheSynchronisationRecordsForTheNextOne)
+{
+    for (const bool reported : {false, true}) {
+        SCOPED_TRACE(reported);
+        Settled s;
+        auto& registry = s.world.Stub().Registry();
+        // The event's record is its last owner; the records before it are let go of first.
+        std::shared_ptr<WorldTest::HitEvent> evt(new WorldTest::HitEvent(nullptr, 5), [&s](WorldTest::HitEvent* e) {
+            s.card(1).MakeDirty();
+            delete e;
+        });
+        s.card(0).MakeDirty();
+        s.root().MakeDirty();
+        s.world.Stub().SendEvent(evt);
+        evt.reset();
+        if (reported) {
+            EXPECT_EQ(s.Step(), "Updated 2, Updated 1, Event HitEvent");
+            EXPECT_EQ(registry.Acquired(), 0) << "the change set still holds the event";
+        } else {
+            s.world.DoStep(nullptr);
+            EXPECT_EQ(registry.Acquired(), 1);
+        }
+        EXPECT_EQ(s.Step(), "Updated 3");
+        EXPECT_EQ(registry.Acquired(), 0);
+        EXPECT_EQ(s.Step(), "");
+    }
+}
+
 TEST(WorldObjects, DestroyRunsOnDestroyOnceAndOnDisposeAtTheNextSync)
 {
     Settled s;
