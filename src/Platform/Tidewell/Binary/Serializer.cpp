@@ -103,15 +103,15 @@ void Serializer::Rewind(std::int32_t position)
 {
     if (position < 0 || static_cast<std::size_t>(position) > _bufferSize.Value)
         throw Sys::ArgumentOutOfRangeException("position");
-    _position = position;
+    _position.Value = position;
 }
 
 void Serializer::Shift(std::int32_t count)
 {
-    const std::int64_t target = static_cast<std::int64_t>(_position) + count;
+    const std::int64_t target = static_cast<std::int64_t>(_position.Value) + count;
     if (count < 0 || target > static_cast<std::int64_t>(_bufferSize.Value))
         throw Sys::ArgumentOutOfRangeException("count");
-    _position = static_cast<std::int32_t>(target);
+    _position.Value = static_cast<std::int32_t>(target);
 }
 
 void Serializer::EnsureCapacity(std::int32_t size)
@@ -132,12 +132,12 @@ void Serializer::WriteBuffer(std::span<const std::uint8_t> bytes, std::int32_t o
 void Serializer::WriteBytesRaw(std::span<const std::uint8_t> bytes)
 {
     // One block copy, with the bounds of every other write: past the end nothing is written.
-    const auto at = static_cast<std::size_t>(_position);
+    const auto at = static_cast<std::size_t>(_position.Value);
     if (bytes.size() > _bufferSize.Value || at > _bufferSize.Value - bytes.size())
         throw Sys::IndexOutOfRangeException();
     if (!bytes.empty())
         std::memmove(_buffer.data() + at, bytes.data(), bytes.size());
-    _position += static_cast<std::int32_t>(bytes.size());
+    _position.Value += static_cast<std::int32_t>(bytes.size());
 }
 
 std::int32_t Serializer::WriteBytes(std::span<std::uint8_t> buffer, std::int32_t start, double value)
@@ -381,13 +381,13 @@ void Serializer::WriteSerializable(const Sys::TypeInfo* type, const void* value,
         return;
     }
     // The descriptor and the presence byte go in at once when they fit.
-    const auto at = static_cast<std::size_t>(_position);
+    const auto at = static_cast<std::size_t>(_position.Value);
     const std::size_t size = own.DescriptorSize + (_supportDefaultReferenceValues ? 1 : 0);
     if (_bufferSize.Value - at >= size) {
         std::uint8_t* out = PutDescriptor(_buffer.data() + at, own);
         if (_supportDefaultReferenceValues)
             *out = PresenceOf(*info);
-        _position += static_cast<std::int32_t>(size);
+        _position.Value += static_cast<std::int32_t>(size);
     } else {
         WriteDescriptor(own);
         WritePresence(*info);
@@ -400,10 +400,10 @@ void Serializer::WritePresence(const FieldsInfo& info)
 {
     if (!_supportDefaultReferenceValues)
         return;
-    const auto at = static_cast<std::size_t>(_position);
+    const auto at = static_cast<std::size_t>(_position.Value);
     if (_bufferSize.Value > at) {
         _buffer[at] = PresenceOf(info);
-        ++_position;
+        ++_position.Value;
         return;
     }
     Write(PresenceOf(info));
@@ -578,7 +578,7 @@ void Serializer::WriteObjectIds(const Sys::ContainerInfo& c, const void* contain
         return object ? object->Id() : std::uint32_t{0};
     };
     // With room for every id they are stored one after the other and the position moved once.
-    const auto at = static_cast<std::size_t>(_position);
+    const auto at = static_cast<std::size_t>(_position.Value);
     const std::size_t room = _bufferSize.Value - at;
     if (std::endian::native == std::endian::little && room / 4 >= static_cast<std::size_t>(count)) {
         std::uint8_t* out = _buffer.data() + at;
@@ -599,7 +599,7 @@ void Serializer::WriteObjectIds(const Sys::ContainerInfo& c, const void* contain
                 out += sizeof(id);
             });
         }
-        _position += 4 * count;
+        _position.Value += 4 * count;
         return;
     }
     EachElement(c, container, count, [&](const void* e) { Write(idOf(e)); });
@@ -630,7 +630,7 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
         std::shared_ptr<Sys::Object> keep;
         // With room for every element's form (an asset's 16 bytes) the forms are stored one after
         // the other and the position moved once.
-        const auto at = static_cast<std::size_t>(_position);
+        const auto at = static_cast<std::size_t>(_position.Value);
         const std::size_t room = _bufferSize.Value - at;
         if (element.Form == ReferenceForm::WorldObject) {
             EachElement(c, container, count, [&](const void* e) { Write(Detail::WorldObjectIn(ops, e, keep)); });
@@ -643,7 +643,7 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
                 std::memcpy(out, bytes, sizeof(bytes));
                 out += sizeof(bytes);
             });
-            _position += 16 * count;
+            _position.Value += 16 * count;
         } else {
             EachElement(c, container, count,
                         [&](const void* e) { Detail::WriteAsset(*this, Detail::ResourceIn(ops, e, keep)); });
@@ -708,11 +708,11 @@ bool Serializer::WriteScalarElements(const Sys::ContainerInfo& c, const void* co
         if constexpr (std::endian::native == std::endian::little && std::is_integral_v<T> && !std::is_same_v<T, bool> &&
                       !std::is_same_v<T, char16_t> && !std::is_same_v<T, char>) {
             const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(T);
-            const auto at = static_cast<std::size_t>(_position);
+            const auto at = static_cast<std::size_t>(_position.Value);
             if (c.IsContiguous() && c.ElementStride() == sizeof(T) && _bufferSize.Value - at >= bytes) {
                 if (bytes != 0)
                     std::memcpy(_buffer.data() + at, c.Elements(container), bytes);
-                _position += static_cast<std::int32_t>(bytes);
+                _position.Value += static_cast<std::int32_t>(bytes);
                 return true;
             }
         }
@@ -731,10 +731,10 @@ void Serializer::WriteVectorElements(Serializer& writer, const void* list, bool 
     if constexpr (std::endian::native == std::endian::little && std::is_integral_v<T> && !std::is_same_v<T, bool> &&
                   !std::is_same_v<T, char16_t> && !std::is_same_v<T, char>) {
         const std::size_t bytes = elements.size() * sizeof(T);
-        const auto at = static_cast<std::size_t>(writer._position);
+        const auto at = static_cast<std::size_t>(writer._position.Value);
         if (at <= writer._bufferSize.Value && writer._bufferSize.Value - at >= bytes) {
             std::memcpy(writer._buffer.data() + at, elements.data(), bytes);
-            writer._position += static_cast<std::int32_t>(bytes);
+            writer._position.Value += static_cast<std::int32_t>(bytes);
             return;
         }
     }

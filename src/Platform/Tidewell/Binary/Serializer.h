@@ -57,10 +57,10 @@ public:
     // The bytes written since the last Reset.
     std::span<const std::uint8_t> Written() const noexcept
     {
-        return std::span<const std::uint8_t>(_buffer).first(static_cast<std::size_t>(_position));
+        return std::span<const std::uint8_t>(_buffer).first(static_cast<std::size_t>(_position.Value));
     }
-    std::int32_t Length() const noexcept { return _position; }
-    std::int32_t Position() const override { return _position; }
+    std::int32_t Length() const noexcept { return _position.Value; }
+    std::int32_t Position() const override { return _position.Value; }
     bool SupportDefaultReferenceValuesInContainers() const noexcept { return _supportDefaultReferenceValues; }
 
     // Which objects a reference may name: one the filter refuses is written as no object (0).
@@ -72,7 +72,7 @@ public:
     bool FiltersReferences() const noexcept { return static_cast<bool>(_referenceFilter); }
 
     // Starts over at position 0, keeping the buffer and its old bytes.
-    void Reset() noexcept { _position = 0; }
+    void Reset() noexcept { _position.Value = 0; }
     void Rewind(std::int32_t position);
     // Advances the position without writing.
     void Shift(std::int32_t count);
@@ -87,20 +87,20 @@ public:
     // past the end, WriteBytesRaw fails without writing.
     void WriteGuidBytes(const std::uint8_t (&bytes)[16])
     {
-        const auto at = static_cast<std::size_t>(_position);
+        const auto at = static_cast<std::size_t>(_position.Value);
         if (at > _bufferSize.Value || _bufferSize.Value - at < sizeof(bytes)) {
             WriteBytesRaw(bytes);
             return;
         }
         std::memcpy(_buffer.data() + at, bytes, sizeof(bytes));
-        _position += static_cast<std::int32_t>(sizeof(bytes));
+        _position.Value += static_cast<std::int32_t>(sizeof(bytes));
     }
     // The same for a few bytes copied from a value's storage (a field table's run of neighbouring
     // numbers): a run is mostly 2 to 16 bytes, which go in as two overlapping words rather than
     // through a library call.
     void WriteStorageBytes(const std::uint8_t* bytes, std::size_t size)
     {
-        const auto at = static_cast<std::size_t>(_position);
+        const auto at = static_cast<std::size_t>(_position.Value);
         if (size < 2 || size > 16 || at > _bufferSize.Value || _bufferSize.Value - at < size) {
             WriteBytesRaw(std::span<const std::uint8_t>(bytes, size));
             return;
@@ -115,7 +115,7 @@ public:
         } else {
             CopyEnds<std::uint64_t>(out, bytes, size);
         }
-        _position += static_cast<std::int32_t>(size);
+        _position.Value += static_cast<std::int32_t>(size);
     }
 
     // The first of the slots a container type may take in any writer: the same for every writer,
@@ -129,13 +129,13 @@ public:
     template <class W>
     void WriteStorageWords(const std::uint8_t* bytes, std::size_t size)
     {
-        const auto at = static_cast<std::size_t>(_position);
+        const auto at = static_cast<std::size_t>(_position.Value);
         if (_bufferSize.Value - at < size) {
             WriteBytesRaw(std::span<const std::uint8_t>(bytes, size));
             return;
         }
         CopyEnds<W>(_buffer.data() + at, bytes, size);
-        _position += static_cast<std::int32_t>(size);
+        _position.Value += static_cast<std::int32_t>(size);
     }
 
     // A value into any buffer at an offset; the number of bytes written (8, 4 or 2).
@@ -218,12 +218,12 @@ public:
             const std::size_t index = SlotOf(type);
             const ElementTypeSlot& own = _elementTypeSlots[index];
             const FieldsSlot& fields = _fieldsSlots[index];
-            const auto at = static_cast<std::size_t>(_position);
+            const auto at = static_cast<std::size_t>(_position.Value);
             const std::size_t size = own.Entry.DescriptorSize + std::size_t{1};
             if (own.Type == type && fields.Type == type && KindOf(own.Entry.Code) == TypeInfoCode::Serializable &&
                 _bufferSize.Value - at >= size) {
                 *PutDescriptor(_buffer.data() + at, own.Entry) = PresenceOf(*fields.Fields);
-                _position += static_cast<std::int32_t>(size);
+                _position.Value += static_cast<std::int32_t>(size);
                 // Two levels, as WriteSerializable counts them; given back however the fields end.
                 struct Levels {
                     std::int32_t& Depth;
@@ -299,7 +299,7 @@ private:
     // nothing written, for any other.
     bool TryWriteTextInPlace(std::string_view value) noexcept
     {
-        const auto at = static_cast<std::size_t>(_position);
+        const auto at = static_cast<std::size_t>(_position.Value);
         const std::size_t size = 2 + value.size();
         if (value.size() > static_cast<std::size_t>(MaxStringBytes) || at > _bufferSize.Value ||
             _bufferSize.Value - at < size)
@@ -309,7 +309,7 @@ private:
         out[1] = static_cast<std::uint8_t>(value.size() >> 8);
         if (!value.empty())
             std::memcpy(out + 2, value.data(), value.size());
-        _position += static_cast<std::int32_t>(size);
+        _position.Value += static_cast<std::int32_t>(size);
         return true;
     }
     template <class W>
@@ -330,22 +330,22 @@ private:
         // subtraction. Booleans and characters have forms of their own.
         if constexpr (std::endian::native == std::endian::little && std::is_integral_v<T> &&
                       !std::is_same_v<T, bool> && !std::is_same_v<T, char16_t>) {
-            const auto at = static_cast<std::size_t>(_position);
+            const auto at = static_cast<std::size_t>(_position.Value);
             if (_bufferSize.Value - at >= sizeof(T)) {
                 std::memcpy(_buffer.data() + at, &value, sizeof(T));
-                _position += static_cast<std::int32_t>(sizeof(T));
+                _position.Value += static_cast<std::int32_t>(sizeof(T));
                 return;
             }
         } else if constexpr (std::is_same_v<T, bool>) {
             // One byte, 1 or 0.
-            const auto at = static_cast<std::size_t>(_position);
+            const auto at = static_cast<std::size_t>(_position.Value);
             if (_bufferSize.Value > at) {
                 _buffer[at] = value ? 1 : 0;
-                ++_position;
+                ++_position.Value;
                 return;
             }
         }
-        _position += Platform::Serialization::FastBitConverter::WriteBytes(_buffer, _position, value);
+        _position.Value += Platform::Serialization::FastBitConverter::WriteBytes(_buffer, _position.Value, value);
     }
     // The ids of a list's or array's references to world objects (0 for none), for a writer
     // without a reference filter.
@@ -412,7 +412,7 @@ private:
     // The same from its bytes; where they do not fit, from its parts, which fail as they do.
     void WriteDescriptor(const ElementTypeEntry& entry)
     {
-        const auto at = static_cast<std::size_t>(_position);
+        const auto at = static_cast<std::size_t>(_position.Value);
         if (at > _bufferSize.Value || _bufferSize.Value - at < entry.DescriptorSize) {
             WriteDescriptor(entry.Code, entry.Crc);
             return;
@@ -422,14 +422,14 @@ private:
             _buffer[at] = entry.Descriptor[0];
         else
             std::memcpy(_buffer.data() + at, entry.Descriptor.data(), entry.DescriptorSize);
-        _position += entry.DescriptorSize;
+        _position.Value += entry.DescriptorSize;
     }
     // A container's count and the descriptors of its elements (of a dictionary, its keys' and
     // values'), in place when they fit; else one by one, which fail as they do.
     [[gnu::always_inline]] void WriteContainerHeader(std::int32_t count, const ElementTypeEntry& first,
                                                      const ElementTypeEntry* second)
     {
-        const auto at = static_cast<std::size_t>(_position);
+        const auto at = static_cast<std::size_t>(_position.Value);
         const std::size_t size = 4 + first.DescriptorSize + (second ? second->DescriptorSize : 0);
         if (std::endian::native != std::endian::little || _bufferSize.Value - at < size) {
             Write(count);
@@ -443,7 +443,7 @@ private:
         out = PutDescriptor(out + sizeof(count), first);
         if (second)
             PutDescriptor(out, *second);
-        _position += static_cast<std::int32_t>(size);
+        _position.Value += static_cast<std::int32_t>(size);
     }
     // A descriptor's bytes at `out`, which has room for them; the address past them. A descriptor
     // is its code alone or the code and a 4-byte type id.
@@ -581,7 +581,21 @@ private:
     std::vector<ContainerSlot> _containerSlots;
     std::unordered_map<const Sys::TypeInfo*, ElementTypeEntry> _elementTypes;
     bool _supportDefaultReferenceValues;
-    std::int32_t _position = 0;
+    // The write position, taken along on a move like the buffer's size: a writer moved from is at 0
+    // with no room, so that a write to it fails instead of landing past its empty buffer.
+    struct Cursor {
+        std::int32_t Value = 0;
+        Cursor() = default;
+        Cursor(const Cursor&) = default;
+        Cursor& operator=(const Cursor&) = default;
+        Cursor(Cursor&& other) noexcept : Value(std::exchange(other.Value, 0)) {}
+        Cursor& operator=(Cursor&& other) noexcept
+        {
+            Value = std::exchange(other.Value, 0);
+            return *this;
+        }
+    };
+    Cursor _position;
     std::int32_t _depth = 0;
     GetFieldsByTypeFunc _getFieldsFunc;
     GetCrcByTypeFunc _getCrcByTypeFunc;

@@ -222,8 +222,8 @@ TEST(BinaryScalars, WriterBufferIsFixedUntilEnsured)
     EXPECT_EQ(w.Data()[2], 0x77);
 }
 
-// A copy of a writer has a buffer of its own, of the same size; a move takes the buffer along and
-// leaves a writer without room, whose writes fail rather than store anywhere.
+// A copy of a writer has a buffer of its own, of the same size; a move takes the buffer and the
+// position along and leaves a writer at 0 without room, whose writes fail rather than store anywhere.
 TEST(BinaryScalars, CopiedAndMovedWritersKeepTheirRoom)
 {
     Fixture f;
@@ -240,8 +240,13 @@ TEST(BinaryScalars, CopiedAndMovedWritersKeepTheirRoom)
     moved.Write(std::int32_t{0x778899AA});
     EXPECT_THROW(moved.Write(std::uint8_t{1}), Sys::IndexOutOfRangeException);
     EXPECT_EQ(Written(moved), B({{0x22, 0x11}, {0xAA, 0x99, 0x88, 0x77}}));
-    w.Reset();
+    // The writer moved from is at 0 as well: no kind of write may land past its empty buffer.
+    EXPECT_EQ(w.Length(), 0);
+    const std::uint8_t run[12]{};
     EXPECT_THROW(w.Write(std::uint8_t{1}), Sys::IndexOutOfRangeException);
+    EXPECT_THROW(w.Write(std::uint32_t{1}), Sys::IndexOutOfRangeException);
+    EXPECT_THROW(w.Write(true), Sys::IndexOutOfRangeException);
+    EXPECT_THROW(w.WriteStorageWords<std::uint64_t>(run, sizeof(run)), Sys::IndexOutOfRangeException);
     EXPECT_EQ(w.Length(), 0);
 
     // Assigned over, each side as above.
@@ -252,7 +257,7 @@ TEST(BinaryScalars, CopiedAndMovedWritersKeepTheirRoom)
     EXPECT_THROW(target.Write(std::uint8_t{1}), Sys::IndexOutOfRangeException);
     target = std::move(moved);
     EXPECT_EQ(target.Data().size(), 6u);
-    moved.Reset();
+    EXPECT_EQ(moved.Length(), 0);
     EXPECT_THROW(moved.Write(std::uint16_t{1}), Sys::IndexOutOfRangeException);
 }
 
