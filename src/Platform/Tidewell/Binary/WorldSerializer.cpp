@@ -97,18 +97,30 @@ bool KeepsValues(const Sys::TypeInfo& type, const FieldsInfo* info)
     return IsMadeOfItsFields(type, *info);
 }
 
-// Empties a kept value's containers, last field first, as its destructor would have let go of
-// them (the fields are the record's members in their order).
-void EmptyKept(const Sys::TypeInfo& type, const FieldsInfo* info, void* value)
+// Puts the value read at `from` in the place `to`, and leaves at `from` what `to` held, its
+// containers emptied as its destructor would have let go of them (last field first; the fields
+// are the record's members in their order) but with their room. A record's value is its fields
+// (KeepsValues), so they change places one by one: a container's swap exchanges its buffers, a
+// swap of the whole record would move all of it three times. Its numbers are copied: the next
+// read into the kept value writes every field.
+void HandOverKept(const Sys::TypeInfo& type, const FieldsInfo* info, void* to, void* from)
 {
     if (const Sys::ContainerInfo* c = type.Container()) {
-        c->Clear(value);
+        Sys::SwapValues(type, to, from);
+        c->Clear(from);
         return;
     }
     const auto fields = info->Fields();
     for (auto field = fields.rbegin(); field != fields.rend(); ++field) {
-        if (field->TrivialSize == 0)
-            field->Field->FieldType().Container()->Clear(field->Field->Address(value));
+        void* place = field->Field->Address(to);
+        void* read = field->Field->Address(from);
+        if (field->TrivialSize != 0) {
+            std::memcpy(place, read, field->TrivialSize);
+            continue;
+        }
+        const Sys::TypeInfo& fieldType = field->Field->FieldType();
+        Sys::SwapValues(fieldType, place, read);
+        fieldType.Container()->Clear(read);
     }
 }
 
@@ -1518,8 +1530,7 @@ void WorldSerializer::CommitValue(Sys::Box& value, void* to)
         return;
     }
     // What the field held ends here as it would have, but its containers' room stays.
-    Sys::SwapValues(type, to, value.Data());
-    EmptyKept(type, spare.Info, value.Data());
+    HandOverKept(type, spare.Info, to, value.Data());
     spare.Value = std::move(value);
 }
 
