@@ -1493,8 +1493,12 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
 
 WorldSerializer::SpareValue& WorldSerializer::SpareOf(const Sys::TypeInfo& type)
 {
-    // Found by a direct-mapped table of positions first: every staged value asks twice.
-    std::int32_t& slot = _spareSlots[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % _spareSlots.size()];
+    // Found by a direct-mapped table of positions first: every staged value asks twice. Type
+    // records lie in a few regular strides, which the low bits of their addresses fold onto the
+    // same slots (types taking turns in one then walk the list): the slot is the top of a mix.
+    const std::uint64_t mixed = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&type)) *
+                                0x9E3779B97F4A7C15ull;
+    std::int32_t& slot = _spareSlots[static_cast<std::size_t>(mixed >> 40) % _spareSlots.size()];
     if (slot > 0 && _spareValues[static_cast<std::size_t>(slot - 1)].Type == &type)
         return _spareValues[static_cast<std::size_t>(slot - 1)];
     for (std::size_t i = 0; i < _spareValues.size(); ++i) {
