@@ -49,4 +49,11 @@ void SwapValues(const TypeInfo& type, void* a, void* b)
         ::operator delete(temp, std::align_val_t(ops->align));
 }
 
+ValueSwap MemberSwapOf(const TypeInfo& type)
+{
+    const Detail::ValueOps* ops = Detail::MetadataAccess::Values(type);
+    SYS_ASSERT(ops != nullptr, "a value swap takes a value type");
+    return ops->swap;
+}
+
 } // namespace Sys

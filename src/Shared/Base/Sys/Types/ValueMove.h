@@ -18,4 +18,9 @@ void MoveValueInto(const TypeInfo& type, void* to, void* from);
 // `type`'s swap and move constructor should not throw.
 void SwapValues(const TypeInfo& type, void* a, void* b);
 
+// The member swap SwapValues takes for values of the value type `type`, or null when the type has
+// none: code that exchanges values of one type over and over finds it once.
+using ValueSwap = void (*)(void* a, void* b);
+ValueSwap MemberSwapOf(const TypeInfo& type);
+
 } // namespace Sys
