@@ -1207,6 +1207,11 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
         read = !keysTooDeep && Read(asset, *keyType);
         return read ? Detail::BoxOf(asset) : Sys::Box();
     };
+    // A key read into its scratch, of exactly the entry's key type, and a value that the entry
+    // holds as a box, as it was read: the entry is copied from the two directly, without the
+    // conversions from boxes into a key and value of the entry's own types.
+    const bool directEntries = !assetKeys && keyScratch && c->Key().storage == Sys::FieldStorage::Value &&
+                               c->Value().storage == Sys::FieldStorage::Boxed;
     for (std::int32_t i = 0; i < count; ++i) {
         bool keyRead = true;
         Sys::Box ownKey = assetKeys ? readAsset(keyRead) : Sys::Box();
@@ -1222,8 +1227,10 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
             continue;
         }
         // A repeated key is damaged data. The scratch value is of exactly the entry's value type.
-        if (!Fits(c->Key(), *key) || (value != valueScratch && !Fits(c->Value(), *value)) ||
-            !c->TryAddValues(dictionary, *key, *value))
+        if (!Fits(c->Key(), *key) || (value != valueScratch && !Fits(c->Value(), *value)))
+            return false;
+        if (directEntries ? !c->TryAdd(dictionary, keyScratch->Data(), value)
+                          : !c->TryAddValues(dictionary, *key, *value))
             return false;
     }
     return true;

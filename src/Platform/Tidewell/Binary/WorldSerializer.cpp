@@ -97,21 +97,6 @@ bool KeepsValues(const Sys::TypeInfo& type, const FieldsInfo* info)
     return IsMadeOfItsFields(type, *info);
 }
 
-// Empties a kept value's containers, last field first, as its destructor would have let go of
-// them (the fields are the record's members in their order).
-void EmptyKept(const Sys::TypeInfo& type, const FieldsInfo* info, void* value)
-{
-    if (const Sys::ContainerInfo* c = type.Container()) {
-        c->Clear(value);
-        return;
-    }
-    const auto fields = info->Fields();
-    for (auto field = fields.rbegin(); field != fields.rend(); ++field) {
-        if (field->TrivialSize == 0)
-            field->Field->FieldType().Container()->Clear(field->Field->Address(value));
-    }
-}
-
 constexpr bool Has(ETrackChange filter, ETrackChange kind) noexcept
 {
     return (static_cast<std::uint8_t>(filter) & static_cast<std::uint8_t>(kind)) != 0;
@@ -1504,8 +1489,12 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
 
 WorldSerializer::SpareValue& WorldSerializer::SpareOf(const Sys::TypeInfo& type)
 {
-    // Found by a direct-mapped table of positions first: every staged value asks twice.
-    std::int32_t& slot = _spareSlots[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % _spareSlots.size()];
+    // Found by a direct-mapped table of positions first: every staged value asks twice. Type
+    // records lie in a few regular strides, which the low bits of their addresses fold onto the
+    // same slots (types taking turns in one then walk the list): the slot is the top of a mix.
+    const std::uint64_t mixed = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&type)) *
+                                0x9E3779B97F4A7C15ull;
+    std::int32_t& slot = _spareSlots[static_cast<std::size_t>(mixed >> 40) % _spareSlots.size()];
     if (slot > 0 && _spareValues[static_cast<std::size_t>(slot - 1)].Type == &type)
         return _spareValues[static_cast<std::size_t>(slot - 1)];
     for (std::size_t i = 0; i < _spareValues.size(); ++i) {
@@ -1526,6 +1515,59 @@ Sys::Box WorldSerializer::TakeSpare(const Sys::TypeInfo& type)
     return spare.Value ? std::move(spare.Value) : type.Create();
 }
 
+// The parts of a kept value of `type` (see KeptPart), last field first as its destructor lets go
+// of them: the fields are the record's members in their order, each at the same place in every
+// value of the type (`probe`, one of them, tells where), and a record's value is its fields
+// (KeepsValues). Numbers that lie side by side are one part.
+std::vector<WorldSerializer::KeptPart> WorldSerializer::KeptPartsOf(const Sys::TypeInfo& type, const FieldsInfo* info,
+                                                                    void* probe)
+{
+    std::vector<KeptPart> parts;
+    if (const Sys::ContainerInfo* c = type.Container()) {
+        parts.push_back({0, 0, &type, c, Sys::MemberSwapOf(type)});
+        return parts;
+    }
+    const auto fields = info->Fields();
+    for (auto field = fields.rbegin(); field != fields.rend(); ++field) {
+        const auto offset = static_cast<std::size_t>(static_cast<std::uint8_t*>(field->Field->Address(probe)) -
+                                                     static_cast<std::uint8_t*>(probe));
+        if (field->TrivialSize != 0) {
+            if (!parts.empty() && !parts.back().Container && offset + field->TrivialSize == parts.back().Offset) {
+                parts.back().Offset = offset;
+                parts.back().Size += field->TrivialSize;
+            } else {
+                parts.push_back({offset, field->TrivialSize, nullptr, nullptr, nullptr});
+            }
+            continue;
+        }
+        const Sys::TypeInfo& fieldType = field->Field->FieldType();
+        parts.push_back({offset, 0, &fieldType, fieldType.Container(), Sys::MemberSwapOf(fieldType)});
+    }
+    return parts;
+}
+
+// Puts the value read at `from` in the place `to`, and leaves at `from` what `to` held, its
+// containers emptied as its destructor would have let go of them but with their room. The parts
+// change places one by one: a container's swap exchanges its buffers, where a swap of a whole
+// record would move all of it three times. Numbers are copied: the next read into the kept value
+// writes every field.
+void WorldSerializer::HandOverKept(std::span<const KeptPart> parts, void* to, void* from)
+{
+    for (const KeptPart& part : parts) {
+        auto* const place = static_cast<std::uint8_t*>(to) + part.Offset;
+        auto* const read = static_cast<std::uint8_t*>(from) + part.Offset;
+        if (!part.Container) {
+            std::memcpy(place, read, part.Size);
+            continue;
+        }
+        if (part.Swap)
+            part.Swap(place, read);
+        else
+            Sys::SwapValues(*part.Type, place, read);
+        part.Container->Clear(read);
+    }
+}
+
 void WorldSerializer::CommitValue(Sys::Box& value, void* to)
 {
     const Sys::TypeInfo& type = *value.Type();
@@ -1534,6 +1576,8 @@ void WorldSerializer::CommitValue(Sys::Box& value, void* to)
     if (!spare.Checked) {
         spare.Info = type.Container() ? nullptr : _typeRegistry->GetFieldsByType(type);
         spare.Keeps = KeepsValues(type, spare.Info);
+        if (spare.Keeps)
+            spare.Parts = KeptPartsOf(type, spare.Info, value.Data());
         spare.Checked = true;
     }
     if (!spare.Keeps || spare.Value) {
@@ -1541,8 +1585,7 @@ void WorldSerializer::CommitValue(Sys::Box& value, void* to)
         return;
     }
     // What the field held ends here as it would have, but its containers' room stays.
-    Sys::SwapValues(type, to, value.Data());
-    EmptyKept(type, spare.Info, value.Data());
+    HandOverKept(spare.Parts, to, value.Data());
     spare.Value = std::move(value);
 }
 

@@ -55,6 +55,7 @@
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Shared/Base/Runtime/Containers/CachedBuffer.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
+#include "Shared/Base/Sys/Types/ValueMove.h"
 
 namespace Tidewell::Binary {
 
@@ -262,6 +263,16 @@ private:
         std::int32_t SpansEnd = 0;
         bool SpansAscending = true;
     };
+    // A part of a kept value at Offset bytes into it: a container (a plain container is its own
+    // one part), exchanged by its member swap where it has one, else by SwapValues of Type; or
+    // Size bytes of numbers (Container null), copied.
+    struct KeptPart {
+        std::size_t Offset = 0;
+        std::size_t Size = 0;
+        const Sys::TypeInfo* Type = nullptr;
+        const Sys::ContainerInfo* Container = nullptr;
+        Sys::ValueSwap Swap = nullptr;
+    };
     // A value of a container or record type that an update replaced, emptied at once and kept for
     // the next update of its type to be read into, so that its containers keep their room; one per
     // type. `Keeps`: the type's values can be emptied that way (see KeepsValues).
@@ -271,6 +282,8 @@ private:
         bool Checked = false;
         bool Keeps = false;
         Sys::Box Value;
+        // Where a kept value's parts lie and how each changes places, found once (HandOverKept).
+        std::vector<KeptPart> Parts;
     };
     // A field read for a staged update: from the blank copy (Value -1) or from _stagedValues.
     struct StagedField {
@@ -310,6 +323,8 @@ private:
     bool ReadIntoBox(const FieldMetaInfo& field, const void* prior, Sys::Box& value, bool& read);
     void CommitUpdate(const StagedUpdate& staged, bool& snapshotChanged);
     SpareValue& SpareOf(const Sys::TypeInfo& type);
+    static std::vector<KeptPart> KeptPartsOf(const Sys::TypeInfo& type, const FieldsInfo* info, void* probe);
+    static void HandOverKept(std::span<const KeptPart> parts, void* to, void* from);
     // The spare value of `type`, or a new value of it.
     Sys::Box TakeSpare(const Sys::TypeInfo& type);
     // Puts the staged `value` in place at `to` (a field of exactly its type), keeping what was

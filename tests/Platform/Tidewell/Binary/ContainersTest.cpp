@@ -322,6 +322,44 @@ TEST(BinaryLists, PolymorphicElementsCarryTheirOwnDescriptor)
     EXPECT_EQ(WriteList(f, std::vector<Sys::Box>{Sys::Box()}, false, false), B({{1, 0, 0, 0}, {0x01}, {0x00}}));
 }
 
+// Values declared as any object are entries as read, each with its own descriptor, in the
+// order written; a repeated key is damaged data here too.
+TEST(BinaryDictionaries, PolymorphicValuesAreTheirEntriesAsRead)
+{
+    Fixture f;
+    auto unit = f.Object<Unit>(3);
+    using Named = Sys::Dictionary<std::string, Sys::Box>;
+    Named named;
+    named.Add("count", Sys::Box::From(std::int32_t{5}));
+    named.Add("", Sys::Box::From(std::string("text")));
+    named.Add("none", Sys::Box());
+    named.Add("point", Sys::Box::From(Point{1, 2.0f}));
+    named.Add("unit", Sys::Box::From(unit));
+    Serializer w = f.Writer();
+    w.WriteDictionary(&named, TypeOf<Named>(), true);
+    const Bytes written = Written(w);
+
+    Named back;
+    ASSERT_TRUE(ReadInto(f, written, back));
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : back)
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"count", "", "none", "point", "unit"}));
+    EXPECT_EQ(back["count"].Get<std::int32_t>(), 5);
+    EXPECT_EQ(back[""].Get<std::string>(), "text");
+    EXPECT_TRUE(back["none"].IsNull());
+    EXPECT_EQ(back["point"].Get<Point>().Y, 2.0f);
+    EXPECT_EQ(back["unit"].GetShared<Unit>(), unit);
+
+    // String "a" to the number 1, then again to 2: the first alone reads, both do not.
+    Named once;
+    ASSERT_TRUE(ReadInto(f, B({{1, 0, 0, 0}, {0x12}, {0x01}, {1, 0, 0x61}, {0x09, 1, 0, 0, 0}}), once));
+    EXPECT_EQ(once["a"].Get<std::int32_t>(), 1);
+    const Bytes twice = B({{2, 0, 0, 0}, {0x12}, {0x01}, {1, 0, 0x61}, {0x09, 1, 0, 0, 0}, {1, 0, 0x61}, {0x09, 2, 0, 0, 0}});
+    Named repeated;
+    EXPECT_FALSE(ReadInto(f, twice, repeated));
+}
+
 TEST(BinaryLists, ValuesWithoutAFormFailAtWriteTime)
 {
     Fixture f;

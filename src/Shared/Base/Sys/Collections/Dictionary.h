@@ -379,6 +379,9 @@ public:
     // Forgets every entry and every vacated slot: the next entries are appended from the start.
     void Clear() noexcept { _table.Clear(); }
 
+    // Exchanges the entries, vacated slots and room included (each keeps growing in its order).
+    void swap(Dictionary& other) noexcept { _table.Swap(other._table); }
+
     // Room for `capacity` entries; never changes the order.
     void EnsureCapacity(std::int32_t capacity)
     {

@@ -98,6 +98,20 @@ public:
         return *this;
     }
 
+    // Exchanges the contents, vacated slots and room included.
+    void Swap(SlotTable& other) noexcept
+    {
+        _slots.swap(other._slots);
+        _buckets.swap(other._buckets);
+        std::swap(_shift, other._shift);
+        std::swap(_freeList, other._freeList);
+        std::swap(_count, other._count);
+        // Enumerations of either content must notice the change.
+        _version = other._version = std::max(_version, other._version) + 1;
+        std::swap(_hash, other._hash);
+        std::swap(_eq, other._eq);
+    }
+
     std::int32_t Count() const noexcept { return _count; }
     std::uint32_t Version() const noexcept { return _version; }
     // Number of slots in the row, used and vacated.

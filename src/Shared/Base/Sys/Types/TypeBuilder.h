@@ -111,6 +111,17 @@ bool ValueIsZero(const void* p)
     }
 }
 
+// A member swap exchanges what a value holds (a container's buffers) in place; the general swap
+// would be three moves of the whole value, no better than the moves ValueOps already has.
+template <class T>
+constexpr void (*SwapOf())(void*, void*)
+{
+    if constexpr (requires(T& a, T& b) { a.swap(b); })
+        return [](void* a, void* b) { static_cast<T*>(a)->swap(*static_cast<T*>(b)); };
+    else
+        return nullptr;
+}
+
 template <class T>
 constexpr ValueOps MakeValueOps()
 {
@@ -129,6 +140,7 @@ constexpr ValueOps MakeValueOps()
         [](void* to, void* from) { ::new (to) T(std::move(*static_cast<T*>(from))); },
         [](void* p) { static_cast<T*>(p)->~T(); },
         &ValueIsZero<T>,
+        SwapOf<T>(),
     };
 }
 template <class T>

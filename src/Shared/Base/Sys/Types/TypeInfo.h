@@ -75,6 +75,8 @@ struct ValueOps {
     void (*move)(void* to, void* from);
     void (*destroy)(void*);
     bool (*isZero)(const void*);
+    // The type's member swap (a container's exchanges its buffers); null when it has none.
+    void (*swap)(void* a, void* b);
 };
 
 struct ObjectOps {

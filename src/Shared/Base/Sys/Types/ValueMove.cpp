@@ -30,6 +30,11 @@ void SwapValues(const TypeInfo& type, void* a, void* b)
     SYS_ASSERT(ops != nullptr, "a value swap takes a value type");
     if (a == b)
         return;
+    // A member swap exchanges what the values hold in place, without the temporary.
+    if (ops->swap) {
+        ops->swap(a, b);
+        return;
+    }
     // Most values fit the stack; a larger or over-aligned one gets a temporary of its own.
     alignas(std::max_align_t) unsigned char local[1024];
     const bool onStack = ops->size <= sizeof(local) && ops->align <= alignof(std::max_align_t);
@@ -42,6 +47,13 @@ void SwapValues(const TypeInfo& type, void* a, void* b)
     ops->destroy(temp);
     if (!onStack)
         ::operator delete(temp, std::align_val_t(ops->align));
+}
+
+ValueSwap MemberSwapOf(const TypeInfo& type)
+{
+    const Detail::ValueOps* ops = Detail::MetadataAccess::Values(type);
+    SYS_ASSERT(ops != nullptr, "a value swap takes a value type");
+    return ops->swap;
 }
 
 } // namespace Sys

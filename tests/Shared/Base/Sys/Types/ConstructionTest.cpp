@@ -217,4 +217,18 @@ TEST(TypeConstruction, ValuesSwappedByTheirTypeKeepTheirBuffers)
     Sys::SwapValues(TypeOf<Point>(), &p, &q);
     EXPECT_EQ(p.x, 3);
     EXPECT_EQ(q.y, 2);
+
+    // A dictionary keeps its vacated slot: the next entry still takes it, on either side.
+    using Counts = Sys::Dictionary<std::string, int>;
+    Counts left{{"x", 1}, {"y", 2}, {"z", 3}};
+    left.Remove("x");
+    Counts right{{"w", 9}};
+    Sys::SwapValues(TypeOf<Counts>(), &left, &right);
+    right.Add("v", 4);
+    std::vector<std::string> order;
+    for (const auto& [key, value] : right)
+        order.push_back(key);
+    EXPECT_EQ(order, (std::vector<std::string>{"v", "y", "z"}));
+    ASSERT_EQ(left.Count(), 1);
+    EXPECT_EQ(left["w"], 9);
 }
