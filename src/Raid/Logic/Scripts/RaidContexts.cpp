@@ -156,29 +156,43 @@ std::string BattleContext::GetScriptTypeName(const Resources::EffectsHost& data)
     return data.ScriptType.empty() ? GetResourceName(data) : data.ScriptType;
 }
 
+namespace {
+
+// GetScriptTypeName's choice, looked up from the asset's own text when it names a class: a script
+// is looked up each time one is made, and the name need not be copied for that.
+template <class TData>
+const Common::ScriptType* ScriptTypeOf(const BattleContext& context, const TData& data)
+{
+    if (!data.ScriptType.empty())
+        return ScriptTypes::GetScriptType(data.ScriptType, data);
+    return ScriptTypes::GetScriptType(context.GetResourceName(data), data);
+}
+
+} // namespace
+
 const Common::ScriptType* BattleContext::GetScriptType(const Resources::Card& data) const
 {
-    return ScriptTypes::GetScriptType(GetScriptTypeName(data), data);
+    return ScriptTypeOf(*this, data);
 }
 const Common::ScriptType* BattleContext::GetScriptType(const Resources::Relic& data) const
 {
-    return ScriptTypes::GetScriptType(GetScriptTypeName(data), data);
+    return ScriptTypeOf(*this, data);
 }
 const Common::ScriptType* BattleContext::GetScriptType(const Resources::Buff& data) const
 {
-    return ScriptTypes::GetScriptType(GetScriptTypeName(data), data);
+    return ScriptTypeOf(*this, data);
 }
 const Common::ScriptType* BattleContext::GetScriptType(const Resources::Potion& data) const
 {
-    return ScriptTypes::GetScriptType(GetScriptTypeName(data), data);
+    return ScriptTypeOf(*this, data);
 }
 const Common::ScriptType* BattleContext::GetScriptType(const Resources::Ability& data) const
 {
-    return ScriptTypes::GetScriptType(GetScriptTypeName(data), data);
+    return ScriptTypeOf(*this, data);
 }
 const Common::ScriptType* BattleContext::GetScriptType(const Resources::Event& data) const
 {
-    return ScriptTypes::GetScriptType(GetScriptTypeName(data), data);
+    return ScriptTypeOf(*this, data);
 }
 
 std::shared_ptr<Sys::Object> BattleContext::CreateScript(const Common::ScriptType* type,
