@@ -13,6 +13,7 @@
 #include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Types/Box.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 
 namespace Raid {
 
@@ -42,8 +43,9 @@ void BattleContext::ApplyBuff(const std::shared_ptr<Common::BaseContext>& contex
     if (buff == nullptr)
         return;
     const Sys::Box valueBase = Sys::Box::From(value);
+    // The cast is remembered per class: every buff a card or an ability gives comes this way.
     for (const WorldObjectPtr& target : targets)
-        if (const auto fighter = std::dynamic_pointer_cast<Fighter>(target))
+        if (const auto fighter = Sys::CachedPointerCast<Fighter>(target))
             fighter->ApplyBuff(context, buff, source, valueBase, tool);
 }
 
