@@ -937,16 +937,20 @@ private:
                 // The hand is only read until the one card is chosen.
                 for (const auto& card : fighter->Active()) {
                     // The type first: a card of the other pass need not be asked whether it is usable.
-                    const auto data = card ? card->Data() : nullptr;
-                    if (!data || (data->Type == first) != preferred)
+                    if (!card)
+                        continue;
+                    const auto& peek = card->Data();
+                    if (!peek || (peek->Type == first) != preferred)
                         continue;
                     if (!fighter->IsCardUsable(*card, true))
                         continue;
                     if (_tried.Contains(Tried::EKind::Card, card->Id()))
                         continue;
                     _tried.Insert(Tried::EKind::Card, card->Id());
-                    // Held past the step: playing a card can draw others into the hand while it runs.
+                    // Held past the step: playing a card can draw others into the hand while it runs,
+                    // and the account names the card as it was chosen.
                     const auto played = card;
+                    const auto data = peek;
                     const std::int32_t before = enemy->Health();
                     // A card for its own fighter is played on the hero, every other on the enemy.
                     const bool own = data->Target == Resources::ETarget::Self;

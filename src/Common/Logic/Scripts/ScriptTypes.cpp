@@ -239,7 +239,8 @@ const ScriptType* ScriptTypeRegistry::GetScriptType(std::string_view typeName, c
 {
     if (!items)
         return nullptr;
-    const auto* found = items->Find(std::string(typeName));
+    // Straight from the view: a card's or a buff's script is looked up each time one is made.
+    const auto* found = items->Find(typeName);
     return found ? found->get() : nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "Platform/Tidewell/World/IWorld.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -29,17 +30,23 @@ public:
             return;
         try {
             _reports.push_back(report);
+            _waiting.store(true, std::memory_order_release);
         } catch (...) {
             // Out of memory at an end of life: the report is lost, the process goes on.
         }
     }
 
     // The reports so far, in the order they came; the returned buffer is valid until the next call.
+    // Most synchronisations find none: those take no lock. A report pushed meanwhile waits for the
+    // next call, as one pushed just after the lock would.
     std::vector<Report>& Take()
     {
         _draining.clear();
+        if (!_waiting.load(std::memory_order_acquire))
+            return _draining;
         const std::lock_guard<std::mutex> guard(_lock);
         _draining.swap(_reports);
+        _waiting.store(false, std::memory_order_relaxed);
         return _draining;
     }
 
@@ -53,6 +60,8 @@ private:
     std::mutex _lock;
     std::vector<Report> _reports;
     std::vector<Report> _draining;
+    // Whether `_reports` has any; written under the lock.
+    std::atomic<bool> _waiting{false};
     bool _closed = false;
 };
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <typeinfo>
 #include <utility>
 
 #include "Platform/Tidewell/World/WorldFwd.h"
@@ -68,10 +69,14 @@ class WorldCommandInvoker final : public IWorldCommandInvoker {
 public:
     explicit WorldCommandInvoker(CommandHandler<T> action) : action_(std::move(action)) {}
 
-    // A command that is not a T is an invalid-cast error.
+    // A command that is not a T is an invalid-cast error. The world finds the invoker by the
+    // command's exact class, so a command is a T itself nearly always: that is one compare, where
+    // the runtime's cast would search the class tree for each command.
     bool Invoke(std::uint32_t playerId, std::uint32_t delayInMs, const std::shared_ptr<WorldCommand>& cmd) override
     {
-        std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(cmd);
+        const WorldCommand* raw = cmd.get();
+        std::shared_ptr<T> typed = raw != nullptr && typeid(*raw) == typeid(T) ? std::static_pointer_cast<T>(cmd)
+                                                                               : std::dynamic_pointer_cast<T>(cmd);
         if (!typed)
             Detail::ThrowCommandCast(cmd.get(), Sys::TypeOf<T>());
         return action_(playerId, delayInMs, typed);

@@ -35,6 +35,8 @@ class EventActivity : public Activity, public IJoinableActivity, public ICheckab
     SYS_OBJECT(EventActivity)
 
 public:
+    ICheckable* AsCheckable() noexcept override { return this; }
+    IJoinableActivity* AsJoinable() noexcept override { return this; }
     explicit EventActivity(Sys::Blank b) noexcept : Activity(b) {}
     EventActivity(Tidewell::IWorld& world, std::shared_ptr<Resources::Event> data,
                   const std::shared_ptr<Raid::Location>& location, std::shared_ptr<BattleContext> bcontext);
@@ -68,6 +70,8 @@ class BattleEventStarter final : public Activity, public IJoinableActivity, publ
     SYS_OBJECT(BattleEventStarter)
 
 public:
+    ICheckable* AsCheckable() noexcept override { return this; }
+    IJoinableActivity* AsJoinable() noexcept override { return this; }
     explicit BattleEventStarter(Sys::Blank b) noexcept : Activity(b), _isFinished(false) {}
     BattleEventStarter(Tidewell::IWorld& world, std::shared_ptr<Resources::Event> data,
                        const std::shared_ptr<Raid::Location>& location, std::shared_ptr<BattleContext> bcontext);

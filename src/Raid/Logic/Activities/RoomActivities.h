@@ -16,6 +16,7 @@ class UpgradeActivity : public Activity, public IJoinableActivity {
     SYS_OBJECT(UpgradeActivity)
 
 public:
+    IJoinableActivity* AsJoinable() noexcept override { return this; }
     // The player variable a relic sets to grant extra upgrades to the player who joins.
     static constexpr const char* AddonVariableName = "upgrade_activity_addon";
 
@@ -80,6 +81,7 @@ class PassageRoomActivity final : public Activity, public IJoinableActivity {
     SYS_OBJECT(PassageRoomActivity)
 
 public:
+    IJoinableActivity* AsJoinable() noexcept override { return this; }
     explicit PassageRoomActivity(Sys::Blank b) noexcept : Activity(b), _type(Resources::ELocation::None) {}
     PassageRoomActivity(Tidewell::IWorld& world, const std::shared_ptr<Raid::Location>& location,
                         Resources::ELocation type);

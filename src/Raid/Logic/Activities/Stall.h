@@ -152,6 +152,7 @@ class DungeonStallActivity : public Activity, public IJoinableActivity {
     SYS_OBJECT(DungeonStallActivity)
 
 public:
+    IJoinableActivity* AsJoinable() noexcept override { return this; }
     explicit DungeonStallActivity(Sys::Blank b) noexcept;
     DungeonStallActivity(Tidewell::IWorld& world, const std::shared_ptr<Raid::Location>& location,
                          std::shared_ptr<BattleContext> bcontext = nullptr);

@@ -28,6 +28,7 @@ class LootingActivity : public Activity, public IJoinableActivity {
     SYS_OBJECT(LootingActivity)
 
 public:
+    IJoinableActivity* AsJoinable() noexcept override { return this; }
     explicit LootingActivity(Sys::Blank b) noexcept;
     LootingActivity(Tidewell::IWorld& world, const std::shared_ptr<Raid::Location>& location);
     ~LootingActivity() override;

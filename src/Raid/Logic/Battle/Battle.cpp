@@ -1008,7 +1008,7 @@ void Battle::ProcessQueue()
         _queue.pop_front();
         if (!entry.Player || !entry.Card)
             continue;
-        const auto data = entry.Card->Data();
+        const auto& data = entry.Card->Data();
         const ETarget mode = data ? data->Target : ETarget::Inherit;
         if (!HasTargets(entry.Player, entry.Target, mode, true))
             return;
@@ -1050,7 +1050,7 @@ bool Battle::CanApplyItemIndirectly(const FighterPtr& player, ETarget filter, Fi
 
 bool Battle::CanApplyCardIndirectly(const FighterPtr& player, const BattleCard& card, FighterPtr& target)
 {
-    const auto data = card.Data();
+    const auto& data = card.Data();
     return CanApplyItemIndirectly(player, data ? data->Target : ETarget::Inherit, target);
 }
 

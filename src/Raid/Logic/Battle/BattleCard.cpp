@@ -60,7 +60,7 @@ void BattleCard::Initialize(std::shared_ptr<BattleContext> bcontext)
     _context = Sys::MakeShared<BattleCardContext>(self);
 }
 
-std::shared_ptr<Resources::Card> BattleCard::Data() const { return _card ? _card->Data() : _data; }
+const std::shared_ptr<Resources::Card>& BattleCard::Data() const { return _card ? _card->Data() : _data; }
 
 std::int32_t BattleCard::Upgrade() const
 {

@@ -59,8 +59,8 @@ public:
     virtual void Initialize(std::shared_ptr<BattleContext> bcontext);
 
     virtual FighterPtr Fighter() const { return Owner(); }
-    // The deck card's data when dealt, else the card's own.
-    virtual std::shared_ptr<Resources::Card> Data() const;
+    // The deck card's data when dealt, else the card's own; by reference, as the deck card's.
+    virtual const std::shared_ptr<Resources::Card>& Data() const;
     virtual std::shared_ptr<Raid::DeckCard> DeckCard() const { return _card; }
     std::shared_ptr<Raid::DeckCard> Source() const { return _card; }
     // The override, or the deck card's upgrade (0 without one).

@@ -18,6 +18,7 @@ class BattleAutoStarter final : public Activity, public ICheckable {
     SYS_OBJECT(BattleAutoStarter)
 
 public:
+    ICheckable* AsCheckable() noexcept override { return this; }
     explicit BattleAutoStarter(Sys::Blank b) noexcept : Activity(b) {}
     BattleAutoStarter(Tidewell::IWorld& world, const std::shared_ptr<Raid::Location>& location,
                       std::shared_ptr<Raid::Battle> battle, EncounterInfo info,
@@ -45,6 +46,7 @@ class BattleArenaStarter final : public Activity, public ICheckable {
     SYS_OBJECT(BattleArenaStarter)
 
 public:
+    ICheckable* AsCheckable() noexcept override { return this; }
     explicit BattleArenaStarter(Sys::Blank b) noexcept : Activity(b) {}
     BattleArenaStarter(Tidewell::IWorld& world, const std::shared_ptr<Raid::Location>& location,
                        std::shared_ptr<Raid::Battle> battle, std::shared_ptr<BattleContext> bcontext);

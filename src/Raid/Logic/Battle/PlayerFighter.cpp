@@ -41,7 +41,7 @@ void Send(Tidewell::IWorld* world, const std::shared_ptr<Tidewell::WorldEvent>& 
 
 ECardType TypeOf(const BattleCard& card)
 {
-    const auto data = card.Data();
+    const auto& data = card.Data();
     return data ? data->Type : ECardType::None;
 }
 
@@ -473,7 +473,7 @@ bool PlayerFighter::IsCardAllowed(const BattleCard& card) const { return InTypes
 
 bool PlayerFighter::IsEnoughEnergy(const BattleCard& card) const
 {
-    const auto data = card.Data();
+    const auto& data = card.Data();
     if (data && data->IsVariableEnergy())
         return _energy >= 0;
     return _energy >= card.EnergyCost();
@@ -483,7 +483,7 @@ ECardUsage PlayerFighter::GetCardUsage(const BattleCard& card, bool checkActive)
 {
     if (checkActive && !Contains(_active, card))
         return ECardUsage::NotActive;
-    const auto data = card.Data();
+    const auto& data = card.Data();
     if (!data || !data->IsPlayable())
         return ECardUsage::NotPlayable;
     ECardUsage usage = ECardUsage::Ok;
@@ -625,7 +625,7 @@ void PlayerFighter::EndTurn()
     std::int32_t retain = GetBuffValue(EBuff::NoDiscard);
     const Pile hand = _active;
     for (auto at = hand.rbegin(); at != hand.rend(); ++at) {
-        const auto data = (*at)->Data();
+        const auto& data = (*at)->Data();
         if (data && HasAnyFlag(data->Flags, Resources::ECardFlag::Ethereal))
             MoveCard(*at, EDeck::Exhausted, EAddType::Tail, nullptr, nullptr);
         else if (retain > 0)

@@ -206,12 +206,12 @@ bool Player::SetActivity(const std::shared_ptr<Raid::Activity>& activity, bool f
     if (activity == _activity)
         return true;
     const auto self = SharedFromThisAs<Player>();
-    if (auto* joinable = Sys::CachedCast<IJoinableActivity*>(_activity.get()))
+    if (auto* joinable = JoinableOf(_activity.get()))
         if (!joinable->Leave(self, forced))
             return false;
     _activity = activity;
     IsDirty(true);
-    if (auto* joinable = Sys::CachedCast<IJoinableActivity*>(activity.get()))
+    if (auto* joinable = JoinableOf(activity.get()))
         if (!joinable->Join(self))
             return false;
     if (activity && activity->Location()) {

@@ -92,7 +92,8 @@ public:
     ~DeckCard() override;
 
     std::shared_ptr<Raid::Player> Player() const { return Owner(); }
-    std::shared_ptr<Resources::Card> Data() const;
+    // By reference: read for each card many times a battle, a copy costs more than the read.
+    const std::shared_ptr<Resources::Card>& Data() const;
     const std::shared_ptr<PlayerCardEntry>& Entry() const noexcept { return _entry; }
     std::int32_t Upgrade() const noexcept;
     std::int32_t UpgradeMax() const;

@@ -510,7 +510,7 @@ void Root::CheckPlayerActivity(const std::shared_ptr<Player>& player)
     if (!location)
         return;
     for (const auto& activity : location->Activities())
-        if (Sys::CachedCast<IJoinableActivity*>(activity.get())) {
+        if (JoinableOf(activity.get())) {
             player->SetActivity(activity, false);
             return;
         }
@@ -518,7 +518,7 @@ void Root::CheckPlayerActivity(const std::shared_ptr<Player>& player)
         return;
     for (const auto& activity : CreateLocationActivity(player->Level(), location)) {
         ToggleActivity(location, activity, true);
-        if (!Sys::CachedCast<IJoinableActivity*>(activity.get()))
+        if (!JoinableOf(activity.get()))
             continue;
         if (!player->Activity())
             player->SetActivity(activity, false);

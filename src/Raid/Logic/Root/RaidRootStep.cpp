@@ -25,14 +25,14 @@ bool Root::OnStep(float delta)
         queue.insert(queue.end(), location->Activities().begin(), location->Activities().end());
     for (std::size_t next = 0; next < queue.size(); ++next) {
         const std::shared_ptr<Activity> activity = std::move(queue[next]);
-        if (auto* checkable = Sys::CachedCast<ICheckable*>(activity.get()))
+        if (auto* checkable = activity ? activity->AsCheckable() : nullptr)
             checkable->CheckStatus();
         if (!activity->IsFinished())
             continue;
         const auto location = activity->Location();
         if (location)
             ToggleActivity(location, activity, false);
-        if (location && Sys::CachedCast<IJoinableActivity*>(activity.get())) {
+        if (location && JoinableOf(activity.get())) {
             for (const auto& player : std::vector(location->Players()))
                 if (player->Activity() == activity && !player->SetActivity(nullptr, false))
                     Core::Log::Error("Failed to remove activity");
@@ -41,7 +41,7 @@ bool Root::OnStep(float delta)
                 for (const auto& next : CreateLocationActivity(level, location)) {
                     ToggleActivity(location, next, true);
                     queue.push_back(next);
-                    if (!Sys::CachedCast<IJoinableActivity*>(next.get()))
+                    if (!JoinableOf(next.get()))
                         continue;
                     for (const auto& player : std::vector(location->Players())) {
                         if (player->Activity())

@@ -13,6 +13,7 @@
 #include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Types/Box.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 
 namespace Raid {
 
@@ -42,8 +43,9 @@ void BattleContext::ApplyBuff(const std::shared_ptr<Common::BaseContext>& contex
     if (buff == nullptr)
         return;
     const Sys::Box valueBase = Sys::Box::From(value);
+    // The cast is remembered per class: every buff a card or an ability gives comes this way.
     for (const WorldObjectPtr& target : targets)
-        if (const auto fighter = std::dynamic_pointer_cast<Fighter>(target))
+        if (const auto fighter = Sys::CachedPointerCast<Fighter>(target))
             fighter->ApplyBuff(context, buff, source, valueBase, tool);
 }
 
@@ -156,29 +158,43 @@ std::string BattleContext::GetScriptTypeName(const Resources::EffectsHost& data)
     return data.ScriptType.empty() ? GetResourceName(data) : data.ScriptType;
 }
 
+namespace {
+
+// GetScriptTypeName's choice, looked up from the asset's own text when it names a class: a script
+// is looked up each time one is made, and the name need not be copied for that.
+template <class TData>
+const Common::ScriptType* ScriptTypeOf(const BattleContext& context, const TData& data)
+{
+    if (!data.ScriptType.empty())
+        return ScriptTypes::GetScriptType(data.ScriptType, data);
+    return ScriptTypes::GetScriptType(context.GetResourceName(data), data);
+}
+
+} // namespace
+
 const Common::ScriptType* BattleContext::GetScriptType(const Resources::Card& data) const
 {
-    return ScriptTypes::GetScriptType(GetScriptTypeName(data), data);
+    return ScriptTypeOf(*this, data);
 }
 const Common::ScriptType* BattleContext::GetScriptType(const Resources::Relic& data) const
 {
-    return ScriptTypes::GetScriptType(GetScriptTypeName(data), data);
+    return ScriptTypeOf(*this, data);
 }
 const Common::ScriptType* BattleContext::GetScriptType(const Resources::Buff& data) const
 {
-    return ScriptTypes::GetScriptType(GetScriptTypeName(data), data);
+    return ScriptTypeOf(*this, data);
 }
 const Common::ScriptType* BattleContext::GetScriptType(const Resources::Potion& data) const
 {
-    return ScriptTypes::GetScriptType(GetScriptTypeName(data), data);
+    return ScriptTypeOf(*this, data);
 }
 const Common::ScriptType* BattleContext::GetScriptType(const Resources::Ability& data) const
 {
-    return ScriptTypes::GetScriptType(GetScriptTypeName(data), data);
+    return ScriptTypeOf(*this, data);
 }
 const Common::ScriptType* BattleContext::GetScriptType(const Resources::Event& data) const
 {
-    return ScriptTypes::GetScriptType(GetScriptTypeName(data), data);
+    return ScriptTypeOf(*this, data);
 }
 
 std::shared_ptr<Sys::Object> BattleContext::CreateScript(const Common::ScriptType* type,

@@ -18,6 +18,8 @@ namespace Raid {
 
 class Battle;
 class BattleContext;
+class ICheckable;
+class IJoinableActivity;
 class Location;
 class Player;
 
@@ -42,6 +44,11 @@ public:
     // This activity as a battle, or none: what a cast answers, without the cast's look-up (a
     // player's battle is asked for many times a step).
     virtual const Raid::Battle* AsBattle() const noexcept { return nullptr; }
+    // This activity as one a player joins, or as one the root asks each step, or none: the same
+    // answers as casts, which for these cross casts search the class tree whenever the remembered
+    // answer was pushed out (the root asks for every activity it makes, and each step).
+    virtual IJoinableActivity* AsJoinable() noexcept { return nullptr; }
+    virtual ICheckable* AsCheckable() noexcept { return nullptr; }
 
 private:
     std::weak_ptr<Raid::Location> _location;
@@ -64,6 +71,12 @@ public:
     // True when the player may leave; false keeps the player inside.
     virtual bool Leave(const std::shared_ptr<Player>& player, bool forced) = 0;
 };
+
+// The activity as one a player joins, or none.
+inline IJoinableActivity* JoinableOf(Activity* activity) noexcept
+{
+    return activity ? activity->AsJoinable() : nullptr;
+}
 
 // Activities the root asks once per world step, before it asks whether they are finished.
 class ICheckable {

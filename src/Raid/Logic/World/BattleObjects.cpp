@@ -2,6 +2,7 @@
 
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/CachedCast.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Raid {
@@ -105,7 +106,8 @@ std::int32_t RaidEvent::GetId(const Tidewell::WorldObject* obj) noexcept
 
 std::shared_ptr<Raid::Battle> ToggleBattleEvent::Battle() const
 {
-    return std::dynamic_pointer_cast<Raid::Battle>(Target);
+    // Asked on every turn toggle; the cast is remembered per class.
+    return Sys::CachedPointerCast<Raid::Battle>(Target);
 }
 
 SYS_DEFINE_TYPE_OF(ECardUsage, "Vorlenmark.Raid.ECardUsage")

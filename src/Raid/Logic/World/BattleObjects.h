@@ -787,6 +787,8 @@ class Battle : public Activity, public IJoinableActivity, public ICheckable {
     SYS_OBJECT(Battle)
 
 public:
+    ICheckable* AsCheckable() noexcept override { return this; }
+    IJoinableActivity* AsJoinable() noexcept override { return this; }
     // One queued card use.
     struct QueuedCard {
         std::shared_ptr<PlayerFighter> Player;

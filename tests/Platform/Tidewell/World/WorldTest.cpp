@@ -109,9 +109,21 @@ TEST(World, SecondHandlerReplacesTheFirstAndKeepsItsPlace)
 
 TEST(World, InvokerRefusesACommandOfAnotherType)
 {
-    WorldCommandInvoker<PlayCommand> invoker([](std::uint32_t, std::uint32_t, const std::shared_ptr<PlayCommand>&) { return true; });
+    const PlayCommand* received = nullptr;
+    WorldCommandInvoker<PlayCommand> invoker([&](std::uint32_t, std::uint32_t, const std::shared_ptr<PlayCommand>& cmd) {
+        received = cmd.get();
+        return true;
+    });
     EXPECT_THROW(invoker.Invoke(0, 0, Sys::MakeShared<WorldTest::SpawnCommand>()), Sys::InvalidCastException);
-    EXPECT_TRUE(invoker.Invoke(0, 0, Sys::MakeShared<WorldTest::LatePlayCommand>()));
+    EXPECT_EQ(received, nullptr);
+    // The class itself and a class below it: the handler gets the very command either way.
+    const std::shared_ptr<WorldCommand> own = Sys::MakeShared<PlayCommand>(0);
+    const std::shared_ptr<WorldCommand> below = Sys::MakeShared<WorldTest::LatePlayCommand>();
+    for (const auto& cmd : {own, below}) {
+        received = nullptr;
+        EXPECT_TRUE(invoker.Invoke(0, 0, cmd));
+        EXPECT_EQ(received, dynamic_cast<const PlayCommand*>(cmd.get()));
+    }
 }
 
 TEST(World, StepAndTime)

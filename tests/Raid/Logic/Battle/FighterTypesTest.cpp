@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "Raid/Logic/Activities/RoomActivities.h"
 #include "Raid/Logic/World/BattleObjects.h"
+#include "Shared/Base/Sys/Types/Box.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
@@ -64,6 +66,32 @@ TEST(FighterTypes, AnActivityIsABattleExactlyWhenACastSaysSo)
             EXPECT_EQ(battle.use_count(), activity.use_count());
         }
     }
+}
+
+// Every activity class the catalog can make, so that a class taking up either interface without
+// answering for it fails here.
+TEST(FighterTypes, AnActivityAnswersForItsInterfacesExactlyWhenACastSaysSo)
+{
+    const Sys::TypeInfo& base = Sys::TypeOf<Raid::Activity>();
+    std::size_t checked = 0;
+    std::size_t joinable = 0;
+    std::size_t checkable = 0;
+    for (const Sys::TypeInfo* type : Sys::TypeCatalog::All()) {
+        if (!type->IsSubclassOf(base) || type->IsAbstract() || type->IsGenericTypeDefinition())
+            continue;
+        const auto activity = type->CreateBlank().TryGetShared<Raid::Activity>();
+        ASSERT_NE(activity, nullptr) << type->FullName();
+        EXPECT_EQ(activity->AsJoinable(), dynamic_cast<Raid::IJoinableActivity*>(activity.get())) << type->FullName();
+        EXPECT_EQ(activity->AsCheckable(), dynamic_cast<Raid::ICheckable*>(activity.get())) << type->FullName();
+        ++checked;
+        joinable += activity->AsJoinable() != nullptr ? 1 : 0;
+        checkable += activity->AsCheckable() != nullptr ? 1 : 0;
+    }
+    // Both answers are met, and a class answering neither.
+    EXPECT_GT(joinable, 0u);
+    EXPECT_GT(checkable, 0u);
+    EXPECT_GT(checked, std::max(joinable, checkable));
+    EXPECT_EQ(Raid::JoinableOf(nullptr), nullptr);
 }
 
 } // namespace

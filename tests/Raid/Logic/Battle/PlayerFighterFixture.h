@@ -34,7 +34,7 @@ public:
     }
 
     FighterPtr Fighter() const override { return owner.lock(); }
-    std::shared_ptr<Res::Card> Data() const override { return data; }
+    const std::shared_ptr<Res::Card>& Data() const override { return data; }
     std::shared_ptr<Raid::DeckCard> DeckCard() const override { return deck; }
     std::int32_t Upgrade() const override { return upgrade; }
     std::shared_ptr<Raid::BattleCardContext> Context() const override { return nullptr; }

@@ -495,7 +495,7 @@ public:
     void Forget() override { context.reset(); }
 
     FighterPtr Fighter() const override { return fighter.lock(); }
-    std::shared_ptr<Res::Card> Data() const override { return data; }
+    const std::shared_ptr<Res::Card>& Data() const override { return data; }
     std::shared_ptr<Raid::DeckCard> DeckCard() const override { return deckCard.lock(); }
     std::int32_t Upgrade() const override { return upgrade; }
     std::shared_ptr<Raid::BattleCardContext> Context() const override { return context; }
