@@ -767,9 +767,11 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
     } else {
         slot.Element = ElementTypeOf(&slot.Container->ElementType());
     }
-    const Sys::FieldStorage storage = slot.Container->Element().storage;
-    slot.ObjectIds = kind != Sys::ContainerKind::Dictionary && slot.Element.Form == ReferenceForm::WorldObject &&
-                     (storage == Sys::FieldStorage::Shared || storage == Sys::FieldStorage::Weak);
+    // A dictionary has no element storage, only its key's and value's.
+    if (kind != Sys::ContainerKind::Dictionary && slot.Element.Form == ReferenceForm::WorldObject) {
+        const Sys::FieldStorage storage = slot.Container->Element().storage;
+        slot.ObjectIds = storage == Sys::FieldStorage::Shared || storage == Sys::FieldStorage::Weak;
+    }
     slot.Unsupported = kind == Sys::ContainerKind::Array &&
                        slot.Element.Code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) &&
                        slot.Element.Form != ReferenceForm::WorldObject &&
