@@ -18,6 +18,7 @@
 #include "Platform/Tidewell/Binary/SerializationUtils.h"
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Platform/Logic/Resources/Resource.h"
+#include "Shared/Base/Sys/Core/AddressMix.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/IO/Stream.h"
@@ -1391,9 +1392,7 @@ Sys::Box Deserializer::ScratchFor(TypeInfoCode code, const Sys::TypeInfo* type)
 
 Deserializer::ScratchPair& Deserializer::ScratchSlotOf(const Sys::TypeInfo& dictionaryType) noexcept
 {
-    const std::uint64_t mixed = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&dictionaryType)) *
-                                0x9E3779B97F4A7C15ull;
-    return _scratchPairs[static_cast<std::size_t>(mixed >> 60) % ScratchSlots];
+    return _scratchPairs[static_cast<std::size_t>(Sys::MixAddress(&dictionaryType) >> 60) % ScratchSlots];
 }
 
 Deserializer::ScratchPair* Deserializer::LendScratch(const Sys::TypeInfo& dictionaryType, TypeInfoCode keyCode,

@@ -118,7 +118,7 @@ void Serializer::EnsureCapacity(std::int32_t size)
 {
     if (size > 0 && _bufferSize.Value < static_cast<std::size_t>(size)) {
         _buffer.resize(static_cast<std::size_t>(size));
-        _bufferSize = BufferSize(_buffer.size());
+        _bufferSize = ZeroedOnMove<std::size_t>(_buffer.size());
     }
 }
 
@@ -810,7 +810,7 @@ void Serializer::WriteListElements(const ContainerSlot& slot, const void* list, 
         elements(*this, list, useFullPrecision);
         return;
     }
-    if (slot.ObjectIds && !_referenceFilter && _depth < MaxNestingDepth) {
+    if (WritesObjectIds(slot)) {
         WriteObjectIds(*slot.Container, list, count);
         return;
     }
@@ -833,7 +833,7 @@ void Serializer::ThrowArrayUnsupported(const Sys::ContainerInfo& c)
 void Serializer::WriteArrayElements(const ContainerSlot& slot, const void* array, std::int32_t count,
                                     bool useFullPrecision)
 {
-    if (slot.ObjectIds && !_referenceFilter && _depth < MaxNestingDepth) {
+    if (WritesObjectIds(slot)) {
         WriteObjectIds(*slot.Container, array, count);
         return;
     }

@@ -26,6 +26,7 @@
 #include "Platform/Tidewell/Binary/ISerializer.h"
 #include "Platform/Tidewell/Binary/TypeInfoCode.h"
 #include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
+#include "Shared/Base/Sys/Core/AddressMix.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Sys {
@@ -467,8 +468,7 @@ private:
     // modulo folds onto few slots; a multiplicative hash spreads them.
     static std::size_t SlotOf(const Sys::TypeInfo* type) noexcept
     {
-        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type));
-        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 40) % ElementTypeSlots;
+        return static_cast<std::size_t>(Sys::MixAddress(type) >> 40) % ElementTypeSlots;
     }
 
     // What a container's write needs of its type, remembered per type: its container, the
@@ -506,6 +506,12 @@ private:
         return slot->Kind == kind ? *slot : ContainerMiss(type, kind);
     }
     const ContainerSlot& ContainerMiss(const Sys::TypeInfo& type, Sys::ContainerKind kind);
+    // Whether a list's or array's elements go straight to their objects' ids here: what
+    // WriteElements would come to for them, without its kind checks.
+    bool WritesObjectIds(const ContainerSlot& slot) const noexcept
+    {
+        return slot.ObjectIds && !_referenceFilter && _depth < MaxNestingDepth;
+    }
     // The elements of a container whose count and descriptors are written, from its slot.
     void WriteListElements(const ContainerSlot& slot, const void* list, std::int32_t count, bool useFullPrecision);
     void WriteDictionaryEntries(const ContainerSlot& slot, const void* dictionary, bool useFullPrecision);
@@ -546,23 +552,25 @@ private:
         }
     };
     std::vector<std::uint8_t, UnfilledAllocator<std::uint8_t>> _buffer;
-    // The buffer's size, which every write asks for, kept beside it (one load rather than the
-    // vector's two and a subtraction): copied with the buffer, and taken along with its bytes when
-    // it is moved, so that a writer moved from has no room.
-    struct BufferSize {
-        std::size_t Value = 0;
-        BufferSize() = default;
-        explicit BufferSize(std::size_t value) noexcept : Value(value) {}
-        BufferSize(const BufferSize&) = default;
-        BufferSize& operator=(const BufferSize&) = default;
-        BufferSize(BufferSize&& other) noexcept : Value(std::exchange(other.Value, 0)) {}
-        BufferSize& operator=(BufferSize&& other) noexcept
+    // A number copied as itself and taken along on a move, which leaves 0 behind: the writer's
+    // room and position go with its buffer, so that a writer moved from has no room and stands at 0.
+    template <class T>
+    struct ZeroedOnMove {
+        T Value = 0;
+        ZeroedOnMove() = default;
+        explicit ZeroedOnMove(T value) noexcept : Value(value) {}
+        ZeroedOnMove(const ZeroedOnMove&) = default;
+        ZeroedOnMove& operator=(const ZeroedOnMove&) = default;
+        ZeroedOnMove(ZeroedOnMove&& other) noexcept : Value(std::exchange(other.Value, T{0})) {}
+        ZeroedOnMove& operator=(ZeroedOnMove&& other) noexcept
         {
-            Value = std::exchange(other.Value, 0);
+            Value = std::exchange(other.Value, T{0});
             return *this;
         }
     };
-    BufferSize _bufferSize;
+    // The buffer's size, which every write asks for, kept beside it (one load rather than the
+    // vector's two and a subtraction).
+    ZeroedOnMove<std::size_t> _bufferSize;
     std::array<ElementTypeSlot, ElementTypeSlots> _elementTypeSlots{};
     // The field tables of serializable values, likewise (a table, once there, stays).
     struct FieldsSlot {
@@ -581,21 +589,9 @@ private:
     std::vector<ContainerSlot> _containerSlots;
     std::unordered_map<const Sys::TypeInfo*, ElementTypeEntry> _elementTypes;
     bool _supportDefaultReferenceValues;
-    // The write position, taken along on a move like the buffer's size: a writer moved from is at 0
-    // with no room, so that a write to it fails instead of landing past its empty buffer.
-    struct Cursor {
-        std::int32_t Value = 0;
-        Cursor() = default;
-        Cursor(const Cursor&) = default;
-        Cursor& operator=(const Cursor&) = default;
-        Cursor(Cursor&& other) noexcept : Value(std::exchange(other.Value, 0)) {}
-        Cursor& operator=(Cursor&& other) noexcept
-        {
-            Value = std::exchange(other.Value, 0);
-            return *this;
-        }
-    };
-    Cursor _position;
+    // The write position; a write to a writer moved from fails instead of landing past its empty
+    // buffer.
+    ZeroedOnMove<std::int32_t> _position;
     std::int32_t _depth = 0;
     GetFieldsByTypeFunc _getFieldsFunc;
     GetCrcByTypeFunc _getCrcByTypeFunc;

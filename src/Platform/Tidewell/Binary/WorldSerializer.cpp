@@ -18,6 +18,7 @@
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Platform/Tidewell/World/WorldRootObject.h"
 #include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Sys/Core/AddressMix.h"
 #include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
@@ -170,8 +171,7 @@ T* ExactAs(const Sys::TypeInfo& type, Sys::Object* object)
         bool Found = false;
     };
     thread_local std::array<Slot, 64> slots{};
-    Slot& slot = slots[static_cast<std::size_t>(
-        (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&type)) * 0x9E3779B97F4A7C15ull) >> 58)];
+    Slot& slot = slots[static_cast<std::size_t>(Sys::MixAddress(&type) >> 58)];
     const auto at = reinterpret_cast<std::uintptr_t>(object);
     if (slot.Type != &type) {
         void* cast = Detail::CastExact(type, type.FromObject(object), Sys::TypeOf<T>());
@@ -1492,9 +1492,7 @@ WorldSerializer::SpareValue& WorldSerializer::SpareOf(const Sys::TypeInfo& type)
     // Found by a direct-mapped table of positions first: every staged value asks twice. Type
     // records lie in a few regular strides, which the low bits of their addresses fold onto the
     // same slots (types taking turns in one then walk the list): the slot is the top of a mix.
-    const std::uint64_t mixed = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&type)) *
-                                0x9E3779B97F4A7C15ull;
-    std::int32_t& slot = _spareSlots[static_cast<std::size_t>(mixed >> 40) % _spareSlots.size()];
+    std::int32_t& slot = _spareSlots[static_cast<std::size_t>(Sys::MixAddress(&type) >> 40) % _spareSlots.size()];
     if (slot > 0 && _spareValues[static_cast<std::size_t>(slot - 1)].Type == &type)
         return _spareValues[static_cast<std::size_t>(slot - 1)];
     for (std::size_t i = 0; i < _spareValues.size(); ++i) {
