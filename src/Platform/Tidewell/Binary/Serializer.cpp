@@ -764,6 +764,8 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
     if (kind == Sys::ContainerKind::Dictionary) {
         slot.Element = ElementTypeOf(&slot.Container->KeyType());
         slot.Value = ElementTypeOf(&slot.Container->ValueType());
+        slot.KeyPart = EntryPartOf(slot.Element, slot.Container->Key());
+        slot.ValuePart = EntryPartOf(slot.Value, slot.Container->Value());
     } else {
         slot.Element = ElementTypeOf(&slot.Container->ElementType());
     }
@@ -847,6 +849,53 @@ void Serializer::WriteDictionary(const void* dictionary, const Sys::TypeInfo& di
     WriteDictionaryInline(dictionary, dictionaryType, useFullPrecision, ContainerSetOf(dictionaryType));
 }
 
+Serializer::EntryPart Serializer::EntryPartOf(const ElementTypeEntry& element, const Sys::StorageOps& ops) noexcept
+{
+    if (ops.storage == Sys::FieldStorage::Value) {
+        if (!element.Scalar)
+            return EntryPart::Held;
+        if (element.WriteScalar == &WriteScalarAt<std::int32_t> || element.WriteScalar == &WriteScalarAt<std::uint32_t>)
+            return EntryPart::Word;
+        return element.WriteScalar == &WriteScalarAt<std::string> ? EntryPart::Text : EntryPart::Scalar;
+    }
+    if (ops.storage == Sys::FieldStorage::Boxed)
+        return EntryPart::Held;
+    switch (element.Form) {
+    case ReferenceForm::WorldObject: return EntryPart::WorldObject;
+    case ReferenceForm::Resource: return EntryPart::Resource;
+    default: return EntryPart::Held;
+    }
+}
+
+// What WriteHeld writes for the part short of the nesting limit, the part's own way.
+[[gnu::always_inline]] inline void Serializer::WriteEntryPart(EntryPart part, const ElementTypeEntry& element,
+                                                              const Sys::StorageOps& ops, const void* storage,
+                                                              std::shared_ptr<Sys::Object>& keep,
+                                                              bool useFullPrecision)
+{
+    switch (part) {
+    case EntryPart::Word: {
+        // Either integer's bytes are its little-endian form there, as its own write stores them.
+        const auto at = static_cast<std::size_t>(_position.Value);
+        if (std::endian::native == std::endian::little && _bufferSize.Value - at >= sizeof(std::uint32_t)) {
+            std::memcpy(_buffer.data() + at, storage, sizeof(std::uint32_t));
+            _position.Value += static_cast<std::int32_t>(sizeof(std::uint32_t));
+            return;
+        }
+        std::uint32_t word;
+        std::memcpy(&word, storage, sizeof(word));
+        Write(word);
+        return;
+    }
+    case EntryPart::Text: WriteText(*static_cast<const std::string*>(storage)); return;
+    case EntryPart::Scalar: element.WriteScalar(*this, storage, useFullPrecision); return;
+    case EntryPart::WorldObject: Write(Detail::WorldObjectIn(ops, storage, keep)); return;
+    case EntryPart::Resource: Detail::WriteAsset(*this, Detail::ResourceIn(ops, storage, keep)); return;
+    case EntryPart::Held: break;
+    }
+    WriteHeld(element, ops, storage, useFullPrecision);
+}
+
 void Serializer::WriteDictionaryEntries(const ContainerSlot& slot, const void* dictionary, bool useFullPrecision)
 {
     const Sys::ContainerInfo& c = *slot.Container;
@@ -854,24 +903,18 @@ void Serializer::WriteDictionaryEntries(const ContainerSlot& slot, const void* d
     const ElementTypeEntry valueElement = slot.Value;
     const Sys::StorageOps& keyOps = c.Key();
     const Sys::StorageOps& valueOps = c.Value();
-    // Most keys and values are numbers, or references of a reference form: those are written here
-    // as WriteHeld writes them, without its call and its held value; the others go through it.
+    // The depth is the same at every entry (the writes that go deeper give their levels back): at
+    // the nesting limit every part is held.
+    const bool nested = _depth >= MaxNestingDepth;
+    const EntryPart keyPart = nested ? EntryPart::Held : slot.KeyPart;
+    const EntryPart valuePart = nested ? EntryPart::Held : slot.ValuePart;
+    // A locked weak reference is held until the next one replaces it.
     std::shared_ptr<Sys::Object> keep;
-    const auto write = [&](const ElementTypeEntry& element, const Sys::StorageOps& ops, const void* storage) {
-        if (_depth < MaxNestingDepth) {
-            if (ops.storage == Sys::FieldStorage::Value && element.Scalar) {
-                element.WriteScalar(*this, storage, useFullPrecision);
-                return;
-            }
-            if (ops.storage != Sys::FieldStorage::Value && ops.storage != Sys::FieldStorage::Boxed &&
-                element.Form != ReferenceForm::None && WriteHeldReference(element.Form, ops, storage, keep))
-                return;
-        }
-        WriteHeld(element, ops, storage, useFullPrecision);
-    };
-    c.ForEachEntry(dictionary, [&](const void* key, const void* value) {
-        write(keyElement, keyOps, key);
-        write(valueElement, valueOps, value);
+    // The parts and the precision are held in the walk's own closure, read at every entry.
+    c.ForEachEntry(dictionary, [this, keyPart, valuePart, useFullPrecision, &keyElement, &valueElement, &keyOps,
+                                &valueOps, &keep](const void* key, const void* value) {
+        WriteEntryPart(keyPart, keyElement, keyOps, key, keep, useFullPrecision);
+        WriteEntryPart(valuePart, valueElement, valueOps, value, keep, useFullPrecision);
     });
 }
 

@@ -277,6 +277,11 @@ private:
     // (its id) or a data asset (its GUID): then an element held by reference is read in place,
     // without looking up its exact type.
     enum class ReferenceForm : std::uint8_t { None, WorldObject, Resource };
+    // How a dictionary's keys or values are written, found from their element type and storage
+    // when the dictionary's slot is made rather than from both at every entry. Held: through
+    // WriteHeld, which writes every other part the same (a 32-bit integer or an enumeration of
+    // one, a text, any other scalar, a reference to a world object or to a data asset).
+    enum class EntryPart : std::uint8_t { Held, Word, Text, Scalar, WorldObject, Resource };
     struct ElementTypeEntry {
         TypeInfoCode Code = TypeInfoCode::Empty;
         std::uint32_t Crc = 0;
@@ -490,6 +495,9 @@ private:
         // A list or array of references to a world object type: short of the nesting limit and
         // without a reference filter, its elements are their objects' ids.
         bool ObjectIds = false;
+        // For a dictionary: how its keys and its values are written short of the nesting limit.
+        EntryPart KeyPart = EntryPart::Held;
+        EntryPart ValuePart = EntryPart::Held;
     };
     // Sys::InvalidCastException (as ContainerOf) when the type is no container of that kind. The
     // slot is the table's: a container's write copies what its element loop reads of it, since the
@@ -515,6 +523,9 @@ private:
     // The elements of a container whose count and descriptors are written, from its slot.
     void WriteListElements(const ContainerSlot& slot, const void* list, std::int32_t count, bool useFullPrecision);
     void WriteDictionaryEntries(const ContainerSlot& slot, const void* dictionary, bool useFullPrecision);
+    static EntryPart EntryPartOf(const ElementTypeEntry& element, const Sys::StorageOps& ops) noexcept;
+    void WriteEntryPart(EntryPart part, const ElementTypeEntry& element, const Sys::StorageOps& ops,
+                        const void* storage, std::shared_ptr<Sys::Object>& keep, bool useFullPrecision);
     void WriteArrayElements(const ContainerSlot& slot, const void* array, std::int32_t count, bool useFullPrecision);
     [[noreturn]] static void ThrowArrayUnsupported(const Sys::ContainerInfo& c);
     template <class T>
