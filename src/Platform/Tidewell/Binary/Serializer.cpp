@@ -859,7 +859,7 @@ Serializer::EntryPart Serializer::EntryPartOf(const ElementTypeEntry& element, c
         return element.WriteScalar == &WriteScalarAt<std::string> ? EntryPart::Text : EntryPart::Scalar;
     }
     if (ops.storage == Sys::FieldStorage::Boxed)
-        return EntryPart::Held;
+        return element.Code == TypeInfoCode::Object ? EntryPart::Boxed : EntryPart::Held;
     switch (element.Form) {
     case ReferenceForm::WorldObject: return EntryPart::WorldObject;
     case ReferenceForm::Resource: return EntryPart::Resource;
@@ -891,9 +891,29 @@ Serializer::EntryPart Serializer::EntryPartOf(const ElementTypeEntry& element, c
     case EntryPart::Scalar: element.WriteScalar(*this, storage, useFullPrecision); return;
     case EntryPart::WorldObject: Write(Detail::WorldObjectIn(ops, storage, keep)); return;
     case EntryPart::Resource: Detail::WriteAsset(*this, Detail::ResourceIn(ops, storage, keep)); return;
+    case EntryPart::Boxed:
+        if (WriteBoxedScalar(*static_cast<const Sys::Box*>(storage), useFullPrecision))
+            return;
+        break;
     case EntryPart::Held: break;
     }
     WriteHeld(element, ops, storage, useFullPrecision);
+}
+
+bool Serializer::WriteBoxedScalar(const Sys::Box& box, bool useFullPrecision)
+{
+    // The generic write counts a level for the polymorphic value and writes the scalar only below
+    // the limit then.
+    const Sys::TypeInfo* type = box.Type();
+    if (!type || _depth + 1 >= MaxNestingDepth)
+        return false;
+    const void* value = box.Data();
+    const ElementTypeEntry& own = ElementTypeAt(*type);
+    if (!own.Scalar || !value)
+        return false;
+    WriteDescriptor(own);
+    own.WriteScalar(*this, value, useFullPrecision);
+    return true;
 }
 
 void Serializer::WriteDictionaryEntries(const ContainerSlot& slot, const void* dictionary, bool useFullPrecision)

@@ -280,8 +280,9 @@ private:
     // How a dictionary's keys or values are written, found from their element type and storage
     // when the dictionary's slot is made rather than from both at every entry. Held: through
     // WriteHeld, which writes every other part the same (a 32-bit integer or an enumeration of
-    // one, a text, any other scalar, a reference to a world object or to a data asset).
-    enum class EntryPart : std::uint8_t { Held, Word, Text, Scalar, WorldObject, Resource };
+    // one, a text, any other scalar, a reference to a world object or to a data asset, an untyped
+    // box, whose scalar value skips the generic value write).
+    enum class EntryPart : std::uint8_t { Held, Word, Text, Scalar, WorldObject, Resource, Boxed };
     struct ElementTypeEntry {
         TypeInfoCode Code = TypeInfoCode::Empty;
         std::uint32_t Crc = 0;
@@ -524,6 +525,9 @@ private:
     void WriteListElements(const ContainerSlot& slot, const void* list, std::int32_t count, bool useFullPrecision);
     void WriteDictionaryEntries(const ContainerSlot& slot, const void* dictionary, bool useFullPrecision);
     static EntryPart EntryPartOf(const ElementTypeEntry& element, const Sys::StorageOps& ops) noexcept;
+    // An untyped element's box holding a scalar, short of the nesting limit: its descriptor and
+    // value, as its generic write comes to; false, nothing written, for any other box.
+    bool WriteBoxedScalar(const Sys::Box& box, bool useFullPrecision);
     void WriteEntryPart(EntryPart part, const ElementTypeEntry& element, const Sys::StorageOps& ops,
                         const void* storage, std::shared_ptr<Sys::Object>& keep, bool useFullPrecision);
     void WriteArrayElements(const ContainerSlot& slot, const void* array, std::int32_t count, bool useFullPrecision);

@@ -338,6 +338,16 @@ TEST(BinaryDictionaries, PolymorphicValuesAreTheirEntriesAsRead)
     Serializer w = f.Writer();
     w.WriteDictionary(&named, TypeOf<Named>(), true);
     const Bytes written = Written(w);
+    // Each value is written as a value of any type alone is, after its key.
+    Serializer one = f.Writer();
+    one.Write(named.Count());
+    one.WriteElementType(&TypeOf<std::string>());
+    one.WriteElementType(&TypeOf<Sys::Box>());
+    for (const auto& [key, value] : named) {
+        one.Write(std::string_view(key));
+        one.WriteBoxed(TypeInfoCode::Object, value, true);
+    }
+    EXPECT_EQ(written, Written(one));
 
     Named back;
     ASSERT_TRUE(ReadInto(f, written, back));
