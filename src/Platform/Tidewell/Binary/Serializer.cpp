@@ -745,18 +745,8 @@ void Serializer::WriteVectorElements(Serializer& writer, const void* list, bool 
 
 const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& type, Sys::ContainerKind kind)
 {
-    if (!_containerSlots.empty()) {
-        // In a way the hit does not look at: the type moves to the front, those before it one back.
-        ContainerSlot* const set = &_containerSlots[ContainerSetOf(type)];
-        for (std::size_t way = 2; way < ContainerWays; ++way) {
-            if (set[way].Type == &type && set[way].Kind == kind) {
-                const ContainerSlot found = set[way];
-                std::copy_backward(set, set + way, set + way + 1);
-                set[0] = found;
-                return set[0];
-            }
-        }
-    }
+    // The hit looks at every way of the set: the type is in none of them (a type's slot is of its
+    // own kind, which ContainerOf below refuses any other for).
     ContainerSlot slot;
     slot.Type = &type;
     slot.Container = &ContainerOf(type, kind);

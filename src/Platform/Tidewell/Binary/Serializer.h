@@ -510,7 +510,7 @@ private:
         if (_containerSlots.empty())
             return ContainerMiss(type, kind);
         const ContainerSlot* slot = &_containerSlots[set];
-        if (slot->Type != &type && (++slot)->Type != &type)
+        if (slot->Type != &type && (++slot)->Type != &type && (++slot)->Type != &type && (++slot)->Type != &type)
             return ContainerMiss(type, kind);
         return slot->Kind == kind ? *slot : ContainerMiss(type, kind);
     }
@@ -594,11 +594,12 @@ private:
     };
     std::array<FieldsSlot, ElementTypeSlots> _fieldsSlots{};
     // Made on the first container written: the packet header's writer never needs them. Four ways
-    // per set, of which a hit looks at the first two, the miss at the others: a world writes a
-    // few dozen container types, enough for some sets to get three or four, and two that share
-    // one are often written by the same object. Which types share a set follows the addresses of
-    // their records, so that with two ways a build's layout alone could make three of them
-    // displace one another at every object written.
+    // per set, every one of which a hit looks at: a world writes a few dozen container types,
+    // enough for some sets to get three or four, and two that share one are often written by the
+    // same object. Which types share a set follows the addresses of their records, so that a hit
+    // found past the ways it looks at (with two ways, or with two of four looked at and the others
+    // moved to the front) lets a build's layout alone make three of them displace one another at
+    // every object written.
     static constexpr std::size_t ContainerSlots = ElementTypeSlots;
     static constexpr std::size_t ContainerWays = 4;
     std::vector<ContainerSlot> _containerSlots;
