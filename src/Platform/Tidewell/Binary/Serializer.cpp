@@ -886,6 +886,13 @@ Serializer::EntryPart Serializer::EntryPartOf(const ElementTypeEntry& element, c
             return;
         break;
     case EntryPart::Held: break;
+    default:
+        // A slot holds only the parts above: the dispatch at every key and value needs no test of
+        // its range first.
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_unreachable();
+#endif
+        break;
     }
     WriteHeld(element, ops, storage, useFullPrecision);
 }
