@@ -277,11 +277,11 @@ private:
     // (its id) or a data asset (its GUID): then an element held by reference is read in place,
     // without looking up its exact type.
     enum class ReferenceForm : std::uint8_t { None, WorldObject, Resource };
-    // How a dictionary's keys or values are written, found from their element type and storage
-    // when the dictionary's slot is made rather than from both at every entry. Held: through
-    // WriteHeld, which writes every other part the same (a 32-bit integer or an enumeration of
-    // one, a text, any other scalar, a reference to a world object or to a data asset, an untyped
-    // box, whose scalar value skips the generic value write).
+    // How a dictionary's keys or values are written short of the nesting limit, found from their
+    // element type and storage when the dictionary's slot is made rather than from both at every
+    // entry: a 32-bit integer (or an enumeration of one), a text, another scalar, a reference to a
+    // world object or to a data asset, an untyped box (a scalar in it without the generic value
+    // write), or Held: through WriteHeld, whose bytes every other part writes as well.
     enum class EntryPart : std::uint8_t { Held, Word, Text, Scalar, WorldObject, Resource, Boxed };
     struct ElementTypeEntry {
         TypeInfoCode Code = TypeInfoCode::Empty;
