@@ -670,6 +670,13 @@ const T& StorageAt(std::uintptr_t at) noexcept
     case StepKind::StoredWords8:
         w.WriteStorageWords<std::uint64_t>(reinterpret_cast<const std::uint8_t*>(at), step.Size);
         return;
+    default:
+        // A plan holds only the kinds above: the dispatch needs no test of its range first, which
+        // would be paid at every field.
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_unreachable();
+#endif
+        return;
     }
 }
 

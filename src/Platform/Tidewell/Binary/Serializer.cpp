@@ -745,18 +745,8 @@ void Serializer::WriteVectorElements(Serializer& writer, const void* list, bool 
 
 const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& type, Sys::ContainerKind kind)
 {
-    if (!_containerSlots.empty()) {
-        // In a way the hit does not look at: the type moves to the front, those before it one back.
-        ContainerSlot* const set = &_containerSlots[ContainerSetOf(type)];
-        for (std::size_t way = 2; way < ContainerWays; ++way) {
-            if (set[way].Type == &type && set[way].Kind == kind) {
-                const ContainerSlot found = set[way];
-                std::copy_backward(set, set + way, set + way + 1);
-                set[0] = found;
-                return set[0];
-            }
-        }
-    }
+    // The hit looks at every way of the set: the type is in none of them (a type's slot is of its
+    // own kind, which ContainerOf below refuses any other for).
     ContainerSlot slot;
     slot.Type = &type;
     slot.Container = &ContainerOf(type, kind);
@@ -764,6 +754,8 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
     if (kind == Sys::ContainerKind::Dictionary) {
         slot.Element = ElementTypeOf(&slot.Container->KeyType());
         slot.Value = ElementTypeOf(&slot.Container->ValueType());
+        slot.KeyPart = EntryPartOf(slot.Element, slot.Container->Key());
+        slot.ValuePart = EntryPartOf(slot.Value, slot.Container->Value());
     } else {
         slot.Element = ElementTypeOf(&slot.Container->ElementType());
     }
@@ -847,6 +839,80 @@ void Serializer::WriteDictionary(const void* dictionary, const Sys::TypeInfo& di
     WriteDictionaryInline(dictionary, dictionaryType, useFullPrecision, ContainerSetOf(dictionaryType));
 }
 
+Serializer::EntryPart Serializer::EntryPartOf(const ElementTypeEntry& element, const Sys::StorageOps& ops) noexcept
+{
+    if (ops.storage == Sys::FieldStorage::Value) {
+        if (!element.Scalar)
+            return EntryPart::Held;
+        if (element.WriteScalar == &WriteScalarAt<std::int32_t> || element.WriteScalar == &WriteScalarAt<std::uint32_t>)
+            return EntryPart::Word;
+        return element.WriteScalar == &WriteScalarAt<std::string> ? EntryPart::Text : EntryPart::Scalar;
+    }
+    if (ops.storage == Sys::FieldStorage::Boxed)
+        return element.Code == TypeInfoCode::Object ? EntryPart::Boxed : EntryPart::Held;
+    switch (element.Form) {
+    case ReferenceForm::WorldObject: return EntryPart::WorldObject;
+    case ReferenceForm::Resource: return EntryPart::Resource;
+    default: return EntryPart::Held;
+    }
+}
+
+// What WriteHeld writes for the part short of the nesting limit, the part's own way.
+[[gnu::always_inline]] inline void Serializer::WriteEntryPart(EntryPart part, const ElementTypeEntry& element,
+                                                              const Sys::StorageOps& ops, const void* storage,
+                                                              std::shared_ptr<Sys::Object>& keep,
+                                                              bool useFullPrecision)
+{
+    switch (part) {
+    case EntryPart::Word: {
+        // Either integer's bytes are its little-endian form there, as its own write stores them.
+        const auto at = static_cast<std::size_t>(_position.Value);
+        if (std::endian::native == std::endian::little && _bufferSize.Value - at >= sizeof(std::uint32_t)) {
+            std::memcpy(_buffer.data() + at, storage, sizeof(std::uint32_t));
+            _position.Value += static_cast<std::int32_t>(sizeof(std::uint32_t));
+            return;
+        }
+        std::uint32_t word;
+        std::memcpy(&word, storage, sizeof(word));
+        Write(word);
+        return;
+    }
+    case EntryPart::Text: WriteText(*static_cast<const std::string*>(storage)); return;
+    case EntryPart::Scalar: element.WriteScalar(*this, storage, useFullPrecision); return;
+    case EntryPart::WorldObject: Write(Detail::WorldObjectIn(ops, storage, keep)); return;
+    case EntryPart::Resource: Detail::WriteAsset(*this, Detail::ResourceIn(ops, storage, keep)); return;
+    case EntryPart::Boxed:
+        if (WriteBoxedScalar(*static_cast<const Sys::Box*>(storage), useFullPrecision))
+            return;
+        break;
+    case EntryPart::Held: break;
+    default:
+        // A slot holds only the parts above: the dispatch at every key and value needs no test of
+        // its range first.
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_unreachable();
+#endif
+        break;
+    }
+    WriteHeld(element, ops, storage, useFullPrecision);
+}
+
+bool Serializer::WriteBoxedScalar(const Sys::Box& box, bool useFullPrecision)
+{
+    // The generic write counts a level for the polymorphic value and writes the scalar only below
+    // the limit then.
+    const Sys::TypeInfo* type = box.Type();
+    if (!type || _depth + 1 >= MaxNestingDepth)
+        return false;
+    const void* value = box.Data();
+    const ElementTypeEntry& own = ElementTypeAt(*type);
+    if (!own.Scalar || !value)
+        return false;
+    WriteDescriptor(own);
+    own.WriteScalar(*this, value, useFullPrecision);
+    return true;
+}
+
 void Serializer::WriteDictionaryEntries(const ContainerSlot& slot, const void* dictionary, bool useFullPrecision)
 {
     const Sys::ContainerInfo& c = *slot.Container;
@@ -854,24 +920,18 @@ void Serializer::WriteDictionaryEntries(const ContainerSlot& slot, const void* d
     const ElementTypeEntry valueElement = slot.Value;
     const Sys::StorageOps& keyOps = c.Key();
     const Sys::StorageOps& valueOps = c.Value();
-    // Most keys and values are numbers, or references of a reference form: those are written here
-    // as WriteHeld writes them, without its call and its held value; the others go through it.
+    // The depth is the same at every entry (the writes that go deeper give their levels back): at
+    // the nesting limit every part is held.
+    const bool nested = _depth >= MaxNestingDepth;
+    const EntryPart keyPart = nested ? EntryPart::Held : slot.KeyPart;
+    const EntryPart valuePart = nested ? EntryPart::Held : slot.ValuePart;
+    // A locked weak reference is held until the next one replaces it.
     std::shared_ptr<Sys::Object> keep;
-    const auto write = [&](const ElementTypeEntry& element, const Sys::StorageOps& ops, const void* storage) {
-        if (_depth < MaxNestingDepth) {
-            if (ops.storage == Sys::FieldStorage::Value && element.Scalar) {
-                element.WriteScalar(*this, storage, useFullPrecision);
-                return;
-            }
-            if (ops.storage != Sys::FieldStorage::Value && ops.storage != Sys::FieldStorage::Boxed &&
-                element.Form != ReferenceForm::None && WriteHeldReference(element.Form, ops, storage, keep))
-                return;
-        }
-        WriteHeld(element, ops, storage, useFullPrecision);
-    };
-    c.ForEachEntry(dictionary, [&](const void* key, const void* value) {
-        write(keyElement, keyOps, key);
-        write(valueElement, valueOps, value);
+    // The parts and the precision are held in the walk's own closure, read at every entry.
+    c.ForEachEntry(dictionary, [this, keyPart, valuePart, useFullPrecision, &keyElement, &valueElement, &keyOps,
+                                &valueOps, &keep](const void* key, const void* value) {
+        WriteEntryPart(keyPart, keyElement, keyOps, key, keep, useFullPrecision);
+        WriteEntryPart(valuePart, valueElement, valueOps, value, keep, useFullPrecision);
     });
 }
 

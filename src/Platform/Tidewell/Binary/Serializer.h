@@ -277,6 +277,12 @@ private:
     // (its id) or a data asset (its GUID): then an element held by reference is read in place,
     // without looking up its exact type.
     enum class ReferenceForm : std::uint8_t { None, WorldObject, Resource };
+    // How a dictionary's keys or values are written short of the nesting limit, found from their
+    // element type and storage when the dictionary's slot is made rather than from both at every
+    // entry: a 32-bit integer (or an enumeration of one), a text, another scalar, a reference to a
+    // world object or to a data asset, an untyped box (a scalar in it without the generic value
+    // write), or Held: through WriteHeld, whose bytes every other part writes as well.
+    enum class EntryPart : std::uint8_t { Held, Word, Text, Scalar, WorldObject, Resource, Boxed };
     struct ElementTypeEntry {
         TypeInfoCode Code = TypeInfoCode::Empty;
         std::uint32_t Crc = 0;
@@ -490,6 +496,9 @@ private:
         // A list or array of references to a world object type: short of the nesting limit and
         // without a reference filter, its elements are their objects' ids.
         bool ObjectIds = false;
+        // For a dictionary: how its keys and its values are written short of the nesting limit.
+        EntryPart KeyPart = EntryPart::Held;
+        EntryPart ValuePart = EntryPart::Held;
     };
     // Sys::InvalidCastException (as ContainerOf) when the type is no container of that kind. The
     // slot is the table's: a container's write copies what its element loop reads of it, since the
@@ -501,7 +510,7 @@ private:
         if (_containerSlots.empty())
             return ContainerMiss(type, kind);
         const ContainerSlot* slot = &_containerSlots[set];
-        if (slot->Type != &type && (++slot)->Type != &type)
+        if (slot->Type != &type && (++slot)->Type != &type && (++slot)->Type != &type && (++slot)->Type != &type)
             return ContainerMiss(type, kind);
         return slot->Kind == kind ? *slot : ContainerMiss(type, kind);
     }
@@ -515,6 +524,12 @@ private:
     // The elements of a container whose count and descriptors are written, from its slot.
     void WriteListElements(const ContainerSlot& slot, const void* list, std::int32_t count, bool useFullPrecision);
     void WriteDictionaryEntries(const ContainerSlot& slot, const void* dictionary, bool useFullPrecision);
+    static EntryPart EntryPartOf(const ElementTypeEntry& element, const Sys::StorageOps& ops) noexcept;
+    // An untyped element's box holding a scalar, short of the nesting limit: its descriptor and
+    // value, as its generic write comes to; false, nothing written, for any other box.
+    bool WriteBoxedScalar(const Sys::Box& box, bool useFullPrecision);
+    void WriteEntryPart(EntryPart part, const ElementTypeEntry& element, const Sys::StorageOps& ops,
+                        const void* storage, std::shared_ptr<Sys::Object>& keep, bool useFullPrecision);
     void WriteArrayElements(const ContainerSlot& slot, const void* array, std::int32_t count, bool useFullPrecision);
     [[noreturn]] static void ThrowArrayUnsupported(const Sys::ContainerInfo& c);
     template <class T>
@@ -579,11 +594,12 @@ private:
     };
     std::array<FieldsSlot, ElementTypeSlots> _fieldsSlots{};
     // Made on the first container written: the packet header's writer never needs them. Four ways
-    // per set, of which a hit looks at the first two, the miss at the others: a world writes a
-    // few dozen container types, enough for some sets to get three or four, and two that share
-    // one are often written by the same object. Which types share a set follows the addresses of
-    // their records, so that with two ways a build's layout alone could make three of them
-    // displace one another at every object written.
+    // per set, every one of which a hit looks at: a world writes a few dozen container types,
+    // enough for some sets to get three or four, and two that share one are often written by the
+    // same object. Which types share a set follows the addresses of their records, so that a hit
+    // found past the ways it looks at (with two ways, or with two of four looked at and the others
+    // moved to the front) lets a build's layout alone make three of them displace one another at
+    // every object written.
     static constexpr std::size_t ContainerSlots = ElementTypeSlots;
     static constexpr std::size_t ContainerWays = 4;
     std::vector<ContainerSlot> _containerSlots;

@@ -338,6 +338,16 @@ TEST(BinaryDictionaries, PolymorphicValuesAreTheirEntriesAsRead)
     Serializer w = f.Writer();
     w.WriteDictionary(&named, TypeOf<Named>(), true);
     const Bytes written = Written(w);
+    // Each value is written as a value of any type alone is, after its key.
+    Serializer one = f.Writer();
+    one.Write(named.Count());
+    one.WriteElementType(&TypeOf<std::string>());
+    one.WriteElementType(&TypeOf<Sys::Box>());
+    for (const auto& [key, value] : named) {
+        one.Write(std::string_view(key));
+        one.WriteBoxed(TypeInfoCode::Object, value, true);
+    }
+    EXPECT_EQ(written, Written(one));
 
     Named back;
     ASSERT_TRUE(ReadInto(f, written, back));
@@ -535,6 +545,14 @@ TEST(BinaryDictionaries, ScalarEntriesAreTheirValuesWrittenOneByOne)
     halves.Add(0, -0.1f);
     check(halves);
     check(Sys::Dictionary<std::int32_t, std::uint32_t>{});
+    Sys::Dictionary<std::int32_t, std::uint32_t> words;
+    words.Add(-1, 0xFFFFFFFFu);
+    words.Add(7, 0);
+    check(words);
+    Sys::Dictionary<std::string, std::int32_t> named;
+    named.Add("", -2);
+    named.Add("a longer name", 3);
+    check(named);
 }
 
 // Asset keys resolve through the reader's assets: an unknown GUID drops its entry with both logs,
@@ -910,6 +928,26 @@ TEST(BinaryContainers, ReferenceElementsAreWrittenAsTheReferenceItself)
     const Bytes all = Written(w);
     ASSERT_GT(all.size(), entries.size());
     EXPECT_EQ(Bytes(all.end() - static_cast<std::ptrdiff_t>(entries.size()), all.end()), entries);
+
+    // Objects under asset keys, a weak one expired and one the writer's filter refuses.
+    Sys::Dictionary<std::shared_ptr<Card>, std::weak_ptr<Unit>> holders;
+    holders.Add(card, other);
+    holders.Add(destroyed, expired);
+    holders.Add(nullptr, unit);
+    Serializer hw = f.Writer();
+    hw.SetReferenceFilter([&](const Tidewell::WorldObject& obj) { return &obj != other.get(); });
+    hw.WriteDictionary(&holders, TypeOf<decltype(holders)>(), true);
+    Serializer hone = f.Writer();
+    hone.Write(card.get());
+    hone.Write(noObject);
+    hone.Write(noAsset);
+    hone.Write(noObject);
+    hone.Write(noAsset);
+    hone.Write(unit.get());
+    const Bytes held = Written(hone);
+    const Bytes allHeld = Written(hw);
+    ASSERT_GT(allHeld.size(), held.size());
+    EXPECT_EQ(Bytes(allHeld.end() - static_cast<std::ptrdiff_t>(held.size()), allHeld.end()), held);
 }
 
 // An element of a serializable type is its presence byte and fields, whether it is held by value
