@@ -1,6 +1,7 @@
 #include "Platform/Tidewell/Binary/WorldObjectSnapshot.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -79,6 +80,26 @@ inline void CopyBytes(std::uint8_t* to, const std::uint8_t* from, std::int32_t l
     } else {
         std::memcpy(to, from, n);
     }
+}
+
+// The first byte at or after `from` where `a` and `b` differ, or `size` when none does: eight
+// bytes a step, the differing byte found in the word's difference.
+std::size_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t from, std::size_t size) noexcept
+{
+    for (; from + sizeof(std::uint64_t) <= size; from += sizeof(std::uint64_t)) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + from, sizeof(x));
+        std::memcpy(&y, b + from, sizeof(y));
+        if (const std::uint64_t diff = x ^ y; diff != 0) {
+            const int bit = std::endian::native == std::endian::little ? std::countr_zero(diff) : std::countl_zero(diff);
+            return from + static_cast<std::size_t>(bit / 8);
+        }
+    }
+    for (; from < size; ++from) {
+        if (a[from] != b[from])
+            return from;
+    }
+    return size;
 }
 
 } // namespace
@@ -219,6 +240,31 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
     if (!inPlace)
         writer.Write(static_cast<std::uint8_t>(0));
     std::int32_t count = 0;
+    // Every field where it was before (the common case: no field changed its length): the fields
+    // written are the ones holding a changed byte, found by comparing the whole contents a word at
+    // a time rather than field by field.
+    if (allChannels && compare && inPlace && _sizes[previousSlot] == latestSize && !fields.empty() &&
+        std::memcmp(latestEnds, previousEnds, fields.size() * sizeof(std::int32_t)) == 0) {
+        const auto size = static_cast<std::size_t>(latestSize);
+        std::size_t i = 0;
+        for (std::size_t at = FirstDifference(latestBytes, previousBytes, 0, size); at < size;) {
+            // The field holding byte `at`: the last one ends at the content's end, past it.
+            while (static_cast<std::size_t>(latestEnds[i]) <= at)
+                ++i;
+            const std::int32_t fieldBegin = i == 0 ? 0 : latestEnds[i - 1];
+            const std::int32_t fieldEnd = latestEnds[i];
+            writtenFieldsMask |= 1u << (i % 32);
+            ++count;
+            *out++ = static_cast<std::uint8_t>(i);
+            CopyBytes(out, latestBytes + fieldBegin, fieldEnd - fieldBegin);
+            out += fieldEnd - fieldBegin;
+            ++i;
+            at = FirstDifference(latestBytes, previousBytes, static_cast<std::size_t>(fieldEnd), size);
+        }
+        buffer[static_cast<std::size_t>(countPosition)] = static_cast<std::uint8_t>(count);
+        writer.Shift(static_cast<std::int32_t>(out - (buffer.data() + countPosition)));
+        return count;
+    }
     // Each field's begin is the end of the one before it, carried along the walk.
     std::int32_t begin = 0;
     std::int32_t previousBegin = 0;
