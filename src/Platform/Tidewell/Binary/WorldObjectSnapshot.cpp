@@ -240,15 +240,22 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
     if (!inPlace)
         writer.Write(static_cast<std::uint8_t>(0));
     std::int32_t count = 0;
-    // Every field where it was before (the common case: no field changed its length): the fields
-    // written are the ones holding a changed byte, found by comparing the whole contents a word at
-    // a time rather than field by field.
-    if (allChannels && compare && inPlace && _sizes[previousSlot] == latestSize && !fields.empty() &&
-        std::memcmp(latestEnds, previousEnds, fields.size() * sizeof(std::int32_t)) == 0) {
-        const auto size = static_cast<std::size_t>(latestSize);
+    // Each field's begin is the end of the one before it, carried along the walk.
+    std::int32_t begin = 0;
+    std::int32_t previousBegin = 0;
+    std::size_t first = 0;
+    if (allChannels && compare && inPlace) {
+        // The fields before the first one whose end moved lie where they lay (all of them, most
+        // often: no field changed its length). Those written among them are the ones holding a
+        // changed byte, found by comparing the contents a word at a time rather than field by
+        // field; the walk below takes the rest.
+        std::size_t moved = 0;
+        while (moved < fields.size() && latestEnds[moved] == previousEnds[moved])
+            ++moved;
+        const auto unmoved = static_cast<std::size_t>(moved == 0 ? 0 : latestEnds[moved - 1]);
         std::size_t i = 0;
-        for (std::size_t at = FirstDifference(latestBytes, previousBytes, 0, size); at < size;) {
-            // The field holding byte `at`: the last one ends at the content's end, past it.
+        for (std::size_t at = FirstDifference(latestBytes, previousBytes, 0, unmoved); at < unmoved;) {
+            // The field holding byte `at`: the last unmoved one ends past it.
             while (static_cast<std::size_t>(latestEnds[i]) <= at)
                 ++i;
             const std::int32_t fieldBegin = i == 0 ? 0 : latestEnds[i - 1];
@@ -259,16 +266,13 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
             CopyBytes(out, latestBytes + fieldBegin, fieldEnd - fieldBegin);
             out += fieldEnd - fieldBegin;
             ++i;
-            at = FirstDifference(latestBytes, previousBytes, static_cast<std::size_t>(fieldEnd), size);
+            at = FirstDifference(latestBytes, previousBytes, static_cast<std::size_t>(fieldEnd), unmoved);
         }
-        buffer[static_cast<std::size_t>(countPosition)] = static_cast<std::uint8_t>(count);
-        writer.Shift(static_cast<std::int32_t>(out - (buffer.data() + countPosition)));
-        return count;
+        first = moved;
+        begin = static_cast<std::int32_t>(unmoved);
+        previousBegin = begin;
     }
-    // Each field's begin is the end of the one before it, carried along the walk.
-    std::int32_t begin = 0;
-    std::int32_t previousBegin = 0;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
+    for (std::size_t i = first; i < fields.size(); ++i) {
         const std::int32_t fieldBegin = begin;
         const std::int32_t length = latestEnds[i] - fieldBegin;
         const std::int32_t previousFieldBegin = previousBegin;

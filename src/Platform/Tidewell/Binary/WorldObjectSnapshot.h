@@ -74,6 +74,8 @@ public:
     bool IsDirty() const noexcept { return (_flags & DirtyFlag) != 0; }
     void IsDirty(bool value) noexcept { SetFlag(DirtyFlag, value); }
     bool IsRemoved() const noexcept { return (_flags & RemovedFlag) != 0; }
+    // Neither removed nor dirty: the entry counts in the world checksum with its `_crc` as it is.
+    bool IsCounted() const noexcept { return (_flags & (DirtyFlag | RemovedFlag)) == 0; }
     void IsRemoved(bool value) noexcept { SetFlag(RemovedFlag, value); }
     // Lets go of the table and the object (the entry is back in the pool).
     void Unbind() noexcept

@@ -113,10 +113,12 @@ std::uint32_t WorldSnapshots::UpdateCrc()
     std::uint8_t* out = begin + 4;
     for (WorldObjectSnapshot* active : _active) {
         WorldObjectSnapshot& entry = *active;
-        if (entry.IsRemoved())
-            continue;
-        if (entry.IsDirty())
+        // Most entries are counted as they are: one test of the flags for them.
+        if (!entry.IsCounted()) {
+            if (entry.IsRemoved())
+                continue;
             entry.UpdateCrc();
+        }
         PutLittleEndian(out, entry.Crc());
         out += 4;
     }
