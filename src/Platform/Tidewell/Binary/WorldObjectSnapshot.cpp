@@ -331,13 +331,17 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
     // The spliced form's size is known before a byte is copied: its slot is sized once.
     std::int64_t size = _sizes[latest];
     std::int32_t lastIndex = -1;
+    // Every field received has its old length (most diffs): no field moves.
+    bool unmoved = true;
     for (const FieldBytes& field : fields) {
         if (field.Index <= lastIndex || static_cast<std::size_t>(field.Index) >= ends.size() || field.Begin < 0 ||
             field.End < field.Begin || static_cast<std::size_t>(field.End) > data.size())
             return false;
         lastIndex = field.Index;
         const auto index = static_cast<std::size_t>(field.Index);
-        size += (field.End - field.Begin) - (ends[index] - (index == 0 ? 0 : ends[index - 1]));
+        const std::int32_t grown = (field.End - field.Begin) - (ends[index] - (index == 0 ? 0 : ends[index - 1]));
+        unmoved = unmoved && grown == 0;
+        size += grown;
     }
     if (size > std::numeric_limits<std::int32_t>::max())
         return false;
@@ -351,6 +355,22 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
     // The same bytes as the latest content when every field received has its old bytes (the
     // checksum then stays); a field that only moved a boundary costs a checksum, never a wrong one.
     bool same = (_flags & DirtyFlag) == 0;
+    if (unmoved) {
+        // The latest content and its ends whole, the fields received written over their bytes.
+        if (size > 0)
+            std::memcpy(out, kept, static_cast<std::size_t>(size));
+        std::copy(ends.begin(), ends.end(), splicedEnds);
+        for (const FieldBytes& field : fields) {
+            const auto index = static_cast<std::size_t>(field.Index);
+            const std::int32_t begin = index == 0 ? 0 : ends[index - 1];
+            const std::int32_t length = field.End - field.Begin;
+            if (same)
+                same = SameBytes(data.data() + field.Begin, kept + begin, length);
+            CopyBytes(out + begin, data.data() + field.Begin, length);
+        }
+        Commit(slot, static_cast<std::int32_t>(size), true, step, same);
+        return true;
+    }
     std::int32_t at = 0;
     // Runs of fields left out are copied whole, their ends moved by what the received fields
     // before them grew or shrank.
