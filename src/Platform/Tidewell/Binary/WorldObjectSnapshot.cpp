@@ -84,7 +84,8 @@ inline void CopyBytes(std::uint8_t* to, const std::uint8_t* from, std::int32_t l
 
 // The first byte at or after `from` where `a` and `b` differ, or `size` when none does: eight
 // bytes a step, the differing byte found in the word's difference.
-std::size_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t from, std::size_t size) noexcept
+inline std::size_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t from,
+                                   std::size_t size) noexcept
 {
     for (; from + sizeof(std::uint64_t) <= size; from += sizeof(std::uint64_t)) {
         std::uint64_t x, y;
@@ -245,32 +246,51 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
     std::int32_t previousBegin = 0;
     std::size_t first = 0;
     if (allChannels && compare && inPlace) {
-        // The fields before the first one whose end moved lie where they lay (all of them, most
-        // often: no field changed its length). Those written among them are the ones holding a
-        // changed byte, found by comparing the contents a word at a time rather than field by
-        // field; the walk below takes the rest.
-        std::size_t moved = 0;
-        while (moved < fields.size() && latestEnds[moved] == previousEnds[moved])
-            ++moved;
-        const auto unmoved = static_cast<std::size_t>(moved == 0 ? 0 : latestEnds[moved - 1]);
+        // A run of fields that kept their lengths lies the same distance apart in the two contents
+        // (no distance at all until a field grew or shrank, which is most often all of them): the
+        // fields written in it are the ones holding a changed byte, found by comparing the run a
+        // word at a time rather than field by field. A field that changed its length is written
+        // whatever its bytes, and the next run starts after it.
+        const std::size_t fieldCount = fields.size();
         std::size_t i = 0;
-        for (std::size_t at = FirstDifference(latestBytes, previousBytes, 0, unmoved); at < unmoved;) {
-            // The field holding byte `at`: the last unmoved one ends past it.
-            while (static_cast<std::size_t>(latestEnds[i]) <= at)
-                ++i;
-            const std::int32_t fieldBegin = i == 0 ? 0 : latestEnds[i - 1];
-            const std::int32_t fieldEnd = latestEnds[i];
-            writtenFieldsMask |= 1u << (i % 32);
+        while (i < fieldCount) {
+            const std::int32_t shift = begin - previousBegin;
+            std::size_t next = i;
+            while (next < fieldCount && latestEnds[next] - previousEnds[next] == shift)
+                ++next;
+            const std::int32_t runEnd = next == i ? begin : latestEnds[next - 1];
+            const auto runLength = static_cast<std::size_t>(runEnd - begin);
+            const std::uint8_t* const runLatest = latestBytes + begin;
+            const std::uint8_t* const runPrevious = previousBytes + previousBegin;
+            std::size_t k = i;
+            for (std::size_t at = FirstDifference(runLatest, runPrevious, 0, runLength); at < runLength;) {
+                // The field holding the byte: the run's last field ends past it.
+                while (static_cast<std::size_t>(latestEnds[k] - begin) <= at)
+                    ++k;
+                const std::int32_t fieldBegin = k == 0 ? 0 : latestEnds[k - 1];
+                const std::int32_t fieldEnd = latestEnds[k];
+                writtenFieldsMask |= 1u << (k % 32);
+                ++count;
+                *out++ = static_cast<std::uint8_t>(k);
+                CopyBytes(out, latestBytes + fieldBegin, fieldEnd - fieldBegin);
+                out += fieldEnd - fieldBegin;
+                ++k;
+                at = FirstDifference(runLatest, runPrevious, static_cast<std::size_t>(fieldEnd - begin), runLength);
+            }
+            if (next == fieldCount)
+                break;
+            const std::int32_t fieldBegin = runEnd;
+            const std::int32_t fieldEnd = latestEnds[next];
+            writtenFieldsMask |= 1u << (next % 32);
             ++count;
-            *out++ = static_cast<std::uint8_t>(i);
+            *out++ = static_cast<std::uint8_t>(next);
             CopyBytes(out, latestBytes + fieldBegin, fieldEnd - fieldBegin);
             out += fieldEnd - fieldBegin;
-            ++i;
-            at = FirstDifference(latestBytes, previousBytes, static_cast<std::size_t>(fieldEnd), unmoved);
+            begin = fieldEnd;
+            previousBegin = previousEnds[next];
+            i = next + 1;
         }
-        first = moved;
-        begin = static_cast<std::int32_t>(unmoved);
-        previousBegin = begin;
+        first = fieldCount;
     }
     for (std::size_t i = first; i < fields.size(); ++i) {
         const std::int32_t fieldBegin = begin;

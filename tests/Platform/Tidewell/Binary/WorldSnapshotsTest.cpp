@@ -348,6 +348,22 @@ TEST_F(SnapshotTest, DiffHoldsExactlyTheFieldsWhoseBytesOrLengthDiffer)
             SCOPED_TRACE(testing::Message() << "end of field " << i << " moved");
             check(base, ends, base, moved);
         }
+        // A field grown by a byte, which moves every later one: alone, or with a byte changed in
+        // each later field that has one.
+        for (std::size_t i = 0; i < fields; ++i) {
+            Bytes grown = base;
+            grown.insert(grown.begin() + ends[i], 0x5A);
+            std::vector<std::int32_t> grownEnds = ends;
+            for (std::size_t j = i; j < fields; ++j)
+                ++grownEnds[j];
+            SCOPED_TRACE(testing::Message() << "field " << i << " grown");
+            check(base, ends, grown, grownEnds);
+            for (std::size_t j = i + 1; j < fields; ++j) {
+                if (grownEnds[j] > grownEnds[j - 1])
+                    grown[static_cast<std::size_t>(grownEnds[j] - 1)] ^= 0x01;
+            }
+            check(base, ends, grown, grownEnds);
+        }
     }
 }
 
