@@ -177,9 +177,14 @@ void WorldObjectSnapshot::Store(std::uint32_t step, std::span<const std::uint8_t
     const bool same = (_flags & DirtyFlag) == 0 && _sizes[latest] == length &&
                       (length == 0 || std::memcmp(_contents[latest].data(), data.data() + offset,
                                                   static_cast<std::size_t>(length)) == 0);
-    // Assigned, not resized and then copied over: a resize first zeroes the bytes it adds.
+    // Into the slot's buffer as it is when it is long enough; grown by the copy itself, not zeroed
+    // first, when it is not.
     const std::uint8_t* from = data.data() + offset;
-    _contents[slot].assign(from, from + length);
+    std::vector<std::uint8_t>& buffer = _contents[slot];
+    if (buffer.size() < static_cast<std::size_t>(length))
+        buffer.assign(from, from + length);
+    else if (length > 0)
+        std::memcpy(buffer.data(), from, static_cast<std::size_t>(length));
     Commit(slot, length, hasOffsets, step, same);
 }
 
@@ -367,9 +372,7 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
         return false;
 
     const auto slot = static_cast<std::size_t>(_selector);
-    std::vector<std::uint8_t>& content = _contents[slot];
-    content.resize(static_cast<std::size_t>(size));
-    std::uint8_t* const out = content.data();
+    std::uint8_t* const out = Room(slot, static_cast<std::size_t>(size));
     const std::uint8_t* const kept = _contents[latest].data();
     std::int32_t* const splicedEnds = _offsets[slot].data();
     // The same bytes as the latest content when every field received has its old bytes (the
