@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "Platform/Tidewell/Binary/FieldsInfoBinaryExtensions.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
@@ -64,7 +63,8 @@ std::int32_t TypeSerializer::Serialize(const Sys::Object& cmd, Serializer& write
     }
     const std::int32_t start = writer.Position();
     writer.Write(info->Crc());
-    FieldsInfoBinaryExtensions::Serialize(*info, cmd, writer);
+    // The table is the one of the record's own type, so the record is an instance of exactly it.
+    info->WriteFields(cmd, writer);
     if (static_cast<std::size_t>(writer.Position()) > writer.Data().size()) {
         // The writer's own address is its identity: enough to tell two writers apart in a log.
         const auto identity = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&writer) >> 4);

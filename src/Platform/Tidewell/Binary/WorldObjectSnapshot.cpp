@@ -1,6 +1,7 @@
 #include "Platform/Tidewell/Binary/WorldObjectSnapshot.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -81,6 +82,27 @@ inline void CopyBytes(std::uint8_t* to, const std::uint8_t* from, std::int32_t l
     }
 }
 
+// The first byte at or after `from` where `a` and `b` differ, or `size` when none does: eight
+// bytes a step, the differing byte found in the word's difference.
+inline std::size_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t from,
+                                   std::size_t size) noexcept
+{
+    for (; from + sizeof(std::uint64_t) <= size; from += sizeof(std::uint64_t)) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + from, sizeof(x));
+        std::memcpy(&y, b + from, sizeof(y));
+        if (const std::uint64_t diff = x ^ y; diff != 0) {
+            const int bit = std::endian::native == std::endian::little ? std::countr_zero(diff) : std::countl_zero(diff);
+            return from + static_cast<std::size_t>(bit / 8);
+        }
+    }
+    for (; from < size; ++from) {
+        if (a[from] != b[from])
+            return from;
+    }
+    return size;
+}
+
 } // namespace
 
 void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int32_t index)
@@ -155,9 +177,14 @@ void WorldObjectSnapshot::Store(std::uint32_t step, std::span<const std::uint8_t
     const bool same = (_flags & DirtyFlag) == 0 && _sizes[latest] == length &&
                       (length == 0 || std::memcmp(_contents[latest].data(), data.data() + offset,
                                                   static_cast<std::size_t>(length)) == 0);
-    // Assigned, not resized and then copied over: a resize first zeroes the bytes it adds.
+    // Into the slot's buffer as it is when it is long enough; grown by the copy itself, not zeroed
+    // first, when it is not.
     const std::uint8_t* from = data.data() + offset;
-    _contents[slot].assign(from, from + length);
+    std::vector<std::uint8_t>& buffer = _contents[slot];
+    if (buffer.size() < static_cast<std::size_t>(length))
+        buffer.assign(from, from + length);
+    else if (length > 0)
+        std::memcpy(buffer.data(), from, static_cast<std::size_t>(length));
     Commit(slot, length, hasOffsets, step, same);
 }
 
@@ -222,7 +249,55 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
     // Each field's begin is the end of the one before it, carried along the walk.
     std::int32_t begin = 0;
     std::int32_t previousBegin = 0;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
+    std::size_t first = 0;
+    if (allChannels && compare && inPlace) {
+        // A run of fields that kept their lengths lies the same distance apart in the two contents
+        // (no distance at all until a field grew or shrank, which is most often all of them): the
+        // fields written in it are the ones holding a changed byte, found by comparing the run a
+        // word at a time rather than field by field. A field that changed its length is written
+        // whatever its bytes, and the next run starts after it.
+        const std::size_t fieldCount = fields.size();
+        std::size_t i = 0;
+        while (i < fieldCount) {
+            const std::int32_t shift = begin - previousBegin;
+            std::size_t next = i;
+            while (next < fieldCount && latestEnds[next] - previousEnds[next] == shift)
+                ++next;
+            const std::int32_t runEnd = next == i ? begin : latestEnds[next - 1];
+            const auto runLength = static_cast<std::size_t>(runEnd - begin);
+            const std::uint8_t* const runLatest = latestBytes + begin;
+            const std::uint8_t* const runPrevious = previousBytes + previousBegin;
+            std::size_t k = i;
+            for (std::size_t at = FirstDifference(runLatest, runPrevious, 0, runLength); at < runLength;) {
+                // The field holding the byte: the run's last field ends past it.
+                while (static_cast<std::size_t>(latestEnds[k] - begin) <= at)
+                    ++k;
+                const std::int32_t fieldBegin = k == 0 ? 0 : latestEnds[k - 1];
+                const std::int32_t fieldEnd = latestEnds[k];
+                writtenFieldsMask |= 1u << (k % 32);
+                ++count;
+                *out++ = static_cast<std::uint8_t>(k);
+                CopyBytes(out, latestBytes + fieldBegin, fieldEnd - fieldBegin);
+                out += fieldEnd - fieldBegin;
+                ++k;
+                at = FirstDifference(runLatest, runPrevious, static_cast<std::size_t>(fieldEnd - begin), runLength);
+            }
+            if (next == fieldCount)
+                break;
+            const std::int32_t fieldBegin = runEnd;
+            const std::int32_t fieldEnd = latestEnds[next];
+            writtenFieldsMask |= 1u << (next % 32);
+            ++count;
+            *out++ = static_cast<std::uint8_t>(next);
+            CopyBytes(out, latestBytes + fieldBegin, fieldEnd - fieldBegin);
+            out += fieldEnd - fieldBegin;
+            begin = fieldEnd;
+            previousBegin = previousEnds[next];
+            i = next + 1;
+        }
+        first = fieldCount;
+    }
+    for (std::size_t i = first; i < fields.size(); ++i) {
         const std::int32_t fieldBegin = begin;
         const std::int32_t length = latestEnds[i] - fieldBegin;
         const std::int32_t previousFieldBegin = previousBegin;
@@ -281,26 +356,44 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
     // The spliced form's size is known before a byte is copied: its slot is sized once.
     std::int64_t size = _sizes[latest];
     std::int32_t lastIndex = -1;
+    // Every field received has its old length (most diffs): no field moves.
+    bool unmoved = true;
     for (const FieldBytes& field : fields) {
         if (field.Index <= lastIndex || static_cast<std::size_t>(field.Index) >= ends.size() || field.Begin < 0 ||
             field.End < field.Begin || static_cast<std::size_t>(field.End) > data.size())
             return false;
         lastIndex = field.Index;
         const auto index = static_cast<std::size_t>(field.Index);
-        size += (field.End - field.Begin) - (ends[index] - (index == 0 ? 0 : ends[index - 1]));
+        const std::int32_t grown = (field.End - field.Begin) - (ends[index] - (index == 0 ? 0 : ends[index - 1]));
+        unmoved = unmoved && grown == 0;
+        size += grown;
     }
     if (size > std::numeric_limits<std::int32_t>::max())
         return false;
 
     const auto slot = static_cast<std::size_t>(_selector);
-    std::vector<std::uint8_t>& content = _contents[slot];
-    content.resize(static_cast<std::size_t>(size));
-    std::uint8_t* const out = content.data();
+    std::uint8_t* const out = Room(slot, static_cast<std::size_t>(size));
     const std::uint8_t* const kept = _contents[latest].data();
     std::int32_t* const splicedEnds = _offsets[slot].data();
     // The same bytes as the latest content when every field received has its old bytes (the
     // checksum then stays); a field that only moved a boundary costs a checksum, never a wrong one.
     bool same = (_flags & DirtyFlag) == 0;
+    if (unmoved) {
+        // The latest content and its ends whole, the fields received written over their bytes.
+        if (size > 0)
+            std::memcpy(out, kept, static_cast<std::size_t>(size));
+        std::copy(ends.begin(), ends.end(), splicedEnds);
+        for (const FieldBytes& field : fields) {
+            const auto index = static_cast<std::size_t>(field.Index);
+            const std::int32_t begin = index == 0 ? 0 : ends[index - 1];
+            const std::int32_t length = field.End - field.Begin;
+            if (same)
+                same = SameBytes(data.data() + field.Begin, kept + begin, length);
+            CopyBytes(out + begin, data.data() + field.Begin, length);
+        }
+        Commit(slot, static_cast<std::int32_t>(size), true, step, same);
+        return true;
+    }
     std::int32_t at = 0;
     // Runs of fields left out are copied whole, their ends moved by what the received fields
     // before them grew or shrank.

@@ -74,6 +74,8 @@ public:
     bool IsDirty() const noexcept { return (_flags & DirtyFlag) != 0; }
     void IsDirty(bool value) noexcept { SetFlag(DirtyFlag, value); }
     bool IsRemoved() const noexcept { return (_flags & RemovedFlag) != 0; }
+    // Neither removed nor dirty: the entry counts in the world checksum with its `_crc` as it is.
+    bool IsCounted() const noexcept { return (_flags & (DirtyFlag | RemovedFlag)) == 0; }
     void IsRemoved(bool value) noexcept { SetFlag(RemovedFlag, value); }
     // Lets go of the table and the object (the entry is back in the pool).
     void Unbind() noexcept
@@ -118,6 +120,15 @@ private:
     std::int32_t Latest() const noexcept { return _selector ^ 1; }
     void Store(std::uint32_t step, std::span<const std::uint8_t> data, std::int32_t offset, std::int32_t length,
                bool hasOffsets);
+    // The slot's buffer, at least `size` bytes long. A buffer only grows: it is zeroed once up to
+    // the longest content it ever held.
+    std::uint8_t* Room(std::size_t slot, std::size_t size)
+    {
+        std::vector<std::uint8_t>& buffer = _contents[slot];
+        if (buffer.size() < size)
+            buffer.resize(size);
+        return buffer.data();
+    }
     // Makes `slot`, just filled with `size` bytes, the latest content of `step`; `same`: the bytes
     // are the former latest ones, whose checksum then still holds.
     void Commit(std::size_t slot, std::int32_t size, bool hasOffsets, std::uint32_t step, bool same) noexcept;
@@ -128,6 +139,7 @@ private:
     std::uint32_t _flags = 0;
     const FieldsInfo* _info = nullptr;
     std::array<std::vector<std::int32_t>, 2> _offsets;
+    // Per slot, a buffer at least as long as its content: the first `_sizes` bytes are the content.
     std::array<std::vector<std::uint8_t>, 2> _contents;
     std::array<std::int32_t, 2> _sizes{-1, -1};
     // Per slot: the content came from Serialize, so `_offsets` describes it.

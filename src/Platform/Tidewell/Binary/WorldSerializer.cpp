@@ -111,15 +111,20 @@ const Sys::TypeInfo& IdListType() { return Sys::TypeOf<std::vector<std::uint32_t
 // for what a packet or a snapshot turns out to need, up to what a 32-bit position can address.
 constexpr std::int64_t MaxWriterSize = std::int64_t{1} << 30;
 
-void EnsureRoom(Serializer& writer, std::int64_t bytes)
+[[gnu::noinline]] void GrowTo(Serializer& writer, std::int64_t need)
 {
-    const std::int64_t need = writer.Position() + bytes;
     const auto size = static_cast<std::int64_t>(writer.Data().size());
-    if (need <= size)
-        return;
     if (need > MaxWriterSize)
         throw Sys::InvalidOperationException(Sys::Format("Packet too large (size={0})", need));
     writer.EnsureCapacity(static_cast<std::int32_t>(std::min(std::max(need, 2 * size), MaxWriterSize)));
+}
+
+// In line: the packet writer asks before every record and the buffer nearly always has the room.
+inline void EnsureRoom(Serializer& writer, std::int64_t bytes)
+{
+    const std::int64_t need = writer.Position() + bytes;
+    if (need > static_cast<std::int64_t>(writer.Data().size()))
+        GrowTo(writer, need);
 }
 
 // Runs `write` from the writer's current position, again with a larger buffer whenever it runs

@@ -111,15 +111,33 @@ std::uint32_t WorldSnapshots::UpdateCrc()
     // The buffer is sized for every entry above, so the walk writes without a check per entry.
     std::uint8_t* const begin = crcCache_.data();
     std::uint8_t* out = begin + 4;
-    for (WorldObjectSnapshot* active : _active) {
-        WorldObjectSnapshot& entry = *active;
-        if (entry.IsRemoved())
-            continue;
-        if (entry.IsDirty())
+    const auto put = [&out](WorldObjectSnapshot& entry) {
+        if (!entry.IsCounted()) {
+            if (entry.IsRemoved())
+                return;
             entry.UpdateCrc();
+        }
         PutLittleEndian(out, entry.Crc());
         out += 4;
+    };
+    // Most entries are counted as they are: taken two at a time.
+    WorldObjectSnapshot* const* const entries = _active.data();
+    const std::size_t count = _active.size();
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        WorldObjectSnapshot& first = *entries[i];
+        WorldObjectSnapshot& second = *entries[i + 1];
+        if (first.IsCounted() && second.IsCounted()) {
+            PutLittleEndian(out, first.Crc());
+            PutLittleEndian(out + 4, second.Crc());
+            out += 8;
+        } else {
+            put(first);
+            put(second);
+        }
     }
+    if (i < count)
+        put(*entries[i]);
     const auto position = static_cast<std::size_t>(out - begin);
     PutLittleEndian(begin, static_cast<std::uint32_t>(position / 4 - 1));
     _crcTotal = Platform::Security::Cryptography::Crc32::Compute(std::span<const std::uint8_t>(begin, position));

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -278,6 +279,90 @@ TEST_F(SnapshotTest, DiffSeesAChangeInAnyByteOfAFieldOfAnyLength)
             piece->name[at] = 'a';
             snapshot.Serialize(4, *piece, writer);
             ExpectOnlyTheNameWritten();
+        }
+    }
+}
+
+// Contents stored with their field ends, the second one differing from the first in one or two
+// bytes anywhere, or with a boundary moved: the diff holds exactly the fields whose length or bytes
+// differ, in order, for fields of any length, empty ones included.
+TEST_F(SnapshotTest, DiffHoldsExactlyTheFieldsWhoseBytesOrLengthDiffer)
+{
+    const auto fields = static_cast<std::size_t>(info->FieldsCount());
+    ASSERT_GE(fields, 4u);
+    // Field lengths, the rest of the fields given the last length.
+    const std::vector<std::vector<std::int32_t>> layouts = {
+        {0, 0, 0, 1}, {1, 2, 3, 4}, {8, 8, 8, 8}, {0, 16, 0, 5}, {3, 0, 13, 0}, {7, 9, 0, 31},
+    };
+    const auto endsOf = [&](const std::vector<std::int32_t>& lengths) {
+        std::vector<std::int32_t> ends;
+        for (std::size_t i = 0; i < fields; ++i)
+            ends.push_back((ends.empty() ? 0 : ends.back()) + lengths[std::min(i, lengths.size() - 1)]);
+        return ends;
+    };
+    const auto expectedDiff = [&](const Bytes& before, const std::vector<std::int32_t>& beforeEnds, const Bytes& after,
+                                  const std::vector<std::int32_t>& afterEnds) {
+        Bytes diff{0};
+        for (std::size_t i = 0; i < fields; ++i) {
+            const std::int32_t b0 = i == 0 ? 0 : beforeEnds[i - 1], a0 = i == 0 ? 0 : afterEnds[i - 1];
+            const Bytes was(before.begin() + b0, before.begin() + beforeEnds[i]);
+            const Bytes is(after.begin() + a0, after.begin() + afterEnds[i]);
+            if (was == is)
+                continue;
+            ++diff[0];
+            diff.push_back(static_cast<std::uint8_t>(i));
+            diff.insert(diff.end(), is.begin(), is.end());
+        }
+        return diff;
+    };
+    const auto check = [&](const Bytes& before, const std::vector<std::int32_t>& beforeEnds, const Bytes& after,
+                           const std::vector<std::int32_t>& afterEnds) {
+        snapshot.Set(2, info, 0);
+        snapshot.Update(1, before, 0, static_cast<std::int32_t>(before.size()), beforeEnds);
+        snapshot.Update(2, after, 0, static_cast<std::int32_t>(after.size()), afterEnds);
+        const Bytes expected = expectedDiff(before, beforeEnds, after, afterEnds);
+        EXPECT_EQ(Written(All), (std::pair<Bytes, std::int32_t>{expected, expected[0]}));
+    };
+    for (const auto& lengths : layouts) {
+        const std::vector<std::int32_t> ends = endsOf(lengths);
+        Bytes base(static_cast<std::size_t>(ends.back()));
+        for (std::size_t i = 0; i < base.size(); ++i)
+            base[i] = static_cast<std::uint8_t>(i * 5 + 3);
+        SCOPED_TRACE(testing::Message() << "content of " << base.size() << " bytes");
+        check(base, ends, base, ends);
+        for (std::size_t at = 0; at < base.size(); ++at) {
+            SCOPED_TRACE(testing::Message() << "byte " << at);
+            Bytes changed = base;
+            changed[at] ^= 0x80;
+            check(base, ends, changed, ends);
+            // A second change further on, in the same field or a later one.
+            changed[(at * 7 + 5) % base.size()] ^= 0x01;
+            check(base, ends, changed, ends);
+        }
+        // The same bytes with a boundary moved between two fields.
+        for (std::size_t i = 0; i + 1 < fields; ++i) {
+            if (ends[i] == (i == 0 ? 0 : ends[i - 1]))
+                continue;
+            std::vector<std::int32_t> moved = ends;
+            --moved[i];
+            SCOPED_TRACE(testing::Message() << "end of field " << i << " moved");
+            check(base, ends, base, moved);
+        }
+        // A field grown by a byte, which moves every later one: alone, or with a byte changed in
+        // each later field that has one.
+        for (std::size_t i = 0; i < fields; ++i) {
+            Bytes grown = base;
+            grown.insert(grown.begin() + ends[i], 0x5A);
+            std::vector<std::int32_t> grownEnds = ends;
+            for (std::size_t j = i; j < fields; ++j)
+                ++grownEnds[j];
+            SCOPED_TRACE(testing::Message() << "field " << i << " grown");
+            check(base, ends, grown, grownEnds);
+            for (std::size_t j = i + 1; j < fields; ++j) {
+                if (grownEnds[j] > grownEnds[j - 1])
+                    grown[static_cast<std::size_t>(grownEnds[j] - 1)] ^= 0x01;
+            }
+            check(base, ends, grown, grownEnds);
         }
     }
 }
