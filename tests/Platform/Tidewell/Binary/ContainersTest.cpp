@@ -594,7 +594,8 @@ TEST(BinaryDictionaries, AssetAndNumberKeysResolveAndRefuseRepeats)
 }
 
 // One reader reads a dictionary type over and over: each read's descriptors are its own bytes,
-// checked as the first read's were, whatever the reader read before.
+// checked as the first read's were, whatever the reader read before (an empty dictionary of the
+// type, too).
 TEST(BinaryDictionaries, EachReadOfATypeChecksItsOwnDescriptors)
 {
     Fixture f;
@@ -630,24 +631,31 @@ TEST(BinaryDictionaries, EachReadOfATypeChecksItsOwnDescriptors)
             all.emplace_back(key, value);
         return all;
     };
+    const Counts none;
+    w.Reset();
+    w.WriteDictionary(&none, TypeOf<Counts>(), true);
+    const Bytes empty = Written(w);
+    ASSERT_EQ(Bytes(empty.begin() + 4, empty.end()), Bytes(good.begin() + 4, good.begin() + 10));
     for (const auto& c : cases) {
-        Bytes data = good;
-        data.insert(data.end(), c.second.begin(), c.second.end());
-        Deserializer r = f.Reader(true);
-        r.Fill(data, 0, static_cast<std::int32_t>(data.size()));
-        Counts first, second;
-        ASSERT_TRUE(r.ReadDictionary(&first, TypeOf<Counts>(), true)) << c.name;
-        EXPECT_EQ(entries(first), entries(counts)) << c.name;
-        switch (c.outcome) {
-        case Outcome::Read:
-            ASSERT_TRUE(r.ReadDictionary(&second, TypeOf<Counts>(), true)) << c.name;
-            EXPECT_EQ(entries(second), entries(counts)) << c.name;
-            EXPECT_EQ(r.Remaining(), 0) << c.name;
-            break;
-        case Outcome::Refused: EXPECT_FALSE(r.ReadDictionary(&second, TypeOf<Counts>(), true)) << c.name; break;
-        case Outcome::Throws:
-            EXPECT_THROW(r.ReadDictionary(&second, TypeOf<Counts>(), true), Sys::InvalidDataException) << c.name;
-            break;
+        for (const Counts* before : std::initializer_list<const Counts*>{&counts, &none}) {
+            Bytes data = before == &none ? empty : good;
+            data.insert(data.end(), c.second.begin(), c.second.end());
+            Deserializer r = f.Reader(true);
+            r.Fill(data, 0, static_cast<std::int32_t>(data.size()));
+            Counts first, second;
+            ASSERT_TRUE(r.ReadDictionary(&first, TypeOf<Counts>(), true)) << c.name;
+            EXPECT_EQ(entries(first), entries(*before)) << c.name;
+            switch (c.outcome) {
+            case Outcome::Read:
+                ASSERT_TRUE(r.ReadDictionary(&second, TypeOf<Counts>(), true)) << c.name;
+                EXPECT_EQ(entries(second), entries(counts)) << c.name;
+                EXPECT_EQ(r.Remaining(), 0) << c.name;
+                break;
+            case Outcome::Refused: EXPECT_FALSE(r.ReadDictionary(&second, TypeOf<Counts>(), true)) << c.name; break;
+            case Outcome::Throws:
+                EXPECT_THROW(r.ReadDictionary(&second, TypeOf<Counts>(), true), Sys::InvalidDataException) << c.name;
+                break;
+            }
         }
     }
 }
