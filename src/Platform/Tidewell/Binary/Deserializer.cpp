@@ -80,6 +80,25 @@ ScalarReader ScalarReaderOf(TypeInfoCode code) noexcept
     return kind < ScalarReaders.size() ? ScalarReaders[kind] : nullptr;
 }
 
+// Whether the `size` bytes at `read` (`remaining` of them readable, at least `size`) are the
+// first `size` of `kept`. Every dictionary read asks it: with room for all ten, the bytes are
+// compared as two words; for so few bytes a library call costs more than the comparison.
+bool SameDescriptors(const std::uint8_t* read, std::int32_t remaining, const std::array<std::uint8_t, 10>& kept,
+                     std::size_t size) noexcept
+{
+    if (std::endian::native != std::endian::little || remaining < 10 || size > 10)
+        return std::memcmp(read, kept.data(), size) == 0;
+    std::uint64_t readHead, keptHead;
+    std::uint16_t readTail, keptTail;
+    std::memcpy(&readHead, read, 8);
+    std::memcpy(&keptHead, kept.data(), 8);
+    std::memcpy(&readTail, read + 8, 2);
+    std::memcpy(&keptTail, kept.data() + 8, 2);
+    const std::uint64_t headMask = size >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
+    const auto tailMask = static_cast<std::uint16_t>(size >= 10 ? 0xFFFF : size == 9 ? 0x00FF : 0);
+    return ((readHead ^ keptHead) & headMask) == 0 && ((readTail ^ keptTail) & tailMask) == 0;
+}
+
 } // namespace
 
 // Counts how deep values nest inside values while a read runs.
@@ -1071,9 +1090,8 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     ScratchPair* scratch = ScratchOf(dictionaryType);
     const std::int32_t descriptors = _position;
     const std::size_t size = scratch ? scratch->DescriptorSize : 0;
-    if (size != 0 && !scratch->Lent &&
-        Remaining() >= static_cast<std::int32_t>(size) &&
-        std::memcmp(_buffer.data() + _position, scratch->Descriptors.data(), size) == 0) {
+    if (size != 0 && !scratch->Lent && Remaining() >= static_cast<std::int32_t>(size) &&
+        SameDescriptors(_buffer.data() + _position, Remaining(), scratch->Descriptors, size)) {
         _position += static_cast<std::int32_t>(size);
         keyCode = scratch->KeyCode;
         valueCode = scratch->ValueCode;

@@ -660,6 +660,36 @@ TEST(BinaryDictionaries, EachReadOfATypeChecksItsOwnDescriptors)
     }
 }
 
+// Descriptors that differ from the last read's in any one byte, the last of the longest (a key
+// and a value that both carry a type id) included, are read and checked as their own.
+TEST(BinaryDictionaries, ARepeatedTypeComparesEveryByteOfItsDescriptors)
+{
+    Fixture f;
+    using Shades = Sys::Dictionary<EColor, EColor>;
+    Shades shades;
+    shades.Add(EColor::Red, EColor::Blue);
+    Serializer w = f.Writer();
+    w.WriteDictionary(&shades, TypeOf<Shades>(), true);
+    const Bytes good = Written(w);
+    ASSERT_EQ(Bytes(good.begin() + 4, good.begin() + 14), B({{0x29}, kEColor, {0x29}, kEColor}));
+    for (std::size_t at = 4; at < 14; ++at) {
+        Bytes data = good;
+        data.insert(data.end(), good.begin(), good.end());
+        data[good.size() + at] ^= 0x40;
+        Deserializer r = f.Reader(true);
+        r.Fill(data, 0, static_cast<std::int32_t>(data.size()));
+        Shades first, second;
+        ASSERT_TRUE(r.ReadDictionary(&first, TypeOf<Shades>(), true)) << at;
+        bool read = true;
+        try {
+            read = r.ReadDictionary(&second, TypeOf<Shades>(), true);
+        } catch (const Sys::Exception&) {
+            read = false;
+        }
+        EXPECT_FALSE(read) << "a descriptor changed at byte " << at << " was taken for the last one";
+    }
+}
+
 TEST(BinarySets, ScalarElementsOnly)
 {
     Fixture f;
