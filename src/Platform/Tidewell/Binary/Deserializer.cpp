@@ -464,16 +464,17 @@ bool Deserializer::ReadProtected(Sys::Box& value, const Sys::TypeInfo& requested
 
 bool Deserializer::ReadType(TypeInfoCode& code, const Sys::TypeInfo*& type)
 {
-    std::uint8_t byte;
-    if (!Read(byte))
+    if (Remaining() < 1)
         return false;
+    const std::uint8_t byte = _buffer[static_cast<std::size_t>(_position)];
+    ++_position;
     code = static_cast<TypeInfoCode>(byte);
     type = nullptr;
     if (code == TypeInfoCode::Empty)
         return true;
     if (SerializationUtils::CarriesCrc(code)) {
         std::uint32_t crc = 0;
-        if (!Read(crc))
+        if (!ReadLittleEndian(crc))
             return false;
         const DescriptorSlot& slot = _descriptorSlots[DescriptorSlotOf(crc, byte)];
         if (slot.Type != nullptr && slot.Crc == crc && slot.Code == byte) {
