@@ -80,6 +80,25 @@ ScalarReader ScalarReaderOf(TypeInfoCode code) noexcept
     return kind < ScalarReaders.size() ? ScalarReaders[kind] : nullptr;
 }
 
+// Whether the `size` bytes at `read` (`remaining` of them readable, at least `size`) are the
+// first `size` of `kept`. Every dictionary read asks it: with room for all ten, the bytes are
+// compared as two words; for so few bytes a library call costs more than the comparison.
+bool SameDescriptors(const std::uint8_t* read, std::int32_t remaining, const std::array<std::uint8_t, 10>& kept,
+                     std::size_t size) noexcept
+{
+    if (std::endian::native != std::endian::little || remaining < 10 || size > 10)
+        return std::memcmp(read, kept.data(), size) == 0;
+    std::uint64_t readHead, keptHead;
+    std::uint16_t readTail, keptTail;
+    std::memcpy(&readHead, read, 8);
+    std::memcpy(&keptHead, kept.data(), 8);
+    std::memcpy(&readTail, read + 8, 2);
+    std::memcpy(&keptTail, kept.data() + 8, 2);
+    const std::uint64_t headMask = size >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
+    const auto tailMask = static_cast<std::uint16_t>(size >= 10 ? 0xFFFF : size == 9 ? 0x00FF : 0);
+    return ((readHead ^ keptHead) & headMask) == 0 && ((readTail ^ keptTail) & tailMask) == 0;
+}
+
 } // namespace
 
 // Counts how deep values nest inside values while a read runs.
@@ -445,16 +464,17 @@ bool Deserializer::ReadProtected(Sys::Box& value, const Sys::TypeInfo& requested
 
 bool Deserializer::ReadType(TypeInfoCode& code, const Sys::TypeInfo*& type)
 {
-    std::uint8_t byte;
-    if (!Read(byte))
+    if (Remaining() < 1)
         return false;
+    const std::uint8_t byte = _buffer[static_cast<std::size_t>(_position)];
+    ++_position;
     code = static_cast<TypeInfoCode>(byte);
     type = nullptr;
     if (code == TypeInfoCode::Empty)
         return true;
     if (SerializationUtils::CarriesCrc(code)) {
         std::uint32_t crc = 0;
-        if (!Read(crc))
+        if (!ReadLittleEndian(crc))
             return false;
         const DescriptorSlot& slot = _descriptorSlots[DescriptorSlotOf(crc, byte)];
         if (slot.Type != nullptr && slot.Crc == crc && slot.Code == byte) {
@@ -1068,12 +1088,11 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     const Sys::TypeInfo* keyType;
     const Sys::TypeInfo* valueType;
     // Descriptors that repeat the pair's last ones name the types checked then.
-    ScratchPair* scratch = &ScratchSlotOf(dictionaryType);
+    ScratchPair* scratch = ScratchOf(dictionaryType);
     const std::int32_t descriptors = _position;
-    const std::size_t size = scratch->DescriptorSize;
-    if (!scratch->Lent && scratch->Dictionary == &dictionaryType && size != 0 &&
-        Remaining() >= static_cast<std::int32_t>(size) &&
-        std::memcmp(_buffer.data() + _position, scratch->Descriptors.data(), size) == 0) {
+    const std::size_t size = scratch ? scratch->DescriptorSize : 0;
+    if (size != 0 && !scratch->Lent && Remaining() >= static_cast<std::int32_t>(size) &&
+        SameDescriptors(_buffer.data() + _position, Remaining(), scratch->Descriptors, size)) {
         _position += static_cast<std::int32_t>(size);
         keyCode = scratch->KeyCode;
         valueCode = scratch->ValueCode;
@@ -1091,18 +1110,24 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     if (count > Remaining())
         return false;
     c->Clear(dictionary);
-    if (count == 0)
+    if (count == 0) {
+        // An empty dictionary's descriptors are remembered as well: a field may stay empty for a
+        // whole world, and its descriptors would be looked up and checked on every read.
+        if (!scratch) {
+            if (ScratchPair* pair = LendScratch(dictionaryType, keyCode, keyType, valueCode, valueType)) {
+                RememberDescriptors(*pair, descriptors);
+                pair->Lent = false;
+            }
+        }
         return true;
+    }
     // Keys and values of a scalar kind are read into one box each, lent for the dictionary (the
     // entry copies them); the others into a box of their own.
     std::unique_ptr<ScratchPair> own;
     if (scratch) {
         scratch->Lent = true;
     } else if ((scratch = LendScratch(dictionaryType, keyCode, keyType, valueCode, valueType))) {
-        const auto read = static_cast<std::size_t>(_position - descriptors);
-        scratch->DescriptorSize = read <= scratch->Descriptors.size() ? static_cast<std::uint8_t>(read) : 0;
-        if (scratch->DescriptorSize != 0)
-            std::memcpy(scratch->Descriptors.data(), _buffer.data() + descriptors, read);
+        RememberDescriptors(*scratch, descriptors);
     } else {
         own = std::make_unique<ScratchPair>();
         own->Key = ScratchFor(keyCode, keyType);
@@ -1180,11 +1205,13 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
         keyType->CanCreate()) {
         Sys::Box record = keyType->Create();
         if (!scratch->KeyRecordChecked) {
-            scratch->KeyRecordsCompared = LearnRecordKeys(*c, *keyType, record, scratch->KeyRecord);
+            if (!scratch->KeyRecord)
+                scratch->KeyRecord = std::make_unique<RecordKeyLayout>();
+            scratch->KeyRecordsCompared = LearnRecordKeys(*c, *keyType, record, *scratch->KeyRecord);
             scratch->KeyRecordChecked = true;
         }
         if (scratch->KeyRecordsCompared)
-            return ReadRecordKeys(*c, dictionary, dictionaryType, *keyType, scratch->KeyRecord, std::move(record),
+            return ReadRecordKeys(*c, dictionary, dictionaryType, *keyType, *scratch->KeyRecord, std::move(record),
                                   valueCode, *valueScratch, count, useFullPrecision, prior);
     }
     // An asset key is its GUID alone, read one level deeper than the dictionary, as a general
@@ -1390,16 +1417,46 @@ Sys::Box Deserializer::ScratchFor(TypeInfoCode code, const Sys::TypeInfo* type)
     return fits ? type->Create() : Sys::Box();
 }
 
-Deserializer::ScratchPair& Deserializer::ScratchSlotOf(const Sys::TypeInfo& dictionaryType) noexcept
+std::size_t Deserializer::ScratchHomeOf(const Sys::TypeInfo& dictionaryType) noexcept
 {
-    return _scratchPairs[static_cast<std::size_t>(Sys::MixAddress(&dictionaryType) >> 60) % ScratchSlots];
+    // Container type records lie a stride apart that one multiply folds onto a few of the top bits
+    // (four of a record's dictionary types took turns in one slot of 64): the product's halves are
+    // mixed once more.
+    const std::uint64_t mix = Sys::MixAddress(&dictionaryType);
+    return static_cast<std::size_t>(((mix >> 32) ^ mix) * 0xC2B2AE3D27D4EB4Full >> (64 - ScratchSlotBits));
+}
+
+Deserializer::ScratchPair* Deserializer::ScratchOf(const Sys::TypeInfo& dictionaryType) noexcept
+{
+    const std::size_t home = ScratchHomeOf(dictionaryType);
+    for (std::size_t probe = 0; probe < ScratchProbes; ++probe) {
+        ScratchPair& pair = _scratchPairs[(home + probe) % ScratchSlots];
+        if (pair.Dictionary == &dictionaryType)
+            return &pair;
+        if (!pair.Dictionary)
+            return nullptr;
+    }
+    return nullptr;
 }
 
 Deserializer::ScratchPair* Deserializer::LendScratch(const Sys::TypeInfo& dictionaryType, TypeInfoCode keyCode,
                                                     const Sys::TypeInfo* keyType, TypeInfoCode valueCode,
                                                     const Sys::TypeInfo* valueType)
 {
-    ScratchPair& pair = ScratchSlotOf(dictionaryType);
+    ScratchPair* found = ScratchOf(dictionaryType);
+    if (!found) {
+        // The first free slot of the type's few, or (all taken) its first, which the type takes over.
+        const std::size_t home = ScratchHomeOf(dictionaryType);
+        found = &_scratchPairs[home];
+        for (std::size_t probe = 0; probe < ScratchProbes; ++probe) {
+            ScratchPair& pair = _scratchPairs[(home + probe) % ScratchSlots];
+            if (!pair.Dictionary) {
+                found = &pair;
+                break;
+            }
+        }
+    }
+    ScratchPair& pair = *found;
     if (pair.Lent)
         return nullptr;
     if (pair.Dictionary != &dictionaryType || pair.KeyCode != keyCode || pair.ValueCode != valueCode) {
@@ -1413,6 +1470,14 @@ Deserializer::ScratchPair* Deserializer::LendScratch(const Sys::TypeInfo& dictio
     }
     pair.Lent = true;
     return &pair;
+}
+
+void Deserializer::RememberDescriptors(ScratchPair& pair, std::int32_t descriptors) noexcept
+{
+    const auto read = static_cast<std::size_t>(_position - descriptors);
+    pair.DescriptorSize = read <= pair.Descriptors.size() ? static_cast<std::uint8_t>(read) : 0;
+    if (pair.DescriptorSize != 0)
+        std::memcpy(pair.Descriptors.data(), _buffer.data() + descriptors, read);
 }
 
 bool Deserializer::ReadHashSet(void* set, const Sys::TypeInfo& setType, bool useFullPrecision)

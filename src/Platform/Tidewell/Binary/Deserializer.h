@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <typeinfo>
@@ -213,8 +214,8 @@ private:
                         TypeInfoCode valueCode, Sys::Box& value, std::int32_t count, bool useFullPrecision,
                         const void* prior);
     // The scratch key and value of a dictionary type (each none when it is not read as a scalar),
-    // made once and kept in a small direct-mapped table by dictionary type: a world's dictionaries
-    // are of a few types, read over and over. Lent to one read at a time.
+    // made once and kept in a small table by dictionary type: a world's dictionaries are of a few
+    // dozen types, read over and over. Lent to one read at a time.
     struct ScratchPair {
         const Sys::TypeInfo* Dictionary = nullptr;
         TypeInfoCode KeyCode{};
@@ -230,14 +231,19 @@ private:
         // the same types, so a read that starts with them takes the codes without reading them.
         std::uint8_t DescriptorSize = 0;
         std::array<std::uint8_t, 10> Descriptors{};
-        RecordKeyLayout KeyRecord;
+        // Made when first learned: few dictionaries have such keys, and the table is made with
+        // every reader.
+        std::unique_ptr<RecordKeyLayout> KeyRecord;
     };
-    // The table's slot for a dictionary type.
-    ScratchPair& ScratchSlotOf(const Sys::TypeInfo& dictionaryType) noexcept;
+    // The table's pair for a dictionary type, or null when it has none.
+    ScratchPair* ScratchOf(const Sys::TypeInfo& dictionaryType) noexcept;
     // The table's pair for the dictionary type and codes, lent; null while it is lent out (a
     // dictionary read inside one of the same type).
     ScratchPair* LendScratch(const Sys::TypeInfo& dictionaryType, TypeInfoCode keyCode, const Sys::TypeInfo* keyType,
                              TypeInfoCode valueCode, const Sys::TypeInfo* valueType);
+    // The pair, lent for a read, remembers the key and value descriptors read from `descriptors`
+    // up to the position.
+    void RememberDescriptors(ScratchPair& pair, std::int32_t descriptors) noexcept;
     // The descriptor code of a type's own values, remembered per type in a small direct-mapped
     // table: a world's packets name the same few types over and over.
     TypeInfoCode OwnCodeOf(const Sys::TypeInfo& type);
@@ -276,10 +282,19 @@ private:
         std::uint8_t Code = 0;
         const Sys::TypeInfo* Type = nullptr;
     };
-    static constexpr std::size_t DescriptorSlots = 64;
+    // A world's packets name a few hundred record and container types: a smaller table has them
+    // take turns in its slots, and each turn is a registry look-up and a check again.
+    static constexpr std::size_t DescriptorSlots = 256;
     std::array<DescriptorSlot, DescriptorSlots> _descriptorSlots{};
     std::array<const Sys::TypeInfo*, 256> _codeTypes{};
-    static constexpr std::size_t ScratchSlots = 16;
+    // A type's pair lies in one of a few slots from the one its address mixes to (the first free
+    // one when it came): a record of a dozen dictionaries reads them one after another, and two of
+    // its types sharing a single slot would take turns in it at every read. A slot once taken is
+    // never free again, so a look-up ends at the first free one.
+    static constexpr std::size_t ScratchSlotBits = 6;
+    static constexpr std::size_t ScratchSlots = std::size_t{1} << ScratchSlotBits;
+    static constexpr std::size_t ScratchProbes = 4;
+    static std::size_t ScratchHomeOf(const Sys::TypeInfo& dictionaryType) noexcept;
     std::array<ScratchPair, ScratchSlots> _scratchPairs{};
     // The keys of the prior dictionaries being read against, in enumeration order (a stack: each
     // read takes back what it added).

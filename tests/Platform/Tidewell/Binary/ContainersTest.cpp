@@ -612,7 +612,8 @@ TEST(BinaryDictionaries, AssetAndNumberKeysResolveAndRefuseRepeats)
 }
 
 // One reader reads a dictionary type over and over: each read's descriptors are its own bytes,
-// checked as the first read's were, whatever the reader read before.
+// checked as the first read's were, whatever the reader read before (an empty dictionary of the
+// type, too).
 TEST(BinaryDictionaries, EachReadOfATypeChecksItsOwnDescriptors)
 {
     Fixture f;
@@ -648,25 +649,62 @@ TEST(BinaryDictionaries, EachReadOfATypeChecksItsOwnDescriptors)
             all.emplace_back(key, value);
         return all;
     };
+    const Counts none;
+    w.Reset();
+    w.WriteDictionary(&none, TypeOf<Counts>(), true);
+    const Bytes empty = Written(w);
+    ASSERT_EQ(Bytes(empty.begin() + 4, empty.end()), Bytes(good.begin() + 4, good.begin() + 10));
     for (const auto& c : cases) {
+        for (const Counts* before : std::initializer_list<const Counts*>{&counts, &none}) {
+            Bytes data = before == &none ? empty : good;
+            data.insert(data.end(), c.second.begin(), c.second.end());
+            Deserializer r = f.Reader(true);
+            r.Fill(data, 0, static_cast<std::int32_t>(data.size()));
+            Counts first, second;
+            ASSERT_TRUE(r.ReadDictionary(&first, TypeOf<Counts>(), true)) << c.name;
+            EXPECT_EQ(entries(first), entries(*before)) << c.name;
+            switch (c.outcome) {
+            case Outcome::Read:
+                ASSERT_TRUE(r.ReadDictionary(&second, TypeOf<Counts>(), true)) << c.name;
+                EXPECT_EQ(entries(second), entries(counts)) << c.name;
+                EXPECT_EQ(r.Remaining(), 0) << c.name;
+                break;
+            case Outcome::Refused: EXPECT_FALSE(r.ReadDictionary(&second, TypeOf<Counts>(), true)) << c.name; break;
+            case Outcome::Throws:
+                EXPECT_THROW(r.ReadDictionary(&second, TypeOf<Counts>(), true), Sys::InvalidDataException) << c.name;
+                break;
+            }
+        }
+    }
+}
+
+// Descriptors that differ from the last read's in any one byte, the last of the longest (a key
+// and a value that both carry a type id) included, are read and checked as their own.
+TEST(BinaryDictionaries, ARepeatedTypeComparesEveryByteOfItsDescriptors)
+{
+    Fixture f;
+    using Shades = Sys::Dictionary<EColor, EColor>;
+    Shades shades;
+    shades.Add(EColor::Red, EColor::Blue);
+    Serializer w = f.Writer();
+    w.WriteDictionary(&shades, TypeOf<Shades>(), true);
+    const Bytes good = Written(w);
+    ASSERT_EQ(Bytes(good.begin() + 4, good.begin() + 14), B({{0x29}, kEColor, {0x29}, kEColor}));
+    for (std::size_t at = 4; at < 14; ++at) {
         Bytes data = good;
-        data.insert(data.end(), c.second.begin(), c.second.end());
+        data.insert(data.end(), good.begin(), good.end());
+        data[good.size() + at] ^= 0x40;
         Deserializer r = f.Reader(true);
         r.Fill(data, 0, static_cast<std::int32_t>(data.size()));
-        Counts first, second;
-        ASSERT_TRUE(r.ReadDictionary(&first, TypeOf<Counts>(), true)) << c.name;
-        EXPECT_EQ(entries(first), entries(counts)) << c.name;
-        switch (c.outcome) {
-        case Outcome::Read:
-            ASSERT_TRUE(r.ReadDictionary(&second, TypeOf<Counts>(), true)) << c.name;
-            EXPECT_EQ(entries(second), entries(counts)) << c.name;
-            EXPECT_EQ(r.Remaining(), 0) << c.name;
-            break;
-        case Outcome::Refused: EXPECT_FALSE(r.ReadDictionary(&second, TypeOf<Counts>(), true)) << c.name; break;
-        case Outcome::Throws:
-            EXPECT_THROW(r.ReadDictionary(&second, TypeOf<Counts>(), true), Sys::InvalidDataException) << c.name;
-            break;
+        Shades first, second;
+        ASSERT_TRUE(r.ReadDictionary(&first, TypeOf<Shades>(), true)) << at;
+        bool read = true;
+        try {
+            read = r.ReadDictionary(&second, TypeOf<Shades>(), true);
+        } catch (const Sys::Exception&) {
+            read = false;
         }
+        EXPECT_FALSE(read) << "a descriptor changed at byte " << at << " was taken for the last one";
     }
 }
 
