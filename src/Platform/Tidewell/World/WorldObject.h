@@ -200,7 +200,8 @@ template <class T, class... Args>
 std::shared_ptr<T> MakeObject(Args&&... args)
 {
     static_assert(std::is_base_of_v<WorldObject, T>, "MakeObject makes world objects");
-    std::shared_ptr<Detail::ObjectSlot<T>> slot(new Detail::ObjectSlot<T>());
+    // The slot and its owner count share one block: one allocation per object, not two.
+    std::shared_ptr<Detail::ObjectSlot<T>> slot = std::make_shared<Detail::ObjectSlot<T>>();
     Detail::ConstructionFrame frame;
     frame.begin = slot->storage;
     frame.size = sizeof(T);

@@ -46,13 +46,38 @@ struct ObjectDeleter {
         object->Finalize();
         delete object;
     }
+    static void Finalize(Object& object) noexcept { object.Finalize(); }
 };
+
+namespace Detail {
+// An object and its owner count in one block (one allocation where a deleter takes two); the
+// end-of-life hook runs while the object is whole, then it is destroyed, as with ObjectDeleter.
+template <class T>
+struct SharedSlot {
+    template <class... Args>
+    explicit SharedSlot(Args&&... args) : object(std::forward<Args>(args)...)
+    {
+    }
+    SharedSlot(const SharedSlot&) = delete;
+    SharedSlot& operator=(const SharedSlot&) = delete;
+    ~SharedSlot() { ObjectDeleter::Finalize(object); }
+
+    T object;
+};
+} // namespace Detail
 
 template <class T, class... Args>
 std::shared_ptr<T> MakeShared(Args&&... args)
 {
     static_assert(std::is_base_of_v<Object, T>, "Sys::MakeShared makes Sys::Object instances");
-    return std::shared_ptr<T>(new T(std::forward<Args>(args)...), ObjectDeleter{});
+    if constexpr (requires(T& object) { object.weak_from_this(); }) {
+        // Only an owner made from the pointer itself sets up shared_from_this.
+        return std::shared_ptr<T>(new T(std::forward<Args>(args)...), ObjectDeleter{});
+    } else {
+        auto slot = std::make_shared<Detail::SharedSlot<T>>(std::forward<Args>(args)...);
+        T* const object = &slot->object;
+        return std::shared_ptr<T>(std::move(slot), object);
+    }
 }
 
 namespace Detail {

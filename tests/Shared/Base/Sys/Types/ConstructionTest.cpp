@@ -174,6 +174,39 @@ TEST(TypeConstruction, FinalizeRunsOnceWhenTheLastOwnerLetsGo)
     EXPECT_EQ(Tracked::finalized, (std::vector<std::string>{"Tracked", "Tracked"}));
 }
 
+namespace {
+// An object that hands out owners of itself.
+class SelfSharing : public Sys::Object, public std::enable_shared_from_this<SelfSharing> {
+public:
+    static inline int finalized = 0;
+
+protected:
+    void Finalize() noexcept override { ++finalized; }
+};
+} // namespace
+
+TEST(TypeConstruction, AMadeObjectEndsWithItsLastOwnerWhileWeakReferencesRemain)
+{
+    Tracked::finalized.clear();
+    SelfSharing::finalized = 0;
+    std::weak_ptr<Tracked> tracked;
+    std::weak_ptr<SelfSharing> selfSharing;
+    {
+        auto made = Sys::MakeShared<Tracked>();
+        tracked = made;
+        auto sharing = Sys::MakeShared<SelfSharing>();
+        // Owners of itself share the count of the one MakeShared returned.
+        const std::shared_ptr<SelfSharing> again = sharing->shared_from_this();
+        EXPECT_EQ(again, sharing);
+        EXPECT_EQ(sharing.use_count(), 2);
+        selfSharing = again;
+    }
+    EXPECT_TRUE(tracked.expired());
+    EXPECT_TRUE(selfSharing.expired());
+    EXPECT_EQ(Tracked::finalized, (std::vector<std::string>{"Tracked"}));
+    EXPECT_EQ(SelfSharing::finalized, 1);
+}
+
 TEST(TypeConstruction, AValueMovedByItsTypeReplacesTheOldOneWithoutACopy)
 {
     // The elements' storage changes hands: the destination ends up with the very buffer the
