@@ -661,6 +661,22 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
         EachElement(c, container, count, [&](const void* e) { WriteSerializableElement(*info, e); });
         return;
     }
+    if (info && c.IsContiguous()) {
+        // The table walks the run of elements of exactly the declared class, one level deeper; an
+        // element it stops at (no value, another class) takes the generic path at this level.
+        const auto* elements = static_cast<const std::uint8_t*>(c.Elements(container));
+        const std::size_t stride = c.ElementStride();
+        const std::uint8_t presence = _supportDefaultReferenceValues ? PresenceOf(*info) : std::uint8_t{0};
+        for (std::int32_t i = 0; i < count; ++i) {
+            {
+                const Nesting nesting(_depth, 1);
+                i = info->WriteHeldInstances(ops, elements, stride, i, count, presence, *this);
+            }
+            if (i < count)
+                WriteHeld(element, ops, elements + static_cast<std::size_t>(i) * stride, useFullPrecision);
+        }
+        return;
+    }
     if (info) {
         const Sys::TypeInfo& declared = *declaredType;
         std::shared_ptr<Sys::Object> keep;
