@@ -822,6 +822,34 @@ void FieldsInfo::WriteFields(const Sys::Object& object, Serializer& writer, std:
     WriteFields(instance, writer, fieldEnds);
 }
 
+std::int32_t FieldsInfo::WriteHeldInstances(const Sys::StorageOps& ops, const std::uint8_t* elements,
+                                            std::size_t stride, std::int32_t first, std::int32_t count,
+                                            std::uint8_t presence, Serializer& writer) const
+{
+    // A locked weak reference is held until the next one replaces it.
+    std::shared_ptr<Sys::Object> keep;
+    const WritePlan* plan = _writePlan.load(std::memory_order_acquire);
+    const std::uint8_t* at = elements + static_cast<std::size_t>(first) * stride;
+    for (std::int32_t i = first; i < count; ++i, at += stride) {
+        Sys::Object* object = ops.peek(at, keep);
+        if (!object || !Detail::IsExactInstance(*object, *_type))
+            return i;
+        const void* instance = plan && plan->FromObject
+                                   ? reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(object) +
+                                                                   plan->ObjectOffset)
+                                   : _type->FromObject(object);
+        SYS_ASSERT(instance, "a field table writes an instance");
+        if (presence != 0)
+            writer.Write(presence);
+        if (!plan)
+            plan = &WritePlanOf(instance);
+        const auto base = reinterpret_cast<std::uintptr_t>(instance);
+        for (const WriteStep& step : plan->Joined)
+            WriteStepTo(step, base, writer);
+    }
+    return count;
+}
+
 const void* FieldsInfo::OwnerOf(const void* instance, const FieldMetaInfo& field) const
 {
     return Detail::CastExact(*_type, instance, field.Field->DeclaringType());

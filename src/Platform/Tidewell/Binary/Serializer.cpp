@@ -661,6 +661,10 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
         EachElement(c, container, count, [&](const void* e) { WriteSerializableElement(*info, e); });
         return;
     }
+    if (info && c.IsContiguous()) {
+        WriteHeldRecords(*info, c, container, count, element, useFullPrecision);
+        return;
+    }
     if (info) {
         const Sys::TypeInfo& declared = *declaredType;
         std::shared_ptr<Sys::Object> keep;
@@ -688,6 +692,32 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
         return;
     }
     EachElement(c, container, count, [&](const void* e) { WriteHeld(element, ops, e, useFullPrecision); });
+}
+
+void Serializer::WriteHeldRecords(const FieldsInfo& info, const Sys::ContainerInfo& c, const void* container,
+                                  std::int32_t count, const ElementTypeEntry& element, bool useFullPrecision)
+{
+    // The table walks the run of elements of exactly the declared class, one level deeper; an
+    // element it stops at (no value, another class) takes the generic path at this level.
+    const Sys::StorageOps& ops = c.Element();
+    const auto* elements = static_cast<const std::uint8_t*>(c.Elements(container));
+    const std::size_t stride = c.ElementStride();
+    const std::uint8_t presence = _supportDefaultReferenceValues ? PresenceOf(info) : std::uint8_t{0};
+    for (std::int32_t i = 0; i < count; ++i) {
+        {
+            const Nesting nesting(_depth, 1);
+            i = info.WriteHeldInstances(ops, elements, stride, i, count, presence, *this);
+        }
+        if (i < count)
+            WriteHeld(element, ops, elements + static_cast<std::size_t>(i) * stride, useFullPrecision);
+    }
+}
+
+void Serializer::WriteRecords(const ContainerSlot& slot, const void* container, std::int32_t count,
+                              bool useFullPrecision)
+{
+    const ElementTypeEntry element = slot.Element;
+    WriteHeldRecords(*slot.Records, *slot.Container, container, count, element, useFullPrecision);
 }
 
 void Serializer::WriteSerializableElement(const FieldsInfo& info, const void* value)
@@ -764,6 +794,14 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
         const Sys::FieldStorage storage = slot.Container->Element().storage;
         slot.ObjectIds = storage == Sys::FieldStorage::Shared || storage == Sys::FieldStorage::Weak;
     }
+    // What WriteElements comes to for side by side references to a serializable class with a
+    // table: no scalar kind, no reference form, the class's own table. A table, once there, stays.
+    if (kind != Sys::ContainerKind::Dictionary && slot.Container->IsContiguous() && !slot.Element.ScalarKind &&
+        slot.Element.Form == ReferenceForm::None && KindOf(slot.Element.Code) == TypeInfoCode::Serializable) {
+        const Sys::StorageOps& ops = slot.Container->Element();
+        if (ops.storage == Sys::FieldStorage::Shared || ops.storage == Sys::FieldStorage::Weak)
+            slot.Records = FieldsOf(ops.type());
+    }
     slot.Unsupported = kind == Sys::ContainerKind::Array &&
                        slot.Element.Code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) &&
                        slot.Element.Form != ReferenceForm::WorldObject &&
@@ -806,6 +844,10 @@ void Serializer::WriteListElements(const ContainerSlot& slot, const void* list, 
         WriteObjectIds(*slot.Container, list, count);
         return;
     }
+    if (slot.Records && _depth < MaxNestingDepth) {
+        WriteRecords(slot, list, count, useFullPrecision);
+        return;
+    }
     const Sys::ContainerInfo& c = *slot.Container;
     const ElementTypeEntry element = slot.Element;
     WriteElements(c, list, count, element, useFullPrecision);
@@ -827,6 +869,10 @@ void Serializer::WriteArrayElements(const ContainerSlot& slot, const void* array
 {
     if (WritesObjectIds(slot)) {
         WriteObjectIds(*slot.Container, array, count);
+        return;
+    }
+    if (slot.Records && _depth < MaxNestingDepth) {
+        WriteRecords(slot, array, count, useFullPrecision);
         return;
     }
     const Sys::ContainerInfo& c = *slot.Container;

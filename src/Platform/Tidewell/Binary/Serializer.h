@@ -499,6 +499,10 @@ private:
         // For a dictionary: how its keys and its values are written short of the nesting limit.
         EntryPart KeyPart = EntryPart::Held;
         EntryPart ValuePart = EntryPart::Held;
+        // For a list or array of side by side references to a serializable class: the class's
+        // table, which writes the elements short of the nesting limit (WriteElements would come to
+        // it after its kind checks).
+        const FieldsInfo* Records = nullptr;
     };
     // Sys::InvalidCastException (as ContainerOf) when the type is no container of that kind. The
     // slot is the table's: a container's write copies what its element loop reads of it, since the
@@ -524,6 +528,12 @@ private:
     // The elements of a container whose count and descriptors are written, from its slot.
     void WriteListElements(const ContainerSlot& slot, const void* list, std::int32_t count, bool useFullPrecision);
     void WriteDictionaryEntries(const ContainerSlot& slot, const void* dictionary, bool useFullPrecision);
+    // The same for a slot with Records, short of the nesting limit.
+    void WriteRecords(const ContainerSlot& slot, const void* container, std::int32_t count, bool useFullPrecision);
+    // The elements of a side by side container of references to the class of `info`, short of the
+    // nesting limit.
+    void WriteHeldRecords(const FieldsInfo& info, const Sys::ContainerInfo& c, const void* container,
+                          std::int32_t count, const ElementTypeEntry& element, bool useFullPrecision);
     static EntryPart EntryPartOf(const ElementTypeEntry& element, const Sys::StorageOps& ops) noexcept;
     // An untyped element's box holding a scalar, short of the nesting limit: its descriptor and
     // value, as its generic write comes to; false, nothing written, for any other box.

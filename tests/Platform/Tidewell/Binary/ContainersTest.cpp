@@ -1017,6 +1017,55 @@ TEST(BinaryContainers, SerializableElementsOfTheDeclaredTypeOnly)
     EXPECT_THROW(WriteList(f, std::vector<std::shared_ptr<Note>>{note, longNote}), Sys::NotSupportedException);
 }
 
+// A run of elements of the declared class is broken by absent ones anywhere, one or several in a
+// row: each element still has its own form, in order, and without default reference values a
+// present element has no presence byte.
+TEST(BinaryContainers, SerializableElementsAroundAbsentOnes)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Note>());
+    auto note = Sys::MakeShared<Note>();
+    note->Text = "hi";
+    note->Level = 3;
+    auto other = Sys::MakeShared<Note>();
+    other->Text = "yo";
+    other->Level = 5;
+    const Bytes noteFields = B({{2, 0, 0x68, 0x69, 3, 0, 0, 0}});
+    const Bytes otherFields = B({{2, 0, 0x79, 0x6f, 5, 0, 0, 0}});
+    struct Case {
+        const char* name;
+        std::vector<std::shared_ptr<Note>> list;
+        bool support;
+    };
+    const Case cases[] = {
+        {"absent first", {nullptr, note, other}, true},
+        {"absent last", {note, other, nullptr}, true},
+        {"absent in a row", {note, nullptr, nullptr, other}, true},
+        {"only absent", {nullptr, nullptr}, true},
+        {"no presence bytes", {note, other, note}, false},
+    };
+    for (const Case& c : cases) {
+        Bytes expected = B({{static_cast<int>(c.list.size()), 0, 0, 0}, {0x02, 0x1c, 0x2a, 0x69, 0xb6}});
+        for (const auto& element : c.list) {
+            if (!element) {
+                expected.push_back(0x00);
+                continue;
+            }
+            if (c.support)
+                expected.push_back(0x02);
+            const Bytes& fields = element == note ? noteFields : otherFields;
+            expected.insert(expected.end(), fields.begin(), fields.end());
+        }
+        EXPECT_EQ(WriteList(f, c.list, true, c.support), expected) << c.name;
+        // An array's elements lie side by side as well.
+        Sys::Array<std::shared_ptr<Note>> array(c.list.size());
+        std::copy(c.list.begin(), c.list.end(), array.begin());
+        Serializer w = f.Writer(c.support);
+        w.WriteArray(&array, TypeOf<Sys::Array<std::shared_ptr<Note>>>(), true);
+        EXPECT_EQ(Written(w), expected) << c.name;
+    }
+}
+
 // A read against a prior (what the updated place held) gives what the read without one gives,
 // with the same log lines, whatever the prior holds: the objects and assets read at the same
 // indices, others, more or fewer of them, or nothing; and the prior is left as it was.
