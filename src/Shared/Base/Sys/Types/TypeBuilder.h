@@ -162,9 +162,9 @@ constexpr ObjectOps MakeObjectOps()
         ops.toObject = [](void* p) -> Object* { return static_cast<T*>(p); };
         ops.fromObject = [](Object* o) -> void* { return static_cast<T*>(o); };
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
-            ops.newDefault = []() -> Object* { return new T(); };
+            ops.newDefault = []() -> std::shared_ptr<Object> { return MakeShared<T>(); };
         if constexpr (!std::is_abstract_v<T> && std::is_constructible_v<T, Blank>)
-            ops.newBlank = []() -> Object* { return new T(Blank{}); };
+            ops.newBlank = []() -> std::shared_ptr<Object> { return MakeShared<T>(Blank{}); };
     }
     ops.isInstance = [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; };
     return ops;

@@ -477,7 +477,7 @@ std::shared_ptr<Object> TypeInfo::CreateObject() const
         return nullptr;
     if (!CanCreate())
         ThrowNoConstructor(*this, "parameterless");
-    return std::shared_ptr<Object>(_objectOps->newDefault(), ObjectDeleter{});
+    return _objectOps->newDefault();
 }
 
 std::shared_ptr<Object> TypeInfo::CreateBlankObject() const
@@ -486,7 +486,7 @@ std::shared_ptr<Object> TypeInfo::CreateBlankObject() const
         return nullptr;
     if (!CanCreateBlank())
         ThrowNoConstructor(*this, "blank");
-    return std::shared_ptr<Object>(_objectOps->newBlank(), ObjectDeleter{});
+    return _objectOps->newBlank();
 }
 
 void TypeInfo::ConstructAt(void* storage) const

@@ -82,8 +82,9 @@ struct ValueOps {
 struct ObjectOps {
     Object* (*toObject)(void* instance);    // null for interfaces
     void* (*fromObject)(Object* object);     // the instance of exactly this class
-    Object* (*newDefault)();                 // null when there is no parameterless constructor
-    Object* (*newBlank)();                   // null when there is no blank constructor
+    // Instances made as Sys::MakeShared makes them: the object and its owner count in one block.
+    std::shared_ptr<Object> (*newDefault)(); // null when there is no parameterless constructor
+    std::shared_ptr<Object> (*newBlank)();   // null when there is no blank constructor
     bool (*isInstance)(const Object* object); // the C++ relation, for registry validation
 };
 
@@ -253,8 +254,8 @@ class ConstructorInfo {
 public:
     const TypeInfo& DeclaringType() const noexcept { return *_declaring; }
     std::span<const ParameterInfo> Parameters() const noexcept { return _parameters; }
-    // A new instance: a value box for a value type, a shared reference (with Sys::ObjectDeleter)
-    // for a class. Arguments as for MethodInfo::Invoke.
+    // A new instance: a value box for a value type, a shared reference (made as Sys::MakeShared
+    // makes one) for a class. Arguments as for MethodInfo::Invoke.
     Box Invoke(std::span<const Box> args) const { return _invoke(*this, args); }
 
 private:
@@ -454,8 +455,8 @@ public:
     // A blank constructor exists: every field at its zero value, no constructor logic. Value
     // types always have one; classes have one when they declare `X(Sys::Blank)`.
     bool CanCreateBlank() const noexcept;
-    // A new instance by the parameterless constructor (a value box, or a shared reference owned
-    // with Sys::ObjectDeleter). NotSupportedException when there is none.
+    // A new instance by the parameterless constructor (a value box, or a shared reference made as
+    // Sys::MakeShared makes one). NotSupportedException when there is none.
     Box Create() const;
     // A new blank instance; NotSupportedException when the type has no blank constructor.
     Box CreateBlank() const;

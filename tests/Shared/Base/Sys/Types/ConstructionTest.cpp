@@ -207,6 +207,42 @@ TEST(TypeConstruction, AMadeObjectEndsWithItsLastOwnerWhileWeakReferencesRemain)
     EXPECT_EQ(SelfSharing::finalized, 1);
 }
 
+TEST(TypeConstruction, EveryWayOfMakingAnObjectRunsItsHookThenItsDestructorWithTheLastOwner)
+{
+    using Owner = std::shared_ptr<Sys::Object>;
+    const Sys::TypeInfo& type = TypeOf<Tracked>();
+    const struct {
+        const char* way;
+        Owner (*make)(const Sys::TypeInfo&);
+    } cases[] = {
+        {"MakeShared", [](const Sys::TypeInfo&) -> Owner { return Sys::MakeShared<Tracked>(); }},
+        {"Create", [](const Sys::TypeInfo& t) { return t.Create().GetShared<Sys::Object>(); }},
+        {"CreateBlank", [](const Sys::TypeInfo& t) { return t.CreateBlank().GetShared<Sys::Object>(); }},
+        {"CreateObject", [](const Sys::TypeInfo& t) { return t.CreateObject(); }},
+        {"CreateBlankObject", [](const Sys::TypeInfo& t) { return t.CreateBlankObject(); }},
+        {"CreateBlankAs", [](const Sys::TypeInfo& t) -> Owner { return t.CreateBlankAs<Tracked>(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        Tracked::ends.clear();
+        Owner made = c.make(type);
+        ASSERT_NE(made, nullptr);
+        // The one owner handed over is the only one: nothing else keeps the object.
+        EXPECT_EQ(made.use_count(), 1);
+        const std::weak_ptr<Sys::Object> weak = made;
+        Owner second = made;
+        made.reset();
+        EXPECT_TRUE(Tracked::ends.empty());
+        second.reset();
+        // The object ends with its last owner though a weak reference remains, the hook first,
+        // while the object is whole (it still answers its exact type).
+        EXPECT_TRUE(weak.expired());
+        EXPECT_EQ(Tracked::ends, (std::vector<std::string>{"hook Tracked", "destroyed"}));
+    }
+    Tracked::ends.clear();
+    Tracked::finalized.clear();
+}
+
 TEST(TypeConstruction, AValueMovedByItsTypeReplacesTheOldOneWithoutACopy)
 {
     // The elements' storage changes hands: the destination ends up with the very buffer the

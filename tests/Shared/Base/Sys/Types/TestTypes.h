@@ -194,10 +194,17 @@ class Tracked : public Sys::Object {
 public:
     Tracked() = default;
     explicit Tracked(Sys::Blank b) : Object(b) {}
+    ~Tracked() override { ends.emplace_back("destroyed"); }
     static inline std::vector<std::string> finalized;
+    // The hook and the destructor, in the order they ran.
+    static inline std::vector<std::string> ends;
 
 protected:
-    void Finalize() noexcept override { finalized.push_back(GetType().Name()); }
+    void Finalize() noexcept override
+    {
+        finalized.push_back(GetType().Name());
+        ends.push_back("hook " + GetType().Name());
+    }
 };
 
 // ---- markers ----
