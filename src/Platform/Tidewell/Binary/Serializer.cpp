@@ -713,13 +713,6 @@ void Serializer::WriteHeldRecords(const FieldsInfo& info, const Sys::ContainerIn
     }
 }
 
-void Serializer::WriteRecords(const ContainerSlot& slot, const void* container, std::int32_t count,
-                              bool useFullPrecision)
-{
-    const ElementTypeEntry element = slot.Element;
-    WriteHeldRecords(*slot.Records, *slot.Container, container, count, element, useFullPrecision);
-}
-
 void Serializer::WriteSerializableElement(const FieldsInfo& info, const void* value)
 {
     const Nesting nesting(_depth, 1);
@@ -840,17 +833,7 @@ void Serializer::WriteListElements(const ContainerSlot& slot, const void* list, 
         elements(*this, list, useFullPrecision);
         return;
     }
-    if (WritesObjectIds(slot)) {
-        WriteObjectIds(*slot.Container, list, count);
-        return;
-    }
-    if (slot.Records && _depth < MaxNestingDepth) {
-        WriteRecords(slot, list, count, useFullPrecision);
-        return;
-    }
-    const Sys::ContainerInfo& c = *slot.Container;
-    const ElementTypeEntry element = slot.Element;
-    WriteElements(c, list, count, element, useFullPrecision);
+    WriteSequenceElements(slot, list, count, useFullPrecision);
 }
 
 void Serializer::WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)
@@ -864,20 +847,20 @@ void Serializer::ThrowArrayUnsupported(const Sys::ContainerInfo& c)
                                        c.ElementType().FullName() + ")");
 }
 
-void Serializer::WriteArrayElements(const ContainerSlot& slot, const void* array, std::int32_t count,
-                                    bool useFullPrecision)
+void Serializer::WriteSequenceElements(const ContainerSlot& slot, const void* container, std::int32_t count,
+                                       bool useFullPrecision)
 {
     if (WritesObjectIds(slot)) {
-        WriteObjectIds(*slot.Container, array, count);
+        WriteObjectIds(*slot.Container, container, count);
         return;
     }
-    if (slot.Records && _depth < MaxNestingDepth) {
-        WriteRecords(slot, array, count, useFullPrecision);
-        return;
-    }
-    const Sys::ContainerInfo& c = *slot.Container;
+    // A copy: the element writes may put another type in the container's slot.
     const ElementTypeEntry element = slot.Element;
-    WriteElements(c, array, count, element, useFullPrecision);
+    if (slot.Records && _depth < MaxNestingDepth) {
+        WriteHeldRecords(*slot.Records, *slot.Container, container, count, element, useFullPrecision);
+        return;
+    }
+    WriteElements(*slot.Container, container, count, element, useFullPrecision);
 }
 
 void Serializer::WriteDictionary(const void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision)

@@ -269,7 +269,7 @@ public:
         const std::int32_t count = slot.Container->Count(array);
         WriteContainerHeader(count, slot.Element, nullptr);
         if (count != 0)
-            WriteArrayElements(slot, array, count, useFullPrecision);
+            WriteSequenceElements(slot, array, count, useFullPrecision);
     }
 
 private:
@@ -528,8 +528,6 @@ private:
     // The elements of a container whose count and descriptors are written, from its slot.
     void WriteListElements(const ContainerSlot& slot, const void* list, std::int32_t count, bool useFullPrecision);
     void WriteDictionaryEntries(const ContainerSlot& slot, const void* dictionary, bool useFullPrecision);
-    // The same for a slot with Records, short of the nesting limit.
-    void WriteRecords(const ContainerSlot& slot, const void* container, std::int32_t count, bool useFullPrecision);
     // The elements of a side by side container of references to the class of `info`, short of the
     // nesting limit.
     void WriteHeldRecords(const FieldsInfo& info, const Sys::ContainerInfo& c, const void* container,
@@ -540,7 +538,10 @@ private:
     bool WriteBoxedScalar(const Sys::Box& box, bool useFullPrecision);
     void WriteEntryPart(EntryPart part, const ElementTypeEntry& element, const Sys::StorageOps& ops,
                         const void* storage, std::shared_ptr<Sys::Object>& keep, bool useFullPrecision);
-    void WriteArrayElements(const ContainerSlot& slot, const void* array, std::int32_t count, bool useFullPrecision);
+    // An array's elements, and a list's without a typed vector write: object ids, records of one
+    // class by their table, or the general element write.
+    void WriteSequenceElements(const ContainerSlot& slot, const void* container, std::int32_t count,
+                               bool useFullPrecision);
     [[noreturn]] static void ThrowArrayUnsupported(const Sys::ContainerInfo& c);
     template <class T>
     static void WriteVectorElements(Serializer& writer, const void* list, bool useFullPrecision);

@@ -246,6 +246,14 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
     if (!inPlace)
         writer.Write(static_cast<std::uint8_t>(0));
     std::int32_t count = 0;
+    // One field of the diff written in place: its index and its latest bytes.
+    const auto putField = [&](std::size_t index, std::int32_t fieldBegin, std::int32_t fieldEnd) {
+        writtenFieldsMask |= 1u << (index % 32);
+        ++count;
+        *out++ = static_cast<std::uint8_t>(index);
+        CopyBytes(out, latestBytes + fieldBegin, fieldEnd - fieldBegin);
+        out += fieldEnd - fieldBegin;
+    };
     // Each field's begin is the end of the one before it, carried along the walk.
     std::int32_t begin = 0;
     std::int32_t previousBegin = 0;
@@ -272,25 +280,15 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
                 // The field holding the byte: the run's last field ends past it.
                 while (static_cast<std::size_t>(latestEnds[k] - begin) <= at)
                     ++k;
-                const std::int32_t fieldBegin = k == 0 ? 0 : latestEnds[k - 1];
                 const std::int32_t fieldEnd = latestEnds[k];
-                writtenFieldsMask |= 1u << (k % 32);
-                ++count;
-                *out++ = static_cast<std::uint8_t>(k);
-                CopyBytes(out, latestBytes + fieldBegin, fieldEnd - fieldBegin);
-                out += fieldEnd - fieldBegin;
+                putField(k, k == 0 ? 0 : latestEnds[k - 1], fieldEnd);
                 ++k;
                 at = FirstDifference(runLatest, runPrevious, static_cast<std::size_t>(fieldEnd - begin), runLength);
             }
             if (next == fieldCount)
                 break;
-            const std::int32_t fieldBegin = runEnd;
             const std::int32_t fieldEnd = latestEnds[next];
-            writtenFieldsMask |= 1u << (next % 32);
-            ++count;
-            *out++ = static_cast<std::uint8_t>(next);
-            CopyBytes(out, latestBytes + fieldBegin, fieldEnd - fieldBegin);
-            out += fieldEnd - fieldBegin;
+            putField(next, runEnd, fieldEnd);
             begin = fieldEnd;
             previousBegin = previousEnds[next];
             i = next + 1;
@@ -308,13 +306,11 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
         if (compare && length == previousBegin - previousFieldBegin &&
             SameBytes(latestBytes + fieldBegin, previousBytes + previousFieldBegin, length))
             continue;
-        writtenFieldsMask |= 1u << (i % 32);
-        ++count;
         if (inPlace) {
-            *out++ = static_cast<std::uint8_t>(i);
-            CopyBytes(out, latestBytes + fieldBegin, length);
-            out += length;
+            putField(i, fieldBegin, begin);
         } else {
+            writtenFieldsMask |= 1u << (i % 32);
+            ++count;
             writer.Write(static_cast<std::uint8_t>(i));
             writer.WriteBuffer(_contents[latestSlot], fieldBegin, length);
         }
