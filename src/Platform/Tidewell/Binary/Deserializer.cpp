@@ -378,17 +378,41 @@ bool Deserializer::Read(std::shared_ptr<WorldObject>& value, std::string_view fi
     std::uint32_t id;
     if (!Read(id))
         return false;
-    if (_resolve && id != 0) {
-        value.reset();
-        _resolve(_resolveContext, id, value);
-    } else if (id == 0 || !_worldObjFunc) {
+    if (!_resolve || id == 0)
+        return ReadUnresolved(value, id, fieldName, declaredType);
+    // What the log of a miss names is put aside rather than kept across the resolver's call:
+    // nearly every reference is found, and the call then keeps fewer registers.
+    _missedName = fieldName;
+    _missedType = &declaredType;
+    if (value) [[unlikely]]
+        Drop(value);
+    _resolve(_resolveContext, id, value);
+    if (!value)
+        LogMissed();
+    return true;
+}
+
+bool Deserializer::ReadUnresolved(std::shared_ptr<WorldObject>& value, std::uint32_t id, std::string_view fieldName,
+                                  const Sys::TypeInfo& declaredType)
+{
+    if (id == 0 || !_worldObjFunc) {
         value = nullptr;
         return true;
-    } else
-        value = _worldObjFunc(id);
+    }
+    value = _worldObjFunc(id);
     if (!value)
         LogObjectNotFound(id, fieldName, declaredType);
     return true;
+}
+
+void Deserializer::Drop(std::shared_ptr<WorldObject>& value) noexcept { value.reset(); }
+
+void Deserializer::LogMissed()
+{
+    // The id is the four bytes just read.
+    const std::uint8_t* p = _buffer.data() + _position - 4;
+    const auto id = static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+    LogObjectNotFound(id, _missedName, *_missedType);
 }
 
 // The logs of references that resolve to nothing stay out of the reads' own code, which every
