@@ -378,17 +378,41 @@ bool Deserializer::Read(std::shared_ptr<WorldObject>& value, std::string_view fi
     std::uint32_t id;
     if (!Read(id))
         return false;
-    if (_resolve && id != 0) {
-        value.reset();
-        _resolve(_resolveContext, id, value);
-    } else if (id == 0 || !_worldObjFunc) {
+    if (!_resolve || id == 0)
+        return ReadUnresolved(value, id, fieldName, declaredType);
+    // What the log of a miss names is put aside rather than kept across the resolver's call:
+    // nearly every reference is found, and the call then keeps fewer registers.
+    _missedName = fieldName;
+    _missedType = &declaredType;
+    if (value) [[unlikely]]
+        Drop(value);
+    _resolve(_resolveContext, id, value);
+    if (!value)
+        LogMissed();
+    return true;
+}
+
+bool Deserializer::ReadUnresolved(std::shared_ptr<WorldObject>& value, std::uint32_t id, std::string_view fieldName,
+                                  const Sys::TypeInfo& declaredType)
+{
+    if (id == 0 || !_worldObjFunc) {
         value = nullptr;
         return true;
-    } else
-        value = _worldObjFunc(id);
+    }
+    value = _worldObjFunc(id);
     if (!value)
         LogObjectNotFound(id, fieldName, declaredType);
     return true;
+}
+
+void Deserializer::Drop(std::shared_ptr<WorldObject>& value) noexcept { value.reset(); }
+
+void Deserializer::LogMissed()
+{
+    // The id is the four bytes just read.
+    const std::uint8_t* p = _buffer.data() + _position - 4;
+    const auto id = static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+    LogObjectNotFound(id, _missedName, *_missedType);
 }
 
 // The logs of references that resolve to nothing stay out of the reads' own code, which every
@@ -818,10 +842,15 @@ Deserializer::Reference Deserializer::ReferenceOf(TypeInfoCode code, const Sys::
 
 namespace {
 
-// The held asset is alive and has the GUID of the 16 bytes in its written form (never the empty
-// GUID, which reads as no asset).
-bool HoldsAssetOf(const Sys::StorageOps& ops, const void* held, const std::uint8_t* guid)
+// An asset reference read against `held` (not null) that is the GUID the held asset was resolved
+// from, skipped: the resolver would answer it with that asset again. Asked in the containers'
+// loops, ahead of the general reference read, which is then left out. The held asset must be
+// alive and its GUID (never the empty one, which reads as no asset) that of the next 16 bytes;
+// those are found only once the asset is, so that nothing of the reader is kept across the call.
+bool SkipHeldAsset(Deserializer& reader, const Sys::StorageOps& ops, const void* held)
 {
+    if (reader.Remaining() < 16)
+        return false;
     std::shared_ptr<Sys::Object> keep;
     const Resource* asset = Detail::ResourceIn(ops, held, keep);
     if (!asset)
@@ -830,17 +859,8 @@ bool HoldsAssetOf(const Sys::StorageOps& ops, const void* held, const std::uint8
     Detail::GuidBytesOf(*asset, bytes);
     std::uint64_t own[2], read[2];
     std::memcpy(own, bytes, sizeof(own));
-    std::memcpy(read, guid, sizeof(read));
-    return (own[0] | own[1]) != 0 && own[0] == read[0] && own[1] == read[1];
-}
-
-// An asset reference read against `held` (not null) that is the GUID the held asset was resolved
-// from, skipped: the resolver would answer it with that asset again. Asked in the containers'
-// loops, ahead of the general reference read, which is then left out.
-bool SkipHeldAsset(Deserializer& reader, const Sys::StorageOps& ops, const void* held)
-{
-    return reader.Remaining() >= 16 && HoldsAssetOf(ops, held, reader.Memory().data() + reader.Position()) &&
-           reader.Shift(16);
+    std::memcpy(read, reader.Memory().data() + reader.Position(), sizeof(read));
+    return (own[0] | own[1]) != 0 && own[0] == read[0] && own[1] == read[1] && reader.Shift(16);
 }
 
 } // namespace

@@ -256,6 +256,13 @@ private:
     void* LearnLevel(const FieldsInfo& info, void* instance, const FieldMetaInfo& field);
     static std::size_t LevelSlotOf(const Sys::TypeInfo* type, const Sys::TypeInfo* level) noexcept;
     static void LogObjectNotFound(std::uint32_t id, std::string_view fieldName, const Sys::TypeInfo& declaredType);
+    // A reference of no object (id 0), or read without the resolver.
+    [[gnu::noinline]] bool ReadUnresolved(std::shared_ptr<WorldObject>& value, std::uint32_t id,
+                                          std::string_view fieldName, const Sys::TypeInfo& declaredType);
+    // LogObjectNotFound for the reference just resolved.
+    [[gnu::noinline, gnu::cold]] void LogMissed();
+    // Lets go of what a reference to be resolved held (the resolver fills an empty one).
+    [[gnu::noinline, gnu::cold]] static void Drop(std::shared_ptr<WorldObject>& value) noexcept;
     static void LogResourceNotFound(const Sys::Guid& guid);
 
     struct CodeSlot {
@@ -310,6 +317,9 @@ private:
     WorldObjectFunc _worldObjFunc;
     WorldObjectResolver _resolve = nullptr;
     const void* _resolveContext = nullptr;
+    // The field and declared type of the reference being resolved (LogMissed).
+    std::string_view _missedName;
+    const Sys::TypeInfo* _missedType = nullptr;
     bool _supportDefaultReferenceValues;
 };
 

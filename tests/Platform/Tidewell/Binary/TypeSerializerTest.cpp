@@ -379,12 +379,21 @@ TEST(TypeSerializer, AReaderResolverAnswersIdsUntilAFunctionIsSetAgain)
     EXPECT_EQ(readTarget(reader, known), known);
     EXPECT_EQ(readTarget(reader, other), nullptr);
     EXPECT_EQ(readTarget(reader, nullptr), nullptr);
-    // A reference read straight into one that holds an object.
-    const std::uint8_t id9[] = {9, 0, 0, 0};
-    reader.Fill(id9, 0, 4);
-    std::shared_ptr<Tidewell::WorldObject> held = known;
+    // A reference read straight into one that holds an object; the miss names the id, field and
+    // declared type of that read, not of an earlier one.
+    auto& log = TestSupport::LogCapture::Instance();
+    const std::uint8_t ids[] = {7, 0, 0, 0, 0x39, 0x30, 0x01, 0x80};
+    reader.Fill(ids, 0, 8);
+    std::shared_ptr<Tidewell::WorldObject> held = other;
+    ASSERT_TRUE(reader.Read(held, "First", Sys::TypeOf<Dummy>()));
+    EXPECT_EQ(held, known);
+    log.Clear();
     ASSERT_TRUE(reader.Read(held, "Target", Sys::TypeOf<Tidewell::WorldObject>()));
     EXPECT_EQ(held, nullptr);
+    EXPECT_EQ(reader.Remaining(), 0);
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].content, "Object not found (id=2147561529 name='Target' type='WorldObject')");
     Deserializer copy(reader);
     EXPECT_EQ(readTarget(copy, known), known);
     // The function handed out is still the one the reader was made with.
