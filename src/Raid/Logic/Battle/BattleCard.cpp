@@ -171,7 +171,14 @@ std::string BattleCard::EnergyCostBase() const
 
 std::int32_t BattleCard::EnergyCost() const
 {
-    return _energyCostParam ? Eval(_energyCostParam->Value()).Int32() : 0;
+    if (!_energyCostParam)
+        return 0;
+    const std::string& formula = _energyCostParam->Value();
+    // Without a context Eval gives false whatever the text, so only a card with one reads it.
+    std::int32_t plain = 0;
+    if (_context && ReadPlainNumber(formula, plain))
+        return plain;
+    return Eval(formula).Int32();
 }
 
 bool BattleCard::IsEnergyCostModified() const

@@ -117,7 +117,14 @@ std::int32_t DeckCard::EnergyCostBase() const
     return data ? Eval(data->EnergyCost).Int32() : 0;
 }
 
-std::int32_t DeckCard::EnergyCost() const { return std::max(0, Eval(EnergyCostParam()).Int32()); }
+std::int32_t DeckCard::EnergyCost() const
+{
+    const std::string& formula = EnergyCostParam();
+    std::int32_t plain = 0;
+    if (ReadPlainNumber(formula, plain))
+        return plain;
+    return std::max(0, Eval(formula).Int32());
+}
 
 bool DeckCard::IsEnergyCostModified() const { return EnergyCost() != EnergyCostBase(); }
 
