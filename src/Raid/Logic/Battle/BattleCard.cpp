@@ -240,7 +240,8 @@ void BattleCard::FinishApply()
 
 Platform::Expressions::DynamicValue BattleCard::Eval(const std::string& formula) const
 {
-    return _context ? _context->Eval(formula) : DynamicValue::False;
+    // An empty text is false in any context (most cards' innate and exhaust texts).
+    return _context && !formula.empty() ? _context->Eval(formula) : DynamicValue::False;
 }
 
 bool BattleCard::EvalVariable(std::string_view name, DynamicValue& value) const

@@ -163,6 +163,10 @@ std::shared_ptr<DeckCardContext> DeckCard::EvalContext() const
 
 DynamicValue DeckCard::Eval(const std::string& formula) const
 {
+    // An empty text is false in any context (most cards' innate and exhaust texts), so no
+    // context need be found or made for it.
+    if (formula.empty())
+        return DynamicValue::False;
     // A card's cost, innate and exhaust formulas are read several times a battle: a context made
     // for each would cost more than most of the formulas. One made before the card had its shared
     // owner (no card to name) is not kept.
