@@ -8,6 +8,7 @@
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
 #include "Raid/Logic/World/ModifiableParam.h"
+#include "Raid/Logic/World/PlainNumber.h"
 #include "Raid/Logic/World/RaidEvents.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 

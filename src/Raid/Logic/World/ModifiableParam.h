@@ -76,21 +76,4 @@ private:
     std::string _valueFinal;
 };
 
-// A text that is a plain decimal number, without sign, spaces or a leading zero, and short enough
-// for any int32: most costs are one. Its value is what the expression machinery would give, read
-// without the formula look-up that every cost test would otherwise pay; false for any other text.
-inline bool ReadPlainNumber(const std::string& text, std::int32_t& value) noexcept
-{
-    if (text.empty() || text.size() > 9 || (text[0] == '0' && text.size() > 1))
-        return false;
-    std::int32_t read = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        read = read * 10 + (c - '0');
-    }
-    value = read;
-    return true;
-}
-
 } // namespace Raid
