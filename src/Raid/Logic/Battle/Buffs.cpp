@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -240,8 +242,14 @@ void Buffs::RefreshCrc()
     std::size_t filled = 0;
     std::uint32_t crc = Crc32::Compute(std::span<const std::uint8_t>());
     const auto put = [&](std::uint32_t entry) {
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes[filled++] = static_cast<std::uint8_t>(entry >> shift);
+        // Little-endian machines store the value's own bytes, in one copy.
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(bytes.data() + filled, &entry, sizeof entry);
+            filled += sizeof entry;
+        } else {
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes[filled++] = static_cast<std::uint8_t>(entry >> shift);
+        }
         if (filled == bytes.size()) {
             crc = Crc32::Compute(~crc, std::span<const std::uint8_t>(bytes.data(), filled));
             filled = 0;
