@@ -11,6 +11,7 @@
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
 #include "Raid/Logic/World/ModifiableParam.h"
+#include "Raid/Logic/World/PlainNumber.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -171,7 +172,14 @@ std::string BattleCard::EnergyCostBase() const
 
 std::int32_t BattleCard::EnergyCost() const
 {
-    return _energyCostParam ? Eval(_energyCostParam->Value()).Int32() : 0;
+    if (!_energyCostParam)
+        return 0;
+    const std::string& formula = _energyCostParam->Value();
+    // Without a context Eval gives false whatever the text, so only a card with one reads it.
+    std::int32_t plain = 0;
+    if (_context && ReadPlainNumber(formula, plain))
+        return plain;
+    return Eval(formula).Int32();
 }
 
 bool BattleCard::IsEnergyCostModified() const
@@ -233,7 +241,8 @@ void BattleCard::FinishApply()
 
 Platform::Expressions::DynamicValue BattleCard::Eval(const std::string& formula) const
 {
-    return _context ? _context->Eval(formula) : DynamicValue::False;
+    // An empty text is false in any context (most cards' innate and exhaust texts).
+    return _context && !formula.empty() ? _context->Eval(formula) : DynamicValue::False;
 }
 
 bool BattleCard::EvalVariable(std::string_view name, DynamicValue& value) const

@@ -17,6 +17,7 @@
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/Scripts/RaidScripts.h"
 #include "Raid/Logic/Scripts/WrapperSupport.h"
+#include "Raid/Logic/World/PlainNumber.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Sys/Core/Assert.h"
 
@@ -111,6 +112,16 @@ IScriptContext::DynamicValue CardWrapper::Eval(const std::string& formula)
     return EvalIn(card ? std::shared_ptr<Common::BaseContext>(card->Context()) : nullptr, formula);
 }
 
+std::int32_t CardWrapper::EvalInt(const std::string& formula)
+{
+    // A plain number is its own value in the apply context. Without one, Eval looks for the card's
+    // own context and fails when there is none, so that way stays Eval's.
+    std::int32_t plain = 0;
+    if (_context != nullptr && ReadPlainNumber(formula, plain))
+        return plain;
+    return Eval(formula).Int32();
+}
+
 std::shared_ptr<Common::BaseContext> CardWrapper::Context() const
 {
     if (_context != nullptr)
@@ -197,6 +208,14 @@ IScriptContext::DynamicValue AbilityWrapper::Eval(const std::string& formula)
         return _context->Eval(formula);
     const auto ability = _ability.lock();
     return EvalIn(ability ? std::shared_ptr<Common::BaseContext>(ability->Context()) : nullptr, formula);
+}
+
+std::int32_t AbilityWrapper::EvalInt(const std::string& formula)
+{
+    std::int32_t plain = 0;
+    if (_context != nullptr && ReadPlainNumber(formula, plain))
+        return plain;
+    return Eval(formula).Int32();
 }
 
 void AbilityWrapper::ApplyBaseBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,

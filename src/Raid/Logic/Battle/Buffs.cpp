@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,6 +31,9 @@ namespace Raid {
 namespace {
 
 using Resources::EBuff;
+
+// The name a buff's value formula reads its base by.
+constexpr std::string_view BaseVariable = "base";
 
 // The buffs in the collection's order, held for the pass: a script may add or remove buffs.
 std::vector<std::shared_ptr<BattleBuff>> Snapshot(const Buffs::Items_t& items)
@@ -148,9 +154,16 @@ void Buffs::Apply(const FighterPtr& owner, const std::shared_ptr<Common::BaseCon
         Send(world, evt);
         return;
     }
-    // Without a context only the empty formula has a meaning: the base value itself.
-    const std::int32_t value = context ? context->Eval(data->Value, "base", valueBase).Int32()
-                                       : Platform::Expressions::DynamicValue(valueBase).Int32();
+    // Without a context only the empty formula has a meaning: the base value itself. The formula
+    // that names only the base (most buffs') gives a whole base as it is, without a context made
+    // to hold it for the evaluation.
+    std::int32_t value = 0;
+    if (!context)
+        value = Platform::Expressions::DynamicValue(valueBase).Int32();
+    else if (data->Value == BaseVariable && valueBase.Is<std::int32_t>())
+        value = valueBase.Get<std::int32_t>();
+    else
+        value = context->Eval(data->Value, BaseVariable, valueBase).Int32();
 
     std::shared_ptr<BattleBuff> buff;
     EBuffAction action = EBuffAction::Applied;
@@ -229,8 +242,14 @@ void Buffs::RefreshCrc()
     std::size_t filled = 0;
     std::uint32_t crc = Crc32::Compute(std::span<const std::uint8_t>());
     const auto put = [&](std::uint32_t entry) {
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes[filled++] = static_cast<std::uint8_t>(entry >> shift);
+        // Little-endian machines store the value's own bytes, in one copy.
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(bytes.data() + filled, &entry, sizeof entry);
+            filled += sizeof entry;
+        } else {
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes[filled++] = static_cast<std::uint8_t>(entry >> shift);
+        }
         if (filled == bytes.size()) {
             crc = Crc32::Compute(~crc, std::span<const std::uint8_t>(bytes.data(), filled));
             filled = 0;

@@ -361,9 +361,12 @@ void CreatureFighter::Leave(Resources::ELeaveKind leaveKind, EKind reason)
 
 void CreatureFighter::OnAfterStep()
 {
+    // Every step asks each creature; only one dead and still present needs its data.
+    if (!IsDead() || IsLeaved())
+        return;
     const auto data = Data();
     const bool stays = data && HasAnyFlag(data->Flags, Resources::ECreatureFlags::DoNotLeaveOnDeath);
-    if (IsDead() && !IsLeaved() && !stays)
+    if (!stays)
         Leave(Resources::ELeaveKind::Death, DeathKind());
 }
 

@@ -4,6 +4,7 @@
 #include "Raid/Logic/Battle/BattleEvents.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"
 #include "Raid/Logic/World/BattleObjects.h"
+#include "Raid/Logic/World/PlainNumber.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Number.h"
@@ -16,6 +17,20 @@ using Resources::CreatureAbilityUsage;
 using Resources::EUsageType;
 
 namespace {
+
+// A usage's streak and weight are mostly plain numbers, read without the formula look-up: every
+// creature turn asks them of each of its usages.
+std::int32_t IntOf(FighterContext& context, const std::string& formula)
+{
+    std::int32_t plain = 0;
+    return ReadPlainNumber(formula, plain) ? plain : context.Eval(formula).Int32();
+}
+
+float SingleOf(FighterContext& context, const std::string& formula)
+{
+    std::int32_t plain = 0;
+    return ReadPlainNumber(formula, plain) ? static_cast<float>(plain) : context.Eval(formula).Single();
+}
 
 template <class T>
 const T* At(const Sys::Array<T>& array, std::uint32_t index)
@@ -93,7 +108,7 @@ std::uint32_t Intent::ChooseAbility(FighterContext& context, std::vector<std::ui
             ids[i] = NullAbility;
             continue;
         }
-        weights[i] = context.Eval(usage.Weight).Single();
+        weights[i] = SingleOf(context, usage.Weight);
         total += weights[i];
     }
     const auto owner = context.Owner();
@@ -118,9 +133,9 @@ bool Intent::IsEntryDisabled(FighterContext& context, std::uint32_t abilityId) c
         return true;
     if (!usage.Usage->Condition.empty() && !context.Eval(usage.Usage->Condition).Bool())
         return true;
-    if (IsStrikeExceeded(abilityId, context.Eval(usage.Streak).Int32()))
+    if (IsStrikeExceeded(abilityId, IntOf(context, usage.Streak)))
         return true;
-    return context.Eval(usage.Weight).Single() <= 0.0f;
+    return SingleOf(context, usage.Weight) <= 0.0f;
 }
 
 bool Intent::IsStrikeExceeded(std::uint32_t abilityId, std::int32_t entryStreak) const noexcept

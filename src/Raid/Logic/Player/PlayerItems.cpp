@@ -8,6 +8,7 @@
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
 #include "Raid/Logic/World/ModifiableParam.h"
+#include "Raid/Logic/World/PlainNumber.h"
 #include "Raid/Logic/World/RaidEvents.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
@@ -117,7 +118,14 @@ std::int32_t DeckCard::EnergyCostBase() const
     return data ? Eval(data->EnergyCost).Int32() : 0;
 }
 
-std::int32_t DeckCard::EnergyCost() const { return std::max(0, Eval(EnergyCostParam()).Int32()); }
+std::int32_t DeckCard::EnergyCost() const
+{
+    const std::string& formula = EnergyCostParam();
+    std::int32_t plain = 0;
+    if (ReadPlainNumber(formula, plain))
+        return plain;
+    return std::max(0, Eval(formula).Int32());
+}
 
 bool DeckCard::IsEnergyCostModified() const { return EnergyCost() != EnergyCostBase(); }
 
@@ -156,6 +164,10 @@ std::shared_ptr<DeckCardContext> DeckCard::EvalContext() const
 
 DynamicValue DeckCard::Eval(const std::string& formula) const
 {
+    // An empty text is false in any context (most cards' innate and exhaust texts), so no
+    // context need be found or made for it.
+    if (formula.empty())
+        return DynamicValue::False;
     // A card's cost, innate and exhaust formulas are read several times a battle: a context made
     // for each would cost more than most of the formulas. One made before the card had its shared
     // owner (no card to name) is not kept.

@@ -63,6 +63,9 @@ public:
     virtual std::int32_t Subscribe(const Sys::TypeInfo& type, Tidewell::EventCallback callback,
                                    const WorldObjectPtr& target);
     virtual DynamicValue Eval(const std::string& formula) = 0;
+    // What Eval(formula).Int32() gives; a context that evaluates in an apply context of its own
+    // reads a plain number without the formula look-up (card and ability steps ask for many).
+    virtual std::int32_t EvalInt(const std::string& formula) { return Eval(formula).Int32(); }
     // The buff's value formula is evaluated in Context(); the buff and ability contexts hand over
     // a context of their own.
     virtual void ApplyBaseBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,

@@ -29,7 +29,7 @@ std::int32_t WrapperSupport::ApplyCountOf(const ApplyScript& script, IScriptCont
     const std::string count = script.ApplyCount();
     if (count.empty())
         return 1;
-    return context.Eval(count).Int32();
+    return context.EvalInt(count);
 }
 
 IScriptContext::DynamicValue WrapperSupport::EvalIn(const std::shared_ptr<Common::BaseContext>& context,

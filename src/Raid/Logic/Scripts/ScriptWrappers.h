@@ -61,6 +61,7 @@ public:
     FighterPtr Fighter() const override;
     // The apply context while applying, else the card's own context.
     DynamicValue Eval(const std::string& formula) override;
+    std::int32_t EvalInt(const std::string& formula) override;
     // The apply context, else the card's context, else the fighter's.
     std::shared_ptr<Common::BaseContext> Context() const override;
     // The owner of the card's fighter when that is a player's fighter, else none.
@@ -147,6 +148,7 @@ public:
     FighterPtr Fighter() const override;
     // The apply context while applying, else the ability's own context.
     DynamicValue Eval(const std::string& formula) override;
+    std::int32_t EvalInt(const std::string& formula) override;
     // With the apply context only: outside an application Sys::InvalidOperationException, since
     // the buff's value formula has nothing to be evaluated in.
     void ApplyBaseBuff(const std::vector<WorldObjectPtr>& targets, const WorldObjectPtr& source,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +160,29 @@ TEST_F(BattleCardFixture, EnergyCostsComeFromTheDeckCardOrTheDataAndExpireByLife
     EXPECT_EQ(dealt->EnergyCost(), 2);
     EXPECT_FALSE(dealt->IsEnergyCostModified());
     EXPECT_THROW(dealt->SetEnergyCost("5", 2), Sys::ArgumentOutOfRangeException);
+}
+
+// A plain number is read without the formula look-up; every other text, however close to one,
+// still goes through it, and both ways give the same cost.
+TEST_F(BattleCardFixture, ACostReadAsAPlainNumberMatchesItsFormula)
+{
+    const char* texts[] = {"0",  "7",  "12",   "999999999", "1000000000", "07", "00",  "-3",
+                           " 4", "4 ", "2*3", "1+card.upgrade", "1.5",  ""};
+    const auto deck = Deck(Data("Cleave", "2"), 1);
+    const auto card = Make(deck, nullptr);
+    for (const char* text : texts) {
+        card->SetEnergyCost(text, Raid::ModifiableParam::LifetimeForGood);
+        deck->SetEnergyCost(text);
+        const std::string built = card->EnergyCostParam()->Value();
+        EXPECT_EQ(card->EnergyCost(), card->Eval(built).Int32()) << '"' << text << '"';
+        // An empty replacement is none: the deck card's own cost stays.
+        const std::string own = deck->EnergyCostParam();
+        EXPECT_EQ(deck->EnergyCost(), std::max(0, deck->Eval(own).Int32())) << '"' << text << '"';
+    }
+    // A multiplier makes the text a product even when every part is a plain number.
+    card->SetEnergyCost("2", Raid::ModifiableParam::LifetimeForGood);
+    card->AddEnergyCostMultiplier("3", Raid::ModifiableParam::LifetimeForGood);
+    EXPECT_EQ(card->EnergyCost(), 6);
 }
 
 TEST_F(BattleCardFixture, EmbeddedVariablesAndTheOwnExhaustFlag)

@@ -207,6 +207,30 @@ TEST_F(BuffsFixture, TheValueFormulaSeesTheBaseAndARefusedStackStillReachesTheSc
     }
 }
 
+// A formula naming only the base takes a whole base as it is; any other base, and any other
+// formula, is evaluated: each way the buff gets what the formula gives.
+TEST_F(BuffsFixture, AValueThatIsTheBaseMatchesItsFormulaForEveryKindOfBase)
+{
+    const std::pair<const char*, Sys::Box> bases[] = {
+        {"int 5", Sys::Box::From(std::int32_t{5})},     {"int -3", Sys::Box::From(std::int32_t{-3})},
+        {"int 0", Sys::Box::From(std::int32_t{0})},     {"float 2.5", Sys::Box::From(2.5f)},
+        {"double 3.5", Sys::Box::From(3.5)},            {"long 7", Sys::Box::From(std::int64_t{7})},
+    };
+    for (const char* formula : {"base", "base+0"}) {
+        for (const auto& [name, base] : bases) {
+            SCOPED_TRACE(std::string(formula) + " of " + name);
+            const auto data = Own(EStackOp::None, EAliveOp::Always, EBuffFlag::None);
+            data->Value = formula;
+            buffs->Apply(hero, hero->Context(), data, hero, base, nullptr);
+            EXPECT_EQ(Value(data), hero->Context()->Eval(formula, "base", base).Int32());
+        }
+    }
+    const auto flag = Own(EStackOp::None, EAliveOp::Always, EBuffFlag::None);
+    flag->Value = "base";
+    buffs->Apply(hero, hero->Context(), flag, hero, Sys::Box::From(true), nullptr);
+    EXPECT_EQ(Value(flag), hero->Context()->Eval("base", "base", Sys::Box::From(true)).Int32());
+}
+
 TEST_F(BuffsFixture, ArtifactAndImmunitiesDeflectWithTheirEventsInOrder)
 {
     Apply(Base(EBuff::Artifact), 1);

@@ -132,6 +132,31 @@ TEST_F(CreatureTest, AStreakLimitDisablesAUsageUntilAnotherIsUsed)
     EXPECT_EQ(intent.ApplyCounter(), 3);
 }
 
+// Weights and streaks read as plain numbers choose as the same values written as formulas do.
+TEST_F(CreatureTest, PlainAndFormulaWeightsAndStreaksChooseAlike)
+{
+    const auto plain = Data({Usage("A", "1", "2"), Usage("B", "3"), Usage("C", "10", "", "0")});
+    const auto formulas = Data({Usage("A", "0+1", "1+1"), Usage("B", "6/2"), Usage("C", "5*2", "", "0")});
+    for (const std::int32_t raw : {0, (1 << 29) - 64, 1 << 29, 2147483000, 2147483646}) {
+        SCOPED_TRACE(raw);
+        std::uint32_t chosen[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            auto rat = Creature(i == 0 ? plain : formulas);
+            rng->raw = {raw};
+            chosen[i] = rat->ChooseAbility();
+        }
+        EXPECT_EQ(chosen[0], chosen[1]);
+    }
+    for (const auto& data : {plain, formulas}) {
+        auto rat = Creature(data);
+        auto& context = *rat->Context();
+        rat->Intent()->OnApply(Default(0));
+        rat->Intent()->OnApply(Default(0));
+        EXPECT_TRUE(rat->Intent()->IsEntryDisabled(context, Default(0)));
+        EXPECT_FALSE(rat->Intent()->IsEntryDisabled(context, Default(1)));
+    }
+}
+
 TEST_F(CreatureTest, ForcedAbilitiesComeFirstInTheOrderTheyWereForced)
 {
     auto rat = Creature(Data({Usage("A", "1"), Usage("B", "1")}));

@@ -485,6 +485,26 @@ TEST_F(WrappersFixture, CardUsesTheApplyContextOnlyWhileApplying)
     EXPECT_EQ(player->CurrentDialog(), nullptr);
 }
 
+// A whole value reads a plain number in the apply context without the formula look-up; every
+// other way gives what Eval gives, a missing context's failure included.
+TEST_F(WrappersFixture, ACardsWholeValuesAreItsFormulasWithOrWithoutTheApplyContext)
+{
+    hero->context = Sys::MakeShared<Raid::FighterContext>(*scene.battle, hero);
+    auto card = HeroCard(Data<Res::Card>("WrStrike"));
+    auto wrapper = Raid::MakeCardWrapper(scene.battle, card);
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_THROW((void)wrapper->EvalInt("1"), Sys::InvalidOperationException);
+    card->context = Sys::MakeShared<Raid::BattleCardContext>(card);
+    const char* texts[] = {"0", "7", "12", "999999999", "1000000000", "07", "n", "n+1", "2*3"};
+    auto applyContext = Sys::MakeShared<Common::SimpleContext>(scene.host->GlobalContext(), "n", Sys::Box::From(7));
+    ASSERT_EQ(wrapper->StartApply(applyContext, rat), 1);
+    for (const char* text : texts)
+        EXPECT_EQ(wrapper->EvalInt(text), wrapper->Eval(text).Int32()) << text;
+    wrapper->FinishApply();
+    for (const char* text : {"0", "7", "1000000000", "2*3"})
+        EXPECT_EQ(wrapper->EvalInt(text), wrapper->Eval(text).Int32()) << text;
+}
+
 TEST_F(WrappersFixture, AbilityStartsBeforeItIsCountedAndKeepsItsTargetsUntilTheTurnEnds)
 {
     auto bite = Data<Res::Ability>("Gnaw", "WrBite");

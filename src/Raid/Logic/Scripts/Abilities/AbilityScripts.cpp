@@ -25,7 +25,7 @@ using ContextSupport::ObjectsOf;
 using Resources::EStat;
 using Resources::ETarget;
 
-std::int32_t Int(IAbilityContext& ctx, const std::string& formula) { return ctx.Eval(formula).Int32(); }
+std::int32_t Int(IAbilityContext& ctx, const std::string& formula) { return ctx.EvalInt(formula); }
 
 // The entry's targets for Inherit, else a fresh enumeration from the creature.
 std::vector<WorldObjectPtr> TargetsOf(IAbilityContext& ctx, ETarget mode)

@@ -17,7 +17,7 @@ std::shared_ptr<PlayerFighter> CardSteps::Hero() const { return std::dynamic_poi
 
 std::vector<WorldObjectPtr> CardSteps::Targets() const { return ContextSupport::ObjectsOf(_ctx->Targets()); }
 
-std::int32_t CardSteps::Int(const std::string& formula) const { return _ctx->Eval(formula).Int32(); }
+std::int32_t CardSteps::Int(const std::string& formula) const { return _ctx->EvalInt(formula); }
 
 void CardSteps::Hit(const std::string& damage) const { HitTargets(Int(damage)); }
 
