@@ -45,7 +45,9 @@ public:
     // Marks subscriber ids made by SubscribeAuto, apart from object ids.
     static constexpr std::int32_t AutoIdFlag = 1073741824;
 
-    struct Slot {
+    // A power of two wide: the pool's deque finds a slot by shifts where a slot of another width
+    // costs a division per look-up, and every delivery looks up each subscriber's slot.
+    struct alignas(128) Slot {
         std::int32_t Id = 0;
         // Weak, so the post never keeps an object alive; TargetPtr is its identity.
         std::weak_ptr<WorldObject> Target;
@@ -53,6 +55,8 @@ public:
         EventCallback Callback;
         const Sys::TypeInfo* Type = nullptr;
     };
+
+    static_assert(sizeof(Slot) == 128);
 
     struct AutoSubscription {
         std::int32_t Id = 0;
