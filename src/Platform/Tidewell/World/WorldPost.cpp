@@ -49,7 +49,7 @@ std::int32_t WorldPost::Subscribe(std::int32_t id, const Sys::TypeInfo& type, Ev
     slot.Type = &type;
     Sys::HashSet<std::int32_t>* slots = _users.Find(id);
     if (slots == nullptr) {
-        _users.Add(id, {});
+        _users.Add(id, TakeSpareUser());
         slots = _users.Find(id);
     }
     slots->Add(index);
@@ -80,6 +80,15 @@ void WorldPost::UnsubscribeAll(std::int32_t id)
     slots->Clear();
 }
 
+Sys::HashSet<std::int32_t> WorldPost::TakeSpareUser()
+{
+    if (_spareUsers.empty())
+        return {};
+    Sys::HashSet<std::int32_t> spare = std::move(_spareUsers.back());
+    _spareUsers.pop_back();
+    return spare;
+}
+
 void WorldPost::ApplyChanges()
 {
     for (const std::int32_t change : _changes) {
@@ -102,8 +111,11 @@ void WorldPost::ApplyChanges()
             continue;
         if (Sys::HashSet<std::int32_t>* slots = _users.Find(slot.Id)) {
             slots->Remove(index);
-            if (slots->Count() == 0)
+            if (slots->Count() == 0) {
+                if (_spareUsers.size() < SpareUsers)
+                    _spareUsers.push_back(std::move(*slots));
                 _users.Remove(slot.Id);
+            }
         }
         if (slot.Type != nullptr) {
             if (Sys::HashSet<std::int32_t>* subscribers = _subscriptions.Find(slot.Type))

@@ -45,7 +45,9 @@ public:
     // Marks subscriber ids made by SubscribeAuto, apart from object ids.
     static constexpr std::int32_t AutoIdFlag = 1073741824;
 
-    struct Slot {
+    // A power of two wide: the pool's deque finds a slot by shifts where a slot of another width
+    // costs a division per look-up, and every delivery looks up each subscriber's slot.
+    struct alignas(128) Slot {
         std::int32_t Id = 0;
         // Weak, so the post never keeps an object alive; TargetPtr is its identity.
         std::weak_ptr<WorldObject> Target;
@@ -53,6 +55,8 @@ public:
         EventCallback Callback;
         const Sys::TypeInfo* Type = nullptr;
     };
+
+    static_assert(sizeof(Slot) == 128);
 
     struct AutoSubscription {
         std::int32_t Id = 0;
@@ -123,6 +127,8 @@ private:
     static constexpr std::size_t KnownClasses = 64;
 
     void ApplyChanges();
+    // An empty set for a new subscriber: one a subscriber that left has emptied, when there is one.
+    Sys::HashSet<std::int32_t> TakeSpareUser();
     void Send(const std::shared_ptr<WorldEvent>& evt);
     // The event to each of `subscribers`, the set of its class.
     void SendTo(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSet<std::int32_t>& subscribers);
@@ -136,6 +142,11 @@ private:
     Sys::Dictionary<const Sys::TypeInfo*, Sys::HashSet<std::int32_t>> _subscriptions;
     Sys::Dictionary<std::int32_t, Sys::HashSet<std::int32_t>> _users;
     Platform::Containers::Pool<Slot> _pool;
+    // The emptied sets of subscribers that left, kept with their room: objects subscribe and leave
+    // by the dozen (a battle's cards), and a fresh set allocates its two tables at its first slot.
+    // An emptied set lists the way a fresh one does: a set forgets its slots when it is emptied.
+    static constexpr std::size_t SpareUsers = 64;
+    std::vector<Sys::HashSet<std::int32_t>> _spareUsers;
     // Forgotten whenever a type gets its first subscriber: the new set may be a remembered
     // class's, and adding it may move the others.
     std::array<KnownClass, KnownClasses> _known{};

@@ -288,6 +288,51 @@ TEST(WorldPost, AutomaticIdsAndUnsubscribeAll)
     EXPECT_EQ(post.Users().Find(7)->Count(), 1);
 }
 
+// Subscribers that leave hand their emptied sets on to newcomers, up to a number; past it the
+// newcomers' sets are made afresh. Either way a newcomer's set lists its own slots only, in the
+// order it made them, and leaving again takes exactly those.
+TEST(WorldPost, NewcomersListOnlyTheirOwnSlotsWhetherTheirSetIsReusedOrFresh)
+{
+    WorldPost post(64);
+    Calls calls;
+    constexpr std::int32_t Many = 70; // more leave than the post keeps sets of
+    for (std::int32_t id = 1; id <= Many; ++id) {
+        post.Subscribe<HitEvent>(id, Record(calls, "old"));
+        post.Subscribe<HealEvent>(id, [](const std::shared_ptr<HealEvent>&) {});
+    }
+    post.Post(Hit(0));
+    for (std::int32_t id = 1; id <= Many; id += 2)
+        post.UnsubscribeAll(id);
+    // The others leave slot by slot.
+    for (std::int32_t id = 2; id <= Many; id += 2) {
+        for (const std::int32_t slot : std::vector<std::int32_t>(post.Users().Find(id)->begin(), post.Users().Find(id)->end()))
+            post.Unsubscribe(slot);
+    }
+    post.Post(Hit(1)); // applies the removals
+    EXPECT_EQ(post.Users().Count(), 0);
+
+    calls.clear();
+    std::vector<std::vector<std::int32_t>> made(Many);
+    for (std::int32_t i = 0; i < Many; ++i) {
+        for (std::int32_t k = 0; k < 3; ++k)
+            made[i].push_back(post.Subscribe<HitEvent>(100 + i, Record(calls, std::to_string(100 + i))));
+    }
+    for (std::int32_t i = 0; i < Many; ++i) {
+        const Sys::HashSet<std::int32_t>* listed = post.Users().Find(100 + i);
+        ASSERT_NE(listed, nullptr) << i;
+        EXPECT_EQ(std::vector<std::int32_t>(listed->begin(), listed->end()), made[i]) << i;
+    }
+    post.Unsubscribe(made[0][1]);
+    for (std::int32_t i = 1; i < Many; ++i)
+        post.UnsubscribeAll(100 + i);
+    post.Post(Hit(2));
+    EXPECT_EQ(calls, (Calls{"100:2", "100:2"}));
+    EXPECT_EQ(post.Users().Count(), 1);
+    const Sys::HashSet<std::int32_t>* left = post.Users().Find(100);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(std::vector<std::int32_t>(left->begin(), left->end()), (std::vector<std::int32_t>{made[0][0], made[0][2]}));
+}
+
 TEST(WorldPost, WeakCallbackOfADroppedObjectDoesNothing)
 {
     struct Listener {
