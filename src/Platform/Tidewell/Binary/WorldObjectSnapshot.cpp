@@ -113,9 +113,10 @@ void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int
     _object.reset();
     _objectAddress = nullptr;
     const auto fields = static_cast<std::size_t>(info ? info->FieldsCount() : 0);
-    for (auto& offsets : _offsets) {
-        if (offsets.size() < fields)
-            offsets.resize(fields);
+    if (_endsCapacity < fields) {
+        // Zeroed: a diff's walk reads the ends of a slot that never held content, without using them.
+        _ends = std::make_unique<std::int32_t[]>(2 * fields);
+        _endsCapacity = fields;
     }
     _sizes = {-1, -1};
     _hasOffsets = {false, false};
@@ -133,13 +134,13 @@ void WorldObjectSnapshot::Serialize(std::uint32_t step, const WorldObject& obj, 
     SYS_ASSERT(_info != nullptr, "a snapshot is bound before it is taken");
     const FieldsInfo& info = *_info;
     SYS_ASSERT(Detail::IsExactInstance(obj, info.Type()), "an object is written with the table of its exact type");
-    std::vector<std::int32_t>& offsets = _offsets[static_cast<std::size_t>(_selector)];
+    std::int32_t* const offsets = EndsOf(static_cast<std::size_t>(_selector));
     // The offsets are overwritten from here on; should the write fail half-way, the slot's old
     // content must not be compared through them.
     _hasOffsets[static_cast<std::size_t>(_selector)] = false;
 
     writer.Reset();
-    info.WriteFields(static_cast<const Sys::Object&>(obj), writer, offsets.data());
+    info.WriteFields(static_cast<const Sys::Object&>(obj), writer, offsets);
     writer.Field = nullptr;
     Store(step, writer.Data(), 0, writer.Position(), true);
 }
@@ -163,7 +164,7 @@ void WorldObjectSnapshot::Update(std::uint32_t step, std::span<const std::uint8_
         described = fieldEnds[i] >= (i == 0 ? 0 : fieldEnds[i - 1]);
     if (!described)
         throw Sys::ArgumentException("The field offsets do not describe the content", "fieldEnds");
-    std::copy(fieldEnds.begin(), fieldEnds.end(), _offsets[static_cast<std::size_t>(_selector)].begin());
+    std::copy(fieldEnds.begin(), fieldEnds.end(), EndsOf(static_cast<std::size_t>(_selector)));
     Store(step, data, offset, length, true);
 }
 
@@ -233,8 +234,8 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
 
     const std::uint8_t* latestBytes = _contents[latestSlot].data();
     const std::uint8_t* previousBytes = _contents[previousSlot].data();
-    const std::int32_t* latestEnds = _offsets[latestSlot].data();
-    const std::int32_t* previousEnds = _offsets[previousSlot].data();
+    const std::int32_t* latestEnds = EndsOf(latestSlot);
+    const std::int32_t* previousEnds = EndsOf(previousSlot);
     const std::int32_t countPosition = writer.Position();
     const auto fields = _info->Fields();
     // With room for the largest diff (the count, an index per field and every byte) the diff is
@@ -339,7 +340,7 @@ std::span<const std::int32_t> WorldObjectSnapshot::FieldEndsPrevious() const noe
     const auto slot = static_cast<std::size_t>(Latest());
     if (_sizes[slot] < 0 || !_hasOffsets[slot] || !_info)
         return {};
-    return std::span<const std::int32_t>(_offsets[slot]).first(static_cast<std::size_t>(_info->FieldsCount()));
+    return std::span<const std::int32_t>(EndsOf(slot), static_cast<std::size_t>(_info->FieldsCount()));
 }
 
 bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_t> data,
@@ -370,7 +371,7 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
     const auto slot = static_cast<std::size_t>(_selector);
     std::uint8_t* const out = Room(slot, static_cast<std::size_t>(size));
     const std::uint8_t* const kept = _contents[latest].data();
-    std::int32_t* const splicedEnds = _offsets[slot].data();
+    std::int32_t* const splicedEnds = EndsOf(slot);
     // The same bytes as the latest content when every field received has its old bytes (the
     // checksum then stays); a field that only moved a boundary costs a checksum, never a wrong one.
     bool same = (_flags & DirtyFlag) == 0;

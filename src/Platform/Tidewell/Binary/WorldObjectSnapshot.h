@@ -117,6 +117,7 @@ public:
 
 private:
     void SetFlag(std::uint32_t flag, bool value) noexcept { _flags = value ? (_flags | flag) : (_flags & ~flag); }
+    std::int32_t* EndsOf(std::size_t slot) const noexcept { return _ends.get() + slot * _endsCapacity; }
     std::int32_t Latest() const noexcept { return _selector ^ 1; }
     void Store(std::uint32_t step, std::span<const std::uint8_t> data, std::int32_t offset, std::int32_t length,
                bool hasOffsets);
@@ -138,11 +139,14 @@ private:
     std::int32_t _index = 0;
     std::uint32_t _flags = 0;
     const FieldsInfo* _info = nullptr;
-    std::array<std::vector<std::int32_t>, 2> _offsets;
+    // Both slots' field ends in one block, slot s's from s * _endsCapacity: most entries are bound
+    // once, to a fresh pool element, and one allocation then serves both slots.
+    std::unique_ptr<std::int32_t[]> _ends;
+    std::size_t _endsCapacity = 0;
     // Per slot, a buffer at least as long as its content: the first `_sizes` bytes are the content.
     std::array<std::vector<std::uint8_t>, 2> _contents;
     std::array<std::int32_t, 2> _sizes{-1, -1};
-    // Per slot: the content came from Serialize, so `_offsets` describes it.
+    // Per slot: the content came from Serialize, so its field ends describe it.
     std::array<bool, 2> _hasOffsets{false, false};
     std::int32_t _selector = 0;
     std::uint32_t _stepLast = 4294967295u;
