@@ -75,7 +75,9 @@ public:
     void IsDirty(bool value) noexcept { SetFlag(DirtyFlag, value); }
     bool IsRemoved() const noexcept { return (_flags & RemovedFlag) != 0; }
     // Neither removed nor dirty: the entry counts in the world checksum with its `_crc` as it is.
-    bool IsCounted() const noexcept { return (_flags & (DirtyFlag | RemovedFlag)) == 0; }
+    bool IsCounted() const noexcept { return UncountedBits() == 0; }
+    // The flags that keep the entry from counting as it is, for walks that test several at once.
+    std::uint32_t UncountedBits() const noexcept { return _flags & (DirtyFlag | RemovedFlag); }
     void IsRemoved(bool value) noexcept { SetFlag(RemovedFlag, value); }
     // Lets go of the table and the object (the entry is back in the pool).
     void Unbind() noexcept
