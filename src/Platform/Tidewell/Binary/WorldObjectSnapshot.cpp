@@ -118,6 +118,7 @@ void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int
         _ends = std::make_unique<std::int32_t[]>(2 * fields);
         _endsCapacity = fields;
     }
+    _fieldsCount = fields;
     _sizes = {-1, -1};
     _hasOffsets = {false, false};
     _flags = 0;
@@ -176,17 +177,19 @@ void WorldObjectSnapshot::Store(std::uint32_t step, std::span<const std::uint8_t
     // keeps the checksum of its latest content: the same bytes have the same CRC.
     const auto latest = static_cast<std::size_t>(Latest());
     const bool same = (_flags & DirtyFlag) == 0 && _sizes[latest] == length &&
-                      (length == 0 || std::memcmp(_contents[latest].data(), data.data() + offset,
+                      (length == 0 || std::memcmp(_contents[latest].get(), data.data() + offset,
                                                   static_cast<std::size_t>(length)) == 0);
-    // Into the slot's buffer as it is when it is long enough; grown by the copy itself, not zeroed
-    // first, when it is not.
-    const std::uint8_t* from = data.data() + offset;
-    std::vector<std::uint8_t>& buffer = _contents[slot];
-    if (buffer.size() < static_cast<std::size_t>(length))
-        buffer.assign(from, from + length);
-    else if (length > 0)
-        std::memcpy(buffer.data(), from, static_cast<std::size_t>(length));
+    if (length > 0)
+        std::memcpy(Room(slot, static_cast<std::size_t>(length)), data.data() + offset, static_cast<std::size_t>(length));
     Commit(slot, length, hasOffsets, step, same);
+}
+
+void WorldObjectSnapshot::Grow(std::size_t slot, std::size_t size)
+{
+    // A little more than asked: contents of an object grow a few bytes at a time.
+    const std::size_t room = std::max(size, _room[slot] + _room[slot] / 2);
+    _contents[slot] = std::make_unique_for_overwrite<std::uint8_t[]>(room);
+    _room[slot] = room;
 }
 
 void WorldObjectSnapshot::Commit(std::size_t slot, std::int32_t size, bool hasOffsets, std::uint32_t step,
@@ -227,13 +230,13 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
     // diff's index byte (the registry refuses such tables).
     if ((allChannels && _sizes[previousSlot] < 0) || !_hasOffsets[latestSlot] ||
         fieldsCount > TypeRegistry::MaxFieldsCount) {
-        writer.WriteBuffer(_contents[latestSlot], 0, latestSize);
+        writer.WriteBuffer(ContentPrevious(), 0, latestSize);
         return -1;
     }
     const bool compare = _sizes[previousSlot] >= 0 && _hasOffsets[previousSlot];
 
-    const std::uint8_t* latestBytes = _contents[latestSlot].data();
-    const std::uint8_t* previousBytes = _contents[previousSlot].data();
+    const std::uint8_t* latestBytes = _contents[latestSlot].get();
+    const std::uint8_t* previousBytes = _contents[previousSlot].get();
     const std::int32_t* latestEnds = EndsOf(latestSlot);
     const std::int32_t* previousEnds = EndsOf(previousSlot);
     const std::int32_t countPosition = writer.Position();
@@ -313,7 +316,7 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
             writtenFieldsMask |= 1u << (i % 32);
             ++count;
             writer.Write(static_cast<std::uint8_t>(i));
-            writer.WriteBuffer(_contents[latestSlot], fieldBegin, length);
+            writer.WriteBuffer(ContentPrevious(), fieldBegin, length);
         }
     }
     if (inPlace) {
@@ -331,16 +334,8 @@ void WorldObjectSnapshot::UpdateCrc()
     const std::int32_t size = _sizes[slot];
     _crc = size < 1 ? 0u
                     : Platform::Security::Cryptography::Crc32::Compute(
-                          std::span<const std::uint8_t>(_contents[slot].data(), static_cast<std::size_t>(size)));
+                          std::span<const std::uint8_t>(_contents[slot].get(), static_cast<std::size_t>(size)));
     _flags &= ~DirtyFlag;
-}
-
-std::span<const std::int32_t> WorldObjectSnapshot::FieldEndsPrevious() const noexcept
-{
-    const auto slot = static_cast<std::size_t>(Latest());
-    if (_sizes[slot] < 0 || !_hasOffsets[slot] || !_info)
-        return {};
-    return std::span<const std::int32_t>(EndsOf(slot), static_cast<std::size_t>(_info->FieldsCount()));
 }
 
 bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_t> data,
@@ -370,7 +365,7 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
 
     const auto slot = static_cast<std::size_t>(_selector);
     std::uint8_t* const out = Room(slot, static_cast<std::size_t>(size));
-    const std::uint8_t* const kept = _contents[latest].data();
+    const std::uint8_t* const kept = _contents[latest].get();
     std::int32_t* const splicedEnds = EndsOf(slot);
     // The same bytes as the latest content when every field received has its old bytes (the
     // checksum then stays); a field that only moved a boundary costs a checksum, never a wrong one.
