@@ -96,11 +96,40 @@ inline std::size_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b,
             return from + static_cast<std::size_t>(bit / 8);
         }
     }
+    if (from >= size)
+        return size;
+    if constexpr (std::endian::native == std::endian::little) {
+        // The bytes left are fewer than a word: the content's last word, without the bytes
+        // before `from` (compared already, and perhaps different).
+        if (size >= sizeof(std::uint64_t)) {
+            const std::size_t last = size - sizeof(std::uint64_t);
+            std::uint64_t x, y;
+            std::memcpy(&x, a + last, sizeof(x));
+            std::memcpy(&y, b + last, sizeof(y));
+            const std::uint64_t diff = (x ^ y) >> (8 * (from - last));
+            return diff == 0 ? size : from + static_cast<std::size_t>(std::countr_zero(diff) / 8);
+        }
+    }
     for (; from < size; ++from) {
         if (a[from] != b[from])
             return from;
     }
     return size;
+}
+
+// Whether the field ends from `i` on are the same in both contents two at a time, for the run of
+// fields that kept their lengths before any moved: the first index from `i` where a pair differs
+// (or the last odd one).
+inline std::size_t SameEndsUpTo(const std::int32_t* a, const std::int32_t* b, std::size_t i, std::size_t count) noexcept
+{
+    for (; i + 2 <= count; i += 2) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, sizeof(x));
+        std::memcpy(&y, b + i, sizeof(y));
+        if (x != y)
+            break;
+    }
+    return i;
 }
 
 } // namespace
@@ -272,7 +301,7 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
         std::size_t i = 0;
         while (i < fieldCount) {
             const std::int32_t shift = begin - previousBegin;
-            std::size_t next = i;
+            std::size_t next = shift == 0 ? SameEndsUpTo(latestEnds, previousEnds, i, fieldCount) : i;
             while (next < fieldCount && latestEnds[next] - previousEnds[next] == shift)
                 ++next;
             const std::int32_t runEnd = next == i ? begin : latestEnds[next - 1];
