@@ -143,8 +143,8 @@ void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int
     _objectAddress = nullptr;
     const auto fields = static_cast<std::size_t>(info ? info->FieldsCount() : 0);
     if (_endsCapacity < fields) {
-        // Zeroed: a diff's walk reads the ends of a slot that never held content, without using them.
-        _ends = std::make_unique<std::int32_t[]>(2 * fields);
+        // Not filled: a slot's ends are read only while the slot says it has them.
+        _ends = std::make_unique_for_overwrite<std::int32_t[]>(2 * fields);
         _endsCapacity = fields;
     }
     _fieldsCount = fields;
@@ -267,7 +267,9 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
     const std::uint8_t* latestBytes = _contents[latestSlot].get();
     const std::uint8_t* previousBytes = _contents[previousSlot].get();
     const std::int32_t* latestEnds = EndsOf(latestSlot);
-    const std::int32_t* previousEnds = EndsOf(previousSlot);
+    // Without a previous content to compare with, its slot's ends may never have been written:
+    // the walk below reads the latest ones in their place and does not use them.
+    const std::int32_t* previousEnds = compare ? EndsOf(previousSlot) : latestEnds;
     const std::int32_t countPosition = writer.Position();
     const auto fields = _info->Fields();
     // With room for the largest diff (the count, an index per field and every byte) the diff is
