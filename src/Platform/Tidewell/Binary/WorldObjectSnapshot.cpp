@@ -117,9 +117,9 @@ inline std::size_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b,
     return size;
 }
 
-// Whether the field ends from `i` on are the same in both contents two at a time, for the run of
-// fields that kept their lengths before any moved: the first index from `i` where a pair differs
-// (or the last odd one).
+// Until a field grows or shrinks, the fields that kept their lengths have the same ends in both
+// contents: compared two at a time, the first index from `i` on where a pair differs (or the odd
+// last one); the caller goes on one by one from there.
 inline std::size_t SameEndsUpTo(const std::int32_t* a, const std::int32_t* b, std::size_t i, std::size_t count) noexcept
 {
     for (; i + 2 <= count; i += 2) {
