@@ -13,7 +13,7 @@ void ChangeCompressor::ThrowIndexOutOfRange()
                                           "of the collection.");
 }
 
-void ChangeCompressor::AddByte(std::uint8_t bits) { _items.push_back(bits); }
+void ChangeCompressor::Grow() { _items.resize(2 * _items.size() + 64); }
 
 std::int32_t ChangeCompressor::Parse(std::span<const std::uint8_t> memory, std::int32_t offset, std::int32_t count)
 {

@@ -23,11 +23,11 @@ public:
     static constexpr std::int32_t BitsPerChange = 2;
     static constexpr std::int32_t ChangesPerByte = 4;
 
-    ChangeCompressor() { _items.reserve(64); }
+    ChangeCompressor() { _items.resize(64); }
 
-    // Appends a kind. Inline: the packet writer calls it once per listed change. Three kinds in
-    // four go into the last byte; only a new byte takes a call, which keeps the list's growth out
-    // of here.
+    // Appends a kind. Inline: the packet writer calls it once per listed change. The bytes are
+    // kept from one list to the next, so a new byte is only written over; only running out of
+    // them takes a call.
     void Add(EChange type)
     {
         const auto bits = static_cast<std::uint8_t>(static_cast<std::uint8_t>(type) &
@@ -35,10 +35,14 @@ public:
         // The count is never negative: its byte and its place in it are its high and low bits.
         const auto at = static_cast<std::uint32_t>(_count);
         const std::uint32_t slot = at % ChangesPerByte;
+        const std::size_t byte = at / ChangesPerByte;
         if (slot == 0) {
-            AddByte(bits);
+            if (byte == _items.size())
+                Grow();
+            // The whole byte: what a former list left in it goes.
+            _items[byte] = bits;
         } else {
-            std::uint8_t& last = _items[at / ChangesPerByte];
+            std::uint8_t& last = _items[byte];
             last = static_cast<std::uint8_t>(last | (bits << (BitsPerChange * slot)));
         }
         ++_count;
@@ -55,14 +59,13 @@ public:
     EChange operator[](std::int32_t index) const { return Item(index); }
     std::int32_t Count() const noexcept { return _count; }
     // The packed kinds: CalculateSize(Count()) bytes.
-    std::span<const std::uint8_t> Data() const noexcept { return _items; }
-
-    // Empties the list, keeping its capacity.
-    void Reset() noexcept
+    std::span<const std::uint8_t> Data() const noexcept
     {
-        _count = 0;
-        _items.clear();
+        return std::span<const std::uint8_t>(_items.data(), static_cast<std::size_t>(CalculateSize(_count)));
     }
+
+    // Empties the list, keeping its bytes for the next one.
+    void Reset() noexcept { _count = 0; }
 
     // Bytes needed for `count` kinds.
     static constexpr std::int32_t CalculateSize(std::int32_t count) noexcept
@@ -77,8 +80,9 @@ public:
 
 private:
     [[noreturn]] static void ThrowIndexOutOfRange();
-    [[gnu::noinline]] void AddByte(std::uint8_t bits);
+    [[gnu::noinline]] void Grow();
 
+    // At least CalculateSize(_count) bytes; those past it are left from earlier lists.
     std::vector<std::uint8_t> _items;
     std::int32_t _count = 0;
 };

@@ -96,11 +96,40 @@ inline std::size_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b,
             return from + static_cast<std::size_t>(bit / 8);
         }
     }
+    if (from >= size)
+        return size;
+    if constexpr (std::endian::native == std::endian::little) {
+        // The bytes left are fewer than a word: the content's last word, without the bytes
+        // before `from` (compared already, and perhaps different).
+        if (size >= sizeof(std::uint64_t)) {
+            const std::size_t last = size - sizeof(std::uint64_t);
+            std::uint64_t x, y;
+            std::memcpy(&x, a + last, sizeof(x));
+            std::memcpy(&y, b + last, sizeof(y));
+            const std::uint64_t diff = (x ^ y) >> (8 * (from - last));
+            return diff == 0 ? size : from + static_cast<std::size_t>(std::countr_zero(diff) / 8);
+        }
+    }
     for (; from < size; ++from) {
         if (a[from] != b[from])
             return from;
     }
     return size;
+}
+
+// Until a field grows or shrinks, the fields that kept their lengths have the same ends in both
+// contents: compared two at a time, the first index from `i` on where a pair differs (or the odd
+// last one); the caller goes on one by one from there.
+inline std::size_t SameEndsUpTo(const std::int32_t* a, const std::int32_t* b, std::size_t i, std::size_t count) noexcept
+{
+    for (; i + 2 <= count; i += 2) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, sizeof(x));
+        std::memcpy(&y, b + i, sizeof(y));
+        if (x != y)
+            break;
+    }
+    return i;
 }
 
 } // namespace
@@ -113,10 +142,12 @@ void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int
     _object.reset();
     _objectAddress = nullptr;
     const auto fields = static_cast<std::size_t>(info ? info->FieldsCount() : 0);
-    for (auto& offsets : _offsets) {
-        if (offsets.size() < fields)
-            offsets.resize(fields);
+    if (_endsCapacity < fields) {
+        // Not filled: a slot's ends are read only while the slot says it has them.
+        _ends = std::make_unique_for_overwrite<std::int32_t[]>(2 * fields);
+        _endsCapacity = fields;
     }
+    _fieldsCount = fields;
     _sizes = {-1, -1};
     _hasOffsets = {false, false};
     _flags = 0;
@@ -133,13 +164,13 @@ void WorldObjectSnapshot::Serialize(std::uint32_t step, const WorldObject& obj, 
     SYS_ASSERT(_info != nullptr, "a snapshot is bound before it is taken");
     const FieldsInfo& info = *_info;
     SYS_ASSERT(Detail::IsExactInstance(obj, info.Type()), "an object is written with the table of its exact type");
-    std::vector<std::int32_t>& offsets = _offsets[static_cast<std::size_t>(_selector)];
+    std::int32_t* const offsets = EndsOf(static_cast<std::size_t>(_selector));
     // The offsets are overwritten from here on; should the write fail half-way, the slot's old
     // content must not be compared through them.
     _hasOffsets[static_cast<std::size_t>(_selector)] = false;
 
     writer.Reset();
-    info.WriteFields(static_cast<const Sys::Object&>(obj), writer, offsets.data());
+    info.WriteFields(static_cast<const Sys::Object&>(obj), writer, offsets);
     writer.Field = nullptr;
     Store(step, writer.Data(), 0, writer.Position(), true);
 }
@@ -163,7 +194,7 @@ void WorldObjectSnapshot::Update(std::uint32_t step, std::span<const std::uint8_
         described = fieldEnds[i] >= (i == 0 ? 0 : fieldEnds[i - 1]);
     if (!described)
         throw Sys::ArgumentException("The field offsets do not describe the content", "fieldEnds");
-    std::copy(fieldEnds.begin(), fieldEnds.end(), _offsets[static_cast<std::size_t>(_selector)].begin());
+    std::copy(fieldEnds.begin(), fieldEnds.end(), EndsOf(static_cast<std::size_t>(_selector)));
     Store(step, data, offset, length, true);
 }
 
@@ -175,17 +206,19 @@ void WorldObjectSnapshot::Store(std::uint32_t step, std::span<const std::uint8_t
     // keeps the checksum of its latest content: the same bytes have the same CRC.
     const auto latest = static_cast<std::size_t>(Latest());
     const bool same = (_flags & DirtyFlag) == 0 && _sizes[latest] == length &&
-                      (length == 0 || std::memcmp(_contents[latest].data(), data.data() + offset,
+                      (length == 0 || std::memcmp(_contents[latest].get(), data.data() + offset,
                                                   static_cast<std::size_t>(length)) == 0);
-    // Into the slot's buffer as it is when it is long enough; grown by the copy itself, not zeroed
-    // first, when it is not.
-    const std::uint8_t* from = data.data() + offset;
-    std::vector<std::uint8_t>& buffer = _contents[slot];
-    if (buffer.size() < static_cast<std::size_t>(length))
-        buffer.assign(from, from + length);
-    else if (length > 0)
-        std::memcpy(buffer.data(), from, static_cast<std::size_t>(length));
+    if (length > 0)
+        std::memcpy(Room(slot, static_cast<std::size_t>(length)), data.data() + offset, static_cast<std::size_t>(length));
     Commit(slot, length, hasOffsets, step, same);
+}
+
+void WorldObjectSnapshot::Grow(std::size_t slot, std::size_t size)
+{
+    // A little more than asked: contents of an object grow a few bytes at a time.
+    const std::size_t room = std::max(size, _room[slot] + _room[slot] / 2);
+    _contents[slot] = std::make_unique_for_overwrite<std::uint8_t[]>(room);
+    _room[slot] = room;
 }
 
 void WorldObjectSnapshot::Commit(std::size_t slot, std::int32_t size, bool hasOffsets, std::uint32_t step,
@@ -226,15 +259,17 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
     // diff's index byte (the registry refuses such tables).
     if ((allChannels && _sizes[previousSlot] < 0) || !_hasOffsets[latestSlot] ||
         fieldsCount > TypeRegistry::MaxFieldsCount) {
-        writer.WriteBuffer(_contents[latestSlot], 0, latestSize);
+        writer.WriteBuffer(ContentPrevious(), 0, latestSize);
         return -1;
     }
     const bool compare = _sizes[previousSlot] >= 0 && _hasOffsets[previousSlot];
 
-    const std::uint8_t* latestBytes = _contents[latestSlot].data();
-    const std::uint8_t* previousBytes = _contents[previousSlot].data();
-    const std::int32_t* latestEnds = _offsets[latestSlot].data();
-    const std::int32_t* previousEnds = _offsets[previousSlot].data();
+    const std::uint8_t* latestBytes = _contents[latestSlot].get();
+    const std::uint8_t* previousBytes = _contents[previousSlot].get();
+    const std::int32_t* latestEnds = EndsOf(latestSlot);
+    // Without a previous content to compare with, its slot's ends may never have been written:
+    // the walk below reads the latest ones in their place and does not use them.
+    const std::int32_t* previousEnds = compare ? EndsOf(previousSlot) : latestEnds;
     const std::int32_t countPosition = writer.Position();
     const auto fields = _info->Fields();
     // With room for the largest diff (the count, an index per field and every byte) the diff is
@@ -268,7 +303,7 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
         std::size_t i = 0;
         while (i < fieldCount) {
             const std::int32_t shift = begin - previousBegin;
-            std::size_t next = i;
+            std::size_t next = shift == 0 ? SameEndsUpTo(latestEnds, previousEnds, i, fieldCount) : i;
             while (next < fieldCount && latestEnds[next] - previousEnds[next] == shift)
                 ++next;
             const std::int32_t runEnd = next == i ? begin : latestEnds[next - 1];
@@ -312,7 +347,7 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
             writtenFieldsMask |= 1u << (i % 32);
             ++count;
             writer.Write(static_cast<std::uint8_t>(i));
-            writer.WriteBuffer(_contents[latestSlot], fieldBegin, length);
+            writer.WriteBuffer(ContentPrevious(), fieldBegin, length);
         }
     }
     if (inPlace) {
@@ -330,16 +365,8 @@ void WorldObjectSnapshot::UpdateCrc()
     const std::int32_t size = _sizes[slot];
     _crc = size < 1 ? 0u
                     : Platform::Security::Cryptography::Crc32::Compute(
-                          std::span<const std::uint8_t>(_contents[slot].data(), static_cast<std::size_t>(size)));
+                          std::span<const std::uint8_t>(_contents[slot].get(), static_cast<std::size_t>(size)));
     _flags &= ~DirtyFlag;
-}
-
-std::span<const std::int32_t> WorldObjectSnapshot::FieldEndsPrevious() const noexcept
-{
-    const auto slot = static_cast<std::size_t>(Latest());
-    if (_sizes[slot] < 0 || !_hasOffsets[slot] || !_info)
-        return {};
-    return std::span<const std::int32_t>(_offsets[slot]).first(static_cast<std::size_t>(_info->FieldsCount()));
 }
 
 bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_t> data,
@@ -369,8 +396,8 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
 
     const auto slot = static_cast<std::size_t>(_selector);
     std::uint8_t* const out = Room(slot, static_cast<std::size_t>(size));
-    const std::uint8_t* const kept = _contents[latest].data();
-    std::int32_t* const splicedEnds = _offsets[slot].data();
+    const std::uint8_t* const kept = _contents[latest].get();
+    std::int32_t* const splicedEnds = EndsOf(slot);
     // The same bytes as the latest content when every field received has its old bytes (the
     // checksum then stays); a field that only moved a boundary costs a checksum, never a wrong one.
     bool same = (_flags & DirtyFlag) == 0;

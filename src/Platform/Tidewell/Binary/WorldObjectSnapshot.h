@@ -59,11 +59,17 @@ public:
         const auto slot = static_cast<std::size_t>(Latest());
         if (_sizes[slot] < 0)
             return {};
-        return std::span<const std::uint8_t>(_contents[slot].data(), static_cast<std::size_t>(_sizes[slot]));
+        return std::span<const std::uint8_t>(_contents[slot].get(), static_cast<std::size_t>(_sizes[slot]));
     }
     // Where each field of the latest content ends, or empty when that is not known (no content,
     // or bytes received without field boundaries).
-    std::span<const std::int32_t> FieldEndsPrevious() const noexcept;
+    std::span<const std::int32_t> FieldEndsPrevious() const noexcept
+    {
+        const auto slot = static_cast<std::size_t>(Latest());
+        if (_sizes[slot] < 0 || !_hasOffsets[slot] || !_info)
+            return {};
+        return std::span<const std::int32_t>(EndsOf(slot), _fieldsCount);
+    }
 
     std::uint32_t Id() const noexcept { return _id; }
     std::int32_t Index() const noexcept { return _index; }
@@ -75,7 +81,9 @@ public:
     void IsDirty(bool value) noexcept { SetFlag(DirtyFlag, value); }
     bool IsRemoved() const noexcept { return (_flags & RemovedFlag) != 0; }
     // Neither removed nor dirty: the entry counts in the world checksum with its `_crc` as it is.
-    bool IsCounted() const noexcept { return (_flags & (DirtyFlag | RemovedFlag)) == 0; }
+    bool IsCounted() const noexcept { return UncountedBits() == 0; }
+    // The flags that keep the entry from counting as it is, for walks that test several at once.
+    std::uint32_t UncountedBits() const noexcept { return _flags & (DirtyFlag | RemovedFlag); }
     void IsRemoved(bool value) noexcept { SetFlag(RemovedFlag, value); }
     // Lets go of the table and the object (the entry is back in the pool).
     void Unbind() noexcept
@@ -117,18 +125,19 @@ public:
 
 private:
     void SetFlag(std::uint32_t flag, bool value) noexcept { _flags = value ? (_flags | flag) : (_flags & ~flag); }
+    std::int32_t* EndsOf(std::size_t slot) const noexcept { return _ends.get() + slot * _endsCapacity; }
     std::int32_t Latest() const noexcept { return _selector ^ 1; }
     void Store(std::uint32_t step, std::span<const std::uint8_t> data, std::int32_t offset, std::int32_t length,
                bool hasOffsets);
-    // The slot's buffer, at least `size` bytes long. A buffer only grows: it is zeroed once up to
-    // the longest content it ever held.
+    // The slot's buffer, at least `size` bytes long, for a content to be written whole into it:
+    // what the slot held is not kept when it grows.
     std::uint8_t* Room(std::size_t slot, std::size_t size)
     {
-        std::vector<std::uint8_t>& buffer = _contents[slot];
-        if (buffer.size() < size)
-            buffer.resize(size);
-        return buffer.data();
+        if (_room[slot] < size)
+            Grow(slot, size);
+        return _contents[slot].get();
     }
+    void Grow(std::size_t slot, std::size_t size);
     // Makes `slot`, just filled with `size` bytes, the latest content of `step`; `same`: the bytes
     // are the former latest ones, whose checksum then still holds.
     void Commit(std::size_t slot, std::int32_t size, bool hasOffsets, std::uint32_t step, bool same) noexcept;
@@ -138,11 +147,18 @@ private:
     std::int32_t _index = 0;
     std::uint32_t _flags = 0;
     const FieldsInfo* _info = nullptr;
-    std::array<std::vector<std::int32_t>, 2> _offsets;
-    // Per slot, a buffer at least as long as its content: the first `_sizes` bytes are the content.
-    std::array<std::vector<std::uint8_t>, 2> _contents;
+    // Both slots' field ends in one block, slot s's from s * _endsCapacity: most entries are bound
+    // once, to a fresh pool element, and one allocation then serves both slots.
+    std::unique_ptr<std::int32_t[]> _ends;
+    std::size_t _endsCapacity = 0;
+    // The table's field count, 0 without a table.
+    std::size_t _fieldsCount = 0;
+    // Per slot, a buffer of `_room` bytes, at least as long as its content: the first `_sizes`
+    // bytes are the content. Bytes past it are never read, so a buffer is not filled when made.
+    std::array<std::unique_ptr<std::uint8_t[]>, 2> _contents;
+    std::array<std::size_t, 2> _room{0, 0};
     std::array<std::int32_t, 2> _sizes{-1, -1};
-    // Per slot: the content came from Serialize, so `_offsets` describes it.
+    // Per slot: the content came from Serialize, so its field ends describe it.
     std::array<bool, 2> _hasOffsets{false, false};
     std::int32_t _selector = 0;
     std::uint32_t _stepLast = 4294967295u;

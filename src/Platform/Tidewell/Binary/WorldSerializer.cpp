@@ -371,8 +371,10 @@ void WorldSerializer::KeepDirectReads() noexcept
 
 void WorldSerializer::ClearScratch() noexcept
 {
-    // Reads that no commit took over belong to a packet that is not applied.
-    TakeBackDirectReads();
+    // Reads that no commit took over belong to a packet that is not applied. Most calls have none
+    // (the writing side never has any): no call then.
+    if (!_directReads.empty() || !_directBytes.empty())
+        TakeBackDirectReads();
     _snapshotsCache.clear();
     _objectsUpdated.clear();
     _objectsAdded.clear();

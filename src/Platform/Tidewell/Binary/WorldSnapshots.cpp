@@ -120,23 +120,29 @@ std::uint32_t WorldSnapshots::UpdateCrc()
         PutLittleEndian(out, entry.Crc());
         out += 4;
     };
-    // Most entries are counted as they are: taken two at a time.
+    // Most entries are counted as they are: taken four at a time, their flags tested together.
     WorldObjectSnapshot* const* const entries = _active.data();
     const std::size_t count = _active.size();
     std::size_t i = 0;
-    for (; i + 2 <= count; i += 2) {
-        WorldObjectSnapshot& first = *entries[i];
-        WorldObjectSnapshot& second = *entries[i + 1];
-        if (first.IsCounted() && second.IsCounted()) {
-            PutLittleEndian(out, first.Crc());
-            PutLittleEndian(out + 4, second.Crc());
-            out += 8;
+    for (; i + 4 <= count; i += 4) {
+        WorldObjectSnapshot& e0 = *entries[i];
+        WorldObjectSnapshot& e1 = *entries[i + 1];
+        WorldObjectSnapshot& e2 = *entries[i + 2];
+        WorldObjectSnapshot& e3 = *entries[i + 3];
+        if ((e0.UncountedBits() | e1.UncountedBits() | e2.UncountedBits() | e3.UncountedBits()) == 0) {
+            PutLittleEndian(out, e0.Crc());
+            PutLittleEndian(out + 4, e1.Crc());
+            PutLittleEndian(out + 8, e2.Crc());
+            PutLittleEndian(out + 12, e3.Crc());
+            out += 16;
         } else {
-            put(first);
-            put(second);
+            put(e0);
+            put(e1);
+            put(e2);
+            put(e3);
         }
     }
-    if (i < count)
+    for (; i < count; ++i)
         put(*entries[i]);
     const auto position = static_cast<std::size_t>(out - begin);
     PutLittleEndian(begin, static_cast<std::uint32_t>(position / 4 - 1));

@@ -34,6 +34,35 @@ TEST(ChangeCompressor, PacksTwoBitsPerChangeLowestFirst)
     EXPECT_EQ(DataOf(c), Bytes{0x03});
 }
 
+TEST(ChangeCompressor, ALongListAndTheShorterOneAfterItPackAsIfEachWereTheFirst)
+{
+    // Lists around and well past the bytes a list starts with, each followed by a short one that
+    // reuses those bytes.
+    auto kindOf = [](std::size_t i, unsigned flip) { return static_cast<EChange>(((i * 7 + i / 5) % 4) ^ flip); };
+    auto packed = [&](std::size_t count, unsigned flip) {
+        Bytes bytes(static_cast<std::size_t>(ChangeCompressor::CalculateSize(static_cast<std::int32_t>(count))), 0);
+        for (std::size_t i = 0; i < count; ++i)
+            bytes[i / 4] = static_cast<std::uint8_t>(bytes[i / 4] |
+                                                     (static_cast<std::uint8_t>(kindOf(i, flip)) << (2 * (i % 4))));
+        return bytes;
+    };
+    ChangeCompressor c;
+    for (std::size_t count : {255u, 256u, 257u, 1000u}) {
+        for (std::size_t shorter : {std::size_t{0}, std::size_t{3}, count - 1}) {
+            c.Reset();
+            for (std::size_t i = 0; i < count; ++i)
+                c.Add(kindOf(i, 0));
+            ASSERT_EQ(DataOf(c), packed(count, 0)) << count;
+            EXPECT_EQ(c.Item(static_cast<std::int32_t>(count - 1)), kindOf(count - 1, 0)) << count;
+            c.Reset();
+            // Every bit the other way in the reused bytes: none of the former list's may stay.
+            for (std::size_t i = 0; i < shorter; ++i)
+                c.Add(kindOf(i, 3));
+            EXPECT_EQ(DataOf(c), packed(shorter, 3)) << count << " then " << shorter;
+        }
+    }
+}
+
 TEST(ChangeCompressor, Sizes)
 {
     const std::int32_t expected[][2] = {{0, 0}, {1, 1}, {3, 1}, {4, 1}, {5, 2}, {8, 2}, {9, 3}};
