@@ -329,8 +329,10 @@ private:
         std::memcpy(to, &first, sizeof(W));
         std::memcpy(to + size - sizeof(W), &last, sizeof(W));
     }
+    // In line wherever it is used (the dirty check's walk among them), the rare write at the
+    // buffer's end behind a call.
     template <class T>
-    void WriteLittleEndian(T value)
+    [[gnu::always_inline]] void WriteLittleEndian(T value)
     {
         // An integer's bytes are its little-endian form on a little-endian machine; the position
         // never passes the buffer's end (every write and move checks it), so the room left is one
@@ -352,6 +354,11 @@ private:
                 return;
             }
         }
+        WriteLittleEndianAtEnd(value);
+    }
+    template <class T>
+    [[gnu::noinline]] void WriteLittleEndianAtEnd(T value)
+    {
         _position.Value += Platform::Serialization::FastBitConverter::WriteBytes(_buffer, _position.Value, value);
     }
     // The ids of a list's or array's references to world objects (0 for none), for a writer
