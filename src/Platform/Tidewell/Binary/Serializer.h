@@ -248,8 +248,15 @@ public:
         const ContainerSlot& slot = ContainerSlotOf(listType, Sys::ContainerKind::List, set);
         const std::int32_t count = slot.Container->Count(list);
         WriteContainerHeader(count, slot.Element, nullptr);
-        if (count != 0)
-            WriteListElements(slot, list, count, useFullPrecision);
+        // Lists of references to world objects are the most common: their ids go in without the
+        // element dispatch's calls (a slot with ObjectIds has no vector function: its elements
+        // are of no scalar kind).
+        if (count != 0) {
+            if (WritesObjectIds(slot))
+                WriteObjectIds(*slot.Container, list, count);
+            else
+                WriteListElements(slot, list, count, useFullPrecision);
+        }
     }
     [[gnu::always_inline]] void WriteDictionaryInline(const void* dictionary, const Sys::TypeInfo& dictionaryType,
                                                       bool useFullPrecision, std::size_t set)
@@ -268,8 +275,12 @@ public:
             ThrowArrayUnsupported(*slot.Container);
         const std::int32_t count = slot.Container->Count(array);
         WriteContainerHeader(count, slot.Element, nullptr);
-        if (count != 0)
-            WriteSequenceElements(slot, array, count, useFullPrecision);
+        if (count != 0) {
+            if (WritesObjectIds(slot))
+                WriteObjectIds(*slot.Container, array, count);
+            else
+                WriteSequenceElements(slot, array, count, useFullPrecision);
+        }
     }
 
 private:
