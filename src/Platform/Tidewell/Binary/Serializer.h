@@ -325,10 +325,27 @@ private:
         std::uint8_t* out = _buffer.data() + at;
         out[0] = static_cast<std::uint8_t>(value.size() & 0xFF);
         out[1] = static_cast<std::uint8_t>(value.size() >> 8);
-        if (!value.empty())
-            std::memcpy(out + 2, value.data(), value.size());
+        CopyText(out + 2, reinterpret_cast<const std::uint8_t*>(value.data()), value.size());
         _position.Value += static_cast<std::int32_t>(size);
         return true;
+    }
+    // A text's bytes: the fields' texts are mostly a few bytes long, copied here in overlapping
+    // bytes or words rather than through a library call.
+    static void CopyText(std::uint8_t* to, const std::uint8_t* from, std::size_t size) noexcept
+    {
+        if (size == 0)
+            return;
+        if (size < 4) {
+            to[0] = from[0];
+            to[size / 2] = from[size / 2];
+            to[size - 1] = from[size - 1];
+        } else if (size <= 8) {
+            CopyEnds<std::uint32_t>(to, from, size);
+        } else if (size <= 16) {
+            CopyEnds<std::uint64_t>(to, from, size);
+        } else {
+            std::memcpy(to, from, size);
+        }
     }
     template <class W>
     static void CopyEnds(std::uint8_t* to, const std::uint8_t* from, std::size_t size) noexcept
