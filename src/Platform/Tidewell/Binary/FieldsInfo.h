@@ -20,6 +20,10 @@ struct StorageOps;
 
 namespace Tidewell::Binary {
 
+namespace Detail {
+struct WritePlan;
+} // namespace Detail
+
 struct FieldMetaInfo;
 using WriteFieldToFunc = void (*)(const FieldMetaInfo& field, const void* owner, Serializer& writer);
 
@@ -115,8 +119,12 @@ public:
     // Appends the errors of every table to `list`.
     static void FetchErrors(std::span<const FieldsInfo* const> tables, std::vector<TypeError>& list);
 
+    // The plan made at the first write, or null before it: for a walk that runs the steps itself
+    // (Detail/WritePlan.h). A table's plan, once there, stays.
+    const Detail::WritePlan* Plan() const noexcept { return _writePlan.load(std::memory_order_acquire); }
+
 private:
-    struct WritePlan;
+    using WritePlan = Detail::WritePlan;
     const WritePlan& WritePlanOf(const void* instance) const
     {
         const WritePlan* plan = _writePlan.load(std::memory_order_acquire);

@@ -248,8 +248,15 @@ public:
         const ContainerSlot& slot = ContainerSlotOf(listType, Sys::ContainerKind::List, set);
         const std::int32_t count = slot.Container->Count(list);
         WriteContainerHeader(count, slot.Element, nullptr);
-        if (count != 0)
-            WriteListElements(slot, list, count, useFullPrecision);
+        // Lists of references to world objects are the most common: their ids go in without the
+        // element dispatch's calls (a slot with ObjectIds has no vector function: its elements
+        // are of no scalar kind).
+        if (count != 0) {
+            if (WritesObjectIds(slot))
+                WriteObjectIds(*slot.Container, list, count);
+            else
+                WriteListElements(slot, list, count, useFullPrecision);
+        }
     }
     [[gnu::always_inline]] void WriteDictionaryInline(const void* dictionary, const Sys::TypeInfo& dictionaryType,
                                                       bool useFullPrecision, std::size_t set)
@@ -268,8 +275,12 @@ public:
             ThrowArrayUnsupported(*slot.Container);
         const std::int32_t count = slot.Container->Count(array);
         WriteContainerHeader(count, slot.Element, nullptr);
-        if (count != 0)
-            WriteSequenceElements(slot, array, count, useFullPrecision);
+        if (count != 0) {
+            if (WritesObjectIds(slot))
+                WriteObjectIds(*slot.Container, array, count);
+            else
+                WriteSequenceElements(slot, array, count, useFullPrecision);
+        }
     }
 
 private:
@@ -314,10 +325,27 @@ private:
         std::uint8_t* out = _buffer.data() + at;
         out[0] = static_cast<std::uint8_t>(value.size() & 0xFF);
         out[1] = static_cast<std::uint8_t>(value.size() >> 8);
-        if (!value.empty())
-            std::memcpy(out + 2, value.data(), value.size());
+        CopyText(out + 2, reinterpret_cast<const std::uint8_t*>(value.data()), value.size());
         _position.Value += static_cast<std::int32_t>(size);
         return true;
+    }
+    // A text's bytes: the fields' texts are mostly a few bytes long, copied here in overlapping
+    // bytes or words rather than through a library call.
+    static void CopyText(std::uint8_t* to, const std::uint8_t* from, std::size_t size) noexcept
+    {
+        if (size == 0)
+            return;
+        if (size < 4) {
+            to[0] = from[0];
+            to[size / 2] = from[size / 2];
+            to[size - 1] = from[size - 1];
+        } else if (size <= 8) {
+            CopyEnds<std::uint32_t>(to, from, size);
+        } else if (size <= 16) {
+            CopyEnds<std::uint64_t>(to, from, size);
+        } else {
+            std::memcpy(to, from, size);
+        }
     }
     template <class W>
     static void CopyEnds(std::uint8_t* to, const std::uint8_t* from, std::size_t size) noexcept
@@ -329,8 +357,10 @@ private:
         std::memcpy(to, &first, sizeof(W));
         std::memcpy(to + size - sizeof(W), &last, sizeof(W));
     }
+    // In line wherever it is used (the dirty check's walk among them), the rare write at the
+    // buffer's end behind a call.
     template <class T>
-    void WriteLittleEndian(T value)
+    [[gnu::always_inline]] void WriteLittleEndian(T value)
     {
         // An integer's bytes are its little-endian form on a little-endian machine; the position
         // never passes the buffer's end (every write and move checks it), so the room left is one
@@ -352,6 +382,11 @@ private:
                 return;
             }
         }
+        WriteLittleEndianAtEnd(value);
+    }
+    template <class T>
+    [[gnu::noinline]] void WriteLittleEndianAtEnd(T value)
+    {
         _position.Value += Platform::Serialization::FastBitConverter::WriteBytes(_buffer, _position.Value, value);
     }
     // The ids of a list's or array's references to world objects (0 for none), for a writer

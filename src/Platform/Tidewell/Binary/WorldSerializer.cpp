@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
+#include "Platform/Tidewell/Binary/Detail/WritePlan.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
 #include "Platform/Tidewell/Binary/WorldObjectSnapshot.h"
@@ -153,9 +154,19 @@ template <class F>
                                                      const WorldObject& obj)
 {
     const FieldsInfo& info = *snapshot.Info();
-    GrowOnOverflow(writer, [&] {
+    GrowOnOverflow(writer, [&]() __attribute__((always_inline)) {
         writer.Reset();
-        info.WriteFields(static_cast<const Sys::Object&>(obj), writer);
+        const Sys::Object& object = obj;
+        // The walk over the steps is here rather than behind a call per object into the table:
+        // the snapshot taken before the first check made the plan.
+        const Detail::WritePlan* plan = info.Plan();
+        if (plan && plan->FromObject) {
+            const auto base = reinterpret_cast<std::uintptr_t>(&object) + plan->ObjectOffset;
+            for (const Detail::WriteStep& step : plan->Joined)
+                Detail::WriteStepTo(step, base, writer);
+        } else {
+            info.WriteFields(object, writer);
+        }
     });
     const std::span<const std::uint8_t> written = writer.Written();
     const std::span<const std::uint8_t> previous = snapshot.ContentPrevious();

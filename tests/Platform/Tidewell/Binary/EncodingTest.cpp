@@ -523,6 +523,34 @@ TEST(BinaryScalars, TextsAtTheBufferEnd)
     EXPECT_EQ(w.Data()[1], 300 >> 8);
 }
 
+// Short texts are copied in overlapping bytes or words, each length range its own way: every
+// length up to past the longest such range, from an odd position, gives the text's own bytes and
+// leaves the byte after them alone.
+TEST(BinaryScalars, TextsOfEveryShortLength)
+{
+    Fixture f;
+    std::string source;
+    for (int i = 0; i < 40; ++i)
+        source.push_back(static_cast<char>('A' + i));
+    for (std::size_t size = 0; size <= source.size(); ++size) {
+        const std::string text = source.substr(0, size);
+        for (const bool inPlace : {true, false}) {
+            Serializer w = f.Writer(true, 64);
+            FillRoom(w, 0xEE);
+            w.Write(std::uint8_t{0x11});
+            if (inPlace)
+                w.WriteText(text);
+            else
+                w.Write(std::string_view(text));
+            Bytes expected{0x11, static_cast<std::uint8_t>(size), 0};
+            for (const char ch : text)
+                expected.push_back(static_cast<std::uint8_t>(ch));
+            EXPECT_EQ(Written(w), expected) << size << " " << inPlace;
+            EXPECT_EQ(w.Data()[expected.size()], 0xEE) << size << " " << inPlace;
+        }
+    }
+}
+
 // The table-driven conversion truncates the mantissa; the nearest half is not what it gives.
 TEST(BinaryHalfFloat, TruncatesAndSaturates)
 {

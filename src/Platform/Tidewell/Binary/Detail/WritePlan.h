@@ -1,0 +1,177 @@
+#pragma once
+// The write plan of a field table, and the walk over one step of it: in a header so that a walk
+// that writes many objects of many tables, one after the other (the dirty check), can keep its
+// own loop and the steps' dispatch in one function, without a call per object into the table.
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Tidewell/Binary/Detail/HeldReferences.h"
+#include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
+#include "Platform/Tidewell/Binary/FieldsInfo.h"
+#include "Platform/Tidewell/Binary/Serializer.h"
+#include "Platform/Tidewell/World/WorldObject.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
+
+namespace Tidewell::Binary::Detail {
+
+enum class StepKind : std::uint8_t {
+    Generic,
+    Bool,
+    Byte,
+    Int16,
+    UInt16,
+    Int32,
+    UInt32,
+    Int64,
+    UInt64,
+    Double,
+    Single,
+    Half,
+    String,
+    Record,
+    HeldRecord,
+    List,
+    Dictionary,
+    Array,
+    WorldObjectReference,
+    SharedWorldObject,
+    ResourceReference,
+    // Neighbouring fields whose storage is their written form, copied at once.
+    Stored,
+    // The same for runs of 4 to 8 and of 9 to 16 bytes, the most common: two words each.
+    StoredWords4,
+    StoredWords8,
+};
+
+struct WriteStep {
+    StepKind Kind = StepKind::Generic;
+    bool UseFullPrecision = false;
+    // From the instance to the field's declaring object (Generic) or to the field's storage.
+    std::uintptr_t Offset = 0;
+    const Sys::FieldInfo* Field = nullptr;
+    const FieldMetaInfo* Meta = nullptr;
+    // The declared type, for records and containers; the storage's operations, for references.
+    const Sys::TypeInfo* Type = nullptr;
+    const Sys::StorageOps* Ops = nullptr;
+    // The bytes of a Stored step.
+    std::uint32_t Size = 0;
+    // Where a container step's type lies in a writer's container slots.
+    std::size_t ContainerSet = 0;
+};
+
+struct WritePlan {
+    // One step per field, for walks that note where each field ends.
+    std::vector<WriteStep> Steps;
+    // The same with neighbouring stored fields joined into one step, for walks that do not.
+    std::vector<WriteStep> Joined;
+    // Where the instance lies from its root object, for a class of the root object type: fixed
+    // for an object of exactly the table's type, so that writing an object needs no cast.
+    bool FromObject = false;
+    std::uintptr_t ObjectOffset = 0;
+};
+
+template <class T>
+T Load(std::uintptr_t at) noexcept
+{
+    T value;
+    std::memcpy(&value, reinterpret_cast<const void*>(at), sizeof(T));
+    return value;
+}
+
+template <class T>
+const T& StorageAt(std::uintptr_t at) noexcept
+{
+    return *reinterpret_cast<const T*>(at);
+}
+
+// A reference as its object's id, stored here when the writer has no filter to ask.
+[[gnu::always_inline]] inline void WriteReference(const WorldObject* object, Serializer& w)
+{
+    if (w.FiltersReferences())
+        w.Write(object);
+    else
+        w.Write(object ? object->Id() : std::uint32_t{0});
+}
+
+// In line in each walk over the steps: a call per field costs about as much as most fields' writes.
+[[gnu::always_inline]] inline void WriteStepTo(const WriteStep& step, std::uintptr_t instance, Serializer& w)
+{
+    const std::uintptr_t at = instance + step.Offset;
+    switch (step.Kind) {
+    case StepKind::Generic:
+        // The binary writer names no values: only an entry's own writer is told its field.
+        w.Field = step.Field;
+        step.Meta->WriteTo(*step.Meta, reinterpret_cast<const void*>(at), w);
+        return;
+    case StepKind::Bool: w.Write(Load<bool>(at)); return;
+    case StepKind::Byte: w.Write(Load<std::uint8_t>(at)); return;
+    case StepKind::Int16: w.Write(Load<std::int16_t>(at)); return;
+    case StepKind::UInt16: w.Write(Load<std::uint16_t>(at)); return;
+    case StepKind::Int32: w.Write(Load<std::int32_t>(at)); return;
+    case StepKind::UInt32: w.Write(Load<std::uint32_t>(at)); return;
+    case StepKind::Int64: w.Write(Load<std::int64_t>(at)); return;
+    case StepKind::UInt64: w.Write(Load<std::uint64_t>(at)); return;
+    case StepKind::Double: w.Write(Load<double>(at)); return;
+    case StepKind::Single: w.WriteAsSingle(Load<float>(at)); return;
+    case StepKind::Half: w.WriteAsHalf(Load<float>(at)); return;
+    case StepKind::String: w.WriteText(StorageAt<std::string>(at)); return;
+    case StepKind::Record:
+        w.WriteSerializableInline(step.Type, reinterpret_cast<const void*>(at), step.UseFullPrecision);
+        return;
+    case StepKind::HeldRecord: {
+        // The instance held, with its own (most derived) type: what HeldOf reads, in place. Mostly
+        // it is of the declared class itself, whose type needs no call to the object.
+        std::shared_ptr<Sys::Object> keep;
+        Sys::Object* object = step.Ops->peek(reinterpret_cast<const void*>(at), keep);
+        const Sys::TypeInfo* type = !object                                     ? nullptr
+                                    : Detail::IsExactInstance(*object, *step.Type) ? step.Type
+                                                                                   : &object->GetType();
+        w.WriteSerializableInline(type, type ? type->FromObject(object) : nullptr, step.UseFullPrecision);
+        return;
+    }
+    case StepKind::List:
+        w.WriteListInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet);
+        return;
+    case StepKind::Dictionary:
+        w.WriteDictionaryInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision,
+                                step.ContainerSet);
+        return;
+    case StepKind::Array:
+        w.WriteArrayInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet);
+        return;
+    case StepKind::SharedWorldObject: WriteReference(StorageAt<std::shared_ptr<WorldObject>>(at).get(), w); return;
+    case StepKind::WorldObjectReference: {
+        std::shared_ptr<Sys::Object> keep;
+        WriteReference(Detail::WorldObjectIn(*step.Ops, reinterpret_cast<const void*>(at), keep), w);
+        return;
+    }
+    case StepKind::ResourceReference: {
+        std::shared_ptr<Sys::Object> keep;
+        Detail::WriteAsset(w, Detail::ResourceIn(*step.Ops, reinterpret_cast<const void*>(at), keep));
+        return;
+    }
+    case StepKind::Stored:
+        w.WriteStorageBytes(reinterpret_cast<const std::uint8_t*>(at), step.Size);
+        return;
+    case StepKind::StoredWords4:
+        w.WriteStorageWords<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(at), step.Size);
+        return;
+    case StepKind::StoredWords8:
+        w.WriteStorageWords<std::uint64_t>(reinterpret_cast<const std::uint8_t*>(at), step.Size);
+        return;
+    default:
+        // A plan holds only the kinds above: the dispatch needs no test of its range first, which
+        // would be paid at every field.
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_unreachable();
+#endif
+        return;
+    }
+}
+
+} // namespace Tidewell::Binary::Detail
