@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Tidewell/Binary/Detail/ShortBytes.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/HalfFloat.h"
 #include "Platform/Tidewell/Binary/ISerializer.h"
@@ -112,9 +113,9 @@ public:
             out[1] = bytes[1];
             out[size - 1] = bytes[size - 1];
         } else if (size <= 8) {
-            CopyEnds<std::uint32_t>(out, bytes, size);
+            Detail::CopyEnds<std::uint32_t>(out, bytes, size);
         } else {
-            CopyEnds<std::uint64_t>(out, bytes, size);
+            Detail::CopyEnds<std::uint64_t>(out, bytes, size);
         }
         _position.Value += static_cast<std::int32_t>(size);
     }
@@ -135,7 +136,7 @@ public:
             WriteBytesRaw(std::span<const std::uint8_t>(bytes, size));
             return;
         }
-        CopyEnds<W>(_buffer.data() + at, bytes, size);
+        Detail::CopyEnds<W>(_buffer.data() + at, bytes, size);
         _position.Value += static_cast<std::int32_t>(size);
     }
 
@@ -311,8 +312,6 @@ private:
         std::array<std::uint8_t, 5> Descriptor{};
     };
 
-    // The first and the last word of `size` bytes (sizeof(W) <= size <= 2 * sizeof(W)), which
-    // together cover all of them.
     // A text of at most MaxStringBytes bytes whose length and bytes fit the buffer, stored; false,
     // nothing written, for any other.
     bool TryWriteTextInPlace(std::string_view value) noexcept
@@ -325,37 +324,10 @@ private:
         std::uint8_t* out = _buffer.data() + at;
         out[0] = static_cast<std::uint8_t>(value.size() & 0xFF);
         out[1] = static_cast<std::uint8_t>(value.size() >> 8);
-        CopyText(out + 2, reinterpret_cast<const std::uint8_t*>(value.data()), value.size());
+        // Field texts are mostly a few bytes long.
+        Detail::CopyShort(out + 2, reinterpret_cast<const std::uint8_t*>(value.data()), value.size());
         _position.Value += static_cast<std::int32_t>(size);
         return true;
-    }
-    // A text's bytes: the fields' texts are mostly a few bytes long, copied here in overlapping
-    // bytes or words rather than through a library call.
-    static void CopyText(std::uint8_t* to, const std::uint8_t* from, std::size_t size) noexcept
-    {
-        if (size == 0)
-            return;
-        if (size < 4) {
-            to[0] = from[0];
-            to[size / 2] = from[size / 2];
-            to[size - 1] = from[size - 1];
-        } else if (size <= 8) {
-            CopyEnds<std::uint32_t>(to, from, size);
-        } else if (size <= 16) {
-            CopyEnds<std::uint64_t>(to, from, size);
-        } else {
-            std::memcpy(to, from, size);
-        }
-    }
-    template <class W>
-    static void CopyEnds(std::uint8_t* to, const std::uint8_t* from, std::size_t size) noexcept
-    {
-        W first;
-        W last;
-        std::memcpy(&first, from, sizeof(W));
-        std::memcpy(&last, from + size - sizeof(W), sizeof(W));
-        std::memcpy(to, &first, sizeof(W));
-        std::memcpy(to + size - sizeof(W), &last, sizeof(W));
     }
     // In line wherever it is used (the dirty check's walk among them), the rare write at the
     // buffer's end behind a call.

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
+#include "Platform/Tidewell/Binary/Detail/ShortBytes.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/Serializer.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
@@ -20,32 +21,7 @@ namespace Tidewell::Binary {
 
 namespace {
 
-// The first and the last word of `n` bytes (sizeof(W) <= n <= 2 * sizeof(W)), which together
-// cover every byte.
-template <class W>
-void Ends(const std::uint8_t* bytes, std::size_t n, W (&ends)[2]) noexcept
-{
-    std::memcpy(&ends[0], bytes, sizeof(W));
-    std::memcpy(&ends[1], bytes + n - sizeof(W), sizeof(W));
-}
-
-template <class W>
-bool SameEnds(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) noexcept
-{
-    W x[2], y[2];
-    Ends(a, n, x);
-    Ends(b, n, y);
-    return x[0] == y[0] && x[1] == y[1];
-}
-
-template <class W>
-void CopyEnds(std::uint8_t* to, const std::uint8_t* from, std::size_t n) noexcept
-{
-    W x[2];
-    Ends(from, n, x);
-    std::memcpy(to, &x[0], sizeof(W));
-    std::memcpy(to + n - sizeof(W), &x[1], sizeof(W));
-}
+using Detail::SameEnds;
 
 // Most fields are a few bytes: those compare and copy as two overlapping words (or three single
 // bytes), not through a library call. Declared inline so that the diff's loop and the splice's
@@ -66,20 +42,8 @@ inline bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::int32_t
 
 inline void CopyBytes(std::uint8_t* to, const std::uint8_t* from, std::int32_t length) noexcept
 {
-    const auto n = static_cast<std::size_t>(length);
-    if (length <= 0)
-        return;
-    if (length < 4) {
-        to[0] = from[0];
-        to[n / 2] = from[n / 2];
-        to[n - 1] = from[n - 1];
-    } else if (length <= 8) {
-        CopyEnds<std::uint32_t>(to, from, n);
-    } else if (length <= 16) {
-        CopyEnds<std::uint64_t>(to, from, n);
-    } else {
-        std::memcpy(to, from, n);
-    }
+    if (length > 0)
+        Detail::CopyShort(to, from, static_cast<std::size_t>(length));
 }
 
 // The first byte at or after `from` where `a` and `b` differ, or `size` when none does: eight
