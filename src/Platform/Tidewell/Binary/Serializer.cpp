@@ -795,6 +795,14 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
         if (ops.storage == Sys::FieldStorage::Shared || ops.storage == Sys::FieldStorage::Weak)
             slot.Records = FieldsOf(ops.type());
     }
+    {
+        // A count and two descriptors of at most five bytes each.
+        static_assert(sizeof(slot.Header) >= 4 + 2 * sizeof(ElementTypeEntry::Descriptor));
+        std::uint8_t* out = PutDescriptor(slot.Header.data() + sizeof(std::int32_t), slot.Element);
+        if (kind == Sys::ContainerKind::Dictionary)
+            out = PutDescriptor(out, slot.Value);
+        slot.HeaderSize = static_cast<std::uint8_t>(out - slot.Header.data());
+    }
     slot.Unsupported = kind == Sys::ContainerKind::Array &&
                        slot.Element.Code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) &&
                        slot.Element.Form != ReferenceForm::WorldObject &&

@@ -248,7 +248,7 @@ public:
     {
         const ContainerSlot& slot = ContainerSlotOf(listType, Sys::ContainerKind::List, set);
         const std::int32_t count = slot.Container->Count(list);
-        WriteContainerHeader(count, slot.Element, nullptr);
+        WriteSlotHeader(count, slot, false);
         // Lists of references to world objects are the most common: their ids go in without the
         // element dispatch's calls (a slot with ObjectIds has no vector function: its elements
         // are of no scalar kind).
@@ -264,7 +264,7 @@ public:
     {
         const ContainerSlot& slot = ContainerSlotOf(dictionaryType, Sys::ContainerKind::Dictionary, set);
         const std::int32_t count = slot.Container->Count(dictionary);
-        WriteContainerHeader(count, slot.Element, &slot.Value);
+        WriteSlotHeader(count, slot, true);
         if (count != 0)
             WriteDictionaryEntries(slot, dictionary, useFullPrecision);
     }
@@ -275,7 +275,7 @@ public:
         if (slot.Unsupported)
             ThrowArrayUnsupported(*slot.Container);
         const std::int32_t count = slot.Container->Count(array);
-        WriteContainerHeader(count, slot.Element, nullptr);
+        WriteSlotHeader(count, slot, false);
         if (count != 0) {
             if (WritesObjectIds(slot))
                 WriteObjectIds(*slot.Container, array, count);
@@ -510,7 +510,26 @@ private:
         // table, which writes the elements short of the nesting limit (WriteElements would come to
         // it after its kind checks).
         const FieldsInfo* Records = nullptr;
+        // The header's bytes: room for the count (left zero), then the descriptors of the
+        // elements (of a dictionary, its keys' and its values'), HeaderSize bytes in all.
+        std::array<std::uint8_t, 16> Header{};
+        std::uint8_t HeaderSize = 0;
     };
+    // WriteContainerHeader from the header's bytes kept in a container's slot: where the whole template fits,
+    // one copy of it with the count stored over its first four bytes (what it holds past the header
+    // is left to the next write).
+    [[gnu::always_inline]] void WriteSlotHeader(std::int32_t count, const ContainerSlot& slot, bool dictionary)
+    {
+        const auto at = static_cast<std::size_t>(_position.Value);
+        if (std::endian::native == std::endian::little && _bufferSize.Value - at >= sizeof(slot.Header)) {
+            std::uint8_t* out = _buffer.data() + at;
+            std::memcpy(out, slot.Header.data(), sizeof(slot.Header));
+            std::memcpy(out, &count, sizeof(count));
+            _position.Value += slot.HeaderSize;
+            return;
+        }
+        WriteContainerHeader(count, slot.Element, dictionary ? &slot.Value : nullptr);
+    }
     // Sys::InvalidCastException (as ContainerOf) when the type is no container of that kind. The
     // slot is the table's: a container's write copies what its element loop reads of it, since the
     // writes of its elements (inner containers) may put another type in its place.

@@ -448,6 +448,55 @@ TEST(BinaryArrays, ObjectsAndProtectedNumbersByValue)
     EXPECT_THROW(ReadInto(f, B({{1, 0, 0, 0}, {0x21}, kPlain, {0, 0, 0, 0}}), plainsBack), Sys::NotImplementedException);
 }
 
+// A container's count and descriptors go in as one copy of 16 bytes where those fit, else one by
+// one: at every room from the bytes' own size to past the copy's, a list, an array and a
+// dictionary, empty or not, with descriptors of a code alone and with a type id, are the bytes a
+// roomy writer writes; with a byte less they fail.
+TEST(BinaryContainers, HeadersNearTheBuffersEndAreWrittenAlike)
+{
+    Fixture f;
+    Sys::Dictionary<EColor, EColor> colors;
+    colors.Add(EColor::Blue, EColor::Green);
+    Sys::Dictionary<std::int32_t, std::string> names;
+    names.Add(1, "a");
+    auto check = [&](const auto& value, const Bytes& header) {
+        using C = std::decay_t<decltype(value)>;
+        const auto write = [&](Serializer& to) {
+            const Sys::TypeInfo& type = TypeOf<C>();
+            switch (type.Container()->Kind()) {
+            case Sys::ContainerKind::Array: to.WriteArray(&value, type, true); break;
+            case Sys::ContainerKind::Dictionary: to.WriteDictionary(&value, type, true); break;
+            default: to.WriteList(&value, type, true); break;
+            }
+        };
+        Serializer roomy = f.Writer();
+        write(roomy);
+        const Bytes expected = Written(roomy);
+        ASSERT_GE(expected.size(), header.size()) << TypeOf<C>().FullName();
+        EXPECT_TRUE(std::equal(header.begin(), header.end(), expected.begin())) << TypeOf<C>().FullName();
+        for (std::size_t room = expected.size(); room <= expected.size() + 17; ++room) {
+            Serializer w = f.Writer(true, static_cast<std::uint32_t>(room));
+            write(w);
+            EXPECT_EQ(Written(w), expected) << TypeOf<C>().FullName() << " room " << room;
+        }
+        // The header alone fits, the elements do not; nor does the header, one byte short of it.
+        for (const std::size_t room : {expected.size() - 1, header.size() - 1}) {
+            Serializer tight = f.Writer(true, static_cast<std::uint32_t>(room));
+            EXPECT_THROW(write(tight), Sys::IndexOutOfRangeException) << TypeOf<C>().FullName() << " room " << room;
+        }
+    };
+    check(std::vector<std::int32_t>{}, B({{0, 0, 0, 0}, {0x09}}));
+    check(std::vector<std::int32_t>{-2}, B({{1, 0, 0, 0}, {0x09}}));
+    check(std::vector<EColor>{}, B({{0, 0, 0, 0}, {0x29}, kEColor}));
+    check(std::vector<EColor>{EColor::Blue, EColor::Green}, B({{2, 0, 0, 0}, {0x29}, kEColor}));
+    check(Sys::Array<std::int32_t>{}, B({{0, 0, 0, 0}, {0x09}}));
+    check(Sys::Array<EColor>{EColor::Green}, B({{1, 0, 0, 0}, {0x29}, kEColor}));
+    check(Sys::Dictionary<std::int32_t, std::string>{}, B({{0, 0, 0, 0}, {0x09}, {0x12}}));
+    check(names, B({{1, 0, 0, 0}, {0x09}, {0x12}}));
+    check(Sys::Dictionary<EColor, EColor>{}, B({{0, 0, 0, 0}, {0x29}, kEColor, {0x29}, kEColor}));
+    check(colors, B({{1, 0, 0, 0}, {0x29}, kEColor, {0x29}, kEColor}));
+}
+
 TEST(BinaryDictionaries, KeyAndValueDescriptorsThenEntries)
 {
     auto& log = TestSupport::LogCapture::Instance();
