@@ -89,6 +89,7 @@ BaseContext::BaseContext(std::shared_ptr<BaseContext> parent) : _parent(std::mov
         RegisterConstant("intmin", Sys::Box::From(kIntMin));
         RegisterConstant("infinity", Sys::Box::From(std::numeric_limits<float>::infinity()));
     }
+    _varsAsBuilt = true;
 }
 
 BaseContext::~BaseContext() = default;
@@ -97,6 +98,7 @@ const IVariableHost* BaseContext::OwnVariables() const noexcept { return _vars.g
 
 void BaseContext::SetVariableInternal(std::string_view name, Sys::Box value)
 {
+    _varsAsBuilt = false;
     if (!_vars)
         _vars = std::make_unique<SimpleVariableHost>();
     _vars->Set(name, std::move(value));
@@ -104,8 +106,15 @@ void BaseContext::SetVariableInternal(std::string_view name, Sys::Box value)
 
 void BaseContext::RemoveVariableInternal(std::string_view name)
 {
+    _varsAsBuilt = false;
     if (_vars)
         _vars->Remove(name);
+}
+
+void BaseContext::CopyVariablesFrom(const BaseContext& from)
+{
+    _varsAsBuilt = from._varsAsBuilt;
+    _vars = from._vars ? std::make_unique<SimpleVariableHost>(*from._vars) : nullptr;
 }
 
 std::pair<std::shared_ptr<IVariableHost>, std::string_view> BaseContext::FindVariableHost(std::string_view path)
@@ -328,6 +337,39 @@ void GlobalContext::RegisterEnum(const Sys::TypeInfo& type, std::string_view pre
         name += member->Name;
         RegisterConstant(name, Sys::Box::From(static_cast<std::int32_t>(static_cast<std::uint32_t>(member->Value))));
     }
+}
+
+void GlobalContext::RegisterEnums(std::span<const EnumPrefix> enums)
+{
+    // Every world root registers the same few enumerations right after it is made, so such a root
+    // copies the constants of one registered once per thread; any other context registers them
+    // one by one.
+    if (Parent() || !VariablesAsBuilt()) {
+        for (const EnumPrefix& each : enums)
+            RegisterEnum(*each.type, each.prefix);
+        return;
+    }
+    struct Built {
+        std::vector<std::pair<const Sys::TypeInfo*, std::string>> key;
+        std::shared_ptr<GlobalContext> root;
+    };
+    thread_local std::vector<Built> built;
+    const auto same = [&](const Built& entry) {
+        return std::equal(entry.key.begin(), entry.key.end(), enums.begin(), enums.end(),
+                          [](const auto& a, const EnumPrefix& b) { return a.first == b.type && a.second == b.prefix; });
+    };
+    auto found = std::find_if(built.begin(), built.end(), same);
+    if (found == built.end()) {
+        Built entry;
+        entry.root = std::make_shared<GlobalContext>(nullptr);
+        for (const EnumPrefix& each : enums) {
+            entry.key.emplace_back(each.type, std::string(each.prefix));
+            entry.root->RegisterEnum(*each.type, each.prefix);
+        }
+        built.push_back(std::move(entry));
+        found = built.end() - 1;
+    }
+    CopyVariablesFrom(*found->root);
 }
 
 // ---- FormulaMath ----

@@ -105,9 +105,16 @@ public:
     // The context's own variables; none until the first is stored.
     const IVariableHost* OwnVariables() const noexcept;
 
+protected:
+    // Nothing stored or removed since the constructor.
+    bool VariablesAsBuilt() const noexcept { return _varsAsBuilt; }
+    // The own variables become a copy of `from`'s, entry order included.
+    void CopyVariablesFrom(const BaseContext& from);
+
 private:
     std::shared_ptr<BaseContext> _parent;
     std::unique_ptr<SimpleVariableHost> _vars;
+    bool _varsAsBuilt = false;
 };
 
 // A context with a few variables of its own and no script.
@@ -154,6 +161,13 @@ public:
     {
         RegisterEnum(Sys::TypeOf<E>(), prefix);
     }
+
+    struct EnumPrefix {
+        const Sys::TypeInfo* type;
+        std::string_view prefix;
+    };
+    // RegisterEnum for each pair in turn.
+    void RegisterEnums(std::span<const EnumPrefix> enums);
 
 private:
     Sys::IRandom& Generator(std::string_view function);

@@ -13,10 +13,13 @@ ParsersHost::ParsersHost(std::shared_ptr<RaidResourceManager> rmanager, std::sha
     : _rmanager(std::move(rmanager))
 {
     _contextGlobal = std::make_shared<Common::GlobalContext>(std::move(random));
-    _contextGlobal->RegisterEnum<Resources::EDeck>("Pile");
-    _contextGlobal->RegisterEnum<Resources::ECardType>("Card");
-    _contextGlobal->RegisterEnum<Resources::EIntent>("Intent");
-    _contextGlobal->RegisterEnum<EKind>("Kind");
+    const Common::GlobalContext::EnumPrefix enums[] = {
+        {&Sys::TypeOf<Resources::EDeck>(), "Pile"},
+        {&Sys::TypeOf<Resources::ECardType>(), "Card"},
+        {&Sys::TypeOf<Resources::EIntent>(), "Intent"},
+        {&Sys::TypeOf<EKind>(), "Kind"},
+    };
+    _contextGlobal->RegisterEnums(enums);
 
     const auto& data = Data();
     if (data == nullptr)

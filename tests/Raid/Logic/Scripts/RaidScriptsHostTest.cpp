@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "Common/Logic/Scripts/Contexts.h"
 #include "Common/Logic/Scripts/ScriptVars.h"
 #include "Platform/Logic/Resources/Manager/ResourceManager.h"
 #include "Raid/Logic/Resources/DataRoot.h"
 #include "Raid/Logic/Resources/RaidFixtures.h"
+#include "Raid/Logic/World/BattleEnums.h"
 #include "Shared/Base/Sys/Random/Random.h"
 #include "Shared/Base/Sys/Time/Guid.h"
 
@@ -42,7 +46,82 @@ std::unique_ptr<Raid::ParsersHost> MakeHost(std::shared_ptr<DataRoot> root, std:
     return std::make_unique<Raid::ParsersHost>(manager, random ? random : std::make_shared<Sys::Random>(1));
 }
 
+// The own variables in order: name, kind, and the value of the integers.
+using Listing = std::vector<std::tuple<std::string, const Sys::TypeInfo*, std::int32_t>>;
+
+Listing ListOf(const Common::BaseContext& context)
+{
+    Listing listing;
+    if (const auto* own = context.OwnVariables())
+        for (const auto& [name, value] : own->Values())
+            listing.emplace_back(name, value.Type(),
+                                 value.Type() == &Sys::TypeOf<std::int32_t>() ? value.Get<std::int32_t>() : 0);
+    return listing;
+}
+
+void RegisterOneByOne(Common::GlobalContext& context)
+{
+    context.RegisterEnum<EDeck>("Pile");
+    context.RegisterEnum<ECardType>("Card");
+    context.RegisterEnum<EIntent>("Intent");
+    context.RegisterEnum<Raid::EKind>("Kind");
+}
+
+const Common::GlobalContext::EnumPrefix kRaidEnums[] = {
+    {&Sys::TypeOf<EDeck>(), "Pile"},
+    {&Sys::TypeOf<ECardType>(), "Card"},
+    {&Sys::TypeOf<EIntent>(), "Intent"},
+    {&Sys::TypeOf<Raid::EKind>(), "Kind"},
+};
+
 } // namespace
+
+TEST(RaidParsersHost, EveryHostsConstantsAreTheOneByOneRegistrationAndItsOwn)
+{
+    Common::GlobalContext expected(nullptr);
+    RegisterOneByOne(expected);
+    const Listing want = ListOf(expected);
+    ASSERT_GT(want.size(), 5u);
+
+    // The first host fills the copied table, the later ones copy it; none shares it with another.
+    auto first = MakeHost(Root());
+    auto second = MakeHost(Root());
+    EXPECT_EQ(ListOf(*first->GlobalContext()), want);
+    EXPECT_EQ(ListOf(*second->GlobalContext()), want);
+    first->GlobalContext()->RegisterConstant("Pile_Discarded", Sys::Box::From(std::int32_t{42}));
+    first->GlobalContext()->RemoveVariableInternal("Card_Curse");
+    EXPECT_EQ(second->GlobalContext()->Eval("Pile_Discarded").ToInt32(), 1);
+    EXPECT_EQ(second->GlobalContext()->Eval("Card_Curse").ToInt32(), 5);
+    EXPECT_EQ(ListOf(*MakeHost(Root())->GlobalContext()), want);
+    EXPECT_EQ(first->GlobalContext()->Eval("Pile_Discarded").ToInt32(), 42);
+}
+
+TEST(RaidParsersHost, RegisterEnumsOnAChangedOrChildContextRegistersOneByOne)
+{
+    const auto stored = [](Common::BaseContext& context) {
+        context.RegisterConstant("Kind_Rules", Sys::Box::From(std::int32_t{-3}));
+        context.RegisterConstant("extra", Sys::Box::From(std::int32_t{9}));
+    };
+    const auto removed = [](Common::BaseContext& context) { context.RemoveVariableInternal("maxint"); };
+    const std::function<void(Common::BaseContext&)> befores[] = {stored, removed};
+    for (const auto& before : befores) {
+        Common::GlobalContext expected(nullptr);
+        before(expected);
+        RegisterOneByOne(expected);
+        Common::GlobalContext actual(nullptr);
+        before(actual);
+        actual.RegisterEnums(kRaidEnums);
+        EXPECT_EQ(ListOf(actual), ListOf(expected));
+    }
+    // A context with a parent holds no root constants of its own.
+    const auto parent = std::make_shared<Common::GlobalContext>(nullptr);
+    Common::GlobalContext expected(nullptr, parent);
+    RegisterOneByOne(expected);
+    Common::GlobalContext actual(nullptr, parent);
+    actual.RegisterEnums(kRaidEnums);
+    EXPECT_EQ(ListOf(actual), ListOf(expected));
+    EXPECT_EQ(actual.Eval("maxint").ToInt32(), INT32_MAX);
+}
 
 TEST(RaidParsersHost, GlobalContextHoldsRaidConstantsForEveryDescendant)
 {
