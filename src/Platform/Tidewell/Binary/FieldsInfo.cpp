@@ -229,15 +229,53 @@ void WriteInterfaceField(const FieldMetaInfo& f, const void* owner, W& w)
     }
     w.Write(object);
 }
+// Sys::ObjectCastOf's answer for an object of the C++ class of `object` and a declared class,
+// remembered in line per thread: every reference field read asks it, for the same few pairs, and
+// the shared table's look-up is a call that saves and restores most registers.
+const Sys::ObjectCast& RememberedCast(const Sys::Object& object, const Sys::TypeInfo& declared)
+{
+    struct Slot {
+        const std::type_info* Key;
+        const Sys::TypeInfo* Declared;
+        Sys::ObjectCast Cast;
+    };
+    constexpr std::size_t Slots = 64;
+    thread_local std::array<Slot, Slots> slots{};
+    const std::type_info* const cpp = &typeid(object);
+    const auto key = (reinterpret_cast<std::uintptr_t>(cpp) >> 4) ^ (reinterpret_cast<std::uintptr_t>(&declared) >> 7);
+    Slot& slot = slots[key % Slots];
+    if (slot.Key != cpp || slot.Declared != &declared) [[unlikely]]
+        slot = Slot{cpp, &declared, Sys::ObjectCastOf(object, declared)};
+    return slot.Cast;
+}
+
 bool ReadWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
 {
+    const Sys::FieldInfo& field = *f.Field;
+    const Sys::TypeInfo& declared = field.FieldType();
     std::shared_ptr<WorldObject> value;
-    if (!r.Read(value, f.Field->Name(), f.Field->FieldType()))
+    if (!r.Read(value, field.Name(), declared))
         return false;
-    // The reference read is handed over rather than counted up and down.
-    if (IsReference(*f.Field))
-        return Detail::StoreObject(f.Field->Ops(), f.Field->Address(owner), std::move(value));
-    return StoreBox(f, owner, Sys::Box::OfObject(std::move(value)));
+    if (!IsReference(field))
+        return StoreBox(f, owner, Sys::Box::OfObject(std::move(value)));
+    // The reference read is handed over rather than counted up and down; what follows is
+    // Detail::StoreObject with the declared type already at hand and the cast remembered here.
+    const Sys::StorageOps& ops = field.Ops();
+    void* const storage = field.Address(owner);
+    if (!value) {
+        ops.store(storage, nullptr, nullptr);
+        return true;
+    }
+    // The cast's offset is from the object's Sys::Object base.
+    const Sys::Object& object = *value;
+    const Sys::ObjectCast& cast = RememberedCast(object, declared);
+    if (!cast.Assignable)
+        return false;
+    if (!cast.Found)
+        Sys::ThrowInvalidCast(*cast.Type, declared);
+    void* const instance = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(&object) + cast.Offset);
+    ops.store(storage, std::move(value), instance);
+    return true;
 }
 // IsAssignable for an object's registered type, found through its C++ class: GetType answers the
 // same for every instance of a class (or stops the process, and then nothing is remembered), and
