@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "Platform/Logic/Resources/Resource.h"
+#include "Platform/Tidewell/Binary/Deserializer.h"
 #include "Platform/Tidewell/Binary/Detail/HeldReferences.h"
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/Detail/WritePlan.h"
@@ -249,12 +250,22 @@ const Sys::ObjectCast& RememberedCast(const Sys::Object& object, const Sys::Type
     return slot.Cast;
 }
 
+// A reference as `r` reads it: the binary reader's read in line (it is final, so its class alone
+// tells it), any other reader's through its own.
+[[gnu::always_inline]] inline bool ReadReference(IDeserializer& r, std::shared_ptr<WorldObject>& value,
+                                                 std::string_view name, const Sys::TypeInfo& declared)
+{
+    if (typeid(r) == typeid(Deserializer))
+        return static_cast<Deserializer&>(r).ReadWorldObject(value, name, declared);
+    return r.Read(value, name, declared);
+}
+
 bool ReadWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
 {
     const Sys::FieldInfo& field = *f.Field;
     const Sys::TypeInfo& declared = field.FieldType();
     std::shared_ptr<WorldObject> value;
-    if (!r.Read(value, field.Name(), declared))
+    if (!ReadReference(r, value, field.Name(), declared))
         return false;
     if (!IsReference(field))
         return StoreBox(f, owner, Sys::Box::OfObject(std::move(value)));
@@ -291,7 +302,7 @@ bool ReadSharedWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializ
 {
     std::shared_ptr<WorldObject> value;
     const Sys::TypeInfo& declared = f.Field->FieldType();
-    if (!r.Read(value, f.Field->Name(), declared))
+    if (!ReadReference(r, value, f.Field->Name(), declared))
         return false;
     if (value && !IsAssignableObject(*value, declared))
         return false;
