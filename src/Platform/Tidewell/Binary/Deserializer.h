@@ -119,7 +119,8 @@ public:
         if (Remaining() < 4)
             return false;
         const std::uint8_t* p = _buffer.data() + _position;
-        const auto id = static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+        const auto id =
+            static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
         _position += 4;
         if (!_resolve || id == 0)
             return ReadUnresolved(value, id, fieldName, declaredType);

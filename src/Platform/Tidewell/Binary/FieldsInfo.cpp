@@ -230,26 +230,6 @@ void WriteInterfaceField(const FieldMetaInfo& f, const void* owner, W& w)
     }
     w.Write(object);
 }
-// Sys::ObjectCastOf's answer for an object of the C++ class of `object` and a declared class,
-// remembered in line per thread: every reference field read asks it, for the same few pairs, and
-// the shared table's look-up is a call that saves and restores most registers.
-const Sys::ObjectCast& RememberedCast(const Sys::Object& object, const Sys::TypeInfo& declared)
-{
-    struct Slot {
-        const std::type_info* Key;
-        const Sys::TypeInfo* Declared;
-        Sys::ObjectCast Cast;
-    };
-    constexpr std::size_t Slots = 64;
-    thread_local std::array<Slot, Slots> slots{};
-    const std::type_info* const cpp = &typeid(object);
-    const auto key = (reinterpret_cast<std::uintptr_t>(cpp) >> 4) ^ (reinterpret_cast<std::uintptr_t>(&declared) >> 7);
-    Slot& slot = slots[key % Slots];
-    if (slot.Key != cpp || slot.Declared != &declared) [[unlikely]]
-        slot = Slot{cpp, &declared, Sys::ObjectCastOf(object, declared)};
-    return slot.Cast;
-}
-
 // A reference as `r` reads it: the binary reader's read in line (it is final, so its class alone
 // tells it), any other reader's through its own.
 [[gnu::always_inline]] inline bool ReadReference(IDeserializer& r, std::shared_ptr<WorldObject>& value,
@@ -279,7 +259,7 @@ bool ReadWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
     }
     // The cast's offset is from the object's Sys::Object base.
     const Sys::Object& object = *value;
-    const Sys::ObjectCast& cast = RememberedCast(object, declared);
+    const Sys::ObjectCast& cast = Detail::RememberedCast(object, declared);
     if (!cast.Assignable)
         return false;
     if (!cast.Found)
