@@ -373,25 +373,6 @@ bool Deserializer::ReadSerializableByteSpan(SerializableByteSpan& value)
 
 // ---- references ----
 
-bool Deserializer::Read(std::shared_ptr<WorldObject>& value, std::string_view fieldName, const Sys::TypeInfo& declaredType)
-{
-    std::uint32_t id;
-    if (!Read(id))
-        return false;
-    if (!_resolve || id == 0)
-        return ReadUnresolved(value, id, fieldName, declaredType);
-    // What the log of a miss names is put aside rather than kept across the resolver's call:
-    // nearly every reference is found, and the call then keeps fewer registers.
-    _missedName = fieldName;
-    _missedType = &declaredType;
-    if (value) [[unlikely]]
-        Drop(value);
-    _resolve(_resolveContext, id, value);
-    if (!value)
-        LogMissed();
-    return true;
-}
-
 bool Deserializer::ReadUnresolved(std::shared_ptr<WorldObject>& value, std::uint32_t id, std::string_view fieldName,
                                   const Sys::TypeInfo& declaredType)
 {

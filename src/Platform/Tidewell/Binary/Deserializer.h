@@ -107,7 +107,34 @@ public:
     bool ReadSerializable(Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision) override;
     // Sys::Exception "Wrong type (type=...)" for a requested type that is no protected number.
     bool ReadProtected(Sys::Box& value, const Sys::TypeInfo& requestedType, bool useFullPrecision) override;
-    bool Read(std::shared_ptr<WorldObject>& value, std::string_view fieldName, const Sys::TypeInfo& declaredType) override;
+    bool Read(std::shared_ptr<WorldObject>& value, std::string_view fieldName, const Sys::TypeInfo& declaredType) override
+    {
+        return ReadWorldObject(value, fieldName, declaredType);
+    }
+    // The same read in line, for the readers of reference fields, which read every reference of
+    // every record: the id, then the resolver's answer stored straight into `value`.
+    bool ReadWorldObject(std::shared_ptr<WorldObject>& value, std::string_view fieldName,
+                         const Sys::TypeInfo& declaredType)
+    {
+        if (Remaining() < 4)
+            return false;
+        const std::uint8_t* p = _buffer.data() + _position;
+        const auto id =
+            static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+        _position += 4;
+        if (!_resolve || id == 0)
+            return ReadUnresolved(value, id, fieldName, declaredType);
+        // What the log of a miss names is put aside rather than kept across the resolver's call:
+        // nearly every reference is found, and the call then keeps fewer registers.
+        _missedName = fieldName;
+        _missedType = &declaredType;
+        if (value) [[unlikely]]
+            Drop(value);
+        _resolve(_resolveContext, id, value);
+        if (!value) [[unlikely]]
+            LogMissed();
+        return true;
+    }
     bool ReadAsSingle(Sys::Vector4& value) override;
     bool ReadAsHalf(Sys::Vector4& value) override;
     bool ReadAsSingle(Sys::Vector3& value) override;

@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "Platform/Logic/Resources/Resource.h"
+#include "Platform/Tidewell/Binary/Deserializer.h"
 #include "Platform/Tidewell/Binary/Detail/HeldReferences.h"
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/Detail/WritePlan.h"
@@ -229,15 +230,43 @@ void WriteInterfaceField(const FieldMetaInfo& f, const void* owner, W& w)
     }
     w.Write(object);
 }
+// A reference as `r` reads it: the binary reader's read in line (it is final, so its class alone
+// tells it), any other reader's through its own.
+[[gnu::always_inline]] inline bool ReadReference(IDeserializer& r, std::shared_ptr<WorldObject>& value,
+                                                 std::string_view name, const Sys::TypeInfo& declared)
+{
+    if (typeid(r) == typeid(Deserializer))
+        return static_cast<Deserializer&>(r).ReadWorldObject(value, name, declared);
+    return r.Read(value, name, declared);
+}
+
 bool ReadWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
 {
+    const Sys::FieldInfo& field = *f.Field;
+    const Sys::TypeInfo& declared = field.FieldType();
     std::shared_ptr<WorldObject> value;
-    if (!r.Read(value, f.Field->Name(), f.Field->FieldType()))
+    if (!ReadReference(r, value, field.Name(), declared))
         return false;
-    // The reference read is handed over rather than counted up and down.
-    if (IsReference(*f.Field))
-        return Detail::StoreObject(f.Field->Ops(), f.Field->Address(owner), std::move(value));
-    return StoreBox(f, owner, Sys::Box::OfObject(std::move(value)));
+    if (!IsReference(field))
+        return StoreBox(f, owner, Sys::Box::OfObject(std::move(value)));
+    // The reference read is handed over rather than counted up and down; what follows is
+    // Detail::StoreObject with the declared type already at hand and the cast remembered here.
+    const Sys::StorageOps& ops = field.Ops();
+    void* const storage = field.Address(owner);
+    if (!value) {
+        ops.store(storage, nullptr, nullptr);
+        return true;
+    }
+    // The cast's offset is from the object's Sys::Object base.
+    const Sys::Object& object = *value;
+    const Sys::ObjectCast& cast = Detail::RememberedCast(object, declared);
+    if (!cast.Assignable)
+        return false;
+    if (!cast.Found)
+        Sys::ThrowInvalidCast(*cast.Type, declared);
+    void* const instance = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(&object) + cast.Offset);
+    ops.store(storage, std::move(value), instance);
+    return true;
 }
 // IsAssignable for an object's registered type, found through its C++ class: GetType answers the
 // same for every instance of a class (or stops the process, and then nothing is remembered), and
@@ -253,7 +282,7 @@ bool ReadSharedWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializ
 {
     std::shared_ptr<WorldObject> value;
     const Sys::TypeInfo& declared = f.Field->FieldType();
-    if (!r.Read(value, f.Field->Name(), declared))
+    if (!ReadReference(r, value, f.Field->Name(), declared))
         return false;
     if (value && !IsAssignableObject(*value, declared))
         return false;

@@ -151,6 +151,34 @@ TEST(BinaryFieldTables, AFailedFieldKeepsItsValueAndStopsTheRead)
     }
 }
 
+// A reference of an interface holds the object's interface part, which lies apart from its world
+// object part; an object without the interface is damaged data and keeps what the field held. The
+// answers are remembered per pair of classes, so each is asked again after the others.
+TEST(BinaryFieldTables, AnInterfaceReferenceReadHoldsTheInterfacePartOfTheObject)
+{
+    UnitFixture f;
+    f.registry->RegisterComplexType(TypeOf<Holder>());
+    f.registry->RegisterComplexType(TypeOf<ThingUnit>());
+    ASSERT_FALSE(f.registry->HasErrors());
+    const auto thingUnit = f.Object<ThingUnit>(22);
+    const IThing* const part = thingUnit.get();
+    ASSERT_NE(static_cast<const void*>(part), static_cast<const void*>(thingUnit.get()));
+    auto holder = f.Object<Holder>(21);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(f.Read(B({{22, 0, 0, 0}}), *holder, false));
+        EXPECT_EQ(holder->_thing.get(), part);
+        EXPECT_EQ(holder->_thing->Size(), 2);
+        // The field shares the object's owner.
+        EXPECT_FALSE(holder->_thing.owner_before(thingUnit) || thingUnit.owner_before(holder->_thing));
+        // Unit 7 is no IThing.
+        EXPECT_FALSE(f.Read(B({{7, 0, 0, 0}}), *holder, false));
+        EXPECT_EQ(holder->_thing.get(), part);
+        ASSERT_TRUE(f.Read(B({{0, 0, 0, 0}}), *holder, false));
+        EXPECT_EQ(holder->_thing, nullptr);
+    }
+}
+
 // A list element naming an object of another class is damaged data as a field is, whether or not
 // a prior holds an element at its place; the elements that fit keep their instance and owner.
 TEST(BinaryFieldTables, AListElementOfAnotherClassFailsTheRead)
