@@ -250,7 +250,7 @@ bool ReadWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
     if (!IsReference(field))
         return StoreBox(f, owner, Sys::Box::OfObject(std::move(value)));
     // The reference read is handed over rather than counted up and down; what follows is
-    // Detail::StoreObject with the declared type already at hand and the cast remembered here.
+    // Detail::StoreObject with the declared type already at hand.
     const Sys::StorageOps& ops = field.Ops();
     void* const storage = field.Address(owner);
     if (!value) {
@@ -259,7 +259,7 @@ bool ReadWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
     }
     // The cast's offset is from the object's Sys::Object base.
     const Sys::Object& object = *value;
-    const Sys::ObjectCast& cast = Detail::RememberedCast(object, declared);
+    const Sys::ObjectCast& cast = Sys::ObjectCastOf(object, declared);
     if (!cast.Assignable)
         return false;
     if (!cast.Found)

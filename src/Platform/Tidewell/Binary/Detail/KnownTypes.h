@@ -3,8 +3,6 @@
 // data assets and protected numbers it needs, behind plain functions so that the encoding code
 // needs none of their headers.
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <typeinfo>
@@ -68,26 +66,6 @@ std::uint32_t IdOf(const WorldObject& object);
 // A box referring to the object or asset (the null box for null).
 Sys::Box BoxOf(const std::shared_ptr<WorldObject>& object);
 Sys::Box BoxOf(const std::shared_ptr<Resource>& resource);
-// Sys::ObjectCastOf's answer for an object of the C++ class of `object` and a declared class,
-// remembered in line per thread: every reference read asks it, for the same few pairs, and the
-// shared table's look-up is a call that saves and restores most registers.
-inline const Sys::ObjectCast& RememberedCast(const Sys::Object& object, const Sys::TypeInfo& declared)
-{
-    struct Slot {
-        const std::type_info* Key;
-        const Sys::TypeInfo* Declared;
-        Sys::ObjectCast Cast;
-    };
-    constexpr std::size_t Slots = 64;
-    thread_local std::array<Slot, Slots> slots{};
-    const std::type_info* const cpp = &typeid(object);
-    const auto key = (reinterpret_cast<std::uintptr_t>(cpp) >> 4) ^ (reinterpret_cast<std::uintptr_t>(&declared) >> 7);
-    Slot& slot = slots[key % Slots];
-    if (slot.Key != cpp || slot.Declared != &declared) [[unlikely]]
-        slot = Slot{cpp, &declared, Sys::ObjectCastOf(object, declared)};
-    return slot.Cast;
-}
-
 // Stores `object` (null for none) into strong or weak storage of the form `ops` as setting the box
 // of it (BoxOf) does, without the box: false, storing nothing, when it is no instance of the
 // declared class (the box would not fit); the box's InvalidCastException when its cast finds no
@@ -100,7 +78,7 @@ inline const Sys::ObjectCast& RememberedCast(const Sys::Object& object, const Sy
         return true;
     }
     const Sys::TypeInfo& declared = ops.type();
-    const Sys::ObjectCast& cast = RememberedCast(*object, declared);
+    const Sys::ObjectCast& cast = Sys::ObjectCastOf(*object, declared);
     if (!cast.Assignable)
         return false;
     if (!cast.Found)

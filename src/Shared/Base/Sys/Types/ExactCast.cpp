@@ -43,14 +43,6 @@ struct FormEntry {
 };
 thread_local std::array<FormEntry, Slots> formCache{};
 
-// Objects seen as a target, direct-mapped by the pair of the object's type_info and the target.
-struct ObjectCastEntry {
-    const std::type_info* cpp = nullptr;
-    const TypeInfo* target = nullptr;
-    ObjectCast cast;
-};
-thread_local std::array<ObjectCastEntry, Slots> objectCastCache{};
-
 } // namespace
 
 void* CastExact(const TypeInfo& type, void* instance, const TypeInfo& target)
@@ -81,21 +73,17 @@ const ExactForm& ExactFormOf(const Object& object)
     return entry.form;
 }
 
-const ObjectCast& ObjectCastOf(const Object& object, const TypeInfo& target)
+const ObjectCast& Detail::ObjectCastMiss(const Object& object, const TypeInfo& target, ObjectCastEntry& entry)
 {
-    const std::type_info* const cpp = &typeid(object);
-    ObjectCastEntry& entry = objectCastCache[SlotOf(cpp, &target)];
-    if (entry.cpp != cpp || entry.target != &target) {
-        const ExactForm& form = ExactFormOf(object);
-        const auto at = reinterpret_cast<std::uintptr_t>(&object);
-        void* const instance = form.Reachable ? reinterpret_cast<void*>(at + form.Offset) : nullptr;
-        void* const cast = CastExact(*form.Type, instance, target);
-        entry.cpp = cpp;
-        entry.target = &target;
-        entry.cast = {form.Type, cast ? reinterpret_cast<std::uintptr_t>(cast) - at : 0,
-                      form.Type->IsAssignableTo(target), cast != nullptr};
-    }
-    return entry.cast;
+    const ExactForm& form = ExactFormOf(object);
+    const auto at = reinterpret_cast<std::uintptr_t>(&object);
+    void* const instance = form.Reachable ? reinterpret_cast<void*>(at + form.Offset) : nullptr;
+    void* const cast = CastExact(*form.Type, instance, target);
+    entry.Cpp = &typeid(object);
+    entry.Target = &target;
+    entry.Cast = {form.Type, cast ? reinterpret_cast<std::uintptr_t>(cast) - at : 0, form.Type->IsAssignableTo(target),
+                  cast != nullptr};
+    return entry.Cast;
 }
 
 void ThrowInvalidCast(const TypeInfo& type, const TypeInfo& target)

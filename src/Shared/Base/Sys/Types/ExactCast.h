@@ -3,8 +3,12 @@
 // answers never change): a cast from an instance of an exact type to one of its bases, and an
 // object's registered exact type. Readers, boxes and the post ask for the same few over and over.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <typeinfo>
 
+#include "Shared/Base/Sys/Types/Object.h"
 #include "Shared/Base/Sys/Types/TypeFwd.h"
 
 namespace Sys {
@@ -34,7 +38,37 @@ struct ObjectCast {
     bool Assignable = false;
     bool Found = false;
 };
-const ObjectCast& ObjectCastOf(const Object& object, const TypeInfo& target);
+namespace Detail {
+// Direct-mapped by the pair of the object's type_info and the target, per thread. Type records
+// and type_info objects lie in a few regular strides, so each address is multiplied by its own odd
+// constant and the pair's slot is the top bits of the mix.
+struct ObjectCastEntry {
+    const std::type_info* Cpp = nullptr;
+    const TypeInfo* Target = nullptr;
+    ObjectCast Cast;
+};
+inline constexpr std::size_t ObjectCastSlotBits = 8;
+inline thread_local std::array<ObjectCastEntry, std::size_t{1} << ObjectCastSlotBits> objectCasts{};
+inline std::size_t ObjectCastSlotOf(const void* cpp, const void* target) noexcept
+{
+    const auto mix = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(cpp)) * 0x9E3779B97F4A7C15ull ^
+                     static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(target)) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<std::size_t>(mix >> (64 - ObjectCastSlotBits));
+}
+// Works the answer out into the entry.
+const ObjectCast& ObjectCastMiss(const Object& object, const TypeInfo& target, ObjectCastEntry& entry);
+} // namespace Detail
+
+// In line: every reference a reader stores asks for it, and the look-up as a call saves and
+// restores most registers around a hit of a few instructions.
+inline const ObjectCast& ObjectCastOf(const Object& object, const TypeInfo& target)
+{
+    const std::type_info* const cpp = &typeid(object);
+    Detail::ObjectCastEntry& entry = Detail::objectCasts[Detail::ObjectCastSlotOf(cpp, &target)];
+    if (entry.Cpp != cpp || entry.Target != &target) [[unlikely]]
+        return Detail::ObjectCastMiss(object, target, entry);
+    return entry.Cast;
+}
 
 // The InvalidCastException of a box of `type` cast to `target`.
 [[noreturn]] void ThrowInvalidCast(const TypeInfo& type, const TypeInfo& target);
