@@ -679,20 +679,15 @@ void FieldsInfo::WriteFields(const void* instance, Serializer& writer, std::int3
         }
         return;
     }
-    for (const WriteStep& step : plan.Joined) {
-        WriteStepTo(step, base, writer);
-    }
+    Detail::WriteJoined(plan, base, writer);
 }
 
 void FieldsInfo::WriteFields(const Sys::Object& object, Serializer& writer, std::int32_t* fieldEnds) const
 {
     const WritePlan* plan = _writePlan.load(std::memory_order_acquire);
     if (plan && plan->FromObject && !fieldEnds) {
-        // The dirty check writes every object of the world this way at every step: its walk is
-        // here, without a second look at the plan.
-        const auto base = reinterpret_cast<std::uintptr_t>(&object) + plan->ObjectOffset;
-        for (const WriteStep& step : plan->Joined)
-            WriteStepTo(step, base, writer);
+        // The walk is here, without a second look at the plan.
+        Detail::WriteJoined(*plan, reinterpret_cast<std::uintptr_t>(&object) + plan->ObjectOffset, writer);
         return;
     }
     const void* instance =
@@ -723,9 +718,7 @@ std::int32_t FieldsInfo::WriteHeldInstances(const Sys::StorageOps& ops, const st
             writer.Write(presence);
         if (!plan)
             plan = &WritePlanOf(instance);
-        const auto base = reinterpret_cast<std::uintptr_t>(instance);
-        for (const WriteStep& step : plan->Joined)
-            WriteStepTo(step, base, writer);
+        Detail::WriteJoined(*plan, reinterpret_cast<std::uintptr_t>(instance), writer);
     }
     return count;
 }

@@ -161,9 +161,7 @@ template <class F>
         // the snapshot taken before the first check made the plan.
         const Detail::WritePlan* plan = info.Plan();
         if (plan && plan->FromObject) {
-            const auto base = reinterpret_cast<std::uintptr_t>(&object) + plan->ObjectOffset;
-            for (const Detail::WriteStep& step : plan->Joined)
-                Detail::WriteStepTo(step, base, writer);
+            Detail::WriteJoined(*plan, reinterpret_cast<std::uintptr_t>(&object) + plan->ObjectOffset, writer);
         } else {
             info.WriteFields(object, writer);
         }

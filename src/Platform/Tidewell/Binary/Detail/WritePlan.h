@@ -174,4 +174,11 @@ const T& StorageAt(std::uintptr_t at) noexcept
     }
 }
 
+// The plan's joined steps (the walk without field ends) over the instance at `instance`.
+[[gnu::always_inline]] inline void WriteJoined(const WritePlan& plan, std::uintptr_t instance, Serializer& w)
+{
+    for (const WriteStep& step : plan.Joined)
+        WriteStepTo(step, instance, w);
+}
+
 } // namespace Tidewell::Binary::Detail
