@@ -248,7 +248,7 @@ public:
     {
         const ContainerSlot& slot = ContainerSlotOf(listType, Sys::ContainerKind::List, set);
         const std::int32_t count = slot.Container->Count(list);
-        WriteSlotHeader(count, slot, false);
+        WriteSlotHeader(count, slot);
         // Lists of references to world objects are the most common: their ids go in without the
         // element dispatch's calls (a slot with ObjectIds has no vector function: its elements
         // are of no scalar kind).
@@ -264,7 +264,7 @@ public:
     {
         const ContainerSlot& slot = ContainerSlotOf(dictionaryType, Sys::ContainerKind::Dictionary, set);
         const std::int32_t count = slot.Container->Count(dictionary);
-        WriteSlotHeader(count, slot, true);
+        WriteSlotHeader(count, slot);
         if (count != 0)
             WriteDictionaryEntries(slot, dictionary, useFullPrecision);
     }
@@ -275,7 +275,7 @@ public:
         if (slot.Unsupported)
             ThrowArrayUnsupported(*slot.Container);
         const std::int32_t count = slot.Container->Count(array);
-        WriteSlotHeader(count, slot, false);
+        WriteSlotHeader(count, slot);
         if (count != 0) {
             if (WritesObjectIds(slot))
                 WriteObjectIds(*slot.Container, array, count);
@@ -515,10 +515,10 @@ private:
         std::array<std::uint8_t, 16> Header{};
         std::uint8_t HeaderSize = 0;
     };
-    // WriteContainerHeader from the header's bytes kept in a container's slot: where the whole template fits,
-    // one copy of it with the count stored over its first four bytes (what it holds past the header
-    // is left to the next write).
-    [[gnu::always_inline]] void WriteSlotHeader(std::int32_t count, const ContainerSlot& slot, bool dictionary)
+    // WriteContainerHeader from the header's bytes kept in a container's slot: where the whole
+    // template fits, one copy of it with the count stored over its first four bytes (what it holds
+    // past the header is left to the next write).
+    [[gnu::always_inline]] void WriteSlotHeader(std::int32_t count, const ContainerSlot& slot)
     {
         const auto at = static_cast<std::size_t>(_position.Value);
         if (std::endian::native == std::endian::little && _bufferSize.Value - at >= sizeof(slot.Header)) {
@@ -528,7 +528,7 @@ private:
             _position.Value += slot.HeaderSize;
             return;
         }
-        WriteContainerHeader(count, slot.Element, dictionary ? &slot.Value : nullptr);
+        WriteContainerHeader(count, slot.Element, slot.Kind == Sys::ContainerKind::Dictionary ? &slot.Value : nullptr);
     }
     // Sys::InvalidCastException (as ContainerOf) when the type is no container of that kind. The
     // slot is the table's: a container's write copies what its element loop reads of it, since the
