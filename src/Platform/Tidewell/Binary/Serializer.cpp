@@ -950,7 +950,8 @@ bool Serializer::WriteBoxedScalar(const Sys::Box& box, bool useFullPrecision)
     return true;
 }
 
-void Serializer::WriteDictionaryEntries(const ContainerSlot& slot, const void* dictionary, bool useFullPrecision)
+void Serializer::WriteDictionaryEntries(const ContainerSlot& slot, const void* dictionary, std::int32_t count,
+                                        bool useFullPrecision)
 {
     const Sys::ContainerInfo& c = *slot.Container;
     const ElementTypeEntry keyElement = slot.Element;
@@ -964,6 +965,17 @@ void Serializer::WriteDictionaryEntries(const ContainerSlot& slot, const void* d
     const EntryPart valuePart = nested ? EntryPart::Held : slot.ValuePart;
     // A locked weak reference is held until the next one replaces it.
     std::shared_ptr<Sys::Object> keep;
+    // Most dictionaries hold a few entries: their addresses come in one call, without the two
+    // calls per entry of the visitor. The writes change no dictionary, so the addresses stay good.
+    if (count <= DictionaryBatch) {
+        const void* parts[2 * DictionaryBatch];
+        c.EntryAddresses(dictionary, parts);
+        for (const void** at = parts; at != parts + 2 * count; at += 2) {
+            WriteEntryPart(keyPart, keyElement, keyOps, at[0], keep, useFullPrecision);
+            WriteEntryPart(valuePart, valueElement, valueOps, at[1], keep, useFullPrecision);
+        }
+        return;
+    }
     // The parts and the precision are held in the walk's own closure, read at every entry.
     c.ForEachEntry(dictionary, [this, keyPart, valuePart, useFullPrecision, &keyElement, &valueElement, &keyOps,
                                 &valueOps, &keep](const void* key, const void* value) {

@@ -266,7 +266,7 @@ public:
         const std::int32_t count = slot.Container->Count(dictionary);
         WriteSlotHeader(count, slot);
         if (count != 0)
-            WriteDictionaryEntries(slot, dictionary, useFullPrecision);
+            WriteDictionaryEntries(slot, dictionary, count, useFullPrecision);
     }
     [[gnu::always_inline]] void WriteArrayInline(const void* array, const Sys::TypeInfo& arrayType,
                                                  bool useFullPrecision, std::size_t set)
@@ -553,7 +553,11 @@ private:
     }
     // The elements of a container whose count and descriptors are written, from its slot.
     void WriteListElements(const ContainerSlot& slot, const void* list, std::int32_t count, bool useFullPrecision);
-    void WriteDictionaryEntries(const ContainerSlot& slot, const void* dictionary, bool useFullPrecision);
+    // Up to DictionaryBatch entries are taken as addresses in one call and walked here; a larger
+    // dictionary is walked through its entry visitor.
+    static constexpr std::int32_t DictionaryBatch = 32;
+    void WriteDictionaryEntries(const ContainerSlot& slot, const void* dictionary, std::int32_t count,
+                                bool useFullPrecision);
     // The elements of a side by side container of references to the class of `info`, short of the
     // nesting limit.
     void WriteHeldRecords(const FieldsInfo& info, const Sys::ContainerInfo& c, const void* container,

@@ -604,6 +604,48 @@ TEST(BinaryDictionaries, ScalarEntriesAreTheirValuesWrittenOneByOne)
     check(named);
 }
 
+// A dictionary's entries are written alike on either side of the size up to which the writer takes
+// their addresses at once, with vacated slots among them and an entry that went in again.
+TEST(BinaryDictionaries, EntriesAreWrittenAlikeAtEverySize)
+{
+    Fixture f;
+    const auto oneByOne = [&](const auto& map) {
+        using M = std::decay_t<decltype(map)>;
+        const Sys::ContainerInfo& c = *TypeOf<M>().Container();
+        Serializer one = f.Writer();
+        one.Write(c.Count(&map));
+        const TypeInfoCode key = one.WriteElementType(&c.KeyType());
+        const TypeInfoCode value = one.WriteElementType(&c.ValueType());
+        c.ForEachEntry(&map, [&](const void* k, const void* v) {
+            one.WriteBoxed(key, &c.KeyType(), k, true);
+            one.WriteBoxed(value, &c.ValueType(), v, true);
+        });
+        return Written(one);
+    };
+    for (const std::int32_t size : {1, 30, 31, 32, 79}) {
+        Sys::Dictionary<std::int32_t, std::string> names;
+        Sys::Dictionary<std::string, std::int64_t> sizes;
+        // Two more than `size`, one of them removed for good and one removed and put back (into its
+        // vacated slot): the walks pass a vacated slot.
+        for (std::int32_t i = 0; i < size + 2; ++i) {
+            names.Add(i * 7 - 3, std::string(static_cast<std::size_t>(i % 5), 'n'));
+            sizes.Add("k" + std::to_string(i), std::int64_t{i} << 33);
+        }
+        names.Remove(4);
+        sizes.Remove("k0");
+        names.Remove(11);
+        names.Add(11, "again");
+        ASSERT_EQ(names.Count(), size + 1);
+        ASSERT_EQ(sizes.Count(), size + 1);
+        Serializer w = f.Writer();
+        w.WriteDictionary(&names, TypeOf<decltype(names)>(), true);
+        EXPECT_EQ(Written(w), oneByOne(names)) << size;
+        Serializer v = f.Writer();
+        v.WriteDictionary(&sizes, TypeOf<decltype(sizes)>(), true);
+        EXPECT_EQ(Written(v), oneByOne(sizes)) << size;
+    }
+}
+
 // Asset keys resolve through the reader's assets: an unknown GUID drops its entry with both logs,
 // and two keys naming one asset are a repeated key; so is a repeated number key.
 TEST(BinaryDictionaries, AssetAndNumberKeysResolveAndRefuseRepeats)

@@ -819,6 +819,12 @@ struct MetadataAccess {
             ops.forEachEntry = [](const void* c, FunctionRef<void(const void*, const void*)> visit) {
                 Tr::ForEach(*static_cast<const C*>(c), [&](const K& k, const V& v) { visit(&k, &v); });
             };
+            ops.entryAddresses = [](const void* c, const void** out) {
+                Tr::ForEach(*static_cast<const C*>(c), [&](const K& k, const V& v) {
+                    *out++ = &k;
+                    *out++ = &v;
+                });
+            };
             ops.tryAdd = [](void* c, const void* k, const void* v) {
                 return Tr::TryAdd(*static_cast<C*>(c), *static_cast<const K*>(k), *static_cast<const V*>(v));
             };

@@ -98,6 +98,9 @@ struct ContainerOps {
     void (*clear)(void*);
     void (*forEach)(const void*, FunctionRef<void(const void*)>);
     void (*forEachEntry)(const void*, FunctionRef<void(const void*, const void*)>);
+    // Dictionaries: each entry's key and value addresses, in enumeration order, into room for
+    // twice the count.
+    void (*entryAddresses)(const void*, const void**);
     void* (*at)(void*, std::size_t);
     void (*set)(void*, std::size_t, const void*);
     void* (*addDefault)(void*);
@@ -293,6 +296,9 @@ public:
     void ForEach(const void* c, FunctionRef<void(const void* element)> visit) const;
     // Every dictionary entry in enumeration order.
     void ForEachEntry(const void* c, FunctionRef<void(const void* key, const void* value)> visit) const;
+    // The same entries as addresses, key then value, into `out` (room for 2 * Count(c)): one call
+    // for a whole dictionary rather than one per entry. Dictionaries only.
+    void EntryAddresses(const void* c, const void** out) const { _ops.entryAddresses(c, out); }
     // Whether the elements (of a list or array, not a list of bools) lie side by side, so that a
     // walk needs no call per element: the first at Elements(c) (any address when there are none),
     // each next one ElementStride() bytes further.

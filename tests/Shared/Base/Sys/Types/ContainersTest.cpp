@@ -118,6 +118,17 @@ TEST(TypeContainers, DictionariesAndSetsByKeyAndInOrder)
     EXPECT_EQ(order, "b=2 a=1 ");
     EXPECT_TRUE(d.Remove(dict, &a));
     EXPECT_FALSE(d.Contains(dict, &a));
+    // The entries as addresses in one call are the visitor's, in its order, past a vacated slot too.
+    const std::string c = "c";
+    EXPECT_TRUE(d.TryAddValues(dict, Box::From(c), Box::From(std::int32_t{3})));
+    EXPECT_TRUE(d.TryAddValues(dict, Box::From(std::string("d")), Box::From(std::int32_t{4})));
+    EXPECT_TRUE(d.Remove(dict, &c));
+    std::vector<const void*> visited;
+    d.ForEachEntry(dict, [&](const void* k, const void* v) { visited.insert(visited.end(), {k, v}); });
+    std::vector<const void*> listed(2 * static_cast<std::size_t>(d.Count(dict)));
+    d.EntryAddresses(dict, listed.data());
+    EXPECT_EQ(visited.size(), 4u);
+    EXPECT_EQ(listed, visited);
 
     const auto* setType = TypeCatalog::HashSetOf(TypeOf<Outer::Inner>());
     ASSERT_EQ(setType, &TypeOf<OrderedSet<std::shared_ptr<Outer::Inner>>>());
