@@ -766,6 +766,8 @@ void Serializer::WriteVectorElements(Serializer& writer, const void* list, bool 
 }
 
 
+const std::array<Serializer::ContainerSlot, Serializer::ContainerSlots> Serializer::UnmadeContainerSlots{};
+
 const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& type, Sys::ContainerKind kind)
 {
     // The hit looks at every way of the set: the type is in none of them (a type's slot is of its
@@ -817,10 +819,13 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
             return true;
         });
     }
-    if (_containerSlots.empty())
-        _containerSlots.resize(ContainerSlots);
+    std::vector<ContainerSlot>& made = _containerSlots.Made;
+    if (made.empty()) {
+        made.resize(ContainerSlots);
+        _containerSlots.Slots = made.data();
+    }
     // The newest type of a set comes first; the others move one way back, the last one out.
-    ContainerSlot* const set = &_containerSlots[ContainerSetOf(type)];
+    ContainerSlot* const set = &made[ContainerSetOf(type)];
     std::copy_backward(set, set + ContainerWays - 1, set + ContainerWays);
     set[0] = slot;
     return set[0];

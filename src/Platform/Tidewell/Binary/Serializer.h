@@ -537,9 +537,7 @@ private:
                                                                 std::size_t set)
     {
         // Every container field of every object asks: the hit stays in the caller.
-        if (_containerSlots.empty())
-            return ContainerMiss(type, kind);
-        const ContainerSlot* slot = &_containerSlots[set];
+        const ContainerSlot* slot = _containerSlots.Slots + set;
         if (slot->Type != &type && (++slot)->Type != &type && (++slot)->Type != &type && (++slot)->Type != &type)
             return ContainerMiss(type, kind);
         return slot->Kind == kind ? *slot : ContainerMiss(type, kind);
@@ -643,7 +641,45 @@ private:
     // every object written.
     static constexpr std::size_t ContainerSlots = ElementTypeSlots;
     static constexpr std::size_t ContainerWays = 4;
-    std::vector<ContainerSlot> _containerSlots;
+    // Until a writer's own table is made its look-ups read this one, shared and never written: no
+    // type is in any of its slots, so that every look-up misses without a test of its own first.
+    static const std::array<ContainerSlot, ContainerSlots> UnmadeContainerSlots;
+    struct ContainerTable {
+        std::vector<ContainerSlot> Made;
+        const ContainerSlot* Slots = UnmadeContainerSlots.data();
+
+        ContainerTable() = default;
+        ContainerTable(const ContainerTable& other) : Made(other.Made), Slots(SlotsOf(Made)) {}
+        ContainerTable(ContainerTable&& other) noexcept : Made(std::move(other.Made)), Slots(SlotsOf(Made))
+        {
+            other.Forget();
+        }
+        ContainerTable& operator=(const ContainerTable& other)
+        {
+            Made = other.Made;
+            Slots = SlotsOf(Made);
+            return *this;
+        }
+        ContainerTable& operator=(ContainerTable&& other) noexcept
+        {
+            if (this != &other) {
+                Made = std::move(other.Made);
+                Slots = SlotsOf(Made);
+                other.Forget();
+            }
+            return *this;
+        }
+        void Forget() noexcept
+        {
+            Made.clear();
+            Slots = UnmadeContainerSlots.data();
+        }
+        static const ContainerSlot* SlotsOf(const std::vector<ContainerSlot>& made) noexcept
+        {
+            return made.empty() ? UnmadeContainerSlots.data() : made.data();
+        }
+    };
+    ContainerTable _containerSlots;
     std::unordered_map<const Sys::TypeInfo*, ElementTypeEntry> _elementTypes;
     bool _supportDefaultReferenceValues;
     // The write position; a write to a writer moved from fails instead of landing past its empty

@@ -154,6 +154,51 @@ TEST(BinaryLists, OneWriterWritesEachContainerTypeAlikeEveryTime)
     EXPECT_THROW(w.WriteDictionary(&ints, TypeOf<std::vector<std::int32_t>>(), true), Sys::InvalidCastException);
 }
 
+// A writer's copies and the writers moved or assigned from it, before and after it has met any
+// container, write containers as a fresh writer does; one moved from has no room for any.
+TEST(BinaryLists, CopiedAndMovedWritersWriteContainersAlike)
+{
+    Fixture f;
+    const std::vector<std::int32_t> ints{7, 8};
+    Sys::Dictionary<std::int32_t, std::string> map;
+    map.Add(3, "c");
+    using Map = Sys::Dictionary<std::int32_t, std::string>;
+    const Bytes expected = [&] {
+        Serializer fresh = f.Writer();
+        fresh.WriteList(&ints, TypeOf<std::vector<std::int32_t>>(), true);
+        fresh.WriteDictionary(&map, TypeOf<Map>(), true);
+        return Written(fresh);
+    }();
+    const auto writes = [&](Serializer& w) {
+        w.Reset();
+        w.WriteList(&ints, TypeOf<std::vector<std::int32_t>>(), true);
+        w.WriteDictionary(&map, TypeOf<Map>(), true);
+        return Written(w);
+    };
+    for (const bool met : {false, true}) {
+        Serializer w = f.Writer();
+        if (met) {
+            EXPECT_EQ(writes(w), expected);
+        }
+        Serializer copy = w;
+        EXPECT_EQ(writes(copy), expected) << met;
+        Serializer assigned = f.Writer();
+        assigned = copy;
+        EXPECT_EQ(writes(assigned), expected) << met;
+        Serializer moved = std::move(w);
+        EXPECT_EQ(writes(moved), expected) << met;
+        EXPECT_THROW(w.WriteList(&ints, TypeOf<std::vector<std::int32_t>>(), true), Sys::IndexOutOfRangeException);
+        Serializer target = f.Writer();
+        EXPECT_EQ(writes(target), expected) << met;
+        target = std::move(moved);
+        EXPECT_EQ(writes(target), expected) << met;
+        EXPECT_THROW(moved.WriteDictionary(&map, TypeOf<Map>(), true), Sys::IndexOutOfRangeException);
+        // The writer moved from meets containers again once it has room.
+        moved = copy;
+        EXPECT_EQ(writes(moved), expected) << met;
+    }
+}
+
 // A writer that meets a great many container types (enough for some sets of its table to get
 // more than their ways), each again after all the others and its inner types between its
 // elements: whichever of them come to share a place in the table, every one is written as a
