@@ -295,7 +295,7 @@ Serializer::ElementTypeEntry Serializer::ElementTypeMiss(const Sys::TypeInfo* ty
         EncodeDescriptor(entry);
         return entry;
     }
-    ElementTypeSlot& slot = _elementTypeSlots[SlotOf(type)];
+    ElementTypeSlot& slot = _typeSlots.Make().Elements[SlotOf(type)];
     const auto found = _elementTypes.find(type);
     if (found != _elementTypes.end()) {
         slot = {type, found->second};
@@ -332,7 +332,7 @@ const FieldsInfo* Serializer::FieldsMiss(const Sys::TypeInfo& type)
     const FieldsInfo* info = _getFieldsFunc ? _getFieldsFunc(type) : nullptr;
     // A type without a table may still get one: only tables are remembered.
     if (info)
-        _fieldsSlots[SlotOf(&type)] = {&type, info};
+        _typeSlots.Make().Fields[SlotOf(&type)] = {&type, info};
     return info;
 }
 
@@ -767,6 +767,7 @@ void Serializer::WriteVectorElements(Serializer& writer, const void* list, bool 
 
 
 const std::array<Serializer::ContainerSlot, Serializer::ContainerSlots> Serializer::UnmadeContainerSlots{};
+const Serializer::TypeSlots Serializer::UnmadeTypeSlots{};
 
 const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& type, Sys::ContainerKind kind)
 {

@@ -218,8 +218,9 @@ public:
     {
         if (type && value && _supportDefaultReferenceValues && _depth + 2 <= MaxNestingDepth) {
             const std::size_t index = SlotOf(type);
-            const ElementTypeSlot& own = _elementTypeSlots[index];
-            const FieldsSlot& fields = _fieldsSlots[index];
+            const TypeSlots& slots = *_typeSlots.Slots;
+            const ElementTypeSlot& own = slots.Elements[index];
+            const FieldsSlot& fields = slots.Fields[index];
             const auto at = static_cast<std::size_t>(_position.Value);
             const std::size_t size = own.Entry.DescriptorSize + std::size_t{1};
             if (own.Type == type && fields.Type == type && KindOf(own.Entry.Code) == TypeInfoCode::Serializable &&
@@ -404,7 +405,7 @@ private:
     // descriptor never changes, and a world writes the same few types over and over.
     ElementTypeEntry ElementTypeOf(const Sys::TypeInfo* type)
     {
-        const ElementTypeSlot& slot = _elementTypeSlots[SlotOf(type)];
+        const ElementTypeSlot& slot = _typeSlots.Slots->Elements[SlotOf(type)];
         return type && slot.Type == type ? slot.Entry : ElementTypeMiss(type);
     }
     // ElementTypeOf for a type its slot does not hold (or no type).
@@ -413,10 +414,11 @@ private:
     // type of the same slot.
     const ElementTypeEntry& ElementTypeAt(const Sys::TypeInfo& type)
     {
-        const ElementTypeSlot& slot = _elementTypeSlots[SlotOf(&type)];
-        if (slot.Type != &type)
+        const std::size_t index = SlotOf(&type);
+        if (_typeSlots.Slots->Elements[index].Type != &type)
             ElementTypeMiss(&type);
-        return slot.Entry;
+        // Read after the miss, which may have made the writer's own table.
+        return _typeSlots.Slots->Elements[index].Entry;
     }
     void ElementTypeOf(const Sys::TypeInfo* type, TypeInfoCode& code, std::uint32_t& crc);
     // WriteElementType, answering the whole entry.
@@ -473,7 +475,7 @@ private:
     // The registry's field table of a serializable type, remembered per type.
     const FieldsInfo* FieldsOf(const Sys::TypeInfo& type)
     {
-        const FieldsSlot& slot = _fieldsSlots[SlotOf(&type)];
+        const FieldsSlot& slot = _typeSlots.Slots->Fields[SlotOf(&type)];
         return slot.Type == &type ? slot.Fields : FieldsMiss(type);
     }
     const FieldsInfo* FieldsMiss(const Sys::TypeInfo& type);
@@ -625,13 +627,63 @@ private:
     // The buffer's size, which every write asks for, kept beside it (one load rather than the
     // vector's two and a subtraction).
     ZeroedOnMove<std::size_t> _bufferSize;
-    std::array<ElementTypeSlot, ElementTypeSlots> _elementTypeSlots{};
     // The field tables of serializable values, likewise (a table, once there, stays).
     struct FieldsSlot {
         const Sys::TypeInfo* Type = nullptr;
         const FieldsInfo* Fields = nullptr;
     };
-    std::array<FieldsSlot, ElementTypeSlots> _fieldsSlots{};
+    struct TypeSlots {
+        std::array<ElementTypeSlot, ElementTypeSlots> Elements{};
+        std::array<FieldsSlot, ElementTypeSlots> Fields{};
+    };
+    // Made on the first miss: a packet header's writer never needs them, nor does a world's
+    // writer before its first object, and every writer is made with a world serializer. Until
+    // then look-ups read this table, shared and never written, in which no type is found.
+    static const TypeSlots UnmadeTypeSlots;
+    struct TypeTable {
+        std::unique_ptr<TypeSlots> Made;
+        const TypeSlots* Slots = &UnmadeTypeSlots;
+
+        TypeTable() = default;
+        TypeTable(const TypeTable& other)
+            : Made(other.Made ? std::make_unique<TypeSlots>(*other.Made) : nullptr), Slots(SlotsOf(Made))
+        {
+        }
+        TypeTable(TypeTable&& other) noexcept : Made(std::move(other.Made)), Slots(SlotsOf(Made))
+        {
+            other.Slots = &UnmadeTypeSlots;
+        }
+        TypeTable& operator=(const TypeTable& other)
+        {
+            if (this != &other) {
+                Made = other.Made ? std::make_unique<TypeSlots>(*other.Made) : nullptr;
+                Slots = SlotsOf(Made);
+            }
+            return *this;
+        }
+        TypeTable& operator=(TypeTable&& other) noexcept
+        {
+            if (this != &other) {
+                Made = std::move(other.Made);
+                Slots = SlotsOf(Made);
+                other.Slots = &UnmadeTypeSlots;
+            }
+            return *this;
+        }
+        TypeSlots& Make()
+        {
+            if (!Made) {
+                Made = std::make_unique<TypeSlots>();
+                Slots = Made.get();
+            }
+            return *Made;
+        }
+        static const TypeSlots* SlotsOf(const std::unique_ptr<TypeSlots>& made) noexcept
+        {
+            return made ? made.get() : &UnmadeTypeSlots;
+        }
+    };
+    TypeTable _typeSlots;
     // Made on the first container written: the packet header's writer never needs them. Four ways
     // per set, every one of which a hit looks at: a world writes a few dozen container types,
     // enough for some sets to get three or four, and two that share one are often written by the

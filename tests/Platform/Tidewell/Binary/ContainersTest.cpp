@@ -155,7 +155,7 @@ TEST(BinaryLists, OneWriterWritesEachContainerTypeAlikeEveryTime)
 }
 
 // A writer's copies and the writers moved or assigned from it, before and after it has met any
-// container, write containers as a fresh writer does; one moved from has no room for any.
+// type, write containers and records as a fresh writer does; one moved from has no room for any.
 TEST(BinaryLists, CopiedAndMovedWritersWriteContainersAlike)
 {
     Fixture f;
@@ -163,16 +163,25 @@ TEST(BinaryLists, CopiedAndMovedWritersWriteContainersAlike)
     Sys::Dictionary<std::int32_t, std::string> map;
     map.Add(3, "c");
     using Map = Sys::Dictionary<std::int32_t, std::string>;
+    // A scalar in a box is written from its own type's descriptor.
+    Sys::Dictionary<std::string, Sys::Box> named;
+    named.Add("n", Sys::Box::From(std::int32_t{5}));
+    using Named = Sys::Dictionary<std::string, Sys::Box>;
+    // The record first: its descriptor is the first type a writer that has met none looks up.
+    const auto writeAll = [&](Serializer& w) {
+        w.WriteSerializable(Sys::Box::From(Point{1, 2.0f}), true);
+        w.WriteList(&ints, TypeOf<std::vector<std::int32_t>>(), true);
+        w.WriteDictionary(&map, TypeOf<Map>(), true);
+        w.WriteDictionary(&named, TypeOf<Named>(), true);
+    };
     const Bytes expected = [&] {
         Serializer fresh = f.Writer();
-        fresh.WriteList(&ints, TypeOf<std::vector<std::int32_t>>(), true);
-        fresh.WriteDictionary(&map, TypeOf<Map>(), true);
+        writeAll(fresh);
         return Written(fresh);
     }();
     const auto writes = [&](Serializer& w) {
         w.Reset();
-        w.WriteList(&ints, TypeOf<std::vector<std::int32_t>>(), true);
-        w.WriteDictionary(&map, TypeOf<Map>(), true);
+        writeAll(w);
         return Written(w);
     };
     for (const bool met : {false, true}) {
@@ -188,6 +197,7 @@ TEST(BinaryLists, CopiedAndMovedWritersWriteContainersAlike)
         Serializer moved = std::move(w);
         EXPECT_EQ(writes(moved), expected) << met;
         EXPECT_THROW(w.WriteList(&ints, TypeOf<std::vector<std::int32_t>>(), true), Sys::IndexOutOfRangeException);
+        EXPECT_THROW(w.WriteSerializable(Sys::Box::From(Point{}), true), Sys::IndexOutOfRangeException);
         Serializer target = f.Writer();
         EXPECT_EQ(writes(target), expected) << met;
         target = std::move(moved);
