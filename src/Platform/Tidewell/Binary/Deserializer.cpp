@@ -738,6 +738,8 @@ bool Deserializer::ReadNew(const FieldsInfo& info, void* instance, const void* p
                            std::vector<std::int32_t>* fieldEnds)
 {
     const std::int32_t start = Position();
+    if (const FieldsInfo::ReadStep* steps = info.ReadPlanOf(instance))
+        return ReadPlanned(info, steps, instance, prior, fieldEnds, start);
     // The cast to a field's class level is made once per run of fields of that level.
     const Sys::TypeInfo* level = nullptr;
     void* owner = nullptr;
@@ -785,6 +787,56 @@ bool Deserializer::ReadNew(const FieldsInfo& info, void* instance, const void* p
             break;
         case Sys::ContainerKind::Array: read = ReadArray(address, *type, field.UseFullPrecision); break;
         default: read = field.Read(field, owner, *this); break;
+        }
+        if (!read)
+            return false;
+        if (fieldEnds)
+            fieldEnds->push_back(Position() - start);
+    }
+    return true;
+}
+
+// The walk above over a table's read plan: the same reads in the same order, with the places
+// of the fields and the kinds of their reads found once for the table.
+bool Deserializer::ReadPlanned(const FieldsInfo& info, const FieldsInfo::ReadStep* steps, void* instance,
+                               const void* prior, std::vector<std::int32_t>* fieldEnds, std::int32_t start)
+{
+    using ReadOp = FieldsInfo::ReadStep::ReadOp;
+    const auto base = reinterpret_cast<std::uintptr_t>(instance);
+    const auto priorBase = reinterpret_cast<std::uintptr_t>(prior);
+    const std::size_t count = info.Fields().size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const FieldsInfo::ReadStep& step = steps[i];
+        const FieldMetaInfo& field = *step.Meta;
+        Field = field.Field;
+        void* const storage = reinterpret_cast<void*>(base + step.StorageOffset);
+        bool read;
+        switch (step.Op) {
+        case ReadOp::Int32:
+        case ReadOp::UInt32: {
+            std::uint32_t value;
+            read = ReadLittleEndian(value);
+            if (read)
+                std::memcpy(storage, &value, sizeof(value));
+            break;
+        }
+        case ReadOp::Byte: read = ReadLittleEndian(*static_cast<std::uint8_t*>(storage)); break;
+        case ReadOp::Bool: read = Read(*static_cast<bool*>(storage)); break;
+        case ReadOp::List:
+        case ReadOp::Dictionary:
+        case ReadOp::Array:
+            // A container its constructor filled goes the field's own way.
+            if (step.Container->Count(storage) == 0) {
+                const void* priorStorage =
+                    prior ? reinterpret_cast<const void*>(priorBase + step.StorageOffset) : nullptr;
+                read = step.Op == ReadOp::List ? ReadList(storage, *step.Type, field.UseFullPrecision, priorStorage)
+                       : step.Op == ReadOp::Dictionary
+                           ? ReadDictionary(storage, *step.Type, field.UseFullPrecision, priorStorage)
+                           : ReadArray(storage, *step.Type, field.UseFullPrecision);
+                break;
+            }
+            [[fallthrough]];
+        default: read = field.Read(field, reinterpret_cast<void*>(base + step.OwnerOffset), *this); break;
         }
         if (!read)
             return false;

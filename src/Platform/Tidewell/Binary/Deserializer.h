@@ -20,6 +20,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/ISerializer.h"
 #include "Platform/Tidewell/Binary/TypeInfoCode.h"
 
@@ -192,6 +193,8 @@ private:
                       TypeInfoCode code, bool useFullPrecision, const void* prior = nullptr);
     bool ReadNew(const FieldsInfo& info, void* instance, const void* prior,
                  std::vector<std::int32_t>* fieldEnds = nullptr);
+    bool ReadPlanned(const FieldsInfo& info, const FieldsInfo::ReadStep* steps, void* instance, const void* prior,
+                     std::vector<std::int32_t>* fieldEnds, std::int32_t start);
     // Which values of `code` the read of a reference resolves (the others: None), for storage of
     // the form `ops` whose held instance can be compared with what was read.
     enum class Reference : std::uint8_t { None, WorldObject, Asset };
