@@ -822,6 +822,7 @@ bool Deserializer::ReadPlanned(const FieldsInfo& info, const FieldsInfo::ReadSte
         }
         case ReadOp::Byte: read = ReadLittleEndian(*static_cast<std::uint8_t*>(storage)); break;
         case ReadOp::Bool: read = Read(*static_cast<bool*>(storage)); break;
+        case ReadOp::At: read = step.At(*this, step, storage); break;
         case ReadOp::List:
         case ReadOp::Dictionary:
         case ReadOp::Array:

@@ -294,6 +294,42 @@ bool IsSharedWorldObjectStorage(const Sys::FieldInfo& field)
     return field.Ops().set == &Sys::Detail::StorageTraits<std::shared_ptr<WorldObject>>::Set;
 }
 
+// The two reads above as a read plan makes them: by the binary reader, into the storage the plan
+// found, with the declared type it keeps.
+bool ReadWorldObjectAt(Deserializer& r, const FieldsInfo::ReadStep& step, void* storage)
+{
+    const Sys::FieldInfo& field = *step.Meta->Field;
+    const Sys::TypeInfo& declared = *step.Type;
+    std::shared_ptr<WorldObject> value;
+    if (!r.ReadWorldObject(value, field.Name(), declared))
+        return false;
+    const Sys::StorageOps& ops = field.Ops();
+    if (!value) {
+        ops.store(storage, nullptr, nullptr);
+        return true;
+    }
+    const Sys::Object& object = *value;
+    const Sys::ObjectCast& cast = Sys::ObjectCastOf(object, declared);
+    if (!cast.Assignable)
+        return false;
+    if (!cast.Found)
+        Sys::ThrowInvalidCast(*cast.Type, declared);
+    void* const instance = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(&object) + cast.Offset);
+    ops.store(storage, std::move(value), instance);
+    return true;
+}
+bool ReadSharedWorldObjectAt(Deserializer& r, const FieldsInfo::ReadStep& step, void* storage)
+{
+    std::shared_ptr<WorldObject> value;
+    const Sys::TypeInfo& declared = *step.Type;
+    if (!r.ReadWorldObject(value, step.Meta->Field->Name(), declared))
+        return false;
+    if (value && !IsAssignableObject(*value, declared))
+        return false;
+    *static_cast<std::shared_ptr<WorldObject>*>(storage) = std::move(value);
+    return true;
+}
+
 template <class W>
 void WriteResourceField(const FieldMetaInfo& f, const void* owner, W& w)
 {
@@ -653,6 +689,11 @@ const FieldsInfo::ReadPlan& FieldsInfo::MakeReadPlan(void* instance) const
             step.Op = ReadOp::Byte;
         } else if (field.Read == &ReadScalar<bool>) {
             step.Op = ReadOp::Bool;
+        } else if (field.Read == &ReadSharedWorldObjectField ||
+                   (field.Read == &ReadWorldObjectField && IsReference(*field.Field))) {
+            step.Op = ReadOp::At;
+            step.Type = &field.Field->FieldType();
+            step.At = field.Read == &ReadSharedWorldObjectField ? &ReadSharedWorldObjectAt : &ReadWorldObjectAt;
         }
         if (step.Op != ReadOp::Entry)
             step.StorageOffset = reinterpret_cast<std::uintptr_t>(field.Field->Address(owner)) - base;

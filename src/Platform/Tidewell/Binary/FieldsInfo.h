@@ -142,6 +142,8 @@ public:
             UInt32,
             Byte,
             Bool,
+            // The entry's read made by At, straight into the storage.
+            At,
         };
         ReadOp Op = ReadOp::Entry;
         bool UseFullPrecision = false;
@@ -150,9 +152,10 @@ public:
         std::uintptr_t OwnerOffset = 0;
         std::uintptr_t StorageOffset = 0;
         const FieldMetaInfo* Meta = nullptr;
-        // The field's type and its container, for containers.
+        // The field's declared type, for containers and At; the container's operations.
         const Sys::TypeInfo* Type = nullptr;
         const Sys::ContainerInfo* Container = nullptr;
+        bool (*At)(Deserializer& reader, const ReadStep& step, void* storage) = nullptr;
     };
     // The steps for `instance` (an instance of exactly Type()), one per field in table order, made
     // at the first read and shared by every reader; null for a table whose fields do not all lie

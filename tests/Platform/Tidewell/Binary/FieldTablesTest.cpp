@@ -445,13 +445,18 @@ TEST(BinaryFieldTables, PlannedWritesMatchTheGenericWriters)
 }
 
 // The reader's walk over a table's plan reads what the entries' own reads read and fails where
-// they fail, for tables with fields of a base class, of every container kind and of every kind of
-// number, whatever length of their bytes arrives. A second object of each type is read through
-// the plan the first one made.
+// they fail, for tables with fields of a base class, of every container kind, of every kind of
+// number and of references (strong, weak, of an interface), whatever length of their bytes
+// arrives and whatever class the objects their ids name are of. A second object of each type is
+// read through the plan the first one made.
 TEST(BinaryFieldTables, PlannedReadsMatchTheEntriesReads)
 {
     UnitFixture f;
     f.registry->RegisterComplexType(TypeOf<Counters>());
+    f.registry->RegisterComplexType(TypeOf<Holder>());
+    f.registry->RegisterComplexType(TypeOf<ThingUnit>());
+    auto holder = f.Object<Holder>(21);
+    holder->_thing = f.Object<ThingUnit>(22);
     auto hero = f.Object<Hero>(9);
     hero->_hp = -7;
     hero->_exact = -0.125f;
@@ -482,30 +487,48 @@ TEST(BinaryFieldTables, PlannedReadsMatchTheEntriesReads)
     counters->_l = "l";
     counters->_m = 9;
 
-    for (const std::shared_ptr<Tidewell::WorldObject>& object :
-         std::vector<std::shared_ptr<Tidewell::WorldObject>>{hero, bag, counters}) {
-        const Sys::TypeInfo& type = object->GetType();
+    const std::vector<std::shared_ptr<Tidewell::WorldObject>> objects = {hero, bag, counters, holder};
+    std::vector<Bytes> written;
+    for (const auto& object : objects)
+        written.push_back(f.Full(*object));
+    const auto sameReads = [&](const Tidewell::WorldObject& object, const Bytes& bytes, std::size_t cut) {
+        const Sys::TypeInfo& type = object.GetType();
         const auto& table = f.Table(type);
-        const Bytes bytes = f.Full(*object);
+        const auto planned = type.CreateBlankAs<Tidewell::WorldObject>();
+        const auto own = type.CreateBlankAs<Tidewell::WorldObject>();
+        Deserializer r = f.Reader();
+        r.Fill(bytes, 0, static_cast<std::int32_t>(cut));
+        Deserializer g = f.Reader();
+        g.Fill(bytes, 0, static_cast<std::int32_t>(cut));
+        const bool read = r.ReadNew(table, type.FromObject(planned.get()));
+        EXPECT_EQ(read, Fields::Deserialize(table, *own, g, false));
+        // A failed read drops the new instance, which may hold part of a container.
+        if (read) {
+            EXPECT_EQ(r.Position(), g.Position());
+            EXPECT_EQ(f.Full(*planned), bytes);
+            EXPECT_EQ(f.Full(*own), bytes);
+        }
+        return read;
+    };
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        const Sys::TypeInfo& type = objects[k]->GetType();
+        const Bytes& bytes = written[k];
         for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
             SCOPED_TRACE(type.Name() + " cut at " + std::to_string(cut));
-            const auto planned = type.CreateBlankAs<Tidewell::WorldObject>();
-            const auto own = type.CreateBlankAs<Tidewell::WorldObject>();
-            Deserializer r = f.Reader();
-            r.Fill(bytes, 0, static_cast<std::int32_t>(cut));
-            Deserializer g = f.Reader();
-            g.Fill(bytes, 0, static_cast<std::int32_t>(cut));
-            const bool read = r.ReadNew(table, type.FromObject(planned.get()));
-            ASSERT_EQ(read, Fields::Deserialize(table, *own, g, false));
-            ASSERT_EQ(read, cut == bytes.size());
-            // A failed read drops the new instance, which may hold part of a container.
-            if (read) {
-                EXPECT_EQ(r.Position(), g.Position());
-                EXPECT_EQ(f.Full(*planned), bytes);
-                EXPECT_EQ(f.Full(*own), bytes);
-            }
+            EXPECT_EQ(sameReads(*objects[k], bytes, cut), cut == bytes.size());
         }
     }
+    // The ids now name objects of other classes: a unit's references, and the holder's interface.
+    const auto unit = f.objects[7];
+    const auto thing = f.objects[22];
+    f.objects[7] = f.Object<Bag>(23);
+    f.objects[22] = f.Object<Unit>(24);
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        SCOPED_TRACE(objects[k]->GetType().Name() + " of other classes");
+        EXPECT_EQ(sameReads(*objects[k], written[k], written[k].size()), objects[k] == counters);
+    }
+    f.objects[7] = unit;
+    f.objects[22] = thing;
 }
 
 namespace {
