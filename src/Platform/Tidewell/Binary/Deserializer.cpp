@@ -959,7 +959,7 @@ private:
 // Fills the elements [start, start + count), which the container already holds, new (made by its
 // resize).
 bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, std::size_t start, std::int32_t count,
-                                TypeInfoCode code, bool useFullPrecision, const void* prior)
+                                TypeInfoCode code, bool useFullPrecision, const void* prior, Reference known)
 {
     const TypeInfoCode kind = KindOf(code);
     const std::size_t end = start + static_cast<std::size_t>(count);
@@ -984,7 +984,7 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
                                  (EnumExtension::IsAnySet(code, TypeInfoCode::List) ||
                                   EnumExtension::IsAnySet(code, TypeInfoCode::Array));
     // References are told apart from other values once for the container, not per element.
-    const Reference reference = ReferenceOf(code, c.Element(), element);
+    const Reference reference = known != Reference::Unknown ? known : ReferenceOf(code, c.Element(), element);
     // Records held by value are read into their elements, which are new (made by the parameterless
     // constructor, as ReadValueOf makes a record), rather than into a box copied over them.
     const bool records = kind == TypeInfoCode::Serializable && c.Element().storage == Sys::FieldStorage::Value &&
@@ -1078,10 +1078,31 @@ bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, b
         return true;
     TypeInfoCode code;
     const Sys::TypeInfo* element;
-    if (!ReadType(code, element))
-        return false;
-    if (code != TypeInfoCode::Empty && element != &c->ElementType())
-        SerializationUtils::ThrowUnfit(element, listType);
+    ListSlot& slot = _listSlots[static_cast<std::size_t>(Sys::MixAddress(&listType) >> (64 - ListSlotBits))];
+    Reference reference = Reference::Unknown;
+    if (slot.List == &listType && Remaining() >= slot.Size &&
+        std::memcmp(_buffer.data() + _position, slot.Bytes.data(), slot.Size) == 0) {
+        _position += slot.Size;
+        code = slot.Code;
+        element = slot.Element;
+        reference = slot.Kind;
+    } else {
+        const std::int32_t descriptor = _position;
+        if (!ReadType(code, element))
+            return false;
+        if (code != TypeInfoCode::Empty && element != &c->ElementType())
+            SerializationUtils::ThrowUnfit(element, listType);
+        if (const auto size = static_cast<std::size_t>(_position - descriptor); size <= slot.Bytes.size()) {
+            slot.List = &listType;
+            slot.Size = static_cast<std::uint8_t>(size);
+            std::memcpy(slot.Bytes.data(), _buffer.data() + descriptor, size);
+            slot.Code = code;
+            slot.Element = element;
+            slot.Kind = code == TypeInfoCode::Empty ? Reference::Unknown
+                                                    : ReferenceOf(code, c->Element(), c->ElementType());
+            reference = slot.Kind;
+        }
+    }
     if (!append)
         c->Clear(list);
     if (count == 0)
@@ -1092,7 +1113,7 @@ bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, b
     c->Resize(list, start + static_cast<std::size_t>(count));
     if (code == TypeInfoCode::Empty)
         return true;
-    return ReadElements(*c, list, start, count, code, useFullPrecision, prior);
+    return ReadElements(*c, list, start, count, code, useFullPrecision, prior, reference);
 }
 
 bool Deserializer::ReadArray(void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)
