@@ -1002,6 +1002,30 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
                 c.Set(container, i, held);
                 continue;
             }
+            if (reference == Reference::WorldObject) {
+                // ReadReference's read of an object, in line: most elements are, and most are
+                // the object the prior holds there.
+                std::shared_ptr<Sys::Object> value;
+                bool same = false;
+                {
+                    const Nesting nesting(*this);
+                    if (nesting.TooDeep())
+                        return false;
+                    std::shared_ptr<WorldObject> object;
+                    if (!ReadWorldObject(object, {}, element))
+                        return false;
+                    std::shared_ptr<Sys::Object> keep;
+                    const Sys::Object* read = object.get();
+                    same = read != nullptr && held != nullptr && read == c.Element().peek(held, keep);
+                    if (!same)
+                        value = std::move(object);
+                }
+                if (same)
+                    c.Set(container, i, held);
+                else if (!Detail::StoreObject(c.Element(), elements[i], std::move(value)))
+                    return false;
+                continue;
+            }
             std::shared_ptr<Sys::Object> value;
             bool same = false;
             if (!ReadReference(reference, element, c.Element(), held, value, same))
