@@ -738,6 +738,8 @@ bool Deserializer::ReadNew(const FieldsInfo& info, void* instance, const void* p
                            std::vector<std::int32_t>* fieldEnds)
 {
     const std::int32_t start = Position();
+    if (const FieldsInfo::ReadStep* steps = info.ReadPlanOf(instance))
+        return ReadPlanned(info, steps, instance, prior, fieldEnds, start);
     // The cast to a field's class level is made once per run of fields of that level.
     const Sys::TypeInfo* level = nullptr;
     void* owner = nullptr;
@@ -785,6 +787,57 @@ bool Deserializer::ReadNew(const FieldsInfo& info, void* instance, const void* p
             break;
         case Sys::ContainerKind::Array: read = ReadArray(address, *type, field.UseFullPrecision); break;
         default: read = field.Read(field, owner, *this); break;
+        }
+        if (!read)
+            return false;
+        if (fieldEnds)
+            fieldEnds->push_back(Position() - start);
+    }
+    return true;
+}
+
+// The walk above over a table's read plan: the same reads in the same order, with the places
+// of the fields and the kinds of their reads found once for the table.
+bool Deserializer::ReadPlanned(const FieldsInfo& info, const FieldsInfo::ReadStep* steps, void* instance,
+                               const void* prior, std::vector<std::int32_t>* fieldEnds, std::int32_t start)
+{
+    using ReadOp = FieldsInfo::ReadStep::ReadOp;
+    const auto base = reinterpret_cast<std::uintptr_t>(instance);
+    const auto priorBase = reinterpret_cast<std::uintptr_t>(prior);
+    const std::size_t count = info.Fields().size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const FieldsInfo::ReadStep& step = steps[i];
+        const FieldMetaInfo& field = *step.Meta;
+        Field = field.Field;
+        void* const storage = reinterpret_cast<void*>(base + step.StorageOffset);
+        bool read;
+        switch (step.Op) {
+        case ReadOp::Int32:
+        case ReadOp::UInt32: {
+            std::uint32_t value;
+            read = ReadLittleEndian(value);
+            if (read)
+                std::memcpy(storage, &value, sizeof(value));
+            break;
+        }
+        case ReadOp::Byte: read = ReadLittleEndian(*static_cast<std::uint8_t*>(storage)); break;
+        case ReadOp::Bool: read = Read(*static_cast<bool*>(storage)); break;
+        case ReadOp::At: read = step.At(*this, step, storage); break;
+        case ReadOp::List:
+        case ReadOp::Dictionary:
+        case ReadOp::Array:
+            // A container its constructor filled goes the field's own way.
+            if (step.Container->Count(storage) == 0) {
+                const void* priorStorage =
+                    prior ? reinterpret_cast<const void*>(priorBase + step.StorageOffset) : nullptr;
+                read = step.Op == ReadOp::List ? ReadList(storage, *step.Type, field.UseFullPrecision, priorStorage)
+                       : step.Op == ReadOp::Dictionary
+                           ? ReadDictionary(storage, *step.Type, field.UseFullPrecision, priorStorage)
+                           : ReadArray(storage, *step.Type, field.UseFullPrecision);
+                break;
+            }
+            [[fallthrough]];
+        default: read = field.Read(field, reinterpret_cast<void*>(base + step.OwnerOffset), *this); break;
         }
         if (!read)
             return false;
@@ -906,7 +959,7 @@ private:
 // Fills the elements [start, start + count), which the container already holds, new (made by its
 // resize).
 bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, std::size_t start, std::int32_t count,
-                                TypeInfoCode code, bool useFullPrecision, const void* prior)
+                                TypeInfoCode code, bool useFullPrecision, const void* prior, Reference known)
 {
     const TypeInfoCode kind = KindOf(code);
     const std::size_t end = start + static_cast<std::size_t>(count);
@@ -931,7 +984,7 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
                                  (EnumExtension::IsAnySet(code, TypeInfoCode::List) ||
                                   EnumExtension::IsAnySet(code, TypeInfoCode::Array));
     // References are told apart from other values once for the container, not per element.
-    const Reference reference = ReferenceOf(code, c.Element(), element);
+    const Reference reference = known != Reference::Unknown ? known : ReferenceOf(code, c.Element(), element);
     // Records held by value are read into their elements, which are new (made by the parameterless
     // constructor, as ReadValueOf makes a record), rather than into a box copied over them.
     const bool records = kind == TypeInfoCode::Serializable && c.Element().storage == Sys::FieldStorage::Value &&
@@ -947,6 +1000,30 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
             void* held = i < priorEnd ? priorElements[i - start] : nullptr;
             if (skipHeld && held && SkipHeldAsset(*this, c.Element(), held)) {
                 c.Set(container, i, held);
+                continue;
+            }
+            if (reference == Reference::WorldObject) {
+                // ReadReference's read of an object, in line: most elements are, and most are
+                // the object the prior holds there.
+                std::shared_ptr<Sys::Object> value;
+                bool same = false;
+                {
+                    const Nesting nesting(*this);
+                    if (nesting.TooDeep())
+                        return false;
+                    std::shared_ptr<WorldObject> object;
+                    if (!ReadWorldObject(object, {}, element))
+                        return false;
+                    std::shared_ptr<Sys::Object> keep;
+                    const Sys::Object* read = object.get();
+                    same = read != nullptr && held != nullptr && read == c.Element().peek(held, keep);
+                    if (!same)
+                        value = std::move(object);
+                }
+                if (same)
+                    c.Set(container, i, held);
+                else if (!Detail::StoreObject(c.Element(), elements[i], std::move(value)))
+                    return false;
                 continue;
             }
             std::shared_ptr<Sys::Object> value;
@@ -1025,10 +1102,31 @@ bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, b
         return true;
     TypeInfoCode code;
     const Sys::TypeInfo* element;
-    if (!ReadType(code, element))
-        return false;
-    if (code != TypeInfoCode::Empty && element != &c->ElementType())
-        SerializationUtils::ThrowUnfit(element, listType);
+    ListSlot& slot = _listSlots[static_cast<std::size_t>(Sys::MixAddress(&listType) >> (64 - ListSlotBits))];
+    Reference reference = Reference::Unknown;
+    if (slot.List == &listType && Remaining() >= slot.Size &&
+        std::memcmp(_buffer.data() + _position, slot.Bytes.data(), slot.Size) == 0) {
+        _position += slot.Size;
+        code = slot.Code;
+        element = slot.Element;
+        reference = slot.Kind;
+    } else {
+        const std::int32_t descriptor = _position;
+        if (!ReadType(code, element))
+            return false;
+        if (code != TypeInfoCode::Empty && element != &c->ElementType())
+            SerializationUtils::ThrowUnfit(element, listType);
+        if (const auto size = static_cast<std::size_t>(_position - descriptor); size <= slot.Bytes.size()) {
+            slot.List = &listType;
+            slot.Size = static_cast<std::uint8_t>(size);
+            std::memcpy(slot.Bytes.data(), _buffer.data() + descriptor, size);
+            slot.Code = code;
+            slot.Element = element;
+            slot.Kind = code == TypeInfoCode::Empty ? Reference::Unknown
+                                                    : ReferenceOf(code, c->Element(), c->ElementType());
+            reference = slot.Kind;
+        }
+    }
     if (!append)
         c->Clear(list);
     if (count == 0)
@@ -1039,7 +1137,7 @@ bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, b
     c->Resize(list, start + static_cast<std::size_t>(count));
     if (code == TypeInfoCode::Empty)
         return true;
-    return ReadElements(*c, list, start, count, code, useFullPrecision, prior);
+    return ReadElements(*c, list, start, count, code, useFullPrecision, prior, reference);
 }
 
 bool Deserializer::ReadArray(void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)

@@ -20,6 +20,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/ISerializer.h"
 #include "Platform/Tidewell/Binary/TypeInfoCode.h"
 
@@ -188,13 +189,18 @@ private:
     bool ReadLittleEndian(T& value) noexcept;
     bool ReadListInternal(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, bool append,
                           const void* prior = nullptr);
+    // Which values of `code` the read of a reference resolves (see Reference, below); Unknown:
+    // found here.
+    enum class Reference : std::uint8_t { None, WorldObject, Asset, Unknown };
     bool ReadElements(const Sys::ContainerInfo& c, void* container, std::size_t start, std::int32_t count,
-                      TypeInfoCode code, bool useFullPrecision, const void* prior = nullptr);
+                      TypeInfoCode code, bool useFullPrecision, const void* prior = nullptr,
+                      Reference reference = Reference::Unknown);
     bool ReadNew(const FieldsInfo& info, void* instance, const void* prior,
                  std::vector<std::int32_t>* fieldEnds = nullptr);
+    bool ReadPlanned(const FieldsInfo& info, const FieldsInfo::ReadStep* steps, void* instance, const void* prior,
+                     std::vector<std::int32_t>* fieldEnds, std::int32_t start);
     // Which values of `code` the read of a reference resolves (the others: None), for storage of
     // the form `ops` whose held instance can be compared with what was read.
-    enum class Reference : std::uint8_t { None, WorldObject, Asset };
     static Reference ReferenceOf(TypeInfoCode code, const Sys::StorageOps& ops, const Sys::TypeInfo& declaredType);
     // Reads a reference one level deeper, as ReadBoxed does, and tells whether it is the instance
     // `held` (storage of the form `ops`, or null for none) refers to; when it is not, `value` is
@@ -262,6 +268,19 @@ private:
         // every reader.
         std::unique_ptr<RecordKeyLayout> KeyRecord;
     };
+    // The element descriptor last read for a list type, in a small direct-mapped table: the same
+    // bytes name the same element type, which fitted the list then, and whose references the
+    // elements' read tells apart as it did then. Every record read names its lists' descriptors.
+    struct ListSlot {
+        const Sys::TypeInfo* List = nullptr;
+        std::uint8_t Size = 0;
+        std::array<std::uint8_t, 5> Bytes{};
+        TypeInfoCode Code{};
+        Reference Kind = Reference::Unknown;
+        const Sys::TypeInfo* Element = nullptr;
+    };
+    static constexpr std::size_t ListSlotBits = 6;
+    std::array<ListSlot, std::size_t{1} << ListSlotBits> _listSlots{};
     // The table's pair for a dictionary type, or null when it has none.
     ScratchPair* ScratchOf(const Sys::TypeInfo& dictionaryType) noexcept;
     // The table's pair for the dictionary type and codes, lent; null while it is lent out (a

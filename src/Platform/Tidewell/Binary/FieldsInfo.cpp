@@ -294,6 +294,42 @@ bool IsSharedWorldObjectStorage(const Sys::FieldInfo& field)
     return field.Ops().set == &Sys::Detail::StorageTraits<std::shared_ptr<WorldObject>>::Set;
 }
 
+// The two reads above as a read plan makes them: by the binary reader, into the storage the plan
+// found, with the declared type it keeps.
+bool ReadWorldObjectAt(Deserializer& r, const FieldsInfo::ReadStep& step, void* storage)
+{
+    const Sys::FieldInfo& field = *step.Meta->Field;
+    const Sys::TypeInfo& declared = *step.Type;
+    std::shared_ptr<WorldObject> value;
+    if (!r.ReadWorldObject(value, field.Name(), declared))
+        return false;
+    const Sys::StorageOps& ops = field.Ops();
+    if (!value) {
+        ops.store(storage, nullptr, nullptr);
+        return true;
+    }
+    const Sys::Object& object = *value;
+    const Sys::ObjectCast& cast = Sys::ObjectCastOf(object, declared);
+    if (!cast.Assignable)
+        return false;
+    if (!cast.Found)
+        Sys::ThrowInvalidCast(*cast.Type, declared);
+    void* const instance = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(&object) + cast.Offset);
+    ops.store(storage, std::move(value), instance);
+    return true;
+}
+bool ReadSharedWorldObjectAt(Deserializer& r, const FieldsInfo::ReadStep& step, void* storage)
+{
+    std::shared_ptr<WorldObject> value;
+    const Sys::TypeInfo& declared = *step.Type;
+    if (!r.ReadWorldObject(value, step.Meta->Field->Name(), declared))
+        return false;
+    if (value && !IsAssignableObject(*value, declared))
+        return false;
+    *static_cast<std::shared_ptr<WorldObject>*>(storage) = std::move(value);
+    return true;
+}
+
 template <class W>
 void WriteResourceField(const FieldMetaInfo& f, const void* owner, W& w)
 {
@@ -605,7 +641,70 @@ FieldsInfo::FieldsInfo(std::uint32_t crc, const Sys::TypeInfo& type, std::span<c
     }
 }
 
-FieldsInfo::~FieldsInfo() { delete _writePlan.load(std::memory_order_acquire); }
+FieldsInfo::~FieldsInfo()
+{
+    delete _writePlan.load(std::memory_order_acquire);
+    delete _readPlan.load(std::memory_order_acquire);
+}
+
+const FieldsInfo::ReadPlan& FieldsInfo::MakeReadPlan(void* instance) const
+{
+    using ReadOp = ReadStep::ReadOp;
+    auto made = std::make_unique<ReadPlan>();
+    made->Steps.reserve(_fields.size());
+    const auto base = reinterpret_cast<std::uintptr_t>(instance);
+    made->Planned = true;
+    for (const FieldMetaInfo& field : _fields) {
+        // A static field lies at one place whatever the instance, and a level the cast does not
+        // find has no place: such tables keep the walk that asks for every field.
+        void* owner = &field.Field->DeclaringType() == _type ? instance : OwnerOf(instance, field);
+        if (field.Field->IsStatic() || !owner) {
+            made->Planned = false;
+            made->Steps.clear();
+            break;
+        }
+        ReadStep step;
+        step.Meta = &field;
+        step.UseFullPrecision = field.UseFullPrecision;
+        step.OwnerOffset = reinterpret_cast<std::uintptr_t>(owner) - base;
+        // As the reader's walk tells containers: numbers (they have a move of their own) never
+        // are, and only containers held by value are read in place.
+        const Sys::TypeInfo* type = field.Move || field.Field->Storage() != Sys::FieldStorage::Value
+                                        ? nullptr
+                                        : &field.Field->FieldType();
+        const Sys::ContainerInfo* c = type ? type->Container() : nullptr;
+        const Sys::ContainerKind kind = c ? c->Kind() : Sys::ContainerKind::None;
+        if (kind == Sys::ContainerKind::List || kind == Sys::ContainerKind::Dictionary ||
+            kind == Sys::ContainerKind::Array) {
+            step.Op = kind == Sys::ContainerKind::List         ? ReadOp::List
+                      : kind == Sys::ContainerKind::Dictionary ? ReadOp::Dictionary
+                                                               : ReadOp::Array;
+            step.Type = type;
+            step.Container = c;
+        } else if (field.Read == &ReadScalar<std::int32_t>) {
+            step.Op = ReadOp::Int32;
+        } else if (field.Read == &ReadScalar<std::uint32_t>) {
+            step.Op = ReadOp::UInt32;
+        } else if (field.Read == &ReadScalar<std::uint8_t>) {
+            step.Op = ReadOp::Byte;
+        } else if (field.Read == &ReadScalar<bool>) {
+            step.Op = ReadOp::Bool;
+        } else if (field.Read == &ReadSharedWorldObjectField ||
+                   (field.Read == &ReadWorldObjectField && IsReference(*field.Field))) {
+            step.Op = ReadOp::At;
+            step.Type = &field.Field->FieldType();
+            step.At = field.Read == &ReadSharedWorldObjectField ? &ReadSharedWorldObjectAt : &ReadWorldObjectAt;
+        }
+        if (step.Op != ReadOp::Entry)
+            step.StorageOffset = reinterpret_cast<std::uintptr_t>(field.Field->Address(owner)) - base;
+        made->Steps.push_back(step);
+    }
+    // Two threads may make the plan at once: both are alike, the first one stored stays.
+    const ReadPlan* expected = nullptr;
+    if (_readPlan.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel, std::memory_order_acquire))
+        return *made.release();
+    return *expected;
+}
 
 const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) const
 {

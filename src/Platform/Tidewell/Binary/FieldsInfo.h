@@ -15,6 +15,8 @@
 #include "Platform/Tidewell/Binary/BinaryFwd.h"
 
 namespace Sys {
+class ContainerInfo;
+class TypeInfo;
 struct StorageOps;
 } // namespace Sys
 
@@ -123,6 +125,49 @@ public:
     // (Detail/WritePlan.h). A table's plan, once there, stays.
     const Detail::WritePlan* Plan() const noexcept { return _writePlan.load(std::memory_order_acquire); }
 
+    // How the binary reader's read of a whole instance takes each field: where the field lies in
+    // an instance of exactly Type() (fixed for the type, so learned once from one instance), and
+    // the fields whose read it makes itself. Every new object, event and record read walks its
+    // table, and the casts, look-ups and calls found here are otherwise made field by field.
+    struct ReadStep {
+        enum class ReadOp : std::uint8_t {
+            // Through the entry's Read, with the declaring object.
+            Entry,
+            // A container of that kind held by value (read in place while empty).
+            List,
+            Dictionary,
+            Array,
+            // A number whose read is the entry's plain read of that type, stored in place.
+            Int32,
+            UInt32,
+            Byte,
+            Bool,
+            // The entry's read made by At, straight into the storage.
+            At,
+        };
+        ReadOp Op = ReadOp::Entry;
+        bool UseFullPrecision = false;
+        // From the instance to the field's declaring object, and to the field's storage (for the
+        // steps other than Entry).
+        std::uintptr_t OwnerOffset = 0;
+        std::uintptr_t StorageOffset = 0;
+        const FieldMetaInfo* Meta = nullptr;
+        // The field's declared type, for containers and At; the container's operations.
+        const Sys::TypeInfo* Type = nullptr;
+        const Sys::ContainerInfo* Container = nullptr;
+        bool (*At)(Deserializer& reader, const ReadStep& step, void* storage) = nullptr;
+    };
+    // The steps for `instance` (an instance of exactly Type()), one per field in table order, made
+    // at the first read and shared by every reader; null for a table whose fields do not all lie
+    // at fixed places (a static field, a level the cast does not find): it is read field by field.
+    const ReadStep* ReadPlanOf(void* instance) const
+    {
+        const ReadPlan* plan = _readPlan.load(std::memory_order_acquire);
+        if (!plan)
+            plan = &MakeReadPlan(instance);
+        return plan->Planned ? plan->Steps.data() : nullptr;
+    }
+
 private:
     using WritePlan = Detail::WritePlan;
     const WritePlan& WritePlanOf(const void* instance) const
@@ -131,6 +176,11 @@ private:
         return plan ? *plan : MakeWritePlan(instance);
     }
     const WritePlan& MakeWritePlan(const void* instance) const;
+    struct ReadPlan {
+        bool Planned = false;
+        std::vector<ReadStep> Steps;
+    };
+    const ReadPlan& MakeReadPlan(void* instance) const;
 
     std::vector<FieldMetaInfo> _fields;
     std::vector<TypeError> _errors;
@@ -139,6 +189,8 @@ private:
     // Made at the first write (it needs an instance to measure) and shared by every thread that
     // writes the type.
     mutable std::atomic<const WritePlan*> _writePlan{nullptr};
+    // Made at the first read, as the write plan is.
+    mutable std::atomic<const ReadPlan*> _readPlan{nullptr};
 };
 
 } // namespace Tidewell::Binary

@@ -854,6 +854,68 @@ TEST(BinaryDictionaries, ARepeatedTypeComparesEveryByteOfItsDescriptors)
     }
 }
 
+// A list type read again checks its element descriptor as its own, whatever the last read of the
+// type named: one of a single code and one that carries a type id, followed by reads that name
+// another type, none, an unknown one or stop inside it.
+TEST(BinaryLists, EachReadOfATypeChecksItsOwnDescriptor)
+{
+    Fixture f;
+    enum class Outcome { Read, Refused, Throws };
+    const auto check = [&](const auto& list, std::size_t descriptorSize) {
+        using List = std::decay_t<decltype(list)>;
+        Serializer w = f.Writer();
+        w.WriteList(&list, TypeOf<List>(), true);
+        const Bytes good = Written(w);
+        const auto changed = [&](std::size_t at, std::uint8_t byte) {
+            Bytes bytes = good;
+            bytes[at] = byte;
+            return bytes;
+        };
+        // An empty list of no element type (a count beyond the bytes left is refused first).
+        const Bytes none = B({{0, 0, 0, 0}, {0x00}});
+        struct Case {
+            const char* name;
+            Bytes second;
+            Outcome outcome;
+            List read;
+        };
+        std::vector<Case> cases = {
+            {"the same bytes", good, Outcome::Read, list},
+            {"no element type", none, Outcome::Read, {}},
+            {"elements of another type", changed(4, 0x12), Outcome::Throws, {}},
+        };
+        if (descriptorSize > 1) {
+            cases.push_back({"a type id no type has", changed(4 + descriptorSize - 1, 0x00), Outcome::Refused, {}});
+            cases.push_back({"cut inside the descriptor",
+                             Bytes(good.begin(), good.begin() + 4 + static_cast<std::ptrdiff_t>(descriptorSize) - 1),
+                             Outcome::Refused, {}});
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            Bytes data = good;
+            data.insert(data.end(), c.second.begin(), c.second.end());
+            Deserializer r = f.Reader(true);
+            r.Fill(data, 0, static_cast<std::int32_t>(data.size()));
+            List first, second;
+            ASSERT_TRUE(r.ReadList(&first, TypeOf<List>(), true));
+            EXPECT_EQ(first, list);
+            switch (c.outcome) {
+            case Outcome::Read:
+                ASSERT_TRUE(r.ReadList(&second, TypeOf<List>(), true));
+                EXPECT_EQ(second, c.read);
+                EXPECT_EQ(r.Remaining(), 0);
+                break;
+            case Outcome::Refused: EXPECT_FALSE(r.ReadList(&second, TypeOf<List>(), true)); break;
+            case Outcome::Throws:
+                EXPECT_THROW(r.ReadList(&second, TypeOf<List>(), true), Sys::InvalidDataException);
+                break;
+            }
+        }
+    };
+    check(std::vector<std::int32_t>{7, -1}, 1);
+    check(std::vector<EColor>{EColor::Blue, EColor::Green}, 5);
+}
+
 TEST(BinarySets, ScalarElementsOnly)
 {
     Fixture f;

@@ -443,3 +443,138 @@ TEST(BinaryFieldTables, PlannedWritesMatchTheGenericWriters)
         EXPECT_EQ(ends.empty() ? 0 : ends.back(), static_cast<std::int32_t>(expected.size()));
     }
 }
+
+// The reader's walk over a table's plan reads what the entries' own reads read and fails where
+// they fail, for tables with fields of a base class, of every container kind, of every kind of
+// number and of references (strong, weak, of an interface), whatever length of their bytes
+// arrives and whatever class the objects their ids name are of. A second object of each type is
+// read through the plan the first one made.
+TEST(BinaryFieldTables, PlannedReadsMatchTheEntriesReads)
+{
+    UnitFixture f;
+    f.registry->RegisterComplexType(TypeOf<Counters>());
+    f.registry->RegisterComplexType(TypeOf<Holder>());
+    f.registry->RegisterComplexType(TypeOf<ThingUnit>());
+    auto holder = f.Object<Holder>(21);
+    holder->_thing = f.Object<ThingUnit>(22);
+    auto hero = f.Object<Hero>(9);
+    hero->_hp = -7;
+    hero->_exact = -0.125f;
+    hero->_name = "hero";
+    hero->_color = EColor::Green;
+    hero->_marks = {1, 2, 3};
+    hero->_target = f.target;
+    hero->_spot = Point{4, 8.5f};
+    hero->_card = f.card;
+    hero->_tags.Add(1, "one");
+    hero->_level = 3;
+    hero->_leader = f.target;
+    auto bag = f.Object<Bag>(11);
+    bag->_colors = {EColor::Blue};
+    bag->_labels = {"", "ab"};
+    bag->_units = {f.target, nullptr};
+    bag->_flags = {true, false};
+    bag->_unitArray = Sys::Array<std::shared_ptr<Unit>>{f.target, nullptr};
+    bag->_ids.Add(5);
+    bag->_scores.Add(f.target, 3);
+    auto counters = f.Object<Counters>(17);
+    counters->_a = -2;
+    counters->_b = 0x80000001u;
+    counters->_e = 0xAB;
+    counters->_h = ESmall::Big;
+    counters->_i = 7;
+    counters->_k = true;
+    counters->_l = "l";
+    counters->_m = 9;
+
+    const std::vector<std::shared_ptr<Tidewell::WorldObject>> objects = {hero, bag, counters, holder};
+    std::vector<Bytes> written;
+    for (const auto& object : objects)
+        written.push_back(f.Full(*object));
+    const auto sameReads = [&](const Tidewell::WorldObject& object, const Bytes& bytes, std::size_t cut) {
+        const Sys::TypeInfo& type = object.GetType();
+        const auto& table = f.Table(type);
+        const auto planned = type.CreateBlankAs<Tidewell::WorldObject>();
+        const auto own = type.CreateBlankAs<Tidewell::WorldObject>();
+        Deserializer r = f.Reader();
+        r.Fill(bytes, 0, static_cast<std::int32_t>(cut));
+        Deserializer g = f.Reader();
+        g.Fill(bytes, 0, static_cast<std::int32_t>(cut));
+        const bool read = r.ReadNew(table, type.FromObject(planned.get()));
+        EXPECT_EQ(read, Fields::Deserialize(table, *own, g, false));
+        // A failed read drops the new instance, which may hold part of a container.
+        if (read) {
+            EXPECT_EQ(r.Position(), g.Position());
+            EXPECT_EQ(f.Full(*planned), bytes);
+            EXPECT_EQ(f.Full(*own), bytes);
+        }
+        return read;
+    };
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        const Sys::TypeInfo& type = objects[k]->GetType();
+        const Bytes& bytes = written[k];
+        for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+            SCOPED_TRACE(type.Name() + " cut at " + std::to_string(cut));
+            EXPECT_EQ(sameReads(*objects[k], bytes, cut), cut == bytes.size());
+        }
+    }
+    // The ids now name objects of other classes: a unit's references, and the holder's interface.
+    const auto unit = f.objects[7];
+    const auto thing = f.objects[22];
+    f.objects[7] = f.Object<Bag>(23);
+    f.objects[22] = f.Object<Unit>(24);
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        SCOPED_TRACE(objects[k]->GetType().Name() + " of other classes");
+        EXPECT_EQ(sameReads(*objects[k], written[k], written[k].size()), objects[k] == counters);
+    }
+    f.objects[7] = unit;
+    f.objects[22] = thing;
+}
+
+namespace {
+
+// A class with a static field, which lies at one place whatever the instance.
+class Census : public Tidewell::WorldObject {
+    SYS_OBJECT(Census)
+public:
+    explicit Census(Sys::Blank b) : WorldObject(b) {}
+    static std::int32_t s_total;
+    std::int32_t _count = 0;
+    std::vector<std::int32_t> _marks;
+};
+std::int32_t Census::s_total = 0;
+
+} // namespace
+
+SYS_DEFINE_TYPE(Census, "BinaryTest.Census")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.StaticField("s_total", &Census::s_total);
+    t.Field("_count", &Census::_count).NonPublic().SerializeField();
+    t.Field("_marks", &Census::_marks).NonPublic().SerializeField();
+}
+
+// A table that names a static field has no plan: its instances are read field by field, the
+// static one at its own place.
+TEST(BinaryFieldTables, ATableWithAStaticFieldIsReadFieldByField)
+{
+    UnitFixture f;
+    std::vector<const Sys::FieldInfo*> fields;
+    for (const Sys::FieldInfo& field : TypeOf<Census>().Fields())
+        fields.push_back(&field);
+    const Tidewell::Binary::FieldsInfo table(0, TypeOf<Census>(), fields, Tidewell::Binary::SerializerFuncs{}, {});
+    ASSERT_EQ(table.FieldsCount(), 3);
+    const auto census = Tidewell::MakeObject<Census>(Sys::Blank{});
+    EXPECT_EQ(table.ReadPlanOf(TypeOf<Census>().FromObject(census.get())), nullptr);
+    for (const std::int32_t round : {1, 2}) {
+        Deserializer r = f.Reader();
+        const Bytes bytes = B({{41 + round, 0, 0, 0}, {round, 0, 0, 0}, {0x01, 0, 0, 0}, {0x09}, {round, 0, 0, 0}});
+        r.Fill(bytes, 0, static_cast<std::int32_t>(bytes.size()));
+        const auto read = Tidewell::MakeObject<Census>(Sys::Blank{});
+        ASSERT_TRUE(r.ReadNew(table, TypeOf<Census>().FromObject(read.get())));
+        EXPECT_EQ(r.Remaining(), 0);
+        EXPECT_EQ(Census::s_total, 41 + round);
+        EXPECT_EQ(read->_count, round);
+        EXPECT_EQ(read->_marks, (std::vector<std::int32_t>{round}));
+    }
+}
