@@ -177,14 +177,6 @@ const Change& WorldChanges::operator[](std::int32_t index) const
     return RecordAt(static_cast<std::size_t>(index));
 }
 
-WorldChanges::iterator& WorldChanges::iterator::operator++()
-{
-    if (_version != _set->_version)
-        ThrowModified();
-    ++_pos;
-    return *this;
-}
-
 bool WorldChanges::HaveChanges() const noexcept
 {
     return _added->Count() > 0 || _updated->Count() > 0 || _destroyed->Count() > 0;

@@ -225,7 +225,14 @@ public:
         iterator() = default;
         reference operator*() const { return _set->RecordAt(_pos); }
         const Change* operator->() const { return &**this; }
-        iterator& operator++();
+        // In line: every walk over a step's records (writing a packet, taking snapshots) steps
+        // through it once per record.
+        iterator& operator++()
+        {
+            _set->CheckVersion(_version);
+            ++_pos;
+            return *this;
+        }
         void operator++(int) { ++*this; }
         friend bool operator==(const iterator& a, const iterator& b) noexcept { return a._pos == b._pos; }
 
@@ -296,6 +303,11 @@ public:
 private:
     [[noreturn]] static void ThrowIndex(std::int32_t index);
     [[noreturn]] static void ThrowModified();
+    void CheckVersion(std::uint32_t version) const
+    {
+        if (version != _version)
+            ThrowModified();
+    }
     // The next free record, listed in overall order: the first Count() records of the store are in
     // use, in the order taken, and the store never moves a record.
     Change& Take()
