@@ -146,6 +146,14 @@ const T& StorageAt(std::uintptr_t at) noexcept
         return;
     case StepKind::SharedWorldObject: WriteReference(StorageAt<std::shared_ptr<WorldObject>>(at).get(), w); return;
     case StepKind::WorldObjectReference: {
+        // Only the id is written, and nothing lets go of the target meanwhile; a filter runs code
+        // of its own and gets the target locked.
+        if (!w.FiltersReferences()) {
+            const auto* object =
+                static_cast<const WorldObject*>(step.Ops->peekBorrowed(reinterpret_cast<const void*>(at)));
+            w.Write(object ? object->Id() : std::uint32_t{0});
+            return;
+        }
         std::shared_ptr<Sys::Object> keep;
         WriteReference(Detail::WorldObjectIn(*step.Ops, reinterpret_cast<const void*>(at), keep), w);
         return;
