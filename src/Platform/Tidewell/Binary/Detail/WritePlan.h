@@ -158,11 +158,10 @@ const T& StorageAt(std::uintptr_t at) noexcept
         WriteReference(Detail::WorldObjectIn(*step.Ops, reinterpret_cast<const void*>(at), keep), w);
         return;
     }
-    case StepKind::ResourceReference: {
-        std::shared_ptr<Sys::Object> keep;
-        Detail::WriteAsset(w, Detail::ResourceIn(*step.Ops, reinterpret_cast<const void*>(at), keep));
+    case StepKind::ResourceReference:
+        // Only the asset's GUID is read, and nothing lets go of it meanwhile.
+        Detail::WriteAsset(w, static_cast<const Resource*>(step.Ops->peekBorrowed(reinterpret_cast<const void*>(at))));
         return;
-    }
     case StepKind::Stored:
         w.WriteStorageBytes(reinterpret_cast<const std::uint8_t*>(at), step.Size);
         return;
