@@ -40,7 +40,10 @@ enum class StepKind : std::uint8_t {
     Array,
     WorldObjectReference,
     SharedWorldObject,
+    // A strong reference to an asset is read in place, with no owner to take. Assets are shared
+    // beyond the world, so a weak one gets its target locked while its GUID is read.
     ResourceReference,
+    WeakResourceReference,
     // Neighbouring fields whose storage is their written form, copied at once.
     Stored,
     // The same for runs of 4 to 8 and of 9 to 16 bytes, the most common: two words each.
@@ -159,9 +162,13 @@ const T& StorageAt(std::uintptr_t at) noexcept
         return;
     }
     case StepKind::ResourceReference:
-        // Only the asset's GUID is read, and nothing lets go of it meanwhile.
         Detail::WriteAsset(w, static_cast<const Resource*>(step.Ops->peekBorrowed(reinterpret_cast<const void*>(at))));
         return;
+    case StepKind::WeakResourceReference: {
+        std::shared_ptr<Sys::Object> keep;
+        Detail::WriteAsset(w, Detail::ResourceIn(*step.Ops, reinterpret_cast<const void*>(at), keep));
+        return;
+    }
     case StepKind::Stored:
         w.WriteStorageBytes(reinterpret_cast<const std::uint8_t*>(at), step.Size);
         return;
