@@ -176,6 +176,12 @@ SYS_DEFINE_TYPE(BinaryTest::Holder, "BinaryTest.Holder")
     t.Field("_thing", &Holder::_thing).NonPublic().SerializeField();
 }
 
+SYS_DEFINE_TYPE(BinaryTest::Keeper, "BinaryTest.Keeper")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_seen", &Keeper::_seen).NonPublic().SerializeField();
+}
+
 SYS_DEFINE_TYPE(BinaryTest::Counters, "BinaryTest.Counters")
 {
     t.Module("BinaryTest").Base<Tidewell::WorldObject>();

@@ -212,6 +212,14 @@ public:
     std::shared_ptr<IThing> _thing;
 };
 
+// A world object that refers to an asset weakly.
+class Keeper : public Tidewell::WorldObject {
+    SYS_OBJECT(Keeper)
+public:
+    explicit Keeper(Sys::Blank b) : WorldObject(b) {}
+    std::weak_ptr<Card> _seen;
+};
+
 // Numbers side by side in memory, in runs that padding, a half-precision float or a field of
 // another kind ends: the writer may copy a run's storage at once.
 class Counters : public Tidewell::WorldObject {

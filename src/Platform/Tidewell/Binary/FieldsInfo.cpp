@@ -602,8 +602,12 @@ StepKind StepKindOf(const FieldMetaInfo& f)
             return StepKind::Generic;
         return IsSharedWorldObjectStorage(field) ? StepKind::SharedWorldObject : StepKind::WorldObjectReference;
     }
-    if (f.WriteTo == &WriteResourceField<Serializer>)
-        return IsReference(field) ? StepKind::ResourceReference : StepKind::Generic;
+    if (f.WriteTo == &WriteResourceField<Serializer>) {
+        if (!IsReference(field))
+            return StepKind::Generic;
+        return field.Storage() == Sys::FieldStorage::Weak ? StepKind::WeakResourceReference
+                                                          : StepKind::ResourceReference;
+    }
     return ScalarStepOf(f.WriteTo, f.UseFullPrecision);
 }
 

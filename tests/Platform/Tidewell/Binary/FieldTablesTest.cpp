@@ -339,13 +339,15 @@ TEST(BinaryFieldTables, RememberedCastsAgreeWithTheTypesOwnWalk)
 
 // The binary writer walks a table through a plan measured on the first instance it writes; every
 // instance after it (objects elsewhere in memory, references absent, expired or to destroyed
-// objects, containers empty or filled) gets the bytes of the entries' generic writers.
+// objects or assets, containers empty or filled) gets the bytes of the entries' generic writers.
 TEST(BinaryFieldTables, PlannedWritesMatchTheGenericWriters)
 {
     UnitFixture f;
     f.registry->RegisterComplexType(TypeOf<Holder>());
     f.registry->RegisterComplexType(TypeOf<LongNote>());
     f.registry->RegisterComplexType(TypeOf<Counters>());
+    f.registry->RegisterComplexType(TypeOf<Keeper>());
+    ASSERT_FALSE(f.registry->HasErrors());
     const auto generic = [&](const Sys::Object& object) {
         Serializer w = f.Writer();
         Fields::Serialize(f.Table(object.GetType()), object, static_cast<Tidewell::Binary::ISerializer&>(w));
@@ -428,9 +430,26 @@ TEST(BinaryFieldTables, PlannedWritesMatchTheGenericWriters)
     counters->_m = 9;
     auto zeroCounters = f.Object<Counters>(18);
 
-    const std::vector<std::shared_ptr<Tidewell::WorldObject>> objects = {full, expired, blank, leader, destroyed,
-                                                                        bag, emptyBag, holder, emptyHolder,
-                                                                        counters, zeroCounters};
+    // An asset held weakly: alive, let go of, destroyed, never set.
+    auto keeper = f.Object<Keeper>(19);
+    keeper->_seen = f.card;
+    auto lostKeeper = f.Object<Keeper>(20);
+    auto lost = Sys::MakeShared<Card>();
+    lost->SetGuid(Sys::Guid::Parse("10112233-4455-6677-8899-aabbccddeeff"));
+    lostKeeper->_seen = lost;
+    lost.reset();
+    auto destroyedKeeper = f.Object<Keeper>(21);
+    auto destroyedCard = Sys::MakeShared<Card>();
+    destroyedCard->SetGuid(Sys::Guid::Parse("20112233-4455-6677-8899-aabbccddeeff"));
+    destroyedCard->Destroy();
+    destroyedKeeper->_seen = destroyedCard;
+    auto emptyKeeper = f.Object<Keeper>(22);
+    ASSERT_EQ(generic(*keeper).size(), 16u);
+    ASSERT_NE(generic(*keeper), generic(*emptyKeeper));
+
+    const std::vector<std::shared_ptr<Tidewell::WorldObject>> objects = {
+        full, expired, blank, leader, destroyed, bag, emptyBag, holder, emptyHolder, counters, zeroCounters,
+        keeper, lostKeeper, destroyedKeeper, emptyKeeper};
     for (const auto& object : objects) {
         const Bytes expected = generic(*object);
         EXPECT_EQ(f.Full(*object), expected) << object->GetType().Name() << " " << object->Id();

@@ -586,6 +586,30 @@ TEST_F(WorldSerializerTest, DirtyCheckFindsAnUnmarkedChangeInAnyField)
     }
 }
 
+// A weak reference is written from what it stores: one whose target let go, with the object that
+// holds it unmarked, now writes no object, and the check finds that.
+TEST_F(WorldSerializerTest, DirtyCheckFindsAWeakReferenceWhoseTargetLetGo)
+{
+    WorldSerializer::Options options = Match::ServerOptions();
+    options.EnableIsDirtyCheck = true;
+    Match m(options);
+    m.Resync();
+    m.Step();
+    std::shared_ptr<Piece> target = Tidewell::MakeObject<Piece>(m.server.Stub());
+    m.Root()->pieces[1]->parent = target;
+    m.Root()->pieces[1]->MakeDirty();
+    m.Step();
+    m.Step();
+    ASSERT_TRUE(ErrorLines().empty());
+
+    target.reset();
+    m.Step();
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Object updated but not dirty (type='Piece')"});
+    TestSupport::LogCapture::Instance().Clear();
+    m.Step();
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
 TEST_F(WorldSerializerTest, StatisticsCountWhatTravels)
 {
     WorldSerializer::Options options = Match::ServerOptions();

@@ -66,6 +66,13 @@ inline void GuidBytesOf(const Resource& resource, std::uint8_t (&bytes)[16])
 // an asset of every object written goes through here.
 inline void WriteAsset(Serializer& writer, const Resource* asset)
 {
+    // A live asset's GUID goes out from where it lies, without a copy on the way.
+    if constexpr (GuidIsItsForm()) {
+        if (asset && Platform::Logic::Resources::IsAlive(asset)) {
+            writer.WriteGuidBytes(reinterpret_cast<const std::uint8_t(&)[16]>(asset->Guid()));
+            return;
+        }
+    }
     std::uint8_t bytes[16] = {};
     if (asset)
         GuidBytesOf(*asset, bytes);

@@ -40,7 +40,10 @@ enum class StepKind : std::uint8_t {
     Array,
     WorldObjectReference,
     SharedWorldObject,
+    // A strong reference to an asset is read in place, with no owner to take. Assets are shared
+    // beyond the world, so a weak one gets its target locked while its GUID is read.
     ResourceReference,
+    WeakResourceReference,
     // Neighbouring fields whose storage is their written form, copied at once.
     Stored,
     // The same for runs of 4 to 8 and of 9 to 16 bytes, the most common: two words each.
@@ -146,11 +149,22 @@ const T& StorageAt(std::uintptr_t at) noexcept
         return;
     case StepKind::SharedWorldObject: WriteReference(StorageAt<std::shared_ptr<WorldObject>>(at).get(), w); return;
     case StepKind::WorldObjectReference: {
+        // Only the id is written, and nothing lets go of the target meanwhile; a filter runs code
+        // of its own and gets the target locked.
+        if (!w.FiltersReferences()) {
+            const auto* object =
+                static_cast<const WorldObject*>(step.Ops->peekBorrowed(reinterpret_cast<const void*>(at)));
+            w.Write(object ? object->Id() : std::uint32_t{0});
+            return;
+        }
         std::shared_ptr<Sys::Object> keep;
         WriteReference(Detail::WorldObjectIn(*step.Ops, reinterpret_cast<const void*>(at), keep), w);
         return;
     }
-    case StepKind::ResourceReference: {
+    case StepKind::ResourceReference:
+        Detail::WriteAsset(w, static_cast<const Resource*>(step.Ops->peekBorrowed(reinterpret_cast<const void*>(at))));
+        return;
+    case StepKind::WeakResourceReference: {
         std::shared_ptr<Sys::Object> keep;
         Detail::WriteAsset(w, Detail::ResourceIn(*step.Ops, reinterpret_cast<const void*>(at), keep));
         return;

@@ -189,6 +189,7 @@ struct StorageTraits {
     }
     static bool IsZero(const void* p) { return ValueIsZero<M>(p); }
     static Object* Peek(const void*, std::shared_ptr<Object>&) noexcept { return nullptr; }
+    static Object* PeekBorrowed(const void*) noexcept { return nullptr; }
     static std::shared_ptr<Object> Share(const void*) noexcept { return nullptr; }
     static constexpr void (*kStore)(void*, std::shared_ptr<Object>&&, void*) = nullptr;
 };
@@ -220,6 +221,7 @@ struct StorageTraits<std::shared_ptr<C>> {
     {
         return ObjectOf(static_cast<const std::shared_ptr<C>*>(p)->get());
     }
+    static Object* PeekBorrowed(const void* p) { return ObjectOf(static_cast<const std::shared_ptr<C>*>(p)->get()); }
     static std::shared_ptr<Object> Share(const void* p)
     {
         const auto& held = *static_cast<const std::shared_ptr<C>*>(p);
@@ -231,6 +233,21 @@ struct StorageTraits<std::shared_ptr<C>> {
     }
     static constexpr void (*kStore)(void*, std::shared_ptr<Object>&&, void*) = &Store;
 };
+
+// The pointer a weak reference stores, read without locking it: the standard libraries hold it as
+// the first member of the (standard-layout) reference, which is checked here; elsewhere it is
+// locked for.
+template <class C>
+C* StoredPointerOf(const std::weak_ptr<C>& weak) noexcept
+{
+#if defined(__GLIBCXX__) || defined(_LIBCPP_VERSION)
+    static_assert(std::is_standard_layout_v<std::weak_ptr<C>> && sizeof(std::weak_ptr<C>) == 2 * sizeof(C*),
+                  "a weak reference is its stored pointer and its owner");
+    return *reinterpret_cast<C* const*>(&weak);
+#else
+    return weak.lock().get();
+#endif
+}
 
 template <class C>
 struct StorageTraits<std::weak_ptr<C>> {
@@ -253,6 +270,12 @@ struct StorageTraits<std::weak_ptr<C>> {
         keep = std::shared_ptr<Object>(std::move(locked), object);
         return object;
     }
+    static Object* PeekBorrowed(const void* p)
+    {
+        const auto& weak = *static_cast<const std::weak_ptr<C>*>(p);
+        // A target that is not expired is what lock() would hand out; the caller keeps it alive.
+        return weak.expired() ? nullptr : ObjectOf(StoredPointerOf(weak));
+    }
     static std::shared_ptr<Object> Share(const void*) noexcept { return nullptr; }
     static void Store(void* p, std::shared_ptr<Object>&& object, void* instance)
     {
@@ -268,6 +291,7 @@ struct StorageTraits<Box> {
     static void Set(void* p, const Box& value) { *static_cast<Box*>(p) = value; }
     static bool IsZero(const void* p) { return static_cast<const Box*>(p)->IsNull(); }
     static Object* Peek(const void*, std::shared_ptr<Object>&) noexcept { return nullptr; }
+    static Object* PeekBorrowed(const void*) noexcept { return nullptr; }
     static std::shared_ptr<Object> Share(const void*) noexcept { return nullptr; }
     static constexpr void (*kStore)(void*, std::shared_ptr<Object>&&, void*) = nullptr;
 };
@@ -276,7 +300,8 @@ template <class M>
 inline constexpr StorageOps kStorageOps{StorageTraits<M>::kKind,  &TypeOf<M>,
                                         &StorageTraits<M>::Get,   &StorageTraits<M>::Set,
                                         &StorageTraits<M>::IsZero, &StorageTraits<M>::Peek,
-                                        &StorageTraits<M>::Share,  StorageTraits<M>::kStore};
+                                        &StorageTraits<M>::Share,  StorageTraits<M>::kStore,
+                                        &StorageTraits<M>::PeekBorrowed};
 
 // ---- arguments of methods and constructors ----
 

@@ -60,6 +60,10 @@ struct StorageOps {
     // caller found as `instance` (null with no object): what setting the object's box does, less
     // the box and its cast. The object's count is taken over. Null for value and boxed storage.
     void (*store)(void* storage, std::shared_ptr<Object>&& object, void* instance);
+    // What peek finds, without an owner of a weak reference's target: for a caller that lets go
+    // of nothing and runs no code that could while it uses the result (a write of ids), where the
+    // lock and its release would cost more than the rest of the write.
+    Object* (*peekBorrowed)(const void* storage);
 };
 
 namespace Detail {

@@ -259,6 +259,52 @@ TEST(TypeFields, StoringACastObjectIsSettingItsBox)
     EXPECT_EQ(Sys::Detail::kStorageOps<Box>.store, nullptr);
 }
 
+// Peeking without an owner finds what peeking finds, for every storage form and every state of a
+// weak reference (alive, expired, never set, aliased to no instance, held as an interface at an
+// offset), and takes no owner of the target.
+TEST(TypeFields, PeekingBorrowedFindsWhatPeekingFindsWithoutAnOwner)
+{
+    const std::shared_ptr<Hero> hero = Sys::MakeShared<Hero>();
+    std::shared_ptr<Unit> gone = Sys::MakeShared<Unit>();
+    const std::shared_ptr<Unit> strong = hero;
+    const std::weak_ptr<Unit> alive = hero;
+    const std::weak_ptr<ITarget> asInterface = std::shared_ptr<ITarget>(hero);
+    const std::weak_ptr<Unit> expired = gone;
+    gone.reset();
+    const std::weak_ptr<Unit> never;
+    const std::weak_ptr<Unit> aliasedToNone = std::shared_ptr<Unit>(hero, static_cast<Unit*>(nullptr));
+    const std::int32_t value = 7;
+    const Box boxed = Box::From(Point{1, 2});
+    struct Case {
+        const char* name;
+        const Sys::StorageOps& ops;
+        const void* storage;
+        const Sys::Object* expected;
+    };
+    const Sys::Object* heroObject = hero.get();
+    const Case cases[] = {
+        {"strong", Sys::Detail::kStorageOps<std::shared_ptr<Unit>>, &strong, heroObject},
+        {"weak, alive", Sys::Detail::kStorageOps<std::weak_ptr<Unit>>, &alive, heroObject},
+        {"weak, interface", Sys::Detail::kStorageOps<std::weak_ptr<ITarget>>, &asInterface, heroObject},
+        {"weak, expired", Sys::Detail::kStorageOps<std::weak_ptr<Unit>>, &expired, nullptr},
+        {"weak, never set", Sys::Detail::kStorageOps<std::weak_ptr<Unit>>, &never, nullptr},
+        {"weak, aliased to none", Sys::Detail::kStorageOps<std::weak_ptr<Unit>>, &aliasedToNone, nullptr},
+        {"value", Sys::Detail::kStorageOps<std::int32_t>, &value, nullptr},
+        {"boxed", Sys::Detail::kStorageOps<Box>, &boxed, nullptr},
+    };
+    // The interface lies past the class's first base, so a read that forgot the cast shows.
+    ASSERT_NE(static_cast<const void*>(static_cast<ITarget*>(hero.get())), static_cast<const void*>(hero.get()));
+    const long owners = hero.use_count();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<Sys::Object> keep;
+        EXPECT_EQ(c.ops.peek(c.storage, keep), c.expected);
+        keep.reset();
+        EXPECT_EQ(c.ops.peekBorrowed(c.storage), c.expected);
+        EXPECT_EQ(hero.use_count(), owners);
+    }
+}
+
 TEST(TypeFields, LookupFindsOwnFieldsThenInheritedPublicOnes)
 {
     const auto& hero = TypeOf<Hero>();
