@@ -993,9 +993,15 @@ private:
     {
         const bool hurt = fighter->Health() * 2 <= fighter->HealthMax();
         bool elite = false;
-        for (const auto& creature : creatures)
-            elite = elite || (creature && !creature->IsDormant() && creature->Data() &&
-                              creature->Data()->Kind == Resources::EBattleKind::Elite);
+        // A creature's data is a copy each time it is asked for: asked once per creature.
+        for (const auto& creature : creatures) {
+            if (elite)
+                break;
+            if (!creature || creature->IsDormant())
+                continue;
+            const auto data = creature->Data();
+            elite = data && data->Kind == Resources::EBattleKind::Elite;
+        }
         for (const auto& potion : _player->Potions()) {
             const auto data = potion ? potion->Data() : nullptr;
             if (!data || _tried.Contains(Tried::EKind::Potion, potion->Id()))
