@@ -877,8 +877,14 @@ private:
     {
         Raid::Battle& battle = *shared;
         const auto fighter = battle.FindPlayer(_player->PlayerId());
-        // Read once: nothing below changes the battle before the step's one command.
-        const auto creatures = battle.CreatureFighters();
+        // Read once: nothing below changes the battle before the step's one command. Into the
+        // session's own list, emptied when the fight's step is over, as a list of the step's own.
+        battle.CreatureFighters(_creatures);
+        struct Empty {
+            std::vector<std::shared_ptr<CreatureFighter>>& list;
+            ~Empty() { list.clear(); }
+        } empty{_creatures};
+        const std::vector<std::shared_ptr<CreatureFighter>>& creatures = _creatures;
         if (!fighter || fighter->IsTurnEnded()) {
             // The creatures act when told, one command each, as the client drives their turns.
             for (const auto& creature : creatures) {
@@ -987,9 +993,15 @@ private:
     {
         const bool hurt = fighter->Health() * 2 <= fighter->HealthMax();
         bool elite = false;
-        for (const auto& creature : creatures)
-            elite = elite || (creature && !creature->IsDormant() && creature->Data() &&
-                              creature->Data()->Kind == Resources::EBattleKind::Elite);
+        // A creature's data is a copy each time it is asked for: asked once per creature.
+        for (const auto& creature : creatures) {
+            if (elite)
+                break;
+            if (!creature || creature->IsDormant())
+                continue;
+            const auto data = creature->Data();
+            elite = data && data->Kind == Resources::EBattleKind::Elite;
+        }
         for (const auto& potion : _player->Potions()) {
             const auto data = potion ? potion->Data() : nullptr;
             if (!data || _tried.Contains(Tried::EKind::Potion, potion->Id()))
@@ -1236,6 +1248,8 @@ private:
     AssetCounts _cardsHeld;
     AssetCounts _potionsUsed;
     AssetCounts _relicsInBattle;
+    // The creatures of the battle a fight's step reads, kept for their memory.
+    std::vector<std::shared_ptr<CreatureFighter>> _creatures;
     // The hand at the end of a turn, kept for its memory.
     std::vector<std::shared_ptr<Resources::Card>> _held;
 

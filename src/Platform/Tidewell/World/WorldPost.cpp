@@ -140,11 +140,12 @@ const Sys::HashSet<std::int32_t>* WorldPost::LearnSubscribers(const WorldEvent& 
 inline const Sys::HashSet<std::int32_t>* WorldPost::SubscribersOf(const WorldEvent& evt)
 {
     // The ids of classes lie a few words apart: a multiplied mix spreads them over the table, whose
-    // 64 places its top six bits choose.
-    static_assert(KnownClasses == 64);
+    // 256 places its top eight bits choose. Fewer places let the classes of a busy step evict each
+    // other, and every eviction costs a look-up by type on the next post of either.
+    static_assert(KnownClasses == 256);
     const std::type_info& id = typeid(evt);
     const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&id));
-    KnownClass& known = _known[static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58)];
+    KnownClass& known = _known[static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 56)];
     return known.id == &id ? known.subscribers : LearnSubscribers(evt, known);
 }
 

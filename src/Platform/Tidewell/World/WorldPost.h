@@ -124,7 +124,7 @@ private:
         const std::type_info* id = nullptr;
         const Sys::HashSet<std::int32_t>* subscribers = nullptr;
     };
-    static constexpr std::size_t KnownClasses = 64;
+    static constexpr std::size_t KnownClasses = 256;
 
     void ApplyChanges();
     // An empty set for a new subscriber: one a subscriber that left has emptied, when there is one.

@@ -267,12 +267,18 @@ std::vector<std::shared_ptr<PlayerFighter>> Battle::PlayerFighters() const
 std::vector<std::shared_ptr<CreatureFighter>> Battle::CreatureFighters() const
 {
     std::vector<std::shared_ptr<CreatureFighter>> creatures;
-    creatures.reserve(MemberCount(_sides));
+    CreatureFighters(creatures);
+    return creatures;
+}
+
+void Battle::CreatureFighters(std::vector<std::shared_ptr<CreatureFighter>>& into) const
+{
+    into.clear();
+    into.reserve(MemberCount(_sides));
     ForEachOf<CreatureFighter>(_sides, false, [&](std::shared_ptr<CreatureFighter> creature) {
-        creatures.push_back(std::move(creature));
+        into.push_back(std::move(creature));
         return false;
     });
-    return creatures;
 }
 
 // ---- joining ----

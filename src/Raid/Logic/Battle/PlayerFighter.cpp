@@ -142,8 +142,11 @@ std::int32_t PlayerFighter::SilverMultiplier() const
 
 std::int32_t PlayerFighter::ActiveCardsAmountMax() const
 {
+    // Asked for each card that enters the hand: the hero's data is read where the owner holds it.
     const auto owner = Owner();
-    const auto hero = owner ? owner->HData() : nullptr;
+    if (!owner)
+        return 0;
+    const auto& hero = owner->HData();
     return hero ? hero->Turn.ActiveCardsAmountMax : 0;
 }
 

@@ -57,9 +57,10 @@ bool Root::OnStep(float delta)
     queue.clear();
 
     for (std::size_t i = _levels.size(); i-- > 0;) {
-        const std::shared_ptr<Level> level = _levels[i];
-        if (level->Visitors() >= 1)
+        // Most steps keep every level: a level is held by a copy of its owner only to be dropped.
+        if (_levels[i]->Visitors() >= 1)
             continue;
+        const std::shared_ptr<Level> level = _levels[i];
         for (const auto& room : level->Locations())
             std::erase(_locationsActive, room);
         level->Destroy();

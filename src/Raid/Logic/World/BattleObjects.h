@@ -827,6 +827,8 @@ public:
     // Side by side, the player fighters among each side's members and newcomers.
     std::vector<std::shared_ptr<PlayerFighter>> PlayerFighters() const;
     std::vector<std::shared_ptr<CreatureFighter>> CreatureFighters() const;
+    // The same into `into`, emptied first: a caller that asks every step keeps the list's room.
+    void CreatureFighters(std::vector<std::shared_ptr<CreatureFighter>>& into) const;
 
     // Binds the raid's services again (after a load): a fresh queue, and the death and
     // resurrection reactions where the world allows subscriptions.

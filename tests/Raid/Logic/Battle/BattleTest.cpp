@@ -251,6 +251,27 @@ TEST_F(BattleTest, TargetsTakenAtOnceAreTheOnesTheirSequenceWalks)
     EXPECT_TRUE(rng->calls.empty());
 }
 
+// The creatures in side order, the hero left out; a list given to be filled loses what it held,
+// so a caller that keeps one from step to step reads only the battle's current creatures.
+TEST_F(BattleTest, TheCreatureListNamesTheCreaturesAloneAndRefillsAGivenList)
+{
+    const auto [battle, heroFighter, me, rat, bat] = HeroAgainstTwo();
+    const auto addresses = [](const std::vector<std::shared_ptr<Raid::CreatureFighter>>& list) {
+        std::vector<const Raid::Fighter*> out;
+        for (const auto& creature : list)
+            out.push_back(creature.get());
+        return out;
+    };
+    const std::vector<const Raid::Fighter*> expected = {rat.get(), bat.get()};
+    EXPECT_EQ(addresses(battle->CreatureFighters()), expected);
+
+    std::vector<std::shared_ptr<Raid::CreatureFighter>> kept = {Creature(nullptr), Creature(nullptr), Creature(nullptr)};
+    battle->CreatureFighters(kept);
+    EXPECT_EQ(addresses(kept), expected);
+    battle->CreatureFighters(kept);
+    EXPECT_EQ(addresses(kept), expected) << "a second fill does not append";
+}
+
 // An arena waits for a second side with a player that is neither dead nor gone.
 TEST_F(BattleTest, AnArenaStartsOnceTwoSidesHoldAPlayer)
 {
