@@ -240,19 +240,11 @@ void WriteInterfaceField(const FieldMetaInfo& f, const void* owner, W& w)
     return r.Read(value, name, declared);
 }
 
-bool ReadWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
+// The reference read is handed over rather than counted up and down; this is Detail::StoreObject
+// with the declared type already at hand.
+bool StoreReadObject(const Sys::StorageOps& ops, void* storage, std::shared_ptr<WorldObject>&& value,
+                     const Sys::TypeInfo& declared)
 {
-    const Sys::FieldInfo& field = *f.Field;
-    const Sys::TypeInfo& declared = field.FieldType();
-    std::shared_ptr<WorldObject> value;
-    if (!ReadReference(r, value, field.Name(), declared))
-        return false;
-    if (!IsReference(field))
-        return StoreBox(f, owner, Sys::Box::OfObject(std::move(value)));
-    // The reference read is handed over rather than counted up and down; what follows is
-    // Detail::StoreObject with the declared type already at hand.
-    const Sys::StorageOps& ops = field.Ops();
-    void* const storage = field.Address(owner);
     if (!value) {
         ops.store(storage, nullptr, nullptr);
         return true;
@@ -267,6 +259,18 @@ bool ReadWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
     void* const instance = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(&object) + cast.Offset);
     ops.store(storage, std::move(value), instance);
     return true;
+}
+
+bool ReadWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
+{
+    const Sys::FieldInfo& field = *f.Field;
+    const Sys::TypeInfo& declared = field.FieldType();
+    std::shared_ptr<WorldObject> value;
+    if (!ReadReference(r, value, field.Name(), declared))
+        return false;
+    if (!IsReference(field))
+        return StoreBox(f, owner, Sys::Box::OfObject(std::move(value)));
+    return StoreReadObject(field.Ops(), field.Address(owner), std::move(value), declared);
 }
 // IsAssignable for an object's registered type, found through its C++ class: GetType answers the
 // same for every instance of a class (or stops the process, and then nothing is remembered), and
@@ -303,20 +307,7 @@ bool ReadWorldObjectAt(Deserializer& r, const FieldsInfo::ReadStep& step, void* 
     std::shared_ptr<WorldObject> value;
     if (!r.ReadWorldObject(value, field.Name(), declared))
         return false;
-    const Sys::StorageOps& ops = field.Ops();
-    if (!value) {
-        ops.store(storage, nullptr, nullptr);
-        return true;
-    }
-    const Sys::Object& object = *value;
-    const Sys::ObjectCast& cast = Sys::ObjectCastOf(object, declared);
-    if (!cast.Assignable)
-        return false;
-    if (!cast.Found)
-        Sys::ThrowInvalidCast(*cast.Type, declared);
-    void* const instance = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(&object) + cast.Offset);
-    ops.store(storage, std::move(value), instance);
-    return true;
+    return StoreReadObject(field.Ops(), storage, std::move(value), declared);
 }
 bool ReadSharedWorldObjectAt(Deserializer& r, const FieldsInfo::ReadStep& step, void* storage)
 {
