@@ -1261,16 +1261,15 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
                                     ? ReferenceOf(keyCode, c->Key(), *keyType)
                                     : Reference::None;
     if (priorKeys != Reference::None) {
-        const std::size_t base = _priorKeys.size();
-        c->ForEachEntry(prior, [&](const void* key, const void*) { _priorKeys.push_back(key); });
-        const std::size_t held = _priorKeys.size() - base;
+        const std::size_t base = _priorTop;
+        const std::size_t held = HoldPriorEntries(*c, prior);
         const ScalarReader readValue = ScalarReaderOf(valueCode);
         void* value = valueScratch->Data();
         const bool skipHeld = priorKeys == Reference::Asset && _resourcesFunc && _depth < MaxNestingDepth;
         bool read = true;
         for (std::int32_t i = 0; read && i < count; ++i) {
             const auto index = static_cast<std::size_t>(i);
-            const void* heldKey = index < held ? _priorKeys[base + index] : nullptr;
+            const void* heldKey = index < held ? _priorKeys[base + 2 * index] : nullptr;
             if (skipHeld && heldKey && SkipHeldAsset(*this, c->Key(), heldKey)) {
                 read = readValue(*this, value, useFullPrecision) && c->TryAdd(dictionary, heldKey, value);
                 continue;
@@ -1282,7 +1281,7 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
             if (!read)
                 break;
             if (same) {
-                read = c->TryAdd(dictionary, _priorKeys[base + index], value);
+                read = c->TryAdd(dictionary, _priorKeys[base + 2 * index], value);
                 continue;
             }
             const Sys::Box key = Sys::Box::OfObject(std::move(keyObject));
@@ -1292,7 +1291,7 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
             }
             read = Fits(c->Key(), key) && c->TryAddValues(dictionary, key, *valueScratch);
         }
-        _priorKeys.resize(base);
+        _priorTop = base;
         return read;
     }
     // Keys that are records held by reference (entry records, keys by identity) against a prior:
@@ -1363,6 +1362,22 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     return true;
 }
 
+// The prior dictionary's entries, key then value address, pushed at _priorTop in one call rather
+// than one per entry; the count of entries. The storage only grows, so that a read does not
+// clear room it overwrites anyway. The keys are read by index, as nested reads may push their
+// own and move the storage.
+std::size_t Deserializer::HoldPriorEntries(const Sys::ContainerInfo& c, const void* prior)
+{
+    const auto held = static_cast<std::size_t>(c.Count(prior));
+    const std::size_t base = _priorTop;
+    _priorTop = base + 2 * held;
+    if (_priorTop > _priorKeys.size())
+        _priorKeys.resize(_priorTop);
+    if (held != 0)
+        c.EntryAddresses(prior, _priorKeys.data() + base);
+    return held;
+}
+
 bool Deserializer::LearnRecordKeys(const Sys::ContainerInfo& c, const Sys::TypeInfo& keyType, Sys::Box& record,
                                    RecordKeyLayout& layout) const
 {
@@ -1417,19 +1432,18 @@ bool Deserializer::ReadRecordKeys(const Sys::ContainerInfo& c, void* dictionary,
                                   TypeInfoCode valueCode, Sys::Box& value, std::int32_t count, bool useFullPrecision,
                                   const void* prior)
 {
-    const std::size_t base = _priorKeys.size();
-    c.ForEachEntry(prior, [&](const void* key, const void*) { _priorKeys.push_back(key); });
+    const std::size_t base = _priorTop;
+    const std::size_t held = HoldPriorEntries(c, prior);
     // Taken back however the read ends.
     const struct TakeBack {
-        std::vector<const void*>& keys;
+        std::size_t& top;
         std::size_t base;
-        ~TakeBack() { keys.resize(base); }
-    } takeBack{_priorKeys, base};
-    const std::size_t held = _priorKeys.size() - base;
+        ~TakeBack() { top = base; }
+    } takeBack{_priorTop, base};
     const auto fields = layout.Info->Fields();
     for (std::int32_t i = 0; i < count; ++i) {
         const auto index = static_cast<std::size_t>(i);
-        const void* heldKey = index < held ? _priorKeys[base + index] : nullptr;
+        const void* heldKey = index < held ? _priorKeys[base + 2 * index] : nullptr;
         bool present = true;
         // The prior's key is the one read while every field read so far is its own.
         bool same = false;

@@ -236,6 +236,7 @@ private:
         std::size_t Count = 0;
         std::array<RecordKeyField, MaxFields> Fields{};
     };
+    std::size_t HoldPriorEntries(const Sys::ContainerInfo& c, const void* prior);
     // The layout of the record keys of `c` (keyType, as the descriptor names it) in `record`, a
     // new one of that type; false when they are not compared in place.
     bool LearnRecordKeys(const Sys::ContainerInfo& c, const Sys::TypeInfo& keyType, Sys::Box& record,
@@ -349,9 +350,10 @@ private:
     static constexpr std::size_t ScratchProbes = 4;
     static std::size_t ScratchHomeOf(const Sys::TypeInfo& dictionaryType) noexcept;
     std::array<ScratchPair, ScratchSlots> _scratchPairs{};
-    // The keys of the prior dictionaries being read against, in enumeration order (a stack: each
-    // read takes back what it added).
+    // The entries of the prior dictionaries being read against, in enumeration order, each as its
+    // key's address then its value's (a stack up to _priorTop: each read takes back what it added).
     std::vector<const void*> _priorKeys;
+    std::size_t _priorTop = 0;
     std::span<const std::uint8_t> _buffer;
     std::vector<std::uint8_t> _own;
     std::int32_t _limit = 0;
