@@ -923,7 +923,15 @@ Serializer::EntryPart Serializer::EntryPartOf(const ElementTypeEntry& element, c
     }
     case EntryPart::Text: WriteText(*static_cast<const std::string*>(storage)); return;
     case EntryPart::Scalar: element.WriteScalar(*this, storage, useFullPrecision); return;
-    case EntryPart::WorldObject: Write(Detail::WorldObjectIn(ops, storage, keep)); return;
+    case EntryPart::WorldObject:
+        // Only the id is written: without a filter to run, the target is read without a lock.
+        if (!_referenceFilter) {
+            const auto* object = static_cast<const WorldObject*>(ops.peekBorrowed(storage));
+            Write(object ? object->Id() : std::uint32_t{0});
+            return;
+        }
+        Write(Detail::WorldObjectIn(ops, storage, keep));
+        return;
     case EntryPart::Resource: Detail::WriteAsset(*this, Detail::ResourceIn(ops, storage, keep)); return;
     case EntryPart::Boxed:
         if (WriteBoxedScalar(*static_cast<const Sys::Box*>(storage), useFullPrecision))
