@@ -572,9 +572,10 @@ void Serializer::WriteHeld(const ElementTypeEntry& element, const Sys::StorageOp
 void Serializer::WriteObjectIds(const Sys::ContainerInfo& c, const void* container, std::int32_t count)
 {
     const Sys::StorageOps& ops = c.Element();
-    std::shared_ptr<Sys::Object> keep;
+    // Only ids are written, with no filter to ask, and nothing lets go of a target meanwhile: a
+    // weak element needs no lock (an expired one is read as none, as its lock would be).
     const auto idOf = [&](const void* e) {
-        const WorldObject* object = Detail::WorldObjectIn(ops, e, keep);
+        const auto* object = static_cast<const WorldObject*>(ops.peekBorrowed(e));
         return object ? object->Id() : std::uint32_t{0};
     };
     // With room for every id they are stored one after the other and the position moved once.
@@ -922,7 +923,15 @@ Serializer::EntryPart Serializer::EntryPartOf(const ElementTypeEntry& element, c
     }
     case EntryPart::Text: WriteText(*static_cast<const std::string*>(storage)); return;
     case EntryPart::Scalar: element.WriteScalar(*this, storage, useFullPrecision); return;
-    case EntryPart::WorldObject: Write(Detail::WorldObjectIn(ops, storage, keep)); return;
+    case EntryPart::WorldObject:
+        // Only the id is written: without a filter to run, the target is read without a lock.
+        if (!_referenceFilter) {
+            const auto* object = static_cast<const WorldObject*>(ops.peekBorrowed(storage));
+            Write(object ? object->Id() : std::uint32_t{0});
+            return;
+        }
+        Write(Detail::WorldObjectIn(ops, storage, keep));
+        return;
     case EntryPart::Resource: Detail::WriteAsset(*this, Detail::ResourceIn(ops, storage, keep)); return;
     case EntryPart::Boxed:
         if (WriteBoxedScalar(*static_cast<const Sys::Box*>(storage), useFullPrecision))

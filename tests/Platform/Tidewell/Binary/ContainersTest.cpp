@@ -1194,6 +1194,20 @@ TEST(BinaryContainers, ReferenceElementsAreWrittenAsTheReferenceItself)
     const Bytes allHeld = Written(hw);
     ASSERT_GT(allHeld.size(), held.size());
     EXPECT_EQ(Bytes(allHeld.end() - static_cast<std::ptrdiff_t>(held.size()), allHeld.end()), held);
+    // Without a filter the refused object is named, and the expired one is still none.
+    Serializer nw = f.Writer();
+    nw.WriteDictionary(&holders, TypeOf<decltype(holders)>(), true);
+    Serializer none = f.Writer();
+    none.Write(card.get());
+    none.Write(other.get());
+    none.Write(noAsset);
+    none.Write(noObject);
+    none.Write(noAsset);
+    none.Write(unit.get());
+    const Bytes named = Written(none);
+    const Bytes allNamed = Written(nw);
+    ASSERT_GT(allNamed.size(), named.size());
+    EXPECT_EQ(Bytes(allNamed.end() - static_cast<std::ptrdiff_t>(named.size()), allNamed.end()), named);
 }
 
 // An element of a serializable type is its presence byte and fields, whether it is held by value
