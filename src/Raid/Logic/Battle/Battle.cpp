@@ -1120,7 +1120,13 @@ std::shared_ptr<Raid::Side> Battle::SideAt(std::uint32_t index) const
     return index < _sides.size() ? _sides[index] : nullptr;
 }
 
-bool Battle::HaveFighter(const Fighter& fighter) const { return FindSide(fighter) != nullptr; }
+bool Battle::HaveFighter(const Fighter& fighter) const
+{
+    // Asked for every target check and every creature's battle look-up: only an answer is
+    // wanted, so no side's owner is counted up and down for it.
+    return std::any_of(_sides.begin(), _sides.end(),
+                       [&fighter](const auto& side) { return side && side->Contains(fighter); });
+}
 
 std::shared_ptr<Raid::Side> Battle::FindSide(const Fighter& fighter) const
 {
