@@ -766,10 +766,6 @@ void Serializer::WriteVectorElements(Serializer& writer, const void* list, bool 
         writer.WriteScalar(static_cast<const T&>(element), useFullPrecision);
 }
 
-
-const std::array<Serializer::ContainerSlot, Serializer::ContainerSlots> Serializer::UnmadeContainerSlots{};
-const Serializer::TypeSlots Serializer::UnmadeTypeSlots{};
-
 const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& type, Sys::ContainerKind kind)
 {
     // The hit looks at every way of the set: the type is in none of them (a type's slot is of its
@@ -821,11 +817,7 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
             return true;
         });
     }
-    std::vector<ContainerSlot>& made = _containerSlots.Made;
-    if (made.empty()) {
-        made.resize(ContainerSlots);
-        _containerSlots.Slots = made.data();
-    }
+    std::array<ContainerSlot, ContainerSlots>& made = _containerSlots.Make();
     // The newest type of a set comes first; the others move one way back, the last one out.
     ContainerSlot* const set = &made[ContainerSetOf(type)];
     std::copy_backward(set, set + ContainerWays - 1, set + ContainerWays);

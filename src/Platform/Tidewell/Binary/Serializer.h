@@ -539,7 +539,7 @@ private:
                                                                 std::size_t set)
     {
         // Every container field of every object asks: the hit stays in the caller.
-        const ContainerSlot* slot = _containerSlots.Slots + set;
+        const ContainerSlot* slot = _containerSlots.Slots->data() + set;
         if (slot->Type != &type && (++slot)->Type != &type && (++slot)->Type != &type && (++slot)->Type != &type)
             return ContainerMiss(type, kind);
         return slot->Kind == kind ? *slot : ContainerMiss(type, kind);
@@ -636,54 +636,47 @@ private:
         std::array<ElementTypeSlot, ElementTypeSlots> Elements{};
         std::array<FieldsSlot, ElementTypeSlots> Fields{};
     };
-    // Made on the first miss: a packet header's writer never needs them, nor does a world's
-    // writer before its first object, and every writer is made with a world serializer. Until
-    // then look-ups read this table, shared and never written, in which no type is found.
-    static const TypeSlots UnmadeTypeSlots;
-    struct TypeTable {
-        std::unique_ptr<TypeSlots> Made;
-        const TypeSlots* Slots = &UnmadeTypeSlots;
+    // A writer's tables of remembered look-ups are made on its first miss: a packet header's writer
+    // never needs them, nor does a world's writer before its first object, and every writer is made
+    // with a world serializer. Until then look-ups read a table shared by every writer and never
+    // written, in which nothing is found, so that a hit needs no test of its own first. A copy has
+    // a table of its own; a writer moved from is back on the shared one.
+    template <class T>
+    struct MadeOnMiss {
+        static inline const T Unmade{};
+        std::unique_ptr<T> Made;
+        const T* Slots = &Unmade;
 
-        TypeTable() = default;
-        TypeTable(const TypeTable& other)
-            : Made(other.Made ? std::make_unique<TypeSlots>(*other.Made) : nullptr), Slots(SlotsOf(Made))
+        MadeOnMiss() = default;
+        MadeOnMiss(const MadeOnMiss& other)
+            : Made(other.Made ? std::make_unique<T>(*other.Made) : nullptr), Slots(SlotsOf(Made))
         {
         }
-        TypeTable(TypeTable&& other) noexcept : Made(std::move(other.Made)), Slots(SlotsOf(Made))
+        MadeOnMiss(MadeOnMiss&& other) noexcept : Made(std::move(other.Made)), Slots(SlotsOf(Made))
         {
-            other.Slots = &UnmadeTypeSlots;
+            other.Slots = &Unmade;
         }
-        TypeTable& operator=(const TypeTable& other)
-        {
-            if (this != &other) {
-                Made = other.Made ? std::make_unique<TypeSlots>(*other.Made) : nullptr;
-                Slots = SlotsOf(Made);
-            }
-            return *this;
-        }
-        TypeTable& operator=(TypeTable&& other) noexcept
+        MadeOnMiss& operator=(const MadeOnMiss& other) { return *this = MadeOnMiss(other); }
+        MadeOnMiss& operator=(MadeOnMiss&& other) noexcept
         {
             if (this != &other) {
                 Made = std::move(other.Made);
                 Slots = SlotsOf(Made);
-                other.Slots = &UnmadeTypeSlots;
+                other.Slots = &Unmade;
             }
             return *this;
         }
-        TypeSlots& Make()
+        T& Make()
         {
             if (!Made) {
-                Made = std::make_unique<TypeSlots>();
+                Made = std::make_unique<T>();
                 Slots = Made.get();
             }
             return *Made;
         }
-        static const TypeSlots* SlotsOf(const std::unique_ptr<TypeSlots>& made) noexcept
-        {
-            return made ? made.get() : &UnmadeTypeSlots;
-        }
+        static const T* SlotsOf(const std::unique_ptr<T>& made) noexcept { return made ? made.get() : &Unmade; }
     };
-    TypeTable _typeSlots;
+    MadeOnMiss<TypeSlots> _typeSlots;
     // Made on the first container written: the packet header's writer never needs them. Four ways
     // per set, every one of which a hit looks at: a world writes a few dozen container types,
     // enough for some sets to get three or four, and two that share one are often written by the
@@ -693,45 +686,7 @@ private:
     // every object written.
     static constexpr std::size_t ContainerSlots = ElementTypeSlots;
     static constexpr std::size_t ContainerWays = 4;
-    // Until a writer's own table is made its look-ups read this one, shared and never written: no
-    // type is in any of its slots, so that every look-up misses without a test of its own first.
-    static const std::array<ContainerSlot, ContainerSlots> UnmadeContainerSlots;
-    struct ContainerTable {
-        std::vector<ContainerSlot> Made;
-        const ContainerSlot* Slots = UnmadeContainerSlots.data();
-
-        ContainerTable() = default;
-        ContainerTable(const ContainerTable& other) : Made(other.Made), Slots(SlotsOf(Made)) {}
-        ContainerTable(ContainerTable&& other) noexcept : Made(std::move(other.Made)), Slots(SlotsOf(Made))
-        {
-            other.Forget();
-        }
-        ContainerTable& operator=(const ContainerTable& other)
-        {
-            Made = other.Made;
-            Slots = SlotsOf(Made);
-            return *this;
-        }
-        ContainerTable& operator=(ContainerTable&& other) noexcept
-        {
-            if (this != &other) {
-                Made = std::move(other.Made);
-                Slots = SlotsOf(Made);
-                other.Forget();
-            }
-            return *this;
-        }
-        void Forget() noexcept
-        {
-            Made.clear();
-            Slots = UnmadeContainerSlots.data();
-        }
-        static const ContainerSlot* SlotsOf(const std::vector<ContainerSlot>& made) noexcept
-        {
-            return made.empty() ? UnmadeContainerSlots.data() : made.data();
-        }
-    };
-    ContainerTable _containerSlots;
+    MadeOnMiss<std::array<ContainerSlot, ContainerSlots>> _containerSlots;
     std::unordered_map<const Sys::TypeInfo*, ElementTypeEntry> _elementTypes;
     bool _supportDefaultReferenceValues;
     // The write position; a write to a writer moved from fails instead of landing past its empty
