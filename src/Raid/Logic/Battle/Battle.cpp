@@ -1120,19 +1120,21 @@ std::shared_ptr<Raid::Side> Battle::SideAt(std::uint32_t index) const
     return index < _sides.size() ? _sides[index] : nullptr;
 }
 
-bool Battle::HaveFighter(const Fighter& fighter) const
-{
-    // Asked for every target check and every creature's battle look-up: only an answer is
-    // wanted, so no side's owner is counted up and down for it.
-    return std::any_of(_sides.begin(), _sides.end(),
-                       [&fighter](const auto& side) { return side && side->Contains(fighter); });
-}
+// Asked for every target check and every creature's battle look-up, where only an answer is
+// wanted: no side's owner is counted up and down for it.
+bool Battle::HaveFighter(const Fighter& fighter) const { return SideHolding(fighter) != nullptr; }
 
 std::shared_ptr<Raid::Side> Battle::FindSide(const Fighter& fighter) const
 {
+    const std::shared_ptr<Raid::Side>* side = SideHolding(fighter);
+    return side ? *side : nullptr;
+}
+
+const std::shared_ptr<Raid::Side>* Battle::SideHolding(const Fighter& fighter) const
+{
     for (const auto& side : _sides)
         if (side && side->Contains(fighter))
-            return side;
+            return &side;
     return nullptr;
 }
 

@@ -925,6 +925,8 @@ public:
     // Side `index`, or the next one when not `sideOwn`; none out of range.
     std::shared_ptr<Raid::Side> GetSide(std::uint32_t index, bool sideOwn) const;
     std::shared_ptr<Raid::Side> FindSide(const Fighter& fighter) const;
+    // The side that holds the fighter, where the battle keeps it; null for none.
+    const std::shared_ptr<Raid::Side>* SideHolding(const Fighter& fighter) const;
 
 protected:
     // For test doubles: no sides, no status object.
