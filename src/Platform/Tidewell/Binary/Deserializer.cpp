@@ -999,7 +999,7 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
         if (reference != Reference::None) {
             void* held = i < priorEnd ? priorElements[i - start] : nullptr;
             if (skipHeld && held && SkipHeldAsset(*this, c.Element(), held)) {
-                c.Set(container, i, held);
+                c.SetBelowCount(container, i, held);
                 continue;
             }
             if (reference == Reference::WorldObject) {
@@ -1021,7 +1021,7 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
                         value = std::move(object);
                 }
                 if (same)
-                    c.Set(container, i, held);
+                    c.SetBelowCount(container, i, held);
                 else if (!Detail::StoreObject(c.Element(), elements[i], std::move(value)))
                     return false;
                 continue;
@@ -1031,7 +1031,7 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
             if (!ReadReference(reference, element, c.Element(), held, value, same))
                 return false;
             if (same)
-                c.Set(container, i, held);
+                c.SetBelowCount(container, i, held);
             else if (!Detail::StoreObject(c.Element(), elements[i], std::move(value)))
                 return false;
             continue;

@@ -312,6 +312,10 @@ public:
     // The element at `index` (list, array, optional value at 0); null for a list of bools.
     void* At(void* c, std::size_t index) const;
     void Set(void* c, std::size_t index, const void* element) const;
+    // Set of a list or array element whose index the caller keeps below the count (a read filling
+    // the elements it has just made room for), without counting the container to check it: such
+    // reads store most elements this way, one call each.
+    void SetBelowCount(void* c, std::size_t index, const void* element) const { _ops.set(c, index, element); }
     // Appends a zero element (list) or makes an optional value present; its address, or null for
     // a list of bools.
     void* AddDefault(void* c) const;
