@@ -99,6 +99,20 @@ bool SameDescriptors(const std::uint8_t* read, std::int32_t remaining, const std
     return ((readHead ^ keptHead) & headMask) == 0 && ((readTail ^ keptTail) & tailMask) == 0;
 }
 
+// The same for a list's element descriptor (at most five bytes), which every list read asks
+// about, compared as one word when eight bytes are readable.
+bool SameListDescriptor(const std::uint8_t* read, std::int32_t remaining, const std::array<std::uint8_t, 5>& kept,
+                        std::size_t size) noexcept
+{
+    if (std::endian::native != std::endian::little || remaining < 8 || size > kept.size())
+        return std::memcmp(read, kept.data(), size) == 0;
+    std::uint64_t readWord, keptWord = 0;
+    std::memcpy(&readWord, read, 8);
+    std::memcpy(&keptWord, kept.data(), kept.size());
+    const std::uint64_t mask = (std::uint64_t{1} << (8 * size)) - 1;
+    return ((readWord ^ keptWord) & mask) == 0;
+}
+
 } // namespace
 
 // Counts how deep values nest inside values while a read runs.
@@ -1105,7 +1119,7 @@ bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, b
     ListSlot& slot = _listSlots[static_cast<std::size_t>(Sys::MixAddress(&listType) >> (64 - ListSlotBits))];
     Reference reference = Reference::Unknown;
     if (slot.List == &listType && Remaining() >= slot.Size &&
-        std::memcmp(_buffer.data() + _position, slot.Bytes.data(), slot.Size) == 0) {
+        SameListDescriptor(_buffer.data() + _position, Remaining(), slot.Bytes, slot.Size)) {
         _position += slot.Size;
         code = slot.Code;
         element = slot.Element;
@@ -1133,7 +1147,8 @@ bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, b
         return true;
     if (count > Remaining())
         return false;
-    const auto start = static_cast<std::size_t>(c->Count(list));
+    // A list just cleared holds nothing.
+    const auto start = append ? static_cast<std::size_t>(c->Count(list)) : std::size_t{0};
     c->Resize(list, start + static_cast<std::size_t>(count));
     if (code == TypeInfoCode::Empty)
         return true;
