@@ -272,12 +272,13 @@ bool ReadWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
         return StoreBox(f, owner, Sys::Box::OfObject(std::move(value)));
     return StoreReadObject(field.Ops(), field.Address(owner), std::move(value), declared);
 }
-// IsAssignable for an object's registered type, found through its C++ class: GetType answers the
-// same for every instance of a class (or stops the process, and then nothing is remembered), and
-// the class's id is one load where GetType is a virtual call and a check.
+// IsAssignable for an object's registered type, as the remembered cast of its C++ class to the
+// declared type tells it (the cast StoreReadObject stores through): GetType answers the same for
+// every instance of a class, and that look-up is in line, where a table of its own here was a call
+// for every reference read.
 bool IsAssignableObject(const Sys::Object& object, const Sys::TypeInfo& declared)
 {
-    return Remembered(typeid(object), declared, [&] { return IsAssignable(object.GetType(), declared); });
+    return Sys::ObjectCastOf(object, declared).Assignable;
 }
 
 // A field held as exactly std::shared_ptr<WorldObject> takes the object as read, without the box
