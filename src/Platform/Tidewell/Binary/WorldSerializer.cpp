@@ -1361,32 +1361,65 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
 // A field held by value whose value the reader makes in a box of its own (a container, a
 // serializable record): the box is kept and stored into the object on commit, so the value is
 // copied once, not into a blank copy of the object and from there through another box. Reads
-// as the field's own read function does; false when the field is not such a one.
-bool WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void* prior, Sys::Box& value, bool& read)
+// as the field's own read function does, into a new last entry of _stagedValues (taken back when
+// the read fails or throws, as a box of the read's own would end there); -1 when the field is
+// not such a one, else the position of the type's spare.
+std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void* prior, bool& read)
 {
     if (field.Move || field.Field->Storage() != Sys::FieldStorage::Value)
-        return false;
+        return -1;
     const Sys::TypeInfo& type = field.Field->FieldType();
-    // Sets are left to the field's own read: a set's copy compacts a sparse one, so the number of
-    // copies made on the way could show.
+    const std::int32_t spareAt = SpareOf(type);
+    SpareValue& spare = _spareValues[static_cast<std::size_t>(spareAt)];
+    if (spare.Read == EBoxRead::Unknown)
+        spare.Read = BoxReadOf(type);
+    if (spare.Read == EBoxRead::None)
+        return -1;
+    struct Drop {
+        std::vector<Sys::Box>& values;
+        bool kept = false;
+        ~Drop()
+        {
+            if (!kept)
+                values.pop_back();
+        }
+    };
+    if (spare.Read == EBoxRead::Record) {
+        // A value of another type than the field's is invalid data. A spare record is read into.
+        Sys::Box& value = _stagedValues.emplace_back(std::move(spare.Value));
+        Drop drop{_stagedValues};
+        read = _reader.ReadSerializable(value, type, field.UseFullPrecision, prior) && (!value || value.Type() == &type);
+        drop.kept = read;
+        return spareAt;
+    }
+    Sys::Box& value = spare.Value ? _stagedValues.emplace_back(std::move(spare.Value))
+                                  : _stagedValues.emplace_back(type.Create());
+    Drop drop{_stagedValues};
+    read = spare.Read == EBoxRead::List ? _reader.ReadList(value.Data(), type, field.UseFullPrecision, prior)
+           : spare.Read == EBoxRead::Dictionary
+               ? _reader.ReadDictionary(value.Data(), type, field.UseFullPrecision, prior)
+               : _reader.ReadArray(value.Data(), type, field.UseFullPrecision);
+    drop.kept = read;
+    return spareAt;
+}
+
+// How a field of `type` held by value is read into a box (see ReadIntoBox). Sets are left to the
+// field's own read: a set's copy compacts a sparse one, so the number of copies made on the way
+// could show.
+WorldSerializer::EBoxRead WorldSerializer::BoxReadOf(const Sys::TypeInfo& type)
+{
     if (const Sys::ContainerInfo* c = type.Container()) {
         if (!IsReadAsAWhole(*c))
-            return false;
+            return EBoxRead::None;
         const Sys::ContainerKind kind = c->Kind();
-        value = TakeSpare(type);
-        read = kind == Sys::ContainerKind::List ? _reader.ReadList(value.Data(), type, field.UseFullPrecision, prior)
-               : kind == Sys::ContainerKind::Dictionary
-                   ? _reader.ReadDictionary(value.Data(), type, field.UseFullPrecision, prior)
-                   : _reader.ReadArray(value.Data(), type, field.UseFullPrecision);
-        return true;
+        return kind == Sys::ContainerKind::List         ? EBoxRead::List
+               : kind == Sys::ContainerKind::Dictionary ? EBoxRead::Dictionary
+                                                        : EBoxRead::Array;
     }
     if (Sys::ValueKindCodeOf(type) != 0 || !type.IsValueType() || !type.IsSerializable() ||
         &type == &Detail::ByteSpanType())
-        return false;
-    // A value of another type than the field's is invalid data. A spare record is read into.
-    value = std::move(SpareOf(type).Value);
-    read = _reader.ReadSerializable(value, type, field.UseFullPrecision, prior) && (!value || value.Type() == &type);
-    return true;
+        return EBoxRead::None;
+    return EBoxRead::Record;
 }
 
 bool WorldSerializer::ReadStaged(StagedUpdate& staged)
@@ -1415,14 +1448,15 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged)
             held = true;
             return field.Read(field, owner, _reader);
         }
-        Sys::Box value;
         bool read = false;
         // What the object holds now is what the update is read against.
-        if (ReadIntoBox(field, field.Field->Address(OwnerIn(info, static_cast<const void*>(target), field)), value, read)) {
+        const auto valueAt = static_cast<std::int32_t>(_stagedValues.size());
+        if (const std::int32_t spareAt =
+                ReadIntoBox(field, field.Field->Address(OwnerIn(info, static_cast<const void*>(target), field)), read);
+            spareAt >= 0) {
             if (!read)
                 return false;
-            _stagedFields.push_back(StagedField{index, static_cast<std::int32_t>(_stagedValues.size())});
-            _stagedValues.push_back(std::move(value));
+            _stagedFields.push_back(StagedField{index, valueAt, spareAt});
             return true;
         }
         if (copy == nullptr) {
@@ -1480,7 +1514,7 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
             // copied (the box is dropped with the packet's scratch).
             if (value && !value.IsReference() && field.Field->Storage() == Sys::FieldStorage::Value &&
                 value.Type() == &field.Field->FieldType())
-                CommitValue(value, field.Field->Address(owner));
+                CommitValue(value, field.Field->Address(owner), _spareValues[static_cast<std::size_t>(read.Spare)]);
             else
                 field.Field->SetValue(owner, value);
         } else if (field.Move)
@@ -1503,30 +1537,24 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
     }
 }
 
-WorldSerializer::SpareValue& WorldSerializer::SpareOf(const Sys::TypeInfo& type)
+std::int32_t WorldSerializer::SpareOf(const Sys::TypeInfo& type)
 {
-    // Found by a direct-mapped table of positions first: every staged value asks twice. Type
-    // records lie in a few regular strides, which the low bits of their addresses fold onto the
-    // same slots (types taking turns in one then walk the list): the slot is the top of a mix.
+    // Found by a direct-mapped table of positions first. Type records lie in a few regular
+    // strides, which the low bits of their addresses fold onto the same slots (types taking turns
+    // in one then walk the list): the slot is the top of a mix.
     std::int32_t& slot = _spareSlots[static_cast<std::size_t>(Sys::MixAddress(&type) >> 40) % _spareSlots.size()];
     if (slot > 0 && _spareValues[static_cast<std::size_t>(slot - 1)].Type == &type)
-        return _spareValues[static_cast<std::size_t>(slot - 1)];
+        return slot - 1;
     for (std::size_t i = 0; i < _spareValues.size(); ++i) {
         if (_spareValues[i].Type == &type) {
             slot = static_cast<std::int32_t>(i + 1);
-            return _spareValues[i];
+            return static_cast<std::int32_t>(i);
         }
     }
     SpareValue& spare = _spareValues.emplace_back();
     spare.Type = &type;
     slot = static_cast<std::int32_t>(_spareValues.size());
-    return spare;
-}
-
-Sys::Box WorldSerializer::TakeSpare(const Sys::TypeInfo& type)
-{
-    SpareValue& spare = SpareOf(type);
-    return spare.Value ? std::move(spare.Value) : type.Create();
+    return slot - 1;
 }
 
 // The parts of a kept value of `type` (see KeptPart), last field first as its destructor lets go
@@ -1582,10 +1610,9 @@ void WorldSerializer::HandOverKept(std::span<const KeptPart> parts, void* to, vo
     }
 }
 
-void WorldSerializer::CommitValue(Sys::Box& value, void* to)
+void WorldSerializer::CommitValue(Sys::Box& value, void* to, SpareValue& spare)
 {
     const Sys::TypeInfo& type = *value.Type();
-    SpareValue& spare = SpareOf(type);
     // Told once a value of the type was read, when its table is sure to be there.
     if (!spare.Checked) {
         spare.Info = type.Container() ? nullptr : _typeRegistry->GetFieldsByType(type);

@@ -276,19 +276,26 @@ private:
     // A value of a container or record type that an update replaced, emptied at once and kept for
     // the next update of its type to be read into, so that its containers keep their room; one per
     // type. `Keeps`: the type's values can be emptied that way (see KeepsValues).
+    // How a field of a type held by value is read into a box of its own; None: by the field's own
+    // read function.
+    enum class EBoxRead : std::uint8_t { Unknown, None, List, Dictionary, Array, Record };
     struct SpareValue {
         const Sys::TypeInfo* Type = nullptr;
         const FieldsInfo* Info = nullptr;
         bool Checked = false;
         bool Keeps = false;
+        // Told on the first read of a field of the type.
+        EBoxRead Read = EBoxRead::Unknown;
         Sys::Box Value;
         // Where a kept value's parts lie and how each changes places, found once (HandOverKept).
         std::vector<KeptPart> Parts;
     };
-    // A field read for a staged update: from the blank copy (Value -1) or from _stagedValues.
+    // A field read for a staged update: from the blank copy (Value -1) or from _stagedValues,
+    // with the position of its type's entry in _spareValues.
     struct StagedField {
         std::int32_t Index = 0;
         std::int32_t Value = -1;
+        std::int32_t Spare = -1;
     };
     // Where the bytes of one field of a diff lie in its packet: what a snapshot splices.
     using FieldSpan = WorldObjectSnapshot::FieldBytes;
@@ -320,16 +327,16 @@ private:
                               const PacketRecord* record = nullptr);
     bool ReadStaged(StagedUpdate& staged);
     // `prior` is the field's address in the object being updated.
-    bool ReadIntoBox(const FieldMetaInfo& field, const void* prior, Sys::Box& value, bool& read);
+    std::int32_t ReadIntoBox(const FieldMetaInfo& field, const void* prior, bool& read);
+    static EBoxRead BoxReadOf(const Sys::TypeInfo& type);
     void CommitUpdate(const StagedUpdate& staged, bool& snapshotChanged);
-    SpareValue& SpareOf(const Sys::TypeInfo& type);
+    // The position of the type's entry in _spareValues, made when there is none.
+    std::int32_t SpareOf(const Sys::TypeInfo& type);
     static std::vector<KeptPart> KeptPartsOf(const Sys::TypeInfo& type, const FieldsInfo* info, void* probe);
     static void HandOverKept(std::span<const KeptPart> parts, void* to, void* from);
-    // The spare value of `type`, or a new value of it.
-    Sys::Box TakeSpare(const Sys::TypeInfo& type);
     // Puts the staged `value` in place at `to` (a field of exactly its type), keeping what was
-    // there, emptied, as the spare of the type when it can be.
-    void CommitValue(Sys::Box& value, void* to);
+    // there, emptied, as the type's `spare` when it can be.
+    void CommitValue(Sys::Box& value, void* to, SpareValue& spare);
     std::shared_ptr<WorldObject> ResolveForRead(std::uint32_t id) const;
     // The same into `object`, which is empty on entry (the reader's resolver).
     void ResolveInto(std::uint32_t id, std::shared_ptr<WorldObject>& object) const;
