@@ -533,23 +533,32 @@ private:
         }
     }
 
+    // In the caller's loop: most places a walk reads are strong references, and a call per place
+    // would cost about as much as reading one.
     template <class Follow, class Visit>
-    void Stored(const Sys::StorageOps& ops, const void* at, const Follow& follow, Visit& visit)
+    [[gnu::always_inline]] void Stored(const Sys::StorageOps& ops, const void* at, const Follow& follow, Visit& visit)
     {
-        switch (ops.storage) {
-        case Sys::FieldStorage::Shared:
+        if (ops.storage == Sys::FieldStorage::Shared) {
             if constexpr (Admitting<Visit>) {
                 // A strong reference is read in place: a target the visitor turns away costs no
                 // owner taken and let go of (two atomic operations).
                 std::shared_ptr<Sys::Object> unused;
                 const Sys::Object* target = ops.peek(at, unused);
                 if (target == nullptr || !visit.Admits(*target))
-                    break;
+                    return;
             }
             if (std::shared_ptr<Sys::Object> target = ops.share(at))
                 visit(std::move(target));
-            break;
-        case Sys::FieldStorage::Boxed: {
+        } else if (ops.storage != Sys::FieldStorage::Weak) {
+            Held(ops, at, follow, visit);
+        }
+    }
+
+    // A boxed value or one held inline.
+    template <class Follow, class Visit>
+    [[gnu::noinline]] void Held(const Sys::StorageOps& ops, const void* at, const Follow& follow, Visit& visit)
+    {
+        if (ops.storage == Sys::FieldStorage::Boxed) {
             const auto& box = *static_cast<const Sys::Box*>(at);
             if (box.IsReference()) {
                 if (std::shared_ptr<Sys::Object> target = box.GetObject())
@@ -558,13 +567,8 @@ private:
             } else if (box.Type() != nullptr && follow.ValueMayLead(*box.Type())) {
                 Value(*box.Type(), box.Data(), follow, visit);
             }
-            break;
-        }
-        case Sys::FieldStorage::Value:
+        } else {
             Value(ops.type(), at, follow, visit);
-            break;
-        case Sys::FieldStorage::Weak:
-            break;
         }
     }
 
@@ -590,7 +594,17 @@ private:
                         Stored(container->Value(), value, follow, visit);
                 });
             } else if (values) {
-                container->ForEach(at, [&](const void* element) { Stored(container->Element(), element, follow, visit); });
+                const Sys::StorageOps& element = container->Element();
+                if (container->IsContiguous()) {
+                    // Elements side by side are read in this loop, in their order: the container's
+                    // own walk costs two calls per element (most are lists of references).
+                    const auto* item = static_cast<const char*>(container->Elements(at));
+                    const std::size_t stride = container->ElementStride();
+                    for (std::int32_t i = 0, count = container->Count(at); i < count; ++i, item += stride)
+                        Stored(element, item, follow, visit);
+                } else {
+                    container->ForEach(at, [&](const void* item) { Stored(element, item, follow, visit); });
+                }
             }
             return;
         }

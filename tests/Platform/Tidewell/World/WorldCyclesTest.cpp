@@ -46,6 +46,7 @@ public:
     Sys::Box boxed;
     std::weak_ptr<Bag> owner;
     std::vector<std::int32_t> marks;
+    Sys::HashSet<std::shared_ptr<Bag>> kept;
 };
 
 // Its references are declared by its base.
@@ -181,6 +182,7 @@ SYS_DEFINE_TYPE(CycleTest::Bag, "CycleTest.Bag")
     t.Field("boxed", &Bag::boxed);
     t.Field("owner", &Bag::owner);
     t.Field("marks", &Bag::marks);
+    t.Field("kept", &Bag::kept);
 }
 
 SYS_DEFINE_TYPE(CycleTest::Pouch, "CycleTest.Pouch")
@@ -242,6 +244,22 @@ TEST(WorldCycles, WorldEndFreesCirclesNothingElseHolds)
              auto b = NewBag(w);
              a->slots = {Slot{b, 1}};
              b->items = {a};
+             return Watched{a, b};
+         }},
+        {"the last of several value records in a list",
+         [](World<Root>& w) {
+             auto a = NewBag(w);
+             auto b = NewBag(w);
+             a->slots = {Slot{nullptr, 1}, Slot{nullptr, 2}, Slot{b, 3}};
+             b->items = {nullptr, a};
+             return Watched{a, b};
+         }},
+        {"two bags through a set",
+         [](World<Root>& w) {
+             auto a = NewBag(w);
+             auto b = NewBag(w);
+             a->kept.Add(b);
+             b->kept.Add(a);
              return Watched{a, b};
          }},
         {"a boxed reference",
