@@ -212,22 +212,24 @@ T* FighterAs(Fighter* fighter) noexcept
         return fighter ? const_cast<CreatureFighter*>(fighter->AsCreatureFighter()) : nullptr;
 }
 
-// Calls `f` with each fighter of the sides' members (and, with `newbies`, each side's newcomers
-// after its members) that is a T, in side order; `f` answers true to stop. Answers whether it
-// stopped.
+// Calls `f(fighter, asT)` with each fighter of the sides' members (and, with `newbies`, each
+// side's newcomers after its members) that is a T, in side order; `f` answers true to stop and
+// must leave the lists as they are. Answers whether it stopped. The fighter is lent: a caller
+// that keeps one makes its own pointer, and the searches pass most fighters by without one.
 template <class T, class F>
 bool ForEachOf(const Sys::Array<std::shared_ptr<Side>>& sides, bool newbies, F&& f)
 {
+    const auto walk = [&f](const Side::List& list) {
+        for (const auto& fighter : list)
+            if (T* of = FighterAs<T>(fighter.get()); of && f(fighter, *of))
+                return true;
+        return false;
+    };
     for (const auto& side : sides) {
         if (!side)
             continue;
-        for (const auto* list : {&side->Members(), &side->Newbies()}) {
-            if (list == &side->Newbies() && !newbies)
-                break;
-            for (const auto& fighter : *list)
-                if (auto* of = FighterAs<T>(fighter.get()); of && f(std::shared_ptr<T>(fighter, of)))
-                    return true;
-        }
+        if (walk(side->Members()) || (newbies && walk(side->Newbies())))
+            return true;
     }
     return false;
 }
@@ -247,8 +249,8 @@ std::vector<FighterPtr> Battle::AllFighters() const
 {
     std::vector<FighterPtr> all;
     all.reserve(MemberCount(_sides));
-    ForEachOf<Fighter>(_sides, false, [&](FighterPtr fighter) {
-        all.push_back(std::move(fighter));
+    ForEachOf<Fighter>(_sides, false, [&](const FighterPtr& fighter, Fighter& of) {
+        all.push_back(FighterPtr(fighter, &of));
         return false;
     });
     return all;
@@ -257,8 +259,8 @@ std::vector<FighterPtr> Battle::AllFighters() const
 std::vector<std::shared_ptr<PlayerFighter>> Battle::PlayerFighters() const
 {
     std::vector<std::shared_ptr<PlayerFighter>> players;
-    ForEachOf<PlayerFighter>(_sides, true, [&](std::shared_ptr<PlayerFighter> player) {
-        players.push_back(std::move(player));
+    ForEachOf<PlayerFighter>(_sides, true, [&](const FighterPtr& fighter, PlayerFighter& of) {
+        players.push_back(std::shared_ptr<PlayerFighter>(fighter, &of));
         return false;
     });
     return players;
@@ -275,8 +277,8 @@ void Battle::CreatureFighters(std::vector<std::shared_ptr<CreatureFighter>>& int
 {
     into.clear();
     into.reserve(MemberCount(_sides));
-    ForEachOf<CreatureFighter>(_sides, false, [&](std::shared_ptr<CreatureFighter> creature) {
-        into.push_back(std::move(creature));
+    ForEachOf<CreatureFighter>(_sides, false, [&](const FighterPtr& fighter, CreatureFighter& of) {
+        into.emplace_back(fighter, &of);
         return false;
     });
 }
@@ -1149,10 +1151,10 @@ std::shared_ptr<Raid::Side> Battle::GetSide(std::uint32_t index, bool sideOwn) c
 std::shared_ptr<PlayerFighter> Battle::FindPlayer(std::uint32_t playerId) const
 {
     std::shared_ptr<PlayerFighter> found;
-    ForEachOf<PlayerFighter>(_sides, true, [&](std::shared_ptr<PlayerFighter> fighter) {
-        if (fighter->PlayerId() != playerId)
+    ForEachOf<PlayerFighter>(_sides, true, [&](const FighterPtr& fighter, PlayerFighter& of) {
+        if (of.PlayerId() != playerId)
             return false;
-        found = std::move(fighter);
+        found = std::shared_ptr<PlayerFighter>(fighter, &of);
         return true;
     });
     return found;
@@ -1161,10 +1163,10 @@ std::shared_ptr<PlayerFighter> Battle::FindPlayer(std::uint32_t playerId) const
 FighterPtr Battle::FindFighter(const Player& owner) const
 {
     FighterPtr found;
-    ForEachOf<PlayerFighter>(_sides, true, [&](std::shared_ptr<PlayerFighter> fighter) {
-        if (fighter->Owner().get() != &owner)
+    ForEachOf<PlayerFighter>(_sides, true, [&](const FighterPtr& fighter, PlayerFighter& of) {
+        if (of.Owner().get() != &owner)
             return false;
-        found = std::move(fighter);
+        found = std::shared_ptr<PlayerFighter>(fighter, &of);
         return true;
     });
     return found;

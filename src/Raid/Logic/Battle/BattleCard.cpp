@@ -11,7 +11,6 @@
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
 #include "Raid/Logic/World/ModifiableParam.h"
-#include "Raid/Logic/World/PlainNumber.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -174,12 +173,11 @@ std::int32_t BattleCard::EnergyCost() const
 {
     if (!_energyCostParam)
         return 0;
-    const std::string& formula = _energyCostParam->Value();
     // Without a context Eval gives false whatever the text, so only a card with one reads it.
     std::int32_t plain = 0;
-    if (_context && ReadPlainNumber(formula, plain))
+    if (_energyCostParam->PlainValue(plain) && _context)
         return plain;
-    return Eval(formula).Int32();
+    return Eval(_energyCostParam->Value()).Int32();
 }
 
 bool BattleCard::IsEnergyCostModified() const

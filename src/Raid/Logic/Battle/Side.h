@@ -48,10 +48,13 @@ public:
     template <class F>
     void ForEachPresent(F&& f) const
     {
-        for (const List* list : {&_members, &_newbies})
-            for (const auto& fighter : *list)
-                if (fighter && !fighter->IsLeaved())
-                    f(fighter);
+        // Two plain walks: a loop over the two lists costs more than the few fighters it visits.
+        for (const auto& fighter : _members)
+            if (fighter && !fighter->IsLeaved())
+                f(fighter);
+        for (const auto& fighter : _newbies)
+            if (fighter && !fighter->IsLeaved())
+                f(fighter);
     }
     // The places the members may need on screen: a creature counts its data's MaxMinions, plus 1
     // unless it disappears after summoning; any other fighter 1.

@@ -8,7 +8,6 @@
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
 #include "Raid/Logic/World/ModifiableParam.h"
-#include "Raid/Logic/World/PlainNumber.h"
 #include "Raid/Logic/World/RaidEvents.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 
@@ -121,8 +120,9 @@ std::int32_t DeckCard::EnergyCostBase() const
 std::int32_t DeckCard::EnergyCost() const
 {
     const std::string& formula = EnergyCostParam();
+    // Read as a number when the text was built.
     std::int32_t plain = 0;
-    if (ReadPlainNumber(formula, plain))
+    if (_energyCostParam->PlainValue(plain))
         return plain;
     return std::max(0, Eval(formula).Int32());
 }

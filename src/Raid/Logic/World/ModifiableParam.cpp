@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Raid/Logic/World/PlainNumber.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -48,13 +49,11 @@ std::string ModifiableParam::Build() const
     return text;
 }
 
-const std::string& ModifiableParam::Value()
+void ModifiableParam::Rebuild()
 {
-    if (_counterCache != _counter) {
-        _valueFinal = Build();
-        _counterCache = _counter;
-    }
-    return _valueFinal;
+    _valueFinal = Build();
+    _plainFinal = ReadPlainNumber(_valueFinal, _plainValue);
+    _counterCache = _counter;
 }
 
 bool ModifiableParam::IsModified()
@@ -100,11 +99,17 @@ bool ModifiableParam::DropExpired(std::uint32_t maxTurn)
 {
     const auto before = _multipliers.size();
     std::erase_if(_multipliers, [maxTurn](const ModifierEntry& entry) { return entry.Turn <= maxTurn; });
-    if (_hasMultipliers && _multipliers.size() == before)
+    const bool dropped = _multipliers.size() != before;
+    if (_hasMultipliers && !dropped)
         return false;
     if (_valueBaseDropTurn <= maxTurn)
         ModifyBaseValue(std::string(), LifetimeForGood);
-    Changed();
+    // Marked changed even when nothing expired (a parameter that never had multipliers), but
+    // the built text is built again only for a multiplier gone: every card asks at each turn's
+    // end, and a replacement dropped above has counted its own change.
+    if (dropped)
+        MarkDirty();
+    IsDirty(true);
     return true;
 }
 

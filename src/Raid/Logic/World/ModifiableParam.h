@@ -39,7 +39,21 @@ public:
     // The next read rebuilds the value.
     void Initialize() noexcept { _counterCache = std::numeric_limits<std::int32_t>::min(); }
     // The replacement (or the base), then "*(" the multipliers joined by "*" ")" when there are any.
-    const std::string& Value();
+    // In line: a card's cost reads it for every usability test, and it is rarely built again.
+    const std::string& Value()
+    {
+        if (_counterCache != _counter)
+            Rebuild();
+        return _valueFinal;
+    }
+    // Whether Value() is a plain number (ReadPlainNumber), and which; read once per build.
+    bool PlainValue(std::int32_t& value)
+    {
+        Value();
+        if (_plainFinal)
+            value = _plainValue;
+        return _plainFinal;
+    }
     std::string Build() const;
     // The value differs from the base, or a replacement differs from it.
     bool IsModified();
@@ -62,6 +76,8 @@ private:
     // nothing also leaves the base replacement alone.
     bool DropExpired(std::uint32_t maxTurn);
     void Changed();
+    // Builds Value() and reads it as a plain number.
+    void Rebuild();
 
     std::string _valueBase;
     std::uint32_t _valueBaseDropTurn = 0;
@@ -74,6 +90,8 @@ private:
     std::int32_t _counter = 0;
     std::int32_t _counterCache = 0;
     std::string _valueFinal;
+    bool _plainFinal = false;
+    std::int32_t _plainValue = 0;
 };
 
 } // namespace Raid

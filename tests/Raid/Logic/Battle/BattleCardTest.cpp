@@ -162,6 +162,51 @@ TEST_F(BattleCardFixture, EnergyCostsComeFromTheDeckCardOrTheDataAndExpireByLife
     EXPECT_THROW(dealt->SetEnergyCost("5", 2), Sys::ArgumentOutOfRangeException);
 }
 
+// The cost is read before every expiry, so each reading after one must see what the expiry
+// dropped and nothing else: a replacement alone, multipliers alone, both, or neither, each under
+// each lifetime, through a card use and then a turn's end.
+TEST_F(BattleCardFixture, AnExpiryChangesTheCostReadBeforeItExactlyByWhatItDrops)
+{
+    using P = Raid::ModifiableParam;
+    struct Case {
+        const char* replacement; // none when null
+        std::uint32_t replacementTurns;
+        const char* multiplier; // none when null
+        std::uint32_t multiplierTurns;
+        std::int32_t atStart, afterUse, afterTurn;
+    };
+    const Case cases[] = {
+        {nullptr, 0, nullptr, 0, 2, 2, 2},
+        {"5", P::LifetimeCardUse, nullptr, 0, 5, 2, 2},
+        {"5", P::LifetimeTurn, nullptr, 0, 5, 5, 2},
+        {"5", P::LifetimeForGood, nullptr, 0, 5, 5, 5},
+        {nullptr, 0, "3", P::LifetimeCardUse, 6, 2, 2},
+        {nullptr, 0, "3", P::LifetimeTurn, 6, 6, 2},
+        {nullptr, 0, "3", P::LifetimeForGood, 6, 6, 6},
+        // With multipliers, an expiry that drops none of them leaves the replacement too.
+        {"5", P::LifetimeCardUse, "3", P::LifetimeTurn, 15, 15, 2},
+        {"5", P::LifetimeTurn, "3", P::LifetimeCardUse, 15, 5, 5},
+        {"5", P::LifetimeForGood, "3", P::LifetimeCardUse, 15, 5, 5},
+    };
+    for (const Case& c : cases) {
+        const auto card = Make(Deck(Data("Cleave", "2"), 0), nullptr);
+        EXPECT_EQ(card->EnergyCost(), 2);
+        if (c.replacement)
+            card->SetEnergyCost(c.replacement, c.replacementTurns);
+        if (c.multiplier)
+            card->AddEnergyCostMultiplier(c.multiplier, c.multiplierTurns);
+        const std::string label = std::string(c.replacement ? c.replacement : "-") + "/" +
+                                  std::to_string(c.replacementTurns) + " " + (c.multiplier ? c.multiplier : "-") + "/" +
+                                  std::to_string(c.multiplierTurns);
+        EXPECT_EQ(card->EnergyCost(), c.atStart) << label;
+        card->OnCardUsed();
+        EXPECT_EQ(card->EnergyCost(), c.afterUse) << label;
+        scene.world.Stub().SendEvent(Sys::MakeShared<Raid::EndTurnEvent>(hero));
+        EXPECT_EQ(card->EnergyCost(), c.afterTurn) << label;
+        EXPECT_EQ(card->EnergyCostParam()->Value(), card->EnergyCostParam()->Build()) << label;
+    }
+}
+
 // A plain number is read without the formula look-up; every other text, however close to one,
 // still goes through it, and both ways give the same cost.
 TEST_F(BattleCardFixture, ACostReadAsAPlainNumberMatchesItsFormula)
