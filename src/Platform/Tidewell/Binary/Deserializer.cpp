@@ -1557,7 +1557,7 @@ std::size_t Deserializer::ScratchHomeOf(const Sys::TypeInfo& dictionaryType) noe
 Deserializer::ScratchPair* Deserializer::ScratchOf(const Sys::TypeInfo& dictionaryType) noexcept
 {
     const std::size_t home = ScratchHomeOf(dictionaryType);
-    for (std::size_t probe = 0; probe < ScratchProbes; ++probe) {
+    for (std::size_t probe = 0; probe < ScratchSlots; ++probe) {
         ScratchPair& pair = _scratchPairs[(home + probe) % ScratchSlots];
         if (pair.Dictionary == &dictionaryType)
             return &pair;
@@ -1573,10 +1573,10 @@ Deserializer::ScratchPair* Deserializer::LendScratch(const Sys::TypeInfo& dictio
 {
     ScratchPair* found = ScratchOf(dictionaryType);
     if (!found) {
-        // The first free slot of the type's few, or (all taken) its first, which the type takes over.
+        // The first free slot from its own, or (all taken) its own, which the type takes over.
         const std::size_t home = ScratchHomeOf(dictionaryType);
         found = &_scratchPairs[home];
-        for (std::size_t probe = 0; probe < ScratchProbes; ++probe) {
+        for (std::size_t probe = 0; probe < ScratchSlots; ++probe) {
             ScratchPair& pair = _scratchPairs[(home + probe) % ScratchSlots];
             if (!pair.Dictionary) {
                 found = &pair;

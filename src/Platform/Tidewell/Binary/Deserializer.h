@@ -341,13 +341,14 @@ private:
     static constexpr std::size_t DescriptorSlots = 256;
     std::array<DescriptorSlot, DescriptorSlots> _descriptorSlots{};
     std::array<const Sys::TypeInfo*, 256> _codeTypes{};
-    // A type's pair lies in one of a few slots from the one its address mixes to (the first free
-    // one when it came): a record of a dozen dictionaries reads them one after another, and two of
-    // its types sharing a single slot would take turns in it at every read. A slot once taken is
-    // never free again, so a look-up ends at the first free one.
+    // A type's pair lies in the first slot that was free, from the one its address mixes to, when
+    // it came: a record of a dozen dictionaries reads them one after another, and types taking
+    // turns in a slot would make their pairs again at every read (with a window of a few slots
+    // that happened, or not, as the build laid the type records out). A slot once taken is never
+    // free again, so a look-up ends at the first free one; only a full table has a type take over
+    // another's slot.
     static constexpr std::size_t ScratchSlotBits = 6;
     static constexpr std::size_t ScratchSlots = std::size_t{1} << ScratchSlotBits;
-    static constexpr std::size_t ScratchProbes = 4;
     static std::size_t ScratchHomeOf(const Sys::TypeInfo& dictionaryType) noexcept;
     std::array<ScratchPair, ScratchSlots> _scratchPairs{};
     // The entries of the prior dictionaries being read against, in enumeration order, each as its
