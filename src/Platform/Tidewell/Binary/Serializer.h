@@ -73,6 +73,16 @@ public:
     // stores the id itself, without the call that asks the filter.
     bool FiltersReferences() const noexcept { return static_cast<bool>(_referenceFilter); }
 
+    // Where the next `size` bytes go, for a caller that stores them itself and then ends the
+    // write at the address past what it stored (EndAt); null when they do not fit, nothing moved.
+    std::uint8_t* RoomFor(std::size_t size) noexcept
+    {
+        const auto at = static_cast<std::size_t>(_position.Value);
+        return _bufferSize.Value - at >= size ? _buffer.data() + at : nullptr;
+    }
+    // `end` lies between the position and the end of the room RoomFor gave.
+    void EndAt(const std::uint8_t* end) noexcept { _position.Value = static_cast<std::int32_t>(end - _buffer.data()); }
+
     // Starts over at position 0, keeping the buffer and its old bytes.
     void Reset() noexcept { _position.Value = 0; }
     void Rewind(std::int32_t position);
