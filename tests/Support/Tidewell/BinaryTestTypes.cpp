@@ -300,6 +300,16 @@ SYS_DEFINE_TYPE(BinaryTest::Pick, "BinaryTest.Pick")
     t.Module("BinaryTest").Base<PickBase>().Serializable();
 }
 
+SYS_DEFINE_TYPE(BinaryTest::Stamp, "BinaryTest.Stamp")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("Item", &Stamp::Item);
+    t.Field("Owner", &Stamp::Owner);
+    t.Field("Holder", &Stamp::Holder);
+    t.Field("Count", &Stamp::Count);
+    t.Field("Level", &Stamp::Level);
+}
+
 SYS_DEFINE_TYPE(BinaryTest::Tally, "BinaryTest.Tally")
 {
     t.Module("BinaryTest").Serializable();

@@ -399,4 +399,18 @@ public:
     explicit Pick(Sys::Blank b) : PickBase(b) {}
 };
 
+// A record whose every field is written as a fixed number of bytes: an asset, two world objects
+// (held strongly and weakly) and neighbouring numbers.
+class Stamp : public Sys::Object {
+    SYS_OBJECT(Stamp)
+public:
+    Stamp() = default;
+    explicit Stamp(Sys::Blank b) : Object(b) {}
+    std::shared_ptr<Card> Item;
+    std::shared_ptr<Unit> Owner;
+    std::weak_ptr<Unit> Holder;
+    std::int32_t Count = 0;
+    std::int16_t Level = 0;
+};
+
 } // namespace BinaryTest

@@ -750,6 +750,28 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
         }
         first = end;
     }
+    // A plan of fixed steps only (its every step one PutFixedStep stores) is fixed.
+    std::uint32_t fixedSize = 0;
+    bool fixed = !made->Joined.empty();
+    for (WriteStep& step : made->Joined) {
+        switch (step.Kind) {
+        case StepKind::ResourceReference: step.Size = 16; break;
+        case StepKind::WorldObjectReference:
+        case StepKind::SharedWorldObject:
+            step.Size = sizeof(std::uint32_t);
+            made->FixedNamesObjects = true;
+            break;
+        case StepKind::Stored:
+        case StepKind::StoredWords4:
+        case StepKind::StoredWords8: break;
+        default:
+            step.Size = StoredSizeOf(step.Kind);
+            fixed = fixed && step.Size != 0;
+            break;
+        }
+        fixedSize += step.Size;
+    }
+    made->FixedSize = fixed ? fixedSize : 0;
     if (const Sys::Object* object = _type->ToObject(const_cast<void*>(instance))) {
         made->FromObject = true;
         made->ObjectOffset = base - reinterpret_cast<std::uintptr_t>(object);
@@ -800,6 +822,24 @@ std::int32_t FieldsInfo::WriteHeldInstances(const Sys::StorageOps& ops, const st
     std::shared_ptr<Sys::Object> keep;
     const WritePlan* plan = _writePlan.load(std::memory_order_acquire);
     const std::uint8_t* at = elements + static_cast<std::size_t>(first) * stride;
+    // Records of a fixed plan, with room for all that are left: each stored without a check per
+    // field, and the position moved once, past those written.
+    if (plan && plan->FromObject && plan->FixedSize != 0 && !(plan->FixedNamesObjects && writer.FiltersReferences())) {
+        const std::size_t each = plan->FixedSize + (presence != 0 ? std::size_t{1} : std::size_t{0});
+        if (std::uint8_t* out = writer.RoomFor(static_cast<std::size_t>(count - first) * each)) {
+            std::int32_t i = first;
+            for (; i < count; ++i, at += stride) {
+                Sys::Object* object = ops.peek(at, keep);
+                if (!object || !Detail::IsExactInstance(*object, *_type))
+                    break;
+                if (presence != 0)
+                    *out++ = presence;
+                out = Detail::PutFixed(*plan, reinterpret_cast<std::uintptr_t>(object) + plan->ObjectOffset, out);
+            }
+            writer.EndAt(out);
+            return i;
+        }
+    }
     for (std::int32_t i = first; i < count; ++i, at += stride) {
         Sys::Object* object = ops.peek(at, keep);
         if (!object || !Detail::IsExactInstance(*object, *_type))

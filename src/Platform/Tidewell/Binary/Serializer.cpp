@@ -817,10 +817,11 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
             return true;
         });
     }
-    std::array<ContainerSlot, ContainerSlots>& made = _containerSlots.Make();
-    // The newest type of a set comes first; the others move one way back, the last one out.
-    ContainerSlot* const set = &made[ContainerSetOf(type)];
-    std::copy_backward(set, set + ContainerWays - 1, set + ContainerWays);
+    TypedSlots<ContainerSlot, ContainerSlots>& made = _containerSlots.Make();
+    // The newest type of a set comes first; the others move one way back, the last one out (as
+    // bytes: a way never filled holds only its type).
+    ContainerSlot* const set = made.data() + ContainerSetOf(type);
+    std::memmove(static_cast<void*>(set + 1), set, (ContainerWays - 1) * sizeof(ContainerSlot));
     set[0] = slot;
     return set[0];
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -72,6 +73,16 @@ public:
     // Without a filter a reference is its object's id (0 for none): a field table's writer then
     // stores the id itself, without the call that asks the filter.
     bool FiltersReferences() const noexcept { return static_cast<bool>(_referenceFilter); }
+
+    // Where the next `size` bytes go, for a caller that stores them itself and then ends the
+    // write at the address past what it stored (EndAt); null when they do not fit, nothing moved.
+    std::uint8_t* RoomFor(std::size_t size) noexcept
+    {
+        const auto at = static_cast<std::size_t>(_position.Value);
+        return _bufferSize.Value - at >= size ? _buffer.data() + at : nullptr;
+    }
+    // `end` lies between the position and the end of the room RoomFor gave.
+    void EndAt(const std::uint8_t* end) noexcept { _position.Value = static_cast<std::int32_t>(end - _buffer.data()); }
 
     // Starts over at position 0, keeping the buffer and its old bytes.
     void Reset() noexcept { _position.Value = 0; }
@@ -632,9 +643,33 @@ private:
         const Sys::TypeInfo* Type = nullptr;
         const FieldsInfo* Fields = nullptr;
     };
+    // N slots of which only each one's Type is set when they are made: every look-up compares it
+    // first, and the miss that sets a slot's type writes the rest of the slot with it, before any
+    // hit reads it. A writer's first miss then stores N pointers rather than every byte of its
+    // tables (some 50 KB, made with every world serializer's writer). Slots are plain aggregates,
+    // which the bytes hold from their start, and copied as bytes.
+    template <class Slot, std::size_t N>
+    struct TypedSlots {
+        static_assert(std::is_aggregate_v<Slot> && std::is_trivially_copyable_v<Slot> &&
+                      std::is_trivially_destructible_v<Slot>);
+        TypedSlots() noexcept
+        {
+            for (std::size_t i = 0; i < N; ++i)
+                data()[i].Type = nullptr;
+        }
+        Slot* data() noexcept { return std::launder(reinterpret_cast<Slot*>(_bytes)); }
+        const Slot* data() const noexcept { return std::launder(reinterpret_cast<const Slot*>(_bytes)); }
+        Slot& operator[](std::size_t i) noexcept { return data()[i]; }
+        const Slot& operator[](std::size_t i) const noexcept { return data()[i]; }
+
+    private:
+        alignas(Slot) std::byte _bytes[sizeof(Slot) * N];
+    };
     struct TypeSlots {
-        std::array<ElementTypeSlot, ElementTypeSlots> Elements{};
-        std::array<FieldsSlot, ElementTypeSlots> Fields{};
+        // Provided, so that a table made by value-initialisation is not zeroed first.
+        TypeSlots() noexcept {}
+        TypedSlots<ElementTypeSlot, ElementTypeSlots> Elements;
+        TypedSlots<FieldsSlot, ElementTypeSlots> Fields;
     };
     // A writer's tables of remembered look-ups are made on its first miss: a packet header's writer
     // never needs them, nor does a world's writer before its first object, and every writer is made
@@ -686,7 +721,7 @@ private:
     // every object written.
     static constexpr std::size_t ContainerSlots = ElementTypeSlots;
     static constexpr std::size_t ContainerWays = 4;
-    MadeOnMiss<std::array<ContainerSlot, ContainerSlots>> _containerSlots;
+    MadeOnMiss<TypedSlots<ContainerSlot, ContainerSlots>> _containerSlots;
     std::unordered_map<const Sys::TypeInfo*, ElementTypeEntry> _elementTypes;
     bool _supportDefaultReferenceValues;
     // The write position; a write to a writer moved from fails instead of landing past its empty

@@ -1288,6 +1288,90 @@ TEST(BinaryContainers, SerializableElementsAroundAbsentOnes)
     }
 }
 
+// Records whose every field has a fixed size are stored with one room check for the run: at every
+// room around the bytes' own size, with and without presence bytes, with a reference filter, with
+// a run broken by an absent element and with no asset or owner, the bytes are those laid out field
+// by field; a byte short of them the write fails.
+TEST(BinaryContainers, RecordsOfFixedFieldsAtEveryRoom)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Stamp>());
+    const auto card = f.Asset(Sys::Guid(0x00112233, 0x4455, 0x6677, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff));
+    const Bytes guid = B({{0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}});
+    const auto owner = f.Object<Unit>(7);
+    const auto holder = f.Object<Unit>(9);
+    auto full = Sys::MakeShared<Stamp>();
+    full->Item = card;
+    full->Owner = owner;
+    full->Holder = holder;
+    full->Count = 0x01020304;
+    full->Level = -2;
+    auto bare = Sys::MakeShared<Stamp>();
+    bare->Count = 5;
+    bare->Holder = owner;
+    struct Case {
+        const char* name;
+        bool support;
+        bool filter;
+    };
+    const Case cases[] = {{"presence bytes", true, false}, {"no presence bytes", false, false}, {"filtered", true, true}};
+    for (const Case& c : cases) {
+        // Without presence bytes there is no form for an absent element.
+        const std::vector<std::shared_ptr<Stamp>> stamps =
+            c.support ? std::vector<std::shared_ptr<Stamp>>{full, bare, nullptr, full}
+                      : std::vector<std::shared_ptr<Stamp>>{full, bare, full};
+        Sys::Array<std::shared_ptr<Stamp>> array(stamps.size());
+        std::copy(stamps.begin(), stamps.end(), array.begin());
+        const auto fields = [&](const Stamp& s) {
+            Bytes out;
+            if (c.support)
+                out.push_back(0x05);
+            const Bytes item = s.Item ? guid : Bytes(16, 0);
+            out.insert(out.end(), item.begin(), item.end());
+            const auto id = [&](const Tidewell::WorldObject* o) {
+                return o && !(c.filter && o == owner.get()) ? static_cast<int>(o->Id()) : 0;
+            };
+            const Bytes ids = B({{id(s.Owner.get()), 0, 0, 0}, {id(s.Holder.lock().get()), 0, 0, 0}});
+            out.insert(out.end(), ids.begin(), ids.end());
+            const auto count = static_cast<std::uint32_t>(s.Count);
+            const auto level = static_cast<std::uint16_t>(s.Level);
+            const Bytes numbers = B({{int(count & 0xFF), int(count >> 8 & 0xFF), int(count >> 16 & 0xFF), int(count >> 24)},
+                                     {level & 0xFF, level >> 8}});
+            out.insert(out.end(), numbers.begin(), numbers.end());
+            return out;
+        };
+        const auto write = [&](Serializer& w, bool asArray) {
+            if (c.filter)
+                w.SetReferenceFilter([&](const Tidewell::WorldObject& obj) { return &obj != owner.get(); });
+            if (asArray)
+                w.WriteArray(&array, TypeOf<Sys::Array<std::shared_ptr<Stamp>>>(), true);
+            else
+                w.WriteList(&stamps, TypeOf<std::vector<std::shared_ptr<Stamp>>>(), true);
+        };
+        for (const bool asArray : {false, true}) {
+            Serializer roomy = f.Writer(c.support);
+            write(roomy, asArray);
+            Bytes expected = Written(roomy);
+            ASSERT_GE(expected.size(), 9u) << c.name;
+            expected.resize(9);
+            for (const auto& s : stamps) {
+                const Bytes element = s ? fields(*s) : Bytes{0x00};
+                expected.insert(expected.end(), element.begin(), element.end());
+            }
+            EXPECT_EQ(Written(roomy), expected) << c.name << (asArray ? " array" : " list");
+            for (std::size_t room = expected.size() - 1; room <= expected.size() + 2 * fields(*full).size(); ++room) {
+                Serializer w = f.Writer(c.support, static_cast<std::uint32_t>(room));
+                if (room < expected.size()) {
+                    EXPECT_THROW(write(w, asArray), Sys::IndexOutOfRangeException) << c.name << " room " << room;
+                    continue;
+                }
+                write(w, asArray);
+                EXPECT_EQ(Written(w), expected) << c.name << (asArray ? " array" : " list") << " room " << room;
+            }
+        }
+    }
+}
+
 // A read against a prior (what the updated place held) gives what the read without one gives,
 // with the same log lines, whatever the prior holds: the objects and assets read at the same
 // indices, others, more or fewer of them, or nothing; and the prior is left as it was.

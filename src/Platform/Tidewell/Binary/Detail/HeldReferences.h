@@ -62,6 +62,22 @@ inline void GuidBytesOf(const Resource& resource, std::uint8_t (&bytes)[16])
     }
 }
 
+// The same bytes stored at `out` (which has room for them); the address past them.
+inline std::uint8_t* PutAsset(std::uint8_t* out, const Resource* asset)
+{
+    if constexpr (GuidIsItsForm()) {
+        if (asset && Platform::Logic::Resources::IsAlive(asset)) {
+            std::memcpy(out, &asset->Guid(), 16);
+            return out + 16;
+        }
+    }
+    std::uint8_t bytes[16] = {};
+    if (asset)
+        GuidBytesOf(*asset, bytes);
+    std::memcpy(out, bytes, sizeof(bytes));
+    return out + sizeof(bytes);
+}
+
 // What the writer writes for a reference to the asset (null: none), in line: every reference to
 // an asset of every object written goes through here.
 inline void WriteAsset(Serializer& writer, const Resource* asset)

@@ -12,6 +12,7 @@
 
 #include "Platform/Tidewell/Binary/Detail/HeldReferences.h"
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
+#include "Platform/Tidewell/Binary/Detail/ShortBytes.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/Serializer.h"
 #include "Platform/Tidewell/World/WorldObject.h"
@@ -61,7 +62,7 @@ struct WriteStep {
     // The declared type, for records and containers; the storage's operations, for references.
     const Sys::TypeInfo* Type = nullptr;
     const Sys::StorageOps* Ops = nullptr;
-    // The bytes of a Stored step.
+    // The bytes of a Stored step; of any step of a fixed plan (WritePlan::FixedSize), its bytes.
     std::uint32_t Size = 0;
     // Where a container step's type lies in a writer's container slots.
     std::size_t ContainerSet = 0;
@@ -76,6 +77,13 @@ struct WritePlan {
     // for an object of exactly the table's type, so that writing an object needs no cast.
     bool FromObject = false;
     std::uintptr_t ObjectOffset = 0;
+    // Where every joined step writes a fixed number of bytes straight from the instance (stored
+    // runs, numbers stored as their form, strong asset references, world object references as
+    // ids), their sum, else 0: a run of such records (the items of a container of them) then gets
+    // its room checked once, and each record is stored without a check per field (PutFixed).
+    // References to world objects are ids only for a writer without a reference filter.
+    std::uint32_t FixedSize = 0;
+    bool FixedNamesObjects = false;
 };
 
 template <class T>
@@ -186,6 +194,46 @@ const T& StorageAt(std::uintptr_t at) noexcept
 #endif
         return;
     }
+}
+
+// What WriteStepTo writes for a step of a fixed plan, stored at `out`, which has room for it (a
+// writer without a reference filter); the address past it.
+[[gnu::always_inline]] inline std::uint8_t* PutFixedStep(const WriteStep& step, std::uintptr_t instance,
+                                                         std::uint8_t* out)
+{
+    const std::uintptr_t at = instance + step.Offset;
+    const auto* from = reinterpret_cast<const std::uint8_t*>(at);
+    switch (step.Kind) {
+    case StepKind::ResourceReference:
+        return Detail::PutAsset(out,
+                                static_cast<const Resource*>(step.Ops->peekBorrowed(reinterpret_cast<const void*>(at))));
+    case StepKind::WorldObjectReference: {
+        const auto* object = static_cast<const WorldObject*>(step.Ops->peekBorrowed(reinterpret_cast<const void*>(at)));
+        const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
+        std::memcpy(out, &id, sizeof(id));
+        return out + sizeof(id);
+    }
+    case StepKind::SharedWorldObject: {
+        const WorldObject* object = StorageAt<std::shared_ptr<WorldObject>>(at).get();
+        const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
+        std::memcpy(out, &id, sizeof(id));
+        return out + sizeof(id);
+    }
+    case StepKind::StoredWords4: CopyEnds<std::uint32_t>(out, from, step.Size); return out + step.Size;
+    case StepKind::StoredWords8: CopyEnds<std::uint64_t>(out, from, step.Size); return out + step.Size;
+    default:
+        // A run of another size, or a number whose storage is its form.
+        CopyShort(out, from, step.Size);
+        return out + step.Size;
+    }
+}
+
+// The fixed plan's FixedSize bytes for the instance at `instance`, stored at `out`.
+[[gnu::always_inline]] inline std::uint8_t* PutFixed(const WritePlan& plan, std::uintptr_t instance, std::uint8_t* out)
+{
+    for (const WriteStep& step : plan.Joined)
+        out = PutFixedStep(step, instance, out);
+    return out;
 }
 
 // The plan's joined steps (the walk without field ends) over the instance at `instance`.
