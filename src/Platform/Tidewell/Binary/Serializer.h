@@ -251,6 +251,11 @@ public:
         }
         WriteSerializable(type, value, useFullPrecision);
     }
+    // The same for an object held by reference whose class is exactly `type` (or none): once its
+    // table's plan places an instance from its root object, the instance is found by that offset
+    // rather than by a cast through the type. Defined with the plan (Detail/WritePlan.h).
+    [[gnu::always_inline]] inline void WriteHeldSerializableInline(const Sys::TypeInfo* type, Sys::Object* object,
+                                                                   bool useFullPrecision);
     // The same three with the count and the descriptors written in line, and only the elements
     // (when there are any) through a call: most containers of a world's objects are empty, and a
     // field table writes every container field of every object this way. `set` is the type's
