@@ -461,6 +461,19 @@ TEST(BinaryFieldTables, PlannedWritesMatchTheGenericWriters)
         EXPECT_TRUE(std::is_sorted(ends.begin(), ends.end()));
         EXPECT_EQ(ends.empty() ? 0 : ends.back(), static_cast<std::int32_t>(expected.size()));
     }
+    // One writer for all of them, twice over: the second time a record held by reference (of its
+    // declared class and of a derived one) is found in the writer's own slots with its table's
+    // plan made, the way a world's writer meets most of them.
+    Bytes expected;
+    Serializer w = f.Writer();
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& object : objects) {
+            const Bytes one = generic(*object);
+            expected.insert(expected.end(), one.begin(), one.end());
+            Fields::Serialize(f.Table(object->GetType()), *object, w);
+        }
+    }
+    EXPECT_EQ(Written(w), expected);
 }
 
 // The reader's walk over a table's plan reads what the entries' own reads read and fails where
