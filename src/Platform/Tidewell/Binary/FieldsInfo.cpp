@@ -799,6 +799,11 @@ void FieldsInfo::WriteFields(const void* instance, Serializer& writer, std::int3
     Detail::WriteJoined(plan, base, writer);
 }
 
+void FieldsInfo::WritePlanned(const WritePlan& plan, const void* instance, Serializer& writer) const
+{
+    Detail::WriteJoined(plan, reinterpret_cast<std::uintptr_t>(instance), writer);
+}
+
 void FieldsInfo::WriteFields(const Sys::Object& object, Serializer& writer, std::int32_t* fieldEnds) const
 {
     const WritePlan* plan = _writePlan.load(std::memory_order_acquire);

@@ -103,6 +103,9 @@ public:
     void WriteFields(const void* instance, Serializer& writer, std::int32_t* fieldEnds = nullptr) const;
     // The same for an object whose class is exactly Type().
     void WriteFields(const Sys::Object& object, Serializer& writer, std::int32_t* fieldEnds = nullptr) const;
+    // WriteFields without field ends, by this table's plan (Plan(), once made): a record field's
+    // write has looked at the plan already.
+    void WritePlanned(const Detail::WritePlan& plan, const void* instance, Serializer& writer) const;
 
     // The elements [first, count) of a side by side container of references (`stride` bytes apart
     // from `elements`, each read through `ops`), for as long as each holds an instance of exactly

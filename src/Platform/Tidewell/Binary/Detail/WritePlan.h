@@ -272,7 +272,7 @@ namespace Tidewell::Binary {
                 };
                 _depth += 2;
                 const Levels levels{_depth};
-                fields.Fields->WriteFields(value, *this);
+                fields.Fields->WritePlanned(*plan, value, *this);
                 return;
             }
         }
