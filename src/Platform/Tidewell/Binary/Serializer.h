@@ -245,7 +245,10 @@ public:
                 };
                 _depth += 2;
                 const Levels levels{_depth};
-                fields.Fields->WriteFields(value, *this);
+                if (const Detail::WritePlan* plan = fields.Fields->Plan())
+                    fields.Fields->WritePlanned(*plan, value, *this);
+                else
+                    fields.Fields->WriteFields(value, *this);
                 return;
             }
         }
