@@ -189,8 +189,8 @@ bool DeckCard::EvalVariable(std::string_view name, DynamicValue& value) const
     const auto data = Data();
     if (!data)
         return false;
-    return EffectsHostExtensions::EvalVariable(*data, name, [this](const std::string& text) { return Eval(text); },
-                                               value);
+    return EffectsHostExtensions::EvalVariableBy(
+        *data, name, [this](const std::string& text) { return Eval(text); }, value);
 }
 
 bool DeckCard::GetEmbeddedVariable(std::string_view name, Sys::Box& value) const

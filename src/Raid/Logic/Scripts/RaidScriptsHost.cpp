@@ -49,6 +49,15 @@ const std::shared_ptr<Resources::DataRoot>& ParsersHost::Data() const
 bool EffectsHostExtensions::EvalVariable(const Resources::EffectsHost& host, std::string_view varName,
                                          const EvalFunc& evalFunc, DynamicValue& value)
 {
+    if (evalFunc)
+        return EvalVariableBy(host, varName, evalFunc, value);
+    return EvalVariableBy(host, varName, [](const std::string& text) { return DynamicValue(text); }, value);
+}
+
+bool EffectsHostExtensions::EvalVariableBy(const Resources::EffectsHost& host, std::string_view varName,
+                                           Sys::FunctionRef<DynamicValue(const std::string&)> evalFunc,
+                                           DynamicValue& value)
+{
     const auto var = host.Item(varName);
     if (var == nullptr)
         return false;
@@ -57,7 +66,7 @@ bool EffectsHostExtensions::EvalVariable(const Resources::EffectsHost& host, std
         value = DynamicValue(var->Int);
         return true;
     case Common::ScriptVar::CodeFormula:
-        value = evalFunc ? evalFunc(var->String) : DynamicValue(var->String);
+        value = evalFunc(var->String);
         return true;
     default:
         return false;

@@ -13,6 +13,7 @@
 
 #include "Raid/Logic/Resources/RaidEnums.h"
 #include "Shared/Base/Runtime/Expressions/DynamicValue.h"
+#include "Shared/Base/Sys/Types/FunctionRef.h"
 
 namespace Sys {
 class IRandom;
@@ -84,6 +85,10 @@ public:
     // without a function. Absent variables and other kinds (resource, byte) give false.
     static bool EvalVariable(const Resources::EffectsHost& host, std::string_view varName, const EvalFunc& evalFunc,
                              DynamicValue& value);
+    // The same read for a caller that has its function at hand: a card asks at every play whether
+    // it exhausts, and wrapping its evaluator in a std::function each time would cost more than the read.
+    static bool EvalVariableBy(const Resources::EffectsHost& host, std::string_view varName,
+                               Sys::FunctionRef<DynamicValue(const std::string&)> evalFunc, DynamicValue& value);
 };
 
 } // namespace Raid
