@@ -1281,12 +1281,18 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
         const ScalarReader readValue = ScalarReaderOf(valueCode);
         void* value = valueScratch->Data();
         const bool skipHeld = priorKeys == Reference::Asset && _resourcesFunc && _depth < MaxNestingDepth;
+        // While every key added is the prior's key at its own index, the prior's next key cannot
+        // be among them: the prior's keys are distinct.
+        bool priorsOnly = true;
+        const auto addHeld = [&](const void* heldKey) {
+            return priorsOnly ? c->AddAbsent(dictionary, heldKey, value) : c->TryAdd(dictionary, heldKey, value);
+        };
         bool read = true;
         for (std::int32_t i = 0; read && i < count; ++i) {
             const auto index = static_cast<std::size_t>(i);
             const void* heldKey = index < held ? _priorKeys[base + 2 * index] : nullptr;
             if (skipHeld && heldKey && SkipHeldAsset(*this, c->Key(), heldKey)) {
-                read = readValue(*this, value, useFullPrecision) && c->TryAdd(dictionary, heldKey, value);
+                read = readValue(*this, value, useFullPrecision) && addHeld(heldKey);
                 continue;
             }
             std::shared_ptr<Sys::Object> keyObject;
@@ -1296,7 +1302,7 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
             if (!read)
                 break;
             if (same) {
-                read = c->TryAdd(dictionary, _priorKeys[base + 2 * index], value);
+                read = addHeld(_priorKeys[base + 2 * index]);
                 continue;
             }
             const Sys::Box key = Sys::Box::OfObject(std::move(keyObject));
@@ -1304,6 +1310,7 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
                 Core::Log::Error("Skipped dict item (path=" + dictionaryType.Name() + ")");
                 continue;
             }
+            priorsOnly = false;
             read = Fits(c->Key(), key) && c->TryAddValues(dictionary, key, *valueScratch);
         }
         _priorTop = base;
@@ -1456,6 +1463,9 @@ bool Deserializer::ReadRecordKeys(const Sys::ContainerInfo& c, void* dictionary,
         ~TakeBack() { top = base; }
     } takeBack{_priorTop, base};
     const auto fields = layout.Info->Fields();
+    // While every key added is the prior's key at its own index, the prior's next key cannot be
+    // among them: the prior's keys are distinct.
+    bool priorsOnly = true;
     for (std::int32_t i = 0; i < count; ++i) {
         const auto index = static_cast<std::size_t>(i);
         const void* heldKey = index < held ? _priorKeys[base + 2 * index] : nullptr;
@@ -1520,10 +1530,12 @@ bool Deserializer::ReadRecordKeys(const Sys::ContainerInfo& c, void* dictionary,
             continue;
         }
         if (same) {
-            if (!c.TryAdd(dictionary, heldKey, value.Data()))
+            if (!(priorsOnly ? c.AddAbsent(dictionary, heldKey, value.Data())
+                             : c.TryAdd(dictionary, heldKey, value.Data())))
                 return false;
             continue;
         }
+        priorsOnly = false;
         if (!c.TryAddValues(dictionary, record, value))
             return false;
         record = Sys::Box();

@@ -1519,6 +1519,19 @@ TEST(BinaryContainers, ReadsAgainstAPriorGiveWhatPlainReadsGive)
         decltype(sent.Uses) back;
         EXPECT_FALSE(again.ReadDictionary(&back, TypeOf<decltype(back)>(), true, &prior->Uses));
     }
+    // The repeat the other way round: a key that is not the prior's at its index, then the
+    // prior's own key at the next index naming the same asset ("shifted" holds a, b).
+    auto sameAsB = Sys::MakeShared<Card>();
+    sameAsB->SetGuid(b->Guid());
+    decltype(sent.Uses) late;
+    late.Add(sameAsB, 1);
+    late.Add(b, 2);
+    Serializer lateWriter = f.Writer();
+    lateWriter.WriteDictionary(&late, TypeOf<decltype(late)>(), true);
+    Deserializer lateReader = f.Reader();
+    lateReader.Fill(lateWriter.Data(), 0, lateWriter.Length());
+    decltype(sent.Uses) lateBack;
+    EXPECT_FALSE(lateReader.ReadDictionary(&lateBack, TypeOf<decltype(lateBack)>(), true, &priors[2].second.Uses));
 }
 
 // An asset the prior holds at the index read stands for the read only when it is alive and its

@@ -263,6 +263,11 @@ public:
         return true;
     }
 
+    // Stores an entry whose key the caller knows to be absent (a read that takes the keys of
+    // another dictionary one by one, each once): the entry lands where TryAdd would put it, without
+    // searching for the key first.
+    void AddAbsent(const K& key, const V& value) { _table.InsertNew(_table.HashOf(key), key, value); }
+
     // The indexer's setter: replaces the value in place (the entry keeps its position) or adds.
     void Set(K key, V value)
     {

@@ -30,6 +30,7 @@ struct ContainerTraits<Dictionary<K, V, Hash, Eq>> {
             visit(key, value);
     }
     static bool TryAdd(C& c, const K& key, const V& value) { return c.TryAdd(key, value); }
+    static void AddAbsent(C& c, const K& key, const V& value) { c.AddAbsent(key, value); }
     static V* Find(C& c, const K& key) { return c.Find(key); }
     static bool Contains(const C& c, const K& key) { return c.ContainsKey(key); }
     static bool Remove(C& c, const K& key) { return c.Remove(key); }

@@ -853,6 +853,13 @@ struct MetadataAccess {
             ops.tryAdd = [](void* c, const void* k, const void* v) {
                 return Tr::TryAdd(*static_cast<C*>(c), *static_cast<const K*>(k), *static_cast<const V*>(v));
             };
+            if constexpr (requires(C& c, const K& k, const V& v) { Tr::AddAbsent(c, k, v); })
+                ops.addAbsent = [](void* c, const void* k, const void* v) {
+                    Tr::AddAbsent(*static_cast<C*>(c), *static_cast<const K*>(k), *static_cast<const V*>(v));
+                    return true;
+                };
+            else
+                ops.addAbsent = ops.tryAdd;
             ops.tryAddBoxes = [](void* c, const Box& k, const Box& v) {
                 K key{};
                 V value{};

@@ -114,6 +114,9 @@ struct ContainerOps {
     void (*resize)(void*, std::size_t);
     bool (*tryAdd)(void*, const void*, const void*);
     bool (*tryAddBoxes)(void*, const Box&, const Box&);
+    // TryAdd of a key the caller knows to be absent; TryAdd itself for a dictionary without a
+    // faster way.
+    bool (*addAbsent)(void*, const void*, const void*);
     void* (*find)(void*, const void*);
     bool (*contains)(const void*, const void*);
     bool (*remove)(void*, const void*);
@@ -328,6 +331,9 @@ public:
     // Dictionaries: false, and nothing changes, when the key is present.
     bool TryAdd(void* c, const void* key, const void* value) const;
     bool TryAddValues(void* c, const Box& key, const Box& value) const;
+    // TryAdd of a key known to be absent from `c` (true then), without the search for it: a read
+    // taking the keys of another dictionary of the same type, each at most once, adds this way.
+    bool AddAbsent(void* c, const void* key, const void* value) const { return _ops.addAbsent(c, key, value); }
     // The value stored under `key`, or null.
     void* Find(void* c, const void* key) const;
     bool Contains(const void* c, const void* key) const;
