@@ -227,28 +227,14 @@ public:
     [[gnu::always_inline]] void WriteSerializableInline(const Sys::TypeInfo* type, const void* value,
                                                         bool useFullPrecision)
     {
-        if (type && value && _supportDefaultReferenceValues && _depth + 2 <= MaxNestingDepth) {
-            const std::size_t index = SlotOf(type);
-            const TypeSlots& slots = *_typeSlots.Slots;
-            const ElementTypeSlot& own = slots.Elements[index];
-            const FieldsSlot& fields = slots.Fields[index];
-            const auto at = static_cast<std::size_t>(_position.Value);
-            const std::size_t size = own.Entry.DescriptorSize + std::size_t{1};
-            if (own.Type == type && fields.Type == type && KindOf(own.Entry.Code) == TypeInfoCode::Serializable &&
-                _bufferSize.Value - at >= size) {
-                *PutDescriptor(_buffer.data() + at, own.Entry) = PresenceOf(*fields.Fields);
-                _position.Value += static_cast<std::int32_t>(size);
-                // Two levels, as WriteSerializable counts them; given back however the fields end.
-                struct Levels {
-                    std::int32_t& Depth;
-                    ~Levels() { Depth -= 2; }
-                };
-                _depth += 2;
-                const Levels levels{_depth};
-                if (const Detail::WritePlan* plan = fields.Fields->Plan())
-                    fields.Fields->WritePlanned(*plan, value, *this);
+        if (value) {
+            if (const std::ptrdiff_t slot = InlineRecordSlot(type); slot >= 0) {
+                const FieldsInfo& fields = PutRecordHeader(static_cast<std::size_t>(slot));
+                const RecordLevels levels{_depth};
+                if (const Detail::WritePlan* plan = fields.Plan())
+                    fields.WritePlanned(*plan, value, *this);
                 else
-                    fields.Fields->WriteFields(value, *this);
+                    fields.WriteFields(value, *this);
                 return;
             }
         }
@@ -672,6 +658,39 @@ private:
 
     private:
         alignas(Slot) std::byte _bytes[sizeof(Slot) * N];
+    };
+    // The slot of a record of `type` that the record writers write in line (its descriptor known,
+    // room for it and the presence byte), or -1.
+    [[gnu::always_inline]] std::ptrdiff_t InlineRecordSlot(const Sys::TypeInfo* type) const noexcept
+    {
+        if (!type || !_supportDefaultReferenceValues || _depth + 2 > MaxNestingDepth)
+            return -1;
+        const std::size_t index = SlotOf(type);
+        const TypeSlots& slots = *_typeSlots.Slots;
+        const ElementTypeSlot& own = slots.Elements[index];
+        const auto at = static_cast<std::size_t>(_position.Value);
+        const std::size_t size = own.Entry.DescriptorSize + std::size_t{1};
+        return own.Type == type && slots.Fields[index].Type == type &&
+                       KindOf(own.Entry.Code) == TypeInfoCode::Serializable && _bufferSize.Value - at >= size
+                   ? static_cast<std::ptrdiff_t>(index)
+                   : -1;
+    }
+    // Stores the descriptor and presence byte of the record in `slot` (InlineRecordSlot) and counts
+    // its two levels, as WriteSerializable counts them; a RecordLevels gives them back however the
+    // fields end. The record's table.
+    [[gnu::always_inline]] const FieldsInfo& PutRecordHeader(std::size_t slot) noexcept
+    {
+        const TypeSlots& slots = *_typeSlots.Slots;
+        const ElementTypeSlot& own = slots.Elements[slot];
+        const FieldsInfo& fields = *slots.Fields[slot].Fields;
+        *PutDescriptor(_buffer.data() + _position.Value, own.Entry) = PresenceOf(fields);
+        _position.Value += static_cast<std::int32_t>(own.Entry.DescriptorSize + std::size_t{1});
+        _depth += 2;
+        return fields;
+    }
+    struct RecordLevels {
+        std::int32_t& Depth;
+        ~RecordLevels() { Depth -= 2; }
     };
     struct TypeSlots {
         // Provided, so that a table made by value-initialisation is not zeroed first.

@@ -250,29 +250,16 @@ namespace Tidewell::Binary {
 [[gnu::always_inline]] inline void Serializer::WriteHeldSerializableInline(const Sys::TypeInfo* type,
                                                                            Sys::Object* object, bool useFullPrecision)
 {
-    if (type && object && _supportDefaultReferenceValues && _depth + 2 <= MaxNestingDepth) {
-        const std::size_t index = SlotOf(type);
-        const TypeSlots& slots = *_typeSlots.Slots;
-        const ElementTypeSlot& own = slots.Elements[index];
-        const FieldsSlot& fields = slots.Fields[index];
-        const auto at = static_cast<std::size_t>(_position.Value);
-        const std::size_t size = own.Entry.DescriptorSize + std::size_t{1};
-        if (own.Type == type && fields.Type == type && KindOf(own.Entry.Code) == TypeInfoCode::Serializable &&
-            _bufferSize.Value - at >= size) {
+    if (object) {
+        if (const std::ptrdiff_t slot = InlineRecordSlot(type); slot >= 0) {
             // Before the first write of the type there is no plan yet: the cast below makes it.
-            const Detail::WritePlan* plan = fields.Fields->Plan();
+            const Detail::WritePlan* plan = _typeSlots.Slots->Fields[static_cast<std::size_t>(slot)].Fields->Plan();
             if (plan && plan->FromObject) {
                 const auto value = reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(object) +
                                                                   plan->ObjectOffset);
-                *PutDescriptor(_buffer.data() + at, own.Entry) = PresenceOf(*fields.Fields);
-                _position.Value += static_cast<std::int32_t>(size);
-                struct Levels {
-                    std::int32_t& Depth;
-                    ~Levels() { Depth -= 2; }
-                };
-                _depth += 2;
-                const Levels levels{_depth};
-                fields.Fields->WritePlanned(*plan, value, *this);
+                const FieldsInfo& fields = PutRecordHeader(static_cast<std::size_t>(slot));
+                const RecordLevels levels{_depth};
+                fields.WritePlanned(*plan, value, *this);
                 return;
             }
         }
