@@ -49,12 +49,13 @@ public:
     void ForEachPresent(F&& f) const
     {
         // Two plain walks: a loop over the two lists costs more than the few fighters it visits.
-        for (const auto& fighter : _members)
-            if (fighter && !fighter->IsLeaved())
-                f(fighter);
-        for (const auto& fighter : _newbies)
-            if (fighter && !fighter->IsLeaved())
-                f(fighter);
+        const auto walk = [&f](const List& list) {
+            for (const auto& fighter : list)
+                if (fighter && !fighter->IsLeaved())
+                    f(fighter);
+        };
+        walk(_members);
+        walk(_newbies);
     }
     // The places the members may need on screen: a creature counts its data's MaxMinions, plus 1
     // unless it disappears after summoning; any other fighter 1.
