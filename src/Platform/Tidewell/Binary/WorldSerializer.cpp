@@ -1063,8 +1063,15 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     } staging(*this);
     const bool refreshStep = HasAnyFlag(flags, EApplyFlag::RefreshUpdateStep);
     bool rootSeen = false;
+    // Looked up once for the packet: nothing registers an object while a packet is read.
+    const ObjectMap& objects = _world->Objects();
+    // The kinds as parsed, four to a byte from the low bits; every index is below the count.
+    static_assert(ChangeCompressor::BitsPerChange == 2 && ChangeCompressor::ChangesPerByte == 4);
+    const std::uint8_t* const kinds = _compressor.Data().data();
     for (std::int32_t i = 0; i < count; ++i) {
-        switch (_compressor.Item(i)) {
+        const auto at = static_cast<std::uint32_t>(i);
+        const auto packed = static_cast<std::uint32_t>(kinds[at / 4]) >> (2 * (at % 4));
+        switch (static_cast<EChange>(packed & static_cast<std::uint32_t>(EChange::FullMask))) {
         case EChange::Added: {
             std::uint32_t id = 0;
             std::uint32_t typeId = 0;
@@ -1110,8 +1117,10 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
             PacketRecord& record = _records.emplace_back();
             record.Kind = EChange::Updated;
             record.Id = id;
-            record.Registered = FindWorldObject(id, record.Obj);
-            _updatedCache.push_back(id);
+            const std::weak_ptr<WorldObject>* entry = objects.Find(id);
+            record.Registered = entry != nullptr;
+            if (entry)
+                record.Obj = entry->lock();
             break;
         }
         case EChange::Event: {
@@ -1170,9 +1179,9 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     }
 
     const bool checkStep = HasAnyFlag(flags, EApplyFlag::CheckUpdateStep);
-    for (std::size_t u = 0; u < _updatedCache.size(); ++u) {
-        const PacketRecord& record = _records[static_cast<std::size_t>(_updatedRecords[u])];
-        const EPacketResult result = StageUpdate(_updatedCache[u], packetStep, checkStep, refreshStep, rootSeen, &record);
+    for (const std::int32_t at : _updatedRecords) {
+        const PacketRecord& record = _records[static_cast<std::size_t>(at)];
+        const EPacketResult result = StageUpdate(record.Id, packetStep, checkStep, refreshStep, rootSeen, &record);
         if (result != EPacketResult::Ok && result != EPacketResult::CantApply && result != EPacketResult::TooOld &&
             result != EPacketResult::ZeroUpdate)
             return result;
