@@ -815,6 +815,16 @@ bool Deserializer::ReadNew(const FieldsInfo& info, void* instance, const void* p
 bool Deserializer::ReadPlanned(const FieldsInfo& info, const FieldsInfo::ReadStep* steps, void* instance,
                                const void* prior, std::vector<std::int32_t>* fieldEnds, std::int32_t start)
 {
+    // Walked in one of two forms, keeping the fields' ends or not: most reads keep none, and the
+    // walk's loop runs for every field of every record read.
+    return fieldEnds ? ReadPlannedSteps<true>(info, steps, instance, prior, fieldEnds, start)
+                     : ReadPlannedSteps<false>(info, steps, instance, prior, nullptr, start);
+}
+
+template <bool KeepEnds>
+bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::ReadStep* steps, void* instance,
+                                    const void* prior, std::vector<std::int32_t>* fieldEnds, std::int32_t start)
+{
     using ReadOp = FieldsInfo::ReadStep::ReadOp;
     const auto base = reinterpret_cast<std::uintptr_t>(instance);
     const auto priorBase = reinterpret_cast<std::uintptr_t>(prior);
@@ -855,7 +865,7 @@ bool Deserializer::ReadPlanned(const FieldsInfo& info, const FieldsInfo::ReadSte
         }
         if (!read)
             return false;
-        if (fieldEnds)
+        if constexpr (KeepEnds)
             fieldEnds->push_back(Position() - start);
     }
     return true;

@@ -199,6 +199,9 @@ private:
                  std::vector<std::int32_t>* fieldEnds = nullptr);
     bool ReadPlanned(const FieldsInfo& info, const FieldsInfo::ReadStep* steps, void* instance, const void* prior,
                      std::vector<std::int32_t>* fieldEnds, std::int32_t start);
+    template <bool KeepEnds>
+    bool ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::ReadStep* steps, void* instance,
+                          const void* prior, std::vector<std::int32_t>* fieldEnds, std::int32_t start);
     // Which values of `code` the read of a reference resolves (the others: None), for storage of
     // the form `ops` whose held instance can be compared with what was read.
     static Reference ReferenceOf(TypeInfoCode code, const Sys::StorageOps& ops, const Sys::TypeInfo& declaredType);
