@@ -194,6 +194,19 @@ T* ExactAs(const Sys::TypeInfo& type, Sys::Object* object)
     return slot.Found ? reinterpret_cast<T*>(at + slot.Offset) : nullptr;
 }
 
+// The bytes of a number of one, two, four or eight bytes at `from`, copied into the first bytes of
+// `word` by copies of a known size (a copy of any other size would be a call); false for others.
+bool KeepSmall(const void* from, std::uint32_t size, std::uint64_t& word) noexcept
+{
+    switch (size) {
+    case 1: std::memcpy(&word, from, 1); return true;
+    case 2: std::memcpy(&word, from, 2); return true;
+    case 4: std::memcpy(&word, from, 4); return true;
+    case 8: std::memcpy(&word, from, 8); return true;
+    default: return false;
+    }
+}
+
 // A new object of a packet as TypeInfo::CreateBlankAs makes one, without the box CreateBlank hands
 // it over in; null when the type makes no world object.
 std::shared_ptr<WorldObject> NewBlankObject(const Sys::TypeInfo& type)
@@ -368,7 +381,8 @@ const FieldsInfo* WorldSerializer::FieldsOf(const WorldObject& obj) const
 void WorldSerializer::TakeBackDirectReads() noexcept
 {
     for (auto it = _directReads.rbegin(); it != _directReads.rend(); ++it)
-        std::memcpy(it->Address, _directBytes.data() + it->Offset, it->Size);
+        std::memcpy(it->Address, it->InSmall ? static_cast<const void*>(&it->Small) : _directBytes.data() + it->Offset,
+                    it->Size);
     KeepDirectReads();
 }
 
@@ -1442,18 +1456,25 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged)
     const auto fields = info.Fields();
     staged.FieldsBegin = static_cast<std::int32_t>(_stagedFields.size());
     bool held = false;
-    auto readField = [&](std::int32_t index) {
+    // In line in both loops: a diff reads a field or two per update, and the call cost more than the
+    // read of a number.
+    auto readField = [&](std::int32_t index) __attribute__((always_inline)) {
         const FieldMetaInfo& field = fields[static_cast<std::size_t>(index)];
         _reader.Field = field.Field;
         if (field.TrivialSize != 0) {
             void* owner = OwnerIn(info, target, field);
             void* address = field.Field->Address(owner);
-            const auto offset = static_cast<std::uint32_t>(_directBytes.size());
-            const auto* bytes = static_cast<const std::uint8_t*>(address);
-            _directBytes.insert(_directBytes.end(), bytes, bytes + field.TrivialSize);
             // The update's first direct read keeps the object alive for all of them: they are
             // taken back, or forgotten, together.
-            _directReads.push_back(DirectRead{held ? nullptr : staged.Target, address, offset, field.TrivialSize});
+            std::uint64_t small = 0;
+            const bool inSmall = KeepSmall(address, field.TrivialSize, small);
+            const auto offset = static_cast<std::uint32_t>(_directBytes.size());
+            if (!inSmall) {
+                const auto* bytes = static_cast<const std::uint8_t*>(address);
+                _directBytes.insert(_directBytes.end(), bytes, bytes + field.TrivialSize);
+            }
+            _directReads.push_back(
+                DirectRead{held ? nullptr : staged.Target, address, offset, field.TrivialSize, small, inSmall});
             held = true;
             return field.Read(field, owner, _reader);
         }

@@ -301,12 +301,15 @@ private:
     using FieldSpan = WorldObjectSnapshot::FieldBytes;
     // A field of a trivially copyable scalar kind is read straight into its object; this keeps
     // the bytes it held, so that a packet refused later takes it back. `Target` is held by the
-    // first of an update's direct reads only.
+    // first of an update's direct reads only. Bytes of a number of one, two, four or eight bytes
+    // are kept in `Small`, the others in _directBytes from `Offset`.
     struct DirectRead {
         std::shared_ptr<WorldObject> Target;
         void* Address = nullptr;
         std::uint32_t Offset = 0;
         std::uint32_t Size = 0;
+        std::uint64_t Small = 0;
+        bool InSmall = false;
     };
     // How to take back the last Sync: in the order done.
     struct SyncUndo {

@@ -14,8 +14,12 @@
 #include "Platform/Tidewell/Binary/WorldObjectSnapshot.h"
 #include "Platform/Tidewell/Binary/WorldSnapshots.h"
 #include "Platform/Tidewell/World/WorldPost.h"
+#include "Platform/Tidewell/World/WorldRootObject.h"
 #include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Time/Guid.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Support/LogCapture.h"
 #include "Support/Tidewell/BinaryTestTypes.h"
 #include "WorldSerializerTestSupport.h"
@@ -1086,6 +1090,108 @@ TEST_F(WorldSerializerTest, WriteThatCannotBeTakenBackAsksForAResync)
     ASSERT_TRUE(m.Apply(whole));
     ExpectSameObjects(m.server, m.client);
     ASSERT_TRUE(m.Apply(m.Step()));
+}
+
+} // namespace
+
+// A root of numbers of the sizes a field read straight into its object comes in: the bytes
+// they held are kept two ways (in the read's record up to eight bytes, elsewhere beyond).
+class Gauge : public Tidewell::WorldRootObject {
+    SYS_OBJECT(Gauge)
+
+public:
+    explicit Gauge(Sys::Blank b) noexcept : WorldRootObject(b) {}
+    explicit Gauge(Tidewell::IWorld& world) : WorldRootObject(world) {}
+
+    std::int32_t count = 1;
+    Sys::Vector3 at{1.5f, -2.25f, 3.0f};
+    std::uint8_t level = 4;
+    Sys::Guid tag{0x01020304, 0x0506, 0x0708, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10};
+    double depth = 0.5;
+};
+
+} // namespace SerializerTest
+
+SYS_DEFINE_TYPE(SerializerTest::Gauge, "SerializerTest.Gauge")
+{
+    t.Module("SerializerTest").Base<Tidewell::WorldRootObject>();
+    t.Field("count", &Gauge::count).SerializeField();
+    t.Field("at", &Gauge::at).SerializeField().FullPrecision();
+    t.Field("level", &Gauge::level).SerializeField();
+    t.Field("tag", &Gauge::tag).SerializeField();
+    t.Field("depth", &Gauge::depth).SerializeField();
+}
+
+namespace SerializerTest {
+namespace {
+
+TEST_F(WorldSerializerTest, RefusedPacketTakesBackNumbersOfEverySizeReadIntoItsObject)
+{
+    const auto registry = Tidewell::Binary::TypeRegistry::Create<Gauge>();
+    Tidewell::World<Gauge> server{0.5f, Tidewell::EWorldFlags::FullMask};
+    Tidewell::World<Gauge> client{0.0f, Tidewell::EWorldFlags::None};
+    WorldSerializer::Options serverOptions = Match::ServerOptions();
+    WorldSerializer::Options clientOptions = Match::ClientOptions();
+    WorldSerializer out{server, registry, {}, &serverOptions};
+    WorldSerializer in{client, registry, {}, &clientOptions};
+    Tidewell::WorldChanges changes;
+    Tidewell::WorldChanges clientChanges;
+    Tidewell::Binary::UnappliedUpdates unapplied;
+    auto packetOf = [&] {
+        Bytes packet;
+        packet.resize(static_cast<std::size_t>(out.SaveChanges(packet, changes, ETrackChange::All, All)));
+        changes.Clear();
+        return packet;
+    };
+    // The full form, as FullForm writes it, by this world's registry.
+    auto formOf = [&](const Gauge& gauge) {
+        Tidewell::Binary::Serializer writer(registry->FieldsFunc(), registry->CrcFunc(), 1 << 10);
+        Tidewell::Binary::FieldsInfoBinaryExtensions::Serialize(*registry->GetFieldsByType(gauge.GetType()), gauge,
+                                                                 writer);
+        const auto written = writer.Written();
+        return Bytes(written.begin(), written.end());
+    };
+    auto apply = [&](const Bytes& packet) {
+        clientChanges.Clear();
+        return in.ApplyChanges(FromBytes(packet), &clientChanges, &unapplied, Tidewell::EApplyFlag::None);
+    };
+    server.Sync(&changes);
+    changes.Clear();
+    ASSERT_TRUE(out.Resync(&changes));
+    ASSERT_TRUE(apply(packetOf()));
+    const Bytes before = formOf(*client.Root());
+
+    Gauge& root = *server.Root();
+    root.count = -7;
+    root.at = Sys::Vector3(-4.0f, 0.125f, 9.5f);
+    root.level = 200;
+    root.tag = Sys::Guid(0x11121314, 0x1516, 0x1718, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F, 0x20);
+    root.depth = -1e9;
+    root.MakeDirty();
+    server.DoStep(changes);
+    ASSERT_TRUE(out.Sync(changes));
+    const Bytes delta = packetOf();
+
+    // Every field is read into the root before the trailing byte refuses the packet.
+    EXPECT_FALSE(apply(Cat({delta, B({{0}})})));
+    EXPECT_EQ(in.LastResult(), Result::FailRemaining);
+    const Gauge& kept = *client.Root();
+    EXPECT_EQ(formOf(kept), before);
+    EXPECT_EQ(kept.count, 1);
+    EXPECT_EQ(kept.at.x, 1.5f);
+    EXPECT_EQ(kept.at.y, -2.25f);
+    EXPECT_EQ(kept.at.z, 3.0f);
+    EXPECT_EQ(kept.level, 4);
+    EXPECT_EQ(kept.tag, Sys::Guid(0x01020304, 0x0506, 0x0708, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10));
+    EXPECT_EQ(kept.depth, 0.5);
+
+    ASSERT_TRUE(apply(delta)) << WorldSerializer::ToString(in.LastResult());
+    EXPECT_EQ(formOf(kept), formOf(root));
+    EXPECT_EQ(kept.count, -7);
+    EXPECT_EQ(kept.at.z, 9.5f);
+    EXPECT_EQ(kept.level, 200);
+    EXPECT_EQ(kept.tag, root.tag);
+    EXPECT_EQ(kept.depth, -1e9);
 }
 
 } // namespace
