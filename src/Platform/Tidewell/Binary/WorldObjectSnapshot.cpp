@@ -169,6 +169,21 @@ void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int
     _crc = 0;
 }
 
+inline void WorldObjectSnapshot::Store(std::uint32_t step, std::span<const std::uint8_t> data, std::int32_t offset,
+                                std::int32_t length, bool hasOffsets)
+{
+    const auto slot = static_cast<std::size_t>(_selector);
+    // An object taken again without a change (it was marked updated, or its change was undone)
+    // keeps the checksum of its latest content: the same bytes have the same CRC.
+    const auto latest = static_cast<std::size_t>(Latest());
+    const bool same = (_flags & DirtyFlag) == 0 && _sizes[latest] == length &&
+                      (length == 0 || std::memcmp(_contents[latest].get(), data.data() + offset,
+                                                  static_cast<std::size_t>(length)) == 0);
+    if (length > 0)
+        std::memcpy(Room(slot, static_cast<std::size_t>(length)), data.data() + offset, static_cast<std::size_t>(length));
+    Commit(slot, length, hasOffsets, step, same);
+}
+
 void WorldObjectSnapshot::Serialize(std::uint32_t step, const WorldObject& obj, Serializer& writer)
 {
     SYS_ASSERT(_info != nullptr, "a snapshot is bound before it is taken");
@@ -206,21 +221,6 @@ void WorldObjectSnapshot::Update(std::uint32_t step, std::span<const std::uint8_
         throw Sys::ArgumentException("The field offsets do not describe the content", "fieldEnds");
     std::copy(fieldEnds.begin(), fieldEnds.end(), EndsOf(static_cast<std::size_t>(_selector)));
     Store(step, data, offset, length, true);
-}
-
-void WorldObjectSnapshot::Store(std::uint32_t step, std::span<const std::uint8_t> data, std::int32_t offset,
-                                std::int32_t length, bool hasOffsets)
-{
-    const auto slot = static_cast<std::size_t>(_selector);
-    // An object taken again without a change (it was marked updated, or its change was undone)
-    // keeps the checksum of its latest content: the same bytes have the same CRC.
-    const auto latest = static_cast<std::size_t>(Latest());
-    const bool same = (_flags & DirtyFlag) == 0 && _sizes[latest] == length &&
-                      (length == 0 || std::memcmp(_contents[latest].get(), data.data() + offset,
-                                                  static_cast<std::size_t>(length)) == 0);
-    if (length > 0)
-        std::memcpy(Room(slot, static_cast<std::size_t>(length)), data.data() + offset, static_cast<std::size_t>(length));
-    Commit(slot, length, hasOffsets, step, same);
 }
 
 void WorldObjectSnapshot::Grow(std::size_t slot, std::size_t size)
