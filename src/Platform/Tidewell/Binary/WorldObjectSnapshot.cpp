@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/Detail/ShortBytes.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
@@ -46,11 +50,53 @@ inline void CopyBytes(std::uint8_t* to, const std::uint8_t* from, std::int32_t l
         Detail::CopyShort(to, from, static_cast<std::size_t>(length));
 }
 
-// The first byte at or after `from` where `a` and `b` differ, or `size` when none does: eight
-// bytes a step, the differing byte found in the word's difference.
-inline std::size_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t from,
-                                   std::size_t size) noexcept
+#if defined(__SSE2__)
+// Bit i set where byte i of the sixteen at `a` and at `b` is the same.
+inline std::uint32_t SameBytes16(const std::uint8_t* a, const std::uint8_t* b) noexcept
 {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+}
+#endif
+
+// The first byte at or after `from` where `a` and `b` differ, or `size` when none does. Most of a
+// content is the same as the step before, so the walk takes as many bytes a step as it can: with
+// vector compares, thirty-two and then sixteen, the rest as the last sixteen of the content;
+// without, eight, the differing byte found in the word's difference. Kept in the diff's loop: a
+// call per run costs about what the vector compares save on a run of a few dozen bytes.
+[[gnu::always_inline]] inline std::size_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b,
+                                                          std::size_t from, std::size_t size) noexcept
+{
+#if defined(__SSE2__)
+    if (size >= 16) {
+        for (; from + 32 <= size; from += 32) {
+            const __m128i same =
+                _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + from)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + from))),
+                              _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + from + 16)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + from + 16))));
+            if (_mm_movemask_epi8(same) != 0xFFFF) {
+                const std::uint32_t low = SameBytes16(a + from, b + from);
+                const std::uint32_t high = SameBytes16(a + from + 16, b + from + 16);
+                const std::uint32_t differ = ~(low | (high << 16));
+                return from + static_cast<std::size_t>(std::countr_zero(differ));
+            }
+        }
+        if (from + 16 <= size) {
+            if (const std::uint32_t differ = ~SameBytes16(a + from, b + from) & 0xFFFFu; differ != 0)
+                return from + static_cast<std::size_t>(std::countr_zero(differ));
+            from += 16;
+        }
+        if (from >= size)
+            return size;
+        // Fewer than sixteen left: the content's last sixteen, without the bytes before `from`
+        // (compared already, and perhaps different).
+        const std::size_t last = size - 16;
+        const std::uint32_t differ = (~SameBytes16(a + last, b + last) & 0xFFFFu) >> (from - last);
+        return differ == 0 ? size : from + static_cast<std::size_t>(std::countr_zero(differ));
+    }
+#endif
     for (; from + sizeof(std::uint64_t) <= size; from += sizeof(std::uint64_t)) {
         std::uint64_t x, y;
         std::memcpy(&x, a + from, sizeof(x));
@@ -123,6 +169,21 @@ void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int
     _crc = 0;
 }
 
+inline void WorldObjectSnapshot::Store(std::uint32_t step, std::span<const std::uint8_t> data, std::int32_t offset,
+                                std::int32_t length, bool hasOffsets)
+{
+    const auto slot = static_cast<std::size_t>(_selector);
+    // An object taken again without a change (it was marked updated, or its change was undone)
+    // keeps the checksum of its latest content: the same bytes have the same CRC.
+    const auto latest = static_cast<std::size_t>(Latest());
+    const bool same = (_flags & DirtyFlag) == 0 && _sizes[latest] == length &&
+                      (length == 0 || std::memcmp(_contents[latest].get(), data.data() + offset,
+                                                  static_cast<std::size_t>(length)) == 0);
+    if (length > 0)
+        std::memcpy(Room(slot, static_cast<std::size_t>(length)), data.data() + offset, static_cast<std::size_t>(length));
+    Commit(slot, length, hasOffsets, step, same);
+}
+
 void WorldObjectSnapshot::Serialize(std::uint32_t step, const WorldObject& obj, Serializer& writer)
 {
     SYS_ASSERT(_info != nullptr, "a snapshot is bound before it is taken");
@@ -160,21 +221,6 @@ void WorldObjectSnapshot::Update(std::uint32_t step, std::span<const std::uint8_
         throw Sys::ArgumentException("The field offsets do not describe the content", "fieldEnds");
     std::copy(fieldEnds.begin(), fieldEnds.end(), EndsOf(static_cast<std::size_t>(_selector)));
     Store(step, data, offset, length, true);
-}
-
-void WorldObjectSnapshot::Store(std::uint32_t step, std::span<const std::uint8_t> data, std::int32_t offset,
-                                std::int32_t length, bool hasOffsets)
-{
-    const auto slot = static_cast<std::size_t>(_selector);
-    // An object taken again without a change (it was marked updated, or its change was undone)
-    // keeps the checksum of its latest content: the same bytes have the same CRC.
-    const auto latest = static_cast<std::size_t>(Latest());
-    const bool same = (_flags & DirtyFlag) == 0 && _sizes[latest] == length &&
-                      (length == 0 || std::memcmp(_contents[latest].get(), data.data() + offset,
-                                                  static_cast<std::size_t>(length)) == 0);
-    if (length > 0)
-        std::memcpy(Room(slot, static_cast<std::size_t>(length)), data.data() + offset, static_cast<std::size_t>(length));
-    Commit(slot, length, hasOffsets, step, same);
 }
 
 void WorldObjectSnapshot::Grow(std::size_t slot, std::size_t size)

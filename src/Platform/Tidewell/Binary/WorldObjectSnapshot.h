@@ -127,8 +127,10 @@ private:
     void SetFlag(std::uint32_t flag, bool value) noexcept { _flags = value ? (_flags | flag) : (_flags & ~flag); }
     std::int32_t* EndsOf(std::size_t slot) const noexcept { return _ends.get() + slot * _endsCapacity; }
     std::int32_t Latest() const noexcept { return _selector ^ 1; }
-    void Store(std::uint32_t step, std::span<const std::uint8_t> data, std::int32_t offset, std::int32_t length,
-               bool hasOffsets);
+    // In line in each of its callers: Serialize, which every taken snapshot goes through, would
+    // otherwise spend a call on it.
+    [[gnu::always_inline]] void Store(std::uint32_t step, std::span<const std::uint8_t> data, std::int32_t offset,
+                                      std::int32_t length, bool hasOffsets);
     // The slot's buffer, at least `size` bytes long, for a content to be written whole into it:
     // what the slot held is not kept when it grows.
     std::uint8_t* Room(std::size_t slot, std::size_t size)

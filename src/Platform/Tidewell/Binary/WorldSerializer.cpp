@@ -447,7 +447,9 @@ void WorldSerializer::NeedResync()
     SetBasis(nullptr, EBasis::None);
 }
 
-void WorldSerializer::TakeSnapshot(WorldObjectSnapshot& snapshot, std::uint32_t step, const WorldObject& obj)
+// In line: each step takes a snapshot of every object it changed or made.
+[[gnu::always_inline]] inline void WorldSerializer::TakeSnapshot(WorldObjectSnapshot& snapshot, std::uint32_t step,
+                                                                 const WorldObject& obj)
 {
     GrowOnOverflow(_writer, [&] { snapshot.Serialize(step, obj, _writer); });
 }

@@ -36,7 +36,19 @@ WorldObjectSnapshot& WorldSnapshots::Add(std::uint32_t objId, const FieldsInfo* 
     const std::int32_t index = _pool.Acquire();
     WorldObjectSnapshot& entry = _pool[index];
     try {
-        _index.Add(objId, &entry);
+        if (objId < NearIds) {
+            if (objId >= _near.size()) {
+                const std::size_t grown = std::max<std::size_t>(objId + std::size_t{1}, 2 * _near.size());
+                _near.resize(std::min<std::size_t>(grown, NearIds), nullptr);
+            }
+            WorldObjectSnapshot*& slot = _near[objId];
+            // The map's own refusal, so that a duplicate reads the same whatever the id.
+            if (slot != nullptr)
+                Sys::Detail::ThrowDuplicateKeyOf(objId);
+            slot = &entry;
+        } else {
+            _far.Add(objId, &entry);
+        }
     } catch (...) {
         _pool.Release(index);
         throw;
@@ -50,15 +62,9 @@ WorldObjectSnapshot& WorldSnapshots::Add(std::uint32_t objId, const FieldsInfo* 
     return entry;
 }
 
-WorldObjectSnapshot* WorldSnapshots::GetSnapshot(std::uint32_t id)
+WorldObjectSnapshot* WorldSnapshots::FindFar(std::uint32_t id) const
 {
-    WorldObjectSnapshot* const* entry = _index.Find(id);
-    return entry ? *entry : nullptr;
-}
-
-const WorldObjectSnapshot* WorldSnapshots::GetSnapshot(std::uint32_t id) const
-{
-    const WorldObjectSnapshot* const* entry = _index.Find(id);
+    WorldObjectSnapshot* const* entry = _far.Find(id);
     return entry ? *entry : nullptr;
 }
 
@@ -71,8 +77,14 @@ void WorldSnapshots::MarkAsRemoved(std::uint32_t id)
 bool WorldSnapshots::Remove(std::uint32_t id)
 {
     WorldObjectSnapshot* entry = nullptr;
-    if (!_index.Remove(id, entry))
+    if (id < NearIds) {
+        if (id >= _near.size() || _near[id] == nullptr)
+            return false;
+        entry = _near[id];
+        _near[id] = nullptr;
+    } else if (!_far.Remove(id, entry)) {
         return false;
+    }
     entry->Unbind();
     _pool.Release(entry->Index());
     const std::size_t pos = LowerBound(id);
@@ -88,7 +100,9 @@ void WorldSnapshots::Reset()
         _pool.Release(entry->Index());
     }
     _active.clear();
-    _index.Clear();
+    // Emptied rather than dropped: the next world's ids are as small again.
+    std::fill(_near.begin(), _near.end(), nullptr);
+    _far.Clear();
     _crcTotal = 0;
 }
 

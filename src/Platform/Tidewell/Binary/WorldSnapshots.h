@@ -22,6 +22,11 @@ namespace Tidewell::Binary {
 class WorldSnapshots {
 public:
     static constexpr std::int32_t MinCapacity = 256;
+    // A world hands out its ids one after the other from 1, so the ids of its live objects are
+    // nearly all small: those index a table of entries directly, which grows with the largest one
+    // seen, up to NearIds. Larger ids (a long-lived world, or a packet naming any id) go through
+    // a map.
+    static constexpr std::uint32_t NearIds = 1u << 16;
 
     // The entries in use in ascending id order, without the removed-marked ones.
     class ActiveRange {
@@ -71,9 +76,10 @@ public:
     // A new entry for `objId`, bound to its table. An id that already has an entry is refused with
     // the map's duplicate-key error (Sys::ArgumentException), and nothing changes.
     WorldObjectSnapshot& Add(std::uint32_t objId, const FieldsInfo* info);
-    // The entry of the id, or null.
-    WorldObjectSnapshot* GetSnapshot(std::uint32_t id);
-    const WorldObjectSnapshot* GetSnapshot(std::uint32_t id) const;
+    // The entry of the id, or null. In line: every step finds each object it writes, takes or
+    // applies, and most ids are one load away.
+    WorldObjectSnapshot* GetSnapshot(std::uint32_t id) { return Lookup(id); }
+    const WorldObjectSnapshot* GetSnapshot(std::uint32_t id) const { return Lookup(id); }
     // Flags the id's entry (if any) as removed: it leaves the checksum (it is kept for the packet
     // of its step) until Remove frees it.
     void MarkAsRemoved(std::uint32_t id);
@@ -99,6 +105,14 @@ private:
     WorldObjectSnapshot& EntryAt(std::size_t pos) const { return *_active[pos]; }
     // The position of `id` in _active (ordered by the entries' ids), or where it would go.
     std::size_t LowerBound(std::uint32_t id) const;
+    WorldObjectSnapshot* Lookup(std::uint32_t id) const
+    {
+        if (id < _near.size())
+            return _near[id];
+        return id < NearIds ? nullptr : FindFar(id);
+    }
+    WorldObjectSnapshot* FindFar(std::uint32_t id) const;
+
 
     const ObjectMap* _objects;
     std::uint32_t _crcTotal = 0;
@@ -106,7 +120,9 @@ private:
     // The entries in use, by address: the pool never moves its elements, and the store walks and
     // finds its entries on every step.
     std::vector<WorldObjectSnapshot*> _active;
-    Sys::Dictionary<std::uint32_t, WorldObjectSnapshot*> _index;
+    // By id below NearIds, null where the id has no entry; never longer than NearIds.
+    std::vector<WorldObjectSnapshot*> _near;
+    Sys::Dictionary<std::uint32_t, WorldObjectSnapshot*> _far;
     std::vector<std::uint8_t> crcCache_;
 };
 

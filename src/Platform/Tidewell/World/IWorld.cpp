@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "Platform/Tidewell/World/WorldChanges.h"
@@ -12,6 +13,24 @@
 namespace Tidewell {
 
 namespace Detail {
+
+// The queue's lock: held only for a push or a trade of two buffers, and taken at every end of life,
+// where a system mutex costs a library call each way. A thread that finds it held gives way until
+// it is free.
+class QueueLock {
+public:
+    void lock() noexcept
+    {
+        while (_held.exchange(true, std::memory_order_acquire)) {
+            while (_held.load(std::memory_order_relaxed))
+                std::this_thread::yield();
+        }
+    }
+    void unlock() noexcept { _held.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> _held{false};
+};
 
 // End-of-life reports, filled from any thread, drained by the world's own thread. Two buffers
 // traded under the lock, so draining allocates nothing once both have grown.
@@ -25,7 +44,7 @@ public:
 
     void Push(const Report& report) noexcept
     {
-        const std::lock_guard<std::mutex> guard(_lock);
+        const std::lock_guard<QueueLock> guard(_lock);
         if (_closed)
             return;
         try {
@@ -44,7 +63,7 @@ public:
         _draining.clear();
         if (!_waiting.load(std::memory_order_acquire))
             return _draining;
-        const std::lock_guard<std::mutex> guard(_lock);
+        const std::lock_guard<QueueLock> guard(_lock);
         _draining.swap(_reports);
         _waiting.store(false, std::memory_order_relaxed);
         return _draining;
@@ -52,12 +71,12 @@ public:
 
     void Close() noexcept
     {
-        const std::lock_guard<std::mutex> guard(_lock);
+        const std::lock_guard<QueueLock> guard(_lock);
         _closed = true;
     }
 
 private:
-    std::mutex _lock;
+    QueueLock _lock;
     std::vector<Report> _reports;
     std::vector<Report> _draining;
     // Whether `_reports` has any; written under the lock.

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -290,9 +291,11 @@ TEST_F(SnapshotTest, DiffHoldsExactlyTheFieldsWhoseBytesOrLengthDiffer)
 {
     const auto fields = static_cast<std::size_t>(info->FieldsCount());
     ASSERT_GE(fields, 4u);
-    // Field lengths, the rest of the fields given the last length.
+    // Field lengths, the rest of the fields given the last length. The long ones put the bytes
+    // left after each field at every count around the diff's sixteen- and thirty-two-byte steps.
     const std::vector<std::vector<std::int32_t>> layouts = {
         {0, 0, 0, 1}, {1, 2, 3, 4}, {8, 8, 8, 8}, {0, 16, 0, 5}, {3, 0, 13, 0}, {7, 9, 0, 31},
+        {16, 31, 32, 33}, {47, 0, 1, 64},
     };
     const auto endsOf = [&](const std::vector<std::int32_t>& lengths) {
         std::vector<std::int32_t> ends;
@@ -556,6 +559,59 @@ TEST_F(SnapshotTest, StoreKeepsIdOrderAndComputesTheWorldChecksum)
     EXPECT_EQ(store.Count(), 0);
     EXPECT_EQ(store.GetSnapshot(3), nullptr);
     EXPECT_EQ(store.Crc(), 0u);
+}
+
+TEST_F(SnapshotTest, StoreFindsAndRefusesIdsAlikeOnBothSidesOfItsDirectTable)
+{
+    Tidewell::ObjectMap objects;
+    WorldSnapshots store(objects);
+    constexpr std::uint32_t Near = WorldSnapshots::NearIds;
+    // Added out of order, so that the table grows past ids it has not met yet, and with ids the
+    // table never holds.
+    const std::vector<std::uint32_t> ids{Near, 3, Near - 1, 4294967295u, 0, Near + 1, 200};
+    for (const std::uint32_t id : ids) {
+        ASSERT_EQ(store.GetSnapshot(id), nullptr) << id;
+        WorldObjectSnapshot& entry = store.Add(id, info);
+        EXPECT_EQ(store.GetSnapshot(id), &entry) << id;
+    }
+    std::vector<std::uint32_t> order;
+    for (const WorldObjectSnapshot& entry : store.Active())
+        order.push_back(entry.Id());
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{0, 3, 200, Near - 1, Near, Near + 1, 4294967295u}));
+    // Ids without an entry, below the largest one met, past it, and past the table.
+    for (const std::uint32_t id : {1u, 199u, 201u, Near - 2, Near + 2})
+        EXPECT_EQ(store.GetSnapshot(id), nullptr) << id;
+
+    // The refusal of a duplicate is the map's, with its key, and leaves the store as it was.
+    for (const std::uint32_t id : {3u, Near - 1, Near, 4294967295u}) {
+        try {
+            store.Add(id, info);
+            ADD_FAILURE() << id << " added twice";
+        } catch (const Sys::ArgumentException& error) {
+            EXPECT_NE(std::string(error.what()).find("Key: " + std::to_string(id)), std::string::npos) << error.what();
+        }
+        EXPECT_NE(store.GetSnapshot(id), nullptr) << id;
+    }
+    EXPECT_EQ(store.Count(), static_cast<std::int32_t>(ids.size()));
+
+    for (const std::uint32_t id : {Near - 1, Near}) {
+        EXPECT_TRUE(store.Remove(id)) << id;
+        EXPECT_EQ(store.GetSnapshot(id), nullptr) << id;
+        EXPECT_FALSE(store.Remove(id)) << id;
+    }
+    EXPECT_FALSE(store.Remove(Near + 2));
+    EXPECT_EQ(store.Count(), static_cast<std::int32_t>(ids.size()) - 2);
+    // A removed id can be added again.
+    const WorldObjectSnapshot* again = &store.Add(Near - 1, info);
+    EXPECT_EQ(store.GetSnapshot(Near - 1), again);
+
+    store.Reset();
+    for (const std::uint32_t id : ids)
+        EXPECT_EQ(store.GetSnapshot(id), nullptr) << id;
+    for (const std::uint32_t id : {3u, Near + 1}) {
+        const WorldObjectSnapshot* entry = &store.Add(id, info);
+        EXPECT_EQ(store.GetSnapshot(id), entry) << id;
+    }
 }
 
 } // namespace

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -213,6 +218,48 @@ TEST(World, EndOfLifeOnAnotherThread)
     WorldChanges changes;
     world.Sync(&changes);
     EXPECT_EQ(Render(changes), "Finalized 4, Destroyed 4");
+}
+
+// Objects ending their lives on several threads at once while the world's own thread keeps
+// synchronising: every end of life is reported, once, by whichever synchronisation comes after it.
+TEST(World, EndsOfLifeOnManyThreadsAtOnceAreEachReportedOnce)
+{
+    World<Root> world(0, EWorldFlags::FullMask);
+    constexpr std::uint32_t Threads = 4, PerThread = 300, FirstId = 4;
+    std::vector<std::vector<std::shared_ptr<Card>>> held(Threads);
+    for (auto& cards : held) {
+        for (std::uint32_t i = 0; i < PerThread; ++i)
+            cards.push_back(MakeObject<Card>(world.Stub()));
+    }
+    world.Sync(nullptr);
+
+    std::atomic<std::uint32_t> running{Threads};
+    std::vector<std::thread> threads;
+    for (auto& cards : held) {
+        threads.emplace_back([&running, cards = std::move(cards)]() mutable {
+            for (auto& card : cards)
+                card.reset();
+            --running;
+        });
+    }
+    std::vector<std::uint32_t> finalized;
+    WorldChanges changes;
+    const auto sync = [&] {
+        changes.Clear();
+        world.Sync(&changes);
+        for (const std::uint32_t id : changes.Finalized())
+            finalized.push_back(id);
+    };
+    while (running.load() > 0)
+        sync();
+    for (std::thread& thread : threads)
+        thread.join();
+    sync();
+
+    std::sort(finalized.begin(), finalized.end());
+    std::vector<std::uint32_t> expected(Threads * PerThread);
+    std::iota(expected.begin(), expected.end(), FirstId);
+    EXPECT_EQ(finalized, expected);
 }
 
 // A pending record keeps its object alive until the synchronisation has reported it.
