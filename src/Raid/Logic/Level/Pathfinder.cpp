@@ -29,15 +29,20 @@ const Location* OtherEnd(const Corridor& corridor, const Location& room)
 Pathfinder::Pathfinder(const Sys::Array<std::shared_ptr<Location>>& locations)
 {
     _rooms.reserve(locations.size());
-    _index.reserve(locations.size());
+    std::size_t slots = 8;
+    while (slots < 2 * locations.size())
+        slots *= 2;
+    _slots.assign(slots, {nullptr, -1});
     for (const auto& location : locations) {
         if (!location)
             continue;
-        const auto at = std::lower_bound(_index.begin(), _index.end(), location.get(),
-                                         [](const auto& entry, const Location* room) { return entry.first < room; });
-        if (at != _index.end() && at->first == location.get())
+        // The first of a room given twice keeps its place.
+        std::size_t at = SlotOf(location.get());
+        while (_slots[at].first != nullptr && _slots[at].first != location.get())
+            at = (at + 1) & (_slots.size() - 1);
+        if (_slots[at].first != nullptr)
             continue;
-        _index.insert(at, {location.get(), static_cast<std::int32_t>(_rooms.size())});
+        _slots[at] = {location.get(), static_cast<std::int32_t>(_rooms.size())};
         _rooms.push_back(location);
     }
     _linksStart.reserve(_rooms.size() + 1);
@@ -55,9 +60,13 @@ Pathfinder::Pathfinder(const Sys::Array<std::shared_ptr<Location>>& locations)
 
 std::int32_t Pathfinder::Find(const Location& location) const
 {
-    const auto at = std::lower_bound(_index.begin(), _index.end(), &location,
-                                     [](const auto& entry, const Location* room) { return entry.first < room; });
-    return at != _index.end() && at->first == &location ? at->second : -1;
+    for (std::size_t at = SlotOf(&location);; at = (at + 1) & (_slots.size() - 1)) {
+        const auto& slot = _slots[at];
+        if (slot.first == &location)
+            return slot.second;
+        if (slot.first == nullptr)
+            return -1;
+    }
 }
 
 std::int32_t Pathfinder::IndexOf(const Location& location) const
