@@ -116,6 +116,36 @@ private:
 };
 thread_local PresentSnapshot::Pool PresentSnapshot::_pool;
 
+// Calls `f` with each fighter PresentSnapshot::Of gives, as a walk over that list would. Most sides
+// hold one present fighter at a step: a walk over one needs no list, only the fighter held.
+template <class F>
+void ForEachPresentOf(const Raid::Side& side, bool newbies, F&& f)
+{
+    const FighterPtr* only = nullptr;
+    bool several = false;
+    const auto look = [&only, &several](const std::vector<FighterPtr>& list) {
+        for (const auto& fighter : list) {
+            if (!fighter || fighter->IsLeaved())
+                continue;
+            if (only != nullptr) {
+                several = true;
+                return;
+            }
+            only = &fighter;
+        }
+    };
+    look(side.Members());
+    if (newbies && !several)
+        look(side.Newbies());
+    if (several) {
+        PresentSnapshot snapshot;
+        ForEach(snapshot.Of(side, newbies), f);
+    } else if (only != nullptr) {
+        const FighterPtr held = *only;
+        f(held);
+    }
+}
+
 // A fighter of the side that it may not lose to a random pick or an All mode.
 bool ShieldedOnOwnSide(const Fighter& fighter, std::uint32_t side)
 {
@@ -480,10 +510,9 @@ void Battle::CheckStatus()
 
 void Battle::StepSides()
 {
-    PresentSnapshot snapshot;
     for (const auto& side : _sides)
         if (side)
-            ForEach(snapshot.Of(*side, false), [](const FighterPtr& fighter) { fighter->OnBeforeStep(); });
+            ForEachPresentOf(*side, false, [](const FighterPtr& fighter) { fighter->OnBeforeStep(); });
 }
 
 bool Battle::CalcStatus(std::uint8_t& winners) const
@@ -554,12 +583,9 @@ void Battle::CheckTurns()
 
 bool Battle::CheckSideEnded(Raid::Side& side)
 {
-    {
-        PresentSnapshot snapshot;
-        for (const auto& each : _sides)
-            if (each)
-                ForEach(snapshot.Of(*each, true), [](const FighterPtr& fighter) { fighter->OnAfterStep(); });
-    }
+    for (const auto& each : _sides)
+        if (each)
+            ForEachPresentOf(*each, true, [](const FighterPtr& fighter) { fighter->OnAfterStep(); });
     // Only read, so the lists are walked in place.
     const auto playing = [](const FighterPtr& fighter) {
         return fighter && !fighter->IsDormant() && !fighter->IsTurnEnded();
