@@ -116,6 +116,21 @@ private:
 };
 thread_local PresentSnapshot::Pool PresentSnapshot::_pool;
 
+// Calls `f` with each fighter of `list` as a walk over a copy taken before the first call would. A
+// side's members are mostly one fighter at a turn's start, and a copy of one is that fighter held.
+template <class F>
+void ForEachOfCopy(const std::vector<FighterPtr>& list, F&& f)
+{
+    if (list.size() == 1) {
+        const FighterPtr held = list.front();
+        f(held);
+        return;
+    }
+    const std::vector<FighterPtr> copy(list);
+    for (const auto& fighter : copy)
+        f(fighter);
+}
+
 // Calls `f` with each fighter PresentSnapshot::Of gives, as a walk over that list would. Most sides
 // hold one present fighter at a step: a walk over one needs no list, only the fighter held.
 template <class F>
@@ -622,13 +637,15 @@ void Battle::OnStartTurn(Raid::Side& active, Raid::Side& passive)
         Send(World(), evt);
     };
     toggle(Sys::MakeShared<SideTurnPreToggledEvent>(SharedFromThis()));
-    for (const auto& fighter : std::vector<FighterPtr>(active.Members()))
+    ForEachOfCopy(active.Members(), [this](const FighterPtr& fighter) {
         if (fighter && !fighter->IsDormant())
             OnStartTurn(fighter);
+    });
     toggle(Sys::MakeShared<SideTurnToggledEvent>(SharedFromThis()));
-    for (const auto& fighter : std::vector<FighterPtr>(passive.Members()))
+    ForEachOfCopy(passive.Members(), [](const FighterPtr& fighter) {
         if (fighter && !fighter->IsDormant())
             fighter->OnStartEnemyTurn();
+    });
     ProcessNewbies();
 }
 

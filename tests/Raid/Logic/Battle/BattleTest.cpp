@@ -173,6 +173,52 @@ TEST_F(BattleTest, TheStepVisitsTheFightersPresentWhenItBeganWhateverTheirStepDo
     EXPECT_EQ(newcomer1->beforeSteps, 0) << "came during the walk";
 }
 
+// A turn's start tells each member of the waiting side, of the members it had when it began, that
+// the other side's turn starts; one that joins meanwhile waits for the next turn, one that leaves
+// meanwhile is not told. A side of one member and a side of several are walked differently.
+TEST_F(BattleTest, ATurnsStartTellsTheWaitingSideAsItWasWhenItBegan)
+{
+    struct Waiting final : Raid::CreatureFighter {
+        using CreatureFighter::CreatureFighter;
+        void OnStartEnemyTurn() override
+        {
+            ++told;
+            if (hook) {
+                const auto once = std::move(hook);
+                once();
+            }
+            CreatureFighter::OnStartEnemyTurn();
+        }
+        std::function<void()> hook;
+        int told = 0;
+    };
+    const auto waiting = [this] {
+        Res::CreatureInfo info;
+        info.Data = Sys::MakeShared<Res::Creature>();
+        auto creature = Tidewell::MakeObject<Waiting>(world(), info, scene.battle, 5, 5);
+        made.push_back(creature);
+        return creature;
+    };
+    for (const bool several : {false, true}) {
+        SCOPED_TRACE(several);
+        std::shared_ptr<Raid::PlayerFighter> heroFighter;
+        const auto battle = WithHero(heroFighter);
+        const auto first = waiting();
+        const auto second = waiting();
+        const auto newcomer = waiting();
+        battle->JoinFighters(1, several ? std::vector<Raid::FighterPtr>{first, second} : std::vector<Raid::FighterPtr>{first});
+        first->hook = [&] {
+            battle->JoinFighter(1, newcomer);
+            second->Leave(Res::ELeaveKind::Escape, Raid::EKind::Rules);
+        };
+        battle->StartBattle();
+        battle->CheckStatus(); // the hero's turn starts; side 1 waits
+        EXPECT_EQ(first->told, 1);
+        EXPECT_EQ(second->told, 0) << "left before its turn to be told, or never a member";
+        EXPECT_EQ(newcomer->told, 0) << "joined while the side was told";
+    }
+}
+
 // The log line of a joining hero names the starting cards by priority group (innate first), each
 // at its level; a creature names itself by data, level and id.
 TEST_F(BattleTest, TheLogNamesAJoiningHerosCardsAndACreature)
