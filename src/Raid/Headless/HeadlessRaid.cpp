@@ -948,7 +948,8 @@ private:
                     const auto& peek = card->Data();
                     if (!peek || (peek->Type == first) != preferred)
                         continue;
-                    if (!fighter->IsCardUsable(*card, true))
+                    // Taken from the hand just now, so the hand need not be searched for it again.
+                    if (!fighter->IsCardUsable(*card, false))
                         continue;
                     if (_tried.Contains(Tried::EKind::Card, card->Id()))
                         continue;

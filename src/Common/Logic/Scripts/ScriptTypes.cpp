@@ -58,6 +58,7 @@ ScriptType::ScriptType(const Sys::TypeInfo& type, std::string_view checkFuncName
         }
         fields_.Add(field->Name(), Field{field->Name(), kind, field});
         order_.push_back(field->Name());
+        scan_.push_back(Field{field->Name(), kind, field});
     }
     if (!checkFuncName.empty()) {
         for (const Sys::MethodInfo& method : type.Methods()) {
@@ -83,6 +84,18 @@ std::vector<std::pair<std::string, const Sys::TypeInfo*>> ScriptType::Fields() c
 const ScriptType::Field* ScriptType::FindField(std::string_view name) const
 {
     return fields_.Find(std::string(name));
+}
+
+const ScriptType::Field* ScriptType::FieldOfVar(const std::string& name) const
+{
+    // A script is made for every card of every battle, each variable of its asset looked up.
+    constexpr std::size_t scanned = 8;
+    if (scan_.size() > scanned)
+        return fields_.Find(name);
+    for (const Field& field : scan_)
+        if (field.Name == name)
+            return &field;
+    return nullptr;
 }
 
 bool ScriptType::TryGetValue(std::string_view name, const Sys::TypeInfo*& type) const
@@ -120,7 +133,7 @@ void ScriptType::ApplyVars(const Sys::Box& instance, const ScriptVars* variables
             continue;
         }
         // The name is a text already: looked up as it is, without the copy FindField makes.
-        const Field* field = fields_.Find(var->Name);
+        const Field* field = FieldOfVar(var->Name);
         if (!field) {
             Core::Log::Error(Sys::Format("Skipped var (src='{0}' name='{1}')", Name(), var->Name));
             continue;

@@ -83,8 +83,14 @@ public:
 private:
     const Sys::TypeInfo* type_;
     const Sys::MethodInfo* checkFunc_ = nullptr;
+    // The field of that name for ApplyVars: among a few, compared name by name, which costs less
+    // than hashing the name; the map otherwise.
+    const Field* FieldOfVar(const std::string& name) const;
+
     Sys::Dictionary<std::string, Field> fields_;
     std::vector<std::string> order_;
+    // The same fields in discovery order, for FieldOfVar.
+    std::vector<Field> scan_;
 };
 
 // The name map of one family: simple class name -> descriptor, in registration order.

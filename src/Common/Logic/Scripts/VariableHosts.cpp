@@ -9,12 +9,13 @@ namespace {
 
 bool Read(const VariableMap& vars, std::string_view name, Sys::Box& value)
 {
-    // Most hosts hold nothing: no key to make (a name past the short-string size allocates).
+    // Most hosts hold nothing: nothing to hash. The rest look the view up as it is, since a name
+    // past the short-string size would allocate a key.
     if (vars.Count() == 0) {
         value = Sys::Box();
         return false;
     }
-    if (const Sys::Box* found = vars.Find(std::string(name))) {
+    if (const Sys::Box* found = vars.Find(name)) {
         value = *found;
         return true;
     }
@@ -55,7 +56,7 @@ Platform::Expressions::FunctionRoutine WorldVariableHost::GetEmbeddedFunction(st
 
 std::int32_t LocalPlayerPrefs::GetInt(std::string_view key, std::int32_t valueDefault) const
 {
-    const Sys::Box* found = _vars.Find(std::string(key));
+    const Sys::Box* found = _vars.Find(key);
     if (!found)
         return valueDefault;
     const auto* value = found->TryGet<std::int32_t>();

@@ -116,6 +116,51 @@ private:
 };
 thread_local PresentSnapshot::Pool PresentSnapshot::_pool;
 
+// Calls `f` with each fighter of `list` as a walk over a copy taken before the first call would. A
+// side's members are mostly one fighter at a turn's start, and a copy of one is that fighter held.
+template <class F>
+void ForEachOfCopy(const std::vector<FighterPtr>& list, F&& f)
+{
+    if (list.size() == 1) {
+        const FighterPtr held = list.front();
+        f(held);
+        return;
+    }
+    const std::vector<FighterPtr> copy(list);
+    for (const auto& fighter : copy)
+        f(fighter);
+}
+
+// Calls `f` with each fighter PresentSnapshot::Of gives, as a walk over that list would. Most sides
+// hold one present fighter at a step: a walk over one needs no list, only the fighter held.
+template <class F>
+void ForEachPresentOf(const Raid::Side& side, bool newbies, F&& f)
+{
+    const FighterPtr* only = nullptr;
+    bool several = false;
+    const auto look = [&only, &several](const std::vector<FighterPtr>& list) {
+        for (const auto& fighter : list) {
+            if (!fighter || fighter->IsLeaved())
+                continue;
+            if (only != nullptr) {
+                several = true;
+                return;
+            }
+            only = &fighter;
+        }
+    };
+    look(side.Members());
+    if (newbies && !several)
+        look(side.Newbies());
+    if (several) {
+        PresentSnapshot snapshot;
+        ForEach(snapshot.Of(side, newbies), f);
+    } else if (only != nullptr) {
+        const FighterPtr held = *only;
+        f(held);
+    }
+}
+
 // A fighter of the side that it may not lose to a random pick or an All mode.
 bool ShieldedOnOwnSide(const Fighter& fighter, std::uint32_t side)
 {
@@ -480,10 +525,9 @@ void Battle::CheckStatus()
 
 void Battle::StepSides()
 {
-    PresentSnapshot snapshot;
     for (const auto& side : _sides)
         if (side)
-            ForEach(snapshot.Of(*side, false), [](const FighterPtr& fighter) { fighter->OnBeforeStep(); });
+            ForEachPresentOf(*side, false, [](const FighterPtr& fighter) { fighter->OnBeforeStep(); });
 }
 
 bool Battle::CalcStatus(std::uint8_t& winners) const
@@ -554,12 +598,9 @@ void Battle::CheckTurns()
 
 bool Battle::CheckSideEnded(Raid::Side& side)
 {
-    {
-        PresentSnapshot snapshot;
-        for (const auto& each : _sides)
-            if (each)
-                ForEach(snapshot.Of(*each, true), [](const FighterPtr& fighter) { fighter->OnAfterStep(); });
-    }
+    for (const auto& each : _sides)
+        if (each)
+            ForEachPresentOf(*each, true, [](const FighterPtr& fighter) { fighter->OnAfterStep(); });
     // Only read, so the lists are walked in place.
     const auto playing = [](const FighterPtr& fighter) {
         return fighter && !fighter->IsDormant() && !fighter->IsTurnEnded();
@@ -596,13 +637,15 @@ void Battle::OnStartTurn(Raid::Side& active, Raid::Side& passive)
         Send(World(), evt);
     };
     toggle(Sys::MakeShared<SideTurnPreToggledEvent>(SharedFromThis()));
-    for (const auto& fighter : std::vector<FighterPtr>(active.Members()))
+    ForEachOfCopy(active.Members(), [this](const FighterPtr& fighter) {
         if (fighter && !fighter->IsDormant())
             OnStartTurn(fighter);
+    });
     toggle(Sys::MakeShared<SideTurnToggledEvent>(SharedFromThis()));
-    for (const auto& fighter : std::vector<FighterPtr>(passive.Members()))
+    ForEachOfCopy(passive.Members(), [](const FighterPtr& fighter) {
         if (fighter && !fighter->IsDormant())
             fighter->OnStartEnemyTurn();
+    });
     ProcessNewbies();
 }
 

@@ -1,5 +1,9 @@
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <typeinfo>
 
 #include "Platform/Tidewell/World/WorldPost.h"
 #include "Raid/Logic/Battle/BattleAbility.h"
@@ -100,10 +104,10 @@ EKind Fighter::GetKind(const WorldObjectPtr& source, const WorldObjectPtr& weapo
     return GetKindStatic(weapon.get());
 }
 
-EKind Fighter::GetKindStatic(const Tidewell::WorldObject* tool)
+namespace {
+
+EKind KindOfClass(const Tidewell::WorldObject* tool)
 {
-    if (tool == nullptr)
-        return EKind::Rules;
     if (Sys::CachedCast<const BattleBuff*>(tool) != nullptr)
         return EKind::Buff;
     if (Sys::CachedCast<const Relic*>(tool) != nullptr)
@@ -111,6 +115,29 @@ EKind Fighter::GetKindStatic(const Tidewell::WorldObject* tool)
     if (Sys::CachedCast<const BattleCard*>(tool) != nullptr || Sys::CachedCast<const BattleAbility*>(tool) != nullptr)
         return EKind::Card;
     return EKind::Rules;
+}
+
+} // namespace
+
+EKind Fighter::GetKindStatic(const Tidewell::WorldObject* tool)
+{
+    if (tool == nullptr)
+        return EKind::Rules;
+    // The casts answer by the tool's class (and where its world object part lies in it) alone, and
+    // every block and hit asks: each thread keeps the last kinds found, one slot per class.
+    struct Memo {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
+        EKind kind = EKind::Rules;
+    };
+    thread_local std::array<Memo, 16> memo;
+    const std::type_info* type = &typeid(*tool);
+    const std::ptrdiff_t offset = reinterpret_cast<const unsigned char*>(tool) -
+                                  static_cast<const unsigned char*>(dynamic_cast<const void*>(tool));
+    Memo& slot = memo[(reinterpret_cast<std::uintptr_t>(type) >> 4) % memo.size()];
+    if (slot.type != type || slot.offset != offset)
+        slot = {type, offset, KindOfClass(tool)};
+    return slot.kind;
 }
 
 std::shared_ptr<Resources::RarityItem> Fighter::CardData(const Tidewell::WorldObject* tool)

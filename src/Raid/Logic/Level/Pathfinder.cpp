@@ -1,31 +1,56 @@
 #include "Raid/Logic/Level/Pathfinder.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "Raid/Logic/Level/Level.h"
 #include "Shared/Base/Sys/Core/Assert.h"
 
 namespace Raid {
 
+namespace {
+
+// Corridor::GetOther without the shared owner.
+const Location* OtherEnd(const Corridor& corridor, const Location& room)
+{
+    const auto& nodes = corridor.Nodes();
+    if (nodes.size() != 2)
+        return nullptr;
+    if (nodes[0].get() == &room)
+        return nodes[1].get();
+    if (nodes[1].get() == &room)
+        return nodes[0].get();
+    return nullptr;
+}
+
+} // namespace
+
 Pathfinder::Pathfinder(const Sys::Array<std::shared_ptr<Location>>& locations)
 {
     _rooms.reserve(locations.size());
-    _index.reserve(locations.size());
+    std::size_t slots = 8;
+    while (slots < 2 * locations.size())
+        slots *= 2;
+    _slots.assign(slots, {nullptr, -1});
     for (const auto& location : locations) {
         if (!location)
             continue;
-        const auto at = std::lower_bound(_index.begin(), _index.end(), location.get(),
-                                         [](const auto& entry, const Location* room) { return entry.first < room; });
-        if (at != _index.end() && at->first == location.get())
+        // The first of a room given twice keeps its place.
+        std::size_t at = SlotOf(location.get());
+        while (_slots[at].first != nullptr && _slots[at].first != location.get())
+            at = (at + 1) & (_slots.size() - 1);
+        if (_slots[at].first != nullptr)
             continue;
-        _index.insert(at, {location.get(), static_cast<std::int32_t>(_rooms.size())});
+        _slots[at] = {location.get(), static_cast<std::int32_t>(_rooms.size())};
         _rooms.push_back(location);
     }
     _linksStart.reserve(_rooms.size() + 1);
     _linksStart.push_back(0);
     for (const auto& room : _rooms) {
-        for (const auto& linked : room->LinkedLocations())
-            if (linked)
+        // The rooms LinkedLocations() gives, in its order, read from the corridors in place.
+        for (const auto& corridor : room->Links())
+            if (const Location* linked = OtherEnd(*corridor, *room))
                 if (const std::int32_t found = Find(*linked); found >= 0)
                     _links.push_back(found);
         _linksStart.push_back(static_cast<std::int32_t>(_links.size()));
@@ -35,9 +60,13 @@ Pathfinder::Pathfinder(const Sys::Array<std::shared_ptr<Location>>& locations)
 
 std::int32_t Pathfinder::Find(const Location& location) const
 {
-    const auto at = std::lower_bound(_index.begin(), _index.end(), &location,
-                                     [](const auto& entry, const Location* room) { return entry.first < room; });
-    return at != _index.end() && at->first == &location ? at->second : -1;
+    for (std::size_t at = SlotOf(&location);; at = (at + 1) & (_slots.size() - 1)) {
+        const auto& slot = _slots[at];
+        if (slot.first == &location)
+            return slot.second;
+        if (slot.first == nullptr)
+            return -1;
+    }
 }
 
 std::int32_t Pathfinder::IndexOf(const Location& location) const
@@ -53,21 +82,21 @@ void Pathfinder::FillShortestPaths()
     // room reached sets its distance both ways, the lower of what it held and one past the room it
     // was reached from.
     const std::size_t count = _rooms.size();
-    const auto at = [this, count](std::size_t a, std::size_t b) -> std::int32_t& {
-        return _shortestPaths[a * count + b];
-    };
     _shortestPaths.assign(count * count, Unreachable);
+    std::int32_t* const paths = _shortestPaths.data();
+    const auto at = [paths, count](std::size_t a, std::size_t b) -> std::int32_t& { return paths[a * count + b]; };
     for (std::size_t v = 0; v < count; ++v)
         at(v, v) = 0;
-    std::vector<bool> seen(count);
-    std::vector<std::int32_t> queue;
-    queue.reserve(count);
+    // Each room is queued at most once a walk, so the queue is one slot per room. Bytes, not bits:
+    // every level's rooms are walked from each of them.
+    std::vector<std::uint8_t> seen(count);
+    std::vector<std::int32_t> queue(count);
     for (std::size_t r = 0; r < count; ++r) {
-        seen.assign(count, false);
-        queue.clear();
-        seen[r] = true;
-        queue.push_back(static_cast<std::int32_t>(r));
-        for (std::size_t head = 0; head < queue.size(); ++head) {
+        std::fill(seen.begin(), seen.end(), std::uint8_t{0});
+        seen[r] = 1;
+        queue[0] = static_cast<std::int32_t>(r);
+        std::size_t tail = 1;
+        for (std::size_t head = 0; head < tail; ++head) {
             const auto u = static_cast<std::size_t>(queue[head]);
             for (const std::int32_t neighbour : Neighbours(u)) {
                 const auto w = static_cast<std::size_t>(neighbour);
@@ -75,13 +104,13 @@ void Pathfinder::FillShortestPaths()
                     at(u, w) = 1;
                     at(w, u) = 1;
                 }
-                if (seen[w])
+                if (seen[w] != 0)
                     continue;
-                seen[w] = true;
+                seen[w] = 1;
                 const std::int32_t distance = std::min(at(r, w), at(r, u) + 1);
                 at(r, w) = distance;
                 at(w, r) = distance;
-                queue.push_back(neighbour);
+                queue[tail++] = neighbour;
             }
         }
     }
@@ -105,13 +134,14 @@ bool Pathfinder::FindNodes(const Location& src, const Location& dst, const Passa
         std::int32_t from;
     };
     const std::int32_t destination = IndexOf(dst);
+    // A room is queued once per corridor end at most, and the start once.
     std::vector<Entry> queue;
-    queue.reserve(_rooms.size());
+    queue.reserve(_links.size() + 1);
     queue.push_back({IndexOf(src), -1});
-    std::vector<bool> closed(_rooms.size(), false);
+    std::vector<std::uint8_t> closed(_rooms.size(), 0);
     for (std::size_t head = 0; head < queue.size(); ++head) {
         const std::int32_t last = queue[head].node;
-        if (closed[static_cast<std::size_t>(last)])
+        if (closed[static_cast<std::size_t>(last)] != 0)
             continue;
         if (last == destination) {
             nodes.clear();
@@ -119,9 +149,12 @@ bool Pathfinder::FindNodes(const Location& src, const Location& dst, const Passa
                 nodes.push_back(queue[static_cast<std::size_t>(at)].node);
             return true;
         }
-        closed[static_cast<std::size_t>(last)] = true;
+        closed[static_cast<std::size_t>(last)] = 1;
+        // The rule is asked about every room as before; a closed room is not queued, as its entry
+        // would be passed over.
         for (const std::int32_t next : Neighbours(static_cast<std::size_t>(last)))
-            if (!passability || passability(*_rooms[static_cast<std::size_t>(next)]))
+            if ((!passability || passability(*_rooms[static_cast<std::size_t>(next)])) &&
+                closed[static_cast<std::size_t>(next)] == 0)
                 queue.push_back({next, static_cast<std::int32_t>(head)});
     }
     return false;
@@ -150,8 +183,9 @@ void Pathfinder::WayLengths(const Location& src, const Passability& passability,
         std::int32_t rooms;
     };
     lengths.assign(_rooms.size(), 0);
+    // A room is queued once per corridor end at most, and the start once.
     std::vector<Entry> queue;
-    queue.reserve(_rooms.size());
+    queue.reserve(_links.size() + 1);
     queue.push_back({IndexOf(src), 1});
     for (std::size_t head = 0; head < queue.size(); ++head) {
         const Entry entry = queue[head];
@@ -159,8 +193,11 @@ void Pathfinder::WayLengths(const Location& src, const Passability& passability,
         if (length != 0)
             continue;
         length = entry.rooms;
+        // The rule is asked about every room as before; a room already measured is not queued, as
+        // its entry would be passed over.
         for (const std::int32_t next : Neighbours(static_cast<std::size_t>(entry.node)))
-            if (!passability || passability(*_rooms[static_cast<std::size_t>(next)]))
+            if ((!passability || passability(*_rooms[static_cast<std::size_t>(next)])) &&
+                lengths[static_cast<std::size_t>(next)] == 0)
                 queue.push_back({next, entry.rooms + 1});
     }
 }

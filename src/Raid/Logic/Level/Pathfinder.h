@@ -169,8 +169,15 @@ private:
     // Room n's neighbours are _links[_linksStart[n]] up to _links[_linksStart[n + 1]].
     std::vector<std::int32_t> _linksStart;
     std::vector<std::int32_t> _links;
-    // Each room's index, ordered by the room's address.
-    std::vector<std::pair<const Location*, std::int32_t>> _index;
+    // The slot a room's look-up starts from; the table is a power of two at least twice the rooms.
+    std::size_t SlotOf(const Location* room) const noexcept
+    {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(room) >> 4) * 0x9E3779B97F4A7C15ull >> 32) &
+               (_slots.size() - 1);
+    }
+    // Each room's index by the room's address, open addressing with linear probing: every way
+    // search and every corridor count asks for its rooms' indices.
+    std::vector<std::pair<const Location*, std::int32_t>> _slots;
     // The corridor count from room a to room b at [a * rooms + b].
     std::vector<std::int32_t> _shortestPaths;
 };

@@ -1,6 +1,9 @@
 #include "Raid/Logic/Scripts/RaidScriptsRegistry.h"
 
+#include <array>
 #include <chrono>
+#include <cstdint>
+#include <string>
 
 #include "Common/Logic/Scripts/ScriptTypes.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
@@ -24,11 +27,30 @@ void EnsureRegistered()
     (void)registered;
 }
 
+// A script's class is looked up each time one is made (every card of every battle), mostly from the
+// same few asset texts. Once registration has run the registry is only read and a class found for
+// a name stays its answer, so each thread keeps its last answers of a family: a slot, picked by
+// where the text lies, holds a name and the class it named; a name is only looked up again when
+// its slot holds another. A name that names nothing is not kept.
 template <class TData>
 const Common::ScriptType* Lookup(std::string_view name)
 {
     EnsureRegistered();
-    return Common::ScriptTypes::GetScriptTypeGeneric<TData>(name);
+    static const Common::ScriptTypeMap* const family = Common::ScriptTypes::GetScriptsByDataType(Sys::TypeOf<TData>());
+    struct Slot {
+        std::string name;
+        const Common::ScriptType* type = nullptr;
+    };
+    thread_local std::array<Slot, 32> slots;
+    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(name.data()) >> 4) % slots.size()];
+    if (slot.type != nullptr && slot.name == name)
+        return slot.type;
+    const Common::ScriptType* const type = Common::ScriptTypes::GetScriptType(name, family);
+    if (type != nullptr) {
+        slot.name.assign(name);
+        slot.type = type;
+    }
+    return type;
 }
 
 } // namespace

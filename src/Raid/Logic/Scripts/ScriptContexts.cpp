@@ -94,7 +94,10 @@ void IScriptContext::Unsubscribe(std::int32_t id)
 void IScriptContext::UnsubscribeAll()
 {
     // The slots this context still holds, the same ones Unsubscribe accepts; one it removed on
-    // its own is not queued for removal again.
+    // its own is not queued for removal again. Most scripts hold none (and each context is asked
+    // twice, when its owner goes and when it is freed): no world to reach for then.
+    if (_subscriptions.empty())
+        return;
     if (Tidewell::WorldPost* post = LivePost())
         for (const std::int32_t id : _subscriptions)
             post->Unsubscribe(id);

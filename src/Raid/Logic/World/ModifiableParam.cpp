@@ -97,9 +97,13 @@ bool ModifiableParam::RemoveMultiplier(const std::string& formula)
 
 bool ModifiableParam::DropExpired(std::uint32_t maxTurn)
 {
-    const auto before = _multipliers.size();
-    std::erase_if(_multipliers, [maxTurn](const ModifierEntry& entry) { return entry.Turn <= maxTurn; });
-    const bool dropped = _multipliers.size() != before;
+    // Every card asks at each card use and each turn's end, and most hold no multiplier.
+    bool dropped = false;
+    if (!_multipliers.empty()) {
+        const auto before = _multipliers.size();
+        std::erase_if(_multipliers, [maxTurn](const ModifierEntry& entry) { return entry.Turn <= maxTurn; });
+        dropped = _multipliers.size() != before;
+    }
     if (_hasMultipliers && !dropped)
         return false;
     if (_valueBaseDropTurn <= maxTurn)

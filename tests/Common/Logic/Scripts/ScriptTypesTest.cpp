@@ -63,6 +63,21 @@ private:
     bool CanLoot(std::int32_t) const { return Damage > 0; }
 };
 
+// Eight variables with the base's (looked up name by name) and nine (looked up in the map).
+class Narrow : public CardScript {
+    SYS_OBJECT(Narrow)
+public:
+    Narrow() = default;
+    std::int32_t V1 = 0, V2 = 0, V3 = 0, V4 = 0, V5 = 0, V6 = 0, V7 = 0;
+};
+
+class Wide : public CardScript {
+    SYS_OBJECT(Wide)
+public:
+    Wide() = default;
+    std::int32_t V1 = 0, V2 = 0, V3 = 0, V4 = 0, V5 = 0, V6 = 0, V7 = 0, V8 = 0;
+};
+
 class OnlyUnsupported : public BuffScript {
     SYS_OBJECT(OnlyUnsupported)
 public:
@@ -145,6 +160,29 @@ SYS_DEFINE_TYPE(ScriptTest::Strike, "ScriptTest.Cards.Strike")
     t.Field("NotMarked", &Strike::NotMarked);
     t.Field("Untyped", &Strike::Untyped).SerializeField();
     t.Method("CanLoot", &Strike::CanLoot).NonPublic();
+}
+SYS_DEFINE_TYPE(ScriptTest::Narrow, "ScriptTest.Narrow")
+{
+    t.Module("ScriptTest").Base<CardScript>();
+    t.Field("V1", &Narrow::V1).SerializeField();
+    t.Field("V2", &Narrow::V2).SerializeField();
+    t.Field("V3", &Narrow::V3).SerializeField();
+    t.Field("V4", &Narrow::V4).SerializeField();
+    t.Field("V5", &Narrow::V5).SerializeField();
+    t.Field("V6", &Narrow::V6).SerializeField();
+    t.Field("V7", &Narrow::V7).SerializeField();
+}
+SYS_DEFINE_TYPE(ScriptTest::Wide, "ScriptTest.Wide")
+{
+    t.Module("ScriptTest").Base<CardScript>();
+    t.Field("V1", &Wide::V1).SerializeField();
+    t.Field("V2", &Wide::V2).SerializeField();
+    t.Field("V3", &Wide::V3).SerializeField();
+    t.Field("V4", &Wide::V4).SerializeField();
+    t.Field("V5", &Wide::V5).SerializeField();
+    t.Field("V6", &Wide::V6).SerializeField();
+    t.Field("V7", &Wide::V7).SerializeField();
+    t.Field("V8", &Wide::V8).SerializeField();
 }
 SYS_DEFINE_TYPE(ScriptTest::OnlyUnsupported, "ScriptTest.OnlyUnsupported")
 {
@@ -325,6 +363,40 @@ TEST(ScriptTypeTest, InstantiateAppliesVariablesThenOverrides)
                                                "Unsupported type (code='Single')"}));
     // Into the base family's type: also strictly derived.
     EXPECT_NE(type.Instantiate<BaseScript>(nullptr), nullptr);
+}
+
+// A class of up to eight variables finds them by comparing names, a wider one in its map: either
+// way each variable lands in its own field and only an exact name matches.
+TEST(ScriptTypeTest, EachVariableFindsItsFieldWhateverTheClassWidth)
+{
+    auto& log = TestSupport::LogCapture::Instance();
+    const auto check = [&log]<class T>(std::vector<std::int32_t T::*> own) {
+        const ScriptType type(Sys::TypeOf<T>());
+        ASSERT_EQ(type.FieldsCount(), static_cast<std::int32_t>(own.size()) + 1);
+        std::vector<std::shared_ptr<ScriptVar>> vars;
+        // Backwards, so that no variable is found by its place.
+        for (std::size_t i = own.size(); i-- > 0;)
+            vars.push_back(ScriptVar::MakeInt("V" + std::to_string(i + 1), static_cast<std::int32_t>(10 + i)));
+        vars.push_back(ScriptVar::MakeInt("BaseVar", 99));
+        for (const char* near : {"v1", "V", "V10", "BaseVa", "BaseVarX"})
+            vars.push_back(ScriptVar::MakeInt(near, -1));
+        log.Clear();
+        const auto made = type.Instantiate<CardScript>(Vars(vars).get());
+        const auto* script = dynamic_cast<const T*>(made.get());
+        ASSERT_NE(script, nullptr);
+        for (std::size_t i = 0; i < own.size(); ++i)
+            EXPECT_EQ(script->*own[i], static_cast<std::int32_t>(10 + i)) << type.Name() << " V" << i + 1;
+        EXPECT_EQ(script->BaseVar, 99) << type.Name();
+        std::vector<std::string> lines;
+        for (const auto& line : log.Lines())
+            lines.push_back(line.content);
+        const std::string src = "Skipped var (src='" + type.Name() + "' name='";
+        EXPECT_EQ(lines, (std::vector<std::string>{src + "v1')", src + "V')", src + "V10')", src + "BaseVa')",
+                                                   src + "BaseVarX')"}));
+    };
+    check.operator()<Narrow>({&Narrow::V1, &Narrow::V2, &Narrow::V3, &Narrow::V4, &Narrow::V5, &Narrow::V6, &Narrow::V7});
+    check.operator()<Wide>(
+        {&Wide::V1, &Wide::V2, &Wide::V3, &Wide::V4, &Wide::V5, &Wide::V6, &Wide::V7, &Wide::V8});
 }
 
 TEST(ScriptTypeTest, InstantiateFailures)

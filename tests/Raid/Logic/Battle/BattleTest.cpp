@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +115,108 @@ TEST_F(BattleTest, TurnsPassBetweenTheSidesAsTheirFightersEndTheirTurns)
     EXPECT_EQ(battle->SideTurn(), 1);
     EXPECT_EQ(statuses, (std::vector<EBattleStatus>{EBattleStatus::Pending}));
     EXPECT_FALSE(battle->Leave(player, false)) << "no unforced leave while the battle runs";
+}
+
+// The step's walk over a side visits the fighters present when it begins, each once, whatever the
+// fighters' own step does to the side: a side of one present fighter and a side of several are
+// walked differently, so each is shown with a hook that changes its side.
+TEST_F(BattleTest, TheStepVisitsTheFightersPresentWhenItBeganWhateverTheirStepDoes)
+{
+    struct Hooked final : WithHealth<Raid::Fighter> {
+        using WithHealth::WithHealth;
+        void OnBeforeStep() override
+        {
+            Raid::Fighter::OnBeforeStep();
+            ++beforeSteps;
+            if (hook) {
+                const auto once = std::move(hook);
+                once(*this);
+            }
+        }
+        std::function<void(Hooked&)> hook;
+        int beforeSteps = 0;
+    };
+    const auto battle = NewBattle();
+    const auto make = [this] {
+        auto fighter = Tidewell::MakeObject<Hooked>(world(), scene.battle);
+        made.push_back(fighter);
+        return fighter;
+    };
+    const auto alone = make();    // side 0's only fighter, then a newcomer beside it
+    const auto first = make();    // side 1: its step makes `second` leave and brings a newcomer
+    const auto second = make();
+    const auto gone = make();     // left before the step: not visited
+    const auto newcomer0 = make();
+    const auto newcomer1 = make();
+    battle->JoinFighters(0, {alone});
+    battle->JoinFighters(1, {first, second, gone});
+    gone->Leave(Res::ELeaveKind::Escape, Raid::EKind::Rules);
+    alone->hook = [&](Hooked& self) {
+        battle->JoinFighter(0, newcomer0);
+        self.Leave(Res::ELeaveKind::Escape, Raid::EKind::Rules);
+        ASSERT_NE(battle->GetSide(0, true)->RemoveLeaved(), nullptr); // the side lets go of it mid-walk
+        ++self.health;                                                 // and it is still there
+    };
+    first->hook = [&](Hooked&) {
+        second->Leave(Res::ELeaveKind::Escape, Raid::EKind::Rules);
+        battle->JoinFighter(1, newcomer1);
+    };
+    battle->StartBattle();
+    battle->CheckStatus();
+
+    EXPECT_EQ(alone->beforeSteps, 1);
+    EXPECT_EQ(alone->health, 11);
+    EXPECT_EQ(first->beforeSteps, 1);
+    EXPECT_EQ(second->beforeSteps, 1) << "present when the walk began";
+    EXPECT_EQ(gone->beforeSteps, 0);
+    EXPECT_EQ(newcomer0->beforeSteps, 0) << "came during the walk";
+    EXPECT_EQ(newcomer1->beforeSteps, 0) << "came during the walk";
+}
+
+// A turn's start tells each member of the waiting side, of the members it had when it began, that
+// the other side's turn starts; one that joins meanwhile waits for the next turn, one that leaves
+// meanwhile is not told. A side of one member and a side of several are walked differently.
+TEST_F(BattleTest, ATurnsStartTellsTheWaitingSideAsItWasWhenItBegan)
+{
+    struct Waiting final : Raid::CreatureFighter {
+        using CreatureFighter::CreatureFighter;
+        void OnStartEnemyTurn() override
+        {
+            ++told;
+            if (hook) {
+                const auto once = std::move(hook);
+                once();
+            }
+            CreatureFighter::OnStartEnemyTurn();
+        }
+        std::function<void()> hook;
+        int told = 0;
+    };
+    const auto waiting = [this] {
+        Res::CreatureInfo info;
+        info.Data = Sys::MakeShared<Res::Creature>();
+        auto creature = Tidewell::MakeObject<Waiting>(world(), info, scene.battle, 5, 5);
+        made.push_back(creature);
+        return creature;
+    };
+    for (const bool several : {false, true}) {
+        SCOPED_TRACE(several);
+        std::shared_ptr<Raid::PlayerFighter> heroFighter;
+        const auto battle = WithHero(heroFighter);
+        const auto first = waiting();
+        const auto second = waiting();
+        const auto newcomer = waiting();
+        battle->JoinFighters(1, several ? std::vector<Raid::FighterPtr>{first, second} : std::vector<Raid::FighterPtr>{first});
+        first->hook = [&] {
+            battle->JoinFighter(1, newcomer);
+            second->Leave(Res::ELeaveKind::Escape, Raid::EKind::Rules);
+        };
+        battle->StartBattle();
+        battle->CheckStatus(); // the hero's turn starts; side 1 waits
+        EXPECT_EQ(first->told, 1);
+        EXPECT_EQ(second->told, 0) << "left before its turn to be told, or never a member";
+        EXPECT_EQ(newcomer->told, 0) << "joined while the side was told";
+    }
 }
 
 // The log line of a joining hero names the starting cards by priority group (innate first), each

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <typeinfo>
+#include <utility>
 
 #include "FighterFixture.h"
 #include "Raid/Logic/Battle/Buffs.h"
+#include "Raid/Logic/Battle/Side.h"
+#include "Raid/Logic/Player/PlayerItems.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace FighterTest {
@@ -266,6 +270,30 @@ TEST_F(FighterTurns, VariablesAndStatsThatAFighterDoesNotKeep)
     EXPECT_EQ(fighter->GetKind(fighter), Raid::EKind::Self);
     EXPECT_EQ(fighter->GetKind(Card(Res::ECardType::Skill)), Raid::EKind::Card);
     EXPECT_EQ(fighter->GetKind(nullptr), Raid::EKind::Rules);
+}
+
+// A tool's kind is remembered by its class: tools of every kind asked in turn, again and again,
+// each still answers its own class's kind, whatever was asked before it.
+TEST_F(FighterTurns, AToolsKindIsItsClassesWhateverWasAskedBefore)
+{
+    const auto relic = Tidewell::MakeObject<Raid::Relic>(world(), 0, Sys::MakeShared<Res::Relic>(), nullptr, nullptr, 0,
+                                                         false);
+    const auto side = Tidewell::MakeObject<Raid::Side>(world());
+    const std::pair<Raid::WorldObjectPtr, Raid::EKind> tools[] = {
+        {scene.Make<RaidDoubles::BattleBuff>(), Raid::EKind::Buff},
+        {Card(Res::ECardType::Attack), Raid::EKind::Card},
+        {relic, Raid::EKind::Relic},
+        {scene.Make<RaidDoubles::BattleAbility>(), Raid::EKind::Card},
+        {side, Raid::EKind::Rules},
+        {Make(), Raid::EKind::Rules},
+        {nullptr, Raid::EKind::Rules},
+    };
+    for (int round = 0; round < 3; ++round)
+        for (std::size_t i = 0; i < std::size(tools); ++i) {
+            // Forwards, then backwards, then every other one first.
+            const std::size_t at = round == 1 ? std::size(tools) - 1 - i : round == 2 ? (2 * i) % std::size(tools) : i;
+            EXPECT_EQ(Raid::Fighter::GetKindStatic(tools[at].first.get()), tools[at].second) << round << " " << at;
+        }
 }
 
 TEST_F(FighterTurns, DestroyingAFighterDestroysItsBuffsAndEndsItsSubscriptions)

@@ -239,6 +239,31 @@ TEST_F(Pathfinder, WaysLengthsAndEstimates)
     EXPECT_EQ(single.Paths().PathLength(*single.rooms[0], *single.rooms[0]), 0);
 }
 
+// A room's index is its place among the rooms given, the first time it is given, skipping holes:
+// the ways' lengths are read back by it. Enough rooms for the look-up to pass over others.
+TEST_F(Pathfinder, ARoomsIndexIsItsFirstPlaceAndAStrangerHasNone)
+{
+    const Graph stranger(world(), 1, {});
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{40}}) {
+        SCOPED_TRACE(count);
+        const Graph graph(world(), count, {});
+        std::vector<LocationPtr> given;
+        for (std::size_t i = 0; i < count; ++i) {
+            given.push_back(graph.rooms[i]);
+            if (i % 3 == 0)
+                given.push_back(nullptr);
+            if (i % 4 == 1)
+                given.push_back(graph.rooms[i / 2]); // given again, later
+        }
+        Sys::Array<LocationPtr> rooms(given.size());
+        std::copy(given.begin(), given.end(), rooms.begin());
+        const Raid::Pathfinder paths(rooms);
+        for (std::size_t i = 0; i < count; ++i)
+            EXPECT_EQ(paths.Find(*graph.rooms[i]), static_cast<std::int32_t>(i)) << i;
+        EXPECT_EQ(paths.Find(*stranger.rooms[0]), -1);
+    }
+}
+
 TEST_F(Pathfinder, AmongEqualWaysTheFirstLinkedIsTaken)
 {
     // 0 joins 1 before 2; both lead to 3.

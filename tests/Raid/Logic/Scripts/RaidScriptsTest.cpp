@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Raid/Logic/Resources/RaidEnums.h"
@@ -173,6 +177,60 @@ TEST(RaidScriptTypes, ProcessRegistryServesTheSixKinds)
             if (const auto* found = Common::ScriptTypes::GetScriptTypeGeneric(type->Name(), *data))
                 families += &found->Type() == type ? 1 : 0;
         EXPECT_EQ(families, 1) << type->FullName();
+    }
+}
+
+// Lookups are remembered by where the name's text lies, so the faults to catch are an answer kept
+// for a text since rewritten in place, two texts sharing a memory slot answering for each other,
+// and one family's answer given for another's data.
+TEST(RaidScriptTypes, RepeatedLookupsAnswerAsTheRegistryDoesWhereverTheTextLies)
+{
+    Raid::ScriptTypes::Instantiate();
+    const auto* cards = Common::ScriptTypes::GetScriptsByDataType(Sys::TypeOf<Raid::Resources::Card>());
+    ASSERT_NE(cards, nullptr);
+    std::vector<std::string> names;
+    for (const auto& [name, type] : *cards)
+        names.push_back(name);
+    ASSERT_GE(names.size(), 2u);
+    // Two names of one length where there are such, so that only the text tells them apart.
+    std::size_t other = 1;
+    for (std::size_t i = 1; i < names.size(); ++i)
+        if (names[i].size() == names[0].size()) {
+            other = i;
+            break;
+        }
+    const std::string& first = names[0];
+    const std::string& second = names[other];
+    ASSERT_EQ(Common::ScriptTypes::GetScriptTypeGeneric<Raid::Resources::Relic>(first), nullptr)
+        << "the family case needs a card class that is no relic script";
+
+    // Two texts 512 bytes apart share a slot; each is rewritten in place between lookups.
+    alignas(64) char memory[1024] = {};
+    char* const near = memory;
+    char* const far = memory + 512;
+    struct Step {
+        char* at;
+        std::string text;
+        bool asRelic;
+    };
+    const Step steps[] = {
+        {near, first, false},          {near, first, false},  {near, second, false}, {near, "NoSuchScript", false},
+        {near, first, false},          {far, second, false},  {near, first, false},  {far, second, false},
+        {near, first, true},           {near, first, false},  {far, "", false},      {far, second, false},
+    };
+    const Raid::Resources::Card card;
+    const Raid::Resources::Relic relic;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const Step& step = steps[i];
+        std::fill(step.at, step.at + 64, '\0');
+        std::copy(step.text.begin(), step.text.end(), step.at);
+        const std::string_view name(step.at, step.text.size());
+        const Common::ScriptType* expected =
+            step.asRelic ? Common::ScriptTypes::GetScriptTypeGeneric<Raid::Resources::Relic>(std::string(name))
+                         : Common::ScriptTypes::GetScriptTypeGeneric<Raid::Resources::Card>(std::string(name));
+        const Common::ScriptType* got =
+            step.asRelic ? Raid::ScriptTypes::GetScriptType(name, relic) : Raid::ScriptTypes::GetScriptType(name, card);
+        EXPECT_EQ(got, expected) << "step " << i << " '" << step.text << "'";
     }
 }
 
