@@ -712,6 +712,17 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
         SYS_ASSERT(owner, "a field table's instance is an instance of its type");
         WriteStep step;
         step.Kind = StepKindOf(field);
+        // A container step takes the writer's slot of its type without testing the slot's kind:
+        // a field whose type is no container of the step's kind is left to its entry's write,
+        // which fails as it does.
+        if (step.Kind == StepKind::List || step.Kind == StepKind::Dictionary || step.Kind == StepKind::Array) {
+            const Sys::ContainerInfo* c = field.Field->FieldType().Container();
+            const Sys::ContainerKind kind = step.Kind == StepKind::List         ? Sys::ContainerKind::List
+                                            : step.Kind == StepKind::Dictionary ? Sys::ContainerKind::Dictionary
+                                                                                : Sys::ContainerKind::Array;
+            if (!c || c->Kind() != kind)
+                step.Kind = StepKind::Generic;
+        }
         step.UseFullPrecision = field.UseFullPrecision;
         step.Field = field.Field;
         step.Meta = &field;

@@ -820,7 +820,7 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
     TypedSlots<ContainerSlot, ContainerSlots>& made = _containerSlots.Make();
     // The newest type of a set comes first; the others move one way back, the last one out (as
     // bytes: a way never filled holds only its type).
-    ContainerSlot* const set = made.data() + ContainerSetOf(type);
+    ContainerSlot* const set = SlotsAt(made.data(), ContainerSetOf(type));
     std::memmove(static_cast<void*>(set + 1), set, (ContainerWays - 1) * sizeof(ContainerSlot));
     set[0] = slot;
     return set[0];

@@ -131,11 +131,12 @@ public:
         _position.Value += static_cast<std::int32_t>(size);
     }
 
-    // The first of the slots a container type may take in any writer: the same for every writer,
-    // so that a field table can keep it with the field.
+    // Where the first of the slots a container type may take lies in any writer's table of them,
+    // in bytes: the same for every writer, so that a field table can keep it with the field, and
+    // a look-up adds it as it is.
     static std::size_t ContainerSetOf(const Sys::TypeInfo& type) noexcept
     {
-        return SlotOf(&type) % (ContainerSlots / ContainerWays) * ContainerWays;
+        return SlotOf(&type) % (ContainerSlots / ContainerWays) * ContainerWays * sizeof(ContainerSlot);
     }
 
     // The same for a run of sizeof(W) to 2 * sizeof(W) bytes, whose size class the caller knows.
@@ -248,11 +249,13 @@ public:
     // The same three with the count and the descriptors written in line, and only the elements
     // (when there are any) through a call: most containers of a world's objects are empty, and a
     // field table writes every container field of every object this way. `set` is the type's
-    // ContainerSetOf, which a field table works out once per field.
+    // ContainerSetOf, which a field table works out once per field. `ofKind`: the type is known to
+    // be a container of the write's kind (a field table's step is made only for one), so that a
+    // slot found for it needs no test of its kind.
     [[gnu::always_inline]] void WriteListInline(const void* list, const Sys::TypeInfo& listType,
-                                                bool useFullPrecision, std::size_t set)
+                                                bool useFullPrecision, std::size_t set, bool ofKind = false)
     {
-        const ContainerSlot& slot = ContainerSlotOf(listType, Sys::ContainerKind::List, set);
+        const ContainerSlot& slot = ContainerSlotOf(listType, Sys::ContainerKind::List, set, ofKind);
         const std::int32_t count = slot.Container->Count(list);
         WriteSlotHeader(count, slot);
         // Lists of references to world objects are the most common: their ids go in without the
@@ -266,18 +269,18 @@ public:
         }
     }
     [[gnu::always_inline]] void WriteDictionaryInline(const void* dictionary, const Sys::TypeInfo& dictionaryType,
-                                                      bool useFullPrecision, std::size_t set)
+                                                      bool useFullPrecision, std::size_t set, bool ofKind = false)
     {
-        const ContainerSlot& slot = ContainerSlotOf(dictionaryType, Sys::ContainerKind::Dictionary, set);
+        const ContainerSlot& slot = ContainerSlotOf(dictionaryType, Sys::ContainerKind::Dictionary, set, ofKind);
         const std::int32_t count = slot.Container->Count(dictionary);
         WriteSlotHeader(count, slot);
         if (count != 0)
             WriteDictionaryEntries(slot, dictionary, count, useFullPrecision);
     }
     [[gnu::always_inline]] void WriteArrayInline(const void* array, const Sys::TypeInfo& arrayType,
-                                                 bool useFullPrecision, std::size_t set)
+                                                 bool useFullPrecision, std::size_t set, bool ofKind = false)
     {
-        const ContainerSlot& slot = ContainerSlotOf(arrayType, Sys::ContainerKind::Array, set);
+        const ContainerSlot& slot = ContainerSlotOf(arrayType, Sys::ContainerKind::Array, set, ofKind);
         if (slot.Unsupported)
             ThrowArrayUnsupported(*slot.Container);
         const std::int32_t count = slot.Container->Count(array);
@@ -541,13 +544,23 @@ private:
     // slot is the table's: a container's write copies what its element loop reads of it, since the
     // writes of its elements (inner containers) may put another type in its place.
     [[gnu::always_inline]] const ContainerSlot& ContainerSlotOf(const Sys::TypeInfo& type, Sys::ContainerKind kind,
-                                                                std::size_t set)
+                                                                std::size_t set, bool ofKind)
     {
         // Every container field of every object asks: the hit stays in the caller.
-        const ContainerSlot* slot = _containerSlots.Slots->data() + set;
+        const ContainerSlot* slot = SlotsAt(_containerSlots.Slots->data(), set);
         if (slot->Type != &type && (++slot)->Type != &type && (++slot)->Type != &type && (++slot)->Type != &type)
             return ContainerMiss(type, kind);
-        return slot->Kind == kind ? *slot : ContainerMiss(type, kind);
+        // A slot holds a type of the kind it was made for (ContainerMiss refuses any other).
+        return ofKind || slot->Kind == kind ? *slot : ContainerMiss(type, kind);
+    }
+    // The first slot of the set at `set` (ContainerSetOf) among the slots from `slots`.
+    static const ContainerSlot* SlotsAt(const ContainerSlot* slots, std::size_t set) noexcept
+    {
+        return reinterpret_cast<const ContainerSlot*>(reinterpret_cast<const std::byte*>(slots) + set);
+    }
+    static ContainerSlot* SlotsAt(ContainerSlot* slots, std::size_t set) noexcept
+    {
+        return reinterpret_cast<ContainerSlot*>(reinterpret_cast<std::byte*>(slots) + set);
     }
     const ContainerSlot& ContainerMiss(const Sys::TypeInfo& type, Sys::ContainerKind kind);
     // Whether a list's or array's elements go straight to their objects' ids here: what

@@ -64,7 +64,7 @@ struct WriteStep {
     const Sys::StorageOps* Ops = nullptr;
     // The bytes of a Stored step; of any step of a fixed plan (WritePlan::FixedSize), its bytes.
     std::uint32_t Size = 0;
-    // Where a container step's type lies in a writer's container slots.
+    // Where a container step's type lies in a writer's container slots (Serializer::ContainerSetOf).
     std::size_t ContainerSet = 0;
 };
 
@@ -146,14 +146,16 @@ const T& StorageAt(std::uintptr_t at) noexcept
         return;
     }
     case StepKind::List:
-        w.WriteListInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet);
+        w.WriteListInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet,
+                          true);
         return;
     case StepKind::Dictionary:
         w.WriteDictionaryInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision,
-                                step.ContainerSet);
+                                step.ContainerSet, true);
         return;
     case StepKind::Array:
-        w.WriteArrayInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet);
+        w.WriteArrayInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet,
+                           true);
         return;
     case StepKind::SharedWorldObject: WriteReference(StorageAt<std::shared_ptr<WorldObject>>(at).get(), w); return;
     case StepKind::WorldObjectReference: {
