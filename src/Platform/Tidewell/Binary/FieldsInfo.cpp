@@ -783,6 +783,9 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
         fixedSize += step.Size;
     }
     made->FixedSize = fixed ? fixedSize : 0;
+    WriteStep end;
+    end.Kind = StepKind::End;
+    made->Joined.push_back(end);
     if (const Sys::Object* object = _type->ToObject(const_cast<void*>(instance))) {
         made->FromObject = true;
         made->ObjectOffset = base - reinterpret_cast<std::uintptr_t>(object);
