@@ -846,14 +846,22 @@ std::int32_t FieldsInfo::WriteHeldInstances(const Sys::StorageOps& ops, const st
     if (plan && plan->FromObject && plan->FixedSize != 0 && !(plan->FixedNamesObjects && writer.FiltersReferences())) {
         const std::size_t each = plan->FixedSize + (presence != 0 ? std::size_t{1} : std::size_t{0});
         if (std::uint8_t* out = writer.RoomFor(static_cast<std::size_t>(count - first) * each)) {
+            // What the loop reads of the plan and the type, in locals: the stores of the bytes
+            // could change any memory as far as the compiler knows, which would have it read them
+            // again for every record.
+            const WriteStep* const steps = plan->Joined.data();
+            const std::uintptr_t offset = plan->ObjectOffset;
+            const std::type_info* const cpp = _type->CppType();
             std::int32_t i = first;
             for (; i < count; ++i, at += stride) {
                 Sys::Object* object = ops.peek(at, keep);
-                if (!object || !Detail::IsExactInstance(*object, *_type))
+                if (!object || !(cpp ? typeid(*object) == *cpp : &object->GetType() == _type))
                     break;
                 if (presence != 0)
                     *out++ = presence;
-                out = Detail::PutFixed(*plan, reinterpret_cast<std::uintptr_t>(object) + plan->ObjectOffset, out);
+                const std::uintptr_t instance = reinterpret_cast<std::uintptr_t>(object) + offset;
+                for (const WriteStep* step = steps; step->Kind != StepKind::End; ++step)
+                    out = Detail::PutFixedStep(*step, instance, out);
             }
             writer.EndAt(out);
             return i;
