@@ -756,7 +756,7 @@ void Serializer::WriteVectorElements(Serializer& writer, const void* list, bool 
                   !std::is_same_v<T, char16_t> && !std::is_same_v<T, char>) {
         const std::size_t bytes = elements.size() * sizeof(T);
         const auto at = static_cast<std::size_t>(writer._position.Value);
-        if (at <= writer._bufferSize.Value && writer._bufferSize.Value - at >= bytes) {
+        if (writer._bufferSize.Value - at >= bytes) {
             std::memcpy(writer._buffer.data() + at, elements.data(), bytes);
             writer._position.Value += static_cast<std::int32_t>(bytes);
             return;

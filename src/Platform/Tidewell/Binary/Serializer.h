@@ -2,7 +2,8 @@
 // The binary writer: writes the binary form of values and field tables into a byte buffer
 // allocated once at its capacity and reused for every packet or command (Reset). The buffer never
 // grows by itself: a write past its end fails with Sys::IndexOutOfRangeException, the position not
-// advanced (bytes before the end may already be stored); EnsureCapacity replaces it.
+// advanced (bytes before the end may already be stored); EnsureCapacity replaces it. The position
+// thus never passes the buffer's end, and the room left at any write is one subtraction.
 //
 // Types are classified and named through the registry's callbacks: the field table of a nested
 // serializable value and the type id of the types that descriptors name.
@@ -101,7 +102,7 @@ public:
     void WriteGuidBytes(const std::uint8_t (&bytes)[16])
     {
         const auto at = static_cast<std::size_t>(_position.Value);
-        if (at > _bufferSize.Value || _bufferSize.Value - at < sizeof(bytes)) {
+        if (_bufferSize.Value - at < sizeof(bytes)) {
             WriteBytesRaw(bytes);
             return;
         }
@@ -114,7 +115,7 @@ public:
     void WriteStorageBytes(const std::uint8_t* bytes, std::size_t size)
     {
         const auto at = static_cast<std::size_t>(_position.Value);
-        if (size < 2 || size > 16 || at > _bufferSize.Value || _bufferSize.Value - at < size) {
+        if (size < 2 || size > 16 || _bufferSize.Value - at < size) {
             WriteBytesRaw(std::span<const std::uint8_t>(bytes, size));
             return;
         }
@@ -327,8 +328,7 @@ private:
     {
         const auto at = static_cast<std::size_t>(_position.Value);
         const std::size_t size = 2 + value.size();
-        if (value.size() > static_cast<std::size_t>(MaxStringBytes) || at > _bufferSize.Value ||
-            _bufferSize.Value - at < size)
+        if (value.size() > static_cast<std::size_t>(MaxStringBytes) || _bufferSize.Value - at < size)
             return false;
         std::uint8_t* out = _buffer.data() + at;
         out[0] = static_cast<std::uint8_t>(value.size() & 0xFF);
@@ -437,7 +437,7 @@ private:
     void WriteDescriptor(const ElementTypeEntry& entry)
     {
         const auto at = static_cast<std::size_t>(_position.Value);
-        if (at > _bufferSize.Value || _bufferSize.Value - at < entry.DescriptorSize) {
+        if (_bufferSize.Value - at < entry.DescriptorSize) {
             WriteDescriptor(entry.Code, entry.Crc);
             return;
         }
