@@ -705,7 +705,7 @@ const FieldsInfo::ReadPlan& FieldsInfo::MakeReadPlan(void* instance) const
 const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) const
 {
     auto made = std::make_unique<WritePlan>();
-    made->Steps.reserve(_fields.size());
+    made->Steps.reserve(_fields.size() + 1);
     const auto base = reinterpret_cast<std::uintptr_t>(instance);
     for (const FieldMetaInfo& field : _fields) {
         const void* owner = &field.Field->DeclaringType() == _type ? instance : OwnerOf(instance, field);
@@ -739,7 +739,7 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
     // through their own writes.
     constexpr std::size_t JoinedFields = 2;
     const std::vector<WriteStep>& steps = made->Steps;
-    made->Joined.reserve(steps.size());
+    made->Joined.reserve(steps.size() + 1);
     for (std::size_t first = 0; first < steps.size();) {
         std::size_t end = first + 1;
         std::uint32_t size = StoredSizeOf(steps[first].Kind);
@@ -785,6 +785,7 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
     made->FixedSize = fixed ? fixedSize : 0;
     WriteStep end;
     end.Kind = StepKind::End;
+    made->Steps.push_back(end);
     made->Joined.push_back(end);
     if (const Sys::Object* object = _type->ToObject(const_cast<void*>(instance))) {
         made->FromObject = true;
@@ -804,10 +805,8 @@ void FieldsInfo::WriteFields(const void* instance, Serializer& writer, std::int3
     const WritePlan& plan = WritePlanOf(instance);
     // A walk of its own for each form keeps the test of `fieldEnds` out of the loop over the fields.
     if (fieldEnds) {
-        for (const WriteStep& step : plan.Steps) {
-            WriteStepTo(step, base, writer);
+        for (const WriteStep* step = plan.Steps.data(); WriteStepTo(*step, base, writer); ++step)
             *fieldEnds++ = writer.Position();
-        }
         return;
     }
     Detail::WriteJoined(plan, base, writer);

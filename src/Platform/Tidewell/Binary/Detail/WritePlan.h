@@ -73,7 +73,7 @@ struct WriteStep {
 };
 
 struct WritePlan {
-    // One step per field, for walks that note where each field ends.
+    // One step per field, for walks that note where each field ends, and an End step after them.
     std::vector<WriteStep> Steps;
     // The same with neighbouring stored fields joined into one step, for walks that do not, and
     // an End step after them (JoinedSteps() leaves it out).
