@@ -252,9 +252,10 @@ public:
     // field table writes every container field of every object this way. `set` is the type's
     // ContainerSetOf, which a field table works out once per field. `ofKind`: the type is known to
     // be a container of the write's kind (a field table's step is made only for one), so that a
-    // slot found for it needs no test of its kind.
+    // slot found for it needs no test of its kind. The precision is taken by reference, to be read
+    // only where there are elements to write.
     [[gnu::always_inline]] void WriteListInline(const void* list, const Sys::TypeInfo& listType,
-                                                bool useFullPrecision, std::size_t set, bool ofKind = false)
+                                                const bool& useFullPrecision, std::size_t set, bool ofKind = false)
     {
         const ContainerSlot& slot = ContainerSlotOf(listType, Sys::ContainerKind::List, set, ofKind);
         const std::int32_t count = slot.Container->Count(list);
@@ -270,7 +271,7 @@ public:
         }
     }
     [[gnu::always_inline]] void WriteDictionaryInline(const void* dictionary, const Sys::TypeInfo& dictionaryType,
-                                                      bool useFullPrecision, std::size_t set, bool ofKind = false)
+                                                      const bool& useFullPrecision, std::size_t set, bool ofKind = false)
     {
         const ContainerSlot& slot = ContainerSlotOf(dictionaryType, Sys::ContainerKind::Dictionary, set, ofKind);
         const std::int32_t count = slot.Container->Count(dictionary);
@@ -279,7 +280,7 @@ public:
             WriteDictionaryEntries(slot, dictionary, count, useFullPrecision);
     }
     [[gnu::always_inline]] void WriteArrayInline(const void* array, const Sys::TypeInfo& arrayType,
-                                                 bool useFullPrecision, std::size_t set, bool ofKind = false)
+                                                 const bool& useFullPrecision, std::size_t set, bool ofKind = false)
     {
         const ContainerSlot& slot = ContainerSlotOf(arrayType, Sys::ContainerKind::Array, set, ofKind);
         if (slot.Unsupported)
