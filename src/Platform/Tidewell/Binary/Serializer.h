@@ -225,9 +225,10 @@ public:
     void WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision) override;
     // WriteSerializable for a present value of a type whose descriptor and table the writer holds,
     // its descriptor and presence byte written in line up to the call for its fields: a field table
-    // writes every record field of every object this way. Any other value goes the full way.
+    // writes every record field of every object this way. Any other value goes the full way, the
+    // only one to read the precision (taken by reference so that the others do not).
     [[gnu::always_inline]] void WriteSerializableInline(const Sys::TypeInfo* type, const void* value,
-                                                        bool useFullPrecision)
+                                                        const bool& useFullPrecision)
     {
         if (value) {
             if (const std::ptrdiff_t slot = InlineRecordSlot(type); slot >= 0) {
@@ -246,7 +247,7 @@ public:
     // table's plan places an instance from its root object, the instance is found by that offset
     // rather than by a cast through the type. Defined with the plan (Detail/WritePlan.h).
     [[gnu::always_inline]] inline void WriteHeldSerializableInline(const Sys::TypeInfo* type, Sys::Object* object,
-                                                                   bool useFullPrecision);
+                                                                   const bool& useFullPrecision);
     // The same three with the count and the descriptors written in line, and only the elements
     // (when there are any) through a call: most containers of a world's objects are empty, and a
     // field table writes every container field of every object this way. `set` is the type's

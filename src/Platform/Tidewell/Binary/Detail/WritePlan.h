@@ -261,7 +261,8 @@ const T& StorageAt(std::uintptr_t at) noexcept
 namespace Tidewell::Binary {
 
 [[gnu::always_inline]] inline void Serializer::WriteHeldSerializableInline(const Sys::TypeInfo* type,
-                                                                           Sys::Object* object, bool useFullPrecision)
+                                                                           Sys::Object* object,
+                                                                           const bool& useFullPrecision)
 {
     if (object) {
         if (const std::ptrdiff_t slot = InlineRecordSlot(type); slot >= 0) {
