@@ -154,8 +154,9 @@ template <class F>
                                                      const WorldObject& obj)
 {
     const FieldsInfo& info = *snapshot.Info();
+    // From the start, which a retry after a failed write goes back to.
+    writer.Reset();
     GrowOnOverflow(writer, [&]() __attribute__((always_inline)) {
-        writer.Reset();
         const Sys::Object& object = obj;
         // The walk over the steps is here rather than behind a call per object into the table:
         // the snapshot taken before the first check made the plan.
