@@ -689,6 +689,7 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
 {
     bool retaken = false;
     const ObjectMap& objects = _world->Objects();
+    Serializer& writer = _writer;
     // Only a retake runs code that could reach the store (the log's sinks): the list is read again
     // after one, and once per walk otherwise.
     std::span<WorldObjectSnapshot* const> entries = _snapshots->Entries();
@@ -702,7 +703,7 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
         // Writing only reads the object, and nothing lets go of the world's objects meanwhile, so
         // the object the snapshot was taken from needs no owner for the comparison.
         const WorldObject* obj = snapshot.BoundObject(*entry);
-        if (obj != nullptr && IsWrittenAsLatest(_writer, snapshot, *obj))
+        if (obj != nullptr && IsWrittenAsLatest(writer, snapshot, *obj))
             continue;
         if (RecheckDirty(snapshot, step, *entry, obj)) {
             retaken = true;
