@@ -587,7 +587,9 @@ StepKind StepKindOf(const FieldMetaInfo& f)
     if (f.WriteTo == &WriteSerializableField<Serializer>) {
         if (field.Storage() == Sys::FieldStorage::Value)
             return StepKind::Record;
-        return IsReference(field) ? StepKind::HeldRecord : StepKind::Generic;
+        if (!IsReference(field))
+            return StepKind::Generic;
+        return field.Storage() == Sys::FieldStorage::Shared ? StepKind::SharedHeldRecord : StepKind::HeldRecord;
     }
     if (f.WriteTo == &WriteWorldObjectField<Serializer>) {
         if (!IsReference(field))

@@ -51,6 +51,9 @@ enum class StepKind : std::uint8_t {
     // The same for runs of 4 to 8 and of 9 to 16 bytes, the most common: two words each.
     StoredWords4,
     StoredWords8,
+    // A HeldRecord whose reference is strong: its instance is read in place, with no owner to take
+    // (and none to let go of) around the record's write.
+    SharedHeldRecord,
     // The step past the last of a plan's joined steps: a walk over them tests for it in the
     // steps' own dispatch rather than comparing its place with their end at every step.
     End,
@@ -118,6 +121,16 @@ const T& StorageAt(std::uintptr_t at) noexcept
         w.Write(object ? object->Id() : std::uint32_t{0});
 }
 
+// The instance a record step's reference holds, with its own (most derived) type: what HeldOf
+// reads, in place. Mostly it is of the declared class itself, whose type needs no call to the object.
+[[gnu::always_inline]] inline void WriteHeldRecord(const WriteStep& step, Sys::Object* object, Serializer& w)
+{
+    const Sys::TypeInfo* type = !object                                        ? nullptr
+                                : Detail::IsExactInstance(*object, *step.Type) ? step.Type
+                                                                               : &object->GetType();
+    w.WriteHeldSerializableInline(type, object, step.UseFullPrecision);
+}
+
 // In line in each walk over the steps: a call per field costs about as much as most fields' writes.
 // False, nothing written, for the end of a walk.
 [[gnu::always_inline]] inline bool WriteStepTo(const WriteStep& step, std::uintptr_t instance, Serializer& w)
@@ -146,16 +159,13 @@ const T& StorageAt(std::uintptr_t at) noexcept
         w.WriteSerializableInline(step.Type, reinterpret_cast<const void*>(at), step.UseFullPrecision);
         return true;
     case StepKind::HeldRecord: {
-        // The instance held, with its own (most derived) type: what HeldOf reads, in place. Mostly
-        // it is of the declared class itself, whose type needs no call to the object.
         std::shared_ptr<Sys::Object> keep;
-        Sys::Object* object = step.Ops->peek(reinterpret_cast<const void*>(at), keep);
-        const Sys::TypeInfo* type = !object                                     ? nullptr
-                                    : Detail::IsExactInstance(*object, *step.Type) ? step.Type
-                                                                                   : &object->GetType();
-        w.WriteHeldSerializableInline(type, object, step.UseFullPrecision);
+        WriteHeldRecord(step, step.Ops->peek(reinterpret_cast<const void*>(at), keep), w);
         return true;
     }
+    case StepKind::SharedHeldRecord:
+        WriteHeldRecord(step, step.Ops->peekBorrowed(reinterpret_cast<const void*>(at)), w);
+        return true;
     case StepKind::List:
         w.WriteListInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet,
                           true);
