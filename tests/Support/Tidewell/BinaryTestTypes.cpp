@@ -182,6 +182,13 @@ SYS_DEFINE_TYPE(BinaryTest::Keeper, "BinaryTest.Keeper")
     t.Field("_seen", &Keeper::_seen).NonPublic().SerializeField();
 }
 
+SYS_DEFINE_TYPE(BinaryTest::Reader, "BinaryTest.Reader")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_lastRead", &Reader::_lastRead).NonPublic().SerializeField();
+    t.Field("_pages", &Reader::_pages).NonPublic().SerializeField();
+}
+
 SYS_DEFINE_TYPE(BinaryTest::Counters, "BinaryTest.Counters")
 {
     t.Module("BinaryTest").Base<Tidewell::WorldObject>();

@@ -220,6 +220,15 @@ public:
     std::weak_ptr<Card> _seen;
 };
 
+// A record held weakly: written as the record while its owner keeps it, as none after.
+class Reader : public Tidewell::WorldObject {
+    SYS_OBJECT(Reader)
+public:
+    explicit Reader(Sys::Blank b) : WorldObject(b) {}
+    std::weak_ptr<Note> _lastRead;
+    std::int32_t _pages = 0;
+};
+
 // Numbers side by side in memory, in runs that padding, a half-precision float or a field of
 // another kind ends: the writer may copy a run's storage at once.
 class Counters : public Tidewell::WorldObject {

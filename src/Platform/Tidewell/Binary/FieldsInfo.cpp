@@ -587,7 +587,9 @@ StepKind StepKindOf(const FieldMetaInfo& f)
     if (f.WriteTo == &WriteSerializableField<Serializer>) {
         if (field.Storage() == Sys::FieldStorage::Value)
             return StepKind::Record;
-        return IsReference(field) ? StepKind::HeldRecord : StepKind::Generic;
+        if (!IsReference(field))
+            return StepKind::Generic;
+        return field.Storage() == Sys::FieldStorage::Shared ? StepKind::SharedHeldRecord : StepKind::HeldRecord;
     }
     if (f.WriteTo == &WriteWorldObjectField<Serializer>) {
         if (!IsReference(field))
@@ -705,13 +707,24 @@ const FieldsInfo::ReadPlan& FieldsInfo::MakeReadPlan(void* instance) const
 const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) const
 {
     auto made = std::make_unique<WritePlan>();
-    made->Steps.reserve(_fields.size());
+    made->Steps.reserve(_fields.size() + 1);
     const auto base = reinterpret_cast<std::uintptr_t>(instance);
     for (const FieldMetaInfo& field : _fields) {
         const void* owner = &field.Field->DeclaringType() == _type ? instance : OwnerOf(instance, field);
         SYS_ASSERT(owner, "a field table's instance is an instance of its type");
         WriteStep step;
         step.Kind = StepKindOf(field);
+        // A container step takes the writer's slot of its type without testing the slot's kind:
+        // a field whose type is no container of the step's kind is left to its entry's write,
+        // which fails as it does.
+        if (step.Kind == StepKind::List || step.Kind == StepKind::Dictionary || step.Kind == StepKind::Array) {
+            const Sys::ContainerInfo* c = field.Field->FieldType().Container();
+            const Sys::ContainerKind kind = step.Kind == StepKind::List         ? Sys::ContainerKind::List
+                                            : step.Kind == StepKind::Dictionary ? Sys::ContainerKind::Dictionary
+                                                                                : Sys::ContainerKind::Array;
+            if (!c || c->Kind() != kind)
+                step.Kind = StepKind::Generic;
+        }
         step.UseFullPrecision = field.UseFullPrecision;
         step.Field = field.Field;
         step.Meta = &field;
@@ -728,7 +741,7 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
     // through their own writes.
     constexpr std::size_t JoinedFields = 2;
     const std::vector<WriteStep>& steps = made->Steps;
-    made->Joined.reserve(steps.size());
+    made->Joined.reserve(steps.size() + 1);
     for (std::size_t first = 0; first < steps.size();) {
         std::size_t end = first + 1;
         std::uint32_t size = StoredSizeOf(steps[first].Kind);
@@ -772,6 +785,10 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
         fixedSize += step.Size;
     }
     made->FixedSize = fixed ? fixedSize : 0;
+    WriteStep end;
+    end.Kind = StepKind::End;
+    made->Steps.push_back(end);
+    made->Joined.push_back(end);
     if (const Sys::Object* object = _type->ToObject(const_cast<void*>(instance))) {
         made->FromObject = true;
         made->ObjectOffset = base - reinterpret_cast<std::uintptr_t>(object);
@@ -790,10 +807,8 @@ void FieldsInfo::WriteFields(const void* instance, Serializer& writer, std::int3
     const WritePlan& plan = WritePlanOf(instance);
     // A walk of its own for each form keeps the test of `fieldEnds` out of the loop over the fields.
     if (fieldEnds) {
-        for (const WriteStep& step : plan.Steps) {
-            WriteStepTo(step, base, writer);
+        for (const WriteStep* step = plan.Steps.data(); WriteStepTo(*step, base, writer); ++step)
             *fieldEnds++ = writer.Position();
-        }
         return;
     }
     Detail::WriteJoined(plan, base, writer);
@@ -832,14 +847,22 @@ std::int32_t FieldsInfo::WriteHeldInstances(const Sys::StorageOps& ops, const st
     if (plan && plan->FromObject && plan->FixedSize != 0 && !(plan->FixedNamesObjects && writer.FiltersReferences())) {
         const std::size_t each = plan->FixedSize + (presence != 0 ? std::size_t{1} : std::size_t{0});
         if (std::uint8_t* out = writer.RoomFor(static_cast<std::size_t>(count - first) * each)) {
+            // What the loop reads of the plan and the type, in locals: the stores of the bytes
+            // could change any memory as far as the compiler knows, which would have it read them
+            // again for every record.
+            const WriteStep* const steps = plan->Joined.data();
+            const std::uintptr_t offset = plan->ObjectOffset;
+            const std::type_info* const cpp = _type->CppType();
             std::int32_t i = first;
             for (; i < count; ++i, at += stride) {
                 Sys::Object* object = ops.peek(at, keep);
-                if (!object || !Detail::IsExactInstance(*object, *_type))
+                if (!object || !(cpp ? typeid(*object) == *cpp : &object->GetType() == _type))
                     break;
                 if (presence != 0)
                     *out++ = presence;
-                out = Detail::PutFixed(*plan, reinterpret_cast<std::uintptr_t>(object) + plan->ObjectOffset, out);
+                const std::uintptr_t instance = reinterpret_cast<std::uintptr_t>(object) + offset;
+                for (const WriteStep* step = steps; step->Kind != StepKind::End; ++step)
+                    out = Detail::PutFixedStep(*step, instance, out);
             }
             writer.EndAt(out);
             return i;

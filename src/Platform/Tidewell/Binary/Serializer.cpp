@@ -756,7 +756,7 @@ void Serializer::WriteVectorElements(Serializer& writer, const void* list, bool 
                   !std::is_same_v<T, char16_t> && !std::is_same_v<T, char>) {
         const std::size_t bytes = elements.size() * sizeof(T);
         const auto at = static_cast<std::size_t>(writer._position.Value);
-        if (at <= writer._bufferSize.Value && writer._bufferSize.Value - at >= bytes) {
+        if (writer._bufferSize.Value - at >= bytes) {
             std::memcpy(writer._buffer.data() + at, elements.data(), bytes);
             writer._position.Value += static_cast<std::int32_t>(bytes);
             return;
@@ -820,7 +820,7 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
     TypedSlots<ContainerSlot, ContainerSlots>& made = _containerSlots.Make();
     // The newest type of a set comes first; the others move one way back, the last one out (as
     // bytes: a way never filled holds only its type).
-    ContainerSlot* const set = made.data() + ContainerSetOf(type);
+    ContainerSlot* const set = SlotsAt(made.data(), ContainerSetOf(type));
     std::memmove(static_cast<void*>(set + 1), set, (ContainerWays - 1) * sizeof(ContainerSlot));
     set[0] = slot;
     return set[0];

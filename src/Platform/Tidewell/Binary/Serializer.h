@@ -2,7 +2,8 @@
 // The binary writer: writes the binary form of values and field tables into a byte buffer
 // allocated once at its capacity and reused for every packet or command (Reset). The buffer never
 // grows by itself: a write past its end fails with Sys::IndexOutOfRangeException, the position not
-// advanced (bytes before the end may already be stored); EnsureCapacity replaces it.
+// advanced (bytes before the end may already be stored); EnsureCapacity replaces it. The position
+// thus never passes the buffer's end, and the room left at any write is one subtraction.
 //
 // Types are classified and named through the registry's callbacks: the field table of a nested
 // serializable value and the type id of the types that descriptors name.
@@ -101,7 +102,7 @@ public:
     void WriteGuidBytes(const std::uint8_t (&bytes)[16])
     {
         const auto at = static_cast<std::size_t>(_position.Value);
-        if (at > _bufferSize.Value || _bufferSize.Value - at < sizeof(bytes)) {
+        if (_bufferSize.Value - at < sizeof(bytes)) {
             WriteBytesRaw(bytes);
             return;
         }
@@ -114,7 +115,7 @@ public:
     void WriteStorageBytes(const std::uint8_t* bytes, std::size_t size)
     {
         const auto at = static_cast<std::size_t>(_position.Value);
-        if (size < 2 || size > 16 || at > _bufferSize.Value || _bufferSize.Value - at < size) {
+        if (size < 2 || size > 16 || _bufferSize.Value - at < size) {
             WriteBytesRaw(std::span<const std::uint8_t>(bytes, size));
             return;
         }
@@ -131,11 +132,12 @@ public:
         _position.Value += static_cast<std::int32_t>(size);
     }
 
-    // The first of the slots a container type may take in any writer: the same for every writer,
-    // so that a field table can keep it with the field.
+    // Where the first of the slots a container type may take lies in any writer's table of them,
+    // in bytes: the same for every writer, so that a field table can keep it with the field, and
+    // a look-up adds it as it is.
     static std::size_t ContainerSetOf(const Sys::TypeInfo& type) noexcept
     {
-        return SlotOf(&type) % (ContainerSlots / ContainerWays) * ContainerWays;
+        return SlotOf(&type) % (ContainerSlots / ContainerWays) * ContainerWays * sizeof(ContainerSlot);
     }
 
     // The same for a run of sizeof(W) to 2 * sizeof(W) bytes, whose size class the caller knows.
@@ -223,9 +225,10 @@ public:
     void WriteArray(const void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision) override;
     // WriteSerializable for a present value of a type whose descriptor and table the writer holds,
     // its descriptor and presence byte written in line up to the call for its fields: a field table
-    // writes every record field of every object this way. Any other value goes the full way.
+    // writes every record field of every object this way. Any other value goes the full way, the
+    // only one to read the precision (taken by reference so that the others do not).
     [[gnu::always_inline]] void WriteSerializableInline(const Sys::TypeInfo* type, const void* value,
-                                                        bool useFullPrecision)
+                                                        const bool& useFullPrecision)
     {
         if (value) {
             if (const std::ptrdiff_t slot = InlineRecordSlot(type); slot >= 0) {
@@ -244,15 +247,18 @@ public:
     // table's plan places an instance from its root object, the instance is found by that offset
     // rather than by a cast through the type. Defined with the plan (Detail/WritePlan.h).
     [[gnu::always_inline]] inline void WriteHeldSerializableInline(const Sys::TypeInfo* type, Sys::Object* object,
-                                                                   bool useFullPrecision);
+                                                                   const bool& useFullPrecision);
     // The same three with the count and the descriptors written in line, and only the elements
     // (when there are any) through a call: most containers of a world's objects are empty, and a
     // field table writes every container field of every object this way. `set` is the type's
-    // ContainerSetOf, which a field table works out once per field.
+    // ContainerSetOf, which a field table works out once per field. `ofKind`: the type is known to
+    // be a container of the write's kind (a field table's step is made only for one), so that a
+    // slot found for it needs no test of its kind. The precision is taken by reference, to be read
+    // only where there are elements to write.
     [[gnu::always_inline]] void WriteListInline(const void* list, const Sys::TypeInfo& listType,
-                                                bool useFullPrecision, std::size_t set)
+                                                const bool& useFullPrecision, std::size_t set, bool ofKind = false)
     {
-        const ContainerSlot& slot = ContainerSlotOf(listType, Sys::ContainerKind::List, set);
+        const ContainerSlot& slot = ContainerSlotOf(listType, Sys::ContainerKind::List, set, ofKind);
         const std::int32_t count = slot.Container->Count(list);
         WriteSlotHeader(count, slot);
         // Lists of references to world objects are the most common: their ids go in without the
@@ -266,18 +272,18 @@ public:
         }
     }
     [[gnu::always_inline]] void WriteDictionaryInline(const void* dictionary, const Sys::TypeInfo& dictionaryType,
-                                                      bool useFullPrecision, std::size_t set)
+                                                      const bool& useFullPrecision, std::size_t set, bool ofKind = false)
     {
-        const ContainerSlot& slot = ContainerSlotOf(dictionaryType, Sys::ContainerKind::Dictionary, set);
+        const ContainerSlot& slot = ContainerSlotOf(dictionaryType, Sys::ContainerKind::Dictionary, set, ofKind);
         const std::int32_t count = slot.Container->Count(dictionary);
         WriteSlotHeader(count, slot);
         if (count != 0)
             WriteDictionaryEntries(slot, dictionary, count, useFullPrecision);
     }
     [[gnu::always_inline]] void WriteArrayInline(const void* array, const Sys::TypeInfo& arrayType,
-                                                 bool useFullPrecision, std::size_t set)
+                                                 const bool& useFullPrecision, std::size_t set, bool ofKind = false)
     {
-        const ContainerSlot& slot = ContainerSlotOf(arrayType, Sys::ContainerKind::Array, set);
+        const ContainerSlot& slot = ContainerSlotOf(arrayType, Sys::ContainerKind::Array, set, ofKind);
         if (slot.Unsupported)
             ThrowArrayUnsupported(*slot.Container);
         const std::int32_t count = slot.Container->Count(array);
@@ -324,8 +330,7 @@ private:
     {
         const auto at = static_cast<std::size_t>(_position.Value);
         const std::size_t size = 2 + value.size();
-        if (value.size() > static_cast<std::size_t>(MaxStringBytes) || at > _bufferSize.Value ||
-            _bufferSize.Value - at < size)
+        if (value.size() > static_cast<std::size_t>(MaxStringBytes) || _bufferSize.Value - at < size)
             return false;
         std::uint8_t* out = _buffer.data() + at;
         out[0] = static_cast<std::uint8_t>(value.size() & 0xFF);
@@ -434,7 +439,7 @@ private:
     void WriteDescriptor(const ElementTypeEntry& entry)
     {
         const auto at = static_cast<std::size_t>(_position.Value);
-        if (at > _bufferSize.Value || _bufferSize.Value - at < entry.DescriptorSize) {
+        if (_bufferSize.Value - at < entry.DescriptorSize) {
             WriteDescriptor(entry.Code, entry.Crc);
             return;
         }
@@ -541,13 +546,23 @@ private:
     // slot is the table's: a container's write copies what its element loop reads of it, since the
     // writes of its elements (inner containers) may put another type in its place.
     [[gnu::always_inline]] const ContainerSlot& ContainerSlotOf(const Sys::TypeInfo& type, Sys::ContainerKind kind,
-                                                                std::size_t set)
+                                                                std::size_t set, bool ofKind)
     {
         // Every container field of every object asks: the hit stays in the caller.
-        const ContainerSlot* slot = _containerSlots.Slots->data() + set;
+        const ContainerSlot* slot = SlotsAt(_containerSlots.Slots->data(), set);
         if (slot->Type != &type && (++slot)->Type != &type && (++slot)->Type != &type && (++slot)->Type != &type)
             return ContainerMiss(type, kind);
-        return slot->Kind == kind ? *slot : ContainerMiss(type, kind);
+        // A slot holds a type of the kind it was made for (ContainerMiss refuses any other).
+        return ofKind || slot->Kind == kind ? *slot : ContainerMiss(type, kind);
+    }
+    // The first slot of the set at `set` (ContainerSetOf) among the slots from `slots`.
+    static const ContainerSlot* SlotsAt(const ContainerSlot* slots, std::size_t set) noexcept
+    {
+        return reinterpret_cast<const ContainerSlot*>(reinterpret_cast<const std::byte*>(slots) + set);
+    }
+    static ContainerSlot* SlotsAt(ContainerSlot* slots, std::size_t set) noexcept
+    {
+        return reinterpret_cast<ContainerSlot*>(reinterpret_cast<std::byte*>(slots) + set);
     }
     const ContainerSlot& ContainerMiss(const Sys::TypeInfo& type, Sys::ContainerKind kind);
     // Whether a list's or array's elements go straight to their objects' ids here: what

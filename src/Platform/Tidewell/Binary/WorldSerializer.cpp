@@ -153,17 +153,18 @@ template <class F>
 [[gnu::always_inline]] inline bool IsWrittenAsLatest(Serializer& writer, const WorldObjectSnapshot& snapshot,
                                                      const WorldObject& obj)
 {
-    const FieldsInfo& info = *snapshot.Info();
+    // From the start, which a retry after a failed write goes back to.
+    writer.Reset();
     GrowOnOverflow(writer, [&]() __attribute__((always_inline)) {
-        writer.Reset();
         const Sys::Object& object = obj;
         // The walk over the steps is here rather than behind a call per object into the table:
-        // the snapshot taken before the first check made the plan.
-        const Detail::WritePlan* plan = info.Plan();
+        // the snapshot taken before the first check made the plan. The table is read from the
+        // snapshot where it is used, rather than kept apart for the rare write without a plan.
+        const Detail::WritePlan* plan = snapshot.Info()->Plan();
         if (plan && plan->FromObject) {
             Detail::WriteJoined(*plan, reinterpret_cast<std::uintptr_t>(&object) + plan->ObjectOffset, writer);
         } else {
-            info.WriteFields(object, writer);
+            snapshot.Info()->WriteFields(object, writer);
         }
     });
     const std::span<const std::uint8_t> written = writer.Written();
@@ -704,6 +705,7 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
 {
     bool retaken = false;
     const ObjectMap& objects = _world->Objects();
+    Serializer& writer = _writer;
     // Only a retake runs code that could reach the store (the log's sinks): the list is read again
     // after one, and once per walk otherwise.
     std::span<WorldObjectSnapshot* const> entries = _snapshots->Entries();
@@ -717,7 +719,7 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
         // Writing only reads the object, and nothing lets go of the world's objects meanwhile, so
         // the object the snapshot was taken from needs no owner for the comparison.
         const WorldObject* obj = snapshot.BoundObject(*entry);
-        if (obj != nullptr && IsWrittenAsLatest(_writer, snapshot, *obj))
+        if (obj != nullptr && IsWrittenAsLatest(writer, snapshot, *obj))
             continue;
         if (RecheckDirty(snapshot, step, *entry, obj)) {
             retaken = true;

@@ -347,6 +347,7 @@ TEST(BinaryFieldTables, PlannedWritesMatchTheGenericWriters)
     f.registry->RegisterComplexType(TypeOf<LongNote>());
     f.registry->RegisterComplexType(TypeOf<Counters>());
     f.registry->RegisterComplexType(TypeOf<Keeper>());
+    f.registry->RegisterComplexType(TypeOf<Reader>());
     ASSERT_FALSE(f.registry->HasErrors());
     const auto generic = [&](const Sys::Object& object) {
         Serializer w = f.Writer();
@@ -447,9 +448,26 @@ TEST(BinaryFieldTables, PlannedWritesMatchTheGenericWriters)
     ASSERT_EQ(generic(*keeper).size(), 16u);
     ASSERT_NE(generic(*keeper), generic(*emptyKeeper));
 
+    // A record held weakly: of its declared class, of a derived one, let go of, never set.
+    auto note = Sys::MakeShared<Note>();
+    note->Text = "kept";
+    note->Level = 2;
+    auto reader = f.Object<Reader>(23);
+    reader->_lastRead = note;
+    reader->_pages = 4;
+    auto longReader = f.Object<Reader>(24);
+    longReader->_lastRead = longNote;
+    auto lostReader = f.Object<Reader>(25);
+    auto lostNote = Sys::MakeShared<Note>();
+    lostReader->_lastRead = lostNote;
+    lostNote.reset();
+    auto emptyReader = f.Object<Reader>(26);
+    ASSERT_NE(generic(*reader), generic(*emptyReader));
+    ASSERT_EQ(generic(*lostReader), generic(*emptyReader));
+
     const std::vector<std::shared_ptr<Tidewell::WorldObject>> objects = {
         full, expired, blank, leader, destroyed, bag, emptyBag, holder, emptyHolder, counters, zeroCounters,
-        keeper, lostKeeper, destroyedKeeper, emptyKeeper};
+        keeper, lostKeeper, destroyedKeeper, emptyKeeper, reader, longReader, lostReader, emptyReader};
     for (const auto& object : objects) {
         const Bytes expected = generic(*object);
         EXPECT_EQ(f.Full(*object), expected) << object->GetType().Name() << " " << object->Id();

@@ -545,6 +545,30 @@ TEST_F(WorldSerializerTest, DirtyCheckRetakesAnObjectChangedWithoutMarking)
     EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Object updated but not dirty (type='Piece')"});
 }
 
+// An unmarked change that makes an object's form longer than the writer can hold: the check's
+// write grows the writer and starts over from the first byte, and compares the whole form.
+TEST_F(WorldSerializerTest, DirtyCheckGrowsTheWriterForAnObjectThatOutgrewIt)
+{
+    WorldSerializer::Options options = Match::ServerOptions();
+    options.EnableIsDirtyCheck = true;
+    options.CapacityTotal = 64;
+    Match m(options);
+    m.Resync();
+    m.Step();
+    ASSERT_TRUE(ErrorLines().empty());
+
+    m.Root()->pieces[0]->marks.assign(300, 7);
+    m.Step();
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Object updated but not dirty (type='Piece')"});
+    // What was taken again is the whole longer form: checked again, it is the object's.
+    TestSupport::LogCapture::Instance().Clear();
+    m.Step();
+    EXPECT_TRUE(ErrorLines().empty());
+    m.Root()->pieces[0]->marks[299] = 8;
+    m.Step();
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Object updated but not dirty (type='Piece')"});
+}
+
 // Whichever field an unmarked change is in, however little of the object's form it changes, the
 // check finds it; a change that the form does not carry (below a half float's precision) is none.
 TEST_F(WorldSerializerTest, DirtyCheckFindsAnUnmarkedChangeInAnyField)

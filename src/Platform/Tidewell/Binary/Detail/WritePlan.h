@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,12 @@ enum class StepKind : std::uint8_t {
     // The same for runs of 4 to 8 and of 9 to 16 bytes, the most common: two words each.
     StoredWords4,
     StoredWords8,
+    // A HeldRecord whose reference is strong: its instance is read in place, with no owner to take
+    // (and none to let go of) around the record's write.
+    SharedHeldRecord,
+    // The step past the last of a plan's joined steps: a walk over them tests for it in the
+    // steps' own dispatch rather than comparing its place with their end at every step.
+    End,
 };
 
 struct WriteStep {
@@ -64,15 +71,20 @@ struct WriteStep {
     const Sys::StorageOps* Ops = nullptr;
     // The bytes of a Stored step; of any step of a fixed plan (WritePlan::FixedSize), its bytes.
     std::uint32_t Size = 0;
-    // Where a container step's type lies in a writer's container slots.
+    // Where a container step's type lies in a writer's container slots (Serializer::ContainerSetOf).
     std::size_t ContainerSet = 0;
 };
 
 struct WritePlan {
-    // One step per field, for walks that note where each field ends.
+    // One step per field, for walks that note where each field ends, and an End step after them.
     std::vector<WriteStep> Steps;
-    // The same with neighbouring stored fields joined into one step, for walks that do not.
+    // The same with neighbouring stored fields joined into one step, for walks that do not, and
+    // an End step after them (JoinedSteps() leaves it out).
     std::vector<WriteStep> Joined;
+    std::span<const WriteStep> JoinedSteps() const noexcept
+    {
+        return std::span<const WriteStep>(Joined).first(Joined.size() - 1);
+    }
     // Where the instance lies from its root object, for a class of the root object type: fixed
     // for an object of exactly the table's type, so that writing an object needs no cast.
     bool FromObject = false;
@@ -109,53 +121,64 @@ const T& StorageAt(std::uintptr_t at) noexcept
         w.Write(object ? object->Id() : std::uint32_t{0});
 }
 
+// The instance a record step's reference holds, with its own (most derived) type: what HeldOf
+// reads, in place. Mostly it is of the declared class itself, whose type needs no call to the object.
+[[gnu::always_inline]] inline void WriteHeldRecord(const WriteStep& step, Sys::Object* object, Serializer& w)
+{
+    const Sys::TypeInfo* type = !object                                        ? nullptr
+                                : Detail::IsExactInstance(*object, *step.Type) ? step.Type
+                                                                               : &object->GetType();
+    w.WriteHeldSerializableInline(type, object, step.UseFullPrecision);
+}
+
 // In line in each walk over the steps: a call per field costs about as much as most fields' writes.
-[[gnu::always_inline]] inline void WriteStepTo(const WriteStep& step, std::uintptr_t instance, Serializer& w)
+// False, nothing written, for the end of a walk.
+[[gnu::always_inline]] inline bool WriteStepTo(const WriteStep& step, std::uintptr_t instance, Serializer& w)
 {
     const std::uintptr_t at = instance + step.Offset;
     switch (step.Kind) {
+    case StepKind::End: return false;
     case StepKind::Generic:
         // The binary writer names no values: only an entry's own writer is told its field.
         w.Field = step.Field;
         step.Meta->WriteTo(*step.Meta, reinterpret_cast<const void*>(at), w);
-        return;
-    case StepKind::Bool: w.Write(Load<bool>(at)); return;
-    case StepKind::Byte: w.Write(Load<std::uint8_t>(at)); return;
-    case StepKind::Int16: w.Write(Load<std::int16_t>(at)); return;
-    case StepKind::UInt16: w.Write(Load<std::uint16_t>(at)); return;
-    case StepKind::Int32: w.Write(Load<std::int32_t>(at)); return;
-    case StepKind::UInt32: w.Write(Load<std::uint32_t>(at)); return;
-    case StepKind::Int64: w.Write(Load<std::int64_t>(at)); return;
-    case StepKind::UInt64: w.Write(Load<std::uint64_t>(at)); return;
-    case StepKind::Double: w.Write(Load<double>(at)); return;
-    case StepKind::Single: w.WriteAsSingle(Load<float>(at)); return;
-    case StepKind::Half: w.WriteAsHalf(Load<float>(at)); return;
-    case StepKind::String: w.WriteText(StorageAt<std::string>(at)); return;
+        return true;
+    case StepKind::Bool: w.Write(Load<bool>(at)); return true;
+    case StepKind::Byte: w.Write(Load<std::uint8_t>(at)); return true;
+    case StepKind::Int16: w.Write(Load<std::int16_t>(at)); return true;
+    case StepKind::UInt16: w.Write(Load<std::uint16_t>(at)); return true;
+    case StepKind::Int32: w.Write(Load<std::int32_t>(at)); return true;
+    case StepKind::UInt32: w.Write(Load<std::uint32_t>(at)); return true;
+    case StepKind::Int64: w.Write(Load<std::int64_t>(at)); return true;
+    case StepKind::UInt64: w.Write(Load<std::uint64_t>(at)); return true;
+    case StepKind::Double: w.Write(Load<double>(at)); return true;
+    case StepKind::Single: w.WriteAsSingle(Load<float>(at)); return true;
+    case StepKind::Half: w.WriteAsHalf(Load<float>(at)); return true;
+    case StepKind::String: w.WriteText(StorageAt<std::string>(at)); return true;
     case StepKind::Record:
         w.WriteSerializableInline(step.Type, reinterpret_cast<const void*>(at), step.UseFullPrecision);
-        return;
+        return true;
     case StepKind::HeldRecord: {
-        // The instance held, with its own (most derived) type: what HeldOf reads, in place. Mostly
-        // it is of the declared class itself, whose type needs no call to the object.
         std::shared_ptr<Sys::Object> keep;
-        Sys::Object* object = step.Ops->peek(reinterpret_cast<const void*>(at), keep);
-        const Sys::TypeInfo* type = !object                                     ? nullptr
-                                    : Detail::IsExactInstance(*object, *step.Type) ? step.Type
-                                                                                   : &object->GetType();
-        w.WriteHeldSerializableInline(type, object, step.UseFullPrecision);
-        return;
+        WriteHeldRecord(step, step.Ops->peek(reinterpret_cast<const void*>(at), keep), w);
+        return true;
     }
+    case StepKind::SharedHeldRecord:
+        WriteHeldRecord(step, step.Ops->peekBorrowed(reinterpret_cast<const void*>(at)), w);
+        return true;
     case StepKind::List:
-        w.WriteListInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet);
-        return;
+        w.WriteListInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet,
+                          true);
+        return true;
     case StepKind::Dictionary:
         w.WriteDictionaryInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision,
-                                step.ContainerSet);
-        return;
+                                step.ContainerSet, true);
+        return true;
     case StepKind::Array:
-        w.WriteArrayInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet);
-        return;
-    case StepKind::SharedWorldObject: WriteReference(StorageAt<std::shared_ptr<WorldObject>>(at).get(), w); return;
+        w.WriteArrayInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet,
+                           true);
+        return true;
+    case StepKind::SharedWorldObject: WriteReference(StorageAt<std::shared_ptr<WorldObject>>(at).get(), w); return true;
     case StepKind::WorldObjectReference: {
         // Only the id is written, and nothing lets go of the target meanwhile; a filter runs code
         // of its own and gets the target locked.
@@ -163,36 +186,36 @@ const T& StorageAt(std::uintptr_t at) noexcept
             const auto* object =
                 static_cast<const WorldObject*>(step.Ops->peekBorrowed(reinterpret_cast<const void*>(at)));
             w.Write(object ? object->Id() : std::uint32_t{0});
-            return;
+            return true;
         }
         std::shared_ptr<Sys::Object> keep;
         WriteReference(Detail::WorldObjectIn(*step.Ops, reinterpret_cast<const void*>(at), keep), w);
-        return;
+        return true;
     }
     case StepKind::ResourceReference:
         Detail::WriteAsset(w, static_cast<const Resource*>(step.Ops->peekBorrowed(reinterpret_cast<const void*>(at))));
-        return;
+        return true;
     case StepKind::WeakResourceReference: {
         std::shared_ptr<Sys::Object> keep;
         Detail::WriteAsset(w, Detail::ResourceIn(*step.Ops, reinterpret_cast<const void*>(at), keep));
-        return;
+        return true;
     }
     case StepKind::Stored:
         w.WriteStorageBytes(reinterpret_cast<const std::uint8_t*>(at), step.Size);
-        return;
+        return true;
     case StepKind::StoredWords4:
         w.WriteStorageWords<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(at), step.Size);
-        return;
+        return true;
     case StepKind::StoredWords8:
         w.WriteStorageWords<std::uint64_t>(reinterpret_cast<const std::uint8_t*>(at), step.Size);
-        return;
+        return true;
     default:
         // A plan holds only the kinds above: the dispatch needs no test of its range first, which
         // would be paid at every field.
 #if defined(__GNUC__) || defined(__clang__)
         __builtin_unreachable();
 #endif
-        return;
+        return false;
     }
 }
 
@@ -231,7 +254,7 @@ const T& StorageAt(std::uintptr_t at) noexcept
 // The fixed plan's FixedSize bytes for the instance at `instance`, stored at `out`.
 [[gnu::always_inline]] inline std::uint8_t* PutFixed(const WritePlan& plan, std::uintptr_t instance, std::uint8_t* out)
 {
-    for (const WriteStep& step : plan.Joined)
+    for (const WriteStep& step : plan.JoinedSteps())
         out = PutFixedStep(step, instance, out);
     return out;
 }
@@ -239,8 +262,8 @@ const T& StorageAt(std::uintptr_t at) noexcept
 // The plan's joined steps (the walk without field ends) over the instance at `instance`.
 [[gnu::always_inline]] inline void WriteJoined(const WritePlan& plan, std::uintptr_t instance, Serializer& w)
 {
-    for (const WriteStep& step : plan.Joined)
-        WriteStepTo(step, instance, w);
+    for (const WriteStep* step = plan.Joined.data(); WriteStepTo(*step, instance, w);)
+        ++step;
 }
 
 } // namespace Tidewell::Binary::Detail
@@ -248,7 +271,8 @@ const T& StorageAt(std::uintptr_t at) noexcept
 namespace Tidewell::Binary {
 
 [[gnu::always_inline]] inline void Serializer::WriteHeldSerializableInline(const Sys::TypeInfo* type,
-                                                                           Sys::Object* object, bool useFullPrecision)
+                                                                           Sys::Object* object,
+                                                                           const bool& useFullPrecision)
 {
     if (object) {
         if (const std::ptrdiff_t slot = InlineRecordSlot(type); slot >= 0) {
