@@ -909,6 +909,7 @@ Cache& Parsers()
 // The slots of a program's names for one binding key, and the routines kept for its calls when
 // the contexts of that key keep their routines (none otherwise).
 struct Binding {
+    const InputTokens* Tokens = nullptr;
     std::unique_ptr<std::int32_t[]> Slots;
     std::unique_ptr<FunctionRoutine[]> Routines;
 };
@@ -1036,6 +1037,7 @@ struct BindingIdHash {
     // A binding may evaluate other formulas (which may bind in turn), so the slots are made aside.
     const FormulaProgram& program = tokens.Program();
     Binding binding;
+    binding.Tokens = &tokens;
     binding.Slots = std::make_unique<std::int32_t[]>(std::max<size_t>(program.NameCount(), 1));
     std::fill_n(binding.Slots.get(), program.NameCount(), -1);
     bool calls = false;
@@ -1047,24 +1049,6 @@ struct BindingIdHash {
     if (calls && context.KeepsRoutines())
         binding.Routines = std::make_unique<FunctionRoutine[]>(program.NameCount());
     return &made.try_emplace(id, std::move(binding)).first->second;
-}
-
-// The slots of the program's names for this context, bound again when the context's key is not
-// the one they were made for; none for a context without a key.
-const Binding* Bind(RecentFormula& recent, const InputTokens& tokens, IContext& context)
-{
-    const void* key = context.BindingKey();
-    if (!key)
-        return nullptr;
-    if (recent.Tokens == &tokens && recent.BindingKey == key)
-        return recent.Bound;
-    const Binding* bound = Bindings(tokens, key, context);
-    // The binding may have evaluated other formulas, which may have taken the entry meanwhile.
-    if (recent.Tokens == &tokens) {
-        recent.BindingKey = key;
-        recent.Bound = bound;
-    }
-    return bound;
 }
 
 } // namespace
@@ -1088,15 +1072,37 @@ DynamicValue ParseHost::Eval(const std::string& formula, IContext& context)
 
 DynamicValue ParseHost::EvalRecent(Recent& recent, const std::string& formula, IContext& context)
 {
-    if (!recent.Tokens || !SameText(recent.Tokens->Input(), formula))
+    if (!recent.Tokens || !SameText(recent.Tokens->Input(), formula)) [[unlikely]]
         Refill(recent, formula);
     if (recent.Constant)
         return *recent.Constant;
+    const void* key = context.BindingKey();
+    if (!key || key != recent.BindingKey) [[unlikely]]
+        return EvalBinding(recent, context, key);
+    // The usual way: the entry's slots were made for this key. Only the binding is kept across
+    // the context's answer, so that little is saved around the call.
+    const Binding& bound = *recent.Bound;
+    const DynamicValue* values = context.BoundValues();
+    const InputTokens& tokens = *bound.Tokens;
+    const FormulaProgram& program = tokens.Program();
+    if (values && !program.Fused().empty()) [[likely]]
+        return Evaluator::RunFused(context, program, tokens.Input(), bound.Slots.get(), values, bound.Routines.get());
+    return Evaluator::RunSteps(context, program, tokens.Input(), bound.Slots.get(), values, bound.Routines.get());
+}
+
+DynamicValue ParseHost::EvalBinding(Recent& recent, IContext& context, const void* key)
+{
     const InputTokens& tokens = *recent.Tokens;
-    const Binding* bound = Bind(recent, tokens, context);
-    if (!bound)
+    if (!key)
         return Evaluator::RunVariable(context, tokens.Program(), tokens.Input(), nullptr);
-    return Evaluator::RunVariable(context, tokens.Program(), tokens.Input(), bound->Slots.get(), bound->Routines.get());
+    const Binding* bound = Bindings(tokens, key, context);
+    // The binding may have evaluated other formulas, which may have taken the entry meanwhile.
+    if (recent.Tokens == &tokens) {
+        recent.BindingKey = key;
+        recent.Bound = bound;
+    }
+    return Evaluator::RunVariable(context, tokens.Program(), tokens.Input(), bound->Slots.get(),
+                                  bound->Routines.get());
 }
 
 DynamicValue ParseHost::Eval(const std::string& formula)
