@@ -1077,8 +1077,14 @@ DynamicValue ParseHost::EvalRecent(Recent& recent, const std::string& formula, I
     if (recent.Constant)
         return *recent.Constant;
     const void* key = context.BindingKey();
-    if (!key || key != recent.BindingKey) [[unlikely]]
+    if (key != recent.BindingKey || !key) [[unlikely]] {
+        // A context without a key is asked for each name, by the steps as written.
+        if (!key) {
+            const InputTokens& tokens = *recent.Tokens;
+            return Evaluator::RunSteps(context, tokens.Program(), tokens.Input(), nullptr, nullptr, nullptr);
+        }
         return EvalBinding(recent, context, key);
+    }
     // The usual way: the entry's slots were made for this key. Only the binding is kept across
     // the context's answer, so that little is saved around the call.
     const Binding& bound = *recent.Bound;
@@ -1093,8 +1099,6 @@ DynamicValue ParseHost::EvalRecent(Recent& recent, const std::string& formula, I
 DynamicValue ParseHost::EvalBinding(Recent& recent, IContext& context, const void* key)
 {
     const InputTokens& tokens = *recent.Tokens;
-    if (!key)
-        return Evaluator::RunVariable(context, tokens.Program(), tokens.Input(), nullptr);
     const Binding* bound = Bindings(tokens, key, context);
     // The binding may have evaluated other formulas, which may have taken the entry meanwhile.
     if (recent.Tokens == &tokens) {
