@@ -121,13 +121,18 @@ DynamicValue FromOtherNumber(const Number& number)
 }
 
 // A number back as its value; the most frequent kinds (a 32-bit integer, a fraction, a flag)
-// inline.
+// inline, each content word made whole before it is stored (a routine's arguments are read
+// right after they are built).
 inline DynamicValue FromNumber(const Number& number)
 {
     switch (number.Code) {
-    case TypeCode::Int32: return DynamicValue(static_cast<std::int32_t>(number.Value));
-    case TypeCode::Single: return DynamicValue(static_cast<float>(number.Value));
-    case TypeCode::Boolean: return DynamicValue(number.Value != 0);
+    case TypeCode::Int32:
+        return DynamicValueAccess::FromWord(
+            TypeCode::Int32, static_cast<std::uint32_t>(static_cast<std::int32_t>(number.Value)));
+    case TypeCode::Single:
+        return DynamicValueAccess::FromWord(TypeCode::Single,
+                                            std::bit_cast<std::uint32_t>(static_cast<float>(number.Value)));
+    case TypeCode::Boolean: return DynamicValueAccess::FromWord(TypeCode::Boolean, number.Value != 0 ? 1 : 0);
     default: return FromOtherNumber(number);
     }
 }
