@@ -640,38 +640,46 @@ template <Src source>
     }
 }
 
+// A register operand is read and written where it lies, and a fetched result is stored a field at
+// a time: no copy of a register through a local, and no merge of the bytes after the kind into
+// the word stored.
 template <OperatorType type, Src source>
 [[gnu::always_inline]] inline bool FastUnary(Number* numbers, const DynamicValue* values, const std::int32_t* bound,
                                              const FusedStep& step) noexcept
 {
-    Number operand;
-    if constexpr (source == Src::Register)
-        operand = numbers[step.Position];
-    else if (!Fetch<source>(values, bound, step.Operands[0], operand))
-        return false;
-    if (!NumberUnary(type, operand))
-        return false;
-    numbers[step.Position] = operand;
-    return true;
+    if constexpr (source == Src::Register) {
+        return NumberUnary(type, numbers[step.Position]);
+    } else {
+        Number operand;
+        if (!Fetch<source>(values, bound, step.Operands[0], operand) || !NumberUnary(type, operand))
+            return false;
+        numbers[step.Position].Value = operand.Value;
+        numbers[step.Position].Code = operand.Code;
+        return true;
+    }
 }
 
 template <OperatorType type, Src first, Src second>
 [[gnu::always_inline]] inline bool FastBinary(Number* numbers, const DynamicValue* values, const std::int32_t* bound,
                                               const FusedStep& step) noexcept
 {
-    Number left;
-    Number right;
-    if constexpr (first == Src::Register)
-        left = numbers[step.Position];
-    else if (!Fetch<first>(values, bound, step.Operands[0], left))
-        return false;
-    if constexpr (second == Src::Register)
-        right = numbers[step.Position + 1];
-    else if (!Fetch<second>(values, bound, step.Operands[1], right))
-        return false;
+    Number fetchedLeft;
+    Number fetchedRight;
+    Number& left = first == Src::Register ? numbers[step.Position] : fetchedLeft;
+    const Number& right = second == Src::Register ? numbers[step.Position + 1] : fetchedRight;
+    if constexpr (first != Src::Register)
+        if (!Fetch<first>(values, bound, step.Operands[0], fetchedLeft))
+            return false;
+    if constexpr (second != Src::Register)
+        if (!Fetch<second>(values, bound, step.Operands[1], fetchedRight))
+            return false;
+    // The operators write their left operand only when they succeed.
     if (!NumberBinary(type, left, right))
         return false;
-    numbers[step.Position] = left;
+    if constexpr (first != Src::Register) {
+        numbers[step.Position].Value = left.Value;
+        numbers[step.Position].Code = left.Code;
+    }
     return true;
 }
 
