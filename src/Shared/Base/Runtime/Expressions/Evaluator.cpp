@@ -744,6 +744,10 @@ template <OperatorType type, Src first, Src second>
     VM_FUSED_BINARY(LogicalAnd)                                                                                    \
     VM_FUSED_BINARY(LogicalOr)                                                                                     \
 
+static_assert(FusedStep::BinaryShape(OperatorType::LogicalOr, Src::Field, Src::Field) ==
+                  FusedStep::kFirstBinary + 15 * FusedStep::kSources * FusedStep::kSources - 1,
+              "the fast cases cover the fifteen binary operators of the fused shapes");
+
 DynamicValue Evaluator::RunFused(IContext& context, const FormulaProgram& program, std::string_view input,
                                  const std::int32_t* bound, const DynamicValue* values, FunctionRoutine* routines)
 {
@@ -757,7 +761,11 @@ DynamicValue Evaluator::RunFused(IContext& context, const FormulaProgram& progra
     for (const FusedStep& step : fused) {
         switch (step.Shape) {
         VM_FUSED_FAST_CASES
-        default: break;
+        case FusedStep::kGeneral: break;
+        // Every shape the fusing makes has a case above (the nineteen operators of the fast cases
+        // are those of FusedStep::UnaryIndex and IsFusedBinary), so the dispatch needs no range
+        // test.
+        default: __builtin_unreachable();
         }
         return RunFusedFrom(context, program, input, bound, values, routines, numbers,
                             static_cast<size_t>(&step - fused.data()));
