@@ -286,8 +286,9 @@ public:
             _heap = std::make_unique<std::byte[]>(count * sizeof(DynamicValue));
             _values = reinterpret_cast<DynamicValue*>(_heap.get());
         }
+        // Each value is made in its place (construct_at would move it there from a temporary).
         for (size_t k = 0; k < count; ++k)
-            std::construct_at(&_values[k], FromNumber(numbers[k]));
+            ::new (static_cast<void*>(&_values[k])) DynamicValue(FromNumber(numbers[k]));
     }
     NumberArguments(const NumberArguments&) = delete;
     NumberArguments& operator=(const NumberArguments&) = delete;
