@@ -3,6 +3,7 @@
 // evaluator's sources.
 
 #include <bit>
+#include <cstdint>
 #include <string>
 
 #include "Shared/Base/Runtime/Expressions/DynamicValue.h"
@@ -10,6 +11,16 @@
 namespace Platform::Expressions {
 
 struct DynamicValueAccess {
+    // A value of a kind that holds no reference, from its code and the whole word of its content
+    // (the primitive in its low bytes, the rest zero, as a primitive value holds it). The word is
+    // stored in one piece: a later read of the word waits for no partial stores.
+    static DynamicValue FromWord(TypeCode code, std::uint64_t word) noexcept
+    {
+        DynamicValue value;
+        value._code = code;
+        value._value._ul = word;
+        return value;
+    }
     static const ValueContainer& Content(const DynamicValue& value) noexcept { return value._value; }
     // The text of a String; none for a null text and for every other kind.
     static const std::string* Text(const DynamicValue& value) noexcept

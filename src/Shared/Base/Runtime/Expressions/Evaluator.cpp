@@ -121,13 +121,18 @@ DynamicValue FromOtherNumber(const Number& number)
 }
 
 // A number back as its value; the most frequent kinds (a 32-bit integer, a fraction, a flag)
-// inline.
+// inline, each content word made whole before it is stored (a routine's arguments are read
+// right after they are built).
 inline DynamicValue FromNumber(const Number& number)
 {
     switch (number.Code) {
-    case TypeCode::Int32: return DynamicValue(static_cast<std::int32_t>(number.Value));
-    case TypeCode::Single: return DynamicValue(static_cast<float>(number.Value));
-    case TypeCode::Boolean: return DynamicValue(number.Value != 0);
+    case TypeCode::Int32:
+        return DynamicValueAccess::FromWord(
+            TypeCode::Int32, static_cast<std::uint32_t>(static_cast<std::int32_t>(number.Value)));
+    case TypeCode::Single:
+        return DynamicValueAccess::FromWord(TypeCode::Single,
+                                            std::bit_cast<std::uint32_t>(static_cast<float>(number.Value)));
+    case TypeCode::Boolean: return DynamicValueAccess::FromWord(TypeCode::Boolean, number.Value != 0 ? 1 : 0);
     default: return FromOtherNumber(number);
     }
 }
@@ -281,8 +286,9 @@ public:
             _heap = std::make_unique<std::byte[]>(count * sizeof(DynamicValue));
             _values = reinterpret_cast<DynamicValue*>(_heap.get());
         }
+        // Each value is made in its place (construct_at would move it there from a temporary).
         for (size_t k = 0; k < count; ++k)
-            std::construct_at(&_values[k], FromNumber(numbers[k]));
+            ::new (static_cast<void*>(&_values[k])) DynamicValue(FromNumber(numbers[k]));
     }
     NumberArguments(const NumberArguments&) = delete;
     NumberArguments& operator=(const NumberArguments&) = delete;
@@ -635,38 +641,46 @@ template <Src source>
     }
 }
 
+// A register operand is read and written where it lies, and a fetched result is stored a field at
+// a time: no copy of a register through a local, and no merge of the bytes after the kind into
+// the word stored.
 template <OperatorType type, Src source>
 [[gnu::always_inline]] inline bool FastUnary(Number* numbers, const DynamicValue* values, const std::int32_t* bound,
                                              const FusedStep& step) noexcept
 {
-    Number operand;
-    if constexpr (source == Src::Register)
-        operand = numbers[step.Position];
-    else if (!Fetch<source>(values, bound, step.Operands[0], operand))
-        return false;
-    if (!NumberUnary(type, operand))
-        return false;
-    numbers[step.Position] = operand;
-    return true;
+    if constexpr (source == Src::Register) {
+        return NumberUnary(type, numbers[step.Position]);
+    } else {
+        Number operand;
+        if (!Fetch<source>(values, bound, step.Operands[0], operand) || !NumberUnary(type, operand))
+            return false;
+        numbers[step.Position].Value = operand.Value;
+        numbers[step.Position].Code = operand.Code;
+        return true;
+    }
 }
 
 template <OperatorType type, Src first, Src second>
 [[gnu::always_inline]] inline bool FastBinary(Number* numbers, const DynamicValue* values, const std::int32_t* bound,
                                               const FusedStep& step) noexcept
 {
-    Number left;
-    Number right;
-    if constexpr (first == Src::Register)
-        left = numbers[step.Position];
-    else if (!Fetch<first>(values, bound, step.Operands[0], left))
-        return false;
-    if constexpr (second == Src::Register)
-        right = numbers[step.Position + 1];
-    else if (!Fetch<second>(values, bound, step.Operands[1], right))
-        return false;
+    Number fetchedLeft;
+    Number fetchedRight;
+    Number& left = first == Src::Register ? numbers[step.Position] : fetchedLeft;
+    const Number& right = second == Src::Register ? numbers[step.Position + 1] : fetchedRight;
+    if constexpr (first != Src::Register)
+        if (!Fetch<first>(values, bound, step.Operands[0], fetchedLeft))
+            return false;
+    if constexpr (second != Src::Register)
+        if (!Fetch<second>(values, bound, step.Operands[1], fetchedRight))
+            return false;
+    // The operators write their left operand only when they succeed.
     if (!NumberBinary(type, left, right))
         return false;
-    numbers[step.Position] = left;
+    if constexpr (first != Src::Register) {
+        numbers[step.Position].Value = left.Value;
+        numbers[step.Position].Code = left.Code;
+    }
     return true;
 }
 
@@ -731,6 +745,10 @@ template <OperatorType type, Src first, Src second>
     VM_FUSED_BINARY(LogicalAnd)                                                                                    \
     VM_FUSED_BINARY(LogicalOr)                                                                                     \
 
+static_assert(FusedStep::BinaryShape(OperatorType::LogicalOr, Src::Field, Src::Field) ==
+                  FusedStep::kFirstBinary + 15 * FusedStep::kSources * FusedStep::kSources - 1,
+              "the fast cases cover the fifteen binary operators of the fused shapes");
+
 DynamicValue Evaluator::RunFused(IContext& context, const FormulaProgram& program, std::string_view input,
                                  const std::int32_t* bound, const DynamicValue* values, FunctionRoutine* routines)
 {
@@ -744,7 +762,11 @@ DynamicValue Evaluator::RunFused(IContext& context, const FormulaProgram& progra
     for (const FusedStep& step : fused) {
         switch (step.Shape) {
         VM_FUSED_FAST_CASES
-        default: break;
+        case FusedStep::kGeneral: break;
+        // Every shape the fusing makes has a case above (the nineteen operators of the fast cases
+        // are those of FusedStep::UnaryIndex and IsFusedBinary), so the dispatch needs no range
+        // test.
+        default: __builtin_unreachable();
         }
         return RunFusedFrom(context, program, input, bound, values, routines, numbers,
                             static_cast<size_t>(&step - fused.data()));
@@ -909,6 +931,7 @@ Cache& Parsers()
 // The slots of a program's names for one binding key, and the routines kept for its calls when
 // the contexts of that key keep their routines (none otherwise).
 struct Binding {
+    const InputTokens* Tokens = nullptr;
     std::unique_ptr<std::int32_t[]> Slots;
     std::unique_ptr<FunctionRoutine[]> Routines;
 };
@@ -1036,6 +1059,7 @@ struct BindingIdHash {
     // A binding may evaluate other formulas (which may bind in turn), so the slots are made aside.
     const FormulaProgram& program = tokens.Program();
     Binding binding;
+    binding.Tokens = &tokens;
     binding.Slots = std::make_unique<std::int32_t[]>(std::max<size_t>(program.NameCount(), 1));
     std::fill_n(binding.Slots.get(), program.NameCount(), -1);
     bool calls = false;
@@ -1047,24 +1071,6 @@ struct BindingIdHash {
     if (calls && context.KeepsRoutines())
         binding.Routines = std::make_unique<FunctionRoutine[]>(program.NameCount());
     return &made.try_emplace(id, std::move(binding)).first->second;
-}
-
-// The slots of the program's names for this context, bound again when the context's key is not
-// the one they were made for; none for a context without a key.
-const Binding* Bind(RecentFormula& recent, const InputTokens& tokens, IContext& context)
-{
-    const void* key = context.BindingKey();
-    if (!key)
-        return nullptr;
-    if (recent.Tokens == &tokens && recent.BindingKey == key)
-        return recent.Bound;
-    const Binding* bound = Bindings(tokens, key, context);
-    // The binding may have evaluated other formulas, which may have taken the entry meanwhile.
-    if (recent.Tokens == &tokens) {
-        recent.BindingKey = key;
-        recent.Bound = bound;
-    }
-    return bound;
 }
 
 } // namespace
@@ -1088,15 +1094,41 @@ DynamicValue ParseHost::Eval(const std::string& formula, IContext& context)
 
 DynamicValue ParseHost::EvalRecent(Recent& recent, const std::string& formula, IContext& context)
 {
-    if (!recent.Tokens || !SameText(recent.Tokens->Input(), formula))
+    if (!recent.Tokens || !SameText(recent.Tokens->Input(), formula)) [[unlikely]]
         Refill(recent, formula);
     if (recent.Constant)
         return *recent.Constant;
+    const void* key = context.BindingKey();
+    if (key != recent.BindingKey || !key) [[unlikely]] {
+        // A context without a key is asked for each name, by the steps as written.
+        if (!key) {
+            const InputTokens& tokens = *recent.Tokens;
+            return Evaluator::RunSteps(context, tokens.Program(), tokens.Input(), nullptr, nullptr, nullptr);
+        }
+        return EvalBinding(recent, context, key);
+    }
+    // The usual way: the entry's slots were made for this key. Only the binding is kept across
+    // the context's answer, so that little is saved around the call.
+    const Binding& bound = *recent.Bound;
+    const DynamicValue* values = context.BoundValues();
+    const InputTokens& tokens = *bound.Tokens;
+    const FormulaProgram& program = tokens.Program();
+    if (values && !program.Fused().empty()) [[likely]]
+        return Evaluator::RunFused(context, program, tokens.Input(), bound.Slots.get(), values, bound.Routines.get());
+    return Evaluator::RunSteps(context, program, tokens.Input(), bound.Slots.get(), values, bound.Routines.get());
+}
+
+DynamicValue ParseHost::EvalBinding(Recent& recent, IContext& context, const void* key)
+{
     const InputTokens& tokens = *recent.Tokens;
-    const Binding* bound = Bind(recent, tokens, context);
-    if (!bound)
-        return Evaluator::RunVariable(context, tokens.Program(), tokens.Input(), nullptr);
-    return Evaluator::RunVariable(context, tokens.Program(), tokens.Input(), bound->Slots.get(), bound->Routines.get());
+    const Binding* bound = Bindings(tokens, key, context);
+    // The binding may have evaluated other formulas, which may have taken the entry meanwhile.
+    if (recent.Tokens == &tokens) {
+        recent.BindingKey = key;
+        recent.Bound = bound;
+    }
+    return Evaluator::RunVariable(context, tokens.Program(), tokens.Input(), bound->Slots.get(),
+                                  bound->Routines.get());
 }
 
 DynamicValue ParseHost::Eval(const std::string& formula)

@@ -30,6 +30,8 @@ public:
 private:
     // Eval past the answer of a recent constant formula, for the formula's entry.
     static DynamicValue EvalRecent(Recent& recent, const std::string& formula, IContext& context);
+    // Its way for a key the entry holds no slots for.
+    [[gnu::noinline]] static DynamicValue EvalBinding(Recent& recent, IContext& context, const void* key);
 };
 
 } // namespace Platform::Expressions

@@ -375,6 +375,59 @@ TEST(FormulaProgram, BoundNamesFollowTheContextsKey)
     }
 }
 
+TEST(FormulaProgram, ABoundFormulaEvaluatedAgainReadsEachEvaluationsValues)
+{
+    // The same text and key over and over, its slots bound once: each evaluation reads the values
+    // the context holds then, from an array that moves between evaluations or by call, for a
+    // formula run on the fused steps and for one too long for them.
+    class TableContext final : public IContext {
+    public:
+        using IContext::GetVariable;
+        explicit TableContext(bool table) : _table(table) {}
+        bool GetVariable(std::string_view, DynamicValue&) override { return false; }
+        FunctionRoutine GetFunction(std::string_view) override { return {}; }
+        const void* BindingKey() const noexcept override
+        {
+            static const char key = 0;
+            return &key;
+        }
+        std::int32_t BindVariable(std::string_view path) override { return path == "hp" ? 1 : -1; }
+        bool GetBoundVariable(std::int32_t slot, DynamicValue& value) override
+        {
+            ++calls;
+            value = _values[static_cast<size_t>(slot)];
+            return true;
+        }
+        const DynamicValue* BoundValues() noexcept override { return _table ? _values.data() : nullptr; }
+        // A new array each time, so that a read from the one before would show.
+        void Set(int hp) { _values = std::vector<DynamicValue>{DynamicValue(-1), DynamicValue(hp)}; }
+
+        int calls = 0;
+
+    private:
+        bool _table;
+        std::vector<DynamicValue> _values;
+    };
+    std::string unfused = "hp";
+    for (int k = 0; k < 40; ++k)
+        unfused += " + 1";
+    const std::string formulas[] = {"hp * 2 + 1", unfused};
+    for (const bool table : {true, false}) {
+        for (const std::string& formula : formulas) {
+            TableContext context(table);
+            const int added = formula == unfused ? 40 : 0;
+            for (int hp = 0; hp < 4; ++hp) {
+                context.Set(hp);
+                const int expected = formula == unfused ? hp + added : hp * 2 + 1;
+                EXPECT_EQ(ParseHost::Eval(formula, context).ToInt32(), expected) << formula << " " << table;
+            }
+            // A context that hands over its array is not asked by call; one that does not, on
+            // every read.
+            EXPECT_EQ(context.calls, table ? 0 : 4) << formula;
+        }
+    }
+}
+
 TEST(FormulaProgram, ARoutineMayMoveTheTableOfBoundValues)
 {
     // "grow" changes hp and moves the array its values live in: the reads after the call see the
