@@ -76,12 +76,18 @@ Corridor::Corridor(Tidewell::IWorld& world, const LocationPtr& l0, const Locatio
 
 LocationPtr Corridor::GetOther(const Location& location) const
 {
+    const LocationPtr* other = OtherEnd(location);
+    return other ? *other : nullptr;
+}
+
+const LocationPtr* Corridor::OtherEnd(const Location& location) const noexcept
+{
     if (_nodes.size() != 2)
         return nullptr;
     if (_nodes[0].get() == &location)
-        return _nodes[1];
+        return &_nodes[1];
     if (_nodes[1].get() == &location)
-        return _nodes[0];
+        return &_nodes[0];
     return nullptr;
 }
 

@@ -129,6 +129,8 @@ public:
     const Sys::Array<LocationPtr>& Nodes() const noexcept { return _nodes; }
     // The room at the other end; none for a room this corridor does not join.
     LocationPtr GetOther(const Location& location) const;
+    // The same end as it is held here, without an owner taken of it; null likewise.
+    const LocationPtr* OtherEnd(const Location& location) const noexcept;
 
 private:
     friend class Level;

@@ -9,23 +9,6 @@
 
 namespace Raid {
 
-namespace {
-
-// Corridor::GetOther without the shared owner.
-const Location* OtherEnd(const Corridor& corridor, const Location& room)
-{
-    const auto& nodes = corridor.Nodes();
-    if (nodes.size() != 2)
-        return nullptr;
-    if (nodes[0].get() == &room)
-        return nodes[1].get();
-    if (nodes[1].get() == &room)
-        return nodes[0].get();
-    return nullptr;
-}
-
-} // namespace
-
 Pathfinder::Pathfinder(const Sys::Array<std::shared_ptr<Location>>& locations)
 {
     _rooms.reserve(locations.size());
@@ -50,8 +33,8 @@ Pathfinder::Pathfinder(const Sys::Array<std::shared_ptr<Location>>& locations)
     for (const auto& room : _rooms) {
         // The rooms LinkedLocations() gives, in its order, read from the corridors in place.
         for (const auto& corridor : room->Links())
-            if (const Location* linked = OtherEnd(*corridor, *room))
-                if (const std::int32_t found = Find(*linked); found >= 0)
+            if (const LocationPtr* linked = corridor->OtherEnd(*room); linked && *linked)
+                if (const std::int32_t found = Find(**linked); found >= 0)
                     _links.push_back(found);
         _linksStart.push_back(static_cast<std::int32_t>(_links.size()));
     }
