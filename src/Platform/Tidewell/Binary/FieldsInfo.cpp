@@ -19,7 +19,9 @@
 #include "Platform/Tidewell/Binary/SerializationUtils.h"
 #include "Platform/Tidewell/Binary/Serializer.h"
 #include "Platform/Tidewell/World/WorldObject.h"
+#include "Shared/Base/Sys/Core/AddressMix.h"
 #include "Shared/Base/Sys/Core/Assert.h"
+#include "Shared/Base/Sys/Types/ExactCast.h"
 #include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Text.h"
@@ -102,22 +104,26 @@ bool ReadByteSpan(const FieldMetaInfo& f, void* owner, IDeserializer& r)
 }
 
 // The answer `ask` gives for `of` (a type, or a C++ class) and a declared type, remembered per
-// thread in a small direct-mapped table (one per asking place): the relation never changes.
+// thread in a small table (one per asking place), two ways per slot since the keys are addresses
+// the allocator picks: the relation never changes.
 template <class Of, class Ask>
 bool Remembered(const Of& of, const Sys::TypeInfo& declared, Ask ask)
 {
     struct Slot {
-        const Of* Key;
-        const Sys::TypeInfo* Declared;
-        bool Answer;
+        const Of* Key = nullptr;
+        const Sys::TypeInfo* Declared = nullptr;
+        bool Answer = false;
     };
-    constexpr std::size_t Slots = 64;
-    thread_local std::array<Slot, Slots> slots{};
-    const auto key = (reinterpret_cast<std::uintptr_t>(&of) >> 4) ^ (reinterpret_cast<std::uintptr_t>(&declared) >> 7);
-    Slot& slot = slots[key % Slots];
-    if (slot.Key != &of || slot.Declared != &declared)
-        slot = Slot{&of, &declared, ask()};
-    return slot.Answer;
+    constexpr std::size_t SlotBits = 6;
+    thread_local std::array<Sys::Detail::TwoWays<Slot>, std::size_t{1} << SlotBits> slots{};
+    const auto mix = Sys::MixAddress(&of) ^ Sys::MixAddress(&declared) * 0xC2B2AE3D27D4EB4Full;
+    Sys::Detail::TwoWays<Slot>& ways = slots[static_cast<std::size_t>(mix >> (64 - SlotBits))];
+    if (ways.First.Key == &of && ways.First.Declared == &declared) [[likely]]
+        return ways.First.Answer;
+    return Sys::Detail::RememberedIn(
+               ways, [&](const Slot& slot) { return slot.Key == &of && slot.Declared == &declared; },
+               [&] { return Slot{&of, &declared, ask()}; })
+        .Answer;
 }
 
 // Whether a value of exactly `type` may be held where `declared` is declared. Every reference

@@ -24,6 +24,7 @@
 #include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Text.h"
+#include "Shared/Base/Sys/Types/ExactCast.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Sys/Types/TypeCodes.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
@@ -175,8 +176,8 @@ template <class F>
 
 // `object`, of exactly `type`, as a T (one of its bases), or null when it is none: the remembered
 // cast of the type, with where the base lies from the root object remembered too, per thread (the
-// types are the process's), direct-mapped by the type. Every new object and event of a packet
-// goes through here.
+// types are the process's), two ways per slot of the type (Sys::Detail::TwoWays: the type's
+// address is the allocator's pick). Every new object and event of a packet goes through here.
 template <class T>
 T* ExactAs(const Sys::TypeInfo& type, Sys::Object* object)
 {
@@ -185,14 +186,19 @@ T* ExactAs(const Sys::TypeInfo& type, Sys::Object* object)
         std::uintptr_t Offset = 0;
         bool Found = false;
     };
-    thread_local std::array<Slot, 64> slots{};
-    Slot& slot = slots[static_cast<std::size_t>(Sys::MixAddress(&type) >> 58)];
+    thread_local std::array<Sys::Detail::TwoWays<Slot>, 64> slots{};
+    Sys::Detail::TwoWays<Slot>& ways = slots[static_cast<std::size_t>(Sys::MixAddress(&type) >> 58)];
     const auto at = reinterpret_cast<std::uintptr_t>(object);
-    if (slot.Type != &type) {
-        void* cast = Detail::CastExact(type, type.FromObject(object), Sys::TypeOf<T>());
-        slot = Slot{&type, cast ? reinterpret_cast<std::uintptr_t>(cast) - at : 0, cast != nullptr};
+    const Slot* slot = &ways.First;
+    if (slot->Type != &type) [[unlikely]] {
+        slot = &Sys::Detail::RememberedIn(
+            ways, [&](const Slot& s) { return s.Type == &type; },
+            [&] {
+                void* cast = Detail::CastExact(type, type.FromObject(object), Sys::TypeOf<T>());
+                return Slot{&type, cast ? reinterpret_cast<std::uintptr_t>(cast) - at : 0, cast != nullptr};
+            });
     }
-    return slot.Found ? reinterpret_cast<T*>(at + slot.Offset) : nullptr;
+    return slot->Found ? reinterpret_cast<T*>(at + slot->Offset) : nullptr;
 }
 
 // The bytes of a number of one, two, four or eight bytes at `from`, copied into the first bytes of
