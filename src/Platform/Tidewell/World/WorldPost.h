@@ -78,6 +78,15 @@ public:
     }
     std::int32_t Subscribe(std::int32_t id, const Sys::TypeInfo& type, EventCallback callback,
                            const std::shared_ptr<WorldObject>& target = nullptr);
+    // As Subscribe with BindWeak(self, method), made as one callback: no typed callback to wrap,
+    // so one allocation per subscription and one indirect call per delivery fewer.
+    template <class T, class O>
+    std::int32_t SubscribeWeak(std::int32_t id, const std::shared_ptr<O>& self,
+                               void (O::*method)(const std::shared_ptr<T>&),
+                               const std::shared_ptr<WorldObject>& target = nullptr)
+    {
+        return Subscribe(id, Sys::TypeOf<T>(), WrapWeak<T, O>(self, method), target);
+    }
 
     template <class T>
     AutoSubscription SubscribeAuto(std::function<void(const std::shared_ptr<T>&)> callback,
@@ -115,6 +124,16 @@ private:
         // Delivery is by exact type, so the event is a T.
         return [callback = std::move(callback)](const std::shared_ptr<WorldEvent>& evt) {
             callback(std::static_pointer_cast<T>(evt));
+        };
+    }
+
+    template <class T, class O>
+    static EventCallback WrapWeak(const std::shared_ptr<O>& self, void (O::*method)(const std::shared_ptr<T>&))
+    {
+        // Delivery is by exact type, so the event is a T.
+        return [weak = std::weak_ptr<O>(self), method](const std::shared_ptr<WorldEvent>& evt) {
+            if (const std::shared_ptr<O> alive = weak.lock())
+                (alive.get()->*method)(std::static_pointer_cast<T>(evt));
         };
     }
 

@@ -348,8 +348,8 @@ void DungeonStallActivity::Initialize(std::shared_ptr<BattleContext> bcontext)
     Tidewell::IWorld* world = World();
     const auto self = SharedFromThisAs<DungeonStallActivity>();
     if (world && world->CanSubscribe() && world->Post() && self)
-        world->Post()->Subscribe<RelicAddedEvent>(static_cast<std::int32_t>(Id()),
-                                                  Tidewell::BindWeak(self, &DungeonStallActivity::OnRelicAdded));
+        world->Post()->SubscribeWeak<RelicAddedEvent>(static_cast<std::int32_t>(Id()),
+                                                      self, &DungeonStallActivity::OnRelicAdded);
 }
 
 bool DungeonStallActivity::IsFinished() const

@@ -200,8 +200,8 @@ void Battle::Initialize(std::shared_ptr<BattleContext> bcontext)
     const auto self = SharedFromThisAs<Battle>();
     // Initialize runs again after a load: the reactions are bound once.
     world->Post()->UnsubscribeAll(id);
-    world->Post()->Subscribe<DeathEvent>(id, Tidewell::BindWeak(self, &Battle::OnDeath));
-    world->Post()->Subscribe<ResurrectEvent>(id, Tidewell::BindWeak(self, &Battle::OnResurrect));
+    world->Post()->SubscribeWeak<DeathEvent>(id, self, &Battle::OnDeath);
+    world->Post()->SubscribeWeak<ResurrectEvent>(id, self, &Battle::OnResurrect);
 }
 
 void Battle::OnDestroy()

@@ -46,9 +46,9 @@ void BattleBuff::Initialize(std::shared_ptr<BattleContext> bcontext)
     world->Post()->UnsubscribeAll(id);
     // Only one of the two is filed, so the buff counts down once per owner turn.
     if (_data && HasAnyFlag(_data->Flags, Resources::EBuffFlag::UpdateOnStartTurn))
-        world->Post()->Subscribe<StartTurnEvent>(id, Tidewell::BindWeak(self, &BattleBuff::OnStartTurn), owner);
+        world->Post()->SubscribeWeak<StartTurnEvent>(id, self, &BattleBuff::OnStartTurn, owner);
     else
-        world->Post()->Subscribe<EndTurnEvent>(id, Tidewell::BindWeak(self, &BattleBuff::OnEndTurn), owner);
+        world->Post()->SubscribeWeak<EndTurnEvent>(id, self, &BattleBuff::OnEndTurn, owner);
 }
 
 Resources::EBuff BattleBuff::Type() const

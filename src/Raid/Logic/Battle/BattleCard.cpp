@@ -53,7 +53,7 @@ void BattleCard::Initialize(std::shared_ptr<BattleContext> bcontext)
         const auto id = static_cast<std::int32_t>(Id());
         // Bound again, the card still hears each turn end once.
         world->Post()->UnsubscribeAll(id);
-        world->Post()->Subscribe<EndTurnEvent>(id, Tidewell::BindWeak(self, &BattleCard::OnEndTurn), owner);
+        world->Post()->SubscribeWeak<EndTurnEvent>(id, self, &BattleCard::OnEndTurn, owner);
     }
     if (_energyCostParam)
         _energyCostParam->Initialize();

@@ -79,8 +79,8 @@ void Fighter::Initialize(std::shared_ptr<BattleContext> bcontext)
         _buffs->Initialize(_bcontext);
     Tidewell::IWorld* world = World();
     if (world && world->CanSubscribe() && world->Post())
-        world->Post()->Subscribe<StartBattleEvent>(static_cast<std::int32_t>(Id()),
-                                                   Tidewell::BindWeak(SharedFromThisAs<Fighter>(), &Fighter::OnStartCombat));
+        world->Post()->SubscribeWeak<StartBattleEvent>(static_cast<std::int32_t>(Id()),
+                                                       SharedFromThisAs<Fighter>(), &Fighter::OnStartCombat);
 }
 
 void Fighter::OnStartCombat(const std::shared_ptr<StartBattleEvent>&) {}

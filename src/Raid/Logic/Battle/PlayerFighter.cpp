@@ -105,9 +105,9 @@ void PlayerFighter::InitializeOwn()
     Tidewell::IWorld* world = World();
     if (world && world->CanSubscribe() && world->Post()) {
         const auto id = static_cast<std::int32_t>(Id());
-        world->Post()->Subscribe<DamageAppliedEvent>(id, Tidewell::BindWeak(self, &PlayerFighter::OnDamageApplied));
-        world->Post()->Subscribe<ItemAppliedEvent>(id, Tidewell::BindWeak(self, &PlayerFighter::OnUseItem));
-        world->Post()->Subscribe<ResurrectEvent>(id, Tidewell::BindWeak(self, &PlayerFighter::OnResurrect));
+        world->Post()->SubscribeWeak<DamageAppliedEvent>(id, self, &PlayerFighter::OnDamageApplied);
+        world->Post()->SubscribeWeak<ItemAppliedEvent>(id, self, &PlayerFighter::OnUseItem);
+        world->Post()->SubscribeWeak<ResurrectEvent>(id, self, &PlayerFighter::OnResurrect);
     }
 }
 

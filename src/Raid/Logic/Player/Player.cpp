@@ -77,8 +77,8 @@ void Player::Initialize(std::shared_ptr<BattleContext> bcontext, std::shared_ptr
     Tidewell::IWorld* world = World();
     if (world && world->CanSubscribe() && world->Post()) {
         const auto id = static_cast<std::int32_t>(Id());
-        world->Post()->Subscribe<DeathEvent>(id, Tidewell::BindWeak(self, &Player::OnDeath));
-        world->Post()->Subscribe<LeaveEvent>(id, Tidewell::BindWeak(self, &Player::OnLeave));
+        world->Post()->SubscribeWeak<DeathEvent>(id, self, &Player::OnDeath);
+        world->Post()->SubscribeWeak<LeaveEvent>(id, self, &Player::OnLeave);
     }
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Tidewell/World/WorldPost.h"
@@ -336,14 +338,30 @@ TEST(WorldPost, NewcomersListOnlyTheirOwnSlotsWhetherTheirSetIsReusedOrFresh)
 TEST(WorldPost, WeakCallbackOfADroppedObjectDoesNothing)
 {
     struct Listener {
-        std::int32_t heard = 0;
-        void OnHit(const std::shared_ptr<HitEvent>&) { ++heard; }
+        std::vector<std::int32_t> heard;
+        void OnHit(const std::shared_ptr<HitEvent>& e) { heard.push_back(e->amount); }
     };
-    WorldPost post(64);
-    auto listener = std::make_shared<Listener>();
-    post.Subscribe<HitEvent>(1, BindWeak(listener, &Listener::OnHit));
-    post.Post(Hit(1));
-    EXPECT_EQ(listener->heard, 1);
-    listener.reset();
-    post.Post(Hit(2)); // would reach a freed object with a strong `this` capture
+    using Bind = void (*)(WorldPost&, const std::shared_ptr<Listener>&);
+    const std::pair<const char*, Bind> ways[] = {
+        {"typed callback", [](WorldPost& post, const std::shared_ptr<Listener>& listener) {
+             post.Subscribe<HitEvent>(1, BindWeak(listener, &Listener::OnHit));
+         }},
+        {"direct", [](WorldPost& post, const std::shared_ptr<Listener>& listener) {
+             post.SubscribeWeak<HitEvent>(1, listener, &Listener::OnHit);
+         }},
+    };
+    for (const auto& [name, bind] : ways) {
+        WorldPost post(64);
+        auto listener = std::make_shared<Listener>();
+        bind(post, listener);
+        // Delivery is by exact type: a derived event is not a HitEvent here.
+        post.Post(Sys::MakeShared<HealEvent>(nullptr, 5));
+        post.Post(Hit(1));
+        EXPECT_EQ(listener->heard, (std::vector<std::int32_t>{1})) << name;
+        // The post must not keep the listener alive.
+        const std::weak_ptr<Listener> gone = listener;
+        listener.reset();
+        EXPECT_TRUE(gone.expired()) << name;
+        post.Post(Hit(2)); // would reach a freed object with a strong `this` capture
+    }
 }
