@@ -329,11 +329,19 @@ void Serializer::ElementTypeOf(const Sys::TypeInfo* type, TypeInfoCode& code, st
 
 const FieldsInfo* Serializer::FieldsMiss(const Sys::TypeInfo& type)
 {
-    const FieldsInfo* info = _getFieldsFunc ? _getFieldsFunc(type) : nullptr;
-    // A type without a table may still get one: only tables are remembered.
-    if (info)
-        _typeSlots.Make().Fields[SlotOf(&type)] = {&type, info};
-    return info;
+    const std::size_t index = SlotOf(&type);
+    const auto holds = [&type](const FieldsSlot& way) { return way.Type == &type; };
+    const FieldsInfo* info = nullptr;
+    // A type without a table may still get one: only tables are remembered (and a writer's own
+    // slots are made for the first of them).
+    if (!holds(_typeSlots.Slots->Fields[index].Second)) {
+        info = _getFieldsFunc ? _getFieldsFunc(type) : nullptr;
+        if (!info)
+            return nullptr;
+    }
+    return Sys::Detail::RememberedIn(_typeSlots.Make().Fields[index], holds, [&] {
+               return FieldsSlot{&type, info};
+           }).Fields;
 }
 
 TypeInfoCode Serializer::WriteElementType(const Sys::TypeInfo* type) { return WriteElementTypeEntry(type).Code; }
@@ -374,7 +382,7 @@ void Serializer::WriteSerializable(const Sys::TypeInfo* type, const void* value,
     const ElementTypeEntry& own = ElementTypeAt(*type);
     const FieldsInfo* info = value && KindOf(own.Code) == TypeInfoCode::Serializable &&
                                      _depth + 2 <= MaxNestingDepth
-                                 ? FieldsOf(*type)
+                                 ? RecordFieldsOf(*type)
                                  : nullptr;
     if (!info) {
         WriteBoxed(TypeInfoCode::Object, type, value, useFullPrecision);

@@ -30,6 +30,7 @@
 #include "Platform/Tidewell/Binary/TypeInfoCode.h"
 #include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
 #include "Shared/Base/Sys/Core/AddressMix.h"
+#include "Shared/Base/Sys/Types/ExactCast.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Sys {
@@ -482,12 +483,24 @@ private:
         return out + entry.DescriptorSize;
     }
     static void EncodeDescriptor(ElementTypeEntry& entry) noexcept;
-    // The registry's field table of a serializable type, remembered per type.
+    // The registry's field table of a serializable type, remembered per type. Either way of its
+    // slot answers and neither moves: the record writers in line look at the first way alone, and
+    // a container's element type that shares the slot with a record type must not push it out.
     const FieldsInfo* FieldsOf(const Sys::TypeInfo& type)
     {
-        const FieldsSlot& slot = _typeSlots.Slots->Fields[SlotOf(&type)];
-        return slot.Type == &type ? slot.Fields : FieldsMiss(type);
+        const FieldsWays& ways = _typeSlots.Slots->Fields[SlotOf(&type)];
+        if (ways.First.Type == &type)
+            return ways.First.Fields;
+        return ways.Second.Type == &type ? ways.Second.Fields : FieldsMiss(type);
     }
+    // The same for a record that the writers in line did not find: it is brought first, so that
+    // its next record is written in line again.
+    const FieldsInfo* RecordFieldsOf(const Sys::TypeInfo& type)
+    {
+        const FieldsSlot& first = _typeSlots.Slots->Fields[SlotOf(&type)].First;
+        return first.Type == &type ? first.Fields : FieldsMiss(type);
+    }
+    // The table remembered first in its slot (from the second way, or from the registry).
     const FieldsInfo* FieldsMiss(const Sys::TypeInfo& type);
     // Type records are heap blocks of one size, so their addresses step by a stride that a plain
     // modulo folds onto few slots; a multiplicative hash spreads them.
@@ -647,11 +660,16 @@ private:
     // The buffer's size, which every write asks for, kept beside it (one load rather than the
     // vector's two and a subtraction).
     ZeroedOnMove<std::size_t> _bufferSize;
-    // The field tables of serializable values, likewise (a table, once there, stays).
+    // The field tables of serializable values, likewise (a table, once there, stays). Two ways
+    // per slot: which record types share a slot follows where the allocator put their records,
+    // and two that a world writes object after object would otherwise take turns in it at every
+    // record. The first way is the one a hit reads (and the one the record writers in line read
+    // with the descriptor of the same slot); the second is behind the miss.
     struct FieldsSlot {
         const Sys::TypeInfo* Type = nullptr;
         const FieldsInfo* Fields = nullptr;
     };
+    using FieldsWays = Sys::Detail::TwoWays<FieldsSlot>;
     // N slots of which only each one's Type is set when they are made: every look-up compares it
     // first, and the miss that sets a slot's type writes the rest of the slot with it, before any
     // hit reads it. A writer's first miss then stores N pointers rather than every byte of its
@@ -663,8 +681,14 @@ private:
                       std::is_trivially_destructible_v<Slot>);
         TypedSlots() noexcept
         {
-            for (std::size_t i = 0; i < N; ++i)
-                data()[i].Type = nullptr;
+            for (std::size_t i = 0; i < N; ++i) {
+                if constexpr (requires(Slot& slot) { slot.Type; }) {
+                    data()[i].Type = nullptr;
+                } else {
+                    data()[i].First.Type = nullptr;
+                    data()[i].Second.Type = nullptr;
+                }
+            }
         }
         Slot* data() noexcept { return std::launder(reinterpret_cast<Slot*>(_bytes)); }
         const Slot* data() const noexcept { return std::launder(reinterpret_cast<const Slot*>(_bytes)); }
@@ -685,7 +709,7 @@ private:
         const ElementTypeSlot& own = slots.Elements[index];
         const auto at = static_cast<std::size_t>(_position.Value);
         const std::size_t size = own.Entry.DescriptorSize + std::size_t{1};
-        return own.Type == type && slots.Fields[index].Type == type &&
+        return own.Type == type && slots.Fields[index].First.Type == type &&
                        KindOf(own.Entry.Code) == TypeInfoCode::Serializable && _bufferSize.Value - at >= size
                    ? static_cast<std::ptrdiff_t>(index)
                    : -1;
@@ -697,7 +721,7 @@ private:
     {
         const TypeSlots& slots = *_typeSlots.Slots;
         const ElementTypeSlot& own = slots.Elements[slot];
-        const FieldsInfo& fields = *slots.Fields[slot].Fields;
+        const FieldsInfo& fields = *slots.Fields[slot].First.Fields;
         *PutDescriptor(_buffer.data() + _position.Value, own.Entry) = PresenceOf(fields);
         _position.Value += static_cast<std::int32_t>(own.Entry.DescriptorSize + std::size_t{1});
         _depth += 2;
@@ -711,7 +735,7 @@ private:
         // Provided, so that a table made by value-initialisation is not zeroed first.
         TypeSlots() noexcept {}
         TypedSlots<ElementTypeSlot, ElementTypeSlots> Elements;
-        TypedSlots<FieldsSlot, ElementTypeSlots> Fields;
+        TypedSlots<FieldsWays, ElementTypeSlots> Fields;
     };
     // A writer's tables of remembered look-ups are made on its first miss: a packet header's writer
     // never needs them, nor does a world's writer before its first object, and every writer is made

@@ -277,7 +277,8 @@ namespace Tidewell::Binary {
     if (object) {
         if (const std::ptrdiff_t slot = InlineRecordSlot(type); slot >= 0) {
             // Before the first write of the type there is no plan yet: the cast below makes it.
-            const Detail::WritePlan* plan = _typeSlots.Slots->Fields[static_cast<std::size_t>(slot)].Fields->Plan();
+            const Detail::WritePlan* plan =
+                _typeSlots.Slots->Fields[static_cast<std::size_t>(slot)].First.Fields->Plan();
             if (plan && plan->FromObject) {
                 const auto value = reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(object) +
                                                                   plan->ObjectOffset);
