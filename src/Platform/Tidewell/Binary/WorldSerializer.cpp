@@ -201,8 +201,9 @@ T* ExactAs(const Sys::TypeInfo& type, Sys::Object* object)
     return slot->Found ? reinterpret_cast<T*>(at + slot->Offset) : nullptr;
 }
 
-// The bytes of a number of one, two, four or eight bytes at `from`, copied into the first bytes of
-// `word` by copies of a known size (a copy of any other size would be a call); false for others.
+// The bytes of a number of one, two, four or eight bytes (DirectRead::InSmall) at `from`, copied
+// into the first bytes of `word` by copies of a known size (a copy of any other size would be a
+// call); false for others.
 bool KeepSmall(const void* from, std::uint32_t size, std::uint64_t& word) noexcept
 {
     switch (size) {
@@ -388,7 +389,7 @@ const FieldsInfo* WorldSerializer::FieldsOf(const WorldObject& obj) const
 void WorldSerializer::TakeBackDirectReads() noexcept
 {
     for (auto it = _directReads.rbegin(); it != _directReads.rend(); ++it)
-        std::memcpy(it->Address, it->InSmall ? static_cast<const void*>(&it->Small) : _directBytes.data() + it->Offset,
+        std::memcpy(it->Address, it->InSmall() ? static_cast<const void*>(&it->Small) : _directBytes.data() + it->Offset,
                     it->Size);
     KeepDirectReads();
 }
@@ -1484,7 +1485,7 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged)
                 _directBytes.insert(_directBytes.end(), bytes, bytes + field.TrivialSize);
             }
             _directReads.push_back(
-                DirectRead{held ? nullptr : staged.Target, address, offset, field.TrivialSize, small, inSmall});
+                DirectRead{held ? nullptr : staged.Target, address, offset, field.TrivialSize, small});
             held = true;
             return field.Read(field, owner, _reader);
         }

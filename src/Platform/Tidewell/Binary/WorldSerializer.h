@@ -309,7 +309,8 @@ private:
         std::uint32_t Offset = 0;
         std::uint32_t Size = 0;
         std::uint64_t Small = 0;
-        bool InSmall = false;
+        // Whether the bytes are in `Small`: a number of one, two, four or eight bytes.
+        bool InSmall() const noexcept { return Size == 1 || Size == 2 || Size == 4 || Size == 8; }
     };
     // How to take back the last Sync: in the order done.
     struct SyncUndo {

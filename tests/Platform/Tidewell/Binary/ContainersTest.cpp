@@ -1506,19 +1506,22 @@ TEST(BinaryContainers, ReadsAgainstAPriorGiveWhatPlainReadsGive)
     EXPECT_EQ(uses.Keys().ToVector(), expected.Uses.Keys().ToVector());
     EXPECT_EQ(uses.Values().ToVector(), expected.Uses.Values().ToVector());
 
+    // A dictionary naming one asset twice is refused, whatever prior it is read against.
+    const auto refused = [&f](const decltype(sent.Uses)& twice, const Tally& prior) {
+        Serializer writer = f.Writer();
+        writer.WriteDictionary(&twice, TypeOf<decltype(twice)>(), true);
+        Deserializer again = f.Reader();
+        again.Fill(writer.Data(), 0, writer.Length());
+        decltype(sent.Uses) back;
+        return !again.ReadDictionary(&back, TypeOf<decltype(back)>(), true, &prior.Uses);
+    };
     auto sameAsA = Sys::MakeShared<Card>();
     sameAsA->SetGuid(a->Guid());
     decltype(sent.Uses) twice;
     twice.Add(a, 1);
     twice.Add(sameAsA, 2);
-    Serializer twiceWriter = f.Writer();
-    twiceWriter.WriteDictionary(&twice, TypeOf<decltype(twice)>(), true);
-    for (const Tally* prior : {&same, &priors[0].second}) {
-        Deserializer again = f.Reader();
-        again.Fill(twiceWriter.Data(), 0, twiceWriter.Length());
-        decltype(sent.Uses) back;
-        EXPECT_FALSE(again.ReadDictionary(&back, TypeOf<decltype(back)>(), true, &prior->Uses));
-    }
+    for (const Tally* prior : {&same, &priors[0].second})
+        EXPECT_TRUE(refused(twice, *prior));
     // The repeat the other way round: a key that is not the prior's at its index, then the
     // prior's own key at the next index naming the same asset ("shifted" holds a, b).
     auto sameAsB = Sys::MakeShared<Card>();
@@ -1526,12 +1529,7 @@ TEST(BinaryContainers, ReadsAgainstAPriorGiveWhatPlainReadsGive)
     decltype(sent.Uses) late;
     late.Add(sameAsB, 1);
     late.Add(b, 2);
-    Serializer lateWriter = f.Writer();
-    lateWriter.WriteDictionary(&late, TypeOf<decltype(late)>(), true);
-    Deserializer lateReader = f.Reader();
-    lateReader.Fill(lateWriter.Data(), 0, lateWriter.Length());
-    decltype(sent.Uses) lateBack;
-    EXPECT_FALSE(lateReader.ReadDictionary(&lateBack, TypeOf<decltype(lateBack)>(), true, &priors[2].second.Uses));
+    EXPECT_TRUE(refused(late, priors[2].second));
 }
 
 // An asset the prior holds at the index read stands for the read only when it is alive and its
