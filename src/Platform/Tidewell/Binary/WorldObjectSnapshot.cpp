@@ -12,6 +12,7 @@
 
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/Detail/ShortBytes.h"
+#include "Platform/Tidewell/Binary/Detail/WritePlan.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/Serializer.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
@@ -195,7 +196,18 @@ void WorldObjectSnapshot::Serialize(std::uint32_t step, const WorldObject& obj, 
     _hasOffsets[static_cast<std::size_t>(_selector)] = false;
 
     writer.Reset();
-    info.WriteFields(static_cast<const Sys::Object&>(obj), writer, offsets);
+    // The walk over the table's steps is here rather than behind two calls into the table: every
+    // object a step changes is taken, and its fields are few.
+    const Sys::Object& object = obj;
+    const Detail::WritePlan* plan = info.Plan();
+    if (plan && plan->FromObject) {
+        const std::uintptr_t instance = reinterpret_cast<std::uintptr_t>(&object) + plan->ObjectOffset;
+        std::int32_t* end = offsets;
+        for (const Detail::WriteStep* step = plan->Steps.data(); Detail::WriteStepTo(*step, instance, writer); ++step)
+            *end++ = writer.Position();
+    } else {
+        info.WriteFields(object, writer, offsets);
+    }
     writer.Field = nullptr;
     Store(step, writer.Data(), 0, writer.Position(), true);
 }
@@ -362,7 +374,8 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
     }
     if (inPlace) {
         buffer[static_cast<std::size_t>(countPosition)] = static_cast<std::uint8_t>(count);
-        writer.Shift(static_cast<std::int32_t>(out - (buffer.data() + countPosition)));
+        // Within the room checked above.
+        writer.EndAt(out);
     } else if (count > 0) {
         buffer[static_cast<std::size_t>(countPosition)] = static_cast<std::uint8_t>(count);
     }

@@ -866,7 +866,8 @@ std::int32_t WorldSerializer::WritePacket(std::vector<std::uint8_t>& payload, co
                                                 snapshot->Info()->FieldsCount()
                                           : 0));
         const std::int32_t headerPosition = _writer.Position();
-        _writer.Shift(2);
+        // The header's room was made above.
+        _writer.EndAt(_writer.Data().data() + headerPosition + 2);
         std::int32_t written = 0;
         std::uint32_t mask = 0;
         if (snapshot)
