@@ -128,6 +128,31 @@ inline std::uint32_t SameBytes16(const std::uint8_t* a, const std::uint8_t* b) n
     return size;
 }
 
+#if defined(__SSE2__)
+// The runs the diff compares are mostly a few dozen bytes: for 8 to 64 of them, bit i set where
+// byte i of `a` and `b` differs, from one compare per sixteen bytes (eight for fewer than sixteen),
+// the last one taken as the run's last bytes. The diff then finds every changed field of the run
+// in the mask, rather than walking the bytes again after each one.
+inline std::uint64_t DifferingBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) noexcept
+{
+    std::uint64_t same;
+    if (n < 16) {
+        const auto eight = [](const std::uint8_t* x, const std::uint8_t* y) {
+            const __m128i p = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(x));
+            const __m128i q = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(y));
+            return static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(p, q)) & 0xFF);
+        };
+        same = eight(a, b) | (eight(a + n - 8, b + n - 8) << (n - 8));
+    } else {
+        same = std::uint64_t{SameBytes16(a + n - 16, b + n - 16)} << (n - 16);
+        for (std::size_t at = 0; at + 16 < n; at += 16)
+            same |= std::uint64_t{SameBytes16(a + at, b + at)} << at;
+    }
+    const std::uint64_t bytes = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+    return ~same & bytes;
+}
+#endif
+
 // Until a field grows or shrinks, the fields that kept their lengths have the same ends in both
 // contents: compared two at a time, the first index from `i` on where a pair differs (or the odd
 // last one); the caller goes on one by one from there.
@@ -333,14 +358,32 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
             const std::uint8_t* const runLatest = latestBytes + begin;
             const std::uint8_t* const runPrevious = previousBytes + previousBegin;
             std::size_t k = i;
-            for (std::size_t at = FirstDifference(runLatest, runPrevious, 0, runLength); at < runLength;) {
-                // The field holding the byte: the run's last field ends past it.
-                while (static_cast<std::size_t>(latestEnds[k] - begin) <= at)
+#if defined(__SSE2__)
+            if (runLength >= 8 && runLength <= 64) {
+                for (std::uint64_t differ = DifferingBytes(runLatest, runPrevious, runLength); differ != 0;) {
+                    const auto at = static_cast<std::size_t>(std::countr_zero(differ));
+                    while (static_cast<std::size_t>(latestEnds[k] - begin) <= at)
+                        ++k;
+                    const std::int32_t fieldEnd = latestEnds[k];
+                    putField(k, k == 0 ? 0 : latestEnds[k - 1], fieldEnd);
                     ++k;
-                const std::int32_t fieldEnd = latestEnds[k];
-                putField(k, k == 0 ? 0 : latestEnds[k - 1], fieldEnd);
-                ++k;
-                at = FirstDifference(runLatest, runPrevious, static_cast<std::size_t>(fieldEnd - begin), runLength);
+                    // The bytes up to the field's end are written: only differences past it count.
+                    const auto written = static_cast<std::size_t>(fieldEnd - begin);
+                    differ = written >= 64 ? 0 : differ & (~std::uint64_t{0} << written);
+                }
+            } else
+#endif
+            {
+                for (std::size_t at = FirstDifference(runLatest, runPrevious, 0, runLength); at < runLength;) {
+                    // The field holding the byte: the run's last field ends past it.
+                    while (static_cast<std::size_t>(latestEnds[k] - begin) <= at)
+                        ++k;
+                    const std::int32_t fieldEnd = latestEnds[k];
+                    putField(k, k == 0 ? 0 : latestEnds[k - 1], fieldEnd);
+                    ++k;
+                    at = FirstDifference(runLatest, runPrevious, static_cast<std::size_t>(fieldEnd - begin),
+                                         runLength);
+                }
             }
             if (next == fieldCount)
                 break;

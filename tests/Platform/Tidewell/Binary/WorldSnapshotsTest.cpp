@@ -292,10 +292,13 @@ TEST_F(SnapshotTest, DiffHoldsExactlyTheFieldsWhoseBytesOrLengthDiffer)
     const auto fields = static_cast<std::size_t>(info->FieldsCount());
     ASSERT_GE(fields, 4u);
     // Field lengths, the rest of the fields given the last length. The long ones put the bytes
-    // left after each field at every count around the diff's sixteen- and thirty-two-byte steps.
+    // left after each field at every count around the diff's sixteen- and thirty-two-byte steps;
+    // the last five make contents of 7, 8, 63, 64 and 65 bytes (with seven fields), on both sides
+    // of the runs the diff compares in one go.
     const std::vector<std::vector<std::int32_t>> layouts = {
-        {0, 0, 0, 1}, {1, 2, 3, 4}, {8, 8, 8, 8}, {0, 16, 0, 5}, {3, 0, 13, 0}, {7, 9, 0, 31},
-        {16, 31, 32, 33}, {47, 0, 1, 64},
+        {0, 0, 0, 1},     {1, 2, 3, 4},     {8, 8, 8, 8},     {0, 16, 0, 5}, {3, 0, 13, 0},
+        {7, 9, 0, 31},    {16, 31, 32, 33}, {47, 0, 1, 64},   {1, 1, 1, 1},  {2, 1, 1, 1},
+        {15, 16, 16, 4},  {16, 16, 16, 4},  {17, 16, 16, 4},
     };
     const auto endsOf = [&](const std::vector<std::int32_t>& lengths) {
         std::vector<std::int32_t> ends;
