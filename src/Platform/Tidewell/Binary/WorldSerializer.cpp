@@ -21,7 +21,6 @@
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Sys/Core/AddressMix.h"
 #include "Shared/Base/Sys/Core/Assert.h"
-#include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Types/ExactCast.h"
@@ -785,7 +784,6 @@ std::int32_t WorldSerializer::SaveChanges(std::vector<std::uint8_t>& payload, co
 std::int32_t WorldSerializer::WritePacket(std::vector<std::uint8_t>& payload, const WorldChanges& changes,
                                           ETrackChange filter, std::uint32_t channel)
 {
-    using Platform::Serialization::FastBitConverter;
     if (changes.Count() > 65535)
         throw Sys::InvalidOperationException(Sys::Format("Changes count overflow (count={0})", changes.Count()));
 
@@ -883,7 +881,10 @@ std::int32_t WorldSerializer::WritePacket(std::vector<std::uint8_t>& payload, co
         const auto header = static_cast<std::uint16_t>(written == -1 ? length : (length | IsDiffFlag));
         if (_options.DebugChangedFields && written > 0)
             OperationalStats::OutputChangedFields(*snapshot->Info(), written, mask);
-        FastBitConverter::WriteBytes(_writer.Data(), headerPosition, header);
+        // In the room made above, little-endian.
+        std::uint8_t* const headerAt = _writer.Data().data() + headerPosition;
+        headerAt[0] = static_cast<std::uint8_t>(header);
+        headerAt[1] = static_cast<std::uint8_t>(header >> 8);
     }
 
     if (Has(filter, ETrackChange::Finalized) && changes.Finalized().Count() > 0) {
