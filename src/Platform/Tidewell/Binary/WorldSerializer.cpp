@@ -1498,9 +1498,9 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
             void* const address =
                 step ? reinterpret_cast<void*>(base + step->StorageOffset) : field.Field->Address(owner);
             std::uint64_t small = 0;
-            const bool inSmall = KeepSmall(address, field.TrivialSize, small);
-            const auto offset = static_cast<std::uint32_t>(_directBytes.size());
-            if (!inSmall) {
+            std::uint32_t offset = 0;
+            if (!KeepSmall(address, field.TrivialSize, small)) {
+                offset = static_cast<std::uint32_t>(_directBytes.size());
                 const auto* bytes = static_cast<const std::uint8_t*>(address);
                 _directBytes.insert(_directBytes.end(), bytes, bytes + field.TrivialSize);
             }
@@ -1564,8 +1564,13 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
 void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotChanged)
 {
     const FieldsInfo& info = *staged.Info;
-    void* from = staged.Copy ? info.Type().FromObject(staged.Copy.get()) : nullptr;
-    void* to = info.Type().FromObject(staged.Target.get());
+    // An update of numbers alone has nothing staged: they are in place already.
+    void* from = nullptr;
+    void* to = nullptr;
+    if (staged.FieldsBegin < staged.FieldsEnd) {
+        from = staged.Copy ? info.Type().FromObject(staged.Copy.get()) : nullptr;
+        to = info.Type().FromObject(staged.Target.get());
+    }
     const auto fields = info.Fields();
     // The copy is dropped once the packet is applied, so its values may be taken rather than copied.
     for (std::int32_t i = staged.FieldsBegin; i < staged.FieldsEnd; ++i) {
@@ -1588,7 +1593,7 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
     }
     if (_statsDeserialization)
         _statsDeserialization->OnUpdate(info.Type(), staged.Length);
-    _objectsUpdated.push_back(staged.Target);
+    _objectsUpdated.emplace_back(staged.Target);
 
     if (_snapshots) {
         if (WorldObjectSnapshot* snapshot = _snapshots->GetSnapshot(staged.Id)) {
