@@ -211,26 +211,6 @@ bool Deserializer::ReadBuffer(std::span<std::uint8_t> destination, std::int32_t 
     return true;
 }
 
-template <class T>
-bool Deserializer::ReadLittleEndian(T& value) noexcept
-{
-    static_assert(std::is_unsigned_v<T>);
-    if (Remaining() < static_cast<std::int32_t>(sizeof(T)))
-        return false;
-    const std::uint8_t* p = _buffer.data() + _position;
-    T v = 0;
-    // Every number goes through here: on a little-endian machine the bytes are the value.
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&v, p, sizeof(T));
-    } else {
-        for (std::size_t k = 0; k < sizeof(T); ++k)
-            v = static_cast<T>(v | static_cast<T>(static_cast<T>(p[k]) << (8 * k)));
-    }
-    value = v;
-    _position += static_cast<std::int32_t>(sizeof(T));
-    return true;
-}
-
 bool Deserializer::ReadUShort(std::int32_t& value)
 {
     std::uint16_t v;
@@ -242,26 +222,6 @@ bool Deserializer::ReadUShort(std::int32_t& value)
 
 // ---- scalars ----
 
-bool Deserializer::Read(bool& value)
-{
-    std::uint8_t v;
-    if (!ReadLittleEndian(v))
-        return false;
-    value = v != 0;
-    return true;
-}
-
-bool Deserializer::ReadByte(std::int32_t& value)
-{
-    std::uint8_t v;
-    if (!ReadLittleEndian(v))
-        return false;
-    value = v;
-    return true;
-}
-
-bool Deserializer::Read(std::uint8_t& value) { return ReadLittleEndian(value); }
-
 bool Deserializer::Read(char16_t& value)
 {
     std::uint8_t v;
@@ -271,15 +231,6 @@ bool Deserializer::Read(char16_t& value)
     return true;
 }
 
-bool Deserializer::Read(std::int32_t& value)
-{
-    std::uint32_t raw;
-    if (!ReadLittleEndian(raw))
-        return false;
-    value = static_cast<std::int32_t>(raw);
-    return true;
-}
-bool Deserializer::Read(std::uint32_t& value) { return ReadLittleEndian(value); }
 bool Deserializer::Read(std::int16_t& value)
 {
     std::uint16_t raw;
@@ -288,7 +239,6 @@ bool Deserializer::Read(std::int16_t& value)
     value = static_cast<std::int16_t>(raw);
     return true;
 }
-bool Deserializer::Read(std::uint16_t& value) { return ReadLittleEndian(value); }
 bool Deserializer::Read(std::int64_t& value)
 {
     std::uint64_t raw;
@@ -298,24 +248,6 @@ bool Deserializer::Read(std::int64_t& value)
     return true;
 }
 bool Deserializer::Read(std::uint64_t& value) { return ReadLittleEndian(value); }
-
-bool Deserializer::ReadAsSingle(float& value)
-{
-    std::uint32_t raw;
-    if (!ReadLittleEndian(raw))
-        return false;
-    value = std::bit_cast<float>(raw);
-    return true;
-}
-
-bool Deserializer::ReadAsHalf(float& value)
-{
-    std::uint16_t raw;
-    if (!ReadLittleEndian(raw))
-        return false;
-    value = HalfFloat::ToSingle(raw);
-    return true;
-}
 
 bool Deserializer::Read(double& value)
 {
@@ -837,15 +769,10 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
         bool read;
         switch (step.Op) {
         case ReadOp::Int32:
-        case ReadOp::UInt32: {
-            std::uint32_t value;
-            read = ReadLittleEndian(value);
-            if (read)
-                std::memcpy(storage, &value, sizeof(value));
-            break;
-        }
-        case ReadOp::Byte: read = ReadLittleEndian(*static_cast<std::uint8_t*>(storage)); break;
-        case ReadOp::Bool: read = Read(*static_cast<bool*>(storage)); break;
+        case ReadOp::UInt32:
+        case ReadOp::Float:
+        case ReadOp::Byte:
+        case ReadOp::Bool: read = ReadNumberAt(step, storage); break;
         case ReadOp::At: read = step.At(*this, step, storage); break;
         case ReadOp::List:
         case ReadOp::Dictionary:

@@ -13,14 +13,18 @@
 // found ...") is logged.
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
+#include "Platform/Tidewell/Binary/HalfFloat.h"
 #include "Platform/Tidewell/Binary/ISerializer.h"
 #include "Platform/Tidewell/Binary/TypeInfoCode.h"
 
@@ -99,11 +103,30 @@ public:
     // The same, appending where each field ends, counted from where the first one starts: what a
     // snapshot of the bytes read needs to take in a later diff of some of the fields.
     bool ReadNew(const FieldsInfo& info, void* instance, std::vector<std::int32_t>& fieldEnds);
+    // The number of a read plan's step whose op is a number's (IsNumber), stored at `storage`,
+    // the field's storage, only when it was read whole.
+    bool ReadNumberAt(const FieldsInfo::ReadStep& step, void* storage) noexcept;
 
+    // The plain numbers are read here, in line: a packet's headers and every number field of an
+    // update are read one by one from outside the reader.
     using IDeserializer::Read;
-    bool Read(bool& value) override;
-    bool ReadByte(std::int32_t& value) override;
-    bool Read(std::uint8_t& value) override;
+    bool Read(bool& value) override
+    {
+        std::uint8_t v;
+        if (!ReadLittleEndian(v))
+            return false;
+        value = v != 0;
+        return true;
+    }
+    bool ReadByte(std::int32_t& value) override
+    {
+        std::uint8_t v;
+        if (!ReadLittleEndian(v))
+            return false;
+        value = v;
+        return true;
+    }
+    bool Read(std::uint8_t& value) override { return ReadLittleEndian(value); }
     bool Read(char16_t& value) override;
     bool ReadSerializable(Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision) override;
     // Sys::Exception "Wrong type (type=...)" for a requested type that is no protected number.
@@ -146,14 +169,35 @@ public:
     bool ReadAsHalf(Sys::Quaternion& value) override;
     bool Read(Sys::Vector2Int& value) override;
     bool Read(Sys::Guid& value) override;
-    bool Read(std::int32_t& value) override;
-    bool Read(std::uint32_t& value) override;
+    bool Read(std::int32_t& value) override
+    {
+        std::uint32_t raw;
+        if (!ReadLittleEndian(raw))
+            return false;
+        value = static_cast<std::int32_t>(raw);
+        return true;
+    }
+    bool Read(std::uint32_t& value) override { return ReadLittleEndian(value); }
     bool Read(std::int16_t& value) override;
-    bool Read(std::uint16_t& value) override;
+    bool Read(std::uint16_t& value) override { return ReadLittleEndian(value); }
     bool Read(std::int64_t& value) override;
     bool Read(std::uint64_t& value) override;
-    bool ReadAsSingle(float& value) override;
-    bool ReadAsHalf(float& value) override;
+    bool ReadAsSingle(float& value) override
+    {
+        std::uint32_t raw;
+        if (!ReadLittleEndian(raw))
+            return false;
+        value = std::bit_cast<float>(raw);
+        return true;
+    }
+    bool ReadAsHalf(float& value) override
+    {
+        std::uint16_t raw;
+        if (!ReadLittleEndian(raw))
+            return false;
+        value = HalfFloat::ToSingle(raw);
+        return true;
+    }
     bool Read(double& value) override;
     bool Read(std::string& value) override;
     bool ReadList(void* list, const Sys::TypeInfo& listType, bool useFullPrecision) override;
@@ -374,5 +418,49 @@ private:
     const Sys::TypeInfo* _missedType = nullptr;
     bool _supportDefaultReferenceValues;
 };
+
+template <class T>
+inline bool Deserializer::ReadLittleEndian(T& value) noexcept
+{
+    static_assert(std::is_unsigned_v<T>);
+    if (Remaining() < static_cast<std::int32_t>(sizeof(T)))
+        return false;
+    const std::uint8_t* p = _buffer.data() + _position;
+    T v = 0;
+    // Every number goes through here: on a little-endian machine the bytes are the value.
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, p, sizeof(T));
+    } else {
+        for (std::size_t k = 0; k < sizeof(T); ++k)
+            v = static_cast<T>(v | static_cast<T>(static_cast<T>(p[k]) << (8 * k)));
+    }
+    value = v;
+    _position += static_cast<std::int32_t>(sizeof(T));
+    return true;
+}
+
+inline bool Deserializer::ReadNumberAt(const FieldsInfo::ReadStep& step, void* storage) noexcept
+{
+    using ReadOp = FieldsInfo::ReadStep::ReadOp;
+    switch (step.Op) {
+    case ReadOp::Int32:
+    case ReadOp::UInt32: {
+        std::uint32_t value;
+        if (!ReadLittleEndian(value))
+            return false;
+        std::memcpy(storage, &value, sizeof(value));
+        return true;
+    }
+    case ReadOp::Float: {
+        float value;
+        if (!(step.UseFullPrecision ? ReadAsSingle(value) : ReadAsHalf(value)))
+            return false;
+        std::memcpy(storage, &value, sizeof(value));
+        return true;
+    }
+    case ReadOp::Byte: return ReadLittleEndian(*static_cast<std::uint8_t*>(storage));
+    default: return Read(*static_cast<bool*>(storage));
+    }
+}
 
 } // namespace Tidewell::Binary

@@ -693,13 +693,15 @@ const FieldsInfo::ReadPlan& FieldsInfo::MakeReadPlan(void* instance) const
             step.Op = ReadOp::Byte;
         } else if (field.Read == &ReadScalar<bool>) {
             step.Op = ReadOp::Bool;
+        } else if (field.Read == &ReadFloats<float>) {
+            step.Op = ReadOp::Float;
         } else if (field.Read == &ReadSharedWorldObjectField ||
                    (field.Read == &ReadWorldObjectField && IsReference(*field.Field))) {
             step.Op = ReadOp::At;
             step.Type = &field.Field->FieldType();
             step.At = field.Read == &ReadSharedWorldObjectField ? &ReadSharedWorldObjectAt : &ReadWorldObjectAt;
         }
-        if (step.Op != ReadOp::Entry)
+        if (step.Op != ReadOp::Entry || field.TrivialSize != 0)
             step.StorageOffset = reinterpret_cast<std::uintptr_t>(field.Field->Address(owner)) - base;
         made->Steps.push_back(step);
     }

@@ -145,13 +145,15 @@ public:
             UInt32,
             Byte,
             Bool,
+            // A float in the field's precision, stored in place.
+            Float,
             // The entry's read made by At, straight into the storage.
             At,
         };
         ReadOp Op = ReadOp::Entry;
         bool UseFullPrecision = false;
         // From the instance to the field's declaring object, and to the field's storage (for the
-        // steps other than Entry).
+        // steps other than Entry, and for every field of a trivially copyable scalar kind).
         std::uintptr_t OwnerOffset = 0;
         std::uintptr_t StorageOffset = 0;
         const FieldMetaInfo* Meta = nullptr;
@@ -159,6 +161,8 @@ public:
         const Sys::TypeInfo* Type = nullptr;
         const Sys::ContainerInfo* Container = nullptr;
         bool (*At)(Deserializer& reader, const ReadStep& step, void* storage) = nullptr;
+        // The ops of the numbers the reader stores itself (Deserializer::ReadNumberAt).
+        bool IsNumber() const noexcept { return Op >= ReadOp::Int32 && Op <= ReadOp::Float; }
     };
     // The steps for `instance` (an instance of exactly Type()), one per field in table order, made
     // at the first read and shared by every reader; null for a table whose fields do not all lie

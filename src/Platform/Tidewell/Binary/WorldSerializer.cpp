@@ -397,6 +397,8 @@ void WorldSerializer::KeepDirectReads() noexcept
 {
     _directReads.clear();
     _directBytes.clear();
+    if (!_directHolds.empty())
+        _directHolds.clear();
 }
 
 void WorldSerializer::ClearScratch() noexcept
@@ -1231,32 +1233,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     // ---- Apply ----
     if (rootSeen)
         StartOver();
-    // The records are done with after this walk (ClearScratch drops them): their objects and
-    // events move into the change set.
-    for (PacketRecord& record : _records) {
-        switch (record.Kind) {
-        case EChange::Added:
-            if (_objReferences)
-                _objReferences->Set(record.Id, record.Obj);
-            if (changes)
-                changes->AddAdded(std::move(record.Obj));
-            break;
-        case EChange::Updated:
-            if (changes && record.Obj)
-                changes->AddUpdated(std::move(record.Obj));
-            break;
-        case EChange::Event:
-            if (_statsDeserialization)
-                _statsDeserialization->OnEvent(record.Event->GetType(), record.Size);
-            if (changes)
-                changes->AddEvent(std::move(record.Event));
-            break;
-        case EChange::Destroyed:
-            if (changes)
-                changes->AddDestroyed(record.Id);
-            break;
-        }
-    }
+    HandOverRecords(changes);
     if (_updateSteps) {
         for (const auto& [id, recorded] : _stepOverlay) {
             if (recorded)
@@ -1318,6 +1295,38 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     return EPacketResult::Ok;
 }
 
+// A walk of its own, out of Apply: the change set's in-line hand-overs stay in line here, where
+// Apply's size would have them called.
+void WorldSerializer::HandOverRecords(WorldChanges* changes)
+{
+    // The records are done with after this walk (ClearScratch drops them): their objects and
+    // events move into the change set.
+    for (PacketRecord& record : _records) {
+        switch (record.Kind) {
+        case EChange::Added:
+            if (_objReferences)
+                _objReferences->Set(record.Id, record.Obj);
+            if (changes)
+                changes->AddAdded(std::move(record.Obj));
+            break;
+        case EChange::Updated:
+            if (changes && record.Obj)
+                changes->AddUpdated(std::move(record.Obj));
+            break;
+        case EChange::Event:
+            if (_statsDeserialization)
+                _statsDeserialization->OnEvent(record.Event->GetType(), record.Size);
+            if (changes)
+                changes->AddEvent(std::move(record.Event));
+            break;
+        case EChange::Destroyed:
+            if (changes)
+                changes->AddDestroyed(record.Id);
+            break;
+        }
+    }
+}
+
 EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step, bool checkStep, bool refreshStep,
                                            bool rootSeen, const PacketRecord* record)
 {
@@ -1342,10 +1351,14 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
     staged.IsDiff = (header & IsDiffFlag) != 0;
     staged.Memory = _reader.Memory();
 
-    // The object as the world will hold it once the packet's new objects are in.
+    // The object as the world will hold it once the packet's new objects are in. A new object's
+    // entry and the update's record hold it until the scratch is cleared, which takes back the
+    // direct reads first.
+    bool targetHeld = record != nullptr;
     if (const std::int32_t* added = _addedIds.Count() == 0 ? nullptr : _addedIds.Find(id)) {
         staged.Target = _addedCache[*added].Obj;
         staged.Info = _addedCache[*added].Info;
+        targetHeld = true;
     } else {
         const bool registered = rootSeen ? false : record ? record->Registered : FindWorldObject(id, staged.Target);
         if (!registered) {
@@ -1380,7 +1393,7 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
     staged.Start = _reader.Position();
     bool read = false;
     try {
-        read = ReadStaged(staged);
+        read = ReadStaged(staged, targetHeld);
     } catch (const Sys::Exception& e) {
         Core::Log::Error(Sys::Format("Object read failed (type='{0}' id={1}): {2}", staged.Info->Type().Name(), id,
                                     e.Message()));
@@ -1458,7 +1471,7 @@ WorldSerializer::EBoxRead WorldSerializer::BoxReadOf(const Sys::TypeInfo& type)
     return EBoxRead::Record;
 }
 
-bool WorldSerializer::ReadStaged(StagedUpdate& staged)
+bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
 {
     const FieldsInfo& info = *staged.Info;
     // Plain values go straight into the object (their former bytes are kept to take them back);
@@ -1467,29 +1480,38 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged)
     void* copy = nullptr;
     void* target = info.Type().FromObject(staged.Target.get());
     const auto fields = info.Fields();
+    // Where the numbers lie and how each is read, as the full reads of the type find them: a diff
+    // of a few numbers is otherwise mostly calls to find and read each. Null for a table read
+    // field by field.
+    const FieldsInfo::ReadStep* const steps = info.ReadPlanOf(target);
+    const auto base = reinterpret_cast<std::uintptr_t>(target);
     staged.FieldsBegin = static_cast<std::int32_t>(_stagedFields.size());
-    bool held = false;
-    // In line in both loops: a diff reads a field or two per update, and the call cost more than the
-    // read of a number.
+    // The update's first direct read holds the object for all of them (they are taken back, or
+    // forgotten, together), unless the scratch holds it past them anyway.
+    bool held = targetHeld;
+    // In line: a diff reads a field or two per update, and the call cost more than the read of a
+    // number.
     auto readField = [&](std::int32_t index) __attribute__((always_inline)) {
         const FieldMetaInfo& field = fields[static_cast<std::size_t>(index)];
         _reader.Field = field.Field;
         if (field.TrivialSize != 0) {
-            void* owner = OwnerIn(info, target, field);
-            void* address = field.Field->Address(owner);
-            // The update's first direct read keeps the object alive for all of them: they are
-            // taken back, or forgotten, together.
+            const FieldsInfo::ReadStep* const step = steps ? &steps[static_cast<std::size_t>(index)] : nullptr;
+            void* const owner = step ? reinterpret_cast<void*>(base + step->OwnerOffset) : OwnerIn(info, target, field);
+            void* const address =
+                step ? reinterpret_cast<void*>(base + step->StorageOffset) : field.Field->Address(owner);
             std::uint64_t small = 0;
-            const bool inSmall = KeepSmall(address, field.TrivialSize, small);
-            const auto offset = static_cast<std::uint32_t>(_directBytes.size());
-            if (!inSmall) {
+            std::uint32_t offset = 0;
+            if (!KeepSmall(address, field.TrivialSize, small)) {
+                offset = static_cast<std::uint32_t>(_directBytes.size());
                 const auto* bytes = static_cast<const std::uint8_t*>(address);
                 _directBytes.insert(_directBytes.end(), bytes, bytes + field.TrivialSize);
             }
-            _directReads.push_back(
-                DirectRead{held ? nullptr : staged.Target, address, offset, field.TrivialSize, small});
-            held = true;
-            return field.Read(field, owner, _reader);
+            _directReads.push_back(DirectRead{address, offset, field.TrivialSize, small});
+            if (!held) {
+                _directHolds.push_back(staged.Target);
+                held = true;
+            }
+            return step && step->IsNumber() ? _reader.ReadNumberAt(*step, address) : field.Read(field, owner, _reader);
         }
         bool read = false;
         // What the object holds now is what the update is read against.
@@ -1513,29 +1535,30 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged)
         _stagedFields.push_back(StagedField{index, -1});
         return true;
     };
-    if (staged.IsDiff) {
-        std::int32_t count = 0;
-        if (!_reader.ReadByte(count))
-            return false;
+    // One loop for both forms: a diff names its fields, the full form has them all in order.
+    const bool diff = staged.IsDiff;
+    std::int32_t count = info.FieldsCount();
+    if (diff && !_reader.ReadByte(count))
+        return false;
+    // The spans are what a snapshot splices: a replica without snapshots keeps none.
+    const bool spans = diff && _snapshots != nullptr;
+    if (diff)
         staged.SpansBegin = static_cast<std::int32_t>(_diffSpans.size());
-        for (std::int32_t i = 0; i < count; ++i) {
-            std::int32_t index = 0;
-            if (!_reader.ReadByte(index) || index >= info.FieldsCount())
-                return false;
-            const std::int32_t begin = _reader.Position();
-            if (!readField(index))
-                return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::int32_t index = i;
+        if (diff && (!_reader.ReadByte(index) || index >= info.FieldsCount()))
+            return false;
+        const std::int32_t begin = _reader.Position();
+        if (!readField(index))
+            return false;
+        if (spans) {
             if (i > 0 && index <= _diffSpans.back().Index)
                 staged.SpansAscending = false;
             _diffSpans.push_back(FieldSpan{index, begin, _reader.Position()});
         }
-        staged.SpansEnd = static_cast<std::int32_t>(_diffSpans.size());
-    } else {
-        for (std::int32_t index = 0; index < info.FieldsCount(); ++index) {
-            if (!readField(index))
-                return false;
-        }
     }
+    if (diff)
+        staged.SpansEnd = static_cast<std::int32_t>(_diffSpans.size());
     staged.FieldsEnd = static_cast<std::int32_t>(_stagedFields.size());
     return true;
 }
@@ -1543,8 +1566,13 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged)
 void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotChanged)
 {
     const FieldsInfo& info = *staged.Info;
-    void* from = staged.Copy ? info.Type().FromObject(staged.Copy.get()) : nullptr;
-    void* to = info.Type().FromObject(staged.Target.get());
+    // An update of numbers alone has nothing staged: they are in place already.
+    void* from = nullptr;
+    void* to = nullptr;
+    if (staged.FieldsBegin < staged.FieldsEnd) {
+        from = staged.Copy ? info.Type().FromObject(staged.Copy.get()) : nullptr;
+        to = info.Type().FromObject(staged.Target.get());
+    }
     const auto fields = info.Fields();
     // The copy is dropped once the packet is applied, so its values may be taken rather than copied.
     for (std::int32_t i = staged.FieldsBegin; i < staged.FieldsEnd; ++i) {
@@ -1567,7 +1595,7 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
     }
     if (_statsDeserialization)
         _statsDeserialization->OnUpdate(info.Type(), staged.Length);
-    _objectsUpdated.push_back(staged.Target);
+    _objectsUpdated.emplace_back(staged.Target);
 
     if (_snapshots) {
         if (WorldObjectSnapshot* snapshot = _snapshots->GetSnapshot(staged.Id)) {

@@ -300,11 +300,9 @@ private:
     // Where the bytes of one field of a diff lie in its packet: what a snapshot splices.
     using FieldSpan = WorldObjectSnapshot::FieldBytes;
     // A field of a trivially copyable scalar kind is read straight into its object; this keeps
-    // the bytes it held, so that a packet refused later takes it back. `Target` is held by the
-    // first of an update's direct reads only. Bytes of a number of one, two, four or eight bytes
-    // are kept in `Small`, the others in _directBytes from `Offset`.
+    // the bytes it held, so that a packet refused later takes it back. Bytes of a number of one,
+    // two, four or eight bytes are kept in `Small`, the others in _directBytes from `Offset`.
     struct DirectRead {
-        std::shared_ptr<WorldObject> Target;
         void* Address = nullptr;
         std::uint32_t Offset = 0;
         std::uint32_t Size = 0;
@@ -326,10 +324,13 @@ private:
     bool Run(std::span<const std::uint8_t> array, std::int32_t offset, std::int32_t size, WorldChanges* changes,
              UnappliedUpdates* unapplied, EApplyFlag flags, const OnLoadFunc& onLoadFunc,
              const std::shared_ptr<const void>& owner);
+    // Moves the objects and events of the packet's records into `changes` (may be null).
+    void HandOverRecords(WorldChanges* changes);
     // `record`, when given, is the update's record, which has looked the id up in the world.
     EPacketResult StageUpdate(std::uint32_t id, std::uint32_t step, bool checkStep, bool refreshStep, bool rootSeen,
                               const PacketRecord* record = nullptr);
-    bool ReadStaged(StagedUpdate& staged);
+    // `targetHeld`: the scratch holds the update's object for as long as its direct reads last.
+    bool ReadStaged(StagedUpdate& staged, bool targetHeld);
     // `prior` is the field's address in the object being updated.
     std::int32_t ReadIntoBox(const FieldMetaInfo& field, const void* prior, bool& read);
     static EBoxRead BoxReadOf(const Sys::TypeInfo& type);
@@ -425,6 +426,9 @@ private:
     // Fields read straight into their objects by the packet being applied, and their former bytes.
     std::vector<DirectRead> _directReads;
     std::vector<std::uint8_t> _directBytes;
+    // The objects of the direct reads that nothing else in the scratch holds for as long as the
+    // reads last, one per update: a take-back must not write into an object that is gone.
+    std::vector<std::shared_ptr<WorldObject>> _directHolds;
     // The step records of _updateSteps as the packet being read leaves them (no value: removed).
     std::unordered_map<std::uint32_t, std::optional<std::uint32_t>> _stepOverlay;
     // While a packet is read: references resolve against its own new objects first, and only

@@ -1219,4 +1219,133 @@ TEST_F(WorldSerializerTest, RefusedPacketTakesBackNumbersOfEverySizeReadIntoItsO
 }
 
 } // namespace
+
+// A root of the numbers an update stores by its type's read plan (floats in both precisions,
+// flags, unsigned words) and one it reads through the field's own function (a short).
+class Dial : public Tidewell::WorldRootObject {
+    SYS_OBJECT(Dial)
+
+public:
+    explicit Dial(Sys::Blank b) noexcept : WorldRootObject(b) {}
+    explicit Dial(Tidewell::IWorld& world) : WorldRootObject(world) {}
+
+    float half = 0.75f;
+    float exact = 1.0f / 3.0f;
+    bool on = true;
+    std::uint32_t mask = 0xA5A5A5A5u;
+    std::int16_t tilt = -300;
+    std::uint8_t notch = 9;
+};
+
+} // namespace SerializerTest
+
+SYS_DEFINE_TYPE(SerializerTest::Dial, "SerializerTest.Dial")
+{
+    t.Module("SerializerTest").Base<Tidewell::WorldRootObject>();
+    t.Field("half", &Dial::half).SerializeField();
+    t.Field("exact", &Dial::exact).SerializeField().FullPrecision();
+    t.Field("on", &Dial::on).SerializeField();
+    t.Field("mask", &Dial::mask).SerializeField();
+    t.Field("tilt", &Dial::tilt).SerializeField();
+    t.Field("notch", &Dial::notch).SerializeField();
+}
+
+namespace SerializerTest {
+namespace {
+
+// Each changed field alone, and all of them, are read into the root and taken back when the
+// packet is refused: by ApplyChanges (the update's record holds the root), and by ApplyUpdates
+// of a kept update (nothing else in the scratch does).
+TEST_F(WorldSerializerTest, RefusedUpdateTakesBackEveryPlannedNumberItStored)
+{
+    struct Values {
+        float half;
+        float exact;
+        bool on;
+        std::uint32_t mask;
+        std::int16_t tilt;
+        std::uint8_t notch;
+        bool operator==(const Values&) const = default;
+    };
+    const auto valuesOf = [](const Dial& dial) {
+        return Values{dial.half, dial.exact, dial.on, dial.mask, dial.tilt, dial.notch};
+    };
+    const Values start{0.75f, 1.0f / 3.0f, true, 0xA5A5A5A5u, -300, 9};
+    const Values changed{-2.5f, 1e-7f, false, 0x5A5A5A5Au, 12345, 250};
+    struct Case {
+        const char* name;
+        std::function<void(Dial&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"half", [&](Dial& d) { d.half = changed.half; }},
+        {"exact", [&](Dial& d) { d.exact = changed.exact; }},
+        {"on", [&](Dial& d) { d.on = changed.on; }},
+        {"mask", [&](Dial& d) { d.mask = changed.mask; }},
+        {"tilt", [&](Dial& d) { d.tilt = changed.tilt; }},
+        {"notch", [&](Dial& d) { d.notch = changed.notch; }},
+        {"all", [&](Dial& d) {
+             d.half = changed.half;
+             d.exact = changed.exact;
+             d.on = changed.on;
+             d.mask = changed.mask;
+             d.tilt = changed.tilt;
+             d.notch = changed.notch;
+         }},
+    };
+    const auto registry = Tidewell::Binary::TypeRegistry::Create<Dial>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tidewell::World<Dial> server{0.5f, Tidewell::EWorldFlags::FullMask};
+        Tidewell::World<Dial> client{0.0f, Tidewell::EWorldFlags::None};
+        WorldSerializer::Options serverOptions = Match::ServerOptions();
+        WorldSerializer::Options clientOptions = Match::ClientOptions();
+        WorldSerializer out{server, registry, {}, &serverOptions};
+        WorldSerializer in{client, registry, {}, &clientOptions};
+        Tidewell::WorldChanges changes;
+        Tidewell::WorldChanges clientChanges;
+        Tidewell::Binary::UnappliedUpdates unapplied;
+        auto apply = [&](const Bytes& packet) {
+            clientChanges.Clear();
+            return in.ApplyChanges(FromBytes(packet), &clientChanges, &unapplied, Tidewell::EApplyFlag::None);
+        };
+        server.Sync(&changes);
+        changes.Clear();
+        ASSERT_TRUE(out.Resync(&changes));
+        ASSERT_TRUE(apply(Save(out, changes)));
+        const Dial& kept = *client.Root();
+        ASSERT_EQ(valuesOf(kept), start);
+
+        Dial& root = *server.Root();
+        c.change(root);
+        const Values expected = valuesOf(root);
+        root.MakeDirty();
+        server.DoStep(changes);
+        ASSERT_TRUE(out.Sync(changes));
+        const Bytes delta = Save(out, changes);
+        // One update, of the root: the step's header, one byte of kinds, the id, then the update.
+        ASSERT_GT(delta.size(), 12u);
+        ASSERT_EQ(Bytes(delta.begin() + 8, delta.begin() + 12), U32(1));
+
+        const Bytes trailing = Cat({delta, B({{0}})});
+        EXPECT_FALSE(apply(trailing));
+        EXPECT_EQ(in.LastResult(), Result::FailRemaining);
+        EXPECT_EQ(valuesOf(kept), start);
+
+        // The same update kept for later, with one byte too many, then as it came.
+        const auto size = static_cast<std::int32_t>(delta.size()) - 12;
+        unapplied.Set(1, Tidewell::Binary::UnappliedUpdate{2, trailing, 12, size + 1, nullptr});
+        EXPECT_FALSE(in.ApplyUpdates(&clientChanges, unapplied, Tidewell::EApplyFlag::None));
+        EXPECT_EQ(in.LastResult(), Result::FailRemaining);
+        EXPECT_EQ(valuesOf(kept), start);
+        EXPECT_EQ(unapplied.Count(), 1);
+        unapplied.Set(1, Tidewell::Binary::UnappliedUpdate{2, trailing, 12, size, nullptr});
+        clientChanges.Clear();
+        ASSERT_TRUE(in.ApplyUpdates(&clientChanges, unapplied, Tidewell::EApplyFlag::None))
+            << WorldSerializer::ToString(in.LastResult());
+        EXPECT_EQ(valuesOf(kept), expected);
+        EXPECT_EQ(unapplied.Count(), 0);
+    }
+}
+
+} // namespace
 } // namespace SerializerTest
