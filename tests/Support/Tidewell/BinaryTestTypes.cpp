@@ -317,6 +317,30 @@ SYS_DEFINE_TYPE(BinaryTest::Stamp, "BinaryTest.Stamp")
     t.Field("Level", &Stamp::Level);
 }
 
+SYS_DEFINE_TYPE(BinaryTest::Gauge, "BinaryTest.Gauge")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("Lit", &Gauge::Lit);
+    t.Field("A", &Gauge::A);
+    t.Field("Tier", &Gauge::Tier);
+    t.Field("B", &Gauge::B);
+    t.Field("Pitch", &Gauge::Pitch);
+    t.Field("C", &Gauge::C);
+    t.Field("Notch", &Gauge::Notch);
+    t.Field("D", &Gauge::D);
+    t.Field("Span", &Gauge::Span);
+    t.Field("E", &Gauge::E);
+    t.Field("Mask", &Gauge::Mask);
+    t.Field("F", &Gauge::F);
+    t.Field("Ratio", &Gauge::Ratio).FullPrecision();
+    t.Field("G", &Gauge::G);
+    t.Field("Mass", &Gauge::Mass);
+    t.Field("H", &Gauge::H);
+    t.Field("Seal", &Gauge::Seal);
+    t.Field("I", &Gauge::I);
+    t.Field("Weight", &Gauge::Weight);
+}
+
 SYS_DEFINE_TYPE(BinaryTest::Tally, "BinaryTest.Tally")
 {
     t.Module("BinaryTest").Serializable();

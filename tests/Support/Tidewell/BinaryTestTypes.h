@@ -422,4 +422,32 @@ public:
     std::int16_t Level = 0;
 };
 
+// A record of fixed fields whose numbers stand apart, each between two references, so that none
+// is joined with another: one of every number kind stored as its form, each its own step.
+class Gauge : public Sys::Object {
+    SYS_OBJECT(Gauge)
+public:
+    Gauge() = default;
+    explicit Gauge(Sys::Blank b) : Object(b) {}
+    bool Lit = false;
+    std::shared_ptr<Unit> A;
+    std::uint8_t Tier = 0;
+    std::shared_ptr<Unit> B;
+    std::int16_t Pitch = 0;
+    std::shared_ptr<Unit> C;
+    std::uint16_t Notch = 0;
+    std::shared_ptr<Unit> D;
+    std::int32_t Span = 0;
+    std::shared_ptr<Unit> E;
+    std::uint32_t Mask = 0;
+    std::shared_ptr<Unit> F;
+    float Ratio = 0;
+    std::shared_ptr<Unit> G;
+    std::int64_t Mass = 0;
+    std::shared_ptr<Unit> H;
+    std::uint64_t Seal = 0;
+    std::shared_ptr<Unit> I;
+    double Weight = 0;
+};
+
 } // namespace BinaryTest

@@ -864,7 +864,8 @@ std::int32_t FieldsInfo::WriteHeldInstances(const Sys::StorageOps& ops, const st
             std::int32_t i = first;
             for (; i < count; ++i, at += stride) {
                 Sys::Object* object = ops.peek(at, keep);
-                if (!object || !(cpp ? typeid(*object) == *cpp : &object->GetType() == _type))
+                if (!object ||
+                    !(cpp ? &typeid(*object) == cpp || typeid(*object) == *cpp : &object->GetType() == _type))
                     break;
                 if (presence != 0)
                     *out++ = presence;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -1368,6 +1370,83 @@ TEST(BinaryContainers, RecordsOfFixedFieldsAtEveryRoom)
                 write(w, asArray);
                 EXPECT_EQ(Written(w), expected) << c.name << (asArray ? " array" : " list") << " room " << room;
             }
+        }
+    }
+}
+
+// A fixed record's numbers that stand alone (none joined with a neighbour) are stored each by its
+// own kind's size: every kind's bytes are its value's, little-endian, in the field's place, both at
+// the write that makes the plan and at the ones after it, of a list and of an array.
+TEST(BinaryContainers, LoneNumbersOfFixedRecordsKeepTheirOwnSizes)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Gauge>());
+    const auto u7 = f.Object<Unit>(7);
+    const auto u9 = f.Object<Unit>(9);
+    auto full = Sys::MakeShared<Gauge>();
+    full->Lit = true;
+    full->A = u7;
+    full->Tier = 0xA5;
+    full->Pitch = -2;
+    full->C = u9;
+    full->Notch = 0xBEEF;
+    full->Span = 0x01020304;
+    full->Mask = 0xF0E0D0C0u;
+    full->Ratio = 1.5f;
+    full->Mass = -3;
+    full->H = u7;
+    full->Seal = 0x1122334455667788ull;
+    full->Weight = -0.5;
+    full->I = u9;
+    auto blank = Sys::MakeShared<Gauge>();
+    blank->B = u9;
+    const auto fields = [](const Gauge& g) {
+        Bytes out{0x13}; // the presence byte: 19 fields
+        const auto put = [&](const auto& value) {
+            std::array<std::uint8_t, sizeof(value)> bytes{};
+            std::memcpy(bytes.data(), &value, sizeof(value));
+            out.insert(out.end(), bytes.begin(), bytes.end());
+        };
+        const auto id = [&](const std::shared_ptr<Unit>& u) { put(u ? u->Id() : std::uint32_t{0}); };
+        put(static_cast<std::uint8_t>(g.Lit ? 1 : 0));
+        id(g.A);
+        put(g.Tier);
+        id(g.B);
+        put(g.Pitch);
+        id(g.C);
+        put(g.Notch);
+        id(g.D);
+        put(g.Span);
+        id(g.E);
+        put(g.Mask);
+        id(g.F);
+        put(g.Ratio);
+        id(g.G);
+        put(g.Mass);
+        id(g.H);
+        put(g.Seal);
+        id(g.I);
+        put(g.Weight);
+        return out;
+    };
+    const std::vector<std::shared_ptr<Gauge>> gauges{full, blank, full};
+    Sys::Array<std::shared_ptr<Gauge>> array(gauges.size());
+    std::copy(gauges.begin(), gauges.end(), array.begin());
+    for (const bool asArray : {false, true}) {
+        for (const char* write : {"first", "second"}) {
+            Serializer w = f.Writer();
+            if (asArray)
+                w.WriteArray(&array, TypeOf<Sys::Array<std::shared_ptr<Gauge>>>(), true);
+            else
+                w.WriteList(&gauges, TypeOf<std::vector<std::shared_ptr<Gauge>>>(), true);
+            Bytes expected = Written(w);
+            ASSERT_GE(expected.size(), 9u) << write;
+            expected.resize(9);
+            for (const auto& g : gauges) {
+                const Bytes element = fields(*g);
+                expected.insert(expected.end(), element.begin(), element.end());
+            }
+            EXPECT_EQ(Written(w), expected) << (asArray ? "array, " : "list, ") << write << " write";
         }
     }
 }

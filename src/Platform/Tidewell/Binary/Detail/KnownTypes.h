@@ -32,8 +32,10 @@ bool IsWorldObjectType(const Sys::TypeInfo& type);
 // from the C++ type alone where the registration names it: every write of an object checks this.
 inline bool IsExactInstance(const Sys::Object& object, const Sys::TypeInfo& type)
 {
+    // The object's class and the registration share one type record, but where another library
+    // holds a copy of it: the records' addresses are compared first, their names only when apart.
     if (const std::type_info* cpp = type.CppType())
-        return typeid(object) == *cpp;
+        return &typeid(object) == cpp || typeid(object) == *cpp;
     return &object.GetType() == &type;
 }
 // `Resource` itself or a type derived from it.

@@ -244,8 +244,24 @@ const T& StorageAt(std::uintptr_t at) noexcept
     }
     case StepKind::StoredWords4: CopyEnds<std::uint32_t>(out, from, step.Size); return out + step.Size;
     case StepKind::StoredWords8: CopyEnds<std::uint64_t>(out, from, step.Size); return out + step.Size;
+    case StepKind::Stored: CopyShort(out, from, step.Size); return out + step.Size;
+    // A number whose storage is its form, of its kind's size.
+    case StepKind::Bool:
+    case StepKind::Byte: *out = *from; return out + 1;
+    case StepKind::Int16:
+    case StepKind::UInt16: std::memcpy(out, from, 2); return out + 2;
+    case StepKind::Int32:
+    case StepKind::UInt32:
+    case StepKind::Single: std::memcpy(out, from, 4); return out + 4;
+    case StepKind::Int64:
+    case StepKind::UInt64:
+    case StepKind::Double: std::memcpy(out, from, 8); return out + 8;
     default:
-        // A run of another size, or a number whose storage is its form.
+        // A fixed plan holds only the kinds above (FieldsInfo's plan making): as in WriteStepTo,
+        // the dispatch then needs no test of its range, paid at every step of every record.
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_unreachable();
+#endif
         CopyShort(out, from, step.Size);
         return out + step.Size;
     }
