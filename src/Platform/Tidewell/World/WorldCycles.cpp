@@ -74,6 +74,19 @@ struct PlanSlot {
 constexpr std::size_t PlanSlots = 64;
 using PlanSlotTable = std::array<PlanSlot, PlanSlots>;
 
+// In front of the runtime's remembered forms, the latest C++ classes a walk met, by a hash of the
+// class, each with its exact type, where the instance lies and the type's plan: every node of a
+// walk asks, mostly of a few classes, and the runtime's look-up is a call where this is a load.
+struct FormSlot {
+    const std::type_info* cpp = nullptr;
+    const Sys::TypeInfo* type = nullptr;
+    std::uintptr_t offset = 0;
+    // Null when the type does not reach its instance from the object's base.
+    TypePlan* plan = nullptr;
+};
+constexpr std::size_t FormSlots = 64;
+using FormSlotTable = std::array<FormSlot, FormSlots>;
+
 // Where each object of a run stands in the node list: one probe finds or adds it. The places used
 // are listed, so a run clears only those.
 class NodeIndex {
@@ -413,8 +426,8 @@ bool Admitted(Visit& visit, const Sys::Object& target)
 class ReferenceWalker {
 public:
     // The tables may come from earlier walks.
-    ReferenceWalker(MayHoldTable& mayHold, PlanTable& plans, PlanSlotTable& planSlots)
-        : _mayHold(mayHold), _plans(plans), _planSlots(planSlots)
+    ReferenceWalker(MayHoldTable& mayHold, PlanTable& plans, PlanSlotTable& planSlots, FormSlotTable& formSlots)
+        : _mayHold(mayHold), _plans(plans), _planSlots(planSlots), _formSlots(formSlots)
     {
     }
 
@@ -425,12 +438,13 @@ public:
     template <class Follow, class Visit>
     void References(Sys::Object& object, const Follow& follow, Visit& visit)
     {
-        // The exact type and where its instance lies, remembered per C++ class: every node of a
-        // walk asks, mostly of a few classes.
-        const Sys::ExactForm& form = Sys::ExactFormOf(object);
-        if (form.Reachable) {
-            void* instance = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(&object) + form.Offset);
-            Members(*form.Type, PlanOf(*form.Type), instance, follow, visit);
+        const std::type_info& cpp = typeid(object);
+        FormSlot& slot = _formSlots[AddressHash(&cpp) % FormSlots];
+        if (slot.cpp != &cpp)
+            LearnForm(object, cpp, slot);
+        if (slot.plan != nullptr) {
+            void* instance = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(&object) + slot.offset);
+            Members(*slot.type, *slot.plan, instance, follow, visit);
         }
     }
 
@@ -446,6 +460,13 @@ public:
     }
 
 private:
+    // The exact type and where its instance lies, remembered per C++ class by the runtime.
+    [[gnu::noinline]] void LearnForm(const Sys::Object& object, const std::type_info& cpp, FormSlot& slot)
+    {
+        const Sys::ExactForm& form = Sys::ExactFormOf(object);
+        slot = FormSlot{&cpp, form.Type, form.Offset, form.Reachable ? &PlanOf(*form.Type) : nullptr};
+    }
+
     template <class F>
     void ForEachField(const Sys::TypeInfo& type, TypePlan& plan, void* instance, F&& onField)
     {
@@ -702,6 +723,7 @@ private:
     MayHoldTable& _mayHold;
     PlanTable& _plans;
     PlanSlotTable& _planSlots;
+    FormSlotTable& _formSlots;
 };
 
 struct Node {
@@ -741,6 +763,7 @@ struct Scratch {
     MayHoldTable mayHold;
     PlanTable plans;
     PlanSlotTable planSlots{};
+    FormSlotTable formSlots{};
     std::shared_ptr<const ReachTable> reach;
     // Whether an object of a class gets a node in the search for a circle, by the current reach
     // table (see Admits).
@@ -891,7 +914,7 @@ std::size_t FreeUnreachableCycles(std::vector<std::weak_ptr<WorldObject>>& candi
 
     ScratchLease lease;
     Scratch& scratch = *lease;
-    ReferenceWalker walker(scratch.mayHold, scratch.plans, scratch.planSlots);
+    ReferenceWalker walker(scratch.mayHold, scratch.plans, scratch.planSlots, scratch.formSlots);
 
     // First over what may lead back to a world object only. Everything else owns nothing that
     // does, so each object of this part has the same owners inside the part as in the whole, and
