@@ -854,7 +854,9 @@ std::size_t MarkKept(const std::vector<std::weak_ptr<WorldObject>>& candidates, 
 {
     std::vector<Node>& nodes = scratch.nodes;
     std::vector<std::size_t>& edges = scratch.edges;
-    auto indexOf = [&](std::shared_ptr<Sys::Object> object) {
+    // Flattened: the node list's push is otherwise a call per new node, though its room is kept
+    // from run to run and it almost never grows.
+    auto indexOf = [&](std::shared_ptr<Sys::Object> object) __attribute__((flatten)) {
         const auto [at, fresh] = scratch.index.FindOrAdd(object.get(), nodes.size());
         if (fresh)
             nodes.push_back(Node{std::move(object)});
