@@ -74,6 +74,19 @@ struct PlanSlot {
 constexpr std::size_t PlanSlots = 64;
 using PlanSlotTable = std::array<PlanSlot, PlanSlots>;
 
+// In front of the runtime's remembered forms, the latest C++ classes a walk met, by a hash of the
+// class, each with its exact type, where the instance lies and the type's plan: every node of a
+// walk asks, mostly of a few classes, and the runtime's look-up is a call where this is a load.
+struct FormSlot {
+    const std::type_info* cpp = nullptr;
+    const Sys::TypeInfo* type = nullptr;
+    std::uintptr_t offset = 0;
+    // Null when the type does not reach its instance from the object's base.
+    TypePlan* plan = nullptr;
+};
+constexpr std::size_t FormSlots = 64;
+using FormSlotTable = std::array<FormSlot, FormSlots>;
+
 // Where each object of a run stands in the node list: one probe finds or adds it. The places used
 // are listed, so a run clears only those.
 class NodeIndex {
@@ -329,6 +342,21 @@ public:
     // Whether an object of exactly this class may lead to a world object.
     bool Leads(const Sys::TypeInfo& type) const { return _answers.leads.contains(&type); }
 
+    // Whether an object of exactly this class holds, in a field of its own, what may lead to a
+    // world object: one that holds nothing of the kind has no way on from it, and a walk of what
+    // may lead finds no reference in it.
+    bool HoldsLeading(const Sys::TypeInfo& type) const
+    {
+        for (const Sys::TypeInfo* level = &type; level && level->Storage() != Sys::TypeStorage::None;
+             level = level->BaseType()) {
+            for (const Sys::FieldInfo& field : level->Fields()) {
+                if (!field.IsStatic() && MayLead(field.Ops()))
+                    return true;
+            }
+        }
+        return false;
+    }
+
     // Whether what a field or element in this storage holds may lead to a world object.
     bool MayLead(const Sys::StorageOps& ops) const
     {
@@ -398,8 +426,8 @@ bool Admitted(Visit& visit, const Sys::Object& target)
 class ReferenceWalker {
 public:
     // The tables may come from earlier walks.
-    ReferenceWalker(MayHoldTable& mayHold, PlanTable& plans, PlanSlotTable& planSlots)
-        : _mayHold(mayHold), _plans(plans), _planSlots(planSlots)
+    ReferenceWalker(MayHoldTable& mayHold, PlanTable& plans, PlanSlotTable& planSlots, FormSlotTable& formSlots)
+        : _mayHold(mayHold), _plans(plans), _planSlots(planSlots), _formSlots(formSlots)
     {
     }
 
@@ -410,12 +438,13 @@ public:
     template <class Follow, class Visit>
     void References(Sys::Object& object, const Follow& follow, Visit& visit)
     {
-        // The exact type and where its instance lies, remembered per C++ class: every node of a
-        // walk asks, mostly of a few classes.
-        const Sys::ExactForm& form = Sys::ExactFormOf(object);
-        if (form.Reachable) {
-            void* instance = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(&object) + form.Offset);
-            Members(*form.Type, PlanOf(*form.Type), instance, follow, visit);
+        const std::type_info& cpp = typeid(object);
+        FormSlot& slot = _formSlots[AddressHash(&cpp) % FormSlots];
+        if (slot.cpp != &cpp)
+            LearnForm(object, cpp, slot);
+        if (slot.plan != nullptr) {
+            void* instance = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(&object) + slot.offset);
+            Members(*slot.type, *slot.plan, instance, follow, visit);
         }
     }
 
@@ -431,6 +460,13 @@ public:
     }
 
 private:
+    // The exact type and where its instance lies, remembered per C++ class by the runtime.
+    [[gnu::noinline]] void LearnForm(const Sys::Object& object, const std::type_info& cpp, FormSlot& slot)
+    {
+        const Sys::ExactForm& form = Sys::ExactFormOf(object);
+        slot = FormSlot{&cpp, form.Type, form.Offset, form.Reachable ? &PlanOf(*form.Type) : nullptr};
+    }
+
     template <class F>
     void ForEachField(const Sys::TypeInfo& type, TypePlan& plan, void* instance, F&& onField)
     {
@@ -687,6 +723,7 @@ private:
     MayHoldTable& _mayHold;
     PlanTable& _plans;
     PlanSlotTable& _planSlots;
+    FormSlotTable& _formSlots;
 };
 
 struct Node {
@@ -706,12 +743,12 @@ bool SameOwner(const std::shared_ptr<Sys::Object>& a, const std::shared_ptr<Sys:
     return !a.owner_before(b) && !b.owner_before(a);
 }
 
-// In front of the reach table, the latest answers by a hash of their C++ class (an object's
+// In front of the thread's answers, the latest ones by a hash of their C++ class (an object's
 // registered type is the same for every object of its class, and the class is one load away where
 // the type is a virtual call).
 struct LeadSlot {
     const std::type_info* cpp = nullptr;
-    bool leads = true;
+    bool admitted = true;
 };
 constexpr std::size_t LeadSlots = 64;
 
@@ -726,7 +763,11 @@ struct Scratch {
     MayHoldTable mayHold;
     PlanTable plans;
     PlanSlotTable planSlots{};
+    FormSlotTable formSlots{};
     std::shared_ptr<const ReachTable> reach;
+    // Whether an object of a class gets a node in the search for a circle, by the current reach
+    // table (see Admits).
+    std::unordered_map<const Sys::TypeInfo*, bool> admitted;
     std::array<LeadSlot, LeadSlots> leadSlots{};
     bool busy = false;
 
@@ -740,18 +781,34 @@ struct Scratch {
         std::shared_ptr<const ReachTable> current = ReachTable::Current();
         if (reach != current) {
             reach = std::move(current);
+            admitted.clear();
             leadSlots = {};
         }
         return *reach;
     }
 
-    bool Leads(const Sys::Object& object)
+    // Whether a target reached in the search for a circle gets a node: its class may lead to a
+    // world object and holds something that may. A target that holds nothing of the kind is on no
+    // circle, and what it holds decides nothing about what the search marks (see
+    // FreeUnreachableCycles).
+    bool Admits(const Sys::Object& object)
     {
         const std::type_info& cpp = typeid(object);
         LeadSlot& slot = leadSlots[AddressHash(&cpp) % LeadSlots];
         if (slot.cpp != &cpp)
-            slot = LeadSlot{&cpp, reach->Leads(object.GetType())};
-        return slot.leads;
+            LearnAdmits(object, cpp, slot);
+        return slot.admitted;
+    }
+
+    // Out of line: the walk asks for every reference it meets, and almost always of a class in
+    // its slot.
+    [[gnu::noinline]] void LearnAdmits(const Sys::Object& object, const std::type_info& cpp, LeadSlot& slot)
+    {
+        const Sys::TypeInfo& type = object.GetType();
+        const auto [it, fresh] = admitted.try_emplace(&type, false);
+        if (fresh)
+            it->second = reach->Leads(type) && reach->HoldsLeading(type);
+        slot = LeadSlot{&cpp, it->second};
     }
 
     // Empties the lists of a run (not the tables).
@@ -797,7 +854,9 @@ std::size_t MarkKept(const std::vector<std::weak_ptr<WorldObject>>& candidates, 
 {
     std::vector<Node>& nodes = scratch.nodes;
     std::vector<std::size_t>& edges = scratch.edges;
-    auto indexOf = [&](std::shared_ptr<Sys::Object> object) {
+    // Flattened: the node list's push is otherwise a call per new node, though its room is kept
+    // from run to run and it almost never grows.
+    auto indexOf = [&](std::shared_ptr<Sys::Object> object) __attribute__((flatten)) {
         const auto [at, fresh] = scratch.index.FindOrAdd(object.get(), nodes.size());
         if (fresh)
             nodes.push_back(Node{std::move(object)});
@@ -857,7 +916,7 @@ std::size_t FreeUnreachableCycles(std::vector<std::weak_ptr<WorldObject>>& candi
 
     ScratchLease lease;
     Scratch& scratch = *lease;
-    ReferenceWalker walker(scratch.mayHold, scratch.plans, scratch.planSlots);
+    ReferenceWalker walker(scratch.mayHold, scratch.plans, scratch.planSlots, scratch.formSlots);
 
     // First over what may lead back to a world object only. Everything else owns nothing that
     // does, so each object of this part has the same owners inside the part as in the whole, and
@@ -868,13 +927,20 @@ std::size_t FreeUnreachableCycles(std::vector<std::weak_ptr<WorldObject>>& candi
     // a thousand objects, once, and saves about two thirds of every later walk: a process starts
     // using it when its full walks have met a few thousand objects (a few raids' worth), so that a
     // process that looks for circles only briefly never pays for it.
+    //
+    // This part also leaves out every object, other than a candidate, that holds nothing which may
+    // lead (most of what world objects own: their parameters, their records of state). Such an
+    // object has no reference for the walk to follow, so it is on no circle and its owners are
+    // marked as if it were not there; and it is left unmarked only when each of its owners is, so
+    // leaving it out changes nothing of whether everything is kept, the one answer this part gives.
+    // A candidate of such a class is listed as ever: whether it is kept is what is asked.
     if (fullyWalked.load(std::memory_order_relaxed) >= ReachTableAfter) {
         const ReachTable& reach = scratch.Reach();
         const std::size_t leadingLeft = MarkKept(candidates, scratch, [&](Sys::Object& object, auto& addEdge) {
             struct AddLeading {
                 Scratch& scratch;
                 decltype(addEdge)& add;
-                bool Admits(const Sys::Object& target) { return scratch.Leads(target); }
+                bool Admits(const Sys::Object& target) { return scratch.Admits(target); }
                 void operator()(std::shared_ptr<Sys::Object> target) { add(std::move(target)); }
             } addLeading{scratch, addEdge};
             walker.References(object, reach, addLeading);

@@ -33,6 +33,7 @@ WorldPost::WorldPost(std::int32_t sizeInitial) : _pool(sizeInitial)
     _changes.reserve(static_cast<std::size_t>(sizeInitial / 2));
     _events[0].reserve(16);
     _events[1].reserve(16);
+    _knownUsed.reserve(KnownClasses);
 }
 
 WorldPost::~WorldPost() = default;
@@ -98,7 +99,7 @@ void WorldPost::ApplyChanges()
             if (subscribers == nullptr) {
                 _subscriptions.Add(slot.Type, {});
                 subscribers = _subscriptions.Find(slot.Type);
-                _known = {};
+                ForgetClasses();
             }
             subscribers->Add(change);
             continue;
@@ -130,8 +131,17 @@ void WorldPost::ApplyChanges()
     _changes.clear();
 }
 
+void WorldPost::ForgetClasses() noexcept
+{
+    for (const std::uint8_t at : _knownUsed)
+        _known[at] = {};
+    _knownUsed.clear();
+}
+
 const Sys::HashSet<std::int32_t>* WorldPost::LearnSubscribers(const WorldEvent& evt, KnownClass& known)
 {
+    if (known.id == nullptr)
+        _knownUsed.push_back(static_cast<std::uint8_t>(&known - _known.data()));
     known.subscribers = _subscriptions.Find(&TypeOfEvent(evt));
     known.id = &typeid(evt);
     return known.subscribers;

@@ -146,6 +146,7 @@ private:
     static constexpr std::size_t KnownClasses = 256;
 
     void ApplyChanges();
+    void ForgetClasses() noexcept;
     // An empty set for a new subscriber: one a subscriber that left has emptied, when there is one.
     Sys::HashSet<std::int32_t> TakeSpareUser();
     void Send(const std::shared_ptr<WorldEvent>& evt);
@@ -169,6 +170,9 @@ private:
     // Forgotten whenever a type gets its first subscriber: the new set may be a remembered
     // class's, and adding it may move the others.
     std::array<KnownClass, KnownClasses> _known{};
+    // The places of `_known` that hold a class, each once: a step meets a few dozen classes, and
+    // types get their first subscriber through a raid, so forgetting clears those places only.
+    std::vector<std::uint8_t> _knownUsed;
     std::int32_t _idLast = 0;
     std::int32_t _postIndex = -1;
 };

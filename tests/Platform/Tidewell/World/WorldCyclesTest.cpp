@@ -120,7 +120,41 @@ public:
     std::shared_ptr<IShelved> beside;
 };
 
+// A world object that holds nothing which may lead back to one.
+class Token : public Tidewell::WorldObject {
+    SYS_OBJECT(Token)
+public:
+    explicit Token(Sys::Blank b) noexcept : WorldObject(b) {}
+    explicit Token(Tidewell::IWorld& world) : WorldObject(world) {}
+
+    std::int32_t value = 0;
+    std::weak_ptr<Tidewell::WorldObject> seen;
+};
+
+// A token whose one reference is declared by the subclass.
+class Tag : public Token {
+    SYS_OBJECT(Tag)
+public:
+    explicit Tag(Sys::Blank b) noexcept : Token(b) {}
+    explicit Tag(Tidewell::IWorld& world) : Token(world) {}
+
+    std::shared_ptr<Tidewell::WorldObject> on;
+};
+
 } // namespace CycleTest
+
+SYS_DEFINE_TYPE(CycleTest::Token, "CycleTest.Token")
+{
+    t.Module("CycleTest").Base<Tidewell::WorldObject>();
+    t.Field("value", &Token::value);
+    t.Field("seen", &Token::seen);
+}
+
+SYS_DEFINE_TYPE(CycleTest::Tag, "CycleTest.Tag")
+{
+    t.Module("CycleTest").Base<Token>();
+    t.Field("on", &Tag::on);
+}
 
 SYS_DEFINE_TYPE(CycleTest::Note, "CycleTest.Note")
 {
@@ -501,6 +535,75 @@ TEST(WorldCycles, DestroyedCircleThroughObjectsOfNoWorldIsFreed)
         world.Sync();
         EXPECT_TRUE(AllExpired(watched)) << c.name;
         EXPECT_EQ(kept.use_count(), 1) << c.name;
+        EXPECT_NE(world.Root(), nullptr) << c.name;
+    }
+}
+
+// Once the search passes over what cannot lead back to a world object, world objects that hold
+// nothing of the kind are passed over too, unless they were destroyed: none of them is on a circle,
+// so a circle through the objects that hold them is freed as before, and one held from outside
+// stays.
+TEST(WorldCycles, DestroyedCircleHoldingWorldObjectsThatHoldNothingIsFreed)
+{
+    WalkManyObjects();
+    using CycleTest::Tag;
+    using CycleTest::Token;
+    struct Case {
+        const char* name;
+        bool tokenDestroyed;
+        bool tokenHeldOutside;
+        // Builds a circle through `bag`, which holds `token`; returns what the circle alone owns.
+        std::function<Watched(const std::shared_ptr<Bag>&, const std::shared_ptr<Token>&)> make;
+    };
+    const auto selfAndToken = [](const std::shared_ptr<Bag>& bag, const std::shared_ptr<Token>& token) {
+        bag->items = {bag, token};
+        return Watched{};
+    };
+    const std::vector<Case> cases = {
+        {"a destroyed token", true, false, selfAndToken},
+        {"a token still in the world", false, false, selfAndToken},
+        {"a destroyed token the test holds", true, true, selfAndToken},
+        {"a token in the world the test holds", false, true, selfAndToken},
+        {"the circle runs through a tag in the world, by its subclass's reference", false, false,
+         [](const std::shared_ptr<Bag>& bag, const std::shared_ptr<Token>& token) {
+             auto tag = MakeObject<Tag>(*bag->World());
+             tag->on = bag;
+             tag->seen = bag;
+             bag->items = {tag, token};
+             return Watched{tag};
+         }},
+        {"the circle runs through a tag in a list of value records", false, false,
+         [](const std::shared_ptr<Bag>& bag, const std::shared_ptr<Token>& token) {
+             auto tag = MakeObject<Tag>(*bag->World());
+             tag->on = bag;
+             bag->slots = {Slot{token, 1}, Slot{tag, 2}};
+             return Watched{tag};
+         }},
+    };
+    for (const Case& c : cases) {
+        World<Root> world(0, EWorldFlags::FullMask);
+        world.Sync();
+        auto bag = NewBag(world);
+        auto token = MakeObject<Token>(world.Stub());
+        token->seen = bag;
+        Watched watched = c.make(bag, token);
+        watched.push_back(bag);
+        const std::weak_ptr<Token> tokenWatched = token;
+        world.Sync();
+        bag->Destroy();
+        if (c.tokenDestroyed)
+            token->Destroy();
+        bag.reset();
+        if (!c.tokenHeldOutside)
+            token.reset();
+        world.Sync();
+        EXPECT_TRUE(AllExpired(watched)) << c.name;
+        if (c.tokenHeldOutside) {
+            EXPECT_EQ(token.use_count(), 1) << c.name;
+            EXPECT_EQ(token->seen.lock(), nullptr) << c.name;
+        } else {
+            EXPECT_TRUE(tokenWatched.expired()) << c.name;
+        }
         EXPECT_NE(world.Root(), nullptr) << c.name;
     }
 }
