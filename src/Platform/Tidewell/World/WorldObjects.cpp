@@ -95,43 +95,50 @@ void WorldObjects::Sync(WorldChanges* changes)
     // so only the records that were pending when the walk began are visited. A record that goes
     // into the change set hands its reference over: the set holds the object past the walk anyway.
     const std::size_t pending = _pendingCount;
-    for (std::size_t i = 0; i < pending; ++i) {
-        Change& record = *_pending[i];
-        WorldObject* obj = record.Object.get();
-        switch (record.Type) {
-        case Change::EType::Added:
-            if (obj->IsAdded()) {
-                obj->ClearFlag(ESystemFlags::Added | ESystemFlags::Updated);
-                if (changes != nullptr)
-                    changes->AddAdded(std::move(record.Object));
+    // One walk with a change set and one without, so that a record's path tests neither.
+    const auto walk = [&]<bool Report>() {
+        for (std::size_t i = 0; i < pending; ++i) {
+            Change& record = *_pending[i];
+            WorldObject* obj = record.Object.get();
+            switch (record.Type) {
+            case Change::EType::Added:
+                if (obj->IsAdded()) {
+                    obj->ClearFlag(ESystemFlags::Added | ESystemFlags::Updated);
+                    if constexpr (Report)
+                        changes->AddAdded(std::move(record.Object));
+                }
+                break;
+            case Change::EType::Updated:
+                if (obj->IsDirty()) {
+                    if constexpr (Report)
+                        changes->AddUpdated(std::move(record.Object));
+                    obj->ClearFlag(ESystemFlags::Updated);
+                }
+                break;
+            case Change::EType::Destroyed:
+                if (obj->IsAdded())
+                    obj->ClearFlag(ESystemFlags::Updated);
+                else if constexpr (Report)
+                    changes->AddDestroyed(obj->Id());
+                obj->ClearFlag(ESystemFlags::Added);
+                Detail::ObjectAccess::OnDispose(*obj);
+                _objects.Remove(obj->Id());
+                _letGo.push_back(record.Object);
+                break;
+            case Change::EType::Event:
+                if constexpr (Report)
+                    changes->AddEvent(std::move(record.Event));
+                break;
+            default:
+                // A record of an object whose constructor failed.
+                break;
             }
-            break;
-        case Change::EType::Updated:
-            if (obj->IsDirty()) {
-                if (changes != nullptr)
-                    changes->AddUpdated(std::move(record.Object));
-                obj->ClearFlag(ESystemFlags::Updated);
-            }
-            break;
-        case Change::EType::Destroyed:
-            if (obj->IsAdded())
-                obj->ClearFlag(ESystemFlags::Updated);
-            else if (changes != nullptr)
-                changes->AddDestroyed(obj->Id());
-            obj->ClearFlag(ESystemFlags::Added);
-            Detail::ObjectAccess::OnDispose(*obj);
-            _objects.Remove(obj->Id());
-            _letGo.push_back(record.Object);
-            break;
-        case Change::EType::Event:
-            if (changes != nullptr)
-                changes->AddEvent(std::move(record.Event));
-            break;
-        default:
-            // A record of an object whose constructor failed.
-            break;
         }
-    }
+    };
+    if (changes != nullptr)
+        walk.template operator()<true>();
+    else
+        walk.template operator()<false>();
     // The records let go of their objects only after the walk, so an object whose last owner was
     // a record ends its life here, with its flags settled.
     Release(pending);
