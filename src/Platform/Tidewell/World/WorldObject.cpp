@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Platform/Tidewell/World/IWorld.h"
+#include "Platform/Tidewell/World/WorldObjects.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -134,6 +136,30 @@ void ReportDestroyedChange(const WorldObject& obj)
 }
 } // namespace Detail
 
+namespace {
+
+[[noreturn]] void ThrowReadonly()
+{
+    throw Sys::InvalidOperationException("World is readonly");
+}
+
+// IWorld::AddDirty, here so that a mark that is recorded makes one call, not two.
+inline void RecordDirty(IWorld& world, WorldObject& obj, bool force)
+{
+    if (!HasAnyFlag(world.Flags(), EWorldFlags::CanUpdate) && !force)
+        ThrowReadonly();
+    // An object in the middle of its end of life has no owner left to record.
+    if (std::shared_ptr<WorldObject> self = obj.SharedFromThis())
+        world.Registry().OnUpdate(std::move(self));
+}
+
+} // namespace
+
+void IWorld::AddDirty(WorldObject& obj, bool force)
+{
+    RecordDirty(*this, obj, force);
+}
+
 void WorldObject::ChangeDirty(bool value)
 {
     if (!value) {
@@ -146,7 +172,7 @@ void WorldObject::ChangeDirty(bool value)
     IWorld* world = World();
     if (world == nullptr)
         return;
-    world->AddDirty(*this, HasAnyFlag(sflags_, ESystemFlags::DirectUpdateEnabled));
+    RecordDirty(*world, *this, HasAnyFlag(sflags_, ESystemFlags::DirectUpdateEnabled));
 }
 
 void WorldObject::Destroy()
