@@ -35,9 +35,9 @@ void WorldObjects::AddRecord()
 void WorldObjects::Release(std::size_t count)
 {
     // The records let go of their objects in order; an object's end of life may record more, which
-    // go after the pending ones and stay. Each record is free again once empty, so such a record
-    // may be one let go of just before: it is taken from the end of the free list, and listed after
-    // the pending ones. A pending record holds the owner of its kind only (see Take).
+    // go after the pending ones and stay. Those take free records (or new ones), never one of the
+    // records let go of here: these join the free list together once all of them are empty. A
+    // pending record holds the owner of its kind only (see Take).
     for (std::size_t i = 0; i < count; ++i) {
         Change* const record = _pending[i];
         const Change::EType type = record->Type;
@@ -46,10 +46,12 @@ void WorldObjects::Release(std::size_t count)
             ResetOwner(record->Event);
         else
             ResetOwner(record->Object);
-        _free[_freeCount++] = record;
     }
     const auto begin = _pending.begin();
-    std::copy(begin + static_cast<std::ptrdiff_t>(count), begin + static_cast<std::ptrdiff_t>(_pendingCount), begin);
+    const auto released = begin + static_cast<std::ptrdiff_t>(count);
+    std::copy(begin, released, _free.begin() + static_cast<std::ptrdiff_t>(_freeCount));
+    _freeCount += count;
+    std::copy(released, begin + static_cast<std::ptrdiff_t>(_pendingCount), begin);
     _pendingCount -= count;
 }
 
