@@ -143,21 +143,16 @@ namespace {
     throw Sys::InvalidOperationException("World is readonly");
 }
 
-// IWorld::AddDirty, here so that a mark that is recorded makes one call, not two.
-inline void RecordDirty(IWorld& world, WorldObject& obj, bool force)
+} // namespace
+
+// Here beside ChangeDirty, which records a mark the same way in line: one call, not two.
+void IWorld::AddDirty(WorldObject& obj, bool force)
 {
-    if (!HasAnyFlag(world.Flags(), EWorldFlags::CanUpdate) && !force)
+    if (!HasAnyFlag(_flags, EWorldFlags::CanUpdate) && !force)
         ThrowReadonly();
     // An object in the middle of its end of life has no owner left to record.
     if (std::shared_ptr<WorldObject> self = obj.SharedFromThis())
-        world.Registry().OnUpdate(std::move(self));
-}
-
-} // namespace
-
-void IWorld::AddDirty(WorldObject& obj, bool force)
-{
-    RecordDirty(*this, obj, force);
+        _objs->OnUpdate(std::move(self));
 }
 
 void WorldObject::ChangeDirty(bool value)
@@ -172,7 +167,10 @@ void WorldObject::ChangeDirty(bool value)
     IWorld* world = World();
     if (world == nullptr)
         return;
-    RecordDirty(*world, *this, HasAnyFlag(sflags_, ESystemFlags::DirectUpdateEnabled));
+    // IWorld::AddDirty, with the owner taken from self_ straight into the record.
+    if (!HasAnyFlag(world->Flags(), EWorldFlags::CanUpdate) && !HasAnyFlag(sflags_, ESystemFlags::DirectUpdateEnabled))
+        ThrowReadonly();
+    world->Registry().OnUpdate(self_);
 }
 
 void WorldObject::Destroy()

@@ -7,9 +7,29 @@
 #include "Platform/Tidewell/World/WorldChanges.h"
 #include "Platform/Tidewell/World/WorldObjects.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Support/LogCapture.h"
 #include "TestWorldTypes.h"
 #include "WorldTestSupport.h"
+
+namespace RegistryTest {
+
+// A card that marks itself changed as it ends its life, when it has no owner left.
+class LateMarker : public WorldTest::Card {
+    SYS_OBJECT(LateMarker)
+
+public:
+    explicit LateMarker(Sys::Blank b) noexcept : Card(b) {}
+    explicit LateMarker(Tidewell::IWorld& world) : Card(world) {}
+    ~LateMarker() override { MakeDirty(); }
+};
+
+} // namespace RegistryTest
+
+SYS_DEFINE_TYPE(RegistryTest::LateMarker, "RegistryTest.LateMarker")
+{
+    t.Module("RegistryTest").Base<WorldTest::Card>();
+}
 
 using namespace Tidewell;
 using WorldTest::Card;
@@ -142,6 +162,25 @@ TEST(WorldObjects, AnEndOfLifeAtTheSynchronisationRecordsForTheNextOne)
             EXPECT_EQ(s.Step(), "");
         }
     }
+}
+
+// A mark made as an object ends its life finds no owner to record: nothing is recorded, and the
+// records around it are those of the marks before and after it.
+TEST(WorldObjects, AMarkAtTheEndOfLifeRecordsNothing)
+{
+    Settled s;
+    auto& registry = s.world.Stub().Registry();
+    auto marker = MakeObject<RegistryTest::LateMarker>(s.world.Stub());
+    EXPECT_EQ(s.Step(), "Added 4");
+    s.card(0).MakeDirty();
+    marker.reset();
+    EXPECT_EQ(registry.Acquired(), 1);
+    s.card(1).MakeDirty();
+    s.root().MakeDirty();
+    EXPECT_EQ(registry.Acquired(), 3);
+    EXPECT_EQ(s.Step(), "Finalized 4, Destroyed 4, Updated 2, Updated 3, Updated 1");
+    EXPECT_EQ(registry.Acquired(), 0);
+    EXPECT_EQ(s.Step(), "");
 }
 
 TEST(WorldObjects, DestroyRunsOnDestroyOnceAndOnDisposeAtTheNextSync)
