@@ -143,16 +143,6 @@ void WorldChanges::AddUpdated(const std::shared_ptr<WorldObject>& obj)
     _updated.Add(Take(), Change::EType::Updated, obj);
 }
 
-void WorldChanges::AddDestroyed(std::uint32_t id)
-{
-    _destroyed.Add(Take(), Change::EType::Destroyed, id);
-}
-
-void WorldChanges::AddFinalized(std::uint32_t id)
-{
-    _finalized.Add(Take(), Change::EType::Finalized, id);
-}
-
 void WorldChanges::AddEvent(const std::shared_ptr<WorldEvent>& evt)
 {
     _events.Add(Take(), Change::EType::Event, evt);

@@ -256,9 +256,10 @@ public:
 
     void AddAdded(const std::shared_ptr<WorldObject>& obj);
     void AddUpdated(const std::shared_ptr<WorldObject>& obj);
-    void AddDestroyed(std::uint32_t id);
-    void AddFinalized(std::uint32_t id);
     void AddEvent(const std::shared_ptr<WorldEvent>& evt);
+    // In line: a world's synchronisation and a replica's apply report their ids through them.
+    void AddDestroyed(std::uint32_t id) { TakeId(_destroyed, Change::EType::Destroyed, id); }
+    void AddFinalized(std::uint32_t id) { TakeId(_finalized, Change::EType::Finalized, id); }
     // The same, taking over the caller's reference. In line: a world's synchronisation and a
     // replica's apply hand over most of a step's records through them.
     void AddAdded(std::shared_ptr<WorldObject>&& obj)
@@ -330,6 +331,14 @@ private:
         record.Type = type;
         record.Id = 0;
         (record.*field).swap(value);
+        list.Append(record);
+    }
+    // Fills the next record with an id and lists it in its kind's view.
+    void TakeId(ChangeIdList& list, Change::EType type, std::uint32_t id)
+    {
+        Change& record = Take();
+        record.Type = type;
+        record.Id = id;
         list.Append(record);
     }
     Change& RecordAt(std::size_t pos) const noexcept { return _chunks[pos / ChunkSize][pos % ChunkSize]; }

@@ -161,7 +161,8 @@ void WorldObjects::OnDestroy(std::span<const std::uint32_t> ids, bool isWritable
                 Detail::ObjectAccess::OnDestroy(*obj);
         }
         Detail::ObjectAccess::OnDispose(*obj);
-        _letGo.push_back(obj);
+        // The map's own weak reference: the same owners as `obj`'s.
+        _letGo.push_back(std::move(entry));
     }
 }
 
