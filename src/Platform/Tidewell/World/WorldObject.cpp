@@ -99,7 +99,8 @@ void WorldObject::ClaimConstruction(bool registering) noexcept
     Detail::ConstructionFrame* frame = Detail::CurrentConstructionFrame();
     if (frame != nullptr && !frame->claimed && Contains(*frame, this)) {
         frame->claimed = true;
-        self_ = std::shared_ptr<WorldObject>(frame->owner, this);
+        // The frame's owner is not needed once claimed: MakeObject's own owner outlives it.
+        self_ = std::shared_ptr<WorldObject>(std::move(frame->owner), this);
         return;
     }
     SYS_ASSERT(!registering, "a world object that joins a world is made by Tidewell::MakeObject");
