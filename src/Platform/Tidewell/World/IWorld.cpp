@@ -8,7 +8,6 @@
 #include "Platform/Tidewell/World/WorldChanges.h"
 #include "Platform/Tidewell/World/WorldObjects.h"
 #include "Platform/Tidewell/World/WorldUpdater.h"
-#include "Shared/Base/Sys/Core/Exceptions.h"
 
 namespace Tidewell {
 
@@ -139,14 +138,7 @@ void IWorld::DestructObject(std::uint32_t id, ESystemFlags flags, const Sys::Typ
         _garbage->Push(Detail::GarbageQueue::Report{id, flags, type});
 }
 
-void IWorld::AddDirty(WorldObject& obj, bool force)
-{
-    if (!HasAnyFlag(_flags, EWorldFlags::CanUpdate) && !force)
-        throw Sys::InvalidOperationException("World is readonly");
-    // An object in the middle of its end of life has no owner left to record.
-    if (std::shared_ptr<WorldObject> self = obj.SharedFromThis())
-        _objs->OnUpdate(std::move(self));
-}
+// AddDirty is defined beside WorldObject::ChangeDirty (WorldObject.cpp), its one caller.
 
 bool IWorld::TryGetObject(std::uint32_t objId, std::shared_ptr<WorldObject>& result) const
 {

@@ -21,7 +21,7 @@ const Core::RefModule& WorldModule()
     static const Core::RefModule module("World", __FILE__);
     return module;
 }
-
+[[gnu::cold, gnu::noinline]] void LogEventWithoutPost(std::int32_t line);
 } // namespace
 
 // ---- the core ----
@@ -92,9 +92,19 @@ void WorldWrapper::SendEvent(const std::shared_ptr<WorldEvent>& evt)
         post_->Post(evt);
         return;
     }
-    Core::Log::Write(Core::ELogLevel::Error, "Trying to send event from client, this is not supported", WorldModule(),
-                     "SendEvent", __LINE__);
+    // Out of line: the log call's frame is set up only by an event that has no post.
+    LogEventWithoutPost(__LINE__);
 }
+
+namespace {
+
+void LogEventWithoutPost(std::int32_t line)
+{
+    Core::Log::Write(Core::ELogLevel::Error, "Trying to send event from client, this is not supported", WorldModule(),
+                     "SendEvent", line);
+}
+
+} // namespace
 
 bool WorldWrapper::Process(std::uint32_t playerId, std::uint32_t delayInMs, const std::shared_ptr<WorldCommand>& cmd)
 {

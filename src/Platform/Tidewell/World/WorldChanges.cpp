@@ -72,6 +72,7 @@ template <class T>
 void WorldChanges::MyList<T>::GrowList()
 {
     _records.resize(std::max<std::size_t>(2 * _records.size(), ChunkSize));
+    _room = _records.size();
 }
 
 template <class T>
@@ -109,13 +110,9 @@ void WorldChanges::UntypedList::CopyTo(std::span<Sys::Box>, std::int32_t) const 
 // ---- the set ----
 
 WorldChanges::WorldChanges()
-    : _updated(std::make_unique<ChangeObjectList>(&_chunks)),
-      _added(std::make_unique<ChangeObjectList>(&_chunks)),
-      _destroyed(std::make_unique<ChangeIdList>(&_chunks)),
-      _finalized(std::make_unique<ChangeIdList>(&_chunks)),
-      _events(std::make_unique<ChangeEventList>(&_chunks))
 {
     Grow();
+    Rewind();
 }
 
 WorldChanges::~WorldChanges() = default;
@@ -124,32 +121,31 @@ void WorldChanges::Grow()
 {
     auto chunk = std::make_unique<Change[]>(ChunkSize);
     _chunks.push_back(std::move(chunk));
-    _capacity += ChunkSize;
+}
+
+void WorldChanges::NextBlock()
+{
+    // Take has used every record of the blocks before, so `_used` starts the next one.
+    const std::size_t block = _used / ChunkSize;
+    if (block == _chunks.size())
+        Grow();
+    _next = _chunks[block].get();
+    _blockEnd = _next + ChunkSize;
 }
 
 void WorldChanges::AddAdded(const std::shared_ptr<WorldObject>& obj)
 {
-    _added->Add(Take(), Change::EType::Added, obj);
+    _added.Add(Take(), Change::EType::Added, obj);
 }
 
 void WorldChanges::AddUpdated(const std::shared_ptr<WorldObject>& obj)
 {
-    _updated->Add(Take(), Change::EType::Updated, obj);
-}
-
-void WorldChanges::AddDestroyed(std::uint32_t id)
-{
-    _destroyed->Add(Take(), Change::EType::Destroyed, id);
-}
-
-void WorldChanges::AddFinalized(std::uint32_t id)
-{
-    _finalized->Add(Take(), Change::EType::Finalized, id);
+    _updated.Add(Take(), Change::EType::Updated, obj);
 }
 
 void WorldChanges::AddEvent(const std::shared_ptr<WorldEvent>& evt)
 {
-    _events->Add(Take(), Change::EType::Event, evt);
+    _events.Add(Take(), Change::EType::Event, evt);
 }
 
 void WorldChanges::AddUpdated(std::span<const std::shared_ptr<WorldObject>> objs)
@@ -179,16 +175,16 @@ const Change& WorldChanges::operator[](std::int32_t index) const
 
 bool WorldChanges::HaveChanges() const noexcept
 {
-    return _added->Count() > 0 || _updated->Count() > 0 || _destroyed->Count() > 0;
+    return _added.Count() > 0 || _updated.Count() > 0 || _destroyed.Count() > 0;
 }
 
 void WorldChanges::Clear()
 {
-    _updated->Clear();
-    _added->Clear();
-    _destroyed->Clear();
-    _finalized->Clear();
-    _events->Clear();
+    _updated.Clear();
+    _added.Clear();
+    _destroyed.Clear();
+    _finalized.Clear();
+    _events.Clear();
     // Block by block, in the order the records were taken.
     for (std::size_t begin = 0; begin < _used; begin += ChunkSize) {
         Change* const chunk = _chunks[begin / ChunkSize].get();
@@ -197,6 +193,7 @@ void WorldChanges::Clear()
             chunk[i].Clear();
     }
     _used = 0;
+    Rewind();
     ++_version;
 }
 

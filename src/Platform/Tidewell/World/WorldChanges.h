@@ -186,7 +186,7 @@ public:
 
         void Append(const Change& record)
         {
-            if (_count == _records.size())
+            if (_count == _room)
                 GrowList();
             _records[_count++] = &record;
             ++_version;
@@ -198,6 +198,8 @@ public:
         // The first `_count` are the view's; the rest is room kept from earlier steps.
         std::vector<const Change*> _records;
         std::size_t _count = 0;
+        // _records.size(), kept apart so that an append compares two counts.
+        std::size_t _room = 0;
         std::uint32_t _version = 0;
     };
 
@@ -254,22 +256,23 @@ public:
 
     void AddAdded(const std::shared_ptr<WorldObject>& obj);
     void AddUpdated(const std::shared_ptr<WorldObject>& obj);
-    void AddDestroyed(std::uint32_t id);
-    void AddFinalized(std::uint32_t id);
     void AddEvent(const std::shared_ptr<WorldEvent>& evt);
+    // In line: a world's synchronisation and a replica's apply report their ids through them.
+    void AddDestroyed(std::uint32_t id) { TakeId(_destroyed, Change::EType::Destroyed, id); }
+    void AddFinalized(std::uint32_t id) { TakeId(_finalized, Change::EType::Finalized, id); }
     // The same, taking over the caller's reference. In line: a world's synchronisation and a
     // replica's apply hand over most of a step's records through them.
     void AddAdded(std::shared_ptr<WorldObject>&& obj)
     {
-        TakeOver(*_added, Change::EType::Added, &Change::Object, std::move(obj));
+        TakeOver(_added, Change::EType::Added, &Change::Object, std::move(obj));
     }
     void AddUpdated(std::shared_ptr<WorldObject>&& obj)
     {
-        TakeOver(*_updated, Change::EType::Updated, &Change::Object, std::move(obj));
+        TakeOver(_updated, Change::EType::Updated, &Change::Object, std::move(obj));
     }
     void AddEvent(std::shared_ptr<WorldEvent>&& evt)
     {
-        TakeOver(*_events, Change::EType::Event, &Change::Event, std::move(evt));
+        TakeOver(_events, Change::EType::Event, &Change::Event, std::move(evt));
     }
     void AddUpdated(std::span<const std::shared_ptr<WorldObject>> objs);
     void AddDestroyed(std::span<const std::uint32_t> ids);
@@ -284,15 +287,15 @@ public:
     iterator end() const noexcept { return iterator(this, _used); }
     const WorldChanges& Items() const noexcept { return *this; }
 
-    const ChangeObjectList& Added() const noexcept { return *_added; }
-    const ChangeObjectList& Updated() const noexcept { return *_updated; }
-    const ChangeIdList& Destroyed() const noexcept { return *_destroyed; }
-    const ChangeIdList& Finalized() const noexcept { return *_finalized; }
-    const ChangeEventList& Events() const noexcept { return *_events; }
+    const ChangeObjectList& Added() const noexcept { return _added; }
+    const ChangeObjectList& Updated() const noexcept { return _updated; }
+    const ChangeIdList& Destroyed() const noexcept { return _destroyed; }
+    const ChangeIdList& Finalized() const noexcept { return _finalized; }
+    const ChangeEventList& Events() const noexcept { return _events; }
 
     // An added, updated or destroyed record exists (finalized ids and events do not count).
     bool HaveChanges() const noexcept;
-    bool HaveEvents() const noexcept { return _events->Count() > 0; }
+    bool HaveEvents() const noexcept { return _events.Count() > 0; }
 
     // Empties the views and the set; every record is kept for reuse. Step keeps its value.
     void Clear();
@@ -312,9 +315,9 @@ private:
     // use, in the order taken, and the store never moves a record.
     Change& Take()
     {
-        if (_used == _capacity)
-            Grow();
-        Change& record = RecordAt(_used);
+        if (_next == _blockEnd)
+            NextBlock();
+        Change& record = *_next++;
         ++_used;
         ++_version;
         return record;
@@ -330,22 +333,40 @@ private:
         (record.*field).swap(value);
         list.Append(record);
     }
+    // Fills the next record with an id and lists it in its kind's view.
+    void TakeId(ChangeIdList& list, Change::EType type, std::uint32_t id)
+    {
+        Change& record = Take();
+        record.Type = type;
+        record.Id = id;
+        list.Append(record);
+    }
     Change& RecordAt(std::size_t pos) const noexcept { return _chunks[pos / ChunkSize][pos % ChunkSize]; }
     // One more block of records at the end of the store.
     void Grow();
+    // The block after the one Take has filled (made when the store has none), out of line.
+    void NextBlock();
+    // Take's place in the store: the next free record and the end of its block.
+    void Rewind() noexcept
+    {
+        _next = _chunks.front().get();
+        _blockEnd = _next + ChunkSize;
+    }
 
     // The record store: blocks of a fixed number of records, so that the next free one is found by
     // one division, and a block never moves.
     static constexpr std::size_t ChunkSize = static_cast<std::size_t>(DefaultCapacity);
     std::vector<std::unique_ptr<Change[]>> _chunks;
-    // Records in use, and records in the store.
+    // Records in use; the next free one and the end of its block (the block of record `_used`).
     std::size_t _used = 0;
-    std::size_t _capacity = 0;
-    std::unique_ptr<ChangeObjectList> _updated;
-    std::unique_ptr<ChangeObjectList> _added;
-    std::unique_ptr<ChangeIdList> _destroyed;
-    std::unique_ptr<ChangeIdList> _finalized;
-    std::unique_ptr<ChangeEventList> _events;
+    Change* _next = nullptr;
+    Change* _blockEnd = nullptr;
+    // In the set itself: each record taken is listed in one of them.
+    ChangeObjectList _updated{&_chunks};
+    ChangeObjectList _added{&_chunks};
+    ChangeIdList _destroyed{&_chunks};
+    ChangeIdList _finalized{&_chunks};
+    ChangeEventList _events{&_chunks};
     std::uint32_t _version = 0;
 };
 

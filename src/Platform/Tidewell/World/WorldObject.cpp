@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Platform/Tidewell/World/IWorld.h"
+#include "Platform/Tidewell/World/WorldObjects.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -97,7 +99,8 @@ void WorldObject::ClaimConstruction(bool registering) noexcept
     Detail::ConstructionFrame* frame = Detail::CurrentConstructionFrame();
     if (frame != nullptr && !frame->claimed && Contains(*frame, this)) {
         frame->claimed = true;
-        self_ = std::shared_ptr<WorldObject>(frame->owner, this);
+        // The frame's owner is not needed once claimed: MakeObject's own owner outlives it.
+        self_ = std::shared_ptr<WorldObject>(std::move(frame->owner), this);
         return;
     }
     SYS_ASSERT(!registering, "a world object that joins a world is made by Tidewell::MakeObject");
@@ -134,6 +137,25 @@ void ReportDestroyedChange(const WorldObject& obj)
 }
 } // namespace Detail
 
+namespace {
+
+[[noreturn]] void ThrowReadonly()
+{
+    throw Sys::InvalidOperationException("World is readonly");
+}
+
+} // namespace
+
+// Here beside ChangeDirty, which records a mark the same way in line: one call, not two.
+void IWorld::AddDirty(WorldObject& obj, bool force)
+{
+    if (!HasAnyFlag(_flags, EWorldFlags::CanUpdate) && !force)
+        ThrowReadonly();
+    // An object in the middle of its end of life has no owner left to record.
+    if (std::shared_ptr<WorldObject> self = obj.SharedFromThis())
+        _objs->OnUpdate(std::move(self));
+}
+
 void WorldObject::ChangeDirty(bool value)
 {
     if (!value) {
@@ -146,7 +168,10 @@ void WorldObject::ChangeDirty(bool value)
     IWorld* world = World();
     if (world == nullptr)
         return;
-    world->AddDirty(*this, HasAnyFlag(sflags_, ESystemFlags::DirectUpdateEnabled));
+    // IWorld::AddDirty, with the owner taken from self_ straight into the record.
+    if (!HasAnyFlag(world->Flags(), EWorldFlags::CanUpdate) && !HasAnyFlag(sflags_, ESystemFlags::DirectUpdateEnabled))
+        ThrowReadonly();
+    world->Registry().OnUpdate(self_);
 }
 
 void WorldObject::Destroy()

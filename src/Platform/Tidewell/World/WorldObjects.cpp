@@ -35,9 +35,9 @@ void WorldObjects::AddRecord()
 void WorldObjects::Release(std::size_t count)
 {
     // The records let go of their objects in order; an object's end of life may record more, which
-    // go after the pending ones and stay. Each record is free again once empty, so such a record
-    // may be one let go of just before: it is taken from the end of the free list, and listed after
-    // the pending ones. A pending record holds the owner of its kind only (see Take).
+    // go after the pending ones and stay. Those take free records (or new ones), never one of the
+    // records let go of here: these join the free list together once all of them are empty. A
+    // pending record holds the owner of its kind only (see Take).
     for (std::size_t i = 0; i < count; ++i) {
         Change* const record = _pending[i];
         const Change::EType type = record->Type;
@@ -46,10 +46,12 @@ void WorldObjects::Release(std::size_t count)
             ResetOwner(record->Event);
         else
             ResetOwner(record->Object);
-        _free[_freeCount++] = record;
     }
     const auto begin = _pending.begin();
-    std::copy(begin + static_cast<std::ptrdiff_t>(count), begin + static_cast<std::ptrdiff_t>(_pendingCount), begin);
+    const auto released = begin + static_cast<std::ptrdiff_t>(count);
+    std::copy(begin, released, _free.begin() + static_cast<std::ptrdiff_t>(_freeCount));
+    _freeCount += count;
+    std::copy(released, begin + static_cast<std::ptrdiff_t>(_pendingCount), begin);
     _pendingCount -= count;
 }
 
@@ -95,43 +97,50 @@ void WorldObjects::Sync(WorldChanges* changes)
     // so only the records that were pending when the walk began are visited. A record that goes
     // into the change set hands its reference over: the set holds the object past the walk anyway.
     const std::size_t pending = _pendingCount;
-    for (std::size_t i = 0; i < pending; ++i) {
-        Change& record = *_pending[i];
-        WorldObject* obj = record.Object.get();
-        switch (record.Type) {
-        case Change::EType::Added:
-            if (obj->IsAdded()) {
-                obj->ClearFlag(ESystemFlags::Added | ESystemFlags::Updated);
-                if (changes != nullptr)
-                    changes->AddAdded(std::move(record.Object));
+    // One walk with a change set and one without, so that a record's path tests neither.
+    const auto walk = [&]<bool Report>() {
+        for (std::size_t i = 0; i < pending; ++i) {
+            Change& record = *_pending[i];
+            WorldObject* obj = record.Object.get();
+            switch (record.Type) {
+            case Change::EType::Added:
+                if (obj->IsAdded()) {
+                    obj->ClearFlag(ESystemFlags::Added | ESystemFlags::Updated);
+                    if constexpr (Report)
+                        changes->AddAdded(std::move(record.Object));
+                }
+                break;
+            case Change::EType::Updated:
+                if (obj->IsDirty()) {
+                    if constexpr (Report)
+                        changes->AddUpdated(std::move(record.Object));
+                    obj->ClearFlag(ESystemFlags::Updated);
+                }
+                break;
+            case Change::EType::Destroyed:
+                if (obj->IsAdded())
+                    obj->ClearFlag(ESystemFlags::Updated);
+                else if constexpr (Report)
+                    changes->AddDestroyed(obj->Id());
+                obj->ClearFlag(ESystemFlags::Added);
+                Detail::ObjectAccess::OnDispose(*obj);
+                _objects.Remove(obj->Id());
+                _letGo.push_back(record.Object);
+                break;
+            case Change::EType::Event:
+                if constexpr (Report)
+                    changes->AddEvent(std::move(record.Event));
+                break;
+            default:
+                // A record of an object whose constructor failed.
+                break;
             }
-            break;
-        case Change::EType::Updated:
-            if (obj->IsDirty()) {
-                if (changes != nullptr)
-                    changes->AddUpdated(std::move(record.Object));
-                obj->ClearFlag(ESystemFlags::Updated);
-            }
-            break;
-        case Change::EType::Destroyed:
-            if (obj->IsAdded())
-                obj->ClearFlag(ESystemFlags::Updated);
-            else if (changes != nullptr)
-                changes->AddDestroyed(obj->Id());
-            obj->ClearFlag(ESystemFlags::Added);
-            Detail::ObjectAccess::OnDispose(*obj);
-            _objects.Remove(obj->Id());
-            _letGo.push_back(record.Object);
-            break;
-        case Change::EType::Event:
-            if (changes != nullptr)
-                changes->AddEvent(std::move(record.Event));
-            break;
-        default:
-            // A record of an object whose constructor failed.
-            break;
         }
-    }
+    };
+    if (changes != nullptr)
+        walk.template operator()<true>();
+    else
+        walk.template operator()<false>();
     // The records let go of their objects only after the walk, so an object whose last owner was
     // a record ends its life here, with its flags settled.
     Release(pending);
@@ -152,7 +161,8 @@ void WorldObjects::OnDestroy(std::span<const std::uint32_t> ids, bool isWritable
                 Detail::ObjectAccess::OnDestroy(*obj);
         }
         Detail::ObjectAccess::OnDispose(*obj);
-        _letGo.push_back(obj);
+        // The map's own weak reference: the same owners as `obj`'s.
+        _letGo.push_back(std::move(entry));
     }
 }
 

@@ -40,6 +40,20 @@ public:
     // The same, taking over the caller's reference. In line, as is the event's record: an object
     // marked changed and an event sent record here, many times a step.
     void OnUpdate(std::shared_ptr<WorldObject>&& obj) { Record(Change::EType::Updated, std::move(obj)); }
+    // The same from the object's own weak reference, its owner taken straight into the record; an
+    // object in the middle of its end of life has no owner left and is not recorded.
+    void OnUpdate(const std::weak_ptr<WorldObject>& self)
+    {
+        Change& record = Take();
+        record.Object = self.lock();
+        if (record.Object) {
+            record.Type = Change::EType::Updated;
+            return;
+        }
+        // Untaken: the record is the last pending one and the next free one again, still empty.
+        --_pendingCount;
+        _free[_freeCount++] = &record;
+    }
     void OnDestroy(std::shared_ptr<WorldObject>&& obj) { Record(Change::EType::Destroyed, std::move(obj)); }
     void OnEvent(const std::shared_ptr<WorldEvent>& evt)
     {

@@ -7,9 +7,29 @@
 #include "Platform/Tidewell/World/WorldChanges.h"
 #include "Platform/Tidewell/World/WorldObjects.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Support/LogCapture.h"
 #include "TestWorldTypes.h"
 #include "WorldTestSupport.h"
+
+namespace RegistryTest {
+
+// A card that marks itself changed as it ends its life, when it has no owner left.
+class LateMarker : public WorldTest::Card {
+    SYS_OBJECT(LateMarker)
+
+public:
+    explicit LateMarker(Sys::Blank b) noexcept : Card(b) {}
+    explicit LateMarker(Tidewell::IWorld& world) : Card(world) {}
+    ~LateMarker() override { MakeDirty(); }
+};
+
+} // namespace RegistryTest
+
+SYS_DEFINE_TYPE(RegistryTest::LateMarker, "RegistryTest.LateMarker")
+{
+    t.Module("RegistryTest").Base<WorldTest::Card>();
+}
 
 using namespace Tidewell;
 using WorldTest::Card;
@@ -103,33 +123,64 @@ TEST(WorldObjects, OneRecordPerObjectAndKindInAStep)
 
 // The synchronisation lets go of the records once the step is settled; an end of life it causes
 // may mark an object changed, which is recorded for the next synchronisation, settled unreported
-// or reported alike.
+// or reported alike. The event's record is let go of last, or first, with the other records of the
+// step still to be let go of after the new one is taken.
 TEST(WorldObjects, AnEndOfLifeAtTheSynchronisationRecordsForTheNextOne)
 {
     for (const bool reported : {false, true}) {
-        SCOPED_TRACE(reported);
-        Settled s;
-        auto& registry = s.world.Stub().Registry();
-        // The event's record is its last owner; the records before it are let go of first.
-        std::shared_ptr<WorldTest::HitEvent> evt(new WorldTest::HitEvent(nullptr, 5), [&s](WorldTest::HitEvent* e) {
+        for (const bool eventFirst : {false, true}) {
+            SCOPED_TRACE(std::string(reported ? "reported" : "unreported") + (eventFirst ? ", event first" : ", event last"));
+            Settled s;
+            auto& registry = s.world.Stub().Registry();
+            // The event's record is its last owner.
+            std::shared_ptr<WorldTest::HitEvent> evt(new WorldTest::HitEvent(nullptr, 5), [&s](WorldTest::HitEvent* e) {
+                s.card(1).MakeDirty();
+                delete e;
+            });
+            if (eventFirst)
+                s.world.Stub().SendEvent(evt);
+            s.card(0).MakeDirty();
+            s.root().MakeDirty();
+            if (!eventFirst)
+                s.world.Stub().SendEvent(evt);
+            evt.reset();
+            if (reported) {
+                EXPECT_EQ(s.Step(), eventFirst ? "Event HitEvent, Updated 2, Updated 1" : "Updated 2, Updated 1, Event HitEvent");
+                EXPECT_EQ(registry.Acquired(), 0) << "the change set still holds the event";
+            } else {
+                s.world.DoStep(nullptr);
+                EXPECT_EQ(registry.Acquired(), 1);
+            }
+            EXPECT_EQ(s.Step(), "Updated 3");
+            EXPECT_EQ(registry.Acquired(), 0);
+            // The records keep working: each mark of a later step is recorded once.
+            s.card(0).MakeDirty();
             s.card(1).MakeDirty();
-            delete e;
-        });
-        s.card(0).MakeDirty();
-        s.root().MakeDirty();
-        s.world.Stub().SendEvent(evt);
-        evt.reset();
-        if (reported) {
-            EXPECT_EQ(s.Step(), "Updated 2, Updated 1, Event HitEvent");
-            EXPECT_EQ(registry.Acquired(), 0) << "the change set still holds the event";
-        } else {
-            s.world.DoStep(nullptr);
-            EXPECT_EQ(registry.Acquired(), 1);
+            s.root().MakeDirty();
+            EXPECT_EQ(registry.Acquired(), 3);
+            EXPECT_EQ(s.Step(), "Updated 2, Updated 3, Updated 1");
+            EXPECT_EQ(s.Step(), "");
         }
-        EXPECT_EQ(s.Step(), "Updated 3");
-        EXPECT_EQ(registry.Acquired(), 0);
-        EXPECT_EQ(s.Step(), "");
     }
+}
+
+// A mark made as an object ends its life finds no owner to record: nothing is recorded, and the
+// records around it are those of the marks before and after it.
+TEST(WorldObjects, AMarkAtTheEndOfLifeRecordsNothing)
+{
+    Settled s;
+    auto& registry = s.world.Stub().Registry();
+    auto marker = MakeObject<RegistryTest::LateMarker>(s.world.Stub());
+    EXPECT_EQ(s.Step(), "Added 4");
+    s.card(0).MakeDirty();
+    marker.reset();
+    EXPECT_EQ(registry.Acquired(), 1);
+    s.card(1).MakeDirty();
+    s.root().MakeDirty();
+    EXPECT_EQ(registry.Acquired(), 3);
+    EXPECT_EQ(s.Step(), "Finalized 4, Destroyed 4, Updated 2, Updated 3, Updated 1");
+    EXPECT_EQ(registry.Acquired(), 0);
+    EXPECT_EQ(s.Step(), "");
 }
 
 TEST(WorldObjects, DestroyRunsOnDestroyOnceAndOnDisposeAtTheNextSync)
