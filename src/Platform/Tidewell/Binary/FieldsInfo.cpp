@@ -583,6 +583,14 @@ StepKind ScalarStepOf(WriteFieldToFunc write, bool useFullPrecision)
     return StepKind::Generic;
 }
 
+// A list type that is a std::vector of 32-bit integers, whose elements a writer may copy as they
+// lie (the writer's slot of the type decides).
+bool IsWords32Vector(const Sys::TypeInfo& type) noexcept
+{
+    const std::type_info* cpp = type.CppType();
+    return cpp && (*cpp == typeid(std::vector<std::int32_t>) || *cpp == typeid(std::vector<std::uint32_t>));
+}
+
 // The kind of step for an entry; references and records by their storage as well.
 StepKind StepKindOf(const FieldMetaInfo& f)
 {
@@ -743,6 +751,8 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
         step.Ops = &field.Field->Ops();
         if (step.Kind == StepKind::List || step.Kind == StepKind::Dictionary || step.Kind == StepKind::Array)
             step.ContainerSet = Serializer::ContainerSetOf(*step.Type);
+        if (step.Kind == StepKind::List && IsWords32Vector(*step.Type))
+            step.Kind = StepKind::Words32List;
         made->Steps.push_back(step);
     }
     // A run's bytes go in as one or two words: two neighbouring fields already cost less so than

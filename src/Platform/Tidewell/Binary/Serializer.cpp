@@ -824,6 +824,12 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
                 slot.Elements = &WriteVectorElements<T>;
             return true;
         });
+        if constexpr (std::endian::native == std::endian::little) {
+            if (slot.Elements == &WriteVectorElements<std::int32_t>)
+                slot.Words32 = Words32List::Signed;
+            else if (slot.Elements == &WriteVectorElements<std::uint32_t>)
+                slot.Words32 = Words32List::Unsigned;
+        }
     }
     TypedSlots<ContainerSlot, ContainerSlots>& made = _containerSlots.Make();
     // The newest type of a set comes first; the others move one way back, the last one out (as

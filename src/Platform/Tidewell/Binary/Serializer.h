@@ -272,6 +272,44 @@ public:
                 WriteListElements(slot, list, count, useFullPrecision);
         }
     }
+    // WriteListInline for a list whose type is a std::vector of 32-bit integers (a field table's
+    // step is made only for one): where its slot says the elements are the storage's bytes, the
+    // count is read from the vector and the bytes are copied here, without the three calls of the
+    // container's count and the element loop.
+    [[gnu::always_inline]] void WriteWords32ListInline(const void* list, const Sys::TypeInfo& listType,
+                                                       const bool& useFullPrecision, std::size_t set)
+    {
+        const ContainerSlot& slot = ContainerSlotOf(listType, Sys::ContainerKind::List, set, true);
+        if (slot.Words32 == Words32List::None) {
+            WriteListInline(list, listType, useFullPrecision, set, true);
+            return;
+        }
+        // Either signedness: the bytes are the same.
+        const void* data;
+        std::size_t size;
+        if (slot.Words32 == Words32List::Signed) {
+            const auto& elements = *static_cast<const std::vector<std::int32_t>*>(list);
+            data = elements.data();
+            size = elements.size();
+        } else {
+            const auto& elements = *static_cast<const std::vector<std::uint32_t>*>(list);
+            data = elements.data();
+            size = elements.size();
+        }
+        const auto count = static_cast<std::int32_t>(size);
+        WriteSlotHeader(count, slot);
+        if (count == 0)
+            return;
+        const std::size_t bytes = size * sizeof(std::int32_t);
+        const auto at = static_cast<std::size_t>(_position.Value);
+        // Where they do not fit, the element loop writes them, and fails where the buffer ends.
+        if (_bufferSize.Value - at < bytes) {
+            WriteListElements(slot, list, count, useFullPrecision);
+            return;
+        }
+        std::memcpy(_buffer.data() + at, data, bytes);
+        _position.Value += static_cast<std::int32_t>(bytes);
+    }
     [[gnu::always_inline]] void WriteDictionaryInline(const void* dictionary, const Sys::TypeInfo& dictionaryType,
                                                       const bool& useFullPrecision, std::size_t set, bool ofKind = false)
     {
@@ -514,6 +552,7 @@ private:
     // std::vector of its element kind's own C++ type, the loop that writes the elements straight
     // from the vector.
     using VectorElementsFunc = void (*)(Serializer& writer, const void* list, bool useFullPrecision);
+    enum class Words32List : std::uint8_t { None, Signed, Unsigned };
     struct ContainerSlot {
         const Sys::TypeInfo* Type = nullptr;
         const Sys::ContainerInfo* Container = nullptr;
@@ -528,6 +567,9 @@ private:
         // A list or array of references to a world object type: short of the nesting limit and
         // without a reference filter, its elements are their objects' ids.
         bool ObjectIds = false;
+        // A std::vector of 32-bit integers, and which: for WriteWords32ListInline, its elements
+        // are its storage's bytes (Elements is WriteVectorElements of its integer).
+        Words32List Words32 = Words32List::None;
         // For a dictionary: how its keys and its values are written short of the nesting limit.
         EntryPart KeyPart = EntryPart::Held;
         EntryPart ValuePart = EntryPart::Held;

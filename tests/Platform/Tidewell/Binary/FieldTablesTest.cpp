@@ -594,6 +594,16 @@ public:
 };
 std::int32_t Census::s_total = 0;
 
+// Lists of 32-bit integers of both signednesses, after a field, for writes cut short in each.
+class WordLists : public Tidewell::WorldObject {
+    SYS_OBJECT(WordLists)
+public:
+    explicit WordLists(Sys::Blank b) : WorldObject(b) {}
+    std::int32_t _before = 0;
+    std::vector<std::uint32_t> _counts;
+    std::vector<std::int32_t> _marks;
+};
+
 } // namespace
 
 SYS_DEFINE_TYPE(Census, "BinaryTest.Census")
@@ -602,6 +612,68 @@ SYS_DEFINE_TYPE(Census, "BinaryTest.Census")
     t.StaticField("s_total", &Census::s_total);
     t.Field("_count", &Census::_count).NonPublic().SerializeField();
     t.Field("_marks", &Census::_marks).NonPublic().SerializeField();
+}
+
+SYS_DEFINE_TYPE(WordLists, "BinaryTest.WordLists")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_before", &WordLists::_before).NonPublic().SerializeField();
+    t.Field("_counts", &WordLists::_counts).NonPublic().SerializeField();
+    t.Field("_marks", &WordLists::_marks).NonPublic().SerializeField();
+}
+
+// A planned write copies a list of 32-bit integers as its storage's bytes where they fit; in a
+// writer with less room it fails where the entry's own write fails, having written what that one
+// wrote (the elements that fit go in one by one). Lists empty, of one element and of several.
+TEST(BinaryFieldTables, PlannedListsOfWordsFailWhereTheEntriesWritesFail)
+{
+    UnitFixture f;
+    f.registry->RegisterComplexType(TypeOf<WordLists>());
+    ASSERT_FALSE(f.registry->HasErrors());
+    const auto& table = f.Table(TypeOf<WordLists>());
+    struct Case {
+        std::vector<std::uint32_t> counts;
+        std::vector<std::int32_t> marks;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{0x80000000u}, {}},
+        {{}, {-1}},
+        {{0x80000000u, 1, 2}, {-1, 5, 0x7FFFFFFF}},
+    };
+    for (const Case& c : cases) {
+        const auto lists = Tidewell::MakeObject<WordLists>(Sys::Blank{});
+        lists->_before = 6;
+        lists->_counts = c.counts;
+        lists->_marks = c.marks;
+        const auto own = [&](Serializer& w) {
+            Fields::Serialize(table, *lists, static_cast<Tidewell::Binary::ISerializer&>(w));
+        };
+        Serializer whole = f.Writer();
+        own(whole);
+        const Bytes expected = Written(whole);
+        ASSERT_EQ(expected.size(), 4 + 2 * 5 + 4 * (c.counts.size() + c.marks.size()));
+        EXPECT_EQ(f.Full(*lists), expected);
+        for (std::uint32_t room = 0; room <= expected.size(); ++room) {
+            Serializer planned = f.Writer(true, room);
+            Serializer entries = f.Writer(true, room);
+            bool plannedFailed = false;
+            bool entriesFailed = false;
+            try {
+                Fields::Serialize(table, *lists, planned);
+            } catch (const Sys::IndexOutOfRangeException&) {
+                plannedFailed = true;
+            }
+            try {
+                own(entries);
+            } catch (const Sys::IndexOutOfRangeException&) {
+                entriesFailed = true;
+            }
+            EXPECT_EQ(plannedFailed, room < expected.size()) << "room " << room;
+            EXPECT_EQ(entriesFailed, plannedFailed) << "room " << room;
+            EXPECT_EQ(Written(planned), Written(entries)) << "room " << room;
+        }
+    }
 }
 
 // A table that names a static field has no plan: its instances are read field by field, the

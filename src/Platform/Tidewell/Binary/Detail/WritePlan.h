@@ -54,6 +54,8 @@ enum class StepKind : std::uint8_t {
     // A HeldRecord whose reference is strong: its instance is read in place, with no owner to take
     // (and none to let go of) around the record's write.
     SharedHeldRecord,
+    // A List whose type is a std::vector of 32-bit integers, the most common list of numbers.
+    Words32List,
     // The step past the last of a plan's joined steps: a walk over them tests for it in the
     // steps' own dispatch rather than comparing its place with their end at every step.
     End,
@@ -169,6 +171,10 @@ const T& StorageAt(std::uintptr_t at) noexcept
     case StepKind::List:
         w.WriteListInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet,
                           true);
+        return true;
+    case StepKind::Words32List:
+        w.WriteWords32ListInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision,
+                                 step.ContainerSet);
         return true;
     case StepKind::Dictionary:
         w.WriteDictionaryInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision,
