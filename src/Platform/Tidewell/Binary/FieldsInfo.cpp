@@ -825,8 +825,7 @@ void FieldsInfo::WriteFields(const void* instance, Serializer& writer, std::int3
     const WritePlan& plan = WritePlanOf(instance);
     // A walk of its own for each form keeps the test of `fieldEnds` out of the loop over the fields.
     if (fieldEnds) {
-        for (const WriteStep* step = plan.Steps.data(); WriteStepTo(*step, base, writer); ++step)
-            *fieldEnds++ = writer.Position();
+        Detail::WriteWithEnds(plan, base, writer, fieldEnds);
         return;
     }
     Detail::WriteJoined(plan, base, writer);
@@ -874,8 +873,7 @@ std::int32_t FieldsInfo::WriteHeldInstances(const Sys::StorageOps& ops, const st
             std::int32_t i = first;
             for (; i < count; ++i, at += stride) {
                 Sys::Object* object = ops.peek(at, keep);
-                if (!object ||
-                    !(cpp ? &typeid(*object) == cpp || typeid(*object) == *cpp : &object->GetType() == _type))
+                if (!object || !Detail::IsExactInstance(*object, *_type, cpp))
                     break;
                 if (presence != 0)
                     *out++ = presence;

@@ -226,10 +226,7 @@ void WorldObjectSnapshot::Serialize(std::uint32_t step, const WorldObject& obj, 
     const Sys::Object& object = obj;
     const Detail::WritePlan* plan = info.Plan();
     if (plan && plan->FromObject) {
-        const std::uintptr_t instance = reinterpret_cast<std::uintptr_t>(&object) + plan->ObjectOffset;
-        std::int32_t* end = offsets;
-        for (const Detail::WriteStep* step = plan->Steps.data(); Detail::WriteStepTo(*step, instance, writer); ++step)
-            *end++ = writer.Position();
+        Detail::WriteWithEnds(*plan, reinterpret_cast<std::uintptr_t>(&object) + plan->ObjectOffset, writer, offsets);
     } else {
         info.WriteFields(object, writer, offsets);
     }

@@ -19,6 +19,7 @@
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Platform/Tidewell/World/WorldRootObject.h"
 #include "Shared/Base/Runtime/Log/Log.h"
+#include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
 #include "Shared/Base/Sys/Core/AddressMix.h"
 #include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
@@ -883,10 +884,7 @@ std::int32_t WorldSerializer::WritePacket(std::vector<std::uint8_t>& payload, co
         const auto header = static_cast<std::uint16_t>(written == -1 ? length : (length | IsDiffFlag));
         if (_options.DebugChangedFields && written > 0)
             OperationalStats::OutputChangedFields(*snapshot->Info(), written, mask);
-        // In the room made above, little-endian.
-        std::uint8_t* const headerAt = _writer.Data().data() + headerPosition;
-        headerAt[0] = static_cast<std::uint8_t>(header);
-        headerAt[1] = static_cast<std::uint8_t>(header >> 8);
+        Platform::Serialization::FastBitConverter::WriteBytes(_writer.Data(), headerPosition, header);
     }
 
     if (Has(filter, ETrackChange::Finalized) && changes.Finalized().Count() > 0) {

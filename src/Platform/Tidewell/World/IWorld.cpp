@@ -138,7 +138,7 @@ void IWorld::DestructObject(std::uint32_t id, ESystemFlags flags, const Sys::Typ
         _garbage->Push(Detail::GarbageQueue::Report{id, flags, type});
 }
 
-// AddDirty is defined beside WorldObject::ChangeDirty (WorldObject.cpp), its one caller.
+// AddDirty is defined beside WorldObject::ChangeDirty (WorldObject.cpp), which records a mark the same way.
 
 bool IWorld::TryGetObject(std::uint32_t objId, std::shared_ptr<WorldObject>& result) const
 {

@@ -144,16 +144,21 @@ namespace {
     throw Sys::InvalidOperationException("World is readonly");
 }
 
+// IWorld::AddDirty, in line in ChangeDirty too: a mark is one call, not two. The owner is locked
+// from the object's own weak reference straight into the record; an object in the middle of its
+// end of life has none left and is not recorded.
+[[gnu::always_inline]] inline void RecordDirty(IWorld& world, const std::weak_ptr<WorldObject>& self, bool force)
+{
+    if (!HasAnyFlag(world.Flags(), EWorldFlags::CanUpdate) && !force)
+        ThrowReadonly();
+    world.Registry().OnUpdate(self);
+}
+
 } // namespace
 
-// Here beside ChangeDirty, which records a mark the same way in line: one call, not two.
 void IWorld::AddDirty(WorldObject& obj, bool force)
 {
-    if (!HasAnyFlag(_flags, EWorldFlags::CanUpdate) && !force)
-        ThrowReadonly();
-    // An object in the middle of its end of life has no owner left to record.
-    if (std::shared_ptr<WorldObject> self = obj.SharedFromThis())
-        _objs->OnUpdate(std::move(self));
+    RecordDirty(*this, obj.self_, force);
 }
 
 void WorldObject::ChangeDirty(bool value)
@@ -168,10 +173,7 @@ void WorldObject::ChangeDirty(bool value)
     IWorld* world = World();
     if (world == nullptr)
         return;
-    // IWorld::AddDirty, with the owner taken from self_ straight into the record.
-    if (!HasAnyFlag(world->Flags(), EWorldFlags::CanUpdate) && !HasAnyFlag(sflags_, ESystemFlags::DirectUpdateEnabled))
-        ThrowReadonly();
-    world->Registry().OnUpdate(self_);
+    RecordDirty(*world, self_, HasAnyFlag(sflags_, ESystemFlags::DirectUpdateEnabled));
 }
 
 void WorldObject::Destroy()

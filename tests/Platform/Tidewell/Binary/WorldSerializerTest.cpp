@@ -1152,21 +1152,7 @@ namespace {
 TEST_F(WorldSerializerTest, RefusedPacketTakesBackNumbersOfEverySizeReadIntoItsObject)
 {
     const auto registry = Tidewell::Binary::TypeRegistry::Create<Gauge>();
-    Tidewell::World<Gauge> server{0.5f, Tidewell::EWorldFlags::FullMask};
-    Tidewell::World<Gauge> client{0.0f, Tidewell::EWorldFlags::None};
-    WorldSerializer::Options serverOptions = Match::ServerOptions();
-    WorldSerializer::Options clientOptions = Match::ClientOptions();
-    WorldSerializer out{server, registry, {}, &serverOptions};
-    WorldSerializer in{client, registry, {}, &clientOptions};
-    Tidewell::WorldChanges changes;
-    Tidewell::WorldChanges clientChanges;
-    Tidewell::Binary::UnappliedUpdates unapplied;
-    auto packetOf = [&] {
-        Bytes packet;
-        packet.resize(static_cast<std::size_t>(out.SaveChanges(packet, changes, ETrackChange::All, All)));
-        changes.Clear();
-        return packet;
-    };
+    RootMatch<Gauge> m(registry);
     // The full form, as FullForm writes it, by this world's registry.
     auto formOf = [&](const Gauge& gauge) {
         Tidewell::Binary::Serializer writer(registry->FieldsFunc(), registry->CrcFunc(), 1 << 10);
@@ -1175,31 +1161,22 @@ TEST_F(WorldSerializerTest, RefusedPacketTakesBackNumbersOfEverySizeReadIntoItsO
         const auto written = writer.Written();
         return Bytes(written.begin(), written.end());
     };
-    auto apply = [&](const Bytes& packet) {
-        clientChanges.Clear();
-        return in.ApplyChanges(FromBytes(packet), &clientChanges, &unapplied, Tidewell::EApplyFlag::None);
-    };
-    server.Sync(&changes);
-    changes.Clear();
-    ASSERT_TRUE(out.Resync(&changes));
-    ASSERT_TRUE(apply(packetOf()));
-    const Bytes before = formOf(*client.Root());
+    ASSERT_TRUE(m.Apply(m.Resync()));
+    const Bytes before = formOf(*m.ClientRoot());
 
-    Gauge& root = *server.Root();
+    Gauge& root = *m.Root();
     root.count = -7;
     root.at = Sys::Vector3(-4.0f, 0.125f, 9.5f);
     root.level = 200;
     root.tag = Sys::Guid(0x11121314, 0x1516, 0x1718, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F, 0x20);
     root.depth = -1e9;
     root.MakeDirty();
-    server.DoStep(changes);
-    ASSERT_TRUE(out.Sync(changes));
-    const Bytes delta = packetOf();
+    const Bytes delta = m.Step();
 
     // Every field is read into the root before the trailing byte refuses the packet.
-    EXPECT_FALSE(apply(Cat({delta, B({{0}})})));
-    EXPECT_EQ(in.LastResult(), Result::FailRemaining);
-    const Gauge& kept = *client.Root();
+    EXPECT_FALSE(m.Apply(Cat({delta, B({{0}})})));
+    EXPECT_EQ(m.in.LastResult(), Result::FailRemaining);
+    const Gauge& kept = *m.ClientRoot();
     EXPECT_EQ(formOf(kept), before);
     EXPECT_EQ(kept.count, 1);
     EXPECT_EQ(kept.at.x, 1.5f);
@@ -1209,7 +1186,7 @@ TEST_F(WorldSerializerTest, RefusedPacketTakesBackNumbersOfEverySizeReadIntoItsO
     EXPECT_EQ(kept.tag, Sys::Guid(0x01020304, 0x0506, 0x0708, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10));
     EXPECT_EQ(kept.depth, 0.5);
 
-    ASSERT_TRUE(apply(delta)) << WorldSerializer::ToString(in.LastResult());
+    ASSERT_TRUE(m.Apply(delta)) << WorldSerializer::ToString(m.in.LastResult());
     EXPECT_EQ(formOf(kept), formOf(root));
     EXPECT_EQ(kept.count, -7);
     EXPECT_EQ(kept.at.z, 9.5f);
@@ -1295,55 +1272,38 @@ TEST_F(WorldSerializerTest, RefusedUpdateTakesBackEveryPlannedNumberItStored)
     const auto registry = Tidewell::Binary::TypeRegistry::Create<Dial>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Tidewell::World<Dial> server{0.5f, Tidewell::EWorldFlags::FullMask};
-        Tidewell::World<Dial> client{0.0f, Tidewell::EWorldFlags::None};
-        WorldSerializer::Options serverOptions = Match::ServerOptions();
-        WorldSerializer::Options clientOptions = Match::ClientOptions();
-        WorldSerializer out{server, registry, {}, &serverOptions};
-        WorldSerializer in{client, registry, {}, &clientOptions};
-        Tidewell::WorldChanges changes;
-        Tidewell::WorldChanges clientChanges;
-        Tidewell::Binary::UnappliedUpdates unapplied;
-        auto apply = [&](const Bytes& packet) {
-            clientChanges.Clear();
-            return in.ApplyChanges(FromBytes(packet), &clientChanges, &unapplied, Tidewell::EApplyFlag::None);
-        };
-        server.Sync(&changes);
-        changes.Clear();
-        ASSERT_TRUE(out.Resync(&changes));
-        ASSERT_TRUE(apply(Save(out, changes)));
-        const Dial& kept = *client.Root();
+        RootMatch<Dial> m(registry);
+        ASSERT_TRUE(m.Apply(m.Resync()));
+        const Dial& kept = *m.ClientRoot();
         ASSERT_EQ(valuesOf(kept), start);
 
-        Dial& root = *server.Root();
+        Dial& root = *m.Root();
         c.change(root);
         const Values expected = valuesOf(root);
         root.MakeDirty();
-        server.DoStep(changes);
-        ASSERT_TRUE(out.Sync(changes));
-        const Bytes delta = Save(out, changes);
+        const Bytes delta = m.Step();
         // One update, of the root: the step's header, one byte of kinds, the id, then the update.
         ASSERT_GT(delta.size(), 12u);
         ASSERT_EQ(Bytes(delta.begin() + 8, delta.begin() + 12), U32(1));
 
         const Bytes trailing = Cat({delta, B({{0}})});
-        EXPECT_FALSE(apply(trailing));
-        EXPECT_EQ(in.LastResult(), Result::FailRemaining);
+        EXPECT_FALSE(m.Apply(trailing));
+        EXPECT_EQ(m.in.LastResult(), Result::FailRemaining);
         EXPECT_EQ(valuesOf(kept), start);
 
         // The same update kept for later, with one byte too many, then as it came.
         const auto size = static_cast<std::int32_t>(delta.size()) - 12;
-        unapplied.Set(1, Tidewell::Binary::UnappliedUpdate{2, trailing, 12, size + 1, nullptr});
-        EXPECT_FALSE(in.ApplyUpdates(&clientChanges, unapplied, Tidewell::EApplyFlag::None));
-        EXPECT_EQ(in.LastResult(), Result::FailRemaining);
+        m.unapplied.Set(1, Tidewell::Binary::UnappliedUpdate{2, trailing, 12, size + 1, nullptr});
+        EXPECT_FALSE(m.in.ApplyUpdates(&m.clientChanges, m.unapplied, Tidewell::EApplyFlag::None));
+        EXPECT_EQ(m.in.LastResult(), Result::FailRemaining);
         EXPECT_EQ(valuesOf(kept), start);
-        EXPECT_EQ(unapplied.Count(), 1);
-        unapplied.Set(1, Tidewell::Binary::UnappliedUpdate{2, trailing, 12, size, nullptr});
-        clientChanges.Clear();
-        ASSERT_TRUE(in.ApplyUpdates(&clientChanges, unapplied, Tidewell::EApplyFlag::None))
-            << WorldSerializer::ToString(in.LastResult());
+        EXPECT_EQ(m.unapplied.Count(), 1);
+        m.unapplied.Set(1, Tidewell::Binary::UnappliedUpdate{2, trailing, 12, size, nullptr});
+        m.clientChanges.Clear();
+        ASSERT_TRUE(m.in.ApplyUpdates(&m.clientChanges, m.unapplied, Tidewell::EApplyFlag::None))
+            << WorldSerializer::ToString(m.in.LastResult());
         EXPECT_EQ(valuesOf(kept), expected);
-        EXPECT_EQ(unapplied.Count(), 0);
+        EXPECT_EQ(m.unapplied.Count(), 0);
     }
 }
 

@@ -92,9 +92,10 @@ inline std::map<std::uint32_t, std::pair<const Sys::TypeInfo*, Bytes>> StateOf(c
     return state;
 }
 
-// An authoritative board world with snapshots, and a replica as the clients keep it (no
-// snapshots, no writer capacity, strong references).
-struct Match {
+// An authoritative world of root `TRoot` with snapshots, and a replica as the clients keep it (no
+// snapshots, no writer capacity, strong references), both written by `registry`.
+template <class TRoot>
+struct RootMatch {
     static WorldSerializer::Options ServerOptions()
     {
         WorldSerializer::Options options;
@@ -109,17 +110,18 @@ struct Match {
         return options;
     }
 
-    explicit Match(WorldSerializer::Options serverOptions = ServerOptions(),
-                   WorldSerializer::Options clientOptions = ClientOptions())
-        : serverOptions_(serverOptions), clientOptions_(clientOptions)
+    explicit RootMatch(std::shared_ptr<Tidewell::Binary::TypeRegistry> registry,
+                       WorldSerializer::Options serverOptions = ServerOptions(),
+                       WorldSerializer::Options clientOptions = ClientOptions())
+        : registry_(std::move(registry)), serverOptions_(serverOptions), clientOptions_(clientOptions)
     {
         // The construction is folded away: the first packet is the whole world.
         server.Sync(&changes);
         changes.Clear();
     }
 
-    std::shared_ptr<Board> Root() const { return server.Root(); }
-    std::shared_ptr<Board> ClientRoot() const { return client.Root(); }
+    std::shared_ptr<TRoot> Root() const { return server.Root(); }
+    std::shared_ptr<TRoot> ClientRoot() const { return client.Root(); }
 
     // The whole world as the first packet of a match.
     Bytes Resync()
@@ -154,16 +156,26 @@ struct Match {
 
     void Process(const std::shared_ptr<Tidewell::WorldCommand>& cmd) { EXPECT_TRUE(server.Process(1, 0, cmd)); }
 
+    std::shared_ptr<Tidewell::Binary::TypeRegistry> registry_;
     WorldSerializer::Options serverOptions_;
     WorldSerializer::Options clientOptions_;
-    Tidewell::World<Board> server{0.5f, Tidewell::EWorldFlags::FullMask};
-    Tidewell::World<Board> client{0.0f, Tidewell::EWorldFlags::None};
-    WorldSerializer out{server, Registry(), {}, &serverOptions_};
-    WorldSerializer in{client, Registry(), {}, &clientOptions_};
+    Tidewell::World<TRoot> server{0.5f, Tidewell::EWorldFlags::FullMask};
+    Tidewell::World<TRoot> client{0.0f, Tidewell::EWorldFlags::None};
+    WorldSerializer out{server, registry_, {}, &serverOptions_};
+    WorldSerializer in{client, registry_, {}, &clientOptions_};
     Tidewell::WorldChanges changes;
     Tidewell::WorldChanges clientChanges;
     Tidewell::Binary::UnappliedUpdates unapplied;
     std::int32_t lastStepChanges = 0;
+};
+
+// The board match most tests play.
+struct Match : RootMatch<Board> {
+    explicit Match(WorldSerializer::Options serverOptions = ServerOptions(),
+                   WorldSerializer::Options clientOptions = ClientOptions())
+        : RootMatch<Board>(Registry(), serverOptions, clientOptions)
+    {
+    }
 };
 
 } // namespace SerializerTest

@@ -251,6 +251,13 @@ TEST(WorldObjects, ReadOnlyWorldRefusesTheFirstMarkingOnly)
     WorldChanges changes;
     world.Sync(&changes);
     EXPECT_EQ(Render(changes), "Updated 3");
+
+    // The world's own entry answers the same: refused unless forced.
+    EXPECT_THROW(world.Stub().AddDirty(card, false), Sys::InvalidOperationException);
+    EXPECT_NO_THROW(world.Stub().AddDirty(card, true));
+    changes.Clear();
+    world.Sync(&changes);
+    EXPECT_EQ(Render(changes), "Updated 2");
 }
 
 TEST(WorldObjects, TryGetObjectFindsOnlyLiveObjectsOfTheType)

@@ -30,13 +30,18 @@ const Sys::TypeInfo& PLongType();
 bool IsWorldObjectType(const Sys::TypeInfo& type);
 // Whether `object` is an instance of exactly `type` (what `&object.GetType() == &type` answers),
 // from the C++ type alone where the registration names it: every write of an object checks this.
-inline bool IsExactInstance(const Sys::Object& object, const Sys::TypeInfo& type)
+// `cpp` is `type.CppType()`, for a loop that checks many objects against one type.
+inline bool IsExactInstance(const Sys::Object& object, const Sys::TypeInfo& type, const std::type_info* cpp)
 {
     // The object's class and the registration share one type record, but where another library
     // holds a copy of it: the records' addresses are compared first, their names only when apart.
-    if (const std::type_info* cpp = type.CppType())
+    if (cpp)
         return &typeid(object) == cpp || typeid(object) == *cpp;
     return &object.GetType() == &type;
+}
+inline bool IsExactInstance(const Sys::Object& object, const Sys::TypeInfo& type)
+{
+    return IsExactInstance(object, type, type.CppType());
 }
 // `Resource` itself or a type derived from it.
 bool IsResourceType(const Sys::TypeInfo& type);

@@ -288,6 +288,15 @@ const T& StorageAt(std::uintptr_t at) noexcept
         ++step;
 }
 
+// The plan's steps field by field, the writer's position after each field stored at `fieldEnds`
+// (one per field).
+[[gnu::always_inline]] inline void WriteWithEnds(const WritePlan& plan, std::uintptr_t instance, Serializer& w,
+                                                 std::int32_t* fieldEnds)
+{
+    for (const WriteStep* step = plan.Steps.data(); WriteStepTo(*step, instance, w); ++step)
+        *fieldEnds++ = w.Position();
+}
+
 } // namespace Tidewell::Binary::Detail
 
 namespace Tidewell::Binary {
