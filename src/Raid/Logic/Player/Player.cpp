@@ -106,11 +106,7 @@ std::shared_ptr<IBattleEnvironment> Player::Env() const { return _bcontext ? _bc
 
 // ---- Identity, flags and life ----
 
-std::uint32_t Player::PlayerId() const noexcept { return _status ? _status->PlayerId() : 0; }
-std::uint32_t Player::Team() const noexcept { return _status ? _status->Team() : 0; }
-EPlayerFlags Player::Flags() const noexcept { return _status ? _status->Flags() : EPlayerFlags::None; }
 void Player::Flags(EPlayerFlags value) { _status->Flags(value); }
-bool Player::IsJoined() const noexcept { return HasAnyFlag(Flags(), EPlayerFlags::Joined); }
 void Player::IsJoined(bool value) { _status->IsJoined(value); }
 bool Player::IsWalletExpanded() const noexcept { return HasAnyFlag(Flags(), EPlayerFlags::WalletExpanded); }
 bool Player::IsBot() const noexcept { return HasAnyFlag(Flags(), EPlayerFlags::IsBot); }
@@ -118,9 +114,6 @@ bool Player::IsLootDisabled() const noexcept
 {
     return HasAnyFlag(Flags(), EPlayerFlags::IsBot | EPlayerFlags::DisableLoot);
 }
-bool Player::IsDead() const noexcept { return Health() < 1; }
-bool Player::IsLeaved() const noexcept { return LeaveType() != ELeave::None; }
-ELeave Player::LeaveType() const noexcept { return _status ? _status->Leaved() : ELeave::None; }
 void Player::LeaveType(ELeave value) { _status->Leaved(value); }
 bool Player::IsDormant() const { return IsDead() || IsLeaved(); }
 
@@ -138,7 +131,6 @@ bool Player::CanSmite() const
     return std::any_of(_deck.begin(), _deck.end(), [](const auto& card) { return card->CanUpgrade(); });
 }
 
-std::int32_t Player::Health() const noexcept { return _state ? _state->Health() : 0; }
 std::int32_t Player::HealthMax() const noexcept { return _state ? _state->HealthMax() : 0; }
 float Player::HealthCoeff() const noexcept { return _state ? _state->HealthCoeff() : 0.0f; }
 std::int32_t Player::StrengthBase() const noexcept { return _state ? _state->StrengthBase() : 0; }

@@ -76,25 +76,25 @@ public:
     std::string ToString() const override;
 
     // ---- Identity, flags and life ----
-    std::uint32_t PlayerId() const noexcept;
-    std::uint32_t Team() const noexcept;
-    EPlayerFlags Flags() const noexcept;
+    std::uint32_t PlayerId() const noexcept { return _status ? _status->PlayerId() : 0; }
+    std::uint32_t Team() const noexcept { return _status ? _status->Team() : 0; }
+    EPlayerFlags Flags() const noexcept { return _status ? _status->Flags() : EPlayerFlags::None; }
     void Flags(EPlayerFlags value);
-    bool IsJoined() const noexcept;
+    bool IsJoined() const noexcept { return HasAnyFlag(Flags(), EPlayerFlags::Joined); }
     void IsJoined(bool value);
     bool IsWalletExpanded() const noexcept;
     bool IsBot() const noexcept;
     bool IsLootDisabled() const noexcept;
     // Health below 1 (the Dead flag follows at the next death check).
-    bool IsDead() const noexcept;
-    bool IsLeaved() const noexcept;
-    ELeave LeaveType() const noexcept;
+    bool IsDead() const noexcept { return Health() < 1; }
+    bool IsLeaved() const noexcept { return LeaveType() != ELeave::None; }
+    ELeave LeaveType() const noexcept { return _status ? _status->Leaved() : ELeave::None; }
     void LeaveType(ELeave value);
     bool IsDormant() const override;
     bool CanRest() const;
     bool CanSmite() const;
 
-    std::int32_t Health() const noexcept;
+    std::int32_t Health() const noexcept { return _state ? _state->Health() : 0; }
     std::int32_t HealthMax() const noexcept;
     float HealthCoeff() const noexcept;
     std::int32_t StrengthBase() const noexcept;

@@ -17,9 +17,6 @@ using DynamicValue = Platform::Expressions::DynamicValue;
 
 namespace {
 
-// What a card without an entry reads as its data.
-const std::shared_ptr<Resources::Card> NoCard;
-
 // Formula contexts are throwaway objects: the evaluation's context is released once it is done.
 DynamicValue EvalIn(const std::shared_ptr<Common::BaseContext>& context, const std::string& formula)
 {
@@ -61,7 +58,6 @@ DeckCard::DeckCard(Tidewell::IWorld& world, const std::shared_ptr<Resources::Car
 
 DeckCard::~DeckCard() = default;
 
-const std::shared_ptr<Resources::Card>& DeckCard::Data() const { return _entry ? _entry->Item : NoCard; }
 
 std::int32_t DeckCard::Upgrade() const noexcept { return _entry ? _entry->Upgrade : 0; }
 

@@ -92,8 +92,9 @@ public:
     ~DeckCard() override;
 
     std::shared_ptr<Raid::Player> Player() const { return Owner(); }
-    // By reference: read for each card many times a battle, a copy costs more than the read.
-    const std::shared_ptr<Resources::Card>& Data() const;
+    // By reference and in line: read for each card many times a battle, a copy or a call costs
+    // more than the read.
+    const std::shared_ptr<Resources::Card>& Data() const noexcept { return _entry ? _entry->Item : NoCard; }
     const std::shared_ptr<PlayerCardEntry>& Entry() const noexcept { return _entry; }
     std::int32_t Upgrade() const noexcept;
     std::int32_t UpgradeMax() const;
@@ -139,6 +140,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // What a card without an entry reads as its data.
+    static inline const std::shared_ptr<Resources::Card> NoCard;
+
     std::shared_ptr<PlayerCardEntry> _entry;
     Resources::ECardPriority _priority = Resources::ECardPriority::NotSet;
     std::shared_ptr<ModifiableParam> _energyCostParam;
