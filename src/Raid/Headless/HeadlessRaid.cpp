@@ -528,8 +528,10 @@ private:
 
     bool InActiveBattle() const
     {
-        const auto battle = _player->Battle();
-        return battle && battle->IsActive();
+        // Read in place: asked at every step, and nothing is kept of the battle.
+        const auto& activity = _player->Activity();
+        const Raid::Battle* battle = activity ? activity->AsBattle() : nullptr;
+        return battle != nullptr && battle->IsActive();
     }
     std::int32_t BattlesOver() const { return _battles - (InActiveBattle() ? 1 : 0); }
 

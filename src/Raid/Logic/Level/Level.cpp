@@ -195,9 +195,10 @@ void Location::Leave(const std::shared_ptr<Player>& player)
 
 bool Location::CanReach(const Location* location, std::uint32_t playerId) const
 {
+    // Each end read where the corridor holds it: the pathfinder asks this of every room it weighs.
     for (const auto& corridor : _links) {
-        const LocationPtr other = corridor->GetOther(*this);
-        if (other && (other.get() == location || other->IsVisited(playerId)))
+        const LocationPtr* other = corridor->OtherEnd(*this);
+        if (other != nullptr && *other && (other->get() == location || (*other)->IsVisited(playerId)))
             return true;
     }
     return false;
