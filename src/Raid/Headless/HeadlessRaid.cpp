@@ -994,23 +994,36 @@ private:
     bool DrinkPotion(const std::vector<std::shared_ptr<CreatureFighter>>& creatures,
                      const std::shared_ptr<PlayerFighter>& fighter, const std::shared_ptr<CreatureFighter>& enemy)
     {
-        const bool hurt = fighter->Health() * 2 <= fighter->HealthMax();
-        bool elite = false;
-        // A creature's data is a copy each time it is asked for: asked once per creature.
-        for (const auto& creature : creatures) {
+        // Both read only once a potion is weighed, and then once: most steps of a fight have none
+        // left untried, and the reads change nothing.
+        std::optional<bool> hurt;
+        const auto isHurt = [&] {
+            if (!hurt)
+                hurt = fighter->Health() * 2 <= fighter->HealthMax();
+            return *hurt;
+        };
+        std::optional<bool> elite;
+        const auto isElite = [&] {
             if (elite)
-                break;
-            if (!creature || creature->IsDormant())
-                continue;
-            const auto data = creature->Data();
-            elite = data && data->Kind == Resources::EBattleKind::Elite;
-        }
+                return *elite;
+            elite = false;
+            // A creature's data is a copy each time it is asked for: asked once per creature.
+            for (const auto& creature : creatures) {
+                if (*elite)
+                    break;
+                if (!creature || creature->IsDormant())
+                    continue;
+                const auto data = creature->Data();
+                elite = data && data->Kind == Resources::EBattleKind::Elite;
+            }
+            return *elite;
+        };
         for (const auto& potion : _player->Potions()) {
             const auto data = potion ? potion->Data() : nullptr;
             if (!data || _tried.Contains(Tried::EKind::Potion, potion->Id()))
                 continue;
             const bool own = data->Target == Resources::ETarget::Self;
-            if (!hurt && (own || !elite))
+            if (!isHurt() && (own || !isElite()))
                 continue;
             _tried.Insert(Tried::EKind::Potion, potion->Id());
             auto cmd = Make<UsePotionCommand>();
