@@ -279,6 +279,14 @@ bool ForEachOf(const Sys::Array<std::shared_ptr<Side>>& sides, bool newbies, F&&
     return false;
 }
 
+// The side at `index` where the battle holds it (null past a short array), for a look that takes
+// no owner: a battle keeps its sides from its making or its load to its end, so none goes away
+// while one of the battle's own steps reads it.
+const std::shared_ptr<Side>* SideSlot(const Sys::Array<std::shared_ptr<Side>>& sides, std::uint32_t index) noexcept
+{
+    return index < sides.size() && sides[index] ? &sides[index] : nullptr;
+}
+
 std::size_t MemberCount(const Sys::Array<std::shared_ptr<Side>>& sides)
 {
     std::size_t count = 0;
@@ -576,17 +584,20 @@ void Battle::CheckStatusInternal()
 void Battle::CheckTurns()
 {
     while (Status() == EBattleStatus::Pending || Status() == EBattleStatus::Stopping) {
-        const auto side = SideAt(_sideCurrent);
-        const auto previous = SideAt(GetPreviousSideIndex(_sideCurrent));
-        if (!side || !previous || side->Count() == 0 || !side->HasPresent())
+        const auto* sideSlot = SideSlot(_sides, _sideCurrent);
+        const auto* previousSlot = SideSlot(_sides, GetPreviousSideIndex(_sideCurrent));
+        if (!sideSlot || !previousSlot)
+            return;
+        Raid::Side& side = **sideSlot;
+        if (side.Count() == 0 || !side.HasPresent())
             return;
         if (!_sideStarted) {
-            OnStartTurn(*side, *previous);
+            OnStartTurn(side, **previousSlot);
             _sideStarted = true;
             IsDirty(true);
         }
         ProcessQueue();
-        if (!CheckSideEnded(*side))
+        if (!CheckSideEnded(side))
             return;
         _sideStarted = false;
         _sideCurrent = GetNextSideIndex(_sideCurrent);
@@ -915,7 +926,7 @@ struct Battle::TargetWalk {
     void Start(Battle& battle, std::uint32_t index, const FighterPtr& owner, const FighterPtr& target,
                ETarget sideMode, bool variants)
     {
-        const auto sideObj = battle.SideAt(index);
+        const auto* sideObj = SideSlot(battle._sides, index);
         if (!sideObj)
             return;
         side = index;
@@ -957,7 +968,7 @@ struct Battle::TargetWalk {
         }
         held = owner;
         kind = Kind::Members;
-        members = sideObj;
+        members = *sideObj;
     }
 
     void Finish()
@@ -1015,10 +1026,10 @@ bool Battle::HasTargets(const FighterPtr& owner, const FighterPtr& target, ETarg
 FighterPtr Battle::SelectRandomly(std::uint32_t side, const FighterPtr& skip)
 {
     _cache.clear();
-    const auto sideObj = SideAt(side);
+    const auto* sideObj = SideSlot(_sides, side);
     if (!sideObj)
         return nullptr;
-    for (const auto& fighter : sideObj->Members())
+    for (const auto& fighter : (*sideObj)->Members())
         if (fighter && fighter != skip && !fighter->IsDormant() && !ShieldedOnOwnSide(*fighter, side))
             _cache.push_back(fighter);
     FighterPtr pick;
