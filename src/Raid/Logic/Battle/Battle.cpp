@@ -1066,7 +1066,9 @@ bool Battle::EnqueueCard(const std::shared_ptr<PlayerFighter>& player, const std
 void Battle::ProcessQueue()
 {
     while (!_queue.empty()) {
-        const QueuedCard entry = _queue.front();
+        // Moved out: the entry holds the card, its player and its target to the end of the pass
+        // either way, and the last of them is let go of at the same point.
+        const QueuedCard entry = std::move(_queue.front());
         _queue.pop_front();
         if (!entry.Player || !entry.Card)
             continue;
