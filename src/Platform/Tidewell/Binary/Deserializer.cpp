@@ -673,7 +673,14 @@ void* Deserializer::LearnLevel(const FieldsInfo& info, void* instance, const Fie
     return owner;
 }
 
-bool Deserializer::ReadNew(const FieldsInfo& info, void* instance) { return ReadNew(info, instance, nullptr); }
+bool Deserializer::ReadNew(const FieldsInfo& info, void* instance)
+{
+    // Straight to the plan's walk: every event and every record held by value comes here, and the
+    // general entry's frame is larger than the walk over a few fields.
+    if (const FieldsInfo::ReadStep* steps = info.ReadPlanOf(instance))
+        return ReadPlannedSteps<false>(info, steps, instance, nullptr, nullptr, Position());
+    return ReadNew(info, instance, nullptr);
+}
 
 bool Deserializer::ReadNew(const FieldsInfo& info, void* instance, std::vector<std::int32_t>& fieldEnds)
 {
