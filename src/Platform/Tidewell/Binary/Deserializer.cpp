@@ -611,7 +611,11 @@ bool Deserializer::ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::Ty
             instance = declaredType->CreateBlank();
         else
             return false;
-        if (!ReadNew(*info, instance.Data(), prior))
+        // A record read against a prior (an update's) walks the plan at once, as the short entry does.
+        void* const data = instance.Data();
+        const FieldsInfo::ReadStep* const steps = info->ReadPlanOf(data);
+        if (!(steps ? ReadPlannedSteps<false>(*info, steps, data, prior, nullptr, Position())
+                    : ReadNew(*info, data, prior)))
             return false;
         value = std::move(instance);
         return true;
@@ -684,6 +688,9 @@ bool Deserializer::ReadNew(const FieldsInfo& info, void* instance)
 
 bool Deserializer::ReadNew(const FieldsInfo& info, void* instance, std::vector<std::int32_t>& fieldEnds)
 {
+    // As the short entry: every object a packet adds comes here.
+    if (const FieldsInfo::ReadStep* steps = info.ReadPlanOf(instance))
+        return ReadPlannedSteps<true>(info, steps, instance, nullptr, &fieldEnds, Position());
     return ReadNew(info, instance, nullptr, &fieldEnds);
 }
 
