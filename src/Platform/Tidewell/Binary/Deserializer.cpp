@@ -99,9 +99,9 @@ bool SameDescriptors(const std::uint8_t* read, std::int32_t remaining, const std
     return ((readHead ^ keptHead) & headMask) == 0 && ((readTail ^ keptTail) & tailMask) == 0;
 }
 
-// The same for a list's element descriptor (at most five bytes), which every list read asks
-// about, compared as one word when eight bytes are readable.
-bool SameListDescriptor(const std::uint8_t* read, std::int32_t remaining, const std::array<std::uint8_t, 5>& kept,
+// The same for a list's or an array's element descriptor (at most five bytes), which every such
+// read asks about, compared as one word when eight bytes are readable; in line in both reads.
+[[gnu::always_inline]] inline bool SameListDescriptor(const std::uint8_t* read, std::int32_t remaining, const std::array<std::uint8_t, 5>& kept,
                         std::size_t size) noexcept
 {
     if (std::endian::native != std::endian::little || remaining < 8 || size > kept.size())
@@ -611,7 +611,11 @@ bool Deserializer::ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::Ty
             instance = declaredType->CreateBlank();
         else
             return false;
-        if (!ReadNew(*info, instance.Data(), prior))
+        // A record read against a prior (an update's) walks the plan at once, as the short entry does.
+        void* const data = instance.Data();
+        const FieldsInfo::ReadStep* const steps = info->ReadPlanOf(data);
+        if (!(steps ? ReadPlannedSteps<false>(*info, steps, data, prior, nullptr, Position())
+                    : ReadNew(*info, data, prior)))
             return false;
         value = std::move(instance);
         return true;
@@ -673,10 +677,20 @@ void* Deserializer::LearnLevel(const FieldsInfo& info, void* instance, const Fie
     return owner;
 }
 
-bool Deserializer::ReadNew(const FieldsInfo& info, void* instance) { return ReadNew(info, instance, nullptr); }
+bool Deserializer::ReadNew(const FieldsInfo& info, void* instance)
+{
+    // Straight to the plan's walk: every event and every record held by value comes here, and the
+    // general entry's frame is larger than the walk over a few fields.
+    if (const FieldsInfo::ReadStep* steps = info.ReadPlanOf(instance))
+        return ReadPlannedSteps<false>(info, steps, instance, nullptr, nullptr, Position());
+    return ReadNew(info, instance, nullptr);
+}
 
 bool Deserializer::ReadNew(const FieldsInfo& info, void* instance, std::vector<std::int32_t>& fieldEnds)
 {
+    // As the short entry: every object a packet adds comes here.
+    if (const FieldsInfo::ReadStep* steps = info.ReadPlanOf(instance))
+        return ReadPlannedSteps<true>(info, steps, instance, nullptr, &fieldEnds, Position());
     return ReadNew(info, instance, nullptr, &fieldEnds);
 }
 
@@ -1103,20 +1117,40 @@ bool Deserializer::ReadArray(void* array, const Sys::TypeInfo& arrayType, bool u
     if (count < 0)
         return true;
     TypeInfoCode code;
-    const Sys::TypeInfo* element;
-    if (!ReadType(code, element))
-        return false;
-    if (element != &c->ElementType())
-        SerializationUtils::ThrowUnfit(element, arrayType);
-    if (code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && !Detail::IsWorldObjectType(*element) &&
-        Detail::ProtectedKindOf(*element) == Detail::ProtectedKind::None)
-        throw Sys::NotImplementedException("Arrays of this element type are not supported (type=" +
-                                          element->FullName() + ")");
+    // Remembered as a list's is: the same bytes passed the checks below then.
+    ListSlot& slot = _listSlots[static_cast<std::size_t>(Sys::MixAddress(&arrayType) >> (64 - ListSlotBits))];
+    Reference reference = Reference::Unknown;
+    if (slot.List == &arrayType && Remaining() >= slot.Size &&
+        SameListDescriptor(_buffer.data() + _position, Remaining(), slot.Bytes, slot.Size)) {
+        _position += slot.Size;
+        code = slot.Code;
+        reference = slot.Kind;
+    } else {
+        const std::int32_t descriptor = _position;
+        const Sys::TypeInfo* element;
+        if (!ReadType(code, element))
+            return false;
+        if (element != &c->ElementType())
+            SerializationUtils::ThrowUnfit(element, arrayType);
+        if (code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && !Detail::IsWorldObjectType(*element) &&
+            Detail::ProtectedKindOf(*element) == Detail::ProtectedKind::None)
+            throw Sys::NotImplementedException("Arrays of this element type are not supported (type=" +
+                                              element->FullName() + ")");
+        if (const auto size = static_cast<std::size_t>(_position - descriptor); size <= slot.Bytes.size()) {
+            slot.List = &arrayType;
+            slot.Size = static_cast<std::uint8_t>(size);
+            std::memcpy(slot.Bytes.data(), _buffer.data() + descriptor, size);
+            slot.Code = code;
+            slot.Element = element;
+            slot.Kind = ReferenceOf(code, c->Element(), c->ElementType());
+            reference = slot.Kind;
+        }
+    }
     if (count > Remaining())
         return false;
     c->Clear(array);
     c->Resize(array, static_cast<std::size_t>(count));
-    return ReadElements(*c, array, 0, count, code, useFullPrecision);
+    return ReadElements(*c, array, 0, count, code, useFullPrecision, nullptr, reference);
 }
 
 bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision)

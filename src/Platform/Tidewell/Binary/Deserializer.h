@@ -316,9 +316,10 @@ private:
         // every reader.
         std::unique_ptr<RecordKeyLayout> KeyRecord;
     };
-    // The element descriptor last read for a list type, in a small direct-mapped table: the same
-    // bytes name the same element type, which fitted the list then, and whose references the
-    // elements' read tells apart as it did then. Every record read names its lists' descriptors.
+    // The element descriptor last read for a list or array type, in a small direct-mapped table:
+    // the same bytes name the same element type, which fitted the container then, and whose
+    // references the elements' read tells apart as it did then. Every record read names its
+    // lists' descriptors, and every event its arrays'.
     struct ListSlot {
         const Sys::TypeInfo* List = nullptr;
         std::uint8_t Size = 0;

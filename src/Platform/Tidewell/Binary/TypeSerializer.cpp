@@ -78,8 +78,8 @@ TypeSerializer::Record TypeSerializer::Deserialize(Deserializer& reader) const
     std::uint32_t id = 0;
     if (!reader.Read(id))
         return {};
-    const FieldsInfo* info = nullptr;
-    if (!_typeRegistry->GetInfoByCrc(id, info) || info == nullptr)
+    const FieldsInfo* const info = FieldsByCrc(id);
+    if (info == nullptr)
         return {nullptr, id, nullptr};
     const Sys::TypeInfo& type = info->Type();
     try {
@@ -96,6 +96,15 @@ TypeSerializer::Record TypeSerializer::Deserialize(Deserializer& reader) const
                          "): " + e.Message());
         return {nullptr, id, &type};
     }
+}
+
+const FieldsInfo* TypeSerializer::LearnCrc(std::uint32_t crc) const
+{
+    const FieldsInfo* info = nullptr;
+    if (!_typeRegistry->GetInfoByCrc(crc, info) || info == nullptr)
+        return nullptr;
+    _crcSlots[CrcSlotOf(crc)] = CrcSlot{crc, info};
+    return info;
 }
 
 Serializer TypeSerializer::CreateSerializer(std::uint32_t capacity) const

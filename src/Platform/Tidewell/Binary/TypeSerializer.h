@@ -9,6 +9,8 @@
 // out writers and readers wired to that registry. Used by one thread at a time; the registry may be
 // read by others meanwhile.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,6 +56,15 @@ public:
     // Reads one record at the reader's position; never throws for bad data. After a failure the
     // reader's position is wherever the failed read left it.
     Record Deserialize(Deserializer& reader) const;
+    // The field table registered for a type id, or null: the registry's answer, remembered once
+    // there is one.
+    const FieldsInfo* FieldsByCrc(std::uint32_t crc) const
+    {
+        const CrcSlot& slot = _crcSlots[CrcSlotOf(crc)];
+        if (slot.Info && slot.Crc == crc) [[likely]]
+            return slot.Info;
+        return LearnCrc(crc);
+    }
 
     // A writer of `capacity` bytes using this registry's tables and ids.
     Serializer CreateSerializer(std::uint32_t capacity) const;
@@ -61,8 +72,24 @@ public:
     Deserializer CreateDeserializer(WorldObjectFunc func) const;
 
 private:
+    // The tables of the type ids read, direct-mapped by id: a world's packets name a few dozen
+    // event and object types over and over, and the registry's look-up is a hash search. An id's
+    // table never changes once registered (the registry only grows); an id without one is not
+    // remembered, as a later registration may give it one.
+    struct CrcSlot {
+        std::uint32_t Crc = 0;
+        const FieldsInfo* Info = nullptr;
+    };
+    static constexpr std::size_t CrcSlotBits = 7;
+    static std::size_t CrcSlotOf(std::uint32_t crc) noexcept
+    {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(crc) * 0x9E3779B97F4A7C15ull) >> (64 - CrcSlotBits));
+    }
+    const FieldsInfo* LearnCrc(std::uint32_t crc) const;
+
     std::shared_ptr<TypeRegistry> _typeRegistry;
     ResourceFunc _resourceFunc;
+    mutable std::array<CrcSlot, std::size_t{1} << CrcSlotBits> _crcSlots{};
 };
 
 } // namespace Tidewell::Binary

@@ -1103,8 +1103,8 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
             std::uint32_t id = 0;
             std::uint32_t typeId = 0;
             const FieldsInfo* info = nullptr;
-            if (!_reader.Read(id) || !_reader.Read(typeId) || !_typeRegistry->GetInfoByCrc(typeId, info) ||
-                info == nullptr)
+            // The commands' serializer remembers the registry's tables by id, for events and objects.
+            if (!_reader.Read(id) || !_reader.Read(typeId) || (info = _commands.FieldsByCrc(typeId)) == nullptr)
                 return EPacketResult::AddHeader;
             if (id == 1) {
                 // The root replaces the world, so it comes before every other new object.

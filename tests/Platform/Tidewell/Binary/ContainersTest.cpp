@@ -918,6 +918,65 @@ TEST(BinaryLists, EachReadOfATypeChecksItsOwnDescriptor)
     check(std::vector<EColor>{EColor::Blue, EColor::Green}, 5);
 }
 
+// An array type read again checks its element descriptor as its own, as a list type does: one of
+// a single code and one that carries a type id, followed by reads that name another type, an
+// unknown one or stop inside it.
+TEST(BinaryArrays, EachReadOfATypeChecksItsOwnDescriptor)
+{
+    Fixture f;
+    auto unit = f.Object<Unit>(7);
+    enum class Outcome { Read, Refused, Throws };
+    const auto check = [&](const auto& array, std::size_t descriptorSize) {
+        using Array = std::decay_t<decltype(array)>;
+        Serializer w = f.Writer();
+        w.WriteArray(&array, TypeOf<Array>(), true);
+        const Bytes good = Written(w);
+        const auto changed = [&](std::size_t at, std::uint8_t byte) {
+            Bytes bytes = good;
+            bytes[at] = byte;
+            return bytes;
+        };
+        struct Case {
+            const char* name;
+            Bytes second;
+            Outcome outcome;
+        };
+        std::vector<Case> cases = {
+            {"the same bytes", good, Outcome::Read},
+            {"elements of another type", changed(4, 0x12), Outcome::Throws},
+        };
+        if (descriptorSize > 1) {
+            cases.push_back({"a type id no type has", changed(4 + descriptorSize - 1, 0x00), Outcome::Refused});
+            cases.push_back({"cut inside the descriptor",
+                             Bytes(good.begin(), good.begin() + 4 + static_cast<std::ptrdiff_t>(descriptorSize) - 1),
+                             Outcome::Refused});
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            Bytes data = good;
+            data.insert(data.end(), c.second.begin(), c.second.end());
+            Deserializer r = f.Reader(true);
+            r.Fill(data, 0, static_cast<std::int32_t>(data.size()));
+            Array first, second;
+            ASSERT_TRUE(r.ReadArray(&first, TypeOf<Array>(), true));
+            EXPECT_EQ(first, array);
+            switch (c.outcome) {
+            case Outcome::Read:
+                ASSERT_TRUE(r.ReadArray(&second, TypeOf<Array>(), true));
+                EXPECT_EQ(second, array);
+                EXPECT_EQ(r.Remaining(), 0);
+                break;
+            case Outcome::Refused: EXPECT_FALSE(r.ReadArray(&second, TypeOf<Array>(), true)); break;
+            case Outcome::Throws:
+                EXPECT_THROW(r.ReadArray(&second, TypeOf<Array>(), true), Sys::InvalidDataException);
+                break;
+            }
+        }
+    };
+    check(Sys::Array<std::int32_t>{4, 5}, 1);
+    check(Sys::Array<std::shared_ptr<Unit>>{unit, nullptr}, 5);
+}
+
 TEST(BinarySets, ScalarElementsOnly)
 {
     Fixture f;

@@ -700,3 +700,27 @@ TEST(BinaryFieldTables, ATableWithAStaticFieldIsReadFieldByField)
         EXPECT_EQ(read->_marks, (std::vector<std::int32_t>{round}));
     }
 }
+
+// The same walk where the reader keeps each field's end, as a packet's new objects are read: the
+// ends are those of the fields as they lie in the bytes, the static one's included.
+TEST(BinaryFieldTables, ATableWithAStaticFieldKeepsItsFieldEndsWhenReadFieldByField)
+{
+    UnitFixture f;
+    std::vector<const Sys::FieldInfo*> fields;
+    for (const Sys::FieldInfo& field : TypeOf<Census>().Fields())
+        fields.push_back(&field);
+    const Tidewell::Binary::FieldsInfo table(0, TypeOf<Census>(), fields, Tidewell::Binary::SerializerFuncs{}, {});
+    Deserializer r = f.Reader();
+    // Two bytes before the instance: the ends count from where its first field starts.
+    const Bytes bytes = B({{0xEE, 0xEE}, {7, 0, 0, 0}, {3, 0, 0, 0}, {0x02, 0, 0, 0}, {0x09}, {5, 0, 0, 0, 6, 0, 0, 0}});
+    r.Fill(bytes, 0, static_cast<std::int32_t>(bytes.size()));
+    ASSERT_TRUE(r.Shift(2));
+    const auto read = Tidewell::MakeObject<Census>(Sys::Blank{});
+    std::vector<std::int32_t> ends;
+    ASSERT_TRUE(r.ReadNew(table, TypeOf<Census>().FromObject(read.get()), ends));
+    EXPECT_EQ(r.Remaining(), 0);
+    EXPECT_EQ(ends, (std::vector<std::int32_t>{4, 8, 21}));
+    EXPECT_EQ(Census::s_total, 7);
+    EXPECT_EQ(read->_count, 3);
+    EXPECT_EQ(read->_marks, (std::vector<std::int32_t>{5, 6}));
+}

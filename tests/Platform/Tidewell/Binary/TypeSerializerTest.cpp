@@ -487,6 +487,35 @@ TEST(TypeSerializer, AnUnregisteredTypeIsLoggedRegisteredAndWritten)
     EXPECT_EQ(static_cast<const Late&>(*record.Instance).Value, 77);
 }
 
+// An id read before its type is registered names no type, and once the type is registered the
+// same bytes read as its record: the reader does not keep the first answer. Reads of other types
+// in between do not change what either id names.
+TEST(TypeSerializer, AnIdReadBeforeItsTypeIsRegisteredNamesItOnceItIs)
+{
+    auto serializer = MakeSerializer();
+    Late late;
+    late.Value = 41;
+    const Sys::TypeInfo* known[] = {&Sys::TypeOf<Late>()};
+    TypeSerializer writerSide = TypeSerializer::Create(known);
+    const auto bytes = Write(writerSide, late);
+    const auto moveBytes = Write(serializer, SampleMove());
+    for (int round = 0; round < 2; ++round) {
+        const auto unknown = Read(serializer, bytes, bytes.size());
+        EXPECT_EQ(unknown.Instance, nullptr);
+        EXPECT_EQ(unknown.Id, IdOf("TypeSerializerTest.Late"));
+        EXPECT_EQ(unknown.Type, nullptr);
+        EXPECT_EQ(Read(serializer, moveBytes, moveBytes.size()).Type, &Sys::TypeOf<Move>());
+    }
+    ASSERT_NE(serializer.RegisterSimpleType(Sys::TypeOf<Late>()), nullptr);
+    for (int round = 0; round < 2; ++round) {
+        const auto record = Read(serializer, bytes, bytes.size());
+        ASSERT_NE(record.Instance, nullptr);
+        EXPECT_EQ(record.Type, &Sys::TypeOf<Late>());
+        EXPECT_EQ(static_cast<const Late&>(*record.Instance).Value, 41);
+        EXPECT_EQ(Read(serializer, moveBytes, moveBytes.size()).Type, &Sys::TypeOf<Move>());
+    }
+}
+
 // A record read is made as TypeInfo::Create makes one: by the parameterless constructor, owned so
 // that its end-of-life hook runs once when the last owner lets go. A type Create cannot make, or
 // one whose values are no records, yields no record.
