@@ -147,18 +147,6 @@ const Sys::HashSet<std::int32_t>* WorldPost::LearnSubscribers(const WorldEvent& 
     return known.subscribers;
 }
 
-inline const Sys::HashSet<std::int32_t>* WorldPost::SubscribersOf(const WorldEvent& evt)
-{
-    // The ids of classes lie a few words apart: a multiplied mix spreads them over the table, whose
-    // 256 places its top eight bits choose. Fewer places let the classes of a busy step evict each
-    // other, and every eviction costs a look-up by type on the next post of either.
-    static_assert(KnownClasses == 256);
-    const std::type_info& id = typeid(evt);
-    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&id));
-    KnownClass& known = _known[static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 56)];
-    return known.id == &id ? known.subscribers : LearnSubscribers(evt, known);
-}
-
 void WorldPost::Send(const std::shared_ptr<WorldEvent>& evt)
 {
     if (const Sys::HashSet<std::int32_t>* subscribers = SubscribersOf(*evt))
@@ -179,23 +167,14 @@ void WorldPost::SendTo(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSe
     }
 }
 
-void WorldPost::Post(const std::shared_ptr<WorldEvent>& evt)
+void WorldPost::Deliver(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSet<std::int32_t>* first)
 {
     if (_postIndex >= 0) {
         _events[_postIndex].push_back(evt);
         return;
     }
-    // An event no one subscribes to, with no subscription waiting to be applied, calls no one and
-    // so posts nothing: there is no delivery to set up (most events of a step). With none waiting,
-    // the set found here is the one the first batch goes to.
-    const Sys::HashSet<std::int32_t>* first = nullptr;
-    if (_changes.empty()) {
-        first = SubscribersOf(*evt);
-        if (first == nullptr)
-            return;
-    }
     // An error raised by a callback is logged and drops the rest of its batch.
-    const auto deliver = [](auto&& sendAll) {
+    const auto guard = [](auto&& sendAll) {
         try {
             sendAll();
         } catch (...) {
@@ -211,7 +190,7 @@ void WorldPost::Post(const std::shared_ptr<WorldEvent>& evt)
         ApplyChanges();
     {
         const std::shared_ptr<WorldEvent> held = evt;
-        deliver([&] {
+        guard([&] {
             if (first != nullptr)
                 SendTo(held, *first);
             else
@@ -223,7 +202,7 @@ void WorldPost::Post(const std::shared_ptr<WorldEvent>& evt)
             ApplyChanges();
         std::vector<std::shared_ptr<WorldEvent>>& batch = _events[_postIndex];
         _postIndex = (_postIndex + 1) % 2;
-        deliver([&] {
+        guard([&] {
             for (const auto& posted : batch)
                 Send(posted);
         });
