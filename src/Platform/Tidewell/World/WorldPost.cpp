@@ -34,15 +34,27 @@ WorldPost::WorldPost(std::int32_t sizeInitial) : _pool(sizeInitial)
     _events[0].reserve(16);
     _events[1].reserve(16);
     _knownUsed.reserve(KnownClasses);
+    ListNewSlots();
 }
 
 WorldPost::~WorldPost() = default;
+
+void WorldPost::ListNewSlots()
+{
+    Platform::Containers::Pool<Slot>::Storage& slots = _pool.Items();
+    _slotPlaces.reserve(slots.size());
+    // Stepped through rather than indexed: an index into the deque is what this list spares.
+    for (auto it = slots.begin() + static_cast<std::ptrdiff_t>(_slotPlaces.size()); it != slots.end(); ++it)
+        _slotPlaces.push_back(&*it);
+}
 
 std::int32_t WorldPost::Subscribe(std::int32_t id, const Sys::TypeInfo& type, EventCallback callback,
                                   const std::shared_ptr<WorldObject>& target)
 {
     const std::int32_t index = _pool.Acquire();
-    Slot& slot = _pool[index];
+    if (static_cast<std::size_t>(index) >= _slotPlaces.size())
+        ListNewSlots();
+    Slot& slot = SlotOf(index);
     slot.Id = id;
     slot.Target = target;
     slot.TargetPtr = target.get();
@@ -94,7 +106,8 @@ void WorldPost::ApplyChanges()
 {
     for (const std::int32_t change : _changes) {
         if ((change & RemoveFlag) == 0) {
-            const Slot& slot = _pool[change];
+            // Only Subscribe lists an index without the flag, one the pool handed out.
+            const Slot& slot = SlotOf(change);
             Sys::HashSet<std::int32_t>* subscribers = _subscriptions.Find(slot.Type);
             if (subscribers == nullptr) {
                 _subscriptions.Add(slot.Type, {});
@@ -158,9 +171,8 @@ void WorldPost::SendTo(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSe
     const WorldObject* target = evt->Target.get();
     // Every index in a subscriber set is a slot the pool handed out, so it is read without the
     // pool's range check.
-    const Platform::Containers::Pool<Slot>::Storage& slots = _pool.Items();
     for (const std::int32_t index : subscribers) {
-        const Slot& slot = slots[static_cast<std::size_t>(index)];
+        const Slot& slot = SlotOf(index);
         // A target that is gone is never the event's target, even if its address was reused.
         if (slot.TargetPtr == nullptr || (slot.TargetPtr == target && !slot.Target.expired()))
             slot.Callback(evt);

@@ -159,6 +159,10 @@ private:
     static constexpr std::size_t KnownClasses = 256;
 
     void ApplyChanges();
+    // The slot of an index the pool has handed out.
+    Slot& SlotOf(std::int32_t index) noexcept { return *_slotPlaces[static_cast<std::size_t>(index)]; }
+    // Lists the places of the slots the pool has made since the last call.
+    void ListNewSlots();
     void ForgetClasses() noexcept;
     // An empty set for a new subscriber: one a subscriber that left has emptied, when there is one.
     Sys::HashSet<std::int32_t> TakeSpareUser();
@@ -188,6 +192,9 @@ private:
     Sys::Dictionary<const Sys::TypeInfo*, Sys::HashSet<std::int32_t>> _subscriptions;
     Sys::Dictionary<std::int32_t, Sys::HashSet<std::int32_t>> _users;
     Platform::Containers::Pool<Slot> _pool;
+    // Each slot's place by its index: the pool's deque holds four slots to a block, and finding one
+    // there costs a dozen instructions where this is a load. The deque never moves a slot.
+    std::vector<Slot*> _slotPlaces;
     // The emptied sets of subscribers that left, kept with their room: objects subscribe and leave
     // by the dozen (a battle's cards), and a fresh set allocates its two tables at its first slot.
     // An emptied set lists the way a fresh one does: a set forgets its slots when it is emptied.
