@@ -106,12 +106,6 @@ void WorldObject::ClaimConstruction(bool registering) noexcept
     SYS_ASSERT(!registering, "a world object that joins a world is made by Tidewell::MakeObject");
 }
 
-IWorld* WorldObject::World() const noexcept
-{
-    // A world that is gone (or being torn down) is no world.
-    return worldLink_.expired() ? nullptr : world_;
-}
-
 void WorldObject::SetWorld(std::uint32_t id, IWorld* value)
 {
     id_ = id;

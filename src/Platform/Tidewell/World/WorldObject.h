@@ -44,8 +44,9 @@ public:
     WorldObject& operator=(const WorldObject&) = delete;
     ~WorldObject() override;
 
-    // The world the object belongs to; null for a detached object and once its world is gone.
-    IWorld* World() const noexcept;
+    // The world the object belongs to; null for a detached object and once its world is gone (or
+    // is being torn down). In line: game code asks for it at every turn, and the answer is two loads.
+    IWorld* World() const noexcept { return worldLink_.expired() ? nullptr : world_; }
     std::uint32_t Id() const noexcept { return id_; }
     ESystemFlags SFlags() const noexcept { return sflags_; }
 

@@ -34,15 +34,27 @@ WorldPost::WorldPost(std::int32_t sizeInitial) : _pool(sizeInitial)
     _events[0].reserve(16);
     _events[1].reserve(16);
     _knownUsed.reserve(KnownClasses);
+    ListNewSlots();
 }
 
 WorldPost::~WorldPost() = default;
+
+void WorldPost::ListNewSlots()
+{
+    Platform::Containers::Pool<Slot>::Storage& slots = _pool.Items();
+    _slotPlaces.reserve(slots.size());
+    // Stepped through rather than indexed: an index into the deque is what this list spares.
+    for (auto it = slots.begin() + static_cast<std::ptrdiff_t>(_slotPlaces.size()); it != slots.end(); ++it)
+        _slotPlaces.push_back(&*it);
+}
 
 std::int32_t WorldPost::Subscribe(std::int32_t id, const Sys::TypeInfo& type, EventCallback callback,
                                   const std::shared_ptr<WorldObject>& target)
 {
     const std::int32_t index = _pool.Acquire();
-    Slot& slot = _pool[index];
+    if (static_cast<std::size_t>(index) >= _slotPlaces.size())
+        ListNewSlots();
+    Slot& slot = SlotOf(index);
     slot.Id = id;
     slot.Target = target;
     slot.TargetPtr = target.get();
@@ -94,7 +106,8 @@ void WorldPost::ApplyChanges()
 {
     for (const std::int32_t change : _changes) {
         if ((change & RemoveFlag) == 0) {
-            const Slot& slot = _pool[change];
+            // Only Subscribe lists an index without the flag, one the pool handed out.
+            const Slot& slot = SlotOf(change);
             Sys::HashSet<std::int32_t>* subscribers = _subscriptions.Find(slot.Type);
             if (subscribers == nullptr) {
                 _subscriptions.Add(slot.Type, {});
@@ -147,18 +160,6 @@ const Sys::HashSet<std::int32_t>* WorldPost::LearnSubscribers(const WorldEvent& 
     return known.subscribers;
 }
 
-inline const Sys::HashSet<std::int32_t>* WorldPost::SubscribersOf(const WorldEvent& evt)
-{
-    // The ids of classes lie a few words apart: a multiplied mix spreads them over the table, whose
-    // 256 places its top eight bits choose. Fewer places let the classes of a busy step evict each
-    // other, and every eviction costs a look-up by type on the next post of either.
-    static_assert(KnownClasses == 256);
-    const std::type_info& id = typeid(evt);
-    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&id));
-    KnownClass& known = _known[static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 56)];
-    return known.id == &id ? known.subscribers : LearnSubscribers(evt, known);
-}
-
 void WorldPost::Send(const std::shared_ptr<WorldEvent>& evt)
 {
     if (const Sys::HashSet<std::int32_t>* subscribers = SubscribersOf(*evt))
@@ -170,32 +171,22 @@ void WorldPost::SendTo(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSe
     const WorldObject* target = evt->Target.get();
     // Every index in a subscriber set is a slot the pool handed out, so it is read without the
     // pool's range check.
-    const Platform::Containers::Pool<Slot>::Storage& slots = _pool.Items();
     for (const std::int32_t index : subscribers) {
-        const Slot& slot = slots[static_cast<std::size_t>(index)];
+        const Slot& slot = SlotOf(index);
         // A target that is gone is never the event's target, even if its address was reused.
         if (slot.TargetPtr == nullptr || (slot.TargetPtr == target && !slot.Target.expired()))
             slot.Callback(evt);
     }
 }
 
-void WorldPost::Post(const std::shared_ptr<WorldEvent>& evt)
+void WorldPost::Deliver(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSet<std::int32_t>* first)
 {
     if (_postIndex >= 0) {
         _events[_postIndex].push_back(evt);
         return;
     }
-    // An event no one subscribes to, with no subscription waiting to be applied, calls no one and
-    // so posts nothing: there is no delivery to set up (most events of a step). With none waiting,
-    // the set found here is the one the first batch goes to.
-    const Sys::HashSet<std::int32_t>* first = nullptr;
-    if (_changes.empty()) {
-        first = SubscribersOf(*evt);
-        if (first == nullptr)
-            return;
-    }
     // An error raised by a callback is logged and drops the rest of its batch.
-    const auto deliver = [](auto&& sendAll) {
+    const auto guard = [](auto&& sendAll) {
         try {
             sendAll();
         } catch (...) {
@@ -211,7 +202,7 @@ void WorldPost::Post(const std::shared_ptr<WorldEvent>& evt)
         ApplyChanges();
     {
         const std::shared_ptr<WorldEvent> held = evt;
-        deliver([&] {
+        guard([&] {
             if (first != nullptr)
                 SendTo(held, *first);
             else
@@ -223,7 +214,7 @@ void WorldPost::Post(const std::shared_ptr<WorldEvent>& evt)
             ApplyChanges();
         std::vector<std::shared_ptr<WorldEvent>>& batch = _events[_postIndex];
         _postIndex = (_postIndex + 1) % 2;
-        deliver([&] {
+        guard([&] {
             for (const auto& posted : batch)
                 Send(posted);
         });

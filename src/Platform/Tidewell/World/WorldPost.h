@@ -106,7 +106,20 @@ public:
     // Delivers the event and everything posted meanwhile before returning; inside a delivery it
     // only queues the event. An error raised by a callback is logged and drops the rest of its
     // batch; it never escapes.
-    void Post(const std::shared_ptr<WorldEvent>& evt);
+    void Post(const std::shared_ptr<WorldEvent>& evt)
+    {
+        // An event no one subscribes to, with no subscription waiting to be applied, calls no one
+        // and so posts nothing: there is no delivery to set up (most events of a step). In line,
+        // so that such an event costs its sender the look-up alone. With none waiting, the set
+        // found here is the one the first batch goes to.
+        const Sys::HashSet<std::int32_t>* first = nullptr;
+        if (_postIndex < 0 && _changes.empty()) {
+            first = SubscribersOf(*evt);
+            if (first == nullptr)
+                return;
+        }
+        Deliver(evt, first);
+    }
 
     bool IsPosting() const noexcept { return _postIndex >= 0; }
     const Sys::Dictionary<std::int32_t, Sys::HashSet<std::int32_t>>& Users() const noexcept { return _users; }
@@ -146,14 +159,31 @@ private:
     static constexpr std::size_t KnownClasses = 256;
 
     void ApplyChanges();
+    // The slot of an index the pool has handed out.
+    Slot& SlotOf(std::int32_t index) noexcept { return *_slotPlaces[static_cast<std::size_t>(index)]; }
+    // Lists the places of the slots the pool has made since the last call.
+    void ListNewSlots();
     void ForgetClasses() noexcept;
     // An empty set for a new subscriber: one a subscriber that left has emptied, when there is one.
     Sys::HashSet<std::int32_t> TakeSpareUser();
     void Send(const std::shared_ptr<WorldEvent>& evt);
     // The event to each of `subscribers`, the set of its class.
     void SendTo(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSet<std::int32_t>& subscribers);
+    // Post past its early return: queues the event inside a delivery, otherwise delivers it, its
+    // first batch to `first` when that is known (null: looked up once the waiting changes apply).
+    void Deliver(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSet<std::int32_t>* first);
     // The subscriber set of the event's class (null: none).
-    const Sys::HashSet<std::int32_t>* SubscribersOf(const WorldEvent& evt);
+    const Sys::HashSet<std::int32_t>* SubscribersOf(const WorldEvent& evt)
+    {
+        // The ids of classes lie a few words apart: a multiplied mix spreads them over the table,
+        // whose 256 places its top eight bits choose. Fewer places let the classes of a busy step
+        // evict each other, and every eviction costs a look-up by type on the next post of either.
+        static_assert(KnownClasses == 256);
+        const std::type_info& id = typeid(evt);
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&id));
+        KnownClass& known = _known[static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 56)];
+        return known.id == &id ? known.subscribers : LearnSubscribers(evt, known);
+    }
     // A class met for the first time since the table was last forgotten.
     const Sys::HashSet<std::int32_t>* LearnSubscribers(const WorldEvent& evt, KnownClass& known);
 
@@ -162,6 +192,9 @@ private:
     Sys::Dictionary<const Sys::TypeInfo*, Sys::HashSet<std::int32_t>> _subscriptions;
     Sys::Dictionary<std::int32_t, Sys::HashSet<std::int32_t>> _users;
     Platform::Containers::Pool<Slot> _pool;
+    // Each slot's place by its index: the pool's deque holds four slots to a block, and finding one
+    // there costs a dozen instructions where this is a load. The deque never moves a slot.
+    std::vector<Slot*> _slotPlaces;
     // The emptied sets of subscribers that left, kept with their room: objects subscribe and leave
     // by the dozen (a battle's cards), and a fresh set allocates its two tables at its first slot.
     // An emptied set lists the way a fresh one does: a set forgets its slots when it is emptied.

@@ -249,6 +249,24 @@ TEST(WorldPost, VacatedPlaceIsTakenByTheNextSubscriber)
     EXPECT_EQ(calls, (Calls{"first:1", "second:1", "second:2", "third:3", "second:3"}));
 }
 
+// Slots the pool makes as it grows past its first size are delivered to and released like the
+// first ones, and one released there is the next subscriber's again.
+TEST(WorldPost, SlotsMadeAsThePoolGrowsAreHeardAndTakenAgain)
+{
+    WorldPost post(2);
+    Calls calls;
+    std::vector<std::int32_t> slots;
+    for (std::int32_t i = 0; i < 5; ++i)
+        slots.push_back(post.Subscribe<HitEvent>(i + 1, Record(calls, std::to_string(i))));
+    post.Post(Hit(1));
+    post.Unsubscribe(slots[3]);
+    post.Post(Hit(2)); // applies the removal
+    EXPECT_EQ(post.Subscribe<HitEvent>(9, Record(calls, "again")), slots[3]);
+    post.Post(Hit(3));
+    EXPECT_EQ(calls, (Calls{"0:1", "1:1", "2:1", "3:1", "4:1", "0:2", "1:2", "2:2", "4:2", "0:3", "1:3", "2:3",
+                            "again:3", "4:3"}));
+}
+
 TEST(WorldPost, SlotRemovedTwiceIsReleasedOnce)
 {
     WorldPost post(64);
