@@ -704,7 +704,8 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
 }
 
 void Serializer::WriteHeldRecords(const FieldsInfo& info, const Sys::ContainerInfo& c, const void* container,
-                                  std::int32_t count, const ElementTypeEntry& element, bool useFullPrecision)
+                                  std::int32_t count, const ElementTypeEntry& element, bool useFullPrecision,
+                                  std::int32_t first)
 {
     // The table walks the run of elements of exactly the declared class, one level deeper; an
     // element it stops at (no value, another class) takes the generic path at this level.
@@ -712,7 +713,7 @@ void Serializer::WriteHeldRecords(const FieldsInfo& info, const Sys::ContainerIn
     const auto* elements = static_cast<const std::uint8_t*>(c.Elements(container));
     const std::size_t stride = c.ElementStride();
     const std::uint8_t presence = _supportDefaultReferenceValues ? PresenceOf(info) : std::uint8_t{0};
-    for (std::int32_t i = 0; i < count; ++i) {
+    for (std::int32_t i = first; i < count; ++i) {
         {
             const Nesting nesting(_depth, 1);
             i = info.WriteHeldInstances(ops, elements, stride, i, count, presence, *this);
@@ -720,6 +721,36 @@ void Serializer::WriteHeldRecords(const FieldsInfo& info, const Sys::ContainerIn
         if (i < count)
             WriteHeld(element, ops, elements + static_cast<std::size_t>(i) * stride, useFullPrecision);
     }
+}
+
+void Serializer::WriteRecordElements(const ContainerSlot& slot, const void* container, std::int32_t count,
+                                     bool useFullPrecision)
+{
+    // Read before the first record is written: the records' own containers may put another type
+    // in the slot.
+    const FieldsInfo& info = *slot.Records;
+    const Sys::ContainerInfo& c = *slot.Container;
+    const Sys::StorageOps& ops = c.Element();
+    const auto* elements = static_cast<const std::uint8_t*>(c.Elements(container));
+    const std::size_t stride = c.ElementStride();
+    const std::uint8_t presence = _supportDefaultReferenceValues ? PresenceOf(info) : std::uint8_t{0};
+    std::int32_t i = 0;
+    {
+        const Nesting nesting(_depth, 1);
+        i = info.WriteHeldInstances(ops, elements, stride, 0, count, presence, *this);
+    }
+    if (i != count)
+        WriteRecordElementsFrom(info, c, container, count, i, useFullPrecision);
+}
+
+void Serializer::WriteRecordElementsFrom(const FieldsInfo& info, const Sys::ContainerInfo& c, const void* container,
+                                         std::int32_t count, std::int32_t stop, bool useFullPrecision)
+{
+    // The element's descriptor as the slot was made with (a type's never changes).
+    const ElementTypeEntry element = ElementTypeOf(&c.ElementType());
+    const auto* elements = static_cast<const std::uint8_t*>(c.Elements(container));
+    WriteHeld(element, c.Element(), elements + static_cast<std::size_t>(stop) * c.ElementStride(), useFullPrecision);
+    WriteHeldRecords(info, c, container, count, element, useFullPrecision, stop + 1);
 }
 
 void Serializer::WriteSerializableElement(const FieldsInfo& info, const void* value)

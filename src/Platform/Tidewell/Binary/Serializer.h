@@ -268,6 +268,8 @@ public:
         if (count != 0) {
             if (WritesObjectIds(slot))
                 WriteObjectIds(*slot.Container, list, count);
+            else if (WritesRecords(slot))
+                WriteRecordElements(slot, list, count, useFullPrecision);
             else
                 WriteListElements(slot, list, count, useFullPrecision);
         }
@@ -330,6 +332,8 @@ public:
         if (count != 0) {
             if (WritesObjectIds(slot))
                 WriteObjectIds(*slot.Container, array, count);
+            else if (WritesRecords(slot))
+                WriteRecordElements(slot, array, count, useFullPrecision);
             else
                 WriteSequenceElements(slot, array, count, useFullPrecision);
         }
@@ -626,6 +630,22 @@ private:
     {
         return slot.ObjectIds && !_referenceFilter && _depth < MaxNestingDepth;
     }
+    // Whether a list's or array's elements are references to one serializable class whose table
+    // writes them: what WriteSequenceElements would come to for them, without its other tests.
+    bool WritesRecords(const ContainerSlot& slot) const noexcept
+    {
+        return slot.Records && _depth < MaxNestingDepth;
+    }
+    // Their elements (WritesRecords): the table's run of records straight from the container's
+    // write, without the two calls on the way, and the general loop only from an element the run
+    // stops at.
+    void WriteRecordElements(const ContainerSlot& slot, const void* container, std::int32_t count,
+                             bool useFullPrecision);
+    // From the element the run stopped at (`stop`, which holds no instance of the class or one of
+    // another class): that element the generic way at this level, then the run again after it.
+    [[gnu::noinline]] void WriteRecordElementsFrom(const FieldsInfo& info, const Sys::ContainerInfo& c,
+                                                   const void* container, std::int32_t count, std::int32_t stop,
+                                                   bool useFullPrecision);
     // The elements of a container whose count and descriptors are written, from its slot.
     void WriteListElements(const ContainerSlot& slot, const void* list, std::int32_t count, bool useFullPrecision);
     // Up to DictionaryBatch entries are taken as addresses in one call and walked here; a larger
@@ -636,7 +656,8 @@ private:
     // The elements of a side by side container of references to the class of `info`, short of the
     // nesting limit.
     void WriteHeldRecords(const FieldsInfo& info, const Sys::ContainerInfo& c, const void* container,
-                          std::int32_t count, const ElementTypeEntry& element, bool useFullPrecision);
+                          std::int32_t count, const ElementTypeEntry& element, bool useFullPrecision,
+                          std::int32_t first = 0);
     static EntryPart EntryPartOf(const ElementTypeEntry& element, const Sys::StorageOps& ops) noexcept;
     // An untyped element's box holding a scalar, short of the nesting limit: its descriptor and
     // value, as its generic write comes to; false, nothing written, for any other box.
