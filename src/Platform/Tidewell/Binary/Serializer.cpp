@@ -579,38 +579,50 @@ void Serializer::WriteHeld(const ElementTypeEntry& element, const Sys::StorageOp
 
 void Serializer::WriteObjectIds(const Sys::ContainerInfo& c, const void* container, std::int32_t count)
 {
-    const Sys::StorageOps& ops = c.Element();
+    // With room for every id of side by side elements they are stored one after the other, here;
+    // any other walk is another function's, so that this one's few locals all stay in registers
+    // across the call per element.
+    const auto at = static_cast<std::size_t>(_position.Value);
+    if (std::endian::native != std::endian::little || !c.IsContiguous() ||
+        (_bufferSize.Value - at) / 4 < static_cast<std::size_t>(count)) {
+        WriteObjectIdsOneByOne(c, container, count);
+        return;
+    }
     // Only ids are written, with no filter to ask, and nothing lets go of a target meanwhile: a
-    // weak element needs no lock (an expired one is read as none, as its lock would be).
+    // weak element needs no lock (an expired one is read as none, as its lock would be). Reading
+    // the references moves nothing of the writer's, so the position is moved past them first.
+    Sys::Object* (*const peek)(const void*) = c.Element().peekBorrowed;
+    std::uint8_t* to = _buffer.data() + at;
+    std::uint8_t* const end = to + 4 * static_cast<std::size_t>(count);
+    _position.Value += 4 * count;
+    const auto* e = static_cast<const std::uint8_t*>(c.Elements(container));
+    const std::size_t stride = c.ElementStride();
+    for (; to != end; e += stride, to += sizeof(std::uint32_t)) {
+        const auto* object = static_cast<const WorldObject*>(peek(e));
+        const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
+        std::memcpy(to, &id, sizeof(id));
+    }
+}
+
+void Serializer::WriteObjectIdsOneByOne(const Sys::ContainerInfo& c, const void* container, std::int32_t count)
+{
+    const Sys::StorageOps& ops = c.Element();
     const auto idOf = [&](const void* e) {
         const auto* object = static_cast<const WorldObject*>(ops.peekBorrowed(e));
         return object ? object->Id() : std::uint32_t{0};
     };
-    // With room for every id they are stored one after the other and the position moved once.
     const auto at = static_cast<std::size_t>(_position.Value);
-    const std::size_t room = _bufferSize.Value - at;
-    if (std::endian::native == std::endian::little && room / 4 >= static_cast<std::size_t>(count)) {
+    if (std::endian::native == std::endian::little && (_bufferSize.Value - at) / 4 >= static_cast<std::size_t>(count)) {
         std::uint8_t* out = _buffer.data() + at;
-        if (c.IsContiguous()) {
-            // Walked here rather than through EachElement: the loop's own locals stay in registers
-            // across the call per element, which a visitor that may be handed on to the
-            // container's walk cannot keep.
-            const auto* e = static_cast<const std::uint8_t*>(c.Elements(container));
-            const std::size_t stride = c.ElementStride();
-            for (std::int32_t i = 0; i < count; ++i, e += stride, out += sizeof(std::uint32_t)) {
-                const std::uint32_t id = idOf(e);
-                std::memcpy(out, &id, sizeof(id));
-            }
-        } else {
-            EachElement(c, container, count, [&](const void* e) {
-                const std::uint32_t id = idOf(e);
-                std::memcpy(out, &id, sizeof(id));
-                out += sizeof(id);
-            });
-        }
+        EachElement(c, container, count, [&](const void* e) {
+            const std::uint32_t id = idOf(e);
+            std::memcpy(out, &id, sizeof(id));
+            out += sizeof(id);
+        });
         _position.Value += 4 * count;
         return;
     }
+    // Where they do not fit, one by one: the write fails where the buffer ends.
     EachElement(c, container, count, [&](const void* e) { Write(idOf(e)); });
 }
 

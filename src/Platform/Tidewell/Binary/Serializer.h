@@ -418,6 +418,9 @@ private:
     // The ids of a list's or array's references to world objects (0 for none), for a writer
     // without a reference filter.
     void WriteObjectIds(const Sys::ContainerInfo& c, const void* container, std::int32_t count);
+    // The same for elements that do not lie side by side or whose ids do not all fit.
+    [[gnu::noinline]] void WriteObjectIdsOneByOne(const Sys::ContainerInfo& c, const void* container,
+                                                  std::int32_t count);
     // The `count` elements of a list or array.
     void WriteElements(const Sys::ContainerInfo& c, const void* container, std::int32_t count,
                        const ElementTypeEntry& element, bool useFullPrecision);

@@ -552,6 +552,13 @@ TEST(BinaryContainers, HeadersNearTheBuffersEndAreWrittenAlike)
     check(names, B({{1, 0, 0, 0}, {0x09}, {0x12}}));
     check(Sys::Dictionary<EColor, EColor>{}, B({{0, 0, 0, 0}, {0x29}, kEColor, {0x29}, kEColor}));
     check(colors, B({{1, 0, 0, 0}, {0x29}, kEColor, {0x29}, kEColor}));
+    // References to world objects are their ids: stored at once where all of them fit, else one by
+    // one up to the buffer's end. Strong and weak, in a list and in an array, one absent.
+    auto unit = f.Object<Unit>(7);
+    auto other = f.Object<Unit>(9);
+    check(std::vector<std::shared_ptr<Unit>>{unit, nullptr, other}, B({{3, 0, 0, 0}, {0x21}, kUnit}));
+    check(std::vector<std::weak_ptr<Unit>>{other, unit}, B({{2, 0, 0, 0}, {0x21}, kUnit}));
+    check(Sys::Array<std::shared_ptr<Unit>>{other}, B({{1, 0, 0, 0}, {0x21}, kUnit}));
 }
 
 TEST(BinaryDictionaries, KeyAndValueDescriptorsThenEntries)
