@@ -830,6 +830,8 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
         slot.Value = ElementTypeOf(&slot.Container->ValueType());
         slot.KeyPart = EntryPartOf(slot.Element, slot.Container->Key());
         slot.ValuePart = EntryPartOf(slot.Value, slot.Container->Value());
+        RecordOrProtectedPart(slot.KeyPart, slot.KeyRecords, slot.Element, slot.Container->Key());
+        RecordOrProtectedPart(slot.ValuePart, slot.ValueRecords, slot.Value, slot.Container->Value());
     } else {
         slot.Element = ElementTypeOf(&slot.Container->ElementType());
     }
@@ -951,10 +953,38 @@ Serializer::EntryPart Serializer::EntryPartOf(const ElementTypeEntry& element, c
     }
 }
 
+void Serializer::RecordOrProtectedPart(EntryPart& part, const FieldsInfo*& records, const ElementTypeEntry& element,
+                                       const Sys::StorageOps& ops)
+{
+    // What WriteHeld comes to for a value held as itself that is no scalar: WriteValue of the
+    // element's code and the declared type, which is the value's own.
+    if (part != EntryPart::Held || ops.storage != Sys::FieldStorage::Value || element.Scalar)
+        return;
+    const Sys::TypeInfo& type = ops.type();
+    if (KindOf(element.Code) == TypeInfoCode::Serializable) {
+        // Without a table the write fails, as it must go on to.
+        if (const FieldsInfo* info = FieldsOf(type)) {
+            part = EntryPart::Record;
+            records = info;
+        }
+        return;
+    }
+    // A single instance that is no world object and is a protected number is its plain value.
+    if (KindOf(element.Code) != TypeInfoCode::Object ||
+        !EnumExtension::IsAnySet(element.Code, TypeInfoCode::SingleInstance) || Detail::IsWorldObjectType(type))
+        return;
+    switch (Detail::ProtectedKindOf(type)) {
+    case Detail::ProtectedKind::Int: part = EntryPart::ProtectedInt; return;
+    case Detail::ProtectedKind::Float: part = EntryPart::ProtectedFloat; return;
+    case Detail::ProtectedKind::Long: part = EntryPart::ProtectedLong; return;
+    default: return;
+    }
+}
+
 // What WriteHeld writes for the part short of the nesting limit, the part's own way.
 [[gnu::always_inline]] inline void Serializer::WriteEntryPart(EntryPart part, const ElementTypeEntry& element,
-                                                              const Sys::StorageOps& ops, const void* storage,
-                                                              std::shared_ptr<Sys::Object>& keep,
+                                                              const Sys::StorageOps& ops, const FieldsInfo* records,
+                                                              const void* storage, std::shared_ptr<Sys::Object>& keep,
                                                               bool useFullPrecision)
 {
     switch (part) {
@@ -987,6 +1017,11 @@ Serializer::EntryPart Serializer::EntryPartOf(const ElementTypeEntry& element, c
         if (WriteBoxedScalar(*static_cast<const Sys::Box*>(storage), useFullPrecision))
             return;
         break;
+    // The value write's own level, then the record's presence byte and fields.
+    case EntryPart::Record: WriteSerializableElement(*records, storage); return;
+    case EntryPart::ProtectedInt: Write(Detail::PIntValue(storage)); return;
+    case EntryPart::ProtectedFloat: WriteAsSingle(Detail::PFloatValue(storage)); return;
+    case EntryPart::ProtectedLong: Write(Detail::PLongValue(storage)); return;
     case EntryPart::Held: break;
     default:
         // A slot holds only the parts above: the dispatch at every key and value needs no test of
@@ -1028,6 +1063,8 @@ void Serializer::WriteDictionaryEntries(const ContainerSlot& slot, const void* d
     const bool nested = _depth >= MaxNestingDepth;
     const EntryPart keyPart = nested ? EntryPart::Held : slot.KeyPart;
     const EntryPart valuePart = nested ? EntryPart::Held : slot.ValuePart;
+    const FieldsInfo* const keyRecords = slot.KeyRecords;
+    const FieldsInfo* const valueRecords = slot.ValueRecords;
     // A locked weak reference is held until the next one replaces it.
     std::shared_ptr<Sys::Object> keep;
     // Most dictionaries hold a few entries: their addresses come in one call, without the two
@@ -1036,16 +1073,16 @@ void Serializer::WriteDictionaryEntries(const ContainerSlot& slot, const void* d
         const void* parts[2 * DictionaryBatch];
         c.EntryAddresses(dictionary, parts);
         for (const void** at = parts; at != parts + 2 * count; at += 2) {
-            WriteEntryPart(keyPart, keyElement, keyOps, at[0], keep, useFullPrecision);
-            WriteEntryPart(valuePart, valueElement, valueOps, at[1], keep, useFullPrecision);
+            WriteEntryPart(keyPart, keyElement, keyOps, keyRecords, at[0], keep, useFullPrecision);
+            WriteEntryPart(valuePart, valueElement, valueOps, valueRecords, at[1], keep, useFullPrecision);
         }
         return;
     }
     // The parts and the precision are held in the walk's own closure, read at every entry.
     c.ForEachEntry(dictionary, [this, keyPart, valuePart, useFullPrecision, &keyElement, &valueElement, &keyOps,
-                                &valueOps, &keep](const void* key, const void* value) {
-        WriteEntryPart(keyPart, keyElement, keyOps, key, keep, useFullPrecision);
-        WriteEntryPart(valuePart, valueElement, valueOps, value, keep, useFullPrecision);
+                                &valueOps, keyRecords, valueRecords, &keep](const void* key, const void* value) {
+        WriteEntryPart(keyPart, keyElement, keyOps, keyRecords, key, keep, useFullPrecision);
+        WriteEntryPart(valuePart, valueElement, valueOps, valueRecords, value, keep, useFullPrecision);
     });
 }
 

@@ -348,8 +348,22 @@ private:
     // element type and storage when the dictionary's slot is made rather than from both at every
     // entry: a 32-bit integer (or an enumeration of one), a text, another scalar, a reference to a
     // world object or to a data asset, an untyped box (a scalar in it without the generic value
-    // write), or Held: through WriteHeld, whose bytes every other part writes as well.
-    enum class EntryPart : std::uint8_t { Held, Word, Text, Scalar, WorldObject, Resource, Boxed };
+    // write), or Held: through WriteHeld, whose bytes every other part writes as well. Held by value,
+    // a record of a type with a table (its presence byte and fields, as the generic value write
+    // comes to) and a protected number (its plain value) are parts of their own too.
+    enum class EntryPart : std::uint8_t {
+        Held,
+        Word,
+        Text,
+        Scalar,
+        WorldObject,
+        Resource,
+        Boxed,
+        Record,
+        ProtectedInt,
+        ProtectedFloat,
+        ProtectedLong,
+    };
     struct ElementTypeEntry {
         TypeInfoCode Code = TypeInfoCode::Empty;
         std::uint32_t Crc = 0;
@@ -580,6 +594,9 @@ private:
         // For a dictionary: how its keys and its values are written short of the nesting limit.
         EntryPart KeyPart = EntryPart::Held;
         EntryPart ValuePart = EntryPart::Held;
+        // For a part that is a Record: its type's table.
+        const FieldsInfo* KeyRecords = nullptr;
+        const FieldsInfo* ValueRecords = nullptr;
         // For a list or array of side by side references to a serializable class: the class's
         // table, which writes the elements short of the nesting limit (WriteElements would come to
         // it after its kind checks).
@@ -662,11 +679,16 @@ private:
                           std::int32_t count, const ElementTypeEntry& element, bool useFullPrecision,
                           std::int32_t first = 0);
     static EntryPart EntryPartOf(const ElementTypeEntry& element, const Sys::StorageOps& ops) noexcept;
+    // A Held part of a value held as itself made a Record or protected number part where the
+    // generic value write comes to one of those for every value of its type.
+    void RecordOrProtectedPart(EntryPart& part, const FieldsInfo*& records, const ElementTypeEntry& element,
+                               const Sys::StorageOps& ops);
     // An untyped element's box holding a scalar, short of the nesting limit: its descriptor and
     // value, as its generic write comes to; false, nothing written, for any other box.
     bool WriteBoxedScalar(const Sys::Box& box, bool useFullPrecision);
     void WriteEntryPart(EntryPart part, const ElementTypeEntry& element, const Sys::StorageOps& ops,
-                        const void* storage, std::shared_ptr<Sys::Object>& keep, bool useFullPrecision);
+                        const FieldsInfo* records, const void* storage, std::shared_ptr<Sys::Object>& keep,
+                        bool useFullPrecision);
     // An array's elements, and a list's without a typed vector write: object ids, records of one
     // class by their table, or the general element write.
     void WriteSequenceElements(const ContainerSlot& slot, const void* container, std::int32_t count,

@@ -668,6 +668,60 @@ TEST(BinaryDictionaries, ScalarEntriesAreTheirValuesWrittenOneByOne)
     check(named);
 }
 
+// Keys and values held as themselves that are records of a type with a table, or protected
+// numbers, are what the generic value write writes for each: the record's presence byte (none
+// without default reference values) and fields, the number's plain value. A value of a type with
+// neither form still fails the write, as its value write does.
+TEST(BinaryDictionaries, RecordsAndProtectedNumbersAreTheirValueWrites)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Point>());
+    const auto oneByOne = [&](const auto& map, bool support) {
+        using M = std::decay_t<decltype(map)>;
+        const Sys::ContainerInfo& c = *TypeOf<M>().Container();
+        Serializer one = f.Writer(support);
+        one.Write(c.Count(&map));
+        const TypeInfoCode key = one.WriteElementType(&c.KeyType());
+        const TypeInfoCode value = one.WriteElementType(&c.ValueType());
+        c.ForEachEntry(&map, [&](const void* k, const void* v) {
+            one.WriteBoxed(key, &c.KeyType(), k, true);
+            one.WriteBoxed(value, &c.ValueType(), v, true);
+        });
+        return Written(one);
+    };
+    const auto written = [&](const auto& map, bool support) {
+        Serializer w = f.Writer(support);
+        w.WriteDictionary(&map, TypeOf<std::decay_t<decltype(map)>>(), true);
+        return Written(w);
+    };
+    Sys::Dictionary<std::int32_t, Point> points;
+    points.Add(1, Point{4, 1.0f});
+    // The record's bytes pin what both writes come to.
+    EXPECT_EQ(written(points, true), B({{1, 0, 0, 0}, {0x09}, {0x02}, kPoint, {1, 0, 0, 0}, {0x02, 4, 0, 0, 0, 0x00, 0x3C}}));
+    points.Add(-2, Point{7, 0.5f});
+    Sys::Dictionary<std::int32_t, Platform::Logic::PInt> golds;
+    golds.Add(3, Platform::Logic::PInt(5));
+    golds.Add(4, Platform::Logic::PInt(-1));
+    Sys::Dictionary<std::string, Platform::Logic::PFloat> shares;
+    shares.Add("a", Platform::Logic::PFloat(1.5f));
+    Sys::Dictionary<std::int32_t, Platform::Logic::PLong> totals;
+    totals.Add(9, Platform::Logic::PLong(std::int64_t{1} << 40));
+    for (const bool support : {true, false}) {
+        EXPECT_EQ(written(points, support), oneByOne(points, support)) << support;
+        EXPECT_EQ(written(golds, support), oneByOne(golds, support)) << support;
+        EXPECT_EQ(written(shares, support), oneByOne(shares, support)) << support;
+        EXPECT_EQ(written(totals, support), oneByOne(totals, support)) << support;
+    }
+    Sys::Dictionary<std::int32_t, Plain> plains;
+    plains.Add(1, Plain{});
+    Serializer w = f.Writer();
+    EXPECT_THROW(w.WriteDictionary(&plains, TypeOf<decltype(plains)>(), true), Sys::Exception);
+    const Plain plain{};
+    Serializer one = f.Writer();
+    EXPECT_THROW(one.WriteBoxed(one.WriteElementType(&TypeOf<Plain>()), &TypeOf<Plain>(), &plain, true),
+                 Sys::Exception);
+}
+
 // A dictionary's entries are written alike on either side of the size up to which the writer takes
 // their addresses at once, with vacated slots among them and an entry that went in again.
 TEST(BinaryDictionaries, EntriesAreWrittenAlikeAtEverySize)
