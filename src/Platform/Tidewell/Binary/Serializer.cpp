@@ -956,11 +956,25 @@ Serializer::EntryPart Serializer::EntryPartOf(const ElementTypeEntry& element, c
 void Serializer::RecordOrProtectedPart(EntryPart& part, const FieldsInfo*& records, const ElementTypeEntry& element,
                                        const Sys::StorageOps& ops)
 {
-    // What WriteHeld comes to for a value held as itself that is no scalar: WriteValue of the
-    // element's code and the declared type, which is the value's own.
-    if (part != EntryPart::Held || ops.storage != Sys::FieldStorage::Value || element.Scalar)
+    if (part != EntryPart::Held)
         return;
     const Sys::TypeInfo& type = ops.type();
+    // A reference of no reference form (the part would be one): WriteHeld reads the instance and
+    // writes it as a value of its own type, which for an instance of exactly a serializable
+    // declared class is the table's record.
+    if (ops.storage == Sys::FieldStorage::Shared || ops.storage == Sys::FieldStorage::Weak) {
+        if (KindOf(element.Code) != TypeInfoCode::Serializable)
+            return;
+        if (const FieldsInfo* info = FieldsOf(type)) {
+            part = EntryPart::HeldRecord;
+            records = info;
+        }
+        return;
+    }
+    // What WriteHeld comes to for a value held as itself that is no scalar: WriteValue of the
+    // element's code and the declared type, which is the value's own.
+    if (ops.storage != Sys::FieldStorage::Value || element.Scalar)
+        return;
     if (KindOf(element.Code) == TypeInfoCode::Serializable) {
         // Without a table the write fails, as it must go on to.
         if (const FieldsInfo* info = FieldsOf(type)) {
@@ -979,6 +993,20 @@ void Serializer::RecordOrProtectedPart(EntryPart& part, const FieldsInfo*& recor
     case Detail::ProtectedKind::Long: part = EntryPart::ProtectedLong; return;
     default: return;
     }
+}
+
+bool Serializer::WriteHeldRecordPart(const FieldsInfo& info, const Sys::StorageOps& ops, const void* storage)
+{
+    // Locked for the record's write alone, as WriteHeld locks it.
+    std::shared_ptr<Sys::Object> held;
+    const Sys::Object* object = ops.peek(storage, held);
+    if (!object || !Detail::IsExactInstance(*object, info.Type()))
+        return false;
+    // The value write's own level, then the record's presence byte and fields.
+    const Nesting nesting(_depth, 1);
+    WritePresence(info);
+    info.WriteFields(*object, *this);
+    return true;
 }
 
 // What WriteHeld writes for the part short of the nesting limit, the part's own way.
@@ -1019,6 +1047,10 @@ void Serializer::RecordOrProtectedPart(EntryPart& part, const FieldsInfo*& recor
         break;
     // The value write's own level, then the record's presence byte and fields.
     case EntryPart::Record: WriteSerializableElement(*records, storage); return;
+    case EntryPart::HeldRecord:
+        if (WriteHeldRecordPart(*records, ops, storage))
+            return;
+        break;
     case EntryPart::ProtectedInt: Write(Detail::PIntValue(storage)); return;
     case EntryPart::ProtectedFloat: WriteAsSingle(Detail::PFloatValue(storage)); return;
     case EntryPart::ProtectedLong: Write(Detail::PLongValue(storage)); return;

@@ -99,8 +99,9 @@ public:
     void WriteBuffer(std::span<const std::uint8_t> bytes, std::int32_t offset, std::int32_t length);
     void WriteBytesRaw(std::span<const std::uint8_t> bytes);
     // An asset's 16 bytes (its GUID's written form, zeros for no asset) in place when they fit;
-    // past the end, WriteBytesRaw fails without writing.
-    void WriteGuidBytes(const std::uint8_t (&bytes)[16])
+    // past the end, WriteBytesRaw fails without writing. Forced in line: the dictionary entry walk,
+    // with its many parts, is past the size up to which the compiler would choose to.
+    [[gnu::always_inline]] void WriteGuidBytes(const std::uint8_t (&bytes)[16])
     {
         const auto at = static_cast<std::size_t>(_position.Value);
         if (_bufferSize.Value - at < sizeof(bytes)) {
@@ -350,7 +351,8 @@ private:
     // world object or to a data asset, an untyped box (a scalar in it without the generic value
     // write), or Held: through WriteHeld, whose bytes every other part writes as well. Held by value,
     // a record of a type with a table (its presence byte and fields, as the generic value write
-    // comes to) and a protected number (its plain value) are parts of their own too.
+    // comes to) and a protected number (its plain value) are parts of their own too, and so is a
+    // reference to a class with a table, whose instances of exactly that class are its records.
     enum class EntryPart : std::uint8_t {
         Held,
         Word,
@@ -360,6 +362,7 @@ private:
         Resource,
         Boxed,
         Record,
+        HeldRecord,
         ProtectedInt,
         ProtectedFloat,
         ProtectedLong,
@@ -594,7 +597,7 @@ private:
         // For a dictionary: how its keys and its values are written short of the nesting limit.
         EntryPart KeyPart = EntryPart::Held;
         EntryPart ValuePart = EntryPart::Held;
-        // For a part that is a Record: its type's table.
+        // For a part that is a Record or a HeldRecord: its type's table.
         const FieldsInfo* KeyRecords = nullptr;
         const FieldsInfo* ValueRecords = nullptr;
         // For a list or array of side by side references to a serializable class: the class's
@@ -679,13 +682,17 @@ private:
                           std::int32_t count, const ElementTypeEntry& element, bool useFullPrecision,
                           std::int32_t first = 0);
     static EntryPart EntryPartOf(const ElementTypeEntry& element, const Sys::StorageOps& ops) noexcept;
-    // A Held part of a value held as itself made a Record or protected number part where the
-    // generic value write comes to one of those for every value of its type.
+    // A Held part made a Record, HeldRecord or protected number part where the generic value write
+    // comes to one of those for every value of its type (for a HeldRecord, every instance of exactly
+    // the declared class).
     void RecordOrProtectedPart(EntryPart& part, const FieldsInfo*& records, const ElementTypeEntry& element,
                                const Sys::StorageOps& ops);
     // An untyped element's box holding a scalar, short of the nesting limit: its descriptor and
     // value, as its generic write comes to; false, nothing written, for any other box.
     bool WriteBoxedScalar(const Sys::Box& box, bool useFullPrecision);
+    // A HeldRecord part whose reference holds an instance of exactly the class of `info`: its
+    // record, as WriteHeld writes it; false, nothing written, for any other.
+    [[gnu::noinline]] bool WriteHeldRecordPart(const FieldsInfo& info, const Sys::StorageOps& ops, const void* storage);
     void WriteEntryPart(EntryPart part, const ElementTypeEntry& element, const Sys::StorageOps& ops,
                         const FieldsInfo* records, const void* storage, std::shared_ptr<Sys::Object>& keep,
                         bool useFullPrecision);

@@ -669,13 +669,17 @@ TEST(BinaryDictionaries, ScalarEntriesAreTheirValuesWrittenOneByOne)
 }
 
 // Keys and values held as themselves that are records of a type with a table, or protected
-// numbers, are what the generic value write writes for each: the record's presence byte (none
-// without default reference values) and fields, the number's plain value. A value of a type with
-// neither form still fails the write, as its value write does.
+// numbers, and references to a serializable class, are what the generic value write writes for
+// each: the record's presence byte (none without default reference values) and fields, the
+// number's plain value, a reference's instance (or none) as a value of its own type. A value of a
+// type with neither form, and an instance of a derived class, still fail the write as the value
+// write does.
 TEST(BinaryDictionaries, RecordsAndProtectedNumbersAreTheirValueWrites)
 {
     Fixture f;
     f.registry->RegisterSimpleType(TypeOf<Point>());
+    f.registry->RegisterSimpleType(TypeOf<Note>());
+    f.registry->RegisterSimpleType(TypeOf<LongNote>());
     const auto oneByOne = [&](const auto& map, bool support) {
         using M = std::decay_t<decltype(map)>;
         const Sys::ContainerInfo& c = *TypeOf<M>().Container();
@@ -687,6 +691,25 @@ TEST(BinaryDictionaries, RecordsAndProtectedNumbersAreTheirValueWrites)
             one.WriteBoxed(key, &c.KeyType(), k, true);
             one.WriteBoxed(value, &c.ValueType(), v, true);
         });
+        return Written(one);
+    };
+    // The same for values held by reference to a Note: each its instance, or none.
+    const auto notesOneByOne = [&](const auto& map, bool support) {
+        using M = std::decay_t<decltype(map)>;
+        const Sys::ContainerInfo& c = *TypeOf<M>().Container();
+        Serializer one = f.Writer(support);
+        one.Write(c.Count(&map));
+        const TypeInfoCode key = one.WriteElementType(&c.KeyType());
+        const TypeInfoCode value = one.WriteElementType(&c.ValueType());
+        for (const auto& entry : map) {
+            one.WriteBoxed(key, &c.KeyType(), &entry.Key, true);
+            std::shared_ptr<Note> held;
+            if constexpr (requires { entry.Value.lock(); })
+                held = entry.Value.lock();
+            else
+                held = entry.Value;
+            one.WriteBoxed(value, held ? &TypeOf<Note>() : nullptr, held.get(), true);
+        }
         return Written(one);
     };
     const auto written = [&](const auto& map, bool support) {
@@ -706,12 +729,33 @@ TEST(BinaryDictionaries, RecordsAndProtectedNumbersAreTheirValueWrites)
     shares.Add("a", Platform::Logic::PFloat(1.5f));
     Sys::Dictionary<std::int32_t, Platform::Logic::PLong> totals;
     totals.Add(9, Platform::Logic::PLong(std::int64_t{1} << 40));
+    auto note = Sys::MakeShared<Note>();
+    note->Text = "hi";
+    note->Level = 3;
+    Sys::Dictionary<std::int32_t, std::shared_ptr<Note>> notes;
+    notes.Add(1, note);
+    EXPECT_EQ(written(notes, true), B({{1, 0, 0, 0}, {0x09}, {0x02, 0x1c, 0x2a, 0x69, 0xb6}, {1, 0, 0, 0},
+                                      {0x02, 2, 0, 0x68, 0x69, 3, 0, 0, 0}}));
+    // An absent one amid them, and the same held weakly, one of them let go of.
+    notes.Add(2, nullptr);
+    notes.Add(3, note);
+    Sys::Dictionary<std::int32_t, std::weak_ptr<Note>> weakNotes;
+    weakNotes.Add(1, note);
+    weakNotes.Add(2, Sys::MakeShared<Note>());
     for (const bool support : {true, false}) {
         EXPECT_EQ(written(points, support), oneByOne(points, support)) << support;
         EXPECT_EQ(written(golds, support), oneByOne(golds, support)) << support;
         EXPECT_EQ(written(shares, support), oneByOne(shares, support)) << support;
         EXPECT_EQ(written(totals, support), oneByOne(totals, support)) << support;
     }
+    EXPECT_EQ(written(notes, true), notesOneByOne(notes, true));
+    EXPECT_EQ(written(weakNotes, true), notesOneByOne(weakNotes, true));
+    // Without default reference values only present ones can be written.
+    notes.Remove(2);
+    EXPECT_EQ(written(notes, false), notesOneByOne(notes, false));
+    notes.Add(4, Sys::MakeShared<LongNote>());
+    Serializer derived = f.Writer();
+    EXPECT_THROW(derived.WriteDictionary(&notes, TypeOf<decltype(notes)>(), true), Sys::NotSupportedException);
     Sys::Dictionary<std::int32_t, Plain> plains;
     plains.Add(1, Plain{});
     Serializer w = f.Writer();
