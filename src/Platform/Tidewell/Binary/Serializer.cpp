@@ -1077,7 +1077,15 @@ bool Serializer::WriteBoxedScalar(const Sys::Box& box, bool useFullPrecision)
     const ElementTypeEntry& own = ElementTypeAt(*type);
     if (!own.Scalar || !value)
         return false;
-    WriteDescriptor(own);
+    // The descriptor in place where it fits (WriteDescriptor's own way, which the compiler leaves
+    // out of line here).
+    const auto at = static_cast<std::size_t>(_position.Value);
+    if (_bufferSize.Value - at >= own.DescriptorSize) {
+        PutDescriptor(_buffer.data() + at, own);
+        _position.Value += own.DescriptorSize;
+    } else {
+        WriteDescriptor(own.Code, own.Crc);
+    }
     own.WriteScalar(*this, value, useFullPrecision);
     return true;
 }

@@ -559,6 +559,26 @@ TEST(BinaryContainers, HeadersNearTheBuffersEndAreWrittenAlike)
     check(std::vector<std::shared_ptr<Unit>>{unit, nullptr, other}, B({{3, 0, 0, 0}, {0x21}, kUnit}));
     check(std::vector<std::weak_ptr<Unit>>{other, unit}, B({{2, 0, 0, 0}, {0x21}, kUnit}));
     check(Sys::Array<std::shared_ptr<Unit>>{other}, B({{1, 0, 0, 0}, {0x21}, kUnit}));
+    // Boxed scalars are their descriptor and value: the descriptor too goes in place only where it
+    // fits.
+    Sys::Dictionary<std::int32_t, Sys::Box> boxes;
+    boxes.Add(1, Sys::Box::From(std::int32_t{5}));
+    boxes.Add(2, Sys::Box::From(std::string("text")));
+    const Bytes boxHeader = [&] {
+        Serializer w = f.Writer();
+        w.WriteDictionary(&boxes, TypeOf<decltype(boxes)>(), true);
+        const Bytes all = Written(w);
+        return Bytes(all.begin(), all.begin() + 6);
+    }();
+    check(boxes, boxHeader);
+    // At every room short of the whole, a box's descriptor or value among them, the write fails.
+    Serializer roomy = f.Writer();
+    roomy.WriteDictionary(&boxes, TypeOf<decltype(boxes)>(), true);
+    for (std::size_t room = boxHeader.size(); room < Written(roomy).size(); ++room) {
+        Serializer tight = f.Writer(true, static_cast<std::uint32_t>(room));
+        EXPECT_THROW(tight.WriteDictionary(&boxes, TypeOf<decltype(boxes)>(), true), Sys::IndexOutOfRangeException)
+            << "room " << room;
+    }
 }
 
 TEST(BinaryDictionaries, KeyAndValueDescriptorsThenEntries)
