@@ -579,38 +579,50 @@ void Serializer::WriteHeld(const ElementTypeEntry& element, const Sys::StorageOp
 
 void Serializer::WriteObjectIds(const Sys::ContainerInfo& c, const void* container, std::int32_t count)
 {
-    const Sys::StorageOps& ops = c.Element();
+    // With room for every id of side by side elements they are stored one after the other, here;
+    // any other walk is another function's, so that this one's few locals all stay in registers
+    // across the call per element.
+    const auto at = static_cast<std::size_t>(_position.Value);
+    if (std::endian::native != std::endian::little || !c.IsContiguous() ||
+        (_bufferSize.Value - at) / 4 < static_cast<std::size_t>(count)) {
+        WriteObjectIdsOneByOne(c, container, count);
+        return;
+    }
     // Only ids are written, with no filter to ask, and nothing lets go of a target meanwhile: a
-    // weak element needs no lock (an expired one is read as none, as its lock would be).
+    // weak element needs no lock (an expired one is read as none, as its lock would be). Reading
+    // the references moves nothing of the writer's, so the position is moved past them first.
+    Sys::Object* (*const peek)(const void*) = c.Element().peekBorrowed;
+    std::uint8_t* to = _buffer.data() + at;
+    std::uint8_t* const end = to + 4 * static_cast<std::size_t>(count);
+    _position.Value += 4 * count;
+    const auto* e = static_cast<const std::uint8_t*>(c.Elements(container));
+    const std::size_t stride = c.ElementStride();
+    for (; to != end; e += stride, to += sizeof(std::uint32_t)) {
+        const auto* object = static_cast<const WorldObject*>(peek(e));
+        const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
+        std::memcpy(to, &id, sizeof(id));
+    }
+}
+
+void Serializer::WriteObjectIdsOneByOne(const Sys::ContainerInfo& c, const void* container, std::int32_t count)
+{
+    const Sys::StorageOps& ops = c.Element();
     const auto idOf = [&](const void* e) {
         const auto* object = static_cast<const WorldObject*>(ops.peekBorrowed(e));
         return object ? object->Id() : std::uint32_t{0};
     };
-    // With room for every id they are stored one after the other and the position moved once.
     const auto at = static_cast<std::size_t>(_position.Value);
-    const std::size_t room = _bufferSize.Value - at;
-    if (std::endian::native == std::endian::little && room / 4 >= static_cast<std::size_t>(count)) {
+    if (std::endian::native == std::endian::little && (_bufferSize.Value - at) / 4 >= static_cast<std::size_t>(count)) {
         std::uint8_t* out = _buffer.data() + at;
-        if (c.IsContiguous()) {
-            // Walked here rather than through EachElement: the loop's own locals stay in registers
-            // across the call per element, which a visitor that may be handed on to the
-            // container's walk cannot keep.
-            const auto* e = static_cast<const std::uint8_t*>(c.Elements(container));
-            const std::size_t stride = c.ElementStride();
-            for (std::int32_t i = 0; i < count; ++i, e += stride, out += sizeof(std::uint32_t)) {
-                const std::uint32_t id = idOf(e);
-                std::memcpy(out, &id, sizeof(id));
-            }
-        } else {
-            EachElement(c, container, count, [&](const void* e) {
-                const std::uint32_t id = idOf(e);
-                std::memcpy(out, &id, sizeof(id));
-                out += sizeof(id);
-            });
-        }
+        EachElement(c, container, count, [&](const void* e) {
+            const std::uint32_t id = idOf(e);
+            std::memcpy(out, &id, sizeof(id));
+            out += sizeof(id);
+        });
         _position.Value += 4 * count;
         return;
     }
+    // Where they do not fit, one by one: the write fails where the buffer ends.
     EachElement(c, container, count, [&](const void* e) { Write(idOf(e)); });
 }
 
@@ -704,7 +716,8 @@ void Serializer::WriteElements(const Sys::ContainerInfo& c, const void* containe
 }
 
 void Serializer::WriteHeldRecords(const FieldsInfo& info, const Sys::ContainerInfo& c, const void* container,
-                                  std::int32_t count, const ElementTypeEntry& element, bool useFullPrecision)
+                                  std::int32_t count, const ElementTypeEntry& element, bool useFullPrecision,
+                                  std::int32_t first)
 {
     // The table walks the run of elements of exactly the declared class, one level deeper; an
     // element it stops at (no value, another class) takes the generic path at this level.
@@ -712,7 +725,7 @@ void Serializer::WriteHeldRecords(const FieldsInfo& info, const Sys::ContainerIn
     const auto* elements = static_cast<const std::uint8_t*>(c.Elements(container));
     const std::size_t stride = c.ElementStride();
     const std::uint8_t presence = _supportDefaultReferenceValues ? PresenceOf(info) : std::uint8_t{0};
-    for (std::int32_t i = 0; i < count; ++i) {
+    for (std::int32_t i = first; i < count; ++i) {
         {
             const Nesting nesting(_depth, 1);
             i = info.WriteHeldInstances(ops, elements, stride, i, count, presence, *this);
@@ -720,6 +733,36 @@ void Serializer::WriteHeldRecords(const FieldsInfo& info, const Sys::ContainerIn
         if (i < count)
             WriteHeld(element, ops, elements + static_cast<std::size_t>(i) * stride, useFullPrecision);
     }
+}
+
+void Serializer::WriteRecordElements(const ContainerSlot& slot, const void* container, std::int32_t count,
+                                     bool useFullPrecision)
+{
+    // Read before the first record is written: the records' own containers may put another type
+    // in the slot.
+    const FieldsInfo& info = *slot.Records;
+    const Sys::ContainerInfo& c = *slot.Container;
+    const Sys::StorageOps& ops = c.Element();
+    const auto* elements = static_cast<const std::uint8_t*>(c.Elements(container));
+    const std::size_t stride = c.ElementStride();
+    const std::uint8_t presence = _supportDefaultReferenceValues ? PresenceOf(info) : std::uint8_t{0};
+    std::int32_t i = 0;
+    {
+        const Nesting nesting(_depth, 1);
+        i = info.WriteHeldInstances(ops, elements, stride, 0, count, presence, *this);
+    }
+    if (i != count)
+        WriteRecordElementsFrom(info, c, container, count, i, useFullPrecision);
+}
+
+void Serializer::WriteRecordElementsFrom(const FieldsInfo& info, const Sys::ContainerInfo& c, const void* container,
+                                         std::int32_t count, std::int32_t stop, bool useFullPrecision)
+{
+    // The element's descriptor as the slot was made with (a type's never changes).
+    const ElementTypeEntry element = ElementTypeOf(&c.ElementType());
+    const auto* elements = static_cast<const std::uint8_t*>(c.Elements(container));
+    WriteHeld(element, c.Element(), elements + static_cast<std::size_t>(stop) * c.ElementStride(), useFullPrecision);
+    WriteHeldRecords(info, c, container, count, element, useFullPrecision, stop + 1);
 }
 
 void Serializer::WriteSerializableElement(const FieldsInfo& info, const void* value)
@@ -787,6 +830,8 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
         slot.Value = ElementTypeOf(&slot.Container->ValueType());
         slot.KeyPart = EntryPartOf(slot.Element, slot.Container->Key());
         slot.ValuePart = EntryPartOf(slot.Value, slot.Container->Value());
+        RecordOrProtectedPart(slot.KeyPart, slot.KeyRecords, slot.Element, slot.Container->Key());
+        RecordOrProtectedPart(slot.ValuePart, slot.ValueRecords, slot.Value, slot.Container->Value());
     } else {
         slot.Element = ElementTypeOf(&slot.Container->ElementType());
     }
@@ -908,10 +953,66 @@ Serializer::EntryPart Serializer::EntryPartOf(const ElementTypeEntry& element, c
     }
 }
 
+void Serializer::RecordOrProtectedPart(EntryPart& part, const FieldsInfo*& records, const ElementTypeEntry& element,
+                                       const Sys::StorageOps& ops)
+{
+    if (part != EntryPart::Held)
+        return;
+    const Sys::TypeInfo& type = ops.type();
+    // A reference of no reference form (the part would be one): WriteHeld reads the instance and
+    // writes it as a value of its own type, which for an instance of exactly a serializable
+    // declared class is the table's record.
+    if (ops.storage == Sys::FieldStorage::Shared || ops.storage == Sys::FieldStorage::Weak) {
+        if (KindOf(element.Code) != TypeInfoCode::Serializable)
+            return;
+        if (const FieldsInfo* info = FieldsOf(type)) {
+            part = EntryPart::HeldRecord;
+            records = info;
+        }
+        return;
+    }
+    // What WriteHeld comes to for a value held as itself that is no scalar: WriteValue of the
+    // element's code and the declared type, which is the value's own.
+    if (ops.storage != Sys::FieldStorage::Value || element.Scalar)
+        return;
+    if (KindOf(element.Code) == TypeInfoCode::Serializable) {
+        // Without a table the write fails, as it must go on to.
+        if (const FieldsInfo* info = FieldsOf(type)) {
+            part = EntryPart::Record;
+            records = info;
+        }
+        return;
+    }
+    // A single instance that is no world object and is a protected number is its plain value.
+    if (KindOf(element.Code) != TypeInfoCode::Object ||
+        !EnumExtension::IsAnySet(element.Code, TypeInfoCode::SingleInstance) || Detail::IsWorldObjectType(type))
+        return;
+    switch (Detail::ProtectedKindOf(type)) {
+    case Detail::ProtectedKind::Int: part = EntryPart::ProtectedInt; return;
+    case Detail::ProtectedKind::Float: part = EntryPart::ProtectedFloat; return;
+    case Detail::ProtectedKind::Long: part = EntryPart::ProtectedLong; return;
+    default: return;
+    }
+}
+
+bool Serializer::WriteHeldRecordPart(const FieldsInfo& info, const Sys::StorageOps& ops, const void* storage)
+{
+    // Locked for the record's write alone, as WriteHeld locks it.
+    std::shared_ptr<Sys::Object> held;
+    const Sys::Object* object = ops.peek(storage, held);
+    if (!object || !Detail::IsExactInstance(*object, info.Type()))
+        return false;
+    // The value write's own level, then the record's presence byte and fields.
+    const Nesting nesting(_depth, 1);
+    WritePresence(info);
+    info.WriteFields(*object, *this);
+    return true;
+}
+
 // What WriteHeld writes for the part short of the nesting limit, the part's own way.
 [[gnu::always_inline]] inline void Serializer::WriteEntryPart(EntryPart part, const ElementTypeEntry& element,
-                                                              const Sys::StorageOps& ops, const void* storage,
-                                                              std::shared_ptr<Sys::Object>& keep,
+                                                              const Sys::StorageOps& ops, const FieldsInfo* records,
+                                                              const void* storage, std::shared_ptr<Sys::Object>& keep,
                                                               bool useFullPrecision)
 {
     switch (part) {
@@ -944,6 +1045,15 @@ Serializer::EntryPart Serializer::EntryPartOf(const ElementTypeEntry& element, c
         if (WriteBoxedScalar(*static_cast<const Sys::Box*>(storage), useFullPrecision))
             return;
         break;
+    // The value write's own level, then the record's presence byte and fields.
+    case EntryPart::Record: WriteSerializableElement(*records, storage); return;
+    case EntryPart::HeldRecord:
+        if (WriteHeldRecordPart(*records, ops, storage))
+            return;
+        break;
+    case EntryPart::ProtectedInt: Write(Detail::PIntValue(storage)); return;
+    case EntryPart::ProtectedFloat: WriteAsSingle(Detail::PFloatValue(storage)); return;
+    case EntryPart::ProtectedLong: Write(Detail::PLongValue(storage)); return;
     case EntryPart::Held: break;
     default:
         // A slot holds only the parts above: the dispatch at every key and value needs no test of
@@ -967,7 +1077,15 @@ bool Serializer::WriteBoxedScalar(const Sys::Box& box, bool useFullPrecision)
     const ElementTypeEntry& own = ElementTypeAt(*type);
     if (!own.Scalar || !value)
         return false;
-    WriteDescriptor(own);
+    // The descriptor in place where it fits (WriteDescriptor's own way, which the compiler leaves
+    // out of line here).
+    const auto at = static_cast<std::size_t>(_position.Value);
+    if (_bufferSize.Value - at >= own.DescriptorSize) {
+        PutDescriptor(_buffer.data() + at, own);
+        _position.Value += own.DescriptorSize;
+    } else {
+        WriteDescriptor(own.Code, own.Crc);
+    }
     own.WriteScalar(*this, value, useFullPrecision);
     return true;
 }
@@ -985,6 +1103,8 @@ void Serializer::WriteDictionaryEntries(const ContainerSlot& slot, const void* d
     const bool nested = _depth >= MaxNestingDepth;
     const EntryPart keyPart = nested ? EntryPart::Held : slot.KeyPart;
     const EntryPart valuePart = nested ? EntryPart::Held : slot.ValuePart;
+    const FieldsInfo* const keyRecords = slot.KeyRecords;
+    const FieldsInfo* const valueRecords = slot.ValueRecords;
     // A locked weak reference is held until the next one replaces it.
     std::shared_ptr<Sys::Object> keep;
     // Most dictionaries hold a few entries: their addresses come in one call, without the two
@@ -993,16 +1113,16 @@ void Serializer::WriteDictionaryEntries(const ContainerSlot& slot, const void* d
         const void* parts[2 * DictionaryBatch];
         c.EntryAddresses(dictionary, parts);
         for (const void** at = parts; at != parts + 2 * count; at += 2) {
-            WriteEntryPart(keyPart, keyElement, keyOps, at[0], keep, useFullPrecision);
-            WriteEntryPart(valuePart, valueElement, valueOps, at[1], keep, useFullPrecision);
+            WriteEntryPart(keyPart, keyElement, keyOps, keyRecords, at[0], keep, useFullPrecision);
+            WriteEntryPart(valuePart, valueElement, valueOps, valueRecords, at[1], keep, useFullPrecision);
         }
         return;
     }
     // The parts and the precision are held in the walk's own closure, read at every entry.
     c.ForEachEntry(dictionary, [this, keyPart, valuePart, useFullPrecision, &keyElement, &valueElement, &keyOps,
-                                &valueOps, &keep](const void* key, const void* value) {
-        WriteEntryPart(keyPart, keyElement, keyOps, key, keep, useFullPrecision);
-        WriteEntryPart(valuePart, valueElement, valueOps, value, keep, useFullPrecision);
+                                &valueOps, keyRecords, valueRecords, &keep](const void* key, const void* value) {
+        WriteEntryPart(keyPart, keyElement, keyOps, keyRecords, key, keep, useFullPrecision);
+        WriteEntryPart(valuePart, valueElement, valueOps, valueRecords, value, keep, useFullPrecision);
     });
 }
 

@@ -99,8 +99,9 @@ public:
     void WriteBuffer(std::span<const std::uint8_t> bytes, std::int32_t offset, std::int32_t length);
     void WriteBytesRaw(std::span<const std::uint8_t> bytes);
     // An asset's 16 bytes (its GUID's written form, zeros for no asset) in place when they fit;
-    // past the end, WriteBytesRaw fails without writing.
-    void WriteGuidBytes(const std::uint8_t (&bytes)[16])
+    // past the end, WriteBytesRaw fails without writing. Forced in line: the dictionary entry walk,
+    // with its many parts, is past the size up to which the compiler would choose to.
+    [[gnu::always_inline]] void WriteGuidBytes(const std::uint8_t (&bytes)[16])
     {
         const auto at = static_cast<std::size_t>(_position.Value);
         if (_bufferSize.Value - at < sizeof(bytes)) {
@@ -268,6 +269,8 @@ public:
         if (count != 0) {
             if (WritesObjectIds(slot))
                 WriteObjectIds(*slot.Container, list, count);
+            else if (WritesRecords(slot))
+                WriteRecordElements(slot, list, count, useFullPrecision);
             else
                 WriteListElements(slot, list, count, useFullPrecision);
         }
@@ -330,6 +333,8 @@ public:
         if (count != 0) {
             if (WritesObjectIds(slot))
                 WriteObjectIds(*slot.Container, array, count);
+            else if (WritesRecords(slot))
+                WriteRecordElements(slot, array, count, useFullPrecision);
             else
                 WriteSequenceElements(slot, array, count, useFullPrecision);
         }
@@ -344,8 +349,24 @@ private:
     // element type and storage when the dictionary's slot is made rather than from both at every
     // entry: a 32-bit integer (or an enumeration of one), a text, another scalar, a reference to a
     // world object or to a data asset, an untyped box (a scalar in it without the generic value
-    // write), or Held: through WriteHeld, whose bytes every other part writes as well.
-    enum class EntryPart : std::uint8_t { Held, Word, Text, Scalar, WorldObject, Resource, Boxed };
+    // write), or Held: through WriteHeld, whose bytes every other part writes as well. Held by value,
+    // a record of a type with a table (its presence byte and fields, as the generic value write
+    // comes to) and a protected number (its plain value) are parts of their own too, and so is a
+    // reference to a class with a table, whose instances of exactly that class are its records.
+    enum class EntryPart : std::uint8_t {
+        Held,
+        Word,
+        Text,
+        Scalar,
+        WorldObject,
+        Resource,
+        Boxed,
+        Record,
+        HeldRecord,
+        ProtectedInt,
+        ProtectedFloat,
+        ProtectedLong,
+    };
     struct ElementTypeEntry {
         TypeInfoCode Code = TypeInfoCode::Empty;
         std::uint32_t Crc = 0;
@@ -414,6 +435,9 @@ private:
     // The ids of a list's or array's references to world objects (0 for none), for a writer
     // without a reference filter.
     void WriteObjectIds(const Sys::ContainerInfo& c, const void* container, std::int32_t count);
+    // The same for elements that do not lie side by side or whose ids do not all fit.
+    [[gnu::noinline]] void WriteObjectIdsOneByOne(const Sys::ContainerInfo& c, const void* container,
+                                                  std::int32_t count);
     // The `count` elements of a list or array.
     void WriteElements(const Sys::ContainerInfo& c, const void* container, std::int32_t count,
                        const ElementTypeEntry& element, bool useFullPrecision);
@@ -573,6 +597,9 @@ private:
         // For a dictionary: how its keys and its values are written short of the nesting limit.
         EntryPart KeyPart = EntryPart::Held;
         EntryPart ValuePart = EntryPart::Held;
+        // For a part that is a Record or a HeldRecord: its type's table.
+        const FieldsInfo* KeyRecords = nullptr;
+        const FieldsInfo* ValueRecords = nullptr;
         // For a list or array of side by side references to a serializable class: the class's
         // table, which writes the elements short of the nesting limit (WriteElements would come to
         // it after its kind checks).
@@ -626,6 +653,22 @@ private:
     {
         return slot.ObjectIds && !_referenceFilter && _depth < MaxNestingDepth;
     }
+    // Whether a list's or array's elements are references to one serializable class whose table
+    // writes them: what WriteSequenceElements would come to for them, without its other tests.
+    bool WritesRecords(const ContainerSlot& slot) const noexcept
+    {
+        return slot.Records && _depth < MaxNestingDepth;
+    }
+    // Their elements (WritesRecords): the table's run of records straight from the container's
+    // write, without the two calls on the way, and the general loop only from an element the run
+    // stops at.
+    void WriteRecordElements(const ContainerSlot& slot, const void* container, std::int32_t count,
+                             bool useFullPrecision);
+    // From the element the run stopped at (`stop`, which holds no instance of the class or one of
+    // another class): that element the generic way at this level, then the run again after it.
+    [[gnu::noinline]] void WriteRecordElementsFrom(const FieldsInfo& info, const Sys::ContainerInfo& c,
+                                                   const void* container, std::int32_t count, std::int32_t stop,
+                                                   bool useFullPrecision);
     // The elements of a container whose count and descriptors are written, from its slot.
     void WriteListElements(const ContainerSlot& slot, const void* list, std::int32_t count, bool useFullPrecision);
     // Up to DictionaryBatch entries are taken as addresses in one call and walked here; a larger
@@ -636,13 +679,23 @@ private:
     // The elements of a side by side container of references to the class of `info`, short of the
     // nesting limit.
     void WriteHeldRecords(const FieldsInfo& info, const Sys::ContainerInfo& c, const void* container,
-                          std::int32_t count, const ElementTypeEntry& element, bool useFullPrecision);
+                          std::int32_t count, const ElementTypeEntry& element, bool useFullPrecision,
+                          std::int32_t first = 0);
     static EntryPart EntryPartOf(const ElementTypeEntry& element, const Sys::StorageOps& ops) noexcept;
+    // A Held part made a Record, HeldRecord or protected number part where the generic value write
+    // comes to one of those for every value of its type (for a HeldRecord, every instance of exactly
+    // the declared class).
+    void RecordOrProtectedPart(EntryPart& part, const FieldsInfo*& records, const ElementTypeEntry& element,
+                               const Sys::StorageOps& ops);
     // An untyped element's box holding a scalar, short of the nesting limit: its descriptor and
     // value, as its generic write comes to; false, nothing written, for any other box.
     bool WriteBoxedScalar(const Sys::Box& box, bool useFullPrecision);
+    // A HeldRecord part whose reference holds an instance of exactly the class of `info`: its
+    // record, as WriteHeld writes it; false, nothing written, for any other.
+    [[gnu::noinline]] bool WriteHeldRecordPart(const FieldsInfo& info, const Sys::StorageOps& ops, const void* storage);
     void WriteEntryPart(EntryPart part, const ElementTypeEntry& element, const Sys::StorageOps& ops,
-                        const void* storage, std::shared_ptr<Sys::Object>& keep, bool useFullPrecision);
+                        const FieldsInfo* records, const void* storage, std::shared_ptr<Sys::Object>& keep,
+                        bool useFullPrecision);
     // An array's elements, and a list's without a typed vector write: object ids, records of one
     // class by their table, or the general element write.
     void WriteSequenceElements(const ContainerSlot& slot, const void* container, std::int32_t count,

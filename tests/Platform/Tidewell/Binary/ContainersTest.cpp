@@ -552,6 +552,33 @@ TEST(BinaryContainers, HeadersNearTheBuffersEndAreWrittenAlike)
     check(names, B({{1, 0, 0, 0}, {0x09}, {0x12}}));
     check(Sys::Dictionary<EColor, EColor>{}, B({{0, 0, 0, 0}, {0x29}, kEColor, {0x29}, kEColor}));
     check(colors, B({{1, 0, 0, 0}, {0x29}, kEColor, {0x29}, kEColor}));
+    // References to world objects are their ids: stored at once where all of them fit, else one by
+    // one up to the buffer's end. Strong and weak, in a list and in an array, one absent.
+    auto unit = f.Object<Unit>(7);
+    auto other = f.Object<Unit>(9);
+    check(std::vector<std::shared_ptr<Unit>>{unit, nullptr, other}, B({{3, 0, 0, 0}, {0x21}, kUnit}));
+    check(std::vector<std::weak_ptr<Unit>>{other, unit}, B({{2, 0, 0, 0}, {0x21}, kUnit}));
+    check(Sys::Array<std::shared_ptr<Unit>>{other}, B({{1, 0, 0, 0}, {0x21}, kUnit}));
+    // Boxed scalars are their descriptor and value: the descriptor too goes in place only where it
+    // fits.
+    Sys::Dictionary<std::int32_t, Sys::Box> boxes;
+    boxes.Add(1, Sys::Box::From(std::int32_t{5}));
+    boxes.Add(2, Sys::Box::From(std::string("text")));
+    const Bytes boxHeader = [&] {
+        Serializer w = f.Writer();
+        w.WriteDictionary(&boxes, TypeOf<decltype(boxes)>(), true);
+        const Bytes all = Written(w);
+        return Bytes(all.begin(), all.begin() + 6);
+    }();
+    check(boxes, boxHeader);
+    // At every room short of the whole, a box's descriptor or value among them, the write fails.
+    Serializer roomy = f.Writer();
+    roomy.WriteDictionary(&boxes, TypeOf<decltype(boxes)>(), true);
+    for (std::size_t room = boxHeader.size(); room < Written(roomy).size(); ++room) {
+        Serializer tight = f.Writer(true, static_cast<std::uint32_t>(room));
+        EXPECT_THROW(tight.WriteDictionary(&boxes, TypeOf<decltype(boxes)>(), true), Sys::IndexOutOfRangeException)
+            << "room " << room;
+    }
 }
 
 TEST(BinaryDictionaries, KeyAndValueDescriptorsThenEntries)
@@ -659,6 +686,104 @@ TEST(BinaryDictionaries, ScalarEntriesAreTheirValuesWrittenOneByOne)
     named.Add("", -2);
     named.Add("a longer name", 3);
     check(named);
+}
+
+// Keys and values held as themselves that are records of a type with a table, or protected
+// numbers, and references to a serializable class, are what the generic value write writes for
+// each: the record's presence byte (none without default reference values) and fields, the
+// number's plain value, a reference's instance (or none) as a value of its own type. A value of a
+// type with neither form, and an instance of a derived class, still fail the write as the value
+// write does.
+TEST(BinaryDictionaries, RecordsAndProtectedNumbersAreTheirValueWrites)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Point>());
+    f.registry->RegisterSimpleType(TypeOf<Note>());
+    f.registry->RegisterSimpleType(TypeOf<LongNote>());
+    const auto oneByOne = [&](const auto& map, bool support) {
+        using M = std::decay_t<decltype(map)>;
+        const Sys::ContainerInfo& c = *TypeOf<M>().Container();
+        Serializer one = f.Writer(support);
+        one.Write(c.Count(&map));
+        const TypeInfoCode key = one.WriteElementType(&c.KeyType());
+        const TypeInfoCode value = one.WriteElementType(&c.ValueType());
+        c.ForEachEntry(&map, [&](const void* k, const void* v) {
+            one.WriteBoxed(key, &c.KeyType(), k, true);
+            one.WriteBoxed(value, &c.ValueType(), v, true);
+        });
+        return Written(one);
+    };
+    // The same for values held by reference to a Note: each its instance, or none.
+    const auto notesOneByOne = [&](const auto& map, bool support) {
+        using M = std::decay_t<decltype(map)>;
+        const Sys::ContainerInfo& c = *TypeOf<M>().Container();
+        Serializer one = f.Writer(support);
+        one.Write(c.Count(&map));
+        const TypeInfoCode key = one.WriteElementType(&c.KeyType());
+        const TypeInfoCode value = one.WriteElementType(&c.ValueType());
+        for (const auto& entry : map) {
+            one.WriteBoxed(key, &c.KeyType(), &entry.Key, true);
+            std::shared_ptr<Note> held;
+            if constexpr (requires { entry.Value.lock(); })
+                held = entry.Value.lock();
+            else
+                held = entry.Value;
+            one.WriteBoxed(value, held ? &TypeOf<Note>() : nullptr, held.get(), true);
+        }
+        return Written(one);
+    };
+    const auto written = [&](const auto& map, bool support) {
+        Serializer w = f.Writer(support);
+        w.WriteDictionary(&map, TypeOf<std::decay_t<decltype(map)>>(), true);
+        return Written(w);
+    };
+    Sys::Dictionary<std::int32_t, Point> points;
+    points.Add(1, Point{4, 1.0f});
+    // The record's bytes pin what both writes come to.
+    EXPECT_EQ(written(points, true), B({{1, 0, 0, 0}, {0x09}, {0x02}, kPoint, {1, 0, 0, 0}, {0x02, 4, 0, 0, 0, 0x00, 0x3C}}));
+    points.Add(-2, Point{7, 0.5f});
+    Sys::Dictionary<std::int32_t, Platform::Logic::PInt> golds;
+    golds.Add(3, Platform::Logic::PInt(5));
+    golds.Add(4, Platform::Logic::PInt(-1));
+    Sys::Dictionary<std::string, Platform::Logic::PFloat> shares;
+    shares.Add("a", Platform::Logic::PFloat(1.5f));
+    Sys::Dictionary<std::int32_t, Platform::Logic::PLong> totals;
+    totals.Add(9, Platform::Logic::PLong(std::int64_t{1} << 40));
+    auto note = Sys::MakeShared<Note>();
+    note->Text = "hi";
+    note->Level = 3;
+    Sys::Dictionary<std::int32_t, std::shared_ptr<Note>> notes;
+    notes.Add(1, note);
+    EXPECT_EQ(written(notes, true), B({{1, 0, 0, 0}, {0x09}, {0x02, 0x1c, 0x2a, 0x69, 0xb6}, {1, 0, 0, 0},
+                                      {0x02, 2, 0, 0x68, 0x69, 3, 0, 0, 0}}));
+    // An absent one amid them, and the same held weakly, one of them let go of.
+    notes.Add(2, nullptr);
+    notes.Add(3, note);
+    Sys::Dictionary<std::int32_t, std::weak_ptr<Note>> weakNotes;
+    weakNotes.Add(1, note);
+    weakNotes.Add(2, Sys::MakeShared<Note>());
+    for (const bool support : {true, false}) {
+        EXPECT_EQ(written(points, support), oneByOne(points, support)) << support;
+        EXPECT_EQ(written(golds, support), oneByOne(golds, support)) << support;
+        EXPECT_EQ(written(shares, support), oneByOne(shares, support)) << support;
+        EXPECT_EQ(written(totals, support), oneByOne(totals, support)) << support;
+    }
+    EXPECT_EQ(written(notes, true), notesOneByOne(notes, true));
+    EXPECT_EQ(written(weakNotes, true), notesOneByOne(weakNotes, true));
+    // Without default reference values only present ones can be written.
+    notes.Remove(2);
+    EXPECT_EQ(written(notes, false), notesOneByOne(notes, false));
+    notes.Add(4, Sys::MakeShared<LongNote>());
+    Serializer derived = f.Writer();
+    EXPECT_THROW(derived.WriteDictionary(&notes, TypeOf<decltype(notes)>(), true), Sys::NotSupportedException);
+    Sys::Dictionary<std::int32_t, Plain> plains;
+    plains.Add(1, Plain{});
+    Serializer w = f.Writer();
+    EXPECT_THROW(w.WriteDictionary(&plains, TypeOf<decltype(plains)>(), true), Sys::Exception);
+    const Plain plain{};
+    Serializer one = f.Writer();
+    EXPECT_THROW(one.WriteBoxed(one.WriteElementType(&TypeOf<Plain>()), &TypeOf<Plain>(), &plain, true),
+                 Sys::Exception);
 }
 
 // A dictionary's entries are written alike on either side of the size up to which the writer takes

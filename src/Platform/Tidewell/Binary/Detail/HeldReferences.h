@@ -79,8 +79,9 @@ inline std::uint8_t* PutAsset(std::uint8_t* out, const Resource* asset)
 }
 
 // What the writer writes for a reference to the asset (null: none), in line: every reference to
-// an asset of every object written goes through here.
-inline void WriteAsset(Serializer& writer, const Resource* asset)
+// an asset of every object written goes through here (forced, for walks as large as the
+// dictionary entry walk).
+[[gnu::always_inline]] inline void WriteAsset(Serializer& writer, const Resource* asset)
 {
     // A live asset's GUID goes out from where it lies, without a copy on the way.
     if constexpr (GuidIsItsForm()) {
