@@ -1053,6 +1053,39 @@ bool Deserializer::ReadListAppend(void* list, const Sys::TypeInfo& listType, boo
     return ReadListInternal(list, listType, useFullPrecision, true);
 }
 
+// The element descriptor at the reader's position for a list or array of `type`: taken from the
+// type's slot when the bytes are those read last for it (they passed `check` then), else read,
+// checked and remembered. False when the bytes end first; `check` throws for an element type
+// the container cannot hold. In line in both reads, which every record and event makes.
+template <class Check>
+[[gnu::always_inline]] inline bool Deserializer::ReadElementDescriptor(const Sys::TypeInfo& type,
+                                                                       const Sys::ContainerInfo& c, TypeInfoCode& code,
+                                                                       Reference& reference, Check&& check)
+{
+    ListSlot& slot = _listSlots[static_cast<std::size_t>(Sys::MixAddress(&type) >> (64 - ListSlotBits))];
+    if (slot.List == &type && Remaining() >= slot.Size &&
+        SameListDescriptor(_buffer.data() + _position, Remaining(), slot.Bytes, slot.Size)) {
+        _position += slot.Size;
+        code = slot.Code;
+        reference = slot.Kind;
+        return true;
+    }
+    const std::int32_t descriptor = _position;
+    const Sys::TypeInfo* element;
+    if (!ReadType(code, element))
+        return false;
+    check(code, element);
+    if (const auto size = static_cast<std::size_t>(_position - descriptor); size <= slot.Bytes.size()) {
+        slot.List = &type;
+        slot.Size = static_cast<std::uint8_t>(size);
+        std::memcpy(slot.Bytes.data(), _buffer.data() + descriptor, size);
+        slot.Code = code;
+        slot.Kind = code == TypeInfoCode::Empty ? Reference::Unknown : ReferenceOf(code, c.Element(), c.ElementType());
+        reference = slot.Kind;
+    }
+    return true;
+}
+
 // Counts are bounded by the bytes left, so a damaged count cannot make a huge allocation.
 bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, bool append,
                                     const void* prior)
@@ -1066,32 +1099,12 @@ bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, b
     if (count < 0)
         return true;
     TypeInfoCode code;
-    const Sys::TypeInfo* element;
-    ListSlot& slot = _listSlots[static_cast<std::size_t>(Sys::MixAddress(&listType) >> (64 - ListSlotBits))];
     Reference reference = Reference::Unknown;
-    if (slot.List == &listType && Remaining() >= slot.Size &&
-        SameListDescriptor(_buffer.data() + _position, Remaining(), slot.Bytes, slot.Size)) {
-        _position += slot.Size;
-        code = slot.Code;
-        element = slot.Element;
-        reference = slot.Kind;
-    } else {
-        const std::int32_t descriptor = _position;
-        if (!ReadType(code, element))
-            return false;
-        if (code != TypeInfoCode::Empty && element != &c->ElementType())
-            SerializationUtils::ThrowUnfit(element, listType);
-        if (const auto size = static_cast<std::size_t>(_position - descriptor); size <= slot.Bytes.size()) {
-            slot.List = &listType;
-            slot.Size = static_cast<std::uint8_t>(size);
-            std::memcpy(slot.Bytes.data(), _buffer.data() + descriptor, size);
-            slot.Code = code;
-            slot.Element = element;
-            slot.Kind = code == TypeInfoCode::Empty ? Reference::Unknown
-                                                    : ReferenceOf(code, c->Element(), c->ElementType());
-            reference = slot.Kind;
-        }
-    }
+    if (!ReadElementDescriptor(listType, *c, code, reference, [&](TypeInfoCode read, const Sys::TypeInfo* element) {
+            if (read != TypeInfoCode::Empty && element != &c->ElementType())
+                SerializationUtils::ThrowUnfit(element, listType);
+        }))
+        return false;
     if (!append)
         c->Clear(list);
     if (count == 0)
@@ -1117,35 +1130,16 @@ bool Deserializer::ReadArray(void* array, const Sys::TypeInfo& arrayType, bool u
     if (count < 0)
         return true;
     TypeInfoCode code;
-    // Remembered as a list's is: the same bytes passed the checks below then.
-    ListSlot& slot = _listSlots[static_cast<std::size_t>(Sys::MixAddress(&arrayType) >> (64 - ListSlotBits))];
     Reference reference = Reference::Unknown;
-    if (slot.List == &arrayType && Remaining() >= slot.Size &&
-        SameListDescriptor(_buffer.data() + _position, Remaining(), slot.Bytes, slot.Size)) {
-        _position += slot.Size;
-        code = slot.Code;
-        reference = slot.Kind;
-    } else {
-        const std::int32_t descriptor = _position;
-        const Sys::TypeInfo* element;
-        if (!ReadType(code, element))
-            return false;
-        if (element != &c->ElementType())
-            SerializationUtils::ThrowUnfit(element, arrayType);
-        if (code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && !Detail::IsWorldObjectType(*element) &&
-            Detail::ProtectedKindOf(*element) == Detail::ProtectedKind::None)
-            throw Sys::NotImplementedException("Arrays of this element type are not supported (type=" +
-                                              element->FullName() + ")");
-        if (const auto size = static_cast<std::size_t>(_position - descriptor); size <= slot.Bytes.size()) {
-            slot.List = &arrayType;
-            slot.Size = static_cast<std::uint8_t>(size);
-            std::memcpy(slot.Bytes.data(), _buffer.data() + descriptor, size);
-            slot.Code = code;
-            slot.Element = element;
-            slot.Kind = ReferenceOf(code, c->Element(), c->ElementType());
-            reference = slot.Kind;
-        }
-    }
+    if (!ReadElementDescriptor(arrayType, *c, code, reference, [&](TypeInfoCode read, const Sys::TypeInfo* element) {
+            if (element != &c->ElementType())
+                SerializationUtils::ThrowUnfit(element, arrayType);
+            if (read == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && !Detail::IsWorldObjectType(*element) &&
+                Detail::ProtectedKindOf(*element) == Detail::ProtectedKind::None)
+                throw Sys::NotImplementedException("Arrays of this element type are not supported (type=" +
+                                                  element->FullName() + ")");
+        }))
+        return false;
     if (count > Remaining())
         return false;
     c->Clear(array);

@@ -326,10 +326,12 @@ private:
         std::array<std::uint8_t, 5> Bytes{};
         TypeInfoCode Code{};
         Reference Kind = Reference::Unknown;
-        const Sys::TypeInfo* Element = nullptr;
     };
     static constexpr std::size_t ListSlotBits = 6;
     std::array<ListSlot, std::size_t{1} << ListSlotBits> _listSlots{};
+    template <class Check>
+    bool ReadElementDescriptor(const Sys::TypeInfo& type, const Sys::ContainerInfo& c, TypeInfoCode& code,
+                               Reference& reference, Check&& check);
     // The table's pair for a dictionary type, or null when it has none.
     ScratchPair* ScratchOf(const Sys::TypeInfo& dictionaryType) noexcept;
     // The table's pair for the dictionary type and codes, lent; null while it is lent out (a

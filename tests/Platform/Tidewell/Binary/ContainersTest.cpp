@@ -688,6 +688,26 @@ TEST(BinaryDictionaries, ScalarEntriesAreTheirValuesWrittenOneByOne)
     check(named);
 }
 
+namespace {
+
+// A dictionary as the generic value write puts it, entry by entry: what its own write must come to.
+template <class M>
+Bytes EntriesOneByOne(Fixture& f, const M& map, bool support = true)
+{
+    const Sys::ContainerInfo& c = *TypeOf<M>().Container();
+    Serializer one = f.Writer(support);
+    one.Write(c.Count(&map));
+    const TypeInfoCode key = one.WriteElementType(&c.KeyType());
+    const TypeInfoCode value = one.WriteElementType(&c.ValueType());
+    c.ForEachEntry(&map, [&](const void* k, const void* v) {
+        one.WriteBoxed(key, &c.KeyType(), k, true);
+        one.WriteBoxed(value, &c.ValueType(), v, true);
+    });
+    return Written(one);
+}
+
+} // namespace
+
 // Keys and values held as themselves that are records of a type with a table, or protected
 // numbers, and references to a serializable class, are what the generic value write writes for
 // each: the record's presence byte (none without default reference values) and fields, the
@@ -700,19 +720,7 @@ TEST(BinaryDictionaries, RecordsAndProtectedNumbersAreTheirValueWrites)
     f.registry->RegisterSimpleType(TypeOf<Point>());
     f.registry->RegisterSimpleType(TypeOf<Note>());
     f.registry->RegisterSimpleType(TypeOf<LongNote>());
-    const auto oneByOne = [&](const auto& map, bool support) {
-        using M = std::decay_t<decltype(map)>;
-        const Sys::ContainerInfo& c = *TypeOf<M>().Container();
-        Serializer one = f.Writer(support);
-        one.Write(c.Count(&map));
-        const TypeInfoCode key = one.WriteElementType(&c.KeyType());
-        const TypeInfoCode value = one.WriteElementType(&c.ValueType());
-        c.ForEachEntry(&map, [&](const void* k, const void* v) {
-            one.WriteBoxed(key, &c.KeyType(), k, true);
-            one.WriteBoxed(value, &c.ValueType(), v, true);
-        });
-        return Written(one);
-    };
+    const auto oneByOne = [&](const auto& map, bool support) { return EntriesOneByOne(f, map, support); };
     // The same for values held by reference to a Note: each its instance, or none.
     const auto notesOneByOne = [&](const auto& map, bool support) {
         using M = std::decay_t<decltype(map)>;
@@ -791,19 +799,7 @@ TEST(BinaryDictionaries, RecordsAndProtectedNumbersAreTheirValueWrites)
 TEST(BinaryDictionaries, EntriesAreWrittenAlikeAtEverySize)
 {
     Fixture f;
-    const auto oneByOne = [&](const auto& map) {
-        using M = std::decay_t<decltype(map)>;
-        const Sys::ContainerInfo& c = *TypeOf<M>().Container();
-        Serializer one = f.Writer();
-        one.Write(c.Count(&map));
-        const TypeInfoCode key = one.WriteElementType(&c.KeyType());
-        const TypeInfoCode value = one.WriteElementType(&c.ValueType());
-        c.ForEachEntry(&map, [&](const void* k, const void* v) {
-            one.WriteBoxed(key, &c.KeyType(), k, true);
-            one.WriteBoxed(value, &c.ValueType(), v, true);
-        });
-        return Written(one);
-    };
+    const auto oneByOne = [&](const auto& map) { return EntriesOneByOne(f, map); };
     for (const std::int32_t size : {1, 30, 31, 32, 79}) {
         Sys::Dictionary<std::int32_t, std::string> names;
         Sys::Dictionary<std::string, std::int64_t> sizes;
@@ -981,122 +977,90 @@ TEST(BinaryDictionaries, ARepeatedTypeComparesEveryByteOfItsDescriptors)
     }
 }
 
-// A list type read again checks its element descriptor as its own, whatever the last read of the
-// type named: one of a single code and one that carries a type id, followed by reads that name
-// another type, none, an unknown one or stop inside it.
+namespace {
+
+// Reads of a list or array type after one of the same type, each checking its element descriptor
+// as its own whatever the last read named: the same bytes, elements of another type, and, for a
+// descriptor that carries a type id (more than one byte), an unknown id and a cut inside it; then
+// the kind's own `extra` cases. `write` and `read` are the kind's.
+enum class Reread { Read, Refused, Throws };
+template <class C>
+struct RereadCase {
+    const char* name;
+    Bytes second;
+    Reread outcome;
+    C read;
+};
+
+template <class C, class Write, class Read>
+void CheckRereads(Fixture& f, const C& value, std::size_t descriptorSize, Write write, Read read,
+                  std::vector<RereadCase<C>> cases = {})
+{
+    Serializer w = f.Writer();
+    write(w, value);
+    const Bytes good = Written(w);
+    const auto changed = [&](std::size_t at, std::uint8_t byte) {
+        Bytes bytes = good;
+        bytes[at] = byte;
+        return bytes;
+    };
+    cases.push_back({"the same bytes", good, Reread::Read, value});
+    cases.push_back({"elements of another type", changed(4, 0x12), Reread::Throws, {}});
+    if (descriptorSize > 1) {
+        cases.push_back({"a type id no type has", changed(4 + descriptorSize - 1, 0x00), Reread::Refused, {}});
+        cases.push_back({"cut inside the descriptor",
+                         Bytes(good.begin(), good.begin() + 4 + static_cast<std::ptrdiff_t>(descriptorSize) - 1),
+                         Reread::Refused, {}});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes data = good;
+        data.insert(data.end(), c.second.begin(), c.second.end());
+        Deserializer r = f.Reader(true);
+        r.Fill(data, 0, static_cast<std::int32_t>(data.size()));
+        C first, second;
+        ASSERT_TRUE(read(r, first));
+        EXPECT_EQ(first, value);
+        switch (c.outcome) {
+        case Reread::Read:
+            ASSERT_TRUE(read(r, second));
+            EXPECT_EQ(second, c.read);
+            EXPECT_EQ(r.Remaining(), 0);
+            break;
+        case Reread::Refused: EXPECT_FALSE(read(r, second)); break;
+        case Reread::Throws: EXPECT_THROW(read(r, second), Sys::InvalidDataException); break;
+        }
+    }
+}
+
+} // namespace
+
+// One of a single code and one that carries a type id, and for a list also a read that names no
+// element type at all.
 TEST(BinaryLists, EachReadOfATypeChecksItsOwnDescriptor)
 {
     Fixture f;
-    enum class Outcome { Read, Refused, Throws };
     const auto check = [&](const auto& list, std::size_t descriptorSize) {
         using List = std::decay_t<decltype(list)>;
-        Serializer w = f.Writer();
-        w.WriteList(&list, TypeOf<List>(), true);
-        const Bytes good = Written(w);
-        const auto changed = [&](std::size_t at, std::uint8_t byte) {
-            Bytes bytes = good;
-            bytes[at] = byte;
-            return bytes;
-        };
         // An empty list of no element type (a count beyond the bytes left is refused first).
-        const Bytes none = B({{0, 0, 0, 0}, {0x00}});
-        struct Case {
-            const char* name;
-            Bytes second;
-            Outcome outcome;
-            List read;
-        };
-        std::vector<Case> cases = {
-            {"the same bytes", good, Outcome::Read, list},
-            {"no element type", none, Outcome::Read, {}},
-            {"elements of another type", changed(4, 0x12), Outcome::Throws, {}},
-        };
-        if (descriptorSize > 1) {
-            cases.push_back({"a type id no type has", changed(4 + descriptorSize - 1, 0x00), Outcome::Refused, {}});
-            cases.push_back({"cut inside the descriptor",
-                             Bytes(good.begin(), good.begin() + 4 + static_cast<std::ptrdiff_t>(descriptorSize) - 1),
-                             Outcome::Refused, {}});
-        }
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.name);
-            Bytes data = good;
-            data.insert(data.end(), c.second.begin(), c.second.end());
-            Deserializer r = f.Reader(true);
-            r.Fill(data, 0, static_cast<std::int32_t>(data.size()));
-            List first, second;
-            ASSERT_TRUE(r.ReadList(&first, TypeOf<List>(), true));
-            EXPECT_EQ(first, list);
-            switch (c.outcome) {
-            case Outcome::Read:
-                ASSERT_TRUE(r.ReadList(&second, TypeOf<List>(), true));
-                EXPECT_EQ(second, c.read);
-                EXPECT_EQ(r.Remaining(), 0);
-                break;
-            case Outcome::Refused: EXPECT_FALSE(r.ReadList(&second, TypeOf<List>(), true)); break;
-            case Outcome::Throws:
-                EXPECT_THROW(r.ReadList(&second, TypeOf<List>(), true), Sys::InvalidDataException);
-                break;
-            }
-        }
+        CheckRereads(
+            f, list, descriptorSize, [](Serializer& w, const List& l) { w.WriteList(&l, TypeOf<List>(), true); },
+            [](Deserializer& r, List& l) { return r.ReadList(&l, TypeOf<List>(), true); },
+            {{"no element type", B({{0, 0, 0, 0}, {0x00}}), Reread::Read, {}}});
     };
     check(std::vector<std::int32_t>{7, -1}, 1);
     check(std::vector<EColor>{EColor::Blue, EColor::Green}, 5);
 }
 
-// An array type read again checks its element descriptor as its own, as a list type does: one of
-// a single code and one that carries a type id, followed by reads that name another type, an
-// unknown one or stop inside it.
 TEST(BinaryArrays, EachReadOfATypeChecksItsOwnDescriptor)
 {
     Fixture f;
     auto unit = f.Object<Unit>(7);
-    enum class Outcome { Read, Refused, Throws };
     const auto check = [&](const auto& array, std::size_t descriptorSize) {
         using Array = std::decay_t<decltype(array)>;
-        Serializer w = f.Writer();
-        w.WriteArray(&array, TypeOf<Array>(), true);
-        const Bytes good = Written(w);
-        const auto changed = [&](std::size_t at, std::uint8_t byte) {
-            Bytes bytes = good;
-            bytes[at] = byte;
-            return bytes;
-        };
-        struct Case {
-            const char* name;
-            Bytes second;
-            Outcome outcome;
-        };
-        std::vector<Case> cases = {
-            {"the same bytes", good, Outcome::Read},
-            {"elements of another type", changed(4, 0x12), Outcome::Throws},
-        };
-        if (descriptorSize > 1) {
-            cases.push_back({"a type id no type has", changed(4 + descriptorSize - 1, 0x00), Outcome::Refused});
-            cases.push_back({"cut inside the descriptor",
-                             Bytes(good.begin(), good.begin() + 4 + static_cast<std::ptrdiff_t>(descriptorSize) - 1),
-                             Outcome::Refused});
-        }
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.name);
-            Bytes data = good;
-            data.insert(data.end(), c.second.begin(), c.second.end());
-            Deserializer r = f.Reader(true);
-            r.Fill(data, 0, static_cast<std::int32_t>(data.size()));
-            Array first, second;
-            ASSERT_TRUE(r.ReadArray(&first, TypeOf<Array>(), true));
-            EXPECT_EQ(first, array);
-            switch (c.outcome) {
-            case Outcome::Read:
-                ASSERT_TRUE(r.ReadArray(&second, TypeOf<Array>(), true));
-                EXPECT_EQ(second, array);
-                EXPECT_EQ(r.Remaining(), 0);
-                break;
-            case Outcome::Refused: EXPECT_FALSE(r.ReadArray(&second, TypeOf<Array>(), true)); break;
-            case Outcome::Throws:
-                EXPECT_THROW(r.ReadArray(&second, TypeOf<Array>(), true), Sys::InvalidDataException);
-                break;
-            }
-        }
+        CheckRereads(
+            f, array, descriptorSize, [](Serializer& w, const Array& a) { w.WriteArray(&a, TypeOf<Array>(), true); },
+            [](Deserializer& r, Array& a) { return r.ReadArray(&a, TypeOf<Array>(), true); });
     };
     check(Sys::Array<std::int32_t>{4, 5}, 1);
     check(Sys::Array<std::shared_ptr<Unit>>{unit, nullptr}, 5);
