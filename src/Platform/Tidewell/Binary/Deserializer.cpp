@@ -611,11 +611,7 @@ bool Deserializer::ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::Ty
             instance = declaredType->CreateBlank();
         else
             return false;
-        // A record read against a prior (an update's) walks the plan at once, as the short entry does.
-        void* const data = instance.Data();
-        const FieldsInfo::ReadStep* const steps = info->ReadPlanOf(data);
-        if (!(steps ? ReadPlannedSteps<false>(*info, steps, data, prior, nullptr, Position())
-                    : ReadNew(*info, data, prior)))
+        if (!ReadWhole<false>(*info, instance.Data(), prior, nullptr))
             return false;
         value = std::move(instance);
         return true;
@@ -677,29 +673,31 @@ void* Deserializer::LearnLevel(const FieldsInfo& info, void* instance, const Fie
     return owner;
 }
 
+// In line in each entry: every event, record held by value and new object of a packet comes
+// through here, and a call's frame costs about as much as the walk over a few fields.
+template <bool KeepEnds>
+[[gnu::always_inline]] inline bool Deserializer::ReadWhole(const FieldsInfo& info, void* instance, const void* prior,
+                                                           std::vector<std::int32_t>* fieldEnds)
+{
+    if (const FieldsInfo::ReadStep* steps = info.ReadPlanOf(instance))
+        return ReadPlannedSteps<KeepEnds>(info, steps, instance, prior, fieldEnds, Position());
+    return ReadFieldByField(info, instance, prior, fieldEnds);
+}
+
 bool Deserializer::ReadNew(const FieldsInfo& info, void* instance)
 {
-    // Straight to the plan's walk: every event and every record held by value comes here, and the
-    // general entry's frame is larger than the walk over a few fields.
-    if (const FieldsInfo::ReadStep* steps = info.ReadPlanOf(instance))
-        return ReadPlannedSteps<false>(info, steps, instance, nullptr, nullptr, Position());
-    return ReadNew(info, instance, nullptr);
+    return ReadWhole<false>(info, instance, nullptr, nullptr);
 }
 
 bool Deserializer::ReadNew(const FieldsInfo& info, void* instance, std::vector<std::int32_t>& fieldEnds)
 {
-    // As the short entry: every object a packet adds comes here.
-    if (const FieldsInfo::ReadStep* steps = info.ReadPlanOf(instance))
-        return ReadPlannedSteps<true>(info, steps, instance, nullptr, &fieldEnds, Position());
-    return ReadNew(info, instance, nullptr, &fieldEnds);
+    return ReadWhole<true>(info, instance, nullptr, &fieldEnds);
 }
 
-bool Deserializer::ReadNew(const FieldsInfo& info, void* instance, const void* prior,
-                           std::vector<std::int32_t>* fieldEnds)
+bool Deserializer::ReadFieldByField(const FieldsInfo& info, void* instance, const void* prior,
+                                    std::vector<std::int32_t>* fieldEnds)
 {
     const std::int32_t start = Position();
-    if (const FieldsInfo::ReadStep* steps = info.ReadPlanOf(instance))
-        return ReadPlanned(info, steps, instance, prior, fieldEnds, start);
     // The cast to a field's class level is made once per run of fields of that level.
     const Sys::TypeInfo* level = nullptr;
     void* owner = nullptr;
@@ -758,15 +756,6 @@ bool Deserializer::ReadNew(const FieldsInfo& info, void* instance, const void* p
 
 // The walk above over a table's read plan: the same reads in the same order, with the places
 // of the fields and the kinds of their reads found once for the table.
-bool Deserializer::ReadPlanned(const FieldsInfo& info, const FieldsInfo::ReadStep* steps, void* instance,
-                               const void* prior, std::vector<std::int32_t>* fieldEnds, std::int32_t start)
-{
-    // Walked in one of two forms, keeping the fields' ends or not: most reads keep none, and the
-    // walk's loop runs for every field of every record read.
-    return fieldEnds ? ReadPlannedSteps<true>(info, steps, instance, prior, fieldEnds, start)
-                     : ReadPlannedSteps<false>(info, steps, instance, prior, nullptr, start);
-}
-
 template <bool KeepEnds>
 bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::ReadStep* steps, void* instance,
                                     const void* prior, std::vector<std::int32_t>* fieldEnds, std::int32_t start)

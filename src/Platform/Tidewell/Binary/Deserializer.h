@@ -239,10 +239,13 @@ private:
     bool ReadElements(const Sys::ContainerInfo& c, void* container, std::size_t start, std::int32_t count,
                       TypeInfoCode code, bool useFullPrecision, const void* prior = nullptr,
                       Reference reference = Reference::Unknown);
-    bool ReadNew(const FieldsInfo& info, void* instance, const void* prior,
-                 std::vector<std::int32_t>* fieldEnds = nullptr);
-    bool ReadPlanned(const FieldsInfo& info, const FieldsInfo::ReadStep* steps, void* instance, const void* prior,
-                     std::vector<std::int32_t>* fieldEnds, std::int32_t start);
+    // Every field of `info` into `instance` (see ReadNew), each read against the same field of
+    // `prior` when there is one (an update's): by the table's read plan when it has one, else
+    // field by field; the fields' ends appended to `fieldEnds` when KeepEnds.
+    template <bool KeepEnds>
+    bool ReadWhole(const FieldsInfo& info, void* instance, const void* prior, std::vector<std::int32_t>* fieldEnds);
+    bool ReadFieldByField(const FieldsInfo& info, void* instance, const void* prior,
+                          std::vector<std::int32_t>* fieldEnds);
     template <bool KeepEnds>
     bool ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::ReadStep* steps, void* instance,
                           const void* prior, std::vector<std::int32_t>* fieldEnds, std::int32_t start);

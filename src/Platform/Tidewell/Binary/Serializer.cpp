@@ -917,16 +917,8 @@ void Serializer::ThrowArrayUnsupported(const Sys::ContainerInfo& c)
 void Serializer::WriteSequenceElements(const ContainerSlot& slot, const void* container, std::int32_t count,
                                        bool useFullPrecision)
 {
-    if (WritesObjectIds(slot)) {
-        WriteObjectIds(*slot.Container, container, count);
-        return;
-    }
     // A copy: the element writes may put another type in the container's slot.
     const ElementTypeEntry element = slot.Element;
-    if (slot.Records && _depth < MaxNestingDepth) {
-        WriteHeldRecords(*slot.Records, *slot.Container, container, count, element, useFullPrecision);
-        return;
-    }
     WriteElements(*slot.Container, container, count, element, useFullPrecision);
 }
 

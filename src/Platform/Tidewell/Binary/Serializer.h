@@ -696,8 +696,8 @@ private:
     void WriteEntryPart(EntryPart part, const ElementTypeEntry& element, const Sys::StorageOps& ops,
                         const FieldsInfo* records, const void* storage, std::shared_ptr<Sys::Object>& keep,
                         bool useFullPrecision);
-    // An array's elements, and a list's without a typed vector write: object ids, records of one
-    // class by their table, or the general element write.
+    // An array's elements, and a list's without a typed vector write, that are neither ids nor
+    // records of one class (the containers' writes take those first): the general element write.
     void WriteSequenceElements(const ContainerSlot& slot, const void* container, std::int32_t count,
                                bool useFullPrecision);
     [[noreturn]] static void ThrowArrayUnsupported(const Sys::ContainerInfo& c);

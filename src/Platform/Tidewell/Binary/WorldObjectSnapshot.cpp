@@ -355,32 +355,28 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
             const std::uint8_t* const runLatest = latestBytes + begin;
             const std::uint8_t* const runPrevious = previousBytes + previousBegin;
             std::size_t k = i;
+            // The field holding the run's byte `at` is written (the run's last field ends past
+            // it); where in the run it ends, up to which the bytes are written.
+            const auto putFieldAt = [&](std::size_t at) __attribute__((always_inline)) {
+                while (static_cast<std::size_t>(latestEnds[k] - begin) <= at)
+                    ++k;
+                const std::int32_t fieldEnd = latestEnds[k];
+                putField(k, k == 0 ? 0 : latestEnds[k - 1], fieldEnd);
+                ++k;
+                return static_cast<std::size_t>(fieldEnd - begin);
+            };
 #if defined(__SSE2__)
             if (runLength >= 8 && runLength <= 64) {
                 for (std::uint64_t differ = DifferingBytes(runLatest, runPrevious, runLength); differ != 0;) {
-                    const auto at = static_cast<std::size_t>(std::countr_zero(differ));
-                    while (static_cast<std::size_t>(latestEnds[k] - begin) <= at)
-                        ++k;
-                    const std::int32_t fieldEnd = latestEnds[k];
-                    putField(k, k == 0 ? 0 : latestEnds[k - 1], fieldEnd);
-                    ++k;
-                    // The bytes up to the field's end are written: only differences past it count.
-                    const auto written = static_cast<std::size_t>(fieldEnd - begin);
+                    // Only differences past the written field count.
+                    const std::size_t written = putFieldAt(static_cast<std::size_t>(std::countr_zero(differ)));
                     differ = written >= 64 ? 0 : differ & (~std::uint64_t{0} << written);
                 }
             } else
 #endif
             {
-                for (std::size_t at = FirstDifference(runLatest, runPrevious, 0, runLength); at < runLength;) {
-                    // The field holding the byte: the run's last field ends past it.
-                    while (static_cast<std::size_t>(latestEnds[k] - begin) <= at)
-                        ++k;
-                    const std::int32_t fieldEnd = latestEnds[k];
-                    putField(k, k == 0 ? 0 : latestEnds[k - 1], fieldEnd);
-                    ++k;
-                    at = FirstDifference(runLatest, runPrevious, static_cast<std::size_t>(fieldEnd - begin),
-                                         runLength);
-                }
+                for (std::size_t at = FirstDifference(runLatest, runPrevious, 0, runLength); at < runLength;)
+                    at = FirstDifference(runLatest, runPrevious, putFieldAt(at), runLength);
             }
             if (next == fieldCount)
                 break;

@@ -5,8 +5,8 @@
 
 #include "Platform/Tidewell/World/IWorld.h"
 #include "Platform/Tidewell/World/WorldObjects.h"
-#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Assert.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
