@@ -651,6 +651,8 @@ FieldsInfo::FieldsInfo(std::uint32_t crc, const Sys::TypeInfo& type, std::span<c
         entry.TrivialSize = kind.trivialSize;
         _fields.push_back(entry);
     }
+    if (const auto low = static_cast<std::uint8_t>(_fields.size() & 0xFF); low != 0)
+        _presence = low;
 }
 
 FieldsInfo::~FieldsInfo()

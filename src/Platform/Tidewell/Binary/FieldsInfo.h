@@ -87,6 +87,10 @@ public:
 
     std::span<const FieldMetaInfo> Fields() const noexcept { return _fields; }
     std::int32_t FieldsCount() const noexcept { return static_cast<std::int32_t>(_fields.size()); }
+    // The byte in front of a present record's fields where absent values are carried: the count's
+    // low eight bits, or 0xFF where those are zero (readers take 0 for no value). Every record
+    // header writes it.
+    std::uint8_t Presence() const noexcept { return _presence; }
     std::uint32_t Crc() const noexcept { return _crc; }
     const Sys::TypeInfo& Type() const noexcept { return *_type; }
     // The fields left out, or null when there are none.
@@ -193,6 +197,7 @@ private:
     std::vector<TypeError> _errors;
     std::uint32_t _crc;
     const Sys::TypeInfo* _type;
+    std::uint8_t _presence = 0xFF;
     // Made at the first write (it needs an instance to measure) and shared by every thread that
     // writes the type.
     mutable std::atomic<const WritePlan*> _writePlan{nullptr};

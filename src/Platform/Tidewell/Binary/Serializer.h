@@ -455,13 +455,7 @@ private:
     void WriteScalarValue(TypeInfoCode code, const void* value, bool useFullPrecision);
     // The byte in front of a present serializable value's fields, when absent values are carried.
     void WritePresence(const FieldsInfo& info);
-    static std::uint8_t PresenceOf(const FieldsInfo& info) noexcept
-    {
-        // Readers take 0 for no value, so a present value whose count ends in eight zero bits still
-        // needs a nonzero byte.
-        const auto presence = static_cast<std::uint8_t>(info.FieldsCount() & 0xFF);
-        return presence != 0 ? presence : std::uint8_t{0xFF};
-    }
+    static std::uint8_t PresenceOf(const FieldsInfo& info) noexcept { return info.Presence(); }
     // A present container element of exactly the type of `info`, one level deeper than the
     // container (the caller has checked the nesting limit).
     void WriteSerializableElement(const FieldsInfo& info, const void* value);
@@ -815,10 +809,18 @@ private:
     [[gnu::always_inline]] const FieldsInfo& PutRecordHeader(std::size_t slot) noexcept
     {
         const TypeSlots& slots = *_typeSlots.Slots;
-        const ElementTypeSlot& own = slots.Elements[slot];
+        const ElementTypeEntry& own = slots.Elements[slot].Entry;
         const FieldsInfo& fields = *slots.Fields[slot].First.Fields;
-        *PutDescriptor(_buffer.data() + _position.Value, own.Entry) = PresenceOf(fields);
-        _position.Value += static_cast<std::int32_t>(own.Entry.DescriptorSize + std::size_t{1});
+        // Read before the stores, once: the compiler cannot tell the bytes stored from the slot's.
+        const std::size_t size = own.DescriptorSize;
+        const std::uint8_t presence = fields.Presence();
+        std::uint8_t* const out = _buffer.data() + _position.Value;
+        if (size == 1)
+            out[0] = own.Descriptor[0];
+        else
+            std::memcpy(out, own.Descriptor.data(), own.Descriptor.size());
+        out[size] = presence;
+        _position.Value += static_cast<std::int32_t>(size + 1);
         _depth += 2;
         return fields;
     }
