@@ -310,7 +310,16 @@ public:
             WriteListElements(slot, list, count, useFullPrecision);
             return;
         }
-        std::memcpy(_buffer.data() + at, data, bytes);
+        // Such lists hold a few numbers mostly (at least one here): two overlapping words cover up
+        // to four of them, without the library call.
+        const auto* from = static_cast<const std::uint8_t*>(data);
+        std::uint8_t* const to = _buffer.data() + at;
+        if (bytes <= 8)
+            Detail::CopyEnds<std::uint32_t>(to, from, bytes);
+        else if (bytes <= 16)
+            Detail::CopyEnds<std::uint64_t>(to, from, bytes);
+        else
+            std::memcpy(to, from, bytes);
         _position.Value += static_cast<std::int32_t>(bytes);
     }
     [[gnu::always_inline]] void WriteDictionaryInline(const void* dictionary, const Sys::TypeInfo& dictionaryType,

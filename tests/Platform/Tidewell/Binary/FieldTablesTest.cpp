@@ -624,7 +624,8 @@ SYS_DEFINE_TYPE(WordLists, "BinaryTest.WordLists")
 
 // A planned write copies a list of 32-bit integers as its storage's bytes where they fit; in a
 // writer with less room it fails where the entry's own write fails, having written what that one
-// wrote (the elements that fit go in one by one). Lists empty, of one element and of several.
+// wrote (the elements that fit go in one by one). Lists empty, of one element and of several: up
+// to two, up to four and more than four, where the copy changes its way.
 TEST(BinaryFieldTables, PlannedListsOfWordsFailWhereTheEntriesWritesFail)
 {
     UnitFixture f;
@@ -640,6 +641,8 @@ TEST(BinaryFieldTables, PlannedListsOfWordsFailWhereTheEntriesWritesFail)
         {{0x80000000u}, {}},
         {{}, {-1}},
         {{0x80000000u, 1, 2}, {-1, 5, 0x7FFFFFFF}},
+        {{7, 0xFFFFFFFFu}, {1, 2, 3, 4}},
+        {{1, 2, 3, 4, 5}, {-1, -2, -3, -4, -5, -6, -7, 0x01020304}},
     };
     for (const Case& c : cases) {
         const auto lists = Tidewell::MakeObject<WordLists>(Sys::Blank{});
