@@ -48,6 +48,9 @@ public:
     std::int32_t Write(Serializer& writer, std::uint32_t channel, std::uint32_t& writtenFieldsMask) const;
     // `_crc` from the latest content (0 when it is empty); clears DirtyFlag.
     void UpdateCrc();
+    // The CRC-32 of `bytes` that Crc32::Compute gives (0 for none): a content's checksum, and the
+    // store's over the list of them.
+    static std::uint32_t Checksum(std::span<const std::uint8_t> bytes) noexcept;
     // Takes back the last Serialize or Update: the content before it is the latest again. The
     // slot that held the one before that is left empty, so only one step can be taken back; the
     // next content goes into it.

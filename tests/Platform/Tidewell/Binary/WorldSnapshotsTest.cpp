@@ -455,6 +455,29 @@ TEST_F(SnapshotTest, ChecksumIsOfTheLatestBytesWhateverChangedAndWhereverSinceTh
     }
 }
 
+TEST_F(SnapshotTest, ChecksumOfAContentOfAnyLengthIsTheLibrarysCrc)
+{
+    // Short contents are checksummed without the library, in blocks of sixteen: every length up
+    // to well past where that stops, each of bytes that vary, of zeros and of all ones.
+    std::uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<std::uint8_t>(state >> 24);
+    };
+    for (std::size_t n = 1; n <= 2100; ++n) {
+        Bytes varied(n);
+        std::generate(varied.begin(), varied.end(), next);
+        for (const Bytes& content : {varied, Bytes(n, 0), Bytes(n, 0xFF)}) {
+            WorldObjectSnapshot entry;
+            entry.Set(4, info, 0);
+            entry.Update(1, content, 0, static_cast<std::int32_t>(n));
+            entry.UpdateCrc();
+            ASSERT_EQ(entry.Crc(), Platform::Security::Cryptography::Crc32::Compute(content))
+                << n << " bytes, the first " << int{content[0]};
+        }
+    }
+}
+
 // The checksum input: the count of entries, then the CRC of each listed content.
 std::uint32_t Checksum(std::int32_t count, const std::vector<std::uint32_t>& crcs)
 {
