@@ -260,9 +260,15 @@ __attribute__((target("pclmul,avx"))) std::uint32_t FoldedCrc(const std::uint8_t
         x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         at = 16;
     }
-    // The bytes left are whole blocks: two a turn, then perhaps one.
-    for (; at + 32 <= n; at += 32)
+    // The bytes left are whole blocks: four a turn, then two, then one, as many as are left.
+    for (; at + 64 <= n; at += 64) {
         x = FoldInto(FoldInto(x, fold16, p + at), fold16, p + at + 16);
+        x = FoldInto(FoldInto(x, fold16, p + at + 32), fold16, p + at + 48);
+    }
+    if (at + 32 <= n) {
+        x = FoldInto(FoldInto(x, fold16, p + at), fold16, p + at + 16);
+        at += 32;
+    }
     if (at < n)
         x = FoldInto(x, fold16, p + at);
     // 128 bits to 64, then to 32 with x^64 mod P, then the reflected Barrett reduction.
