@@ -548,14 +548,6 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
     return count;
 }
 
-void WorldObjectSnapshot::UpdateCrc()
-{
-    const auto slot = static_cast<std::size_t>(Latest());
-    const std::int32_t size = _sizes[slot];
-    _crc = size < 1 ? 0u : ContentCrc(_contents[slot].get(), static_cast<std::size_t>(size));
-    _flags &= ~DirtyFlag;
-}
-
 bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_t> data,
                                  std::span<const FieldBytes> fields)
 {

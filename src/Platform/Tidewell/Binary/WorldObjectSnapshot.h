@@ -6,6 +6,7 @@
 // the latest, so nothing is copied to make room. Entries are pooled by WorldSnapshots and keep
 // their buffers from one object to the next.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -46,8 +47,15 @@ public:
     // and all channels are asked for, else a field diff whose count is returned. Bit i mod 32 of
     // `writtenFieldsMask` is set for each field i written.
     std::int32_t Write(Serializer& writer, std::uint32_t channel, std::uint32_t& writtenFieldsMask) const;
-    // `_crc` from the latest content (0 when it is empty); clears DirtyFlag.
-    void UpdateCrc();
+    // `_crc` from the latest content (0 when it is empty); clears DirtyFlag. In line: the store's
+    // checksum walk takes it for each entry changed since the walk before.
+    void UpdateCrc()
+    {
+        const auto slot = static_cast<std::size_t>(Latest());
+        _crc = Checksum(std::span<const std::uint8_t>(_contents[slot].get(),
+                                                      static_cast<std::size_t>(std::max(_sizes[slot], 0))));
+        _flags &= ~DirtyFlag;
+    }
     // The CRC-32 of `bytes` that Crc32::Compute gives (0 for none): a content's checksum, and the
     // store's over the list of them.
     static std::uint32_t Checksum(std::span<const std::uint8_t> bytes) noexcept;
