@@ -308,10 +308,19 @@ void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int
     _object.reset();
     _objectAddress = nullptr;
     const auto fields = static_cast<std::size_t>(info ? info->FieldsCount() : 0);
-    if (_endsCapacity < fields) {
-        // Not filled: a slot's ends are read only while the slot says it has them.
-        _ends = std::make_unique_for_overwrite<std::int32_t[]>(2 * fields);
+    if (_endsCapacity < fields || !_block) {
+        // Not filled: a slot's ends are read only while the slot says it has them, and its bytes
+        // only up to its size. No content is kept over a new binding, so a slot that has not
+        // outgrown the former block starts in the new one.
+        _block = std::make_unique_for_overwrite<std::int32_t[]>(2 * fields + 2 * InitialRoom / sizeof(std::int32_t));
         _endsCapacity = fields;
+        auto* const rooms = reinterpret_cast<std::uint8_t*>(_block.get() + 2 * fields);
+        for (std::size_t slot = 0; slot < 2; ++slot) {
+            if (!_grown[slot]) {
+                _contents[slot] = rooms + slot * InitialRoom;
+                _room[slot] = InitialRoom;
+            }
+        }
     }
     _fieldsCount = fields;
     _sizes = {-1, -1};
@@ -333,7 +342,7 @@ inline void WorldObjectSnapshot::Store(std::uint32_t step, std::span<const std::
     // keeps the checksum of its latest content: the same bytes have the same CRC.
     const auto latest = static_cast<std::size_t>(Latest());
     const bool same = (_flags & DirtyFlag) == 0 && _sizes[latest] == length &&
-                      (length == 0 || std::memcmp(_contents[latest].get(), data.data() + offset,
+                      (length == 0 || std::memcmp(_contents[latest], data.data() + offset,
                                                   static_cast<std::size_t>(length)) == 0);
     if (length > 0)
         std::memcpy(Room(slot, static_cast<std::size_t>(length)), data.data() + offset, static_cast<std::size_t>(length));
@@ -391,7 +400,8 @@ void WorldObjectSnapshot::Grow(std::size_t slot, std::size_t size)
 {
     // A little more than asked: contents of an object grow a few bytes at a time.
     const std::size_t room = std::max(size, _room[slot] + _room[slot] / 2);
-    _contents[slot] = std::make_unique_for_overwrite<std::uint8_t[]>(room);
+    _grown[slot] = std::make_unique_for_overwrite<std::uint8_t[]>(room);
+    _contents[slot] = _grown[slot].get();
     _room[slot] = room;
 }
 
@@ -438,8 +448,8 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
     }
     const bool compare = _sizes[previousSlot] >= 0 && _hasOffsets[previousSlot];
 
-    const std::uint8_t* latestBytes = _contents[latestSlot].get();
-    const std::uint8_t* previousBytes = _contents[previousSlot].get();
+    const std::uint8_t* latestBytes = _contents[latestSlot];
+    const std::uint8_t* previousBytes = _contents[previousSlot];
     const std::int32_t* latestEnds = EndsOf(latestSlot);
     // Without a previous content to compare with, its slot's ends may never have been written:
     // the walk below reads the latest ones in their place and does not use them.
@@ -575,7 +585,7 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
 
     const auto slot = static_cast<std::size_t>(_selector);
     std::uint8_t* const out = Room(slot, static_cast<std::size_t>(size));
-    const std::uint8_t* const kept = _contents[latest].get();
+    const std::uint8_t* const kept = _contents[latest];
     std::int32_t* const splicedEnds = EndsOf(slot);
     // The same bytes as the latest content when every field received has its old bytes (the
     // checksum then stays); a field that only moved a boundary costs a checksum, never a wrong one.
