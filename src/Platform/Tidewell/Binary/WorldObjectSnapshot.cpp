@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define TIDEWELL_FOLDED_CRC 1
+#endif
 
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/Detail/ShortBytes.h"
@@ -168,7 +172,133 @@ inline std::size_t SameEndsUpTo(const std::int32_t* a, const std::int32_t* b, st
     return i;
 }
 
+#if defined(TIDEWELL_FOLDED_CRC)
+// An object's checksum is taken each step it changes, of a content of a few dozen bytes, and the
+// store's of a list of a few hundred: the library's call, dispatch and set-up cost about what the
+// CRC itself does there. Such bytes are folded here, sixteen at a time by carry-less
+// multiplication; longer runs go to the library, whose wider folds pay off on them. The values
+// are the library's (CRC-32, reflected 0xEDB88320).
+constexpr std::size_t FoldedCrcMaxSize = 2048;
+
+// The register after `n` zero bytes from the standard start (all ones): the CRC is linear in its
+// start and in the message, so the start is left out of the folds (which then may pad a message
+// with zeros in front) and added back as this.
+constexpr std::array<std::uint32_t, FoldedCrcMaxSize + 1> ZerosFromStart = [] {
+    std::array<std::uint32_t, FoldedCrcMaxSize + 1> table{};
+    std::uint32_t reg = 0xFFFFFFFFu;
+    for (std::size_t n = 0; n <= FoldedCrcMaxSize; ++n) {
+        table[n] = reg;
+        for (int bit = 0; bit < 8; ++bit)
+            reg = (reg >> 1) ^ ((reg & 1u) != 0 ? 0xEDB88320u : 0u);
+    }
+    return table;
+}();
+
+// Loaded at `k`, the shuffle that moves a register's first k bytes to its last k, zeros below.
+constexpr std::uint8_t ToTopBytes[32] = {
+    0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+    0,    1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12,   13,   14,   15};
+
+bool CanFoldCrc() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("avx");
+}
+
+// Set once at start-up; a checksum taken before then (false) only goes to the library.
+const bool FoldCrc = CanFoldCrc();
+
+// The block before the sixteen bytes at `next`, carried past them by `fold16`, added to them.
+[[gnu::always_inline]] __attribute__((target("pclmul,avx"))) inline __m128i FoldInto(__m128i x, __m128i fold16,
+                                                                                     const std::uint8_t* next) noexcept
+{
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, fold16, 0x00), _mm_clmulepi64_si128(x, fold16, 0x11)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(next)));
+}
+
+// The CRC of 1 to FoldedCrcMaxSize bytes: a message padded in front to whole blocks of sixteen,
+// each block folded into the next, and the last 128 bits reduced to the register. The
+// three-operand forms (AVX) spare a copy of the register in each fold.
+__attribute__((target("pclmul,avx"))) std::uint32_t FoldedCrc(const std::uint8_t* p, std::size_t n) noexcept
+{
+    // x^(128+32) and x^(128-32) mod P (bit-reflected, shifted), for one block's fold and the
+    // final fold to 64 bits.
+    const __m128i fold16 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+    const __m128i low32 = _mm_set_epi32(0, -1, 0, -1);
+    const std::size_t head = n % 16;
+    const auto toTop = [](std::size_t k) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(ToTopBytes + k));
+    };
+    __m128i x;
+    std::size_t at;
+    if (n < 16) {
+        // Read within the bytes: the first and last words, overlapping, or three single bytes.
+        __m128i bytes;
+        if (n >= 8) {
+            std::uint64_t first, last;
+            std::memcpy(&first, p, 8);
+            std::memcpy(&last, p + n - 8, 8);
+            bytes = _mm_or_si128(_mm_shuffle_epi8(_mm_cvtsi64_si128(static_cast<long long>(first)), toTop(n)),
+                                 _mm_slli_si128(_mm_cvtsi64_si128(static_cast<long long>(last)), 8));
+        } else if (n >= 4) {
+            std::uint32_t first, last;
+            std::memcpy(&first, p, 4);
+            std::memcpy(&last, p + n - 4, 4);
+            bytes = _mm_or_si128(_mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(first)), toTop(n)),
+                                 _mm_slli_si128(_mm_cvtsi32_si128(static_cast<int>(last)), 12));
+        } else {
+            const std::uint32_t word = std::uint32_t{p[0]} | std::uint32_t{p[n / 2]} << (8 * (n / 2)) |
+                                       std::uint32_t{p[n - 1]} << (8 * (n - 1));
+            bytes = _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(word)), toTop(n));
+        }
+        x = bytes;
+        at = n;
+    } else if (head != 0) {
+        x = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), toTop(head));
+        at = head;
+    } else {
+        x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        at = 16;
+    }
+    // The bytes left are whole blocks: four a turn, then two, then one, as many as are left.
+    for (; at + 64 <= n; at += 64) {
+        x = FoldInto(FoldInto(x, fold16, p + at), fold16, p + at + 16);
+        x = FoldInto(FoldInto(x, fold16, p + at + 32), fold16, p + at + 48);
+    }
+    if (at + 32 <= n) {
+        x = FoldInto(FoldInto(x, fold16, p + at), fold16, p + at + 16);
+        at += 32;
+    }
+    if (at < n)
+        x = FoldInto(x, fold16, p + at);
+    // 128 bits to 64, then to 32 with x^64 mod P, then the reflected Barrett reduction.
+    x = _mm_xor_si128(_mm_srli_si128(x, 8), _mm_clmulepi64_si128(x, fold16, 0x10));
+    x = _mm_xor_si128(_mm_srli_si128(x, 4),
+                      _mm_clmulepi64_si128(_mm_and_si128(x, low32), _mm_set_epi64x(0, 0x0163cd6124), 0x00));
+    const __m128i barrett = _mm_set_epi64x(0x01f7011641, 0x01db710641);
+    __m128i t = _mm_and_si128(_mm_clmulepi64_si128(_mm_and_si128(x, low32), barrett, 0x10), low32);
+    t = _mm_clmulepi64_si128(t, barrett, 0x00);
+    const auto reg = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(_mm_xor_si128(x, t), 4)));
+    return ~(reg ^ ZerosFromStart[n]);
+}
+#endif
+
+// The library's CRC of a content of at least one byte.
+std::uint32_t ContentCrc(const std::uint8_t* data, std::size_t size) noexcept
+{
+#if defined(TIDEWELL_FOLDED_CRC)
+    if (size <= FoldedCrcMaxSize && FoldCrc)
+        return FoldedCrc(data, size);
+#endif
+    return Platform::Security::Cryptography::Crc32::Compute(std::span<const std::uint8_t>(data, size));
+}
+
 } // namespace
+
+std::uint32_t WorldObjectSnapshot::Checksum(std::span<const std::uint8_t> bytes) noexcept
+{
+    return bytes.empty() ? 0u : ContentCrc(bytes.data(), bytes.size());
+}
 
 void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int32_t index)
 {
@@ -178,10 +308,19 @@ void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int
     _object.reset();
     _objectAddress = nullptr;
     const auto fields = static_cast<std::size_t>(info ? info->FieldsCount() : 0);
-    if (_endsCapacity < fields) {
-        // Not filled: a slot's ends are read only while the slot says it has them.
-        _ends = std::make_unique_for_overwrite<std::int32_t[]>(2 * fields);
+    if (_endsCapacity < fields || !_block) {
+        // Not filled: a slot's ends are read only while the slot says it has them, and its bytes
+        // only up to its size. No content is kept over a new binding, so a slot that has not
+        // outgrown the former block starts in the new one.
+        _block = std::make_unique_for_overwrite<std::int32_t[]>(2 * fields + 2 * InitialRoom / sizeof(std::int32_t));
         _endsCapacity = fields;
+        auto* const rooms = reinterpret_cast<std::uint8_t*>(_block.get() + 2 * fields);
+        for (std::size_t slot = 0; slot < 2; ++slot) {
+            if (!_grown[slot]) {
+                _contents[slot] = rooms + slot * InitialRoom;
+                _room[slot] = InitialRoom;
+            }
+        }
     }
     _fieldsCount = fields;
     _sizes = {-1, -1};
@@ -203,7 +342,7 @@ inline void WorldObjectSnapshot::Store(std::uint32_t step, std::span<const std::
     // keeps the checksum of its latest content: the same bytes have the same CRC.
     const auto latest = static_cast<std::size_t>(Latest());
     const bool same = (_flags & DirtyFlag) == 0 && _sizes[latest] == length &&
-                      (length == 0 || std::memcmp(_contents[latest].get(), data.data() + offset,
+                      (length == 0 || std::memcmp(_contents[latest], data.data() + offset,
                                                   static_cast<std::size_t>(length)) == 0);
     if (length > 0)
         std::memcpy(Room(slot, static_cast<std::size_t>(length)), data.data() + offset, static_cast<std::size_t>(length));
@@ -261,7 +400,8 @@ void WorldObjectSnapshot::Grow(std::size_t slot, std::size_t size)
 {
     // A little more than asked: contents of an object grow a few bytes at a time.
     const std::size_t room = std::max(size, _room[slot] + _room[slot] / 2);
-    _contents[slot] = std::make_unique_for_overwrite<std::uint8_t[]>(room);
+    _grown[slot] = std::make_unique_for_overwrite<std::uint8_t[]>(room);
+    _contents[slot] = _grown[slot].get();
     _room[slot] = room;
 }
 
@@ -308,8 +448,8 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
     }
     const bool compare = _sizes[previousSlot] >= 0 && _hasOffsets[previousSlot];
 
-    const std::uint8_t* latestBytes = _contents[latestSlot].get();
-    const std::uint8_t* previousBytes = _contents[previousSlot].get();
+    const std::uint8_t* latestBytes = _contents[latestSlot];
+    const std::uint8_t* previousBytes = _contents[previousSlot];
     const std::int32_t* latestEnds = EndsOf(latestSlot);
     // Without a previous content to compare with, its slot's ends may never have been written:
     // the walk below reads the latest ones in their place and does not use them.
@@ -418,16 +558,6 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
     return count;
 }
 
-void WorldObjectSnapshot::UpdateCrc()
-{
-    const auto slot = static_cast<std::size_t>(Latest());
-    const std::int32_t size = _sizes[slot];
-    _crc = size < 1 ? 0u
-                    : Platform::Security::Cryptography::Crc32::Compute(
-                          std::span<const std::uint8_t>(_contents[slot].get(), static_cast<std::size_t>(size)));
-    _flags &= ~DirtyFlag;
-}
-
 bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_t> data,
                                  std::span<const FieldBytes> fields)
 {
@@ -455,7 +585,7 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
 
     const auto slot = static_cast<std::size_t>(_selector);
     std::uint8_t* const out = Room(slot, static_cast<std::size_t>(size));
-    const std::uint8_t* const kept = _contents[latest].get();
+    const std::uint8_t* const kept = _contents[latest];
     std::int32_t* const splicedEnds = EndsOf(slot);
     // The same bytes as the latest content when every field received has its old bytes (the
     // checksum then stays); a field that only moved a boundary costs a checksum, never a wrong one.

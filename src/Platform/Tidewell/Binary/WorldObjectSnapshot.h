@@ -6,6 +6,7 @@
 // the latest, so nothing is copied to make room. Entries are pooled by WorldSnapshots and keep
 // their buffers from one object to the next.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -46,8 +47,18 @@ public:
     // and all channels are asked for, else a field diff whose count is returned. Bit i mod 32 of
     // `writtenFieldsMask` is set for each field i written.
     std::int32_t Write(Serializer& writer, std::uint32_t channel, std::uint32_t& writtenFieldsMask) const;
-    // `_crc` from the latest content (0 when it is empty); clears DirtyFlag.
-    void UpdateCrc();
+    // `_crc` from the latest content (0 when it is empty); clears DirtyFlag. In line: the store's
+    // checksum walk takes it for each entry changed since the walk before.
+    void UpdateCrc()
+    {
+        const auto slot = static_cast<std::size_t>(Latest());
+        _crc = Checksum(std::span<const std::uint8_t>(_contents[slot],
+                                                      static_cast<std::size_t>(std::max(_sizes[slot], 0))));
+        _flags &= ~DirtyFlag;
+    }
+    // The CRC-32 of `bytes` that Crc32::Compute gives (0 for none): a content's checksum, and the
+    // store's over the list of them.
+    static std::uint32_t Checksum(std::span<const std::uint8_t> bytes) noexcept;
     // Takes back the last Serialize or Update: the content before it is the latest again. The
     // slot that held the one before that is left empty, so only one step can be taken back; the
     // next content goes into it.
@@ -59,7 +70,7 @@ public:
         const auto slot = static_cast<std::size_t>(Latest());
         if (_sizes[slot] < 0)
             return {};
-        return std::span<const std::uint8_t>(_contents[slot].get(), static_cast<std::size_t>(_sizes[slot]));
+        return std::span<const std::uint8_t>(_contents[slot], static_cast<std::size_t>(_sizes[slot]));
     }
     // Where each field of the latest content ends, or empty when that is not known (no content,
     // or bytes received without field boundaries).
@@ -125,7 +136,7 @@ public:
 
 private:
     void SetFlag(std::uint32_t flag, bool value) noexcept { _flags = value ? (_flags | flag) : (_flags & ~flag); }
-    std::int32_t* EndsOf(std::size_t slot) const noexcept { return _ends.get() + slot * _endsCapacity; }
+    std::int32_t* EndsOf(std::size_t slot) const noexcept { return _block.get() + slot * _endsCapacity; }
     std::int32_t Latest() const noexcept { return _selector ^ 1; }
     // In line in each of its callers: Serialize, which every taken snapshot goes through, would
     // otherwise spend a call on it.
@@ -137,7 +148,7 @@ private:
     {
         if (_room[slot] < size)
             Grow(slot, size);
-        return _contents[slot].get();
+        return _contents[slot];
     }
     void Grow(std::size_t slot, std::size_t size);
     // Makes `slot`, just filled with `size` bytes, the latest content of `step`; `same`: the bytes
@@ -149,15 +160,20 @@ private:
     std::int32_t _index = 0;
     std::uint32_t _flags = 0;
     const FieldsInfo* _info = nullptr;
-    // Both slots' field ends in one block, slot s's from s * _endsCapacity: most entries are bound
-    // once, to a fresh pool element, and one allocation then serves both slots.
-    std::unique_ptr<std::int32_t[]> _ends;
+    // Bytes of each slot's content in the block, until it needs more.
+    static constexpr std::size_t InitialRoom = 64;
+    // Both slots' field ends, slot s's from s * _endsCapacity, then InitialRoom bytes for each
+    // slot's content: most entries are bound once, to a fresh pool element, and most contents are
+    // short, so that one allocation serves both slots.
+    std::unique_ptr<std::int32_t[]> _block;
     std::size_t _endsCapacity = 0;
     // The table's field count, 0 without a table.
     std::size_t _fieldsCount = 0;
     // Per slot, a buffer of `_room` bytes, at least as long as its content: the first `_sizes`
     // bytes are the content. Bytes past it are never read, so a buffer is not filled when made.
-    std::array<std::unique_ptr<std::uint8_t[]>, 2> _contents;
+    // It lies in the block, or in `_grown` once the content outgrew its room there.
+    std::array<std::uint8_t*, 2> _contents{nullptr, nullptr};
+    std::array<std::unique_ptr<std::uint8_t[]>, 2> _grown;
     std::array<std::size_t, 2> _room{0, 0};
     std::array<std::int32_t, 2> _sizes{-1, -1};
     // Per slot: the content came from Serialize, so its field ends describe it.

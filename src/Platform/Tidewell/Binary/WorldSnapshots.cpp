@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Shared/Base/Runtime/Cryptography/Crc32.h"
 
 namespace Tidewell::Binary {
 
@@ -160,7 +159,7 @@ std::uint32_t WorldSnapshots::UpdateCrc()
         put(*entries[i]);
     const auto position = static_cast<std::size_t>(out - begin);
     PutLittleEndian(begin, static_cast<std::uint32_t>(position / 4 - 1));
-    _crcTotal = Platform::Security::Cryptography::Crc32::Compute(std::span<const std::uint8_t>(begin, position));
+    _crcTotal = WorldObjectSnapshot::Checksum(std::span<const std::uint8_t>(begin, position));
     return _crcTotal;
 }
 

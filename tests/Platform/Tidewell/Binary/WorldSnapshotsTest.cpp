@@ -455,6 +455,75 @@ TEST_F(SnapshotTest, ChecksumIsOfTheLatestBytesWhateverChangedAndWhereverSinceTh
     }
 }
 
+TEST_F(SnapshotTest, ContentsOutgrowingTheirFirstRoomAndARebindingToALargerTableKeepEveryByte)
+{
+    // A fresh entry's two contents start in the block that holds its field ends; one that outgrows
+    // its room there moves out, and a binding to a table of more fields makes a new block.
+    const auto bytes = [](std::size_t n, std::uint8_t seed) {
+        Bytes b(n);
+        for (std::size_t i = 0; i < n; ++i)
+            b[i] = static_cast<std::uint8_t>(seed + i * 13);
+        return b;
+    };
+    WorldObjectSnapshot entry;
+    entry.Set(1, nullptr, 0);
+    // The slots alternate: the first outgrows its room with the third content, the second's fill
+    // their room at most.
+    const Bytes contents[] = {bytes(10, 1), bytes(64, 2), bytes(65, 3), bytes(20, 4), bytes(30, 5), bytes(64, 6)};
+    for (std::size_t i = 0; i < std::size(contents); ++i) {
+        entry.Update(static_cast<std::uint32_t>(i + 1), contents[i], 0, static_cast<std::int32_t>(contents[i].size()));
+        ASSERT_EQ(Bytes(entry.ContentPrevious().begin(), entry.ContentPrevious().end()), contents[i]) << i;
+    }
+    entry.Revert();
+    EXPECT_EQ(Bytes(entry.ContentPrevious().begin(), entry.ContentPrevious().end()), contents[4]);
+    entry.UpdateCrc();
+    EXPECT_EQ(entry.Crc(), Platform::Security::Cryptography::Crc32::Compute(contents[4]));
+
+    // The first slot moved out above, the second is in the block the new binding replaces; the
+    // first outgrows its room again, and the diff compares the two.
+    entry.Set(2, info, 0);
+    EXPECT_TRUE(entry.ContentPrevious().empty());
+    EXPECT_TRUE(entry.FieldEndsPrevious().empty());
+    piece->name = std::string(150, 'x');
+    entry.Serialize(3, *piece, writer);
+    piece->name = "ab";
+    entry.Serialize(4, *piece, writer);
+    piece->name = "cd";
+    entry.Serialize(5, *piece, writer);
+    EXPECT_EQ(Bytes(entry.ContentPrevious().begin(), entry.ContentPrevious().end()), FullForm(*piece));
+    out.Reset();
+    std::uint32_t mask = 0;
+    EXPECT_EQ(entry.Write(out, All, mask), 1);
+    Bytes expected{1, Name};
+    const Bytes name = FieldBytes(Name);
+    expected.insert(expected.end(), name.begin(), name.end());
+    EXPECT_EQ(Bytes(out.Written().begin(), out.Written().end()), expected);
+    EXPECT_EQ(mask, 1u << Name);
+}
+
+TEST_F(SnapshotTest, ChecksumOfAContentOfAnyLengthIsTheLibrarysCrc)
+{
+    // Short contents are checksummed without the library, in blocks of sixteen: every length up
+    // to well past where that stops, each of bytes that vary, of zeros and of all ones.
+    std::uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<std::uint8_t>(state >> 24);
+    };
+    for (std::size_t n = 1; n <= 2100; ++n) {
+        Bytes varied(n);
+        std::generate(varied.begin(), varied.end(), next);
+        for (const Bytes& content : {varied, Bytes(n, 0), Bytes(n, 0xFF)}) {
+            WorldObjectSnapshot entry;
+            entry.Set(4, info, 0);
+            entry.Update(1, content, 0, static_cast<std::int32_t>(n));
+            entry.UpdateCrc();
+            ASSERT_EQ(entry.Crc(), Platform::Security::Cryptography::Crc32::Compute(content))
+                << n << " bytes, the first " << int{content[0]};
+        }
+    }
+}
+
 // The checksum input: the count of entries, then the CRC of each listed content.
 std::uint32_t Checksum(std::int32_t count, const std::vector<std::uint32_t>& crcs)
 {
