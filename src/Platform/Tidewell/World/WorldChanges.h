@@ -38,12 +38,16 @@ struct Change {
     std::uint32_t Id = 0;
     std::shared_ptr<WorldEvent> Event;
 
-    // Lets go of the object and the event. Most records hold one of them, or none once the change
-    // set has taken it over: an empty owner is passed over rather than swapped with another.
+    // Lets go of the owner of the record's kind, the only one it holds (see above): the event of an
+    // Event record, the object of any other (none for ids, unless the registry's). A set clears
+    // every record of every step, so the other owner is not looked at. An empty owner (one the
+    // change set has taken over) is passed over rather than swapped with another.
     void Clear() noexcept
     {
-        ResetOwning(Object);
-        ResetOwning(Event);
+        if (Type == EType::Event)
+            ResetOwning(Event);
+        else
+            ResetOwning(Object);
     }
 
     // Objects and events compare by identity.

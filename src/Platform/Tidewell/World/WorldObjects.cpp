@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 #include "Platform/Tidewell/World/WorldCycles.h"
@@ -250,15 +251,23 @@ void WorldObjects::CollectCycles(const WorldChanges* holder)
     passedOver.swap(_passedOver);
     passedOver.clear();
     if (_held) {
-        std::erase_if(candidates, [&](const std::weak_ptr<WorldObject>& entry) {
+        // An erase by predicate, the candidates passed over handed to their list rather than
+        // copied: a replica's holder keeps the same ones from step to step, each step asking again.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            std::weak_ptr<WorldObject>& entry = candidates[i];
             const std::shared_ptr<WorldObject> obj = entry.lock();
             if (!obj)
-                return true;
-            if (!_held(*obj))
-                return false;
-            passedOver.push_back(entry);
-            return true;
-        });
+                continue;
+            if (_held(*obj)) {
+                passedOver.push_back(std::move(entry));
+                continue;
+            }
+            if (kept != i)
+                candidates[kept] = std::move(entry);
+            ++kept;
+        }
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(kept), candidates.end());
     }
     // The same holds for a change set's records (the set the synchronisation has just filled: the
     // objects changed or made in the step that are destroyed in it, most of what is let go of).
@@ -277,10 +286,12 @@ void WorldObjects::CollectCycles(const WorldChanges* holder)
     } else if (!candidates.empty()) {
         FreeUnreachableCycles(candidates);
     }
-    candidates.insert(candidates.end(), passedOver.begin(), passedOver.end());
+    // Moved, not copied: the lists they come from are emptied right after.
+    candidates.insert(candidates.end(), std::make_move_iterator(passedOver.begin()),
+                      std::make_move_iterator(passedOver.end()));
     passedOver.clear();
     _passedOver.swap(passedOver);
-    candidates.insert(candidates.end(), _letGo.begin(), _letGo.end());
+    candidates.insert(candidates.end(), std::make_move_iterator(_letGo.begin()), std::make_move_iterator(_letGo.end()));
     _letGo.swap(candidates);
 }
 

@@ -118,7 +118,10 @@ void WorldPost::ApplyChanges()
             continue;
         }
         const std::int32_t index = change & ~RemoveFlag;
-        Slot& slot = _pool[index];
+        // The list of places covers every slot the pool has made (Subscribe extends it with the
+        // pool), so an index in its range is found there; any other goes to the pool, which
+        // refuses it.
+        Slot& slot = static_cast<std::size_t>(index) < _slotPlaces.size() ? SlotOf(index) : _pool[index];
         // A slot removed twice in one change list (Unsubscribe, then UnsubscribeAll of its
         // subscriber) is released once: a second release would hand it to two later subscribers.
         if (slot.Type == nullptr)

@@ -93,9 +93,13 @@ void WorldUpdater::Remove(std::uint32_t id, const UpdateHandler& func, std::int3
 
 void WorldUpdater::UnsubscribeAll(std::uint32_t id)
 {
-    Sys::Dictionary<UpdateHandler, std::int32_t> handlers;
-    if (!subscribes_.Remove(id, handlers))
+    // Asked for every object that ends, and most never subscribed: a miss makes no list to take
+    // the handlers into.
+    Sys::Dictionary<UpdateHandler, std::int32_t>* found = subscribes_.Find(id);
+    if (found == nullptr)
         return;
+    Sys::Dictionary<UpdateHandler, std::int32_t> handlers = std::move(*found);
+    subscribes_.Remove(id);
     for (const auto& [func, layer] : handlers)
         Remove(id, func, layer);
 }

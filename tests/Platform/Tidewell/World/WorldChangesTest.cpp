@@ -118,6 +118,48 @@ TEST(WorldChanges, ClearKeepsStepAndReusesRecords)
     EXPECT_EQ(set[0].Object, nullptr);
 }
 
+// A record lets go of the owner of its kind only, so each kind, added by copy or handed over, must
+// be let go of by a clear, in the order of the records (the last owner of an object ends its life
+// there), and the reused records hold nothing.
+TEST(WorldChanges, ClearLetsGoOfEveryKindInRecordOrder)
+{
+    std::vector<int> released;
+    const auto card = Detached();
+    const auto hit = Sys::MakeShared<HitEvent>(nullptr);
+    // Owners of the card or the event whose last release is logged under `tag`.
+    const auto object = [&](int tag) {
+        return std::shared_ptr<WorldObject>(std::shared_ptr<void>(nullptr, [&released, tag](void*) { released.push_back(tag); }),
+                                            card.get());
+    };
+    const auto event = [&](int tag) {
+        return std::shared_ptr<WorldEvent>(std::shared_ptr<void>(nullptr, [&released, tag](void*) { released.push_back(tag); }),
+                                           hit.get());
+    };
+    WorldChanges set;
+    set.AddUpdated(object(1));
+    set.AddDestroyed(2);
+    set.AddEvent(event(3));
+    {
+        const auto added = object(4);
+        const auto posted = event(5);
+        const auto updated = object(6);
+        set.AddAdded(added);
+        set.AddEvent(posted);
+        set.AddFinalized(7);
+        set.AddUpdated(updated);
+    }
+    ASSERT_TRUE(released.empty()) << "the records hold their owners";
+    set.Clear();
+    EXPECT_EQ(released, (std::vector<int>{1, 3, 4, 5, 6}));
+
+    for (std::uint32_t id = 0; id < 7; ++id)
+        set.AddDestroyed(id);
+    for (std::int32_t i = 0; i < set.Count(); ++i) {
+        EXPECT_EQ(set[i].Object, nullptr) << i;
+        EXPECT_EQ(set[i].Event, nullptr) << i;
+    }
+}
+
 // Records come in blocks: a set of several blocks keeps its early records in place while it
 // grows, lists every record in order, and lets go of them all when cleared.
 TEST(WorldChanges, RecordsOfManyBlocksStayInPlaceAndInOrder)

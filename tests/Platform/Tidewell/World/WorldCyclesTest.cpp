@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -661,6 +662,60 @@ TEST(WorldCycles, ReplicaPassesOverWhatAHolderKeepsUntilItLetsGo)
         replica.OnChange(3, {}, {}, {});
         EXPECT_TRUE(AllExpired(circle)) << "looked at again once let go";
     }
+}
+
+// Passed-over and freed candidates mixed in one list: each circle the holder keeps waits for its
+// own release, whatever lies before or after it, and none is lost or freed early.
+TEST(WorldCycles, ReplicaPassesOverEachHeldCircleAmongFreedOnes)
+{
+    World<Root> replica(0, EWorldFlags::None);
+    std::vector<const WorldObject*> heldObjects;
+    replica.HeldReferences([&](const WorldObject& obj) {
+        return std::find(heldObjects.begin(), heldObjects.end(), &obj) != heldObjects.end();
+    });
+    // Circles 0, 2 and 3 are held through their first card; 1 and 4 are not.
+    constexpr std::size_t Circles = 5;
+    std::vector<std::shared_ptr<Card>> holder;
+    std::vector<Watched> circles;
+    std::vector<AddedObject> added;
+    std::vector<std::uint32_t> ids;
+    for (std::size_t i = 0; i < Circles; ++i) {
+        auto first = Sys::TypeOf<Card>().CreateBlankAs<Card>();
+        auto second = Sys::TypeOf<Card>().CreateBlankAs<Card>();
+        first->child = second;
+        second->child = first;
+        circles.push_back(Watched{first, second});
+        // Only the first card is a world object, so a held circle is looked at again through the
+        // candidate passed over alone.
+        const auto id = static_cast<std::uint32_t>(10 + i);
+        added.push_back({id, first, nullptr});
+        ids.push_back(id);
+        if (i != 1 && i != 4) {
+            heldObjects.push_back(first.get());
+            holder.push_back(first);
+        }
+    }
+    replica.OnAdd(added, static_cast<std::int32_t>(added.size()));
+    added.clear();
+    replica.OnChange(1, {}, {}, ids);
+    const auto alive = [&] {
+        std::vector<bool> kept;
+        for (const Watched& circle : circles)
+            kept.push_back(!AllExpired(circle));
+        return kept;
+    };
+    EXPECT_EQ(alive(), (std::vector<bool>{true, false, true, true, false}));
+
+    // The middle one of the three held circles is let go of first.
+    heldObjects.erase(heldObjects.begin() + 1);
+    holder.erase(holder.begin() + 1);
+    replica.OnChange(2, {}, {}, {});
+    EXPECT_EQ(alive(), (std::vector<bool>{true, false, false, true, false}));
+
+    heldObjects.clear();
+    holder.clear();
+    replica.OnChange(3, {}, {}, {});
+    EXPECT_EQ(alive(), (std::vector<bool>{false, false, false, false, false}));
 }
 
 } // namespace

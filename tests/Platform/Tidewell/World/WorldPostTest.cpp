@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/Tidewell/World/WorldPost.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Support/LogCapture.h"
 #include "TestWorldTypes.h"
 
@@ -265,6 +266,25 @@ TEST(WorldPost, SlotsMadeAsThePoolGrowsAreHeardAndTakenAgain)
     post.Post(Hit(3));
     EXPECT_EQ(calls, (Calls{"0:1", "1:1", "2:1", "3:1", "4:1", "0:2", "1:2", "2:2", "4:2", "0:3", "1:3", "2:3",
                             "again:3", "4:3"}));
+}
+
+// A removal finds its slot among the places the post lists, which cover every slot the pool has
+// made, also once the pool has grown: the last of them is passed over as never handed out, and
+// the first past them is the pool's to refuse.
+TEST(WorldPost, RemovalOfASlotPastThePoolIsRefused)
+{
+    WorldPost post(2);
+    Calls calls;
+    for (std::int32_t i = 0; i < 3; ++i)
+        post.Subscribe<HitEvent>(i + 1, Record(calls, std::to_string(i)));
+    post.Post(Hit(1));
+    const auto made = static_cast<std::int32_t>(post.Slots().Items().size());
+    ASSERT_GT(made, 3) << "grown past the slots handed out";
+    post.Unsubscribe(made - 1);
+    post.Post(Hit(2));
+    EXPECT_EQ(calls, (Calls{"0:1", "1:1", "2:1", "0:2", "1:2", "2:2"}));
+    post.Unsubscribe(made);
+    EXPECT_THROW(post.Post(Hit(3)), Sys::IndexOutOfRangeException);
 }
 
 TEST(WorldPost, SlotRemovedTwiceIsReleasedOnce)
