@@ -1226,9 +1226,12 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     }
     // Keys of objects or assets against a prior: a key that is the prior's key at the same index
     // is that key, with the value read as a scalar, and the entry is made from the two directly.
-    const Reference priorKeys = prior && valueScratch && c->Value().storage == Sys::FieldStorage::Value
-                                    ? ReferenceOf(keyCode, c->Key(), *keyType)
-                                    : Reference::None;
+    Reference priorKeys = Reference::None;
+    if (prior && valueScratch && c->Value().storage == Sys::FieldStorage::Value) {
+        if (scratch->KeyReference == Reference::Unknown)
+            scratch->KeyReference = ReferenceOf(keyCode, c->Key(), *keyType);
+        priorKeys = scratch->KeyReference;
+    }
     if (priorKeys != Reference::None) {
         const std::size_t base = _priorTop;
         const std::size_t held = HoldPriorEntries(*c, prior);
@@ -1561,6 +1564,7 @@ Deserializer::ScratchPair* Deserializer::LendScratch(const Sys::TypeInfo& dictio
         pair.ValueCode = valueCode;
         pair.KeyRecordChecked = false;
         pair.KeyRecordsCompared = false;
+        pair.KeyReference = Reference::Unknown;
     }
     pair.Lent = true;
     return &pair;

@@ -311,6 +311,9 @@ private:
         // can be told equal in place (KeyRecordFields), found once for the pair.
         bool KeyRecordChecked = false;
         bool KeyRecordsCompared = false;
+        // How a read against a prior tells its keys apart (ReferenceOf of the key code), told on
+        // the pair's first such read: the codes and the dictionary type decide it.
+        Reference KeyReference = Reference::Unknown;
         // The bytes of the key and value descriptors last read for the pair: the same bytes name
         // the same types, so a read that starts with them takes the codes without reading them.
         std::uint8_t DescriptorSize = 0;
