@@ -1624,10 +1624,10 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
             spare.Lent = false;
             --_lentSpares;
             void* owner = OwnerIn(info, to, field);
-            // A spare was kept (HandOverKept), so its type's values are: the value read goes in
-            // place and the field's former one stays in the spare, emptied.
-            if (spare.Value && !spare.Value.IsReference() && field.Field->Storage() == Sys::FieldStorage::Value &&
-                spare.Value.Type() == &field.Field->FieldType()) {
+            // A spare was kept (HandOverKept), so its type's values are, and a value read into it
+            // is of that type, the field's, or none (a record the data says is absent): the value
+            // read goes in place and the field's former one stays in the spare, emptied.
+            if (spare.Value) {
                 HandOverKept(spare.Parts, field.Field->Address(owner), spare.Value.Data());
             } else {
                 field.Field->SetValue(owner, spare.Value);
