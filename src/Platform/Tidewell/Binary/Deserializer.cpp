@@ -510,6 +510,25 @@ bool Deserializer::ReadSerializable(Sys::Box& value, const Sys::TypeInfo& declar
     const Sys::TypeInfo* type;
     if (!ReadType(code, type))
         return false;
+    // A record of the declared type is read where the value of that type lies, as ReadValueOf
+    // reads one into `into`: the value changes hands neither way.
+    if (type == &declaredType && KindOf(code) == TypeInfoCode::Serializable && value &&
+        value.Type() == &declaredType && !value.IsReference()) {
+        const Nesting nesting(*this);
+        if (nesting.TooDeep())
+            return false;
+        if (_supportDefaultReferenceValues) {
+            std::uint8_t presence;
+            if (!Read(presence))
+                return false;
+            if (presence == 0) {
+                value = Sys::Box();
+                return true;
+            }
+        }
+        const FieldsInfo* info = _fieldsFunc ? _fieldsFunc(declaredType) : nullptr;
+        return info && ReadWhole<false>(*info, value.Data(), prior, nullptr);
+    }
     Sys::Box into = std::move(value);
     value = Sys::Box();
     if (code == TypeInfoCode::Empty)

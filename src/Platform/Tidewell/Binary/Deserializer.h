@@ -214,7 +214,8 @@ public:
     // resource manager does). What is read, stored and logged is exactly what the reads without
     // it give; a null prior is no prior. A record is read into `value` when it holds, on entry, a
     // value of exactly the declared type whose containers are empty (one read before, emptied):
-    // its containers keep their room; every field the record's table names is read.
+    // its containers keep their room; every field the record's table names is read. A read into
+    // it that fails leaves it as far as it came, for the caller to drop.
     bool ReadList(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior);
     bool ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision,
                         const void* prior);
