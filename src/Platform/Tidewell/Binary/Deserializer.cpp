@@ -510,6 +510,25 @@ bool Deserializer::ReadSerializable(Sys::Box& value, const Sys::TypeInfo& declar
     const Sys::TypeInfo* type;
     if (!ReadType(code, type))
         return false;
+    // A record of the declared type is read where the value of that type lies, as ReadValueOf
+    // reads one into `into`: the value changes hands neither way.
+    if (type == &declaredType && KindOf(code) == TypeInfoCode::Serializable && value &&
+        value.Type() == &declaredType && !value.IsReference()) {
+        const Nesting nesting(*this);
+        if (nesting.TooDeep())
+            return false;
+        if (_supportDefaultReferenceValues) {
+            std::uint8_t presence;
+            if (!Read(presence))
+                return false;
+            if (presence == 0) {
+                value = Sys::Box();
+                return true;
+            }
+        }
+        const FieldsInfo* info = _fieldsFunc ? _fieldsFunc(declaredType) : nullptr;
+        return info && ReadWhole<false>(*info, value.Data(), prior, nullptr);
+    }
     Sys::Box into = std::move(value);
     value = Sys::Box();
     if (code == TypeInfoCode::Empty)
@@ -1226,9 +1245,12 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     }
     // Keys of objects or assets against a prior: a key that is the prior's key at the same index
     // is that key, with the value read as a scalar, and the entry is made from the two directly.
-    const Reference priorKeys = prior && valueScratch && c->Value().storage == Sys::FieldStorage::Value
-                                    ? ReferenceOf(keyCode, c->Key(), *keyType)
-                                    : Reference::None;
+    Reference priorKeys = Reference::None;
+    if (prior && valueScratch && c->Value().storage == Sys::FieldStorage::Value) {
+        if (scratch->KeyReference == Reference::Unknown)
+            scratch->KeyReference = ReferenceOf(keyCode, c->Key(), *keyType);
+        priorKeys = scratch->KeyReference;
+    }
     if (priorKeys != Reference::None) {
         const std::size_t base = _priorTop;
         const std::size_t held = HoldPriorEntries(*c, prior);
@@ -1561,6 +1583,7 @@ Deserializer::ScratchPair* Deserializer::LendScratch(const Sys::TypeInfo& dictio
         pair.ValueCode = valueCode;
         pair.KeyRecordChecked = false;
         pair.KeyRecordsCompared = false;
+        pair.KeyReference = Reference::Unknown;
     }
     pair.Lent = true;
     return &pair;

@@ -214,7 +214,8 @@ public:
     // resource manager does). What is read, stored and logged is exactly what the reads without
     // it give; a null prior is no prior. A record is read into `value` when it holds, on entry, a
     // value of exactly the declared type whose containers are empty (one read before, emptied):
-    // its containers keep their room; every field the record's table names is read.
+    // its containers keep their room; every field the record's table names is read. A read into
+    // it that fails leaves it as far as it came, for the caller to drop.
     bool ReadList(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior);
     bool ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision,
                         const void* prior);
@@ -311,6 +312,9 @@ private:
         // can be told equal in place (KeyRecordFields), found once for the pair.
         bool KeyRecordChecked = false;
         bool KeyRecordsCompared = false;
+        // How a read against a prior tells its keys apart (ReferenceOf of the key code), told on
+        // the pair's first such read: the codes and the dictionary type decide it.
+        Reference KeyReference = Reference::Unknown;
         // The bytes of the key and value descriptors last read for the pair: the same bytes name
         // the same types, so a read that starts with them takes the codes without reading them.
         std::uint8_t DescriptorSize = 0;

@@ -402,6 +402,22 @@ void WorldSerializer::KeepDirectReads() noexcept
         _directHolds.clear();
 }
 
+void WorldSerializer::DropStagedValues() noexcept
+{
+    for (const StagedField& read : _stagedFields) {
+        if (read.Value >= 0) {
+            _stagedValues[static_cast<std::size_t>(read.Value)] = Sys::Box();
+        } else if (read.Value == StagedField::InSpare) {
+            SpareValue& spare = _spareValues[static_cast<std::size_t>(read.Spare)];
+            if (spare.Lent) {
+                spare.Value = Sys::Box();
+                spare.Lent = false;
+            }
+        }
+    }
+    _lentSpares = 0;
+}
+
 void WorldSerializer::ClearScratch() noexcept
 {
     // Reads that no commit took over belong to a packet that is not applied. Most calls have none
@@ -425,6 +441,10 @@ void WorldSerializer::ClearScratch() noexcept
     _records.clear();
     _updatedRecords.clear();
     _staged.clear();
+    // Values read into spares that no commit took over end where their boxes in _stagedValues
+    // would have, in the order of the reads.
+    if (_lentSpares != 0)
+        DropStagedValues();
     _stagedFields.clear();
     _stagedValues.clear();
     _diffSpans.clear();
@@ -1408,10 +1428,12 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
 // A field held by value whose value the reader makes in a box of its own (a container, a
 // serializable record): the box is kept and stored into the object on commit, so the value is
 // copied once, not into a blank copy of the object and from there through another box. Reads
-// as the field's own read function does, into a new last entry of _stagedValues (taken back when
-// the read fails or throws, as a box of the read's own would end there); -1 when the field is
+// as the field's own read function does, into the type's spare where it has one not lent to
+// another field of the packet, else into a new last entry of _stagedValues; either is taken back
+// when the read fails or throws, as a box of the read's own would end there. -1 when the field is
 // not such a one, else the position of the type's spare.
-std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void* prior, bool& read)
+std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void* prior, bool& read,
+                                          std::int32_t& valueAt)
 {
     if (field.Move || field.Field->Storage() != Sys::FieldStorage::Value)
         return -1;
@@ -1422,6 +1444,37 @@ std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void
         spare.Read = BoxReadOf(type);
     if (spare.Read == EBoxRead::None)
         return -1;
+    const auto readInto = [&](Sys::Box& value) {
+        // A value of another type than the field's is invalid data. A spare record is read into.
+        if (spare.Read == EBoxRead::Record)
+            return _reader.ReadSerializable(value, type, field.UseFullPrecision, prior) &&
+                   (!value || value.Type() == &type);
+        return spare.Read == EBoxRead::List ? _reader.ReadList(value.Data(), type, field.UseFullPrecision, prior)
+               : spare.Read == EBoxRead::Dictionary
+                   ? _reader.ReadDictionary(value.Data(), type, field.UseFullPrecision, prior)
+                   : _reader.ReadArray(value.Data(), type, field.UseFullPrecision);
+    };
+    if (spare.Value && !spare.Lent) {
+        // Read where it lies: the box changes hands neither now nor on commit. No read in between
+        // adds a spare, which could move this one.
+        const struct Drop {
+            Sys::Box& value;
+            const bool& kept;
+            ~Drop()
+            {
+                if (!kept)
+                    value = Sys::Box();
+            }
+        } drop{spare.Value, read};
+        read = false;
+        read = readInto(spare.Value);
+        if (read) {
+            spare.Lent = true;
+            ++_lentSpares;
+            valueAt = StagedField::InSpare;
+        }
+        return spareAt;
+    }
     struct Drop {
         std::vector<Sys::Box>& values;
         bool kept = false;
@@ -1431,21 +1484,11 @@ std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void
                 values.pop_back();
         }
     };
-    if (spare.Read == EBoxRead::Record) {
-        // A value of another type than the field's is invalid data. A spare record is read into.
-        Sys::Box& value = _stagedValues.emplace_back(std::move(spare.Value));
-        Drop drop{_stagedValues};
-        read = _reader.ReadSerializable(value, type, field.UseFullPrecision, prior) && (!value || value.Type() == &type);
-        drop.kept = read;
-        return spareAt;
-    }
-    Sys::Box& value = spare.Value ? _stagedValues.emplace_back(std::move(spare.Value))
-                                  : _stagedValues.emplace_back(type.Create());
+    valueAt = static_cast<std::int32_t>(_stagedValues.size());
+    Sys::Box& value = spare.Read == EBoxRead::Record ? _stagedValues.emplace_back()
+                                                     : _stagedValues.emplace_back(type.Create());
     Drop drop{_stagedValues};
-    read = spare.Read == EBoxRead::List ? _reader.ReadList(value.Data(), type, field.UseFullPrecision, prior)
-           : spare.Read == EBoxRead::Dictionary
-               ? _reader.ReadDictionary(value.Data(), type, field.UseFullPrecision, prior)
-               : _reader.ReadArray(value.Data(), type, field.UseFullPrecision);
+    read = readInto(value);
     drop.kept = read;
     return spareAt;
 }
@@ -1513,9 +1556,9 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
         }
         bool read = false;
         // What the object holds now is what the update is read against.
-        const auto valueAt = static_cast<std::int32_t>(_stagedValues.size());
-        if (const std::int32_t spareAt =
-                ReadIntoBox(field, field.Field->Address(OwnerIn(info, static_cast<const void*>(target), field)), read);
+        std::int32_t valueAt = -1;
+        if (const std::int32_t spareAt = ReadIntoBox(
+                field, field.Field->Address(OwnerIn(info, static_cast<const void*>(target), field)), read, valueAt);
             spareAt >= 0) {
             if (!read)
                 return false;
@@ -1576,7 +1619,21 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
     for (std::int32_t i = staged.FieldsBegin; i < staged.FieldsEnd; ++i) {
         const StagedField& read = _stagedFields[static_cast<std::size_t>(i)];
         const FieldMetaInfo& field = fields[static_cast<std::size_t>(read.Index)];
-        if (read.Value >= 0) {
+        if (read.Value == StagedField::InSpare) {
+            SpareValue& spare = _spareValues[static_cast<std::size_t>(read.Spare)];
+            spare.Lent = false;
+            --_lentSpares;
+            void* owner = OwnerIn(info, to, field);
+            // A spare was kept (HandOverKept), so its type's values are, and a value read into it
+            // is of that type, the field's, or none (a record the data says is absent): the value
+            // read goes in place and the field's former one stays in the spare, emptied.
+            if (spare.Value) {
+                HandOverKept(spare.Parts, field.Field->Address(owner), spare.Value.Data());
+            } else {
+                field.Field->SetValue(owner, spare.Value);
+                spare.Value = Sys::Box();
+            }
+        } else if (read.Value >= 0) {
             Sys::Box& value = _stagedValues[static_cast<std::size_t>(read.Value)];
             void* owner = OwnerIn(info, to, field);
             // A staged container or record is the box's own: it changes hands rather than being

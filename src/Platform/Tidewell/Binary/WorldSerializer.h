@@ -287,12 +287,17 @@ private:
         // Told on the first read of a field of the type.
         EBoxRead Read = EBoxRead::Unknown;
         Sys::Box Value;
+        // `Value` holds a field's read of the packet being applied, to be put in place by its
+        // commit (a StagedField with Value InSpare), rather than the emptied value kept.
+        bool Lent = false;
         // Where a kept value's parts lie and how each changes places, found once (HandOverKept).
         std::vector<KeptPart> Parts;
     };
-    // A field read for a staged update: from the blank copy (Value -1) or from _stagedValues,
-    // with the position of its type's entry in _spareValues.
+    // A field read for a staged update: from the blank copy (Value -1), from the box of its
+    // type's spare (Value InSpare) or from _stagedValues, with the position of its type's entry in
+    // _spareValues.
     struct StagedField {
+        static constexpr std::int32_t InSpare = -2;
         std::int32_t Index = 0;
         std::int32_t Value = -1;
         std::int32_t Spare = -1;
@@ -331,9 +336,12 @@ private:
                               const PacketRecord* record = nullptr);
     // `targetHeld`: the scratch holds the update's object for as long as its direct reads last.
     bool ReadStaged(StagedUpdate& staged, bool targetHeld);
-    // `prior` is the field's address in the object being updated.
-    std::int32_t ReadIntoBox(const FieldMetaInfo& field, const void* prior, bool& read);
+    // `prior` is the field's address in the object being updated; `value` is set to where the
+    // value read lies (see StagedField).
+    std::int32_t ReadIntoBox(const FieldMetaInfo& field, const void* prior, bool& read, std::int32_t& value);
     static EBoxRead BoxReadOf(const Sys::TypeInfo& type);
+    // Ends the values of the packet's reads in their order, those lent spares hold included.
+    void DropStagedValues() noexcept;
     void CommitUpdate(const StagedUpdate& staged, bool& snapshotChanged);
     // The position of the type's entry in _spareValues, made when there is none.
     std::int32_t SpareOf(const Sys::TypeInfo& type);
@@ -415,6 +423,8 @@ private:
     std::vector<Sys::Box> _stagedValues;
     std::vector<FieldSpan> _diffSpans;
     std::vector<SpareValue> _spareValues;
+    // How many spares are lent to reads that no commit has taken over yet.
+    std::int32_t _lentSpares = 0;
     // Positions in _spareValues plus one (0: none) by type, direct-mapped.
     std::array<std::int32_t, 64> _spareSlots{};
     // The tables FieldsOf found, by the objects' C++ classes, direct-mapped.

@@ -970,6 +970,42 @@ TEST_F(WorldSerializerTest, ReplacedListsLetGoOfTheirObjectsWhenTheUpdateIsAppli
     }
 }
 
+// A list read into the room an earlier update of its type left, in a packet that is then refused,
+// takes nothing with it: the new piece it names is freed with the packet and the replica's list
+// stays. The lists of the packets after it, with that room gone and then kept again, and two
+// lists of one type in one update after another, are the server's.
+TEST_F(WorldSerializerTest, RefusedListReadIntoKeptRoomLetsGoOfItsObjects)
+{
+    Match m;
+    ASSERT_TRUE(m.Apply(m.Resync()));
+    const auto spawn = [&m](std::int32_t hp) {
+        m.Process(Sys::MakeShared<SpawnCommand>(hp, false));
+        return m.Step();
+    };
+    for (std::int32_t hp = 20; hp < 22; ++hp)
+        ASSERT_TRUE(m.Apply(spawn(hp)));
+
+    const Bytes packet = spawn(30);
+    const std::int32_t alive = Piece::Alive.load();
+    const std::size_t held = m.ClientRoot()->pieces.size();
+    EXPECT_FALSE(m.Apply(Cat({packet, B({{0}})})));
+    EXPECT_EQ(m.in.LastResult(), Result::FailRemaining);
+    EXPECT_EQ(Piece::Alive.load(), alive) << "the copy of the new piece the list named";
+    EXPECT_EQ(m.ClientRoot()->pieces.size(), held);
+
+    ASSERT_TRUE(m.Apply(packet));
+    ExpectSameObjects(m.server, m.client);
+    for (std::int32_t step = 1; step <= 3; ++step) {
+        m.Root()->pieces[0]->marks.assign(static_cast<std::size_t>(step), step);
+        m.Root()->pieces[1]->marks.assign(static_cast<std::size_t>(step + 1), -step);
+        m.Root()->pieces[0]->MakeDirty();
+        m.Root()->pieces[1]->MakeDirty();
+        ASSERT_TRUE(m.Apply(spawn(40 + step))) << step;
+        ExpectSameObjects(m.server, m.client);
+        EXPECT_EQ(m.ClientRoot()->pieces[1]->marks, m.Root()->pieces[1]->marks) << step;
+    }
+}
+
 // An updated record is a new record of its type: what it holds outside its table (a field that
 // is not serialized) starts from zero every time, though records of other types keep their
 // containers' room from one update to the next.
