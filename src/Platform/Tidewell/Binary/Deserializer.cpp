@@ -517,14 +517,12 @@ bool Deserializer::ReadSerializable(Sys::Box& value, const Sys::TypeInfo& declar
         const Nesting nesting(*this);
         if (nesting.TooDeep())
             return false;
-        if (_supportDefaultReferenceValues) {
-            std::uint8_t presence;
-            if (!Read(presence))
-                return false;
-            if (presence == 0) {
-                value = Sys::Box();
-                return true;
-            }
+        bool present;
+        if (!ReadPresence(present))
+            return false;
+        if (!present) {
+            value = Sys::Box();
+            return true;
         }
         const FieldsInfo* info = _fieldsFunc ? _fieldsFunc(declaredType) : nullptr;
         return info && ReadWhole<false>(*info, value.Data(), prior, nullptr);
@@ -607,13 +605,9 @@ bool Deserializer::ReadValueOf(TypeInfoCode code, Sys::Box& value, const Sys::Ty
         return ReadBoxed(own, value, type, useFullPrecision);
     }
     case TypeInfoCode::Serializable: {
-        bool present = true;
-        if (_supportDefaultReferenceValues) {
-            std::uint8_t presence;
-            if (!Read(presence))
-                return false;
-            present = presence != 0;
-        }
+        bool present;
+        if (!ReadPresence(present))
+            return false;
         if (!declaredType || !present) {
             value = Sys::Box();
             return true;
@@ -1452,12 +1446,8 @@ bool Deserializer::ReadRecordKeys(const Sys::ContainerInfo& c, void* dictionary,
             const Nesting nesting(*this);
             if (nesting.TooDeep())
                 return false;
-            if (_supportDefaultReferenceValues) {
-                std::uint8_t presence;
-                if (!Read(presence))
-                    return false;
-                present = presence != 0;
-            }
+            if (!ReadPresence(present))
+                return false;
             if (present) {
                 if (!record)
                     record = keyType.Create();

@@ -232,6 +232,19 @@ private:
 
     template <class T>
     bool ReadLittleEndian(T& value) noexcept;
+    // The byte in front of a value where absent values are carried (0: absent); without them every
+    // value is present. False when the data ends.
+    bool ReadPresence(bool& present)
+    {
+        present = true;
+        if (!_supportDefaultReferenceValues)
+            return true;
+        std::uint8_t presence;
+        if (!Read(presence))
+            return false;
+        present = presence != 0;
+        return true;
+    }
     bool ReadListInternal(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, bool append,
                           const void* prior = nullptr);
     // Which values of `code` the read of a reference resolves (see Reference, below); Unknown:

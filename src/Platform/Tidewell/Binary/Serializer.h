@@ -824,10 +824,7 @@ private:
         const std::size_t size = own.DescriptorSize;
         const std::uint8_t presence = fields.Presence();
         std::uint8_t* const out = _buffer.data() + _position.Value;
-        if (size == 1)
-            out[0] = own.Descriptor[0];
-        else
-            std::memcpy(out, own.Descriptor.data(), own.Descriptor.size());
+        PutDescriptor(out, own);
         out[size] = presence;
         _position.Value += static_cast<std::int32_t>(size + 1);
         _depth += 2;
