@@ -71,9 +71,9 @@ public:
         _resolveContext = nullptr;
     }
     // The same answers as the world-object function, called directly and stored straight into
-    // the reference being read (empty on entry): a reader owned by what answers its ids (a world
-    // serializer) skips the call through the function object and the moves of its result, which
-    // every reference read makes. The function stays what GetWorldObjectFunc hands out; the next
+    // the reference being read (owning nothing on entry): a reader owned by what answers its ids
+    // (a world serializer) skips the call through the function object and the moves of its
+    // result, which every reference read makes. The function stays what GetWorldObjectFunc hands out; the next
     // SetWorldObjectFunc drops the resolver. `context` must outlive the reads.
     using WorldObjectResolver = void (*)(const void* context, std::uint32_t id, std::shared_ptr<WorldObject>& object);
     void SetWorldObjectResolver(WorldObjectResolver resolve, const void* context) noexcept
@@ -152,7 +152,8 @@ public:
         // nearly every reference is found, and the call then keeps fewer registers.
         _missedName = fieldName;
         _missedType = &declaredType;
-        if (value) [[unlikely]]
+        // The resolver stores its answer in place of a reference that owns nothing.
+        if (value.use_count() != 0) [[unlikely]]
             Drop(value);
         _resolve(_resolveContext, id, value);
         if (!value) [[unlikely]]

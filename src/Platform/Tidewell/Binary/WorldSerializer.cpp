@@ -1033,10 +1033,13 @@ std::shared_ptr<WorldObject> WorldSerializer::ResolveForRead(std::uint32_t id) c
 
 void WorldSerializer::ResolveInto(std::uint32_t id, std::shared_ptr<WorldObject>& object) const
 {
-    // As GetWorldObjectById, copied into place rather than handed back through a temporary.
+    // As GetWorldObjectById. Every reference a packet names comes here: the answer is found in a
+    // frame that calls nothing and so saves no registers (the world's table is reached by a jump).
+    // `object` owns nothing on entry, so its copy is made in place, without the release of a
+    // previous owner that an assignment makes room for.
     if (_staging) {
         if (const std::int32_t* added = _addedIds.Count() == 0 ? nullptr : _addedIds.Find(id)) {
-            object = _addedCache[*added].Obj;
+            std::construct_at(&object, _addedCache[*added].Obj);
             return;
         }
         // The world is replaced by the packet: none of its objects is named any more.
@@ -1045,10 +1048,15 @@ void WorldSerializer::ResolveInto(std::uint32_t id, std::shared_ptr<WorldObject>
     }
     if (_objReferences) {
         if (const std::shared_ptr<WorldObject>* held = _objReferences->Find(id)) {
-            object = *held;
+            std::construct_at(&object, *held);
             return;
         }
     }
+    ResolveInWorld(id, object);
+}
+
+void WorldSerializer::ResolveInWorld(std::uint32_t id, std::shared_ptr<WorldObject>& object) const
+{
     if (const std::weak_ptr<WorldObject>* entry = _world->Objects().Find(id))
         object = entry->lock();
 }

@@ -351,8 +351,10 @@ private:
     // there, emptied, as the type's `spare` when it can be.
     void CommitValue(Sys::Box& value, void* to, SpareValue& spare);
     std::shared_ptr<WorldObject> ResolveForRead(std::uint32_t id) const;
-    // The same into `object`, which is empty on entry (the reader's resolver).
+    // The same into `object`, which owns nothing on entry (the reader's resolver).
     void ResolveInto(std::uint32_t id, std::shared_ptr<WorldObject>& object) const;
+    // Its last step: the world's own table, for an id neither the packet nor what is held names.
+    [[gnu::noinline]] void ResolveInWorld(std::uint32_t id, std::shared_ptr<WorldObject>& object) const;
     const std::uint32_t* RecordedStep(std::uint32_t id, bool rootSeen) const;
     EPacketResult CheckAdded(std::uint32_t id, bool rootSeen);
     bool SyncSet(const WorldChanges& set);
