@@ -350,7 +350,9 @@ TEST(TypeSerializer, AnEventsTargetIsTheObjectItsIdNamesOrNone)
 }
 
 // A resolver answers in place of the function, into a reference that held another object, in
-// copies of the reader too, until a function is set again.
+// copies of the reader too, until a function is set again. It is handed a reference that owns
+// nothing, even where the one read into owned an object without pointing at it: a resolver that
+// copies in place would otherwise leave that owner counted for ever.
 TEST(TypeSerializer, AReaderResolverAnswersIdsUntilAFunctionIsSetAgain)
 {
     const Sys::TypeInfo* types[] = {&Sys::TypeOf<Struck>()};
@@ -372,6 +374,7 @@ TEST(TypeSerializer, AReaderResolverAnswersIdsUntilAFunctionIsSetAgain)
     };
     Deserializer reader = serializer.CreateDeserializer([](std::uint32_t) { return nullptr; });
     const auto resolve = [](const void* context, std::uint32_t id, std::shared_ptr<Tidewell::WorldObject>& object) {
+        EXPECT_EQ(object.use_count(), 0);
         if (id == 7)
             object = *static_cast<const std::shared_ptr<Dummy>*>(context);
     };
@@ -394,6 +397,17 @@ TEST(TypeSerializer, AReaderResolverAnswersIdsUntilAFunctionIsSetAgain)
     const auto lines = log.Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].content, "Object not found (id=2147561529 name='Target' type='WorldObject')");
+    // Owning `other` with a null pointer: the read gives that ownership back, hit or miss.
+    const long othersOwners = other.use_count();
+    for (const std::uint8_t id : {std::uint8_t{7}, std::uint8_t{8}}) {
+        const std::uint8_t one[] = {id, 0, 0, 0};
+        reader.Fill(one, 0, 4);
+        std::shared_ptr<Tidewell::WorldObject> aliased(other, nullptr);
+        ASSERT_TRUE(reader.Read(aliased, "Target", Sys::TypeOf<Tidewell::WorldObject>()));
+        EXPECT_EQ(aliased, id == 7 ? std::shared_ptr<Tidewell::WorldObject>(known) : nullptr);
+        EXPECT_EQ(aliased.use_count(), id == 7 ? known.use_count() : 0);
+        EXPECT_EQ(other.use_count(), othersOwners);
+    }
     Deserializer copy(reader);
     EXPECT_EQ(readTarget(copy, known), known);
     // The function handed out is still the one the reader was made with.
