@@ -525,7 +525,7 @@ bool Deserializer::ReadSerializable(Sys::Box& value, const Sys::TypeInfo& declar
             return true;
         }
         const FieldsInfo* info = _fieldsFunc ? _fieldsFunc(declaredType) : nullptr;
-        return info && ReadWhole<false>(*info, value.Data(), prior, nullptr);
+        return info && ReadWhole<false, true>(*info, value.Data(), prior, nullptr);
     }
     Sys::Box into = std::move(value);
     value = Sys::Box();
@@ -688,12 +688,12 @@ void* Deserializer::LearnLevel(const FieldsInfo& info, void* instance, const Fie
 
 // In line in each entry: every event, record held by value and new object of a packet comes
 // through here, and a call's frame costs about as much as the walk over a few fields.
-template <bool KeepEnds>
+template <bool KeepEnds, bool Emptied>
 [[gnu::always_inline]] inline bool Deserializer::ReadWhole(const FieldsInfo& info, void* instance, const void* prior,
                                                            std::vector<std::int32_t>* fieldEnds)
 {
     if (const FieldsInfo::ReadStep* steps = info.ReadPlanOf(instance))
-        return ReadPlannedSteps<KeepEnds>(info, steps, instance, prior, fieldEnds, Position());
+        return ReadPlannedSteps<KeepEnds, Emptied>(info, steps, instance, prior, fieldEnds, Position());
     return ReadFieldByField(info, instance, prior, fieldEnds);
 }
 
@@ -769,7 +769,7 @@ bool Deserializer::ReadFieldByField(const FieldsInfo& info, void* instance, cons
 
 // The walk above over a table's read plan: the same reads in the same order, with the places
 // of the fields and the kinds of their reads found once for the table.
-template <bool KeepEnds>
+template <bool KeepEnds, bool Emptied>
 bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::ReadStep* steps, void* instance,
                                     const void* prior, std::vector<std::int32_t>* fieldEnds, std::int32_t start)
 {
@@ -794,7 +794,7 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
         case ReadOp::Dictionary:
         case ReadOp::Array:
             // A container its constructor filled goes the field's own way.
-            if (step.Container->Count(storage) == 0) {
+            if (Emptied || step.Container->Count(storage) == 0) {
                 const void* priorStorage =
                     prior ? reinterpret_cast<const void*>(priorBase + step.StorageOffset) : nullptr;
                 read = step.Op == ReadOp::List ? ReadList(storage, *step.Type, field.UseFullPrecision, priorStorage)

@@ -256,12 +256,14 @@ private:
                       Reference reference = Reference::Unknown);
     // Every field of `info` into `instance` (see ReadNew), each read against the same field of
     // `prior` when there is one (an update's): by the table's read plan when it has one, else
-    // field by field; the fields' ends appended to `fieldEnds` when KeepEnds.
-    template <bool KeepEnds>
+    // field by field; the fields' ends appended to `fieldEnds` when KeepEnds. Emptied: the
+    // instance is a record read before whose containers were emptied since, so none of them
+    // needs its count asked.
+    template <bool KeepEnds, bool Emptied = false>
     bool ReadWhole(const FieldsInfo& info, void* instance, const void* prior, std::vector<std::int32_t>* fieldEnds);
     bool ReadFieldByField(const FieldsInfo& info, void* instance, const void* prior,
                           std::vector<std::int32_t>* fieldEnds);
-    template <bool KeepEnds>
+    template <bool KeepEnds, bool Emptied>
     bool ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::ReadStep* steps, void* instance,
                           const void* prior, std::vector<std::int32_t>* fieldEnds, std::int32_t start);
     // Which values of `code` the read of a reference resolves (the others: None), for storage of
