@@ -174,12 +174,12 @@ void WorldPost::SendTo(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSe
     const WorldObject* target = evt->Target.get();
     // Every index in a subscriber set is a slot the pool handed out, so it is read without the
     // pool's range check.
-    for (const std::int32_t index : subscribers) {
+    subscribers.ForEach([&](const std::int32_t index) {
         const Slot& slot = SlotOf(index);
         // A target that is gone is never the event's target, even if its address was reused.
         if (slot.TargetPtr == nullptr || (slot.TargetPtr == target && !slot.Target.expired()))
             slot.Callback(evt);
-    }
+    });
 }
 
 void WorldPost::Deliver(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSet<std::int32_t>* first)

@@ -243,6 +243,14 @@ public:
 
     std::vector<T> ToVector() const { return {begin(), end()}; }
 
+    // Calls `visit` with each member in the enumeration's order. A visit that changes the set ends
+    // the walk with the enumeration's exception, before the next member is read.
+    template <class Visit>
+    void ForEach(Visit&& visit) const
+    {
+        _table.ForEachUsed(visit);
+    }
+
 private:
     template <class R>
     bool IsThis(const R& other) const noexcept

@@ -129,6 +129,22 @@ public:
         return index;
     }
 
+    // Calls `visit` with each used entry in slot order, and throws as an enumeration does once a
+    // visit has changed the table. The walk holds the row's bounds and compares the version once a
+    // visit, where an iterator checks it twice a step and recounts the row to find the next slot.
+    template <class Visit>
+    void ForEachUsed(Visit&& visit) const
+    {
+        const std::uint32_t version = _version;
+        for (const SlotData *slot = _slots.data(), *end = slot + _slots.size(); slot != end; ++slot) {
+            if (!slot->entry)
+                continue;
+            visit(*slot->entry);
+            if (_version != version)
+                ThrowCollectionModified();
+        }
+    }
+
     std::size_t HashOf(const Key& key) const { return _hash(key); }
 
     std::int32_t Find(const Key& key) const { return _buckets.empty() ? -1 : Find(key, _hash(key)); }

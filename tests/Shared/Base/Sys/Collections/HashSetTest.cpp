@@ -156,6 +156,51 @@ TEST(HashSet, ChangingMembersDuringEnumerationIsDetected)
         Sys::InvalidOperationException);
 }
 
+// ForEach is the enumeration without an iterator: the same members in the same order, vacated
+// slots skipped, and a visit that changes the set stops the walk with the same exception, before
+// the next member is read.
+TEST(HashSet, ForEachWalksAsTheEnumerationDoes)
+{
+    HashSet<int> s = Grown(8);
+    Without(s, {2, 5, 8});
+    s.Add(20); // takes the slot 8 vacated
+    Ints visited;
+    s.ForEach([&](int x) { visited.push_back(x); });
+    EXPECT_EQ(visited, s.ToVector());
+    EXPECT_EQ(visited, (Ints{1, 3, 4, 6, 7, 20}));
+
+    // Adding a present member changes nothing, so the walk goes on.
+    visited.clear();
+    s.ForEach([&](int x) {
+        s.Add(x);
+        visited.push_back(x);
+    });
+    EXPECT_EQ(visited, s.ToVector());
+
+    struct Case {
+        const char* name;
+        void (*change)(HashSet<int>&);
+    };
+    const std::vector<Case> cases = {
+        {"a removal", [](HashSet<int>& t) { t.Remove(7); }},
+        {"an addition", [](HashSet<int>& t) { t.Add(99); }},
+        {"an addition that grows the table", [](HashSet<int>& t) { t.UnionWith(Range(100, 200)); }},
+        {"Clear", [](HashSet<int>& t) { t.Clear(); }},
+    };
+    for (const auto& c : cases) {
+        HashSet<int> t = Without(Grown(8), {2, 5, 8});
+        visited.clear();
+        EXPECT_THROW(t.ForEach([&](int x) {
+            visited.push_back(x);
+            if (x == 4)
+                c.change(t);
+        }),
+                     Sys::InvalidOperationException)
+            << c.name;
+        EXPECT_EQ(visited, (Ints{1, 3, 4})) << c.name;
+    }
+}
+
 // The expected orders were printed by the reference runtime (reference/HashSetCopies.cs holds the
 // same cases).
 TEST(HashSet, CopiesKeepGapsOnlyWhereTheRuntimeDoes)
