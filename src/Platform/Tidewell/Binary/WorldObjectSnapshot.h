@@ -25,6 +25,9 @@ public:
     static constexpr std::uint32_t DirtyFlag = 1;
     // The object was destroyed; the entry waits for its removal.
     static constexpr std::uint32_t RemovedFlag = 2;
+    // The entry went back to the pool: set by Unbind, cleared by Set. The store drops a batch of
+    // freed entries from its ordered list in one walk by this flag.
+    static constexpr std::uint32_t FreedFlag = 4;
     // Every channel, for Write.
     static constexpr std::uint32_t AllChannels = 4294967295u;
 
@@ -102,7 +105,9 @@ public:
         _info = nullptr;
         _object.reset();
         _objectAddress = nullptr;
+        _flags |= FreedFlag;
     }
+    bool IsFreed() const noexcept { return (_flags & FreedFlag) != 0; }
     // Remembers the object the entry is taken from, without owning it.
     void BindObject(const std::shared_ptr<WorldObject>& obj) noexcept
     {

@@ -643,10 +643,8 @@ void WorldSerializer::OnWriteFailed(const WorldChanges& set)
 bool WorldSerializer::Sync(WorldChanges& changes)
 {
     ThrowIfResyncNeeded();
-    if (_snapshots) {
-        for (const std::uint32_t id : _garbageCache)
-            _snapshots->Remove(id);
-    }
+    if (_snapshots)
+        _snapshots->RemoveAll(_garbageCache);
     _garbageCache.clear();
     changes.Step = _world->Step();
     ClearScratch();
@@ -1300,10 +1298,8 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
         }
     }
     // After the new objects' snapshots: an object made and destroyed in one step leaves none.
-    if (_snapshots) {
-        for (const std::uint32_t id : _destroyedCache)
-            snapshotChanged = _snapshots->Remove(id) || snapshotChanged;
-    }
+    if (_snapshots && _snapshots->RemoveAll(_destroyedCache) > 0)
+        snapshotChanged = true;
     if (_objReferences && (trafficFlags & Bit(ETrafficFlags::Finalized)) != 0) {
         for (const std::uint32_t id : _finalizedCache)
             _objReferences->Remove(id);

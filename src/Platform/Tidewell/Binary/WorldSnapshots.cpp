@@ -73,23 +73,51 @@ void WorldSnapshots::MarkAsRemoved(std::uint32_t id)
         entry->IsRemoved(true);
 }
 
-bool WorldSnapshots::Remove(std::uint32_t id)
+inline WorldObjectSnapshot* WorldSnapshots::Unlink(std::uint32_t id)
 {
     WorldObjectSnapshot* entry = nullptr;
     if (id < NearIds) {
         if (id >= _near.size() || _near[id] == nullptr)
-            return false;
+            return nullptr;
         entry = _near[id];
         _near[id] = nullptr;
     } else if (!_far.Remove(id, entry)) {
-        return false;
+        return nullptr;
     }
     entry->Unbind();
     _pool.Release(entry->Index());
+    return entry;
+}
+
+bool WorldSnapshots::Remove(std::uint32_t id)
+{
+    WorldObjectSnapshot* const entry = Unlink(id);
+    if (entry == nullptr)
+        return false;
     const std::size_t pos = LowerBound(id);
     if (pos < _active.size() && _active[pos] == entry)
         _active.erase(_active.begin() + static_cast<std::ptrdiff_t>(pos));
     return true;
+}
+
+std::size_t WorldSnapshots::RemoveAll(std::span<const std::uint32_t> ids)
+{
+    // The objects of a room or a battle go together: one search and one walk over the list from
+    // the smallest id on, rather than a search and an erase for each.
+    std::size_t freed = 0;
+    std::uint32_t first = 0;
+    for (const std::uint32_t id : ids) {
+        if (Unlink(id) == nullptr)
+            continue;
+        if (freed++ == 0 || id < first)
+            first = id;
+    }
+    if (freed == 0)
+        return 0;
+    const auto from = _active.begin() + static_cast<std::ptrdiff_t>(LowerBound(first));
+    const auto freedEntry = [](const WorldObjectSnapshot* entry) { return entry->IsFreed(); };
+    _active.erase(std::remove_if(from, _active.end(), freedEntry), _active.end());
+    return freed;
 }
 
 void WorldSnapshots::Reset()

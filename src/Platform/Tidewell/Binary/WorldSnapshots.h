@@ -85,6 +85,9 @@ public:
     void MarkAsRemoved(std::uint32_t id);
     // Frees the id's entry, if any; whether there was one.
     bool Remove(std::uint32_t id);
+    // Frees the entry of each id that has one, in the order given (an id named twice, or without
+    // an entry, is passed over); how many were freed. The same as Remove for each id in turn.
+    std::size_t RemoveAll(std::span<const std::uint32_t> ids);
     // Frees every entry and forgets the checksum.
     void Reset();
     void ResetCrc() noexcept { _crcTotal = 0; }
@@ -112,6 +115,9 @@ private:
         return id < NearIds ? nullptr : FindFar(id);
     }
     WorldObjectSnapshot* FindFar(std::uint32_t id) const;
+    // Takes the id's entry out of the tables and frees it, leaving it in _active; null when the id
+    // has none. In line in RemoveAll, which takes every destroyed object through it.
+    [[gnu::always_inline]] WorldObjectSnapshot* Unlink(std::uint32_t id);
 
 
     const ObjectMap* _objects;

@@ -686,5 +686,75 @@ TEST_F(SnapshotTest, StoreFindsAndRefusesIdsAlikeOnBothSidesOfItsDirectTable)
     }
 }
 
+TEST_F(SnapshotTest, RemovingABatchLeavesTheStoreAsRemovingItsIdsOneAfterTheOther)
+{
+    constexpr std::uint32_t Near = WorldSnapshots::NearIds;
+    // Near and far ids, added out of order; each entry with a content of its own so that the
+    // checksum tells the entries apart, and one of them marked removed, as a Sync leaves it.
+    const std::vector<std::uint32_t> ids{7, 3, 12, Near + 1, 9, 4294967295u, 5, Near - 1, 20};
+    const auto fill = [&](WorldSnapshots& store) {
+        for (const std::uint32_t id : ids) {
+            piece->hp = static_cast<std::int32_t>(id % 1000);
+            store.Add(id, info).Serialize(1, *piece, writer);
+        }
+        store.MarkAsRemoved(12);
+    };
+    const auto state = [](const WorldSnapshots& store) {
+        std::vector<std::pair<std::uint32_t, bool>> entries;
+        for (const WorldObjectSnapshot* entry : store.Entries())
+            entries.emplace_back(entry->Id(), entry->IsRemoved());
+        return entries;
+    };
+    const std::vector<std::vector<std::uint32_t>> batches{
+        {},
+        {9},
+        {3},
+        {20},
+        // Unsorted, from both ends and the middle.
+        {20, 3, 9},
+        // Named twice, or without an entry (below, among and past the ids, and past the table).
+        {5, 5, 1, 8, 21, Near + 2},
+        {1, 8},
+        // Far ids with near ones.
+        {Near + 1, 7, 4294967295u, Near - 1},
+        {12, 9},
+        {4294967295u, 20, 12, 9, 7, 5, 3, Near + 1, Near - 1},
+    };
+    for (const std::vector<std::uint32_t>& batch : batches) {
+        SCOPED_TRACE(::testing::PrintToString(batch));
+        Tidewell::ObjectMap objects;
+        WorldSnapshots together(objects);
+        WorldSnapshots apart(objects);
+        fill(together);
+        fill(apart);
+        std::size_t removed = 0;
+        for (const std::uint32_t id : batch)
+            removed += apart.Remove(id) ? 1 : 0;
+        EXPECT_EQ(together.RemoveAll(batch), removed);
+        EXPECT_EQ(state(together), state(apart));
+        together.ResetCrc();
+        apart.ResetCrc();
+        EXPECT_EQ(together.Crc(), apart.Crc());
+        for (const std::uint32_t id : batch)
+            EXPECT_EQ(together.GetSnapshot(id), nullptr) << id;
+        // The freed entries go back to the pool in the same order: new objects get the same slots,
+        // and they start unflagged, in their places.
+        for (const std::uint32_t id : {4u, 30u, Near + 5}) {
+            EXPECT_EQ(together.Add(id, info).Index(), apart.Add(id, info).Index()) << id;
+            EXPECT_FALSE(together.GetSnapshot(id)->IsFreed()) << id;
+        }
+        EXPECT_EQ(state(together), state(apart));
+        EXPECT_TRUE(std::is_sorted(together.Entries().begin(), together.Entries().end(),
+                                   [](const auto* a, const auto* b) { return a->Id() < b->Id(); }));
+        // A second batch after the first still finds what is left.
+        const std::vector<std::uint32_t> rest{30, 3, 9};
+        removed = 0;
+        for (const std::uint32_t id : rest)
+            removed += apart.Remove(id) ? 1 : 0;
+        EXPECT_EQ(together.RemoveAll(rest), removed);
+        EXPECT_EQ(state(together), state(apart));
+    }
+}
+
 } // namespace
 } // namespace SerializerTest
