@@ -638,6 +638,26 @@ TEST(BinaryDictionaries, KeyAndValueDescriptorsThenEntries)
     EXPECT_FALSE(ReadInto(f, B({{2, 0, 0, 0}, {0x09}, {0x12}, {1, 0, 0, 0}, {0, 0}, {1, 0, 0, 0}, {0, 0}}), twice));
 }
 
+namespace {
+
+// A dictionary as the generic value write puts it, entry by entry: what its own write must come to.
+template <class M>
+Bytes EntriesOneByOne(Fixture& f, const M& map, bool support = true, bool precision = true)
+{
+    const Sys::ContainerInfo& c = *TypeOf<M>().Container();
+    Serializer one = f.Writer(support);
+    one.Write(c.Count(&map));
+    const TypeInfoCode key = one.WriteElementType(&c.KeyType());
+    const TypeInfoCode value = one.WriteElementType(&c.ValueType());
+    c.ForEachEntry(&map, [&](const void* k, const void* v) {
+        one.WriteBoxed(key, &c.KeyType(), k, precision);
+        one.WriteBoxed(value, &c.ValueType(), v, precision);
+    });
+    return Written(one);
+}
+
+} // namespace
+
 // Scalar keys and values are written straight from their storage: the bytes of each one written
 // as a value of its declared type, in both precisions, enumerations of either width included.
 TEST(BinaryDictionaries, ScalarEntriesAreTheirValuesWrittenOneByOne)
@@ -646,19 +666,10 @@ TEST(BinaryDictionaries, ScalarEntriesAreTheirValuesWrittenOneByOne)
     const auto check = [&](const auto& map) {
         using M = std::decay_t<decltype(map)>;
         const Sys::TypeInfo& type = TypeOf<M>();
-        const Sys::ContainerInfo& c = *type.Container();
         for (const bool precision : {true, false}) {
             Serializer w = f.Writer();
             w.WriteDictionary(&map, type, precision);
-            Serializer one = f.Writer();
-            one.Write(c.Count(&map));
-            const TypeInfoCode key = one.WriteElementType(&c.KeyType());
-            const TypeInfoCode value = one.WriteElementType(&c.ValueType());
-            c.ForEachEntry(&map, [&](const void* k, const void* v) {
-                one.WriteBoxed(key, &c.KeyType(), k, precision);
-                one.WriteBoxed(value, &c.ValueType(), v, precision);
-            });
-            EXPECT_EQ(Written(w), Written(one)) << type.FullName() << " " << precision;
+            EXPECT_EQ(Written(w), EntriesOneByOne(f, map, true, precision)) << type.FullName() << " " << precision;
         }
     };
     Sys::Dictionary<EColor, ESmall> colors;
@@ -687,26 +698,6 @@ TEST(BinaryDictionaries, ScalarEntriesAreTheirValuesWrittenOneByOne)
     named.Add("a longer name", 3);
     check(named);
 }
-
-namespace {
-
-// A dictionary as the generic value write puts it, entry by entry: what its own write must come to.
-template <class M>
-Bytes EntriesOneByOne(Fixture& f, const M& map, bool support = true)
-{
-    const Sys::ContainerInfo& c = *TypeOf<M>().Container();
-    Serializer one = f.Writer(support);
-    one.Write(c.Count(&map));
-    const TypeInfoCode key = one.WriteElementType(&c.KeyType());
-    const TypeInfoCode value = one.WriteElementType(&c.ValueType());
-    c.ForEachEntry(&map, [&](const void* k, const void* v) {
-        one.WriteBoxed(key, &c.KeyType(), k, true);
-        one.WriteBoxed(value, &c.ValueType(), v, true);
-    });
-    return Written(one);
-}
-
-} // namespace
 
 // Keys and values held as themselves that are records of a type with a table, or protected
 // numbers, and references to a serializable class, are what the generic value write writes for

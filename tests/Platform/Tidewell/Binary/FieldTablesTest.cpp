@@ -679,15 +679,25 @@ TEST(BinaryFieldTables, PlannedListsOfWordsFailWhereTheEntriesWritesFail)
     }
 }
 
+namespace {
+
+// The table of every field of Census, its static one included.
+Tidewell::Binary::FieldsInfo CensusTable()
+{
+    std::vector<const Sys::FieldInfo*> fields;
+    for (const Sys::FieldInfo& field : TypeOf<Census>().Fields())
+        fields.push_back(&field);
+    return Tidewell::Binary::FieldsInfo(0, TypeOf<Census>(), fields, Tidewell::Binary::SerializerFuncs{}, {});
+}
+
+} // namespace
+
 // A table that names a static field has no plan: its instances are read field by field, the
 // static one at its own place.
 TEST(BinaryFieldTables, ATableWithAStaticFieldIsReadFieldByField)
 {
     UnitFixture f;
-    std::vector<const Sys::FieldInfo*> fields;
-    for (const Sys::FieldInfo& field : TypeOf<Census>().Fields())
-        fields.push_back(&field);
-    const Tidewell::Binary::FieldsInfo table(0, TypeOf<Census>(), fields, Tidewell::Binary::SerializerFuncs{}, {});
+    const Tidewell::Binary::FieldsInfo table = CensusTable();
     ASSERT_EQ(table.FieldsCount(), 3);
     const auto census = Tidewell::MakeObject<Census>(Sys::Blank{});
     EXPECT_EQ(table.ReadPlanOf(TypeOf<Census>().FromObject(census.get())), nullptr);
@@ -709,10 +719,7 @@ TEST(BinaryFieldTables, ATableWithAStaticFieldIsReadFieldByField)
 TEST(BinaryFieldTables, ATableWithAStaticFieldKeepsItsFieldEndsWhenReadFieldByField)
 {
     UnitFixture f;
-    std::vector<const Sys::FieldInfo*> fields;
-    for (const Sys::FieldInfo& field : TypeOf<Census>().Fields())
-        fields.push_back(&field);
-    const Tidewell::Binary::FieldsInfo table(0, TypeOf<Census>(), fields, Tidewell::Binary::SerializerFuncs{}, {});
+    const Tidewell::Binary::FieldsInfo table = CensusTable();
     Deserializer r = f.Reader();
     // Two bytes before the instance: the ends count from where its first field starts.
     const Bytes bytes = B({{0xEE, 0xEE}, {7, 0, 0, 0}, {3, 0, 0, 0}, {0x02, 0, 0, 0}, {0x09}, {5, 0, 0, 0, 6, 0, 0, 0}});
