@@ -399,6 +399,15 @@ public:
     const_iterator begin() const { return const_iterator(&_table, _table.NextUsed(0)); }
     const_iterator end() const { return const_iterator(&_table, _table.SlotCount()); }
 
+    // visit(key, value) for each entry in enumeration order, throwing as an enumeration does once a
+    // visit has changed the dictionary: one version compare a visit, where an iterator checks it
+    // twice a step and recounts the row to find the next slot.
+    template <class Visit>
+    void ForEachEntry(Visit&& visit) const
+    {
+        _table.ForEachUsed([&](const Entry& entry) { visit(entry.key, entry.value); });
+    }
+
     KeyCollection Keys() const noexcept { return KeyCollection(this); }
     ValueCollection Values() noexcept { return ValueCollection(this); }
     ConstValueCollection Values() const noexcept { return ConstValueCollection(this); }

@@ -26,8 +26,7 @@ struct ContainerTraits<Dictionary<K, V, Hash, Eq>> {
     template <class F>
     static void ForEach(const C& c, F&& visit)
     {
-        for (const auto& [key, value] : c)
-            visit(key, value);
+        c.ForEachEntry(visit);
     }
     static bool TryAdd(C& c, const K& key, const V& value) { return c.TryAdd(key, value); }
     static void AddAbsent(C& c, const K& key, const V& value) { c.AddAbsent(key, value); }
@@ -48,8 +47,7 @@ struct ContainerTraits<HashSet<T, Hash, Eq>> {
     template <class F>
     static void ForEach(const C& c, F&& visit)
     {
-        for (const T& item : c)
-            visit(item);
+        c.ForEach(visit);
     }
     static bool Add(C& c, const T& item) { return c.Add(item); }
     static bool Contains(const C& c, const T& item) { return c.Contains(item); }

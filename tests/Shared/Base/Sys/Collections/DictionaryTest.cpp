@@ -209,6 +209,8 @@ TEST(Dictionary, ErrorsNameTheKey)
     EXPECT_EQ(byName["a"], 1);
 }
 
+// ForEachEntry, the walk without an iterator, detects exactly what the enumeration does, at the
+// same entry: the walks visit the same entries before they stop, whichever entry changes them.
 TEST(Dictionary, ChangingEntriesDuringEnumerationIsDetected)
 {
     struct Case {
@@ -218,6 +220,12 @@ TEST(Dictionary, ChangingEntriesDuringEnumerationIsDetected)
     };
     const std::vector<Case> cases = {
         {"Add", [](auto& d) { d.Add("new", 0); }, true},
+        {"Adds that grow the row",
+         [](auto& d) {
+             for (int i = 0; i < 40; ++i)
+                 d.Add("new" + std::to_string(i), i);
+         },
+         true},
         {"Set of a new key", [](auto& d) { d.Set("new", 0); }, true},
         {"Set of a present key", [](auto& d) { d.Set("b", 9); }, true},
         {"Remove", [](auto& d) { d.Remove("c"); }, true},
@@ -226,20 +234,46 @@ TEST(Dictionary, ChangingEntriesDuringEnumerationIsDetected)
         {"Remove of a missing key", [](auto& d) { d.Remove("nope"); }, false},
         {"write through the indexer", [](auto& d) { d["a"] = 9; }, false},
     };
-    for (const auto& c : cases) {
+    const auto walk = [](const Case& c, const std::string& at, bool iterator) {
         Dictionary<std::string, int> d{{"a", 1}, {"b", 2}, {"c", 3}};
+        Strings visited;
         bool threw = false;
         try {
-            for (auto kv : d) {
-                if (kv.Key == "a")
-                    c.change(d);
+            if (iterator) {
+                for (auto kv : d) {
+                    visited.push_back(kv.Key);
+                    if (kv.Key == at)
+                        c.change(d);
+                }
+            } else {
+                d.ForEachEntry([&](const std::string& key, const int&) {
+                    visited.push_back(key);
+                    if (key == at)
+                        c.change(d);
+                });
             }
         } catch (const Sys::InvalidOperationException& e) {
             threw = true;
             EXPECT_EQ(e.Message(), "Collection was modified; enumeration operation may not execute.");
         }
-        EXPECT_EQ(threw, c.detected) << c.name;
+        return std::make_pair(threw, visited);
+    };
+    for (const auto& c : cases) {
+        for (const std::string at : {"a", "c"}) {
+            const auto enumerated = walk(c, at, true);
+            EXPECT_EQ(enumerated.first, c.detected) << c.name << " at " << at;
+            EXPECT_EQ(walk(c, at, false), enumerated) << c.name << " at " << at;
+        }
     }
+
+    // The walk goes in the enumeration's order, past vacated slots and into reused ones.
+    Dictionary<std::string, int> sparse{{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}};
+    sparse.Remove("a");
+    sparse.Remove("c");
+    sparse.Add("x", 5); // c's slot
+    std::vector<std::pair<std::string, int>> entries;
+    sparse.ForEachEntry([&](const std::string& key, const int& value) { entries.emplace_back(key, value); });
+    EXPECT_EQ(entries, (std::vector<std::pair<std::string, int>>{{"b", 2}, {"x", 5}, {"d", 4}}));
 
     // Views and iterators kept across a change notice it too.
     Dictionary<std::string, int> d{{"a", 1}};
