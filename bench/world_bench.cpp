@@ -127,7 +127,7 @@ void BM_DeltaStep(benchmark::State& state)
     out.Resync(&changes);
     // The writers' configured capacities are a fixed cost, not a cost per object; the change set
     // the Resync filled is the caller's.
-    serializerBytes = Bench::LiveHeapBytes() - serializerBytes - serverOptions.CapacityTotal - WorldSerializer::CapacityHeader;
+    serializerBytes = Bench::LiveHeapBytes() - serializerBytes - serverOptions.CapacityTotal;
     std::int32_t length = out.SaveChanges(payload, changes, Tidewell::ETrackChange::All, WorldSerializer::AllChannels);
     changes.Clear();
     if (!in.ApplyChanges(std::span<const std::uint8_t>(payload.data(), static_cast<std::size_t>(length)),

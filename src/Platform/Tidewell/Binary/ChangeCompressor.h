@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "Platform/Tidewell/Binary/Detail/ShortBytes.h"
+
 namespace Tidewell::Binary {
 
 // The kind of one change in a packet.
@@ -47,6 +49,54 @@ public:
         }
         ++_count;
     }
+    // Packs one list's kinds in a register and stores them a word at a time, so the packet writer's
+    // loop keeps no count in memory: its own stores into the body may alias the list, the
+    // register cannot be. Begin makes room for `most` kinds (rounded up to a whole word, and one
+    // more for the last store), so an Add never grows the bytes; End makes them the list.
+    class Packer {
+    public:
+        void Add(EChange type) noexcept
+        {
+            const auto bits = static_cast<std::uint64_t>(static_cast<std::uint8_t>(type) &
+                                                         static_cast<std::uint8_t>(EChange::FullMask));
+            _word |= bits << _shift;
+            _shift += BitsPerChange;
+            if (_shift == 64) {
+                Store();
+                _to += sizeof(_word);
+                _word = 0;
+                _shift = 0;
+            }
+        }
+
+    private:
+        friend class ChangeCompressor;
+        explicit Packer(std::uint8_t* to) noexcept : _to(to) {}
+
+        void Store() const noexcept { Detail::PutLittleEndian(_to, _word); }
+
+        std::uint8_t* _to;
+        std::uint64_t _word = 0;
+        std::uint32_t _shift = 0;
+    };
+
+    // Starts a new list of at most `most` kinds, written through the packer.
+    Packer Begin(std::int32_t most)
+    {
+        const auto words = static_cast<std::size_t>(most) / WordChanges + 1;
+        if (_items.size() < words * sizeof(std::uint64_t))
+            _items.resize(words * sizeof(std::uint64_t));
+        _count = 0;
+        return Packer(_items.data());
+    }
+    // Ends the list the packer wrote (its bits past the last kind are 0).
+    void End(const Packer& packer) noexcept
+    {
+        packer.Store();
+        _count = static_cast<std::int32_t>((packer._to - _items.data()) * ChangesPerByte +
+                                           packer._shift / BitsPerChange);
+    }
+
     // The kind of the change at `index`; Sys::ArgumentOutOfRangeException outside [0, Count).
     EChange Item(std::int32_t index) const
     {
@@ -79,6 +129,8 @@ public:
     std::int32_t Parse(std::span<const std::uint8_t> memory, std::int32_t offset, std::int32_t count);
 
 private:
+    static constexpr std::size_t WordChanges = 64 / BitsPerChange;
+
     [[noreturn]] static void ThrowIndexOutOfRange();
     [[gnu::noinline]] void Grow();
 

@@ -847,19 +847,28 @@ namespace {
 // from, skipped: the resolver would answer it with that asset again. Asked in the containers'
 // loops, ahead of the general reference read, which is then left out. The held asset must be
 // alive and its GUID (never the empty one, which reads as no asset) that of the next 16 bytes;
-// those are found only once the asset is, so that nothing of the reader is kept across the call.
+// those are found only once the asset is, so that nothing of the reader is kept across the call,
+// and their room is checked next to the move past them, which then needs no check of its own.
+// The asset is borrowed, not locked: the caller's prior holds the reference, and nothing between
+// here and the compare can let it go.
 bool SkipHeldAsset(Deserializer& reader, const Sys::StorageOps& ops, const void* held)
 {
-    if (reader.Remaining() < 16)
-        return false;
-    std::shared_ptr<Sys::Object> keep;
-    const Resource* asset = Detail::ResourceIn(ops, held, keep);
+    const auto* asset = static_cast<const Resource*>(ops.peekBorrowed(held));
     if (!asset)
         return false;
-    std::uint8_t bytes[16];
-    Detail::GuidBytesOf(*asset, bytes);
     std::uint64_t own[2], read[2];
-    std::memcpy(own, bytes, sizeof(own));
+    if constexpr (Detail::GuidIsItsForm()) {
+        // Compared from where it lies. A destroyed asset reads as the empty GUID, never skipped.
+        if (!Platform::Logic::Resources::IsAlive(asset))
+            return false;
+        std::memcpy(own, &asset->Guid(), sizeof(own));
+    } else {
+        std::uint8_t bytes[16];
+        Detail::GuidBytesOf(*asset, bytes);
+        std::memcpy(own, bytes, sizeof(own));
+    }
+    if (reader.Remaining() < 16)
+        return false;
     std::memcpy(read, reader.Memory().data() + reader.Position(), sizeof(read));
     return (own[0] | own[1]) != 0 && own[0] == read[0] && own[1] == read[1] && reader.Shift(16);
 }
@@ -1166,9 +1175,11 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     if (count < 0)
         return true;
     TypeInfoCode keyCode, valueCode;
-    const Sys::TypeInfo* keyType;
-    const Sys::TypeInfo* valueType;
-    // Descriptors that repeat the pair's last ones name the types checked then.
+    // Descriptors that repeat the pair's last ones name the types checked then, the dictionary's
+    // own, asked for only by the reads that need them: empty dictionaries, those of scalars and
+    // those of the prior's keys do not.
+    const Sys::TypeInfo* keyType = nullptr;
+    const Sys::TypeInfo* valueType = nullptr;
     ScratchPair* scratch = ScratchOf(dictionaryType);
     const std::int32_t descriptors = _position;
     const std::size_t size = scratch ? scratch->DescriptorSize : 0;
@@ -1177,8 +1188,6 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
         _position += static_cast<std::int32_t>(size);
         keyCode = scratch->KeyCode;
         valueCode = scratch->ValueCode;
-        keyType = &c->KeyType();
-        valueType = &c->ValueType();
     } else {
         scratch = nullptr;
         if (!ReadType(keyCode, keyType) || !ReadType(valueCode, valueType))
@@ -1242,7 +1251,7 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     Reference priorKeys = Reference::None;
     if (prior && valueScratch && c->Value().storage == Sys::FieldStorage::Value) {
         if (scratch->KeyReference == Reference::Unknown)
-            scratch->KeyReference = ReferenceOf(keyCode, c->Key(), *keyType);
+            scratch->KeyReference = ReferenceOf(keyCode, c->Key(), c->KeyType());
         priorKeys = scratch->KeyReference;
     }
     if (priorKeys != Reference::None) {
@@ -1267,7 +1276,7 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
             }
             std::shared_ptr<Sys::Object> keyObject;
             bool same = false;
-            read = ReadReference(priorKeys, *keyType, c->Key(), heldKey, keyObject, same) &&
+            read = ReadReference(priorKeys, c->KeyType(), c->Key(), heldKey, keyObject, same) &&
                    readValue(*this, value, useFullPrecision);
             if (!read)
                 break;
@@ -1285,6 +1294,10 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
         }
         _priorTop = base;
         return read;
+    }
+    if (!keyType) {
+        keyType = &c->KeyType();
+        valueType = &c->ValueType();
     }
     // Keys that are records held by reference (entry records, keys by identity) against a prior:
     // each is read into a scratch record as the general way reads it into a new one, one level

@@ -73,8 +73,8 @@ public:
     // The same answers as the world-object function, called directly and stored straight into
     // the reference being read (owning nothing on entry): a reader owned by what answers its ids
     // (a world serializer) skips the call through the function object and the moves of its
-    // result, which every reference read makes. The function stays what GetWorldObjectFunc hands out; the next
-    // SetWorldObjectFunc drops the resolver. `context` must outlive the reads.
+    // result, which every reference read makes. The function stays what GetWorldObjectFunc hands
+    // out; the next SetWorldObjectFunc drops the resolver. `context` must outlive the reads.
     using WorldObjectResolver = void (*)(const void* context, std::uint32_t id, std::shared_ptr<WorldObject>& object);
     void SetWorldObjectResolver(WorldObjectResolver resolve, const void* context) noexcept
     {

@@ -853,10 +853,15 @@ void FieldsInfo::WriteFields(const Sys::Object& object, Serializer& writer, std:
     WriteFields(instance, writer, fieldEnds);
 }
 
-std::int32_t FieldsInfo::WriteHeldInstances(const Sys::StorageOps& ops, const std::uint8_t* elements,
-                                            std::size_t stride, std::int32_t first, std::int32_t count,
-                                            std::uint8_t presence, Serializer& writer) const
+std::int32_t FieldsInfo::WriteHeldInstances(const Sys::ContainerInfo& c, const void* container, std::int32_t first,
+                                            std::int32_t count, Serializer& writer) const
 {
+    // Read here rather than handed over by the caller: a call of fewer arguments, all in registers,
+    // for the containers of a record, which mostly hold a few elements each.
+    const Sys::StorageOps& ops = c.Element();
+    const auto* elements = static_cast<const std::uint8_t*>(c.Elements(container));
+    const std::size_t stride = c.ElementStride();
+    const std::uint8_t presence = writer.SupportDefaultReferenceValuesInContainers() ? _presence : std::uint8_t{0};
     // A locked weak reference is held until the next one replaces it.
     std::shared_ptr<Sys::Object> keep;
     const WritePlan* plan = _writePlan.load(std::memory_order_acquire);
@@ -871,17 +876,21 @@ std::int32_t FieldsInfo::WriteHeldInstances(const Sys::StorageOps& ops, const st
             // again for every record.
             const WriteStep* const steps = plan->Joined.data();
             const std::uintptr_t offset = plan->ObjectOffset;
-            const std::type_info* const cpp = _type->CppType();
+            const Sys::TypeInfo& type = *_type;
+            const std::type_info* const cpp = type.CppType();
             std::int32_t i = first;
             for (; i < count; ++i, at += stride) {
                 Sys::Object* object = ops.peek(at, keep);
-                if (!object || !Detail::IsExactInstance(*object, *_type, cpp))
+                if (!object || !Detail::IsExactInstance(*object, type, cpp))
                     break;
                 if (presence != 0)
                     *out++ = presence;
                 const std::uintptr_t instance = reinterpret_cast<std::uintptr_t>(object) + offset;
-                for (const WriteStep* step = steps; step->Kind != StepKind::End; ++step)
+                // A fixed plan has a step at least: the end is tested after each.
+                const WriteStep* step = steps;
+                do {
                     out = Detail::PutFixedStep(*step, instance, out);
+                } while ((++step)->Kind != StepKind::End);
             }
             writer.EndAt(out);
             return i;

@@ -111,16 +111,15 @@ public:
     // write has looked at the plan already.
     void WritePlanned(const Detail::WritePlan& plan, const void* instance, Serializer& writer) const;
 
-    // The elements [first, count) of a side by side container of references (`stride` bytes apart
-    // from `elements`, each read through `ops`), for as long as each holds an instance of exactly
-    // Type(): for each, the byte `presence` (none when 0) and then its fields, as WriteFields
-    // writes them. Returns the index of the first element that holds no such instance (count when
-    // every one does), which is left to the caller. A container of records writes every element
-    // this way: the walk over the fields is in the loop over the elements, and the plan is looked
-    // at once.
-    std::int32_t WriteHeldInstances(const Sys::StorageOps& ops, const std::uint8_t* elements, std::size_t stride,
-                                    std::int32_t first, std::int32_t count, std::uint8_t presence,
-                                    Serializer& writer) const;
+    // The elements [first, count) of a side by side container of references (read through its
+    // element's operations), for as long as each holds an instance of exactly Type(): for each,
+    // the presence byte where the writer writes one and then its fields, as WriteFields writes
+    // them. Returns the index of the first element that holds no such instance (count when every
+    // one does), which is left to the caller. A container of records writes every element this
+    // way: the walk over the fields is in the loop over the elements, and the plan is looked at
+    // once.
+    std::int32_t WriteHeldInstances(const Sys::ContainerInfo& c, const void* container, std::int32_t first,
+                                    std::int32_t count, Serializer& writer) const;
 
     // One line per error, each ended by a newline: with a field "{type}: {field type} {field}
     // {reason}", without "{type}: {reason}" (full type names). Empty for none.

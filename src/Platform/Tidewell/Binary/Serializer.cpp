@@ -721,17 +721,16 @@ void Serializer::WriteHeldRecords(const FieldsInfo& info, const Sys::ContainerIn
 {
     // The table walks the run of elements of exactly the declared class, one level deeper; an
     // element it stops at (no value, another class) takes the generic path at this level.
-    const Sys::StorageOps& ops = c.Element();
-    const auto* elements = static_cast<const std::uint8_t*>(c.Elements(container));
-    const std::size_t stride = c.ElementStride();
-    const std::uint8_t presence = _supportDefaultReferenceValues ? PresenceOf(info) : std::uint8_t{0};
     for (std::int32_t i = first; i < count; ++i) {
         {
             const Nesting nesting(_depth, 1);
-            i = info.WriteHeldInstances(ops, elements, stride, i, count, presence, *this);
+            i = info.WriteHeldInstances(c, container, i, count, *this);
         }
-        if (i < count)
-            WriteHeld(element, ops, elements + static_cast<std::size_t>(i) * stride, useFullPrecision);
+        if (i < count) {
+            const auto* elements = static_cast<const std::uint8_t*>(c.Elements(container));
+            WriteHeld(element, c.Element(), elements + static_cast<std::size_t>(i) * c.ElementStride(),
+                      useFullPrecision);
+        }
     }
 }
 
@@ -742,14 +741,10 @@ void Serializer::WriteRecordElements(const ContainerSlot& slot, const void* cont
     // in the slot.
     const FieldsInfo& info = *slot.Records;
     const Sys::ContainerInfo& c = *slot.Container;
-    const Sys::StorageOps& ops = c.Element();
-    const auto* elements = static_cast<const std::uint8_t*>(c.Elements(container));
-    const std::size_t stride = c.ElementStride();
-    const std::uint8_t presence = _supportDefaultReferenceValues ? PresenceOf(info) : std::uint8_t{0};
     std::int32_t i = 0;
     {
         const Nesting nesting(_depth, 1);
-        i = info.WriteHeldInstances(ops, elements, stride, 0, count, presence, *this);
+        i = info.WriteHeldInstances(c, container, 0, count, *this);
     }
     if (i != count)
         WriteRecordElementsFrom(info, c, container, count, i, useFullPrecision);

@@ -443,7 +443,16 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
     // diff's index byte (the registry refuses such tables).
     if ((allChannels && _sizes[previousSlot] < 0) || !_hasOffsets[latestSlot] ||
         fieldsCount > TypeRegistry::MaxFieldsCount) {
-        writer.WriteBuffer(ContentPrevious(), 0, latestSize);
+        // Copied in place where the writer has the room (the packet writer makes it), else
+        // through the checked write, which fails where the buffer ends.
+        const auto size = static_cast<std::size_t>(latestSize);
+        if (std::uint8_t* const to = writer.RoomFor(size)) {
+            if (size > 0)
+                std::memcpy(to, _contents[latestSlot], size);
+            writer.EndAt(to + size);
+        } else {
+            writer.WriteBuffer(ContentPrevious(), 0, latestSize);
+        }
         return -1;
     }
     const bool compare = _sizes[previousSlot] >= 0 && _hasOffsets[previousSlot];

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
+#include "Platform/Tidewell/Binary/Detail/ShortBytes.h"
 #include "Platform/Tidewell/Binary/Detail/WritePlan.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
@@ -19,7 +20,6 @@
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Platform/Tidewell/World/WorldRootObject.h"
 #include "Shared/Base/Runtime/Log/Log.h"
-#include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
 #include "Shared/Base/Sys/Core/AddressMix.h"
 #include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
@@ -119,6 +119,16 @@ constexpr std::int64_t MaxWriterSize = std::int64_t{1} << 30;
     if (need > MaxWriterSize)
         throw Sys::InvalidOperationException(Sys::Format("Packet too large (size={0})", need));
     writer.EnsureCapacity(static_cast<std::int32_t>(std::min(std::max(need, 2 * size), MaxWriterSize)));
+}
+
+using Detail::PutLittleEndian;
+
+// An id of a record whose room the packet writer made before its records: stored in place.
+inline void PutId(Serializer& writer, std::uint32_t id) noexcept
+{
+    std::uint8_t* const at = writer.Data().data() + writer.Position();
+    PutLittleEndian(at, id);
+    writer.EndAt(at + sizeof(id));
 }
 
 // In line: the packet writer asks before every record and the buffer nearly always has the room.
@@ -262,8 +272,6 @@ WorldSerializer::WorldSerializer(ISerializableWorld& world, std::shared_ptr<Type
       _commands(_typeRegistry, resourcesFunc),
       _writer(_typeRegistry->FieldsFunc(), _typeRegistry->CrcFunc(), _options.CapacityTotal,
               _options.SupportDefaultReferenceValuesInContainers),
-      _writerHeader(_typeRegistry->FieldsFunc(), _typeRegistry->CrcFunc(), CapacityHeader,
-                    _options.SupportDefaultReferenceValuesInContainers),
       _reader(_typeRegistry->FieldsFunc(), _typeRegistry->TypesFunc(), resourcesFunc,
               [this](std::uint32_t id) { return ResolveForRead(id); },
               _options.SupportDefaultReferenceValuesInContainers),
@@ -809,7 +817,7 @@ std::int32_t WorldSerializer::WritePacket(std::vector<std::uint8_t>& payload, co
         throw Sys::InvalidOperationException(Sys::Format("Changes count overflow (count={0})", changes.Count()));
 
     _writer.Reset();
-    _compressor.Reset();
+    ChangeCompressor::Packer kinds = _compressor.Begin(changes.Count());
     _updatedCache.clear();
     _snapshotsCache.clear();
     std::uint8_t flags = channel == AllChannels ? 0 : static_cast<std::uint8_t>(channel);
@@ -824,9 +832,9 @@ std::int32_t WorldSerializer::WritePacket(std::vector<std::uint8_t>& payload, co
             WorldObjectSnapshot* snapshot = _snapshots->GetSnapshot(change.Object->Id());
             if (snapshot == nullptr)
                 break;
-            _compressor.Add(EChange::Added);
-            _writer.Write(change.Object->Id());
-            _writer.Write(snapshot->Info()->Crc());
+            kinds.Add(EChange::Added);
+            PutId(_writer, change.Object->Id());
+            PutId(_writer, snapshot->Info()->Crc());
             _snapshotsCache.push_back(snapshot);
             flags |= Bit(ETrafficFlags::Added);
             break;
@@ -834,22 +842,22 @@ std::int32_t WorldSerializer::WritePacket(std::vector<std::uint8_t>& payload, co
         case Change::EType::Updated:
             if (!Has(filter, ETrackChange::Updated))
                 break;
-            _compressor.Add(EChange::Updated);
-            _writer.Write(change.Object->Id());
+            kinds.Add(EChange::Updated);
+            PutId(_writer, change.Object->Id());
             _updatedCache.push_back(change.Object->Id());
             flags |= Bit(ETrafficFlags::Updated);
             break;
         case Change::EType::Destroyed:
             if (!Has(filter, ETrackChange::Destroyed))
                 break;
-            _compressor.Add(EChange::Destroyed);
-            _writer.Write(change.Id);
+            kinds.Add(EChange::Destroyed);
+            PutId(_writer, change.Id);
             flags |= Bit(ETrafficFlags::Destroyed);
             break;
         case Change::EType::Event: {
             if (!Has(filter, ETrackChange::Events))
                 break;
-            _compressor.Add(EChange::Event);
+            kinds.Add(EChange::Event);
             const std::int32_t size = GrowOnOverflow(_writer, [&] { return _commands.Serialize(*change.Event, _writer); });
             EnsureRoom(_writer, 8 * static_cast<std::int64_t>(changes.Count()));
             if (_statsSerialization)
@@ -902,7 +910,8 @@ std::int32_t WorldSerializer::WritePacket(std::vector<std::uint8_t>& payload, co
         const auto header = static_cast<std::uint16_t>(written == -1 ? length : (length | IsDiffFlag));
         if (_options.DebugChangedFields && written > 0)
             OperationalStats::OutputChangedFields(*snapshot->Info(), written, mask);
-        Platform::Serialization::FastBitConverter::WriteBytes(_writer.Data(), headerPosition, header);
+        // In the room made above.
+        PutLittleEndian(_writer.Data().data() + headerPosition, header);
     }
 
     if (Has(filter, ETrackChange::Finalized) && changes.Finalized().Count() > 0) {
@@ -913,19 +922,19 @@ std::int32_t WorldSerializer::WritePacket(std::vector<std::uint8_t>& payload, co
         flags |= Bit(ETrafficFlags::Finalized);
     }
 
-    _writerHeader.Reset();
-    EnsureRoom(_writerHeader, 7 + ChangeCompressor::CalculateSize(_compressor.Count()));
-    _writerHeader.Write(changes.Step);
-    _writerHeader.Write(static_cast<std::uint16_t>(_compressor.Count()));
-    _writerHeader.Write(flags);
-    _writerHeader.WriteBytesRaw(_compressor.Data());
-
-    const std::int32_t headerLength = _writerHeader.Length();
+    _compressor.End(kinds);
+    // The header is stored straight into the payload, in front of the body: the step, the count of
+    // changes listed, the flags and the changes' packed kinds.
+    const std::span<const std::uint8_t> packed = _compressor.Data();
+    const auto headerLength = static_cast<std::int32_t>(7 + packed.size());
     const std::int32_t bodyLength = _writer.Length();
     const std::int32_t total = headerLength + bodyLength;
     if (payload.size() < static_cast<std::size_t>(total))
         payload.resize(static_cast<std::size_t>(total));
-    std::memcpy(payload.data(), _writerHeader.Data().data(), static_cast<std::size_t>(headerLength));
+    PutLittleEndian(payload.data(), changes.Step);
+    PutLittleEndian(payload.data() + 4, static_cast<std::uint16_t>(_compressor.Count()));
+    payload[6] = flags;
+    Detail::CopyShort(payload.data() + 7, packed.data(), packed.size());
     if (bodyLength > 0)
         std::memcpy(payload.data() + headerLength, _writer.Data().data(), static_cast<std::size_t>(bodyLength));
     _snapshotsCache.clear();

@@ -91,6 +91,8 @@ using UnappliedUpdates = Sys::Dictionary<std::uint32_t, UnappliedUpdate>;
 class WorldSerializer {
 public:
     static constexpr std::uint32_t DefSerializerCapacityConst = 131072;
+    // The packet header's room as the interface has it; the header itself is stored straight into
+    // the payload, which is sized to it.
     static constexpr std::uint32_t CapacityHeader = 16384;
     static constexpr std::uint16_t IsDiffFlag = 32768;
     static constexpr std::int32_t ObjectMaxAddSize = 131040;
@@ -403,7 +405,6 @@ private:
     std::unique_ptr<OperationalStats> _statsSerialization;
     std::unique_ptr<OperationalStats> _statsDeserialization;
     Serializer _writer;
-    Serializer _writerHeader;
     Deserializer _reader;
     std::optional<Sys::Dictionary<std::uint32_t, std::uint32_t>> _updateSteps;
     std::optional<Sys::Dictionary<std::uint32_t, std::shared_ptr<WorldObject>>> _objReferences;

@@ -2,21 +2,11 @@
 
 #include <algorithm>
 
+#include "Platform/Tidewell/Binary/Detail/ShortBytes.h"
 
 namespace Tidewell::Binary {
 
-namespace {
-
-// Byte by byte, so the order is the same on every machine; compilers make it one store.
-void PutLittleEndian(std::uint8_t* to, std::uint32_t value) noexcept
-{
-    to[0] = static_cast<std::uint8_t>(value);
-    to[1] = static_cast<std::uint8_t>(value >> 8);
-    to[2] = static_cast<std::uint8_t>(value >> 16);
-    to[3] = static_cast<std::uint8_t>(value >> 24);
-}
-
-} // namespace
+using Detail::PutLittleEndian;
 
 WorldSnapshots::WorldSnapshots(const ObjectMap& objects)
     : _objects(&objects), _pool(std::max(objects.Count(), MinCapacity))

@@ -26,6 +26,17 @@ namespace {
 
 // What the walk reads of one type, worked out once per type: a type's answer never changes.
 struct TypePlan {
+    // Where a field lies from its level's instance, and how it holds its value: a field's place
+    // is a member pointer's fixed offset, so the walk adds it where reading the field's address
+    // would be a call per field.
+    struct Place {
+        const Sys::StorageOps* ops = nullptr;
+        std::ptrdiff_t offset = 0;
+        // For a value held inline, its type and plan: the walk goes straight to the value's
+        // own walk (null for references and boxes).
+        const Sys::TypeInfo* valueType = nullptr;
+        TypePlan* valuePlan = nullptr;
+    };
     struct Level {
         const Sys::TypeInfo* type = nullptr;
         // The level's own fields that may hold a strong reference.
@@ -35,6 +46,9 @@ struct TypePlan {
         // take it), so that the walk adds an offset where a cast would be a call per level.
         bool reached = true;
         std::ptrdiff_t offset = 0;
+        // The fields' places, in their order, once the casts are known (none on a level that
+        // is not reached).
+        std::vector<Place> places;
     };
     // Whether a value of the type (held inline) can contain a strong reference anywhere inside.
     bool mayHold = false;
@@ -44,7 +58,7 @@ struct TypePlan {
     bool castsKnown = false;
     // For the search for a circle: the fields of each level that may lead to a world object, as
     // the reach table of that generation tells (0: none yet).
-    std::vector<std::vector<const Sys::FieldInfo*>> leadingFields;
+    std::vector<std::vector<Place>> leadingFields;
     std::uint64_t leadingGeneration = 0;
     // For a container: whether its keys and its values (a list's elements count as values) may
     // lead to a world object, by the reach table of that generation (0: not asked yet).
@@ -494,6 +508,18 @@ private:
             const bool reached = cast != nullptr;
             levels[i].reached = reached;
             levels[i].offset = reached ? static_cast<char*>(cast) - static_cast<char*>(instance) : 0;
+            if (reached) {
+                levels[i].places.reserve(levels[i].fields.size());
+                for (const Sys::FieldInfo* field : levels[i].fields) {
+                    const Sys::StorageOps& ops = field->Ops();
+                    const std::ptrdiff_t at = static_cast<char*>(field->Address(cast)) - static_cast<char*>(cast);
+                    // A value that may hold a reference is neither a primitive nor an enum (see
+                    // MayHold); its plan's node stays put in the table.
+                    const Sys::TypeInfo* valueType = ops.storage == Sys::FieldStorage::Value ? &ops.type() : nullptr;
+                    TypePlan* valuePlan = valueType != nullptr ? &PlanOf(*valueType) : nullptr;
+                    levels[i].places.push_back(TypePlan::Place{&ops, at, valueType, valuePlan});
+                }
+            }
             if (!reached || !levels[i].fields.empty()) {
                 if (kept != i)
                     levels[kept] = std::move(levels[i]);
@@ -508,21 +534,21 @@ private:
 
     // The fields of each level that `follow` lets through: all that may hold a strong reference,
     // or those that may lead to a world object by the reach table the plan last met.
-    static const std::vector<const Sys::FieldInfo*>& LevelFields(TypePlan& plan, std::size_t level, const AllReferences&)
+    static const std::vector<TypePlan::Place>& LevelFields(TypePlan& plan, std::size_t level, const AllReferences&)
     {
-        return plan.levels[level].fields;
+        return plan.levels[level].places;
     }
 
-    static const std::vector<const Sys::FieldInfo*>& LevelFields(TypePlan& plan, std::size_t level, const ReachTable& reach)
+    static const std::vector<TypePlan::Place>& LevelFields(TypePlan& plan, std::size_t level, const ReachTable& reach)
     {
         if (plan.leadingGeneration != reach.Generation()) {
             plan.leadingFields.resize(plan.levels.size());
             for (std::size_t i = 0; i < plan.levels.size(); ++i) {
-                std::vector<const Sys::FieldInfo*>& leading = plan.leadingFields[i];
+                std::vector<TypePlan::Place>& leading = plan.leadingFields[i];
                 leading.clear();
-                for (const Sys::FieldInfo* field : plan.levels[i].fields) {
-                    if (reach.MayLead(field->Ops()))
-                        leading.push_back(field);
+                for (const TypePlan::Place& place : plan.levels[i].places) {
+                    if (reach.MayLead(*place.ops))
+                        leading.push_back(place);
                 }
             }
             plan.leadingGeneration = reach.Generation();
@@ -557,15 +583,19 @@ private:
         for (std::size_t i = 0; i < plan.levels.size(); ++i) {
             // Only the last level may fail its cast (LearnCasts), so a level with nothing to read
             // is passed over whether it is reached or not.
-            const std::vector<const Sys::FieldInfo*>& fields = LevelFields(plan, i, follow);
-            if (fields.empty())
+            const std::vector<TypePlan::Place>& places = LevelFields(plan, i, follow);
+            if (places.empty())
                 continue;
             const TypePlan::Level& level = plan.levels[i];
             if (!level.reached)
                 break;
-            void* owner = static_cast<char*>(instance) + level.offset;
-            for (const Sys::FieldInfo* field : fields)
-                Stored(field->Ops(), field->Address(owner), follow, visit);
+            const char* owner = static_cast<const char*>(instance) + level.offset;
+            for (const TypePlan::Place& place : places) {
+                if (place.valuePlan != nullptr)
+                    Inline(*place.valueType, *place.valuePlan, owner + place.offset, follow, visit);
+                else
+                    Stored(*place.ops, owner + place.offset, follow, visit);
+            }
         }
     }
 
@@ -590,30 +620,49 @@ private:
         }
     }
 
-    // A boxed value or one held inline.
+    // A boxed value or one held inline. The value's walk is in line, once: most places read here
+    // are containers, and a second call per place would cost about as much as an empty one's walk.
     template <class Follow, class Visit>
     [[gnu::noinline]] void Held(const Sys::StorageOps& ops, const void* at, const Follow& follow, Visit& visit)
     {
+        const Sys::TypeInfo* type = nullptr;
         if (ops.storage == Sys::FieldStorage::Boxed) {
             const auto& box = *static_cast<const Sys::Box*>(at);
             if (box.IsReference()) {
                 if (std::shared_ptr<Sys::Object> target = box.GetObject())
                     if (Admitted(visit, *target))
                         visit(std::move(target));
-            } else if (box.Type() != nullptr && follow.ValueMayLead(*box.Type())) {
-                Value(*box.Type(), box.Data(), follow, visit);
+                return;
             }
+            type = box.Type();
+            if (type == nullptr || !follow.ValueMayLead(*type))
+                return;
+            at = box.Data();
         } else {
-            Value(ops.type(), at, follow, visit);
+            type = &ops.type();
         }
+        Value(*type, at, follow, visit);
+    }
+
+    // A member's value held inline, its plan known.
+    template <class Follow, class Visit>
+    [[gnu::noinline]] void Inline(const Sys::TypeInfo& type, TypePlan& plan, const void* at, const Follow& follow, Visit& visit)
+    {
+        Value(type, plan, at, follow, visit);
     }
 
     template <class Follow, class Visit>
-    void Value(const Sys::TypeInfo& type, const void* at, const Follow& follow, Visit& visit)
+    [[gnu::always_inline]] void Value(const Sys::TypeInfo& type, const void* at, const Follow& follow, Visit& visit)
     {
         if (type.IsPrimitive() || type.IsEnum())
             return;
-        TypePlan& plan = PlanOf(type);
+        Value(type, PlanOf(type), at, follow, visit);
+    }
+
+    template <class Follow, class Visit>
+    [[gnu::always_inline]] void Value(const Sys::TypeInfo& type, TypePlan& plan, const void* at, const Follow& follow,
+                                      Visit& visit)
+    {
         if (!plan.mayHold)
             return;
         if (const Sys::ContainerInfo* container = type.Container()) {
@@ -621,7 +670,9 @@ private:
             const bool keys = leads.first;
             const bool values = leads.second;
             if (container->Kind() == Sys::ContainerKind::Dictionary) {
-                if (!keys && !values)
+                // Most dictionaries met are empty (an object's variables, mostly), and the count is
+                // one call where the walk of entries is three.
+                if ((!keys && !values) || container->Count(at) == 0)
                     return;
                 container->ForEachEntry(at, [&](const void* key, const void* value) {
                     if (keys)
@@ -671,7 +722,7 @@ private:
         plan.levels.reserve(depth);
         for (const Sys::TypeInfo* level = &type; level && level->Storage() != Sys::TypeStorage::None;
              level = level->BaseType()) {
-            TypePlan::Level& entry = plan.levels.emplace_back(TypePlan::Level{level, {}});
+            TypePlan::Level& entry = plan.levels.emplace_back(TypePlan::Level{level, {}, true, 0, {}});
             for (const Sys::FieldInfo& field : level->Fields()) {
                 if (!field.IsStatic() && MayHold(field.Ops()))
                     entry.fields.push_back(&field);
@@ -811,12 +862,12 @@ struct Scratch {
         slot = LeadSlot{&cpp, it->second};
     }
 
-    // Empties the lists of a run (not the tables).
+    // Empties the lists of a run (not the tables). The pending list is room only, indices of no
+    // run in particular, and keeps its size.
     void Reset() noexcept
     {
         nodes.clear();
         edges.clear();
-        pending.clear();
         index.Clear();
     }
 };
@@ -855,8 +906,9 @@ std::size_t MarkKept(const std::vector<std::weak_ptr<WorldObject>>& candidates, 
     std::vector<Node>& nodes = scratch.nodes;
     std::vector<std::size_t>& edges = scratch.edges;
     // Flattened: the node list's push is otherwise a call per new node, though its room is kept
-    // from run to run and it almost never grows.
-    auto indexOf = [&](std::shared_ptr<Sys::Object> object) __attribute__((flatten)) {
+    // from run to run and it almost never grows. The owners are handed on by reference down to the
+    // node that takes one: an owner that is not taken is let go of where the walk read it.
+    auto indexOf = [&](std::shared_ptr<Sys::Object>&& object) __attribute__((flatten)) {
         const auto [at, fresh] = scratch.index.FindOrAdd(object.get(), nodes.size());
         if (fresh)
             nodes.push_back(Node{std::move(object)});
@@ -868,7 +920,7 @@ std::size_t MarkKept(const std::vector<std::weak_ptr<WorldObject>>& candidates, 
         if (std::shared_ptr<WorldObject> object = entry.lock())
             indexOf(std::shared_ptr<Sys::Object>(std::move(object)));
     }
-    auto addEdge = [&](std::shared_ptr<Sys::Object> target) { edges.push_back(indexOf(std::move(target))); };
+    auto addEdge = [&](std::shared_ptr<Sys::Object>&& target) { edges.push_back(indexOf(std::move(target))); };
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         Sys::Object& object = *nodes[i].object; // stays put while the list grows
         nodes[i].edgesBegin = edges.size();
@@ -876,30 +928,40 @@ std::size_t MarkKept(const std::vector<std::weak_ptr<WorldObject>>& candidates, 
         nodes[i].edgesEnd = edges.size();
     }
 
-    for (Node& node : nodes)
-        node.outside = node.object.use_count() - 1;
-    for (const std::size_t target : edges)
-        --nodes[target].outside;
+    // The lists no longer change: read through their starts, which a store to a node or to the
+    // pending list would otherwise make the loops load again.
+    Node* const node = nodes.data();
+    const std::size_t count = nodes.size();
+    const std::size_t* const edge = edges.data();
+    const std::size_t edgeCount = edges.size();
+    for (std::size_t i = 0; i < count; ++i)
+        node[i].outside = node[i].object.use_count() - 1;
+    for (std::size_t e = 0; e < edgeCount; ++e)
+        --node[edge[e]].outside;
     // What is held from outside stays, and so does everything it reaches. A count below zero means
-    // the references were not what they seemed: nothing it touches is freed either.
-    std::vector<std::size_t>& pending = scratch.pending;
-    std::size_t left = nodes.size();
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        if (nodes[i].outside != 0 || nodes[i].foreign) {
-            nodes[i].kept = true;
+    // the references were not what they seemed: nothing it touches is freed either. A node joins
+    // the pending ones once at most, when it is first marked: room for every node is enough.
+    std::vector<std::size_t>& pendingList = scratch.pending;
+    if (pendingList.size() < count)
+        pendingList.resize(count);
+    std::size_t* const pending = pendingList.data();
+    std::size_t pendingCount = 0;
+    std::size_t left = count;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (node[i].outside != 0 || node[i].foreign) {
+            node[i].kept = true;
             --left;
-            pending.push_back(i);
+            pending[pendingCount++] = i;
         }
     }
-    while (!pending.empty()) {
-        const Node& node = nodes[pending.back()];
-        pending.pop_back();
-        for (std::size_t e = node.edgesBegin; e < node.edgesEnd; ++e) {
-            Node& target = nodes[edges[e]];
+    while (pendingCount != 0) {
+        const Node& from = node[pending[--pendingCount]];
+        for (std::size_t e = from.edgesBegin; e < from.edgesEnd; ++e) {
+            Node& target = node[edge[e]];
             if (!target.kept) {
                 target.kept = true;
                 --left;
-                pending.push_back(edges[e]);
+                pending[pendingCount++] = edge[e];
             }
         }
     }
@@ -941,7 +1003,7 @@ std::size_t FreeUnreachableCycles(std::vector<std::weak_ptr<WorldObject>>& candi
                 Scratch& scratch;
                 decltype(addEdge)& add;
                 bool Admits(const Sys::Object& target) { return scratch.Admits(target); }
-                void operator()(std::shared_ptr<Sys::Object> target) { add(std::move(target)); }
+                void operator()(std::shared_ptr<Sys::Object>&& target) { add(std::move(target)); }
             } addLeading{scratch, addEdge};
             walker.References(object, reach, addLeading);
         });

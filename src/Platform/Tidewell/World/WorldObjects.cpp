@@ -22,15 +22,19 @@ WorldObjects::~WorldObjects() = default;
 
 void WorldObjects::AddRecord()
 {
-    // Both lists have room for every record first, so that taking and letting go of records never
-    // allocates, and a record is never made that a list could not hold.
-    const std::size_t size = _store.size() + 1;
+    // A few records at a time: a busy step takes hundreds, each a call here otherwise, and a world
+    // that records little still makes few. Both lists have room for every record first, so that
+    // taking and letting go of records never allocates, and a record is never made that a list
+    // could not hold. Free records are all alike: which one a change takes is never seen.
+    const std::size_t size = _store.size() + RecordsAtATime;
     for (std::vector<Change*>* list : {&_pending, &_free}) {
         if (list->size() < size)
             list->resize(std::max(size, 2 * list->size()));
     }
-    _store.emplace_back();
-    _free[_freeCount++] = &_store.back();
+    for (std::size_t i = 0; i < RecordsAtATime; ++i) {
+        _store.emplace_back();
+        _free[_freeCount++] = &_store.back();
+    }
 }
 
 void WorldObjects::Release(std::size_t count)
@@ -103,19 +107,28 @@ void WorldObjects::Sync(WorldChanges* changes)
         for (std::size_t i = 0; i < pending; ++i) {
             Change& record = *_pending[i];
             WorldObject* obj = record.Object.get();
-            switch (record.Type) {
+            // Changed objects and events make most records: each is told by one test, ahead of
+            // the table of the rest.
+            const Change::EType type = record.Type;
+            if (type == Change::EType::Updated) {
+                if (obj->IsDirty()) {
+                    if constexpr (Report)
+                        changes->AddUpdated(std::move(record.Object));
+                    obj->ClearFlag(ESystemFlags::Updated);
+                }
+                continue;
+            }
+            if (type == Change::EType::Event) {
+                if constexpr (Report)
+                    changes->AddEvent(std::move(record.Event));
+                continue;
+            }
+            switch (type) {
             case Change::EType::Added:
                 if (obj->IsAdded()) {
                     obj->ClearFlag(ESystemFlags::Added | ESystemFlags::Updated);
                     if constexpr (Report)
                         changes->AddAdded(std::move(record.Object));
-                }
-                break;
-            case Change::EType::Updated:
-                if (obj->IsDirty()) {
-                    if constexpr (Report)
-                        changes->AddUpdated(std::move(record.Object));
-                    obj->ClearFlag(ESystemFlags::Updated);
                 }
                 break;
             case Change::EType::Destroyed:
@@ -127,10 +140,6 @@ void WorldObjects::Sync(WorldChanges* changes)
                 Detail::ObjectAccess::OnDispose(*obj);
                 _objects.Remove(obj->Id());
                 _letGo.push_back(record.Object);
-                break;
-            case Change::EType::Event:
-                if constexpr (Report)
-                    changes->AddEvent(std::move(record.Event));
                 break;
             default:
                 // A record of an object whose constructor failed.

@@ -116,7 +116,8 @@ private:
         _pending[_pendingCount++] = record;
         return *record;
     }
-    // One more free record, out of line so that taking a record is two loads and two stores.
+    // More free records, out of line so that taking a record is two loads and two stores.
+    static constexpr std::size_t RecordsAtATime = 16;
     void AddRecord();
     void Record(Change::EType type, std::shared_ptr<WorldObject>&& obj)
     {

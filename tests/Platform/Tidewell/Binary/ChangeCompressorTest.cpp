@@ -63,6 +63,45 @@ TEST(ChangeCompressor, ALongListAndTheShorterOneAfterItPackAsIfEachWereTheFirst)
     }
 }
 
+TEST(ChangeCompressor, APackerListEqualsTheSameKindsAdded)
+{
+    // Counts at and around the packer's word of 32 kinds and past the bytes a list starts with,
+    // with room asked for more kinds than come (the packet writer leaves filtered changes out),
+    // each list after a longer one whose bits are all the other way.
+    auto kindOf = [](std::int32_t i, unsigned flip) { return static_cast<EChange>(((i * 5 + i / 3) % 4) ^ flip); };
+    ChangeCompressor packed;
+    ChangeCompressor added;
+    const std::int32_t cases[][2] = {{0, 0},     {1, 1},       {31, 31},     {32, 32},   {33, 40},
+                                     {63, 64},   {64, 64},     {65, 65},     {255, 300}, {256, 256},
+                                     {257, 257}, {1000, 1000}, {2047, 2048}, {2048, 2048}, {5, 3000},
+                                     {0, 9}};
+    unsigned flip = 0;
+    for (const auto& [count, most] : cases) {
+        ChangeCompressor::Packer packer = packed.Begin(most);
+        added.Reset();
+        for (std::int32_t i = 0; i < count; ++i) {
+            packer.Add(kindOf(i, flip));
+            added.Add(kindOf(i, flip));
+        }
+        packed.End(packer);
+        ASSERT_EQ(packed.Count(), count) << count;
+        ASSERT_EQ(DataOf(packed), DataOf(added)) << count << " of " << most;
+        if (count > 0) {
+            EXPECT_EQ(packed.Item(count - 1), kindOf(count - 1, flip)) << count;
+        }
+        EXPECT_THROW((void)packed.Item(count), Sys::ArgumentOutOfRangeException) << count;
+        flip ^= 3;
+    }
+    // A packer list goes on with Add and takes Reset as any other.
+    ChangeCompressor::Packer packer = packed.Begin(2);
+    packer.Add(EChange::Destroyed);
+    packed.End(packer);
+    packed.Add(EChange::Event);
+    EXPECT_EQ(DataOf(packed), Bytes{0x0B});
+    packed.Reset();
+    EXPECT_TRUE(packed.Data().empty());
+}
+
 TEST(ChangeCompressor, Sizes)
 {
     const std::int32_t expected[][2] = {{0, 0}, {1, 1}, {3, 1}, {4, 1}, {5, 2}, {8, 2}, {9, 3}};

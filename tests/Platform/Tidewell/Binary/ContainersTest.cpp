@@ -1815,6 +1815,39 @@ TEST(BinaryContainers, APriorAssetStandsForItsOwnGuidOnly)
     }
 }
 
+// A weak reference the prior holds stands for its asset only while that asset lives: an expired
+// one leaves the read to the resolver, whose answer (a twin of the same GUID here) shows which
+// way each element went.
+TEST(BinaryContainers, APriorWeakAssetStandsForItsAssetOnlyWhileItLives)
+{
+    Fixture f;
+    const Sys::Guid guid = Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff");
+    const auto resolved = f.Asset(guid);
+    const auto held = Sys::MakeShared<Card>();
+    held->SetGuid(guid);
+    std::weak_ptr<Card> expired;
+    {
+        const auto gone = Sys::MakeShared<Card>();
+        gone->SetGuid(guid);
+        expired = gone;
+    }
+    using WeakCards = std::vector<std::weak_ptr<Card>>;
+    const WeakCards sent{resolved, resolved, resolved};
+    Serializer w = f.Writer();
+    w.WriteList(&sent, TypeOf<WeakCards>(), true);
+    const Bytes bytes = Written(w);
+    const WeakCards prior{held, expired, held};
+    Deserializer r = f.Reader();
+    r.Fill(bytes, 0, static_cast<std::int32_t>(bytes.size()));
+    WeakCards got;
+    ASSERT_TRUE(r.ReadList(&got, TypeOf<WeakCards>(), true, &prior));
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].lock(), held);
+    EXPECT_EQ(got[1].lock(), resolved);
+    EXPECT_EQ(got[2].lock(), held);
+    EXPECT_EQ(r.Remaining(), 0);
+}
+
 // Record keys (entry records, keys by identity) read against a prior give what the plain read
 // gives, keys, values, order and log lines, whatever the prior holds; a key whose fields are
 // those of the prior's key at the same index is that key, every other one a record of its own.

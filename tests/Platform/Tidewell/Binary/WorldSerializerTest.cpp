@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Tidewell/Binary/ChangeCompressor.h"
 #include "Platform/Tidewell/Binary/WorldObjectSnapshot.h"
 #include "Platform/Tidewell/Binary/WorldSnapshots.h"
 #include "Platform/Tidewell/World/WorldPost.h"
@@ -156,6 +157,65 @@ TEST_F(WorldSerializerTest, DeltaPacketHasTheStatedLayout)
 
     // Piece 3 ended its life when the step let go of it: reported finalized in the next packet.
     EXPECT_EQ(m.Step(), B({{2, 0, 0, 0}, {0, 0}, {64}, {1, 0, 0, 0}, {10}, {3, 0, 0, 0}}));
+}
+
+TEST_F(WorldSerializerTest, HeaderListsEveryKindAndLeavesTheRestOfALargerPayload)
+{
+    // Kind lists of one byte, a few, and past sixteen (over 64 changes), each written into a
+    // payload longer than the packet that holds bytes of an earlier one; records among events
+    // (each longer than the room a record is given) by a writer that started without room, so
+    // that all the room it has it made on the way.
+    struct Case {
+        int hits;
+        int spawns;
+        std::uint32_t capacity;
+    };
+    const std::uint32_t usual = Match::ServerOptions().CapacityTotal;
+    for (const Case c : {Case{1, 1, usual}, Case{1, 6, usual}, Case{1, 70, usual}, Case{6, 3, 0}, Case{12, 70, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.hits << " hits, " << c.spawns << " spawns, capacity " << c.capacity);
+        const int spawns = c.spawns;
+        WorldSerializer::Options options = Match::ServerOptions();
+        options.CapacityTotal = c.capacity;
+        Match m(options);
+        ASSERT_TRUE(m.Apply(m.Resync()));
+        for (int i = 0; i < c.hits; ++i)
+            m.Process(Sys::MakeShared<HitCommand>(0, 1));
+        for (int i = 0; i < spawns; ++i)
+            m.Process(Sys::MakeShared<SpawnCommand>(i + 1, false));
+        m.Process(Sys::MakeShared<DropCommand>(1));
+        m.server.DoStep(m.changes);
+        ASSERT_TRUE(m.out.Sync(m.changes));
+        std::vector<std::uint8_t> kinds;
+        for (const Tidewell::Change& change : m.changes) {
+            switch (change.Type) {
+            case Tidewell::Change::EType::Added: kinds.push_back(0); break;
+            case Tidewell::Change::EType::Updated: kinds.push_back(1); break;
+            case Tidewell::Change::EType::Event: kinds.push_back(2); break;
+            case Tidewell::Change::EType::Destroyed: kinds.push_back(3); break;
+            default: break;
+            }
+        }
+        ASSERT_GT(kinds.size(), static_cast<std::size_t>(spawns));
+
+        Bytes payload(1 << 16, 0xA5);
+        const auto length = static_cast<std::size_t>(m.out.SaveChanges(payload, m.changes, ETrackChange::All, All));
+        m.changes.Clear();
+        ASSERT_EQ(payload.size(), std::size_t{1} << 16);
+        ASSERT_LT(length, payload.size());
+        EXPECT_TRUE(std::all_of(payload.begin() + static_cast<std::ptrdiff_t>(length), payload.end(),
+                                [](std::uint8_t b) { return b == 0xA5; }));
+        EXPECT_EQ(Bytes(payload.begin(), payload.begin() + 7),
+                  Cat({U32(1), B({{static_cast<int>(kinds.size() & 0xFF), static_cast<int>(kinds.size() >> 8)},
+                                  {4 | 8 | 16 | 32}})}));
+        Tidewell::Binary::ChangeCompressor listed;
+        ASSERT_EQ(listed.Parse(payload, 7, static_cast<std::int32_t>(kinds.size())),
+                  Tidewell::Binary::ChangeCompressor::CalculateSize(static_cast<std::int32_t>(kinds.size())));
+        for (std::size_t i = 0; i < kinds.size(); ++i)
+            EXPECT_EQ(static_cast<int>(listed.Item(static_cast<std::int32_t>(i))), kinds[i]) << i;
+        EXPECT_TRUE(m.Apply(Bytes(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(length))));
+        ASSERT_TRUE(m.ClientRoot());
+        EXPECT_EQ(m.ClientRoot()->pieces.size(), m.Root()->pieces.size());
+    }
 }
 
 TEST_F(WorldSerializerTest, ReplicaFollowsTheAuthoritativeWorld)

@@ -403,6 +403,34 @@ TEST_F(SnapshotTest, DiffIntoAShortBufferIsTheSameDiffOrFailsAtTheBufferEnd)
     }
 }
 
+// The full form (nothing to compare with) is copied in place when the writer has the room for it,
+// else written by the checked write, which fails without moving the writer.
+TEST_F(SnapshotTest, FullFormIntoAShortBufferIsTheSameBytesOrFailsAtTheBufferEnd)
+{
+    snapshot.Serialize(1, *piece, writer);
+    const auto content = snapshot.ContentPrevious();
+    const Bytes expected(content.begin(), content.end());
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(Written(All), (std::pair<Bytes, std::int32_t>{expected, -1}));
+
+    const std::size_t offset = 3;
+    for (std::size_t capacity = offset; capacity <= offset + expected.size() + 1; ++capacity) {
+        SCOPED_TRACE(testing::Message() << "capacity " << capacity);
+        Serializer tight(Registry()->FieldsFunc(), Registry()->CrcFunc(), static_cast<std::uint32_t>(capacity));
+        tight.Shift(static_cast<std::int32_t>(offset));
+        std::uint32_t mask = 1;
+        if (capacity < offset + expected.size()) {
+            EXPECT_THROW(snapshot.Write(tight, All, mask), Sys::IndexOutOfRangeException);
+            EXPECT_EQ(tight.Position(), static_cast<std::int32_t>(offset));
+            continue;
+        }
+        EXPECT_EQ(snapshot.Write(tight, All, mask), -1);
+        EXPECT_EQ(mask, 0u);
+        const auto written = tight.Written().subspan(offset);
+        EXPECT_EQ(Bytes(written.begin(), written.end()), expected);
+    }
+}
+
 TEST_F(SnapshotTest, ChecksumIsOfTheLatestBytesWhateverChangedAndWhereverSinceTheLastOne)
 {
     // Contents of 0 to 70 bytes, changed at the front, inside or at the edge of an 8-byte word,

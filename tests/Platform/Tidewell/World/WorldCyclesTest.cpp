@@ -609,6 +609,75 @@ TEST(WorldCycles, DestroyedCircleHoldingWorldObjectsThatHoldNothingIsFreed)
     }
 }
 
+// Once the search passes over what cannot lead back to a world object, it still follows each form
+// a link of a circle may take: a destroyed circle nothing else holds is freed, and one an outside
+// owner holds stays whole until that owner lets go. Empty dictionaries and value records beside
+// the link must not hide it.
+TEST(WorldCycles, DestroyedCircleThroughEachFormIsFreedOnceTheSearchPassesOver)
+{
+    WalkManyObjects();
+    struct Case {
+        const char* name;
+        // Links `a` back to itself through `b`; `a` is the one destroyed.
+        std::function<void(const std::shared_ptr<Bag>& a, const std::shared_ptr<Bag>& b)> link;
+    };
+    const std::vector<Case> cases = {
+        {"a dictionary's value, the other dictionary empty",
+         [](const std::shared_ptr<Bag>& a, const std::shared_ptr<Bag>& b) {
+             a->named.Set("b", b);
+             b->items = {a};
+         }},
+        {"a dictionary emptied before the search, beside a list",
+         [](const std::shared_ptr<Bag>& a, const std::shared_ptr<Bag>& b) {
+             a->named.Set("b", b);
+             a->named.Clear();
+             a->items = {b};
+             b->items = {a};
+         }},
+        {"a boxed value record",
+         [](const std::shared_ptr<Bag>& a, const std::shared_ptr<Bag>& b) {
+             a->boxed = Sys::Box::From(Slot{b, 1});
+             b->named.Set("a", a);
+         }},
+        {"a boxed reference",
+         [](const std::shared_ptr<Bag>& a, const std::shared_ptr<Bag>& b) {
+             a->boxed = Sys::Box::From(b);
+             b->boxed = Sys::Box::From(a);
+         }},
+        {"the last value record of a list, the first empty",
+         [](const std::shared_ptr<Bag>& a, const std::shared_ptr<Bag>& b) {
+             a->slots = {Slot{nullptr, 1}, Slot{b, 2}};
+             b->slots = {Slot{a, 3}};
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const bool heldOutside : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (heldOutside ? ", held outside" : ""));
+            World<Root> world(0, EWorldFlags::FullMask);
+            world.Sync();
+            auto a = NewBag(world);
+            // A pouch's fields are its base's: the links run through a level other than its own.
+            std::shared_ptr<Bag> b = MakeObject<CycleTest::Pouch>(world.Stub());
+            c.link(a, b);
+            const Watched watched{a, b};
+            world.Sync();
+            a->Destroy();
+            a.reset();
+            if (!heldOutside)
+                b.reset();
+            world.Sync();
+            if (!heldOutside) {
+                EXPECT_TRUE(AllExpired(watched));
+                continue;
+            }
+            EXPECT_FALSE(watched[0].expired()) << "what the outside owner reaches stays whole";
+            b.reset();
+            world.Sync();
+            EXPECT_TRUE(AllExpired(watched)) << "freed once the outside owner lets go";
+        }
+    }
+}
+
 TEST(WorldCycles, ReplicaFreesTheCirclesOfWhatAPacketDestroysOrReplaces)
 {
     World<Root> replica(0, EWorldFlags::None);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Platform/Tidewell/World/World.h"
 #include "Platform/Tidewell/World/WorldChanges.h"
@@ -102,6 +104,28 @@ TEST(WorldObjects, StepReportsFollowTheRecordedOrder)
         EXPECT_EQ(s.world.Stub().Registry().Acquired(), 0) << "every record went back to the pool";
         EXPECT_EQ(s.Step(), "") << "nothing is reported twice";
         keep.reset();
+    }
+}
+
+// Records are made a few at a time: a step that takes more than were made so far, one that takes
+// fewer, then one that takes many more still reports every change once, in order, and gives every
+// record back.
+TEST(WorldObjects, StepsOfManyRecordsReportThemAllInOrder)
+{
+    Settled s;
+    auto& registry = s.world.Stub().Registry();
+    std::vector<std::shared_ptr<Card>> made;
+    std::uint32_t next = 4;
+    for (const int count : {40, 5, 70}) {
+        SCOPED_TRACE(count);
+        std::string expected;
+        for (int i = 0; i < count; ++i) {
+            made.push_back(s.Spawn());
+            expected += (expected.empty() ? "" : ", ") + std::string("Added ") + std::to_string(next++);
+        }
+        EXPECT_EQ(registry.Acquired(), count);
+        EXPECT_EQ(s.Step(), expected);
+        EXPECT_EQ(registry.Acquired(), 0);
     }
 }
 

@@ -1,13 +1,29 @@
 #pragma once
-// Copies and compares of a few bytes: most fields and texts are short, and two overlapping words
-// (or three single bytes) cost less than a library call. Inline, so that every loop that uses
-// them keeps them in place.
+// Copies, compares and stores of a few bytes: most fields and texts are short, and two
+// overlapping words (or three single bytes) cost less than a library call. Inline, so that every
+// loop that uses them keeps them in place.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace Tidewell::Binary::Detail {
+
+// An unsigned number's little-endian form at `to`, which has the room: the same bytes on every
+// machine, one store on a little-endian one.
+template <class T>
+    requires std::is_unsigned_v<T>
+inline void PutLittleEndian(std::uint8_t* to, T value) noexcept
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(to, &value, sizeof(value));
+    } else {
+        for (std::size_t i = 0; i < sizeof(value); ++i)
+            to[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
 
 // The first and the last word of `n` bytes (sizeof(W) <= n <= 2 * sizeof(W)), which together
 // cover every byte.
