@@ -143,7 +143,7 @@ bool BattleCard::IsExhaust() const
     // Only a boolean true counts; a script may leave anything under the name.
     if (Get(Resources::Card::ExhaustVariableName, own) && own.Is<bool>() && own.Get<bool>())
         return true;
-    const auto data = Data();
+    const auto& data = Data();
     return data && Eval(data->Exhaust).Bool();
 }
 

@@ -45,6 +45,16 @@ std::vector<std::shared_ptr<BattleBuff>> Snapshot(const Buffs::Items_t& items)
     return result;
 }
 
+// Whether a buff of the collection runs a script of its own. A damage pass asks each buff's script
+// in turn, and without one nothing can add or remove a buff, so no snapshot need be held.
+bool AnyScripted(const Buffs::Items_t& items)
+{
+    for (const auto& [data, buff] : items)
+        if (buff->Script() != nullptr)
+            return true;
+    return false;
+}
+
 void Send(Tidewell::IWorld* world, const std::shared_ptr<RaidEvent>& evt)
 {
     if (world != nullptr)
@@ -281,9 +291,10 @@ void Buffs::Clear()
 void Buffs::ModifyOutcomeDamage(const WorldObjectPtr& source, Damage& damage, const FighterPtr& target,
                                 EDamageModifier modify)
 {
-    for (const auto& buff : Snapshot(_items))
-        if (BuffWrapper* script = buff->Script())
-            script->ModifyOutcomeDamage(source, damage, target, modify);
+    if (AnyScripted(_items))
+        for (const auto& buff : Snapshot(_items))
+            if (BuffWrapper* script = buff->Script())
+                script->ModifyOutcomeDamage(source, damage, target, modify);
 
     std::shared_ptr<BattleBuff> buff;
     if (HasAnyFlag(modify, EDamageModifier::Strength)) {
@@ -303,6 +314,8 @@ void Buffs::ModifyOutcomeDamage(const WorldObjectPtr& source, Damage& damage, co
 
 void Buffs::ModifyIncomeDamage(const WorldObjectPtr& source, Damage& damage, EDamageModifier modify)
 {
+    if (!AnyScripted(_items))
+        return;
     for (const auto& buff : Snapshot(_items))
         if (BuffWrapper* script = buff->Script())
             script->ModifyIncomeDamage(source, damage, modify);

@@ -284,7 +284,7 @@ DamageResult Fighter::DealDamage(const Damage& damage, const WorldObjectPtr& att
     info.Actual = defence.Actual;
     info.Blocked = defence.Blocked;
     info.Health = health;
-    Send(World(), Sys::MakeShared<DamageAppliedEvent>(self, attacker, weapon, info));
+    Send(World(), Sys::MakeShared<DamageAppliedEvent>(self, attacker, weapon, std::move(info)));
 
     if (changed != 0)
         CheckDeath(attacker, weapon);

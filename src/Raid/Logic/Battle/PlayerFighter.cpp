@@ -437,7 +437,7 @@ std::vector<PlayerFighter::CardPtr> PlayerFighter::DrawCards(std::int32_t amount
         DrawCard(pick, showBlink, showPopup);
         if (Contains(_drawable, *pick))
             break; // not drawn (NoDraw): asking again would name the same card forever
-        drawn.push_back(pick);
+        drawn.push_back(std::move(pick));
     }
     return drawn;
 }

@@ -144,7 +144,7 @@ bool DeckCard::IsInnate() const
 
 bool DeckCard::IsExhaust() const
 {
-    const auto data = Data();
+    const auto& data = Data();
     if (!data)
         return false;
     if (Eval(data->Exhaust).Bool())
@@ -182,7 +182,7 @@ DynamicValue DeckCard::Eval(const std::string& formula) const
 
 bool DeckCard::EvalVariable(std::string_view name, DynamicValue& value) const
 {
-    const auto data = Data();
+    const auto& data = Data();
     if (!data)
         return false;
     return EffectsHostExtensions::EvalVariableBy(

@@ -558,10 +558,12 @@ DamageTotals Root::DealDamage(const std::vector<WorldObjectPtr>& targets, std::i
 {
     DamageTotals totals;
     std::vector<DamageInfo> damages;
+    damages.reserve(targets.size());
     const auto attackerFighter = Sys::CachedPointerCast<Fighter>(attacker);
-    const auto attackerPlayer = Sys::CachedPointerCast<PlayerFighter>(attacker);
+    // Only its owner is asked for, and the fighter above holds it.
+    const PlayerFighter* attackerPlayer = attackerFighter ? attackerFighter->AsPlayerFighter() : nullptr;
     for (const auto& target : targets) {
-        const auto victim = Sys::CachedPointerCast<Fighter>(target);
+        auto victim = Sys::CachedPointerCast<Fighter>(target);
         if (!victim)
             continue;
         Damage damage(amount, modify != EDamageModifier::Piercing, 1.5f);
@@ -577,13 +579,13 @@ DamageTotals Root::DealDamage(const std::vector<WorldObjectPtr>& targets, std::i
                     owner->ModifyIncomeDamage(weapon, damage, attackerFighter, modify);
         const DamageResult result = victim->DealDamage(damage, attacker, weapon);
         DamageInfo info;
-        info.Victim = victim;
+        info.Victim = std::move(victim);
         info.IsFatal = result.Fatal;
         info.Initial = result.Initial;
         info.Actual = result.Actual;
         info.Blocked = result.Blocked;
         info.Health = result.Health;
-        damages.push_back(info);
+        damages.push_back(std::move(info));
         totals.Passed = Sys::WrappingAdd(totals.Passed, Sys::WrappingSub(result.Actual, result.Blocked));
         totals.Blocked = Sys::WrappingAdd(totals.Blocked, result.Blocked);
         totals.Fatal += result.Fatal ? 1 : 0;

@@ -35,6 +35,9 @@ std::shared_ptr<ScriptVar> ContextSupport::VariableOf(const Resources::EffectsHo
 
 std::vector<WorldObjectPtr> ContextSupport::ObjectsOf(const FighterSequence& fighters)
 {
+    // A fixed list (a card's or an ability's targets) is copied at its size, without an enumeration.
+    if (const auto* list = fighters.List())
+        return std::vector<WorldObjectPtr>(list->begin(), list->end());
     // An enumerator of its own: a range-for's iterator would allocate one.
     std::vector<WorldObjectPtr> objects;
     auto each = fighters.Enumerate();

@@ -200,6 +200,9 @@ public:
     // An absent sequence (no factory) is empty.
     Enumerator Enumerate() const { return _list ? Enumerator(_list) : Enumerator(_factory); }
     bool HasValue() const noexcept { return _factory != nullptr || _list != nullptr; }
+    // The fixed list of a sequence made by Of(), which enumerates it as it stands; none for a
+    // computed one.
+    const std::vector<FighterPtr>* List() const noexcept { return _list.get(); }
     std::vector<FighterPtr> ToVector() const;
     // Whether an enumeration would meet no fighter: it takes only the first step, so it suits
     // sequences whose steps draw nothing (a random pick draws as it is reached).

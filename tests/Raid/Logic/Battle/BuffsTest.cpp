@@ -282,6 +282,9 @@ TEST_F(BuffsFixture, OutgoingHitsPassTheScriptsFirstThenTheBuiltInRules)
         buffs->ModifyOutcomeDamage(nullptr, damage, nullptr, c.modify);
         EXPECT_EQ(damage.Amount, c.expected);
         EXPECT_EQ(damage.VulnerableCoeff, c.coeff);
+        Raid::Damage income(c.amount, true, 1.5f);
+        buffs->ModifyIncomeDamage(nullptr, income, c.modify);
+        EXPECT_EQ(income.Amount, c.amount) << "without a script the victim's side changes nothing";
     }
 
     buffs->Clear();

@@ -2,6 +2,7 @@
 
 #include "FighterFixture.h"
 #include "Raid/Logic/Battle/Side.h"
+#include "Raid/Logic/Scripts/ContextSupport.h"
 
 namespace FighterTest {
 namespace {
@@ -136,6 +137,24 @@ TEST_F(SideTest, AFixedSequenceGivesItsWholeListOnEveryEnumeration)
     }
     EXPECT_FALSE(Raid::FighterSequence().HasValue());
     EXPECT_TRUE(Raid::FighterSequence().IsEmpty());
+}
+
+// Targets handed to a script as world objects: a fixed list is copied whole, its order and empty
+// places kept, and a computed sequence is walked; each gives what its enumeration gives.
+TEST_F(SideTest, ObjectsOfASequenceAreWhatItsEnumerationGives)
+{
+    const auto a = Rat();
+    const auto b = Rat();
+    side->AddInternal(b);
+    side->AddInternal(a);
+    const auto objects = [](const std::vector<FighterPtr>& fighters) {
+        return std::vector<Raid::WorldObjectPtr>(fighters.begin(), fighters.end());
+    };
+    for (const std::vector<FighterPtr>& list :
+         {std::vector<FighterPtr>{}, std::vector<FighterPtr>{a}, std::vector<FighterPtr>{b, nullptr, a}})
+        EXPECT_EQ(Raid::ContextSupport::ObjectsOf(Raid::FighterSequence::Of(list)), objects(list));
+    EXPECT_EQ(Raid::ContextSupport::ObjectsOf(side->Active()), objects({b, a})) << "a computed sequence is walked";
+    EXPECT_TRUE(Raid::ContextSupport::ObjectsOf(Raid::FighterSequence()).empty()) << "an absent sequence is empty";
 }
 
 TEST_F(SideTest, FilterSplitsPlayersFromCreaturesAndRemoveLeavedScansFromTheEnd)
