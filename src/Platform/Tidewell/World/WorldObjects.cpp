@@ -77,6 +77,14 @@ void WorldObjects::OnDestroy(const std::shared_ptr<WorldObject>& obj)
 
 void WorldObjects::Add(std::uint32_t id, const std::shared_ptr<WorldObject>& obj)
 {
+    // A world hands its ids out one after the other, so a new object's id is above every id the
+    // map has held since it was last emptied: such an id cannot be present, and is stored without
+    // the search that refuses one.
+    if (id > _idCeiling) {
+        _idCeiling = id;
+        _objects.AddAbsent(id, std::weak_ptr<WorldObject>(obj));
+        return;
+    }
     _objects.Add(id, obj);
 }
 
@@ -185,6 +193,7 @@ void WorldObjects::Clear()
         }
     }
     _objects.Clear();
+    _idCeiling = 0;
     // Records let go of their objects after the map is empty, so an object that ends its life now
     // already carries Finalized. Such an end of life may run game code that records new changes;
     // those stay pending.

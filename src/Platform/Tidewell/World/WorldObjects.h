@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <new>
 #include <span>
 #include <utility>
 #include <vector>
@@ -45,7 +46,7 @@ public:
     void OnUpdate(const std::weak_ptr<WorldObject>& self)
     {
         Change& record = Take();
-        record.Object = self.lock();
+        Fill(record.Object, self.lock());
         if (record.Object) {
             record.Type = Change::EType::Updated;
             return;
@@ -59,7 +60,7 @@ public:
     {
         Change& record = Take();
         record.Type = Change::EType::Event;
-        record.Event = evt;
+        Fill(record.Event, std::shared_ptr<WorldEvent>(evt));
     }
 
     // Enters `obj` under `id`; an id already present is refused (Sys::ArgumentException of the map).
@@ -123,7 +124,15 @@ private:
     {
         Change& record = Take();
         record.Type = type;
-        record.Object = std::move(obj);
+        Fill(record.Object, std::move(obj));
+    }
+    // Puts an owner into a field of a record just taken. The field is empty (see Take), so the
+    // owner is made in its place: an assignment would test for a former owner to let go of, at
+    // every mark and every event.
+    template <class P>
+    static void Fill(P& field, P&& owner) noexcept
+    {
+        ::new (static_cast<void*>(&field)) P(std::move(owner));
     }
     // Lists in `_walked` the live candidates that no record of `holder` holds; true when it left
     // any out.
@@ -140,6 +149,8 @@ private:
     }
 
     ObjectMap _objects;
+    // The largest id entered since the map was last emptied (see Add).
+    std::uint32_t _idCeiling = 0;
     std::vector<std::weak_ptr<WorldObject>> _letGo;
     std::function<bool(const WorldObject&)> _held;
     // CollectCycles' candidates that were passed over, between two uses.

@@ -312,6 +312,28 @@ TEST(WorldObjects, RegistryMapRefusesDuplicateIds)
     EXPECT_EQ(s.world.Objects().Find(2)->lock().get(), &s.card(0));
 }
 
+// Ids above every one entered go in unsearched; the refusal must hold at every height all the same.
+TEST(WorldObjects, RegistryRefusesAHeldIdAboveAndBelowTheLargest)
+{
+    WorldObjects registry;
+    auto a = MakeObject<Card>(Sys::Blank{});
+    auto b = MakeObject<Card>(Sys::Blank{});
+    registry.Add(5, a);
+    EXPECT_THROW(registry.Add(5, b), Sys::ArgumentException) << "the largest id entered";
+    registry.Add(3, b);
+    EXPECT_THROW(registry.Add(3, a), Sys::ArgumentException) << "an id below the largest";
+    EXPECT_TRUE(registry.Remove(5));
+    registry.Add(5, b); // free again once it left
+    registry.Add(8, a);
+    EXPECT_EQ(registry.Objects().Keys().ToVector(), (std::vector<std::uint32_t>{5, 3, 8})) << "5 takes its old slot";
+    EXPECT_EQ(registry.Objects().Find(5)->lock(), b);
+
+    registry.Clear();
+    registry.Add(1, a);
+    EXPECT_THROW(registry.Add(1, b), Sys::ArgumentException) << "after the map was emptied";
+    EXPECT_EQ(registry.Objects().Find(1)->lock(), a);
+}
+
 TEST(WorldObjects, ReplicaDestructionRunsHooksByWritability)
 {
     for (const bool writable : {false, true}) {

@@ -267,6 +267,12 @@ public:
     // another dictionary one by one, each once): the entry lands where TryAdd would put it, without
     // searching for the key first.
     void AddAbsent(const K& key, const V& value) { _table.InsertNew(_table.HashOf(key), key, value); }
+    // The same, taking the value over, and giving the stored value back: a caller that has just
+    // found the key absent then reaches the entry without a second search.
+    V& AddAbsent(const K& key, V&& value)
+    {
+        return _table.At(_table.InsertNew(_table.HashOf(key), key, std::move(value))).value;
+    }
 
     // The indexer's setter: replaces the value in place (the entry keeps its position) or adds.
     void Set(K key, V value)

@@ -381,6 +381,22 @@ TEST(Dictionary, HoldsMoveOnlyValues)
     EXPECT_EQ(std::distance(d.begin(), d.end()), 100);
 }
 
+TEST(Dictionary, AddAbsentTakesTheVacatedSlotAndGivesTheStoredValue)
+{
+    Dictionary<int, std::unique_ptr<std::string>> d;
+    for (int i = 0; i < 4; ++i)
+        d.Add(i, std::make_unique<std::string>(std::to_string(i)));
+    d.Remove(1);
+    std::unique_ptr<std::string>& stored = d.AddAbsent(9, std::make_unique<std::string>("nine"));
+    EXPECT_EQ(KeysOf(d), (std::vector<int>{0, 9, 2, 3})) << "where TryAdd would have put it";
+    EXPECT_EQ(&stored, d.Find(9));
+    *stored = "changed";
+    EXPECT_EQ(*d[9], "changed");
+    d.AddAbsent(10, std::make_unique<std::string>("ten"));
+    EXPECT_EQ(KeysOf(d), (std::vector<int>{0, 9, 2, 3, 10}));
+    EXPECT_EQ(*d[10], "ten");
+}
+
 TEST(Dictionary, CopiesReplicateVacatedSlotsAndCompactedDoesNot)
 {
     Dictionary<std::string, int> source{{"a", 1}, {"b", 2}, {"c", 3}};
