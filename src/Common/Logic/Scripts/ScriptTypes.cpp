@@ -49,16 +49,23 @@ void SetInteger(const Sys::FieldInfo& field, void* declaring, T value)
 
 ScriptType::ScriptType(const Sys::TypeInfo& type, std::string_view checkFuncName) : type_(&type)
 {
-    for (const Sys::FieldInfo* field : GetFieldsWithAttribute(type, &IsSerializedField)) {
+    // Every script class of the raid is described at its first lookup: room for all its fields is
+    // made at once.
+    const std::vector<const Sys::FieldInfo*> marked = GetFieldsWithAttribute(type, &IsSerializedField);
+    fields_.EnsureCapacity(static_cast<std::int32_t>(marked.size()));
+    order_.reserve(marked.size());
+    scan_.reserve(marked.size());
+    for (const Sys::FieldInfo* field : marked) {
         EVarKind kind;
         if (!KindOf(field->FieldType(), kind)) {
             Core::Log::Warning(Sys::Format("Not supported type (name='{0}' type='{1}')", field->Name(),
                                           field->FieldType().Name()));
             continue;
         }
-        fields_.Add(field->Name(), Field{field->Name(), kind, field});
-        order_.push_back(field->Name());
-        scan_.push_back(Field{field->Name(), kind, field});
+        // A repeated name throws here and the half-made descriptor is never seen.
+        const Field& entry = scan_.emplace_back(Field{field->Name(), kind, field});
+        fields_.Add(entry.Name, entry);
+        order_.push_back(entry.Name);
     }
     if (!checkFuncName.empty()) {
         for (const Sys::MethodInfo& method : type.Methods()) {

@@ -250,8 +250,7 @@ void Buffs::RefreshCrc()
     using Platform::Security::Cryptography::Crc32;
     std::array<std::uint8_t, 256> bytes;
     std::size_t filled = 0;
-    std::uint32_t crc = Crc32::Compute(std::span<const std::uint8_t>());
-    const auto put = [&](std::uint32_t entry) {
+    const auto store = [&](std::uint32_t entry) {
         // Little-endian machines store the value's own bytes, in one copy.
         if constexpr (std::endian::native == std::endian::little) {
             std::memcpy(bytes.data() + filled, &entry, sizeof entry);
@@ -260,6 +259,45 @@ void Buffs::RefreshCrc()
             for (int shift = 0; shift < 32; shift += 8)
                 bytes[filled++] = static_cast<std::uint8_t>(entry >> shift);
         }
+    };
+    const auto settle = [this](std::uint32_t crc) {
+        if (crc == _crc)
+            return;
+        _crc = crc;
+        IsDirty(true);
+    };
+
+    // Every fighter's collection is checked at every step, and most steps change no buff: a few
+    // buffs' ids and values are kept with the checksum they gave, and the same again give it again.
+    const auto count = static_cast<std::size_t>(_items.Count());
+    if (count <= _crcKept.size()) {
+        std::array<std::uint64_t, CrcKeptMax> now;
+        std::size_t n = 0;
+        bool same = count == _crcKeptCount;
+        for (const auto& [data, buff] : _items) {
+            now[n] = std::uint64_t{buff->Id()} | std::uint64_t{static_cast<std::uint32_t>(buff->Value())} << 32;
+            same = same && now[n] == _crcKept[n];
+            ++n;
+        }
+        if (!same) {
+            for (std::size_t i = 0; i < n; ++i) {
+                store(static_cast<std::uint32_t>(now[i]));
+                store(static_cast<std::uint32_t>(now[i] >> 32));
+            }
+            std::uint32_t crc = Crc32::Compute(std::span<const std::uint8_t>());
+            if (filled != 0)
+                crc = Crc32::Compute(~crc, std::span<const std::uint8_t>(bytes.data(), filled));
+            std::copy_n(now.begin(), n, _crcKept.begin());
+            _crcKeptCount = static_cast<std::uint8_t>(n);
+            _crcOfKept = crc;
+        }
+        settle(_crcOfKept);
+        return;
+    }
+
+    std::uint32_t crc = Crc32::Compute(std::span<const std::uint8_t>());
+    const auto put = [&](std::uint32_t entry) {
+        store(entry);
         if (filled == bytes.size()) {
             crc = Crc32::Compute(~crc, std::span<const std::uint8_t>(bytes.data(), filled));
             filled = 0;
@@ -271,10 +309,7 @@ void Buffs::RefreshCrc()
     }
     if (filled != 0)
         crc = Crc32::Compute(~crc, std::span<const std::uint8_t>(bytes.data(), filled));
-    if (crc == _crc)
-        return;
-    _crc = crc;
-    IsDirty(true);
+    settle(crc);
 }
 
 void Buffs::Clear()

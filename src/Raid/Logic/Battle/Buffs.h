@@ -4,6 +4,7 @@
 // a checksum of the buffs' ids and values (one replicated number that changes with any of them) and
 // applies the attacker's built-in damage modifiers. Registered "Vorlenmark.Raid.Buffs".
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -82,6 +83,12 @@ private:
     Items_t _items;
     std::uint32_t _crc = 0;
     std::shared_ptr<BattleContext> _bcontext;
+    // Up to eight buffs' ids and values (the value in the high half) as RefreshCrc last read
+    // them, and the checksum they give; nothing is kept before the first refresh.
+    std::uint32_t _crcOfKept = 0;
+    std::uint8_t _crcKeptCount = 0xFF;
+    static constexpr std::size_t CrcKeptMax = 8;
+    std::array<std::uint64_t, CrcKeptMax> _crcKept{};
 };
 
 } // namespace Raid

@@ -377,6 +377,46 @@ TEST_F(BuffsFixture, TheChecksumOfManyBuffsIsOneCrcOfAllTheirBytes)
     EXPECT_EQ(buffs->Crc(), Platform::Security::Cryptography::Crc32::Compute(bytes));
 }
 
+// A value changed in place, where the collection does not see it, is caught by the next refresh,
+// and changing it back gives the first checksum again: on both sides of the number of buffs whose
+// ids and values the collection keeps from one refresh to the next.
+TEST_F(BuffsFixture, ARefreshFollowsValuesChangedInPlaceAndBack)
+{
+    using Platform::Security::Cryptography::Crc32;
+    std::int32_t had = 0;
+    for (const std::int32_t count : {1, 8, 9}) {
+        SCOPED_TRACE(count);
+        std::vector<std::shared_ptr<Buff>> owned;
+        for (; had < count; ++had)
+            Apply(Own(EStackOp::Add, EAliveOp::Always), had + 1);
+        for (const auto& [data, buff] : buffs->Items())
+            owned.push_back(data);
+        ASSERT_EQ(owned.size(), static_cast<std::size_t>(count));
+        const auto expected = [&] {
+            std::vector<std::uint8_t> bytes;
+            for (const auto& data : owned)
+                for (const std::uint32_t word : {buffs->Item(data)->Id(), static_cast<std::uint32_t>(Value(data))})
+                    for (int shift = 0; shift < 32; shift += 8)
+                        bytes.push_back(static_cast<std::uint8_t>(word >> shift));
+            return Crc32::Compute(bytes);
+        };
+        buffs->RefreshCrc();
+        const std::uint32_t first = buffs->Crc();
+        EXPECT_EQ(first, expected());
+
+        const auto& last = buffs->Item(owned.back());
+        const std::int32_t before = last->Value();
+        last->ChangeValue(before + 100);
+        buffs->RefreshCrc();
+        EXPECT_NE(buffs->Crc(), first);
+        EXPECT_EQ(buffs->Crc(), expected());
+
+        last->ChangeValue(before);
+        buffs->RefreshCrc();
+        EXPECT_EQ(buffs->Crc(), first);
+    }
+}
+
 } // namespace BuffsTest
 
 RAID_DOUBLE_TYPE(BuffsTest::DoublingBuff, "BuffsTest.DoublingBuff", Raid::BuffScript)
