@@ -674,6 +674,30 @@ TEST_F(WorldSerializerTest, DirtyCheckFindsAnUnmarkedChangeInAnyField)
     }
 }
 
+// The check compares forms of every length, short ones word by word: a list of 1 to 24 numbers
+// takes the piece's form through each length class, and a change to the first, a middle or the
+// last number (near the form's end, where the last words overlap) is found.
+TEST_F(WorldSerializerTest, DirtyCheckFindsAnUnmarkedChangeInFormsOfEveryLength)
+{
+    for (std::size_t count = 1; count <= 24; ++count) {
+        for (const std::size_t index : {std::size_t{0}, count / 2, count - 1}) {
+            TestSupport::LogCapture::Instance().Clear();
+            WorldSerializer::Options options = Match::ServerOptions();
+            options.EnableIsDirtyCheck = true;
+            Match m(options);
+            m.Root()->pieces[0]->marks.assign(count, 7);
+            m.Resync();
+            m.Step();
+            ASSERT_TRUE(ErrorLines().empty()) << count << " " << index;
+
+            m.Root()->pieces[0]->marks[index] = 8;
+            m.Step();
+            EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Object updated but not dirty (type='Piece')"})
+                << count << " " << index;
+        }
+    }
+}
+
 // A weak reference is written from what it stores: one whose target let go, with the object that
 // holds it unmarked, now writes no object, and the check finds that.
 TEST_F(WorldSerializerTest, DirtyCheckFindsAWeakReferenceWhoseTargetLetGo)
