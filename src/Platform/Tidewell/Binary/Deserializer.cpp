@@ -968,38 +968,40 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
     const FieldsInfo* recordFields = nullptr;
     const std::size_t priorEnd =
         reference != Reference::None && prior ? start + static_cast<std::size_t>(c.Count(prior)) : start;
+    const ElementsOf priorElements(c, prior);
+    if (reference == Reference::WorldObject) {
+        // ReadReference's read of an object, in line: most elements are, and most are the object
+        // the prior holds there. Each is read one level deeper than the container, the same level
+        // for all of them, so the depth is checked once.
+        if (start == end)
+            return true;
+        const Nesting nesting(*this);
+        if (nesting.TooDeep())
+            return false;
+        const Sys::StorageOps& ops = c.Element();
+        for (std::size_t i = start; i < end; ++i) {
+            void* const held = i < priorEnd ? priorElements[i - start] : nullptr;
+            std::shared_ptr<WorldObject> object;
+            if (!ReadWorldObject(object, {}, element))
+                return false;
+            const Sys::Object* const read = object.get();
+            std::shared_ptr<Sys::Object> keep;
+            if (read != nullptr && held != nullptr && read == ops.peek(held, keep)) {
+                c.SetBelowCount(container, i, held);
+                continue;
+            }
+            if (!Detail::StoreObject(ops, elements[i], std::shared_ptr<Sys::Object>(std::move(object))))
+                return false;
+        }
+        return true;
+    }
     // An asset read one level deeper than the container, as ReadReference reads it.
     const bool skipHeld = reference == Reference::Asset && _resourcesFunc && _depth < MaxNestingDepth;
-    const ElementsOf priorElements(c, prior);
     for (std::size_t i = start; i < end; ++i) {
         if (reference != Reference::None) {
             void* held = i < priorEnd ? priorElements[i - start] : nullptr;
             if (skipHeld && held && SkipHeldAsset(*this, c.Element(), held)) {
                 c.SetBelowCount(container, i, held);
-                continue;
-            }
-            if (reference == Reference::WorldObject) {
-                // ReadReference's read of an object, in line: most elements are, and most are
-                // the object the prior holds there.
-                std::shared_ptr<Sys::Object> value;
-                bool same = false;
-                {
-                    const Nesting nesting(*this);
-                    if (nesting.TooDeep())
-                        return false;
-                    std::shared_ptr<WorldObject> object;
-                    if (!ReadWorldObject(object, {}, element))
-                        return false;
-                    std::shared_ptr<Sys::Object> keep;
-                    const Sys::Object* read = object.get();
-                    same = read != nullptr && held != nullptr && read == c.Element().peek(held, keep);
-                    if (!same)
-                        value = std::move(object);
-                }
-                if (same)
-                    c.SetBelowCount(container, i, held);
-                else if (!Detail::StoreObject(c.Element(), elements[i], std::move(value)))
-                    return false;
                 continue;
             }
             std::shared_ptr<Sys::Object> value;
