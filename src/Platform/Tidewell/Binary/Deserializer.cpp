@@ -850,8 +850,9 @@ namespace {
 // those are found only once the asset is, so that nothing of the reader is kept across the call,
 // and their room is checked next to the move past them, which then needs no check of its own.
 // The asset is borrowed, not locked: the caller's prior holds the reference, and nothing between
-// here and the compare can let it go.
-bool SkipHeldAsset(Deserializer& reader, const Sys::StorageOps& ops, const void* held)
+// here and the compare can let it go. In line: the loops ask it for nearly every asset they read,
+// and the call cost about as much as the compare.
+[[gnu::always_inline]] inline bool SkipHeldAsset(Deserializer& reader, const Sys::StorageOps& ops, const void* held)
 {
     const auto* asset = static_cast<const Resource*>(ops.peekBorrowed(held));
     if (!asset)
