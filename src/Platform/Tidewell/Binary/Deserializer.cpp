@@ -1260,7 +1260,14 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     if (priorKeys != Reference::None) {
         const std::size_t base = _priorTop;
         const std::size_t held = HoldPriorEntries(*c, prior);
-        const ScalarReader readValue = ScalarReaderOf(valueCode);
+        const ScalarReader readScalar = ScalarReaderOf(valueCode);
+        // Counts by key, the most common values, are read by a direct call, in line, rather than
+        // through the reader chosen for the kind: the same function.
+        const bool int32Values = readScalar == &ReadScalarAs<Sys::ValueKinds::Int32>;
+        const auto readValue = [&](Deserializer& reader, void* to, bool fullPrecision) {
+            return int32Values ? ReadScalarAs<Sys::ValueKinds::Int32>(reader, to, fullPrecision)
+                               : readScalar(reader, to, fullPrecision);
+        };
         void* value = valueScratch->Data();
         const bool skipHeld = priorKeys == Reference::Asset && _resourcesFunc && _depth < MaxNestingDepth;
         // While every key added is the prior's key at its own index, the prior's next key cannot
