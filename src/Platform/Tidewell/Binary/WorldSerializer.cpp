@@ -1482,15 +1482,25 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
 std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void* prior, bool& read,
                                           std::int32_t& valueAt)
 {
-    if (field.Move || field.Field->Storage() != Sys::FieldStorage::Value)
+    FieldSpareSlot& slot = _fieldSpares[static_cast<std::size_t>(Sys::MixAddress(&field) >> 58)];
+    if (slot.Field != &field) {
+        std::int32_t found = -1;
+        if (!field.Move && field.Field->Storage() == Sys::FieldStorage::Value) {
+            const Sys::TypeInfo& fieldType = field.Field->FieldType();
+            found = SpareOf(fieldType);
+            SpareValue& spare = _spareValues[static_cast<std::size_t>(found)];
+            if (spare.Read == EBoxRead::Unknown)
+                spare.Read = BoxReadOf(fieldType);
+            if (spare.Read == EBoxRead::None)
+                found = -1;
+        }
+        slot = FieldSpareSlot{&field, found};
+    }
+    const std::int32_t spareAt = slot.Spare;
+    if (spareAt < 0)
         return -1;
-    const Sys::TypeInfo& type = field.Field->FieldType();
-    const std::int32_t spareAt = SpareOf(type);
     SpareValue& spare = _spareValues[static_cast<std::size_t>(spareAt)];
-    if (spare.Read == EBoxRead::Unknown)
-        spare.Read = BoxReadOf(type);
-    if (spare.Read == EBoxRead::None)
-        return -1;
+    const Sys::TypeInfo& type = *spare.Type;
     const auto readInto = [&](Sys::Box& value) {
         // A value of another type than the field's is invalid data. A spare record is read into.
         if (spare.Read == EBoxRead::Record)

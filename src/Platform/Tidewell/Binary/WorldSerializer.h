@@ -430,6 +430,14 @@ private:
     std::int32_t _lentSpares = 0;
     // Positions in _spareValues plus one (0: none) by type, direct-mapped.
     std::array<std::int32_t, 64> _spareSlots{};
+    // What ReadIntoBox found for a field of a table, direct-mapped by the field's entry: the
+    // position of its type's spare, or -1 for a field read by its own read function. Both are
+    // the same for every read of the field (a table's entries, like the spares, stay put).
+    struct FieldSpareSlot {
+        const FieldMetaInfo* Field = nullptr;
+        std::int32_t Spare = -1;
+    };
+    std::array<FieldSpareSlot, 64> _fieldSpares{};
     // The tables FieldsOf found, by the objects' C++ classes, direct-mapped.
     struct TableSlot {
         const std::type_info* Class = nullptr;
