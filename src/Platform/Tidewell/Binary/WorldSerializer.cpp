@@ -1475,10 +1475,10 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
 // A field held by value whose value the reader makes in a box of its own (a container, a
 // serializable record): the box is kept and stored into the object on commit, so the value is
 // copied once, not into a blank copy of the object and from there through another box. Reads
-// as the field's own read function does, into the type's spare where it has one not lent to
-// another field of the packet, else into a new last entry of _stagedValues; either is taken back
-// when the read fails or throws, as a box of the read's own would end there. -1 when the field is
-// not such a one, else the position of the type's spare.
+// as the field's own read function does, into a spare of the type that keeps a value and is not
+// lent to another field of the packet, else into a new last entry of _stagedValues; either is
+// taken back when the read fails or throws, as a box of the read's own would end there. -1 when
+// the field is not such a one, else the position of the spare read into, or of the type's first.
 std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void* prior, bool& read,
                                           std::int32_t& valueAt)
 {
@@ -1511,7 +1511,11 @@ std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void
                    ? _reader.ReadDictionary(value.Data(), type, field.UseFullPrecision, prior)
                    : _reader.ReadArray(value.Data(), type, field.UseFullPrecision);
     };
-    if (spare.Value && !spare.Lent) {
+    // The first of the type's spares that no other field of the packet borrows.
+    std::int32_t keptAt = spareAt;
+    for (const SpareValue* at = &spare; at->Lent && at->Next >= 0; at = &_spareValues[static_cast<std::size_t>(keptAt)])
+        keptAt = at->Next;
+    if (SpareValue& kept = _spareValues[static_cast<std::size_t>(keptAt)]; kept.Value && !kept.Lent) {
         // Read where it lies: the box changes hands neither now nor on commit. No read in between
         // adds a spare, which could move this one.
         const struct Drop {
@@ -1522,15 +1526,15 @@ std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void
                 if (!kept)
                     value = Sys::Box();
             }
-        } drop{spare.Value, read};
+        } drop{kept.Value, read};
         read = false;
-        read = readInto(spare.Value);
+        read = readInto(kept.Value);
         if (read) {
-            spare.Lent = true;
+            kept.Lent = true;
             ++_lentSpares;
             valueAt = StagedField::InSpare;
         }
-        return spareAt;
+        return keptAt;
     }
     struct Drop {
         std::vector<Sys::Box>& values;
@@ -1697,7 +1701,7 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
             // copied (the box is dropped with the packet's scratch).
             if (value && !value.IsReference() && field.Field->Storage() == Sys::FieldStorage::Value &&
                 value.Type() == &field.Field->FieldType())
-                CommitValue(value, field.Field->Address(owner), _spareValues[static_cast<std::size_t>(read.Spare)]);
+                CommitValue(value, field.Field->Address(owner), read.Spare);
             else
                 field.Field->SetValue(owner, value);
         } else if (field.Move)
@@ -1793,21 +1797,54 @@ void WorldSerializer::HandOverKept(std::span<const KeptPart> parts, void* to, vo
     }
 }
 
-void WorldSerializer::CommitValue(Sys::Box& value, void* to, SpareValue& spare)
+void WorldSerializer::CommitValue(Sys::Box& value, void* to, std::int32_t spareAt)
 {
     const Sys::TypeInfo& type = *value.Type();
+    SpareValue& first = _spareValues[static_cast<std::size_t>(spareAt)];
     // Told once a value of the type was read, when its table is sure to be there.
-    if (!spare.Checked) {
-        spare.Info = type.Container() ? nullptr : _typeRegistry->GetFieldsByType(type);
-        spare.Keeps = KeepsValues(type, spare.Info);
-        if (spare.Keeps)
-            spare.Parts = KeptPartsOf(type, spare.Info, value.Data());
-        spare.Checked = true;
+    if (!first.Checked) {
+        first.Info = type.Container() ? nullptr : _typeRegistry->GetFieldsByType(type);
+        first.Keeps = KeepsValues(type, first.Info);
+        if (first.Keeps)
+            first.Parts = KeptPartsOf(type, first.Info, value.Data());
+        first.Checked = true;
     }
-    if (!spare.Keeps || spare.Value) {
+    if (!first.Keeps) {
         Sys::MoveValueInto(type, to, value.Data());
         return;
     }
+    // A spare of the type that keeps nothing and is lent to no read; a new one after the last
+    // while the type has fewer than it may keep.
+    std::int32_t freeAt = spareAt;
+    std::int32_t spares = 1;
+    for (;;) {
+        const SpareValue& at = _spareValues[static_cast<std::size_t>(freeAt)];
+        if (!at.Value && !at.Lent)
+            break;
+        const std::int32_t next = at.Next;
+        if (next >= 0) {
+            freeAt = next;
+            ++spares;
+            continue;
+        }
+        if (spares >= MaxSparesOfAType) {
+            Sys::MoveValueInto(type, to, value.Data());
+            return;
+        }
+        const auto made = static_cast<std::int32_t>(_spareValues.size());
+        SpareValue& added = _spareValues.emplace_back();
+        const SpareValue& head = _spareValues[static_cast<std::size_t>(spareAt)];
+        added.Type = head.Type;
+        added.Info = head.Info;
+        added.Checked = true;
+        added.Keeps = true;
+        added.Read = head.Read;
+        added.Parts = head.Parts;
+        _spareValues[static_cast<std::size_t>(freeAt)].Next = made;
+        freeAt = made;
+        break;
+    }
+    SpareValue& spare = _spareValues[static_cast<std::size_t>(freeAt)];
     // What the field held ends here as it would have, but its containers' room stays.
     HandOverKept(spare.Parts, to, value.Data());
     spare.Value = std::move(value);

@@ -277,7 +277,8 @@ private:
     };
     // A value of a container or record type that an update replaced, emptied at once and kept for
     // the next update of its type to be read into, so that its containers keep their room; one per
-    // type. `Keeps`: the type's values can be emptied that way (see KeepsValues).
+    // type, and more for packets that update several fields of the type (see Next). `Keeps`: the
+    // type's values can be emptied that way (see KeepsValues).
     // How a field of a type held by value is read into a box of its own; None: by the field's own
     // read function.
     enum class EBoxRead : std::uint8_t { Unknown, None, List, Dictionary, Array, Record };
@@ -294,10 +295,16 @@ private:
         bool Lent = false;
         // Where a kept value's parts lie and how each changes places, found once (HandOverKept).
         std::vector<KeptPart> Parts;
+        // The type's next spare (-1: none), for the next field of the type a packet reads while
+        // this one is lent: the first entry of a type is the one SpareOf finds.
+        std::int32_t Next = -1;
     };
-    // A field read for a staged update: from the blank copy (Value -1), from the box of its
-    // type's spare (Value InSpare) or from _stagedValues, with the position of its type's entry in
-    // _spareValues.
+    // The spares a type keeps at most: a packet updating more fields of one type reads the
+    // others into boxes of their own.
+    static constexpr std::int32_t MaxSparesOfAType = 16;
+    // A field read for a staged update: from the blank copy (Value -1), from the box of one of
+    // its type's spares (Value InSpare; Spare is that one) or from _stagedValues (Spare is the
+    // type's first spare), with positions in _spareValues.
     struct StagedField {
         static constexpr std::int32_t InSpare = -2;
         std::int32_t Index = 0;
@@ -350,8 +357,8 @@ private:
     static std::vector<KeptPart> KeptPartsOf(const Sys::TypeInfo& type, const FieldsInfo* info, void* probe);
     static void HandOverKept(std::span<const KeptPart> parts, void* to, void* from);
     // Puts the staged `value` in place at `to` (a field of exactly its type), keeping what was
-    // there, emptied, as the type's `spare` when it can be.
-    void CommitValue(Sys::Box& value, void* to, SpareValue& spare);
+    // there, emptied, as a spare of the type (whose first spare is at `spareAt`) when it can be.
+    void CommitValue(Sys::Box& value, void* to, std::int32_t spareAt);
     std::shared_ptr<WorldObject> ResolveForRead(std::uint32_t id) const;
     // The same into `object`, which owns nothing on entry (the reader's resolver).
     void ResolveInto(std::uint32_t id, std::shared_ptr<WorldObject>& object) const;
