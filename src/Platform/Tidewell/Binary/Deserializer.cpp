@@ -779,8 +779,7 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
     const std::size_t count = info.Fields().size();
     for (std::size_t i = 0; i < count; ++i) {
         const FieldsInfo::ReadStep& step = steps[i];
-        const FieldMetaInfo& field = *step.Meta;
-        Field = field.Field;
+        Field = step.Field;
         void* const storage = reinterpret_cast<void*>(base + step.StorageOffset);
         bool read;
         switch (step.Op) {
@@ -797,14 +796,14 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
             if (Emptied || step.Container->Count(storage) == 0) {
                 const void* priorStorage =
                     prior ? reinterpret_cast<const void*>(priorBase + step.StorageOffset) : nullptr;
-                read = step.Op == ReadOp::List ? ReadList(storage, *step.Type, field.UseFullPrecision, priorStorage)
+                read = step.Op == ReadOp::List ? ReadList(storage, *step.Type, step.UseFullPrecision, priorStorage)
                        : step.Op == ReadOp::Dictionary
-                           ? ReadDictionary(storage, *step.Type, field.UseFullPrecision, priorStorage)
-                           : ReadArray(storage, *step.Type, field.UseFullPrecision);
+                           ? ReadDictionary(storage, *step.Type, step.UseFullPrecision, priorStorage)
+                           : ReadArray(storage, *step.Type, step.UseFullPrecision);
                 break;
             }
             [[fallthrough]];
-        default: read = field.Read(field, reinterpret_cast<void*>(base + step.OwnerOffset), *this); break;
+        default: read = step.Meta->Read(*step.Meta, reinterpret_cast<void*>(base + step.OwnerOffset), *this); break;
         }
         if (!read)
             return false;

@@ -247,8 +247,9 @@ void WriteInterfaceField(const FieldMetaInfo& f, const void* owner, W& w)
 }
 
 // The reference read is handed over rather than counted up and down; this is Detail::StoreObject
-// with the declared type already at hand.
-bool StoreReadObject(const Sys::StorageOps& ops, void* storage, std::shared_ptr<WorldObject>&& value,
+// with the declared type already at hand. In line: a read plan's reference step is this and the
+// read of the id, and the call cost as much as the cast.
+[[gnu::always_inline]] inline bool StoreReadObject(const Sys::StorageOps& ops, void* storage, std::shared_ptr<WorldObject>&& value,
                      const Sys::TypeInfo& declared)
 {
     if (!value) {
@@ -309,18 +310,17 @@ bool IsSharedWorldObjectStorage(const Sys::FieldInfo& field)
 // found, with the declared type it keeps.
 bool ReadWorldObjectAt(Deserializer& r, const FieldsInfo::ReadStep& step, void* storage)
 {
-    const Sys::FieldInfo& field = *step.Meta->Field;
     const Sys::TypeInfo& declared = *step.Type;
     std::shared_ptr<WorldObject> value;
-    if (!r.ReadWorldObject(value, field.Name(), declared))
+    if (!r.ReadWorldObject(value, step.Name, declared))
         return false;
-    return StoreReadObject(field.Ops(), storage, std::move(value), declared);
+    return StoreReadObject(*step.Ops, storage, std::move(value), declared);
 }
 bool ReadSharedWorldObjectAt(Deserializer& r, const FieldsInfo::ReadStep& step, void* storage)
 {
     std::shared_ptr<WorldObject> value;
     const Sys::TypeInfo& declared = *step.Type;
-    if (!r.ReadWorldObject(value, step.Meta->Field->Name(), declared))
+    if (!r.ReadWorldObject(value, step.Name, declared))
         return false;
     if (value && !IsAssignableObject(*value, declared))
         return false;
@@ -679,6 +679,9 @@ const FieldsInfo::ReadPlan& FieldsInfo::MakeReadPlan(void* instance) const
         }
         ReadStep step;
         step.Meta = &field;
+        step.Field = field.Field;
+        step.Name = field.Field->Name();
+        step.Ops = &field.Field->Ops();
         step.UseFullPrecision = field.UseFullPrecision;
         step.OwnerOffset = reinterpret_cast<std::uintptr_t>(owner) - base;
         // As the reader's walk tells containers: numbers (they have a move of their own) never

@@ -164,6 +164,11 @@ public:
         const Sys::TypeInfo* Type = nullptr;
         const Sys::ContainerInfo* Container = nullptr;
         bool (*At)(Deserializer& reader, const ReadStep& step, void* storage) = nullptr;
+        // The field, and for At its name and storage operations: what a step's read asks of the
+        // field, at hand in the step rather than one load further through Meta.
+        const Sys::FieldInfo* Field = nullptr;
+        std::string_view Name;
+        const Sys::StorageOps* Ops = nullptr;
         // The ops of the numbers the reader stores itself (Deserializer::ReadNumberAt).
         bool IsNumber() const noexcept { return Op >= ReadOp::Int32 && Op <= ReadOp::Float; }
     };

@@ -98,6 +98,17 @@ public:
     explicit Dummy(Sys::Blank b) : WorldObject(b) {}
 };
 
+// An event with references of each kind a record's read stores in place besides Target: a strong
+// and a weak one to a declared class, with a number between them.
+class Aimed : public Tidewell::WorldEvent {
+    SYS_OBJECT(Aimed)
+public:
+    Aimed() = default;
+    explicit Aimed(Sys::Blank b) : WorldEvent(b) {}
+    std::shared_ptr<Dummy> Foe;
+    std::int32_t Value = 0;
+    std::weak_ptr<Dummy> Ally;
+};
 class Broken : public Tidewell::WorldCommand {
     SYS_OBJECT(Broken)
 
@@ -190,6 +201,14 @@ SYS_DEFINE_TYPE(TypeSerializerTest::Marked, "TypeSerializerTest.Marked")
 SYS_DEFINE_TYPE(TypeSerializerTest::Dummy, "TypeSerializerTest.Dummy")
 {
     t.Module("TypeSerializerTest").Base<Tidewell::WorldObject>();
+}
+
+SYS_DEFINE_TYPE(TypeSerializerTest::Aimed, "TypeSerializerTest.Aimed")
+{
+    t.Module("TypeSerializerTest").Base<Tidewell::WorldEvent>();
+    t.Field("Foe", &Aimed::Foe);
+    t.Field("Value", &Aimed::Value);
+    t.Field("Ally", &Aimed::Ally);
 }
 
 SYS_DEFINE_TYPE(TypeSerializerTest::Broken, "TypeSerializerTest.Broken")
@@ -418,6 +437,61 @@ TEST(TypeSerializer, AReaderResolverAnswersIdsUntilAFunctionIsSetAgain)
 
 // Records of two types whose base level lies at different places, read in turns by one reader:
 // each base field lands in its own record.
+// A record's references are read where its fields lie, each reference that names no object
+// logged with the name and declared type of its own field, by the reader's function and by its
+// resolver alike; the others land in their fields.
+TEST(TypeSerializer, AReferenceOfARecordThatNamesNoObjectIsLoggedWithItsOwnField)
+{
+    const Sys::TypeInfo* types[] = {&Sys::TypeOf<Aimed>()};
+    auto serializer = TypeSerializer::Create(types, {}, {}, true);
+    const auto known = Tidewell::MakeObject<Dummy>(Sys::Blank{});
+    known->SetWorld(7, nullptr);
+    const auto gone = Tidewell::MakeObject<Dummy>(Sys::Blank{});
+    gone->SetWorld(9, nullptr);
+    const struct {
+        std::shared_ptr<Tidewell::WorldObject> target;
+        std::shared_ptr<Dummy> foe, ally;
+        const char* missed;
+    } cases[] = {
+        {gone, known, known, "Object not found (id=9 name='Target' type='WorldObject')"},
+        {known, gone, known, "Object not found (id=9 name='Foe' type='Dummy')"},
+        {known, known, gone, "Object not found (id=9 name='Ally' type='Dummy')"},
+    };
+    auto& log = TestSupport::LogCapture::Instance();
+    const auto resolve = [](const void* context, std::uint32_t id, std::shared_ptr<Tidewell::WorldObject>& object) {
+        if (id == 7)
+            object = *static_cast<const std::shared_ptr<Dummy>*>(context);
+    };
+    for (const auto& c : cases) {
+        for (const bool resolver : {false, true}) {
+            SCOPED_TRACE(std::string(c.missed) + (resolver ? " (resolver)" : " (function)"));
+            Aimed sent;
+            sent.Target = c.target;
+            sent.Foe = c.foe;
+            sent.Value = -5;
+            sent.Ally = c.ally;
+            const auto bytes = Write(serializer, sent);
+            Deserializer reader = serializer.CreateDeserializer(
+                [&](std::uint32_t id) { return id == 7 ? std::shared_ptr<Tidewell::WorldObject>(known) : nullptr; });
+            if (resolver)
+                reader.SetWorldObjectResolver(resolve, &known);
+            reader.Fill(bytes, 0, static_cast<std::int32_t>(bytes.size()));
+            log.Clear();
+            const auto record = serializer.Deserialize(reader);
+            ASSERT_NE(record.Instance, nullptr);
+            EXPECT_EQ(reader.Remaining(), 0);
+            const auto& read = static_cast<const Aimed&>(*record.Instance);
+            EXPECT_EQ(read.Target, c.target == known ? known : nullptr);
+            EXPECT_EQ(read.Foe, c.foe == known ? known : nullptr);
+            EXPECT_EQ(read.Value, -5);
+            EXPECT_EQ(read.Ally.lock(), c.ally == known ? known : nullptr);
+            const auto lines = log.Lines();
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].content, c.missed);
+        }
+    }
+}
+
 TEST(TypeSerializer, BaseFieldsOfRecordsReadInTurnsLandWhereEachRecordHoldsThem)
 {
     const Sys::TypeInfo* types[] = {&Sys::TypeOf<Plain>(), &Sys::TypeOf<Marked>()};
