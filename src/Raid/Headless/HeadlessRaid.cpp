@@ -895,7 +895,7 @@ private:
                 if (_tried.Contains(Tried::EKind::Creature, creature->Id(), creature->Turn()))
                     continue;
                 _tried.Insert(Tried::EKind::Creature, creature->Id(), creature->Turn());
-                const std::int32_t health = fighter ? fighter->Health() : 0;
+                const std::int32_t health = fighter ? _player->Health() : 0;
                 auto cmd = Make<CreatureTurnCommand>();
                 cmd->Fighter = creature;
                 cmd->Battle = shared;
@@ -998,8 +998,10 @@ private:
         // left untried, and the reads change nothing.
         std::optional<bool> hurt;
         const auto isHurt = [&] {
+            // The hero's figures are its player's: read from the player held here, without the
+            // fighter's look-up of its owner for each.
             if (!hurt)
-                hurt = fighter->Health() * 2 <= fighter->HealthMax();
+                hurt = _player->Health() * 2 <= _player->HealthMax();
             return *hurt;
         };
         std::optional<bool> elite;

@@ -54,6 +54,14 @@ std::shared_ptr<ScriptVar> ScriptVars::Item(std::string_view name) const
     return nullptr;
 }
 
+const ScriptVar* ScriptVars::Find(std::string_view name) const noexcept
+{
+    for (const auto& var : Variables)
+        if (var && var->Name == name)
+            return var.get();
+    return nullptr;
+}
+
 } // namespace Common
 
 SYS_DEFINE_TYPE(Common::ScriptVar, "Vorlenmark.Common.ScriptVar")

@@ -58,6 +58,8 @@ public:
 
     // The first entry, in array order, whose name is exactly `name`; absent entries are skipped.
     std::shared_ptr<ScriptVar> Item(std::string_view name) const;
+    // The same entry, borrowed: for a question of presence, with no count taken on it.
+    const ScriptVar* Find(std::string_view name) const noexcept;
 
     Sys::Array<std::shared_ptr<ScriptVar>> Variables;
 };

@@ -143,16 +143,17 @@ bool BattleCard::IsExhaust() const
     // Only a boolean true counts; a script may leave anything under the name.
     if (Get(Resources::Card::ExhaustVariableName, own) && own.Is<bool>() && own.Get<bool>())
         return true;
+    // An empty text is false (Eval's answer for it) and most cards' texts are empty.
     const auto& data = Data();
-    return data && Eval(data->Exhaust).Bool();
+    return data && !data->Exhaust.empty() && Eval(data->Exhaust).Bool();
 }
 
 bool BattleCard::IsInnate() const
 {
     if (_card && _card->IsInnate())
         return true;
-    const auto data = Data();
-    return data && Eval(data->Innate).Bool();
+    const auto& data = Data();
+    return data && !data->Innate.empty() && Eval(data->Innate).Bool();
 }
 
 std::shared_ptr<PlayerCardEntry> BattleCard::Entry() const { return Sys::MakeShared<PlayerCardEntry>(Data(), Upgrade()); }

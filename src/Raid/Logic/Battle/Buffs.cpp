@@ -61,6 +61,13 @@ void Send(Tidewell::IWorld* world, const std::shared_ptr<RaidEvent>& evt)
         world->SendEvent(evt);
 }
 
+// GetBuff's way for a type the raid has no data of (it logs), kept out of the frequent path.
+[[gnu::noinline, gnu::cold]] bool GetMissingBuff(const Buffs& buffs, EBuff type, std::shared_ptr<BattleBuff>& buff)
+{
+    buff = buffs.Item(type);
+    return buff != nullptr;
+}
+
 } // namespace
 
 Buffs::Buffs(Sys::Blank b) noexcept : WorldObject(b) {}
@@ -103,16 +110,16 @@ bool Buffs::GetBuff(EBuff type, std::shared_ptr<BattleBuff>& buff) const
     // asks. Data the raid lacks goes the way that logs it.
     const ParsersHost* host = _bcontext ? _bcontext->Host().get() : nullptr;
     const std::shared_ptr<Resources::Buff>* data = host ? &host->BuffOf(type) : nullptr;
-    if (data == nullptr || *data == nullptr) {
-        buff = Item(type);
-        return buff != nullptr;
-    }
+    if (data == nullptr || *data == nullptr) [[unlikely]]
+        return GetMissingBuff(*this, type, buff);
     const std::shared_ptr<BattleBuff>* found = _items.Find(*data);
     if (found != nullptr && *found != nullptr) {
         buff = *found;
         return true;
     }
-    buff.reset();
+    // Most asks find none, and most callers hand in an empty pointer: nothing to let go of then.
+    if (buff)
+        buff.reset();
     return false;
 }
 

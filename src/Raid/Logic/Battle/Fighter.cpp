@@ -244,7 +244,9 @@ std::int32_t Fighter::GetBuffValue(EBuff type) const
 
 bool Fighter::GetBuff(EBuff type, std::shared_ptr<BattleBuff>& buff) const
 {
-    buff.reset();
+    // Most callers hand in an empty pointer: nothing to let go of then.
+    if (buff)
+        buff.reset();
     return _buffs && _buffs->GetBuff(type, buff) && buff;
 }
 

@@ -78,6 +78,10 @@ PlayerFighter::PlayerFighter(Tidewell::IWorld& world, const std::shared_ptr<Raid
     InitializeOwn();
     _stats = BattleStats::Create(world);
     const auto self = SharedFromThisAs<PlayerFighter>();
+    // The deck passes through these three piles all battle long: room for it at once, in place of a
+    // reallocation at each doubling of every pile.
+    for (Pile* pile : {&_drawable, &_active, &_discarded})
+        pile->reserve(deck.size());
     for (const auto& card : deck)
         if (card)
             _drawable.push_back(BattleCard::Create(world, card, card->Data(), self, BContext()));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Common/Logic/Scripts/ScriptVars.h"
 #include "Raid/Logic/Player/Player.h"
 #include "Raid/Logic/Scripts/ContextSupport.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"
@@ -136,10 +137,12 @@ void DeckCard::ResetEnergyCost()
     _energyCostParam->ModifyBaseValue(data ? data->EnergyCost : std::string(), ModifiableParam::LifetimeForGood);
 }
 
+// An empty text is false (Eval's answer for it), and most cards' innate and exhaust texts are
+// empty: read without a value made and let go for each ask.
 bool DeckCard::IsInnate() const
 {
-    const auto data = Data();
-    return data && Eval(data->Innate).Bool();
+    const auto& data = Data();
+    return data && !data->Innate.empty() && Eval(data->Innate).Bool();
 }
 
 bool DeckCard::IsExhaust() const
@@ -147,8 +150,12 @@ bool DeckCard::IsExhaust() const
     const auto& data = Data();
     if (!data)
         return false;
-    if (Eval(data->Exhaust).Bool())
+    if (!data->Exhaust.empty() && Eval(data->Exhaust).Bool())
         return true;
+    // Asked at each card played; hardly any card's data holds the variable, so it is searched for
+    // before a value is made to evaluate it into.
+    if (data->Variables == nullptr || data->Variables->Find(Resources::Card::ExhaustVariableName) == nullptr)
+        return false;
     DynamicValue value;
     return EvalVariable(Resources::Card::ExhaustVariableName, value) && value.Bool();
 }

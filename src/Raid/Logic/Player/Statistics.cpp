@@ -24,12 +24,15 @@ V Sum(const Sys::Dictionary<K, V>& map)
     return total;
 }
 
+// One search: a held count grows in place, a new one is entered where Set would have put it.
 template <class K, class V>
 void AddTo(Sys::Dictionary<K, V>& map, const K& key, V amount)
 {
-    V value{};
-    map.TryGetValue(key, value);
-    map.Set(key, Sys::WrappingAdd(value, amount));
+    if (V* held = map.Find(key)) {
+        *held = Sys::WrappingAdd(*held, amount);
+        return;
+    }
+    map.AddAbsent(key, Sys::WrappingAdd(V{}, amount));
 }
 
 template <class K, class V>

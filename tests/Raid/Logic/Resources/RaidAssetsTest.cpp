@@ -111,6 +111,19 @@ TEST(RaidAssets, AbilityVariablesTakePrecedenceOverTheEntry)
     EXPECT_EQ(Asset<Ability>("Bare")->Item("damage"), nullptr);
 }
 
+TEST(RaidAssets, ScriptVarsFindBorrowsTheEntryItemGives)
+{
+    // A hole, a repeated name (the first counts) and a name that is a prefix of another.
+    const Common::ScriptVars vars(ArrayOf<std::shared_ptr<Common::ScriptVar>>(
+        {nullptr, Common::ScriptVar::MakeInt("dmg", 6), Common::ScriptVar::MakeInt("dmg", 9),
+         Common::ScriptVar::MakeInt("exhaust_internal", 1)}));
+    for (const char* name : {"dmg", "exhaust_internal", "exhaust", "", "missing"})
+        EXPECT_EQ(vars.Find(name), vars.Item(name).get()) << name;
+    ASSERT_NE(vars.Find("dmg"), nullptr);
+    EXPECT_EQ(vars.Find("dmg")->Int, 6);
+    EXPECT_EQ(Common::ScriptVars().Find("dmg"), nullptr);
+}
+
 TEST(RaidAssets, CreatureEntries)
 {
     Creature creature;
