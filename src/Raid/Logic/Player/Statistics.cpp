@@ -25,11 +25,13 @@ V Sum(const Sys::Dictionary<K, V>& map)
 }
 
 // One search: a held count grows in place, a new one is entered where Set would have put it.
+// Either way the dictionary has changed, as after Set: a walk of it begun before then throws.
 template <class K, class V>
 void AddTo(Sys::Dictionary<K, V>& map, const K& key, V amount)
 {
     if (V* held = map.Find(key)) {
         *held = Sys::WrappingAdd(*held, amount);
+        map.Touch();
         return;
     }
     map.AddAbsent(key, Sys::WrappingAdd(V{}, amount));

@@ -53,6 +53,25 @@ TEST(RaidStatistics, TotalsDropsAndTheLastBattles)
     EXPECT_EQ(stats.TotalBuffApplied(), 3);
 }
 
+// Adding to a held count changes the dictionary as entering a new one does: a walk begun before
+// either throws, as it does after the dictionary's own setter.
+TEST(RaidStatistics, AnAddDuringAWalkOfItsCountsThrows)
+{
+    using Common::Resources::ECurrency;
+    for (const ECurrency added : {ECurrency::Silver, ECurrency::Gold}) {
+        Raid::Statistics stats;
+        stats.AddSpend(ECurrency::Silver, 1);
+        const auto walk = [&] {
+            for (const auto& entry : stats.Spends) {
+                (void)entry;
+                stats.AddSpend(added, 2);
+            }
+        };
+        EXPECT_THROW(walk(), Sys::InvalidOperationException) << (added == ECurrency::Silver ? "held" : "new");
+        EXPECT_EQ(stats.Spends.Count(), added == ECurrency::Silver ? 1 : 2);
+    }
+}
+
 TEST(TickUtils, TicksReplenishmentsAndRefreshes)
 {
     std::int64_t last = 100;

@@ -274,6 +274,10 @@ public:
         return _table.At(_table.InsertNew(_table.HashOf(key), key, std::move(value))).value;
     }
 
+    // Counts as a change, as Set's replacement of a value does, so that walks begun before it
+    // throw: for a caller that replaced a value in place through Find.
+    void Touch() noexcept { _table.Touch(); }
+
     // The indexer's setter: replaces the value in place (the entry keeps its position) or adds.
     void Set(K key, V value)
     {
