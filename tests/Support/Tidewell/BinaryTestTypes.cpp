@@ -210,6 +210,18 @@ SYS_DEFINE_TYPE(BinaryTest::Counters, "BinaryTest.Counters")
     t.Field("_m", &Counters::_m).NonPublic().SerializeField();
 }
 
+SYS_DEFINE_TYPE(BinaryTest::Links, "BinaryTest.Links")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_before", &Links::_before).NonPublic().SerializeField();
+    t.Field("_first", &Links::_first).NonPublic().SerializeField();
+    t.Field("_count", &Links::_count).NonPublic().SerializeField();
+    t.Field("_card", &Links::_card).NonPublic().SerializeField();
+    t.Field("_second", &Links::_second).NonPublic().SerializeField();
+    t.Field("_flag", &Links::_flag).NonPublic().SerializeField();
+    t.Field("_after", &Links::_after).NonPublic().SerializeField();
+}
+
 SYS_DEFINE_TYPE(BinaryTest::BaseCommand, "BinaryTest.BaseCommand")
 {
     t.Module("BinaryTest").Base<Tidewell::WorldCommand>();

@@ -253,6 +253,20 @@ public:
     std::int32_t _m = 0;
 };
 
+// Fields of fixed sizes (references, numbers) that lie apart in memory, between a text and a list.
+class Links : public Tidewell::WorldObject {
+    SYS_OBJECT(Links)
+public:
+    explicit Links(Sys::Blank b) : WorldObject(b) {}
+    std::string _before;
+    std::weak_ptr<Unit> _first;
+    std::int32_t _count = 0;
+    std::shared_ptr<Card> _card;
+    std::shared_ptr<Unit> _second;
+    std::uint8_t _flag = 0;
+    std::vector<std::int32_t> _after;
+};
+
 // A command: every public field, own first, then the base's.
 class BaseCommand : public Tidewell::WorldCommand {
     SYS_OBJECT(BaseCommand)

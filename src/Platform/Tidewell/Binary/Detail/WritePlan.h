@@ -56,6 +56,10 @@ enum class StepKind : std::uint8_t {
     SharedHeldRecord,
     // A List whose type is a std::vector of 32-bit integers, the most common list of numbers.
     Words32List,
+    // The head of a run of fixed steps (each one PutFixedStep stores) that follow it: with room
+    // for the run's bytes they are stored without a check and a move of the position each; else
+    // (or with a reference filter to ask, for a run that names objects) the steps are walked.
+    FixedRun,
     // The step past the last of a plan's joined steps: a walk over them tests for it in the
     // steps' own dispatch rather than comparing its place with their end at every step.
     End,
@@ -71,8 +75,12 @@ struct WriteStep {
     // The declared type, for records and containers; the storage's operations, for references.
     const Sys::TypeInfo* Type = nullptr;
     const Sys::StorageOps* Ops = nullptr;
-    // The bytes of a Stored step; of any step of a fixed plan (WritePlan::FixedSize), its bytes.
+    // The bytes of a Stored step; of any step of a fixed plan (WritePlan::FixedSize) or of a run,
+    // its bytes; of a FixedRun, the run's.
     std::uint32_t Size = 0;
+    // A FixedRun's steps, and whether any of them is a reference to a world object.
+    std::uint32_t RunSteps = 0;
+    bool RunNamesObjects = false;
     // Where a container step's type lies in a writer's container slots (Serializer::ContainerSetOf).
     std::size_t ContainerSet = 0;
 };
@@ -87,6 +95,9 @@ struct WritePlan {
     {
         return std::span<const WriteStep>(Joined).first(Joined.size() - 1);
     }
+    // The joined steps again, each run of fixed ones long enough to pay for its head led by a
+    // FixedRun step: the walk WriteJoined takes.
+    std::vector<WriteStep> Walk;
     // Where the instance lies from its root object, for a class of the root object type: fixed
     // for an object of exactly the table's type, so that writing an object needs no cast.
     bool FromObject = false;
@@ -133,13 +144,81 @@ const T& StorageAt(std::uintptr_t at) noexcept
     w.WriteHeldSerializableInline(type, object, step.UseFullPrecision);
 }
 
-// In line in each walk over the steps: a call per field costs about as much as most fields' writes.
-// False, nothing written, for the end of a walk.
-[[gnu::always_inline]] inline bool WriteStepTo(const WriteStep& step, std::uintptr_t instance, Serializer& w)
+// What WriteStepTo writes for a step of a fixed plan, stored at `out`, which has room for it (a
+// writer without a reference filter); the address past it.
+[[gnu::always_inline]] inline std::uint8_t* PutFixedStep(const WriteStep& step, std::uintptr_t instance,
+                                                         std::uint8_t* out)
 {
+    const std::uintptr_t at = instance + step.Offset;
+    const auto* from = reinterpret_cast<const std::uint8_t*>(at);
+    switch (step.Kind) {
+    case StepKind::ResourceReference:
+        return Detail::PutAsset(out,
+                                static_cast<const Resource*>(step.Ops->peekBorrowed(reinterpret_cast<const void*>(at))));
+    case StepKind::WorldObjectReference: {
+        const auto* object = static_cast<const WorldObject*>(step.Ops->peekBorrowed(reinterpret_cast<const void*>(at)));
+        const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
+        std::memcpy(out, &id, sizeof(id));
+        return out + sizeof(id);
+    }
+    case StepKind::SharedWorldObject: {
+        const WorldObject* object = StorageAt<std::shared_ptr<WorldObject>>(at).get();
+        const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
+        std::memcpy(out, &id, sizeof(id));
+        return out + sizeof(id);
+    }
+    case StepKind::StoredWords4: CopyEnds<std::uint32_t>(out, from, step.Size); return out + step.Size;
+    case StepKind::StoredWords8: CopyEnds<std::uint64_t>(out, from, step.Size); return out + step.Size;
+    case StepKind::Stored: CopyShort(out, from, step.Size); return out + step.Size;
+    // A number whose storage is its form, of its kind's size.
+    case StepKind::Bool:
+    case StepKind::Byte: *out = *from; return out + 1;
+    case StepKind::Int16:
+    case StepKind::UInt16: std::memcpy(out, from, 2); return out + 2;
+    case StepKind::Int32:
+    case StepKind::UInt32:
+    case StepKind::Single: std::memcpy(out, from, 4); return out + 4;
+    case StepKind::Int64:
+    case StepKind::UInt64:
+    case StepKind::Double: std::memcpy(out, from, 8); return out + 8;
+    default:
+        // A fixed plan holds only the kinds above (FieldsInfo's plan making): as in WriteStepTo,
+        // the dispatch then needs no test of its range, paid at every step of every record.
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_unreachable();
+#endif
+        CopyShort(out, from, step.Size);
+        return out + step.Size;
+    }
+}
+
+// A FixedRun step and its run, `step` left at the last step walked.
+[[gnu::always_inline]] inline void WriteFixedRun(const WriteStep*& step, std::uintptr_t instance, Serializer& w)
+{
+    const WriteStep& head = *step;
+    if (head.RunNamesObjects && w.FiltersReferences())
+        return;
+    std::uint8_t* out = w.RoomFor(head.Size);
+    // Where the run does not fit, its steps are walked one by one, and fail where the buffer ends.
+    if (!out)
+        return;
+    const WriteStep* const last = step + head.RunSteps;
+    do
+        out = PutFixedStep(*++step, instance, out);
+    while (step != last);
+    w.EndAt(out);
+}
+
+// In line in each walk over the steps: a call per field costs about as much as most fields' writes.
+// False, nothing written, for the end of a walk. A run's head leaves `walked` at the run's last
+// step where it wrote the run itself.
+[[gnu::always_inline]] inline bool WriteStepTo(const WriteStep*& walked, std::uintptr_t instance, Serializer& w)
+{
+    const WriteStep& step = *walked;
     const std::uintptr_t at = instance + step.Offset;
     switch (step.Kind) {
     case StepKind::End: return false;
+    case StepKind::FixedRun: WriteFixedRun(walked, instance, w); return true;
     case StepKind::Generic:
         // The binary writer names no values: only an entry's own writer is told its field.
         w.Field = step.Field;
@@ -225,54 +304,6 @@ const T& StorageAt(std::uintptr_t at) noexcept
     }
 }
 
-// What WriteStepTo writes for a step of a fixed plan, stored at `out`, which has room for it (a
-// writer without a reference filter); the address past it.
-[[gnu::always_inline]] inline std::uint8_t* PutFixedStep(const WriteStep& step, std::uintptr_t instance,
-                                                         std::uint8_t* out)
-{
-    const std::uintptr_t at = instance + step.Offset;
-    const auto* from = reinterpret_cast<const std::uint8_t*>(at);
-    switch (step.Kind) {
-    case StepKind::ResourceReference:
-        return Detail::PutAsset(out,
-                                static_cast<const Resource*>(step.Ops->peekBorrowed(reinterpret_cast<const void*>(at))));
-    case StepKind::WorldObjectReference: {
-        const auto* object = static_cast<const WorldObject*>(step.Ops->peekBorrowed(reinterpret_cast<const void*>(at)));
-        const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
-        std::memcpy(out, &id, sizeof(id));
-        return out + sizeof(id);
-    }
-    case StepKind::SharedWorldObject: {
-        const WorldObject* object = StorageAt<std::shared_ptr<WorldObject>>(at).get();
-        const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
-        std::memcpy(out, &id, sizeof(id));
-        return out + sizeof(id);
-    }
-    case StepKind::StoredWords4: CopyEnds<std::uint32_t>(out, from, step.Size); return out + step.Size;
-    case StepKind::StoredWords8: CopyEnds<std::uint64_t>(out, from, step.Size); return out + step.Size;
-    case StepKind::Stored: CopyShort(out, from, step.Size); return out + step.Size;
-    // A number whose storage is its form, of its kind's size.
-    case StepKind::Bool:
-    case StepKind::Byte: *out = *from; return out + 1;
-    case StepKind::Int16:
-    case StepKind::UInt16: std::memcpy(out, from, 2); return out + 2;
-    case StepKind::Int32:
-    case StepKind::UInt32:
-    case StepKind::Single: std::memcpy(out, from, 4); return out + 4;
-    case StepKind::Int64:
-    case StepKind::UInt64:
-    case StepKind::Double: std::memcpy(out, from, 8); return out + 8;
-    default:
-        // A fixed plan holds only the kinds above (FieldsInfo's plan making): as in WriteStepTo,
-        // the dispatch then needs no test of its range, paid at every step of every record.
-#if defined(__GNUC__) || defined(__clang__)
-        __builtin_unreachable();
-#endif
-        CopyShort(out, from, step.Size);
-        return out + step.Size;
-    }
-}
-
 // The fixed plan's FixedSize bytes for the instance at `instance`, stored at `out`.
 [[gnu::always_inline]] inline std::uint8_t* PutFixed(const WritePlan& plan, std::uintptr_t instance, std::uint8_t* out)
 {
@@ -284,7 +315,7 @@ const T& StorageAt(std::uintptr_t at) noexcept
 // The plan's joined steps (the walk without field ends) over the instance at `instance`.
 [[gnu::always_inline]] inline void WriteJoined(const WritePlan& plan, std::uintptr_t instance, Serializer& w)
 {
-    for (const WriteStep* step = plan.Joined.data(); WriteStepTo(*step, instance, w);)
+    for (const WriteStep* step = plan.Walk.data(); WriteStepTo(step, instance, w);)
         ++step;
 }
 
@@ -293,7 +324,7 @@ const T& StorageAt(std::uintptr_t at) noexcept
 [[gnu::always_inline]] inline void WriteWithEnds(const WritePlan& plan, std::uintptr_t instance, Serializer& w,
                                                  std::int32_t* fieldEnds)
 {
-    for (const WriteStep* step = plan.Steps.data(); WriteStepTo(*step, instance, w); ++step)
+    for (const WriteStep* step = plan.Steps.data(); WriteStepTo(step, instance, w); ++step)
         *fieldEnds++ = w.Position();
 }
 
