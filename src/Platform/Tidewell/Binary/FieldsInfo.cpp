@@ -765,6 +765,7 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
                       base;
         step.Type = &field.Field->FieldType();
         step.Ops = &field.Field->Ops();
+        step.PeekBorrowed = step.Ops->peekBorrowed;
         if (step.Kind == StepKind::List || step.Kind == StepKind::Dictionary || step.Kind == StepKind::Array)
             step.ContainerSet = Serializer::ContainerSetOf(*step.Type);
         if (step.Kind == StepKind::List && IsWords32Vector(*step.Type))

@@ -75,6 +75,8 @@ struct WriteStep {
     // The declared type, for records and containers; the storage's operations, for references.
     const Sys::TypeInfo* Type = nullptr;
     const Sys::StorageOps* Ops = nullptr;
+    // Ops' peekBorrowed, kept with the step: a reference read in place costs one load less.
+    Sys::Object* (*PeekBorrowed)(const void* storage) = nullptr;
     // The bytes of a Stored step; of any step of a fixed plan (WritePlan::FixedSize) or of a run,
     // its bytes; of a FixedRun, the run's.
     std::uint32_t Size = 0;
@@ -154,9 +156,9 @@ const T& StorageAt(std::uintptr_t at) noexcept
     switch (step.Kind) {
     case StepKind::ResourceReference:
         return Detail::PutAsset(out,
-                                static_cast<const Resource*>(step.Ops->peekBorrowed(reinterpret_cast<const void*>(at))));
+                                static_cast<const Resource*>(step.PeekBorrowed(reinterpret_cast<const void*>(at))));
     case StepKind::WorldObjectReference: {
-        const auto* object = static_cast<const WorldObject*>(step.Ops->peekBorrowed(reinterpret_cast<const void*>(at)));
+        const auto* object = static_cast<const WorldObject*>(step.PeekBorrowed(reinterpret_cast<const void*>(at)));
         const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
         std::memcpy(out, &id, sizeof(id));
         return out + sizeof(id);
@@ -245,7 +247,7 @@ const T& StorageAt(std::uintptr_t at) noexcept
         return true;
     }
     case StepKind::SharedHeldRecord:
-        WriteHeldRecord(step, step.Ops->peekBorrowed(reinterpret_cast<const void*>(at)), w);
+        WriteHeldRecord(step, step.PeekBorrowed(reinterpret_cast<const void*>(at)), w);
         return true;
     case StepKind::List:
         w.WriteListInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet,
@@ -269,7 +271,7 @@ const T& StorageAt(std::uintptr_t at) noexcept
         // of its own and gets the target locked.
         if (!w.FiltersReferences()) {
             const auto* object =
-                static_cast<const WorldObject*>(step.Ops->peekBorrowed(reinterpret_cast<const void*>(at)));
+                static_cast<const WorldObject*>(step.PeekBorrowed(reinterpret_cast<const void*>(at)));
             w.Write(object ? object->Id() : std::uint32_t{0});
             return true;
         }
@@ -278,7 +280,7 @@ const T& StorageAt(std::uintptr_t at) noexcept
         return true;
     }
     case StepKind::ResourceReference:
-        Detail::WriteAsset(w, static_cast<const Resource*>(step.Ops->peekBorrowed(reinterpret_cast<const void*>(at))));
+        Detail::WriteAsset(w, static_cast<const Resource*>(step.PeekBorrowed(reinterpret_cast<const void*>(at))));
         return true;
     case StepKind::WeakResourceReference: {
         std::shared_ptr<Sys::Object> keep;
