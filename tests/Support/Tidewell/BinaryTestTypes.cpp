@@ -170,6 +170,11 @@ SYS_DEFINE_TYPE(BinaryTest::ThingUnit, "BinaryTest.ThingUnit")
     t.Module("BinaryTest").Base<Tidewell::WorldObject>().Implements<IThing>();
 }
 
+SYS_DEFINE_TYPE(BinaryTest::LaterUnit, "BinaryTest.LaterUnit")
+{
+    t.Module("BinaryTest").Implements<IThing>().Base<Tidewell::WorldObject>();
+}
+
 SYS_DEFINE_TYPE(BinaryTest::Holder, "BinaryTest.Holder")
 {
     t.Module("BinaryTest").Base<Tidewell::WorldObject>();

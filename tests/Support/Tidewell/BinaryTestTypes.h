@@ -205,6 +205,15 @@ public:
     std::int32_t Size() const override { return 2; }
 };
 
+// A world object that is not the start of its class: a pointer to the class reaches it only by
+// the cast.
+class LaterUnit : public IThing, public Tidewell::WorldObject {
+    SYS_OBJECT(LaterUnit)
+public:
+    explicit LaterUnit(Sys::Blank b) : WorldObject(b) {}
+    std::int32_t Size() const override { return 3; }
+};
+
 class Holder : public Tidewell::WorldObject {
     SYS_OBJECT(Holder)
 public:
