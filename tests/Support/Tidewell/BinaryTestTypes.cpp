@@ -170,6 +170,11 @@ SYS_DEFINE_TYPE(BinaryTest::ThingUnit, "BinaryTest.ThingUnit")
     t.Module("BinaryTest").Base<Tidewell::WorldObject>().Implements<IThing>();
 }
 
+SYS_DEFINE_TYPE(BinaryTest::LaterUnit, "BinaryTest.LaterUnit")
+{
+    t.Module("BinaryTest").Implements<IThing>().Base<Tidewell::WorldObject>();
+}
+
 SYS_DEFINE_TYPE(BinaryTest::Holder, "BinaryTest.Holder")
 {
     t.Module("BinaryTest").Base<Tidewell::WorldObject>();
@@ -208,6 +213,18 @@ SYS_DEFINE_TYPE(BinaryTest::Counters, "BinaryTest.Counters")
     t.Field("_k", &Counters::_k).NonPublic().SerializeField();
     t.Field("_l", &Counters::_l).NonPublic().SerializeField();
     t.Field("_m", &Counters::_m).NonPublic().SerializeField();
+}
+
+SYS_DEFINE_TYPE(BinaryTest::Links, "BinaryTest.Links")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_before", &Links::_before).NonPublic().SerializeField();
+    t.Field("_first", &Links::_first).NonPublic().SerializeField();
+    t.Field("_count", &Links::_count).NonPublic().SerializeField();
+    t.Field("_card", &Links::_card).NonPublic().SerializeField();
+    t.Field("_second", &Links::_second).NonPublic().SerializeField();
+    t.Field("_flag", &Links::_flag).NonPublic().SerializeField();
+    t.Field("_after", &Links::_after).NonPublic().SerializeField();
 }
 
 SYS_DEFINE_TYPE(BinaryTest::BaseCommand, "BinaryTest.BaseCommand")

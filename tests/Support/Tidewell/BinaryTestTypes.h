@@ -205,6 +205,15 @@ public:
     std::int32_t Size() const override { return 2; }
 };
 
+// A world object that is not the start of its class: a pointer to the class reaches it only by
+// the cast.
+class LaterUnit : public IThing, public Tidewell::WorldObject {
+    SYS_OBJECT(LaterUnit)
+public:
+    explicit LaterUnit(Sys::Blank b) : WorldObject(b) {}
+    std::int32_t Size() const override { return 3; }
+};
+
 class Holder : public Tidewell::WorldObject {
     SYS_OBJECT(Holder)
 public:
@@ -251,6 +260,20 @@ public:
     bool _k = false; // joins the run of _j
     std::string _l;
     std::int32_t _m = 0;
+};
+
+// Fields of fixed sizes (references, numbers) that lie apart in memory, between a text and a list.
+class Links : public Tidewell::WorldObject {
+    SYS_OBJECT(Links)
+public:
+    explicit Links(Sys::Blank b) : WorldObject(b) {}
+    std::string _before;
+    std::weak_ptr<Unit> _first;
+    std::int32_t _count = 0;
+    std::shared_ptr<Card> _card;
+    std::shared_ptr<Unit> _second;
+    std::uint8_t _flag = 0;
+    std::vector<std::int32_t> _after;
 };
 
 // A command: every public field, own first, then the base's.

@@ -553,6 +553,20 @@ std::uint32_t StoredSizeOf(StepKind kind) noexcept
     }
 }
 
+// Whether PutFixedStep stores the joined step (its Size set by the plan making).
+bool IsFixedStep(const WriteStep& step) noexcept
+{
+    switch (step.Kind) {
+    case StepKind::ResourceReference:
+    case StepKind::WorldObjectReference:
+    case StepKind::SharedWorldObject:
+    case StepKind::Stored:
+    case StepKind::StoredWords4:
+    case StepKind::StoredWords8: return true;
+    default: return StoredSizeOf(step.Kind) != 0;
+    }
+}
+
 StepKind ScalarStepOf(WriteFieldToFunc write, bool useFullPrecision)
 {
     struct Known {
@@ -754,6 +768,7 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
                       base;
         step.Type = &field.Field->FieldType();
         step.Ops = &field.Field->Ops();
+        step.PeekBorrowed = step.Ops->peekBorrowed;
         if (step.Kind == StepKind::List || step.Kind == StepKind::Dictionary || step.Kind == StepKind::Array)
             step.ContainerSet = Serializer::ContainerSetOf(*step.Type);
         if (step.Kind == StepKind::List && IsWords32Vector(*step.Type))
@@ -808,10 +823,34 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
         fixedSize += step.Size;
     }
     made->FixedSize = fixed ? fixedSize : 0;
+    // The walk's runs: a run's head costs about what the checks and moves of three steps do.
+    constexpr std::size_t RunSteps = 4;
+    made->Walk.reserve(made->Joined.size() + made->Joined.size() / RunSteps + 1);
+    for (std::size_t first = 0; first < made->Joined.size();) {
+        std::size_t end = first;
+        WriteStep head;
+        head.Kind = StepKind::FixedRun;
+        while (end < made->Joined.size() && IsFixedStep(made->Joined[end])) {
+            const WriteStep& step = made->Joined[end++];
+            head.Size += step.Size;
+            head.RunNamesObjects = head.RunNamesObjects || step.Kind == StepKind::WorldObjectReference ||
+                                   step.Kind == StepKind::SharedWorldObject;
+        }
+        if (end - first >= RunSteps) {
+            head.RunSteps = static_cast<std::uint32_t>(end - first);
+            made->Walk.push_back(head);
+        }
+        if (end == first)
+            ++end;
+        made->Walk.insert(made->Walk.end(), made->Joined.begin() + static_cast<std::ptrdiff_t>(first),
+                          made->Joined.begin() + static_cast<std::ptrdiff_t>(end));
+        first = end;
+    }
     WriteStep end;
     end.Kind = StepKind::End;
     made->Steps.push_back(end);
     made->Joined.push_back(end);
+    made->Walk.push_back(end);
     if (const Sys::Object* object = _type->ToObject(const_cast<void*>(instance))) {
         made->FromObject = true;
         made->ObjectOffset = base - reinterpret_cast<std::uintptr_t>(object);

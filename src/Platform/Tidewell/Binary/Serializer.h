@@ -268,7 +268,7 @@ public:
         // are of no scalar kind).
         if (count != 0) {
             if (WritesObjectIds(slot))
-                WriteObjectIds(*slot.Container, list, count);
+                WriteSlotObjectIds(slot, list, count);
             else if (WritesRecords(slot))
                 WriteRecordElements(slot, list, count, useFullPrecision);
             else
@@ -341,7 +341,7 @@ public:
         WriteSlotHeader(count, slot);
         if (count != 0) {
             if (WritesObjectIds(slot))
-                WriteObjectIds(*slot.Container, array, count);
+                WriteSlotObjectIds(slot, array, count);
             else if (WritesRecords(slot))
                 WriteRecordElements(slot, array, count, useFullPrecision);
             else
@@ -441,9 +441,15 @@ private:
     {
         _position.Value += Platform::Serialization::FastBitConverter::WriteBytes(_buffer, _position.Value, value);
     }
+    struct ContainerSlot;
     // The ids of a list's or array's references to world objects (0 for none), for a writer
-    // without a reference filter.
-    void WriteObjectIds(const Sys::ContainerInfo& c, const void* container, std::int32_t count);
+    // without a reference filter. With a slot, the distance its elements' objects lie from their
+    // stored pointers is learnt there.
+    void WriteObjectIds(const Sys::ContainerInfo& c, const void* container, std::int32_t count,
+                        const ContainerSlot* learn = nullptr);
+    // WriteObjectIds of a slot's container: once the slot knows the distance, the ids are read in
+    // place, without a call per element.
+    void WriteSlotObjectIds(const ContainerSlot& slot, const void* container, std::int32_t count);
     // The same for elements that do not lie side by side or whose ids do not all fit.
     [[gnu::noinline]] void WriteObjectIdsOneByOne(const Sys::ContainerInfo& c, const void* container,
                                                   std::int32_t count);
@@ -594,6 +600,9 @@ private:
         // A list or array of references to a world object type: short of the nesting limit and
         // without a reference filter, its elements are their objects' ids.
         bool ObjectIds = false;
+        // For ObjectIds of strong references read in place (borrowedIsStoredPointer): whether the
+        // first instance written has shown how far a world object lies from the pointer stored.
+        mutable bool IdDistanceKnown = false;
         // A std::vector of 32-bit integers, and which: for WriteWords32ListInline, its elements
         // are its storage's bytes (Elements is WriteVectorElements of its integer).
         Words32List Words32 = Words32List::None;
@@ -611,6 +620,7 @@ private:
         // elements (of a dictionary, its keys' and its values'), HeaderSize bytes in all.
         std::array<std::uint8_t, 16> Header{};
         std::uint8_t HeaderSize = 0;
+        mutable std::ptrdiff_t IdDistance = 0;
     };
     // WriteContainerHeader from the header's bytes kept in a container's slot: where the whole
     // template fits, one copy of it with the count stored over its first four bytes (what it holds

@@ -1351,6 +1351,57 @@ TEST(BinaryContainers, ReferenceElementsAreWrittenAsTheReferenceItself)
     EXPECT_EQ(Bytes(allNamed.end() - static_cast<std::ptrdiff_t>(named.size()), allNamed.end()), named);
 }
 
+// A writer that has met a list or array of references to world objects reads the next ones' ids in
+// place: they must be what the references write one by one, leading and inner nones included, and
+// for a class whose world object is not at its start.
+TEST(BinaryContainers, IdsOfReferenceElementsAreAlikeEveryTimeAWriterMeetsTheirType)
+{
+    Fixture f;
+    f.registry->RegisterComplexType(TypeOf<LaterUnit>());
+    auto unit = f.Object<Unit>(7);
+    auto other = f.Object<Unit>(9);
+    auto later = f.Object<LaterUnit>(0x01020304);
+    auto otherLater = f.Object<LaterUnit>(11);
+    ASSERT_NE(static_cast<const void*>(static_cast<Tidewell::WorldObject*>(later.get())),
+              static_cast<const void*>(later.get()));
+    std::weak_ptr<Unit> expired = Tidewell::MakeObject<Unit>(Sys::Blank{});
+    const Tidewell::WorldObject* noObject = nullptr;
+
+    const std::vector<std::shared_ptr<Unit>> units{nullptr, unit, nullptr, other};
+    const std::vector<std::shared_ptr<LaterUnit>> laters{later, nullptr, otherLater};
+    const Sys::Array<std::shared_ptr<LaterUnit>> laterArray{nullptr, otherLater, later};
+    const std::vector<std::weak_ptr<Unit>> weak{expired, other, unit};
+    Serializer w = f.Writer();
+    Bytes expected;
+    auto write = [&](const auto& container, const std::vector<const Tidewell::WorldObject*>& objects) {
+        using C = std::decay_t<decltype(container)>;
+        Serializer one = f.Writer();
+        if constexpr (std::is_same_v<C, Sys::Array<std::shared_ptr<LaterUnit>>>) {
+            one.WriteArray(&container, TypeOf<C>(), true);
+            w.WriteArray(&container, TypeOf<C>(), true);
+        } else {
+            one.WriteList(&container, TypeOf<C>(), true);
+            w.WriteList(&container, TypeOf<C>(), true);
+        }
+        Bytes alone = Written(one);
+        // Its count and descriptor, then the ids one by one.
+        alone.resize(alone.size() - 4 * objects.size());
+        one.Reset();
+        for (const Tidewell::WorldObject* object : objects)
+            one.Write(object);
+        const Bytes ids = Written(one);
+        alone.insert(alone.end(), ids.begin(), ids.end());
+        expected.insert(expected.end(), alone.begin(), alone.end());
+    };
+    for (int round = 0; round < 3; ++round) {
+        write(units, {noObject, unit.get(), noObject, other.get()});
+        write(laters, {later.get(), noObject, otherLater.get()});
+        write(laterArray, {noObject, otherLater.get(), later.get()});
+        write(weak, {noObject, other.get(), unit.get()});
+    }
+    EXPECT_EQ(Written(w), expected);
+}
+
 // An element of a serializable type is its presence byte and fields, whether it is held by value
 // or by reference; a reference to a subclass has no form as such an element.
 TEST(BinaryContainers, SerializableElementsOfTheDeclaredTypeOnly)

@@ -679,6 +679,97 @@ TEST(BinaryFieldTables, PlannedListsOfWordsFailWhereTheEntriesWritesFail)
     }
 }
 
+// A run of fields whose bytes are fixed (numbers, stored runs, references to world objects) is
+// stored at once where it fits; where it does not, or where a reference filter is asked about the
+// objects it names, it is written field by field: in every case the entries' own writes' bytes,
+// failing where they fail.
+TEST(BinaryFieldTables, PlannedRunsOfFixedFieldsFailWhereTheEntriesWritesFail)
+{
+    UnitFixture f;
+    f.registry->RegisterComplexType(TypeOf<Counters>());
+    f.registry->RegisterComplexType(TypeOf<Links>());
+    ASSERT_FALSE(f.registry->HasErrors());
+    auto leader = f.MakeUnit();
+    auto destroyed = f.Object<Unit>(30);
+    destroyed->Destroy();
+    const auto links = [&](std::uint32_t id, std::shared_ptr<Unit> first, std::shared_ptr<Unit> second) {
+        auto made = f.Object<Links>(id);
+        made->_before = "ab";
+        made->_first = first;
+        made->_count = 0x01020304;
+        made->_card = f.card;
+        made->_second = std::move(second);
+        made->_flag = 0xA5;
+        made->_after = {6, 7};
+        return made;
+    };
+    // The run from _first to _flag: of live, destroyed and no targets.
+    auto both = links(40, leader, f.target);
+    auto neither = links(41, nullptr, nullptr);
+    auto gone = links(42, destroyed, destroyed);
+    neither->_card = nullptr;
+    auto hero = f.Object<Hero>(9);
+    hero->_level = 0x01020304;
+    hero->_leader = leader;
+    hero->_hp = -7;
+    hero->_speed = 3.25f;
+    hero->_name = "hero";
+    auto counters = f.Object<Counters>(17);
+    counters->_a = -2;
+    counters->_c = -0x123456789ll;
+    counters->_e = 0xAB;
+    counters->_f = -300;
+    counters->_i = 7;
+    counters->_half = 0.3f;
+    counters->_full = -0.1f;
+    counters->_j = 0xFFFFFFFF00000001ull;
+    counters->_l = "l";
+    counters->_m = 9;
+    const Tidewell::WorldObject* const objects[] = {both.get(), neither.get(), gone.get(), hero.get(), counters.get()};
+    // No filter, one that names every object, one that names only the leader.
+    const Serializer::ReferenceFilter filters[] = {nullptr, [](const Tidewell::WorldObject&) { return true; },
+                                                   [](const Tidewell::WorldObject& o) { return o.Id() == 5; }};
+    for (const Tidewell::WorldObject* object : objects) {
+        const auto& table = f.Table(object->GetType());
+        for (const Serializer::ReferenceFilter& filter : filters) {
+            const auto own = [&](Serializer& w) {
+                Fields::Serialize(table, *object, static_cast<Tidewell::Binary::ISerializer&>(w));
+            };
+            Serializer whole = f.Writer();
+            whole.SetReferenceFilter(filter);
+            own(whole);
+            const Bytes expected = Written(whole);
+            for (std::uint32_t room = 0; room <= expected.size(); ++room) {
+                Serializer planned = f.Writer(true, room);
+                Serializer entries = f.Writer(true, room);
+                planned.SetReferenceFilter(filter);
+                entries.SetReferenceFilter(filter);
+                bool plannedFailed = false;
+                bool entriesFailed = false;
+                try {
+                    Fields::Serialize(table, *object, planned);
+                } catch (const Sys::IndexOutOfRangeException&) {
+                    plannedFailed = true;
+                }
+                try {
+                    own(entries);
+                } catch (const Sys::IndexOutOfRangeException&) {
+                    entriesFailed = true;
+                }
+                const std::string where = object->GetType().Name() + " room " + std::to_string(room);
+                EXPECT_EQ(plannedFailed, room < expected.size()) << where;
+                EXPECT_EQ(entriesFailed, plannedFailed) << where;
+                // A failed write leaves what it wrote to the retry, which starts over: a joined run
+                // of numbers, which goes in whole or not at all, may leave less than the entries.
+                const Bytes written = Written(planned);
+                EXPECT_TRUE(written.size() <= Written(entries).size() &&
+                            std::equal(written.begin(), written.end(), expected.begin()))
+                    << where;
+            }
+        }
+    }
+}
+
 namespace {
 
 // The table of every field of Census, its static one included.

@@ -56,6 +56,10 @@ enum class StepKind : std::uint8_t {
     SharedHeldRecord,
     // A List whose type is a std::vector of 32-bit integers, the most common list of numbers.
     Words32List,
+    // The head of a run of fixed steps (each one PutFixedStep stores) that follow it: with room
+    // for the run's bytes they are stored without a check and a move of the position each; else
+    // (or with a reference filter to ask, for a run that names objects) the steps are walked.
+    FixedRun,
     // The step past the last of a plan's joined steps: a walk over them tests for it in the
     // steps' own dispatch rather than comparing its place with their end at every step.
     End,
@@ -71,8 +75,14 @@ struct WriteStep {
     // The declared type, for records and containers; the storage's operations, for references.
     const Sys::TypeInfo* Type = nullptr;
     const Sys::StorageOps* Ops = nullptr;
-    // The bytes of a Stored step; of any step of a fixed plan (WritePlan::FixedSize), its bytes.
+    // Ops' peekBorrowed, kept with the step: a reference read in place costs one load less.
+    Sys::Object* (*PeekBorrowed)(const void* storage) = nullptr;
+    // The bytes of a Stored step; of any step of a fixed plan (WritePlan::FixedSize) or of a run,
+    // its bytes; of a FixedRun, the run's.
     std::uint32_t Size = 0;
+    // A FixedRun's steps, and whether any of them is a reference to a world object.
+    std::uint32_t RunSteps = 0;
+    bool RunNamesObjects = false;
     // Where a container step's type lies in a writer's container slots (Serializer::ContainerSetOf).
     std::size_t ContainerSet = 0;
 };
@@ -87,6 +97,9 @@ struct WritePlan {
     {
         return std::span<const WriteStep>(Joined).first(Joined.size() - 1);
     }
+    // The joined steps again, each run of fixed ones long enough to pay for its head led by a
+    // FixedRun step: the walk WriteJoined takes.
+    std::vector<WriteStep> Walk;
     // Where the instance lies from its root object, for a class of the root object type: fixed
     // for an object of exactly the table's type, so that writing an object needs no cast.
     bool FromObject = false;
@@ -133,98 +146,6 @@ const T& StorageAt(std::uintptr_t at) noexcept
     w.WriteHeldSerializableInline(type, object, step.UseFullPrecision);
 }
 
-// In line in each walk over the steps: a call per field costs about as much as most fields' writes.
-// False, nothing written, for the end of a walk.
-[[gnu::always_inline]] inline bool WriteStepTo(const WriteStep& step, std::uintptr_t instance, Serializer& w)
-{
-    const std::uintptr_t at = instance + step.Offset;
-    switch (step.Kind) {
-    case StepKind::End: return false;
-    case StepKind::Generic:
-        // The binary writer names no values: only an entry's own writer is told its field.
-        w.Field = step.Field;
-        step.Meta->WriteTo(*step.Meta, reinterpret_cast<const void*>(at), w);
-        return true;
-    case StepKind::Bool: w.Write(Load<bool>(at)); return true;
-    case StepKind::Byte: w.Write(Load<std::uint8_t>(at)); return true;
-    case StepKind::Int16: w.Write(Load<std::int16_t>(at)); return true;
-    case StepKind::UInt16: w.Write(Load<std::uint16_t>(at)); return true;
-    case StepKind::Int32: w.Write(Load<std::int32_t>(at)); return true;
-    case StepKind::UInt32: w.Write(Load<std::uint32_t>(at)); return true;
-    case StepKind::Int64: w.Write(Load<std::int64_t>(at)); return true;
-    case StepKind::UInt64: w.Write(Load<std::uint64_t>(at)); return true;
-    case StepKind::Double: w.Write(Load<double>(at)); return true;
-    case StepKind::Single: w.WriteAsSingle(Load<float>(at)); return true;
-    case StepKind::Half: w.WriteAsHalf(Load<float>(at)); return true;
-    case StepKind::String: w.WriteText(StorageAt<std::string>(at)); return true;
-    case StepKind::Record:
-        w.WriteSerializableInline(step.Type, reinterpret_cast<const void*>(at), step.UseFullPrecision);
-        return true;
-    case StepKind::HeldRecord: {
-        std::shared_ptr<Sys::Object> keep;
-        WriteHeldRecord(step, step.Ops->peek(reinterpret_cast<const void*>(at), keep), w);
-        return true;
-    }
-    case StepKind::SharedHeldRecord:
-        WriteHeldRecord(step, step.Ops->peekBorrowed(reinterpret_cast<const void*>(at)), w);
-        return true;
-    case StepKind::List:
-        w.WriteListInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet,
-                          true);
-        return true;
-    case StepKind::Words32List:
-        w.WriteWords32ListInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision,
-                                 step.ContainerSet);
-        return true;
-    case StepKind::Dictionary:
-        w.WriteDictionaryInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision,
-                                step.ContainerSet, true);
-        return true;
-    case StepKind::Array:
-        w.WriteArrayInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet,
-                           true);
-        return true;
-    case StepKind::SharedWorldObject: WriteReference(StorageAt<std::shared_ptr<WorldObject>>(at).get(), w); return true;
-    case StepKind::WorldObjectReference: {
-        // Only the id is written, and nothing lets go of the target meanwhile; a filter runs code
-        // of its own and gets the target locked.
-        if (!w.FiltersReferences()) {
-            const auto* object =
-                static_cast<const WorldObject*>(step.Ops->peekBorrowed(reinterpret_cast<const void*>(at)));
-            w.Write(object ? object->Id() : std::uint32_t{0});
-            return true;
-        }
-        std::shared_ptr<Sys::Object> keep;
-        WriteReference(Detail::WorldObjectIn(*step.Ops, reinterpret_cast<const void*>(at), keep), w);
-        return true;
-    }
-    case StepKind::ResourceReference:
-        Detail::WriteAsset(w, static_cast<const Resource*>(step.Ops->peekBorrowed(reinterpret_cast<const void*>(at))));
-        return true;
-    case StepKind::WeakResourceReference: {
-        std::shared_ptr<Sys::Object> keep;
-        Detail::WriteAsset(w, Detail::ResourceIn(*step.Ops, reinterpret_cast<const void*>(at), keep));
-        return true;
-    }
-    case StepKind::Stored:
-        w.WriteStorageBytes(reinterpret_cast<const std::uint8_t*>(at), step.Size);
-        return true;
-    case StepKind::StoredWords4:
-        w.WriteStorageWords<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(at), step.Size);
-        return true;
-    case StepKind::StoredWords8:
-        w.WriteStorageWords<std::uint64_t>(reinterpret_cast<const std::uint8_t*>(at), step.Size);
-        return true;
-    default:
-        // A plan holds only the kinds above: the dispatch needs no test of its range first, which
-        // would be paid at every field.
-#if defined(__GNUC__) || defined(__clang__)
-        __builtin_unreachable();
-#endif
-        return false;
-    }
-}
-
 // What WriteStepTo writes for a step of a fixed plan, stored at `out`, which has room for it (a
 // writer without a reference filter); the address past it.
 [[gnu::always_inline]] inline std::uint8_t* PutFixedStep(const WriteStep& step, std::uintptr_t instance,
@@ -235,9 +156,9 @@ const T& StorageAt(std::uintptr_t at) noexcept
     switch (step.Kind) {
     case StepKind::ResourceReference:
         return Detail::PutAsset(out,
-                                static_cast<const Resource*>(step.Ops->peekBorrowed(reinterpret_cast<const void*>(at))));
+                                static_cast<const Resource*>(step.PeekBorrowed(reinterpret_cast<const void*>(at))));
     case StepKind::WorldObjectReference: {
-        const auto* object = static_cast<const WorldObject*>(step.Ops->peekBorrowed(reinterpret_cast<const void*>(at)));
+        const auto* object = static_cast<const WorldObject*>(step.PeekBorrowed(reinterpret_cast<const void*>(at)));
         const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
         std::memcpy(out, &id, sizeof(id));
         return out + sizeof(id);
@@ -273,6 +194,118 @@ const T& StorageAt(std::uintptr_t at) noexcept
     }
 }
 
+// A FixedRun step and its run, `step` left at the last step walked.
+[[gnu::always_inline]] inline void WriteFixedRun(const WriteStep*& step, std::uintptr_t instance, Serializer& w)
+{
+    const WriteStep& head = *step;
+    if (head.RunNamesObjects && w.FiltersReferences())
+        return;
+    std::uint8_t* out = w.RoomFor(head.Size);
+    // Where the run does not fit, its steps are walked one by one, and fail where the buffer ends.
+    if (!out)
+        return;
+    const WriteStep* const last = step + head.RunSteps;
+    do
+        out = PutFixedStep(*++step, instance, out);
+    while (step != last);
+    w.EndAt(out);
+}
+
+// In line in each walk over the steps: a call per field costs about as much as most fields' writes.
+// False, nothing written, for the end of a walk. A run's head leaves `walked` at the run's last
+// step where it wrote the run itself.
+[[gnu::always_inline]] inline bool WriteStepTo(const WriteStep*& walked, std::uintptr_t instance, Serializer& w)
+{
+    const WriteStep& step = *walked;
+    const std::uintptr_t at = instance + step.Offset;
+    switch (step.Kind) {
+    case StepKind::End: return false;
+    case StepKind::FixedRun: WriteFixedRun(walked, instance, w); return true;
+    case StepKind::Generic:
+        // The binary writer names no values: only an entry's own writer is told its field.
+        w.Field = step.Field;
+        step.Meta->WriteTo(*step.Meta, reinterpret_cast<const void*>(at), w);
+        return true;
+    case StepKind::Bool: w.Write(Load<bool>(at)); return true;
+    case StepKind::Byte: w.Write(Load<std::uint8_t>(at)); return true;
+    case StepKind::Int16: w.Write(Load<std::int16_t>(at)); return true;
+    case StepKind::UInt16: w.Write(Load<std::uint16_t>(at)); return true;
+    case StepKind::Int32: w.Write(Load<std::int32_t>(at)); return true;
+    case StepKind::UInt32: w.Write(Load<std::uint32_t>(at)); return true;
+    case StepKind::Int64: w.Write(Load<std::int64_t>(at)); return true;
+    case StepKind::UInt64: w.Write(Load<std::uint64_t>(at)); return true;
+    case StepKind::Double: w.Write(Load<double>(at)); return true;
+    case StepKind::Single: w.WriteAsSingle(Load<float>(at)); return true;
+    case StepKind::Half: w.WriteAsHalf(Load<float>(at)); return true;
+    case StepKind::String: w.WriteText(StorageAt<std::string>(at)); return true;
+    case StepKind::Record:
+        w.WriteSerializableInline(step.Type, reinterpret_cast<const void*>(at), step.UseFullPrecision);
+        return true;
+    case StepKind::HeldRecord: {
+        std::shared_ptr<Sys::Object> keep;
+        WriteHeldRecord(step, step.Ops->peek(reinterpret_cast<const void*>(at), keep), w);
+        return true;
+    }
+    case StepKind::SharedHeldRecord:
+        WriteHeldRecord(step, step.PeekBorrowed(reinterpret_cast<const void*>(at)), w);
+        return true;
+    case StepKind::List:
+        w.WriteListInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet,
+                          true);
+        return true;
+    case StepKind::Words32List:
+        w.WriteWords32ListInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision,
+                                 step.ContainerSet);
+        return true;
+    case StepKind::Dictionary:
+        w.WriteDictionaryInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision,
+                                step.ContainerSet, true);
+        return true;
+    case StepKind::Array:
+        w.WriteArrayInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision, step.ContainerSet,
+                           true);
+        return true;
+    case StepKind::SharedWorldObject: WriteReference(StorageAt<std::shared_ptr<WorldObject>>(at).get(), w); return true;
+    case StepKind::WorldObjectReference: {
+        // Only the id is written, and nothing lets go of the target meanwhile; a filter runs code
+        // of its own and gets the target locked.
+        if (!w.FiltersReferences()) {
+            const auto* object =
+                static_cast<const WorldObject*>(step.PeekBorrowed(reinterpret_cast<const void*>(at)));
+            w.Write(object ? object->Id() : std::uint32_t{0});
+            return true;
+        }
+        std::shared_ptr<Sys::Object> keep;
+        WriteReference(Detail::WorldObjectIn(*step.Ops, reinterpret_cast<const void*>(at), keep), w);
+        return true;
+    }
+    case StepKind::ResourceReference:
+        Detail::WriteAsset(w, static_cast<const Resource*>(step.PeekBorrowed(reinterpret_cast<const void*>(at))));
+        return true;
+    case StepKind::WeakResourceReference: {
+        std::shared_ptr<Sys::Object> keep;
+        Detail::WriteAsset(w, Detail::ResourceIn(*step.Ops, reinterpret_cast<const void*>(at), keep));
+        return true;
+    }
+    case StepKind::Stored:
+        w.WriteStorageBytes(reinterpret_cast<const std::uint8_t*>(at), step.Size);
+        return true;
+    case StepKind::StoredWords4:
+        w.WriteStorageWords<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(at), step.Size);
+        return true;
+    case StepKind::StoredWords8:
+        w.WriteStorageWords<std::uint64_t>(reinterpret_cast<const std::uint8_t*>(at), step.Size);
+        return true;
+    default:
+        // A plan holds only the kinds above: the dispatch needs no test of its range first, which
+        // would be paid at every field.
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_unreachable();
+#endif
+        return false;
+    }
+}
+
 // The fixed plan's FixedSize bytes for the instance at `instance`, stored at `out`.
 [[gnu::always_inline]] inline std::uint8_t* PutFixed(const WritePlan& plan, std::uintptr_t instance, std::uint8_t* out)
 {
@@ -284,7 +317,7 @@ const T& StorageAt(std::uintptr_t at) noexcept
 // The plan's joined steps (the walk without field ends) over the instance at `instance`.
 [[gnu::always_inline]] inline void WriteJoined(const WritePlan& plan, std::uintptr_t instance, Serializer& w)
 {
-    for (const WriteStep* step = plan.Joined.data(); WriteStepTo(*step, instance, w);)
+    for (const WriteStep* step = plan.Walk.data(); WriteStepTo(step, instance, w);)
         ++step;
 }
 
@@ -293,7 +326,7 @@ const T& StorageAt(std::uintptr_t at) noexcept
 [[gnu::always_inline]] inline void WriteWithEnds(const WritePlan& plan, std::uintptr_t instance, Serializer& w,
                                                  std::int32_t* fieldEnds)
 {
-    for (const WriteStep* step = plan.Steps.data(); WriteStepTo(*step, instance, w); ++step)
+    for (const WriteStep* step = plan.Steps.data(); WriteStepTo(step, instance, w); ++step)
         *fieldEnds++ = w.Position();
 }
 

@@ -192,6 +192,7 @@ struct StorageTraits {
     static Object* PeekBorrowed(const void*) noexcept { return nullptr; }
     static std::shared_ptr<Object> Share(const void*) noexcept { return nullptr; }
     static constexpr void (*kStore)(void*, std::shared_ptr<Object>&&, void*) = nullptr;
+    static constexpr bool kBorrowedIsStoredPointer = false;
 };
 
 // The root object of a class instance (an interface's implementation is an Sys::Object).
@@ -209,6 +210,24 @@ Object* ObjectOf(C* instance)
             ThrowNotAnObject(typeid(M));
         return object;
     }
+}
+
+// Whether a strong reference's first word is its stored pointer, which reaches the root object by a
+// conversion that adds the same distance for every instance: a class with the root object as a
+// base that is neither virtual nor ambiguous (the cast back down is then well-formed). The standard
+// libraries declare the stored pointer first; elsewhere the answer is no.
+template <class C>
+constexpr bool StrongPointerIsFirstWord()
+{
+#if defined(__GLIBCXX__) || defined(_LIBCPP_VERSION)
+    using M = std::remove_cv_t<C>;
+    if constexpr (std::is_base_of_v<Object, M> && requires(Object* o) { static_cast<M*>(o); })
+        return std::is_standard_layout_v<std::shared_ptr<C>> && sizeof(std::shared_ptr<C>) == 2 * sizeof(C*);
+    else
+        return false;
+#else
+    return false;
+#endif
 }
 
 template <class C>
@@ -232,6 +251,7 @@ struct StorageTraits<std::shared_ptr<C>> {
         *static_cast<std::shared_ptr<C>*>(p) = std::shared_ptr<C>(std::move(object), static_cast<C*>(instance));
     }
     static constexpr void (*kStore)(void*, std::shared_ptr<Object>&&, void*) = &Store;
+    static constexpr bool kBorrowedIsStoredPointer = StrongPointerIsFirstWord<C>();
 };
 
 // The pointer a weak reference stores, read without locking it: the standard libraries hold it as
@@ -282,6 +302,7 @@ struct StorageTraits<std::weak_ptr<C>> {
         *static_cast<std::weak_ptr<C>*>(p) = std::shared_ptr<C>(std::move(object), static_cast<C*>(instance));
     }
     static constexpr void (*kStore)(void*, std::shared_ptr<Object>&&, void*) = &Store;
+    static constexpr bool kBorrowedIsStoredPointer = false;
 };
 
 template <>
@@ -294,6 +315,7 @@ struct StorageTraits<Box> {
     static Object* PeekBorrowed(const void*) noexcept { return nullptr; }
     static std::shared_ptr<Object> Share(const void*) noexcept { return nullptr; }
     static constexpr void (*kStore)(void*, std::shared_ptr<Object>&&, void*) = nullptr;
+    static constexpr bool kBorrowedIsStoredPointer = false;
 };
 
 template <class M>
@@ -301,7 +323,7 @@ inline constexpr StorageOps kStorageOps{StorageTraits<M>::kKind,  &TypeOf<M>,
                                         &StorageTraits<M>::Get,   &StorageTraits<M>::Set,
                                         &StorageTraits<M>::IsZero, &StorageTraits<M>::Peek,
                                         &StorageTraits<M>::Share,  StorageTraits<M>::kStore,
-                                        &StorageTraits<M>::PeekBorrowed};
+                                        &StorageTraits<M>::PeekBorrowed, StorageTraits<M>::kBorrowedIsStoredPointer};
 
 // ---- arguments of methods and constructors ----
 

@@ -64,6 +64,11 @@ struct StorageOps {
     // of nothing and runs no code that could while it uses the result (a write of ids), where the
     // lock and its release would cost more than the rest of the write.
     Object* (*peekBorrowed)(const void* storage);
+    // True where the storage's first word is the declared class's pointer (null for no instance)
+    // and what peekBorrowed makes of it lies a fixed distance from it, whatever the instance's
+    // class: a strong reference to a class deriving from the root object. A walk of many such
+    // elements can find the distance at the first instance and read the others without a call.
+    bool borrowedIsStoredPointer;
 };
 
 namespace Detail {
