@@ -60,12 +60,11 @@ std::int32_t WorldPost::Subscribe(std::int32_t id, const Sys::TypeInfo& type, Ev
     slot.TargetPtr = target.get();
     slot.Callback = std::move(callback);
     slot.Type = &type;
+    // The index was just handed out, so no set holds it: a slot's release takes it out of both.
     Sys::HashSet<std::int32_t>* slots = _users.Find(id);
-    if (slots == nullptr) {
-        _users.Add(id, TakeSpareUser());
-        slots = _users.Find(id);
-    }
-    slots->Add(index);
+    if (slots == nullptr)
+        slots = &_users.AddAbsent(id, TakeSpareUser());
+    slots->AddAbsent(index);
     _changes.push_back(index);
     return index;
 }
@@ -110,11 +109,11 @@ void WorldPost::ApplyChanges()
             const Slot& slot = SlotOf(change);
             Sys::HashSet<std::int32_t>* subscribers = _subscriptions.Find(slot.Type);
             if (subscribers == nullptr) {
-                _subscriptions.Add(slot.Type, {});
-                subscribers = _subscriptions.Find(slot.Type);
+                subscribers = &_subscriptions.AddAbsent(slot.Type, Sys::HashSet<std::int32_t>());
                 ForgetClasses();
             }
-            subscribers->Add(change);
+            // Handed out by Subscribe after its last release, which took it out of the set.
+            subscribers->AddAbsent(change);
             continue;
         }
         const std::int32_t index = change & ~RemoveFlag;
