@@ -51,6 +51,13 @@ void WorldPost::ListNewSlots()
 std::int32_t WorldPost::Subscribe(std::int32_t id, const Sys::TypeInfo& type, EventCallback callback,
                                   const std::shared_ptr<WorldObject>& target)
 {
+    const std::int32_t index = Enter(id, type, target);
+    SlotOf(index).Callback = std::move(callback);
+    return index;
+}
+
+std::int32_t WorldPost::Enter(std::int32_t id, const Sys::TypeInfo& type, const std::shared_ptr<WorldObject>& target)
+{
     const std::int32_t index = _pool.Acquire();
     if (static_cast<std::size_t>(index) >= _slotPlaces.size())
         ListNewSlots();
@@ -58,7 +65,6 @@ std::int32_t WorldPost::Subscribe(std::int32_t id, const Sys::TypeInfo& type, Ev
     slot.Id = id;
     slot.Target = target;
     slot.TargetPtr = target.get();
-    slot.Callback = std::move(callback);
     slot.Type = &type;
     // The index was just handed out, so no set holds it: a slot's release takes it out of both.
     Sys::HashSet<std::int32_t>* slots = _users.Find(id);
@@ -140,6 +146,8 @@ void WorldPost::ApplyChanges()
         slot.Target.reset();
         slot.TargetPtr = nullptr;
         slot.Callback = nullptr;
+        slot.CallMethod = nullptr;
+        slot.Self.reset();
         slot.Type = nullptr;
         _pool.Release(index);
     }
@@ -176,8 +184,12 @@ void WorldPost::SendTo(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSe
     subscribers.ForEach([&](const std::int32_t index) {
         const Slot& slot = SlotOf(index);
         // A target that is gone is never the event's target, even if its address was reused.
-        if (slot.TargetPtr == nullptr || (slot.TargetPtr == target && !slot.Target.expired()))
-            slot.Callback(evt);
+        if (slot.TargetPtr == nullptr || (slot.TargetPtr == target && !slot.Target.expired())) {
+            if (slot.CallMethod != nullptr)
+                slot.CallMethod(slot, evt);
+            else
+                slot.Callback(evt);
+        }
     });
 }
 
