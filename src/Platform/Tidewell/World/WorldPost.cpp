@@ -193,48 +193,62 @@ void WorldPost::SendTo(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSe
     });
 }
 
+namespace {
+
+// An error raised by a callback is logged and drops the rest of its batch.
+template <class F>
+void Guarded(F&& sendAll)
+{
+    try {
+        sendAll();
+    } catch (...) {
+        Core::Log::Write(Core::ELogLevel::Error, Sys::ExceptionFullText(std::current_exception()), PostModule(), "Post",
+                         __LINE__, std::current_exception());
+    }
+}
+
+} // namespace
+
 void WorldPost::Deliver(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSet<std::int32_t>* first)
 {
     if (_postIndex >= 0) {
         _events[_postIndex].push_back(evt);
         return;
     }
-    // An error raised by a callback is logged and drops the rest of its batch.
-    const auto guard = [](auto&& sendAll) {
-        try {
-            sendAll();
-        } catch (...) {
-            Core::Log::Write(Core::ELogLevel::Error, Sys::ExceptionFullText(std::current_exception()), PostModule(),
-                             "Post", __LINE__, std::current_exception());
-        }
-    };
     // The first batch is the event alone: it goes out from a reference of its own (the caller's may
     // change under a callback) rather than through a list, and what its callbacks post meanwhile
-    // fills the list of the next batch.
+    // fills the list of the next batch. Most deliveries end with it: the later batches are out of
+    // line, so that such a delivery sets up no more than the first one needs.
     _postIndex = 1;
     if (!_changes.empty())
         ApplyChanges();
     {
         const std::shared_ptr<WorldEvent> held = evt;
-        guard([&] {
+        Guarded([&] {
             if (first != nullptr)
                 SendTo(held, *first);
             else
                 Send(held);
         });
     }
+    if (!_changes.empty() || !_events[_postIndex].empty())
+        DeliverQueued();
+    _postIndex = -1;
+}
+
+void WorldPost::DeliverQueued()
+{
     while (!_changes.empty() || !_events[_postIndex].empty()) {
         if (!_changes.empty())
             ApplyChanges();
         std::vector<std::shared_ptr<WorldEvent>>& batch = _events[_postIndex];
         _postIndex = (_postIndex + 1) % 2;
-        guard([&] {
+        Guarded([&] {
             for (const auto& posted : batch)
                 Send(posted);
         });
         batch.clear();
     }
-    _postIndex = -1;
 }
 
 } // namespace Tidewell

@@ -190,6 +190,8 @@ private:
     // Post past its early return: queues the event inside a delivery, otherwise delivers it, its
     // first batch to `first` when that is known (null: looked up once the waiting changes apply).
     void Deliver(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSet<std::int32_t>* first);
+    // The batches after the first, while events or changes wait (see Deliver).
+    [[gnu::noinline]] void DeliverQueued();
     // The subscriber set of the event's class (null: none).
     const Sys::HashSet<std::int32_t>* SubscribersOf(const WorldEvent& evt)
     {
