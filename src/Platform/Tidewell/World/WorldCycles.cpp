@@ -904,7 +904,10 @@ std::size_t MarkKept(const std::vector<std::weak_ptr<WorldObject>>& candidates, 
         if (std::shared_ptr<WorldObject> object = entry.lock())
             indexOf(std::shared_ptr<Sys::Object>(std::move(object)));
     }
-    auto addEdge = [&](std::shared_ptr<Sys::Object>&& target) { edges.push_back(indexOf(std::move(target))); };
+    // Flattened as well: the walk calls it for every reference it takes, and the node's look-up
+    // would otherwise be a second call, with its own entry and exit.
+    auto addEdge = [&](std::shared_ptr<Sys::Object>&& target)
+                       __attribute__((flatten)) { edges.push_back(indexOf(std::move(target))); };
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         Sys::Object& object = *nodes[i].object; // stays put while the list grows
         nodes[i].edgesBegin = edges.size();
