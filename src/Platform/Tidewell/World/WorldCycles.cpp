@@ -26,9 +26,9 @@ namespace {
 
 // What the walk reads of one type, worked out once per type: a type's answer never changes.
 struct TypePlan {
-    // Where a field lies from its level's instance, and how it holds its value: a field's place
-    // is a member pointer's fixed offset, so the walk adds it where reading the field's address
-    // would be a call per field.
+    // Where a field lies from the instance of the plan's type, and how it holds its value: a
+    // field's place is a fixed offset (its level's, from the casts, and the member pointer's), so
+    // the walk adds it where reading the field's address would be a call per field.
     struct Place {
         const Sys::StorageOps* ops = nullptr;
         std::ptrdiff_t offset = 0;
@@ -46,9 +46,6 @@ struct TypePlan {
         // take it), so that the walk adds an offset where a cast would be a call per level.
         bool reached = true;
         std::ptrdiff_t offset = 0;
-        // The fields' places, in their order, once the casts are known (none on a level that
-        // is not reached).
-        std::vector<Place> places;
     };
     // Whether a value of the type (held inline) can contain a strong reference anywhere inside.
     bool mayHold = false;
@@ -56,9 +53,13 @@ struct TypePlan {
     // cannot be cast to; levels without such fields are left out once the casts are known.
     std::vector<Level> levels;
     bool castsKnown = false;
-    // For the search for a circle: the fields of each level that may lead to a world object, as
-    // the reach table of that generation tells (0: none yet).
-    std::vector<std::vector<Place>> leadingFields;
+    // Once the casts are known, the places of the fields of every level an instance reaches, level
+    // by level from the type itself, each level's in their order: the walk reads them in one loop,
+    // with no test per level.
+    std::vector<Place> places;
+    // For the search for a circle: those of `places` that may lead to a world object, as the reach
+    // table of that generation tells (0: none yet).
+    std::vector<Place> leadingPlaces;
     std::uint64_t leadingGeneration = 0;
     // For a container: whether its keys and its values (a list's elements count as values) may
     // lead to a world object, by the reach table of that generation (0: not asked yet).
@@ -509,15 +510,15 @@ private:
             levels[i].reached = reached;
             levels[i].offset = reached ? static_cast<char*>(cast) - static_cast<char*>(instance) : 0;
             if (reached) {
-                levels[i].places.reserve(levels[i].fields.size());
+                plan.places.reserve(plan.places.size() + levels[i].fields.size());
                 for (const Sys::FieldInfo* field : levels[i].fields) {
                     const Sys::StorageOps& ops = field->Ops();
-                    const std::ptrdiff_t at = static_cast<char*>(field->Address(cast)) - static_cast<char*>(cast);
+                    const std::ptrdiff_t at = static_cast<char*>(field->Address(cast)) - static_cast<char*>(instance);
                     // A value that may hold a reference is neither a primitive nor an enum (see
                     // MayHold); its plan's node stays put in the table.
                     const Sys::TypeInfo* valueType = ops.storage == Sys::FieldStorage::Value ? &ops.type() : nullptr;
                     TypePlan* valuePlan = valueType != nullptr ? &PlanOf(*valueType) : nullptr;
-                    levels[i].places.push_back(TypePlan::Place{&ops, at, valueType, valuePlan});
+                    plan.places.push_back(TypePlan::Place{&ops, at, valueType, valuePlan});
                 }
             }
             if (!reached || !levels[i].fields.empty()) {
@@ -532,28 +533,21 @@ private:
         plan.castsKnown = true;
     }
 
-    // The fields of each level that `follow` lets through: all that may hold a strong reference,
-    // or those that may lead to a world object by the reach table the plan last met.
-    static const std::vector<TypePlan::Place>& LevelFields(TypePlan& plan, std::size_t level, const AllReferences&)
-    {
-        return plan.levels[level].places;
-    }
+    // The places that `follow` lets through: all that may hold a strong reference, or those that
+    // may lead to a world object by the reach table the plan last met.
+    static const std::vector<TypePlan::Place>& Places(TypePlan& plan, const AllReferences&) { return plan.places; }
 
-    static const std::vector<TypePlan::Place>& LevelFields(TypePlan& plan, std::size_t level, const ReachTable& reach)
+    static const std::vector<TypePlan::Place>& Places(TypePlan& plan, const ReachTable& reach)
     {
         if (plan.leadingGeneration != reach.Generation()) {
-            plan.leadingFields.resize(plan.levels.size());
-            for (std::size_t i = 0; i < plan.levels.size(); ++i) {
-                std::vector<TypePlan::Place>& leading = plan.leadingFields[i];
-                leading.clear();
-                for (const TypePlan::Place& place : plan.levels[i].places) {
-                    if (reach.MayLead(*place.ops))
-                        leading.push_back(place);
-                }
+            plan.leadingPlaces.clear();
+            for (const TypePlan::Place& place : plan.places) {
+                if (reach.MayLead(*place.ops))
+                    plan.leadingPlaces.push_back(place);
             }
             plan.leadingGeneration = reach.Generation();
         }
-        return plan.leadingFields[level];
+        return plan.leadingPlaces;
     }
 
     // Whether a container's keys and values may lead: every one for a walk of all references; for
@@ -580,22 +574,12 @@ private:
     {
         if (!plan.castsKnown)
             LearnCasts(type, plan, instance);
-        for (std::size_t i = 0; i < plan.levels.size(); ++i) {
-            // Only the last level may fail its cast (LearnCasts), so a level with nothing to read
-            // is passed over whether it is reached or not.
-            const std::vector<TypePlan::Place>& places = LevelFields(plan, i, follow);
-            if (places.empty())
-                continue;
-            const TypePlan::Level& level = plan.levels[i];
-            if (!level.reached)
-                break;
-            const char* owner = static_cast<const char*>(instance) + level.offset;
-            for (const TypePlan::Place& place : places) {
-                if (place.valuePlan != nullptr)
-                    Inline(*place.valueType, *place.valuePlan, owner + place.offset, follow, visit);
-                else
-                    Stored(*place.ops, owner + place.offset, follow, visit);
-            }
+        const char* const base = static_cast<const char*>(instance);
+        for (const TypePlan::Place& place : Places(plan, follow)) {
+            if (place.valuePlan != nullptr)
+                Inline(*place.valueType, *place.valuePlan, base + place.offset, follow, visit);
+            else
+                Stored(*place.ops, base + place.offset, follow, visit);
         }
     }
 
@@ -722,7 +706,7 @@ private:
         plan.levels.reserve(depth);
         for (const Sys::TypeInfo* level = &type; level && level->Storage() != Sys::TypeStorage::None;
              level = level->BaseType()) {
-            TypePlan::Level& entry = plan.levels.emplace_back(TypePlan::Level{level, {}, true, 0, {}});
+            TypePlan::Level& entry = plan.levels.emplace_back(TypePlan::Level{level, {}, true, 0});
             for (const Sys::FieldInfo& field : level->Fields()) {
                 if (!field.IsStatic() && MayHold(field.Ops()))
                     entry.fields.push_back(&field);
@@ -920,7 +904,10 @@ std::size_t MarkKept(const std::vector<std::weak_ptr<WorldObject>>& candidates, 
         if (std::shared_ptr<WorldObject> object = entry.lock())
             indexOf(std::shared_ptr<Sys::Object>(std::move(object)));
     }
-    auto addEdge = [&](std::shared_ptr<Sys::Object>&& target) { edges.push_back(indexOf(std::move(target))); };
+    // Flattened as well: the walk calls it for every reference it takes, and the node's look-up
+    // would otherwise be a second call, with its own entry and exit.
+    auto addEdge = [&](std::shared_ptr<Sys::Object>&& target)
+                       __attribute__((flatten)) { edges.push_back(indexOf(std::move(target))); };
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         Sys::Object& object = *nodes[i].object; // stays put while the list grows
         nodes[i].edgesBegin = edges.size();

@@ -51,6 +51,13 @@ void WorldPost::ListNewSlots()
 std::int32_t WorldPost::Subscribe(std::int32_t id, const Sys::TypeInfo& type, EventCallback callback,
                                   const std::shared_ptr<WorldObject>& target)
 {
+    const std::int32_t index = Enter(id, type, target);
+    SlotOf(index).Callback = std::move(callback);
+    return index;
+}
+
+std::int32_t WorldPost::Enter(std::int32_t id, const Sys::TypeInfo& type, const std::shared_ptr<WorldObject>& target)
+{
     const std::int32_t index = _pool.Acquire();
     if (static_cast<std::size_t>(index) >= _slotPlaces.size())
         ListNewSlots();
@@ -58,14 +65,12 @@ std::int32_t WorldPost::Subscribe(std::int32_t id, const Sys::TypeInfo& type, Ev
     slot.Id = id;
     slot.Target = target;
     slot.TargetPtr = target.get();
-    slot.Callback = std::move(callback);
     slot.Type = &type;
+    // The index was just handed out, so no set holds it: a slot's release takes it out of both.
     Sys::HashSet<std::int32_t>* slots = _users.Find(id);
-    if (slots == nullptr) {
-        _users.Add(id, TakeSpareUser());
-        slots = _users.Find(id);
-    }
-    slots->Add(index);
+    if (slots == nullptr)
+        slots = &_users.AddAbsent(id, TakeSpareUser());
+    slots->AddAbsent(index);
     _changes.push_back(index);
     return index;
 }
@@ -110,11 +115,11 @@ void WorldPost::ApplyChanges()
             const Slot& slot = SlotOf(change);
             Sys::HashSet<std::int32_t>* subscribers = _subscriptions.Find(slot.Type);
             if (subscribers == nullptr) {
-                _subscriptions.Add(slot.Type, {});
-                subscribers = _subscriptions.Find(slot.Type);
+                subscribers = &_subscriptions.AddAbsent(slot.Type, Sys::HashSet<std::int32_t>());
                 ForgetClasses();
             }
-            subscribers->Add(change);
+            // Handed out by Subscribe after its last release, which took it out of the set.
+            subscribers->AddAbsent(change);
             continue;
         }
         const std::int32_t index = change & ~RemoveFlag;
@@ -141,6 +146,8 @@ void WorldPost::ApplyChanges()
         slot.Target.reset();
         slot.TargetPtr = nullptr;
         slot.Callback = nullptr;
+        slot.CallMethod = nullptr;
+        slot.Self.reset();
         slot.Type = nullptr;
         _pool.Release(index);
     }
@@ -177,10 +184,30 @@ void WorldPost::SendTo(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSe
     subscribers.ForEach([&](const std::int32_t index) {
         const Slot& slot = SlotOf(index);
         // A target that is gone is never the event's target, even if its address was reused.
-        if (slot.TargetPtr == nullptr || (slot.TargetPtr == target && !slot.Target.expired()))
-            slot.Callback(evt);
+        if (slot.TargetPtr == nullptr || (slot.TargetPtr == target && !slot.Target.expired())) {
+            if (slot.CallMethod != nullptr)
+                slot.CallMethod(slot, evt);
+            else
+                slot.Callback(evt);
+        }
     });
 }
+
+namespace {
+
+// An error raised by a callback is logged and drops the rest of its batch.
+template <class F>
+void Guarded(F&& sendAll)
+{
+    try {
+        sendAll();
+    } catch (...) {
+        Core::Log::Write(Core::ELogLevel::Error, Sys::ExceptionFullText(std::current_exception()), PostModule(), "Post",
+                         __LINE__, std::current_exception());
+    }
+}
+
+} // namespace
 
 void WorldPost::Deliver(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSet<std::int32_t>* first)
 {
@@ -188,42 +215,40 @@ void WorldPost::Deliver(const std::shared_ptr<WorldEvent>& evt, const Sys::HashS
         _events[_postIndex].push_back(evt);
         return;
     }
-    // An error raised by a callback is logged and drops the rest of its batch.
-    const auto guard = [](auto&& sendAll) {
-        try {
-            sendAll();
-        } catch (...) {
-            Core::Log::Write(Core::ELogLevel::Error, Sys::ExceptionFullText(std::current_exception()), PostModule(),
-                             "Post", __LINE__, std::current_exception());
-        }
-    };
     // The first batch is the event alone: it goes out from a reference of its own (the caller's may
     // change under a callback) rather than through a list, and what its callbacks post meanwhile
-    // fills the list of the next batch.
+    // fills the list of the next batch. Most deliveries end with it: the later batches are out of
+    // line, so that such a delivery sets up no more than the first one needs.
     _postIndex = 1;
     if (!_changes.empty())
         ApplyChanges();
     {
         const std::shared_ptr<WorldEvent> held = evt;
-        guard([&] {
+        Guarded([&] {
             if (first != nullptr)
                 SendTo(held, *first);
             else
                 Send(held);
         });
     }
+    if (!_changes.empty() || !_events[_postIndex].empty())
+        DeliverQueued();
+    _postIndex = -1;
+}
+
+void WorldPost::DeliverQueued()
+{
     while (!_changes.empty() || !_events[_postIndex].empty()) {
         if (!_changes.empty())
             ApplyChanges();
         std::vector<std::shared_ptr<WorldEvent>>& batch = _events[_postIndex];
         _postIndex = (_postIndex + 1) % 2;
-        guard([&] {
+        Guarded([&] {
             for (const auto& posted : batch)
                 Send(posted);
         });
         batch.clear();
     }
-    _postIndex = -1;
 }
 
 } // namespace Tidewell

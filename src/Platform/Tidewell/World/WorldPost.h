@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <typeinfo>
@@ -54,6 +55,12 @@ public:
         const WorldObject* TargetPtr = nullptr;
         EventCallback Callback;
         const Sys::TypeInfo* Type = nullptr;
+        // A method of an object held weakly (SubscribeWeak), called in place of Callback: the
+        // object, the method's bytes and a caller made for its class. A callback of that shape
+        // does not fit a std::function's own room, and each subscription would allocate one.
+        void (*CallMethod)(const Slot& slot, const std::shared_ptr<WorldEvent>& evt) = nullptr;
+        std::weak_ptr<void> Self;
+        alignas(void*) unsigned char Method[2 * sizeof(void*)] = {};
     };
 
     static_assert(sizeof(Slot) == 128);
@@ -78,14 +85,21 @@ public:
     }
     std::int32_t Subscribe(std::int32_t id, const Sys::TypeInfo& type, EventCallback callback,
                            const std::shared_ptr<WorldObject>& target = nullptr);
-    // As Subscribe with BindWeak(self, method), made as one callback: no typed callback to wrap,
-    // so one allocation per subscription and one indirect call per delivery fewer.
+    // As Subscribe with BindWeak(self, method), kept in the slot itself: no callback to wrap or
+    // to allocate, and no indirect call through a std::function at each delivery.
     template <class T, class O>
     std::int32_t SubscribeWeak(std::int32_t id, const std::shared_ptr<O>& self,
                                void (O::*method)(const std::shared_ptr<T>&),
                                const std::shared_ptr<WorldObject>& target = nullptr)
     {
-        return Subscribe(id, Sys::TypeOf<T>(), WrapWeak<T, O>(self, method), target);
+        using Method = void (O::*)(const std::shared_ptr<T>&);
+        static_assert(sizeof(Method) <= sizeof(Slot::Method), "member function pointer too large");
+        const std::int32_t index = Enter(id, Sys::TypeOf<T>(), target);
+        Slot& slot = SlotOf(index);
+        slot.Self = self;
+        std::memcpy(slot.Method, &method, sizeof(Method));
+        slot.CallMethod = &CallWeak<T, O>;
+        return index;
     }
 
     template <class T>
@@ -141,14 +155,18 @@ private:
     }
 
     template <class T, class O>
-    static EventCallback WrapWeak(const std::shared_ptr<O>& self, void (O::*method)(const std::shared_ptr<T>&))
+    static void CallWeak(const Slot& slot, const std::shared_ptr<WorldEvent>& evt)
     {
-        // Delivery is by exact type, so the event is a T.
-        return [weak = std::weak_ptr<O>(self), method](const std::shared_ptr<WorldEvent>& evt) {
-            if (const std::shared_ptr<O> alive = weak.lock())
-                (alive.get()->*method)(std::static_pointer_cast<T>(evt));
-        };
+        using Method = void (O::*)(const std::shared_ptr<T>&);
+        Method method;
+        std::memcpy(&method, slot.Method, sizeof(Method));
+        // Delivery is by exact type, so the event is a T; Self was made from an O.
+        if (const std::shared_ptr<void> alive = slot.Self.lock())
+            (static_cast<O*>(alive.get())->*method)(std::static_pointer_cast<T>(evt));
     }
+
+    // A new slot for the subscriber, its callback still to be put in; queued as Subscribe says.
+    std::int32_t Enter(std::int32_t id, const Sys::TypeInfo& type, const std::shared_ptr<WorldObject>& target);
 
     // The subscriber set of an event's class (null: none), remembered by the class: most events
     // posted have no subscriber, and the class's id is one load where the set is two look-ups.
@@ -172,6 +190,8 @@ private:
     // Post past its early return: queues the event inside a delivery, otherwise delivers it, its
     // first batch to `first` when that is known (null: looked up once the waiting changes apply).
     void Deliver(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSet<std::int32_t>* first);
+    // The batches after the first, while events or changes wait (see Deliver).
+    [[gnu::noinline]] void DeliverQueued();
     // The subscriber set of the event's class (null: none).
     const Sys::HashSet<std::int32_t>* SubscribersOf(const WorldEvent& evt)
     {

@@ -58,6 +58,22 @@ public:
     explicit Pouch(Tidewell::IWorld& world) : Bag(world) {}
 };
 
+// Its base's fields lie away from the start of the object: a class of no metadata, with virtual
+// functions of its own, comes first (a first base without would yield its place to the other).
+struct Lining {
+    virtual ~Lining() = default;
+    std::int64_t words[3] = {1, 2, 3};
+};
+
+class Lined : public Lining, public Bag {
+    SYS_OBJECT(Lined)
+public:
+    explicit Lined(Sys::Blank b) noexcept : Bag(b) {}
+    explicit Lined(Tidewell::IWorld& world) : Bag(world) {}
+
+    std::shared_ptr<Bag> own;
+};
+
 // Owns a world of its own, through a member the metadata does not list.
 class Nest : public Bag {
     SYS_OBJECT(Nest)
@@ -223,6 +239,12 @@ SYS_DEFINE_TYPE(CycleTest::Bag, "CycleTest.Bag")
 SYS_DEFINE_TYPE(CycleTest::Pouch, "CycleTest.Pouch")
 {
     t.Module("CycleTest").Base<Bag>();
+}
+
+SYS_DEFINE_TYPE(CycleTest::Lined, "CycleTest.Lined")
+{
+    t.Module("CycleTest").Base<Bag>();
+    t.Field("own", &Lined::own);
 }
 
 SYS_DEFINE_TYPE(CycleTest::Nest, "CycleTest.Nest")
@@ -469,6 +491,60 @@ void WalkManyObjects()
     for (const auto& bag : held)
         bag->Destroy();
     world.Sync();
+}
+
+// The walk reads each level's fields where the level lies in the object, its own and its base's.
+TEST(WorldCycles, DestroyedCircleThroughFieldsOfEveryLevelIsFreed)
+{
+    WalkManyObjects();
+    struct Case {
+        const char* name;
+        // Links `lined` back to itself through `bag`; `lined` is the one destroyed.
+        std::function<void(const std::shared_ptr<CycleTest::Lined>& lined, const std::shared_ptr<Bag>& bag)> link;
+    };
+    const std::vector<Case> cases = {
+        {"its own level's field",
+         [](const std::shared_ptr<CycleTest::Lined>& lined, const std::shared_ptr<Bag>& bag) {
+             lined->own = bag;
+             bag->items = {lined};
+         }},
+        {"its base's list",
+         [](const std::shared_ptr<CycleTest::Lined>& lined, const std::shared_ptr<Bag>& bag) {
+             lined->items = {bag};
+             bag->named.Set("lined", lined);
+         }},
+        {"its base's value records, beside its own field",
+         [](const std::shared_ptr<CycleTest::Lined>& lined, const std::shared_ptr<Bag>& bag) {
+             lined->own = bag;
+             lined->slots = {Slot{bag, 1}};
+             bag->items = {lined};
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const bool heldOutside : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (heldOutside ? ", held outside" : ""));
+            World<Root> world(0, EWorldFlags::FullMask);
+            world.Sync();
+            auto lined = MakeObject<CycleTest::Lined>(world.Stub());
+            auto bag = NewBag(world);
+            c.link(lined, bag);
+            const Watched watched{lined, bag};
+            world.Sync();
+            lined->Destroy();
+            lined.reset();
+            if (!heldOutside)
+                bag.reset();
+            world.Sync();
+            if (!heldOutside) {
+                EXPECT_TRUE(AllExpired(watched));
+                continue;
+            }
+            EXPECT_FALSE(watched[0].expired()) << "what the outside owner reaches stays whole";
+            bag.reset();
+            world.Sync();
+            EXPECT_TRUE(AllExpired(watched)) << "freed once the outside owner lets go";
+        }
+    }
 }
 
 // The search passes over what cannot lead back to a world object; a reference declared as a class

@@ -403,3 +403,31 @@ TEST(WorldPost, WeakCallbackOfADroppedObjectDoesNothing)
         post.Post(Hit(2)); // would reach a freed object with a strong `this` capture
     }
 }
+
+// A slot freed by an unsubscription is handed to the next subscriber: what it held before, a
+// method or a callback, must not be called for the new one.
+TEST(WorldPost, AReusedSlotCallsOnlyItsNewSubscriber)
+{
+    struct Listener {
+        Calls& calls;
+        void OnHit(const std::shared_ptr<HitEvent>& e) { calls.push_back("method:" + std::to_string(e->amount)); }
+    };
+    for (const bool methodFirst : {true, false}) {
+        WorldPost post(64);
+        Calls calls;
+        auto listener = std::make_shared<Listener>(Listener{calls});
+        const auto subscribe = [&](bool method) {
+            return method ? post.SubscribeWeak<HitEvent>(1, listener, &Listener::OnHit)
+                          : post.Subscribe<HitEvent>(1, Record(calls, "callback"));
+        };
+        const std::int32_t first = subscribe(methodFirst);
+        post.Post(Hit(1));
+        post.Unsubscribe(first);
+        post.Post(Hit(2)); // applies the removal: no one hears it
+        EXPECT_EQ(subscribe(!methodFirst), first) << "the freed slot is reused";
+        post.Post(Hit(3));
+        const std::string before = methodFirst ? "method" : "callback";
+        const std::string after = methodFirst ? "callback" : "method";
+        EXPECT_EQ(calls, (Calls{before + ":1", after + ":3"})) << before << " first";
+    }
+}

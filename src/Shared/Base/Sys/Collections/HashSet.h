@@ -140,13 +140,16 @@ public:
         const auto hash = _table.HashOf(item);
         if (_table.Find(item, hash) >= 0)
             return false;
-        // The runtime's table starts at its smallest size and grows only when no slot is vacated.
-        if (_size == 0)
-            _size = Detail::HashSizeAtLeast(0);
-        if (Count() == _table.SlotCount() && _table.SlotCount() >= _size)
-            _size = Detail::GrownHashSize(Count());
-        _table.InsertNew(hash, std::move(item));
+        InsertNew(hash, std::move(item));
         return true;
+    }
+
+    // Add of an item the caller knows is not a member (a slot number just handed out, say): it
+    // lands where Add would put it, without the search that Add makes first.
+    void AddAbsent(T item)
+    {
+        const auto hash = _table.HashOf(item);
+        InsertNew(hash, std::move(item));
     }
 
     bool Remove(const T& item)
@@ -259,6 +262,16 @@ private:
             return &other == this;
         else
             return false;
+    }
+
+    void InsertNew(std::size_t hash, T&& item)
+    {
+        // The runtime's table starts at its smallest size and grows only when no slot is vacated.
+        if (_size == 0)
+            _size = Detail::HashSizeAtLeast(0);
+        if (Count() == _table.SlotCount() && _table.SlotCount() >= _size)
+            _size = Detail::GrownHashSize(Count());
+        _table.InsertNew(hash, std::move(item));
     }
 
     // The most repeats a range may leave before the constructed set is cut down to its count.

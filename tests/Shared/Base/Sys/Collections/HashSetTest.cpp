@@ -284,3 +284,36 @@ TEST(HashSet, CopiesKeepGapsOnlyWhereTheRuntimeDoes)
     for (const auto& c : cases)
         EXPECT_EQ(c.run(), c.expected) << c.name;
 }
+
+// AddAbsent skips Add's search only: the item lands in the same slot, and the set grows as Add's
+// would (a copy keeps or drops gaps by that size).
+TEST(HashSet, AddAbsentLandsWhereAddWould)
+{
+    struct Case {
+        const char* name;
+        int grown;
+        Ints gone;
+        Ints added;
+    };
+    const std::vector<Case> cases = {
+        {"into an empty set", 0, {}, {5, 3, 9}},
+        {"into vacated slots", 5, {2, 4}, {9, 8, 7}},
+        {"through a growth", 3, {}, Range(10, 30)},
+        {"emptied, then refilled", 10, Range(1, 10), {4, 40, 11}},
+    };
+    for (const Case& c : cases) {
+        HashSet<int> byAdd = Without(Grown(c.grown), c.gone);
+        HashSet<int> byAbsent = Without(Grown(c.grown), c.gone);
+        for (int x : c.added) {
+            EXPECT_TRUE(byAdd.Add(x)) << c.name;
+            byAbsent.AddAbsent(x);
+        }
+        EXPECT_EQ(Ints(byAbsent.begin(), byAbsent.end()), Ints(byAdd.begin(), byAdd.end())) << c.name;
+        EXPECT_EQ(byAbsent.Count(), byAdd.Count()) << c.name;
+        for (int x : c.added)
+            EXPECT_TRUE(byAbsent.Contains(x)) << c.name;
+        Without(byAdd, {c.added.front()});
+        Without(byAbsent, {c.added.front()});
+        EXPECT_EQ(Probed(CopyOf(byAbsent)), Probed(CopyOf(byAdd))) << c.name;
+    }
+}
