@@ -622,6 +622,44 @@ SYS_DEFINE_TYPE(WordLists, "BinaryTest.WordLists")
     t.Field("_marks", &WordLists::_marks).NonPublic().SerializeField();
 }
 
+namespace {
+
+// The planned write of `object` and the entries' own write (`own`), each into a writer of `room`
+// bytes seeing references through `filter`: whether each ran out of room, and what each wrote.
+struct ShortWrites {
+    bool plannedFailed = false;
+    bool entriesFailed = false;
+    Bytes planned;
+    Bytes entries;
+};
+template <class Own>
+ShortWrites WriteInto(UnitFixture& f, const Tidewell::Binary::FieldsInfo& table, const Sys::Object& object,
+                      const Own& own, std::uint32_t room, const Serializer::ReferenceFilter& filter = nullptr)
+{
+    ShortWrites result;
+    Serializer planned = f.Writer(true, room);
+    Serializer entries = f.Writer(true, room);
+    if (filter) {
+        planned.SetReferenceFilter(filter);
+        entries.SetReferenceFilter(filter);
+    }
+    try {
+        Fields::Serialize(table, object, planned);
+    } catch (const Sys::IndexOutOfRangeException&) {
+        result.plannedFailed = true;
+    }
+    try {
+        own(entries);
+    } catch (const Sys::IndexOutOfRangeException&) {
+        result.entriesFailed = true;
+    }
+    result.planned = Written(planned);
+    result.entries = Written(entries);
+    return result;
+}
+
+} // namespace
+
 // A planned write copies a list of 32-bit integers as its storage's bytes where they fit; in a
 // writer with less room it fails where the entry's own write fails, having written what that one
 // wrote (the elements that fit go in one by one). Lists empty, of one element and of several: up
@@ -658,23 +696,10 @@ TEST(BinaryFieldTables, PlannedListsOfWordsFailWhereTheEntriesWritesFail)
         ASSERT_EQ(expected.size(), 4 + 2 * 5 + 4 * (c.counts.size() + c.marks.size()));
         EXPECT_EQ(f.Full(*lists), expected);
         for (std::uint32_t room = 0; room <= expected.size(); ++room) {
-            Serializer planned = f.Writer(true, room);
-            Serializer entries = f.Writer(true, room);
-            bool plannedFailed = false;
-            bool entriesFailed = false;
-            try {
-                Fields::Serialize(table, *lists, planned);
-            } catch (const Sys::IndexOutOfRangeException&) {
-                plannedFailed = true;
-            }
-            try {
-                own(entries);
-            } catch (const Sys::IndexOutOfRangeException&) {
-                entriesFailed = true;
-            }
-            EXPECT_EQ(plannedFailed, room < expected.size()) << "room " << room;
-            EXPECT_EQ(entriesFailed, plannedFailed) << "room " << room;
-            EXPECT_EQ(Written(planned), Written(entries)) << "room " << room;
+            const ShortWrites w = WriteInto(f, table, *lists, own, room);
+            EXPECT_EQ(w.plannedFailed, room < expected.size()) << "room " << room;
+            EXPECT_EQ(w.entriesFailed, w.plannedFailed) << "room " << room;
+            EXPECT_EQ(w.planned, w.entries) << "room " << room;
         }
     }
 }
@@ -740,30 +765,14 @@ TEST(BinaryFieldTables, PlannedRunsOfFixedFieldsFailWhereTheEntriesWritesFail)
             own(whole);
             const Bytes expected = Written(whole);
             for (std::uint32_t room = 0; room <= expected.size(); ++room) {
-                Serializer planned = f.Writer(true, room);
-                Serializer entries = f.Writer(true, room);
-                planned.SetReferenceFilter(filter);
-                entries.SetReferenceFilter(filter);
-                bool plannedFailed = false;
-                bool entriesFailed = false;
-                try {
-                    Fields::Serialize(table, *object, planned);
-                } catch (const Sys::IndexOutOfRangeException&) {
-                    plannedFailed = true;
-                }
-                try {
-                    own(entries);
-                } catch (const Sys::IndexOutOfRangeException&) {
-                    entriesFailed = true;
-                }
+                const ShortWrites w = WriteInto(f, table, *object, own, room, filter);
                 const std::string where = object->GetType().Name() + " room " + std::to_string(room);
-                EXPECT_EQ(plannedFailed, room < expected.size()) << where;
-                EXPECT_EQ(entriesFailed, plannedFailed) << where;
+                EXPECT_EQ(w.plannedFailed, room < expected.size()) << where;
+                EXPECT_EQ(w.entriesFailed, w.plannedFailed) << where;
                 // A failed write leaves what it wrote to the retry, which starts over: a joined run
                 // of numbers, which goes in whole or not at all, may leave less than the entries.
-                const Bytes written = Written(planned);
-                EXPECT_TRUE(written.size() <= Written(entries).size() &&
-                            std::equal(written.begin(), written.end(), expected.begin()))
+                EXPECT_TRUE(w.planned.size() <= w.entries.size() &&
+                            std::equal(w.planned.begin(), w.planned.end(), expected.begin()))
                     << where;
             }
         }
