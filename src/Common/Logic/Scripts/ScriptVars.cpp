@@ -15,6 +15,16 @@ std::shared_ptr<ScriptVar> Make(std::int32_t code, std::string name)
     return var;
 }
 
+// The first entry named `name`, in array order, absent ones skipped; null when there is none.
+const std::shared_ptr<ScriptVar>* EntryNamed(const Sys::Array<std::shared_ptr<ScriptVar>>& variables,
+                                             std::string_view name) noexcept
+{
+    for (const auto& var : variables)
+        if (var && var->Name == name)
+            return &var;
+    return nullptr;
+}
+
 } // namespace
 
 std::shared_ptr<ScriptVar> ScriptVar::MakeInt(std::string name, std::int32_t value)
@@ -48,18 +58,14 @@ std::shared_ptr<ScriptVar> ScriptVar::MakeResource(std::string name,
 
 std::shared_ptr<ScriptVar> ScriptVars::Item(std::string_view name) const
 {
-    for (const auto& var : Variables)
-        if (var && var->Name == name)
-            return var;
-    return nullptr;
+    const auto* entry = EntryNamed(Variables, name);
+    return entry ? *entry : nullptr;
 }
 
 const ScriptVar* ScriptVars::Find(std::string_view name) const noexcept
 {
-    for (const auto& var : Variables)
-        if (var && var->Name == name)
-            return var.get();
-    return nullptr;
+    const auto* entry = EntryNamed(Variables, name);
+    return entry ? entry->get() : nullptr;
 }
 
 } // namespace Common

@@ -61,6 +61,44 @@ void Send(Tidewell::IWorld* world, const std::shared_ptr<RaidEvent>& evt)
         world->SendEvent(evt);
 }
 
+// The checksum of buffs' ids and values, little-endian on every machine, so that it is the same
+// wherever the raid runs. The bytes go through a buffer on the stack a part at a time, each part
+// continuing the CRC of those before it.
+class BuffsCrc {
+public:
+    void Put(std::uint32_t entry)
+    {
+        // Little-endian machines store the value's own bytes, in one copy.
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(_bytes.data() + _filled, &entry, sizeof entry);
+            _filled += sizeof entry;
+        } else {
+            for (int shift = 0; shift < 32; shift += 8)
+                _bytes[_filled++] = static_cast<std::uint8_t>(entry >> shift);
+        }
+        if (_filled == _bytes.size())
+            Flush();
+    }
+    std::uint32_t Finish()
+    {
+        if (_filled != 0)
+            Flush();
+        return _crc;
+    }
+
+private:
+    void Flush()
+    {
+        _crc = Crc::Compute(~_crc, std::span<const std::uint8_t>(_bytes.data(), _filled));
+        _filled = 0;
+    }
+
+    using Crc = Platform::Security::Cryptography::Crc32;
+    std::array<std::uint8_t, 256> _bytes;
+    std::size_t _filled = 0;
+    std::uint32_t _crc = Crc::Compute(std::span<const std::uint8_t>());
+};
+
 // GetBuff's way for a type the raid has no data of (it logs), kept out of the frequent path.
 [[gnu::noinline, gnu::cold]] bool GetMissingBuff(const Buffs& buffs, EBuff type, std::shared_ptr<BattleBuff>& buff)
 {
@@ -251,26 +289,10 @@ void Buffs::CheckBuffs()
 
 void Buffs::RefreshCrc()
 {
-    // Each buff's id and value, little-endian on every machine, so the checksum is the same
-    // wherever the raid runs. The bytes go through a buffer on the stack a part at a time, each
-    // part continuing the CRC of those before it.
-    using Platform::Security::Cryptography::Crc32;
-    std::array<std::uint8_t, 256> bytes;
-    std::size_t filled = 0;
-    const auto store = [&](std::uint32_t entry) {
-        // Little-endian machines store the value's own bytes, in one copy.
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(bytes.data() + filled, &entry, sizeof entry);
-            filled += sizeof entry;
-        } else {
-            for (int shift = 0; shift < 32; shift += 8)
-                bytes[filled++] = static_cast<std::uint8_t>(entry >> shift);
-        }
-    };
-    const auto settle = [this](std::uint32_t crc) {
-        if (crc == _crc)
+    const auto settle = [this](std::uint32_t now) {
+        if (now == _crc)
             return;
-        _crc = crc;
+        _crc = now;
         IsDirty(true);
     };
 
@@ -287,36 +309,25 @@ void Buffs::RefreshCrc()
             ++n;
         }
         if (!same) {
+            BuffsCrc crc;
             for (std::size_t i = 0; i < n; ++i) {
-                store(static_cast<std::uint32_t>(now[i]));
-                store(static_cast<std::uint32_t>(now[i] >> 32));
+                crc.Put(static_cast<std::uint32_t>(now[i]));
+                crc.Put(static_cast<std::uint32_t>(now[i] >> 32));
             }
-            std::uint32_t crc = Crc32::Compute(std::span<const std::uint8_t>());
-            if (filled != 0)
-                crc = Crc32::Compute(~crc, std::span<const std::uint8_t>(bytes.data(), filled));
             std::copy_n(now.begin(), n, _crcKept.begin());
             _crcKeptCount = static_cast<std::uint8_t>(n);
-            _crcOfKept = crc;
+            _crcOfKept = crc.Finish();
         }
         settle(_crcOfKept);
         return;
     }
 
-    std::uint32_t crc = Crc32::Compute(std::span<const std::uint8_t>());
-    const auto put = [&](std::uint32_t entry) {
-        store(entry);
-        if (filled == bytes.size()) {
-            crc = Crc32::Compute(~crc, std::span<const std::uint8_t>(bytes.data(), filled));
-            filled = 0;
-        }
-    };
+    BuffsCrc crc;
     for (const auto& [data, buff] : _items) {
-        put(buff->Id());
-        put(static_cast<std::uint32_t>(buff->Value()));
+        crc.Put(buff->Id());
+        crc.Put(static_cast<std::uint32_t>(buff->Value()));
     }
-    if (filled != 0)
-        crc = Crc32::Compute(~crc, std::span<const std::uint8_t>(bytes.data(), filled));
-    settle(crc);
+    settle(crc.Finish());
 }
 
 void Buffs::Clear()
