@@ -63,6 +63,62 @@ inline std::uint32_t SameBytes16(const std::uint8_t* a, const std::uint8_t* b) n
     const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
     return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
 }
+
+// Whole contents, taken at every step an object changes, are mostly a few dozen bytes: up to 64
+// they compare and copy as their first and last sixteen or thirty-two bytes, overlapping, rather
+// than through a library call for each.
+inline bool SameContent(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) noexcept
+{
+    const auto same16 = [](const std::uint8_t* x, const std::uint8_t* y) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x)),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(y)));
+    };
+    if (n > 64)
+        return std::memcmp(a, b, n) == 0;
+    if (n > 32) {
+        const std::size_t last = n - 32;
+        const __m128i same = _mm_and_si128(_mm_and_si128(same16(a, b), same16(a + 16, b + 16)),
+                                           _mm_and_si128(same16(a + last, b + last), same16(a + last + 16, b + last + 16)));
+        return _mm_movemask_epi8(same) == 0xFFFF;
+    }
+    if (n >= 16)
+        return _mm_movemask_epi8(_mm_and_si128(same16(a, b), same16(a + n - 16, b + n - 16))) == 0xFFFF;
+    return SameBytes(a, b, static_cast<std::int32_t>(n));
+}
+
+// Every load is done before the first store.
+inline void CopyContent(std::uint8_t* to, const std::uint8_t* from, std::size_t n) noexcept
+{
+    const auto load = [](const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+    const auto store = [](std::uint8_t* at, __m128i x) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), x); };
+    if (n > 64) {
+        std::memcpy(to, from, n);
+    } else if (n > 32) {
+        const std::size_t last = n - 32;
+        const __m128i x0 = load(from), x1 = load(from + 16), x2 = load(from + last), x3 = load(from + last + 16);
+        store(to, x0);
+        store(to + 16, x1);
+        store(to + last, x2);
+        store(to + last + 16, x3);
+    } else if (n > 16) {
+        const __m128i x0 = load(from), x1 = load(from + n - 16);
+        store(to, x0);
+        store(to + n - 16, x1);
+    } else {
+        Detail::CopyShort(to, from, n);
+    }
+}
+#else
+inline bool SameContent(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) noexcept
+{
+    return n == 0 || std::memcmp(a, b, n) == 0;
+}
+
+inline void CopyContent(std::uint8_t* to, const std::uint8_t* from, std::size_t n) noexcept
+{
+    if (n > 0)
+        std::memcpy(to, from, n);
+}
 #endif
 
 // The first byte at or after `from` where `a` and `b` differ, or `size` when none does. Most of a
@@ -341,11 +397,12 @@ inline void WorldObjectSnapshot::Store(std::uint32_t step, std::span<const std::
     // An object taken again without a change (it was marked updated, or its change was undone)
     // keeps the checksum of its latest content: the same bytes have the same CRC.
     const auto latest = static_cast<std::size_t>(Latest());
-    const bool same = (_flags & DirtyFlag) == 0 && _sizes[latest] == length &&
-                      (length == 0 || std::memcmp(_contents[latest], data.data() + offset,
-                                                  static_cast<std::size_t>(length)) == 0);
+    const std::uint8_t* const from = data.data() + offset;
+    const auto size = static_cast<std::size_t>(length);
+    const bool same =
+        (_flags & DirtyFlag) == 0 && _sizes[latest] == length && SameContent(_contents[latest], from, size);
     if (length > 0)
-        std::memcpy(Room(slot, static_cast<std::size_t>(length)), data.data() + offset, static_cast<std::size_t>(length));
+        CopyContent(Room(slot, size), from, size);
     Commit(slot, length, hasOffsets, step, same);
 }
 
@@ -436,19 +493,19 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
     const auto previousSlot = static_cast<std::size_t>(previous);
     const std::int32_t latestSize = std::max(_sizes[latestSlot], 0);
     const bool allChannels = channel == AllChannels;
-    const std::int32_t fieldsCount = _info ? _info->FieldsCount() : 0;
+    // Kept with the binding: the table's own count is a division of its list's length.
+    const auto fieldCount = _fieldsCount;
 
     // The full form wherever a diff cannot be made soundly: nothing to compare with (all channels),
     // content received as bytes without field boundaries, or a table whose indices do not fit the
     // diff's index byte (the registry refuses such tables).
     if ((allChannels && _sizes[previousSlot] < 0) || !_hasOffsets[latestSlot] ||
-        fieldsCount > TypeRegistry::MaxFieldsCount) {
+        fieldCount > static_cast<std::size_t>(TypeRegistry::MaxFieldsCount)) {
         // Copied in place where the writer has the room (the packet writer makes it), else
         // through the checked write, which fails where the buffer ends.
         const auto size = static_cast<std::size_t>(latestSize);
         if (std::uint8_t* const to = writer.RoomFor(size)) {
-            if (size > 0)
-                std::memcpy(to, _contents[latestSlot], size);
+            CopyContent(to, _contents[latestSlot], size);
             writer.EndAt(to + size);
         } else {
             writer.WriteBuffer(ContentPrevious(), 0, latestSize);
@@ -464,12 +521,12 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
     // the walk below reads the latest ones in their place and does not use them.
     const std::int32_t* previousEnds = compare ? EndsOf(previousSlot) : latestEnds;
     const std::int32_t countPosition = writer.Position();
-    const auto fields = _info->Fields();
+    const FieldMetaInfo* const fields = _info->Fields().data();
     // With room for the largest diff (the count, an index per field and every byte) the diff is
     // written in place; without, through the checked writes, which fail where the buffer ends.
     const std::span<std::uint8_t> buffer = writer.Data();
     const bool inPlace = buffer.size() - static_cast<std::size_t>(countPosition) >=
-                         1 + fields.size() + static_cast<std::size_t>(latestSize);
+                         1 + fieldCount + static_cast<std::size_t>(latestSize);
     std::uint8_t* out = inPlace ? buffer.data() + countPosition + 1 : nullptr;
     if (!inPlace)
         writer.Write(static_cast<std::uint8_t>(0));
@@ -492,7 +549,6 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
         // fields written in it are the ones holding a changed byte, found by comparing the run a
         // word at a time rather than field by field. A field that changed its length is written
         // whatever its bytes, and the next run starts after it.
-        const std::size_t fieldCount = fields.size();
         std::size_t i = 0;
         while (i < fieldCount) {
             const std::int32_t shift = begin - previousBegin;
@@ -537,7 +593,7 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
         }
         first = fieldCount;
     }
-    for (std::size_t i = first; i < fields.size(); ++i) {
+    for (std::size_t i = first; i < fieldCount; ++i) {
         const std::int32_t fieldBegin = begin;
         const std::int32_t length = latestEnds[i] - fieldBegin;
         const std::int32_t previousFieldBegin = previousBegin;
@@ -601,8 +657,7 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
     bool same = (_flags & DirtyFlag) == 0;
     if (unmoved) {
         // The latest content and its ends whole, the fields received written over their bytes.
-        if (size > 0)
-            std::memcpy(out, kept, static_cast<std::size_t>(size));
+        CopyContent(out, kept, static_cast<std::size_t>(size));
         std::copy(ends.begin(), ends.end(), splicedEnds);
         for (const FieldBytes& field : fields) {
             const auto index = static_cast<std::size_t>(field.Index);
@@ -626,7 +681,7 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
         const std::int32_t begin = next == 0 ? 0 : ends[next - 1];
         const std::int32_t length = ends[stop - 1] - begin;
         if (length > 0)
-            std::memcpy(out + at, kept + begin, static_cast<std::size_t>(length));
+            CopyContent(out + at, kept + begin, static_cast<std::size_t>(length));
         at += length;
         for (; next < stop; ++next)
             splicedEnds[next] = ends[next] + shift;

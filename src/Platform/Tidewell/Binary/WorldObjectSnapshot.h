@@ -103,6 +103,7 @@ public:
     void Unbind() noexcept
     {
         _info = nullptr;
+        _fieldsCount = 0;
         _object.reset();
         _objectAddress = nullptr;
         _flags |= FreedFlag;

@@ -452,6 +452,14 @@ TEST_F(SnapshotTest, ChecksumIsOfTheLatestBytesWhateverChangedAndWhereverSinceTh
         {base, bytes(70, 40), bytes(70, 41), bytes(70, 40), bytes(70, 2), bytes(70, 40)},
         {base, bytes(64), bytes(71), bytes(5), bytes(0), bytes(8), bytes(9, 8)},
         {bytes(3), bytes(3, 2), bytes(3, 0), bytes(3)},
+        // One byte changed at either end of the halves and quarters that short contents are
+        // compared by, and back.
+        {bytes(16), bytes(16, 15), bytes(16, 0), bytes(16)},
+        {bytes(17), bytes(17, 16), bytes(17, 0), bytes(17, 1), bytes(17)},
+        {bytes(32), bytes(32, 31), bytes(32, 15), bytes(32, 16), bytes(32)},
+        {bytes(33), bytes(33, 32), bytes(33, 0), bytes(33, 16), bytes(33, 17), bytes(33)},
+        {bytes(64), bytes(64, 63), bytes(64, 31), bytes(64, 32), bytes(64, 47), bytes(64)},
+        {bytes(65), bytes(65, 64), bytes(65, 33), bytes(65)},
     };
     // Bit i of a pattern: take the checksum after store i; the last store is always checked.
     for (const std::uint32_t pattern : {0xFFFFFFFFu, 0x55555555u, 0xAAAAAAAAu, 0u}) {
