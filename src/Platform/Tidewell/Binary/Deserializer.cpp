@@ -543,6 +543,35 @@ bool Deserializer::ReadSerializable(Sys::Box& value, const Sys::TypeInfo& declar
     return ReadValueOf(code, value, type, useFullPrecision, prior, &into);
 }
 
+bool Deserializer::ReadRecordInPlace(const Sys::TypeInfo& declaredType, void* record, bool& taken)
+{
+    taken = false;
+    const std::int32_t start = _position;
+    TypeInfoCode code;
+    const Sys::TypeInfo* type;
+    // As ReadSerializable reads the descriptor; any other descriptor, an absent record and a table
+    // read field by field go the general way, from the start.
+    if (!ReadType(code, type) || type != &declaredType || KindOf(code) != TypeInfoCode::Serializable ||
+        (_supportDefaultReferenceValues && (Remaining() < 1 || _buffer[static_cast<std::size_t>(_position)] == 0))) {
+        _position = start;
+        return false;
+    }
+    const FieldsInfo* info = _fieldsFunc ? _fieldsFunc(declaredType) : nullptr;
+    const FieldsInfo::ReadStep* steps = info ? info->WholeReadPlanOf(record) : nullptr;
+    if (!steps) {
+        _position = start;
+        return false;
+    }
+    taken = true;
+    // One level deeper, as ReadBoxed reads the record.
+    const Nesting nesting(*this);
+    if (nesting.TooDeep())
+        return false;
+    if (_supportDefaultReferenceValues)
+        ++_position;
+    return ReadPlannedSteps<false, false>(*info, steps, record, nullptr, nullptr, Position());
+}
+
 bool Deserializer::ReadBoxed(TypeInfoCode code, Sys::Box& value, const Sys::TypeInfo* declaredType, bool useFullPrecision)
 {
     const Nesting nesting(*this);

@@ -221,6 +221,13 @@ public:
     bool ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision,
                         const void* prior);
     bool ReadSerializable(Sys::Box& value, const Sys::TypeInfo& declaredType, bool useFullPrecision, const void* prior);
+    // A record of `declaredType` (a value type) read into `record`, a value of that type, where
+    // the read of a new one would give the same record: the data names exactly that type, the
+    // record is present, and its table's read leaves nothing of what `record` held
+    // (FieldsInfo::WholeReadPlanOf). `taken` tells whether it was read so; when it was not, nothing
+    // was consumed and the caller reads the record its own way. A read taken that fails leaves the
+    // record as far as it came, for the caller to drop.
+    bool ReadRecordInPlace(const Sys::TypeInfo& declaredType, void* record, bool& taken);
     bool ReadHashSet(void* set, const Sys::TypeInfo& setType, bool useFullPrecision) override;
     bool ReadArray(void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision) override;
     bool Read(std::shared_ptr<Resource>& value, const Sys::TypeInfo& declaredType) override;

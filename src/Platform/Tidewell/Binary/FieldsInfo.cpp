@@ -328,6 +328,19 @@ bool ReadSharedWorldObjectAt(Deserializer& r, const FieldsInfo::ReadStep& step, 
     return true;
 }
 
+// A record held by value, as a read plan makes it: read where it lies when the reader can (a
+// record of exactly the declared type, present, whose table reads over all of it), otherwise the
+// field's own way, through a new record. Either way the field ends up as the same record.
+bool ReadRecordAt(Deserializer& r, const FieldsInfo::ReadStep& step, void* storage)
+{
+    bool taken = false;
+    const bool read = r.ReadRecordInPlace(*step.Type, storage, taken);
+    if (taken)
+        return read;
+    auto* const owner = static_cast<std::uint8_t*>(storage) - step.StorageOffset + step.OwnerOffset;
+    return ReadSerializableField(*step.Meta, owner, r);
+}
+
 template <class W>
 void WriteResourceField(const FieldMetaInfo& f, const void* owner, W& w)
 {
@@ -727,16 +740,63 @@ const FieldsInfo::ReadPlan& FieldsInfo::MakeReadPlan(void* instance) const
             step.Op = ReadOp::At;
             step.Type = &field.Field->FieldType();
             step.At = field.Read == &ReadSharedWorldObjectField ? &ReadSharedWorldObjectAt : &ReadWorldObjectAt;
+        } else if (field.Read == &ReadSerializableField && field.Field->Storage() == Sys::FieldStorage::Value &&
+                   field.Field->FieldType().IsValueType()) {
+            step.Op = ReadOp::At;
+            step.Type = &field.Field->FieldType();
+            step.At = &ReadRecordAt;
         }
         if (step.Op != ReadOp::Entry || field.TrivialSize != 0)
             step.StorageOffset = reinterpret_cast<std::uintptr_t>(field.Field->Address(owner)) - base;
         made->Steps.push_back(step);
     }
+    made->Whole = made->Planned && IsMadeOfItsFields(instance);
     // Two threads may make the plan at once: both are alike, the first one stored stays.
     const ReadPlan* expected = nullptr;
     if (_readPlan.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel, std::memory_order_acquire))
         return *made.release();
     return *expected;
+}
+
+bool FieldsInfo::IsMadeOfItsFields(const void* instance) const
+{
+    const Sys::Detail::ValueOps* ops = Sys::Detail::MetadataAccess::Values(*_type);
+    if (!ops || !_type->CanCreate())
+        return false;
+    const auto* base = static_cast<const std::uint8_t*>(instance);
+    const auto alignUp = [](std::size_t at, std::size_t align) { return (at + align - 1) / align * align; };
+    std::size_t at = 0;
+    for (const FieldMetaInfo& field : _fields) {
+        // A value takes its type's room; a reference, strong or weak, that of a shared pointer.
+        std::size_t size = 0, align = 0;
+        switch (field.Field->Storage()) {
+        case Sys::FieldStorage::Value:
+            if (const Sys::Detail::ValueOps* fieldOps = Sys::Detail::MetadataAccess::Values(field.Field->FieldType())) {
+                size = fieldOps->size;
+                align = fieldOps->align;
+            }
+            break;
+        case Sys::FieldStorage::Shared:
+        case Sys::FieldStorage::Weak:
+            static_assert(sizeof(std::shared_ptr<Sys::Object>) == sizeof(std::weak_ptr<Sys::Object>) &&
+                          alignof(std::shared_ptr<Sys::Object>) == alignof(std::weak_ptr<Sys::Object>));
+            size = sizeof(std::shared_ptr<Sys::Object>);
+            align = alignof(std::shared_ptr<Sys::Object>);
+            break;
+        default: break;
+        }
+        if (size == 0 || field.Field->IsStatic())
+            return false;
+        const void* owner = &field.Field->DeclaringType() == _type ? instance : OwnerOf(instance, field);
+        if (!owner)
+            return false;
+        const auto offset =
+            static_cast<std::size_t>(static_cast<const std::uint8_t*>(field.Field->Address(owner)) - base);
+        if (offset != alignUp(at, align))
+            return false;
+        at = offset + size;
+    }
+    return alignUp(at, ops->align) == ops->size;
 }
 
 const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) const

@@ -182,6 +182,21 @@ public:
             plan = &MakeReadPlan(instance);
         return plan->Planned ? plan->Steps.data() : nullptr;
     }
+    // The same steps when the table is of a record whose fields, in their order, make up the whole
+    // of it (no member of its own holds state the fields do not): a read of every field then
+    // leaves nothing of what the instance held, as every field's read stores the whole field, and
+    // the instance is as a new one read. Null for any other table.
+    const ReadStep* WholeReadPlanOf(void* instance) const
+    {
+        const ReadPlan* plan = _readPlan.load(std::memory_order_acquire);
+        if (!plan)
+            plan = &MakeReadPlan(instance);
+        return plan->Planned && plan->Whole ? plan->Steps.data() : nullptr;
+    }
+    // Whether the fields make up the whole of `instance`, a value of exactly Type(): each where the
+    // one before it ends (aligned), the last where the value ends. False for a type that is not a
+    // value type made by its parameterless constructor.
+    bool IsMadeOfItsFields(const void* instance) const;
 
 private:
     using WritePlan = Detail::WritePlan;
@@ -193,6 +208,8 @@ private:
     const WritePlan& MakeWritePlan(const void* instance) const;
     struct ReadPlan {
         bool Planned = false;
+        // WholeReadPlanOf's answer.
+        bool Whole = false;
         std::vector<ReadStep> Steps;
     };
     const ReadPlan& MakeReadPlan(void* instance) const;

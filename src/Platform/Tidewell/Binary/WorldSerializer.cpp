@@ -48,29 +48,15 @@ bool IsReadAsAWhole(const Sys::ContainerInfo& c) noexcept
            kind == Sys::ContainerKind::Array;
 }
 
-// Whether the fields of the table make up the whole of a record, in their order: each where the
-// one before it ends (aligned), the last where the record ends. A member the type does not
-// register would hold state a new record does not have, and be let go of last.
+// Whether the fields of the table make up the whole of a record (FieldsInfo::IsMadeOfItsFields). A
+// member the type does not register would hold state a new record does not have, and be let go of
+// last.
 bool IsMadeOfItsFields(const Sys::TypeInfo& type, const FieldsInfo& info)
 {
-    const Sys::Detail::ValueOps* ops = Sys::Detail::MetadataAccess::Values(type);
-    if (!ops || !type.CanCreate())
+    if (!Sys::Detail::MetadataAccess::Values(type) || !type.CanCreate())
         return false;
     const Sys::Box probe = type.Create();
-    const auto* base = static_cast<const std::uint8_t*>(probe.Data());
-    const auto alignUp = [](std::size_t at, std::size_t align) { return (at + align - 1) / align * align; };
-    std::size_t at = 0;
-    for (const FieldMetaInfo& field : info.Fields()) {
-        const Sys::Detail::ValueOps* fieldOps = Sys::Detail::MetadataAccess::Values(field.Field->FieldType());
-        if (!fieldOps)
-            return false;
-        const auto offset =
-            static_cast<std::size_t>(static_cast<const std::uint8_t*>(field.Field->Address(probe.Data())) - base);
-        if (offset != alignUp(at, fieldOps->align))
-            return false;
-        at = offset + fieldOps->size;
-    }
-    return alignUp(at, ops->align) == ops->size;
+    return info.IsMadeOfItsFields(probe.Data());
 }
 
 // Values that, once their containers are emptied, are what a new value of their type is when the

@@ -834,3 +834,88 @@ TEST(BinaryFieldTables, ATableWithAStaticFieldKeepsItsFieldEndsWhenReadFieldByFi
     EXPECT_EQ(read->_count, 3);
     EXPECT_EQ(read->_marks, (std::vector<std::int32_t>{5, 6}));
 }
+
+namespace {
+
+// A record made of its registered fields alone: a number, a text and a reference.
+struct Receipt {
+    SYS_TYPE(Receipt)
+    std::int32_t Count = 0;
+    std::string Label;
+    std::shared_ptr<Unit> Owner;
+};
+
+// Records held by value: one made of its fields, and one with a member its table leaves out.
+class Receipted : public Tidewell::WorldObject {
+    SYS_OBJECT(Receipted)
+public:
+    explicit Receipted(Sys::Blank b) : WorldObject(b) {}
+    Receipt _receipt;
+    Point _spot;
+};
+
+} // namespace
+
+SYS_DEFINE_TYPE(Receipt, "BinaryTest.Receipt")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("Count", &Receipt::Count);
+    t.Field("Label", &Receipt::Label);
+    t.Field("Owner", &Receipt::Owner);
+}
+
+SYS_DEFINE_TYPE(Receipted, "BinaryTest.Receipted")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_receipt", &Receipted::_receipt).NonPublic().SerializeField();
+    t.Field("_spot", &Receipted::_spot).NonPublic().SerializeField();
+}
+
+// A record held by value reads as a new record of its type would, whatever the one it replaces
+// held: read where it lies only when its fields are the whole of it, so that a member outside
+// its table is a new record's; an absent record is the zero value.
+TEST(BinaryFieldTables, RecordsHeldByValueReadAsNewRecords)
+{
+    UnitFixture f;
+    f.registry->RegisterComplexType(TypeOf<Receipted>());
+    Receipt receipt;
+    Point spot;
+    EXPECT_NE(f.Table(TypeOf<Receipt>()).WholeReadPlanOf(&receipt), nullptr);
+    EXPECT_EQ(f.Table(TypeOf<Point>()).WholeReadPlanOf(&spot), nullptr);
+
+    auto sent = f.Object<Receipted>(31);
+    sent->_receipt = Receipt{4, "four", f.target};
+    sent->_spot = Point{2, 0.5f, 0};
+    const Bytes bytes = f.Full(*sent);
+    const auto& table = f.Table(TypeOf<Receipted>());
+    const auto readOver = [&](const Bytes& data, std::vector<std::int32_t>& ends) {
+        auto read = TypeOf<Receipted>().CreateBlankAs<Receipted>();
+        read->_receipt = Receipt{9, "nine", f.Object<Unit>(32)};
+        read->_spot = Point{7, 7.0f, 7};
+        Deserializer r = f.Reader();
+        r.Fill(data, 0, static_cast<std::int32_t>(data.size()));
+        ends.clear();
+        EXPECT_TRUE(r.ReadNew(table, TypeOf<Receipted>().FromObject(read.get()), ends));
+        EXPECT_EQ(r.Remaining(), 0);
+        return read;
+    };
+    std::vector<std::int32_t> ends;
+    for (const std::int32_t round : {1, 2}) {
+        SCOPED_TRACE(round);
+        const auto read = readOver(bytes, ends);
+        EXPECT_EQ(f.Full(*read), bytes);
+        EXPECT_EQ(read->_receipt.Owner, f.target);
+        EXPECT_EQ(read->_spot.Cache, 0);
+    }
+    // The receipt's descriptor (a code and a type id), then its presence byte.
+    ASSERT_EQ(ends.size(), 2u);
+    ASSERT_NE(bytes[5], 0);
+    Bytes absent(bytes.begin(), bytes.begin() + 6);
+    absent[5] = 0;
+    absent.insert(absent.end(), bytes.begin() + ends[0], bytes.end());
+    const auto read = readOver(absent, ends);
+    EXPECT_EQ(read->_receipt.Count, 0);
+    EXPECT_EQ(read->_receipt.Label, "");
+    EXPECT_EQ(read->_receipt.Owner, nullptr);
+    EXPECT_EQ(read->_spot.X, 2);
+}
