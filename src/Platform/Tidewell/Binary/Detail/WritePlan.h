@@ -344,8 +344,12 @@ namespace Tidewell::Binary {
             const Detail::WritePlan* plan =
                 _typeSlots.Slots->Fields[static_cast<std::size_t>(slot)].First.Fields->Plan();
             if (plan && plan->FromObject) {
-                const auto value = reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(object) +
-                                                                  plan->ObjectOffset);
+                const std::uintptr_t instance = reinterpret_cast<std::uintptr_t>(object) + plan->ObjectOffset;
+                // A record of fixed size (an item's entry: its asset and a number or two) is stored
+                // with its header after one check of the room, without the call for its walk.
+                if (PutFixedRecord(static_cast<std::size_t>(slot), *plan, instance))
+                    return;
+                const auto value = reinterpret_cast<const void*>(instance);
                 const FieldsInfo& fields = PutRecordHeader(static_cast<std::size_t>(slot));
                 const RecordLevels levels{_depth};
                 fields.WritePlanned(*plan, value, *this);
@@ -354,6 +358,24 @@ namespace Tidewell::Binary {
         }
     }
     WriteSerializableInline(type, type ? type->FromObject(object) : nullptr, useFullPrecision);
+}
+
+[[gnu::always_inline]] inline bool Serializer::PutFixedRecord(std::size_t slot, const Detail::WritePlan& plan,
+                                                              std::uintptr_t instance)
+{
+    if (plan.FixedSize == 0 || (plan.FixedNamesObjects && FiltersReferences()))
+        return false;
+    const TypeSlots& slots = *_typeSlots.Slots;
+    const ElementTypeEntry& own = slots.Elements[slot].Entry;
+    // Read before the stores, as PutRecordHeader reads them.
+    const std::uint8_t presence = slots.Fields[slot].First.Fields->Presence();
+    std::uint8_t* out = RoomFor(std::size_t{own.DescriptorSize} + 1 + plan.FixedSize);
+    if (!out)
+        return false;
+    out = PutDescriptor(out, own);
+    *out++ = presence;
+    EndAt(Detail::PutFixed(plan, instance, out));
+    return true;
 }
 
 } // namespace Tidewell::Binary
