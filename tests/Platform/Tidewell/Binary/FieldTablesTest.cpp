@@ -704,8 +704,9 @@ TEST(BinaryFieldTables, PlannedListsOfWordsFailWhereTheEntriesWritesFail)
     }
 }
 
-// A run of fields whose bytes are fixed (numbers, stored runs, references to world objects) is
-// stored at once where it fits; where it does not, or where a reference filter is asked about the
+// A run of fields whose bytes are fixed (numbers, stored runs, references to world objects and
+// assets, the strong ones read in place, whatever class their targets are of) is stored at once
+// where it fits; where it does not, or where a reference filter is asked about the
 // objects it names, it is written field by field: in every case the entries' own writes' bytes,
 // failing where they fail.
 TEST(BinaryFieldTables, PlannedRunsOfFixedFieldsFailWhereTheEntriesWritesFail)
@@ -739,6 +740,8 @@ TEST(BinaryFieldTables, PlannedRunsOfFixedFieldsFailWhereTheEntriesWritesFail)
     hero->_hp = -7;
     hero->_speed = 3.25f;
     hero->_name = "hero";
+    // Targets of a class derived from the declared one, after a plan made with the declared one's.
+    auto derived = links(43, hero, hero);
     auto counters = f.Object<Counters>(17);
     counters->_a = -2;
     counters->_c = -0x123456789ll;
@@ -750,7 +753,8 @@ TEST(BinaryFieldTables, PlannedRunsOfFixedFieldsFailWhereTheEntriesWritesFail)
     counters->_j = 0xFFFFFFFF00000001ull;
     counters->_l = "l";
     counters->_m = 9;
-    const Tidewell::WorldObject* const objects[] = {both.get(), neither.get(), gone.get(), hero.get(), counters.get()};
+    const Tidewell::WorldObject* const objects[] = {both.get(),    neither.get(), gone.get(),
+                                                    derived.get(), hero.get(),    counters.get()};
     // No filter, one that names every object, one that names only the leader.
     const Serializer::ReferenceFilter filters[] = {nullptr, [](const Tidewell::WorldObject&) { return true; },
                                                    [](const Tidewell::WorldObject& o) { return o.Id() == 5; }};
