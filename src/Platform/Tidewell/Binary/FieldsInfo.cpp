@@ -573,6 +573,8 @@ bool IsFixedStep(const WriteStep& step) noexcept
     case StepKind::ResourceReference:
     case StepKind::WorldObjectReference:
     case StepKind::SharedWorldObject:
+    case StepKind::StoredPointerObject:
+    case StepKind::StoredPointerResource:
     case StepKind::Stored:
     case StepKind::StoredWords4:
     case StepKind::StoredWords8: return true;
@@ -833,6 +835,18 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
             step.ContainerSet = Serializer::ContainerSetOf(*step.Type);
         if (step.Kind == StepKind::List && IsWords32Vector(*step.Type))
             step.Kind = StepKind::Words32List;
+        // A strong reference whose target lies a fixed distance from the pointer it stores: the
+        // distance is measured here, where the instance's reference has a target.
+        if ((step.Kind == StepKind::WorldObjectReference || step.Kind == StepKind::ResourceReference) &&
+            step.Ops->borrowedIsStoredPointer) {
+            const auto storage = reinterpret_cast<const std::uint8_t*>(base + step.Offset);
+            if (const Sys::Object* target = step.PeekBorrowed(storage)) {
+                step.StoredDistance =
+                    reinterpret_cast<const std::uint8_t*>(target) - *reinterpret_cast<const std::uint8_t* const*>(storage);
+                step.Kind = step.Kind == StepKind::WorldObjectReference ? StepKind::StoredPointerObject
+                                                                        : StepKind::StoredPointerResource;
+            }
+        }
         made->Steps.push_back(step);
     }
     // A run's bytes go in as one or two words: two neighbouring fields already cost less so than
@@ -866,9 +880,11 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
     bool fixed = !made->Joined.empty();
     for (WriteStep& step : made->Joined) {
         switch (step.Kind) {
-        case StepKind::ResourceReference: step.Size = 16; break;
+        case StepKind::ResourceReference:
+        case StepKind::StoredPointerResource: step.Size = 16; break;
         case StepKind::WorldObjectReference:
         case StepKind::SharedWorldObject:
+        case StepKind::StoredPointerObject:
             step.Size = sizeof(std::uint32_t);
             made->FixedNamesObjects = true;
             break;
@@ -894,7 +910,8 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
             const WriteStep& step = made->Joined[end++];
             head.Size += step.Size;
             head.RunNamesObjects = head.RunNamesObjects || step.Kind == StepKind::WorldObjectReference ||
-                                   step.Kind == StepKind::SharedWorldObject;
+                                   step.Kind == StepKind::SharedWorldObject ||
+                                   step.Kind == StepKind::StoredPointerObject;
         }
         if (end - first >= RunSteps) {
             head.RunSteps = static_cast<std::uint32_t>(end - first);
@@ -915,7 +932,9 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
         made->FromObject = true;
         made->ObjectOffset = base - reinterpret_cast<std::uintptr_t>(object);
     }
-    // Two threads may make the plan at once: both are alike, the first one stored stays.
+    // Two threads may make the plan at once, from two instances: both write the same bytes (one may
+    // read a reference through its call where the other reads it in place), the first one stored
+    // stays.
     const WritePlan* expected = nullptr;
     if (_writePlan.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel, std::memory_order_acquire))
         return *made.release();

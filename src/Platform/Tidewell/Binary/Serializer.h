@@ -840,6 +840,12 @@ private:
         _depth += 2;
         return fields;
     }
+    // A record of the slot's type whose plan is fixed (WritePlan::FixedSize), for the instance at
+    // `instance`: its header and fields stored at once, as PutRecordHeader and the plan's walk
+    // store them; false, nothing written, for a plan that is not fixed (or asks the filter) or
+    // where the whole record does not fit. Defined with the plan (Detail/WritePlan.h).
+    [[gnu::always_inline]] inline bool PutFixedRecord(std::size_t slot, const Detail::WritePlan& plan,
+                                                      std::uintptr_t instance);
     struct RecordLevels {
         std::int32_t& Depth;
         ~RecordLevels() { Depth -= 2; }

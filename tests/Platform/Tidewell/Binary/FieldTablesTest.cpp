@@ -704,8 +704,9 @@ TEST(BinaryFieldTables, PlannedListsOfWordsFailWhereTheEntriesWritesFail)
     }
 }
 
-// A run of fields whose bytes are fixed (numbers, stored runs, references to world objects) is
-// stored at once where it fits; where it does not, or where a reference filter is asked about the
+// A run of fields whose bytes are fixed (numbers, stored runs, references to world objects and
+// assets, the strong ones read in place, whatever class their targets are of) is stored at once
+// where it fits; where it does not, or where a reference filter is asked about the
 // objects it names, it is written field by field: in every case the entries' own writes' bytes,
 // failing where they fail.
 TEST(BinaryFieldTables, PlannedRunsOfFixedFieldsFailWhereTheEntriesWritesFail)
@@ -739,6 +740,8 @@ TEST(BinaryFieldTables, PlannedRunsOfFixedFieldsFailWhereTheEntriesWritesFail)
     hero->_hp = -7;
     hero->_speed = 3.25f;
     hero->_name = "hero";
+    // Targets of a class derived from the declared one, after a plan made with the declared one's.
+    auto derived = links(43, hero, hero);
     auto counters = f.Object<Counters>(17);
     counters->_a = -2;
     counters->_c = -0x123456789ll;
@@ -750,7 +753,8 @@ TEST(BinaryFieldTables, PlannedRunsOfFixedFieldsFailWhereTheEntriesWritesFail)
     counters->_j = 0xFFFFFFFF00000001ull;
     counters->_l = "l";
     counters->_m = 9;
-    const Tidewell::WorldObject* const objects[] = {both.get(), neither.get(), gone.get(), hero.get(), counters.get()};
+    const Tidewell::WorldObject* const objects[] = {both.get(),    neither.get(), gone.get(),
+                                                    derived.get(), hero.get(),    counters.get()};
     // No filter, one that names every object, one that names only the leader.
     const Serializer::ReferenceFilter filters[] = {nullptr, [](const Tidewell::WorldObject&) { return true; },
                                                    [](const Tidewell::WorldObject& o) { return o.Id() == 5; }};
@@ -774,6 +778,121 @@ TEST(BinaryFieldTables, PlannedRunsOfFixedFieldsFailWhereTheEntriesWritesFail)
                 EXPECT_TRUE(w.planned.size() <= w.entries.size() &&
                             std::equal(w.planned.begin(), w.planned.end(), expected.begin()))
                     << where;
+            }
+        }
+    }
+}
+
+namespace {
+
+// An item's entry held by strong reference, every field of a fixed size (an asset, a number, a
+// world object), after a number of its holder.
+class FixedEntry : public Sys::Object {
+    SYS_OBJECT(FixedEntry)
+public:
+    FixedEntry() = default;
+    explicit FixedEntry(Sys::Blank b) : Object(b) {}
+    std::shared_ptr<Card> Item;
+    std::int32_t Count = 0;
+    std::shared_ptr<Unit> By;
+};
+
+class EntryHolder : public Tidewell::WorldObject {
+    SYS_OBJECT(EntryHolder)
+public:
+    explicit EntryHolder(Sys::Blank b) : WorldObject(b) {}
+    std::int32_t _before = 0;
+    std::shared_ptr<FixedEntry> _entry;
+};
+
+} // namespace
+
+SYS_DEFINE_TYPE(FixedEntry, "BinaryTest.FixedEntry")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("Item", &FixedEntry::Item);
+    t.Field("Count", &FixedEntry::Count);
+    t.Field("By", &FixedEntry::By);
+}
+
+SYS_DEFINE_TYPE(EntryHolder, "BinaryTest.EntryHolder")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_before", &EntryHolder::_before).NonPublic().SerializeField();
+    t.Field("_entry", &EntryHolder::_entry).NonPublic().SerializeField();
+}
+
+// A record held by reference whose fields are all of fixed sizes is stored whole, with its header,
+// by a writer that has met its class before; where it does not fit, or where a reference filter is
+// asked about the object it names, it is written as any record: the entries' own writes' bytes,
+// failing where they fail.
+TEST(BinaryFieldTables, PlannedRecordsOfFixedFieldsFailWhereTheEntriesWritesFail)
+{
+    UnitFixture f;
+    f.registry->RegisterComplexType(TypeOf<EntryHolder>());
+    ASSERT_FALSE(f.registry->HasErrors());
+    const auto& table = f.Table(TypeOf<EntryHolder>());
+    auto leader = f.MakeUnit();
+    auto destroyed = f.Object<Unit>(30);
+    destroyed->Destroy();
+    const struct Case {
+        bool held;
+        std::shared_ptr<Card> item;
+        std::shared_ptr<Unit> by;
+    } cases[] = {{true, f.card, leader}, {true, nullptr, nullptr}, {true, f.card, destroyed}, {false, nullptr, nullptr}};
+    const Serializer::ReferenceFilter filters[] = {nullptr, [](const Tidewell::WorldObject&) { return true; },
+                                                   [](const Tidewell::WorldObject& o) { return o.Id() != 5; }};
+    std::uint32_t id = 50;
+    for (const Case& c : cases) {
+        auto holder = f.Object<EntryHolder>(id++);
+        holder->_before = 0x01020304;
+        if (c.held) {
+            holder->_entry = Sys::MakeShared<FixedEntry>();
+            holder->_entry->Item = c.item;
+            holder->_entry->Count = -9;
+            holder->_entry->By = c.by;
+        }
+        for (const Serializer::ReferenceFilter& filter : filters) {
+            const auto own = [&](Serializer& w) {
+                Fields::Serialize(table, *holder, static_cast<Tidewell::Binary::ISerializer&>(w));
+            };
+            Serializer whole = f.Writer();
+            whole.SetReferenceFilter(filter);
+            own(whole);
+            const Bytes expected = Written(whole);
+            // Each writer writes the object once in full first, to meet the record's class.
+            for (std::uint32_t room = 0; room <= expected.size(); ++room) {
+                const auto capacity = static_cast<std::uint32_t>(expected.size()) + room;
+                Serializer planned = f.Writer(true, capacity);
+                Serializer entries = f.Writer(true, capacity);
+                planned.SetReferenceFilter(filter);
+                entries.SetReferenceFilter(filter);
+                Fields::Serialize(table, *holder, planned);
+                own(entries);
+                bool plannedFailed = false;
+                bool entriesFailed = false;
+                try {
+                    Fields::Serialize(table, *holder, planned);
+                } catch (const Sys::IndexOutOfRangeException&) {
+                    plannedFailed = true;
+                }
+                try {
+                    own(entries);
+                } catch (const Sys::IndexOutOfRangeException&) {
+                    entriesFailed = true;
+                }
+                const std::string where = std::to_string(id) + " room " + std::to_string(room);
+                EXPECT_EQ(plannedFailed, room < expected.size()) << where;
+                EXPECT_EQ(entriesFailed, plannedFailed) << where;
+                Bytes twice = expected;
+                twice.insert(twice.end(), expected.begin(), expected.end());
+                // A record that goes in whole or not at all may leave less than the entries.
+                const Bytes p = Written(planned);
+                const Bytes e = Written(entries);
+                EXPECT_TRUE(p.size() <= e.size() && std::equal(p.begin(), p.end(), twice.begin())) << where;
+                if (!plannedFailed) {
+                    EXPECT_EQ(p, twice) << where;
+                }
             }
         }
     }

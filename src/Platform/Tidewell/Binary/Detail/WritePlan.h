@@ -60,6 +60,12 @@ enum class StepKind : std::uint8_t {
     // for the run's bytes they are stored without a check and a move of the position each; else
     // (or with a reference filter to ask, for a run that names objects) the steps are walked.
     FixedRun,
+    // A WorldObjectReference or ResourceReference to a class whose storage's first word is the
+    // pointer of the declared class, a fixed distance from what its peekBorrowed answers
+    // (Sys::StorageOps::borrowedIsStoredPointer): with the distance measured on the plan's first
+    // instance, the target is read in place, without the storage's call.
+    StoredPointerObject,
+    StoredPointerResource,
     // The step past the last of a plan's joined steps: a walk over them tests for it in the
     // steps' own dispatch rather than comparing its place with their end at every step.
     End,
@@ -85,6 +91,8 @@ struct WriteStep {
     bool RunNamesObjects = false;
     // Where a container step's type lies in a writer's container slots (Serializer::ContainerSetOf).
     std::size_t ContainerSet = 0;
+    // A StoredPointer step's distance from the stored pointer to its target's root object.
+    std::ptrdiff_t StoredDistance = 0;
 };
 
 struct WritePlan {
@@ -127,6 +135,13 @@ const T& StorageAt(std::uintptr_t at) noexcept
     return *reinterpret_cast<const T*>(at);
 }
 
+// The target of a StoredPointer step's reference at `at`: what its storage's peekBorrowed answers.
+[[gnu::always_inline]] inline const Sys::Object* StoredTarget(const WriteStep& step, std::uintptr_t at) noexcept
+{
+    const auto* held = *reinterpret_cast<const std::uint8_t* const*>(at);
+    return held ? reinterpret_cast<const Sys::Object*>(held + step.StoredDistance) : nullptr;
+}
+
 // A reference as its object's id, stored here when the writer has no filter to ask.
 [[gnu::always_inline]] inline void WriteReference(const WorldObject* object, Serializer& w)
 {
@@ -165,6 +180,14 @@ const T& StorageAt(std::uintptr_t at) noexcept
     }
     case StepKind::SharedWorldObject: {
         const WorldObject* object = StorageAt<std::shared_ptr<WorldObject>>(at).get();
+        const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
+        std::memcpy(out, &id, sizeof(id));
+        return out + sizeof(id);
+    }
+    case StepKind::StoredPointerResource:
+        return Detail::PutAsset(out, static_cast<const Resource*>(StoredTarget(step, at)));
+    case StepKind::StoredPointerObject: {
+        const auto* object = static_cast<const WorldObject*>(StoredTarget(step, at));
         const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
         std::memcpy(out, &id, sizeof(id));
         return out + sizeof(id);
@@ -282,6 +305,19 @@ const T& StorageAt(std::uintptr_t at) noexcept
     case StepKind::ResourceReference:
         Detail::WriteAsset(w, static_cast<const Resource*>(step.PeekBorrowed(reinterpret_cast<const void*>(at))));
         return true;
+    case StepKind::StoredPointerResource:
+        Detail::WriteAsset(w, static_cast<const Resource*>(StoredTarget(step, at)));
+        return true;
+    case StepKind::StoredPointerObject: {
+        if (!w.FiltersReferences()) {
+            const auto* object = static_cast<const WorldObject*>(StoredTarget(step, at));
+            w.Write(object ? object->Id() : std::uint32_t{0});
+            return true;
+        }
+        std::shared_ptr<Sys::Object> keep;
+        WriteReference(Detail::WorldObjectIn(*step.Ops, reinterpret_cast<const void*>(at), keep), w);
+        return true;
+    }
     case StepKind::WeakResourceReference: {
         std::shared_ptr<Sys::Object> keep;
         Detail::WriteAsset(w, Detail::ResourceIn(*step.Ops, reinterpret_cast<const void*>(at), keep));
@@ -344,8 +380,12 @@ namespace Tidewell::Binary {
             const Detail::WritePlan* plan =
                 _typeSlots.Slots->Fields[static_cast<std::size_t>(slot)].First.Fields->Plan();
             if (plan && plan->FromObject) {
-                const auto value = reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(object) +
-                                                                  plan->ObjectOffset);
+                const std::uintptr_t instance = reinterpret_cast<std::uintptr_t>(object) + plan->ObjectOffset;
+                // A record of fixed size (an item's entry: its asset and a number or two) is stored
+                // with its header after one check of the room, without the call for its walk.
+                if (PutFixedRecord(static_cast<std::size_t>(slot), *plan, instance))
+                    return;
+                const auto value = reinterpret_cast<const void*>(instance);
                 const FieldsInfo& fields = PutRecordHeader(static_cast<std::size_t>(slot));
                 const RecordLevels levels{_depth};
                 fields.WritePlanned(*plan, value, *this);
@@ -354,6 +394,24 @@ namespace Tidewell::Binary {
         }
     }
     WriteSerializableInline(type, type ? type->FromObject(object) : nullptr, useFullPrecision);
+}
+
+[[gnu::always_inline]] inline bool Serializer::PutFixedRecord(std::size_t slot, const Detail::WritePlan& plan,
+                                                              std::uintptr_t instance)
+{
+    if (plan.FixedSize == 0 || (plan.FixedNamesObjects && FiltersReferences()))
+        return false;
+    const TypeSlots& slots = *_typeSlots.Slots;
+    const ElementTypeEntry& own = slots.Elements[slot].Entry;
+    // Read before the stores, as PutRecordHeader reads them.
+    const std::uint8_t presence = slots.Fields[slot].First.Fields->Presence();
+    std::uint8_t* out = RoomFor(std::size_t{own.DescriptorSize} + 1 + plan.FixedSize);
+    if (!out)
+        return false;
+    out = PutDescriptor(out, own);
+    *out++ = presence;
+    EndAt(Detail::PutFixed(plan, instance, out));
+    return true;
 }
 
 } // namespace Tidewell::Binary
