@@ -8,6 +8,7 @@
 #include "Platform/Tidewell/World/WorldChanges.h"
 #include "Platform/Tidewell/World/WorldObjects.h"
 #include "Platform/Tidewell/World/WorldUpdater.h"
+#include "Shared/Base/Sys/Core/Assert.h"
 
 namespace Tidewell {
 
@@ -158,6 +159,7 @@ void IWorld::Update()
 
 void IWorld::Sync(WorldChanges* changes)
 {
+    SYS_ASSERT(changes == nullptr || _recordEvents, "a world that records no events reports no changes");
     for (const Detail::GarbageQueue::Report& report : _garbage->Take()) {
         if (HasAnyFlag(report.Flags, ESystemFlags::Finalized))
             continue;

@@ -101,6 +101,12 @@ public:
     bool IsWritable() const noexcept { return HasAnyFlag(_flags, EWorldFlags::WritableMask); }
     bool CanSendEvents() const noexcept { return HasAnyFlag(_flags, EWorldFlags::CanSendEvent); }
     bool CanSubscribe() const noexcept { return HasAnyFlag(_flags, EWorldFlags::CanSubscribe); }
+    // Whether sent events are recorded in the step's changes (the default). A world whose changes
+    // no one reads (stepped without a change set, with no serializer) need not keep its events
+    // until the synchronisation: each then lives as long as its sender holds it. Such a world is
+    // synchronised without a change set only.
+    void RecordEvents(bool value) noexcept { _recordEvents = value; }
+    bool RecordsEvents() const noexcept { return _recordEvents; }
 
     // ---- Update handlers (ignored without CanSubscribe) ----
 
@@ -171,6 +177,7 @@ private:
     std::unique_ptr<Detail::GarbageQueue> _garbage;
     EWorldFlags _flags;
     float _stepTime = 0;
+    bool _recordEvents = true;
 };
 
 } // namespace Tidewell

@@ -306,6 +306,38 @@ TEST(World, EventsAreDeliveredAtOnceAndRecorded)
     EXPECT_EQ(changes.Events()[0]->Target, world.Root()->cards[0]);
 }
 
+// A world that records no events (its changes no one reads): an event is still heard, but takes no
+// record and ends its life with its sender's hold, while the objects' records are settled as ever;
+// recording again, events are reported in their place.
+TEST(World, AWorldThatRecordsNoEventsKeepsNoneAndSettlesTheRest)
+{
+    World<Root> world(0, EWorldFlags::FullMask);
+    world.Sync(nullptr);
+    std::vector<std::int32_t> heard;
+    world.Stub().Post()->Subscribe<HitEvent>(1, [&](const std::shared_ptr<HitEvent>& e) { heard.push_back(e->amount); });
+    world.Stub().RecordEvents(false);
+    Card& card = *world.Root()->cards[0];
+    card.MakeDirty();
+    auto evt = Sys::MakeShared<HitEvent>(world.Root()->cards[1], 4);
+    const std::weak_ptr<HitEvent> watch = evt;
+    world.Stub().SendEvent(evt);
+    evt.reset();
+    EXPECT_TRUE(watch.expired()) << "no record holds the event";
+    EXPECT_EQ(heard, std::vector<std::int32_t>{4});
+    EXPECT_EQ(world.Stub().Registry().Acquired(), 1) << "the mark's record alone";
+    world.DoStep(nullptr);
+    EXPECT_EQ(world.Stub().Registry().Acquired(), 0);
+    EXPECT_FALSE(card.IsDirty());
+
+    world.Stub().RecordEvents(true);
+    world.Stub().SendEvent(Sys::MakeShared<HitEvent>(nullptr, 6));
+    world.Root()->cards[1]->MakeDirty();
+    WorldChanges changes;
+    world.DoStep(&changes);
+    EXPECT_EQ(Render(changes), "Event HitEvent, Updated 3");
+    EXPECT_EQ(heard, (std::vector<std::int32_t>{4, 6}));
+}
+
 TEST(World, EventsInAWorldWithoutPostAreLoggedAndRecorded)
 {
     TestSupport::LogCapture& log = TestSupport::LogCapture::Instance();
