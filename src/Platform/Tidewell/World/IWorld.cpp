@@ -7,6 +7,7 @@
 
 #include "Platform/Tidewell/World/WorldChanges.h"
 #include "Platform/Tidewell/World/WorldObjects.h"
+#include "Platform/Tidewell/World/WorldPost.h"
 #include "Platform/Tidewell/World/WorldUpdater.h"
 #include "Shared/Base/Sys/Core/Assert.h"
 
@@ -155,6 +156,14 @@ void IWorld::Update()
 {
     _updater->Do(_stepTime);
     Step(_step + 1);
+}
+
+bool IWorld::WouldSend(const std::type_info& id, const Sys::TypeInfo& type)
+{
+    if (_recordEvents)
+        return true;
+    WorldPost* post = Post();
+    return post == nullptr || post->WouldPost(id, type);
 }
 
 void IWorld::Sync(WorldChanges* changes)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <typeinfo>
 #include <utility>
 
 #include "Platform/Tidewell/World/UpdateHandler.h"
@@ -94,6 +95,16 @@ public:
     virtual std::shared_ptr<WorldRootObject> Root() const = 0;
     // The event post; null without CanSendEvent.
     virtual WorldPost* Post() const = 0;
+    // Whether SendEvent of an event of exactly class T would do anything now: the world records
+    // events, has no post (the send logs), or its post would call or queue someone
+    // (WorldPost::WouldPost). A sender of events that mostly go unheard asks first, and leaves an
+    // event no one would hear unmade.
+    template <class T>
+    bool WouldSend()
+    {
+        return _recordEvents || WouldSend(typeid(T), Sys::TypeOf<T>());
+    }
+    bool WouldSend(const std::type_info& id, const Sys::TypeInfo& type);
 
     // ---- Flags ----
 

@@ -24,6 +24,7 @@
 using namespace Tidewell;
 using WorldTest::Card;
 using TestWorld::EmptyRoot;
+using WorldTest::HealEvent;
 using WorldTest::HitEvent;
 using WorldTest::PlayCommand;
 using WorldTest::Render;
@@ -336,6 +337,37 @@ TEST(World, AWorldThatRecordsNoEventsKeepsNoneAndSettlesTheRest)
     world.DoStep(&changes);
     EXPECT_EQ(Render(changes), "Event HitEvent, Updated 3");
     EXPECT_EQ(heard, (std::vector<std::int32_t>{4, 6}));
+}
+
+// A sender may leave an event unmade exactly when sending it would do nothing: the world records
+// no events, and the post has no subscriber of the event's exact class, no subscription waiting to
+// be applied and no delivery under way. A world without a post logs every send.
+TEST(World, WouldSendTellsWhetherSendingAnEventDoesAnything)
+{
+    World<Root> world(0, EWorldFlags::FullMask);
+    world.Sync(nullptr);
+    IWorld& core = world.Stub();
+    EXPECT_TRUE(core.WouldSend<HitEvent>()) << "a recorded event";
+    core.RecordEvents(false);
+    EXPECT_FALSE(core.WouldSend<HitEvent>());
+    std::vector<bool> duringDelivery;
+    core.Post()->Subscribe<HitEvent>(1, [&](const std::shared_ptr<HitEvent>&) {
+        duringDelivery.push_back(core.WouldSend<HealEvent>());
+    });
+    EXPECT_TRUE(core.WouldSend<HealEvent>()) << "a subscription waiting";
+    core.SendEvent(Sys::MakeShared<HealEvent>(nullptr, 1));
+    EXPECT_TRUE(core.WouldSend<HitEvent>());
+    EXPECT_FALSE(core.WouldSend<HealEvent>()) << "delivery is by exact class";
+    core.SendEvent(Sys::MakeShared<HitEvent>(nullptr, 2));
+    EXPECT_EQ(duringDelivery, std::vector<bool>{true}) << "an event sent during a delivery is queued";
+    core.Post()->UnsubscribeAll(1);
+    EXPECT_TRUE(core.WouldSend<HealEvent>()) << "an unsubscription waiting";
+    core.SendEvent(Sys::MakeShared<HealEvent>(nullptr, 3));
+    EXPECT_FALSE(core.WouldSend<HitEvent>()) << "a class whose subscribers left";
+
+    World<Root> withoutPost(0, EWorldFlags::WritableMask);
+    withoutPost.Stub().RecordEvents(false);
+    EXPECT_TRUE(withoutPost.Stub().WouldSend<HitEvent>());
 }
 
 TEST(World, EventsInAWorldWithoutPostAreLoggedAndRecorded)
