@@ -349,7 +349,7 @@ public:
         if (options.Replicate)
             Replicate(0);
         else
-            _changes.Clear();
+            Unreported();
         _view = View();
     }
 
@@ -521,7 +521,15 @@ private:
         if (_replica)
             Replicate(_steps);
         else
-            _changes.Clear();
+            Unreported();
+    }
+
+    // Without a replica nothing reads the world's changes from here on: the events need not be
+    // kept for a synchronisation that reports none.
+    void Unreported()
+    {
+        _changes.Clear();
+        _world->Stub().RecordEvents(false);
     }
 
     std::shared_ptr<Root> root() const { return _world->Root(); }

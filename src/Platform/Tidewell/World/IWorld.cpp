@@ -7,7 +7,9 @@
 
 #include "Platform/Tidewell/World/WorldChanges.h"
 #include "Platform/Tidewell/World/WorldObjects.h"
+#include "Platform/Tidewell/World/WorldPost.h"
 #include "Platform/Tidewell/World/WorldUpdater.h"
+#include "Shared/Base/Sys/Core/Assert.h"
 
 namespace Tidewell {
 
@@ -156,8 +158,17 @@ void IWorld::Update()
     Step(_step + 1);
 }
 
+bool IWorld::WouldSend(const std::type_info& id, const Sys::TypeInfo& type)
+{
+    if (_recordEvents)
+        return true;
+    WorldPost* post = Post();
+    return post == nullptr || post->WouldPost(id, type);
+}
+
 void IWorld::Sync(WorldChanges* changes)
 {
+    SYS_ASSERT(changes == nullptr || _recordEvents, "a world that records no events reports no changes");
     for (const Detail::GarbageQueue::Report& report : _garbage->Take()) {
         if (HasAnyFlag(report.Flags, ESystemFlags::Finalized))
             continue;

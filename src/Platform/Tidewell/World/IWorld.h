@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <typeinfo>
 #include <utility>
 
 #include "Platform/Tidewell/World/UpdateHandler.h"
@@ -94,6 +95,16 @@ public:
     virtual std::shared_ptr<WorldRootObject> Root() const = 0;
     // The event post; null without CanSendEvent.
     virtual WorldPost* Post() const = 0;
+    // Whether SendEvent of an event of exactly class T would do anything now: the world records
+    // events, has no post (the send logs), or its post would call or queue someone
+    // (WorldPost::WouldPost). A sender of events that mostly go unheard asks first, and leaves an
+    // event no one would hear unmade.
+    template <class T>
+    bool WouldSend()
+    {
+        return _recordEvents || WouldSend(typeid(T), Sys::TypeOf<T>());
+    }
+    bool WouldSend(const std::type_info& id, const Sys::TypeInfo& type);
 
     // ---- Flags ----
 
@@ -101,6 +112,12 @@ public:
     bool IsWritable() const noexcept { return HasAnyFlag(_flags, EWorldFlags::WritableMask); }
     bool CanSendEvents() const noexcept { return HasAnyFlag(_flags, EWorldFlags::CanSendEvent); }
     bool CanSubscribe() const noexcept { return HasAnyFlag(_flags, EWorldFlags::CanSubscribe); }
+    // Whether sent events are recorded in the step's changes (the default). A world whose changes
+    // no one reads (stepped without a change set, with no serializer) need not keep its events
+    // until the synchronisation: each then lives as long as its sender holds it. Such a world is
+    // synchronised without a change set only.
+    void RecordEvents(bool value) noexcept { _recordEvents = value; }
+    bool RecordsEvents() const noexcept { return _recordEvents; }
 
     // ---- Update handlers (ignored without CanSubscribe) ----
 
@@ -171,6 +188,7 @@ private:
     std::unique_ptr<Detail::GarbageQueue> _garbage;
     EWorldFlags _flags;
     float _stepTime = 0;
+    bool _recordEvents = true;
 };
 
 } // namespace Tidewell

@@ -87,7 +87,8 @@ void WorldWrapper::UnregisterCommands()
 
 void WorldWrapper::SendEvent(const std::shared_ptr<WorldEvent>& evt)
 {
-    Registry().OnEvent(evt);
+    if (RecordsEvents())
+        Registry().OnEvent(evt);
     if (post_) {
         post_->Post(evt);
         return;

@@ -163,10 +163,16 @@ void WorldPost::ForgetClasses() noexcept
 
 const Sys::HashSet<std::int32_t>* WorldPost::LearnSubscribers(const WorldEvent& evt, KnownClass& known)
 {
+    return LearnSubscribers(typeid(evt), TypeOfEvent(evt), known);
+}
+
+const Sys::HashSet<std::int32_t>* WorldPost::LearnSubscribers(const std::type_info& id, const Sys::TypeInfo& type,
+                                                              KnownClass& known)
+{
     if (known.id == nullptr)
         _knownUsed.push_back(static_cast<std::uint8_t>(&known - _known.data()));
-    known.subscribers = _subscriptions.Find(&TypeOfEvent(evt));
-    known.id = &typeid(evt);
+    known.subscribers = _subscriptions.Find(&type);
+    known.id = &id;
     return known.subscribers;
 }
 

@@ -125,17 +125,28 @@ public:
         // An event no one subscribes to, with no subscription waiting to be applied, calls no one
         // and so posts nothing: there is no delivery to set up (most events of a step). In line,
         // so that such an event costs its sender the look-up alone. With none waiting, the set
-        // found here is the one the first batch goes to.
+        // found here is the one the first batch goes to. A class whose subscribers have all left
+        // keeps its emptied set, which calls no one either.
         const Sys::HashSet<std::int32_t>* first = nullptr;
         if (_postIndex < 0 && _changes.empty()) {
             first = SubscribersOf(*evt);
-            if (first == nullptr)
+            if (first == nullptr || first->Count() == 0)
                 return;
         }
         Deliver(evt, first);
     }
 
     bool IsPosting() const noexcept { return _postIndex >= 0; }
+    // Whether posting an event of exactly class `id` (registered as `type`) now would call or
+    // queue anything: a subscriber of the class, a subscription waiting to be applied, a delivery
+    // under way. When it would not, Post returns at once.
+    bool WouldPost(const std::type_info& id, const Sys::TypeInfo& type)
+    {
+        if (_postIndex >= 0 || !_changes.empty())
+            return true;
+        const Sys::HashSet<std::int32_t>* subscribers = SubscribersOf(id, type);
+        return subscribers != nullptr && subscribers->Count() != 0;
+    }
     const Sys::Dictionary<std::int32_t, Sys::HashSet<std::int32_t>>& Users() const noexcept { return _users; }
     const Sys::Dictionary<const Sys::TypeInfo*, Sys::HashSet<std::int32_t>>& Subscriptions() const noexcept
     {
@@ -195,17 +206,29 @@ private:
     // The subscriber set of the event's class (null: none).
     const Sys::HashSet<std::int32_t>* SubscribersOf(const WorldEvent& evt)
     {
+        const std::type_info& id = typeid(evt);
+        KnownClass& known = KnownOf(id);
+        return known.id == &id ? known.subscribers : LearnSubscribers(evt, known);
+    }
+    // The same for a class named by its id and registration.
+    const Sys::HashSet<std::int32_t>* SubscribersOf(const std::type_info& id, const Sys::TypeInfo& type)
+    {
+        KnownClass& known = KnownOf(id);
+        return known.id == &id ? known.subscribers : LearnSubscribers(id, type, known);
+    }
+    KnownClass& KnownOf(const std::type_info& id) noexcept
+    {
         // The ids of classes lie a few words apart: a multiplied mix spreads them over the table,
         // whose 256 places its top eight bits choose. Fewer places let the classes of a busy step
         // evict each other, and every eviction costs a look-up by type on the next post of either.
         static_assert(KnownClasses == 256);
-        const std::type_info& id = typeid(evt);
         const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&id));
-        KnownClass& known = _known[static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 56)];
-        return known.id == &id ? known.subscribers : LearnSubscribers(evt, known);
+        return _known[static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 56)];
     }
     // A class met for the first time since the table was last forgotten.
     const Sys::HashSet<std::int32_t>* LearnSubscribers(const WorldEvent& evt, KnownClass& known);
+    const Sys::HashSet<std::int32_t>* LearnSubscribers(const std::type_info& id, const Sys::TypeInfo& type,
+                                                       KnownClass& known);
 
     std::vector<std::int32_t> _changes;
     std::vector<std::shared_ptr<WorldEvent>> _events[2];

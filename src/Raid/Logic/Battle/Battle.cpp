@@ -641,18 +641,22 @@ void Battle::OnStartTurn(Raid::Side& active, Raid::Side& passive)
         FinishBattle();
         return;
     }
-    const auto toggle = [&]<class E>(std::shared_ptr<E> evt) {
+    const auto toggle = [&]<class E>() {
+        Tidewell::IWorld* world = World();
+        if (world == nullptr || !world->WouldSend<E>())
+            return;
+        auto evt = Sys::MakeShared<E>(SharedFromThis());
         evt->Battle = SharedFromThisAs<Battle>();
         evt->Side = std::static_pointer_cast<Raid::Side>(active.SharedFromThis());
         evt->IsStarted = true;
-        Send(World(), evt);
+        Send(world, evt);
     };
-    toggle(Sys::MakeShared<SideTurnPreToggledEvent>(SharedFromThis()));
+    toggle.template operator()<SideTurnPreToggledEvent>();
     ForEachOfCopy(active.Members(), [this](const FighterPtr& fighter) {
         if (fighter && !fighter->IsDormant())
             OnStartTurn(fighter);
     });
-    toggle(Sys::MakeShared<SideTurnToggledEvent>(SharedFromThis()));
+    toggle.template operator()<SideTurnToggledEvent>();
     ForEachOfCopy(passive.Members(), [](const FighterPtr& fighter) {
         if (fighter && !fighter->IsDormant())
             fighter->OnStartEnemyTurn();
@@ -665,10 +669,12 @@ void Battle::OnStartTurn(const FighterPtr& fighter)
     if (!fighter->IsTurnEnded())
         return;
     fighter->OnPreStartTurn();
-    auto evt = Sys::MakeShared<StartTurnEvent>(fighter);
-    evt->Battle = SharedFromThisAs<Battle>();
-    evt->Turn = Sys::WrappingSub(fighter->Turn(), 1);
-    Send(World(), evt);
+    if (Tidewell::IWorld* world = World(); world != nullptr && world->WouldSend<StartTurnEvent>()) {
+        auto evt = Sys::MakeShared<StartTurnEvent>(fighter);
+        evt->Battle = SharedFromThisAs<Battle>();
+        evt->Turn = Sys::WrappingSub(fighter->Turn(), 1);
+        Send(world, evt);
+    }
     fighter->OnStartTurn();
 }
 

@@ -290,7 +290,8 @@ bool BattleCard::GetEmbeddedVariable(std::string_view name, Sys::Box& value) con
 void BattleCard::Notify(bool showBlink)
 {
     Tidewell::IWorld* world = World();
-    if (world == nullptr)
+    // Only views hear it, and a world no one reads has none: most notices are then left unmade.
+    if (world == nullptr || !world->WouldSend<CardUpdatedEvent>())
         return;
     auto evt = Sys::MakeShared<CardUpdatedEvent>(SharedFromThis());
     evt->Flags = showBlink ? ECardChangeFlag::ShowBlink : ECardChangeFlag::None;

@@ -239,12 +239,14 @@ void Buffs::Apply(const FighterPtr& owner, const std::shared_ptr<Common::BaseCon
         if (const auto player = attacker->Owner())
             player->Stats()->AddBuffApplied(data, Sys::CachedCast<const PlayerFighter*>(owner.get()) == nullptr);
 
-    auto evt = Sys::MakeShared<BuffToggledEvent>(buff->Fighter());
-    evt->Buff = buff;
-    evt->Action = action;
-    evt->Source = source;
-    evt->Tool = tool;
-    Send(world, evt);
+    if (world != nullptr && world->WouldSend<BuffToggledEvent>()) {
+        auto evt = Sys::MakeShared<BuffToggledEvent>(buff->Fighter());
+        evt->Buff = buff;
+        evt->Action = action;
+        evt->Source = source;
+        evt->Tool = tool;
+        Send(world, evt);
+    }
     buff->OnApply();
 }
 

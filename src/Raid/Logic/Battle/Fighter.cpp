@@ -279,14 +279,16 @@ DamageResult Fighter::DealDamage(const Damage& damage, const WorldObjectPtr& att
         ChangeStatProxy(EStat::Health, Sys::WrappingNeg(defence.Passed), attacker, weapon, false);
     const std::int32_t health = Health();
 
-    DamageInfo info;
-    info.Victim = self;
-    info.IsFatal = health < 1;
-    info.Initial = damage.Amount;
-    info.Actual = defence.Actual;
-    info.Blocked = defence.Blocked;
-    info.Health = health;
-    Send(World(), Sys::MakeShared<DamageAppliedEvent>(self, attacker, weapon, std::move(info)));
+    if (Tidewell::IWorld* world = World(); world != nullptr && world->WouldSend<DamageAppliedEvent>()) {
+        DamageInfo info;
+        info.Victim = self;
+        info.IsFatal = health < 1;
+        info.Initial = damage.Amount;
+        info.Actual = defence.Actual;
+        info.Blocked = defence.Blocked;
+        info.Health = health;
+        Send(world, Sys::MakeShared<DamageAppliedEvent>(self, attacker, weapon, std::move(info)));
+    }
 
     if (changed != 0)
         CheckDeath(attacker, weapon);
@@ -364,13 +366,16 @@ std::int32_t Fighter::ChangeStatProxy(EStat type, std::int32_t change, const Wor
     const std::int32_t result = ChangeStatInternal(type, change, source, weapon);
     if (result == 0)
         return 0;
+    Tidewell::IWorld* world = World();
+    if (world == nullptr || !world->WouldSend<StatChangedEvent>())
+        return result;
     auto evt = Sys::MakeShared<StatChangedEvent>(SharedFromThis());
     evt->Type = type;
     evt->Change = result;
     evt->Value = GetStat(type);
     evt->Source = source;
     evt->Weapon = weapon;
-    Send(World(), evt);
+    Send(world, evt);
     return result;
 }
 

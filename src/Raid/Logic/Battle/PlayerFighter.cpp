@@ -304,6 +304,10 @@ void PlayerFighter::AddCard(const CardPtr& card, EDeck from, EDeck to, EAddType 
                             const WorldObjectPtr& source, bool showBlink, bool showPopup)
 {
     AddCardInternal(card, to, addType);
+    // Heard by a few cards, buffs and relics only: a move no one hears is left unmade.
+    Tidewell::IWorld* world = World();
+    if (world == nullptr || !world->WouldSend<CardMovedEvent>())
+        return;
     auto evt = Sys::MakeShared<CardMovedEvent>(SharedFromThis());
     if (IsTurnEnded())
         evt->Flags |= ECardChangeFlag::TurnEnded;
@@ -316,7 +320,7 @@ void PlayerFighter::AddCard(const CardPtr& card, EDeck from, EDeck to, EAddType 
     evt->From = from;
     evt->To = to;
     evt->Source = source;
-    Send(World(), evt);
+    Send(world, evt);
 }
 
 void PlayerFighter::AddCardInternal(const CardPtr& card, EDeck destination, EAddType addType)

@@ -590,6 +590,8 @@ DamageTotals Root::DealDamage(const std::vector<WorldObjectPtr>& targets, std::i
         totals.Blocked = Sys::WrappingAdd(totals.Blocked, result.Blocked);
         totals.Fatal += result.Fatal ? 1 : 0;
     }
+    if (!World()->WouldSend<TotalDamagesAppliedEvent>())
+        return totals;
     auto evt = Sys::MakeShared<TotalDamagesAppliedEvent>();
     evt->Attacker = attacker;
     evt->Weapon = weapon;

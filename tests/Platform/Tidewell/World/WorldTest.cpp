@@ -24,6 +24,7 @@
 using namespace Tidewell;
 using WorldTest::Card;
 using TestWorld::EmptyRoot;
+using WorldTest::HealEvent;
 using WorldTest::HitEvent;
 using WorldTest::PlayCommand;
 using WorldTest::Render;
@@ -304,6 +305,69 @@ TEST(World, EventsAreDeliveredAtOnceAndRecorded)
     world.DoStep(&changes);
     EXPECT_EQ(Render(changes), "Event HitEvent");
     EXPECT_EQ(changes.Events()[0]->Target, world.Root()->cards[0]);
+}
+
+// A world that records no events (its changes no one reads): an event is still heard, but takes no
+// record and ends its life with its sender's hold, while the objects' records are settled as ever;
+// recording again, events are reported in their place.
+TEST(World, AWorldThatRecordsNoEventsKeepsNoneAndSettlesTheRest)
+{
+    World<Root> world(0, EWorldFlags::FullMask);
+    world.Sync(nullptr);
+    std::vector<std::int32_t> heard;
+    world.Stub().Post()->Subscribe<HitEvent>(1, [&](const std::shared_ptr<HitEvent>& e) { heard.push_back(e->amount); });
+    world.Stub().RecordEvents(false);
+    Card& card = *world.Root()->cards[0];
+    card.MakeDirty();
+    auto evt = Sys::MakeShared<HitEvent>(world.Root()->cards[1], 4);
+    const std::weak_ptr<HitEvent> watch = evt;
+    world.Stub().SendEvent(evt);
+    evt.reset();
+    EXPECT_TRUE(watch.expired()) << "no record holds the event";
+    EXPECT_EQ(heard, std::vector<std::int32_t>{4});
+    EXPECT_EQ(world.Stub().Registry().Acquired(), 1) << "the mark's record alone";
+    world.DoStep(nullptr);
+    EXPECT_EQ(world.Stub().Registry().Acquired(), 0);
+    EXPECT_FALSE(card.IsDirty());
+
+    world.Stub().RecordEvents(true);
+    world.Stub().SendEvent(Sys::MakeShared<HitEvent>(nullptr, 6));
+    world.Root()->cards[1]->MakeDirty();
+    WorldChanges changes;
+    world.DoStep(&changes);
+    EXPECT_EQ(Render(changes), "Event HitEvent, Updated 3");
+    EXPECT_EQ(heard, (std::vector<std::int32_t>{4, 6}));
+}
+
+// A sender may leave an event unmade exactly when sending it would do nothing: the world records
+// no events, and the post has no subscriber of the event's exact class, no subscription waiting to
+// be applied and no delivery under way. A world without a post logs every send.
+TEST(World, WouldSendTellsWhetherSendingAnEventDoesAnything)
+{
+    World<Root> world(0, EWorldFlags::FullMask);
+    world.Sync(nullptr);
+    IWorld& core = world.Stub();
+    EXPECT_TRUE(core.WouldSend<HitEvent>()) << "a recorded event";
+    core.RecordEvents(false);
+    EXPECT_FALSE(core.WouldSend<HitEvent>());
+    std::vector<bool> duringDelivery;
+    core.Post()->Subscribe<HitEvent>(1, [&](const std::shared_ptr<HitEvent>&) {
+        duringDelivery.push_back(core.WouldSend<HealEvent>());
+    });
+    EXPECT_TRUE(core.WouldSend<HealEvent>()) << "a subscription waiting";
+    core.SendEvent(Sys::MakeShared<HealEvent>(nullptr, 1));
+    EXPECT_TRUE(core.WouldSend<HitEvent>());
+    EXPECT_FALSE(core.WouldSend<HealEvent>()) << "delivery is by exact class";
+    core.SendEvent(Sys::MakeShared<HitEvent>(nullptr, 2));
+    EXPECT_EQ(duringDelivery, std::vector<bool>{true}) << "an event sent during a delivery is queued";
+    core.Post()->UnsubscribeAll(1);
+    EXPECT_TRUE(core.WouldSend<HealEvent>()) << "an unsubscription waiting";
+    core.SendEvent(Sys::MakeShared<HealEvent>(nullptr, 3));
+    EXPECT_FALSE(core.WouldSend<HitEvent>()) << "a class whose subscribers left";
+
+    World<Root> withoutPost(0, EWorldFlags::WritableMask);
+    withoutPost.Stub().RecordEvents(false);
+    EXPECT_TRUE(withoutPost.Stub().WouldSend<HitEvent>());
 }
 
 TEST(World, EventsInAWorldWithoutPostAreLoggedAndRecorded)
