@@ -63,62 +63,6 @@ inline std::uint32_t SameBytes16(const std::uint8_t* a, const std::uint8_t* b) n
     const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
     return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
 }
-
-// Whole contents, taken at every step an object changes, are mostly a few dozen bytes: up to 64
-// they compare and copy as their first and last sixteen or thirty-two bytes, overlapping, rather
-// than through a library call for each.
-inline bool SameContent(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) noexcept
-{
-    const auto same16 = [](const std::uint8_t* x, const std::uint8_t* y) {
-        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x)),
-                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(y)));
-    };
-    if (n > 64)
-        return std::memcmp(a, b, n) == 0;
-    if (n > 32) {
-        const std::size_t last = n - 32;
-        const __m128i same = _mm_and_si128(_mm_and_si128(same16(a, b), same16(a + 16, b + 16)),
-                                           _mm_and_si128(same16(a + last, b + last), same16(a + last + 16, b + last + 16)));
-        return _mm_movemask_epi8(same) == 0xFFFF;
-    }
-    if (n >= 16)
-        return _mm_movemask_epi8(_mm_and_si128(same16(a, b), same16(a + n - 16, b + n - 16))) == 0xFFFF;
-    return SameBytes(a, b, static_cast<std::int32_t>(n));
-}
-
-// Every load is done before the first store.
-inline void CopyContent(std::uint8_t* to, const std::uint8_t* from, std::size_t n) noexcept
-{
-    const auto load = [](const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
-    const auto store = [](std::uint8_t* at, __m128i x) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), x); };
-    if (n > 64) {
-        std::memcpy(to, from, n);
-    } else if (n > 32) {
-        const std::size_t last = n - 32;
-        const __m128i x0 = load(from), x1 = load(from + 16), x2 = load(from + last), x3 = load(from + last + 16);
-        store(to, x0);
-        store(to + 16, x1);
-        store(to + last, x2);
-        store(to + last + 16, x3);
-    } else if (n > 16) {
-        const __m128i x0 = load(from), x1 = load(from + n - 16);
-        store(to, x0);
-        store(to + n - 16, x1);
-    } else {
-        Detail::CopyShort(to, from, n);
-    }
-}
-#else
-inline bool SameContent(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) noexcept
-{
-    return n == 0 || std::memcmp(a, b, n) == 0;
-}
-
-inline void CopyContent(std::uint8_t* to, const std::uint8_t* from, std::size_t n) noexcept
-{
-    if (n > 0)
-        std::memcpy(to, from, n);
-}
 #endif
 
 // The first byte at or after `from` where `a` and `b` differ, or `size` when none does. Most of a
@@ -400,9 +344,9 @@ inline void WorldObjectSnapshot::Store(std::uint32_t step, std::span<const std::
     const std::uint8_t* const from = data.data() + offset;
     const auto size = static_cast<std::size_t>(length);
     const bool same =
-        (_flags & DirtyFlag) == 0 && _sizes[latest] == length && SameContent(_contents[latest], from, size);
+        (_flags & DirtyFlag) == 0 && _sizes[latest] == length && Detail::SameContent(_contents[latest], from, size);
     if (length > 0)
-        CopyContent(Room(slot, size), from, size);
+        Detail::CopyContent(Room(slot, size), from, size);
     Commit(slot, length, hasOffsets, step, same);
 }
 
@@ -505,7 +449,7 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
         // through the checked write, which fails where the buffer ends.
         const auto size = static_cast<std::size_t>(latestSize);
         if (std::uint8_t* const to = writer.RoomFor(size)) {
-            CopyContent(to, _contents[latestSlot], size);
+            Detail::CopyContent(to, _contents[latestSlot], size);
             writer.EndAt(to + size);
         } else {
             writer.WriteBuffer(ContentPrevious(), 0, latestSize);
@@ -657,7 +601,7 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
     bool same = (_flags & DirtyFlag) == 0;
     if (unmoved) {
         // The latest content and its ends whole, the fields received written over their bytes.
-        CopyContent(out, kept, static_cast<std::size_t>(size));
+        Detail::CopyContent(out, kept, static_cast<std::size_t>(size));
         std::copy(ends.begin(), ends.end(), splicedEnds);
         for (const FieldBytes& field : fields) {
             const auto index = static_cast<std::size_t>(field.Index);
@@ -681,7 +625,7 @@ bool WorldObjectSnapshot::Splice(std::uint32_t step, std::span<const std::uint8_
         const std::int32_t begin = next == 0 ? 0 : ends[next - 1];
         const std::int32_t length = ends[stop - 1] - begin;
         if (length > 0)
-            CopyContent(out + at, kept + begin, static_cast<std::size_t>(length));
+            Detail::CopyContent(out + at, kept + begin, static_cast<std::size_t>(length));
         at += length;
         for (; next < stop; ++next)
             splicedEnds[next] = ends[next] + shift;

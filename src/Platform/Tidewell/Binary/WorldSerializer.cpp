@@ -7,10 +7,6 @@
 #include <string>
 #include <unordered_set>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
 #include "Platform/Tidewell/Binary/Detail/ShortBytes.h"
 #include "Platform/Tidewell/Binary/Detail/WritePlan.h"
@@ -149,37 +145,6 @@ template <class F>
     }
 }
 
-// Whether the `n` bytes at `a` and at `b` are the same. Most objects' full forms are a few dozen
-// bytes: up to 64 they compare in line, as the first and last sixteen or thirty-two bytes, with
-// vector compares, rather than through a library call per object.
-[[gnu::always_inline]] inline bool SameContent(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) noexcept
-{
-#if defined(__SSE2__)
-    const auto same16 = [](const std::uint8_t* x, const std::uint8_t* y) {
-        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x)),
-                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(y)));
-    };
-    if (n > 64)
-        return std::memcmp(a, b, n) == 0;
-    if (n > 32) {
-        const std::size_t last = n - 32;
-        const __m128i same = _mm_and_si128(_mm_and_si128(same16(a, b), same16(a + 16, b + 16)),
-                                           _mm_and_si128(same16(a + last, b + last), same16(a + last + 16, b + last + 16)));
-        return _mm_movemask_epi8(same) == 0xFFFF;
-    }
-    if (n >= 16)
-        return _mm_movemask_epi8(_mm_and_si128(same16(a, b), same16(a + n - 16, b + n - 16))) == 0xFFFF;
-#else
-    if (n >= 16)
-        return std::memcmp(a, b, n) == 0;
-#endif
-    if (n >= 8)
-        return Detail::SameEnds<std::uint64_t>(a, b, n);
-    if (n >= 4)
-        return Detail::SameEnds<std::uint32_t>(a, b, n);
-    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
-}
-
 // Whether the object's full form, written through `writer`, is the snapshot's latest content. In
 // line in the dirty check's walk, which asks it of every object at every step.
 [[gnu::always_inline]] inline bool IsWrittenAsLatest(Serializer& writer, const WorldObjectSnapshot& snapshot,
@@ -201,7 +166,7 @@ template <class F>
     });
     const std::span<const std::uint8_t> written = writer.Written();
     const std::span<const std::uint8_t> previous = snapshot.ContentPrevious();
-    return written.size() == previous.size() && SameContent(written.data(), previous.data(), written.size());
+    return written.size() == previous.size() && Detail::SameContent(written.data(), previous.data(), written.size());
 }
 
 // `object`, of exactly `type`, as a T (one of its bases), or null when it is none: the remembered

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Tidewell::Binary::Detail {
 
 // An unsigned number's little-endian form at `to`, which has the room: the same bytes on every
@@ -69,6 +73,65 @@ inline void CopyShort(std::uint8_t* to, const std::uint8_t* from, std::size_t n)
     } else {
         std::memcpy(to, from, n);
     }
+}
+
+// Whether the `n` bytes at `a` and at `b` are the same. Whole contents (an object's full form, a
+// snapshot's content) are mostly a few dozen bytes: up to 64 they compare in line, as the first
+// and last sixteen or thirty-two bytes, with vector compares, rather than through a library call.
+[[gnu::always_inline]] inline bool SameContent(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) noexcept
+{
+#if defined(__SSE2__)
+    const auto same16 = [](const std::uint8_t* x, const std::uint8_t* y) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x)),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(y)));
+    };
+    if (n > 64)
+        return std::memcmp(a, b, n) == 0;
+    if (n > 32) {
+        const std::size_t last = n - 32;
+        const __m128i same = _mm_and_si128(_mm_and_si128(same16(a, b), same16(a + 16, b + 16)),
+                                           _mm_and_si128(same16(a + last, b + last), same16(a + last + 16, b + last + 16)));
+        return _mm_movemask_epi8(same) == 0xFFFF;
+    }
+    if (n >= 16)
+        return _mm_movemask_epi8(_mm_and_si128(same16(a, b), same16(a + n - 16, b + n - 16))) == 0xFFFF;
+#else
+    if (n >= 16)
+        return std::memcmp(a, b, n) == 0;
+#endif
+    if (n >= 8)
+        return SameEnds<std::uint64_t>(a, b, n);
+    if (n >= 4)
+        return SameEnds<std::uint32_t>(a, b, n);
+    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
+
+// `n` bytes of a whole content, as SameContent takes them: up to 64 in line. Every load is done
+// before the first store.
+inline void CopyContent(std::uint8_t* to, const std::uint8_t* from, std::size_t n) noexcept
+{
+#if defined(__SSE2__)
+    const auto load = [](const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+    const auto store = [](std::uint8_t* at, __m128i x) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), x); };
+    if (n > 64) {
+        std::memcpy(to, from, n);
+    } else if (n > 32) {
+        const std::size_t last = n - 32;
+        const __m128i x0 = load(from), x1 = load(from + 16), x2 = load(from + last), x3 = load(from + last + 16);
+        store(to, x0);
+        store(to + 16, x1);
+        store(to + last, x2);
+        store(to + last + 16, x3);
+    } else if (n > 16) {
+        const __m128i x0 = load(from), x1 = load(from + n - 16);
+        store(to, x0);
+        store(to + n - 16, x1);
+    } else {
+        CopyShort(to, from, n);
+    }
+#else
+    CopyShort(to, from, n);
+#endif
 }
 
 } // namespace Tidewell::Binary::Detail
