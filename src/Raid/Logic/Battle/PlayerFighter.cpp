@@ -544,7 +544,14 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
         evt->MainTarget = target;
         return evt;
     };
-    Send(World(), action(Sys::MakeShared<CardStartUseEvent>(self)));
+    // A use's events are heard by a few cards, buffs and relics only: those no one hears are left
+    // unmade. No sender reads one back.
+    const auto wouldSend = [this]<class E>() {
+        Tidewell::IWorld* world = World();
+        return world != nullptr && world->WouldSend<E>();
+    };
+    if (wouldSend.template operator()<CardStartUseEvent>())
+        Send(World(), action(Sys::MakeShared<CardStartUseEvent>(self)));
 
     const EDeck afterUse = destination == EDeck::None || destination == EDeck::Discarded ? EDeck::Discarded : destination;
     const auto moveAfterUse = [&] {
@@ -565,16 +572,18 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
             auto targets = BContext() ? BContext()->CollectTargets(self, target, data ? data->Target : Resources::ETarget::Inherit, false)
                                       : std::vector<FighterPtr>{};
             if (n != 0) {
-                auto used = action(Sys::MakeShared<CardUsedEvent>(self));
-                used->Targets = Sys::Array<FighterPtr>(targets.size());
-                std::copy(targets.begin(), targets.end(), used->Targets.begin());
-                Send(World(), used);
+                if (wouldSend.template operator()<CardUsedEvent>()) {
+                    auto used = action(Sys::MakeShared<CardUsedEvent>(self));
+                    used->Targets = Sys::Array<FighterPtr>(targets.size());
+                    std::copy(targets.begin(), targets.end(), used->Targets.begin());
+                    Send(World(), used);
+                }
                 held->OnCardUsed();
             }
             if (i == 0) {
                 _energy = data && data->IsVariableEnergy() ? 0 : Sys::WrappingSub(_energy, cost);
                 IsDirty(true);
-                if (n != 0) {
+                if (n != 0 && wouldSend.template operator()<CardAppliedEvent>()) {
                     auto applied = action(Sys::MakeShared<CardAppliedEvent>(self));
                     applied->IsAutoUse = autoUse;
                     Send(World(), applied);
@@ -598,9 +607,11 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
         owner->Stats()->AddCardUsed(data);
     if (_stats)
         _stats->AddCardUsed(data);
-    auto final = action(Sys::MakeShared<CardUsedFinalEvent>(self));
-    final->IsAutoUse = autoUse;
-    Send(World(), final);
+    if (wouldSend.template operator()<CardUsedFinalEvent>()) {
+        auto final = action(Sys::MakeShared<CardUsedFinalEvent>(self));
+        final->IsAutoUse = autoUse;
+        Send(World(), final);
+    }
 }
 
 void PlayerFighter::ForceUseCard(const CardPtr& card, const FighterPtr& target)
