@@ -11,13 +11,15 @@ void BattleStatus::Value(EBattleStatus value)
 {
     if (value == _status)
         return;
-    auto evt = Sys::MakeShared<BattleStatusChangedEvent>(SharedFromThis());
-    evt->From = _status;
-    evt->To = value;
+    const EBattleStatus from = _status;
     _status = value;
     IsDirty(true);
-    if (auto* world = World())
+    if (auto* world = World(); world != nullptr && world->WouldSend<BattleStatusChangedEvent>()) {
+        auto evt = Sys::MakeShared<BattleStatusChangedEvent>(SharedFromThis());
+        evt->From = from;
+        evt->To = value;
         world->SendEvent(evt);
+    }
 }
 
 void BattleStatus::Results(std::shared_ptr<LootResults> results)

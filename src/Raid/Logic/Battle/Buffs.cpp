@@ -276,13 +276,16 @@ void Buffs::CheckBuffs()
         if (!_items.Remove(data, buff))
             continue;
         removed = true;
-        Send(world, Sys::MakeShared<BuffRemovedEvent>(buff));
-        const auto fighter = buff->Fighter();
-        auto evt = Sys::MakeShared<BuffToggledEvent>(fighter);
-        evt->Buff = buff;
-        evt->Action = EBuffAction::Removed;
-        evt->Source = fighter;
-        Send(world, evt);
+        if (world != nullptr && world->WouldSend<BuffRemovedEvent>())
+            Send(world, Sys::MakeShared<BuffRemovedEvent>(buff));
+        if (world != nullptr && world->WouldSend<BuffToggledEvent>()) {
+            const auto fighter = buff->Fighter();
+            auto evt = Sys::MakeShared<BuffToggledEvent>(fighter);
+            evt->Buff = buff;
+            evt->Action = EBuffAction::Removed;
+            evt->Source = fighter;
+            Send(world, evt);
+        }
         buff->Destroy();
     }
     if (removed)

@@ -230,12 +230,14 @@ void CreatureFighter::ApplyAbility(std::uint32_t abilityId)
     const auto targets = CollectTargets(abilityId);
     const auto self = SharedFromThis();
     for (const auto& target : targets) {
-        auto evt = Sys::MakeShared<CreatureCardUsedEvent>(self);
-        evt->AbilityId = abilityId;
-        evt->Targets = Sys::Array<FighterPtr>(targets.size());
-        std::copy(targets.begin(), targets.end(), evt->Targets.begin());
-        if (Tidewell::IWorld* world = World())
+        // Heard by a few buffs and relics only: a use no one hears is left unmade.
+        if (Tidewell::IWorld* world = World(); world != nullptr && world->WouldSend<CreatureCardUsedEvent>()) {
+            auto evt = Sys::MakeShared<CreatureCardUsedEvent>(self);
+            evt->AbilityId = abilityId;
+            evt->Targets = Sys::Array<FighterPtr>(targets.size());
+            std::copy(targets.begin(), targets.end(), evt->Targets.begin());
             world->SendEvent(evt);
+        }
         ApplyAbility(abilityId, target);
     }
 }

@@ -475,7 +475,8 @@ void PlayerFighter::ShuffleDiscardPile()
     _drawable.insert(_drawable.begin(), _discarded.begin(), _discarded.end());
     _discarded.clear();
     IsDirty(true);
-    Send(World(), Sys::MakeShared<DrawShuffledEvent>(SharedFromThis()));
+    if (Tidewell::IWorld* world = World(); world != nullptr && world->WouldSend<DrawShuffledEvent>())
+        Send(world, Sys::MakeShared<DrawShuffledEvent>(SharedFromThis()));
 }
 
 // ---- use ----
@@ -636,9 +637,11 @@ void PlayerFighter::OnStartTurn()
     DrawCards(amount, true, ECardType::None, nullptr, false, false);
     _energy = Sys::WrappingAdd(_energy, turn.EnergyGain);
     IsDirty(true);
-    auto evt = Sys::MakeShared<TurnStartedEvent>(SharedFromThis());
-    evt->Turn = Turn() - 1;
-    Send(World(), evt);
+    if (Tidewell::IWorld* world = World(); world != nullptr && world->WouldSend<TurnStartedEvent>()) {
+        auto evt = Sys::MakeShared<TurnStartedEvent>(SharedFromThis());
+        evt->Turn = Turn() - 1;
+        Send(world, evt);
+    }
 }
 
 void PlayerFighter::EndTurn()
