@@ -632,9 +632,12 @@ struct ShortWrites {
     Bytes planned;
     Bytes entries;
 };
+// `warm`: each writer first writes the object once in full (within `room`), so that the measured
+// write is one by a writer that has met the object's classes.
 template <class Own>
 ShortWrites WriteInto(UnitFixture& f, const Tidewell::Binary::FieldsInfo& table, const Sys::Object& object,
-                      const Own& own, std::uint32_t room, const Serializer::ReferenceFilter& filter = nullptr)
+                      const Own& own, std::uint32_t room, const Serializer::ReferenceFilter& filter = nullptr,
+                      bool warm = false)
 {
     ShortWrites result;
     Serializer planned = f.Writer(true, room);
@@ -642,6 +645,10 @@ ShortWrites WriteInto(UnitFixture& f, const Tidewell::Binary::FieldsInfo& table,
     if (filter) {
         planned.SetReferenceFilter(filter);
         entries.SetReferenceFilter(filter);
+    }
+    if (warm) {
+        Fields::Serialize(table, object, planned);
+        own(entries);
     }
     try {
         Fields::Serialize(table, object, planned);
@@ -860,38 +867,21 @@ TEST(BinaryFieldTables, PlannedRecordsOfFixedFieldsFailWhereTheEntriesWritesFail
             whole.SetReferenceFilter(filter);
             own(whole);
             const Bytes expected = Written(whole);
+            Bytes twice = expected;
+            twice.insert(twice.end(), expected.begin(), expected.end());
             // Each writer writes the object once in full first, to meet the record's class.
             for (std::uint32_t room = 0; room <= expected.size(); ++room) {
                 const auto capacity = static_cast<std::uint32_t>(expected.size()) + room;
-                Serializer planned = f.Writer(true, capacity);
-                Serializer entries = f.Writer(true, capacity);
-                planned.SetReferenceFilter(filter);
-                entries.SetReferenceFilter(filter);
-                Fields::Serialize(table, *holder, planned);
-                own(entries);
-                bool plannedFailed = false;
-                bool entriesFailed = false;
-                try {
-                    Fields::Serialize(table, *holder, planned);
-                } catch (const Sys::IndexOutOfRangeException&) {
-                    plannedFailed = true;
-                }
-                try {
-                    own(entries);
-                } catch (const Sys::IndexOutOfRangeException&) {
-                    entriesFailed = true;
-                }
+                const ShortWrites w = WriteInto(f, table, *holder, own, capacity, filter, true);
                 const std::string where = std::to_string(id) + " room " + std::to_string(room);
-                EXPECT_EQ(plannedFailed, room < expected.size()) << where;
-                EXPECT_EQ(entriesFailed, plannedFailed) << where;
-                Bytes twice = expected;
-                twice.insert(twice.end(), expected.begin(), expected.end());
+                EXPECT_EQ(w.plannedFailed, room < expected.size()) << where;
+                EXPECT_EQ(w.entriesFailed, w.plannedFailed) << where;
                 // A record that goes in whole or not at all may leave less than the entries.
-                const Bytes p = Written(planned);
-                const Bytes e = Written(entries);
-                EXPECT_TRUE(p.size() <= e.size() && std::equal(p.begin(), p.end(), twice.begin())) << where;
-                if (!plannedFailed) {
-                    EXPECT_EQ(p, twice) << where;
+                EXPECT_TRUE(w.planned.size() <= w.entries.size() &&
+                            std::equal(w.planned.begin(), w.planned.end(), twice.begin()))
+                    << where;
+                if (!w.plannedFailed) {
+                    EXPECT_EQ(w.planned, twice) << where;
                 }
             }
         }
