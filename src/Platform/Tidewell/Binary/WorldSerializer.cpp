@@ -364,19 +364,34 @@ std::string_view WorldSerializer::ToString(EPacketResult result) noexcept
     return "Unknown";
 }
 
-const FieldsInfo* WorldSerializer::FieldsOf(const WorldObject& obj) const
+namespace {
+
+// GetType answers the same for every instance of a class, and a registered table stays its
+// type's: what the registry found is remembered by the class's id, one load where GetType is a
+// virtual call and a check. A type without a table is asked again next time.
+template <class Slots>
+const FieldsInfo* RememberedFieldsOf(Slots& slots, const TypeRegistry& registry, const Sys::Object& obj)
 {
-    // GetType answers the same for every instance of a class, and a registered table stays its
-    // type's: what the registry found is remembered by the class's id, one load where GetType is
-    // a virtual call and a check. A type without a table is asked again next time.
     const std::type_info& cls = typeid(obj);
-    TableSlot& slot = _tableSlots[(reinterpret_cast<std::uintptr_t>(&cls) >> 4) % _tableSlots.size()];
+    auto& slot = slots[(reinterpret_cast<std::uintptr_t>(&cls) >> 4) % slots.size()];
     if (slot.Class == &cls)
         return slot.Info;
-    const FieldsInfo* info = _typeRegistry->GetFieldsByType(obj.GetType());
+    const FieldsInfo* info = registry.GetFieldsByType(obj.GetType());
     if (info)
-        slot = TableSlot{&cls, info};
+        slot = {&cls, info};
     return info;
+}
+
+} // namespace
+
+const FieldsInfo* WorldSerializer::FieldsOf(const WorldObject& obj) const
+{
+    return RememberedFieldsOf(_tableSlots, *_typeRegistry, obj);
+}
+
+const FieldsInfo* WorldSerializer::EventFieldsOf(const WorldEvent& evt) const
+{
+    return RememberedFieldsOf(_eventTableSlots, *_typeRegistry, evt);
 }
 
 void WorldSerializer::TakeBackDirectReads() noexcept
@@ -843,7 +858,7 @@ std::int32_t WorldSerializer::WritePacket(std::vector<std::uint8_t>& payload, co
             if (!Has(filter, ETrackChange::Events))
                 break;
             kinds.Add(EChange::Event);
-            const std::int32_t size = GrowOnOverflow(_writer, [&] { return _commands.Serialize(*change.Event, _writer); });
+            const std::int32_t size = GrowOnOverflow(_writer, [&] { return WriteEvent(*change.Event); });
             EnsureRoom(_writer, 8 * static_cast<std::int64_t>(changes.Count()));
             if (_statsSerialization)
                 _statsSerialization->OnEvent(change.Event->GetType(), size);
@@ -925,6 +940,25 @@ std::int32_t WorldSerializer::WritePacket(std::vector<std::uint8_t>& payload, co
     _snapshotsCache.clear();
     _updatedCache.clear();
     return total;
+}
+
+std::int32_t WorldSerializer::WriteEvent(const WorldEvent& evt)
+{
+    const FieldsInfo* const info = EventFieldsOf(evt);
+    // A type without a table goes to the record serializer, which registers one or refuses it.
+    if (info == nullptr)
+        return _commands.Serialize(evt, _writer);
+    const std::int32_t start = _writer.Position();
+    _writer.Write(info->Crc());
+    // The table is the one of the event's own type, so the event is an instance of exactly it: its
+    // plan's walk is taken here, without the calls into the table.
+    const Sys::Object& object = evt;
+    const Detail::WritePlan* plan = info->Plan();
+    if (plan && plan->FromObject)
+        Detail::WriteJoined(*plan, reinterpret_cast<std::uintptr_t>(&object) + plan->ObjectOffset, _writer);
+    else
+        info->WriteFields(object, _writer);
+    return _writer.Position() - start;
 }
 
 SerializableByteSpan WorldSerializer::SaveChanges(const WorldChanges& changes, ETrackChange filter,

@@ -396,6 +396,12 @@ private:
     bool RecheckDirty(WorldObjectSnapshot& snapshot, std::uint32_t step, const std::weak_ptr<WorldObject>& entry,
                       const WorldObject* compared);
     const FieldsInfo* FieldsOf(const WorldObject& obj) const;
+    // The same for an event of a packet, in a table of its own: a step sends events of a few
+    // classes, many times each, and they would take the objects' classes' slots.
+    const FieldsInfo* EventFieldsOf(const WorldEvent& evt) const;
+    // Writes an event as the record serializer does (its table's id, then its fields); the size
+    // written.
+    std::int32_t WriteEvent(const WorldEvent& evt);
 
     Options _options;
     std::shared_ptr<TypeRegistry> _typeRegistry;
@@ -451,6 +457,7 @@ private:
         const FieldsInfo* Info = nullptr;
     };
     mutable std::array<TableSlot, 64> _tableSlots{};
+    mutable std::array<TableSlot, 64> _eventTableSlots{};
     // Fields read straight into their objects by the packet being applied, and their former bytes.
     std::vector<DirectRead> _directReads;
     std::vector<std::uint8_t> _directBytes;
