@@ -342,11 +342,15 @@ const T& StorageAt(std::uintptr_t at) noexcept
     }
 }
 
-// The fixed plan's FixedSize bytes for the instance at `instance`, stored at `out`.
+// The fixed plan's FixedSize bytes for the instance at `instance`, stored at `out`. A fixed plan
+// has a step at least, and its End after the last: the end is tested after each step in the
+// steps' own kind, as WriteHeldInstances does, rather than by their count.
 [[gnu::always_inline]] inline std::uint8_t* PutFixed(const WritePlan& plan, std::uintptr_t instance, std::uint8_t* out)
 {
-    for (const WriteStep& step : plan.JoinedSteps())
-        out = PutFixedStep(step, instance, out);
+    const WriteStep* step = plan.Joined.data();
+    do
+        out = PutFixedStep(*step, instance, out);
+    while ((++step)->Kind != StepKind::End);
     return out;
 }
 
