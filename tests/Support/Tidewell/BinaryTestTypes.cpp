@@ -367,3 +367,9 @@ SYS_DEFINE_TYPE(BinaryTest::Tally, "BinaryTest.Tally")
     t.Field("Uses", &Tally::Uses);
     t.Field("Scores", &Tally::Scores);
 }
+
+SYS_DEFINE_TYPE(BinaryTest::Ledger, "BinaryTest.Ledger")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_tally", &Ledger::_tally).NonPublic().SerializeField();
+}

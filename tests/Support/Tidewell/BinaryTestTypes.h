@@ -412,6 +412,15 @@ struct Tally {
     Sys::Dictionary<std::shared_ptr<Unit>, std::int32_t> Scores;
 };
 
+// A world object holding such a record, sent whole whenever any of it changes.
+class Ledger : public Tidewell::WorldObject {
+    SYS_OBJECT(Ledger)
+public:
+    explicit Ledger(Sys::Blank b) : WorldObject(b) {}
+    explicit Ledger(Tidewell::IWorld& world) : WorldObject(world) {}
+    Tally _tally;
+};
+
 // An entry record compared by identity, as a dictionary's key: its fields are declared by its
 // base, a plain number, a float and an asset.
 class PickBase : public Sys::Object {

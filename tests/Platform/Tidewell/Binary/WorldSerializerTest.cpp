@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -1126,6 +1127,97 @@ TEST_F(WorldSerializerTest, UpdatedRecordsStartFromANewRecordEveryTime)
         EXPECT_EQ(copy->_spot.Cache, 0) << step;
         EXPECT_EQ(copy->_marks, unit->_marks) << step;
     }
+}
+
+// A record sent whole at every change, whose lists of assets mostly come again as the replica
+// holds them: after each update the replica's lists are the sender's, whichever of them changed,
+// and of two updates of the object in one packet the later one's lists are what stays.
+TEST_F(WorldSerializerTest, UpdatedRecordsListsEndAsSentWhetherOrNotTheyChanged)
+{
+    using BinaryTest::Card;
+    const auto registry = Tidewell::Binary::TypeRegistry::Create<Board>();
+    registry->RegisterComplexType(Sys::TypeOf<BinaryTest::Ledger>());
+    std::map<std::string, std::shared_ptr<Card>> assets;
+    const auto asset = [&](const char* text) {
+        auto card = Sys::MakeShared<Card>();
+        card->SetGuid(Sys::Guid::Parse(text));
+        assets[card->Guid().ToString()] = card;
+        return card;
+    };
+    const auto a = asset("00112233-4455-6677-8899-aabbccddeeff");
+    const auto b = asset("10112233-4455-6677-8899-aabbccddeeff");
+    const auto c = asset("20112233-4455-6677-8899-aabbccddeeff");
+    const Tidewell::Binary::ResourceFunc resources = [&](const Sys::Guid& guid, const Sys::TypeInfo&) {
+        const auto found = assets.find(guid.ToString());
+        return found == assets.end() ? nullptr : std::shared_ptr<Platform::Logic::Resources::Resource>(found->second);
+    };
+    Tidewell::World<Board> server(0.5f, Tidewell::EWorldFlags::FullMask);
+    const auto ledger = Tidewell::MakeObject<BinaryTest::Ledger>(server.Stub());
+    Tidewell::WorldChanges changes;
+    server.Sync(&changes);
+    changes.Clear();
+    WorldSerializer::Options serverOptions;
+    WorldSerializer out(server, registry, {}, &serverOptions);
+    WorldSerializer::Options replicaOptions = Match::ClientOptions();
+    Tidewell::World<Board> replica(0.0f, Tidewell::EWorldFlags::None);
+    WorldSerializer in(replica, registry, resources, &replicaOptions);
+    ASSERT_TRUE(out.Resync(&changes));
+    ASSERT_TRUE(in.ApplyChanges(Save(out, changes), nullptr, nullptr, EApplyFlag::None));
+    const auto copy = std::dynamic_pointer_cast<BinaryTest::Ledger>(replica.Objects().Find(ledger->Id())->lock());
+    ASSERT_NE(copy, nullptr);
+
+    std::int32_t total = 0;
+    const auto send = [&](const std::vector<std::shared_ptr<Card>>& cards) {
+        ledger->_tally.Total = ++total;
+        ledger->_tally.Cards = cards;
+        ledger->MakeDirty();
+        server.DoStep(changes);
+        EXPECT_TRUE(out.Sync(changes));
+        return Save(out, changes);
+    };
+    const std::vector<std::pair<const char*, std::vector<std::shared_ptr<Card>>>> steps = {
+        {"first", {a, b}},
+        {"same", {a, b}},
+        {"one changed", {a, c}},
+        {"longer", {a, c, b}},
+        {"same", {a, c, b}},
+        {"shorter", {c}},
+        {"with none", {c, nullptr}},
+        {"same with none", {c, nullptr}},
+        {"emptied", {}},
+        {"still empty", {}},
+        {"refilled", {b}},
+    };
+    for (const auto& [name, cards] : steps) {
+        ASSERT_TRUE(in.ApplyChanges(send(cards), nullptr, nullptr, EApplyFlag::None)) << name;
+        EXPECT_EQ(copy->_tally.Total, total) << name;
+        EXPECT_EQ(copy->_tally.Cards, cards) << name;
+    }
+
+    // Two packets of one update each, put together as one packet updating the object twice: the
+    // later update names the lists the replica holds, which the earlier one changes. The first
+    // such packet leaves room kept for both updates' records, which the second one reads into.
+    const auto bodyOf = [](const Bytes& packet) {
+        // Step, count, flags, the kinds' byte, the object's id, then the update.
+        EXPECT_EQ(packet[4] | packet[5] << 8, 1);
+        const std::size_t length = 2 + static_cast<std::size_t>((packet[12] | packet[13] << 8) & 0x7FFF);
+        EXPECT_EQ(packet.size(), 12 + length);
+        return Bytes(packet.begin() + 12, packet.end());
+    };
+    for (std::int32_t round = 0; round < 2; ++round) {
+        const Bytes first = send({a});
+        const Bytes second = send({b});
+        const Bytes id(second.begin() + 8, second.begin() + 12);
+        const auto updated = static_cast<int>(Tidewell::Binary::EChange::Updated);
+        const Bytes head = B({{2, 0, second[6], updated | updated << 2}});
+        const Bytes twice =
+            Cat({Bytes(second.begin(), second.begin() + 4), head, id, id, bodyOf(first), bodyOf(second)});
+        ASSERT_TRUE(in.ApplyChanges(twice, nullptr, nullptr, EApplyFlag::None)) << round;
+        EXPECT_EQ(copy->_tally.Total, total) << round;
+        EXPECT_EQ(copy->_tally.Cards, (std::vector<std::shared_ptr<Card>>{b})) << round;
+    }
+    ASSERT_TRUE(in.ApplyChanges(send({b, c}), nullptr, nullptr, EApplyFlag::None));
+    EXPECT_EQ(copy->_tally.Cards, (std::vector<std::shared_ptr<Card>>{b, c}));
 }
 
 TEST_F(WorldSerializerTest, RefusedPacketLeavesNoneOfItsNewObjectsBehind)
