@@ -367,3 +367,17 @@ SYS_DEFINE_TYPE(BinaryTest::Tally, "BinaryTest.Tally")
     t.Field("Uses", &Tally::Uses);
     t.Field("Scores", &Tally::Scores);
 }
+
+SYS_DEFINE_TYPE(BinaryTest::Spent, "BinaryTest.Spent")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("Times", &Spent::Times);
+    t.Field("ByColor", &Spent::ByColor);
+}
+
+SYS_DEFINE_TYPE(BinaryTest::Ledger, "BinaryTest.Ledger")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_tally", &Ledger::_tally).NonPublic().SerializeField();
+    t.Field("_spent", &Ledger::_spent).NonPublic().SerializeField();
+}

@@ -412,6 +412,23 @@ struct Tally {
     Sys::Dictionary<std::shared_ptr<Unit>, std::int32_t> Scores;
 };
 
+// A serializable record of a dictionary of numbers.
+struct Spent {
+    SYS_TYPE(Spent)
+    std::int32_t Times = 0;
+    Sys::Dictionary<EColor, std::int32_t> ByColor;
+};
+
+// A world object holding such records, each sent whole whenever any of it changes.
+class Ledger : public Tidewell::WorldObject {
+    SYS_OBJECT(Ledger)
+public:
+    explicit Ledger(Sys::Blank b) : WorldObject(b) {}
+    explicit Ledger(Tidewell::IWorld& world) : WorldObject(world) {}
+    Tally _tally;
+    Spent _spent;
+};
+
 // An entry record compared by identity, as a dictionary's key: its fields are declared by its
 // base, a plain number, a float and an asset.
 class PickBase : public Sys::Object {

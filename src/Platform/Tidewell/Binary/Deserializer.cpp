@@ -504,8 +504,10 @@ bool Deserializer::ReadSerializable(Sys::Box& value, const Sys::TypeInfo*, bool 
 }
 
 bool Deserializer::ReadSerializable(Sys::Box& value, const Sys::TypeInfo& declaredType, bool useFullPrecision,
-                                    const void* prior)
+                                    const void* prior, std::uint64_t* leftAsHeld)
 {
+    if (leftAsHeld)
+        *leftAsHeld = 0;
     TypeInfoCode code;
     const Sys::TypeInfo* type;
     if (!ReadType(code, type))
@@ -525,7 +527,11 @@ bool Deserializer::ReadSerializable(Sys::Box& value, const Sys::TypeInfo& declar
             return true;
         }
         const FieldsInfo* info = _fieldsFunc ? _fieldsFunc(declaredType) : nullptr;
-        return info && ReadWhole<false, true>(*info, value.Data(), prior, nullptr);
+        if (!info)
+            return false;
+        if (const FieldsInfo::ReadStep* steps = leftAsHeld && prior ? info->ReadPlanOf(value.Data()) : nullptr)
+            return ReadPlannedSteps<false, true>(*info, steps, value.Data(), prior, nullptr, Position(), leftAsHeld);
+        return ReadWhole<false, true>(*info, value.Data(), prior, nullptr);
     }
     Sys::Box into = std::move(value);
     value = Sys::Box();
@@ -800,7 +806,8 @@ bool Deserializer::ReadFieldByField(const FieldsInfo& info, void* instance, cons
 // of the fields and the kinds of their reads found once for the table.
 template <bool KeepEnds, bool Emptied>
 bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::ReadStep* steps, void* instance,
-                                    const void* prior, std::vector<std::int32_t>* fieldEnds, std::int32_t start)
+                                    const void* prior, std::vector<std::int32_t>* fieldEnds, std::int32_t start,
+                                    std::uint64_t* leftAsHeld)
 {
     using ReadOp = FieldsInfo::ReadStep::ReadOp;
     const auto base = reinterpret_cast<std::uintptr_t>(instance);
@@ -825,6 +832,15 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
             if (Emptied || step.Container->Count(storage) == 0) {
                 const void* priorStorage =
                     prior ? reinterpret_cast<const void*>(priorBase + step.StorageOffset) : nullptr;
+                if constexpr (Emptied) {
+                    if (leftAsHeld && priorStorage && step.Op == ReadOp::List && i < 64) {
+                        bool left = false;
+                        read = ReadListOrLeave(storage, *step.Type, step.UseFullPrecision, priorStorage, left);
+                        if (left)
+                            *leftAsHeld |= std::uint64_t{1} << i;
+                        break;
+                    }
+                }
                 read = step.Op == ReadOp::List ? ReadList(storage, *step.Type, step.UseFullPrecision, priorStorage)
                        : step.Op == ReadOp::Dictionary
                            ? ReadDictionary(storage, *step.Type, step.UseFullPrecision, priorStorage)
@@ -1159,6 +1175,45 @@ bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, b
     if (code == TypeInfoCode::Empty)
         return true;
     return ReadElements(*c, list, start, count, code, useFullPrecision, prior, reference);
+}
+
+bool Deserializer::ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior,
+                                   bool& left)
+{
+    left = false;
+    const Sys::ContainerInfo* c = ContainerOf(listType, Sys::ContainerKind::List);
+    const std::int32_t start = _position;
+    std::int32_t count;
+    // Everything but a list of the prior's own goes the general way, from the start: its count,
+    // its descriptor (remembered as the general read remembers it) and its checks come again.
+    if (c && Read(count) && count >= 0 && count == c->Count(prior)) {
+        TypeInfoCode code;
+        Reference reference = Reference::Unknown;
+        if (!ReadElementDescriptor(listType, *c, code, reference, [&](TypeInfoCode read, const Sys::TypeInfo* element) {
+                if (read != TypeInfoCode::Empty && element != &c->ElementType())
+                    SerializationUtils::ThrowUnfit(element, listType);
+            }))
+            return false;
+        // An asset is read one level deeper than the list, and only the prior's live assets are
+        // told apart without the resolver; the elements' read would store each of them, and a
+        // count that runs past the data fails that read.
+        bool same = count == 0;
+        if (!same && code != TypeInfoCode::Empty && reference == Reference::Asset && _resourcesFunc &&
+            _depth < MaxNestingDepth && count <= Remaining()) {
+            const ElementsOf held(*c, prior);
+            std::int32_t i = 0;
+            while (i < count && SkipHeldAsset(*this, c->Element(), held[static_cast<std::size_t>(i)]))
+                ++i;
+            same = i == count;
+        }
+        if (same) {
+            // The list is empty, as the record read into holds its containers.
+            left = true;
+            return true;
+        }
+    }
+    _position = start;
+    return ReadListInternal(list, listType, useFullPrecision, false, prior);
 }
 
 bool Deserializer::ReadArray(void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision)

@@ -217,10 +217,17 @@ public:
     // value of exactly the declared type whose containers are empty (one read before, emptied):
     // its containers keep their room; every field the record's table names is read. A read into
     // it that fails leaves it as far as it came, for the caller to drop.
+    //
+    // `leftAsHeld`, for such a read into a record (its caller puts the record in the prior's place
+    // part by part, and nothing changes the prior before): the bits of the record's fields (the
+    // first 64) left empty because they read as exactly what the prior holds there, for the
+    // caller to leave the prior's in place. Lists only, read whole: none or assets, each the very
+    // asset the prior holds at its index, as many as it holds. Other records read as without it.
     bool ReadList(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior);
     bool ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision,
                         const void* prior);
-    bool ReadSerializable(Sys::Box& value, const Sys::TypeInfo& declaredType, bool useFullPrecision, const void* prior);
+    bool ReadSerializable(Sys::Box& value, const Sys::TypeInfo& declaredType, bool useFullPrecision, const void* prior,
+                          std::uint64_t* leftAsHeld = nullptr);
     // A record of `declaredType` (a value type) read into `record`, a value of that type, where
     // the read of a new one would give the same record: the data names exactly that type, the
     // record is present, and its table's read leaves nothing of what `record` held
@@ -272,7 +279,13 @@ private:
                           std::vector<std::int32_t>* fieldEnds);
     template <bool KeepEnds, bool Emptied>
     bool ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::ReadStep* steps, void* instance,
-                          const void* prior, std::vector<std::int32_t>* fieldEnds, std::int32_t start);
+                          const void* prior, std::vector<std::int32_t>* fieldEnds, std::int32_t start,
+                          std::uint64_t* leftAsHeld = nullptr);
+    // A list read into `list` (empty) against `prior` that leaves it empty, `left`, when the data
+    // is what `prior` holds (see ReadSerializable's leftAsHeld); otherwise read as ReadList reads
+    // it, from the start.
+    bool ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior,
+                         bool& left);
     // Which values of `code` the read of a reference resolves (the others: None), for storage of
     // the form `ops` whose held instance can be compared with what was read.
     static Reference ReferenceOf(TypeInfoCode code, const Sys::StorageOps& ops, const Sys::TypeInfo& declaredType);

@@ -1457,6 +1457,15 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
     return EPacketResult::Ok;
 }
 
+bool WorldSerializer::StagedBefore(const WorldObject* target) const noexcept
+{
+    for (std::size_t i = 0; i + 1 < _staged.size(); ++i) {
+        if (_staged[i].Target.get() == target)
+            return true;
+    }
+    return false;
+}
+
 // A field held by value whose value the reader makes in a box of its own (a container, a
 // serializable record): the box is kept and stored into the object on commit, so the value is
 // copied once, not into a blank copy of the object and from there through another box. Reads
@@ -1464,8 +1473,8 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
 // lent to another field of the packet, else into a new last entry of _stagedValues; either is
 // taken back when the read fails or throws, as a box of the read's own would end there. -1 when
 // the field is not such a one, else the position of the spare read into, or of the type's first.
-std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void* prior, bool& read,
-                                          std::int32_t& valueAt)
+std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void* prior, const WorldObject* target,
+                                          bool& read, std::int32_t& valueAt)
 {
     FieldSpareSlot& slot = _fieldSpares[static_cast<std::size_t>(Sys::MixAddress(&field) >> 58)];
     if (slot.Field != &field) {
@@ -1513,7 +1522,14 @@ std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void
             }
         } drop{kept.Value, read};
         read = false;
-        read = readInto(kept.Value);
+        // A kept record is put in place part by part on commit, which can leave the fields that
+        // read as the object holds them where they are.
+        kept.LeftAsHeld = 0;
+        if (spare.Read == EBoxRead::Record && kept.Keeps && !StagedBefore(target))
+            read = _reader.ReadSerializable(kept.Value, type, field.UseFullPrecision, prior, &kept.LeftAsHeld) &&
+                   (!kept.Value || kept.Value.Type() == &type);
+        else
+            read = readInto(kept.Value);
         if (read) {
             kept.Lent = true;
             ++_lentSpares;
@@ -1603,8 +1619,9 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
         bool read = false;
         // What the object holds now is what the update is read against.
         std::int32_t valueAt = -1;
-        if (const std::int32_t spareAt = ReadIntoBox(
-                field, field.Field->Address(OwnerIn(info, static_cast<const void*>(target), field)), read, valueAt);
+        if (const std::int32_t spareAt =
+                ReadIntoBox(field, field.Field->Address(OwnerIn(info, static_cast<const void*>(target), field)),
+                            staged.Target.get(), read, valueAt);
             spareAt >= 0) {
             if (!read)
                 return false;
@@ -1674,7 +1691,8 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
             // is of that type, the field's, or none (a record the data says is absent): the value
             // read goes in place and the field's former one stays in the spare, emptied.
             if (spare.Value) {
-                HandOverKept(spare.Parts, field.Field->Address(owner), spare.Value.Data());
+                HandOverKept(spare.Parts, field.Field->Address(owner), spare.Value.Data(), spare.LeftAsHeld);
+                spare.LeftAsHeld = 0;
             } else {
                 field.Field->SetValue(owner, spare.Value);
                 spare.Value = Sys::Box();
@@ -1738,7 +1756,7 @@ std::vector<WorldSerializer::KeptPart> WorldSerializer::KeptPartsOf(const Sys::T
 {
     std::vector<KeptPart> parts;
     if (const Sys::ContainerInfo* c = type.Container()) {
-        parts.push_back({0, 0, &type, c, Sys::MemberSwapOf(type)});
+        parts.push_back({0, 0, &type, c, Sys::MemberSwapOf(type), 0});
         return parts;
     }
     const auto fields = info->Fields();
@@ -1750,12 +1768,14 @@ std::vector<WorldSerializer::KeptPart> WorldSerializer::KeptPartsOf(const Sys::T
                 parts.back().Offset = offset;
                 parts.back().Size += field->TrivialSize;
             } else {
-                parts.push_back({offset, field->TrivialSize, nullptr, nullptr, nullptr});
+                parts.push_back({offset, field->TrivialSize, nullptr, nullptr, nullptr, 0});
             }
             continue;
         }
         const Sys::TypeInfo& fieldType = field->Field->FieldType();
-        parts.push_back({offset, 0, &fieldType, fieldType.Container(), Sys::MemberSwapOf(fieldType)});
+        const auto index = static_cast<std::size_t>(fields.rend() - field - 1);
+        parts.push_back({offset, 0, &fieldType, fieldType.Container(), Sys::MemberSwapOf(fieldType),
+                         index < 64 ? std::uint64_t{1} << index : 0});
     }
     return parts;
 }
@@ -1765,7 +1785,7 @@ std::vector<WorldSerializer::KeptPart> WorldSerializer::KeptPartsOf(const Sys::T
 // change places one by one: a container's swap exchanges its buffers, where a swap of a whole
 // record would move all of it three times. Numbers are copied: the next read into the kept value
 // writes every field.
-void WorldSerializer::HandOverKept(std::span<const KeptPart> parts, void* to, void* from)
+void WorldSerializer::HandOverKept(std::span<const KeptPart> parts, void* to, void* from, std::uint64_t left)
 {
     for (const KeptPart& part : parts) {
         auto* const place = static_cast<std::uint8_t*>(to) + part.Offset;
@@ -1774,6 +1794,8 @@ void WorldSerializer::HandOverKept(std::span<const KeptPart> parts, void* to, vo
             std::memcpy(place, read, part.Size);
             continue;
         }
+        if ((left & part.Field) != 0)
+            continue;
         if (part.Swap)
             part.Swap(place, read);
         else

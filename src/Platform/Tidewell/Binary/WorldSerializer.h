@@ -267,13 +267,15 @@ private:
     };
     // A part of a kept value at Offset bytes into it: a container (a plain container is its own
     // one part), exchanged by its member swap where it has one, else by SwapValues of Type; or
-    // Size bytes of numbers (Container null), copied.
+    // Size bytes of numbers (Container null), copied. `Field`: a record's container part's bit
+    // among the fields a read left as they were (0 for the others).
     struct KeptPart {
         std::size_t Offset = 0;
         std::size_t Size = 0;
         const Sys::TypeInfo* Type = nullptr;
         const Sys::ContainerInfo* Container = nullptr;
         Sys::ValueSwap Swap = nullptr;
+        std::uint64_t Field = 0;
     };
     // A value of a container or record type that an update replaced, emptied at once and kept for
     // the next update of its type to be read into, so that its containers keep their room; one per
@@ -295,6 +297,9 @@ private:
         bool Lent = false;
         // Where a kept value's parts lie and how each changes places, found once (HandOverKept).
         std::vector<KeptPart> Parts;
+        // The fields of the record read into `Value` that read as what its place holds, left
+        // there on commit (Deserializer::ReadSerializable's leftAsHeld).
+        std::uint64_t LeftAsHeld = 0;
         // The type's next spare (-1: none), for the next field of the type a packet reads while
         // this one is lent: the first entry of a type is the one SpareOf finds.
         std::int32_t Next = -1;
@@ -346,8 +351,13 @@ private:
     // `targetHeld`: the scratch holds the update's object for as long as its direct reads last.
     bool ReadStaged(StagedUpdate& staged, bool targetHeld);
     // `prior` is the field's address in the object being updated; `value` is set to where the
-    // value read lies (see StagedField).
-    std::int32_t ReadIntoBox(const FieldMetaInfo& field, const void* prior, bool& read, std::int32_t& value);
+    // value read lies (see StagedField). `target`: the object; a record's fields may be left as
+    // it holds them only while no update before in the scratch is of the same object, whose
+    // commit would change them first.
+    std::int32_t ReadIntoBox(const FieldMetaInfo& field, const void* prior, const WorldObject* target, bool& read,
+                             std::int32_t& value);
+    // Whether an update staged before the last one is of `target`.
+    bool StagedBefore(const WorldObject* target) const noexcept;
     static EBoxRead BoxReadOf(const Sys::TypeInfo& type);
     // Ends the values of the packet's reads in their order, those lent spares hold included.
     void DropStagedValues() noexcept;
@@ -355,7 +365,8 @@ private:
     // The position of the type's entry in _spareValues, made when there is none.
     std::int32_t SpareOf(const Sys::TypeInfo& type);
     static std::vector<KeptPart> KeptPartsOf(const Sys::TypeInfo& type, const FieldsInfo* info, void* probe);
-    static void HandOverKept(std::span<const KeptPart> parts, void* to, void* from);
+    // The containers of `left` (KeptPart::Field bits) stay at `to`, and empty at `from`.
+    static void HandOverKept(std::span<const KeptPart> parts, void* to, void* from, std::uint64_t left = 0);
     // Puts the staged `value` in place at `to` (a field of exactly its type), keeping what was
     // there, emptied, as a spare of the type (whose first spare is at `spareAt`) when it can be.
     void CommitValue(Sys::Box& value, void* to, std::int32_t spareAt);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -1126,6 +1127,145 @@ TEST_F(WorldSerializerTest, UpdatedRecordsStartFromANewRecordEveryTime)
         EXPECT_EQ(copy->_spot.Cache, 0) << step;
         EXPECT_EQ(copy->_marks, unit->_marks) << step;
     }
+}
+
+// Records sent whole at every change, whose lists and dictionaries mostly come again as the
+// replica holds them: after each update the replica's records are the sender's, whichever of their
+// containers changed; of two updates of the object in one packet the later one's containers are
+// what stays; and a dictionary that reads the same but has a vacated slot grows afterwards as the
+// one read anew would.
+TEST_F(WorldSerializerTest, UpdatedRecordsContainersEndAsSentWhetherOrNotTheyChanged)
+{
+    using BinaryTest::Card;
+    using BinaryTest::EColor;
+    const auto registry = Tidewell::Binary::TypeRegistry::Create<Board>();
+    registry->RegisterComplexType(Sys::TypeOf<BinaryTest::Ledger>());
+    std::map<std::string, std::shared_ptr<Card>> assets;
+    const auto asset = [&](const char* text) {
+        auto card = Sys::MakeShared<Card>();
+        card->SetGuid(Sys::Guid::Parse(text));
+        assets[card->Guid().ToString()] = card;
+        return card;
+    };
+    const auto a = asset("00112233-4455-6677-8899-aabbccddeeff");
+    const auto b = asset("10112233-4455-6677-8899-aabbccddeeff");
+    const auto c = asset("20112233-4455-6677-8899-aabbccddeeff");
+    const Tidewell::Binary::ResourceFunc resources = [&](const Sys::Guid& guid, const Sys::TypeInfo&) {
+        const auto found = assets.find(guid.ToString());
+        return found == assets.end() ? nullptr : std::shared_ptr<Platform::Logic::Resources::Resource>(found->second);
+    };
+    Tidewell::World<Board> server(0.5f, Tidewell::EWorldFlags::FullMask);
+    const auto ledger = Tidewell::MakeObject<BinaryTest::Ledger>(server.Stub());
+    Tidewell::WorldChanges changes;
+    server.Sync(&changes);
+    changes.Clear();
+    WorldSerializer::Options serverOptions;
+    WorldSerializer out(server, registry, {}, &serverOptions);
+    WorldSerializer::Options replicaOptions = Match::ClientOptions();
+    Tidewell::World<Board> replica(0.0f, Tidewell::EWorldFlags::None);
+    WorldSerializer in(replica, registry, resources, &replicaOptions);
+    ASSERT_TRUE(out.Resync(&changes));
+    ASSERT_TRUE(in.ApplyChanges(Save(out, changes), nullptr, nullptr, EApplyFlag::None));
+    const auto copy = std::dynamic_pointer_cast<BinaryTest::Ledger>(replica.Objects().Find(ledger->Id())->lock());
+    ASSERT_NE(copy, nullptr);
+
+    using Cards = std::vector<std::shared_ptr<Card>>;
+    using Uses = std::vector<std::pair<std::shared_ptr<Card>, std::int32_t>>;
+    using Colors = std::vector<std::pair<EColor, std::int32_t>>;
+    const auto usesOf = [](const BinaryTest::Ledger& l) {
+        Uses entries;
+        for (const auto& [card, count] : l._tally.Uses)
+            entries.emplace_back(card, count);
+        return entries;
+    };
+    const auto colorsOf = [](const BinaryTest::Ledger& l) {
+        Colors entries;
+        for (const auto& [color, count] : l._spent.ByColor)
+            entries.emplace_back(color, count);
+        return entries;
+    };
+    std::int32_t total = 0;
+    const auto send = [&](const Cards& cards, const Uses& uses, const Colors& colors) {
+        ledger->_tally.Total = ++total;
+        ledger->_tally.Cards = cards;
+        ledger->_tally.Uses.Clear();
+        for (const auto& [card, count] : uses)
+            ledger->_tally.Uses.Add(card, count);
+        ledger->_spent.Times = total;
+        ledger->_spent.ByColor.Clear();
+        for (const auto& [color, count] : colors)
+            ledger->_spent.ByColor.Add(color, count);
+        ledger->MakeDirty();
+        server.DoStep(changes);
+        EXPECT_TRUE(out.Sync(changes));
+        return Save(out, changes);
+    };
+    const auto expectSent = [&](const char* name) {
+        EXPECT_EQ(copy->_tally.Total, total) << name;
+        EXPECT_EQ(copy->_tally.Cards, ledger->_tally.Cards) << name;
+        EXPECT_EQ(usesOf(*copy), usesOf(*ledger)) << name;
+        EXPECT_EQ(copy->_spent.Times, total) << name;
+        EXPECT_EQ(colorsOf(*copy), colorsOf(*ledger)) << name;
+    };
+    const EColor red = EColor::Red, green = EColor::Green, blue = EColor::Blue;
+    struct Step {
+        const char* name;
+        Cards cards;
+        Uses uses;
+        Colors colors;
+    };
+    const std::vector<Step> steps = {
+        {"first", {a, b}, {{a, 1}}, {{red, 1}}},
+        {"same", {a, b}, {{a, 1}}, {{red, 1}}},
+        {"one changed", {a, c}, {{a, 2}}, {{red, 2}}},
+        {"longer", {a, c, b}, {{a, 2}, {b, 1}}, {{red, 2}, {blue, 1}}},
+        {"same", {a, c, b}, {{a, 2}, {b, 1}}, {{red, 2}, {blue, 1}}},
+        {"other keys", {a, c, b}, {{a, 2}, {c, 1}}, {{red, 2}, {green, 1}}},
+        {"other order", {a, c, b}, {{c, 1}, {a, 2}}, {{green, 1}, {red, 2}}},
+        {"shorter", {c}, {{c, 1}}, {{green, 1}}},
+        {"with none", {c, nullptr}, {{c, 1}}, {{green, 1}}},
+        {"same with none", {c, nullptr}, {{c, 1}}, {{green, 1}}},
+        {"emptied", {}, {}, {}},
+        {"still empty", {}, {}, {}},
+        {"refilled", {b}, {{b, 3}}, {{red, 1}, {green, 2}}},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(in.ApplyChanges(send(step.cards, step.uses, step.colors), nullptr, nullptr, EApplyFlag::None))
+            << step.name;
+        expectSent(step.name);
+    }
+
+    // The replica's own change leaves a vacated slot between the entries the next update names.
+    copy->_spent.ByColor.Add(blue, 3);
+    copy->_spent.ByColor.Remove(green);
+    ASSERT_TRUE(in.ApplyChanges(send({b}, {{b, 3}}, {{red, 1}, {blue, 3}}), nullptr, nullptr, EApplyFlag::None));
+    expectSent("vacated");
+    copy->_spent.ByColor.Add(green, 4);
+    EXPECT_EQ(colorsOf(*copy), (Colors{{red, 1}, {blue, 3}, {green, 4}}));
+
+    // Two packets of one update each, put together as one packet updating the object twice: the
+    // later update names the containers the replica holds, which the earlier one changes. The
+    // first such packet leaves room kept for both updates' records, which the second reads into.
+    const auto bodyOf = [](const Bytes& packet) {
+        // Step, count, flags, the kinds' byte, the object's id, then the update.
+        EXPECT_EQ(packet[4] | packet[5] << 8, 1);
+        const std::size_t length = 2 + static_cast<std::size_t>((packet[12] | packet[13] << 8) & 0x7FFF);
+        EXPECT_EQ(packet.size(), 12 + length);
+        return Bytes(packet.begin() + 12, packet.end());
+    };
+    for (std::int32_t round = 0; round < 2; ++round) {
+        const Bytes first = send({a}, {{a, 1}}, {{red, 1}});
+        const Bytes second = send({b}, {{b, 3}}, {{red, 1}, {blue, 3}});
+        const Bytes id(second.begin() + 8, second.begin() + 12);
+        const auto updated = static_cast<int>(Tidewell::Binary::EChange::Updated);
+        const Bytes head = B({{2, 0, second[6], updated | updated << 2}});
+        const Bytes twice =
+            Cat({Bytes(second.begin(), second.begin() + 4), head, id, id, bodyOf(first), bodyOf(second)});
+        ASSERT_TRUE(in.ApplyChanges(twice, nullptr, nullptr, EApplyFlag::None)) << round;
+        expectSent("twice");
+    }
+    ASSERT_TRUE(in.ApplyChanges(send({b, c}, {}, {}), nullptr, nullptr, EApplyFlag::None));
+    expectSent("after");
 }
 
 TEST_F(WorldSerializerTest, RefusedPacketLeavesNoneOfItsNewObjectsBehind)
