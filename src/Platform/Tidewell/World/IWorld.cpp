@@ -158,12 +158,9 @@ void IWorld::Update()
     Step(_step + 1);
 }
 
-bool IWorld::WouldSend(const std::type_info& id, const Sys::TypeInfo& type)
+bool IWorld::AskPost(const std::type_info& id, const Sys::TypeInfo& type)
 {
-    if (_recordEvents)
-        return true;
-    WorldPost* post = Post();
-    return post == nullptr || post->WouldPost(id, type);
+    return _post == nullptr || _post->WouldPost(id, type);
 }
 
 void IWorld::Sync(WorldChanges* changes)

@@ -102,9 +102,9 @@ public:
     template <class T>
     bool WouldSend()
     {
-        return _recordEvents || WouldSend(typeid(T), Sys::TypeOf<T>());
+        return _recordEvents || AskPost(typeid(T), Sys::TypeOf<T>());
     }
-    bool WouldSend(const std::type_info& id, const Sys::TypeInfo& type);
+    bool WouldSend(const std::type_info& id, const Sys::TypeInfo& type) { return _recordEvents || AskPost(id, type); }
 
     // ---- Flags ----
 
@@ -176,8 +176,15 @@ protected:
     virtual void OnRootConstructed(const std::shared_ptr<WorldRootObject>& root) noexcept;
     // A constructor failed after `id` had joined this world.
     virtual void Abandon(std::uint32_t id, const void* object) noexcept;
+    // The post that Post() answers, told once by the implementation that owns it: the senders of
+    // a step ask WouldSend a few thousand times, and this spares each ask a virtual call.
+    void AttachPost(WorldPost* post) noexcept { _post = post; }
 
 private:
+    // WouldSend past the record check: no post (a send logs), or the post would call or queue
+    // someone.
+    bool AskPost(const std::type_info& id, const Sys::TypeInfo& type);
+
     friend void Detail::AbandonConstruction(const Detail::ConstructionFrame& frame) noexcept;
     friend class WorldRootObject;
 
@@ -189,6 +196,7 @@ private:
     EWorldFlags _flags;
     float _stepTime = 0;
     bool _recordEvents = true;
+    WorldPost* _post = nullptr;
 };
 
 } // namespace Tidewell

@@ -28,8 +28,10 @@ const Core::RefModule& WorldModule()
 
 WorldWrapper::WorldWrapper(float stepTime, EWorldFlags flags) : IWorld(stepTime, flags)
 {
-    if (HasAnyFlag(flags, EWorldFlags::CanSendEvent))
+    if (HasAnyFlag(flags, EWorldFlags::CanSendEvent)) {
         post_ = std::make_unique<WorldPost>(64);
+        AttachPost(post_.get());
+    }
 }
 
 WorldWrapper::~WorldWrapper()

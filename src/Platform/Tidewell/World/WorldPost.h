@@ -138,12 +138,18 @@ public:
 
     bool IsPosting() const noexcept { return _postIndex >= 0; }
     // Whether posting an event of exactly class `id` (registered as `type`) now would call or
-    // queue anything: a subscriber of the class, a subscription waiting to be applied, a delivery
-    // under way. When it would not, Post returns at once.
+    // queue anything: a subscriber of the class once the waiting changes are applied (asking
+    // applies them, as the post would), a delivery under way. When it would not, the post would
+    // have done nothing past applying them.
     bool WouldPost(const std::type_info& id, const Sys::TypeInfo& type)
     {
-        if (_postIndex >= 0 || !_changes.empty())
+        if (_postIndex >= 0)
             return true;
+        // A post applies the waiting changes before anything else, so asking applies them too: a
+        // change to another class's subscribers (a card's turn-end subscription at each card
+        // made) then no longer makes the event of one no one hears.
+        if (!_changes.empty())
+            ApplyChanges();
         const Sys::HashSet<std::int32_t>* subscribers = SubscribersOf(id, type);
         return subscribers != nullptr && subscribers->Count() != 0;
     }

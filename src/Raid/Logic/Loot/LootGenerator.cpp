@@ -193,13 +193,13 @@ std::vector<LootCardPtr> LootGenerator::GenerateCardsByPriority(Player& player, 
                                                                 const Sys::Array<Resources::CardTypeDropRate>* types,
                                                                 std::int32_t amount) const
 {
-    std::vector<std::shared_ptr<Resources::Card>> standard;
-    for (const auto& [rarity, list] : candidates)
-        for (const auto& info : list)
-            if (info && !player.IsCardDropInMaxPriority(info->Item))
-                standard.push_back(info->Item);
+    // The first pass keeps the cards of the highest drop priority. Each candidate is asked as the
+    // pass filters it (the asks only read), rather than looked for in a list of all the others,
+    // which made the pass quadratic in the candidates.
     auto result = GenerateCards(candidates, rates, types, amount, [&](const ResourcePtr& resource) {
-        return CheckLootCard(player, battleKind, resource, true, &standard);
+        const auto card = Sys::CachedPointerCast<Resources::Card>(resource);
+        return card && player.IsCardDropInMaxPriority(card) &&
+               CheckLootCard(player, battleKind, resource, true, nullptr);
     });
     // The second and third passes are alike: each leaves out what was drawn before it.
     for (std::int32_t pass = 0; pass < 2 && static_cast<std::int64_t>(result.size()) < amount; ++pass) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -219,6 +220,32 @@ TEST(WorldPost, PostOfAClassNoOneHearsAppliesWaitingChanges)
     post.Post(Hit(3));
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(post.Users().Count(), 0);
+}
+
+// Asking whether an event would be heard settles the waiting changes as a post no one hears does:
+// a later subscriber takes the same slot and the same place in the order either way.
+TEST(WorldPost, AskingAppliesWaitingChangesAsAPostDoes)
+{
+    const auto play = [](bool ask) {
+        WorldPost post(64);
+        Calls calls;
+        const std::int32_t first = post.Subscribe<HitEvent>(1, Record(calls, "first"));
+        post.Subscribe<HitEvent>(2, Record(calls, "second"));
+        post.Post(Hit(1));
+        post.Unsubscribe(first);
+        if (ask)
+            EXPECT_FALSE(post.WouldPost(typeid(HealEvent), Sys::TypeOf<HealEvent>()));
+        else
+            post.Post(Sys::MakeShared<HealEvent>(nullptr, 1));
+        EXPECT_EQ(post.PendingChanges(), 0);
+        const std::int32_t third = post.Subscribe<HitEvent>(3, Record(calls, "third"));
+        EXPECT_TRUE(post.WouldPost(typeid(HitEvent), Sys::TypeOf<HitEvent>()));
+        post.Post(Hit(2));
+        return std::make_pair(third, calls);
+    };
+    const auto asked = play(true);
+    EXPECT_EQ(asked, play(false));
+    EXPECT_EQ(asked.second, (Calls{"first:1", "second:1", "third:2", "second:2"}));
 }
 
 TEST(WorldPost, TargetedSubscriptionHearsOnlyItsObject)

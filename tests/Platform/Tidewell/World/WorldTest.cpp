@@ -340,8 +340,8 @@ TEST(World, AWorldThatRecordsNoEventsKeepsNoneAndSettlesTheRest)
 }
 
 // A sender may leave an event unmade exactly when sending it would do nothing: the world records
-// no events, and the post has no subscriber of the event's exact class, no subscription waiting to
-// be applied and no delivery under way. A world without a post logs every send.
+// no events, and the post has no subscriber of the event's exact class (once the waiting changes
+// are applied) and no delivery under way. A world without a post logs every send.
 TEST(World, WouldSendTellsWhetherSendingAnEventDoesAnything)
 {
     World<Root> world(0, EWorldFlags::FullMask);
@@ -354,14 +354,16 @@ TEST(World, WouldSendTellsWhetherSendingAnEventDoesAnything)
     core.Post()->Subscribe<HitEvent>(1, [&](const std::shared_ptr<HitEvent>&) {
         duringDelivery.push_back(core.WouldSend<HealEvent>());
     });
-    EXPECT_TRUE(core.WouldSend<HealEvent>()) << "a subscription waiting";
+    // Asking applies the waiting changes, as a post does first: only the class's own subscribers count.
+    EXPECT_FALSE(core.WouldSend<HealEvent>()) << "a subscription of another class waiting";
+    EXPECT_EQ(core.Post()->PendingChanges(), 0);
     core.SendEvent(Sys::MakeShared<HealEvent>(nullptr, 1));
     EXPECT_TRUE(core.WouldSend<HitEvent>());
     EXPECT_FALSE(core.WouldSend<HealEvent>()) << "delivery is by exact class";
     core.SendEvent(Sys::MakeShared<HitEvent>(nullptr, 2));
     EXPECT_EQ(duringDelivery, std::vector<bool>{true}) << "an event sent during a delivery is queued";
     core.Post()->UnsubscribeAll(1);
-    EXPECT_TRUE(core.WouldSend<HealEvent>()) << "an unsubscription waiting";
+    EXPECT_FALSE(core.WouldSend<HitEvent>()) << "an unsubscription waiting";
     core.SendEvent(Sys::MakeShared<HealEvent>(nullptr, 3));
     EXPECT_FALSE(core.WouldSend<HitEvent>()) << "a class whose subscribers left";
 
