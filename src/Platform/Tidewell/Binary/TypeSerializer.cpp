@@ -65,12 +65,17 @@ std::int32_t TypeSerializer::Serialize(const Sys::Object& cmd, Serializer& write
     writer.Write(info->Crc());
     // The table is the one of the record's own type, so the record is an instance of exactly it.
     info->WriteFields(cmd, writer);
+    CheckWithinMemory(writer, type);
+    return writer.Position() - start;
+}
+
+void TypeSerializer::CheckWithinMemory(const Serializer& writer, const Sys::TypeInfo& type)
+{
     if (static_cast<std::size_t>(writer.Position()) > writer.Data().size()) {
         // The writer's own address is its identity: enough to tell two writers apart in a log.
         const auto identity = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&writer) >> 4);
         Core::Log::Error("memory damage detected: type=" + type.Name() + " writer=" + std::to_string(identity));
     }
-    return writer.Position() - start;
 }
 
 TypeSerializer::Record TypeSerializer::Deserialize(Deserializer& reader) const

@@ -53,6 +53,9 @@ public:
     // without a table is logged ("type isn't registered (possible race condition): type=...") and
     // registered on the spot.
     std::int32_t Serialize(const Sys::Object& cmd, Serializer& writer);
+    // Logs "memory damage detected: ..." when a write of a record of `type` left `writer` past the
+    // end of its memory; for writers of records that go past Serialize.
+    static void CheckWithinMemory(const Serializer& writer, const Sys::TypeInfo& type);
     // Reads one record at the reader's position; never throws for bad data. After a failure the
     // reader's position is wherever the failed read left it.
     Record Deserialize(Deserializer& reader) const;

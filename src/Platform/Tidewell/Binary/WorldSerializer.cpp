@@ -958,6 +958,7 @@ std::int32_t WorldSerializer::WriteEvent(const WorldEvent& evt)
         Detail::WriteJoined(*plan, reinterpret_cast<std::uintptr_t>(&object) + plan->ObjectOffset, _writer);
     else
         info->WriteFields(object, _writer);
+    TypeSerializer::CheckWithinMemory(_writer, info->Type());
     return _writer.Position() - start;
 }
 
