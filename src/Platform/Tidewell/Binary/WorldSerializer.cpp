@@ -370,7 +370,8 @@ namespace {
 // type's: what the registry found is remembered by the class's id, one load where GetType is a
 // virtual call and a check. A type without a table is asked again next time.
 template <class Slots>
-const FieldsInfo* RememberedFieldsOf(Slots& slots, const TypeRegistry& registry, const Sys::Object& obj)
+[[gnu::always_inline]] inline const FieldsInfo* RememberedFieldsOf(Slots& slots, const TypeRegistry& registry,
+                                                                  const Sys::Object& obj)
 {
     const std::type_info& cls = typeid(obj);
     auto& slot = slots[(reinterpret_cast<std::uintptr_t>(&cls) >> 4) % slots.size()];
