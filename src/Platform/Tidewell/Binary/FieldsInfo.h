@@ -152,6 +152,9 @@ public:
             Float,
             // The entry's read made by At, straight into the storage.
             At,
+            // A reference held as exactly std::shared_ptr<WorldObject>, resolved by the reader
+            // straight into the field while it holds nothing (else by At).
+            SharedWorldObject,
         };
         ReadOp Op = ReadOp::Entry;
         bool UseFullPrecision = false;
