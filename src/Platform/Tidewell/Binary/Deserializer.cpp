@@ -724,9 +724,20 @@ void* Deserializer::LearnLevel(const FieldsInfo& info, void* instance, const Fie
 
 // In line in each entry: every event, record held by value and new object of a packet comes
 // through here, and a call's frame costs about as much as the walk over a few fields.
+// The plan's first read (which makes it) and the tables without one are left to a call of their
+// own, so that the entry saves no registers on the way to the steps.
 template <bool KeepEnds, bool Emptied>
 [[gnu::always_inline]] inline bool Deserializer::ReadWhole(const FieldsInfo& info, void* instance, const void* prior,
                                                            std::vector<std::int32_t>* fieldEnds)
+{
+    if (const FieldsInfo::ReadStep* steps = info.MadeReadPlan()) [[likely]]
+        return ReadPlannedSteps<KeepEnds, Emptied>(info, steps, instance, prior, fieldEnds, Position());
+    return ReadUnplanned<KeepEnds, Emptied>(info, instance, prior, fieldEnds);
+}
+
+template <bool KeepEnds, bool Emptied>
+bool Deserializer::ReadUnplanned(const FieldsInfo& info, void* instance, const void* prior,
+                                 std::vector<std::int32_t>* fieldEnds)
 {
     if (const FieldsInfo::ReadStep* steps = info.ReadPlanOf(instance))
         return ReadPlannedSteps<KeepEnds, Emptied>(info, steps, instance, prior, fieldEnds, Position());
