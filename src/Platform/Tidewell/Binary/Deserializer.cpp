@@ -22,6 +22,7 @@
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/IO/Stream.h"
+#include "Shared/Base/Sys/Types/ExactCast.h"
 #include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Shared/Base/Sys/Types/TimeTypes.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
@@ -723,9 +724,20 @@ void* Deserializer::LearnLevel(const FieldsInfo& info, void* instance, const Fie
 
 // In line in each entry: every event, record held by value and new object of a packet comes
 // through here, and a call's frame costs about as much as the walk over a few fields.
+// The plan's first read (which makes it) and the tables without one are left to a call of their
+// own, so that the entry saves no registers on the way to the steps.
 template <bool KeepEnds, bool Emptied>
 [[gnu::always_inline]] inline bool Deserializer::ReadWhole(const FieldsInfo& info, void* instance, const void* prior,
                                                            std::vector<std::int32_t>* fieldEnds)
+{
+    if (const FieldsInfo::ReadStep* steps = info.MadeReadPlan()) [[likely]]
+        return ReadPlannedSteps<KeepEnds, Emptied>(info, steps, instance, prior, fieldEnds, Position());
+    return ReadUnplanned<KeepEnds, Emptied>(info, instance, prior, fieldEnds);
+}
+
+template <bool KeepEnds, bool Emptied>
+bool Deserializer::ReadUnplanned(const FieldsInfo& info, void* instance, const void* prior,
+                                 std::vector<std::int32_t>* fieldEnds)
 {
     if (const FieldsInfo::ReadStep* steps = info.ReadPlanOf(instance))
         return ReadPlannedSteps<KeepEnds, Emptied>(info, steps, instance, prior, fieldEnds, Position());
@@ -825,6 +837,20 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
         case ReadOp::Byte:
         case ReadOp::Bool: read = ReadNumberAt(step, storage); break;
         case ReadOp::At: read = step.At(*this, step, storage); break;
+        case ReadOp::SharedWorldObject: {
+            // Every event holds a few of these. A field that holds nothing yet (a new instance's)
+            // takes the resolver's answer in place, without a reference of its own moved in; one
+            // that holds an object goes the step's way, which lets it go only once the new one is
+            // found. A refused object is left in the field: a failed read drops the instance.
+            auto& value = *static_cast<std::shared_ptr<WorldObject>*>(storage);
+            if (value.use_count() != 0) [[unlikely]] {
+                read = step.At(*this, step, storage);
+                break;
+            }
+            read = ReadWorldObject(value, step.Name, *step.Type) &&
+                   (!value || Sys::ObjectCastOf(*value, *step.Type).Assignable);
+            break;
+        }
         case ReadOp::List:
         case ReadOp::Dictionary:
         case ReadOp::Array:

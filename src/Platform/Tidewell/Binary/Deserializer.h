@@ -275,6 +275,9 @@ private:
     // needs its count asked.
     template <bool KeepEnds, bool Emptied = false>
     bool ReadWhole(const FieldsInfo& info, void* instance, const void* prior, std::vector<std::int32_t>* fieldEnds);
+    template <bool KeepEnds, bool Emptied>
+    [[gnu::noinline]] bool ReadUnplanned(const FieldsInfo& info, void* instance, const void* prior,
+                                         std::vector<std::int32_t>* fieldEnds);
     bool ReadFieldByField(const FieldsInfo& info, void* instance, const void* prior,
                           std::vector<std::int32_t>* fieldEnds);
     template <bool KeepEnds, bool Emptied>

@@ -739,9 +739,10 @@ const FieldsInfo::ReadPlan& FieldsInfo::MakeReadPlan(void* instance) const
             step.Op = ReadOp::Float;
         } else if (field.Read == &ReadSharedWorldObjectField ||
                    (field.Read == &ReadWorldObjectField && IsReference(*field.Field))) {
-            step.Op = ReadOp::At;
+            const bool shared = field.Read == &ReadSharedWorldObjectField;
+            step.Op = shared ? ReadOp::SharedWorldObject : ReadOp::At;
             step.Type = &field.Field->FieldType();
-            step.At = field.Read == &ReadSharedWorldObjectField ? &ReadSharedWorldObjectAt : &ReadWorldObjectAt;
+            step.At = shared ? &ReadSharedWorldObjectAt : &ReadWorldObjectAt;
         } else if (field.Read == &ReadSerializableField && field.Field->Storage() == Sys::FieldStorage::Value &&
                    field.Field->FieldType().IsValueType()) {
             step.Op = ReadOp::At;

@@ -152,6 +152,9 @@ public:
             Float,
             // The entry's read made by At, straight into the storage.
             At,
+            // A reference held as exactly std::shared_ptr<WorldObject>, resolved by the reader
+            // straight into the field while it holds nothing (else by At).
+            SharedWorldObject,
         };
         ReadOp Op = ReadOp::Entry;
         bool UseFullPrecision = false;
@@ -181,6 +184,13 @@ public:
         if (!plan)
             plan = &MakeReadPlan(instance);
         return plan->Planned ? plan->Steps.data() : nullptr;
+    }
+    // The steps once a read made them, or null (before, or for a table read field by field): the
+    // look-up of a read that goes on to ReadPlanOf when it finds none.
+    const ReadStep* MadeReadPlan() const noexcept
+    {
+        const ReadPlan* plan = _readPlan.load(std::memory_order_acquire);
+        return plan && plan->Planned ? plan->Steps.data() : nullptr;
     }
     // The same steps when the table is of a record whose fields, in their order, make up the whole
     // of it (no member of its own holds state the fields do not): a read of every field then

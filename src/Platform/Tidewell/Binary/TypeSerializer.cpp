@@ -9,6 +9,7 @@
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Types/Object.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Tidewell::Binary {
@@ -83,15 +84,17 @@ TypeSerializer::Record TypeSerializer::Deserialize(Deserializer& reader) const
     std::uint32_t id = 0;
     if (!reader.Read(id))
         return {};
-    const FieldsInfo* const info = FieldsByCrc(id);
-    if (info == nullptr)
+    const CrcSlot* const slot = SlotOfCrc(id);
+    if (slot == nullptr)
         return {nullptr, id, nullptr};
+    const FieldsInfo* const info = slot->Info;
     const Sys::TypeInfo& type = info->Type();
     try {
-        std::shared_ptr<Sys::Object> instance = type.CreateObject();
+        std::shared_ptr<Sys::Object> instance = slot->New ? slot->New() : type.CreateObject();
         // Ids of value records have tables too; a packet naming one as a command or event is broken.
         // The record is new and nobody else's yet: its containers are filled in place.
-        if (!instance || !reader.ReadNew(*info, type.FromObject(instance.get())))
+        if (!instance ||
+            !reader.ReadNew(*info, slot->New ? slot->FromObject(instance.get()) : type.FromObject(instance.get())))
             return {nullptr, id, &type};
         return {std::move(instance), id, &type};
     } catch (const Sys::Exception& e) {
@@ -103,13 +106,21 @@ TypeSerializer::Record TypeSerializer::Deserialize(Deserializer& reader) const
     }
 }
 
-const FieldsInfo* TypeSerializer::LearnCrc(std::uint32_t crc) const
+const TypeSerializer::CrcSlot* TypeSerializer::LearnCrc(std::uint32_t crc) const
 {
     const FieldsInfo* info = nullptr;
     if (!_typeRegistry->GetInfoByCrc(crc, info) || info == nullptr)
         return nullptr;
-    _crcSlots[CrcSlotOf(crc)] = CrcSlot{crc, info};
-    return info;
+    CrcSlot& slot = _crcSlots[CrcSlotOf(crc)];
+    slot = CrcSlot{crc, info};
+    // Exactly the types whose CreateObject and FromObject are these two calls.
+    const Sys::TypeInfo& type = info->Type();
+    const Sys::Detail::ObjectOps* ops = Sys::Detail::MetadataAccess::Objects(type);
+    if (!Sys::Detail::MetadataAccess::Values(type) && ops && ops->newDefault && ops->fromObject && type.CanCreate()) {
+        slot.New = ops->newDefault;
+        slot.FromObject = ops->fromObject;
+    }
+    return &slot;
 }
 
 Serializer TypeSerializer::CreateSerializer(std::uint32_t capacity) const

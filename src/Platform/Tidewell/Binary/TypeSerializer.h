@@ -63,10 +63,8 @@ public:
     // there is one.
     const FieldsInfo* FieldsByCrc(std::uint32_t crc) const
     {
-        const CrcSlot& slot = _crcSlots[CrcSlotOf(crc)];
-        if (slot.Info && slot.Crc == crc) [[likely]]
-            return slot.Info;
-        return LearnCrc(crc);
+        const CrcSlot* slot = SlotOfCrc(crc);
+        return slot ? slot->Info : nullptr;
     }
 
     // A writer of `capacity` bytes using this registry's tables and ids.
@@ -82,13 +80,26 @@ private:
     struct CrcSlot {
         std::uint32_t Crc = 0;
         const FieldsInfo* Info = nullptr;
+        // The maker and cast of the table's type when it is a class made by its parameterless
+        // constructor (null for the others, which Sys::TypeInfo makes or refuses): every record
+        // read makes one, and the type's own calls ask the same questions of it every time.
+        std::shared_ptr<Sys::Object> (*New)() = nullptr;
+        void* (*FromObject)(Sys::Object* object) = nullptr;
     };
     static constexpr std::size_t CrcSlotBits = 7;
     static std::size_t CrcSlotOf(std::uint32_t crc) noexcept
     {
         return static_cast<std::size_t>((static_cast<std::uint64_t>(crc) * 0x9E3779B97F4A7C15ull) >> (64 - CrcSlotBits));
     }
-    const FieldsInfo* LearnCrc(std::uint32_t crc) const;
+    // The slot of an id that has a table, or null.
+    const CrcSlot* SlotOfCrc(std::uint32_t crc) const
+    {
+        const CrcSlot& slot = _crcSlots[CrcSlotOf(crc)];
+        if (slot.Info && slot.Crc == crc) [[likely]]
+            return &slot;
+        return LearnCrc(crc);
+    }
+    const CrcSlot* LearnCrc(std::uint32_t crc) const;
 
     std::shared_ptr<TypeRegistry> _typeRegistry;
     ResourceFunc _resourceFunc;
