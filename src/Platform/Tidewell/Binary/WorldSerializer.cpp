@@ -155,11 +155,10 @@ template <class F>
     GrowOnOverflow(writer, [&]() __attribute__((always_inline)) {
         const Sys::Object& object = obj;
         // The walk over the steps is here rather than behind a call per object into the table:
-        // the snapshot taken before the first check made the plan. The table is read from the
-        // snapshot where it is used, rather than kept apart for the rare write without a plan.
-        const Detail::WritePlan* plan = snapshot.Info()->Plan();
-        if (plan && plan->FromObject) {
-            Detail::WriteJoined(*plan, reinterpret_cast<std::uintptr_t>(&object) + plan->ObjectOffset, writer);
+        // the snapshot taken before the first check made the plan, and keeps its walk. The table
+        // writes the rare object without one, by its plan when it has one since, as here.
+        if (const Detail::WriteStep* walk = snapshot.Walk()) {
+            Detail::WriteWalk(walk, reinterpret_cast<std::uintptr_t>(&object) + snapshot.InstanceOffset(), writer);
         } else {
             snapshot.Info()->WriteFields(object, writer);
         }
@@ -746,16 +745,26 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
     std::span<WorldObjectSnapshot* const> entries = _snapshots->Entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         WorldObjectSnapshot& snapshot = *entries[i];
-        if (snapshot.IsRemoved() || snapshot.StepUpdated() == step || snapshot.Info() == nullptr)
+        if (snapshot.IsRemoved() || snapshot.StepUpdated() == step)
             continue;
+        // A snapshot with a walk has a table: one test for nearly every one. An entry's first
+        // check keeps its table's walk.
+        if (snapshot.Walk() == nullptr) {
+            if (snapshot.Info() == nullptr)
+                continue;
+            snapshot.KeepWalk();
+        }
         const std::weak_ptr<WorldObject>* entry = objects.Find(snapshot.Id());
         if (entry == nullptr)
             continue;
         // Writing only reads the object, and nothing lets go of the world's objects meanwhile, so
         // the object the snapshot was taken from needs no owner for the comparison.
-        const WorldObject* obj = snapshot.BoundObject(*entry);
-        if (obj != nullptr && IsWrittenAsLatest(writer, snapshot, *obj))
-            continue;
+        const WorldObject* obj = nullptr;
+        if (snapshot.IsBoundTo(*entry)) {
+            obj = snapshot.BoundAddress();
+            if (IsWrittenAsLatest(writer, snapshot, *obj))
+                continue;
+        }
         if (RecheckDirty(snapshot, step, *entry, obj)) {
             retaken = true;
             entries = _snapshots->Entries();

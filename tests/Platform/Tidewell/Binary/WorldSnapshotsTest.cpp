@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Tidewell/Binary/Detail/WritePlan.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/Serializer.h"
 #include "Platform/Tidewell/Binary/WorldObjectSnapshot.h"
@@ -596,6 +597,29 @@ TEST_F(SnapshotTest, BoundObjectIsReachedOnlyWhileTheWorldsReferenceIsThatLiveOb
         else
             snapshot.Set(2, info, 0);
         EXPECT_EQ(snapshot.BoundObject(same), nullptr) << (unbind ? "unbound" : "set again");
+    }
+}
+
+// The walk an entry keeps is its table's plan's, and goes with the binding: a pooled entry bound to
+// another table must not write its objects by the former table's steps.
+TEST_F(SnapshotTest, KeptWalkIsTheTablesPlanAndGoesWithTheBinding)
+{
+    WorldObjectSnapshot entry;
+    entry.Set(1, nullptr, 0);
+    EXPECT_FALSE(entry.KeepWalk()) << "no table";
+    EXPECT_EQ(entry.Walk(), nullptr);
+    for (const bool unbind : {false, true}) {
+        entry.Set(2, info, 0);
+        entry.Serialize(1, *piece, writer);
+        ASSERT_TRUE(entry.KeepWalk());
+        const Tidewell::Binary::Detail::WritePlan& plan = *info->Plan();
+        EXPECT_EQ(entry.Walk(), plan.Walk.data());
+        EXPECT_EQ(entry.InstanceOffset(), plan.ObjectOffset);
+        if (unbind)
+            entry.Unbind();
+        else
+            entry.Set(3, info, 0);
+        EXPECT_EQ(entry.Walk(), nullptr) << (unbind ? "unbound" : "set again");
     }
 }
 
