@@ -743,8 +743,8 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
     // Only a retake runs code that could reach the store (the log's sinks): the list is read again
     // after one, and once per walk otherwise.
     std::span<WorldObjectSnapshot* const> entries = _snapshots->Entries();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        WorldObjectSnapshot& snapshot = *entries[i];
+    for (auto at = entries.begin(), end = entries.end(); at != end; ++at) {
+        WorldObjectSnapshot& snapshot = **at;
         if (snapshot.IsRemoved() || snapshot.StepUpdated() == step)
             continue;
         // A snapshot with a walk has a table: one test for nearly every one. An entry's first
@@ -767,7 +767,10 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
         }
         if (RecheckDirty(snapshot, step, *entry, obj)) {
             retaken = true;
+            const auto done = at - entries.begin();
             entries = _snapshots->Entries();
+            at = entries.begin() + done;
+            end = entries.end();
         }
     }
     // The checksum may already have been asked for since the reset of this Sync.
