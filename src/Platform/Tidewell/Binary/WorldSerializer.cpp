@@ -759,13 +759,11 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
             continue;
         // Writing only reads the object, and nothing lets go of the world's objects meanwhile, so
         // the object the snapshot was taken from needs no owner for the comparison.
-        const WorldObject* obj = nullptr;
-        if (snapshot.IsBoundTo(*entry)) {
-            obj = snapshot.BoundAddress();
-            if (IsWrittenAsLatest(writer, snapshot, *obj))
-                continue;
-        }
-        if (RecheckDirty(snapshot, step, *entry, obj)) {
+        // The entry and the object are found again where they differ, rather than kept across
+        // the walk, which needs every register.
+        if (snapshot.IsBoundTo(*entry) && IsWrittenAsLatest(writer, snapshot, *snapshot.BoundAddress()))
+            continue;
+        if (RecheckDirty(snapshot, step)) {
             retaken = true;
             const auto done = at - entries.begin();
             entries = _snapshots->Entries();
@@ -778,12 +776,13 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
         _snapshots->ResetCrc();
 }
 
-bool WorldSerializer::RecheckDirty(WorldObjectSnapshot& snapshot, std::uint32_t step,
-                                   const std::weak_ptr<WorldObject>& entry, const WorldObject* compared)
+bool WorldSerializer::RecheckDirty(WorldObjectSnapshot& snapshot, std::uint32_t step)
 {
+    // Nothing changed the world's objects since the walk found the entry.
+    const std::weak_ptr<WorldObject>& entry = *_world->Objects().Find(snapshot.Id());
     // The log's sinks run outside code: the retake holds the object.
     const std::shared_ptr<WorldObject> held = entry.lock();
-    const WorldObject* obj = compared;
+    const WorldObject* obj = snapshot.BoundObject(entry);
     if (obj == nullptr) {
         if (!held)
             return false;
