@@ -384,6 +384,8 @@ bool WorldObjectSnapshot::KeepWalk() noexcept
         return false;
     _walk = plan->Walk.data();
     _instanceOffset = plan->ObjectOffset;
+    const Sys::Object* root = _objectAddress;
+    _boundInstance = root ? reinterpret_cast<std::uintptr_t>(root) + _instanceOffset : 0;
     return true;
 }
 

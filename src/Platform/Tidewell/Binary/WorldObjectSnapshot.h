@@ -92,6 +92,8 @@ public:
     // writes every object at every step, and the plan is two loads away behind the table.
     const Detail::WriteStep* Walk() const noexcept { return _walk; }
     std::uintptr_t InstanceOffset() const noexcept { return _instanceOffset; }
+    // Where the bound object's instance lies, with a walk kept: what the walk writes it from.
+    std::uintptr_t BoundInstance() const noexcept { return _boundInstance; }
     // Keeps the table's walk, once the table has a plan that writes from the root object; whether
     // it has. A table keeps its plan once made, and the entry forgets the walk with the table.
     bool KeepWalk() noexcept;
@@ -120,7 +122,8 @@ public:
     }
     bool IsFreed() const noexcept { return (_flags & FreedFlag) != 0; }
     // Remembers the object the entry is taken from, without owning it. A reference to no object
-    // is not remembered at all: a remembered owner then always comes with an address.
+    // is not remembered at all: a remembered owner then always comes with an address. The walk is
+    // kept again, with the new object's instance.
     void BindObject(const std::shared_ptr<WorldObject>& obj) noexcept
     {
         if (obj)
@@ -128,6 +131,7 @@ public:
         else
             _object.reset();
         _objectAddress = obj.get();
+        _walk = nullptr;
     }
     // Whether `entry` (the world's reference of the id) is alive and refers to the remembered
     // object (not when no object is remembered, the object is gone, or another one has the id).
@@ -198,6 +202,7 @@ private:
     // Walk() and InstanceOffset(): the table's, which keeps its plan once made.
     const Detail::WriteStep* _walk = nullptr;
     std::uintptr_t _instanceOffset = 0;
+    std::uintptr_t _boundInstance = 0;
     // Bytes of each slot's content in the block, until it needs more.
     static constexpr std::size_t InitialRoom = 64;
     // Both slots' field ends, slot s's from s * _endsCapacity, then InitialRoom bytes for each

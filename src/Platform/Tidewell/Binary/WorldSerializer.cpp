@@ -147,20 +147,23 @@ template <class F>
 
 // Whether the object's full form, written through `writer`, is the snapshot's latest content. In
 // line in the dirty check's walk, which asks it of every object at every step.
+// `instance` is where the walk the snapshot keeps writes the object from; `object()` gives the
+// object itself, asked for only without a walk (the walk then need not keep it).
+template <class Object>
 [[gnu::always_inline]] inline bool IsWrittenAsLatest(Serializer& writer, const WorldObjectSnapshot& snapshot,
-                                                     const WorldObject& obj)
+                                                     std::uintptr_t instance, Object&& object)
 {
     // From the start, which a retry after a failed write goes back to.
     writer.Reset();
     GrowOnOverflow(writer, [&]() __attribute__((always_inline)) {
-        const Sys::Object& object = obj;
         // The walk over the steps is here rather than behind a call per object into the table:
         // the snapshot taken before the first check made the plan, and keeps its walk. The table
         // writes the rare object without one, by its plan when it has one since, as here.
         if (const Detail::WriteStep* walk = snapshot.Walk()) {
-            Detail::WriteWalk(walk, reinterpret_cast<std::uintptr_t>(&object) + snapshot.InstanceOffset(), writer);
+            Detail::WriteWalk(walk, instance, writer);
         } else {
-            snapshot.Info()->WriteFields(object, writer);
+            const WorldObject& obj = object();
+            snapshot.Info()->WriteFields(static_cast<const Sys::Object&>(obj), writer);
         }
     });
     const std::span<const std::uint8_t> written = writer.Written();
@@ -761,7 +764,9 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
         // the object the snapshot was taken from needs no owner for the comparison.
         // The entry and the object are found again where they differ, rather than kept across
         // the walk, which needs every register.
-        if (snapshot.IsBoundTo(*entry) && IsWrittenAsLatest(writer, snapshot, *snapshot.BoundAddress()))
+        if (snapshot.IsBoundTo(*entry) &&
+            IsWrittenAsLatest(writer, snapshot, snapshot.BoundInstance(),
+                              [&]() -> const WorldObject& { return *snapshot.BoundAddress(); }))
             continue;
         if (RecheckDirty(snapshot, step)) {
             retaken = true;
@@ -790,7 +795,9 @@ bool WorldSerializer::RecheckDirty(WorldObjectSnapshot& snapshot, std::uint32_t 
         obj = held.get();
         SYS_ASSERT(Detail::IsExactInstance(*obj, snapshot.Info()->Type()),
                    "an object is written with the table of its exact type");
-        if (IsWrittenAsLatest(_writer, snapshot, *obj))
+        const Sys::Object& root = *obj;
+        const std::uintptr_t instance = reinterpret_cast<std::uintptr_t>(&root) + snapshot.InstanceOffset();
+        if (IsWrittenAsLatest(_writer, snapshot, instance, [&]() -> const WorldObject& { return *obj; }))
             return false;
     }
     Core::Log::Error("Object updated but not dirty (type='" + obj->GetType().Name() + "')");
