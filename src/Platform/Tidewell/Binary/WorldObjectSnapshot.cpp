@@ -304,6 +304,7 @@ void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int
 {
     _id = id;
     _info = info;
+    _walk = nullptr;
     _index = index;
     _object.reset();
     _objectAddress = nullptr;
@@ -324,6 +325,8 @@ void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int
     }
     _fieldsCount = fields;
     _sizes = {-1, -1};
+    _latestBytes = nullptr;
+    _latestSize = 0;
     _hasOffsets = {false, false};
     _flags = 0;
     _selector = 0;
@@ -374,6 +377,18 @@ void WorldObjectSnapshot::Serialize(std::uint32_t step, const WorldObject& obj, 
     Store(step, writer.Data(), 0, writer.Position(), true);
 }
 
+bool WorldObjectSnapshot::KeepWalk() noexcept
+{
+    const Detail::WritePlan* plan = _info ? _info->Plan() : nullptr;
+    if (!plan || !plan->FromObject)
+        return false;
+    _walk = plan->Walk.data();
+    _instanceOffset = plan->ObjectOffset;
+    const Sys::Object* root = _objectAddress;
+    _boundInstance = root ? reinterpret_cast<std::uintptr_t>(root) + _instanceOffset : 0;
+    return true;
+}
+
 void WorldObjectSnapshot::Update(std::uint32_t step, std::span<const std::uint8_t> data, std::int32_t offset,
                                  std::int32_t length)
 {
@@ -412,6 +427,8 @@ void WorldObjectSnapshot::Commit(std::size_t slot, std::int32_t size, bool hasOf
     _sizes[slot] = size;
     _hasOffsets[slot] = hasOffsets;
     _selector ^= 1;
+    _latestBytes = _contents[slot];
+    _latestSize = static_cast<std::size_t>(size);
     _stepBefore = _stepLast;
     _stepLast = step;
     if (!same)
@@ -424,6 +441,7 @@ void WorldObjectSnapshot::Revert() noexcept
     const auto slot = static_cast<std::size_t>(_selector);
     _sizes[slot] = -1;
     _hasOffsets[slot] = false;
+    KeepLatest();
     _stepLast = _stepBefore;
     _flags |= DirtyFlag;
 }

@@ -18,6 +18,10 @@
 
 namespace Tidewell::Binary {
 
+namespace Detail {
+struct WriteStep;
+} // namespace Detail
+
 class WorldObjectSnapshot {
 public:
     // `_crc` must be recomputed. Content stored with the very bytes of the latest one leaves the
@@ -70,10 +74,7 @@ public:
     // The latest content (empty when there is none).
     std::span<const std::uint8_t> ContentPrevious() const noexcept
     {
-        const auto slot = static_cast<std::size_t>(Latest());
-        if (_sizes[slot] < 0)
-            return {};
-        return std::span<const std::uint8_t>(_contents[slot], static_cast<std::size_t>(_sizes[slot]));
+        return std::span<const std::uint8_t>(_latestBytes, _latestSize);
     }
     // Where each field of the latest content ends, or empty when that is not known (no content,
     // or bytes received without field boundaries).
@@ -86,6 +87,16 @@ public:
     }
 
     std::uint32_t Id() const noexcept { return _id; }
+    // The walk of the table's write plan (Detail::WritePlan::Walk) and where an instance lies from
+    // its root object, once KeepWalk found them; null before. Kept here because the dirty check
+    // writes every object at every step, and the plan is two loads away behind the table.
+    const Detail::WriteStep* Walk() const noexcept { return _walk; }
+    std::uintptr_t InstanceOffset() const noexcept { return _instanceOffset; }
+    // Where the bound object's instance lies, with a walk kept: what the walk writes it from.
+    std::uintptr_t BoundInstance() const noexcept { return _boundInstance; }
+    // Keeps the table's walk, once the table has a plan that writes from the root object; whether
+    // it has. A table keeps its plan once made, and the entry forgets the walk with the table.
+    bool KeepWalk() noexcept;
     std::int32_t Index() const noexcept { return _index; }
     const FieldsInfo* Info() const noexcept { return _info; }
     std::uint32_t Crc() const noexcept { return _crc; }
@@ -103,28 +114,42 @@ public:
     void Unbind() noexcept
     {
         _info = nullptr;
+        _walk = nullptr;
         _fieldsCount = 0;
         _object.reset();
         _objectAddress = nullptr;
         _flags |= FreedFlag;
     }
     bool IsFreed() const noexcept { return (_flags & FreedFlag) != 0; }
-    // Remembers the object the entry is taken from, without owning it.
+    // Remembers the object the entry is taken from, without owning it. A reference to no object
+    // is not remembered at all: a remembered owner then always comes with an address. The walk is
+    // kept again, with the new object's instance.
     void BindObject(const std::shared_ptr<WorldObject>& obj) noexcept
     {
-        _object = obj;
+        if (obj)
+            _object = obj;
+        else
+            _object.reset();
         _objectAddress = obj.get();
+        _walk = nullptr;
     }
-    // The remembered object when `entry` (the world's reference of the id) is alive and refers to
-    // it, else null (no object remembered, the object gone, or another one under the id). No owner
-    // is taken: the caller must not let go of the world's objects while it uses the result. A world
-    // object has an owner of its own (MakeObject), so a reference with the same owner is the same
-    // object.
+    // Whether `entry` (the world's reference of the id) is alive and refers to the remembered
+    // object (not when no object is remembered, the object is gone, or another one has the id).
+    // A world object has an owner of its own (MakeObject), so a reference with the same owner is
+    // the same object.
+    bool IsBoundTo(const std::weak_ptr<WorldObject>& entry) const noexcept
+    {
+        // The owners first: with the same one, whether `entry` expired is whether the entry's own
+        // reference did.
+        return !_object.owner_before(entry) && !entry.owner_before(_object) && !_object.expired();
+    }
+    // The remembered object, where IsBoundTo says it is the world's: never null then. No owner is
+    // taken: the caller must not let go of the world's objects while it uses the result.
+    const WorldObject* BoundAddress() const noexcept { return _objectAddress; }
+    // The remembered object when `entry` refers to it (IsBoundTo), else null.
     const WorldObject* BoundObject(const std::weak_ptr<WorldObject>& entry) const noexcept
     {
-        if (entry.expired() || _object.owner_before(entry) || entry.owner_before(_object))
-            return nullptr;
-        return _objectAddress;
+        return IsBoundTo(entry) ? _objectAddress : nullptr;
     }
 
     // Where the bytes of one field lie in a buffer of received bytes.
@@ -160,12 +185,24 @@ private:
     // Makes `slot`, just filled with `size` bytes, the latest content of `step`; `same`: the bytes
     // are the former latest ones, whose checksum then still holds.
     void Commit(std::size_t slot, std::int32_t size, bool hasOffsets, std::uint32_t step, bool same) noexcept;
+    // `_latestBytes` and `_latestSize` from the latest slot.
+    void KeepLatest() noexcept
+    {
+        const auto slot = static_cast<std::size_t>(Latest());
+        const bool has = _sizes[slot] >= 0;
+        _latestBytes = has ? _contents[slot] : nullptr;
+        _latestSize = has ? static_cast<std::size_t>(_sizes[slot]) : 0;
+    }
 
     std::uint32_t _crc = 0;
     std::uint32_t _id = 0;
     std::int32_t _index = 0;
     std::uint32_t _flags = 0;
     const FieldsInfo* _info = nullptr;
+    // Walk() and InstanceOffset(): the table's, which keeps its plan once made.
+    const Detail::WriteStep* _walk = nullptr;
+    std::uintptr_t _instanceOffset = 0;
+    std::uintptr_t _boundInstance = 0;
     // Bytes of each slot's content in the block, until it needs more.
     static constexpr std::size_t InitialRoom = 64;
     // Both slots' field ends, slot s's from s * _endsCapacity, then InitialRoom bytes for each
@@ -182,6 +219,10 @@ private:
     std::array<std::unique_ptr<std::uint8_t[]>, 2> _grown;
     std::array<std::size_t, 2> _room{0, 0};
     std::array<std::int32_t, 2> _sizes{-1, -1};
+    // The latest content's bytes and size, kept apart from its slot (null and 0 for none): the
+    // dirty check compares with them for every object at every step.
+    const std::uint8_t* _latestBytes = nullptr;
+    std::size_t _latestSize = 0;
     // Per slot: the content came from Serialize, so its field ends describe it.
     std::array<bool, 2> _hasOffsets{false, false};
     std::int32_t _selector = 0;

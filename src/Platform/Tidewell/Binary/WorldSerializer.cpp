@@ -147,21 +147,23 @@ template <class F>
 
 // Whether the object's full form, written through `writer`, is the snapshot's latest content. In
 // line in the dirty check's walk, which asks it of every object at every step.
+// `instance` is where the walk the snapshot keeps writes the object from; `object()` gives the
+// object itself, asked for only without a walk (the walk then need not keep it).
+template <class Object>
 [[gnu::always_inline]] inline bool IsWrittenAsLatest(Serializer& writer, const WorldObjectSnapshot& snapshot,
-                                                     const WorldObject& obj)
+                                                     std::uintptr_t instance, Object&& object)
 {
     // From the start, which a retry after a failed write goes back to.
     writer.Reset();
     GrowOnOverflow(writer, [&]() __attribute__((always_inline)) {
-        const Sys::Object& object = obj;
         // The walk over the steps is here rather than behind a call per object into the table:
-        // the snapshot taken before the first check made the plan. The table is read from the
-        // snapshot where it is used, rather than kept apart for the rare write without a plan.
-        const Detail::WritePlan* plan = snapshot.Info()->Plan();
-        if (plan && plan->FromObject) {
-            Detail::WriteJoined(*plan, reinterpret_cast<std::uintptr_t>(&object) + plan->ObjectOffset, writer);
+        // the snapshot taken before the first check made the plan, and keeps its walk. The table
+        // writes the rare object without one, by its plan when it has one since, as here.
+        if (const Detail::WriteStep* walk = snapshot.Walk()) {
+            Detail::WriteWalk(walk, instance, writer);
         } else {
-            snapshot.Info()->WriteFields(object, writer);
+            const WorldObject& obj = object();
+            snapshot.Info()->WriteFields(static_cast<const Sys::Object&>(obj), writer);
         }
     });
     const std::span<const std::uint8_t> written = writer.Written();
@@ -745,21 +747,34 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
     // Only a retake runs code that could reach the store (the log's sinks): the list is read again
     // after one, and once per walk otherwise.
     std::span<WorldObjectSnapshot* const> entries = _snapshots->Entries();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        WorldObjectSnapshot& snapshot = *entries[i];
-        if (snapshot.IsRemoved() || snapshot.StepUpdated() == step || snapshot.Info() == nullptr)
+    for (auto at = entries.begin(), end = entries.end(); at != end; ++at) {
+        WorldObjectSnapshot& snapshot = **at;
+        if (snapshot.IsRemoved() || snapshot.StepUpdated() == step)
             continue;
+        // A snapshot with a walk has a table: one test for nearly every one. An entry's first
+        // check keeps its table's walk.
+        if (snapshot.Walk() == nullptr) {
+            if (snapshot.Info() == nullptr)
+                continue;
+            snapshot.KeepWalk();
+        }
         const std::weak_ptr<WorldObject>* entry = objects.Find(snapshot.Id());
         if (entry == nullptr)
             continue;
         // Writing only reads the object, and nothing lets go of the world's objects meanwhile, so
         // the object the snapshot was taken from needs no owner for the comparison.
-        const WorldObject* obj = snapshot.BoundObject(*entry);
-        if (obj != nullptr && IsWrittenAsLatest(writer, snapshot, *obj))
+        // The entry and the object are found again where they differ, rather than kept across
+        // the walk, which needs every register.
+        if (snapshot.IsBoundTo(*entry) &&
+            IsWrittenAsLatest(writer, snapshot, snapshot.BoundInstance(),
+                              [&]() -> const WorldObject& { return *snapshot.BoundAddress(); }))
             continue;
-        if (RecheckDirty(snapshot, step, *entry, obj)) {
+        if (RecheckDirty(snapshot, step)) {
             retaken = true;
+            const auto done = at - entries.begin();
             entries = _snapshots->Entries();
+            at = entries.begin() + done;
+            end = entries.end();
         }
     }
     // The checksum may already have been asked for since the reset of this Sync.
@@ -767,12 +782,13 @@ void WorldSerializer::CheckIsDirty(std::uint32_t step)
         _snapshots->ResetCrc();
 }
 
-bool WorldSerializer::RecheckDirty(WorldObjectSnapshot& snapshot, std::uint32_t step,
-                                   const std::weak_ptr<WorldObject>& entry, const WorldObject* compared)
+bool WorldSerializer::RecheckDirty(WorldObjectSnapshot& snapshot, std::uint32_t step)
 {
+    // Nothing changed the world's objects since the walk found the entry.
+    const std::weak_ptr<WorldObject>& entry = *_world->Objects().Find(snapshot.Id());
     // The log's sinks run outside code: the retake holds the object.
     const std::shared_ptr<WorldObject> held = entry.lock();
-    const WorldObject* obj = compared;
+    const WorldObject* obj = snapshot.BoundObject(entry);
     if (obj == nullptr) {
         if (!held)
             return false;
@@ -780,7 +796,9 @@ bool WorldSerializer::RecheckDirty(WorldObjectSnapshot& snapshot, std::uint32_t 
         obj = held.get();
         SYS_ASSERT(Detail::IsExactInstance(*obj, snapshot.Info()->Type()),
                    "an object is written with the table of its exact type");
-        if (IsWrittenAsLatest(_writer, snapshot, *obj))
+        const Sys::Object& root = *obj;
+        const std::uintptr_t instance = reinterpret_cast<std::uintptr_t>(&root) + snapshot.InstanceOffset();
+        if (IsWrittenAsLatest(_writer, snapshot, instance, [&]() -> const WorldObject& { return *obj; }))
             return false;
     }
     Core::Log::Error("Object updated but not dirty (type='" + obj->GetType().Name() + "')");

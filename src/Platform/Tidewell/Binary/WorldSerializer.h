@@ -401,11 +401,10 @@ private:
     void DropUnapplied();
     void LogPacketFailed(EPacketResult result, std::uint32_t step, std::span<const std::uint8_t> packet) const;
     void CheckIsDirty(std::uint32_t step);
-    // The rest of the dirty check of one snapshot, out of the walk's way: `compared` is the object
-    // already found to differ, null when the snapshot's bound object is not the world's entry.
-    // Whether the snapshot was taken again.
-    bool RecheckDirty(WorldObjectSnapshot& snapshot, std::uint32_t step, const std::weak_ptr<WorldObject>& entry,
-                      const WorldObject* compared);
+    // The rest of the dirty check of one snapshot whose id the world has, out of the walk's way:
+    // its bound object, when that is the world's entry, was already found to differ. Whether the
+    // snapshot was taken again.
+    bool RecheckDirty(WorldObjectSnapshot& snapshot, std::uint32_t step);
     const FieldsInfo* FieldsOf(const WorldObject& obj) const;
     // The same for an event of a packet, in a table of its own: a step sends events of a few
     // classes, many times each, and they would take the objects' classes' slots.

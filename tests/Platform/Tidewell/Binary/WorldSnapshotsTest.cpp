@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Tidewell/Binary/Detail/WritePlan.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/Serializer.h"
 #include "Platform/Tidewell/Binary/WorldObjectSnapshot.h"
@@ -596,6 +597,36 @@ TEST_F(SnapshotTest, BoundObjectIsReachedOnlyWhileTheWorldsReferenceIsThatLiveOb
         else
             snapshot.Set(2, info, 0);
         EXPECT_EQ(snapshot.BoundObject(same), nullptr) << (unbind ? "unbound" : "set again");
+    }
+}
+
+// The walk an entry keeps is its table's plan's, from its bound object's instance, and goes with
+// the binding: a pooled entry bound to another table, or another object, must not write by the
+// former table's steps or from the former object.
+TEST_F(SnapshotTest, KeptWalkIsTheTablesPlanAndGoesWithTheBinding)
+{
+    WorldObjectSnapshot entry;
+    entry.Set(1, nullptr, 0);
+    EXPECT_FALSE(entry.KeepWalk()) << "no table";
+    EXPECT_EQ(entry.Walk(), nullptr);
+    const std::shared_ptr<Tidewell::WorldObject> other = Tidewell::MakeObject<Piece>(Sys::Blank{});
+    for (const char* rebinding : {"set again", "bound to another object", "unbound"}) {
+        entry.Set(2, info, 0);
+        entry.BindObject(piece);
+        entry.Serialize(1, *piece, writer);
+        ASSERT_TRUE(entry.KeepWalk());
+        const Tidewell::Binary::Detail::WritePlan& plan = *info->Plan();
+        EXPECT_EQ(entry.Walk(), plan.Walk.data());
+        EXPECT_EQ(entry.InstanceOffset(), plan.ObjectOffset);
+        const Sys::Object& root = *piece;
+        EXPECT_EQ(entry.BoundInstance(), reinterpret_cast<std::uintptr_t>(&root) + plan.ObjectOffset);
+        if (rebinding[0] == 's')
+            entry.Set(3, info, 0);
+        else if (rebinding[0] == 'b')
+            entry.BindObject(other);
+        else
+            entry.Unbind();
+        EXPECT_EQ(entry.Walk(), nullptr) << rebinding;
     }
 }
 

@@ -354,11 +354,18 @@ const T& StorageAt(std::uintptr_t at) noexcept
     return out;
 }
 
+// A plan's Walk from `step`, its first, over the instance at `instance`: for a caller that keeps
+// where the walk lies (a snapshot).
+[[gnu::always_inline]] inline void WriteWalk(const WriteStep* step, std::uintptr_t instance, Serializer& w)
+{
+    while (WriteStepTo(step, instance, w))
+        ++step;
+}
+
 // The plan's joined steps (the walk without field ends) over the instance at `instance`.
 [[gnu::always_inline]] inline void WriteJoined(const WritePlan& plan, std::uintptr_t instance, Serializer& w)
 {
-    for (const WriteStep* step = plan.Walk.data(); WriteStepTo(step, instance, w);)
-        ++step;
+    WriteWalk(plan.Walk.data(), instance, w);
 }
 
 // The plan's steps field by field, the writer's position after each field stored at `fieldEnds`
