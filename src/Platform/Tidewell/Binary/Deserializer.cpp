@@ -1170,6 +1170,16 @@ template <class Check>
     return true;
 }
 
+[[gnu::always_inline]] inline bool Deserializer::ReadListDescriptor(const Sys::TypeInfo& listType,
+                                                                    const Sys::ContainerInfo& c, TypeInfoCode& code,
+                                                                    Reference& reference)
+{
+    return ReadElementDescriptor(listType, c, code, reference, [&](TypeInfoCode read, const Sys::TypeInfo* element) {
+        if (read != TypeInfoCode::Empty && element != &c.ElementType())
+            SerializationUtils::ThrowUnfit(element, listType);
+    });
+}
+
 // Counts are bounded by the bytes left, so a damaged count cannot make a huge allocation.
 bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, bool append,
                                     const void* prior)
@@ -1184,10 +1194,7 @@ bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, b
         return true;
     TypeInfoCode code;
     Reference reference = Reference::Unknown;
-    if (!ReadElementDescriptor(listType, *c, code, reference, [&](TypeInfoCode read, const Sys::TypeInfo* element) {
-            if (read != TypeInfoCode::Empty && element != &c->ElementType())
-                SerializationUtils::ThrowUnfit(element, listType);
-        }))
+    if (!ReadListDescriptor(listType, *c, code, reference))
         return false;
     if (!append)
         c->Clear(list);
@@ -1215,10 +1222,7 @@ bool Deserializer::ReadListOrLeave(void* list, const Sys::TypeInfo& listType, bo
     if (c && Read(count) && count >= 0 && count == c->Count(prior)) {
         TypeInfoCode code;
         Reference reference = Reference::Unknown;
-        if (!ReadElementDescriptor(listType, *c, code, reference, [&](TypeInfoCode read, const Sys::TypeInfo* element) {
-                if (read != TypeInfoCode::Empty && element != &c->ElementType())
-                    SerializationUtils::ThrowUnfit(element, listType);
-            }))
+        if (!ReadListDescriptor(listType, *c, code, reference))
             return false;
         // An asset is read one level deeper than the list, and only the prior's live assets are
         // told apart without the resolver; the elements' read would store each of them, and a

@@ -378,6 +378,9 @@ private:
     template <class Check>
     bool ReadElementDescriptor(const Sys::TypeInfo& type, const Sys::ContainerInfo& c, TypeInfoCode& code,
                                Reference& reference, Check&& check);
+    // A list's element descriptor: an element type other than the list's own is refused.
+    bool ReadListDescriptor(const Sys::TypeInfo& listType, const Sys::ContainerInfo& c, TypeInfoCode& code,
+                            Reference& reference);
     // The table's pair for a dictionary type, or null when it has none.
     ScratchPair* ScratchOf(const Sys::TypeInfo& dictionaryType) noexcept;
     // The table's pair for the dictionary type and codes, lent; null while it is lent out (a
