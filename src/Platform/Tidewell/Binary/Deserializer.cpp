@@ -841,14 +841,17 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
             // Every event holds a few of these. A field that holds nothing yet (a new instance's)
             // takes the resolver's answer in place, without a reference of its own moved in; one
             // that holds an object goes the step's way, which lets it go only once the new one is
-            // found. A refused object is left in the field: a failed read drops the instance.
+            // found. A refused object does not stay: the field holds nothing, as before the read.
             auto& value = *static_cast<std::shared_ptr<WorldObject>*>(storage);
             if (value.use_count() != 0) [[unlikely]] {
                 read = step.At(*this, step, storage);
                 break;
             }
-            read = ReadWorldObject(value, step.Name, *step.Type) &&
-                   (!value || Sys::ObjectCastOf(*value, *step.Type).Assignable);
+            read = ReadWorldObject(value, step.Name, *step.Type);
+            if (read && value && !Sys::ObjectCastOf(*value, *step.Type).Assignable) [[unlikely]] {
+                value.reset();
+                read = false;
+            }
             break;
         }
         case ReadOp::List:

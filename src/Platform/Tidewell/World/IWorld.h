@@ -104,7 +104,6 @@ public:
     {
         return _recordEvents || AskPost(typeid(T), Sys::TypeOf<T>());
     }
-    bool WouldSend(const std::type_info& id, const Sys::TypeInfo& type) { return _recordEvents || AskPost(id, type); }
 
     // ---- Flags ----
 
@@ -198,5 +197,13 @@ private:
     bool _recordEvents = true;
     WorldPost* _post = nullptr;
 };
+
+// `world` when an event of exactly class E sent in it now would do anything (IWorld::WouldSend),
+// else null, as for no world: a sender of events that mostly go unheard makes one only then.
+template <class E>
+IWorld* WorldToSend(IWorld* world)
+{
+    return world != nullptr && world->WouldSend<E>() ? world : nullptr;
+}
 
 } // namespace Tidewell

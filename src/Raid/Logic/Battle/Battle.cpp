@@ -642,8 +642,8 @@ void Battle::OnStartTurn(Raid::Side& active, Raid::Side& passive)
         return;
     }
     const auto toggle = [&]<class E>() {
-        Tidewell::IWorld* world = World();
-        if (world == nullptr || !world->WouldSend<E>())
+        Tidewell::IWorld* world = Tidewell::WorldToSend<E>(World());
+        if (world == nullptr)
             return;
         auto evt = Sys::MakeShared<E>(SharedFromThis());
         evt->Battle = SharedFromThisAs<Battle>();
@@ -669,7 +669,7 @@ void Battle::OnStartTurn(const FighterPtr& fighter)
     if (!fighter->IsTurnEnded())
         return;
     fighter->OnPreStartTurn();
-    if (Tidewell::IWorld* world = World(); world != nullptr && world->WouldSend<StartTurnEvent>()) {
+    if (Tidewell::IWorld* world = Tidewell::WorldToSend<StartTurnEvent>(World())) {
         auto evt = Sys::MakeShared<StartTurnEvent>(fighter);
         evt->Battle = SharedFromThisAs<Battle>();
         evt->Turn = Sys::WrappingSub(fighter->Turn(), 1);

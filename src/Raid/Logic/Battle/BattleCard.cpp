@@ -289,9 +289,9 @@ bool BattleCard::GetEmbeddedVariable(std::string_view name, Sys::Box& value) con
 
 void BattleCard::Notify(bool showBlink)
 {
-    Tidewell::IWorld* world = World();
+    Tidewell::IWorld* world = Tidewell::WorldToSend<CardUpdatedEvent>(World());
     // Only views hear it, and a world no one reads has none: most notices are then left unmade.
-    if (world == nullptr || !world->WouldSend<CardUpdatedEvent>())
+    if (world == nullptr)
         return;
     auto evt = Sys::MakeShared<CardUpdatedEvent>(SharedFromThis());
     evt->Flags = showBlink ? ECardChangeFlag::ShowBlink : ECardChangeFlag::None;

@@ -14,7 +14,7 @@ void BattleStatus::Value(EBattleStatus value)
     const EBattleStatus from = _status;
     _status = value;
     IsDirty(true);
-    if (auto* world = World(); world != nullptr && world->WouldSend<BattleStatusChangedEvent>()) {
+    if (auto* world = Tidewell::WorldToSend<BattleStatusChangedEvent>(World())) {
         auto evt = Sys::MakeShared<BattleStatusChangedEvent>(SharedFromThis());
         evt->From = from;
         evt->To = value;

@@ -239,7 +239,7 @@ void Buffs::Apply(const FighterPtr& owner, const std::shared_ptr<Common::BaseCon
         if (const auto player = attacker->Owner())
             player->Stats()->AddBuffApplied(data, Sys::CachedCast<const PlayerFighter*>(owner.get()) == nullptr);
 
-    if (world != nullptr && world->WouldSend<BuffToggledEvent>()) {
+    if (Tidewell::WorldToSend<BuffToggledEvent>(world)) {
         auto evt = Sys::MakeShared<BuffToggledEvent>(buff->Fighter());
         evt->Buff = buff;
         evt->Action = action;
@@ -276,9 +276,9 @@ void Buffs::CheckBuffs()
         if (!_items.Remove(data, buff))
             continue;
         removed = true;
-        if (world != nullptr && world->WouldSend<BuffRemovedEvent>())
+        if (Tidewell::WorldToSend<BuffRemovedEvent>(world))
             Send(world, Sys::MakeShared<BuffRemovedEvent>(buff));
-        if (world != nullptr && world->WouldSend<BuffToggledEvent>()) {
+        if (Tidewell::WorldToSend<BuffToggledEvent>(world)) {
             const auto fighter = buff->Fighter();
             auto evt = Sys::MakeShared<BuffToggledEvent>(fighter);
             evt->Buff = buff;

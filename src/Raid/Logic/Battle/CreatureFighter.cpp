@@ -231,7 +231,7 @@ void CreatureFighter::ApplyAbility(std::uint32_t abilityId)
     const auto self = SharedFromThis();
     for (const auto& target : targets) {
         // Heard by a few buffs and relics only: a use no one hears is left unmade.
-        if (Tidewell::IWorld* world = World(); world != nullptr && world->WouldSend<CreatureCardUsedEvent>()) {
+        if (Tidewell::IWorld* world = Tidewell::WorldToSend<CreatureCardUsedEvent>(World())) {
             auto evt = Sys::MakeShared<CreatureCardUsedEvent>(self);
             evt->AbilityId = abilityId;
             evt->Targets = Sys::Array<FighterPtr>(targets.size());

@@ -279,7 +279,7 @@ DamageResult Fighter::DealDamage(const Damage& damage, const WorldObjectPtr& att
         ChangeStatProxy(EStat::Health, Sys::WrappingNeg(defence.Passed), attacker, weapon, false);
     const std::int32_t health = Health();
 
-    if (Tidewell::IWorld* world = World(); world != nullptr && world->WouldSend<DamageAppliedEvent>()) {
+    if (Tidewell::IWorld* world = Tidewell::WorldToSend<DamageAppliedEvent>(World())) {
         DamageInfo info;
         info.Victim = self;
         info.IsFatal = health < 1;
@@ -366,8 +366,8 @@ std::int32_t Fighter::ChangeStatProxy(EStat type, std::int32_t change, const Wor
     const std::int32_t result = ChangeStatInternal(type, change, source, weapon);
     if (result == 0)
         return 0;
-    Tidewell::IWorld* world = World();
-    if (world == nullptr || !world->WouldSend<StatChangedEvent>())
+    Tidewell::IWorld* world = Tidewell::WorldToSend<StatChangedEvent>(World());
+    if (world == nullptr)
         return result;
     auto evt = Sys::MakeShared<StatChangedEvent>(SharedFromThis());
     evt->Type = type;

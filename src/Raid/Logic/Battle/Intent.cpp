@@ -64,7 +64,7 @@ void Intent::Set(std::uint32_t abilityId)
 {
     _abilityId = abilityId;
     IsDirty(true);
-    if (Tidewell::IWorld* world = World(); world != nullptr && world->WouldSend<CreatureIntentToggledEvent>()) {
+    if (Tidewell::IWorld* world = Tidewell::WorldToSend<CreatureIntentToggledEvent>(World())) {
         auto evt = Sys::MakeShared<CreatureIntentToggledEvent>(SharedFromThis());
         evt->AbilityId = abilityId;
         world->SendEvent(evt);

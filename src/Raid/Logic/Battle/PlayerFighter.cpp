@@ -305,8 +305,8 @@ void PlayerFighter::AddCard(const CardPtr& card, EDeck from, EDeck to, EAddType 
 {
     AddCardInternal(card, to, addType);
     // Heard by a few cards, buffs and relics only: a move no one hears is left unmade.
-    Tidewell::IWorld* world = World();
-    if (world == nullptr || !world->WouldSend<CardMovedEvent>())
+    Tidewell::IWorld* world = Tidewell::WorldToSend<CardMovedEvent>(World());
+    if (world == nullptr)
         return;
     auto evt = Sys::MakeShared<CardMovedEvent>(SharedFromThis());
     if (IsTurnEnded())
@@ -475,7 +475,7 @@ void PlayerFighter::ShuffleDiscardPile()
     _drawable.insert(_drawable.begin(), _discarded.begin(), _discarded.end());
     _discarded.clear();
     IsDirty(true);
-    if (Tidewell::IWorld* world = World(); world != nullptr && world->WouldSend<DrawShuffledEvent>())
+    if (Tidewell::IWorld* world = Tidewell::WorldToSend<DrawShuffledEvent>(World()))
         Send(world, Sys::MakeShared<DrawShuffledEvent>(SharedFromThis()));
 }
 
@@ -547,11 +547,7 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
     };
     // A use's events are heard by a few cards, buffs and relics only: those no one hears are left
     // unmade. No sender reads one back.
-    const auto wouldSend = [this]<class E>() {
-        Tidewell::IWorld* world = World();
-        return world != nullptr && world->WouldSend<E>();
-    };
-    if (wouldSend.template operator()<CardStartUseEvent>())
+    if (Tidewell::WorldToSend<CardStartUseEvent>(World()))
         Send(World(), action(Sys::MakeShared<CardStartUseEvent>(self)));
 
     const EDeck afterUse = destination == EDeck::None || destination == EDeck::Discarded ? EDeck::Discarded : destination;
@@ -573,7 +569,7 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
             auto targets = BContext() ? BContext()->CollectTargets(self, target, data ? data->Target : Resources::ETarget::Inherit, false)
                                       : std::vector<FighterPtr>{};
             if (n != 0) {
-                if (wouldSend.template operator()<CardUsedEvent>()) {
+                if (Tidewell::WorldToSend<CardUsedEvent>(World())) {
                     auto used = action(Sys::MakeShared<CardUsedEvent>(self));
                     used->Targets = Sys::Array<FighterPtr>(targets.size());
                     std::copy(targets.begin(), targets.end(), used->Targets.begin());
@@ -584,7 +580,7 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
             if (i == 0) {
                 _energy = data && data->IsVariableEnergy() ? 0 : Sys::WrappingSub(_energy, cost);
                 IsDirty(true);
-                if (n != 0 && wouldSend.template operator()<CardAppliedEvent>()) {
+                if (n != 0 && Tidewell::WorldToSend<CardAppliedEvent>(World())) {
                     auto applied = action(Sys::MakeShared<CardAppliedEvent>(self));
                     applied->IsAutoUse = autoUse;
                     Send(World(), applied);
@@ -608,7 +604,7 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
         owner->Stats()->AddCardUsed(data);
     if (_stats)
         _stats->AddCardUsed(data);
-    if (wouldSend.template operator()<CardUsedFinalEvent>()) {
+    if (Tidewell::WorldToSend<CardUsedFinalEvent>(World())) {
         auto final = action(Sys::MakeShared<CardUsedFinalEvent>(self));
         final->IsAutoUse = autoUse;
         Send(World(), final);
@@ -637,7 +633,7 @@ void PlayerFighter::OnStartTurn()
     DrawCards(amount, true, ECardType::None, nullptr, false, false);
     _energy = Sys::WrappingAdd(_energy, turn.EnergyGain);
     IsDirty(true);
-    if (Tidewell::IWorld* world = World(); world != nullptr && world->WouldSend<TurnStartedEvent>()) {
+    if (Tidewell::IWorld* world = Tidewell::WorldToSend<TurnStartedEvent>(World())) {
         auto evt = Sys::MakeShared<TurnStartedEvent>(SharedFromThis());
         evt->Turn = Turn() - 1;
         Send(world, evt);

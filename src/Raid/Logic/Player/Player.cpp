@@ -211,7 +211,7 @@ bool Player::SetActivity(const std::shared_ptr<Raid::Activity>& activity, bool f
         Set("last_activity", Sys::Box::From(Sys::EnumToString(type)));
         Set("is_last_activity_exit", Sys::Box::From(type == Resources::ELocation::PassageDown));
     }
-    if (Tidewell::IWorld* world = World(); world != nullptr && world->WouldSend<ActivityIncomingEvent>()) {
+    if (Tidewell::IWorld* world = Tidewell::WorldToSend<ActivityIncomingEvent>(World())) {
         auto evt = Sys::MakeShared<ActivityIncomingEvent>(self);
         evt->Activity = activity;
         world->SendEvent(evt);

@@ -186,7 +186,7 @@ std::int32_t Player::ChangeStatInternal(EStat type, std::int32_t change, const W
     }
     if (reportOnly && applied != 0)
         IsDirty(true);
-    if (Tidewell::IWorld* world = World(); world != nullptr && world->WouldSend<PlayerStatChangedEvent>()) {
+    if (Tidewell::IWorld* world = Tidewell::WorldToSend<PlayerStatChangedEvent>(World())) {
         auto evt = Sys::MakeShared<PlayerStatChangedEvent>(SharedFromThis());
         evt->Type = type;
         evt->Change = applied;

@@ -590,14 +590,15 @@ DamageTotals Root::DealDamage(const std::vector<WorldObjectPtr>& targets, std::i
         totals.Blocked = Sys::WrappingAdd(totals.Blocked, result.Blocked);
         totals.Fatal += result.Fatal ? 1 : 0;
     }
-    if (!World()->WouldSend<TotalDamagesAppliedEvent>())
+    Tidewell::IWorld* world = Tidewell::WorldToSend<TotalDamagesAppliedEvent>(World());
+    if (world == nullptr)
         return totals;
     auto evt = Sys::MakeShared<TotalDamagesAppliedEvent>();
     evt->Attacker = attacker;
     evt->Weapon = weapon;
     evt->Damages = Sys::Array<DamageInfo>(damages.size());
     std::move(damages.begin(), damages.end(), evt->Damages.begin());
-    World()->SendEvent(evt);
+    world->SendEvent(evt);
     return totals;
 }
 
