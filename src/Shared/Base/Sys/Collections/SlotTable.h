@@ -12,8 +12,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -155,7 +157,7 @@ public:
             return -1;
         for (auto i = _buckets[BucketOf(hash)]; i >= 0; i = Slot(i).next) {
             const auto& slot = Slot(i);
-            if (slot.hash == hash && _eq(KeyOf::Get(*slot.entry), key))
+            if (slot.hash == hash && (kHashIsKey || _eq(KeyOf::Get(*slot.entry), key)))
                 return i;
         }
         return -1;
@@ -219,7 +221,7 @@ public:
         auto* link = &_buckets[BucketOf(hash)];
         while (*link >= 0) {
             auto& slot = Slot(*link);
-            if (slot.hash == hash && _eq(KeyOf::Get(*slot.entry), key)) {
+            if (slot.hash == hash && (kHashIsKey || _eq(KeyOf::Get(*slot.entry), key))) {
                 const auto index = *link;
                 *link = slot.next;
                 return index;
@@ -294,6 +296,17 @@ private:
     };
 
     static constexpr std::size_t kMinBuckets = 8;
+
+    // Both standard libraries hash an integer, an enumeration or a pointer to its own value, so
+    // two such keys of one hash are one key: a look-up then needs no compare of the keys (the
+    // world's registry is looked up for every object at every step).
+#if defined(__GLIBCXX__) || defined(_LIBCPP_VERSION)
+    static constexpr bool kHashIsKey = std::is_same_v<Hash, std::hash<Key>> && std::is_same_v<Eq, std::equal_to<Key>> &&
+                                       (std::is_integral_v<Key> || std::is_enum_v<Key> || std::is_pointer_v<Key>) &&
+                                       sizeof(Key) <= sizeof(std::size_t);
+#else
+    static constexpr bool kHashIsKey = false;
+#endif
 
     SlotData& Slot(std::int32_t index) noexcept { return _slots[static_cast<std::size_t>(index)]; }
     const SlotData& Slot(std::int32_t index) const noexcept { return _slots[static_cast<std::size_t>(index)]; }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
@@ -415,4 +417,60 @@ TEST(Dictionary, CopiesReplicateVacatedSlotsAndCompactedDoesNot)
     EXPECT_EQ(moved.Count(), 0); // a moved-from dictionary is empty and usable
     moved.Add("m", 1);
     EXPECT_EQ(KeysOf(moved), (Strings{"m"}));
+}
+
+namespace {
+
+enum class Shade : std::int16_t { Deep = -300, Pale = 7, Bright = 300 };
+
+// Every key of `keys` finds its own entry among keys sharing bucket chains, the `absent` keys
+// (one hash apart from present ones) find none, and a removal leaves its chain's others found.
+template <class K>
+void ExpectEachKeyFindsItsOwn(const std::vector<K>& keys, const std::vector<K>& absent)
+{
+    Dictionary<K, int> d;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        d.Add(keys[i], static_cast<int>(i));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        ASSERT_NE(d.Find(keys[i]), nullptr) << i;
+        EXPECT_EQ(*d.Find(keys[i]), static_cast<int>(i));
+    }
+    for (const K& key : absent)
+        EXPECT_FALSE(d.ContainsKey(key));
+    EXPECT_FALSE(d.TryAdd(keys.front(), -1));
+    EXPECT_TRUE(d.Remove(keys.front()));
+    EXPECT_FALSE(d.ContainsKey(keys.front()));
+    for (std::size_t i = 1; i < keys.size(); ++i)
+        EXPECT_EQ(d.GetValueOrDefault(keys[i], -1), static_cast<int>(i)) << i;
+}
+
+} // namespace
+
+// Keys whose standard hash is their own value are found by the hash alone: integers of both
+// signs and the limits, narrow and wide, enumerations and pointers.
+TEST(Dictionary, KeysHashedAsThemselvesFindOnlyTheirOwn)
+{
+    std::vector<std::int32_t> ints;
+    for (std::int32_t i = -40; i < 40; ++i)
+        ints.push_back(i * 64);
+    ints.push_back(std::numeric_limits<std::int32_t>::min());
+    ints.push_back(std::numeric_limits<std::int32_t>::max());
+    ExpectEachKeyFindsItsOwn<std::int32_t>(ints, {1, -1, 65, std::numeric_limits<std::int32_t>::min() + 1});
+
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t i = 1; i <= 200; ++i)
+        ids.push_back(i);
+    ids.push_back(0xFFFFFFFFu);
+    ExpectEachKeyFindsItsOwn<std::uint32_t>(ids, {0, 201, 0xFFFFFFFEu});
+
+    constexpr std::uint64_t high = std::uint64_t{1} << 32;
+    ExpectEachKeyFindsItsOwn<std::uint64_t>({1, high, high + 1, ~std::uint64_t{0}}, {0, 2, high - 1});
+    ExpectEachKeyFindsItsOwn<bool>({true}, {false});
+    ExpectEachKeyFindsItsOwn<Shade>({Shade::Deep, Shade::Pale, Shade::Bright}, {Shade{0}, Shade{-7}, Shade{301}});
+
+    std::vector<int> cells(64);
+    std::vector<const int*> pointers;
+    for (std::size_t i = 0; i < cells.size(); i += 2)
+        pointers.push_back(&cells[i]);
+    ExpectEachKeyFindsItsOwn<const int*>(pointers, {nullptr, &cells[1], &cells[63]});
 }
