@@ -1111,6 +1111,79 @@ bool Serializer::WriteBoxedScalar(const Sys::Box& box, bool useFullPrecision)
 void Serializer::WriteDictionaryEntries(const ContainerSlot& slot, const void* dictionary, std::int32_t count,
                                         bool useFullPrecision)
 {
+    // Parts of a fixed size that write no record: a 32-bit number (4 bytes), a world object's id
+    // (4), an asset's GUID (16). Their entries cannot reach the slot table, so the slot is read
+    // in place, and they are stored after one check of the room for all of them.
+    const auto writeFixed = [&]() __attribute__((always_inline)) -> bool {
+        const auto fixedBytes = [](EntryPart part) -> std::size_t {
+            switch (part) {
+            case EntryPart::Word:
+            case EntryPart::WorldObject: return 4;
+            case EntryPart::Resource: return 16;
+            default: return 0;
+            }
+        };
+        const EntryPart keyPart = slot.KeyPart;
+        const EntryPart valuePart = slot.ValuePart;
+        const std::size_t keyBytes = fixedBytes(keyPart);
+        const std::size_t valueBytes = fixedBytes(valuePart);
+        if (std::endian::native != std::endian::little || keyBytes == 0 || valueBytes == 0 ||
+            _depth >= MaxNestingDepth)
+            return false;
+        // A filter runs code of its own for every world object named.
+        if ((keyPart == EntryPart::WorldObject || valuePart == EntryPart::WorldObject) && _referenceFilter)
+            return false;
+        std::uint8_t* out = RoomFor(static_cast<std::size_t>(count) * (keyBytes + valueBytes));
+        // Where they do not fit, the general walk writes them and fails where the buffer ends.
+        if (!out)
+            return false;
+        const Sys::ContainerInfo& c = *slot.Container;
+        const void* parts[2 * DictionaryBatch];
+        c.EntryAddresses(dictionary, parts);
+        // A reference part's target as WriteEntryPart reads it: without a lock (what lock() would
+        // hand out), as only its id or GUID is taken.
+        Sys::Object* (*const keyPeek)(const void*) = c.Key().peekBorrowed;
+        Sys::Object* (*const valuePeek)(const void*) = c.Value().peekBorrowed;
+        const auto put = [](auto part, Sys::Object* (*peek)(const void*), const void* storage,
+                            std::uint8_t* to) __attribute__((always_inline)) -> std::uint8_t* {
+            if constexpr (decltype(part)::value == EntryPart::Word) {
+                std::memcpy(to, storage, sizeof(std::uint32_t));
+                return to + sizeof(std::uint32_t);
+            } else if constexpr (decltype(part)::value == EntryPart::WorldObject) {
+                const auto* object = static_cast<const WorldObject*>(peek(storage));
+                const std::uint32_t id = object ? object->Id() : std::uint32_t{0};
+                std::memcpy(to, &id, sizeof(id));
+                return to + sizeof(id);
+            } else {
+                return Detail::PutAsset(to, static_cast<const Resource*>(peek(storage)));
+            }
+        };
+        const auto walk = [&](auto key, auto value) __attribute__((always_inline)) {
+            for (const void** at = parts; at != parts + 2 * count; at += 2) {
+                out = put(key, keyPeek, at[0], out);
+                out = put(value, valuePeek, at[1], out);
+            }
+        };
+        using Word = std::integral_constant<EntryPart, EntryPart::Word>;
+        using Object = std::integral_constant<EntryPart, EntryPart::WorldObject>;
+        using Asset = std::integral_constant<EntryPart, EntryPart::Resource>;
+        const auto walkValues = [&](auto key) __attribute__((always_inline)) {
+            switch (valuePart) {
+            case EntryPart::Word: walk(key, Word{}); break;
+            case EntryPart::WorldObject: walk(key, Object{}); break;
+            default: walk(key, Asset{}); break;
+            }
+        };
+        switch (keyPart) {
+        case EntryPart::Word: walkValues(Word{}); break;
+        case EntryPart::WorldObject: walkValues(Object{}); break;
+        default: walkValues(Asset{}); break;
+        }
+        EndAt(out);
+        return true;
+    };
+    if (count <= DictionaryBatch && writeFixed())
+        return;
     const Sys::ContainerInfo& c = *slot.Container;
     const ElementTypeEntry keyElement = slot.Element;
     const ElementTypeEntry valueElement = slot.Value;

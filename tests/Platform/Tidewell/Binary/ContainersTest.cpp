@@ -552,6 +552,16 @@ TEST(BinaryContainers, HeadersNearTheBuffersEndAreWrittenAlike)
     check(names, B({{1, 0, 0, 0}, {0x09}, {0x12}}));
     check(Sys::Dictionary<EColor, EColor>{}, B({{0, 0, 0, 0}, {0x29}, kEColor, {0x29}, kEColor}));
     check(colors, B({{1, 0, 0, 0}, {0x29}, kEColor, {0x29}, kEColor}));
+    // Entries of numbers, ids and GUIDs alone are stored after one check of the room for all of
+    // them: where they do not fit, entry by entry up to the buffer's end.
+    Sys::Dictionary<std::shared_ptr<Card>, std::int32_t> uses;
+    uses.Add(f.Asset(Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff")), 3);
+    uses.Add(nullptr, -1);
+    check(uses, B({{2, 0, 0, 0}}));
+    Sys::Dictionary<std::shared_ptr<Unit>, std::weak_ptr<Unit>> pairs;
+    pairs.Add(f.Object<Unit>(7), f.Object<Unit>(9));
+    pairs.Add(nullptr, std::weak_ptr<Unit>());
+    check(pairs, B({{2, 0, 0, 0}, {0x21}, kUnit, {0x21}, kUnit}));
     // References to world objects are their ids: stored at once where all of them fit, else one by
     // one up to the buffer's end. Strong and weak, in a list and in an array, one absent.
     auto unit = f.Object<Unit>(7);
