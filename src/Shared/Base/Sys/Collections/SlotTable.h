@@ -297,16 +297,19 @@ private:
 
     static constexpr std::size_t kMinBuckets = 8;
 
-    // Both standard libraries hash an integer, an enumeration or a pointer to its own value, so
-    // two such keys of one hash are one key: a look-up then needs no compare of the keys (the
-    // world's registry is looked up for every object at every step).
-#if defined(__GLIBCXX__) || defined(_LIBCPP_VERSION)
-    static constexpr bool kHashIsKey = std::is_same_v<Hash, std::hash<Key>> && std::is_same_v<Eq, std::equal_to<Key>> &&
-                                       (std::is_integral_v<Key> || std::is_enum_v<Key> || std::is_pointer_v<Key>) &&
-                                       sizeof(Key) <= sizeof(std::size_t);
+    // Both standard libraries hash an integer or an enumeration no wider than the hash to its own
+    // value, and one of them a pointer too (the other mixes a pointer's bytes, which need not keep
+    // two pointers apart): two such keys of one hash are one key, so a look-up needs no compare of
+    // the keys (the world's registry is looked up for every object at every step).
+#if defined(__GLIBCXX__)
+    static constexpr bool kHashIsKeyType = std::is_integral_v<Key> || std::is_enum_v<Key> || std::is_pointer_v<Key>;
+#elif defined(_LIBCPP_VERSION)
+    static constexpr bool kHashIsKeyType = std::is_integral_v<Key> || std::is_enum_v<Key>;
 #else
-    static constexpr bool kHashIsKey = false;
+    static constexpr bool kHashIsKeyType = false;
 #endif
+    static constexpr bool kHashIsKey = kHashIsKeyType && std::is_same_v<Hash, std::hash<Key>> &&
+                                       std::is_same_v<Eq, std::equal_to<Key>> && sizeof(Key) <= sizeof(std::size_t);
 
     SlotData& Slot(std::int32_t index) noexcept { return _slots[static_cast<std::size_t>(index)]; }
     const SlotData& Slot(std::int32_t index) const noexcept { return _slots[static_cast<std::size_t>(index)]; }
