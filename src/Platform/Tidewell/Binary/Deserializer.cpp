@@ -1069,6 +1069,34 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
         }
         return true;
     }
+    // Records held by reference, as ReadValueOf reads one into a box that is then stored: each a new
+    // instance of the element's class, read where it lies and stored as the owner it was made
+    // with. Each is read one level deeper than the container, the same level for all of them.
+    if (kind == TypeInfoCode::Serializable && c.Element().storage == Sys::FieldStorage::Shared && element.IsClass() &&
+        element.CanCreate()) {
+        if (start == end)
+            return true;
+        const Nesting nesting(*this);
+        if (nesting.TooDeep())
+            return false;
+        for (std::size_t i = start; i < end; ++i) {
+            bool present;
+            if (!ReadPresence(present))
+                return false;
+            if (!present) {
+                if (!StoreElement(c, container, i, Sys::Box()))
+                    return false;
+                continue;
+            }
+            if (!recordFields && !(recordFields = _fieldsFunc ? _fieldsFunc(element) : nullptr))
+                return false;
+            std::shared_ptr<Sys::Object> made = element.CreateObject();
+            if (!ReadWhole<false>(*recordFields, element.FromObject(made.get()), nullptr, nullptr) ||
+                !Detail::StoreObject(c.Element(), elements[i], std::move(made)))
+                return false;
+        }
+        return true;
+    }
     // An asset read one level deeper than the container, as ReadReference reads it.
     const bool skipHeld = reference == Reference::Asset && _resourcesFunc && _depth < MaxNestingDepth;
     for (std::size_t i = start; i < end; ++i) {

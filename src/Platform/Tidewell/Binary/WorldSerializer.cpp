@@ -1117,7 +1117,9 @@ const std::uint32_t* WorldSerializer::RecordedStep(std::uint32_t id, bool rootSe
 EPacketResult WorldSerializer::CheckAdded(std::uint32_t id, bool rootSeen)
 {
     // 0 is the wire form of "no object" and NullId is never handed out: neither names an object.
-    if (id == 0 || id == NullId || _addedIds.ContainsKey(id))
+    // The id takes the packet's next new object's entry in the same search that finds it new to
+    // the packet; a packet refused from here on clears its scratch, the id with it.
+    if (id == 0 || id == NullId || !_addedIds.TryAdd(id, _addedCache.Count()))
         return EPacketResult::AddHeader;
     // Once a root arrived, the world and what is held for it are emptied before these objects are
     // registered.
@@ -1197,8 +1199,11 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
             }
             if (!obj)
                 return EPacketResult::AddCreate;
-            _addedIds.Add(id, _addedCache.Count());
-            _addedCache.AddChecked(AddedObject{id, obj, info});
+            // Filled where it lies: an entry past the count holds no object (ClearScratch).
+            AddedObject& added = _addedCache.AddChecked();
+            added.Id = id;
+            added.Obj = obj;
+            added.Info = info;
             if (_updateSteps)
                 _stepOverlay[id] = packetStep;
             PacketRecord& record = _records.emplace_back();
@@ -1374,8 +1379,10 @@ void WorldSerializer::HandOverRecords(WorldChanges* changes)
     for (PacketRecord& record : _records) {
         switch (record.Kind) {
         case EChange::Added:
+            // A new object's id is held for no other: CheckAdded refused one that was, and a root
+            // emptied what was held (StartOver).
             if (_objReferences)
-                _objReferences->Set(record.Id, record.Obj);
+                _objReferences->AddAbsent(record.Id, record.Obj);
             if (changes)
                 changes->AddAdded(std::move(record.Obj));
             break;

@@ -376,6 +376,8 @@ private:
     // Its last step: the world's own table, for an id neither the packet nor what is held names.
     [[gnu::noinline]] void ResolveInWorld(std::uint32_t id, std::shared_ptr<WorldObject>& object) const;
     const std::uint32_t* RecordedStep(std::uint32_t id, bool rootSeen) const;
+    // Whether a packet's new object may take `id`. The id is entered among the packet's new
+    // objects, under the entry the object is to take next, unless the packet already has it.
     EPacketResult CheckAdded(std::uint32_t id, bool rootSeen);
     bool SyncSet(const WorldChanges& set);
     const WorldChanges& EffectiveChanges(const WorldChanges& changes);

@@ -1490,6 +1490,61 @@ TEST(BinaryContainers, SerializableElementsAroundAbsentOnes)
     }
 }
 
+// Read back, each present element of a list or array of records held by reference is a new
+// instance of exactly the declared class with the fields written (one written twice is read as
+// two), and each absent one is empty; a byte short of the end the read fails.
+TEST(BinaryContainers, SerializableElementsReadBackAsNewInstances)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Note>());
+    auto note = Sys::MakeShared<Note>();
+    note->Text = "hi";
+    note->Level = 3;
+    auto other = Sys::MakeShared<Note>();
+    other->Text = "yo";
+    other->Level = -5;
+    struct Case {
+        const char* name;
+        std::vector<std::shared_ptr<Note>> list;
+        bool support;
+    };
+    const Case cases[] = {
+        {"absent first", {nullptr, note, other}, true},
+        {"the same record twice", {note, note}, true},
+        {"absent in a row", {note, nullptr, nullptr, other}, true},
+        {"only absent", {nullptr, nullptr}, true},
+        {"no presence bytes", {note, other, note}, false},
+    };
+    const auto check = [](const auto& read, const std::vector<std::shared_ptr<Note>>& written, const char* name) {
+        ASSERT_EQ(read.size(), written.size()) << name;
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            if (!written[i]) {
+                EXPECT_EQ(read[i], nullptr) << name << " " << i;
+                continue;
+            }
+            ASSERT_NE(read[i], nullptr) << name << " " << i;
+            EXPECT_NE(read[i], written[i]) << name << " " << i;
+            EXPECT_EQ(&read[i]->GetType(), &TypeOf<Note>()) << name << " " << i;
+            EXPECT_EQ(read[i]->Text, written[i]->Text) << name << " " << i;
+            EXPECT_EQ(read[i]->Level, written[i]->Level) << name << " " << i;
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_TRUE(!read[j] || read[j] != read[i]) << name << " " << i;
+        }
+    };
+    for (const Case& c : cases) {
+        const Bytes bytes = WriteList(f, c.list, true, c.support);
+        std::vector<std::shared_ptr<Note>> list{other};
+        ASSERT_TRUE(ReadInto(f, bytes, list, true, c.support)) << c.name;
+        check(list, c.list, c.name);
+        Sys::Array<std::shared_ptr<Note>> array;
+        ASSERT_TRUE(ReadInto(f, bytes, array, true, c.support)) << c.name;
+        check(std::vector<std::shared_ptr<Note>>(array.begin(), array.end()), c.list, c.name);
+        const Bytes cut(bytes.begin(), bytes.end() - 1);
+        std::vector<std::shared_ptr<Note>> shorter;
+        EXPECT_FALSE(ReadInto(f, cut, shorter, true, c.support)) << c.name;
+    }
+}
+
 // Records whose every field has a fixed size are stored with one room check for the run: at every
 // room around the bytes' own size, with and without presence bytes, with a reference filter, with
 // a run broken by an absent element and with no asset or owner, the bytes are those laid out field

@@ -496,6 +496,55 @@ TEST_F(WorldSerializerTest, MalformedPacketsFailByResultAndChangeNothing)
     EXPECT_EQ(m.ClientRoot()->pieces[0]->hp, 9);
 }
 
+// A packet refused at or after one of its new objects' headers leaves no trace of that object's
+// id: the same replica then takes a packet that makes an object of that id, and resolves the
+// references to it as that object.
+TEST_F(WorldSerializerTest, ANewObjectsIdGoesWithItsRefusedPacket)
+{
+    Match source;
+    const Bytes whole = source.Resync();
+    source.Process(Sys::MakeShared<HitCommand>(0, 1));
+    source.Process(Sys::MakeShared<SpawnCommand>(3, false));
+    const Bytes delta = source.Step();
+    const Bytes pieceForm = FullForm(*source.Root()->pieces[0]);
+    auto twoAdded = [&](std::uint32_t first, std::uint32_t second, std::uint32_t secondType) {
+        return Cat({B({{1, 0, 0, 0}, {2, 0}, {4}, {0}}), U32(first), U32(Crc(Sys::TypeOf<Piece>())), U32(second),
+                    U32(secondType), pieceForm, pieceForm});
+    };
+    auto withWord = [](Bytes bytes, std::size_t at, std::uint32_t value) {
+        for (std::size_t k = 0; k < 4; ++k)
+            bytes[at + k] = static_cast<std::uint8_t>(value >> (8 * k));
+        return bytes;
+    };
+    const std::uint32_t piece = Crc(Sys::TypeOf<Piece>());
+    const std::uint32_t command = Crc(Sys::TypeOf<HitCommand>());
+    struct Case {
+        const char* name;
+        Bytes refused;
+        Result result;
+    };
+    // The delta's new object (id 4) has its type id at 28.
+    const std::vector<Case> cases = {
+        {"the new object makes no world object", withWord(delta, 28, command), Result::AddCreate},
+        {"the second new object makes none", twoAdded(4, 5, command), Result::AddCreate},
+        {"the second new object repeats the first", twoAdded(4, 4, piece), Result::AddHeader},
+        {"the second new object's id is the world's", twoAdded(4, 2, piece), Result::AddHeader},
+    };
+    for (const Case& c : cases) {
+        Match m;
+        ASSERT_TRUE(m.Apply(whole));
+        EXPECT_FALSE(m.Apply(c.refused)) << c.name;
+        EXPECT_EQ(m.in.LastResult(), c.result) << c.name;
+        EXPECT_EQ(m.client.Objects().Find(4), nullptr) << c.name;
+        ASSERT_TRUE(m.Apply(delta)) << c.name << " " << WorldSerializer::ToString(m.in.LastResult());
+        ASSERT_EQ(m.ClientRoot()->pieces.size(), 3u) << c.name;
+        const std::weak_ptr<Tidewell::WorldObject>* made = m.client.Objects().Find(4);
+        ASSERT_NE(made, nullptr) << c.name;
+        EXPECT_EQ(made->lock(), m.ClientRoot()->pieces[2]) << c.name;
+        EXPECT_EQ(m.ClientRoot()->pieces[2]->hp, 3) << c.name;
+    }
+}
+
 TEST_F(WorldSerializerTest, PacketFailedLineDumpsOnlyTheHeadOfALargePacket)
 {
     Match source;
