@@ -59,7 +59,8 @@ std::int32_t IScriptContext::Subscribe(const Sys::TypeInfo& type, Tidewell::Even
     // A dropped context is never called back, even before its removal reaches the post.
     auto guarded = [alive = std::weak_ptr<int>(_alive),
                     callback = std::move(callback)](const std::shared_ptr<Tidewell::WorldEvent>& evt) {
-        if (alive.lock() != nullptr && callback)
+        // Only whether the context is gone is asked: nothing is kept alive by the answer.
+        if (!alive.expired() && callback)
             callback(evt);
     };
 

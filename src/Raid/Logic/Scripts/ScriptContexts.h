@@ -75,13 +75,15 @@ public:
                            const WorldObjectPtr& tool);
     virtual std::shared_ptr<Common::BaseContext> Context() const = 0;
 
-    template <class TEvent>
-    std::int32_t Subscribe(std::function<void(const std::shared_ptr<TEvent>&)> callback,
-                           const WorldObjectPtr& target = nullptr)
+    // The handler is held as given, not in a function object of its own: a script's handler is a
+    // small lambda, which then fits in the post's callback without an allocation, and each event
+    // reaches it through one call less.
+    template <class TEvent, class F>
+    std::int32_t Subscribe(F&& callback, const WorldObjectPtr& target = nullptr)
     {
         return Subscribe(
             Sys::TypeOf<TEvent>(),
-            [callback = std::move(callback)](const std::shared_ptr<Tidewell::WorldEvent>& evt) {
+            [callback = std::forward<F>(callback)](const std::shared_ptr<Tidewell::WorldEvent>& evt) {
                 callback(std::static_pointer_cast<TEvent>(evt));
             },
             target);
