@@ -1024,9 +1024,30 @@ std::vector<FighterPtr> Battle::CollectTargets(const FighterPtr& owner, const Fi
 
 bool Battle::HasTargets(const FighterPtr& owner, const FighterPtr& target, ETarget mode, bool allVariants)
 {
-    TargetWalk walk;
-    FighterPtr next;
-    return walk.Step(*this, owner, target, mode, allVariants, next);
+    if (!allVariants) {
+        TargetWalk walk;
+        FighterPtr next;
+        return walk.Step(*this, owner, target, mode, allVariants, next);
+    }
+    // With every variant a side is walked whole (no pick is drawn, no chosen target asked), so
+    // the walk's first step is answered by reading the sides' lists in place: each card the queue
+    // plays and each creature's ability asks, and the walk's holds would be let go of at once.
+    const std::uint32_t own = owner ? owner->Side() : NoSide;
+    const auto anyOn = [this](std::uint32_t index, bool includeSelf, const Fighter* held) {
+        const auto* sideObj = SideSlot(_sides, index);
+        if (!sideObj)
+            return false;
+        const auto counts = [&](const FighterPtr& fighter) {
+            return fighter && !fighter->IsLeaved() && !fighter->IsDead() && (includeSelf || fighter.get() != held) &&
+                   !ShieldedOnOwnSide(*fighter, index);
+        };
+        const Raid::Side& side = **sideObj;
+        return std::any_of(side.Members().begin(), side.Members().end(), counts) ||
+               std::any_of(side.Newbies().begin(), side.Newbies().end(), counts);
+    };
+    if (Has(mode, ETarget::Enemy) && own != NoSide && anyOn(GetNextSideIndex(own), false, nullptr))
+        return true;
+    return (Has(mode, ETarget::Self) || Has(mode, ETarget::Ally)) && anyOn(own, Has(mode, ETarget::Self), owner.get());
 }
 
 FighterPtr Battle::SelectRandomly(std::uint32_t side, const FighterPtr& skip)

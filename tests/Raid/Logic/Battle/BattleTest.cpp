@@ -354,6 +354,42 @@ TEST_F(BattleTest, TargetsTakenAtOnceAreTheOnesTheirSequenceWalks)
     EXPECT_TRUE(rng->calls.empty());
 }
 
+// Targets taken at once, and whether there are any, follow the sequence's walk whoever asks: an
+// owner of either side, with an invulnerable fighter on the owner's side or the enemy's, and with
+// a fighter that left but is still listed. A random pick without variants draws, so those cases
+// are left to the lazy tests.
+TEST_F(BattleTest, TargetsTakenAtOnceFollowTheSequenceForAnOwnerOfEitherSide)
+{
+    using Res::ETarget;
+    const auto [battle, heroFighter, me, rat, bat] = HeroAgainstTwo();
+    const ETarget modes[] = {ETarget::Inherit,    ETarget::Self,       ETarget::Ally,
+                             ETarget::Enemy,      ETarget::AllEnemies, ETarget::AllAllies,
+                             ETarget::RandomAlly, ETarget::AllParticipants, static_cast<ETarget>(37)};
+    const auto has = [](ETarget mode, ETarget bit) { return (static_cast<int>(mode) & static_cast<int>(bit)) != 0; };
+    const char* const states[] = {"all present", "the bat invulnerable", "the rat left as well"};
+    for (const char* state : states) {
+        if (state == states[1])
+            bat->IsInvulnerable(true);
+        if (state == states[2])
+            rat->Leave(Res::ELeaveKind::Escape, Raid::EKind::Rules);
+        for (const auto& owner : {me, rat, bat})
+            for (const ETarget mode : modes)
+                for (const bool variants : {false, true}) {
+                    const bool draws = has(mode, ETarget::Random) ||
+                                       ((has(mode, ETarget::Enemy) || has(mode, ETarget::Ally)) && !has(mode, ETarget::All));
+                    if (draws && !variants)
+                        continue;
+                    const auto walked = battle->EnumTargets(owner, nullptr, mode, variants).ToVector();
+                    const auto what = ::testing::Message()
+                                      << state << ", owner " << (owner == me ? "me" : owner == rat ? "rat" : "bat")
+                                      << ", mode " << static_cast<int>(mode) << ", variants " << variants;
+                    EXPECT_EQ(battle->CollectTargets(owner, nullptr, mode, variants), walked) << what;
+                    EXPECT_EQ(battle->HasTargets(owner, nullptr, mode, variants), !walked.empty()) << what;
+                }
+    }
+    EXPECT_TRUE(rng->calls.empty());
+}
+
 // The creatures in side order, the hero left out; a list given to be filled loses what it held,
 // so a caller that keeps one from step to step reads only the battle's current creatures.
 TEST_F(BattleTest, TheCreatureListNamesTheCreaturesAloneAndRefillsAGivenList)
