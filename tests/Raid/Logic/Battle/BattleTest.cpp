@@ -470,6 +470,49 @@ TEST_F(BattleTest, TargetSequencesAreLazy)
     EXPECT_EQ(rng->calls.size(), 1u) << "one pick, one draw";
 }
 
+// Picks drawn for targets taken at once, or for the question whether there are any, are the
+// sequence's: the same fighters from the same draws, and no draw past the first found fighter.
+TEST_F(BattleTest, TargetsTakenAtOnceDrawWhatTheSequenceDraws)
+{
+    using Res::ETarget;
+    const auto [battle, heroFighter, me, rat, bat] = HeroAgainstTwo();
+    struct Case {
+        const char* what;
+        Raid::FighterPtr owner;
+        ETarget mode;
+    };
+    const std::vector<Case> cases = {
+        {"a random enemy", me, ETarget::RandomEnemy},
+        {"an enemy without a chosen one", me, ETarget::Enemy},
+        {"a random enemy, then the owner", me, static_cast<ETarget>(73)},
+        {"random from both sides", me, static_cast<ETarget>(76)},
+        {"the rat's only ally", rat, ETarget::RandomAlly},
+        {"the rat's only enemy, then either of its side", rat, static_cast<ETarget>(77)},
+    };
+    const auto reset = [this] {
+        rng->raw = {3, 1};
+        rng->calls.clear();
+    };
+    for (const auto& c : cases) {
+        reset();
+        const auto walked = battle->EnumTargets(c.owner, nullptr, c.mode, false).ToVector();
+        const auto walkDraws = rng->calls;
+        reset();
+        bool firstFound = false;
+        {
+            auto steps = battle->EnumTargets(c.owner, nullptr, c.mode, false).Enumerate();
+            firstFound = steps.MoveNext();
+        }
+        const auto firstDraws = rng->calls;
+        reset();
+        EXPECT_EQ(battle->CollectTargets(c.owner, nullptr, c.mode, false), walked) << c.what;
+        EXPECT_EQ(rng->calls, walkDraws) << c.what;
+        reset();
+        EXPECT_EQ(battle->HasTargets(c.owner, nullptr, c.mode, false), firstFound) << c.what;
+        EXPECT_EQ(rng->calls, firstDraws) << c.what;
+    }
+}
+
 // A side in an All mode is read at each step: a fighter that leaves before the walk reaches it is
 // passed by, and the owner's side follows in the same walk.
 TEST_F(BattleTest, AnAllModeWalkReadsItsSideAtEachStep)
