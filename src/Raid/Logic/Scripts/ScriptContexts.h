@@ -169,8 +169,13 @@ private:
     // The post of the world this context subscribes in; none once that world is gone.
     Tidewell::WorldPost* LivePost() const;
 
-    // Alive exactly as long as this context; subscriptions hold it weakly.
-    std::shared_ptr<int> _alive;
+    // What a callback holds to know this context still exists: made on the first ask, alive
+    // exactly as long as this context from then on.
+    std::weak_ptr<int> AliveToken() const;
+
+    // Alive exactly as long as this context once made; subscriptions and guarded choices hold it
+    // weakly.
+    mutable std::shared_ptr<int> _alive;
     // This context's key in the world's post (0 until the first subscription).
     std::int32_t _key = 0;
     // The world of the key, held weakly: a context may outlive its world.
