@@ -986,6 +986,68 @@ struct Battle::TargetWalk {
         held.reset();
         members.reset();
     }
+
+    // The walk run to its end at once, or until `f` answers true (then true): the same fighters in
+    // the same order, with the same picks drawn at the same points, but the sides' lists read in
+    // place and nothing held between the steps. Only for a caller with nothing to run between
+    // them.
+    template <class F>
+    static bool Each(Battle& battle, const FighterPtr& owner, const FighterPtr& target, ETarget mode, bool variants,
+                     F&& f)
+    {
+        const std::uint32_t own = owner ? owner->Side() : NoSide;
+        if (Has(mode, ETarget::Enemy) && own != NoSide &&
+            EachOn(battle, GetNextSideIndex(own), nullptr, target, With(mode, ETarget::Self, false), variants, f))
+            return true;
+        return (Has(mode, ETarget::Self) || Has(mode, ETarget::Ally)) &&
+               EachOn(battle, own, owner, target, mode, variants, f);
+    }
+
+    // One side's part of Each, by Start's rules.
+    template <class F>
+    static bool EachOn(Battle& battle, std::uint32_t index, const FighterPtr& owner, const FighterPtr& target,
+                       ETarget sideMode, bool variants, F& f)
+    {
+        const auto* sideObj = SideSlot(battle._sides, index);
+        if (!sideObj)
+            return false;
+        const bool includeSelf = Has(sideMode, ETarget::Self);
+        if (variants)
+            sideMode = With(With(sideMode, ETarget::Random, false), ETarget::All, true);
+        if (Has(sideMode, ETarget::Random)) {
+            const FighterPtr one = battle.SelectRandomly(index, includeSelf ? nullptr : owner);
+            return one && f(one);
+        }
+        if (!Has(sideMode, ETarget::All)) {
+            if (target) {
+                if (target->IsDormant() || target->IsInvulnerable() || target->Side() != index)
+                    return false;
+                return f(target);
+            }
+            if (Has(sideMode, ETarget::Ally) || Has(sideMode, ETarget::Enemy)) {
+                const FighterPtr one = battle.SelectRandomly(index, includeSelf ? nullptr : owner);
+                if (!one)
+                    Core::Log::Warning(Sys::Format("No targets (owner={0} target={1} mode={2})",
+                                                   owner ? owner->ToString() : std::string("null"),
+                                                   std::string("null"), static_cast<std::uint32_t>(sideMode)));
+                return one && f(one);
+            }
+            return owner && !owner->IsDormant() && f(owner);
+        }
+        const Raid::Side& side = **sideObj;
+        const Fighter* held = owner.get();
+        for (const bool newbies : {false, true}) {
+            const Raid::Side::List& list = newbies ? side.Newbies() : side.Members();
+            for (std::size_t at = 0; at < list.size(); ++at) {
+                const FighterPtr& fighter = list[at];
+                if (fighter && !fighter->IsLeaved() && !fighter->IsDead() && (includeSelf || fighter.get() != held) &&
+                    (variants || fighter->GetBuffValue(Resources::EBuff::AoeResist) == 0) &&
+                    !ShieldedOnOwnSide(*fighter, index) && f(fighter))
+                    return true;
+            }
+        }
+        return false;
+    }
 };
 
 FighterSequence Battle::EnumTargets(const FighterPtr& owner, const FighterPtr& target, ETarget mode, bool allVariants)
@@ -1014,19 +1076,17 @@ std::vector<FighterPtr> Battle::CollectTargets(const FighterPtr& owner, const Fi
                                                bool allVariants)
 {
     std::vector<FighterPtr> found;
-    TargetWalk walk;
-    FighterPtr next;
-    // Each step assigns `next` afresh, so the one it found moves into the list.
-    while (walk.Step(*this, owner, target, mode, allVariants, next))
-        found.push_back(std::move(next));
+    TargetWalk::Each(*this, owner, target, mode, allVariants, [&found](const FighterPtr& fighter) {
+        found.push_back(fighter);
+        return false;
+    });
     return found;
 }
 
+// The walk's first step, which draws what that step would draw and no more.
 bool Battle::HasTargets(const FighterPtr& owner, const FighterPtr& target, ETarget mode, bool allVariants)
 {
-    TargetWalk walk;
-    FighterPtr next;
-    return walk.Step(*this, owner, target, mode, allVariants, next);
+    return TargetWalk::Each(*this, owner, target, mode, allVariants, [](const FighterPtr&) { return true; });
 }
 
 FighterPtr Battle::SelectRandomly(std::uint32_t side, const FighterPtr& skip)

@@ -31,7 +31,7 @@ std::shared_ptr<Common::BaseContext> RequireContext(const IScriptContext& self, 
 // ---- IScriptContext ----
 
 IScriptContext::IScriptContext(std::shared_ptr<BattleContext> battle)
-    : _battle(std::move(battle)), _alive(std::make_shared<int>(0))
+    : _battle(std::move(battle))
 {
     SYS_ASSERT(_battle != nullptr, "a script context needs the raid's battle context");
 }
@@ -40,6 +40,15 @@ IScriptContext::~IScriptContext()
 {
     // Callbacks are guarded by _alive already; this frees the post's slots too.
     UnsubscribeAll();
+}
+
+std::weak_ptr<int> IScriptContext::AliveToken() const
+{
+    // Made at the first callback that needs it: most contexts (a card's, an ability's) never
+    // subscribe nor guard a choice, and then have nothing to make and let go of.
+    if (_alive == nullptr)
+        _alive = std::make_shared<int>(0);
+    return _alive;
 }
 
 Tidewell::WorldPost* IScriptContext::LivePost() const
@@ -57,9 +66,10 @@ std::int32_t IScriptContext::Subscribe(const Sys::TypeInfo& type, Tidewell::Even
         throw Sys::InvalidOperationException("No event post to subscribe to (type='" + type.FullName() + "')");
 
     // A dropped context is never called back, even before its removal reaches the post.
-    auto guarded = [alive = std::weak_ptr<int>(_alive),
+    auto guarded = [alive = AliveToken(),
                     callback = std::move(callback)](const std::shared_ptr<Tidewell::WorldEvent>& evt) {
-        if (alive.lock() != nullptr && callback)
+        // Only whether the context is gone is asked: nothing is kept alive by the answer.
+        if (!alive.expired() && callback)
             callback(evt);
     };
 
@@ -108,7 +118,7 @@ CardDialogCallback IScriptContext::Guard(CardDialogCallback callback) const
 {
     if (!callback)
         return callback;
-    return [alive = std::weak_ptr<int>(_alive),
+    return [alive = AliveToken(),
             callback = std::move(callback)](const std::vector<CardDialogEntry>& chosen) {
         if (alive.lock() != nullptr)
             callback(chosen);

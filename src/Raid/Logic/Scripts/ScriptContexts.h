@@ -75,13 +75,15 @@ public:
                            const WorldObjectPtr& tool);
     virtual std::shared_ptr<Common::BaseContext> Context() const = 0;
 
-    template <class TEvent>
-    std::int32_t Subscribe(std::function<void(const std::shared_ptr<TEvent>&)> callback,
-                           const WorldObjectPtr& target = nullptr)
+    // The handler is held as given, not in a function object of its own: a script's handler is a
+    // small lambda, which then fits in the post's callback without an allocation, and each event
+    // reaches it through one call less.
+    template <class TEvent, class F>
+    std::int32_t Subscribe(F&& callback, const WorldObjectPtr& target = nullptr)
     {
         return Subscribe(
             Sys::TypeOf<TEvent>(),
-            [callback = std::move(callback)](const std::shared_ptr<Tidewell::WorldEvent>& evt) {
+            [callback = std::forward<F>(callback)](const std::shared_ptr<Tidewell::WorldEvent>& evt) {
                 callback(std::static_pointer_cast<TEvent>(evt));
             },
             target);
@@ -167,8 +169,13 @@ private:
     // The post of the world this context subscribes in; none once that world is gone.
     Tidewell::WorldPost* LivePost() const;
 
-    // Alive exactly as long as this context; subscriptions hold it weakly.
-    std::shared_ptr<int> _alive;
+    // What a callback holds to know this context still exists: made on the first ask, alive
+    // exactly as long as this context from then on.
+    std::weak_ptr<int> AliveToken() const;
+
+    // Alive exactly as long as this context once made; subscriptions and guarded choices hold it
+    // weakly.
+    mutable std::shared_ptr<int> _alive;
     // This context's key in the world's post (0 until the first subscription).
     std::int32_t _key = 0;
     // The world of the key, held weakly: a context may outlive its world.

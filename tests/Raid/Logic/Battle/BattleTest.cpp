@@ -354,6 +354,42 @@ TEST_F(BattleTest, TargetsTakenAtOnceAreTheOnesTheirSequenceWalks)
     EXPECT_TRUE(rng->calls.empty());
 }
 
+// Targets taken at once, and whether there are any, follow the sequence's walk whoever asks: an
+// owner of either side, with an invulnerable fighter on the owner's side or the enemy's, and with
+// a fighter that left but is still listed. A random pick without variants draws, so those cases
+// are left to the lazy tests.
+TEST_F(BattleTest, TargetsTakenAtOnceFollowTheSequenceForAnOwnerOfEitherSide)
+{
+    using Res::ETarget;
+    const auto [battle, heroFighter, me, rat, bat] = HeroAgainstTwo();
+    const ETarget modes[] = {ETarget::Inherit,    ETarget::Self,       ETarget::Ally,
+                             ETarget::Enemy,      ETarget::AllEnemies, ETarget::AllAllies,
+                             ETarget::RandomAlly, ETarget::AllParticipants, static_cast<ETarget>(37)};
+    const auto has = [](ETarget mode, ETarget bit) { return (static_cast<int>(mode) & static_cast<int>(bit)) != 0; };
+    const char* const states[] = {"all present", "the bat invulnerable", "the rat left as well"};
+    for (const char* state : states) {
+        if (state == states[1])
+            bat->IsInvulnerable(true);
+        if (state == states[2])
+            rat->Leave(Res::ELeaveKind::Escape, Raid::EKind::Rules);
+        for (const auto& owner : {me, rat, bat})
+            for (const ETarget mode : modes)
+                for (const bool variants : {false, true}) {
+                    const bool draws = has(mode, ETarget::Random) ||
+                                       ((has(mode, ETarget::Enemy) || has(mode, ETarget::Ally)) && !has(mode, ETarget::All));
+                    if (draws && !variants)
+                        continue;
+                    const auto walked = battle->EnumTargets(owner, nullptr, mode, variants).ToVector();
+                    const auto what = ::testing::Message()
+                                      << state << ", owner " << (owner == me ? "me" : owner == rat ? "rat" : "bat")
+                                      << ", mode " << static_cast<int>(mode) << ", variants " << variants;
+                    EXPECT_EQ(battle->CollectTargets(owner, nullptr, mode, variants), walked) << what;
+                    EXPECT_EQ(battle->HasTargets(owner, nullptr, mode, variants), !walked.empty()) << what;
+                }
+    }
+    EXPECT_TRUE(rng->calls.empty());
+}
+
 // The creatures in side order, the hero left out; a list given to be filled loses what it held,
 // so a caller that keeps one from step to step reads only the battle's current creatures.
 TEST_F(BattleTest, TheCreatureListNamesTheCreaturesAloneAndRefillsAGivenList)
@@ -432,6 +468,49 @@ TEST_F(BattleTest, TargetSequencesAreLazy)
     EXPECT_EQ(rng->calls, std::vector<std::string>{"Next()"});
     EXPECT_FALSE(picks.MoveNext());
     EXPECT_EQ(rng->calls.size(), 1u) << "one pick, one draw";
+}
+
+// Picks drawn for targets taken at once, or for the question whether there are any, are the
+// sequence's: the same fighters from the same draws, and no draw past the first found fighter.
+TEST_F(BattleTest, TargetsTakenAtOnceDrawWhatTheSequenceDraws)
+{
+    using Res::ETarget;
+    const auto [battle, heroFighter, me, rat, bat] = HeroAgainstTwo();
+    struct Case {
+        const char* what;
+        Raid::FighterPtr owner;
+        ETarget mode;
+    };
+    const std::vector<Case> cases = {
+        {"a random enemy", me, ETarget::RandomEnemy},
+        {"an enemy without a chosen one", me, ETarget::Enemy},
+        {"a random enemy, then the owner", me, static_cast<ETarget>(73)},
+        {"random from both sides", me, static_cast<ETarget>(76)},
+        {"the rat's only ally", rat, ETarget::RandomAlly},
+        {"the rat's only enemy, then either of its side", rat, static_cast<ETarget>(77)},
+    };
+    const auto reset = [this] {
+        rng->raw = {3, 1};
+        rng->calls.clear();
+    };
+    for (const auto& c : cases) {
+        reset();
+        const auto walked = battle->EnumTargets(c.owner, nullptr, c.mode, false).ToVector();
+        const auto walkDraws = rng->calls;
+        reset();
+        bool firstFound = false;
+        {
+            auto steps = battle->EnumTargets(c.owner, nullptr, c.mode, false).Enumerate();
+            firstFound = steps.MoveNext();
+        }
+        const auto firstDraws = rng->calls;
+        reset();
+        EXPECT_EQ(battle->CollectTargets(c.owner, nullptr, c.mode, false), walked) << c.what;
+        EXPECT_EQ(rng->calls, walkDraws) << c.what;
+        reset();
+        EXPECT_EQ(battle->HasTargets(c.owner, nullptr, c.mode, false), firstFound) << c.what;
+        EXPECT_EQ(rng->calls, firstDraws) << c.what;
+    }
 }
 
 // A side in an All mode is read at each step: a fighter that leaves before the walk reaches it is

@@ -28,6 +28,7 @@ public:
     // The one-target forms stay visible beside the overrides.
     using ICardContext::ApplyBaseBuff;
     using ICardContext::ApplyBuff;
+    using ICardContext::Guard;
 
     FighterPtr Fighter() const override { return fighter; }
     DynamicValue Eval(const std::string& formula) override { return context->Eval(formula); }
@@ -161,6 +162,29 @@ TEST_F(ScriptContextFixture, ADroppedContextIsNeverCalledBack)
     Post(hero);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(context, nullptr);
+}
+
+// A choice guarded before the context's first subscription and one guarded after it follow the
+// same context: both run while it exists, and neither, nor the subscription, once it is gone.
+TEST_F(ScriptContextFixture, GuardedChoicesAndSubscriptionsEndTogetherWithTheirContext)
+{
+    auto context = MakeContext();
+    int choices = 0, turns = 0;
+    const auto early = context->Guard([&](const auto&) { ++choices; });
+    context->Subscribe<Raid::StartTurnEvent>([&](const auto&) { ++turns; });
+    const auto late = context->Guard([&](const auto&) { ++choices; });
+    early({});
+    late({});
+    Post(hero);
+    EXPECT_EQ(choices, 2);
+    EXPECT_EQ(turns, 1);
+
+    context.reset();
+    early({});
+    late({});
+    Post(hero);
+    EXPECT_EQ(choices, 2);
+    EXPECT_EQ(turns, 1);
 }
 
 TEST_F(ScriptContextFixture, SubscribingWithoutAWorldFails)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Raid/Logic/Resources/RaidEnums.h"
@@ -21,12 +22,11 @@ namespace Raid::Scripts::Buffs::Kit {
 
 // Subscribes the handler; the buff (and with it the script) is held while the handler runs, since
 // a handler that ends its own buff must still reach the end of its step.
-template <class TEvent>
-void Listen(IBuffContext& ctx, std::function<void(const std::shared_ptr<TEvent>&)> handler,
-            const WorldObjectPtr& target = nullptr)
+template <class TEvent, class F>
+void Listen(IBuffContext& ctx, F&& handler, const WorldObjectPtr& target = nullptr)
 {
     ctx.Subscribe<TEvent>(
-        [&ctx, handler = std::move(handler)](const std::shared_ptr<TEvent>& evt) {
+        [&ctx, handler = std::forward<F>(handler)](const std::shared_ptr<TEvent>& evt) {
             const auto keep = ctx.Buff();
             handler(evt);
         },
