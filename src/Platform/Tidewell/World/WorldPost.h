@@ -136,6 +136,20 @@ public:
         Deliver(evt, first);
     }
 
+    // Inside a delivery, queues an event of exactly class `id` (registered as `type`) about `about`,
+    // made by `make(about, data)` only at its turn and only when its class has a subscriber then:
+    // whether a queued event is heard is known only at its turn, since a subscription made later
+    // in the batch hears it, and one no one hears is left unmade. Until its turn the entry holds
+    // `about` as the event would. Outside a delivery it does nothing and answers false.
+    bool PostMade(const std::type_info& id, const Sys::TypeInfo& type, std::shared_ptr<WorldObject>&& about,
+                  std::uint64_t data, EventMaker make)
+    {
+        if (_postIndex < 0)
+            return false;
+        _events[_postIndex].push_back(Queued{nullptr, std::move(about), make, data, &id, &type});
+        return true;
+    }
+
     bool IsPosting() const noexcept { return _postIndex >= 0; }
     // Whether posting an event of exactly class `id` (registered as `type`) now would call or
     // queue anything: a subscriber of the class once the waiting changes are applied (asking
@@ -236,8 +250,20 @@ private:
     const Sys::HashSet<std::int32_t>* LearnSubscribers(const std::type_info& id, const Sys::TypeInfo& type,
                                                        KnownClass& known);
 
+    // An event queued during a delivery: made, or to be made at its turn (PostMade; Make set).
+    struct Queued {
+        std::shared_ptr<WorldEvent> Event;
+        std::shared_ptr<WorldObject> About;
+        EventMaker Make = nullptr;
+        std::uint64_t Data = 0;
+        const std::type_info* Id = nullptr;
+        const Sys::TypeInfo* Type = nullptr;
+    };
+    // A queued event left to be made at its turn: made and sent when its class has a subscriber.
+    void SendMade(Queued& queued);
+
     std::vector<std::int32_t> _changes;
-    std::vector<std::shared_ptr<WorldEvent>> _events[2];
+    std::vector<Queued> _events[2];
     Sys::Dictionary<const Sys::TypeInfo*, Sys::HashSet<std::int32_t>> _subscriptions;
     Sys::Dictionary<std::int32_t, Sys::HashSet<std::int32_t>> _users;
     Platform::Containers::Pool<Slot> _pool;
