@@ -156,24 +156,28 @@ void WorldPost::ApplyChanges()
 
 void WorldPost::ForgetClasses() noexcept
 {
-    for (const std::uint8_t at : _knownUsed)
-        _known[at] = {};
+    for (const std::uint8_t at : _knownUsed) {
+        _known[2 * at] = {};
+        _known[2 * at + 1] = {};
+    }
     _knownUsed.clear();
 }
 
-const Sys::HashSet<std::int32_t>* WorldPost::LearnSubscribers(const WorldEvent& evt, KnownClass& known)
+const Sys::HashSet<std::int32_t>* WorldPost::LearnSubscribers(const WorldEvent& evt, KnownClass* pair)
 {
-    return LearnSubscribers(typeid(evt), TypeOfEvent(evt), known);
+    return LearnSubscribers(typeid(evt), TypeOfEvent(evt), pair);
 }
 
 const Sys::HashSet<std::int32_t>* WorldPost::LearnSubscribers(const std::type_info& id, const Sys::TypeInfo& type,
-                                                              KnownClass& known)
+                                                              KnownClass* pair)
 {
-    if (known.id == nullptr)
-        _knownUsed.push_back(static_cast<std::uint8_t>(&known - _known.data()));
-    known.subscribers = _subscriptions.Find(&type);
-    known.id = &id;
-    return known.subscribers;
+    // The class takes the first place and the one there moves to the second, so the pair keeps
+    // the two classes met last. The second place holds a class only once the first has held one.
+    if (pair[0].id == nullptr)
+        _knownUsed.push_back(static_cast<std::uint8_t>((pair - _known.data()) / 2));
+    pair[1] = pair[0];
+    pair[0] = KnownClass{&id, _subscriptions.Find(&type)};
+    return pair[0].subscribers;
 }
 
 void WorldPost::Send(const std::shared_ptr<WorldEvent>& evt)
