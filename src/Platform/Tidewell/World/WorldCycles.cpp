@@ -902,13 +902,18 @@ std::size_t MarkKept(const std::vector<std::weak_ptr<WorldObject>>& candidates, 
     std::vector<std::size_t>& edges = scratch.edges;
     // Flattened: the node list's push is otherwise a call per new node, though its room is kept
     // from run to run and it almost never grows. The owners are handed on by reference down to the
-    // node that takes one: an owner that is not taken is let go of where the walk read it.
+    // node that takes one: an owner that is not taken is let go of where the walk read it. The
+    // nodes are counted apart: the list's size is a division by the size of a node (three
+    // instructions at every look-up and every node walked).
+    std::size_t nodeCount = nodes.size();
     auto indexOf = [&](std::shared_ptr<Sys::Object>&& object) __attribute__((flatten)) {
-        const auto [at, fresh] = scratch.index.FindOrAdd(object.get(), nodes.size());
-        if (fresh)
+        const auto [at, fresh] = scratch.index.FindOrAdd(object.get(), nodeCount);
+        if (fresh) {
             nodes.push_back(Node{std::move(object)});
-        else if (!SameOwner(nodes[at].object, object))
+            ++nodeCount;
+        } else if (!SameOwner(nodes[at].object, object)) {
             nodes[at].foreign = true;
+        }
         return at;
     };
     for (const std::weak_ptr<WorldObject>& entry : candidates) {
@@ -919,7 +924,7 @@ std::size_t MarkKept(const std::vector<std::weak_ptr<WorldObject>>& candidates, 
     // would otherwise be a second call, with its own entry and exit.
     auto addEdge = [&](std::shared_ptr<Sys::Object>&& target)
                        __attribute__((flatten)) { edges.push_back(indexOf(std::move(target))); };
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
+    for (std::size_t i = 0; i < nodeCount; ++i) {
         Sys::Object& object = *nodes[i].object; // stays put while the list grows
         nodes[i].edgesBegin = edges.size();
         walk(object, addEdge);
