@@ -163,6 +163,20 @@ bool IWorld::AskPost(const std::type_info& id, const Sys::TypeInfo& type)
     return _post == nullptr || _post->WouldPost(id, type);
 }
 
+void IWorld::SendUnrecorded(const std::type_info& id, const Sys::TypeInfo& type, const WorldObject& about,
+                            std::uint64_t data, EventMaker make)
+{
+    if (_post != nullptr) {
+        if (_post->IsPosting()) {
+            _post->PostMade(id, type, about.SharedFromThis(), data, make);
+            return;
+        }
+        if (!_post->WouldPost(id, type))
+            return;
+    }
+    SendEvent(make(about.SharedFromThis(), data));
+}
+
 void IWorld::Sync(WorldChanges* changes)
 {
     SYS_ASSERT(changes == nullptr || _recordEvents, "a world that records no events reports no changes");

@@ -105,6 +105,21 @@ public:
         return _recordEvents || AskPost(typeid(T), Sys::TypeOf<T>());
     }
 
+    // SendEvent of the event `make(about's owner, data)` of exactly class T, made only when sending
+    // it would do anything (WouldSend). Inside a delivery of the post, where a sent event waits for
+    // the batch to end and a subscription made meanwhile would hear it, it waits unmade and is made
+    // at its turn only if its class then has a subscriber (WorldPost::PostMade). For senders of
+    // events that mostly go unheard and that read nothing back from their event.
+    template <class T>
+    void SendMade(const WorldObject& about, std::uint64_t data, EventMaker make)
+    {
+        // A recorded event is made at once, as WouldSend answers at once.
+        if (_recordEvents)
+            SendEvent(make(about.SharedFromThis(), data));
+        else
+            SendUnrecorded(typeid(T), Sys::TypeOf<T>(), about, data, make);
+    }
+
     // ---- Flags ----
 
     EWorldFlags Flags() const noexcept { return _flags; }
@@ -183,6 +198,9 @@ private:
     // WouldSend past the record check: no post (a send logs), or the post would call or queue
     // someone.
     bool AskPost(const std::type_info& id, const Sys::TypeInfo& type);
+    // SendMade in a world that records no events.
+    void SendUnrecorded(const std::type_info& id, const Sys::TypeInfo& type, const WorldObject& about,
+                        std::uint64_t data, EventMaker make);
 
     friend void Detail::AbandonConstruction(const Detail::ConstructionFrame& frame) noexcept;
     friend class WorldRootObject;

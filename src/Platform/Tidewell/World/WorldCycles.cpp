@@ -109,16 +109,21 @@ public:
     // The index of `key`, or `fresh` stored for it when it is new (and true with it).
     std::pair<std::size_t, bool> FindOrAdd(const Sys::Object* key, std::size_t fresh)
     {
-        if (2 * (_used.size() + 1) > _entries.size())
+        // The table stays at most half full; what it still takes before it grows and its mask
+        // are kept, where working them out from the lists' sizes costs a dozen instructions a
+        // look-up (the walk makes one per reference it takes).
+        if (_room == 0)
             Grow();
-        const std::size_t mask = _entries.size() - 1;
+        Entry* const entries = _entries.data();
+        const std::size_t mask = _mask;
         for (std::size_t at = AddressHash(key) & mask;; at = (at + 1) & mask) {
-            Entry& entry = _entries[at];
+            Entry& entry = entries[at];
             if (entry.key == key)
                 return {entry.value, false};
             if (entry.key == nullptr) {
                 entry = Entry{key, fresh};
                 _used.push_back(at);
+                --_room;
                 return {fresh, true};
             }
         }
@@ -129,6 +134,7 @@ public:
         for (const std::size_t at : _used)
             _entries[at] = Entry{};
         _used.clear();
+        _room = _entries.size() / 2;
     }
 
 private:
@@ -143,6 +149,7 @@ private:
         old.swap(_entries);
         _entries.assign(old.empty() ? 64 : 2 * old.size(), Entry{});
         const std::size_t mask = _entries.size() - 1;
+        _mask = mask;
         _used.clear();
         for (const Entry& entry : old) {
             if (entry.key == nullptr)
@@ -153,10 +160,14 @@ private:
             _entries[at] = entry;
             _used.push_back(at);
         }
+        _room = _entries.size() / 2 - _used.size();
     }
 
     std::vector<Entry> _entries;
     std::vector<std::size_t> _used;
+    std::size_t _mask = 0;
+    // Keys the table takes before it grows: none before its first growth.
+    std::size_t _room = 0;
 };
 
 // Which classes may lead, through strong references in registered fields, to a world object,
@@ -891,13 +902,18 @@ std::size_t MarkKept(const std::vector<std::weak_ptr<WorldObject>>& candidates, 
     std::vector<std::size_t>& edges = scratch.edges;
     // Flattened: the node list's push is otherwise a call per new node, though its room is kept
     // from run to run and it almost never grows. The owners are handed on by reference down to the
-    // node that takes one: an owner that is not taken is let go of where the walk read it.
+    // node that takes one: an owner that is not taken is let go of where the walk read it. The
+    // nodes are counted apart: the list's size is a division by the size of a node (three
+    // instructions at every look-up and every node walked).
+    std::size_t nodeCount = nodes.size();
     auto indexOf = [&](std::shared_ptr<Sys::Object>&& object) __attribute__((flatten)) {
-        const auto [at, fresh] = scratch.index.FindOrAdd(object.get(), nodes.size());
-        if (fresh)
+        const auto [at, fresh] = scratch.index.FindOrAdd(object.get(), nodeCount);
+        if (fresh) {
             nodes.push_back(Node{std::move(object)});
-        else if (!SameOwner(nodes[at].object, object))
+            ++nodeCount;
+        } else if (!SameOwner(nodes[at].object, object)) {
             nodes[at].foreign = true;
+        }
         return at;
     };
     for (const std::weak_ptr<WorldObject>& entry : candidates) {
@@ -908,7 +924,7 @@ std::size_t MarkKept(const std::vector<std::weak_ptr<WorldObject>>& candidates, 
     // would otherwise be a second call, with its own entry and exit.
     auto addEdge = [&](std::shared_ptr<Sys::Object>&& target)
                        __attribute__((flatten)) { edges.push_back(indexOf(std::move(target))); };
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
+    for (std::size_t i = 0; i < nodeCount; ++i) {
         Sys::Object& object = *nodes[i].object; // stays put while the list grows
         nodes[i].edgesBegin = edges.size();
         walk(object, addEdge);

@@ -35,6 +35,10 @@ namespace Binary {
 class FieldsInfo;
 } // namespace Binary
 
+// Makes an event about `about` from one word of data: an event whose making waits for its turn in
+// a delivery (IWorld::SendMade, WorldPost::PostMade).
+using EventMaker = std::shared_ptr<WorldEvent> (*)(std::shared_ptr<WorldObject>&& about, std::uint64_t data);
+
 // The id that stands for no object; a world never hands it out.
 inline constexpr std::uint32_t NullId = 4294967295u;
 

@@ -156,24 +156,28 @@ void WorldPost::ApplyChanges()
 
 void WorldPost::ForgetClasses() noexcept
 {
-    for (const std::uint8_t at : _knownUsed)
-        _known[at] = {};
+    for (const std::uint8_t at : _knownUsed) {
+        _known[2 * at] = {};
+        _known[2 * at + 1] = {};
+    }
     _knownUsed.clear();
 }
 
-const Sys::HashSet<std::int32_t>* WorldPost::LearnSubscribers(const WorldEvent& evt, KnownClass& known)
+const Sys::HashSet<std::int32_t>* WorldPost::LearnSubscribers(const WorldEvent& evt, KnownClass* pair)
 {
-    return LearnSubscribers(typeid(evt), TypeOfEvent(evt), known);
+    return LearnSubscribers(typeid(evt), TypeOfEvent(evt), pair);
 }
 
 const Sys::HashSet<std::int32_t>* WorldPost::LearnSubscribers(const std::type_info& id, const Sys::TypeInfo& type,
-                                                              KnownClass& known)
+                                                              KnownClass* pair)
 {
-    if (known.id == nullptr)
-        _knownUsed.push_back(static_cast<std::uint8_t>(&known - _known.data()));
-    known.subscribers = _subscriptions.Find(&type);
-    known.id = &id;
-    return known.subscribers;
+    // The class takes the first place and the one there moves to the second, so the pair keeps
+    // the two classes met last. The second place holds a class only once the first has held one.
+    if (pair[0].id == nullptr)
+        _knownUsed.push_back(static_cast<std::uint8_t>((pair - _known.data()) / 2));
+    pair[1] = pair[0];
+    pair[0] = KnownClass{&id, _subscriptions.Find(&type)};
+    return pair[0].subscribers;
 }
 
 void WorldPost::Send(const std::shared_ptr<WorldEvent>& evt)
@@ -199,6 +203,18 @@ void WorldPost::SendTo(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSe
     });
 }
 
+void WorldPost::SendMade(Queued& queued)
+{
+    // Its class's set as the made event's own Send would find it: with no one in it, the event
+    // would have called no one.
+    const Sys::HashSet<std::int32_t>* subscribers = SubscribersOf(*queued.Id, *queued.Type);
+    if (subscribers == nullptr || subscribers->Count() == 0)
+        return;
+    // Kept in the entry, as a made event is, until the batch is let go of.
+    queued.Event = queued.Make(std::move(queued.About), queued.Data);
+    SendTo(queued.Event, *subscribers);
+}
+
 namespace {
 
 // An error raised by a callback is logged and drops the rest of its batch.
@@ -218,7 +234,7 @@ void Guarded(F&& sendAll)
 void WorldPost::Deliver(const std::shared_ptr<WorldEvent>& evt, const Sys::HashSet<std::int32_t>* first)
 {
     if (_postIndex >= 0) {
-        _events[_postIndex].push_back(evt);
+        _events[_postIndex].push_back(Queued{evt, nullptr, nullptr, 0, nullptr, nullptr});
         return;
     }
     // The first batch is the event alone: it goes out from a reference of its own (the caller's may
@@ -247,11 +263,15 @@ void WorldPost::DeliverQueued()
     while (!_changes.empty() || !_events[_postIndex].empty()) {
         if (!_changes.empty())
             ApplyChanges();
-        std::vector<std::shared_ptr<WorldEvent>>& batch = _events[_postIndex];
+        std::vector<Queued>& batch = _events[_postIndex];
         _postIndex = (_postIndex + 1) % 2;
         Guarded([&] {
-            for (const auto& posted : batch)
-                Send(posted);
+            for (Queued& posted : batch) {
+                if (posted.Make == nullptr)
+                    Send(posted.Event);
+                else
+                    SendMade(posted);
+            }
         });
         batch.clear();
     }

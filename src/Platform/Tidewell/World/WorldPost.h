@@ -136,6 +136,20 @@ public:
         Deliver(evt, first);
     }
 
+    // Inside a delivery, queues an event of exactly class `id` (registered as `type`) about `about`,
+    // made by `make(about, data)` only at its turn and only when its class has a subscriber then:
+    // whether a queued event is heard is known only at its turn, since a subscription made later
+    // in the batch hears it, and one no one hears is left unmade. Until its turn the entry holds
+    // `about` as the event would. Outside a delivery it does nothing and answers false.
+    bool PostMade(const std::type_info& id, const Sys::TypeInfo& type, std::shared_ptr<WorldObject>&& about,
+                  std::uint64_t data, EventMaker make)
+    {
+        if (_postIndex < 0)
+            return false;
+        _events[_postIndex].push_back(Queued{nullptr, std::move(about), make, data, &id, &type});
+        return true;
+    }
+
     bool IsPosting() const noexcept { return _postIndex >= 0; }
     // Whether posting an event of exactly class `id` (registered as `type`) now would call or
     // queue anything: a subscriber of the class once the waiting changes are applied (asking
@@ -213,31 +227,49 @@ private:
     const Sys::HashSet<std::int32_t>* SubscribersOf(const WorldEvent& evt)
     {
         const std::type_info& id = typeid(evt);
-        KnownClass& known = KnownOf(id);
-        return known.id == &id ? known.subscribers : LearnSubscribers(evt, known);
+        KnownClass* const pair = KnownOf(id);
+        if (pair[0].id == &id)
+            return pair[0].subscribers;
+        return pair[1].id == &id ? pair[1].subscribers : LearnSubscribers(evt, pair);
     }
     // The same for a class named by its id and registration.
     const Sys::HashSet<std::int32_t>* SubscribersOf(const std::type_info& id, const Sys::TypeInfo& type)
     {
-        KnownClass& known = KnownOf(id);
-        return known.id == &id ? known.subscribers : LearnSubscribers(id, type, known);
+        KnownClass* const pair = KnownOf(id);
+        if (pair[0].id == &id)
+            return pair[0].subscribers;
+        return pair[1].id == &id ? pair[1].subscribers : LearnSubscribers(id, type, pair);
     }
-    KnownClass& KnownOf(const std::type_info& id) noexcept
+    // The two places a class may take. The ids of classes lie a few words apart: a multiplied mix
+    // spreads them over the table, whose 128 pairs its top seven bits choose. Two classes whose
+    // ids the mix puts in one place both stay, where with one place a class each they would evict
+    // each other at every post of either (which ids do depends on where the linker lays them out),
+    // and every eviction costs a look-up by type.
+    KnownClass* KnownOf(const std::type_info& id) noexcept
     {
-        // The ids of classes lie a few words apart: a multiplied mix spreads them over the table,
-        // whose 256 places its top eight bits choose. Fewer places let the classes of a busy step
-        // evict each other, and every eviction costs a look-up by type on the next post of either.
         static_assert(KnownClasses == 256);
         const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&id));
-        return _known[static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 56)];
+        return &_known[2 * static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 57)];
     }
-    // A class met for the first time since the table was last forgotten.
-    const Sys::HashSet<std::int32_t>* LearnSubscribers(const WorldEvent& evt, KnownClass& known);
+    // A class met for the first time since the table was last forgotten, or pushed out of its pair.
+    const Sys::HashSet<std::int32_t>* LearnSubscribers(const WorldEvent& evt, KnownClass* pair);
     const Sys::HashSet<std::int32_t>* LearnSubscribers(const std::type_info& id, const Sys::TypeInfo& type,
-                                                       KnownClass& known);
+                                                       KnownClass* pair);
+
+    // An event queued during a delivery: made, or to be made at its turn (PostMade; Make set).
+    struct Queued {
+        std::shared_ptr<WorldEvent> Event;
+        std::shared_ptr<WorldObject> About;
+        EventMaker Make = nullptr;
+        std::uint64_t Data = 0;
+        const std::type_info* Id = nullptr;
+        const Sys::TypeInfo* Type = nullptr;
+    };
+    // A queued event left to be made at its turn: made and sent when its class has a subscriber.
+    void SendMade(Queued& queued);
 
     std::vector<std::int32_t> _changes;
-    std::vector<std::shared_ptr<WorldEvent>> _events[2];
+    std::vector<Queued> _events[2];
     Sys::Dictionary<const Sys::TypeInfo*, Sys::HashSet<std::int32_t>> _subscriptions;
     Sys::Dictionary<std::int32_t, Sys::HashSet<std::int32_t>> _users;
     Platform::Containers::Pool<Slot> _pool;
@@ -252,8 +284,8 @@ private:
     // Forgotten whenever a type gets its first subscriber: the new set may be a remembered
     // class's, and adding it may move the others.
     std::array<KnownClass, KnownClasses> _known{};
-    // The places of `_known` that hold a class, each once: a step meets a few dozen classes, and
-    // types get their first subscriber through a raid, so forgetting clears those places only.
+    // The pairs of `_known` that hold a class, each once: a step meets a few dozen classes, and
+    // types get their first subscriber through a raid, so forgetting clears those pairs only.
     std::vector<std::uint8_t> _knownUsed;
     std::int32_t _idLast = 0;
     std::int32_t _postIndex = -1;

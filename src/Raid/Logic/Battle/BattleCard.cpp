@@ -287,15 +287,23 @@ bool BattleCard::GetEmbeddedVariable(std::string_view name, Sys::Box& value) con
     return EventsUser::GetEmbeddedVariable(name, value);
 }
 
+namespace {
+
+std::shared_ptr<Tidewell::WorldEvent> MakeCardUpdated(std::shared_ptr<Tidewell::WorldObject>&& card, std::uint64_t blink)
+{
+    auto evt = Sys::MakeShared<CardUpdatedEvent>(std::move(card));
+    evt->Flags = blink != 0 ? ECardChangeFlag::ShowBlink : ECardChangeFlag::None;
+    return evt;
+}
+
+} // namespace
+
 void BattleCard::Notify(bool showBlink)
 {
-    Tidewell::IWorld* world = Tidewell::WorldToSend<CardUpdatedEvent>(World());
-    // Only views hear it, and a world no one reads has none: most notices are then left unmade.
-    if (world == nullptr)
-        return;
-    auto evt = Sys::MakeShared<CardUpdatedEvent>(SharedFromThis());
-    evt->Flags = showBlink ? ECardChangeFlag::ShowBlink : ECardChangeFlag::None;
-    world->SendEvent(evt);
+    // Only views hear it, and a world no one reads has none: most notices are then left unmade,
+    // those sent inside a delivery (at a turn's end) too.
+    if (Tidewell::IWorld* world = World())
+        world->SendMade<CardUpdatedEvent>(*this, showBlink ? 1 : 0, &MakeCardUpdated);
 }
 
 void BattleCard::OnDestroy()

@@ -206,6 +206,46 @@ TEST(WorldPost, SubscriberSetsThatJoinLaterAreFound)
     EXPECT_EQ(calls, (Calls{"a:2", "a:3", "x"}));
 }
 
+namespace {
+
+template <int N>
+struct Tag {};
+
+template <int... N>
+std::vector<const std::type_info*> TagIds(std::integer_sequence<int, N...>)
+{
+    return {&typeid(Tag<N>)...};
+}
+
+} // namespace
+
+// The post remembers the subscriber set of each class by the class's id, two classes to a place of
+// its table: whichever ids share a place and push each other out, each class is answered by its
+// own set, before and after a class gets its first subscriber.
+TEST(WorldPost, ClassesSharingPlacesAreEachAnsweredByTheirOwnSet)
+{
+    const std::vector<const std::type_info*> ids = TagIds(std::make_integer_sequence<int, 96>{});
+    const std::vector<const Sys::TypeInfo*> types{&Sys::TypeOf<HitEvent>(), &Sys::TypeOf<HealEvent>(),
+                                                  &Sys::TypeOf<Card>(), &Sys::TypeOf<std::int32_t>()};
+    WorldPost post(64);
+    const auto none = [](const std::shared_ptr<WorldEvent>&) {};
+    post.Subscribe(1, *types[0], none);
+    post.Subscribe(1, *types[2], none);
+    std::vector<bool> heard{true, false, true, false};
+    for (int round = 0; round < 4; ++round) {
+        if (round == 2) {
+            post.Subscribe(2, *types[3], none);
+            heard[3] = true;
+        }
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            // Forwards, then backwards: each class is met again after the others pushed it aside.
+            const std::size_t at = round % 2 == 0 ? i : ids.size() - 1 - i;
+            EXPECT_EQ(post.WouldPost(*ids[at], *types[at % types.size()]), heard[at % types.size()])
+                << "round " << round << ", class " << at;
+        }
+    }
+}
+
 // A post that calls no one still applies the subscription changes waiting for it.
 TEST(WorldPost, PostOfAClassNoOneHearsAppliesWaitingChanges)
 {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <numeric>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -370,6 +371,64 @@ TEST(World, WouldSendTellsWhetherSendingAnEventDoesAnything)
     World<Root> withoutPost(0, EWorldFlags::WritableMask);
     withoutPost.Stub().RecordEvents(false);
     EXPECT_TRUE(withoutPost.Stub().WouldSend<HitEvent>());
+}
+
+namespace {
+
+std::int32_t madeHeals = 0;
+
+std::shared_ptr<WorldEvent> MakeHeal(std::shared_ptr<WorldObject>&& about, std::uint64_t amount)
+{
+    ++madeHeals;
+    return Sys::MakeShared<HealEvent>(std::move(about), static_cast<std::int32_t>(amount));
+}
+
+} // namespace
+
+// An event sent through its maker is made only when sending it would do anything. Inside a
+// delivery it waits unmade in its place among the queued events, and is made at its turn only when
+// its class then has a subscriber: one subscribed later in the batch hears it, as it hears an event
+// sent there.
+TEST(World, SendMadeMakesAnEventOnlyWhenSomeoneHearsIt)
+{
+    World<Root> world(0, EWorldFlags::FullMask);
+    world.Sync(nullptr);
+    IWorld& core = world.Stub();
+    const std::shared_ptr<Card> card = world.Root()->cards[0];
+    madeHeals = 0;
+    core.SendMade<HealEvent>(*card, 1, &MakeHeal);
+    EXPECT_EQ(madeHeals, 1) << "a recorded event";
+    WorldChanges changes;
+    world.Sync(&changes);
+    EXPECT_EQ(Render(changes), "Event HealEvent");
+    EXPECT_EQ(changes.Events()[0]->Target, card);
+
+    core.RecordEvents(false);
+    core.SendMade<HealEvent>(*card, 2, &MakeHeal);
+    EXPECT_EQ(madeHeals, 1) << "no one hears it";
+    std::vector<std::string> heard;
+    bool subscribeLater = false;
+    core.Post()->Subscribe<HitEvent>(1, [&](const std::shared_ptr<HitEvent>& hit) {
+        heard.push_back("hit " + std::to_string(hit->amount));
+        if (hit->amount != 10)
+            return;
+        core.SendMade<HealEvent>(*card, 3, &MakeHeal);
+        core.SendEvent(Sys::MakeShared<HitEvent>(nullptr, 4));
+        core.SendMade<HealEvent>(*card, 5, &MakeHeal);
+        if (subscribeLater) {
+            core.Post()->Subscribe<HealEvent>(2, [&](const std::shared_ptr<HealEvent>& heal) {
+                heard.push_back("heal " + std::to_string(heal->amount) + (heal->Target == card ? " card" : " other"));
+            });
+        }
+    });
+    core.SendEvent(Sys::MakeShared<HitEvent>(nullptr, 10));
+    EXPECT_EQ(heard, (std::vector<std::string>{"hit 10", "hit 4"}));
+    EXPECT_EQ(madeHeals, 1) << "queued unmade, and no one heard them at their turn";
+    heard.clear();
+    subscribeLater = true;
+    core.SendEvent(Sys::MakeShared<HitEvent>(nullptr, 10));
+    EXPECT_EQ(heard, (std::vector<std::string>{"hit 10", "heal 3 card", "hit 4", "heal 5 card"}));
+    EXPECT_EQ(madeHeals, 3);
 }
 
 TEST(World, EventsInAWorldWithoutPostAreLoggedAndRecorded)

@@ -26,6 +26,13 @@ constexpr std::int32_t WrapAdd(std::int32_t a, std::int32_t b) noexcept
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
+// A wrapped difference brought back into [0, kMBig): negative values take kMBig once, without a
+// branch (the sign, shifted across, masks it in), so that a loop of them can take four at a time.
+constexpr std::int32_t Positive(std::int32_t value) noexcept
+{
+    return WrapAdd(value, (value >> 31) & kMBig);
+}
+
 std::int32_t EntropySeed()
 {
     // Two generators made in the same instant must still differ, so a counter joins the entropy.
@@ -51,13 +58,11 @@ Random::Random(std::int32_t seed)
     std::int32_t mj = kMSeed - subtraction;
     _seedArray[55] = mj;
     std::int32_t mk = 1;
-    // Slot 0 is never used: Knuth's table runs from 1 to 55. The slot is 21 * i modulo 55, stepped
-    // rather than divided: logic makes a generator per battle and per room.
-    int ii = 0;
+    // Slot 0 is never used: Knuth's table runs from 1 to 55. The slot is 21 * i modulo 55, known
+    // for each step when the loop is unrolled: logic makes a generator per battle and per room.
+#pragma GCC unroll 54
     for (int i = 1; i < 55; ++i) {
-        ii += 21;
-        if (ii >= 55)
-            ii -= 55;
+        const int ii = 21 * i % 55;
         _seedArray[ii] = mk;
         mk = WrapSub(mj, mk);
         if (mk < 0)
@@ -65,18 +70,22 @@ Random::Random(std::int32_t seed)
         mj = _seedArray[ii];
     }
     // Each slot i takes away slot 1 + (i + 30) % 55: i + 31 up to slot 24, i - 24 from slot 25 on,
-    // in the same order, so the later slots read the ones already changed in this round.
-    const auto mix = [this](int i, int j) {
-        std::int32_t value = WrapSub(_seedArray[i], _seedArray[j]);
-        if (value < 0)
-            value = WrapAdd(value, kMBig);
-        _seedArray[i] = value;
-    };
+    // in the same order, so the later slots read the ones already changed in this round. The first
+    // two loops have no branch and run a multiple of four slots, so that the compiler takes four
+    // slots at a time: a slot read in the same loop was written 24 slots before, never in the same
+    // four.
+    std::int32_t* const table = _seedArray.data();
     for (int k = 1; k < 5; ++k) {
         for (int i = 1; i < 25; ++i)
-            mix(i, i + 31);
-        for (int i = 25; i < 56; ++i)
-            mix(i, i - 24);
+            table[i] = Positive(WrapSub(table[i], table[i + 31]));
+        for (int i = 25; i < 53; ++i)
+            table[i] = Positive(WrapSub(table[i], table[i - 24]));
+        for (int i = 53; i < 56; ++i) {
+            std::int32_t value = WrapSub(table[i], table[i - 24]);
+            if (value < 0)
+                value = WrapAdd(value, kMBig);
+            table[i] = value;
+        }
     }
     _inext = 0;
     _inextp = 21;
