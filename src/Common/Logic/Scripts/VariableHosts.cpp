@@ -7,20 +7,26 @@ namespace Common {
 
 namespace {
 
+// Callers mostly pass a box of their own that holds nothing yet: it is only emptied when it holds
+// something, without a null box made, moved in and let go for each name not held.
+bool Missing(Sys::Box& value)
+{
+    if (!value.IsNull())
+        value = Sys::Box();
+    return false;
+}
+
 bool Read(const VariableMap& vars, std::string_view name, Sys::Box& value)
 {
     // Most hosts hold nothing: nothing to hash. The rest look the view up as it is, since a name
     // past the short-string size would allocate a key.
-    if (vars.Count() == 0) {
-        value = Sys::Box();
-        return false;
-    }
+    if (vars.Count() == 0)
+        return Missing(value);
     if (const Sys::Box* found = vars.Find(name)) {
         value = *found;
         return true;
     }
-    value = Sys::Box();
-    return false;
+    return Missing(value);
 }
 
 } // namespace

@@ -139,10 +139,15 @@ bool BattleCard::IsExhaust() const
 {
     if (_card && _card->IsExhaust())
         return true;
-    Sys::Box own;
-    // Only a boolean true counts; a script may leave anything under the name.
-    if (Get(Resources::Card::ExhaustVariableName, own) && own.Is<bool>() && own.Get<bool>())
-        return true;
+    // Only a boolean true counts; a script may leave anything under the name. No computed name
+    // of the card's answers it, so the stored value is read where it is kept: asked at every card
+    // played, without a copy made and let go, and without a hash for a card that stores nothing.
+    const Common::VariableMap& stored = Common::WorldVariableHost::Values();
+    if (stored.Count() != 0) {
+        const Sys::Box* own = stored.Find(Resources::Card::ExhaustVariableName);
+        if (own && own->Is<bool>() && own->Get<bool>())
+            return true;
+    }
     // An empty text is false (Eval's answer for it) and most cards' texts are empty.
     const auto& data = Data();
     return data && !data->Exhaust.empty() && Eval(data->Exhaust).Bool();

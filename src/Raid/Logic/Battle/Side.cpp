@@ -120,12 +120,6 @@ void Side::ProcessNewbies()
     IsDirty(true);
 }
 
-bool Side::Contains(const Fighter& fighter) const
-{
-    const auto same = [&fighter](const FighterPtr& f) { return f.get() == &fighter; };
-    return std::any_of(_members.begin(), _members.end(), same) || std::any_of(_newbies.begin(), _newbies.end(), same);
-}
-
 void Side::Filter(const List& source, const Side::FighterFilter& filter, std::shared_ptr<List>& players,
                   std::shared_ptr<List>& creatures)
 {

@@ -65,7 +65,16 @@ public:
     void Add(const FighterPtr& fighter);
     void AddInternal(const FighterPtr& fighter);
     void ProcessNewbies();
-    bool Contains(const Fighter& fighter) const;
+    // Asked for every target check and every creature's battle look-up, over lists of a few:
+    // written here so that the battle's search of its sides compares in place.
+    bool Contains(const Fighter& fighter) const noexcept
+    {
+        for (const List* list : {&_members, &_newbies})
+            for (const auto& each : *list)
+                if (each.get() == &fighter)
+                    return true;
+        return false;
+    }
     // The players and the creatures (members, then newcomers) that pass the filter (none passes
     // all); a list that would be empty is none.
     std::pair<std::shared_ptr<List>, std::shared_ptr<List>> FilterFighters(const FighterFilter& filter) const;

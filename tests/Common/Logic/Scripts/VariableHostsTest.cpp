@@ -94,6 +94,27 @@ TEST_F(HostsFixture, WorldVariableHostStoresAndMarks)
     EXPECT_FALSE(static_cast<bool>(host->GetFunction("f")));
 }
 
+// A name not held answers the null box whatever the box held before, in an empty store and in one
+// that holds other names, for either kind of store.
+TEST_F(HostsFixture, AMissAnswersTheNullBox)
+{
+    auto stored = Tidewell::MakeObject<WorldVariableHost>(world.Stub());
+    SimpleVariableHost simple;
+    IVariableHost* const hosts[] = {stored.get(), &simple};
+    const Sys::Box before[] = {Sys::Box(), Sys::Box::From(std::int32_t{3}), Sys::Box::From(std::string(40, 'v'))};
+    for (IVariableHost* host : hosts) {
+        for (const bool holdsOthers : {false, true}) {
+            if (holdsOthers)
+                host->Set("other", Sys::Box::From(true));
+            for (const Sys::Box& held : before) {
+                Sys::Box value = held;
+                EXPECT_FALSE(host->Get("missing", value));
+                EXPECT_TRUE(value.IsNull()) << "holds others " << holdsOthers;
+            }
+        }
+    }
+}
+
 TEST_F(HostsFixture, IdAlwaysAnswersTheObjectId)
 {
     auto fighter = Tidewell::MakeObject<HostsTest::Fighter>(world.Stub());

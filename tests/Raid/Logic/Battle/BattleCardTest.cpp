@@ -245,6 +245,13 @@ TEST_F(BattleCardFixture, EmbeddedVariablesAndTheOwnExhaustFlag)
     EXPECT_FALSE(card->IsExhaust()); // only a boolean counts
     card->Set(Card::ExhaustVariableName, Sys::Box::From(true));
     EXPECT_TRUE(card->IsExhaust());
+    // Only the flag's own name counts, whatever else the card stores; a false or a removed flag
+    // leaves the answer to the card's data.
+    card->Set("other", Sys::Box::From(true));
+    card->Set(Card::ExhaustVariableName, Sys::Box::From(false));
+    EXPECT_FALSE(card->IsExhaust());
+    card->Remove(Card::ExhaustVariableName);
+    EXPECT_FALSE(card->IsExhaust());
     EXPECT_TRUE(card->SetUpgrade(1, true, false));
     EXPECT_EQ(Int(*card, "is_max_upgrade"), 1);
 }

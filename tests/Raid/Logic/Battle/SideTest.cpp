@@ -39,6 +39,9 @@ TEST_F(SideTest, NewcomersAreCountedAndEnumeratedButNotIndexedUntilMerged)
     EXPECT_EQ(All(side->AllParticipants()), (std::vector<FighterPtr>{a, b, minion}));
     EXPECT_EQ(All(side->AllPresentAlive()), (std::vector<FighterPtr>{a, b, minion}));
     EXPECT_TRUE(side->Contains(*minion));
+    EXPECT_TRUE(side->Contains(*b));
+    const auto stranger = Rat();
+    EXPECT_FALSE(side->Contains(*stranger)) << "a fighter of no side";
 
     side->ProcessNewbies();
     EXPECT_EQ((*side)[2], minion);
