@@ -1460,16 +1460,22 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     if (prior && valueScratch && c->Value().storage == Sys::FieldStorage::Value &&
         keyCode == TypeInfoCode::Serializable && c->Key().storage == Sys::FieldStorage::Shared &&
         keyType->CanCreate()) {
-        Sys::Box record = keyType->Create();
         if (!scratch->KeyRecordChecked) {
             if (!scratch->KeyRecord)
                 scratch->KeyRecord = std::make_unique<RecordKeyLayout>();
-            scratch->KeyRecordsCompared = LearnRecordKeys(*c, *keyType, record, *scratch->KeyRecord);
+            scratch->KeyRecord->Spare = keyType->Create();
+            scratch->KeyRecordsCompared = LearnRecordKeys(*c, *keyType, scratch->KeyRecord->Spare, *scratch->KeyRecord);
             scratch->KeyRecordChecked = true;
         }
-        if (scratch->KeyRecordsCompared)
-            return ReadRecordKeys(*c, dictionary, dictionaryType, *keyType, *scratch->KeyRecord, std::move(record),
-                                  valueCode, *valueScratch, count, useFullPrecision, prior);
+        if (scratch->KeyRecordsCompared) {
+            // The spare is a record no dictionary took: every field of it is read, or put back from
+            // the prior's key, before a key is kept, as for a record reused within a read.
+            Sys::Box& record = scratch->KeyRecord->Spare;
+            if (!record)
+                record = keyType->Create();
+            return ReadRecordKeys(*c, dictionary, dictionaryType, *keyType, *scratch->KeyRecord, record, valueCode,
+                                  *valueScratch, count, useFullPrecision, prior);
+        }
     }
     // An asset key is its GUID alone, read one level deeper than the dictionary, as a general
     // value would be; that depth is the same for every key, so it is checked once.
@@ -1587,7 +1593,7 @@ bool Deserializer::LearnRecordKeys(const Sys::ContainerInfo& c, const Sys::TypeI
 }
 
 bool Deserializer::ReadRecordKeys(const Sys::ContainerInfo& c, void* dictionary, const Sys::TypeInfo& dictionaryType,
-                                  const Sys::TypeInfo& keyType, const RecordKeyLayout& layout, Sys::Box record,
+                                  const Sys::TypeInfo& keyType, const RecordKeyLayout& layout, Sys::Box& record,
                                   TypeInfoCode valueCode, Sys::Box& value, std::int32_t count, bool useFullPrecision,
                                   const void* prior)
 {

@@ -325,6 +325,9 @@ private:
         std::uintptr_t InstanceOffset = 0;
         std::size_t Count = 0;
         std::array<RecordKeyField, MaxFields> Fields{};
+        // The key record the last read left unused, for the next read's first key: most reads find
+        // every key the prior's, and would make one only to let it go.
+        Sys::Box Spare;
     };
     std::size_t HoldPriorEntries(const Sys::ContainerInfo& c, const void* prior);
     // The layout of the record keys of `c` (keyType, as the descriptor names it) in `record`, a
@@ -332,9 +335,10 @@ private:
     bool LearnRecordKeys(const Sys::ContainerInfo& c, const Sys::TypeInfo& keyType, Sys::Box& record,
                          RecordKeyLayout& layout) const;
     // Reads the entries of a dictionary of such record keys and scalar values against `prior`;
-    // `record` is a new key record to read the first key into, `value` the value scratch.
+    // `record` is a key record to read the first key into (a new one, or one a read left unused),
+    // left holding the one no key took, or none; `value` the value scratch.
     bool ReadRecordKeys(const Sys::ContainerInfo& c, void* dictionary, const Sys::TypeInfo& dictionaryType,
-                        const Sys::TypeInfo& keyType, const RecordKeyLayout& layout, Sys::Box record,
+                        const Sys::TypeInfo& keyType, const RecordKeyLayout& layout, Sys::Box& record,
                         TypeInfoCode valueCode, Sys::Box& value, std::int32_t count, bool useFullPrecision,
                         const void* prior);
     // The scratch key and value of a dictionary type (each none when it is not read as a scalar),

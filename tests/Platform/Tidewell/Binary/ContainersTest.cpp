@@ -2090,6 +2090,24 @@ TEST(BinaryContainers, RecordKeysReadAgainstAPriorAreWhatIsRead)
             after.emplace_back(key->Item, key->Upgrade, key->Weight);
         EXPECT_EQ(after, before) << name;
     }
+    // One reader through every prior in turn, twice: what a read leaves to the next shows in none
+    // of the next's keys, nor changes the keys an earlier read gave.
+    Deserializer one = f.Reader();
+    std::vector<Read> reads;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [name, prior, held] : priors) {
+            reads.push_back(read(one, bytes.size(), &prior));
+            ASSERT_TRUE(reads.back().Done) << name << " round " << round;
+            EXPECT_EQ(reads.back().Keys, plain.Keys) << name << " round " << round;
+            EXPECT_EQ(reads.back().Values, plain.Values) << name << " round " << round;
+        }
+    }
+    for (const Read& earlier : reads) {
+        std::vector<Entry> keys;
+        for (const auto& [key, value] : earlier.Got)
+            keys.emplace_back(key->Item, key->Upgrade, key->Weight);
+        EXPECT_EQ(keys, plain.Keys);
+    }
 }
 
 // A dictionary read inside a dictionary of its own type keeps its keys apart from the enclosing
