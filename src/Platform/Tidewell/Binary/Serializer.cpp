@@ -577,31 +577,6 @@ void Serializer::WriteHeld(const ElementTypeEntry& element, const Sys::StorageOp
     WriteValue(element.Code, value.Type, value.Data, useFullPrecision, true);
 }
 
-void Serializer::WriteSlotObjectIds(const ContainerSlot& slot, const void* container, std::int32_t count)
-{
-    const Sys::ContainerInfo& c = *slot.Container;
-    const auto at = static_cast<std::size_t>(_position.Value);
-    if (std::endian::native != std::endian::little || !slot.IdDistanceKnown || !c.IsContiguous() ||
-        (_bufferSize.Value - at) / 4 < static_cast<std::size_t>(count)) {
-        WriteObjectIds(c, container, count, &slot);
-        return;
-    }
-    // Every element's stored pointer is its declared class's (borrowedIsStoredPointer), which
-    // reaches its world object by the same distance; what is read and written is what the call per
-    // element reads (a world object's id, 0 for none).
-    const std::ptrdiff_t distance = slot.IdDistance;
-    std::uint8_t* to = _buffer.data() + at;
-    std::uint8_t* const end = to + 4 * static_cast<std::size_t>(count);
-    _position.Value += 4 * count;
-    const auto* e = static_cast<const std::uint8_t*>(c.Elements(container));
-    const std::size_t stride = c.ElementStride();
-    for (; to != end; e += stride, to += sizeof(std::uint32_t)) {
-        const auto* held = *reinterpret_cast<const std::uint8_t* const*>(e);
-        const std::uint32_t id = held ? reinterpret_cast<const WorldObject*>(held + distance)->Id() : std::uint32_t{0};
-        std::memcpy(to, &id, sizeof(id));
-    }
-}
-
 void Serializer::WriteObjectIds(const Sys::ContainerInfo& c, const void* container, std::int32_t count,
                                 const ContainerSlot* learn)
 {

@@ -28,6 +28,7 @@
 #include "Platform/Tidewell/Binary/HalfFloat.h"
 #include "Platform/Tidewell/Binary/ISerializer.h"
 #include "Platform/Tidewell/Binary/TypeInfoCode.h"
+#include "Platform/Tidewell/World/WorldObject.h"
 #include "Shared/Base/Runtime/Serialization/FastBitConverter.h"
 #include "Shared/Base/Sys/Core/AddressMix.h"
 #include "Shared/Base/Sys/Types/ExactCast.h"
@@ -448,8 +449,34 @@ private:
     void WriteObjectIds(const Sys::ContainerInfo& c, const void* container, std::int32_t count,
                         const ContainerSlot* learn = nullptr);
     // WriteObjectIds of a slot's container: once the slot knows the distance, the ids are read in
-    // place, without a call per element.
-    void WriteSlotObjectIds(const ContainerSlot& slot, const void* container, std::int32_t count);
+    // place, without a call per element. In line in the container writes: most such lists hold an
+    // id or two, which cost less than the call's own entry and exit.
+    [[gnu::always_inline]] void WriteSlotObjectIds(const ContainerSlot& slot, const void* container,
+                                                   std::int32_t count)
+    {
+        const Sys::ContainerInfo& c = *slot.Container;
+        const auto at = static_cast<std::size_t>(_position.Value);
+        if (std::endian::native != std::endian::little || !slot.IdDistanceKnown || !c.IsContiguous() ||
+            (_bufferSize.Value - at) / 4 < static_cast<std::size_t>(count)) {
+            WriteObjectIds(c, container, count, &slot);
+            return;
+        }
+        // Every element's stored pointer is its declared class's (borrowedIsStoredPointer), which
+        // reaches its world object by the same distance; what is read and written is what the call
+        // per element reads (a world object's id, 0 for none).
+        const std::ptrdiff_t distance = slot.IdDistance;
+        std::uint8_t* to = _buffer.data() + at;
+        std::uint8_t* const end = to + 4 * static_cast<std::size_t>(count);
+        _position.Value += 4 * count;
+        const auto* e = static_cast<const std::uint8_t*>(c.Elements(container));
+        const std::size_t stride = c.ElementStride();
+        for (; to != end; e += stride, to += sizeof(std::uint32_t)) {
+            const auto* held = *reinterpret_cast<const std::uint8_t* const*>(e);
+            const std::uint32_t id =
+                held ? reinterpret_cast<const WorldObject*>(held + distance)->Id() : std::uint32_t{0};
+            std::memcpy(to, &id, sizeof(id));
+        }
+    }
     // The same for elements that do not lie side by side or whose ids do not all fit.
     [[gnu::noinline]] void WriteObjectIdsOneByOne(const Sys::ContainerInfo& c, const void* container,
                                                   std::int32_t count);
