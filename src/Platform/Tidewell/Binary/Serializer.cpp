@@ -833,6 +833,20 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
         slot.ValuePart = EntryPartOf(slot.Value, slot.Container->Value());
         RecordOrProtectedPart(slot.KeyPart, slot.KeyRecords, slot.Element, slot.Container->Key());
         RecordOrProtectedPart(slot.ValuePart, slot.ValueRecords, slot.Value, slot.Container->Value());
+        const auto fixedBytes = [](EntryPart part) -> std::uint8_t {
+            switch (part) {
+            case EntryPart::Word:
+            case EntryPart::WorldObject: return 4;
+            case EntryPart::Resource: return 16;
+            default: return 0;
+            }
+        };
+        const std::uint8_t keyBytes = fixedBytes(slot.KeyPart);
+        const std::uint8_t valueBytes = fixedBytes(slot.ValuePart);
+        if (std::endian::native == std::endian::little && keyBytes != 0 && valueBytes != 0) {
+            slot.FixedEntryBytes = static_cast<std::uint8_t>(keyBytes + valueBytes);
+            slot.FixedNamesObjects = slot.KeyPart == EntryPart::WorldObject || slot.ValuePart == EntryPart::WorldObject;
+        }
     } else {
         slot.Element = ElementTypeOf(&slot.Container->ElementType());
     }
@@ -1086,29 +1100,19 @@ bool Serializer::WriteBoxedScalar(const Sys::Box& box, bool useFullPrecision)
 void Serializer::WriteDictionaryEntries(const ContainerSlot& slot, const void* dictionary, std::int32_t count,
                                         bool useFullPrecision)
 {
-    // Parts of a fixed size that write no record: a 32-bit number (4 bytes), a world object's id
-    // (4), an asset's GUID (16). Their entries cannot reach the slot table, so the slot is read
-    // in place, and they are stored after one check of the room for all of them.
+    // Parts of a fixed size that write no record (the slot's FixedEntryBytes). Their entries cannot
+    // reach the slot table, so the slot is read in place, and they are stored after one check of
+    // the room for all of them.
     const auto writeFixed = [&]() __attribute__((always_inline)) -> bool {
-        const auto fixedBytes = [](EntryPart part) -> std::size_t {
-            switch (part) {
-            case EntryPart::Word:
-            case EntryPart::WorldObject: return 4;
-            case EntryPart::Resource: return 16;
-            default: return 0;
-            }
-        };
-        const EntryPart keyPart = slot.KeyPart;
-        const EntryPart valuePart = slot.ValuePart;
-        const std::size_t keyBytes = fixedBytes(keyPart);
-        const std::size_t valueBytes = fixedBytes(valuePart);
-        if (std::endian::native != std::endian::little || keyBytes == 0 || valueBytes == 0 ||
-            _depth >= MaxNestingDepth)
+        const std::size_t entryBytes = slot.FixedEntryBytes;
+        if (entryBytes == 0 || _depth >= MaxNestingDepth)
             return false;
         // A filter runs code of its own for every world object named.
-        if ((keyPart == EntryPart::WorldObject || valuePart == EntryPart::WorldObject) && _referenceFilter)
+        if (slot.FixedNamesObjects && _referenceFilter)
             return false;
-        std::uint8_t* out = RoomFor(static_cast<std::size_t>(count) * (keyBytes + valueBytes));
+        const EntryPart keyPart = slot.KeyPart;
+        const EntryPart valuePart = slot.ValuePart;
+        std::uint8_t* out = RoomFor(static_cast<std::size_t>(count) * entryBytes);
         // Where they do not fit, the general walk writes them and fails where the buffer ends.
         if (!out)
             return false;

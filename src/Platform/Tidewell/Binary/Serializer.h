@@ -636,6 +636,11 @@ private:
         // For a dictionary: how its keys and its values are written short of the nesting limit.
         EntryPart KeyPart = EntryPart::Held;
         EntryPart ValuePart = EntryPart::Held;
+        // For a dictionary whose parts both have a fixed size and write no record (a 32-bit number,
+        // a world object's id, an asset's GUID): an entry's bytes, else 0; and whether a part names
+        // a world object, which a reference filter is asked about.
+        std::uint8_t FixedEntryBytes = 0;
+        bool FixedNamesObjects = false;
         // For a part that is a Record or a HeldRecord: its type's table.
         const FieldsInfo* KeyRecords = nullptr;
         const FieldsInfo* ValueRecords = nullptr;
