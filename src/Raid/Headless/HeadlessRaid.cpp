@@ -607,9 +607,10 @@ private:
     // `whole`: the changes are a resync's, which already wrote the whole world.
     void Send(std::int32_t step, bool whole = false)
     {
-        const std::string at = "step " + std::to_string(step);
+        // The text the errors begin with, made only when one is thrown.
+        const auto at = [step] { return "step " + std::to_string(step); };
         if (!whole && !_out->Sync(_changes))
-            throw RaidError(at + ": the step's changes could not be written");
+            throw RaidError(at() + ": the step's changes could not be written");
         _packet.resize(static_cast<std::size_t>(
             _out->SaveChanges(_packet, _changes, Tidewell::ETrackChange::All, WorldSerializer::AllChannels)));
         _changes.Clear();
@@ -618,12 +619,12 @@ private:
                 raidRoot->ConstructNoGenerate(_manager, nullptr, nullptr);
         };
         if (!_in->ApplyChanges(_packet, &_applied, nullptr, Tidewell::EApplyFlag::None, bind))
-            throw RaidError(at + ": the replica refused the packet (" +
+            throw RaidError(at() + ": the replica refused the packet (" +
                             std::string(WorldSerializer::ToString(_in->LastResult())) + ")");
         _checksum = _out->SnapshotCrc();
         const std::uint32_t replica = _in->SnapshotCrc();
         if (replica != _checksum)
-            throw RaidError(at + ": the replica's world checksum " + Hex(replica) + " differs from the raid's " +
+            throw RaidError(at() + ": the replica's world checksum " + Hex(replica) + " differs from the raid's " +
                             Hex(_checksum));
         // The replica's objects are let go of at the end of the step, as with a change set of its own.
         _applied.Clear();
