@@ -663,11 +663,7 @@ private:
     PlayerGlance Glance(bool told = true) const
     {
         PlayerGlance view;
-        if (const auto level = _player->Level()) {
-            view.Depth = level->Depth();
-            if (const auto room = _player->Location())
-                view.Room = IndexOf(*level, *room);
-        }
+        ReadPlace(view);
         if (!told)
             return view;
         view.Health = _player->Health();
@@ -675,6 +671,36 @@ private:
         view.Energy = _player->EnergyMeta();
         view.Activity = _player->Activity().get();
         return view;
+    }
+
+    // Whether both point at the same object, or both at none: the same control block. One that
+    // was let go of keeps its block while a weak pointer holds it, so no later object shares it.
+    template <class T>
+    static bool SameObject(const std::weak_ptr<T>& a, const std::weak_ptr<T>& b) noexcept
+    {
+        return !a.owner_before(b) && !b.owner_before(a);
+    }
+
+    // The player's depth and room index. Most steps leave the player where the last one found it:
+    // then neither is taken nor the level's rooms searched again (a level keeps its rooms and
+    // their order from its making on), and only its depth is read anew.
+    void ReadPlace(PlayerGlance& view) const
+    {
+        const auto& levelRef = _player->LevelRef();
+        const auto& roomRef = _player->LocationRef();
+        if (!SameObject(levelRef, _place.LevelRef) || !SameObject(roomRef, _place.RoomRef)) {
+            _place.LevelRef = levelRef;
+            _place.RoomRef = roomRef;
+            const auto level = levelRef.lock();
+            const auto room = roomRef.lock();
+            _place.At = level.get();
+            _place.Room = level && room ? IndexOf(*level, *room) : -1;
+        }
+        if (_place.At == nullptr || levelRef.expired())
+            return;
+        view.Depth = _place.At->Depth();
+        if (!roomRef.expired())
+            view.Room = _place.Room;
     }
 
     template <class Items>
@@ -1263,6 +1289,14 @@ private:
     bool _telling = true;
     std::vector<std::string> _lines;
     PlayerView _view;
+    // Where ReadPlace last found the player, held weakly: it keeps no object alive.
+    struct Place {
+        std::weak_ptr<Level> LevelRef;
+        std::weak_ptr<Location> RoomRef;
+        const Level* At = nullptr;
+        std::int32_t Room = -1;
+    };
+    mutable Place _place;
     std::int32_t _steps = 0;
     std::int32_t _roomsEntered = 0;
     std::int32_t _battles = 0;
