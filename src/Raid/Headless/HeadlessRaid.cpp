@@ -783,6 +783,11 @@ private:
             if (lines)
                 lines->push_back("enters " + RoomText(*_player->Location(), now.Room));
         }
+        // Without a reader the rest would only name what changed.
+        if (lines == nullptr) {
+            static_cast<PlayerGlance&>(_view) = now;
+            return;
+        }
         const auto change = [lines](const char* what, std::int32_t before, std::int32_t after) {
             if (lines && before != after)
                 lines->push_back(std::string(what) + " " + std::to_string(before) + " -> " + std::to_string(after));
