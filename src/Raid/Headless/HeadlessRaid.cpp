@@ -248,11 +248,8 @@ public:
     {
         return std::find(_objects.begin(), _objects.end(), Key{kind, id, turn}) != _objects.end();
     }
-    void Insert(EKind kind, std::uint32_t id, std::int32_t turn = 0)
-    {
-        if (!Contains(kind, id, turn))
-            _objects.push_back(Key{kind, id, turn});
-    }
+    // Every caller has just found the key absent; one held twice would change no answer either.
+    void Insert(EKind kind, std::uint32_t id, std::int32_t turn = 0) { _objects.push_back(Key{kind, id, turn}); }
 
     void Clear()
     {
