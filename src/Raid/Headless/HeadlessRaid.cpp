@@ -248,11 +248,8 @@ public:
     {
         return std::find(_objects.begin(), _objects.end(), Key{kind, id, turn}) != _objects.end();
     }
-    void Insert(EKind kind, std::uint32_t id, std::int32_t turn = 0)
-    {
-        if (!Contains(kind, id, turn))
-            _objects.push_back(Key{kind, id, turn});
-    }
+    // Every caller has just found the key absent; one held twice would change no answer either.
+    void Insert(EKind kind, std::uint32_t id, std::int32_t turn = 0) { _objects.push_back(Key{kind, id, turn}); }
 
     void Clear()
     {
@@ -607,9 +604,10 @@ private:
     // `whole`: the changes are a resync's, which already wrote the whole world.
     void Send(std::int32_t step, bool whole = false)
     {
-        const std::string at = "step " + std::to_string(step);
+        // The text the errors begin with, made only when one is thrown.
+        const auto at = [step] { return "step " + std::to_string(step); };
         if (!whole && !_out->Sync(_changes))
-            throw RaidError(at + ": the step's changes could not be written");
+            throw RaidError(at() + ": the step's changes could not be written");
         _packet.resize(static_cast<std::size_t>(
             _out->SaveChanges(_packet, _changes, Tidewell::ETrackChange::All, WorldSerializer::AllChannels)));
         _changes.Clear();
@@ -618,12 +616,12 @@ private:
                 raidRoot->ConstructNoGenerate(_manager, nullptr, nullptr);
         };
         if (!_in->ApplyChanges(_packet, &_applied, nullptr, Tidewell::EApplyFlag::None, bind))
-            throw RaidError(at + ": the replica refused the packet (" +
+            throw RaidError(at() + ": the replica refused the packet (" +
                             std::string(WorldSerializer::ToString(_in->LastResult())) + ")");
         _checksum = _out->SnapshotCrc();
         const std::uint32_t replica = _in->SnapshotCrc();
         if (replica != _checksum)
-            throw RaidError(at + ": the replica's world checksum " + Hex(replica) + " differs from the raid's " +
+            throw RaidError(at() + ": the replica's world checksum " + Hex(replica) + " differs from the raid's " +
                             Hex(_checksum));
         // The replica's objects are let go of at the end of the step, as with a change set of its own.
         _applied.Clear();
@@ -662,11 +660,7 @@ private:
     PlayerGlance Glance(bool told = true) const
     {
         PlayerGlance view;
-        if (const auto level = _player->Level()) {
-            view.Depth = level->Depth();
-            if (const auto room = _player->Location())
-                view.Room = IndexOf(*level, *room);
-        }
+        ReadPlace(view);
         if (!told)
             return view;
         view.Health = _player->Health();
@@ -674,6 +668,36 @@ private:
         view.Energy = _player->EnergyMeta();
         view.Activity = _player->Activity().get();
         return view;
+    }
+
+    // Whether both point at the same object, or both at none: the same control block. One that
+    // was let go of keeps its block while a weak pointer holds it, so no later object shares it.
+    template <class T>
+    static bool SameObject(const std::weak_ptr<T>& a, const std::weak_ptr<T>& b) noexcept
+    {
+        return !a.owner_before(b) && !b.owner_before(a);
+    }
+
+    // The player's depth and room index. Most steps leave the player where the last one found it:
+    // then neither is taken nor the level's rooms searched again (a level keeps its rooms and
+    // their order from its making on), and only its depth is read anew.
+    void ReadPlace(PlayerGlance& view) const
+    {
+        const auto& levelRef = _player->LevelRef();
+        const auto& roomRef = _player->LocationRef();
+        if (!SameObject(levelRef, _place.LevelRef) || !SameObject(roomRef, _place.RoomRef)) {
+            _place.LevelRef = levelRef;
+            _place.RoomRef = roomRef;
+            const auto level = levelRef.lock();
+            const auto room = roomRef.lock();
+            _place.At = level.get();
+            _place.Room = level && room ? IndexOf(*level, *room) : -1;
+        }
+        if (_place.At == nullptr || levelRef.expired())
+            return;
+        view.Depth = _place.At->Depth();
+        if (!roomRef.expired())
+            view.Room = _place.Room;
     }
 
     template <class Items>
@@ -755,6 +779,11 @@ private:
             ++_roomsEntered;
             if (lines)
                 lines->push_back("enters " + RoomText(*_player->Location(), now.Room));
+        }
+        // Without a reader the rest would only name what changed.
+        if (lines == nullptr) {
+            static_cast<PlayerGlance&>(_view) = now;
+            return;
         }
         const auto change = [lines](const char* what, std::int32_t before, std::int32_t after) {
             if (lines && before != after)
@@ -1262,6 +1291,14 @@ private:
     bool _telling = true;
     std::vector<std::string> _lines;
     PlayerView _view;
+    // Where ReadPlace last found the player, held weakly: it keeps no object alive.
+    struct Place {
+        std::weak_ptr<Level> LevelRef;
+        std::weak_ptr<Location> RoomRef;
+        const Level* At = nullptr;
+        std::int32_t Room = -1;
+    };
+    mutable Place _place;
     std::int32_t _steps = 0;
     std::int32_t _roomsEntered = 0;
     std::int32_t _battles = 0;

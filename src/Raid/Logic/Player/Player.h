@@ -122,6 +122,9 @@ public:
     // ---- Where the player is ----
     std::shared_ptr<Raid::Location> Location() const { return _location.lock(); }
     std::shared_ptr<Raid::Level> Level() const { return _level.lock(); }
+    // The same two as held, for a reader that only asks whether they are still the ones it saw.
+    const std::weak_ptr<Raid::Location>& LocationRef() const noexcept { return _location; }
+    const std::weak_ptr<Raid::Level>& LevelRef() const noexcept { return _level; }
     // Entering a level resets the room and the encounter counter and counts the level's rooms.
     void Level(const std::shared_ptr<Raid::Level>& value);
     const std::shared_ptr<Raid::Activity>& Activity() const noexcept { return _activity; }
