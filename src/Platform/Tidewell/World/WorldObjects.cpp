@@ -16,6 +16,7 @@ WorldObjects::WorldObjects()
     // never pays for a full store. The lists are sized up front all the same.
     _pending.reserve(DefaultChangesCapacity);
     _free.reserve(DefaultChangesCapacity);
+    _objects.EnsureCapacity(DefaultObjectsCapacity);
 }
 
 WorldObjects::~WorldObjects() = default;

@@ -24,6 +24,9 @@ namespace Tidewell {
 class WorldObjects {
 public:
     static constexpr std::int32_t DefaultChangesCapacity = 256;
+    // The map's room up front: a raid's world holds a few hundred objects at once, and a map
+    // grown from empty moves every entry and rebuilds its buckets at each doubling on the way.
+    static constexpr std::int32_t DefaultObjectsCapacity = 256;
 
     WorldObjects();
     WorldObjects(const WorldObjects&) = delete;
