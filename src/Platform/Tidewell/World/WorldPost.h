@@ -22,6 +22,7 @@
 #include "Platform/Tidewell/World/WorldFwd.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
 #include "Shared/Base/Sys/Collections/HashSet.h"
+#include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Runtime/Containers/Pool.h"
 
 namespace Tidewell {
@@ -140,14 +141,13 @@ public:
     // made by `make(about, data)` only at its turn and only when its class has a subscriber then:
     // whether a queued event is heard is known only at its turn, since a subscription made later
     // in the batch hears it, and one no one hears is left unmade. Until its turn the entry holds
-    // `about` as the event would. Outside a delivery it does nothing and answers false.
-    bool PostMade(const std::type_info& id, const Sys::TypeInfo& type, std::shared_ptr<WorldObject>&& about,
+    // `about` as the event would. Only inside a delivery (IsPosting): outside one there is no batch
+    // to wait in.
+    void PostMade(const std::type_info& id, const Sys::TypeInfo& type, std::shared_ptr<WorldObject>&& about,
                   std::uint64_t data, EventMaker make)
     {
-        if (_postIndex < 0)
-            return false;
+        SYS_ASSERT(_postIndex >= 0, "an event is left unmade only inside a delivery");
         _events[_postIndex].push_back(Queued{nullptr, std::move(about), make, data, &id, &type});
-        return true;
     }
 
     bool IsPosting() const noexcept { return _postIndex >= 0; }

@@ -919,16 +919,70 @@ struct Battle::TargetWalk {
                 continue;
             }
             const FighterPtr& fighter = list[at++];
-            if (fighter && !fighter->IsLeaved() && !fighter->IsDead() && (includeSelf || fighter != held) &&
-                (variants || fighter->GetBuffValue(Resources::EBuff::AoeResist) == 0) &&
-                !ShieldedOnOwnSide(*fighter, side)) {
+            if (fighter && Counts(*fighter, side, held.get(), includeSelf, variants)) {
                 next = fighter;
                 return true;
             }
         }
     }
 
-    // The side's rules for `owner` and `target` under `sideMode`; a pick is drawn here.
+    // The side's rules for `owner` and `target` under `sideMode`, for the lazy walk and the walk at
+    // once alike: no one, the one fighter left in `one` (a pick is drawn here), or the side's
+    // members, the owner among them when `includeSelf`. `held`, when given, takes what the side's
+    // own sequence would hold while it walks.
+    static Kind SideRule(Battle& battle, std::uint32_t index, const FighterPtr& owner, const FighterPtr& target,
+                         ETarget sideMode, bool variants, bool& includeSelf, FighterPtr& one, FighterPtr* held)
+    {
+        includeSelf = Has(sideMode, ETarget::Self);
+        if (variants)
+            sideMode = With(With(sideMode, ETarget::Random, false), ETarget::All, true);
+        const FighterPtr& skip = includeSelf ? nullptr : owner;
+        const auto hold = [held](const FighterPtr& what) {
+            if (held)
+                *held = what;
+        };
+        if (Has(sideMode, ETarget::Random)) {
+            hold(skip);
+            one = battle.SelectRandomly(index, skip);
+            return Kind::One;
+        }
+        if (!Has(sideMode, ETarget::All)) {
+            if (target) {
+                if (target->IsDormant() || target->IsInvulnerable() || target->Side() != index)
+                    return Kind::None;
+                hold(target);
+                one = target;
+                return Kind::One;
+            }
+            if (Has(sideMode, ETarget::Ally) || Has(sideMode, ETarget::Enemy)) {
+                hold(owner);
+                one = battle.SelectRandomly(index, skip);
+                if (!one)
+                    Core::Log::Warning(Sys::Format("No targets (owner={0} target={1} mode={2})",
+                                                   owner ? owner->ToString() : std::string("null"),
+                                                   std::string("null"), static_cast<std::uint32_t>(sideMode)));
+                return Kind::One;
+            }
+            if (!owner || owner->IsDormant())
+                return Kind::None;
+            hold(owner);
+            one = owner;
+            return Kind::One;
+        }
+        hold(owner);
+        return Kind::Members;
+    }
+
+    // Whether a member of `side` is a target: `owner` only when `includeSelf`, and with every
+    // variant whatever its resistance to the whole side.
+    static bool Counts(const Fighter& fighter, std::uint32_t side, const Fighter* owner, bool includeSelf,
+                       bool variants)
+    {
+        return !fighter.IsLeaved() && !fighter.IsDead() && (includeSelf || &fighter != owner) &&
+               (variants || fighter.GetBuffValue(Resources::EBuff::AoeResist) == 0) &&
+               !ShieldedOnOwnSide(fighter, side);
+    }
+
     void Start(Battle& battle, std::uint32_t index, const FighterPtr& owner, const FighterPtr& target,
                ETarget sideMode, bool variants)
     {
@@ -936,45 +990,9 @@ struct Battle::TargetWalk {
         if (!sideObj)
             return;
         side = index;
-        includeSelf = Has(sideMode, ETarget::Self);
-        if (variants)
-            sideMode = With(With(sideMode, ETarget::Random, false), ETarget::All, true);
-        const FighterPtr skip = includeSelf ? nullptr : owner;
-        if (Has(sideMode, ETarget::Random)) {
-            held = skip;
-            kind = Kind::One;
-            one = battle.SelectRandomly(index, skip);
-            return;
-        }
-        if (!Has(sideMode, ETarget::All)) {
-            if (target) {
-                if (target->IsDormant() || target->IsInvulnerable() || target->Side() != index)
-                    return;
-                held = target;
-                kind = Kind::One;
-                one = target;
-                return;
-            }
-            if (Has(sideMode, ETarget::Ally) || Has(sideMode, ETarget::Enemy)) {
-                held = owner;
-                kind = Kind::One;
-                one = battle.SelectRandomly(index, skip);
-                if (!one)
-                    Core::Log::Warning(Sys::Format("No targets (owner={0} target={1} mode={2})",
-                                                   owner ? owner->ToString() : std::string("null"),
-                                                   std::string("null"), static_cast<std::uint32_t>(sideMode)));
-                return;
-            }
-            if (owner && !owner->IsDormant()) {
-                held = owner;
-                kind = Kind::One;
-                one = owner;
-            }
-            return;
-        }
-        held = owner;
-        kind = Kind::Members;
-        members = *sideObj;
+        kind = SideRule(battle, index, owner, target, sideMode, variants, includeSelf, one, &held);
+        if (kind == Kind::Members)
+            members = *sideObj;
     }
 
     void Finish()
@@ -1003,7 +1021,7 @@ struct Battle::TargetWalk {
                EachOn(battle, own, owner, target, mode, variants, f);
     }
 
-    // One side's part of Each, by Start's rules.
+    // One side's part of Each, by the side's rules.
     template <class F>
     static bool EachOn(Battle& battle, std::uint32_t index, const FighterPtr& owner, const FighterPtr& target,
                        ETarget sideMode, bool variants, F& f)
@@ -1011,38 +1029,17 @@ struct Battle::TargetWalk {
         const auto* sideObj = SideSlot(battle._sides, index);
         if (!sideObj)
             return false;
-        const bool includeSelf = Has(sideMode, ETarget::Self);
-        if (variants)
-            sideMode = With(With(sideMode, ETarget::Random, false), ETarget::All, true);
-        if (Has(sideMode, ETarget::Random)) {
-            const FighterPtr one = battle.SelectRandomly(index, includeSelf ? nullptr : owner);
-            return one && f(one);
-        }
-        if (!Has(sideMode, ETarget::All)) {
-            if (target) {
-                if (target->IsDormant() || target->IsInvulnerable() || target->Side() != index)
-                    return false;
-                return f(target);
-            }
-            if (Has(sideMode, ETarget::Ally) || Has(sideMode, ETarget::Enemy)) {
-                const FighterPtr one = battle.SelectRandomly(index, includeSelf ? nullptr : owner);
-                if (!one)
-                    Core::Log::Warning(Sys::Format("No targets (owner={0} target={1} mode={2})",
-                                                   owner ? owner->ToString() : std::string("null"),
-                                                   std::string("null"), static_cast<std::uint32_t>(sideMode)));
-                return one && f(one);
-            }
-            return owner && !owner->IsDormant() && f(owner);
+        bool includeSelf = false;
+        FighterPtr one;
+        switch (SideRule(battle, index, owner, target, sideMode, variants, includeSelf, one, nullptr)) {
+        case Kind::None: return false;
+        case Kind::One: return one && f(one);
+        case Kind::Members: break;
         }
         const Raid::Side& side = **sideObj;
-        const Fighter* held = owner.get();
-        for (const bool newbies : {false, true}) {
-            const Raid::Side::List& list = newbies ? side.Newbies() : side.Members();
-            for (std::size_t at = 0; at < list.size(); ++at) {
-                const FighterPtr& fighter = list[at];
-                if (fighter && !fighter->IsLeaved() && !fighter->IsDead() && (includeSelf || fighter.get() != held) &&
-                    (variants || fighter->GetBuffValue(Resources::EBuff::AoeResist) == 0) &&
-                    !ShieldedOnOwnSide(*fighter, index) && f(fighter))
+        for (const Raid::Side::List* list : {&side.Members(), &side.Newbies()}) {
+            for (const FighterPtr& fighter : *list) {
+                if (fighter && Counts(*fighter, index, owner.get(), includeSelf, variants) && f(fighter))
                     return true;
             }
         }
