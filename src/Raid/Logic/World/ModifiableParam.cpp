@@ -51,8 +51,18 @@ std::string ModifiableParam::Build() const
 
 void ModifiableParam::Rebuild()
 {
-    _valueFinal = Build();
-    _plainFinal = ReadPlainNumber(_valueFinal, _plainValue);
+    // A deck card builds its cost afresh at every read, mostly to the text it had: without
+    // multipliers the text is the replacement or the base, and only a new one is read again.
+    if (_multipliers.empty()) {
+        const std::string& text = _valueBaseModified.empty() ? _valueBase : _valueBaseModified;
+        if (text != _valueFinal) {
+            _valueFinal = text;
+            _plainFinal = ReadPlainNumber(_valueFinal, _plainValue);
+        }
+    } else {
+        _valueFinal = Build();
+        _plainFinal = ReadPlainNumber(_valueFinal, _plainValue);
+    }
     _counterCache = _counter;
 }
 

@@ -211,8 +211,9 @@ TEST_F(BattleCardFixture, AnExpiryChangesTheCostReadBeforeItExactlyByWhatItDrops
 // still goes through it, and both ways give the same cost.
 TEST_F(BattleCardFixture, ACostReadAsAPlainNumberMatchesItsFormula)
 {
+    // The last ones come back to texts read before, after themselves and after a formula.
     const char* texts[] = {"0",  "7",  "12",   "999999999", "1000000000", "07", "00",  "-3",
-                           " 4", "4 ", "2*3", "1+card.upgrade", "1.5",  ""};
+                           " 4", "4 ", "2*3", "1+card.upgrade", "1.5",  "", "7", "7", "2*3", "7", "", ""};
     const auto deck = Deck(Data("Cleave", "2"), 1);
     const auto card = Make(deck, nullptr);
     for (const char* text : texts) {
