@@ -28,12 +28,13 @@ using Resources::EBuff;
 using Resources::EStat;
 using Resources::EUsageType;
 
-CreatureFighter::CreatureFighter(Sys::Blank b) noexcept : Fighter(b) {}
+CreatureFighter::CreatureFighter(Sys::Blank b) noexcept : Fighter(b) { SetClass(EClass::Creature); }
 
 CreatureFighter::CreatureFighter(Tidewell::IWorld& world, const Resources::CreatureInfo& info,
                                  std::shared_ptr<BattleContext> bcontext)
     : Fighter(world, nullptr, std::move(bcontext))
 {
+    SetClass(EClass::Creature);
     InitializeOwn();
     _upgrade = info.Upgrade;
     _intent = Tidewell::MakeObject<Raid::Intent>(world, info.Data, info.Abilities);
@@ -64,6 +65,7 @@ CreatureFighter::CreatureFighter(Tidewell::IWorld& world, const std::shared_ptr<
                                  std::shared_ptr<BattleContext> bcontext, BuffsMaker makeBuffs)
     : Fighter(world, owner, std::move(bcontext), makeBuffs)
 {
+    SetClass(EClass::Creature);
 }
 
 std::shared_ptr<Resources::CreatureAbilityEntry> CreatureFighter::GetAbilityEntry(std::uint32_t abilityId) const

@@ -69,12 +69,16 @@ constexpr EDeck SearchOrder[] = {EDeck::Active, EDeck::Drawable, EDeck::Discarde
 
 } // namespace
 
-PlayerFighter::PlayerFighter(Sys::Blank b) noexcept : Fighter(b), _allowedCards(Resources::ECardTypeFlags::None) {}
+PlayerFighter::PlayerFighter(Sys::Blank b) noexcept : Fighter(b), _allowedCards(Resources::ECardTypeFlags::None)
+{
+    SetClass(EClass::Player);
+}
 
 PlayerFighter::PlayerFighter(Tidewell::IWorld& world, const std::shared_ptr<Raid::Player>& player,
                              const std::vector<std::shared_ptr<DeckCard>>& deck, std::shared_ptr<BattleContext> bcontext)
     : Fighter(world, player, bcontext)
 {
+    SetClass(EClass::Player);
     InitializeOwn();
     _stats = BattleStats::Create(world);
     const auto self = SharedFromThisAs<PlayerFighter>();
@@ -91,6 +95,7 @@ PlayerFighter::PlayerFighter(Tidewell::IWorld& world, const std::shared_ptr<Raid
                              std::shared_ptr<BattleContext> bcontext, Buffs::Factory makeBuffs)
     : Fighter(world, player, std::move(bcontext), makeBuffs)
 {
+    SetClass(EClass::Player);
     InitializeOwn();
 }
 

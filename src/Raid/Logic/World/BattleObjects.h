@@ -416,9 +416,10 @@ public:
     EFighterFlag Flags() const noexcept { return _flags; }
     virtual std::shared_ptr<Raid::Player> Owner() const { return _owner.lock(); }
     // This fighter as a player's or a creature's fighter, or none: what a cast to either class
-    // answers, without the cast's look-up (the battle sorts its sides' fighters at every step).
-    virtual const PlayerFighter* AsPlayerFighter() const noexcept { return nullptr; }
-    virtual const CreatureFighter* AsCreatureFighter() const noexcept { return nullptr; }
+    // answers, without the cast's look-up or a call (the battle sorts its sides' fighters at every
+    // step). Each of the two classes names itself first thing in its constructors.
+    const PlayerFighter* AsPlayerFighter() const noexcept;
+    const CreatureFighter* AsCreatureFighter() const noexcept;
     const std::shared_ptr<BattleContext>& BContext() const noexcept { return _bcontext; }
     // Built when the fighter is initialised, also in the read-only replica.
     virtual std::shared_ptr<FighterContext> Context() const { return _context; }
@@ -505,8 +506,12 @@ protected:
     Fighter(Tidewell::IWorld& world, const std::shared_ptr<Raid::Player>& owner, std::shared_ptr<BattleContext> bcontext,
             BuffsMaker makeBuffs);
 
+    // Which of the two classes this fighter is; only their constructors name one.
+    enum class EClass : std::uint8_t { Other, Player, Creature };
+
     void OnDestroy() override;
     void SetContext(std::shared_ptr<FighterContext> context) { _context = std::move(context); }
+    void SetClass(EClass value) noexcept { _class = value; }
 
 private:
     std::int32_t _block_ = 0;
@@ -517,6 +522,7 @@ private:
     std::int32_t _turn = 0;
     std::weak_ptr<Raid::Player> _owner;
     EKind _deathKind = EKind::None;
+    EClass _class = EClass::Other;
     std::shared_ptr<BattleContext> _bcontext;
     std::shared_ptr<FighterContext> _context;
 };
@@ -544,8 +550,6 @@ public:
     PlayerFighter(Tidewell::IWorld& world, const std::shared_ptr<Raid::Player>& player,
                   const std::vector<std::shared_ptr<DeckCard>>& deck, std::shared_ptr<BattleContext> bcontext);
     ~PlayerFighter() override;
-
-    const PlayerFighter* AsPlayerFighter() const noexcept final { return this; }
 
     std::uint32_t PlayerId() const;
     const Pile& Drawable() const noexcept { return _drawable; }
@@ -686,8 +690,6 @@ public:
                     std::int32_t health, std::int32_t healthMax);
     ~CreatureFighter() override;
 
-    const CreatureFighter* AsCreatureFighter() const noexcept final { return this; }
-
     virtual std::shared_ptr<Resources::Creature> Data() const;
     const std::shared_ptr<Raid::Intent>& Intent() const noexcept { return _intent; }
     std::shared_ptr<Resources::CreatureAbilityEntry> IntentEntry() const;
@@ -767,6 +769,16 @@ private:
     Abilities _abilities;
     std::shared_ptr<Raid::Intent> _intent;
 };
+
+inline const PlayerFighter* Fighter::AsPlayerFighter() const noexcept
+{
+    return _class == EClass::Player ? static_cast<const PlayerFighter*>(this) : nullptr;
+}
+
+inline const CreatureFighter* Fighter::AsCreatureFighter() const noexcept
+{
+    return _class == EClass::Creature ? static_cast<const CreatureFighter*>(this) : nullptr;
+}
 
 // The reward set-up of a battle, filled when its enemies are made.
 struct BattleInfo {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <memory>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "FighterFixture.h"
 #include "Raid/Logic/Battle/Buffs.h"
@@ -309,6 +311,39 @@ TEST_F(FighterTurns, DestroyingAFighterDestroysItsBuffsAndEndsItsSubscriptions)
     EXPECT_TRUE(buffs->IsDestroyed());
     world().SendEvent(Sys::MakeShared<Raid::StartBattleEvent>(nullptr)); // the post drops slots when it next runs
     EXPECT_FALSE(world().Post()->Users().ContainsKey(id));
+}
+
+class FighterClasses : public Fixture {};
+
+// The battle sorts its fighters by the class each one's constructors name, not by a cast: every
+// constructor of either class, one run for a subclass (as a test double's is), answers what the
+// cast does, and a fighter of neither class is neither.
+TEST_F(FighterClasses, EveryWayOfMakingAFighterAnswersWhatACastWould)
+{
+    struct CreatureDouble final : WithHealth<Raid::CreatureFighter> {
+        using WithHealth::WithHealth;
+    };
+    struct PlayerDouble final : WithHealth<Raid::PlayerFighter> {
+        using WithHealth::WithHealth;
+    };
+    Res::CreatureInfo info;
+    info.Data = Sys::MakeShared<Res::Creature>();
+    const std::vector<std::pair<const char*, std::shared_ptr<Raid::Fighter>>> fighters = {
+        {"creature by health", Creature(nullptr)},
+        {"creature by drawn health",
+         Tidewell::MakeObject<Raid::CreatureFighter>(world(), info, scene.battle, "3", "3", nullptr)},
+        {"creature subclass", Make<CreatureDouble>()},
+        {"player subclass", Make<PlayerDouble>()},
+        {"neither", Make<Fighter>()},
+        {"blank creature", std::make_shared<Raid::CreatureFighter>(Sys::Blank())},
+        {"blank player", std::make_shared<Raid::PlayerFighter>(Sys::Blank())},
+    };
+    for (const auto& [name, fighter] : fighters) {
+        EXPECT_EQ(fighter->AsPlayerFighter(), dynamic_cast<const Raid::PlayerFighter*>(fighter.get())) << name;
+        EXPECT_EQ(fighter->AsCreatureFighter(), dynamic_cast<const Raid::CreatureFighter*>(fighter.get())) << name;
+    }
+    EXPECT_NE(fighters[0].second->AsCreatureFighter(), nullptr);
+    EXPECT_NE(fighters[3].second->AsPlayerFighter(), nullptr);
 }
 
 // With no double put in place a fighter makes the concrete collection itself: it never goes
