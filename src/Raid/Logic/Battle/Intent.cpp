@@ -143,11 +143,29 @@ bool Intent::IsStrikeExceeded(std::uint32_t abilityId, std::int32_t entryStreak)
     return entryStreak > 0 && abilityId == _abilityIdPrev && _streak >= entryStreak;
 }
 
-std::vector<std::uint32_t> Intent::GetAbilities(EUsageType type) const
+std::size_t Intent::CountAbilities(EUsageType type) const noexcept
 {
-    std::vector<std::uint32_t> ids;
     if (!_data)
-        return ids;
+        return 0;
+    switch (type) {
+    case EUsageType::Appear: return _data->UseBefore.Length();
+    case EUsageType::Default: return _data->UseByDefault.Length();
+    case EUsageType::AppearShared:
+    case EUsageType::DefaultShared: {
+        std::size_t count = 0;
+        for (const auto& shared : _abilitiesShared)
+            if (shared)
+                count += type == EUsageType::AppearShared ? shared->UseBefore.Length() : shared->UseByDefault.Length();
+        return count;
+    }
+    }
+    return 0;
+}
+
+void Intent::AppendAbilities(EUsageType type, std::vector<std::uint32_t>& ids) const
+{
+    if (!_data)
+        return;
     switch (type) {
     case EUsageType::Appear:
         for (std::uint32_t i = 0; i < _data->UseBefore.Length(); ++i)
@@ -170,30 +188,45 @@ std::vector<std::uint32_t> Intent::GetAbilities(EUsageType type) const
         }
         break;
     }
+}
+
+std::vector<std::uint32_t> Intent::GetAbilities(EUsageType type) const
+{
+    std::vector<std::uint32_t> ids;
+    ids.reserve(CountAbilities(type));
+    AppendAbilities(type, ids);
     return ids;
 }
 
 std::vector<std::uint32_t> Intent::AbilitiesAppear() const
 {
-    auto ids = GetAbilities(EUsageType::Appear);
-    const auto shared = GetAbilities(EUsageType::AppearShared);
-    ids.insert(ids.end(), shared.begin(), shared.end());
+    std::vector<std::uint32_t> ids;
+    ids.reserve(CountAbilities(EUsageType::Appear) + CountAbilities(EUsageType::AppearShared));
+    AppendAbilities(EUsageType::Appear, ids);
+    AppendAbilities(EUsageType::AppearShared, ids);
     return ids;
 }
 
 std::vector<std::uint32_t> Intent::AbilitiesDefault() const
 {
-    auto ids = GetAbilities(EUsageType::Default);
-    const auto shared = GetAbilities(EUsageType::DefaultShared);
-    ids.insert(ids.end(), shared.begin(), shared.end());
+    std::vector<std::uint32_t> ids;
+    ids.reserve(CountAbilities(EUsageType::Default) + CountAbilities(EUsageType::DefaultShared));
+    AppendAbilities(EUsageType::Default, ids);
+    AppendAbilities(EUsageType::DefaultShared, ids);
     return ids;
 }
 
 std::vector<std::uint32_t> Intent::AbilitiesAll() const
 {
-    auto ids = AbilitiesDefault();
-    const auto appear = AbilitiesAppear();
-    ids.insert(ids.end(), appear.begin(), appear.end());
+    constexpr EUsageType order[] = {EUsageType::Default, EUsageType::DefaultShared, EUsageType::Appear,
+                                    EUsageType::AppearShared};
+    std::vector<std::uint32_t> ids;
+    std::size_t count = 0;
+    for (const EUsageType type : order)
+        count += CountAbilities(type);
+    ids.reserve(count);
+    for (const EUsageType type : order)
+        AppendAbilities(type, ids);
     return ids;
 }
 

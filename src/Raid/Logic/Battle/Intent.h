@@ -71,6 +71,11 @@ public:
     void AddSharedAbility(const std::shared_ptr<Resources::CreatureSharedAbility>& ability);
 
 private:
+    // How many ids GetAbilities gives for the type, and those ids added to `ids` in its order: the
+    // lists of several types are made at their size at once (a creature's choice asks each turn).
+    std::size_t CountAbilities(Resources::EUsageType type) const noexcept;
+    void AppendAbilities(Resources::EUsageType type, std::vector<std::uint32_t>& ids) const;
+
     std::shared_ptr<Resources::Creature> _data;
     std::uint32_t _abilityId = NullAbility;
     std::uint32_t _abilityIdPrev = NullAbility;

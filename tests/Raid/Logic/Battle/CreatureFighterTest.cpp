@@ -236,6 +236,45 @@ TEST_F(CreatureTest, AppearAbilitiesPlayOnJoiningAndSharedOnesWhenGiven)
     EXPECT_EQ(rat->AbilitiesMap().Count(), 5);
 }
 
+// Each list of ids, by type and together, in the one order: the creature's defaults, the shared
+// abilities' defaults (an empty place among them is passed over), its appear abilities, the shared
+// ones'; an intent without data has none, shared ones included.
+TEST_F(CreatureTest, TheAbilityListsNameEveryUsageInTheirOrder)
+{
+    const auto sharedOf = [](std::size_t before, std::size_t byDefault) {
+        auto shared = Sys::MakeShared<Res::CreatureSharedAbility>();
+        shared->UseBefore = Sys::Array<std::shared_ptr<Res::CreatureAbilityEntry>>(before);
+        shared->UseByDefault = Sys::Array<Res::CreatureAbilityUsage>(byDefault);
+        return shared;
+    };
+    const Intent::Shared shared{sharedOf(1, 2), nullptr, sharedOf(2, 0)};
+    const auto intent = Tidewell::MakeObject<Intent>(world(), Data({Usage("Bite", "1"), Usage("Claw", "1")}, 1), shared);
+    const auto id = [](EUsageType type, std::uint32_t i, std::uint32_t j = 0) { return Intent::MakeId(type, i, j); };
+    using Ids = std::vector<std::uint32_t>;
+    const Ids byDefault{id(EUsageType::Default, 0), id(EUsageType::Default, 1)};
+    const Ids defaultShared{id(EUsageType::DefaultShared, 0, 0), id(EUsageType::DefaultShared, 0, 1)};
+    const Ids appear{id(EUsageType::Appear, 0)};
+    const Ids appearShared{id(EUsageType::AppearShared, 0, 0), id(EUsageType::AppearShared, 2, 0),
+                           id(EUsageType::AppearShared, 2, 1)};
+    const auto joined = [](std::initializer_list<const Ids*> parts) {
+        Ids all;
+        for (const Ids* part : parts)
+            all.insert(all.end(), part->begin(), part->end());
+        return all;
+    };
+    EXPECT_EQ(intent->GetAbilities(EUsageType::Default), byDefault);
+    EXPECT_EQ(intent->GetAbilities(EUsageType::DefaultShared), defaultShared);
+    EXPECT_EQ(intent->GetAbilities(EUsageType::Appear), appear);
+    EXPECT_EQ(intent->GetAbilities(EUsageType::AppearShared), appearShared);
+    EXPECT_EQ(intent->AbilitiesDefault(), joined({&byDefault, &defaultShared}));
+    EXPECT_EQ(intent->AbilitiesAppear(), joined({&appear, &appearShared}));
+    EXPECT_EQ(intent->AbilitiesAll(), joined({&byDefault, &defaultShared, &appear, &appearShared}));
+
+    const auto bare = Tidewell::MakeObject<Intent>(world(), nullptr, shared);
+    EXPECT_TRUE(bare->AbilitiesAll().empty());
+    EXPECT_TRUE(bare->GetAbilities(EUsageType::AppearShared).empty());
+}
+
 TEST_F(CreatureTest, AChosenIntentIsLoggedWithTheCreatureItsHealthAndTheAbility)
 {
     auto& capture = TestSupport::LogCapture::Instance();
