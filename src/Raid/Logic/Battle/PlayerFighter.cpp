@@ -435,7 +435,12 @@ std::vector<PlayerFighter::CardPtr> PlayerFighter::DrawCards(std::int32_t amount
 std::vector<PlayerFighter::CardPtr> PlayerFighter::DrawCards(std::int32_t amount, std::int32_t amountMax, ECardType type,
                                                              const CardCheck& checkFunc, bool showBlink, bool showPopup)
 {
+    // Room for what the pile, the hand and the ask allow, in place of a growth at each doubling.
     std::vector<CardPtr> drawn;
+    const std::int64_t bound = std::min({static_cast<std::int64_t>(amount), static_cast<std::int64_t>(_drawable.size()),
+                                         static_cast<std::int64_t>(amountMax) - static_cast<std::int64_t>(_active.size())});
+    if (bound > 0)
+        drawn.reserve(static_cast<std::size_t>(bound));
     for (std::int32_t i = 0; i < amount; ++i) {
         if (_drawable.empty() || static_cast<std::int64_t>(_active.size()) >= amountMax)
             break;
