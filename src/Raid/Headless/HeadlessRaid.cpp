@@ -957,7 +957,7 @@ private:
                 for (const auto& creature : creatures) {
                     if (!creature || creature->IsDormant())
                         continue;
-                    const auto entry = creature->Intent() ? creature->Intent()->AbilityEntry() : nullptr;
+                    const auto* entry = creature->Intent() ? creature->Intent()->PeekAbilityEntry() : nullptr;
                     _lines.push_back("  " + Name(creature->Data()) + " " + std::to_string(creature->Health()) +
                                      "/" + std::to_string(creature->HealthMax()) + ", intends " +
                                      (entry ? Sys::EnumToString(entry->Intent) : std::string("nothing")) +
@@ -972,9 +972,9 @@ private:
             // Skills first when a creature means to attack (its block holds), else attacks first.
             bool threatened = false;
             for (const auto& creature : creatures) {
-                const auto entry = creature && !creature->IsDormant() && creature->Intent()
-                                       ? creature->Intent()->AbilityEntry()
-                                       : nullptr;
+                const auto* entry = creature && !creature->IsDormant() && creature->Intent()
+                                        ? creature->Intent()->PeekAbilityEntry()
+                                        : nullptr;
                 threatened = threatened || (entry && HasAnyFlag(entry->Intent, Resources::EIntent::Attack));
             }
             const auto first = threatened ? Resources::ECardType::Skill : Resources::ECardType::Attack;

@@ -255,7 +255,7 @@ void CreatureFighter::ApplyAbility(std::uint32_t abilityId, const FighterPtr& ta
 
 void CreatureFighter::DoTurn()
 {
-    if (!IntentEntry())
+    if (!_intent || !_intent->PeekAbilityEntry())
         return;
     const std::uint32_t id = _intent->AbilityId();
     _intent->Clear();
@@ -265,7 +265,7 @@ void CreatureFighter::DoTurn()
 
 void CreatureFighter::ClearAbility()
 {
-    if (IntentEntry())
+    if (_intent && _intent->PeekAbilityEntry())
         _intent->Clear();
 }
 

@@ -232,21 +232,32 @@ std::vector<std::uint32_t> Intent::AbilitiesAll() const
 
 std::shared_ptr<CreatureAbilityEntry> Intent::GetAbilityEntry(std::uint32_t abilityId) const
 {
+    const auto* entry = EntryOf(abilityId);
+    return entry ? *entry : nullptr;
+}
+
+const CreatureAbilityEntry* Intent::PeekAbilityEntry() const noexcept
+{
+    const auto* entry = EntryOf(_abilityId);
+    return entry ? entry->get() : nullptr;
+}
+
+const std::shared_ptr<CreatureAbilityEntry>* Intent::EntryOf(std::uint32_t abilityId) const noexcept
+{
     if (abilityId == NullAbility)
         return nullptr;
     const EUsageType type = TypeOf(abilityId);
     switch (type) {
     case EUsageType::Appear:
     case EUsageType::Default:
-        return _data ? _data->GetEntry(type, static_cast<std::int32_t>(IndexOf(abilityId))) : nullptr;
+        return _data ? _data->EntryAt(type, static_cast<std::int32_t>(IndexOf(abilityId))) : nullptr;
     case EUsageType::AppearShared: {
         const auto* shared = At(_abilitiesShared, IndexOf(abilityId));
         if (!shared || !*shared)
             return nullptr;
-        const auto* entry = At((*shared)->UseBefore, IndexSecondaryOf(abilityId));
-        return entry ? *entry : nullptr;
+        return At((*shared)->UseBefore, IndexSecondaryOf(abilityId));
     }
-    case EUsageType::DefaultShared: return GetAbilitySharedUsage(abilityId).Usage;
+    case EUsageType::DefaultShared: return &GetAbilitySharedUsage(abilityId).Usage;
     }
     return nullptr;
 }

@@ -43,6 +43,9 @@ public:
     std::int32_t ApplyCounter() const noexcept { return _applyCounter; }
     const std::shared_ptr<Resources::Creature>& Data() const noexcept { return _data; }
     std::shared_ptr<Resources::CreatureAbilityEntry> AbilityEntry() const { return GetAbilityEntry(_abilityId); }
+    // AbilityEntry's entry where the data holds it, for a look that takes no owner (the policy and
+    // the turn ask at every step).
+    const Resources::CreatureAbilityEntry* PeekAbilityEntry() const noexcept;
     bool HaveSharedAbilities() const noexcept { return _abilitiesShared.Length() > 0; }
 
     // Stores the id and sends CreatureIntentToggledEvent.
@@ -74,6 +77,8 @@ private:
     // How many ids GetAbilities gives for the type, and those ids added to `ids` in its order: the
     // lists of several types are made at their size at once (a creature's choice asks each turn).
     std::size_t CountAbilities(Resources::EUsageType type) const noexcept;
+    // GetAbilityEntry's entry where the data holds it (none: null).
+    const std::shared_ptr<Resources::CreatureAbilityEntry>* EntryOf(std::uint32_t abilityId) const noexcept;
     void AppendAbilities(Resources::EUsageType type, std::vector<std::uint32_t>& ids) const;
 
     std::shared_ptr<Resources::Creature> _data;

@@ -220,12 +220,18 @@ const std::string* Event::GetCondition(std::string_view choice) const
 
 std::shared_ptr<CreatureAbilityEntry> Creature::GetEntry(EUsageType type, std::int32_t index) const
 {
+    const auto* entry = EntryAt(type, index);
+    return entry ? *entry : nullptr;
+}
+
+const std::shared_ptr<CreatureAbilityEntry>* Creature::EntryAt(EUsageType type, std::int32_t index) const noexcept
+{
     if (index < 0)
         return nullptr;
     const auto i = static_cast<std::size_t>(index);
     switch (type) {
-    case EUsageType::Appear: return i < UseBefore.size() ? UseBefore[i] : nullptr;
-    case EUsageType::Default: return i < UseByDefault.size() ? UseByDefault[i].Usage : nullptr;
+    case EUsageType::Appear: return i < UseBefore.size() ? &UseBefore[i] : nullptr;
+    case EUsageType::Default: return i < UseByDefault.size() ? &UseByDefault[i].Usage : nullptr;
     default: return nullptr;
     }
 }

@@ -276,6 +276,8 @@ public:
     // Appear: element `index` of UseBefore; Default: the Usage of element `index` of UseByDefault;
     // null for a negative or too large index and for the shared tables (the battle resolves those).
     std::shared_ptr<CreatureAbilityEntry> GetEntry(EUsageType type, std::int32_t index) const;
+    // The same entry where the creature holds it (none: null), for a look that takes no owner.
+    const std::shared_ptr<CreatureAbilityEntry>* EntryAt(EUsageType type, std::int32_t index) const noexcept;
 
     std::string ReferenceName;
     ECreatureType Type = ECreatureType::None;

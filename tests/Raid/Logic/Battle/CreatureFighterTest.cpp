@@ -275,6 +275,33 @@ TEST_F(CreatureTest, TheAbilityListsNameEveryUsageInTheirOrder)
     EXPECT_TRUE(bare->GetAbilities(EUsageType::AppearShared).empty());
 }
 
+// The intent's entry is read where its data holds it: the very entry an owner is taken of, for
+// every kind of id, and none for an id of nothing.
+TEST_F(CreatureTest, TheIntentsEntryLookedAtInPlaceIsTheOneItGives)
+{
+    auto shared = Sys::MakeShared<Res::CreatureSharedAbility>();
+    shared->UseBefore = Sys::Array<std::shared_ptr<Res::CreatureAbilityEntry>>{Entry()};
+    shared->UseByDefault = Sys::Array<Res::CreatureAbilityUsage>{Usage("Howl", "1")};
+    const auto data = Data({Usage("Bite", "1"), Usage("Claw", "1")}, 1);
+    const auto intent = Tidewell::MakeObject<Intent>(world(), data, Intent::Shared{shared, nullptr});
+    const std::pair<std::uint32_t, const Res::CreatureAbilityEntry*> cases[] = {
+        {Default(1), data->UseByDefault[1].Usage.get()},
+        {Intent::MakeId(EUsageType::Appear, 0), data->UseBefore[0].get()},
+        {Intent::MakeId(EUsageType::AppearShared, 0, 0), shared->UseBefore[0].get()},
+        {Intent::MakeId(EUsageType::DefaultShared, 0, 0), shared->UseByDefault[0].Usage.get()},
+        {Default(2), nullptr},
+        {Intent::MakeId(EUsageType::AppearShared, 0, 1), nullptr},
+        {Intent::MakeId(EUsageType::AppearShared, 1, 0), nullptr},
+        {Intent::MakeId(EUsageType::DefaultShared, 2, 0), nullptr},
+        {Null, nullptr},
+    };
+    for (const auto& [id, expected] : cases) {
+        intent->Set(id);
+        EXPECT_EQ(intent->PeekAbilityEntry(), expected) << id;
+        EXPECT_EQ(intent->AbilityEntry().get(), expected) << id;
+    }
+}
+
 TEST_F(CreatureTest, AChosenIntentIsLoggedWithTheCreatureItsHealthAndTheAbility)
 {
     auto& capture = TestSupport::LogCapture::Instance();
