@@ -256,10 +256,10 @@ TEST_F(CreatureTest, TheAbilityListsNameEveryUsageInTheirOrder)
     const Ids appear{id(EUsageType::Appear, 0)};
     const Ids appearShared{id(EUsageType::AppearShared, 0, 0), id(EUsageType::AppearShared, 2, 0),
                            id(EUsageType::AppearShared, 2, 1)};
-    const auto joined = [](std::initializer_list<const Ids*> parts) {
+    const auto joined = [](std::initializer_list<const Ids*> pieces) {
         Ids all;
-        for (const Ids* part : parts)
-            all.insert(all.end(), part->begin(), part->end());
+        for (const Ids* piece : pieces)
+            all.insert(all.end(), piece->begin(), piece->end());
         return all;
     };
     EXPECT_EQ(intent->GetAbilities(EUsageType::Default), byDefault);
