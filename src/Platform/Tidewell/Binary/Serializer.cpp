@@ -12,6 +12,7 @@
 #include "Platform/Logic/Resources/Resource.h"
 #include "Platform/Tidewell/Binary/Detail/HeldReferences.h"
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
+#include "Platform/Tidewell/Binary/Detail/WritePlan.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/HalfFloat.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
@@ -748,12 +749,73 @@ void Serializer::WriteRecordElements(const ContainerSlot& slot, const void* cont
     const FieldsInfo& info = *slot.Records;
     const Sys::ContainerInfo& c = *slot.Container;
     std::int32_t i = 0;
+    const Detail::WritePlan* fixed = slot.FixedRecords;
+    if (!fixed)
+        fixed = FindFixedRecords(slot, container);
+    // Records of a fixed plan, with room for them all (what the table's run of them stores, each
+    // without a check per field), here rather than through the table's call: the containers of
+    // an object's records mostly hold a few elements each. They write no record of their own, so
+    // the slot and the nesting level stay as they are.
+    if (fixed && !(fixed->FixedNamesObjects && FiltersReferences())) {
+        const std::uint8_t presence = _supportDefaultReferenceValues ? info.Presence() : std::uint8_t{0};
+        const std::size_t each = fixed->FixedSize + (presence != 0 ? std::size_t{1} : std::size_t{0});
+        if (std::uint8_t* out = RoomFor(static_cast<std::size_t>(count) * each)) {
+            // In locals: the stores of the bytes could change any memory as far as the compiler
+            // knows.
+            const auto* at = static_cast<const std::uint8_t*>(c.Elements(container));
+            const std::size_t stride = c.ElementStride();
+            const std::ptrdiff_t distance = slot.RecordDistance;
+            const Detail::WriteStep* const steps = fixed->Joined.data();
+            const std::uintptr_t offset = fixed->ObjectOffset;
+            const Sys::TypeInfo& type = info.Type();
+            const std::type_info* const cpp = type.CppType();
+            for (; i < count; ++i, at += stride) {
+                auto* const held = *reinterpret_cast<std::uint8_t* const*>(at);
+                if (!held)
+                    break;
+                // What the storage's peekBorrowed answers (borrowedIsStoredPointer).
+                const auto* object = reinterpret_cast<const Sys::Object*>(held + distance);
+                if (!Detail::IsExactInstance(*object, type, cpp))
+                    break;
+                if (presence != 0)
+                    *out++ = presence;
+                const std::uintptr_t instance = reinterpret_cast<std::uintptr_t>(object) + offset;
+                const Detail::WriteStep* step = steps;
+                do
+                    out = Detail::PutFixedStep(*step, instance, out);
+                while ((++step)->Kind != Detail::StepKind::End);
+            }
+            EndAt(out);
+            if (i != count)
+                WriteRecordElementsFrom(info, c, container, count, i, useFullPrecision);
+            return;
+        }
+    }
     {
         const Nesting nesting(_depth, 1);
         i = info.WriteHeldInstances(c, container, 0, count, *this);
     }
     if (i != count)
         WriteRecordElementsFrom(info, c, container, count, i, useFullPrecision);
+}
+
+const Detail::WritePlan* Serializer::FindFixedRecords(const ContainerSlot& slot, const void* container)
+{
+    const Sys::ContainerInfo& c = *slot.Container;
+    const Sys::StorageOps& ops = c.Element();
+    const Detail::WritePlan* plan = slot.Records->Plan();
+    if (!plan || !plan->FromObject || plan->FixedSize == 0 || ops.storage != Sys::FieldStorage::Shared ||
+        !ops.borrowedIsStoredPointer || !ops.peekBorrowed)
+        return nullptr;
+    // The caller writes at least one element.
+    const void* first = c.Elements(container);
+    const auto* held = *static_cast<const std::uint8_t* const*>(first);
+    const Sys::Object* object = ops.peekBorrowed(first);
+    if (!held || !object)
+        return nullptr;
+    slot.RecordDistance = reinterpret_cast<const std::uint8_t*>(object) - held;
+    slot.FixedRecords = plan;
+    return plan;
 }
 
 void Serializer::WriteRecordElementsFrom(const FieldsInfo& info, const Sys::ContainerInfo& c, const void* container,

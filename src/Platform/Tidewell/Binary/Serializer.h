@@ -648,6 +648,13 @@ private:
         // table, which writes the elements short of the nesting limit (WriteElements would come to
         // it after its kind checks).
         const FieldsInfo* Records = nullptr;
+        // For Records held by strong references read in place (borrowedIsStoredPointer), once the
+        // table's plan is made and is fixed (WritePlan::FixedSize) from the root object: the plan
+        // (a table keeps it once made), so that the container's write stores the records itself,
+        // and how far an element's root object lies from its stored pointer, as the first element
+        // written with an instance showed. Null before, and for any other.
+        mutable const Detail::WritePlan* FixedRecords = nullptr;
+        mutable std::ptrdiff_t RecordDistance = 0;
         // The header's bytes: room for the count (left zero), then the descriptors of the
         // elements (of a dictionary, its keys' and its values'), HeaderSize bytes in all.
         std::array<std::uint8_t, 16> Header{};
@@ -709,6 +716,9 @@ private:
     // stops at.
     void WriteRecordElements(const ContainerSlot& slot, const void* container, std::int32_t count,
                              bool useFullPrecision);
+    // The slot's FixedRecords, found from the container's first element where the slot has none
+    // yet; null where there is none to find.
+    [[gnu::noinline]] static const Detail::WritePlan* FindFixedRecords(const ContainerSlot& slot, const void* container);
     // From the element the run stopped at (`stop`, which holds no instance of the class or one of
     // another class): that element the generic way at this level, then the run again after it.
     [[gnu::noinline]] void WriteRecordElementsFrom(const FieldsInfo& info, const Sys::ContainerInfo& c,

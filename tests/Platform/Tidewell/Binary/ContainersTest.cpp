@@ -1629,6 +1629,55 @@ TEST(BinaryContainers, RecordsOfFixedFieldsAtEveryRoom)
     }
 }
 
+// A writer that stores the records of a fixed plan from the container's own write learns them from
+// the first element with an instance: writes one after the other by one writer (the first with an
+// absent first element, then runs broken anywhere or not at all, lists and arrays of one type)
+// have the bytes the records' field by field writes have, which a reference filter asks for.
+TEST(BinaryContainers, RecordsOfFixedFieldsOfOneWriterAfterAnother)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Stamp>());
+    const auto owner = f.Object<Unit>(7);
+    auto full = Sys::MakeShared<Stamp>();
+    full->Item = f.Asset(Sys::Guid(0x00112233, 0x4455, 0x6677, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff));
+    full->Owner = owner;
+    full->Holder = owner;
+    full->Count = 0x01020304;
+    full->Level = -2;
+    auto bare = Sys::MakeShared<Stamp>();
+    bare->Count = 5;
+    const std::vector<std::shared_ptr<Stamp>> writes[] = {
+        {nullptr, full}, {full, bare, full}, {bare, nullptr, full}, {full, full, nullptr}, {bare}, {nullptr, nullptr},
+    };
+    for (const bool support : {true, false}) {
+        for (const bool asArray : {false, true}) {
+            Serializer planned = f.Writer(support);
+            Serializer asked = f.Writer(support);
+            asked.SetReferenceFilter([](const Tidewell::WorldObject&) { return true; });
+            for (std::size_t i = 0; i < std::size(writes); ++i) {
+                std::vector<std::shared_ptr<Stamp>> stamps = writes[i];
+                // Without presence bytes there is no form for an absent element.
+                if (!support)
+                    std::erase(stamps, nullptr);
+                Sys::Array<std::shared_ptr<Stamp>> array(stamps.size());
+                std::copy(stamps.begin(), stamps.end(), array.begin());
+                const auto write = [&](Serializer& w) {
+                    w.Reset();
+                    if (asArray)
+                        w.WriteArray(&array, TypeOf<Sys::Array<std::shared_ptr<Stamp>>>(), true);
+                    else
+                        w.WriteList(&stamps, TypeOf<std::vector<std::shared_ptr<Stamp>>>(), true);
+                    return Written(w);
+                };
+                const Bytes expected = write(asked);
+                ASSERT_GE(expected.size(), 9u + stamps.size());
+                EXPECT_EQ(write(planned), expected) << "write " << i << (support ? "" : " no presence bytes")
+                                                    << (asArray ? " array" : " list");
+            }
+        }
+    }
+}
+
 // A fixed record's numbers that stand alone (none joined with a neighbour) are stored each by its
 // own kind's size: every kind's bytes are its value's, little-endian, in the field's place, both at
 // the write that makes the plan and at the ones after it, of a list and of an array.
