@@ -917,6 +917,11 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
         const Sys::FieldStorage storage = slot.Container->Element().storage;
         slot.ObjectIds = storage == Sys::FieldStorage::Shared || storage == Sys::FieldStorage::Weak;
     }
+    if (kind != Sys::ContainerKind::Dictionary && slot.Element.Form == ReferenceForm::Resource &&
+        !slot.Element.ScalarKind && slot.Container->IsContiguous()) {
+        const Sys::StorageOps& ops = slot.Container->Element();
+        slot.Assets = ops.storage == Sys::FieldStorage::Shared && ops.peekBorrowed;
+    }
     // What WriteElements comes to for side by side references to a serializable class with a
     // table: no scalar kind, no reference form, the class's own table. A table, once there, stays.
     if (kind != Sys::ContainerKind::Dictionary && slot.Container->IsContiguous() && !slot.Element.ScalarKind &&
@@ -994,6 +999,22 @@ void Serializer::ThrowArrayUnsupported(const Sys::ContainerInfo& c)
 void Serializer::WriteSequenceElements(const ContainerSlot& slot, const void* container, std::int32_t count,
                                        bool useFullPrecision)
 {
+    // Side by side assets with room for all their GUIDs, stored one after the other as
+    // WriteElements stores them, without its tests of the element's kind and storage.
+    if (slot.Assets && _depth < MaxNestingDepth) {
+        const auto at = static_cast<std::size_t>(_position.Value);
+        if ((_bufferSize.Value - at) / 16 >= static_cast<std::size_t>(count)) {
+            const Sys::ContainerInfo& c = *slot.Container;
+            Sys::Object* (*const peek)(const void*) = c.Element().peekBorrowed;
+            const auto* e = static_cast<const std::uint8_t*>(c.Elements(container));
+            const std::size_t stride = c.ElementStride();
+            std::uint8_t* out = _buffer.data() + at;
+            for (std::int32_t i = 0; i < count; ++i, e += stride)
+                out = Detail::PutAsset(out, static_cast<const Resource*>(peek(e)));
+            _position.Value += 16 * count;
+            return;
+        }
+    }
     // A copy: the element writes may put another type in the container's slot.
     const ElementTypeEntry element = slot.Element;
     WriteElements(*slot.Container, container, count, element, useFullPrecision);

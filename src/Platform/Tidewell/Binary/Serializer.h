@@ -630,6 +630,9 @@ private:
         // For ObjectIds of strong references read in place (borrowedIsStoredPointer): whether the
         // first instance written has shown how far a world object lies from the pointer stored.
         mutable bool IdDistanceKnown = false;
+        // A list or array of side by side strong references to an asset type: short of the nesting
+        // limit, its elements are their assets' GUIDs, read in place.
+        bool Assets = false;
         // A std::vector of 32-bit integers, and which: for WriteWords32ListInline, its elements
         // are its storage's bytes (Elements is WriteVectorElements of its integer).
         Words32List Words32 = Words32List::None;

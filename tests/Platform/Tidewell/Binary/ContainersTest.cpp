@@ -569,6 +569,12 @@ TEST(BinaryContainers, HeadersNearTheBuffersEndAreWrittenAlike)
     check(std::vector<std::shared_ptr<Unit>>{unit, nullptr, other}, B({{3, 0, 0, 0}, {0x21}, kUnit}));
     check(std::vector<std::weak_ptr<Unit>>{other, unit}, B({{2, 0, 0, 0}, {0x21}, kUnit}));
     check(Sys::Array<std::shared_ptr<Unit>>{other}, B({{1, 0, 0, 0}, {0x21}, kUnit}));
+    // Assets are their GUIDs the same way, zeros for none and for a destroyed one.
+    auto card = f.Asset(Sys::Guid::Parse("33112233-4455-6677-8899-aabbccddeeff"));
+    auto gone = f.Asset(Sys::Guid::Parse("44112233-4455-6677-8899-aabbccddeeff"));
+    gone->Destroy();
+    check(std::vector<std::shared_ptr<Card>>{card, nullptr, gone}, B({{3, 0, 0, 0}}));
+    check(Sys::Array<std::shared_ptr<Card>>{gone, card}, B({{2, 0, 0, 0}}));
     // Boxed scalars are their descriptor and value: the descriptor too goes in place only where it
     // fits.
     Sys::Dictionary<std::int32_t, Sys::Box> boxes;
@@ -1308,6 +1314,12 @@ TEST(BinaryContainers, ReferenceElementsAreWrittenAsTheReferenceItself)
         w.Write(card.get());
         w.Write(noAsset);
         w.Write(noAsset);
+    });
+    check(Sys::Array<std::shared_ptr<Card>>{nullptr, card, destroyed, card}, 4, [&](Serializer& w) {
+        w.Write(noAsset);
+        w.Write(card.get());
+        w.Write(noAsset);
+        w.Write(card.get());
     });
 
     // A dictionary's keys and values the same way.
