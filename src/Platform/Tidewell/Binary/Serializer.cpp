@@ -929,6 +929,8 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
         const Sys::StorageOps& ops = slot.Container->Element();
         if (ops.storage == Sys::FieldStorage::Shared || ops.storage == Sys::FieldStorage::Weak)
             slot.Records = FieldsOf(ops.type());
+        else if (ops.storage == Sys::FieldStorage::Value)
+            slot.RecordValues = FieldsOf(ops.type());
     }
     {
         // A count and two descriptors of at most five bytes each.
@@ -1013,6 +1015,28 @@ void Serializer::WriteSequenceElements(const ContainerSlot& slot, const void* co
                 out = Detail::PutAsset(out, static_cast<const Resource*>(peek(e)));
             _position.Value += 16 * count;
             return;
+        }
+    }
+    // Records held by value whose table's plan is fixed, with room for them all: each stored
+    // after its presence byte without a check per field, as WriteElements' call per record writes
+    // it. They write no record of their own, so the slot and the nesting level stay as they are.
+    if (const FieldsInfo* values = slot.RecordValues; values && _depth < MaxNestingDepth) {
+        const Detail::WritePlan* plan = values->Plan();
+        if (plan && plan->FixedSize != 0 && !(plan->FixedNamesObjects && FiltersReferences())) {
+            const std::uint8_t presence = _supportDefaultReferenceValues ? values->Presence() : std::uint8_t{0};
+            const std::size_t each = plan->FixedSize + (presence != 0 ? std::size_t{1} : std::size_t{0});
+            if (std::uint8_t* out = RoomFor(static_cast<std::size_t>(count) * each)) {
+                const Sys::ContainerInfo& c = *slot.Container;
+                auto e = reinterpret_cast<std::uintptr_t>(c.Elements(container));
+                const std::size_t stride = c.ElementStride();
+                for (std::int32_t i = 0; i < count; ++i, e += stride) {
+                    if (presence != 0)
+                        *out++ = presence;
+                    out = Detail::PutFixed(*plan, e, out);
+                }
+                EndAt(out);
+                return;
+            }
         }
     }
     // A copy: the element writes may put another type in the container's slot.

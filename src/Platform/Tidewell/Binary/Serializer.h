@@ -630,6 +630,9 @@ private:
         // For ObjectIds of strong references read in place (borrowedIsStoredPointer): whether the
         // first instance written has shown how far a world object lies from the pointer stored.
         mutable bool IdDistanceKnown = false;
+        // For a list or array of side by side records held by value, of a serializable type with a
+        // table: the table, whose records of a fixed plan the sequence write stores itself.
+        const FieldsInfo* RecordValues = nullptr;
         // A list or array of side by side strong references to an asset type: short of the nesting
         // limit, its elements are their assets' GUIDs, read in place.
         bool Assets = false;

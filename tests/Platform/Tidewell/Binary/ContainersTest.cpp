@@ -1641,6 +1641,52 @@ TEST(BinaryContainers, RecordsOfFixedFieldsAtEveryRoom)
     }
 }
 
+// Records held by value whose every field has a fixed size are stored with one room check for the
+// run as well: the first write (which makes the table's plan) and the ones after it, at every room
+// around the bytes' own size, of a list and of an array, with and without presence bytes, are the
+// bytes laid out field by field; a byte short of them the write fails.
+TEST(BinaryContainers, RecordValuesOfFixedFieldsAtEveryRoom)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Twin1>());
+    const std::vector<Twin1> twins{Twin1{0x01020304}, Twin1{-1}, Twin1{7}};
+    Sys::Array<Twin1> array(twins.size());
+    std::copy(twins.begin(), twins.end(), array.begin());
+    for (const bool support : {true, false}) {
+        for (const bool asArray : {false, true}) {
+            const auto write = [&](Serializer& w) {
+                if (asArray)
+                    w.WriteArray(&array, TypeOf<Sys::Array<Twin1>>(), true);
+                else
+                    w.WriteList(&twins, TypeOf<std::vector<Twin1>>(), true);
+            };
+            const std::string name = std::string(asArray ? "array" : "list") + (support ? "" : " no presence bytes");
+            Serializer roomy = f.Writer(support);
+            write(roomy);
+            Bytes expected = Written(roomy);
+            ASSERT_GE(expected.size(), 9u) << name;
+            expected.resize(9);
+            for (const Twin1& t : twins) {
+                if (support)
+                    expected.push_back(0x01);
+                const auto a = static_cast<std::uint32_t>(t.A);
+                const Bytes bytes = B({{int(a & 0xFF), int(a >> 8 & 0xFF), int(a >> 16 & 0xFF), int(a >> 24)}});
+                expected.insert(expected.end(), bytes.begin(), bytes.end());
+            }
+            EXPECT_EQ(Written(roomy), expected) << name;
+            for (std::size_t room = expected.size() - 1; room <= expected.size() + 8; ++room) {
+                Serializer w = f.Writer(support, static_cast<std::uint32_t>(room));
+                if (room < expected.size()) {
+                    EXPECT_THROW(write(w), Sys::IndexOutOfRangeException) << name << " room " << room;
+                    continue;
+                }
+                write(w);
+                EXPECT_EQ(Written(w), expected) << name << " room " << room;
+            }
+        }
+    }
+}
+
 // A writer that stores the records of a fixed plan from the container's own write learns them from
 // the first element with an instance: writes one after the other by one writer (the first with an
 // absent first element, then runs broken anywhere or not at all, lists and arrays of one type)
