@@ -750,7 +750,7 @@ void Serializer::WriteRecordElements(const ContainerSlot& slot, const void* cont
     const Sys::ContainerInfo& c = *slot.Container;
     std::int32_t i = 0;
     const Detail::WritePlan* fixed = slot.FixedRecords;
-    if (!fixed)
+    if (!fixed && !slot.NoFixedRecords)
         fixed = FindFixedRecords(slot, container);
     // Records of a fixed plan, with room for them all (what the table's run of them stores, each
     // without a check per field), here rather than through the table's call: the containers of
@@ -762,29 +762,36 @@ void Serializer::WriteRecordElements(const ContainerSlot& slot, const void* cont
         if (std::uint8_t* out = RoomFor(static_cast<std::size_t>(count) * each)) {
             // In locals: the stores of the bytes could change any memory as far as the compiler
             // knows.
-            const auto* at = static_cast<const std::uint8_t*>(c.Elements(container));
+            const auto* const first = static_cast<const std::uint8_t*>(c.Elements(container));
             const std::size_t stride = c.ElementStride();
             const std::ptrdiff_t distance = slot.RecordDistance;
             const Detail::WriteStep* const steps = fixed->Joined.data();
             const std::uintptr_t offset = fixed->ObjectOffset;
-            const Sys::TypeInfo& type = info.Type();
-            const std::type_info* const cpp = type.CppType();
-            for (; i < count; ++i, at += stride) {
+            // FindFixedRecords takes only a type that names its C++ class.
+            const std::type_info* const cpp = info.Type().CppType();
+            // The presence byte is stored in front of every record and passed over where there is
+            // none: the record's own bytes, at least one, then go over it.
+            const std::size_t presenceBytes = presence != 0 ? 1 : 0;
+            const std::uint8_t* at = first;
+            const std::uint8_t* const end = first + static_cast<std::size_t>(count) * stride;
+            for (; at != end; at += stride) {
                 auto* const held = *reinterpret_cast<std::uint8_t* const*>(at);
                 if (!held)
                     break;
-                // What the storage's peekBorrowed answers (borrowedIsStoredPointer).
-                const auto* object = reinterpret_cast<const Sys::Object*>(held + distance);
-                if (!Detail::IsExactInstance(*object, type, cpp))
+                // What the storage's peekBorrowed answers (borrowedIsStoredPointer), of exactly the
+                // table's class (Detail::IsExactInstance).
+                const auto& object = *reinterpret_cast<const Sys::Object*>(held + distance);
+                if (&typeid(object) != cpp && typeid(object) != *cpp)
                     break;
-                if (presence != 0)
-                    *out++ = presence;
-                const std::uintptr_t instance = reinterpret_cast<std::uintptr_t>(object) + offset;
+                *out = presence;
+                out += presenceBytes;
+                const std::uintptr_t instance = reinterpret_cast<std::uintptr_t>(&object) + offset;
                 const Detail::WriteStep* step = steps;
                 do
                     out = Detail::PutFixedStep(*step, instance, out);
                 while ((++step)->Kind != Detail::StepKind::End);
             }
+            i = at == end ? count : static_cast<std::int32_t>(static_cast<std::size_t>(at - first) / stride);
             EndAt(out);
             if (i != count)
                 WriteRecordElementsFrom(info, c, container, count, i, useFullPrecision);
@@ -804,9 +811,14 @@ const Detail::WritePlan* Serializer::FindFixedRecords(const ContainerSlot& slot,
     const Sys::ContainerInfo& c = *slot.Container;
     const Sys::StorageOps& ops = c.Element();
     const Detail::WritePlan* plan = slot.Records->Plan();
-    if (!plan || !plan->FromObject || plan->FixedSize == 0 || ops.storage != Sys::FieldStorage::Shared ||
-        !ops.borrowedIsStoredPointer || !ops.peekBorrowed)
+    if (!plan)
         return nullptr;
+    // What the plan and the types answer stays: only the first element is asked again.
+    if (!plan->FromObject || plan->FixedSize == 0 || ops.storage != Sys::FieldStorage::Shared ||
+        !ops.borrowedIsStoredPointer || !ops.peekBorrowed || !slot.Records->Type().CppType()) {
+        slot.NoFixedRecords = true;
+        return nullptr;
+    }
     // The caller writes at least one element.
     const void* first = c.Elements(container);
     const auto* held = *static_cast<const std::uint8_t* const*>(first);
@@ -1029,10 +1041,11 @@ void Serializer::WriteSequenceElements(const ContainerSlot& slot, const void* co
                 const Sys::ContainerInfo& c = *slot.Container;
                 auto e = reinterpret_cast<std::uintptr_t>(c.Elements(container));
                 const std::size_t stride = c.ElementStride();
-                for (std::int32_t i = 0; i < count; ++i, e += stride) {
-                    if (presence != 0)
-                        *out++ = presence;
-                    out = Detail::PutFixed(*plan, e, out);
+                // Stored and passed over where there is none, as for the records held by reference.
+                const std::size_t presenceBytes = presence != 0 ? 1 : 0;
+                for (const std::uintptr_t end = e + static_cast<std::size_t>(count) * stride; e != end; e += stride) {
+                    *out = presence;
+                    out = Detail::PutFixed(*plan, e, out + presenceBytes);
                 }
                 EndAt(out);
                 return;

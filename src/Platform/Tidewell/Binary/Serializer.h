@@ -661,6 +661,8 @@ private:
         // written with an instance showed. Null before, and for any other.
         mutable const Detail::WritePlan* FixedRecords = nullptr;
         mutable std::ptrdiff_t RecordDistance = 0;
+        // Set once the table's plan is made and shows there are no FixedRecords to find.
+        mutable bool NoFixedRecords = false;
         // The header's bytes: room for the count (left zero), then the descriptors of the
         // elements (of a dictionary, its keys' and its values'), HeaderSize bytes in all.
         std::array<std::uint8_t, 16> Header{};
