@@ -372,6 +372,18 @@ void Serializer::WriteDescriptor(TypeInfoCode code, std::uint32_t crc)
 void Serializer::WriteSerializable(const Sys::TypeInfo* type, const void* value, bool useFullPrecision)
 {
     if (!type) {
+        // No value (an absent record held by reference, in every write of its holder): the code of
+        // no type, then the absent value's byte where absent values are carried, in place where
+        // they fit short of the nesting limit, as the generic write of no value writes them.
+        const auto at = static_cast<std::size_t>(_position.Value);
+        const std::size_t size = _supportDefaultReferenceValues ? 2 : 1;
+        if (_depth + 1 <= MaxNestingDepth && _bufferSize.Value - at >= size) {
+            _buffer[at] = ToByte(TypeInfoCode::Empty);
+            if (_supportDefaultReferenceValues)
+                _buffer[at + 1] = 0;
+            _position.Value += static_cast<std::int32_t>(size);
+            return;
+        }
         WriteElementType(nullptr);
         WriteValue(TypeInfoCode::Serializable, nullptr, nullptr, useFullPrecision, false);
         return;
