@@ -726,7 +726,8 @@ private:
                              bool useFullPrecision);
     // The slot's FixedRecords, found from the container's first element where the slot has none
     // yet; null where there is none to find.
-    [[gnu::noinline]] static const Detail::WritePlan* FindFixedRecords(const ContainerSlot& slot, const void* container);
+    [[gnu::noinline]] static const Detail::WritePlan* FindFixedRecords(const ContainerSlot& slot,
+                                                                       const void* container);
     // From the element the run stopped at (`stop`, which holds no instance of the class or one of
     // another class): that element the generic way at this level, then the run again after it.
     [[gnu::noinline]] void WriteRecordElementsFrom(const FieldsInfo& info, const Sys::ContainerInfo& c,
