@@ -12,6 +12,7 @@
 #include "Platform/Logic/Resources/Resource.h"
 #include "Platform/Tidewell/Binary/Detail/HeldReferences.h"
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
+#include "Platform/Tidewell/Binary/Detail/WritePlan.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/HalfFloat.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
@@ -371,6 +372,18 @@ void Serializer::WriteDescriptor(TypeInfoCode code, std::uint32_t crc)
 void Serializer::WriteSerializable(const Sys::TypeInfo* type, const void* value, bool useFullPrecision)
 {
     if (!type) {
+        // No value (an absent record held by reference, in every write of its holder): the code of
+        // no type, then the absent value's byte where absent values are carried, in place where
+        // they fit short of the nesting limit, as the generic write of no value writes them.
+        const auto at = static_cast<std::size_t>(_position.Value);
+        const std::size_t size = _supportDefaultReferenceValues ? 2 : 1;
+        if (_depth + 1 <= MaxNestingDepth && _bufferSize.Value - at >= size) {
+            _buffer[at] = ToByte(TypeInfoCode::Empty);
+            if (_supportDefaultReferenceValues)
+                _buffer[at + 1] = 0;
+            _position.Value += static_cast<std::int32_t>(size);
+            return;
+        }
         WriteElementType(nullptr);
         WriteValue(TypeInfoCode::Serializable, nullptr, nullptr, useFullPrecision, false);
         return;
@@ -748,12 +761,85 @@ void Serializer::WriteRecordElements(const ContainerSlot& slot, const void* cont
     const FieldsInfo& info = *slot.Records;
     const Sys::ContainerInfo& c = *slot.Container;
     std::int32_t i = 0;
+    const Detail::WritePlan* fixed = slot.FixedRecords;
+    if (!fixed && !slot.NoFixedRecords)
+        fixed = FindFixedRecords(slot, container);
+    // Records of a fixed plan, with room for them all (what the table's run of them stores, each
+    // without a check per field), here rather than through the table's call: the containers of
+    // an object's records mostly hold a few elements each. They write no record of their own, so
+    // the slot and the nesting level stay as they are.
+    if (fixed && !(fixed->FixedNamesObjects && FiltersReferences())) {
+        const std::uint8_t presence = _supportDefaultReferenceValues ? info.Presence() : std::uint8_t{0};
+        const std::size_t each = fixed->FixedSize + (presence != 0 ? std::size_t{1} : std::size_t{0});
+        if (std::uint8_t* out = RoomFor(static_cast<std::size_t>(count) * each)) {
+            // In locals: the stores of the bytes could change any memory as far as the compiler
+            // knows.
+            const auto* const first = static_cast<const std::uint8_t*>(c.Elements(container));
+            const std::size_t stride = c.ElementStride();
+            const std::ptrdiff_t distance = slot.RecordDistance;
+            const Detail::WriteStep* const steps = fixed->Joined.data();
+            const std::uintptr_t offset = fixed->ObjectOffset;
+            // FindFixedRecords takes only a type that names its C++ class.
+            const std::type_info* const cpp = info.Type().CppType();
+            // The presence byte is stored in front of every record and passed over where there is
+            // none: the record's own bytes, at least one, then go over it.
+            const std::size_t presenceBytes = presence != 0 ? 1 : 0;
+            const std::uint8_t* at = first;
+            const std::uint8_t* const end = first + static_cast<std::size_t>(count) * stride;
+            for (; at != end; at += stride) {
+                auto* const held = *reinterpret_cast<std::uint8_t* const*>(at);
+                if (!held)
+                    break;
+                // What the storage's peekBorrowed answers (borrowedIsStoredPointer), of exactly the
+                // table's class (Detail::IsExactInstance).
+                const auto& object = *reinterpret_cast<const Sys::Object*>(held + distance);
+                if (&typeid(object) != cpp && typeid(object) != *cpp)
+                    break;
+                *out = presence;
+                out += presenceBytes;
+                const std::uintptr_t instance = reinterpret_cast<std::uintptr_t>(&object) + offset;
+                const Detail::WriteStep* step = steps;
+                do
+                    out = Detail::PutFixedStep(*step, instance, out);
+                while ((++step)->Kind != Detail::StepKind::End);
+            }
+            i = at == end ? count : static_cast<std::int32_t>(static_cast<std::size_t>(at - first) / stride);
+            EndAt(out);
+            if (i != count)
+                WriteRecordElementsFrom(info, c, container, count, i, useFullPrecision);
+            return;
+        }
+    }
     {
         const Nesting nesting(_depth, 1);
         i = info.WriteHeldInstances(c, container, 0, count, *this);
     }
     if (i != count)
         WriteRecordElementsFrom(info, c, container, count, i, useFullPrecision);
+}
+
+const Detail::WritePlan* Serializer::FindFixedRecords(const ContainerSlot& slot, const void* container)
+{
+    const Sys::ContainerInfo& c = *slot.Container;
+    const Sys::StorageOps& ops = c.Element();
+    const Detail::WritePlan* plan = slot.Records->Plan();
+    if (!plan)
+        return nullptr;
+    // What the plan and the types answer stays: only the first element is asked again.
+    if (!plan->FromObject || plan->FixedSize == 0 || ops.storage != Sys::FieldStorage::Shared ||
+        !ops.borrowedIsStoredPointer || !ops.peekBorrowed || !slot.Records->Type().CppType()) {
+        slot.NoFixedRecords = true;
+        return nullptr;
+    }
+    // The caller writes at least one element.
+    const void* first = c.Elements(container);
+    const auto* held = *static_cast<const std::uint8_t* const*>(first);
+    const Sys::Object* object = ops.peekBorrowed(first);
+    if (!held || !object)
+        return nullptr;
+    slot.RecordDistance = reinterpret_cast<const std::uint8_t*>(object) - held;
+    slot.FixedRecords = plan;
+    return plan;
 }
 
 void Serializer::WriteRecordElementsFrom(const FieldsInfo& info, const Sys::ContainerInfo& c, const void* container,
@@ -855,6 +941,11 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
         const Sys::FieldStorage storage = slot.Container->Element().storage;
         slot.ObjectIds = storage == Sys::FieldStorage::Shared || storage == Sys::FieldStorage::Weak;
     }
+    if (kind != Sys::ContainerKind::Dictionary && slot.Element.Form == ReferenceForm::Resource &&
+        !slot.Element.ScalarKind && slot.Container->IsContiguous()) {
+        const Sys::StorageOps& ops = slot.Container->Element();
+        slot.Assets = ops.storage == Sys::FieldStorage::Shared && ops.peekBorrowed;
+    }
     // What WriteElements comes to for side by side references to a serializable class with a
     // table: no scalar kind, no reference form, the class's own table. A table, once there, stays.
     if (kind != Sys::ContainerKind::Dictionary && slot.Container->IsContiguous() && !slot.Element.ScalarKind &&
@@ -862,6 +953,8 @@ const Serializer::ContainerSlot& Serializer::ContainerMiss(const Sys::TypeInfo& 
         const Sys::StorageOps& ops = slot.Container->Element();
         if (ops.storage == Sys::FieldStorage::Shared || ops.storage == Sys::FieldStorage::Weak)
             slot.Records = FieldsOf(ops.type());
+        else if (ops.storage == Sys::FieldStorage::Value)
+            slot.RecordValues = FieldsOf(ops.type());
     }
     {
         // A count and two descriptors of at most five bytes each.
@@ -932,6 +1025,45 @@ void Serializer::ThrowArrayUnsupported(const Sys::ContainerInfo& c)
 void Serializer::WriteSequenceElements(const ContainerSlot& slot, const void* container, std::int32_t count,
                                        bool useFullPrecision)
 {
+    // Side by side assets with room for all their GUIDs, stored one after the other as
+    // WriteElements stores them, without its tests of the element's kind and storage.
+    if (slot.Assets && _depth < MaxNestingDepth) {
+        const auto at = static_cast<std::size_t>(_position.Value);
+        if ((_bufferSize.Value - at) / 16 >= static_cast<std::size_t>(count)) {
+            const Sys::ContainerInfo& c = *slot.Container;
+            Sys::Object* (*const peek)(const void*) = c.Element().peekBorrowed;
+            const auto* e = static_cast<const std::uint8_t*>(c.Elements(container));
+            const std::size_t stride = c.ElementStride();
+            std::uint8_t* out = _buffer.data() + at;
+            for (std::int32_t i = 0; i < count; ++i, e += stride)
+                out = Detail::PutAsset(out, static_cast<const Resource*>(peek(e)));
+            _position.Value += 16 * count;
+            return;
+        }
+    }
+    // Records held by value whose table's plan is fixed, with room for them all: each stored
+    // after its presence byte without a check per field, as WriteElements' call per record writes
+    // it. They write no record of their own, so the slot and the nesting level stay as they are.
+    if (const FieldsInfo* values = slot.RecordValues; values && _depth < MaxNestingDepth) {
+        const Detail::WritePlan* plan = values->Plan();
+        if (plan && plan->FixedSize != 0 && !(plan->FixedNamesObjects && FiltersReferences())) {
+            const std::uint8_t presence = _supportDefaultReferenceValues ? values->Presence() : std::uint8_t{0};
+            const std::size_t each = plan->FixedSize + (presence != 0 ? std::size_t{1} : std::size_t{0});
+            if (std::uint8_t* out = RoomFor(static_cast<std::size_t>(count) * each)) {
+                const Sys::ContainerInfo& c = *slot.Container;
+                auto e = reinterpret_cast<std::uintptr_t>(c.Elements(container));
+                const std::size_t stride = c.ElementStride();
+                // Stored and passed over where there is none, as for the records held by reference.
+                const std::size_t presenceBytes = presence != 0 ? 1 : 0;
+                for (const std::uintptr_t end = e + static_cast<std::size_t>(count) * stride; e != end; e += stride) {
+                    *out = presence;
+                    out = Detail::PutFixed(*plan, e, out + presenceBytes);
+                }
+                EndAt(out);
+                return;
+            }
+        }
+    }
     // A copy: the element writes may put another type in the container's slot.
     const ElementTypeEntry element = slot.Element;
     WriteElements(*slot.Container, container, count, element, useFullPrecision);

@@ -630,6 +630,12 @@ private:
         // For ObjectIds of strong references read in place (borrowedIsStoredPointer): whether the
         // first instance written has shown how far a world object lies from the pointer stored.
         mutable bool IdDistanceKnown = false;
+        // For a list or array of side by side records held by value, of a serializable type with a
+        // table: the table, whose records of a fixed plan the sequence write stores itself.
+        const FieldsInfo* RecordValues = nullptr;
+        // A list or array of side by side strong references to an asset type: short of the nesting
+        // limit, its elements are their assets' GUIDs, read in place.
+        bool Assets = false;
         // A std::vector of 32-bit integers, and which: for WriteWords32ListInline, its elements
         // are its storage's bytes (Elements is WriteVectorElements of its integer).
         Words32List Words32 = Words32List::None;
@@ -648,6 +654,15 @@ private:
         // table, which writes the elements short of the nesting limit (WriteElements would come to
         // it after its kind checks).
         const FieldsInfo* Records = nullptr;
+        // For Records held by strong references read in place (borrowedIsStoredPointer), once the
+        // table's plan is made and is fixed (WritePlan::FixedSize) from the root object: the plan
+        // (a table keeps it once made), so that the container's write stores the records itself,
+        // and how far an element's root object lies from its stored pointer, as the first element
+        // written with an instance showed. Null before, and for any other.
+        mutable const Detail::WritePlan* FixedRecords = nullptr;
+        mutable std::ptrdiff_t RecordDistance = 0;
+        // Set once the table's plan is made and shows there are no FixedRecords to find.
+        mutable bool NoFixedRecords = false;
         // The header's bytes: room for the count (left zero), then the descriptors of the
         // elements (of a dictionary, its keys' and its values'), HeaderSize bytes in all.
         std::array<std::uint8_t, 16> Header{};
@@ -709,6 +724,10 @@ private:
     // stops at.
     void WriteRecordElements(const ContainerSlot& slot, const void* container, std::int32_t count,
                              bool useFullPrecision);
+    // The slot's FixedRecords, found from the container's first element where the slot has none
+    // yet; null where there is none to find.
+    [[gnu::noinline]] static const Detail::WritePlan* FindFixedRecords(const ContainerSlot& slot,
+                                                                       const void* container);
     // From the element the run stopped at (`stop`, which holds no instance of the class or one of
     // another class): that element the generic way at this level, then the run again after it.
     [[gnu::noinline]] void WriteRecordElementsFrom(const FieldsInfo& info, const Sys::ContainerInfo& c,

@@ -392,11 +392,6 @@ const FieldsInfo* WorldSerializer::FieldsOf(const WorldObject& obj) const
     return RememberedFieldsOf(_tableSlots, *_typeRegistry, obj);
 }
 
-const FieldsInfo* WorldSerializer::EventFieldsOf(const WorldEvent& evt) const
-{
-    return RememberedFieldsOf(_eventTableSlots, *_typeRegistry, evt);
-}
-
 void WorldSerializer::TakeBackDirectReads() noexcept
 {
     for (auto it = _directReads.rbegin(); it != _directReads.rend(); ++it)
@@ -963,7 +958,8 @@ std::int32_t WorldSerializer::WritePacket(std::vector<std::uint8_t>& payload, co
 
 std::int32_t WorldSerializer::WriteEvent(const WorldEvent& evt)
 {
-    const FieldsInfo* const info = EventFieldsOf(evt);
+    // The slot's look-up in line: the packet writer writes every event of a step here.
+    const FieldsInfo* const info = RememberedFieldsOf(_eventTableSlots, *_typeRegistry, evt);
     // A type without a table goes to the record serializer, which registers one or refuses it.
     if (info == nullptr)
         return _commands.Serialize(evt, _writer);
@@ -977,7 +973,9 @@ std::int32_t WorldSerializer::WriteEvent(const WorldEvent& evt)
         Detail::WriteJoined(*plan, reinterpret_cast<std::uintptr_t>(&object) + plan->ObjectOffset, _writer);
     else
         info->WriteFields(object, _writer);
-    TypeSerializer::CheckWithinMemory(_writer, info->Type());
+    // The check's own test first: it logs only where a write went past the buffer.
+    if (static_cast<std::size_t>(_writer.Position()) > _writer.Data().size()) [[unlikely]]
+        TypeSerializer::CheckWithinMemory(_writer, info->Type());
     return _writer.Position() - start;
 }
 

@@ -408,11 +408,10 @@ private:
     // snapshot was taken again.
     bool RecheckDirty(WorldObjectSnapshot& snapshot, std::uint32_t step);
     const FieldsInfo* FieldsOf(const WorldObject& obj) const;
-    // The same for an event of a packet, in a table of its own: a step sends events of a few
-    // classes, many times each, and they would take the objects' classes' slots.
-    const FieldsInfo* EventFieldsOf(const WorldEvent& evt) const;
     // Writes an event as the record serializer does (its table's id, then its fields); the size
-    // written.
+    // written. Its table is remembered as FieldsOf remembers an object's, in a table of its own: a
+    // step sends events of a few classes, many times each, and they would take the objects'
+    // classes' slots.
     std::int32_t WriteEvent(const WorldEvent& evt);
 
     Options _options;

@@ -569,6 +569,12 @@ TEST(BinaryContainers, HeadersNearTheBuffersEndAreWrittenAlike)
     check(std::vector<std::shared_ptr<Unit>>{unit, nullptr, other}, B({{3, 0, 0, 0}, {0x21}, kUnit}));
     check(std::vector<std::weak_ptr<Unit>>{other, unit}, B({{2, 0, 0, 0}, {0x21}, kUnit}));
     check(Sys::Array<std::shared_ptr<Unit>>{other}, B({{1, 0, 0, 0}, {0x21}, kUnit}));
+    // Assets are their GUIDs the same way, zeros for none and for a destroyed one.
+    auto card = f.Asset(Sys::Guid::Parse("33112233-4455-6677-8899-aabbccddeeff"));
+    auto gone = f.Asset(Sys::Guid::Parse("44112233-4455-6677-8899-aabbccddeeff"));
+    gone->Destroy();
+    check(std::vector<std::shared_ptr<Card>>{card, nullptr, gone}, B({{3, 0, 0, 0}}));
+    check(Sys::Array<std::shared_ptr<Card>>{gone, card}, B({{2, 0, 0, 0}}));
     // Boxed scalars are their descriptor and value: the descriptor too goes in place only where it
     // fits.
     Sys::Dictionary<std::int32_t, Sys::Box> boxes;
@@ -1309,6 +1315,12 @@ TEST(BinaryContainers, ReferenceElementsAreWrittenAsTheReferenceItself)
         w.Write(noAsset);
         w.Write(noAsset);
     });
+    check(Sys::Array<std::shared_ptr<Card>>{nullptr, card, destroyed, card}, 4, [&](Serializer& w) {
+        w.Write(noAsset);
+        w.Write(card.get());
+        w.Write(noAsset);
+        w.Write(card.get());
+    });
 
     // A dictionary's keys and values the same way.
     Sys::Dictionary<std::int32_t, std::shared_ptr<Card>> byRank;
@@ -1624,6 +1636,101 @@ TEST(BinaryContainers, RecordsOfFixedFieldsAtEveryRoom)
                 }
                 write(w, asArray);
                 EXPECT_EQ(Written(w), expected) << c.name << (asArray ? " array" : " list") << " room " << room;
+            }
+        }
+    }
+}
+
+// Records held by value whose every field has a fixed size are stored with one room check for the
+// run as well: the first write (which makes the table's plan) and the ones after it, at every room
+// around the bytes' own size, of a list and of an array, with and without presence bytes, are the
+// bytes laid out field by field; a byte short of them the write fails.
+TEST(BinaryContainers, RecordValuesOfFixedFieldsAtEveryRoom)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Twin1>());
+    const std::vector<Twin1> twins{Twin1{0x01020304}, Twin1{-1}, Twin1{7}};
+    Sys::Array<Twin1> array(twins.size());
+    std::copy(twins.begin(), twins.end(), array.begin());
+    for (const bool support : {true, false}) {
+        for (const bool asArray : {false, true}) {
+            const auto write = [&](Serializer& w) {
+                if (asArray)
+                    w.WriteArray(&array, TypeOf<Sys::Array<Twin1>>(), true);
+                else
+                    w.WriteList(&twins, TypeOf<std::vector<Twin1>>(), true);
+            };
+            const std::string name = std::string(asArray ? "array" : "list") + (support ? "" : " no presence bytes");
+            Serializer roomy = f.Writer(support);
+            write(roomy);
+            Bytes expected = Written(roomy);
+            ASSERT_GE(expected.size(), 9u) << name;
+            expected.resize(9);
+            for (const Twin1& t : twins) {
+                if (support)
+                    expected.push_back(0x01);
+                const auto a = static_cast<std::uint32_t>(t.A);
+                const Bytes bytes = B({{int(a & 0xFF), int(a >> 8 & 0xFF), int(a >> 16 & 0xFF), int(a >> 24)}});
+                expected.insert(expected.end(), bytes.begin(), bytes.end());
+            }
+            EXPECT_EQ(Written(roomy), expected) << name;
+            for (std::size_t room = expected.size() - 1; room <= expected.size() + 8; ++room) {
+                Serializer w = f.Writer(support, static_cast<std::uint32_t>(room));
+                if (room < expected.size()) {
+                    EXPECT_THROW(write(w), Sys::IndexOutOfRangeException) << name << " room " << room;
+                    continue;
+                }
+                write(w);
+                EXPECT_EQ(Written(w), expected) << name << " room " << room;
+            }
+        }
+    }
+}
+
+// A writer that stores the records of a fixed plan from the container's own write learns them from
+// the first element with an instance: writes one after the other by one writer (the first with an
+// absent first element, then runs broken anywhere or not at all, lists and arrays of one type)
+// have the bytes the records' field by field writes have, which a reference filter asks for.
+TEST(BinaryContainers, RecordsOfFixedFieldsOfOneWriterAfterAnother)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Stamp>());
+    const auto owner = f.Object<Unit>(7);
+    auto full = Sys::MakeShared<Stamp>();
+    full->Item = f.Asset(Sys::Guid(0x00112233, 0x4455, 0x6677, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff));
+    full->Owner = owner;
+    full->Holder = owner;
+    full->Count = 0x01020304;
+    full->Level = -2;
+    auto bare = Sys::MakeShared<Stamp>();
+    bare->Count = 5;
+    const std::vector<std::shared_ptr<Stamp>> writes[] = {
+        {nullptr, full}, {full, bare, full}, {bare, nullptr, full}, {full, full, nullptr}, {bare}, {nullptr, nullptr},
+    };
+    for (const bool support : {true, false}) {
+        for (const bool asArray : {false, true}) {
+            Serializer planned = f.Writer(support);
+            Serializer asked = f.Writer(support);
+            asked.SetReferenceFilter([](const Tidewell::WorldObject&) { return true; });
+            for (std::size_t i = 0; i < std::size(writes); ++i) {
+                std::vector<std::shared_ptr<Stamp>> stamps = writes[i];
+                // Without presence bytes there is no form for an absent element.
+                if (!support)
+                    std::erase(stamps, nullptr);
+                Sys::Array<std::shared_ptr<Stamp>> array(stamps.size());
+                std::copy(stamps.begin(), stamps.end(), array.begin());
+                const auto write = [&](Serializer& w) {
+                    w.Reset();
+                    if (asArray)
+                        w.WriteArray(&array, TypeOf<Sys::Array<std::shared_ptr<Stamp>>>(), true);
+                    else
+                        w.WriteList(&stamps, TypeOf<std::vector<std::shared_ptr<Stamp>>>(), true);
+                    return Written(w);
+                };
+                const Bytes expected = write(asked);
+                ASSERT_GE(expected.size(), 9u + stamps.size());
+                EXPECT_EQ(write(planned), expected) << "write " << i << (support ? "" : " no presence bytes")
+                                                    << (asArray ? " array" : " list");
             }
         }
     }

@@ -427,6 +427,40 @@ TEST(BinaryContainers, CountsAndDescriptorsAtTheBufferEnd)
     EXPECT_EQ(Written(exact), whole);
 }
 
+// An absent record is the descriptor of no type and, where absent values are carried, the absent
+// value's byte: with room for both they are those bytes; short of room the write fails after the
+// parts that fit.
+TEST(BinaryContainers, AbsentRecordsAtTheBufferEnd)
+{
+    Fixture f;
+    for (const bool support : {true, false}) {
+        Serializer none = f.Writer(support);
+        none.WriteElementType(nullptr);
+        Bytes expected = Written(none);
+        ASSERT_EQ(expected.size(), 1u);
+        if (support)
+            expected.push_back(0x00);
+        // Twice, as a holder's every write writes it: the second one at every room after the first.
+        Bytes twice = expected;
+        twice.insert(twice.end(), expected.begin(), expected.end());
+        for (std::size_t room = 0; room <= twice.size(); ++room) {
+            Serializer w = f.Writer(support, static_cast<std::uint32_t>(room));
+            const std::string name = std::string(support ? "" : "no presence bytes ") + "room " + std::to_string(room);
+            const auto write = [&]() {
+                w.WriteSerializable(nullptr, nullptr, true);
+                w.WriteSerializable(nullptr, nullptr, false);
+            };
+            if (room < twice.size()) {
+                EXPECT_THROW(write(), Sys::IndexOutOfRangeException) << name;
+                EXPECT_EQ(Written(w), Bytes(twice.begin(), twice.begin() + static_cast<std::ptrdiff_t>(room))) << name;
+                continue;
+            }
+            write();
+            EXPECT_EQ(Written(w), twice) << name;
+        }
+    }
+}
+
 // The elements of a list or array of references (ids, assets' 16 bytes) and of side by side
 // integers: the same bytes whether or not they all fit; short of room the write fails after the
 // last whole element that fits.
