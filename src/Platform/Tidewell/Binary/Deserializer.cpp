@@ -1403,17 +1403,45 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     }
     if (priorKeys != Reference::None) {
         const std::size_t base = _priorTop;
-        const std::size_t held = HoldPriorEntries(*c, prior);
         const ScalarReader readScalar = ScalarReaderOf(valueCode);
         // Counts by key, the most common values, are read by a direct call, in line, rather than
         // through the reader chosen for the kind: the same function.
         const bool int32Values = readScalar == &ReadScalarAs<Sys::ValueKinds::Int32>;
-        const auto readValue = [&](Deserializer& reader, void* to, bool fullPrecision) {
+        const auto readValue = [&](Deserializer& reader, void* to, bool fullPrecision) __attribute__((always_inline)) {
             return int32Values ? ReadScalarAs<Sys::ValueKinds::Int32>(reader, to, fullPrecision)
                                : readScalar(reader, to, fullPrecision);
         };
         void* value = valueScratch->Data();
         const bool skipHeld = priorKeys == Reference::Asset && _resourcesFunc && _depth < MaxNestingDepth;
+        // Most reads (a record's counts by asset, read again at each of its updates) name the
+        // prior's keys in its order, and maybe more after them: the prior is copied whole, slot for
+        // slot as adding its entries one by one would lay them out, and the values are read into the
+        // copies, each key checked against its copy. A key that is not the prior's at its index
+        // empties the dictionary again, and the read starts over the general way.
+        std::int32_t first = 0;
+        if (skipHeld && dictionary != prior) {
+            const std::int32_t priorCount = c->Count(prior);
+            void* copied[2];
+            if (priorCount != 0 && priorCount <= count && c->CopyCompact(dictionary, prior, copied)) {
+                const std::int32_t start = _position;
+                const std::size_t stride = c->CopiedStride();
+                const auto* key = static_cast<const std::uint8_t*>(copied[0]);
+                auto* to = static_cast<std::uint8_t*>(copied[1]);
+                std::int32_t at = 0;
+                for (; at < priorCount && SkipHeldAsset(*this, c->Key(), key); ++at, key += stride, to += stride) {
+                    if (!readValue(*this, to, useFullPrecision))
+                        return false;
+                }
+                if (at == priorCount) {
+                    first = priorCount;
+                } else {
+                    c->Clear(dictionary);
+                    _position = start;
+                }
+            }
+        }
+        // The keys past the copied ones are none of the prior's.
+        const std::size_t held = first != 0 ? 0 : HoldPriorEntries(*c, prior);
         // While every key added is the prior's key at its own index, the prior's next key cannot
         // be among them: the prior's keys are distinct.
         bool priorsOnly = true;
@@ -1421,7 +1449,7 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
             return priorsOnly ? c->AddAbsent(dictionary, heldKey, value) : c->TryAdd(dictionary, heldKey, value);
         };
         bool read = true;
-        for (std::int32_t i = 0; read && i < count; ++i) {
+        for (std::int32_t i = first; read && i < count; ++i) {
             const auto index = static_cast<std::size_t>(i);
             const void* heldKey = index < held ? _priorKeys[base + 2 * index] : nullptr;
             if (skipHeld && heldKey && SkipHeldAsset(*this, c->Key(), heldKey)) {

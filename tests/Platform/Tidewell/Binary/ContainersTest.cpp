@@ -2038,6 +2038,103 @@ TEST(BinaryContainers, APriorAssetStandsForItsOwnGuidOnly)
     }
 }
 
+// Counts by asset read against a prior that holds the keys read, in their order (a record's
+// counts read again at its next update), give what the plain read gives: its keys, order and
+// values, each key found, and the same slots taken by later changes. So do priors holding only
+// the first keys read, keys that differ at an index, more keys than are read, or a vacated slot;
+// a read cut short fails alike, and the prior is only looked at.
+TEST(BinaryContainers, CountsReadAgainstThePriorsOwnKeysAreWhatIsRead)
+{
+    Fixture f;
+    auto a = f.Asset(Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff"));
+    auto b = f.Asset(Sys::Guid::Parse("10112233-4455-6677-8899-aabbccddeeff"));
+    auto c = f.Asset(Sys::Guid::Parse("20112233-4455-6677-8899-aabbccddeeff"));
+    auto d = f.Asset(Sys::Guid::Parse("30112233-4455-6677-8899-aabbccddeeff"));
+    auto e = f.Asset(Sys::Guid::Parse("40112233-4455-6677-8899-aabbccddeeff"));
+    using Uses = Sys::Dictionary<std::shared_ptr<Card>, std::int32_t>;
+    using Entries = std::vector<std::pair<std::shared_ptr<Card>, std::int32_t>>;
+    auto uses = [](const Entries& entries) {
+        Uses u;
+        for (const auto& [key, value] : entries)
+            u.Add(key, value);
+        return u;
+    };
+    Uses vacated = uses({{b, 1}, {d, 1}, {a, 1}, {c, 1}});
+    vacated.Remove(d);
+    const std::vector<std::tuple<const char*, Entries, Uses>> cases = {
+        // name, sent, prior
+        {"the prior's keys", {{b, 4}, {a, -7}, {c, 0}}, uses({{b, 1}, {a, 2}, {c, 3}})},
+        {"the prior's keys, then more", {{b, 4}, {a, 5}, {d, 6}, {c, 7}}, uses({{b, 1}, {a, 2}})},
+        {"one key, the prior's", {{c, 9}}, uses({{c, 9}})},
+        {"the last key another", {{b, 4}, {a, 5}, {d, 6}}, uses({{b, 1}, {a, 2}, {c, 3}})},
+        {"the first key another", {{a, 4}, {b, 5}}, uses({{b, 1}, {a, 2}})},
+        {"fewer than the prior's", {{b, 4}}, uses({{b, 1}, {a, 2}})},
+        {"a vacated slot in the prior", {{b, 4}, {a, 5}, {c, 6}}, vacated},
+    };
+    const auto cardsOf = [](const Uses& u) { return u.Keys().ToVector(); };
+    for (const auto& [name, sent, prior] : cases) {
+        const Uses written = uses(sent);
+        Serializer w = f.Writer();
+        w.WriteDictionary(&written, TypeOf<Uses>(), true);
+        w.Write(std::int32_t{77}); // what follows the dictionary
+        const Bytes bytes = Written(w);
+        const auto priorKeys = cardsOf(prior);
+        const auto priorValues = prior.Values().ToVector();
+        for (const std::size_t cut : {std::size_t{0}, std::size_t{1}, std::size_t{5}}) {
+            // A cut of 1 leaves the word after the dictionary short; one of 5 leaves out that word
+            // and the last value's last byte.
+            const auto length = static_cast<std::int32_t>(bytes.size() - cut);
+            Uses plain;
+            Uses against;
+            // Each read into a dictionary that held entries before (a kept record's, emptied).
+            for (Uses* into : {&plain, &against}) {
+                into->Add(d, 99);
+                into->Clear();
+            }
+            Deserializer plainReader = f.Reader();
+            plainReader.Fill(bytes, 0, length);
+            Deserializer reader = f.Reader();
+            reader.Fill(bytes, 0, length);
+            // The same reader reads twice: its room for the prior's entries is used again.
+            for (int round = 0; round < 2; ++round) {
+                const bool plainRead = plainReader.ReadDictionary(&plain, TypeOf<Uses>(), true);
+                const bool read = reader.ReadDictionary(&against, TypeOf<Uses>(), true, &prior);
+                EXPECT_EQ(read, plainRead) << name << " cut " << cut;
+                EXPECT_EQ(read, cut < 5) << name << " cut " << cut;
+                EXPECT_EQ(cardsOf(prior), priorKeys) << name;
+                EXPECT_EQ(prior.Values().ToVector(), priorValues) << name;
+                if (!read)
+                    break;
+                EXPECT_EQ(cardsOf(against), cardsOf(plain)) << name;
+                EXPECT_EQ(against.Values().ToVector(), plain.Values().ToVector()) << name;
+                EXPECT_EQ(against.Values().ToVector(), written.Values().ToVector()) << name;
+                for (const auto& [key, value] : sent)
+                    EXPECT_EQ(against.GetValueOrDefault(key, -100), value) << name;
+                EXPECT_EQ(reader.Position(), plainReader.Position()) << name;
+                std::int32_t after = 0;
+                EXPECT_EQ(reader.Read(after), cut == 0) << name;
+                EXPECT_EQ(after, cut == 0 ? 77 : 0) << name;
+                reader.Fill(bytes, 0, length);
+                plainReader.Fill(bytes, 0, length);
+                if (round == 0) {
+                    for (Uses* into : {&plain, &against})
+                        into->Clear();
+                }
+            }
+            if (cut != 0)
+                continue;
+            for (Uses* into : {&plain, &against}) {
+                EXPECT_FALSE(into->TryAdd(sent.back().first, 0)) << name;
+                into->Remove(sent.front().first);
+                into->Add(sent.front().first, 50);
+                EXPECT_TRUE(into->TryAdd(e, 51)) << name;
+            }
+            EXPECT_EQ(cardsOf(against), cardsOf(plain)) << name;
+            EXPECT_EQ(against.Values().ToVector(), plain.Values().ToVector()) << name;
+        }
+    }
+}
+
 // A weak reference the prior holds stands for its asset only while that asset lives: an expired
 // one leaves the read to the resolver, whose answer (a twin of the same GUID here) shows which
 // way each element went.

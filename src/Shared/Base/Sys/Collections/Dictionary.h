@@ -394,6 +394,20 @@ public:
     // Forgets every entry and every vacated slot: the next entries are appended from the start.
     void Clear() noexcept { _table.Clear(); }
 
+    // An empty dictionary takes copies of `other`'s entries, where `other` has entries and no
+    // vacated slot: the entries, their order and what finds them are what adding `other`'s entries
+    // one by one in its order would give, without a hash or a search each. The first copy's key
+    // and value, the next ones EntryStride bytes further each; nulls, and nothing changes, for a
+    // dictionary that is not empty or an `other` that is empty or has vacated slots.
+    static constexpr std::size_t EntryStride = Table::EntryStride;
+    KeyValuePair<const K*, V*> CopyCompact(const Dictionary& other)
+    {
+        Entry* const first = _table.CopyCompact(other._table);
+        if (!first)
+            return {nullptr, nullptr};
+        return {&first->key, &first->value};
+    }
+
     // Exchanges the entries, vacated slots and room included (each keeps growing in its order).
     void swap(Dictionary& other) noexcept { _table.Swap(other._table); }
 

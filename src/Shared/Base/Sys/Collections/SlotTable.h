@@ -211,6 +211,36 @@ public:
         return index;
     }
 
+    // An empty table takes copies of every entry of `other`, slot for slot with their hashes and
+    // index, where `other` has entries and no vacated slot: what inserting its entries one by one in
+    // its order would hold, found the same way, without a hash or a search each. The first entry;
+    // null, and nothing changes, for a table that is not empty, an `other` that is empty or has
+    // vacated slots, or hash or equality functions that carry state (`other`'s index follows its
+    // own). Entry i lies EntryStride * i bytes past the first.
+    Entry* CopyCompact(const SlotTable& other)
+    {
+        if constexpr (!std::is_empty_v<Hash> || !std::is_empty_v<Eq>) {
+            (void)other;
+            return nullptr;
+        } else {
+            if (this == &other || _count != 0 || !_slots.empty() || other._count == 0 ||
+                other._count != other.SlotCount())
+                return nullptr;
+            _slots = other._slots;
+            try {
+                _buckets = other._buckets;
+            } catch (...) {
+                _slots.clear();
+                throw;
+            }
+            _shift = other._shift;
+            _freeList = -1;
+            _count = other._count;
+            ++_version;
+            return &*_slots.front().entry;
+        }
+    }
+
     // Takes the entry of `key` out of the hash index and returns its slot (-1 when absent). The
     // entry stays readable until Vacate(slot).
     std::int32_t Unlink(const Key& key)
@@ -295,6 +325,11 @@ private:
         std::int32_t next = -1; // the bucket chain when used, the free list when vacated
     };
 
+public:
+    // The distance between neighbouring entries of a table without vacated slots.
+    static constexpr std::size_t EntryStride = sizeof(SlotData);
+
+private:
     static constexpr std::size_t kMinBuckets = 8;
 
     // Both standard libraries hash an integer or an enumeration no wider than the hash to its own

@@ -30,6 +30,8 @@ struct ContainerTraits<Dictionary<K, V, Hash, Eq>> {
     }
     static bool TryAdd(C& c, const K& key, const V& value) { return c.TryAdd(key, value); }
     static void AddAbsent(C& c, const K& key, const V& value) { c.AddAbsent(key, value); }
+    static KeyValuePair<const K*, V*> CopyCompact(C& c, const C& from) { return c.CopyCompact(from); }
+    static constexpr std::size_t EntryStride = C::EntryStride;
     static V* Find(C& c, const K& key) { return c.Find(key); }
     static bool Contains(const C& c, const K& key) { return c.ContainsKey(key); }
     static bool Remove(C& c, const K& key) { return c.Remove(key); }

@@ -882,6 +882,15 @@ struct MetadataAccess {
                 };
             else
                 ops.addAbsent = ops.tryAdd;
+            if constexpr (requires(C& c, const C& from) { Tr::CopyCompact(c, from); }) {
+                ops.copyCompact = [](void* c, const void* from, void** first) {
+                    const auto copied = Tr::CopyCompact(*static_cast<C*>(c), *static_cast<const C*>(from));
+                    first[0] = const_cast<K*>(copied.Key);
+                    first[1] = copied.Value;
+                    return copied.Key != nullptr;
+                };
+                ops.copiedStride = Tr::EntryStride;
+            }
             ops.tryAddBoxes = [](void* c, const Box& k, const Box& v) {
                 K key{};
                 V value{};

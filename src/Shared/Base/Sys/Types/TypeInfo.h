@@ -122,6 +122,11 @@ struct ContainerOps {
     // TryAdd of a key the caller knows to be absent; TryAdd itself for a dictionary without a
     // faster way.
     bool (*addAbsent)(void*, const void*, const void*);
+    // An empty dictionary made a copy of another of its type that has entries and no vacated slot,
+    // the first copy's key and value addresses written out, the next ones `copiedStride` further;
+    // false, and nothing done, otherwise. Null for a dictionary without that way.
+    bool (*copyCompact)(void*, const void*, void**);
+    std::size_t copiedStride;
     void* (*find)(void*, const void*);
     bool (*contains)(const void*, const void*);
     bool (*remove)(void*, const void*);
@@ -339,6 +344,17 @@ public:
     // TryAdd of a key known to be absent from `c` (true then), without the search for it: a read
     // taking the keys of another dictionary of the same type, each at most once, adds this way.
     bool AddAbsent(void* c, const void* key, const void* value) const { return _ops.addAbsent(c, key, value); }
+    // Makes an empty dictionary `c` hold copies of the entries of `from` (of the same type), as
+    // adding them one by one in `from`'s order would: a read that finds the keys it reads to be
+    // `from`'s own, in order, fills in the values there. The first copy's key and value addresses
+    // go into first[0] and first[1], each next entry's CopiedStride() bytes further. False, and
+    // nothing changes, where `c` is not empty, `from` is empty or has vacated slots, or the
+    // dictionary has no such way.
+    bool CopyCompact(void* c, const void* from, void* first[2]) const
+    {
+        return _ops.copyCompact != nullptr && _ops.copyCompact(c, from, first);
+    }
+    std::size_t CopiedStride() const noexcept { return _ops.copiedStride; }
     // The value stored under `key`, or null.
     void* Find(void* c, const void* key) const;
     bool Contains(const void* c, const void* key) const;

@@ -419,6 +419,87 @@ TEST(Dictionary, CopiesReplicateVacatedSlotsAndCompactedDoesNot)
     EXPECT_EQ(KeysOf(moved), (Strings{"m"}));
 }
 
+// A compact copy into an empty dictionary is what adding the source's entries one by one gives:
+// the same order, every key found, and the same slots taken by later removals and additions
+// (room for the copies made at its first insertion or not), its entries a stride apart. The source
+// is left as it was; an empty source, one with a vacated slot, or a target holding entries leave
+// the target as it was.
+TEST(Dictionary, CompactCopiesAreTheSourceAddedOneByOne)
+{
+    using Texts = Dictionary<std::string, int>;
+    auto fill = [](std::initializer_list<std::pair<const char*, int>> entries) {
+        Texts d;
+        for (const auto& [key, value] : entries)
+            d.Add(key, value);
+        return d;
+    };
+    const std::vector<std::pair<const char*, Texts>> sources = {
+        {"one", fill({{"a", 1}})},
+        {"several", fill({{"c", 3}, {"a", 1}, {"b", 2}, {"e", 5}, {"d", 4}})},
+        {"past the first room", fill({{"k0", 0}, {"k1", 1}, {"k2", 2}, {"k3", 3}, {"k4", 4}, {"k5", 5}, {"k6", 6},
+                                      {"k7", 7}, {"k8", 8}, {"k9", 9}, {"k10", 10}})},
+    };
+    for (const auto& [name, source] : sources) {
+        for (const bool roomBefore : {false, true}) {
+            Texts added;
+            Texts copied;
+            if (roomBefore) {
+                // Emptied after use: its slots and index go, its room stays.
+                for (Texts* d : {&added, &copied}) {
+                    d->Add("gone", 0);
+                    d->Add("also gone", 1);
+                    d->Clear();
+                }
+            }
+            for (const auto& [key, value] : source)
+                added.AddAbsent(key, value);
+            const auto first = copied.CopyCompact(source);
+            ASSERT_NE(first.Key, nullptr) << name;
+            ASSERT_NE(first.Value, nullptr) << name;
+            EXPECT_EQ(KeysOf(copied), KeysOf(added)) << name;
+            EXPECT_EQ(copied.Values().ToVector(), added.Values().ToVector()) << name;
+            std::size_t at = 0;
+            for (const auto& [key, value] : copied) {
+                const std::size_t distance = Texts::EntryStride * at++;
+                EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(first.Key) + distance,
+                          reinterpret_cast<const std::uint8_t*>(&key))
+                    << name;
+                EXPECT_EQ(reinterpret_cast<std::uint8_t*>(first.Value) + distance,
+                          reinterpret_cast<std::uint8_t*>(&value))
+                    << name;
+                EXPECT_EQ(copied.Find(key), &value) << name;
+            }
+            // The copies are the target's own.
+            *first.Value = 100;
+            EXPECT_EQ(source.Values().ToVector().front(), added.Values().ToVector().front()) << name;
+            *first.Value = added.Values().ToVector().front();
+            for (Texts* d : {&added, &copied}) {
+                d->Remove(KeysOf(source).back());
+                d->Remove(KeysOf(source).front());
+                d->Add("x", 10);
+                d->Add("y", 11);
+                d->Add("z", 12);
+                EXPECT_FALSE(d->TryAdd("x", 0));
+            }
+            EXPECT_EQ(KeysOf(copied), KeysOf(added)) << name;
+            EXPECT_EQ(copied.Values().ToVector(), added.Values().ToVector()) << name;
+            for (const auto& key : KeysOf(added))
+                EXPECT_EQ(copied.GetValueOrDefault(key, -1), added.GetValueOrDefault(key, -2)) << name << " " << key;
+        }
+    }
+
+    Texts vacated = fill({{"a", 1}, {"b", 2}, {"c", 3}});
+    vacated.Remove("b");
+    Texts target;
+    EXPECT_EQ(target.CopyCompact(vacated).Key, nullptr);
+    EXPECT_EQ(target.CopyCompact(Texts{}).Key, nullptr);
+    EXPECT_EQ(target.CopyCompact(target).Key, nullptr);
+    EXPECT_EQ(target.Count(), 0);
+    target.Add("t", 1);
+    EXPECT_EQ(target.CopyCompact(sources[1].second).Value, nullptr);
+    EXPECT_EQ(KeysOf(target), (Strings{"t"}));
+}
+
 namespace {
 
 enum class Shade : std::int16_t { Deep = -300, Pale = 7, Bright = 300 };
