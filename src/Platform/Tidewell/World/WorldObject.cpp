@@ -84,8 +84,9 @@ WorldObject::WorldObject(Sys::Blank b) noexcept : Object(b)
 
 WorldObject::WorldObject(IWorld& world)
 {
-    // The owner claimed goes to the world as it is: locking the weak reference just made from it
-    // would take a second owner and let go of it again, at every object made.
+    // The owner claimed goes to the world, whose Added record takes it over: locking the weak
+    // reference just made from it, or copying it into the record, would take a second owner and
+    // let go of it again, at every object made.
     world.New(ClaimConstruction(true));
     Detail::ConstructionFrame* frame = Detail::CurrentConstructionFrame();
     frame->registeredWorld = &world;
