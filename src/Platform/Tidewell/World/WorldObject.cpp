@@ -210,7 +210,9 @@ void WorldObject::Finalize() noexcept
 {
     if (id_ == 0)
         return;
-    if (const std::shared_ptr<IWorld> world = worldLink_.lock())
+    // A world that is not writable drops the report (a replica's objects end their life as often
+    // as the owner's): its type is not looked up for it.
+    if (const std::shared_ptr<IWorld> world = worldLink_.lock(); world && world->IsWritable())
         world->DestructObject(id_, sflags_, &GetType());
 }
 
