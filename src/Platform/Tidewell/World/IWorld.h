@@ -79,8 +79,9 @@ public:
     // ---- The core's own operations ----
 
     // Registers a newly constructed object (the WorldObject constructor calls it): next id, bound,
-    // entered in the registry, Added record and flag. No flag of the world is tested.
-    virtual void New(const std::shared_ptr<WorldObject>& obj) = 0;
+    // entered in the registry, Added record and flag. No flag of the world is tested. The record
+    // takes the caller's owner over.
+    virtual void New(std::shared_ptr<WorldObject>&& obj) = 0;
     // Enters the handler of a command type, replacing an earlier one.
     virtual void RegisterCommand(const Sys::TypeInfo& type, std::shared_ptr<IWorldCommandInvoker> invoker) = 0;
     template <class T>

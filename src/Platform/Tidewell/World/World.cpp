@@ -44,13 +44,14 @@ void WorldWrapper::Close() noexcept
     Shutdown();
 }
 
-void WorldWrapper::New(const std::shared_ptr<WorldObject>& obj)
+void WorldWrapper::New(std::shared_ptr<WorldObject>&& obj)
 {
     const std::uint32_t id = ++idLast_;
-    Bind(*obj, id, this, obj);
+    WorldObject& made = *obj;
+    Bind(made, id, this, obj);
     Registry().Add(id, obj);
-    Registry().OnAdd(obj);
-    obj->SetFlag(ESystemFlags::Added);
+    Registry().OnAdd(std::move(obj));
+    made.SetFlag(ESystemFlags::Added);
     if (id == 1) {
         // The object is still being constructed, so it cannot be asked whether it is a root yet;
         // a WorldRootObject's constructor announces itself (OnRootConstructed).

@@ -84,8 +84,10 @@ WorldObject::WorldObject(Sys::Blank b) noexcept : Object(b)
 
 WorldObject::WorldObject(IWorld& world)
 {
-    ClaimConstruction(true);
-    world.New(self_.lock());
+    // The owner claimed goes to the world, whose Added record takes it over: locking the weak
+    // reference just made from it, or copying it into the record, would take a second owner and
+    // let go of it again, at every object made.
+    world.New(ClaimConstruction(true));
     Detail::ConstructionFrame* frame = Detail::CurrentConstructionFrame();
     frame->registeredWorld = &world;
     frame->registeredId = id_;
@@ -94,16 +96,18 @@ WorldObject::WorldObject(IWorld& world)
 
 WorldObject::~WorldObject() = default;
 
-void WorldObject::ClaimConstruction(bool registering) noexcept
+std::shared_ptr<WorldObject> WorldObject::ClaimConstruction(bool registering) noexcept
 {
     Detail::ConstructionFrame* frame = Detail::CurrentConstructionFrame();
     if (frame != nullptr && !frame->claimed && Contains(*frame, this)) {
         frame->claimed = true;
         // The frame's owner is not needed once claimed: MakeObject's own owner outlives it.
-        self_ = std::shared_ptr<WorldObject>(std::move(frame->owner), this);
-        return;
+        std::shared_ptr<WorldObject> owner(std::move(frame->owner), this);
+        self_ = owner;
+        return owner;
     }
     SYS_ASSERT(!registering, "a world object that joins a world is made by Tidewell::MakeObject");
+    return nullptr;
 }
 
 void WorldObject::SetWorld(std::uint32_t id, IWorld* value)
@@ -206,7 +210,9 @@ void WorldObject::Finalize() noexcept
 {
     if (id_ == 0)
         return;
-    if (const std::shared_ptr<IWorld> world = worldLink_.lock())
+    // A world that is not writable drops the report (a replica's objects end their life as often
+    // as the owner's): its type is not looked up for it.
+    if (const std::shared_ptr<IWorld> world = worldLink_.lock(); world && world->IsWritable())
         world->DestructObject(id_, sflags_, &GetType());
 }
 

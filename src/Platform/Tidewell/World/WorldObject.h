@@ -129,7 +129,9 @@ private:
     friend class WorldWrapper;
     friend struct Detail::ObjectAccess;
 
-    void ClaimConstruction(bool registering) noexcept;
+    // Takes the shared owner of the MakeObject call that is making this object, and returns it
+    // (empty when the object is made some other way).
+    std::shared_ptr<WorldObject> ClaimConstruction(bool registering) noexcept;
     // IsDirty(value) of an object not marked yet, or clearing the mark.
     void ChangeDirty(bool value);
     // Also usable from T's own constructor, where a dynamic cast would not see T yet.

@@ -59,6 +59,7 @@ public:
         _free[_freeCount++] = &record;
     }
     void OnDestroy(std::shared_ptr<WorldObject>&& obj) { Record(Change::EType::Destroyed, std::move(obj)); }
+    void OnAdd(std::shared_ptr<WorldObject>&& obj) { Record(Change::EType::Added, std::move(obj)); }
     void OnEvent(const std::shared_ptr<WorldEvent>& evt)
     {
         Change& record = Take();
