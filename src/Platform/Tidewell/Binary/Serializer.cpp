@@ -1,8 +1,10 @@
 #include "Platform/Tidewell/Binary/Serializer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -296,28 +298,73 @@ Serializer::ElementTypeEntry Serializer::ElementTypeMiss(const Sys::TypeInfo* ty
         EncodeDescriptor(entry);
         return entry;
     }
-    ElementTypeSlot& slot = _typeSlots.Make().Elements[SlotOf(type)];
-    const auto found = _elementTypes.find(type);
-    if (found != _elementTypes.end()) {
-        slot = {type, found->second};
-        return slot.Entry;
+    // All of the entry but its type id (which only the writer's own function gives) follows from
+    // the type alone, and every writer on every thread meets the same few dozen types first: that
+    // part is worked out once in the process. Its records are made before they are published
+    // (release), read after they are found (acquire), never changed and never let go of (the
+    // types are the process's). A type that finds the table full works its part out each time.
+    struct Shared {
+        const Sys::TypeInfo* Type = nullptr;
+        // The type whose id follows the code, or none.
+        const Sys::TypeInfo* CrcOf = nullptr;
+        ElementTypeEntry Entry{};
+    };
+    static constexpr std::size_t SharedSlots = 1024;
+    static std::atomic<const Shared*> shared[SharedSlots];
+    const auto make = [type] {
+        Shared made;
+        made.Type = type;
+        const Sys::TypeInfo* crcOf = nullptr;
+        // The classification asks for the id of the type it names, if any: that type is noted.
+        const GetCrcByTypeFunc note = [&crcOf](const Sys::TypeInfo& named) {
+            crcOf = &named;
+            return std::uint32_t{0};
+        };
+        ElementTypeEntry& e = made.Entry;
+        SerializationUtils::GetElementType(type, note, e.Code, e.Crc);
+        made.CrcOf = crcOf;
+        if (e.Code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && Detail::IsWorldObjectType(*type))
+            e.Form = ReferenceForm::WorldObject;
+        else if (KindOf(e.Code) == TypeInfoCode::Resource || KindOf(e.Code) == TypeInfoCode::ResourceSuccessor)
+            e.Form = ReferenceForm::Resource;
+        e.ScalarKind = IsScalarKind(KindOf(e.Code));
+        e.Scalar = e.ScalarKind && ScalarKindOf(*type, e.Code) == KindOf(e.Code);
+        if (e.Scalar) {
+            VisitScalarKind(KindOf(e.Code), false, [&]<class K>(K) {
+                e.WriteScalar = &WriteScalarAt<typename K::Type>;
+                return true;
+            });
+        }
+        return made;
+    };
+    const Shared* found = nullptr;
+    std::unique_ptr<Shared> own;
+    for (std::size_t probe = 0, at = static_cast<std::size_t>(Sys::MixAddress(type) >> 40) % SharedSlots;
+         probe < SharedSlots && !found; ++probe, at = (at + 1) % SharedSlots) {
+        const Shared* held = shared[at].load(std::memory_order_acquire);
+        if (!held) {
+            if (!own)
+                own = std::make_unique<Shared>(make());
+            // Another thread's record may have come first: it is then looked at as any other.
+            if (shared[at].compare_exchange_strong(held, own.get(), std::memory_order_acq_rel,
+                                                   std::memory_order_acquire)) {
+                found = own.release();
+                break;
+            }
+        }
+        if (held->Type == type)
+            found = held;
     }
-    SerializationUtils::GetElementType(type, _getCrcByTypeFunc, entry.Code, entry.Crc);
-    if (entry.Code == (TypeInfoCode::Object | TypeInfoCode::SingleInstance) && Detail::IsWorldObjectType(*type))
-        entry.Form = ReferenceForm::WorldObject;
-    else if (KindOf(entry.Code) == TypeInfoCode::Resource || KindOf(entry.Code) == TypeInfoCode::ResourceSuccessor)
-        entry.Form = ReferenceForm::Resource;
-    entry.ScalarKind = IsScalarKind(KindOf(entry.Code));
-    entry.Scalar = entry.ScalarKind && ScalarKindOf(*type, entry.Code) == KindOf(entry.Code);
-    if (entry.Scalar) {
-        VisitScalarKind(KindOf(entry.Code), false, [&]<class K>(K) {
-            entry.WriteScalar = &WriteScalarAt<typename K::Type>;
-            return true;
-        });
+    if (!found) {
+        if (!own)
+            own = std::make_unique<Shared>(make());
+        found = own.get();
     }
+    entry = found->Entry;
+    if (found->CrcOf && _getCrcByTypeFunc)
+        entry.Crc = _getCrcByTypeFunc(*found->CrcOf);
     EncodeDescriptor(entry);
-    slot = {type, entry};
-    _elementTypes.emplace(type, entry);
+    _typeSlots.Make().Elements[SlotOf(type)] = {type, entry};
     return entry;
 }
 

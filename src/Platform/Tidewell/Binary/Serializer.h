@@ -19,7 +19,6 @@
 #include <span>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -958,7 +957,6 @@ private:
     static constexpr std::size_t ContainerSlots = ElementTypeSlots;
     static constexpr std::size_t ContainerWays = 4;
     MadeOnMiss<TypedSlots<ContainerSlot, ContainerSlots>> _containerSlots;
-    std::unordered_map<const Sys::TypeInfo*, ElementTypeEntry> _elementTypes;
     bool _supportDefaultReferenceValues;
     // The write position; a write to a writer moved from fails instead of landing past its empty
     // buffer.

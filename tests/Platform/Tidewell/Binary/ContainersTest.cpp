@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <type_traits>
@@ -594,6 +595,46 @@ TEST(BinaryContainers, HeadersNearTheBuffersEndAreWrittenAlike)
         Serializer tight = f.Writer(true, static_cast<std::uint32_t>(room));
         EXPECT_THROW(tight.WriteDictionary(&boxes, TypeOf<decltype(boxes)>(), true), Sys::IndexOutOfRangeException)
             << "room " << room;
+    }
+}
+
+// What a descriptor comes to from its type alone is worked out once for every writer of the
+// process; the id after its code is each writer's own, from its own function, whichever writer met
+// the type first and on whatever thread: writers of different ids on threads at once, each writing
+// its values a few times, write each its own ids.
+TEST(BinaryContainers, EachWriterNamesTypesByItsOwnIdsWhicheverMetThemFirst)
+{
+    Fixture f;
+    const std::vector<EColor> colors{EColor::Blue};
+    Sys::Dictionary<EColor, EColor> pairs;
+    pairs.Add(EColor::Blue, EColor::Green);
+    const auto write = [&](std::uint32_t id) {
+        Serializer w(f.registry->FieldsFunc(), [id](const Sys::TypeInfo&) { return id; }, 1 << 10);
+        w.WriteList(&colors, TypeOf<std::vector<EColor>>(), true);
+        w.WriteDictionary(&pairs, TypeOf<Sys::Dictionary<EColor, EColor>>(), true);
+        return Written(w);
+    };
+    const std::array<std::uint32_t, 4> ids = {0x11223344u, 0x55667788u, 0x99aabbccu, 0xddeeff01u};
+    std::array<std::vector<Bytes>, ids.size()> written;
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 3; ++round)
+                written[i].push_back(write(ids[i]));
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const std::uint32_t id = ids[i];
+        const std::initializer_list<int> own = {static_cast<int>(id & 0xff), static_cast<int>((id >> 8) & 0xff),
+                                                static_cast<int>((id >> 16) & 0xff), static_cast<int>(id >> 24)};
+        const Bytes expected = B({{1, 0, 0, 0}, {0x29}, own, {2, 0, 0, 0},
+                                  {1, 0, 0, 0}, {0x29}, own, {0x29}, own, {2, 0, 0, 0}, {1, 0, 0, 0}});
+        for (const Bytes& bytes : written[i])
+            EXPECT_EQ(bytes, expected) << std::hex << id;
+        // And again alone, now that every type is known.
+        EXPECT_EQ(write(id), expected) << std::hex << id;
     }
 }
 
