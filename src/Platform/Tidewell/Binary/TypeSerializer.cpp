@@ -70,13 +70,11 @@ std::int32_t TypeSerializer::Serialize(const Sys::Object& cmd, Serializer& write
     return writer.Position() - start;
 }
 
-void TypeSerializer::CheckWithinMemory(const Serializer& writer, const Sys::TypeInfo& type)
+void TypeSerializer::ReportMemoryDamage(const Serializer& writer, const Sys::TypeInfo& type)
 {
-    if (static_cast<std::size_t>(writer.Position()) > writer.Data().size()) {
-        // The writer's own address is its identity: enough to tell two writers apart in a log.
-        const auto identity = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&writer) >> 4);
-        Core::Log::Error("memory damage detected: type=" + type.Name() + " writer=" + std::to_string(identity));
-    }
+    // The writer's own address is its identity: enough to tell two writers apart in a log.
+    const auto identity = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&writer) >> 4);
+    Core::Log::Error("memory damage detected: type=" + type.Name() + " writer=" + std::to_string(identity));
 }
 
 TypeSerializer::Record TypeSerializer::Deserialize(Deserializer& reader) const

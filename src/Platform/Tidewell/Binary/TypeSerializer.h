@@ -54,8 +54,13 @@ public:
     // registered on the spot.
     std::int32_t Serialize(const Sys::Object& cmd, Serializer& writer);
     // Logs "memory damage detected: ..." when a write of a record of `type` left `writer` past the
-    // end of its memory; for writers of records that go past Serialize.
-    static void CheckWithinMemory(const Serializer& writer, const Sys::TypeInfo& type);
+    // end of its memory; for writers of records that go past Serialize. The test is in line: every
+    // record written asks it (the packet writer's events among them), and it almost never logs.
+    static void CheckWithinMemory(const Serializer& writer, const Sys::TypeInfo& type)
+    {
+        if (static_cast<std::size_t>(writer.Position()) > writer.Data().size()) [[unlikely]]
+            ReportMemoryDamage(writer, type);
+    }
     // Reads one record at the reader's position; never throws for bad data. After a failure the
     // reader's position is wherever the failed read left it.
     Record Deserialize(Deserializer& reader) const;
@@ -73,6 +78,8 @@ public:
     Deserializer CreateDeserializer(WorldObjectFunc func) const;
 
 private:
+    [[gnu::cold]] static void ReportMemoryDamage(const Serializer& writer, const Sys::TypeInfo& type);
+
     // The tables of the type ids read, direct-mapped by id: a world's packets name a few dozen
     // event and object types over and over, and the registry's look-up is a hash search. An id's
     // table never changes once registered (the registry only grows); an id without one is not

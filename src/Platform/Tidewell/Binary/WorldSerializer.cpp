@@ -973,9 +973,7 @@ std::int32_t WorldSerializer::WriteEvent(const WorldEvent& evt)
         Detail::WriteJoined(*plan, reinterpret_cast<std::uintptr_t>(&object) + plan->ObjectOffset, _writer);
     else
         info->WriteFields(object, _writer);
-    // The check's own test first: it logs only where a write went past the buffer.
-    if (static_cast<std::size_t>(_writer.Position()) > _writer.Data().size()) [[unlikely]]
-        TypeSerializer::CheckWithinMemory(_writer, info->Type());
+    TypeSerializer::CheckWithinMemory(_writer, info->Type());
     return _writer.Position() - start;
 }
 
