@@ -42,6 +42,7 @@
 #include "Raid/Logic/World/DungeonInfo.h"
 #include "Raid/Logic/World/Event.h"
 #include "Raid/Logic/World/MetaProxy.h"
+#include "Shared/Base/Sys/Core/SameOwner.h"
 #include "Shared/Base/Sys/IO/File.h"
 #include "Shared/Base/Sys/Types/CachedCast.h"
 #include "Shared/Base/Sys/Types/FunctionRef.h"
@@ -670,14 +671,6 @@ private:
         return view;
     }
 
-    // Whether both point at the same object, or both at none: the same control block. One that
-    // was let go of keeps its block while a weak pointer holds it, so no later object shares it.
-    template <class T>
-    static bool SameObject(const std::weak_ptr<T>& a, const std::weak_ptr<T>& b) noexcept
-    {
-        return !a.owner_before(b) && !b.owner_before(a);
-    }
-
     // The player's depth and room index. Most steps leave the player where the last one found it:
     // then neither is taken nor the level's rooms searched again (a level keeps its rooms and
     // their order from its making on), and only its depth is read anew.
@@ -685,7 +678,7 @@ private:
     {
         const auto& levelRef = _player->LevelRef();
         const auto& roomRef = _player->LocationRef();
-        if (!SameObject(levelRef, _place.LevelRef) || !SameObject(roomRef, _place.RoomRef)) {
+        if (!Sys::SameOwner(levelRef, _place.LevelRef) || !Sys::SameOwner(roomRef, _place.RoomRef)) {
             _place.LevelRef = levelRef;
             _place.RoomRef = roomRef;
             const auto level = levelRef.lock();

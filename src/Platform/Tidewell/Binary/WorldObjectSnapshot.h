@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Platform/Tidewell/Binary/BinaryFwd.h"
+#include "Shared/Base/Sys/Core/SameOwner.h"
 
 namespace Tidewell::Binary {
 
@@ -141,7 +142,7 @@ public:
     {
         // The owners first: with the same one, whether `entry` expired is whether the entry's own
         // reference did.
-        return !_object.owner_before(entry) && !entry.owner_before(_object) && !_object.expired();
+        return Sys::SameOwner(_object, entry) && !_object.expired();
     }
     // The remembered object, where IsBoundTo says it is the world's: never null then. No owner is
     // taken: the caller must not let go of the world's objects while it uses the result.

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "Platform/Tidewell/World/WorldObject.h"
+#include "Shared/Base/Sys/Core/SameOwner.h"
 #include "Shared/Base/Sys/Types/Box.h"
 #include "Shared/Base/Sys/Types/ExactCast.h"
 #include "Shared/Base/Sys/Types/FunctionRef.h"
@@ -784,11 +785,6 @@ struct Node {
     bool kept = false;
 };
 
-bool SameOwner(const std::shared_ptr<Sys::Object>& a, const std::shared_ptr<Sys::Object>& b) noexcept
-{
-    return !a.owner_before(b) && !b.owner_before(a);
-}
-
 // In front of the thread's answers, the latest ones by a hash of their C++ class (an object's
 // registered type is the same for every object of its class, and the class is one load away where
 // the type is a virtual call).
@@ -911,7 +907,7 @@ std::size_t MarkKept(const std::vector<std::weak_ptr<WorldObject>>& candidates, 
         if (fresh) {
             nodes.push_back(Node{std::move(object)});
             ++nodeCount;
-        } else if (!SameOwner(nodes[at].object, object)) {
+        } else if (!Sys::SameOwner(nodes[at].object, object)) {
             nodes[at].foreign = true;
         }
         return at;

@@ -7,6 +7,7 @@
 
 #include "Platform/Tidewell/World/WorldCycles.h"
 #include "Platform/Tidewell/World/WorldObject.h"
+#include "Shared/Base/Sys/Core/SameOwner.h"
 
 namespace Tidewell {
 
@@ -231,7 +232,7 @@ bool WorldObjects::LeaveOutHeldBy(const WorldChanges& holder, const std::vector<
         for (auto at = std::lower_bound(live.begin(), live.end(), key, before);
              at != live.end() && at->address == record.get(); ++at) {
             const std::weak_ptr<WorldObject>& entry = candidates[at->index];
-            if (!at->held && !record.owner_before(entry) && !entry.owner_before(record)) {
+            if (!at->held && Sys::SameOwner(record, entry)) {
                 at->held = true;
                 ++held;
             }
