@@ -28,6 +28,7 @@
 #include "Raid/Logic/Battle/BattleCard.h"
 #include "Raid/Logic/Battle/Buffs.h"
 #include "Raid/Logic/Battle/Intent.h"
+#include "Raid/Logic/Battle/Side.h"
 #include "Raid/Logic/Level/FinalContentGenerator.h"
 #include "Raid/Logic/Level/Level.h"
 #include "Raid/Logic/Level/Pathfinder.h"
@@ -179,12 +180,39 @@ std::string NameOf(const std::shared_ptr<Platform::Logic::Resources::Resource>& 
     return asset ? asset->Name() : std::string("?");
 }
 
+// A creature of the battle as a fight's step reads it: where its side holds it, with no owner
+// taken. Good until the step's one command runs (which may change the sides); what is read after
+// it, or put into the command, is taken as a pointer of its own first (Held).
+struct LentCreature {
+    const FighterPtr* Slot = nullptr;
+    CreatureFighter* Of = nullptr;
+
+    CreatureFighter* operator->() const noexcept { return Of; }
+    CreatureFighter& operator*() const noexcept { return *Of; }
+    std::shared_ptr<CreatureFighter> Held() const { return std::shared_ptr<CreatureFighter>(*Slot, Of); }
+};
+using LentCreatures = std::vector<LentCreature>;
+
+// The creatures among the battle's sides' members, in side order, as Battle::CreatureFighters
+// lists them.
+void LendCreatures(const Raid::Battle& battle, LentCreatures& into)
+{
+    into.clear();
+    for (const auto& side : battle.Sides()) {
+        if (!side)
+            continue;
+        for (const auto& fighter : side->Members())
+            if (const CreatureFighter* of = fighter ? fighter->AsCreatureFighter() : nullptr)
+                into.push_back(LentCreature{&fighter, const_cast<CreatureFighter*>(of)});
+    }
+}
+
 // The first creature of the battle that still fights.
-std::shared_ptr<CreatureFighter> FirstEnemy(const std::vector<std::shared_ptr<CreatureFighter>>& creatures)
+std::shared_ptr<CreatureFighter> FirstEnemy(const LentCreatures& creatures)
 {
     for (const auto& creature : creatures)
-        if (creature && !creature->IsDormant())
-            return creature;
+        if (!creature->IsDormant())
+            return creature.Held();
     return nullptr;
 }
 
@@ -909,25 +937,22 @@ private:
     {
         Raid::Battle& battle = *shared;
         const auto fighter = battle.FindPlayer(_player->PlayerId());
-        // Read once: nothing below changes the battle before the step's one command. Into the
-        // session's own list, emptied when the fight's step is over, as a list of the step's own.
-        battle.CreatureFighters(_creatures);
-        struct Empty {
-            std::vector<std::shared_ptr<CreatureFighter>>& list;
-            ~Empty() { list.clear(); }
-        } empty{_creatures};
-        const std::vector<std::shared_ptr<CreatureFighter>>& creatures = _creatures;
+        // Read once, into the session's own list: nothing below changes the battle before the
+        // step's one command, which holds the creature it names (as the enemy is held, which is
+        // read again after it).
+        LendCreatures(battle, _creatures);
+        const LentCreatures& creatures = _creatures;
         if (!fighter || fighter->IsTurnEnded()) {
             // The creatures act when told, one command each, as the client drives their turns.
             for (const auto& creature : creatures) {
-                if (!creature || creature->IsDormant() || creature->IsTurnEnded())
+                if (creature->IsDormant() || creature->IsTurnEnded())
                     continue;
                 if (_tried.Contains(Tried::EKind::Creature, creature->Id(), creature->Turn()))
                     continue;
                 _tried.Insert(Tried::EKind::Creature, creature->Id(), creature->Turn());
                 const std::int32_t health = fighter ? _player->Health() : 0;
                 auto cmd = Make<CreatureTurnCommand>();
-                cmd->Fighter = creature;
+                cmd->Fighter = creature.Held();
                 cmd->Battle = shared;
                 const auto data = creature->Data();
                 const auto what = [this, &data] { return Name(data) + " acts"; };
@@ -948,7 +973,7 @@ private:
                                  std::to_string(fighter->Health()) + "/" + std::to_string(fighter->HealthMax()) +
                                  ", energy " + std::to_string(fighter->Energy()) + ", buffs " + BuffsOf(*fighter));
                 for (const auto& creature : creatures) {
-                    if (!creature || creature->IsDormant())
+                    if (creature->IsDormant())
                         continue;
                     const auto* entry = creature->Intent() ? creature->Intent()->PeekAbilityEntry() : nullptr;
                     _lines.push_back("  " + Name(creature->Data()) + " " + std::to_string(creature->Health()) +
@@ -965,7 +990,7 @@ private:
             // Skills first when a creature means to attack (its block holds), else attacks first.
             bool threatened = false;
             for (const auto& creature : creatures) {
-                const auto* entry = creature && !creature->IsDormant() && creature->Intent()
+                const auto* entry = !creature->IsDormant() && creature->Intent()
                                         ? creature->Intent()->PeekAbilityEntry()
                                         : nullptr;
                 threatened = threatened || (entry && HasAnyFlag(entry->Intent, Resources::EIntent::Attack));
@@ -1021,7 +1046,7 @@ private:
 
     // A potion for the hero when the hero is down to half its health or less; any other on the
     // first enemy then, or in a battle with an elite creature. Each potion is tried once a turn.
-    bool DrinkPotion(const std::vector<std::shared_ptr<CreatureFighter>>& creatures,
+    bool DrinkPotion(const LentCreatures& creatures,
                      const std::shared_ptr<PlayerFighter>& fighter, const std::shared_ptr<CreatureFighter>& enemy)
     {
         // Both read only once a potion is weighed, and then once: most steps of a fight have none
@@ -1043,7 +1068,7 @@ private:
             for (const auto& creature : creatures) {
                 if (*elite)
                     break;
-                if (!creature || creature->IsDormant())
+                if (creature->IsDormant())
                     continue;
                 const auto data = creature->Data();
                 elite = data && data->Kind == Resources::EBattleKind::Elite;
@@ -1304,8 +1329,9 @@ private:
     AssetCounts _cardsHeld;
     AssetCounts _potionsUsed;
     AssetCounts _relicsInBattle;
-    // The creatures of the battle a fight's step reads, kept for their memory.
-    std::vector<std::shared_ptr<CreatureFighter>> _creatures;
+    // The creatures of the battle a fight's step reads, kept for their memory; what it lends is
+    // good within that step only.
+    LentCreatures _creatures;
     // The hand at the end of a turn, kept for its memory.
     std::vector<std::shared_ptr<Resources::Card>> _held;
 
