@@ -93,8 +93,8 @@ void WorldPost::UnsubscribeAll(std::int32_t id)
     Sys::HashSet<std::int32_t>* slots = _users.Find(id);
     if (slots == nullptr)
         return;
-    for (const std::int32_t index : *slots)
-        _changes.push_back(index | RemoveFlag);
+    // In the set's order, by its own walk: an iterator tests the set's version twice a step.
+    slots->ForEach([this](const std::int32_t index) { _changes.push_back(index | RemoveFlag); });
     slots->Clear();
 }
 

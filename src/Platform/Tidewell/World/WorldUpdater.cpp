@@ -1,6 +1,7 @@
 #include "Platform/Tidewell/World/WorldUpdater.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "Shared/Base/Sys/Core/Assert.h"
 
@@ -60,6 +61,7 @@ bool WorldUpdater::Subscribe(std::uint32_t id, const UpdateHandler& func, std::i
     SYS_ASSERT(layer >= 0 && layer < RemoveFlag, "update layers are 0 to 2^30 - 1");
     Sys::Dictionary<UpdateHandler, std::int32_t>* handlers = subscribes_.Find(id);
     if (handlers == nullptr) {
+        subscribedBits_ |= std::uint64_t{1} << (id & 63u);
         subscribes_.Add(id, {});
         handlers = subscribes_.Find(id);
     } else if (handlers->ContainsKey(func)) {
@@ -94,7 +96,9 @@ void WorldUpdater::Remove(std::uint32_t id, const UpdateHandler& func, std::int3
 void WorldUpdater::UnsubscribeAll(std::uint32_t id)
 {
     // Asked for every object that ends, and most never subscribed: a miss makes no list to take
-    // the handlers into.
+    // the handlers into, and most misses are told by their bit alone.
+    if ((subscribedBits_ & (std::uint64_t{1} << (id & 63u))) == 0)
+        return;
     Sys::Dictionary<UpdateHandler, std::int32_t>* found = subscribes_.Find(id);
     if (found == nullptr)
         return;

@@ -96,6 +96,10 @@ private:
     std::vector<UpdateCollection*> updatesSorted_;
     std::vector<QueuedChange> changes_;
     Sys::Dictionary<std::uint32_t, Sys::Dictionary<UpdateHandler, std::int32_t>> subscribes_;
+    // A bit for every id that has had an entry in subscribes_, by the id's low six bits (never
+    // cleared): every object that ends asks UnsubscribeAll, a world has a handful of subscribers,
+    // and a clear bit answers without the look-up.
+    std::uint64_t subscribedBits_ = 0;
 };
 
 } // namespace Tidewell

@@ -179,6 +179,28 @@ TEST(WorldUpdater, UnsubscribeAllRemovesEveryHandlerOfTheId)
     EXPECT_EQ(trace.Take(), (Calls{"b"}));
 }
 
+// Ids 64 apart share the updater's quick test of whether an id ever subscribed: each must still
+// find only its own handlers, and a large id its own.
+TEST(WorldUpdater, UnsubscribeAllOfIdsSixtyFourApart)
+{
+    WorldUpdater updater;
+    Trace trace;
+    updater.Subscribe(1, trace.Make("one"), 0);
+    updater.Subscribe(1000, trace.Make("thousand"), 0);
+    updater.UnsubscribeAll(65); // never subscribed, though 1 did
+    updater.Do(0);
+    EXPECT_EQ(trace.Take(), (Calls{"one", "thousand"}));
+    updater.Subscribe(65, trace.Make("sixty-five"), 0);
+    updater.UnsubscribeAll(1);
+    updater.Do(0);
+    EXPECT_EQ(trace.Take(), (Calls{"thousand", "sixty-five"}));
+    updater.UnsubscribeAll(1000);
+    updater.UnsubscribeAll(65);
+    updater.Do(0);
+    EXPECT_TRUE(trace.Take().empty());
+    EXPECT_EQ(updater.Subscribes().Count(), 0);
+}
+
 TEST(WorldUpdater, UnsubscribeAllBeforeTheFirstStep)
 {
     WorldUpdater updater;
