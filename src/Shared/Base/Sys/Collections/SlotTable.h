@@ -191,15 +191,16 @@ public:
             _freeList = slot.next;
         } else {
             if (_slots.size() + 1 > _buckets.size())
-                Rehash(std::max<std::size_t>(kMinBuckets, _buckets.size() * 2));
-            _slots.emplace_back();
-            try {
-                _slots.back().entry.emplace(std::forward<Args>(args)...);
-            } catch (...) {
-                _slots.pop_back();
-                throw;
-            }
-            index = SlotCount() - 1;
+                Grow();
+            // Made whole in place, chained ahead of its bucket: a failed construction leaves the
+            // row as it was.
+            auto& head = _buckets[BucketOf(hash)];
+            index = SlotCount();
+            _slots.emplace_back(hash, head, std::forward<Args>(args)...);
+            head = index;
+            ++_count;
+            ++_version;
+            return index;
         }
         auto& slot = Slot(index);
         slot.hash = hash;
@@ -320,6 +321,13 @@ public:
 
 private:
     struct SlotData {
+        SlotData() = default;
+        template <class... Args>
+        SlotData(std::size_t h, std::int32_t n, Args&&... args)
+            : entry(std::in_place, std::forward<Args>(args)...), hash(h), next(n)
+        {
+        }
+
         std::optional<Entry> entry; // empty: a vacated slot
         std::size_t hash = 0;
         std::int32_t next = -1; // the bucket chain when used, the free list when vacated
@@ -353,6 +361,15 @@ private:
     std::size_t BucketOf(std::size_t hash) const noexcept
     {
         return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >> _shift);
+    }
+
+    // The buckets double when the row has filled them, and the row gets room for as many slots
+    // at once: grown on its own it would take up to four allocations to reach the first eight.
+    void Grow()
+    {
+        const std::size_t bucketCount = std::max<std::size_t>(kMinBuckets, _buckets.size() * 2);
+        _slots.reserve(bucketCount);
+        Rehash(bucketCount);
     }
 
     void Rehash(std::size_t bucketCount)

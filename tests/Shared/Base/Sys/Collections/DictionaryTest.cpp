@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -56,6 +57,22 @@ constexpr bool FindsByView = requires(D& d, const D& c, std::string_view v) {
     d.Find(v);
     c.Find(v);
     c.ContainsKey(v);
+};
+
+// A value whose copy fails while `failing` is set; its move never fails, so a row that grows moves
+// the entries already in it.
+struct Fragile {
+    static inline bool failing = false;
+    int v = 0;
+    explicit Fragile(int x) : v(x) {}
+    Fragile(const Fragile& other) : v(other.v)
+    {
+        if (failing)
+            throw std::runtime_error("copy");
+    }
+    Fragile(Fragile&& other) noexcept : v(other.v) {}
+    Fragile& operator=(const Fragile&) = default;
+    Fragile& operator=(Fragile&&) noexcept = default;
 };
 
 static_assert(std::forward_iterator<Dictionary<int, int>::iterator>);
@@ -397,6 +414,35 @@ TEST(Dictionary, AddAbsentTakesTheVacatedSlotAndGivesTheStoredValue)
     d.AddAbsent(10, std::make_unique<std::string>("ten"));
     EXPECT_EQ(KeysOf(d), (std::vector<int>{0, 9, 2, 3, 10}));
     EXPECT_EQ(*d[10], "ten");
+}
+
+TEST(Dictionary, AnEntryThatFailsToBeMadeLeavesTheTableAsItWas)
+{
+    // Appended where the row and its buckets grow (the ninth slot), appended within the row, and
+    // put into a vacated slot: each failure leaves the entries, their order and their look-ups.
+    Dictionary<int, Fragile> d;
+    for (int i = 0; i < 8; ++i)
+        d.AddAbsent(i, Fragile(i));
+    const Fragile value(99);
+    const auto failedAdd = [&](int key, std::vector<int> keys) {
+        Fragile::failing = true;
+        EXPECT_THROW(d.AddAbsent(key, value), std::runtime_error) << key;
+        Fragile::failing = false;
+        EXPECT_EQ(d.Find(key), nullptr) << key;
+        EXPECT_EQ(KeysOf(d), keys) << key;
+        for (const int k : keys)
+            ASSERT_NE(d.Find(k), nullptr) << k;
+        EXPECT_EQ(d.Find(keys.back())->v, keys.back() == 8 ? 99 : keys.back()) << key;
+    };
+    failedAdd(20, {0, 1, 2, 3, 4, 5, 6, 7});
+    d.AddAbsent(8, value);
+    failedAdd(21, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+    d.Remove(3);
+    failedAdd(22, {0, 1, 2, 4, 5, 6, 7, 8});
+    d.AddAbsent(9, value);
+    d.AddAbsent(10, value);
+    EXPECT_EQ(KeysOf(d), (std::vector<int>{0, 1, 2, 9, 4, 5, 6, 7, 8, 10})) << "the vacated slot first, then the end";
+    EXPECT_EQ(d.Find(10)->v, 99);
 }
 
 TEST(Dictionary, CopiesReplicateVacatedSlotsAndCompactedDoesNot)
