@@ -834,8 +834,19 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
         step.PeekBorrowed = step.Ops->peekBorrowed;
         if (step.Kind == StepKind::List || step.Kind == StepKind::Dictionary || step.Kind == StepKind::Array)
             step.ContainerSet = Serializer::ContainerSetOf(*step.Type);
-        if (step.Kind == StepKind::List && IsWords32Vector(*step.Type))
+        if (step.Kind == StepKind::List && IsWords32Vector(*step.Type)) {
             step.Kind = StepKind::Words32List;
+        } else if (step.Kind == StepKind::List || step.Kind == StepKind::Dictionary || step.Kind == StepKind::Array) {
+            const Sys::CountLayout& count = step.Type->Container()->CountIn();
+            step.CountShift = count.shift;
+            step.CountWord = count.word;
+            if (step.Kind == StepKind::List && count.form == Sys::CountLayout::Form::Span)
+                step.Kind = StepKind::SpanList;
+            else if (step.Kind == StepKind::Dictionary && count.form == Sys::CountLayout::Form::Stored)
+                step.Kind = StepKind::StoredCountDictionary;
+            else if (step.Kind == StepKind::Array && count.form == Sys::CountLayout::Form::Stored)
+                step.Kind = StepKind::StoredCountArray;
+        }
         // A strong reference whose target lies a fixed distance from the pointer it stores: the
         // distance is measured here, where the instance's reference has a target.
         if ((step.Kind == StepKind::WorldObjectReference || step.Kind == StepKind::ResourceReference) &&

@@ -261,19 +261,7 @@ public:
                                                 const bool& useFullPrecision, std::size_t set, bool ofKind = false)
     {
         const ContainerSlot& slot = ContainerSlotOf(listType, Sys::ContainerKind::List, set, ofKind);
-        const std::int32_t count = slot.Container->Count(list);
-        WriteSlotHeader(count, slot);
-        // Lists of references to world objects are the most common: their ids go in without the
-        // element dispatch's calls (a slot with ObjectIds has no vector function: its elements
-        // are of no scalar kind).
-        if (count != 0) {
-            if (WritesObjectIds(slot))
-                WriteSlotObjectIds(slot, list, count);
-            else if (WritesRecords(slot))
-                WriteRecordElements(slot, list, count, useFullPrecision);
-            else
-                WriteListElements(slot, list, count, useFullPrecision);
-        }
+        WriteListOfSlot(slot, list, slot.Container->Count(list), useFullPrecision);
     }
     // WriteListInline for a list whose type is a std::vector of 32-bit integers (a field table's
     // step is made only for one): where its slot says the elements are the storage's bytes, the
@@ -326,10 +314,7 @@ public:
                                                       const bool& useFullPrecision, std::size_t set, bool ofKind = false)
     {
         const ContainerSlot& slot = ContainerSlotOf(dictionaryType, Sys::ContainerKind::Dictionary, set, ofKind);
-        const std::int32_t count = slot.Container->Count(dictionary);
-        WriteSlotHeader(count, slot);
-        if (count != 0)
-            WriteDictionaryEntries(slot, dictionary, count, useFullPrecision);
+        WriteDictionaryOfSlot(slot, dictionary, slot.Container->Count(dictionary), useFullPrecision);
     }
     [[gnu::always_inline]] void WriteArrayInline(const void* array, const Sys::TypeInfo& arrayType,
                                                  const bool& useFullPrecision, std::size_t set, bool ofKind = false)
@@ -337,16 +322,33 @@ public:
         const ContainerSlot& slot = ContainerSlotOf(arrayType, Sys::ContainerKind::Array, set, ofKind);
         if (slot.Unsupported)
             ThrowArrayUnsupported(*slot.Container);
-        const std::int32_t count = slot.Container->Count(array);
-        WriteSlotHeader(count, slot);
-        if (count != 0) {
-            if (WritesObjectIds(slot))
-                WriteSlotObjectIds(slot, array, count);
-            else if (WritesRecords(slot))
-                WriteRecordElements(slot, array, count, useFullPrecision);
-            else
-                WriteSequenceElements(slot, array, count, useFullPrecision);
-        }
+        WriteArrayOfSlot(slot, array, slot.Container->Count(array), useFullPrecision);
+    }
+    // The three for a container whose count the caller has read where the type's
+    // Sys::CountLayout places it (a field table's step, made only for a container of the kind).
+    [[gnu::always_inline]] void WriteCountedListInline(const void* list, const Sys::TypeInfo& listType,
+                                                       const bool& useFullPrecision, std::size_t set,
+                                                       std::int32_t count)
+    {
+        WriteListOfSlot(ContainerSlotOf(listType, Sys::ContainerKind::List, set, true), list, count,
+                        useFullPrecision);
+    }
+    [[gnu::always_inline]] void WriteCountedDictionaryInline(const void* dictionary,
+                                                             const Sys::TypeInfo& dictionaryType,
+                                                             const bool& useFullPrecision, std::size_t set,
+                                                             std::int32_t count)
+    {
+        WriteDictionaryOfSlot(ContainerSlotOf(dictionaryType, Sys::ContainerKind::Dictionary, set, true), dictionary,
+                              count, useFullPrecision);
+    }
+    [[gnu::always_inline]] void WriteCountedArrayInline(const void* array, const Sys::TypeInfo& arrayType,
+                                                        const bool& useFullPrecision, std::size_t set,
+                                                        std::int32_t count)
+    {
+        const ContainerSlot& slot = ContainerSlotOf(arrayType, Sys::ContainerKind::Array, set, true);
+        if (slot.Unsupported)
+            ThrowArrayUnsupported(*slot.Container);
+        WriteArrayOfSlot(slot, array, count, useFullPrecision);
     }
 
 private:
@@ -682,6 +684,44 @@ private:
             return;
         }
         WriteContainerHeader(count, slot.Element, slot.Kind == Sys::ContainerKind::Dictionary ? &slot.Value : nullptr);
+    }
+    // The count, the descriptors and the elements of a list, dictionary or array whose count its
+    // caller has read, with the slot of its type.
+    [[gnu::always_inline]] void WriteListOfSlot(const ContainerSlot& slot, const void* list, std::int32_t count,
+                                                const bool& useFullPrecision)
+    {
+        WriteSlotHeader(count, slot);
+        // Lists of references to world objects are the most common: their ids go in without the
+        // element dispatch's calls (a slot with ObjectIds has no vector function: its elements
+        // are of no scalar kind).
+        if (count != 0) {
+            if (WritesObjectIds(slot))
+                WriteSlotObjectIds(slot, list, count);
+            else if (WritesRecords(slot))
+                WriteRecordElements(slot, list, count, useFullPrecision);
+            else
+                WriteListElements(slot, list, count, useFullPrecision);
+        }
+    }
+    [[gnu::always_inline]] void WriteDictionaryOfSlot(const ContainerSlot& slot, const void* dictionary,
+                                                      std::int32_t count, const bool& useFullPrecision)
+    {
+        WriteSlotHeader(count, slot);
+        if (count != 0)
+            WriteDictionaryEntries(slot, dictionary, count, useFullPrecision);
+    }
+    [[gnu::always_inline]] void WriteArrayOfSlot(const ContainerSlot& slot, const void* array, std::int32_t count,
+                                                 const bool& useFullPrecision)
+    {
+        WriteSlotHeader(count, slot);
+        if (count != 0) {
+            if (WritesObjectIds(slot))
+                WriteSlotObjectIds(slot, array, count);
+            else if (WritesRecords(slot))
+                WriteRecordElements(slot, array, count, useFullPrecision);
+            else
+                WriteSequenceElements(slot, array, count, useFullPrecision);
+        }
     }
     // Sys::InvalidCastException (as ContainerOf) when the type is no container of that kind. The
     // slot is the table's: a container's write copies what its element loop reads of it, since the

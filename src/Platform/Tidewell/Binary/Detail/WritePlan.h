@@ -56,6 +56,12 @@ enum class StepKind : std::uint8_t {
     SharedHeldRecord,
     // A List whose type is a std::vector of 32-bit integers, the most common list of numbers.
     Words32List,
+    // A List, Dictionary or Array whose type states where its count lies (Sys::CountLayout): a
+    // span's ends (every vector) or a stored count (the runtime's dictionaries and arrays). The
+    // count is read here, without the call through the container's operations.
+    SpanList,
+    StoredCountDictionary,
+    StoredCountArray,
     // The head of a run of fixed steps (each one PutFixedStep stores) that follow it: with room
     // for the run's bytes they are stored without a check and a move of the position each; else
     // (or with a reference filter to ask, for a run that names objects) the steps are walked.
@@ -74,6 +80,9 @@ enum class StepKind : std::uint8_t {
 struct WriteStep {
     StepKind Kind = StepKind::Generic;
     bool UseFullPrecision = false;
+    // A SpanList's or StoredCount step's Sys::CountLayout shift and word.
+    std::uint8_t CountShift = 0;
+    std::uint32_t CountWord = 0;
     // From the instance to the field's declaring object (Generic) or to the field's storage.
     std::uintptr_t Offset = 0;
     const Sys::FieldInfo* Field = nullptr;
@@ -280,6 +289,24 @@ const T& StorageAt(std::uintptr_t at) noexcept
         w.WriteWords32ListInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision,
                                  step.ContainerSet);
         return true;
+    case StepKind::SpanList: {
+        const auto list = reinterpret_cast<const void*>(at);
+        w.WriteCountedListInline(list, *step.Type, step.UseFullPrecision, step.ContainerSet,
+                                 Sys::CountLayout::SpanCount(list, step.CountShift, step.CountWord));
+        return true;
+    }
+    case StepKind::StoredCountDictionary: {
+        const auto dictionary = reinterpret_cast<const void*>(at);
+        w.WriteCountedDictionaryInline(dictionary, *step.Type, step.UseFullPrecision, step.ContainerSet,
+                                       Sys::CountLayout::StoredCount(dictionary, step.CountWord));
+        return true;
+    }
+    case StepKind::StoredCountArray: {
+        const auto array = reinterpret_cast<const void*>(at);
+        w.WriteCountedArrayInline(array, *step.Type, step.UseFullPrecision, step.ContainerSet,
+                                  Sys::CountLayout::StoredCount(array, step.CountWord));
+        return true;
+    }
     case StepKind::Dictionary:
         w.WriteDictionaryInline(reinterpret_cast<const void*>(at), *step.Type, step.UseFullPrecision,
                                 step.ContainerSet, true);

@@ -11,6 +11,9 @@
 
 namespace Sys {
 
+template <class C>
+struct ContainerTraits;
+
 template <class T>
 class Array {
 public:
@@ -62,6 +65,9 @@ public:
     }
 
 private:
+    // The type description states where the length lies, for counts read in line.
+    friend struct ContainerTraits<Array>;
+
     std::unique_ptr<T[]> _items;
     std::size_t _length = 0;
 };

@@ -442,6 +442,9 @@ private:
         return _table.FindOther(key, std::hash<std::string_view>{}(key));
     }
 
+    // The type description reads where the count lies (CollectionTypes.h).
+    friend struct ContainerTraits<Dictionary>;
+
     Table _table;
 };
 

@@ -277,6 +277,9 @@ private:
     // The most repeats a range may leave before the constructed set is cut down to its count.
     static constexpr std::int32_t kShrinkThreshold = 3;
 
+    // The type description reads where the count lies (CollectionTypes.h).
+    friend struct ContainerTraits<HashSet>;
+
     Table _table;
     // The table size of the runtime's set with this history; 0 before its first member.
     std::int32_t _size = 0;

@@ -21,6 +21,11 @@
 
 #include "Shared/Base/Sys/Collections/KeyText.h"
 
+namespace Sys {
+template <class C>
+struct ContainerTraits;
+}
+
 namespace Sys::Detail {
 
 // Raise the runtime's errors without pulling its exception header into every container user.
@@ -394,6 +399,10 @@ private:
         _count = 0;
         ++_version;
     }
+
+    // The type description states where the count lies, for counts read in line.
+    template <class C>
+    friend struct Sys::ContainerTraits;
 
     std::vector<SlotData> _slots;
     std::vector<std::int32_t> _buckets; // head slot of each chain, -1 for none; a power of two long

@@ -22,6 +22,11 @@ struct ContainerTraits<Dictionary<K, V, Hash, Eq>> {
     static constexpr std::string_view Definition = "System.Collections.Generic.Dictionary`2";
 
     static std::int32_t Count(const C& c) noexcept { return c.Count(); }
+    static CountLayout CountIn() noexcept
+    {
+        const C probe;
+        return CountLayout::StoredAt(&probe, &probe._table._count);
+    }
     static void Clear(C& c) noexcept { c.Clear(); }
     template <class F>
     static void ForEach(const C& c, F&& visit)
@@ -45,6 +50,11 @@ struct ContainerTraits<HashSet<T, Hash, Eq>> {
     static constexpr std::string_view Definition = "System.Collections.Generic.HashSet`1";
 
     static std::int32_t Count(const C& c) noexcept { return c.Count(); }
+    static CountLayout CountIn() noexcept
+    {
+        const C probe;
+        return CountLayout::StoredAt(&probe, &probe._table._count);
+    }
     static void Clear(C& c) noexcept { c.Clear(); }
     template <class F>
     static void ForEach(const C& c, F&& visit)

@@ -7,7 +7,8 @@
 //
 // Members, by kind (all static; a member a kind does not list is left out):
 //   every kind:  Kind, Definition (the generic definition's full name; empty for arrays),
-//                Count(const C&) -> int32, ForEach(const C&, f)
+//                Count(const C&) -> int32, ForEach(const C&, f), optionally CountIn() ->
+//                CountLayout (where Count's number lies in the storage; without it, Call)
 //   List, Array: Data(const C&) -> const Element* where the elements lie side by side
 //   List:        Element, Clear, At(C&, i) -> Element* (may be null), Set, AddDefault(C&) ->
 //                Element* (may be null), Add(C&, const Element&) -> bool, Insert, Resize
@@ -17,8 +18,10 @@
 //   Dictionary:  Key, Value, Clear, ForEach(c, f(const Key&, const Value&)), TryAdd(C&, const Key&,
 //                const Value&) -> bool, Find(C&, const Key&) -> Value*, Contains, Remove
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -44,6 +47,25 @@ struct ContainerTraits<std::vector<T>> {
     static constexpr bool kPacked = std::is_same_v<T, bool>;
 
     static std::int32_t Count(const C& c) noexcept { return static_cast<std::int32_t>(c.size()); }
+    // Both libraries' vectors keep pointers to the first element, past the last and past the room
+    // in three words (their fixed ABI): checked on a vector with room and no element, which tells
+    // the room from the ends without making an element. Any other layout is counted by call.
+    static CountLayout CountIn()
+    {
+        if constexpr (kPacked || sizeof(C) != 3 * sizeof(std::uintptr_t)) {
+            return {};
+        } else {
+            C probe;
+            probe.reserve(1);
+            std::uintptr_t words[3];
+            std::memcpy(words, static_cast<const void*>(&probe), sizeof(words));
+            const auto first = reinterpret_cast<std::uintptr_t>(probe.data());
+            if (first == 0 || words[0] != first || words[1] != first ||
+                words[2] != reinterpret_cast<std::uintptr_t>(probe.data() + probe.capacity()))
+                return {};
+            return CountLayout::SpanOf(sizeof(T));
+        }
+    }
     static void Clear(C& c) noexcept { c.clear(); }
     template <class F>
     static void ForEach(const C& c, F&& visit)
@@ -95,6 +117,15 @@ struct ContainerTraits<Array<T>> {
     static constexpr std::string_view Definition = {};
 
     static std::int32_t Count(const C& c) noexcept { return static_cast<std::int32_t>(c.Length()); }
+    // The length's low 32 bits, which are the count.
+    static CountLayout CountIn() noexcept
+    {
+        const C probe;
+        const auto* low = reinterpret_cast<const unsigned char*>(&probe._length);
+        if constexpr (std::endian::native == std::endian::big)
+            low += sizeof(probe._length) - sizeof(std::int32_t);
+        return CountLayout::StoredAt(&probe, low);
+    }
     // An array cannot shrink in place: clearing makes it empty.
     static void Clear(C& c) { c = C(); }
     template <class F>

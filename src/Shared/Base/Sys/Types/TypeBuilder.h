@@ -858,6 +858,8 @@ struct MetadataAccess {
         using Tr = ContainerTraits<C>;
         ContainerOps ops{};
         ops.count = [](const void* c) { return Tr::Count(*static_cast<const C*>(c)); };
+        if constexpr (requires { Tr::CountIn(); })
+            ops.countLayout = Tr::CountIn();
         if constexpr (requires(C& c) { Tr::Clear(c); })
             ops.clear = [](void* c) { Tr::Clear(*static_cast<C*>(c)); };
         if constexpr (Tr::Kind == ContainerKind::Dictionary) {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -69,6 +70,72 @@ struct StorageOps {
     // class: a strong reference to a class deriving from the root object. A walk of many such
     // elements can find the distance at the first instance and read the others without a call.
     bool borrowedIsStoredPointer;
+};
+
+// Where a container's count lies in its own storage, so that a walk over many containers (a
+// write of every container field of every object) reads each count in line instead of through
+// ContainerInfo::Count's call; Read comes to the same number. A container type states it only
+// where its layout is known when the type is described; every other one is Call.
+struct CountLayout {
+    enum class Form : std::uint8_t {
+        Call,
+        // The first two words point at the first element and past the last: the count is their
+        // distance divided by the stride, exactly, as the stride's odd part times 2^shift, whose
+        // division is a shift and a multiplication by the odd part's inverse.
+        Span,
+        // A 32-bit count `offset` bytes into the container.
+        Stored,
+    };
+    Form form = Form::Call;
+    std::uint8_t shift = 0;
+    // Span: the inverse of the stride's odd part (mod 2^32: a count is taken mod 2^32 as well).
+    // Stored: the count's offset.
+    std::uint32_t word = 1;
+
+    static constexpr CountLayout SpanOf(std::size_t stride) noexcept
+    {
+        CountLayout layout;
+        layout.form = Form::Span;
+        while ((stride & 1) == 0) {
+            stride >>= 1;
+            ++layout.shift;
+        }
+        // Each step doubles the correct low bits of the inverse (an odd number is its own inverse
+        // mod 8).
+        const auto odd = static_cast<std::uint32_t>(stride);
+        std::uint32_t inverse = odd;
+        for (int i = 0; i < 4; ++i)
+            inverse *= 2u - odd * inverse;
+        layout.word = inverse;
+        return layout;
+    }
+    // The count at `count`, a member of the container at `c`.
+    static CountLayout StoredAt(const void* c, const void* count) noexcept
+    {
+        CountLayout layout;
+        layout.form = Form::Stored;
+        layout.word =
+            static_cast<std::uint32_t>(static_cast<const unsigned char*>(count) - static_cast<const unsigned char*>(c));
+        return layout;
+    }
+
+    static std::int32_t SpanCount(const void* c, std::uint8_t shift, std::uint32_t inverse) noexcept
+    {
+        std::uintptr_t ends[2];
+        std::memcpy(ends, c, sizeof(ends));
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>((ends[1] - ends[0]) >> shift) * inverse);
+    }
+    static std::int32_t StoredCount(const void* c, std::uint32_t offset) noexcept
+    {
+        std::int32_t count;
+        std::memcpy(&count, static_cast<const unsigned char*>(c) + offset, sizeof(count));
+        return count;
+    }
+    // For Span and Stored only.
+    std::int32_t Read(const void* c) const noexcept
+    {
+        return form == Form::Span ? SpanCount(c, shift, word) : StoredCount(c, word);
+    }
 };
 
 namespace Detail {
@@ -134,6 +201,7 @@ struct ContainerOps {
     // distance between neighbours. Null and 0 for every other layout.
     const void* (*elements)(const void*);
     std::size_t stride;
+    CountLayout countLayout;
 };
 } // namespace Detail
 
@@ -307,6 +375,8 @@ public:
     const StorageOps& Value() const noexcept { return *_value; }
 
     std::int32_t Count(const void* c) const { return _ops.count(c); }
+    // Where the count lies in the container's storage, for a caller that reads it in line.
+    const CountLayout& CountIn() const noexcept { return _ops.countLayout; }
     void Clear(void* c) const { _ops.clear(c); }
     // Every element (list, array, set, optional value) in enumeration order, by address. For a
     // list of bools the address is that of a copy.

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/CollectionTypes.h"
+#include "Shared/Base/Sys/Types/MathTypes.h"
 #include "Shared/Base/Sys/Types/TypeCatalog.h"
 #include "TestTypes.h"
 
@@ -20,6 +22,31 @@ std::vector<std::int32_t> Ints(const Sys::ContainerInfo& c, const void* list)
     std::vector<std::int32_t> out;
     c.ForEach(list, [&](const void* e) { out.push_back(*static_cast<const std::int32_t*>(e)); });
     return out;
+}
+
+// The count a container's layout places in its storage, against the count's call, at several
+// lengths: a vector is made with more room than elements, so that its end and its room differ.
+template <class C, class Make>
+void ExpectCountInLine(Sys::CountLayout::Form form, Make make)
+{
+    const Sys::TypeInfo& type = TypeOf<C>();
+    SCOPED_TRACE(type.FullName());
+    const Sys::ContainerInfo& c = *type.Container();
+    ASSERT_EQ(c.CountIn().form, form);
+    for (const std::int32_t n : {0, 1, 2, 3, 7, 1000}) {
+        const C container = make(n);
+        EXPECT_EQ(c.Count(&container), n);
+        EXPECT_EQ(c.CountIn().Read(&container), n);
+    }
+}
+
+template <class T>
+std::vector<T> Roomy(std::int32_t n)
+{
+    std::vector<T> v;
+    v.reserve(static_cast<std::size_t>(n) * 2 + 3);
+    v.resize(static_cast<std::size_t>(n));
+    return v;
 }
 
 } // namespace
@@ -186,4 +213,38 @@ TEST(TypeContainers, SideBySideElementsAreWalkedByAddress)
     EXPECT_FALSE(TypeOf<std::optional<std::int32_t>>().Container()->IsContiguous());
     EXPECT_FALSE((TypeOf<OrderedMap<std::string, std::int32_t>>().Container()->IsContiguous()));
     EXPECT_FALSE(TypeOf<OrderedSet<std::shared_ptr<Outer::Inner>>>().Container()->IsContiguous());
+}
+
+// Elements of strides 1, 2, 4, 8, 12, 16 and 32 bytes: a power of two, and an odd factor too.
+TEST(TypeContainers, CountsReadWhereTheLayoutPlacesThem)
+{
+    using Form = Sys::CountLayout::Form;
+    ExpectCountInLine<std::vector<std::uint8_t>>(Form::Span, Roomy<std::uint8_t>);
+    ExpectCountInLine<std::vector<std::int16_t>>(Form::Span, Roomy<std::int16_t>);
+    ExpectCountInLine<std::vector<std::int32_t>>(Form::Span, Roomy<std::int32_t>);
+    ExpectCountInLine<std::vector<Point>>(Form::Span, Roomy<Point>);
+    ExpectCountInLine<std::vector<Sys::Vector3>>(Form::Span, Roomy<Sys::Vector3>);
+    ExpectCountInLine<std::vector<std::shared_ptr<Unit>>>(Form::Span, Roomy<std::shared_ptr<Unit>>);
+    ExpectCountInLine<std::vector<std::string>>(Form::Span, Roomy<std::string>);
+    ExpectCountInLine<Sys::Array<std::string>>(Form::Stored, [](std::int32_t n) {
+        return Sys::Array<std::string>(static_cast<std::size_t>(n));
+    });
+    ExpectCountInLine<Sys::Dictionary<std::string, std::int32_t>>(Form::Stored, [](std::int32_t n) {
+        // One more than the count, then one removed: a vacated slot is no entry.
+        Sys::Dictionary<std::string, std::int32_t> d;
+        for (std::int32_t i = 0; i <= n; ++i)
+            d.TryAdd(std::to_string(i), i);
+        d.Remove("0");
+        return d;
+    });
+    ExpectCountInLine<Sys::HashSet<std::int32_t>>(Form::Stored, [](std::int32_t n) {
+        Sys::HashSet<std::int32_t> set;
+        for (std::int32_t i = 0; i < n; ++i)
+            set.Add(i * 3);
+        return set;
+    });
+
+    // Elements without addresses of their own, and a container with no such layout.
+    EXPECT_EQ(TypeOf<std::vector<bool>>().Container()->CountIn().form, Form::Call);
+    EXPECT_EQ(TypeOf<std::optional<std::int32_t>>().Container()->CountIn().form, Form::Call);
 }
