@@ -37,6 +37,29 @@ struct ContainerTraits;
 template <class C>
 concept RegisteredContainer = requires { ContainerTraits<C>::Kind; };
 
+namespace Detail {
+// Whether the library's vectors keep their three words in the order first element, past the last,
+// past the room: checked once, on a vector of bytes holding one element, as every vector but bool's
+// shares its layout.
+inline bool VectorWordsInOrder()
+{
+    static const bool inOrder = [] {
+        std::vector<unsigned char> probe;
+        std::uintptr_t words[3];
+        if constexpr (sizeof(probe) != sizeof(words)) {
+            return false;
+        } else {
+            probe.reserve(4);
+            probe.push_back(1);
+            std::memcpy(words, static_cast<const void*>(&probe), sizeof(words));
+            const auto first = reinterpret_cast<std::uintptr_t>(probe.data());
+            return words[0] == first && words[1] == first + 1 && words[2] == first + probe.capacity();
+        }
+    }();
+    return inOrder;
+}
+} // namespace Detail
+
 template <class T>
 struct ContainerTraits<std::vector<T>> {
     using C = std::vector<T>;
@@ -48,8 +71,9 @@ struct ContainerTraits<std::vector<T>> {
 
     static std::int32_t Count(const C& c) noexcept { return static_cast<std::int32_t>(c.size()); }
     // Both libraries' vectors keep pointers to the first element, past the last and past the room
-    // in three words (their fixed ABI): checked on a vector with room and no element, which tells
-    // the room from the ends without making an element. Any other layout is counted by call.
+    // in three words (their fixed ABI): checked on a vector of T with room and no element, which
+    // tells the room from the ends without making an element, and the first two apart on a vector
+    // of bytes (Detail::VectorWordsInOrder). Any other layout is counted by call.
     static CountLayout CountIn()
     {
         if constexpr (kPacked || sizeof(C) != 3 * sizeof(std::uintptr_t)) {
@@ -60,7 +84,7 @@ struct ContainerTraits<std::vector<T>> {
             std::uintptr_t words[3];
             std::memcpy(words, static_cast<const void*>(&probe), sizeof(words));
             const auto first = reinterpret_cast<std::uintptr_t>(probe.data());
-            if (first == 0 || words[0] != first || words[1] != first ||
+            if (first == 0 || !Detail::VectorWordsInOrder() || words[0] != first || words[1] != first ||
                 words[2] != reinterpret_cast<std::uintptr_t>(probe.data() + probe.capacity()))
                 return {};
             return CountLayout::SpanOf(sizeof(T));
