@@ -195,17 +195,14 @@ public:
             slot.entry.emplace(std::forward<Args>(args)...);
             _freeList = slot.next;
         } else {
-            if (_slots.size() + 1 > _buckets.size())
+            if (_slots.size() + 1 > _buckets.size()) {
+                // The arguments may name an entry of this very table, which the row's growth
+                // moves away: the entry is made before it, and moved into its slot after.
+                Entry made(std::forward<Args>(args)...);
                 Grow();
-            // Made whole in place, chained ahead of its bucket: a failed construction leaves the
-            // row as it was.
-            auto& head = _buckets[BucketOf(hash)];
-            index = SlotCount();
-            _slots.emplace_back(hash, head, std::forward<Args>(args)...);
-            head = index;
-            ++_count;
-            ++_version;
-            return index;
+                return Append(hash, std::move(made));
+            }
+            return Append(hash, std::forward<Args>(args)...);
         }
         auto& slot = Slot(index);
         slot.hash = hash;
@@ -366,6 +363,20 @@ private:
     std::size_t BucketOf(std::size_t hash) const noexcept
     {
         return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >> _shift);
+    }
+
+    // Made whole in place at the row's end, chained ahead of its bucket: a failed construction
+    // leaves the row as it was.
+    template <class... Args>
+    std::int32_t Append(std::size_t hash, Args&&... args)
+    {
+        auto& head = _buckets[BucketOf(hash)];
+        const std::int32_t index = SlotCount();
+        _slots.emplace_back(hash, head, std::forward<Args>(args)...);
+        head = index;
+        ++_count;
+        ++_version;
+        return index;
     }
 
     // The buckets double when the row has filled them, and the row gets room for as many slots

@@ -445,6 +445,27 @@ TEST(Dictionary, AnEntryThatFailsToBeMadeLeavesTheTableAsItWas)
     EXPECT_EQ(d.Find(10)->v, 99);
 }
 
+TEST(Dictionary, AnEntryAddedFromOneOfTheSameTableWhereTheRowGrows)
+{
+    // The new entry's value is the table's own, read at the appends that grow the row (the ninth
+    // and the seventeenth slot) and at those that do not: texts long enough to live on the heap,
+    // so a read from the row's former place shows.
+    Dictionary<std::string, std::string> d;
+    const auto text = [](int i) { return std::string(40, static_cast<char>('a' + i)); };
+    for (int i = 0; i < 8; ++i)
+        d.AddAbsent(text(i), text(i + 10));
+    for (int i = 8; i < 18; ++i) {
+        const std::string* value = d.Find(text(i - 5));
+        ASSERT_NE(value, nullptr) << i;
+        const std::string expected = *value;
+        d.AddAbsent(text(i), *value);
+        ASSERT_NE(d.Find(text(i)), nullptr) << i;
+        EXPECT_EQ(*d.Find(text(i)), expected) << i;
+        EXPECT_EQ(*d.Find(text(i - 5)), expected) << i;
+    }
+    EXPECT_EQ(d.Count(), 18);
+}
+
 TEST(Dictionary, CopiesReplicateVacatedSlotsAndCompactedDoesNot)
 {
     Dictionary<std::string, int> source{{"a", 1}, {"b", 2}, {"c", 3}};
