@@ -686,9 +686,11 @@ private:
         WriteContainerHeader(count, slot.Element, slot.Kind == Sys::ContainerKind::Dictionary ? &slot.Value : nullptr);
     }
     // The count, the descriptors and the elements of a list, dictionary or array whose count its
-    // caller has read, with the slot of its type.
-    [[gnu::always_inline]] void WriteListOfSlot(const ContainerSlot& slot, const void* list, std::int32_t count,
-                                                const bool& useFullPrecision)
+    // caller has read, with the slot of its type. A list and an array differ only in the loop of
+    // their plain elements.
+    template <Sys::ContainerKind Kind>
+    [[gnu::always_inline]] void WriteSequenceOfSlot(const ContainerSlot& slot, const void* sequence,
+                                                    std::int32_t count, const bool& useFullPrecision)
     {
         WriteSlotHeader(count, slot);
         // Lists of references to world objects are the most common: their ids go in without the
@@ -696,12 +698,24 @@ private:
         // are of no scalar kind).
         if (count != 0) {
             if (WritesObjectIds(slot))
-                WriteSlotObjectIds(slot, list, count);
+                WriteSlotObjectIds(slot, sequence, count);
             else if (WritesRecords(slot))
-                WriteRecordElements(slot, list, count, useFullPrecision);
+                WriteRecordElements(slot, sequence, count, useFullPrecision);
+            else if constexpr (Kind == Sys::ContainerKind::List)
+                WriteListElements(slot, sequence, count, useFullPrecision);
             else
-                WriteListElements(slot, list, count, useFullPrecision);
+                WriteSequenceElements(slot, sequence, count, useFullPrecision);
         }
+    }
+    [[gnu::always_inline]] void WriteListOfSlot(const ContainerSlot& slot, const void* list, std::int32_t count,
+                                                const bool& useFullPrecision)
+    {
+        WriteSequenceOfSlot<Sys::ContainerKind::List>(slot, list, count, useFullPrecision);
+    }
+    [[gnu::always_inline]] void WriteArrayOfSlot(const ContainerSlot& slot, const void* array, std::int32_t count,
+                                                 const bool& useFullPrecision)
+    {
+        WriteSequenceOfSlot<Sys::ContainerKind::Array>(slot, array, count, useFullPrecision);
     }
     [[gnu::always_inline]] void WriteDictionaryOfSlot(const ContainerSlot& slot, const void* dictionary,
                                                       std::int32_t count, const bool& useFullPrecision)
@@ -709,19 +723,6 @@ private:
         WriteSlotHeader(count, slot);
         if (count != 0)
             WriteDictionaryEntries(slot, dictionary, count, useFullPrecision);
-    }
-    [[gnu::always_inline]] void WriteArrayOfSlot(const ContainerSlot& slot, const void* array, std::int32_t count,
-                                                 const bool& useFullPrecision)
-    {
-        WriteSlotHeader(count, slot);
-        if (count != 0) {
-            if (WritesObjectIds(slot))
-                WriteSlotObjectIds(slot, array, count);
-            else if (WritesRecords(slot))
-                WriteRecordElements(slot, array, count, useFullPrecision);
-            else
-                WriteSequenceElements(slot, array, count, useFullPrecision);
-        }
     }
     // Sys::InvalidCastException (as ContainerOf) when the type is no container of that kind. The
     // slot is the table's: a container's write copies what its element loop reads of it, since the

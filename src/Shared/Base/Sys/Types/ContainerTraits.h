@@ -71,24 +71,14 @@ struct ContainerTraits<std::vector<T>> {
 
     static std::int32_t Count(const C& c) noexcept { return static_cast<std::int32_t>(c.size()); }
     // Both libraries' vectors keep pointers to the first element, past the last and past the room
-    // in three words (their fixed ABI): checked on a vector of T with room and no element, which
-    // tells the room from the ends without making an element, and the first two apart on a vector
-    // of bytes (Detail::VectorWordsInOrder). Any other layout is counted by call.
+    // in three words, one layout for every element type but bool (their fixed ABI): seen once on a
+    // vector of bytes (Detail::VectorWordsInOrder). Any other layout is counted by call.
     static CountLayout CountIn()
     {
-        if constexpr (kPacked || sizeof(C) != 3 * sizeof(std::uintptr_t)) {
+        if constexpr (kPacked || sizeof(C) != 3 * sizeof(std::uintptr_t))
             return {};
-        } else {
-            C probe;
-            probe.reserve(1);
-            std::uintptr_t words[3];
-            std::memcpy(words, static_cast<const void*>(&probe), sizeof(words));
-            const auto first = reinterpret_cast<std::uintptr_t>(probe.data());
-            if (first == 0 || !Detail::VectorWordsInOrder() || words[0] != first || words[1] != first ||
-                words[2] != reinterpret_cast<std::uintptr_t>(probe.data() + probe.capacity()))
-                return {};
-            return CountLayout::SpanOf(sizeof(T));
-        }
+        else
+            return Detail::VectorWordsInOrder() ? CountLayout::SpanOf(sizeof(T)) : CountLayout{};
     }
     static void Clear(C& c) noexcept { c.clear(); }
     template <class F>
