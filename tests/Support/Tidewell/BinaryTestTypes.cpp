@@ -334,6 +334,37 @@ SYS_DEFINE_TYPE(BinaryTest::Stamp, "BinaryTest.Stamp")
     t.Field("Level", &Stamp::Level);
 }
 
+SYS_DEFINE_TYPE(BinaryTest::Ticket4, "BinaryTest.Ticket4")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("Item", &Ticket4::Item);
+    t.Field("A", &Ticket4::A);
+}
+
+SYS_DEFINE_TYPE(BinaryTest::Ticket12, "BinaryTest.Ticket12")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("Item", &Ticket12::Item);
+    t.Field("A", &Ticket12::A);
+    t.Field("B", &Ticket12::B);
+    t.Field("C", &Ticket12::C);
+}
+
+SYS_DEFINE_TYPE(BinaryTest::Ticket16, "BinaryTest.Ticket16")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("Item", &Ticket16::Item);
+    t.Field("A", &Ticket16::A);
+    t.Field("B", &Ticket16::B);
+}
+
+SYS_DEFINE_TYPE(BinaryTest::Wallet, "BinaryTest.Wallet")
+{
+    t.Module("BinaryTest").Serializable();
+    t.Field("First", &Wallet::First);
+    t.Field("Second", &Wallet::Second);
+}
+
 SYS_DEFINE_TYPE(BinaryTest::Gauge, "BinaryTest.Gauge")
 {
     t.Module("BinaryTest").Serializable();

@@ -462,6 +462,47 @@ public:
     std::int16_t Level = 0;
 };
 
+// Records of an asset and then neighbouring numbers (4, 12 and 16 bytes of them), the form of an
+// item's entry; and a record holding one of each by strong reference.
+class Ticket4 : public Sys::Object {
+    SYS_OBJECT(Ticket4)
+public:
+    Ticket4() = default;
+    explicit Ticket4(Sys::Blank b) : Object(b) {}
+    std::shared_ptr<Card> Item;
+    std::int32_t A = 0;
+};
+
+class Ticket12 : public Sys::Object {
+    SYS_OBJECT(Ticket12)
+public:
+    Ticket12() = default;
+    explicit Ticket12(Sys::Blank b) : Object(b) {}
+    std::shared_ptr<Card> Item;
+    std::int32_t A = 0;
+    std::int32_t B = 0;
+    std::int32_t C = 0;
+};
+
+class Ticket16 : public Sys::Object {
+    SYS_OBJECT(Ticket16)
+public:
+    Ticket16() = default;
+    explicit Ticket16(Sys::Blank b) : Object(b) {}
+    std::shared_ptr<Card> Item;
+    std::int64_t A = 0;
+    std::int64_t B = 0;
+};
+
+class Wallet : public Sys::Object {
+    SYS_OBJECT(Wallet)
+public:
+    Wallet() = default;
+    explicit Wallet(Sys::Blank b) : Object(b) {}
+    std::shared_ptr<Ticket4> First;
+    std::shared_ptr<Ticket16> Second;
+};
+
 // A record of fixed fields whose numbers stand apart, each between two references, so that none
 // is joined with another: one of every number kind stored as its form, each its own step.
 class Gauge : public Sys::Object {

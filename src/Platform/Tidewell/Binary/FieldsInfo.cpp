@@ -911,6 +911,19 @@ const FieldsInfo::WritePlan& FieldsInfo::MakeWritePlan(const void* instance) con
         fixedSize += step.Size;
     }
     made->FixedSize = fixed ? fixedSize : 0;
+    // The steps PutFixedStep stores as a plain copy of their Size bytes.
+    const auto copies = [](const WriteStep& step) {
+        return step.Kind == StepKind::Stored || step.Kind == StepKind::StoredWords4 ||
+               step.Kind == StepKind::StoredWords8 || StoredSizeOf(step.Kind) != 0;
+    };
+    if (made->FixedSize != 0 && made->Joined.size() == 2 && made->Joined[0].Kind == StepKind::StoredPointerResource &&
+        copies(made->Joined[1]) && made->Joined[1].Size >= 4 && made->Joined[1].Size <= 16) {
+        made->AssetThenCopy = true;
+        made->AssetOffset = made->Joined[0].Offset;
+        made->AssetDistance = made->Joined[0].StoredDistance;
+        made->CopyOffset = made->Joined[1].Offset;
+        made->CopySize = made->Joined[1].Size;
+    }
     // The walk's runs: a run's head costs about what the checks and moves of three steps do.
     constexpr std::size_t RunSteps = 4;
     made->Walk.reserve(made->Joined.size() + made->Joined.size() / RunSteps + 1);

@@ -833,22 +833,32 @@ void Serializer::WriteRecordElements(const ContainerSlot& slot, const void* cont
             const std::size_t presenceBytes = presence != 0 ? 1 : 0;
             const std::uint8_t* at = first;
             const std::uint8_t* const end = first + static_cast<std::size_t>(count) * stride;
-            for (; at != end; at += stride) {
-                auto* const held = *reinterpret_cast<std::uint8_t* const*>(at);
-                if (!held)
-                    break;
-                // What the storage's peekBorrowed answers (borrowedIsStoredPointer), of exactly the
-                // table's class (Detail::IsExactInstance).
-                const auto& object = *reinterpret_cast<const Sys::Object*>(held + distance);
-                if (&typeid(object) != cpp && typeid(object) != *cpp)
-                    break;
-                *out = presence;
-                out += presenceBytes;
-                const std::uintptr_t instance = reinterpret_cast<std::uintptr_t>(&object) + offset;
-                const Detail::WriteStep* step = steps;
-                do
-                    out = Detail::PutFixedStep(*step, instance, out);
-                while ((++step)->Kind != Detail::StepKind::End);
+            const auto records = [&](auto put) __attribute__((always_inline)) {
+                for (; at != end; at += stride) {
+                    auto* const held = *reinterpret_cast<std::uint8_t* const*>(at);
+                    if (!held)
+                        break;
+                    // What the storage's peekBorrowed answers (borrowedIsStoredPointer), of exactly
+                    // the table's class (Detail::IsExactInstance).
+                    const auto& object = *reinterpret_cast<const Sys::Object*>(held + distance);
+                    if (&typeid(object) != cpp && typeid(object) != *cpp)
+                        break;
+                    *out = presence;
+                    out += presenceBytes;
+                    out = put(reinterpret_cast<std::uintptr_t>(&object) + offset, out);
+                }
+            };
+            if (fixed->AssetThenCopy) {
+                records([form = Detail::AssetThenCopyForm(*fixed)](std::uintptr_t instance, std::uint8_t* to)
+                            __attribute__((always_inline)) { return form.Put(instance, to); });
+            } else {
+                records([steps](std::uintptr_t instance, std::uint8_t* to) __attribute__((always_inline)) {
+                    const Detail::WriteStep* step = steps;
+                    do
+                        to = Detail::PutFixedStep(*step, instance, to);
+                    while ((++step)->Kind != Detail::StepKind::End);
+                    return to;
+                });
             }
             i = at == end ? count : static_cast<std::int32_t>(static_cast<std::size_t>(at - first) / stride);
             EndAt(out);

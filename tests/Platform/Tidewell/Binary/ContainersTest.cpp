@@ -1777,6 +1777,128 @@ TEST(BinaryContainers, RecordsOfFixedFieldsOfOneWriterAfterAnother)
     }
 }
 
+// Records of an asset and then 4 to 16 bytes of numbers are stored in one piece, without a step per
+// field: in lists and arrays, at every room around their bytes, with a live, a destroyed and no
+// asset, with and without presence bytes, the bytes are those laid out field by field; held by a
+// record, its later writes (which find the ticket's plan) are those of its first.
+TEST(BinaryContainers, RecordsOfAnAssetAndNumbersInOnePiece)
+{
+    Fixture f;
+    for (const Sys::TypeInfo* type : {&TypeOf<Ticket4>(), &TypeOf<Ticket12>(), &TypeOf<Ticket16>(), &TypeOf<Wallet>()})
+        f.registry->RegisterSimpleType(*type);
+    const auto live = f.Asset(Sys::Guid(0x00112233, 0x4455, 0x6677, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff));
+    const Bytes guid = B({{0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}});
+    const auto gone = f.Asset(Sys::Guid(0x01010101, 0x0202, 0x0303, 4, 5, 6, 7, 8, 9, 10, 11));
+    gone->Destroy();
+    const auto put = [](Bytes& out, const auto& value) {
+        std::array<std::uint8_t, sizeof(value)> bytes{};
+        std::memcpy(bytes.data(), &value, sizeof(value));
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    };
+    const auto check = [&]<class T>(std::uint8_t presence, const auto& numbers, const auto& fill) {
+        std::vector<std::shared_ptr<T>> tickets;
+        std::int64_t n = 0x0102030405060708;
+        for (const auto& item : {live, std::shared_ptr<Card>(), gone, live}) {
+            auto t = Sys::MakeShared<T>();
+            t->Item = item;
+            fill(*t, n);
+            n = -3 * n + 1;
+            tickets.push_back(t);
+        }
+        for (const bool support : {true, false}) {
+            std::vector<std::shared_ptr<T>> list = tickets;
+            // Without presence bytes there is no form for an absent element.
+            if (support)
+                list.insert(list.begin() + 2, nullptr);
+            Sys::Array<std::shared_ptr<T>> array(list.size());
+            std::copy(list.begin(), list.end(), array.begin());
+            for (const bool asArray : {false, true}) {
+                const std::string name = std::string(TypeOf<T>().Name()) + (asArray ? " array" : " list") +
+                                         (support ? "" : " no presence bytes");
+                const auto write = [&](Serializer& w) {
+                    if (asArray)
+                        w.WriteArray(&array, TypeOf<Sys::Array<std::shared_ptr<T>>>(), true);
+                    else
+                        w.WriteList(&list, TypeOf<std::vector<std::shared_ptr<T>>>(), true);
+                };
+                Serializer roomy = f.Writer(support);
+                write(roomy);
+                Bytes expected = Written(roomy);
+                EXPECT_GE(expected.size(), 9u) << name;
+                expected.resize(9);
+                for (const auto& t : list) {
+                    if (!t) {
+                        expected.push_back(0x00);
+                        continue;
+                    }
+                    if (support)
+                        expected.push_back(presence);
+                    const Bytes item = t->Item == live ? guid : Bytes(16, 0);
+                    expected.insert(expected.end(), item.begin(), item.end());
+                    numbers(expected, *t);
+                }
+                EXPECT_EQ(Written(roomy), expected) << name;
+                for (std::size_t room = expected.size() - 1; room <= expected.size() + 40; ++room) {
+                    Serializer w = f.Writer(support, static_cast<std::uint32_t>(room));
+                    if (room < expected.size()) {
+                        EXPECT_THROW(write(w), Sys::IndexOutOfRangeException) << name << " room " << room;
+                        continue;
+                    }
+                    write(w);
+                    EXPECT_EQ(Written(w), expected) << name << " room " << room;
+                }
+            }
+        }
+        return tickets;
+    };
+    const auto first = check.operator()<Ticket4>(
+        0x02, [&](Bytes& out, const Ticket4& t) { put(out, t.A); },
+        [](Ticket4& t, std::int64_t n) { t.A = static_cast<std::int32_t>(n); });
+    check.operator()<Ticket12>(
+        0x04,
+        [&](Bytes& out, const Ticket12& t) {
+            put(out, t.A);
+            put(out, t.B);
+            put(out, t.C);
+        },
+        [](Ticket12& t, std::int64_t n) {
+            t.A = static_cast<std::int32_t>(n);
+            t.B = static_cast<std::int32_t>(n >> 16);
+            t.C = static_cast<std::int32_t>(n >> 32);
+        });
+    const auto second = check.operator()<Ticket16>(
+        0x03,
+        [&](Bytes& out, const Ticket16& t) {
+            put(out, t.A);
+            put(out, t.B);
+        },
+        [](Ticket16& t, std::int64_t n) {
+            t.A = n;
+            t.B = ~n;
+        });
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        auto wallet = Sys::MakeShared<Wallet>();
+        wallet->First = first[i];
+        wallet->Second = second[(i + 1) % second.size()];
+        Serializer w = f.Writer();
+        const auto write = [&] {
+            w.Reset();
+            w.WriteSerializable(&TypeOf<Wallet>(), wallet.get(), true);
+            return Written(w);
+        };
+        const Bytes once = write();
+        Bytes tail{0x03};
+        const Bytes item = wallet->Second->Item == live ? guid : Bytes(16, 0);
+        tail.insert(tail.end(), item.begin(), item.end());
+        put(tail, wallet->Second->A);
+        put(tail, wallet->Second->B);
+        ASSERT_GE(once.size(), tail.size()) << i;
+        EXPECT_TRUE(std::equal(tail.begin(), tail.end(), once.end() - static_cast<std::ptrdiff_t>(tail.size()))) << i;
+        EXPECT_EQ(write(), once) << i;
+        EXPECT_EQ(write(), once) << i;
+    }
+}
+
 // A fixed record's numbers that stand alone (none joined with a neighbour) are stored each by its
 // own kind's size: every kind's bytes are its value's, little-endian, in the field's place, both at
 // the write that makes the plan and at the ones after it, of a list and of an array.

@@ -128,6 +128,15 @@ struct WritePlan {
     // References to world objects are ids only for a writer without a reference filter.
     std::uint32_t FixedSize = 0;
     bool FixedNamesObjects = false;
+    // A fixed plan of two joined steps, an asset read in place (StoredPointerResource) and then 4
+    // to 16 bytes of numbers copied as they lie: the form of every item's entry, which containers
+    // of them and the cards' own entries store over and over. PutFixed then stores it without the
+    // dispatch and the end test of each step.
+    bool AssetThenCopy = false;
+    std::uint32_t CopySize = 0;
+    std::uintptr_t AssetOffset = 0;
+    std::uintptr_t CopyOffset = 0;
+    std::ptrdiff_t AssetDistance = 0;
 };
 
 template <class T>
@@ -369,11 +378,42 @@ const T& StorageAt(std::uintptr_t at) noexcept
     }
 }
 
+// What PutFixedStep stores for an AssetThenCopy plan's two steps, from its numbers kept in locals
+// by a caller's loop (the stores could change any memory as far as the compiler knows).
+struct AssetThenCopyForm {
+    std::uintptr_t AssetOffset;
+    std::ptrdiff_t AssetDistance;
+    std::uintptr_t CopyOffset;
+    std::uint32_t CopySize;
+
+    explicit AssetThenCopyForm(const WritePlan& plan) noexcept
+        : AssetOffset(plan.AssetOffset), AssetDistance(plan.AssetDistance), CopyOffset(plan.CopyOffset),
+          CopySize(plan.CopySize)
+    {
+    }
+
+    [[gnu::always_inline]] std::uint8_t* Put(std::uintptr_t instance, std::uint8_t* out) const noexcept
+    {
+        const auto* held = *reinterpret_cast<const std::uint8_t* const*>(instance + AssetOffset);
+        // StoredTarget's object, and its cast as PutFixedStep casts it.
+        const auto* target = held ? reinterpret_cast<const Sys::Object*>(held + AssetDistance) : nullptr;
+        out = Detail::PutAsset(out, static_cast<const Resource*>(target));
+        const auto* from = reinterpret_cast<const std::uint8_t*>(instance + CopyOffset);
+        if (CopySize <= 8)
+            CopyEnds<std::uint32_t>(out, from, CopySize);
+        else
+            CopyEnds<std::uint64_t>(out, from, CopySize);
+        return out + CopySize;
+    }
+};
+
 // The fixed plan's FixedSize bytes for the instance at `instance`, stored at `out`. A fixed plan
 // has a step at least, and its End after the last: the end is tested after each step in the
 // steps' own kind, as WriteHeldInstances does, rather than by their count.
 [[gnu::always_inline]] inline std::uint8_t* PutFixed(const WritePlan& plan, std::uintptr_t instance, std::uint8_t* out)
 {
+    if (plan.AssetThenCopy)
+        return AssetThenCopyForm(plan).Put(instance, out);
     const WriteStep* step = plan.Joined.data();
     do
         out = PutFixedStep(*step, instance, out);
