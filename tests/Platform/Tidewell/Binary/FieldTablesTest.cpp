@@ -471,11 +471,21 @@ TEST(BinaryFieldTables, PlannedWritesMatchTheGenericWriters)
     for (const auto& object : objects) {
         const Bytes expected = generic(*object);
         EXPECT_EQ(f.Full(*object), expected) << object->GetType().Name() << " " << object->Id();
-        // The diff's field boundaries come from the same walk.
+        // The diff's field boundaries come from the same walk: where each entry's own write ends.
+        const Tidewell::Binary::FieldsInfo& table = f.Table(object->GetType());
+        const void* instance = object->GetType().FromObject(object.get());
         Serializer w = f.Writer();
-        std::vector<std::int32_t> ends(static_cast<std::size_t>(f.Table(object->GetType()).FieldsCount()));
-        f.Table(object->GetType()).WriteFields(object->GetType().FromObject(object.get()), w, ends.data());
+        std::vector<std::int32_t> ends(static_cast<std::size_t>(table.FieldsCount()));
+        table.WriteFields(instance, w, ends.data());
         EXPECT_EQ(Written(w), expected);
+        Serializer byEntry = f.Writer();
+        std::vector<std::int32_t> entryEnds;
+        for (const Tidewell::Binary::FieldMetaInfo& entry : table.Fields()) {
+            byEntry.Field = entry.Field;
+            entry.WriteTo(entry, table.OwnerOf(instance, entry), byEntry);
+            entryEnds.push_back(byEntry.Position());
+        }
+        EXPECT_EQ(ends, entryEnds);
         EXPECT_TRUE(std::is_sorted(ends.begin(), ends.end()));
         EXPECT_EQ(ends.empty() ? 0 : ends.back(), static_cast<std::int32_t>(expected.size()));
     }
@@ -736,11 +746,17 @@ TEST(BinaryFieldTables, PlannedRunsOfFixedFieldsFailWhereTheEntriesWritesFail)
         made->_after = {6, 7};
         return made;
     };
-    // The run from _first to _flag: of live, destroyed and no targets.
+    // The run from _first to _flag: of live, destroyed, expired and no targets.
     auto both = links(40, leader, f.target);
     auto neither = links(41, nullptr, nullptr);
     auto gone = links(42, destroyed, destroyed);
     neither->_card = nullptr;
+    // Let go of, with the fixture's hold: the weak reference to it expires.
+    auto lost = f.Object<Unit>(31);
+    auto expired = links(44, lost, leader);
+    lost.reset();
+    f.objects.erase(31);
+    ASSERT_TRUE(expired->_first.expired());
     auto hero = f.Object<Hero>(9);
     hero->_level = 0x01020304;
     hero->_leader = leader;
@@ -760,7 +776,7 @@ TEST(BinaryFieldTables, PlannedRunsOfFixedFieldsFailWhereTheEntriesWritesFail)
     counters->_j = 0xFFFFFFFF00000001ull;
     counters->_l = "l";
     counters->_m = 9;
-    const Tidewell::WorldObject* const objects[] = {both.get(),    neither.get(), gone.get(),
+    const Tidewell::WorldObject* const objects[] = {both.get(),    neither.get(), gone.get(),    expired.get(),
                                                     derived.get(), hero.get(),    counters.get()};
     // No filter, one that names every object, one that names only the leader.
     const Serializer::ReferenceFilter filters[] = {nullptr, [](const Tidewell::WorldObject&) { return true; },
