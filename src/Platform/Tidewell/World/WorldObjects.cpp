@@ -264,23 +264,47 @@ void WorldObjects::CollectCycles(const WorldChanges* holder)
     // Objects ending their life here may run code that lets go of more; those join afterwards.
     std::vector<std::weak_ptr<WorldObject>> candidates;
     candidates.swap(_letGo);
-    // Walking what a holder outside the world still keeps would only find it kept again, with
-    // everything it reaches; leaving it out of the walk frees exactly the same objects, because
-    // a reference from outside the walked set counts as an owner. It waits for a later call.
-    std::vector<std::weak_ptr<WorldObject>> passedOver;
-    passedOver.swap(_passedOver);
-    passedOver.clear();
-    if (_held) {
-        // An erase by predicate, the candidates passed over handed to their list rather than
-        // copied: a replica's holder keeps the same ones from step to step, each step asking again.
+    // Leaves in `list` the live ones of its candidates that the walk left, in their order.
+    const auto walk = [this, holder](std::vector<std::weak_ptr<WorldObject>>& list) {
+        // What a change set's records hold (the set the synchronisation has just filled: the
+        // objects changed or made in the step that are destroyed in it, most of what is let go of)
+        // is left out of the walk, as below. Those candidates keep their places in the list; only
+        // the walk leaves them out, and what it frees is the same, so the list then holds the live
+        // candidates in their order, as a walk of all of them would leave it.
+        if (holder != nullptr && LeaveOutHeldBy(*holder, list)) {
+            // Taken out of the member for the walk, whatever the objects that end their life do.
+            std::vector<std::weak_ptr<WorldObject>> walked;
+            walked.swap(_walked);
+            if (!walked.empty())
+                FreeUnreachableCycles(walked);
+            walked.clear();
+            _walked.swap(walked);
+            std::erase_if(list, [](const std::weak_ptr<WorldObject>& entry) { return entry.expired(); });
+        } else {
+            FreeUnreachableCycles(list);
+        }
+    };
+    if (!_held) {
+        if (!candidates.empty())
+            walk(candidates);
+    } else {
+        // Walking what a holder outside the world still keeps would only find it kept again, with
+        // everything it reaches; leaving it out of the walk frees exactly the same objects, because
+        // a reference from outside the walked set counts as an owner. It waits for a later call,
+        // after the ones walked now. A replica's holder keeps the same ones from step to step,
+        // each step asking again and mostly finding every one held: those stay where they are, in
+        // their order, and only the others move to the list walked.
+        std::vector<std::weak_ptr<WorldObject>> walked;
+        walked.swap(_unheld);
+        walked.clear();
         std::size_t kept = 0;
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             std::weak_ptr<WorldObject>& entry = candidates[i];
             const std::shared_ptr<WorldObject> obj = entry.lock();
             if (!obj)
                 continue;
-            if (_held(*obj)) {
-                passedOver.push_back(std::move(entry));
+            if (!_held(*obj)) {
+                walked.push_back(std::move(entry));
                 continue;
             }
             if (kept != i)
@@ -288,30 +312,18 @@ void WorldObjects::CollectCycles(const WorldChanges* holder)
             ++kept;
         }
         candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(kept), candidates.end());
+        if (!walked.empty()) {
+            walk(walked);
+            // Moved, not copied: the list they come from is emptied right after.
+            walked.insert(walked.end(), std::make_move_iterator(candidates.begin()),
+                          std::make_move_iterator(candidates.end()));
+            candidates.clear();
+            candidates.swap(walked);
+        }
+        _unheld.swap(walked);
     }
-    // The same holds for a change set's records (the set the synchronisation has just filled: the
-    // objects changed or made in the step that are destroyed in it, most of what is let go of).
-    // Those candidates keep their places in the list; only the walk leaves them out, and what it
-    // frees is the same, so the list then holds the live candidates in their order, as a walk of
-    // all of them would leave it.
-    if (!candidates.empty() && holder != nullptr && LeaveOutHeldBy(*holder, candidates)) {
-        // Taken out of the member for the walk, whatever the objects that end their life do.
-        std::vector<std::weak_ptr<WorldObject>> walked;
-        walked.swap(_walked);
-        if (!walked.empty())
-            FreeUnreachableCycles(walked);
-        walked.clear();
-        _walked.swap(walked);
-        std::erase_if(candidates, [](const std::weak_ptr<WorldObject>& entry) { return entry.expired(); });
-    } else if (!candidates.empty()) {
-        FreeUnreachableCycles(candidates);
-    }
-    // Moved, not copied: the lists they come from are emptied right after.
-    candidates.insert(candidates.end(), std::make_move_iterator(passedOver.begin()),
-                      std::make_move_iterator(passedOver.end()));
-    passedOver.clear();
-    _passedOver.swap(passedOver);
-    candidates.insert(candidates.end(), std::make_move_iterator(_letGo.begin()), std::make_move_iterator(_letGo.end()));
+    if (!_letGo.empty())
+        candidates.insert(candidates.end(), std::make_move_iterator(_letGo.begin()), std::make_move_iterator(_letGo.end()));
     _letGo.swap(candidates);
 }
 

@@ -157,8 +157,9 @@ private:
     std::uint32_t _idCeiling = 0;
     std::vector<std::weak_ptr<WorldObject>> _letGo;
     std::function<bool(const WorldObject&)> _held;
-    // CollectCycles' candidates that were passed over, between two uses.
-    std::vector<std::weak_ptr<WorldObject>> _passedOver;
+    // CollectCycles' list of the candidates a holder outside the world does not keep, between two
+    // uses.
+    std::vector<std::weak_ptr<WorldObject>> _unheld;
     // CollectCycles' scratch lists for the candidates a change set holds, between two uses.
     struct LiveCandidate {
         const WorldObject* address = nullptr;
