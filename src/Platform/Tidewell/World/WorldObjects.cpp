@@ -43,10 +43,16 @@ void WorldObjects::Release(std::size_t count)
 {
     // The records let go of their objects in order; an object's end of life may record more, which
     // go after the pending ones and stay. Those take free records (or new ones), never one of the
-    // records let go of here: these join the free list together once all of them are empty. A
-    // pending record holds the owner of its kind only (see Take).
+    // records let go of here: these join the free list together once all of them are empty.
+    LetGo(_pending.data(), count);
+    Recycle(count);
+}
+
+void WorldObjects::LetGo(Change* const* records, std::size_t count) noexcept
+{
+    // A pending record holds the owner of its kind only (see Take).
     for (std::size_t i = 0; i < count; ++i) {
-        Change* const record = _pending[i];
+        Change* const record = records[i];
         const Change::EType type = record->Type;
         record->Type = Change::EType::None;
         if (type == Change::EType::Event)
@@ -54,6 +60,10 @@ void WorldObjects::Release(std::size_t count)
         else
             ResetOwner(record->Object);
     }
+}
+
+void WorldObjects::Recycle(std::size_t count) noexcept
+{
     const auto begin = _pending.begin();
     const auto released = begin + static_cast<std::ptrdiff_t>(count);
     std::copy(begin, released, _free.begin() + static_cast<std::ptrdiff_t>(_freeCount));
@@ -112,6 +122,17 @@ void WorldObjects::Sync(WorldChanges* changes)
     // so only the records that were pending when the walk began are visited. A record that goes
     // into the change set hands its reference over: the set holds the object past the walk anyway.
     const std::size_t pending = _pendingCount;
+    // With a change set, most records hand their owner over; those are emptied as the walk goes,
+    // and the others are moved to the front of the pending list in their order (`holding` of
+    // them), so that only these are let go of afterwards, where a pass over every record would
+    // mostly find nothing to let go of. The walk has visited every place it moves a record from or
+    // to, and every one of them joins the free list after, where their order is never seen.
+    std::size_t holding = 0;
+    const auto hold = [&](std::size_t at) {
+        if (holding != at)
+            std::swap(_pending[holding], _pending[at]);
+        ++holding;
+    };
     // One walk with a change set and one without, so that a record's path tests neither.
     const auto walk = [&]<bool Report>() {
         for (std::size_t i = 0; i < pending; ++i) {
@@ -122,26 +143,41 @@ void WorldObjects::Sync(WorldChanges* changes)
             const Change::EType type = record.Type;
             if (type == Change::EType::Updated) {
                 if (obj->IsDirty()) {
-                    if constexpr (Report)
+                    if constexpr (Report) {
                         changes->AddUpdated(std::move(record.Object));
+                        record.Type = Change::EType::None;
+                    }
                     obj->ClearFlag(ESystemFlags::Updated);
+                    if constexpr (Report)
+                        continue;
                 }
+                if constexpr (Report)
+                    hold(i);
                 continue;
             }
             if (type == Change::EType::Event) {
-                if constexpr (Report)
+                if constexpr (Report) {
                     changes->AddEvent(std::move(record.Event));
+                    record.Type = Change::EType::None;
+                }
                 continue;
             }
             switch (type) {
             case Change::EType::Added:
                 if (obj->IsAdded()) {
                     obj->ClearFlag(ESystemFlags::Added | ESystemFlags::Updated);
-                    if constexpr (Report)
+                    if constexpr (Report) {
                         changes->AddAdded(std::move(record.Object));
+                        record.Type = Change::EType::None;
+                        break;
+                    }
                 }
+                if constexpr (Report)
+                    hold(i);
                 break;
             case Change::EType::Destroyed:
+                if constexpr (Report)
+                    hold(i);
                 if (obj->IsAdded())
                     obj->ClearFlag(ESystemFlags::Updated);
                 else if constexpr (Report)
@@ -153,17 +189,22 @@ void WorldObjects::Sync(WorldChanges* changes)
                 break;
             default:
                 // A record of an object whose constructor failed.
+                if constexpr (Report)
+                    hold(i);
                 break;
             }
         }
     };
-    if (changes != nullptr)
-        walk.template operator()<true>();
-    else
-        walk.template operator()<false>();
     // The records let go of their objects only after the walk, so an object whose last owner was
     // a record ends its life here, with its flags settled.
-    Release(pending);
+    if (changes != nullptr) {
+        walk.template operator()<true>();
+        LetGo(_pending.data(), holding);
+        Recycle(pending);
+    } else {
+        walk.template operator()<false>();
+        Release(pending);
+    }
 }
 
 void WorldObjects::OnDestroy(std::span<const std::uint32_t> ids, bool isWritable)

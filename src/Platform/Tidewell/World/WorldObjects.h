@@ -144,6 +144,10 @@ private:
     // Empties the first `count` pending records (their objects and events let go of in order) and
     // keeps them for reuse.
     void Release(std::size_t count);
+    // Lets go of the owners of `count` records, in order, and marks them free of any kind.
+    static void LetGo(Change* const* records, std::size_t count) noexcept;
+    // The first `count` pending records, already emptied, join the free list.
+    void Recycle(std::size_t count) noexcept;
     // Lets go of an owner; an empty one (an object a change set took over) is passed over.
     template <class P>
     static void ResetOwner(P& owner) noexcept
