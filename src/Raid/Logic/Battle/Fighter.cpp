@@ -244,10 +244,13 @@ std::int32_t Fighter::GetBuffValue(EBuff type) const
 
 bool Fighter::GetBuff(EBuff type, std::shared_ptr<BattleBuff>& buff) const
 {
-    // Most callers hand in an empty pointer: nothing to let go of then.
-    if (buff)
-        buff.reset();
-    return _buffs && _buffs->GetBuff(type, buff) && buff;
+    // A collection sets `buff` itself, to the buff or to none, and answers whether it found one:
+    // handed on as the last thing done, the ask costs no frame of its own (every damage and card
+    // test asks).
+    if (_buffs)
+        return _buffs->GetBuff(type, buff);
+    buff.reset();
+    return false;
 }
 
 bool Fighter::GetBuff(const std::shared_ptr<Resources::Buff>& data, std::shared_ptr<BattleBuff>& buff) const
