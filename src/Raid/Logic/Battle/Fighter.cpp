@@ -97,6 +97,13 @@ void Fighter::OnDestroy()
 
 // ---- state ----
 
+const Raid::Player* Fighter::PeekOwner() const noexcept
+{
+    // A reference whose player has gone keeps its pointer: it is read only while the player lives.
+    const auto& owner = OwnerRef();
+    return owner.expired() ? nullptr : Sys::Detail::StoredPointerOf(owner);
+}
+
 EKind Fighter::GetKind(const WorldObjectPtr& source, const WorldObjectPtr& weapon)
 {
     if (source && source == weapon)
