@@ -131,6 +131,18 @@ std::uint64_t KeptEntry(const BattleBuff& buff)
     return crc.Finish();
 }
 
+// GetBuff's store of its answer, out of line: a buff found is copied (its owner counted), and a
+// pointer handed in for none is let go of.
+[[gnu::noinline]] bool StoreFound(const std::shared_ptr<BattleBuff>* found, std::shared_ptr<BattleBuff>& buff)
+{
+    if (found != nullptr && *found != nullptr) {
+        buff = *found;
+        return true;
+    }
+    buff.reset();
+    return false;
+}
+
 // GetBuff's way for a type the raid has no data of (it logs), kept out of the frequent path.
 [[gnu::noinline, gnu::cold]] bool GetMissingBuff(const Buffs& buffs, EBuff type, std::shared_ptr<BattleBuff>& buff)
 {
@@ -183,14 +195,11 @@ bool Buffs::GetBuff(EBuff type, std::shared_ptr<BattleBuff>& buff) const
     if (data == nullptr || *data == nullptr) [[unlikely]]
         return GetMissingBuff(*this, type, buff);
     const std::shared_ptr<BattleBuff>* found = _items.Find(*data);
-    if (found != nullptr && *found != nullptr) {
-        buff = *found;
-        return true;
-    }
-    // Most asks find none, and most callers hand in an empty pointer: nothing to let go of then.
-    if (buff)
-        buff.reset();
-    return false;
+    // Most asks find none, and most callers hand in an empty pointer: nothing to store then, and
+    // the ask ends without a call (and so without a frame of its own).
+    if ((found == nullptr || *found == nullptr) && !buff)
+        return false;
+    return StoreFound(found, buff);
 }
 
 bool Buffs::GetBuff(const std::shared_ptr<Resources::Buff>& data, std::shared_ptr<BattleBuff>& buff) const
