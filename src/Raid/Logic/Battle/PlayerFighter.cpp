@@ -509,9 +509,11 @@ ECardUsage PlayerFighter::GetCardUsage(const BattleCard& card, bool checkActive)
     if (!data || !data->IsPlayable())
         return ECardUsage::NotPlayable;
     ECardUsage usage = ECardUsage::Ok;
-    if (!IsEnoughEnergy(card))
+    // IsEnoughEnergy and IsCardAllowed on the data read above, which each would ask the card for
+    // again: the policy tests every card of the hand at each of its steps.
+    if (!(data->IsVariableEnergy() ? _energy >= 0 : _energy >= card.EnergyCost()))
         usage |= ECardUsage::NotEnoughEnergy;
-    if (!IsCardAllowed(card))
+    if (!InTypes(_allowedCards, data->Type))
         usage |= ECardUsage::NotAllowed;
     std::int32_t limit = 0;
     if (GetBuffValue(EBuff::Limitations, limit) && limit < 1)
