@@ -37,6 +37,10 @@ struct TypePlan {
         // own walk (null for references and boxes).
         const Sys::TypeInfo* valueType = nullptr;
         TypePlan* valuePlan = nullptr;
+        // For a container held inline whose count lies in its own storage, where it lies: most
+        // containers a walk meets are empty (an object's variables, mostly), and such a one is
+        // passed over on a load, where the value's walk is a call and its count another.
+        Sys::CountLayout count;
     };
     struct Level {
         const Sys::TypeInfo* type = nullptr;
@@ -530,7 +534,9 @@ private:
                     // MayHold); its plan's node stays put in the table.
                     const Sys::TypeInfo* valueType = ops.storage == Sys::FieldStorage::Value ? &ops.type() : nullptr;
                     TypePlan* valuePlan = valueType != nullptr ? &PlanOf(*valueType) : nullptr;
-                    plan.places.push_back(TypePlan::Place{&ops, at, valueType, valuePlan});
+                    const Sys::ContainerInfo* container = valueType != nullptr ? valueType->Container() : nullptr;
+                    plan.places.push_back(TypePlan::Place{&ops, at, valueType, valuePlan,
+                                                          container != nullptr ? container->CountIn() : Sys::CountLayout{}});
                 }
             }
             if (!reached || !levels[i].fields.empty()) {
@@ -588,10 +594,11 @@ private:
             LearnCasts(type, plan, instance);
         const char* const base = static_cast<const char*>(instance);
         for (const TypePlan::Place& place : Places(plan, follow)) {
-            if (place.valuePlan != nullptr)
-                Inline(*place.valueType, *place.valuePlan, base + place.offset, follow, visit);
-            else
-                Stored(*place.ops, base + place.offset, follow, visit);
+            const char* const at = base + place.offset;
+            if (place.valuePlan == nullptr)
+                Stored(*place.ops, at, follow, visit);
+            else if (place.count.form == Sys::CountLayout::Form::Call || place.count.Read(at) != 0)
+                Inline(*place.valueType, *place.valuePlan, at, follow, visit);
         }
     }
 
@@ -640,6 +647,13 @@ private:
         Value(*type, at, follow, visit);
     }
 
+    // A container's count, read in line where the container's type tells where it lies.
+    static std::int32_t CountOf(const Sys::ContainerInfo& container, const void* at)
+    {
+        const Sys::CountLayout& layout = container.CountIn();
+        return layout.form == Sys::CountLayout::Form::Call ? container.Count(at) : layout.Read(at);
+    }
+
     // A member's value held inline, its plan known.
     template <class Follow, class Visit>
     [[gnu::noinline]] void Inline(const Sys::TypeInfo& type, TypePlan& plan, const void* at, const Follow& follow, Visit& visit)
@@ -668,7 +682,7 @@ private:
             if (container->Kind() == Sys::ContainerKind::Dictionary) {
                 // Most dictionaries met are empty (an object's variables, mostly), and the count is
                 // one call where the walk of entries is three.
-                if ((!keys && !values) || container->Count(at) == 0)
+                if ((!keys && !values) || CountOf(*container, at) == 0)
                     return;
                 container->ForEachEntry(at, [&](const void* key, const void* value) {
                     if (keys)
@@ -683,7 +697,7 @@ private:
                     // own walk costs two calls per element (most are lists of references).
                     const auto* item = static_cast<const char*>(container->Elements(at));
                     const std::size_t stride = container->ElementStride();
-                    for (std::int32_t i = 0, count = container->Count(at); i < count; ++i, item += stride)
+                    for (std::int32_t i = 0, count = CountOf(*container, at); i < count; ++i, item += stride)
                         Stored(element, item, follow, visit);
                 } else {
                     container->ForEach(at, [&](const void* item) { Stored(element, item, follow, visit); });

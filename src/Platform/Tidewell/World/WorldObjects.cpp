@@ -43,10 +43,16 @@ void WorldObjects::Release(std::size_t count)
 {
     // The records let go of their objects in order; an object's end of life may record more, which
     // go after the pending ones and stay. Those take free records (or new ones), never one of the
-    // records let go of here: these join the free list together once all of them are empty. A
-    // pending record holds the owner of its kind only (see Take).
+    // records let go of here: these join the free list together once all of them are empty.
+    LetGo(_pending.data(), count);
+    Recycle(count);
+}
+
+void WorldObjects::LetGo(Change* const* records, std::size_t count) noexcept
+{
+    // A pending record holds the owner of its kind only (see Take).
     for (std::size_t i = 0; i < count; ++i) {
-        Change* const record = _pending[i];
+        Change* const record = records[i];
         const Change::EType type = record->Type;
         record->Type = Change::EType::None;
         if (type == Change::EType::Event)
@@ -54,6 +60,10 @@ void WorldObjects::Release(std::size_t count)
         else
             ResetOwner(record->Object);
     }
+}
+
+void WorldObjects::Recycle(std::size_t count) noexcept
+{
     const auto begin = _pending.begin();
     const auto released = begin + static_cast<std::ptrdiff_t>(count);
     std::copy(begin, released, _free.begin() + static_cast<std::ptrdiff_t>(_freeCount));
@@ -112,6 +122,17 @@ void WorldObjects::Sync(WorldChanges* changes)
     // so only the records that were pending when the walk began are visited. A record that goes
     // into the change set hands its reference over: the set holds the object past the walk anyway.
     const std::size_t pending = _pendingCount;
+    // With a change set, most records hand their owner over; those are emptied as the walk goes,
+    // and the others are moved to the front of the pending list in their order (`holding` of
+    // them), so that only these are let go of afterwards, where a pass over every record would
+    // mostly find nothing to let go of. The walk has visited every place it moves a record from or
+    // to, and every one of them joins the free list after, where their order is never seen.
+    std::size_t holding = 0;
+    const auto hold = [&](std::size_t at) {
+        if (holding != at)
+            std::swap(_pending[holding], _pending[at]);
+        ++holding;
+    };
     // One walk with a change set and one without, so that a record's path tests neither.
     const auto walk = [&]<bool Report>() {
         for (std::size_t i = 0; i < pending; ++i) {
@@ -122,26 +143,41 @@ void WorldObjects::Sync(WorldChanges* changes)
             const Change::EType type = record.Type;
             if (type == Change::EType::Updated) {
                 if (obj->IsDirty()) {
-                    if constexpr (Report)
+                    if constexpr (Report) {
                         changes->AddUpdated(std::move(record.Object));
+                        record.Type = Change::EType::None;
+                    }
                     obj->ClearFlag(ESystemFlags::Updated);
+                    if constexpr (Report)
+                        continue;
                 }
+                if constexpr (Report)
+                    hold(i);
                 continue;
             }
             if (type == Change::EType::Event) {
-                if constexpr (Report)
+                if constexpr (Report) {
                     changes->AddEvent(std::move(record.Event));
+                    record.Type = Change::EType::None;
+                }
                 continue;
             }
             switch (type) {
             case Change::EType::Added:
                 if (obj->IsAdded()) {
                     obj->ClearFlag(ESystemFlags::Added | ESystemFlags::Updated);
-                    if constexpr (Report)
+                    if constexpr (Report) {
                         changes->AddAdded(std::move(record.Object));
+                        record.Type = Change::EType::None;
+                        break;
+                    }
                 }
+                if constexpr (Report)
+                    hold(i);
                 break;
             case Change::EType::Destroyed:
+                if constexpr (Report)
+                    hold(i);
                 if (obj->IsAdded())
                     obj->ClearFlag(ESystemFlags::Updated);
                 else if constexpr (Report)
@@ -153,17 +189,22 @@ void WorldObjects::Sync(WorldChanges* changes)
                 break;
             default:
                 // A record of an object whose constructor failed.
+                if constexpr (Report)
+                    hold(i);
                 break;
             }
         }
     };
-    if (changes != nullptr)
-        walk.template operator()<true>();
-    else
-        walk.template operator()<false>();
     // The records let go of their objects only after the walk, so an object whose last owner was
     // a record ends its life here, with its flags settled.
-    Release(pending);
+    if (changes != nullptr) {
+        walk.template operator()<true>();
+        LetGo(_pending.data(), holding);
+        Recycle(pending);
+    } else {
+        walk.template operator()<false>();
+        Release(pending);
+    }
 }
 
 void WorldObjects::OnDestroy(std::span<const std::uint32_t> ids, bool isWritable)
@@ -264,23 +305,47 @@ void WorldObjects::CollectCycles(const WorldChanges* holder)
     // Objects ending their life here may run code that lets go of more; those join afterwards.
     std::vector<std::weak_ptr<WorldObject>> candidates;
     candidates.swap(_letGo);
-    // Walking what a holder outside the world still keeps would only find it kept again, with
-    // everything it reaches; leaving it out of the walk frees exactly the same objects, because
-    // a reference from outside the walked set counts as an owner. It waits for a later call.
-    std::vector<std::weak_ptr<WorldObject>> passedOver;
-    passedOver.swap(_passedOver);
-    passedOver.clear();
-    if (_held) {
-        // An erase by predicate, the candidates passed over handed to their list rather than
-        // copied: a replica's holder keeps the same ones from step to step, each step asking again.
+    // Leaves in `list` the live ones of its candidates that the walk left, in their order.
+    const auto walk = [this, holder](std::vector<std::weak_ptr<WorldObject>>& list) {
+        // What a change set's records hold (the set the synchronisation has just filled: the
+        // objects changed or made in the step that are destroyed in it, most of what is let go of)
+        // is left out of the walk, as below. Those candidates keep their places in the list; only
+        // the walk leaves them out, and what it frees is the same, so the list then holds the live
+        // candidates in their order, as a walk of all of them would leave it.
+        if (holder != nullptr && LeaveOutHeldBy(*holder, list)) {
+            // Taken out of the member for the walk, whatever the objects that end their life do.
+            std::vector<std::weak_ptr<WorldObject>> walked;
+            walked.swap(_walked);
+            if (!walked.empty())
+                FreeUnreachableCycles(walked);
+            walked.clear();
+            _walked.swap(walked);
+            std::erase_if(list, [](const std::weak_ptr<WorldObject>& entry) { return entry.expired(); });
+        } else {
+            FreeUnreachableCycles(list);
+        }
+    };
+    if (!_held) {
+        if (!candidates.empty())
+            walk(candidates);
+    } else {
+        // Walking what a holder outside the world still keeps would only find it kept again, with
+        // everything it reaches; leaving it out of the walk frees exactly the same objects, because
+        // a reference from outside the walked set counts as an owner. It waits for a later call,
+        // after the ones walked now. A replica's holder keeps the same ones from step to step,
+        // each step asking again and mostly finding every one held: those stay where they are, in
+        // their order, and only the others move to the list walked.
+        std::vector<std::weak_ptr<WorldObject>> walked;
+        walked.swap(_unheld);
+        walked.clear();
         std::size_t kept = 0;
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             std::weak_ptr<WorldObject>& entry = candidates[i];
             const std::shared_ptr<WorldObject> obj = entry.lock();
             if (!obj)
                 continue;
-            if (_held(*obj)) {
-                passedOver.push_back(std::move(entry));
+            if (!_held(*obj)) {
+                walked.push_back(std::move(entry));
                 continue;
             }
             if (kept != i)
@@ -288,30 +353,18 @@ void WorldObjects::CollectCycles(const WorldChanges* holder)
             ++kept;
         }
         candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(kept), candidates.end());
+        if (!walked.empty()) {
+            walk(walked);
+            // Moved, not copied: the list they come from is emptied right after.
+            walked.insert(walked.end(), std::make_move_iterator(candidates.begin()),
+                          std::make_move_iterator(candidates.end()));
+            candidates.clear();
+            candidates.swap(walked);
+        }
+        _unheld.swap(walked);
     }
-    // The same holds for a change set's records (the set the synchronisation has just filled: the
-    // objects changed or made in the step that are destroyed in it, most of what is let go of).
-    // Those candidates keep their places in the list; only the walk leaves them out, and what it
-    // frees is the same, so the list then holds the live candidates in their order, as a walk of
-    // all of them would leave it.
-    if (!candidates.empty() && holder != nullptr && LeaveOutHeldBy(*holder, candidates)) {
-        // Taken out of the member for the walk, whatever the objects that end their life do.
-        std::vector<std::weak_ptr<WorldObject>> walked;
-        walked.swap(_walked);
-        if (!walked.empty())
-            FreeUnreachableCycles(walked);
-        walked.clear();
-        _walked.swap(walked);
-        std::erase_if(candidates, [](const std::weak_ptr<WorldObject>& entry) { return entry.expired(); });
-    } else if (!candidates.empty()) {
-        FreeUnreachableCycles(candidates);
-    }
-    // Moved, not copied: the lists they come from are emptied right after.
-    candidates.insert(candidates.end(), std::make_move_iterator(passedOver.begin()),
-                      std::make_move_iterator(passedOver.end()));
-    passedOver.clear();
-    _passedOver.swap(passedOver);
-    candidates.insert(candidates.end(), std::make_move_iterator(_letGo.begin()), std::make_move_iterator(_letGo.end()));
+    if (!_letGo.empty())
+        candidates.insert(candidates.end(), std::make_move_iterator(_letGo.begin()), std::make_move_iterator(_letGo.end()));
     _letGo.swap(candidates);
 }
 

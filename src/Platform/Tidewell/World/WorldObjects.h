@@ -144,6 +144,10 @@ private:
     // Empties the first `count` pending records (their objects and events let go of in order) and
     // keeps them for reuse.
     void Release(std::size_t count);
+    // Lets go of the owners of `count` records, in order, and marks them free of any kind.
+    static void LetGo(Change* const* records, std::size_t count) noexcept;
+    // The first `count` pending records, already emptied, join the free list.
+    void Recycle(std::size_t count) noexcept;
     // Lets go of an owner; an empty one (an object a change set took over) is passed over.
     template <class P>
     static void ResetOwner(P& owner) noexcept
@@ -157,8 +161,9 @@ private:
     std::uint32_t _idCeiling = 0;
     std::vector<std::weak_ptr<WorldObject>> _letGo;
     std::function<bool(const WorldObject&)> _held;
-    // CollectCycles' candidates that were passed over, between two uses.
-    std::vector<std::weak_ptr<WorldObject>> _passedOver;
+    // CollectCycles' list of the candidates a holder outside the world does not keep, between two
+    // uses.
+    std::vector<std::weak_ptr<WorldObject>> _unheld;
     // CollectCycles' scratch lists for the candidates a change set holds, between two uses.
     struct LiveCandidate {
         const WorldObject* address = nullptr;

@@ -1283,7 +1283,7 @@ FighterPtr Battle::FindFighter(const Player& owner) const
 {
     FighterPtr found;
     ForEachOf<PlayerFighter>(_sides, true, [&](const FighterPtr& fighter, PlayerFighter& of) {
-        if (of.Owner().get() != &owner)
+        if (of.PeekOwner() != &owner)
             return false;
         found = std::shared_ptr<PlayerFighter>(fighter, &of);
         return true;

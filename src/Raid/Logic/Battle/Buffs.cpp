@@ -99,6 +99,50 @@ private:
     std::uint32_t _crc = Crc::Compute(std::span<const std::uint8_t>());
 };
 
+// A buff as the checksum's short way keeps it: its id, and its value in the high half.
+std::uint64_t KeptEntry(const BattleBuff& buff)
+{
+    return std::uint64_t{buff.Id()} | std::uint64_t{static_cast<std::uint32_t>(buff.Value())} << 32;
+}
+
+// The checksum of every buff's id and value, in the collection's order.
+[[gnu::noinline]] std::uint32_t CrcOf(const Buffs::Items_t& items)
+{
+    BuffsCrc crc;
+    for (const auto& [data, buff] : items) {
+        crc.Put(buff->Id());
+        crc.Put(static_cast<std::uint32_t>(buff->Value()));
+    }
+    return crc.Finish();
+}
+
+// The same for a collection that fits `kept`, whose entries it stores there (kept apart from the
+// frequent compare, whose frame need not hold the checksum's buffer).
+[[gnu::noinline]] std::uint32_t KeepCrc(const Buffs::Items_t& items, std::span<std::uint64_t> kept)
+{
+    BuffsCrc crc;
+    std::size_t n = 0;
+    for (const auto& [data, buff] : items) {
+        const std::uint64_t entry = KeptEntry(*buff);
+        kept[n++] = entry;
+        crc.Put(static_cast<std::uint32_t>(entry));
+        crc.Put(static_cast<std::uint32_t>(entry >> 32));
+    }
+    return crc.Finish();
+}
+
+// GetBuff's store of its answer, out of line: a buff found is copied (its owner counted), and a
+// pointer handed in for none is let go of.
+[[gnu::noinline]] bool StoreFound(const std::shared_ptr<BattleBuff>* found, std::shared_ptr<BattleBuff>& buff)
+{
+    if (found != nullptr && *found != nullptr) {
+        buff = *found;
+        return true;
+    }
+    buff.reset();
+    return false;
+}
+
 // GetBuff's way for a type the raid has no data of (it logs), kept out of the frequent path.
 [[gnu::noinline, gnu::cold]] bool GetMissingBuff(const Buffs& buffs, EBuff type, std::shared_ptr<BattleBuff>& buff)
 {
@@ -151,14 +195,11 @@ bool Buffs::GetBuff(EBuff type, std::shared_ptr<BattleBuff>& buff) const
     if (data == nullptr || *data == nullptr) [[unlikely]]
         return GetMissingBuff(*this, type, buff);
     const std::shared_ptr<BattleBuff>* found = _items.Find(*data);
-    if (found != nullptr && *found != nullptr) {
-        buff = *found;
-        return true;
-    }
-    // Most asks find none, and most callers hand in an empty pointer: nothing to let go of then.
-    if (buff)
-        buff.reset();
-    return false;
+    // Most asks find none, and most callers hand in an empty pointer: nothing to store then, and
+    // the ask ends without a call (and so without a frame of its own).
+    if ((found == nullptr || *found == nullptr) && !buff)
+        return false;
+    return StoreFound(found, buff);
 }
 
 bool Buffs::GetBuff(const std::shared_ptr<Resources::Buff>& data, std::shared_ptr<BattleBuff>& buff) const
@@ -294,45 +335,33 @@ void Buffs::CheckBuffs()
 
 void Buffs::RefreshCrc()
 {
-    const auto settle = [this](std::uint32_t now) {
-        if (now == _crc)
-            return;
-        _crc = now;
-        IsDirty(true);
-    };
-
     // Every fighter's collection is checked at every step, and most steps change no buff: a few
     // buffs' ids and values are kept with the checksum they gave, and the same again give it again.
+    // The compare reads them in place; the checksum's buffer is made only where they differ.
     const auto count = static_cast<std::size_t>(_items.Count());
+    std::uint32_t now = 0;
     if (count <= _crcKept.size()) {
-        std::array<std::uint64_t, CrcKeptMax> now;
-        std::size_t n = 0;
+        // An empty collection has nothing to compare; a fuller one is walked by its own loop,
+        // which passes over the slots of buffs gone without an iterator's checks.
         bool same = count == _crcKeptCount;
-        for (const auto& [data, buff] : _items) {
-            now[n] = std::uint64_t{buff->Id()} | std::uint64_t{static_cast<std::uint32_t>(buff->Value())} << 32;
-            same = same && now[n] == _crcKept[n];
-            ++n;
+        if (same && count != 0) {
+            std::size_t n = 0;
+            _items.ForEachEntry([&](const auto&, const std::shared_ptr<BattleBuff>& buff) {
+                same = same && KeptEntry(*buff) == _crcKept[n++];
+            });
         }
         if (!same) {
-            BuffsCrc crc;
-            for (std::size_t i = 0; i < n; ++i) {
-                crc.Put(static_cast<std::uint32_t>(now[i]));
-                crc.Put(static_cast<std::uint32_t>(now[i] >> 32));
-            }
-            std::copy_n(now.begin(), n, _crcKept.begin());
-            _crcKeptCount = static_cast<std::uint8_t>(n);
-            _crcOfKept = crc.Finish();
+            _crcOfKept = KeepCrc(_items, _crcKept);
+            _crcKeptCount = static_cast<std::uint8_t>(count);
         }
-        settle(_crcOfKept);
+        now = _crcOfKept;
+    } else {
+        now = CrcOf(_items);
+    }
+    if (now == _crc)
         return;
-    }
-
-    BuffsCrc crc;
-    for (const auto& [data, buff] : _items) {
-        crc.Put(buff->Id());
-        crc.Put(static_cast<std::uint32_t>(buff->Value()));
-    }
-    settle(crc.Finish());
+    _crc = now;
+    IsDirty(true);
 }
 
 void Buffs::Clear()

@@ -331,6 +331,7 @@ void CreatureFighter::EndTurn()
 {
     Fighter::EndTurn();
     std::vector<std::shared_ptr<BattleAbility>> abilities; // an ability's end of turn may add others
+    abilities.reserve(static_cast<std::size_t>(_abilities.Count()));
     for (const auto& [id, ability] : _abilities)
         abilities.push_back(ability);
     for (const auto& ability : abilities)

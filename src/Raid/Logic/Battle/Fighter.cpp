@@ -97,6 +97,13 @@ void Fighter::OnDestroy()
 
 // ---- state ----
 
+const Raid::Player* Fighter::PeekOwner() const noexcept
+{
+    // A reference whose player has gone keeps its pointer: it is read only while the player lives.
+    const auto& owner = OwnerRef();
+    return owner.expired() ? nullptr : Sys::Detail::StoredPointerOf(owner);
+}
+
 EKind Fighter::GetKind(const WorldObjectPtr& source, const WorldObjectPtr& weapon)
 {
     if (source && source == weapon)
@@ -244,10 +251,13 @@ std::int32_t Fighter::GetBuffValue(EBuff type) const
 
 bool Fighter::GetBuff(EBuff type, std::shared_ptr<BattleBuff>& buff) const
 {
-    // Most callers hand in an empty pointer: nothing to let go of then.
-    if (buff)
-        buff.reset();
-    return _buffs && _buffs->GetBuff(type, buff) && buff;
+    // A collection sets `buff` itself, to the buff or to none, and answers whether it found one:
+    // handed on as the last thing done, the ask costs no frame of its own (every damage and card
+    // test asks).
+    if (_buffs)
+        return _buffs->GetBuff(type, buff);
+    buff.reset();
+    return false;
 }
 
 bool Fighter::GetBuff(const std::shared_ptr<Resources::Buff>& data, std::shared_ptr<BattleBuff>& buff) const

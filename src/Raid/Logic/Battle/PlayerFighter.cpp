@@ -139,20 +139,20 @@ void PlayerFighter::OnDestroy()
 
 std::uint32_t PlayerFighter::PlayerId() const
 {
-    const auto owner = Owner();
+    const auto* owner = PeekOwner();
     return owner ? owner->PlayerId() : 0;
 }
 
 std::int32_t PlayerFighter::SilverMultiplier() const
 {
-    const auto owner = Owner();
+    const auto* owner = PeekOwner();
     return owner ? owner->Data().SilverMultiplier : 0;
 }
 
 std::int32_t PlayerFighter::ActiveCardsAmountMax() const
 {
     // Asked for each card that enters the hand: the hero's data is read where the owner holds it.
-    const auto owner = Owner();
+    const auto* owner = PeekOwner();
     if (!owner)
         return 0;
     const auto& hero = owner->HData();
@@ -167,25 +167,25 @@ std::string PlayerFighter::ToString() const
 
 std::int32_t PlayerFighter::Health() const
 {
-    const auto owner = Owner();
+    const auto* owner = PeekOwner();
     return owner ? owner->Health() : 0;
 }
 
 std::int32_t PlayerFighter::HealthMax() const
 {
-    const auto owner = Owner();
+    const auto* owner = PeekOwner();
     return owner ? owner->HealthMax() : 0;
 }
 
 std::int32_t PlayerFighter::Silver() const
 {
-    const auto owner = Owner();
+    const auto* owner = PeekOwner();
     return owner ? owner->Silver() : 0;
 }
 
 std::int32_t PlayerFighter::PotionsMax() const
 {
-    const auto owner = Owner();
+    const auto* owner = PeekOwner();
     return owner ? owner->PotionsMax() : 0;
 }
 
@@ -509,9 +509,11 @@ ECardUsage PlayerFighter::GetCardUsage(const BattleCard& card, bool checkActive)
     if (!data || !data->IsPlayable())
         return ECardUsage::NotPlayable;
     ECardUsage usage = ECardUsage::Ok;
-    if (!IsEnoughEnergy(card))
+    // IsEnoughEnergy and IsCardAllowed on the data read above, which each would ask the card for
+    // again: the policy tests every card of the hand at each of its steps.
+    if (!(data->IsVariableEnergy() ? _energy >= 0 : _energy >= card.EnergyCost()))
         usage |= ECardUsage::NotEnoughEnergy;
-    if (!IsCardAllowed(card))
+    if (!InTypes(_allowedCards, data->Type))
         usage |= ECardUsage::NotAllowed;
     std::int32_t limit = 0;
     if (GetBuffValue(EBuff::Limitations, limit) && limit < 1)
@@ -691,7 +693,7 @@ std::int32_t PlayerFighter::GetStat(EStat type) const
     case EStat::Silver:
     case EStat::PotionsMax: {
         std::int32_t value = 0;
-        const auto owner = Owner();
+        const auto* owner = PeekOwner();
         if (owner && owner->GetStat(type, value))
             return value;
         return Fighter::GetStat(type);

@@ -177,6 +177,15 @@ std::int32_t RelicWrapper::Subscribe(const Sys::TypeInfo& type, Tidewell::EventC
     return id;
 }
 
+std::int32_t RelicWrapper::SubscribeGuarded(const Sys::TypeInfo& type, Tidewell::EventCallback guarded,
+                                            const WorldObjectPtr& target)
+{
+    const std::int32_t id = IScriptContext::SubscribeGuarded(type, std::move(guarded), target);
+    if (IsInBattle())
+        _subscriptionsBattle.push_back(id);
+    return id;
+}
+
 IScriptContext::DynamicValue RelicWrapper::Eval(const std::string& formula)
 {
     const auto relic = _relic.lock();
@@ -241,9 +250,11 @@ void RelicWrapper::OnEndBattle(const EndBattleEvent& evt)
     if (!IsOwnBattle(evt))
         return;
     _script->OnEndBattle();
-    const auto ids = std::exchange(_subscriptionsBattle, {});
-    for (const std::int32_t id : ids)
+    // Unsubscribe reaches no script and leaves this list alone, so it is walked in place and keeps
+    // its room for the next battle's subscriptions.
+    for (const std::int32_t id : _subscriptionsBattle)
         Unsubscribe(id);
+    _subscriptionsBattle.clear();
 }
 
 // ---- Script creation ----

@@ -540,7 +540,7 @@ std::shared_ptr<Raid::Battle> Root::FindBattleByPlayer(const Player& player) con
 std::shared_ptr<Raid::Battle> Root::FindBattleByFighter(const Fighter& fighter) const
 {
     if (const auto* playerFighter = fighter.AsPlayerFighter()) {
-        const auto owner = playerFighter->Owner();
+        const auto* owner = playerFighter->PeekOwner();
         return owner ? owner->Battle() : nullptr;
     }
     // Read in place: the look-up changes no list.

@@ -60,11 +60,6 @@ Tidewell::WorldPost* IScriptContext::LivePost() const
 std::int32_t IScriptContext::Subscribe(const Sys::TypeInfo& type, Tidewell::EventCallback callback,
                                        const WorldObjectPtr& target)
 {
-    Tidewell::IWorld* world = World();
-    Tidewell::WorldPost* post = world ? world->Post() : nullptr;
-    if (post == nullptr)
-        throw Sys::InvalidOperationException("No event post to subscribe to (type='" + type.FullName() + "')");
-
     // A dropped context is never called back, even before its removal reaches the post.
     auto guarded = [alive = AliveToken(),
                     callback = std::move(callback)](const std::shared_ptr<Tidewell::WorldEvent>& evt) {
@@ -72,6 +67,18 @@ std::int32_t IScriptContext::Subscribe(const Sys::TypeInfo& type, Tidewell::Even
         if (!alive.expired() && callback)
             callback(evt);
     };
+    // Not dispatched: an override that records subscriptions does so in its own Subscribe, and a
+    // qualified call of this one (a relic's life-long subscriptions) records none.
+    return IScriptContext::SubscribeGuarded(type, std::move(guarded), target);
+}
+
+std::int32_t IScriptContext::SubscribeGuarded(const Sys::TypeInfo& type, Tidewell::EventCallback guarded,
+                                              const WorldObjectPtr& target)
+{
+    Tidewell::IWorld* world = World();
+    Tidewell::WorldPost* post = world ? world->Post() : nullptr;
+    if (post == nullptr)
+        throw Sys::InvalidOperationException("No event post to subscribe to (type='" + type.FullName() + "')");
 
     const auto current = _world.lock();
     if (_key != 0 && current.get() == world) {

@@ -75,16 +75,18 @@ public:
                            const WorldObjectPtr& tool);
     virtual std::shared_ptr<Common::BaseContext> Context() const = 0;
 
-    // The handler is held as given, not in a function object of its own: a script's handler is a
-    // small lambda, which then fits in the post's callback without an allocation, and each event
-    // reaches it through one call less.
+    // The handler is held as given, with the context's guard beside it in the post's one callback:
+    // no function object of its own to make nor one more to call through at each event.
     template <class TEvent, class F>
     std::int32_t Subscribe(F&& callback, const WorldObjectPtr& target = nullptr)
     {
-        return Subscribe(
+        return SubscribeGuarded(
             Sys::TypeOf<TEvent>(),
-            [callback = std::forward<F>(callback)](const std::shared_ptr<Tidewell::WorldEvent>& evt) {
-                callback(std::static_pointer_cast<TEvent>(evt));
+            [alive = AliveToken(),
+             callback = std::forward<F>(callback)](const std::shared_ptr<Tidewell::WorldEvent>& evt) {
+                // Only whether the context is gone is asked: nothing is kept alive by the answer.
+                if (!alive.expired())
+                    callback(std::static_pointer_cast<TEvent>(evt));
             },
             target);
     }
@@ -162,6 +164,11 @@ protected:
     // The callback, run only while this context exists: a card choice the player answers after
     // the card, potion, relic or event is gone must not reach its dropped script.
     CardDialogCallback Guard(CardDialogCallback callback) const;
+    // Subscribe's work past the guard: `guarded` asks AliveToken itself and is entered in the post
+    // as it is. The handlers of Subscribe<TEvent> come this way, through the override (a relic's
+    // wrapper records those made in a battle); Subscribe with a callback calls this one itself.
+    virtual std::int32_t SubscribeGuarded(const Sys::TypeInfo& type, Tidewell::EventCallback guarded,
+                                          const WorldObjectPtr& target);
 
     std::shared_ptr<BattleContext> _battle;
 

@@ -267,6 +267,9 @@ public:
 
 
 private:
+    // As Subscribe: the battle's subscriptions recorded.
+    std::int32_t SubscribeGuarded(const Sys::TypeInfo& type, Tidewell::EventCallback guarded,
+                                  const WorldObjectPtr& target) override;
     // True when the event is about the battle the owner is in now.
     bool IsOwnBattle(const ToggleBattleEvent& evt) const;
     void OnStartBattle(const StartBattleEvent& evt);

@@ -414,7 +414,13 @@ public:
     std::int32_t Index() const noexcept { return _index; }
     EKind DeathKind() const noexcept { return _deathKind; }
     EFighterFlag Flags() const noexcept { return _flags; }
-    virtual std::shared_ptr<Raid::Player> Owner() const { return _owner.lock(); }
+    // The player this fighter plays for: none for a creature, or once the player is gone.
+    std::shared_ptr<Raid::Player> Owner() const { return OwnerRef().lock(); }
+    // The same without an owner taken, for a read through it that lets nothing go meanwhile: the
+    // player's figures are read through its fighter at every card, turn and damage test.
+    const Raid::Player* PeekOwner() const noexcept;
+    // Where both read the player from; a test double answers with a reference of its own.
+    virtual const std::weak_ptr<Raid::Player>& OwnerRef() const noexcept { return _owner; }
     // This fighter as a player's or a creature's fighter, or none: what a cast to either class
     // answers, without the cast's look-up or a call (the battle sorts its sides' fighters at every
     // step). Each of the two classes names itself first thing in its constructors.

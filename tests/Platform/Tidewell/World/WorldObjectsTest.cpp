@@ -207,6 +207,37 @@ TEST(WorldObjects, AMarkAtTheEndOfLifeRecordsNothing)
     EXPECT_EQ(s.Step(), "");
 }
 
+// In a reported step most records hand their object over to the change set; those that keep it (a
+// mark cleared again, a destruction) let go of it after the walk, in the records' order, whatever
+// lies between them: the ends of life they cause are reported in that order at the next step.
+TEST(WorldObjects, RecordsKeepingTheirObjectLetGoInTheirOrder)
+{
+    for (const bool clearedFirst : {true, false}) {
+        SCOPED_TRACE(clearedFirst ? "cleared mark first" : "destruction first");
+        Settled s;
+        std::shared_ptr<Card> cleared = s.Spawn();
+        std::shared_ptr<Card> destroyed = s.Spawn();
+        EXPECT_EQ(s.Step(), "Added 4, Added 5");
+        const auto clearMark = [&] {
+            cleared->SetLevel(7);
+            cleared->IsDirty(false);
+        };
+        s.card(0).MakeDirty();
+        if (clearedFirst)
+            clearMark();
+        s.world.Stub().SendEvent(Sys::MakeShared<WorldTest::HitEvent>(s.root().cards[1], 2));
+        destroyed->Destroy();
+        s.card(1).MakeDirty();
+        if (!clearedFirst)
+            clearMark();
+        cleared.reset();
+        destroyed.reset();
+        EXPECT_EQ(s.Step(), "Updated 2, Event HitEvent, Destroyed 5, Updated 3");
+        EXPECT_EQ(s.world.Stub().Registry().Acquired(), 0);
+        EXPECT_EQ(s.Step(), clearedFirst ? "Finalized 4, Destroyed 4, Finalized 5" : "Finalized 5, Finalized 4, Destroyed 4");
+    }
+}
+
 TEST(WorldObjects, DestroyRunsOnDestroyOnceAndOnDisposeAtTheNextSync)
 {
     Settled s;

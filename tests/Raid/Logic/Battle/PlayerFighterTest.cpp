@@ -233,6 +233,25 @@ TEST_F(PlayerFighterTest, OwnDeathLeavesAfterTheStepAndDestroyKeepsHeldCardsVali
     EXPECT_TRUE(fighter->Stats()->IsDestroyed());
 }
 
+TEST_F(PlayerFighterTest, ThePlayersFiguresAreReadWhileItLivesAndAreNoneOnceItIsGone)
+{
+    auto fighter = Hero(0);
+    EXPECT_EQ(fighter->PeekOwner(), player.get());
+    EXPECT_EQ(fighter->Health(), 20);
+    EXPECT_EQ(fighter->ActiveCardsAmountMax(), 10);
+    EXPECT_EQ(fighter->PlayerId(), player->PlayerId());
+    EXPECT_EQ(fighter->GetStat(EStat::Health), 20);
+    player->Destroy();
+    scene.world.Sync();
+    player.reset();
+    ASSERT_EQ(fighter->Owner(), nullptr) << "nothing else holds the player";
+    // The fighter's reference still stores where the player was: it must not be read through.
+    EXPECT_EQ(fighter->PeekOwner(), nullptr);
+    EXPECT_EQ(fighter->Health(), 0);
+    EXPECT_EQ(fighter->ActiveCardsAmountMax(), 0);
+    EXPECT_EQ(fighter->PlayerId(), 0u);
+}
+
 TEST_F(PlayerFighterTest, NoCardIsLostOrDrawnTwice)
 {
     // A card played after its fighter's turn ended still lands in a pile, unpaid and without effect.

@@ -260,7 +260,7 @@ public:
     explicit PlayerFighter(Tidewell::IWorld& world) : FighterState(world) {}
     explicit PlayerFighter(Sys::Blank b) noexcept : FighterState(b) {}
 
-    std::shared_ptr<Raid::Player> Owner() const override { return owner.lock(); }
+    const std::weak_ptr<Raid::Player>& OwnerRef() const noexcept override { return owner; }
     // The first `amount` cards of `drawable` that pass the filter (the pile is left as it is).
     std::vector<std::shared_ptr<Raid::BattleCard>> DrawCards(std::int32_t amount, bool useDiscarded,
                                                             Res::ECardType type,
