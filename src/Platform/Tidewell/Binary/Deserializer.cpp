@@ -81,6 +81,49 @@ ScalarReader ScalarReaderOf(TypeInfoCode code) noexcept
     return kind < ScalarReaders.size() ? ScalarReaders[kind] : nullptr;
 }
 
+// The bytes of a scalar's value as its reader stores it, by kind, for the kinds whose value is
+// those bytes and nothing else (numbers, enumerations over them); 0 for the others.
+constexpr std::array<std::uint8_t, 32> ScalarSizes = [] {
+    std::array<std::uint8_t, 32> sizes{};
+    for (std::size_t kind = 0; kind < sizes.size(); ++kind)
+        sizes[kind] = VisitScalarKind(static_cast<TypeInfoCode>(kind), std::uint8_t{0}, []<class K>(K) -> std::uint8_t {
+            using T = typename K::Type;
+            if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>)
+                return sizeof(T);
+            else
+                return 0;
+        });
+    return sizes;
+}();
+
+std::size_t ScalarSizeOf(TypeInfoCode code) noexcept
+{
+    const auto kind = static_cast<std::size_t>(KindOf(code));
+    return kind < ScalarSizes.size() ? ScalarSizes[kind] : 0;
+}
+
+template <class T>
+[[gnu::always_inline]] inline bool SameAs(const void* a, const void* b) noexcept
+{
+    T x, y;
+    std::memcpy(&x, a, sizeof(T));
+    std::memcpy(&y, b, sizeof(T));
+    return x == y;
+}
+
+// Whether two scalars of `size` bytes (ScalarSizeOf) are the same bytes: in line, where a library
+// call for so few bytes cost more than the rest of an entry's compare.
+[[gnu::always_inline]] inline bool SameScalar(const void* a, const void* b, std::size_t size) noexcept
+{
+    switch (size) {
+    case 1: return SameAs<std::uint8_t>(a, b);
+    case 2: return SameAs<std::uint16_t>(a, b);
+    case 4: return SameAs<std::uint32_t>(a, b);
+    case 8: return SameAs<std::uint64_t>(a, b);
+    default: return std::memcmp(a, b, size) == 0;
+    }
+}
+
 // Whether the `size` bytes at `read` (`remaining` of them readable, at least `size`) are the
 // first `size` of `kept`. Every dictionary read asks it: with room for all ten, the bytes are
 // compared as two words; for so few bytes a library call costs more than the comparison.
@@ -862,9 +905,11 @@ bool Deserializer::ReadPlannedSteps(const FieldsInfo& info, const FieldsInfo::Re
                 const void* priorStorage =
                     prior ? reinterpret_cast<const void*>(priorBase + step.StorageOffset) : nullptr;
                 if constexpr (Emptied) {
-                    if (leftAsHeld && priorStorage && step.Op == ReadOp::List && i < 64) {
+                    if (leftAsHeld && priorStorage && step.Op != ReadOp::Array && i < 64) {
                         bool left = false;
-                        read = ReadListOrLeave(storage, *step.Type, step.UseFullPrecision, priorStorage, left);
+                        read = step.Op == ReadOp::List
+                                   ? ReadListOrLeave(storage, *step.Type, step.UseFullPrecision, priorStorage, left)
+                                   : ReadDictionary(storage, *step.Type, step.UseFullPrecision, priorStorage, &left);
                         if (left)
                             *leftAsHeld |= std::uint64_t{1} << i;
                         break;
@@ -1311,7 +1356,7 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
 }
 
 bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision,
-                                  const void* prior)
+                                  const void* prior, bool* left)
 {
     const Sys::ContainerInfo* c = ContainerOf(dictionaryType, Sys::ContainerKind::Dictionary);
     if (!c)
@@ -1346,7 +1391,9 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
     }
     if (count > Remaining())
         return false;
-    c->Clear(dictionary);
+    // One read to be left in place is of a dictionary that was just cleared (see the header).
+    if (!left)
+        c->Clear(dictionary);
     if (count == 0) {
         // An empty dictionary's descriptors are remembered as well: a field may stay empty for a
         // whole world, and its descriptors would be looked up and checked on every read.
@@ -1356,6 +1403,10 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
                 pair->Lent = false;
             }
         }
+        // An empty prior with vacated slots would place later entries where a new one does not.
+        const void* held[2];
+        if (left && prior && c->CompactEntries(prior, held) && held[0] == nullptr)
+            *left = true;
         return true;
     }
     // Keys and values of a scalar kind are read into one box each, lent for the dictionary (the
@@ -1386,6 +1437,29 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
         const ScalarReader readValue = ScalarReaderOf(valueCode);
         void* key = keyScratch->Data();
         void* value = valueScratch->Data();
+        // Entries that read as the prior's, all of them in its order, would make the prior again
+        // where it holds no vacated slot: it stays. Else the read starts over (one that fails
+        // there fails again).
+        const std::size_t keySize = left ? ScalarSizeOf(keyCode) : 0;
+        const std::size_t valueSize = ScalarSizeOf(valueCode);
+        const void* entries[2];
+        if (keySize != 0 && valueSize != 0 && prior && dictionary != prior && c->CompactEntries(prior, entries) &&
+            c->Count(prior) == count) {
+            const std::int32_t start = _position;
+            const std::size_t stride = c->CopiedStride();
+            const auto* heldKey = static_cast<const std::uint8_t*>(entries[0]);
+            const auto* heldValue = static_cast<const std::uint8_t*>(entries[1]);
+            std::int32_t same = 0;
+            for (; same < count && readKey(*this, key, useFullPrecision) && readValue(*this, value, useFullPrecision) &&
+                   SameScalar(key, heldKey, keySize) && SameScalar(value, heldValue, valueSize);
+                 ++same, heldKey += stride, heldValue += stride) {
+            }
+            if (same == count) {
+                *left = true;
+                return true;
+            }
+            _position = start;
+        }
         for (std::int32_t i = 0; i < count; ++i) {
             if (!readKey(*this, key, useFullPrecision) || !readValue(*this, value, useFullPrecision) ||
                 !c->TryAdd(dictionary, key, value))
@@ -1421,13 +1495,38 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
         std::int32_t first = 0;
         if (skipHeld && dictionary != prior) {
             const std::int32_t priorCount = c->Count(prior);
+            const std::int32_t start = _position;
+            const std::size_t stride = c->CopiedStride();
+            // A read that may leave the prior in place first compares the data's entries with the
+            // prior's, where they lie: when the data holds the prior's and no more, the copy would
+            // be the prior again, and the prior stays; otherwise the copy's first entries hold the
+            // values read already, and the read goes on after them, from where the entry that
+            // differs starts.
+            std::int32_t same = 0;
+            const std::size_t valueSize = left ? ScalarSizeOf(valueCode) : 0;
+            const void* entries[2];
+            if (valueSize != 0 && priorCount != 0 && priorCount <= count && c->CompactEntries(prior, entries)) {
+                const auto* heldKey = static_cast<const std::uint8_t*>(entries[0]);
+                const auto* heldValue = static_cast<const std::uint8_t*>(entries[1]);
+                for (; same < priorCount; ++same, heldKey += stride, heldValue += stride) {
+                    const std::int32_t at = _position;
+                    if (!SkipHeldAsset(*this, c->Key(), heldKey))
+                        break;
+                    if (!readValue(*this, value, useFullPrecision) || !SameScalar(value, heldValue, valueSize)) {
+                        _position = at;
+                        break;
+                    }
+                }
+                if (same == count) {
+                    *left = true;
+                    return true;
+                }
+            }
             void* copied[2];
             if (priorCount != 0 && priorCount <= count && c->CopyCompact(dictionary, prior, copied)) {
-                const std::int32_t start = _position;
-                const std::size_t stride = c->CopiedStride();
-                const auto* key = static_cast<const std::uint8_t*>(copied[0]);
-                auto* to = static_cast<std::uint8_t*>(copied[1]);
-                std::int32_t at = 0;
+                const auto* key = static_cast<const std::uint8_t*>(copied[0]) + stride * static_cast<std::size_t>(same);
+                auto* to = static_cast<std::uint8_t*>(copied[1]) + stride * static_cast<std::size_t>(same);
+                std::int32_t at = same;
                 for (; at < priorCount && SkipHeldAsset(*this, c->Key(), key); ++at, key += stride, to += stride) {
                     if (!readValue(*this, to, useFullPrecision))
                         return false;
@@ -1438,6 +1537,8 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
                     c->Clear(dictionary);
                     _position = start;
                 }
+            } else {
+                _position = start;
             }
         }
         // The keys past the copied ones are none of the prior's.

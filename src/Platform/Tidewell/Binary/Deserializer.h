@@ -221,11 +221,19 @@ public:
     // `leftAsHeld`, for such a read into a record (its caller puts the record in the prior's place
     // part by part, and nothing changes the prior before): the bits of the record's fields (the
     // first 64) left empty because they read as exactly what the prior holds there, for the
-    // caller to leave the prior's in place. Lists only, read whole: none or assets, each the very
-    // asset the prior holds at its index, as many as it holds. Other records read as without it.
+    // caller to leave the prior's in place. Lists read whole: none or assets, each the very
+    // asset the prior holds at its index, as many as it holds. Dictionaries (see `left` below).
+    // Other records read as without it.
+    //
+    // `left`, for a dictionary read into an empty one (new, or emptied by its Clear) against a
+    // prior whose place it is to take:
+    // set, and the dictionary left empty, when the data is exactly the prior's entries in its
+    // order and the prior holds no vacated slot, so that the prior is what the read would make:
+    // none, or keys and values of a scalar kind, or asset keys that are the prior's live assets
+    // with values of a scalar kind.
     bool ReadList(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior);
     bool ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision,
-                        const void* prior);
+                        const void* prior, bool* left = nullptr);
     bool ReadSerializable(Sys::Box& value, const Sys::TypeInfo& declaredType, bool useFullPrecision, const void* prior,
                           std::uint64_t* leftAsHeld = nullptr);
     // A record of `declaredType` (a value type) read into `record`, a value of that type, where

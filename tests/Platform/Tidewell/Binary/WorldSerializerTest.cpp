@@ -1315,6 +1315,31 @@ TEST_F(WorldSerializerTest, UpdatedRecordsContainersEndAsSentWhetherOrNotTheyCha
     }
     ASSERT_TRUE(in.ApplyChanges(send({b, c}, {}, {}), nullptr, nullptr, EApplyFlag::None));
     expectSent("after");
+
+    // The replica's own removals leave vacated slots at either end of what the next update names:
+    // ahead of the entries it holds, or in place of all of them. Entries added afterwards go
+    // where they go in the dictionaries read anew, after the ones read.
+    const Uses uses = {{a, 1}, {b, 2}};
+    const Colors colors = {{red, 1}, {blue, 2}};
+    for (const auto& [name, removed] : {std::pair<const char*, std::ptrdiff_t>{"first vacated", 1}, {"all vacated", 2}}) {
+        ASSERT_TRUE(in.ApplyChanges(send({a}, uses, colors), nullptr, nullptr, EApplyFlag::None)) << name;
+        for (std::ptrdiff_t i = 0; i < removed; ++i) {
+            copy->_tally.Uses.Remove(uses[static_cast<std::size_t>(i)].first);
+            copy->_spent.ByColor.Remove(colors[static_cast<std::size_t>(i)].first);
+        }
+        Uses keptUses(uses.begin() + removed, uses.end());
+        Colors keptColors(colors.begin() + removed, colors.end());
+        ASSERT_TRUE(in.ApplyChanges(send({a}, keptUses, keptColors), nullptr, nullptr, EApplyFlag::None)) << name;
+        expectSent(name);
+        copy->_tally.Uses.Add(c, 5);
+        copy->_tally.Uses.Add(a, 6);
+        copy->_spent.ByColor.Add(green, 5);
+        copy->_spent.ByColor.Add(red, 6);
+        keptUses.insert(keptUses.end(), {{c, 5}, {a, 6}});
+        keptColors.insert(keptColors.end(), {{green, 5}, {red, 6}});
+        EXPECT_EQ(usesOf(*copy), keptUses) << name;
+        EXPECT_EQ(colorsOf(*copy), keptColors) << name;
+    }
 }
 
 TEST_F(WorldSerializerTest, RefusedPacketLeavesNoneOfItsNewObjectsBehind)

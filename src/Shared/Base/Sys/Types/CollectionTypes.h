@@ -37,6 +37,18 @@ struct ContainerTraits<Dictionary<K, V, Hash, Eq>> {
     static void AddAbsent(C& c, const K& key, const V& value) { c.AddAbsent(key, value); }
     static KeyValuePair<const K*, V*> CopyCompact(C& c, const C& from) { return c.CopyCompact(from); }
     static constexpr std::size_t EntryStride = C::EntryStride;
+    // No vacated slot: the first entry, when there is one; false where a slot is vacated.
+    static bool CompactEntries(const C& c, const K*& key, const V*& value) noexcept
+    {
+        const auto& table = c._table;
+        if (table.Count() != table.SlotCount())
+            return false;
+        if (table.Count() != 0) {
+            key = &table.At(0).key;
+            value = &table.At(0).value;
+        }
+        return true;
+    }
     static V* Find(C& c, const K& key) { return c.Find(key); }
     static bool Contains(const C& c, const K& key) { return c.ContainsKey(key); }
     static bool Remove(C& c, const K& key) { return c.Remove(key); }

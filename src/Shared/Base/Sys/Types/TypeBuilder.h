@@ -893,6 +893,17 @@ struct MetadataAccess {
                 };
                 ops.copiedStride = Tr::EntryStride;
             }
+            if constexpr (requires(const C& c, const K* k, const V* v) { Tr::CompactEntries(c, k, v); }) {
+                ops.compactEntries = [](const void* c, const void** first) {
+                    const K* key = nullptr;
+                    const V* value = nullptr;
+                    const bool compact = Tr::CompactEntries(*static_cast<const C*>(c), key, value);
+                    first[0] = key;
+                    first[1] = value;
+                    return compact;
+                };
+                ops.copiedStride = Tr::EntryStride;
+            }
             ops.tryAddBoxes = [](void* c, const Box& k, const Box& v) {
                 K key{};
                 V value{};

@@ -194,6 +194,10 @@ struct ContainerOps {
     // false, and nothing done, otherwise. Null for a dictionary without that way.
     bool (*copyCompact)(void*, const void*, void**);
     std::size_t copiedStride;
+    // Dictionaries: true where one holds no vacated slot, its first entry's key and value addresses
+    // written out (nulls when it has none), the next ones `copiedStride` further; false otherwise.
+    // Null for a dictionary without that way.
+    bool (*compactEntries)(const void*, const void**);
     void* (*find)(void*, const void*);
     bool (*contains)(const void*, const void*);
     bool (*remove)(void*, const void*);
@@ -425,6 +429,15 @@ public:
         return _ops.copyCompact != nullptr && _ops.copyCompact(c, from, first);
     }
     std::size_t CopiedStride() const noexcept { return _ops.copiedStride; }
+    // Whether dictionary `c` holds no vacated slot: its entries lie slot for slot as adding them
+    // one by one in its order to an empty one lays them out, and an entry added later goes where
+    // it would go there. The first entry's key and value addresses go into first[0] and first[1]
+    // (nulls when it has none), each next entry's CopiedStride() bytes further. False where it has
+    // vacated slots or the dictionary has no such way.
+    bool CompactEntries(const void* c, const void* first[2]) const
+    {
+        return _ops.compactEntries != nullptr && _ops.compactEntries(c, first);
+    }
     // The value stored under `key`, or null.
     void* Find(void* c, const void* key) const;
     bool Contains(const void* c, const void* key) const;
