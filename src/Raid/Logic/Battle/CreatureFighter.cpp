@@ -294,7 +294,9 @@ void CreatureFighter::RefreshIntent()
     if (!Core::LogIsIdle(Core::ELogLevel::Message))
         Core::Log::Message("creature='" + ToString() + "' health=" + std::to_string(Health()) + " ability='" + name +
                            "'");
-    if (!HasTargets(id))
+    // The targets are asked only for the warning (with every variant, so no pick is drawn): a
+    // log that drops warnings needs no walk of the sides.
+    if (!Core::LogIsIdle(Core::ELogLevel::Warning) && !HasTargets(id))
         Core::Log::Warning(Sys::Format("Creature didn't find any targets to use on them (creature='{0}' ability='{1}')",
                                        ToString(), name));
     _intent->Set(id);

@@ -319,6 +319,32 @@ TEST_F(CreatureTest, AChosenIntentIsLoggedWithTheCreatureItsHealthAndTheAbility)
               (std::vector<std::string>{"creature='" + rat->ToString() + "' health=15 ability='" + ability + "'"}));
 }
 
+TEST_F(CreatureTest, AnIntentWithoutTargetsIsWarnedOfAskingForEveryVariant)
+{
+    auto& capture = TestSupport::LogCapture::Instance();
+    const auto hero = Make();
+    for (const bool targeted : {true, false}) {
+        SCOPED_TRACE(targeted);
+        auto rat = Creature(Data({Usage("Bite", "1")}), 15);
+        auto battle = BattleOf(rat, targeted ? std::vector<FighterPtr>{hero} : std::vector<FighterPtr>{});
+        rng->raw = {0};
+        capture.Clear();
+        rat->RefreshIntent();
+        const std::string ability = rat->Intent()->GetAbilityName(rat->AbilityIdCurrent());
+        std::vector<std::string> warnings;
+        for (const auto& line : capture.Lines())
+            if (line.level == Core::ELogLevel::Warning)
+                warnings.push_back(line.content);
+        const std::string expected = "Creature didn't find any targets to use on them (creature='" + rat->ToString() +
+                                     "' ability='" + ability + "')";
+        EXPECT_EQ(warnings, targeted ? std::vector<std::string>{} : std::vector<std::string>{expected});
+        // With every variant a random target mode draws no pick for the warning.
+        ASSERT_EQ(battle->enumCalls.size(), 1u);
+        EXPECT_TRUE(battle->enumCalls.front().allVariants);
+        EXPECT_EQ(rat->AbilityIdCurrent(), Default(0)) << "the intent is shown either way";
+    }
+}
+
 TEST_F(CreatureTest, DeathClearsTheIntentLeavingFollowsAndResurrectionTakesAShare)
 {
     auto data = Data({Usage("Bite", "1")});
