@@ -12,6 +12,7 @@
 
 #include "Platform/Tidewell/Binary/Detail/HeldReferences.h"
 #include "Platform/Tidewell/Binary/Detail/KnownTypes.h"
+#include "Platform/Tidewell/Binary/Detail/ShortBytes.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/HalfFloat.h"
 #include "Platform/Tidewell/Binary/SerializableByteSpan.h"
@@ -102,26 +103,10 @@ std::size_t ScalarSizeOf(TypeInfoCode code) noexcept
     return kind < ScalarSizes.size() ? ScalarSizes[kind] : 0;
 }
 
-template <class T>
-[[gnu::always_inline]] inline bool SameAs(const void* a, const void* b) noexcept
-{
-    T x, y;
-    std::memcpy(&x, a, sizeof(T));
-    std::memcpy(&y, b, sizeof(T));
-    return x == y;
-}
-
-// Whether two scalars of `size` bytes (ScalarSizeOf) are the same bytes: in line, where a library
-// call for so few bytes cost more than the rest of an entry's compare.
+// Whether two scalars of `size` bytes (ScalarSizeOf) are the same bytes, in line.
 [[gnu::always_inline]] inline bool SameScalar(const void* a, const void* b, std::size_t size) noexcept
 {
-    switch (size) {
-    case 1: return SameAs<std::uint8_t>(a, b);
-    case 2: return SameAs<std::uint16_t>(a, b);
-    case 4: return SameAs<std::uint32_t>(a, b);
-    case 8: return SameAs<std::uint64_t>(a, b);
-    default: return std::memcmp(a, b, size) == 0;
-    }
+    return Detail::SameContent(static_cast<const std::uint8_t*>(a), static_cast<const std::uint8_t*>(b), size);
 }
 
 // Whether the `size` bytes at `read` (`remaining` of them readable, at least `size`) are the

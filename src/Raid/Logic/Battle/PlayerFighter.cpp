@@ -45,6 +45,16 @@ ECardType TypeOf(const BattleCard& card)
     return data ? data->Type : ECardType::None;
 }
 
+// Whether `energy` pays for `card`, whose data (`data`, or none) the caller has read: a card of
+// variable energy takes what there is.
+template <class Data>
+bool EnoughEnergyFor(std::int32_t energy, const BattleCard& card, const Data* data)
+{
+    if (data && data->IsVariableEnergy())
+        return energy >= 0;
+    return energy >= card.EnergyCost();
+}
+
 bool InTypes(Resources::ECardTypeFlags flags, ECardType type)
 {
     return ((static_cast<unsigned>(flags) >> static_cast<unsigned>(type)) & 1u) != 0;
@@ -493,13 +503,7 @@ void PlayerFighter::ShuffleDiscardPile()
 
 bool PlayerFighter::IsCardAllowed(const BattleCard& card) const { return InTypes(_allowedCards, TypeOf(card)); }
 
-bool PlayerFighter::IsEnoughEnergy(const BattleCard& card) const
-{
-    const auto& data = card.Data();
-    if (data && data->IsVariableEnergy())
-        return _energy >= 0;
-    return _energy >= card.EnergyCost();
-}
+bool PlayerFighter::IsEnoughEnergy(const BattleCard& card) const { return EnoughEnergyFor(_energy, card, card.Data().get()); }
 
 ECardUsage PlayerFighter::GetCardUsage(const BattleCard& card, bool checkActive) const
 {
@@ -511,7 +515,7 @@ ECardUsage PlayerFighter::GetCardUsage(const BattleCard& card, bool checkActive)
     ECardUsage usage = ECardUsage::Ok;
     // IsEnoughEnergy and IsCardAllowed on the data read above, which each would ask the card for
     // again: the policy tests every card of the hand at each of its steps.
-    if (!(data->IsVariableEnergy() ? _energy >= 0 : _energy >= card.EnergyCost()))
+    if (!EnoughEnergyFor(_energy, card, data.get()))
         usage |= ECardUsage::NotEnoughEnergy;
     if (!InTypes(_allowedCards, data->Type))
         usage |= ECardUsage::NotAllowed;

@@ -74,6 +74,23 @@ struct IsArray : std::false_type {};
 template <class T>
 struct IsArray<Sys::Array<T>> : std::true_type {};
 
+// A write at every room from a byte short of `expected` to `extra` bytes past it: short, it fails;
+// else it stores exactly `expected`.
+template <class Write>
+void ExpectEveryRoom(Fixture& f, bool support, const Bytes& expected, std::size_t extra, const Write& write,
+                     const std::string& name)
+{
+    for (std::size_t room = expected.size() - 1; room <= expected.size() + extra; ++room) {
+        Serializer w = f.Writer(support, static_cast<std::uint32_t>(room));
+        if (room < expected.size()) {
+            EXPECT_THROW(write(w), Sys::IndexOutOfRangeException) << name << " room " << room;
+            continue;
+        }
+        write(w);
+        EXPECT_EQ(Written(w), expected) << name << " room " << room;
+    }
+}
+
 } // namespace
 
 TEST(BinaryLists, CountDescriptorThenElements)
@@ -1669,15 +1686,9 @@ TEST(BinaryContainers, RecordsOfFixedFieldsAtEveryRoom)
                 expected.insert(expected.end(), element.begin(), element.end());
             }
             EXPECT_EQ(Written(roomy), expected) << c.name << (asArray ? " array" : " list");
-            for (std::size_t room = expected.size() - 1; room <= expected.size() + 2 * fields(*full).size(); ++room) {
-                Serializer w = f.Writer(c.support, static_cast<std::uint32_t>(room));
-                if (room < expected.size()) {
-                    EXPECT_THROW(write(w, asArray), Sys::IndexOutOfRangeException) << c.name << " room " << room;
-                    continue;
-                }
-                write(w, asArray);
-                EXPECT_EQ(Written(w), expected) << c.name << (asArray ? " array" : " list") << " room " << room;
-            }
+            ExpectEveryRoom(
+                f, c.support, expected, 2 * fields(*full).size(), [&](Serializer& w) { write(w, asArray); },
+                std::string(c.name) + (asArray ? " array" : " list"));
         }
     }
 }
@@ -1715,15 +1726,7 @@ TEST(BinaryContainers, RecordValuesOfFixedFieldsAtEveryRoom)
                 expected.insert(expected.end(), bytes.begin(), bytes.end());
             }
             EXPECT_EQ(Written(roomy), expected) << name;
-            for (std::size_t room = expected.size() - 1; room <= expected.size() + 8; ++room) {
-                Serializer w = f.Writer(support, static_cast<std::uint32_t>(room));
-                if (room < expected.size()) {
-                    EXPECT_THROW(write(w), Sys::IndexOutOfRangeException) << name << " room " << room;
-                    continue;
-                }
-                write(w);
-                EXPECT_EQ(Written(w), expected) << name << " room " << room;
-            }
+            ExpectEveryRoom(f, support, expected, 8, write, name);
         }
     }
 }
@@ -1838,15 +1841,7 @@ TEST(BinaryContainers, RecordsOfAnAssetAndNumbersInOnePiece)
                     numbers(expected, *t);
                 }
                 EXPECT_EQ(Written(roomy), expected) << name;
-                for (std::size_t room = expected.size() - 1; room <= expected.size() + 40; ++room) {
-                    Serializer w = f.Writer(support, static_cast<std::uint32_t>(room));
-                    if (room < expected.size()) {
-                        EXPECT_THROW(write(w), Sys::IndexOutOfRangeException) << name << " room " << room;
-                        continue;
-                    }
-                    write(w);
-                    EXPECT_EQ(Written(w), expected) << name << " room " << room;
-                }
+                ExpectEveryRoom(f, support, expected, 40, write, name);
             }
         }
         return tickets;

@@ -154,10 +154,15 @@ const T& StorageAt(std::uintptr_t at) noexcept
 }
 
 // The target of a StoredPointer step's reference at `at`: what its storage's peekBorrowed answers.
-[[gnu::always_inline]] inline const Sys::Object* StoredTarget(const WriteStep& step, std::uintptr_t at) noexcept
+[[gnu::always_inline]] inline const Sys::Object* StoredTarget(std::uintptr_t at, std::ptrdiff_t distance) noexcept
 {
     const auto* held = *reinterpret_cast<const std::uint8_t* const*>(at);
-    return held ? reinterpret_cast<const Sys::Object*>(held + step.StoredDistance) : nullptr;
+    return held ? reinterpret_cast<const Sys::Object*>(held + distance) : nullptr;
+}
+
+[[gnu::always_inline]] inline const Sys::Object* StoredTarget(const WriteStep& step, std::uintptr_t at) noexcept
+{
+    return StoredTarget(at, step.StoredDistance);
 }
 
 // A reference as its object's id, stored here when the writer has no filter to ask.
@@ -394,10 +399,8 @@ struct AssetThenCopyForm {
 
     [[gnu::always_inline]] std::uint8_t* Put(std::uintptr_t instance, std::uint8_t* out) const noexcept
     {
-        const auto* held = *reinterpret_cast<const std::uint8_t* const*>(instance + AssetOffset);
-        // StoredTarget's object, and its cast as PutFixedStep casts it.
-        const auto* target = held ? reinterpret_cast<const Sys::Object*>(held + AssetDistance) : nullptr;
-        out = Detail::PutAsset(out, static_cast<const Resource*>(target));
+        // As PutFixedStep stores its StoredPointerResource step.
+        out = Detail::PutAsset(out, static_cast<const Resource*>(StoredTarget(instance + AssetOffset, AssetDistance)));
         const auto* from = reinterpret_cast<const std::uint8_t*>(instance + CopyOffset);
         if (CopySize <= 8)
             CopyEnds<std::uint32_t>(out, from, CopySize);
