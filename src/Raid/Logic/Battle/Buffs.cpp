@@ -105,26 +105,17 @@ std::uint64_t KeptEntry(const BattleBuff& buff)
     return std::uint64_t{buff.Id()} | std::uint64_t{static_cast<std::uint32_t>(buff.Value())} << 32;
 }
 
-// The checksum of every buff's id and value, in the collection's order.
-[[gnu::noinline]] std::uint32_t CrcOf(const Buffs::Items_t& items)
-{
-    BuffsCrc crc;
-    for (const auto& [data, buff] : items) {
-        crc.Put(buff->Id());
-        crc.Put(static_cast<std::uint32_t>(buff->Value()));
-    }
-    return crc.Finish();
-}
-
-// The same for a collection that fits `kept`, whose entries it stores there (kept apart from the
-// frequent compare, whose frame need not hold the checksum's buffer).
-[[gnu::noinline]] std::uint32_t KeepCrc(const Buffs::Items_t& items, std::span<std::uint64_t> kept)
+// The checksum of every buff's id and value, in the collection's order; the entries stored in
+// `kept` as well where it is given (a collection that fits it). Kept apart from the frequent
+// compare, whose frame need not hold the checksum's buffer.
+[[gnu::noinline]] std::uint32_t CrcOf(const Buffs::Items_t& items, std::span<std::uint64_t> kept = {})
 {
     BuffsCrc crc;
     std::size_t n = 0;
     for (const auto& [data, buff] : items) {
         const std::uint64_t entry = KeptEntry(*buff);
-        kept[n++] = entry;
+        if (!kept.empty())
+            kept[n++] = entry;
         crc.Put(static_cast<std::uint32_t>(entry));
         crc.Put(static_cast<std::uint32_t>(entry >> 32));
     }
@@ -351,7 +342,7 @@ void Buffs::RefreshCrc()
             });
         }
         if (!same) {
-            _crcOfKept = KeepCrc(_items, _crcKept);
+            _crcOfKept = CrcOf(_items, _crcKept);
             _crcKeptCount = static_cast<std::uint8_t>(count);
         }
         now = _crcOfKept;
