@@ -103,10 +103,10 @@ std::size_t ScalarSizeOf(TypeInfoCode code) noexcept
     return kind < ScalarSizes.size() ? ScalarSizes[kind] : 0;
 }
 
-// Whether two scalars of `size` bytes (ScalarSizeOf) are the same bytes, in line.
+// Whether two scalars of `size` bytes (ScalarSizeOf: a number's, 16 at most) are the same bytes.
 [[gnu::always_inline]] inline bool SameScalar(const void* a, const void* b, std::size_t size) noexcept
 {
-    return Detail::SameContent(static_cast<const std::uint8_t*>(a), static_cast<const std::uint8_t*>(b), size);
+    return Detail::SameShort(static_cast<const std::uint8_t*>(a), static_cast<const std::uint8_t*>(b), size);
 }
 
 // Whether the `size` bytes at `read` (`remaining` of them readable, at least `size`) are the

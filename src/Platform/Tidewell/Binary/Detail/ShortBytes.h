@@ -75,6 +75,17 @@ inline void CopyShort(std::uint8_t* to, const std::uint8_t* from, std::size_t n)
     }
 }
 
+// Whether the `n` bytes at `a` and at `b` are the same, for `n` up to 16 (a scalar's, or a
+// content's tail): in words, without a library call.
+[[gnu::always_inline]] inline bool SameShort(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) noexcept
+{
+    if (n >= 8)
+        return SameEnds<std::uint64_t>(a, b, n);
+    if (n >= 4)
+        return SameEnds<std::uint32_t>(a, b, n);
+    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
+
 // Whether the `n` bytes at `a` and at `b` are the same. Whole contents (an object's full form, a
 // snapshot's content) are mostly a few dozen bytes: up to 64 they compare in line, as the first
 // and last sixteen or thirty-two bytes, with vector compares, rather than through a library call.
@@ -99,11 +110,7 @@ inline void CopyShort(std::uint8_t* to, const std::uint8_t* from, std::size_t n)
     if (n >= 16)
         return std::memcmp(a, b, n) == 0;
 #endif
-    if (n >= 8)
-        return SameEnds<std::uint64_t>(a, b, n);
-    if (n >= 4)
-        return SameEnds<std::uint32_t>(a, b, n);
-    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+    return SameShort(a, b, n);
 }
 
 // `n` bytes of a whole content, as SameContent takes them: up to 64 in line. Every load is done
