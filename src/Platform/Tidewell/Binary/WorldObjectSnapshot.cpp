@@ -216,15 +216,29 @@ const bool FoldCrc = CanFoldCrc();
                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(next)));
 }
 
+// The register, from a start of zero, after the message whose last sixteen bytes, folded, are `x`.
+[[gnu::always_inline]] __attribute__((target("pclmul,avx"))) inline std::uint32_t FoldedRegister(__m128i x) noexcept
+{
+    // A block's fold constants, whose upper half folds 128 bits to 64.
+    const __m128i fold16 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+    const __m128i low32 = _mm_set_epi32(0, -1, 0, -1);
+    // 128 bits to 64, then to 32 with x^64 mod P, then the reflected Barrett reduction.
+    x = _mm_xor_si128(_mm_srli_si128(x, 8), _mm_clmulepi64_si128(x, fold16, 0x10));
+    x = _mm_xor_si128(_mm_srli_si128(x, 4),
+                      _mm_clmulepi64_si128(_mm_and_si128(x, low32), _mm_set_epi64x(0, 0x0163cd6124), 0x00));
+    const __m128i barrett = _mm_set_epi64x(0x01f7011641, 0x01db710641);
+    __m128i t = _mm_and_si128(_mm_clmulepi64_si128(_mm_and_si128(x, low32), barrett, 0x10), low32);
+    t = _mm_clmulepi64_si128(t, barrett, 0x00);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(_mm_xor_si128(x, t), 4)));
+}
+
 // The CRC of 1 to FoldedCrcMaxSize bytes: a message padded in front to whole blocks of sixteen,
 // each block folded into the next, and the last 128 bits reduced to the register. The
 // three-operand forms (AVX) spare a copy of the register in each fold.
 __attribute__((target("pclmul,avx"))) std::uint32_t FoldedCrc(const std::uint8_t* p, std::size_t n) noexcept
 {
-    // x^(128+32) and x^(128-32) mod P (bit-reflected, shifted), for one block's fold and the
-    // final fold to 64 bits.
+    // x^(128+32) and x^(128-32) mod P (bit-reflected, shifted), for one block's fold.
     const __m128i fold16 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
-    const __m128i low32 = _mm_set_epi32(0, -1, 0, -1);
     const std::size_t head = n % 16;
     const auto toTop = [](std::size_t k) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(ToTopBytes + k));
@@ -271,15 +285,32 @@ __attribute__((target("pclmul,avx"))) std::uint32_t FoldedCrc(const std::uint8_t
     }
     if (at < n)
         x = FoldInto(x, fold16, p + at);
-    // 128 bits to 64, then to 32 with x^64 mod P, then the reflected Barrett reduction.
-    x = _mm_xor_si128(_mm_srli_si128(x, 8), _mm_clmulepi64_si128(x, fold16, 0x10));
-    x = _mm_xor_si128(_mm_srli_si128(x, 4),
-                      _mm_clmulepi64_si128(_mm_and_si128(x, low32), _mm_set_epi64x(0, 0x0163cd6124), 0x00));
-    const __m128i barrett = _mm_set_epi64x(0x01f7011641, 0x01db710641);
-    __m128i t = _mm_and_si128(_mm_clmulepi64_si128(_mm_and_si128(x, low32), barrett, 0x10), low32);
-    t = _mm_clmulepi64_si128(t, barrett, 0x00);
-    const auto reg = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(_mm_xor_si128(x, t), 4)));
-    return ~(reg ^ ZerosFromStart[n]);
+    return ~(FoldedRegister(x) ^ ZerosFromStart[n]);
+}
+
+// x^(32 m) mod P at m, bit-reflected as the register is (x^0 is the top bit): how far a word
+// followed by m words is carried by them.
+constexpr std::size_t ShiftedWordsMax = 1024;
+constexpr std::array<std::uint32_t, ShiftedWordsMax> WordPowers = [] {
+    std::array<std::uint32_t, ShiftedWordsMax> table{};
+    std::uint32_t power = 0x80000000u;
+    for (std::size_t m = 0; m < ShiftedWordsMax; ++m) {
+        table[m] = power;
+        for (int bit = 0; bit < 32; ++bit)
+            power = (power >> 1) ^ ((power & 1u) != 0 ? 0xEDB88320u : 0u);
+    }
+    return table;
+}();
+
+// The register, from zero, after the word `flipped` and `wordsAfter` zero words: the word's
+// product with x^(32 m) (one carry-less multiplication, the reflected product one bit short of
+// its 64), as the eight bytes of a message, whose register is that times x^32 mod P.
+__attribute__((target("pclmul,avx"))) std::uint32_t FoldedShift(std::uint32_t flipped, std::size_t wordsAfter) noexcept
+{
+    const __m128i product =
+        _mm_clmulepi64_si128(_mm_cvtsi32_si128(static_cast<int>(flipped)),
+                             _mm_cvtsi32_si128(static_cast<int>(WordPowers[wordsAfter])), 0x00);
+    return FoldedRegister(_mm_slli_si128(_mm_slli_epi64(product, 1), 8));
 }
 #endif
 
@@ -298,6 +329,27 @@ std::uint32_t ContentCrc(const std::uint8_t* data, std::size_t size) noexcept
 std::uint32_t WorldObjectSnapshot::Checksum(std::span<const std::uint8_t> bytes) noexcept
 {
     return bytes.empty() ? 0u : ContentCrc(bytes.data(), bytes.size());
+}
+
+bool WorldObjectSnapshot::CanShiftFlip(std::size_t wordsAfter) noexcept
+{
+#if defined(TIDEWELL_FOLDED_CRC)
+    return FoldCrc && wordsAfter < ShiftedWordsMax;
+#else
+    (void)wordsAfter;
+    return false;
+#endif
+}
+
+std::uint32_t WorldObjectSnapshot::ShiftedFlip(std::uint32_t flipped, std::size_t wordsAfter) noexcept
+{
+#if defined(TIDEWELL_FOLDED_CRC)
+    return FoldedShift(flipped, wordsAfter);
+#else
+    (void)flipped;
+    (void)wordsAfter;
+    return 0;
+#endif
 }
 
 void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int32_t index)
@@ -421,7 +473,7 @@ void WorldObjectSnapshot::Grow(std::size_t slot, std::size_t size)
     _room[slot] = room;
 }
 
-void WorldObjectSnapshot::Commit(std::size_t slot, std::int32_t size, bool hasOffsets, std::uint32_t step,
+inline void WorldObjectSnapshot::Commit(std::size_t slot, std::int32_t size, bool hasOffsets, std::uint32_t step,
                                  bool same) noexcept
 {
     _sizes[slot] = size;
@@ -432,7 +484,7 @@ void WorldObjectSnapshot::Commit(std::size_t slot, std::int32_t size, bool hasOf
     _stepBefore = _stepLast;
     _stepLast = step;
     if (!same)
-        _flags |= DirtyFlag;
+        MarkChanged();
 }
 
 void WorldObjectSnapshot::Revert() noexcept
@@ -443,7 +495,7 @@ void WorldObjectSnapshot::Revert() noexcept
     _hasOffsets[slot] = false;
     KeepLatest();
     _stepLast = _stepBefore;
-    _flags |= DirtyFlag;
+    MarkChanged();
 }
 
 std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channel, std::uint32_t& writtenFieldsMask) const

@@ -23,6 +23,43 @@ namespace Detail {
 struct WriteStep;
 } // namespace Detail
 
+class WorldObjectSnapshot;
+
+// The entries of a store that changed since its checksum was last taken, so that the next one is
+// updated by them rather than by a walk over every entry: most steps change a few objects of many.
+struct ChangedEntries {
+    // More changes than this in one step make the next checksum walk all the entries.
+    static constexpr std::size_t Capacity = 128;
+    // The entries' places in the checksum's input may have moved since it was taken (an entry
+    // added among others, unmarked removed, or more changed than the list holds): the next
+    // checksum walks every entry, and nothing is listed until then.
+    bool Reshaped = true;
+    // The first place an entry left since (marked removed, or freed unmarked), and its id; none
+    // (all bits set) while none left: the entries from there on are walked again.
+    std::uint32_t LeftPlace = 4294967295u;
+    std::uint32_t LeftId = 0;
+    std::size_t Count = 0;
+    std::array<WorldObjectSnapshot*, Capacity> Entries;
+
+    void Left(std::uint32_t place, std::uint32_t id) noexcept
+    {
+        if (place < LeftPlace) {
+            LeftPlace = place;
+            LeftId = id;
+        }
+    }
+
+    void Note(WorldObjectSnapshot* entry) noexcept
+    {
+        if (Reshaped)
+            return;
+        if (Count == Capacity)
+            Reshaped = true;
+        else
+            Entries[Count++] = entry;
+    }
+};
+
 class WorldObjectSnapshot {
 public:
     // `_crc` must be recomputed. Content stored with the very bytes of the latest one leaves the
@@ -67,6 +104,12 @@ public:
     // The CRC-32 of `bytes` that Crc32::Compute gives (0 for none): a content's checksum, and the
     // store's over the list of them.
     static std::uint32_t Checksum(std::span<const std::uint8_t> bytes) noexcept;
+    // Whether ShiftedFlip can answer for a word followed by `wordsAfter` words.
+    static bool CanShiftFlip(std::size_t wordsAfter) noexcept;
+    // What the Checksum of a list of 32-bit words becomes XORed with when one of them, followed
+    // by `wordsAfter` more, has the bits of `flipped` flipped (the CRC is linear in its message):
+    // a store's checksum after a few of its entries changed, without the others read again.
+    static std::uint32_t ShiftedFlip(std::uint32_t flipped, std::size_t wordsAfter) noexcept;
     // Takes back the last Serialize or Update: the content before it is the latest again. The
     // slot that held the one before that is left empty, so only one step can be taken back; the
     // next content goes into it.
@@ -104,13 +147,30 @@ public:
     // The world step of the latest content; all bits set until the first one.
     std::uint32_t StepUpdated() const noexcept { return _stepLast; }
     bool IsDirty() const noexcept { return (_flags & DirtyFlag) != 0; }
-    void IsDirty(bool value) noexcept { SetFlag(DirtyFlag, value); }
+    void IsDirty(bool value) noexcept
+    {
+        if (value)
+            MarkChanged();
+        else
+            _flags &= ~DirtyFlag;
+    }
     bool IsRemoved() const noexcept { return (_flags & RemovedFlag) != 0; }
     // Neither removed nor dirty: the entry counts in the world checksum with its `_crc` as it is.
     bool IsCounted() const noexcept { return UncountedBits() == 0; }
     // The flags that keep the entry from counting as it is, for walks that test several at once.
     std::uint32_t UncountedBits() const noexcept { return _flags & (DirtyFlag | RemovedFlag); }
-    void IsRemoved(bool value) noexcept { SetFlag(RemovedFlag, value); }
+    void IsRemoved(bool value) noexcept
+    {
+        if (_changes != nullptr && value != IsRemoved()) {
+            if (value)
+                _changes->Left(_place, _id);
+            else
+                _changes->Reshaped = true;
+        }
+        SetFlag(RemovedFlag, value);
+    }
+    // The store's list this entry enters when its content changes (null: none).
+    void ListChangesIn(ChangedEntries* changes) noexcept { _changes = changes; }
     // Lets go of the table and the object (the entry is back in the pool).
     void Unbind() noexcept
     {
@@ -167,6 +227,17 @@ public:
     bool Splice(std::uint32_t step, std::span<const std::uint8_t> data, std::span<const FieldBytes> fields);
 
 private:
+    friend class WorldSnapshots;
+
+    // Flags the checksum as to be taken again, listing the entry with its store the first time.
+    void MarkChanged() noexcept
+    {
+        if ((_flags & DirtyFlag) != 0)
+            return;
+        _flags |= DirtyFlag;
+        if (_changes != nullptr)
+            _changes->Note(this);
+    }
     void SetFlag(std::uint32_t flag, bool value) noexcept { _flags = value ? (_flags | flag) : (_flags & ~flag); }
     std::int32_t* EndsOf(std::size_t slot) const noexcept { return _block.get() + slot * _endsCapacity; }
     std::int32_t Latest() const noexcept { return _selector ^ 1; }
@@ -185,7 +256,9 @@ private:
     void Grow(std::size_t slot, std::size_t size);
     // Makes `slot`, just filled with `size` bytes, the latest content of `step`; `same`: the bytes
     // are the former latest ones, whose checksum then still holds.
-    void Commit(std::size_t slot, std::int32_t size, bool hasOffsets, std::uint32_t step, bool same) noexcept;
+    // In line in Store and Splice, as Store is.
+    [[gnu::always_inline]] void Commit(std::size_t slot, std::int32_t size, bool hasOffsets, std::uint32_t step,
+                                       bool same) noexcept;
     // `_latestBytes` and `_latestSize` from the latest slot.
     void KeepLatest() noexcept
     {
@@ -196,6 +269,10 @@ private:
     }
 
     std::uint32_t _crc = 0;
+    // The entry's place among the counted ones in the store's checksum input, while the store
+    // keeps them (its own walks set them).
+    std::uint32_t _place = 0;
+    ChangedEntries* _changes = nullptr;
     std::uint32_t _id = 0;
     std::int32_t _index = 0;
     std::uint32_t _flags = 0;

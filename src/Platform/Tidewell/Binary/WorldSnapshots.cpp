@@ -43,11 +43,18 @@ WorldObjectSnapshot& WorldSnapshots::Add(std::uint32_t objId, const FieldsInfo* 
         throw;
     }
     entry.Set(objId, info, index);
+    entry.ListChangesIn(&_changed);
     // Ids are handed out in ascending order, so a new entry nearly always goes last.
-    if (_active.empty() || _active.back()->Id() < objId)
+    if (_active.empty() || _active.back()->Id() < objId) {
         _active.push_back(&entry);
-    else
+        // Its place follows the others': the checksum's input grows at its end.
+        if (_appended == 0)
+            _firstAppendedId = objId;
+        entry._place = static_cast<std::uint32_t>(_baseCount + _appended++);
+    } else {
         _active.insert(_active.begin() + static_cast<std::ptrdiff_t>(LowerBound(objId)), &entry);
+        _changed.Reshaped = true;
+    }
     return entry;
 }
 
@@ -74,6 +81,9 @@ inline WorldObjectSnapshot* WorldSnapshots::Unlink(std::uint32_t id)
     } else if (!_far.Remove(id, entry)) {
         return nullptr;
     }
+    // A removed-marked entry already stays out of the checksum.
+    if (!entry->IsRemoved())
+        _changed.Left(entry->_place, id);
     entry->Unbind();
     _pool.Release(entry->Index());
     return entry;
@@ -121,6 +131,7 @@ void WorldSnapshots::Reset()
     std::fill(_near.begin(), _near.end(), nullptr);
     _far.Clear();
     _crcTotal = 0;
+    _changed.Reshaped = true;
 }
 
 std::uint32_t WorldSnapshots::Crc()
@@ -134,6 +145,9 @@ std::uint32_t WorldSnapshots::UpdateCrc()
 {
     if (_crcTotal != 0)
         return _crcTotal;
+    // The shifts of the update reach the count's word, past every entry's.
+    if (!_changed.Reshaped && WorldObjectSnapshot::CanShiftFlip(_baseCount + _appended))
+        return UpdateChangedCrc();
     const std::size_t need = 4 * _active.size() + 4;
     if (crcCache_.size() < need)
         crcCache_.resize(need);
@@ -142,13 +156,16 @@ std::uint32_t WorldSnapshots::UpdateCrc()
     // The buffer is sized for every entry above, so the walk writes without a check per entry.
     std::uint8_t* const begin = crcCache_.data();
     std::uint8_t* out = begin + 4;
-    const auto put = [&out](WorldObjectSnapshot& entry) {
+    // Each counted entry's place, for the checksums taken from this one.
+    std::uint32_t place = 0;
+    const auto put = [&out, &place](WorldObjectSnapshot& entry) {
         if (!entry.IsCounted()) {
             if (entry.IsRemoved())
                 return;
             entry.UpdateCrc();
         }
         PutLittleEndian(out, entry.Crc());
+        entry._place = place++;
         out += 4;
     };
     // Most entries are counted as they are: taken four at a time, their flags tested together.
@@ -165,6 +182,11 @@ std::uint32_t WorldSnapshots::UpdateCrc()
             PutLittleEndian(out + 4, e1.Crc());
             PutLittleEndian(out + 8, e2.Crc());
             PutLittleEndian(out + 12, e3.Crc());
+            e0._place = place;
+            e1._place = place + 1;
+            e2._place = place + 2;
+            e3._place = place + 3;
+            place += 4;
             out += 16;
         } else {
             put(e0);
@@ -178,6 +200,109 @@ std::uint32_t WorldSnapshots::UpdateCrc()
     const auto position = static_cast<std::size_t>(out - begin);
     PutLittleEndian(begin, static_cast<std::uint32_t>(position / 4 - 1));
     _crcTotal = WorldObjectSnapshot::Checksum(std::span<const std::uint8_t>(begin, position));
+    _baseCrc = _crcTotal;
+    _baseCount = place;
+    _changed.Count = 0;
+    _changed.Reshaped = false;
+    _changed.LeftPlace = NoPlace;
+    _appended = 0;
+    return _crcTotal;
+}
+
+std::uint32_t WorldSnapshots::UpdateChangedCrc()
+{
+    if (_changed.LeftPlace != NoPlace)
+        return UpdateLeftCrc();
+    std::uint32_t crc = _baseCrc;
+    std::uint8_t* const words = crcCache_.data() + 4;
+    for (std::size_t i = 0; i < _changed.Count; ++i) {
+        WorldObjectSnapshot& entry = *_changed.Entries[i];
+        // Marked removed before the last walk (after it, the store would be reshaped), or added
+        // since: no place there.
+        if (entry.IsRemoved() || entry._place >= _baseCount)
+            continue;
+        if (entry.IsDirty())
+            entry.UpdateCrc();
+        std::uint8_t* const at = words + 4 * std::size_t{entry._place};
+        const std::uint32_t was = std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
+                                  std::uint32_t{at[3]} << 24;
+        if (was == entry.Crc())
+            continue;
+        crc ^= WorldObjectSnapshot::ShiftedFlip(was ^ entry.Crc(), _baseCount - 1 - entry._place);
+        PutLittleEndian(at, entry.Crc());
+    }
+    _changed.Count = 0;
+    if (_appended > 0) {
+        // The count's word changes, and the new entries' CRCs follow: the CRC of two messages
+        // one after the other is the first's carried past the second's bytes, added to the second's.
+        const std::size_t count = _baseCount + _appended;
+        crc ^= WorldObjectSnapshot::ShiftedFlip(static_cast<std::uint32_t>(_baseCount ^ count), _baseCount);
+        if (crcCache_.size() < 4 * count + 4)
+            crcCache_.resize(4 * count + 4);
+        std::uint8_t* const begin = crcCache_.data();
+        PutLittleEndian(begin, static_cast<std::uint32_t>(count));
+        std::uint8_t* out = begin + 4 + 4 * _baseCount;
+        for (std::size_t i = _active.size() - _appended; i < _active.size(); ++i) {
+            WorldObjectSnapshot& entry = *_active[i];
+            if (entry.IsDirty())
+                entry.UpdateCrc();
+            PutLittleEndian(out, entry.Crc());
+            out += 4;
+        }
+        crc = WorldObjectSnapshot::ShiftedFlip(crc, _appended - 1) ^
+              WorldObjectSnapshot::Checksum(std::span<const std::uint8_t>(begin + 4 + 4 * _baseCount, 4 * _appended));
+        _baseCount = count;
+        _appended = 0;
+    }
+    _baseCrc = crc;
+    _crcTotal = crc;
+    return crc;
+}
+
+std::uint32_t WorldSnapshots::UpdateLeftCrc()
+{
+    // The entries before the first that left keep their places: the changed ones among them have
+    // their CRCs put in. From there on the entries are walked as the full walk takes them, and the
+    // checksum is taken over the whole input again.
+    std::uint32_t from = _changed.LeftPlace;
+    std::uint32_t fromId = _changed.LeftId;
+    // New entries before the first that left were never put in.
+    if (_appended > 0 && _baseCount < from) {
+        from = static_cast<std::uint32_t>(_baseCount);
+        fromId = _firstAppendedId;
+    }
+    std::uint8_t* const words = crcCache_.data() + 4;
+    for (std::size_t i = 0; i < _changed.Count; ++i) {
+        WorldObjectSnapshot& entry = *_changed.Entries[i];
+        if (entry.IsRemoved() || entry._place >= from)
+            continue;
+        if (entry.IsDirty())
+            entry.UpdateCrc();
+        PutLittleEndian(words + 4 * std::size_t{entry._place}, entry.Crc());
+    }
+    const std::size_t at = LowerBound(fromId);
+    const std::size_t need = 4 * (std::size_t{from} + (_active.size() - at)) + 4;
+    if (crcCache_.size() < need)
+        crcCache_.resize(need);
+    std::uint8_t* const begin = crcCache_.data();
+    std::uint32_t place = from;
+    for (std::size_t i = at; i < _active.size(); ++i) {
+        WorldObjectSnapshot& entry = *_active[i];
+        if (!entry.IsCounted()) {
+            if (entry.IsRemoved())
+                continue;
+            entry.UpdateCrc();
+        }
+        PutLittleEndian(begin + 4 + 4 * std::size_t{place}, entry.Crc());
+        entry._place = place++;
+    }
+    PutLittleEndian(begin, place);
+    _changed.Count = 0;
+    _changed.LeftPlace = NoPlace;
+    _baseCount = place;
+    _appended = 0;
+    _baseCrc = WorldObjectSnapshot::Checksum(std::span<const std::uint8_t>(begin, 4 * std::size_t{place} + 4));
+    _crcTotal = _baseCrc;
     return _crcTotal;
 }
 

@@ -7,6 +7,9 @@
 // as it stands after the step, so that an authoritative store (which keeps destroyed objects'
 // entries until the next Sync) and a replica's (which drops them at once) agree. An empty store
 // has checksum 0; the value is cached until the serializer resets it after changing an entry.
+// While no entry came among others or came back into the count since it was last taken, it is
+// taken again from the former one, the CRCs of the entries that changed since and those of the
+// new ones (the CRC is linear); where entries left the count, from the first of them on.
 
 #include <cstdint>
 #include <span>
@@ -115,6 +118,11 @@ private:
         return id < NearIds ? nullptr : FindFar(id);
     }
     WorldObjectSnapshot* FindFar(std::uint32_t id) const;
+    // The checksum from the last one and the entries changed since, in their places.
+    std::uint32_t UpdateChangedCrc();
+    // The same after an entry left the count, by a walk from its place.
+    std::uint32_t UpdateLeftCrc();
+    static constexpr std::uint32_t NoPlace = 4294967295u;
     // Takes the id's entry out of the tables and frees it, leaving it in _active; null when the id
     // has none. In line in RemoveAll, which takes every destroyed object through it.
     [[gnu::always_inline]] WorldObjectSnapshot* Unlink(std::uint32_t id);
@@ -129,7 +137,16 @@ private:
     // By id below NearIds, null where the id has no entry; never longer than NearIds.
     std::vector<WorldObjectSnapshot*> _near;
     Sys::Dictionary<std::uint32_t, WorldObjectSnapshot*> _far;
+    // The checksum's input at the last walk, kept up to date with the entries changed since.
     std::vector<std::uint8_t> crcCache_;
+    // The checksum of crcCache_ and its count of entries.
+    std::uint32_t _baseCrc = 0;
+    std::size_t _baseCount = 0;
+    // Entries added since, each after all the others: the last ones of _active, in their places
+    // from _baseCount on.
+    std::size_t _appended = 0;
+    std::uint32_t _firstAppendedId = 0;
+    ChangedEntries _changed;
 };
 
 } // namespace Tidewell::Binary

@@ -700,6 +700,143 @@ TEST_F(SnapshotTest, StoreKeepsIdOrderAndComputesTheWorldChecksum)
     EXPECT_EQ(store.Crc(), 0u);
 }
 
+// The checksum after a step is taken from the one before and the entries that changed, where the
+// store can tell their places: it must be the one of the whole store as it stands, whatever changed
+// where, in stores whose length is within and past what such an update covers.
+TEST_F(SnapshotTest, ChecksumAfterChangesIsTheOneOfTheWholeStore)
+{
+    const auto expected = [](const WorldSnapshots& store) {
+        if (store.Count() == 0)
+            return 0u;
+        std::vector<std::uint32_t> crcs;
+        for (const WorldObjectSnapshot* entry : store.Entries()) {
+            if (entry->IsRemoved())
+                continue;
+            const auto content = entry->ContentPrevious();
+            crcs.push_back(content.empty() ? 0u : Platform::Security::Cryptography::Crc32::Compute(content));
+        }
+        return Checksum(static_cast<std::int32_t>(crcs.size()), crcs);
+    };
+    std::uint32_t random = 12345;
+    const auto next = [&random](std::uint32_t below) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 8) % below;
+    };
+    for (const std::uint32_t size : {1u, 5u, 40u, 1020u}) {
+        SCOPED_TRACE(size);
+        Tidewell::ObjectMap objects;
+        WorldSnapshots store(objects);
+        std::uint32_t nextId = 1;
+        std::vector<std::uint32_t> removed;
+        for (; nextId <= size; ++nextId) {
+            piece->hp = static_cast<std::int32_t>(nextId);
+            store.Add(nextId, info).Serialize(1, *piece, writer);
+        }
+        ASSERT_EQ(store.Crc(), expected(store));
+        for (std::uint32_t step = 2; step < 100; ++step) {
+            SCOPED_TRACE(step);
+            // Any entry, or the newest (what a step destroys is mostly what it or the one before made).
+            const auto any = [&](bool newest = false) -> WorldObjectSnapshot& {
+                const auto entries = store.Entries();
+                return *entries[newest ? entries.size() - 1 : next(static_cast<std::uint32_t>(entries.size()))];
+            };
+            // Mostly contents changed (some to what they were, some taken back); now and then more
+            // entries change than a step usually does.
+            const std::uint32_t changes = store.Count() == 0 ? 0 : step % 13 == 0 ? 200 : 1 + next(6);
+            for (std::uint32_t i = 0; i < changes; ++i) {
+                WorldObjectSnapshot& entry = any();
+                piece->hp = static_cast<std::int32_t>(next(4));
+                entry.Serialize(step, *piece, writer);
+                if (next(8) == 0)
+                    entry.Revert();
+                if (next(6) == 0)
+                    entry.UpdateCrc();
+            }
+            const auto add = [&](std::uint32_t id) {
+                piece->hp = static_cast<std::int32_t>(id);
+                WorldObjectSnapshot& entry = store.Add(id, info);
+                if (next(4) != 0)
+                    entry.Serialize(step, *piece, writer);
+            };
+            const auto remove = [&](WorldObjectSnapshot& entry) {
+                removed.push_back(entry.Id());
+                store.Remove(entry.Id());
+            };
+            // A few changes of the store itself, in any order.
+            for (std::uint32_t ops = next(5); ops > 0; --ops) {
+                switch (store.Count() == 0 ? 3 : next(9)) {
+                case 0: any().IsRemoved(true); break;
+                case 1: any(true).IsRemoved(true); break;
+                case 2: any().IsRemoved(false); break;
+                // New objects, after every other one.
+                case 3:
+                case 7:
+                case 8: add(nextId++); break;
+                // An id below others.
+                case 4:
+                    if (!removed.empty()) {
+                        add(removed.back());
+                        removed.pop_back();
+                    }
+                    break;
+                case 5: remove(any()); break;
+                case 6: remove(any(true)); break;
+                default: break;
+                }
+            }
+            // Cached until reset, however the entries changed.
+            store.ResetCrc();
+            ASSERT_EQ(store.Crc(), expected(store));
+        }
+    }
+}
+
+// The same for steps written out: each string is a step, each letter a change of the store, the
+// checksum taken after each step. A: a new entry with a content; a: one without (its CRC is 0,
+// where the input may still hold a former entry's); c: the oldest entry's content changed; m and
+// r: the newest entry marked removed, or freed; u: the oldest unmarked.
+TEST_F(SnapshotTest, ChecksumAfterStepsThatAddAndDropEntriesIsTheOneOfTheWholeStore)
+{
+    const std::vector<std::vector<std::string>> cases{
+        {"AAAA", "r", "aAm"},  {"AAAA", "r", "aAr"},  {"AAA", "c", "Am"},   {"AAAA", "m", "r", "c"},
+        {"AAA", "mc", "u"},    {"AAA", "AAr", "ca"},  {"AAA", "rr", "aaA"}, {"A", "r", "a", "A"},
+        {"AAA", "am", "cAA"},  {"AAAA", "mrm", "u"},
+    };
+    for (const std::vector<std::string>& steps : cases) {
+        SCOPED_TRACE(::testing::PrintToString(steps));
+        Tidewell::ObjectMap objects;
+        WorldSnapshots store(objects);
+        std::uint32_t nextId = 1;
+        std::uint32_t step = 1;
+        for (const std::string& changes : steps) {
+            for (const char change : changes) {
+                piece->hp = static_cast<std::int32_t>(nextId * 10 + step);
+                WorldObjectSnapshot* const newest = store.Count() > 0 ? store.Entries().back() : nullptr;
+                WorldObjectSnapshot* const oldest = store.Count() > 0 ? store.Entries().front() : nullptr;
+                switch (change) {
+                case 'A': store.Add(nextId++, info).Serialize(step, *piece, writer); break;
+                case 'a': store.Add(nextId++, info); break;
+                case 'c': oldest->Serialize(step, *piece, writer); break;
+                case 'm': newest->IsRemoved(true); break;
+                case 'r': store.Remove(newest->Id()); break;
+                case 'u': oldest->IsRemoved(false); break;
+                default: FAIL() << change;
+                }
+            }
+            store.ResetCrc();
+            std::vector<std::uint32_t> crcs;
+            for (const WorldObjectSnapshot* entry : store.Entries()) {
+                const auto content = entry->ContentPrevious();
+                if (!entry->IsRemoved())
+                    crcs.push_back(content.empty() ? 0u : Platform::Security::Cryptography::Crc32::Compute(content));
+            }
+            EXPECT_EQ(store.Crc(), store.Count() == 0 ? 0u : Checksum(static_cast<std::int32_t>(crcs.size()), crcs))
+                << changes;
+            ++step;
+        }
+    }
+}
+
 TEST_F(SnapshotTest, StoreFindsAndRefusesIdsAlikeOnBothSidesOfItsDirectTable)
 {
     Tidewell::ObjectMap objects;
