@@ -385,6 +385,18 @@ template <class Slots>
     return info;
 }
 
+// An event's type id and fields through its table's walk: out of line, so that the events of a
+// fixed size, most of them, are written without saving the registers the walk needs.
+[[gnu::noinline]] void WriteEventFields(const FieldsInfo& info, const Sys::Object& object, Serializer& writer)
+{
+    writer.Write(info.Crc());
+    const Detail::WritePlan* plan = info.Plan();
+    if (plan && plan->FromObject)
+        Detail::WriteJoined(*plan, reinterpret_cast<std::uintptr_t>(&object) + plan->ObjectOffset, writer);
+    else
+        info.WriteFields(object, writer);
+}
+
 } // namespace
 
 const FieldsInfo* WorldSerializer::FieldsOf(const WorldObject& obj) const
@@ -964,15 +976,22 @@ std::int32_t WorldSerializer::WriteEvent(const WorldEvent& evt)
     if (info == nullptr)
         return _commands.Serialize(evt, _writer);
     const std::int32_t start = _writer.Position();
-    _writer.Write(info->Crc());
     // The table is the one of the event's own type, so the event is an instance of exactly it: its
-    // plan's walk is taken here, without the calls into the table.
+    // plan's steps are taken here, without the calls into the table.
     const Sys::Object& object = evt;
     const Detail::WritePlan* plan = info->Plan();
-    if (plan && plan->FromObject)
-        Detail::WriteJoined(*plan, reinterpret_cast<std::uintptr_t>(&object) + plan->ObjectOffset, _writer);
-    else
-        info->WriteFields(object, _writer);
+    // Most events are a target and a number or two, a fixed size: stored with their type id after
+    // one check of the room, as a container's fixed records are.
+    if (plan && plan->FromObject && plan->FixedSize != 0 &&
+        !(plan->FixedNamesObjects && _writer.FiltersReferences())) {
+        if (std::uint8_t* const out = _writer.RoomFor(sizeof(std::uint32_t) + plan->FixedSize)) {
+            PutLittleEndian(out, info->Crc());
+            const std::uintptr_t instance = reinterpret_cast<std::uintptr_t>(&object) + plan->ObjectOffset;
+            _writer.EndAt(Detail::PutFixed(*plan, instance, out + sizeof(std::uint32_t)));
+            return _writer.Position() - start;
+        }
+    }
+    WriteEventFields(*info, object, _writer);
     TypeSerializer::CheckWithinMemory(_writer, info->Type());
     return _writer.Position() - start;
 }
