@@ -360,14 +360,15 @@ void WorldObjectSnapshot::Set(std::uint32_t id, const FieldsInfo* info, std::int
     _index = index;
     _object.reset();
     _objectAddress = nullptr;
-    const auto fields = static_cast<std::size_t>(info ? info->FieldsCount() : 0);
+    const auto fields = static_cast<std::uint32_t>(info ? info->FieldsCount() : 0);
     if (_endsCapacity < fields || !_block) {
         // Not filled: a slot's ends are read only while the slot says it has them, and its bytes
         // only up to its size. No content is kept over a new binding, so a slot that has not
         // outgrown the former block starts in the new one.
-        _block = std::make_unique_for_overwrite<std::int32_t[]>(2 * fields + 2 * InitialRoom / sizeof(std::int32_t));
+        _block = std::make_unique_for_overwrite<std::int32_t[]>(2 * std::size_t{fields} +
+                                                                2 * InitialRoom / sizeof(std::int32_t));
         _endsCapacity = fields;
-        auto* const rooms = reinterpret_cast<std::uint8_t*>(_block.get() + 2 * fields);
+        auto* const rooms = reinterpret_cast<std::uint8_t*>(_block.get() + 2 * std::size_t{fields});
         for (std::size_t slot = 0; slot < 2; ++slot) {
             if (!_grown[slot]) {
                 _contents[slot] = rooms + slot * InitialRoom;
@@ -466,11 +467,14 @@ void WorldObjectSnapshot::Update(std::uint32_t step, std::span<const std::uint8_
 
 void WorldObjectSnapshot::Grow(std::size_t slot, std::size_t size)
 {
-    // A little more than asked: contents of an object grow a few bytes at a time.
-    const std::size_t room = std::max(size, _room[slot] + _room[slot] / 2);
+    // A little more than asked: contents of an object grow a few bytes at a time. A content's
+    // size is 32 bits (a Splice past it is refused, a length is an int32), so the room is too.
+    const std::size_t grown = std::size_t{_room[slot]} + _room[slot] / 2;
+    const std::size_t room = std::max(size, std::min<std::size_t>(grown, std::numeric_limits<std::uint32_t>::max()));
+    SYS_ASSERT(room <= std::numeric_limits<std::uint32_t>::max(), "a content's size is 32 bits");
     _grown[slot] = std::make_unique_for_overwrite<std::uint8_t[]>(room);
     _contents[slot] = _grown[slot].get();
-    _room[slot] = room;
+    _room[slot] = static_cast<std::uint32_t>(room);
 }
 
 inline void WorldObjectSnapshot::Commit(std::size_t slot, std::int32_t size, bool hasOffsets, std::uint32_t step,
@@ -480,7 +484,7 @@ inline void WorldObjectSnapshot::Commit(std::size_t slot, std::int32_t size, boo
     _hasOffsets[slot] = hasOffsets;
     _selector ^= 1;
     _latestBytes = _contents[slot];
-    _latestSize = static_cast<std::size_t>(size);
+    _latestSize = static_cast<std::uint32_t>(size);
     _stepBefore = _stepLast;
     _stepLast = step;
     if (!same)
@@ -508,7 +512,7 @@ std::int32_t WorldObjectSnapshot::Write(Serializer& writer, std::uint32_t channe
     const std::int32_t latestSize = std::max(_sizes[latestSlot], 0);
     const bool allChannels = channel == AllChannels;
     // Kept with the binding: the table's own count is a division of its list's length.
-    const auto fieldCount = _fieldsCount;
+    const std::size_t fieldCount = _fieldsCount;
 
     // The full form wherever a diff cannot be made soundly: nothing to compare with (all channels),
     // content received as bytes without field boundaries, or a table whose indices do not fit the

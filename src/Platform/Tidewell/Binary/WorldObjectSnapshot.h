@@ -239,7 +239,7 @@ private:
             _changes->Note(this);
     }
     void SetFlag(std::uint32_t flag, bool value) noexcept { _flags = value ? (_flags | flag) : (_flags & ~flag); }
-    std::int32_t* EndsOf(std::size_t slot) const noexcept { return _block.get() + slot * _endsCapacity; }
+    std::int32_t* EndsOf(std::size_t slot) const noexcept { return _block.get() + slot * std::size_t{_endsCapacity}; }
     std::int32_t Latest() const noexcept { return _selector ^ 1; }
     // In line in each of its callers: Serialize, which every taken snapshot goes through, would
     // otherwise spend a call on it.
@@ -249,7 +249,7 @@ private:
     // what the slot held is not kept when it grows.
     std::uint8_t* Room(std::size_t slot, std::size_t size)
     {
-        if (_room[slot] < size)
+        if (std::size_t{_room[slot]} < size)
             Grow(slot, size);
         return _contents[slot];
     }
@@ -265,9 +265,10 @@ private:
         const auto slot = static_cast<std::size_t>(Latest());
         const bool has = _sizes[slot] >= 0;
         _latestBytes = has ? _contents[slot] : nullptr;
-        _latestSize = has ? static_cast<std::size_t>(_sizes[slot]) : 0;
+        _latestSize = has ? static_cast<std::uint32_t>(_sizes[slot]) : 0;
     }
 
+    // The members of 32 bits lie together, as do those of 64: the store keeps an entry per object.
     std::uint32_t _crc = 0;
     // The entry's place among the counted ones in the store's checksum input, while the store
     // keeps them (its own walks set them).
@@ -276,6 +277,8 @@ private:
     std::uint32_t _id = 0;
     std::int32_t _index = 0;
     std::uint32_t _flags = 0;
+    // The table's field count, 0 without a table (a table's count is 32 bits).
+    std::uint32_t _fieldsCount = 0;
     const FieldsInfo* _info = nullptr;
     // Walk() and InstanceOffset(): the table's, which keeps its plan once made.
     const Detail::WriteStep* _walk = nullptr;
@@ -287,20 +290,19 @@ private:
     // slot's content: most entries are bound once, to a fresh pool element, and most contents are
     // short, so that one allocation serves both slots.
     std::unique_ptr<std::int32_t[]> _block;
-    std::size_t _endsCapacity = 0;
-    // The table's field count, 0 without a table.
-    std::size_t _fieldsCount = 0;
     // Per slot, a buffer of `_room` bytes, at least as long as its content: the first `_sizes`
     // bytes are the content. Bytes past it are never read, so a buffer is not filled when made.
-    // It lies in the block, or in `_grown` once the content outgrew its room there.
+    // It lies in the block, or in `_grown` once the content outgrew its room there. A content's
+    // size is 32 bits, and so is a room (Grow holds it there).
     std::array<std::uint8_t*, 2> _contents{nullptr, nullptr};
     std::array<std::unique_ptr<std::uint8_t[]>, 2> _grown;
-    std::array<std::size_t, 2> _room{0, 0};
+    std::array<std::uint32_t, 2> _room{0, 0};
     std::array<std::int32_t, 2> _sizes{-1, -1};
     // The latest content's bytes and size, kept apart from its slot (null and 0 for none): the
     // dirty check compares with them for every object at every step.
     const std::uint8_t* _latestBytes = nullptr;
-    std::size_t _latestSize = 0;
+    std::uint32_t _latestSize = 0;
+    std::uint32_t _endsCapacity = 0;
     // Per slot: the content came from Serialize, so its field ends describe it.
     std::array<bool, 2> _hasOffsets{false, false};
     std::int32_t _selector = 0;
