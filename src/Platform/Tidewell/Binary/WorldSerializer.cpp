@@ -955,14 +955,25 @@ std::int32_t WorldSerializer::WritePacket(std::vector<std::uint8_t>& payload, co
     const auto headerLength = static_cast<std::int32_t>(7 + packed.size());
     const std::int32_t bodyLength = _writer.Length();
     const std::int32_t total = headerLength + bodyLength;
-    if (payload.size() < static_cast<std::size_t>(total))
-        payload.resize(static_cast<std::size_t>(total));
+    // A payload shorter than the packet (a caller that keeps its buffer cuts it to each packet's
+    // length) takes the body's bytes past its end appended, not first made as zeros and then
+    // copied over; its bytes past the packet, where it is longer, stay as they were.
+    const auto body = static_cast<std::size_t>(bodyLength);
+    const std::uint8_t* const bodyBytes = _writer.Data().data();
+    if (payload.size() < static_cast<std::size_t>(total)) {
+        if (payload.size() < static_cast<std::size_t>(headerLength))
+            payload.resize(static_cast<std::size_t>(headerLength));
+        const std::size_t inPlace = payload.size() - static_cast<std::size_t>(headerLength);
+        if (inPlace > 0)
+            std::memcpy(payload.data() + headerLength, bodyBytes, inPlace);
+        payload.insert(payload.end(), bodyBytes + inPlace, bodyBytes + body);
+    } else if (body > 0) {
+        std::memcpy(payload.data() + headerLength, bodyBytes, body);
+    }
     PutLittleEndian(payload.data(), changes.Step);
     PutLittleEndian(payload.data() + 4, static_cast<std::uint16_t>(_compressor.Count()));
     payload[6] = flags;
     Detail::CopyShort(payload.data() + 7, packed.data(), packed.size());
-    if (bodyLength > 0)
-        std::memcpy(payload.data() + headerLength, _writer.Data().data(), static_cast<std::size_t>(bodyLength));
     _snapshotsCache.clear();
     _updatedCache.clear();
     return total;

@@ -219,6 +219,35 @@ TEST_F(WorldSerializerTest, HeaderListsEveryKindAndLeavesTheRestOfALargerPayload
     }
 }
 
+TEST_F(WorldSerializerTest, PacketIsTheSameInAPayloadOfAnyFormerLength)
+{
+    // A caller that keeps its buffer cuts it to each packet's length: the next packet lands in a
+    // payload shorter than its header, within its header, within its body, or longer than it.
+    Match m;
+    ASSERT_TRUE(m.Apply(m.Resync()));
+    m.Process(Sys::MakeShared<HitCommand>(0, 1));
+    for (int i = 0; i < 3; ++i)
+        m.Process(Sys::MakeShared<SpawnCommand>(i + 1, false));
+    m.server.DoStep(m.changes);
+    ASSERT_TRUE(m.out.Sync(m.changes));
+    Bytes expected;
+    const auto length = static_cast<std::size_t>(m.out.SaveChanges(expected, m.changes, ETrackChange::All, All));
+    ASSERT_EQ(expected.size(), length);
+    ASSERT_GT(length, std::size_t{16});
+    for (const std::size_t former : {std::size_t{1}, std::size_t{6}, std::size_t{8}, length / 2, length - 1, length,
+                                     length + 3}) {
+        SCOPED_TRACE(former);
+        Bytes payload(former, 0xA5);
+        ASSERT_EQ(static_cast<std::size_t>(m.out.SaveChanges(payload, m.changes, ETrackChange::All, All)), length);
+        ASSERT_EQ(payload.size(), std::max(former, length));
+        EXPECT_EQ(Bytes(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(length)), expected);
+        EXPECT_TRUE(std::all_of(payload.begin() + static_cast<std::ptrdiff_t>(length), payload.end(),
+                                [](std::uint8_t b) { return b == 0xA5; }));
+    }
+    m.changes.Clear();
+    EXPECT_TRUE(m.Apply(expected));
+}
+
 TEST_F(WorldSerializerTest, ReplicaFollowsTheAuthoritativeWorld)
 {
     Match m;
