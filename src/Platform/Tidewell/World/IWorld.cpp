@@ -158,21 +158,12 @@ void IWorld::Update()
     Step(_step + 1);
 }
 
-bool IWorld::AskPost(const std::type_info& id, const Sys::TypeInfo& type)
-{
-    return _post == nullptr || _post->WouldPost(id, type);
-}
-
 void IWorld::SendUnrecorded(const std::type_info& id, const Sys::TypeInfo& type, const WorldObject& about,
                             std::uint64_t data, EventMaker make)
 {
-    if (_post != nullptr) {
-        if (_post->IsPosting()) {
-            _post->PostMade(id, type, about.SharedFromThis(), data, make);
-            return;
-        }
-        if (!_post->WouldPost(id, type))
-            return;
+    if (_post != nullptr && _post->IsPosting()) {
+        _post->PostMade(id, type, about.SharedFromThis(), data, make);
+        return;
     }
     SendEvent(make(about.SharedFromThis(), data));
 }

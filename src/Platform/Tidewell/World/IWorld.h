@@ -18,6 +18,7 @@
 #include "Platform/Tidewell/World/WorldCommand.h"
 #include "Platform/Tidewell/World/WorldFwd.h"
 #include "Platform/Tidewell/World/WorldObject.h"
+#include "Platform/Tidewell/World/WorldPost.h"
 #include "Shared/Base/Sys/Collections/Dictionary.h"
 
 namespace Tidewell {
@@ -100,10 +101,12 @@ public:
     // events, has no post (the send logs), or its post would call or queue someone
     // (WorldPost::WouldPost). A sender of events that mostly go unheard asks first, and leaves an
     // event no one would hear unmade.
+    // In line, up to the post's table of the classes it has met: the battle's senders ask a few
+    // thousand times a raid, and its registration is looked up only for a class the table lacks.
     template <class T>
     bool WouldSend()
     {
-        return _recordEvents || AskPost(typeid(T), Sys::TypeOf<T>());
+        return _recordEvents || _post == nullptr || _post->WouldPost(typeid(T), &Sys::TypeOf<T>);
     }
 
     // SendEvent of the event `make(about's owner, data)` of exactly class T, made only when sending
@@ -117,7 +120,7 @@ public:
         // A recorded event is made at once, as WouldSend answers at once.
         if (_recordEvents)
             SendEvent(make(about.SharedFromThis(), data));
-        else
+        else if (WouldSend<T>())
             SendUnrecorded(typeid(T), Sys::TypeOf<T>(), about, data, make);
     }
 
@@ -196,10 +199,8 @@ protected:
     void AttachPost(WorldPost* post) noexcept { _post = post; }
 
 private:
-    // WouldSend past the record check: no post (a send logs), or the post would call or queue
-    // someone.
-    bool AskPost(const std::type_info& id, const Sys::TypeInfo& type);
-    // SendMade in a world that records no events.
+    // SendMade in a world that records no events, once WouldSend has said yes: inside a delivery
+    // the event waits unmade, otherwise it is made and sent.
     void SendUnrecorded(const std::type_info& id, const Sys::TypeInfo& type, const WorldObject& about,
                         std::uint64_t data, EventMaker make);
 

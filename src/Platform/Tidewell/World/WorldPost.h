@@ -157,15 +157,14 @@ public:
     // have done nothing past applying them.
     bool WouldPost(const std::type_info& id, const Sys::TypeInfo& type)
     {
-        if (_postIndex >= 0)
-            return true;
-        // A post applies the waiting changes before anything else, so asking applies them too: a
-        // change to another class's subscribers (a card's turn-end subscription at each card
-        // made) then no longer makes the event of one no one hears.
-        if (!_changes.empty())
-            ApplyChanges();
-        const Sys::HashSet<std::int32_t>* subscribers = SubscribersOf(id, type);
-        return subscribers != nullptr && subscribers->Count() != 0;
+        return WouldPostOf(id, [&type]() -> const Sys::TypeInfo& { return type; });
+    }
+    // The same with the class's registration given by `type()`, which is called only where the
+    // class is not remembered: a sender that asks in line (IWorld::WouldSend) then spares the
+    // registration's call at every ask.
+    bool WouldPost(const std::type_info& id, const Sys::TypeInfo& (*type)())
+    {
+        return WouldPostOf(id, type);
     }
     const Sys::Dictionary<std::int32_t, Sys::HashSet<std::int32_t>>& Users() const noexcept { return _users; }
     const Sys::Dictionary<const Sys::TypeInfo*, Sys::HashSet<std::int32_t>>& Subscriptions() const noexcept
@@ -235,10 +234,29 @@ private:
     // The same for a class named by its id and registration.
     const Sys::HashSet<std::int32_t>* SubscribersOf(const std::type_info& id, const Sys::TypeInfo& type)
     {
+        return SubscribersOfClass(id, [&type]() -> const Sys::TypeInfo& { return type; });
+    }
+    // The same with the registration found by `type()` only when the class is not remembered.
+    template <class TypeOfClass>
+    const Sys::HashSet<std::int32_t>* SubscribersOfClass(const std::type_info& id, TypeOfClass&& type)
+    {
         KnownClass* const pair = KnownOf(id);
         if (pair[0].id == &id)
             return pair[0].subscribers;
-        return pair[1].id == &id ? pair[1].subscribers : LearnSubscribers(id, type, pair);
+        return pair[1].id == &id ? pair[1].subscribers : LearnSubscribers(id, type(), pair);
+    }
+    template <class TypeOfClass>
+    bool WouldPostOf(const std::type_info& id, TypeOfClass&& type)
+    {
+        if (_postIndex >= 0)
+            return true;
+        // A post applies the waiting changes before anything else, so asking applies them too: a
+        // change to another class's subscribers (a card's turn-end subscription at each card
+        // made) then no longer makes the event of one no one hears.
+        if (!_changes.empty())
+            ApplyChanges();
+        const Sys::HashSet<std::int32_t>* subscribers = SubscribersOfClass(id, type);
+        return subscribers != nullptr && subscribers->Count() != 0;
     }
     // The two places a class may take. The ids of classes lie a few words apart: a multiplied mix
     // spreads them over the table, whose 128 pairs its top seven bits choose. Two classes whose
