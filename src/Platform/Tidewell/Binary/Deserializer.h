@@ -377,7 +377,8 @@ private:
     // The element descriptor last read for a list or array type, in a small direct-mapped table:
     // the same bytes name the same element type, which fitted the container then, and whose
     // references the elements' read tells apart as it did then. Every record read names its
-    // lists' descriptors, and every event its arrays'.
+    // lists' descriptors, and every event its arrays'. 256 places: with 64, the list types of a
+    // raid took turns in theirs, and about one read in ten looked its descriptor up again.
     struct ListSlot {
         const Sys::TypeInfo* List = nullptr;
         std::uint8_t Size = 0;
@@ -385,7 +386,7 @@ private:
         TypeInfoCode Code{};
         Reference Kind = Reference::Unknown;
     };
-    static constexpr std::size_t ListSlotBits = 6;
+    static constexpr std::size_t ListSlotBits = 8;
     std::array<ListSlot, std::size_t{1} << ListSlotBits> _listSlots{};
     template <class Check>
     bool ReadElementDescriptor(const Sys::TypeInfo& type, const Sys::ContainerInfo& c, TypeInfoCode& code,
