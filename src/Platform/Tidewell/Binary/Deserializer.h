@@ -170,7 +170,9 @@ public:
     bool ReadAsHalf(Sys::Quaternion& value) override;
     bool Read(Sys::Vector2Int& value) override;
     bool Read(Sys::Guid& value) override;
-    bool Read(std::int32_t& value) override
+    // In line wherever it is called directly: a dictionary's counts by key read every value so, in
+    // a loop the compiler otherwise left the call in.
+    [[gnu::always_inline]] bool Read(std::int32_t& value) override
     {
         std::uint32_t raw;
         if (!ReadLittleEndian(raw))
@@ -254,7 +256,7 @@ private:
     class Nesting;
 
     template <class T>
-    bool ReadLittleEndian(T& value) noexcept;
+    [[gnu::always_inline]] bool ReadLittleEndian(T& value) noexcept;
     // The byte in front of a value where absent values are carried (0: absent); without them every
     // value is present. False when the data ends.
     bool ReadPresence(bool& present)
@@ -484,8 +486,9 @@ private:
     bool _supportDefaultReferenceValues;
 };
 
+// In line everywhere, the number reads above with it: a call costs as much as the read.
 template <class T>
-inline bool Deserializer::ReadLittleEndian(T& value) noexcept
+[[gnu::always_inline]] inline bool Deserializer::ReadLittleEndian(T& value) noexcept
 {
     static_assert(std::is_unsigned_v<T>);
     if (Remaining() < static_cast<std::int32_t>(sizeof(T)))
