@@ -170,7 +170,9 @@ public:
     bool ReadAsHalf(Sys::Quaternion& value) override;
     bool Read(Sys::Vector2Int& value) override;
     bool Read(Sys::Guid& value) override;
-    bool Read(std::int32_t& value) override
+    // In line wherever it is called directly: a dictionary's counts by key read every value so, in
+    // a loop the compiler otherwise left the call in.
+    [[gnu::always_inline]] bool Read(std::int32_t& value) override
     {
         std::uint32_t raw;
         if (!ReadLittleEndian(raw))
@@ -254,7 +256,7 @@ private:
     class Nesting;
 
     template <class T>
-    bool ReadLittleEndian(T& value) noexcept;
+    [[gnu::always_inline]] bool ReadLittleEndian(T& value) noexcept;
     // The byte in front of a value where absent values are carried (0: absent); without them every
     // value is present. False when the data ends.
     bool ReadPresence(bool& present)
@@ -377,7 +379,8 @@ private:
     // The element descriptor last read for a list or array type, in a small direct-mapped table:
     // the same bytes name the same element type, which fitted the container then, and whose
     // references the elements' read tells apart as it did then. Every record read names its
-    // lists' descriptors, and every event its arrays'.
+    // lists' descriptors, and every event its arrays'. 256 places: with 64, the list types of a
+    // raid took turns in theirs, and about one read in ten looked its descriptor up again.
     struct ListSlot {
         const Sys::TypeInfo* List = nullptr;
         std::uint8_t Size = 0;
@@ -385,7 +388,7 @@ private:
         TypeInfoCode Code{};
         Reference Kind = Reference::Unknown;
     };
-    static constexpr std::size_t ListSlotBits = 6;
+    static constexpr std::size_t ListSlotBits = 8;
     std::array<ListSlot, std::size_t{1} << ListSlotBits> _listSlots{};
     template <class Check>
     bool ReadElementDescriptor(const Sys::TypeInfo& type, const Sys::ContainerInfo& c, TypeInfoCode& code,
@@ -483,8 +486,9 @@ private:
     bool _supportDefaultReferenceValues;
 };
 
+// In line everywhere, the number reads above with it: a call costs as much as the read.
 template <class T>
-inline bool Deserializer::ReadLittleEndian(T& value) noexcept
+[[gnu::always_inline]] inline bool Deserializer::ReadLittleEndian(T& value) noexcept
 {
     static_assert(std::is_unsigned_v<T>);
     if (Remaining() < static_cast<std::int32_t>(sizeof(T)))

@@ -80,10 +80,12 @@ public:
 private:
     [[gnu::cold]] static void ReportMemoryDamage(const Serializer& writer, const Sys::TypeInfo& type);
 
-    // The tables of the type ids read, direct-mapped by id: a world's packets name a few dozen
-    // event and object types over and over, and the registry's look-up is a hash search. An id's
-    // table never changes once registered (the registry only grows); an id without one is not
-    // remembered, as a later registration may give it one.
+    // The tables of the type ids read, direct-mapped by id: a world's packets name about a hundred
+    // event and object types over and over, and the registry's look-up is a hash search. With 256
+    // places few ids share one (with 128, a raid's ids looked the registry up twice as often as
+    // there are ids, taking turns in their places). An id's table never changes once registered
+    // (the registry only grows); an id without one is not remembered, as a later registration may
+    // give it one.
     struct CrcSlot {
         std::uint32_t Crc = 0;
         const FieldsInfo* Info = nullptr;
@@ -93,7 +95,7 @@ private:
         std::shared_ptr<Sys::Object> (*New)() = nullptr;
         void* (*FromObject)(Sys::Object* object) = nullptr;
     };
-    static constexpr std::size_t CrcSlotBits = 7;
+    static constexpr std::size_t CrcSlotBits = 8;
     static std::size_t CrcSlotOf(std::uint32_t crc) noexcept
     {
         return static_cast<std::size_t>((static_cast<std::uint64_t>(crc) * 0x9E3779B97F4A7C15ull) >> (64 - CrcSlotBits));
