@@ -629,7 +629,8 @@ public:
 
     // ---- use ----
     ECardUsage GetCardUsage(const BattleCard& card, bool checkActive) const;
-    bool IsCardUsable(const BattleCard& card, bool checkActive) const { return GetCardUsage(card, checkActive) == ECardUsage::Ok; }
+    // Whether GetCardUsage answers Ok.
+    bool IsCardUsable(const BattleCard& card, bool checkActive) const;
     bool CanUseCard(const BattleCard& card, const FighterPtr& target) const;
     bool IsCardAllowed(const BattleCard& card) const;
     bool IsEnoughEnergy(const BattleCard& card) const;
