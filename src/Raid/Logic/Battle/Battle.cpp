@@ -541,6 +541,24 @@ void Battle::StepSides()
 bool Battle::CalcStatus(std::uint8_t& winners) const
 {
     winners = 0;
+    // Asked twice a battle step, and mostly every side holds someone, as its first present
+    // fighter of a counted kind shows: the sides are walked whole only to tell the winners once
+    // one is empty.
+    const auto holds = [](const Side::List& list) {
+        for (const auto& fighter : list)
+            if (fighter && !fighter->IsLeaved() &&
+                (fighter->AsPlayerFighter() != nullptr || fighter->AsCreatureFighter() != nullptr))
+                return true;
+        return false;
+    };
+    bool everyHeld = true;
+    for (const auto& side : _sides)
+        if (!side || !(holds(side->Members()) || holds(side->Newbies()))) {
+            everyHeld = false;
+            break;
+        }
+    if (everyHeld)
+        return false;
     bool someEmpty = false;
     for (const auto& side : _sides) {
         std::uint8_t present = 0;

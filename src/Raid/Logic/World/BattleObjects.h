@@ -961,7 +961,8 @@ private:
 
     std::shared_ptr<Raid::Side> SideAt(std::uint32_t index) const;
     void CheckStatusInternal();
-    // True when some side has nobody present; `winners` the kinds present over all sides.
+    // True when some side has nobody present, with `winners` the kinds present over all sides;
+    // otherwise false, with no kind in `winners`.
     bool CalcStatus(std::uint8_t& winners) const;
     void CheckTurns();
     bool CheckSideEnded(Raid::Side& side);
