@@ -504,6 +504,9 @@ public:
     virtual bool Resurrect(float healthCoeff, EResurrect type, const WorldObjectPtr& tool);
     virtual void OnBeforeStep();
     virtual void OnAfterStep() = 0;
+    // True when OnAfterStep would change nothing now: the battle then need not walk its sides for
+    // it. A class that overrides OnAfterStep overrides this with it.
+    virtual bool AfterStepIdle() const { return false; }
 
     bool GetEmbeddedVariable(std::string_view name, Sys::Box& value) const override;
 
@@ -651,6 +654,7 @@ public:
     bool Resurrect(float healthCoeff, EResurrect type, const WorldObjectPtr& tool) override;
     void OnBeforeStep() override;
     void OnAfterStep() override;
+    bool AfterStepIdle() const override { return !IsDead() || DeathKind() != EKind::Self || IsLeaved(); }
 
 protected:
     // For fighters that bring their own kind of buffs and no statistics (test doubles).
@@ -749,6 +753,7 @@ public:
                                     const WorldObjectPtr& weapon) override;
     bool Resurrect(float healthCoeff, EResurrect type, const WorldObjectPtr& tool) override;
     void OnAfterStep() override;
+    bool AfterStepIdle() const override { return !IsDead() || IsLeaved(); }
     bool GetEmbeddedVariable(std::string_view name, Sys::Box& value) const override;
 
 protected:

@@ -262,12 +262,15 @@ TEST_F(PlayerFighterTest, OwnDeathLeavesAfterTheStepAndDestroyKeepsHeldCardsVali
 {
     auto fighter = Hero(2);
     const auto kept = fighter->Drawable()[0];
+    EXPECT_TRUE(fighter->AfterStepIdle());
     fighter->OnAfterStep();
     EXPECT_FALSE(fighter->IsLeaved());
     fighter->Suicide(nullptr);
     ASSERT_TRUE(fighter->IsDead());
+    EXPECT_FALSE(fighter->AfterStepIdle()) << "its own death makes it leave at the step's end";
     fighter->OnAfterStep();
     EXPECT_TRUE(fighter->IsLeaved());
+    EXPECT_TRUE(fighter->AfterStepIdle());
 
     fighter->Destroy();
     EXPECT_TRUE(kept->IsDestroyed()) << "a pile's cards go with their fighter";
