@@ -392,7 +392,7 @@ public:
         _onStep = &onStep;
         _telling = static_cast<bool>(onStep);
         Do(Make<JoinCommand>(), "join");
-        while (root()->State() != ERaidState::Ended) {
+        while (_root->State() != ERaidState::Ended) {
             if (_steps >= _options.MaxSteps)
                 throw RaidError("step " + std::to_string(_steps) + ": the raid did not end within " +
                                 std::to_string(_options.MaxSteps) + " steps");
@@ -544,6 +544,7 @@ private:
         _out.reset();
         root()->DropActivities();
         _world = std::move(loaded);
+        _root = _world->Root().get();
         if (_replica)
             Replicate(_steps);
         else
@@ -1291,6 +1292,9 @@ private:
     std::shared_ptr<DungeonInfo> _dungeon;
     std::shared_ptr<IContentGenerator> _generator;
     std::unique_ptr<RaidWorld> _world = NewWorld();
+    // The world's root, read at every step without the typed look-up's cast and owner: the world
+    // holds it from its making to its end, and a reload takes it anew with the loaded world.
+    const Root* _root = _world->Root().get();
     Tidewell::WorldChanges _changes;
     std::shared_ptr<Player> _player;
 

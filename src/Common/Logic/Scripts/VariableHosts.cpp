@@ -39,7 +39,14 @@ void SimpleVariableHost::Remove(std::string_view name) { _vars.Remove(std::strin
 
 void WorldVariableHost::Set(std::string_view name, Sys::Box value)
 {
-    _vars.Set(std::string(name), std::move(value));
+    // A name already held (most sets: a player's activity names are set at every activity) takes
+    // the value in place, as the dictionary's setter would, without a key made of the view.
+    if (Sys::Box* held = _vars.Find(name)) {
+        *held = std::move(value);
+        _vars.Touch();
+    } else {
+        _vars.Set(std::string(name), std::move(value));
+    }
     IsDirty(true);
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "Platform/Tidewell/World/WorldCommand.h"
 #include "Platform/Tidewell/World/WorldObject.h"
@@ -79,6 +80,23 @@ public:
 
     // Stores and marks the object changed.
     void Set(std::string_view name, Sys::Box value) override;
+    // What this class's Set(name, Sys::Box::From(value)) stores, for a value of a registered value
+    // type (a text, a number, a flag): a value of that type already held under the name is
+    // overwritten where it lies, without a box made for the new one. Any other case goes through
+    // Set, a derived class's too.
+    template <class T>
+    void SetValue(std::string_view name, T&& value)
+    {
+        using V = std::remove_cvref_t<T>;
+        if (Sys::Box* held = _vars.Find(name))
+            if (V* in = held->TryGet<V>()) {
+                *in = std::forward<T>(value);
+                _vars.Touch();
+                IsDirty(true);
+                return;
+            }
+        Set(name, Sys::Box::From(std::forward<T>(value)));
+    }
     // Marks the object changed only when a value was removed.
     void Remove(std::string_view name) override;
     Platform::Expressions::FunctionRoutine GetFunction(std::string_view name) override

@@ -541,6 +541,24 @@ void Battle::StepSides()
 bool Battle::CalcStatus(std::uint8_t& winners) const
 {
     winners = 0;
+    // Asked twice a battle step, and mostly every side holds someone, as its first present
+    // fighter of a counted kind shows: the sides are walked whole only to tell the winners once
+    // one is empty.
+    const auto holds = [](const Side::List& list) {
+        for (const auto& fighter : list)
+            if (fighter && !fighter->IsLeaved() &&
+                (fighter->AsPlayerFighter() != nullptr || fighter->AsCreatureFighter() != nullptr))
+                return true;
+        return false;
+    };
+    bool everyHeld = true;
+    for (const auto& side : _sides)
+        if (!side || !(holds(side->Members()) || holds(side->Newbies()))) {
+            everyHeld = false;
+            break;
+        }
+    if (everyHeld)
+        return false;
     bool someEmpty = false;
     for (const auto& side : _sides) {
         std::uint8_t present = 0;
@@ -609,15 +627,34 @@ void Battle::CheckTurns()
 
 bool Battle::CheckSideEnded(Raid::Side& side)
 {
-    for (const auto& each : _sides)
-        if (each)
-            ForEachPresentOf(*each, true, [](const FighterPtr& fighter) { fighter->OnAfterStep(); });
-    // Only read, so the lists are walked in place.
-    const auto playing = [](const FighterPtr& fighter) {
-        return fighter && !fighter->IsDormant() && !fighter->IsTurnEnded();
+    // Most steps end with nobody dead, when no present fighter's step end does anything: the sides
+    // are then only read. Where one would act, every present fighter's runs, in order, as always.
+    // Plain loops: the lists hold a fighter or two, where the library's unrolled search costs more.
+    const auto busy = [this] {
+        for (const auto& each : _sides) {
+            if (!each)
+                continue;
+            for (const auto& fighter : each->Members())
+                if (fighter && !fighter->IsLeaved() && !fighter->AfterStepIdle())
+                    return true;
+            for (const auto& fighter : each->Newbies())
+                if (fighter && !fighter->IsLeaved() && !fighter->AfterStepIdle())
+                    return true;
+        }
+        return false;
     };
-    if (std::any_of(side.Members().begin(), side.Members().end(), playing) ||
-        std::any_of(side.Newbies().begin(), side.Newbies().end(), playing))
+    if (busy())
+        for (const auto& each : _sides)
+            if (each)
+                ForEachPresentOf(*each, true, [](const FighterPtr& fighter) { fighter->OnAfterStep(); });
+    // Only read, so the lists are walked in place, by plain loops as above.
+    const auto playing = [](const Side::List& list) {
+        for (const auto& fighter : list)
+            if (fighter && !fighter->IsDormant() && !fighter->IsTurnEnded())
+                return true;
+        return false;
+    };
+    if (playing(side.Members()) || playing(side.Newbies()))
         return false;
     if (const auto gone = side.RemoveLeaved()) {
         for (const auto& fighter : *gone) {

@@ -289,16 +289,17 @@ void CreatureFighter::RefreshIntent()
     const std::uint32_t id = ChooseAbility();
     if (id == Intent::NullAbility)
         return;
-    const std::string name = _intent->GetAbilityName(id);
-    // Each creature's turn: the text is made only for a sink that reads it.
+    // Each creature's turn: the texts, the ability's name too, are made only for a sink that reads
+    // them.
+    const auto name = [this, id] { return _intent->GetAbilityName(id); };
     if (!Core::LogIsIdle(Core::ELogLevel::Message))
-        Core::Log::Message("creature='" + ToString() + "' health=" + std::to_string(Health()) + " ability='" + name +
+        Core::Log::Message("creature='" + ToString() + "' health=" + std::to_string(Health()) + " ability='" + name() +
                            "'");
     // The targets are asked only for the warning (with every variant, so no pick is drawn): a
     // log that drops warnings needs no walk of the sides.
     if (!Core::LogIsIdle(Core::ELogLevel::Warning) && !HasTargets(id))
         Core::Log::Warning(Sys::Format("Creature didn't find any targets to use on them (creature='{0}' ability='{1}')",
-                                       ToString(), name));
+                                       ToString(), name()));
     _intent->Set(id);
 }
 

@@ -525,6 +525,21 @@ ECardUsage PlayerFighter::GetCardUsage(const BattleCard& card, bool checkActive)
     return usage;
 }
 
+bool PlayerFighter::IsCardUsable(const BattleCard& card, bool checkActive) const
+{
+    // GetCardUsage's tests in its order, stopping at the first that fails: the limitation, a buff
+    // look-up two virtual calls deep, is asked only of a card that passes the others (the policy
+    // asks of each card of the hand at each of its steps, and most it passes over lack energy).
+    if (checkActive && !Contains(_active, card))
+        return false;
+    const auto& data = card.Data();
+    if (!data || !data->IsPlayable() || !EnoughEnergyFor(_energy, card, data.get()) ||
+        !InTypes(_allowedCards, data->Type))
+        return false;
+    std::int32_t limit = 0;
+    return !GetBuffValue(EBuff::Limitations, limit) || limit >= 1;
+}
+
 bool PlayerFighter::CanUseCard(const BattleCard& card, const FighterPtr& target) const
 {
     return IsCardUsable(card, true) && (!target || !target->IsDormant());

@@ -208,8 +208,9 @@ bool Player::SetActivity(const std::shared_ptr<Raid::Activity>& activity, bool f
             return false;
     if (activity && activity->Location()) {
         const Resources::ELocation type = activity->LocationType();
-        Set("last_activity", Sys::Box::From(Sys::EnumToString(type)));
-        Set("is_last_activity_exit", Sys::Box::From(type == Resources::ELocation::PassageDown));
+        // Set at every activity, mostly over the values of the last: written into their boxes.
+        SetValue("last_activity", Sys::EnumToString(type));
+        SetValue("is_last_activity_exit", type == Resources::ELocation::PassageDown);
     }
     if (Tidewell::IWorld* world = Tidewell::WorldToSend<ActivityIncomingEvent>(World())) {
         auto evt = Sys::MakeShared<ActivityIncomingEvent>(self);

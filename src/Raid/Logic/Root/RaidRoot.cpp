@@ -557,8 +557,12 @@ DamageTotals Root::DealDamage(const std::vector<WorldObjectPtr>& targets, std::i
                               const WorldObjectPtr& attacker, const WorldObjectPtr& weapon, EDamageModifier modify)
 {
     DamageTotals totals;
-    std::vector<DamageInfo> damages;
-    damages.reserve(targets.size());
+    // Most damage strikes one fighter: its record is kept here, and a list is made only for more.
+    DamageInfo first;
+    std::vector<DamageInfo> more;
+    std::size_t recorded = 0;
+    if (targets.size() > 1)
+        more.reserve(targets.size() - 1);
     const auto attackerFighter = Sys::CachedPointerCast<Fighter>(attacker);
     // Only its owner is asked for, and the fighter above holds it.
     const PlayerFighter* attackerPlayer = attackerFighter ? attackerFighter->AsPlayerFighter() : nullptr;
@@ -585,7 +589,11 @@ DamageTotals Root::DealDamage(const std::vector<WorldObjectPtr>& targets, std::i
         info.Actual = result.Actual;
         info.Blocked = result.Blocked;
         info.Health = result.Health;
-        damages.push_back(std::move(info));
+        if (recorded == 0)
+            first = std::move(info);
+        else
+            more.push_back(std::move(info));
+        ++recorded;
         totals.Passed = Sys::WrappingAdd(totals.Passed, Sys::WrappingSub(result.Actual, result.Blocked));
         totals.Blocked = Sys::WrappingAdd(totals.Blocked, result.Blocked);
         totals.Fatal += result.Fatal ? 1 : 0;
@@ -596,8 +604,11 @@ DamageTotals Root::DealDamage(const std::vector<WorldObjectPtr>& targets, std::i
     auto evt = Sys::MakeShared<TotalDamagesAppliedEvent>();
     evt->Attacker = attacker;
     evt->Weapon = weapon;
-    evt->Damages = Sys::Array<DamageInfo>(damages.size());
-    std::move(damages.begin(), damages.end(), evt->Damages.begin());
+    evt->Damages = Sys::Array<DamageInfo>(recorded);
+    if (recorded != 0) {
+        evt->Damages[0] = std::move(first);
+        std::move(more.begin(), more.end(), evt->Damages.begin() + 1);
+    }
     world->SendEvent(evt);
     return totals;
 }

@@ -49,29 +49,42 @@ std::vector<WorldObjectPtr> ContextSupport::ObjectsOf(const FighterSequence& fig
 // ---- ApplyItemContext ----
 
 ApplyItemContext::ApplyItemContext(const FighterPtr& owner, std::span<const FighterPtr> targets)
-    : BaseContext(ContextOf(owner)), _owner(owner), _targets(targets.begin(), targets.end())
+    : BaseContext(ContextOf(owner)), _owner(owner), _count(targets.size())
 {
+    if (!targets.empty()) {
+        _first = targets.front();
+        _rest.assign(targets.begin() + 1, targets.end());
+    }
 }
 
 std::vector<FighterPtr> ApplyItemContext::Targets() const
 {
     std::vector<FighterPtr> targets;
-    targets.reserve(_targets.size());
-    for (const auto& target : _targets)
+    targets.reserve(_count);
+    if (_count != 0)
+        targets.push_back(_first.lock());
+    for (const auto& target : _rest)
         targets.push_back(target.lock());
     return targets;
 }
 
 void ApplyItemContext::Targets(const std::vector<FighterPtr>& targets)
 {
-    _targets.assign(targets.begin(), targets.end());
+    _count = targets.size();
+    if (targets.empty()) {
+        _first.reset();
+        _rest.clear();
+        return;
+    }
+    _first = targets.front();
+    _rest.assign(targets.begin() + 1, targets.end());
 }
 
 FighterPtr ApplyItemContext::GetTarget(std::int32_t index) const
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= _targets.size())
+    if (index < 0 || static_cast<std::size_t>(index) >= _count)
         return nullptr;
-    return _targets[static_cast<std::size_t>(index)].lock();
+    return index == 0 ? _first.lock() : _rest[static_cast<std::size_t>(index) - 1].lock();
 }
 
 HostPtr ApplyItemContext::GetVariableHost(std::string_view name)

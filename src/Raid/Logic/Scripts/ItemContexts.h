@@ -181,8 +181,11 @@ protected:
 
 private:
     std::weak_ptr<Fighter> _owner;
-    // Weak: an ability's context keeps its targets between applications.
-    std::vector<std::weak_ptr<Fighter>> _targets;
+    // Weak: an ability's context keeps its targets between applications. The first is held in
+    // place: a card's use makes a context for its one target at every use.
+    std::weak_ptr<Fighter> _first;
+    std::vector<std::weak_ptr<Fighter>> _rest;
+    std::size_t _count = 0;
 };
 
 // One use of a card, made for the use and dropped after it; the targets are the main target alone.

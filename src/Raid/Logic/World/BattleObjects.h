@@ -504,6 +504,9 @@ public:
     virtual bool Resurrect(float healthCoeff, EResurrect type, const WorldObjectPtr& tool);
     virtual void OnBeforeStep();
     virtual void OnAfterStep() = 0;
+    // True when OnAfterStep would change nothing now: the battle then need not walk its sides for
+    // it. A class that overrides OnAfterStep overrides this with it.
+    virtual bool AfterStepIdle() const { return false; }
 
     bool GetEmbeddedVariable(std::string_view name, Sys::Box& value) const override;
 
@@ -629,7 +632,8 @@ public:
 
     // ---- use ----
     ECardUsage GetCardUsage(const BattleCard& card, bool checkActive) const;
-    bool IsCardUsable(const BattleCard& card, bool checkActive) const { return GetCardUsage(card, checkActive) == ECardUsage::Ok; }
+    // Whether GetCardUsage answers Ok.
+    bool IsCardUsable(const BattleCard& card, bool checkActive) const;
     bool CanUseCard(const BattleCard& card, const FighterPtr& target) const;
     bool IsCardAllowed(const BattleCard& card) const;
     bool IsEnoughEnergy(const BattleCard& card) const;
@@ -650,6 +654,7 @@ public:
     bool Resurrect(float healthCoeff, EResurrect type, const WorldObjectPtr& tool) override;
     void OnBeforeStep() override;
     void OnAfterStep() override;
+    bool AfterStepIdle() const override { return !IsDead() || DeathKind() != EKind::Self || IsLeaved(); }
 
 protected:
     // For fighters that bring their own kind of buffs and no statistics (test doubles).
@@ -748,6 +753,7 @@ public:
                                     const WorldObjectPtr& weapon) override;
     bool Resurrect(float healthCoeff, EResurrect type, const WorldObjectPtr& tool) override;
     void OnAfterStep() override;
+    bool AfterStepIdle() const override { return !IsDead() || IsLeaved(); }
     bool GetEmbeddedVariable(std::string_view name, Sys::Box& value) const override;
 
 protected:
@@ -960,7 +966,8 @@ private:
 
     std::shared_ptr<Raid::Side> SideAt(std::uint32_t index) const;
     void CheckStatusInternal();
-    // True when some side has nobody present; `winners` the kinds present over all sides.
+    // True when some side has nobody present, with `winners` the kinds present over all sides;
+    // otherwise false, with no kind in `winners`.
     bool CalcStatus(std::uint8_t& winners) const;
     void CheckTurns();
     bool CheckSideEnded(Raid::Side& side);

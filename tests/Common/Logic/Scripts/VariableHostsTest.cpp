@@ -94,6 +94,47 @@ TEST_F(HostsFixture, WorldVariableHostStoresAndMarks)
     EXPECT_FALSE(static_cast<bool>(host->GetFunction("f")));
 }
 
+// A name set again keeps its place among the names and takes the new value, whether it comes in a
+// box or as a plain value (written into the held box when it holds that type, else boxed anew);
+// every set marks the object changed.
+TEST_F(HostsFixture, WorldVariableHostReplacesInPlace)
+{
+    auto host = Tidewell::MakeObject<WorldVariableHost>(world.Stub());
+    host->SetValue("a", std::string("first"));
+    host->Set("b", Sys::Box::From(std::int32_t{1}));
+    host->SetValue("c", true);
+    world.Sync();
+    const auto names = [&host] {
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : host->Values())
+            keys.push_back(key);
+        return keys;
+    };
+    const std::vector<std::string> order = {"a", "b", "c"};
+    Sys::Box value;
+
+    host->SetValue("a", std::string("a text longer than the short-string room"));
+    EXPECT_TRUE(TakeDirty(*host));
+    ASSERT_TRUE(host->Get("a", value));
+    EXPECT_EQ(value.Get<std::string>(), "a text longer than the short-string room");
+
+    host->SetValue("b", std::string("now a text")); // held an integer: boxed anew
+    EXPECT_TRUE(TakeDirty(*host));
+    ASSERT_TRUE(host->Get("b", value));
+    EXPECT_EQ(value.Get<std::string>(), "now a text");
+
+    host->SetValue("c", false);
+    EXPECT_TRUE(TakeDirty(*host));
+    ASSERT_TRUE(host->Get("c", value));
+    EXPECT_FALSE(value.Get<bool>());
+
+    host->Set("a", Sys::Box::From(std::int32_t{7}));
+    EXPECT_TRUE(TakeDirty(*host));
+    ASSERT_TRUE(host->Get("a", value));
+    EXPECT_EQ(value.Get<std::int32_t>(), 7);
+    EXPECT_EQ(names(), order);
+}
+
 // A name not held answers the null box whatever the box held before, in an empty store and in one
 // that holds other names, for either kind of store.
 TEST_F(HostsFixture, AMissAnswersTheNullBox)

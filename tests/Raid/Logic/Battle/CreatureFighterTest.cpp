@@ -351,10 +351,13 @@ TEST_F(CreatureTest, DeathClearsTheIntentLeavingFollowsAndResurrectionTakesAShar
     auto rat = Creature(data, 15);
     rng->raw = {0};
     rat->RefreshIntent();
+    EXPECT_TRUE(rat->AfterStepIdle());
     rat->Suicide(nullptr);
     EXPECT_EQ(rat->AbilityIdCurrent(), Null);
+    EXPECT_FALSE(rat->AfterStepIdle()) << "a dead creature still present leaves at the step's end";
     rat->OnAfterStep();
     EXPECT_TRUE(rat->IsLeaved());
+    EXPECT_TRUE(rat->AfterStepIdle());
 
     data->Flags = Res::ECreatureFlags::DoNotLeaveOnDeath;
     struct Case {

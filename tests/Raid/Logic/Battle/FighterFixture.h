@@ -113,6 +113,7 @@ public:
     std::int32_t Silver() const override { return 0; }
     std::int32_t PotionsMax() const override { return 0; }
     void OnAfterStep() override { ++afterSteps; }
+    bool AfterStepIdle() const override { return false; }
     std::int32_t GetStat(Res::EStat type) const override
     {
         return type == Res::EStat::Health ? health : TBase::GetStat(type);

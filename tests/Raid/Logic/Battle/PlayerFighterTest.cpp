@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "PlayerFighterFixture.h"
 
 namespace FighterTest {
@@ -170,6 +172,46 @@ TEST_F(PlayerFighterTest, ACardUseSendsItsEventsPaysOnceAndMovesOnce)
     }
 }
 
+// A card is usable exactly when no reason holds, each reason alone refusing it: the test that
+// stops at the first failing reason answers as the full usage does.
+TEST_F(PlayerFighterTest, UsableExactlyWhenNoReasonHolds)
+{
+    using U = Raid::ECardUsage;
+    struct Case {
+        const char* what;
+        bool inHand;
+        std::int32_t cost;
+        bool attacksAllowed;
+        std::optional<std::int32_t> limitations;
+        Res::ECardFlag flags;
+        U usage;
+    };
+    const Case cases[] = {
+        {"nothing holds", true, 0, true, std::nullopt, Res::ECardFlag::None, U::Ok},
+        {"limitations left", true, 0, true, 1, Res::ECardFlag::None, U::Ok},
+        {"not in the hand", false, 0, true, std::nullopt, Res::ECardFlag::None, U::NotActive},
+        {"unplayable", true, 0, true, std::nullopt, Res::ECardFlag::Unplayable, U::NotPlayable},
+        {"too dear", true, 1, true, std::nullopt, Res::ECardFlag::None, U::NotEnoughEnergy},
+        {"type refused", true, 0, false, std::nullopt, Res::ECardFlag::None, U::NotAllowed},
+        {"limitations spent", true, 0, true, 0, Res::ECardFlag::None, U::Limit},
+        {"too dear and spent", true, 1, true, 0, Res::ECardFlag::None, U::NotEnoughEnergy | U::Limit},
+    };
+    for (const auto& c : cases) {
+        auto fighter = Hero(2);
+        const auto card = fighter->Drawable()[0];
+        if (c.inHand)
+            fighter->DrawCard(card, false, false);
+        Of(card).cost = c.cost;
+        Of(card).data = Data(Res::ECardType::Attack, c.flags);
+        if (!c.attacksAllowed)
+            fighter->ToggleCards(Res::ECardTypeFlags::Attack, false);
+        if (c.limitations)
+            BuffsOf(*fighter).Put(EBuff::Limitations, *c.limitations, true);
+        EXPECT_EQ(fighter->GetCardUsage(*card, true), c.usage) << c.what;
+        EXPECT_EQ(fighter->IsCardUsable(*card, true), c.usage == U::Ok) << c.what;
+    }
+}
+
 TEST_F(PlayerFighterTest, UsageChecksNameEveryReason)
 {
     auto fighter = Hero(2);
@@ -186,6 +228,7 @@ TEST_F(PlayerFighterTest, UsageChecksNameEveryReason)
     EXPECT_EQ(fighter->GetCardUsage(*held, true), U::NotEnoughEnergy | U::NotAllowed | U::Limit);
     Of(held).data = Data(Res::ECardType::Attack, Res::ECardFlag::Unplayable);
     EXPECT_EQ(fighter->GetCardUsage(*held, true), U::NotPlayable);
+    EXPECT_FALSE(fighter->IsCardUsable(*held, true));
     EXPECT_FALSE(fighter->CanUseCard(*held, nullptr));
 
     // A refused use changes nothing.
@@ -219,12 +262,15 @@ TEST_F(PlayerFighterTest, OwnDeathLeavesAfterTheStepAndDestroyKeepsHeldCardsVali
 {
     auto fighter = Hero(2);
     const auto kept = fighter->Drawable()[0];
+    EXPECT_TRUE(fighter->AfterStepIdle());
     fighter->OnAfterStep();
     EXPECT_FALSE(fighter->IsLeaved());
     fighter->Suicide(nullptr);
     ASSERT_TRUE(fighter->IsDead());
+    EXPECT_FALSE(fighter->AfterStepIdle()) << "its own death makes it leave at the step's end";
     fighter->OnAfterStep();
     EXPECT_TRUE(fighter->IsLeaved());
+    EXPECT_TRUE(fighter->AfterStepIdle());
 
     fighter->Destroy();
     EXPECT_TRUE(kept->IsDestroyed()) << "a pile's cards go with their fighter";

@@ -215,6 +215,7 @@ TEST(RaidRoot, AFighterTakesEachHitThroughBuffsAndRelicsOfBothSides)
     ASSERT_EQ((*totals)[0]->Damages.size(), 2u);
     EXPECT_EQ((*totals)[0]->Damages[0].Victim, rat);
     EXPECT_TRUE((*totals)[0]->Damages[0].IsFatal);
+    EXPECT_EQ((*totals)[0]->Damages[1].Victim, hero);
     EXPECT_EQ((*totals)[0]->Attacker, hero);
 
     // No fighter among the targets: an empty report and nothing dealt.

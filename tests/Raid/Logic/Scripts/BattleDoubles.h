@@ -144,6 +144,7 @@ public:
     std::int32_t Silver() const override { return silver; }
     std::int32_t PotionsMax() const override { return potionsMax; }
     void OnAfterStep() override {}
+    bool AfterStepIdle() const override { return true; }
 
     void Forget() override
     {

@@ -266,7 +266,12 @@ TEST_F(ItemContextFixture, AbilityVariablesFollowTheApplyList)
     EXPECT_EQ(context->GetTarget(1), rat);
     EXPECT_EQ(context->GetTarget(2), nullptr);
     EXPECT_EQ(context->GetTarget(-1), nullptr);
+    context->Targets(std::vector<FighterPtr>{rat, nullptr, hero});
+    EXPECT_EQ(context->Targets(), (std::vector<FighterPtr>{rat, nullptr, hero}));
+    EXPECT_EQ(context->GetTarget(2), hero);
+    EXPECT_EQ(context->Eval("target.hp").ToInt32(), 12);
     context->Targets(std::vector<FighterPtr>{});
+    EXPECT_EQ(context->Targets(), std::vector<FighterPtr>{});
     EXPECT_EQ(context->GetTarget(0), nullptr);
 
     ability->data = nullptr;
