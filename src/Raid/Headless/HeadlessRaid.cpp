@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -638,14 +639,17 @@ private:
         const auto at = [step] { return "step " + std::to_string(step); };
         if (!whole && !_out->Sync(_changes))
             throw RaidError(at() + ": the step's changes could not be written");
-        _packet.resize(static_cast<std::size_t>(
-            _out->SaveChanges(_packet, _changes, Tidewell::ETrackChange::All, WorldSerializer::AllChannels)));
+        // The buffer keeps its length from packet to packet (the writer never shrinks it), so a
+        // longer packet is not first filled with zeros: the replica reads the packet's own length.
+        const auto length = static_cast<std::size_t>(
+            _out->SaveChanges(_packet, _changes, Tidewell::ETrackChange::All, WorldSerializer::AllChannels));
         _changes.Clear();
         const auto bind = [this](const std::shared_ptr<Tidewell::WorldRootObject>& replicaRoot) {
             if (const auto raidRoot = std::dynamic_pointer_cast<Root>(replicaRoot))
                 raidRoot->ConstructNoGenerate(_manager, nullptr, nullptr);
         };
-        if (!_in->ApplyChanges(_packet, &_applied, nullptr, Tidewell::EApplyFlag::None, bind))
+        if (!_in->ApplyChanges(std::span<const std::uint8_t>(_packet.data(), length), &_applied, nullptr,
+                               Tidewell::EApplyFlag::None, bind))
             throw RaidError(at() + ": the replica refused the packet (" +
                             std::string(WorldSerializer::ToString(_in->LastResult())) + ")");
         _checksum = _out->SnapshotCrc();
