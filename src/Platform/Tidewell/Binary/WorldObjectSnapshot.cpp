@@ -302,15 +302,67 @@ constexpr std::array<std::uint32_t, ShiftedWordsMax> WordPowers = [] {
     return table;
 }();
 
-// The register, from zero, after the word `flipped` and `wordsAfter` zero words: the word's
-// product with x^(32 m) (one carry-less multiplication, the reflected product one bit short of
-// its 64), as the eight bytes of a message, whose register is that times x^32 mod P.
+// a b mod P, both bit-reflected: b carried one bit further for each bit of a, from x^0 on.
+constexpr std::uint32_t TimesModP(std::uint32_t a, std::uint32_t b) noexcept
+{
+    std::uint32_t product = 0;
+    for (std::uint32_t bit = 0x80000000u; bit != 0 && (a & (2 * bit - 1)) != 0; bit >>= 1) {
+        if ((a & bit) != 0)
+            product ^= b;
+        b = (b >> 1) ^ ((b & 1u) != 0 ? 0xEDB88320u : 0u);
+    }
+    return product;
+}
+
+// Past a table's reach, a shift is carried on by the larger ones: at h, x^(32 n h - 32) mod P for
+// the n words of the table below, which the fold's own x^32 makes up (h = 0 is never looked up).
+// Each entry is the one before times x^(32 n): one product, where stepping bit by bit would take
+// the compiler's evaluation past its limits.
+template <std::size_t Size>
+constexpr std::array<std::uint32_t, Size> CarriedPowers(std::uint32_t first, std::uint32_t stride) noexcept
+{
+    std::array<std::uint32_t, Size> table{};
+    std::uint32_t power = first;
+    for (std::size_t h = 1; h < Size; ++h) {
+        table[h] = power;
+        power = TimesModP(power, stride);
+    }
+    return table;
+}
+constexpr std::size_t KiloWordsMax = 1024;
+constexpr std::uint32_t KiloWordsPower = TimesModP(WordPowers[1023], WordPowers[1]);
+constexpr std::array<std::uint32_t, KiloWordsMax> KiloWordPowers =
+    CarriedPowers<KiloWordsMax>(WordPowers[1023], KiloWordsPower);
+// Up to 2^31 words: a store counts its entries in 31 bits.
+constexpr std::size_t MegaWordsMax = 2048;
+constexpr std::uint32_t MegaWordsPower = TimesModP(TimesModP(KiloWordPowers[1023], KiloWordsPower), WordPowers[1]);
+constexpr std::array<std::uint32_t, MegaWordsMax> MegaWordPowers =
+    CarriedPowers<MegaWordsMax>(TimesModP(KiloWordPowers[1023], KiloWordsPower), MegaWordsPower);
+
+// `flipped` times `power` times x^32 mod P: their product (one carry-less multiplication, the
+// reflected product one bit short of its 64), as the eight bytes of a message, whose register is
+// that times x^32 mod P.
+__attribute__((target("pclmul,avx"))) std::uint32_t FoldedTimes(std::uint32_t flipped, std::uint32_t power) noexcept
+{
+    const __m128i product = _mm_clmulepi64_si128(_mm_cvtsi32_si128(static_cast<int>(flipped)),
+                                                 _mm_cvtsi32_si128(static_cast<int>(power)), 0x00);
+    return FoldedRegister(_mm_slli_si128(_mm_slli_epi64(product, 1), 8));
+}
+
+// The register, from zero, after the word `flipped` and `wordsAfter` zero words: the word times
+// x^(32 m) by the first table, then carried on by the larger ones, one more product each that is
+// reached (a store past a thousand entries, as a big world's is, where a walk would take them all).
 __attribute__((target("pclmul,avx"))) std::uint32_t FoldedShift(std::uint32_t flipped, std::size_t wordsAfter) noexcept
 {
-    const __m128i product =
-        _mm_clmulepi64_si128(_mm_cvtsi32_si128(static_cast<int>(flipped)),
-                             _mm_cvtsi32_si128(static_cast<int>(WordPowers[wordsAfter])), 0x00);
-    return FoldedRegister(_mm_slli_si128(_mm_slli_epi64(product, 1), 8));
+    std::uint32_t shifted = FoldedTimes(flipped, WordPowers[wordsAfter % ShiftedWordsMax]);
+    if (wordsAfter >= ShiftedWordsMax) {
+        const std::size_t kilo = wordsAfter / ShiftedWordsMax;
+        if (kilo % KiloWordsMax != 0)
+            shifted = FoldedTimes(shifted, KiloWordPowers[kilo % KiloWordsMax]);
+        if (kilo >= KiloWordsMax)
+            shifted = FoldedTimes(shifted, MegaWordPowers[kilo / KiloWordsMax]);
+    }
+    return shifted;
 }
 #endif
 
@@ -334,7 +386,7 @@ std::uint32_t WorldObjectSnapshot::Checksum(std::span<const std::uint8_t> bytes)
 bool WorldObjectSnapshot::CanShiftFlip(std::size_t wordsAfter) noexcept
 {
 #if defined(TIDEWELL_FOLDED_CRC)
-    return FoldCrc && wordsAfter < ShiftedWordsMax;
+    return FoldCrc && wordsAfter < ShiftedWordsMax * KiloWordsMax * MegaWordsMax;
 #else
     (void)wordsAfter;
     return false;

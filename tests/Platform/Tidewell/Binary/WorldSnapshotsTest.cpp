@@ -722,7 +722,10 @@ TEST_F(SnapshotTest, ChecksumAfterChangesIsTheOneOfTheWholeStore)
         random = random * 1103515245u + 12345u;
         return (random >> 8) % below;
     };
-    for (const std::uint32_t size : {1u, 5u, 40u, 1020u}) {
+    // Sizes and steps: a store past a thousand entries takes fewer steps, each checked by a walk.
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> stores{
+        {1u, 100u}, {5u, 100u}, {40u, 100u}, {1020u, 100u}, {3000u, 16u}};
+    for (const auto& [size, steps] : stores) {
         SCOPED_TRACE(size);
         Tidewell::ObjectMap objects;
         WorldSnapshots store(objects);
@@ -733,7 +736,7 @@ TEST_F(SnapshotTest, ChecksumAfterChangesIsTheOneOfTheWholeStore)
             store.Add(nextId, info).Serialize(1, *piece, writer);
         }
         ASSERT_EQ(store.Crc(), expected(store));
-        for (std::uint32_t step = 2; step < 100; ++step) {
+        for (std::uint32_t step = 2; step < steps; ++step) {
             SCOPED_TRACE(step);
             // Any entry, or the newest (what a step destroys is mostly what it or the one before made).
             const auto any = [&](bool newest = false) -> WorldObjectSnapshot& {
@@ -834,6 +837,29 @@ TEST_F(SnapshotTest, ChecksumAfterStepsThatAddAndDropEntriesIsTheOneOfTheWholeSt
                 << changes;
             ++step;
         }
+    }
+}
+
+// A flipped word carried past any number of words, within each of the tables of powers and across
+// them, is what the whole list's checksum moves by (the CRC of equal lengths differs by the register
+// of the difference alone).
+TEST(WorldObjectSnapshotChecksum, ShiftedFlipIsTheChangeOfTheWholeChecksum)
+{
+    if (!WorldObjectSnapshot::CanShiftFlip(0))
+        GTEST_SKIP() << "no carry-less multiply here";
+    constexpr std::size_t K = 1024;
+    const std::vector<std::size_t> counts{0, 1, 1023, K, K + 1, 3000, K * K - 1, K * K, K * K + K + 7, 3 * K * K + 5};
+    std::vector<std::uint8_t> words;
+    for (const std::size_t after : counts) {
+        SCOPED_TRACE(after);
+        ASSERT_TRUE(WorldObjectSnapshot::CanShiftFlip(after));
+        words.assign(4 * (after + 1), 0);
+        const std::uint32_t zeros = Platform::Security::Cryptography::Crc32::Compute(words);
+        const std::uint32_t flipped = 0x9E3779B9u;
+        for (int i = 0; i < 4; ++i)
+            words[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(flipped >> (8 * i));
+        EXPECT_EQ(WorldObjectSnapshot::ShiftedFlip(flipped, after),
+                  Platform::Security::Cryptography::Crc32::Compute(words) ^ zeros);
     }
 }
 
