@@ -544,16 +544,12 @@ bool Battle::CalcStatus(std::uint8_t& winners) const
     // Asked twice a battle step, and mostly every side holds someone, as its first present
     // fighter of a counted kind shows: the sides are walked whole only to tell the winners once
     // one is empty.
-    const auto holds = [](const Side::List& list) {
-        for (const auto& fighter : list)
-            if (fighter && !fighter->IsLeaved() &&
-                (fighter->AsPlayerFighter() != nullptr || fighter->AsCreatureFighter() != nullptr))
-                return true;
-        return false;
+    const auto counted = [](const Fighter& fighter) {
+        return fighter.AsPlayerFighter() != nullptr || fighter.AsCreatureFighter() != nullptr;
     };
     bool everyHeld = true;
     for (const auto& side : _sides)
-        if (!side || !(holds(side->Members()) || holds(side->Newbies()))) {
+        if (!side || !side->AnyPresent(counted)) {
             everyHeld = false;
             break;
         }
@@ -629,25 +625,16 @@ bool Battle::CheckSideEnded(Raid::Side& side)
 {
     // Most steps end with nobody dead, when no present fighter's step end does anything: the sides
     // are then only read. Where one would act, every present fighter's runs, in order, as always.
-    // Plain loops: the lists hold a fighter or two, where the library's unrolled search costs more.
-    const auto busy = [this] {
-        for (const auto& each : _sides) {
-            if (!each)
-                continue;
-            for (const auto& fighter : each->Members())
-                if (fighter && !fighter->IsLeaved() && !fighter->AfterStepIdle())
-                    return true;
-            for (const auto& fighter : each->Newbies())
-                if (fighter && !fighter->IsLeaved() && !fighter->AfterStepIdle())
-                    return true;
-        }
-        return false;
-    };
-    if (busy())
+    const auto acts = [](const Fighter& fighter) { return !fighter.AfterStepIdle(); };
+    bool anyActs = false;
+    for (const auto& each : _sides)
+        anyActs = anyActs || (each && each->AnyPresent(acts));
+    if (anyActs)
         for (const auto& each : _sides)
             if (each)
                 ForEachPresentOf(*each, true, [](const FighterPtr& fighter) { fighter->OnAfterStep(); });
-    // Only read, so the lists are walked in place, by plain loops as above.
+    // Only read, so the lists are walked in place, by plain loops as Side::AnyPresent's: the lists
+    // hold a fighter or two, where the library's unrolled search costs more.
     const auto playing = [](const Side::List& list) {
         for (const auto& fighter : list)
             if (fighter && !fighter->IsDormant() && !fighter->IsTurnEnded())

@@ -505,7 +505,8 @@ bool PlayerFighter::IsCardAllowed(const BattleCard& card) const { return InTypes
 
 bool PlayerFighter::IsEnoughEnergy(const BattleCard& card) const { return EnoughEnergyFor(_energy, card, card.Data().get()); }
 
-ECardUsage PlayerFighter::GetCardUsage(const BattleCard& card, bool checkActive) const
+template <bool FirstReasonOnly>
+ECardUsage PlayerFighter::UsageOf(const BattleCard& card, bool checkActive) const
 {
     if (checkActive && !Contains(_active, card))
         return ECardUsage::NotActive;
@@ -515,29 +516,33 @@ ECardUsage PlayerFighter::GetCardUsage(const BattleCard& card, bool checkActive)
     ECardUsage usage = ECardUsage::Ok;
     // IsEnoughEnergy and IsCardAllowed on the data read above, which each would ask the card for
     // again: the policy tests every card of the hand at each of its steps.
-    if (!EnoughEnergyFor(_energy, card, data.get()))
+    if (!EnoughEnergyFor(_energy, card, data.get())) {
         usage |= ECardUsage::NotEnoughEnergy;
-    if (!InTypes(_allowedCards, data->Type))
+        if constexpr (FirstReasonOnly)
+            return usage;
+    }
+    if (!InTypes(_allowedCards, data->Type)) {
         usage |= ECardUsage::NotAllowed;
+        if constexpr (FirstReasonOnly)
+            return usage;
+    }
     std::int32_t limit = 0;
     if (GetBuffValue(EBuff::Limitations, limit) && limit < 1)
         usage |= ECardUsage::Limit;
     return usage;
 }
 
+ECardUsage PlayerFighter::GetCardUsage(const BattleCard& card, bool checkActive) const
+{
+    return UsageOf<false>(card, checkActive);
+}
+
 bool PlayerFighter::IsCardUsable(const BattleCard& card, bool checkActive) const
 {
-    // GetCardUsage's tests in its order, stopping at the first that fails: the limitation, a buff
-    // look-up two virtual calls deep, is asked only of a card that passes the others (the policy
-    // asks of each card of the hand at each of its steps, and most it passes over lack energy).
-    if (checkActive && !Contains(_active, card))
-        return false;
-    const auto& data = card.Data();
-    if (!data || !data->IsPlayable() || !EnoughEnergyFor(_energy, card, data.get()) ||
-        !InTypes(_allowedCards, data->Type))
-        return false;
-    std::int32_t limit = 0;
-    return !GetBuffValue(EBuff::Limitations, limit) || limit >= 1;
+    // Stops at the first reason: the limitation, a buff look-up two virtual calls deep, is asked
+    // only of a card that passes the others (the policy asks of each card of the hand at each of
+    // its steps, and most it passes over lack energy).
+    return UsageOf<true>(card, checkActive) == ECardUsage::Ok;
 }
 
 bool PlayerFighter::CanUseCard(const BattleCard& card, const FighterPtr& target) const

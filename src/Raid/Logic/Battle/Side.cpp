@@ -1,6 +1,5 @@
 #include "Raid/Logic/Battle/Side.h"
 
-#include <algorithm>
 
 #include "Raid/Logic/Resources/RaidAssets.h"
 #include "Shared/Base/Sys/Types/CachedCast.h"
@@ -80,9 +79,7 @@ Side::List Side::AllPresentAliveNow() const { return Collect(true, &PresentAlive
 
 bool Side::HasPresent() const
 {
-    const auto present = [](const FighterPtr& fighter) { return fighter && Present(*fighter); };
-    return std::any_of(_members.begin(), _members.end(), present) ||
-           std::any_of(_newbies.begin(), _newbies.end(), present);
+    return AnyPresent([](const Fighter&) { return true; });
 }
 
 std::int32_t Side::MembersCountMax() const

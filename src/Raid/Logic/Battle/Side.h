@@ -44,6 +44,20 @@ public:
     List AllPresentAliveNow() const;
     // Whether AllPresent() gives any fighter.
     bool HasPresent() const;
+    // Whether `pred` holds for some fighter AllPresent() gives, taken in its order; `pred` must
+    // leave the side's lists as they are. Plain loops, as below: the lists hold a fighter or two,
+    // where the library's unrolled search costs more than the walk.
+    template <class P>
+    bool AnyPresent(P&& pred) const
+    {
+        const auto any = [&pred](const List& list) {
+            for (const auto& fighter : list)
+                if (fighter && !fighter->IsLeaved() && pred(*fighter))
+                    return true;
+            return false;
+        };
+        return any(_members) || any(_newbies);
+    }
     // Calls `f` with each fighter AllPresent() gives; `f` must leave the side's lists as they are.
     template <class F>
     void ForEachPresent(F&& f) const

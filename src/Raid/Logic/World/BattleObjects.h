@@ -666,6 +666,9 @@ protected:
 private:
     void InitializeOwn();
     Pile* PileOf(Resources::EDeck deck);
+    // GetCardUsage, or with `FirstReasonOnly` its first reason alone (IsCardUsable).
+    template <bool FirstReasonOnly>
+    ECardUsage UsageOf(const BattleCard& card, bool checkActive) const;
     void OnDamageApplied(const std::shared_ptr<DamageAppliedEvent>& evt);
     void OnUseItem(const std::shared_ptr<ItemAppliedEvent>& evt);
     void OnResurrect(const std::shared_ptr<ResurrectEvent>& evt);

@@ -571,6 +571,22 @@ std::uint32_t Checksum(std::int32_t count, const std::vector<std::uint32_t>& crc
     return Platform::Security::Cryptography::Crc32::Compute(bytes);
 }
 
+// The world checksum of the store as it stands, from its entries' contents: 0 for no entry, else
+// the count and CRC of each entry not marked removed (0 for an empty content).
+std::uint32_t WholeStoreChecksum(const WorldSnapshots& store)
+{
+    if (store.Count() == 0)
+        return 0u;
+    std::vector<std::uint32_t> crcs;
+    for (const WorldObjectSnapshot* entry : store.Entries()) {
+        if (entry->IsRemoved())
+            continue;
+        const auto content = entry->ContentPrevious();
+        crcs.push_back(content.empty() ? 0u : Platform::Security::Cryptography::Crc32::Compute(content));
+    }
+    return Checksum(static_cast<std::int32_t>(crcs.size()), crcs);
+}
+
 TEST_F(SnapshotTest, BoundObjectIsReachedOnlyWhileTheWorldsReferenceIsThatLiveObject)
 {
     const std::shared_ptr<Tidewell::WorldObject> bound = piece;
@@ -705,18 +721,6 @@ TEST_F(SnapshotTest, StoreKeepsIdOrderAndComputesTheWorldChecksum)
 // where, in stores whose length is within and past what such an update covers.
 TEST_F(SnapshotTest, ChecksumAfterChangesIsTheOneOfTheWholeStore)
 {
-    const auto expected = [](const WorldSnapshots& store) {
-        if (store.Count() == 0)
-            return 0u;
-        std::vector<std::uint32_t> crcs;
-        for (const WorldObjectSnapshot* entry : store.Entries()) {
-            if (entry->IsRemoved())
-                continue;
-            const auto content = entry->ContentPrevious();
-            crcs.push_back(content.empty() ? 0u : Platform::Security::Cryptography::Crc32::Compute(content));
-        }
-        return Checksum(static_cast<std::int32_t>(crcs.size()), crcs);
-    };
     std::uint32_t random = 12345;
     const auto next = [&random](std::uint32_t below) {
         random = random * 1103515245u + 12345u;
@@ -735,7 +739,7 @@ TEST_F(SnapshotTest, ChecksumAfterChangesIsTheOneOfTheWholeStore)
             piece->hp = static_cast<std::int32_t>(nextId);
             store.Add(nextId, info).Serialize(1, *piece, writer);
         }
-        ASSERT_EQ(store.Crc(), expected(store));
+        ASSERT_EQ(store.Crc(), WholeStoreChecksum(store));
         for (std::uint32_t step = 2; step < steps; ++step) {
             SCOPED_TRACE(step);
             // Any entry, or the newest (what a step destroys is mostly what it or the one before made).
@@ -789,7 +793,7 @@ TEST_F(SnapshotTest, ChecksumAfterChangesIsTheOneOfTheWholeStore)
             }
             // Cached until reset, however the entries changed.
             store.ResetCrc();
-            ASSERT_EQ(store.Crc(), expected(store));
+            ASSERT_EQ(store.Crc(), WholeStoreChecksum(store));
         }
     }
 }
@@ -827,14 +831,7 @@ TEST_F(SnapshotTest, ChecksumAfterStepsThatAddAndDropEntriesIsTheOneOfTheWholeSt
                 }
             }
             store.ResetCrc();
-            std::vector<std::uint32_t> crcs;
-            for (const WorldObjectSnapshot* entry : store.Entries()) {
-                const auto content = entry->ContentPrevious();
-                if (!entry->IsRemoved())
-                    crcs.push_back(content.empty() ? 0u : Platform::Security::Cryptography::Crc32::Compute(content));
-            }
-            EXPECT_EQ(store.Crc(), store.Count() == 0 ? 0u : Checksum(static_cast<std::int32_t>(crcs.size()), crcs))
-                << changes;
+            EXPECT_EQ(store.Crc(), WholeStoreChecksum(store)) << changes;
             ++step;
         }
     }
