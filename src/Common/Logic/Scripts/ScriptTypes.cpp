@@ -127,13 +127,36 @@ Sys::Box ScriptType::Instantiate(const Sys::TypeInfo& typeDst, const ScriptVars*
     return instance;
 }
 
+std::shared_ptr<Sys::Object> ScriptType::InstantiateObject(const Sys::TypeInfo& typeDst, const ScriptVars* variables,
+                                                           const ScriptVars* variablesOverride) const
+{
+    if (!type_->IsClass())
+        return Instantiate(typeDst, variables, variablesOverride).GetShared<Sys::Object>();
+    if (!type_->IsSubclassOf(typeDst))
+        throw Sys::InvalidCastException(
+            Sys::Format("Instantiate failed (src='{0}' dst='{1}')", type_->Name(), typeDst.Name()));
+    // A class's parameterless constructor makes exactly that class, so its instance is found from
+    // the root object by the class's own cast, where a box would look its exact form up.
+    std::shared_ptr<Sys::Object> instance = type_->CreateObject();
+    void* object = type_->FromObject(instance.get());
+    if (variables)
+        ApplyVarsAt(object, *variables);
+    if (variablesOverride)
+        ApplyVarsAt(object, *variablesOverride);
+    return instance;
+}
+
 void ScriptType::ApplyVars(const Sys::Box& instance, const ScriptVars* variables) const
 {
     if (!variables)
         return;
     SYS_ASSERT(instance.Type() == type_, "ApplyVars takes an instance of exactly the described class");
-    void* object = const_cast<void*>(instance.Data());
-    for (const auto& var : variables->Variables) {
+    ApplyVarsAt(const_cast<void*>(instance.Data()), *variables);
+}
+
+void ScriptType::ApplyVarsAt(void* object, const ScriptVars& variables) const
+{
+    for (const auto& var : variables.Variables) {
         if (!var) {
             // A hole in the asset's list would otherwise stop the script from being made at all.
             Core::Log::Error(Sys::Format("Skipped empty var (src='{0}')", Name()));

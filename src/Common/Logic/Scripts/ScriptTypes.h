@@ -68,6 +68,10 @@ public:
     {
         return Instantiate(Sys::TypeOf<T>(), variables, variablesOverride).template GetShared<T>();
     }
+    // Instantiate's instance as the root object type, made and filled without a box around it (a
+    // script is made for every card of every battle). The same checks and errors.
+    std::shared_ptr<Sys::Object> InstantiateObject(const Sys::TypeInfo& typeDst, const ScriptVars* variables,
+                                                   const ScriptVars* variablesOverride = nullptr) const;
 
     // Assigns a variable list to an instance of this class (a box made by Instantiate or by the
     // class's constructor). Names the class lacks log "Skipped var", unsupported codes log
@@ -86,6 +90,8 @@ private:
     // The field of that name for ApplyVars: among a few, compared name by name, which costs less
     // than hashing the name; the map otherwise.
     const Field* FieldOfVar(const std::string& name) const;
+    // ApplyVars on the instance at `object`, of exactly the described class.
+    void ApplyVarsAt(void* object, const ScriptVars& variables) const;
 
     Sys::Dictionary<std::string, Field> fields_;
     std::vector<std::string> order_;

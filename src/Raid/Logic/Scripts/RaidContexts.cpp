@@ -203,7 +203,7 @@ std::shared_ptr<Sys::Object> BattleContext::CreateScript(const Common::ScriptTyp
 {
     if (type == nullptr)
         throw Sys::InvalidCastException("Missed script type (name='" + GetResourceName(data) + "')");
-    return type->Instantiate(family, data.Variables.get(), overrides).GetShared<Sys::Object>();
+    return type->InstantiateObject(family, data.Variables.get(), overrides);
 }
 
 } // namespace Raid

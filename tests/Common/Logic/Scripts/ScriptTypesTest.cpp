@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Logic/Resources/Resource.h"
@@ -330,6 +332,8 @@ TEST(ScriptTypeTest, VariablesAreTheMarkedFieldsOfSupportedKinds)
     EXPECT_THROW(ScriptType(Sys::TypeOf<Shadowing>()), Sys::ArgumentException);
 }
 
+// Either way of making a script (in a box, or as its root object) fills the same fields and logs
+// the same lines.
 TEST(ScriptTypeTest, InstantiateAppliesVariablesThenOverrides)
 {
     auto& log = TestSupport::LogCapture::Instance();
@@ -341,28 +345,36 @@ TEST(ScriptTypeTest, InstantiateAppliesVariablesThenOverrides)
                             ScriptVar::MakeByte("BaseVar", 7), ScriptVar::MakeInt("Untyped", 9)});
     const auto overrides = Vars({nullptr, ScriptVar::MakeInt("Damage", 5), ScriptVar::MakeInt("Missing", 1),
                                  Var(13, "Damage")});
-    log.Clear();
-    const auto strike = type.Instantiate<CardScript>(vars.get(), overrides.get());
-    auto* s = dynamic_cast<Strike*>(strike.get());
-    ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->Damage, 5);
-    EXPECT_EQ(s->Formula, "base * 2");
-    EXPECT_EQ(s->Target, target);
-    EXPECT_EQ(s->Level, 255);
-    EXPECT_EQ(s->Mode, EMode::Slow);
-    EXPECT_EQ(s->Small, ESmall::B);
-    EXPECT_EQ(s->BaseVar, 7); // a byte widens into an integer variable
-    ASSERT_NE(s->Untyped.TryGet<std::int32_t>(), nullptr);
-    EXPECT_EQ(*s->Untyped.TryGet<std::int32_t>(), 9);
+    const std::pair<const char*, std::function<std::shared_ptr<Sys::Object>()>> makers[] = {
+        {"boxed", [&] { return type.Instantiate<CardScript>(vars.get(), overrides.get()); }},
+        {"object", [&] { return type.InstantiateObject(Sys::TypeOf<CardScript>(), vars.get(), overrides.get()); }},
+    };
+    for (const auto& [way, make] : makers) {
+        SCOPED_TRACE(way);
+        log.Clear();
+        const auto strike = make();
+        auto* s = dynamic_cast<Strike*>(strike.get());
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Damage, 5);
+        EXPECT_EQ(s->Formula, "base * 2");
+        EXPECT_EQ(s->Target, target);
+        EXPECT_EQ(s->Level, 255);
+        EXPECT_EQ(s->Mode, EMode::Slow);
+        EXPECT_EQ(s->Small, ESmall::B);
+        EXPECT_EQ(s->BaseVar, 7); // a byte widens into an integer variable
+        ASSERT_NE(s->Untyped.TryGet<std::int32_t>(), nullptr);
+        EXPECT_EQ(*s->Untyped.TryGet<std::int32_t>(), 9);
 
-    std::vector<std::string> lines;
-    for (const auto& line : log.Lines())
-        lines.push_back(line.content);
-    EXPECT_EQ(lines, (std::vector<std::string>{"Skipped empty var (src='Strike')",
-                                               "Skipped var (src='Strike' name='Missing')",
-                                               "Unsupported type (code='Single')"}));
+        std::vector<std::string> lines;
+        for (const auto& line : log.Lines())
+            lines.push_back(line.content);
+        EXPECT_EQ(lines, (std::vector<std::string>{"Skipped empty var (src='Strike')",
+                                                   "Skipped var (src='Strike' name='Missing')",
+                                                   "Unsupported type (code='Single')"}));
+    }
     // Into the base family's type: also strictly derived.
     EXPECT_NE(type.Instantiate<BaseScript>(nullptr), nullptr);
+    EXPECT_NE(type.InstantiateObject(Sys::TypeOf<BaseScript>(), nullptr), nullptr);
 }
 
 // A class of up to eight variables finds them by comparing names, a wider one in its map: either
@@ -409,6 +421,13 @@ TEST(ScriptTypeTest, InstantiateFailures)
         EXPECT_EQ(e.Message(), "Instantiate failed (src='Strike' dst='Strike')");
     }
     EXPECT_THROW(type.Instantiate<BuffScript>(nullptr), Sys::InvalidCastException);
+    try {
+        (void)type.InstantiateObject(Sys::TypeOf<Strike>(), nullptr);
+        FAIL() << "no error";
+    } catch (const Sys::InvalidCastException& e) {
+        EXPECT_EQ(e.Message(), "Instantiate failed (src='Strike' dst='Strike')");
+    }
+    EXPECT_THROW((void)type.InstantiateObject(Sys::TypeOf<BuffScript>(), nullptr), Sys::InvalidCastException);
     EXPECT_THROW(Make(type, ScriptVar::MakeByte("Level", 256)), Sys::OverflowException);
     EXPECT_THROW(Make(type, ScriptVar::MakeByte("Level", -1)), Sys::OverflowException);
     // A value that does not suit the variable.
