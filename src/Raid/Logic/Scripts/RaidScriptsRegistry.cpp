@@ -41,8 +41,12 @@ const Common::ScriptType* Lookup(std::string_view name)
         std::string name;
         const Common::ScriptType* type = nullptr;
     };
-    thread_local std::array<Slot, 32> slots;
-    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(name.data()) >> 4) % slots.size()];
+    constexpr unsigned slotBits = 7;
+    thread_local std::array<Slot, std::size_t{1} << slotBits> slots;
+    // Assets of one kind are alike in size, so their texts lie at the same low address bits: the
+    // slot is picked by all the address's bits mixed, not by a few of them.
+    const auto where = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name.data()));
+    Slot& slot = slots[(where * 0x9E3779B97F4A7C15ULL) >> (64 - slotBits)];
     if (slot.type != nullptr && slot.name == name)
         return slot.type;
     const Common::ScriptType* const type = Common::ScriptTypes::GetScriptType(name, family);

@@ -204,7 +204,7 @@ TEST(RaidScriptTypes, RepeatedLookupsAnswerAsTheRegistryDoesWhereverTheTextLies)
     ASSERT_EQ(Common::ScriptTypes::GetScriptTypeGeneric<Raid::Resources::Relic>(first), nullptr)
         << "the family case needs a card class that is no relic script";
 
-    // Two texts 512 bytes apart share a slot; each is rewritten in place between lookups.
+    // Two places in turn, each rewritten in place between lookups: one place, several texts.
     alignas(64) char memory[1024] = {};
     char* const near = memory;
     char* const far = memory + 512;
@@ -232,6 +232,28 @@ TEST(RaidScriptTypes, RepeatedLookupsAnswerAsTheRegistryDoesWhereverTheTextLies)
             step.asRelic ? Raid::ScriptTypes::GetScriptType(name, relic) : Raid::ScriptTypes::GetScriptType(name, card);
         EXPECT_EQ(got, expected) << "step " << i << " '" << step.text << "'";
     }
+
+    // However the places are spread over the remembered answers, more places than any table of
+    // them holds must share one; every place is looked up with one name and then, rewritten, the
+    // other, twice over.
+    constexpr std::size_t places = 1024;
+    constexpr std::size_t stride = 64;
+    std::vector<char> spread(places * stride, '\0');
+    const Common::ScriptType* const answers[2] = {
+        Common::ScriptTypes::GetScriptTypeGeneric<Raid::Resources::Card>(first),
+        Common::ScriptTypes::GetScriptTypeGeneric<Raid::Resources::Card>(second)};
+    ASSERT_NE(answers[0], nullptr);
+    ASSERT_NE(answers[0], answers[1]);
+    for (std::size_t round = 0; round < 4; ++round)
+        for (std::size_t place = 0; place < places; ++place) {
+            const std::string& text = ((place + round) % 2 == 0) ? first : second;
+            char* const at = spread.data() + place * stride;
+            std::fill(at, at + stride, '\0');
+            std::copy(text.begin(), text.end(), at);
+            ASSERT_EQ(Raid::ScriptTypes::GetScriptType(std::string_view(at, text.size()), card),
+                      answers[(place + round) % 2])
+                << "round " << round << " place " << place;
+        }
 }
 
 TEST(RaidScriptBases, StatChangePotionIsAPotionScriptThatNoAssetCanName)
