@@ -7,6 +7,7 @@
 #include "Platform/Tidewell/World/WorldObjects.h"
 #include "Platform/Tidewell/World/WorldPost.h"
 #include "Platform/Tidewell/World/WorldUpdater.h"
+#include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
@@ -48,7 +49,16 @@ void WorldWrapper::New(std::shared_ptr<WorldObject>&& obj)
 {
     const std::uint32_t id = ++idLast_;
     WorldObject& made = *obj;
-    Bind(made, id, this, obj);
+    // Bound in place, as Bind would: a new object has no link to a world yet, and its own weak
+    // reference is the owner its construction claimed (the only caller is its constructor), so
+    // Bind's calls and tests of both would find only that, at every object made.
+    made.id_ = id;
+    made.world_ = this;
+    made.worldLink_ = weak_from_this();
+    SYS_ASSERT(!made.worldLink_.expired(), "a world core is owned by a std::shared_ptr");
+    made.ClearFlag(ESystemFlags::Updated);
+    if (made.self_.expired())
+        made.self_ = obj;
     Registry().Add(id, obj);
     Registry().OnAdd(std::move(obj));
     made.SetFlag(ESystemFlags::Added);

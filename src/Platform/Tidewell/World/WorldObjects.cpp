@@ -8,6 +8,7 @@
 #include "Platform/Tidewell/World/WorldCycles.h"
 #include "Platform/Tidewell/World/WorldObject.h"
 #include "Shared/Base/Sys/Core/SameOwner.h"
+#include "Shared/Base/Sys/Types/TypeBuilder.h"
 
 namespace Tidewell {
 
@@ -251,9 +252,10 @@ bool WorldObjects::LeaveOutHeldBy(const WorldChanges& holder, const std::vector<
     // over the set's records.
     std::vector<LiveCandidate>& live = _liveCandidates;
     live.clear();
+    // Each live one's address as the reference stores it, with no owner taken and let go of.
     for (std::size_t i = 0; i < candidates.size(); ++i) {
-        if (const std::shared_ptr<WorldObject> obj = candidates[i].lock())
-            live.push_back(LiveCandidate{obj.get(), i, false});
+        if (!candidates[i].expired())
+            live.push_back(LiveCandidate{Sys::Detail::StoredPointerOf(candidates[i]), i, false});
     }
     if (live.empty())
         return false;

@@ -1,5 +1,7 @@
 #include "Shared/Base/Runtime/Containers/Indexer.h"
 
+#include <cstdlib>
+
 #include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Runtime/Containers/ContainerErrors.h"
 
@@ -25,19 +27,15 @@ void Indexer::Capacity(int32_t value)
         _free.push_back(i);
 }
 
-int32_t Indexer::Acquire()
+void Indexer::Grow()
 {
-    if (_free.empty())
-        Capacity(Detail::GrownCapacity(_capacity, GrowthFactor));
-    const int32_t idx = _free.back();
-    _free.pop_back();
-    return idx;
+    Capacity(Detail::GrownCapacity(_capacity, GrowthFactor));
 }
 
-void Indexer::Release(int32_t idx)
+void Indexer::ForeignIndex(int32_t idx, int32_t capacity)
 {
-    SYS_ASSERT(idx >= 0 && idx < _capacity, "Indexer::Release of an index it never handed out");
-    _free.push_back(idx);
+    SYS_ASSERT(idx >= 0 && idx < capacity, "Indexer::Release of an index it never handed out");
+    std::abort();
 }
 
 } // namespace Platform::Containers

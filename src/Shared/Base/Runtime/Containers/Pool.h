@@ -26,9 +26,18 @@ public:
     int32_t Acquire()
     {
         const int32_t index = indexer_.Acquire();
-        if (static_cast<size_t>(index) >= items_.size())
+        if (static_cast<size_t>(index) >= size_)
             Resize();
         return index;
+    }
+
+    // Acquire and the slot's element in one call, `index` set to the slot: the index is known to
+    // be in range, so the element is found without the bounds check of operator[]. The element is
+    // the one the slot kept (see Release).
+    T& AcquireItem(int32_t& index)
+    {
+        index = Acquire();
+        return items_[static_cast<size_t>(index)];
     }
 
     int32_t Add(const T& value)
@@ -54,7 +63,7 @@ public:
 
     T& operator[](int32_t index)
     {
-        if (index < 0 || static_cast<size_t>(index) >= items_.size())
+        if (index < 0 || static_cast<size_t>(index) >= size_)
             Detail::ThrowIndexOutOfRange();
         return items_[static_cast<size_t>(index)];
     }
@@ -65,10 +74,17 @@ public:
 
 private:
     // New slots get a newly constructed element.
-    void Resize() { items_.resize(static_cast<size_t>(indexer_.Capacity())); }
+    void Resize()
+    {
+        items_.resize(static_cast<size_t>(indexer_.Capacity()));
+        size_ = items_.size();
+    }
 
     Indexer indexer_;
     Storage items_;
+    // items_.size(), kept apart: a deque works its size out from its ends, at every acquire and
+    // every look-up.
+    size_t size_ = 0;
 };
 
 } // namespace Platform::Containers

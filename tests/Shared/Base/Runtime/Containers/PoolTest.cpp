@@ -105,6 +105,19 @@ TEST(Pool, AReleasedSlotKeepsItsElementForTheNextUser)
     EXPECT_EQ(pool[0], "first");
     EXPECT_EQ(pool.Acquired(), 2);
 
+    // The one-call form hands out the same slot with its kept element, also where it grows.
+    pool.Release(b);
+    int32_t index = -1;
+    std::string& kept = pool.AcquireItem(index);
+    EXPECT_EQ(index, b);
+    EXPECT_EQ(&kept, &pool[b]);
+    EXPECT_EQ(kept, "second");
+    std::string& fresh = pool.AcquireItem(index);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(pool.Capacity(), 4);
+    EXPECT_EQ(&fresh, &pool[2]);
+    EXPECT_TRUE(fresh.empty());
+
     // Growth leaves existing elements where they are.
     for (int i = 0; i < 100; ++i)
         pool.Acquire();
