@@ -22,8 +22,8 @@ std::size_t WorldSnapshots::LowerBound(std::uint32_t id) const
 
 WorldObjectSnapshot& WorldSnapshots::Add(std::uint32_t objId, const FieldsInfo* info)
 {
-    const std::int32_t index = _pool.Acquire();
-    WorldObjectSnapshot& entry = _pool[index];
+    std::int32_t index = 0;
+    WorldObjectSnapshot& entry = _pool.AcquireItem(index);
     try {
         if (objId < NearIds) {
             if (objId >= _near.size()) {

@@ -57,7 +57,8 @@ public:
     // The element stays in its slot for the next user.
     void Release(int32_t index) { indexer_.Release(index); }
 
-    // One element per slot index, held or free.
+    // One element per slot index, held or free. Its elements may be changed, not its length: the
+    // pool keeps the length beside it.
     Storage& Items() noexcept { return items_; }
     const Storage& Items() const noexcept { return items_; }
 
