@@ -1366,7 +1366,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
         }
     }
     KeepDirectReads();
-    for (const StagedUpdate& staged : _staged) {
+    for (StagedUpdate& staged : _staged) {
         if (staged.Result == EPacketResult::Ok) {
             CommitUpdate(staged, snapshotChanged);
         } else if (staged.Result == EPacketResult::CantApply && unapplied) {
@@ -1720,7 +1720,7 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
     return true;
 }
 
-void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotChanged)
+void WorldSerializer::CommitUpdate(StagedUpdate& staged, bool& snapshotChanged)
 {
     const FieldsInfo& info = *staged.Info;
     // An update of numbers alone has nothing staged: they are in place already.
@@ -1767,14 +1767,18 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
     }
     if (_statsDeserialization)
         _statsDeserialization->OnUpdate(info.Type(), staged.Length);
-    _objectsUpdated.emplace_back(staged.Target);
+    // The staged entry's owner of the object changes places with an empty one: the entry is done
+    // with once committed (a move into a new element was called out of line).
+    std::shared_ptr<WorldObject>& updated = _objectsUpdated.emplace_back();
+    updated.swap(staged.Target);
+    const WorldObject& target = *updated;
 
     if (_snapshots) {
         if (WorldObjectSnapshot* snapshot = _snapshots->GetSnapshot(staged.Id)) {
             if (!staged.IsDiff)
                 snapshot->Update(staged.Step, staged.Memory, staged.Start, staged.Length);
             else if (!SpliceSnapshot(*snapshot, staged))
-                TakeSnapshot(*snapshot, staged.Step, *staged.Target);
+                TakeSnapshot(*snapshot, staged.Step, target);
             snapshotChanged = true;
         }
     }
@@ -1957,9 +1961,9 @@ bool WorldSerializer::ApplyUpdates(WorldChanges* changes, UnappliedUpdates& unap
         CommitUpdate(staged, snapshotChanged);
         if (_updateSteps && refreshStep)
             _updateSteps->Set(staged.Id, staged.Step);
-        // Committed: the staged entry is dropped with the scratch.
+        // Committed: the commit's owner of the object is the last one the scratch holds.
         if (changes)
-            changes->AddUpdated(std::move(staged.Target));
+            changes->AddUpdated(std::move(_objectsUpdated.back()));
     }
     if (_snapshots && snapshotChanged)
         _snapshots->ResetCrc();

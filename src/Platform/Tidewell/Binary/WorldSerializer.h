@@ -361,7 +361,7 @@ private:
     static EBoxRead BoxReadOf(const Sys::TypeInfo& type);
     // Ends the values of the packet's reads in their order, those lent spares hold included.
     void DropStagedValues() noexcept;
-    void CommitUpdate(const StagedUpdate& staged, bool& snapshotChanged);
+    void CommitUpdate(StagedUpdate& staged, bool& snapshotChanged);
     // The position of the type's entry in _spareValues, made when there is none.
     std::int32_t SpareOf(const Sys::TypeInfo& type);
     static std::vector<KeptPart> KeptPartsOf(const Sys::TypeInfo& type, const FieldsInfo* info, void* probe);
