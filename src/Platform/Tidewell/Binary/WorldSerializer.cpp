@@ -404,6 +404,33 @@ const FieldsInfo* WorldSerializer::FieldsOf(const WorldObject& obj) const
     return RememberedFieldsOf(_tableSlots, *_typeRegistry, obj);
 }
 
+// In line where an update asks for it, the look-up of a class not seen yet out of its way: a hit
+// is a few instructions, which registers saved for the call would outweigh.
+[[gnu::always_inline]] inline const FieldsInfo* WorldSerializer::TableOf(WorldObject& obj, void*& instance) const
+{
+    const std::type_info& cls = typeid(obj);
+    const ReadTableSlot& slot =
+        _readTableSlots[static_cast<std::size_t>(Sys::MixAddress(&cls) >> (64 - ReadTableSlotBits))];
+    if (slot.Class != &cls) [[unlikely]]
+        return LearnTable(obj, instance);
+    instance = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(static_cast<Sys::Object*>(&obj)) +
+                                       static_cast<std::uintptr_t>(slot.Instance));
+    return slot.Info;
+}
+
+const FieldsInfo* WorldSerializer::LearnTable(WorldObject& obj, void*& instance) const
+{
+    // A type without a table, or whose cast finds no instance, is asked again next time.
+    const FieldsInfo* info = _typeRegistry->GetFieldsByType(obj.GetType());
+    instance = info ? info->Type().FromObject(&obj) : nullptr;
+    if (info && instance) {
+        const auto at = reinterpret_cast<std::uintptr_t>(static_cast<Sys::Object*>(&obj));
+        _readTableSlots[static_cast<std::size_t>(Sys::MixAddress(&typeid(obj)) >> (64 - ReadTableSlotBits))] =
+            ReadTableSlot{&typeid(obj), info, static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(instance) - at)};
+    }
+    return info;
+}
+
 void WorldSerializer::TakeBackDirectReads() noexcept
 {
     for (auto it = _directReads.rbegin(); it != _directReads.rend(); ++it)
@@ -1366,7 +1393,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
         }
     }
     KeepDirectReads();
-    for (const StagedUpdate& staged : _staged) {
+    for (StagedUpdate& staged : _staged) {
         if (staged.Result == EPacketResult::Ok) {
             CommitUpdate(staged, snapshotChanged);
         } else if (staged.Result == EPacketResult::CantApply && unapplied) {
@@ -1461,6 +1488,7 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
     if (const std::int32_t* added = _addedIds.Count() == 0 ? nullptr : _addedIds.Find(id)) {
         staged.Target = _addedCache[*added].Obj;
         staged.Info = _addedCache[*added].Info;
+        staged.Instance = staged.Info->Type().FromObject(staged.Target.get());
         targetHeld = true;
     } else {
         const bool registered = rootSeen ? false : record ? record->Registered : FindWorldObject(id, staged.Target);
@@ -1478,7 +1506,7 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
             Core::Log::Error(Sys::Format("Tried accessing gc-freed world object (id={0})", id));
             return EPacketResult::UpdateHeader3;
         }
-        staged.Info = FieldsOf(*staged.Target);
+        staged.Info = TableOf(*staged.Target, staged.Instance);
         if (staged.Info == nullptr)
             return EPacketResult::UpdateHeader4;
     }
@@ -1634,7 +1662,7 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
     // containers and records into boxes of their own; the rest into a blank copy, made only when
     // needed. Both are moved over on commit.
     void* copy = nullptr;
-    void* target = info.Type().FromObject(staged.Target.get());
+    void* target = staged.Instance;
     const auto fields = info.Fields();
     // Where the numbers lie and how each is read, as the full reads of the type find them: a diff
     // of a few numbers is otherwise mostly calls to find and read each. Null for a table read
@@ -1720,7 +1748,7 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
     return true;
 }
 
-void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotChanged)
+void WorldSerializer::CommitUpdate(StagedUpdate& staged, bool& snapshotChanged)
 {
     const FieldsInfo& info = *staged.Info;
     // An update of numbers alone has nothing staged: they are in place already.
@@ -1728,7 +1756,7 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
     void* to = nullptr;
     if (staged.FieldsBegin < staged.FieldsEnd) {
         from = staged.Copy ? info.Type().FromObject(staged.Copy.get()) : nullptr;
-        to = info.Type().FromObject(staged.Target.get());
+        to = staged.Instance;
     }
     const auto fields = info.Fields();
     // The copy is dropped once the packet is applied, so its values may be taken rather than copied.
@@ -1767,14 +1795,18 @@ void WorldSerializer::CommitUpdate(const StagedUpdate& staged, bool& snapshotCha
     }
     if (_statsDeserialization)
         _statsDeserialization->OnUpdate(info.Type(), staged.Length);
-    _objectsUpdated.emplace_back(staged.Target);
+    // The staged entry's owner of the object changes places with an empty one: the entry is done
+    // with once committed (a move into a new element was called out of line).
+    std::shared_ptr<WorldObject>& updated = _objectsUpdated.emplace_back();
+    updated.swap(staged.Target);
+    const WorldObject& target = *updated;
 
     if (_snapshots) {
         if (WorldObjectSnapshot* snapshot = _snapshots->GetSnapshot(staged.Id)) {
             if (!staged.IsDiff)
                 snapshot->Update(staged.Step, staged.Memory, staged.Start, staged.Length);
             else if (!SpliceSnapshot(*snapshot, staged))
-                TakeSnapshot(*snapshot, staged.Step, *staged.Target);
+                TakeSnapshot(*snapshot, staged.Step, target);
             snapshotChanged = true;
         }
     }
@@ -1957,9 +1989,9 @@ bool WorldSerializer::ApplyUpdates(WorldChanges* changes, UnappliedUpdates& unap
         CommitUpdate(staged, snapshotChanged);
         if (_updateSteps && refreshStep)
             _updateSteps->Set(staged.Id, staged.Step);
-        // Committed: the staged entry is dropped with the scratch.
+        // Committed: the commit's owner of the object is the last one the scratch holds.
         if (changes)
-            changes->AddUpdated(std::move(staged.Target));
+            changes->AddUpdated(std::move(_objectsUpdated.back()));
     }
     if (_snapshots && snapshotChanged)
         _snapshots->ResetCrc();

@@ -251,6 +251,8 @@ private:
         std::shared_ptr<WorldObject> Target;
         std::shared_ptr<WorldObject> Copy;
         const FieldsInfo* Info = nullptr;
+        // Target's instance of Info's type.
+        void* Instance = nullptr;
         bool IsDiff = false;
         std::span<const std::uint8_t> Memory;
         std::int32_t HeaderPosition = 0;
@@ -361,7 +363,7 @@ private:
     static EBoxRead BoxReadOf(const Sys::TypeInfo& type);
     // Ends the values of the packet's reads in their order, those lent spares hold included.
     void DropStagedValues() noexcept;
-    void CommitUpdate(const StagedUpdate& staged, bool& snapshotChanged);
+    void CommitUpdate(StagedUpdate& staged, bool& snapshotChanged);
     // The position of the type's entry in _spareValues, made when there is none.
     std::int32_t SpareOf(const Sys::TypeInfo& type);
     static std::vector<KeptPart> KeptPartsOf(const Sys::TypeInfo& type, const FieldsInfo* info, void* probe);
@@ -408,6 +410,12 @@ private:
     // snapshot was taken again.
     bool RecheckDirty(WorldObjectSnapshot& snapshot, std::uint32_t step);
     const FieldsInfo* FieldsOf(const WorldObject& obj) const;
+    // FieldsOf for an update's read, and where the object's instance of the table's type lies
+    // (TypeInfo::FromObject), both remembered by the object's C++ class: for that class the
+    // instance is at one distance from the object.
+    const FieldsInfo* TableOf(WorldObject& obj, void*& instance) const;
+    // TableOf's answer for a class it has not remembered, remembered when there is one.
+    [[gnu::noinline]] const FieldsInfo* LearnTable(WorldObject& obj, void*& instance) const;
     // Writes an event as the record serializer does (its table's id, then its fields); the size
     // written. Its table is remembered as FieldsOf remembers an object's, in a table of its own: a
     // step sends events of a few classes, many times each, and they would take the objects'
@@ -469,6 +477,15 @@ private:
     };
     mutable std::array<TableSlot, 64> _tableSlots{};
     mutable std::array<TableSlot, 64> _eventTableSlots{};
+    // TableOf's, by a mix of the class's address: a replica updates objects of a few dozen
+    // classes, which a direct map by the address's low bits put in the same places.
+    struct ReadTableSlot {
+        const std::type_info* Class = nullptr;
+        const FieldsInfo* Info = nullptr;
+        std::ptrdiff_t Instance = 0;
+    };
+    static constexpr std::size_t ReadTableSlotBits = 8;
+    mutable std::array<ReadTableSlot, std::size_t{1} << ReadTableSlotBits> _readTableSlots{};
     // Fields read straight into their objects by the packet being applied, and their former bytes.
     std::vector<DirectRead> _directReads;
     std::vector<std::uint8_t> _directBytes;

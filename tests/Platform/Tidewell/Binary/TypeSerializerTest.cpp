@@ -109,6 +109,32 @@ public:
     std::int32_t Value = 0;
     std::weak_ptr<Dummy> Ally;
 };
+
+// An event of a number of each kind a read plan stores itself, and a strong reference to a
+// declared class among them.
+class Gauged : public Tidewell::WorldEvent {
+    SYS_OBJECT(Gauged)
+
+public:
+    Gauged() = default;
+    explicit Gauged(Sys::Blank b) : WorldEvent(b) {}
+    bool On = false;
+    std::uint8_t Level = 0;
+    float Ratio = 0; // half precision
+    float Angle = 0; // full precision
+    std::uint32_t Mask = 0;
+    std::shared_ptr<Dummy> Foe;
+    std::int32_t Count = 0;
+};
+
+// A world object that is no Dummy.
+class Stranger : public Tidewell::WorldObject {
+    SYS_OBJECT(Stranger)
+
+public:
+    explicit Stranger(Sys::Blank b) : WorldObject(b) {}
+};
+
 class Broken : public Tidewell::WorldCommand {
     SYS_OBJECT(Broken)
 
@@ -209,6 +235,23 @@ SYS_DEFINE_TYPE(TypeSerializerTest::Aimed, "TypeSerializerTest.Aimed")
     t.Field("Foe", &Aimed::Foe);
     t.Field("Value", &Aimed::Value);
     t.Field("Ally", &Aimed::Ally);
+}
+
+SYS_DEFINE_TYPE(TypeSerializerTest::Gauged, "TypeSerializerTest.Gauged")
+{
+    t.Module("TypeSerializerTest").Base<Tidewell::WorldEvent>();
+    t.Field("On", &Gauged::On);
+    t.Field("Level", &Gauged::Level);
+    t.Field("Ratio", &Gauged::Ratio);
+    t.Field("Angle", &Gauged::Angle).FullPrecision();
+    t.Field("Mask", &Gauged::Mask);
+    t.Field("Foe", &Gauged::Foe);
+    t.Field("Count", &Gauged::Count);
+}
+
+SYS_DEFINE_TYPE(TypeSerializerTest::Stranger, "TypeSerializerTest.Stranger")
+{
+    t.Module("TypeSerializerTest").Base<Tidewell::WorldObject>();
 }
 
 SYS_DEFINE_TYPE(TypeSerializerTest::Broken, "TypeSerializerTest.Broken")
@@ -488,6 +531,96 @@ TEST(TypeSerializer, AReferenceOfARecordThatNamesNoObjectIsLoggedWithItsOwnField
             const auto lines = log.Lines();
             ASSERT_EQ(lines.size(), 1u);
             EXPECT_EQ(lines[0].content, c.missed);
+        }
+    }
+}
+
+// A record's numbers and references land in their fields. A reference to an object of another
+// class than its field's refuses the record with the reader just past its id, on that field, the
+// fields after it unread; data cut anywhere refuses it too. A type's first read, which makes its
+// read plan, and the later ones, which find it made, read alike.
+TEST(TypeSerializer, ARecordIsReadOrRefusedWhereAFieldFails)
+{
+    const auto foe = Tidewell::MakeObject<Dummy>(Sys::Blank{});
+    foe->SetWorld(7, nullptr);
+    const auto stranger = Tidewell::MakeObject<Stranger>(Sys::Blank{});
+    stranger->SetWorld(8, nullptr);
+    const Sys::TypeInfo* types[] = {&Sys::TypeOf<Gauged>()};
+    Gauged sent;
+    sent.Target = foe;
+    sent.On = true;
+    sent.Level = 200;
+    sent.Ratio = 0.5f;
+    sent.Angle = 0.1f;
+    sent.Mask = 0xDEADBEEF;
+    sent.Foe = foe;
+    sent.Count = -9;
+    auto writerSide = TypeSerializer::Create(types, {}, {}, true);
+    Bytes whole = Write(writerSide, sent);
+    // The type id, On, Level, Ratio, Angle, Mask, Foe, Count, then the world event's Target.
+    ASSERT_EQ(whole.size(), 28u);
+    whole[4] = 2; // any byte but 0 is true
+    Bytes refused = whole;
+    refused[16] = 8; // Foe names the stranger
+    // Bytes past the record are left for what follows.
+    for (Bytes* data : {&whole, &refused})
+        data->insert(data->end(), {0xAA, 0xBB});
+
+    struct Outcome {
+        bool Made = false;
+        std::int32_t Position = 0;
+        std::string Field;
+    };
+    const auto read = [&](const TypeSerializer& serializer, const Bytes& data, std::size_t length) {
+        Deserializer reader = serializer.CreateDeserializer([&](std::uint32_t id) -> std::shared_ptr<Tidewell::WorldObject> {
+            return id == 7 ? std::shared_ptr<Tidewell::WorldObject>(foe)
+                 : id == 8 ? std::shared_ptr<Tidewell::WorldObject>(stranger)
+                           : nullptr;
+        });
+        reader.Fill(data, 0, static_cast<std::int32_t>(length));
+        const TypeSerializer::Record record = serializer.Deserialize(reader);
+        EXPECT_EQ(record.Type, &Sys::TypeOf<Gauged>());
+        if (const auto* event = dynamic_cast<const Gauged*>(record.Instance.get())) {
+            EXPECT_EQ(event->Target, foe);
+            EXPECT_TRUE(event->On);
+            EXPECT_EQ(event->Level, 200);
+            EXPECT_EQ(event->Ratio, 0.5f);
+            EXPECT_EQ(event->Angle, 0.1f);
+            EXPECT_EQ(event->Mask, 0xDEADBEEFu);
+            EXPECT_EQ(event->Foe, foe);
+            EXPECT_EQ(event->Count, -9);
+        }
+        return Outcome{record.Instance != nullptr, reader.Position(),
+                       reader.Field ? std::string(reader.Field->Name()) : std::string()};
+    };
+
+    struct Case {
+        const Bytes* Data;
+        std::size_t Length;
+    };
+    std::vector<Case> cases = {{&whole, whole.size()}, {&refused, refused.size()}};
+    for (std::size_t cut = 4; cut < 28; ++cut)
+        cases.push_back({&whole, cut});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Data == &whole ? "whole" : "refused") + " of " + std::to_string(c.Length));
+        // A registry of its own: its table has no plan before the first read.
+        const auto serializer = TypeSerializer::Create(types, {}, {}, true);
+        const Outcome first = read(serializer, *c.Data, c.Length);
+        const Outcome again = read(serializer, *c.Data, c.Length);
+        EXPECT_EQ(again.Made, first.Made);
+        EXPECT_EQ(again.Position, first.Position);
+        EXPECT_EQ(again.Field, first.Field);
+        if (c.Length < 28) {
+            EXPECT_FALSE(again.Made);
+        } else if (c.Data == &whole) {
+            EXPECT_TRUE(again.Made);
+            EXPECT_EQ(again.Position, 28);
+            EXPECT_EQ(again.Field, "Target");
+        } else {
+            // Refused past Foe's id, the fields after it unread.
+            EXPECT_FALSE(again.Made);
+            EXPECT_EQ(again.Position, 20);
+            EXPECT_EQ(again.Field, "Foe");
         }
     }
 }

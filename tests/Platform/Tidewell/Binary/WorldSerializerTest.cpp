@@ -1672,3 +1672,59 @@ TEST_F(WorldSerializerTest, RefusedUpdateTakesBackEveryPlannedNumberItStored)
 
 } // namespace
 } // namespace SerializerTest
+
+namespace SerializerTest {
+
+// A base of no type of the type system before the world object part: a pointer to the class and
+// one to its object part lie apart.
+struct Tagged {
+    virtual ~Tagged() = default;
+    virtual std::int32_t Tag() const { return 5; }
+    std::int64_t mark = 0;
+};
+
+class Beacon : public Tagged, public Tidewell::WorldRootObject {
+    SYS_OBJECT(Beacon)
+
+public:
+    explicit Beacon(Sys::Blank b) noexcept : WorldRootObject(b) {}
+    explicit Beacon(Tidewell::IWorld& world) : WorldRootObject(world) {}
+
+    std::int32_t power = 1;
+    std::vector<std::int32_t> pulses;
+};
+
+} // namespace SerializerTest
+
+SYS_DEFINE_TYPE(SerializerTest::Beacon, "SerializerTest.Beacon")
+{
+    t.Module("SerializerTest").Base<Tidewell::WorldRootObject>();
+    t.Field("power", &Beacon::power).SerializeField();
+    t.Field("pulses", &Beacon::pulses).SerializeField();
+}
+
+namespace SerializerTest {
+namespace {
+
+// An update's number and list go to the root's own fields, not to places counted from its object
+// part, at the first update of the class and at the next, which finds the class's table remembered.
+TEST_F(WorldSerializerTest, UpdatesReachTheFieldsOfAClassWhoseObjectPartIsNotItsStart)
+{
+    RootMatch<Beacon> m(Tidewell::Binary::TypeRegistry::Create<Beacon>());
+    ASSERT_TRUE(m.Apply(m.Resync()));
+    const Beacon& replica = *m.ClientRoot();
+    ASSERT_NE(static_cast<const void*>(&replica), static_cast<const void*>(static_cast<const Sys::Object*>(&replica)));
+    for (const std::int32_t power : {7, -3}) {
+        m.Root()->power = power;
+        m.Root()->pulses = {power, 2 * power};
+        m.Root()->MakeDirty();
+        ASSERT_TRUE(m.Apply(m.Step()));
+        EXPECT_EQ(replica.power, power);
+        EXPECT_EQ(replica.pulses, (std::vector<std::int32_t>{power, 2 * power}));
+        EXPECT_EQ(replica.mark, 0);
+        EXPECT_EQ(replica.Tag(), 5);
+    }
+}
+
+} // namespace
+} // namespace SerializerTest
