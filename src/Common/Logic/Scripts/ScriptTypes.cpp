@@ -45,6 +45,14 @@ void SetInteger(const Sys::FieldInfo& field, void* declaring, T value)
         field.SetValue(declaring, Sys::Box::From(value));
 }
 
+// Both ways of making an instance refuse a class that is not of the asked-for kind alike.
+void RequireSubclass(const Sys::TypeInfo& type, const Sys::TypeInfo& typeDst)
+{
+    if (!type.IsSubclassOf(typeDst))
+        throw Sys::InvalidCastException(
+            Sys::Format("Instantiate failed (src='{0}' dst='{1}')", type.Name(), typeDst.Name()));
+}
+
 } // namespace
 
 ScriptType::ScriptType(const Sys::TypeInfo& type, std::string_view checkFuncName) : type_(&type)
@@ -117,9 +125,7 @@ bool ScriptType::Contains(std::string_view name) const { return FindField(name) 
 Sys::Box ScriptType::Instantiate(const Sys::TypeInfo& typeDst, const ScriptVars* variables,
                                 const ScriptVars* variablesOverride) const
 {
-    if (!type_->IsSubclassOf(typeDst))
-        throw Sys::InvalidCastException(
-            Sys::Format("Instantiate failed (src='{0}' dst='{1}')", type_->Name(), typeDst.Name()));
+    RequireSubclass(*type_, typeDst);
     Sys::Box instance = type_->Create();
     ApplyVars(instance, variables);
     if (variablesOverride)
@@ -132,9 +138,7 @@ std::shared_ptr<Sys::Object> ScriptType::InstantiateObject(const Sys::TypeInfo& 
 {
     if (!type_->IsClass())
         return Instantiate(typeDst, variables, variablesOverride).GetShared<Sys::Object>();
-    if (!type_->IsSubclassOf(typeDst))
-        throw Sys::InvalidCastException(
-            Sys::Format("Instantiate failed (src='{0}' dst='{1}')", type_->Name(), typeDst.Name()));
+    RequireSubclass(*type_, typeDst);
     // A class's parameterless constructor makes exactly that class, so its instance is found from
     // the root object by the class's own cast, where a box would look its exact form up.
     std::shared_ptr<Sys::Object> instance = type_->CreateObject();
