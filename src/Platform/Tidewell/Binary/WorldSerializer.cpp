@@ -483,7 +483,15 @@ void WorldSerializer::ClearScratch() noexcept
         _addedIds.Clear();
     _addedSpans.clear();
     _addedEnds.clear();
-    _records.clear();
+    if (!_recordsHandedOver) {
+        for (std::int32_t i = 0; i < _recordCount; ++i) {
+            PacketRecord& record = _records[static_cast<std::size_t>(i)];
+            record.Obj.reset();
+            record.Event.reset();
+        }
+    }
+    _recordCount = 0;
+    _recordsHandedOver = false;
     _updatedRecords.clear();
     _staged.clear();
     // Values read into spares that no commit took over end where their boxes in _stagedValues
@@ -1185,6 +1193,22 @@ EPacketResult WorldSerializer::CheckAdded(std::uint32_t id, bool rootSeen)
     return EPacketResult::Ok;
 }
 
+// Filled where it lies: an entry past the count holds no object (ClearScratch), so only its
+// numbers are set afresh. Room is made one entry at a time, as each record is read.
+inline WorldSerializer::PacketRecord& WorldSerializer::NewRecord(EChange kind, std::uint32_t id)
+{
+    if (_recordCount == _recordRoom) [[unlikely]] {
+        _records.emplace_back();
+        ++_recordRoom;
+    }
+    PacketRecord& record = _records[static_cast<std::size_t>(_recordCount++)];
+    record.Kind = kind;
+    record.Id = id;
+    record.Size = 0;
+    record.Registered = false;
+    return record;
+}
+
 EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::int32_t offset, std::int32_t size,
                                      WorldChanges* changes, UnappliedUpdates* unapplied, EApplyFlag flags,
                                      const OnLoadFunc& onLoadFunc, const std::shared_ptr<const void>& owner,
@@ -1259,10 +1283,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
             added.Info = info;
             if (_updateSteps)
                 _stepOverlay[id] = packetStep;
-            PacketRecord& record = _records.emplace_back();
-            record.Kind = EChange::Added;
-            record.Id = id;
-            record.Obj = std::move(obj);
+            NewRecord(EChange::Added, id).Obj = std::move(obj);
             break;
         }
         case EChange::Updated: {
@@ -1272,10 +1293,8 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
             // Looked up once, for the change set and for the update's read: nothing registers an
             // object while a packet is read, and the record keeps what it found alive. Records
             // are made in place: a packet has a record for each of its changes.
-            _updatedRecords.push_back(static_cast<std::int32_t>(_records.size()));
-            PacketRecord& record = _records.emplace_back();
-            record.Kind = EChange::Updated;
-            record.Id = id;
+            _updatedRecords.push_back(_recordCount);
+            PacketRecord& record = NewRecord(EChange::Updated, id);
             const std::weak_ptr<WorldObject>* entry = objects.Find(id);
             record.Registered = entry != nullptr;
             if (entry)
@@ -1291,8 +1310,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
                                             i, record.Id, record.Type ? record.Type->Name() : std::string("null")));
                 return EPacketResult::EventsDeserialize;
             }
-            PacketRecord& made = _records.emplace_back();
-            made.Kind = EChange::Event;
+            PacketRecord& made = NewRecord(EChange::Event, 0);
             made.Event = std::move(evt);
             made.Size = _reader.Position() - start;
             break;
@@ -1303,9 +1321,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
                 return EPacketResult::Header;
             if (_updateSteps)
                 _stepOverlay[id] = std::nullopt;
-            PacketRecord& record = _records.emplace_back();
-            record.Kind = EChange::Destroyed;
-            record.Id = id;
+            NewRecord(EChange::Destroyed, id);
             _destroyedCache.push_back(id);
             break;
         }
@@ -1429,7 +1445,7 @@ void WorldSerializer::HandOverRecords(WorldChanges* changes)
 {
     // The records are done with after this walk (ClearScratch drops them): their objects and
     // events move into the change set.
-    for (PacketRecord& record : _records) {
+    for (PacketRecord& record : std::span<PacketRecord>(_records).first(static_cast<std::size_t>(_recordCount))) {
         switch (record.Kind) {
         case EChange::Added:
             // A new object's id is held for no other: CheckAdded refused one that was, and a root
@@ -1455,6 +1471,8 @@ void WorldSerializer::HandOverRecords(WorldChanges* changes)
             break;
         }
     }
+    // Each owner was moved into the set, which leaves none behind (its records take no owner).
+    _recordsHandedOver = changes != nullptr;
 }
 
 EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step, bool checkStep, bool refreshStep,

@@ -347,6 +347,7 @@ private:
              const std::shared_ptr<const void>& owner);
     // Moves the objects and events of the packet's records into `changes` (may be null).
     void HandOverRecords(WorldChanges* changes);
+    PacketRecord& NewRecord(EChange kind, std::uint32_t id);
     // `record`, when given, is the update's record, which has looked the id up in the world.
     EPacketResult StageUpdate(std::uint32_t id, std::uint32_t step, bool checkStep, bool refreshStep, bool rootSeen,
                               const PacketRecord* record = nullptr);
@@ -450,7 +451,14 @@ private:
     // Where each field of each added object ends in its data, the objects one after the other: a
     // snapshot of the bytes received takes in the object's next diff without a write of its own.
     std::vector<std::int32_t> _addedEnds;
+    // Entries past the count hold no object. A packet handed over into a change set leaves every
+    // live entry without one too (_recordsHandedOver): the next packet's clear then walks none.
+    // Its length is the room made so far (_recordRoom, kept apart so that a new record is
+    // told from the counts alone); the first _recordCount entries are the packet's.
     std::vector<PacketRecord> _records;
+    std::int32_t _recordCount = 0;
+    std::int32_t _recordRoom = 0;
+    bool _recordsHandedOver = false;
     // The records of a packet's updates, in order (indices into _records).
     std::vector<std::int32_t> _updatedRecords;
     std::vector<StagedUpdate> _staged;

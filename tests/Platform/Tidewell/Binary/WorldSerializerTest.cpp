@@ -1111,6 +1111,34 @@ TEST_F(WorldSerializerTest, PieceAPacketMadeItsOwnChildIsFreedOnceNothingElseHol
     }
 }
 
+// What a packet brought is let go of with the packet, whether its records went into a change set
+// or not: a piece it made, once dropped and finalized, is freed on a replica that holds objects
+// only through its world.
+TEST_F(WorldSerializerTest, PacketsLetGoOfTheirNewObjectsWithOrWithoutAChangeSet)
+{
+    for (const bool withChanges : {true, false}) {
+        SCOPED_TRACE(withChanges ? "with a change set" : "without one");
+        WorldSerializer::Options options = Match::ClientOptions();
+        options.HoldStrongReferences = false;
+        Match m(Match::ServerOptions(), options);
+        const auto apply = [&](const Bytes& packet) {
+            return withChanges ? m.Apply(packet)
+                               : m.in.ApplyChanges(FromBytes(packet), nullptr, nullptr, EApplyFlag::None);
+        };
+        ASSERT_TRUE(apply(m.Resync()));
+        m.Process(Sys::MakeShared<SpawnCommand>(10, false));
+        ASSERT_TRUE(apply(m.Step()));
+        const std::weak_ptr<Piece> made = m.ClientRoot()->pieces.back();
+        ASSERT_FALSE(made.expired());
+        m.Process(Sys::MakeShared<DropCommand>(static_cast<std::int32_t>(m.Root()->pieces.size()) - 1));
+        ASSERT_TRUE(apply(m.Step())); // destroyed
+        ASSERT_TRUE(apply(m.Step())); // finalized
+        m.clientChanges.Clear();
+        EXPECT_TRUE(made.expired());
+        ExpectSameObjects(m.server, m.client);
+    }
+}
+
 // A list an update replaces on a replica lets go of what it held once the update is applied,
 // though the list's room is kept for the next update of its type: pieces dropped one step after
 // another are freed step by step, and the lists read into the kept room are the server's.
