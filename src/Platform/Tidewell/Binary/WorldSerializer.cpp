@@ -465,6 +465,12 @@ void WorldSerializer::DropStagedValues() noexcept
 
 void WorldSerializer::ClearScratch() noexcept
 {
+    if (!_applyScratch) {
+        _snapshotsCache.clear();
+        _objectsUpdated.clear();
+        _updatedCache.clear();
+        return;
+    }
     // Reads that no commit took over belong to a packet that is not applied. Most calls have none
     // (the writing side never has any): no call then.
     if (!_directReads.empty() || !_directBytes.empty())
@@ -503,6 +509,7 @@ void WorldSerializer::ClearScratch() noexcept
     _diffSpans.clear();
     if (!_stepOverlay.empty())
         _stepOverlay.clear();
+    _applyScratch = false;
 }
 
 // ---- Authoritative side ----
@@ -1215,6 +1222,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
                                      std::uint32_t& step)
 {
     ClearScratch();
+    _applyScratch = true;
     _reader.Fill(array, offset, size);
     std::uint32_t packetStep = 0;
     std::uint16_t count = 0;
@@ -1479,6 +1487,7 @@ EPacketResult WorldSerializer::StageUpdate(std::uint32_t id, std::uint32_t step,
                                            bool rootSeen, const PacketRecord* record)
 {
     // Made in place; taken back unless the update is kept (read, or for an object not there yet).
+    _applyScratch = true;
     StagedUpdate& staged = _staged.emplace_back();
     struct Keep {
         std::vector<StagedUpdate>& staged;

@@ -459,6 +459,10 @@ private:
     std::int32_t _recordCount = 0;
     std::int32_t _recordRoom = 0;
     bool _recordsHandedOver = false;
+    // Whether a packet's read may have left anything in the lists only the apply fills (Apply
+    // and StageUpdate say so): the writing side's clears, and a packet's clear before its read,
+    // skip them otherwise.
+    bool _applyScratch = false;
     // The records of a packet's updates, in order (indices into _records).
     std::vector<std::int32_t> _updatedRecords;
     std::vector<StagedUpdate> _staged;
