@@ -120,8 +120,9 @@ protected:
     // The registry lets the object go (the synchronisation after its destruction, or a replica
     // applying its destruction).
     virtual void OnDispose() {}
-    // End of life: reports to the world, from whatever thread lets go last.
-    void Finalize() noexcept override;
+    // End of life: reports to the world, from whatever thread lets go last. Final: the storage of
+    // MakeObject reports through EndLife, which an override here would not see.
+    void Finalize() noexcept final;
 
 private:
     friend class WorldObjects;
@@ -132,6 +133,8 @@ private:
     // Takes the shared owner of the MakeObject call that is making this object, and returns it
     // (empty when the object is made some other way).
     std::shared_ptr<WorldObject> ClaimConstruction(bool registering) noexcept;
+    // Finalize's report, its type asked of `typeOf` only for a world that keeps the report.
+    void EndLife(const Sys::TypeInfo& (*typeOf)(const WorldObject&)) noexcept;
     // IsDirty(value) of an object not marked yet, or clearing the mark.
     void ChangeDirty(bool value);
     // Also usable from T's own constructor, where a dynamic cast would not see T yet.
@@ -172,6 +175,13 @@ void AbandonConstruction(const ConstructionFrame& frame) noexcept;
 
 struct ObjectAccess {
     static void Finalize(WorldObject& object) noexcept { object.Finalize(); }
+    // The end of life of an object whose exact class is T, where T declares its own registration:
+    // its type is T's, without the virtual call and the exact-class check GetType makes.
+    template <class T>
+    static void FinalizeExact(WorldObject& object) noexcept
+    {
+        object.EndLife([](const WorldObject&) -> const Sys::TypeInfo& { return T::SysStaticType(); });
+    }
     static void OnDestroy(WorldObject& object) { object.OnDestroy(); }
     static void OnDispose(WorldObject& object) { object.OnDispose(); }
 };
@@ -189,7 +199,11 @@ struct ObjectSlot {
     ~ObjectSlot()
     {
         if (object != nullptr) {
-            ObjectAccess::Finalize(*object);
+            // The object was made as a T, so T is its exact class.
+            if constexpr (std::is_same_v<typename T::SysObjectSelf, T>)
+                ObjectAccess::FinalizeExact<T>(*object);
+            else
+                ObjectAccess::Finalize(*object);
             object->~T();
         }
     }
