@@ -409,24 +409,22 @@ const FieldsInfo* WorldSerializer::FieldsOf(const WorldObject& obj) const
 [[gnu::always_inline]] inline const FieldsInfo* WorldSerializer::TableOf(WorldObject& obj, void*& instance) const
 {
     const std::type_info& cls = typeid(obj);
-    const ReadTableSlot& slot =
-        _readTableSlots[static_cast<std::size_t>(Sys::MixAddress(&cls) >> (64 - ReadTableSlotBits))];
+    ReadTableSlot& slot = _readTableSlots[static_cast<std::size_t>(Sys::MixAddress(&cls) >> (64 - ReadTableSlotBits))];
     if (slot.Class != &cls) [[unlikely]]
-        return LearnTable(obj, instance);
+        return LearnTable(obj, instance, slot);
     instance = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(static_cast<Sys::Object*>(&obj)) +
                                        static_cast<std::uintptr_t>(slot.Instance));
     return slot.Info;
 }
 
-const FieldsInfo* WorldSerializer::LearnTable(WorldObject& obj, void*& instance) const
+const FieldsInfo* WorldSerializer::LearnTable(WorldObject& obj, void*& instance, ReadTableSlot& slot) const
 {
     // A type without a table, or whose cast finds no instance, is asked again next time.
     const FieldsInfo* info = _typeRegistry->GetFieldsByType(obj.GetType());
     instance = info ? info->Type().FromObject(&obj) : nullptr;
     if (info && instance) {
         const auto at = reinterpret_cast<std::uintptr_t>(static_cast<Sys::Object*>(&obj));
-        _readTableSlots[static_cast<std::size_t>(Sys::MixAddress(&typeid(obj)) >> (64 - ReadTableSlotBits))] =
-            ReadTableSlot{&typeid(obj), info, static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(instance) - at)};
+        slot = ReadTableSlot{&typeid(obj), info, static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(instance) - at)};
     }
     return info;
 }

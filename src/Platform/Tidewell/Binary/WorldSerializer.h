@@ -415,8 +415,10 @@ private:
     // (TypeInfo::FromObject), both remembered by the object's C++ class: for that class the
     // instance is at one distance from the object.
     const FieldsInfo* TableOf(WorldObject& obj, void*& instance) const;
-    // TableOf's answer for a class it has not remembered, remembered when there is one.
-    [[gnu::noinline]] const FieldsInfo* LearnTable(WorldObject& obj, void*& instance) const;
+    // TableOf's answer for a class it has not remembered, remembered in `slot` (the class's place)
+    // when there is one.
+    struct ReadTableSlot;
+    [[gnu::noinline]] const FieldsInfo* LearnTable(WorldObject& obj, void*& instance, ReadTableSlot& slot) const;
     // Writes an event as the record serializer does (its table's id, then its fields); the size
     // written. Its table is remembered as FieldsOf remembers an object's, in a table of its own: a
     // step sends events of a few classes, many times each, and they would take the objects'

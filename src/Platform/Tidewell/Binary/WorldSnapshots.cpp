@@ -141,6 +141,19 @@ std::uint32_t WorldSnapshots::Crc()
     return UpdateCrc();
 }
 
+[[gnu::always_inline]] inline bool WorldSnapshots::PutCounted(WorldObjectSnapshot& entry, std::uint8_t* out,
+                                                              std::uint32_t place)
+{
+    if (!entry.IsCounted()) {
+        if (entry.IsRemoved())
+            return false;
+        entry.UpdateCrc();
+    }
+    PutLittleEndian(out, entry.Crc());
+    entry._place = place;
+    return true;
+}
+
 std::uint32_t WorldSnapshots::UpdateCrc()
 {
     if (_crcTotal != 0)
@@ -159,14 +172,10 @@ std::uint32_t WorldSnapshots::UpdateCrc()
     // Each counted entry's place, for the checksums taken from this one.
     std::uint32_t place = 0;
     const auto put = [&out, &place](WorldObjectSnapshot& entry) {
-        if (!entry.IsCounted()) {
-            if (entry.IsRemoved())
-                return;
-            entry.UpdateCrc();
+        if (PutCounted(entry, out, place)) {
+            ++place;
+            out += 4;
         }
-        PutLittleEndian(out, entry.Crc());
-        entry._place = place++;
-        out += 4;
     };
     // Most entries are counted as they are: taken four at a time, their flags tested together.
     WorldObjectSnapshot* const* const entries = _active.data();
@@ -287,14 +296,8 @@ std::uint32_t WorldSnapshots::UpdateLeftCrc()
     std::uint8_t* const begin = crcCache_.data();
     std::uint32_t place = from;
     for (std::size_t i = at; i < _active.size(); ++i) {
-        WorldObjectSnapshot& entry = *_active[i];
-        if (!entry.IsCounted()) {
-            if (entry.IsRemoved())
-                continue;
-            entry.UpdateCrc();
-        }
-        PutLittleEndian(begin + 4 + 4 * std::size_t{place}, entry.Crc());
-        entry._place = place++;
+        if (PutCounted(*_active[i], begin + 4 + 4 * std::size_t{place}, place))
+            ++place;
     }
     PutLittleEndian(begin, place);
     _changed.Count = 0;

@@ -123,6 +123,9 @@ private:
     // The same after an entry left the count, by a walk from its place.
     std::uint32_t UpdateLeftCrc();
     static constexpr std::uint32_t NoPlace = 4294967295u;
+    // An entry's CRC put in the checksum's input at `place` (`out`), brought up to date first, and
+    // the place kept with the entry; false, with nothing put, for an entry marked removed.
+    static bool PutCounted(WorldObjectSnapshot& entry, std::uint8_t* out, std::uint32_t place);
     // Takes the id's entry out of the tables and frees it, leaving it in _active; null when the id
     // has none. In line in RemoveAll, which takes every destroyed object through it.
     [[gnu::always_inline]] WorldObjectSnapshot* Unlink(std::uint32_t id);

@@ -7,7 +7,6 @@
 #include "Platform/Tidewell/World/WorldObjects.h"
 #include "Platform/Tidewell/World/WorldPost.h"
 #include "Platform/Tidewell/World/WorldUpdater.h"
-#include "Shared/Base/Sys/Core/Assert.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Types/TypeInfo.h"
@@ -49,14 +48,8 @@ void WorldWrapper::New(std::shared_ptr<WorldObject>&& obj)
 {
     const std::uint32_t id = ++idLast_;
     WorldObject& made = *obj;
-    // Bound in place, as Bind would: a new object has no link to a world yet, and its own weak
-    // reference is the owner its construction claimed (the only caller is its constructor), so
-    // Bind's calls and tests of both would find only that, at every object made.
-    made.id_ = id;
-    made.world_ = this;
-    made.worldLink_ = weak_from_this();
-    SYS_ASSERT(!made.worldLink_.expired(), "a world core is owned by a std::shared_ptr");
-    made.ClearFlag(ESystemFlags::Updated);
+    // Bind's two steps here, at every object made, rather than through its call.
+    made.SetWorld(id, this);
     if (made.self_.expired())
         made.self_ = obj;
     Registry().Add(id, obj);

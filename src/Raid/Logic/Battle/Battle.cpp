@@ -633,15 +633,8 @@ bool Battle::CheckSideEnded(Raid::Side& side)
         for (const auto& each : _sides)
             if (each)
                 ForEachPresentOf(*each, true, [](const FighterPtr& fighter) { fighter->OnAfterStep(); });
-    // Only read, so the lists are walked in place, by plain loops as Side::AnyPresent's: the lists
-    // hold a fighter or two, where the library's unrolled search costs more.
-    const auto playing = [](const Side::List& list) {
-        for (const auto& fighter : list)
-            if (fighter && !fighter->IsDormant() && !fighter->IsTurnEnded())
-                return true;
-        return false;
-    };
-    if (playing(side.Members()) || playing(side.Newbies()))
+    // Only read, so the lists are walked in place.
+    if (side.AnyOf([](const Fighter& fighter) { return !fighter.IsDormant() && !fighter.IsTurnEnded(); }))
         return false;
     if (const auto gone = side.RemoveLeaved()) {
         for (const auto& fighter : *gone) {

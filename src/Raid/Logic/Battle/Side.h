@@ -44,19 +44,25 @@ public:
     List AllPresentAliveNow() const;
     // Whether AllPresent() gives any fighter.
     bool HasPresent() const;
-    // Whether `pred` holds for some fighter AllPresent() gives, taken in its order; `pred` must
-    // leave the side's lists as they are. Plain loops, as below: the lists hold a fighter or two,
-    // where the library's unrolled search costs more than the walk.
+    // Whether `pred` holds for some fighter of the members, then the newbies, present or not;
+    // `pred` must leave the side's lists as they are. Plain loops: the lists hold a fighter or
+    // two, where the library's unrolled search costs more than the walk.
     template <class P>
-    bool AnyPresent(P&& pred) const
+    bool AnyOf(P&& pred) const
     {
         const auto any = [&pred](const List& list) {
             for (const auto& fighter : list)
-                if (fighter && !fighter->IsLeaved() && pred(*fighter))
+                if (fighter && pred(*fighter))
                     return true;
             return false;
         };
         return any(_members) || any(_newbies);
+    }
+    // The same for the fighters AllPresent() gives, taken in its order.
+    template <class P>
+    bool AnyPresent(P&& pred) const
+    {
+        return AnyOf([&pred](const Fighter& fighter) { return !fighter.IsLeaved() && pred(fighter); });
     }
     // Calls `f` with each fighter AllPresent() gives; `f` must leave the side's lists as they are.
     template <class F>
