@@ -10,10 +10,10 @@
 #include <optional>
 #include <typeinfo>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "Platform/Tidewell/World/WorldObject.h"
+#include "Shared/Base/Sys/Collections/HashSet.h"
 #include "Shared/Base/Sys/Core/SameOwner.h"
 #include "Shared/Base/Sys/Types/Box.h"
 #include "Shared/Base/Sys/Types/ExactCast.h"
@@ -200,9 +200,9 @@ public:
     };
     struct Answers {
         // The classes that lead.
-        std::unordered_set<const Sys::TypeInfo*> leads;
+        Sys::HashSet<const Sys::TypeInfo*> leads;
         // The reference types that may hold an instance that leads.
-        std::unordered_set<const Sys::TypeInfo*> declared;
+        Sys::HashSet<const Sys::TypeInfo*> declared;
         // Whether a value type (held inline) may hold what leads, for the value types met.
         std::unordered_map<const Sys::TypeInfo*, ValueEntry> values;
     };
@@ -212,8 +212,8 @@ public:
         // Sized up front, so that the tables do not regrow while they fill.
         _values.reserve(all.size() / 4);
         _holders.reserve(all.size());
-        _leads.reserve(all.size() / 4);
-        _declared.reserve(all.size() / 4);
+        _leads.EnsureCapacity(static_cast<std::int32_t>(all.size() / 4));
+        _declared.EnsureCapacity(static_cast<std::int32_t>(all.size() / 4));
         const Sys::TypeInfo& world = Sys::TypeOf<WorldObject>();
         std::vector<const Sys::TypeInfo*> generic;
         Holds holds;
@@ -222,10 +222,18 @@ public:
                 generic.push_back(type);
             if (type->IsGenericTypeDefinition() || type->Storage() != Sys::TypeStorage::Shared)
                 continue;
+            // A world object leads whatever it holds, so what its references are declared as is
+            // not asked; its fields are read for the value types they hold alone, in the order
+            // the full read takes (a value type's answer is worked out where it is first met).
+            if (type == &world || type->IsSubclassOf(world)) {
+                ValueFields(*type);
+                Lead(*type);
+                continue;
+            }
             holds.references.clear();
             holds.untyped = false;
             Fields(*type, holds);
-            if (holds.untyped || type == &world || type->IsSubclassOf(world)) {
+            if (holds.untyped) {
                 Lead(*type);
                 continue;
             }
@@ -249,7 +257,7 @@ public:
         for (auto& [type, entry] : _values) {
             bool leads = entry.holds.untyped;
             for (std::size_t i = 0; !leads && i < entry.holds.references.size(); ++i)
-                leads = _declared.contains(entry.holds.references[i]);
+                leads = _declared.Contains(entry.holds.references[i]);
             entry.leads = leads;
             entry.holds.references = {};
         }
@@ -274,7 +282,21 @@ private:
         }
     }
 
-    void Collect(const Sys::StorageOps& ops, Holds& holds)
+    // The value types a class's fields hold, worked out as Fields would.
+    void ValueFields(const Sys::TypeInfo& type)
+    {
+        for (const Sys::TypeInfo* level = &type; level && level->Storage() != Sys::TypeStorage::None;
+             level = level->BaseType()) {
+            for (const Sys::FieldInfo& field : level->Fields()) {
+                if (!field.IsStatic() && field.Ops().storage == Sys::FieldStorage::Value)
+                    Value(field.Ops().type());
+            }
+        }
+    }
+
+    // In line in the loops over fields, which mostly meet references and numbers; the rest of a
+    // value's read is out of line.
+    [[gnu::always_inline]] void Collect(const Sys::StorageOps& ops, Holds& holds)
     {
         switch (ops.storage) {
         case Sys::FieldStorage::Boxed: holds.untyped = true; return;
@@ -283,21 +305,33 @@ private:
         case Sys::FieldStorage::Value: break;
         }
         const Holds& inner = Value(ops.type());
-        holds.untyped = holds.untyped || inner.untyped;
-        holds.references.insert(holds.references.end(), inner.references.begin(), inner.references.end());
+        if (inner.untyped)
+            holds.untyped = true;
+        if (!inner.references.empty())
+            holds.references.insert(holds.references.end(), inner.references.begin(), inner.references.end());
     }
 
     // What a value held inline may hold. A value type met inside itself (its answer not complete
-    // yet) counts as holding an untyped value.
-    const Holds& Value(const Sys::TypeInfo& type)
+    // yet) counts as holding an untyped value. In line up to the answers already found, which a
+    // few value types (texts, mostly) meet in field after field: they are kept by a hash of their
+    // type in front of the table.
+    [[gnu::always_inline]] const Holds& Value(const Sys::TypeInfo& type)
     {
-        static const Holds none;
-        static const Holds untyped{{}, true};
         if (type.IsPrimitive() || type.IsEnum())
-            return none;
+            return _none;
+        const DoneValue& slot = _doneValues[AddressHash(&type) % DoneValues];
+        return slot.type == &type ? *slot.holds : LearnValue(type);
+    }
+
+    [[gnu::noinline]] const Holds& LearnValue(const Sys::TypeInfo& type)
+    {
         const auto [it, fresh] = _values.try_emplace(&type);
-        if (!fresh)
-            return it->second.done ? it->second.holds : untyped;
+        if (!fresh) {
+            if (!it->second.done)
+                return _untyped;
+            _doneValues[AddressHash(&type) % DoneValues] = DoneValue{&type, &it->second.holds};
+            return it->second.holds;
+        }
         Holds holds;
         if (const Sys::ContainerInfo* container = type.Container()) {
             if (container->Kind() == Sys::ContainerKind::Dictionary) {
@@ -317,14 +351,14 @@ private:
 
     void Lead(const Sys::TypeInfo& type)
     {
-        if (_leads.insert(&type).second)
+        if (_leads.Add(&type))
             _leading.push_back(&type);
     }
 
     // A field declared as `type` may hold an instance that leads: the classes declaring it lead.
     void Declare(const Sys::TypeInfo& type)
     {
-        if (!_declared.insert(&type).second)
+        if (!_declared.Add(&type))
             return;
         const auto first = std::lower_bound(_holders.begin(), _holders.end(), &type, [](const Holder& h, const Sys::TypeInfo* t) {
             return std::less<const Sys::TypeInfo*>()(h.first, t);
@@ -344,10 +378,19 @@ private:
             Declare(*implemented);
     }
 
+    const Holds _none;
+    const Holds _untyped{{}, true};
+    // The value types whose answers are complete; a table's nodes never move.
+    struct DoneValue {
+        const Sys::TypeInfo* type = nullptr;
+        const Holds* holds = nullptr;
+    };
+    static constexpr std::size_t DoneValues = 64;
+    std::array<DoneValue, DoneValues> _doneValues{};
     std::unordered_map<const Sys::TypeInfo*, ValueEntry> _values;
     std::vector<Holder> _holders;
-    std::unordered_set<const Sys::TypeInfo*> _leads;
-    std::unordered_set<const Sys::TypeInfo*> _declared;
+    Sys::HashSet<const Sys::TypeInfo*> _leads;
+    Sys::HashSet<const Sys::TypeInfo*> _declared;
     std::vector<const Sys::TypeInfo*> _leading;
 };
 
@@ -371,7 +414,7 @@ public:
     std::uint64_t Generation() const noexcept { return _generation; }
 
     // Whether an object of exactly this class may lead to a world object.
-    bool Leads(const Sys::TypeInfo& type) const { return _answers.leads.contains(&type); }
+    bool Leads(const Sys::TypeInfo& type) const { return _answers.leads.Contains(&type); }
 
     // Whether an object of exactly this class holds, in a field of its own, what may lead to a
     // world object: one that holds nothing of the kind has no way on from it, and a walk of what
@@ -394,7 +437,7 @@ public:
         switch (ops.storage) {
         case Sys::FieldStorage::Boxed: return true;
         case Sys::FieldStorage::Weak: return false;
-        case Sys::FieldStorage::Shared: return _answers.declared.contains(&ops.type());
+        case Sys::FieldStorage::Shared: return _answers.declared.Contains(&ops.type());
         case Sys::FieldStorage::Value: break;
         }
         return ValueMayLead(ops.type());
