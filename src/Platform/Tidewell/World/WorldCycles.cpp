@@ -943,7 +943,7 @@ private:
 // How many objects the full walks of the process have met, and how many make the reach table
 // worth its making.
 std::atomic<std::size_t> fullyWalked{0};
-constexpr std::size_t ReachTableAfter = 2048;
+constexpr std::size_t ReachTableAfter = 1536;
 
 // Lists every live candidate and what it reaches by `walk` (each object once, held by the list),
 // counts the owners each has outside the list and marks what they keep; returns how many are left
@@ -1042,11 +1042,11 @@ std::size_t FreeUnreachableCycles(std::vector<std::weak_ptr<WorldObject>>& candi
     // object) and objects leading back to it, all of this part. When this part is all kept,
     // nothing is freed, and the walk through everything else (static data, mostly, which world
     // objects refer to at every turn) is left out. The table costs about as much as full walks of
-    // two and a half thousand objects, once, and saves about two thirds of every later walk: a
-    // process starts using it when its full walks have met two thousand objects (about a raid's
-    // worth), near where what they cost has paid for the table, so that a process that looks for
-    // circles only briefly never pays for it, and one that goes on pays for the full walks no
-    // more than the table would have cost.
+    // fifteen hundred objects (some 350 instructions an object), once, and saves about three
+    // quarters of every later walk: a process starts using it when its full walks have met that
+    // many objects (a raid's worth and a little more), near where what they cost has paid for the
+    // table, so that a process that looks for circles only briefly never pays for it, and one that
+    // goes on pays for the full walks no more than the table would have cost.
     //
     // This part also leaves out every object, other than a candidate, that holds nothing which may
     // lead (most of what world objects own: their parameters, their records of state). Such an
