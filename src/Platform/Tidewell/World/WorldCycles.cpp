@@ -148,7 +148,9 @@ private:
         std::size_t value = 0;
     };
 
-    void Grow()
+    // Out of line: the look-up is in line in the walk's step for each reference it takes, which
+    // with the growth in line saved and restored registers for it at every reference.
+    [[gnu::noinline]] void Grow()
     {
         std::vector<Entry> old;
         old.swap(_entries);
@@ -653,9 +655,9 @@ private:
         if (ops.storage == Sys::FieldStorage::Shared) {
             if constexpr (Admitting<Visit>) {
                 // A strong reference is read in place: a target the visitor turns away costs no
-                // owner taken and let go of (two atomic operations).
-                std::shared_ptr<Sys::Object> unused;
-                const Sys::Object* target = ops.peek(at, unused);
+                // owner taken and let go of (two atomic operations). Read borrowed, as peek reads
+                // a strong reference too, without the empty owner peek may fill to let go of.
+                const Sys::Object* target = ops.peekBorrowed(at);
                 if (target == nullptr || !visit.Admits(*target))
                     return;
             }
