@@ -492,6 +492,85 @@ TEST_F(SnapshotTest, ChecksumIsOfTheLatestBytesWhateverChangedAndWhereverSinceTh
     }
 }
 
+// Field ends given with received bytes are refused wherever one falls below the one before it (or
+// the first below 0), at every place of the table; ends that rise, with empty fields among them, are
+// taken as they are.
+TEST_F(SnapshotTest, ReceivedFieldEndsAreRefusedWhereverOneFalls)
+{
+    const auto fields = static_cast<std::size_t>(info->FieldsCount());
+    ASSERT_GE(fields, 6u);
+    std::vector<std::int32_t> ends;
+    for (std::size_t i = 0; i < fields; ++i)
+        ends.push_back(static_cast<std::int32_t>(3 * i + 2));
+    ends[1] = ends[0]; // an empty field
+    const Bytes content(static_cast<std::size_t>(ends.back()), 0x11);
+    const auto length = static_cast<std::int32_t>(content.size());
+    snapshot.Update(1, content, 0, length, ends);
+    EXPECT_EQ(std::vector<std::int32_t>(snapshot.FieldEndsPrevious().begin(), snapshot.FieldEndsPrevious().end()), ends);
+    // Every end but the last, which must be the length.
+    for (std::size_t i = 0; i + 1 < fields; ++i) {
+        SCOPED_TRACE(testing::Message() << "end " << i);
+        std::vector<std::int32_t> falling = ends;
+        falling[i] = ends[i + 1] + 1;
+        EXPECT_THROW(snapshot.Update(2, content, 0, length, falling), Sys::ArgumentException);
+        falling[i] = i == 0 ? -1 : ends[i - 1] - 1;
+        EXPECT_THROW(snapshot.Update(2, content, 0, length, falling), Sys::ArgumentException);
+    }
+    EXPECT_EQ(snapshot.StepUpdated(), 1u);
+}
+
+// A splice of fields that grew or shrank moves the ends of every field after them by as much, and
+// keeps the bytes of the fields it leaves out: a field of any place changed in length alone, or
+// with a later one, against a content whose fields all hold bytes.
+TEST_F(SnapshotTest, SpliceMovesTheEndsOfTheFieldsAfterOneThatChangedLength)
+{
+    using Field = WorldObjectSnapshot::FieldBytes;
+    const auto fields = static_cast<std::size_t>(info->FieldsCount());
+    std::vector<Bytes> parts;
+    for (std::size_t i = 0; i < fields; ++i)
+        parts.push_back(Bytes(2 + i % 3, static_cast<std::uint8_t>(0x10 * (i + 1))));
+    const auto store = [&](const std::vector<Bytes>& of) {
+        Bytes content;
+        std::vector<std::int32_t> ends;
+        for (const Bytes& part : of) {
+            content.insert(content.end(), part.begin(), part.end());
+            ends.push_back(static_cast<std::int32_t>(content.size()));
+        }
+        return std::pair{content, ends};
+    };
+    const auto [base, baseEnds] = store(parts);
+    for (std::size_t i = 0; i < fields; ++i) {
+        for (const int grown : {1, 6, -1}) {
+            for (std::size_t j = i; j < fields; j += 3) {
+                SCOPED_TRACE(testing::Message() << "field " << i << " by " << grown << ", then field " << j);
+                snapshot.Set(2, info, 0);
+                snapshot.Update(1, base, 0, static_cast<std::int32_t>(base.size()), baseEnds);
+                std::vector<Bytes> after = parts;
+                after[i].resize(static_cast<std::size_t>(static_cast<std::int32_t>(after[i].size()) + grown), 0xEE);
+                if (j != i)
+                    after[j].assign(after[j].size(), 0x77);
+                std::vector<std::size_t> changed{i};
+                if (j != i)
+                    changed.push_back(j);
+                Bytes packet{0xAA};
+                std::vector<Field> spliced;
+                for (const std::size_t k : changed) {
+                    const auto begin = static_cast<std::int32_t>(packet.size());
+                    packet.insert(packet.end(), after[k].begin(), after[k].end());
+                    const auto end = static_cast<std::int32_t>(packet.size());
+                    spliced.push_back(Field{static_cast<std::int32_t>(k), begin, end});
+                }
+                ASSERT_TRUE(snapshot.Splice(2, packet, spliced));
+                const auto [expected, expectedEnds] = store(after);
+                const auto content = snapshot.ContentPrevious();
+                EXPECT_EQ(Bytes(content.begin(), content.end()), expected);
+                const auto ends = snapshot.FieldEndsPrevious();
+                EXPECT_EQ(std::vector<std::int32_t>(ends.begin(), ends.end()), expectedEnds);
+            }
+        }
+    }
+}
+
 TEST_F(SnapshotTest, ContentsOutgrowingTheirFirstRoomAndARebindingToALargerTableKeepEveryByte)
 {
     // A fresh entry's two contents start in the block that holds its field ends; one that outgrows
