@@ -7,6 +7,7 @@
 #include "Raid/Logic/Battle/BattleEvents.h"
 #include "Raid/Logic/Player/PlayerItems.h"
 #include "Raid/Logic/Resources/RaidAssets.h"
+#include "Raid/Logic/Scripts/ContextSupport.h"
 #include "Raid/Logic/Scripts/ItemContexts.h"
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
@@ -57,7 +58,20 @@ void BattleCard::Initialize(std::shared_ptr<BattleContext> bcontext)
     }
     if (_energyCostParam)
         _energyCostParam->Initialize();
-    _context = Sys::MakeShared<BattleCardContext>(self);
+    // The context is made when first asked for, below the fighter's context of now.
+    _context.reset();
+    _contextParent = ContextSupport::ContextOf(Fighter());
+    _contextDue = true;
+}
+
+const std::shared_ptr<BattleCardContext>& BattleCard::OwnContext() const
+{
+    if (_contextDue) {
+        _contextDue = false;
+        _context = Sys::MakeShared<BattleCardContext>(SharedFromThisAs<BattleCard>(), std::move(_contextParent));
+        _contextParent.reset();
+    }
+    return _context;
 }
 
 const std::shared_ptr<Resources::Card>& BattleCard::Data() const { return _card ? _card->Data() : _data; }
@@ -181,7 +195,7 @@ std::int32_t BattleCard::EnergyCost() const
         return 0;
     // Without a context Eval gives false whatever the text, so only a card with one reads it.
     std::int32_t plain = 0;
-    if (_energyCostParam->PlainValue(plain) && _context)
+    if (_energyCostParam->PlainValue(plain) && HasContext())
         return plain;
     return Eval(_energyCostParam->Value()).Int32();
 }
@@ -246,7 +260,7 @@ void BattleCard::FinishApply()
 Platform::Expressions::DynamicValue BattleCard::Eval(const std::string& formula) const
 {
     // An empty text is false in any context (most cards' innate and exhaust texts).
-    return _context && !formula.empty() ? _context->Eval(formula) : DynamicValue::False;
+    return !formula.empty() && HasContext() ? OwnContext()->Eval(formula) : DynamicValue::False;
 }
 
 bool BattleCard::EvalVariable(std::string_view name, DynamicValue& value) const

@@ -65,7 +65,7 @@ public:
     std::shared_ptr<Raid::DeckCard> Source() const { return _card; }
     // The override, or the deck card's upgrade (0 without one).
     virtual std::int32_t Upgrade() const;
-    virtual std::shared_ptr<BattleCardContext> Context() const { return _context; }
+    virtual std::shared_ptr<BattleCardContext> Context() const { return OwnContext(); }
     CardWrapper* Script() const noexcept { return _wrapper.get(); }
     const std::shared_ptr<ModifiableParam>& EnergyCostParam() const noexcept { return _energyCostParam; }
 
@@ -136,6 +136,10 @@ private:
             Notify(false);
     }
     void OnEndTurn(const std::shared_ptr<EndTurnEvent>& evt);
+    // The context Initialize gave the card, made at its first use: most cards of a battle never
+    // evaluate a text in it, and every card is made for every battle.
+    const std::shared_ptr<BattleCardContext>& OwnContext() const;
+    bool HasContext() const noexcept { return _context != nullptr || _contextDue; }
 
     std::shared_ptr<Resources::Card> _data;
     std::int32_t _upgrade = 0;
@@ -146,7 +150,10 @@ private:
     std::shared_ptr<ModifiableParam> _energyCostParam;
     std::unique_ptr<CardWrapper> _wrapper;
     std::shared_ptr<BattleContext> _bcontext;
-    std::shared_ptr<BattleCardContext> _context;
+    mutable std::shared_ptr<BattleCardContext> _context;
+    // Until the context is made: its parent, the fighter's context as Initialize found it.
+    mutable std::shared_ptr<Common::BaseContext> _contextParent;
+    mutable bool _contextDue = false;
 };
 
 } // namespace Raid

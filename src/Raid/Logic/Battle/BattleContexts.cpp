@@ -125,6 +125,11 @@ BattleCardContext::BattleCardContext(const std::shared_ptr<BattleCard>& card)
 {
 }
 
+BattleCardContext::BattleCardContext(const std::shared_ptr<BattleCard>& card, std::shared_ptr<Common::BaseContext> parent)
+    : BaseContext(std::move(parent)), card_(card)
+{
+}
+
 FighterPtr BattleCardContext::Owner() const
 {
     const auto card = Card();

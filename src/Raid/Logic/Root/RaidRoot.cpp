@@ -5,8 +5,9 @@
 #include "Raid/Logic/Root/RaidRoot.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
-#include <unordered_map>
+#include <typeinfo>
 
 #include "Platform/Logic/Resources/IResourceManager.h"
 #include "Raid/Logic/Activities/ActivityObjects.h"
@@ -156,18 +157,36 @@ EInitializeKind FindInitializeKind(Tidewell::WorldObject& obj)
     return K::None;
 }
 
-// The kind depends on the exact type alone, and a replica initializes every object it receives,
-// so each type's chain of casts is run once per thread.
+// The kind depends on the exact type alone (the casts above are answered per C++ dynamic type), and
+// a replica initializes every object it receives, so each type's chain of casts is run once per
+// thread. The table is keyed by the type's record, which the object's vtable holds, rather than
+// by its registered type, which would take a virtual call and a hashed look-up at each object;
+// it is plain data, so a thread reaches it without a first-use check. A type that finds the table
+// full is worked out each time.
+struct InitializeKinds {
+    static constexpr std::size_t Places = 256;
+    const std::type_info* types[Places];
+    EInitializeKind kinds[Places];
+};
+
 EInitializeKind InitializeKindOf(Tidewell::WorldObject& obj)
 {
-    thread_local std::unordered_map<const Sys::TypeInfo*, EInitializeKind> kinds;
-    const Sys::TypeInfo* type = &obj.GetType();
-    const auto found = kinds.find(type);
-    if (found != kinds.end())
-        return found->second;
-    const EInitializeKind kind = FindInitializeKind(obj);
-    kinds.emplace(type, kind);
-    return kind;
+    thread_local constinit InitializeKinds table{};
+    const std::type_info* type = &typeid(obj);
+    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type));
+    std::size_t place = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 56);
+    for (std::size_t probes = 0; probes < InitializeKinds::Places; ++probes) {
+        if (table.types[place] == type)
+            return table.kinds[place];
+        if (table.types[place] == nullptr) {
+            const EInitializeKind kind = FindInitializeKind(obj);
+            table.types[place] = type;
+            table.kinds[place] = kind;
+            return kind;
+        }
+        place = (place + 1) % InitializeKinds::Places;
+    }
+    return FindInitializeKind(obj);
 }
 
 } // namespace

@@ -95,6 +95,8 @@ class BattleCardContext : public Common::BaseContext {
 
 public:
     explicit BattleCardContext(const std::shared_ptr<BattleCard>& card);
+    // Below `parent`, taken as the card's fighter's context earlier.
+    BattleCardContext(const std::shared_ptr<BattleCard>& card, std::shared_ptr<Common::BaseContext> parent);
 
     FighterPtr Owner() const;
     std::shared_ptr<BattleCard> Card() const { return card_.lock(); }

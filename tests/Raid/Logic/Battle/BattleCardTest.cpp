@@ -10,6 +10,7 @@
 #include "../Scripts/BattleDoubles.h"
 #include "Raid/Logic/Battle/BattleEvents.h"
 #include "Raid/Logic/Player/PlayerItems.h"
+#include "Raid/Logic/Scripts/ItemContexts.h"
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
 #include "Raid/Logic/World/ModifiableParam.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
@@ -255,6 +256,28 @@ TEST_F(BattleCardFixture, EmbeddedVariablesAndTheOwnExhaustFlag)
     EXPECT_FALSE(card->IsExhaust());
     EXPECT_TRUE(card->SetUpgrade(1, true, false));
     EXPECT_EQ(Int(*card, "is_max_upgrade"), 1);
+}
+
+// The card's context is made when first asked for, yet as its binding would have made it: below
+// the fighter's context of that moment, one object from then on, and a new one at each binding.
+TEST_F(BattleCardFixture, TheContextSitsBelowTheFightersContextOfItsBinding)
+{
+    const auto card = Make(nullptr, Data("Strike", "1", 3));
+    const auto bound = hero->context;
+    scene.WithContext(hero); // the fighter's context changes before the card's is first read
+    ASSERT_NE(hero->context, bound);
+    const auto context = card->Context();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->Parent(), bound);
+    EXPECT_EQ(context->Card(), card);
+    EXPECT_EQ(card->Context(), context);
+    EXPECT_EQ(card->Eval("card.upgrade + 2").Int32(), 2);
+
+    card->Initialize(scene.battle);
+    const auto again = card->Context();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, context);
+    EXPECT_EQ(again->Parent(), hero->context);
 }
 
 TEST_F(BattleCardFixture, TheScriptIsBoundInTheWritableWorldAndLetGoOnDestroy)
