@@ -109,6 +109,34 @@ std::size_t ScalarSizeOf(TypeInfoCode code) noexcept
     return Detail::SameShort(static_cast<const std::uint8_t*>(a), static_cast<const std::uint8_t*>(b), size);
 }
 
+// The bytes of a number of one, two, four or eight bytes copied by copies of a known size (a
+// copy of any other size would be a call).
+[[gnu::always_inline]] inline void CopyNumber(void* to, const void* from, std::size_t size) noexcept
+{
+    switch (size) {
+    case 1: std::memcpy(to, from, 1); break;
+    case 2: std::memcpy(to, from, 2); break;
+    case 4: std::memcpy(to, from, 4); break;
+    default: std::memcpy(to, from, 8); break;
+    }
+}
+// Whether a number of `size` bytes can be written into a prior in place (CopyNumber's sizes).
+constexpr bool WritesInPlace(std::size_t size) noexcept { return size == 1 || size == 2 || size == 4 || size == 8; }
+
+// The number at `from` written over the prior's at `to`, where it differs, the bytes it held
+// logged first.
+[[gnu::always_inline]] inline void WriteIntoPrior(std::vector<Deserializer::PriorWrite>& log, void* to,
+                                                  const void* from, std::size_t size)
+{
+    if (SameScalar(to, from, size))
+        return;
+    Deserializer::PriorWrite& write = log.emplace_back();
+    write.Address = to;
+    write.Size = static_cast<std::uint32_t>(size);
+    CopyNumber(&write.Former, to, size);
+    CopyNumber(to, from, size);
+}
+
 // Whether the `size` bytes at `read` (`remaining` of them readable, at least `size`) are the
 // first `size` of `kept`. Every dictionary read asks it: with room for all ten, the bytes are
 // compared as two words; for so few bytes a library call costs more than the comparison.
@@ -1443,6 +1471,23 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
                 *left = true;
                 return true;
             }
+            // The prior's keys with other values: the values go into the prior's entries.
+            if (_priorWrites && WritesInPlace(valueSize)) {
+                _position = start;
+                const std::size_t logged = _priorWrites->size();
+                heldKey = static_cast<const std::uint8_t*>(entries[0]);
+                auto* heldAt = const_cast<std::uint8_t*>(static_cast<const std::uint8_t*>(entries[1]));
+                std::int32_t at = 0;
+                for (; at < count && readKey(*this, key, useFullPrecision) && readValue(*this, value, useFullPrecision) &&
+                       SameScalar(key, heldKey, keySize);
+                     ++at, heldKey += stride, heldAt += stride)
+                    WriteIntoPrior(*_priorWrites, heldAt, value, valueSize);
+                if (at == count) {
+                    *left = true;
+                    return true;
+                }
+                PutBack(*_priorWrites, logged);
+            }
             _position = start;
         }
         for (std::int32_t i = 0; i < count; ++i) {
@@ -1505,6 +1550,26 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
                 if (same == count) {
                     *left = true;
                     return true;
+                }
+                // The prior's keys with other values: the values from the first that differs go
+                // into the prior's entries. Any other data starts over from that entry.
+                if (_priorWrites && priorCount == count && WritesInPlace(valueSize)) {
+                    const std::int32_t from = _position;
+                    const std::size_t logged = _priorWrites->size();
+                    heldKey = static_cast<const std::uint8_t*>(entries[0]) + stride * static_cast<std::size_t>(same);
+                    auto* heldAt = const_cast<std::uint8_t*>(static_cast<const std::uint8_t*>(entries[1])) +
+                                   stride * static_cast<std::size_t>(same);
+                    std::int32_t at = same;
+                    for (; at < count && SkipHeldAsset(*this, c->Key(), heldKey) &&
+                           readValue(*this, value, useFullPrecision);
+                         ++at, heldKey += stride, heldAt += stride)
+                        WriteIntoPrior(*_priorWrites, heldAt, value, valueSize);
+                    if (at == count) {
+                        *left = true;
+                        return true;
+                    }
+                    PutBack(*_priorWrites, logged);
+                    _position = from;
                 }
             }
             void* copied[2];
@@ -1639,6 +1704,15 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
             return false;
     }
     return true;
+}
+
+void Deserializer::PutBack(std::vector<PriorWrite>& log, std::size_t kept) noexcept
+{
+    for (std::size_t i = log.size(); i > kept; --i) {
+        const PriorWrite& write = log[i - 1];
+        CopyNumber(write.Address, &write.Former, write.Size);
+    }
+    log.resize(kept);
 }
 
 // The prior dictionary's entries, key then value address, pushed at _priorTop in one call rather
