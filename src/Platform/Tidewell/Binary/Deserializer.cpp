@@ -1064,6 +1064,30 @@ private:
 
 } // namespace
 
+namespace {
+
+// Detail::StoreObject with the storage's declared type given (a container's element type), for
+// the loops that store many elements of one container.
+[[gnu::always_inline]] inline bool StoreElementObject(const Sys::StorageOps& ops, const Sys::TypeInfo& declared,
+                                                      void* storage, std::shared_ptr<WorldObject>&& value)
+{
+    if (!value) {
+        ops.store(storage, nullptr, nullptr);
+        return true;
+    }
+    const Sys::Object& object = *value;
+    const Sys::ObjectCast& cast = Sys::ObjectCastOf(object, declared);
+    if (!cast.Assignable)
+        return false;
+    if (!cast.Found)
+        Sys::ThrowInvalidCast(*cast.Type, declared);
+    void* const instance = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(&object) + cast.Offset);
+    ops.store(storage, std::move(value), instance);
+    return true;
+}
+
+} // namespace
+
 // Fills the elements [start, start + count), which the container already holds, new (made by its
 // resize).
 bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, std::size_t start, std::int32_t count,
@@ -1098,13 +1122,12 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
     const bool records = kind == TypeInfoCode::Serializable && c.Element().storage == Sys::FieldStorage::Value &&
                          element.IsValueType();
     const FieldsInfo* recordFields = nullptr;
-    const std::size_t priorEnd =
-        reference != Reference::None && prior ? start + static_cast<std::size_t>(c.Count(prior)) : start;
-    const ElementsOf priorElements(c, prior);
     if (reference == Reference::WorldObject) {
-        // ReadReference's read of an object, in line: most elements are, and most are the object
-        // the prior holds there. Each is read one level deeper than the container, the same level
-        // for all of them, so the depth is checked once.
+        // ReadReference's read of an object, in line: most elements are. Each is read one level
+        // deeper than the container, the same level for all of them, so the depth is checked
+        // once. An element that is the object the prior holds there is stored as any other: the
+        // resolver's owner is taken over, where a copy of the prior's would be counted up and the
+        // resolver's let go of, and the cast is the one the prior's element was stored with.
         if (start == end)
             return true;
         const Nesting nesting(*this);
@@ -1112,21 +1135,15 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
             return false;
         const Sys::StorageOps& ops = c.Element();
         for (std::size_t i = start; i < end; ++i) {
-            void* const held = i < priorEnd ? priorElements[i - start] : nullptr;
             std::shared_ptr<WorldObject> object;
-            if (!ReadWorldObject(object, {}, element))
-                return false;
-            const Sys::Object* const read = object.get();
-            std::shared_ptr<Sys::Object> keep;
-            if (read != nullptr && held != nullptr && read == ops.peek(held, keep)) {
-                c.SetBelowCount(container, i, held);
-                continue;
-            }
-            if (!Detail::StoreObject(ops, elements[i], std::shared_ptr<Sys::Object>(std::move(object))))
+            if (!ReadWorldObject(object, {}, element) || !StoreElementObject(ops, element, elements[i], std::move(object)))
                 return false;
         }
         return true;
     }
+    const std::size_t priorEnd =
+        reference != Reference::None && prior ? start + static_cast<std::size_t>(c.Count(prior)) : start;
+    const ElementsOf priorElements(c, prior);
     // Records held by reference, as ReadValueOf reads one into a box that is then stored: each a new
     // instance of the element's class, read where it lies and stored as the owner it was made
     // with. Each is read one level deeper than the container, the same level for all of them.
