@@ -1064,30 +1064,6 @@ private:
 
 } // namespace
 
-namespace {
-
-// Detail::StoreObject with the storage's declared type given (a container's element type), for
-// the loops that store many elements of one container.
-[[gnu::always_inline]] inline bool StoreElementObject(const Sys::StorageOps& ops, const Sys::TypeInfo& declared,
-                                                      void* storage, std::shared_ptr<WorldObject>&& value)
-{
-    if (!value) {
-        ops.store(storage, nullptr, nullptr);
-        return true;
-    }
-    const Sys::Object& object = *value;
-    const Sys::ObjectCast& cast = Sys::ObjectCastOf(object, declared);
-    if (!cast.Assignable)
-        return false;
-    if (!cast.Found)
-        Sys::ThrowInvalidCast(*cast.Type, declared);
-    void* const instance = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(&object) + cast.Offset);
-    ops.store(storage, std::move(value), instance);
-    return true;
-}
-
-} // namespace
-
 // Fills the elements [start, start + count), which the container already holds, new (made by its
 // resize).
 bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, std::size_t start, std::int32_t count,
@@ -1136,7 +1112,7 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
         const Sys::StorageOps& ops = c.Element();
         for (std::size_t i = start; i < end; ++i) {
             std::shared_ptr<WorldObject> object;
-            if (!ReadWorldObject(object, {}, element) || !StoreElementObject(ops, element, elements[i], std::move(object)))
+            if (!ReadWorldObject(object, {}, element) || !Detail::StoreObject(ops, elements[i], std::move(object), element))
                 return false;
         }
         return true;
