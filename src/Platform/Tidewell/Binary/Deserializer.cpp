@@ -109,6 +109,34 @@ std::size_t ScalarSizeOf(TypeInfoCode code) noexcept
     return Detail::SameShort(static_cast<const std::uint8_t*>(a), static_cast<const std::uint8_t*>(b), size);
 }
 
+// The bytes of a number of one, two, four or eight bytes copied by copies of a known size (a
+// copy of any other size would be a call).
+[[gnu::always_inline]] inline void CopyNumber(void* to, const void* from, std::size_t size) noexcept
+{
+    switch (size) {
+    case 1: std::memcpy(to, from, 1); break;
+    case 2: std::memcpy(to, from, 2); break;
+    case 4: std::memcpy(to, from, 4); break;
+    default: std::memcpy(to, from, 8); break;
+    }
+}
+// Whether a number of `size` bytes can be written into a prior in place (CopyNumber's sizes).
+constexpr bool WritesInPlace(std::size_t size) noexcept { return size == 1 || size == 2 || size == 4 || size == 8; }
+
+// The number at `from` written over the prior's at `to`, where it differs, the bytes it held
+// logged first.
+[[gnu::always_inline]] inline void WriteIntoPrior(std::vector<Deserializer::PriorWrite>& log, void* to,
+                                                  const void* from, std::size_t size)
+{
+    if (SameScalar(to, from, size))
+        return;
+    Deserializer::PriorWrite& write = log.emplace_back();
+    write.Address = to;
+    write.Size = static_cast<std::uint32_t>(size);
+    CopyNumber(&write.Former, to, size);
+    CopyNumber(to, from, size);
+}
+
 // Whether the `size` bytes at `read` (`remaining` of them readable, at least `size`) are the
 // first `size` of `kept`. Every dictionary read asks it: with room for all ten, the bytes are
 // compared as two words; for so few bytes a library call costs more than the comparison.
@@ -1070,13 +1098,12 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
     const bool records = kind == TypeInfoCode::Serializable && c.Element().storage == Sys::FieldStorage::Value &&
                          element.IsValueType();
     const FieldsInfo* recordFields = nullptr;
-    const std::size_t priorEnd =
-        reference != Reference::None && prior ? start + static_cast<std::size_t>(c.Count(prior)) : start;
-    const ElementsOf priorElements(c, prior);
     if (reference == Reference::WorldObject) {
-        // ReadReference's read of an object, in line: most elements are, and most are the object
-        // the prior holds there. Each is read one level deeper than the container, the same level
-        // for all of them, so the depth is checked once.
+        // ReadReference's read of an object, in line: most elements are. Each is read one level
+        // deeper than the container, the same level for all of them, so the depth is checked
+        // once. An element that is the object the prior holds there is stored as any other: the
+        // resolver's owner is taken over, where a copy of the prior's would be counted up and the
+        // resolver's let go of, and the cast is the one the prior's element was stored with.
         if (start == end)
             return true;
         const Nesting nesting(*this);
@@ -1084,21 +1111,15 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
             return false;
         const Sys::StorageOps& ops = c.Element();
         for (std::size_t i = start; i < end; ++i) {
-            void* const held = i < priorEnd ? priorElements[i - start] : nullptr;
             std::shared_ptr<WorldObject> object;
-            if (!ReadWorldObject(object, {}, element))
-                return false;
-            const Sys::Object* const read = object.get();
-            std::shared_ptr<Sys::Object> keep;
-            if (read != nullptr && held != nullptr && read == ops.peek(held, keep)) {
-                c.SetBelowCount(container, i, held);
-                continue;
-            }
-            if (!Detail::StoreObject(ops, elements[i], std::shared_ptr<Sys::Object>(std::move(object))))
+            if (!ReadWorldObject(object, {}, element) || !Detail::StoreObject(ops, elements[i], std::move(object), element))
                 return false;
         }
         return true;
     }
+    const std::size_t priorEnd =
+        reference != Reference::None && prior ? start + static_cast<std::size_t>(c.Count(prior)) : start;
+    const ElementsOf priorElements(c, prior);
     // Records held by reference, as ReadValueOf reads one into a box that is then stored: each a new
     // instance of the element's class, read where it lies and stored as the owner it was made
     // with. Each is read one level deeper than the container, the same level for all of them.
@@ -1443,6 +1464,23 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
                 *left = true;
                 return true;
             }
+            // The prior's keys with other values: the values go into the prior's entries.
+            if (_priorWrites && WritesInPlace(valueSize)) {
+                _position = start;
+                const std::size_t logged = _priorWrites->size();
+                heldKey = static_cast<const std::uint8_t*>(entries[0]);
+                auto* heldAt = const_cast<std::uint8_t*>(static_cast<const std::uint8_t*>(entries[1]));
+                std::int32_t at = 0;
+                for (; at < count && readKey(*this, key, useFullPrecision) && readValue(*this, value, useFullPrecision) &&
+                       SameScalar(key, heldKey, keySize);
+                     ++at, heldKey += stride, heldAt += stride)
+                    WriteIntoPrior(*_priorWrites, heldAt, value, valueSize);
+                if (at == count) {
+                    *left = true;
+                    return true;
+                }
+                PutBack(*_priorWrites, logged);
+            }
             _position = start;
         }
         for (std::int32_t i = 0; i < count; ++i) {
@@ -1505,6 +1543,26 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
                 if (same == count) {
                     *left = true;
                     return true;
+                }
+                // The prior's keys with other values: the values from the first that differs go
+                // into the prior's entries. Any other data starts over from that entry.
+                if (_priorWrites && priorCount == count && WritesInPlace(valueSize)) {
+                    const std::int32_t from = _position;
+                    const std::size_t logged = _priorWrites->size();
+                    heldKey = static_cast<const std::uint8_t*>(entries[0]) + stride * static_cast<std::size_t>(same);
+                    auto* heldAt = const_cast<std::uint8_t*>(static_cast<const std::uint8_t*>(entries[1])) +
+                                   stride * static_cast<std::size_t>(same);
+                    std::int32_t at = same;
+                    for (; at < count && SkipHeldAsset(*this, c->Key(), heldKey) &&
+                           readValue(*this, value, useFullPrecision);
+                         ++at, heldKey += stride, heldAt += stride)
+                        WriteIntoPrior(*_priorWrites, heldAt, value, valueSize);
+                    if (at == count) {
+                        *left = true;
+                        return true;
+                    }
+                    PutBack(*_priorWrites, logged);
+                    _position = from;
                 }
             }
             void* copied[2];
@@ -1639,6 +1697,15 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
             return false;
     }
     return true;
+}
+
+void Deserializer::PutBack(std::vector<PriorWrite>& log, std::size_t kept) noexcept
+{
+    for (std::size_t i = log.size(); i > kept; --i) {
+        const PriorWrite& write = log[i - 1];
+        CopyNumber(write.Address, &write.Former, write.Size);
+    }
+    log.resize(kept);
 }
 
 // The prior dictionary's entries, key then value address, pushed at _priorTop in one call rather

@@ -232,7 +232,11 @@ public:
     // set, and the dictionary left empty, when the data is exactly the prior's entries in its
     // order and the prior holds no vacated slot, so that the prior is what the read would make:
     // none, or keys and values of a scalar kind, or asset keys that are the prior's live assets
-    // with values of a scalar kind.
+    // with values of a scalar kind. While a log of prior writes is kept (KeepPriorWrites), also
+    // when the data is the prior's keys in its order, as many as it holds, with other values:
+    // those are written into the prior's entries in place (the prior is then what the read would
+    // make), each entry's former bytes added to the log for the caller to put back should the
+    // read not be taken over. A read that does not end so puts back what it wrote first.
     bool ReadList(void* list, const Sys::TypeInfo& listType, bool useFullPrecision, const void* prior);
     bool ReadDictionary(void* dictionary, const Sys::TypeInfo& dictionaryType, bool useFullPrecision,
                         const void* prior, bool* left = nullptr);
@@ -245,6 +249,19 @@ public:
     // was consumed and the caller reads the record its own way. A read taken that fails leaves the
     // record as far as it came, for the caller to drop.
     bool ReadRecordInPlace(const Sys::TypeInfo& declaredType, void* record, bool& taken);
+    // A number a read wrote into a prior in place, and the bytes it held (Size of them, 8 at most).
+    struct PriorWrite {
+        void* Address = nullptr;
+        std::uint64_t Former = 0;
+        std::uint32_t Size = 0;
+    };
+    // Where the dictionary reads with `left` log what they write into their priors, or null (the
+    // reads then leave their priors as they are). The caller's priors must be its own to change
+    // while it is set. Not copied with the reader.
+    void KeepPriorWrites(std::vector<PriorWrite>* log) noexcept { _priorWrites = log; }
+    // Puts back, last first, the bytes the entries of `log` past its first `kept` held, and drops
+    // those entries.
+    static void PutBack(std::vector<PriorWrite>& log, std::size_t kept) noexcept;
     bool ReadHashSet(void* set, const Sys::TypeInfo& setType, bool useFullPrecision) override;
     bool ReadArray(void* array, const Sys::TypeInfo& arrayType, bool useFullPrecision) override;
     bool Read(std::shared_ptr<Resource>& value, const Sys::TypeInfo& declaredType) override;
@@ -469,6 +486,7 @@ private:
     // key's address then its value's (a stack up to _priorTop: each read takes back what it added).
     std::vector<const void*> _priorKeys;
     std::size_t _priorTop = 0;
+    std::vector<PriorWrite>* _priorWrites = nullptr;
     std::span<const std::uint8_t> _buffer;
     std::vector<std::uint8_t> _own;
     std::int32_t _limit = 0;

@@ -246,28 +246,6 @@ void WriteInterfaceField(const FieldMetaInfo& f, const void* owner, W& w)
     return r.Read(value, name, declared);
 }
 
-// The reference read is handed over rather than counted up and down; this is Detail::StoreObject
-// with the declared type already at hand. In line: a read plan's reference step is this and the
-// read of the id, and the call cost as much as the cast.
-[[gnu::always_inline]] inline bool StoreReadObject(const Sys::StorageOps& ops, void* storage, std::shared_ptr<WorldObject>&& value,
-                     const Sys::TypeInfo& declared)
-{
-    if (!value) {
-        ops.store(storage, nullptr, nullptr);
-        return true;
-    }
-    // The cast's offset is from the object's Sys::Object base.
-    const Sys::Object& object = *value;
-    const Sys::ObjectCast& cast = Sys::ObjectCastOf(object, declared);
-    if (!cast.Assignable)
-        return false;
-    if (!cast.Found)
-        Sys::ThrowInvalidCast(*cast.Type, declared);
-    void* const instance = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(&object) + cast.Offset);
-    ops.store(storage, std::move(value), instance);
-    return true;
-}
-
 bool ReadWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
 {
     const Sys::FieldInfo& field = *f.Field;
@@ -277,10 +255,10 @@ bool ReadWorldObjectField(const FieldMetaInfo& f, void* owner, IDeserializer& r)
         return false;
     if (!IsReference(field))
         return StoreBox(f, owner, Sys::Box::OfObject(std::move(value)));
-    return StoreReadObject(field.Ops(), field.Address(owner), std::move(value), declared);
+    return Detail::StoreObject(field.Ops(), field.Address(owner), std::move(value), declared);
 }
 // IsAssignable for an object's registered type, as the remembered cast of its C++ class to the
-// declared type tells it (the cast StoreReadObject stores through): GetType answers the same for
+// declared type tells it (the cast Detail::StoreObject stores through): GetType answers the same for
 // every instance of a class, and that look-up is in line, where a table of its own here was a call
 // for every reference read.
 bool IsAssignableObject(const Sys::Object& object, const Sys::TypeInfo& declared)
@@ -314,7 +292,7 @@ bool ReadWorldObjectAt(Deserializer& r, const FieldsInfo::ReadStep& step, void* 
     std::shared_ptr<WorldObject> value;
     if (!r.ReadWorldObject(value, step.Name, declared))
         return false;
-    return StoreReadObject(*step.Ops, storage, std::move(value), declared);
+    return Detail::StoreObject(*step.Ops, storage, std::move(value), declared);
 }
 bool ReadSharedWorldObjectAt(Deserializer& r, const FieldsInfo::ReadStep& step, void* storage)
 {

@@ -431,6 +431,9 @@ const FieldsInfo* WorldSerializer::LearnTable(WorldObject& obj, void*& instance,
 
 void WorldSerializer::TakeBackDirectReads() noexcept
 {
+    // Each wrote other places than the direct reads: the order between the two does not matter.
+    if (!_priorWrites.empty())
+        Deserializer::PutBack(_priorWrites, 0);
     for (auto it = _directReads.rbegin(); it != _directReads.rend(); ++it)
         std::memcpy(it->Address, it->InSmall() ? static_cast<const void*>(&it->Small) : _directBytes.data() + it->Offset,
                     it->Size);
@@ -441,6 +444,7 @@ void WorldSerializer::KeepDirectReads() noexcept
 {
     _directReads.clear();
     _directBytes.clear();
+    _priorWrites.clear();
     if (!_directHolds.empty())
         _directHolds.clear();
 }
@@ -471,7 +475,7 @@ void WorldSerializer::ClearScratch() noexcept
     }
     // Reads that no commit took over belong to a packet that is not applied. Most calls have none
     // (the writing side never has any): no call then.
-    if (!_directReads.empty() || !_directBytes.empty())
+    if (!_directReads.empty() || !_directBytes.empty() || !_priorWrites.empty())
         TakeBackDirectReads();
     _snapshotsCache.clear();
     _objectsUpdated.clear();
@@ -1631,10 +1635,21 @@ std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void
         // A kept record is put in place part by part on commit, which can leave the fields that
         // read as the object holds them where they are.
         kept.LeftAsHeld = 0;
-        if (spare.Read == EBoxRead::Record && kept.Keeps && !StagedBefore(target))
+        if (spare.Read == EBoxRead::Record && kept.Keeps && !StagedBefore(target)) {
+            // The prior is the object's own field: a dictionary of its keys with other numbers
+            // takes them in place, and a packet that is not applied puts them back with the
+            // direct reads. A later update of the object in the packet reads against them.
+            const struct Log {
+                Deserializer& reader;
+                explicit Log(Deserializer& r, std::vector<Deserializer::PriorWrite>& log) : reader(r)
+                {
+                    reader.KeepPriorWrites(&log);
+                }
+                ~Log() { reader.KeepPriorWrites(nullptr); }
+            } log(_reader, _priorWrites);
             read = _reader.ReadSerializable(kept.Value, type, field.UseFullPrecision, prior, &kept.LeftAsHeld) &&
                    (!kept.Value || kept.Value.Type() == &type);
-        else
+        } else
             read = readInto(kept.Value);
         if (read) {
             kept.Lent = true;
@@ -1725,6 +1740,12 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
         bool read = false;
         // What the object holds now is what the update is read against.
         std::int32_t valueAt = -1;
+        // A kept record's read may write numbers into the object's own containers, which are
+        // taken back into it however the read ends.
+        if (!held) {
+            _directHolds.push_back(staged.Target);
+            held = true;
+        }
         if (const std::int32_t spareAt =
                 ReadIntoBox(field, field.Field->Address(OwnerIn(info, static_cast<const void*>(target), field)),
                             staged.Target.get(), read, valueAt);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <thread>
 #include <utility>
@@ -1043,4 +1044,96 @@ TEST(BinaryFieldTables, RecordsHeldByValueReadAsNewRecords)
     EXPECT_EQ(read->_receipt.Label, "");
     EXPECT_EQ(read->_receipt.Owner, nullptr);
     EXPECT_EQ(read->_spot.X, 2);
+}
+
+namespace {
+
+// Neighbouring numbers of every kind a read plan stores itself: integers and bytes, a float in
+// full and one in half precision, a boolean (read as any byte but 0), with padding in memory
+// where the bytes on the wire have none.
+class NumberRuns : public Tidewell::WorldObject {
+    SYS_OBJECT(NumberRuns)
+public:
+    explicit NumberRuns(Sys::Blank b) : WorldObject(b) {}
+    std::int32_t _a = 0;
+    std::uint32_t _b = 0;
+    std::uint8_t _c = 0;
+    float _d = 0; // after three bytes of padding
+    bool _flag = false;
+    std::int32_t _e = 0;
+    std::uint8_t _f = 0;
+    float _half = 0;
+    std::uint32_t _g = 0;
+    std::int32_t _h = 0;
+};
+
+} // namespace
+
+SYS_DEFINE_TYPE(NumberRuns, "BinaryTest.NumberRuns")
+{
+    t.Module("BinaryTest").Base<Tidewell::WorldObject>();
+    t.Field("_a", &NumberRuns::_a).NonPublic().SerializeField();
+    t.Field("_b", &NumberRuns::_b).NonPublic().SerializeField();
+    t.Field("_c", &NumberRuns::_c).NonPublic().SerializeField();
+    t.Field("_d", &NumberRuns::_d).NonPublic().SerializeField().FullPrecision();
+    t.Field("_flag", &NumberRuns::_flag).NonPublic().SerializeField();
+    t.Field("_e", &NumberRuns::_e).NonPublic().SerializeField();
+    t.Field("_f", &NumberRuns::_f).NonPublic().SerializeField();
+    t.Field("_half", &NumberRuns::_half).NonPublic().SerializeField();
+    t.Field("_g", &NumberRuns::_g).NonPublic().SerializeField();
+    t.Field("_h", &NumberRuns::_h).NonPublic().SerializeField();
+}
+
+// A planned read of neighbouring numbers takes each field's bytes into its own place and keeps
+// each field's end; a boolean's byte 2 is true as the entry reads it. Cut anywhere, it fails where
+// the entries' read fails, at the same place and field, having read the same fields before it.
+TEST(BinaryFieldTables, PlannedNumbersReadAsTheirEntriesDo)
+{
+    UnitFixture f;
+    f.registry->RegisterComplexType(TypeOf<NumberRuns>());
+    ASSERT_FALSE(f.registry->HasErrors());
+    const auto& table = f.Table(TypeOf<NumberRuns>());
+    const Bytes bytes = B({{0xFE, 0xFF, 0xFF, 0xFF},
+                           {0x01, 0, 0, 0x80},
+                           {0xAB},
+                           {0, 0, 0xC0, 0x3F},
+                           {0x02},
+                           {7, 0, 0, 0},
+                           {9},
+                           {0x00, 0x3C},
+                           {3, 0, 0, 0},
+                           {0xFF, 0xFF, 0xFF, 0x7F}});
+    {
+        const auto read = TypeOf<NumberRuns>().CreateBlankAs<NumberRuns>();
+        Deserializer r = f.Reader();
+        r.Fill(bytes, 0, static_cast<std::int32_t>(bytes.size()));
+        std::vector<std::int32_t> ends;
+        ASSERT_TRUE(r.ReadNew(table, TypeOf<NumberRuns>().FromObject(read.get()), ends));
+        EXPECT_EQ(r.Remaining(), 0);
+        EXPECT_EQ(ends, (std::vector<std::int32_t>{4, 8, 9, 13, 14, 18, 19, 21, 25, 29}));
+        EXPECT_EQ(read->_a, -2);
+        EXPECT_EQ(read->_b, 0x80000001u);
+        EXPECT_EQ(read->_c, 0xAB);
+        EXPECT_EQ(read->_d, 1.5f);
+        EXPECT_EQ(std::bit_cast<std::uint8_t>(read->_flag), 1);
+        EXPECT_EQ(read->_e, 7);
+        EXPECT_EQ(read->_f, 9);
+        EXPECT_EQ(read->_half, 1.0f);
+        EXPECT_EQ(read->_g, 3u);
+        EXPECT_EQ(read->_h, 0x7FFFFFFF);
+    }
+    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        const auto planned = TypeOf<NumberRuns>().CreateBlankAs<NumberRuns>();
+        const auto own = TypeOf<NumberRuns>().CreateBlankAs<NumberRuns>();
+        Deserializer r = f.Reader();
+        r.Fill(bytes, 0, static_cast<std::int32_t>(cut));
+        Deserializer g = f.Reader();
+        g.Fill(bytes, 0, static_cast<std::int32_t>(cut));
+        EXPECT_EQ(r.ReadNew(table, TypeOf<NumberRuns>().FromObject(planned.get())), cut == bytes.size());
+        EXPECT_EQ(Fields::Deserialize(table, *own, g, false), cut == bytes.size());
+        EXPECT_EQ(r.Position(), g.Position());
+        EXPECT_EQ(r.Field, g.Field);
+        EXPECT_EQ(f.Full(*planned), f.Full(*own));
+    }
 }

@@ -1397,6 +1397,28 @@ TEST_F(WorldSerializerTest, UpdatedRecordsContainersEndAsSentWhetherOrNotTheyCha
         EXPECT_EQ(usesOf(*copy), keptUses) << name;
         EXPECT_EQ(colorsOf(*copy), keptColors) << name;
     }
+
+    // Counts that come for the keys the replica holds go into its dictionaries as they are read: a
+    // packet refused after that leaves them as they were, whether the update named only those
+    // keys or another after them. (A refused update's record is not kept: each is read into the
+    // room the update before it left.)
+    struct Refused {
+        const char* name;
+        Uses uses;
+        Colors colors;
+    };
+    for (const Refused& refused : std::vector<Refused>{{"other counts", {{a, 3}, {b, 4}}, {{red, 3}, {blue, 4}}},
+                                                       {"other count, then another key", {{a, 3}, {c, 4}},
+                                                        {{red, 3}, {green, 4}}}}) {
+        ASSERT_TRUE(in.ApplyChanges(send({a}, uses, colors), nullptr, nullptr, EApplyFlag::None)) << refused.name;
+        Bytes packet = send({a}, refused.uses, refused.colors);
+        packet.push_back(0);
+        EXPECT_FALSE(in.ApplyChanges(packet, nullptr, nullptr, EApplyFlag::None)) << refused.name;
+        EXPECT_EQ(usesOf(*copy), uses) << refused.name;
+        EXPECT_EQ(colorsOf(*copy), colors) << refused.name;
+    }
+    ASSERT_TRUE(in.ApplyChanges(send({a}, {{a, 3}, {b, 4}}, {{red, 3}, {blue, 4}}), nullptr, nullptr, EApplyFlag::None));
+    expectSent("after refused");
 }
 
 TEST_F(WorldSerializerTest, RefusedPacketLeavesNoneOfItsNewObjectsBehind)

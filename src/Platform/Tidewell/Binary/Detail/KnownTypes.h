@@ -77,22 +77,31 @@ Sys::Box BoxOf(const std::shared_ptr<Resource>& resource);
 // of it (BoxOf) does, without the box: false, storing nothing, when it is no instance of the
 // declared class (the box would not fit); the box's InvalidCastException when its cast finds no
 // instance. The object's count is taken over. Every reference read is stored this way.
-[[gnu::always_inline]] inline bool StoreObject(const Sys::StorageOps& ops, void* storage,
-                                               std::shared_ptr<Sys::Object>&& object)
+// `declared` is `ops.type()`, for the callers that have it at hand (a container's element type, a
+// read plan's field type): the loops over many elements and the plan's reference steps.
+template <class T>
+[[gnu::always_inline]] inline bool StoreObject(const Sys::StorageOps& ops, void* storage, std::shared_ptr<T>&& object,
+                                               const Sys::TypeInfo& declared)
 {
     if (!object) {
         ops.store(storage, nullptr, nullptr);
         return true;
     }
-    const Sys::TypeInfo& declared = ops.type();
-    const Sys::ObjectCast& cast = Sys::ObjectCastOf(*object, declared);
+    // The cast's offset is from the object's Sys::Object base.
+    const Sys::Object& base = *object;
+    const Sys::ObjectCast& cast = Sys::ObjectCastOf(base, declared);
     if (!cast.Assignable)
         return false;
     if (!cast.Found)
         Sys::ThrowInvalidCast(*cast.Type, declared);
-    void* const instance = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(object.get()) + cast.Offset);
+    void* const instance = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(&base) + cast.Offset);
     ops.store(storage, std::move(object), instance);
     return true;
+}
+[[gnu::always_inline]] inline bool StoreObject(const Sys::StorageOps& ops, void* storage,
+                                               std::shared_ptr<Sys::Object>&& object)
+{
+    return StoreObject(ops, storage, std::move(object), ops.type());
 }
 
 // The value a field or element storage holds, with the type and data a box of it would have, read
