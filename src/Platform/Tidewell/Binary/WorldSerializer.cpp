@@ -1583,8 +1583,9 @@ bool WorldSerializer::StagedBefore(const WorldObject* target) const noexcept
 // lent to another field of the packet, else into a new last entry of _stagedValues; either is
 // taken back when the read fails or throws, as a box of the read's own would end there. -1 when
 // the field is not such a one, else the position of the spare read into, or of the type's first.
-std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void* prior, const WorldObject* target,
-                                          bool& read, std::int32_t& valueAt)
+std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void* prior,
+                                          const std::shared_ptr<WorldObject>& target, bool& held, bool& read,
+                                          std::int32_t& valueAt)
 {
     FieldSpareSlot& slot = _fieldSpares[static_cast<std::size_t>(Sys::MixAddress(&field) >> 58)];
     if (slot.Field != &field) {
@@ -1635,10 +1636,15 @@ std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void
         // A kept record is put in place part by part on commit, which can leave the fields that
         // read as the object holds them where they are.
         kept.LeftAsHeld = 0;
-        if (spare.Read == EBoxRead::Record && kept.Keeps && !StagedBefore(target)) {
+        if (spare.Read == EBoxRead::Record && kept.Keeps && !StagedBefore(target.get())) {
             // The prior is the object's own field: a dictionary of its keys with other numbers
             // takes them in place, and a packet that is not applied puts them back with the
-            // direct reads. A later update of the object in the packet reads against them.
+            // direct reads, for which the object is held. A later update of the object in the
+            // packet reads against them.
+            if (!held) {
+                _directHolds.push_back(target);
+                held = true;
+            }
             const struct Log {
                 Deserializer& reader;
                 explicit Log(Deserializer& r, std::vector<Deserializer::PriorWrite>& log) : reader(r)
@@ -1740,15 +1746,9 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
         bool read = false;
         // What the object holds now is what the update is read against.
         std::int32_t valueAt = -1;
-        // A kept record's read may write numbers into the object's own containers, which are
-        // taken back into it however the read ends.
-        if (!held) {
-            _directHolds.push_back(staged.Target);
-            held = true;
-        }
         if (const std::int32_t spareAt =
                 ReadIntoBox(field, field.Field->Address(OwnerIn(info, static_cast<const void*>(target), field)),
-                            staged.Target.get(), read, valueAt);
+                            staged.Target, held, read, valueAt);
             spareAt >= 0) {
             if (!read)
                 return false;

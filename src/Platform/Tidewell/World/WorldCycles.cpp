@@ -273,27 +273,31 @@ private:
     // A reference type some class declares, and that class.
     using Holder = std::pair<const Sys::TypeInfo*, const Sys::TypeInfo*>;
 
-    void Fields(const Sys::TypeInfo& type, Holds& holds)
+    // The storage of each instance field of a class, its own level first, then its bases'.
+    template <class Visit>
+    static void EachField(const Sys::TypeInfo& type, Visit&& visit)
     {
         for (const Sys::TypeInfo* level = &type; level && level->Storage() != Sys::TypeStorage::None;
              level = level->BaseType()) {
             for (const Sys::FieldInfo& field : level->Fields()) {
                 if (!field.IsStatic())
-                    Collect(field.Ops(), holds);
+                    visit(field.Ops());
             }
         }
+    }
+
+    void Fields(const Sys::TypeInfo& type, Holds& holds)
+    {
+        EachField(type, [&](const Sys::StorageOps& ops) { Collect(ops, holds); });
     }
 
     // The value types a class's fields hold, worked out as Fields would.
     void ValueFields(const Sys::TypeInfo& type)
     {
-        for (const Sys::TypeInfo* level = &type; level && level->Storage() != Sys::TypeStorage::None;
-             level = level->BaseType()) {
-            for (const Sys::FieldInfo& field : level->Fields()) {
-                if (!field.IsStatic() && field.Ops().storage == Sys::FieldStorage::Value)
-                    Value(field.Ops().type());
-            }
-        }
+        EachField(type, [&](const Sys::StorageOps& ops) {
+            if (ops.storage == Sys::FieldStorage::Value)
+                Value(ops.type());
+        });
     }
 
     // In line in the loops over fields, which mostly meet references and numbers; the rest of a

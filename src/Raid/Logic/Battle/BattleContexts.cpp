@@ -121,7 +121,7 @@ HostPtr BuffContext::GetVariableHost(std::string_view name)
 // ---- BattleCardContext ----
 
 BattleCardContext::BattleCardContext(const std::shared_ptr<BattleCard>& card)
-    : BaseContext(card ? ContextOf(card->Fighter()) : nullptr), card_(card)
+    : BattleCardContext(card, card ? ContextOf(card->Fighter()) : nullptr)
 {
 }
 

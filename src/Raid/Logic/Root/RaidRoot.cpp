@@ -28,6 +28,7 @@
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Runtime/Log/LogIdle.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
+#include "Shared/Base/Sys/Core/AddressMix.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Core/Text.h"
 #include "Shared/Base/Sys/Random/Random.h"
@@ -173,8 +174,7 @@ EInitializeKind InitializeKindOf(Tidewell::WorldObject& obj)
 {
     thread_local constinit InitializeKinds table{};
     const std::type_info* type = &typeid(obj);
-    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type));
-    std::size_t place = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 56);
+    std::size_t place = static_cast<std::size_t>(Sys::MixAddress(type) >> 56);
     for (std::size_t probes = 0; probes < InitializeKinds::Places; ++probes) {
         if (table.types[place] == type)
             return table.kinds[place];
