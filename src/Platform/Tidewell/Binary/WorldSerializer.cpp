@@ -894,7 +894,8 @@ std::int32_t WorldSerializer::WritePacket(std::vector<std::uint8_t>& payload, co
     // Every record is at most an id and a type id.
     EnsureRoom(_writer, 8 * static_cast<std::int64_t>(changes.Count()));
 
-    for (const Change& change : changes) {
+    // Nothing here changes the set: its records are walked by address.
+    changes.ForEachRecord([&](const Change& change) {
         switch (change.Type) {
         case Change::EType::Added: {
             if (!Has(filter, ETrackChange::Added) || !_snapshots)
@@ -939,7 +940,7 @@ std::int32_t WorldSerializer::WritePacket(std::vector<std::uint8_t>& payload, co
         case Change::EType::None:
             break;
         }
-    }
+    });
 
     if ((flags & Bit(ETrafficFlags::Added)) != 0) {
         for (const WorldObjectSnapshot* snapshot : _snapshotsCache) {

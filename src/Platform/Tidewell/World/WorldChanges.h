@@ -290,6 +290,19 @@ public:
     iterator begin() const noexcept { return iterator(this, 0); }
     iterator end() const noexcept { return iterator(this, _used); }
     const WorldChanges& Items() const noexcept { return *this; }
+    // Every record in overall order, walked block by block by address: for a walk that leaves the
+    // set as it is (the packet writer's), which then needs neither the iterator's check of the
+    // version nor its finding of a record's block at every step.
+    template <class Visit>
+    [[gnu::always_inline]] void ForEachRecord(Visit&& visit) const
+    {
+        for (std::size_t begin = 0; begin < _used; begin += ChunkSize) {
+            const Change* record = _chunks[begin / ChunkSize].get();
+            const Change* const end = record + (_used - begin < ChunkSize ? _used - begin : ChunkSize);
+            for (; record != end; ++record)
+                visit(*record);
+        }
+    }
 
     const ChangeObjectList& Added() const noexcept { return _added; }
     const ChangeObjectList& Updated() const noexcept { return _updated; }
