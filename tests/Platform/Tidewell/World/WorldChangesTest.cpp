@@ -198,6 +198,28 @@ TEST(WorldChanges, RecordsOfManyBlocksStayInPlaceAndInOrder)
     }
 }
 
+// The walk by blocks visits exactly the records in use, each once, in overall order: counts on
+// either side of a block's end, and a set refilled shorter after a clear (whose later blocks still
+// hold records of the fill before).
+TEST(WorldChanges, BlockWalkVisitsRecordsInUseInOrder)
+{
+    constexpr std::int32_t Block = WorldChanges::DefaultCapacity;
+    WorldChanges set;
+    const std::vector<std::uint32_t> earlier(3 * Block + 1, 7);
+    set.AddDestroyed(earlier);
+    for (const std::int32_t count : {0, 1, Block - 1, Block, Block + 1, 2 * Block, 2 * Block + 3}) {
+        SCOPED_TRACE(count);
+        set.Clear();
+        for (std::int32_t i = 0; i < count; ++i)
+            set.AddDestroyed(static_cast<std::uint32_t>(100 + i));
+        std::vector<const Change*> walked;
+        set.ForEachRecord([&](const Change& record) { walked.push_back(&record); });
+        ASSERT_EQ(walked.size(), static_cast<std::size_t>(count));
+        for (std::int32_t i = 0; i < count; ++i)
+            EXPECT_EQ(walked[static_cast<std::size_t>(i)], &set[i]) << i;
+    }
+}
+
 TEST(WorldChanges, OutOfRangeAndModifiedDuringEnumeration)
 {
     WorldChanges set;
