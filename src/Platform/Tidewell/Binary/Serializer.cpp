@@ -91,6 +91,76 @@ void EachElement(const Sys::ContainerInfo& c, const void* container, std::int32_
         visit(static_cast<const void*>(at));
 }
 
+// Detail::PutAsset with its common case, a live asset whose GUID is its written form, in the
+// caller's loop: the compiler leaves the whole of it out of line in the container writers' loops,
+// where a call costs about what the store does.
+[[gnu::always_inline]] inline std::uint8_t* PutAssetInLine(std::uint8_t* out, const Resource* asset)
+{
+    if constexpr (Detail::GuidIsItsForm()) {
+        if (asset && Platform::Logic::Resources::IsAlive(asset)) {
+            std::memcpy(out, &asset->Guid(), 16);
+            return out + 16;
+        }
+    }
+    return Detail::PutAsset(out, asset);
+}
+
+// What a container's run of AssetThenCopy records held by reference reads at every element, each
+// distance from the record's root object already joined with the plan's object offset.
+struct AssetThenCopyRecords {
+    std::ptrdiff_t RecordDistance;
+    std::uintptr_t AssetAt;
+    std::ptrdiff_t AssetDistance;
+    std::uintptr_t CopyAt;
+    std::uint32_t CopySize;
+    const std::type_info* Cpp;
+    std::uint8_t Presence;
+};
+
+// The run's records from `at` on, stored from `into` (which has room for all of them), up to the
+// first element that holds no record of exactly the table's class: where it stopped. A loop for
+// each presence and copy size class stores no passed-over byte and tests no size at a record, and
+// the plan's offsets are joined once, before it: fewer locals for the loop to keep.
+template <bool WithPresence, bool LongCopy>
+[[gnu::always_inline]] inline const std::uint8_t* PutAssetThenCopyRecords(const AssetThenCopyRecords& run,
+                                                                          const std::uint8_t* at,
+                                                                          const std::uint8_t* const end,
+                                                                          const std::size_t stride,
+                                                                          std::uint8_t*& into) noexcept
+{
+    const std::ptrdiff_t distance = run.RecordDistance;
+    const std::uintptr_t assetAt = run.AssetAt;
+    const std::ptrdiff_t assetDistance = run.AssetDistance;
+    const std::uintptr_t copyAt = run.CopyAt;
+    const std::size_t copySize = run.CopySize;
+    const std::type_info* const cpp = run.Cpp;
+    const std::uint8_t presence = run.Presence;
+    std::uint8_t* out = into;
+    for (; at != end; at += stride) {
+        auto* const held = *reinterpret_cast<std::uint8_t* const*>(at);
+        if (!held)
+            break;
+        // What the storage's peekBorrowed answers (borrowedIsStoredPointer), of exactly the
+        // table's class (Detail::IsExactInstance).
+        const auto& object = *reinterpret_cast<const Sys::Object*>(held + distance);
+        if (&typeid(object) != cpp && typeid(object) != *cpp)
+            break;
+        if constexpr (WithPresence)
+            *out++ = presence;
+        const auto root = reinterpret_cast<std::uintptr_t>(&object);
+        // As Detail::AssetThenCopyForm stores the record.
+        out = PutAssetInLine(out, static_cast<const Resource*>(Detail::StoredTarget(root + assetAt, assetDistance)));
+        const auto* from = reinterpret_cast<const std::uint8_t*>(root + copyAt);
+        if constexpr (LongCopy)
+            Detail::CopyEnds<std::uint64_t>(out, from, copySize);
+        else
+            Detail::CopyEnds<std::uint32_t>(out, from, copySize);
+        out += copySize;
+    }
+    into = out;
+    return at;
+}
+
 } // namespace
 
 Serializer::Serializer(GetFieldsByTypeFunc getFieldsFunc, GetCrcByTypeFunc getCrcByTypeFunc, std::uint32_t capacity,
@@ -849,8 +919,20 @@ void Serializer::WriteRecordElements(const ContainerSlot& slot, const void* cont
                 }
             };
             if (fixed->AssetThenCopy) {
-                records([form = Detail::AssetThenCopyForm(*fixed)](std::uintptr_t instance, std::uint8_t* to)
-                            __attribute__((always_inline)) { return form.Put(instance, to); });
+                const AssetThenCopyRecords run{distance,
+                                               offset + fixed->AssetOffset,
+                                               fixed->AssetDistance,
+                                               offset + fixed->CopyOffset,
+                                               fixed->CopySize,
+                                               cpp,
+                                               presence};
+                const bool longCopy = fixed->CopySize > 8;
+                if (presence != 0)
+                    at = longCopy ? PutAssetThenCopyRecords<true, true>(run, at, end, stride, out)
+                                  : PutAssetThenCopyRecords<true, false>(run, at, end, stride, out);
+                else
+                    at = longCopy ? PutAssetThenCopyRecords<false, true>(run, at, end, stride, out)
+                                  : PutAssetThenCopyRecords<false, false>(run, at, end, stride, out);
             } else {
                 records([steps](std::uintptr_t instance, std::uint8_t* to) __attribute__((always_inline)) {
                     const Detail::WriteStep* step = steps;
@@ -1093,7 +1175,7 @@ void Serializer::WriteSequenceElements(const ContainerSlot& slot, const void* co
             const std::size_t stride = c.ElementStride();
             std::uint8_t* out = _buffer.data() + at;
             for (std::int32_t i = 0; i < count; ++i, e += stride)
-                out = Detail::PutAsset(out, static_cast<const Resource*>(peek(e)));
+                out = PutAssetInLine(out, static_cast<const Resource*>(peek(e)));
             _position.Value += 16 * count;
             return;
         }
@@ -1323,7 +1405,7 @@ void Serializer::WriteDictionaryEntries(const ContainerSlot& slot, const void* d
                 std::memcpy(to, &id, sizeof(id));
                 return to + sizeof(id);
             } else {
-                return Detail::PutAsset(to, static_cast<const Resource*>(peek(storage)));
+                return PutAssetInLine(to, static_cast<const Resource*>(peek(storage)));
             }
         };
         const auto walk = [&](auto key, auto value) __attribute__((always_inline)) {
