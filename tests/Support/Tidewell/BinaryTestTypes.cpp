@@ -350,6 +350,12 @@ SYS_DEFINE_TYPE(BinaryTest::Ticket12, "BinaryTest.Ticket12")
     t.Field("C", &Ticket12::C);
 }
 
+SYS_DEFINE_TYPE(BinaryTest::Ticket12Plus, "BinaryTest.Ticket12Plus")
+{
+    t.Module("BinaryTest").Base<Ticket12>().Serializable();
+    t.Field("D", &Ticket12Plus::D);
+}
+
 SYS_DEFINE_TYPE(BinaryTest::Ticket16, "BinaryTest.Ticket16")
 {
     t.Module("BinaryTest").Serializable();

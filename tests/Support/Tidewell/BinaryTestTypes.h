@@ -484,6 +484,15 @@ public:
     std::int32_t C = 0;
 };
 
+// A class derived from one of them, whose instances are not of exactly the table's class.
+class Ticket12Plus : public Ticket12 {
+    SYS_OBJECT(Ticket12Plus)
+public:
+    Ticket12Plus() = default;
+    explicit Ticket12Plus(Sys::Blank b) : Ticket12(b) {}
+    std::int16_t D = 0;
+};
+
 class Ticket16 : public Sys::Object {
     SYS_OBJECT(Ticket16)
 public:

@@ -1894,6 +1894,69 @@ TEST(BinaryContainers, RecordsOfAnAssetAndNumbersInOnePiece)
     }
 }
 
+// A run of such records stops at an element it does not store: wherever an absent element stands
+// in a list or an array, the bytes are those of each element written alone, one after the other;
+// an element of a derived class is refused, as it is outside a run, and not stored as the table's.
+TEST(BinaryContainers, RecordsOfAnAssetAndNumbersAroundAnotherElement)
+{
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Ticket12>());
+    f.registry->RegisterSimpleType(TypeOf<Ticket12Plus>());
+    const auto live = f.Asset(Sys::Guid(0x00112233, 0x4455, 0x6677, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff));
+    std::vector<std::shared_ptr<Ticket12>> tickets;
+    for (std::int32_t i = 0; i < 3; ++i) {
+        auto t = Sys::MakeShared<Ticket12>();
+        t->Item = i == 1 ? nullptr : live;
+        t->A = i + 1;
+        t->B = -i;
+        t->C = 0x01020304 * (i + 1);
+        tickets.push_back(t);
+    }
+    auto derived = Sys::MakeShared<Ticket12Plus>();
+    derived->Item = live;
+    derived->A = 7;
+    derived->D = 0x0506;
+    for (const bool support : {true, false}) {
+        for (const bool asArray : {false, true}) {
+            const auto write = [&](const std::vector<std::shared_ptr<Ticket12>>& list) {
+                Serializer w = f.Writer(support);
+                Sys::Array<std::shared_ptr<Ticket12>> array(list.size());
+                std::copy(list.begin(), list.end(), array.begin());
+                if (asArray)
+                    w.WriteArray(&array, TypeOf<Sys::Array<std::shared_ptr<Ticket12>>>(), true);
+                else
+                    w.WriteList(&list, TypeOf<std::vector<std::shared_ptr<Ticket12>>>(), true);
+                return Written(w);
+            };
+            // Past the count and the element's descriptor.
+            const auto elementBytes = [&](const std::vector<std::shared_ptr<Ticket12>>& list) {
+                const Bytes bytes = write(list);
+                EXPECT_GE(bytes.size(), 9u);
+                return Bytes(bytes.begin() + std::min<std::ptrdiff_t>(9, std::ssize(bytes)), bytes.end());
+            };
+            const std::string name = std::string(asArray ? "array" : "list") + (support ? "" : " no presence bytes");
+            for (std::size_t at = 0; at <= tickets.size(); ++at) {
+                const auto with = [&](const std::shared_ptr<Ticket12>& other) {
+                    std::vector<std::shared_ptr<Ticket12>> list = tickets;
+                    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), other);
+                    return list;
+                };
+                EXPECT_THROW(write(with(derived)), Sys::NotSupportedException) << name << " at " << at;
+                // Without presence bytes there is no form for an absent element.
+                if (!support)
+                    continue;
+                const auto list = with(nullptr);
+                Bytes expected;
+                for (const auto& t : list) {
+                    const Bytes alone = elementBytes({t});
+                    expected.insert(expected.end(), alone.begin(), alone.end());
+                }
+                EXPECT_EQ(elementBytes(list), expected) << name << " absent at " << at;
+            }
+        }
+    }
+}
+
 // A fixed record's numbers that stand alone (none joined with a neighbour) are stored each by its
 // own kind's size: every kind's bytes are its value's, little-endian, in the field's place, both at
 // the write that makes the plan and at the ones after it, of a list and of an array.
