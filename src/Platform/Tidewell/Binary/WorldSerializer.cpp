@@ -1238,7 +1238,10 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     const std::int32_t kindsSize = ChangeCompressor::CalculateSize(count);
     if (_reader.Remaining() < kindsSize)
         return EPacketResult::Header;
-    _compressor.Parse(array, _reader.Position(), count);
+    // The kinds are read where the packet holds them, which outlives the read: four to a byte
+    // from the low bits, every index below the count.
+    static_assert(ChangeCompressor::BitsPerChange == 2 && ChangeCompressor::ChangesPerByte == 4);
+    const std::uint8_t* const kinds = _reader.Memory().data() + _reader.Position();
     _reader.Shift(kindsSize);
 
     // ---- Read and check the whole packet; nothing outside the scratch lists changes yet ----
@@ -1255,13 +1258,14 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     bool rootSeen = false;
     // Looked up once for the packet: nothing registers an object while a packet is read.
     const ObjectMap& objects = _world->Objects();
-    // The kinds as parsed, four to a byte from the low bits; every index is below the count.
-    static_assert(ChangeCompressor::BitsPerChange == 2 && ChangeCompressor::ChangesPerByte == 4);
-    const std::uint8_t* const kinds = _compressor.Data().data();
+    // A byte's kinds are shifted out of it one by one.
+    std::uint32_t packed = 0;
     for (std::int32_t i = 0; i < count; ++i) {
-        const auto at = static_cast<std::uint32_t>(i);
-        const auto packed = static_cast<std::uint32_t>(kinds[at / 4]) >> (2 * (at % 4));
-        switch (static_cast<EChange>(packed & static_cast<std::uint32_t>(EChange::FullMask))) {
+        if (i % 4 == 0)
+            packed = kinds[i / 4];
+        const auto kind = static_cast<EChange>(packed & static_cast<std::uint32_t>(EChange::FullMask));
+        packed >>= 2;
+        switch (kind) {
         case EChange::Added: {
             std::uint32_t id = 0;
             std::uint32_t typeId = 0;
@@ -1419,16 +1423,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
         }
     }
     KeepDirectReads();
-    for (StagedUpdate& staged : _staged) {
-        if (staged.Result == EPacketResult::Ok) {
-            CommitUpdate(staged, snapshotChanged);
-        } else if (staged.Result == EPacketResult::CantApply && unapplied) {
-            const UnappliedUpdate* kept = unapplied->Find(staged.Id);
-            if (!kept || kept->Step < packetStep)
-                unapplied->Set(staged.Id, UnappliedUpdate{packetStep, array, staged.HeaderPosition,
-                                                          staged.Start + staged.Length - staged.HeaderPosition, owner});
-        }
-    }
+    CommitStaged(array, packetStep, unapplied, owner, snapshotChanged);
     // After the new objects' snapshots: an object made and destroyed in one step leaves none.
     if (_snapshots && _snapshots->RemoveAll(_destroyedCache) > 0)
         snapshotChanged = true;
@@ -1447,6 +1442,23 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     _world->OnChange(rootInstalled ? packetStep : std::max(packetStep, _world->Step()), _objectsAdded,
                      _objectsUpdated, _destroyedCache);
     return EPacketResult::Ok;
+}
+
+// A walk of its own, out of Apply, with each commit in line: Apply's frame is too crowded for it.
+void WorldSerializer::CommitStaged(std::span<const std::uint8_t> array, std::uint32_t packetStep,
+                                   UnappliedUpdates* unapplied, const std::shared_ptr<const void>& owner,
+                                   bool& snapshotChanged)
+{
+    for (StagedUpdate& staged : _staged) {
+        if (staged.Result == EPacketResult::Ok) {
+            CommitUpdate(staged, snapshotChanged);
+        } else if (staged.Result == EPacketResult::CantApply && unapplied) {
+            const UnappliedUpdate* kept = unapplied->Find(staged.Id);
+            if (!kept || kept->Step < packetStep)
+                unapplied->Set(staged.Id, UnappliedUpdate{packetStep, array, staged.HeaderPosition,
+                                                          staged.Start + staged.Length - staged.HeaderPosition, owner});
+        }
+    }
 }
 
 // A walk of its own, out of Apply: the change set's in-line hand-overs stay in line here, where
@@ -1701,7 +1713,7 @@ WorldSerializer::EBoxRead WorldSerializer::BoxReadOf(const Sys::TypeInfo& type)
     return EBoxRead::Record;
 }
 
-bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
+inline bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
 {
     const FieldsInfo& info = *staged.Info;
     // Plain values go straight into the object (their former bytes are kept to take them back);
@@ -1794,7 +1806,7 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
     return true;
 }
 
-void WorldSerializer::CommitUpdate(StagedUpdate& staged, bool& snapshotChanged)
+inline void WorldSerializer::CommitUpdate(StagedUpdate& staged, bool& snapshotChanged)
 {
     const FieldsInfo& info = *staged.Info;
     // An update of numbers alone has nothing staged: they are in place already.
