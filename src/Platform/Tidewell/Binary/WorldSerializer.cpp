@@ -231,15 +231,13 @@ V* OwnerIn(const FieldsInfo& info, V* instance, const FieldMetaInfo& field)
     return &field.Field->DeclaringType() == &info.Type() ? instance : info.OwnerOf(instance, field);
 }
 
-// A record read from a packet as an event, or null when it is none. The record's type is its
+// The event a record read from a packet holds, or null when it is none. The record's type is its
 // instance's exact type, so the remembered cast of that type stands in for a dynamic_cast.
-std::shared_ptr<WorldEvent> EventOf(TypeSerializer::Record& record)
+WorldEvent* EventOf(const TypeSerializer::Record& record)
 {
     if (!record.Instance || !record.Type)
         return nullptr;
-    auto* evt = ExactAs<WorldEvent>(*record.Type, record.Instance.get());
-    // An event's owner passes to it; a record that is none stays the record's.
-    return evt ? std::shared_ptr<WorldEvent>(std::move(record.Instance), evt) : nullptr;
+    return ExactAs<WorldEvent>(*record.Type, record.Instance.get());
 }
 
 std::string Base64(std::span<const std::uint8_t> bytes)
@@ -1318,14 +1316,16 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
         case EChange::Event: {
             const std::int32_t start = _reader.Position();
             TypeSerializer::Record record = _commands.Deserialize(_reader);
-            std::shared_ptr<WorldEvent> evt = EventOf(record);
+            WorldEvent* const evt = EventOf(record);
             if (!evt) {
                 Core::Log::Error(Sys::Format("Failed to deserialize event (evt={0}/{1} crc={2} type='{3}')", packetStep,
                                             i, record.Id, record.Type ? record.Type->Name() : std::string("null")));
                 return EPacketResult::EventsDeserialize;
             }
             PacketRecord& made = NewRecord(EChange::Event, 0);
-            made.Event = std::move(evt);
+            // The record's owner passes to the event's entry, which holds none (NewRecord), so it
+            // is made in place.
+            std::construct_at(&made.Event, std::move(record.Instance), evt);
             made.Size = _reader.Position() - start;
             break;
         }
