@@ -1595,9 +1595,9 @@ bool WorldSerializer::StagedBefore(const WorldObject* target) const noexcept
 // lent to another field of the packet, else into a new last entry of _stagedValues; either is
 // taken back when the read fails or throws, as a box of the read's own would end there. -1 when
 // the field is not such a one, else the position of the spare read into, or of the type's first.
-std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void* prior,
-                                          const std::shared_ptr<WorldObject>& target, bool& held, bool& read,
-                                          std::int32_t& valueAt)
+inline std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void* prior,
+                                                 const std::shared_ptr<WorldObject>& target, bool& held, bool& read,
+                                                 std::int32_t& valueAt)
 {
     FieldSpareSlot& slot = _fieldSpares[static_cast<std::size_t>(Sys::MixAddress(&field) >> 58)];
     if (slot.Field != &field) {

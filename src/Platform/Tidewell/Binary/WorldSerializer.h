@@ -362,9 +362,11 @@ private:
     // value read lies (see StagedField). `target`: the object; a record's fields may be left as
     // it holds them only while no update before in the scratch is of the same object, whose
     // commit would change them first. `held`: as ReadStaged's, set where the read may write into
-    // the object (its record's dictionaries, taken back with the direct reads).
-    std::int32_t ReadIntoBox(const FieldMetaInfo& field, const void* prior, const std::shared_ptr<WorldObject>& target,
-                             bool& held, bool& read, std::int32_t& value);
+    // the object (its record's dictionaries, taken back with the direct reads). In line in
+    // ReadStaged, its only caller.
+    [[gnu::always_inline]] inline std::int32_t ReadIntoBox(const FieldMetaInfo& field, const void* prior,
+                                                           const std::shared_ptr<WorldObject>& target, bool& held,
+                                                           bool& read, std::int32_t& value);
     // Whether an update staged before the last one is of `target`.
     bool StagedBefore(const WorldObject* target) const noexcept;
     static EBoxRead BoxReadOf(const Sys::TypeInfo& type);
