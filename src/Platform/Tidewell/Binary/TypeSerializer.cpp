@@ -77,31 +77,9 @@ void TypeSerializer::ReportMemoryDamage(const Serializer& writer, const Sys::Typ
     Core::Log::Error("memory damage detected: type=" + type.Name() + " writer=" + std::to_string(identity));
 }
 
-TypeSerializer::Record TypeSerializer::Deserialize(Deserializer& reader) const
+void TypeSerializer::LogReadFailed(const Sys::TypeInfo& type, std::uint32_t id, const Sys::Exception& e)
 {
-    std::uint32_t id = 0;
-    if (!reader.Read(id))
-        return {};
-    const CrcSlot* const slot = SlotOfCrc(id);
-    if (slot == nullptr)
-        return {nullptr, id, nullptr};
-    const FieldsInfo* const info = slot->Info;
-    const Sys::TypeInfo& type = info->Type();
-    try {
-        std::shared_ptr<Sys::Object> instance = slot->New ? slot->New() : type.CreateObject();
-        // Ids of value records have tables too; a packet naming one as a command or event is broken.
-        // The record is new and nobody else's yet: its containers are filled in place.
-        if (!instance ||
-            !reader.ReadNew(*info, slot->New ? slot->FromObject(instance.get()) : type.FromObject(instance.get())))
-            return {nullptr, id, &type};
-        return {std::move(instance), id, &type};
-    } catch (const Sys::Exception& e) {
-        // A value the reader refuses (a date out of range, say) is broken data like any other; the
-        // caller learns of it from the result, the log keeps the reason.
-        Core::Log::Error("Record read failed (type=" + type.Name() + " id=" + std::to_string(id) +
-                         "): " + e.Message());
-        return {nullptr, id, &type};
-    }
+    Core::Log::Error("Record read failed (type=" + type.Name() + " id=" + std::to_string(id) + "): " + e.Message());
 }
 
 const TypeSerializer::CrcSlot* TypeSerializer::LearnCrc(std::uint32_t crc) const

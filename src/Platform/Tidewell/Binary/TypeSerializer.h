@@ -22,6 +22,8 @@
 #include "Platform/Tidewell/Binary/Deserializer.h"
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/Serializer.h"
+#include "Shared/Base/Sys/Core/Exceptions.h"
+#include "Shared/Base/Sys/Types/TypeInfo.h"
 
 namespace Tidewell::Binary {
 
@@ -62,8 +64,34 @@ public:
             ReportMemoryDamage(writer, type);
     }
     // Reads one record at the reader's position; never throws for bad data. After a failure the
-    // reader's position is wherever the failed read left it.
-    Record Deserialize(Deserializer& reader) const;
+    // reader's position is wherever the failed read left it. In line: a packet's events are read
+    // one after another, most of a few fields, and the call's frame and its returned record cost
+    // a good part of such a read.
+    [[gnu::always_inline]] Record Deserialize(Deserializer& reader) const
+    {
+        std::uint32_t id = 0;
+        if (!reader.Read(id))
+            return {};
+        const CrcSlot* const slot = SlotOfCrc(id);
+        if (slot == nullptr)
+            return {nullptr, id, nullptr};
+        const FieldsInfo* const info = slot->Info;
+        const Sys::TypeInfo& type = info->Type();
+        try {
+            std::shared_ptr<Sys::Object> instance = slot->New ? slot->New() : type.CreateObject();
+            // Ids of value records have tables too; a packet naming one as a command or event is
+            // broken. The record is new and nobody else's yet: its containers are filled in place.
+            if (!instance ||
+                !reader.ReadNew(*info, slot->New ? slot->FromObject(instance.get()) : type.FromObject(instance.get())))
+                return {nullptr, id, &type};
+            return {std::move(instance), id, &type};
+        } catch (const Sys::Exception& e) {
+            // A value the reader refuses (a date out of range, say) is broken data like any other;
+            // the caller learns of it from the result, the log keeps the reason.
+            LogReadFailed(type, id, e);
+            return {nullptr, id, &type};
+        }
+    }
     // The field table registered for a type id, or null: the registry's answer, remembered once
     // there is one.
     const FieldsInfo* FieldsByCrc(std::uint32_t crc) const
@@ -109,6 +137,7 @@ private:
         return LearnCrc(crc);
     }
     const CrcSlot* LearnCrc(std::uint32_t crc) const;
+    [[gnu::cold]] static void LogReadFailed(const Sys::TypeInfo& type, std::uint32_t id, const Sys::Exception& e);
 
     std::shared_ptr<TypeRegistry> _typeRegistry;
     ResourceFunc _resourceFunc;

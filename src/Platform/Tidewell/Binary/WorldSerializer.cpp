@@ -231,15 +231,13 @@ V* OwnerIn(const FieldsInfo& info, V* instance, const FieldMetaInfo& field)
     return &field.Field->DeclaringType() == &info.Type() ? instance : info.OwnerOf(instance, field);
 }
 
-// A record read from a packet as an event, or null when it is none. The record's type is its
+// The event a record read from a packet holds, or null when it is none. The record's type is its
 // instance's exact type, so the remembered cast of that type stands in for a dynamic_cast.
-std::shared_ptr<WorldEvent> EventOf(TypeSerializer::Record& record)
+WorldEvent* EventOf(const TypeSerializer::Record& record)
 {
     if (!record.Instance || !record.Type)
         return nullptr;
-    auto* evt = ExactAs<WorldEvent>(*record.Type, record.Instance.get());
-    // An event's owner passes to it; a record that is none stays the record's.
-    return evt ? std::shared_ptr<WorldEvent>(std::move(record.Instance), evt) : nullptr;
+    return ExactAs<WorldEvent>(*record.Type, record.Instance.get());
 }
 
 std::string Base64(std::span<const std::uint8_t> bytes)
@@ -1239,7 +1237,10 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     const std::int32_t kindsSize = ChangeCompressor::CalculateSize(count);
     if (_reader.Remaining() < kindsSize)
         return EPacketResult::Header;
-    _compressor.Parse(array, _reader.Position(), count);
+    // The kinds are read where the packet holds them, which outlives the read: four to a byte
+    // from the low bits, every index below the count.
+    static_assert(ChangeCompressor::BitsPerChange == 2 && ChangeCompressor::ChangesPerByte == 4);
+    const std::uint8_t* const kinds = _reader.Memory().data() + _reader.Position();
     _reader.Shift(kindsSize);
 
     // ---- Read and check the whole packet; nothing outside the scratch lists changes yet ----
@@ -1256,13 +1257,14 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     bool rootSeen = false;
     // Looked up once for the packet: nothing registers an object while a packet is read.
     const ObjectMap& objects = _world->Objects();
-    // The kinds as parsed, four to a byte from the low bits; every index is below the count.
-    static_assert(ChangeCompressor::BitsPerChange == 2 && ChangeCompressor::ChangesPerByte == 4);
-    const std::uint8_t* const kinds = _compressor.Data().data();
+    // A byte's kinds are shifted out of it one by one.
+    std::uint32_t packed = 0;
     for (std::int32_t i = 0; i < count; ++i) {
-        const auto at = static_cast<std::uint32_t>(i);
-        const auto packed = static_cast<std::uint32_t>(kinds[at / 4]) >> (2 * (at % 4));
-        switch (static_cast<EChange>(packed & static_cast<std::uint32_t>(EChange::FullMask))) {
+        if (i % 4 == 0)
+            packed = kinds[i / 4];
+        const auto kind = static_cast<EChange>(packed & static_cast<std::uint32_t>(EChange::FullMask));
+        packed >>= 2;
+        switch (kind) {
         case EChange::Added: {
             std::uint32_t id = 0;
             std::uint32_t typeId = 0;
@@ -1315,14 +1317,16 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
         case EChange::Event: {
             const std::int32_t start = _reader.Position();
             TypeSerializer::Record record = _commands.Deserialize(_reader);
-            std::shared_ptr<WorldEvent> evt = EventOf(record);
+            WorldEvent* const evt = EventOf(record);
             if (!evt) {
                 Core::Log::Error(Sys::Format("Failed to deserialize event (evt={0}/{1} crc={2} type='{3}')", packetStep,
                                             i, record.Id, record.Type ? record.Type->Name() : std::string("null")));
                 return EPacketResult::EventsDeserialize;
             }
             PacketRecord& made = NewRecord(EChange::Event, 0);
-            made.Event = std::move(evt);
+            // The record's owner passes to the event's entry, which holds none (NewRecord), so it
+            // is made in place.
+            std::construct_at(&made.Event, std::move(record.Instance), evt);
             made.Size = _reader.Position() - start;
             break;
         }
@@ -1420,16 +1424,7 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
         }
     }
     KeepDirectReads();
-    for (StagedUpdate& staged : _staged) {
-        if (staged.Result == EPacketResult::Ok) {
-            CommitUpdate(staged, snapshotChanged);
-        } else if (staged.Result == EPacketResult::CantApply && unapplied) {
-            const UnappliedUpdate* kept = unapplied->Find(staged.Id);
-            if (!kept || kept->Step < packetStep)
-                unapplied->Set(staged.Id, UnappliedUpdate{packetStep, array, staged.HeaderPosition,
-                                                          staged.Start + staged.Length - staged.HeaderPosition, owner});
-        }
-    }
+    CommitStaged(array, packetStep, unapplied, owner, snapshotChanged);
     // After the new objects' snapshots: an object made and destroyed in one step leaves none.
     if (_snapshots && _snapshots->RemoveAll(_destroyedCache) > 0)
         snapshotChanged = true;
@@ -1448,6 +1443,23 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
     _world->OnChange(rootInstalled ? packetStep : std::max(packetStep, _world->Step()), _objectsAdded,
                      _objectsUpdated, _destroyedCache);
     return EPacketResult::Ok;
+}
+
+// A walk of its own, out of Apply, with each commit in line: Apply's frame is too crowded for it.
+void WorldSerializer::CommitStaged(std::span<const std::uint8_t> array, std::uint32_t packetStep,
+                                   UnappliedUpdates* unapplied, const std::shared_ptr<const void>& owner,
+                                   bool& snapshotChanged)
+{
+    for (StagedUpdate& staged : _staged) {
+        if (staged.Result == EPacketResult::Ok) {
+            CommitUpdate(staged, snapshotChanged);
+        } else if (staged.Result == EPacketResult::CantApply && unapplied) {
+            const UnappliedUpdate* kept = unapplied->Find(staged.Id);
+            if (!kept || kept->Step < packetStep)
+                unapplied->Set(staged.Id, UnappliedUpdate{packetStep, array, staged.HeaderPosition,
+                                                          staged.Start + staged.Length - staged.HeaderPosition, owner});
+        }
+    }
 }
 
 // A walk of its own, out of Apply: the change set's in-line hand-overs stay in line here, where
@@ -1584,9 +1596,9 @@ bool WorldSerializer::StagedBefore(const WorldObject* target) const noexcept
 // lent to another field of the packet, else into a new last entry of _stagedValues; either is
 // taken back when the read fails or throws, as a box of the read's own would end there. -1 when
 // the field is not such a one, else the position of the spare read into, or of the type's first.
-std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void* prior,
-                                          const std::shared_ptr<WorldObject>& target, bool& held, bool& read,
-                                          std::int32_t& valueAt)
+inline std::int32_t WorldSerializer::ReadIntoBox(const FieldMetaInfo& field, const void* prior,
+                                                 const std::shared_ptr<WorldObject>& target, bool& held, bool& read,
+                                                 std::int32_t& valueAt)
 {
     FieldSpareSlot& slot = _fieldSpares[static_cast<std::size_t>(Sys::MixAddress(&field) >> 58)];
     if (slot.Field != &field) {
@@ -1702,7 +1714,7 @@ WorldSerializer::EBoxRead WorldSerializer::BoxReadOf(const Sys::TypeInfo& type)
     return EBoxRead::Record;
 }
 
-bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
+inline bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
 {
     const FieldsInfo& info = *staged.Info;
     // Plain values go straight into the object (their former bytes are kept to take them back);
@@ -1795,7 +1807,7 @@ bool WorldSerializer::ReadStaged(StagedUpdate& staged, bool targetHeld)
     return true;
 }
 
-void WorldSerializer::CommitUpdate(StagedUpdate& staged, bool& snapshotChanged)
+inline void WorldSerializer::CommitUpdate(StagedUpdate& staged, bool& snapshotChanged)
 {
     const FieldsInfo& info = *staged.Info;
     // An update of numbers alone has nothing staged: they are in place already.

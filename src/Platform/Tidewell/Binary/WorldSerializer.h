@@ -347,25 +347,33 @@ private:
              const std::shared_ptr<const void>& owner);
     // Moves the objects and events of the packet's records into `changes` (may be null).
     void HandOverRecords(WorldChanges* changes);
+    // Commits the packet's staged updates, keeping those for objects not there yet in `unapplied`.
+    void CommitStaged(std::span<const std::uint8_t> array, std::uint32_t packetStep, UnappliedUpdates* unapplied,
+                      const std::shared_ptr<const void>& owner, bool& snapshotChanged);
     PacketRecord& NewRecord(EChange kind, std::uint32_t id);
     // `record`, when given, is the update's record, which has looked the id up in the world.
     EPacketResult StageUpdate(std::uint32_t id, std::uint32_t step, bool checkStep, bool refreshStep, bool rootSeen,
                               const PacketRecord* record = nullptr);
     // `targetHeld`: the scratch holds the update's object for as long as its direct reads last.
-    bool ReadStaged(StagedUpdate& staged, bool targetHeld);
+    // In StageUpdate's frame, its only caller: a diff of a field or two costs little more than
+    // the call's saves and restores.
+    [[gnu::always_inline]] inline bool ReadStaged(StagedUpdate& staged, bool targetHeld);
     // `prior` is the field's address in the object being updated; `value` is set to where the
     // value read lies (see StagedField). `target`: the object; a record's fields may be left as
     // it holds them only while no update before in the scratch is of the same object, whose
     // commit would change them first. `held`: as ReadStaged's, set where the read may write into
-    // the object (its record's dictionaries, taken back with the direct reads).
-    std::int32_t ReadIntoBox(const FieldMetaInfo& field, const void* prior, const std::shared_ptr<WorldObject>& target,
-                             bool& held, bool& read, std::int32_t& value);
+    // the object (its record's dictionaries, taken back with the direct reads). In line in
+    // ReadStaged, its only caller.
+    [[gnu::always_inline]] inline std::int32_t ReadIntoBox(const FieldMetaInfo& field, const void* prior,
+                                                           const std::shared_ptr<WorldObject>& target, bool& held,
+                                                           bool& read, std::int32_t& value);
     // Whether an update staged before the last one is of `target`.
     bool StagedBefore(const WorldObject* target) const noexcept;
     static EBoxRead BoxReadOf(const Sys::TypeInfo& type);
     // Ends the values of the packet's reads in their order, those lent spares hold included.
     void DropStagedValues() noexcept;
-    void CommitUpdate(StagedUpdate& staged, bool& snapshotChanged);
+    // In line in its two loops (CommitStaged's and ApplyUpdates').
+    [[gnu::always_inline]] inline void CommitUpdate(StagedUpdate& staged, bool& snapshotChanged);
     // The position of the type's entry in _spareValues, made when there is none.
     std::int32_t SpareOf(const Sys::TypeInfo& type);
     static std::vector<KeptPart> KeptPartsOf(const Sys::TypeInfo& type, const FieldsInfo* info, void* probe);
