@@ -124,8 +124,13 @@ private:
     std::shared_ptr<Sys::Object> CreateScript(const Common::ScriptType* type, const Resources::EffectsHost& data,
                                              const Sys::TypeInfo& family, const Common::ScriptVars* overrides) const;
 
+    // The environment without an owner taken, while it lives: for look-ups answered at once.
+    IBattleEnvironment* PeekEnv() const noexcept { return _env.expired() ? nullptr : _envAt; }
+
     std::shared_ptr<ParsersHost> _host;
     std::weak_ptr<IBattleEnvironment> _env;
+    // Where `_env` points, taken once: a reference that has expired never lives again.
+    IBattleEnvironment* _envAt = nullptr;
 };
 
 } // namespace Raid
