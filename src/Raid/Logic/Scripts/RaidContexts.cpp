@@ -130,10 +130,11 @@ bool BattleContext::HasTargets(const FighterPtr& owner, const FighterPtr& target
 
 FighterPtr BattleContext::FindFighter(const Player& player) const
 {
-    const auto env = Env();
+    // A relic's script asks for its fighter often: the look-up is read at once, without owners.
+    IBattleEnvironment* env = PeekEnv();
     if (env == nullptr)
         return nullptr;
-    const auto battle = env->FindBattleByPlayer(player);
+    const Battle* battle = env->PeekBattleByPlayer(player);
     return battle ? battle->FindFighter(player) : nullptr;
 }
 

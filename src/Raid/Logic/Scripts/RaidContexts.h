@@ -56,6 +56,8 @@ public:
     const std::shared_ptr<ParsersHost>& Host() const noexcept { return _host; }
     // None once the root is gone.
     std::shared_ptr<IBattleEnvironment> Env() const { return _env.lock(); }
+    // The same without an owner taken, while it lives: for look-ups answered at once.
+    IBattleEnvironment* PeekEnv() const noexcept { return _env.expired() ? nullptr : _envAt; }
     std::shared_ptr<Resources::DataRoot> Data() const;
     const std::shared_ptr<Sys::IRandom>& Random() const;
 
@@ -123,9 +125,6 @@ public:
 private:
     std::shared_ptr<Sys::Object> CreateScript(const Common::ScriptType* type, const Resources::EffectsHost& data,
                                              const Sys::TypeInfo& family, const Common::ScriptVars* overrides) const;
-
-    // The environment without an owner taken, while it lives: for look-ups answered at once.
-    IBattleEnvironment* PeekEnv() const noexcept { return _env.expired() ? nullptr : _envAt; }
 
     std::shared_ptr<ParsersHost> _host;
     std::weak_ptr<IBattleEnvironment> _env;
