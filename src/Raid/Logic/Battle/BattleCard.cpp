@@ -12,6 +12,7 @@
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
 #include "Raid/Logic/World/ModifiableParam.h"
+#include "Raid/Logic/World/SelfOwner.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -42,7 +43,7 @@ void BattleCard::Initialize(std::shared_ptr<BattleContext> bcontext)
         Core::Log::Error("No owner");
         return;
     }
-    const auto self = SharedFromThisAs<BattleCard>();
+    const auto self = SelfOwner(*this);
     if (_wrapper) {
         _wrapper->OnDestroy();
         _wrapper.reset();
@@ -68,7 +69,7 @@ const std::shared_ptr<BattleCardContext>& BattleCard::OwnContext() const
 {
     if (_contextDue) {
         _contextDue = false;
-        _context = Sys::MakeShared<BattleCardContext>(SharedFromThisAs<BattleCard>(), std::move(_contextParent));
+        _context = Sys::MakeShared<BattleCardContext>(SelfOwner(*this), std::move(_contextParent));
         _contextParent.reset();
     }
     return _context;

@@ -18,6 +18,7 @@
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/World/BattleObjects.h"
 #include "Raid/Logic/World/RaidEvents.h"
+#include "Raid/Logic/World/SelfOwner.h"
 #include "Raid/Logic/World/StatUtils.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
 #include "Shared/Base/Sys/Core/Number.h"
@@ -80,7 +81,7 @@ void Fighter::Initialize(std::shared_ptr<BattleContext> bcontext)
     Tidewell::IWorld* world = World();
     if (world && world->CanSubscribe() && world->Post())
         world->Post()->SubscribeWeak<StartBattleEvent>(static_cast<std::int32_t>(Id()),
-                                                       SharedFromThisAs<Fighter>(), &Fighter::OnStartCombat);
+                                                       SelfOwner(*this), &Fighter::OnStartCombat);
 }
 
 void Fighter::OnStartCombat(const std::shared_ptr<StartBattleEvent>&) {}
@@ -269,7 +270,7 @@ bool Fighter::GetBuff(const std::shared_ptr<Resources::Buff>& data, std::shared_
 void Fighter::ApplyBuff(const std::shared_ptr<Common::BaseContext>& context, const std::shared_ptr<Resources::Buff>& data,
                         const WorldObjectPtr& source, const Sys::Box& valueBase, const WorldObjectPtr& tool)
 {
-    Buffs().Apply(SharedFromThisAs<Fighter>(), context, data, source, valueBase, tool);
+    Buffs().Apply(SelfOwner(*this), context, data, source, valueBase, tool);
 }
 
 void Fighter::ChangeBuff(const std::shared_ptr<Resources::Buff>& data, std::int32_t value) { Buffs().Change(data, value); }
@@ -283,7 +284,7 @@ DamageResult Fighter::DealDamage(const Damage& damage, const WorldObjectPtr& att
     if (IsDead())
         return {0, 0, 0, true, Health()};
     // Subscribers of the events below may drop the fighter from its side.
-    const auto self = SharedFromThisAs<Fighter>();
+    const auto self = SelfOwner(*this);
     const Defence defence = PassDefence(damage, attacker, weapon);
     const std::int32_t changed =
         ChangeStatProxy(EStat::Health, Sys::WrappingNeg(defence.Passed), attacker, weapon, false);
@@ -420,7 +421,7 @@ void Fighter::CheckDeath(const WorldObjectPtr& source, const WorldObjectPtr& wea
         return;
     const auto attacker = Sys::CachedPointerCast<Fighter>(source);
     const EKind kind = attacker && weapon == source ? EKind::Self : GetKindStatic(weapon.get());
-    const auto self = SharedFromThisAs<Fighter>();
+    const auto self = SelfOwner(*this);
 
     auto pre = Sys::MakeShared<PreDeathEvent>(self);
     pre->Kind = kind;

@@ -14,6 +14,7 @@
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/World/BattleObjects.h"
 #include "Raid/Logic/World/RaidEvents.h"
+#include "Raid/Logic/World/SelfOwner.h"
 #include "Raid/Logic/World/StatUtils.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 #include "Shared/Base/Sys/Core/Exceptions.h"
@@ -91,7 +92,7 @@ PlayerFighter::PlayerFighter(Tidewell::IWorld& world, const std::shared_ptr<Raid
     SetClass(EClass::Player);
     InitializeOwn();
     _stats = BattleStats::Create(world);
-    const auto self = SharedFromThisAs<PlayerFighter>();
+    const auto self = SelfOwner(*this);
     // The deck passes through these three piles all battle long: room for it at once, in place of a
     // reallocation at each doubling of every pile.
     for (Pile* pile : {&_drawable, &_active, &_discarded})
@@ -119,7 +120,7 @@ void PlayerFighter::Initialize(std::shared_ptr<BattleContext> bcontext)
 
 void PlayerFighter::InitializeOwn()
 {
-    const auto self = SharedFromThisAs<PlayerFighter>();
+    const auto self = SelfOwner(*this);
     SetContext(BContext() ? Sys::MakeShared<FighterContext>(*BContext(), self) : nullptr);
     Tidewell::IWorld* world = World();
     if (world && world->CanSubscribe() && world->Post()) {
@@ -398,7 +399,7 @@ PlayerFighter::CardPtr PlayerFighter::SpawnCard(const std::shared_ptr<DeckCard>&
                                                 bool showPopup)
 {
     auto card = BattleCard::Create(*World(), cardDeck, cardDeck ? cardDeck->Data() : nullptr,
-                                   SharedFromThisAs<PlayerFighter>(), BContext());
+                                   SelfOwner(*this), BContext());
     card->SetUpgrade(upgrade, true, false);
     const auto place = [&](EDeck to, EAddType addType) {
         AddCard(card, EDeck::None, to, addType, sourceFighter, nullptr, showBlink, showPopup);
@@ -563,7 +564,7 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
                                 bool autoUse)
 {
     const CardPtr held = card; // taken out of its pile by the caller
-    const auto self = SharedFromThisAs<PlayerFighter>();
+    const auto self = SelfOwner(*this);
     const auto data = held->Data();
     const std::int32_t cost = held->EnergyCost();
 

@@ -9,6 +9,7 @@
 
 #include "Raid/Logic/Level/Level.h"
 #include "Raid/Logic/Level/Pathfinder.h"
+#include "Raid/Logic/World/SelfOwner.h"
 #include "Shared/Base/Sys/Core/Number.h"
 #include "Shared/Base/Sys/Types/CollectionTypes.h"
 #include "Shared/Base/Sys/Types/TypeBuilder.h"
@@ -43,7 +44,7 @@ std::int32_t Player::PercentPassed() const
 
 void Player::SetLocation(const std::shared_ptr<Raid::Location>& location)
 {
-    const auto self = SharedFromThisAs<Player>();
+    const auto self = SelfOwner(*this);
     if (const auto old = Location())
         old->Leave(self);
     _location = location;

@@ -15,6 +15,7 @@
 #include "Raid/Logic/Scripts/RaidContexts.h"
 #include "Raid/Logic/World/DungeonInfo.h"
 #include "Raid/Logic/World/RaidEvents.h"
+#include "Raid/Logic/World/SelfOwner.h"
 #include "Shared/Base/Runtime/Log/Log.h"
 #include "Shared/Base/Runtime/MathUtils/RandomExtensions.h"
 #include "Shared/Base/Sys/Core/Number.h"
@@ -72,7 +73,7 @@ void Player::Initialize(std::shared_ptr<BattleContext> bcontext, std::shared_ptr
 {
     _bcontext = std::move(bcontext);
     _metaProxies = std::move(metaProxies);
-    const auto self = SharedFromThisAs<Player>();
+    const auto self = SelfOwner(*this);
     _context = _bcontext ? Sys::MakeShared<PlayerContext>(*_bcontext, self) : nullptr;
     Tidewell::IWorld* world = World();
     if (world && world->CanSubscribe() && world->Post()) {
@@ -197,7 +198,7 @@ bool Player::SetActivity(const std::shared_ptr<Raid::Activity>& activity, bool f
 {
     if (activity == _activity)
         return true;
-    const auto self = SharedFromThisAs<Player>();
+    const auto self = SelfOwner(*this);
     if (auto* joinable = JoinableOf(_activity.get()))
         if (!joinable->Leave(self, forced))
             return false;
@@ -411,7 +412,7 @@ bool Player::ShowCardDialog(const WorldObjectPtr& source, const std::shared_ptr<
         Core::Log::Error("Dialog already exists");
         return false;
     }
-    auto dialog = Tidewell::MakeObject<CardDialog>(*World(), SharedFromThisAs<Player>(), source, sourceItem, upgrade,
+    auto dialog = Tidewell::MakeObject<CardDialog>(*World(), SelfOwner(*this), source, sourceItem, upgrade,
                                                    std::move(candidates), amountMin, amountMax);
     dialog->Attach(std::move(callback));
     _dialogs.push_back(std::move(dialog));

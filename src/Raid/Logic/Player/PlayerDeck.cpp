@@ -6,6 +6,7 @@
 
 #include "Raid/Logic/Scripts/ScriptWrappers.h"
 #include "Raid/Logic/World/RaidEvents.h"
+#include "Raid/Logic/World/SelfOwner.h"
 
 namespace Raid {
 
@@ -43,7 +44,7 @@ bool Player::CanAddPotion() const { return static_cast<std::int64_t>(_potions.si
 std::shared_ptr<DeckCard> Player::Give(const std::shared_ptr<Resources::Card>& card, std::int32_t upgrade,
                                        Resources::ECardPriority priority, bool sendEvent)
 {
-    auto deckCard = Tidewell::MakeObject<DeckCard>(*World(), card, upgrade, SharedFromThisAs<Player>(), std::string());
+    auto deckCard = Tidewell::MakeObject<DeckCard>(*World(), card, upgrade, SelfOwner(*this), std::string());
     if (priority != Resources::ECardPriority::NotSet)
         deckCard->Priority(priority);
     _deck.push_back(deckCard);
@@ -108,7 +109,7 @@ std::shared_ptr<Relic> Player::CreateRelic(const std::shared_ptr<Resources::Reli
     const bool counted = data && !IsDungeonRelic(*data);
     if (counted && data->State != Resources::EItemState::Hidden)
         upgrade = BonusUpgrade("relics_with_bonus_upgrades", "relic_bonus_upgrades", upgrade, data->MaxUpgrade);
-    auto relic = Tidewell::MakeObject<Relic>(*World(), 0, data, SharedFromThisAs<Player>(), _bcontext, upgrade, callApply);
+    auto relic = Tidewell::MakeObject<Relic>(*World(), 0, data, SelfOwner(*this), _bcontext, upgrade, callApply);
     (intoEquipments ? _equipments : _relics).push_back(relic);
     if (counted) {
         const auto& hero = HData();
@@ -183,7 +184,7 @@ bool Player::Give(const std::shared_ptr<Resources::Potion>& potion, std::int32_t
 
 std::shared_ptr<Potion> Player::CreatePotion(const std::shared_ptr<Resources::Potion>& data, std::int32_t upgrade)
 {
-    return Tidewell::MakeObject<Potion>(*World(), SharedFromThisAs<Player>(), data, upgrade, _bcontext);
+    return Tidewell::MakeObject<Potion>(*World(), SelfOwner(*this), data, upgrade, _bcontext);
 }
 
 std::shared_ptr<Potion> Player::FindPotion(const PlayerPotionEntry& entry) const

@@ -172,7 +172,7 @@ std::int32_t RelicWrapper::Subscribe(const Sys::TypeInfo& type, Tidewell::EventC
                                      const WorldObjectPtr& target)
 {
     const std::int32_t id = IScriptContext::Subscribe(type, std::move(callback), target);
-    if (IsInBattle())
+    if (PeekBattle() != nullptr)
         _subscriptionsBattle.push_back(id);
     return id;
 }
@@ -181,7 +181,7 @@ std::int32_t RelicWrapper::SubscribeGuarded(const Sys::TypeInfo& type, Tidewell:
                                             const WorldObjectPtr& target)
 {
     const std::int32_t id = IScriptContext::SubscribeGuarded(type, std::move(guarded), target);
-    if (IsInBattle())
+    if (PeekBattle() != nullptr)
         _subscriptionsBattle.push_back(id);
     return id;
 }
@@ -227,10 +227,18 @@ std::shared_ptr<Raid::Battle> RelicWrapper::Battle() const
     return owner && env ? env->FindBattleByPlayer(*owner) : nullptr;
 }
 
+const Raid::Battle* RelicWrapper::PeekBattle() const
+{
+    const auto owner = Player();
+    IBattleEnvironment* env = _battle->PeekEnv();
+    return owner && env ? env->PeekBattleByPlayer(*owner) : nullptr;
+}
+
 bool RelicWrapper::IsOwnBattle(const ToggleBattleEvent& evt) const
 {
-    const auto current = Battle();
-    return current != nullptr && evt.Battle() == current;
+    // The event's target is that battle exactly when it is the same object.
+    const Raid::Battle* current = PeekBattle();
+    return current != nullptr && evt.Target.get() == static_cast<const Tidewell::WorldObject*>(current);
 }
 
 void RelicWrapper::OnStartBattle(const StartBattleEvent& evt)

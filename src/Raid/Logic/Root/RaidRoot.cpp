@@ -570,6 +570,34 @@ std::shared_ptr<Raid::Battle> Root::FindBattleByFighter(const Fighter& fighter) 
     return nullptr;
 }
 
+namespace {
+
+// The player's activity when it is a battle (Player::Battle), without an owner taken.
+Raid::Battle* PeekBattleOf(const Player& player) noexcept
+{
+    const Activity* activity = player.Activity().get();
+    return activity ? const_cast<Raid::Battle*>(activity->AsBattle()) : nullptr;
+}
+
+} // namespace
+
+Raid::Battle* Root::PeekBattleByPlayer(const Player& player) const { return PeekBattleOf(player); }
+
+Raid::Battle* Root::PeekBattleByFighter(const Fighter& fighter) const
+{
+    // FindBattleByFighter's search, where the answer is only read: a card use asks for its targets
+    // with it, and the owners a shared answer takes and lets go of cost more than the search.
+    if (const auto* playerFighter = fighter.AsPlayerFighter()) {
+        const auto* owner = playerFighter->PeekOwner();
+        return owner ? PeekBattleOf(*owner) : nullptr;
+    }
+    for (const auto& location : _locationsActive)
+        for (const auto& activity : location->Activities())
+            if (const auto* battle = activity ? activity->AsBattle() : nullptr; battle && battle->HaveFighter(fighter))
+                return const_cast<Raid::Battle*>(battle);
+    return nullptr;
+}
+
 std::shared_ptr<Level> Root::FindLevelByLocation(const Location& location) const { return GetLevelByLocation(location); }
 
 DamageTotals Root::DealDamage(const std::vector<WorldObjectPtr>& targets, std::int32_t amount,

@@ -191,6 +191,8 @@ public:
     std::shared_ptr<Raid::DungeonInfo> DungeonInfo() const override { return _dungeon; }
     std::shared_ptr<Raid::Battle> FindBattleByPlayer(const Player& player) const override;
     std::shared_ptr<Raid::Battle> FindBattleByFighter(const Fighter& fighter) const override;
+    Raid::Battle* PeekBattleByPlayer(const Player& player) const override;
+    Raid::Battle* PeekBattleByFighter(const Fighter& fighter) const override;
     std::shared_ptr<Level> FindLevelByLocation(const Location& location) const override;
     DamageTotals DealDamage(const std::vector<WorldObjectPtr>& targets, std::int32_t amount,
                             const WorldObjectPtr& attacker, const WorldObjectPtr& weapon,

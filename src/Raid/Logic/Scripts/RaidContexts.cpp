@@ -18,7 +18,7 @@
 namespace Raid {
 
 BattleContext::BattleContext(std::shared_ptr<ParsersHost> host, std::weak_ptr<IBattleEnvironment> env)
-    : _host(std::move(host)), _env(std::move(env))
+    : _host(std::move(host)), _env(std::move(env)), _envAt(_env.lock().get())
 {
     SYS_ASSERT(_host != nullptr, "a battle context needs the raid's expression host");
 }
@@ -107,10 +107,12 @@ FighterSequence BattleContext::EnumTargets(const FighterPtr& owner, const Fighte
 std::vector<FighterPtr> BattleContext::CollectTargets(const FighterPtr& owner, const FighterPtr& target,
                                                       Resources::ETarget mode, bool allVariants) const
 {
-    const auto environment = _env.lock();
+    // Asked at every card use: the environment and the battle are read at once, without owners
+    // taken (the walk makes and ends no object).
+    IBattleEnvironment* environment = PeekEnv();
     if (environment == nullptr || owner == nullptr)
         return {};
-    const auto battle = environment->FindBattleByFighter(*owner);
+    Battle* battle = environment->PeekBattleByFighter(*owner);
     if (battle == nullptr)
         return {};
     return battle->CollectTargets(owner, target, mode, allVariants);
@@ -119,19 +121,20 @@ std::vector<FighterPtr> BattleContext::CollectTargets(const FighterPtr& owner, c
 bool BattleContext::HasTargets(const FighterPtr& owner, const FighterPtr& target, Resources::ETarget mode,
                                bool allVariants) const
 {
-    const auto environment = _env.lock();
+    IBattleEnvironment* environment = PeekEnv();
     if (environment == nullptr || owner == nullptr)
         return false;
-    const auto battle = environment->FindBattleByFighter(*owner);
+    Battle* battle = environment->PeekBattleByFighter(*owner);
     return battle != nullptr && battle->HasTargets(owner, target, mode, allVariants);
 }
 
 FighterPtr BattleContext::FindFighter(const Player& player) const
 {
-    const auto env = Env();
+    // A relic's script asks for its fighter often: the look-up is read at once, without owners.
+    IBattleEnvironment* env = PeekEnv();
     if (env == nullptr)
         return nullptr;
-    const auto battle = env->FindBattleByPlayer(player);
+    const Battle* battle = env->PeekBattleByPlayer(player);
     return battle ? battle->FindFighter(player) : nullptr;
 }
 

@@ -56,6 +56,8 @@ public:
     const std::shared_ptr<ParsersHost>& Host() const noexcept { return _host; }
     // None once the root is gone.
     std::shared_ptr<IBattleEnvironment> Env() const { return _env.lock(); }
+    // The same without an owner taken, while it lives: for look-ups answered at once.
+    IBattleEnvironment* PeekEnv() const noexcept { return _env.expired() ? nullptr : _envAt; }
     std::shared_ptr<Resources::DataRoot> Data() const;
     const std::shared_ptr<Sys::IRandom>& Random() const;
 
@@ -126,6 +128,8 @@ private:
 
     std::shared_ptr<ParsersHost> _host;
     std::weak_ptr<IBattleEnvironment> _env;
+    // Where `_env` points, taken once: a reference that has expired never lives again.
+    IBattleEnvironment* _envAt = nullptr;
 };
 
 } // namespace Raid

@@ -270,6 +270,9 @@ private:
     // As Subscribe: the battle's subscriptions recorded.
     std::int32_t SubscribeGuarded(const Sys::TypeInfo& type, Tidewell::EventCallback guarded,
                                   const WorldObjectPtr& target) override;
+    // Battle() without owners taken, for the tests that only compare it: every battle toggle and
+    // every subscription of a relic's script asks.
+    const Raid::Battle* PeekBattle() const;
     // True when the event is about the battle the owner is in now.
     bool IsOwnBattle(const ToggleBattleEvent& evt) const;
     void OnStartBattle(const StartBattleEvent& evt);

@@ -1013,7 +1013,12 @@ public:
     virtual bool IsTutorial() const = 0;
     virtual std::shared_ptr<Raid::DungeonInfo> DungeonInfo() const = 0;
     virtual std::shared_ptr<Battle> FindBattleByPlayer(const Player& player) const = 0;
+    // The same battle without an owner taken, for a caller that reads it at once: it is held by
+    // its room while anyone is in it.
+    virtual Battle* PeekBattleByPlayer(const Player& player) const { return FindBattleByPlayer(player).get(); }
     virtual std::shared_ptr<Battle> FindBattleByFighter(const Fighter& fighter) const = 0;
+    // Borrowed as well.
+    virtual Battle* PeekBattleByFighter(const Fighter& fighter) const { return FindBattleByFighter(fighter).get(); }
     virtual std::shared_ptr<Level> FindLevelByLocation(const Location& location) const = 0;
     virtual DamageTotals DealDamage(const std::vector<WorldObjectPtr>& targets, std::int32_t amount,
                                     const WorldObjectPtr& attacker, const WorldObjectPtr& weapon,

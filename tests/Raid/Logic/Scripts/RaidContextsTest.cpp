@@ -152,9 +152,17 @@ TEST(BattleContextServices, DataAndRandomComeFromTheHostAndNothingOutlivesTheRoo
     EXPECT_FALSE(scene->battle->EnqueueCard(nullptr, card, rat, Raid::Resources::EDeck::Active, false));
     EXPECT_TRUE(scene->battle->EnqueueCard(hero, card, rat, Raid::Resources::EDeck::Active, false));
     EXPECT_EQ(targets.ToVector(), std::vector<Raid::FighterPtr>{rat});
+    // Taken now, through the environment's borrowed look-up, the owner's battle answers the same.
+    constexpr auto enemy = Raid::Resources::ETarget::RandomEnemy;
+    EXPECT_EQ(scene->battle->CollectTargets(hero, nullptr, enemy, false), std::vector<Raid::FighterPtr>{rat});
+    EXPECT_TRUE(scene->battle->HasTargets(hero, nullptr, enemy, false));
+    EXPECT_TRUE(scene->battle->CollectTargets(nullptr, nullptr, enemy, false).empty());
+    EXPECT_TRUE(scene->battle->CollectTargets(scene->MakeFighter(1), nullptr, enemy, false).empty()); // in no battle
 
     // The root (the environment) is gone: no battle is found any more.
     scene->env.reset();
+    EXPECT_TRUE(scene->battle->CollectTargets(hero, nullptr, enemy, false).empty());
+    EXPECT_FALSE(scene->battle->HasTargets(hero, nullptr, enemy, false));
     EXPECT_EQ(scene->battle->Env(), nullptr);
     EXPECT_EQ(scene->battle->FindFighter(*player), nullptr);
     EXPECT_FALSE(scene->battle->EnqueueCard(hero, scene->Make<RaidDoubles::BattleCard>(), rat,
