@@ -1645,6 +1645,62 @@ bool Deserializer::ReadDictionary(void* dictionary, const Sys::TypeInfo& diction
             Sys::Box& record = scratch->KeyRecord->Spare;
             if (!record)
                 record = keyType->Create();
+            // Entries that read as the prior's, all of them in its order, would make the prior
+            // again where it holds no vacated slot: it stays. Else the read starts over (one that
+            // fails there fails again), into a record whose every field it reads or puts back.
+            const std::size_t valueSize = left ? ScalarSizeOf(valueCode) : 0;
+            const void* entries[2];
+            if (valueSize != 0 && dictionary != prior && c->CompactEntries(prior, entries) &&
+                c->Count(prior) == count) {
+                const RecordKeyLayout& layout = *scratch->KeyRecord;
+                const auto fields = layout.Info->Fields();
+                const std::size_t stride = c->CopiedStride();
+                const auto* heldKey = static_cast<const std::uint8_t*>(entries[0]);
+                const auto* heldValue = static_cast<const std::uint8_t*>(entries[1]);
+                auto* const read = reinterpret_cast<std::uint8_t*>(record.Data()) - layout.InstanceOffset;
+                void* const value = valueScratch->Data();
+                const auto sameEntry = [&]() {
+                    const Nesting nesting(*this);
+                    bool present = true;
+                    if (nesting.TooDeep() || !ReadPresence(present) || !present)
+                        return false;
+                    std::shared_ptr<Sys::Object> keep;
+                    const Sys::Object* heldRecord = c->Key().peek(heldKey, keep);
+                    if (!heldRecord || typeid(*heldRecord) != *layout.Class)
+                        return false;
+                    const auto* from = reinterpret_cast<const std::uint8_t*>(heldRecord);
+                    for (std::size_t f = 0; f < layout.Count; ++f) {
+                        const RecordKeyField& field = layout.Fields[f];
+                        // An asset other than the prior's is read only by the read that keeps it: a
+                        // read here would log an unknown one a second time.
+                        if (field.Size == 0) {
+                            if (SkipHeldAsset(*this, *field.Ops, from + field.Offset))
+                                continue;
+                            return false;
+                        }
+                        const FieldMetaInfo& meta = fields[f];
+                        Field = meta.Field;
+                        if (!meta.Read(meta, read + field.OwnerOffset, *this))
+                            return false;
+                        const std::uint8_t* const got = read + field.Offset;
+                        const std::uint8_t* const held = from + field.Offset;
+                        if (field.Size <= 16 ? !Detail::SameShort(got, held, field.Size)
+                                             : std::memcmp(got, held, field.Size) != 0)
+                            return false;
+                    }
+                    return ReadScalarInto(valueCode, value, useFullPrecision) &&
+                           SameScalar(value, heldValue, valueSize);
+                };
+                const std::int32_t start = _position;
+                std::int32_t same = 0;
+                for (; same < count && sameEntry(); ++same, heldKey += stride, heldValue += stride) {
+                }
+                if (same == count) {
+                    *left = true;
+                    return true;
+                }
+                _position = start;
+            }
             return ReadRecordKeys(*c, dictionary, dictionaryType, *keyType, *scratch->KeyRecord, record, valueCode,
                                   *valueScratch, count, useFullPrecision, prior);
         }

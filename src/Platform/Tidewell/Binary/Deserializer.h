@@ -231,8 +231,9 @@ public:
     // prior whose place it is to take:
     // set, and the dictionary left empty, when the data is exactly the prior's entries in its
     // order and the prior holds no vacated slot, so that the prior is what the read would make:
-    // none, or keys and values of a scalar kind, or asset keys that are the prior's live assets
-    // with values of a scalar kind. While a log of prior writes is kept (KeepPriorWrites), also
+    // none, or keys and values of a scalar kind, or asset keys that are the prior's live assets,
+    // or record keys compared in place whose fields read as those of the prior's keys, with values
+    // of a scalar kind. While a log of prior writes is kept (KeepPriorWrites), also
     // when the data is the prior's keys in its order, as many as it holds, with other values:
     // those are written into the prior's entries in place (the prior is then what the read would
     // make), each entry's former bytes added to the log for the caller to put back should the

@@ -2535,6 +2535,110 @@ TEST(BinaryContainers, RecordKeysReadAgainstAPriorAreWhatIsRead)
     }
 }
 
+// Record keys read into an emptied dictionary against the prior whose place it takes leave the
+// prior in place when the data is exactly its entries, keys and values, in its order, and it
+// holds no vacated slot; any other data reads as without the prior, log lines and all, and the
+// prior stays as it was. A read cut short fails where the plain read fails and leaves nothing in
+// place.
+TEST(BinaryContainers, RecordKeysThatAreThePriorsEntriesLeaveThePriorInPlace)
+{
+    auto& log = TestSupport::LogCapture::Instance();
+    Fixture f;
+    f.registry->RegisterSimpleType(TypeOf<Pick>());
+    using Picks = Sys::Dictionary<std::shared_ptr<Pick>, std::int32_t>;
+    const auto a = f.Asset(Sys::Guid::Parse("00112233-4455-6677-8899-aabbccddeeff"));
+    const auto b = f.Asset(Sys::Guid::Parse("10112233-4455-6677-8899-aabbccddeeff"));
+    // Known to the prior only: the reader's resolver logs it and reads no asset.
+    const auto unknown = Sys::MakeShared<Card>();
+    unknown->SetGuid(Sys::Guid::Parse("99999999-4455-6677-8899-aabbccddeeff"));
+    using Entry = std::tuple<std::shared_ptr<Card>, std::int32_t, float, std::int32_t>;
+    const auto picks = [](std::initializer_list<Entry> entries) {
+        Picks made;
+        for (const auto& [item, upgrade, weight, value] : entries) {
+            auto key = Sys::MakeShared<Pick>();
+            key->Item = item;
+            key->Upgrade = upgrade;
+            key->Weight = weight;
+            made.Add(std::move(key), value);
+        }
+        return made;
+    };
+    const auto entriesOf = [](const Picks& d) {
+        std::vector<Entry> out;
+        for (const auto& [key, value] : d)
+            out.emplace_back(key->Item, key->Upgrade, key->Weight, value);
+        return out;
+    };
+    const Picks sent = picks({{a, 1, 0.5f, 10}, {b, 2, 0.0f, 20}, {unknown, 3, 1.0f, 30}});
+    Serializer w = f.Writer();
+    w.WriteDictionary(&sent, TypeOf<Picks>(), false);
+    const Bytes bytes = Written(w);
+
+    Picks vacated = picks({{a, 1, 0.5f, 10}, {a, 9, 0.0f, 0}, {b, 2, 0.0f, 20}, {unknown, 3, 1.0f, 30}});
+    {
+        std::shared_ptr<Pick> middle;
+        for (const auto& [key, value] : vacated) {
+            if (key->Upgrade == 9)
+                middle = key;
+        }
+        vacated.Remove(middle);
+    }
+    const std::vector<std::tuple<const char*, Picks, bool>> cases = {
+        {"the same", picks({{a, 1, 0.5f, 10}, {b, 2, 0.0f, 20}, {unknown, 3, 1.0f, 30}}), true},
+        {"a value apart", picks({{a, 1, 0.5f, 10}, {b, 2, 0.0f, 21}, {unknown, 3, 1.0f, 30}}), false},
+        {"a weight apart", picks({{a, 1, 0.25f, 10}, {b, 2, 0.0f, 20}, {unknown, 3, 1.0f, 30}}), false},
+        {"an asset apart", picks({{a, 1, 0.5f, 10}, {a, 2, 0.0f, 20}, {unknown, 3, 1.0f, 30}}), false},
+        {"a known asset for the unknown", picks({{a, 1, 0.5f, 10}, {b, 2, 0.0f, 20}, {a, 3, 1.0f, 30}}), false},
+        {"in another order", picks({{b, 2, 0.0f, 20}, {a, 1, 0.5f, 10}, {unknown, 3, 1.0f, 30}}), false},
+        {"shorter", picks({{a, 1, 0.5f, 10}, {b, 2, 0.0f, 20}}), false},
+        {"longer", picks({{a, 1, 0.5f, 10}, {b, 2, 0.0f, 20}, {unknown, 3, 1.0f, 30}, {b, 3, 0.0f, 30}}), false},
+        {"with a vacated slot", vacated, false},
+    };
+    for (const auto& [name, prior, leaves] : cases) {
+        const std::vector<Entry> before = entriesOf(prior);
+        std::vector<const Pick*> priorKeys;
+        for (const auto& [key, value] : prior)
+            priorKeys.push_back(key.get());
+        for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+            // The read against the prior that is not to be left in place (its keys may be the
+            // prior's own, their assets not resolved again) is what the read to be left makes.
+            const auto length = static_cast<std::int32_t>(cut);
+            Deserializer referenceReader = f.Reader();
+            referenceReader.Fill(bytes, 0, length);
+            Picks reference;
+            log.Clear();
+            const bool referenceRead = referenceReader.ReadDictionary(&reference, TypeOf<Picks>(), false, &prior);
+            const std::size_t referenceLines = log.Lines().size();
+            Deserializer reader = f.Reader();
+            reader.Fill(bytes, 0, length);
+            Picks got;
+            bool left = false;
+            log.Clear();
+            const bool read = reader.ReadDictionary(&got, TypeOf<Picks>(), false, &prior, &left);
+            ASSERT_EQ(read, referenceRead) << name << " cut at " << cut;
+            EXPECT_EQ(read, cut == bytes.size()) << name << " cut at " << cut;
+            EXPECT_EQ(log.Lines().size(), left ? 0u : referenceLines) << name << " cut at " << cut;
+            if (!read) {
+                EXPECT_FALSE(left) << name << " cut at " << cut;
+                continue;
+            }
+            EXPECT_EQ(reader.Position(), referenceReader.Position()) << name;
+            EXPECT_EQ(left, leaves) << name;
+            if (left) {
+                EXPECT_EQ(got.Count(), 0) << name;
+                EXPECT_EQ(entriesOf(reference), before) << name;
+            } else {
+                EXPECT_EQ(entriesOf(got), entriesOf(reference)) << name;
+            }
+        }
+        EXPECT_EQ(entriesOf(prior), before) << name;
+        std::vector<const Pick*> keysAfter;
+        for (const auto& [key, value] : prior)
+            keysAfter.push_back(key.get());
+        EXPECT_EQ(keysAfter, priorKeys) << name;
+    }
+}
+
 // A dictionary read inside a dictionary of its own type keeps its keys apart from the enclosing
 // one's, as does a read that failed inside one before it; and so do the reads that follow.
 TEST(BinaryContainers, DictionariesInsideTheirOwnTypeKeepTheirKeys)
