@@ -105,36 +105,18 @@ void EachElement(const Sys::ContainerInfo& c, const void* container, std::int32_
     return Detail::PutAsset(out, asset);
 }
 
-// What a container's run of AssetThenCopy records held by reference reads at every element, each
-// distance from the record's root object already joined with the plan's object offset.
-struct AssetThenCopyRecords {
-    std::ptrdiff_t RecordDistance;
-    std::uintptr_t AssetAt;
-    std::ptrdiff_t AssetDistance;
-    std::uintptr_t CopyAt;
-    std::uint32_t CopySize;
-    const std::type_info* Cpp;
-    std::uint8_t Presence;
-};
-
-// The run's records from `at` on, stored from `into` (which has room for all of them), up to the
-// first element that holds no record of exactly the table's class: where it stopped. A loop for
-// each presence and copy size class stores no passed-over byte and tests no size at a record, and
-// the plan's offsets are joined once, before it: fewer locals for the loop to keep.
-template <bool WithPresence, bool LongCopy>
-[[gnu::always_inline]] inline const std::uint8_t* PutAssetThenCopyRecords(const AssetThenCopyRecords& run,
-                                                                          const std::uint8_t* at,
-                                                                          const std::uint8_t* const end,
-                                                                          const std::size_t stride,
-                                                                          std::uint8_t*& into) noexcept
+// A container's records of a fixed plan held by reference from `at` on, each stored by
+// `put(object, out)` (the record's whole object) after its presence byte where there is one, from
+// `into` (which has room for all of them), up to the first element that holds no record of exactly
+// the table's class: where it stopped. A loop for each presence stores no passed-over byte, and
+// what `put` needs is joined before it: fewer locals for the loop to keep.
+template <bool WithPresence, class Put>
+[[gnu::always_inline]] inline const std::uint8_t* PutHeldRecords(const std::uint8_t* at, const std::uint8_t* const end,
+                                                                 const std::size_t stride, const std::ptrdiff_t distance,
+                                                                 const std::type_info* const cpp,
+                                                                 const std::uint8_t presence, std::uint8_t*& into,
+                                                                 Put put) noexcept
 {
-    const std::ptrdiff_t distance = run.RecordDistance;
-    const std::uintptr_t assetAt = run.AssetAt;
-    const std::ptrdiff_t assetDistance = run.AssetDistance;
-    const std::uintptr_t copyAt = run.CopyAt;
-    const std::size_t copySize = run.CopySize;
-    const std::type_info* const cpp = run.Cpp;
-    const std::uint8_t presence = run.Presence;
     std::uint8_t* out = into;
     for (; at != end; at += stride) {
         auto* const held = *reinterpret_cast<std::uint8_t* const*>(at);
@@ -147,15 +129,7 @@ template <bool WithPresence, bool LongCopy>
             break;
         if constexpr (WithPresence)
             *out++ = presence;
-        const auto root = reinterpret_cast<std::uintptr_t>(&object);
-        // As Detail::AssetThenCopyForm stores the record.
-        out = PutAssetInLine(out, static_cast<const Resource*>(Detail::StoredTarget(root + assetAt, assetDistance)));
-        const auto* from = reinterpret_cast<const std::uint8_t*>(root + copyAt);
-        if constexpr (LongCopy)
-            Detail::CopyEnds<std::uint64_t>(out, from, copySize);
-        else
-            Detail::CopyEnds<std::uint32_t>(out, from, copySize);
-        out += copySize;
+        out = put(reinterpret_cast<std::uintptr_t>(&object), out);
     }
     into = out;
     return at;
@@ -898,43 +872,38 @@ void Serializer::WriteRecordElements(const ContainerSlot& slot, const void* cont
             const std::uintptr_t offset = fixed->ObjectOffset;
             // FindFixedRecords takes only a type that names its C++ class.
             const std::type_info* const cpp = info.Type().CppType();
-            // The presence byte is stored in front of every record and passed over where there is
-            // none: the record's own bytes, at least one, then go over it.
-            const std::size_t presenceBytes = presence != 0 ? 1 : 0;
             const std::uint8_t* at = first;
             const std::uint8_t* const end = first + static_cast<std::size_t>(count) * stride;
             const auto records = [&](auto put) __attribute__((always_inline)) {
-                for (; at != end; at += stride) {
-                    auto* const held = *reinterpret_cast<std::uint8_t* const*>(at);
-                    if (!held)
-                        break;
-                    // What the storage's peekBorrowed answers (borrowedIsStoredPointer), of exactly
-                    // the table's class (Detail::IsExactInstance).
-                    const auto& object = *reinterpret_cast<const Sys::Object*>(held + distance);
-                    if (&typeid(object) != cpp && typeid(object) != *cpp)
-                        break;
-                    *out = presence;
-                    out += presenceBytes;
-                    out = put(reinterpret_cast<std::uintptr_t>(&object) + offset, out);
-                }
+                at = presence != 0 ? PutHeldRecords<true>(at, end, stride, distance, cpp, presence, out, put)
+                                   : PutHeldRecords<false>(at, end, stride, distance, cpp, presence, out, put);
             };
             if (fixed->AssetThenCopy) {
-                const AssetThenCopyRecords run{distance,
-                                               offset + fixed->AssetOffset,
-                                               fixed->AssetDistance,
-                                               offset + fixed->CopyOffset,
-                                               fixed->CopySize,
-                                               cpp,
-                                               presence};
-                const bool longCopy = fixed->CopySize > 8;
-                if (presence != 0)
-                    at = longCopy ? PutAssetThenCopyRecords<true, true>(run, at, end, stride, out)
-                                  : PutAssetThenCopyRecords<true, false>(run, at, end, stride, out);
+                // As Detail::AssetThenCopyForm stores the record, each distance from the record's
+                // object joined with the plan's object offset, in a loop for each copy size class.
+                const std::uintptr_t assetAt = offset + fixed->AssetOffset;
+                const std::ptrdiff_t assetDistance = fixed->AssetDistance;
+                const std::uintptr_t copyAt = offset + fixed->CopyOffset;
+                const std::size_t copySize = fixed->CopySize;
+                const auto assetThenCopy = [&](auto longCopy) __attribute__((always_inline)) {
+                    records([=](std::uintptr_t root, std::uint8_t* to) __attribute__((always_inline)) {
+                        to = PutAssetInLine(to, static_cast<const Resource*>(
+                                                    Detail::StoredTarget(root + assetAt, assetDistance)));
+                        const auto* from = reinterpret_cast<const std::uint8_t*>(root + copyAt);
+                        if constexpr (decltype(longCopy)::value)
+                            Detail::CopyEnds<std::uint64_t>(to, from, copySize);
+                        else
+                            Detail::CopyEnds<std::uint32_t>(to, from, copySize);
+                        return to + copySize;
+                    });
+                };
+                if (copySize > 8)
+                    assetThenCopy(std::true_type{});
                 else
-                    at = longCopy ? PutAssetThenCopyRecords<false, true>(run, at, end, stride, out)
-                                  : PutAssetThenCopyRecords<false, false>(run, at, end, stride, out);
+                    assetThenCopy(std::false_type{});
             } else {
-                records([steps](std::uintptr_t instance, std::uint8_t* to) __attribute__((always_inline)) {
+                records([steps, offset](std::uintptr_t root, std::uint8_t* to) __attribute__((always_inline)) {
+                    const std::uintptr_t instance = root + offset;
                     const Detail::WriteStep* step = steps;
                     do
                         to = Detail::PutFixedStep(*step, instance, to);

@@ -1324,9 +1324,9 @@ EPacketResult WorldSerializer::Apply(std::span<const std::uint8_t> array, std::i
                 return EPacketResult::EventsDeserialize;
             }
             PacketRecord& made = NewRecord(EChange::Event, 0);
-            // The record's owner passes to the event's entry, which holds none (NewRecord), so it
-            // is made in place.
-            std::construct_at(&made.Event, std::move(record.Instance), evt);
+            // The record's owner passes to the event's entry (a reused entry's former owner, if
+            // one were left, is let go of rather than lost).
+            made.Event = std::shared_ptr<WorldEvent>(std::move(record.Instance), evt);
             made.Size = _reader.Position() - start;
             break;
         }
