@@ -116,17 +116,14 @@ bool ModifiableParam::DropExpired(std::uint32_t maxTurn)
     }
     if (_hasMultipliers && !dropped)
         return false;
-    // A replacement dropped here marks its own change.
     if (_valueBaseDropTurn <= maxTurn)
         ModifyBaseValue(std::string(), LifetimeForGood);
-    // Answered as a change even when nothing expired (a parameter that never had multipliers),
-    // but marked for the serializer only where a multiplier went: every card asks at each card
-    // use and turn's end, and a mark of unchanged state only has the dirty check write the
-    // parameter again to find the bytes it holds.
-    if (dropped) {
+    // Marked changed even when nothing expired (a parameter that never had multipliers), but
+    // the built text is built again only for a multiplier gone: every card asks at each turn's
+    // end, and a replacement dropped above has counted its own change.
+    if (dropped)
         MarkDirty();
-        IsDirty(true);
-    }
+    IsDirty(true);
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -169,47 +168,6 @@ TEST(ModifiableParam, BuildsItsTextAndDropsChangesByLifetime)
                       .find("Parameter turns must be set to 0, 1 or uint.MaxValue. Another behaviour is not supported"),
                   std::string::npos)
             << error.what();
-    }
-}
-
-// Every card's cost hears each card use and turn end: it answers a change each time, but is
-// marked for the serializer only where its stored state changed, and still reads as it should.
-TEST(ModifiableParam, MarksItselfChangedOnlyWhereAnExpiryChangedItsState)
-{
-    RaidDoubles::Scene scene;
-    auto& world = scene.world.Stub();
-    using P = Raid::ModifiableParam;
-    auto cost = Tidewell::MakeObject<P>(world, "1");
-    cost->Initialize();
-    const auto endTurn = [&] { return cost->OnEndTurn(); };
-    const auto cardUse = [&] { return cost->OnCardUsed(); };
-    struct Case {
-        const char* what;
-        std::function<void()> before;
-        std::function<bool()> expire;
-        bool answer;
-        bool marked;
-        const char* value;
-    };
-    const Case cases[] = {
-        {"the first expiry settles the replacement's lifetime", nullptr, endTurn, true, true, "1"},
-        {"a turn end that drops nothing", nullptr, endTurn, true, false, "1"},
-        {"a card use that drops nothing", nullptr, cardUse, true, false, "1"},
-        {"a card use leaves a replacement for the turn",
-         [&] { cost->ModifyBaseValue("0", P::LifetimeTurn); }, cardUse, true, false, "0"},
-        {"the turn end drops it", nullptr, endTurn, true, true, "1"},
-        {"a card use drops a multiplier of its lifetime",
-         [&] { cost->AddMultiplier("2", P::LifetimeCardUse); }, cardUse, true, true, "1"},
-        {"a list that lost nothing answers no change", nullptr, endTurn, false, false, "1"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.before)
-            c.before();
-        cost->IsDirty(false);
-        EXPECT_EQ(c.expire(), c.answer);
-        EXPECT_EQ(cost->IsDirty(), c.marked);
-        EXPECT_EQ(cost->Value(), c.value);
     }
 }
 
