@@ -408,7 +408,10 @@ Serializer::ElementTypeEntry Serializer::ElementTypeMiss(const Sys::TypeInfo* ty
     if (found->CrcOf && _getCrcByTypeFunc)
         entry.Crc = _getCrcByTypeFunc(*found->CrcOf);
     EncodeDescriptor(entry);
-    _typeSlots.Make().Elements[SlotOf(type)] = {type, entry};
+    TypeSlots& made = _typeSlots.Make();
+    const std::size_t index = SlotOf(type);
+    made.Elements[index] = {type, entry};
+    made.ForgetHeld(index);
     return entry;
 }
 
@@ -431,9 +434,9 @@ const FieldsInfo* Serializer::FieldsMiss(const Sys::TypeInfo& type)
         if (!info)
             return nullptr;
     }
-    return Sys::Detail::RememberedIn(_typeSlots.Make().Fields[index], holds, [&] {
-               return FieldsSlot{&type, info};
-           }).Fields;
+    TypeSlots& made = _typeSlots.Make();
+    made.ForgetHeld(index);
+    return Sys::Detail::RememberedIn(made.Fields[index], holds, [&] { return FieldsSlot{&type, info}; }).Fields;
 }
 
 TypeInfoCode Serializer::WriteElementType(const Sys::TypeInfo* type) { return WriteElementTypeEntry(type).Code; }

@@ -937,15 +937,34 @@ private:
     // where the whole record does not fit. Defined with the plan (Detail/WritePlan.h).
     [[gnu::always_inline]] inline bool PutFixedRecord(std::size_t slot, const Detail::WritePlan& plan,
                                                       std::uintptr_t instance);
+    // A held record of the slot's type by its plan, which places its instance from `object`.
+    [[gnu::always_inline]] inline void WriteHeldPlanned(std::size_t slot, const Detail::WritePlan& plan,
+                                                        Sys::Object* object);
     struct RecordLevels {
         std::int32_t& Depth;
         ~RecordLevels() { Depth -= 2; }
+    };
+    // The last record held by reference that was written from its root object by its plan: its
+    // type, slot, plan and header size. Deck after deck holds cards of one type, whose next record
+    // then needs no look-up of its slot. Forgotten by a miss that stores in its slot, which may give
+    // the slot to another type; a miss elsewhere (an empty reference's, at every one) leaves it.
+    struct HeldSlot {
+        const Sys::TypeInfo* Type = nullptr;
+        std::size_t Slot = 0;
+        const Detail::WritePlan* Plan = nullptr;
+        std::size_t HeaderSize = 0;
     };
     struct TypeSlots {
         // Provided, so that a table made by value-initialisation is not zeroed first.
         TypeSlots() noexcept {}
         TypedSlots<ElementTypeSlot, ElementTypeSlots> Elements;
         TypedSlots<FieldsWays, ElementTypeSlots> Fields;
+        HeldSlot Held;
+        void ForgetHeld(std::size_t slot) noexcept
+        {
+            if (Held.Slot == slot)
+                Held.Type = nullptr;
+        }
     };
     // A writer's tables of remembered look-ups are made on its first miss: a packet header's writer
     // never needs them, nor does a world's writer before its first object, and every writer is made

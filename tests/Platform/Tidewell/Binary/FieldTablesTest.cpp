@@ -905,6 +905,104 @@ TEST(BinaryFieldTables, PlannedRecordsOfFixedFieldsFailWhereTheEntriesWritesFail
     }
 }
 
+// A writer that writes records held by reference one after another writes each as a writer of
+// its own would: the same type again (a fixed record, one of a derived class, a record inside one
+// of its own type, down to the nesting limit and past it), another type in between, and objects
+// whose writes bring new types to the writer's tables between two records of one type.
+TEST(BinaryFieldTables, HeldRecordsInARowAreWrittenAsEachAlone)
+{
+    UnitFixture f;
+    f.registry->RegisterComplexType(TypeOf<EntryHolder>());
+    f.registry->RegisterComplexType(TypeOf<Hero>());
+    f.registry->RegisterComplexType(TypeOf<LongNote>());
+    f.registry->RegisterComplexType(TypeOf<Bag>());
+    f.registry->RegisterSimpleType(TypeOf<Chain>());
+    ASSERT_FALSE(f.registry->HasErrors());
+    std::uint32_t id = 60;
+    const auto entry = [&](std::int32_t count) {
+        auto holder = f.Object<EntryHolder>(id++);
+        holder->_entry = Sys::MakeShared<FixedEntry>();
+        holder->_entry->Item = f.card;
+        holder->_entry->Count = count;
+        return holder;
+    };
+    const auto hero = [&](std::shared_ptr<Note> note) {
+        auto held = f.Object<Hero>(id++);
+        held->_note = std::move(note);
+        return held;
+    };
+    const auto note = [](const char* text) {
+        auto made = Sys::MakeShared<Note>();
+        made->Text = text;
+        return made;
+    };
+    auto longNote = Sys::MakeShared<LongNote>();
+    longNote->Text = "long";
+    longNote->Pages = {1, 2};
+    auto bag = f.Object<Bag>(id++);
+    bag->_points = {Point{1, 1.0f}};
+    bag->_units = {f.target};
+    const auto chainOf = [](int links) {
+        std::shared_ptr<Chain> head;
+        for (int i = 0; i < links; ++i) {
+            auto link = Sys::MakeShared<Chain>();
+            link->Next = std::move(head);
+            head = std::move(link);
+        }
+        return head;
+    };
+    const std::shared_ptr<Sys::Object> e1 = entry(1), e2 = entry(-2), e3 = entry(3);
+    const std::shared_ptr<Sys::Object> h1 = hero(note("a")), h2 = hero(longNote), h3 = hero(note("b")), h4 = hero(nullptr);
+    const std::shared_ptr<Sys::Object> c1 = chainOf(1), c3 = chainOf(3), deep = chainOf(127), deeper = chainOf(128),
+                                       past = chainOf(129), further = chainOf(130);
+    const struct Case {
+        const char* name;
+        std::vector<std::shared_ptr<Sys::Object>> objects;
+    } cases[] = {
+        {"one type", {e1, e2, e3}},
+        {"a derived class between", {h1, h2, h3, h2, h4, h1}},
+        {"another type between", {e1, h1, e2, h2, e3}},
+        {"new types between", {e1, bag, e2}},
+        {"nested", {c1, c3, c1, c3}},
+        {"to the limit", {c1, deep, c1, deeper}},
+        {"a null past the limit", {c3, deeper, past}},
+        {"a record past the limit", {c3, deeper, further}},
+    };
+    // A refused record leaves what the write stored up to the refusal: the same bytes too.
+    const auto write = [&](Serializer& w, const Sys::Object& object, bool generic) {
+        try {
+            if (generic)
+                Fields::Serialize(f.Table(object.GetType()), object, static_cast<Tidewell::Binary::ISerializer&>(w));
+            else
+                Fields::Serialize(f.Table(object.GetType()), object, w);
+        } catch (const Sys::InvalidOperationException&) {
+            return false;
+        }
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Serializer w = f.Writer();
+        Bytes expected;
+        for (const auto& object : c.objects) {
+            Serializer alone = f.Writer();
+            const bool written = write(alone, *object, true);
+            const Bytes one = Written(alone);
+            expected.insert(expected.end(), one.begin(), one.end());
+            EXPECT_EQ(write(w, *object, false), written);
+            EXPECT_EQ(Written(w), expected);
+            if (!written)
+                break;
+        }
+    }
+    // The cases' chains end at the limit, with their last link's empty reference past it, and with
+    // a record past it.
+    for (const auto& [chain, fits] : {std::pair{deeper, true}, {past, false}, {further, false}}) {
+        Serializer alone = f.Writer();
+        EXPECT_EQ(write(alone, *chain, true), fits);
+    }
+}
+
 namespace {
 
 // The table of every field of Census, its static one included.

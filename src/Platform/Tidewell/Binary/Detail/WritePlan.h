@@ -456,25 +456,42 @@ namespace Tidewell::Binary {
                                                                            const bool& useFullPrecision)
 {
     if (object) {
+        // The same type as the last held record: its slot and plan as they were, only the depth
+        // and the room for the header tested again.
+        const HeldSlot& held = _typeSlots.Slots->Held;
+        if (type && type == held.Type && _depth + 2 <= MaxNestingDepth &&
+            _bufferSize.Value - static_cast<std::size_t>(_position.Value) >= held.HeaderSize) {
+            WriteHeldPlanned(held.Slot, *held.Plan, object);
+            return;
+        }
         if (const std::ptrdiff_t slot = InlineRecordSlot(type); slot >= 0) {
             // Before the first write of the type there is no plan yet: the cast below makes it.
-            const Detail::WritePlan* plan =
-                _typeSlots.Slots->Fields[static_cast<std::size_t>(slot)].First.Fields->Plan();
+            const auto index = static_cast<std::size_t>(slot);
+            const Detail::WritePlan* plan = _typeSlots.Slots->Fields[index].First.Fields->Plan();
             if (plan && plan->FromObject) {
-                const std::uintptr_t instance = reinterpret_cast<std::uintptr_t>(object) + plan->ObjectOffset;
-                // A record of fixed size (an item's entry: its asset and a number or two) is stored
-                // with its header after one check of the room, without the call for its walk.
-                if (PutFixedRecord(static_cast<std::size_t>(slot), *plan, instance))
-                    return;
-                const auto value = reinterpret_cast<const void*>(instance);
-                const FieldsInfo& fields = PutRecordHeader(static_cast<std::size_t>(slot));
-                const RecordLevels levels{_depth};
-                fields.WritePlanned(*plan, value, *this);
+                // A slot found is in the writer's own tables.
+                _typeSlots.Made->Held = {type, index, plan,
+                                         std::size_t{_typeSlots.Slots->Elements[index].Entry.DescriptorSize} + 1};
+                WriteHeldPlanned(index, *plan, object);
                 return;
             }
         }
     }
     WriteSerializableInline(type, type ? type->FromObject(object) : nullptr, useFullPrecision);
+}
+
+[[gnu::always_inline]] inline void Serializer::WriteHeldPlanned(std::size_t slot, const Detail::WritePlan& plan,
+                                                                Sys::Object* object)
+{
+    const std::uintptr_t instance = reinterpret_cast<std::uintptr_t>(object) + plan.ObjectOffset;
+    // A record of fixed size (an item's entry: its asset and a number or two) is stored with its
+    // header after one check of the room, without the call for its walk.
+    if (PutFixedRecord(slot, plan, instance))
+        return;
+    const auto value = reinterpret_cast<const void*>(instance);
+    const FieldsInfo& fields = PutRecordHeader(slot);
+    const RecordLevels levels{_depth};
+    fields.WritePlanned(plan, value, *this);
 }
 
 [[gnu::always_inline]] inline bool Serializer::PutFixedRecord(std::size_t slot, const Detail::WritePlan& plan,
