@@ -34,6 +34,11 @@ WorldPost::WorldPost(std::int32_t sizeInitial) : _pool(sizeInitial)
     _events[0].reserve(16);
     _events[1].reserve(16);
     _knownUsed.reserve(KnownClasses);
+    // A world's objects subscribe by the dozen as it begins, a few dozen of them at once at most:
+    // room for them at the start spares the subscriber map its first growths, and the spare sets'
+    // list fills to its cap without moving the sets it holds.
+    _users.EnsureCapacity(UsersInitial);
+    _spareUsers.reserve(SpareUsers);
     ListNewSlots();
 }
 

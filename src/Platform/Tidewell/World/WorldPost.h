@@ -298,6 +298,7 @@ private:
     // by the dozen (a battle's cards), and a fresh set allocates its two tables at its first slot.
     // An emptied set lists the way a fresh one does: a set forgets its slots when it is emptied.
     static constexpr std::size_t SpareUsers = 64;
+    static constexpr std::int32_t UsersInitial = 32;
     std::vector<Sys::HashSet<std::int32_t>> _spareUsers;
     // Forgotten whenever a type gets its first subscriber: the new set may be a remembered
     // class's, and adding it may move the others.
