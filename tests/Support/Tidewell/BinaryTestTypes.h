@@ -75,6 +75,18 @@ public:
     std::shared_ptr<Chain> Next;
 };
 
+// A chain of `links` links (none for 0): each link two levels of nesting when written.
+inline std::shared_ptr<Chain> ChainOf(int links)
+{
+    std::shared_ptr<Chain> head;
+    for (int i = 0; i < links; ++i) {
+        auto link = Sys::MakeShared<Chain>();
+        link->Next = std::move(head);
+        head = std::move(link);
+    }
+    return head;
+}
+
 // A serializable class whose dictionary holds others of its kind: a dictionary read inside one of
 // the same type.
 class Branch : public Sys::Object {

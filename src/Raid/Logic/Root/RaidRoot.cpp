@@ -556,21 +556,27 @@ bool Root::IsTutorial() const
 
 std::shared_ptr<Raid::Battle> Root::FindBattleByPlayer(const Player& player) const { return player.Battle(); }
 
-std::shared_ptr<Raid::Battle> Root::FindBattleByFighter(const Fighter& fighter) const
+namespace {
+
+// Where the activity of the fighter's battle lies (its player's own, or the active location's
+// battle that has the fighter), or null: read in place, the look-up changes no list. Both answers,
+// shared and borrowed, come from it.
+const std::shared_ptr<Activity>* BattleActivityOf(const Fighter& fighter,
+                                                  const std::vector<std::shared_ptr<Location>>& locations)
 {
     if (const auto* playerFighter = fighter.AsPlayerFighter()) {
         const auto* owner = playerFighter->PeekOwner();
-        return owner ? owner->Battle() : nullptr;
+        if (owner == nullptr)
+            return nullptr;
+        const std::shared_ptr<Activity>& activity = owner->Activity();
+        return activity && activity->AsBattle() ? &activity : nullptr;
     }
-    // Read in place: the look-up changes no list.
-    for (const auto& location : _locationsActive)
+    for (const auto& location : locations)
         for (const auto& activity : location->Activities())
             if (const auto* battle = activity ? activity->AsBattle() : nullptr; battle && battle->HaveFighter(fighter))
-                return BattleOf(activity);
+                return &activity;
     return nullptr;
 }
-
-namespace {
 
 // The player's activity when it is a battle (Player::Battle), without an owner taken.
 Raid::Battle* PeekBattleOf(const Player& player) noexcept
@@ -581,21 +587,20 @@ Raid::Battle* PeekBattleOf(const Player& player) noexcept
 
 } // namespace
 
+std::shared_ptr<Raid::Battle> Root::FindBattleByFighter(const Fighter& fighter) const
+{
+    const std::shared_ptr<Activity>* activity = BattleActivityOf(fighter, _locationsActive);
+    return activity ? BattleOf(*activity) : nullptr;
+}
+
 Raid::Battle* Root::PeekBattleByPlayer(const Player& player) const { return PeekBattleOf(player); }
 
+// Where the answer is only read: a card use asks for its targets with it, and the owners a shared
+// answer takes and lets go of cost more than the search.
 Raid::Battle* Root::PeekBattleByFighter(const Fighter& fighter) const
 {
-    // FindBattleByFighter's search, where the answer is only read: a card use asks for its targets
-    // with it, and the owners a shared answer takes and lets go of cost more than the search.
-    if (const auto* playerFighter = fighter.AsPlayerFighter()) {
-        const auto* owner = playerFighter->PeekOwner();
-        return owner ? PeekBattleOf(*owner) : nullptr;
-    }
-    for (const auto& location : _locationsActive)
-        for (const auto& activity : location->Activities())
-            if (const auto* battle = activity ? activity->AsBattle() : nullptr; battle && battle->HaveFighter(fighter))
-                return const_cast<Raid::Battle*>(battle);
-    return nullptr;
+    const std::shared_ptr<Activity>* activity = BattleActivityOf(fighter, _locationsActive);
+    return activity ? const_cast<Raid::Battle*>((*activity)->AsBattle()) : nullptr;
 }
 
 std::shared_ptr<Level> Root::FindLevelByLocation(const Location& location) const { return GetLevelByLocation(location); }

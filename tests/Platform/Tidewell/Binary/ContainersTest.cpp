@@ -1269,22 +1269,13 @@ TEST(BinarySerializableValues, WritingCountsEveryLevelOfNesting)
 {
     Fixture f;
     f.registry->RegisterSimpleType(TypeOf<Chain>());
-    auto chainOf = [](int links) {
-        std::shared_ptr<Chain> head;
-        for (int i = 0; i < links; ++i) {
-            auto link = Sys::MakeShared<Chain>();
-            link->Next = std::move(head);
-            head = std::move(link);
-        }
-        return head;
-    };
     // Each link is a polymorphic value and a serializable value (two levels), and the end of the
     // chain one more: 127 links fit the limit of 256, 128 do not.
     ASSERT_EQ(Serializer::MaxNestingDepth, 256);
     for (const int links : {1, 127, 128}) {
         Serializer w = f.Writer();
         w.EnsureCapacity(4096);
-        const auto head = chainOf(links);
+        const auto head = ChainOf(links);
         if (links == 128) {
             EXPECT_THROW(w.WriteSerializable(Sys::Box::From(head), true), Sys::InvalidOperationException);
             continue;

@@ -942,19 +942,10 @@ TEST(BinaryFieldTables, HeldRecordsInARowAreWrittenAsEachAlone)
     auto bag = f.Object<Bag>(id++);
     bag->_points = {Point{1, 1.0f}};
     bag->_units = {f.target};
-    const auto chainOf = [](int links) {
-        std::shared_ptr<Chain> head;
-        for (int i = 0; i < links; ++i) {
-            auto link = Sys::MakeShared<Chain>();
-            link->Next = std::move(head);
-            head = std::move(link);
-        }
-        return head;
-    };
     const std::shared_ptr<Sys::Object> e1 = entry(1), e2 = entry(-2), e3 = entry(3);
     const std::shared_ptr<Sys::Object> h1 = hero(note("a")), h2 = hero(longNote), h3 = hero(note("b")), h4 = hero(nullptr);
-    const std::shared_ptr<Sys::Object> c1 = chainOf(1), c3 = chainOf(3), deep = chainOf(127), deeper = chainOf(128),
-                                       past = chainOf(129), further = chainOf(130);
+    const std::shared_ptr<Sys::Object> c1 = ChainOf(1), c3 = ChainOf(3), deep = ChainOf(127), deeper = ChainOf(128),
+                                       past = ChainOf(129), further = ChainOf(130);
     const struct Case {
         const char* name;
         std::vector<std::shared_ptr<Sys::Object>> objects;
