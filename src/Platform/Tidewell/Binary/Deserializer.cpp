@@ -1098,25 +1098,8 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
     const bool records = kind == TypeInfoCode::Serializable && c.Element().storage == Sys::FieldStorage::Value &&
                          element.IsValueType();
     const FieldsInfo* recordFields = nullptr;
-    if (reference == Reference::WorldObject) {
-        // ReadReference's read of an object, in line: most elements are. Each is read one level
-        // deeper than the container, the same level for all of them, so the depth is checked
-        // once. An element that is the object the prior holds there is stored as any other: the
-        // resolver's owner is taken over, where a copy of the prior's would be counted up and the
-        // resolver's let go of, and the cast is the one the prior's element was stored with.
-        if (start == end)
-            return true;
-        const Nesting nesting(*this);
-        if (nesting.TooDeep())
-            return false;
-        const Sys::StorageOps& ops = c.Element();
-        for (std::size_t i = start; i < end; ++i) {
-            std::shared_ptr<WorldObject> object;
-            if (!ReadWorldObject(object, {}, element) || !Detail::StoreObject(ops, elements[i], std::move(object), element))
-                return false;
-        }
-        return true;
-    }
+    if (reference == Reference::WorldObject)
+        return ReadObjectElements(c, container, start, count);
     const std::size_t priorEnd =
         reference != Reference::None && prior ? start + static_cast<std::size_t>(c.Count(prior)) : start;
     const ElementsOf priorElements(c, prior);
@@ -1199,6 +1182,79 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
         }
         Sys::Box value;
         if (!ReadBoxed(code, value, &element, useFullPrecision) || !StoreElement(c, container, i, value))
+            return false;
+    }
+    return true;
+}
+
+// ReadReference's read of an object, in line. Each is read one level deeper than the container,
+// the same level for all of them, so the depth is checked once. An element that is the object the
+// prior holds there is stored as any other: the resolver's owner is taken over, where a copy of
+// the prior's would be counted up and the resolver's let go of. Stored as Detail::StoreObject
+// stores it, with the cast of the element before kept for the next: the cast is the same for
+// every object of one C++ class, and a list's objects are mostly of one.
+[[gnu::always_inline]] inline bool Deserializer::ReadObjectElements(const Sys::ContainerInfo& c, void* container,
+                                                                    std::size_t start, std::int32_t count)
+{
+    if (count == 0)
+        return true;
+    const Nesting nesting(*this);
+    if (nesting.TooDeep())
+        return false;
+    const Sys::TypeInfo& element = c.ElementType();
+    const auto store = c.Element().store;
+    const std::type_info* castClass = nullptr;
+    Sys::ObjectCast cast;
+    // ReadWorldObject's read, with what the log of a miss names put aside once for all elements,
+    // and the resolver and its context read once: the resolver reads and sets nothing of the
+    // reader.
+    _missedName = {};
+    _missedType = &element;
+    const WorldObjectResolver resolve = _resolve;
+    const void* const context = _resolveContext;
+    const auto readInto = [&](void* storage) __attribute__((always_inline)) {
+        std::shared_ptr<WorldObject> object;
+        std::uint32_t id;
+        if (!ReadLittleEndian(id))
+            return false;
+        if (!resolve || id == 0) {
+            if (!ReadUnresolved(object, id, {}, element))
+                return false;
+        } else {
+            resolve(context, id, object);
+            if (!object) [[unlikely]]
+                LogMissed();
+        }
+        if (!object) {
+            store(storage, nullptr, nullptr);
+            return true;
+        }
+        // The cast's offset is from the object's Sys::Object base.
+        const Sys::Object& base = *object;
+        if (const std::type_info* cpp = &typeid(base); cpp != castClass) {
+            cast = Sys::ObjectCastOf(base, element);
+            castClass = cpp;
+        }
+        if (!cast.Assignable)
+            return false;
+        if (!cast.Found)
+            Sys::ThrowInvalidCast(*cast.Type, element);
+        void* const instance = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(&base) + cast.Offset);
+        store(storage, std::move(object), instance);
+        return true;
+    };
+    const std::size_t end = start + static_cast<std::size_t>(count);
+    // Elements that lie side by side are walked by their stride, the others asked for one by one.
+    if (const std::size_t stride = c.ElementStride(); stride != 0) {
+        auto* at = static_cast<std::uint8_t*>(const_cast<void*>(c.Elements(container))) + start * stride;
+        for (std::size_t i = start; i < end; ++i, at += stride) {
+            if (!readInto(at))
+                return false;
+        }
+        return true;
+    }
+    for (std::size_t i = start; i < end; ++i) {
+        if (!readInto(c.At(container, i)))
             return false;
     }
     return true;
@@ -1289,6 +1345,8 @@ bool Deserializer::ReadListInternal(void* list, const Sys::TypeInfo& listType, b
     c->Resize(list, start + static_cast<std::size_t>(count));
     if (code == TypeInfoCode::Empty)
         return true;
+    if (reference == Reference::WorldObject)
+        return ReadObjectElements(*c, list, start, count);
     return ReadElements(*c, list, start, count, code, useFullPrecision, prior, reference);
 }
 
@@ -1353,6 +1411,8 @@ bool Deserializer::ReadArray(void* array, const Sys::TypeInfo& arrayType, bool u
         return false;
     c->Clear(array);
     c->Resize(array, static_cast<std::size_t>(count));
+    if (reference == Reference::WorldObject)
+        return ReadObjectElements(*c, array, 0, count);
     return ReadElements(*c, array, 0, count, code, useFullPrecision, nullptr, reference);
 }
 

@@ -296,6 +296,10 @@ private:
     bool ReadElements(const Sys::ContainerInfo& c, void* container, std::size_t start, std::int32_t count,
                       TypeInfoCode code, bool useFullPrecision, const void* prior = nullptr,
                       Reference reference = Reference::Unknown);
+    // ReadElements for elements that are references to world objects, called straight by the
+    // reads that know it from the descriptor: the general read's frame and its tests of the other
+    // kinds cost about as much as a short list's elements.
+    bool ReadObjectElements(const Sys::ContainerInfo& c, void* container, std::size_t start, std::int32_t count);
     // Every field of `info` into `instance` (see ReadNew), each read against the same field of
     // `prior` when there is one (an update's): by the table's read plan when it has one, else
     // field by field; the fields' ends appended to `fieldEnds` when KeepEnds. Emptied: the

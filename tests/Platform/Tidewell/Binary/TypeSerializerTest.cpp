@@ -99,13 +99,14 @@ public:
 };
 
 // An event with references of each kind a record's read stores in place besides Target: a strong
-// and a weak one to a declared class, with a number between them.
+// and a weak one to a declared class, with a number between them, and a list of the class.
 class Aimed : public Tidewell::WorldEvent {
     SYS_OBJECT(Aimed)
 public:
     Aimed() = default;
     explicit Aimed(Sys::Blank b) : WorldEvent(b) {}
     std::shared_ptr<Dummy> Foe;
+    std::vector<std::shared_ptr<Dummy>> Crowd;
     std::int32_t Value = 0;
     std::weak_ptr<Dummy> Ally;
 };
@@ -233,6 +234,7 @@ SYS_DEFINE_TYPE(TypeSerializerTest::Aimed, "TypeSerializerTest.Aimed")
 {
     t.Module("TypeSerializerTest").Base<Tidewell::WorldEvent>();
     t.Field("Foe", &Aimed::Foe);
+    t.Field("Crowd", &Aimed::Crowd);
     t.Field("Value", &Aimed::Value);
     t.Field("Ally", &Aimed::Ally);
 }
@@ -481,8 +483,9 @@ TEST(TypeSerializer, AReaderResolverAnswersIdsUntilAFunctionIsSetAgain)
 // Records of two types whose base level lies at different places, read in turns by one reader:
 // each base field lands in its own record.
 // A record's references are read where its fields lie, each reference that names no object
-// logged with the name and declared type of its own field, by the reader's function and by its
-// resolver alike; the others land in their fields.
+// logged with the name and declared type of its own field (a list's element with no name and the
+// element's type, after a field that named one), by the reader's function and by its resolver
+// alike; the others land in their fields.
 TEST(TypeSerializer, AReferenceOfARecordThatNamesNoObjectIsLoggedWithItsOwnField)
 {
     const Sys::TypeInfo* types[] = {&Sys::TypeOf<Aimed>()};
@@ -493,12 +496,15 @@ TEST(TypeSerializer, AReferenceOfARecordThatNamesNoObjectIsLoggedWithItsOwnField
     gone->SetWorld(9, nullptr);
     const struct {
         std::shared_ptr<Tidewell::WorldObject> target;
-        std::shared_ptr<Dummy> foe, ally;
+        std::shared_ptr<Dummy> foe;
+        std::vector<std::shared_ptr<Dummy>> crowd;
+        std::shared_ptr<Dummy> ally;
         const char* missed;
     } cases[] = {
-        {gone, known, known, "Object not found (id=9 name='Target' type='WorldObject')"},
-        {known, gone, known, "Object not found (id=9 name='Foe' type='Dummy')"},
-        {known, known, gone, "Object not found (id=9 name='Ally' type='Dummy')"},
+        {gone, known, {known}, known, "Object not found (id=9 name='Target' type='WorldObject')"},
+        {known, gone, {known}, known, "Object not found (id=9 name='Foe' type='Dummy')"},
+        {known, known, {known, gone, known}, known, "Object not found (id=9 name='' type='Dummy')"},
+        {known, known, {known}, gone, "Object not found (id=9 name='Ally' type='Dummy')"},
     };
     auto& log = TestSupport::LogCapture::Instance();
     const auto resolve = [](const void* context, std::uint32_t id, std::shared_ptr<Tidewell::WorldObject>& object) {
@@ -511,6 +517,7 @@ TEST(TypeSerializer, AReferenceOfARecordThatNamesNoObjectIsLoggedWithItsOwnField
             Aimed sent;
             sent.Target = c.target;
             sent.Foe = c.foe;
+            sent.Crowd = c.crowd;
             sent.Value = -5;
             sent.Ally = c.ally;
             const auto bytes = Write(serializer, sent);
@@ -526,6 +533,9 @@ TEST(TypeSerializer, AReferenceOfARecordThatNamesNoObjectIsLoggedWithItsOwnField
             const auto& read = static_cast<const Aimed&>(*record.Instance);
             EXPECT_EQ(read.Target, c.target == known ? known : nullptr);
             EXPECT_EQ(read.Foe, c.foe == known ? known : nullptr);
+            ASSERT_EQ(read.Crowd.size(), c.crowd.size());
+            for (std::size_t i = 0; i < c.crowd.size(); ++i)
+                EXPECT_EQ(read.Crowd[i], c.crowd[i] == known ? known : nullptr) << i;
             EXPECT_EQ(read.Value, -5);
             EXPECT_EQ(read.Ally.lock(), c.ally == known ? known : nullptr);
             const auto lines = log.Lines();
