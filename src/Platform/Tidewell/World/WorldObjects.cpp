@@ -16,8 +16,7 @@ WorldObjects::WorldObjects()
 {
     // Records are made when first needed: a world that is only loaded, checked or thrown away
     // never pays for a full store. The lists are sized up front all the same.
-    _pending.reserve(DefaultChangesCapacity);
-    _free.reserve(DefaultChangesCapacity);
+    _records.reserve(DefaultChangesCapacity);
     _objects.EnsureCapacity(DefaultObjectsCapacity);
 }
 
@@ -26,17 +25,15 @@ WorldObjects::~WorldObjects() = default;
 void WorldObjects::AddRecord()
 {
     // A few records at a time: a busy step takes hundreds, each a call here otherwise, and a world
-    // that records little still makes few. Both lists have room for every record first, so that
-    // taking and letting go of records never allocates, and a record is never made that a list
-    // could not hold. Free records are all alike: which one a change takes is never seen.
-    const std::size_t size = _store.size() + RecordsAtATime;
-    for (std::vector<Change*>* list : {&_pending, &_free}) {
-        if (list->size() < size)
-            list->resize(std::max(size, 2 * list->size()));
-    }
+    // that records little still makes few. Taken only when every record is pending, so that the
+    // new ones, listed at the end, are the free ones. The list has room for them first, so that a
+    // record is never made that it could not hold.
+    if (_records.capacity() < _recordCount + RecordsAtATime)
+        _records.reserve(std::max(_recordCount + RecordsAtATime, 2 * _records.capacity()));
     for (std::size_t i = 0; i < RecordsAtATime; ++i) {
         _store.emplace_back();
-        _free[_freeCount++] = &_store.back();
+        _records.push_back(&_store.back());
+        ++_recordCount;
     }
 }
 
@@ -44,16 +41,17 @@ void WorldObjects::Release(std::size_t count)
 {
     // The records let go of their objects in order; an object's end of life may record more, which
     // go after the pending ones and stay. Those take free records (or new ones), never one of the
-    // records let go of here: these join the free list together once all of them are empty.
-    LetGo(_pending.data(), count);
+    // records let go of here: these become free together once all of them are empty.
+    LetGo(count);
     Recycle(count);
 }
 
-void WorldObjects::LetGo(Change* const* records, std::size_t count) noexcept
+void WorldObjects::LetGo(std::size_t count) noexcept
 {
-    // A pending record holds the owner of its kind only (see Take).
+    // A pending record holds the owner of its kind only (see Take). Read by index: an end of life
+    // here may record more, and a record made for it may move the list.
     for (std::size_t i = 0; i < count; ++i) {
-        Change* const record = records[i];
+        Change* const record = _records[i];
         const Change::EType type = record->Type;
         record->Type = Change::EType::None;
         if (type == Change::EType::Event)
@@ -65,11 +63,12 @@ void WorldObjects::LetGo(Change* const* records, std::size_t count) noexcept
 
 void WorldObjects::Recycle(std::size_t count) noexcept
 {
-    const auto begin = _pending.begin();
-    const auto released = begin + static_cast<std::ptrdiff_t>(count);
-    std::copy(begin, released, _free.begin() + static_cast<std::ptrdiff_t>(_freeCount));
-    _freeCount += count;
-    std::copy(released, begin + static_cast<std::ptrdiff_t>(_pendingCount), begin);
+    // Records taken meanwhile (by hooks and ends of life) stay pending, in their order, ahead of the
+    // ones freed; mostly there are none, and nothing moves.
+    if (_pendingCount != count) {
+        const auto begin = _records.begin();
+        std::rotate(begin, begin + static_cast<std::ptrdiff_t>(count), begin + static_cast<std::ptrdiff_t>(_pendingCount));
+    }
     _pendingCount -= count;
 }
 
@@ -131,13 +130,13 @@ void WorldObjects::Sync(WorldChanges* changes)
     std::size_t holding = 0;
     const auto hold = [&](std::size_t at) {
         if (holding != at)
-            std::swap(_pending[holding], _pending[at]);
+            std::swap(_records[holding], _records[at]);
         ++holding;
     };
     // One walk with a change set and one without, so that a record's path tests neither.
     const auto walk = [&]<bool Report>() {
         for (std::size_t i = 0; i < pending; ++i) {
-            Change& record = *_pending[i];
+            Change& record = *_records[i];
             WorldObject* obj = record.Object.get();
             // Changed objects and events make most records: each is told by one test, ahead of
             // the table of the rest.
@@ -200,7 +199,7 @@ void WorldObjects::Sync(WorldChanges* changes)
     // a record ends its life here, with its flags settled.
     if (changes != nullptr) {
         walk.template operator()<true>();
-        LetGo(_pending.data(), holding);
+        LetGo(holding);
         Recycle(pending);
     } else {
         walk.template operator()<false>();
@@ -386,7 +385,7 @@ void WorldObjects::Abandon(std::uint32_t id, const void* object) noexcept
     _objects.Remove(id);
     // By index: letting go of a record's object may record more.
     for (std::size_t i = 0; i < _pendingCount; ++i) {
-        Change* record = _pending[i];
+        Change* record = _records[i];
         if (record->Object.get() == object) {
             record->Type = Change::EType::None;
             record->Object.reset();

@@ -54,9 +54,8 @@ public:
             record.Type = Change::EType::Updated;
             return;
         }
-        // Untaken: the record is the last pending one and the next free one again, still empty.
+        // Untaken: the record is the last pending one and the first free one again, still empty.
         --_pendingCount;
-        _free[_freeCount++] = &record;
     }
     void OnDestroy(std::shared_ptr<WorldObject>&& obj) { Record(Change::EType::Destroyed, std::move(obj)); }
     void OnAdd(std::shared_ptr<WorldObject>&& obj) { Record(Change::EType::Added, std::move(obj)); }
@@ -115,13 +114,11 @@ private:
     // one has none), so filling one only puts the value in.
     Change& Take()
     {
-        if (_freeCount == 0)
+        if (_pendingCount == _recordCount)
             AddRecord();
-        Change* record = _free[--_freeCount];
-        _pending[_pendingCount++] = record;
-        return *record;
+        return *_records[_pendingCount++];
     }
-    // More free records, out of line so that taking a record is two loads and two stores.
+    // More free records, out of line so that taking a record is a compare, a load and a store.
     static constexpr std::size_t RecordsAtATime = 16;
     void AddRecord();
     void Record(Change::EType type, std::shared_ptr<WorldObject>&& obj)
@@ -144,9 +141,10 @@ private:
     // Empties the first `count` pending records (their objects and events let go of in order) and
     // keeps them for reuse.
     void Release(std::size_t count);
-    // Lets go of the owners of `count` records, in order, and marks them free of any kind.
-    static void LetGo(Change* const* records, std::size_t count) noexcept;
-    // The first `count` pending records, already emptied, join the free list.
+    // Lets go of the owners of the first `count` pending records, in order, and marks them free of
+    // any kind.
+    void LetGo(std::size_t count) noexcept;
+    // The first `count` pending records, already emptied, become free ones.
     void Recycle(std::size_t count) noexcept;
     // Lets go of an owner; an empty one (an object a change set took over) is passed over.
     template <class P>
@@ -172,14 +170,15 @@ private:
     };
     std::vector<LiveCandidate> _liveCandidates;
     std::vector<std::weak_ptr<WorldObject>> _walked;
-    // Records are kept for reuse (the store never moves one): the pending ones in the order they
-    // happened, and the free ones, the last freed first. Each list has room for every record; the
-    // counts say how much of it is in use.
+    // Records are kept for reuse (the store never moves one), listed in one list: first the
+    // pending ones in the order they happened, then the free ones. Taking a record moves the
+    // boundary between them, and a record freed stays where it is listed: all free records are
+    // alike, which one a change takes is never seen.
     std::deque<Change> _store;
-    std::vector<Change*> _pending;
-    std::vector<Change*> _free;
+    std::vector<Change*> _records;
     std::size_t _pendingCount = 0;
-    std::size_t _freeCount = 0;
+    // The store's size: every record is listed.
+    std::size_t _recordCount = 0;
 };
 
 } // namespace Tidewell

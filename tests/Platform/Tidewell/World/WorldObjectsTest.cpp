@@ -188,6 +188,40 @@ TEST(WorldObjects, AnEndOfLifeAtTheSynchronisationRecordsForTheNextOne)
     }
 }
 
+// Records let go of at a synchronisation without a change set are read by their place in the
+// list, which an end of life that records while every record is in use makes grow: the records
+// after it are still let go of, in their order, and the new record waits for the next step.
+TEST(WorldObjects, AnEndOfLifeThatTakesANewRecordAtTheSynchronisation)
+{
+    // Enough records for the list to grow past its first room; the one whose end records first,
+    // in between or last.
+    constexpr std::int32_t Records = 256;
+    for (const std::int32_t marking : {0, 100, Records - 1}) {
+        SCOPED_TRACE("marking event at " + std::to_string(marking));
+        Settled s;
+        auto& registry = s.world.Stub().Registry();
+        std::vector<std::int32_t> ended;
+        for (std::int32_t i = 0; i < Records; ++i) {
+            // Each event's record is its last owner.
+            s.world.Stub().SendEvent(std::shared_ptr<WorldTest::HitEvent>(
+                new WorldTest::HitEvent(nullptr, i), [&s, &ended, i, marking](WorldTest::HitEvent* e) {
+                    ended.push_back(i);
+                    if (i == marking)
+                        s.card(1).MakeDirty();
+                    delete e;
+                }));
+        }
+        EXPECT_EQ(registry.Acquired(), Records);
+        s.world.DoStep(nullptr);
+        ASSERT_EQ(ended.size(), static_cast<std::size_t>(Records));
+        for (std::int32_t i = 0; i < Records; ++i)
+            EXPECT_EQ(ended[static_cast<std::size_t>(i)], i);
+        EXPECT_EQ(registry.Acquired(), 1);
+        EXPECT_EQ(s.Step(), "Updated 3");
+        EXPECT_EQ(registry.Acquired(), 0);
+    }
+}
+
 // A mark made as an object ends its life finds no owner to record: nothing is recorded, and the
 // records around it are those of the marks before and after it.
 TEST(WorldObjects, AMarkAtTheEndOfLifeRecordsNothing)
