@@ -563,7 +563,9 @@ void PlayerFighter::ToggleCards(Resources::ECardTypeFlags flags, bool value)
 void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, EDeck source, EDeck destination,
                                 bool autoUse)
 {
-    const CardPtr held = card; // taken out of its pile by the caller
+    // Both callers hold the card taken out of its pile (the queue's entry, or the forced use's own
+    // pointer) to the end of the use, so it is read through their pointer.
+    const CardPtr& held = card;
     const auto self = SelfOwner(*this);
     const auto data = held->Data();
     const std::int32_t cost = held->EnergyCost();
@@ -637,7 +639,8 @@ void PlayerFighter::OnApplyCard(const CardPtr& card, const FighterPtr& target, E
         moveAfterUse();
 
     held->FinishApply();
-    if (const auto owner = Owner(); owner && owner->Stats())
+    // Read through the stored reference: the raid holds its players, and counting changes none.
+    if (const auto* owner = PeekOwner(); owner && owner->Stats())
         owner->Stats()->AddCardUsed(data);
     if (_stats)
         _stats->AddCardUsed(data);

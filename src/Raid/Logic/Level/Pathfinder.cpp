@@ -1,6 +1,7 @@
 #include "Raid/Logic/Level/Pathfinder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +9,41 @@
 #include "Shared/Base/Sys/Core/Assert.h"
 
 namespace Raid {
+
+namespace {
+
+// A way search's queued step: the room, and the entry it extends (FindNodes) or the way's room
+// count up to it (WayLengths).
+struct Step {
+    std::int32_t node;
+    std::int32_t from;
+};
+
+// A walk's scratch of a known size, on the stack up to Inline elements, else on the heap; zeroed
+// where asked (the queues are written before they are read).
+template <class T, std::size_t Inline = 256>
+class WalkRoom {
+public:
+    WalkRoom(std::size_t size, bool zeroed)
+    {
+        if (size > Inline) {
+            _heap.resize(size);
+            _at = _heap.data();
+        } else if (zeroed) {
+            std::fill_n(_at, size, T{});
+        }
+    }
+    WalkRoom(const WalkRoom&) = delete;
+    WalkRoom& operator=(const WalkRoom&) = delete;
+    T& operator[](std::size_t i) noexcept { return _at[i]; }
+
+private:
+    std::array<T, Inline> _inline;
+    std::vector<T> _heap;
+    T* _at = _inline.data();
+};
+
+} // namespace
 
 Pathfinder::Pathfinder(const Sys::Array<std::shared_ptr<Location>>& locations)
 {
@@ -112,22 +148,25 @@ bool Pathfinder::FindNodes(const Location& src, const Location& dst, const Passa
     // (priority, then arrival) is the order of arrival. The same rooms are tried in the same order,
     // the rule asked about the same rooms, and the same way is found; each queued step is one entry
     // of a flat list naming the entry it extends, in place of a shared path and a heap.
-    struct Entry {
-        std::int32_t node;
-        std::int32_t from;
-    };
     const std::int32_t destination = IndexOf(dst);
-    // A room is queued once per corridor end at most, and the start once.
-    std::vector<Entry> queue;
-    queue.reserve(_links.size() + 1);
-    queue.push_back({IndexOf(src), -1});
-    std::vector<std::uint8_t> closed(_rooms.size(), 0);
-    for (std::size_t head = 0; head < queue.size(); ++head) {
+    // A room is queued once per corridor end at most, and the start once. A level's rooms and
+    // corridors fit the walk's room on the stack (every move and every room's reach asks for a way);
+    // a larger one takes it from the heap.
+    WalkRoom<Step> queue(_links.size() + 1, false);
+    WalkRoom<std::uint8_t> closed(_rooms.size(), true);
+    std::size_t tail = 0;
+    queue[tail++] = {IndexOf(src), -1};
+    for (std::size_t head = 0; head < tail; ++head) {
         const std::int32_t last = queue[head].node;
         if (closed[static_cast<std::size_t>(last)] != 0)
             continue;
         if (last == destination) {
+            // The way's length first, so the list takes its room once.
+            std::size_t length = 0;
+            for (auto at = static_cast<std::int32_t>(head); at >= 0; at = queue[static_cast<std::size_t>(at)].from)
+                ++length;
             nodes.clear();
+            nodes.reserve(length);
             for (auto at = static_cast<std::int32_t>(head); at >= 0; at = queue[static_cast<std::size_t>(at)].from)
                 nodes.push_back(queue[static_cast<std::size_t>(at)].node);
             return true;
@@ -138,7 +177,7 @@ bool Pathfinder::FindNodes(const Location& src, const Location& dst, const Passa
         for (const std::int32_t next : Neighbours(static_cast<std::size_t>(last)))
             if ((!passability || passability(*_rooms[static_cast<std::size_t>(next)])) &&
                 closed[static_cast<std::size_t>(next)] == 0)
-                queue.push_back({next, static_cast<std::int32_t>(head)});
+                queue[tail++] = {next, static_cast<std::int32_t>(head)};
     }
     return false;
 }
@@ -161,27 +200,23 @@ void Pathfinder::WayLengths(const Location& src, const Passability& passability,
 {
     // FindNodes's walk, not stopped at a destination: up to a room's first turn it is the very walk
     // FindNodes makes for that room, which ends there with the way the room's entry closes.
-    struct Entry {
-        std::int32_t node;
-        std::int32_t rooms;
-    };
     lengths.assign(_rooms.size(), 0);
     // A room is queued once per corridor end at most, and the start once.
-    std::vector<Entry> queue;
-    queue.reserve(_links.size() + 1);
-    queue.push_back({IndexOf(src), 1});
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-        const Entry entry = queue[head];
+    WalkRoom<Step> queue(_links.size() + 1, false);
+    std::size_t tail = 0;
+    queue[tail++] = {IndexOf(src), 1};
+    for (std::size_t head = 0; head < tail; ++head) {
+        const Step entry = queue[head];
         std::int32_t& length = lengths[static_cast<std::size_t>(entry.node)];
         if (length != 0)
             continue;
-        length = entry.rooms;
+        length = entry.from;
         // The rule is asked about every room as before; a room already measured is not queued, as
         // its entry would be passed over.
         for (const std::int32_t next : Neighbours(static_cast<std::size_t>(entry.node)))
             if ((!passability || passability(*_rooms[static_cast<std::size_t>(next)])) &&
                 lengths[static_cast<std::size_t>(next)] == 0)
-                queue.push_back({next, entry.rooms + 1});
+                queue[tail++] = {next, entry.from + 1};
     }
 }
 

@@ -228,15 +228,16 @@ public:
         const PlayerPtr player = Sender(playerId);
         if (!player)
             return false;
-        std::shared_ptr<Raid::Battle> battle;
+        // The battle is only asked to queue the card, so it is read where the raid holds it.
+        Raid::Battle* battle = nullptr;
         std::shared_ptr<PlayerFighter> fighter;
         if (cmd.Who) {
             if (!MayActFor(player, *cmd.Who))
                 return false;
-            battle = _root.FindBattleByFighter(*cmd.Who);
+            battle = _root.PeekBattleByFighter(*cmd.Who);
             fighter = cmd.Who;
         } else {
-            battle = player->Battle();
+            battle = _root.PeekBattleByPlayer(*player);
             fighter = battle ? battle->FindPlayer(playerId) : nullptr;
         }
         if (!battle || !battle->IsActive() || !fighter)

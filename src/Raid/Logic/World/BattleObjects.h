@@ -638,7 +638,8 @@ public:
     bool IsCardAllowed(const BattleCard& card) const;
     bool IsEnoughEnergy(const BattleCard& card) const;
     void ToggleCards(Resources::ECardTypeFlags flags, bool value);
-    // One queued play of a card already taken out of `source`.
+    // One queued play of a card already taken out of `source`; the caller holds `card` to the end
+    // of the play, which reads it through that pointer.
     void OnApplyCard(const CardPtr& card, const FighterPtr& target, Resources::EDeck source,
                      Resources::EDeck destination, bool autoUse);
     void ForceUseCard(const CardPtr& card, const FighterPtr& target);

@@ -353,6 +353,63 @@ TEST_F(Pathfinder, TheWayIsTheGeneralSearchsOnRandomLevels)
     }
 }
 
+// Levels far larger than a dungeon's, with more rooms or more corridor ends than a search keeps
+// beside it, walk as the general search does too: the way (or none) and each room's way length,
+// between sampled rooms, under a rule that closes some rooms.
+TEST_F(Pathfinder, LargeLevelsWalkAsTheGeneralSearch)
+{
+    struct Case {
+        std::size_t rooms;
+        std::size_t extraCorridors; // beyond the chain that joins every room to the next
+    };
+    // Many corridor ends among few rooms; many rooms with many corridor ends.
+    for (const Case c : {Case{60, 200}, Case{300, 120}, Case{520, 40}}) {
+        SCOPED_TRACE(c.rooms);
+        std::mt19937 random(static_cast<std::uint32_t>(c.rooms));
+        std::vector<std::pair<std::size_t, std::size_t>> corridors;
+        for (std::size_t i = 0; i + 1 < c.rooms; ++i)
+            corridors.emplace_back(i, i + 1);
+        for (std::size_t i = 0; i < c.extraCorridors; ++i)
+            corridors.emplace_back(random() % c.rooms, random() % c.rooms);
+        const Graph graph(world(), c.rooms, corridors);
+        std::vector<bool> open(c.rooms);
+        for (std::size_t i = 0; i < c.rooms; ++i)
+            open[i] = random() % 8 != 0;
+        const auto index = [&graph](const Raid::Location& room) {
+            return static_cast<std::size_t>(graph.Paths().Find(room));
+        };
+        const auto rule = [&](const Raid::Location& room) { return static_cast<bool>(open[index(room)]); };
+        std::vector<std::vector<std::int32_t>> neighbours(c.rooms);
+        for (std::size_t i = 0; i < c.rooms; ++i)
+            for (const auto& linked : graph.rooms[i]->LinkedLocations())
+                neighbours[index(*graph.rooms[i])].push_back(static_cast<std::int32_t>(index(*linked)));
+        for (int pair = 0; pair < 12; ++pair) {
+            const auto& src = *graph.rooms[random() % c.rooms];
+            const auto& dst = *graph.rooms[random() % c.rooms];
+            const auto found = graph.Paths().FindPath(src, dst, rule);
+            const auto reference = Raid::AStar::FindPath<std::int32_t>(
+                static_cast<std::int32_t>(index(src)), static_cast<std::int32_t>(index(dst)),
+                [&](std::int32_t node) -> const std::vector<std::int32_t>& {
+                    return neighbours[static_cast<std::size_t>(node)];
+                },
+                [&](std::int32_t, std::int32_t next) { return open[static_cast<std::size_t>(next)] ? 1.0 : -1.0; },
+                [](std::int32_t) { return 1.0; });
+            std::vector<std::size_t> expected;
+            if (reference)
+                for (const std::int32_t node : reference->Nodes())
+                    expected.push_back(static_cast<std::size_t>(node));
+            std::vector<std::size_t> walked;
+            for (const auto& room : found)
+                walked.push_back(index(*room));
+            EXPECT_EQ(walked, expected) << index(src) << " to " << index(dst);
+            std::vector<std::int32_t> lengths;
+            graph.Paths().WayLengths(src, rule, lengths);
+            ASSERT_EQ(lengths.size(), c.rooms);
+            EXPECT_EQ(lengths[index(dst)], static_cast<std::int32_t>(found.size())) << index(src) << " to " << index(dst);
+        }
+    }
+}
+
 // The search's queue hands out the lowest priority first and, among equal ones, what came first,
 // however the entries arrive and leave.
 TEST(PathQueue, LowestPriorityFirstAndArrivalOrderAmongEquals)
