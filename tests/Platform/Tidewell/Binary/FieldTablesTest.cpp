@@ -722,6 +722,50 @@ TEST(BinaryFieldTables, PlannedListsOfWordsFailWhereTheEntriesWritesFail)
     }
 }
 
+// An empty container is written as its header alone where the header fits; in a writer with less
+// room, whether or not it has met the container's type, the planned write fails where the entries'
+// own write fails, having written what that one wrote. A bag with every container empty, and one
+// with lists, an array and a dictionary of one element between empty ones.
+TEST(BinaryFieldTables, PlannedEmptyContainersFailWhereTheEntriesWritesFail)
+{
+    UnitFixture f;
+    const auto& table = f.Table(TypeOf<Bag>());
+    auto leader = f.MakeUnit();
+    auto empty = f.Object<Bag>(60);
+    auto some = f.Object<Bag>(61);
+    some->_weights = {0.5f};
+    some->_units = {leader};
+    some->_golds = Sys::Array<Platform::Logic::PInt>{Platform::Logic::PInt(4)};
+    some->_scores.Add(leader, 3);
+    some->_path = {Sys::Vector3(1.0f, 2.0f, 3.0f)};
+    for (const Bag* bag : {empty.get(), some.get()}) {
+        const auto own = [&](Serializer& w) {
+            Fields::Serialize(table, *bag, static_cast<Tidewell::Binary::ISerializer&>(w));
+        };
+        Serializer whole = f.Writer();
+        own(whole);
+        const Bytes expected = Written(whole);
+        EXPECT_EQ(f.Full(*bag), expected);
+        Bytes twice = expected;
+        twice.insert(twice.end(), expected.begin(), expected.end());
+        for (const bool warm : {false, true}) {
+            for (std::uint32_t room = 0; room <= expected.size(); ++room) {
+                // A warm writer writes the bag once in full first, then has `room` bytes left.
+                const auto capacity = room + (warm ? static_cast<std::uint32_t>(expected.size()) : 0);
+                const ShortWrites w = WriteInto(f, table, *bag, own, capacity, nullptr, warm);
+                const std::string where = std::to_string(bag->Id()) + (warm ? " warm" : "") + " room " +
+                                          std::to_string(room);
+                EXPECT_EQ(w.plannedFailed, room < expected.size()) << where;
+                EXPECT_EQ(w.entriesFailed, w.plannedFailed) << where;
+                EXPECT_EQ(w.planned, w.entries) << where;
+                if (!w.plannedFailed) {
+                    EXPECT_EQ(w.planned, warm ? twice : expected) << where;
+                }
+            }
+        }
+    }
+}
+
 // A run of fields whose bytes are fixed (numbers, stored runs, references to world objects and
 // assets, the strong ones read in place, whatever class their targets are of) is stored at once
 // where it fits; where it does not, or where a reference filter is asked about the

@@ -305,20 +305,31 @@ const T& StorageAt(std::uintptr_t at) noexcept
         return true;
     case StepKind::SpanList: {
         const auto list = reinterpret_cast<const void*>(at);
+        // An empty span's ends are one address: its header alone, without its count worked out.
+        std::uintptr_t ends[2];
+        std::memcpy(ends, list, sizeof(ends));
+        if (ends[0] == ends[1]) {
+            w.WriteEmptyInline<Sys::ContainerKind::List>(*step.Type, step.ContainerSet);
+            return true;
+        }
         w.WriteCountedListInline(list, *step.Type, step.UseFullPrecision, step.ContainerSet,
                                  Sys::CountLayout::SpanCount(list, step.CountShift, step.CountWord));
         return true;
     }
     case StepKind::StoredCountDictionary: {
         const auto dictionary = reinterpret_cast<const void*>(at);
-        w.WriteCountedDictionaryInline(dictionary, *step.Type, step.UseFullPrecision, step.ContainerSet,
-                                       Sys::CountLayout::StoredCount(dictionary, step.CountWord));
+        if (const std::int32_t count = Sys::CountLayout::StoredCount(dictionary, step.CountWord); count != 0)
+            w.WriteCountedDictionaryInline(dictionary, *step.Type, step.UseFullPrecision, step.ContainerSet, count);
+        else
+            w.WriteEmptyInline<Sys::ContainerKind::Dictionary>(*step.Type, step.ContainerSet);
         return true;
     }
     case StepKind::StoredCountArray: {
         const auto array = reinterpret_cast<const void*>(at);
-        w.WriteCountedArrayInline(array, *step.Type, step.UseFullPrecision, step.ContainerSet,
-                                  Sys::CountLayout::StoredCount(array, step.CountWord));
+        if (const std::int32_t count = Sys::CountLayout::StoredCount(array, step.CountWord); count != 0)
+            w.WriteCountedArrayInline(array, *step.Type, step.UseFullPrecision, step.ContainerSet, count);
+        else
+            w.WriteEmptyInline<Sys::ContainerKind::Array>(*step.Type, step.ContainerSet);
         return true;
     }
     case StepKind::Dictionary:
