@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -567,6 +568,120 @@ TEST_F(SnapshotTest, SpliceMovesTheEndsOfTheFieldsAfterOneThatChangedLength)
                 const auto ends = snapshot.FieldEndsPrevious();
                 EXPECT_EQ(std::vector<std::int32_t>(ends.begin(), ends.end()), expectedEnds);
             }
+        }
+    }
+}
+
+// Whatever is asked of an entry after splices (its content and ends, the diffs against the
+// content before for every channel, a taking back, the next content and its diff) must be what an
+// entry given the same contents whole answers, whether the fields spliced kept their lengths or not.
+TEST_F(SnapshotTest, SplicedEntryAndItsTakingBackAnswerAsWholeContentsDo)
+{
+    using Field = WorldObjectSnapshot::FieldBytes;
+    using Splice = std::vector<std::pair<int, Bytes>>;
+    const auto fields = static_cast<std::size_t>(info->FieldsCount());
+    const int last = info->FieldsCount() - 1;
+    std::vector<Bytes> base;
+    for (std::size_t i = 0; i < fields; ++i)
+        base.push_back(Bytes(2 + i % 3, static_cast<std::uint8_t>(0x10 * (i + 1))));
+    const auto form = [](const std::vector<Bytes>& parts) {
+        Bytes content;
+        std::vector<std::int32_t> ends;
+        for (const Bytes& part : parts) {
+            content.insert(content.end(), part.begin(), part.end());
+            ends.push_back(static_cast<std::int32_t>(content.size()));
+        }
+        return std::pair{content, ends};
+    };
+    const auto give = [&](WorldObjectSnapshot& entry, std::uint32_t step, const std::vector<Bytes>& parts) {
+        const auto [content, ends] = form(parts);
+        entry.Update(step, content, 0, static_cast<std::int32_t>(content.size()), ends);
+    };
+    const auto written = [&](const WorldObjectSnapshot& entry, std::uint32_t channel) {
+        out.Reset();
+        std::uint32_t mask = 0;
+        const std::int32_t result = entry.Write(out, channel, mask);
+        return std::tuple{Bytes(out.Written().begin(), out.Written().end()), result, mask};
+    };
+    WorldObjectSnapshot whole;
+    const auto expectAsWhole = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const auto content = snapshot.ContentPrevious();
+        const auto expected = whole.ContentPrevious();
+        EXPECT_EQ(Bytes(content.begin(), content.end()), Bytes(expected.begin(), expected.end()));
+        const auto ends = snapshot.FieldEndsPrevious();
+        const auto expectedEnds = whole.FieldEndsPrevious();
+        EXPECT_EQ(std::vector<std::int32_t>(ends.begin(), ends.end()),
+                  std::vector<std::int32_t>(expectedEnds.begin(), expectedEnds.end()));
+        EXPECT_EQ(snapshot.StepUpdated(), whole.StepUpdated());
+        EXPECT_EQ(snapshot.IsDirty(), whole.IsDirty());
+        for (const std::uint32_t channel : {All, 0u, 2u})
+            EXPECT_EQ(written(snapshot, channel), written(whole, channel)) << "channel " << channel;
+        snapshot.UpdateCrc();
+        whole.UpdateCrc();
+        EXPECT_EQ(snapshot.Crc(), whole.Crc());
+    };
+
+    const Bytes longer{0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7};
+    struct Case {
+        const char* what;
+        std::vector<Splice> splices;
+    };
+    const std::vector<Case> cases = {
+        {"one field", {{{0, Bytes(base[0].size(), 0xE1)}}}},
+        {"two fields apart",
+         {{{Speed, Bytes(base[Speed].size(), 0xE2)}, {Marks, Bytes(base[Marks].size(), 0xE3)}}}},
+        {"the last field", {{{last, Bytes(base[static_cast<std::size_t>(last)].size(), 0xE4)}}}},
+        {"every field",
+         {{{0, {1, 2}}, {1, {3, 4, 5}}, {2, {6, 7, 8, 9}}, {3, {1, 1}}, {4, {2, 2, 2}}, {5, {3, 3, 3, 3}},
+           {6, {4, 4}}}}},
+        {"a field with its own bytes", {{{Name, base[Name]}}}},
+        {"no field", {{}}},
+        {"two in a row", {{{0, Bytes(base[0].size(), 0xE1)}}, {{Name, Bytes(base[Name].size(), 0xE5)}}}},
+        {"a field back to its bytes of the step before", {{{0, Bytes(base[0].size(), 0xE1)}}, {{0, base[0]}}}},
+        {"a size change", {{{Name, longer}}}},
+        {"the same lengths, then a size change", {{{0, Bytes(base[0].size(), 0xE1)}}, {{Name, longer}, {last, {9}}}}},
+        {"a size change, then the same lengths",
+         {{{Name, longer}}, {{Name, Bytes(longer.size(), 0xE6)}, {last, {9, 9}}}}},
+    };
+    for (const Case& c : cases) {
+        for (const bool takenAgain : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (takenAgain ? ", then a content taken" : ""));
+            snapshot.Set(2, info, 0);
+            whole.Set(2, info, 0);
+            std::vector<Bytes> parts = base;
+            std::uint32_t step = 1;
+            give(snapshot, step, parts);
+            give(whole, step, parts);
+            expectAsWhole("given");
+            for (const Splice& splice : c.splices) {
+                ++step;
+                Bytes packet{0xAA, 0xBB};
+                std::vector<Field> spliced;
+                for (const auto& [index, bytes] : splice) {
+                    const auto begin = static_cast<std::int32_t>(packet.size());
+                    packet.insert(packet.end(), bytes.begin(), bytes.end());
+                    spliced.push_back(Field{index, begin, static_cast<std::int32_t>(packet.size())});
+                    parts[static_cast<std::size_t>(index)] = bytes;
+                }
+                ASSERT_TRUE(snapshot.Splice(step, packet, spliced));
+                give(whole, step, parts);
+                expectAsWhole("spliced");
+            }
+            if (takenAgain) {
+                ++step;
+                give(snapshot, step, base);
+                give(whole, step, base);
+                expectAsWhole("taken again");
+            }
+            snapshot.Revert();
+            whole.Revert();
+            expectAsWhole("taken back");
+            ++step;
+            parts[Exact] = Bytes(parts[Exact].size(), 0x5A);
+            give(snapshot, step, parts);
+            give(whole, step, parts);
+            expectAsWhole("taken after the taking back");
         }
     }
 }
