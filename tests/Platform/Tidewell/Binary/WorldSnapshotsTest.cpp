@@ -520,6 +520,18 @@ TEST_F(SnapshotTest, ReceivedFieldEndsAreRefusedWhereverOneFalls)
     EXPECT_EQ(snapshot.StepUpdated(), 1u);
 }
 
+// A content of `parts` side by side, and where each of them ends in it.
+std::pair<Bytes, std::vector<std::int32_t>> Joined(const std::vector<Bytes>& parts)
+{
+    Bytes content;
+    std::vector<std::int32_t> ends;
+    for (const Bytes& part : parts) {
+        content.insert(content.end(), part.begin(), part.end());
+        ends.push_back(static_cast<std::int32_t>(content.size()));
+    }
+    return {content, ends};
+}
+
 // A splice of fields that grew or shrank moves the ends of every field after them by as much, and
 // keeps the bytes of the fields it leaves out: a field of any place changed in length alone, or
 // with a later one, against a content whose fields all hold bytes.
@@ -530,16 +542,7 @@ TEST_F(SnapshotTest, SpliceMovesTheEndsOfTheFieldsAfterOneThatChangedLength)
     std::vector<Bytes> parts;
     for (std::size_t i = 0; i < fields; ++i)
         parts.push_back(Bytes(2 + i % 3, static_cast<std::uint8_t>(0x10 * (i + 1))));
-    const auto store = [&](const std::vector<Bytes>& of) {
-        Bytes content;
-        std::vector<std::int32_t> ends;
-        for (const Bytes& part : of) {
-            content.insert(content.end(), part.begin(), part.end());
-            ends.push_back(static_cast<std::int32_t>(content.size()));
-        }
-        return std::pair{content, ends};
-    };
-    const auto [base, baseEnds] = store(parts);
+    const auto [base, baseEnds] = Joined(parts);
     for (std::size_t i = 0; i < fields; ++i) {
         for (const int grown : {1, 6, -1}) {
             for (std::size_t j = i; j < fields; j += 3) {
@@ -562,7 +565,7 @@ TEST_F(SnapshotTest, SpliceMovesTheEndsOfTheFieldsAfterOneThatChangedLength)
                     spliced.push_back(Field{static_cast<std::int32_t>(k), begin, end});
                 }
                 ASSERT_TRUE(snapshot.Splice(2, packet, spliced));
-                const auto [expected, expectedEnds] = store(after);
+                const auto [expected, expectedEnds] = Joined(after);
                 const auto content = snapshot.ContentPrevious();
                 EXPECT_EQ(Bytes(content.begin(), content.end()), expected);
                 const auto ends = snapshot.FieldEndsPrevious();
@@ -584,17 +587,8 @@ TEST_F(SnapshotTest, SplicedEntryAndItsTakingBackAnswerAsWholeContentsDo)
     std::vector<Bytes> base;
     for (std::size_t i = 0; i < fields; ++i)
         base.push_back(Bytes(2 + i % 3, static_cast<std::uint8_t>(0x10 * (i + 1))));
-    const auto form = [](const std::vector<Bytes>& parts) {
-        Bytes content;
-        std::vector<std::int32_t> ends;
-        for (const Bytes& part : parts) {
-            content.insert(content.end(), part.begin(), part.end());
-            ends.push_back(static_cast<std::int32_t>(content.size()));
-        }
-        return std::pair{content, ends};
-    };
     const auto give = [&](WorldObjectSnapshot& entry, std::uint32_t step, const std::vector<Bytes>& parts) {
-        const auto [content, ends] = form(parts);
+        const auto [content, ends] = Joined(parts);
         entry.Update(step, content, 0, static_cast<std::int32_t>(content.size()), ends);
     };
     const auto written = [&](const WorldObjectSnapshot& entry, std::uint32_t channel) {
