@@ -1190,9 +1190,8 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
 // ReadReference's read of an object, in line. Each is read one level deeper than the container,
 // the same level for all of them, so the depth is checked once. An element that is the object the
 // prior holds there is stored as any other: the resolver's owner is taken over, where a copy of
-// the prior's would be counted up and the resolver's let go of. Stored as Detail::StoreObject
-// stores it, with the cast of the element before kept for the next: the cast is the same for
-// every object of one C++ class, and a list's objects are mostly of one.
+// the prior's would be counted up and the resolver's let go of. Each is stored with the cast of
+// the element before kept for the next: the cast is the same for every object of one C++ class.
 [[gnu::always_inline]] inline bool Deserializer::ReadObjectElements(const Sys::ContainerInfo& c, void* container,
                                                                     std::size_t start, std::int32_t count)
 {
@@ -1202,46 +1201,12 @@ bool Deserializer::ReadElements(const Sys::ContainerInfo& c, void* container, st
     if (nesting.TooDeep())
         return false;
     const Sys::TypeInfo& element = c.ElementType();
-    const auto store = c.Element().store;
-    const std::type_info* castClass = nullptr;
-    Sys::ObjectCast cast;
-    // ReadWorldObject's read, with what the log of a miss names put aside once for all elements,
-    // and the resolver and its context read once: the resolver reads and sets nothing of the
-    // reader.
-    _missedName = {};
-    _missedType = &element;
-    const WorldObjectResolver resolve = _resolve;
-    const void* const context = _resolveContext;
+    const Sys::StorageOps& ops = c.Element();
+    Detail::KeptCast kept;
     const auto readInto = [&](void* storage) __attribute__((always_inline)) {
         std::shared_ptr<WorldObject> object;
-        std::uint32_t id;
-        if (!ReadLittleEndian(id))
-            return false;
-        if (!resolve || id == 0) {
-            if (!ReadUnresolved(object, id, {}, element))
-                return false;
-        } else {
-            resolve(context, id, object);
-            if (!object) [[unlikely]]
-                LogMissed();
-        }
-        if (!object) {
-            store(storage, nullptr, nullptr);
-            return true;
-        }
-        // The cast's offset is from the object's Sys::Object base.
-        const Sys::Object& base = *object;
-        if (const std::type_info* cpp = &typeid(base); cpp != castClass) {
-            cast = Sys::ObjectCastOf(base, element);
-            castClass = cpp;
-        }
-        if (!cast.Assignable)
-            return false;
-        if (!cast.Found)
-            Sys::ThrowInvalidCast(*cast.Type, element);
-        void* const instance = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(&base) + cast.Offset);
-        store(storage, std::move(object), instance);
-        return true;
+        return ReadWorldObject(object, {}, element) &&
+               Detail::StoreObject(ops, storage, std::move(object), element, &kept);
     };
     const std::size_t end = start + static_cast<std::size_t>(count);
     // Elements that lie side by side are walked by their stride, the others asked for one by one.

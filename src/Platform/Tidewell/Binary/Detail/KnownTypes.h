@@ -79,9 +79,15 @@ Sys::Box BoxOf(const std::shared_ptr<Resource>& resource);
 // instance. The object's count is taken over. Every reference read is stored this way.
 // `declared` is `ops.type()`, for the callers that have it at hand (a container's element type, a
 // read plan's field type): the loops over many elements and the plan's reference steps.
+// A cast to one declared class kept for the next object of the same C++ class, by the loops that
+// store many references of one container: its objects are mostly of one class.
+struct KeptCast {
+    const std::type_info* Class = nullptr;
+    Sys::ObjectCast Cast;
+};
 template <class T>
 [[gnu::always_inline]] inline bool StoreObject(const Sys::StorageOps& ops, void* storage, std::shared_ptr<T>&& object,
-                                               const Sys::TypeInfo& declared)
+                                               const Sys::TypeInfo& declared, KeptCast* kept = nullptr)
 {
     if (!object) {
         ops.store(storage, nullptr, nullptr);
@@ -89,7 +95,17 @@ template <class T>
     }
     // The cast's offset is from the object's Sys::Object base.
     const Sys::Object& base = *object;
-    const Sys::ObjectCast& cast = Sys::ObjectCastOf(base, declared);
+    const Sys::ObjectCast* found;
+    if (kept == nullptr) {
+        found = &Sys::ObjectCastOf(base, declared);
+    } else {
+        if (const std::type_info* cpp = &typeid(base); cpp != kept->Class) {
+            kept->Cast = Sys::ObjectCastOf(base, declared);
+            kept->Class = cpp;
+        }
+        found = &kept->Cast;
+    }
+    const Sys::ObjectCast& cast = *found;
     if (!cast.Assignable)
         return false;
     if (!cast.Found)
