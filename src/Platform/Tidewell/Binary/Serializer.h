@@ -350,9 +350,8 @@ public:
             ThrowArrayUnsupported(*slot.Container);
         WriteArrayOfSlot(slot, array, count, useFullPrecision);
     }
-    // The same for an empty one (most containers of a world's objects are): the header kept in its
-    // slot, whose count bytes are zero, stored as it is, with no count to store over it, keep or
-    // test again.
+    // The same for an empty one (most containers of a world's objects are): its slot's header with
+    // a count of zero, and no count worked out, kept or tested again.
     template <Sys::ContainerKind Kind>
     [[gnu::always_inline]] void WriteEmptyInline(const Sys::TypeInfo& type, std::size_t set)
     {
@@ -361,13 +360,7 @@ public:
             if (slot.Unsupported)
                 ThrowArrayUnsupported(*slot.Container);
         }
-        const auto at = static_cast<std::size_t>(_position.Value);
-        if (std::endian::native == std::endian::little && _bufferSize.Value - at >= sizeof(slot.Header)) [[likely]] {
-            std::memcpy(_buffer.data() + at, slot.Header.data(), sizeof(slot.Header));
-            _position.Value += slot.HeaderSize;
-            return;
-        }
-        WriteContainerHeader(0, slot.Element, Kind == Sys::ContainerKind::Dictionary ? &slot.Value : nullptr);
+        WriteSlotHeader(0, slot);
     }
 
 private:
