@@ -14,6 +14,7 @@
 #include "Platform/Tidewell/Binary/FieldsInfo.h"
 #include "Platform/Tidewell/Binary/TypeRegistry.h"
 #include "Raid/Logic/Activities/RoomActivities.h"
+#include "Raid/Logic/Root/RaidCommands.h"
 #include "Raid/Logic/Root/RaidRegistry.h"
 #include "Raid/Logic/Root/RaidWorldFixture.h"
 #include "Raid/Logic/Scripts/BattleDoubles.h"
@@ -46,7 +47,12 @@ std::vector<std::string> TypeNames(const std::vector<std::shared_ptr<::Raid::Act
 TEST(RaidRoot, ConstructionStoresTheSetUpAndBindsTheServices)
 {
     Raid raid(11, false);
+    // The root's command handlers are in place as it is made, and the set-up keeps them as they are.
+    const std::vector<const Sys::TypeInfo*> registered(raid.world.Commands().begin(), raid.world.Commands().end());
+    EXPECT_NE(std::find(registered.begin(), registered.end(), &Sys::TypeOf<::Raid::MoveCommand>()), registered.end());
     raid.root()->Construct(11, 5, "", raid.manager, raid.proxies, raid.dungeon, raid.content);
+    EXPECT_EQ(std::vector<const Sys::TypeInfo*>(raid.world.Commands().begin(), raid.world.Commands().end()),
+              registered);
     const auto& id = raid.root()->RaidId();
     EXPECT_EQ(id.size(), 32u);
     EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(c) && !std::isupper(c); })) << id;
