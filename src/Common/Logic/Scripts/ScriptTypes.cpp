@@ -1,5 +1,6 @@
 #include "Common/Logic/Scripts/ScriptTypes.h"
 
+#include <cstring>
 #include <string>
 
 #include "Platform/Logic/Resources/Resource.h"
@@ -45,15 +46,39 @@ void SetInteger(const Sys::FieldInfo& field, void* declaring, T value)
         field.SetValue(declaring, Sys::Box::From(value));
 }
 
-// Both ways of making an instance refuse a class that is not of the asked-for kind alike.
-void RequireSubclass(const Sys::TypeInfo& type, const Sys::TypeInfo& typeDst)
+// Whether `size` bytes at `a` and `b` are equal. A variable's name is mostly a word or two, shorter
+// than 16 bytes: compared as two words that may overlap, inside both names, without a library call.
+template <class W>
+W WordAt(const char* at) noexcept
 {
-    if (!type.IsSubclassOf(typeDst))
-        throw Sys::InvalidCastException(
-            Sys::Format("Instantiate failed (src='{0}' dst='{1}')", type.Name(), typeDst.Name()));
+    W value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+bool SameBytes(const char* a, const char* b, std::size_t size) noexcept
+{
+    using W8 = std::uint64_t;
+    using W4 = std::uint32_t;
+    if (size >= 8 && size <= 16)
+        return WordAt<W8>(a) == WordAt<W8>(b) && WordAt<W8>(a + size - 8) == WordAt<W8>(b + size - 8);
+    if (size >= 4 && size < 8)
+        return WordAt<W4>(a) == WordAt<W4>(b) && WordAt<W4>(a + size - 4) == WordAt<W4>(b + size - 4);
+    return std::memcmp(a, b, size) == 0;
 }
 
 } // namespace
+
+// Both ways of making an instance refuse a class that is not of the asked-for kind alike.
+void ScriptType::RequireDerivesFrom(const Sys::TypeInfo& typeDst) const
+{
+    if (derivesFrom_.load(std::memory_order_relaxed) == &typeDst)
+        return;
+    if (!type_->IsSubclassOf(typeDst))
+        throw Sys::InvalidCastException(
+            Sys::Format("Instantiate failed (src='{0}' dst='{1}')", type_->Name(), typeDst.Name()));
+    derivesFrom_.store(&typeDst, std::memory_order_relaxed);
+}
 
 ScriptType::ScriptType(const Sys::TypeInfo& type, std::string_view checkFuncName) : type_(&type)
 {
@@ -71,7 +96,11 @@ ScriptType::ScriptType(const Sys::TypeInfo& type, std::string_view checkFuncName
             continue;
         }
         // A repeated name throws here and the half-made descriptor is never seen.
-        const Field& entry = scan_.emplace_back(Field{field->Name(), kind, field});
+        const bool untyped = field->Storage() == Sys::FieldStorage::Boxed;
+        const bool plainText = kind == EVarKind::String && field->Storage() == Sys::FieldStorage::Value &&
+                               &field->FieldType() == &Sys::TypeOf<std::string>();
+        const Field& entry = scan_.emplace_back(
+            Field{field->Name(), kind, field, &field->DeclaringType() == &type, untyped, plainText});
         fields_.Add(entry.Name, entry);
         order_.push_back(entry.Name);
     }
@@ -107,8 +136,10 @@ const ScriptType::Field* ScriptType::FieldOfVar(const std::string& name) const
     constexpr std::size_t scanned = 8;
     if (scan_.size() > scanned)
         return fields_.Find(name);
+    const std::size_t size = name.size();
+    const char* const text = name.data();
     for (const Field& field : scan_)
-        if (field.Name == name)
+        if (field.Name.size() == size && SameBytes(field.Name.data(), text, size))
             return &field;
     return nullptr;
 }
@@ -125,7 +156,7 @@ bool ScriptType::Contains(std::string_view name) const { return FindField(name) 
 Sys::Box ScriptType::Instantiate(const Sys::TypeInfo& typeDst, const ScriptVars* variables,
                                 const ScriptVars* variablesOverride) const
 {
-    RequireSubclass(*type_, typeDst);
+    RequireDerivesFrom(typeDst);
     Sys::Box instance = type_->Create();
     ApplyVars(instance, variables);
     if (variablesOverride)
@@ -138,7 +169,7 @@ std::shared_ptr<Sys::Object> ScriptType::InstantiateObject(const Sys::TypeInfo& 
 {
     if (!type_->IsClass())
         return Instantiate(typeDst, variables, variablesOverride).GetShared<Sys::Object>();
-    RequireSubclass(*type_, typeDst);
+    RequireDerivesFrom(typeDst);
     // A class's parameterless constructor makes exactly that class, so its instance is found from
     // the root object by the class's own cast, where a box would look its exact form up.
     std::shared_ptr<Sys::Object> instance = type_->CreateObject();
@@ -173,8 +204,8 @@ void ScriptType::ApplyVarsAt(void* object, const ScriptVars& variables) const
             continue;
         }
         const Sys::FieldInfo& info = *field->Info;
-        void* declaring = type_->CastTo(object, info.DeclaringType());
-        const bool untyped = info.Storage() == Sys::FieldStorage::Boxed;
+        void* declaring = field->Own ? object : type_->CastTo(object, info.DeclaringType());
+        const bool untyped = field->Untyped;
         switch (var->Code) {
         case ScriptVar::CodeResource: {
             const Sys::Box value = Sys::Box::From(var->Object);
@@ -204,8 +235,7 @@ void ScriptType::ApplyVarsAt(void* object, const ScriptVars& variables) const
                 ThrowUnsuited("System.Int32", info);
             break;
         case ScriptVar::CodeFormula:
-            if (field->Kind == EVarKind::String && info.Storage() == Sys::FieldStorage::Value &&
-                &info.FieldType() == &Sys::TypeOf<std::string>())
+            if (field->PlainText)
                 // A plain text field takes the formula as it is, without a box around a copy.
                 *static_cast<std::string*>(info.Address(declaring)) = var->String;
             else if (field->Kind == EVarKind::String || untyped)

@@ -14,6 +14,7 @@
 // Registration lists run once, before any lookup depends on them; afterwards the registry and its
 // descriptors are only read, without locks, from any thread.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -40,6 +41,12 @@ public:
         std::string Name;
         EVarKind Kind;
         const Sys::FieldInfo* Info; // declared on the class or one of its bases
+        // What assigning a variable asks of the field each time, answered when the class is
+        // described: whether the class itself declares it (no cast to a base), whether it holds a
+        // box (any value goes), and whether it is a plain text (a formula copied in as it is).
+        bool Own = false;
+        bool Untyped = false;
+        bool PlainText = false;
     };
 
     // Describes `type`; unsupported marked fields log a Warning "Not supported type (...)", two
@@ -87,6 +94,11 @@ public:
 private:
     const Sys::TypeInfo* type_;
     const Sys::MethodInfo* checkFunc_ = nullptr;
+    // The last class an instantiation found this one strictly derives from (the family's base,
+    // nearly always): a later one for the same class skips the walk up the bases. Threads that
+    // share the descriptor may each store it; what they store is the same answer.
+    mutable std::atomic<const Sys::TypeInfo*> derivesFrom_{nullptr};
+    void RequireDerivesFrom(const Sys::TypeInfo& typeDst) const;
     // The field of that name for ApplyVars: among a few, compared name by name, which costs less
     // than hashing the name; the map otherwise.
     const Field* FieldOfVar(const std::string& name) const;

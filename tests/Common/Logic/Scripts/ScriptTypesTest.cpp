@@ -80,6 +80,14 @@ public:
     std::int32_t V1 = 0, V2 = 0, V3 = 0, V4 = 0, V5 = 0, V6 = 0, V7 = 0, V8 = 0;
 };
 
+// Names of every length class the look-up compares apart: up to 3, 4 to 7, 8 to 16 and longer.
+class Lengths : public CardScript {
+    SYS_OBJECT(Lengths)
+public:
+    Lengths() = default;
+    std::int32_t Hp = 0, Turn = 0, TurnsMax = 0, BuffValueMax = 0, DamagePerTurnMax = 0, DamagePerTurnMaxAll = 0;
+};
+
 class OnlyUnsupported : public BuffScript {
     SYS_OBJECT(OnlyUnsupported)
 public:
@@ -185,6 +193,16 @@ SYS_DEFINE_TYPE(ScriptTest::Wide, "ScriptTest.Wide")
     t.Field("V6", &Wide::V6).SerializeField();
     t.Field("V7", &Wide::V7).SerializeField();
     t.Field("V8", &Wide::V8).SerializeField();
+}
+SYS_DEFINE_TYPE(ScriptTest::Lengths, "ScriptTest.Lengths")
+{
+    t.Module("ScriptTest").Base<CardScript>();
+    t.Field("Hp", &Lengths::Hp).SerializeField();
+    t.Field("Turn", &Lengths::Turn).SerializeField();
+    t.Field("TurnsMax", &Lengths::TurnsMax).SerializeField();
+    t.Field("BuffValueMax", &Lengths::BuffValueMax).SerializeField();
+    t.Field("DamagePerTurnMax", &Lengths::DamagePerTurnMax).SerializeField();
+    t.Field("DamagePerTurnMaxAll", &Lengths::DamagePerTurnMaxAll).SerializeField();
 }
 SYS_DEFINE_TYPE(ScriptTest::OnlyUnsupported, "ScriptTest.OnlyUnsupported")
 {
@@ -411,6 +429,36 @@ TEST(ScriptTypeTest, EachVariableFindsItsFieldWhateverTheClassWidth)
         {&Wide::V1, &Wide::V2, &Wide::V3, &Wide::V4, &Wide::V5, &Wide::V6, &Wide::V7, &Wide::V8});
 }
 
+// A name of the same length as a variable's that differs in one byte, first, inner or last, is
+// another name, whatever the length.
+TEST(ScriptTypeTest, ANameOfTheSameLengthMatchesOnlyByEveryByte)
+{
+    auto& log = TestSupport::LogCapture::Instance();
+    const ScriptType type(Sys::TypeOf<Lengths>());
+    const std::pair<std::int32_t Lengths::*, std::vector<std::string>> cases[] = {
+        {&Lengths::Hp, {"Hp", "Xp", "Hx"}},
+        {&Lengths::Turn, {"Turn", "Xurn", "Tuxn", "Turx"}},
+        {&Lengths::TurnsMax, {"TurnsMax", "XurnsMax", "TurnxMax", "TurnsMaX"}},
+        {&Lengths::BuffValueMax, {"BuffValueMax", "XuffValueMax", "BuffVXlueMax", "BuffValuxMax", "BuffValueMaX"}},
+        {&Lengths::DamagePerTurnMax,
+         {"DamagePerTurnMax", "XamagePerTurnMax", "DamagePXrTurnMax", "DamagePerXurnMax", "DamagePerTurnMaX"}},
+        {&Lengths::DamagePerTurnMaxAll, {"DamagePerTurnMaxAll", "DamagePerTurnMaxAlX", "DamageXerTurnMaxAll"}},
+    };
+    for (const auto& [field, names] : cases) {
+        SCOPED_TRACE(names.front());
+        std::vector<std::shared_ptr<ScriptVar>> vars;
+        for (std::size_t i = names.size(); i-- > 1;)
+            vars.push_back(ScriptVar::MakeInt(names[i], -1));
+        vars.push_back(ScriptVar::MakeInt(names.front(), 7));
+        log.Clear();
+        const auto made = type.Instantiate<CardScript>(Vars(vars).get());
+        const auto* script = dynamic_cast<const Lengths*>(made.get());
+        ASSERT_NE(script, nullptr);
+        EXPECT_EQ(script->*field, 7);
+        EXPECT_EQ(log.Lines().size(), names.size() - 1);
+    }
+}
+
 TEST(ScriptTypeTest, InstantiateFailures)
 {
     const ScriptType type(Sys::TypeOf<Strike>());
@@ -428,6 +476,12 @@ TEST(ScriptTypeTest, InstantiateFailures)
         EXPECT_EQ(e.Message(), "Instantiate failed (src='Strike' dst='Strike')");
     }
     EXPECT_THROW((void)type.InstantiateObject(Sys::TypeOf<BuffScript>(), nullptr), Sys::InvalidCastException);
+    // Refused as before after instances of the family's base were made.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NE(type.InstantiateObject(Sys::TypeOf<CardScript>(), nullptr), nullptr);
+        EXPECT_THROW((void)type.InstantiateObject(Sys::TypeOf<BuffScript>(), nullptr), Sys::InvalidCastException);
+        EXPECT_THROW(type.Instantiate<Strike>(nullptr), Sys::InvalidCastException);
+    }
     EXPECT_THROW(Make(type, ScriptVar::MakeByte("Level", 256)), Sys::OverflowException);
     EXPECT_THROW(Make(type, ScriptVar::MakeByte("Level", -1)), Sys::OverflowException);
     // A value that does not suit the variable.
