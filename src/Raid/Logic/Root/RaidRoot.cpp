@@ -98,9 +98,7 @@ void Root::Construct(std::int32_t seed, std::uint64_t fingerPrint, std::string r
     _raidId = raidId.empty() ? Sys::Guid::NewGuid().ToString("N") : std::move(raidId);
     IsDirty(true);
     ConstructNoGenerate(std::move(rmanager), std::move(metaProxies), std::move(contentGenerator));
-    // The command handlers are the ones the constructor registered: a root made for a world
-    // registers them as it is made, and a second registration would only replace each with its
-    // like (some sixty handlers, made again at every new raid).
+    RegisterCommands();
 }
 
 void Root::ConstructNoGenerate(std::shared_ptr<RaidResourceManager> rmanager,

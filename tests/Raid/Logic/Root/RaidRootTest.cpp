@@ -47,7 +47,7 @@ std::vector<std::string> TypeNames(const std::vector<std::shared_ptr<::Raid::Act
 TEST(RaidRoot, ConstructionStoresTheSetUpAndBindsTheServices)
 {
     Raid raid(11, false);
-    // The root's command handlers are in place as it is made, and the set-up keeps them as they are.
+    // The root's command handlers are in place as it is made, and the set-up keeps their types in order.
     const std::vector<const Sys::TypeInfo*> registered(raid.world.Commands().begin(), raid.world.Commands().end());
     EXPECT_NE(std::find(registered.begin(), registered.end(), &Sys::TypeOf<::Raid::MoveCommand>()), registered.end());
     raid.root()->Construct(11, 5, "", raid.manager, raid.proxies, raid.dungeon, raid.content);
