@@ -91,6 +91,10 @@ public:
         RegisterCommand(Sys::TypeOf<T>(), std::make_shared<WorldCommandInvoker<T>>(std::move(callback)));
     }
     virtual void UnregisterCommands() = 0;
+    // Moves at every change of the command table: each registration, whether it replaces a
+    // handler or not, and each clearing. Never 0. Two equal answers of one world: nothing changed
+    // the table between them.
+    virtual std::uint64_t CommandsVersion() const noexcept = 0;
     // Records the event in the step's changes and, when the world can send events, delivers it
     // through the post before returning; otherwise logs an error (the event stays recorded).
     virtual void SendEvent(const std::shared_ptr<WorldEvent>& evt) = 0;

@@ -70,6 +70,7 @@ void WorldWrapper::OnRootConstructed(const std::shared_ptr<WorldRootObject>& roo
 
 void WorldWrapper::RegisterCommand(const Sys::TypeInfo& type, std::shared_ptr<IWorldCommandInvoker> invoker)
 {
+    ++commandsVersion_;
     if (std::shared_ptr<IWorldCommandInvoker>* existing = invokers_.Find(&type)) {
         *existing = std::move(invoker);
         return;
@@ -87,6 +88,7 @@ void WorldWrapper::RegisterCommand(const Sys::TypeInfo& type, std::shared_ptr<IW
 
 void WorldWrapper::UnregisterCommands()
 {
+    ++commandsVersion_;
     invokers_.Clear();
     commandTypes_.clear();
 }

@@ -40,6 +40,7 @@ public:
     using IWorld::RegisterCommand;
     void RegisterCommand(const Sys::TypeInfo& type, std::shared_ptr<IWorldCommandInvoker> invoker) override;
     void UnregisterCommands() override;
+    std::uint64_t CommandsVersion() const noexcept override { return commandsVersion_; }
     void SendEvent(const std::shared_ptr<WorldEvent>& evt) override;
     std::shared_ptr<WorldRootObject> Root() const override { return root_; }
     WorldPost* Post() const override { return post_.get(); }
@@ -62,6 +63,7 @@ private:
     std::uint32_t idLast_ = 0;
     Sys::Dictionary<const Sys::TypeInfo*, std::shared_ptr<IWorldCommandInvoker>> invokers_;
     std::vector<const Sys::TypeInfo*> commandTypes_;
+    std::uint64_t commandsVersion_ = 1;
     std::unique_ptr<WorldPost> post_;
     std::shared_ptr<WorldRootObject> root_;
 };

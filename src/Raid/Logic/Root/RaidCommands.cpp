@@ -538,6 +538,7 @@ void Root::RegisterCommands()
             return true;
         });
     RegisterDebugCommands(*this);
+    _commandsVersion = World()->CommandsVersion();
 }
 
 } // namespace Raid

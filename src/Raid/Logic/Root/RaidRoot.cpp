@@ -98,7 +98,12 @@ void Root::Construct(std::int32_t seed, std::uint64_t fingerPrint, std::string r
     _raidId = raidId.empty() ? Sys::Guid::NewGuid().ToString("N") : std::move(raidId);
     IsDirty(true);
     ConstructNoGenerate(std::move(rmanager), std::move(metaProxies), std::move(contentGenerator));
-    RegisterCommands();
+    // Whatever took the place of one of the root's handlers since they were registered gives way
+    // to the root's own. A table that nothing changed since (the usual case: the constructor
+    // registered them) holds them already, and registering would only replace each with its like,
+    // some sixty handlers made again at every new raid.
+    if (World()->CommandsVersion() != _commandsVersion)
+        RegisterCommands();
 }
 
 void Root::ConstructNoGenerate(std::shared_ptr<RaidResourceManager> rmanager,

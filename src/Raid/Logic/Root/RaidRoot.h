@@ -234,6 +234,9 @@ private:
     std::shared_ptr<BattleContext> _bcontext;
     bool _debugAllowed = false;
     bool _hostCommand = false;
+    // The world's CommandsVersion as RegisterCommands left it; 0, which no world answers, before
+    // the first registration.
+    std::uint64_t _commandsVersion = 0;
     // The step's own lists, kept only for their memory: empty between steps, and never saved.
     std::vector<std::shared_ptr<Activity>> _stepActivities;
     std::vector<std::shared_ptr<Player>> _stepPlayers;

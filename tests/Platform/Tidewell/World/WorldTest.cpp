@@ -99,11 +99,18 @@ TEST(World, SecondHandlerReplacesTheFirstAndKeepsItsPlace)
     ASSERT_EQ(world.Commands().size(), 2u);
     EXPECT_EQ(world.Commands()[0], &Sys::TypeOf<PlayCommand>());
     EXPECT_EQ(world.Commands()[1], &Sys::TypeOf<WorldTest::SpawnCommand>());
+    // The table's version moves at every change of it, a replacement too, and at nothing else.
+    const std::uint64_t made = world.Stub().CommandsVersion();
+    EXPECT_TRUE(world.Process(1, 0, Sys::MakeShared<PlayCommand>(0)));
+    EXPECT_EQ(world.Stub().CommandsVersion(), made) << "a command changes no handler";
+    world.Root()->handled.clear();
     bool replaced = false;
     world.RegisterCommand<PlayCommand>([&](std::uint32_t, std::uint32_t, const std::shared_ptr<PlayCommand>&) {
         replaced = true;
         return true;
     });
+    const std::uint64_t replacedAt = world.Stub().CommandsVersion();
+    EXPECT_NE(replacedAt, made);
     ASSERT_EQ(world.Commands().size(), 2u);
     EXPECT_EQ(world.Commands()[0], &Sys::TypeOf<PlayCommand>());
     EXPECT_TRUE(world.Process(1, 0, Sys::MakeShared<PlayCommand>(0)));
@@ -112,6 +119,11 @@ TEST(World, SecondHandlerReplacesTheFirstAndKeepsItsPlace)
     world.Stub().UnregisterCommands();
     EXPECT_TRUE(world.Commands().empty());
     EXPECT_FALSE(world.Process(1, 0, Sys::MakeShared<PlayCommand>(0)));
+    const std::uint64_t clearedAt = world.Stub().CommandsVersion();
+    EXPECT_NE(clearedAt, replacedAt);
+    EXPECT_NE(clearedAt, made);
+    world.Stub().UnregisterCommands();
+    EXPECT_NE(world.Stub().CommandsVersion(), clearedAt) << "clearing an empty table moves it too";
 }
 
 TEST(World, InvokerRefusesACommandOfAnotherType)

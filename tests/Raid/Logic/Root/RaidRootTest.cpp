@@ -75,6 +75,28 @@ TEST(RaidRoot, ConstructionStoresTheSetUpAndBindsTheServices)
     EXPECT_EQ(named.root()->RandomLevel()->Next(), reference.Next());
 }
 
+TEST(RaidRoot, SetUpPutsTheRootsCommandHandlersBack)
+{
+    // Nothing changed the table since the root was made: the set-up registers nothing.
+    Raid plain(11, false);
+    const std::uint64_t made = plain.core().CommandsVersion();
+    plain.Construct(11);
+    EXPECT_EQ(plain.core().CommandsVersion(), made);
+
+    // A handler put in place of one of the root's between its making and its set-up gives way to
+    // the root's own (which refuses a move from no player).
+    Raid raid(11, false);
+    bool overridden = false;
+    raid.world.RegisterCommand<::Raid::MoveCommand>(
+        [&overridden](std::uint32_t, std::uint32_t, const std::shared_ptr<::Raid::MoveCommand>&) {
+            overridden = true;
+            return true;
+        });
+    raid.Construct(11);
+    EXPECT_FALSE(raid.Send(4294967295u, Sys::MakeShared<::Raid::MoveCommand>()));
+    EXPECT_FALSE(overridden);
+}
+
 TEST(RaidRoot, PlayersGetTheFirstFreeIdAndAreFoundByIdAndUid)
 {
     Raid raid;
